@@ -1,0 +1,168 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// Where the one connection goes: the embedded SQLite file or a PostgreSQL server.
+struct ConnectionSpec {
+    enum class Backend { Sqlite, Postgres };
+    Backend backend = Backend::Sqlite;
+    QString host;       // PostgreSQL host
+    int port = 5432;
+    QString user, password;
+    QString database;   // PostgreSQL database, or the SQLite file path
+};
+
+// Reads an OLE DB style connection string ("Password=..;User ID=..;Initial Catalog=..;
+// Data Source=host[:port]"). An empty Data Source means the SQLite file named by the catalog.
+ConnectionSpec ParseConnectionString(const QString& text);
+// Builds the connection string in that form from the database settings.
+QString BuildConnectionString(const QString& svr, const QString& uid, const QString& pwd, const QString& dbName);
+
+// A failed database call. `number` is a negative number in the style of the
+// database layer, for the error boxes.
+class DbError : public std::runtime_error {
+public:
+    DbError(int number, const QString& text, bool uniqueViolation = false);
+    int number() const { return number_; }
+    QString text() const { return text_; }
+    bool isUniqueViolation() const { return unique_; }
+private:
+    int number_;
+    QString text_;
+    bool unique_;
+};
+
+// The SQL words that differ between the two databases.
+class Dialect {
+public:
+    explicit Dialect(ConnectionSpec::Backend b) : b_(b) {}
+    bool isPostgres() const { return b_ == ConnectionSpec::Backend::Postgres; }
+    QString identityColumn() const;   // integer key assigned by the database
+    QString blobType() const;
+    QString beginWrite() const;       // starts a write transaction
+    // Fills the dialect words ({IDENTITY}, {BLOB}) of a portable DDL text.
+    QString fill(QString ddl) const;
+private:
+    ConnectionSpec::Backend b_;
+};
+
+class Db;
+
+// One business save: leaving the scope without commit() rolls everything back.
+// Nested scopes become savepoints of the outer transaction.
+class Transaction {
+public:
+    explicit Transaction(Db& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+private:
+    Db& db_;
+    int level_;
+    bool open_ = true;
+};
+
+// The program's connection. Every value goes in as a bound parameter.
+class Db {
+public:
+    // Opens a connection; throws DbError when the database cannot be reached.
+    static std::unique_ptr<Db> Open(const ConnectionSpec& spec, const QString& name = {});
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    const Dialect& dialect() const { return dialect_; }
+    const ConnectionSpec& spec() const { return spec_; }
+    QSqlDatabase& raw() { return db_; }
+
+    // Runs one statement with positional ("?") parameters; throws DbError.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or a null QVariant when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    bool exists(const QString& sql, const QVariantList& params = {});
+    // Runs an INSERT ... RETURNING key and gives the key back.
+    qint64 insertReturningId(const QString& sql, const QVariantList& params = {});
+    // Rows changed by the last exec.
+    int lastAffected() const { return lastAffected_; }
+
+    bool tableExists(const QString& name);
+    QStringList tableColumns(const QString& name);
+    // Runs a script of statements separated by ";" at line ends, dialect words filled.
+    void execScript(const QString& script);
+
+    int transactionLevel() const { return level_; }
+
+private:
+    friend class Transaction;
+    Db(const ConnectionSpec& spec, QSqlDatabase db);
+    ConnectionSpec spec_;
+    Dialect dialect_;
+    QSqlDatabase db_;
+    int level_ = 0;
+    int lastAffected_ = 0;
+};
+
+// One statement of a batch.
+struct Statement {
+    QString sql;
+    QVariantList params;
+    int expectRows = -1;  // >= 0: the statement must change exactly this many rows
+};
+
+// Runs every statement in one transaction: all or nothing. Throws DbError naming
+// the failed statement; a statement whose row count differs from expectRows fails
+// with ConcurrencyError (another workstation changed the row first).
+void ExecuteBatch(Db& db, const QList<Statement>& statements);
+
+class ConcurrencyError : public DbError {
+public:
+    explicit ConcurrencyError(const QString& text) : DbError(-2147217864, text) {}
+};
+
+// The bookkeeping columns written with many rows.
+struct RowStampValues {
+    QString CZY_ID;
+    QString updatedate;
+    int interacted = 0;
+};
+RowStampValues RowStamp();
+
+// Document numbering: the highest serial in use plus one, moved further up while
+// `taken` says the number (formatted) is in use.
+struct SerialSpec {
+    QString maxSql;                  // SELECT MAX(流水号) ... with bound params
+    QVariantList maxParams;
+    std::function<QString(qint64)> format;          // serial -> document number
+    std::function<bool(Db&, const QString&)> taken; // optional
+};
+struct SerialNumber { qint64 serial = 0; QString number; };
+SerialNumber NextSerialNumber(Db& db, const SerialSpec& spec);
+
+// Takes the next number and runs `insert` with it inside a savepoint; when the
+// insert hits the UNIQUE constraint because another workstation took the number
+// first, takes the next number again (up to `attempts` times).
+SerialNumber InsertWithSerial(Db& db, const SerialSpec& spec,
+                              const std::function<void(const SerialNumber&)>& insert, int attempts = 20);
+
+// Long binary columns. A reference to one value: table and column come from the
+// program's own lists, never from input.
+struct BlobRef {
+    QString table, column, keyColumn;
+    QVariant key;
+};
+// Piece sizes of a transfer of `length` bytes: the remainder first, then 2048-byte pieces.
+QList<int> BlobPieces(qint64 length);
+// False when the value is Null. Reads the value piece by piece.
+bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes);
+// Stores the file's bytes in the value. False after an error box "写图像数据出错!".
+bool WriteBlobFromFile(Db& db, const BlobRef& ref, const QString& path);
+// Writes the value to `path`, replacing any file there. False when the value is
+// Null or shorter than 8 bytes, or after an error box "下载文件出错!".
+bool DownloadBlobToFile(Db& db, const BlobRef& ref, const QString& path);

@@ -1,0 +1,372 @@
+#include "common/flex_grid.h"
+#include "common/forms.h"
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace {
+Qt::Alignment ToQt(int a, bool numeric) {
+    switch (a) {
+    case 0: return Qt::AlignLeft | Qt::AlignTop;
+    case 1: return Qt::AlignLeft | Qt::AlignVCenter;
+    case 2: return Qt::AlignLeft | Qt::AlignBottom;
+    case 3: return Qt::AlignHCenter | Qt::AlignTop;
+    case 4: return Qt::AlignCenter;
+    case 5: return Qt::AlignHCenter | Qt::AlignBottom;
+    case 6: return Qt::AlignRight | Qt::AlignTop;
+    case 7: return Qt::AlignRight | Qt::AlignVCenter;
+    case 8: return Qt::AlignRight | Qt::AlignBottom;
+    default: return (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+}
+bool LooksNumeric(const QString& s) {
+    bool ok = false;
+    s.toDouble(&ok);
+    return ok;
+}
+}
+
+FlexGridModel::FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), g_(grid) {}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(0, g_->rows() - g_->fixedRows());
+}
+int FlexGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : g_->cols(); }
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+    int r = index.row() + g_->fixedRows(), c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return g_->textMatrix(r, c);
+    case Qt::TextAlignmentRole: {
+        QString t = g_->textMatrix(r, c);
+        return QVariant::fromValue(ToQt(g_->colAlignment(c), LooksNumeric(t)));
+    }
+    case Qt::BackgroundRole: {
+        QColor back = g_->cellBackColor(r, c);
+        if (back.isValid()) return back;
+        if (c < g_->fixedCols()) return QColor(0xE0, 0xE0, 0xE0);
+        return {};
+    }
+    case Qt::ForegroundRole: {
+        QColor fore = g_->cellForeColor(r, c);
+        return fore.isValid() ? QVariant(fore) : QVariant();
+    }
+    case Qt::FontRole: {
+        bool i = g_->cellFontItalic(r, c), b = g_->cellFontBold(r, c);
+        if (!i && !b) return {};
+        QFont f = g_->font();
+        f.setItalic(i);
+        f.setBold(b);
+        return f;
+    }
+    default: return {};
+    }
+}
+
+bool FlexGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole) return false;
+    int r = index.row() + g_->fixedRows();
+    g_->setTextMatrix(r, index.column(), value.toString());
+    emit g_->cellEdited(r, index.column());
+    return true;
+}
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o != Qt::Horizontal) return {};
+    if (role == Qt::DisplayRole) {
+        QStringList parts;
+        for (int r = 0; r < g_->fixedRows() && r < g_->rows(); ++r) parts << g_->textMatrix(r, section);
+        return parts.join(u'\n');
+    }
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(ToQt(g_->fixedAlignment(section), false));
+    return {};
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (g_->isColumnEditable(index.column())) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void FlexGridModel::cellChanged(int modelRow, int col) {
+    QModelIndex i = index(modelRow, col);
+    emit dataChanged(i, i);
+}
+void FlexGridModel::headerChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(0, g_->cols() - 1)); }
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this)) {
+    setModel(model_);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(TwipsToPixels(285));
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    setWordWrap(false);
+    setRows(2);
+    setCols(2);
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        emit cellClicked(i.row() + fixedRows_, i.column());
+    });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        emit cellDoubleClicked(i.row() + fixedRows_, i.column());
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        if (!i.isValid()) return;
+        row_ = i.row() + fixedRows_;
+        col_ = i.column();
+        emit currentCellChanged(row_, col_);
+    });
+}
+
+void FlexGrid::setRows(int n) {
+    n = std::max(n, 0);
+    int old = rows();
+    if (n == old) return;
+    model_->beginReset();
+    text_.resize(n, QStringList());
+    rowData_.resize(n);
+    rowHeights_.resize(n, -1);
+    for (int r = old; r < n; ++r) {
+        QStringList l;
+        for (int c = 0; c < cols_; ++c) l << QString();
+        text_[r] = l;
+    }
+    if (n < old) {
+        for (auto it = attrs_.begin(); it != attrs_.end();) {
+            if (int(it.key() >> 32) >= n) it = attrs_.erase(it);
+            else ++it;
+        }
+    }
+    model_->endReset();
+    if (row_ >= n) row_ = std::max(0, n - 1);
+    for (int r = fixedRows_; r < n; ++r)
+        if (rowHeights_[r] >= 0) QTableView::setRowHeight(r - fixedRows_, TwipsToPixels(rowHeights_[r]));
+    refreshHeaderVisibility();
+}
+
+void FlexGrid::setCols(int n) {
+    n = std::max(n, 0);
+    if (n == cols_) return;
+    model_->beginReset();
+    for (QStringList& l : text_) {
+        while (l.size() < n) l << QString();
+        while (l.size() > n) l.removeLast();
+    }
+    colWidth_.resize(n, 1000);
+    colAlign_.resize(n, General);
+    fixedAlign_.resize(n, LeftCenter);
+    merge_.resize(n, false);
+    cols_ = n;
+    model_->endReset();
+    for (int c = 0; c < n; ++c) applyWidth(c);
+    if (col_ >= n) col_ = std::max(0, n - 1);
+}
+
+void FlexGrid::setFixedRows(int n) {
+    model_->beginReset();
+    fixedRows_ = std::max(0, n);
+    model_->endReset();
+    refreshHeaderVisibility();
+}
+
+void FlexGrid::setFixedCols(int n) {
+    fixedCols_ = std::max(0, n);
+    viewport()->update();
+}
+
+void FlexGrid::refreshHeaderVisibility() { horizontalHeader()->setVisible(fixedRows_ > 0); }
+
+QString FlexGrid::textMatrix(int row, int col) const {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols_) return {};
+    return text_[row][col];
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols_) return;
+    text_[row][col] = text;
+    if (row < fixedRows_) model_->headerChanged();
+    else model_->cellChanged(row - fixedRows_, col);
+}
+
+void FlexGrid::setFormatString(const QString& format) {
+    QStringList parts = format.split(u'|');
+    setCols(int(parts.size()));
+    if (rows() < 1) setRows(1);
+    for (int c = 0; c < parts.size(); ++c) {
+        QString p = parts[c];
+        int align = General;
+        if (p.startsWith(u'<')) { align = LeftCenter; p.remove(0, 1); }
+        else if (p.startsWith(u'^')) { align = CenterCenter; p.remove(0, 1); }
+        else if (p.startsWith(u'>')) { align = RightCenter; p.remove(0, 1); }
+        colAlign_[c] = align;
+        fixedAlign_[c] = align == General ? LeftCenter : align;
+        if (fixedRows_ > 0) text_[0][c] = p;
+        double w = QFontMetrics(font()).horizontalAdvance(p) * 15.0 + 240;
+        setColWidth(c, std::max(w, 600.0));
+    }
+    model_->headerChanged();
+    viewport()->update();
+}
+
+double FlexGrid::colWidth(int col) const { return col >= 0 && col < cols_ ? colWidth_[col] : 0; }
+
+void FlexGrid::setColWidth(int col, double twips) {
+    if (col < 0 || col >= cols_) return;
+    colWidth_[col] = std::max(0.0, twips);
+    applyWidth(col);
+}
+
+void FlexGrid::applyWidth(int col) {
+    bool hide = colWidth_[col] <= 0;
+    setColumnHidden(col, hide);
+    if (!hide) setColumnWidth(col, TwipsToPixels(colWidth_[col]));
+}
+
+double FlexGrid::rowHeight(int row) const {
+    if (row < 0 || row >= rows()) return 0;
+    if (rowHeights_[row] >= 0) return rowHeights_[row];
+    if (row < fixedRows_) return PixelsToTwips(horizontalHeader()->height() / std::max(1, fixedRows_));
+    return PixelsToTwips(verticalHeader()->defaultSectionSize());
+}
+
+void FlexGrid::setRowHeight(int row, double twips) {
+    if (row < 0 || row >= rows()) return;
+    rowHeights_[row] = twips;
+    if (row >= fixedRows_) QTableView::setRowHeight(row - fixedRows_, TwipsToPixels(twips));
+}
+
+int FlexGrid::colAlignment(int col) const { return col >= 0 && col < cols_ ? colAlign_[col] : General; }
+void FlexGrid::setColAlignment(int col, int align) {
+    if (col < 0 || col >= cols_) return;
+    colAlign_[col] = align;
+    viewport()->update();
+}
+int FlexGrid::fixedAlignment(int col) const { return col >= 0 && col < cols_ ? fixedAlign_[col] : LeftCenter; }
+void FlexGrid::setFixedAlignment(int col, int align) {
+    if (col < 0 || col >= cols_) return;
+    fixedAlign_[col] = align;
+    model_->headerChanged();
+}
+bool FlexGrid::mergeCol(int col) const { return col >= 0 && col < cols_ && merge_[col]; }
+void FlexGrid::setMergeCol(int col, bool merge) {
+    if (col >= 0 && col < cols_) merge_[col] = merge;
+}
+
+const FlexGrid::Attr* FlexGrid::attr(int r, int c) const {
+    auto it = attrs_.constFind(Key(r, c));
+    return it == attrs_.cend() ? nullptr : &it.value();
+}
+FlexGrid::Attr& FlexGrid::attrFor(int r, int c) { return attrs_[Key(r, c)]; }
+
+QColor FlexGrid::cellBackColor(int row, int col) const { auto* a = attr(row, col); return a ? a->back : QColor(); }
+void FlexGrid::setCellBackColor(int row, int col, const QColor& c) {
+    attrFor(row, col).back = c;
+    if (row >= fixedRows_) model_->cellChanged(row - fixedRows_, col);
+}
+QColor FlexGrid::cellForeColor(int row, int col) const { auto* a = attr(row, col); return a ? a->fore : QColor(); }
+void FlexGrid::setCellForeColor(int row, int col, const QColor& c) {
+    attrFor(row, col).fore = c;
+    if (row >= fixedRows_) model_->cellChanged(row - fixedRows_, col);
+}
+bool FlexGrid::cellFontItalic(int row, int col) const { auto* a = attr(row, col); return a && a->italic; }
+void FlexGrid::setCellFontItalic(int row, int col, bool on) {
+    attrFor(row, col).italic = on;
+    if (row >= fixedRows_) model_->cellChanged(row - fixedRows_, col);
+}
+bool FlexGrid::cellFontBold(int row, int col) const { auto* a = attr(row, col); return a && a->bold; }
+void FlexGrid::setCellFontBold(int row, int col, bool on) {
+    attrFor(row, col).bold = on;
+    if (row >= fixedRows_) model_->cellChanged(row - fixedRows_, col);
+}
+QVariant FlexGrid::rowData(int row) const { return row >= 0 && row < rows() ? rowData_[row] : QVariant(); }
+void FlexGrid::setRowData(int row, const QVariant& v) { if (row >= 0 && row < rows()) rowData_[row] = v; }
+QVariant FlexGrid::cellData(int row, int col) const { auto* a = attr(row, col); return a ? a->data : QVariant(); }
+void FlexGrid::setCellData(int row, int col, const QVariant& v) { attrFor(row, col).data = v; }
+
+void FlexGrid::setRow(int r) {
+    if (r < 0 || r >= rows()) return;
+    row_ = r;
+    if (r >= fixedRows_) selectionModel()->setCurrentIndex(model_->index(r - fixedRows_, std::max(0, col_)),
+                                                           QItemSelectionModel::NoUpdate);
+}
+void FlexGrid::setCol(int c) {
+    if (c < 0 || c >= cols_) return;
+    col_ = c;
+    if (row_ >= fixedRows_) selectionModel()->setCurrentIndex(model_->index(row_ - fixedRows_, c),
+                                                              QItemSelectionModel::NoUpdate);
+}
+
+int FlexGrid::topRow() const {
+    int m = rowAt(0);
+    return (m < 0 ? 0 : m) + fixedRows_;
+}
+void FlexGrid::setTopRow(int r) {
+    int m = r - fixedRows_;
+    if (m < 0 || m >= model_->rowCount()) return;
+    verticalScrollBar()->setValue(m);
+    scrollTo(model_->index(m, 0), QAbstractItemView::PositionAtTop);
+}
+bool FlexGrid::rowIsVisible(int r) const {
+    int m = r - fixedRows_;
+    if (m < 0) return true;
+    int y = rowViewportPosition(m);
+    return y >= 0 && y + QTableView::rowHeight(m) <= viewport()->height();
+}
+
+void FlexGrid::addItem(const QString& tabSeparated, int index) {
+    QStringList parts = tabSeparated.split(u'\t');
+    while (parts.size() < cols_) parts << QString();
+    while (parts.size() > cols_) parts.removeLast();
+    if (index < 0 || index >= rows()) {
+        int r = rows();
+        bool visible = r >= fixedRows_;
+        if (visible) model_->beginAppend(r - fixedRows_, r - fixedRows_);
+        text_.push_back(parts);
+        rowData_.emplace_back();
+        rowHeights_.push_back(-1);
+        if (visible) model_->endAppend();
+        else model_->headerChanged();
+        return;
+    }
+    model_->beginReset();
+    text_.insert(text_.begin() + index, parts);
+    rowData_.insert(rowData_.begin() + index, QVariant());
+    rowHeights_.insert(rowHeights_.begin() + index, -1.0);
+    QHash<quint64, Attr> moved;
+    for (auto it = attrs_.cbegin(); it != attrs_.cend(); ++it) {
+        int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);
+        moved.insert(Key(r >= index ? r + 1 : r, c), it.value());
+    }
+    attrs_ = moved;
+    model_->endReset();
+}
+
+void FlexGrid::removeItem(int row) {
+    if (row < 0 || row >= rows()) return;
+    model_->beginReset();
+    text_.erase(text_.begin() + row);
+    rowData_.erase(rowData_.begin() + row);
+    rowHeights_.erase(rowHeights_.begin() + row);
+    QHash<quint64, Attr> moved;
+    for (auto it = attrs_.cbegin(); it != attrs_.cend(); ++it) {
+        int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);
+        if (r == row) continue;
+        moved.insert(Key(r > row ? r - 1 : r, c), it.value());
+    }
+    attrs_ = moved;
+    model_->endReset();
+}
+
+void FlexGrid::clearCells() {
+    model_->beginReset();
+    for (QStringList& l : text_)
+        for (QString& s : l) s.clear();
+    attrs_.clear();
+    model_->endReset();
+}
+
+void FlexGrid::setEditableColumns(const QList<int>& cols) { editable_ = cols; }
+
+void FlexGrid::setSelectionByRow(bool byRow) {
+    setSelectionBehavior(byRow ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}

@@ -1,0 +1,138 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QTableView>
+#include <QVariant>
+#include <vector>
+
+// The grid of the screens: a table view whose interface follows the classic flex
+// grid that the screens were designed around. Rows 0 .. fixedRows-1 are header rows
+// (shown in the header, joined by line breaks); widths are in twips; alignments use
+// the flex values 0-9 (1 left, 4 centre, 7 right, 9 general). A column whose
+// fixedAlignment is 9 is a hidden key column for the width helpers.
+class FlexGrid;
+
+class FlexGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FlexGridModel(FlexGrid* grid);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void beginReset() { beginResetModel(); }
+    void beginAppend(int first, int last) { beginInsertRows({}, first, last); }
+    void endAppend() { endInsertRows(); }
+    void endReset() { endResetModel(); }
+    void cellChanged(int modelRow, int col);
+    void headerChanged();
+
+private:
+    FlexGrid* g_;
+};
+
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    enum Align { LeftTop = 0, LeftCenter = 1, LeftBottom = 2, CenterTop = 3, CenterCenter = 4, CenterBottom = 5,
+                 RightTop = 6, RightCenter = 7, RightBottom = 8, General = 9 };
+
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    int rows() const { return int(text_.size()); }
+    void setRows(int n);
+    int cols() const { return cols_; }
+    void setCols(int n);
+    int fixedRows() const { return fixedRows_; }
+    void setFixedRows(int n);
+    int fixedCols() const { return fixedCols_; }
+    void setFixedCols(int n);
+
+    QString textMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString& text);
+    // The current cell's text (row(), col()).
+    QString text() const { return textMatrix(row_, col_); }
+    void setText(const QString& t) { setTextMatrix(row_, col_, t); }
+
+    // "<a|^b|>c": header texts with their alignment (< left, ^ centre, > right);
+    // sets cols, the header row and both alignments of each column.
+    void setFormatString(const QString& format);
+
+    double colWidth(int col) const;            // twips
+    void setColWidth(int col, double twips);   // 0 hides the column
+    double rowHeight(int row) const;           // twips
+    void setRowHeight(int row, double twips);
+    int colAlignment(int col) const;
+    void setColAlignment(int col, int align);
+    int fixedAlignment(int col) const;
+    void setFixedAlignment(int col, int align);
+    bool mergeCol(int col) const;
+    void setMergeCol(int col, bool merge);
+
+    QColor cellBackColor(int row, int col) const;
+    void setCellBackColor(int row, int col, const QColor& c);
+    QColor cellForeColor(int row, int col) const;
+    void setCellForeColor(int row, int col, const QColor& c);
+    bool cellFontItalic(int row, int col) const;
+    void setCellFontItalic(int row, int col, bool on);
+    bool cellFontBold(int row, int col) const;
+    void setCellFontBold(int row, int col, bool on);
+    // Data kept with a row (the classic RowData) and with a cell.
+    QVariant rowData(int row) const;
+    void setRowData(int row, const QVariant& v);
+    QVariant cellData(int row, int col) const;
+    void setCellData(int row, int col, const QVariant& v);
+
+    // Current cell, in grid rows (header rows included).
+    int row() const { return row_; }
+    int col() const { return col_; }
+    void setRow(int r);
+    void setCol(int c);
+    int topRow() const;
+    void setTopRow(int r);
+    bool rowIsVisible(int r) const;
+
+    // Adds a row from tab-separated texts (at the end, or before `index`).
+    void addItem(const QString& tabSeparated, int index = -1);
+    void removeItem(int row);
+    // Empties the texts (and attributes) of every cell, keeping the shape.
+    void clearCells();
+    // Lets the user edit cells of these columns in place; cellEdited follows.
+    void setEditableColumns(const QList<int>& cols);
+    bool isColumnEditable(int col) const { return editable_.contains(col); }
+    void setSelectionByRow(bool byRow);
+
+signals:
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
+    void currentCellChanged(int row, int col);
+    void cellEdited(int row, int col);
+
+private:
+    friend class FlexGridModel;
+    struct Attr {
+        QColor back, fore;
+        bool italic = false, bold = false;
+        QVariant data;
+    };
+    static quint64 Key(int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); }
+    const Attr* attr(int r, int c) const;
+    Attr& attrFor(int r, int c);
+    void applyWidth(int col);
+    void refreshHeaderVisibility();
+
+    FlexGridModel* model_;
+    std::vector<QStringList> text_;
+    std::vector<QVariant> rowData_;
+    std::vector<double> rowHeights_;
+    QHash<quint64, Attr> attrs_;
+    std::vector<double> colWidth_;
+    std::vector<int> colAlign_, fixedAlign_;
+    std::vector<bool> merge_;
+    QList<int> editable_;
+    int cols_ = 0, fixedRows_ = 1, fixedCols_ = 0;
+    int row_ = 0, col_ = 0;
+};

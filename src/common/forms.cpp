@@ -1,0 +1,121 @@
+#include "common/forms.h"
+#include "common/session.h"
+#include "common/ui_services.h"
+#include <QDate>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+QPointer<QMdiArea> gClientArea;
+
+void FocusNext(QWidget* w) {
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible()) {
+            n->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QObject* parent, bool decimal, bool enterMoves) : QObject(parent), decimal_(decimal), enter_(enterMoves) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        auto* w = qobject_cast<QWidget*>(o);
+        if (enter_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            if (w) FocusNext(w);
+            return true;
+        }
+        if (!filter_) return false;
+        int code = KeyCode(k);
+        if (code < 0) return false;  // navigation keys pass untouched
+        auto* edit = qobject_cast<QLineEdit*>(o);
+        int kept = decimal_ ? DecimalKeyFilter(code, edit ? edit->text() : QString()) : IntegerKeyFilter(code);
+        return kept == 0;
+    }
+    bool filter_ = true;
+
+private:
+    // The key code a key-press event of a text box delivers; -1 for keys that deliver none.
+    static int KeyCode(QKeyEvent* k) {
+        if (k->key() == Qt::Key_Backspace) return 8;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return 13;
+        if (k->key() == Qt::Key_Escape) return 27;
+        QString t = k->text();
+        if (t.isEmpty()) return -1;
+        return t.at(0).unicode();
+    }
+    bool decimal_, enter_;
+};
+}
+
+void SetMainClientArea(QMdiArea* area) { gClientArea = area; }
+QMdiArea* MainClientArea() { return gClientArea; }
+
+void CenterForm(QWidget* form) {
+    if (!form) return;
+    QWidget* target = form;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) target = sub;
+    QSize area = gClientArea ? gClientArea->viewport()->size() : QSize(1024, 768);
+    target->move((area.width() - target->width()) / 2, (area.height() - target->height()) / 2);
+}
+
+int DecimalKeyFilter(int keyCode, const QString& currentText) {
+    bool allowed = (keyCode >= 48 && keyCode <= 57) || keyCode == 8 || keyCode == 46 || keyCode == 13 || keyCode == 45;
+    if (!allowed) {
+        MsgBox(QStringLiteral("只能输入数字和小数点"));
+        return 0;
+    }
+    if (keyCode == 46 && currentText.contains(u'.')) {
+        MsgBox(QStringLiteral("小数点已经存在"));
+        return 0;
+    }
+    return keyCode;
+}
+
+int IntegerKeyFilter(int keyCode) {
+    if ((keyCode >= 48 && keyCode <= 57) || keyCode == 8 || keyCode == 13 || keyCode == 45) return keyCode;
+    MsgBox(QStringLiteral("只能输入数字"));
+    return 0;
+}
+
+void InstallDecimalFilter(QLineEdit* edit) { edit->installEventFilter(new KeyFilter(edit, true, false)); }
+void InstallIntegerFilter(QLineEdit* edit) { edit->installEventFilter(new KeyFilter(edit, false, false)); }
+void EnterMovesFocus(QWidget* w) {
+    auto* f = new KeyFilter(w, false, true);
+    f->filter_ = false;
+    w->installEventFilter(f);
+}
+
+void ShowError(int errNumber, const QString& procName, const QString& formCaption) {
+    Q_UNUSED(formCaption);
+    MsgBox(QString::number(errNumber) + u' ' + procName);
+}
+
+void ShowErrorDetails(int errNumber, const QString& errDescription, const QString& title) {
+    MsgBox(QStringLiteral("错误号：") + QString::number(errNumber) + QStringLiteral("\r\n错误描述：") + errDescription,
+           title, MsgIcon::Information);
+}
+
+void ShowErrorBrief(int errNumber, const QString& errDescription) {
+    MsgBox(QString::number(errNumber) + u' ' + errDescription, kAppTitle, MsgIcon::Information);
+}
+
+bool IsAfterLockDate(const QDate& d) {
+    if (gLockDate.isEmpty()) return true;
+    QDate lock = QDate::fromString(gLockDate, QStringLiteral("yyyy-MM-dd"));
+    if (!lock.isValid()) {
+        MsgBox(QStringLiteral("类型不匹配"), kAppTitle, MsgIcon::Information);
+        return false;
+    }
+    return lock < d;
+}
+
+int TwipsToPixels(double twips) { return int(twips / 15.0 + 0.5); }
+double PixelsToTwips(int pixels) { return pixels * 15.0; }

@@ -1,0 +1,37 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class QDate;
+class QLineEdit;
+class QMdiArea;
+class QWidget;
+
+// The main window's client area, set by the main window (null before it exists).
+void SetMainClientArea(QMdiArea* area);
+QMdiArea* MainClientArea();
+
+// Centres a window in the main window's client area (a child window inside it,
+// a top-level window by the same offsets from the screen's top-left corner).
+void CenterForm(QWidget* form);
+
+// Key filters of numeric text boxes: they return the key code to keep, or 0 to
+// swallow the key after their message box.
+int DecimalKeyFilter(int keyCode, const QString& currentText);
+int IntegerKeyFilter(int keyCode);
+// Installs a filter on a line edit: decimal (digits, "-", one ".") or integer.
+void InstallDecimalFilter(QLineEdit* edit);
+void InstallIntegerFilter(QLineEdit* edit);
+// Enter in the widget moves the focus to the next field, like Tab.
+void EnterMovesFocus(QWidget* w);
+
+// The error boxes of the handlers.
+void ShowError(int errNumber, const QString& procName, const QString& formCaption = {});
+void ShowErrorDetails(int errNumber, const QString& errDescription, const QString& title = {});
+void ShowErrorBrief(int errNumber, const QString& errDescription);
+// Whether a date lies after the lock date; always true while no lock date is set.
+bool IsAfterLockDate(const QDate& d);
+
+// Twips to pixels at the screen's 96 dots per inch, and back.
+int TwipsToPixels(double twips);
+double PixelsToTwips(int pixels);

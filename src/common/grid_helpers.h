@@ -1,0 +1,30 @@
+#pragma once
+#include <QColor>
+
+class FlexGrid;
+class QWidget;
+
+// Column widths fitted to the widest cell text (header rows included) plus a margin,
+// measured in the font of `form`.
+// GridAutoColWidth: margin 120; columns with fixedAlignment 9 keep their width; an
+// all-empty column gets the margin alone.
+void GridAutoColWidth(FlexGrid& grid, const QWidget* form);
+// GridSetColWidths: margin 90; columns with fixedAlignment 9 get width 0 (hidden).
+void GridSetColWidths(FlexGrid& grid, const QWidget* form);
+// GridAutoColWidthAll: margin 90; widens any column to its widest cell, never narrows.
+void GridAutoColWidthAll(FlexGrid& grid, const QWidget* form);
+
+// Empties the grid down to its first row and one empty row below it.
+void ResetGrid(FlexGrid& grid);
+// Sets the row count, then colours the data rows alternately cream and grey.
+void StripeGrid(FlexGrid& grid, int rows);
+inline const QColor kStripeCream = QColor(255, 254, 249);
+inline const QColor kStripeGrey = QColor(0xE0, 0xE0, 0xE0);
+
+// Mouse wheel on a grid: one row per wheel step (two at the bottom edge).
+// One grid is hooked at a time; the screens hook on click and unhook on focus out.
+void HookMouseWheel(FlexGrid* grid);
+void UnhookMouseWheel(FlexGrid* grid);
+extern FlexGrid* gWheelGrid;
+// One wheel step of `delta` on the grid: negative scrolls down.
+void GridWheelStep(FlexGrid& grid, int delta);

@@ -1,0 +1,133 @@
+#include "common/money.h"
+#include <algorithm>
+#include <cmath>
+
+namespace {
+int64_t Pow10(int n) { int64_t p = 1; while (n-- > 0) p *= 10; return p; }
+
+// Rounds num/den to an integer, halves away from zero.
+int64_t DivRound(__int128 num, __int128 den) {
+    if (den < 0) { num = -num; den = -den; }
+    bool neg = num < 0;
+    __int128 a = neg ? -num : num;
+    __int128 q = (a + den / 2) / den;
+    return int64_t(neg ? -q : q);
+}
+}
+
+Money Money::Parse(QStringView text, bool* ok) {
+    QStringView t = text.trimmed();
+    bool good = !t.isEmpty();
+    bool neg = false;
+    qsizetype i = 0;
+    if (good && (t[0] == u'-' || t[0] == u'+')) { neg = t[0] == u'-'; ++i; }
+    __int128 intPart = 0, frac = 0;
+    int fracDigits = 0, digits = 0;
+    bool roundUp = false, seenDot = false;
+    for (; good && i < t.size(); ++i) {
+        QChar c = t[i];
+        if (c == u'.' && !seenDot) { seenDot = true; continue; }
+        if (!c.isDigit() || c.unicode() > 127) { good = false; break; }
+        int d = c.unicode() - '0';
+        ++digits;
+        if (!seenDot) {
+            intPart = intPart * 10 + d;
+            if (intPart > (__int128)922337203685477LL) good = false;
+        } else if (fracDigits < 4) {
+            frac = frac * 10 + d; ++fracDigits;
+        } else if (fracDigits == 4) {
+            roundUp = d >= 5; ++fracDigits;
+        }
+    }
+    if (digits == 0) good = false;
+    if (!good) { if (ok) *ok = false; return Money(); }
+    while (fracDigits < 4) { frac *= 10; ++fracDigits; }
+    __int128 v = intPart * kScale + frac + (roundUp ? 1 : 0);
+    if (ok) *ok = true;
+    return FromRaw(int64_t(neg ? -v : v));
+}
+
+Money Money::FromDouble(double v) {
+    return FromRaw(static_cast<int64_t>(std::llround(v * double(kScale))));
+}
+
+Money Money::FromVariant(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return Money();
+    switch (v.typeId()) {
+    case QMetaType::Double: case QMetaType::Float: return FromDouble(v.toDouble());
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+        return Yuan(v.toLongLong());
+    default:
+        if (v.canConvert<Money>() && v.userType() == qMetaTypeId<Money>()) return v.value<Money>();
+        bool ok = false;
+        Money m = Parse(v.toString(), &ok);
+        if (ok) return m;
+        // Text in exponent form from a floating sum ("1e-05").
+        double d = v.toString().toDouble(&ok);
+        return ok ? FromDouble(d) : Money();
+    }
+}
+
+QString Money::toString(int decimals) const {
+    Money r = RoundTo(decimals);
+    int64_t a = r.v_ < 0 ? -r.v_ : r.v_;
+    int64_t whole = a / kScale, frac = a % kScale;
+    QString s = QString::number(whole);
+    if (decimals > 0) {
+        frac /= Pow10(4 - decimals);
+        s += u'.' + QString::number(frac).rightJustified(decimals, u'0');
+    }
+    return r.v_ < 0 ? u'-' + s : s;
+}
+
+Money Money::RoundTo(int decimals, Round mode) const {
+    if (decimals >= 4) return *this;
+    int64_t unit = Pow10(4 - decimals);
+    int64_t a = v_ < 0 ? -v_ : v_;
+    int64_t q = mode == Round::HalfUp ? (a + unit / 2) / unit : a / unit;
+    int64_t r = q * unit;
+    return FromRaw(v_ < 0 ? -r : r);
+}
+
+Money Money::times(double factor) const {
+    long double x = (long double)v_ * (long double)factor;
+    return FromRaw(static_cast<int64_t>(std::llroundl(x)));
+}
+
+Money Money::mulDiv(int64_t num, int64_t den) const {
+    if (den == 0) return Money();
+    return FromRaw(DivRound((__int128)v_ * num, den));
+}
+
+Money TaxShare(Money amount, double rate) {
+    long double x = (long double)amount.raw() * rate / (1.0L + rate);
+    return Money::FromRaw(static_cast<int64_t>(std::llroundl(x)));
+}
+
+std::vector<Money> SplitEqual(Money total, int parts, int decimals) {
+    std::vector<Money> out;
+    if (parts <= 0) return out;
+    int64_t unit = Pow10(4 - std::min(decimals, 4));
+    Money share = Money::FromRaw(DivRound(total.raw(), (__int128)parts * unit) * unit);
+    Money used;
+    for (int i = 0; i < parts - 1; ++i) { out.push_back(share); used += share; }
+    out.push_back(total - used);
+    return out;
+}
+
+std::vector<Money> SplitProportional(Money total, const std::vector<Money>& weights, int decimals) {
+    std::vector<Money> out;
+    if (weights.empty()) return out;
+    __int128 sum = 0;
+    for (Money w : weights) sum += w.raw();
+    int64_t unit = Pow10(4 - std::min(decimals, 4));
+    Money used;
+    for (size_t i = 0; i + 1 < weights.size(); ++i) {
+        Money s = sum == 0 ? Money()
+                           : Money::FromRaw(DivRound((__int128)total.raw() * weights[i].raw(), sum * unit) * unit);
+        out.push_back(s);
+        used += s;
+    }
+    out.push_back(total - used);
+    return out;
+}

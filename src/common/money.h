@@ -1,0 +1,67 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+// An exact amount of money: ten-thousandths of a yuan in a 64-bit integer.
+// Amounts show with two decimals, unit prices with four.
+class Money {
+public:
+    enum class Round { HalfUp, Down };  // HalfUp rounds halves away from zero
+    static constexpr int64_t kScale = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money FromRaw(int64_t tenThousandths) { Money m; m.v_ = tenThousandths; return m; }
+    static constexpr Money Yuan(int64_t y) { return FromRaw(y * kScale); }
+    static Money FromCents(int64_t cents) { return FromRaw(cents * 100); }
+    // Exact decimal text ("-12.5", "0.0001"); digits past the fourth decimal round half up.
+    // Blanks around the number are allowed; anything else makes ok false.
+    static Money Parse(QStringView text, bool* ok = nullptr);
+    static Money FromDouble(double v);
+    // Database values: null is zero; strings parse exactly, numbers round to four decimals.
+    static Money FromVariant(const QVariant& v);
+
+    int64_t raw() const { return v_; }
+    bool isZero() const { return v_ == 0; }
+    bool isNegative() const { return v_ < 0; }
+    double toDouble() const { return double(v_) / kScale; }
+    int64_t cents() const { return RoundTo(2).v_ / 100; }  // bank files carry fen
+
+    // "0.00" by default; no thousands separators.
+    QString toString(int decimals = 2) const;
+    QString priceText() const { return toString(4); }
+
+    Money RoundTo(int decimals, Round mode = Round::HalfUp) const;
+    Money abs() const { return FromRaw(v_ < 0 ? -v_ : v_); }
+
+    // amount x factor, rounded to four decimals (quantities, areas, rates).
+    Money times(double factor) const;
+    // amount x num / den, exact in 128 bits, rounded to four decimals.
+    Money mulDiv(int64_t num, int64_t den) const;
+
+    Money operator-() const { return FromRaw(-v_); }
+    Money& operator+=(Money o) { v_ += o.v_; return *this; }
+    Money& operator-=(Money o) { v_ -= o.v_; return *this; }
+    friend Money operator+(Money a, Money b) { return FromRaw(a.v_ + b.v_); }
+    friend Money operator-(Money a, Money b) { return FromRaw(a.v_ - b.v_); }
+    friend Money operator*(Money a, int64_t n) { return FromRaw(a.v_ * n); }
+    friend auto operator<=>(Money a, Money b) = default;
+    friend bool operator==(Money a, Money b) = default;
+
+private:
+    int64_t v_ = 0;
+};
+
+// The tax included in an amount at rate r: amount x r / (1 + r), to four decimals.
+Money TaxShare(Money amount, double rate);
+
+// Equal shares rounded to `decimals`; the last share takes the remainder.
+std::vector<Money> SplitEqual(Money total, int parts, int decimals = 2);
+
+// Shares in proportion to `weights`, each rounded to `decimals`; the last
+// share takes the remainder so the shares add up to `total` exactly.
+// All weights zero: everything goes to the last share.
+std::vector<Money> SplitProportional(Money total, const std::vector<Money>& weights, int decimals = 2);
+
+Q_DECLARE_METATYPE(Money)

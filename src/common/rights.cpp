@@ -1,0 +1,27 @@
+#include "common/rights.h"
+#include "common/db.h"
+#include "common/session.h"
+
+bool HasSpecialRight(Db& db, const QString& kind, const QString& deptCode, const QString& postCode) {
+    return db.exists(QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 部门代号 = ? AND 岗位代号 = ? AND 类型 = ?"),
+                     {deptCode, postCode, kind});
+}
+
+void LoadAllOfficesRight(Db& db) {
+    gAllOffices = HasSpecialRight(db, QStringLiteral("项目管理"), gDeptCode, gPostCode);
+}
+
+bool IsPropertyEditLocked(Db& db, const QString& officeCode) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 锁定 FROM 房产信息编辑设定 WHERE 管理处 = ? ORDER BY 日期 DESC NULLS LAST LIMIT 1"),
+                          {officeCode});
+    if (!q.next()) return false;
+    return q.value(0).toInt() != 0;
+}
+
+bool OfficeMonthLock(Db& db, const QString& officeCode, const QString& yearMonth) {
+    return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 管理处 = ? AND 封帐年月 >= ?"), {officeCode, yearMonth});
+}
+
+bool DeptDateLock(Db& db, const QString& deptCode, const QString& date) {
+    return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐日期 >= ?"), {deptCode, date});
+}

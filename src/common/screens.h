@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class QWidget;
+
+// Screens are opened by their form name, so that one area can open another's
+// screen without linking to it. A caller passes a role word and its data; a
+// modal screen hands its result back as a map.
+enum class ScreenKind { MdiChild, TopLevel, Modal };
+
+struct ScreenRequest {
+    QString role;
+    QVariantMap data;
+    QWidget* caller = nullptr;
+};
+
+using ScreenFactory = std::function<QWidget*(const ScreenRequest&)>;
+
+void RegisterScreen(const QString& formName, ScreenKind kind, ScreenFactory factory);
+bool HasScreen(const QString& formName);
+ScreenKind KindOfScreen(const QString& formName);
+
+// Shows a screen without waiting; an open child screen of that name is only
+// brought to the front. Returns the screen's widget.
+QWidget* ShowScreen(const QString& formName, const ScreenRequest& request = {});
+// Runs a modal screen and returns what it put into its "result" property
+// (an empty map when it was cancelled or is not built).
+QVariantMap RunScreen(const QString& formName, const ScreenRequest& request = {});
+// The open child screen of that name, if any.
+QWidget* FindOpenScreen(const QString& formName);

@@ -1,0 +1,91 @@
+#include "common/ui_services.h"
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QUrl>
+
+namespace {
+class DialogServices : public UiServices {
+public:
+    MsgResult msgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(text);
+        box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
+        switch (icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        }
+        switch (buttons) {
+        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case MsgButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+        case MsgButtons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok: return MsgResult::Ok;
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::No: return MsgResult::No;
+        case QMessageBox::Retry: return MsgResult::Retry;
+        default: return MsgResult::Cancel;
+        }
+    }
+    bool inputText(const QString& prompt, const QString& title, QString& value) override {
+        bool ok = false;
+        QString v = QInputDialog::getText(QApplication::activeWindow(), title.isEmpty() ? kAppTitle : title, prompt,
+                                          QLineEdit::Normal, value, &ok);
+        if (ok) value = v;
+        return ok;
+    }
+    QString chooseOpenFile(const QString& caption, const QString& filter, const QString& dir) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+    }
+    QString chooseSaveFile(const QString& caption, const QString& filter, const QString& dir) override {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+    }
+    bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) override {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(title);
+        if (preview) {
+            QPrintPreviewDialog dlg(&printer, QApplication::activeWindow());
+            dlg.setWindowTitle(title);
+            QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, [&](QPrinter* p) { job(*p); });
+            return dlg.exec() == QDialog::Accepted;
+        }
+        QPrintDialog dlg(&printer, QApplication::activeWindow());
+        if (dlg.exec() != QDialog::Accepted) return false;
+        job(printer);
+        return true;
+    }
+    void openWithRegisteredProgram(const QString& path) override {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+};
+
+DialogServices gDialogs;
+UiServices* gServices = &gDialogs;
+}
+
+void SetUiServices(UiServices* s) { gServices = s ? s : &gDialogs; }
+
+MsgResult MsgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) {
+    return gServices->msgBox(text, title.isEmpty() ? kAppTitle : title, icon, buttons);
+}
+bool InputText(const QString& prompt, const QString& title, QString& value) {
+    return gServices->inputText(prompt, title, value);
+}
+QString ChooseOpenFile(const QString& c, const QString& f, const QString& d) { return gServices->chooseOpenFile(c, f, d); }
+QString ChooseSaveFile(const QString& c, const QString& f, const QString& d) { return gServices->chooseSaveFile(c, f, d); }
+bool RunPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) {
+    return gServices->runPrintJob(title, job, preview);
+}
+void OpenWithRegisteredProgram(const QString& path) { gServices->openWithRegisteredProgram(path); }

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+// Every message box, question, file choice and print of the program goes
+// through these functions, so that tests can answer them.
+enum class MsgIcon { None, Information, Question, Warning, Critical };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry };
+
+// The application title: the title of a box given none.
+inline const QString kAppTitle = QStringLiteral("Tenvara");
+
+MsgResult MsgBox(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::None,
+                 MsgButtons buttons = MsgButtons::Ok);
+// Asks for a line of text; false when cancelled.
+bool InputText(const QString& prompt, const QString& title, QString& value);
+// File choices; an empty result means cancelled.
+QString ChooseOpenFile(const QString& caption, const QString& filter, const QString& dir = {});
+QString ChooseSaveFile(const QString& caption, const QString& filter, const QString& dir = {});
+// Prints through the printer dialog with preview; `job` draws onto the printer.
+// False when the user cancelled.
+bool RunPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview = true);
+// Opens a file with its registered program.
+void OpenWithRegisteredProgram(const QString& path);
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+    virtual MsgResult msgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) = 0;
+    virtual bool inputText(const QString& prompt, const QString& title, QString& value) = 0;
+    virtual QString chooseOpenFile(const QString& caption, const QString& filter, const QString& dir) = 0;
+    virtual QString chooseSaveFile(const QString& caption, const QString& filter, const QString& dir) = 0;
+    virtual bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) = 0;
+    virtual void openWithRegisteredProgram(const QString& path) = 0;
+};
+// Replaces the services (tests install a recorder); nullptr restores the dialogs.
+void SetUiServices(UiServices* services);

@@ -1,0 +1,4 @@
+#include "households/register.h"
+#include "common/screens.h"
+
+void RegisterHouseholdScreens() {}

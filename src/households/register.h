@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of this area with the screen registry.
+void RegisterHouseholdScreens();

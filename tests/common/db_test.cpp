@@ -1,0 +1,162 @@
+#include "common/db.h"
+#include "common/money.h"
+#include "common/rights.h"
+#include "common/schema.h"
+#include "support/db_fixture.h"
+#include <QFile>
+
+class DbLayer : public DbTest {};
+
+TEST_F(DbLayer, SchemaIsCreatedOnceWithItsVersion) {
+    EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    EXPECT_TRUE(db().tableExists("WYZJ"));
+    EXPECT_TRUE(db().tableExists("员工档案"));
+    EXPECT_FALSE(db().tableExists("没有这张表"));
+    EnsureSchema(db());  // a second run changes nothing
+    EXPECT_EQ(count("schema_version"), 1);
+}
+
+TEST_F(DbLayer, MoneyRoundTripsExactlyAndSums) {
+    for (const char* amount : {"0.01", "0.02", "1234567.8912", "-3.3333"})
+        db().exec("INSERT INTO WYZJ (ZJ_JE) VALUES (?)", {QVariant::fromValue(Money::Parse(QString::fromUtf8(amount)))});
+    QSqlQuery q = db().exec("SELECT ZJ_JE FROM WYZJ ORDER BY ZJ_ID");
+    QStringList read;
+    while (q.next()) read << Money::FromVariant(q.value(0)).toString(4);
+    EXPECT_EQ(read, (QStringList{"0.0100", "0.0200", "1234567.8912", "-3.3333"}));
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(ZJ_JE) FROM WYZJ")).toString(4), "1234564.5879");
+}
+
+TEST_F(DbLayer, FailedBatchLeavesNothingWritten) {
+    QList<Statement> batch = {
+        {"INSERT INTO 楼表 (管理处, 地址1) VALUES (?, ?)", {"01", "长江路"}},
+        {"INSERT INTO 楼表 (管理处, 地址1) VALUES (?, ?)", {"01", "黄河路"}},
+        {"INSERT INTO 没有这张表 (a) VALUES (?)", {1}},
+    };
+    try {
+        ExecuteBatch(db(), batch);
+        FAIL() << "the batch should fail";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("第3条语句执行失败"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(count("楼表"), 0);
+    batch.removeLast();
+    ExecuteBatch(db(), batch);
+    EXPECT_EQ(count("楼表"), 2);
+}
+
+TEST_F(DbLayer, BatchStopsWhenAnotherWorkstationChangedTheRow) {
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_JE) VALUES (1, 10)");
+    auto other = openSecond();
+    other->exec("UPDATE WYZJ SET ZJ_SKRQ = '2026-12-01' WHERE ZH_ID = 1");
+    QList<Statement> batch = {
+        {"INSERT INTO 楼表 (管理处) VALUES ('01')", {}},
+        {"UPDATE WYZJ SET ZJ_SKRQ = ? WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL", {"2026-12-16", 1}, 1},
+    };
+    EXPECT_THROW(ExecuteBatch(db(), batch), ConcurrencyError);
+    EXPECT_EQ(count("楼表"), 0);
+}
+
+TEST_F(DbLayer, NestedTransactionRollsBackOnlyItsOwnPart) {
+    Transaction outer(db());
+    db().exec("INSERT INTO 楼表 (管理处) VALUES ('01')");
+    {
+        Transaction inner(db());
+        db().exec("INSERT INTO 楼表 (管理处) VALUES ('02')");
+    }
+    outer.commit();
+    EXPECT_EQ(count("楼表"), 1);
+}
+
+TEST_F(DbLayer, NumberingTakesTheNextNumberWhenOneIsTaken) {
+    db().exec("CREATE TABLE 测试单据 (流水号 INTEGER, 编号 TEXT UNIQUE)");
+    db().exec("INSERT INTO 测试单据 VALUES (1, '00000001')");
+    // Another workstation wrote number 2 without its serial: MAX still says 1.
+    openSecond()->exec("INSERT INTO 测试单据 (编号) VALUES ('00000002')");
+    SerialSpec spec;
+    spec.maxSql = "SELECT MAX(流水号) FROM 测试单据";
+    spec.format = [](qint64 n) { return QString::number(n).rightJustified(8, u'0'); };
+    int attempts = 0;
+    SerialNumber sn = InsertWithSerial(db(), spec, [&](const SerialNumber& s) {
+        ++attempts;
+        db().exec("INSERT INTO 测试单据 VALUES (?, ?)", {s.serial, s.number});
+    });
+    EXPECT_EQ(sn.number, "00000003");
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(count("测试单据"), 3);
+    spec.taken = [](Db& d, const QString& n) { return d.exists("SELECT 1 FROM 测试单据 WHERE 编号 = ?", {n}); };
+    EXPECT_EQ(NextSerialNumber(db(), spec).number, "00000004");
+}
+
+TEST_F(DbLayer, BlobsMoveInPiecesAndArriveWhole) {
+    EXPECT_EQ(BlobPieces(5000), (QList<int>{904, 2048, 2048}));
+    EXPECT_EQ(BlobPieces(4096), (QList<int>{2048, 2048}));
+    EXPECT_EQ(BlobPieces(100), (QList<int>{100}));
+    db().exec("INSERT INTO 设置管理处资料 (文件名) VALUES ('a')");
+    qint64 id = db().scalar("SELECT MAX(ID) FROM 设置管理处资料").toLongLong();
+    BlobRef ref{"设置管理处资料", "内容", "ID", id};
+    QByteArray bytes;
+    EXPECT_FALSE(ReadBlob(db(), ref, bytes));  // Null: no message
+    EXPECT_FALSE(DownloadBlobToFile(db(), ref, tempPath("none.bin")));
+    EXPECT_FALSE(QFile::exists(tempPath("none.bin")));
+
+    QByteArray data;
+    for (int i = 0; i < 5000; ++i) data += char(i % 251);
+    QFile f(tempPath("in.bin"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+    f.close();
+    EXPECT_TRUE(WriteBlobFromFile(db(), ref, tempPath("in.bin")));
+    EXPECT_TRUE(ReadBlob(db(), ref, bytes));
+    EXPECT_EQ(bytes, data);
+
+    QFile old(tempPath("out.bin"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(9000, 'x'));
+    old.close();
+    EXPECT_TRUE(DownloadBlobToFile(db(), ref, tempPath("out.bin")));
+    QFile out(tempPath("out.bin"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), data);  // the whole file replaced, no old tail
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    EXPECT_FALSE(WriteBlobFromFile(db(), ref, tempPath("missing.bin")));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].title, QString::fromUtf8("写图像数据出错!"));
+}
+
+TEST_F(DbLayer, ShortBlobIsNoFile) {
+    db().exec("INSERT INTO 设置管理处资料 (文件名, 内容) VALUES ('a', ?)", {QByteArray("1234567")});
+    db().exec("INSERT INTO 设置管理处资料 (文件名, 内容) VALUES ('b', ?)", {QByteArray("12345678")});
+    EXPECT_FALSE(DownloadBlobToFile(db(), {"设置管理处资料", "内容", "文件名", "a"}, tempPath("a.bin")));
+    EXPECT_FALSE(QFile::exists(tempPath("a.bin")));
+    EXPECT_TRUE(DownloadBlobToFile(db(), {"设置管理处资料", "内容", "文件名", "b"}, tempPath("b.bin")));
+    EXPECT_EQ(QFileInfo(tempPath("b.bin")).size(), 8);
+}
+
+TEST_F(DbLayer, ClosedPeriodsAndEditLock) {
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月, 职能部门代号, 封帐日期) VALUES ('01', '202611', 'D01', '2026-11-30')");
+    EXPECT_TRUE(OfficeMonthLock(db(), "01", "202611"));
+    EXPECT_TRUE(OfficeMonthLock(db(), "01", "202610"));
+    EXPECT_FALSE(OfficeMonthLock(db(), "01", "202612"));
+    EXPECT_FALSE(OfficeMonthLock(db(), "02", "202601"));
+    EXPECT_TRUE(DeptDateLock(db(), "D01", "2026-11-30"));
+    EXPECT_FALSE(DeptDateLock(db(), "D01", "2026-12-01"));
+
+    EXPECT_FALSE(IsPropertyEditLocked(db(), "01"));
+    db().exec("INSERT INTO 房产信息编辑设定 (管理处, 锁定, 日期) VALUES ('01', 1, '2026-01-01 08:00:00')");
+    EXPECT_TRUE(IsPropertyEditLocked(db(), "01"));
+    db().exec("INSERT INTO 房产信息编辑设定 (管理处, 锁定, 日期) VALUES ('01', NULL, '2026-02-01 08:00:00')");
+    EXPECT_FALSE(IsPropertyEditLocked(db(), "01"));  // the latest row counts; Null is unlocked
+}
+
+TEST(ConnectionString, ReadsTheOleDbForm) {
+    ConnectionSpec s = ParseConnectionString(BuildConnectionString("db.example:5433", "sa", "p;w", "tv"));
+    EXPECT_EQ(s.backend, ConnectionSpec::Backend::Postgres);
+    EXPECT_EQ(s.host, "db.example");
+    EXPECT_EQ(s.port, 5433);
+    EXPECT_EQ(s.user, "sa");
+    EXPECT_EQ(s.database, "tv");
+    ConnectionSpec lite = ParseConnectionString(BuildConnectionString("", "", "", "demo.db"));
+    EXPECT_EQ(lite.backend, ConnectionSpec::Backend::Sqlite);
+    EXPECT_EQ(lite.database, "demo.db");
+}

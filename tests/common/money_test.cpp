@@ -1,0 +1,71 @@
+#include "common/money.h"
+#include "support/qt_print.h"
+#include <gtest/gtest.h>
+
+TEST(Money, ParsesAndFormatsExactly) {
+    struct Case { const char* in; const char* two; const char* four; };
+    const Case cases[] = {
+        {"0", "0.00", "0.0000"},       {"12.5", "12.50", "12.5000"},     {"-0.005", "-0.01", "-0.0050"},
+        {"0.125", "0.13", "0.1250"},   {" 100.00 ", "100.00", "100.0000"}, {"1.00005", "1.00", "1.0001"},
+        {"123456789012.3456", "123456789012.35", "123456789012.3456"},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        Money m = Money::Parse(QString::fromUtf8(c.in), &ok);
+        EXPECT_TRUE(ok) << c.in;
+        EXPECT_EQ(m.toString(), QString::fromUtf8(c.two)) << c.in;
+        EXPECT_EQ(m.toString(4), QString::fromUtf8(c.four)) << c.in;
+    }
+    for (const char* bad : {"", "abc", "1,000", "1.2.3", "-"}) {
+        bool ok = true;
+        Money::Parse(QString::fromUtf8(bad), &ok);
+        EXPECT_FALSE(ok) << bad;
+    }
+}
+
+TEST(Money, ReadsDatabaseValuesWithoutDrift) {
+    EXPECT_EQ(Money::FromVariant(QVariant(0.1 + 0.2)).toString(4), "0.3000");
+    EXPECT_EQ(Money::FromVariant(QVariant(QStringLiteral("19.9900"))).raw(), 199900);
+    EXPECT_EQ(Money::FromVariant(QVariant(QStringLiteral("0.30000000000000004"))).toString(4), "0.3000");
+    EXPECT_TRUE(Money::FromVariant(QVariant()).isZero());
+}
+
+TEST(Money, TaxShareOfAnAmount) {
+    EXPECT_EQ(TaxShare(Money::Yuan(106), 0.06).toString(), "6.00");
+    EXPECT_EQ(TaxShare(Money::Parse(u"100"), 0.05).toString(4), "4.7619");
+    EXPECT_EQ(TaxShare(Money::Parse(u"-100"), 0.05).toString(4), "-4.7619");
+}
+
+TEST(Money, EqualSplitPutsRemainderOnLastShare) {
+    std::vector<Money> s = SplitEqual(Money::Parse(u"100"), 3);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].toString(), "33.33");
+    EXPECT_EQ(s[1].toString(), "33.33");
+    EXPECT_EQ(s[2].toString(), "33.34");
+    std::vector<Money> n = SplitEqual(Money::Parse(u"-0.05"), 2);
+    EXPECT_EQ(n[0].toString(), "-0.03");
+    EXPECT_EQ(n[1].toString(), "-0.02");
+    EXPECT_TRUE(SplitEqual(Money::Yuan(1), 0).empty());
+}
+
+TEST(Money, ProportionalSplitAddsUpToTotal) {
+    std::vector<Money> w = {Money::Parse(u"100"), Money::Parse(u"200"), Money::Parse(u"300")};
+    std::vector<Money> s = SplitProportional(Money::Parse(u"-10"), w);
+    Money sum;
+    for (Money m : s) sum += m;
+    EXPECT_EQ(sum.toString(), "-10.00");
+    EXPECT_EQ(s[0].toString(), "-1.67");
+    EXPECT_EQ(s[1].toString(), "-3.33");
+    EXPECT_EQ(s[2].toString(), "-5.00");
+    std::vector<Money> zero = SplitProportional(Money::Yuan(5), {Money(), Money()});
+    EXPECT_EQ(zero[0].toString(), "0.00");
+    EXPECT_EQ(zero[1].toString(), "5.00");
+}
+
+TEST(Money, RoundingIsNamed) {
+    Money m = Money::Parse(u"2.345");
+    EXPECT_EQ(m.RoundTo(2).toString(), "2.35");
+    EXPECT_EQ(m.RoundTo(2, Money::Round::Down).toString(), "2.34");
+    EXPECT_EQ(Money::Parse(u"10.5").times(1.5).toString(4), "15.7500");
+    EXPECT_EQ(Money::Parse(u"12.345").cents(), 1235);
+}

@@ -1,0 +1,135 @@
+#include "support/db_fixture.h"
+#include "common/clock.h"
+#include "common/schema.h"
+#include "common/session.h"
+#include <QCoreApplication>
+#include <atomic>
+
+namespace {
+struct PgServer {
+    QString host;
+    int port = 0;
+    QString user;
+};
+
+PgServer TestServer() {
+    QStringList p = qEnvironmentVariable("TENVARA_TEST_PG").split(u':');
+    PgServer s;
+    if (p.size() >= 2) {
+        s.host = p[0];
+        s.port = p[1].toInt();
+        s.user = p.size() > 2 ? p[2] : QStringLiteral("postgres");
+    }
+    return s;
+}
+
+ConnectionSpec PgSpec(const QString& database) {
+    PgServer s = TestServer();
+    ConnectionSpec spec;
+    spec.backend = ConnectionSpec::Backend::Postgres;
+    spec.host = s.host;
+    spec.port = s.port;
+    spec.user = s.user;
+    spec.database = database;
+    return spec;
+}
+
+// One admin connection and one template database (with the schema) per test process.
+Db& Admin() {
+    static std::unique_ptr<Db> admin = Db::Open(PgSpec(QStringLiteral("postgres")), QStringLiteral("tv_test_admin"));
+    return *admin;
+}
+
+QString TemplateDatabase() {
+    static QString name;
+    if (name.isEmpty()) {
+        QString n = QStringLiteral("tvt_%1_tpl").arg(QCoreApplication::applicationPid());
+        Admin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(n));
+        Admin().exec(QStringLiteral("CREATE DATABASE %1").arg(n));
+        {
+            std::unique_ptr<Db> t = Db::Open(PgSpec(n));
+            EnsureSchema(*t);
+        }
+        name = n;
+    }
+    return name;
+}
+
+std::atomic<int> gDbCounter{0};
+
+void ResetSession() {
+    ClearLoginRecord();
+    gAllOffices = false;
+    gConnString.clear();
+    gDBEdition = QStringLiteral("2000");
+    gCompanyName = QStringLiteral("测试物业管理有限公司");
+    gCompanyNameEng = QStringLiteral("Test Property Co.");
+    gTempSuffix.clear();
+    SetFixedClock(QDateTime());
+}
+}
+
+void LoginAs(const QString& userCode, const QString& deptCode, const QString& postCode) {
+    PostRecord r;
+    r.userCode = userCode;
+    r.userName = QStringLiteral("测试员");
+    r.deptCode = deptCode;
+    r.deptName = QStringLiteral("测试部门");
+    r.postCode = postCode;
+    r.postName = QStringLiteral("收费员");
+    SetLoginRecord(r);
+}
+
+bool DbTest::isPostgres() const { return spec_.backend == ConnectionSpec::Backend::Postgres; }
+
+void DbTest::SetUp() {
+    ASSERT_TRUE(tmp_.isValid());
+    qputenv("TENVARA_HOME", tmp_.path().toUtf8());
+    ui.printFolder = tmp_.path();
+    ResetSession();
+    QString backend = qEnvironmentVariable("TENVARA_TEST_BACKEND", QStringLiteral("sqlite"));
+    if (backend == QLatin1String("pg")) {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("TENVARA_TEST_PG"))
+            << "TENVARA_TEST_PG must name the test PostgreSQL server (host:port:user); scripts/test starts one";
+        pgDatabase_ = QStringLiteral("tvt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++gDbCounter);
+        QString tpl = TemplateDatabase();
+        Admin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(pgDatabase_, tpl));
+        spec_ = PgSpec(pgDatabase_);
+        gConn = Db::Open(spec_);
+        gConnString = QStringLiteral("Password=;User ID=%1;Initial Catalog=%2;Data Source=%3:%4")
+                          .arg(spec_.user, spec_.database, spec_.host).arg(spec_.port);
+    } else {
+        spec_.backend = ConnectionSpec::Backend::Sqlite;
+        spec_.database = tmp_.filePath(QStringLiteral("test.db"));
+        gConn = Db::Open(spec_);
+        EnsureSchema(*gConn);
+        gConnString = QStringLiteral("Initial Catalog=%1").arg(spec_.database);
+    }
+}
+
+void DbTest::TearDown() {
+    gConn.reset();
+    if (!pgDatabase_.isEmpty()) {
+        try {
+            Admin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase_));
+        } catch (const DbError&) {
+        }
+    }
+    ResetSession();
+}
+
+Db& DbTest::db() { return *gConn; }
+
+std::unique_ptr<Db> DbTest::openSecond() { return Db::Open(spec_); }
+
+int DbTest::count(const QString& sql, const QVariantList& params) {
+    return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql, params).toInt();
+}
+
+void UiTest::SetUp() {
+    qputenv("TENVARA_HOME", tmp_.path().toUtf8());
+    ui.printFolder = tmp_.path();
+    ResetSession();
+}
+
+void UiTest::TearDown() { ResetSession(); }

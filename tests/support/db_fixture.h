@@ -1,0 +1,48 @@
+#pragma once
+#include "common/db.h"
+#include "support/qt_print.h"
+#include "support/ui_recorder.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A fresh database with the whole schema for every test, on the backend that
+// TENVARA_TEST_BACKEND names ("sqlite", the default, or "pg", which needs
+// TENVARA_TEST_PG = "host:port:user"). The connection is also the program's gConn,
+// so screens under test use it. Messages, files and prints go to `ui`.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Db& db();
+    // A second workstation on the same database.
+    std::unique_ptr<Db> openSecond();
+    bool isPostgres() const;
+    QString tempPath(const QString& name) const { return tmp_.filePath(name); }
+    // Count of rows of a query (parameters bound).
+    int count(const QString& sqlWhere, const QVariantList& params = {});
+
+    UiRecorder ui;
+
+private:
+    QTemporaryDir tmp_;
+    ConnectionSpec spec_;
+    QString pgDatabase_;
+};
+
+// A test of code that needs no database but the program's folder and the recorder.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString tempPath(const QString& name) const { return tmp_.filePath(name); }
+    UiRecorder ui;
+
+private:
+    QTemporaryDir tmp_;
+};
+
+// Sets the login record to an ordinary user of department D01, post P01.
+void LoginAs(const QString& userCode = QStringLiteral("1001"), const QString& deptCode = QStringLiteral("D01"),
+             const QString& postCode = QStringLiteral("P01"));

@@ -1,0 +1,43 @@
+#pragma once
+#include "common/ui_services.h"
+#include <QList>
+#include <QStringList>
+
+// Stands in for every dialog of the program: records the boxes and answers them
+// as the test says, prints to PDF, and never blocks.
+struct RecordedMessage {
+    QString text, title;
+    MsgIcon icon;
+    MsgButtons buttons;
+};
+
+class UiRecorder : public UiServices {
+public:
+    UiRecorder();
+    ~UiRecorder() override;
+
+    QList<RecordedMessage> messages;
+    QList<MsgResult> answers;              // answered in order; then the default
+    MsgResult defaultAnswer = MsgResult::Ok;  // OK for OK boxes, Yes for questions
+    QStringList inputs;                    // answers to text prompts; none: cancelled
+    QStringList openFiles, saveFiles;      // answers to file choices; none: cancelled
+    QStringList printedPdfs;               // one file per print job
+    QString printFolder;                   // where the PDFs go
+    bool cancelPrint = false;
+    QStringList opened;                    // files opened with their program
+
+    QStringList texts() const;
+    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
+    void clear() { messages.clear(); }
+
+    MsgResult msgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
+    bool inputText(const QString& prompt, const QString& title, QString& value) override;
+    QString chooseOpenFile(const QString& caption, const QString& filter, const QString& dir) override;
+    QString chooseSaveFile(const QString& caption, const QString& filter, const QString& dir) override;
+    bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) override;
+    void openWithRegisteredProgram(const QString& path) override;
+};
+
+// Text and page count of a PDF (through pdftotext / pdfinfo).
+QString PdfText(const QString& path);
+int PdfPageCount(const QString& path);

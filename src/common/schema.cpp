@@ -1,8 +1,19 @@
 #include "common/schema.h"
 #include "common/db.h"
+#include <QDir>
 #include <QFile>
 
 namespace {
+// The files of an area: <area>.sql first, then <area>_*.sql by name.
+QStringList AreaFiles(const QString& prefix) {
+    QStringList out;
+    QDir dir(QStringLiteral(":/schema"));
+    if (QFile::exists(dir.filePath(prefix + QStringLiteral(".sql")))) out << dir.filePath(prefix + QStringLiteral(".sql"));
+    QStringList more = dir.entryList({prefix + QStringLiteral("_*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& f : more) out << dir.filePath(f);
+    return out;
+}
+
 QString ReadResource(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -28,9 +39,9 @@ void EnsureSchema(Db& db) {
     Transaction t(db);
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied TEXT)"));
     for (const QString& area : SchemaAreas()) {
-        QString script = ReadResource(QStringLiteral(":/schema/%1.sql").arg(area));
-        if (script.isEmpty()) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1.sql").arg(area));
-        db.execScript(script);
+        QStringList files = AreaFiles(area);
+        if (files.isEmpty()) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1.sql").arg(area));
+        for (const QString& f : files) db.execScript(ReadResource(f));
     }
     db.exec(QStringLiteral("DELETE FROM schema_version"));
     db.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, CURRENT_TIMESTAMP)"), {kSchemaVersion});
@@ -39,9 +50,7 @@ void EnsureSchema(Db& db) {
 
 void LoadDemoData(Db& db) {
     Transaction t(db);
-    for (const QString& area : SchemaAreas()) {
-        QString script = ReadResource(QStringLiteral(":/schema/demo_%1.sql").arg(area));
-        if (!script.isEmpty()) db.execScript(script);
-    }
+    for (const QString& area : SchemaAreas())
+        for (const QString& f : AreaFiles(QStringLiteral("demo_") + area)) db.execScript(ReadResource(f));
     t.commit();
 }

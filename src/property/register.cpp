@@ -1,4 +1,6 @@
 #include "property/register.h"
-#include "common/screens.h"
 
-void RegisterPropertyScreens() {}
+void RegisterPropertyScreens() {
+    RegisterPropertyEntryScreens();
+    RegisterEstateScreens();
+}

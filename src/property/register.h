@@ -1,4 +1,6 @@
 #pragma once
 
-// Registers the screens of this area with the screen registry.
+// Registers the screens of the property area with the screen registry.
 void RegisterPropertyScreens();
+void RegisterPropertyEntryScreens();  // entry_register.cpp: building, room, standards, nature change
+void RegisterEstateScreens();         // estate_register.cpp: estate browser, office information

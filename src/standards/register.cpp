@@ -1,4 +1,6 @@
 #include "standards/register.h"
-#include "common/screens.h"
 
-void RegisterStandardsScreens() {}
+void RegisterStandardsScreens() {
+    RegisterHouseholdStandardScreens();
+    RegisterGradedAndSignoffScreens();
+}

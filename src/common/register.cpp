@@ -1,0 +1,6 @@
+#include "common/register.h"
+
+void RegisterCommonScreens() {
+    RegisterExportScreens();
+    RegisterSharedDialogs();
+}

@@ -1,0 +1,4 @@
+#include "common/register.h"
+#include "common/screens.h"
+
+void RegisterSharedDialogs() {}

@@ -1,0 +1,4 @@
+#include "property/register.h"
+#include "common/screens.h"
+
+void RegisterEstateScreens() {}

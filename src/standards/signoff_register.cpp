@@ -1,0 +1,4 @@
+#include "standards/register.h"
+#include "common/screens.h"
+
+void RegisterGradedAndSignoffScreens() {}

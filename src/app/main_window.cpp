@@ -80,6 +80,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(central);
     SetMainClientArea(area_);
     buildMenu();
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) enabled_[it.key()] = true;
     resize(1100, 760);
     quitProgram = [] { QApplication::exit(0); };
 }
@@ -130,9 +131,11 @@ bool MDIForm1::isBuilt(const QString& name) const {
     return ownActions.contains(name);
 }
 
-bool MDIForm1::isEntryEnabled(const QString& name) const {
-    QAction* a = actions_.value(name);
-    return a && a->isEnabled();
+bool MDIForm1::isEntryEnabled(const QString& name) const { return enabled_.value(name, false); }
+
+void MDIForm1::setEntryEnabled(const QString& name, bool on) {
+    enabled_[name] = on;
+    if (QAction* a = actions_.value(name)) a->setEnabled(on);
 }
 
 void MDIForm1::load() {
@@ -146,19 +149,18 @@ void MDIForm1::load() {
 }
 
 void MDIForm1::EnableAllEntries() {
-    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) it.value()->setEnabled(isBuilt(it.key()));
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) setEntryEnabled(it.key(), isBuilt(it.key()));
 }
 
 void MDIForm1::ApplyMenuRights() {
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it)
-        if (!IsAlwaysEnabledEntry(it.key())) it.value()->setEnabled(false);
+        setEntryEnabled(it.key(), IsAlwaysEnabledEntry(it.key()));
     try {
         for (const MenuGrant& g : ReadMenuGrants(Conn(), gPostCode)) {
             if (g.popedom.isNull() || g.popedom.toString().trimmed().isEmpty())
                 throw DbError(13, QStringLiteral("类型不匹配"));
-            QAction* a = actions_.value(g.formName);
-            if (!a) continue;
-            a->setEnabled(g.popedom.toInt() != 0 && isBuilt(g.formName));
+            if (!actions_.contains(g.formName)) continue;
+            setEntryEnabled(g.formName, g.popedom.toInt() != 0 && isBuilt(g.formName));
         }
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), QStringLiteral("提示"));
@@ -170,9 +172,9 @@ void MDIForm1::trigger(const QString& name) {
 }
 
 void MDIForm1::openEntry(const QString& name, const QString& opens, bool wait) {
-    if (name == QLatin1String("退出")) { quitProgram(); return; }
-    if (name == QLatin1String("注销")) { logOff(); return; }
-    if (name == QLatin1String("关于软件")) {
+    if (name == QStringLiteral("退出")) { quitProgram(); return; }
+    if (name == QStringLiteral("注销")) { logOff(); return; }
+    if (name == QStringLiteral("关于软件")) {
         auto* about = new frmAbout();
         about->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow* sub = area_->addSubWindow(about);
@@ -182,7 +184,7 @@ void MDIForm1::openEntry(const QString& name, const QString& opens, bool wait) {
         sub->raise();
         return;
     }
-    if (name == QLatin1String("联系我们")) { contactUs(); return; }
+    if (name == QStringLiteral("联系我们")) { contactUs(); return; }
     if (opens.isEmpty() || !HasScreen(opens)) return;
     if (wait) QApplication::setOverrideCursor(Qt::WaitCursor);
     ShowScreen(opens);

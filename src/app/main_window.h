@@ -43,9 +43,12 @@ private:
     void contactUs();
     void updateBackground();
     bool isBuilt(const QString& controlName) const;
+    // The Enabled state is kept apart from the action, since a hidden action reads as disabled.
+    void setEntryEnabled(const QString& controlName, bool on);
 
     QMdiArea* area_;
     BannerWidget* banner_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QString> opens_;
+    QHash<QString, bool> enabled_;
 };

@@ -1,0 +1,158 @@
+#include "app/login.h"
+#include "app/login_form.h"
+#include "app_fixture.h"
+#include "common/session.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+QString Launcher(const QString& values, const QString& conn, const QString& company = "启动器公司") {
+    return values + QStringLiteral("【】") + conn + QStringLiteral("【】") + company;
+}
+const char* kGoodValues = "1001{}张明{}D01{}东城物业部{}P01{}收费员{}K1{}管理处{}C1{}管理岗位";
+}
+
+TEST(LauncherLine, ThreePartsAndTenValues) {
+    auto good = ParseLauncherCommandLine(Launcher(QString::fromUtf8(kGoodValues) + "{}extra", "conn") + "【】more");
+    ASSERT_TRUE(good.has_value());
+    EXPECT_EQ(good->record.userCode, "1001");
+    EXPECT_EQ(good->record.postCategoryName, QString::fromUtf8("管理岗位"));
+    EXPECT_EQ(good->connection, "conn");
+    EXPECT_EQ(good->company, QString::fromUtf8("启动器公司"));
+    EXPECT_FALSE(ParseLauncherCommandLine("1001{}张明【】conn").has_value());
+    EXPECT_FALSE(ParseLauncherCommandLine(Launcher("1001{}张明{}D01", "conn")).has_value());
+    EXPECT_FALSE(ParseLauncherCommandLine("-style fusion").has_value());
+}
+
+class Login : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form = std::make_unique<frmLogin>();
+        form->showMainWindow = [this] { ++mainShown; };
+        form->quitProgram = [this] { ++quits; };
+    }
+    void confirm(const QString& user, const QString& password) {
+        form->TxtUser->setText(user);
+        form->txtPassword->setText(password);
+        form->cmdOK_Click();
+    }
+    std::unique_ptr<frmLogin> form;
+    int mainShown = 0, quits = 0;
+};
+
+TEST_F(Login, LauncherStartIsTakenOnlyWhenTheDatabaseConfirmsIt) {
+    EXPECT_TRUE(form->startUp(Launcher(QString::fromUtf8(kGoodValues), gConnString)));
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(gUserCode, "1001");
+    EXPECT_EQ(gPostCode, "P01");
+    EXPECT_EQ(gCompanyName, QString::fromUtf8("启动器公司"));
+    EXPECT_TRUE(gDBEdition.isEmpty());
+    EXPECT_TRUE(gCompanyNameEng.isEmpty());
+
+    // A post the member does not hold, a member who left, the super-user: the dialog shows.
+    for (const char* values : {"1001{}张明{}D01{}东城物业部{}P02{}管理员{}K1{}管理处{}C1{}管理岗位",
+                               "1003{}王强{}D01{}东城物业部{}P01{}收费员{}K1{}管理处{}C1{}管理岗位",
+                               "超级用户{}{}{}{}{}{}{}{}{}"}) {
+        EXPECT_FALSE(form->startUp(Launcher(QString::fromUtf8(values), gConnString))) << values;
+        EXPECT_TRUE(gUserCode.isEmpty());
+    }
+    EXPECT_FALSE(form->startUp("1001{}张明"));  // too short: ordinary dialog
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(Login, LauncherWithoutConnectionReadsTheSettings) {
+    EXPECT_TRUE(form->startUp(Launcher(QString::fromUtf8(kGoodValues), QString())));
+    EXPECT_EQ(gCompanyName, QString::fromUtf8("测试公司"));
+    EXPECT_EQ(gCompanyNameEng, "Test Co");
+    EXPECT_EQ(gDBEdition, "2000");
+}
+
+TEST_F(Login, LauncherWhoseConnectionFailsShowsBothMessagesThenTheDialog) {
+    QString bad = "Password=x;User ID=nobody;Initial Catalog=nodb;Data Source=127.0.0.1:1";
+    EXPECT_FALSE(form->startUp(Launcher(QString::fromUtf8(kGoodValues), bad)));
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QString::fromUtf8("错误信息：")));
+    EXPECT_EQ(ui.messages[0].title, QString::fromUtf8("信息文本"));
+    EXPECT_EQ(ui.messages[1].text, QString::fromUtf8("数据库连接失败!"));
+    EXPECT_EQ(ui.messages[1].title, QString::fromUtf8("连接提示"));
+    EXPECT_EQ(mainShown, 0);
+}
+
+TEST_F(Login, EachRefusalHasItsMessage) {
+    struct Case { const char* user; const char* password; const char* message; };
+    const Case cases[] = {
+        {"", "1234", "用户名不能为空!"},
+        {"1001", "", "密码不能为空!"},
+        {"1001", "wrong", "用户名或密码不正确,请重新输入!"},
+        {"1003", "1234", "对不起，您没有岗位，请选择系统管理员"},  // left the company
+        {"1006", "1234", "对不起，您没有岗位，请选择系统管理员"},  // post without a department row
+        {"qj", "qorbanmeltis4718", "用户名或密码不正确,请重新输入!"},  // no super-user in the settings
+    };
+    for (const Case& c : cases) {
+        ui.clear();
+        confirm(QString::fromUtf8(c.user), QString::fromUtf8(c.password));
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(c.message)}) << c.user;
+        EXPECT_EQ(mainShown, 0);
+        EXPECT_TRUE(gUserCode.isEmpty());
+    }
+    EXPECT_EQ(ui.messages.last().icon, MsgIcon::Information);
+}
+
+TEST_F(Login, OnePostIsTakenAtOnce) {
+    confirm("1001", "1234");
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_TRUE(form->List1->isHidden());
+    EXPECT_EQ(gUserName, QString::fromUtf8("张明"));
+    EXPECT_EQ(gDeptCode, "D01");
+    EXPECT_EQ(gDeptCategoryName, QString::fromUtf8("管理处"));
+}
+
+TEST_F(Login, TwoPostsAreListedAndOneIsChosen) {
+    confirm("1002", " pw ");  // the typed password is compared without its blanks
+    EXPECT_EQ(mainShown, 0);
+    ASSERT_EQ(form->List1->count(), 2);
+    QStringList entries = {form->List1->item(0)->text(), form->List1->item(1)->text()};
+    entries.sort();
+    EXPECT_EQ(entries, (QStringList{QString::fromUtf8("东城物业部 管理员(主要)"), QString::fromUtf8("西城物业部 主管(兼职)")}));
+    EXPECT_FALSE(form->List1->isHidden());
+    EXPECT_FALSE(form->Label2->isHidden());
+    EXPECT_TRUE(gUserCode.isEmpty());
+    for (int i = 0; i < 2; ++i)
+        if (form->List1->item(i)->text().contains(QString::fromUtf8("主管"))) form->List1->setCurrentRow(i);
+    form->List1_DblClick();
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(gPostCode, "P03");
+    EXPECT_EQ(gDeptName, QString::fromUtf8("西城物业部"));
+}
+
+TEST_F(Login, SuperUserComesFromTheSettingsAndIsExact) {
+    writeSettings(true);
+    confirm("qj ", "qorbanmeltis4718");
+    EXPECT_EQ(ui.lastText(), QString::fromUtf8("用户名或密码不正确,请重新输入!"));
+    confirm("qj", "qorbanmeltis4718");
+    EXPECT_EQ(gUserCode, QString::fromUtf8("超级用户"));
+    EXPECT_TRUE(gPostCode.isEmpty());
+    EXPECT_EQ(mainShown, 1);
+}
+
+TEST_F(Login, LogOffDialogClosesWithoutShowingTheMainWindow) {
+    form->Tag = QStringLiteral("切换");
+    confirm("1001", "1234");
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(gUserCode, "1001");
+}
+
+TEST_F(Login, FailedConnectionAtConfirmationEndsTheProgram) {
+    QFile::remove(tempPath("settings.ini"));
+    QFile f(tempPath("settings.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[DBConfig]\nSvr=127.0.0.1:1\nUID=x\nPWD=y\nDBname=z\n");
+    f.close();
+    confirm("1001", "1234");
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(ui.texts().last(), QString::fromUtf8("数据库连接失败!"));
+}

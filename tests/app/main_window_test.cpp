@@ -1,0 +1,163 @@
+#include "app/main_window.h"
+#include "app/menu_tree.h"
+#include "app_fixture.h"
+#include "common/screens.h"
+#include "common/session.h"
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+int gOpened = 0;
+void RegisterTestScreens() {
+    for (const char* name : {"frm前台收款处理", "frm产业信息", "Frm应收款处理", "Frm产业信息管理"}) {
+        RegisterScreen(QString::fromUtf8(name), ScreenKind::MdiChild, [](const ScreenRequest&) {
+            ++gOpened;
+            return new QLabel(QStringLiteral("screen"));
+        });
+    }
+}
+
+QStringList EnabledEntries(const MDIForm1& w) {
+    QStringList out;
+    for (const TopMenu& t : MainMenuTree()) {
+        if (w.isEntryEnabled(t.name)) out << t.name;
+        for (const MenuEntry& e : t.entries)
+            if (!e.separator && w.isEntryEnabled(e.name)) out << e.name;
+    }
+    out.sort();
+    return out;
+}
+
+QStringList Sorted(QStringList l) {
+    l.sort();
+    return l;
+}
+
+const QStringList kAlways = {"其它模块", "退出系统", "退出", "注销", "关于", "关于软件", "联系我们"};
+}
+
+class MainWindow : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        RegisterTestScreens();
+        gOpened = 0;
+        db().execScript(R"(
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G1', '收费处理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G1', '日常收费处理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G1', '大业主收款处理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G1', '房产信息', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G2', '日常收费处理', 0);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G2', '应收帐款处理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G2', '应收帐款生成', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G3', '产业信息管理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G3', '房产数据管理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G3', '没有这个菜单', 1);
+INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G1', 'P01', 1);
+INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G2', 'P01', 1);
+INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G3', 'P01', 0);
+INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G3', 'P02', 1);
+INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('项目管理', 'D01', 'P02');
+)");
+        window = std::make_unique<MDIForm1>();
+        window->quitProgram = [this] { ++quits; };
+    }
+    std::unique_ptr<MDIForm1> window;
+    int quits = 0;
+};
+
+TEST_F(MainWindow, MenuTreeHasEveryTopMenuAndTheHiddenEntry) {
+    EXPECT_EQ(MainMenuTree().size(), 12);
+    ASSERT_NE(window->entry("房产数据管理"), nullptr);
+    EXPECT_FALSE(window->entry("房产数据管理")->isVisible());
+    EXPECT_EQ(window->entry("系统设置WY")->text(), QString::fromUtf8("系统设置"));
+    EXPECT_EQ(window->entry("统计汇总")->text(), QString::fromUtf8("统计汇总(&T)"));
+    EXPECT_EQ(window->windowTitle(), "Tenvara");
+}
+
+TEST_F(MainWindow, AnyGrantEnablesAnEntryThatIsBuilt) {
+    LoginAs("1001", "D01", "P01");
+    window->load();
+    // 日常收费处理 is granted true by G1 and false by G2: it ends enabled. 大业主收款处理 is granted
+    // but not built; 房产信息 is built but its top menu is not granted; 授权 0 of G3 is ignored.
+    QStringList expected = kAlways;
+    expected << "收费处理" << "日常收费处理" << "应收帐款处理" << "应收帐款生成" << "房产信息";
+    EXPECT_EQ(EnabledEntries(*window), Sorted(expected));
+    EXPECT_FALSE(gAllOffices);
+}
+
+TEST_F(MainWindow, PostWithoutGrantsSeesOnlyTheFixedEntries) {
+    LoginAs("1009", "D01", "P77");
+    window->load();
+    EXPECT_EQ(EnabledEntries(*window), Sorted(kAlways));
+}
+
+TEST_F(MainWindow, HiddenEntryGrantedStaysInvisibleAndAllOfficesRightIsRead) {
+    LoginAs("1002", "D01", "P02");
+    window->load();
+    EXPECT_TRUE(window->isEntryEnabled("房产数据管理"));
+    EXPECT_FALSE(window->entry("房产数据管理")->isVisible());
+    EXPECT_TRUE(gAllOffices);
+}
+
+TEST_F(MainWindow, EmptyPopedomStopsWithTheDetailsBox) {
+    db().exec("INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G1', '收入凭证获取', NULL)");
+    LoginAs("1001", "D01", "P01");
+    window->load();
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QString::fromUtf8("错误号：")));
+    EXPECT_EQ(ui.messages[0].title, QString::fromUtf8("提示"));
+}
+
+TEST_F(MainWindow, SuperUserGetsEveryBuiltEntry) {
+    gUserCode = kSuperUserCode;
+    window->load();
+    QStringList on = EnabledEntries(*window);
+    for (const char* e : {"日常收费处理", "房产信息", "应收帐款生成", "房产数据管理", "短信平台", "统计汇总"})
+        EXPECT_TRUE(on.contains(QString::fromUtf8(e))) << e;
+    EXPECT_FALSE(on.contains(QString::fromUtf8("大业主收款处理")));  // not built
+    EXPECT_FALSE(on.contains(QString::fromUtf8("税控机对应操作员设置")));
+}
+
+TEST_F(MainWindow, OpeningAnOpenScreenOnlyBringsItToTheFront) {
+    gUserCode = kSuperUserCode;
+    window->load();
+    window->trigger("日常收费处理");
+    window->trigger("日常收费处理");
+    EXPECT_EQ(gOpened, 1);
+    EXPECT_EQ(window->clientArea()->subWindowList().size(), 1);
+}
+
+TEST_F(MainWindow, LogOffClosesScreensAndAppliesTheNewUsersRights) {
+    gUserCode = kSuperUserCode;
+    window->load();
+    window->trigger("日常收费处理");
+    window->runLogin = [] {
+        LoginAs("1009", "D01", "P77");
+        return true;
+    };
+    window->trigger("注销");
+    EXPECT_TRUE(window->clientArea()->subWindowList().isEmpty());
+    EXPECT_EQ(EnabledEntries(*window), Sorted(kAlways));
+    window->runLogin = [] {
+        gUserCode = kSuperUserCode;
+        return true;
+    };
+    window->logOff();
+    EXPECT_TRUE(window->isEntryEnabled("日常收费处理"));
+    window->runLogin = [] { return false; };  // Cancel in the log-off dialog ends the program
+    window->logOff();
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MainWindow, OtherModulesAndAbout) {
+    window->trigger("其它模块");
+    EXPECT_EQ(ui.lastText(), QString::fromUtf8("对不起，您不属于多模块系统。"));
+    window->trigger("关于软件");
+    ASSERT_EQ(window->clientArea()->subWindowList().size(), 1);
+    EXPECT_EQ(window->clientArea()->subWindowList()[0]->widget()->windowTitle(), QString::fromUtf8("关于TenvaraMIS系统2011版"));
+    window->trigger("退出");
+    EXPECT_EQ(quits, 1);
+}

@@ -18,7 +18,9 @@
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("TenvaraMIS系统"));
-    setFixedSize(TwipsToPixels(5115), TwipsToPixels(3420));
+    setFixedWidth(TwipsToPixels(5115));
+    setMinimumHeight(TwipsToPixels(3420));
+    resize(TwipsToPixels(5115), TwipsToPixels(3420));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(40, 60, 40, 16);
     auto* title = new QLabel(QStringLiteral("TenvaraMIS系统2011版"), this);
@@ -129,6 +131,9 @@ void frmLogin::cmdOK_Click() {
         }
         Label2->show();
         List1->show();
+        resize(width(), std::max(height(), TwipsToPixels(3420) + 110));
+        List1->setCurrentRow(0);
+        List1->setFocus();
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }

@@ -229,6 +229,19 @@ void Transaction::rollback() {
     }
 }
 
+WorkTable::WorkTable(Db& db, const QString& baseName, const QString& selectSql, const QVariantList& params)
+    : db_(db), name_(baseName + gTempSuffix) {
+    db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + name_);
+    db_.exec(QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(name_, selectSql), params);
+}
+
+WorkTable::~WorkTable() {
+    try {
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + name_);
+    } catch (...) {
+    }
+}
+
 void ExecuteBatch(Db& db, const QList<Statement>& statements) {
     Transaction t(db);
     for (int i = 0; i < statements.size(); ++i) {

@@ -109,6 +109,21 @@ private:
     int lastAffected_ = 0;
 };
 
+// A work table private to this connection (CREATE TEMP TABLE ... AS SELECT), dropped
+// when the object goes. `baseName` comes from the program's own list; the session's
+// suffix keeps two reports of one workstation apart.
+class WorkTable {
+public:
+    WorkTable(Db& db, const QString& baseName, const QString& selectSql, const QVariantList& params = {});
+    ~WorkTable();
+    WorkTable(const WorkTable&) = delete;
+    WorkTable& operator=(const WorkTable&) = delete;
+    const QString& name() const { return name_; }
+private:
+    Db& db_;
+    QString name_;
+};
+
 // One statement of a batch.
 struct Statement {
     QString sql;

@@ -160,3 +160,17 @@ TEST(ConnectionString, ReadsTheOleDbForm) {
     EXPECT_EQ(lite.backend, ConnectionSpec::Backend::Sqlite);
     EXPECT_EQ(lite.database, "demo.db");
 }
+
+TEST_F(DbLayer, WorkTableIsPrivateToItsConnectionAndDropped) {
+    db().exec("INSERT INTO 楼表 (管理处) VALUES ('01')");
+    db().exec("INSERT INTO 楼表 (管理处) VALUES ('02')");
+    auto other = openSecond();
+    {
+        WorkTable t(db(), "ZJTJ_", "SELECT 管理处 FROM 楼表 WHERE 管理处 <> ?", {"02"});
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + t.name()).toInt(), 1);
+        WorkTable same(*other, "ZJTJ_", "SELECT 管理处 FROM 楼表");  // same name on another workstation
+        EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM " + same.name()).toInt(), 2);
+        EXPECT_TRUE(db().tableExists(t.name()));
+    }
+    EXPECT_FALSE(db().tableExists("ZJTJ_"));
+}

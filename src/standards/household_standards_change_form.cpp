@@ -151,7 +151,8 @@ void Frm收费标准更改::setModeText(const QString& t) { Panels[0]->setText(t
 
 void Frm收费标准更改::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!firstActivation_) return;
+    if (hooked_) return;
+    hooked_ = true;
     frame_ = qobject_cast<QMdiSubWindow*>(parentWidget());
     QMdiArea* area = frame_ ? frame_->mdiArea() : nullptr;
     if (!area || area->activeSubWindow() == frame_) {

@@ -66,6 +66,7 @@ private:
     qint64 roomId_;       // the form's Tag
     qint64 householdId_;  // Grid1.Tag (0 when none)
     ItemList items_;      // Combo6's entries with their codes
+    bool hooked_ = false;
     bool firstActivation_ = true;
     bool otherWasActive_ = false;
     QPointer<QMdiSubWindow> frame_;

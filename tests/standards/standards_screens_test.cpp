@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/screens.h"
 #include "standards/household_standards.h"
 #include "standards/household_standards_change_form.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -195,6 +198,10 @@ TEST_F(StandardsTest, ChangeScreenOpensByFormNameForTheHandedHousehold) {
     ASSERT_TRUE(HasScreen(kHouseholdStandardsChangeForm));
     ASSERT_TRUE(HasScreen(kHouseholdStandardsSheetForm));
     ASSERT_TRUE(HasScreen(kRoomStandardsAdjustForm));
+    // Shown as a child window of the main window, it lists on its activation.
+    QMdiArea area;
+    area.show();
+    SetMainClientArea(&area);
     QWidget* w = ShowScreen(kHouseholdStandardsChangeForm,
                             {QString(), {{"S_ID", room_}, {"ZH_ID", household_}}, nullptr});
     ASSERT_TRUE(w);
@@ -202,7 +209,14 @@ TEST_F(StandardsTest, ChangeScreenOpensByFormNameForTheHandedHousehold) {
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->rows(), 2);
     EXPECT_EQ(w->windowTitle(), "收费标准更改");
-    w->close();
+    // A second screen and back: the list is read again.
+    addStandard(household_, "05", "2023-01-01", "500", "500", 0);
+    QWidget* other = ShowScreen(kRoomStandardsAdjustForm);
+    ASSERT_TRUE(other);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    EXPECT_EQ(grid->rows(), 3);
+    area.closeAllSubWindows();
+    SetMainClientArea(nullptr);
 
     Frm收费标准更改 none(room_, 0);
     none.show();

@@ -365,7 +365,7 @@ void Frm收费标准调整::save() {
     }
     if (Grid3->rows() == Grid3->row() + 1) {
         新增();
-        appendNewLine();
+        if (saved_) appendNewLine();  // nothing was written: the line stays the new line
     } else {
         修正();
         Grid3->setRow(Grid3->rows() - 1);
@@ -392,6 +392,7 @@ void Frm收费标准调整::setLine(int row, const RoomAdjustmentEntry& e) {
 }
 
 void Frm收费标准调整::新增() {
+    saved_ = false;
     if (grid3Tag_.isEmpty()) return;
     try {
         const RoomAdjustmentEntry e = entryFields();
@@ -402,6 +403,7 @@ void Frm收费标准调整::新增() {
         Grid3->setTextMatrix(row, cNo, QString::number(row));
         setLine(row, e);
         Grid3->setTextMatrix(row, cId, QString::number(r.roomStandardId));
+        saved_ = true;
         Text1[fDate]->setFocus();
     } catch (const DbError& e) {
         ShowProcError(e, QStringLiteral("新增"));

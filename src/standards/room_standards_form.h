@@ -67,4 +67,5 @@ private:
     ItemList items_;
     QString grid3Tag_;
     bool centred_ = false;
+    bool saved_ = false;  // the last 新增 wrote its rows
 };

@@ -25,7 +25,7 @@ CREATE TABLE IF NOT EXISTS WYDJ (
     CZY_ID TEXT,
     DH TEXT,
     GYD TEXT,
-    Histroy INTEGER,
+    Histroy INTEGER DEFAULT 0,
     JE NUMERIC(19,4),
     SC TEXT,
     StDate TEXT,
@@ -40,7 +40,7 @@ CREATE TABLE IF NOT EXISTS WYDJ (
     备注 TEXT,
     类型 TEXT,
     计算方式 TEXT,
-    银行划转 INTEGER
+    银行划转 INTEGER DEFAULT 0
 );
 
 CREATE TABLE IF NOT EXISTS 分等收费标准明细 (

@@ -1,0 +1,478 @@
+#include "standards/household_standards_change_form.h"
+#include "common/clock.h"
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/forms.h"
+#include "common/grid_helpers.h"
+#include "common/session.h"
+#include "common/ui_services.h"
+#include "standards/household_standards.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+enum Col { cNo, cDate, cItem, cStandard, cActual, cWenHao, cType, cBasis, cId, cCode, cCount };
+enum Field { fDate = 0, fStandard = 1, fActual = 2, fWenHao = 3 };
+const QString kModeAdjust = QStringLiteral("调整标准");
+const QString kModeNewItem = QStringLiteral("新增项目");
+const QString kModeHistory = QStringLiteral("修改或删除记录");
+
+void ShowDbError(const DbError& e) { ShowErrorBrief(e.number(), e.text()); }
+}
+
+Frm收费标准更改::Frm收费标准更改(qint64 roomId, qint64 householdId, QWidget* parent)
+    : QWidget(parent), roomId_(roomId), householdId_(householdId) {
+    setWindowTitle(QStringLiteral("收费标准更改"));
+    resize(900, 520);
+
+    auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromUtf8(name)); };
+    Combo6 = new QComboBox(this);
+    named(Combo6, "Combo6");
+    const char* textNames[] = {"Text1_0", "Text1_1", "Text1_2", "Text1_3"};
+    for (int i = 0; i < 4; ++i) {
+        Text1[i] = new QLineEdit(this);
+        named(Text1[i], textNames[i]);
+        EnterMovesFocus(Text1[i]);
+    }
+    InstallDecimalFilter(Text1[fStandard]);
+    InstallDecimalFilter(Text1[fActual]);
+    Text1[fStandard]->setReadOnly(true);
+    Text1[fActual]->setReadOnly(true);
+    Combo3 = new QComboBox(this);
+    named(Combo3, "Combo3");
+    Combo3->addItems(kHouseholdAdjustmentKinds);
+    CbType = new QComboBox(this);
+    named(CbType, "CbType");
+    CbType->addItems(kChargeTypeTexts);
+    CbSuan = new QComboBox(this);
+    named(CbSuan, "CbSuan");
+    CbSuan->addItems(kUnitPriceBases);
+    for (QComboBox* c : {Combo6, Combo3, CbType, CbSuan}) {
+        c->setCurrentIndex(-1);
+        c->setEnabled(false);
+    }
+    Command1 = new QPushButton(QStringLiteral("确定"), this);
+    named(Command1, "Command1");
+    Command4 = new QPushButton(QStringLiteral("收费调整"), this);
+    named(Command4, "Command4");
+    Command2 = new QPushButton(QStringLiteral("新增项目"), this);
+    named(Command2, "Command2");
+    Command5 = new QPushButton(QStringLiteral("修改记录"), this);
+    named(Command5, "Command5");
+    Command3 = new QPushButton(QStringLiteral("删除记录"), this);
+    named(Command3, "Command3");
+    Command5->setEnabled(false);
+    Command3->setEnabled(false);
+    Check1 = new QCheckBox(QStringLiteral("显示历史调整记录"), this);
+    named(Check1, "Check1");
+    Grid1 = new FlexGrid(this);
+    named(Grid1, "Grid1");
+    Grid1->setFixedCols(1);
+    Grid1->setFormatString(QStringLiteral("序 |<调整日期  |<收费项目  |<标准金额|<实收金额|<签报文号|<类型|<计算方式||"));
+    Grid1->setFixedAlignment(cId, FlexGrid::General);
+    Grid1->setFixedAlignment(cCode, FlexGrid::General);
+    Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid1->setRows(1);
+    hideKeyColumns();
+
+    StatusBar1 = new QStatusBar(this);
+    named(StatusBar1, "StatusBar1");
+    for (int i = 0; i < 7; ++i) {
+        Panels[i] = new QLabel(this);
+        StatusBar1->addWidget(Panels[i], i == 4 ? 1 : 0);
+    }
+    Panels[0]->setText(QStringLiteral("部门"));
+    Panels[2]->setText(QStringLiteral("岗位"));
+    Panels[5]->setText(Today().toString(QStringLiteral("yyyy-MM-dd")));
+    Panels[6]->setText(Now().toString(QStringLiteral("HH:mm")));
+
+    // The entry panel, from the top: item, date, amounts, sign-off number, kind, type, basis.
+    auto* panel = new QGridLayout;
+    auto row = [&](int r, const QString& label, QWidget* w) {
+        panel->addWidget(new QLabel(label, this), r, 0);
+        panel->addWidget(w, r, 1);
+    };
+    row(0, QStringLiteral("收费项目"), Combo6);
+    row(1, QStringLiteral("调整日期"), Text1[fDate]);
+    row(2, QStringLiteral("标准金额"), Text1[fStandard]);
+    row(3, QStringLiteral("实收金额"), Text1[fActual]);
+    row(4, QStringLiteral("签报文号"), Text1[fWenHao]);
+    row(5, QStringLiteral("调整说明"), Combo3);
+    row(6, QStringLiteral("类    型"), CbType);
+    row(7, QStringLiteral("计算方式"), CbSuan);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command4);
+    buttons->addWidget(Command2);
+    buttons->addWidget(Command5);
+    buttons->addWidget(Command3);
+    panel->addLayout(buttons, 8, 0, 1, 2);
+    panel->setRowStretch(9, 1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(Check1);
+    left->addWidget(Grid1, 1);
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 3);
+    body->addLayout(panel, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addWidget(StatusBar1);
+    setTabOrder(Combo6, Text1[fDate]);
+    setTabOrder(Text1[fDate], Text1[fStandard]);
+    setTabOrder(Text1[fStandard], Text1[fActual]);
+    setTabOrder(Text1[fActual], Text1[fWenHao]);
+    setTabOrder(Text1[fWenHao], Combo3);
+    setTabOrder(Combo3, CbType);
+    setTabOrder(CbType, CbSuan);
+    setTabOrder(CbSuan, Command1);
+
+    connect(Grid1, &FlexGrid::cellClicked, this, [this](int r, int) { Grid1_Click(r); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    connect(CbType, &QComboBox::activated, this, [this] { CbType_Click(); });
+    connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+QString Frm收费标准更改::modeText() const { return Panels[0]->text(); }
+void Frm收费标准更改::setModeText(const QString& t) { Panels[0]->setText(t); }
+
+void Frm收费标准更改::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (hooked_) return;
+    hooked_ = true;
+    frame_ = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = frame_ ? frame_->mdiArea() : nullptr;
+    if (!area || area->activeSubWindow() == frame_) {
+        firstActivation_ = false;
+        Form_Activate();
+    }
+    if (area) {
+        // Every return to this screen from another screen reloads it; a message
+        // box in between does not.
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            if (!w) return;
+            if (w != frame_) {
+                otherWasActive_ = true;
+                return;
+            }
+            if (firstActivation_ || otherWasActive_) {
+                firstActivation_ = otherWasActive_ = false;
+                Form_Activate();
+            }
+        });
+    }
+}
+
+void Frm收费标准更改::hideKeyColumns() {
+    Grid1->setColWidth(cId, 0);
+    Grid1->setColWidth(cCode, 0);
+}
+
+void Frm收费标准更改::fitColumns() {
+    GridAutoColWidth(*Grid1, this);
+    hideKeyColumns();
+}
+
+void Frm收费标准更改::Form_Activate() {
+    try {
+        CenterForm(this);
+        Panels[1]->setText(u' ' + gDeptName);
+        Panels[3]->setText(u' ' + gPostName);
+        items_ = ItemList(LoadItemsInUse(Conn()));
+        items_.fill(Combo6);
+        VisibleXM();
+        hideKeyColumns();
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+}
+
+void Frm收费标准更改::VisibleXM() {
+    const QVector<ChangeRow> rows = householdId_ ? ListChangeRows(Conn(), householdId_, Check1->isChecked()) : QVector<ChangeRow>();
+    Command3->setEnabled(false);
+    Command5->setEnabled(false);
+    Grid1->setRows(1);
+    for (const ChangeRow& r : rows) {
+        const int n = Grid1->rows();
+        QStringList cells(cCount);
+        cells[cNo] = QString::number(n);
+        cells[cDate] = r.startDate;
+        cells[cItem] = items_.textOf(r.itemCode);
+        cells[cStandard] = r.standard.toString(2);
+        cells[cActual] = r.actual.toString(2);
+        cells[cWenHao] = r.wenHao;
+        cells[cType] = r.typeText;
+        cells[cBasis] = r.basis;
+        cells[cId] = QString::number(r.id);
+        cells[cCode] = r.itemCode;
+        Grid1->addItem(cells.join(u'\t'));
+        GridAutoColWidthAll(*Grid1, this);
+    }
+    hideKeyColumns();
+    if (rows.isEmpty()) {
+        Command4->setEnabled(false);
+        Command5->setEnabled(false);
+    }
+}
+
+void Frm收费标准更改::Grid1_Click(int row) {
+    try {
+        if (Grid1->rows() <= 1 || row < 1) return;
+        Grid1->setRow(row);
+        Grid1->selectRow(row - Grid1->fixedRows());
+        Combo6->setCurrentIndex(-1);
+        if (!Grid1->textMatrix(row, cItem).isEmpty())
+            Combo6->setCurrentIndex(Combo6->findText(Grid1->textMatrix(row, cItem), Qt::MatchExactly));
+        Text1[fStandard]->setText(Grid1->textMatrix(row, cStandard));
+        Text1[fActual]->setText(Grid1->textMatrix(row, cActual));
+        const QString type = Grid1->textMatrix(row, cType);
+        CbType->setCurrentIndex(CbType->findText(type, Qt::MatchExactly));
+        CbSuan->setCurrentIndex(type == kChargeTypeTexts[1] ? CbSuan->findText(Grid1->textMatrix(row, cBasis), Qt::MatchExactly)
+                                                            : -1);
+        CbType->setEnabled(false);
+        CbSuan->setEnabled(false);
+        Combo6->setEnabled(false);
+        if (!Check1->isChecked()) {
+            Text1[fDate]->clear();
+            Text1[fWenHao]->clear();
+            setModeText(QString());
+            Command4->setEnabled(true);
+        } else {
+            Text1[fDate]->setText(Grid1->textMatrix(row, cDate));
+            Text1[fWenHao]->setText(Grid1->textMatrix(row, cWenHao));
+            Command3->setEnabled(true);
+            Command5->setEnabled(true);
+            Combo3->setCurrentIndex(-1);
+            Combo3->setEnabled(false);
+            setModeText(kModeHistory);
+        }
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+}
+
+void Frm收费标准更改::Command4_Click() {
+    setModeText(kModeAdjust);
+    Command1->setEnabled(true);
+    Combo3->setEnabled(true);
+    Combo3->setFocus();
+}
+
+void Frm收费标准更改::Command2_Click() {
+    setModeText(kModeNewItem);
+    Combo6->setEnabled(true);
+    CbType->setEnabled(true);
+    Combo3->setEnabled(false);
+    CbSuan->setEnabled(false);
+    for (QLineEdit* t : Text1) t->clear();
+    Text1[fStandard]->setReadOnly(false);
+    Text1[fActual]->setReadOnly(false);
+    Combo3->setCurrentIndex(-1);
+    Combo6->setFocus();
+    Command1->setEnabled(true);
+}
+
+void Frm收费标准更改::Combo3_Click() {
+    const QString kind = Combo3->currentText();
+    if (kind == kKindCancel) {
+        Text1[fStandard]->setText(QStringLiteral("0"));
+        Text1[fActual]->setText(QStringLiteral("0"));
+        Text1[fStandard]->setReadOnly(true);
+        Text1[fActual]->setReadOnly(true);
+    } else if (kHouseholdAdjustmentKinds.contains(kind)) {
+        Text1[fStandard]->setReadOnly(false);
+        Text1[fActual]->setReadOnly(false);
+    }
+}
+
+void Frm收费标准更改::CbType_Click() {
+    if (CbType->currentIndex() == 1) CbSuan->setEnabled(true);
+    else CbSuan->setCurrentIndex(-1);
+}
+
+void Frm收费标准更改::Check1_Click() {
+    try {
+        VisibleXM();
+        if (Check1->isChecked()) {
+            CbType->setEnabled(true);
+            Command4->setEnabled(false);
+            Command2->setEnabled(false);
+            Command1->setEnabled(false);
+        } else {
+            Command2->setEnabled(true);
+            Command1->setEnabled(true);
+            Command4->setEnabled(true);
+            Combo3->setEnabled(true);
+            Combo6->setEnabled(true);
+        }
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+}
+
+StandardEntry Frm收费标准更改::entry() const {
+    StandardEntry e;
+    e.date = Text1[fDate]->text();
+    e.standard = Text1[fStandard]->text();
+    e.actual = Text1[fActual]->text();
+    e.wenHao = Text1[fWenHao]->text();
+    e.type = TypeBlock::FromChoice(CbType->currentIndex(), CbSuan->currentIndex() >= 0 ? CbSuan->currentText() : QString());
+    return e;
+}
+
+void Frm收费标准更改::focusField(int field) {
+    switch (EntryField(field)) {
+    case EntryField::Date: Text1[fDate]->setFocus(); break;
+    case EntryField::Standard: Text1[fStandard]->setFocus(); break;
+    case EntryField::Actual: Text1[fActual]->setFocus(); break;
+    case EntryField::Item: Combo6->setFocus(); break;
+    default: break;
+    }
+}
+
+void Frm收费标准更改::Command1_Click() {
+    try {
+        if (modeText() == kModeAdjust) 标准调整();
+        else if (modeText() == kModeNewItem && !addNewItem()) return;
+        fitColumns();
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+}
+
+void Frm收费标准更改::标准调整() {
+    const int row = Grid1->row();
+    if (Grid1->rows() <= 1 || row < 1) return;
+    AdjustRequest r;
+    r.roomId = roomId_;
+    r.householdId = householdId_;
+    r.rowId = Grid1->textMatrix(row, cId).toLongLong();
+    r.rowStartDate = Grid1->textMatrix(row, cDate);
+    r.rowStandardText = Grid1->textMatrix(row, cStandard);
+    r.rowActualText = Grid1->textMatrix(row, cActual);
+    r.kind = Combo3->currentIndex() >= 0 ? Combo3->currentText() : QString();
+    r.itemCode = ItemList::ChosenCode(Combo6);
+    r.entry = entry();
+    WriteResult w = AdjustStandard(Conn(), r);
+    if (w.failure) {
+        MsgBox(w.failure->message);
+        focusField(int(w.failure->focus));
+        return;
+    }
+    if (r.kind == kKindCancel) {
+        if (Grid1->rows() > 2) Grid1->removeItem(row);
+        else Grid1->setRows(1);
+        return;
+    }
+    Grid1->setTextMatrix(row, cDate, r.entry.date);
+    Grid1->setTextMatrix(row, cStandard, w.standard.toString(2));
+    Grid1->setTextMatrix(row, cActual, w.actual.toString(2));
+    Grid1->setTextMatrix(row, cWenHao, r.entry.wenHao);
+    Grid1->setTextMatrix(row, cType, CbType->currentText());
+    if (CbType->currentIndex() == 1) Grid1->setTextMatrix(row, cBasis, CbSuan->currentText());
+    Grid1->setTextMatrix(row, cId, QString::number(w.standardId));
+}
+
+bool Frm收费标准更改::addNewItem() {
+    NewItemRequest r;
+    r.roomId = roomId_;
+    r.householdId = householdId_;
+    r.itemCode = ItemList::ChosenCode(Combo6);
+    r.itemText = Combo6->currentText();
+    for (int i = 1; i < Grid1->rows(); ++i) r.listedCodes << Grid1->textMatrix(i, cCode);
+    r.typeIsUnitPrice = CbType->currentIndex() == 1;
+    r.entry = entry();
+    WriteResult w = AddItemStandard(Conn(), r);
+    if (w.failure) {
+        MsgBox(w.failure->message);
+        focusField(int(w.failure->focus));
+        return false;
+    }
+    QStringList cells(cCount);
+    cells[cDate] = r.entry.date;
+    cells[cItem] = Combo6->currentText();
+    cells[cStandard] = w.standard.toString(2);
+    cells[cActual] = w.actual.toString(2);
+    cells[cWenHao] = r.entry.wenHao;
+    cells[cType] = CbType->currentText();
+    if (r.typeIsUnitPrice) cells[cBasis] = CbSuan->currentText();
+    cells[cId] = QString::number(w.standardId);
+    cells[cCode] = r.itemCode;
+    Grid1->addItem(cells.join(u'\t'));
+    Grid1->setRow(Grid1->rows() - 1);
+    Grid1->selectRow(Grid1->rows() - 1 - Grid1->fixedRows());
+    return true;
+}
+
+void Frm收费标准更改::Command5_Click() {
+    CbType->setEnabled(true);
+    const int row = Grid1->row();
+    if (Grid1->rows() <= 1 || row < 1) return;
+    try {
+        CorrectRequest r;
+        r.roomId = roomId_;
+        r.rowId = Grid1->textMatrix(row, cId).toLongLong();
+        r.itemCode = ItemList::ChosenCode(Combo6);
+        r.entry = entry();
+        WriteResult w = CorrectStandard(Conn(), r);
+        if (w.failure) {
+            MsgBox(w.failure->message);
+            focusField(int(w.failure->focus));
+            return;
+        }
+        Grid1->setTextMatrix(row, cDate, r.entry.date);
+        Grid1->setTextMatrix(row, cStandard, w.standard.toString(2));
+        Grid1->setTextMatrix(row, cActual, w.actual.toString(2));
+        Grid1->setTextMatrix(row, cWenHao, r.entry.wenHao);
+        Grid1->setTextMatrix(row, cType, CbType->currentText());
+        if (CbType->currentIndex() == 1) {
+            Grid1->setTextMatrix(row, cBasis, CbSuan->currentText());
+        } else {
+            CbSuan->setCurrentIndex(-1);
+            Grid1->setTextMatrix(row, cBasis, QString());
+        }
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+}
+
+void Frm收费标准更改::Command3_Click() {
+    const int row = Grid1->row();
+    if (Grid1->rows() <= 1 || row < 1) return;
+    try {
+        const QString question = QStringLiteral("是否要删除") + Grid1->textMatrix(row, cDate) + QStringLiteral("的")
+                                 + Grid1->textMatrix(row, cItem) + QStringLiteral("设置记录？");
+        if (MsgBox(question, {}, MsgIcon::Information, MsgButtons::YesNo) != MsgResult::Yes) return;
+        DeleteStandard(Conn(), Grid1->textMatrix(row, cId).toLongLong());
+        if (Grid1->rows() > 2) {
+            Grid1->removeItem(row);
+            for (int i = 1; i < Grid1->rows(); ++i) Grid1->setTextMatrix(i, cNo, QString::number(i));
+            return;
+        }
+        Grid1->setRows(1);
+        if (Check1->isChecked()) {
+            Check1->setChecked(false);
+            Check1_Click();
+        }
+        Command4->setEnabled(false);
+        Command5->setEnabled(false);
+        Command3->setEnabled(false);
+        Command1->setEnabled(false);
+        setModeText(QString());
+    } catch (const DbError& e) {
+        ShowDbError(e);
+    }
+}

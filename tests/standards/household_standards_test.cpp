@@ -1,0 +1,291 @@
+#include "standards/household_standards.h"
+#include "standards_fixture.h"
+
+class HouseholdStandards : public StandardsTest {
+protected:
+    // One current row of item 01 at 100.00 linked to a room standard, as the
+    // change screen's list shows it.
+    qint64 currentRoomStandard_ = 0, current_ = 0;
+    void makeCurrent(const QString& standard = "100", const QString& actual = "100") {
+        currentRoomStandard_ = addRoomStandard(room_, "01", "2012-03-15", standard, actual);
+        current_ = addStandard(household_, "01", "2012-03-15", standard, actual, 0, currentRoomStandard_);
+    }
+    AdjustRequest adjust(const QString& kind, const QString& standard, const QString& actual,
+                         const QString& date = "2013-01-01") {
+        AdjustRequest r;
+        r.roomId = room_;
+        r.householdId = household_;
+        r.rowId = current_;
+        r.rowStartDate = "2012-03-15";
+        r.rowStandardText = "100.00";
+        r.rowActualText = "100.00";
+        r.kind = kind;
+        r.itemCode = "01";
+        r.entry = {date, standard, actual, "2013-物业-001", TypeBlock::FromChoice(0, {})};
+        return r;
+    }
+};
+
+TEST_F(HouseholdStandards, AmountInForceTakesTheLatestStartByMonth) {
+    addStandard(household_, "01", "2011-07-20", "30", "30", 1);
+    addStandard(household_, "01", "2012-03-15", "40", "40", 0);
+    addStandard(household_, "02", "2010-01-01", "99", "99", 0);       // another item
+    addStandard(household_ + 1, "01", "2010-01-01", "77", "77", 0);   // another household
+    const struct { const char* month; const char* amount; } cases[] = {
+        {"201203", "40.00"}, {"201202", "30.00"}, {"201106", "0.00"}, {"201107", "30.00"}, {"201512", "40.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(AmountInForce(db(), household_, "01", c.month).toString(), c.amount) << c.month;
+}
+
+TEST_F(HouseholdStandards, AmountInForceOfEqualStartsTakesTheRowWrittenLast) {
+    addStandard(household_, "01", "2012-03-01", "40", "40", 1);
+    addStandard(household_, "01", "2012-03-01", "45", "45", 0);
+    EXPECT_EQ(AmountInForce(db(), household_, "01", "201203").toString(), "45.00");
+}
+
+TEST_F(HouseholdStandards, SeedingCopiesTheRoomsCurrentStandardAmounts) {
+    const qint64 fee = addRoomStandard(room_, "01", "2020-01-01", "120", "100");  // actual differs: the standard is copied
+    const qint64 water = addRoomStandard(room_, "02", "2020-01-01", "30", "30");
+    addRoomStandard(room_, "05", "2020-01-01", "500", "500");
+    addRoomStandard(room_, "01", "2019-01-01", "90", "90", 1);  // history: not seeded
+
+    SeedResult s = SeedFromRoom(db(), household_, room_, "2024/03/01");
+    ASSERT_TRUE(s.roomHasStandards);
+    ASSERT_EQ(s.rows.size(), 3);
+    EXPECT_EQ(s.rows[0].itemText, "01 物业管理费");
+    EXPECT_EQ(s.rows[0].subjectName, "物业管理收入");
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND Histroy = 0 AND StDate = '2024-03-01' AND BZ = JE AND ZL_ID IS NULL", {household_}), 3);
+    EXPECT_EQ(money("SELECT JE FROM WYDJ WHERE TZ_ID = ?", {fee}).toString(), "120.00");
+    EXPECT_EQ(money("SELECT BZ FROM WYDJ WHERE TZ_ID = ?", {water}).toString(), "30.00");
+
+    // Listed again without seeding twice.
+    EXPECT_EQ(ListSheetRows(db(), household_, false).size(), 3);
+    SeedResult again = SeedFromRoom(db(), household_, room_, "2024-03-01");
+    EXPECT_TRUE(again.rows.isEmpty());
+    EXPECT_EQ(count("WYDJ"), 3);
+}
+
+TEST_F(HouseholdStandards, SeedingARoomWithoutStandardsWritesNothing) {
+    addRoomStandard(room_, "01", "2019-01-01", "90", "90", 1);
+    SeedResult s = SeedFromRoom(db(), household_, room_, "2024-03-01");
+    EXPECT_FALSE(s.roomHasStandards);
+    EXPECT_EQ(count("WYDJ"), 0);
+}
+
+TEST_F(HouseholdStandards, SheetListsCurrentRowsWithAnItemAndHistoryOnRequest) {
+    addStandard(household_, "01", "2012-01-01", "80", "80", 1);
+    addStandard(household_, "01", "2013-01-01", "100", "100", 0);
+    addStandard(household_, "02", "2013-01-01", "30", "30", QVariant());  // Histroy NULL: not on the sheet
+    addStandard(household_, "99", "2013-01-01", "10", "10", 0);           // no such item: left out
+    QVector<SheetRow> current = ListSheetRows(db(), household_, false);
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_EQ(current[0].standard, "100.00");
+    EXPECT_EQ(current[0].startDate, "2013-01-01");
+    EXPECT_EQ(current[0].subjectCode, "510101");
+
+    QVector<SheetRow> all = ListSheetRows(db(), household_, true);
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_TRUE(all[0].history);
+    EXPECT_EQ(all[0].startDate, "2012-01-01");
+    EXPECT_FALSE(all[1].history);
+    EXPECT_FALSE(all[2].history);  // NULL reads as current
+}
+
+TEST_F(HouseholdStandards, BankMarkChangesOnlyCurrentRows) {
+    const qint64 current = addStandard(household_, "01", "2013-01-01", "100", "100", 0);
+    const qint64 old = addStandard(household_, "01", "2012-01-01", "80", "80", 1);
+    SetBankWithholding(db(), current, true);
+    EXPECT_EQ(integer("SELECT 银行划转 FROM WYDJ WHERE ID = ?", {current}), 1);
+    SetBankWithholding(db(), current, false);
+    EXPECT_EQ(integer("SELECT 银行划转 FROM WYDJ WHERE ID = ?", {current}), 0);
+    EXPECT_THROW(SetBankWithholding(db(), old, true), ConcurrencyError);
+    EXPECT_EQ(integer("SELECT COALESCE(银行划转, 0) FROM WYDJ WHERE ID = ?", {old}), 0);
+}
+
+TEST_F(HouseholdStandards, StartDateChangeMovesRowsAndRoomStandardsTogether) {
+    const qint64 tz = addRoomStandard(room_, "01", "2020-01-01", "100", "100");
+    const qint64 a = addStandard(household_, "01", "2020-01-01", "100", "100", 0, tz);
+    const qint64 b = addStandard(household_, "02", "2020-01-01", "30", "30", 0);
+    EXPECT_FALSE(ChangeStartDates(db(), {{a, tz, "2024/5/6"}, {b, 0, ""}}));
+    EXPECT_EQ(text("SELECT StDate FROM WYDJ WHERE ID = ?", {a}), "2024-05-06");
+    EXPECT_EQ(text("SELECT TZ_TZRQ FROM WYZJ_TZ WHERE TZ_ID = ?", {tz}), "2024-05-06");
+    EXPECT_TRUE(db().scalar("SELECT StDate FROM WYDJ WHERE ID = ?", {b}).isNull());
+
+    // One date that is no date: nothing of the batch is written.
+    std::optional<EntryFailure> f = ChangeStartDates(db(), {{a, tz, "2025-01-01"}, {b, 0, "2025-02-30"}});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->message, "第2行的起始日期“2025-02-30”不是合法日期");
+    EXPECT_EQ(text("SELECT StDate FROM WYDJ WHERE ID = ?", {a}), "2024-05-06");
+    EXPECT_EQ(text("SELECT TZ_TZRQ FROM WYZJ_TZ WHERE TZ_ID = ?", {tz}), "2024-05-06");
+}
+
+TEST_F(HouseholdStandards, EachAdjustmentKindLeavesTheReplacedRowAsHistory) {
+    const struct {
+        const char* kind;
+        const char* standard;
+        const char* actual;
+        const char* standardChange;
+        const char* actualChange;
+        int newHistory;
+    } cases[] = {
+        {"增加", "120", "120", "20.00", "20.00", 0},       {"减少", "80", "80", "20.00", "20.00", 0},
+        {"取消", "0", "0", "100.00", "100.00", 1},         {"减免(增加)", "100", "70", "0.00", "30.00", 0},
+        {"减免(减少)", "130", "110", "30.00", "10.00", 0}, {"超标(增加)", "100", "150", "0.00", "50.00", 0},
+        {"超标(减少)", "100", "90", "0.00", "10.00", 0},   {"", "100", "60", "0.00", "40.00", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        db().exec("DELETE FROM WYDJ");
+        db().exec("DELETE FROM WYZJ_TZ");
+        makeCurrent();
+        WriteResult w = AdjustStandard(db(), adjust(c.kind, c.standard, c.actual));
+        ASSERT_FALSE(w.failure) << w.failure->message.toStdString();
+        EXPECT_EQ(integer("SELECT Histroy FROM WYDJ WHERE ID = ?", {current_}), 1);
+        EXPECT_EQ(integer("SELECT Histroy FROM WYDJ WHERE ID = ?", {w.standardId}), c.newHistory);
+        EXPECT_EQ(integer("SELECT TZ_ID FROM WYDJ WHERE ID = ?", {w.standardId}), w.roomStandardId);
+        EXPECT_EQ(text("SELECT StDate FROM WYDJ WHERE ID = ?", {w.standardId}), "2013-01-01");
+        EXPECT_EQ(text("SELECT WenHao FROM WYDJ WHERE ID = ?", {w.standardId}), "2013-物业-001");
+        EXPECT_EQ(text("SELECT 类型 FROM WYDJ WHERE ID = ?", {w.standardId}), "0");
+        EXPECT_EQ(money("SELECT JE FROM WYDJ WHERE ID = ?", {w.standardId}), Money::Parse(QString::fromUtf8(c.actual)));
+        EXPECT_EQ(text("SELECT COALESCE(TZ_SM, '') FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}), QString::fromUtf8(c.kind));
+        EXPECT_EQ(money("SELECT TZ_BZJETZS FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}).toString(), c.standardChange);
+        EXPECT_EQ(money("SELECT TZ_ssjetzs FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}).toString(), c.actualChange);
+        EXPECT_EQ(integer("SELECT S_ID FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}), room_);
+        // The room standard the replaced row points to stays as it was.
+        EXPECT_EQ(money("SELECT TZ_JE FROM WYZJ_TZ WHERE TZ_ID = ?", {currentRoomStandard_}).toString(), "100.00");
+        EXPECT_EQ(count("WYDJ"), 2);
+    }
+}
+
+TEST_F(HouseholdStandards, AdjustmentRulesRefuseAndWriteNothing) {
+    makeCurrent();
+    const struct {
+        const char* kind;
+        const char* standard;
+        const char* actual;
+        const char* message;
+        EntryField focus;
+    } cases[] = {
+        {"增加", "120", "110", "标准金额与实收金额不一致", EntryField::None},
+        {"增加", "90", "90", "你选择增加调整，标准金额不能小于100.00", EntryField::Standard},
+        {"减少", "110", "110", "你选择减少调整，标准金额不能大于100.00", EntryField::Standard},
+        {"取消", "5", "5", "你选择取消调整，标准金额应该为0", EntryField::Standard},
+        {"减免(增加)", "80", "110", "你选择减免 (增加)调整，实收金额不能大于100.00", EntryField::Actual},
+        {"减免(减少)", "100", "90", "你选择减免 (减少)调整，实收金额不能小于100.00", EntryField::Actual},
+        {"超标(增加)", "100", "90", "你选择超标 (增加)调整，实收金额不能小于100.00", EntryField::Actual},
+        {"超标(减少)", "100", "110", "你选择超标 (减少)调整，实收金额不能大于100.00", EntryField::Actual},
+        {"增加", "abc", "120", "标准金额必须是数字", EntryField::Standard},
+    };
+    for (const auto& c : cases) {
+        WriteResult w = AdjustStandard(db(), adjust(c.kind, c.standard, c.actual));
+        ASSERT_TRUE(w.failure) << c.kind;
+        EXPECT_EQ(w.failure->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(w.failure->focus, c.focus) << c.message;
+    }
+    EXPECT_EQ(count("WYDJ"), 1);
+    EXPECT_EQ(count("WYZJ_TZ"), 1);
+    EXPECT_EQ(integer("SELECT Histroy FROM WYDJ WHERE ID = ?", {current_}), 0);
+}
+
+TEST_F(HouseholdStandards, AdjustmentDateMustBeValidAndNotBeforeTheRowsStart) {
+    makeCurrent();
+    WriteResult bad = AdjustStandard(db(), adjust("增加", "120", "120", "2013-02-30"));
+    ASSERT_TRUE(bad.failure);
+    EXPECT_EQ(bad.failure->message, "请输入合法调整日期");
+    WriteResult early = AdjustStandard(db(), adjust("增加", "120", "120", "2012-03-14"));
+    ASSERT_TRUE(early.failure);
+    EXPECT_EQ(early.failure->message, "调整日期不应该小于2012-03-15!");
+    EXPECT_EQ(early.failure->focus, EntryField::Date);
+    EXPECT_EQ(count("WYDJ"), 1);
+    // The same day, with the amount unchanged, is accepted.
+    EXPECT_FALSE(AdjustStandard(db(), adjust("增加", "100", "100", "2012/3/15")).failure);
+    EXPECT_EQ(count("WYDJ WHERE Histroy = 0"), 1);
+}
+
+TEST_F(HouseholdStandards, AdjustmentOfARowAnotherWorkstationReplacedIsUndone) {
+    makeCurrent();
+    auto other = openSecond();
+    other->exec("UPDATE WYDJ SET Histroy = 1 WHERE ID = ?", {current_});
+    EXPECT_THROW(AdjustStandard(db(), adjust("增加", "120", "120")), ConcurrencyError);
+    EXPECT_EQ(count("WYDJ"), 1);
+    EXPECT_EQ(count("WYZJ_TZ"), 1);
+}
+
+TEST_F(HouseholdStandards, NewItemWritesARoomStandardOfKindNewAndACurrentRow) {
+    NewItemRequest r;
+    r.roomId = room_;
+    r.householdId = household_;
+    r.itemCode = "02";
+    r.itemText = "02 水费";
+    r.typeIsUnitPrice = true;
+    r.entry = {"2024-02-01", "3.5", "3.2", "W-1", TypeBlock::FromChoice(1, "单价*抄见数")};
+    WriteResult w = AddItemStandard(db(), r);
+    ASSERT_FALSE(w.failure);
+    EXPECT_EQ(text("SELECT TZ_SM FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}), "新增");
+    EXPECT_EQ(text("SELECT TZ_LX FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}), "02");
+    EXPECT_EQ(money("SELECT TZ_BZJETZS FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}).toString(4), "3.5000");
+    EXPECT_EQ(money("SELECT TZ_ssjetzs FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}).toString(4), "3.2000");
+    EXPECT_EQ(count("WYDJ WHERE ID = ? AND Histroy = 0 AND DH = '02' AND 类型 = '1' AND 计算方式 = '单价*抄见数' AND TZ_ID = ?",
+                    {w.standardId, w.roomStandardId}),
+              1);
+
+    // Refusals, in their order; nothing more is written.
+    r.listedCodes = {"02"};
+    EXPECT_EQ(AddItemStandard(db(), r).failure->message, "02 水费已经存在，不能新增！");
+    r.listedCodes.clear();  // not listed here, but added meanwhile
+    EXPECT_EQ(AddItemStandard(db(), r).failure->message, "02 水费已经存在，不能新增！");
+    r.itemCode.clear();
+    EXPECT_EQ(AddItemStandard(db(), r).failure->message, "请选择收费项目");
+    r.entry.type.basis.clear();
+    EXPECT_EQ(AddItemStandard(db(), r).failure->message, "计算方式未选择！");
+    r.entry.date = "2024-13-01";
+    EXPECT_EQ(AddItemStandard(db(), r).failure->message, "请输入合法调整日期");
+    EXPECT_EQ(count("WYDJ"), 1);
+    EXPECT_EQ(count("WYZJ_TZ"), 1);
+}
+
+TEST_F(HouseholdStandards, CorrectionFollowsTheChangeSizeOfTheRoomStandard) {
+    makeCurrent();
+    WriteResult adjusted = AdjustStandard(db(), adjust("增加", "120", "120"));
+    ASSERT_FALSE(adjusted.failure);
+    CorrectRequest c;
+    c.roomId = room_;
+    c.rowId = adjusted.standardId;
+    c.itemCode = "01";
+    c.entry = {"2013-02-01", "130", "130", "更正", TypeBlock::FromChoice(2, {})};
+    WriteResult w = CorrectStandard(db(), c);
+    ASSERT_FALSE(w.failure);
+    EXPECT_EQ(w.roomStandardId, adjusted.roomStandardId);
+    EXPECT_EQ(money("SELECT TZ_BZJETZS FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}).toString(), "30.00");
+    EXPECT_EQ(money("SELECT TZ_JE FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}).toString(), "130.00");
+    EXPECT_EQ(text("SELECT TZ_SM FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}), "增加");
+    EXPECT_EQ(count("WYDJ WHERE ID = ? AND StDate = '2013-02-01' AND WenHao = '更正' AND 类型 = '2' AND Histroy = 0",
+                    {adjusted.standardId}),
+              1);
+    EXPECT_EQ(count("WYDJ"), 2);  // no history row
+}
+
+TEST_F(HouseholdStandards, CorrectionOfARowWithoutRoomStandardCreatesOne) {
+    const qint64 row = addStandard(household_, "01", "2012-01-01", "80", "80", 1);  // a history row
+    CorrectRequest c;
+    c.roomId = room_;
+    c.rowId = row;
+    c.itemCode = "01";
+    c.entry = {"2012-01-01", "85", "85", "", TypeBlock::FromChoice(0, {})};
+    WriteResult w = CorrectStandard(db(), c);
+    ASSERT_FALSE(w.failure);
+    EXPECT_EQ(integer("SELECT TZ_ID FROM WYDJ WHERE ID = ?", {row}), w.roomStandardId);
+    EXPECT_EQ(count("WYZJ_TZ WHERE TZ_ID = ? AND TZ_SM = '新增' AND S_ID = ? AND TZ_LX = '01'", {w.roomStandardId, room_}), 1);
+    EXPECT_EQ(money("SELECT TZ_BZJETZS FROM WYZJ_TZ WHERE TZ_ID = ?", {w.roomStandardId}).toString(), "85.00");
+    EXPECT_EQ(integer("SELECT Histroy FROM WYDJ WHERE ID = ?", {row}), 1);
+}
+
+TEST_F(HouseholdStandards, DeleteRemovesTheRowAndItsRoomStandardOnly) {
+    makeCurrent();
+    const qint64 old = addStandard(household_, "01", "2011-01-01", "80", "80", 1);
+    DeleteStandard(db(), current_);
+    EXPECT_EQ(count("WYDJ WHERE ID = ?", {current_}), 0);
+    EXPECT_EQ(count("WYZJ_TZ WHERE TZ_ID = ?", {currentRoomStandard_}), 0);
+    EXPECT_EQ(integer("SELECT Histroy FROM WYDJ WHERE ID = ?", {old}), 1);
+    EXPECT_THROW(DeleteStandard(db(), current_), ConcurrencyError);
+}

@@ -31,6 +31,8 @@ QWidget* ShowScreen(const QString& formName, const ScreenRequest& request) {
         frame->raise();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) sub->mdiArea()->setActiveSubWindow(sub);
         else frame->activateWindow();
+        if (auto* taker = dynamic_cast<AcceptsRequests*>(open); taker && (!request.role.isEmpty() || !request.data.isEmpty()))
+            taker->takeRequest(request);
         return open;
     }
     QWidget* w = it->factory(request);

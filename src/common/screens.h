@@ -18,12 +18,21 @@ struct ScreenRequest {
 
 using ScreenFactory = std::function<QWidget*(const ScreenRequest&)>;
 
+// A screen that can take a new request while it is open (ShowScreen on an open
+// screen hands it over instead of loading the screen again).
+class AcceptsRequests {
+public:
+    virtual ~AcceptsRequests() = default;
+    virtual void takeRequest(const ScreenRequest& request) = 0;
+};
+
 void RegisterScreen(const QString& formName, ScreenKind kind, ScreenFactory factory);
 bool HasScreen(const QString& formName);
 ScreenKind KindOfScreen(const QString& formName);
 
 // Shows a screen without waiting; an open child screen of that name is only
-// brought to the front. Returns the screen's widget.
+// brought to the front (and given the request when it accepts requests).
+// Returns the screen's widget.
 QWidget* ShowScreen(const QString& formName, const ScreenRequest& request = {});
 // Runs a modal screen and returns what it put into its "result" property
 // (an empty map when it was cancelled or is not built).

@@ -1,0 +1,161 @@
+#include "common/flex_grid.h"
+#include "common/grid_helpers.h"
+#include "support/qt_print.h"
+#include <QApplication>
+#include <QFontMetrics>
+#include <QWheelEvent>
+#include <QWidget>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+// Column 0: a key column (fixedAlignment 9) with a long text; column 1: a long header
+// over short data; column 2: already wider than any of its texts; column 3: empty.
+class GridWidthTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.setFont(QFont(QStringLiteral("宋体"), 9));
+        grid.setFormatString(QStringLiteral("键|<很长很长的列标题|>金额|<空"));
+        grid.setRows(1);
+        grid.setTextMatrix(0, 3, QString());
+        grid.addItem(QStringLiteral("KEY-0000000001\t甲\t1.00\t"));
+        grid.addItem(QStringLiteral("KEY-2\t乙\t12345.67\t"));
+        grid.setFixedAlignment(0, FlexGrid::General);
+        grid.setColWidth(0, 300);
+        grid.setColWidth(1, 100);
+        grid.setColWidth(2, 9000);
+        grid.setColWidth(3, 500);
+    }
+    double fit(const QString& text, double margin) const {
+        return std::nearbyint(QFontMetrics(form.font()).horizontalAdvance(text) * 15.0 + margin);
+    }
+    QWidget form;
+    FlexGrid grid;
+};
+
+TEST_F(GridWidthTest, ThreeVariantsFitColumnsByTheirOwnRules) {
+    const QString key = QStringLiteral("KEY-0000000001"), header = QStringLiteral("很长很长的列标题"),
+                  amount = QStringLiteral("12345.67");
+    struct Case {
+        const char* name;
+        void (*run)(FlexGrid&, const QWidget*);
+        double key, header, amount, empty;
+    };
+    const Case cases[] = {
+        {"GridAutoColWidth", GridAutoColWidth, 300, fit(header, 120), fit(amount, 120), 120},
+        {"GridSetColWidths", GridSetColWidths, 0, fit(header, 90), fit(amount, 90), 90},
+        {"GridAutoColWidthAll", GridAutoColWidthAll, fit(key, 90), fit(header, 90), 9000, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.run(grid, &form);
+        EXPECT_EQ(grid.colWidth(0), c.key);
+        EXPECT_EQ(grid.colWidth(1), c.header);
+        EXPECT_EQ(grid.colWidth(2), c.amount);
+        EXPECT_EQ(grid.colWidth(3), c.empty);
+        EXPECT_EQ(grid.isColumnHidden(0), c.key == 0);
+    }
+}
+
+TEST_F(GridWidthTest, SetColWidthsOnAGridWithoutRowsHidesEveryColumn) {
+    grid.setRows(0);
+    GridSetColWidths(grid, &form);
+    for (int c = 0; c < grid.cols(); ++c) EXPECT_EQ(grid.colWidth(c), 0) << c;
+}
+
+TEST(GridHelpersTest, ResetGridKeepsTheHeaderAndOneEmptyRow) {
+    FlexGrid grid;
+    grid.setFormatString(QStringLiteral("<项目|>金额"));
+    grid.setRows(1);
+    for (int i = 0; i < 4; ++i) grid.addItem(QStringLiteral("物业费\t12.00"));
+    grid.setRowData(1, 7);
+    ResetGrid(grid);
+    ASSERT_EQ(grid.rows(), 2);
+    EXPECT_EQ(grid.textMatrix(0, 0), QStringLiteral("项目"));
+    EXPECT_EQ(grid.textMatrix(0, 1), QStringLiteral("金额"));
+    EXPECT_EQ(grid.textMatrix(1, 0), QString());
+    EXPECT_EQ(grid.textMatrix(1, 1), QString());
+    EXPECT_FALSE(grid.rowData(1).isValid());
+}
+
+TEST(GridHelpersTest, StripeGridPadsAndPaintsDataRowsCreamThenGrey) {
+    FlexGrid grid;
+    grid.setFormatString(QStringLiteral("<序号|<户名|>金额"));
+    grid.setRows(1);
+    grid.setFixedCols(1);
+    for (int i = 0; i < 3; ++i) grid.addItem(QStringLiteral("%1\t张三\t1.00").arg(i + 1));
+    StripeGrid(grid, 15);
+    ASSERT_EQ(grid.rows(), 15);
+    EXPECT_TRUE(grid.updatesEnabled());
+    for (int c = 0; c < 3; ++c) EXPECT_FALSE(grid.cellBackColor(0, c).isValid()) << c;
+    for (int r = 1; r < 15; ++r) {
+        EXPECT_FALSE(grid.cellBackColor(r, 0).isValid()) << r;  // the fixed column stays
+        const QColor want = (r % 2 == 1) ? QColor(255, 254, 249) : QColor(224, 224, 224);
+        for (int c = 1; c < 3; ++c) EXPECT_EQ(grid.cellBackColor(r, c), want) << r << "," << c;
+    }
+    EXPECT_EQ(grid.row(), 14);
+}
+
+class GridWheelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.setFormatString(QStringLiteral("<户名|>金额"));
+        grid.setRows(1);
+        for (int i = 1; i <= 30; ++i) grid.addItem(QStringLiteral("户%1\t1.00").arg(i));
+        for (int r = 1; r <= 30; ++r) grid.setRowHeight(r, 300);  // 20 pixels
+        grid.resize(300, 230);
+        grid.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        UnhookMouseWheel(&grid);
+        gWheelGrid = nullptr;
+    }
+    int lastVisibleFullRow() const {
+        int r = grid.topRow();
+        while (r + 1 < grid.rows() && grid.rowIsVisible(r + 1)) ++r;
+        return r;
+    }
+    FlexGrid grid;
+};
+
+TEST_F(GridWheelTest, StepsMoveOneRowWhateverTheDelta) {
+    ASSERT_EQ(grid.topRow(), 1);
+    GridWheelStep(grid, -120);
+    EXPECT_EQ(grid.topRow(), 2);
+    GridWheelStep(grid, -240);
+    EXPECT_EQ(grid.topRow(), 3);
+    GridWheelStep(grid, 240);
+    EXPECT_EQ(grid.topRow(), 2);
+    GridWheelStep(grid, 120);
+    GridWheelStep(grid, 120);  // already at the top
+    EXPECT_EQ(grid.topRow(), 1);
+}
+
+TEST_F(GridWheelTest, ScrollingDownReachesTheLastRow) {
+    for (int i = 0; i < 40 && !grid.rowIsVisible(grid.rows() - 1); ++i) GridWheelStep(grid, -120);
+    EXPECT_TRUE(grid.rowIsVisible(grid.rows() - 1));
+    EXPECT_EQ(lastVisibleFullRow(), grid.rows() - 1);
+}
+
+TEST_F(GridWheelTest, HookedGridScrollsOnWheelEvents) {
+    HookMouseWheel(&grid);
+    gWheelGrid = &grid;
+    auto wheel = [&](int delta) {
+        QPointF at(10, 10);
+        QWheelEvent e(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &e);
+    };
+    wheel(-120);
+    EXPECT_EQ(grid.topRow(), 2);
+    wheel(120);
+    EXPECT_EQ(grid.topRow(), 1);
+    UnhookMouseWheel(&grid);
+    grid.setTopRow(1);
+    wheel(-120);
+    // Unhooked, the view scrolls by its own step (three rows), not by one.
+    EXPECT_NE(grid.topRow(), 2);
+}
+}  // namespace

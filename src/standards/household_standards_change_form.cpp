@@ -186,6 +186,12 @@ void Frm收费标准更改::fitColumns() {
     hideKeyColumns();
 }
 
+void Frm收费标准更改::takeRequest(const ScreenRequest& request) {
+    roomId_ = request.data.value(QStringLiteral("S_ID")).toLongLong();
+    householdId_ = request.data.value(QStringLiteral("ZH_ID")).toLongLong();
+    Form_Activate();
+}
+
 void Frm收费标准更改::Form_Activate() {
     try {
         CenterForm(this);

@@ -1,5 +1,6 @@
 #pragma once
 #include "standards/charge_items.h"
+#include "common/screens.h"
 #include "standards/household_standards.h"
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,7 @@ class QStatusBar;
 // The household standard change screen (caption "收费标准更改"): lists one
 // household's standards and adjusts, adds, corrects and deletes them. Opened for
 // the room `S_ID` (the form's Tag) and its household `ZH_ID` (Grid1's Tag).
-class Frm收费标准更改 : public QWidget {
+class Frm收费标准更改 : public QWidget, public AcceptsRequests {
 public:
     Frm收费标准更改(qint64 roomId, qint64 householdId, QWidget* parent = nullptr);
 
@@ -40,6 +41,8 @@ public:
     QString modeText() const;
 
     void Form_Activate();
+    // Opened again for another room and household while open: shows them.
+    void takeRequest(const ScreenRequest& request) override;
     void VisibleXM();
     void Grid1_Click(int row);
     void Command4_Click();

@@ -32,9 +32,6 @@ Frm业户查询::Frm业户查询(const ScreenRequest& request, QWidget* parent) 
 
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    connect(Grid1, &FlexGrid::cellDoubleClicked, this, [this](int row, int) {
-        if (row >= Grid1->fixedRows()) Command2_Click();
-    });
 
     填充结果(HouseholdHitsFromVariant(request.data.value(QStringLiteral("rows")).toList()));
 }

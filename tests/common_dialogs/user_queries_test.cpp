@@ -108,6 +108,9 @@ TEST_F(UserQueries, NothingTheUserTypesCanWrite) {
         "SELECT 1; INSERT INTO 楼表 (管理处) VALUES ('99')",
         "SELECT 1 FROM 楼表; DROP TABLE 楼表",
         "COMMIT",
+        // statements that return rows and would write
+        "INSERT INTO 楼表 (管理处) VALUES ('99') RETURNING L_ID",
+        "WITH x AS (INSERT INTO 楼表 (管理处) VALUES ('99') RETURNING L_ID) SELECT * FROM x",
     };
     for (const char* text : writes) {
         ui.clear();

@@ -1,0 +1,48 @@
+#pragma once
+#include "common/screens.h"
+#include "common/sharing_record_search.h"
+#include <QWidget>
+#include <array>
+
+class FlexGrid;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+
+// Lists the sharing records of one office and month. Request data: "office"
+// (the calling screen's office entry, "code name") and "items" (its item list,
+// see SharingItemsFromVariant).
+class Frm搜索 : public QWidget {
+public:
+    explicit Frm搜索(const ScreenRequest& request, QWidget* parent = nullptr);
+
+    void Cmd刷新_Click();
+    void cmd退出_Click();
+
+    std::array<QLabel*, 4> Label1{};
+    std::array<QLineEdit*, 4> Text1{};
+    QGroupBox* Frame1;
+    QRadioButton* Opt未分摊数据;
+    QRadioButton* Opt已分摊数据;
+    QRadioButton* Opt所有数据;
+    QCheckBox* Check1;
+    QPushButton* Cmd刷新;
+    QPushButton* cmd打印;
+    QPushButton* cmd退出;
+    FlexGrid* Grid1;
+    QStatusBar* StatusBar1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QString office_;
+    QList<SharingItem> items_;
+    bool centred_ = false;
+};
+
+inline const QString kSharingSearchForm = QStringLiteral("Frm搜索");

@@ -1,0 +1,158 @@
+#include "common/user_queries_form.h"
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/forms.h"
+#include "common/session.h"
+#include "common/ui_services.h"
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kWarning = QStringLiteral("警告");
+}
+
+frm查询::frm查询(const ScreenRequest&, QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("查询"));
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto* queryTab = new QWidget;
+    auto* dataTab = new QWidget;
+    SSTab1->addTab(queryTab, QStringLiteral("查询"));
+    SSTab1->addTab(dataTab, QStringLiteral("数据"));
+
+    const char* labels[3] = {"保存的查询:", "SQL 语句:", "注：必须用统计条件替换花括号中的内容。"};
+    for (int i = 0; i < 3; ++i) {
+        lblSQL[i] = new QLabel(QString::fromUtf8(labels[i]), queryTab);
+        lblSQL[i]->setObjectName(QStringLiteral("lblSQL_%1").arg(i));
+    }
+    List1 = new QListWidget(queryTab);
+    List1->setObjectName(QStringLiteral("List1"));
+    Text1 = new QPlainTextEdit(queryTab);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    cmdExecuteSQL = new QPushButton(QStringLiteral("执行(&E)"), queryTab);
+    cmdExecuteSQL->setObjectName(QStringLiteral("cmdExecuteSQL"));
+    Grid1 = new FlexGrid(dataTab);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Command1 = new QPushButton(QStringLiteral("输出至Excel"), dataTab);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setEnabled(HasScreen(kGridExportForm));
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto* q = new QVBoxLayout(queryTab);
+    q->addWidget(lblSQL[0]);
+    q->addWidget(List1, 1);
+    q->addWidget(lblSQL[1]);
+    q->addWidget(Text1, 2);
+    auto* run = new QHBoxLayout;
+    run->addWidget(lblSQL[2], 1);
+    run->addWidget(cmdExecuteSQL);
+    q->addLayout(run);
+    auto* d = new QVBoxLayout(dataTab);
+    d->addWidget(Grid1, 1);
+    auto* out = new QHBoxLayout;
+    out->addStretch();
+    out->addWidget(Command1);
+    d->addLayout(out);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1, 1);
+    layout->addWidget(StatusBar1);
+    resize(760, 560);
+
+    connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
+    connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    connect(cmdExecuteSQL, &QPushButton::clicked, this, [this] { cmdExecuteSQL_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    Form_Load();
+}
+
+void frm查询::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!centred_) {
+        centred_ = true;
+        CenterForm(this);
+    }
+}
+
+void frm查询::Form_Load() {
+    try {
+        const QList<StoredQuery> queries = LoadStoredQueries(Conn());
+        QSignalBlocker block(List1);
+        List1->clear();
+        texts_.clear();
+        for (const StoredQuery& s : queries) {
+            List1->addItem(s.name);
+            texts_ << s.text;
+        }
+    } catch (const DbError& e) {
+        ShowError(e.number(), QStringLiteral("Form_Load"));
+    }
+    Grid1->setRows(1);
+    Text1->clear();
+}
+
+void frm查询::List1_Click() {
+    const int i = List1->currentRow();
+    if (i >= 0 && i < texts_.size()) Text1->setPlainText(texts_[i]);
+}
+
+void frm查询::cmdExecuteSQL_Click() {
+    const QString text = Text1->toPlainText();
+    const QString refusal = QueryTextRefusal(text);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, kWarning);
+        return;
+    }
+    try {
+        fillGrid(RunReadOnlyQuery(Conn(), QueryTextToRun(text)));
+    } catch (const DbError&) {
+        MsgBox(QStringLiteral("替换内容错误！或联系软件商。"), kWarning);
+        return;
+    }
+    MsgBox(QStringLiteral("执行完成"), kWarning);
+}
+
+void frm查询::fillGrid(const QueryResult& result) {
+    const int n = int(result.columns.size());
+    Grid1->setUpdatesEnabled(false);
+    Grid1->setRows(1);
+    Grid1->setFixedRows(1);
+    Grid1->setCols(n);
+    if (n > 0) Grid1->setTextMatrix(0, 0, QStringLiteral("序"));
+    for (int c = 1; c < n; ++c) Grid1->setTextMatrix(0, c, result.columns[c]);
+    Grid1->setRows(int(result.rows.size()) + 1);
+    for (int r = 0; r < result.rows.size(); ++r) {
+        if (n == 0) break;
+        Grid1->setTextMatrix(r + 1, 0, QString::number(r + 1));
+        for (int c = 1; c < n; ++c) Grid1->setTextMatrix(r + 1, c, result.rows[r][c]);
+    }
+    // widths from the header and the first rows, so that a long result stays quick
+    const QFontMetrics fm(font());
+    const int measured = std::min<int>(Grid1->rows(), 500);
+    for (int c = 0; c < n; ++c) {
+        double w = 0;
+        for (int r = 0; r < measured; ++r) w = std::max(w, fm.horizontalAdvance(Grid1->textMatrix(r, c)) * 15.0 + 120);
+        Grid1->setColWidth(c, std::min(w, 6000.0));
+    }
+    if (Grid1->rows() > 1) Grid1->setRow(Grid1->rows() - 1);
+    Grid1->setUpdatesEnabled(true);
+}
+
+void frm查询::Command1_Click() {
+    if (!HasScreen(kGridExportForm)) return;
+    const QString name = List1->currentItem() ? List1->currentItem()->text() : QString();
+    QVariantMap data{{QStringLiteral("SourceGrid"), QVariant::fromValue<QObject*>(Grid1)},
+                     {QStringLiteral("Text1(1)"), name},
+                     {QStringLiteral("Text1(2)"), name},
+                     {QStringLiteral("Text1(3)"), QString()}};
+    ShowScreen(kGridExportForm, ScreenRequest{QStringLiteral("查询"), data, this});
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "common/screens.h"
+#include "common/user_queries.h"
+#include <QWidget>
+#include <array>
+
+class FlexGrid;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+
+// Runs the stored queries of 自定义查询, read-only, and shows the result.
+class frm查询 : public QWidget {
+public:
+    explicit frm查询(const ScreenRequest& request = {}, QWidget* parent = nullptr);
+
+    void Form_Load();
+    void List1_Click();
+    void cmdExecuteSQL_Click();
+    void Command1_Click();
+
+    QTabWidget* SSTab1;
+    std::array<QLabel*, 3> lblSQL{};
+    QListWidget* List1;
+    QPlainTextEdit* Text1;
+    QPushButton* cmdExecuteSQL;
+    FlexGrid* Grid1;
+    QPushButton* Command1;
+    QStatusBar* StatusBar1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void fillGrid(const QueryResult& result);
+    QStringList texts_;   // the query text of each list entry
+    bool centred_ = false;
+};
+
+inline const QString kUserQueriesForm = QStringLiteral("frm查询");
+inline const QString kGridExportForm = QStringLiteral("frm输出到Excel文件");

@@ -131,3 +131,10 @@ std::vector<Money> SplitProportional(Money total, const std::vector<Money>& weig
     out.push_back(total - used);
     return out;
 }
+
+QString PlainNumber(Money amount) {
+    QString s = amount.toString(4);
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+    return s == QStringLiteral("-0") ? QStringLiteral("0") : s;
+}

@@ -53,6 +53,9 @@ private:
     int64_t v_ = 0;
 };
 
+// The amount without trailing zeros of its decimals ("12.5", "3", "0.0001").
+QString PlainNumber(Money amount);
+
 // The tax included in an amount at rate r: amount x r / (1 + r), to four decimals.
 Money TaxShare(Money amount, double rate);
 

@@ -9,9 +9,3 @@ void CloseScreenWindow(QWidget* screen) {
     else screen->close();
 }
 
-QString PlainNumber(Money amount) {
-    QString s = amount.toString(4);
-    while (s.endsWith(u'0')) s.chop(1);
-    if (s.endsWith(u'.')) s.chop(1);
-    return s == QStringLiteral("-0") ? QStringLiteral("0") : s;
-}

@@ -8,4 +8,3 @@ class QWidget;
 void CloseScreenWindow(QWidget* screen);
 
 // An amount as plain number text, without trailing zeros ("120", "35.5").
-QString PlainNumber(Money amount);

@@ -95,13 +95,6 @@ Money LeadingAmount(const QString& text) {
     return Money::Parse(t);
 }
 
-QString PlainNumber(Money m) {
-    QString s = m.toString(4);
-    while (s.endsWith(u'0')) s.chop(1);
-    if (s.endsWith(u'.')) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
-
 std::optional<EntryFailure> CheckRoomAdjustment(const RoomAdjustmentEntry& e, const QString& itemCode) {
     if (!ParseInputDate(e.date).isValid()) return EntryFailure{QStringLiteral("非法日期!"), EntryField::Date};
     if (!RoomAdjustmentKinds().contains(e.kind)) return EntryFailure{QStringLiteral("请确定调整说明"), EntryField::None};

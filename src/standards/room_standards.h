@@ -48,8 +48,6 @@ std::optional<EntryFailure> CheckRoomAdjustment(const RoomAdjustmentEntry& e, co
 // The number at the start of an amount text ("12.5abc" 12.5, "" 0, "-" 0).
 Money LeadingAmount(const QString& text);
 // A plain number without fixed decimals: 20, 12.5, -3.25.
-QString PlainNumber(Money m);
-
 // What the household's standard for the item looked like before a new adjustment.
 enum class PropagationCase {
     NotAsked,     // the user declined

@@ -442,7 +442,9 @@ void frm日常收费标准调整签报::Command15_Click() {
         }
     Combo1->setCurrentIndex(item);
     if (item >= 0) Combo1_Click();
-    Option1[int(panel_.doc.basis)]->setChecked(true);
+    int basis = int(panel_.doc.basis);
+    Option1[basis]->setChecked(true);
+    Option1_Click(basis);
     showDocument();
     显示审批情况();
     Picture3->show();

@@ -1,5 +1,6 @@
 #include "fixtures.h"
 #include "common/clock.h"
+#include "common/schema.h"
 #include "common/session.h"
 #include "standards/signoff.h"
 #include "standards/signoff_panel.h"
@@ -409,4 +410,31 @@ TEST_F(SignOff, ApprovalStepsShowOnlyKnownPostsWithApproverOrHolder) {
     EXPECT_EQ(rows[2].order, "4");
     EXPECT_EQ(rows[2].approver, "东城物业部 管理员 [李华]");
     EXPECT_EQ(rows[2].date, "");
+}
+
+// The demo estate's graded standards, flow and sign-offs load on both databases.
+TEST_F(SignOff, DemoDataHoldsASignOffInEveryState) {
+    for (const char* t : {"职能部门new", "岗位信息new", "员工档案"}) db().exec(QStringLiteral("DELETE FROM %1").arg(t));
+    qint64 b = fx::Building(db(), "01", "黄河路", "8号");
+    for (int i = 1; i <= 6; ++i) {
+        qint64 room = fx::Room(db(), b, QString::number(200 + i), 60 + i);
+        qint64 household = fx::Household(db(), room, QStringLiteral("住户%1").arg(i));
+        fx::RoomStandard(db(), room, "01", "100");
+        fx::HouseholdStandard(db(), household, "01", "100");
+    }
+    LoadDemoData(db());
+    QStringList statuses;
+    QSqlQuery q = db().exec("SELECT ID FROM 签报情况表 WHERE 文号字 LIKE '2025-D01-%' ORDER BY 文号字");
+    while (q.next()) statuses << LoadSignOffDocument(db(), q.value(0).toLongLong())->status;
+    EXPECT_EQ(statuses, (QStringList{"未提交", "审批中", "审批通过，未处理", "审批通过，已处理", "审批未通过", "已作废"}));
+    EXPECT_EQ(LoadGradeComponents(db(), "DF01").size(), 4);
+    EXPECT_EQ(FindGradedStandard(db(), "DF01")->amount->toString(2), "1.80");
+    EXPECT_GE(count("日常收费标准调整签报明细 WHERE 签报编号 = '2025-D01-000004'"), 2);
+    // The applied document's rooms carry its number in their current standard.
+    EXPECT_EQ(count("WYZJ_TZ WHERE WENHAO = '2025-D01-000004' AND Histroy = 0"),
+              count("日常收费标准调整签报明细 WHERE 签报编号 = '2025-D01-000004'"));
+    EXPECT_EQ(count("WYZJ_TZ W JOIN 日常收费标准调整签报明细 D ON D.S_ID = W.S_ID WHERE D.签报编号 = '2025-D01-000004' "
+                    "AND W.TZ_LX = '01' AND W.Histroy = 0"), count("日常收费标准调整签报明细 WHERE 签报编号 = '2025-D01-000004'"));
+    EXPECT_TRUE(FirstApprovalStep(db(), "K1", QDate(2026, 3, 16)).has_value());
+    EXPECT_EQ(LoadApprovalSteps(db(), "2025-D01-000005").size(), 2);
 }

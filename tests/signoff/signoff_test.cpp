@@ -423,9 +423,11 @@ TEST_F(SignOff, DemoDataHoldsASignOffInEveryState) {
         fx::HouseholdStandard(db(), household, "01", "100");
     }
     LoadDemoData(db());
-    QStringList statuses;
+    QList<qint64> ids;
     QSqlQuery q = db().exec("SELECT ID FROM 签报情况表 WHERE 文号字 LIKE '2025-D01-%' ORDER BY 文号字");
-    while (q.next()) statuses << LoadSignOffDocument(db(), q.value(0).toLongLong())->status;
+    while (q.next()) ids << q.value(0).toLongLong();
+    QStringList statuses;
+    for (qint64 id : ids) statuses << LoadSignOffDocument(db(), id)->status;
     EXPECT_EQ(statuses, (QStringList{"未提交", "审批中", "审批通过，未处理", "审批通过，已处理", "审批未通过", "已作废"}));
     EXPECT_EQ(LoadGradeComponents(db(), "DF01").size(), 4);
     EXPECT_EQ(FindGradedStandard(db(), "DF01")->amount->toString(2), "1.80");

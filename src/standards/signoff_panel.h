@@ -1,6 +1,6 @@
 #pragma once
 #include "standards/graded_standards.h"
-#include "standards/signoff.h"
+#include "standards/signoff_documents.h"
 #include <QList>
 #include <QString>
 

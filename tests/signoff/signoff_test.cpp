@@ -2,7 +2,7 @@
 #include "common/clock.h"
 #include "common/schema.h"
 #include "common/session.h"
-#include "standards/signoff.h"
+#include "standards/signoff_documents.h"
 #include "standards/signoff_panel.h"
 #include "support/db_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "standards/graded_assignment.h"
 #include "standards/graded_standards.h"
-#include "standards/signoff.h"
+#include "standards/signoff_documents.h"
 #include "support/qt_print.h"
 #include <gtest/gtest.h>
 

@@ -23,6 +23,7 @@ protected:
         fx::Item(db(), "21", "分等 物业服务费", "分等收费", "5101");
         fx::Item(db(), "22", "分等能耗费", "分等收费", "5101");
         fx::Item(db(), "23", "无科目分项", "分等收费", "9999");  // no finance subject: not offered
+        fx::Item(db(), "210", "长代码分项", "分等收费", "5101");
         item = ChargeItemEntry{"01", "物业管理费", {}, {}};
     }
     QString refusal(const std::function<void()>& f) {
@@ -169,7 +170,7 @@ TEST_F(GradedStandards, DeletingAStandardKeepsItsHistoryForTheCodesNextOwner) {
 // The editor screen: a standard, a batch and its component items through the controls.
 TEST_F(GradedStandards, EditorScreenKeepsBatchesAndItems) {
     frm分等收费标准设置 f(db());
-    EXPECT_EQ(f.Combo3->count(), 2);  // the item without a finance subject is not offered
+    EXPECT_EQ(f.Combo3->count(), 3);  // the item without a finance subject is not offered
     f.Combo1->setCurrentIndex(0);
     f.Combo1_Click();
     EXPECT_FALSE(f.Command1->isEnabled());
@@ -213,6 +214,22 @@ TEST_F(GradedStandards, EditorScreenKeepsBatchesAndItems) {
     EXPECT_EQ(f.Label1[19]->text(), "25");
     EXPECT_EQ(f.Command2->text(), "添加");
     EXPECT_EQ(count("分等收费标准明细 WHERE 分等代号 = 'A1' AND 项目编号 = '21' AND 执行年月 = 202501"), 1);
+
+    // An item code of another length is stored as the list holds it.
+    f.Command2_Click();
+    EXPECT_TRUE(f.addMode());
+    f.Combo3->setCurrentIndex(f.Combo3->findText("210 长代码分项"));
+    f.Text1->setText("7.5");
+    f.Command3_Click();
+    EXPECT_EQ(count("分等收费标准明细 WHERE 项目编号 = '210' AND 项目名称 = '长代码分项' AND 比例 = 75"), 1);
+    EXPECT_EQ(f.Label1[19]->text(), "100");
+    EXPECT_FALSE(f.addMode());
+    f.MSFlexGrid1->setRow(1);
+    f.MSFlexGrid1_Click();
+    EXPECT_EQ(f.Combo3->currentText(), "21 分等 物业服务费");
+    f.MSFlexGrid1->setRow(2);
+    f.Command4_Click();
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 2);
 
     // Choosing the standard again shows its current batch with its item.
     f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));

@@ -1,0 +1,73 @@
+#include "fixtures.h"
+
+namespace fx {
+namespace {
+QVariant Text(const QString& s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); }
+}
+
+Money M(const QString& text) { return Money::Parse(text); }
+
+void Office(Db& db, const QString& code, const QString& name, const QString& dept) {
+    db.exec("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号, 商用物业) VALUES (?, ?, ?, 0)", {code, name, dept});
+}
+
+void Item(Db& db, const QString& code, const QString& name, const QString& category, const QString& subject) {
+    db.exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 对应科目) VALUES (?, ?, ?, ?)", {code, name, category, Text(subject)});
+}
+
+void Subject(Db& db, const QString& code, const QString& name) {
+    db.exec("INSERT INTO 财务科目 (科目代号, 科目名称) VALUES (?, ?)", {code, name});
+}
+
+qint64 Building(Db& db, const QString& office, const QString& street, const QString& number) {
+    return db.insertReturningId("INSERT INTO 楼表 (管理处, 地址1, 字1) VALUES (?, ?, ?) RETURNING L_ID",
+                                {office, street, Text(number)});
+}
+
+qint64 Room(Db& db, qint64 building, const QString& room, std::optional<double> area) {
+    return db.insertReturningId("INSERT INTO 室表 (L_ID, 室, 建筑面积) VALUES (?, ?, ?) RETURNING S_ID",
+                                {building, room, area ? QVariant(*area) : QVariant(QMetaType::fromType<double>())});
+}
+
+qint64 Household(Db& db, qint64 room, const QString& name, const QString& note) {
+    return db.insertReturningId("INSERT INTO 业主表 (S_ID, 姓名, 说明) VALUES (?, ?, ?) RETURNING ZH_ID", {room, name, note});
+}
+
+qint64 RoomStandard(Db& db, qint64 room, const QString& item, const QString& amount, int history, const QString& grade) {
+    return db.insertReturningId(
+        "INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_JE, TZ_sszj, Histroy, 分等标准, TZ_TZRQ) VALUES (?, ?, ?, ?, ?, ?, '2024-01-01') "
+        "RETURNING TZ_ID",
+        {room, item, QVariant::fromValue(M(amount)), QVariant::fromValue(M(amount)), history, Text(grade)});
+}
+
+qint64 HouseholdStandard(Db& db, qint64 household, const QString& item, const QString& amount, int history,
+                         const QString& grade) {
+    return db.insertReturningId(
+        "INSERT INTO WYDJ (ZH_ID, DH, JE, BZ, Histroy, 分等标准, StDate) VALUES (?, ?, ?, ?, ?, ?, '2024-01-01') RETURNING ID",
+        {household, item, QVariant::fromValue(M(amount)), QVariant::fromValue(M(amount)), history, Text(grade)});
+}
+
+qint64 Grade(Db& db, const QString& office, const QString& code, const QString& item, std::optional<QString> amount,
+             const QString& precision) {
+    return db.insertReturningId(
+        "INSERT INTO 分等收费标准 (管理处, 代号, 名称, 对应项目编号, 对应项目, 金额, 精度) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID",
+        {office, code, code + QStringLiteral("名称"), item, QStringLiteral("物业管理费"),
+         amount ? QVariant::fromValue(M(*amount)) : QVariant(QMetaType::fromType<QString>()), Text(precision)});
+}
+
+qint64 GradeItem(Db& db, const QString& grade, const QString& itemCode, const QString& amount, int month,
+                 std::optional<int> cancel) {
+    return db.insertReturningId(
+        "INSERT INTO 分等收费标准明细 (分等代号, 项目编号, 项目名称, 对应科目, 对应科目编号, 金额, 比例, 执行年月, 取消年月) "
+        "VALUES (?, ?, ?, '分等收入', '5101', ?, 0, ?, ?) RETURNING ID",
+        {grade, itemCode, QStringLiteral("分项") + itemCode, QVariant::fromValue(M(amount)), month,
+         cancel ? QVariant(*cancel) : QVariant(QMetaType::fromType<int>())});
+}
+
+void Flow(Db& db, const QString& code, const QString& deptCategory, const QString& from, const QString& until,
+          const QString& dept, const QString& post) {
+    db.exec("INSERT INTO 签报流程 (流程代号, 流程名称, 签报类别, 部门类别, 设置日期, 终止日期) VALUES (?, ?, '收费标准调整签报', ?, ?, ?)",
+            {code, code, deptCategory, from, Text(until)});
+    db.exec("INSERT INTO 签报流程设置 (流程代号, 部门编号, 岗位编号, 顺序) VALUES (?, ?, ?, 1)", {code, dept, post});
+}
+}  // namespace fx

@@ -100,6 +100,8 @@ void frm房屋性质变更::buildUi() {
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < 4; ++i) {
         Panels[i] = new QLabel(StatusBar1);
+        Panels[i]->setMinimumWidth(i == 0 ? 0 : 90);
+        Panels[i]->setAlignment(Qt::AlignCenter);
         StatusBar1->addPermanentWidget(Panels[i], i == 0 ? 1 : 0);
     }
     top->addWidget(StatusBar1);
@@ -200,9 +202,9 @@ QTreeWidgetItem* frm房屋性质变更::findNode(const QString& key) const {
 }
 
 void frm房屋性质变更::widenRow(int row) {
-    QFontMetrics fm(font());
+    QFontMetrics fm(Grid3->font());
     for (int c = 0; c <= 4; ++c) {
-        double w = PixelsToTwips(fm.horizontalAdvance(Grid3->textMatrix(row, c))) + 90;
+        double w = PixelsToTwips(fm.horizontalAdvance(Grid3->textMatrix(row, c)) + 8) + 90;
         if (w > Grid3->colWidth(c)) Grid3->setColWidth(c, w);
     }
 }

@@ -109,9 +109,9 @@ void frm室数据输入New::emptyStandards() {
 }
 
 void frm室数据输入New::widenColumns(int row, int lastCol) {
-    QFontMetrics fm(font());
+    QFontMetrics fm(MSFlexGrid1->font());
     for (int c = 0; c <= lastCol; ++c) {
-        double w = PixelsToTwips(fm.horizontalAdvance(MSFlexGrid1->textMatrix(row, c))) + 90;
+        double w = PixelsToTwips(fm.horizontalAdvance(MSFlexGrid1->textMatrix(row, c)) + 8) + 90;
         if (MSFlexGrid1->colWidth(c) < w) MSFlexGrid1->setColWidth(c, w);
     }
 }

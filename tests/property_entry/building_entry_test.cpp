@@ -36,6 +36,12 @@ TEST_F(BuildingEntryTest, AddsBuildingsAndEditsThem) {
     EXPECT_EQ(f->List1->count(), 0);
     EXPECT_EQ(f->cobLYSX->count(), 2);  // the pick list without repeats
     EXPECT_EQ(f->windowTitle(), QStringLiteral("门牌号数据输入"));
+    // No building yet: a save in editing mode has nothing to change.
+    FillAddress(*f, QStringLiteral("建国路"), QStringLiteral("88"), QStringLiteral("1"));
+    f->Command1_Click();
+    EXPECT_EQ(ui.texts().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("楼表")), 0);
+    ui.clear();
 
     f->Command4_Click();
     EXPECT_EQ(f->Command4->text(), QStringLiteral("取消新增"));

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <memory>
 
@@ -136,6 +137,13 @@ TEST_F(NatureChangeTest, SaveChecksAndMessages) {
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("01"));
     for (int c : {2, 3, 4, 5}) EXPECT_TRUE(q.value(c).isNull()) << c;
     EXPECT_EQ(natureOf(room), QStringLiteral("01"));
+
+    // Typing into the nature list does nothing; Enter in 说明 saves.
+    fill(*f, QStringLiteral("2024-05-01"), QStringLiteral("01"));
+    QTest::keyClicks(f->Combo2, QStringLiteral("0"));
+    EXPECT_EQ(f->Combo2->currentText(), QStringLiteral("01 住宅"));
+    QTest::keyClick(f->Text1[2], Qt::Key_Return);
+    EXPECT_EQ(count(QStringLiteral("WYXZ_GG")), 2);
 }
 
 TEST_F(NatureChangeTest, SaveCorrectDeleteAndRoomNature) {

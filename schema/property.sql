@@ -20,11 +20,13 @@ CREATE TABLE IF NOT EXISTS WYXZ_GG (
     WENHAO TEXT
 );
 
+-- Room charge standards: the rows with Histroy 0 are current; a row inserted
+-- without a value is current.
 CREATE TABLE IF NOT EXISTS WYZJ_TZ (
     TZ_ID {IDENTITY},
     CZY_ID TEXT,
     GYD TEXT,
-    Histroy INTEGER,
+    Histroy INTEGER DEFAULT 0,
     SC TEXT,
     S_ID INTEGER,
     TZ_BZJETZS NUMERIC(19,4),

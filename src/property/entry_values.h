@@ -1,0 +1,50 @@
+#pragma once
+#include "common/db.h"
+#include "common/money.h"
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Values, checks and refusals shared by the building, room, room-standard and
+// house-nature saves.
+
+// The number a text begins with, the way the entry boxes read amounts and areas:
+// leading blanks, a sign, digits and one decimal point; "" when there is none.
+QString LeadingNumberText(const QString& text);
+double LeadingNumber(const QString& text);  // 0 when the text has none
+// A number written plainly, without trailing zeros (92.5, 80, 0.3).
+QString PlainNumberText(double value);
+// Whether the whole text (blanks aside) is a number, and whether a whole number.
+bool IsNumberText(const QString& text);
+bool IsWholeNumberText(const QString& text);
+// The text as a bound value: an empty text is Null.
+QVariant TextOrNull(const QString& text);
+// A date typed into a field: "YYYY-MM-DD", "YYYY/MM/DD" or "YYYY.MM.DD" (month and
+// day may have one digit) or "YYYYMMDD". Invalid when the text is none of them.
+QDate ParseEntryDate(const QString& text);
+// A stored date or date-time shown as a date ("YYYY-MM-DD").
+QString DateOnlyText(const QVariant& stored);
+
+// The refusals of a save: the office is locked for editing.
+inline const QString kPropertyLockedText = QStringLiteral("该管理处的房产信息已锁定，不能修改！");
+inline const QString kBuildingDeletedText = QStringLiteral("该门牌数据已被其他用户删除，未保存！");
+inline const QString kRoomDeletedText = QStringLiteral("该室数据已被其他用户删除，未保存！");
+inline const QString kStandardDeletedText = QStringLiteral("该收费标准已被其他用户删除，未保存！");
+
+class PropertyLockedError : public DbError {
+public:
+    PropertyLockedError() : DbError(-2147217800, kPropertyLockedText) {}
+};
+
+// Throws PropertyLockedError when the office's property data is locked.
+void CheckPropertyEditable(Db& db, const QString& officeCode);
+// The office of a building or of a room's building; nullopt when the row is gone.
+std::optional<QString> OfficeOfBuilding(Db& db, qint64 lId);
+std::optional<QString> OfficeOfRoom(Db& db, qint64 sId);
+// Inside a save: the room must still exist (ConcurrencyError otherwise) and its
+// office must not be locked (PropertyLockedError).
+void CheckRoomWritable(Db& db, qint64 sId);
+
+// The amount a text begins with (Money::Parse of LeadingNumberText); zero for none.
+Money LeadingAmount(const QString& text);

@@ -1,0 +1,138 @@
+#include "property/room_entry.h"
+#include "common/clock.h"
+#include "common/db.h"
+#include "common/session.h"
+#include "common/text_order.h"
+#include "property/entry_values.h"
+#include <QSqlRecord>
+
+namespace {
+QString NumberText(const QVariant& v) {
+    if (v.isNull()) return {};
+    return PlainNumberText(v.toDouble());
+}
+
+// The columns every save writes, in the order of Values().
+const QString kRoomColumns = QStringLiteral("室, 字, 室_ENG, 字_ENG, S_CYBH, 层次, 房型, 建筑面积, S_symj, 车位面积, 分等收费标准, 段");
+
+QVariantList Values(const RoomSave& s) {
+    const RoomFields& f = s.fields;
+    return {TextOrNull(f.室), TextOrNull(f.字), TextOrNull(f.室_ENG), TextOrNull(f.字_ENG), TextOrNull(f.S_CYBH),
+            int(LeadingNumber(f.层次)), TextOrNull(f.房型), LeadingNumber(f.建筑面积), LeadingNumber(f.S_symj),
+            LeadingNumber(f.车位面积), TextOrNull(s.graded), TextOrNull(s.segment)};
+}
+}
+
+QString RoomListText(const QString& room, const QString& word) { return room + word; }
+
+QList<RoomListEntry> LoadBuildingRooms(Db& db, qint64 lId) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT S_ID, 室, 字 FROM 室表 WHERE L_ID = ? ORDER BY ")
+                              + NaturalOrderSql(QStringLiteral("COALESCE(室, '')")) + QStringLiteral(", S_ID"),
+                          {lId});
+    QList<RoomListEntry> out;
+    while (q.next()) out << RoomListEntry{q.value(0).toLongLong(), RoomListText(q.value(1).toString(), q.value(2).toString())};
+    return out;
+}
+
+std::optional<RoomRecord> LoadRoom(Db& db, qint64 sId) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 室, 字, 室_ENG, 字_ENG, S_CYBH, 层次, 房型, 建筑面积, S_symj, 车位面积, "
+                                         "房屋性质, 分等收费标准, 段 FROM 室表 WHERE S_ID = ?"),
+                          {sId});
+    if (!q.next()) return std::nullopt;
+    RoomRecord r;
+    RoomFields& f = r.fields;
+    f.室 = q.value(0).toString();
+    f.字 = q.value(1).toString();
+    f.室_ENG = q.value(2).toString();
+    f.字_ENG = q.value(3).toString();
+    f.S_CYBH = q.value(4).toString();
+    f.层次 = NumberText(q.value(5));
+    f.房型 = q.value(6).toString();
+    f.建筑面积 = NumberText(q.value(7));
+    f.S_symj = NumberText(q.value(8));
+    f.车位面积 = NumberText(q.value(9));
+    r.房屋性质 = q.value(10).toString();
+    r.分等收费标准 = q.value(11).toString();
+    r.段 = q.value(12).toString();
+    return r;
+}
+
+QList<NatureEntry> LoadNatures(Db& db) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
+    QList<NatureEntry> out;
+    while (q.next()) out << NatureEntry{q.value(0).toString(), q.value(1).toString()};
+    return out;
+}
+
+QList<GradedStandard> LoadGradedStandards(Db& db, const QString& officeCode) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 代号, 名称, 对应项目, 对应项目编号, 金额, 精度 FROM 分等收费标准 "
+                                         "WHERE 管理处 = ? ORDER BY ID"),
+                          {officeCode});
+    QList<GradedStandard> out;
+    while (q.next()) {
+        GradedStandard g;
+        g.id = q.value(0).toLongLong();
+        g.代号 = q.value(1).toString();
+        g.名称 = q.value(2).toString();
+        g.itemName = q.value(3).toString();
+        g.itemCode = q.value(4).toString();
+        g.perSquareMetre = Money::FromVariant(q.value(5));
+        g.precision = q.value(6).isNull() ? QStringLiteral("0") : q.value(6).toString();
+        out << g;
+    }
+    return out;
+}
+
+QStringList LoadLiftSegments(Db& db, const QString& officeCode) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 段号 FROM 公寓电梯分摊段号设置 WHERE 管理处 = ? ORDER BY ")
+                              + NaturalOrderSql(QStringLiteral("COALESCE(段号, '')")),
+                          {officeCode});
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+void AddFirstNatureRow(Db& db, qint64 sId, const QString& natureCode, const QString& note) {
+    db.exec(QStringLiteral("INSERT INTO WYXZ_GG (S_ID, FWXZ_DH, GG_GGRQ, GG_SM, CZY_DH, UpdateDate) VALUES (?, ?, ?, ?, ?, ?)"),
+            {sId, natureCode, TodayText(), note, TextOrNull(gUserCode), NowText()});
+}
+
+bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save) {
+    Transaction t(db);
+    CheckRoomWritable(db, sId);
+    QString sets;
+    for (const QString& c : kRoomColumns.split(QStringLiteral(", "))) {
+        if (!sets.isEmpty()) sets += QStringLiteral(", ");
+        sets += c + QStringLiteral(" = ?");
+    }
+    QVariantList values = Values(save);
+    values << sId;
+    db.exec(QStringLiteral("UPDATE 室表 SET ") + sets + QStringLiteral(" WHERE S_ID = ?"), values);
+    if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
+    bool natureSet = false;
+    if (!save.nature.isEmpty()) {
+        db.exec(QStringLiteral("UPDATE 室表 SET 房屋性质 = ? WHERE S_ID = ? AND 房屋性质 IS NULL"), {save.nature, sId});
+        if (db.lastAffected() == 1) {
+            AddFirstNatureRow(db, sId, save.nature, QStringLiteral("第一次输入"));
+            natureSet = true;
+        }
+    }
+    t.commit();
+    return natureSet;
+}
+
+qint64 InsertRoom(Db& db, qint64 lId, const RoomSave& save) {
+    Transaction t(db);
+    std::optional<QString> office = OfficeOfBuilding(db, lId);
+    if (!office) throw ConcurrencyError(kBuildingDeletedText);
+    CheckPropertyEditable(db, *office);
+    QVariantList values = Values(save);
+    values << lId << NowText() << TextOrNull(save.nature);
+    qint64 sId = db.insertReturningId(QStringLiteral("INSERT INTO 室表 (") + kRoomColumns
+                                          + QStringLiteral(", L_ID, 开始日期, 房屋性质) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                           "?, ?, ?, ?, ?) RETURNING S_ID"),
+                                      values);
+    if (!save.nature.isEmpty()) AddFirstNatureRow(db, sId, save.nature, QStringLiteral("新增室数据输入"));
+    t.commit();
+    return sId;
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include "common/money.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Db;
+
+// The boxes of a room (室表) as room entry shows them. Text columns store an empty
+// box as Null; number columns store the number the box begins with (0 for none).
+struct RoomFields {
+    QString 室, 字, 室_ENG, 字_ENG, S_CYBH, 层次, 房型, 建筑面积, S_symj, 车位面积;
+};
+
+struct RoomRecord {
+    RoomFields fields;
+    QString 房屋性质;      // empty: none yet
+    QString 分等收费标准;  // empty: none
+    QString 段;            // empty: none
+};
+
+struct RoomListEntry {
+    qint64 S_ID = 0;
+    QString text;  // 室 followed by 字
+};
+
+// The list text of a room: 室 followed by 字.
+QString RoomListText(const QString& room, const QString& word);
+// A building's rooms in natural order of 室.
+QList<RoomListEntry> LoadBuildingRooms(Db& db, qint64 lId);
+std::optional<RoomRecord> LoadRoom(Db& db, qint64 sId);
+
+// House natures (FWXZK) by code.
+struct NatureEntry {
+    QString code, name;
+    QString text() const { return code + u' ' + name; }
+};
+QList<NatureEntry> LoadNatures(Db& db);
+
+// An office's graded charge standards (分等收费标准).
+struct GradedStandard {
+    qint64 id = 0;
+    QString 代号, 名称, itemName, itemCode;
+    Money perSquareMetre;  // 金额; Null read as 0
+    QString precision;     // 精度 "元" / "角" / "分"; Null read as "0"
+    QString text() const { return 代号 + u' ' + 名称; }
+};
+QList<GradedStandard> LoadGradedStandards(Db& db, const QString& officeCode);
+// An office's lift segments (段号) in natural order.
+QStringList LoadLiftSegments(Db& db, const QString& officeCode);
+
+// What a save of room entry writes.
+struct RoomSave {
+    RoomFields fields;
+    QString nature;   // the chosen nature's code; empty for "无"
+    QString graded;   // the graded standard's 代号; empty for none
+    QString segment;  // the lift segment; empty for none
+};
+
+// Updates a room in one transaction. The nature is written only while the stored
+// one is Null, and then the room's first history row ("第一次输入") goes with it.
+// Returns whether the nature was written. Refuses a locked office
+// (PropertyLockedError) and a room deleted meanwhile (ConcurrencyError).
+bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save);
+// Adds a room to a building in one transaction, with its first history row
+// ("新增室数据输入") when it has a nature; returns the new S_ID. Refuses a locked
+// office and a building deleted meanwhile.
+qint64 InsertRoom(Db& db, qint64 lId, const RoomSave& save);
+
+// The first history row of a room's nature (WYXZ_GG), dated today.
+void AddFirstNatureRow(Db& db, qint64 sId, const QString& natureCode, const QString& note);

@@ -143,6 +143,10 @@ void frm产业信息::buildMap() {
     MSFlexGrid1->setFocusPolicy(Qt::StrongFocus);
     MSFlexGrid1->setItemDelegate(new MapDelegate(MSFlexGrid1));
     MSFlexGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QPalette mapPalette = MSFlexGrid1->palette();
+    mapPalette.setColor(QPalette::Base, mapPalette.color(QPalette::Window));  // beyond the cells
+    MSFlexGrid1->setPalette(mapPalette);
+    MSFlexGrid1->installEventFilter(this);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r, c); });
     auto hide = [this] {
         Picture3->hide();

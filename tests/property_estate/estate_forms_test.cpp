@@ -1,5 +1,6 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/grid_helpers.h"
 #include "common/screens.h"
 #include "common/session.h"
 #include "estate_fixture.h"
@@ -93,6 +94,7 @@ TEST_F(EstateFormTest, MapShowsRoomsInTheirColoursAndTheChosenRoomsDetails) {
     EXPECT_EQ(f->Command1->isEnabled(), HasScreen("frm门牌号数据输入"));  // only with the building entry form
 
     f->MSFlexGrid1_Click(1, 0);
+    EXPECT_EQ(gWheelGrid, f->MSFlexGrid1);
     EXPECT_TRUE(f->Picture3->isVisible());
     EXPECT_EQ(f->Label3->text(), "1");
     EXPECT_EQ(f->Command2->text(), "修改业户信息");
@@ -228,6 +230,13 @@ TEST_F(EstateFormTest, EmptyOfficeAndLockedOffice) {
     AddOffice(db(), "05", "空管理处");
     db().exec("INSERT INTO 房产信息编辑设定 (日期, 管理处, 锁定) VALUES ('2024-01-01', '01', 1)");
     RegisterStandIn("frm门牌号数据输入");
+    {
+        frm产业信息 fresh;  // no office chosen: an empty map and only 关闭
+        EXPECT_EQ(fresh.MSFlexGrid1->rows(), 0);
+        for (QPushButton* b : {fresh.Command1, fresh.Command2, fresh.Command3, fresh.Command4, fresh.Command9})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(fresh.Command8->isEnabled());
+    }
     auto f = openBrowser();
     EXPECT_FALSE(f->Command1->isEnabled());  // locked
     f->MSFlexGrid1_Click(1, 0);

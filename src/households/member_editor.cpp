@@ -33,10 +33,14 @@ public:
             else if (auto* pe = qobject_cast<QPlainTextEdit*>(o)) QTimer::singleShot(0, pe, &QPlainTextEdit::selectAll);
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(o)) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // In a combo box Enter only moves on; in a member box it also enables the save.
+                QObject* target = o;
+                if (auto* combo = qobject_cast<QComboBox*>(o->parent())) target = combo;
+                else if (qobject_cast<QComboBox*>(o) == nullptr && !qobject_cast<QLineEdit*>(o)) return false;
                 QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-                QCoreApplication::sendEvent(o, &tab);
-                save_->setEnabled(true);
+                QCoreApplication::sendEvent(target, &tab);
+                if (target == o && qobject_cast<QLineEdit*>(o)) save_->setEnabled(true);
                 return true;
             }
         }
@@ -127,6 +131,10 @@ MemberEditorPanel::MemberEditorPanel(Host host, QWidget* parent) : QWidget(paren
     if (host == Host::Register) {
         auto* keys = new RegisterBoxKeys(this, Command5);
         for (QWidget* b : Text3) b->installEventFilter(keys);
+        for (QComboBox* c : {Combo4, Combo5}) {
+            c->installEventFilter(keys);
+            if (c->lineEdit()) c->lineEdit()->installEventFilter(keys);
+        }
     }
     connect(Grid2, &FlexGrid::cellClicked, this, [this](int, int) { Grid2_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });

@@ -1,0 +1,9 @@
+-- Indexes of the household register: a room's current household, a household's
+-- members and sub-tenants, and one acceptance record per room and household.
+CREATE INDEX IF NOT EXISTS ix_yzb_s_id ON 业主表 (S_ID);
+CREATE INDEX IF NOT EXISTS ix_yzb_sm ON 业主表 (说明);
+CREATE INDEX IF NOT EXISTS ix_zhzl_zh_id ON ZHZL (ZH_ID);
+CREATE INDEX IF NOT EXISTS ix_zlhb_zh_id ON 租赁户表 (ZH_ID);
+CREATE INDEX IF NOT EXISTS ix_zlhb_zlid ON 租赁户表 (租赁ID);
+CREATE UNIQUE INDEX IF NOT EXISTS ux_xjyssqk_room_household ON 新进户验收情况表 (S_ID, ZH_ID);
+CREATE INDEX IF NOT EXISTS ix_yhxxbg_zh_id ON 业主信息变更 (ZH_ID);

@@ -1,0 +1,16 @@
+#include "households/handoffs.h"
+#include <QMdiSubWindow>
+#include <QWidget>
+
+QWidget* ReopenScreen(const QString& formName, const ScreenRequest& request) {
+    if (QWidget* open = FindOpenScreen(formName)) {
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());
+        if (frame) delete frame;
+        else delete open;
+    }
+    return ShowScreen(formName, request);
+}
+
+void EnableHandOff(QWidget* control, bool on, const QString& formName) {
+    control->setEnabled(on && HasScreen(formName));
+}

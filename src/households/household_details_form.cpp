@@ -1,0 +1,131 @@
+#include "households/household_details_form.h"
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/forms.h"
+#include "common/session.h"
+#include "common/ui_services.h"
+#include "households/member_editor.h"
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+frm业户信息::frm业户信息(const ScreenRequest& request, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frm业户信息"));
+    setWindowTitle(QStringLiteral("业户信息"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(TwipsToPixels(9630), TwipsToPixels(8130));
+
+    const qint64 zhId = request.data.value(QStringLiteral("ZH_ID")).toLongLong();
+    householdKey_ = zhId > 0 ? QString::number(zhId) : QString();
+    roomKey_ = request.data.value(QStringLiteral("S_ID")).toString();
+
+    auto* outer = new QVBoxLayout(this);
+    Frame1[0] = new QGroupBox(QStringLiteral("业户信息"), this);
+    Frame1[0]->setObjectName(QStringLiteral("Frame1_0"));
+    auto* g = new QGridLayout(Frame1[0]);
+    for (int i = 0; i < kHouseholdBoxes; ++i) {
+        QWidget* box = i == 10 ? static_cast<QWidget*>(new QPlainTextEdit(Frame1[0])) : new QLineEdit(Frame1[0]);
+        box->setObjectName(QStringLiteral("Text2_%1").arg(i));
+        Text2[i] = box;
+    }
+    Text2[10]->setFixedHeight(TwipsToPixels(840));
+    Check1 = new QCheckBox(QStringLiteral("允许短信通知"), Frame1[0]);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Command3 = new QPushButton(QStringLiteral("确定(&T)"), Frame1[0]);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command2 = new QPushButton(QStringLiteral("关闭"), Frame1[0]);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    const auto& labels = HouseholdBoxLabels();
+    auto put = [&](int row, int col, int i, int span = 1) {
+        g->addWidget(new QLabel(labels[i], Frame1[0]), row, col * 2);
+        g->addWidget(Text2[i], row, col * 2 + 1, 1, span);
+    };
+    for (int i = 0; i < 3; ++i) put(0, i, i);
+    for (int i = 3; i < 7; ++i) put(1, i - 3, i);
+    for (int i = 7; i < 10; ++i) put(2, i - 7, i);
+    put(3, 0, 10, 3);
+    g->addWidget(Check1, 3, 4, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(Command3);
+    buttons->addWidget(Command2);
+    g->addLayout(buttons, 3, 6, 1, 2);
+    outer->addWidget(Frame1[0]);
+
+    Frame1[1] = new QGroupBox(QStringLiteral("业户(成员)信息"), this);
+    Frame1[1]->setObjectName(QStringLiteral("Frame1_1"));
+    auto* m = new QVBoxLayout(Frame1[1]);
+    Members = new MemberEditorPanel(MemberEditorPanel::Host::Details, Frame1[1]);
+    Members->householdKey = [this] { return householdKey(); };
+    m->addWidget(Members);
+    Frame1[1]->setEnabled(false);
+    outer->addWidget(Frame1[1], 1);
+
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void frm业户信息::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Activate();
+    }
+}
+
+void frm业户信息::Form_Activate() {
+    try {
+        if (householdKey_.isEmpty()) {
+            Frame1[1]->setEnabled(true);
+            for (QWidget* b : Text2) SetBoxText(b, QString());
+            for (QWidget* b : Members->Text3) SetBoxText(b, QString());
+            Members->Grid2->setRows(1);
+            Members->resetEditor();
+            return;
+        }
+        if (std::optional<HouseholdRow> h = LoadHousehold(Conn(), householdKey())) {
+            for (int i = 0; i < kHouseholdBoxes; ++i) SetBoxText(Text2[i], h->boxes.text2[i]);
+            Check1->setChecked(h->boxes.sms);
+        }
+        Members->loadMembers(householdKey());
+        Members->startForDetails();
+        Frame1[1]->setEnabled(true);
+    } catch (const DbError& e) {
+        ShowErrorBrief(e.number(), e.text());
+    }
+}
+
+void frm业户信息::Command3_Click() {
+    HouseholdBoxes b;
+    for (int i = 0; i < kHouseholdBoxes; ++i) b.text2[i] = BoxText(Text2[i]);
+    b.sms = Check1->isChecked();
+    if (auto problem = CheckHouseholdBoxes(b)) {
+        MsgBox(problem->message, kAppTitle);
+        if (problem->box >= 0) Text2[problem->box]->setFocus();
+        return;
+    }
+    try {
+        qint64 key = SaveHousehold(Conn(), HouseholdSaveKind::Details, householdKey(), roomId(), b);
+        householdKey_ = QString::number(key);
+        Frame1[1]->setEnabled(true);
+    } catch (const DbError& e) {
+        ReportDbError(e);
+    }
+}
+
+void frm业户信息::Command2_Click() { done(QDialog::Rejected); }
+
+// However the window closes, a household key it holds goes back to the opener.
+void frm业户信息::done(int r) {
+    if (!householdKey_.isEmpty()) {
+        setProperty("result", QVariantMap{{QStringLiteral("ZH_ID"), householdKey()}});
+        r = QDialog::Accepted;
+    }
+    QDialog::done(r);
+}

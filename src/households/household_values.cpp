@@ -1,0 +1,72 @@
+#include "households/household_values.h"
+#include "common/db.h"
+#include "common/forms.h"
+#include "common/ui_services.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+QVariant TextOrNull(const QString& text) {
+    if (text.isEmpty()) return QVariant(QMetaType::fromType<QString>());
+    return text;
+}
+
+QVariant IntOrNull(qint64 value) {
+    if (value == 0) return QVariant(QMetaType::fromType<qlonglong>());
+    return value;
+}
+
+QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QDate ParseDateText(const QString& text) {
+    static const QRegularExpression sep(QStringLiteral(R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));
+    static const QRegularExpression compact(QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})$)"));
+    QString t = text.trimmed();
+    QRegularExpressionMatch m = sep.match(t);
+    if (!m.hasMatch()) m = compact.match(t);
+    if (!m.hasMatch()) return {};
+    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid() || d.year() < 1753) return {};
+    return d;
+}
+
+std::optional<QVariant> DateBoxValue(const QString& text) {
+    if (text.isEmpty()) return QVariant(QMetaType::fromType<QString>());
+    QDate d = ParseDateText(text);
+    if (!d.isValid()) return std::nullopt;
+    return QVariant(d.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString LikeContainsPattern(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_') escaped += u'!';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+QString BoxText(const QWidget* box) {
+    if (auto* e = qobject_cast<const QLineEdit*>(box)) return e->text();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(box)) return p->toPlainText();
+    if (auto* c = qobject_cast<const QComboBox*>(box)) return c->currentText();
+    return {};
+}
+
+void SetBoxText(QWidget* box, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(box)) e->setText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) p->setPlainText(text);
+    else if (auto* c = qobject_cast<QComboBox*>(box)) {
+        int i = c->findText(text);
+        if (i >= 0) c->setCurrentIndex(i);
+        else if (c->isEditable()) c->setEditText(text);
+        else c->setCurrentIndex(-1);
+    }
+}
+
+void ReportDbError(const DbError& e) {
+    if (dynamic_cast<const ConcurrencyError*>(&e)) MsgBox(e.text(), kAppTitle, MsgIcon::Warning);
+    else ShowErrorBrief(e.number(), e.text());
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QWidget;
+
+// Small value helpers shared by the household screens.
+
+// Null for an empty text, else the text exactly as typed.
+QVariant TextOrNull(const QString& text);
+// A typed null integer, for key columns.
+QVariant IntOrNull(qint64 value);
+// The text of a database value; Null gives "".
+QString TextOf(const QVariant& v);
+
+// Reads a date typed by the user: "2024-03-05", "2024/3/5", "2024.3.5", "20240305",
+// or a stored date-time (the time part is ignored). Invalid when it names no real day.
+QDate ParseDateText(const QString& text);
+// A date box for the database: Null when empty, "YYYY-MM-DD" when it reads as a date;
+// nullopt when it holds text that is no date.
+std::optional<QVariant> DateBoxValue(const QString& text);
+
+// A LIKE pattern that finds `text` anywhere, with the user's % and _ taken literally.
+// Use it with kLikeEscape after the parameter.
+QString LikeContainsPattern(const QString& text);
+inline const QString kLikeEscape = QStringLiteral(" ESCAPE '!'");
+
+// Text of a line edit, plain-text edit or combo box (its current text).
+QString BoxText(const QWidget* box);
+void SetBoxText(QWidget* box, const QString& text);
+
+// A user-facing problem with the input: the message and the box to put the focus in
+// (-1: leave the focus where it is).
+struct InputProblem {
+    QString message;
+    int box = -1;
+};
+
+class DbError;
+// Reports a failed database call: a change that another workstation got to first
+// as its plain message, any other error in the brief error box.
+void ReportDbError(const DbError& e);

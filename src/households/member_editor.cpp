@@ -1,0 +1,306 @@
+#include "households/member_editor.h"
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/session.h"
+#include "common/ui_services.h"
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNew = QStringLiteral("新增(&A)");
+const QString kCancelNew = QStringLiteral("取消新增");
+
+// Grid column (1..15) of each member box Text3(i).
+constexpr int kBoxColumn[13] = {1, 2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
+
+// The register's key handling of the member boxes: the whole text is selected on
+// focus; Enter moves on like Tab and enables "确定(&Q)".
+class RegisterBoxKeys : public QObject {
+public:
+    RegisterBoxKeys(QObject* parent, QPushButton* save) : QObject(parent), save_(save) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) {
+            if (auto* le = qobject_cast<QLineEdit*>(o)) QTimer::singleShot(0, le, &QLineEdit::selectAll);
+            else if (auto* pe = qobject_cast<QPlainTextEdit*>(o)) QTimer::singleShot(0, pe, &QPlainTextEdit::selectAll);
+        } else if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // In a combo box Enter only moves on; in a member box it also enables the save.
+                QObject* target = o;
+                if (auto* combo = qobject_cast<QComboBox*>(o->parent())) target = combo;
+                else if (qobject_cast<QComboBox*>(o) == nullptr && !qobject_cast<QLineEdit*>(o)) return false;
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &tab);
+                if (target == o && qobject_cast<QLineEdit*>(o)) save_->setEnabled(true);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QPushButton* save_;
+};
+}
+
+MemberEditorPanel::MemberEditorPanel(Host host, QWidget* parent) : QWidget(parent), host_(host) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Grid2 = new FlexGrid(this);
+    Grid2->setObjectName(QStringLiteral("Grid2"));
+    Grid2->setFixedCols(1);
+    Grid2->setSelectionByRow(true);
+    Grid2->setFormatString(
+        host == Host::Register
+            ? QStringLiteral("<序 |<姓名      |<关系      |<性别|<出生日期   |<出生地       |<籍贯（国籍）     |<文化程度 "
+                             "|<婚姻状况|<身份证                |<固定电话  |<移动电话    |<服务处所            |<宗教       "
+                             "|<民族        |<备注                     |ID")
+            : QStringLiteral("<序 |<姓名           |<关系        |<性别|<出生日期   |<出生地       |<籍贯（国籍)     |<文化程度 "
+                             "|<婚姻状况|<身份证                |<固定电话  |<移动电话    |<服务处所            |<宗教       "
+                             "|<民族        |<备注                    |"));
+    Grid2->setRows(1);
+    Grid2->setColWidth(16, 0);
+    outer->addWidget(Grid2, 1);
+
+    Picture3 = new QWidget(this);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    auto* g = new QGridLayout(Picture3);
+    g->setContentsMargins(0, 4, 0, 0);
+    const QString labels[13] = {QStringLiteral("姓名"),
+                                host == Host::Register ? QStringLiteral("业主或与业主关系") : QStringLiteral("关系"),
+                                QStringLiteral("出生日期"), QStringLiteral("出 生 地"), QStringLiteral("籍贯（国籍）"),
+                                QStringLiteral("文化程度"), QStringLiteral("身份证"), QStringLiteral("固定电话"),
+                                QStringLiteral("移动电话"), QStringLiteral("服务处所"), QStringLiteral("宗教"),
+                                QStringLiteral("民族"), QStringLiteral("备注")};
+    for (int i = 0; i < 13; ++i) {
+        QWidget* box = i == 12 ? static_cast<QWidget*>(new QPlainTextEdit(Picture3)) : new QLineEdit(Picture3);
+        box->setObjectName(QStringLiteral("Text3_%1").arg(i));
+        Text3[i] = box;
+    }
+    Combo4 = new QComboBox(Picture3);
+    Combo4->setObjectName(QStringLiteral("Combo4"));
+    Combo4->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    Combo4->setEditable(host == Host::Register);
+    Combo4->setCurrentIndex(-1);
+    Combo5 = new QComboBox(Picture3);
+    Combo5->setObjectName(QStringLiteral("Combo5"));
+    Combo5->addItems({QStringLiteral("已婚"), QStringLiteral("未婚")});
+    Combo5->setEditable(true);
+    Combo5->setCurrentIndex(-1);
+    if (Combo5->lineEdit()) Combo5->lineEdit()->clear();
+    if (Combo4->lineEdit()) Combo4->lineEdit()->clear();
+
+    // Four label/box pairs per row; the remarks across the bottom.
+    QList<std::pair<QString, QWidget*>> cells;
+    for (int i = 0; i < 2; ++i) cells << std::make_pair(labels[i], Text3[i]);
+    cells << std::make_pair(QStringLiteral("性别"), static_cast<QWidget*>(Combo4));
+    for (int i = 2; i < 6; ++i) cells << std::make_pair(labels[i], Text3[i]);
+    cells << std::make_pair(QStringLiteral("婚姻状况"), static_cast<QWidget*>(Combo5));
+    for (int i = 6; i < 12; ++i) cells << std::make_pair(labels[i], Text3[i]);
+    for (int k = 0; k < cells.size(); ++k) {
+        auto* l = new QLabel(cells[k].first, Picture3);
+        g->addWidget(l, k / 4, (k % 4) * 2);
+        g->addWidget(cells[k].second, k / 4, (k % 4) * 2 + 1);
+    }
+    int last = (int(cells.size()) + 3) / 4;
+    g->addWidget(new QLabel(labels[12], Picture3), last, 0);
+    Text3[12]->setMaximumHeight(60);
+    g->addWidget(Text3[12], last, 1, 1, 5);
+    Command5 = new QPushButton(QStringLiteral("确定(&Q)"), Picture3);
+    Command5->setObjectName(QStringLiteral("Command5"));
+    Command6 = new QPushButton(kNew, Picture3);
+    Command6->setObjectName(QStringLiteral("Command6"));
+    Command7 = new QPushButton(QStringLiteral("删除(&D)"), Picture3);
+    Command7->setObjectName(QStringLiteral("Command7"));
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(Command6);
+    buttons->addWidget(Command5);
+    buttons->addWidget(Command7);
+    g->addLayout(buttons, last, 6, 1, 2);
+    outer->addWidget(Picture3);
+
+    if (host == Host::Register) {
+        auto* keys = new RegisterBoxKeys(this, Command5);
+        for (QWidget* b : Text3) b->installEventFilter(keys);
+        for (QComboBox* c : {Combo4, Combo5}) {
+            c->installEventFilter(keys);
+            if (c->lineEdit()) c->lineEdit()->installEventFilter(keys);
+        }
+    }
+    connect(Grid2, &FlexGrid::cellClicked, this, [this](int, int) { Grid2_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    resetEditor();
+}
+
+int MemberEditorPanel::memberRows() const { return Grid2->rows() - 1; }
+
+void MemberEditorPanel::writeRow(int row, const Member& m) {
+    Grid2->setTextMatrix(row, 0, QString::number(row));
+    for (int c = 0; c < kMemberColumns; ++c) Grid2->setTextMatrix(row, c + 1, m.cell(c));
+    Grid2->setTextMatrix(row, 16, QString::number(m.zlId));
+}
+
+void MemberEditorPanel::loadMembers(qint64 zhId) {
+    QList<Member> members = LoadMembers(Conn(), zhId);
+    Grid2->setVisible(false);
+    Grid2->setRows(1);
+    if (host_ == Host::Details)
+        for (int c = 0; c < Grid2->cols(); ++c) Grid2->setColAlignment(c, FlexGrid::CenterCenter);
+    Grid2->setColWidth(16, 0);
+    Grid2->setRows(1 + int(members.size()));
+    for (int r = 0; r < members.size(); ++r) writeRow(r + 1, members[r]);
+    Grid2->setVisible(true);
+    Command7->setEnabled(false);
+}
+
+void MemberEditorPanel::resetEditor() {
+    Command6->setText(kNew);
+    Command5->setEnabled(false);
+    Command7->setEnabled(false);
+    state_ = State::NothingPicked;
+    pickedRow_ = 0;
+}
+
+void MemberEditorPanel::emptyBoxes() {
+    for (QWidget* b : Text3) SetBoxText(b, QString());
+}
+
+void MemberEditorPanel::clearAll() {
+    emptyBoxes();
+    Combo4->setCurrentIndex(-1);
+    if (Combo4->lineEdit()) Combo4->lineEdit()->clear();
+    Combo5->setCurrentIndex(-1);
+    if (Combo5->lineEdit()) Combo5->lineEdit()->clear();
+    Grid2->setRows(1);
+}
+
+void MemberEditorPanel::startForDetails() {
+    resetEditor();
+    if (memberRows() == 0) {
+        Command6->setText(kCancelNew);
+        Command5->setEnabled(true);
+        state_ = State::AddingMember;
+    }
+}
+
+void MemberEditorPanel::Grid2_Click() {
+    if (host_ == Host::Register) {
+        Command5->setEnabled(false);
+        Command7->setEnabled(false);
+    }
+    if (memberRows() <= 0) {
+        if (host_ == Host::Register) state_ = State::NothingPicked;
+        return;
+    }
+    int row = Grid2->row();
+    if (row < 1 || row >= Grid2->rows()) row = 1;
+    Command6->setText(kNew);
+    Command5->setEnabled(true);
+    for (int i = 0; i < 13; ++i) SetBoxText(Text3[i], Grid2->textMatrix(row, kBoxColumn[i]));
+    // Sex: "男" or "女" as stored; an empty sex stays empty.
+    const QString sex = Grid2->textMatrix(row, 3);
+    if (sex.isEmpty()) {
+        Combo4->setCurrentIndex(-1);
+        if (Combo4->lineEdit()) Combo4->lineEdit()->clear();
+    } else {
+        Combo4->setCurrentIndex(sex == QStringLiteral("男") ? 0 : 1);
+    }
+    Combo5->setCurrentIndex(Combo5->findText(Grid2->textMatrix(row, 8), Qt::MatchExactly));
+    if (Combo5->currentIndex() < 0 && Combo5->lineEdit()) Combo5->lineEdit()->clear();
+    Command7->setEnabled(true);
+    state_ = State::MemberPicked;
+    pickedRow_ = row;
+}
+
+std::array<QVariant, kMemberColumns> MemberEditorPanel::valuesFromBoxes() const {
+    std::array<QVariant, kMemberColumns> v;
+    auto val = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    for (int i = 0; i < 13; ++i) v[kBoxColumn[i] - 1] = val(BoxText(Text3[i]));
+    const QString sex = Combo4->currentText();
+    v[2] = host_ == Host::Details && sex.isEmpty() ? QVariant(QStringLiteral("")) : val(sex);
+    v[7] = val(Combo5->currentText());
+    return v;
+}
+
+void MemberEditorPanel::Command5_Click() {
+    if (state_ == State::NothingPicked) return;
+    std::array<QVariant, kMemberColumns> values = valuesFromBoxes();
+    if (auto problem = CheckMemberValues(values)) {
+        MsgBox(problem->message, kAppTitle);
+        Text3[2]->setFocus();
+        return;
+    }
+    try {
+        if (state_ == State::AddingMember) {
+            qint64 key = householdKey ? householdKey() : 0;
+            if (key == 0) return;  // no household yet: it has to be saved first
+            Member m = InsertMember(Conn(), key, values);
+            int row = Grid2->rows();
+            Grid2->setRows(row + 1);
+            writeRow(row, m);
+            Grid2->setRow(row);
+            Command6->setText(kNew);
+            Command7->setEnabled(true);
+            state_ = State::MemberPicked;
+            pickedRow_ = row;
+        } else {
+            qint64 zlId = Grid2->textMatrix(pickedRow_, 16).toLongLong();
+            Member m = UpdateMember(Conn(), zlId, values);
+            writeRow(pickedRow_, m);
+        }
+    } catch (const DbError& e) {
+        ReportDbError(e);
+    }
+}
+
+void MemberEditorPanel::Command6_Click() {
+    if (Command6->text() != kNew) {
+        Grid2_Click();
+        return;
+    }
+    Command6->setText(kCancelNew);
+    Command7->setEnabled(false);
+    Command5->setEnabled(true);
+    emptyBoxes();
+    Combo5->setCurrentIndex(-1);
+    if (Combo5->lineEdit()) Combo5->lineEdit()->clear();
+    Text3[0]->setFocus();
+    state_ = State::AddingMember;
+}
+
+void MemberEditorPanel::Command7_Click() {
+    if (state_ != State::MemberPicked || pickedRow_ < 1 || pickedRow_ >= Grid2->rows()) return;
+    const int row = pickedRow_;
+    if (MsgBox(QStringLiteral("确认要删除") + Grid2->textMatrix(row, 1) + u'?', kAppTitle, MsgIcon::Question,
+               MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    try {
+        DeleteMember(Conn(), Grid2->textMatrix(row, 16).toLongLong());
+    } catch (const DbError& e) {
+        ReportDbError(e);
+        return;
+    }
+    if (memberRows() <= 1) {
+        Grid2->setRows(1);
+        Command6->setText(kCancelNew);
+        state_ = State::AddingMember;  // the boxes keep the data: a save stores it again
+    } else {
+        Grid2->removeItem(row);
+        for (int r = row; r < Grid2->rows(); ++r) Grid2->setTextMatrix(r, 0, QString::number(r));
+        Command5->setEnabled(false);
+        state_ = State::NothingPicked;
+    }
+    pickedRow_ = 0;
+    Command7->setEnabled(false);
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "common/money.h"
+#include <QList>
+#include <QString>
+
+class Db;
+
+// One receivable of a household as the payment history lists it.
+struct PaymentLine {
+    QString item;       // SETUPSFXM.XM
+    QString month;      // ZJ_CNY
+    QString amount;     // ZJ_JE as plain text ("120", "120.5")
+    QString collected;  // ZJ_SKRQ, "" while unpaid
+    QString parking;    // 车库名 第车位编号(牌照号) for a parking fee, else ""
+    Money value;
+    bool counted = false;  // part of the arrears
+};
+
+struct PaymentHistory {
+    QList<PaymentLine> lines;
+    Money arrears;  // unpaid receivables whose month is not after `currentMonth`
+};
+
+// Every receivable of the household with a known charge item, by item name and month.
+PaymentHistory LoadPaymentHistory(Db& db, qint64 zhId, const QString& currentMonth);
+// An amount without padding zeros: 120 -> "120", 120.5 -> "120.5".
+QString PlainAmountText(Money m);

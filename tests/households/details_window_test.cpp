@@ -1,0 +1,89 @@
+#include "common/flex_grid.h"
+#include "household_fixture.h"
+#include "households/household_details_form.h"
+#include "households/member_editor.h"
+#include "households/register.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+
+class DetailsWindow : public HouseholdTest {
+protected:
+    void SetUp() override {
+        HouseholdTest::SetUp();
+        addOffice("01", "东城管理处", "D01");
+        room = addRoom(addBuilding("01", "长江"), "101");
+    }
+    int room = 0;
+};
+
+TEST_F(DetailsWindow, NewHouseholdIsInsertedAndItsKeyHandedBack) {
+    frm业户信息 w({"", {{"ZH_ID", ""}, {"S_ID", room}}, nullptr});
+    w.Form_Activate();
+    EXPECT_TRUE(w.Frame1[1]->isEnabled());
+    EXPECT_EQ(BoxText(w.Text2[0]), "");
+    EXPECT_FALSE(w.Check1->isChecked());
+    EXPECT_EQ(w.Members->memberRows(), 0);
+    SetBoxText(w.Text2[0], "赵六");
+    SetBoxText(w.Text2[6], "2024-01-02");
+    w.Command3_Click();
+    ASSERT_EQ(count("业主表 WHERE S_ID = ? AND 说明 = '新进户'", {room}), 1);
+    const qint64 zh = w.householdKey();
+    EXPECT_EQ(column("姓名", zh).toString(), "赵六");
+    w.Command3_Click();  // changes that household
+    EXPECT_EQ(count("业主表"), 1);
+    w.Command2_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.property("result").toMap().value("ZH_ID").toLongLong(), zh);
+}
+
+TEST_F(DetailsWindow, ClosedWithoutASaveHandsNothingBack) {
+    frm业户信息 w({"", {{"S_ID", room}}, nullptr});
+    w.Form_Activate();
+    w.Command2_Click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_TRUE(w.property("result").toMap().isEmpty());
+    EXPECT_EQ(count("业主表"), 0);
+}
+
+TEST_F(DetailsWindow, ChangesTheNameButNotTheBankData) {
+    qint64 zh = addHousehold(room, "张三");
+    db().exec("UPDATE 业主表 SET 银行 = '中国银行', 账号 = '6013' WHERE ZH_ID = ?", {zh});
+    frm业户信息 w({"", {{"ZH_ID", zh}, {"S_ID", room}}, nullptr});
+    w.Form_Activate();
+    EXPECT_EQ(BoxText(w.Text2[0]), "张三");
+    EXPECT_EQ(BoxText(w.Text2[6]), "2020-05-01");
+    // Without members the editor is ready for a first one.
+    EXPECT_EQ(w.Members->Command6->text(), "取消新增");
+    SetBoxText(w.Text2[0], "张三丰");
+    w.Command3_Click();
+    EXPECT_EQ(column("姓名", zh).toString(), "张三丰");
+    EXPECT_EQ(column("账号", zh).toString(), "6013");
+
+    // The first member at once; the details window stores an empty sex as empty text.
+    SetBoxText(w.Members->Text3[0], "张小三");
+    w.Members->Command5_Click();
+    EXPECT_EQ(count("ZHZL WHERE ZH_ID = ? AND ZL_xm = '张小三'", {zh}), 1);
+    EXPECT_EQ(db().scalar("SELECT ZL_xb FROM ZHZL WHERE ZH_ID = ?", {zh}).toString(), "");
+    EXPECT_FALSE(db().scalar("SELECT ZL_xb FROM ZHZL WHERE ZH_ID = ?", {zh}).isNull());
+    EXPECT_EQ(w.Members->state(), MemberEditorPanel::State::MemberPicked);
+
+    // Deleting the only member leaves its data ready to be stored again.
+    w.Members->Command7_Click();
+    EXPECT_EQ(count("ZHZL"), 0);
+    EXPECT_EQ(w.Members->Command6->text(), "取消新增");
+    EXPECT_EQ(BoxText(w.Members->Text3[0]), "张小三");
+    w.Members->Command5_Click();
+    EXPECT_EQ(count("ZHZL WHERE ZL_xm = '张小三'"), 1);
+}
+
+TEST_F(DetailsWindow, IsReachedByItsFormName) {
+    RegisterHouseholdScreens();
+    EXPECT_TRUE(HasScreen("frm业户信息"));
+    EXPECT_EQ(KindOfScreen("frm业户信息"), ScreenKind::Modal);
+    EXPECT_EQ(KindOfScreen("frm业主及使用人信息管理"), ScreenKind::MdiChild);
+    EXPECT_TRUE(HasScreen("frm租赁信息"));
+    EXPECT_TRUE(HasScreen("frm业户缴费信息"));
+    EXPECT_TRUE(HasScreen("Frm新进户验收情况"));
+}

@@ -1,0 +1,130 @@
+#include "common/clock.h"
+#include "common/flex_grid.h"
+#include "household_fixture.h"
+#include "households/sublease.h"
+#include "households/sublease_form.h"
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+class Subleases : public HouseholdTest {
+protected:
+    void SetUp() override {
+        HouseholdTest::SetUp();
+        addOffice("01", "东城管理处", "D01");
+        zh = addHousehold(addRoom(addBuilding("01", "长江"), "101"), "张三");
+    }
+    std::unique_ptr<frm租赁信息> open(bool history = false) {
+        auto w = std::make_unique<frm租赁信息>(ScreenRequest{"", {{"ZH_ID", zh}, {"地址", "长江路101室"}}, nullptr});
+        w->Check2->setChecked(history);
+        w->Form_Activate();
+        return w;
+    }
+    qint64 zh = 0;
+};
+
+TEST_F(Subleases, AddEndReopenAndDelete) {
+    auto w = open();
+    EXPECT_EQ(w->Text1->text(), "长江路101室 张三");
+    EXPECT_EQ(w->MSFlexGrid1->rows(), 1);
+    EXPECT_FALSE(w->Command5->isEnabled());
+    EXPECT_FALSE(w->Command6->isEnabled());
+
+    // Two sub-tenants; the start date is checked.
+    w->Command3_Click();
+    EXPECT_EQ(w->Command3->text(), "取消新增");
+    EXPECT_FALSE(w->Text8->isEnabled());
+    w->Text4->setText("2012-13-01");
+    w->Command4_Click();
+    EXPECT_EQ(ui.lastText(), "租赁日期非法");
+    EXPECT_EQ(count("租赁户表"), 0);
+    w->Text4->setText("2012/3/1");
+    w->Text5->setText("杭州启明公司");
+    w->Text7->setText("HT-1");
+    w->Command4_Click();
+    w->Command3_Click();
+    w->Text4->setText("2011-06-01");
+    w->Command4_Click();  // only the start date: the rest stays Null
+    ASSERT_EQ(count("租赁户表 WHERE ZH_ID = ?", {zh}), 2);
+    EXPECT_EQ(w->MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(2, 0), "2");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 1), "2012-03-01");
+    EXPECT_EQ(count("租赁户表 WHERE 租赁人 IS NULL AND 合同编号 IS NULL AND 退租日期 IS NULL"), 1);
+    // Receivables and the cashier find each sub-tenant by its key and name.
+    EXPECT_EQ(count("租赁户表 WHERE 租赁ID = ZL_ID"), 2);
+    EXPECT_EQ(count("租赁户表 WHERE 户主名称 = '杭州启明公司'"), 1);
+
+    // Reopened, the list is in start-date order.
+    w = open();
+    ASSERT_EQ(w->MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 1), "2011-06-01");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(2, 2), "杭州启明公司");
+
+    // The let flag cannot be cleared while a lease runs.
+    w->Check1->setChecked(true);
+    w->DTPicker1->setDate(QDate(2012, 3, 1));
+    w->Command1_Click();
+    EXPECT_EQ(column("出租", zh).toInt(), 1);
+    EXPECT_EQ(column("出租日期", zh).toString(), "2012-03-01");
+    w->Check1->setChecked(false);
+    w->Command1_Click();
+    EXPECT_EQ(ui.lastText(), "还有未退租租赁户，不能更改是否有出租的信息");
+    EXPECT_EQ(column("出租", zh).toInt(), 1);
+
+    // End both leases; a bad end date is refused.
+    for (int r : {1, 2}) {
+        w->MSFlexGrid1->setRow(r);
+        w->MSFlexGrid1_Click();
+        EXPECT_TRUE(w->Command5->isEnabled());
+        w->Text8->setText("2013-02-30");
+        w->Command5_Click();
+        EXPECT_EQ(ui.lastText(), "退租日期非法");
+        w->Text8->setText("2013-2-28");
+        w->Command5_Click();
+    }
+    EXPECT_EQ(count("租赁户表 WHERE 退租日期 = '2013-02-28'"), 2);
+    EXPECT_EQ(w->MSFlexGrid1->rows(), 3);  // ended rows stay until the window opens again
+    w->Command1_Click();
+    EXPECT_EQ(column("出租", zh).toInt(), 0);
+    EXPECT_TRUE(column("出租日期", zh).isNull());
+
+    // Running leases only, then with history; reopen one lease (answer Yes).
+    EXPECT_EQ(open()->MSFlexGrid1->rows(), 1);
+    w = open(true);
+    ASSERT_EQ(w->MSFlexGrid1->rows(), 3);
+    w->MSFlexGrid1->setRow(2);
+    w->MSFlexGrid1_Click();
+    w->Text8->clear();
+    ui.answers = {MsgResult::No};
+    w->Command5_Click();
+    EXPECT_EQ(count("租赁户表 WHERE 退租日期 IS NULL"), 0);
+    w->Command5_Click();
+    EXPECT_EQ(count("租赁户表 WHERE 退租日期 IS NULL AND 租赁人 = '杭州启明公司'"), 1);
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(2, 5), "");
+
+    // Delete the first of two; the other is renumbered.
+    w->MSFlexGrid1->setRow(1);
+    w->MSFlexGrid1_Click();
+    w->Command6_Click();
+    EXPECT_EQ(ui.lastText(), "确认要删除的租赁信息?");
+    EXPECT_EQ(count("租赁户表"), 1);
+    ASSERT_EQ(w->MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 0), "1");
+    EXPECT_EQ(w->MSFlexGrid1->textMatrix(1, 2), "杭州启明公司");
+    EXPECT_FALSE(w->Command6->isEnabled());
+}
+
+TEST_F(Subleases, AnEndDateChangedAtAnotherWorkstationIsNotOverwritten) {
+    SubTenant t = InsertSubTenant(db(), zh, {"2020-01-01", "甲", "", ""});
+    auto w = open();
+    w->MSFlexGrid1->setRow(1);
+    w->MSFlexGrid1_Click();
+    auto other = openSecond();
+    other->exec("UPDATE 租赁户表 SET 退租日期 = '2021-01-01' WHERE ZL_ID = ?", {t.zlId});
+    w->Text8->setText("2022-05-05");
+    w->Command5_Click();
+    EXPECT_TRUE(ui.lastText().contains("其他工作站")) << ui.lastText().toStdString();
+    EXPECT_EQ(db().scalar("SELECT 退租日期 FROM 租赁户表 WHERE ZL_ID = ?", {t.zlId}).toString(), "2021-01-01");
+}

@@ -7,11 +7,6 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
-QVariant TextOrNull(const QString& text) {
-    if (text.isEmpty()) return QVariant(QMetaType::fromType<QString>());
-    return text;
-}
-
 QVariant IntOrNull(qint64 value) {
     if (value == 0) return QVariant(QMetaType::fromType<qlonglong>());
     return value;

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/values.h"
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -8,8 +9,6 @@ class QWidget;
 
 // Small value helpers shared by the household screens.
 
-// Null for an empty text, else the text exactly as typed.
-QVariant TextOrNull(const QString& text);
 // A typed null integer, for key columns.
 QVariant IntOrNull(qint64 value);
 // The text of a database value; Null gives "".

@@ -326,7 +326,7 @@ void frm业主及使用人信息管理::Combo1_Click() {
     try {
         CurrentRoomId = 0;
         SearchResults = SearchCursor();
-        QList<BuildingNode> buildings = LoadOfficeBuildings(Conn(), officeCode());
+        QList<BuildingNode> buildings = LoadBuildingNodes(Conn(), officeCode());
         TreeView1->clear();
         for (const BuildingNode& b : buildings) {
             auto* node = new QTreeWidgetItem(TreeView1, {b.address});
@@ -349,7 +349,7 @@ void frm业主及使用人信息管理::Combo1_Click() {
 void frm业主及使用人信息管理::添加室节点(const QString& lId) {
     QTreeWidgetItem* building = findNode(QStringLiteral("ID") + lId);
     if (!building) return;
-    for (const RoomNode& r : LoadBuildingRooms(Conn(), lId.toInt())) {
+    for (const RoomNode& r : LoadRoomNodes(Conn(), lId.toInt())) {
         auto* node = new QTreeWidgetItem(building, {r.text});
         node->setData(0, kKeyRole, QStringLiteral("%1S").arg(r.sId));
         node->setData(0, kAreaRole, r.area);

@@ -1,4 +1,6 @@
 #include "households/register_tree.h"
+#include "property/building_entry.h"
+#include "property/room_entry.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "common/text_order.h"
@@ -18,25 +20,15 @@ QList<OfficeEntry> LoadRegisterOffices(Db& db) {
     return out;
 }
 
-QList<BuildingNode> LoadOfficeBuildings(Db& db, const QString& officeCode) {
-    QStringList order;
-    for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(l.地址%1, '')").arg(i));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, l.L_ID FROM 楼表 l WHERE l.管理处 = ? ORDER BY %2, l.L_ID")
-                              .arg(AddressSql(QStringLiteral("l")), order.join(QStringLiteral(", "))),
-                          {officeCode});
+QList<BuildingNode> LoadBuildingNodes(Db& db, const QString& officeCode) {
     QList<BuildingNode> out;
-    while (q.next()) out << BuildingNode{q.value(1).toInt(), TextOf(q.value(0))};
+    for (const BuildingListEntry& b : LoadOfficeBuildings(db, officeCode)) out << BuildingNode{int(b.L_ID), b.text};
     return out;
 }
 
-QList<RoomNode> LoadBuildingRooms(Db& db, int lId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 室, 字, S_ID, 建筑面积 FROM 室表 WHERE L_ID = ? ORDER BY %1, S_ID")
-                              .arg(NaturalOrderSql(QStringLiteral("COALESCE(室, '')"))),
-                          {lId});
+QList<RoomNode> LoadRoomNodes(Db& db, int lId) {
     QList<RoomNode> out;
-    while (q.next())
-        out << RoomNode{q.value(2).toInt(), TextOf(q.value(0)) + TextOf(q.value(1)),
-                        q.value(3).isNull() ? 0.0 : q.value(3).toDouble()};
+    for (const RoomListEntry& r : LoadBuildingRooms(db, qint64(lId))) out << RoomNode{int(r.S_ID), r.text, r.area};
     return out;
 }
 

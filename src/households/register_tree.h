@@ -16,7 +16,7 @@ struct BuildingNode {
     QString address;  // the building part of the address
 };
 // The office's buildings in natural order of their address parts.
-QList<BuildingNode> LoadOfficeBuildings(Db& db, const QString& officeCode);
+QList<BuildingNode> LoadBuildingNodes(Db& db, const QString& officeCode);
 
 struct RoomNode {
     int sId = 0;
@@ -24,7 +24,7 @@ struct RoomNode {
     double area = 0;
 };
 // The rooms of a building in natural order of their numbers.
-QList<RoomNode> LoadBuildingRooms(Db& db, int lId);
+QList<RoomNode> LoadRoomNodes(Db& db, int lId);
 // The building of a room (0 when the room is unknown).
 int BuildingOfRoom(Db& db, int sId);
 

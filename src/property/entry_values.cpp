@@ -2,36 +2,9 @@
 #include "common/rights.h"
 #include <QRegularExpression>
 
-QString LeadingNumberText(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    QRegularExpressionMatch m = re.match(text);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-double LeadingNumber(const QString& text) {
-    QString t = LeadingNumberText(text);
-    if (t.endsWith(u'.')) t.chop(1);
-    return t.isEmpty() ? 0.0 : t.toDouble();
-}
-
 QString PlainNumberText(double value) {
     if (value == 0) return QStringLiteral("0");
     return QString::number(value, 'g', 15);
-}
-
-bool IsNumberText(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    return re.match(text).hasMatch();
-}
-
-bool IsWholeNumberText(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
-    return re.match(text).hasMatch();
-}
-
-QVariant TextOrNull(const QString& text) {
-    if (text.isEmpty()) return QVariant(QMetaType::fromType<QString>());
-    return text;
 }
 
 QDate ParseEntryDate(const QString& text) {
@@ -71,11 +44,3 @@ void CheckRoomWritable(Db& db, qint64 sId) {
     CheckPropertyEditable(db, *office);
 }
 
-Money LeadingAmount(const QString& text) {
-    QString t = LeadingNumberText(text);
-    if (t.endsWith(u'.')) t.chop(1);
-    if (t.startsWith(u'+')) t.remove(0, 1);
-    bool ok = false;
-    Money m = Money::Parse(t, &ok);
-    return ok ? m : Money();
-}

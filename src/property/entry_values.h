@@ -1,4 +1,5 @@
 #pragma once
+#include "common/values.h"
 #include "common/db.h"
 #include "common/money.h"
 #include <QDate>
@@ -9,17 +10,9 @@
 // Values, checks and refusals shared by the building, room, room-standard and
 // house-nature saves.
 
-// The number a text begins with, the way the entry boxes read amounts and areas:
-// leading blanks, a sign, digits and one decimal point; "" when there is none.
-QString LeadingNumberText(const QString& text);
-double LeadingNumber(const QString& text);  // 0 when the text has none
 // A number written plainly, without trailing zeros (92.5, 80, 0.3).
 QString PlainNumberText(double value);
 // Whether the whole text (blanks aside) is a number, and whether a whole number.
-bool IsNumberText(const QString& text);
-bool IsWholeNumberText(const QString& text);
-// The text as a bound value: an empty text is Null.
-QVariant TextOrNull(const QString& text);
 // A date typed into a field: "YYYY-MM-DD", "YYYY/MM/DD" or "YYYY.MM.DD" (month and
 // day may have one digit) or "YYYYMMDD". Invalid when the text is none of them.
 QDate ParseEntryDate(const QString& text);
@@ -46,5 +39,3 @@ std::optional<QString> OfficeOfRoom(Db& db, qint64 sId);
 // office must not be locked (PropertyLockedError).
 void CheckRoomWritable(Db& db, qint64 sId);
 
-// The amount a text begins with (Money::Parse of LeadingNumberText); zero for none.
-Money LeadingAmount(const QString& text);

@@ -9,6 +9,7 @@
 #include "common/ui_services.h"
 #include "property/estate_details.h"
 #include "property/estate_statistics.h"
+#include "property/entry_screens.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -28,8 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kBuildingForm = QStringLiteral("frm门牌号数据输入");
-const QString kRoomForm = QStringLiteral("frm室数据输入New");
 const QString kHouseholdForm = QStringLiteral("frm业户信息");
 const QString kRenovationForm = QStringLiteral("frm装修登记");
 const QString kLeaseForm = QStringLiteral("frm租赁信息");
@@ -521,7 +520,7 @@ void frm产业信息::applyCommands() {
     const EstateCommands& k = state_.commands();
     Command1->setText(k.cmd1Caption);
     const bool buildingForm = k.cmd1Caption == QStringLiteral("新增房产信息");
-    Command1->setEnabled(k.cmd1Enabled && HasScreen(buildingForm ? kBuildingForm : kRoomForm));
+    Command1->setEnabled(k.cmd1Enabled && HasScreen(buildingForm ? kBuildingEntryForm : kRoomEntryForm));
     Command2->setText(k.cmd2Caption);
     Command2->setEnabled(k.cmd2Enabled && HasScreen(kHouseholdForm));
     Command3->setEnabled(k.cmd3Enabled && HasScreen(kRenovationForm));
@@ -698,13 +697,11 @@ void frm产业信息::Command1_Click() {
         int index = 0;
         const auto buildings = state_.buildingList(&index);
         QVariantList list;
-        for (const auto& b : buildings) list << QVariantMap{{QStringLiteral("地址"), b.address}, {QStringLiteral("L_ID"), b.L_ID}};
-        QVariantMap data{{QStringLiteral("管理处"), office},
-                         {QStringLiteral("Buildings"), list},
-                         {QStringLiteral("ListIndex"), buildings.isEmpty() ? -1 : index},
-                         {QStringLiteral("L_ID"), buildings.isEmpty() ? 0 : buildings[index].L_ID},
-                         {QStringLiteral("EditAllowed"), state_.EditAllowed()}};
-        RunScreen(kBuildingForm, ScreenRequest{kRole, data, this});
+        for (const auto& b : buildings) list << QVariantMap{{QStringLiteral("text"), b.address}, {QStringLiteral("L_ID"), b.L_ID}};
+        QVariantMap data{{QStringLiteral("office"), office},
+                         {QStringLiteral("buildings"), list},
+                         {QStringLiteral("L_ID"), buildings.isEmpty() ? 0 : buildings[index].L_ID}};
+        RunScreen(kBuildingEntryForm, ScreenRequest{kRoleNewProperty, data, this});
         Panels[0]->setText(QStringLiteral("重新刷新数据"));
         DrawMap();
         return;
@@ -713,17 +710,10 @@ void frm产业信息::Command1_Click() {
     try {
         const qint64 buildingId = state_.row(state_.SelectedRow()).L_ID;
         const qint64 roomId = state_.Label3Tag().toLongLong();
-        QVariantList rooms;
-        int index = -1;
-        for (const RoomListItem& r : LoadBuildingRooms(Conn(), buildingId)) {
-            if (r.S_ID == roomId) index = int(rooms.size());
-            rooms << QVariantMap{{QStringLiteral("室"), r.text}, {QStringLiteral("S_ID"), r.S_ID}};
-        }
-        QVariantMap data{{QStringLiteral("管理处"), office},         {QStringLiteral("地址"), state_.Picture3Tag()},
-                         {QStringLiteral("L_ID"), buildingId},      {QStringLiteral("S_ID"), roomId},
-                         {QStringLiteral("Rooms"), rooms},          {QStringLiteral("ListIndex"), index},
+        QVariantMap data{{QStringLiteral("office"), office},         {QStringLiteral("address"), state_.Picture3Tag()},
+                         {QStringLiteral("L_ID"), buildingId},        {QStringLiteral("S_ID"), roomId},
                          {QStringLiteral("EditAllowed"), state_.EditAllowed()}};
-        RunScreen(kRoomForm, ScreenRequest{kRole, data, this});
+        RunScreen(kRoomEntryForm, ScreenRequest{kRoleFromBrowser, data, this});
         state_.afterRoomForm(Conn());
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());

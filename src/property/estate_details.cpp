@@ -138,11 +138,3 @@ HouseholdTab LoadHouseholdTab(Db& db, const QString& householdTag) {
     return t;
 }
 
-QList<RoomListItem> LoadBuildingRooms(Db& db, qint64 buildingId) {
-    QList<RoomListItem> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT S_ID, 室, 字 FROM 室表 WHERE L_ID = ? ORDER BY %1, S_ID")
-                              .arg(NaturalOrderSql(QStringLiteral("COALESCE(室,'')"))),
-                          {buildingId});
-    while (q.next()) out << RoomListItem{Text(q.value(1)) + Text(q.value(2)), q.value(0).toLongLong()};
-    return out;
-}

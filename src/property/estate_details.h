@@ -48,8 +48,3 @@ struct HouseholdTab {
 HouseholdTab LoadHouseholdTab(Db& db, const QString& householdTag);
 
 // The rooms of a building for the room entry form: text 室 + 字, key S_ID.
-struct RoomListItem {
-    QString text;
-    qint64 S_ID = 0;
-};
-QList<RoomListItem> LoadBuildingRooms(Db& db, qint64 buildingId);

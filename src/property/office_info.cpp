@@ -1,4 +1,5 @@
 #include "property/office_info.h"
+#include "common/values.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "common/ui_services.h"
@@ -10,7 +11,6 @@
 
 namespace {
 QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
 
 // Columns behind the boxes, in box order.
 const char* const kBoxColumns[kOfficeBoxCount] = {"GYD_FzrName", "GYD_DZ", "GYD_TEL", "GYD_WXTEL", "传真",

@@ -26,11 +26,13 @@ QVariantList Values(const RoomSave& s) {
 QString RoomListText(const QString& room, const QString& word) { return room + word; }
 
 QList<RoomListEntry> LoadBuildingRooms(Db& db, qint64 lId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT S_ID, 室, 字 FROM 室表 WHERE L_ID = ? ORDER BY ")
+    QSqlQuery q = db.exec(QStringLiteral("SELECT S_ID, 室, 字, 建筑面积 FROM 室表 WHERE L_ID = ? ORDER BY ")
                               + NaturalOrderSql(QStringLiteral("COALESCE(室, '')")) + QStringLiteral(", S_ID"),
                           {lId});
     QList<RoomListEntry> out;
-    while (q.next()) out << RoomListEntry{q.value(0).toLongLong(), RoomListText(q.value(1).toString(), q.value(2).toString())};
+    while (q.next())
+        out << RoomListEntry{q.value(0).toLongLong(), RoomListText(q.value(1).toString(), q.value(2).toString()),
+                             q.value(3).toDouble()};
     return out;
 }
 

@@ -23,6 +23,7 @@ struct RoomRecord {
 struct RoomListEntry {
     qint64 S_ID = 0;
     QString text;  // 室 followed by 字
+    double area = 0;  // 建筑面积
 };
 
 // The list text of a room: 室 followed by 字.

@@ -3,7 +3,7 @@
 #include "common/db.h"
 #include "property/entry_values.h"
 
-QList<ChargeItem> LoadDailyChargeItems(Db& db) {
+QList<ChargeItem> LoadRoomStandardItems(Db& db) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT i.DH, i.XM, k.科目名称, i.对应科目 FROM SETUPSFXM i "
                                          "JOIN 财务科目 k ON i.对应科目 = k.科目代号 "
                                          "WHERE i.收费类别 = ? AND i.终止日期 IS NULL ORDER BY i.DH"),

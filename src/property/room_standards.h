@@ -13,7 +13,7 @@ struct ChargeItem {
     QString text() const { return code + u' ' + name; }
 };
 // The items in use whose category is 日常收费 and that have a finance subject, by code.
-QList<ChargeItem> LoadDailyChargeItems(Db& db);
+QList<ChargeItem> LoadRoomStandardItems(Db& db);
 
 // A current standard of a room (WYZJ_TZ, Histroy 0) with its item and subject.
 struct RoomStandard {

@@ -90,7 +90,7 @@ void frm室数据输入New::prepareGrid() {
 void frm室数据输入New::loadChargeItems() {
     List2->clear();
     try {
-        items_ = LoadDailyChargeItems(Conn());
+        items_ = LoadRoomStandardItems(Conn());
         for (const ChargeItem& i : items_) List2->addItem(i.text());
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());

@@ -1,4 +1,5 @@
 #include "standards/graded_assignment.h"
+#include "common/values.h"
 #include "common/db.h"
 #include "common/text_order.h"
 #include <QHash>
@@ -17,7 +18,6 @@ std::optional<Money> OptMoney(const QVariant& v) {
     return Money::FromVariant(v);
 }
 QString PerSquareMetre(Money amount, double area) { return Money::FromDouble(amount.toDouble() / area).toString(2); }
-QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
 }  // namespace
 
 QList<HouseholdTreeBuilding> LoadHouseholdTree(Db& db, const QString& office, const QString& itemCode) {

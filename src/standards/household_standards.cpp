@@ -1,10 +1,10 @@
 #include "standards/household_standards.h"
+#include "common/values.h"
 #include "common/db.h"
 #include <QDate>
 #include <array>
 
 namespace {
-QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
 QVariant M(Money m) { return QVariant::fromValue(m); }
 
 QString MoneyText(const QVariant& v) { return v.isNull() ? QString() : Money::FromVariant(v).toString(2); }

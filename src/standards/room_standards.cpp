@@ -1,4 +1,5 @@
 #include "standards/room_standards.h"
+#include "property/room_entry.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/session.h"
@@ -32,7 +33,7 @@ QVector<TreeEntry> LoadAdjustmentOffices(Db& db) {
     return out;
 }
 
-QVector<TreeEntry> LoadOfficeBuildings(Db& db, const QString& officeCode) {
+QVector<TreeEntry> LoadBuildingTreeEntries(Db& db, const QString& officeCode) {
     QStringList order;
     for (int i = 1; i <= 4; ++i) order << NaturalKey(QStringLiteral("地址%1").arg(i));
     QSqlQuery q = db.exec(QStringLiteral("SELECT L_ID, 地址1, 字1, 地址2, 字2, 地址3, 字3, 地址4, 字4 FROM 楼表 "
@@ -52,15 +53,10 @@ QVector<TreeEntry> LoadOfficeBuildings(Db& db, const QString& officeCode) {
     return out;
 }
 
-QVector<TreeEntry> LoadBuildingRooms(Db& db, qint64 buildingId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT S_ID, 室, 字 FROM 室表 WHERE L_ID = ? ORDER BY ") + NaturalKey(QStringLiteral("室"))
-                              + QStringLiteral(", S_ID"),
-                          {buildingId});
+QVector<TreeEntry> LoadRoomTreeEntries(Db& db, qint64 buildingId) {
     QVector<TreeEntry> out;
-    while (q.next()) {
-        QString text = q.value(1).isNull() ? QString() : q.value(1).toString() + q.value(2).toString();
-        out.push_back({QStringLiteral("S") + q.value(0).toString(), text});
-    }
+    for (const RoomListEntry& r : LoadBuildingRooms(db, buildingId))
+        out.push_back({QStringLiteral("S") + QString::number(r.S_ID), r.text});
     return out;
 }
 
@@ -84,15 +80,6 @@ QVector<RoomAdjustment> ListRoomAdjustments(Db& db, qint64 roomId, const QString
         out.push_back(a);
     }
     return out;
-}
-
-Money LeadingAmount(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
-    QRegularExpressionMatch m = number.match(text);
-    if (!m.hasMatch()) return Money();
-    QString t = m.captured(1);
-    if (t.startsWith(u'+')) t.remove(0, 1);
-    return Money::Parse(t);
 }
 
 std::optional<EntryFailure> CheckRoomAdjustment(const RoomAdjustmentEntry& e, const QString& itemCode) {

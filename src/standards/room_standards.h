@@ -1,4 +1,5 @@
 #pragma once
+#include "common/values.h"
 #include "common/money.h"
 #include "standards/household_standards.h"
 #include <QString>
@@ -21,9 +22,9 @@ struct TreeEntry {
 QVector<TreeEntry> LoadAdjustmentOffices(Db& db);
 // Buildings of an office in natural order of their address parts; the text joins
 // 地址n + 字n, leaving out a pair whose 地址 is NULL.
-QVector<TreeEntry> LoadOfficeBuildings(Db& db, const QString& officeCode);
+QVector<TreeEntry> LoadBuildingTreeEntries(Db& db, const QString& officeCode);
 // Rooms of a building in natural order of 室; the text is 室 + 字.
-QVector<TreeEntry> LoadBuildingRooms(Db& db, qint64 buildingId);
+QVector<TreeEntry> LoadRoomTreeEntries(Db& db, qint64 buildingId);
 
 // ---- Adjustments --------------------------------------------------------------
 
@@ -45,8 +46,6 @@ struct RoomAdjustmentEntry {
 // The entry checks before a save, in order; the first refusal or none.
 std::optional<EntryFailure> CheckRoomAdjustment(const RoomAdjustmentEntry& e, const QString& itemCode);
 
-// The number at the start of an amount text ("12.5abc" 12.5, "" 0, "-" 0).
-Money LeadingAmount(const QString& text);
 // A plain number without fixed decimals: 20, 12.5, -3.25.
 // What the household's standard for the item looked like before a new adjustment.
 enum class PropagationCase {

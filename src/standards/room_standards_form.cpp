@@ -213,7 +213,7 @@ void Frm收费标准调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
         if (!node) return;
         if (key.startsWith(QLatin1String("GYD")) && node->childCount() == 0) {
             const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-            for (const TreeEntry& b : LoadOfficeBuildings(Conn(), key.mid(3))) {
+            for (const TreeEntry& b : LoadBuildingTreeEntries(Conn(), key.mid(3))) {
                 auto* n = new QTreeWidgetItem(node, {b.text});
                 n->setData(0, Qt::UserRole, b.key);
                 n->setIcon(0, folder);
@@ -221,7 +221,7 @@ void Frm收费标准调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
             node->setExpanded(true);
         } else if (key.startsWith(u'L') && node->childCount() == 0) {
             const QIcon room = style()->standardIcon(QStyle::SP_FileIcon);
-            for (const TreeEntry& r : LoadBuildingRooms(Conn(), key.mid(1).toLongLong())) {
+            for (const TreeEntry& r : LoadRoomTreeEntries(Conn(), key.mid(1).toLongLong())) {
                 auto* n = new QTreeWidgetItem(node, {r.text});
                 n->setData(0, Qt::UserRole, r.key);
                 n->setIcon(0, room);

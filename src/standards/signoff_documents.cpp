@@ -1,4 +1,5 @@
 #include "standards/signoff_documents.h"
+#include "common/values.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/session.h"
@@ -9,7 +10,6 @@
 #include <QSqlQuery>
 
 namespace {
-QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
 QVariant NullMoney() { return QVariant(QMetaType::fromType<QString>()); }
 QVariant M(Money m) { return QVariant::fromValue(m); }
 
@@ -66,25 +66,6 @@ QString SignOffPrecisionLabel(AmountPrecision p, bool round) {
     return prefix + QStringLiteral("去厘");
 }
 
-Money LeadingNumber(const QString& text) {
-    int i = 0;
-    while (i < text.size() && text[i] == u' ') ++i;
-    int start = i;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) ++i;
-    int digits = 0;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) ++i, ++digits;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) ++i, ++digits;
-    }
-    if (digits == 0) return Money();
-    QString number = text.mid(start, i - start);
-    if (number.endsWith(u'.')) number.chop(1);
-    if (number.startsWith(u'.') || number.startsWith(QStringLiteral("-.")) || number.startsWith(QStringLiteral("+.")))
-        number.insert(number.indexOf(u'.'), u'0');
-    return Money::Parse(number);
-}
-
 QString SignOffNewAmount(std::optional<double> area, Money unitPrice, AmountPrecision p, bool round) {
     if (!area) return QStringLiteral("0");
     int d = AmountPrecisionDecimals(p);
@@ -95,7 +76,7 @@ QString SignOffNewAmount(std::optional<double> area, Money unitPrice, AmountPrec
 }
 
 QString SignOffDifference(const QString& newText, const QString& oldText) {
-    return (LeadingNumber(newText) - LeadingNumber(oldText)).toString(2);
+    return (LeadingAmount(newText) - LeadingAmount(oldText)).toString(2);
 }
 
 QString SignOffStatusOf(const SignOffDates& d) {
@@ -228,7 +209,7 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
             const SignOffLine& l = lines[i];
             if (l.lineId != 0) {
                 db.exec(QStringLiteral("UPDATE 日常收费标准调整签报明细 SET 新金额 = ?, 差额 = ? WHERE ID = ? AND 签报编号 = ?"),
-                        {M(LeadingNumber(l.newText)), M(LeadingNumber(l.diffText)), l.lineId, number});
+                        {M(LeadingAmount(l.newText)), M(LeadingAmount(l.diffText)), l.lineId, number});
                 if (db.lastAffected() != 1) throw ConcurrencyError(kNotDraftAnymore);
                 lineIds[i] = l.lineId;
             } else {
@@ -236,8 +217,8 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
                     QStringLiteral("INSERT INTO 日常收费标准调整签报明细 (签报编号, S_ID, 分等标准, 单价, 原金额, 新金额, 差额) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
                     {number, l.roomId, l.gradeCode.isEmpty() ? NullText() : QVariant(l.gradeCode),
-                     l.unitPriceText.isEmpty() ? NullMoney() : M(LeadingNumber(l.unitPriceText)),
-                     M(LeadingNumber(l.oldText)), M(LeadingNumber(l.newText)), M(LeadingNumber(l.diffText))});
+                     l.unitPriceText.isEmpty() ? NullMoney() : M(LeadingAmount(l.unitPriceText)),
+                     M(LeadingAmount(l.oldText)), M(LeadingAmount(l.newText)), M(LeadingAmount(l.diffText))});
             }
         }
     };

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/values.h"
 #include "common/money.h"
 #include "standards/graded_standards.h"
 #include <QDate>
@@ -30,8 +31,6 @@ SignOffBasis SignOffBasisFromText(const QString& text);
 // The precision label: "金额：角 四舍五入", "金额：角 去分", ...
 QString SignOffPrecisionLabel(AmountPrecision p, bool round);
 
-// The number at the start of a text (leading blanks skipped; 0 when there is none).
-Money LeadingNumber(const QString& text);
 // The new amount of a room: floor area x unit price at the precision, rounded at its
 // digit or cut there (after rounding at the next digit). An empty area gives "0".
 QString SignOffNewAmount(std::optional<double> area, Money unitPrice, AmountPrecision p, bool round);

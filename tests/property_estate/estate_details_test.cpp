@@ -3,6 +3,7 @@
 #include "estate_fixture.h"
 #include "property/estate_details.h"
 #include "property/estate_statistics.h"
+#include "property/room_entry.h"
 #include "support/db_fixture.h"
 
 namespace {
@@ -213,6 +214,6 @@ TEST_F(EstateDetailsTest, RoomsOfABuildingInNaturalOrder) {
     AddRoom(db(), b, "10", "A", 1, "A");
     AddRoom(db(), b, "9");
     QStringList texts;
-    for (const RoomListItem& r : LoadBuildingRooms(db(), b)) texts << r.text;
+    for (const RoomListEntry& r : LoadBuildingRooms(db(), b)) texts << r.text;
     EXPECT_EQ(texts, (QStringList{"9", "10A", "101"}));
 }

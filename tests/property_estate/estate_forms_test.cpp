@@ -186,15 +186,15 @@ TEST_F(EstateFormTest, HandOffsPassTheRoomAndRecolourAfterwards) {
     EXPECT_EQ(f->Command1->text(), "新增房产信息");
     f->Command1_Click();
     const ScreenRequest& building = Requests()["frm门牌号数据输入"];
-    EXPECT_EQ(building.data.value("管理处").toString(), "01");
-    EXPECT_EQ(building.data.value("Buildings").toList().size(), 1);
-    EXPECT_EQ(building.data.value("ListIndex").toInt(), 0);
-    EXPECT_TRUE(building.data.value("EditAllowed").toBool());
+    EXPECT_EQ(building.role, "新增房产信息");
+    EXPECT_EQ(building.data.value("office").toString(), "01");
+    EXPECT_EQ(building.data.value("buildings").toList().size(), 1);
+    EXPECT_EQ(building.data.value("L_ID").toLongLong(), b);
     EXPECT_EQ(f->Panels[0]->text(), "重新刷新数据");
     EXPECT_EQ(map->rows(), 4);
     EXPECT_EQ(map->textMatrix(2, 0), "黄河路号");
 
-    // The room form gets the building's rooms with the chosen one; its cell is read again.
+    // The room form gets the office, building and room; its cell is read again.
     f->MSFlexGrid1_Click(1, 1);
     EXPECT_EQ(f->Command1->text(), "修改产业信息");
     EXPECT_EQ(f->Command2->text(), "入住处理");
@@ -205,9 +205,9 @@ TEST_F(EstateFormTest, HandOffsPassTheRoomAndRecolourAfterwards) {
     EXPECT_EQ(room.role, "产业信息");
     EXPECT_EQ(room.data.value("S_ID").toLongLong(), r2);
     EXPECT_EQ(room.data.value("L_ID").toLongLong(), b);
-    EXPECT_EQ(room.data.value("地址").toString(), "长江路号");
-    EXPECT_EQ(room.data.value("ListIndex").toInt(), 1);
-    EXPECT_EQ(room.data.value("Rooms").toList().size(), 2);
+    EXPECT_EQ(room.data.value("address").toString(), "长江路号");
+    EXPECT_EQ(room.data.value("office").toString(), "01");
+    EXPECT_TRUE(room.data.value("EditAllowed").toBool());
     EXPECT_EQ(map->textMatrix(1, 1), "2B");
     EXPECT_EQ(f->Label3->text(), "2B");
 

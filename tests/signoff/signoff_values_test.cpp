@@ -36,11 +36,11 @@ TEST(SignOffAmounts, DifferenceAndLeadingNumbers) {
     EXPECT_EQ(SignOffDifference("221", "180.00"), "41.00");
     EXPECT_EQ(SignOffDifference("12.5", "10.00"), "2.50");
     EXPECT_EQ(SignOffDifference("56.8", "0"), "56.80");
-    EXPECT_EQ(LeadingNumber("  1.8abc").toString(4), "1.8000");
-    EXPECT_EQ(LeadingNumber("-3.").toString(2), "-3.00");
-    EXPECT_EQ(LeadingNumber(".5").toString(2), "0.50");
-    EXPECT_TRUE(LeadingNumber("abc").isZero());
-    EXPECT_TRUE(LeadingNumber("").isZero());
+    EXPECT_EQ(LeadingAmount("  1.8abc").toString(4), "1.8000");
+    EXPECT_EQ(LeadingAmount("-3.").toString(2), "-3.00");
+    EXPECT_EQ(LeadingAmount(".5").toString(2), "0.50");
+    EXPECT_TRUE(LeadingAmount("abc").isZero());
+    EXPECT_TRUE(LeadingAmount("").isZero());
 }
 
 TEST(SignOffAmounts, PrecisionLabels) {

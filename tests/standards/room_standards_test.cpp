@@ -26,7 +26,7 @@ TEST_F(RoomStandards, TreeListsResidentialOfficesBuildingsAndRooms) {
     addBuilding("01", "长江路", "号", QVariant(), "幢");
     addBuilding("01", "长江路", "号", "12", "幢");
     addBuilding("01", "长江路", "号", "9", "幢");
-    QVector<TreeEntry> buildings = LoadOfficeBuildings(db(), "01");
+    QVector<TreeEntry> buildings = LoadBuildingTreeEntries(db(), "01");
     QStringList texts;
     for (const TreeEntry& b : buildings) texts << b.text;
     // NULL and empty 地址2 sort first; "9" before "12".
@@ -34,7 +34,7 @@ TEST_F(RoomStandards, TreeListsResidentialOfficesBuildingsAndRooms) {
 
     const qint64 big = addRoom(building_, "1001");
     addRoom(building_, "201");
-    QVector<TreeEntry> rooms = LoadBuildingRooms(db(), building_);
+    QVector<TreeEntry> rooms = LoadRoomTreeEntries(db(), building_);
     ASSERT_EQ(rooms.size(), 3);
     EXPECT_EQ(rooms[0].text, "101");
     EXPECT_EQ(rooms[1].text, "201");

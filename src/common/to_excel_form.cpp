@@ -133,14 +133,14 @@ void frmToExcel::Grid1_DblClick(int col) {
 
 void frmToExcel::Toolbar1_ButtonClick(const QString& key) {
     try {
-        if (key == QLatin1String("输出")) {
+        if (key == QStringLiteral("输出")) {
             if (Text1[1]->text().isEmpty() || Text1[2]->text().isEmpty()) {
                 MsgBox(QStringLiteral("请输入标题内容"));
                 return;
             }
             if (To_Execl(SourceGrid, Text1[1]->text(), Text1[2]->text())) close();
             else MsgBox(QStringLiteral("输出到Execl失败: ") + lastError_, QString(), MsgIcon::Information);
-        } else if (key == QLatin1String("退出")) {
+        } else if (key == QStringLiteral("退出")) {
             close();
         }
     } catch (const std::exception& e) {

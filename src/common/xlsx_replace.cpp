@@ -380,12 +380,21 @@ QByteArray AddSheetEntry(const QByteArray& workbookXml, const QString& name, int
     QHash<QString, ElementSpan> spans = FindSections(xml.text, {QStringLiteral("sheets")}, nullptr);
     ElementSpan s = spans.value(QStringLiteral("sheets"));
     if (!s.found()) throw XlsxError(QStringLiteral("工作簿部件中没有工作表列表"));
-    QString relPrefix = s.prefix == QLatin1String("r") ? QStringLiteral("rr") : QStringLiteral("r");
-    QString entry = QStringLiteral("<%1 name=\"%2\" sheetId=\"%3\" %4:id=\"%5\" xmlns:%4=\"%6\"/>")
+    // The prefix the root declares for relationships; else one declared on the entry.
+    QString relPrefix, declaration;
+    QXmlStreamReader r(xml.text);
+    while (!r.atEnd() && !r.isStartElement()) r.readNext();
+    for (const QXmlStreamNamespaceDeclaration& ns : r.namespaceDeclarations())
+        if (ns.namespaceUri() == kNsRel && !ns.prefix().isEmpty()) relPrefix = ns.prefix().toString();
+    if (relPrefix.isEmpty()) {
+        relPrefix = s.prefix == QLatin1String("r") ? QStringLiteral("rr") : QStringLiteral("r");
+        declaration = QStringLiteral(" xmlns:%1=\"%2\"").arg(relPrefix, kNsRel);
+    }
+    QString entry = QStringLiteral("<%1 name=\"%2\" sheetId=\"%3\" %4:id=\"%5\"%6/>")
                         .arg(s.prefix.isEmpty() ? QStringLiteral("sheet") : s.prefix + QStringLiteral(":sheet"),
                              EscapeAttr(name))
                         .arg(sheetId)
-                        .arg(relPrefix, EscapeAttr(relId), kNsRel);
+                        .arg(relPrefix, EscapeAttr(relId), declaration);
     ApplySplices(xml.text, {AppendChildren(xml.text, s, entry, s.children + 1)});
     return xml.bytes();
 }

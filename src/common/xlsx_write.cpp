@@ -66,7 +66,8 @@ void WriteSheet(lxw_workbook* wb, lxw_worksheet* ws, const XlsxSheet& sheet, QHa
         switch (c.kind) {
         case XlsxCell::Kind::Text:
             if (!c.textValue.isEmpty()) {
-                Check(worksheet_write_string(ws, r, col, c.textValue.toUtf8().constData(), fmt), where);
+                Check(worksheet_write_string(ws, r, col, xlsx_detail::EscapeCellText(c.textValue).toUtf8().constData(), fmt),
+                      where);
                 break;
             }
             [[fallthrough]];

@@ -27,7 +27,7 @@ enum class XlsxVAlign { None, Top, Center, Bottom };
 struct XlsxFormat {
     bool bold = false;
     bool italic = false;
-    double fontSize = 0;            // points; 0: the workbook's default font size
+    double fontSize = 0;            // points; 0: the default size (read back: the font's size)
     QColor background;              // solid fill; invalid: none
     XlsxHAlign hAlign = XlsxHAlign::None;
     XlsxVAlign vAlign = XlsxVAlign::None;
@@ -143,9 +143,12 @@ XlsxSheet ReadSheet(const QString& path, const QString& name);
 // Puts the sheet into an existing workbook: a sheet of exactly that name is
 // replaced, otherwise the sheet is added after the last one. A name that
 // differs from an existing one only in letter case is refused, as Excel does.
-// Every other part of the workbook is kept byte for byte; only the workbook
-// part, its relationships, the content types, the styles (new formats are
-// appended) and the sheet itself are written anew.
+// Every other sheet and part is kept byte for byte; only the workbook part,
+// its relationships, the content types, the styles (new formats are appended,
+// so existing ones keep their numbers) and the sheet itself are written anew.
+// A replaced sheet loses its own relationships (drawings, comments), and the
+// calculation chain is dropped then (Excel rebuilds it). Written beside the
+// file and renamed over it: a failure leaves the workbook as it was.
 void ReplaceSheet(const QString& path, const XlsxSheet& sheet);
 
 // The workbook's path with an .xlsx suffix: ".xls" becomes ".xlsx", a name

@@ -1,0 +1,171 @@
+#include "common/grid_export.h"
+#include "common/excel_output_form.h"
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "common/session.h"
+#include "common/to_excel_form.h"
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+XlsxFormat TitleFormat(double size, XlsxHAlign h) {
+    XlsxFormat f;
+    f.fontSize = size;
+    f.hAlign = h;
+    f.vAlign = XlsxVAlign::Center;
+    return f;
+}
+
+// Merges runs of equal upper headers in a two-row header (rows h and h + 1 of
+// the sheet, columns 0 .. j-1), then an upper header with an equal lower one.
+void MergeTwoRowHeader(XlsxSheet& sheet, int h, int j) {
+    auto value = [&](int row, int col) { return sheet.text(row, col); };
+    auto mergeRun = [&](int a, int e) {
+        for (int k = e; k > a; --k) sheet.clearValue(h, k);
+        sheet.mergeCells({h, a, h, e});
+    };
+    for (int a = 0; a < j; ++a) {
+        int e = a;
+        for (int b = a + 1; b < j; ++b) {
+            if (value(h, a) == value(h, b)) {
+                e = b;
+                if (b == j - 1) {
+                    mergeRun(a, e);
+                    a = e;
+                    break;
+                }
+            } else {
+                if (e > a) {
+                    mergeRun(a, e);
+                    a = e;
+                }
+                break;
+            }
+        }
+        if (value(h, a) == value(h + 1, a)) {
+            sheet.clearValue(h + 1, a);
+            // The last column of a merged run stays in its run.
+            if (!sheet.mergeAt(h, a)) sheet.mergeCells({h, a, h + 1, a});
+        }
+    }
+}
+}
+
+XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, const QString& sheetName,
+                               const QString& title, const QString& subtitle, const QDate& printDate) {
+    if (columns.isEmpty()) throw XlsxError(QStringLiteral("没有选择要输出的列"));
+    XlsxSheet sheet(sheetName);
+    const int j = int(columns.size());
+    const int rows = grid.rows();
+    sheet.setText(0, 0, title);
+    sheet.setText(1, 0, subtitle);
+    sheet.setText(2, 0, QStringLiteral("打印日期：") + printDate.toString(QStringLiteral("yyyy年MM月dd日")));
+    for (int k = 0; k < j; ++k) {
+        sheet.setFormat(0, k, TitleFormat(14, XlsxHAlign::Center));
+        sheet.setFormat(1, k, TitleFormat(10, XlsxHAlign::Center));
+        sheet.setFormat(2, k, TitleFormat(10, XlsxHAlign::Right));
+    }
+    for (int row = 0; row < 3; ++row) sheet.mergeCells({row, 0, row, j - 1});
+    for (int k = 0; k < j; ++k) sheet.setColumnWidth(k, grid.colWidth(columns[k]) / 100.0);
+    XlsxFormat body;
+    body.fontSize = 10.5;
+    body.border = true;
+    XlsxFormat header = body;
+    header.hAlign = XlsxHAlign::Center;
+    header.vAlign = XlsxVAlign::Center;
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < j; ++k) {
+            sheet.setValue(r + 3, k, grid.textMatrix(r, columns[k]));
+            sheet.setFormat(r + 3, k, r == 0 ? header : body);
+        }
+    if (grid.fixedRows() == 2 && rows >= 2) MergeTwoRowHeader(sheet, 3, j);
+    return sheet;
+}
+
+XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, const QString& title,
+                               const QString& subtitle) {
+    const int j = grid.cols();
+    const int rows = grid.rows();
+    if (j == 0) throw XlsxError(QStringLiteral("表格没有可输出的列"));
+    XlsxSheet sheet(sheetName);
+    sheet.setText(0, 0, title);
+    sheet.setText(1, 0, subtitle);
+    for (int k = 0; k < j; ++k) {
+        sheet.setFormat(0, k, TitleFormat(18, XlsxHAlign::Center));
+        sheet.setFormat(1, k, TitleFormat(12, XlsxHAlign::Center));
+    }
+    sheet.mergeCells({0, 0, 0, j - 1});
+    sheet.mergeCells({1, 0, 1, j - 1});
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < j; ++c) {
+            sheet.setValue(r + 2, c, grid.textMatrix(r, c));
+            XlsxFormat f;
+            f.fontSize = 10.5;
+            f.border = true;
+            f.italic = grid.cellFontItalic(r, c);
+            QColor back = grid.cellBackColor(r, c);
+            if (back.isValid() && (back.rgb() & 0xFFFFFF) != 0) f.background = back;
+            sheet.setFormat(r + 2, c, f);
+        }
+    if (rows > 0) sheet.autoFitColumns({2, 0, rows + 1, j - 1});
+    return sheet;
+}
+
+void SaveSheetToWorkbook(const QString& path, const XlsxSheet& sheet) {
+    if (QFileInfo::exists(path)) ReplaceSheet(path, sheet);
+    else WriteWorkbook(path, {sheet});
+}
+
+QString ExportWorkbookPath(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return {};
+    if (QFileInfo(t).isRelative()) t = QDir(ProgramFolder()).filePath(t);
+    return XlsxPath(QDir::cleanPath(t));
+}
+
+frmToExcel* ShowGridExport(FlexGrid* grid, const QString& sheetName, const QString& title, const QString& tagText,
+                           QWidget* caller) {
+    if (auto* open = dynamic_cast<frmToExcel*>(FindOpenScreen(QStringLiteral("frmToExcel")))) {
+        open->Config(grid, sheetName, title);
+        open->Tag = tagText;
+    }
+    ScreenRequest request;
+    request.caller = caller;
+    request.data = {{QStringLiteral("grid"), QVariant::fromValue<QObject*>(grid)},
+                    {QStringLiteral("sheetName"), sheetName},
+                    {QStringLiteral("title"), title},
+                    {QStringLiteral("tag"), tagText}};
+    return dynamic_cast<frmToExcel*>(ShowScreen(QStringLiteral("frmToExcel"), request));
+}
+
+frm输出到Excel文件* ShowGridOutput(FlexGrid* grid, const QString& title, const QString& subtitle,
+                                  const QString& sheetName, const QString& path, QWidget* caller) {
+    if (auto* open = dynamic_cast<frm输出到Excel文件*>(FindOpenScreen(QStringLiteral("frm输出到Excel文件")))) {
+        open->SourceGrid = grid;
+        open->Text1[1]->setText(title);
+        open->Text1[3]->setText(subtitle);
+        open->Text1[2]->setText(sheetName);
+        if (!path.isEmpty()) open->Text1[0]->setText(path);
+    }
+    ScreenRequest request;
+    request.caller = caller;
+    request.data = {{QStringLiteral("grid"), QVariant::fromValue<QObject*>(grid)},
+                    {QStringLiteral("title"), title},
+                    {QStringLiteral("subtitle"), subtitle},
+                    {QStringLiteral("sheetName"), sheetName},
+                    {QStringLiteral("path"), path}};
+    return dynamic_cast<frm输出到Excel文件*>(ShowScreen(QStringLiteral("frm输出到Excel文件"), request));
+}
+
+void InstallGridExportMenu(FlexGrid* grid, std::function<GridExportRequest()> request) {
+    auto* action = new QAction(QStringLiteral("输出到Excel表..."), grid);
+    action->setObjectName(QStringLiteral("GridExportAction"));
+    QObject::connect(action, &QAction::triggered, grid, [grid, request] {
+        GridExportRequest r = request ? request() : GridExportRequest();
+        ShowGridExport(grid, r.sheetName, r.title, r.tagText, grid->window());
+    });
+    action->setEnabled(HasScreen(QStringLiteral("frmToExcel")));
+    grid->addAction(action);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+}

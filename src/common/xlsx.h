@@ -1,0 +1,156 @@
+#pragma once
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+// A small layer for .xlsx workbooks: an in-memory sheet of cells and formats,
+// written as a new workbook, read back, or put into an existing workbook in
+// place of (or next to) its other sheets. Rows and columns count from 0
+// (cell A1 is row 0, column 0).
+
+class XlsxError : public std::runtime_error {
+public:
+    explicit XlsxError(const QString& text);
+    QString text() const { return text_; }
+private:
+    QString text_;
+};
+
+enum class XlsxHAlign { None, Left, Center, Right };
+enum class XlsxVAlign { None, Top, Center, Bottom };
+
+struct XlsxFormat {
+    bool bold = false;
+    bool italic = false;
+    double fontSize = 0;            // points; 0: the default size (read back: the font's size)
+    QColor background;              // solid fill; invalid: none
+    XlsxHAlign hAlign = XlsxHAlign::None;
+    XlsxVAlign vAlign = XlsxVAlign::None;
+    bool border = false;            // thin border on all four sides
+    QString numberFormat;           // e.g. "0.00"; empty: General
+
+    bool isDefault() const { return *this == XlsxFormat(); }
+    bool operator==(const XlsxFormat& o) const;
+    // A text that identifies the format (equal formats give equal keys).
+    QString key() const;
+};
+
+struct XlsxCell {
+    enum class Kind { Empty, Text, Number };
+    Kind kind = Kind::Empty;
+    QString textValue;
+    double numberValue = 0;
+    XlsxFormat format;
+
+    // The value as text; a number in its shortest exact form ("1234.5").
+    QString text() const;
+};
+
+// A rectangle of cells, inclusive on both ends.
+struct XlsxRange {
+    int firstRow = 0, firstCol = 0, lastRow = 0, lastCol = 0;
+    bool contains(int row, int col) const {
+        return row >= firstRow && row <= lastRow && col >= firstCol && col <= lastCol;
+    }
+    bool intersects(const XlsxRange& o) const {
+        return firstRow <= o.lastRow && o.firstRow <= lastRow && firstCol <= o.lastCol && o.firstCol <= lastCol;
+    }
+    bool operator==(const XlsxRange& o) const = default;
+    QString ref() const;   // "A1:C1"
+};
+
+class XlsxSheet {
+public:
+    explicit XlsxSheet(const QString& name = {}) : name_(name) {}
+
+    QString name() const { return name_; }
+    void setName(const QString& name) { name_ = name; }
+
+    void setText(int row, int col, const QString& text);
+    void setNumber(int row, int col, double value);
+    // Text as a user would type it: a plain decimal number ("-12", "1234.50")
+    // becomes a number; anything else, and digit strings that a number would
+    // change (leading zeros, more than 15 digits), stays text.
+    void setValue(int row, int col, const QString& text);
+    // Empties the value and keeps the cell's format.
+    void clearValue(int row, int col);
+    // The cell's format, created on first use.
+    XlsxFormat& format(int row, int col);
+    void setFormat(int row, int col, const XlsxFormat& f) { format(row, col) = f; }
+
+    // Merged ranges may not overlap one another (XlsxError otherwise); a
+    // single cell is left unmerged.
+    void mergeCells(const XlsxRange& range);
+    // The merged range that holds the cell, if any.
+    std::optional<XlsxRange> mergeAt(int row, int col) const;
+    const QList<XlsxRange>& merges() const { return merges_; }
+
+    // Widths in characters as Excel shows them; 0 hides the column.
+    void setColumnWidth(int col, double width);
+    std::optional<double> columnWidth(int col) const;
+    const std::map<int, double>& columnWidths() const { return colWidths_; }
+    // Heights in points.
+    void setRowHeight(int row, double points);
+    std::optional<double> rowHeight(int row) const;
+    const std::map<int, double>& rowHeights() const { return rowHeights_; }
+
+    // Fits the widths of the range's columns to the longest text of the range
+    // (a wide character counts twice), as Excel's auto-fit does; columns
+    // without text keep their width.
+    void autoFitColumns(const XlsxRange& range);
+
+    const XlsxCell* cell(int row, int col) const;
+    QString text(int row, int col) const;   // empty for a missing cell
+    bool isNumber(int row, int col) const;
+    double number(int row, int col) const;
+    // One past the last row / column that holds a cell.
+    int rowCount() const;
+    int columnCount() const;
+    const std::map<std::pair<int, int>, XlsxCell>& cells() const { return cells_; }
+
+private:
+    XlsxCell& cellFor(int row, int col);
+
+    QString name_;
+    std::map<std::pair<int, int>, XlsxCell> cells_;
+    QList<XlsxRange> merges_;
+    std::map<int, double> colWidths_;
+    std::map<int, double> rowHeights_;
+};
+
+// "A1" for row 0, column 0.
+QString XlsxCellName(int row, int col);
+// Excel's rules for a sheet name: 1 to 31 characters, none of : \ / ? * [ ],
+// not starting or ending with an apostrophe. Empty when valid, else the reason.
+QString XlsxSheetNameProblem(const QString& name);
+
+// Writes a new workbook with these sheets (replacing any file at the path).
+// The file is written beside the target and renamed over it, so a failure
+// leaves the old file as it was.
+void WriteWorkbook(const QString& path, const QList<XlsxSheet>& sheets);
+
+// Reads every sheet (values, formats, merges, widths and heights).
+QList<XlsxSheet> ReadWorkbook(const QString& path);
+QStringList ReadSheetNames(const QString& path);
+// The sheet of exactly that name; XlsxError when there is none.
+XlsxSheet ReadSheet(const QString& path, const QString& name);
+
+// Puts the sheet into an existing workbook: a sheet of exactly that name is
+// replaced, otherwise the sheet is added after the last one. A name that
+// differs from an existing one only in letter case is refused, as Excel does.
+// Every other sheet and part is kept byte for byte; only the workbook part,
+// its relationships, the content types, the styles (new formats are appended,
+// so existing ones keep their numbers) and the sheet itself are written anew.
+// A replaced sheet loses its own relationships (drawings, comments), and the
+// calculation chain is dropped then (Excel rebuilds it). Written beside the
+// file and renamed over it: a failure leaves the workbook as it was.
+void ReplaceSheet(const QString& path, const XlsxSheet& sheet);
+
+// The workbook's path with an .xlsx suffix: ".xls" becomes ".xlsx", a name
+// without suffix gets one; other suffixes are kept.
+QString XlsxPath(const QString& path);

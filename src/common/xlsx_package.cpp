@@ -1,0 +1,246 @@
+#include "common/xlsx_package.h"
+#include "common/xlsx.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <cmath>
+#include <cstdio>
+#include <zip.h>
+
+namespace xlsx_detail {
+
+namespace {
+// A part larger than this is refused rather than read into memory.
+constexpr zip_uint64_t kMaxPartSize = 512ull * 1024 * 1024;
+}
+
+ZipIn::ZipIn(const QString& path) : path_(path) {
+    if (!QFileInfo(path).isFile()) throw XlsxError(QStringLiteral("找不到文件：") + path);
+    int err = 0;
+    z_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z_) {
+        if (err == ZIP_ER_OPEN || err == ZIP_ER_READ) throw XlsxError(QStringLiteral("无法打开文件：") + path);
+        throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + path);
+    }
+}
+
+ZipIn::~ZipIn() {
+    if (z_) zip_discard(z_);
+}
+
+int ZipIn::count() const { return int(zip_get_num_entries(z_, 0)); }
+
+QString ZipIn::nameAt(int index) const {
+    const char* n = zip_get_name(z_, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+    return n ? QString::fromUtf8(n) : QString();
+}
+
+int ZipIn::indexOf(const QString& partName) const {
+    QString name = partName.startsWith(u'/') ? partName.mid(1) : partName;
+    return int(zip_name_locate(z_, name.toUtf8().constData(), ZIP_FL_NOCASE));
+}
+
+QByteArray ZipIn::read(const QString& partName) const {
+    int index = indexOf(partName);
+    QString bad = QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + path_;
+    if (index < 0) throw XlsxError(bad + QStringLiteral("（缺少 ") + partName + QStringLiteral("）"));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
+        throw XlsxError(bad);
+    zip_file_t* f = zip_fopen_index(z_, zip_uint64_t(index), 0);
+    if (!f) throw XlsxError(bad);
+    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+    zip_int64_t got = st.size ? zip_fread(f, data.data(), st.size) : 0;
+    zip_fclose(f);
+    if (got != zip_int64_t(st.size)) throw XlsxError(bad);
+    return data;
+}
+
+ReplacingFile::ReplacingFile(const QString& target) : target_(target) {
+    QFileInfo fi(target);
+    if (fi.fileName().isEmpty()) throw XlsxError(QStringLiteral("文件名无效：") + target);
+    if (!fi.absoluteDir().exists()) throw XlsxError(QStringLiteral("文件夹不存在：") + fi.absolutePath());
+    for (int attempt = 0; attempt < 20 && temp_.isEmpty(); ++attempt) {
+        QString name = fi.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp")
+                                                     .arg(fi.fileName())
+                                                     .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
+        QFile f(name);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) temp_ = name;
+    }
+    if (temp_.isEmpty()) throw XlsxError(QStringLiteral("无法写入文件夹：") + fi.absolutePath());
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!committed_) QFile::remove(temp_);
+}
+
+void ReplacingFile::commit() {
+    if (QFileInfo::exists(target_)) QFile::setPermissions(temp_, QFile::permissions(target_));
+    if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+        throw XlsxError(QStringLiteral("无法写入文件（文件可能正在被使用）：") + target_);
+    committed_ = true;
+}
+
+QList<Relationship> ParseRelationships(const QByteArray& xml) {
+    QList<Relationship> rels;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement() || r.name() != QLatin1String("Relationship")) continue;
+        auto a = r.attributes();
+        rels.append({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                     a.value(QLatin1String("Target")).toString(), a.value(QLatin1String("TargetMode")).toString()});
+    }
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿的关系部件无法读取：") + r.errorString());
+    return rels;
+}
+
+QByteArray WriteRelationships(const QList<Relationship>& rels) {
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(kNsPackageRel);
+    w.writeStartElement(kNsPackageRel, QStringLiteral("Relationships"));
+    for (const Relationship& rel : rels) {
+        w.writeEmptyElement(kNsPackageRel, QStringLiteral("Relationship"));
+        w.writeAttribute(QStringLiteral("Id"), rel.id);
+        w.writeAttribute(QStringLiteral("Type"), rel.type);
+        w.writeAttribute(QStringLiteral("Target"), rel.target);
+        if (!rel.targetMode.isEmpty()) w.writeAttribute(QStringLiteral("TargetMode"), rel.targetMode);
+    }
+    w.writeEndDocument();
+    return out;
+}
+
+QString RelsPartOf(const QString& partName) {
+    int slash = int(partName.lastIndexOf(u'/'));
+    QString dir = slash < 0 ? QString() : partName.left(slash + 1);
+    return dir + QStringLiteral("_rels/") + partName.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+QString ResolveTarget(const QString& sourcePart, const QString& target) {
+    QString t = QUrl::fromPercentEncoding(target.toUtf8());
+    QString full;
+    if (t.startsWith(u'/')) {
+        full = t;
+    } else {
+        int slash = int(sourcePart.lastIndexOf(u'/'));
+        full = u'/' + (slash < 0 ? QString() : sourcePart.left(slash + 1)) + t;
+    }
+    return QDir::cleanPath(full).mid(1);
+}
+
+QString WorkbookPart(const ZipIn& zip) {
+    if (zip.has(QStringLiteral("_rels/.rels")))
+        for (const Relationship& rel : ParseRelationships(zip.read(QStringLiteral("_rels/.rels"))))
+            if (rel.type.endsWith(QLatin1String("/officeDocument"))) return ResolveTarget(QString(), rel.target);
+    if (zip.has(QStringLiteral("xl/workbook.xml"))) return QStringLiteral("xl/workbook.xml");
+    throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + zip.path());
+}
+
+ContentTypes ParseContentTypes(const QByteArray& xml) {
+    ContentTypes types;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement()) continue;
+        auto a = r.attributes();
+        if (r.name() == QLatin1String("Default"))
+            types.defaults.append({a.value(QLatin1String("Extension")).toString(), a.value(QLatin1String("ContentType")).toString()});
+        else if (r.name() == QLatin1String("Override"))
+            types.overrides.append({a.value(QLatin1String("PartName")).toString(), a.value(QLatin1String("ContentType")).toString()});
+    }
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿的内容类型无法读取：") + r.errorString());
+    return types;
+}
+
+QByteArray WriteContentTypes(const ContentTypes& types) {
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.writeStartDocument(QStringLiteral("1.0"), true);
+    w.writeDefaultNamespace(kNsContentTypes);
+    w.writeStartElement(kNsContentTypes, QStringLiteral("Types"));
+    for (const auto& [ext, type] : types.defaults) {
+        w.writeEmptyElement(kNsContentTypes, QStringLiteral("Default"));
+        w.writeAttribute(QStringLiteral("Extension"), ext);
+        w.writeAttribute(QStringLiteral("ContentType"), type);
+    }
+    for (const auto& [part, type] : types.overrides) {
+        w.writeEmptyElement(kNsContentTypes, QStringLiteral("Override"));
+        w.writeAttribute(QStringLiteral("PartName"), part);
+        w.writeAttribute(QStringLiteral("ContentType"), type);
+    }
+    w.writeEndDocument();
+    return out;
+}
+
+QList<SheetEntry> ParseWorkbookSheets(const QByteArray& workbookXml) {
+    QList<SheetEntry> sheets;
+    QXmlStreamReader r(workbookXml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement() || r.name() != QLatin1String("sheet")) continue;
+        SheetEntry s;
+        for (const QXmlStreamAttribute& a : r.attributes()) {
+            if (a.name() == QLatin1String("name") && a.namespaceUri().isEmpty()) s.name = a.value().toString();
+            else if (a.name() == QLatin1String("sheetId")) s.sheetId = a.value().toString();
+            else if (a.name() == QLatin1String("id") && a.namespaceUri().endsWith(QLatin1String("relationships")))
+                s.relId = a.value().toString();
+        }
+        sheets.append(s);
+    }
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿部件无法读取：") + r.errorString());
+    return sheets;
+}
+
+double StoredColumnWidth(double shown) {
+    if (shown <= 0) return 0;
+    double pixels = shown < 1 ? std::floor(shown * 12 + 0.5) : std::floor(shown * 7 + 0.5) + 5;
+    return std::floor(pixels / 7 * 256) / 256;
+}
+
+double ShownColumnWidth(double stored) {
+    if (stored <= 0) return 0;
+    double pixels = std::floor(stored * 7 + 0.5);
+    return pixels >= 12 ? (pixels - 5) / 7 : pixels / 12;
+}
+
+QString EscapeCellText(const QString& text) {
+    static const QRegularExpression literal(QStringLiteral("(_x[0-9A-Fa-f]{4}_)"));
+    QString out = text;
+    out.replace(literal, QStringLiteral("_x005F\\1"));
+    QString result;
+    result.reserve(out.size());
+    for (QChar ch : out) {
+        ushort u = ch.unicode();
+        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF)
+            result += QStringLiteral("_x") + QString::number(u, 16).rightJustified(4, u'0').toUpper() + u'_';
+        else
+            result += ch;
+    }
+    return result;
+}
+
+QString UnescapeCellText(const QString& text) {
+    if (!text.contains(QLatin1String("_x"))) return text;
+    static const QRegularExpression code(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype pos = 0;
+    auto it = code.globalMatch(text);
+    while (it.hasNext()) {
+        auto m = it.next();
+        out += text.mid(pos, m.capturedStart() - pos);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        pos = m.capturedEnd();
+    }
+    out += text.mid(pos);
+    return out;
+}
+
+}  // namespace xlsx_detail

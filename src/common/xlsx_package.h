@@ -1,0 +1,97 @@
+#pragma once
+// The package (zip and relationship) side of the xlsx layer; used by its own
+// reader and sheet replacement only.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct zip;
+
+namespace xlsx_detail {
+
+inline const QString kNsMain = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+inline const QString kNsRel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+inline const QString kNsPackageRel = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+inline const QString kNsContentTypes = QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types");
+inline const QString kRelOfficeDocument = kNsRel + QStringLiteral("/officeDocument");
+inline const QString kRelWorksheet = kNsRel + QStringLiteral("/worksheet");
+inline const QString kRelSharedStrings = kNsRel + QStringLiteral("/sharedStrings");
+inline const QString kRelStyles = kNsRel + QStringLiteral("/styles");
+inline const QString kRelCalcChain = kNsRel + QStringLiteral("/calcChain");
+inline const QString kTypeWorksheet =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+inline const QString kTypeStyles = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
+
+// A workbook file opened for reading.
+class ZipIn {
+public:
+    explicit ZipIn(const QString& path);   // XlsxError when it is no zip file
+    ~ZipIn();
+    ZipIn(const ZipIn&) = delete;
+    ZipIn& operator=(const ZipIn&) = delete;
+
+    QString path() const { return path_; }
+    zip* handle() const { return z_; }
+    int count() const;
+    QString nameAt(int index) const;
+    // Index of a part (without leading "/", compared without regard to case); -1 if missing.
+    int indexOf(const QString& partName) const;
+    bool has(const QString& partName) const { return indexOf(partName) >= 0; }
+    QByteArray read(const QString& partName) const;   // XlsxError when missing
+
+private:
+    QString path_;
+    zip* z_ = nullptr;
+};
+
+// A new file written beside its target and renamed over it on commit; removed
+// when it is not committed.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const QString& target);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    QString tempPath() const { return temp_; }
+    void commit();
+
+private:
+    QString target_, temp_;
+    bool committed_ = false;
+};
+
+struct Relationship {
+    QString id, type, target, targetMode;
+};
+QList<Relationship> ParseRelationships(const QByteArray& xml);
+QByteArray WriteRelationships(const QList<Relationship>& rels);
+// The rels part of a part: "xl/workbook.xml" -> "xl/_rels/workbook.xml.rels".
+QString RelsPartOf(const QString& partName);
+// A relationship's target as a part name, relative to the folder of `sourcePart`.
+QString ResolveTarget(const QString& sourcePart, const QString& target);
+// The workbook part named by the package relationships.
+QString WorkbookPart(const ZipIn& zip);
+
+struct ContentTypes {
+    QList<QPair<QString, QString>> defaults;    // extension, content type
+    QList<QPair<QString, QString>> overrides;   // part name ("/xl/..."), content type
+};
+ContentTypes ParseContentTypes(const QByteArray& xml);
+QByteArray WriteContentTypes(const ContentTypes& types);
+
+struct SheetEntry {
+    QString name, sheetId, relId;
+};
+QList<SheetEntry> ParseWorkbookSheets(const QByteArray& workbookXml);
+
+// Column widths: characters as Excel shows them <-> the stored width, which
+// adds the cell padding of the default font.
+double StoredColumnWidth(double shown);
+double ShownColumnWidth(double stored);
+
+// Text in cells: characters that XML cannot hold are written as _xHHHH_.
+QString EscapeCellText(const QString& text);
+QString UnescapeCellText(const QString& text);
+
+}  // namespace xlsx_detail

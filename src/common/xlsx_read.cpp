@@ -1,0 +1,315 @@
+// Reading workbooks: values, formats, merges, widths and heights of each sheet.
+#include "common/xlsx.h"
+#include "common/xlsx_package.h"
+#include <QHash>
+#include <QXmlStreamReader>
+
+using namespace xlsx_detail;
+
+namespace {
+
+bool ParseCellRef(QStringView ref, int& row, int& col) {
+    int i = 0, c = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        c = c * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+        if (c > 16384) return false;
+        ++i;
+    }
+    if (i == 0 || i == ref.size()) return false;
+    bool ok = false;
+    int r = ref.mid(i).toInt(&ok);
+    if (!ok || r < 1 || r > 1048576) return false;
+    row = r - 1;
+    col = c - 1;
+    return true;
+}
+
+bool AttrTrue(const QXmlStreamAttributes& a, QLatin1String name) {
+    auto v = a.value(name);
+    return v == QLatin1String("1") || v == QLatin1String("true");
+}
+
+// <b/> is on, <b val="0"/> is off.
+bool FlagElement(const QXmlStreamAttributes& a) {
+    auto v = a.value(QLatin1String("val"));
+    return v.isEmpty() || v == QLatin1String("1") || v == QLatin1String("true");
+}
+
+// The text of an <si> or <is> element: its <t> and run texts, without phonetic runs.
+QString ReadRichText(QXmlStreamReader& r) {
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.name() == QLatin1String("rPh")) {
+                r.skipCurrentElement();
+            } else if (r.name() == QLatin1String("t")) {
+                text += r.readElementText();
+            } else {
+                ++depth;
+            }
+        } else if (r.isEndElement()) {
+            --depth;
+        }
+    }
+    return UnescapeCellText(text);
+}
+
+QStringList ParseSharedStrings(const QByteArray& xml) {
+    QStringList strings;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("si")) strings << ReadRichText(r);
+    }
+    if (r.hasError()) throw XlsxError(QStringLiteral("共享字符串无法读取：") + r.errorString());
+    return strings;
+}
+
+QString BuiltinNumberFormat(int id) {
+    switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 14: return QStringLiteral("m/d/yy");
+    case 49: return QStringLiteral("@");
+    default: return {};
+    }
+}
+
+struct FontInfo {
+    bool bold = false, italic = false;
+    double size = 0;
+};
+
+QList<XlsxFormat> ParseStyles(const QByteArray& xml) {
+    QHash<int, QString> numFmts;
+    QList<FontInfo> fonts;
+    QList<QColor> fills;
+    QList<bool> borders;
+    QList<XlsxFormat> xfs;
+    QXmlStreamReader r(xml);
+    QString section;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement()) {
+            auto n = r.name();
+            if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") ||
+                n == QLatin1String("cellXfs") || n == QLatin1String("numFmts") || n == QLatin1String("cellStyleXfs") ||
+                n == QLatin1String("dxfs"))
+                section.clear();
+            continue;
+        }
+        if (!r.isStartElement()) continue;
+        auto n = r.name();
+        auto a = r.attributes();
+        if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") ||
+            n == QLatin1String("cellXfs") || n == QLatin1String("numFmts") || n == QLatin1String("cellStyleXfs") ||
+            n == QLatin1String("dxfs")) {
+            section = n.toString();
+        } else if (section == QLatin1String("numFmts") && n == QLatin1String("numFmt")) {
+            numFmts.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+        } else if (section == QLatin1String("fonts")) {
+            if (n == QLatin1String("font")) fonts.append(FontInfo());
+            else if (fonts.isEmpty()) continue;
+            else if (n == QLatin1String("b")) fonts.last().bold = FlagElement(a);
+            else if (n == QLatin1String("i")) fonts.last().italic = FlagElement(a);
+            else if (n == QLatin1String("sz")) fonts.last().size = a.value(QLatin1String("val")).toDouble();
+        } else if (section == QLatin1String("fills")) {
+            if (n == QLatin1String("fill")) fills.append(QColor());
+            else if (fills.isEmpty()) continue;
+            else if (n == QLatin1String("patternFill") && a.value(QLatin1String("patternType")) != QLatin1String("solid"))
+                r.skipCurrentElement();
+            else if (n == QLatin1String("fgColor") && a.hasAttribute(QLatin1String("rgb"))) {
+                QString argb = a.value(QLatin1String("rgb")).toString();
+                fills.last() = QColor(QChar(u'#') + argb.right(6));
+            }
+        } else if (section == QLatin1String("borders")) {
+            if (n == QLatin1String("border")) borders.append(false);
+            else if (borders.isEmpty()) continue;
+            else if ((n == QLatin1String("left") || n == QLatin1String("right") || n == QLatin1String("top") ||
+                      n == QLatin1String("bottom")) &&
+                     !a.value(QLatin1String("style")).isEmpty() && a.value(QLatin1String("style")) != QLatin1String("none"))
+                borders.last() = true;
+        } else if (section == QLatin1String("cellXfs")) {
+            if (n == QLatin1String("xf")) {
+                XlsxFormat f;
+                int font = a.value(QLatin1String("fontId")).toInt();
+                int fill = a.value(QLatin1String("fillId")).toInt();
+                int border = a.value(QLatin1String("borderId")).toInt();
+                int numFmt = a.value(QLatin1String("numFmtId")).toInt();
+                if (font >= 0 && font < fonts.size()) {
+                    f.bold = fonts[font].bold;
+                    f.italic = fonts[font].italic;
+                    f.fontSize = fonts[font].size;
+                }
+                if (fill >= 0 && fill < fills.size()) f.background = fills[fill];
+                if (border >= 0 && border < borders.size()) f.border = borders[border];
+                f.numberFormat = numFmts.contains(numFmt) ? numFmts.value(numFmt) : BuiltinNumberFormat(numFmt);
+                xfs.append(f);
+            } else if (n == QLatin1String("alignment") && !xfs.isEmpty()) {
+                auto h = a.value(QLatin1String("horizontal"));
+                auto v = a.value(QLatin1String("vertical"));
+                XlsxFormat& f = xfs.last();
+                if (h == QLatin1String("left")) f.hAlign = XlsxHAlign::Left;
+                else if (h == QLatin1String("center")) f.hAlign = XlsxHAlign::Center;
+                else if (h == QLatin1String("right")) f.hAlign = XlsxHAlign::Right;
+                if (v == QLatin1String("top")) f.vAlign = XlsxVAlign::Top;
+                else if (v == QLatin1String("center")) f.vAlign = XlsxVAlign::Center;
+                else if (v == QLatin1String("bottom")) f.vAlign = XlsxVAlign::Bottom;
+            }
+        }
+    }
+    if (r.hasError()) throw XlsxError(QStringLiteral("样式无法读取：") + r.errorString());
+    return xfs;
+}
+
+void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<XlsxFormat>& xfs, XlsxSheet& sheet) {
+    QXmlStreamReader r(xml);
+    int row = -1, nextCol = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement()) continue;
+        auto n = r.name();
+        auto a = r.attributes();
+        if (n == QLatin1String("col")) {
+            int first = a.value(QLatin1String("min")).toInt(), last = a.value(QLatin1String("max")).toInt();
+            if (first < 1 || last < first || last - first >= 1024) continue;
+            double w = AttrTrue(a, QLatin1String("hidden")) ? 0 : ShownColumnWidth(a.value(QLatin1String("width")).toDouble());
+            for (int c = first; c <= last; ++c) sheet.setColumnWidth(c - 1, w);
+        } else if (n == QLatin1String("row")) {
+            bool ok = false;
+            int rr = a.value(QLatin1String("r")).toInt(&ok);
+            row = ok && rr > 0 ? rr - 1 : row + 1;
+            nextCol = 0;
+            if (AttrTrue(a, QLatin1String("customHeight")) && a.hasAttribute(QLatin1String("ht")))
+                sheet.setRowHeight(row, a.value(QLatin1String("ht")).toDouble());
+        } else if (n == QLatin1String("c")) {
+            int cr = row < 0 ? 0 : row, cc = nextCol;
+            if (a.hasAttribute(QLatin1String("r")) && !ParseCellRef(a.value(QLatin1String("r")), cr, cc))
+                throw XlsxError(QStringLiteral("单元格地址无效：") + a.value(QLatin1String("r")).toString());
+            nextCol = cc + 1;
+            QString type = a.value(QLatin1String("t")).toString();
+            int style = a.value(QLatin1String("s")).toInt();
+            QString value;
+            bool hasValue = false;
+            while (!r.atEnd()) {
+                r.readNext();
+                if (r.isEndElement() && r.name() == QLatin1String("c")) break;
+                if (!r.isStartElement()) continue;
+                if (r.name() == QLatin1String("v")) {
+                    value = r.readElementText();
+                    hasValue = true;
+                } else if (r.name() == QLatin1String("is")) {
+                    value = ReadRichText(r);
+                    hasValue = true;
+                } else {
+                    r.skipCurrentElement();
+                }
+            }
+            if (hasValue) {
+                if (type == QLatin1String("s")) {
+                    bool ok = false;
+                    int index = value.toInt(&ok);
+                    if (!ok || index < 0 || index >= strings.size())
+                        throw XlsxError(QStringLiteral("共享字符串编号无效：") + value);
+                    sheet.setText(cr, cc, strings[index]);
+                } else if (type == QLatin1String("inlineStr")) {
+                    sheet.setText(cr, cc, value);
+                } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
+                    sheet.setText(cr, cc, UnescapeCellText(value));
+                } else if (type == QLatin1String("b")) {
+                    sheet.setNumber(cr, cc, value.trimmed() == QLatin1String("1") ? 1 : 0);
+                } else {
+                    bool ok = false;
+                    double v = value.toDouble(&ok);
+                    if (ok) sheet.setNumber(cr, cc, v);
+                    else if (!value.isEmpty()) sheet.setText(cr, cc, value);
+                }
+            }
+            if (style > 0 && style < xfs.size()) sheet.setFormat(cr, cc, xfs[style]);
+        } else if (n == QLatin1String("mergeCell")) {
+            QStringList parts = a.value(QLatin1String("ref")).toString().split(u':');
+            XlsxRange m;
+            if (parts.size() != 2 || !ParseCellRef(parts[0], m.firstRow, m.firstCol) ||
+                !ParseCellRef(parts[1], m.lastRow, m.lastCol))
+                continue;
+            try {
+                sheet.mergeCells(m);
+            } catch (const XlsxError&) {
+                // Overlapping merges are left out; Excel repairs such files the same way.
+            }
+        }
+    }
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作表“%1”无法读取：").arg(sheet.name()) + r.errorString());
+}
+
+class WorkbookReader {
+public:
+    explicit WorkbookReader(const QString& path) : zip_(path) {
+        workbookPart_ = WorkbookPart(zip_);
+        entries_ = ParseWorkbookSheets(zip_.read(workbookPart_));
+        QString relsPart = RelsPartOf(workbookPart_);
+        if (zip_.has(relsPart)) rels_ = ParseRelationships(zip_.read(relsPart));
+    }
+    QStringList names() const {
+        QStringList n;
+        for (const SheetEntry& e : entries_) n << e.name;
+        return n;
+    }
+    const QList<SheetEntry>& entries() const { return entries_; }
+
+    XlsxSheet read(const SheetEntry& entry) {
+        loadShared();
+        XlsxSheet sheet(entry.name);
+        for (const Relationship& rel : rels_)
+            if (rel.id == entry.relId && rel.type.endsWith(QLatin1String("/worksheet"))) {
+                QString part = ResolveTarget(workbookPart_, rel.target);
+                if (zip_.has(part)) ParseSheet(zip_.read(part), strings_, xfs_, sheet);
+            }
+        return sheet;
+    }
+
+private:
+    void loadShared() {
+        if (sharedLoaded_) return;
+        sharedLoaded_ = true;
+        for (const Relationship& rel : rels_) {
+            QString part = ResolveTarget(workbookPart_, rel.target);
+            if (rel.type.endsWith(QLatin1String("/sharedStrings")) && zip_.has(part))
+                strings_ = ParseSharedStrings(zip_.read(part));
+            else if (rel.type.endsWith(QLatin1String("/styles")) && zip_.has(part))
+                xfs_ = ParseStyles(zip_.read(part));
+        }
+    }
+
+    ZipIn zip_;
+    QString workbookPart_;
+    QList<SheetEntry> entries_;
+    QList<Relationship> rels_;
+    bool sharedLoaded_ = false;
+    QStringList strings_;
+    QList<XlsxFormat> xfs_;
+};
+
+}  // namespace
+
+QList<XlsxSheet> ReadWorkbook(const QString& path) {
+    WorkbookReader reader(path);
+    QList<XlsxSheet> sheets;
+    for (const SheetEntry& e : reader.entries()) sheets.append(reader.read(e));
+    return sheets;
+}
+
+QStringList ReadSheetNames(const QString& path) { return WorkbookReader(path).names(); }
+
+XlsxSheet ReadSheet(const QString& path, const QString& name) {
+    WorkbookReader reader(path);
+    for (const SheetEntry& e : reader.entries())
+        if (e.name == name) return reader.read(e);
+    throw XlsxError(QStringLiteral("工作簿中没有工作表“%1”").arg(name));
+}

@@ -1,0 +1,320 @@
+#include "common/xlsx.h"
+#include "support/db_fixture.h"
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+// Every part of a package with its (uncompressed) bytes.
+QMap<QString, QByteArray> Parts(const QString& path) {
+    QMap<QString, QByteArray> parts;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    EXPECT_NE(z, nullptr) << path.toStdString();
+    if (!z) return parts;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        parts.insert(QString::fromUtf8(st.name), data);
+    }
+    zip_close(z);
+    return parts;
+}
+
+// A package written by hand, the way other programs write them.
+void WritePackage(const QString& path, const QMap<QString, QByteArray>& parts) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        zip_source_t* s = zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0);
+        ASSERT_GE(zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+XlsxSheet SampleSheet(const QString& name) {
+    XlsxSheet s(name);
+    s.setText(0, 0, QStringLiteral("收费汇总"));
+    s.format(0, 0).bold = true;
+    s.format(0, 0).fontSize = 14;
+    s.format(0, 0).hAlign = XlsxHAlign::Center;
+    s.format(0, 0).vAlign = XlsxVAlign::Center;
+    s.mergeCells({0, 0, 0, 2});
+    s.setText(1, 0, QStringLiteral("项目"));
+    s.setNumber(1, 1, 1234.5);
+    s.setNumber(1, 2, -0.25);
+    s.format(1, 1).italic = true;
+    s.format(1, 1).background = QColor(0xE0, 0xE0, 0xE0);
+    s.format(1, 2).border = true;
+    s.format(1, 2).numberFormat = QStringLiteral("0.00");
+    s.setText(2, 0, QStringLiteral("a\x01" "b _x0041_ <&>\""));
+    s.format(2, 1).border = true;   // a blank cell that only has a format
+    s.setColumnWidth(0, 12);
+    s.setColumnWidth(1, 0);
+    s.setRowHeight(0, 24);
+    return s;
+}
+
+void ExpectSample(const XlsxSheet& s) {
+    EXPECT_EQ(s.text(0, 0), QStringLiteral("收费汇总"));
+    EXPECT_TRUE(s.cell(0, 0)->format.bold);
+    EXPECT_EQ(s.cell(0, 0)->format.fontSize, 14);
+    EXPECT_EQ(s.cell(0, 0)->format.hAlign, XlsxHAlign::Center);
+    EXPECT_EQ(s.cell(0, 0)->format.vAlign, XlsxVAlign::Center);
+    ASSERT_EQ(s.merges().size(), 1);
+    EXPECT_EQ(s.merges()[0].ref(), QStringLiteral("A1:C1"));
+    EXPECT_EQ(s.text(1, 0), QStringLiteral("项目"));
+    EXPECT_TRUE(s.isNumber(1, 1));
+    EXPECT_EQ(s.number(1, 1), 1234.5);
+    EXPECT_EQ(s.text(1, 2), QStringLiteral("-0.25"));
+    EXPECT_TRUE(s.cell(1, 1)->format.italic);
+    EXPECT_FALSE(s.cell(1, 1)->format.bold);
+    EXPECT_EQ(s.cell(1, 1)->format.background, QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_TRUE(s.cell(1, 2)->format.border);
+    EXPECT_EQ(s.cell(1, 2)->format.numberFormat, QStringLiteral("0.00"));
+    EXPECT_EQ(s.text(2, 0), QStringLiteral("a\x01" "b _x0041_ <&>\""));
+    ASSERT_NE(s.cell(2, 1), nullptr);
+    EXPECT_TRUE(s.cell(2, 1)->format.border);
+    EXPECT_EQ(s.cell(2, 1)->kind, XlsxCell::Kind::Empty);
+    EXPECT_EQ(s.columnWidth(0).value_or(-1), 12);
+    EXPECT_EQ(s.columnWidth(1).value_or(-1), 0);
+    EXPECT_FALSE(s.columnWidth(2).has_value());
+    EXPECT_EQ(s.rowHeight(0).value_or(-1), 24);
+}
+}
+
+using Xlsx = UiTest;
+
+TEST_F(Xlsx, WritesAndReadsBackCellsFormatsMergesAndWidths) {
+    QString path = tempPath(QStringLiteral("new.xlsx"));
+    XlsxSheet second(QStringLiteral("第二页"));
+    second.setText(4, 27, QStringLiteral("AB5"));
+    WriteWorkbook(path, {SampleSheet(QStringLiteral("汇总")), second});
+
+    EXPECT_EQ(ReadSheetNames(path), QStringList({QStringLiteral("汇总"), QStringLiteral("第二页")}));
+    QList<XlsxSheet> sheets = ReadWorkbook(path);
+    ASSERT_EQ(sheets.size(), 2);
+    ExpectSample(sheets[0]);
+    EXPECT_EQ(sheets[1].text(4, 27), QStringLiteral("AB5"));
+    EXPECT_EQ(XlsxCellName(4, 27), QStringLiteral("AB5"));
+    EXPECT_EQ(ReadSheet(path, QStringLiteral("第二页")).cells().size(), 1u);
+    EXPECT_THROW(ReadSheet(path, QStringLiteral("第三页")), XlsxError);
+}
+
+TEST_F(Xlsx, AddingASheetKeepsEveryOtherPartByteForByte) {
+    QString path = tempPath(QStringLiteral("book.xlsx"));
+    XlsxSheet other(QStringLiteral("其他"));
+    other.setText(0, 0, QStringLiteral("原有内容"));
+    other.setNumber(1, 0, 42);
+    WriteWorkbook(path, {SampleSheet(QStringLiteral("汇总")), other});
+    QMap<QString, QByteArray> before = Parts(path);
+
+    ReplaceSheet(path, SampleSheet(QStringLiteral("新表")));
+
+    QMap<QString, QByteArray> after = Parts(path);
+    const QStringList rewritten = {QStringLiteral("[Content_Types].xml"), QStringLiteral("xl/workbook.xml"),
+                                   QStringLiteral("xl/_rels/workbook.xml.rels"), QStringLiteral("xl/styles.xml")};
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        ASSERT_TRUE(after.contains(it.key())) << it.key().toStdString();
+        if (!rewritten.contains(it.key())) {
+            EXPECT_EQ(after[it.key()], it.value()) << it.key().toStdString();
+        }
+    }
+    EXPECT_EQ(after.size(), before.size() + 1);
+
+    QList<XlsxSheet> sheets = ReadWorkbook(path);
+    ASSERT_EQ(sheets.size(), 3);
+    EXPECT_EQ(sheets[2].name(), QStringLiteral("新表"));
+    ExpectSample(sheets[0]);
+    ExpectSample(sheets[2]);
+    EXPECT_EQ(sheets[1].text(0, 0), QStringLiteral("原有内容"));
+    EXPECT_EQ(sheets[1].number(1, 0), 42);
+}
+
+TEST_F(Xlsx, ReplacingASheetOfTheSameNameReplacesItsContentInPlace) {
+    QString path = tempPath(QStringLiteral("book.xlsx"));
+    XlsxSheet first(QStringLiteral("首页"));
+    first.setText(0, 0, QStringLiteral("首页内容"));
+    XlsxSheet old(QStringLiteral("报表"));
+    for (int r = 0; r < 10; ++r) old.setText(r, 3, QStringLiteral("旧%1").arg(r));
+    old.mergeCells({0, 3, 1, 3});
+    old.setColumnWidth(3, 30);
+    XlsxSheet last(QStringLiteral("末页"));
+    last.setNumber(0, 0, 7);
+    WriteWorkbook(path, {first, old, last});
+    QMap<QString, QByteArray> before = Parts(path);
+
+    XlsxSheet replacement(QStringLiteral("报表"));
+    replacement.setText(0, 0, QStringLiteral("新内容"));
+    replacement.format(0, 0).italic = true;
+    ReplaceSheet(path, replacement);
+    ReplaceSheet(path, replacement);   // twice gives the same workbook
+
+    EXPECT_EQ(ReadSheetNames(path), QStringList({QStringLiteral("首页"), QStringLiteral("报表"), QStringLiteral("末页")}));
+    XlsxSheet got = ReadSheet(path, QStringLiteral("报表"));
+    EXPECT_EQ(got.cells().size(), 1u);
+    EXPECT_EQ(got.text(0, 0), QStringLiteral("新内容"));
+    EXPECT_TRUE(got.cell(0, 0)->format.italic);
+    EXPECT_TRUE(got.merges().isEmpty());
+    EXPECT_TRUE(got.columnWidths().empty());
+    QMap<QString, QByteArray> after = Parts(path);
+    EXPECT_EQ(after.keys(), before.keys());
+    EXPECT_EQ(after[QStringLiteral("xl/worksheets/sheet1.xml")], before[QStringLiteral("xl/worksheets/sheet1.xml")]);
+    EXPECT_EQ(after[QStringLiteral("xl/worksheets/sheet3.xml")], before[QStringLiteral("xl/worksheets/sheet3.xml")]);
+    EXPECT_EQ(after[QStringLiteral("xl/sharedStrings.xml")], before[QStringLiteral("xl/sharedStrings.xml")]);
+    EXPECT_EQ(ReadSheet(path, QStringLiteral("首页")).text(0, 0), QStringLiteral("首页内容"));
+}
+
+TEST_F(Xlsx, RefusedChangesLeaveTheFileUntouched) {
+    QString path = tempPath(QStringLiteral("book.xlsx"));
+    XlsxSheet s(QStringLiteral("Report"));
+    s.setText(0, 0, QStringLiteral("x"));
+    WriteWorkbook(path, {s});
+    QByteArray original = FileBytes(path);
+
+    struct Case { QString name; QString error; };
+    const Case cases[] = {
+        {QStringLiteral("REPORT"), QStringLiteral("已有同名的工作表：Report")},
+        {QString(), QStringLiteral("工作表名称不能为空")},
+        {QStringLiteral("a/b"), QStringLiteral("工作表名称不能含有字符 : \\ / ? * [ ]：a/b")},
+        {QStringLiteral("'quoted'"), QStringLiteral("工作表名称不能以单引号开始或结束：'quoted'")},
+        {QString(32, u'x'), QStringLiteral("工作表名称不能超过31个字符：") + QString(32, u'x')},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReplaceSheet(path, XlsxSheet(c.name));
+            ADD_FAILURE() << "accepted " << c.name.toStdString();
+        } catch (const XlsxError& e) {
+            EXPECT_EQ(e.text(), c.error);
+        }
+        EXPECT_EQ(FileBytes(path), original) << c.name.toStdString();
+    }
+    EXPECT_THROW(WriteWorkbook(path, {XlsxSheet(QStringLiteral("a")), XlsxSheet(QStringLiteral("A"))}), XlsxError);
+    EXPECT_EQ(FileBytes(path), original);
+
+    QString text = tempPath(QStringLiteral("notes.xlsx"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a workbook");
+    f.close();
+    EXPECT_THROW(ReplaceSheet(text, s), XlsxError);
+    EXPECT_EQ(FileBytes(text), QByteArray("not a workbook"));
+    EXPECT_THROW(ReadWorkbook(tempPath(QStringLiteral("missing.xlsx"))), XlsxError);
+    EXPECT_THROW(WriteWorkbook(tempPath(QStringLiteral("no/such/folder/x.xlsx")), {s}), XlsxError);
+    // No temporary files are left beside the workbook.
+    EXPECT_EQ(QDir(tempPath(QString())).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(Xlsx, ReplacesInAForeignPackageWithPrefixesSharedFormulasAndNoStyles) {
+    // A workbook whose parts use a namespace prefix, with a calculation chain
+    // naming a formula of the sheet that is replaced, and no styles part.
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml\"/>"
+        "</Types>";
+    const QByteArray rootRels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+        "</Relationships>";
+    const QByteArray workbook =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<x:workbook xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:rel=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<x:sheets><x:sheet name=\"数据\" sheetId=\"5\" rel:id=\"rId7\"/></x:sheets>"
+        "<x:definedNames><x:definedName name=\"区域\">数据!$A$1</x:definedName></x:definedNames></x:workbook>";
+    const QByteArray workbookRels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId8\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain\" Target=\"calcChain.xml\"/>"
+        "</Relationships>";
+    const QByteArray sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>"
+        "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:r><x:t>富</x:t></x:r><x:r><x:t>文本</x:t></x:r>"
+        "<x:rPh><x:t>fu</x:t></x:rPh></x:is></x:c><x:c r=\"B1\"><x:f>1+1</x:f><x:v>2</x:v></x:c>"
+        "<x:c t=\"str\"><x:v>无地址</x:v></x:c></x:row></x:sheetData></x:worksheet>";
+    const QByteArray calc = "<?xml version=\"1.0\"?><calcChain xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><c r=\"B1\" i=\"5\"/></calcChain>";
+    QString path = tempPath(QStringLiteral("foreign.xlsx"));
+    WritePackage(path, {{QStringLiteral("[Content_Types].xml"), types},
+                        {QStringLiteral("_rels/.rels"), rootRels},
+                        {QStringLiteral("xl/workbook.xml"), workbook},
+                        {QStringLiteral("xl/_rels/workbook.xml.rels"), workbookRels},
+                        {QStringLiteral("xl/worksheets/sheet1.xml"), sheet},
+                        {QStringLiteral("xl/calcChain.xml"), calc}});
+
+    XlsxSheet sh = ReadSheet(path, QStringLiteral("数据"));
+    EXPECT_EQ(sh.text(0, 0), QStringLiteral("富文本"));
+    EXPECT_EQ(sh.number(0, 1), 2);
+    EXPECT_EQ(sh.text(0, 2), QStringLiteral("无地址"));
+
+    XlsxSheet added(QStringLiteral("新增"));
+    added.setText(0, 0, QStringLiteral("加粗"));
+    added.format(0, 0).bold = true;
+    ReplaceSheet(path, added);
+    QMap<QString, QByteArray> parts = Parts(path);
+    EXPECT_EQ(parts[QStringLiteral("xl/worksheets/sheet1.xml")], sheet);
+    EXPECT_TRUE(parts[QStringLiteral("xl/workbook.xml")].contains("<x:sheet name=\"新增\" sheetId=\"6\" rel:id=\"rId3\"/>"));
+    EXPECT_TRUE(parts[QStringLiteral("xl/workbook.xml")].contains("<x:definedName name=\"区域\">数据!$A$1</x:definedName>"));
+    EXPECT_TRUE(parts.contains(QStringLiteral("xl/calcChain.xml")));
+    EXPECT_TRUE(parts.contains(QStringLiteral("xl/styles.xml")));
+    EXPECT_EQ(ReadSheetNames(path), QStringList({QStringLiteral("数据"), QStringLiteral("新增")}));
+    EXPECT_TRUE(ReadSheet(path, QStringLiteral("新增")).cell(0, 0)->format.bold);
+
+    XlsxSheet data(QStringLiteral("数据"));
+    data.setNumber(0, 0, 3);
+    ReplaceSheet(path, data);
+    parts = Parts(path);
+    EXPECT_FALSE(parts.contains(QStringLiteral("xl/calcChain.xml")));
+    EXPECT_FALSE(parts[QStringLiteral("[Content_Types].xml")].contains("calcChain"));
+    EXPECT_FALSE(parts[QStringLiteral("xl/_rels/workbook.xml.rels")].contains("calcChain"));
+    EXPECT_EQ(ReadSheet(path, QStringLiteral("数据")).number(0, 0), 3);
+    EXPECT_TRUE(ReadSheet(path, QStringLiteral("新增")).cell(0, 0)->format.bold);
+}
+
+TEST(XlsxValues, TextBecomesANumberOnlyWhenNothingIsLost) {
+    struct Case { const char* in; bool number; const char* readBack; };
+    const Case cases[] = {
+        {"123", true, "123"},          {"1234.50", true, "1234.5"}, {"-3", true, "-3"},
+        {" 12 ", true, "12"},          {"0.05", true, "0.05"},      {"0012", false, "0012"},
+        {"123456789012345", true, "123456789012345"},               {"1234567890123456", false, "1234567890123456"},
+        {"1e5", false, "1e5"},         {"1,000", false, "1,000"},   {"12.", false, "12."},
+        {"abc", false, "abc"},         {"", false, ""},             {"2024-03-05", false, "2024-03-05"},
+    };
+    for (const Case& c : cases) {
+        XlsxSheet s;
+        s.setValue(0, 0, QString::fromUtf8(c.in));
+        EXPECT_EQ(s.isNumber(0, 0), c.number) << c.in;
+        EXPECT_EQ(s.text(0, 0), QString::fromUtf8(c.readBack)) << c.in;
+    }
+}
+
+TEST(XlsxValues, PathsAndMerges) {
+    EXPECT_EQ(XlsxPath(QStringLiteral("/a/详细信息.XLS")), QStringLiteral("/a/详细信息.xlsx"));
+    EXPECT_EQ(XlsxPath(QStringLiteral("/a/b")), QStringLiteral("/a/b.xlsx"));
+    EXPECT_EQ(XlsxPath(QStringLiteral("/a/b.xlsx")), QStringLiteral("/a/b.xlsx"));
+    EXPECT_EQ(XlsxPath(QStringLiteral("/a/b.csv")), QStringLiteral("/a/b.csv"));
+    XlsxSheet s;
+    s.mergeCells({0, 0, 0, 2});
+    s.mergeCells({1, 1, 1, 1});   // a single cell stays unmerged
+    EXPECT_EQ(s.merges().size(), 1);
+    EXPECT_THROW(s.mergeCells({0, 2, 1, 2}), XlsxError);
+    EXPECT_EQ(s.mergeAt(0, 1)->ref(), QStringLiteral("A1:C1"));
+    EXPECT_FALSE(s.mergeAt(1, 0).has_value());
+}

@@ -4,7 +4,9 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QUrl>
 #include <atomic>
@@ -181,6 +183,26 @@ QStringList Db::tableColumns(const QString& name) {
     return out;
 }
 
+QString Db::inlineParams(const QString& sql, const QVariantList& params) {
+    QString out;
+    int next = 0;
+    bool quoted = false;
+    for (QChar c : sql) {
+        if (c == u'\'') quoted = !quoted;
+        if (c == u'?' && !quoted && next < params.size()) {
+            QVariant v = ToDbValue(params[next++], dialect_);
+            QSqlField field(QString(), v.metaType());
+            if (v.isNull()) field.clear();
+            else field.setValue(v);
+            out += db_.driver()->formatValue(field);
+            continue;
+        }
+        out += c;
+    }
+    if (next != params.size()) throw DbError(-2147217900, QStringLiteral("参数个数与语句不符"));
+    return out;
+}
+
 void Db::execScript(const QString& script) {
     QString current;
     for (const QString& line : script.split(u'\n')) {
@@ -232,7 +254,10 @@ void Transaction::rollback() {
 WorkTable::WorkTable(Db& db, const QString& baseName, const QString& selectSql, const QVariantList& params)
     : db_(db), name_(baseName + gTempSuffix) {
     db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + name_);
-    db_.exec(QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(name_, selectSql), params);
+    QString sql = QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(name_, selectSql);
+    // PostgreSQL cannot prepare CREATE TABLE AS: its values go in as escaped literals.
+    if (db_.dialect().isPostgres() && !params.isEmpty()) db_.exec(db_.inlineParams(sql, params));
+    else db_.exec(sql, params);
 }
 
 WorkTable::~WorkTable() {

@@ -94,6 +94,9 @@ public:
 
     bool tableExists(const QString& name);
     QStringList tableColumns(const QString& name);
+    // The statement with its "?" parameters written in as literals, escaped by the
+    // driver. Only for statements the database cannot prepare (CREATE TABLE AS).
+    QString inlineParams(const QString& sql, const QVariantList& params);
     // Runs a script of statements separated by ";" at line ends, dialect words filled.
     void execScript(const QString& script);
 

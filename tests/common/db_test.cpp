@@ -174,3 +174,11 @@ TEST_F(DbLayer, WorkTableIsPrivateToItsConnectionAndDropped) {
     }
     EXPECT_FALSE(db().tableExists("ZJTJ_"));
 }
+
+TEST_F(DbLayer, WorkTableValuesCannotChangeTheStatement) {
+    db().exec("INSERT INTO 楼表 (管理处, 地址1) VALUES ('01', 'x')");
+    QString evil = "01'); DROP TABLE 楼表; --";
+    WorkTable t(db(), "ZJTJ_", "SELECT 管理处 FROM 楼表 WHERE 管理处 = ? OR 地址1 = ?", {evil, "x"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + t.name()).toInt(), 1);
+    EXPECT_TRUE(db().tableExists("楼表"));
+}

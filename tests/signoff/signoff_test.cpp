@@ -413,15 +413,11 @@ TEST_F(SignOff, ApprovalStepsShowOnlyKnownPostsWithApproverOrHolder) {
 }
 
 // The demo estate's graded standards, flow and sign-offs load on both databases.
-TEST_F(SignOff, DemoDataHoldsASignOffInEveryState) {
-    for (const char* t : {"职能部门new", "岗位信息new", "员工档案"}) db().exec(QStringLiteral("DELETE FROM %1").arg(t));
-    qint64 b = fx::Building(db(), "01", "黄河路", "8号");
-    for (int i = 1; i <= 6; ++i) {
-        qint64 room = fx::Room(db(), b, QString::number(200 + i), 60 + i);
-        qint64 household = fx::Household(db(), room, QStringLiteral("住户%1").arg(i));
-        fx::RoomStandard(db(), room, "01", "100");
-        fx::HouseholdStandard(db(), household, "01", "100");
-    }
+
+// The whole demo estate, loaded on an empty database, holds one sign-off in each state.
+class SignOffDemo : public DbTest {};
+
+TEST_F(SignOffDemo, DemoDataHoldsASignOffInEveryState) {
     LoadDemoData(db());
     QList<qint64> ids;
     QSqlQuery q = db().exec("SELECT ID FROM 签报情况表 WHERE 文号字 LIKE '2025-D01-%' ORDER BY 文号字");

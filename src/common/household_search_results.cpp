@@ -7,18 +7,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-QString LikePattern(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'%';
-    for (QChar c : text) {
-        if (c == u'!' || c == u'%' || c == u'_') out += u'!';
-        out += c;
-    }
-    out += u'%';
-    return out;
-}
-
 bool HouseholdSearch::hasCondition() const {
     return !姓名.isEmpty() || !固定电话.isEmpty() || !移动电话.isEmpty() || !身份证.isEmpty();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/values.h"
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -6,11 +7,6 @@
 class Db;
 class FlexGrid;
 class QWidget;
-
-// A LIKE pattern that finds `text` anywhere: the text's own %, _ and escape
-// marks are escaped. Write the comparison as "col LIKE ?" + kLikeEscape.
-QString LikePattern(const QString& text);
-inline const QString kLikeEscape = QStringLiteral(" ESCAPE '!'");
 
 // The household search of the register screen: the current households of one
 // office whose column of a filled box contains the typed text (boxes joined by OR).

@@ -15,7 +15,9 @@ public:
     virtual ~HouseholdRoomNavigator() = default;
     // Makes the room the register screen's current room, with its building's room
     // nodes added to the tree when they are not there yet, selects the room's node
-    // and shows its current household. False when the tree has no such room.
+    // and shows its current household. True when the room's node was in the tree
+    // already (the window stays open); false when the building's rooms had to be
+    // added first or there is no such room (the window closes).
     virtual bool ShowHouseholdRoom(qint64 L_ID, qint64 S_ID) = 0;
 };
 

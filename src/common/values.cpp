@@ -36,3 +36,15 @@ QVariant TextOrNull(const QString& text) {
     if (text.isEmpty()) return NullText();
     return text;
 }
+
+QString LikePattern(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'%';
+    for (QChar c : text) {
+        if (c == u'!' || c == u'%' || c == u'_') out += u'!';
+        out += c;
+    }
+    out += u'%';
+    return out;
+}

@@ -17,3 +17,8 @@ bool IsWholeNumberText(const QString& text);
 QVariant TextOrNull(const QString& text);
 // A Null text value for binding.
 inline QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
+
+// A LIKE pattern that finds `text` anywhere: the text's own %, _ and escape
+// marks are escaped. Write the comparison as "col LIKE ?" + kLikeEscape.
+QString LikePattern(const QString& text);
+inline const QString kLikeEscape = QStringLiteral(" ESCAPE '!'");

@@ -33,16 +33,6 @@ std::optional<QVariant> DateBoxValue(const QString& text) {
     return QVariant(d.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-QString LikeContainsPattern(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size() + 4);
-    for (QChar c : text) {
-        if (c == u'!' || c == u'%' || c == u'_') escaped += u'!';
-        escaped += c;
-    }
-    return u'%' + escaped + u'%';
-}
-
 QString BoxText(const QWidget* box) {
     if (auto* e = qobject_cast<const QLineEdit*>(box)) return e->text();
     if (auto* p = qobject_cast<const QPlainTextEdit*>(box)) return p->toPlainText();

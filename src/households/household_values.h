@@ -21,11 +21,6 @@ QDate ParseDateText(const QString& text);
 // nullopt when it holds text that is no date.
 std::optional<QVariant> DateBoxValue(const QString& text);
 
-// A LIKE pattern that finds `text` anywhere, with the user's % and _ taken literally.
-// Use it with kLikeEscape after the parameter.
-QString LikeContainsPattern(const QString& text);
-inline const QString kLikeEscape = QStringLiteral(" ESCAPE '!'");
-
 // Text of a line edit, plain-text edit or combo box (its current text).
 QString BoxText(const QWidget* box);
 void SetBoxText(QWidget* box, const QString& text);

@@ -35,7 +35,6 @@ const QString kForm = QStringLiteral("frm业主及使用人信息管理");
 const QString kMoveInCharges = QStringLiteral("Frm进户收费");
 const QString kStandards = QStringLiteral("frm业户收费标准设置");
 const QString kChangeHistory = QStringLiteral("frm业户变更情况");
-const QString kSearchDialog = QStringLiteral("Frm业户查询");
 const QString kAcceptance = QStringLiteral("Frm新进户验收情况");
 const QString kRenameHint = QStringLiteral("  修改业户姓名请在业户变更处理");
 constexpr int kKeyRole = Qt::UserRole;
@@ -117,7 +116,14 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(const Scree
 
     buildPanel();
     Locator = new HouseholdRoomLocator(this);
-    Locator->onLocate = [this](int sId, int lId) { return locateRoom(sId, lId); };
+    Locator->onLocate = [this](int sId, int lId) {
+        try {
+            return locateRoom(sId, lId);
+        } catch (const DbError& e) {
+            ShowErrorBrief(e.number(), e.text());
+            return true;
+        }
+    };
     Locator->onShow = [this](const QString& office, int sId) { return showRoom(office, sId); };
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int) { Combo1_Click(); });
@@ -338,7 +344,7 @@ void frm业主及使用人信息管理::Combo1_Click() {
         ClearCol();
         for (QPushButton* b : {Command1, Command2, Command3, Command10, Command15}) b->setEnabled(false);
         Frame1[1]->setEnabled(false);
-        EnableHandOff(Command16, true, kSearchDialog);
+        EnableHandOff(Command16, true, kHouseholdResultsForm);
         Command11->setEnabled(false);
         Picture2->hide();
     } catch (const DbError& e) {

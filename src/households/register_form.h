@@ -73,6 +73,7 @@ public:
     void List赋值();
     void 打开验收情况();
     QTreeWidgetItem* findNode(const QString& key) const;
+    // Shows room sId of building lId (see HouseholdRoomLocator::ShowHouseholdRoom).
     bool locateRoom(int sId, int lId);
     bool showRoom(const QString& officeCode, int sId);
 
@@ -104,7 +105,7 @@ private:
     void buildPanel();
     void layoutScreen();
     void nodeClickSafely(QTreeWidgetItem* node);
-    void stepTo(const HouseholdSearchRow& row);
+    void stepTo(const HouseholdHit& row);
     QString officeCode() const;
     QString householdKey_;
     QString areaTag_;

@@ -2,6 +2,7 @@
 // and the positioning on a room that other screens ask for.
 #include "common/db.h"
 #include "common/forms.h"
+#include "common/household_search_results_form.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "households/handoffs.h"
@@ -9,33 +10,29 @@
 #include "households/register_tree.h"
 #include "households/room_locator.h"
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
-
-namespace {
-const QString kSearchDialog = QStringLiteral("Frm业户查询");
-}
 
 void frm业主及使用人信息管理::Command16_Click() {
     if (TreeView1->topLevelItemCount() == 0) return;
     CmdCX[0]->setEnabled(false);
     CmdCX[1]->setEnabled(false);
-    HouseholdSearchTerms terms{BoxText(Text2[0]), BoxText(Text2[1]), BoxText(Text2[2]), BoxText(Text2[3])};
-    if (terms.isEmpty()) {
+    HouseholdSearch search{OfficeCodeOf(Combo1->currentText()).trimmed(), BoxText(Text2[0]), BoxText(Text2[1]),
+                           BoxText(Text2[2]), BoxText(Text2[3])};
+    if (!search.hasCondition()) {
         Command16->setText(QStringLiteral("业户查询"));
         return;
     }
-    QList<HouseholdSearchRow> rows;
+    QList<HouseholdHit> hits;
     try {
-        rows = SearchHouseholds(Conn(), OfficeCodeOf(Combo1->currentText()).trimmed(), terms);
+        hits = SearchHouseholds(Conn(), search);
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
         return;
     }
-    SearchResults = SearchCursor(rows);
-    if (rows.isEmpty()) {
+    SearchResults = SearchCursor(hits);
+    if (hits.isEmpty()) {
         MsgBox(QStringLiteral("没查询到匹配的记录!"), kAppTitle);
         if (CurrentRoomId != 0) {
             if (QTreeWidgetItem* node = findNode(QStringLiteral("%1S").arg(CurrentRoomId))) {
@@ -50,49 +47,26 @@ void frm业主及使用人信息管理::Command16_Click() {
         Label1[0]->setText(QStringLiteral("[0]"));
         return;
     }
-
-    // The result grid of the dialog: format, cells, the rooms' keys and column widths.
-    const QStringList headers = kSearchGridFormat.split(u'|');
-    QFontMetrics fm(font());
-    QList<double> widths;
-    for (const QString& h : headers) widths << PixelsToTwips(fm.horizontalAdvance(h)) + 90;
-    QVariantList gridRows, rowData;
-    for (int n = 0; n < rows.size(); ++n) {
-        QStringList cells = SearchGridCells(rows[n], n + 1);
-        for (int c = 0; c < cells.size() && c < widths.size(); ++c)
-            widths[c] = std::max(widths[c], PixelsToTwips(fm.horizontalAdvance(cells[c])) + 90);
-        gridRows << cells;
-        rowData << rows[n].sId;
-    }
-    widths.last() = 0;
-    QVariantList widthList;
-    for (double w : widths) widthList << w;
-    Label1[0]->setText(QStringLiteral("[%1]").arg(rows.size()));
+    Label1[0]->setText(QStringLiteral("[%1]").arg(hits.size()));
     CmdCX[0]->setEnabled(true);
     CmdCX[1]->setEnabled(true);
-    if (HasScreen(kSearchDialog))
-        ReopenScreen(kSearchDialog, {QStringLiteral("业户查询"),
-                                     {{QStringLiteral("formatString"), kSearchGridFormat},
-                                      {QStringLiteral("rows"), gridRows},
-                                      {QStringLiteral("rowData"), rowData},
-                                      {QStringLiteral("colWidths"), widthList}},
-                                     Locator});
+    if (HasScreen(kHouseholdResultsForm)) ShowHouseholdSearchResults(Locator, hits);
 }
 
-void frm业主及使用人信息管理::stepTo(const HouseholdSearchRow& row) {
-    QTreeWidgetItem* building = findNode(QStringLiteral("ID%1").arg(row.lId));
+void frm业主及使用人信息管理::stepTo(const HouseholdHit& row) {
+    QTreeWidgetItem* building = findNode(QStringLiteral("ID%1").arg(row.L_ID));
     if (building && building->childCount() == 0) {
-        添加室节点(QString::number(row.lId));
+        添加室节点(QString::number(row.L_ID));
         building->setExpanded(true);
     }
-    if (QTreeWidgetItem* room = findNode(QStringLiteral("%1S").arg(row.sId))) {
+    if (QTreeWidgetItem* room = findNode(QStringLiteral("%1S").arg(row.S_ID))) {
         TreeView1_NodeClick(room);
         TreeView1->setCurrentItem(room);
     }
 }
 
 void frm业主及使用人信息管理::CmdCX_Click(int index) {
-    std::optional<HouseholdSearchRow> row = index == 0 ? SearchResults.next() : SearchResults.previous();
+    std::optional<HouseholdHit> row = index == 0 ? SearchResults.next() : SearchResults.previous();
     if (!row) return;
     try {
         stepTo(*row);

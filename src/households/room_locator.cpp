@@ -5,6 +5,8 @@ HouseholdRoomLocator::HouseholdRoomLocator(QWidget* screen) : QWidget(screen) {
     hide();
 }
 
-bool HouseholdRoomLocator::locateRoom(int sId, int lId) { return onLocate ? onLocate(sId, lId) : false; }
+bool HouseholdRoomLocator::ShowHouseholdRoom(qint64 L_ID, qint64 S_ID) {
+    return onLocate ? onLocate(int(S_ID), int(L_ID)) : false;
+}
 
 bool HouseholdRoomLocator::showRoom(const QString& officeCode, int sId) { return onShow ? onShow(officeCode, sId) : false; }

@@ -1,24 +1,25 @@
 #pragma once
+#include "common/household_search_results_form.h"
 #include <QWidget>
 #include <functional>
 
 // The household register screen's handle for other screens: a hidden child of the
-// screen, passed as the caller of the search result dialog and found by its object
-// name "RoomLocator". Callers reach it by name:
-//   QMetaObject::invokeMethod(locator, "locateRoom", Q_RETURN_ARG(bool, stays),
-//                             Q_ARG(int, sId), Q_ARG(int, lId));
-class HouseholdRoomLocator : public QWidget {
+// screen named "RoomLocator". It is the caller of the search results window, which
+// goes to a room through HouseholdRoomNavigator; other areas reach showRoom by name:
+//   QMetaObject::invokeMethod(locator, "showRoom", Q_RETURN_ARG(bool, found),
+//                             Q_ARG(QString, officeCode), Q_ARG(int, sId));
+class HouseholdRoomLocator : public QWidget, public HouseholdRoomNavigator {
     Q_OBJECT
 public:
     explicit HouseholdRoomLocator(QWidget* screen);
 
-    std::function<bool(int, int)> onLocate;
+    std::function<bool(int, int)> onLocate;  // (S_ID, L_ID)
     std::function<bool(const QString&, int)> onShow;
 
-    // Shows the room sId (building lId) of the office chosen on the screen. True when
-    // the room's node was there already (the search dialog then stays open), false
-    // when its building's rooms had to be loaded first.
-    Q_INVOKABLE bool locateRoom(int sId, int lId);
+    // Shows the room S_ID (building L_ID) of the office chosen on the screen. True when
+    // the room's node was in the tree already (the results window stays open), false
+    // when its building's rooms had to be loaded first or the room is not there.
+    bool ShowHouseholdRoom(qint64 L_ID, qint64 S_ID) override;
     // Chooses the office and shows room sId. False when the room is not found.
     Q_INVOKABLE bool showRoom(const QString& officeCode, int sId);
 };

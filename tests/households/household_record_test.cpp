@@ -2,7 +2,7 @@
 #include "household_fixture.h"
 #include "households/household_members.h"
 #include "households/household_record.h"
-#include "households/household_search.h"
+#include "common/household_search_results.h"
 
 class HouseholdRecord : public HouseholdTest {
 protected:
@@ -168,23 +168,22 @@ TEST_F(HouseholdRecord, SearchFindsCurrentHouseholdsOfTheOfficeWithLiteralPatter
     db().exec("UPDATE 业主表 SET 移动电话 = '13912345678', 身份证 = '33_01' WHERE ZH_ID = ?", {z2});
     db().exec("UPDATE 业主表 SET 身份证 = '33001' WHERE ZH_ID = ?", {z3});
 
-    auto names = [&](const HouseholdSearchTerms& t) {
+    auto names = [&](const QString& name, const QString& mobile, const QString& idCard) {
         QStringList out;
-        for (const auto& r : SearchHouseholds(db(), "01", t)) out << r.name;
+        for (const HouseholdHit& h : SearchHouseholds(db(), {"01", name, "", mobile, idCard})) out << h.姓名;
         return out;
     };
     // Natural order: building 长江路 (no number) < 2幢 < 10幢; rooms 2 before 10.
-    EXPECT_EQ(names({"张", "", "", ""}), (QStringList{"张二", "张一"}));
-    EXPECT_EQ(names({"%", "", "", ""}), QStringList{"李%三"});
-    EXPECT_EQ(names({"", "", "", "3_0"}), QStringList{"张二"});  // "_" is no wildcard: 33001 is not found
-    EXPECT_EQ(names({"李", "", "139", ""}), (QStringList{"李%三", "张二"}));
-    EXPECT_TRUE(names({}).isEmpty());
+    EXPECT_EQ(names("张", "", ""), (QStringList{"张二", "张一"}));
+    EXPECT_EQ(names("%", "", ""), QStringList{"李%三"});
+    EXPECT_EQ(names("", "", "3_0"), QStringList{"张二"});  // "_" is no wildcard: 33001 is not found
+    EXPECT_EQ(names("李", "139", ""), (QStringList{"李%三", "张二"}));
+    EXPECT_TRUE(names("", "", "").isEmpty());
 
-    auto rows = SearchHouseholds(db(), "01", {"李", "", "", ""});
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0].zhId, z3);
-    QStringList cells = SearchGridCells(rows[0], 1);
-    EXPECT_EQ(cells[1], "长江路2幢2室");
-    EXPECT_EQ(cells[7], "2020-05-01");
-    EXPECT_EQ(cells[11], QString::number(b2));
+    const QList<HouseholdHit> hits = SearchHouseholds(db(), {"01", "李", "", "", ""});
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].S_ID, db().scalar("SELECT S_ID FROM 业主表 WHERE ZH_ID = ?", {z3}).toLongLong());
+    EXPECT_EQ(hits[0].地址, "长江路2幢2室");
+    EXPECT_EQ(hits[0].进户日期, "2020-05-01");
+    EXPECT_EQ(hits[0].L_ID, b2);
 }

@@ -5,6 +5,9 @@
 #include "households/register.h"
 #include "households/register_form.h"
 #include "households/acceptance_form.h"
+#include "common/household_search_results_form.h"
+#include "common/register.h"
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,20 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-
-namespace {
-// The search result dialog of another area, played by the test: it keeps what the
-// register hands over.
-ScreenRequest gLastSearch;
-int gSearchOpened = 0;
-void RegisterSearchDialogDouble() {
-    RegisterScreen("Frm业户查询", ScreenKind::TopLevel, [](const ScreenRequest& r) {
-        gLastSearch = r;
-        ++gSearchOpened;
-        return new QWidget;
-    });
-}
-}
 
 class RegisterScreen_ : public HouseholdTest {
 protected:
@@ -44,6 +33,7 @@ protected:
         r101 = addRoom(b1, "101", 85.5);
         r201 = addRoom(b1, "201", QVariant());
         RegisterHouseholdScreens();
+        RegisterSharedDialogs();
     }
     void TearDown() override {
         SetFixedClock({});
@@ -284,7 +274,6 @@ TEST_F(RegisterScreen_, MembersAreAddedChangedAndDeleted) {
 }
 
 TEST_F(RegisterScreen_, SearchListsTheMatchesAndStepsThroughThem) {
-    RegisterSearchDialogDouble();
     int a1 = addRoom(b2, "10"), a2 = addRoom(b2, "2"), a3 = addRoom(b10, "5");
     addHousehold(a1, "张甲");
     addHousehold(a2, "张乙");
@@ -295,66 +284,76 @@ TEST_F(RegisterScreen_, SearchListsTheMatchesAndStepsThroughThem) {
     ASSERT_TRUE(s->Command16->isEnabled());
     clickRoom(*s, b1, r101);
 
-    // Nothing typed: no query.
+    // Nothing typed: no query, no window.
     for (int i = 0; i < 4; ++i) SetBoxText(s->Text2[i], "");
-    const int opened = gSearchOpened;
-    s->Command16_Click();
-    EXPECT_EQ(gSearchOpened, opened);
+    s->Command16->click();
+    EXPECT_EQ(FindOpenScreen(kHouseholdResultsForm), nullptr);
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_FALSE(s->CmdCX[0]->isEnabled());
 
     SetBoxText(s->Text2[0], "张");
-    s->Command16_Click();
-    EXPECT_EQ(gSearchOpened, opened + 1);
+    s->Command16->click();
+    QPointer<QWidget> w = FindOpenScreen(kHouseholdResultsForm);
+    auto* dialog = dynamic_cast<Frm业户查询*>(w.data());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(s->Label1[0]->text(), "[3]");
     EXPECT_TRUE(s->CmdCX[0]->isEnabled());
-    const QVariantList rows = gLastSearch.data.value("rows").toList();
-    ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0].toStringList()[1], "长江路2幢2室");
-    EXPECT_EQ(rows[1].toStringList()[2], "张甲");
-    EXPECT_EQ(rows[2].toStringList()[11], QString::number(b10));
-    EXPECT_EQ(gLastSearch.data.value("rowData").toList()[0].toInt(), a2);
-    EXPECT_EQ(gLastSearch.data.value("colWidths").toList().last().toDouble(), 0.0);
+    FlexGrid& g = *dialog->Grid1;
+    ASSERT_EQ(g.rows(), 4);
+    EXPECT_EQ(g.textMatrix(1, 1), "长江路2幢2室");
+    EXPECT_EQ(g.textMatrix(2, 2), "张甲");
+    EXPECT_EQ(g.textMatrix(3, 11), QString::number(b10));
+    EXPECT_EQ(g.rowData(1).toInt(), a2);
+    EXPECT_EQ(g.colWidth(11), 0);
     EXPECT_EQ(box(*s, 0), "张");  // the screen itself is not moved
 
     // Stepping loads the building of each household and shows it.
-    s->CmdCX_Click(0);
+    s->CmdCX[0]->click();
     EXPECT_EQ(box(*s, 0), "张甲");
     EXPECT_TRUE(s->findNode(QStringLiteral("ID%1").arg(b2))->isExpanded());
-    s->CmdCX_Click(0);
+    s->CmdCX[0]->click();
     EXPECT_EQ(box(*s, 0), "张丙");
     EXPECT_EQ(s->CurrentRoomId, a3);
-    s->CmdCX_Click(0);  // past the last: nothing changes
+    s->CmdCX[0]->click();  // past the last: nothing changes
     EXPECT_EQ(box(*s, 0), "张丙");
-    s->CmdCX_Click(1);
-    s->CmdCX_Click(1);
+    s->CmdCX[1]->click();
+    s->CmdCX[1]->click();
     EXPECT_EQ(box(*s, 0), "张乙");
-    s->CmdCX_Click(1);
+    s->CmdCX[1]->click();
     EXPECT_EQ(box(*s, 0), "张乙");
 
-    // The dialog positions the screen through the locator it was given.
-    bool stays = false;
-    ASSERT_TRUE(QMetaObject::invokeMethod(gLastSearch.caller, "locateRoom", Q_RETURN_ARG(bool, stays), Q_ARG(int, r101),
-                                          Q_ARG(int, b1)));
-    EXPECT_TRUE(stays);
-    EXPECT_EQ(box(*s, 0), "李丁");
+    // 确定 on rooms already in the tree: the register shows each, the window stays open.
+    g.setRow(2);
+    dialog->Command2->click();
+    EXPECT_EQ(box(*s, 0), "张甲");
+    EXPECT_EQ(s->CurrentRoomId, a1);
+    EXPECT_EQ(s->TreeView1->currentItem(), s->findNode(QStringLiteral("%1S").arg(a1)));
+    g.setRow(1);
+    dialog->Command2->click();
+    EXPECT_EQ(box(*s, 0), "张乙");
+    ASSERT_TRUE(w && w->isVisible());
 
     // No match: the message, the count [0], and the room shown again.
     choose(*s, "01");
     clickRoom(*s, b1, r101);
     SetBoxText(s->Text2[0], "没有这个人");
-    s->Command16_Click();
+    s->Command16->click();
     EXPECT_EQ(ui.lastText(), "没查询到匹配的记录!");
     EXPECT_EQ(s->Label1[0]->text(), "[0]");
     EXPECT_EQ(box(*s, 0), "李丁");
     EXPECT_FALSE(s->CmdCX[0]->isEnabled());
 
-    // A room whose building was never opened: the locator loads it and asks the dialog to close.
+    // 确定 on a room whose building was never opened: the register loads and shows it,
+    // and the window closes.
     choose(*s, "01");
-    ASSERT_TRUE(QMetaObject::invokeMethod(gLastSearch.caller, "locateRoom", Q_RETURN_ARG(bool, stays), Q_ARG(int, a3),
-                                          Q_ARG(int, b10)));
-    EXPECT_FALSE(stays);
+    g.setRow(3);
+    dialog->Command2->click();
     EXPECT_EQ(box(*s, 0), "张丙");
+    EXPECT_EQ(s->CurrentRoomId, a3);
+    EXPECT_TRUE(!w || !w->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete w.data();
 }
 
 TEST_F(RegisterScreen_, OpensTheAcceptanceRecordOfTheHouseholdShown) {

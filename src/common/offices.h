@@ -12,9 +12,20 @@ struct OfficeEntry {
     QString text() const { return code + u' ' + name; }
 };
 
-// The current offices the user may see: every office with gAllOffices, else those
-// whose 对应部门代号 is the user's department; in natural order of their codes.
-QList<OfficeEntry> LoadOffices(Db& db);
+// Which offices a list shows.
+struct OfficeFilter {
+    enum class Kind {
+        All,
+        Residential,         // 商用物业 0 or empty
+        ResidentialOrMixed,  // 商用物业 0 or 2
+    };
+    Kind kind = Kind::All;
+    bool currentOnly = true;  // only offices without 终止日期
+};
+
+// The offices the user may see: every office with gAllOffices, else those whose
+// 对应部门代号 is the user's department; in natural order of their codes.
+QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter = {});
 // Fills a combo box with the offices ("code name"), the code kept as item data.
 void LoadOfficeList(Db& db, QComboBox* combo);
 // The code of a list entry: the text before the first blank.

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/grid_export.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include <QFontMetrics>
@@ -150,9 +151,6 @@ void frm查询::fillGrid(const QueryResult& result) {
 void frm查询::Command1_Click() {
     if (!HasScreen(kGridExportForm)) return;
     const QString name = List1->currentItem() ? List1->currentItem()->text() : QString();
-    QVariantMap data{{QStringLiteral("SourceGrid"), QVariant::fromValue<QObject*>(Grid1)},
-                     {QStringLiteral("Text1(1)"), name},
-                     {QStringLiteral("Text1(2)"), name},
-                     {QStringLiteral("Text1(3)"), QString()}};
-    ShowScreen(kGridExportForm, ScreenRequest{QStringLiteral("查询"), data, this});
+    // Title and sheet name are the query's name; no second title.
+    ShowGridOutput(Grid1, name, QString(), name, QString(), this);
 }

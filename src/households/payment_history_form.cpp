@@ -7,7 +7,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
-#include "households/payment_history.h"
+#include "property/payment_history.h"
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -76,31 +76,8 @@ void frm业户缴费信息::Form_Activate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         PaymentHistory h = LoadPaymentHistory(Conn(), zhId_, YearMonth::FromDate(Today()));
-        MSFlexGrid1->setVisible(false);
-        MSFlexGrid1->setRows(1);
-        MSFlexGrid1->setRows(1 + int(h.lines.size()));
-        QFontMetrics fm(font());
-        const QColor shade(200, 190, 250);
-        bool coloured = false;
-        QString previousItem;
-        for (int i = 0; i < h.lines.size(); ++i) {
-            const PaymentLine& l = h.lines[i];
-            const int r = i + 1;
-            const QString cells[] = {QString::number(r), l.item, l.month, l.amount, l.collected, l.parking};
-            for (int c = 0; c < 6; ++c) MSFlexGrid1->setTextMatrix(r, c, cells[c]);
-            // The charge items take turns: the first coloured, the next not, and so on.
-            if (i == 0 || l.item != previousItem) coloured = i == 0 ? true : !coloured;
-            previousItem = l.item;
-            if (coloured)
-                for (int c = 1; c < 6; ++c) MSFlexGrid1->setCellBackColor(r, c, shade);
-            for (int c = 0; c < 4; ++c) {
-                double w = PixelsToTwips(fm.horizontalAdvance(cells[c])) + 90;
-                if (w > MSFlexGrid1->colWidth(c)) MSFlexGrid1->setColWidth(c, w);
-            }
-        }
-        MSFlexGrid1->setVisible(true);
+        FillPaymentGrid(*MSFlexGrid1, h, true, this);
         Text1->setText(h.arrears.toString(2));
-        MSFlexGrid1->setMergeCol(1, true);
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         ShowErrorDetails(e.number(), e.text(), kAppTitle);

@@ -1,23 +1,14 @@
 #include "households/register_tree.h"
 #include "property/building_entry.h"
 #include "property/room_entry.h"
+#include "common/offices.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "common/text_order.h"
 #include "households/household_values.h"
 
 QList<OfficeEntry> LoadRegisterOffices(Db& db) {
-    QString sql = QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE COALESCE(商用物业, 0) = 0 AND 终止日期 IS NULL");
-    QVariantList params;
-    if (!gAllOffices) {
-        sql += QStringLiteral(" AND 对应部门代号 = ?");
-        params << gDeptCode;
-    }
-    sql += QStringLiteral(" ORDER BY ") + NaturalOrderSql(QStringLiteral("COALESCE(GYD_DH, '')"));
-    QList<OfficeEntry> out;
-    QSqlQuery q = db.exec(sql, params);
-    while (q.next()) out << OfficeEntry{TextOf(q.value(0)).trimmed(), TextOf(q.value(1)).trimmed()};
-    return out;
+    return LoadOffices(db, {OfficeFilter::Kind::Residential, true});
 }
 
 QList<BuildingNode> LoadBuildingNodes(Db& db, const QString& officeCode) {

@@ -9,6 +9,9 @@
 #include "common/ui_services.h"
 #include "property/estate_details.h"
 #include "property/estate_statistics.h"
+#include "property/payment_history.h"
+#include "common/clock.h"
+#include "common/year_month.h"
 #include "property/entry_screens.h"
 #include <QApplication>
 #include <QComboBox>
@@ -255,7 +258,10 @@ void frm产业信息::buildPopup() {
         return g;
     };
     MSFlexGrid4 = gridPanel(Picture6[2], QStringLiteral("MSFlexGrid4"), kRepairsFormat);
-    MSFlexGrid5 = gridPanel(Picture6[3], QStringLiteral("MSFlexGrid5"), QString());
+    MSFlexGrid5 = gridPanel(Picture6[3], QStringLiteral("MSFlexGrid5"),
+                            QStringLiteral("<序 |<项目            |<年月  |>金额  |<收费日期  |<备注                               "));
+    Label1[16] = MakeLabel(nullptr, QStringLiteral("欠费合计：0元"), QStringLiteral("Label1_16"));
+    static_cast<QVBoxLayout*>(Picture6[3]->layout())->addWidget(Label1[16]);
     MSFlexGrid6 = gridPanel(Picture6[4], QStringLiteral("MSFlexGrid6"), kComplaintsFormat);
     auto* counts = new QHBoxLayout;
     const char* countCaptions[3] = {"投诉总数", "已经处理数", "投诉处理结果认可数"};
@@ -611,9 +617,19 @@ void frm产业信息::报修信息() {
 }
 
 void frm产业信息::收费统计() {
-    // The household's payment list belongs to the household payment history; it
-    // fills this tab when that part of the program is present.
-    MSFlexGrid5->setRows(1);
+    if (state_.Picture4Tag().isEmpty()) return;
+    const qint64 household = state_.Picture4Tag().toLongLong();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        PaymentHistory h = LoadPaymentHistory(Conn(), household, YearMonth::FromDate(Today()));
+        FillPaymentGrid(*MSFlexGrid5, h, false, this);
+        Label1[16]->setText(QStringLiteral("欠费合计") + h.arrears.toString(2));
+    } catch (const DbError& e) {
+        QApplication::restoreOverrideCursor();
+        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void frm产业信息::投诉信息() {

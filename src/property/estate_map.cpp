@@ -1,4 +1,5 @@
 #include "property/estate_map.h"
+#include "common/offices.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/session.h"
@@ -94,16 +95,8 @@ QList<EstateRoomRecord> LoadEstateRooms(Db& db, const QString& officeCode) {
 }
 
 QList<EstateOffice> LoadEstateOffices(Db& db) {
-    QString sql = QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 商用物业 IN (0, 2)");
-    QVariantList params;
-    if (!gAllOffices) {
-        sql += QStringLiteral(" AND 对应部门代号 = ?");
-        params << gDeptCode;
-    }
-    sql += QStringLiteral(" ORDER BY ") + NaturalOrderSql(QStringLiteral("GYD_DH"));
     QList<EstateOffice> out;
-    QSqlQuery q = db.exec(sql, params);
-    while (q.next()) out << EstateOffice{Text(q.value(0)).trimmed(), Text(q.value(1)).trimmed()};
+    for (const OfficeEntry& o : LoadOffices(db, {OfficeFilter::Kind::ResidentialOrMixed, false})) out << EstateOffice{o.code, o.name};
     return out;
 }
 

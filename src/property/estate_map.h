@@ -1,4 +1,5 @@
 #pragma once
+#include "common/offices.h"
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -46,10 +47,7 @@ QList<EstateRoomRecord> LoadEstateRooms(Db& db, const QString& officeCode);
 
 // Offices the browser offers: 商用物业 0 or 2; every one with gAllOffices, else
 // those of the user's department; natural order of their codes.
-struct EstateOffice {
-    QString code, name;
-    QString text() const { return code + u' ' + name; }
-};
+using EstateOffice = OfficeEntry;
 QList<EstateOffice> LoadEstateOffices(Db& db);
 
 // One cell of the map.

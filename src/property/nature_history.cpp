@@ -1,4 +1,5 @@
 #include "property/nature_history.h"
+#include "common/offices.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "common/text_order.h"
@@ -6,17 +7,7 @@
 #include <QSet>
 
 QList<OfficeEntry> LoadNatureOffices(Db& db) {
-    QString sql = QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE COALESCE(商用物业, 0) = 0");
-    QVariantList params;
-    if (!gAllOffices) {
-        sql += QStringLiteral(" AND 对应部门代号 = ?");
-        params << gDeptCode;
-    }
-    sql += QStringLiteral(" ORDER BY ") + NaturalOrderSql(QStringLiteral("GYD_DH"));
-    QList<OfficeEntry> out;
-    QSqlQuery q = db.exec(sql, params);
-    while (q.next()) out << OfficeEntry{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
-    return out;
+    return LoadOffices(db, {OfficeFilter::Kind::Residential, false});
 }
 
 QList<NatureTreeNode> LoadNatureBuildings(Db& db, const QString& officeCode) {

@@ -299,15 +299,5 @@ void CancelGradedComponents(Db& db, const QList<qint64>& ids, const QString& mon
 }
 
 QList<OfficeEntry> LoadGradedOffices(Db& db) {
-    QString sql = QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 终止日期 IS NULL AND COALESCE(商用物业, 0) = 0");
-    QVariantList params;
-    if (!gAllOffices) {
-        sql += QStringLiteral(" AND 对应部门代号 = ?");
-        params << gDeptCode;
-    }
-    sql += QStringLiteral(" ORDER BY length(GYD_DH), GYD_DH");
-    QList<OfficeEntry> out;
-    QSqlQuery q = db.exec(sql, params);
-    while (q.next()) out << OfficeEntry{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
-    return out;
+    return LoadOffices(db, {OfficeFilter::Kind::Residential, true});
 }

@@ -1,5 +1,6 @@
 #include "standards/room_standards.h"
 #include "property/room_entry.h"
+#include "common/offices.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/session.h"
@@ -20,16 +21,9 @@ QString StampDate() { return TodayText(); }
 // ---- Tree ---------------------------------------------------------------------
 
 QVector<TreeEntry> LoadAdjustmentOffices(Db& db) {
-    QString sql = QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE COALESCE(商用物业, 0) = 0");
-    QVariantList params;
-    if (!gAllOffices) {
-        sql += QStringLiteral(" AND 对应部门代号 = ?");
-        params << gDeptCode;
-    }
-    sql += QStringLiteral(" ORDER BY length(GYD_DH), GYD_DH");
     QVector<TreeEntry> out;
-    QSqlQuery q = db.exec(sql, params);
-    while (q.next()) out.push_back({QStringLiteral("GYD") + q.value(0).toString().trimmed(), q.value(1).toString()});
+    for (const OfficeEntry& o : LoadOffices(db, {OfficeFilter::Kind::Residential, false}))
+        out.push_back({QStringLiteral("GYD") + o.code, o.name});
     return out;
 }
 

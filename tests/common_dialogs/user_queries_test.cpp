@@ -151,14 +151,14 @@ TEST_F(UserQueries, HandsTheResultToTheExportDialog) {
         ASSERT_TRUE(f.Command1->isEnabled());
         f.Command1_Click();  // no query chosen: empty titles
         ASSERT_NE(exportScreen, nullptr);
-        EXPECT_EQ(handed.data.value("SourceGrid").value<QObject*>(), f.Grid1);
-        EXPECT_EQ(handed.data.value("Text1(1)").toString(), "");
+        EXPECT_EQ(handed.data.value("grid").value<QObject*>(), f.Grid1);
+        EXPECT_EQ(handed.data.value("title").toString(), "");
         delete exportScreen;
         f.List1->setCurrentRow(0);
         f.Command1_Click();
-        EXPECT_EQ(handed.data.value("Text1(1)").toString(), "A全部楼");
-        EXPECT_EQ(handed.data.value("Text1(2)").toString(), "A全部楼");
-        EXPECT_EQ(handed.data.value("Text1(3)").toString(), "");
+        EXPECT_EQ(handed.data.value("title").toString(), "A全部楼");
+        EXPECT_EQ(handed.data.value("sheetName").toString(), "A全部楼");
+        EXPECT_EQ(handed.data.value("subtitle").toString(), "");
         delete exportScreen;
     }
 }

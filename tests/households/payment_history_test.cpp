@@ -2,7 +2,7 @@
 #include "common/flex_grid.h"
 #include "common/money.h"
 #include "household_fixture.h"
-#include "households/payment_history.h"
+#include "property/payment_history.h"
 #include "households/payment_history_form.h"
 #include <QLineEdit>
 

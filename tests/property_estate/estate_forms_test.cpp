@@ -8,6 +8,7 @@
 #include "property/office_info_form.h"
 #include "property/register.h"
 #include "support/db_fixture.h"
+#include "common/year_month.h"
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -120,6 +121,20 @@ TEST_F(EstateFormTest, MapShowsRoomsInTheirColoursAndTheChosenRoomsDetails) {
     f->TabStrip1->setCurrentIndex(1);  // 业户详细信息
     EXPECT_EQ(f->Text2[0]->text(), "王五");
     EXPECT_EQ(f->Grid2->rows(), 1);
+
+    // 缴费情况: the household's receivables; unpaid ones of months come count, no colours.
+    db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('01', '物业管理费')");
+    const QString thisMonth = YearMonth::Current(), nextMonth = YearMonth::Next(thisMonth);
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, '01', ?, 120)", {h1, thisMonth});
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, '01', ?, 120.5)", {h1, nextMonth});
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, '99', ?, 7)", {h1, thisMonth});
+    f->TabStrip1->setCurrentIndex(3);
+    ASSERT_EQ(f->MSFlexGrid5->rows(), 3);
+    EXPECT_EQ(f->MSFlexGrid5->textMatrix(0, 2).trimmed(), "年月");
+    EXPECT_EQ(f->MSFlexGrid5->textMatrix(1, 3), "120");
+    EXPECT_EQ(f->MSFlexGrid5->textMatrix(2, 3), "120.5");
+    EXPECT_FALSE(f->MSFlexGrid5->cellBackColor(1, 1).isValid());
+    EXPECT_EQ(f->Label1[16]->text(), "欠费合计120.00");
 
     // A tab once filled is not read again until the details are opened again.
     db().exec("INSERT INTO PG派工单 (ZH_ID, 报修时间, 报修内容) VALUES (?, '2024-03-01 08:00:00', '窗户')", {h1});

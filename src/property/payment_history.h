@@ -4,6 +4,10 @@
 #include <QString>
 
 class Db;
+class FlexGrid;
+class QWidget;
+
+// The payment history of a household: its window and the estate browser's tab list it alike.
 
 // One receivable of a household as the payment history lists it.
 struct PaymentLine {
@@ -23,5 +27,7 @@ struct PaymentHistory {
 
 // Every receivable of the household with a known charge item, by item name and month.
 PaymentHistory LoadPaymentHistory(Db& db, qint64 zhId, const QString& currentMonth);
-// An amount without padding zeros: 120 -> "120", 120.5 -> "120.5".
-QString PlainAmountText(Money m);
+// Fills a six-column payment grid below its header row (hidden while filled):
+// columns 0 to 3 widened to their texts, the item column marked mergeable; with
+// `colourByItem` the charge items take turns in colour, the first coloured.
+void FillPaymentGrid(FlexGrid& grid, const PaymentHistory& history, bool colourByItem, const QWidget* form);

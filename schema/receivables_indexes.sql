@@ -1,0 +1,2 @@
+-- Look-ups of the receivables by payer.
+CREATE INDEX IF NOT EXISTS ix_wyzj_zh ON WYZJ (ZH_ID);

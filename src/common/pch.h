@@ -1,12 +1,31 @@
 #pragma once
-// Precompiled for every library: the Qt headers nearly every file includes.
-#include <QtCore>
-#include <QtGui>
-#include <QtWidgets>
-#include <QtSql>
+// Precompiled for every library and test: the headers nearly every file includes.
+// Kept to the common ones: a smaller header loads faster in each compile.
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVariant>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>

@@ -5,6 +5,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include <QFileInfo>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>

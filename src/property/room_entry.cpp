@@ -66,13 +66,13 @@ QList<NatureEntry> LoadNatures(Db& db) {
     return out;
 }
 
-QList<GradedStandard> LoadGradedStandards(Db& db, const QString& officeCode) {
+QList<RoomGradedStandard> LoadGradedStandards(Db& db, const QString& officeCode) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 代号, 名称, 对应项目, 对应项目编号, 金额, 精度 FROM 分等收费标准 "
                                          "WHERE 管理处 = ? ORDER BY ID"),
                           {officeCode});
-    QList<GradedStandard> out;
+    QList<RoomGradedStandard> out;
     while (q.next()) {
-        GradedStandard g;
+        RoomGradedStandard g;
         g.id = q.value(0).toLongLong();
         g.代号 = q.value(1).toString();
         g.名称 = q.value(2).toString();

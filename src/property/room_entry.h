@@ -40,14 +40,14 @@ struct NatureEntry {
 QList<NatureEntry> LoadNatures(Db& db);
 
 // An office's graded charge standards (分等收费标准).
-struct GradedStandard {
+struct RoomGradedStandard {
     qint64 id = 0;
     QString 代号, 名称, itemName, itemCode;
     Money perSquareMetre;  // 金额; Null read as 0
     QString precision;     // 精度 "元" / "角" / "分"; Null read as "0"
     QString text() const { return 代号 + u' ' + 名称; }
 };
-QList<GradedStandard> LoadGradedStandards(Db& db, const QString& officeCode);
+QList<RoomGradedStandard> LoadGradedStandards(Db& db, const QString& officeCode);
 // An office's lift segments (段号) in natural order.
 QStringList LoadLiftSegments(Db& db, const QString& officeCode);
 

@@ -208,7 +208,7 @@ void frm室数据输入New::loadLists() {
     Combo3->clear();
     Combo3->addItem(QStringLiteral("无"));
     graded_ = LoadGradedStandards(Conn(), officeCode);
-    for (const GradedStandard& s : graded_) Combo2->addItem(s.text(), s.id);
+    for (const RoomGradedStandard& s : graded_) Combo2->addItem(s.text(), s.id);
     for (const QString& s : LoadLiftSegments(Conn(), officeCode)) Combo3->addItem(s);
     Combo2->setCurrentIndex(0);
     Combo3->setCurrentIndex(0);

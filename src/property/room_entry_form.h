@@ -99,8 +99,8 @@ private:
     void renumber(int from);
 
     QStringList natureCodes_;          // parallel to Combo1 (entry 0 "无": empty)
-    QList<GradedStandard> graded_;     // parallel to Combo2 from entry 1
-    QList<ChargeItem> items_;          // parallel to List2
+    QList<RoomGradedStandard> graded_;     // parallel to Combo2 from entry 1
+    QList<RoomStandardItem> items_;          // parallel to List2
     bool activated_ = false;
     bool saved_ = false;
 };

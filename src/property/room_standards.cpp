@@ -3,13 +3,13 @@
 #include "common/db.h"
 #include "property/entry_values.h"
 
-QList<ChargeItem> LoadRoomStandardItems(Db& db) {
+QList<RoomStandardItem> LoadRoomStandardItems(Db& db) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT i.DH, i.XM, k.科目名称, i.对应科目 FROM SETUPSFXM i "
                                          "JOIN 财务科目 k ON i.对应科目 = k.科目代号 "
                                          "WHERE i.收费类别 = ? AND i.终止日期 IS NULL ORDER BY i.DH"),
                           {QStringLiteral("日常收费")});
-    QList<ChargeItem> out;
-    while (q.next()) out << ChargeItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    QList<RoomStandardItem> out;
+    while (q.next()) out << RoomStandardItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
     return out;
 }
 
@@ -75,7 +75,7 @@ void DeleteRoomStandard(Db& db, qint64 tzId) {
     t.commit();
 }
 
-std::optional<Money> GradedMonthlyAmount(double area, const GradedStandard& g) {
+std::optional<Money> GradedMonthlyAmount(double area, const RoomGradedStandard& g) {
     int decimals = -1;
     if (g.precision == QStringLiteral("元")) decimals = 0;
     else if (g.precision == QStringLiteral("角")) decimals = 1;
@@ -90,7 +90,7 @@ QString GradedAmountText(Money amount, const QString& precision) {
     return amount.toString(2);
 }
 
-QString GradedStandardLine(const GradedStandard& g, double area) {
+QString GradedStandardLine(const RoomGradedStandard& g, double area) {
     QString line = QStringLiteral("收费项目：") + g.itemCode + u' ' + g.itemName + QStringLiteral(" 标准：")
                    + PlainNumberText(g.perSquareMetre.toDouble()) + QStringLiteral("元/月.平方米") + QStringLiteral(" 每月应收：");
     if (std::optional<Money> m = GradedMonthlyAmount(area, g)) line += GradedAmountText(*m, g.precision);

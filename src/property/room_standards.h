@@ -8,12 +8,12 @@
 class Db;
 
 // A daily charge item that a room standard may take (SETUPSFXM with its finance subject).
-struct ChargeItem {
+struct RoomStandardItem {
     QString code, name, subjectName, subjectCode;
     QString text() const { return code + u' ' + name; }
 };
 // The items in use whose category is 日常收费 and that have a finance subject, by code.
-QList<ChargeItem> LoadRoomStandardItems(Db& db);
+QList<RoomStandardItem> LoadRoomStandardItems(Db& db);
 
 // A current standard of a room (WYZJ_TZ, Histroy 0) with its item and subject.
 struct RoomStandard {
@@ -32,11 +32,11 @@ void DeleteRoomStandard(Db& db, qint64 tzId);
 
 // The monthly amount of a graded standard for a floor area, rounded half up to
 // whole yuan ("元"), one decimal ("角") or two ("分"); nullopt for another precision.
-std::optional<Money> GradedMonthlyAmount(double area, const GradedStandard& g);
+std::optional<Money> GradedMonthlyAmount(double area, const RoomGradedStandard& g);
 // The monthly amount as the line shows it ("0", "0.0", "0.00").
 QString GradedAmountText(Money amount, const QString& precision);
 // The line shown under the lists for a chosen graded standard.
-QString GradedStandardLine(const GradedStandard& g, double area);
+QString GradedStandardLine(const RoomGradedStandard& g, double area);
 // Adds a room's first standard from a graded standard, in one transaction, only
 // while the room has no current standard. Returns whether it was added.
 bool AddGradedFirstStandard(Db& db, qint64 sId, const QString& itemCode, Money amount);

@@ -91,7 +91,7 @@ void frm室数据输入New::loadChargeItems() {
     List2->clear();
     try {
         items_ = LoadRoomStandardItems(Conn());
-        for (const ChargeItem& i : items_) List2->addItem(i.text());
+        for (const RoomStandardItem& i : items_) List2->addItem(i.text());
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
@@ -195,7 +195,7 @@ void frm室数据输入New::List2_Click() {
     int i = List2->currentRow();
     if (i < 0 || i >= items_.size()) return;
     int r = MSFlexGrid1->row();
-    const ChargeItem& item = items_[i];
+    const RoomStandardItem& item = items_[i];
     Text2->setText(item.text());
     MSFlexGrid1->setTextMatrix(r, 1, item.text());
     MSFlexGrid1->setTextMatrix(r, 3, item.subjectName);
@@ -310,7 +310,7 @@ void frm室数据输入New::Combo2_Click() {
         Label1_4->clear();
         return;
     }
-    const GradedStandard& g = graded_[i - 1];
+    const RoomGradedStandard& g = graded_[i - 1];
     double area = LeadingNumber(Text1[4]->text());
     Label1_4->setText(GradedStandardLine(g, area));
     std::optional<Money> amount = GradedMonthlyAmount(area, g);

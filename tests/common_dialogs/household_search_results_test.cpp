@@ -3,6 +3,7 @@
 #include "common/household_search_results_form.h"
 #include "common/register.h"
 #include "support/db_fixture.h"
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>

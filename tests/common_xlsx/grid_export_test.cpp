@@ -8,6 +8,7 @@
 #include "common/to_excel_form.h"
 #include "common/xlsx.h"
 #include "support/db_fixture.h"
+#include <QCoreApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>

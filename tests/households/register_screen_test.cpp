@@ -7,6 +7,7 @@
 #include "households/acceptance_form.h"
 #include "common/household_search_results_form.h"
 #include "common/register.h"
+#include <QCoreApplication>
 #include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>

@@ -269,7 +269,7 @@ TEST(GradedAmount, RoundsToThePrecision) {
         {99.5, "1.51", "元", "150"}, {88.88, "1.23", "分", "109.32"}, {100, "2", "0", ""},
     };
     for (const Case& c : cases) {
-        GradedStandard g;
+        RoomGradedStandard g;
         g.perSquareMetre = Money::Parse(QString::fromUtf8(c.perMetre));
         g.precision = QString::fromUtf8(c.precision);
         std::optional<Money> m = GradedMonthlyAmount(c.area, g);

@@ -1,4 +1,5 @@
 #include "support/ui_recorder.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QPrinter>
 #include <QProcess>

@@ -48,3 +48,5 @@ QString LikePattern(const QString& text) {
     out += u'%';
     return out;
 }
+
+QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }

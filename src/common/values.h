@@ -15,6 +15,8 @@ bool IsNumberText(const QString& text);
 bool IsWholeNumberText(const QString& text);
 // The text as a bound value: an empty text is Null.
 QVariant TextOrNull(const QString& text);
+// A database value as text; Null is an empty text.
+QString TextOf(const QVariant& v);
 // A Null text value for binding.
 inline QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
 

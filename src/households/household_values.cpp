@@ -12,7 +12,6 @@ QVariant IntOrNull(qint64 value) {
     return value;
 }
 
-QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QDate ParseDateText(const QString& text) {
     static const QRegularExpression sep(QStringLiteral(R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));

@@ -11,8 +11,6 @@ class QWidget;
 
 // A typed null integer, for key columns.
 QVariant IntOrNull(qint64 value);
-// The text of a database value; Null gives "".
-QString TextOf(const QVariant& v);
 
 // Reads a date typed by the user: "2024-03-05", "2024/3/5", "2024.3.5", "20240305",
 // or a stored date-time (the time part is ignored). Invalid when it names no real day.

@@ -1,11 +1,11 @@
 #include "property/estate_details.h"
+#include "common/values.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/money.h"
 #include "common/text_order.h"
 
 namespace {
-QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 bool Flag(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
 QString Fixed2(double v) { return QString::number(v, 'f', 2); }
 // A key kept as text in a tag: its number, or -1 when it holds none.
@@ -40,9 +40,9 @@ RoomDetails LoadRoomDetails(Db& db, qint64 roomId, const QString& householdTag, 
                           {roomId});
     if (q.next()) {
         if (!q.value(0).isNull()) d.Label4[0] = Fixed2(q.value(0).toDouble());
-        d.Label4[1] = Text(q.value(1));
-        d.Label4[2] = Text(q.value(2));
-        d.Label4[3] = Text(q.value(3)) + QStringLiteral(" / ") + Text(q.value(4));
+        d.Label4[1] = TextOf(q.value(1));
+        d.Label4[2] = TextOf(q.value(2));
+        d.Label4[3] = TextOf(q.value(3)) + QStringLiteral(" / ") + TextOf(q.value(4));
     }
     q.finish();
 
@@ -81,9 +81,9 @@ QList<QStringList> LoadRoomRepairs(Db& db, const QString& householdTag) {
                               .arg(NewestFirst(QStringLiteral("报修时间"))),
                           {KeyOf(householdTag)});
     while (q.next()) {
-        QString state = RepairStateText(!q.value(3).isNull(), !q.value(4).isNull(), Flag(q.value(5)), Text(q.value(6)));
-        rows << QStringList{QString::number(rows.size() + 1), Text(q.value(1)), Text(q.value(2)), Text(q.value(3)),
-                            Text(q.value(4)), state};
+        QString state = RepairStateText(!q.value(3).isNull(), !q.value(4).isNull(), Flag(q.value(5)), TextOf(q.value(6)));
+        rows << QStringList{QString::number(rows.size() + 1), TextOf(q.value(1)), TextOf(q.value(2)), TextOf(q.value(3)),
+                            TextOf(q.value(4)), state};
     }
     return rows;
 }
@@ -111,8 +111,8 @@ RoomComplaints LoadRoomComplaints(Db& db, qint64 roomId) {
                 verdict = QStringLiteral("不认可");
             }
         }
-        out.rows << QStringList{QString::number(out.rows.size() + 1), Text(q.value(0)), Text(q.value(1)),
-                                Text(q.value(2)), verdict};
+        out.rows << QStringList{QString::number(out.rows.size() + 1), TextOf(q.value(0)), TextOf(q.value(1)),
+                                TextOf(q.value(2)), verdict};
     }
     return out;
 }
@@ -125,14 +125,14 @@ HouseholdTab LoadHouseholdTab(Db& db, const QString& householdTag) {
                                          "FROM 业主表 WHERE ZH_ID = ?"),
                           {key});
     if (h.next())
-        for (int i = 0; i < 7; ++i) t.Text2[size_t(i)] = Text(h.value(i));
+        for (int i = 0; i < 7; ++i) t.Text2[size_t(i)] = TextOf(h.value(i));
     h.finish();
     QSqlQuery m = db.exec(QStringLiteral("SELECT ZL_xm, ZL_gx, ZL_xb, ZL_csrq, ZL_csd, ZL_jg, ZL_whcd, ZL_hy, ZL_sfz, ZL_dh, "
                                          "ZL_yddh, ZL_fwcs, ZL_zj, ZL_mz, ZL_bz, ZL_ID FROM ZHZL WHERE ZH_ID = ? ORDER BY ZL_ID"),
                           {key});
     while (m.next()) {
         QStringList row{QString::number(t.members.size() + 1)};
-        for (int i = 0; i < 16; ++i) row << Text(m.value(i));
+        for (int i = 0; i < 16; ++i) row << TextOf(m.value(i));
         t.members << row;
     }
     return t;

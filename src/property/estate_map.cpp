@@ -1,4 +1,5 @@
 #include "property/estate_map.h"
+#include "common/values.h"
 #include "common/offices.h"
 #include "common/db.h"
 #include "common/rights.h"
@@ -7,7 +8,6 @@
 #include <algorithm>
 
 namespace {
-QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 QString DateText(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 bool Flag(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
 
@@ -73,18 +73,18 @@ QList<EstateRoomRecord> LoadEstateRooms(Db& db, const QString& officeCode) {
     QList<EstateRoomRecord> out;
     while (q.next()) {
         EstateRoomRecord r;
-        r.DZ = Text(q.value(0));
+        r.DZ = TextOf(q.value(0));
         r.L_ID = q.value(1).toLongLong();
-        r.室 = Text(q.value(2));
-        r.字 = Text(q.value(3));
-        r.姓名 = Text(q.value(4));
-        r.说明 = Text(q.value(5));
+        r.室 = TextOf(q.value(2));
+        r.字 = TextOf(q.value(3));
+        r.姓名 = TextOf(q.value(4));
+        r.说明 = TextOf(q.value(5));
         r.hasHousehold = !q.value(6).isNull();
         r.ZH_ID = q.value(6).toLongLong();
         r.hasRoom = !q.value(7).isNull();
         r.S_ID = q.value(7).toLongLong();
         r.hasNature = !q.value(8).isNull();
-        r.房屋性质 = Text(q.value(8));
+        r.房屋性质 = TextOf(q.value(8));
         r.出租 = Flag(q.value(9));
         r.装修日期 = DateText(q.value(10));
         r.装修结束日期 = DateText(q.value(11));
@@ -288,8 +288,8 @@ void EstateBrowserState::afterRoomForm(Db& db) {
         return;
     }
     EstateRoomRecord r;
-    r.室 = Text(q.value(0));
-    r.字 = Text(q.value(1));
+    r.室 = TextOf(q.value(0));
+    r.字 = TextOf(q.value(1));
     r.hasHousehold = !q.value(2).isNull();
     r.ZH_ID = q.value(2).toLongLong();
     r.hasNature = !q.value(3).isNull();

@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 namespace {
-QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // Columns behind the boxes, in box order.
 const char* const kBoxColumns[kOfficeBoxCount] = {"GYD_FzrName", "GYD_DZ", "GYD_TEL", "GYD_WXTEL", "传真",
@@ -26,7 +25,7 @@ const BlobRef ContentRef(qint64 id) {
 QList<OfficeListEntry> LoadCurrentOffices(Db& db) {
     QList<OfficeListEntry> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 终止日期 IS NULL ORDER BY GYD_DH"));
-    while (q.next()) out << OfficeListEntry{Text(q.value(0)).trimmed(), Text(q.value(1)).trimmed()};
+    while (q.next()) out << OfficeListEntry{TextOf(q.value(0)).trimmed(), TextOf(q.value(1)).trimmed()};
     return out;
 }
 
@@ -74,7 +73,7 @@ QList<OfficeAttachment> LoadAttachments(Db& db, const QString& officeCode) {
     QList<OfficeAttachment> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 管理处, 文件名 FROM 设置管理处资料 WHERE 管理处 = ? ORDER BY ID"),
                           {officeCode});
-    while (q.next()) out << OfficeAttachment{q.value(0).toLongLong(), Text(q.value(2))};
+    while (q.next()) out << OfficeAttachment{q.value(0).toLongLong(), TextOf(q.value(2))};
     return out;
 }
 
@@ -136,7 +135,7 @@ QString WriteAttachmentToTemp(Db& db, qint64 id) {
         MsgBox(QStringLiteral("该附件已被删除"));
         return {};
     }
-    const QString stored = Text(q.value(0));
+    const QString stored = TextOf(q.value(0));
     const bool hasContent = !q.value(1).isNull();
     const qint64 length = q.value(1).toLongLong();
     q.finish();

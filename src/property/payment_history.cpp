@@ -2,12 +2,11 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/values.h"
 #include <QFontMetrics>
 #include <QWidget>
 
-namespace {
-QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-}
+
 
 PaymentHistory LoadPaymentHistory(Db& db, qint64 zhId, const QString& currentMonth) {
     QSqlQuery q = db.exec(

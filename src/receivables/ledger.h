@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+class Db;
+
+// The receivable ledger WYZJ and the closed periods 封帐 (filled outside the program).
+// The state of a receivable is read from its columns:
+//   open        ZJ_SKRQ, 发票号码 and ZJ_JZRQ Null
+//   pre-issued  发票号码 filled, ZJ_SKRQ Null
+//   collected   ZJ_SKRQ filled
+//   settled     ZJ_JZRQ filled
+//   refunded    ZJ_TKRQ filled
+
+// True when the office's periods are closed up to `month` ("YYYYMM") or later.
+bool OfficeMonthLock(Db& db, const QString& officeCode, const QString& month);
+// True when the department's periods are closed up to `date` ("YYYY-MM-DD") or later.
+bool DeptDateLock(Db& db, const QString& deptCode, const QString& date);
+
+// The receivable number: ZJ_ID zero-filled to eight digits (longer ids in full).
+QString ReceivableNumber(qint64 zjId);
+// Writes ZJ_HM of a newly inserted row.
+void SetReceivableNumber(Db& db, qint64 zjId);

@@ -94,6 +94,74 @@ Money Money::times(double factor) const {
     return FromRaw(static_cast<int64_t>(std::llroundl(x)));
 }
 
+namespace {
+// Rounds num/den to an integer in `mode`; MoneyRangeError when it leaves int64.
+int64_t DivRoundMode(__int128 num, __int128 den, Money::Round mode) {
+    if (den < 0) { num = -num; den = -den; }
+    const bool neg = num < 0;
+    const __int128 a = neg ? -num : num;
+    const __int128 q = mode == Money::Round::HalfUp ? (a + den / 2) / den : a / den;
+    if (q > (__int128)INT64_MAX) throw MoneyRangeError();
+    return int64_t(neg ? -q : q);
+}
+
+int64_t ScaleBack(int64_t units, __int128 unit) {
+    const __int128 r = (__int128)units * unit;
+    if (r > (__int128)INT64_MAX || r < (__int128)INT64_MIN) throw MoneyRangeError();
+    return int64_t(r);
+}
+}
+
+Decimal Decimal::FromDouble(double v, int places) {
+    places = std::clamp(places, 0, 6);
+    const long double scaled = std::roundl((long double)v * (long double)Pow10(places));
+    if (!(std::fabs(scaled) < 9.2e18L)) throw MoneyRangeError();
+    Decimal d{int64_t(scaled), places};
+    while (d.scale > 0 && d.digits % 10 == 0) { d.digits /= 10; --d.scale; }
+    return d;
+}
+
+Decimal Decimal::Parse(QStringView text, bool* ok) {
+    QStringView t = text.trimmed();
+    bool neg = false, seenDot = false, good = !t.isEmpty();
+    qsizetype i = 0;
+    if (good && (t[0] == u'-' || t[0] == u'+')) { neg = t[0] == u'-'; ++i; }
+    __int128 v = 0;
+    int scale = 0, digits = 0;
+    for (; good && i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'.' && !seenDot) { seenDot = true; continue; }
+        if (c.unicode() < '0' || c.unicode() > '9') { good = false; break; }
+        v = v * 10 + (c.unicode() - '0');
+        ++digits;
+        if (seenDot) ++scale;
+        if (scale > 6 || v > (__int128)INT64_MAX) good = false;
+    }
+    if (digits == 0) good = false;
+    if (ok) *ok = good;
+    if (!good) return {};
+    return Decimal{int64_t(neg ? -v : v), scale};
+}
+
+double Decimal::toDouble() const { return double(digits) / double(Pow10(scale)); }
+
+Money Money::times(Decimal quantity, int decimals, Round mode) const {
+    decimals = std::clamp(decimals, 0, 4);
+    const __int128 num = (__int128)v_ * quantity.digits;
+    const __int128 unit = Pow10(4 - decimals);
+    const __int128 den = (__int128)Pow10(quantity.scale) * unit;
+    return FromRaw(ScaleBack(DivRoundMode(num, den, mode), unit));
+}
+
+Money TaxShare(Money amount, Decimal rate, int decimals, Money::Round mode) {
+    decimals = std::clamp(decimals, 0, 4);
+    const __int128 unit = Pow10(4 - decimals);
+    const __int128 num = (__int128)amount.raw() * rate.digits;
+    const __int128 den = ((__int128)Pow10(rate.scale) + rate.digits) * unit;
+    if (den == 0) return Money();
+    return Money::FromRaw(ScaleBack(DivRoundMode(num, den, mode), unit));
+}
+
 Money Money::mulDiv(int64_t num, int64_t den) const {
     if (den == 0) return Money();
     return FromRaw(DivRound((__int128)v_ * num, den));

@@ -2,7 +2,26 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
+
+// An exact decimal quantity that meets money: an area, a quantity, a reading, a rate
+// or a coefficient, as digits x 10^-scale (scale at most 6).
+struct Decimal {
+    int64_t digits = 0;
+    int scale = 0;
+    // The stored floating value taken at `places` decimals (12.26 stays 12.26, not 12.2599…).
+    static Decimal FromDouble(double v, int places = 6);
+    // Exact decimal text ("0.13", "-12.5"); more than 6 decimals or no number makes ok false.
+    static Decimal Parse(QStringView text, bool* ok = nullptr);
+    double toDouble() const;
+};
+
+// An amount outside what Money holds (about ±922 337 203 685 477).
+class MoneyRangeError : public std::range_error {
+public:
+    MoneyRangeError() : std::range_error("amount out of range") {}
+};
 
 // An exact amount of money: ten-thousandths of a yuan in a 64-bit integer.
 // Amounts show with two decimals, unit prices with four.
@@ -37,6 +56,9 @@ public:
 
     // amount x factor, rounded to four decimals (quantities, areas, rates).
     Money times(double factor) const;
+    // amount x quantity, computed exactly and rounded once to `decimals` in `mode`.
+    // Throws MoneyRangeError when the result does not fit.
+    Money times(Decimal quantity, int decimals, Round mode = Round::HalfUp) const;
     // amount x num / den, exact in 128 bits, rounded to four decimals.
     Money mulDiv(int64_t num, int64_t den) const;
 
@@ -58,6 +80,8 @@ QString PlainNumber(Money amount);
 
 // The tax included in an amount at rate r: amount x r / (1 + r), to four decimals.
 Money TaxShare(Money amount, double rate);
+// The same, computed exactly and rounded once to `decimals` in `mode`.
+Money TaxShare(Money amount, Decimal rate, int decimals, Money::Round mode = Money::Round::HalfUp);
 
 // Equal shares rounded to `decimals`; the last share takes the remainder.
 std::vector<Money> SplitEqual(Money total, int parts, int decimals = 2);

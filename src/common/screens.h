@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariantMap>
+#include <any>
 #include <functional>
 
 class QWidget;
@@ -14,7 +15,13 @@ struct ScreenRequest {
     QString role;
     QVariantMap data;
     QWidget* caller = nullptr;
+    // The typed hand-off: a request struct of the called screen's own.
+    std::any request{};
 };
+
+// The typed request of a hand-off, or nullptr when the caller passed another type.
+template <class T>
+const T* RequestAs(const ScreenRequest& r) { return std::any_cast<T>(&r.request); }
 
 using ScreenFactory = std::function<QWidget*(const ScreenRequest&)>;
 

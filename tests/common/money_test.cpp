@@ -69,3 +69,13 @@ TEST(Money, RoundingIsNamed) {
     EXPECT_EQ(Money::Parse(u"10.5").times(1.5).toString(4), "15.7500");
     EXPECT_EQ(Money::Parse(u"12.345").cents(), 1235);
 }
+
+TEST(MoneyExact, ProductsAndTaxRoundOnce) {
+    // 12.26 m2 x 1.2345 = 15.13497: one rounding to fen gives 15.13.
+    EXPECT_EQ(Money::Parse(u"1.2345").times(Decimal::FromDouble(12.26), 2).toString(), "15.13");
+    // Tax of 1.20 at 3% = 0.03495 -> 0.03.
+    EXPECT_EQ(TaxShare(Money::Parse(u"1.20"), Decimal::Parse(u"0.03"), 2).toString(), "0.03");
+    EXPECT_EQ(TaxShare(Money::Parse(u"113"), Decimal::Parse(u"0.13"), 2).toString(), "13.00");
+    EXPECT_EQ(Money::Parse(u"10").times(Decimal::Parse(u"0.333333"), 2, Money::Round::Down).toString(), "3.33");
+    EXPECT_THROW(Money::Parse(u"900000000000000").times(Decimal::Parse(u"100"), 2), MoneyRangeError);
+}

@@ -3,6 +3,7 @@
 #include "common/connection.h"
 #include "common/db.h"
 #include "common/ui_services.h"
+#include "common/user_queries.h"
 
 std::optional<LauncherLine> ParseLauncherCommandLine(const QString& line) {
     QStringList parts = line.split(QStringLiteral("【】"));
@@ -75,8 +76,15 @@ bool OpenDatabase(const QString& connText, const QString& companyText) {
         gCompanyName = companyText;
         gCompanyNameEng.clear();
         gDBEdition.clear();
+        gQueryLogin = {};
     } else {
+        const QString problem = SettingsFileProblem();
+        if (!problem.isEmpty()) {
+            MsgBox(problem + QStringLiteral("\n没有数据库设置，无法连接数据库。"), QStringLiteral("连接提示"), MsgIcon::Information);
+            return false;
+        }
         AppSettings s = ReadSettings();
+        gQueryLogin = {s.queryUser, s.queryPassword};
         gCompanyName = s.companyName;
         gCompanyNameEng = s.companyNameEng;
         gDBEdition = s.edition;

@@ -34,6 +34,16 @@ int main(int argc, char* argv[]) {
         mainWindow->activateWindow();
     };
 
+    // Screens go before the connection they use, and the connection before the
+    // application object and Qt's connection registry.
+    struct ProgramEnd {
+        QPointer<MDIForm1>& window;
+        ~ProgramEnd() {
+            delete window.data();
+            CloseConnection();
+        }
+    } programEnd{mainWindow};
+
     frmLogin login;
     bool quit = false;
     login.showMainWindow = showMain;

@@ -7,8 +7,14 @@ struct AppSettings {
     QString companyName, companyNameEng;
     QString superUser, superPassword;  // empty: there is no super-user
     QString contactUrl, systemInfoProgram;
+    // A database login that may only read, for the query screen where the
+    // program's own login may not create one ([QueryLogin] User, Password).
+    QString queryUser, queryPassword;
 };
 
 // TENVARA_CONFIG, else $XDG_CONFIG_HOME/TenvaraMIS2011/TenvaraMIS2011.ini.
 QString SettingsFilePath();
 AppSettings ReadSettings();
+// Why the settings file cannot be used (missing, not a readable file, not an INI
+// file), naming where it was looked for; empty when it can.
+QString SettingsFileProblem();

@@ -3,12 +3,15 @@
 #include "common/schema.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 bool gLoadDemoDataIfNew = false;
 
 namespace {
+void CloseAtQtExit() { CloseConnection(); }
+
 void Open() {
     ConnectionSpec spec = ParseConnectionString(gConnString);
     if (spec.backend == ConnectionSpec::Backend::Sqlite) {
@@ -16,12 +19,25 @@ void Open() {
         if (QFileInfo(spec.database).isRelative() && spec.database != QLatin1String(":memory:"))
             spec.database = QDir(ProgramFolder()).filePath(spec.database);
     }
-    gConn.reset();
+    CloseConnection();
     std::unique_ptr<Db> db = Db::Open(spec);
     bool fresh = SchemaVersion(*db) == 0;
+    if (fresh && spec.backend == ConnectionSpec::Backend::Sqlite) {
+        const QStringList foreign = ForeignTables(*db);
+        if (!foreign.isEmpty())
+            throw DbError(-2147467259, QStringLiteral("数据库文件“%1”中已有其他数据表（%2），不是本系统的数据库，"
+                                                      "没有改动它。请检查设置中的数据库名称。")
+                                           .arg(QDir::toNativeSeparators(spec.database), foreign.mid(0, 5).join(QStringLiteral("、"))));
+    }
     EnsureSchema(*db);
     if (fresh && gLoadDemoDataIfNew) LoadDemoData(*db);
     gConn = std::move(db);
+    // The connection goes before Qt's connection registry and drivers do.
+    static bool hooked = false;
+    if (!hooked && QCoreApplication::instance()) {
+        hooked = true;
+        qAddPostRoutine(CloseAtQtExit);
+    }
 }
 }
 
@@ -37,8 +53,11 @@ bool OpenConnection() {
 
 void ReopenConnection() {
     try {
-        Open();
+        if (gConn) gConn->reconnect();
+        else Open();
     } catch (const DbError& e) {
         MsgBox(e.text());
     }
 }
+
+void CloseConnection() { gConn.reset(); }

@@ -4,8 +4,13 @@
 // Opens gConn from gConnString, creating the schema where it is missing (and the
 // demo data when gLoadDemoDataIfNew is set and the database is new). Shows
 // "错误信息：" with the error's description and returns false when it fails.
+// An SQLite file that holds tables of another program is left as it is.
 bool OpenConnection();
-// The same, without a result; a failure shows the error's description alone.
+// Opens the program's connection again in place after it was lost (forms keep
+// their Db&); a failure shows the error's description alone.
 void ReopenConnection();
+// Closes the program's connection. Runs before the application object goes
+// (also on its own when the QApplication is destroyed first).
+void CloseConnection();
 // Set by the program's start option for the embedded demo database.
 extern bool gLoadDemoDataIfNew;

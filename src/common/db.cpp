@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <atomic>
+#include <libpq-fe.h>
 
 namespace {
 std::atomic<int> gConnCounter{0};
@@ -36,7 +37,8 @@ QVariant ToDbValue(const QVariant& v, const Dialect& d) {
 
 DbError ErrorOf(const QSqlError& e, const QString& sql) {
     QString code = e.nativeErrorCode();
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    QString text = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText();
+    if (text.trimmed().isEmpty()) text = QStringLiteral("数据库报告了错误，但没有说明原因。");
     bool unique = code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555")
                   || text.contains(QLatin1String("UNIQUE constraint failed"));
     bool ok = false;
@@ -45,6 +47,31 @@ DbError ErrorOf(const QSqlError& e, const QString& sql) {
     Q_UNUSED(sql);
     return DbError(number, text.trimmed(), unique);
 }
+
+// A text value holding a NUL character: PostgreSQL cannot hold it and SQLite
+// would cut it short, so both refuse it alike.
+void RefuseNulTexts(const QVariantList& params) {
+    for (const QVariant& p : params)
+        if (p.typeId() == QMetaType::QString && p.toString().contains(QChar(u'\0')))
+            throw DbError(-2147217900, QStringLiteral("文字中含有空字符（NUL），不能保存。请删除该字符后重试。"));
+}
+
+// Statements that may run again after a reconnect: they change nothing.
+bool DbRetryableStatement(const QString& sql) {
+    const QString t = sql.trimmed();
+    return t.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || t.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0
+           || t.startsWith(QLatin1String("BEGIN "), Qt::CaseInsensitive) || t.startsWith(QLatin1String("SET "), Qt::CaseInsensitive);
+}
+
+PGconn* DbPgHandle(QSqlDatabase& db) {
+    if (!db.driver()) return nullptr;
+    QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+const QString kLostInSave = QStringLiteral("与数据库的连接中断了，本次保存没有完成，已全部撤销。请稍后重试。");
+const QString kLostWrite = QStringLiteral("与数据库的连接中断了，已重新连接；本次操作没有完成，请重试。");
 }
 
 DbError::DbError(int number, const QString& text, bool uniqueViolation)
@@ -127,16 +154,56 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
         throw DbError(-2147467259, text.isEmpty() ? QStringLiteral("无法打开数据库") : text);
     }
     std::unique_ptr<Db> out(new Db(spec, db));
-    if (pg) {
-        out->exec(QStringLiteral("SET client_min_messages TO warning"));
-    } else {
-        out->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        out->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    }
+    out->setUpSession();
     return out;
 }
 
+void Db::setUpSession() {
+    if (dialect_.isPostgres()) {
+        run(QStringLiteral("SET client_min_messages TO warning"), {});
+    } else {
+        run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+        run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
+    }
+}
+
+bool Db::connectionBroken() {
+    if (!db_.isOpen()) return true;
+    PGconn* pg = DbPgHandle(db_);
+    return pg && PQstatus(pg) == CONNECTION_BAD;
+}
+
+void Db::reconnect() {
+    db_.close();
+    level_ = 0;
+    if (!db_.open()) {
+        QString why = db_.lastError().text().trimmed();
+        throw DbError(kConnectionLostError, QStringLiteral("与数据库的连接中断了，无法重新连接。") +
+                                                (why.isEmpty() ? QString() : QStringLiteral("\n原因：") + why));
+    }
+    lost_ = false;
+    setUpSession();
+}
+
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params) {
+    RefuseNulTexts(params);
+    if (lost_) {
+        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        reconnect();
+    }
+    try {
+        return run(sql, params);
+    } catch (const DbError&) {
+        if (!connectionBroken()) throw;
+        lost_ = true;
+        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        reconnect();
+        if (!DbRetryableStatement(sql)) throw DbError(kConnectionLostError, kLostWrite);
+        return run(sql, params);
+    }
+}
+
+QSqlQuery Db::run(const QString& sql, const QVariantList& params) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (params.isEmpty()) {
@@ -243,6 +310,8 @@ void Transaction::rollback() {
     if (!open_) return;
     open_ = false;
     db_.level_ = level_;
+    // a lost connection took the transaction with it; the next statement reconnects
+    if (db_.lost_) return;
     if (level_ == 0) {
         db_.exec(QStringLiteral("ROLLBACK"));
     } else {

@@ -82,7 +82,12 @@ public:
     const ConnectionSpec& spec() const { return spec_; }
     QSqlDatabase& raw() { return db_; }
 
-    // Runs one statement with positional ("?") parameters; throws DbError.
+    // Runs one statement with positional ("?") parameters; throws DbError. A text
+    // value holding a NUL character is refused before it reaches the database.
+    // When the connection turns out lost, it is opened again: outside a
+    // transaction a read (SELECT) is retried once; a write, or anything inside a
+    // transaction, fails with a worded DbError (kConnectionLostError) and the
+    // transaction is undone.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or a null QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
@@ -102,9 +107,19 @@ public:
 
     int transactionLevel() const { return level_; }
 
+    // Opens the connection again in place (after it was lost); throws a worded
+    // DbError when the database cannot be reached. Work tables of the old
+    // connection are gone.
+    void reconnect();
+    // True when the connection is known to be gone (closed, or the server ended it).
+    bool connectionBroken();
+
 private:
     friend class Transaction;
     Db(const ConnectionSpec& spec, QSqlDatabase db);
+    QSqlQuery run(const QString& sql, const QVariantList& params);
+    void setUpSession();
+    bool lost_ = false;
     ConnectionSpec spec_;
     Dialect dialect_;
     QSqlDatabase db_;
@@ -138,6 +153,9 @@ struct Statement {
 // the failed statement; a statement whose row count differs from expectRows fails
 // with ConcurrencyError (another workstation changed the row first).
 void ExecuteBatch(Db& db, const QList<Statement>& statements);
+
+// The number of a failure because the connection to the database was lost.
+constexpr int kConnectionLostError = -2147467259;
 
 class ConcurrencyError : public DbError {
 public:

@@ -2,6 +2,8 @@
 #include "common/db.h"
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
 
 namespace {
 // The files of an area: <area>.sql first, then <area>_*.sql by name.
@@ -33,9 +35,65 @@ int SchemaVersion(Db& db) {
     return db.scalar(QStringLiteral("SELECT MAX(version) FROM schema_version")).toInt();
 }
 
+QStringList ForeignTables(Db& db) {
+    QStringList out;
+    if (db.dialect().isPostgres() || SchemaVersion(db) > 0) return out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                         "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+namespace {
+QString SchemaRandomHex(int bytes) {
+    QString out;
+    for (int i = 0; i < bytes; ++i)
+        out += QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(256), 2, 16, QChar(u'0'));
+    return out;
+}
+}
+
+void EnsureQueryLogin(Db& db, bool regrant) {
+    if (!db.dialect().isPostgres()) return;
+    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_query_login (role_name TEXT NOT NULL, password TEXT NOT NULL)"));
+    QString role;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT l.role_name FROM tv_query_login l JOIN pg_roles r ON r.rolname = l.role_name"));
+        if (q.next()) role = q.value(0).toString();
+    }
+    if (role.isEmpty()) {
+        if (!db.scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user")).toBool())
+            return;  // the settings name a read-only login instead
+        // Name and password are hexadecimal: safe to write into the statement.
+        role = QStringLiteral("tv_query_") + SchemaRandomHex(8);
+        const QString password = SchemaRandomHex(24);
+        db.exec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION "
+                               "NOBYPASSRLS CONNECTION LIMIT 50 PASSWORD '%2'").arg(role, password));
+        db.exec(QStringLiteral("ALTER ROLE %1 SET default_transaction_read_only = on").arg(role));
+        db.exec(QStringLiteral("DELETE FROM tv_query_login"));
+        db.exec(QStringLiteral("INSERT INTO tv_query_login (role_name, password) VALUES (?, ?)"), {role, password});
+        regrant = true;
+    }
+    if (!regrant) return;
+    db.exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role));
+    db.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1").arg(role));
+    db.exec(QStringLiteral("REVOKE ALL ON tv_query_login FROM PUBLIC"));
+    db.exec(QStringLiteral("REVOKE ALL ON tv_query_login FROM %1").arg(role));
+}
+
 void EnsureSchema(Db& db) {
     int version = SchemaVersion(db);
-    if (version >= kSchemaVersion) return;
+    if (version >= kSchemaVersion) {
+        if (!db.dialect().isPostgres()) return;
+        if (db.tableExists(QStringLiteral("tv_query_login")) &&
+            db.exists(QStringLiteral("SELECT 1 FROM tv_query_login l JOIN pg_roles r ON r.rolname = l.role_name")))
+            return;
+        Transaction t(db);
+        EnsureQueryLogin(db, false);
+        t.commit();
+        return;
+    }
     Transaction t(db);
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied TEXT)"));
     for (const QString& area : SchemaAreas()) {
@@ -45,6 +103,7 @@ void EnsureSchema(Db& db) {
     }
     db.exec(QStringLiteral("DELETE FROM schema_version"));
     db.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, CURRENT_TIMESTAMP)"), {kSchemaVersion});
+    EnsureQueryLogin(db, true);
     t.commit();
 }
 

@@ -1,10 +1,19 @@
 #include "common/user_queries.h"
 #include "common/db.h"
 #include "common/money.h"
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <atomic>
+#include <chrono>
+#include <libpq-fe.h>
+#include <mutex>
+#include <sqlite3.h>
+
+QueryLogin gQueryLogin;
 
 QList<StoredQuery> LoadStoredQueries(Db& db) {
     QList<StoredQuery> list;
@@ -62,102 +71,305 @@ QString QueryTextRefusal(const QString& text) {
     return {};
 }
 
-namespace {
-DbError ErrorOf(const QSqlError& e) {
-    bool ok = false;
-    int number = e.nativeErrorCode().toInt(&ok);
-    return DbError(ok && number != 0 ? -number : -2147217900, e.text());
+struct QueryCancel::State {
+    std::mutex mutex;
+    std::atomic<bool> requested{false};
+    std::function<void()> interrupt;
+};
+
+QueryCancel::QueryCancel() : d_(std::make_unique<State>()) {}
+QueryCancel::~QueryCancel() = default;
+
+void QueryCancel::cancel() {
+    d_->requested = true;
+    std::lock_guard<std::mutex> lock(d_->mutex);
+    if (d_->interrupt) d_->interrupt();
 }
 
-bool TwoDecimalType(const QString& declared) {
+bool QueryCancel::requested() const { return d_->requested; }
+
+void QueryCancel::attach(std::function<void()> interrupt) {
+    std::lock_guard<std::mutex> lock(d_->mutex);
+    d_->interrupt = std::move(interrupt);
+    if (d_->requested && d_->interrupt) d_->interrupt();
+}
+
+void QueryCancel::detach() {
+    std::lock_guard<std::mutex> lock(d_->mutex);
+    d_->interrupt = nullptr;
+}
+
+namespace {
+std::atomic<int> gQueryConnCounter{0};
+
+QString QueryTimeoutText(const QueryLimits& limits) {
+    return QStringLiteral("查询超过%1秒没有完成，已停止。请缩小查询范围后重试。").arg(limits.timeoutSeconds);
+}
+const QString kQueryCancelledText = QStringLiteral("查询已取消。");
+const QString kQueryNoRowsText = QStringLiteral("语句没有返回记录");
+
+// PostgreSQL numeric, money and real; the declared types of SQLite columns.
+bool QueryTwoDecimalOid(Oid oid) { return oid == 1700 || oid == 790 || oid == 700; }
+bool QueryTwoDecimalDeclared(const QString& declared) {
     const QString t = declared.trimmed().toUpper();
     return t.startsWith(QStringLiteral("NUMERIC")) || t.startsWith(QStringLiteral("DECIMAL")) ||
            t.contains(QStringLiteral("MONEY")) || t == QStringLiteral("REAL");
 }
 
-// Columns shown with two decimals: PostgreSQL numeric, money and real; on SQLite
-// the declared type of a table column (an expression has none).
-QList<bool> TwoDecimalColumns(Db& db, const QSqlRecord& rec) {
-    QList<bool> two;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        bool money = false;
-        if (db.dialect().isPostgres()) {
-            const int oid = f.typeID();
-            money = oid == 1700 || oid == 790 || oid == 700;
-        } else if (!f.tableName().isEmpty()) {
-            QSqlQuery t(db.raw());
-            t.prepare(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
-            t.addBindValue(f.tableName());
-            t.addBindValue(f.name());
-            if (t.exec() && t.next()) money = TwoDecimalType(t.value(0).toString());
-        }
-        two << money;
-    }
-    return two;
+QString QueryCellText(const QVariant& v, bool two) {
+    if (v.isNull()) return {};
+    if (two) return Money::FromVariant(v).toString(2);
+    return v.toString();
 }
 
-// Holds the connection read-only for one statement and undoes whatever it did.
-class ReadOnlyScope {
-public:
-    explicit ReadOnlyScope(Db& db) : db_(db) {
-        if (db_.transactionLevel() > 0)
-            throw DbError(-2147217900, QStringLiteral("查询不能在未完成的保存中执行"));
-        if (db_.dialect().isPostgres()) {
-            db_.exec(QStringLiteral("BEGIN READ ONLY"));
-            open_ = true;
-            // a first statement fixes the mode: the text cannot switch it back
-            db_.exec(QStringLiteral("SELECT 1"));
-        } else {
-            wasQueryOnly_ = db_.scalar(QStringLiteral("PRAGMA query_only")).toInt();
-            db_.exec(QStringLiteral("PRAGMA query_only = ON"));
-            pragmaSet_ = true;
-            db_.exec(QStringLiteral("BEGIN"));
-            open_ = true;
-        }
+// Finishes the libpq connection however the run ends.
+struct QueryPgConn {
+    PGconn* conn = nullptr;
+    PGcancel* cancel = nullptr;
+    ~QueryPgConn() {
+        if (cancel) PQfreeCancel(cancel);
+        if (conn) PQfinish(conn);
     }
-    ~ReadOnlyScope() {
-        if (open_) {
-            QSqlQuery q(db_.raw());
-            q.exec(QStringLiteral("ROLLBACK"));
-        }
-        if (pragmaSet_) {
-            QSqlQuery q(db_.raw());
-            q.exec(wasQueryOnly_ ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF"));
-        }
-    }
-    ReadOnlyScope(const ReadOnlyScope&) = delete;
-    ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
-private:
-    Db& db_;
-    bool open_ = false, pragmaSet_ = false;
-    int wasQueryOnly_ = 0;
 };
+
+void QueryPgInterrupt(PGcancel* c) {
+    char buf[256];
+    PQcancel(c, buf, sizeof buf);
 }
 
-QueryResult RunReadOnlyQuery(Db& db, const QString& sql) {
-    if (HasSeveralStatements(sql)) throw DbError(-2147217900, QStringLiteral("只能执行一条查询语句"));
+QueryResult QueryRunPostgres(const ConnectionSpec& spec, const QString& sql, const QueryLimits& limits,
+                             QueryCancel* cancel) {
+    const QByteArray host = spec.host.toUtf8(), port = QByteArray::number(spec.port > 0 ? spec.port : 5432),
+                     user = spec.user.toUtf8(), password = spec.password.toUtf8(), dbname = spec.database.toUtf8(),
+                     options = QStringLiteral("-c default_transaction_read_only=on -c statement_timeout=%1 "
+                                              "-c idle_in_transaction_session_timeout=%1")
+                                   .arg(qint64(limits.timeoutSeconds) * 1000)
+                                   .toUtf8();
+    const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "client_encoding",
+                          "options", "application_name", nullptr};
+    const char* values[] = {host.constData(), port.constData(), user.constData(), password.constData(),
+                            dbname.constData(), "30", "UTF8", options.constData(), "tenvara-query", nullptr};
+    QueryPgConn c;
+    c.conn = PQconnectdbParams(keys, values, 0);
+    if (!c.conn || PQstatus(c.conn) != CONNECTION_OK)
+        throw DbError(kConnectionLostError, QStringLiteral("无法用只读帐号连接数据库：") +
+                                                QString::fromUtf8(c.conn ? PQerrorMessage(c.conn) : "").trimmed());
+    c.cancel = PQgetCancel(c.conn);
+    if (cancel && c.cancel) cancel->attach([pc = c.cancel] { QueryPgInterrupt(pc); });
+    struct Detach {
+        QueryCancel* c;
+        ~Detach() {
+            if (c) c->detach();
+        }
+    } detach{cancel};
+
+    // The extended protocol runs exactly one statement; rows come one at a time.
+    const QByteArray text = sql.toUtf8();
+    if (!PQsendQueryParams(c.conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        throw DbError(-2147217900, QString::fromUtf8(PQerrorMessage(c.conn)).trimmed());
+    PQsetSingleRowMode(c.conn);
     QueryResult result;
-    ReadOnlyScope scope(db);
-    QSqlQuery q(db.raw());
+    QList<bool> two;
+    bool described = false, gotRows = false;
+    QString failure, state;
+    while (PGresult* r = PQgetResult(c.conn)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if ((st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) && !described) {
+            described = true;
+            for (int i = 0; i < PQnfields(r); ++i) {
+                result.columns << QString::fromUtf8(PQfname(r, i));
+                two << QueryTwoDecimalOid(PQftype(r, i));
+            }
+        }
+        if (st == PGRES_SINGLE_TUPLE) {
+            gotRows = true;
+            if (result.rows.size() >= limits.maxRows) {
+                result.capped = true;
+                PQclear(r);
+                if (c.cancel) QueryPgInterrupt(c.cancel);
+                return result;  // the connection is finished with the rest unread
+            }
+            QStringList row;
+            row.reserve(PQnfields(r));
+            for (int i = 0; i < PQnfields(r); ++i) {
+                if (PQgetisnull(r, 0, i)) {
+                    row << QString();
+                } else {
+                    QString v = QString::fromUtf8(PQgetvalue(r, 0, i));
+                    if (PQftype(r, i) == 16) v = v == QLatin1String("t") ? QStringLiteral("true") : QStringLiteral("false");
+                    row << QueryCellText(v, two[i]);
+                }
+            }
+            result.rows << row;
+        } else if (st == PGRES_TUPLES_OK) {
+            gotRows = true;
+        } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
+            if (failure.isEmpty()) failure = kQueryNoRowsText;
+        } else {
+            if (failure.isEmpty() || failure == kQueryNoRowsText) {
+                failure = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+                state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+                if (failure.isEmpty()) failure = QStringLiteral("数据库拒绝了这条语句，但没有说明原因。");
+            }
+        }
+        PQclear(r);
+    }
+    if (state == QLatin1String("57014")) {
+        if (cancel && cancel->requested()) throw QueryStopped(false, kQueryCancelledText);
+        throw QueryStopped(true, QueryTimeoutText(limits));
+    }
+    if (!failure.isEmpty()) throw DbError(-2147217900, failure);
+    if (!gotRows) throw DbError(-2147217900, kQueryNoRowsText);
+    return result;
+}
+
+// SQLite: reading alone. Everything else (writes, PRAGMA, ATTACH, transactions)
+// is refused while the statement is prepared.
+int QuerySqliteAuthorizer(void*, int action, const char* a, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION: {
+        const QByteArray name = QByteArray(a ? a : "").toLower();
+        if (name == "load_extension" || name == "readfile" || name == "writefile" || name == "edit" ||
+            name == "fts3_tokenizer")
+            return SQLITE_DENY;
+        return SQLITE_OK;
+    }
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+struct QuerySqliteWatch {
+    std::chrono::steady_clock::time_point deadline;
+    QueryCancel* cancel = nullptr;
+    bool timedOut = false;
+};
+
+int QuerySqliteProgress(void* p) {
+    auto* w = static_cast<QuerySqliteWatch*>(p);
+    if (w->cancel && w->cancel->requested()) return 1;
+    if (std::chrono::steady_clock::now() > w->deadline) {
+        w->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLimits& limits, QueryCancel* cancel) {
+    QVariant h = d.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法限制查询连接只读。"));
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    if (sqlite3_set_authorizer(handle, QuerySqliteAuthorizer, nullptr) != SQLITE_OK)
+        throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法限制查询连接只读。"));
+    QuerySqliteWatch watch{std::chrono::steady_clock::now() + std::chrono::seconds(limits.timeoutSeconds), cancel, false};
+    sqlite3_progress_handler(handle, 1000, QuerySqliteProgress, &watch);
+    if (cancel) cancel->attach([handle] { sqlite3_interrupt(handle); });
+    struct Detach {
+        QueryCancel* c;
+        sqlite3* h;
+        ~Detach() {
+            if (c) c->detach();
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        }
+    } detach{cancel, handle};
+
+    auto fail = [&](const QSqlError& e) {
+        if (watch.timedOut) throw QueryStopped(true, QueryTimeoutText(limits));
+        if (cancel && cancel->requested()) throw QueryStopped(false, kQueryCancelledText);
+        QString text = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText();
+        if (text.trimmed().isEmpty()) text = QStringLiteral("数据库拒绝了这条语句，但没有说明原因。");
+        throw DbError(-2147217900, text.trimmed());
+    };
+    QueryResult result;
+    QSqlQuery q(d);
     q.setForwardOnly(true);
-    // prepared: both databases refuse a second statement in one prepared text
-    if (!q.prepare(sql) || !q.exec()) throw ErrorOf(q.lastError());
-    if (!q.isSelect()) throw DbError(-2147217900, QStringLiteral("语句没有返回记录"));
+    // prepared: a second statement in the text is refused
+    if (!q.prepare(sql) || !q.exec()) fail(q.lastError());
+    if (!q.isSelect()) throw DbError(-2147217900, kQueryNoRowsText);
     const QSqlRecord rec = q.record();
-    const QList<bool> two = TwoDecimalColumns(db, rec);
-    for (int i = 0; i < rec.count(); ++i) result.columns << rec.fieldName(i);
+    QList<bool> two;
+    QVariant sh = q.result() ? q.result()->handle() : QVariant();
+    sqlite3_stmt* stmt = sh.isValid() && qstrcmp(sh.typeName(), "sqlite3_stmt*") == 0
+                             ? *static_cast<sqlite3_stmt* const*>(sh.constData())
+                             : nullptr;
+    for (int i = 0; i < rec.count(); ++i) {
+        result.columns << rec.fieldName(i);
+        const char* declared = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+        two << (declared && QueryTwoDecimalDeclared(QString::fromUtf8(declared)));
+    }
     while (q.next()) {
+        if (result.rows.size() >= limits.maxRows) {
+            result.capped = true;
+            return result;
+        }
         QStringList row;
         row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) {
-            const QVariant v = q.value(i);
-            if (v.isNull()) row << QString();
-            else if (two[i]) row << Money::FromVariant(v).toString(2);
-            else row << v.toString();
-        }
+        for (int i = 0; i < rec.count(); ++i) row << QueryCellText(q.value(i), two[i]);
         result.rows << row;
     }
-    if (q.lastError().isValid()) throw ErrorOf(q.lastError());
+    if (q.lastError().isValid()) fail(q.lastError());
     return result;
+}
+
+QueryResult QueryRunSqlite(const ConnectionSpec& spec, const QString& sql, const QueryLimits& limits,
+                           QueryCancel* cancel) {
+    if (spec.database.isEmpty() || spec.database == QLatin1String(":memory:"))
+        throw QueryUnsafe(QStringLiteral("不能安全地执行查询：数据库不是文件。"));
+    const QString name = QStringLiteral("tv_query_%1").arg(++gQueryConnCounter);
+    QueryResult result;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        d.setDatabaseName(spec.database);
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        struct Remove {
+            QSqlDatabase& d;
+            QString name;
+            ~Remove() {
+                d.close();
+                d = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name);
+            }
+        } remove{d, name};
+        if (!d.open())
+            throw DbError(kConnectionLostError, QStringLiteral("无法以只读方式打开数据库：") + d.lastError().text());
+        result = QueryRunSqliteOn(d, sql, limits, cancel);
+    }
+    return result;
+}
+}
+
+ConnectionSpec QueryConnectionSpec(Db& db) {
+    ConnectionSpec spec = db.spec();
+    if (!db.dialect().isPostgres()) return spec;
+    if (db.tableExists(QStringLiteral("tv_query_login"))) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT role_name, password FROM tv_query_login"));
+        if (q.next()) {
+            spec.user = q.value(0).toString();
+            spec.password = q.value(1).toString();
+            return spec;
+        }
+    }
+    if (!gQueryLogin.user.isEmpty()) {
+        spec.user = gQueryLogin.user;
+        spec.password = gQueryLogin.password;
+        return spec;
+    }
+    throw QueryUnsafe(QStringLiteral("不能安全地执行查询：数据库中没有只读的查询帐号，设置文件中也没有指定只读登录"
+                                     "（[QueryLogin] User、Password）。请联系系统管理员。"));
+}
+
+QueryResult RunQueryOn(const ConnectionSpec& spec, const QString& sql, const QueryLimits& limits, QueryCancel* cancel) {
+    if (HasSeveralStatements(sql)) throw DbError(-2147217900, QStringLiteral("只能执行一条查询语句"));
+    if (sql.contains(QChar(u'\0'))) throw DbError(-2147217900, QStringLiteral("语句中含有空字符（NUL）"));
+    if (spec.backend == ConnectionSpec::Backend::Postgres) return QueryRunPostgres(spec, sql, limits, cancel);
+    return QueryRunSqlite(spec, sql, limits, cancel);
+}
+
+QueryResult RunReadOnlyQuery(Db& db, const QString& sql, const QueryLimits& limits) {
+    return RunQueryOn(QueryConnectionSpec(db), sql, limits, nullptr);
 }

@@ -5,6 +5,8 @@
 #include "common/grid_export.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
+#include <exception>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +43,9 @@ frm查询::frm查询(const ScreenRequest&, QWidget* parent) : QWidget(parent) {
     Text1->setObjectName(QStringLiteral("Text1"));
     cmdExecuteSQL = new QPushButton(QStringLiteral("执行(&E)"), queryTab);
     cmdExecuteSQL->setObjectName(QStringLiteral("cmdExecuteSQL"));
+    cmdCancel = new QPushButton(QStringLiteral("取消查询(&C)"), queryTab);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setEnabled(false);
     Grid1 = new FlexGrid(dataTab);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Command1 = new QPushButton(QStringLiteral("输出至Excel"), dataTab);
@@ -56,6 +63,7 @@ frm查询::frm查询(const ScreenRequest&, QWidget* parent) : QWidget(parent) {
     auto* run = new QHBoxLayout;
     run->addWidget(lblSQL[2], 1);
     run->addWidget(cmdExecuteSQL);
+    run->addWidget(cmdCancel);
     q->addLayout(run);
     auto* d = new QVBoxLayout(dataTab);
     d->addWidget(Grid1, 1);
@@ -71,6 +79,7 @@ frm查询::frm查询(const ScreenRequest&, QWidget* parent) : QWidget(parent) {
     connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(cmdExecuteSQL, &QPushButton::clicked, this, [this] { cmdExecuteSQL_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     Form_Load();
@@ -107,19 +116,75 @@ void frm查询::List1_Click() {
 }
 
 void frm查询::cmdExecuteSQL_Click() {
+    if (running_) return;
     const QString text = Text1->toPlainText();
     const QString refusal = QueryTextRefusal(text);
     if (!refusal.isEmpty()) {
         MsgBox(refusal, kWarning);
         return;
     }
+    // The query runs on a connection of its own that can only read, in a worker
+    // thread, so that the window stays live and the cancel button works.
+    QueryResult result;
+    std::exception_ptr failure;
     try {
-        fillGrid(RunReadOnlyQuery(Conn(), QueryTextToRun(text)));
-    } catch (const DbError&) {
-        MsgBox(QStringLiteral("替换内容错误！或联系软件商。"), kWarning);
+        const ConnectionSpec spec = QueryConnectionSpec(Conn());
+        const QString sql = QueryTextToRun(text);
+        QueryCancel cancel;
+        QThread* worker = QThread::create([&] {
+            try {
+                result = RunQueryOn(spec, sql, limits, &cancel);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        QEventLoop loop;
+        connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+        running_ = true;
+        cancel_ = &cancel;
+        cmdExecuteSQL->setEnabled(false);
+        cmdCancel->setEnabled(true);
+        StatusBar1->showMessage(QStringLiteral("正在查询……"));
+        worker->start();
+        if (!worker->isFinished()) loop.exec();
+        worker->wait();
+        delete worker;
+        running_ = false;
+        cancel_ = nullptr;
+        cmdExecuteSQL->setEnabled(true);
+        cmdCancel->setEnabled(false);
+        StatusBar1->clearMessage();
+        if (failure) std::rethrow_exception(failure);
+    } catch (const QueryStopped& e) {
+        MsgBox(e.text(), kWarning);
+        return;
+    } catch (const QueryUnsafe& e) {
+        MsgBox(e.text(), kWarning);
+        return;
+    } catch (const DbError& e) {
+        if (e.number() == kConnectionLostError) MsgBox(e.text(), kWarning);
+        else MsgBox(QStringLiteral("替换内容错误！或联系软件商。"), kWarning);
         return;
     }
-    MsgBox(QStringLiteral("执行完成"), kWarning);
+    fillGrid(result);
+    if (result.capped)
+        MsgBox(QStringLiteral("查询结果超过%1行，只显示前%1行。请缩小查询范围。").arg(limits.maxRows), kWarning);
+    else
+        MsgBox(QStringLiteral("执行完成"), kWarning);
+}
+
+void frm查询::cmdCancel_Click() {
+    if (cancel_) cancel_->cancel();
+}
+
+void frm查询::closeEvent(QCloseEvent* e) {
+    // the running query is stopped first; the window closes once it has ended
+    if (running_) {
+        cmdCancel_Click();
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void frm查询::fillGrid(const QueryResult& result) {

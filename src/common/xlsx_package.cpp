@@ -14,9 +14,8 @@
 
 namespace xlsx_detail {
 
-namespace {
-// A part larger than this is refused rather than read into memory.
-constexpr zip_uint64_t kMaxPartSize = 512ull * 1024 * 1024;
+QString XlsxTooLargeText(const QString& path) {
+    return QStringLiteral("工作簿过大或结构异常（数据、列或合并区域过多），无法读取：") + path;
 }
 
 ZipIn::ZipIn(const QString& path) : path_(path) {
@@ -51,8 +50,9 @@ QByteArray ZipIn::read(const QString& partName) const {
     if (index < 0) throw XlsxError(bad + QStringLiteral("（缺少 ") + partName + QStringLiteral("）"));
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(z_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
-        throw XlsxError(bad);
+    if (zip_stat_index(z_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) throw XlsxError(bad);
+    if (st.size > kXlsxMaxPartSize || inflated_ + st.size > kXlsxMaxInflated) throw XlsxError(XlsxTooLargeText(path_));
+    inflated_ += st.size;
     zip_file_t* f = zip_fopen_index(z_, zip_uint64_t(index), 0);
     if (!f) throw XlsxError(bad);
     QByteArray data(qsizetype(st.size), Qt::Uninitialized);

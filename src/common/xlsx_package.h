@@ -38,12 +38,23 @@ public:
     // Index of a part (without leading "/", compared without regard to case); -1 if missing.
     int indexOf(const QString& partName) const;
     bool has(const QString& partName) const { return indexOf(partName) >= 0; }
-    QByteArray read(const QString& partName) const;   // XlsxError when missing
+    // XlsxError when missing, or when the part, or all parts read so far, would
+    // inflate beyond the limits (a crafted or damaged workbook).
+    QByteArray read(const QString& partName) const;
 
 private:
     QString path_;
     zip* z_ = nullptr;
+    mutable quint64 inflated_ = 0;
 };
+
+// Limits of what one workbook may make the reader hold.
+constexpr quint64 kXlsxMaxPartSize = 128ull * 1024 * 1024;
+constexpr quint64 kXlsxMaxInflated = 256ull * 1024 * 1024;
+constexpr int kXlsxMaxColumns = 16384;   // Excel's last column, XFD
+constexpr qint64 kXlsxMaxItems = 1000000;  // cells, column widths, row heights, strings, formats
+constexpr int kXlsxMaxMerges = 20000;
+QString XlsxTooLargeText(const QString& path);
 
 // A new file written beside its target and renamed over it on commit; removed
 // when it is not committed.

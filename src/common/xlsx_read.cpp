@@ -8,6 +8,24 @@ using namespace xlsx_detail;
 
 namespace {
 
+// What one workbook may make the reader hold; a crafted file is refused in
+// words rather than filling the memory.
+class XlsxReadBudget {
+public:
+    explicit XlsxReadBudget(const QString& path) : path_(path) {}
+    void spend(qint64 items) {
+        used_ += items;
+        if (used_ > kXlsxMaxItems) throw XlsxError(XlsxTooLargeText(path_));
+    }
+    void merge() {
+        if (++merges_ > kXlsxMaxMerges) throw XlsxError(XlsxTooLargeText(path_));
+    }
+private:
+    QString path_;
+    qint64 used_ = 0;
+    int merges_ = 0;
+};
+
 bool ParseCellRef(QStringView ref, int& row, int& col) {
     int i = 0, c = 0;
     while (i < ref.size() && ref[i].isLetter()) {
@@ -56,12 +74,15 @@ QString ReadRichText(QXmlStreamReader& r) {
     return UnescapeCellText(text);
 }
 
-QStringList ParseSharedStrings(const QByteArray& xml) {
+QStringList ParseSharedStrings(const QByteArray& xml, XlsxReadBudget& budget) {
     QStringList strings;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("si")) strings << ReadRichText(r);
+        if (r.isStartElement() && r.name() == QLatin1String("si")) {
+            budget.spend(1);
+            strings << ReadRichText(r);
+        }
     }
     if (r.hasError()) throw XlsxError(QStringLiteral("共享字符串无法读取：") + r.errorString());
     return strings;
@@ -86,7 +107,7 @@ struct FontInfo {
     double size = 0;
 };
 
-QList<XlsxFormat> ParseStyles(const QByteArray& xml) {
+QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
     QHash<int, QString> numFmts;
     QList<FontInfo> fonts;
     QList<QColor> fills;
@@ -105,6 +126,7 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml) {
             continue;
         }
         if (!r.isStartElement()) continue;
+        budget.spend(1);
         auto n = r.name();
         auto a = r.attributes();
         if (n == QLatin1String("fonts") || n == QLatin1String("fills") || n == QLatin1String("borders") ||
@@ -168,19 +190,24 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml) {
     return xfs;
 }
 
-void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<XlsxFormat>& xfs, XlsxSheet& sheet) {
+void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<XlsxFormat>& xfs, XlsxSheet& sheet,
+                XlsxReadBudget& budget) {
     QXmlStreamReader r(xml);
     int row = -1, nextCol = 0;
     while (!r.atEnd()) {
         r.readNext();
         if (!r.isStartElement()) continue;
+        budget.spend(1);
         auto n = r.name();
         auto a = r.attributes();
         if (n == QLatin1String("col")) {
-            int first = a.value(QLatin1String("min")).toInt(), last = a.value(QLatin1String("max")).toInt();
-            if (first < 1 || last < first || last - first >= 1024) continue;
+            // Columns beyond Excel's last are left out; each width set counts.
+            qint64 first = a.value(QLatin1String("min")).toLongLong(), last = a.value(QLatin1String("max")).toLongLong();
+            if (first < 1 || last < first || first > kXlsxMaxColumns) continue;
+            last = std::min<qint64>(last, kXlsxMaxColumns);
+            budget.spend(last - first + 1);
             double w = AttrTrue(a, QLatin1String("hidden")) ? 0 : ShownColumnWidth(a.value(QLatin1String("width")).toDouble());
-            for (int c = first; c <= last; ++c) sheet.setColumnWidth(c - 1, w);
+            for (int c = int(first); c <= int(last); ++c) sheet.setColumnWidth(c - 1, w);
         } else if (n == QLatin1String("row")) {
             bool ok = false;
             int rr = a.value(QLatin1String("r")).toInt(&ok);
@@ -238,6 +265,7 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
             if (parts.size() != 2 || !ParseCellRef(parts[0], m.firstRow, m.firstCol) ||
                 !ParseCellRef(parts[1], m.lastRow, m.lastCol))
                 continue;
+            budget.merge();
             try {
                 sheet.mergeCells(m);
             } catch (const XlsxError&) {
@@ -250,7 +278,7 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
 
 class WorkbookReader {
 public:
-    explicit WorkbookReader(const QString& path) : zip_(path) {
+    explicit WorkbookReader(const QString& path) : zip_(path), budget_(path) {
         workbookPart_ = WorkbookPart(zip_);
         entries_ = ParseWorkbookSheets(zip_.read(workbookPart_));
         QString relsPart = RelsPartOf(workbookPart_);
@@ -269,25 +297,50 @@ public:
         for (const Relationship& rel : rels_)
             if (rel.id == entry.relId && rel.type.endsWith(QLatin1String("/worksheet"))) {
                 QString part = ResolveTarget(workbookPart_, rel.target);
-                if (zip_.has(part)) ParseSheet(zip_.read(part), strings_, xfs_, sheet);
+                if (!zip_.has(part)) continue;
+                // A part that several sheets name is parsed once; each copy still counts.
+                auto done = parsed_.find(part.toLower());
+                if (done != parsed_.end()) {
+                    budget_.spend(qint64(done->cells().size() + done->columnWidths().size() + done->rowHeights().size()));
+                    for (qsizetype i = 0; i < done->merges().size(); ++i) budget_.merge();
+                    sheet = *done;
+                    sheet.setName(entry.name);
+                } else {
+                    ParseSheet(zip_.read(part), strings_, xfs_, sheet, budget_);
+                    if (usesOf(part) > 1) parsed_.insert(part.toLower(), sheet);
+                }
             }
         return sheet;
     }
 
 private:
+    int usesOf(const QString& part) {
+        if (uses_.isEmpty()) {
+            QHash<QString, QString> partOfRel;
+            for (const Relationship& rel : rels_)
+                if (rel.type.endsWith(QLatin1String("/worksheet")))
+                    partOfRel.insert(rel.id, ResolveTarget(workbookPart_, rel.target).toLower());
+            for (const SheetEntry& e : entries_) ++uses_[partOfRel.value(e.relId)];
+        }
+        return uses_.value(part.toLower());
+    }
+
     void loadShared() {
         if (sharedLoaded_) return;
         sharedLoaded_ = true;
         for (const Relationship& rel : rels_) {
             QString part = ResolveTarget(workbookPart_, rel.target);
             if (rel.type.endsWith(QLatin1String("/sharedStrings")) && zip_.has(part))
-                strings_ = ParseSharedStrings(zip_.read(part));
+                strings_ = ParseSharedStrings(zip_.read(part), budget_);
             else if (rel.type.endsWith(QLatin1String("/styles")) && zip_.has(part))
-                xfs_ = ParseStyles(zip_.read(part));
+                xfs_ = ParseStyles(zip_.read(part), budget_);
         }
     }
 
     ZipIn zip_;
+    XlsxReadBudget budget_;
+    QHash<QString, XlsxSheet> parsed_;
+    QHash<QString, int> uses_;
     QString workbookPart_;
     QList<SheetEntry> entries_;
     QList<Relationship> rels_;

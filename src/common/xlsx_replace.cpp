@@ -442,6 +442,23 @@ void RewritePackage(const ZipIn& in, const QString& path, const QHash<QString, Q
     target.commit();
 }
 
+// One more than the highest sheet id; where that would leave the range Excel
+// accepts, the lowest id not in use.
+int XlsxNextSheetId(const QList<SheetEntry>& entries) {
+    constexpr qint64 kLastSheetId = 65534;
+    qint64 highest = 0;
+    QSet<qint64> used;
+    for (const SheetEntry& e : entries) {
+        const qint64 id = e.sheetId.toLongLong();
+        used.insert(id);
+        highest = std::max(highest, id);
+    }
+    if (highest < kLastSheetId) return int(highest + 1);
+    qint64 id = 1;
+    while (used.contains(id)) ++id;
+    return int(id);
+}
+
 QString UnusedRelId(const QList<Relationship>& rels) {
     QSet<QString> ids;
     for (const Relationship& r : rels) ids.insert(r.id);
@@ -514,8 +531,7 @@ void ReplaceSheet(const QString& path, const XlsxSheet& sheet) {
         };
         while (taken(folder + QStringLiteral("worksheets/sheet%1.xml").arg(n))) ++n;
         sheetPart = folder + QStringLiteral("worksheets/sheet%1.xml").arg(n);
-        int sheetId = 1;
-        for (const SheetEntry& e : entries) sheetId = std::max(sheetId, e.sheetId.toInt() + 1);
+        int sheetId = XlsxNextSheetId(entries);
         QString relId = UnusedRelId(rels);
         rels.append({relId, kRelWorksheet, QStringLiteral("worksheets/sheet%1.xml").arg(n), QString()});
         types.overrides.append({u'/' + sheetPart, kTypeWorksheet});

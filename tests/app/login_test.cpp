@@ -2,6 +2,9 @@
 #include "app/login_form.h"
 #include "app_fixture.h"
 #include "common/session.h"
+#include "common/user_queries.h"
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,4 +158,38 @@ TEST_F(Login, FailedConnectionAtConfirmationEndsTheProgram) {
     confirm("1001", "1234");
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(ui.texts().last(), QString::fromUtf8("数据库连接失败!"));
+}
+
+TEST_F(Login, MissingOrUnreadableSettingsAreNamedAndNoDatabaseIsMade) {
+    const QString missing = tempPath("nowhere/TenvaraMIS2011.ini");
+    const QString folder = tempPath("a-folder.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        QString text;
+    } cases[] = {
+        {missing, "找不到设置文件：" + QDir::toNativeSeparators(missing) + "\n没有数据库设置，无法连接数据库。"},
+        {folder, "无法读取设置文件：" + QDir::toNativeSeparators(folder) + "\n没有数据库设置，无法连接数据库。"},
+    };
+    for (const auto& c : cases) {
+        ui.clear();
+        qputenv("TENVARA_CONFIG", c.path.toUtf8());
+        confirm("1001", "1234");
+        EXPECT_EQ(ui.texts(), QStringList{c.text});
+        EXPECT_TRUE(gUserCode.isEmpty());
+    }
+    EXPECT_EQ(quits, 2);
+    EXPECT_EQ(mainShown, 0);
+    // no embedded database was made in the program's folder
+    EXPECT_TRUE(QDir(ProgramFolder()).entryList({"*.db"}, QDir::Files).isEmpty());
+}
+
+TEST_F(Login, ReadOnlyQueryLoginComesFromTheSettings) {
+    QFile f(tempPath("settings.ini"));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("\n[QueryLogin]\nUser=reader\nPassword=secret\n");
+    f.close();
+    confirm("1001", "1234");
+    EXPECT_EQ(gQueryLogin.user, "reader");
+    EXPECT_EQ(gQueryLogin.password, "secret");
 }

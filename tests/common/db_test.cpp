@@ -1,8 +1,11 @@
+#include "common/connection.h"
 #include "common/db.h"
 #include "common/money.h"
 #include "common/rights.h"
 #include "common/schema.h"
+#include "common/session.h"
 #include "support/db_fixture.h"
+#include <QApplication>
 #include <QFile>
 
 class DbLayer : public DbTest {};
@@ -181,4 +184,127 @@ TEST_F(DbLayer, WorkTableValuesCannotChangeTheStatement) {
     WorkTable t(db(), "ZJTJ_", "SELECT 管理处 FROM 楼表 WHERE 管理处 = ? OR 地址1 = ?", {evil, "x"});
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + t.name()).toInt(), 1);
     EXPECT_TRUE(db().tableExists("楼表"));
+}
+
+TEST_F(DbLayer, TextHoldingANulCharacterIsRefusedInWordsOnBothDatabases) {
+    const QString bad = QStringLiteral("长江") + QChar(u'\0') + QStringLiteral("路");
+    for (const QString& sql : {QStringLiteral("INSERT INTO 楼表 (管理处, 地址1) VALUES (?, ?)"),
+                               QStringLiteral("SELECT COUNT(*) FROM 楼表 WHERE 管理处 = ? AND 地址1 = ?")}) {
+        try {
+            db().exec(sql, {"01", bad});
+            ADD_FAILURE() << "a NUL character went through: " << sql.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), "文字中含有空字符（NUL），不能保存。请删除该字符后重试。");
+        }
+    }
+    // in a batch nothing of it is written, and the connection goes on working
+    QList<Statement> batch = {{"INSERT INTO 楼表 (管理处) VALUES (?)", {"01"}},
+                              {"INSERT INTO 楼表 (管理处, 地址1) VALUES (?, ?)", {"01", bad}}};
+    EXPECT_THROW(ExecuteBatch(db(), batch), DbError);
+    EXPECT_EQ(count("楼表"), 0);
+    db().exec("INSERT INTO 楼表 (管理处, 地址1) VALUES (?, ?)", {"01", QStringLiteral("长江路")});
+    EXPECT_EQ(count("楼表"), 1);
+}
+
+namespace {
+// Ends the connection under the program's feet: PostgreSQL terminates its
+// server process from a second connection, SQLite closes the file.
+void CutConnection(Db& db, const std::function<std::unique_ptr<Db>()>& second) {
+    if (db.dialect().isPostgres()) {
+        const qint64 pid = db.scalar("SELECT pg_backend_pid()").toLongLong();
+        auto other = second();
+        ASSERT_TRUE(other->scalar("SELECT pg_terminate_backend(?, 5000)", {pid}).toBool());
+    } else {
+        db.raw().close();
+    }
+}
+}
+
+TEST_F(DbLayer, LostConnectionIsReopenedReadsRetriedAndSavesUndoneInWords) {
+    db().exec("INSERT INTO 楼表 (管理处) VALUES ('01')");
+    auto second = [this] { return openSecond(); };
+
+    // a read after the loss: reconnected and retried, the user sees nothing
+    CutConnection(db(), second);
+    EXPECT_EQ(count("楼表"), 1);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // a save in progress: it fails in words and nothing of it stays
+    {
+        Transaction t(db());
+        db().exec("INSERT INTO 楼表 (管理处) VALUES ('02')");
+        CutConnection(db(), second);
+        try {
+            db().exec("INSERT INTO 楼表 (管理处) VALUES ('03')");
+            t.commit();
+            ADD_FAILURE() << "the save went through a lost connection";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), kConnectionLostError);
+            EXPECT_EQ(e.text(), "与数据库的连接中断了，本次保存没有完成，已全部撤销。请稍后重试。");
+        }
+    }
+    EXPECT_EQ(count("楼表"), 1);
+
+    // a single write after the loss is not sent twice: it fails in words
+    CutConnection(db(), second);
+    try {
+        db().exec("INSERT INTO 楼表 (管理处) VALUES ('04')");
+        ADD_FAILURE() << "the write was sent on a lost connection";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), kConnectionLostError);
+        EXPECT_EQ(e.text(), "与数据库的连接中断了，已重新连接；本次操作没有完成，请重试。");
+    }
+    EXPECT_EQ(count("楼表 WHERE 管理处 IN ('02', '03', '04')"), 0);
+
+    // saves work again; ReopenConnection keeps the same Db for the screens
+    ExecuteBatch(db(), {{"INSERT INTO 楼表 (管理处) VALUES ('05')", {}}});
+    Db* before = gConn.get();
+    CutConnection(db(), second);
+    ReopenConnection();
+    EXPECT_EQ(gConn.get(), before);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(count("楼表"), 2);
+}
+
+TEST_F(DbLayer, AnSqliteFileOfAnotherProgramIsNotGivenOurTables) {
+    const QString path = tempPath("other.db");
+    {
+        ConnectionSpec spec;
+        spec.database = path;
+        auto other = Db::Open(spec);
+        other->exec("CREATE TABLE 客户 (编号 INTEGER)");
+    }
+    gConnString = QStringLiteral("Initial Catalog=") + path;
+    EXPECT_FALSE(OpenConnection());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.lastText().contains("已有其他数据表（客户）")) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains(path)) << ui.lastText().toStdString();
+    {
+        ConnectionSpec spec;
+        spec.database = path;
+        auto other = Db::Open(spec);
+        EXPECT_FALSE(other->tableExists("schema_version"));
+        EXPECT_FALSE(other->tableExists("楼表"));
+    }
+    // a new, empty file gets the schema as before
+    ui.clear();
+    gConnString = QStringLiteral("Initial Catalog=") + tempPath("new.db");
+    EXPECT_TRUE(OpenConnection());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(SchemaVersion(*gConn), kSchemaVersion);
+}
+
+TEST(ProgramEnd, AnOpenConnectionDoesNotCrashTheExit) {
+    // The application object goes first, then the program's globals, as when
+    // main returns.
+    QTemporaryDir dir;
+    EXPECT_EXIT(
+        {
+            gConnString = QStringLiteral("Initial Catalog=") + dir.filePath("exit.db");
+            if (!OpenConnection()) std::_Exit(3);
+            gConn->exec("SELECT COUNT(*) FROM 楼表");
+            qApp->~QApplication();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -2,9 +2,16 @@
 #include "common/money.h"
 #include "common/user_queries_form.h"
 #include "support/db_fixture.h"
+#include "common/session.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 
 TEST(QueryText, RefusesWritesEmptyPlaceholdersAndSecondStatements) {
     struct Case { const char* text; const char* refusal; };
@@ -133,6 +140,152 @@ TEST_F(UserQueries, NothingTheUserTypesCanWrite) {
     db().exec("INSERT INTO 楼表 (管理处) VALUES ('03')");
     t.commit();
     EXPECT_EQ(count("楼表"), 3);
+}
+
+namespace {
+const char* kEndless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT MAX(x) FROM c";
+}
+
+// Texts that tried to write or to leave something behind through the query
+// screen: strings that hide further statements from the text check, functions
+// with side effects, and SQLite settings and attachments.
+TEST_F(UserQueries, NoEscapeWritesOrLeavesAnythingBehind) {
+    const QString marker = QDir::temp().filePath(QStringLiteral("tv_query_escape_%1").arg(QCoreApplication::applicationPid()));
+    QFile::remove(marker);
+    const QString attached = tempPath("attached.db");
+    db().exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('1001', '张明', '1234')");
+    db().exec("INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位) VALUES ('1001', 'P01', 1)");
+    const QVariant mainPid = isPostgres() ? db().scalar("SELECT pg_backend_pid()") : QVariant();
+    const QVariant postgresPassword =
+        isPostgres() ? db().scalar("SELECT rolpassword FROM pg_authid WHERE rolname = current_user") : QVariant();
+
+    const QStringList escapes = {
+        "SELECT E'\\'';COMMIT;CREATE TABLE 逃逸表 (a INTEGER);--'",
+        "SELECT $q$'$q$;COMMIT;TRUNCATE 岗位员工new;--'",
+        "SELECT E'\\'';COMMIT;ALTER ROLE CURRENT_USER PASSWORD 'owned';--'",
+        "SELECT E'\\'';COMMIT;ALTER ROLE postgres PASSWORD 'owned';--'",
+        "SELECT $q$'$q$;COMMIT;COPY (SELECT 1) TO PROGRAM 'touch " + marker + "';--'",
+        "COPY (SELECT 1) TO PROGRAM 'touch " + marker + "'",
+        "ALTER ROLE CURRENT_USER PASSWORD 'owned'",
+        "CREATE TEMP TABLE t AS SELECT 1 AS a",
+        "SELECT pg_read_file('/etc/hostname')",
+        mainPid.isValid() ? "SELECT pg_terminate_backend(" + mainPid.toString() + ")" : QString("SELECT 1 FROM 楼表 WHERE 0 = 1 AND x"),
+        "PRAGMA user_version = 7",
+        "PRAGMA query_only = OFF",
+        "ATTACH DATABASE '" + attached + "' AS a",
+        "SELECT writefile('" + marker + "', 'x')",
+    };
+    frm查询 f;
+    for (const QString& text : escapes) {
+        ui.clear();
+        f.Text1->setPlainText(text);
+        f.cmdExecuteSQL_Click();
+        ASSERT_EQ(ui.messages.size(), 1) << text.toStdString();
+        EXPECT_NE(ui.lastText(), "执行完成") << text.toStdString();
+        EXPECT_FALSE(f.running());
+    }
+    // session effects end with the query's own connection
+    ui.clear();
+    f.Text1->setPlainText(isPostgres() ? "SELECT pg_advisory_lock(4242)" : "SELECT 1 FROM 楼表");
+    f.cmdExecuteSQL_Click();
+    EXPECT_EQ(ui.lastText(), "执行完成");
+
+    EXPECT_FALSE(db().tableExists("逃逸表"));
+    EXPECT_EQ(count("岗位员工new"), 1);
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_FALSE(QFile::exists(attached));
+    if (isPostgres()) {
+        EXPECT_EQ(db().scalar("SELECT pg_backend_pid()"), mainPid);  // never reconnected
+        EXPECT_EQ(db().scalar("SELECT rolpassword FROM pg_authid WHERE rolname = current_user"), postgresPassword);
+        // the lock went with the query's connection (its server process ends a moment after it)
+        auto other = openSecond();
+        bool free = false;
+        for (int i = 0; i < 50 && !free; ++i) {
+            free = other->scalar("SELECT pg_try_advisory_lock(4242)").toBool();
+            if (!free) QThread::msleep(100);
+        }
+        EXPECT_TRUE(free);
+        EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'tenvara-query' "
+                                "AND datname = current_database()").toInt(), 0);
+        // the query login still gets in, and it is not the program's login
+        ui.clear();
+        f.Text1->setPlainText("SELECT 0, current_user");
+        f.cmdExecuteSQL_Click();
+        ASSERT_EQ(ui.lastText(), "执行完成");
+        EXPECT_TRUE(f.Grid1->textMatrix(1, 1).startsWith("tv_query_")) << f.Grid1->textMatrix(1, 1).toStdString();
+    } else {
+        EXPECT_EQ(db().scalar("PRAGMA user_version").toInt(), 0);
+        EXPECT_EQ(db().scalar("PRAGMA query_only").toInt(), 0);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM pragma_database_list").toInt(), 1);
+    }
+    // the program's connection writes as before
+    db().exec("INSERT INTO 楼表 (管理处) VALUES ('02')");
+    EXPECT_EQ(count("楼表"), 2);
+}
+
+TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAtTheCap) {
+    const ConnectionSpec spec = QueryConnectionSpec(db());
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        RunQueryOn(spec, kEndless, QueryLimits{1, 100});
+        ADD_FAILURE() << "the endless query ended";
+    } catch (const QueryStopped& e) {
+        EXPECT_TRUE(e.timedOut());
+        EXPECT_EQ(e.text(), "查询超过1秒没有完成，已停止。请缩小查询范围后重试。");
+    }
+    EXPECT_LT(clock.elapsed(), 10000);
+
+    frm查询 f;
+    EXPECT_EQ(f.limits.timeoutSeconds, 30);
+    EXPECT_FALSE(f.cmdCancel->isEnabled());
+    bool enabledWhileRunning = false;
+    QTimer::singleShot(300, &f, [&] {
+        enabledWhileRunning = f.running() && f.cmdCancel->isEnabled() && !f.cmdExecuteSQL->isEnabled();
+        f.cmdCancel->click();
+    });
+    f.Text1->setPlainText(kEndless);
+    clock.restart();
+    f.cmdExecuteSQL_Click();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(enabledWhileRunning);
+    EXPECT_EQ(ui.texts(), QStringList{"查询已取消。"});
+    EXPECT_FALSE(f.cmdCancel->isEnabled());
+    EXPECT_TRUE(f.cmdExecuteSQL->isEnabled());
+
+    ui.clear();
+    f.limits.maxRows = 5;
+    f.Text1->setPlainText("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20) SELECT x, x FROM c");
+    f.cmdExecuteSQL_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"查询结果超过5行，只显示前5行。请缩小查询范围。"});
+    ASSERT_EQ(f.Grid1->rows(), 6);
+    EXPECT_EQ(f.Grid1->textMatrix(5, 1), "5");
+}
+
+TEST_F(UserQueries, WithoutAReadOnlyLoginTheScreenSaysItCannotRunQueriesSafely) {
+    if (!isPostgres()) GTEST_SKIP() << "SQLite opens the file read-only: no login needed";
+    db().exec("DELETE FROM tv_query_login");
+    gQueryLogin = {};
+    frm查询 f;
+    f.Text1->setPlainText("SELECT L_ID FROM 楼表");
+    f.cmdExecuteSQL_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"不能安全地执行查询：数据库中没有只读的查询帐号，设置文件中也没有指定只读登录"
+                                      "（[QueryLogin] User、Password）。请联系系统管理员。"});
+    // the read-only login of the settings is used instead
+    const QString reader = QStringLiteral("tv_settings_reader_%1").arg(QCoreApplication::applicationPid());
+    db().exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(reader));
+    db().exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(reader));
+    db().exec(QStringLiteral("GRANT SELECT ON 楼表 TO %1").arg(reader));
+    gQueryLogin = {reader, QString()};
+    ui.clear();
+    f.Text1->setPlainText("SELECT 0, current_user FROM 楼表");
+    f.cmdExecuteSQL_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"执行完成"});
+    ASSERT_EQ(f.Grid1->rows(), 2);
+    EXPECT_EQ(f.Grid1->textMatrix(1, 1), reader);
+    gQueryLogin = {};
+    db().exec(QStringLiteral("REVOKE ALL ON 楼表 FROM %1").arg(reader));
+    db().exec(QStringLiteral("DROP ROLE %1").arg(reader));
 }
 
 namespace {

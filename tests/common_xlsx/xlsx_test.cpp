@@ -1,6 +1,7 @@
 #include "common/xlsx.h"
 #include "support/db_fixture.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
@@ -317,4 +318,131 @@ TEST(XlsxValues, PathsAndMerges) {
     EXPECT_THROW(s.mergeCells({0, 2, 1, 2}), XlsxError);
     EXPECT_EQ(s.mergeAt(0, 1)->ref(), QStringLiteral("A1:C1"));
     EXPECT_FALSE(s.mergeAt(1, 0).has_value());
+}
+
+namespace {
+// A minimal workbook: sheets named 表1.. whose relationships point at the given
+// parts (several sheets may name one part), plus the parts themselves.
+void WriteCraftedBook(const QString& path, const QStringList& sheetParts, const QMap<QString, QByteArray>& parts,
+                      const QStringList& sheetIds = {}) {
+    QMap<QString, QByteArray> all = parts;
+    all["[Content_Types].xml"] =
+        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>";
+    all["_rels/.rels"] =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/></Relationships>";
+    QByteArray book = "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    QByteArray rels = "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (int i = 0; i < sheetParts.size(); ++i) {
+        const QByteArray id = i < sheetIds.size() ? sheetIds[i].toUtf8() : QByteArray::number(i + 1);
+        book += "<sheet name=\"表" + QByteArray::number(i + 1) + "\" sheetId=\"" + id + "\" r:id=\"rId" +
+                QByteArray::number(i + 1) + "\"/>";
+        rels += "<Relationship Id=\"rId" + QByteArray::number(i + 1) +
+                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"" +
+                sheetParts[i].toUtf8() + "\"/>";
+    }
+    all["xl/workbook.xml"] = book + "</sheets></workbook>";
+    all["xl/_rels/workbook.xml.rels"] = rels + "</Relationships>";
+    WritePackage(path, all);
+}
+
+QByteArray SheetXml(const QByteArray& cols, const QByteArray& rows, const QByteArray& after = {}) {
+    return "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+           (cols.isEmpty() ? QByteArray() : "<cols>" + cols + "</cols>") + "<sheetData>" + rows + "</sheetData>" +
+           after + "</worksheet>";
+}
+
+QString ReadFailure(const QString& path) {
+    try {
+        ReadWorkbook(path);
+    } catch (const XlsxError& e) {
+        return e.text();
+    }
+    return {};
+}
+}
+
+// Crafted workbooks that made the reader loop or fill the memory: each is read
+// within bounds or refused in words, quickly.
+TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
+    QElapsedTimer clock;
+    clock.start();
+    const QString tooLarge = QStringLiteral("工作簿过大或结构异常（数据、列或合并区域过多），无法读取：");
+
+    // a column at the largest int: left out, the rest is read
+    QString path = tempPath("col-max.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml",
+                       SheetXml("<col min=\"2147483647\" max=\"2147483647\" width=\"9\"/><col min=\"2\" max=\"2147483647\" width=\"9\"/>",
+                                "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>留下</t></is></c></row>")}});
+    QList<XlsxSheet> sheets = ReadWorkbook(path);
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].text(0, 0), "留下");
+    ASSERT_FALSE(sheets[0].columnWidths().empty());
+    EXPECT_EQ(sheets[0].columnWidths().rbegin()->first, 16383);  // XFD, Excel's last column
+
+    // 2,000 column ranges in a few kilobytes: refused
+    QByteArray cols;
+    for (int i = 0; i < 2000; ++i) cols += "<col min=\"1\" max=\"16384\" width=\"5\"/>";
+    path = tempPath("cols.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"}, {{"xl/worksheets/sheet1.xml", SheetXml(cols, {})}});
+    EXPECT_EQ(ReadFailure(path), tooLarge + path);
+
+    // twenty sheets that share one large part: parsed once, and refused once the copies add up
+    QByteArray rows;
+    for (int r = 1; r <= 2000; ++r) {
+        rows += "<row r=\"" + QByteArray::number(r) + "\">";
+        for (int c = 0; c < 100; ++c) rows += "<c><v>1</v></c>";
+        rows += "</row>";
+    }
+    path = tempPath("shared.xlsx");
+    QStringList twenty;
+    for (int i = 0; i < 20; ++i) twenty << "worksheets/sheet1.xml";
+    WriteCraftedBook(path, twenty, {{"xl/worksheets/sheet1.xml", SheetXml({}, rows)}});
+    EXPECT_EQ(ReadFailure(path), tooLarge + path);
+    // a small shared part is read for each sheet under its own name
+    path = tempPath("shared-small.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml", "worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml", SheetXml({}, "<row r=\"1\"><c r=\"B1\"><v>7</v></c></row>")}});
+    sheets = ReadWorkbook(path);
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[1].name(), "表2");
+    EXPECT_EQ(sheets[1].number(0, 1), 7);
+
+    // too many merged ranges
+    QByteArray merges = "<mergeCells>";
+    for (int i = 1; i <= 20001; ++i) merges += "<mergeCell ref=\"A" + QByteArray::number(i) + ":B" + QByteArray::number(i) + "\"/>";
+    path = tempPath("merges.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"}, {{"xl/worksheets/sheet1.xml", SheetXml({}, {}, merges + "</mergeCells>")}});
+    EXPECT_EQ(ReadFailure(path), tooLarge + path);
+
+    // a part that inflates beyond the limit is not read into memory
+    path = tempPath("inflated.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml", SheetXml({}, {}) + QByteArray(129 * 1024 * 1024, ' ')}});
+    EXPECT_EQ(ReadFailure(path), tooLarge + path);
+
+    EXPECT_LT(clock.elapsed(), 60000);
+}
+
+TEST_F(Xlsx, AddingASheetAfterTheLargestSheetIdTakesAFreeOne) {
+    const QString path = tempPath("ids.xlsx");
+    const QByteArray one = SheetXml({}, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml", "worksheets/sheet2.xml"},
+                     {{"xl/worksheets/sheet1.xml", one}, {"xl/worksheets/sheet2.xml", one}}, {"2147483647", "1"});
+    XlsxSheet added(QStringLiteral("新表"));
+    added.setText(0, 0, QStringLiteral("新"));
+    ReplaceSheet(path, added);
+    const QByteArray book = Parts(path).value("xl/workbook.xml");
+    EXPECT_TRUE(book.contains("sheetId=\"2147483647\""));
+    EXPECT_TRUE(book.contains("sheetId=\"2\"")) << book.toStdString();
+    EXPECT_FALSE(book.contains("sheetId=\"-")) << book.toStdString();
+    EXPECT_EQ(ReadSheetNames(path), QStringList({"表1", "表2", "新表"}));
+    EXPECT_EQ(ReadSheet(path, "新表").text(0, 0), "新");
 }

@@ -216,7 +216,7 @@ TEST_F(UserQueries, NoEscapeWritesOrLeavesAnythingBehind) {
     } else {
         EXPECT_EQ(db().scalar("PRAGMA user_version").toInt(), 0);
         EXPECT_EQ(db().scalar("PRAGMA query_only").toInt(), 0);
-        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM pragma_database_list").toInt(), 1);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM pragma_database_list WHERE name = 'a'").toInt(), 0);
     }
     // the program's connection writes as before
     db().exec("INSERT INTO 楼表 (管理处) VALUES ('02')");

@@ -25,18 +25,21 @@ FROM 室表 S
 WHERE EXISTS (SELECT 1 FROM 业主表 Y WHERE Y.S_ID = S.S_ID AND Y.说明 = '新进户')
   AND NOT EXISTS (SELECT 1 FROM WYZJ_TZ T WHERE T.S_ID = S.S_ID AND T.TZ_LX = '06');
 
+-- Room standards written without an actual amount collect the standard amount.
+UPDATE WYZJ_TZ SET TZ_sszj = TZ_JE WHERE TZ_sszj IS NULL AND TZ_JE IS NOT NULL;
+
 -- Household standards: the 2023 property fee as history, then the current standards of the room.
 INSERT INTO WYDJ (ZH_ID, DH, StDate, BZ, JE, WenHao, Histroy, 类型, 计算方式, 银行划转)
 SELECT Y.ZH_ID, '01', '2023-01-01', ROUND(CAST(COALESCE(S.建筑面积, 80) AS NUMERIC(19,4)) * 1.2, 2), ROUND(CAST(COALESCE(S.建筑面积, 80) AS NUMERIC(19,4)) * 1.2, 2), '', 1, '1', '单价*建筑面积', 0
 FROM 业主表 Y INNER JOIN 室表 S ON S.S_ID = Y.S_ID
 WHERE Y.说明 = '新进户' AND NOT EXISTS (SELECT 1 FROM WYDJ W WHERE W.ZH_ID = Y.ZH_ID);
 INSERT INTO WYDJ (ZH_ID, DH, StDate, BZ, JE, WenHao, TZ_ID, Histroy, 类型, 计算方式, 银行划转)
-SELECT Y.ZH_ID, T.TZ_LX, T.TZ_TZRQ, T.TZ_JE, T.TZ_sszj, T.WENHAO, T.TZ_ID, 0, T.类型, T.计算方式, 0
+SELECT Y.ZH_ID, T.TZ_LX, T.TZ_TZRQ, T.TZ_JE, COALESCE(T.TZ_sszj, T.TZ_JE), T.WENHAO, T.TZ_ID, 0, T.类型, T.计算方式, 0
 FROM 业主表 Y
 INNER JOIN WYZJ_TZ T ON T.TZ_ID = (SELECT MIN(T2.TZ_ID) FROM WYZJ_TZ T2 WHERE T2.S_ID = Y.S_ID AND T2.TZ_LX = '01' AND COALESCE(T2.Histroy, 0) = 0)
 WHERE Y.说明 = '新进户' AND NOT EXISTS (SELECT 1 FROM WYDJ W WHERE W.ZH_ID = Y.ZH_ID AND W.DH = '01' AND W.Histroy = 0);
 INSERT INTO WYDJ (ZH_ID, DH, StDate, BZ, JE, WenHao, TZ_ID, Histroy, 类型, 计算方式, 银行划转)
-SELECT Y.ZH_ID, T.TZ_LX, T.TZ_TZRQ, T.TZ_JE, T.TZ_sszj, T.WENHAO, T.TZ_ID, 0, T.类型, T.计算方式, 0
+SELECT Y.ZH_ID, T.TZ_LX, T.TZ_TZRQ, T.TZ_JE, COALESCE(T.TZ_sszj, T.TZ_JE), T.WENHAO, T.TZ_ID, 0, T.类型, T.计算方式, 0
 FROM 业主表 Y
 INNER JOIN WYZJ_TZ T ON T.TZ_ID = (SELECT MIN(T2.TZ_ID) FROM WYZJ_TZ T2 WHERE T2.S_ID = Y.S_ID AND T2.TZ_LX = '06' AND COALESCE(T2.Histroy, 0) = 0)
 WHERE Y.说明 = '新进户' AND NOT EXISTS (SELECT 1 FROM WYDJ W WHERE W.ZH_ID = Y.ZH_ID AND W.DH = '06' AND W.Histroy = 0);

@@ -9,3 +9,4 @@ CREATE UNIQUE INDEX IF NOT EXISTS ux_signoff_line_room ON 日常收费标准调�
 CREATE INDEX IF NOT EXISTS ix_signoff_step_number ON 签报流转情况表 (签报文号, 顺序);
 CREATE INDEX IF NOT EXISTS ix_signoff_flow_code ON 签报流程 (流程代号);
 CREATE INDEX IF NOT EXISTS ix_signoff_flow_step_code ON 签报流程设置 (流程代号, 顺序);
+CREATE INDEX IF NOT EXISTS ix_signoff_serial ON 签报情况表 (流水号);

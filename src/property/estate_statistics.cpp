@@ -63,13 +63,13 @@ EstateStatistics ComputeEstateStatistics(Db& db, const QString& officeCode) {
         }
     }
 
-    // Graded standards: every standard row of the office's graded amounts.
+    // Graded standards: the current households' own current standard rows of the office's grades.
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT G.金额, COUNT(W.ID) AS 户数, SUM(S.建筑面积) AS 面积 FROM 业主表 H "
-                                             "JOIN WYDJ W ON W.ZH_ID = H.ZH_ID "
+                                             "JOIN WYDJ W ON W.ZH_ID = H.ZH_ID AND W.Histroy = 0 AND W.ZL_ID IS NULL "
                                              "JOIN 分等收费标准 G ON W.分等标准 = G.代号 "
                                              "JOIN 室表 S ON H.S_ID = S.S_ID "
-                                             "WHERE G.管理处 = ? GROUP BY G.金额 ORDER BY G.金额"),
+                                             "WHERE G.管理处 = ? AND H.说明 = '新进户' GROUP BY G.金额 ORDER BY G.金额"),
                               {officeCode});
         qint64 households = 0;
         double area = 0;

@@ -116,28 +116,36 @@ HouseholdGradeLookup LookUpHouseholdGrade(Db& db, qint64 householdId, qint64 roo
     return l;
 }
 
+namespace {
+// Only the household's own current row of the item and the room's current row carry the
+// grade in force: history rows keep the grade they were charged by, tenants' rows their own.
+Statement AssignHouseholdGradeStatement(const QVariant& gradeCode, qint64 householdId, const QString& itemCode) {
+    return Statement{QStringLiteral("UPDATE WYDJ SET 分等标准 = ? WHERE ZH_ID = ? AND DH = ? AND Histroy = 0 AND ZL_ID IS NULL"),
+                     {gradeCode, householdId, itemCode}};
+}
+Statement AssignRoomGradeStatement(const QVariant& gradeCode, qint64 roomId, const QString& itemCode) {
+    return Statement{QStringLiteral("UPDATE WYZJ_TZ SET 分等标准 = ? WHERE S_ID = ? AND TZ_LX = ? AND Histroy = 0"),
+                     {gradeCode, roomId, itemCode}};
+}
+}  // namespace
+
 void AssignGrade(Db& db, const QList<std::pair<qint64, qint64>>& householdsAndRooms, const QString& itemCode,
                  const QString& gradeCode) {
     if (householdsAndRooms.isEmpty()) return;
     QList<Statement> batch;
-    for (const auto& [householdId, roomId] : householdsAndRooms) {
-        batch << Statement{QStringLiteral("UPDATE WYDJ SET 分等标准 = ? WHERE ZH_ID = ? AND DH = ?"),
-                           {gradeCode, householdId, itemCode}}
-              << Statement{QStringLiteral("UPDATE WYZJ_TZ SET 分等标准 = ? WHERE S_ID = ? AND TZ_LX = ?"),
-                           {gradeCode, roomId, itemCode}};
-    }
+    for (const auto& [householdId, roomId] : householdsAndRooms)
+        batch << AssignHouseholdGradeStatement(gradeCode, householdId, itemCode)
+              << AssignRoomGradeStatement(gradeCode, roomId, itemCode);
     ExecuteBatch(db, batch);
 }
 
 void AssignGradeToHouseholdOnly(Db& db, qint64 householdId, const QString& itemCode, const QString& gradeCode) {
-    db.exec(QStringLiteral("UPDATE WYDJ SET 分等标准 = ? WHERE ZH_ID = ? AND DH = ?"), {gradeCode, householdId, itemCode});
+    ExecuteBatch(db, {AssignHouseholdGradeStatement(gradeCode, householdId, itemCode)});
 }
 
 void RevokeGrade(Db& db, qint64 householdId, qint64 roomId, const QString& itemCode) {
-    ExecuteBatch(db, {Statement{QStringLiteral("UPDATE WYDJ SET 分等标准 = ? WHERE ZH_ID = ? AND DH = ?"),
-                                {NullText(), householdId, itemCode}},
-                      Statement{QStringLiteral("UPDATE WYZJ_TZ SET 分等标准 = ? WHERE S_ID = ? AND TZ_LX = ?"),
-                                {NullText(), roomId, itemCode}}});
+    ExecuteBatch(db, {AssignHouseholdGradeStatement(NullText(), householdId, itemCode),
+                      AssignRoomGradeStatement(NullText(), roomId, itemCode)});
 }
 
 QString NodeTextAfterAssign(const QString& text, const QString& totalText, const HouseholdGradeLookup& l, bool* red) {

@@ -50,13 +50,13 @@ struct HouseholdGradeLookup {
 };
 HouseholdGradeLookup LookUpHouseholdGrade(Db& db, qint64 householdId, qint64 roomId, const QString& itemCode);
 
-// Gives a grade to households: every WYDJ row of the household and item and every
-// WYZJ_TZ row of its room and item, in one transaction.
+// Gives a grade to households: the household's own current WYDJ row of the item and the
+// room's current WYZJ_TZ row of the item (history and tenants' rows stay), in one transaction.
 void AssignGrade(Db& db, const QList<std::pair<qint64, qint64>>& householdsAndRooms, const QString& itemCode,
                  const QString& gradeCode);
-// Only the household's WYDJ rows of the item (the household takes over its room's grade).
+// Only the household's own current WYDJ row of the item.
 void AssignGradeToHouseholdOnly(Db& db, qint64 householdId, const QString& itemCode, const QString& gradeCode);
-// Takes the grade away from the household's and the room's rows of the item.
+// Takes the grade away from the household's and the room's current rows of the item.
 void RevokeGrade(Db& db, qint64 householdId, qint64 roomId, const QString& itemCode);
 
 // The node text after a grade of total `totalText` was given: a new note when the text

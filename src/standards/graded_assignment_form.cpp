@@ -70,8 +70,9 @@ frm业户分等收费标准设置::frm业户分等收费标准设置(Db& db, QWi
     MSFlexGrid1->setColWidth(6, 0);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setMaximumHeight(150);
+    MSFlexGrid1->setMinimumHeight(110);
     g->addWidget(MSFlexGrid1, 1, 0, 1, 3);
+    g->setRowStretch(1, 1);
     auto* oneRow = new QHBoxLayout;
     Command1 = Named(new QPushButton(QStringLiteral("设置确定"), Frame1), QStringLiteral("Command1"));
     Command5 = Named(new QPushButton(QStringLiteral("撤销设置"), Frame1), QStringLiteral("Command5"));
@@ -84,7 +85,7 @@ frm业户分等收费标准设置::frm业户分等收费标准设置(Db& db, QWi
     TreeView2 = Named(new QTreeWidget(Frame1), QStringLiteral("TreeView2"));
     TreeView2->setHeaderHidden(true);
     g->addWidget(TreeView2, 4, 0, 1, 3);
-    g->setRowStretch(4, 1);
+    g->setRowStretch(4, 2);
     auto* manyRow = new QHBoxLayout;
     Command3 = Named(new QPushButton(QStringLiteral("应用到"), Frame1), QStringLiteral("Command3"));
     Command4 = Named(new QPushButton(QStringLiteral("应用确定"), Frame1), QStringLiteral("Command4"));
@@ -167,7 +168,7 @@ void frm业户分等收费标准设置::Combo1_Click() {
 void frm业户分等收费标准设置::Combo3_Click() {
     if (gradeCode().isEmpty()) return;
     QList<GradedComponent> items;
-    if (!Guarded([&] { items = LoadGradeComponents(db_, gradeCode()); })) return;
+    if (!Guarded([&] { items = LoadComponentsInForce(db_, gradeCode()); })) return;
     MSFlexGrid1->setRows(int(items.size()) + 1);
     for (int i = 0; i < items.size(); ++i) {
         const GradedComponent& c = items[i];
@@ -208,9 +209,8 @@ void frm业户分等收费标准设置::TreeView1_NodeClick(QTreeWidgetItem* nod
         if (chooseGradeInList(l.householdGrade)) Command5->setEnabled(true);
         return;
     }
-    if (!chooseGradeInList(l.roomGrade)) return;
-    // The household takes over its room's grade.
-    if (Guarded([&] { AssignGradeToHouseholdOnly(db_, household, itemCode(), l.roomGrade); })) Command5->setEnabled(true);
+    // The room's grade is offered; it is written only by "设置确定".
+    chooseGradeInList(l.roomGrade);
 }
 
 void frm业户分等收费标准设置::Command1_Click() {

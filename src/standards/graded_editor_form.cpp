@@ -36,6 +36,8 @@ bool Guarded(F&& work) {
         return true;
     } catch (const GradedRefusal& r) {
         MsgBox(r.message());
+    } catch (const ConcurrencyError& e) {
+        MsgBox(e.text());
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
     }
@@ -434,6 +436,7 @@ void frm分等收费标准设置::fillRow(int row, const GradedComponent& c) {
                       c.cancelMonth ? QString::number(*c.cancelMonth) : QString(), QString::number(c.id)};
     for (int i = 0; i < cells.size(); ++i) MSFlexGrid1->setTextMatrix(row, i, cells[i]);
     MSFlexGrid1->setCellData(row, 1, c.itemCode);
+    MSFlexGrid1->setCellData(row, 8, c.version);
 }
 
 void frm分等收费标准设置::Command3_Click() {
@@ -452,6 +455,7 @@ void frm分等收费标准设置::Command3_Click() {
             return;
         }
         in.id = MSFlexGrid1->textMatrix(row, 8).toLongLong();
+        in.version = MSFlexGrid1->cellData(row, 8).toString();
     }
     GradedComponent saved;
     if (!Guarded([&] { saved = SaveGradedComponent(db_, in); })) return;

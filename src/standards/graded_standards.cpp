@@ -3,7 +3,10 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/year_month.h"
+#include "common/clock.h"
+#include "standards/standard_guards.h"
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 QVariant NullInt() { return QVariant(QMetaType::fromType<int>()); }
@@ -25,6 +28,14 @@ int CheckedMonth(const QString& text, const QString& message) {
     QString t = text.trimmed();
     if (!YearMonth::IsValid(t)) throw GradedRefusal(message);
     return t.toInt();
+}
+
+// An amount typed into a box: a well-formed number, not below zero.
+std::optional<Money> GradedAmountOf(const QString& text) {
+    bool ok = false;
+    Money m = Money::Parse(text.trimmed(), &ok);
+    if (!ok || m.isNegative()) return std::nullopt;
+    return m;
 }
 
 GradedStandard ReadStandard(const QSqlQuery& q) {
@@ -54,11 +65,18 @@ GradedComponent ReadComponent(const QSqlQuery& q) {
     c.ratio = q.value(6).toDouble();
     c.execMonth = OptInt(q.value(7));
     c.cancelMonth = OptInt(q.value(8));
+    c.version = q.value(9).toString();
     return c;
 }
 
-const char* kComponentColumns =
-    "SELECT ID, 项目编号, 项目名称, 对应科目, 对应科目编号, 金额, 比例, 执行年月, 取消年月 FROM 分等收费标准明细 ";
+QString ComponentsSelect() {
+    return QStringLiteral("SELECT ID, 项目编号, 项目名称, 对应科目, 对应科目编号, 金额, 比例, 执行年月, 取消年月, %1 "
+                          "FROM 分等收费标准明细 ")
+        .arg(GradedComponentVersionSql());
+}
+
+// A component item counts for month M from its batch month on, until the month before its 取消年月.
+const char* kComponentCountsFor = "(取消年月 IS NULL OR 取消年月 = 0 OR 取消年月 > ?)";
 
 QList<ChargeItemEntry> LoadItems(Db& db, const QString& sql) {
     QList<ChargeItemEntry> out;
@@ -147,7 +165,20 @@ qint64 CreateGradedStandard(Db& db, const QString& office, const ChargeItemEntry
 }
 
 void DeleteGradedStandard(Db& db, qint64 id) {
+    Transaction t(db);
+    QVariant code = db.scalar(QStringLiteral("SELECT 代号 FROM 分等收费标准 WHERE ID = ?"), {id});
+    if (code.isNull()) throw ConcurrencyError(QStringLiteral("该分等收费标准已被其他工作站删除，请刷新列表。"));
+    // Households and rooms that use the grade would keep a code that prices nothing, and a
+    // later grade of that code would silently take them over.
+    if (db.exists(QStringLiteral("SELECT 1 FROM WYDJ WHERE 分等标准 = ? AND Histroy = 0"), {code}) ||
+        db.exists(QStringLiteral("SELECT 1 FROM WYZJ_TZ WHERE 分等标准 = ? AND Histroy = 0"), {code}) ||
+        db.exists(QStringLiteral("SELECT 1 FROM 室表 WHERE 分等收费标准 = ?"), {code}))
+        throw GradedRefusal(QStringLiteral("该分等收费标准正在被业户或房间使用，不能删除"));
+    db.exec(QStringLiteral("DELETE FROM 分等收费标准明细 WHERE 分等代号 = ?"), {code});
+    db.exec(QStringLiteral("DELETE FROM 分等收费标准记录 WHERE 代号 = ?"), {code});
     db.exec(QStringLiteral("DELETE FROM 分等收费标准 WHERE ID = ?"), {id});
+    if (db.lastAffected() != 1) throw ConcurrencyError(QStringLiteral("该分等收费标准已被其他工作站删除，请刷新列表。"));
+    t.commit();
 }
 
 QString GradedBatch::entryText() const {
@@ -167,10 +198,10 @@ GradedBatch SaveGradedBatch(Db& db, const NewGradedBatch& in) {
     const QString noAmount = QStringLiteral("请输入分等收费标准");
     if (in.amountText.trimmed().isEmpty()) throw GradedRefusal(noAmount);
     if (in.monthText.trimmed().isEmpty()) throw GradedRefusal(QStringLiteral("请输入开始年月"));
-    bool ok = false;
-    Money amount = Money::Parse(in.amountText, &ok);
+    std::optional<Money> typed = GradedAmountOf(in.amountText);
     // Component percentages are taken of the batch amount, so it must not be zero.
-    if (!ok || amount.isZero() || amount.isNegative()) throw GradedRefusal(noAmount);
+    if (!typed || typed->isZero()) throw GradedRefusal(noAmount);
+    Money amount = *typed;
     int month = CheckedMonth(in.monthText, QStringLiteral("开始年月的月份非法"));
     if (in.code.isEmpty()) throw GradedRefusal(QStringLiteral("请选择分等收费标准"));
     QString precision = AmountPrecisionText(in.precision);
@@ -179,15 +210,23 @@ GradedBatch SaveGradedBatch(Db& db, const NewGradedBatch& in) {
     db.exec(QStringLiteral("INSERT INTO 分等收费标准记录 (代号, 开始年月, 金额, 精度) VALUES (?, ?, ?, ?)"),
             {in.code, month, QVariant::fromValue(amount), precision});
     if (in.keepItems) {
-        // One new item per item of the standard (named as in its latest row), unless
-        // the month already holds that item.
-        db.exec(QStringLiteral(
-                    "INSERT INTO 分等收费标准明细 (分等代号, 项目编号, 项目名称, 对应科目, 对应科目编号, 金额, 比例, 执行年月, 取消年月) "
-                    "SELECT M.分等代号, M.项目编号, M.项目名称, M.对应科目, M.对应科目编号, 0, 0, ?, NULL "
-                    "FROM 分等收费标准明细 M WHERE M.ID IN (SELECT MAX(ID) FROM 分等收费标准明细 WHERE 分等代号 = ? "
-                    "GROUP BY 项目编号) AND NOT EXISTS (SELECT 1 FROM 分等收费标准明细 X WHERE X.分等代号 = M.分等代号 "
-                    "AND X.执行年月 = ? AND X.项目编号 = M.项目编号) ORDER BY M.项目编号"),
-                {month, in.code, month});
+        // The items in force of the batch being continued (the current batch, else the
+        // latest before the new month), one per item, with amount 0; none the month holds.
+        QVariant from = db.scalar(QStringLiteral("SELECT 开始年月 FROM 分等收费标准 WHERE 代号 = ?"), {in.code});
+        if (from.isNull() || from.toString().trimmed().isEmpty())
+            from = db.scalar(QStringLiteral("SELECT MAX(开始年月) FROM 分等收费标准记录 WHERE 代号 = ? AND 开始年月 < ?"),
+                             {in.code, month});
+        if (!from.isNull() && from.toInt() != month) {
+            int fromMonth = from.toInt();
+            db.exec(QStringLiteral(
+                        "INSERT INTO 分等收费标准明细 (分等代号, 项目编号, 项目名称, 对应科目, 对应科目编号, 金额, 比例, 执行年月, 取消年月) "
+                        "SELECT M.分等代号, M.项目编号, M.项目名称, M.对应科目, M.对应科目编号, 0, 0, ?, NULL "
+                        "FROM 分等收费标准明细 M WHERE M.ID IN (SELECT MAX(ID) FROM 分等收费标准明细 WHERE 分等代号 = ? "
+                        "AND 执行年月 = ? AND (取消年月 IS NULL OR 取消年月 = 0 OR 取消年月 > ?) GROUP BY 项目编号) "
+                        "AND NOT EXISTS (SELECT 1 FROM 分等收费标准明细 X WHERE X.分等代号 = M.分等代号 "
+                        "AND X.执行年月 = ? AND X.项目编号 = M.项目编号) ORDER BY M.项目编号"),
+                    {month, in.code, fromMonth, month, month});
+        }
     }
     if (in.makeCurrent) {
         db.exec(QStringLiteral("UPDATE 分等收费标准 SET 金额 = ?, 精度 = ?, 开始年月 = ? WHERE 代号 = ?"),
@@ -199,7 +238,7 @@ GradedBatch SaveGradedBatch(Db& db, const NewGradedBatch& in) {
 
 QList<GradedComponent> LoadBatchComponents(Db& db, const QString& code, int month) {
     QList<GradedComponent> out;
-    QSqlQuery q = db.exec(QString::fromUtf8(kComponentColumns) +
+    QSqlQuery q = db.exec(ComponentsSelect() +
                               QStringLiteral("WHERE 分等代号 = ? AND 执行年月 = ? ORDER BY 执行年月, 项目编号, ID"),
                           {code, month});
     while (q.next()) out << ReadComponent(q);
@@ -208,7 +247,28 @@ QList<GradedComponent> LoadBatchComponents(Db& db, const QString& code, int mont
 
 QList<GradedComponent> LoadGradeComponents(Db& db, const QString& code) {
     QList<GradedComponent> out;
-    QSqlQuery q = db.exec(QString::fromUtf8(kComponentColumns) + QStringLiteral("WHERE 分等代号 = ? ORDER BY ID"), {code});
+    QSqlQuery q = db.exec(ComponentsSelect() + QStringLiteral("WHERE 分等代号 = ? ORDER BY ID"), {code});
+    while (q.next()) out << ReadComponent(q);
+    return out;
+}
+
+QList<GradedComponent> LoadComponentsInForce(Db& db, const QString& code, std::optional<int> month) {
+    QVariant batch;
+    int judged = 0;
+    if (month) {
+        batch = db.scalar(QStringLiteral("SELECT MAX(开始年月) FROM 分等收费标准记录 WHERE 代号 = ? AND 开始年月 <= ?"),
+                          {code, *month});
+        judged = *month;
+    } else {
+        batch = db.scalar(QStringLiteral("SELECT 开始年月 FROM 分等收费标准 WHERE 代号 = ?"), {code});
+        if (!batch.isNull() && !batch.toString().trimmed().isEmpty())
+            judged = std::max(batch.toInt(), YearMonth::Current().toInt());
+    }
+    QList<GradedComponent> out;
+    if (batch.isNull() || batch.toString().trimmed().isEmpty()) return out;
+    QSqlQuery q = db.exec(ComponentsSelect() + QStringLiteral("WHERE 分等代号 = ? AND 执行年月 = ? AND ") +
+                              QString::fromUtf8(kComponentCountsFor) + QStringLiteral(" ORDER BY 项目编号, ID"),
+                          {code, batch.toInt(), judged});
     while (q.next()) out << ReadComponent(q);
     return out;
 }
@@ -243,12 +303,11 @@ std::optional<QString> GradedRatioText(Money amount, Money batchAmount) {
 
 GradedComponent SaveGradedComponent(Db& db, const GradedComponentInput& in) {
     if (!in.item) throw GradedRefusal(QStringLiteral("请选择分等收费项目"));
-    bool ok = false;
-    Money amount = Money::Parse(in.amountText, &ok);
-    if (!ok || amount.isZero()) throw GradedRefusal(QStringLiteral("请输入金额"));
-    bool batchOk = false;
-    Money batch = Money::Parse(in.batchAmountText, &batchOk);
-    std::optional<QString> ratio = batchOk ? GradedRatioText(amount, batch) : std::nullopt;
+    std::optional<Money> typed = GradedAmountOf(in.amountText);
+    if (!typed || typed->isZero()) throw GradedRefusal(QStringLiteral("请输入金额"));
+    Money amount = *typed;
+    std::optional<Money> batch = GradedAmountOf(in.batchAmountText);
+    std::optional<QString> ratio = batch ? GradedRatioText(amount, *batch) : std::nullopt;
     if (!ratio) throw GradedRefusal(QStringLiteral("分等收费标准为零，无法计算比例"));
     int exec = CheckedMonth(in.execMonthText, QStringLiteral("开始年月的月份非法"));
     std::optional<int> cancel;
@@ -274,6 +333,7 @@ GradedComponent SaveGradedComponent(Db& db, const GradedComponentInput& in) {
             values);
     } else {
         c.id = in.id;
+        ExpectRowVersion(db, StandardTable::GradedComponent, in.id, in.version);
         values << in.id;
         db.exec(QStringLiteral("UPDATE 分等收费标准明细 SET 分等代号 = ?, 项目编号 = ?, 项目名称 = ?, 对应科目 = ?, "
                                "对应科目编号 = ?, 金额 = ?, 比例 = ?, 执行年月 = ?, 取消年月 = ? WHERE ID = ?"),
@@ -281,6 +341,7 @@ GradedComponent SaveGradedComponent(Db& db, const GradedComponentInput& in) {
         if (db.lastAffected() != 1)
             throw ConcurrencyError(QStringLiteral("该分等收费项目已被其他工作站删除，请重新选择分等收费标准。"));
     }
+    c.version = CurrentRowVersion(db, StandardTable::GradedComponent, c.id);
     t.commit();
     return c;
 }

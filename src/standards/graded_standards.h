@@ -53,7 +53,8 @@ std::optional<GradedStandard> FindGradedStandard(Db& db, const QString& code);
 // code any standard already bears. Returns the new ID.
 qint64 CreateGradedStandard(Db& db, const QString& office, const ChargeItemEntry& item, const QString& code,
                             const QString& name);
-// Deletes the standard's own row; its batches and component items stay.
+// Deletes a standard with its amount batches and component items, in one transaction.
+// Refused while a household's current standard or a room names its code.
 void DeleteGradedStandard(Db& db, qint64 id);
 
 // One amount batch (history entry).
@@ -71,7 +72,7 @@ struct NewGradedBatch {
     QString monthText;   // YYYYMM
     QString amountText;  // per square metre and month
     AmountPrecision precision = AmountPrecision::Fen;
-    bool keepItems = true;     // copy the standard's items into the new batch with amount 0
+    bool keepItems = true;     // copy the items in force of the batch being continued, with amount 0
     bool makeCurrent = false;  // make the batch the standard's current amount
 };
 // Checks and saves a batch in one transaction; returns the batch saved.
@@ -84,6 +85,7 @@ struct GradedComponent {
     double ratio = 0;               // percent of the batch amount
     std::optional<int> execMonth;   // batch month
     std::optional<int> cancelMonth;
+    QString version;                // the stored row as read, for the save's check
     QString itemText() const { return itemCode + u' ' + itemName; }
     QString ratioText(int decimals = 8) const { return QString::number(ratio, 'f', decimals); }
 };
@@ -91,6 +93,12 @@ struct GradedComponent {
 QList<GradedComponent> LoadBatchComponents(Db& db, const QString& code, int month);
 // Every component item of a standard, all batches, cancelled ones included.
 QList<GradedComponent> LoadGradeComponents(Db& db, const QString& code);
+// The component items of the batch in force, the one answer every screen and calculation
+// uses: with no month, the standard's current batch (none before a batch was made
+// current); with a month, the batch with the latest start month not after it. Only items
+// that count for the month are given: 执行年月 the batch month and 取消年月 empty or after
+// the month (without a month: after the later of the batch month and this month).
+QList<GradedComponent> LoadComponentsInForce(Db& db, const QString& code, std::optional<int> month = std::nullopt);
 Money ComponentsTotal(const QList<GradedComponent>& items);
 // The graded total as a plain decimal text without trailing zeros ("1.8").
 QString PlainDecimalText(Money m);
@@ -105,6 +113,7 @@ struct GradedComponentInput {
     QString amountText;
     QString batchAmountText;        // the batch amount shown
     QString execMonthText, cancelMonthText;
+    QString version;                // of the item as read (GradedComponent::version); empty: not checked
 };
 // Checks and writes a component item (insert or rewrite by ID); returns it as stored.
 GradedComponent SaveGradedComponent(Db& db, const GradedComponentInput& in);

@@ -1,6 +1,7 @@
 #include "standards/household_standards.h"
 #include "common/values.h"
 #include "common/db.h"
+#include "standards/standard_guards.h"
 #include <QDate>
 #include <array>
 
@@ -16,15 +17,21 @@ void ExpectOneRow(Db& db) {
     if (db.lastAffected() != 1) throw ConcurrencyError(RowChangedText());
 }
 
-// Writes a room standard and gives its key.
+// Writes a room standard and gives its key. A current one replaces the room's current
+// standard of the item, which becomes history: a room has one current row per item.
 qint64 InsertRoomStandard(Db& db, qint64 roomId, const QString& itemCode, const QDate& date, Money standard,
                           Money actual, Money standardChange, Money actualChange, const QString& kind,
-                          const QString& wenHao, const TypeBlock& type) {
+                          const QString& wenHao, const TypeBlock& type, int history = 0) {
+    if (history == 0) {
+        LockRoomForStandards(db, roomId);
+        db.exec(QStringLiteral("UPDATE WYZJ_TZ SET Histroy = 1 WHERE S_ID = ? AND TZ_LX = ? AND COALESCE(Histroy, 0) = 0"),
+                {roomId, itemCode});
+    }
     return db.insertReturningId(
         QStringLiteral("INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_BZJETZS, TZ_ssjetzs, TZ_SM, WENHAO, "
-                       "类型, 计算方式, Histroy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) RETURNING TZ_ID"),
+                       "类型, 计算方式, Histroy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING TZ_ID"),
         {roomId, itemCode, StoredDate(date), M(standard), M(actual), M(standardChange), M(actualChange), kind, wenHao,
-         type.type, type.type == QLatin1String("1") ? QVariant(type.basis) : NullText()});
+         type.type, type.type == QLatin1String("1") ? QVariant(type.basis) : NullText(), history});
 }
 
 qint64 InsertHouseholdStandard(Db& db, qint64 householdId, const QString& itemCode, const QDate& date, Money standard,
@@ -44,8 +51,10 @@ struct Amounts {
 std::optional<EntryFailure> ReadAmounts(const StandardEntry& e, Amounts& out) {
     std::optional<Money> s = EntryAmount(e.standard);
     if (!s) return EntryFailure{QStringLiteral("标准金额必须是数字"), EntryField::Standard};
+    if (s->isNegative()) return EntryFailure{QStringLiteral("标准金额不能小于零"), EntryField::Standard};
     std::optional<Money> a = EntryAmount(e.actual);
     if (!a) return EntryFailure{QStringLiteral("实收金额必须是数字"), EntryField::Actual};
+    if (a->isNegative()) return EntryFailure{QStringLiteral("实收金额不能小于零"), EntryField::Actual};
     out = {*s, *a};
     return std::nullopt;
 }
@@ -130,7 +139,8 @@ SeedResult SeedFromRoom(Db& db, qint64 householdId, qint64 roomId, const QString
         QSqlQuery q = db.exec(
             QStringLiteral("SELECT T.TZ_ID, T.TZ_LX, S.XM, T.TZ_JE, K.科目名称, K.科目代号 FROM WYZJ_TZ T "
                            "INNER JOIN SETUPSFXM S ON S.DH = T.TZ_LX LEFT JOIN 财务科目 K ON K.科目代号 = S.对应科目 "
-                           "WHERE T.S_ID = ? AND COALESCE(T.Histroy, 0) = 0 ORDER BY T.TZ_ID"),
+                           "WHERE T.TZ_ID IN (SELECT MAX(TZ_ID) FROM WYZJ_TZ WHERE S_ID = ? AND COALESCE(Histroy, 0) = 0 "
+                           "GROUP BY TZ_LX) ORDER BY T.TZ_ID"),
             {roomId});
         while (q.next())
             standards.push_back({q.value(0).toLongLong(), q.value(1).toString().trimmed(), q.value(2).toString(),
@@ -138,6 +148,7 @@ SeedResult SeedFromRoom(Db& db, qint64 householdId, qint64 roomId, const QString
     }
     if (standards.isEmpty()) return result;
     result.roomHasStandards = true;
+    LockHouseholdForStandards(db, householdId);
     // Another workstation may have seeded the household since it was listed.
     if (db.exists(QStringLiteral("SELECT 1 FROM WYDJ W INNER JOIN SETUPSFXM S ON S.DH = W.DH "
                                  "WHERE W.ZH_ID = ? AND W.Histroy = 0"),
@@ -199,8 +210,9 @@ std::optional<EntryFailure> ChangeStartDates(Db& db, const QVector<StartDateEdit
 // ---- Change screen ----------------------------------------------------------
 
 QVector<ChangeRow> ListChangeRows(Db& db, qint64 householdId, bool historyView) {
-    QString sql = QStringLiteral("SELECT ID, DH, StDate, BZ, JE, WenHao, 类型, 计算方式, Histroy FROM WYDJ "
-                                 "WHERE ZL_ID IS NULL AND ZH_ID = ?");
+    QString sql = QStringLiteral("SELECT ID, DH, StDate, BZ, JE, WenHao, 类型, 计算方式, Histroy, %1 FROM WYDJ "
+                                 "WHERE ZL_ID IS NULL AND ZH_ID = ?")
+                      .arg(HouseholdStandardVersionSql());
     if (!historyView) sql += QStringLiteral(" AND COALESCE(Histroy, 0) = 0");
     sql += QStringLiteral(" ORDER BY DH, StDate, ID");
     QVector<ChangeRow> out;
@@ -216,6 +228,7 @@ QVector<ChangeRow> ListChangeRows(Db& db, qint64 householdId, bool historyView) 
         r.typeText = ChargeTypeText(q.value(6));
         if (r.typeText == kChargeTypeTexts[1]) r.basis = q.value(7).toString();
         r.history = !q.value(8).isNull() && q.value(8).toInt() != 0;
+        r.version = q.value(9).toString();
         out.push_back(r);
     }
     return out;
@@ -276,6 +289,8 @@ WriteResult AdjustStandard(Db& db, const AdjustRequest& r) {
         return out;
     }
     Transaction t(db);
+    LockHouseholdForStandards(db, r.householdId);
+    ExpectRowVersion(db, StandardTable::HouseholdStandard, r.rowId, r.version);
     db.exec(QStringLiteral("UPDATE WYDJ SET Histroy = 1 WHERE ID = ? AND COALESCE(Histroy, 0) = 0"), {r.rowId});
     ExpectOneRow(db);
     out.roomStandardId = InsertRoomStandard(db, r.roomId, r.itemCode, date, a.standard, a.actual,
@@ -313,6 +328,7 @@ WriteResult AddItemStandard(Db& db, const NewItemRequest& r) {
     Amounts a;
     if ((out.failure = ReadAmounts(r.entry, a))) return out;
     Transaction t(db);
+    LockHouseholdForStandards(db, r.householdId);
     // Another workstation may have added the item meanwhile.
     if (db.exists(QStringLiteral("SELECT 1 FROM WYDJ WHERE ZH_ID = ? AND DH = ? AND ZL_ID IS NULL "
                                  "AND COALESCE(Histroy, 0) = 0"),
@@ -340,9 +356,11 @@ WriteResult CorrectStandard(Db& db, const CorrectRequest& r) {
     Amounts a;
     if ((out.failure = ReadAmounts(r.entry, a))) return out;
     Transaction t(db);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT TZ_ID FROM WYDJ WHERE ID = ?"), {r.rowId});
+    ExpectRowVersion(db, StandardTable::HouseholdStandard, r.rowId, r.version);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT TZ_ID, Histroy FROM WYDJ WHERE ID = ?"), {r.rowId});
     if (!q.next()) throw ConcurrencyError(RowChangedText());
     qint64 tzId = q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+    const int rowHistory = q.value(1).isNull() || q.value(1).toInt() == 0 ? 0 : 1;
     q.finish();
     const bool unitPrice = r.entry.type.type == QLatin1String("1");
     QString set = QStringLiteral("UPDATE WYDJ SET StDate = ?, BZ = ?, JE = ?, WenHao = ?, 类型 = ?");
@@ -370,7 +388,7 @@ WriteResult CorrectStandard(Db& db, const CorrectRequest& r) {
             return out;
         }
         tzId = InsertRoomStandard(db, r.roomId, r.itemCode, date, a.standard, a.actual, a.standard, a.actual, kKindNew,
-                                  r.entry.wenHao, r.entry.type);
+                                  r.entry.wenHao, r.entry.type, rowHistory);
         db.exec(QStringLiteral("UPDATE WYDJ SET TZ_ID = ? WHERE ID = ?"), {tzId, r.rowId});
     } else {
         const auto& [oldStandard, oldActual, oldStandardChange, oldActualChange] = *room;

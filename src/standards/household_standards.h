@@ -83,6 +83,7 @@ struct ChangeRow {
     QString typeText;      // 固定金额 / 单价 / 其他
     QString basis;         // for 单价 rows only
     bool history = false;
+    QString version;       // the stored row as read, for the save's check
 };
 // The household's own rows (ZL_ID NULL): Histroy 0 or NULL, or every row in the
 // history view; ordered by item, then start date.
@@ -106,6 +107,7 @@ struct AdjustRequest {
     QString kind;                // 调整说明; empty for none
     QString itemCode;            // the chosen item's code
     StandardEntry entry;
+    QString version;             // the selected row as read (ChangeRow::version); empty: not checked
 };
 struct WriteResult {
     std::optional<EntryFailure> failure;  // set: refused, nothing written
@@ -139,6 +141,7 @@ struct CorrectRequest {
     qint64 rowId = 0;
     QString itemCode;  // the chosen item's code; needed when the row has no room standard
     StandardEntry entry;
+    QString version;   // the row as read (ChangeRow::version); empty: not checked
 };
 // Corrects a row in place (no history) and its room standard: the change sizes
 // follow the correction; a row without a room standard gets one of kind 新增.

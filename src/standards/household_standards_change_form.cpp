@@ -1,4 +1,5 @@
 #include "standards/household_standards_change_form.h"
+#include "standards/standard_guards.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -225,6 +226,7 @@ void Frm收费标准更改::VisibleXM() {
         cells[cId] = QString::number(r.id);
         cells[cCode] = r.itemCode;
         Grid1->addItem(cells.join(u'\t'));
+        Grid1->setCellData(n, cId, r.version);
         GridAutoColWidthAll(*Grid1, this);
     }
     hideKeyColumns();
@@ -366,6 +368,7 @@ void Frm收费标准更改::标准调整() {
     r.roomId = roomId_;
     r.householdId = householdId_;
     r.rowId = Grid1->textMatrix(row, cId).toLongLong();
+    r.version = Grid1->cellData(row, cId).toString();
     r.rowStartDate = Grid1->textMatrix(row, cDate);
     r.rowStandardText = Grid1->textMatrix(row, cStandard);
     r.rowActualText = Grid1->textMatrix(row, cActual);
@@ -390,6 +393,7 @@ void Frm收费标准更改::标准调整() {
     Grid1->setTextMatrix(row, cType, CbType->currentText());
     if (CbType->currentIndex() == 1) Grid1->setTextMatrix(row, cBasis, CbSuan->currentText());
     Grid1->setTextMatrix(row, cId, QString::number(w.standardId));
+    Grid1->setCellData(row, cId, CurrentRowVersion(Conn(), StandardTable::HouseholdStandard, w.standardId));
 }
 
 bool Frm收费标准更改::addNewItem() {
@@ -431,6 +435,7 @@ void Frm收费标准更改::Command5_Click() {
         CorrectRequest r;
         r.roomId = roomId_;
         r.rowId = Grid1->textMatrix(row, cId).toLongLong();
+        r.version = Grid1->cellData(row, cId).toString();
         r.itemCode = ItemList::ChosenCode(Combo6);
         r.entry = entry();
         WriteResult w = CorrectStandard(Conn(), r);
@@ -439,6 +444,7 @@ void Frm收费标准更改::Command5_Click() {
             focusField(int(w.failure->focus));
             return;
         }
+        Grid1->setCellData(row, cId, CurrentRowVersion(Conn(), StandardTable::HouseholdStandard, r.rowId));
         Grid1->setTextMatrix(row, cDate, r.entry.date);
         Grid1->setTextMatrix(row, cStandard, w.standard.toString(2));
         Grid1->setTextMatrix(row, cActual, w.actual.toString(2));

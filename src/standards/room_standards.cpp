@@ -1,4 +1,5 @@
 #include "standards/room_standards.h"
+#include "standards/standard_guards.h"
 #include "property/room_entry.h"
 #include "common/offices.h"
 #include "common/clock.h"
@@ -57,8 +58,9 @@ QVector<TreeEntry> LoadRoomTreeEntries(Db& db, qint64 buildingId) {
 // ---- Adjustments --------------------------------------------------------------
 
 QVector<RoomAdjustment> ListRoomAdjustments(Db& db, qint64 roomId, const QString& itemCode) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT TZ_ID, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_SM, TZ_BZJETZS, TZ_ssjetzs, WENHAO "
-                                         "FROM WYZJ_TZ WHERE S_ID = ? AND TZ_LX = ? ORDER BY TZ_TZRQ, TZ_ID"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT TZ_ID, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_SM, TZ_BZJETZS, TZ_ssjetzs, WENHAO, %1 "
+                                         "FROM WYZJ_TZ WHERE S_ID = ? AND TZ_LX = ? ORDER BY TZ_TZRQ, TZ_ID")
+                              .arg(RoomStandardVersionSql()),
                           {roomId, itemCode});
     QVector<RoomAdjustment> out;
     while (q.next()) {
@@ -71,6 +73,7 @@ QVector<RoomAdjustment> ListRoomAdjustments(Db& db, qint64 roomId, const QString
         a.standardChange = Money::FromVariant(q.value(5));
         a.actualChange = Money::FromVariant(q.value(6));
         a.wenHao = q.value(7).toString();
+        a.version = q.value(8).toString();
         out.push_back(a);
     }
     return out;
@@ -106,6 +109,18 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
     const Money standard = LeadingAmount(e.standard), actual = LeadingAmount(e.actual);
     const RowStampValues stamp = RowStamp();
     Transaction t(db);
+    // The new adjustment replaces the room's current standard of the item; 新增 starts an
+    // item the room does not have yet.
+    LockRoomForStandards(db, roomId);
+    if (e.kind == kKindNew &&
+        db.exists(QStringLiteral("SELECT 1 FROM WYZJ_TZ WHERE S_ID = ? AND TZ_LX = ? AND COALESCE(Histroy, 0) = 0"),
+                  {roomId, itemCode})) {
+        out.failure = EntryFailure{QStringLiteral("该房间已有此项目的当前收费标准，不能新增，请选择其他调整说明"),
+                                   EntryField::None};
+        return out;
+    }
+    db.exec(QStringLiteral("UPDATE WYZJ_TZ SET Histroy = 1 WHERE S_ID = ? AND TZ_LX = ? AND COALESCE(Histroy, 0) = 0"),
+            {roomId, itemCode});
     out.roomStandardId = db.insertReturningId(
         QStringLiteral("INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_SM, TZ_BZJETZS, TZ_ssjetzs, WENHAO, "
                        "CZY_ID, interacted, updatedate, Histroy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0) RETURNING TZ_ID"),
@@ -152,12 +167,15 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
     return out;
 }
 
-RoomCorrectionResult CorrectRoomAdjustment(Db& db, qint64 roomStandardId, const RoomAdjustmentEntry& e) {
+RoomCorrectionResult CorrectRoomAdjustment(Db& db, qint64 roomStandardId, const RoomAdjustmentEntry& e,
+                                           const QString& version) {
     RoomCorrectionResult out;
     const QString date = StoredDate(ParseInputDate(e.date));
     const Money standard = LeadingAmount(e.standard), actual = LeadingAmount(e.actual);
     const RowStampValues stamp = RowStamp();
     Transaction t(db);
+    if (!version.isEmpty() && !CurrentRowVersion(db, StandardTable::RoomStandard, roomStandardId).isNull())
+        ExpectRowVersion(db, StandardTable::RoomStandard, roomStandardId, version);
     db.exec(QStringLiteral("UPDATE WYZJ_TZ SET TZ_TZRQ = ?, TZ_JE = ?, TZ_sszj = ?, TZ_SM = ?, TZ_BZJETZS = ?, "
                            "TZ_ssjetzs = ?, WENHAO = ?, CZY_ID = ?, interacted = 0, updatedate = ? WHERE TZ_ID = ?"),
             {date, M(standard), M(actual), e.kind, M(LeadingAmount(e.standardChange)), M(LeadingAmount(e.actualChange)),

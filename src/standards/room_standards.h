@@ -34,6 +34,7 @@ struct RoomAdjustment {
     Money standard, actual, standardChange, actualChange;
     QString kind;   // TZ_SM
     QString wenHao;
+    QString version;  // the stored row as read, for the correction's check
 };
 // A room's adjustments of an item, by date, then key.
 QVector<RoomAdjustment> ListRoomAdjustments(Db& db, qint64 roomId, const QString& itemCode);
@@ -58,12 +59,15 @@ enum class PropagationCase {
 };
 
 struct RoomSaveResult {
+    std::optional<EntryFailure> failure;  // set: refused, nothing written
     qint64 roomStandardId = 0;
     PropagationCase propagation = PropagationCase::NotAsked;
     qint64 householdStandardId = 0;  // the new WYDJ row, if any
 };
-// Writes a new adjustment of the room and, with `carryToHousehold`, the household's
-// new standard (retiring its current row of the item), all in one transaction.
+// Writes a new adjustment of the room, which retires the room's current row of the item,
+// and, with `carryToHousehold`, the household's new standard (retiring its current row of
+// the item), all in one transaction. Kind 新增 is refused while the room has a current row
+// of the item.
 RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemCode, const RoomAdjustmentEntry& e,
                                      bool carryToHousehold);
 
@@ -74,7 +78,10 @@ struct RoomCorrectionResult {
 // Corrects a listed adjustment and the household standard linked to it (date,
 // amounts, sign-off number), in one transaction. A missing adjustment is not
 // written; its household standard is still corrected.
-RoomCorrectionResult CorrectRoomAdjustment(Db& db, qint64 roomStandardId, const RoomAdjustmentEntry& e);
+// With `version` (RoomAdjustment::version), a row another workstation changed since it
+// was read is refused with ConcurrencyError.
+RoomCorrectionResult CorrectRoomAdjustment(Db& db, qint64 roomStandardId, const RoomAdjustmentEntry& e,
+                                           const QString& version = {});
 
 // Deletes an adjustment; household standards that point at it stay as they are.
 void DeleteRoomAdjustment(Db& db, qint64 roomStandardId);

@@ -1,4 +1,5 @@
 #include "standards/room_standards_form.h"
+#include "standards/standard_guards.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -260,6 +261,7 @@ void Frm收费标准调整::Grid2_Click() {
             cells[cWenHao] = a.wenHao;
             cells[cId] = QString::number(a.id);
             Grid3->addItem(cells.join(u'\t'));
+            Grid3->setCellData(Grid3->rows() - 1, cId, a.version);
         }
         const int line = Grid3->rows();
         Grid3->addItem(QString::number(line));
@@ -399,10 +401,15 @@ void Frm收费标准调整::新增() {
         const bool carry = MsgBox(QStringLiteral("是否要修改当前业户的收费标准？"), kAppTitle, MsgIcon::Warning,
                                   MsgButtons::YesNo) == MsgResult::Yes;
         RoomSaveResult r = SaveNewRoomAdjustment(Conn(), grid3Tag_.toLongLong(), chosenItemCode(), e, carry);
+        if (r.failure) {
+            MsgBox(r.failure->message, kAppTitle);
+            return;
+        }
         const int row = Grid3->row();
         Grid3->setTextMatrix(row, cNo, QString::number(row));
         setLine(row, e);
         Grid3->setTextMatrix(row, cId, QString::number(r.roomStandardId));
+        Grid3->setCellData(row, cId, CurrentRowVersion(Conn(), StandardTable::RoomStandard, r.roomStandardId));
         saved_ = true;
         Text1[fDate]->setFocus();
     } catch (const DbError& e) {
@@ -414,8 +421,12 @@ void Frm收费标准调整::修正() {
     try {
         const int row = Grid3->row();
         const RoomAdjustmentEntry e = entryFields();
-        RoomCorrectionResult r = CorrectRoomAdjustment(Conn(), Grid3->textMatrix(row, cId).toLongLong(), e);
-        if (r.roomStandardFound) setLine(row, e);
+        const qint64 id = Grid3->textMatrix(row, cId).toLongLong();
+        RoomCorrectionResult r = CorrectRoomAdjustment(Conn(), id, e, Grid3->cellData(row, cId).toString());
+        if (r.roomStandardFound) {
+            setLine(row, e);
+            Grid3->setCellData(row, cId, CurrentRowVersion(Conn(), StandardTable::RoomStandard, id));
+        }
         Text1[fDate]->setFocus();
     } catch (const DbError& e) {
         ShowProcError(e, QStringLiteral("修正"));

@@ -1,4 +1,6 @@
 #include "standards/signoff_documents.h"
+#include "standards/standard_guards.h"
+#include <algorithm>
 #include "common/values.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -93,7 +95,11 @@ QString SignOffNumberText(int year, const QString& deptCode, qint64 serial) {
 
 SerialSpec SignOffNumbering(int year, const QString& deptCode) {
     SerialSpec spec;
-    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 签报情况表");
+    // Each year and department keeps its own series; the serial is stored with the number,
+    // so the next one is the series' highest plus one.
+    const QString prefix = QString::number(year) + u'-' + deptCode + u'-';
+    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 签报情况表 WHERE substr(文号字, 1, ?) = ?");
+    spec.maxParams = {int(prefix.size()), prefix};
     spec.format = [year, deptCode](qint64 n) { return SignOffNumberText(year, deptCode, n); };
     spec.taken = [](Db& db, const QString& number) {
         return db.exists(QStringLiteral("SELECT 1 FROM 签报情况表 WHERE 文号字 = ?"), {number});
@@ -112,7 +118,8 @@ QList<SignOffRoom> LoadSignOffRooms(Db& db, const QList<qint64>& roomIds, const 
     }
     QString sql = QStringLiteral("SELECT %1, S.S_ID, S.室, S.字, Z.姓名, S.建筑面积, T.TZ_JE, Z.ZH_ID FROM 室表 S "
                                  "JOIN 楼表 L ON L.L_ID = S.L_ID "
-                                 "LEFT JOIN WYZJ_TZ T ON T.S_ID = S.S_ID AND T.TZ_LX = ? AND T.Histroy = 0 "
+                                 "LEFT JOIN WYZJ_TZ T ON T.TZ_ID = (SELECT MAX(T2.TZ_ID) FROM WYZJ_TZ T2 WHERE T2.S_ID = S.S_ID "
+                                 "AND T2.TZ_LX = ? AND T2.Histroy = 0) "
                                  "LEFT JOIN 业主表 Z ON Z.S_ID = S.S_ID AND Z.说明 = '新进户' "
                                  "WHERE S.S_ID IN (%2) ORDER BY %3, S.S_ID, T.TZ_ID, Z.ZH_ID")
                       .arg(AddressSql(QStringLiteral("L")), marks.join(u','), AddressOrder());
@@ -191,8 +198,19 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
     if (lines.isEmpty()) throw SignOffRefusal(QStringLiteral("请选择需调整收费标准的业户"));
     if (doc.subject.isEmpty()) throw SignOffRefusal(QStringLiteral("请输入主题"));
     if (doc.reason.isEmpty()) throw SignOffRefusal(QStringLiteral("请输入调整说明"));
-    for (const SignOffLine& l : lines)
+    for (const SignOffLine& l : lines) {
         if (l.diffText.isEmpty()) throw SignOffRefusal(QStringLiteral("您有没有输入新收费标准的业户"));
+        bool ok = false;
+        Money amount = Money::Parse(l.newText.trimmed(), &ok);
+        if (!ok || amount.isNegative())
+            throw SignOffRefusal(l.address + QStringLiteral(" 的新收费标准“") + l.newText +
+                                 QStringLiteral("”不是合法金额，请输入不小于零的数字"));
+        if (!l.unitPriceText.isEmpty()) {
+            Money price = Money::Parse(l.unitPriceText.trimmed(), &ok);
+            if (!ok || price.isNegative())
+                throw SignOffRefusal(l.address + QStringLiteral(" 的单价不是合法金额"));
+        }
+    }
     if (doc.id == 0 && doc.office.isEmpty()) throw SignOffRefusal(QStringLiteral("请选择管理项目"));
     if (doc.itemCode.isEmpty()) throw SignOffRefusal(QStringLiteral("请选择收费项目"));
     QSet<qint64> rooms;
@@ -233,10 +251,10 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
         draftDate = TodayText();
         SerialNumber sn = InsertWithSerial(db, spec, [&](const SerialNumber& s) {
             id = db.insertReturningId(
-                QStringLiteral("INSERT INTO 签报情况表 (文号字, 管理处, 签报类型, 拟稿日期, 收费项目, 拟稿人, 部门编号, "
-                               "精度, 计算方式, 调整日期, 签报事由, 签报标题) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                QStringLiteral("INSERT INTO 签报情况表 (流水号, 文号字, 管理处, 签报类型, 拟稿日期, 收费项目, 拟稿人, 部门编号, "
+                               "精度, 计算方式, 调整日期, 签报事由, 签报标题) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
                                "RETURNING ID"),
-                QVariantList{s.number, doc.office, kSignOffKind, draftDate, doc.itemCode, gUserName, gDeptCategoryCode} +
+                QVariantList{s.serial, s.number, doc.office, kSignOffKind, draftDate, doc.itemCode, gUserName, gDeptCategoryCode} +
                     everySave);
             writeLines(s.number);
         });
@@ -316,6 +334,12 @@ void ApplySignOff(Db& db, const SignOffDocument& doc, const QDate& effectiveDate
             lines << Line{q.value(0).toLongLong(), Money::FromVariant(q.value(1)), Money::FromVariant(q.value(2)),
                           q.value(3).toString()};
     }
+    // Documents applied at once that touch one room take their turns here; rooms are locked
+    // in one order so that two documents never wait for each other.
+    QList<qint64> rooms;
+    for (const Line& l : lines) rooms << l.roomId;
+    std::sort(rooms.begin(), rooms.end());
+    for (qint64 room : rooms) LockRoomForStandards(db, room);
     for (const Line& l : lines) {  // 修改标准
         QVariant household = db.scalar(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE S_ID = ? AND 说明 = '新进户' "
                                                       "ORDER BY ZH_ID LIMIT 1"),

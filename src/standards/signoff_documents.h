@@ -52,6 +52,8 @@ inline const QString kStatusRejected = QStringLiteral("审批未通过");
 
 // SignOffNumber: four-digit year, "-", department code, "-", the serial with at least six digits.
 QString SignOffNumberText(int year, const QString& deptCode, qint64 serial);
+// The next number: the highest 流水号 of the year's and department's series plus one,
+// moved on past a number any document holds. The save stores the serial in 流水号.
 SerialSpec SignOffNumbering(int year, const QString& deptCode);
 
 // One household line of a document, as the lines grid shows it.

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 const QColor kWorkspaceGrey(171, 171, 171);
@@ -193,6 +194,7 @@ void frm日常收费标准调整签报::buildDocumentPanel() {
     MSFlexGrid3 = Named(new FlexGrid(Picture3), QStringLiteral("MSFlexGrid3"));
     g->addWidget(MSFlexGrid3, 5, 0, 1, 6);
     g->setRowStretch(5, 1);
+    g->setRowStretch(5, 1);
     Text5 = Named(new QLineEdit(MSFlexGrid3->viewport()), QStringLiteral("Text5"));
     Text5->hide();
     InstallDecimalFilter(Text5);
@@ -264,8 +266,9 @@ void frm日常收费标准调整签报::buildDraftingPanel() {
     g->addLayout(priceBox, 1, 0, 1, 2);
     MSFlexGrid4 = Named(new FlexGrid(Picture2), QStringLiteral("MSFlexGrid4"));
     PrepareGrid(MSFlexGrid4, QStringLiteral("<序|<项目|>金额|>比例%|"), 4);
-    MSFlexGrid4->setMaximumHeight(110);
+    MSFlexGrid4->setMinimumHeight(90);
     g->addWidget(MSFlexGrid4, 2, 0, 1, 2);
+    g->setRowStretch(2, 1);
 
     Frame3 = Named(new QGroupBox(QStringLiteral("金额精度"), Picture2), QStringLiteral("Frame3"));
     auto* pb = new QHBoxLayout(Frame3);
@@ -277,6 +280,8 @@ void frm日常收费标准调整签报::buildDraftingPanel() {
     Option3[1]->setChecked(true);
     Check2 = Named(new QCheckBox(QStringLiteral("四舍五入"), Frame3), QStringLiteral("Check2"));
     pb->addWidget(Check2);
+    // The precision box keeps the height its captions need.
+    Frame3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     g->addWidget(Frame3, 3, 0, 1, 2);
 
     Check1 = Named(new QCheckBox(QStringLiteral("选择全部"), Picture2), QStringLiteral("Check1"));
@@ -284,7 +289,7 @@ void frm日常收费标准调整签报::buildDraftingPanel() {
     TreeView1 = Named(new QTreeWidget(Picture2), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     g->addWidget(TreeView1, 5, 0, 1, 2);
-    g->setRowStretch(5, 1);
+    g->setRowStretch(5, 3);
     auto* buttons = new QHBoxLayout;
     Command8 = Button(QStringLiteral("Command8"), QStringLiteral("确定"), Picture2);
     Command9 = Button(QStringLiteral("Command9"), QStringLiteral("关闭"), Picture2);
@@ -544,6 +549,7 @@ void frm日常收费标准调整签报::syncRegisterRow() {
                       QString::number(d.id)};
     for (int c = 0; c < cells.size(); ++c) MSFlexGrid1->setTextMatrix(row, c + 1, cells[c]);
     paintRegisterRow(row, d.status == kStatusVoided);
+    StatusPanel[4]->setText(QStringLiteral("共 %1 份签报").arg(MSFlexGrid1->rows() - 1));
 }
 
 void frm日常收费标准调整签报::Command2_Click() {
@@ -614,8 +620,13 @@ void frm日常收费标准调整签报::layoutPanels() {
         if (c != 4) others += MSFlexGrid1->colWidth(c);
     double left = gridTwips - others - 270;
     MSFlexGrid1->setColWidth(4, left > 2400 ? std::round(left) : 270);
-    for (QFrame* p : {Picture3, Picture4, Picture2}) {
-        int w = std::min(p->width(), width()), h = std::min(p->height(), height());
+    // The panels grow with the window (nine tenths of it), never below their designed
+    // size while the window has room for it, and never beyond the window.
+    const std::pair<QFrame*, QSize> panels[] = {
+        {Picture3, QSize(760, 520)}, {Picture4, QSize(760, 520)}, {Picture2, QSize(640, 500)}};
+    for (const auto& [p, design] : panels) {
+        int w = std::min(width(), std::max(design.width(), width() * 9 / 10));
+        int h = std::min(height(), std::max(design.height(), height() * 9 / 10));
         p->resize(w, h);
         p->move((width() - w) / 2, (height() - h) / 3);
     }

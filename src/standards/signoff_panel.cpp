@@ -85,8 +85,9 @@ void SignOffPanel::chooseBasis(SignOffBasis b) {
 
 void SignOffPanel::chooseGrade(const QString& code) {
     gradeCode = code;
-    gradeComponents = LoadGradeComponents(db_, code);
-    gradeTotalText = PlainDecimalText(ComponentsTotal(gradeComponents));
+    gradeComponents = LoadComponentsInForce(db_, code);
+    // A grade without a batch in force prices nothing.
+    gradeTotalText = gradeComponents.isEmpty() ? QString() : PlainDecimalText(ComponentsTotal(gradeComponents));
 }
 
 bool SignOffPanel::addLines(const QList<qint64>& roomIds) {

@@ -180,14 +180,16 @@ TEST_F(EstateDetailsTest, StatisticsOfTheOffice) {
     AddRoom(db(), b, "104", NullText());
     AddRoom(db(), b, "105", "Z");
     AddOffice(db(), "02", "西城管理处");
-    AddRoom(db(), AddBuilding(db(), "02", "外地"), "1");
+    qint64 away = AddRoom(db(), AddBuilding(db(), "02", "外地"), "1");
+    qint64 movedOut = AddHousehold(db(), away, {.说明 = "迁出"});
 
     addGraded("F1", "1.50");
     addGraded("F2", "1.50");
     addGraded("F3", "2.00");
     addGraded("X", "9.00", "02");
     addStandard(hh, "F1", "150");
-    addStandard(hh, "F2", "150", 1);  // a history row counts as well
+    addStandard(hh, "F2", "150", 1);     // a history row does not count
+    addStandard(movedOut, "F1", "150");  // nor does a moved-out household
     addStandard(h102, "F3", "100");
 
     EstateStatistics st = ComputeEstateStatistics(db(), "01");
@@ -197,8 +199,8 @@ TEST_F(EstateDetailsTest, StatisticsOfTheOffice) {
                                              {"已入住户数：", "2", "40.00%"},
                                              {"正在装修户数：", "1", "50.00%"},
                                              {"出租户数：", "1", "50.00%"}}));
-    EXPECT_EQ(st.graded, (QList<QStringList>{{"1.50", "2", "200.00", "66.67%", "80.00%"},
-                                             {"2.00", "1", "50.00", "33.33%", "20.00%"}}));
+    EXPECT_EQ(st.graded, (QList<QStringList>{{"1.50", "1", "100.00", "50.00%", "66.67%"},
+                                             {"2.00", "1", "50.00", "50.00%", "33.33%"}}));
 
     EstateStatistics empty = ComputeEstateStatistics(db(), "99");
     EXPECT_TRUE(empty.natures.isEmpty());

@@ -48,11 +48,17 @@ qint64 HouseholdStandard(Db& db, qint64 household, const QString& item, const QS
 }
 
 qint64 Grade(Db& db, const QString& office, const QString& code, const QString& item, std::optional<QString> amount,
-             const QString& precision) {
+             const QString& precision, int month) {
+    // A grade with an amount has that amount as its current batch of `month`.
+    if (amount)
+        db.exec("INSERT INTO 分等收费标准记录 (代号, 开始年月, 金额, 精度) VALUES (?, ?, ?, ?)",
+                {code, month, QVariant::fromValue(M(*amount)), Text(precision)});
     return db.insertReturningId(
-        "INSERT INTO 分等收费标准 (管理处, 代号, 名称, 对应项目编号, 对应项目, 金额, 精度) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID",
+        "INSERT INTO 分等收费标准 (管理处, 代号, 名称, 对应项目编号, 对应项目, 金额, 精度, 开始年月) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+        "RETURNING ID",
         {office, code, code + QStringLiteral("名称"), item, QStringLiteral("物业管理费"),
-         amount ? QVariant::fromValue(M(*amount)) : QVariant(QMetaType::fromType<QString>()), Text(precision)});
+         amount ? QVariant::fromValue(M(*amount)) : QVariant(QMetaType::fromType<QString>()), Text(precision),
+         amount ? QVariant(month) : QVariant(QMetaType::fromType<int>())});
 }
 
 qint64 GradeItem(Db& db, const QString& grade, const QString& itemCode, const QString& amount, int month,

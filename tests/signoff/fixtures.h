@@ -17,7 +17,7 @@ qint64 RoomStandard(Db& db, qint64 room, const QString& item, const QString& amo
 qint64 HouseholdStandard(Db& db, qint64 household, const QString& item, const QString& amount, int history = 0,
                          const QString& grade = {});
 qint64 Grade(Db& db, const QString& office, const QString& code, const QString& item, std::optional<QString> amount = {},
-             const QString& precision = {});
+             const QString& precision = {}, int month = 202401);
 qint64 GradeItem(Db& db, const QString& grade, const QString& itemCode, const QString& amount, int month,
                  std::optional<int> cancel = {});
 void Flow(Db& db, const QString& code, const QString& deptCategory, const QString& from, const QString& until,

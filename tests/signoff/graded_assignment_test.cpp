@@ -63,16 +63,24 @@ TEST_F(GradedAssignment, TreeListsCurrentHouseholdsInNaturalOrderWithNotes) {
     EXPECT_EQ(w.topLevelItem(1)->child(0)->text(0), "101 王五");
 }
 
-TEST_F(GradedAssignment, AssignAndRevokeTouchOnlyTheItemsRows) {
-    fx::HouseholdStandard(db(), h10, "01", "360", 0);  // a second current row: still one node
+TEST_F(GradedAssignment, AssignAndRevokeTouchOnlyCurrentOwnRows) {
+    // A tenant's current row beside the household's own: still one node.
+    db().exec("INSERT INTO WYDJ (ZH_ID, DH, JE, BZ, Histroy, ZL_ID, 分等标准) VALUES (?, '01', 100, 100, 0, 7, 'T9')", {h10});
+    db().exec("UPDATE WYDJ SET 分等标准 = 'OLD' WHERE ZH_ID = ? AND Histroy = 1", {h10});
+    fx::RoomStandard(db(), r10, "01", "300", 1, "OLD");  // the room's history row
     EXPECT_EQ(LoadHouseholdTree(db(), "01", "01")[0].households.size(), 2);
     AssignGrade(db(), {{h10, r10}}, "01", "B1");
-    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND 分等标准 = 'B1'", {h10}), 3);  // history rows too
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND 分等标准 = 'B1'", {h10}), 1);
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND Histroy = 0 AND ZL_ID IS NULL AND 分等标准 = 'B1'", {h10}), 1);
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND Histroy = 1 AND 分等标准 = 'OLD'", {h10}), 1);  // history kept
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND ZL_ID = 7 AND 分等标准 = 'T9'", {h10}), 1);       // tenant's row kept
     EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '02' AND 分等标准 IS NULL", {h10}), 1);
-    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND 分等标准 = 'B1'", {r10}), 1);
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND Histroy = 0 AND 分等标准 = 'B1'", {r10}), 1);
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND Histroy = 1 AND 分等标准 = 'OLD'", {r10}), 1);
     RevokeGrade(db(), h10, r10, "01");
-    EXPECT_EQ(count("WYDJ WHERE 分等标准 IS NOT NULL AND ZH_ID = ?", {h10}), 0);
-    EXPECT_EQ(count("WYZJ_TZ WHERE 分等标准 IS NOT NULL AND S_ID = ?", {r10}), 0);
+    EXPECT_EQ(count("WYDJ WHERE 分等标准 = 'B1' AND ZH_ID = ?", {h10}), 0);
+    EXPECT_EQ(count("WYDJ WHERE 分等标准 IN ('OLD', 'T9') AND ZH_ID = ?", {h10}), 2);
+    EXPECT_EQ(count("WYZJ_TZ WHERE 分等标准 IS NOT NULL AND S_ID = ?", {r10}), 1);
 }
 
 TEST_F(GradedAssignment, ScreenGivesGradesOneByOneAndToManyAtOnce) {
@@ -100,17 +108,23 @@ TEST_F(GradedAssignment, ScreenGivesGradesOneByOneAndToManyAtOnce) {
     f.Combo3_Click();
     f.Command1_Click();
     EXPECT_EQ(zhang->text(0), "10 张三   【4.20 / 3.60】");
-    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND 分等标准 = 'B1'", {h10}), 2);
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND 分等标准 = 'B1'", {h10}), 1);  // the current row only
 
     f.Command5_Click();
     EXPECT_EQ(zhang->text(0), "10 张三");
     EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND 分等标准 IS NOT NULL", {h10}), 0);
 
-    // A household without a grade in a room with one takes the room's grade over.
+    // A household without a grade in a room with one: a click offers the room's grade and
+    // writes nothing; 设置确定 gives it.
     QTreeWidgetItem* wang = f.TreeView1->topLevelItem(1)->child(0);
     f.TreeView1_NodeClick(wang);
     EXPECT_EQ(f.Combo3->currentData().toString(), "B1");
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND 分等标准 IS NOT NULL", {h101}), 0);
+    EXPECT_FALSE(f.Command5->isEnabled());
+    EXPECT_TRUE(f.Command1->isEnabled());
+    f.Command1_Click();
     EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND 分等标准 = 'B1'", {h101}), 1);
+    EXPECT_TRUE(f.Command5->isEnabled());
 
     // 设置确定 without a grade's items is refused.
     f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));
@@ -128,9 +142,26 @@ TEST_F(GradedAssignment, ScreenGivesGradesOneByOneAndToManyAtOnce) {
     building->child(0)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(building->checkState(0), Qt::Checked);
     f.Command4_Click();
-    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND 分等标准 = 'A1'", {h10}), 2);
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND 分等标准 = 'A1'", {h10}), 1);
     EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND 分等标准 = 'A1'", {r10}), 1);
     EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND 分等标准 IS NOT NULL", {r2}), 0);
     EXPECT_FALSE(f.Command4->isEnabled());
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->child(1)->text(0), "10 张三   【3.50 / 3.60】");  // rebuilt
+}
+
+// A grade with an earlier batch of 2.55 and a current batch of 3.00 is priced 3.00.
+TEST_F(GradedAssignment, GradePriceIsThatOfTheBatchInForce) {
+    fx::Grade(db(), "01", "DF03", "01", "3.00", "分", 202707);
+    db().exec("INSERT INTO 分等收费标准记录 (代号, 开始年月, 金额, 精度) VALUES ('DF03', 202701, 2.55, '分')");
+    fx::GradeItem(db(), "DF03", "21", "2.55", 202701);
+    fx::GradeItem(db(), "DF03", "21", "3.00", 202707);
+    frm业户分等收费标准设置 f(db());
+    f.Combo2->setCurrentIndex(0);
+    f.Combo2_Click();
+    f.Combo1->setCurrentIndex(0);
+    f.Combo1_Click();
+    f.Combo3->setCurrentIndex(f.Combo3->findData("DF03"));
+    f.Combo3_Click();
+    EXPECT_EQ(f.Label1[4]->text(), "3.00元/每平方 ");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 2);
 }

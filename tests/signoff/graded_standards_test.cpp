@@ -69,6 +69,7 @@ TEST_F(GradedStandards, BatchMonthsAndAmountsAreChecked) {
         {"0", "10", "开始年月的月份非法"},      {"2014", "10", "开始年月的月份非法"},
         {"", "10", "请输入开始年月"},           {"201406", "", "请输入分等收费标准"},
         {"201406", "0", "请输入分等收费标准"},  {"201406", ".", "请输入分等收费标准"},
+        {"201406", "-5", "请输入分等收费标准"},
     };
     for (const Case& c : cases) {
         NewGradedBatch b{"A1", QString::fromUtf8(c.month), QString::fromUtf8(c.amount)};
@@ -84,15 +85,19 @@ TEST_F(GradedStandards, NewBatchCopiesEachItemOnceAndBecomesCurrentOnlyWhenAsked
     SaveGradedBatch(db(), NewGradedBatch{"A1", "202401", "1.5", AmountPrecision::Jiao, true, true});
     fx::GradeItem(db(), "A1", "21", "1.2", 202401);
     fx::GradeItem(db(), "A1", "22", "0.3", 202401);
-    fx::GradeItem(db(), "A1", "24", "0.1", 202401, 202406);  // cancelled, still an item of the standard
+    fx::GradeItem(db(), "A1", "24", "0.1", 202401, 202406);  // cancelled before the new batch
+    fx::GradeItem(db(), "A1", "210", "0.5", 202301);         // an item of an older batch, since dropped
 
-    // Not made current: the standard keeps 1.5; the batch gets one zero item per item.
+    // Not made current: the standard keeps 1.5; the batch gets a zero item per item still in
+    // force in the batch it continues (the current one): cancelled and dropped items stay out.
     SaveGradedBatch(db(), NewGradedBatch{"A1", "202501", "1.8", AmountPrecision::Jiao, true, false});
     auto s = FindGradedStandard(db(), "A1");
     EXPECT_EQ(s->amount->toString(4), "1.5000");
     EXPECT_EQ(*s->startMonth, 202401);
     QList<GradedComponent> items = LoadBatchComponents(db(), "A1", 202501);
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].itemCode, "21");
+    EXPECT_EQ(items[1].itemCode, "22");
     for (const GradedComponent& c : items) {
         EXPECT_EQ(c.amount.toString(4), "0.0000");
         EXPECT_EQ(c.ratioText(), "0.00000000");
@@ -100,7 +105,7 @@ TEST_F(GradedStandards, NewBatchCopiesEachItemOnceAndBecomesCurrentOnlyWhenAsked
     }
     // A second batch of the same month sits beside the first and shares its items.
     SaveGradedBatch(db(), NewGradedBatch{"A1", "202501", "2", AmountPrecision::Yuan, true, true});
-    EXPECT_EQ(LoadBatchComponents(db(), "A1", 202501).size(), 3);
+    EXPECT_EQ(LoadBatchComponents(db(), "A1", 202501).size(), 2);
     QList<GradedBatch> history = LoadGradedBatches(db(), "A1");
     ASSERT_EQ(history.size(), 3);
     EXPECT_EQ(history[1].entryText(), "202501 1.8 角");
@@ -113,7 +118,7 @@ TEST_F(GradedStandards, NewBatchCopiesEachItemOnceAndBecomesCurrentOnlyWhenAsked
 TEST_F(GradedStandards, ComponentItemsKeepTheirPercentageAndRefuseBadInput) {
     CreateGradedStandard(db(), "01", item, "A1", "一等");
     ChargeItemEntry part{"21", "分等 物业服务费", "分等物业收入", "5101"};
-    GradedComponentInput in{0, "A1", part, "2.5", "10", "201406", ""};
+    GradedComponentInput in{0, "A1", part, "2.5", "10", "201406", "", {}};
     GradedComponent c = SaveGradedComponent(db(), in);
     EXPECT_EQ(c.ratioText(), "25.00000000");
     QSqlQuery q = db().exec("SELECT 项目编号, 项目名称, 对应科目, 对应科目编号, 金额, 比例, 执行年月, 取消年月 FROM 分等收费标准明细");
@@ -132,13 +137,16 @@ TEST_F(GradedStandards, ComponentItemsKeepTheirPercentageAndRefuseBadInput) {
         {std::nullopt, "1", "10", "201406", "", "请选择分等收费项目"},
         {part, "0", "10", "201406", "", "请输入金额"},
         {part, "x", "10", "201406", "", "请输入金额"},
+        {part, ".", "10", "201406", "", "请输入金额"},
+        {part, "-50", "10", "201406", "", "请输入金额"},
+        {part, "1", "-10", "201406", "", "分等收费标准为零，无法计算比例"},
         {part, "1", "0", "201406", "", "分等收费标准为零，无法计算比例"},
         {part, "1", "", "201406", "", "分等收费标准为零，无法计算比例"},
         {part, "1", "10", "201413", "", "开始年月的月份非法"},
         {part, "1", "10", "201406", "2014", "取消年月的月份非法"},
     };
     for (const Case& k : cases) {
-        GradedComponentInput bad{0, "A1", k.item, k.amount, k.batch, k.exec, k.cancel};
+        GradedComponentInput bad{0, "A1", k.item, k.amount, k.batch, k.exec, k.cancel, {}};
         EXPECT_EQ(refusal([&] { SaveGradedComponent(db(), bad); }), QString::fromUtf8(k.message)) << k.message;
     }
     EXPECT_EQ(count("分等收费标准明细"), 1);
@@ -154,17 +162,69 @@ TEST_F(GradedStandards, ComponentItemsKeepTheirPercentageAndRefuseBadInput) {
     EXPECT_EQ(count("分等收费标准明细 WHERE 取消年月 = 201601"), 1);
 }
 
-TEST_F(GradedStandards, DeletingAStandardKeepsItsHistoryForTheCodesNextOwner) {
+TEST_F(GradedStandards, DeletingAStandardTakesItsHistoryAndIsRefusedWhileInUse) {
     qint64 id = CreateGradedStandard(db(), "01", item, "A1", "一等");
     SaveGradedBatch(db(), NewGradedBatch{"A1", "202401", "1.5", AmountPrecision::Jiao, false, true});
     fx::GradeItem(db(), "A1", "21", "1.5", 202401);
+    qint64 other = CreateGradedStandard(db(), "01", item, "B1", "二等");
+    fx::GradeItem(db(), "B1", "21", "1.5", 202401);
+
+    // In use by a household's current standard or by a room: refused, nothing goes.
+    fx::Office(db(), "03", "南城管理处", "D03");
+    qint64 room = fx::Room(db(), fx::Building(db(), "03", "黄河路", "1号"), "101", 80);
+    qint64 household = fx::Household(db(), room, "张三");
+    qint64 standard = fx::HouseholdStandard(db(), household, "01", "120", 0, "A1");
+    EXPECT_EQ(refusal([&] { DeleteGradedStandard(db(), id); }), "该分等收费标准正在被业户或房间使用，不能删除");
+    db().exec("UPDATE WYDJ SET Histroy = 1 WHERE ID = ?", {standard});
+    db().exec("UPDATE 室表 SET 分等收费标准 = 'A1' WHERE S_ID = ?", {room});
+    EXPECT_EQ(refusal([&] { DeleteGradedStandard(db(), id); }), "该分等收费标准正在被业户或房间使用，不能删除");
+    EXPECT_EQ(count("分等收费标准记录 WHERE 代号 = 'A1'"), 1);
+    db().exec("UPDATE 室表 SET 分等收费标准 = NULL WHERE S_ID = ?", {room});
+
+    // Unused: its batches and component items go with it; a new owner of the code, in any
+    // office, starts without history. Other standards keep theirs.
     DeleteGradedStandard(db(), id);
-    EXPECT_EQ(count("分等收费标准"), 0);
-    EXPECT_EQ(count("分等收费标准记录"), 1);
-    EXPECT_EQ(count("分等收费标准明细"), 1);
+    EXPECT_EQ(count("分等收费标准 WHERE 代号 = 'A1'"), 0);
+    EXPECT_EQ(count("分等收费标准记录 WHERE 代号 = 'A1'"), 0);
+    EXPECT_EQ(count("分等收费标准明细 WHERE 分等代号 = 'A1'"), 0);
+    EXPECT_EQ(count("分等收费标准明细 WHERE 分等代号 = 'B1'"), 1);
     CreateGradedStandard(db(), "02", item, "A1", "新一等");
-    EXPECT_EQ(LoadGradedBatches(db(), "A1").size(), 1);
-    EXPECT_EQ(LoadGradeComponents(db(), "A1").size(), 1);
+    EXPECT_TRUE(LoadGradedBatches(db(), "A1").isEmpty());
+    EXPECT_TRUE(LoadGradeComponents(db(), "A1").isEmpty());
+    EXPECT_TRUE(LoadComponentsInForce(db(), "A1").isEmpty());
+    EXPECT_GT(other, 0);
+}
+
+// The components in force: the current batch, or the batch in force in a month; cancelled
+// items count up to the month before their cancel month.
+TEST_F(GradedStandards, ComponentsInForceAreThoseOfOneBatch) {
+    qint64 id = fx::Grade(db(), "01", "DF03", "01", "3.00", "分", 202707);
+    db().exec("INSERT INTO 分等收费标准记录 (代号, 开始年月, 金额, 精度) VALUES ('DF03', 202701, 2.55, '分')");
+    fx::GradeItem(db(), "DF03", "21", "2.00", 202701);
+    fx::GradeItem(db(), "DF03", "22", "0.55", 202701);
+    fx::GradeItem(db(), "DF03", "21", "2.40", 202707);
+    fx::GradeItem(db(), "DF03", "22", "0.60", 202707);
+    fx::GradeItem(db(), "DF03", "210", "0.10", 202707, 202707);  // cancelled from the start
+
+    EXPECT_EQ(ComponentsTotal(LoadGradeComponents(db(), "DF03")).toString(2), "5.65");  // every batch
+    QList<GradedComponent> current = LoadComponentsInForce(db(), "DF03");
+    ASSERT_EQ(current.size(), 2);
+    EXPECT_EQ(ComponentsTotal(current).toString(2), "3.00");
+    struct Case { int month; const char* total; int items; };
+    const Case cases[] = {{202612, "0.00", 0}, {202701, "2.55", 2}, {202706, "2.55", 2}, {202707, "3.00", 2},
+                          {203001, "3.00", 2}};
+    for (const Case& c : cases) {
+        QList<GradedComponent> inForce = LoadComponentsInForce(db(), "DF03", c.month);
+        EXPECT_EQ(inForce.size(), c.items) << c.month;
+        EXPECT_EQ(ComponentsTotal(inForce).toString(2), c.total) << c.month;
+    }
+    // An item cancelled later counts until the month before.
+    fx::GradeItem(db(), "DF03", "23", "0.20", 202707, 202801);
+    EXPECT_EQ(ComponentsTotal(LoadComponentsInForce(db(), "DF03", 202712)).toString(2), "3.20");
+    EXPECT_EQ(ComponentsTotal(LoadComponentsInForce(db(), "DF03", 202801)).toString(2), "3.00");
+    // No current batch yet: nothing is in force.
+    db().exec("UPDATE 分等收费标准 SET 开始年月 = NULL WHERE ID = ?", {id});
+    EXPECT_TRUE(LoadComponentsInForce(db(), "DF03").isEmpty());
 }
 
 // The editor screen: a standard, a batch and its component items through the controls.
@@ -244,4 +304,21 @@ TEST_F(GradedStandards, EditorScreenKeepsBatchesAndItems) {
     EXPECT_EQ(ui.lastText(), "确认要删除21 分等 物业服务费项目?");
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
     EXPECT_EQ(count("分等收费标准明细"), 0);
+}
+
+// Two workstations change the same component item, each from what it read: the later save
+// is refused with a message and the first edit stays.
+TEST_F(GradedStandards, ComponentChangedElsewhereIsNotOverwritten) {
+    CreateGradedStandard(db(), "01", item, "A1", "一等");
+    ChargeItemEntry part{"21", "分等 物业服务费", "分等物业收入", "5101"};
+    GradedComponent c = SaveGradedComponent(db(), GradedComponentInput{0, "A1", part, "2.5", "10", "201406", "", {}});
+    const QString ours = LoadBatchComponents(db(), "A1", 201406)[0].version;
+    EXPECT_EQ(ours, c.version);
+    auto other = openSecond();
+    GradedComponentInput theirs{c.id, "A1", part, "3", "10", "201406", "",
+                                LoadBatchComponents(*other, "A1", 201406)[0].version};
+    SaveGradedComponent(*other, theirs);
+    GradedComponentInput mine{c.id, "A1", part, "2.5", "10", "201406", "201501", ours};
+    EXPECT_THROW(SaveGradedComponent(db(), mine), ConcurrencyError);
+    EXPECT_EQ(count("分等收费标准明细 WHERE 金额 = 3 AND 取消年月 IS NULL"), 1);
 }

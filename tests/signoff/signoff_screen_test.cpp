@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -162,4 +164,34 @@ TEST_F(SignOffScreen, TypedAmountsAndVoiding) {
     EXPECT_FALSE(f.Shape1->isHidden());
     EXPECT_FALSE(f.Command5->isEnabled());
     EXPECT_FALSE(f.Command7->isEnabled());
+}
+
+// The working grid and tree grow with the window; the precision captions keep their room;
+// the register's count follows a save.
+TEST_F(SignOffScreen, PanelsGrowWithTheWindowAndTheCountFollowsASave) {
+    frm日常收费标准调整签报 f(db());
+    f.resize(1400, 900);
+    f.show();
+    QTest::qWait(10);
+    EXPECT_EQ(f.StatusPanel[4]->text(), "共 0 份签报");
+    draft(f, 0, {"101", "103"}, "2");
+    ASSERT_FALSE(f.Picture3->isHidden());
+    EXPECT_GE(f.Picture3->width(), 1200);
+    EXPECT_GE(f.Picture3->height(), 780);
+    QTest::qWait(10);
+    const int rowHeight = f.MSFlexGrid3->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(f.MSFlexGrid3->height(), 12 * rowHeight) << f.MSFlexGrid3->height();
+    f.Command7_Click();
+    QTest::qWait(10);
+    EXPECT_GE(f.Picture2->height(), 780);
+    EXPECT_GE(f.TreeView1->height(), 300) << f.TreeView1->height();
+    EXPECT_GE(f.MSFlexGrid4->height(), 90);
+    EXPECT_GE(f.Frame3->height(), f.Frame3->sizeHint().height());
+    for (QRadioButton* o : f.Option3) EXPECT_GE(o->width(), o->sizeHint().width());
+    EXPECT_GE(f.Check2->width(), f.Check2->sizeHint().width());
+    f.Picture2->hide();
+
+    f.Command2_Click();
+    EXPECT_EQ(count("签报情况表"), 1);
+    EXPECT_EQ(f.StatusPanel[4]->text(), "共 1 份签报");
 }

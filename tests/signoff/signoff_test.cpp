@@ -5,6 +5,7 @@
 #include "standards/signoff_documents.h"
 #include "standards/signoff_panel.h"
 #include "support/db_fixture.h"
+#include "standards/standards_race.h"
 
 // Office 01 (D01), daily item 01; rooms A (100 m², household 张三 with a current standard),
 // B (50 m², no current household) and C (80 m², household 王五 without a standard).
@@ -30,7 +31,7 @@ protected:
         fx::RoomStandard(db(), roomA, "01", "180");
         fx::RoomStandard(db(), roomA, "01", "150", 1);
         fx::HouseholdStandard(db(), houseA, "01", "180");
-        fx::HouseholdStandard(db(), houseA, "01", "180");  // two current rows: both become history
+        fx::HouseholdStandard(db(), houseA, "01", "150", 1);
         fx::RoomStandard(db(), roomB, "01", "90");
         fx::RoomStandard(db(), roomA, "02", "20");
         db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '东城物业部')");
@@ -117,6 +118,14 @@ TEST_F(SignOff, SaveChecksInOrderAndTypedLinesNeedAnAmount) {
     EXPECT_FALSE(p.save());
     EXPECT_EQ(ui.lastText(), "您有没有输入新收费标准的业户");
     p.typeAmount(1, "12.5");
+    // An amount must be a well-formed number not below zero.
+    for (const char* bad : {".", "-50", "12,5", "1e3"}) {
+        p.typeAmount(0, bad);
+        EXPECT_FALSE(p.save()) << bad;
+        EXPECT_EQ(ui.lastText(), QStringLiteral("长江路1号101  [张三] 的新收费标准“%1”不是合法金额，请输入不小于零的数字")
+                                     .arg(QString::fromUtf8(bad)));
+    }
+    EXPECT_EQ(count("签报情况表"), 0);
     p.typeAmount(0, "");  // emptied again: not entered
     EXPECT_FALSE(p.save());
     EXPECT_TRUE(p.saveFailed);
@@ -143,9 +152,12 @@ TEST_F(SignOff, NumbersRunPerYearAndDepartmentAndSkipTakenOnes) {
     // A number held by a document of another kind is skipped.
     db().exec("INSERT INTO 签报情况表 (文号字, 签报类型) VALUES ('2026-D01-000003', '减免')");
     EXPECT_EQ(saveNew("D01"), "2026-D01-000004");
-    // Another writer filled 流水号 up to 41.
+    EXPECT_EQ(count("签报情况表 WHERE 签报类型 = '收费标准调整' AND 流水号 IS NULL"), 0);  // the serial is stored
+    EXPECT_EQ(count("签报情况表 WHERE 文号字 = '2026-D01-000004' AND 流水号 = 4"), 1);
+    // Another writer filled 流水号 of the series up to 41; other series go on from their own.
     db().exec("UPDATE 签报情况表 SET 流水号 = 41 WHERE 签报类型 = '减免'");
-    EXPECT_EQ(saveNew("D02"), "2026-D02-000042");
+    EXPECT_EQ(saveNew("D01"), "2026-D01-000042");
+    EXPECT_EQ(saveNew("D02"), "2026-D02-000002");
     SetFixedClock(QDateTime(QDate(2027, 1, 4), QTime(8, 0)));
     db().exec("UPDATE 签报情况表 SET 流水号 = NULL");
     EXPECT_EQ(saveNew("D01"), "2027-D01-000001");
@@ -435,4 +447,84 @@ TEST_F(SignOffDemo, DemoDataHoldsASignOffInEveryState) {
                     "AND W.TZ_LX = '01' AND W.Histroy = 0"), count("日常收费标准调整签报明细 WHERE 签报编号 = '2025-D01-000004'"));
     EXPECT_TRUE(FirstApprovalStep(db(), "K1", QDate(2026, 3, 16)).has_value());
     EXPECT_EQ(LoadApprovalSteps(db(), "2025-D01-000005").size(), 2);
+    // Every current household standard of the demo has its actual amount; documents their serial.
+    EXPECT_EQ(count("WYDJ WHERE Histroy = 0 AND JE IS NULL"), 0);
+    EXPECT_GT(count("WYDJ WHERE Histroy = 0"), 0);
+    EXPECT_EQ(count("签报情况表 WHERE 流水号 IS NULL"), 0);
+}
+
+// A grade with an earlier batch of 2.55 and a current one of 3.00 prices 89.5 m² at 268.5.
+TEST_F(SignOff, GradedDraftingPricesFromTheBatchInForce) {
+    qint64 building = db().scalar("SELECT L_ID FROM 室表 WHERE S_ID = ?", {roomA}).toLongLong();
+    qint64 room = fx::Room(db(), building, "104", 89.5);
+    fx::Grade(db(), "01", "DF03", "01", "3.00", "分", 202707);
+    db().exec("INSERT INTO 分等收费标准记录 (代号, 开始年月, 金额, 精度) VALUES ('DF03', 202701, 2.55, '分')");
+    fx::GradeItem(db(), "DF03", "21", "2.00", 202701);
+    fx::GradeItem(db(), "DF03", "22", "0.55", 202701);
+    fx::GradeItem(db(), "DF03", "21", "3.00", 202707);
+    SignOffPanel g(db());
+    g.newDocument("01");
+    g.doc.itemCode = "01";
+    g.chooseBasis(SignOffBasis::Graded);
+    g.chooseGrade("DF03");
+    EXPECT_EQ(g.gradeTotalText, "3");
+    ASSERT_EQ(g.gradeComponents.size(), 1);
+    g.precision = AmountPrecision::Jiao;
+    g.round = true;
+    ASSERT_TRUE(g.addLines({room}));
+    EXPECT_EQ(g.lines[0].newText, "268.5");
+    EXPECT_EQ(g.lines[0].unitPriceText, "3");
+    // A grade with no batch made current prices nothing.
+    fx::Grade(db(), "01", "DF04", "01");
+    fx::GradeItem(db(), "DF04", "21", "1.00", 202701);
+    g.chooseGrade("DF04");
+    EXPECT_TRUE(g.gradeTotalText.isEmpty());
+}
+
+// A room left with two current rows (written before the database kept one): drafting shows
+// the newer one as 原标准.
+TEST_F(SignOff, DraftingReadsTheRoomsNewestCurrentStandard) {
+    db().exec("DROP INDEX ux_wyzj_tz_current");
+    fx::RoomStandard(db(), roomB, "01", "120");
+    SignOffPanel p(db());
+    draft(p, {roomB});
+    EXPECT_EQ(p.lines[0].oldText, "120.00");
+}
+
+TEST_F(SignOff, SerialIsStoredSoTheNextNumberIsOneLookup) {
+    // 1,600 documents of the series exist; the next save takes 1,601 at once.
+    db().exec("INSERT INTO 签报情况表 (文号字, 流水号, 签报类型) VALUES ('2026-D01-001600', 1600, '收费标准调整')");
+    SignOffPanel p(db());
+    draft(p, {roomA});
+    ASSERT_TRUE(p.save());
+    EXPECT_EQ(p.doc.number, "2026-D01-001601");
+    EXPECT_EQ(count("签报情况表 WHERE 文号字 = '2026-D01-001601' AND 流水号 = 1601"), 1);
+    SerialNumber next = NextSerialNumber(db(), SignOffNumbering(2026, "D01"));
+    EXPECT_EQ(next.serial, 1602);
+}
+
+// Eight workstations apply eight approved documents that touch the same rooms at once:
+// each room and household keeps one current standard of the item.
+TEST_F(SignOff, DocumentsAppliedAtOnceLeaveOneCurrentStandardPerRoom) {
+    QList<qint64> ids;
+    for (int i = 0; i < 8; ++i) {
+        SignOffPanel p(db());
+        draft(p, i % 2 ? QList<qint64>{roomA, roomC} : QList<qint64>{roomC, roomA});
+        ASSERT_TRUE(p.save());
+        ids << p.doc.id;
+    }
+    db().exec("UPDATE 签报情况表 SET 提交日期 = '2026-03-16', 审批日期 = '2026-03-17', 同意修改 = 1");
+    QStringList errors = RaceOnConnections(db().spec(), 8, [&](Db& own, int i) {
+        ApplySignOff(own, *LoadSignOffDocument(own, ids[i]), QDate(2026, 4, 1));
+    });
+    for (const QString& e : errors) EXPECT_TRUE(e.isEmpty()) << e.toStdString();
+    EXPECT_EQ(count("签报情况表 WHERE 数据修改日期 IS NOT NULL"), 8);
+    for (qint64 room : {roomA, roomC})
+        EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '01' AND Histroy = 0", {room}), 1);
+    for (qint64 household : {houseA, houseC})
+        EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND Histroy = 0", {household}), 1);
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '01'", {roomA}), 2 + 8);
+    // The database itself refuses a second current row.
+    EXPECT_THROW(db().exec("INSERT INTO WYZJ_TZ (S_ID, TZ_LX, Histroy) VALUES (?, '01', 0)", {roomA}), DbError);
+    EXPECT_THROW(db().exec("INSERT INTO WYDJ (ZH_ID, DH, Histroy) VALUES (?, '01', 0)", {houseA}), DbError);
 }

@@ -1,5 +1,6 @@
 #include "standards/household_standards.h"
 #include "standards_fixture.h"
+#include "standards/standards_race.h"
 
 class HouseholdStandards : public StandardsTest {
 protected:
@@ -288,4 +289,108 @@ TEST_F(HouseholdStandards, DeleteRemovesTheRowAndItsRoomStandardOnly) {
     EXPECT_EQ(count("WYZJ_TZ WHERE TZ_ID = ?", {currentRoomStandard_}), 0);
     EXPECT_EQ(integer("SELECT Histroy FROM WYDJ WHERE ID = ?", {old}), 1);
     EXPECT_THROW(DeleteStandard(db(), current_), ConcurrencyError);
+}
+
+// A room left with two current rows of an item (written before the database kept one):
+// the household gets one row per item, from the newest.
+TEST_F(HouseholdStandards, SeedingTakesOneRowPerItemTheNewest) {
+    db().exec("DROP INDEX ux_wyzj_tz_current");
+    addRoomStandard(room_, "01", "2020-01-01", "100", "100");
+    const qint64 newer = addRoomStandard(room_, "01", "2021-01-01", "120", "120");
+    addRoomStandard(room_, "02", "2020-01-01", "30", "30");
+    SeedResult s = SeedFromRoom(db(), household_, room_, "2024-03-01");
+    ASSERT_EQ(s.rows.size(), 2);
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND Histroy = 0", {household_}), 1);
+    EXPECT_EQ(money("SELECT JE FROM WYDJ WHERE ZH_ID = ? AND DH = '01'", {household_}).toString(), "120.00");
+    EXPECT_EQ(integer("SELECT TZ_ID FROM WYDJ WHERE ZH_ID = ? AND DH = '01'", {household_}), newer);
+}
+
+// Eight workstations open the sheet of one new household at once: it is seeded once.
+TEST_F(HouseholdStandards, SeedingAtOnceWritesOneRowPerItem) {
+    addRoomStandard(room_, "01", "2020-01-01", "100", "100");
+    addRoomStandard(room_, "02", "2020-01-01", "30", "30");
+    QStringList errors = RaceOnConnections(db().spec(), 8, [&](Db& own, int) {
+        try {
+            SeedFromRoom(own, household_, room_, "2024-03-01");
+        } catch (const DbError& e) {
+            // The database's guard may turn a late seeding away; it must not leave rows.
+            if (!e.isUniqueViolation()) throw;
+        }
+    });
+    for (const QString& e : errors) EXPECT_TRUE(e.isEmpty()) << e.toStdString();
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND Histroy = 0", {household_}), 1);
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ?", {household_}), 2);
+}
+
+// An adjustment or a new item leaves the room one current row of the item.
+TEST_F(HouseholdStandards, AdjustmentAndNewItemLeaveTheRoomOneCurrentRow) {
+    makeCurrent();
+    WriteResult w = AdjustStandard(db(), adjust("增加", "120", "120"));
+    ASSERT_FALSE(w.failure.has_value());
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '01' AND Histroy = 0", {room_}), 1);
+    EXPECT_EQ(integer("SELECT Histroy FROM WYZJ_TZ WHERE TZ_ID = ?", {currentRoomStandard_}), 1);
+    EXPECT_EQ(integer("SELECT TZ_ID FROM WYDJ WHERE ID = ?", {w.standardId}), w.roomStandardId);
+
+    // The room still has a current row of item 02 from an earlier household.
+    const qint64 leftover = addRoomStandard(room_, "02", "2015-01-01", "30", "30");
+    NewItemRequest n;
+    n.roomId = room_;
+    n.householdId = household_;
+    n.itemCode = "02";
+    n.itemText = "02 水费";
+    n.entry = {"2024-01-01", "35", "35", "", TypeBlock::FromChoice(0, {})};
+    WriteResult added = AddItemStandard(db(), n);
+    ASSERT_FALSE(added.failure.has_value());
+    EXPECT_EQ(integer("SELECT Histroy FROM WYZJ_TZ WHERE TZ_ID = ?", {leftover}), 1);
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '02' AND Histroy = 0", {room_}), 1);
+}
+
+// Amounts are well-formed numbers not below zero, in every save of the change screen.
+TEST_F(HouseholdStandards, AmountsBelowZeroOrMalformedAreRefused) {
+    makeCurrent();
+    NewItemRequest n;
+    n.roomId = room_;
+    n.householdId = household_;
+    n.itemCode = "02";
+    n.itemText = "02 水费";
+    const struct { const char* standard; const char* actual; const char* message; } cases[] = {
+        {".", "10", "标准金额必须是数字"}, {"-50", "-50", "标准金额不能小于零"},
+        {"10", ".", "实收金额必须是数字"}, {"10", "-1", "实收金额不能小于零"}, {"1,000", "10", "标准金额必须是数字"}};
+    for (const auto& c : cases) {
+        n.entry = {"2024-01-01", c.standard, c.actual, "", TypeBlock::FromChoice(0, {})};
+        WriteResult w = AddItemStandard(db(), n);
+        ASSERT_TRUE(w.failure.has_value()) << c.standard << " " << c.actual;
+        EXPECT_EQ(w.failure->message, QString::fromUtf8(c.message));
+        AdjustRequest a = adjust("减少", c.standard, c.actual);
+        WriteResult aw = AdjustStandard(db(), a);
+        ASSERT_TRUE(aw.failure.has_value()) << c.standard << " " << c.actual;
+        EXPECT_EQ(aw.failure->message, QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(count("WYDJ"), 1);
+    EXPECT_EQ(count("WYZJ_TZ"), 1);
+}
+
+// Two workstations correct the same row, each changing a different box: the later save is
+// refused with a message, and the first edit stays.
+TEST_F(HouseholdStandards, CorrectionOfARowChangedElsewhereIsRefused) {
+    makeCurrent();
+    const QString ours = ListChangeRows(db(), household_, false)[0].version;
+    auto other = openSecond();
+    CorrectRequest theirs{room_, current_, "01", {"2012-03-15", "100", "90", "", TypeBlock::FromChoice(0, {})},
+                          ListChangeRows(*other, household_, false)[0].version};
+    ASSERT_FALSE(CorrectStandard(*other, theirs).failure.has_value());
+    CorrectRequest mine{room_, current_, "01", {"2012-03-15", "110", "100", "", TypeBlock::FromChoice(0, {})}, ours};
+    try {
+        CorrectStandard(db(), mine);
+        FAIL() << "a stale correction was saved";
+    } catch (const ConcurrencyError& e) {
+        EXPECT_TRUE(e.text().contains("已被其他工作站修改")) << e.text().toStdString();
+    }
+    EXPECT_EQ(money("SELECT BZ FROM WYDJ WHERE ID = ?", {current_}).toString(), "100.00");
+    EXPECT_EQ(money("SELECT JE FROM WYDJ WHERE ID = ?", {current_}).toString(), "90.00");
+    // An adjustment made from the stale list is refused the same way.
+    AdjustRequest a = adjust("增加", "120", "120");
+    a.version = ours;
+    EXPECT_THROW(AdjustStandard(db(), a), ConcurrencyError);
+    EXPECT_EQ(count("WYDJ"), 1);
 }

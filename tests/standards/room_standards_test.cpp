@@ -2,6 +2,8 @@
 #include "common/session.h"
 #include "standards/room_standards.h"
 #include "standards_fixture.h"
+#include "standards/standards_race.h"
+#include "standards/standard_guards.h"
 
 class RoomStandards : public StandardsTest {
 protected:
@@ -105,6 +107,7 @@ TEST_F(RoomStandards, PropagationCasesWithoutACurrentRow) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date);
         db().exec("DELETE FROM WYDJ");
+        db().exec("DELETE FROM WYZJ_TZ");  // 新增 starts the room's item afresh
         if (c.history) {
             addStandard(household_, "01", "2023-01-01", "40", "40", 1);
             addStandard(household_, "01", c.history, "45", "45", 1);
@@ -191,4 +194,53 @@ TEST(RoomAmountKeys, SignsDotsAndLetters) {
     EXPECT_EQ(LeadingAmount("+7").toString(), "7.00");
     EXPECT_EQ(PlainNumber(Money::Yuan(20)), "20");
     EXPECT_EQ(PlainNumber(Money::FromRaw(125000)), "12.5");
+}
+
+// A new adjustment replaces the room's current row of the item; 新增 is refused while one is current.
+TEST_F(RoomStandards, NewAdjustmentRetiresTheRoomsCurrentRowAndNewIsRefusedOverOne) {
+    const qint64 old = addRoomStandard(room_, "01", "2023-01-01", "100", "100");
+    RoomSaveResult r = SaveNewRoomAdjustment(db(), room_, "01", entry("2024/02/01", "120", "120"), false);
+    EXPECT_FALSE(r.failure.has_value());
+    EXPECT_EQ(integer("SELECT Histroy FROM WYZJ_TZ WHERE TZ_ID = ?", {old}), 1);
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '01' AND Histroy = 0", {room_}), 1);
+    EXPECT_EQ(integer("SELECT Histroy FROM WYZJ_TZ WHERE TZ_ID = ?", {r.roomStandardId}), 0);
+
+    RoomSaveResult refused = SaveNewRoomAdjustment(db(), room_, "01", entry("2024/03/01", "130", "130", "新增"), true);
+    ASSERT_TRUE(refused.failure.has_value());
+    EXPECT_EQ(refused.failure->message, "该房间已有此项目的当前收费标准，不能新增，请选择其他调整说明");
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ?", {room_}), 2);
+    EXPECT_EQ(count("WYDJ"), 0);
+}
+
+// Two workstations correct the same adjustment, each from what it read: the later save is refused.
+TEST_F(RoomStandards, CorrectionOfAnAdjustmentChangedElsewhereIsRefused) {
+    RoomSaveResult r = SaveNewRoomAdjustment(db(), room_, "01", entry("2024/02/01", "120", "120"), false);
+    const QString ours = ListRoomAdjustments(db(), room_, "01")[0].version;
+    auto other = openSecond();
+    const QString theirs = ListRoomAdjustments(*other, room_, "01")[0].version;
+    EXPECT_EQ(ours, theirs);
+    CorrectRoomAdjustment(*other, r.roomStandardId, entry("2024/02/01", "125", "120"), theirs);
+    EXPECT_THROW(CorrectRoomAdjustment(db(), r.roomStandardId, entry("2024/02/09", "120", "120"), ours), ConcurrencyError);
+    EXPECT_EQ(text("SELECT TZ_TZRQ FROM WYZJ_TZ WHERE TZ_ID = ?", {r.roomStandardId}), "2024-02-01");
+    EXPECT_EQ(money("SELECT TZ_JE FROM WYZJ_TZ WHERE TZ_ID = ?", {r.roomStandardId}).toString(), "125.00");
+    // Read again, the correction goes through.
+    CorrectRoomAdjustment(db(), r.roomStandardId, entry("2024/02/09", "125", "120"),
+                          ListRoomAdjustments(db(), room_, "01")[0].version);
+    EXPECT_EQ(text("SELECT TZ_TZRQ FROM WYZJ_TZ WHERE TZ_ID = ?", {r.roomStandardId}), "2024-02-09");
+}
+
+// Eight workstations adjust one room at once: one current room row and one current household row.
+TEST_F(RoomStandards, AdjustmentsAtOnceLeaveOneCurrentRow) {
+    addRoomStandard(room_, "01", "2023-01-01", "100", "100");
+    addStandard(household_, "01", "2023-01-01", "100", "100", 0);
+    QStringList errors = RaceOnConnections(db().spec(), 8, [&](Db& own, int i) {
+        RoomSaveResult r = SaveNewRoomAdjustment(own, room_, "01", entry("2024/02/01", QString::number(110 + i),
+                                                                           QString::number(110 + i)), true);
+        if (r.failure) throw std::runtime_error(r.failure->message.toStdString());
+    });
+    for (const QString& e : errors) EXPECT_TRUE(e.isEmpty()) << e.toStdString();
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '01' AND Histroy = 0", {room_}), 1);
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '01'", {room_}), 9);
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND Histroy = 0", {household_}), 1);
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01'", {household_}), 9);
 }

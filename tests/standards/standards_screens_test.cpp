@@ -340,6 +340,8 @@ TEST_F(StandardsTest, DemoStandardsFollowTheDemoHouseholds) {
     db().exec("DELETE FROM SETUPSFXM");
     const qint64 second = addHousehold(addRoom(building_, "102", 100));
     addHousehold(addRoom(building_, "103"), "迁出");
+    // A room standard written without an actual amount (as the property demo writes them).
+    db().exec("INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_TZRQ, TZ_JE, Histroy) VALUES (?, '06', '2024-01-01', 25, 0)", {room_});
     QFile f(":/schema/demo_standards.sql");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     db().execScript(QString::fromUtf8(f.readAll()));
@@ -349,4 +351,6 @@ TEST_F(StandardsTest, DemoStandardsFollowTheDemoHouseholds) {
     EXPECT_EQ(AmountInForce(db(), second, "01", "202401").toString(), "150.00");
     EXPECT_EQ(AmountInForce(db(), second, "01", "202312").toString(), "120.00");
     EXPECT_EQ(ListSheetRows(db(), household_, false).size(), 2);
+    EXPECT_EQ(count("WYDJ WHERE JE IS NULL"), 0);
+    EXPECT_EQ(money("SELECT JE FROM WYDJ WHERE ZH_ID = ? AND DH = '06'", {household_}).toString(), "25.00");
 }

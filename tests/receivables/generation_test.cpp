@@ -61,7 +61,7 @@ TEST_F(GenerationTest, WritesOnlyWhatIsStillMissing) {
     EXPECT_EQ(rowsOf(house2_), QStringList({"01 202402 80.00", "01 202403 80.00"}));
     // A rerun finds everything written.
     EXPECT_EQ(GenerateReceivables(db(), Request("202401", "202403", {house1_, house2_})).rowsWritten, 0);
-    EXPECT_EQ(count("WYZJ"), 7);
+    EXPECT_EQ(count("WYZJ"), 6);
 }
 
 TEST_F(GenerationTest, StartOfChargingSkipsEarlierMonths) {

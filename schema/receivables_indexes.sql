@@ -1,2 +1,20 @@
 -- Look-ups of the receivables by payer.
 CREATE INDEX IF NOT EXISTS ix_wyzj_zh ON WYZJ (ZH_ID);
+-- A payer's open receivables (the cashier, notices, arrears).
+CREATE INDEX IF NOT EXISTS ix_wyzj_open ON WYZJ (ZH_ID, ZL_ID) WHERE ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL;
+CREATE INDEX IF NOT EXISTS ix_wyzj_tenant ON WYZJ (ZL_ID) WHERE ZL_ID IS NOT NULL;
+CREATE INDEX IF NOT EXISTS ix_wyzj_parking_dj ON WYZJ (DJ_ID) WHERE DJ_ID IS NOT NULL;
+CREATE INDEX IF NOT EXISTS ix_wyzj_parking_cw ON WYZJ (CW_ID) WHERE CW_ID IS NOT NULL;
+-- A household's month of an item (the existence test of every generator).
+CREATE INDEX IF NOT EXISTS ix_wyzj_payer_item_month ON WYZJ (ZH_ID, ZJ_LX, ZJ_CNY);
+-- An item's month over all payers (statistics, completeness).
+CREATE INDEX IF NOT EXISTS ix_wyzj_item_month ON WYZJ (ZJ_LX, ZJ_CNY);
+-- The receivables of one receipt.
+CREATE INDEX IF NOT EXISTS ix_wyzj_receipt ON WYZJ (票据入库单编号, 发票号码) WHERE 发票号码 IS NOT NULL;
+-- The receivables of one payment notice.
+CREATE INDEX IF NOT EXISTS ix_wyzj_notice ON WYZJ (HBDJHM) WHERE HBDJHM IS NOT NULL;
+-- The monthly generation writes GYD and nothing else does: one generated row per
+-- household, item and month, also when two workstations generate at once.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_wyzj_generated ON WYZJ (ZH_ID, ZJ_LX, ZJ_CNY) WHERE GYD IS NOT NULL;
+-- A household's notices by month.
+CREATE INDEX IF NOT EXISTS ix_hbdd_household ON HBDD (ZH_ID, ZJ_CNY);

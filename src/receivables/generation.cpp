@@ -1,0 +1,153 @@
+#include "receivables/generation.h"
+#include "common/capitals.h"
+#include "common/clock.h"
+#include "common/db.h"
+#include "common/money.h"
+#include "common/year_month.h"
+#include "receivables/ledger.h"
+#include <QSqlError>
+#include <algorithm>
+#include <QSqlQuery>
+
+namespace {
+QVariantList GenerationValues(const QStringList& list) {
+    QVariantList out;
+    for (const QString& s : list) out << s;
+    return out;
+}
+
+// Fills a private temp table from a list, one prepared statement for all rows.
+void GenerationFillKeys(Db& db, const QList<qint64>& keys) {
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_payer"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_payer (seq INTEGER, id INTEGER)"));
+    QSqlQuery q(db.raw());
+    if (!q.prepare(QStringLiteral("INSERT INTO recv_gen_payer (seq, id) VALUES (?, ?)")))
+        throw DbError(-2147217900, q.lastError().text());
+    for (int i = 0; i < keys.size(); ++i) {
+        q.bindValue(0, i);
+        q.bindValue(1, keys[i]);
+        if (!q.exec()) throw DbError(-2147217900, q.lastError().text());
+    }
+}
+
+void GenerationFillMonths(Db& db, const QStringList& months) {
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_month (ym TEXT)"));
+    for (const QString& m : months) db.exec(QStringLiteral("INSERT INTO recv_gen_month (ym) VALUES (?)"), {m});
+}
+
+// The current standards of the chosen payers, one per household and item: the
+// first payer of the list, then the latest start date, then the newest row.
+void GenerationFillStandards(Db& db, const GenerationRequest& r) {
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_std"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_std (seq INTEGER, ZH_ID INTEGER, ZL_ID INTEGER, DH TEXT, "
+                           "JE NUMERIC(19,4), DX TEXT, FWXZ_DH TEXT, GYD TEXT, start_month TEXT)"));
+    const QString startMonth = QStringLiteral(
+        "CASE WHEN y.开始收费日期 IS NULL OR y.开始收费日期 = '' THEN NULL "
+        "ELSE substr(y.开始收费日期, 1, 4) || substr(y.开始收费日期, 6, 2) END");
+    QString payerJoin, payerKey, standardOwner;
+    if (r.tenants) {
+        payerJoin = QStringLiteral(" JOIN 租赁户表 z ON z.租赁ID = p.id JOIN 业主表 y ON y.ZH_ID = z.ZH_ID");
+        payerKey = QStringLiteral("z.租赁ID");
+        standardOwner = QStringLiteral(" AND d.ZL_ID = z.租赁ID AND (z.退租日期 IS NULL OR z.退租日期 = '')");
+    } else {
+        payerJoin = QStringLiteral(" JOIN 业主表 y ON y.ZH_ID = p.id");
+        payerKey = QStringLiteral("CAST(NULL AS INTEGER)");
+        standardOwner = QStringLiteral(" AND d.ZL_ID IS NULL");
+    }
+    QString sql = QStringLiteral(
+        "INSERT INTO recv_gen_std (seq, ZH_ID, ZL_ID, DH, JE, FWXZ_DH, GYD, start_month) "
+        "SELECT seq, ZH_ID, ZL_ID, DH, JE, FWXZ_DH, GYD, start_month FROM ("
+        " SELECT p.seq, y.ZH_ID, %1 AS ZL_ID, d.DH, d.JE, s.房屋性质 AS FWXZ_DH, l.管理处 AS GYD, %2 AS start_month,"
+        "  ROW_NUMBER() OVER (PARTITION BY y.ZH_ID, d.DH ORDER BY p.seq, d.StDate DESC NULLS LAST, d.ID DESC) AS rn"
+        " FROM recv_gen_payer p%3"
+        " JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID JOIN WYDJ d ON d.ZH_ID = y.ZH_ID"
+        " WHERE (d.Histroy = 0 OR d.Histroy IS NULL) AND y.说明 = '新进户' AND d.JE <> 0%4"
+        "  AND l.管理处 = ? AND s.房屋性质 IN (%5) AND d.DH IN (%6)"
+        ") t WHERE rn = 1")
+                      .arg(payerKey, startMonth, payerJoin, standardOwner, InPlaces(int(r.natureCodes.size())),
+                           InPlaces(int(r.itemCodes.size())));
+    QVariantList params{r.officeCode};
+    params += GenerationValues(r.natureCodes);
+    params += GenerationValues(r.itemCodes);
+    db.exec(sql, params);
+
+    // The amount in capitals, once per distinct amount.
+    QList<Money> amounts;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT JE FROM recv_gen_std"));
+    while (q.next()) amounts << Money::FromVariant(q.value(0));
+    for (Money m : amounts)
+        db.exec(QStringLiteral("UPDATE recv_gen_std SET DX = ? WHERE JE = ?"),
+                {AmountInChineseCapitals(m.toString(2)), QVariant::fromValue(m)});
+}
+}
+
+QString InPlaces(int n) {
+    QStringList p;
+    for (int i = 0; i < std::max(n, 1); ++i) p << QStringLiteral("?");
+    return p.join(QStringLiteral(", "));
+}
+
+QStringList MonthRange(const QString& from, const QString& to) {
+    QStringList out;
+    if (!YearMonth::IsValid(from) || !YearMonth::IsValid(to) || from > to) return out;
+    for (QString m = from; m <= to; m = YearMonth::Next(m)) out << m;
+    return out;
+}
+
+GenerationRefusal CheckGeneration(Db& db, const GenerationRequest& r) {
+    if (!YearMonth::IsValid(r.fromMonth) || !YearMonth::IsValid(r.toMonth) || r.fromMonth > r.toMonth)
+        return GenerationRefusal::InvalidMonths;
+    // A period closed up to any month of the range is closed up to its first month.
+    if (OfficeMonthLock(db, r.officeCode, r.fromMonth)) return GenerationRefusal::ClosedPeriod;
+    if (r.itemCodes.isEmpty()) return GenerationRefusal::NoItems;
+    if (r.natureCodes.isEmpty()) return GenerationRefusal::NoNatures;
+    if (r.payers.isEmpty()) return GenerationRefusal::NoPayers;
+    return GenerationRefusal::None;
+}
+
+GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
+    GenerationResult result;
+    result.refusal = CheckGeneration(db, r);
+    if (result.refusal != GenerationRefusal::None) return result;
+
+    const QDate today = r.today.isValid() ? r.today : Today();
+    const QString currentMonth = YearMonth::FromDate(today);
+    const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString stamp = NowText();
+    const int chunk = std::max(r.chunkPayers, 1);
+
+    Transaction t(db);
+    // Taken again inside the transaction: a period closed meanwhile refuses the run.
+    if (OfficeMonthLock(db, r.officeCode, r.fromMonth)) {
+        result.refusal = GenerationRefusal::ClosedPeriod;
+        return result;
+    }
+    GenerationFillKeys(db, r.payers);
+    GenerationFillMonths(db, MonthRange(r.fromMonth, r.toMonth));
+    GenerationFillStandards(db, r);
+
+    const QString insert = QStringLiteral(
+        "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) "
+        "SELECT st.ZH_ID, st.ZL_ID, st.DH, m.ym, st.JE, st.DX, st.FWXZ_DH, st.GYD, "
+        " CASE WHEN m.ym < CAST(? AS TEXT) THEN CAST(? AS TEXT) ELSE NULL END, CAST(? AS TEXT), CAST(? AS TEXT) "
+        "FROM recv_gen_std st CROSS JOIN recv_gen_month m "
+        "WHERE st.seq >= ? AND st.seq < ? AND (st.start_month IS NULL OR st.start_month <= m.ym) "
+        " AND NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = st.ZH_ID AND w.ZJ_LX = st.DH AND w.ZJ_CNY = m.ym) "
+        "ORDER BY st.seq, st.DH, m.ym "
+        "ON CONFLICT DO NOTHING");
+    GenerationProgress progress;
+    progress.payersTotal = int(r.payers.size());
+    for (int first = 0; first < r.payers.size(); first += chunk) {
+        db.exec(insert, {currentMonth, todayText, r.userCode, stamp, first, first + chunk});
+        result.rowsWritten += db.lastAffected();
+        progress.payersDone = std::min(first + chunk, int(r.payers.size()));
+        progress.rowsWritten = result.rowsWritten;
+        if (r.progress) r.progress(progress);
+    }
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_std"));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_payer"));
+    t.commit();
+    return result;
+}

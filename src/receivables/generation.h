@@ -1,0 +1,58 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Db;
+
+// Monthly generation of receivables: one open WYZJ row per payer, charge item and
+// month of a range, its amount the payer's current actual standard (WYDJ.JE).
+// A month that already holds a row of the household for the item is left as it is,
+// so a rerun writes only what is still missing. The whole run is one transaction;
+// a partial unique index on the generated rows keeps two workstations that run the
+// same months at once from writing a month twice.
+
+struct GenerationProgress {
+    int payersDone = 0;
+    int payersTotal = 0;
+    int rowsWritten = 0;
+};
+
+struct GenerationRequest {
+    QString officeCode;             // the office whose buildings hold the payers
+    QString fromMonth, toMonth;     // "YYYYMM", both included
+    QStringList itemCodes;          // SETUPSFXM.DH
+    QStringList natureCodes;        // FWXZK.FWXZ_DH of the rooms
+    QList<qint64> payers;           // 业主表.ZH_ID, or 租赁户表.租赁ID in tenant mode
+    bool tenants = false;
+    QString userCode;               // written into 收款人ID
+    QDate today;                    // invalid: the clock's today
+    int chunkPayers = 500;          // payers per statement between progress reports
+    // Called after each chunk (inside the transaction); the screen repaints here.
+    std::function<void(const GenerationProgress&)> progress;
+};
+
+enum class GenerationRefusal { None, InvalidMonths, ClosedPeriod, NoItems, NoNatures, NoPayers };
+
+struct GenerationResult {
+    GenerationRefusal refusal = GenerationRefusal::None;
+    int rowsWritten = 0;
+};
+
+// The checks of a run, in the order the screen reports them: the months (both valid,
+// the first not after the last), a closed period of the office for any month of the
+// range, then the items, the natures and the payers.
+GenerationRefusal CheckGeneration(Db& db, const GenerationRequest& request);
+
+// Checks, then writes the missing receivables in one transaction. Throws DbError
+// (nothing written) when the database fails.
+GenerationResult GenerateReceivables(Db& db, const GenerationRequest& request);
+
+// The months from `from` to `to`, both included; empty when either is invalid or
+// `from` lies after `to`.
+QStringList MonthRange(const QString& from, const QString& to);
+
+// "?, ?, ?" for an IN list of n values (at least one place).
+QString InPlaces(int n);

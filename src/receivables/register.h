@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of the receivables area with the screen registry.
+void RegisterReceivablesScreens();

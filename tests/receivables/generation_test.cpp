@@ -1,0 +1,195 @@
+#include "common/capitals.h"
+#include "generation_fixture.h"
+#include "receivables/generation.h"
+#include <QSqlQuery>
+#include <latch>
+#include <thread>
+
+namespace {
+GenerationRequest Request(const QString& from, const QString& to, const QList<qint64>& payers,
+                          const QStringList& items = {"01", "02"}, const QStringList& natures = {"01", "02"}) {
+    GenerationRequest r;
+    r.officeCode = "01";
+    r.fromMonth = from;
+    r.toMonth = to;
+    r.itemCodes = items;
+    r.natureCodes = natures;
+    r.payers = payers;
+    r.userCode = "1001";
+    return r;
+}
+}
+
+TEST(GenerationMonths, RangeCrossesTheYearEnd) {
+    EXPECT_EQ(MonthRange("202311", "202402"), QStringList({"202311", "202312", "202401", "202402"}));
+    EXPECT_EQ(MonthRange("202403", "202403"), QStringList({"202403"}));
+    EXPECT_TRUE(MonthRange("202402", "202401").isEmpty());
+}
+
+TEST_F(GenerationTest, WritesEachMonthOfTheRangeWithTheCurrentStandard) {
+    addStandard(house1_, "01", "120.5");
+    addStandard(house1_, "02", "-12.5");
+    GenerationResult r = GenerateReceivables(db(), Request("202311", "202402", {house1_}));
+    EXPECT_EQ(r.refusal, GenerationRefusal::None);
+    EXPECT_EQ(r.rowsWritten, 8);
+    EXPECT_EQ(rowsOf(house1_), QStringList({"01 202311 120.50", "01 202312 120.50", "01 202401 120.50", "01 202402 120.50",
+                                            "02 202311 -12.50", "02 202312 -12.50", "02 202401 -12.50", "02 202402 -12.50"}));
+    QSqlQuery q = db().exec("SELECT ZJ_CNY, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate, ZJ_HM, HBDJHM, ZJ_SKRQ "
+                            "FROM WYZJ WHERE ZJ_LX = '01' ORDER BY ZJ_CNY");
+    QStringList late;
+    while (q.next()) {
+        EXPECT_EQ(q.value(1).toString(), AmountInChineseCapitals("120.50"));
+        EXPECT_EQ(q.value(2).toString(), "01");
+        EXPECT_EQ(q.value(3).toString(), "01");
+        EXPECT_EQ(q.value(5).toString(), "1001");
+        EXPECT_EQ(q.value(6).toString(), "2024-01-15 09:30:00");
+        EXPECT_TRUE(q.value(7).isNull() && q.value(8).isNull() && q.value(9).isNull());
+        late << q.value(4).toString();
+    }
+    // Months before the current one are marked as entered late.
+    EXPECT_EQ(late, QStringList({"2024-01-15", "2024-01-15", "", ""}));
+    EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZJ_LX = '02' AND ZJ_CNY = '202401'"), AmountInChineseCapitals("-12.50"));
+}
+
+TEST_F(GenerationTest, WritesOnlyWhatIsStillMissing) {
+    addStandard(house1_, "01", "100");
+    addStandard(house2_, "01", "80");
+    addReceivable(house1_, "01", "202402", "55");   // a row of another kind, e.g. a split
+    addReceivable(house2_, "01", "202401", "30", 7); // a sub-tenant's row of the household
+    EXPECT_EQ(GenerateReceivables(db(), Request("202401", "202403", {house1_, house2_})).rowsWritten, 4);
+    EXPECT_EQ(rowsOf(house1_), QStringList({"01 202401 100.00", "01 202402 55.00", "01 202403 100.00"}));
+    EXPECT_EQ(rowsOf(house2_), QStringList({"01 202402 80.00", "01 202403 80.00"}));
+    // A rerun finds everything written.
+    EXPECT_EQ(GenerateReceivables(db(), Request("202401", "202403", {house1_, house2_})).rowsWritten, 0);
+    EXPECT_EQ(count("WYZJ"), 6);
+}
+
+TEST_F(GenerationTest, StartOfChargingSkipsEarlierMonths) {
+    qint64 late = addHousehold(addRoom(building_, "103"), "赵六", QString("2024-05-10"));
+    addStandard(late, "01", "50");
+    addStandard(house1_, "01", "60");
+    GenerationRequest r = Request("202401", "202406", {late, house1_});
+    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 8);
+    EXPECT_EQ(rowsOf(late), QStringList({"01 202405 50.00", "01 202406 50.00"}));
+    EXPECT_EQ(rowsOf(house1_).size(), 6);
+}
+
+TEST_F(GenerationTest, TakesOnlyCurrentNonZeroStandardsOfChosenItemsAndNatures) {
+    qint64 gone = addHousehold(room2_, "已搬走", {}, "已退户");
+    addStandard(gone, "01", "70");
+    addStandard(house1_, "01", "0");                  // zero standard
+    addStandard(house1_, "02", "40", 1);              // history row
+    addStandard(house1_, "02", "45", QVariant());     // current row with Histroy empty
+    addStandard(house2_, "05", "300");                // item not chosen
+    addStandard(shopHouse_, "01", "500");             // nature not chosen
+    addStandard(house2_, "01", "90", 0, 21);          // a sub-tenant's standard: not the owner's
+    GenerationRequest r = Request("202401", "202401", {gone, house1_, house2_, shopHouse_}, {"01", "02"}, {"01"});
+    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 1);
+    EXPECT_EQ(rowsOf(house1_), QStringList({"02 202401 45.00"}));
+    EXPECT_EQ(count("WYZJ"), 1);
+}
+
+TEST_F(GenerationTest, TwoCurrentStandardsOfOneItemWriteTheLatestOnce) {
+    addStandard(house1_, "01", "100", 0, {}, "2023-01-01");
+    addStandard(house1_, "01", "110", 0, {}, "2023-07-01");
+    EXPECT_EQ(GenerateReceivables(db(), Request("202401", "202402", {house1_})).rowsWritten, 2);
+    EXPECT_EQ(rowsOf(house1_), QStringList({"01 202401 110.00", "01 202402 110.00"}));
+}
+
+TEST_F(GenerationTest, TenantModeChargesRunningSubTenantsOnTheirOwnKeys) {
+    addTenant(house1_, 31, "甲公司");
+    addTenant(house2_, 32, "乙公司", QString("2023-12-31"));
+    addStandard(house1_, "01", "200", 0, 31);
+    addStandard(house1_, "01", "100");   // the owner's own standard is not taken
+    addStandard(house2_, "01", "300", 0, 32);
+    addReceivable(house1_, "01", "202402", "100");  // the household already has February
+    GenerationRequest r = Request("202401", "202403", {31, 32});
+    r.tenants = true;
+    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 2);
+    EXPECT_EQ(rowsOf(house1_, 31), QStringList({"01 202401 200.00", "01 202403 200.00"}));
+    EXPECT_EQ(count("WYZJ WHERE ZL_ID = 32"), 0);
+    EXPECT_EQ(count("WYZJ WHERE ZL_ID IS NULL"), 1);
+}
+
+TEST_F(GenerationTest, RefusesBadMonthsMissingChoicesAndClosedPeriods) {
+    addStandard(house1_, "01", "100");
+    struct Case {
+        const char* from;
+        const char* to;
+        GenerationRefusal refusal;
+    } cases[] = {{"20241", "202402", GenerationRefusal::InvalidMonths},
+                 {"202401", "2024021", GenerationRefusal::InvalidMonths},
+                 {"202413", "202413", GenerationRefusal::InvalidMonths},
+                 {"2024a1", "202402", GenerationRefusal::InvalidMonths},
+                 {"202403", "202402", GenerationRefusal::InvalidMonths},
+                 {"202312", "202402", GenerationRefusal::ClosedPeriod},   // starts before the current month
+                 {"202401", "202402", GenerationRefusal::ClosedPeriod},
+                 {"202402", "202403", GenerationRefusal::None}};
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')");
+    for (const Case& c : cases) {
+        GenerationRequest r = Request(c.from, c.to, {house1_});
+        EXPECT_EQ(CheckGeneration(db(), r), c.refusal) << c.from << "-" << c.to;
+    }
+    EXPECT_EQ(GenerateReceivables(db(), Request("202312", "202402", {house1_})).refusal, GenerationRefusal::ClosedPeriod);
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(CheckGeneration(db(), Request("202402", "202402", {house1_}, {})), GenerationRefusal::NoItems);
+    EXPECT_EQ(CheckGeneration(db(), Request("202402", "202402", {house1_}, {"01"}, {})), GenerationRefusal::NoNatures);
+    EXPECT_EQ(CheckGeneration(db(), Request("202402", "202402", {}, {"01"}, {"01"})), GenerationRefusal::NoPayers);
+}
+
+TEST_F(GenerationTest, ReportsProgressPerChunkAndWritesNothingWhenTheRunFails) {
+    addStandard(house1_, "01", "100");
+    addStandard(house2_, "01", "80");
+    GenerationRequest r = Request("202401", "202403", {house1_, house2_});
+    r.chunkPayers = 1;
+    QList<int> seen;
+    r.progress = [&](const GenerationProgress& p) {
+        seen << p.rowsWritten;
+        if (p.payersDone == 2) throw DbError(-1, "连接中断");
+    };
+    EXPECT_THROW(GenerateReceivables(db(), r), DbError);
+    EXPECT_EQ(seen, QList<int>({3, 6}));
+    EXPECT_EQ(count("WYZJ"), 0);
+    r.progress = {};
+    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 6);
+}
+
+TEST_F(GenerationTest, TwoWorkstationsGeneratingAtOnceWriteEachMonthOnce) {
+    addStandard(house1_, "01", "100");
+    addStandard(house2_, "01", "80");
+    addStandard(house2_, "02", "20");
+    const GenerationRequest r = Request("202401", "202406", {house1_, house2_});
+    std::latch firstWritten(1), secondStarted(1);
+    int second = -1;
+    std::thread other([&] {
+        firstWritten.wait();
+        auto conn = openSecond();
+        secondStarted.count_down();
+        second = GenerateReceivables(*conn, r).rowsWritten;  // waits for the first to commit
+    });
+    int first = 0;
+    {
+        Transaction outer(db());
+        first = GenerateReceivables(db(), r).rowsWritten;
+        firstWritten.count_down();
+        secondStarted.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        outer.commit();
+    }
+    other.join();
+    EXPECT_EQ(first, 18);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(count("WYZJ"), 18);
+    EXPECT_EQ(count("(SELECT ZH_ID FROM WYZJ GROUP BY ZH_ID, ZJ_LX, ZJ_CNY HAVING COUNT(*) > 1) d"), 0);
+}
+
+TEST_F(GenerationTest, TheDatabaseRefusesASecondGeneratedRowOfAMonth) {
+    addStandard(house1_, "01", "100");
+    GenerateReceivables(db(), Request("202401", "202401", {house1_}));
+    EXPECT_THROW(db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD) VALUES (?, '01', '202401', 100, '01')",
+                           {house1_}),
+                 DbError);
+    // Rows of other kinds for the same month stay possible.
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_BZ) VALUES (?, '01', '202401', 5, '差额')", {house1_});
+    EXPECT_EQ(count("WYZJ"), 2);
+}

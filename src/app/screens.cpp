@@ -2,6 +2,7 @@
 #include "common/register.h"
 #include "households/register.h"
 #include "property/register.h"
+#include "receivables/register_checks.h"
 #include "standards/register.h"
 
 void RegisterAllScreens() {
@@ -9,4 +10,5 @@ void RegisterAllScreens() {
     RegisterPropertyScreens();
     RegisterHouseholdScreens();
     RegisterStandardsScreens();
+    RegisterReceivableCheckScreens();
 }

@@ -47,28 +47,14 @@ INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('02', '202501');
 INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2025-01-31');
 INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D02', '2025-01-31');
 
--- The amounts in capitals of the demo amounts.
-UPDATE WYZJ SET ZJ_DX = (SELECT v.column2 FROM (VALUES
-       (15, '壹拾伍圆整'),
-       (18.75, '壹拾捌圆柒角伍分'),
-       (20, '贰拾圆整'),
-       (70.32, '柒拾圆叁角贰分'),
-       (91.68, '玖拾壹圆陆角捌分'),
-       (103.2, '壹佰零叁圆贰角'),
-       (105.5, '壹佰零伍圆伍角'),
-       (107.4, '壹佰零柒圆肆角'),
-       (110.4, '壹佰壹拾圆肆角'),
-       (110.76, '壹佰壹拾圆柒角陆分'),
-       (130.44, '壹佰叁拾圆肆角肆分'),
-       (132, '壹佰叁拾贰圆整'),
-       (144.36, '壹佰肆拾肆圆叁角陆分'),
-       (157.44, '壹佰伍拾柒圆肆角肆分'),
-       (162.72, '壹佰陆拾贰圆柒角贰分'),
-       (180, '壹佰捌拾圆整'),
-       (196.8, '壹佰玖拾陆圆捌角'),
-       (198, '壹佰玖拾捌圆整'),
-       (203.4, '贰佰零叁圆肆角'),
-       (216, '贰佰壹拾陆圆整'),
-       (250.8, '贰佰伍拾圆捌角'),
-       (376.2, '叁佰柒拾陆圆贰角')) v WHERE v.column1 = WYZJ.ZJ_JE)
-WHERE ZJ_DX IS NULL;
+-- The amounts in capitals, digit by digit, for the demo's amounts (whole fen below 10,000.00).
+UPDATE WYZJ SET ZJ_DX =
+          CASE WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 100000 % 10 <> 0 THEN substr('零壹贰叁肆伍陆柒捌玖', CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 100000 % 10 + 1, 1) || '仟' ELSE '' END
+       || CASE WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 10000 % 10 <> 0 THEN substr('零壹贰叁肆伍陆柒捌玖', CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 10000 % 10 + 1, 1) || '佰' WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) >= 100000 AND CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 1000 % 10 <> 0 THEN '零' ELSE '' END
+       || CASE WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 1000 % 10 <> 0 THEN substr('零壹贰叁肆伍陆柒捌玖', CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 1000 % 10 + 1, 1) || '拾' WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) >= 10000 AND CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 100 % 10 <> 0 THEN '零' ELSE '' END
+       || CASE WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 100 % 10 <> 0 THEN substr('零壹贰叁肆伍陆柒捌玖', CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 100 % 10 + 1, 1) ELSE '' END
+       || CASE WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) >= 100 THEN '圆' ELSE '' END
+       || CASE WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 10 % 10 <> 0 THEN substr('零壹贰叁肆伍陆柒捌玖', CAST(ROUND(ZJ_JE * 100) AS INTEGER) / 10 % 10 + 1, 1) || '角' WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) >= 100 AND CAST(ROUND(ZJ_JE * 100) AS INTEGER) % 10 <> 0 THEN '零' ELSE '' END
+       || CASE WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) % 10 <> 0 THEN substr('零壹贰叁肆伍陆柒捌玖', CAST(ROUND(ZJ_JE * 100) AS INTEGER) % 10 + 1, 1) || '分' ELSE '' END
+       || CASE WHEN CAST(ROUND(ZJ_JE * 100) AS INTEGER) >= 100 AND CAST(ROUND(ZJ_JE * 100) AS INTEGER) % 100 = 0 THEN '整' ELSE '' END
+WHERE ZJ_DX IS NULL AND ZJ_JE > 0 AND ZJ_JE < 10000 AND ABS(ZJ_JE * 100 - ROUND(ZJ_JE * 100)) < 0.001;

@@ -1,7 +1,9 @@
 #include "receivables/register.h"
 #include "common/screens.h"
 #include "receivables/receivable_form.h"
+#include "receivables/register_checks.h"
 
 void RegisterReceivablesScreens() {
     RegisterScreen(kReceivableForm, ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* { return new Frm应收款处理; });
+    RegisterReceivableCheckScreens();
 }

@@ -1,0 +1,28 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Db;
+
+// A large estate for benchmarks, written into a database that holds the schema and
+// nothing else: offices, buildings of 100 rooms each, one current household per room up
+// to the asked number, one current standard per household and charge item (and a
+// history row of the first item), all set-based.
+struct EstateSize {
+    int offices = 4;
+    int households = 20000;
+    int items = 6;  // daily items "01" .. "06" (at most 9)
+};
+
+struct GeneratedEstate {
+    QStringList officeCodes;  // "B1" ..
+    QStringList itemCodes;    // "01" ..
+    QStringList natureCodes;  // the house natures of the rooms
+    int households = 0;
+};
+
+GeneratedEstate GenerateEstate(Db& db, const EstateSize& size);
+
+// The current households of an office, in key order.
+QList<qint64> EstateHouseholds(Db& db, const QString& officeCode);

@@ -1,0 +1,281 @@
+// Monthly receivable generation for a large estate (by default 20,000 households x 6
+// items x 12 months) beside a bare bulk insert of the same rows into WYZJ, on SQLite
+// and, when TENVARA_TEST_PG names a server ("host:port:user"), on PostgreSQL in a scratch
+// database. Ends with one line per database: "ratio <sqlite|pg> <generation / insert>".
+//
+//   bench_receivable_generation [--households N]
+#include "common/capitals.h"
+#include "common/db.h"
+#include "common/money.h"
+#include "common/schema.h"
+#include "common/session.h"
+#include "common/year_month.h"
+#include "estate_generator.h"
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+constexpr int kBenchMonths = 12;
+const QString kBenchFirstMonth = QStringLiteral("202401");
+const QString kBenchUser = QStringLiteral("1001");
+
+// What the generation screen hands to the generation: one office, a month range,
+// items, natures and payers (owner mode).
+struct BenchGeneration {
+    QString officeCode;
+    QString firstMonth, lastMonth;
+    QStringList itemCodes, natureCodes;
+    QList<qint64> payers;
+};
+
+QString BenchMarks(int n) {
+    QStringList m;
+    for (int i = 0; i < n; ++i) m << QStringLiteral("?");
+    return m.join(u',');
+}
+
+QVariantList BenchValues(const QStringList& list) {
+    QVariantList v;
+    for (const QString& s : list) v << s;
+    return v;
+}
+
+// The adapter of the benchmark: at merge, its body becomes the call of the program's
+// generation, GenerateMonthlyReceivables(db, GenerationRequest{...}) of
+// "receivables/generation.h", with the fields of `g`. Until then it writes what the
+// monthly generation writes, set-based: the payers go into a work table, the capitals of
+// the distinct amounts into another, and one INSERT ... SELECT per run adds every
+// missing (payer, item, month) at the payer's current standard.
+int BenchGenerate(Db& db, const BenchGeneration& g) {
+    Transaction t(db);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_payers"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE bench_payers (ZH_ID INTEGER PRIMARY KEY)"));
+    for (qsizetype i = 0; i < g.payers.size(); i += 500) {
+        QVariantList v;
+        QStringList rows;
+        for (qsizetype j = i; j < std::min(g.payers.size(), i + 500); ++j) {
+            v << g.payers[j];
+            rows << QStringLiteral("(?)");
+        }
+        db.exec(QStringLiteral("INSERT INTO bench_payers (ZH_ID) VALUES ") + rows.join(u','), v);
+    }
+    QStringList months;
+    for (QString m = g.firstMonth; m <= g.lastMonth; m = YearMonth::Next(m)) months << m;
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_months"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE bench_months (m TEXT PRIMARY KEY, late TEXT)"));
+    const QString current = YearMonth::Current(), today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const QString& m : months)
+        db.exec(QStringLiteral("INSERT INTO bench_months (m, late) VALUES (?, ?)"),
+                {m, m < current ? QVariant(today) : QVariant(QMetaType::fromType<QString>())});
+
+    const QString joins = QStringLiteral(
+        "INNER JOIN 业主表 Y ON Y.ZH_ID = P.ZH_ID INNER JOIN 室表 S ON S.S_ID = Y.S_ID "
+        "INNER JOIN 楼表 L ON L.L_ID = S.L_ID INNER JOIN WYDJ W ON W.ZH_ID = Y.ZH_ID ");
+    const QString conditions =
+        QStringLiteral("WHERE (W.Histroy = 0 OR W.Histroy IS NULL) AND Y.说明 = '新进户' AND W.JE <> 0 AND W.ZL_ID IS NULL "
+                       "AND S.房屋性质 IN (%1) AND W.DH IN (%2) AND L.管理处 = ? ")
+            .arg(BenchMarks(int(g.natureCodes.size())), BenchMarks(int(g.itemCodes.size())));
+    const QVariantList params = BenchValues(g.natureCodes) + BenchValues(g.itemCodes) + QVariantList{g.officeCode};
+
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_capitals"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE bench_capitals (JE NUMERIC(19,4) PRIMARY KEY, DX TEXT)"));
+    QSqlQuery amounts = db.exec(QStringLiteral("SELECT DISTINCT W.JE FROM bench_payers P ") + joins + conditions, params);
+    QList<Money> distinct;
+    while (amounts.next()) distinct << Money::FromVariant(amounts.value(0));
+    for (qsizetype i = 0; i < distinct.size(); i += 400) {
+        QVariantList v;
+        QStringList rows;
+        for (qsizetype j = i; j < std::min(distinct.size(), i + 400); ++j) {
+            v << QVariant::fromValue(distinct[j]) << AmountInChineseCapitals(distinct[j].toString(4));
+            rows << QStringLiteral("(?, ?)");
+        }
+        db.exec(QStringLiteral("INSERT INTO bench_capitals (JE, DX) VALUES ") + rows.join(u','), v);
+    }
+
+    db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) "
+                           "SELECT Y.ZH_ID, W.DH, M.m, W.JE, C.DX, S.房屋性质, L.管理处, M.late, ?, ? "
+                           "FROM bench_months M CROSS JOIN bench_payers P ")
+                + joins + QStringLiteral("LEFT JOIN bench_capitals C ON C.JE = W.JE ") + conditions
+                + QStringLiteral("AND NOT EXISTS (SELECT 1 FROM WYZJ Z WHERE Z.ZH_ID = Y.ZH_ID AND Z.ZJ_LX = W.DH AND Z.ZJ_CNY = M.m) "
+                                 "AND (Y.开始收费日期 IS NULL OR Y.开始收费日期 = '' "
+                                 "OR substr(Y.开始收费日期, 1, 4) || substr(Y.开始收费日期, 6, 2) <= M.m)"),
+            QVariantList{kBenchUser, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))} + params);
+    const int written = db.lastAffected();
+    t.commit();
+    return written;
+}
+
+// One row of the bare insert.
+struct BenchRow {
+    qint64 household;
+    QString item, month, nature, office;
+    Money amount;
+    QString capitals;
+};
+
+QList<BenchRow> BenchRows(Db& db, const QStringList& months) {
+    QList<BenchRow> out;
+    QHash<qint64, QString> capitals;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Y.ZH_ID, W.DH, W.JE, S.房屋性质, L.管理处 FROM 业主表 Y "
+                                         "INNER JOIN 室表 S ON S.S_ID = Y.S_ID INNER JOIN 楼表 L ON L.L_ID = S.L_ID "
+                                         "INNER JOIN WYDJ W ON W.ZH_ID = Y.ZH_ID WHERE W.Histroy = 0 ORDER BY Y.ZH_ID, W.DH"));
+    while (q.next()) {
+        const Money amount = Money::FromVariant(q.value(2));
+        auto c = capitals.find(amount.raw());
+        if (c == capitals.end()) c = capitals.insert(amount.raw(), AmountInChineseCapitals(amount.toString(4)));
+        for (const QString& m : months)
+            out << BenchRow{q.value(0).toLongLong(), q.value(1).toString(), m, q.value(3).toString(), q.value(4).toString(),
+                            amount, *c};
+    }
+    return out;
+}
+
+// The baseline: the same rows written by multi-row INSERTs of one prepared statement.
+void BenchBareInsert(Db& db, const QList<BenchRow>& rows) {
+    constexpr int kPerStatement = 200;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString current = YearMonth::Current(), today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    auto statement = [&](int n) {
+        QStringList values;
+        for (int i = 0; i < n; ++i) values << one;
+        return QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) VALUES ")
+               + values.join(u',');
+    };
+    Transaction t(db);
+    QSqlQuery full(db.raw());
+    full.prepare(statement(kPerStatement));
+    for (qsizetype i = 0; i < rows.size(); i += kPerStatement) {
+        const int n = int(std::min<qsizetype>(kPerStatement, rows.size() - i));
+        QSqlQuery partial(db.raw());
+        QSqlQuery* q = &full;
+        if (n < kPerStatement) {
+            partial.prepare(statement(n));
+            q = &partial;
+        }
+        int k = 0;
+        const bool pg = db.dialect().isPostgres();
+        for (qsizetype j = i; j < i + n; ++j) {
+            const BenchRow& r = rows[j];
+            q->bindValue(k++, r.household);
+            q->bindValue(k++, r.item);
+            q->bindValue(k++, r.month);
+            q->bindValue(k++, pg ? QVariant(r.amount.toString(4)) : QVariant(r.amount.toDouble()));
+            q->bindValue(k++, r.capitals);
+            q->bindValue(k++, r.nature);
+            q->bindValue(k++, r.office);
+            q->bindValue(k++, r.month < current ? QVariant(today) : QVariant(QMetaType::fromType<QString>()));
+            q->bindValue(k++, kBenchUser);
+            q->bindValue(k++, stamp);
+        }
+        if (!q->exec()) throw DbError(-1, q->lastError().text());
+    }
+    t.commit();
+}
+
+struct BenchOutcome {
+    double insertSeconds = 0, generationSeconds = 0;
+    int rows = 0, generated = 0;
+};
+
+BenchOutcome RunBench(Db& db, int households) {
+    EnsureSchema(db);
+    QElapsedTimer clock;
+    clock.start();
+    const GeneratedEstate estate = GenerateEstate(db, {4, households, 6});
+    std::printf("  estate of %d households written in %.2f s\n", households, clock.elapsed() / 1000.0);
+    QStringList months;
+    QString m = kBenchFirstMonth;
+    for (int i = 0; i < kBenchMonths; ++i, m = YearMonth::Next(m)) months << m;
+    const QList<BenchRow> rows = BenchRows(db, months);
+    BenchOutcome o;
+    o.rows = int(rows.size());
+
+    clock.restart();
+    BenchBareInsert(db, rows);
+    o.insertSeconds = clock.elapsed() / 1000.0;
+    const QString insertedSum = db.scalar(QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ")).toString();
+    db.exec(QStringLiteral("DELETE FROM WYZJ"));
+
+    clock.restart();
+    for (const QString& office : estate.officeCodes) {
+        BenchGeneration g{office, months.first(), months.last(), estate.itemCodes, estate.natureCodes,
+                          EstateHouseholds(db, office)};
+        o.generated += BenchGenerate(db, g);
+    }
+    o.generationSeconds = clock.elapsed() / 1000.0;
+    const QString generatedSum = db.scalar(QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ")).toString();
+    std::printf("  bare insert: %d rows in %.2f s; generation: %d rows in %.2f s\n", o.rows, o.insertSeconds,
+                o.generated, o.generationSeconds);
+    if (o.generated != o.rows || Money::Parse(insertedSum) != Money::Parse(generatedSum))
+        std::printf("  WARNING: the generation wrote other rows than the bare insert (sums %s and %s)\n",
+                    qPrintable(insertedSum), qPrintable(generatedSum));
+    return o;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int households = 20000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i)
+        if (args[i] == QLatin1String("--households") && i + 1 < args.size()) households = args[++i].toInt();
+    if (households <= 0) {
+        std::fprintf(stderr, "usage: %s [--households N]\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir folder;
+    qputenv("TENVARA_HOME", folder.path().toUtf8());
+    gUserCode = kBenchUser;
+    QStringList lines;
+    try {
+        std::printf("sqlite:\n");
+        ConnectionSpec spec;
+        spec.database = folder.filePath(QStringLiteral("bench.db"));
+        BenchOutcome s;
+        {
+            std::unique_ptr<Db> db = Db::Open(spec);
+            s = RunBench(*db, households);
+        }
+        lines << QStringLiteral("ratio sqlite %1").arg(s.generationSeconds / s.insertSeconds, 0, 'f', 2);
+
+        const QStringList pg = qEnvironmentVariable("TENVARA_TEST_PG").split(u':');
+        if (pg.size() >= 2) {
+            std::printf("pg:\n");
+            ConnectionSpec admin;
+            admin.backend = ConnectionSpec::Backend::Postgres;
+            admin.host = pg[0];
+            admin.port = pg[1].toInt();
+            admin.user = pg.size() > 2 ? pg[2] : QStringLiteral("postgres");
+            admin.database = QStringLiteral("postgres");
+            const QString scratch = QStringLiteral("tv_bench_%1").arg(QCoreApplication::applicationPid());
+            std::unique_ptr<Db> server = Db::Open(admin, QStringLiteral("bench_admin"));
+            server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
+            server->exec(QStringLiteral("CREATE DATABASE %1").arg(scratch));
+            BenchOutcome p;
+            try {
+                ConnectionSpec spec2 = admin;
+                spec2.database = scratch;
+                std::unique_ptr<Db> db = Db::Open(spec2);
+                p = RunBench(*db, households);
+            } catch (...) {
+                server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scratch));
+                throw;
+            }
+            server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scratch));
+            lines << QStringLiteral("ratio pg %1").arg(p.generationSeconds / p.insertSeconds, 0, 'f', 2);
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    for (const QString& l : lines) std::printf("%s\n", qPrintable(l));
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "common/money.h"
+#include "receivables/completeness.h"
+#include <QList>
+#include <QString>
+#include <functional>
+
+class Db;
+
+// The amount in capitals written with every receivable amount: the capitals of the
+// exact stored amount, a negative amount with its sign.
+QString ReceivableAmountCapitals(Money amount);
+
+// Locks the households' rows until the end of the transaction, in ascending order, so
+// that two workstations writing receivables of one household take turns.
+void LockHouseholdsForReceivables(Db& db, QList<qint64> householdIds);
+
+struct MissingGenerationResult {
+    int written = 0;  // rows inserted
+    int present = 0;  // listed household-months that meanwhile hold a receivable
+};
+
+// Writes one open receivable per listed household-month that still has none of the
+// list's item, with its receivable number; all in one transaction. With
+// `markLateEntries`, rows of months before the current month are dated today in
+// ZJ_BDRQ. `progress` is told each list row done.
+MissingGenerationResult GenerateMissingReceivables(Db& db, const CompletenessResult& list, bool markLateEntries,
+                                                   const std::function<void(int done)>& progress = {});
+
+// The name of the error file of the generation, in the program's folder.
+inline const QString kCompletenessErrorFile = QStringLiteral("Command1_Click出错信息.txt");
+// Writes the error file (UTF-8, CRLF lines, replacing an earlier one) and returns its path;
+// an empty path when it could not be written.
+QString WriteCompletenessErrorFile(const QString& caption, const QString& errorText);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -295,6 +296,11 @@ void Frm应收款处理::resizeEvent(QResizeEvent* e) {
     Picture1->setGeometry(1, 1, width() - 2, height() - 2 - StatusBar1->height());
 }
 
+void Frm应收款处理::closeEvent(QCloseEvent* e) {
+    if (running_) e->ignore();
+    else QWidget::closeEvent(e);
+}
+
 void Frm应收款处理::loadLists() {
     try {
         for (const OfficeEntry& o : LoadOffices(Conn())) {
@@ -446,14 +452,17 @@ void Frm应收款处理::Command2_Click() {
         }
         labText->setText(QStringLiteral("正在生成应收账,请稍等......记录数0"));
         setEnabled(false);  // the window repaints during the run but takes no clicks
+        running_ = true;
         GenerationResult result;
         try {
             result = GenerateReceivables(Conn(), r);
         } catch (...) {
             setEnabled(true);
+            running_ = false;
             throw;
         }
         setEnabled(true);
+        running_ = false;
         if (result.refusal == GenerationRefusal::ClosedPeriod) {
             MsgBox(QStringLiteral("该月已封帐,不能补打!"), kAppTitle, MsgIcon::Information);
             labText->setText(QStringLiteral("就绪"));
@@ -511,14 +520,17 @@ void Frm应收款处理::CmdPrint_Click() {
     ReceivableBusy busy;
     try {
         setEnabled(false);
+        running_ = true;
         NoticeBuildResult built;
         try {
             built = BuildNotices(Conn(), r);
         } catch (...) {
             setEnabled(true);
+            running_ = false;
             throw;
         }
         setEnabled(true);
+        running_ = false;
         const QString office = listOffice_.isEmpty() ? ReceivableOfficeCode(cobGYD) : listOffice_;
         auto params = NoticeReportParams(Conn(), office);
         if (!params.isEmpty()) reportParams_ = params;

@@ -90,6 +90,8 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // A run in progress keeps the window open until it ends.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void loadLists();
@@ -102,6 +104,7 @@ private:
     QString listOffice_;      // the office whose buildings filled the lists
     bool clearing_ = false;   // the buildings' select-all box is unchoosing all
     bool centred_ = false;
+    bool running_ = false;    // a generation or notice build is under way
     QList<std::pair<QString, QString>> reportParams_;
     std::unique_ptr<WorkTable> workTable_;
 };

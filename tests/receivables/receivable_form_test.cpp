@@ -69,6 +69,9 @@ TEST_F(ReceivableScreen, ListsOfficesBuildingsPayersItemsAndNatures) {
     f.Check1_Click();
     EXPECT_EQ(f.Check1->text(), "取消");
     EXPECT_EQ(f.List4->count(), 3);
+    f.List1->item(1)->setSelected(false);  // single clicks do nothing while 全选 is ticked
+    f.List1_Click();
+    EXPECT_EQ(f.List4->count(), 3);
     f.Check1->setChecked(false);
     f.Check1_Click();
     EXPECT_EQ(f.List1->selectedItems().size(), 0);

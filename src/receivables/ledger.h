@@ -1,4 +1,5 @@
 #pragma once
+#include "common/rights.h"
 #include <QString>
 
 class Db;
@@ -11,10 +12,7 @@ class Db;
 //   settled     ZJ_JZRQ filled
 //   refunded    ZJ_TKRQ filled
 
-// True when the office's periods are closed up to `month` ("YYYYMM") or later.
-bool OfficeMonthLock(Db& db, const QString& officeCode, const QString& month);
-// True when the department's periods are closed up to `date` ("YYYY-MM-DD") or later.
-bool DeptDateLock(Db& db, const QString& deptCode, const QString& date);
+// The closed-period checks OfficeMonthLock and DeptDateLock are common's (common/rights.h).
 
 // The receivable number: ZJ_ID zero-filled to eight digits (longer ids in full).
 QString ReceivableNumber(qint64 zjId);

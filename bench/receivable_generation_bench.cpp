@@ -223,6 +223,7 @@ BenchOutcome RunBench(Db& db, int households) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int households = 20000;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i)

@@ -224,8 +224,11 @@ void frm应收差额生成::SSCommand1_Click() {
             MsgBox(QStringLiteral("该月已封帐,不能收款!"), kAppTitle, MsgIcon::Information, MsgButtons::YesNo);
             return;
         }
-        DifferenceBusyPointer busy;
-        const QList<int> written = GenerateDifferences(db_, list_);
+        QList<int> written;
+        {
+            DifferenceBusyPointer busy;
+            written = GenerateDifferences(db_, list_);
+        }
         for (int i : written) Grid3->setTextMatrix(i + 1, 0, QStringLiteral("√") + Grid3->textMatrix(i + 1, 0));
         SSCommand1->setEnabled(false);
         if (!written.isEmpty()) MsgBox(QStringLiteral("差额应收生成成功，请核对！"));

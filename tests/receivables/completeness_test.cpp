@@ -7,8 +7,10 @@
 #include "common/to_excel_form.h"
 #include "receivables/completeness.h"
 #include "receivables/completeness_form.h"
+#include "receivables/difference_form.h"
 #include "receivables/ledger.h"
 #include "receivables/missing_receivables.h"
+#include "receivables/register_checks.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -301,4 +303,16 @@ TEST_F(CompletenessScreen, RightClickOffersTheExport) {
     EXPECT_EQ(dlg->Text1[1]->text(), "核对表");
     EXPECT_EQ(dlg->SourceGrid, f.Grid1);
     delete dlg;
+}
+
+TEST_F(CompletenessScreen, TheMenuEntriesOpenBothScreens) {
+    RegisterReceivableCheckScreens();
+    QWidget* check = ShowScreen("frm日常应收数据完整性核对");
+    QWidget* differences = ShowScreen("frm应收差额生成");
+    ASSERT_NE(dynamic_cast<frm日常应收数据完整性核对*>(check), nullptr);
+    ASSERT_NE(dynamic_cast<frm应收差额生成*>(differences), nullptr);
+    EXPECT_EQ(check->windowTitle(), "日常应收数据完整性核对");
+    EXPECT_EQ(differences->windowTitle(), "应收差额生成");
+    delete check;
+    delete differences;
 }

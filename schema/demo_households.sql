@@ -1,11 +1,12 @@
 -- Demo households, written over whatever rooms the demo estate holds: every room whose
 -- S_ID is not divisible by 5 has a current household ('新进户'); rooms whose S_ID is
 -- divisible by 7 have one that has not moved in yet; the first such room also had an
--- earlier household that has moved out.
+-- earlier household that has moved out. No household is settled (结账 0): settlement
+-- is the charges' own work.
 
 -- The household that moved out of the first occupied room.
 INSERT INTO 业主表 (S_ID, 姓名, 移动电话, 身份证, 购房日期, 交房日期, 进户日期, 开始收费日期, 工作单位, 户籍所在地, 备注, 短信, 说明, 结账, 退户日期, 迁出注记日期)
-SELECT S_ID, '钱宏远', '13800000001', '330102196505120031', '2012-04-18', '2012-09-01', '2012-10-01', '2012-10-01', '杭州机械厂', '浙江杭州', '已售房迁出', 0, '迁出', 1, '2018-12-31', '2019-01-05'
+SELECT S_ID, '钱宏远', '13800000001', '330102196505120031', '2012-04-18', '2012-09-01', '2012-10-01', '2012-10-01', '杭州机械厂', '浙江杭州', '已售房迁出', 0, '迁出', 0, '2018-12-31', '2019-01-05'
 FROM 室表 WHERE S_ID = (SELECT MIN(S_ID) FROM 室表 WHERE S_ID % 5 <> 0);
 
 -- The current households.

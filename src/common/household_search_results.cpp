@@ -35,7 +35,8 @@ QList<HouseholdHit> SearchHouseholds(Db& db, const HouseholdSearch& s) {
         {"y.姓名", &s.姓名}, {"y.固定电话", &s.固定电话}, {"y.移动电话", &s.移动电话}, {"y.身份证", &s.身份证}};
     for (const auto& [column, text] : boxes) {
         if (text->isEmpty()) continue;
-        conditions << QString::fromUtf8(column) + QStringLiteral(" LIKE ?") + kLikeEscape;
+        // Without regard to case on both databases (PostgreSQL's LIKE minds case).
+        conditions << QStringLiteral("lower(") + QString::fromUtf8(column) + QStringLiteral(") LIKE lower(?)") + kLikeEscape;
         params << LikePattern(*text);
     }
     QString sql = QStringLiteral(

@@ -17,7 +17,7 @@ QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, con
     const QString select = QStringLiteral(
         "SELECT w.ZJ_ID, w.ZJ_HM, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
         "w.ZJ_JE, w.ZJ_SKRQ FROM WYZJ w WHERE ");
-    const QString order = QStringLiteral(" ORDER BY w.ZJ_CNY, w.ZJ_LX, w.ZJ_ID");
+    const QString order = QStringLiteral(" ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_LX NULLS FIRST, w.ZJ_ID");
     QSqlQuery q;
     if (!notice.trimmed().isEmpty()) {
         bool ok = false;

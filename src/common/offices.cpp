@@ -13,7 +13,7 @@ QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter) {
         sql += QStringLiteral(" AND 对应部门代号 = ?");
         params << gDeptCode;
     }
-    sql += QStringLiteral(" ORDER BY length(GYD_DH), GYD_DH");
+    sql += QStringLiteral(" ORDER BY length(GYD_DH) NULLS FIRST, GYD_DH NULLS FIRST");
     QList<OfficeEntry> out;
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) out << OfficeEntry{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};

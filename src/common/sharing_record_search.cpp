@@ -24,7 +24,7 @@ QList<SharingLine> SearchSharingRecords(Db& db, const SharingSearch& s) {
         "FROM WYYH y JOIN 楼表 l ON l.L_ID = y.L_ID LEFT JOIN 室表 s ON s.S_ID = y.S_ID "
         "WHERE %1 "
         "GROUP BY l.路, l.弄, l.支弄, l.号, y.MX_ID, y.YH_zfrq, s.室 "
-        "ORDER BY COALESCE(l.路,''), %2, %3, %4, %5, y.YH_zfrq, y.MX_ID")
+        "ORDER BY COALESCE(l.路,''), %2, %3, %4, %5, y.YH_zfrq NULLS FIRST, y.MX_ID")
         .arg(where, Natural(QStringLiteral("l.弄")), Natural(QStringLiteral("l.支弄")), Natural(QStringLiteral("l.号")),
              Natural(QStringLiteral("s.室")));
     QSqlQuery q = db.exec(sql, params);

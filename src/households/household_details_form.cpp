@@ -19,7 +19,9 @@ frm业户信息::frm业户信息(const ScreenRequest& request, QWidget* parent) 
     setObjectName(QStringLiteral("frm业户信息"));
     setWindowTitle(QStringLiteral("业户信息"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(TwipsToPixels(9630), TwipsToPixels(8130));
+    // The size of the form at least; the members grid grows with the window.
+    setMinimumSize(TwipsToPixels(9630), TwipsToPixels(8130));
+    resize(TwipsToPixels(9630), TwipsToPixels(8130));
 
     const qint64 zhId = request.data.value(QStringLiteral("ZH_ID")).toLongLong();
     householdKey_ = zhId > 0 ? QString::number(zhId) : QString();
@@ -90,6 +92,7 @@ void frm业户信息::Form_Activate() {
             return;
         }
         if (std::optional<HouseholdRow> h = LoadHousehold(Conn(), householdKey())) {
+            asRead_ = h->boxes;
             for (int i = 0; i < kHouseholdBoxes; ++i) SetBoxText(Text2[i], h->boxes.text2[i]);
             Check1->setChecked(h->boxes.sms);
         }
@@ -111,8 +114,10 @@ void frm业户信息::Command3_Click() {
         return;
     }
     try {
-        qint64 key = SaveHousehold(Conn(), HouseholdSaveKind::Details, householdKey(), roomId(), b);
+        qint64 key = SaveHousehold(Conn(), HouseholdSaveKind::Details, householdKey(), roomId(), b,
+                                   householdKey_.isEmpty() || !asRead_ ? nullptr : &*asRead_);
         householdKey_ = QString::number(key);
+        if (std::optional<HouseholdRow> saved = LoadHousehold(Conn(), key)) asRead_ = saved->boxes;
         Frame1[1]->setEnabled(true);
     } catch (const DbError& e) {
         ReportDbError(e);

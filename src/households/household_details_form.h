@@ -39,6 +39,7 @@ protected:
 
 private:
     QString householdKey_;
+    std::optional<HouseholdBoxes> asRead_;  // the shown household as read
     QString roomKey_;
     bool loaded_ = false;
 };

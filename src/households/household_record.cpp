@@ -95,11 +95,20 @@ std::optional<InputProblem> CheckHouseholdBoxes(const HouseholdBoxes& boxes) {
     return std::nullopt;
 }
 
-qint64 SaveHousehold(Db& db, HouseholdSaveKind kind, qint64 zhId, int sId, const HouseholdBoxes& boxes) {
-    if (auto problem = CheckHouseholdBoxes(boxes)) throw DbError(-2147217900, problem->message);
+qint64 SaveHousehold(Db& db, HouseholdSaveKind kind, qint64 zhId, int sId, const HouseholdBoxes& boxes,
+                     const HouseholdBoxes* asRead) {
+    if (auto problem = CheckHouseholdBoxes(boxes)) throw HouseholdInputError(problem->message);
     const bool withBank = kind == HouseholdSaveKind::Register;
     Transaction t(db);
     if (zhId != 0) {
+        // Takes the row before reading it, so that a second workstation waits here.
+        db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {zhId});
+        if (asRead) {
+            std::optional<HouseholdRow> now = LoadHousehold(db, zhId);
+            if (now && (now->boxes.text2 != asRead->text2 || now->boxes.sms != asRead->sms
+                        || (withBank && now->boxes.text5 != asRead->text5)))
+                throw ConcurrencyError(kHouseholdChangedText);
+        }
         QStringList sets;
         QVariantList params;
         int from = kind == HouseholdSaveKind::Details ? 0 : 1;  // the register keeps the stored name
@@ -133,7 +142,12 @@ qint64 SaveHousehold(Db& db, HouseholdSaveKind kind, qint64 zhId, int sId, const
         }
     }
     // The room must still be without a current household: another workstation may
-    // have entered one since the room was shown.
+    // have entered one since the room was shown. The room's row is taken first, so
+    // that two workstations entering a household for one room queue here and the
+    // second one finds the first one's household.
+    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
+    if (db.lastAffected() != 1)
+        throw ConcurrencyError(QStringLiteral("该房间已不存在（可能已被其他工作站删除），本次保存没有写入。"));
     if (db.exists(QStringLiteral("SELECT 1 FROM 业主表 WHERE S_ID = ? AND 说明 = ?"), {sId, QStringLiteral("新进户")}))
         throw ConcurrencyError(QStringLiteral("该房间已有当前业户（可能刚被其他工作站录入），本次保存没有写入，请重新选择房间。"));
     QStringList marks;
@@ -247,13 +261,35 @@ std::optional<InputProblem> CheckMoveOutDate(const QString& dateText) {
     return std::nullopt;
 }
 
+QString MoveOutRemark(const QString& remark, const QString& reason) {
+    if (reason.trimmed().isEmpty()) return remark;
+    if (remark.isEmpty()) return reason;
+    return remark + u'\n' + reason;
+}
+
 void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QString& reason) {
     if (auto problem = CheckMoveOutDate(dateText)) throw DbError(-2147217900, problem->message);
+    const QString moveOut = ParseDateText(dateText).toString(QStringLiteral("yyyy-MM-dd"));
     Transaction t(db);
+    // Takes the row first: a second workstation waits here and then finds it moved out.
+    db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ? AND 说明 = ?"), {zhId, QStringLiteral("新进户")});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 进户日期, 备注 FROM 业主表 WHERE ZH_ID = ? AND 说明 = ?"),
+                          {zhId, QStringLiteral("新进户")});
+    if (!q.next())
+        throw ConcurrencyError(QStringLiteral("该业户已不是本房间的当前业户（可能已被其他工作站作迁出处理），本次迁出没有写入。"));
+    const QString moveIn = TextOf(q.value(0)).left(10);
+    const QString remark = TextOf(q.value(1));
+    if (!moveIn.isEmpty() && moveOut < moveIn)
+        throw HouseholdInputError(MoveOutBeforeMoveInText(moveIn));
+    // The remark keeps what it held; the reason is added below it.
     db.exec(QStringLiteral("UPDATE 业主表 SET 说明 = ?, 退户日期 = ?, 备注 = ?, 迁出注记日期 = ? WHERE ZH_ID = ? AND 说明 = ?"),
-            {QStringLiteral("迁出"), ParseDateText(dateText).toString(QStringLiteral("yyyy-MM-dd")), TextOrNull(reason),
-             TodayText(), zhId, QStringLiteral("新进户")});
+            {QStringLiteral("迁出"), moveOut, TextOrNull(MoveOutRemark(remark, reason)), TodayText(), zhId,
+             QStringLiteral("新进户")});
     if (db.lastAffected() != 1)
         throw ConcurrencyError(QStringLiteral("该业户已不是本房间的当前业户（可能已被其他工作站作迁出处理），本次迁出没有写入。"));
     t.commit();
+}
+
+QString MoveOutBeforeMoveInText(const QString& moveIn) {
+    return QStringLiteral("迁出日期不能早于进户日期（") + moveIn + QStringLiteral("）");
 }

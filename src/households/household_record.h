@@ -52,9 +52,14 @@ std::optional<InputProblem> CheckHouseholdBoxes(const HouseholdBoxes& boxes);
 
 // Saves a household in one transaction and returns its key. With zhId 0 a new current
 // household is inserted for room sId, unless the room has gained one meanwhile
-// (ConcurrencyError); else the row is changed (ConcurrencyError when it is gone).
-// Call CheckHouseholdBoxes first; throws DbError.
-qint64 SaveHousehold(Db& db, HouseholdSaveKind kind, qint64 zhId, int sId, const HouseholdBoxes& boxes);
+// (ConcurrencyError; the room's row is locked for the check); else the row is changed
+// (ConcurrencyError when it is gone, or, with `asRead`, when a column the window
+// showed and saves was changed by another workstation since it was read).
+// Input CheckHouseholdBoxes refuses throws HouseholdInputError; other failures DbError.
+qint64 SaveHousehold(Db& db, HouseholdSaveKind kind, qint64 zhId, int sId, const HouseholdBoxes& boxes,
+                     const HouseholdBoxes* asRead = nullptr);
+inline const QString kHouseholdChangedText =
+    QStringLiteral("该业户资料已被其他工作站修改，本次保存没有写入，请重新选择房间后再修改。");
 
 // The bank names offered beside 开户行, in their fixed order.
 const QStringList& BankNames();
@@ -63,7 +68,11 @@ const QStringList& BankNames();
 bool IsHouseholdSettled(Db& db, qint64 zhId);
 // Checks the move-out date: empty -> "请输入迁出日期", not a date -> "输入了非法的日期".
 std::optional<InputProblem> CheckMoveOutDate(const QString& dateText);
-// Marks the current household as moved out (说明 '迁出', 退户日期, 备注 = reason or
-// Null, 迁出注记日期 = today). Throws ConcurrencyError when it is no longer the room's
-// current household (another workstation moved it out first).
+// Marks the current household as moved out (说明 '迁出', 退户日期, 迁出注记日期 = today;
+// the reason is added to 备注 below what it holds). Refuses a move-out date before the
+// move-in date (DbError with MoveOutBeforeMoveInText). Throws ConcurrencyError when it
+// is no longer the room's current household (another workstation moved it out first).
 void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QString& reason);
+QString MoveOutBeforeMoveInText(const QString& moveIn);
+// The remark after a move-out: the stored remark with the reason on a line below it.
+QString MoveOutRemark(const QString& remark, const QString& reason);

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/values.h"
+#include "common/db.h"
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -30,7 +31,12 @@ struct InputProblem {
     int box = -1;
 };
 
-class DbError;
 // Reports a failed database call: a change that another workstation got to first
-// as its plain message, any other error in the brief error box.
+// and a refused input as their plain message, any other error in the brief error box.
 void ReportDbError(const DbError& e);
+
+// Input that a save refuses (dates in the wrong order); the text says why.
+class HouseholdInputError : public DbError {
+public:
+    explicit HouseholdInputError(const QString& text) : DbError(-2147217900, text) {}
+};

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,21 @@ public:
 private:
     QPushButton* save_;
 };
+
+// The list entries a combo is built with; a stored value outside them is added
+// after these while it is shown.
+constexpr int kMemberComboBaseItems = 2;
+
+void MemberComboShow(QComboBox* combo, const QString& value) {
+    while (combo->count() > kMemberComboBaseItems) combo->removeItem(combo->count() - 1);
+    int index = value.isEmpty() ? -1 : combo->findText(value, Qt::MatchExactly);
+    if (index < 0 && !value.isEmpty()) {
+        combo->addItem(value);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+    if (index < 0 && combo->lineEdit()) combo->lineEdit()->clear();
+}
 }
 
 MemberEditorPanel::MemberEditorPanel(Host host, QWidget* parent) : QWidget(parent), host_(host) {
@@ -69,6 +85,10 @@ MemberEditorPanel::MemberEditorPanel(Host host, QWidget* parent) : QWidget(paren
                              "|<民族        |<备注                    |"));
     Grid2->setRows(1);
     Grid2->setColWidth(16, 0);
+    // The grid takes the height the window gives; it always shows a few members.
+    Grid2->setMinimumHeight(Grid2->horizontalHeader()->sizeHint().height()
+                            + 5 * Grid2->verticalHeader()->defaultSectionSize() + 2 * Grid2->frameWidth());
+    Grid2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     outer->addWidget(Grid2, 1);
 
     Picture3 = new QWidget(this);
@@ -178,10 +198,8 @@ void MemberEditorPanel::emptyBoxes() {
 
 void MemberEditorPanel::clearAll() {
     emptyBoxes();
-    Combo4->setCurrentIndex(-1);
-    if (Combo4->lineEdit()) Combo4->lineEdit()->clear();
-    Combo5->setCurrentIndex(-1);
-    if (Combo5->lineEdit()) Combo5->lineEdit()->clear();
+    MemberComboShow(Combo4, {});
+    MemberComboShow(Combo5, {});
     Grid2->setRows(1);
 }
 
@@ -208,16 +226,10 @@ void MemberEditorPanel::Grid2_Click() {
     Command6->setText(kNew);
     Command5->setEnabled(true);
     for (int i = 0; i < 13; ++i) SetBoxText(Text3[i], Grid2->textMatrix(row, kBoxColumn[i]));
-    // Sex: "男" or "女" as stored; an empty sex stays empty.
-    const QString sex = Grid2->textMatrix(row, 3);
-    if (sex.isEmpty()) {
-        Combo4->setCurrentIndex(-1);
-        if (Combo4->lineEdit()) Combo4->lineEdit()->clear();
-    } else {
-        Combo4->setCurrentIndex(sex == QStringLiteral("男") ? 0 : 1);
-    }
-    Combo5->setCurrentIndex(Combo5->findText(Grid2->textMatrix(row, 8), Qt::MatchExactly));
-    if (Combo5->currentIndex() < 0 && Combo5->lineEdit()) Combo5->lineEdit()->clear();
+    // Sex and marital status as stored: an empty value stays empty, one the list lacks
+    // is shown (and saved again) as it stands.
+    MemberComboShow(Combo4, Grid2->textMatrix(row, 3));
+    MemberComboShow(Combo5, Grid2->textMatrix(row, 8));
     Command7->setEnabled(true);
     state_ = State::MemberPicked;
     pickedRow_ = row;
@@ -273,8 +285,7 @@ void MemberEditorPanel::Command6_Click() {
     Command7->setEnabled(false);
     Command5->setEnabled(true);
     emptyBoxes();
-    Combo5->setCurrentIndex(-1);
-    if (Combo5->lineEdit()) Combo5->lineEdit()->clear();
+    MemberComboShow(Combo5, {});
     Text3[0]->setFocus();
     state_ = State::AddingMember;
 }

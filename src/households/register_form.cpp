@@ -294,9 +294,12 @@ void frm业主及使用人信息管理::layoutScreen() {
     const int treeLeft = TwipsToPixels(60), treeTop = TwipsToPixels(540);
     TreeView1->setGeometry(treeLeft, treeTop, std::max(0, w - treeLeft - TwipsToPixels(90)),
                            std::max(0, barTop - treeTop));
-    const int panelWidth = Picture2->width();
-    if (barTop >= panelHeight) Picture2->setGeometry((w - panelWidth) / 2, (barTop - panelHeight) / 2, panelWidth, panelHeight);
-    else Picture2->setGeometry((w - panelWidth) / 2, 0, panelWidth, barTop);
+    // The panel keeps its width beside the tree and takes the window's height above
+    // the bar, so that the members grid grows with the window.
+    const int margin = TwipsToPixels(60);
+    const int panelWidth = std::min(TwipsToPixels(9855), w);
+    const int height = std::max(std::min(panelHeight, barTop), barTop - 2 * margin);
+    Picture2->setGeometry((w - panelWidth) / 2, std::max(0, (barTop - height) / 2), panelWidth, height);
 }
 
 void frm业主及使用人信息管理::resizeEvent(QResizeEvent* e) {
@@ -331,6 +334,9 @@ void frm业主及使用人信息管理::Combo1_Click() {
     if (Combo1->currentIndex() < 0) return;
     try {
         CurrentRoomId = 0;
+        householdKey_.clear();
+        Frame2->hide();  // a move-out begun in another office is not carried over
+        Text4->clear();
         SearchResults = SearchCursor();
         QList<BuildingNode> buildings = LoadBuildingNodes(Conn(), officeCode());
         TreeView1->clear();
@@ -411,6 +417,7 @@ void frm业主及使用人信息管理::TreeView1_NodeClick(QTreeWidgetItem* nod
         Text2[0]->setEnabled(true);
         return;
     }
+    asRead_ = h->boxes;
     for (int i = 0; i < kHouseholdBoxes; ++i) SetBoxText(Text2[i], h->boxes.text2[i]);
     for (int i = 0; i < kBankBoxes; ++i) Text5[i]->setText(h->boxes.text5[i]);
     Check1->setChecked(h->boxes.sms);
@@ -467,8 +474,10 @@ void frm业主及使用人信息管理::Command3_Click() {
         return;
     }
     try {
-        qint64 key = SaveHousehold(Conn(), HouseholdSaveKind::Register, householdKey(), CurrentRoomId, b);
+        qint64 key = SaveHousehold(Conn(), HouseholdSaveKind::Register, householdKey(), CurrentRoomId, b,
+                                   householdKey_.isEmpty() || !asRead_ ? nullptr : &*asRead_);
         householdKey_ = QString::number(key);
+        if (std::optional<HouseholdRow> saved = LoadHousehold(Conn(), key)) asRead_ = saved->boxes;
         EnableHandOff(Command1, true, kMoveInCharges);
         Command2->setEnabled(true);
         Frame1[1]->setEnabled(true);
@@ -489,6 +498,7 @@ void frm业主及使用人信息管理::Command2_Click() {
         return;
     }
     Text1->setText(TodayText());
+    Text4->clear();  // a reason belongs to one household
     const QRect p = Picture2->geometry();
     Frame2->move(p.left() + (p.width() - Frame2->width()) / 2, p.top() + (p.height() - Frame2->height()) / 2);
     Frame2->show();
@@ -497,6 +507,10 @@ void frm业主及使用人信息管理::Command2_Click() {
 }
 
 void frm业主及使用人信息管理::Command4_Click() {
+    if (householdKey_.isEmpty()) {
+        Frame2->hide();
+        return;
+    }
     if (MsgBox(QStringLiteral("确认对") + BoxText(Text2[0]) + QStringLiteral("作迁出处理?"), kAppTitle, MsgIcon::Question,
                MsgButtons::YesNo) != MsgResult::Yes)
         return;

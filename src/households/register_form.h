@@ -108,5 +108,6 @@ private:
     void stepTo(const HouseholdHit& row);
     QString officeCode() const;
     QString householdKey_;
+    std::optional<HouseholdBoxes> asRead_;  // the shown household as read
     QString areaTag_;
 };

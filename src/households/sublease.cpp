@@ -85,6 +85,9 @@ SubTenant InsertSubTenant(Db& db, qint64 zhId, const SubTenantInput& in) {
 SubTenant UpdateSubTenant(Db& db, qint64 zlId, const SubTenantInput& in) {
     if (auto p = CheckSubTenant(in)) throw DbError(-2147217900, p->message);
     Transaction t(db);
+    const QString end = TextOf(db.scalar(QStringLiteral("SELECT 退租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId})).left(10);
+    if (!end.isEmpty() && DateText(in.startDate) > end)
+        throw HouseholdInputError(LeaseStartsAfterEndText(end));
     db.exec(QStringLiteral("UPDATE 租赁户表 SET 起租日期 = ?, 租赁人 = ?, 身份证 = ?, 合同编号 = ?, 户主名称 = ?, "
                            "租赁ID = COALESCE(租赁ID, ZL_ID) WHERE ZL_ID = ?"),
             {DateText(in.startDate), TextOrNull(in.tenant), TextOrNull(in.idCode), TextOrNull(in.contractNo),
@@ -103,6 +106,10 @@ std::optional<InputProblem> SetLeaseEnd(Db& db, qint64 zlId, const QString& endD
         end = DateText(endDateText);
     }
     Transaction t(db);
+    if (!end.isNull()) {
+        const QString start = TextOf(db.scalar(QStringLiteral("SELECT 起租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId})).left(10);
+        if (!start.isEmpty() && end.toString() < start) return InputProblem{LeaseEndsBeforeStartText(start), -1};
+    }
     db.exec(QStringLiteral("UPDATE 租赁户表 SET 退租日期 = ? WHERE ZL_ID = ? AND COALESCE(退租日期, '') = ?"),
             {end, zlId, shownEndDate.isEmpty() ? QStringLiteral("") : shownEndDate});
     if (db.lastAffected() != 1)
@@ -115,4 +122,12 @@ void DeleteSubTenant(Db& db, qint64 zlId) {
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM 租赁户表 WHERE ZL_ID = ?"), {zlId});
     t.commit();
+}
+
+QString LeaseEndsBeforeStartText(const QString& start) {
+    return QStringLiteral("退租日期不能早于起租日期（") + start + QStringLiteral("）");
+}
+
+QString LeaseStartsAfterEndText(const QString& end) {
+    return QStringLiteral("起租日期不能晚于退租日期（") + end + QStringLiteral("）");
 }

@@ -41,6 +41,10 @@ SubTenant InsertSubTenant(Db& db, qint64 zhId, const SubTenantInput& in);
 SubTenant UpdateSubTenant(Db& db, qint64 zlId, const SubTenantInput& in);
 // Ends (a date) or reopens (empty) the lease of zlId. `shownEndDate` is the end date
 // the window showed: when another workstation changed it meanwhile, ConcurrencyError.
-// A text that is no date gives "退租日期非法".
+// A text that is no date gives "退租日期非法", an end before the start
+// LeaseEndsBeforeStartText. UpdateSubTenant refuses a start after a stored end
+// (HouseholdInputError, LeaseStartsAfterEndText).
 std::optional<InputProblem> SetLeaseEnd(Db& db, qint64 zlId, const QString& endDateText, const QString& shownEndDate);
 void DeleteSubTenant(Db& db, qint64 zlId);
+QString LeaseEndsBeforeStartText(const QString& start);
+QString LeaseStartsAfterEndText(const QString& end);

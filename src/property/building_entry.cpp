@@ -14,8 +14,8 @@ const QString kColumns = QStringLiteral(
 
 QVariant NumberOrNull(const QString& text, bool whole) {
     if (text.trimmed().isEmpty()) return whole ? QVariant(QMetaType::fromType<int>()) : QVariant(QMetaType::fromType<double>());
-    if (whole) return text.trimmed().toInt();
-    return LeadingNumber(text);
+    if (whole) return ParseFloorText(text).value_or(0);
+    return ParseAreaText(text).value_or(0);
 }
 
 QString NumberText(const QVariant& v) {
@@ -46,7 +46,7 @@ QString BuildingTitle(const BuildingFields& f) {
 
 QStringList LoadBuildingAttributes(Db& db) {
     QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 楼宇属性 FROM 楼宇属性 GROUP BY 楼宇属性 ORDER BY 楼宇属性"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 楼宇属性 FROM 楼宇属性 GROUP BY 楼宇属性 ORDER BY 楼宇属性 NULLS FIRST"));
     while (q.next()) out << q.value(0).toString();
     return out;
 }
@@ -106,7 +106,7 @@ std::optional<BuildingInputProblem> CheckBuildingInput(const BuildingFields& f) 
     if (!f.开始日期.isEmpty() && !ParseEntryDate(f.开始日期).isValid())
         return BuildingInputProblem{QStringLiteral("非法接管日期"), BuildingField::开始日期};
     if (f.楼宇属性.isEmpty()) return BuildingInputProblem{QStringLiteral("楼宇属性不能为空!"), BuildingField::None};
-    if (!f.层数.trimmed().isEmpty() && !IsWholeNumberText(f.层数))
+    if (!ParseFloorText(f.层数))
         return BuildingInputProblem{QStringLiteral("楼层数必须是整数!"), BuildingField::层数};
     const struct { const QString* text; const char* label; BuildingField field; } areas[] = {
         {&f.L_Symj, "住房面积", BuildingField::L_Symj},
@@ -114,20 +114,37 @@ std::optional<BuildingInputProblem> CheckBuildingInput(const BuildingFields& f) 
         {&f.建筑面积, "建筑面积", BuildingField::建筑面积},
     };
     for (const auto& a : areas)
-        if (!a.text->trimmed().isEmpty() && !IsNumberText(*a.text))
-            return BuildingInputProblem{QString::fromUtf8(a.label) + QStringLiteral("必须是数字!"), a.field};
+        if (!ParseAreaText(*a.text))
+            return BuildingInputProblem{QString::fromUtf8(a.label) + QStringLiteral("必须是不小于0的数字!"), a.field};
     return std::nullopt;
 }
 
-qint64 SaveBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId, const BuildingFields& f) {
+namespace {
+// Whether a save changes an area of the building against the stored one.
+bool BuildingAreasDiffer(const BuildingFields& stored, const BuildingFields& typed) {
+    auto area = [](const QString& t) { return ParseAreaText(t).value_or(0); };
+    return area(stored.L_Symj) != area(typed.L_Symj) || area(stored.L_车位面积) != area(typed.L_车位面积)
+           || area(stored.建筑面积) != area(typed.建筑面积);
+}
+}
+
+qint64 SaveBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId, const BuildingFields& f,
+                    const BuildingFields* asRead) {
+    if (std::optional<BuildingInputProblem> p = CheckBuildingInput(f)) throw PropertyInputError(p->message);
     Transaction t(db);
-    CheckPropertyEditable(db, officeCode);
     QVariantList values = Values(officeCode, f);
     qint64 key = 0;
     if (lId) {
+        // Takes the row before reading it, so that a second workstation waits here.
+        db.exec(QStringLiteral("UPDATE 楼表 SET L_ID = L_ID WHERE L_ID = ?"), {*lId});
         std::optional<QString> stored = OfficeOfBuilding(db, *lId);
-        if (!stored) throw ConcurrencyError(kBuildingDeletedText);
-        if (*stored != officeCode) CheckPropertyEditable(db, *stored);
+        std::optional<BuildingFields> before = LoadBuilding(db, *lId);
+        if (!stored || !before) throw ConcurrencyError(kBuildingDeletedText);
+        if (asRead && !(*before == *asRead)) throw ConcurrencyError(kBuildingChangedText);
+        if (BuildingAreasDiffer(*before, f) || *stored != officeCode) {
+            CheckPropertyEditable(db, officeCode);
+            if (*stored != officeCode) CheckPropertyEditable(db, *stored);
+        }
         QString sets;
         for (const QString& c : kColumns.split(QStringLiteral(", "))) {
             if (!sets.isEmpty()) sets += QStringLiteral(", ");
@@ -139,6 +156,7 @@ qint64 SaveBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId
         key = *lId;
     } else {
         QString marks;
+        if (BuildingAreasDiffer(BuildingFields{}, f)) CheckPropertyEditable(db, officeCode);
         for (int i = 0; i < values.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
         key = db.insertReturningId(QStringLiteral("INSERT INTO 楼表 (") + kColumns + QStringLiteral(") VALUES (") + marks
                                        + QStringLiteral(") RETURNING L_ID"),

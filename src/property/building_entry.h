@@ -13,6 +13,7 @@ struct BuildingFields {
     QString 地址[4], 字[4], 地址ENG[4], 字ENG[4];
     QString 开始日期;  // takeover date, shown "YYYY-MM-DD"
     QString 验收, 层数, L_Symj, L_车位面积, 建筑面积, 备注;
+    bool operator==(const BuildingFields&) const = default;
 };
 
 // The title of the fields: 地址1 字1 ... 地址4 字4 joined without separators.
@@ -40,8 +41,12 @@ struct BuildingInputProblem {
 };
 std::optional<BuildingInputProblem> CheckBuildingInput(const BuildingFields& f);
 
+inline const QString kBuildingChangedText = QStringLiteral("该门牌数据已被其他用户修改，未保存！请重新读取后再修改。");
+
 // Saves a building in one transaction and returns its L_ID: a new row when `lId`
-// is empty, else the existing row. Refuses while the office is locked
-// (PropertyLockedError) and when the row was deleted meanwhile (ConcurrencyError);
-// then nothing is written.
-qint64 SaveBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId, const BuildingFields& f);
+// is empty, else the existing row. Refuses input CheckBuildingInput refuses
+// (PropertyInputError), a change of an area while the office is locked
+// (PropertyLockedError), a row deleted meanwhile or, with `asRead`, changed since it
+// was read (ConcurrencyError); then nothing is written.
+qint64 SaveBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId, const BuildingFields& f,
+                    const BuildingFields* asRead = nullptr);

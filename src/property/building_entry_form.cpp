@@ -305,7 +305,9 @@ void frm门牌号数据输入::resizeEvent(QResizeEvent* e) {
 void frm门牌号数据输入::List1_Click() {
     if (List1->currentRow() < 0) return;
     try {
-        if (std::optional<BuildingFields> f = LoadBuilding(Conn(), currentKey())) showFields(*f);
+        asReadKey_ = currentKey();
+        asRead_ = LoadBuilding(Conn(), asReadKey_);
+        if (asRead_) showFields(*asRead_);
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
@@ -373,8 +375,10 @@ void frm门牌号数据输入::Command1_Click() {
     }
     try {
         BusyCursor busy;
-        qint64 id = SaveBuilding(Conn(), officeCode, add ? std::nullopt : std::optional<qint64>(currentKey()), f);
+        const BuildingFields* read = !add && asRead_ && asReadKey_ == currentKey() ? &*asRead_ : nullptr;
+        qint64 id = SaveBuilding(Conn(), officeCode, add ? std::nullopt : std::optional<qint64>(currentKey()), f, read);
         saved_ = true;
+        if (!add) asRead_ = LoadBuilding(Conn(), id);
         if (add) {
             auto* item = new QListWidgetItem(Text2->text(), List1);
             item->setData(Qt::UserRole, id);

@@ -58,6 +58,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    std::optional<BuildingFields> asRead_;  // the shown building as read
+    qint64 asReadKey_ = 0;
     void buildUi();
     void setUpFrom(const ScreenRequest& request);
     void updateTitle();

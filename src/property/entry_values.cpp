@@ -1,6 +1,7 @@
 #include "property/entry_values.h"
 #include "common/rights.h"
 #include <QRegularExpression>
+#include <cmath>
 
 QString PlainNumberText(double value) {
     if (value == 0) return QStringLiteral("0");
@@ -20,6 +21,29 @@ QString DateOnlyText(const QVariant& stored) {
     if (stored.isNull()) return {};
     return stored.toString().left(10);
 }
+
+std::optional<int> ParseFloorText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    if (!IsWholeNumberText(t)) return std::nullopt;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+std::optional<double> ParseAreaText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0.0;
+    if (!IsNumberText(t)) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0 || v >= 1e9) return std::nullopt;
+    return v;
+}
+
+QString FloorProblemText(const QString& label) { return label + QStringLiteral("必须是整数！"); }
+QString AreaProblemText(const QString& label) { return label + QStringLiteral("必须是不小于0的数字！"); }
 
 void CheckPropertyEditable(Db& db, const QString& officeCode) {
     if (IsPropertyEditLocked(db, officeCode)) throw PropertyLockedError();

@@ -30,6 +30,22 @@ public:
     PropertyLockedError() : DbError(-2147217800, kPropertyLockedText) {}
 };
 
+// A refused input of a save (a number that is no number, a duplicate room, dates in
+// the wrong order); the text says which.
+class PropertyInputError : public DbError {
+public:
+    explicit PropertyInputError(const QString& text) : DbError(-2147217900, text) {}
+};
+
+// A number box as stored: empty gives `empty`; a whole number that fits the column's
+// integer, or a plain decimal number (no thousands marks, no exponent) from 0 up to
+// a thousand million for an area. nullopt when the text is none of these.
+std::optional<int> ParseFloorText(const QString& text);
+std::optional<double> ParseAreaText(const QString& text);
+// The text of a refused number box: "<label>必须是整数" / "<label>必须是不小于0的数字".
+QString FloorProblemText(const QString& label);
+QString AreaProblemText(const QString& label);
+
 // Throws PropertyLockedError when the office's property data is locked.
 void CheckPropertyEditable(Db& db, const QString& officeCode);
 // The office of a building or of a room's building; nullopt when the row is gone.

@@ -22,7 +22,9 @@ public:
 void SelectAllOnFocus(QLineEdit* edit) { edit->installEventFilter(new SelectAllFilter(edit)); }
 
 bool ShowRefusal(const DbError& e) {
-    if (!dynamic_cast<const PropertyLockedError*>(&e) && !dynamic_cast<const ConcurrencyError*>(&e)) return false;
+    if (!dynamic_cast<const PropertyLockedError*>(&e) && !dynamic_cast<const ConcurrencyError*>(&e)
+        && !dynamic_cast<const PropertyInputError*>(&e))
+        return false;
     MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     return true;
 }

@@ -13,6 +13,8 @@
 #include "common/clock.h"
 #include "common/year_month.h"
 #include "property/entry_screens.h"
+#include <QFontMetrics>
+#include <cmath>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -477,6 +479,13 @@ void frm产业信息::DrawMap() {
     if (office.isEmpty()) return;
     try {
         state_.draw(Conn(), office, cols_);
+        // Every cell shows its full room number: columns as wide as the widest one,
+        // and fewer of them when that needs more room than the window has.
+        const QFontMetrics fm(MSFlexGrid1->font());
+        const int widest = state_.widestCellText([&fm](const QString& t) { return fm.horizontalAdvance(t); });
+        cellTwips_ = std::max(700, int(std::ceil(PixelsToTwips(widest + 2 * fm.averageCharWidth() + 8))));
+        const int fitting = std::max(1, (int(std::lround(PixelsToTwips(MSFlexGrid1->width()))) - 200) / cellTwips_);
+        if (fitting < state_.cols()) state_.draw(Conn(), office, fitting);
     } catch (const DbError& e) {
         fillMap();
         MsgBox(QString::number(e.number()) + QStringLiteral("错误，错误为：") + e.text());
@@ -492,7 +501,7 @@ void frm产业信息::fillMap() {
     MSFlexGrid1->setRows(0);
     MSFlexGrid1->setCols(state_.cols());
     for (int c = 0; c < state_.cols(); ++c) {
-        MSFlexGrid1->setColWidth(c, 700);
+        MSFlexGrid1->setColWidth(c, cellTwips_);
         MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
     }
     MSFlexGrid1->setRows(state_.rowCount());

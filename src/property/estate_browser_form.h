@@ -95,5 +95,6 @@ private:
 
     EstateBrowserState state_;
     int cols_ = 1;
+    int cellTwips_ = 700;  // width of a map column: the widest room number fits
     bool wheelHooked_ = false;
 };

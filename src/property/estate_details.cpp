@@ -16,7 +16,7 @@ qint64 KeyOf(const QString& tag) {
 }
 // Rows with a Null time last, then newest first, on both databases.
 QString NewestFirst(const QString& column) {
-    return QStringLiteral("CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1 DESC").arg(column);
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN 1 ELSE 0 END, %1 DESC NULLS LAST").arg(column);
 }
 }
 
@@ -33,16 +33,18 @@ RoomDetails LoadRoomDetails(Db& db, qint64 roomId, const QString& householdTag, 
                             const QString& roomText) {
     RoomDetails d;
     d.Label4[5] = address + roomText;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT S.建筑面积, F.FWXZ_XZ, H.姓名, H.移动电话, H.固定电话 FROM 室表 S "
+    QSqlQuery q = db.exec(QStringLiteral("SELECT S.建筑面积, F.FWXZ_XZ, H.姓名, H.移动电话, H.固定电话, H.ZH_ID FROM 室表 S "
                                          "LEFT JOIN FWXZK F ON S.房屋性质 = F.FWXZ_DH "
-                                         "LEFT JOIN 业主表 H ON H.S_ID = S.S_ID "
-                                         "WHERE S.S_ID = ? AND H.说明 = '新进户' ORDER BY H.ZH_ID"),
+                                         "LEFT JOIN 业主表 H ON H.S_ID = S.S_ID AND H.说明 = '新进户' "
+                                         "WHERE S.S_ID = ? ORDER BY H.ZH_ID NULLS LAST"),
                           {roomId});
     if (q.next()) {
         if (!q.value(0).isNull()) d.Label4[0] = Fixed2(q.value(0).toDouble());
         d.Label4[1] = TextOf(q.value(1));
-        d.Label4[2] = TextOf(q.value(2));
-        d.Label4[3] = TextOf(q.value(3)) + QStringLiteral(" / ") + TextOf(q.value(4));
+        if (!q.value(5).isNull()) {  // the room's current household
+            d.Label4[2] = TextOf(q.value(2));
+            d.Label4[3] = TextOf(q.value(3)) + QStringLiteral(" / ") + TextOf(q.value(4));
+        }
     }
     q.finish();
 

@@ -48,20 +48,12 @@ RoomStatus MapRoomStatus(const EstateRoomRecord& r) {
     return RoomStatus::MovedIn;
 }
 
-RoomStatus RefreshedRoomStatus(const EstateRoomRecord& r) {
-    if (!r.hasNature) return RoomStatus::Vacant;
-    if (!r.hasHousehold || r.进户日期.isEmpty()) return RoomStatus::NotMovedIn;
-    if (r.出租) return RoomStatus::Let;
-    if (Renovating(r)) return RoomStatus::Renovating;
-    return RoomStatus::MovedIn;
-}
-
 QList<EstateRoomRecord> LoadEstateRooms(Db& db, const QString& officeCode) {
     // Buildings in natural order of their address parts; a building's rooms stay
     // together even when two buildings share an address (L_ID breaks the tie).
     QStringList order;
     for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
-    order << QStringLiteral("L.L_ID") << NaturalOrderSql(QStringLiteral("COALESCE(S.室,'')")) << QStringLiteral("S.S_ID");
+    order << QStringLiteral("L.L_ID") << NaturalOrderSql(QStringLiteral("COALESCE(S.室,'')")) << QStringLiteral("S.S_ID NULLS FIRST");
     const QString sql =
         QStringLiteral("SELECT %1 AS DZ, L.L_ID, S.室, S.字, H.姓名, H.说明, H.ZH_ID, S.S_ID, S.房屋性质, H.出租, "
                        "H.装修日期, H.装修结束日期, H.进户日期 "
@@ -244,50 +236,37 @@ MapCell* EstateBrowserState::currentCell() {
     return const_cast<MapCell*>(cell(selRow_, selCol_));
 }
 
-void EstateBrowserState::setCellStatus(MapCell* c, RoomStatus s) {
-    if (c) c->status = int(s);
-}
 
 void EstateBrowserState::afterHouseholdForm(Db& db, const QVariant& returnedKey) {
     if (returnedKey.isValid() && !returnedKey.toString().isEmpty()) householdTag_ = returnedKey.toString();
-    qint64 key = householdKey();
-    if (key <= 0) return;
-    MapCell* c = currentCell();
-    if (c) c->householdId = key;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 进户日期 FROM 业主表 WHERE ZH_ID = ?"), {key});
-    if (!q.next()) return;
-    setCellStatus(c, DateText(q.value(0)).isEmpty() ? RoomStatus::NotMovedIn : RoomStatus::MovedIn);
+    if (householdKey() <= 0) return;
+    refreshCurrentCell(db);
 }
 
-void EstateBrowserState::afterRenovation(Db& db) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 装修日期, 装修结束日期 FROM 业主表 WHERE ZH_ID = ?"), {householdKey()});
-    if (!q.next()) return;
-    bool renovating = !DateText(q.value(0)).isEmpty() && DateText(q.value(1)).isEmpty();
-    setCellStatus(currentCell(), renovating ? RoomStatus::Renovating : RoomStatus::MovedIn);
-}
+void EstateBrowserState::afterRenovation(Db& db) { refreshCurrentCell(db); }
 
-void EstateBrowserState::afterLease(Db& db) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 出租 FROM 业主表 WHERE ZH_ID = ?"), {householdKey()});
-    if (!q.next()) return;
-    setCellStatus(currentCell(), Flag(q.value(0)) ? RoomStatus::Let : RoomStatus::MovedIn);
-}
+void EstateBrowserState::afterLease(Db& db) { refreshCurrentCell(db); }
 
-void EstateBrowserState::afterRoomForm(Db& db) {
+void EstateBrowserState::afterRoomForm(Db& db) { refreshCurrentCell(db); }
+
+void EstateBrowserState::refreshCurrentCell(Db& db) {
     MapCell* c = currentCell();
     if (!c) return;
     QSqlQuery q = db.exec(QStringLiteral("SELECT S.室, S.字, H.ZH_ID, S.房屋性质, H.进户日期, H.装修日期, H.装修结束日期, H.出租 "
-                                         "FROM 室表 S LEFT JOIN %1 H ON H.S_ID = S.S_ID WHERE S.S_ID = ?")
+                                         "FROM 室表 S LEFT JOIN %1 H ON H.S_ID = S.S_ID WHERE S.S_ID = ? "
+                                         "ORDER BY H.ZH_ID NULLS LAST LIMIT 1")
                               .arg(kCurrentHouseholds),
                           {roomTag_.toLongLong()});
     curRow_ = selRow_;
     if (!q.next()) {
-        // The room was deleted in the room form: its cell can no longer be chosen.
+        // The room was deleted meanwhile: its cell can no longer be chosen.
         *c = MapCell{};
         highlight_ = false;
         roomCaption_.clear();
         return;
     }
     EstateRoomRecord r;
+    r.hasRoom = true;
     r.室 = TextOf(q.value(0));
     r.字 = TextOf(q.value(1));
     r.hasHousehold = !q.value(2).isNull();
@@ -299,7 +278,18 @@ void EstateBrowserState::afterRoomForm(Db& db) {
     r.出租 = Flag(q.value(7));
     c->text = r.roomText();
     roomCaption_ = c->text;
-    if (r.hasNature) c->status = int(RefreshedRoomStatus(r));
+    c->householdId = r.hasHousehold ? r.ZH_ID : 0;
+    if (r.hasHousehold) householdTag_ = QString::number(r.ZH_ID);
+    // The same rule as the whole map.
+    c->status = int(MapRoomStatus(r));
+}
+
+int EstateBrowserState::widestCellText(const std::function<int(const QString&)>& width) const {
+    int widest = 0;
+    for (const MapRow& r : rows_)
+        if (!r.header)
+            for (const MapCell& c : r.cells) widest = std::max(widest, width(c.text));
+    return widest;
 }
 
 void EstateBrowserState::openDetails() {

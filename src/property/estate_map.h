@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class Db;
@@ -36,10 +37,10 @@ struct EstateRoomRecord {
     QString roomText() const { return 室 + 字; }
 };
 
-// Status as the whole map draws it: renovating wins over let.
+// The status of a room, the one rule of the map, its refreshes and the details:
+// no nature vacant; no current household or no move-in date not moved in;
+// renovating wins over let.
 RoomStatus MapRoomStatus(const EstateRoomRecord& r);
-// Status as the refresh of one room works it out: let wins over renovating.
-RoomStatus RefreshedRoomStatus(const EstateRoomRecord& r);
 
 // Every building and room of the office with what decides its status, in map
 // order, fetched by one query.
@@ -127,14 +128,16 @@ public:
     struct BuildingItem { QString address; qint64 L_ID; };
     QList<BuildingItem> buildingList(int* selectedIndex) const;
 
-    // Recolouring the chosen cell after a hand-off; each reads the household
-    // from the database and changes nothing when the row is missing.
+    // Recolouring the chosen cell after a hand-off: each reads the room and its
+    // current household again and colours the cell as a full draw would.
     void afterHouseholdForm(Db& db, const QVariant& returnedKey);
     void afterRenovation(Db& db);
     void afterLease(Db& db);
     // Re-reads the chosen room after the room entry form: text and colour of its
     // cell. A room that no longer exists leaves an empty cell.
     void afterRoomForm(Db& db);
+    // The widest room text of the map, as `width` measures it.
+    int widestCellText(const std::function<int(const QString&)>& width) const;
 
     // Tabs 2 to 5 of the details are filled on their first visit.
     void openDetails();
@@ -143,7 +146,7 @@ public:
 
 private:
     MapCell* currentCell();
-    void setCellStatus(MapCell* c, RoomStatus s);
+    void refreshCurrentCell(Db& db);
 
     QString office_;
     bool editAllowed_ = false;

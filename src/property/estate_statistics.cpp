@@ -21,7 +21,7 @@ EstateStatistics ComputeEstateStatistics(Db& db, const QString& officeCode) {
                                              "JOIN 楼表 L ON L.L_ID = S.L_ID "
                                              "LEFT JOIN FWXZK F ON S.房屋性质 = F.FWXZ_DH "
                                              "WHERE L.管理处 = ? GROUP BY F.FWXZ_XZ "
-                                             "ORDER BY CASE WHEN F.FWXZ_XZ IS NULL THEN 1 ELSE 0 END, F.FWXZ_XZ"),
+                                             "ORDER BY CASE WHEN F.FWXZ_XZ IS NULL THEN 1 ELSE 0 END, F.FWXZ_XZ NULLS LAST"),
                               {officeCode});
         qint64 total = 0;
         QList<qint64> counts;
@@ -69,7 +69,7 @@ EstateStatistics ComputeEstateStatistics(Db& db, const QString& officeCode) {
                                              "JOIN WYDJ W ON W.ZH_ID = H.ZH_ID AND W.Histroy = 0 AND W.ZL_ID IS NULL "
                                              "JOIN 分等收费标准 G ON W.分等标准 = G.代号 "
                                              "JOIN 室表 S ON H.S_ID = S.S_ID "
-                                             "WHERE G.管理处 = ? AND H.说明 = '新进户' GROUP BY G.金额 ORDER BY G.金额"),
+                                             "WHERE G.管理处 = ? AND H.说明 = '新进户' GROUP BY G.金额 ORDER BY G.金额 NULLS FIRST"),
                               {officeCode});
         qint64 households = 0;
         double area = 0;

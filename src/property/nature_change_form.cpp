@@ -285,10 +285,6 @@ void frm房屋性质变更::To_Data_Grid3() {
         Combo2->setFocus();
         return;
     }
-    if (!editPermission) {
-        MsgBox(kPropertyLockedText, kAppTitle, MsgIcon::Information);
-        return;
-    }
     MsgBox(QStringLiteral("性质改变将会引起收费项目改变,请勿忘作相应修改!"), kAppTitle);
     // Asked before the save, so that the history row and the room's nature are
     // stored together or not at all.
@@ -318,8 +314,11 @@ void frm房屋性质变更::To_Data_Grid3() {
                 if (QTreeWidgetItem* node = findNode(QString::number(Grid3Tag) + u'S')) {
                     QString text = node->text(0);
                     int at = text.indexOf(u'[');
-                    node->setText(0, (at >= 0 ? text.left(at) : text + u' ') + u'[' + Combo2->currentText().section(u' ', 1)
-                                         + u']');
+                    QVariant name = Conn().scalar(QStringLiteral("SELECT n.FWXZ_XZ FROM 室表 r JOIN FWXZK n ON n.FWXZ_DH = "
+                                                                 "r.房屋性质 WHERE r.S_ID = ? LIMIT 1"),
+                                                  {Grid3Tag});
+                    node->setText(0, (at >= 0 ? text.left(at) : text + u' ') + u'['
+                                         + (name.isNull() ? QStringLiteral("未确定房屋性质") : name.toString()) + u']');
                 }
             Grid3->setRow(Grid3->rows() - 1);
             Grid3_Click();
@@ -363,10 +362,6 @@ void frm房屋性质变更::Command2_Click() {
                MsgIcon::Information, MsgButtons::YesNo)
         != MsgResult::Yes)
         return;
-    if (!editPermission) {
-        MsgBox(kPropertyLockedText, kAppTitle, MsgIcon::Information);
-        return;
-    }
     try {
         DeleteNatureRow(Conn(), Grid3->textMatrix(r, 6).toLongLong());
     } catch (const DbError& e) {

@@ -1,5 +1,6 @@
 #include "property/nature_history.h"
 #include "common/offices.h"
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "common/text_order.h"
@@ -41,7 +42,7 @@ QList<NatureTreeNode> LoadNatureRooms(Db& db, qint64 lId) {
 
 QList<NatureHistoryRow> LoadNatureHistory(Db& db, qint64 sId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT GG_ID, GG_GGRQ, WENHAO, FWXZ_DH, GG_SM FROM WYXZ_GG WHERE S_ID = ? "
-                                         "ORDER BY GG_GGRQ, GG_ID"),
+                                         "ORDER BY GG_GGRQ NULLS FIRST, GG_ID"),
                           {sId});
     QList<NatureHistoryRow> out;
     while (q.next())
@@ -52,21 +53,31 @@ QList<NatureHistoryRow> LoadNatureHistory(Db& db, qint64 sId) {
 
 qint64 SaveNatureChange(Db& db, const NatureChange& c) {
     Transaction t(db);
-    CheckRoomWritable(db, c.S_ID);
-    QVariantList values{c.date.toString(QStringLiteral("yyyy-MM-dd")), TextOrNull(c.wenhao), c.code, TextOrNull(c.note)};
+    db.exec(QStringLiteral("UPDATE 室表 SET S_ID = S_ID WHERE S_ID = ?"), {c.S_ID});
+    if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
+    QVariantList values{c.date.toString(QStringLiteral("yyyy-MM-dd")), TextOrNull(c.wenhao), c.code, TextOrNull(c.note),
+                        TextOrNull(gUserCode), NowText()};
     qint64 id = 0;
     if (c.GG_ID > 0) {
-        db.exec(QStringLiteral("UPDATE WYXZ_GG SET GG_GGRQ = ?, WENHAO = ?, FWXZ_DH = ?, GG_SM = ? WHERE GG_ID = ?"),
+        db.exec(QStringLiteral("UPDATE WYXZ_GG SET GG_GGRQ = ?, WENHAO = ?, FWXZ_DH = ?, GG_SM = ?, CZY_DH = ?, UpdateDate = ? "
+                               "WHERE GG_ID = ?"),
                 values + QVariantList{c.GG_ID});
         if (db.lastAffected() == 1) id = c.GG_ID;
     }
     if (id == 0)
-        id = db.insertReturningId(QStringLiteral("INSERT INTO WYXZ_GG (GG_GGRQ, WENHAO, FWXZ_DH, GG_SM, S_ID) "
-                                                 "VALUES (?, ?, ?, ?, ?) RETURNING GG_ID"),
+        id = db.insertReturningId(QStringLiteral("INSERT INTO WYXZ_GG (GG_GGRQ, WENHAO, FWXZ_DH, GG_SM, CZY_DH, UpdateDate, S_ID) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING GG_ID"),
                                   values + QVariantList{c.S_ID});
     if (c.setRoomNature) {
-        db.exec(QStringLiteral("UPDATE 室表 SET 房屋性质 = ? WHERE S_ID = ?"), {c.code, c.S_ID});
-        if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
+        // The room's nature is the one of the history row in force today; a row dated
+        // later takes over when its day comes.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT FWXZ_DH FROM WYXZ_GG WHERE S_ID = ? AND GG_GGRQ < ? "
+                                             "ORDER BY GG_GGRQ DESC NULLS LAST, GG_ID DESC LIMIT 1"),
+                              {c.S_ID, Today().addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
+        if (q.next()) {
+            db.exec(QStringLiteral("UPDATE 室表 SET 房屋性质 = ? WHERE S_ID = ?"), {q.value(0), c.S_ID});
+            if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
+        }
     }
     t.commit();
     return id;
@@ -74,16 +85,13 @@ qint64 SaveNatureChange(Db& db, const NatureChange& c) {
 
 void DeleteNatureRow(Db& db, qint64 ggId) {
     Transaction t(db);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT S_ID FROM WYXZ_GG WHERE GG_ID = ?"), {ggId});
-    if (!q.next()) return;
-    if (std::optional<QString> office = OfficeOfRoom(db, q.value(0).toLongLong())) CheckPropertyEditable(db, *office);
     db.exec(QStringLiteral("DELETE FROM WYXZ_GG WHERE GG_ID = ?"), {ggId});
     t.commit();
 }
 
 QString NatureAtDate(Db& db, qint64 sId, const QDate& date) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT FWXZ_DH FROM WYXZ_GG WHERE S_ID = ? AND GG_GGRQ < ? "
-                                         "ORDER BY GG_GGRQ DESC, GG_ID DESC LIMIT 1"),
+                                         "ORDER BY GG_GGRQ DESC NULLS LAST, GG_ID DESC LIMIT 1"),
                           {sId, date.addDays(1).toString(QStringLiteral("yyyy-MM-dd"))});
     if (q.next()) return q.value(0).toString();
     return db.scalar(QStringLiteral("SELECT 房屋性质 FROM 室表 WHERE S_ID = ?"), {sId}).toString();

@@ -40,12 +40,14 @@ struct NatureChange {
     QString wenhao, code, note;
     bool setRoomNature = false;  // the room's current nature takes the code too
 };
-// Stores the history row (a corrected row that is gone is stored anew) and, when
-// asked, the room's current nature, in one transaction; returns the row's GG_ID.
-// Refuses a locked office (PropertyLockedError) and a deleted room (ConcurrencyError).
+// Stores the history row with the operator and time (a corrected row that is gone
+// is stored anew) and, when asked, sets the room's current nature to the one of the
+// history row in force today, in one transaction; returns the row's GG_ID. Refuses a
+// deleted room (ConcurrencyError). The edit lock of an office covers its areas, not
+// the nature history.
 qint64 SaveNatureChange(Db& db, const NatureChange& change);
 // Deletes a history row; the room's current nature stays. A row already gone
-// deletes nothing. Refuses a locked office.
+// deletes nothing.
 void DeleteNatureRow(Db& db, qint64 ggId);
 
 // The nature of a room at a date: the code of its history row with the latest

@@ -1,4 +1,5 @@
 #include "property/office_info.h"
+#include "property/entry_values.h"
 #include "common/values.h"
 #include "common/db.h"
 #include "common/session.h"
@@ -24,9 +25,18 @@ const BlobRef ContentRef(qint64 id) {
 
 QList<OfficeListEntry> LoadCurrentOffices(Db& db) {
     QList<OfficeListEntry> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 终止日期 IS NULL ORDER BY GYD_DH"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 终止日期 IS NULL ORDER BY GYD_DH NULLS FIRST"));
     while (q.next()) out << OfficeListEntry{TextOf(q.value(0)).trimmed(), TextOf(q.value(1)).trimmed()};
     return out;
+}
+
+QString OfficeAreaText(double value) {
+    // "0.00", with the further places the stored value has, so that a save of the
+    // shown text stores the value unchanged.
+    const QString plain = PlainNumberText(value);
+    const int point = plain.indexOf(u'.');
+    if (point >= 0 && plain.size() - point - 1 > 2 && !plain.contains(u'e')) return plain;
+    return QString::number(value, 'f', 2);
 }
 
 bool LoadOfficeBaseData(Db& db, const QString& officeCode, OfficeBoxes& boxes) {
@@ -39,7 +49,7 @@ bool LoadOfficeBaseData(Db& db, const QString& officeCode, OfficeBoxes& boxes) {
     for (int i = 0; i < kOfficeBoxCount; ++i) {
         QVariant v = q.value(i);
         if (v.isNull()) continue;
-        boxes[size_t(i)] = IsAreaBox(i) ? QString::number(v.toDouble(), 'f', 2) : v.toString();
+        boxes[size_t(i)] = IsAreaBox(i) ? OfficeAreaText(v.toDouble()) : v.toString();
     }
     return true;
 }
@@ -53,12 +63,11 @@ bool SaveOfficeBaseData(Db& db, const QString& officeCode, const OfficeBoxes& bo
         if (t.isEmpty()) {
             params << (IsAreaBox(i) ? QVariant(QMetaType::fromType<double>()) : NullText());
         } else if (IsAreaBox(i)) {
-            bool ok = false;
-            double v = t.toDouble(&ok);
-            if (!ok)
+            std::optional<double> v = ParseAreaText(t);
+            if (!v)
                 throw std::invalid_argument(
                     (QString::fromUtf8(kAreaLabels[i - 7]) + QStringLiteral("必须是数字")).toStdString());
-            params << v;
+            params << *v;
         } else {
             params << t;
         }

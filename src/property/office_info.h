@@ -18,10 +18,13 @@ struct OfficeListEntry {
 // Every current office (no end date), in the plain order of its code.
 QList<OfficeListEntry> LoadCurrentOffices(Db& db);
 
+// An area as its box shows it: "0.00", or more places where the stored value has them.
+QString OfficeAreaText(double value);
 // False when the office has no row.
 bool LoadOfficeBaseData(Db& db, const QString& officeCode, OfficeBoxes& boxes);
 
-// Writes the ten columns from the boxes: blanks trimmed, an empty box as Null.
+// Writes the ten columns from the boxes: blanks trimmed, an empty box as Null, an
+// area as typed (a plain number from 0, stored unrounded).
 // Throws std::invalid_argument naming the area box that is not a number (nothing
 // written) and returns false when the office has no row.
 bool SaveOfficeBaseData(Db& db, const QString& officeCode, const OfficeBoxes& boxes);

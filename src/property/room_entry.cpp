@@ -18,9 +18,42 @@ const QString kRoomColumns = QStringLiteral("室, 字, 室_ENG, 字_ENG, S_CYBH,
 QVariantList Values(const RoomSave& s) {
     const RoomFields& f = s.fields;
     return {TextOrNull(f.室), TextOrNull(f.字), TextOrNull(f.室_ENG), TextOrNull(f.字_ENG), TextOrNull(f.S_CYBH),
-            int(LeadingNumber(f.层次)), TextOrNull(f.房型), LeadingNumber(f.建筑面积), LeadingNumber(f.S_symj),
-            LeadingNumber(f.车位面积), TextOrNull(s.graded), TextOrNull(s.segment)};
+            ParseFloorText(f.层次).value_or(0), TextOrNull(f.房型), ParseAreaText(f.建筑面积).value_or(0),
+            ParseAreaText(f.S_symj).value_or(0), ParseAreaText(f.车位面积).value_or(0), TextOrNull(s.graded),
+            TextOrNull(s.segment)};
 }
+
+void ThrowOnRoomInput(const RoomFields& f) {
+    if (std::optional<RoomInputProblem> p = CheckRoomInput(f)) throw PropertyInputError(p->message);
+}
+
+// Another room of the building with the same number (室) refuses the save.
+void CheckRoomNumberFree(Db& db, qint64 lId, qint64 sId, const RoomFields& f) {
+    const QString number = f.室.trimmed();
+    if (number.isEmpty()) return;
+    if (db.exists(QStringLiteral("SELECT 1 FROM 室表 WHERE L_ID = ? AND S_ID <> ? AND trim(室) = ?"), {lId, sId, number}))
+        throw PropertyInputError(RoomTakenText(number));
+}
+
+// Whether a save changes an area box against the stored room.
+bool RoomAreasDiffer(const RoomFields& stored, const RoomFields& typed) {
+    auto area = [](const QString& t) { return ParseAreaText(t).value_or(0); };
+    return area(stored.建筑面积) != area(typed.建筑面积) || area(stored.S_symj) != area(typed.S_symj)
+           || area(stored.车位面积) != area(typed.车位面积);
+}
+}
+
+std::optional<RoomInputProblem> CheckRoomInput(const RoomFields& f) {
+    if (!ParseFloorText(f.层次)) return RoomInputProblem{FloorProblemText(QStringLiteral("层次")), 2};
+    const struct { const QString* text; const char* label; int box; } areas[] = {
+        {&f.建筑面积, "建筑面积", 4}, {&f.S_symj, "使用面积", 5}, {&f.车位面积, "车位面积", 6}};
+    for (const auto& a : areas)
+        if (!ParseAreaText(*a.text)) return RoomInputProblem{AreaProblemText(QString::fromUtf8(a.label)), a.box};
+    return std::nullopt;
+}
+
+QString RoomTakenText(const QString& roomText) {
+    return QStringLiteral("本门牌已有室“") + roomText + QStringLiteral("”，不能重复输入！");
 }
 
 QString RoomListText(const QString& room, const QString& word) { return room + word; }
@@ -60,7 +93,7 @@ std::optional<RoomRecord> LoadRoom(Db& db, qint64 sId) {
 }
 
 QList<NatureEntry> LoadNatures(Db& db) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH NULLS FIRST"));
     QList<NatureEntry> out;
     while (q.next()) out << NatureEntry{q.value(0).toString(), q.value(1).toString()};
     return out;
@@ -99,9 +132,20 @@ void AddFirstNatureRow(Db& db, qint64 sId, const QString& natureCode, const QStr
             {sId, natureCode, TodayText(), note, TextOrNull(gUserCode), NowText()});
 }
 
-bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save) {
+bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save, const RoomRecord* asRead) {
+    ThrowOnRoomInput(save.fields);
     Transaction t(db);
-    CheckRoomWritable(db, sId);
+    // Takes the row before reading it, so that a second workstation waits here.
+    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
+    if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
+    std::optional<RoomRecord> stored = LoadRoom(db, sId);
+    if (!stored) throw ConcurrencyError(kRoomDeletedText);
+    if (asRead && !(*stored == *asRead)) throw ConcurrencyError(kRoomChangedText);
+    std::optional<QString> office = OfficeOfRoom(db, sId);
+    if (!office) throw ConcurrencyError(kRoomDeletedText);
+    if (RoomAreasDiffer(stored->fields, save.fields)) CheckPropertyEditable(db, *office);
+    CheckRoomNumberFree(db, db.scalar(QStringLiteral("SELECT L_ID FROM 室表 WHERE S_ID = ?"), {sId}).toLongLong(), sId,
+                        save.fields);
     QString sets;
     for (const QString& c : kRoomColumns.split(QStringLiteral(", "))) {
         if (!sets.isEmpty()) sets += QStringLiteral(", ");
@@ -124,10 +168,14 @@ bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save) {
 }
 
 qint64 InsertRoom(Db& db, qint64 lId, const RoomSave& save) {
+    ThrowOnRoomInput(save.fields);
     Transaction t(db);
+    // Takes the building's row: two workstations adding the same number queue here.
+    db.exec(QStringLiteral("UPDATE 楼表 SET L_ID = L_ID WHERE L_ID = ?"), {lId});
     std::optional<QString> office = OfficeOfBuilding(db, lId);
     if (!office) throw ConcurrencyError(kBuildingDeletedText);
-    CheckPropertyEditable(db, *office);
+    if (RoomAreasDiffer(RoomFields{}, save.fields)) CheckPropertyEditable(db, *office);
+    CheckRoomNumberFree(db, lId, 0, save.fields);
     QVariantList values = Values(save);
     values << lId << NowText() << TextOrNull(save.nature);
     qint64 sId = db.insertReturningId(QStringLiteral("INSERT INTO 室表 (") + kRoomColumns

@@ -11,6 +11,7 @@ class Db;
 // box as Null; number columns store the number the box begins with (0 for none).
 struct RoomFields {
     QString 室, 字, 室_ENG, 字_ENG, S_CYBH, 层次, 房型, 建筑面积, S_symj, 车位面积;
+    bool operator==(const RoomFields&) const = default;
 };
 
 struct RoomRecord {
@@ -18,6 +19,7 @@ struct RoomRecord {
     QString 房屋性质;      // empty: none yet
     QString 分等收费标准;  // empty: none
     QString 段;            // empty: none
+    bool operator==(const RoomRecord&) const = default;
 };
 
 struct RoomListEntry {
@@ -59,14 +61,28 @@ struct RoomSave {
     QString segment;  // the lift segment; empty for none
 };
 
+// The number boxes of a save: 层次 a whole number that fits, the areas plain numbers
+// from 0. `box` is the room entry box to focus (Text1 index).
+struct RoomInputProblem {
+    QString message;
+    int box = -1;
+};
+std::optional<RoomInputProblem> CheckRoomInput(const RoomFields& f);
+// The refusal of a room number that the building already has.
+QString RoomTakenText(const QString& roomText);
+inline const QString kRoomChangedText = QStringLiteral("该室数据已被其他用户修改，未保存！请重新读取后再修改。");
+
 // Updates a room in one transaction. The nature is written only while the stored
 // one is Null, and then the room's first history row ("第一次输入") goes with it.
-// Returns whether the nature was written. Refuses a locked office
-// (PropertyLockedError) and a room deleted meanwhile (ConcurrencyError).
-bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save);
+// Returns whether the nature was written. Refuses input that CheckRoomInput refuses
+// or a number another room of the building has (PropertyInputError), a change of an
+// area box while the office is locked (PropertyLockedError), a room deleted meanwhile
+// or, with `asRead`, changed since it was read (ConcurrencyError).
+bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save, const RoomRecord* asRead = nullptr);
 // Adds a room to a building in one transaction, with its first history row
-// ("新增室数据输入") when it has a nature; returns the new S_ID. Refuses a locked
-// office and a building deleted meanwhile.
+// ("新增室数据输入") when it has a nature; returns the new S_ID. Refuses what
+// UpdateRoom refuses (areas other than 0 count as a change) and a building deleted
+// meanwhile.
 qint64 InsertRoom(Db& db, qint64 lId, const RoomSave& save);
 
 // The first history row of a room's nature (WYXZ_GG), dated today.

@@ -251,6 +251,7 @@ void frm室数据输入New::List1_Click() {
     qint64 sId = List1->item(row)->data(Qt::UserRole).toLongLong();
     try {
         std::optional<RoomRecord> r = LoadRoom(Conn(), sId);
+        asRead_ = r;
         if (r) {
             const RoomFields& f = r->fields;
             const QString values[10] = {f.室, f.S_CYBH, f.层次, f.房型, f.建筑面积, f.S_symj, f.车位面积, f.字, f.室_ENG, f.字_ENG};
@@ -350,16 +351,22 @@ void frm室数据输入New::Command1_Click() {
         Text1[0]->setFocus();
         return;
     }
-    BusyCursor busy;
     RoomSave s;
     s.fields = boxes();
+    if (std::optional<RoomInputProblem> problem = CheckRoomInput(s.fields)) {
+        MsgBox(problem->message, kAppTitle);
+        if (problem->box >= 0) Text1[problem->box]->setFocus();
+        return;
+    }
+    BusyCursor busy;
     if (Combo1->currentIndex() > 0) s.nature = natureCodes_.value(Combo1->currentIndex());
     if (Combo2->currentIndex() > 0) s.graded = Combo2->currentText().section(u' ', 0, 0);
     if (Combo3->currentIndex() > 0) s.segment = Combo3->currentText();
     try {
         if (loadedRow >= 0) {
-            bool natureSet = UpdateRoom(Conn(), loadedRoom(), s);
+            bool natureSet = UpdateRoom(Conn(), loadedRoom(), s, asRead_ ? &*asRead_ : nullptr);
             saved_ = true;
+            asRead_ = LoadRoom(Conn(), loadedRoom());
             List1->item(loadedRow)->setText(RoomListText(s.fields.室, s.fields.字));
             if (natureSet) Combo1->setEnabled(false);
         } else {

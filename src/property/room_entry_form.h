@@ -103,4 +103,5 @@ private:
     QList<RoomStandardItem> items_;          // parallel to List2
     bool activated_ = false;
     bool saved_ = false;
+    std::optional<RoomRecord> asRead_;  // the loaded room as read, for the save's check
 };

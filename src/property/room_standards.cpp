@@ -6,7 +6,7 @@
 QList<RoomStandardItem> LoadRoomStandardItems(Db& db) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT i.DH, i.XM, k.科目名称, i.对应科目 FROM SETUPSFXM i "
                                          "JOIN 财务科目 k ON i.对应科目 = k.科目代号 "
-                                         "WHERE i.收费类别 = ? AND i.终止日期 IS NULL ORDER BY i.DH"),
+                                         "WHERE i.收费类别 = ? AND i.终止日期 IS NULL ORDER BY i.DH NULLS FIRST"),
                           {QStringLiteral("日常收费")});
     QList<RoomStandardItem> out;
     while (q.next()) out << RoomStandardItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};

@@ -11,7 +11,7 @@ QVector<ChargeItem> LoadItemsInUse(Db& db, const QString& category) {
         sql += QStringLiteral(" AND 收费类别 = ?");
         params << category;
     }
-    sql += QStringLiteral(" ORDER BY DH");
+    sql += QStringLiteral(" ORDER BY DH NULLS FIRST");
     QVector<ChargeItem> out;
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) out.push_back({q.value(0).toString().trimmed(), q.value(1).toString()});

@@ -27,7 +27,7 @@ QList<HouseholdTreeBuilding> LoadHouseholdTree(Db& db, const QString& office, co
                       "JOIN 业主表 Z ON Z.S_ID = S.S_ID AND Z.说明 = '新进户' "
                       "LEFT JOIN WYDJ W ON W.ZH_ID = Z.ZH_ID AND W.Histroy = 0 AND W.DH = ? "
                       "LEFT JOIN 分等收费标准 F ON F.代号 = W.分等标准 "
-                      "WHERE L.管理处 = ? ORDER BY %2, %3, %4, %5, %6, L.L_ID, Z.ZH_ID, W.ID")
+                      "WHERE L.管理处 = ? ORDER BY %2, %3, %4, %5, %6, L.L_ID, Z.ZH_ID, W.ID NULLS FIRST")
                       .arg(AddressSql(QStringLiteral("L")), Natural(QStringLiteral("L.地址1")),
                            Natural(QStringLiteral("L.地址2")), Natural(QStringLiteral("L.地址3")),
                            Natural(QStringLiteral("L.地址4")), Natural(QStringLiteral("S.室")));

@@ -117,19 +117,19 @@ std::optional<Money> GradedMonthlyAmount(std::optional<double> area, Money perSq
 
 QList<ChargeItemEntry> LoadDailyChargeItems(Db& db) {
     return LoadItems(db, QStringLiteral("SELECT DH, XM, '', 对应科目 FROM SETUPSFXM WHERE 收费类别 = '日常收费' "
-                                        "AND 终止日期 IS NULL ORDER BY DH"));
+                                        "AND 终止日期 IS NULL ORDER BY DH NULLS FIRST"));
 }
 
 QList<ChargeItemEntry> LoadGradedComponentItems(Db& db) {
     return LoadItems(db, QStringLiteral("SELECT S.DH, S.XM, K.科目名称, S.对应科目 FROM SETUPSFXM S "
                                         "JOIN 财务科目 K ON K.科目代号 = S.对应科目 "
-                                        "WHERE S.收费类别 = '分等收费' AND S.终止日期 IS NULL ORDER BY S.DH"));
+                                        "WHERE S.收费类别 = '分等收费' AND S.终止日期 IS NULL ORDER BY S.DH NULLS FIRST"));
 }
 
 QList<GradedStandard> LoadGradedStandards(Db& db, const QString& office, const QString& itemCode) {
     QList<GradedStandard> out;
     QSqlQuery q = db.exec(QString::fromUtf8(kStandardColumns) +
-                              QStringLiteral("WHERE 管理处 = ? AND 对应项目编号 = ? ORDER BY 代号"),
+                              QStringLiteral("WHERE 管理处 = ? AND 对应项目编号 = ? ORDER BY 代号 NULLS FIRST"),
                           {office, itemCode});
     while (q.next()) out << ReadStandard(q);
     return out;
@@ -188,7 +188,7 @@ QString GradedBatch::entryText() const {
 QList<GradedBatch> LoadGradedBatches(Db& db, const QString& code) {
     QList<GradedBatch> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT 开始年月, 金额, 精度 FROM 分等收费标准记录 WHERE 代号 = ? "
-                                         "ORDER BY 开始年月, ID"),
+                                         "ORDER BY 开始年月 NULLS FIRST, ID"),
                           {code});
     while (q.next()) out << GradedBatch{q.value(0).toInt(), Money::FromVariant(q.value(1)), q.value(2).toString().trimmed()};
     return out;
@@ -224,7 +224,7 @@ GradedBatch SaveGradedBatch(Db& db, const NewGradedBatch& in) {
                         "FROM 分等收费标准明细 M WHERE M.ID IN (SELECT MAX(ID) FROM 分等收费标准明细 WHERE 分等代号 = ? "
                         "AND 执行年月 = ? AND (取消年月 IS NULL OR 取消年月 = 0 OR 取消年月 > ?) GROUP BY 项目编号) "
                         "AND NOT EXISTS (SELECT 1 FROM 分等收费标准明细 X WHERE X.分等代号 = M.分等代号 "
-                        "AND X.执行年月 = ? AND X.项目编号 = M.项目编号) ORDER BY M.项目编号"),
+                        "AND X.执行年月 = ? AND X.项目编号 = M.项目编号) ORDER BY M.项目编号 NULLS FIRST"),
                     {month, in.code, fromMonth, month, month});
         }
     }
@@ -239,7 +239,7 @@ GradedBatch SaveGradedBatch(Db& db, const NewGradedBatch& in) {
 QList<GradedComponent> LoadBatchComponents(Db& db, const QString& code, int month) {
     QList<GradedComponent> out;
     QSqlQuery q = db.exec(ComponentsSelect() +
-                              QStringLiteral("WHERE 分等代号 = ? AND 执行年月 = ? ORDER BY 执行年月, 项目编号, ID"),
+                              QStringLiteral("WHERE 分等代号 = ? AND 执行年月 = ? ORDER BY 执行年月 NULLS FIRST, 项目编号 NULLS FIRST, ID"),
                           {code, month});
     while (q.next()) out << ReadComponent(q);
     return out;

@@ -118,8 +118,8 @@ SheetRow SheetRowOf(const QSqlQuery& q) {
 }
 
 QVector<SheetRow> ListSheetRows(Db& db, qint64 householdId, bool historyView) {
-    QString sql = kSheetSelect + (historyView ? QStringLiteral(" ORDER BY W.DH, W.StDate, W.ID")
-                                              : QStringLiteral(" AND W.Histroy = 0 ORDER BY W.DH, W.ID"));
+    QString sql = kSheetSelect + (historyView ? QStringLiteral(" ORDER BY W.DH NULLS FIRST, W.StDate NULLS FIRST, W.ID")
+                                              : QStringLiteral(" AND W.Histroy = 0 ORDER BY W.DH NULLS FIRST, W.ID"));
     QVector<SheetRow> out;
     QSqlQuery q = db.exec(sql, {householdId});
     while (q.next()) out.push_back(SheetRowOf(q));
@@ -214,7 +214,7 @@ QVector<ChangeRow> ListChangeRows(Db& db, qint64 householdId, bool historyView) 
                                  "WHERE ZL_ID IS NULL AND ZH_ID = ?")
                       .arg(HouseholdStandardVersionSql());
     if (!historyView) sql += QStringLiteral(" AND COALESCE(Histroy, 0) = 0");
-    sql += QStringLiteral(" ORDER BY DH, StDate, ID");
+    sql += QStringLiteral(" ORDER BY DH NULLS FIRST, StDate NULLS FIRST, ID");
     QVector<ChangeRow> out;
     QSqlQuery q = db.exec(sql, {householdId});
     while (q.next()) {

@@ -59,7 +59,7 @@ QVector<TreeEntry> LoadRoomTreeEntries(Db& db, qint64 buildingId) {
 
 QVector<RoomAdjustment> ListRoomAdjustments(Db& db, qint64 roomId, const QString& itemCode) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT TZ_ID, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_SM, TZ_BZJETZS, TZ_ssjetzs, WENHAO, %1 "
-                                         "FROM WYZJ_TZ WHERE S_ID = ? AND TZ_LX = ? ORDER BY TZ_TZRQ, TZ_ID")
+                                         "FROM WYZJ_TZ WHERE S_ID = ? AND TZ_LX = ? ORDER BY TZ_TZRQ NULLS FIRST, TZ_ID")
                               .arg(RoomStandardVersionSql()),
                           {roomId, itemCode});
     QVector<RoomAdjustment> out;
@@ -195,7 +195,7 @@ void DeleteRoomAdjustment(Db& db, qint64 roomStandardId) {
 }
 
 QVector<CurrentStandardLine> CurrentHouseholdStandards(Db& db, qint64 householdId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DH, BZ, JE FROM WYDJ WHERE ZH_ID = ? AND Histroy = 0 ORDER BY DH, StDate, ID"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DH, BZ, JE FROM WYDJ WHERE ZH_ID = ? AND Histroy = 0 ORDER BY DH NULLS FIRST, StDate NULLS FIRST, ID"),
                           {householdId});
     QVector<CurrentStandardLine> out;
     while (q.next())

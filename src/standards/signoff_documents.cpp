@@ -121,7 +121,7 @@ QList<SignOffRoom> LoadSignOffRooms(Db& db, const QList<qint64>& roomIds, const 
                                  "LEFT JOIN WYZJ_TZ T ON T.TZ_ID = (SELECT MAX(T2.TZ_ID) FROM WYZJ_TZ T2 WHERE T2.S_ID = S.S_ID "
                                  "AND T2.TZ_LX = ? AND T2.Histroy = 0) "
                                  "LEFT JOIN 业主表 Z ON Z.S_ID = S.S_ID AND Z.说明 = '新进户' "
-                                 "WHERE S.S_ID IN (%2) ORDER BY %3, S.S_ID, T.TZ_ID, Z.ZH_ID")
+                                 "WHERE S.S_ID IN (%2) ORDER BY %3, S.S_ID, T.TZ_ID NULLS FIRST, Z.ZH_ID NULLS FIRST")
                       .arg(AddressSql(QStringLiteral("L")), marks.join(u','), AddressOrder());
     QSet<qint64> seen;
     QSqlQuery q = db.exec(sql, params);
@@ -146,7 +146,7 @@ QList<SignOffLine> LoadSignOffLines(Db& db, const QString& number) {
                                  "D.ID, D.S_ID FROM 日常收费标准调整签报明细 D "
                                  "LEFT JOIN 室表 S ON S.S_ID = D.S_ID LEFT JOIN 楼表 L ON L.L_ID = S.L_ID "
                                  "LEFT JOIN 业主表 Z ON Z.S_ID = S.S_ID AND Z.说明 = '新进户' "
-                                 "WHERE D.签报编号 = ? ORDER BY %2, D.ID, Z.ZH_ID")
+                                 "WHERE D.签报编号 = ? ORDER BY %2, D.ID, Z.ZH_ID NULLS FIRST")
                       .arg(AddressSql(QStringLiteral("L")), AddressOrder());
     QList<SignOffLine> out;
     QSet<qint64> seen;
@@ -281,7 +281,7 @@ std::optional<ApprovalStepPost> FirstApprovalStep(Db& db, const QString& deptCat
                                          "JOIN 签报流程 F ON F.流程代号 = S.流程代号 "
                                          "WHERE F.部门类别 = ? AND F.签报类别 = ? AND %1 <= ? "
                                          "AND (F.终止日期 IS NULL OR F.终止日期 = '' OR %2 > ?) "
-                                         "ORDER BY S.顺序, F.ID LIMIT 1")
+                                         "ORDER BY S.顺序 NULLS FIRST, F.ID LIMIT 1")
                               .arg(DaySql(QStringLiteral("F.设置日期")), DaySql(QStringLiteral("F.终止日期"))),
                           {deptCategory, kSignOffFlowCategory, today, today});
     if (!q.next()) return std::nullopt;
@@ -444,7 +444,7 @@ QList<ApprovalStepRow> LoadApprovalSteps(Db& db, const QString& number) {
                                          "FROM 签报流转情况表 R JOIN 岗位信息new P ON P.岗位代号 = R.岗位编号 "
                                          "JOIN 职能部门new D ON D.职能部门编号 = R.部门编号 "
                                          "LEFT JOIN 员工档案 E ON E.工号 = P.工号 "
-                                         "WHERE R.签报文号 = ? ORDER BY R.顺序, R.ID"),
+                                         "WHERE R.签报文号 = ? ORDER BY R.顺序 NULLS FIRST, R.ID"),
                           {number});
     while (q.next()) {
         ApprovalStepRow r;

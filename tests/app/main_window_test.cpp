@@ -109,6 +109,8 @@ TEST_F(MainWindow, EmptyPopedomStopsWithTheDetailsBox) {
     ASSERT_FALSE(ui.messages.isEmpty());
     EXPECT_TRUE(ui.messages[0].text.startsWith(QString::fromUtf8("错误号：")));
     EXPECT_EQ(ui.messages[0].title, QString::fromUtf8("提示"));
+    // The empty grant sorts first on both databases: no granted entry was enabled before it.
+    EXPECT_EQ(EnabledEntries(*window), Sorted(kAlways));
 }
 
 TEST_F(MainWindow, SuperUserGetsEveryBuiltEntry) {

@@ -12,7 +12,8 @@ TEST_F(HouseholdTest, DemoHouseholdsFillTheRoomsThatExist) {
 
     EXPECT_EQ(count("业主表 WHERE 说明 = '新进户'"), 24);
     EXPECT_EQ(count("业主表 WHERE 说明 = '新进户' AND S_ID % 5 = 0"), 0);
-    EXPECT_EQ(count("业主表 WHERE 说明 = '迁出' AND 结账 = 1"), 1);
+    EXPECT_EQ(count("业主表 WHERE 说明 = '迁出'"), 1);
+    EXPECT_EQ(count("业主表 WHERE 结账 <> 0"), 0);  // nothing settled before settlement exists
     EXPECT_EQ(count("(SELECT S_ID FROM 业主表 WHERE 说明 = '新进户' GROUP BY S_ID HAVING COUNT(*) > 1) t"), 0);
     EXPECT_EQ(count("业主表 WHERE 姓名 IS NULL OR length(姓名) < 2"), 0);
     EXPECT_GT(count("业主表 WHERE 进户日期 IS NULL"), 0);

@@ -87,3 +87,28 @@ TEST_F(DetailsWindow, IsReachedByItsFormName) {
     EXPECT_TRUE(HasScreen("frm业户缴费信息"));
     EXPECT_TRUE(HasScreen("Frm新进户验收情况"));
 }
+
+TEST_F(DetailsWindow, StoredSexAndMaritalStatusOutsideTheListsAreKept) {
+    qint64 zh = addHousehold(room, "张三");
+    db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_xb, ZL_hy) VALUES (?, '张三', '不详', '离异')", {zh});
+    db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_xb, ZL_hy) VALUES (?, '李四', '女', '已婚')", {zh});
+    frm业户信息 w({"", {{"ZH_ID", zh}, {"S_ID", room}}, nullptr});
+    w.Form_Activate();
+    MemberEditorPanel& m = *w.Members;
+    ASSERT_EQ(m.memberRows(), 2);
+    m.Grid2->setRow(1);
+    m.Grid2_Click();
+    EXPECT_EQ(m.Combo4->currentText(), "不详");
+    EXPECT_EQ(m.Combo5->currentText(), "离异");
+    m.Command5_Click();
+    EXPECT_EQ(db().scalar("SELECT ZL_xb FROM ZHZL WHERE ZL_xm = '张三'").toString(), "不详");
+    EXPECT_EQ(db().scalar("SELECT ZL_hy FROM ZHZL WHERE ZL_xm = '张三'").toString(), "离异");
+    // The next member shows its own values; the extra entries do not pile up.
+    m.Grid2->setRow(2);
+    m.Grid2_Click();
+    EXPECT_EQ(m.Combo4->currentText(), "女");
+    EXPECT_EQ(m.Combo4->count(), 2);
+    m.Command5_Click();
+    EXPECT_EQ(db().scalar("SELECT ZL_xb FROM ZHZL WHERE ZL_xm = '李四'").toString(), "女");
+    EXPECT_EQ(db().scalar("SELECT ZL_hy FROM ZHZL WHERE ZL_xm = '李四'").toString(), "已婚");
+}

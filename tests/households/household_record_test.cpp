@@ -3,6 +3,9 @@
 #include "households/household_members.h"
 #include "households/household_record.h"
 #include "common/household_search_results.h"
+#include <atomic>
+#include <thread>
+#include <vector>
 
 class HouseholdRecord : public HouseholdTest {
 protected:
@@ -98,7 +101,10 @@ TEST_F(HouseholdRecord, MoveOutNeedsTheSettledFlagAndHappensOnce) {
 
     EXPECT_EQ(CheckMoveOutDate("")->message, "请输入迁出日期");
     EXPECT_EQ(CheckMoveOutDate("2024-02-30")->message, "输入了非法的日期");
-    EXPECT_FALSE(CheckMoveOutDate("2019-1-2"));  // earlier than the move-in is accepted
+    EXPECT_FALSE(CheckMoveOutDate("2019-1-2"));
+    // A move-out before the move-in (2020-05-01) is refused; nothing is written.
+    EXPECT_THROW(MoveOutHousehold(db(), zh, "2019-1-2", "早"), HouseholdInputError);
+    EXPECT_EQ(column("说明", zh).toString(), "新进户");
 
     auto other = openSecond();
     MoveOutHousehold(*other, zh, "2024-06-15", "");
@@ -106,7 +112,7 @@ TEST_F(HouseholdRecord, MoveOutNeedsTheSettledFlagAndHappensOnce) {
     EXPECT_EQ(column("说明", zh).toString(), "迁出");
     EXPECT_EQ(column("退户日期", zh).toString(), "2024-06-15");
     EXPECT_EQ(column("迁出注记日期", zh).toString(), "2024-06-30");
-    EXPECT_TRUE(column("备注", zh).isNull());
+    EXPECT_EQ(column("备注", zh).toString(), "旧备注");  // no reason: the remark stays as it was
     EXPECT_FALSE(LoadCurrentHousehold(db(), room));
     SetFixedClock({});
 }
@@ -186,4 +192,67 @@ TEST_F(HouseholdRecord, SearchFindsCurrentHouseholdsOfTheOfficeWithLiteralPatter
     EXPECT_EQ(hits[0].地址, "长江路2幢2室");
     EXPECT_EQ(hits[0].进户日期, "2020-05-01");
     EXPECT_EQ(hits[0].L_ID, b2);
+}
+
+TEST_F(HouseholdRecord, SearchIgnoresCaseOnBothDatabases) {
+    qint64 zh = addHousehold(room, "Zhang San");
+    db().exec("UPDATE 业主表 SET 身份证 = '33010119800101001X' WHERE ZH_ID = ?", {zh});
+    EXPECT_EQ(SearchHouseholds(db(), {"01", {}, {}, {}, "001x"}).size(), 1);
+    EXPECT_EQ(SearchHouseholds(db(), {"01", {}, {}, {}, "001X"}).size(), 1);
+    EXPECT_EQ(SearchHouseholds(db(), {"01", "zhang", {}, {}, {}}).size(), 1);
+    EXPECT_EQ(SearchHouseholds(db(), {"01", "ZHANG S", {}, {}, {}}).size(), 1);
+    EXPECT_TRUE(SearchHouseholds(db(), {"01", "zhao", {}, {}, {}}).isEmpty());
+}
+
+TEST_F(HouseholdRecord, EightWorkstationsRacingLeaveOneCurrentHouseholdPerRoom) {
+    QList<int> rooms;
+    for (int i = 0; i < 12; ++i) rooms << addRoom(lId, QStringLiteral("R%1").arg(i));
+    std::atomic<int> saved{0}, refused{0}, failed{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < 8; ++w) {
+        threads.emplace_back([&, w] {
+            std::unique_ptr<Db> ws = openSecond();
+            for (int r : rooms) {
+                try {
+                    SaveHousehold(*ws, HouseholdSaveKind::Register, 0, r, Boxes(QStringLiteral("户%1").arg(w)));
+                    ++saved;
+                } catch (const ConcurrencyError&) {
+                    ++refused;
+                } catch (const DbError&) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(saved.load(), int(rooms.size()));
+    EXPECT_EQ(refused.load(), 7 * int(rooms.size()));
+    EXPECT_EQ(count("(SELECT S_ID FROM 业主表 WHERE 说明 = '新进户' GROUP BY S_ID HAVING COUNT(*) > 1) d"), 0);
+    EXPECT_EQ(count("业主表 WHERE 说明 = '新进户'"), int(rooms.size()));
+}
+
+TEST_F(HouseholdRecord, ASaveOverAnotherWorkstationsChangeIsRefused) {
+    qint64 zh = SaveHousehold(db(), HouseholdSaveKind::Register, 0, room, Boxes("张三"));
+    std::optional<HouseholdRow> mine = LoadHousehold(db(), zh);
+    ASSERT_TRUE(mine);
+    // The other workstation changes the phone number.
+    auto other = openSecond();
+    std::optional<HouseholdRow> theirs = LoadHousehold(*other, zh);
+    HouseholdBoxes theirEdit = theirs->boxes;
+    theirEdit.text2[1] = "0571-99";
+    SaveHousehold(*other, HouseholdSaveKind::Register, zh, room, theirEdit, &theirs->boxes);
+    // Ours changes the remark from what it read: refused, their phone number stays.
+    HouseholdBoxes edited = mine->boxes;
+    edited.text2[10] = "新的备注";
+    EXPECT_THROW(SaveHousehold(db(), HouseholdSaveKind::Register, zh, room, edited, &mine->boxes), ConcurrencyError);
+    EXPECT_EQ(column("固定电话", zh).toString(), "0571-99");
+    EXPECT_EQ(column("备注", zh).toString(), "备注一");
+    // Read again, the same edit goes through and keeps theirs.
+    mine = LoadHousehold(db(), zh);
+    edited = mine->boxes;
+    edited.text2[10] = "新的备注";
+    SaveHousehold(db(), HouseholdSaveKind::Register, zh, room, edited, &mine->boxes);
+    EXPECT_EQ(column("固定电话", zh).toString(), "0571-99");
+    EXPECT_EQ(column("备注", zh).toString(), "新的备注");
 }

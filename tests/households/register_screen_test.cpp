@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -154,12 +155,18 @@ TEST_F(RegisterScreen_, MoveInEditAndMoveOut) {
         EXPECT_FALSE(s->Frame2->isHidden());
     }
     EXPECT_EQ(column("说明", zh).toString(), "新进户");
+    // A move-out before the move-in (2024-06-30) is refused.
     s->Text1->setText("2024-06-28");
     s->Text4->setPlainText("出售");
     s->Command4_Click();
+    EXPECT_EQ(ui.lastText(), "迁出日期不能早于进户日期（2024-06-30）");
+    EXPECT_EQ(column("说明", zh).toString(), "新进户");
+    s->Text1->setText("2024-06-30");
+    s->Command4_Click();
     EXPECT_EQ(column("说明", zh).toString(), "迁出");
-    EXPECT_EQ(column("退户日期", zh).toString(), "2024-06-28");
-    EXPECT_EQ(column("备注", zh).toString(), "出售");
+    EXPECT_EQ(column("退户日期", zh).toString(), "2024-06-30");
+    // The remark is kept; the reason goes below it.
+    EXPECT_EQ(column("备注", zh).toString(), "第一行\n第二行\n出售");
     EXPECT_EQ(column("迁出注记日期", zh).toString(), "2024-06-30");
     EXPECT_TRUE(s->householdKeyText().isEmpty());
     EXPECT_TRUE(s->Frame2->isHidden());
@@ -378,4 +385,76 @@ TEST_F(RegisterScreen_, OtherScreensCanOpenTheRegisterOnARoom) {
     EXPECT_EQ(s.CurrentRoomId, r201);
     EXPECT_EQ(BoxText(s.Text2[0]), "王五");
     EXPECT_EQ(s.TreeView1->currentItem(), s.findNode(QStringLiteral("%1S").arg(r201)));
+}
+
+TEST_F(RegisterScreen_, StoredSexAndMaritalStatusOutsideTheListsAreKept) {
+    qint64 zh = addHousehold(r101, "张三");
+    db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_xb, ZL_hy) VALUES (?, '张三', '不详', '丧偶')", {zh});
+    auto s = open();
+    choose(*s, "01");
+    clickRoom(*s, b1, r101);
+    MemberEditorPanel& m = *s->Members;
+    m.Grid2->setRow(1);
+    m.Grid2_Click();
+    EXPECT_EQ(m.Combo4->currentText(), "不详");
+    EXPECT_EQ(m.Combo5->currentText(), "丧偶");
+    m.Command5_Click();
+    EXPECT_EQ(db().scalar("SELECT ZL_xb FROM ZHZL WHERE ZH_ID = ?", {zh}).toString(), "不详");
+    EXPECT_EQ(db().scalar("SELECT ZL_hy FROM ZHZL WHERE ZH_ID = ?", {zh}).toString(), "丧偶");
+    EXPECT_EQ(m.Grid2->textMatrix(1, 3), "不详");
+}
+
+TEST_F(RegisterScreen_, MoveOutReasonBelongsToOneHouseholdAndOneOffice) {
+    qint64 a = addHousehold(r101, "张三");
+    qint64 b = addHousehold(r201, "李四");
+    db().exec("UPDATE 业主表 SET 结账 = 1, 备注 = '老住户' WHERE ZH_ID IN (?, ?)", {a, b});
+    auto s = open();
+    choose(*s, "01");
+    clickRoom(*s, b1, r101);
+    s->Command2_Click();
+    s->Text4->setPlainText("出售");
+    s->Command4_Click();
+    EXPECT_EQ(column("备注", a).toString(), "老住户\n出售");
+
+    // The next household's move-out starts with an empty reason box.
+    clickRoom(*s, b1, r201);
+    s->Command2_Click();
+    EXPECT_EQ(s->Text4->toPlainText(), "");
+    s->Command4_Click();
+    EXPECT_EQ(column("说明", b).toString(), "迁出");
+    EXPECT_EQ(column("备注", b).toString(), "老住户");
+}
+
+TEST_F(RegisterScreen_, ChoosingAnotherOfficeClosesTheMoveOut) {
+    qint64 a = addHousehold(r101, "张三");
+    db().exec("UPDATE 业主表 SET 结账 = 1 WHERE ZH_ID = ?", {a});
+    gAllOffices = true;
+    auto s = open();
+    choose(*s, "01");
+    clickRoom(*s, b1, r101);
+    s->Command2_Click();
+    ASSERT_FALSE(s->Frame2->isHidden());
+    choose(*s, "03");
+    EXPECT_TRUE(s->Frame2->isHidden());
+    EXPECT_TRUE(s->householdKeyText().isEmpty());
+    s->Command4_Click();  // nothing armed: nothing moves out
+    EXPECT_EQ(column("说明", a).toString(), "新进户");
+}
+
+TEST_F(RegisterScreen_, MembersGridGrowsWithTheWindow) {
+    qint64 zh = addHousehold(r101, "张三");
+    for (int i = 0; i < 12; ++i)
+        db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm) VALUES (?, ?)", {zh, QStringLiteral("成员%1").arg(i)});
+    auto s = open();
+    s->resize(1000, 700);
+    choose(*s, "01");
+    clickRoom(*s, b1, r101);
+    QCoreApplication::processEvents();
+    FlexGrid* g = s->Members->Grid2;
+    const int row = g->verticalHeader()->defaultSectionSize();
+    const int small = g->viewport()->height();
+    EXPECT_GE(small, 4 * row);  // more than a couple of members at once
+    s->resize(1000, 1100);
+    QCoreApplication::processEvents();
+    EXPECT_GT(g->viewport()->height(), small + 2 * row);  // a taller window shows more members
 }

@@ -81,6 +81,11 @@ TEST_F(Subleases, AddEndReopenAndDelete) {
         w->Text8->setText("2013-02-30");
         w->Command5_Click();
         EXPECT_EQ(ui.lastText(), "退租日期非法");
+        // An end before the start is refused with the start date.
+        w->Text8->setText("2001-1-1");
+        w->Command5_Click();
+        EXPECT_TRUE(ui.lastText().startsWith("退租日期不能早于起租日期（")) << ui.lastText().toStdString();
+        EXPECT_EQ(count("租赁户表 WHERE 退租日期 IS NOT NULL AND 退租日期 < 起租日期"), 0);
         w->Text8->setText("2013-2-28");
         w->Command5_Click();
     }

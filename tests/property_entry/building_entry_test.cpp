@@ -188,23 +188,69 @@ TEST_F(BuildingEntryTest, AreasAddUpAndStepThroughTheList) {
     EXPECT_EQ(f->List1->item(0)->data(Qt::UserRole).toLongLong(), a);
 }
 
-TEST_F(BuildingEntryTest, LockedOfficeRefusesEverySave) {
+TEST_F(BuildingEntryTest, LockedOfficeRefusesOnlyAreaChanges) {
     qint64 id = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("1"));
     lockOffice(QStringLiteral("01"));
     auto f = OpenFromBrowser(QStringLiteral("01"), id);
+    // The lock covers the areas; the address is saved.
     f->txtDZ[0]->setText(QStringLiteral("东方路"));
+    ui.clear();
+    f->Command1_Click();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT 地址1 FROM 楼表")).toString(), QStringLiteral("东方路"));
+    f->Text1[8]->setText(QStringLiteral("5000"));
+    f->txtDZ[0]->setText(QStringLiteral("西方路"));
     f->Command1_Click();
     EXPECT_EQ(ui.lastText(), kPropertyLockedText);
+    EXPECT_EQ(value(QStringLiteral("SELECT 地址1 FROM 楼表")).toString(), QStringLiteral("东方路"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT 建筑面积 FROM 楼表")).isNull());
+    // A new building with an area is refused, without one it is added.
     f->Command4_Click();
     f->Command1_Click();
     EXPECT_EQ(ui.lastText(), kPropertyLockedText);
     EXPECT_EQ(count(QStringLiteral("楼表")), 1);
-    EXPECT_EQ(value(QStringLiteral("SELECT 地址1 FROM 楼表")).toString(), QStringLiteral("建国路"));
     EXPECT_EQ(f->List1->count(), 1);
-
-    lockOffice(QStringLiteral("01"), false);  // the latest setting counts
+    f->Text1[8]->clear();
     f->Command1_Click();
     EXPECT_EQ(count(QStringLiteral("楼表")), 2);
+
+    lockOffice(QStringLiteral("01"), false);  // the latest setting counts
+    f->Command4_Click();
+    f->Text1[8]->setText(QStringLiteral("5000"));
+    f->Command1_Click();
+    EXPECT_EQ(count(QStringLiteral("楼表")), 3);
+}
+
+TEST_F(BuildingEntryTest, FloorsAndAreasAreCheckedAndForeignChangesRefused) {
+    qint64 id = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("1"));
+    std::optional<BuildingFields> read = LoadBuilding(db(), id);
+    ASSERT_TRUE(read);
+    BuildingFields f = *read;
+    f.楼宇属性 = QStringLiteral("住宅");
+    for (const char* bad : {"3000000000", "12.7"}) {
+        f.层数 = QString::fromUtf8(bad);
+        EXPECT_EQ(CheckBuildingInput(f)->message, QStringLiteral("楼层数必须是整数!")) << bad;
+        EXPECT_THROW(SaveBuilding(db(), QStringLiteral("01"), id, f), PropertyInputError) << bad;
+    }
+    f.层数 = QStringLiteral("18");
+    for (const char* bad : {"12,345.6", "1e309", "-1"}) {
+        f.建筑面积 = QString::fromUtf8(bad);
+        EXPECT_TRUE(CheckBuildingInput(f)) << bad;
+        EXPECT_THROW(SaveBuilding(db(), QStringLiteral("01"), id, f), PropertyInputError) << bad;
+    }
+    f.建筑面积 = QStringLiteral("12345.6");
+    // Another workstation renames the building after ours read it.
+    openSecond()->exec(QStringLiteral("UPDATE 楼表 SET 地址1 = '东方路' WHERE L_ID = ?"), {id});
+    EXPECT_THROW(SaveBuilding(db(), QStringLiteral("01"), id, f, &*read), ConcurrencyError);
+    EXPECT_EQ(value(QStringLiteral("SELECT 地址1 FROM 楼表")).toString(), QStringLiteral("东方路"));
+    EXPECT_TRUE(value(QStringLiteral("SELECT 层数 FROM 楼表")).isNull());
+    read = LoadBuilding(db(), id);
+    f = *read;
+    f.层数 = QStringLiteral("18");
+    f.楼宇属性 = QStringLiteral("住宅");
+    SaveBuilding(db(), QStringLiteral("01"), id, f, &*read);
+    EXPECT_EQ(value(QStringLiteral("SELECT 层数 FROM 楼表")).toInt(), 18);
+    EXPECT_EQ(value(QStringLiteral("SELECT 地址1 FROM 楼表")).toString(), QStringLiteral("东方路"));
 }
 
 TEST_F(BuildingEntryTest, BuildingDeletedElsewhereIsNotWrittenAgain) {

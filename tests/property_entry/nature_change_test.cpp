@@ -1,4 +1,5 @@
 #include "property_fixture.h"
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
@@ -135,7 +136,11 @@ TEST_F(NatureChangeTest, SaveChecksAndMessages) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("2024-03-01"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("01"));
-    for (int c : {2, 3, 4, 5}) EXPECT_TRUE(q.value(c).isNull()) << c;
+    for (int c : {2, 3}) EXPECT_TRUE(q.value(c).isNull()) << c;
+    // The row carries who wrote it and when.
+    EXPECT_EQ(q.value(4).toString(), gUserCode);
+    EXPECT_FALSE(q.value(4).toString().isEmpty());
+    EXPECT_FALSE(q.value(5).isNull());
     EXPECT_EQ(natureOf(room), QStringLiteral("01"));
 
     // Typing into the nature list does nothing; Enter in 说明 saves.
@@ -153,11 +158,12 @@ TEST_F(NatureChangeTest, SaveCorrectDeleteAndRoomNature) {
     ASSERT_EQ(g.rows(), 3);
     EXPECT_EQ(g.textMatrix(1, 3), QStringLiteral("01 住宅"));
 
-    // Yes: the room and its tree text take the nature, even for a date in the past.
+    // Yes: the room's nature follows the history row in force today. A row dated
+    // before the 2015 row leaves the room's nature (and its tree text) at 01.
     fill(*f, QStringLiteral("2010-01-01"), QStringLiteral("02"), QStringLiteral("东房〔2024〕3号"), QStringLiteral("住改商"));
     f->To_Data_Grid3();
-    EXPECT_EQ(natureOf(room), QStringLiteral("02"));
-    EXPECT_EQ(f->findNode(QString::number(room) + u'S')->text(0), QStringLiteral("101室 [商铺]"));
+    EXPECT_EQ(natureOf(room), QStringLiteral("01"));
+    EXPECT_EQ(f->findNode(QString::number(room) + u'S')->text(0), QStringLiteral("101室 [住宅]"));
     ASSERT_EQ(g.rows(), 4);
     EXPECT_EQ(g.textMatrix(2, 3), QStringLiteral("02 商铺"));
     EXPECT_EQ(g.textMatrix(3, 0), QStringLiteral(">"));
@@ -201,22 +207,28 @@ TEST_F(NatureChangeTest, SaveCorrectDeleteAndRoomNature) {
     EXPECT_EQ(natureOf(room), QStringLiteral("03"));
 }
 
-TEST_F(NatureChangeTest, LockedOfficeAndDeletedRoomWriteNothing) {
+TEST_F(NatureChangeTest, LockedOfficeKeepsHistoryButAsksNothingAndDeletedRoomWritesNothing) {
+    // The edit lock covers the areas: the history is kept as usual, only the
+    // question about the charge standards is not asked.
     qint64 row = addHistory(room, QStringLiteral("01"), QStringLiteral("2015-06-01"));
+    db().exec(QStringLiteral("INSERT INTO 业主表 (S_ID, 姓名, 说明) VALUES (?, '李四', '新进户')"), {room});
     lockOffice(QStringLiteral("01"));
     auto f = openOnRoom(room);
     EXPECT_FALSE(f->editPermission);
     fill(*f, QStringLiteral("2024-03-01"), QStringLiteral("02"));
     ui.clear();
+    ui.answers = {MsgResult::Yes};
     f->To_Data_Grid3();
-    EXPECT_EQ(ui.texts(), QStringList{kPropertyLockedText});
+    EXPECT_FALSE(ui.texts().contains(kPropertyLockedText));
+    EXPECT_FALSE(ui.texts().contains(QStringLiteral("是否要调整收费标准？\n\n(性质变更可能引起收费标准调整)")));
+    EXPECT_EQ(count(QStringLiteral("WYXZ_GG")), 2);
+    EXPECT_EQ(natureOf(room), QStringLiteral("02"));
     f->Grid3->setRow(1);
     f->Grid3_Click();
+    ui.answers = {MsgResult::Yes};
     f->Command2_Click();
-    EXPECT_EQ(ui.lastText(), kPropertyLockedText);
     EXPECT_EQ(count(QStringLiteral("WYXZ_GG")), 1);
-    EXPECT_THROW(DeleteNatureRow(db(), row), PropertyLockedError);
-    EXPECT_EQ(natureOf(room), QStringLiteral("01"));
+    EXPECT_EQ(count(QStringLiteral("WYXZ_GG WHERE GG_ID = ?"), {row}), 0);
 
     lockOffice(QStringLiteral("01"), false);
     auto g = openOnRoom(room);
@@ -259,4 +271,26 @@ TEST_F(NatureChangeTest, HandsOverToStandardChangesForAHousehold) {
     fill(*g, QStringLiteral("2024-04-01"), QStringLiteral("03"));
     g->To_Data_Grid3();
     EXPECT_FALSE(ui.texts().contains(question));
+}
+
+TEST_F(NatureChangeTest, RoomNatureFollowsTheRowInForceToday) {
+    addHistory(room, QStringLiteral("01"), QStringLiteral("2015-06-01"));
+    const QDate today = Today();
+    NatureChange c;
+    c.S_ID = room;
+    c.code = QStringLiteral("03");
+    c.date = today.addDays(30);  // not yet in force
+    c.setRoomNature = true;
+    SaveNatureChange(db(), c);
+    EXPECT_EQ(natureOf(room), QStringLiteral("01"));
+    c.code = QStringLiteral("02");
+    c.date = today;  // in force from today
+    qint64 id = SaveNatureChange(db(), c);
+    EXPECT_EQ(natureOf(room), QStringLiteral("02"));
+    // Correcting that row to a later day brings the 2015 row back into force.
+    c.GG_ID = id;
+    c.date = today.addDays(1);
+    SaveNatureChange(db(), c);
+    EXPECT_EQ(natureOf(room), QStringLiteral("01"));
+    EXPECT_EQ(count(QStringLiteral("WYXZ_GG WHERE CZY_DH IS NULL OR UpdateDate IS NULL")), 1);  // only the fixture's row
 }

@@ -92,11 +92,14 @@ TEST_F(RoomEntryTest, AddsRoomsOneAfterTheOther) {
     EXPECT_EQ(f->List1->item(0)->text(), QStringLiteral("101室"));
     EXPECT_EQ(f->loadedRow, -1);
 
-    // The same number again is a further room; "无" leaves the nature Null and writes no history.
+    // The same number again is refused; "无" leaves the nature Null and writes no history.
     f->Text1[0]->setText(QStringLiteral("101"));
     f->Combo1->setCurrentIndex(0);
     f->Command1_Click();
-    EXPECT_EQ(count(QStringLiteral("室表 WHERE 室 = '101'")), 2);
+    EXPECT_EQ(ui.lastText(), RoomTakenText(QStringLiteral("101")));
+    EXPECT_EQ(count(QStringLiteral("室表 WHERE 室 = '101'")), 1);
+    f->Text1[0]->setText(QStringLiteral("102"));
+    f->Command1_Click();
     EXPECT_EQ(count(QStringLiteral("室表 WHERE 房屋性质 IS NULL")), 1);
     EXPECT_EQ(count(QStringLiteral("WYXZ_GG")), 1);
 }
@@ -154,22 +157,37 @@ TEST_F(RoomEntryTest, RoomAndFirstHistoryRowAreSavedTogether) {
     EXPECT_EQ(g->List1->count(), 1);
 }
 
-TEST_F(RoomEntryTest, LockedOfficeAndDeletedRoomWriteNothing) {
-    qint64 room = addRoom(building, QStringLiteral("401"));
+TEST_F(RoomEntryTest, LockedOfficeRefusesOnlyAreaChangesAndDeletedRoomWritesNothing) {
+    qint64 room = addRoom(building, QStringLiteral("401"), {}, 80);
     lockOffice(QStringLiteral("01"));
     auto f = fromBrowser(room);
     EXPECT_FALSE(f->EditAllowed);
     EXPECT_TRUE(f->Text1[4]->isReadOnly());
     EXPECT_FALSE(f->Text1[0]->isReadOnly());
+    // The lock covers the areas: other boxes are saved.
     f->Text1[3]->setText(QStringLiteral("复式"));
+    ui.clear();
+    f->Command1_Click();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT 房型 FROM 室表")).toString(), QStringLiteral("复式"));
+    // A changed area is refused (the box is read-only; the save checks it as well).
+    f->Text1[4]->setText(QStringLiteral("81"));
+    f->Text1[3]->setText(QStringLiteral("平层"));
     f->Command1_Click();
     EXPECT_EQ(ui.lastText(), kPropertyLockedText);
+    EXPECT_EQ(value(QStringLiteral("SELECT 房型 FROM 室表")).toString(), QStringLiteral("复式"));
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT 建筑面积 FROM 室表")).toDouble(), 80.0);
+    // A new room: without areas it is added, with an area refused.
     auto g = fromBuilding();
     g->Text1[0]->setText(QStringLiteral("402"));
+    g->Text1[4]->setText(QStringLiteral("60"));
     g->Command1_Click();
     EXPECT_EQ(ui.lastText(), kPropertyLockedText);
     EXPECT_EQ(count(QStringLiteral("室表")), 1);
-    EXPECT_TRUE(value(QStringLiteral("SELECT 房型 FROM 室表")).isNull());
+    g->Text1[4]->clear();
+    g->Command1_Click();
+    EXPECT_EQ(count(QStringLiteral("室表")), 2);
+    db().exec(QStringLiteral("DELETE FROM 室表 WHERE 室 = '402'"));
 
     lockOffice(QStringLiteral("01"), false);
     openSecond()->exec(QStringLiteral("DELETE FROM 室表 WHERE S_ID = ?"), {room});
@@ -243,4 +261,86 @@ TEST_F(RoomEntryTest, DoorNumberButtonEditsTheBuildingAndComesBack) {
     EXPECT_EQ(f->Combo2->count(), 1);  // "无" only, not repeated
     EXPECT_EQ(f->Combo3->count(), 2);
     EXPECT_EQ(f->loadedRoom(), room);
+}
+
+TEST_F(RoomEntryTest, NumbersAndDuplicatesAreRefusedWithAMessage) {
+    qint64 room = addRoom(building, QStringLiteral("101"));
+    auto f = fromBuilding();
+    struct Case { int box; const char* text; QString message; } cases[] = {
+        {2, "3000000000", QStringLiteral("层次必须是整数！")},
+        {2, "12.7", QStringLiteral("层次必须是整数！")},
+        {4, "12,345.6", QStringLiteral("建筑面积必须是不小于0的数字！")},
+        {4, "1e309", QStringLiteral("建筑面积必须是不小于0的数字！")},
+        {5, "-3", QStringLiteral("使用面积必须是不小于0的数字！")},
+        {6, "abc", QStringLiteral("车位面积必须是不小于0的数字！")},
+    };
+    for (const Case& c : cases) {
+        for (QLineEdit* e : f->Text1) e->clear();
+        f->Text1[0]->setText(QStringLiteral("301"));
+        f->Text1[c.box]->setText(QString::fromUtf8(c.text));
+        ui.clear();
+        f->Command1_Click();
+        EXPECT_EQ(ui.lastText(), c.message) << c.text;
+        EXPECT_EQ(count(QStringLiteral("室表")), 1) << c.text;
+        RoomSave s;
+        s.fields.室 = QStringLiteral("301");
+        (c.box == 2 ? s.fields.层次 : c.box == 4 ? s.fields.建筑面积 : c.box == 5 ? s.fields.S_symj : s.fields.车位面积) =
+            QString::fromUtf8(c.text);
+        EXPECT_THROW(InsertRoom(db(), building, s), PropertyInputError) << c.text;
+        EXPECT_THROW(UpdateRoom(db(), room, s), PropertyInputError) << c.text;
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT 室 FROM 室表")).toString(), QStringLiteral("101"));
+
+    // Whole numbers and plain decimals are stored as typed.
+    for (QLineEdit* e : f->Text1) e->clear();
+    f->Text1[0]->setText(QStringLiteral("301"));
+    f->Text1[2]->setText(QStringLiteral("-1"));
+    f->Text1[4]->setText(QStringLiteral("12345.6"));
+    f->Command1_Click();
+    EXPECT_EQ(value(QStringLiteral("SELECT 层次 FROM 室表 WHERE 室 = '301'")).toInt(), -1);
+    EXPECT_DOUBLE_EQ(value(QStringLiteral("SELECT 建筑面积 FROM 室表 WHERE 室 = '301'")).toDouble(), 12345.6);
+
+    // A second "101" in the building, new or renamed, is refused; another building may have one.
+    RoomSave dup;
+    dup.fields.室 = QStringLiteral("101");
+    try {
+        InsertRoom(db(), building, dup);
+        ADD_FAILURE() << "a second 101 was saved";
+    } catch (const PropertyInputError& e) {
+        EXPECT_EQ(e.text(), RoomTakenText(QStringLiteral("101")));
+    }
+    qint64 r301 = value(QStringLiteral("SELECT S_ID FROM 室表 WHERE 室 = '301'")).toLongLong();
+    EXPECT_THROW(UpdateRoom(db(), r301, dup), PropertyInputError);
+    EXPECT_EQ(count(QStringLiteral("室表 WHERE 室 = '101'")), 1);
+    qint64 other = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("90"));
+    InsertRoom(db(), other, dup);
+    EXPECT_EQ(count(QStringLiteral("室表 WHERE 室 = '101'")), 2);
+    // Saving a room under its own number is fine.
+    dup.fields.房型 = QStringLiteral("一室");
+    UpdateRoom(db(), room, dup);
+    EXPECT_EQ(value(QStringLiteral("SELECT 房型 FROM 室表 WHERE S_ID = ?"), {room}).toString(), QStringLiteral("一室"));
+}
+
+TEST_F(RoomEntryTest, ASaveOverAnotherWorkstationsChangeIsRefused) {
+    qint64 room = addRoom(building, QStringLiteral("501"), {}, 70);
+    auto f = fromBrowser(room);
+    ASSERT_EQ(f->loadedRoom(), room);
+    // Another workstation changes the room type meanwhile.
+    openSecond()->exec(QStringLiteral("UPDATE 室表 SET 房型 = '两室' WHERE S_ID = ?"), {room});
+    f->Text1[2]->setText(QStringLiteral("5"));
+    f->Command1_Click();
+    EXPECT_EQ(ui.lastText(), kRoomChangedText);
+    EXPECT_EQ(value(QStringLiteral("SELECT 房型 FROM 室表")).toString(), QStringLiteral("两室"));
+    EXPECT_EQ(value(QStringLiteral("SELECT 层次 FROM 室表")).toInt(), 0);
+    // Read again (the room chosen anew), the edit goes through and keeps theirs.
+    f->List1_Click();
+    EXPECT_EQ(f->Text1[3]->text(), QStringLiteral("两室"));
+    f->Text1[2]->setText(QStringLiteral("5"));
+    f->Command1_Click();
+    EXPECT_EQ(value(QStringLiteral("SELECT 层次 FROM 室表")).toInt(), 5);
+    EXPECT_EQ(value(QStringLiteral("SELECT 房型 FROM 室表")).toString(), QStringLiteral("两室"));
+    // Two saves in a row from one screen are not taken for a foreign change.
+    f->Text1[2]->setText(QStringLiteral("6"));
+    f->Command1_Click();
+    EXPECT_EQ(value(QStringLiteral("SELECT 层次 FROM 室表")).toInt(), 6);
 }

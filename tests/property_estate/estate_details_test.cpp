@@ -44,7 +44,10 @@ TEST_F(EstateDetailsTest, RoomWithoutCurrentHouseholdShowsTitleAndNoArrears) {
     RoomDetails d = details(empty, "0");
     EXPECT_EQ(d.Label4[5], "长江路号101");
     EXPECT_EQ(d.Label4[4], "无");
-    for (int i : {0, 1, 2, 3, 6, 7}) EXPECT_TRUE(d.Label4[size_t(i)].isEmpty()) << i;
+    // The room's own area and nature; no household data.
+    EXPECT_EQ(d.Label4[0], "55.50");
+    EXPECT_EQ(d.Label4[1], "住宅");
+    for (int i : {2, 3, 6, 7}) EXPECT_TRUE(d.Label4[size_t(i)].isEmpty()) << i;
     EXPECT_FALSE(d.standardsDiffer);
 }
 

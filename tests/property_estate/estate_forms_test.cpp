@@ -10,6 +10,7 @@
 #include "support/db_fixture.h"
 #include "common/year_month.h"
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -316,4 +317,23 @@ TEST_F(EstateFormTest, OfficeInformationScreen) {
     f.Combo1_Click();
     EXPECT_FALSE(f.Command3->isEnabled());
     EXPECT_TRUE(f.boxText(7).isEmpty());
+}
+
+TEST_F(EstateFormTest, EveryCellShowsItsFullRoomNumber) {
+    AddRoom(db(), b, "12001");
+    AddRoom(db(), b, "B001A");
+    AddRoom(db(), b, "地下车库B2-018");
+    auto f = openBrowser();
+    FlexGrid* map = f->MSFlexGrid1;
+    const QFontMetrics fm(map->font());
+    QStringList seen;
+    for (int r = 0; r < map->rows(); ++r)
+        for (int c = 0; c < map->cols(); ++c) {
+            const QString t = map->textMatrix(r, c);
+            if (t.isEmpty() || map->cellBackColor(r, c) == BuildingHeaderColour) continue;
+            seen << t;
+            EXPECT_LE(fm.horizontalAdvance(t) + 6, map->columnWidth(c)) << t.toStdString();
+        }
+    for (const char* room : {"12001", "B001A", "地下车库B2-018"}) EXPECT_TRUE(seen.contains(QString::fromUtf8(room))) << room;
+    EXPECT_GE(map->cols(), 1);
 }

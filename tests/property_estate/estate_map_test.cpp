@@ -208,34 +208,47 @@ TEST_F(EstateMapTest, HandOffsRecolourTheChosenCell) {
     st.afterHouseholdForm(db(), QVariant());
     EXPECT_EQ(st.cell(2, 2)->status, int(RoomStatus::MovedIn));
 
-    // Renovation and lease of room 2.
+    // Renovation and lease of room 2; each refresh colours as a full draw does.
+    auto drawnStatus = [this](int r, int c) {
+        EstateBrowserState full;
+        full.draw(db(), "01", 4);
+        return full.cell(r, c)->status;
+    };
     st.clickCell(1, 0);
     db().exec("UPDATE 业主表 SET 装修日期 = '2024-05-02' WHERE ZH_ID = ?", {h2});
     st.afterRenovation(db());
     EXPECT_EQ(st.cell(1, 0)->status, int(RoomStatus::Renovating));
     db().exec("UPDATE 业主表 SET 出租 = 1 WHERE ZH_ID = ?", {h2});
     st.afterLease(db());
+    EXPECT_EQ(st.cell(1, 0)->status, int(RoomStatus::Renovating));  // renovating wins, as on the map
+    EXPECT_EQ(st.cell(1, 0)->status, drawnStatus(1, 0));
+    db().exec("UPDATE 业主表 SET 装修结束日期 = '2024-05-20' WHERE ZH_ID = ?", {h2});
+    st.afterRenovation(db());
     EXPECT_EQ(st.cell(1, 0)->status, int(RoomStatus::Let));
+    EXPECT_EQ(st.cell(1, 0)->status, drawnStatus(1, 0));
     db().exec("UPDATE 业主表 SET 出租 = NULL WHERE ZH_ID = ?", {h2});
     st.afterLease(db());
     EXPECT_EQ(st.cell(1, 0)->status, int(RoomStatus::MovedIn));
 
-    // After the room form: let wins over renovating, a changed number shows at once.
+    // The household window on a let room under renovation: the map's colour too.
     st.clickCell(1, 3);
+    st.afterHouseholdForm(db(), h5);
+    EXPECT_EQ(st.cell(1, 3)->status, int(RoomStatus::Renovating));
+    // After the room form: the same colour, a changed number shows at once.
     db().exec("UPDATE 室表 SET 室 = '5', 字 = 'A' WHERE S_ID = ?", {r5});
     st.afterRoomForm(db());
     EXPECT_EQ(st.cell(1, 3)->text, "5A");
     EXPECT_EQ(st.Label3Caption(), "5A");
-    EXPECT_EQ(st.cell(1, 3)->status, int(RoomStatus::Let));
-    draw(4);
     EXPECT_EQ(st.cell(1, 3)->status, int(RoomStatus::Renovating));
+    EXPECT_EQ(st.cell(1, 3)->status, drawnStatus(1, 3));
 
-    // A cleared house nature keeps the colour; a deleted room leaves an empty cell.
+    // A cleared house nature makes the room vacant, as on the map; a deleted room
+    // leaves an empty cell.
     st.clickCell(1, 0);
-    const int before = st.cell(1, 0)->status;
     db().exec("UPDATE 室表 SET 房屋性质 = NULL WHERE S_ID = ?", {r2});
     st.afterRoomForm(db());
-    EXPECT_EQ(st.cell(1, 0)->status, before);
+    EXPECT_EQ(st.cell(1, 0)->status, int(RoomStatus::Vacant));
+    EXPECT_EQ(st.cell(1, 0)->status, drawnStatus(1, 0));
     db().exec("DELETE FROM 室表 WHERE S_ID = ?", {r2});
     st.afterRoomForm(db());
     EXPECT_FALSE(st.cell(1, 0)->room);

@@ -46,7 +46,7 @@ TEST_F(OfficeInfoTest, BaseDataIsShownAndSavedBack) {
     EXPECT_EQ(boxes[1], "长江路1号");
     EXPECT_EQ(boxes[2], "1234");
     EXPECT_EQ(boxes[5], "5678");
-    EXPECT_EQ(boxes[7], "12.35");
+    EXPECT_EQ(boxes[7], "12.345");  // the stored places are shown, not rounded away
     EXPECT_EQ(boxes[8], "3000.00");
     EXPECT_EQ(boxes[9], "第一行\n第二行");
     EXPECT_TRUE(boxes[0].isEmpty());
@@ -59,8 +59,20 @@ TEST_F(OfficeInfoTest, BaseDataIsShownAndSavedBack) {
     EXPECT_EQ(q.value(0).toString(), "赵六");
     EXPECT_TRUE(q.value(1).isNull());
     EXPECT_EQ(q.value(2).toString(), "5678");
-    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 12.35);  // written back as shown
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 12.345);  // a save without changes keeps the value
     EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 3000.0);
+
+    // What is typed is stored as typed, not rounded to the shown places.
+    boxes[7] = "12.3456";
+    boxes[8] = "0.5";
+    ASSERT_TRUE(SaveOfficeBaseData(db(), "01", boxes));
+    q = db().exec("SELECT GYD_FzrName, GYD_TEL, 联系电话1, 总建筑面积, 绿化面积, 传真 FROM 设置管理处 WHERE GYD_DH = '01'");
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 12.3456);
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 0.5);
+    ASSERT_TRUE(LoadOfficeBaseData(db(), "01", boxes));
+    EXPECT_EQ(boxes[7], "12.3456");
+    EXPECT_EQ(boxes[8], "0.50");
     EXPECT_TRUE(q.value(5).isNull());
 }
 
@@ -74,6 +86,11 @@ TEST_F(OfficeInfoTest, BadAreaOrMissingOfficeWritesNothing) {
         FAIL() << "a text in an area box must be refused";
     } catch (const std::invalid_argument& e) {
         EXPECT_EQ(QString::fromStdString(e.what()), "绿化面积必须是数字");
+    }
+    EXPECT_EQ(count("设置管理处 WHERE GYD_DH = '01' AND GYD_FzrName IS NULL"), 1);
+    for (const char* bad : {"1e309", "12,345.6", "-5"}) {
+        boxes[8] = QString::fromUtf8(bad);
+        EXPECT_THROW(SaveOfficeBaseData(db(), "01", boxes), std::invalid_argument) << bad;
     }
     EXPECT_EQ(count("设置管理处 WHERE GYD_DH = '01' AND GYD_FzrName IS NULL"), 1);
 

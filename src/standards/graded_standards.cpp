@@ -267,7 +267,7 @@ QList<GradedComponent> LoadComponentsInForce(Db& db, const QString& code, std::o
     QList<GradedComponent> out;
     if (batch.isNull() || batch.toString().trimmed().isEmpty()) return out;
     QSqlQuery q = db.exec(ComponentsSelect() + QStringLiteral("WHERE 分等代号 = ? AND 执行年月 = ? AND ") +
-                              QString::fromUtf8(kComponentCountsFor) + QStringLiteral(" ORDER BY 项目编号, ID"),
+                              QString::fromUtf8(kComponentCountsFor) + QStringLiteral(" ORDER BY 项目编号 NULLS FIRST, ID"),
                           {code, batch.toInt(), judged});
     while (q.next()) out << ReadComponent(q);
     return out;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 // Office 01 with two buildings: 长江路1号 (rooms 2, 10 and a vacant 3) and 长江路2号 (room 101).
@@ -164,4 +165,15 @@ TEST_F(GradedAssignment, GradePriceIsThatOfTheBatchInForce) {
     f.Combo3_Click();
     EXPECT_EQ(f.Label1[4]->text(), "3.00元/每平方 ");
     EXPECT_EQ(f.MSFlexGrid1->rows(), 2);
+}
+
+// The grade breakdown and the trees grow with the window.
+TEST_F(GradedAssignment, GridAndTreesGrowWithTheWindow) {
+    frm业户分等收费标准设置 f(db());
+    f.resize(1400, 900);
+    f.show();
+    QTest::qWait(10);
+    EXPECT_GT(f.MSFlexGrid1->height(), 200) << f.MSFlexGrid1->height();
+    EXPECT_GT(f.TreeView1->height(), 600) << f.TreeView1->height();
+    EXPECT_GT(f.TreeView2->height(), 300) << f.TreeView2->height();
 }

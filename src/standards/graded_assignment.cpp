@@ -27,7 +27,8 @@ QList<HouseholdTreeBuilding> LoadHouseholdTree(Db& db, const QString& office, co
                       "JOIN 业主表 Z ON Z.S_ID = S.S_ID AND Z.说明 = '新进户' "
                       "LEFT JOIN WYDJ W ON W.ZH_ID = Z.ZH_ID AND W.Histroy = 0 AND W.DH = ? "
                       "LEFT JOIN 分等收费标准 F ON F.代号 = W.分等标准 "
-                      "WHERE L.管理处 = ? ORDER BY %2, %3, %4, %5, %6, L.L_ID, Z.ZH_ID, W.ID NULLS FIRST")
+                      "WHERE L.管理处 = ? ORDER BY %2, %3, %4, %5, %6, L.L_ID, Z.ZH_ID, "
+                      "CASE WHEN W.ZL_ID IS NULL THEN 0 ELSE 1 END, W.ID NULLS FIRST")
                       .arg(AddressSql(QStringLiteral("L")), Natural(QStringLiteral("L.地址1")),
                            Natural(QStringLiteral("L.地址2")), Natural(QStringLiteral("L.地址3")),
                            Natural(QStringLiteral("L.地址4")), Natural(QStringLiteral("S.室")));
@@ -100,8 +101,9 @@ GradeNote GradeNoteOf(std::optional<double> area, std::optional<Money> gradeAmou
 
 HouseholdGradeLookup LookUpHouseholdGrade(Db& db, qint64 householdId, qint64 roomId, const QString& itemCode) {
     HouseholdGradeLookup l;
+    // The household's own row first: it is the one a grade is given to.
     QSqlQuery q = db.exec(QStringLiteral("SELECT 分等标准, JE FROM WYDJ WHERE ZH_ID = ? AND Histroy = 0 AND DH = ? "
-                                         "ORDER BY ID LIMIT 1"),
+                                         "ORDER BY CASE WHEN ZL_ID IS NULL THEN 0 ELSE 1 END, ID LIMIT 1"),
                           {householdId, itemCode});
     if (q.next()) {
         l.hasCurrentStandard = true;

@@ -21,8 +21,8 @@ struct HouseholdTreeBuilding {
     QString address;
     QList<HouseholdTreeEntry> households;
 };
-// One node per building and per household (the first current standard row decides
-// the note), in natural order of the address parts and rooms.
+// One node per building and per household (the household's own current standard row
+// decides the note, else the first tenant's), in natural order of the address parts and rooms.
 QList<HouseholdTreeBuilding> LoadHouseholdTree(Db& db, const QString& office, const QString& itemCode);
 
 // Node keys: "$" + L_ID for a building, "@" + S_ID + " Z" + ZH_ID for a household.

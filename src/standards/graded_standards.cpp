@@ -168,10 +168,10 @@ void DeleteGradedStandard(Db& db, qint64 id) {
     Transaction t(db);
     QVariant code = db.scalar(QStringLiteral("SELECT 代号 FROM 分等收费标准 WHERE ID = ?"), {id});
     if (code.isNull()) throw ConcurrencyError(QStringLiteral("该分等收费标准已被其他工作站删除，请刷新列表。"));
-    // Households and rooms that use the grade would keep a code that prices nothing, and a
-    // later grade of that code would silently take them over.
-    if (db.exists(QStringLiteral("SELECT 1 FROM WYDJ WHERE 分等标准 = ? AND Histroy = 0"), {code}) ||
-        db.exists(QStringLiteral("SELECT 1 FROM WYZJ_TZ WHERE 分等标准 = ? AND Histroy = 0"), {code}) ||
+    // Households and rooms that use the grade, now or in their history, would keep a code
+    // that prices nothing, and a later grade of that code would silently take them over.
+    if (db.exists(QStringLiteral("SELECT 1 FROM WYDJ WHERE 分等标准 = ?"), {code}) ||
+        db.exists(QStringLiteral("SELECT 1 FROM WYZJ_TZ WHERE 分等标准 = ?"), {code}) ||
         db.exists(QStringLiteral("SELECT 1 FROM 室表 WHERE 分等收费标准 = ?"), {code}))
         throw GradedRefusal(QStringLiteral("该分等收费标准正在被业户或房间使用，不能删除"));
     db.exec(QStringLiteral("DELETE FROM 分等收费标准明细 WHERE 分等代号 = ?"), {code});

@@ -54,7 +54,8 @@ std::optional<GradedStandard> FindGradedStandard(Db& db, const QString& code);
 qint64 CreateGradedStandard(Db& db, const QString& office, const ChargeItemEntry& item, const QString& code,
                             const QString& name);
 // Deletes a standard with its amount batches and component items, in one transaction.
-// Refused while a household's current standard or a room names its code.
+// Refused while a standard row of a household or a room (current or history) or a room
+// names its code.
 void DeleteGradedStandard(Db& db, qint64 id);
 
 // One amount batch (history entry).

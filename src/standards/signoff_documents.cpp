@@ -89,6 +89,12 @@ QString SignOffStatusOf(const SignOffDates& d) {
     return kStatusRejected;
 }
 
+bool IsSignOffAmountText(const QString& text) {
+    bool ok = false;
+    Money m = Money::Parse(text.trimmed(), &ok);
+    return ok && !m.isNegative();
+}
+
 QString SignOffNumberText(int year, const QString& deptCode, qint64 serial) {
     return QString::number(year) + u'-' + deptCode + u'-' + QString::number(serial).rightJustified(6, u'0');
 }
@@ -200,16 +206,11 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
     if (doc.reason.isEmpty()) throw SignOffRefusal(QStringLiteral("请输入调整说明"));
     for (const SignOffLine& l : lines) {
         if (l.diffText.isEmpty()) throw SignOffRefusal(QStringLiteral("您有没有输入新收费标准的业户"));
-        bool ok = false;
-        Money amount = Money::Parse(l.newText.trimmed(), &ok);
-        if (!ok || amount.isNegative())
+        if (!IsSignOffAmountText(l.newText))
             throw SignOffRefusal(l.address + QStringLiteral(" 的新收费标准“") + l.newText +
                                  QStringLiteral("”不是合法金额，请输入不小于零的数字"));
-        if (!l.unitPriceText.isEmpty()) {
-            Money price = Money::Parse(l.unitPriceText.trimmed(), &ok);
-            if (!ok || price.isNegative())
-                throw SignOffRefusal(l.address + QStringLiteral(" 的单价不是合法金额"));
-        }
+        if (!l.unitPriceText.isEmpty() && !IsSignOffAmountText(l.unitPriceText))
+            throw SignOffRefusal(l.address + QStringLiteral(" 的单价不是合法金额"));
     }
     if (doc.id == 0 && doc.office.isEmpty()) throw SignOffRefusal(QStringLiteral("请选择管理项目"));
     if (doc.itemCode.isEmpty()) throw SignOffRefusal(QStringLiteral("请选择收费项目"));

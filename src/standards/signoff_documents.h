@@ -36,6 +36,8 @@ QString SignOffPrecisionLabel(AmountPrecision p, bool round);
 QString SignOffNewAmount(std::optional<double> area, Money unitPrice, AmountPrecision p, bool round);
 // new - old, "0.00".
 QString SignOffDifference(const QString& newText, const QString& oldText);
+// A typed new amount: a well-formed number, not below zero.
+bool IsSignOffAmountText(const QString& text);
 
 // The status of a document, derived from its dates.
 struct SignOffDates {

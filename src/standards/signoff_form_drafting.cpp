@@ -129,6 +129,12 @@ void frm日常收费标准调整签报::MSFlexGrid3_Click() {
 void frm日常收费标准调整签报::Text5_Enter() {
     int row = MSFlexGrid3->row();
     if (row < 1 || row - 1 >= panel_.lines.size()) return;
+    if (!Text5->text().trimmed().isEmpty() && !IsSignOffAmountText(Text5->text())) {
+        MsgBox(QStringLiteral("新收费标准必须是不小于零的数字"));
+        Text5->setFocus();
+        Text5->selectAll();
+        return;
+    }
     panel_.typeAmount(row - 1, Text5->text());
     fillLineRow(row, panel_.lines[row - 1]);
     if (row < MSFlexGrid3->rows() - 1) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 // Office 01 with two buildings: 长江路1号 (rooms 2, 10 and a vacant 3) and 长江路2号 (room 101).
@@ -164,4 +165,29 @@ TEST_F(GradedAssignment, GradePriceIsThatOfTheBatchInForce) {
     f.Combo3_Click();
     EXPECT_EQ(f.Label1[4]->text(), "3.00元/每平方 ");
     EXPECT_EQ(f.MSFlexGrid1->rows(), 2);
+}
+
+// The grade breakdown and the trees grow with the window.
+TEST_F(GradedAssignment, GridAndTreesGrowWithTheWindow) {
+    frm业户分等收费标准设置 f(db());
+    f.resize(1400, 900);
+    f.show();
+    QTest::qWait(10);
+    EXPECT_GT(f.MSFlexGrid1->height(), 200) << f.MSFlexGrid1->height();
+    EXPECT_GT(f.TreeView1->height(), 600) << f.TreeView1->height();
+    EXPECT_GT(f.TreeView2->height(), 300) << f.TreeView2->height();
+}
+
+// A tenant's current row written before the household's own: the own row carries the grade.
+TEST_F(GradedAssignment, TheHouseholdsOwnRowCarriesItsGrade) {
+    db().exec("INSERT INTO WYDJ (ZH_ID, DH, JE, BZ, Histroy, ZL_ID) VALUES (?, '01', 50, 50, 0, 3)", {h2});
+    fx::HouseholdStandard(db(), h2, "01", "70");
+    AssignGrade(db(), {{h2, r2}}, "01", "A1");
+    HouseholdGradeLookup l = LookUpHouseholdGrade(db(), h2, r2, "01");
+    EXPECT_EQ(l.householdGrade, "A1");
+    EXPECT_EQ(l.monthlyAmount.toString(2), "70.00");
+    HouseholdTreeEntry li = LoadHouseholdTree(db(), "01", "01")[0].households[0];
+    EXPECT_EQ(li.householdId, h2);
+    ASSERT_TRUE(li.gradeAmount.has_value());
+    EXPECT_EQ(li.gradeAmount->toString(2), "3.50");
 }

@@ -169,16 +169,24 @@ TEST_F(GradedStandards, DeletingAStandardTakesItsHistoryAndIsRefusedWhileInUse) 
     qint64 other = CreateGradedStandard(db(), "01", item, "B1", "二等");
     fx::GradeItem(db(), "B1", "21", "1.5", 202401);
 
-    // In use by a household's current standard or by a room: refused, nothing goes.
+    // In use by a household's standard (current or history), a room standard or a room, in
+    // any office: refused, nothing goes.
     fx::Office(db(), "03", "南城管理处", "D03");
     qint64 room = fx::Room(db(), fx::Building(db(), "03", "黄河路", "1号"), "101", 80);
     qint64 household = fx::Household(db(), room, "张三");
+    const QString inUse = "该分等收费标准正在被业户或房间使用，不能删除";
     qint64 standard = fx::HouseholdStandard(db(), household, "01", "120", 0, "A1");
-    EXPECT_EQ(refusal([&] { DeleteGradedStandard(db(), id); }), "该分等收费标准正在被业户或房间使用，不能删除");
+    EXPECT_EQ(refusal([&] { DeleteGradedStandard(db(), id); }), inUse);
     db().exec("UPDATE WYDJ SET Histroy = 1 WHERE ID = ?", {standard});
+    EXPECT_EQ(refusal([&] { DeleteGradedStandard(db(), id); }), inUse);
+    db().exec("DELETE FROM WYDJ");
+    qint64 roomStandard = fx::RoomStandard(db(), room, "01", "120", 1, "A1");
+    EXPECT_EQ(refusal([&] { DeleteGradedStandard(db(), id); }), inUse);
+    db().exec("DELETE FROM WYZJ_TZ WHERE TZ_ID = ?", {roomStandard});
     db().exec("UPDATE 室表 SET 分等收费标准 = 'A1' WHERE S_ID = ?", {room});
-    EXPECT_EQ(refusal([&] { DeleteGradedStandard(db(), id); }), "该分等收费标准正在被业户或房间使用，不能删除");
+    EXPECT_EQ(refusal([&] { DeleteGradedStandard(db(), id); }), inUse);
     EXPECT_EQ(count("分等收费标准记录 WHERE 代号 = 'A1'"), 1);
+    EXPECT_EQ(count("分等收费标准 WHERE 代号 = 'A1'"), 1);
     db().exec("UPDATE 室表 SET 分等收费标准 = NULL WHERE S_ID = ?", {room});
 
     // Unused: its batches and component items go with it; a new owner of the code, in any

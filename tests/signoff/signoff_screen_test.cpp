@@ -142,6 +142,14 @@ TEST_F(SignOffScreen, TypedAmountsAndVoiding) {
     f.MSFlexGrid3->setRow(1);
     f.MSFlexGrid3_Click();
     ASSERT_FALSE(f.Text5->isHidden());
+    // The box takes a well-formed amount not below zero only; it stays on the line.
+    for (const char* bad : {".", "-50"}) {
+        f.Text5->setText(bad);
+        QTest::keyClick(f.Text5, Qt::Key_Return);
+        EXPECT_EQ(ui.lastText(), "新收费标准必须是不小于零的数字");
+        EXPECT_EQ(f.MSFlexGrid3->textMatrix(1, 3), "");
+        EXPECT_EQ(f.MSFlexGrid3->row(), 1);
+    }
     f.Text5->setText("200");
     QTest::keyClick(f.Text5, Qt::Key_Return);
     EXPECT_EQ(f.MSFlexGrid3->textMatrix(1, 3), "200");

@@ -1,6 +1,7 @@
 #include "standards/household_standards.h"
 #include "standards_fixture.h"
 #include "standards/standards_race.h"
+#include <QFile>
 
 class HouseholdStandards : public StandardsTest {
 protected:
@@ -393,4 +394,28 @@ TEST_F(HouseholdStandards, CorrectionOfARowChangedElsewhereIsRefused) {
     a.version = ours;
     EXPECT_THROW(AdjustStandard(db(), a), ConcurrencyError);
     EXPECT_EQ(count("WYDJ"), 1);
+}
+
+// A database written before the one-current-row rule: the schema step keeps the newest
+// current row of each room and item and household and item, and then guards the rule.
+TEST_F(HouseholdStandards, SchemaUpgradeKeepsTheNewestCurrentRow) {
+    db().exec("DROP INDEX ux_wyzj_tz_current");
+    db().exec("DROP INDEX ux_wydj_current");
+    const qint64 olderRoom = addRoomStandard(room_, "01", "2020-01-01", "100", "100");
+    const qint64 newerRoom = addRoomStandard(room_, "01", "2021-01-01", "120", "120");
+    const qint64 older = addStandard(household_, "01", "2020-01-01", "100", "100", 0);
+    const qint64 newer = addStandard(household_, "01", "2021-01-01", "120", "120", 0);
+    auto unnamed = [&] {  // no item: left alone
+        return db().insertReturningId("INSERT INTO WYDJ (ZH_ID, Histroy) VALUES (?, 0) RETURNING ID", {household_});
+    };
+    const qint64 unnamed1 = unnamed(), unnamed2 = unnamed();
+    QFile f(":/schema/standards_household.sql");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    db().execScript(QString::fromUtf8(f.readAll()));
+    EXPECT_EQ(integer("SELECT Histroy FROM WYZJ_TZ WHERE TZ_ID = ?", {olderRoom}), 1);
+    EXPECT_EQ(integer("SELECT Histroy FROM WYZJ_TZ WHERE TZ_ID = ?", {newerRoom}), 0);
+    EXPECT_EQ(integer("SELECT Histroy FROM WYDJ WHERE ID = ?", {older}), 1);
+    EXPECT_EQ(integer("SELECT Histroy FROM WYDJ WHERE ID = ?", {newer}), 0);
+    EXPECT_EQ(count("WYDJ WHERE ID IN (?, ?) AND Histroy = 0", {unnamed1, unnamed2}), 2);
+    EXPECT_THROW(addStandard(household_, "01", "2022-01-01", "130", "130", 0), DbError);
 }

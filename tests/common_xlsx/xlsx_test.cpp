@@ -396,7 +396,7 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
 
     // twenty sheets that share one large part: parsed once, and refused once the copies add up
     QByteArray rows;
-    for (int r = 1; r <= 2000; ++r) {
+    for (int r = 1; r <= 600; ++r) {
         rows += "<row r=\"" + QByteArray::number(r) + "\">";
         for (int c = 0; c < 100; ++c) rows += "<c><v>1</v></c>";
         rows += "</row>";
@@ -417,7 +417,7 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
 
     // too many merged ranges
     QByteArray merges = "<mergeCells>";
-    for (int i = 1; i <= 20001; ++i) merges += "<mergeCell ref=\"A" + QByteArray::number(i) + ":B" + QByteArray::number(i) + "\"/>";
+    for (int i = 1; i <= 10001; ++i) merges += "<mergeCell ref=\"A" + QByteArray::number(i) + ":B" + QByteArray::number(i) + "\"/>";
     path = tempPath("merges.xlsx");
     WriteCraftedBook(path, {"worksheets/sheet1.xml"}, {{"xl/worksheets/sheet1.xml", SheetXml({}, {}, merges + "</mergeCells>")}});
     EXPECT_EQ(ReadFailure(path), tooLarge + path);

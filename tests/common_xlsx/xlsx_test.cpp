@@ -35,7 +35,10 @@ void WritePackage(const QString& path, const QMap<QString, QByteArray>& parts) {
     ASSERT_NE(z, nullptr);
     for (auto it = parts.begin(); it != parts.end(); ++it) {
         zip_source_t* s = zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0);
-        ASSERT_GE(zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8), 0);
+        const zip_int64_t index = zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0);
+        // large parts are deflated quickly
+        if (it.value().size() > 1024 * 1024) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     ASSERT_EQ(zip_close(z), 0);
 }
@@ -425,7 +428,7 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
     // a part that inflates beyond the limit is not read into memory
     path = tempPath("inflated.xlsx");
     WriteCraftedBook(path, {"worksheets/sheet1.xml"},
-                     {{"xl/worksheets/sheet1.xml", SheetXml({}, {}) + QByteArray(129 * 1024 * 1024, ' ')}});
+                     {{"xl/worksheets/sheet1.xml", SheetXml({}, {}) + QByteArray(65 * 1024 * 1024, ' ')}});
     EXPECT_EQ(ReadFailure(path), tooLarge + path);
 
     EXPECT_LT(clock.elapsed(), 60000);

@@ -251,6 +251,7 @@ QStringList Db::tableColumns(const QString& name) {
 }
 
 QString Db::inlineParams(const QString& sql, const QVariantList& params) {
+    RefuseNulTexts(params);
     QString out;
     int next = 0;
     bool quoted = false;

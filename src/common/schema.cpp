@@ -89,9 +89,13 @@ void EnsureSchema(Db& db) {
         if (db.tableExists(QStringLiteral("tv_query_login")) &&
             db.exists(QStringLiteral("SELECT 1 FROM tv_query_login l JOIN pg_roles r ON r.rolname = l.role_name")))
             return;
-        Transaction t(db);
-        EnsureQueryLogin(db, false);
-        t.commit();
+        // A login without the rights for it keeps working; the settings then name the query login.
+        try {
+            Transaction t(db);
+            EnsureQueryLogin(db, false);
+            t.commit();
+        } catch (const DbError&) {
+        }
         return;
     }
     Transaction t(db);

@@ -346,12 +346,17 @@ QueryResult QueryRunSqlite(const ConnectionSpec& spec, const QString& sql, const
 ConnectionSpec QueryConnectionSpec(Db& db) {
     ConnectionSpec spec = db.spec();
     if (!db.dialect().isPostgres()) return spec;
+    // Only the login that made it may read it; others use the settings' login.
     if (db.tableExists(QStringLiteral("tv_query_login"))) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT role_name, password FROM tv_query_login"));
-        if (q.next()) {
-            spec.user = q.value(0).toString();
-            spec.password = q.value(1).toString();
-            return spec;
+        try {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT role_name, password FROM tv_query_login"));
+            if (q.next()) {
+                spec.user = q.value(0).toString();
+                spec.password = q.value(1).toString();
+                return spec;
+            }
+        } catch (const DbError& e) {
+            if (e.number() == kConnectionLostError) throw;
         }
     }
     if (!gQueryLogin.user.isEmpty()) {

@@ -49,11 +49,11 @@ private:
 };
 
 // Limits of what one workbook may make the reader hold.
-constexpr quint64 kXlsxMaxPartSize = 128ull * 1024 * 1024;
+constexpr quint64 kXlsxMaxPartSize = 64ull * 1024 * 1024;
 constexpr quint64 kXlsxMaxInflated = 256ull * 1024 * 1024;
 constexpr int kXlsxMaxColumns = 16384;   // Excel's last column, XFD
 constexpr qint64 kXlsxMaxItems = 1000000;  // cells, column widths, row heights, strings, formats
-constexpr int kXlsxMaxMerges = 20000;
+constexpr int kXlsxMaxMerges = 10000;
 QString XlsxTooLargeText(const QString& path);
 
 // A new file written beside its target and renamed over it on commit; removed

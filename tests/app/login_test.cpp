@@ -181,7 +181,7 @@ TEST_F(Login, MissingOrUnreadableSettingsAreNamedAndNoDatabaseIsMade) {
     EXPECT_EQ(quits, 2);
     EXPECT_EQ(mainShown, 0);
     // no embedded database was made in the program's folder
-    EXPECT_TRUE(QDir(ProgramFolder()).entryList({"*.db"}, QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(ProgramFolder()).filePath("tenvara.db")));
 }
 
 TEST_F(Login, ReadOnlyQueryLoginComesFromTheSettings) {

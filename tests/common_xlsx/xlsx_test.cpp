@@ -35,7 +35,10 @@ void WritePackage(const QString& path, const QMap<QString, QByteArray>& parts) {
     ASSERT_NE(z, nullptr);
     for (auto it = parts.begin(); it != parts.end(); ++it) {
         zip_source_t* s = zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0);
-        ASSERT_GE(zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8), 0);
+        const zip_int64_t index = zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0);
+        // large parts are deflated quickly
+        if (it.value().size() > 1024 * 1024) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     ASSERT_EQ(zip_close(z), 0);
 }
@@ -396,7 +399,7 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
 
     // twenty sheets that share one large part: parsed once, and refused once the copies add up
     QByteArray rows;
-    for (int r = 1; r <= 2000; ++r) {
+    for (int r = 1; r <= 600; ++r) {
         rows += "<row r=\"" + QByteArray::number(r) + "\">";
         for (int c = 0; c < 100; ++c) rows += "<c><v>1</v></c>";
         rows += "</row>";
@@ -417,7 +420,7 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
 
     // too many merged ranges
     QByteArray merges = "<mergeCells>";
-    for (int i = 1; i <= 20001; ++i) merges += "<mergeCell ref=\"A" + QByteArray::number(i) + ":B" + QByteArray::number(i) + "\"/>";
+    for (int i = 1; i <= 10001; ++i) merges += "<mergeCell ref=\"A" + QByteArray::number(i) + ":B" + QByteArray::number(i) + "\"/>";
     path = tempPath("merges.xlsx");
     WriteCraftedBook(path, {"worksheets/sheet1.xml"}, {{"xl/worksheets/sheet1.xml", SheetXml({}, {}, merges + "</mergeCells>")}});
     EXPECT_EQ(ReadFailure(path), tooLarge + path);
@@ -425,7 +428,7 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
     // a part that inflates beyond the limit is not read into memory
     path = tempPath("inflated.xlsx");
     WriteCraftedBook(path, {"worksheets/sheet1.xml"},
-                     {{"xl/worksheets/sheet1.xml", SheetXml({}, {}) + QByteArray(129 * 1024 * 1024, ' ')}});
+                     {{"xl/worksheets/sheet1.xml", SheetXml({}, {}) + QByteArray(65 * 1024 * 1024, ' ')}});
     EXPECT_EQ(ReadFailure(path), tooLarge + path);
 
     EXPECT_LT(clock.elapsed(), 60000);

@@ -1,5 +1,6 @@
 #include "households/household_record.h"
 #include "common/clock.h"
+#include "common/values.h"
 #include "common/db.h"
 #include <algorithm>
 
@@ -243,7 +244,7 @@ bool IsHouseholdSettled(Db& db, qint64 zhId) {
 
 std::optional<InputProblem> CheckMoveOutDate(const QString& dateText) {
     if (dateText.isEmpty()) return InputProblem{QStringLiteral("请输入迁出日期"), 0};
-    if (!ParseDateText(dateText).isValid()) return InputProblem{QStringLiteral("输入了非法的日期"), 0};
+    if (!ParseDate(dateText, kDatabaseDateRules).isValid()) return InputProblem{QStringLiteral("输入了非法的日期"), 0};
     return std::nullopt;
 }
 
@@ -251,7 +252,7 @@ void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QStrin
     if (auto problem = CheckMoveOutDate(dateText)) throw DbError(-2147217900, problem->message);
     Transaction t(db);
     db.exec(QStringLiteral("UPDATE 业主表 SET 说明 = ?, 退户日期 = ?, 备注 = ?, 迁出注记日期 = ? WHERE ZH_ID = ? AND 说明 = ?"),
-            {QStringLiteral("迁出"), ParseDateText(dateText).toString(QStringLiteral("yyyy-MM-dd")), TextOrNull(reason),
+            {QStringLiteral("迁出"), ParseDate(dateText, kDatabaseDateRules).toString(QStringLiteral("yyyy-MM-dd")), TextOrNull(reason),
              TodayText(), zhId, QStringLiteral("新进户")});
     if (db.lastAffected() != 1)
         throw ConcurrencyError(QStringLiteral("该业户已不是本房间的当前业户（可能已被其他工作站作迁出处理），本次迁出没有写入。"));

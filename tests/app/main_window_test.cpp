@@ -4,6 +4,8 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>

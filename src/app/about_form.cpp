@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -32,7 +33,11 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(cmdSysInfo);
     layout->addLayout(buttons);
     resize(420, 200);
-    connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
+    // 确定 closes the window: the frame in the client area, not only its contents.
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
+        else close();
+    });
     connect(cmdSysInfo, &QPushButton::clicked, this, [this] { cmdSysInfo_Click(); });
 }
 

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/screens.h"
 #include "common/connection.h"
+#include "common/forms.h"
 #include "common/session.h"
 #include <QApplication>
 #include <QPointer>
@@ -9,6 +10,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tenvara"));
+    InstallDesktopConventions();
     QStringList positional;
     for (const QString& a : app.arguments().mid(1)) {
         if (a == QLatin1String("--demo-data-if-new")) gLoadDemoDataIfNew = true;

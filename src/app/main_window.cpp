@@ -177,11 +177,9 @@ void MDIForm1::openEntry(const QString& name, const QString& opens, bool wait) {
     if (name == QStringLiteral("关于软件")) {
         auto* about = new frmAbout();
         about->setAttribute(Qt::WA_DeleteOnClose);
-        QMdiSubWindow* sub = area_->addSubWindow(about);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
+        AddMdiChild(area_, about)->showNormal();
         CenterForm(about);
-        sub->raise();
+        BringScreenToFront(about);
         return;
     }
     if (name == QStringLiteral("联系我们")) { contactUs(); return; }

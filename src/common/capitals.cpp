@@ -3,29 +3,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The longest leading number of the text, blanks ignored ("1,234.00" reads 1).
-QString LeadingNumber(const QString& text) {
-    QString s;
-    for (QChar c : text) if (c != u' ' && c != u'\t') s += c;
-    qsizetype i = 0;
-    QString out;
-    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) out += s[i++];
-    bool dot = false;
-    for (; i < s.size(); ++i) {
-        QChar c = s[i];
-        if (c >= u'0' && c <= u'9') out += c;
-        else if (c == u'.' && !dot) { dot = true; out += c; }
-        else break;
-    }
-    return out;
-}
-}
-
 QString AmountInChineseCapitals(const QString& amountText) {
-    bool ok = false;
-    Money m = Money::Parse(LeadingNumber(amountText), &ok);
-    if (!ok || m.isZero()) return {};
+    // Blanks anywhere are ignored; reading stops where the number does ("1,234.00" reads 1).
+    QString compact = amountText;
+    compact.remove(u' ').remove(u'\t');
+    const AmountResult parsed = ParseAmount(compact, {.leading = true});
+    if (!parsed.ok() || parsed.value.isZero()) return {};
+    const Money m = parsed.value;
     bool negative = m.isNegative();
     int64_t raw = m.abs().raw();
     if (raw / Money::kScale >= 1000000000000000LL) return {};

@@ -8,9 +8,6 @@ struct DoorNumberEntry {
     QString text;
     qint64 L_ID = 0;
 };
-// The list handed over in request data "items": maps {"text", "L_ID"}.
-QList<DoorNumberEntry> DoorNumbersFromVariant(const QVariantList& items);
-QVariantList DoorNumbersToVariant(const QList<DoorNumberEntry>& entries);
 
 // "L_ID=12 OR L_ID=15 OR L_ID=31" for the chosen keys in list order; empty for none.
 QString DoorNumberFilter(const QList<qint64>& keys);

@@ -15,9 +15,11 @@ frm选择门牌::frm选择门牌(const ScreenRequest& request, QWidget* parent) 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
-    for (const DoorNumberEntry& e : DoorNumbersFromVariant(request.data.value(QStringLiteral("items")).toList())) {
-        auto* item = new QListWidgetItem(e.text, List1);
-        item->setData(Qt::UserRole, e.L_ID);
+    if (const auto* r = RequestAs<DoorNumberPickerRequest>(request)) {
+        for (const DoorNumberEntry& e : r->items) {
+            auto* item = new QListWidgetItem(e.text, List1);
+            item->setData(Qt::UserRole, e.L_ID);
+        }
     }
     Command1 = new QPushButton(QStringLiteral("确定"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

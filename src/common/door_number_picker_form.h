@@ -6,8 +6,12 @@
 class QListWidget;
 class QPushButton;
 
-// Chooses several buildings for the monthly report. Request data "items" (see
-// DoorNumbersFromVariant). Result on "确定": {"Tag": filter text, "L_ID": the
+// What the report hands the picker: the buildings to choose from.
+struct DoorNumberPickerRequest {
+    QList<DoorNumberEntry> items;
+};
+
+// Chooses several buildings for the monthly report (a DoorNumberPickerRequest). Result on "确定": {"Tag": filter text, "L_ID": the
 // chosen keys}; on "取消": {"Tag": "", "Check4": false}.
 class frm选择门牌 : public QDialog {
 public:

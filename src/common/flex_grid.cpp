@@ -1,6 +1,9 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include <QHeaderView>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QScrollBar>
 
 namespace {
@@ -45,6 +48,11 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
         QColor back = g_->cellBackColor(r, c);
         if (back.isValid()) return back;
         if (c < g_->fixedCols()) return QColor(0xE0, 0xE0, 0xE0);
+        return {};
+    }
+    case Qt::ToolTipRole: {
+        // A cell too narrow for its text shows the whole text on hover.
+        if (g_->cellWidthNeeded(r, c) > g_->columnWidth(c)) return g_->textMatrix(r, c);
         return {};
     }
     case Qt::ForegroundRole: {
@@ -206,6 +214,27 @@ void FlexGrid::setFormatString(const QString& format) {
     }
     model_->headerChanged();
     viewport()->update();
+}
+
+int FlexGrid::cellWidthNeeded(int row, int col) const {
+    const QString t = textMatrix(row, col);
+    if (t.isEmpty()) return 0;
+    if (row < fixedRows_) {
+        QHeaderView* header = horizontalHeader();
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.orientation = Qt::Horizontal;
+        opt.section = col;
+        opt.text = t;
+        opt.textAlignment = ToQt(fixedAlignment(col), false);
+        return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+    }
+    const QModelIndex i = model_->index(row - fixedRows_, col);
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    int w = itemDelegateForIndex(i)->sizeHint(opt, i).width();
+    if (showGrid()) w += 1;
+    return w;
 }
 
 double FlexGrid::colWidth(int col) const { return col >= 0 && col < cols_ ? colWidth_[col] : 0; }

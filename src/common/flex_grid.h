@@ -61,6 +61,9 @@ public:
     // sets cols, the header row and both alignments of each column.
     void setFormatString(const QString& format);
 
+    // The width in pixels a cell needs to show its whole text as Qt draws it (the
+    // cell's or header's font and padding, and the grid line); 0 for an empty cell.
+    int cellWidthNeeded(int row, int col) const;
     double colWidth(int col) const;            // twips
     void setColWidth(int col, double twips);   // 0 hides the column
     double rowHeight(int row) const;           // twips

@@ -1,7 +1,10 @@
 #include "common/forms.h"
+#include "common/money.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include <QClipboard>
 #include <QDate>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -21,6 +24,10 @@ void FocusNext(QWidget* w) {
     }
 }
 
+// What a key filter judges: the characters a key types, or the text a paste brings.
+// Keys that type nothing, or only a control character (Tab "\t", Delete U+007F,
+// Ctrl+A "\x01" ...), and editing shortcuts always pass; only Backspace and Enter
+// keep their codes for the filters.
 class KeyFilter : public QObject {
 public:
     KeyFilter(QObject* parent, bool decimal, bool enterMoves) : QObject(parent), decimal_(decimal), enter_(enterMoves) {}
@@ -33,23 +40,58 @@ public:
             return true;
         }
         if (!filter_) return false;
-        int code = KeyCode(k);
-        if (code < 0) return false;  // navigation keys pass untouched
         auto* edit = qobject_cast<QLineEdit*>(o);
-        int kept = decimal_ ? DecimalKeyFilter(code, edit ? edit->text() : QString()) : IntegerKeyFilter(code);
-        return kept == 0;
+        if (k->matches(QKeySequence::Paste)) return edit && !acceptsInsert(edit, QGuiApplication::clipboard()->text());
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        int code = KeyCode(k);
+        if (code < 0) return false;
+        if (code == 8 || code == 13) return false;  // Backspace and Enter edit or confirm
+        const QString kept = edit ? TextAroundSelection(edit) : QString();
+        int ok = decimal_ ? DecimalKeyFilter(code, kept) : IntegerKeyFilter(code);
+        if (ok == 0) return true;
+        return edit && !withinRange(InsertedText(edit, k->text()));
     }
     bool filter_ = true;
 
 private:
-    // The key code a key-press event of a text box delivers; -1 for keys that deliver none.
+    // The character code a key types; -1 for keys that type nothing or only a
+    // control character (the filters judge printable characters only).
     static int KeyCode(QKeyEvent* k) {
         if (k->key() == Qt::Key_Backspace) return 8;
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return 13;
-        if (k->key() == Qt::Key_Escape) return 27;
-        QString t = k->text();
+        const QString t = k->text();
         if (t.isEmpty()) return -1;
-        return t.at(0).unicode();
+        const char16_t c = t.at(0).unicode();
+        if (c < 0x20 || c == 0x7F) return -1;
+        return c;
+    }
+    static QString TextAroundSelection(const QLineEdit* edit) {
+        QString t = edit->text();
+        if (edit->hasSelectedText()) t.remove(edit->selectionStart(), edit->selectedText().size());
+        return t;
+    }
+    static QString InsertedText(const QLineEdit* edit, const QString& typed) {
+        QString t = TextAroundSelection(edit);
+        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        t.insert(std::min<int>(at, int(t.size())), typed);
+        return t;
+    }
+    // Pasted text passes the same character checks as typed text.
+    bool acceptsInsert(const QLineEdit* edit, const QString& pasted) const {
+        QString sofar = TextAroundSelection(edit);
+        for (QChar ch : pasted) {
+            const int code = ch.unicode();
+            if (code == 8 || code == 13) return false;
+            if ((decimal_ ? DecimalKeyFilter(code, sofar) : IntegerKeyFilter(code)) == 0) return false;
+            sofar += ch;
+        }
+        return withinRange(InsertedText(edit, pasted));
+    }
+    // An amount Money cannot hold is refused as it is typed.
+    bool withinRange(const QString& text) const {
+        if (!AmountOutOfRange(text)) return true;
+        MsgBox(kAmountOutOfRangeText);
+        return false;
     }
     bool decimal_, enter_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QDate;
 class QLineEdit;
@@ -35,3 +36,11 @@ bool IsAfterLockDate(const QDate& d);
 // Twips to pixels at the screen's 96 dots per inch, and back.
 int TwipsToPixels(double twips);
 double PixelsToTwips(int pixels);
+
+// The desktop conventions of the whole program, installed once at start (and by the
+// tests' main): Enter on a focused button clicks it, Qt's own dialogs speak Chinese,
+// and the font names the screens use map to installed CJK fonts.
+void InstallDesktopConventions();
+// The installed font families tried, in order, for a font name the screens use
+// (宋体, 黑体, 隶书, 幼圆 and their Latin names); empty for other names.
+QStringList CjkSubstitutes(const QString& family);

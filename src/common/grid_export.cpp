@@ -132,10 +132,7 @@ frmToExcel* ShowGridExport(FlexGrid* grid, const QString& sheetName, const QStri
     }
     ScreenRequest request;
     request.caller = caller;
-    request.data = {{QStringLiteral("grid"), QVariant::fromValue<QObject*>(grid)},
-                    {QStringLiteral("sheetName"), sheetName},
-                    {QStringLiteral("title"), title},
-                    {QStringLiteral("tag"), tagText}};
+    request.request = ToExcelRequest{grid, sheetName, title, tagText};
     return dynamic_cast<frmToExcel*>(ShowScreen(QStringLiteral("frmToExcel"), request));
 }
 
@@ -150,11 +147,7 @@ frm输出到Excel文件* ShowGridOutput(FlexGrid* grid, const QString& title, co
     }
     ScreenRequest request;
     request.caller = caller;
-    request.data = {{QStringLiteral("grid"), QVariant::fromValue<QObject*>(grid)},
-                    {QStringLiteral("title"), title},
-                    {QStringLiteral("subtitle"), subtitle},
-                    {QStringLiteral("sheetName"), sheetName},
-                    {QStringLiteral("path"), path}};
+    request.request = GridOutputRequest{grid, title, subtitle, sheetName, path};
     return dynamic_cast<frm输出到Excel文件*>(ShowScreen(QStringLiteral("frm输出到Excel文件"), request));
 }
 

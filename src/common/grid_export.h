@@ -35,6 +35,16 @@ void SaveSheetToWorkbook(const QString& path, const XlsxSheet& sheet);
 // relative to the program's folder when no folder is given.
 QString ExportWorkbookPath(const QString& text);
 
+// The requests of the two export dialogs (ScreenRequest::request).
+struct ToExcelRequest {
+    FlexGrid* grid = nullptr;
+    QString sheetName, title, tag;
+};
+struct GridOutputRequest {
+    FlexGrid* grid = nullptr;
+    QString title, subtitle, sheetName, path;
+};
+
 // Opens frmToExcel for the grid with a proposed sheet name and title and the
 // text of cell A2 (the dialog's Tag); shown without waiting. An open dialog is
 // given the new grid. The dialog's window belongs to `caller`'s window.

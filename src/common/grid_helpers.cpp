@@ -1,5 +1,6 @@
 #include "common/grid_helpers.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include <QFontMetrics>
 #include <QPointer>
 #include <QWheelEvent>
@@ -8,8 +9,10 @@
 FlexGrid* gWheelGrid = nullptr;
 
 namespace {
+// The text measured in the form's font plus the margin, and never less than what the
+// cell needs to show the text whole as Qt draws it (font, padding, grid line).
 double CellWidth(const FlexGrid& g, const QFontMetrics& fm, int r, int c, double margin) {
-    return fm.horizontalAdvance(g.textMatrix(r, c)) * 15.0 + margin;
+    return std::max(fm.horizontalAdvance(g.textMatrix(r, c)) * 15.0 + margin, PixelsToTwips(g.cellWidthNeeded(r, c)));
 }
 QFontMetrics MetricsOf(const FlexGrid& g, const QWidget* form) { return QFontMetrics(form ? form->font() : g.font()); }
 

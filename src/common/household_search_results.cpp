@@ -73,38 +73,6 @@ QList<HouseholdHit> SearchHouseholds(Db& db, const HouseholdSearch& s) {
     return hits;
 }
 
-QVariantList HouseholdHitsToVariant(const QList<HouseholdHit>& hits) {
-    QVariantList rows;
-    for (const HouseholdHit& h : hits)
-        rows << QVariantMap{{"S_ID", h.S_ID}, {"L_ID", h.L_ID}, {"地址", h.地址}, {"姓名", h.姓名},
-                            {"联系方式", h.联系方式}, {"工作单位", h.工作单位}, {"购房日期", h.购房日期},
-                            {"身份证", h.身份证}, {"进户日期", h.进户日期}, {"开始收费日期", h.开始收费日期},
-                            {"车牌号", h.车牌号}, {"备注", h.备注}};
-    return rows;
-}
-
-QList<HouseholdHit> HouseholdHitsFromVariant(const QVariantList& rows) {
-    QList<HouseholdHit> hits;
-    for (const QVariant& v : rows) {
-        QVariantMap m = v.toMap();
-        HouseholdHit h;
-        h.S_ID = m.value("S_ID").toLongLong();
-        h.L_ID = m.value("L_ID").toLongLong();
-        h.地址 = m.value("地址").toString();
-        h.姓名 = m.value("姓名").toString();
-        h.联系方式 = m.value("联系方式").toString();
-        h.工作单位 = m.value("工作单位").toString();
-        h.购房日期 = m.value("购房日期").toString();
-        h.身份证 = m.value("身份证").toString();
-        h.进户日期 = m.value("进户日期").toString();
-        h.开始收费日期 = m.value("开始收费日期").toString();
-        h.车牌号 = m.value("车牌号").toString();
-        h.备注 = m.value("备注").toString();
-        hits << h;
-    }
-    return hits;
-}
-
 void FillHouseholdResultGrid(FlexGrid& grid, const QList<HouseholdHit>& hits, const QWidget* form) {
     grid.setRows(1);
     grid.setFixedRows(1);

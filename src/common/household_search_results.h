@@ -27,9 +27,6 @@ struct HouseholdHit {
 // No filled box: no rows.
 QList<HouseholdHit> SearchHouseholds(Db& db, const HouseholdSearch& search);
 
-// The rows as request data ("rows") of the results window, and back.
-QVariantList HouseholdHitsToVariant(const QList<HouseholdHit>& hits);
-QList<HouseholdHit> HouseholdHitsFromVariant(const QVariantList& rows);
 
 inline const QString kHouseholdResultFormat =
     QStringLiteral("序|地址|姓名|联系方式|工作单位|购房日期|身份证|进户日期|开始收费日期|车牌号|备注|");

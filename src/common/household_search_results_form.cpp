@@ -33,7 +33,8 @@ Frm业户查询::Frm业户查询(const ScreenRequest& request, QWidget* parent) 
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
-    填充结果(HouseholdHitsFromVariant(request.data.value(QStringLiteral("rows")).toList()));
+    const auto* r = RequestAs<HouseholdResultsRequest>(request);
+    填充结果(r ? r->rows : QList<HouseholdHit>());
 }
 
 void Frm业户查询::showEvent(QShowEvent* e) {
@@ -65,6 +66,6 @@ QWidget* ShowHouseholdSearchResults(QWidget* caller, const QList<HouseholdHit>& 
         open->setCaller(caller);
         open->填充结果(hits);
     }
-    return ShowScreen(kHouseholdResultsForm,
-                      ScreenRequest{QStringLiteral("业户查询"), {{QStringLiteral("rows"), HouseholdHitsToVariant(hits)}}, caller});
+    return ShowScreen(kHouseholdResultsForm, ScreenRequest{.role = QStringLiteral("业户查询"), .caller = caller,
+                                                           .request = HouseholdResultsRequest{hits}});
 }

@@ -21,8 +21,13 @@ public:
     virtual bool ShowHouseholdRoom(qint64 L_ID, qint64 S_ID) = 0;
 };
 
-// The search results of the household register: request data "rows"
-// (HouseholdHitsToVariant), caller = the register screen.
+// What the register screen hands the results window: the hits of its search.
+struct HouseholdResultsRequest {
+    QList<HouseholdHit> rows;
+};
+
+// The search results of the household register: a HouseholdResultsRequest, caller =
+// the register screen.
 class Frm业户查询 : public QWidget {
 public:
     explicit Frm业户查询(const ScreenRequest& request, QWidget* parent = nullptr);

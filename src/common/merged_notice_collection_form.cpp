@@ -78,10 +78,7 @@ frmhebin查询::frmhebin查询(const ScreenRequest& request, QWidget* parent) : 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(CmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
 
-    const QVariantMap& d = request.data;
-    row_ = NoticeRowView{d.value(QStringLiteral("notice")).toString(), d.value(QStringLiteral("month")).toString(),
-                         d.value(QStringLiteral("due")).toString(), d.value(QStringLiteral("collected")).toString(),
-                         d.value(QStringLiteral("ZH_ID")).toLongLong()};
+    if (const auto* r = RequestAs<MergedNoticeRequest>(request)) row_ = r->row;
     Form_Load();
     Form_Activate();
 }

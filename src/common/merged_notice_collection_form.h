@@ -32,8 +32,13 @@ public:
     virtual void 信息显示() = 0;
 };
 
+// The notice row handed over by a caller that is no MergedNoticeCaller.
+struct MergedNoticeRequest {
+    NoticeRowView row;
+};
+
 // Collects the receivables of one payment notice. Without a MergedNoticeCaller the
-// row comes from request data "notice", "month", "due", "collected", "ZH_ID".
+// row comes from a MergedNoticeRequest.
 class frmhebin查询 : public QWidget {
 public:
     explicit frmhebin查询(const ScreenRequest& request, QWidget* parent = nullptr);

@@ -15,40 +15,76 @@ int64_t DivRound(__int128 num, __int128 den) {
 }
 }
 
-Money Money::Parse(QStringView text, bool* ok) {
-    QStringView t = text.trimmed();
-    bool good = !t.isEmpty();
-    bool neg = false;
+namespace {
+// A leading number: optional sign, digits with at most one point. `end` is where it stops.
+AmountResult ParseAmountText(QStringView t, bool leading) {
+    AmountResult r;
     qsizetype i = 0;
-    if (good && (t[0] == u'-' || t[0] == u'+')) { neg = t[0] == u'-'; ++i; }
+    while (leading && i < t.size() && t[i].isSpace()) ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) { neg = t[i] == u'-'; ++i; }
     __int128 intPart = 0, frac = 0;
     int fracDigits = 0, digits = 0;
-    bool roundUp = false, seenDot = false;
-    for (; good && i < t.size(); ++i) {
-        QChar c = t[i];
+    bool roundUp = false, seenDot = false, tooBig = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
         if (c == u'.' && !seenDot) { seenDot = true; continue; }
-        if (!c.isDigit() || c.unicode() > 127) { good = false; break; }
-        int d = c.unicode() - '0';
+        if (c < u'0' || c > u'9') break;
+        const int d = c - u'0';
         ++digits;
         if (!seenDot) {
-            intPart = intPart * 10 + d;
-            if (intPart > (__int128)922337203685477LL) good = false;
+            if (!tooBig) intPart = intPart * 10 + d;
+            if (intPart > (__int128)(Money::kMaxRaw / Money::kScale)) tooBig = true;
         } else if (fracDigits < 4) {
             frac = frac * 10 + d; ++fracDigits;
         } else if (fracDigits == 4) {
             roundUp = d >= 5; ++fracDigits;
         }
     }
-    if (digits == 0) good = false;
-    if (!good) { if (ok) *ok = false; return Money(); }
+    if (!leading && i < t.size()) { r.status = AmountResult::NotANumber; return r; }
+    if (digits == 0) {
+        r.status = (t.trimmed().isEmpty() || leading) ? AmountResult::Empty : AmountResult::NotANumber;
+        return r;
+    }
     while (fracDigits < 4) { frac *= 10; ++fracDigits; }
-    __int128 v = intPart * kScale + frac + (roundUp ? 1 : 0);
-    if (ok) *ok = true;
-    return FromRaw(int64_t(neg ? -v : v));
+    const __int128 v = intPart * Money::kScale + frac + (roundUp ? 1 : 0);
+    if (tooBig || v > (__int128)Money::kMaxRaw) { r.status = AmountResult::OutOfRange; return r; }
+    r.value = Money::FromRaw(int64_t(neg ? -v : v));
+    r.status = AmountResult::Ok;
+    return r;
+}
+}
+
+AmountResult ParseAmount(QStringView text, AmountRules rules) {
+    AmountResult r = ParseAmountText(rules.leading ? text : text.trimmed(), rules.leading);
+    if (r.status == AmountResult::Empty && rules.emptyIsZero) r.status = AmountResult::Ok;
+    return r;
+}
+
+QString AmountResult::message() const {
+    switch (status) {
+    case Ok: return {};
+    case Empty: return QStringLiteral("请输入金额");
+    case NotANumber: return QStringLiteral("金额只能由数字、负号和一个小数点组成");
+    case OutOfRange: return kAmountOutOfRangeText;
+    }
+    return {};
+}
+
+bool AmountOutOfRange(QStringView text) {
+    return ParseAmount(text, {.leading = true}).status == AmountResult::OutOfRange;
+}
+
+Money Money::Parse(QStringView text, bool* ok) {
+    const AmountResult r = ParseAmount(text);
+    if (ok) *ok = r.ok();
+    return r.value;
 }
 
 Money Money::FromDouble(double v) {
-    return FromRaw(static_cast<int64_t>(std::llround(v * double(kScale))));
+    const long double scaled = std::roundl((long double)v * kScale);
+    if (!(std::fabs(scaled) < 9.2233720368547758e18L)) throw MoneyRangeError();
+    return FromRaw(static_cast<int64_t>(scaled));
 }
 
 Money Money::FromVariant(const QVariant& v) {
@@ -87,11 +123,6 @@ Money Money::RoundTo(int decimals, Round mode) const {
     int64_t q = mode == Round::HalfUp ? (a + unit / 2) / unit : a / unit;
     int64_t r = q * unit;
     return FromRaw(v_ < 0 ? -r : r);
-}
-
-Money Money::times(double factor) const {
-    long double x = (long double)v_ * (long double)factor;
-    return FromRaw(static_cast<int64_t>(std::llroundl(x)));
 }
 
 namespace {
@@ -165,11 +196,6 @@ Money TaxShare(Money amount, Decimal rate, int decimals, Money::Round mode) {
 Money Money::mulDiv(int64_t num, int64_t den) const {
     if (den == 0) return Money();
     return FromRaw(DivRound((__int128)v_ * num, den));
-}
-
-Money TaxShare(Money amount, double rate) {
-    long double x = (long double)amount.raw() * rate / (1.0L + rate);
-    return Money::FromRaw(static_cast<int64_t>(std::llroundl(x)));
 }
 
 std::vector<Money> SplitEqual(Money total, int parts, int decimals) {

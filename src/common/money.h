@@ -17,10 +17,15 @@ struct Decimal {
     double toDouble() const;
 };
 
-// An amount outside what Money holds (about ±922 337 203 685 477).
+// The message for an amount outside what Money holds.
+inline const QString kAmountOutOfRangeText =
+    QStringLiteral("金额超出范围：金额不能超过 ±922337203685477.5807");
+
+// An amount outside what Money holds (about ±922 337 203 685 477); what() is the
+// message for the user.
 class MoneyRangeError : public std::range_error {
 public:
-    MoneyRangeError() : std::range_error("amount out of range") {}
+    MoneyRangeError() : std::range_error(kAmountOutOfRangeText.toStdString()) {}
 };
 
 // An exact amount of money: ten-thousandths of a yuan in a 64-bit integer.
@@ -35,8 +40,10 @@ public:
     static constexpr Money Yuan(int64_t y) { return FromRaw(y * kScale); }
     static Money FromCents(int64_t cents) { return FromRaw(cents * 100); }
     // Exact decimal text ("-12.5", "0.0001"); digits past the fourth decimal round half up.
-    // Blanks around the number are allowed; anything else makes ok false.
+    // Blanks around the number are allowed; anything else, and an amount out of range,
+    // makes ok false (ParseAmount tells which).
     static Money Parse(QStringView text, bool* ok = nullptr);
+    static constexpr int64_t kMaxRaw = INT64_MAX;  // 922337203685477.5807
     static Money FromDouble(double v);
     // Database values: null is zero; strings parse exactly, numbers round to four decimals.
     static Money FromVariant(const QVariant& v);
@@ -54,8 +61,6 @@ public:
     Money RoundTo(int decimals, Round mode = Round::HalfUp) const;
     Money abs() const { return FromRaw(v_ < 0 ? -v_ : v_); }
 
-    // amount x factor, rounded to four decimals (quantities, areas, rates).
-    Money times(double factor) const;
     // amount x quantity, computed exactly and rounded once to `decimals` in `mode`.
     // Throws MoneyRangeError when the result does not fit.
     Money times(Decimal quantity, int decimals, Round mode = Round::HalfUp) const;
@@ -75,12 +80,32 @@ private:
     int64_t v_ = 0;
 };
 
+// The one amount parser. An amount is a sign, digits and one decimal point; digits
+// past the fourth decimal round half up, and an amount Money cannot hold is refused,
+// never wrapped.
+struct AmountRules {
+    bool leading = false;     // read the number the text begins with (blanks before it
+                              // skipped) and ignore the rest, like the entry boxes' totals
+    bool emptyIsZero = false; // an empty text (or one without a leading number) is zero
+};
+struct AmountResult {
+    enum Status { Ok, Empty, NotANumber, OutOfRange };
+    Money value;
+    Status status = Empty;
+    bool ok() const { return status == Ok; }
+    // The message for the user ("" when ok).
+    QString message() const;
+};
+AmountResult ParseAmount(QStringView text, AmountRules rules = {});
+// Whether a number text typed so far ("92233720368547758", "-1e") is beyond what Money
+// holds; texts that are not numbers yet are not.
+bool AmountOutOfRange(QStringView text);
+
 // The amount without trailing zeros of its decimals ("12.5", "3", "0.0001").
 QString PlainNumber(Money amount);
 
-// The tax included in an amount at rate r: amount x r / (1 + r), to four decimals.
-Money TaxShare(Money amount, double rate);
-// The same, computed exactly and rounded once to `decimals` in `mode`.
+// The tax included in an amount at rate r: amount x r / (1 + r), computed exactly and
+// rounded once to `decimals` in `mode`. Throws MoneyRangeError when it does not fit.
 Money TaxShare(Money amount, Decimal rate, int decimals, Money::Round mode = Money::Round::HalfUp);
 
 // Equal shares rounded to `decimals`; the last share takes the remainder.

@@ -58,20 +58,22 @@ QString PictureSource::name() const {
     return attachmentId >= 0 ? QStringLiteral("#%1").arg(attachmentId) : QFileInfo(path).fileName();
 }
 
-QList<PictureSource> PictureSourcesFromRequest(const QVariantMap& data) {
+QList<PictureSource> AttachmentPictures(const QList<qint64>& attachmentIds) {
     QList<PictureSource> list;
-    if (data.contains(QStringLiteral("附件ID"))) {
-        for (const QVariant& id : data.value(QStringLiteral("附件ID")).toList()) {
-            PictureSource s;
-            s.attachmentId = id.toLongLong();
-            list << s;
-        }
-    } else {
-        for (const QString& path : data.value(QStringLiteral("paths")).toStringList()) {
-            PictureSource s;
-            s.path = path;
-            list << s;
-        }
+    for (qint64 id : attachmentIds) {
+        PictureSource s;
+        s.attachmentId = id;
+        list << s;
+    }
+    return list;
+}
+
+QList<PictureSource> FilePictures(const QStringList& paths) {
+    QList<PictureSource> list;
+    for (const QString& path : paths) {
+        PictureSource s;
+        s.path = path;
+        list << s;
     }
     return list;
 }

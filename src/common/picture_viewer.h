@@ -41,9 +41,9 @@ struct PictureSource {
     qint64 attachmentId = -1;   // >= 0: 装修违章记录附件.ID
     QString name() const;
 };
-// The pictures handed over by the violation screen: data "附件ID" (attachment
-// keys in thumbnail order) or "paths" (full paths of the picture files).
-QList<PictureSource> PictureSourcesFromRequest(const QVariantMap& data);
+// The pictures of attachment keys (in thumbnail order) or of picture files.
+QList<PictureSource> AttachmentPictures(const QList<qint64>& attachmentIds);
+QList<PictureSource> FilePictures(const QStringList& paths);
 // Loads a picture (an attachment needs the database); a null image when it is
 // missing or cannot be read.
 QImage LoadPicture(Db* db, const PictureSource& source);

@@ -30,8 +30,10 @@ void PictureArea::paintEvent(QPaintEvent*) {
 
 frm图片浏览::frm图片浏览(const ScreenRequest& request, QWidget* parent)
     : QDialog(parent), tag_(request.role),
-      pictures_(PictureSourcesFromRequest(request.data)),
-      nav_(request.data.value(QStringLiteral("index")).toInt(), int(pictures_.size()) - 1) {
+      pictures_(RequestAs<PictureViewerRequest>(request) ? RequestAs<PictureViewerRequest>(request)->pictures
+                                                         : QList<PictureSource>()),
+      nav_(RequestAs<PictureViewerRequest>(request) ? RequestAs<PictureViewerRequest>(request)->index : 0,
+           int(pictures_.size()) - 1) {
     setWindowTitle(QStringLiteral("图片浏览"));
     Picture1 = new PictureArea(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

@@ -22,9 +22,14 @@ private:
     QString missing_;
 };
 
+// What the violation screen hands the viewer: its pictures and the one to start at.
+struct PictureViewerRequest {
+    QList<PictureSource> pictures;
+    int index = 0;
+};
+
 // Shows the picture attachments of a renovation violation one at a time.
-// Request: role "装修违章", data "附件ID" or "paths" (see PictureSourcesFromRequest)
-// and "index" (the picture to start at).
+// Request: role "装修违章" and a PictureViewerRequest.
 class frm图片浏览 : public QDialog {
 public:
     explicit frm图片浏览(const ScreenRequest& request, QWidget* parent = nullptr);

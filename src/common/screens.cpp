@@ -5,11 +5,44 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 struct Entry { ScreenKind kind; ScreenFactory factory; };
 QHash<QString, Entry>& Registry() { static QHash<QString, Entry> r; return r; }
 QHash<QString, QPointer<QWidget>>& OpenScreens() { static QHash<QString, QPointer<QWidget>> o; return o; }
+
+void ScreenToFrontNow(QWidget* frame) {
+    frame->show();
+    frame->raise();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+        if (QWidget* top = sub->window(); top && top != sub) top->activateWindow();
+    } else {
+        frame->activateWindow();
+    }
+}
+}
+
+void BringScreenToFront(QWidget* screen) {
+    if (!screen) return;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
+    if (!frame) frame = screen;
+    ScreenToFrontNow(frame);
+    // A message box that was open when the screen was asked for hands the focus back
+    // to its caller once it has closed, and the window system activates the caller
+    // again a little later: raise the screen once more after both have settled.
+    QPointer<QWidget> guard(frame);
+    for (int delay : {0, 200})
+        QTimer::singleShot(delay, frame, [guard] { if (guard && guard->isVisible()) ScreenToFrontNow(guard); });
+}
+
+QMdiSubWindow* AddMdiChild(QMdiArea* area, QWidget* screen) {
+    QMdiSubWindow* sub = area->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A screen that closes itself (its 确定 or 退出) takes its frame with it.
+    QObject::connect(screen, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
+    return sub;
 }
 
 void RegisterScreen(const QString& formName, ScreenKind kind, ScreenFactory factory) {
@@ -25,13 +58,8 @@ QWidget* ShowScreen(const QString& formName, const ScreenRequest& request) {
     auto it = Registry().find(formName);
     if (it == Registry().end()) return nullptr;
     if (QWidget* open = FindOpenScreen(formName)) {
-        QWidget* frame = qobject_cast<QMdiSubWindow*>(open->parentWidget());
-        if (!frame) frame = open;
-        frame->show();
-        frame->raise();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) sub->mdiArea()->setActiveSubWindow(sub);
-        else frame->activateWindow();
-        if (auto* taker = dynamic_cast<AcceptsRequests*>(open); taker && (!request.role.isEmpty() || !request.data.isEmpty()))
+        BringScreenToFront(open);
+        if (auto* taker = dynamic_cast<AcceptsRequests*>(open); taker && (!request.role.isEmpty() || request.request.has_value()))
             taker->takeRequest(request);
         return open;
     }
@@ -41,16 +69,8 @@ QWidget* ShowScreen(const QString& formName, const ScreenRequest& request) {
     w->setObjectName(formName);
     OpenScreens().insert(formName, w);
     QMdiArea* area = MainClientArea();
-    if (it->kind == ScreenKind::MdiChild && area) {
-        QMdiSubWindow* sub = area->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        area->setActiveSubWindow(sub);
-    } else {
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
+    if (it->kind == ScreenKind::MdiChild && area) AddMdiChild(area, w);
+    BringScreenToFront(w);
     return w;
 }
 

@@ -4,16 +4,22 @@
 #include <any>
 #include <functional>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // Screens are opened by their form name, so that one area can open another's
-// screen without linking to it. A caller passes a role word and its data; a
-// modal screen hands its result back as a map.
+// screen without linking to it. A caller passes a role word and a typed request
+// (a struct of the called screen's own; those of screens opened across areas are in
+// common/screens_requests.h); a modal screen hands its result back as a map.
+//
+// Screens reach the database through the Db& their factory gives them (the area's
+// register passes the program's connection, Conn(); tests pass theirs), not by
+// calling Conn() themselves, so that every screen can be built on a test database.
 enum class ScreenKind { MdiChild, TopLevel, Modal };
 
 struct ScreenRequest {
-    QString role;
-    QVariantMap data;
+    QString role{};
     QWidget* caller = nullptr;
     // The typed hand-off: a request struct of the called screen's own.
     std::any request{};
@@ -44,5 +50,10 @@ QWidget* ShowScreen(const QString& formName, const ScreenRequest& request = {});
 // Runs a modal screen and returns what it put into its "result" property
 // (an empty map when it was cancelled or is not built).
 QVariantMap RunScreen(const QString& formName, const ScreenRequest& request = {});
+// Shows a screen (or its MDI frame) in front and active, now and again once the event
+// loop has settled (after a message box that was open hands the focus back).
+void BringScreenToFront(QWidget* screen);
+// Puts a screen into the client area; the frame closes when the screen closes itself.
+QMdiSubWindow* AddMdiChild(QMdiArea* area, QWidget* screen);
 // The open child screen of that name, if any.
 QWidget* FindOpenScreen(const QString& formName);

@@ -52,15 +52,6 @@ QString SharingAddress(const SharingLine& l) {
     return s;
 }
 
-QList<SharingItem> SharingItemsFromVariant(const QVariantList& items) {
-    QList<SharingItem> list;
-    for (const QVariant& v : items) {
-        const QVariantMap m = v.toMap();
-        list << SharingItem{m.value(QStringLiteral("text")).toString(), m.value(QStringLiteral("id")).toLongLong()};
-    }
-    return list;
-}
-
 QString SharingItemName(const QList<SharingItem>& items, qint64 id) {
     for (const SharingItem& i : items)
         if (i.id == id) return i.name;

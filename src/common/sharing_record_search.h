@@ -29,11 +29,10 @@ QList<SharingLine> SearchSharingRecords(Db& db, const SharingSearch& search);
 // 室+"室" (each left out when empty).
 QString SharingAddress(const SharingLine& line);
 
-// The calling screen's item list: request data "items", maps {"text", "id"}.
+// An entry of the calling screen's item list.
 struct SharingItem {
     QString name;
     qint64 id = 0;
 };
-QList<SharingItem> SharingItemsFromVariant(const QVariantList& items);
 // The name of the first item with that id; empty when there is none.
 QString SharingItemName(const QList<SharingItem>& items, qint64 id);

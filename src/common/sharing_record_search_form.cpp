@@ -18,8 +18,11 @@
 #include <QVBoxLayout>
 
 Frm搜索::Frm搜索(const ScreenRequest& request, QWidget* parent)
-    : QWidget(parent), office_(request.data.value(QStringLiteral("office")).toString()),
-      items_(SharingItemsFromVariant(request.data.value(QStringLiteral("items")).toList())) {
+    : QWidget(parent) {
+    if (const auto* r = RequestAs<SharingSearchRequest>(request)) {
+        office_ = r->office;
+        items_ = r->items;
+    }
     setWindowTitle(QStringLiteral("搜索结果"));
     const char* captions[4] = {"记录数", "金额合计", "管理处", "统计年月"};
     for (int i = 0; i < 4; ++i) {

@@ -13,9 +13,14 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 
-// Lists the sharing records of one office and month. Request data: "office"
-// (the calling screen's office entry, "code name") and "items" (its item list,
-// see SharingItemsFromVariant).
+// What the calling screen hands the search: its office entry ("code name") and its
+// item list.
+struct SharingSearchRequest {
+    QString office;
+    QList<SharingItem> items;
+};
+
+// Lists the sharing records of one office and month (a SharingSearchRequest).
 class Frm搜索 : public QWidget {
 public:
     explicit Frm搜索(const ScreenRequest& request, QWidget* parent = nullptr);

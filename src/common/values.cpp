@@ -14,12 +14,9 @@ double LeadingNumber(const QString& text) {
 }
 
 Money LeadingAmount(const QString& text) {
-    QString t = LeadingNumberText(text);
-    if (t.endsWith(u'.')) t.chop(1);
-    if (t.startsWith(u'+')) t.remove(0, 1);
-    bool ok = false;
-    Money m = Money::Parse(t, &ok);
-    return ok ? m : Money();
+    const AmountResult r = ParseAmount(LeadingNumberText(text), {.leading = true, .emptyIsZero = true});
+    if (r.status == AmountResult::OutOfRange) throw MoneyRangeError();
+    return r.value;
 }
 
 bool IsNumberText(const QString& text) {
@@ -50,3 +47,16 @@ QString LikePattern(const QString& text) {
 }
 
 QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+QDate ParseDate(QStringView text, DateRules rules) {
+    static const QRegularExpression sep(QStringLiteral(R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})((?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?)$)"));
+    static const QRegularExpression compact(QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})()$)"));
+    const QString t = text.trimmed().toString();
+    QRegularExpressionMatch m = sep.match(t);
+    if (!m.hasMatch()) m = compact.match(t);
+    if (!m.hasMatch()) return {};
+    if (!rules.allowTime && !m.capturedView(4).isEmpty()) return {};
+    const QDate d(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
+    if (!d.isValid() || d.year() < rules.minYear) return {};
+    return d;
+}

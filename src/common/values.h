@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -9,10 +10,24 @@
 // point; "" when there is none.
 QString LeadingNumberText(const QString& text);
 double LeadingNumber(const QString& text);   // 0 when the text has none
-Money LeadingAmount(const QString& text);    // zero when the text has none
+// Zero when the text has none; throws MoneyRangeError when the number is out of range.
+Money LeadingAmount(const QString& text);
 // The whole text is a number (blanks around it allowed); a whole number.
 bool IsNumberText(const QString& text);
 bool IsWholeNumberText(const QString& text);
+// The one date parser. A date is "yyyy-M-d" with "-", "/" or "." between the parts
+// (one or two digits for month and day) or "yyyyMMdd"; blanks around it are allowed.
+// An invalid date (2018-02-30) or text gives an invalid QDate.
+struct DateRules {
+    bool allowTime = false;  // a time may follow ("2018-05-21 13:45:07", "…T13:45"): ignored
+    int minYear = 1;         // earlier years are refused (1753 where the database's range applies)
+};
+QDate ParseDate(QStringView text, DateRules rules = {});
+// Stored values: a time may follow.
+inline constexpr DateRules kStoredDateRules{.allowTime = true};
+// Dates the database keeps in its date type (typed or stored): from 1753 on.
+inline constexpr DateRules kDatabaseDateRules{.allowTime = true, .minYear = 1753};
+
 // The text as a bound value: an empty text is Null.
 QVariant TextOrNull(const QString& text);
 // A database value as text; Null is an empty text.

@@ -1,5 +1,6 @@
 #include "households/acceptance.h"
 #include "common/db.h"
+#include "common/values.h"
 
 std::optional<AcceptanceRecord> LoadAcceptance(Db& db, int sId, qint64 zhId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT 新进户验收日期, 物业验收人员, 开发商验收人员, 验收情况 "
@@ -12,7 +13,7 @@ std::optional<AcceptanceRecord> LoadAcceptance(Db& db, int sId, qint64 zhId) {
 }
 
 std::optional<InputProblem> CheckAcceptance(const AcceptanceRecord& r) {
-    if (!ParseDateText(r.text[0]).isValid()) return InputProblem{QStringLiteral("请正确输入验收日期[yyyy-mm-dd]"), 0};
+    if (!ParseDate(r.text[0], kDatabaseDateRules).isValid()) return InputProblem{QStringLiteral("请正确输入验收日期[yyyy-mm-dd]"), 0};
     if (r.text[1].isEmpty() && r.text[2].isEmpty()) return InputProblem{QStringLiteral("请正确输入验收人员"), -1};
     if (r.text[3].isEmpty()) return InputProblem{QStringLiteral("请正确输入验收情况"), 3};
     return std::nullopt;
@@ -20,7 +21,7 @@ std::optional<InputProblem> CheckAcceptance(const AcceptanceRecord& r) {
 
 void SaveAcceptance(Db& db, int sId, qint64 zhId, const AcceptanceRecord& r) {
     if (auto p = CheckAcceptance(r)) throw DbError(-2147217900, p->message);
-    QString date = ParseDateText(r.text[0]).toString(QStringLiteral("yyyy-MM-dd"));
+    QString date = ParseDate(r.text[0], kDatabaseDateRules).toString(QStringLiteral("yyyy-MM-dd"));
     Transaction t(db);
     // One row per room and household (a unique index backs it up).
     db.exec(QStringLiteral("INSERT INTO 新进户验收情况表 (S_ID, ZH_ID, 新进户验收日期, 物业验收人员, 开发商验收人员, 验收情况) "

@@ -1,4 +1,5 @@
 #include "households/acceptance_form.h"
+#include "common/screens_requests.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/forms.h"
@@ -16,12 +17,14 @@
 Frm新进户验收情况::Frm新进户验收情况(const ScreenRequest& request, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Frm新进户验收情况"));
     setWindowTitle(QStringLiteral("新进户验收情况"));
-    roomId_ = request.data.value(QStringLiteral("S_ID")).toInt();
-    zhId_ = request.data.value(QStringLiteral("ZH_ID")).toLongLong();
+    const AcceptanceRequest none;
+    const AcceptanceRequest& r = RequestAs<AcceptanceRequest>(request) ? *RequestAs<AcceptanceRequest>(request) : none;
+    roomId_ = int(r.roomId);
+    zhId_ = r.householdId;
     resize(TwipsToPixels(8400), TwipsToPixels(6000));
 
     auto* g = new QGridLayout(this);
-    Label1 = new QLabel(request.data.value(QStringLiteral("Label1")).toString(), this);
+    Label1 = new QLabel(r.caption, this);
     Label1->setObjectName(QStringLiteral("Label1"));
     g->addWidget(Label1, 0, 0, 1, 4);
     const QString labels[4] = {QStringLiteral("验收日期"), QStringLiteral("物业验收人员"), QStringLiteral("开发商验收人员"),
@@ -45,8 +48,11 @@ Frm新进户验收情况::Frm新进户验收情况(const ScreenRequest& request,
     }
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->addWidget(new QLabel(Today().toString(QStringLiteral("yyyy-MM-dd")), StatusBar1));
-    StatusBar1->addWidget(new QLabel(Now().toString(QStringLiteral("HH:mm")), StatusBar1));
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm")}) {
+        auto* panel = new QLabel(StatusBar1);
+        ShowClockIn(panel, format);
+        StatusBar1->addWidget(panel);
+    }
     g->addWidget(StatusBar1, 6, 0, 1, 4);
     for (int i = 0; i < 3; ++i) setTabOrder(Text1[i], Text1[i + 1]);
     setTabOrder(Text1[3], Command1[0]);

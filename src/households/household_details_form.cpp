@@ -1,4 +1,5 @@
 #include "households/household_details_form.h"
+#include "common/screens_requests.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -23,9 +24,10 @@ frm业户信息::frm业户信息(const ScreenRequest& request, QWidget* parent) 
     setMinimumSize(TwipsToPixels(9630), TwipsToPixels(8130));
     resize(TwipsToPixels(9630), TwipsToPixels(8130));
 
-    const qint64 zhId = request.data.value(QStringLiteral("ZH_ID")).toLongLong();
-    householdKey_ = zhId > 0 ? QString::number(zhId) : QString();
-    roomKey_ = request.data.value(QStringLiteral("S_ID")).toString();
+    const HouseholdInfoRequest none;
+    const HouseholdInfoRequest& r = RequestAs<HouseholdInfoRequest>(request) ? *RequestAs<HouseholdInfoRequest>(request) : none;
+    householdKey_ = r.householdId > 0 ? QString::number(r.householdId) : QString();
+    roomKey_ = r.roomId > 0 ? QString::number(r.roomId) : QString();
 
     auto* outer = new QVBoxLayout(this);
     Frame1[0] = new QGroupBox(QStringLiteral("业户信息"), this);

@@ -1,5 +1,6 @@
 #include "households/household_members.h"
 #include "common/db.h"
+#include "common/values.h"
 
 const std::array<QString, kMemberColumns>& MemberColumns() {
     static const std::array<QString, kMemberColumns> c = {
@@ -56,7 +57,7 @@ QList<Member> LoadMembers(Db& db, qint64 zhId) {
 
 std::optional<InputProblem> CheckMemberValues(const std::array<QVariant, kMemberColumns>& values) {
     const QVariant& d = values[kBirthDate];
-    if (!d.isNull() && !d.toString().isEmpty() && !ParseDateText(d.toString()).isValid())
+    if (!d.isNull() && !d.toString().isEmpty() && !ParseDate(d.toString(), kDatabaseDateRules).isValid())
         return InputProblem{QStringLiteral("输入了非法日期"), 2};
     return std::nullopt;
 }

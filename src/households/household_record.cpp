@@ -1,5 +1,6 @@
 #include "households/household_record.h"
 #include "common/clock.h"
+#include "common/values.h"
 #include "common/db.h"
 #include <algorithm>
 
@@ -257,7 +258,7 @@ bool IsHouseholdSettled(Db& db, qint64 zhId) {
 
 std::optional<InputProblem> CheckMoveOutDate(const QString& dateText) {
     if (dateText.isEmpty()) return InputProblem{QStringLiteral("请输入迁出日期"), 0};
-    if (!ParseDateText(dateText).isValid()) return InputProblem{QStringLiteral("输入了非法的日期"), 0};
+    if (!ParseDate(dateText, kDatabaseDateRules).isValid()) return InputProblem{QStringLiteral("输入了非法的日期"), 0};
     return std::nullopt;
 }
 
@@ -269,7 +270,7 @@ QString MoveOutRemark(const QString& remark, const QString& reason) {
 
 void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QString& reason) {
     if (auto problem = CheckMoveOutDate(dateText)) throw DbError(-2147217900, problem->message);
-    const QString moveOut = ParseDateText(dateText).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString moveOut = ParseDate(dateText, kDatabaseDateRules).toString(QStringLiteral("yyyy-MM-dd"));
     Transaction t(db);
     // Takes the row first: a second workstation waits here and then finds it moved out.
     db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ? AND 说明 = ?"), {zhId, QStringLiteral("新进户")});

@@ -1,5 +1,6 @@
 #include "households/household_values.h"
 #include "common/db.h"
+#include "common/values.h"
 #include "common/forms.h"
 #include "common/ui_services.h"
 #include <QComboBox>
@@ -13,21 +14,9 @@ QVariant IntOrNull(qint64 value) {
 }
 
 
-QDate ParseDateText(const QString& text) {
-    static const QRegularExpression sep(QStringLiteral(R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));
-    static const QRegularExpression compact(QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})$)"));
-    QString t = text.trimmed();
-    QRegularExpressionMatch m = sep.match(t);
-    if (!m.hasMatch()) m = compact.match(t);
-    if (!m.hasMatch()) return {};
-    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid() || d.year() < 1753) return {};
-    return d;
-}
-
 std::optional<QVariant> DateBoxValue(const QString& text) {
     if (text.isEmpty()) return QVariant(QMetaType::fromType<QString>());
-    QDate d = ParseDateText(text);
+    QDate d = ParseDate(text, kDatabaseDateRules);
     if (!d.isValid()) return std::nullopt;
     return QVariant(d.toString(QStringLiteral("yyyy-MM-dd")));
 }

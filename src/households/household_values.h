@@ -13,9 +13,6 @@ class QWidget;
 // A typed null integer, for key columns.
 QVariant IntOrNull(qint64 value);
 
-// Reads a date typed by the user: "2024-03-05", "2024/3/5", "2024.3.5", "20240305",
-// or a stored date-time (the time part is ignored). Invalid when it names no real day.
-QDate ParseDateText(const QString& text);
 // A date box for the database: Null when empty, "YYYY-MM-DD" when it reads as a date;
 // nullopt when it holds text that is no date.
 std::optional<QVariant> DateBoxValue(const QString& text);

@@ -1,4 +1,5 @@
 #include "households/payment_history_form.h"
+#include "common/screens_requests.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -20,7 +21,7 @@
 frm业户缴费信息::frm业户缴费信息(const ScreenRequest& request, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm业户缴费信息"));
     setWindowTitle(QStringLiteral("业户缴费信息"));
-    zhId_ = request.data.value(QStringLiteral("ZH_ID")).toLongLong();
+    if (const auto* r = RequestAs<PaymentHistoryRequest>(request)) zhId_ = r->householdId;
     resize(TwipsToPixels(9000), TwipsToPixels(7000));
     auto* outer = new QVBoxLayout(this);
     Label1[0] = new QLabel(QStringLiteral("缴费情况列表"), this);

@@ -1,5 +1,7 @@
 #include "households/register_form.h"
+#include "common/screens_requests.h"
 #include "common/clock.h"
+#include "common/values.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -110,9 +112,13 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(const Scree
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    for (const QString& t : {QStringLiteral("部门"), u' ' + gDeptName, QStringLiteral("岗位"), u' ' + gPostName,
-                             Today().toString(QStringLiteral("yyyy-MM-dd")), Now().toString(QStringLiteral("HH:mm"))})
+    for (const QString& t : {QStringLiteral("部门"), u' ' + gDeptName, QStringLiteral("岗位"), u' ' + gPostName})
         StatusBar1->addWidget(new QLabel(t, StatusBar1));
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm")}) {
+        auto* panel = new QLabel(StatusBar1);
+        ShowClockIn(panel, format);
+        StatusBar1->addWidget(panel);
+    }
 
     buildPanel();
     Locator = new HouseholdRoomLocator(this);
@@ -147,8 +153,10 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(const Scree
     layoutScreen();
 
     // Another screen may open the register on a room.
-    const QString office = request.data.value(QStringLiteral("管理处")).toString();
-    const int sId = request.data.value(QStringLiteral("S_ID")).toInt();
+    const HouseholdRegisterRequest none;
+    const auto& opened = RequestAs<HouseholdRegisterRequest>(request) ? *RequestAs<HouseholdRegisterRequest>(request) : none;
+    const QString office = opened.office;
+    const int sId = int(opened.roomId);
     if (!office.isEmpty() && sId > 0) {
         try {
             showRoom(office, sId);
@@ -565,25 +573,22 @@ void frm业主及使用人信息管理::List1_Click() {
 
 void frm业主及使用人信息管理::Command1_Click() {
     if (householdKey_.isEmpty() || !HasScreen(kMoveInCharges)) return;
-    ReopenScreen(kMoveInCharges, {QStringLiteral("进户收费"),
-                                  {{QStringLiteral("管理处"), officeCode()},
-                                   {QStringLiteral("ZH_ID"), householdKey()},
-                                   {QStringLiteral("建筑面积"), areaTag_}},
-                                  this});
+    ReopenScreen(kMoveInCharges,
+                 {.role = QStringLiteral("进户收费"), .caller = this,
+                  .request = MoveInChargesRequest{.office = officeCode(), .householdId = householdKey(), .area = areaTag_}});
 }
 
 void frm业主及使用人信息管理::Command10_Click() {
-    if (!ParseDateText(BoxText(Text2[7])).isValid()) {
+    if (!ParseDate(BoxText(Text2[7]), kDatabaseDateRules).isValid()) {
         MsgBox(QStringLiteral("请输入开始收费日期"), kAppTitle);
         return;
     }
     if (householdKey_.isEmpty() || !HasScreen(kStandards)) return;
     try {
-        RunScreen(kStandards, {QStringLiteral("业户收费标准设置"),
-                               {{QStringLiteral("ZH_ID"), householdKey()},
-                                {QStringLiteral("S_ID"), CurrentRoomId},
-                                {QStringLiteral("开始收费日期"), BoxText(Text2[7])}},
-                               this});
+        RunScreen(kStandards, {.role = QStringLiteral("业户收费标准设置"), .caller = this,
+                               .request = HouseholdStandardsSheetRequest{.householdId = householdKey(),
+                                                                         .roomId = CurrentRoomId,
+                                                                         .chargeFrom = BoxText(Text2[7])}});
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
@@ -594,9 +599,8 @@ void frm业主及使用人信息管理::Command15_Click() {
     QTreeWidgetItem* node = TreeView1->currentItem();
     QString caption = node ? (node->parent() ? node->parent()->text(0) : QString()) + node->text(0) : QString();
     try {
-        ReopenScreen(kChangeHistory, {QStringLiteral("了解变更"),
-                                      {{QStringLiteral("S_ID"), CurrentRoomId}, {QStringLiteral("Label1"), caption}},
-                                      this});
+        ReopenScreen(kChangeHistory, {.role = QStringLiteral("了解变更"), .caller = this,
+                                      .request = ChangeHistoryRequest{.roomId = CurrentRoomId, .caption = caption}});
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
@@ -608,11 +612,9 @@ void frm业主及使用人信息管理::打开验收情况() {
     QString caption = node ? (node->parent() ? node->parent()->text(0) : QString()) + node->text(0) : QString();
     caption += QStringLiteral("室/") + BoxText(Text2[0]);
     try {
-        ReopenScreen(kAcceptance, {QStringLiteral("新进户验收"),
-                                   {{QStringLiteral("ZH_ID"), householdKey()},
-                                    {QStringLiteral("S_ID"), CurrentRoomId},
-                                    {QStringLiteral("Label1"), caption}},
-                                   this});
+        ReopenScreen(kAcceptance, {.role = QStringLiteral("新进户验收"), .caller = this,
+                                   .request = AcceptanceRequest{.householdId = householdKey(), .roomId = CurrentRoomId,
+                                                                .caption = caption}});
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }

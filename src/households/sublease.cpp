@@ -1,8 +1,9 @@
 #include "households/sublease.h"
 #include "common/db.h"
+#include "common/values.h"
 
 namespace {
-QString DateText(const QString& typed) { return ParseDateText(typed).toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateText(const QString& typed) { return ParseDate(typed, kDatabaseDateRules).toString(QStringLiteral("yyyy-MM-dd")); }
 
 SubTenant ReadSubTenant(const QSqlQuery& q) {
     SubTenant s;
@@ -64,7 +65,7 @@ QList<SubTenant> LoadSubTenants(Db& db, qint64 zhId, bool withHistory) {
 }
 
 std::optional<InputProblem> CheckSubTenant(const SubTenantInput& in) {
-    if (!ParseDateText(in.startDate).isValid()) return InputProblem{QStringLiteral("租赁日期非法"), 0};
+    if (!ParseDate(in.startDate, kDatabaseDateRules).isValid()) return InputProblem{QStringLiteral("租赁日期非法"), 0};
     return std::nullopt;
 }
 
@@ -102,7 +103,7 @@ SubTenant UpdateSubTenant(Db& db, qint64 zlId, const SubTenantInput& in) {
 std::optional<InputProblem> SetLeaseEnd(Db& db, qint64 zlId, const QString& endDateText, const QString& shownEndDate) {
     QVariant end = QVariant(QMetaType::fromType<QString>());
     if (!endDateText.isEmpty()) {
-        if (!ParseDateText(endDateText).isValid()) return InputProblem{QStringLiteral("退租日期非法"), -1};
+        if (!ParseDate(endDateText, kDatabaseDateRules).isValid()) return InputProblem{QStringLiteral("退租日期非法"), -1};
         end = DateText(endDateText);
     }
     Transaction t(db);

@@ -1,5 +1,7 @@
 #include "households/sublease_form.h"
+#include "common/screens_requests.h"
 #include "common/clock.h"
+#include "common/values.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -24,8 +26,10 @@ const QString kCancelNew = QStringLiteral("取消新增");
 frm租赁信息::frm租赁信息(const ScreenRequest& request, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm租赁信息"));
     setWindowTitle(QStringLiteral("租赁信息"));
-    zhId_ = request.data.value(QStringLiteral("ZH_ID")).toLongLong();
-    address_ = request.data.value(QStringLiteral("地址")).toString();
+    if (const auto* r = RequestAs<LeaseRequest>(request)) {
+        zhId_ = r->householdId;
+        address_ = r->address;
+    }
     resize(TwipsToPixels(9600), TwipsToPixels(7200));
 
     auto* outer = new QVBoxLayout(this);
@@ -152,7 +156,7 @@ void frm租赁信息::Form_Activate() {
             Check1->setChecked(s.let);
             Text2->setText(s.letDate);
         }
-        QDate d = ParseDateText(Text2->text());
+        QDate d = ParseDate(Text2->text(), kDatabaseDateRules);
         DTPicker1->setDate(d.isValid() ? d : Today());
         QList<SubTenant> rows = LoadSubTenants(Conn(), zhId_, Check2->isChecked());
         MSFlexGrid1->setVisible(false);
@@ -170,7 +174,7 @@ void frm租赁信息::Form_Activate() {
 }
 
 void frm租赁信息::Text2_GotFocus() {
-    QDate d = ParseDateText(Text2->text());
+    QDate d = ParseDate(Text2->text(), kDatabaseDateRules);
     DTPicker1->setDate(d.isValid() ? d : Today());
     DTPicker1->setGeometry(Text2->geometry());
     DTPicker1->show();
@@ -253,7 +257,7 @@ void frm租赁信息::Command5_Click() {
             MsgBox(problem->message, kAppTitle);
             return;
         }
-        MSFlexGrid1->setTextMatrix(row, 5, end.isEmpty() ? QString() : ParseDateText(end).toString(QStringLiteral("yyyy-MM-dd")));
+        MSFlexGrid1->setTextMatrix(row, 5, end.isEmpty() ? QString() : ParseDate(end, kDatabaseDateRules).toString(QStringLiteral("yyyy-MM-dd")));
     } catch (const DbError& e) {
         ReportDbError(e);
     }

@@ -1,5 +1,6 @@
 #include "property/building_entry.h"
 #include "common/clock.h"
+#include "common/values.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "common/text_order.h"
@@ -28,7 +29,7 @@ QVariantList Values(const QString& officeCode, const BuildingFields& f) {
     v << TextOrNull(f.楼编号) << TextOrNull(officeCode);
     for (int i = 0; i < 4; ++i) v << TextOrNull(f.地址[i]) << TextOrNull(f.字[i]);
     for (int i = 0; i < 4; ++i) v << TextOrNull(f.地址ENG[i]) << TextOrNull(f.字ENG[i]);
-    QDate d = ParseEntryDate(f.开始日期);
+    QDate d = ParseDate(f.开始日期);
     v << TextOrNull(f.验收) << NumberOrNull(f.层数, true) << QVariant(QMetaType::fromType<QString>())
       << TextOrNull(f.楼宇属性) << NumberOrNull(f.L_Symj, false) << NumberOrNull(f.建筑面积, false)
       << NumberOrNull(f.L_车位面积, false)
@@ -103,7 +104,7 @@ std::optional<BuildingInputProblem> CheckBuildingInput(const BuildingFields& f) 
     bool anyAddress = false;
     for (const QString& a : f.地址) anyAddress = anyAddress || !a.isEmpty();
     if (!anyAddress) return BuildingInputProblem{QStringLiteral("至少填写一种地址栏和字号栏!"), BuildingField::None};
-    if (!f.开始日期.isEmpty() && !ParseEntryDate(f.开始日期).isValid())
+    if (!f.开始日期.isEmpty() && !ParseDate(f.开始日期).isValid())
         return BuildingInputProblem{QStringLiteral("非法接管日期"), BuildingField::开始日期};
     if (f.楼宇属性.isEmpty()) return BuildingInputProblem{QStringLiteral("楼宇属性不能为空!"), BuildingField::None};
     if (!ParseFloorText(f.层数))

@@ -1,4 +1,5 @@
 #include "property/building_entry_form.h"
+#include "common/screens_requests.h"
 #include "common/db.h"
 #include "common/forms.h"
 #include "common/session.h"
@@ -181,8 +182,10 @@ void frm门牌号数据输入::buildUi() {
 }
 
 void frm门牌号数据输入::setUpFrom(const ScreenRequest& request) {
-    officeCode = request.data.value(QStringLiteral("office")).toString();
-    qint64 want = request.data.value(QStringLiteral("L_ID")).toLongLong();
+    const BuildingEntryRequest none;
+    const BuildingEntryRequest& r = RequestAs<BuildingEntryRequest>(request) ? *RequestAs<BuildingEntryRequest>(request) : none;
+    officeCode = r.office;
+    qint64 want = r.buildingId;
     List1->clear();
     auto addEntry = [this](qint64 id, const QString& text) {
         auto* item = new QListWidgetItem(text, List1);
@@ -197,14 +200,11 @@ void frm门牌号数据输入::setUpFrom(const ScreenRequest& request) {
             Command3[0]->hide();
             Command3[1]->hide();
             if (std::optional<BuildingListEntry> b = LoadBuildingListEntry(Conn(), want)) addEntry(b->L_ID, b->text);
-            roomKey = request.data.value(QStringLiteral("S_ID")).toLongLong();
+            roomKey = r.roomId;
         } else {
             Command4->setEnabled(true);
-            if (request.data.contains(QStringLiteral("buildings"))) {
-                for (const QVariant& v : request.data.value(QStringLiteral("buildings")).toList()) {
-                    QVariantMap m = v.toMap();
-                    addEntry(m.value(QStringLiteral("L_ID")).toLongLong(), m.value(QStringLiteral("text")).toString());
-                }
+            if (r.buildings) {
+                for (const auto& [text, id] : *r.buildings) addEntry(id, text);
             } else {
                 for (const BuildingListEntry& b : LoadOfficeBuildings(Conn(), officeCode)) addEntry(b.L_ID, b.text);
             }
@@ -404,9 +404,8 @@ void frm门牌号数据输入::clearForm() {
 void frm门牌号数据输入::Command5_Click() {
     qint64 id = currentKey();
     if (id == 0) return;
-    RunScreen(kRoomEntryForm, ScreenRequest{kRoleFromBuilding,
-                                            {{QStringLiteral("office"), officeCode}, {QStringLiteral("L_ID"), id}},
-                                            this});
+    RunScreen(kRoomEntryForm, ScreenRequest{.role = kRoleFromBuilding, .caller = this,
+                                            .request = RoomEntryRequest{.office = officeCode, .buildingId = id}});
 }
 
 void frm门牌号数据输入::Command2_Click() {

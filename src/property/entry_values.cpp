@@ -1,20 +1,12 @@
 #include "property/entry_values.h"
 #include "common/rights.h"
+#include "common/values.h"
 #include <QRegularExpression>
 #include <cmath>
 
 QString PlainNumberText(double value) {
     if (value == 0) return QStringLiteral("0");
     return QString::number(value, 'g', 15);
-}
-
-QDate ParseEntryDate(const QString& text) {
-    static const QRegularExpression sep(QStringLiteral("^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})\\s*$"));
-    static const QRegularExpression compact(QStringLiteral("^\\s*(\\d{4})(\\d{2})(\\d{2})\\s*$"));
-    QRegularExpressionMatch m = sep.match(text);
-    if (!m.hasMatch()) m = compact.match(text);
-    if (!m.hasMatch()) return {};
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 QString DateOnlyText(const QVariant& stored) {

@@ -13,9 +13,6 @@
 // A number written plainly, without trailing zeros (92.5, 80, 0.3).
 QString PlainNumberText(double value);
 // Whether the whole text (blanks aside) is a number, and whether a whole number.
-// A date typed into a field: "YYYY-MM-DD", "YYYY/MM/DD" or "YYYY.MM.DD" (month and
-// day may have one digit) or "YYYYMMDD". Invalid when the text is none of them.
-QDate ParseEntryDate(const QString& text);
 // A stored date or date-time shown as a date ("YYYY-MM-DD").
 QString DateOnlyText(const QVariant& stored);
 

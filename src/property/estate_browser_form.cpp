@@ -1,4 +1,5 @@
 #include "property/estate_browser_form.h"
+#include "common/screens_requests.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -102,6 +103,8 @@ frm产业信息::frm产业信息(QWidget* parent) : QWidget(parent) {
     StatusBar1->addWidget(Panels[0], 1);
     StatusBar1->addPermanentWidget(Panels[1]);
     StatusBar1->addPermanentWidget(Panels[2]);
+    ShowClockIn(Panels[1], QStringLiteral("yyyy-MM-dd"));
+    ShowClockIn(Panels[2], QStringLiteral("HH:mm"));
     resize(Tw(14925), Tw(9495));
     loadOffices();
     layoutControls();
@@ -721,12 +724,12 @@ void frm产业信息::Command1_Click() {
     if (Command1->text() == QStringLiteral("新增房产信息")) {
         int index = 0;
         const auto buildings = state_.buildingList(&index);
-        QVariantList list;
-        for (const auto& b : buildings) list << QVariantMap{{QStringLiteral("text"), b.address}, {QStringLiteral("L_ID"), b.L_ID}};
-        QVariantMap data{{QStringLiteral("office"), office},
-                         {QStringLiteral("buildings"), list},
-                         {QStringLiteral("L_ID"), buildings.isEmpty() ? 0 : buildings[index].L_ID}};
-        RunScreen(kBuildingEntryForm, ScreenRequest{kRoleNewProperty, data, this});
+        QList<std::pair<QString, qint64>> list;
+        for (const auto& b : buildings) list.append({b.address, b.L_ID});
+        const BuildingEntryRequest data{.office = office,
+                                        .buildingId = buildings.isEmpty() ? 0 : buildings[index].L_ID,
+                                        .buildings = list};
+        RunScreen(kBuildingEntryForm, ScreenRequest{.role = kRoleNewProperty, .caller = this, .request = data});
         Panels[0]->setText(QStringLiteral("重新刷新数据"));
         DrawMap();
         return;
@@ -735,10 +738,9 @@ void frm产业信息::Command1_Click() {
     try {
         const qint64 buildingId = state_.row(state_.SelectedRow()).L_ID;
         const qint64 roomId = state_.Label3Tag().toLongLong();
-        QVariantMap data{{QStringLiteral("office"), office},         {QStringLiteral("address"), state_.Picture3Tag()},
-                         {QStringLiteral("L_ID"), buildingId},        {QStringLiteral("S_ID"), roomId},
-                         {QStringLiteral("EditAllowed"), state_.EditAllowed()}};
-        RunScreen(kRoomEntryForm, ScreenRequest{kRoleFromBrowser, data, this});
+        const RoomEntryRequest data{.office = office, .buildingId = buildingId, .roomId = roomId,
+                                    .address = state_.Picture3Tag(), .editAllowed = state_.EditAllowed()};
+        RunScreen(kRoomEntryForm, ScreenRequest{.role = kRoleFromBrowser, .caller = this, .request = data});
         state_.afterRoomForm(Conn());
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
@@ -752,9 +754,8 @@ void frm产业信息::Command1_Click() {
 
 void frm产业信息::Command2_Click() {
     const qint64 key = state_.householdKey();
-    QVariantMap data{{QStringLiteral("ZH_ID"), key > 0 ? QVariant(key) : QVariant(QString())},
-                     {QStringLiteral("S_ID"), state_.Label3Tag().toLongLong()}};
-    QVariantMap result = RunScreen(kHouseholdForm, ScreenRequest{kRole, data, this});
+    const HouseholdInfoRequest data{.householdId = std::max<qint64>(key, 0), .roomId = state_.Label3Tag().toLongLong()};
+    QVariantMap result = RunScreen(kHouseholdForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
     try {
         state_.afterHouseholdForm(Conn(), result.value(QStringLiteral("ZH_ID")));
     } catch (const DbError& e) {
@@ -767,12 +768,10 @@ void frm产业信息::Command3_Click() {
     const MapCell* cell = state_.cell(state_.SelectedRow(), state_.SelectedCol());
     if (!cell) return;
     const qint64 key = state_.householdKey();
-    QVariantMap data{{QStringLiteral("地址"), state_.roomAddress()},
-                     {QStringLiteral("ZH_ID"), key > 0 ? QVariant(key) : QVariant(QString())},
-                     {QStringLiteral("S_ID"), cell->roomId},
-                     {QStringLiteral("CellHouseholdId"), cell->householdId}};
+    const RenovationRequest data{.address = state_.roomAddress(), .householdId = std::max<qint64>(key, 0),
+                                 .roomId = cell->roomId, .cellHouseholdId = cell->householdId};
     Panels[0]->setText(Command3->text());
-    RunScreen(kRenovationForm, ScreenRequest{kRole, data, this});
+    RunScreen(kRenovationForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
     try {
         state_.afterRenovation(Conn());
     } catch (const DbError& e) {
@@ -787,8 +786,8 @@ void frm产业信息::Command4_Click() {
         MsgBox(QStringLiteral("未入住，不可能租赁 "));
         return;
     }
-    QVariantMap data{{QStringLiteral("地址"), state_.roomAddress()}, {QStringLiteral("ZH_ID"), state_.householdKey()}};
-    RunScreen(kLeaseForm, ScreenRequest{kRole, data, this});
+    const LeaseRequest data{.householdId = state_.householdKey(), .address = state_.roomAddress()};
+    RunScreen(kLeaseForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
     try {
         state_.afterLease(Conn());
     } catch (const DbError& e) {

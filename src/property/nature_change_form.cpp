@@ -1,5 +1,7 @@
 #include "property/nature_change_form.h"
+#include "common/screens_requests.h"
 #include "common/db.h"
+#include "common/values.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/clock.h"
@@ -137,8 +139,8 @@ void frm房屋性质变更::Form_Load() {
     Grid3->setColWidth(6, 0);
     for (int c = 0; c < Grid3->cols(); ++c) Grid3->setFixedAlignment(c, FlexGrid::CenterCenter);
     Grid3->setRows(1);
-    Panels[2]->setText(TodayText());
-    Panels[3]->setText(Now().toString(QStringLiteral("HH:mm")));
+    ShowClockIn(Panels[2], QStringLiteral("yyyy-MM-dd"));
+    ShowClockIn(Panels[3], QStringLiteral("HH:mm"));
     try {
         QSignalBlocker block(Combo1);
         Combo1->clear();
@@ -273,7 +275,7 @@ void frm房屋性质变更::Grid3_Click() {
 }
 
 void frm房屋性质变更::To_Data_Grid3() {
-    QDate date = ParseEntryDate(Text1[0]->text());
+    QDate date = ParseDate(Text1[0]->text());
     if (Text1[0]->text().isEmpty() || !date.isValid()) {
         MsgBox(QStringLiteral("调整日期非法或未输入！"), kAppTitle);
         Text1[0]->setFocus();
@@ -350,9 +352,8 @@ void frm房屋性质变更::handOffStandards(qint64 zhId) {
         if (!frame->close()) return;
         delete frame;
     }
-    ShowScreen(kStandardChangeForm, ScreenRequest{QString(),
-                                                  {{QStringLiteral("S_ID"), Grid3Tag}, {QStringLiteral("ZH_ID"), zhId}},
-                                                  this});
+    ShowScreen(kStandardChangeForm,
+               ScreenRequest{.caller = this, .request = StandardChangeRequest{.roomId = Grid3Tag, .householdId = zhId}});
 }
 
 void frm房屋性质变更::Command2_Click() {

@@ -129,6 +129,8 @@ frm项目信息::frm项目信息(QWidget* parent) : QWidget(parent) {
         Panels[size_t(i)] = new QLabel(panelTexts[i]);
         StatusBar1->addWidget(Panels[size_t(i)], i == 4 ? 1 : 0);
     }
+    ShowClockIn(Panels[5], QStringLiteral("yyyy-MM-dd"));
+    ShowClockIn(Panels[6], QStringLiteral("HH:mm"));
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);

@@ -1,4 +1,5 @@
 #include "property/room_entry_form.h"
+#include "common/screens_requests.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -166,10 +167,11 @@ void frm室数据输入New::buildUi() {
 }
 
 void frm室数据输入New::setUpFrom(const ScreenRequest& request) {
-    const QVariantMap& d = request.data;
-    officeCode = d.value(QStringLiteral("office")).toString();
-    buildingKey = d.value(QStringLiteral("L_ID")).toLongLong();
-    qint64 room = d.value(QStringLiteral("S_ID")).toLongLong();
+    const RoomEntryRequest none;
+    const RoomEntryRequest& d = RequestAs<RoomEntryRequest>(request) ? *RequestAs<RoomEntryRequest>(request) : none;
+    officeCode = d.office;
+    buildingKey = d.buildingId;
+    qint64 room = d.roomId;
     try {
         for (const RoomListEntry& r : LoadBuildingRooms(Conn(), buildingKey)) {
             auto* item = new QListWidgetItem(r.text, List1);
@@ -181,20 +183,19 @@ void frm室数据输入New::setUpFrom(const ScreenRequest& request) {
             Command9->setEnabled(false);
             Command3[0]->hide();
             Command3[1]->hide();
-            if (d.contains(QStringLiteral("address"))) {
-                addressPrefix = d.value(QStringLiteral("address")).toString();
+            if (d.address) {
+                addressPrefix = *d.address;
             } else if (std::optional<BuildingListEntry> b = LoadBuildingListEntry(Conn(), buildingKey)) {
                 addressPrefix = b->text;
             }
-            EditAllowed = d.contains(QStringLiteral("EditAllowed")) ? d.value(QStringLiteral("EditAllowed")).toBool()
-                                                                   : !IsPropertyEditLocked(Conn(), officeCode);
+            EditAllowed = d.editAllowed ? *d.editAllowed : !IsPropertyEditLocked(Conn(), officeCode);
             for (int i : {4, 5, 6}) Text1[i]->setReadOnly(!EditAllowed);
         } else {
             Command8->hide();
             Command9->setEnabled(true);
             Command3[0]->show();
             Command3[1]->show();
-            EditAllowed = d.value(QStringLiteral("EditAllowed")).toBool();
+            EditAllowed = d.editAllowed.value_or(false);
         }
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
@@ -399,13 +400,10 @@ void frm室数据输入New::Command9_Click() {
 }
 
 void frm室数据输入New::Command8_Click() {
-    RunScreen(kBuildingEntryForm, ScreenRequest{kRoleEditDoorNumber,
-                                                {{QStringLiteral("office"), officeCode},
-                                                 {QStringLiteral("L_ID"), buildingKey},
-                                                 {QStringLiteral("S_ID"), List1->currentItem()
-                                                                              ? List1->currentItem()->data(Qt::UserRole)
-                                                                              : QVariant(qint64(0))}},
-                                                this});
+    const qint64 room = List1->currentItem() ? List1->currentItem()->data(Qt::UserRole).toLongLong() : 0;
+    RunScreen(kBuildingEntryForm,
+              ScreenRequest{.role = kRoleEditDoorNumber, .caller = this,
+                            .request = BuildingEntryRequest{.office = officeCode, .buildingId = buildingKey, .roomId = room}});
     Form_Activate();
 }
 

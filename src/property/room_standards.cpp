@@ -81,7 +81,7 @@ std::optional<Money> GradedMonthlyAmount(double area, const RoomGradedStandard& 
     else if (g.precision == QStringLiteral("角")) decimals = 1;
     else if (g.precision == QStringLiteral("分")) decimals = 2;
     if (decimals < 0) return std::nullopt;
-    return g.perSquareMetre.times(area).RoundTo(decimals, Money::Round::HalfUp);
+    return g.perSquareMetre.times(Decimal::FromDouble(area), decimals, Money::Round::HalfUp);
 }
 
 QString GradedAmountText(Money amount, const QString& precision) {

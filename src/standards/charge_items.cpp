@@ -1,5 +1,6 @@
 #include "standards/charge_items.h"
 #include "common/db.h"
+#include "common/values.h"
 #include <QComboBox>
 #include <QDate>
 #include <QRegularExpression>
@@ -62,21 +63,11 @@ TypeBlock TypeBlock::FromChoice(int typeIndex, const QString& basisText) {
     return b;
 }
 
-QDate ParseInputDate(const QString& text) {
-    const QString t = text.trimmed();
-    static const QRegularExpression sep(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
-    static const QRegularExpression plain(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    QRegularExpressionMatch m = sep.match(t);
-    if (!m.hasMatch()) m = plain.match(t);
-    if (!m.hasMatch()) return {};
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-}
-
 QString StoredDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString ShownDate(const QVariant& stored) {
     if (stored.isNull()) return {};
     QString t = stored.toString().trimmed();
-    QDate d = ParseInputDate(t.left(10));
+    QDate d = ParseDate(t.left(10));
     return d.isValid() ? StoredDate(d) : t;
 }

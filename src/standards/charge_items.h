@@ -1,4 +1,5 @@
 #pragma once
+#include "common/values.h"
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -68,9 +69,6 @@ struct TypeBlock {
     static TypeBlock FromChoice(int typeIndex, const QString& basisText);
 };
 
-// Dates typed on the standards screens ("2024-03-01", "2024/3/1", "20240301").
-// Invalid or empty text gives an invalid date.
-QDate ParseInputDate(const QString& text);
 // Stored form of a date: "YYYY-MM-DD".
 QString StoredDate(const QDate& d);
 // A stored date as "yyyy-MM-dd"; the text unchanged when it is no date; empty for NULL.

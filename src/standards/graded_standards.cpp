@@ -112,7 +112,7 @@ int AmountPrecisionDecimals(AmountPrecision p) {
 std::optional<Money> GradedMonthlyAmount(std::optional<double> area, Money perSquareMetre, const QString& precisionText) {
     auto p = AmountPrecisionFromText(precisionText);
     if (!p) return std::nullopt;
-    return perSquareMetre.times(area.value_or(0)).RoundTo(AmountPrecisionDecimals(*p), Money::Round::HalfUp);
+    return perSquareMetre.times(Decimal::FromDouble(area.value_or(0)), AmountPrecisionDecimals(*p), Money::Round::HalfUp);
 }
 
 QList<ChargeItemEntry> LoadDailyChargeItems(Db& db) {

@@ -11,7 +11,7 @@ QVariant M(Money m) { return QVariant::fromValue(m); }
 QString MoneyText(const QVariant& v) { return v.isNull() ? QString() : Money::FromVariant(v).toString(2); }
 
 // The stored date of a row as a date (invalid when NULL or no date).
-QDate StoredAsDate(const QVariant& v) { return v.isNull() ? QDate() : ParseInputDate(v.toString().trimmed().left(10)); }
+QDate StoredAsDate(const QVariant& v) { return v.isNull() ? QDate() : ParseDate(v.toString().trimmed().left(10)); }
 
 void ExpectOneRow(Db& db) {
     if (db.lastAffected() != 1) throw ConcurrencyError(RowChangedText());
@@ -154,7 +154,7 @@ SeedResult SeedFromRoom(Db& db, qint64 householdId, qint64 roomId, const QString
                                  "WHERE W.ZH_ID = ? AND W.Histroy = 0"),
                   {householdId}))
         return result;
-    QDate d = ParseInputDate(startDate);
+    QDate d = ParseDate(startDate);
     QVariant stDate = d.isValid() ? QVariant(StoredDate(d)) : (startDate.trimmed().isEmpty() ? NullText() : QVariant(startDate.trimmed()));
     for (const RoomStandard& s : standards) {
         Money amount = Money::FromVariant(s.amount);
@@ -189,7 +189,7 @@ std::optional<EntryFailure> ChangeStartDates(Db& db, const QVector<StartDateEdit
             dates << NullText();
             continue;
         }
-        QDate d = ParseInputDate(text);
+        QDate d = ParseDate(text);
         if (!d.isValid())
             return EntryFailure{QStringLiteral("第%1行的起始日期“%2”不是合法日期").arg(i + 1).arg(text), EntryField::Date};
         dates << StoredDate(d);
@@ -267,12 +267,12 @@ std::optional<EntryFailure> CheckAdjustmentRule(const QString& kind, Money newSt
 
 WriteResult AdjustStandard(Db& db, const AdjustRequest& r) {
     WriteResult out;
-    QDate date = ParseInputDate(r.entry.date);
+    QDate date = ParseDate(r.entry.date);
     if (!date.isValid()) {
         out.failure = EntryFailure{kBadDate, EntryField::Date};
         return out;
     }
-    QDate rowDate = ParseInputDate(r.rowStartDate);
+    QDate rowDate = ParseDate(r.rowStartDate);
     if (rowDate.isValid() && rowDate > date) {
         out.failure = EntryFailure{QStringLiteral("调整日期不应该小于") + r.rowStartDate + u'!', EntryField::Date};
         return out;
@@ -306,7 +306,7 @@ WriteResult AdjustStandard(Db& db, const AdjustRequest& r) {
 
 WriteResult AddItemStandard(Db& db, const NewItemRequest& r) {
     WriteResult out;
-    QDate date = ParseInputDate(r.entry.date);
+    QDate date = ParseDate(r.entry.date);
     if (!date.isValid()) {
         out.failure = EntryFailure{kBadDate, EntryField::Date};
         return out;
@@ -348,7 +348,7 @@ WriteResult AddItemStandard(Db& db, const NewItemRequest& r) {
 
 WriteResult CorrectStandard(Db& db, const CorrectRequest& r) {
     WriteResult out;
-    QDate date = ParseInputDate(r.entry.date);
+    QDate date = ParseDate(r.entry.date);
     if (!date.isValid()) {
         out.failure = EntryFailure{kBadDate, EntryField::Date};
         return out;

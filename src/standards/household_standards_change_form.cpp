@@ -1,5 +1,6 @@
 #include "standards/household_standards_change_form.h"
 #include "standards/standard_guards.h"
+#include "common/screens_requests.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -93,8 +94,8 @@ Frm收费标准更改::Frm收费标准更改(qint64 roomId, qint64 householdId, 
     }
     Panels[0]->setText(QStringLiteral("部门"));
     Panels[2]->setText(QStringLiteral("岗位"));
-    Panels[5]->setText(Today().toString(QStringLiteral("yyyy-MM-dd")));
-    Panels[6]->setText(Now().toString(QStringLiteral("HH:mm")));
+    ShowClockIn(Panels[5], QStringLiteral("yyyy-MM-dd"));
+    ShowClockIn(Panels[6], QStringLiteral("HH:mm"));
 
     // The entry panel, from the top: item, date, amounts, sign-off number, kind, type, basis.
     auto* panel = new QGridLayout;
@@ -188,8 +189,10 @@ void Frm收费标准更改::fitColumns() {
 }
 
 void Frm收费标准更改::takeRequest(const ScreenRequest& request) {
-    roomId_ = request.data.value(QStringLiteral("S_ID")).toLongLong();
-    householdId_ = request.data.value(QStringLiteral("ZH_ID")).toLongLong();
+    if (const auto* r = RequestAs<StandardChangeRequest>(request)) {
+        roomId_ = r->roomId;
+        householdId_ = r->householdId;
+    }
     Form_Activate();
 }
 

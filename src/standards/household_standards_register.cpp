@@ -1,4 +1,5 @@
 #include "standards/household_standards_register.h"
+#include "common/screens_requests.h"
 #include "common/screens.h"
 #include "standards/household_standards_change_form.h"
 #include "standards/household_standards_sheet_form.h"
@@ -7,13 +8,14 @@
 
 void RegisterHouseholdStandardScreens() {
     RegisterScreen(kHouseholdStandardsSheetForm, ScreenKind::Modal, [](const ScreenRequest& r) -> QWidget* {
-        return new frm业户收费标准设置(r.data.value(QStringLiteral("ZH_ID")).toLongLong(),
-                                       r.data.value(QStringLiteral("S_ID")).toLongLong(),
-                                       r.data.value(QStringLiteral("开始收费日期")).toString(), r.caller);
+        const HouseholdStandardsSheetRequest none;
+        const auto& q = RequestAs<HouseholdStandardsSheetRequest>(r) ? *RequestAs<HouseholdStandardsSheetRequest>(r) : none;
+        return new frm业户收费标准设置(q.householdId, q.roomId, q.chargeFrom, r.caller);
     });
     RegisterScreen(kHouseholdStandardsChangeForm, ScreenKind::MdiChild, [](const ScreenRequest& r) -> QWidget* {
-        return new Frm收费标准更改(r.data.value(QStringLiteral("S_ID")).toLongLong(),
-                                   r.data.value(QStringLiteral("ZH_ID")).toLongLong());
+        const StandardChangeRequest none;
+        const auto& q = RequestAs<StandardChangeRequest>(r) ? *RequestAs<StandardChangeRequest>(r) : none;
+        return new Frm收费标准更改(q.roomId, q.householdId);
     });
     RegisterScreen(kRoomStandardsAdjustForm, ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new Frm收费标准调整; });

@@ -2,6 +2,7 @@
 #include "standards/standard_guards.h"
 #include "property/room_entry.h"
 #include "common/offices.h"
+#include "common/values.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/session.h"
@@ -80,7 +81,7 @@ QVector<RoomAdjustment> ListRoomAdjustments(Db& db, qint64 roomId, const QString
 }
 
 std::optional<EntryFailure> CheckRoomAdjustment(const RoomAdjustmentEntry& e, const QString& itemCode) {
-    if (!ParseInputDate(e.date).isValid()) return EntryFailure{QStringLiteral("非法日期!"), EntryField::Date};
+    if (!ParseDate(e.date).isValid()) return EntryFailure{QStringLiteral("非法日期!"), EntryField::Date};
     if (!RoomAdjustmentKinds().contains(e.kind)) return EntryFailure{QStringLiteral("请确定调整说明"), EntryField::None};
     if (itemCode.trimmed().isEmpty()) return EntryFailure{QStringLiteral("请选择调整内容！"), EntryField::None};
     if (e.kind != kKindNew && (e.standardChange.isEmpty() || e.actualChange.isEmpty()))
@@ -105,7 +106,7 @@ std::optional<qint64> RoomHousehold(Db& db, qint64 roomId) {
 RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemCode, const RoomAdjustmentEntry& e,
                                      bool carryToHousehold) {
     RoomSaveResult out;
-    const QDate date = ParseInputDate(e.date);
+    const QDate date = ParseDate(e.date);
     const Money standard = LeadingAmount(e.standard), actual = LeadingAmount(e.actual);
     const RowStampValues stamp = RowStamp();
     Transaction t(db);
@@ -145,7 +146,7 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
                 QString newest;
                 while (q.next()) {
                     any = true;
-                    QDate d = ParseInputDate(q.value(0).toString().trimmed().left(10));
+                    QDate d = ParseDate(q.value(0).toString().trimmed().left(10));
                     QString key = d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
                     if (key > newest) newest = key;
                 }
@@ -170,7 +171,7 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
 RoomCorrectionResult CorrectRoomAdjustment(Db& db, qint64 roomStandardId, const RoomAdjustmentEntry& e,
                                            const QString& version) {
     RoomCorrectionResult out;
-    const QString date = StoredDate(ParseInputDate(e.date));
+    const QString date = StoredDate(ParseDate(e.date));
     const Money standard = LeadingAmount(e.standard), actual = LeadingAmount(e.actual);
     const RowStampValues stamp = RowStamp();
     Transaction t(db);

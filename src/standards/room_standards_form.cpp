@@ -5,6 +5,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/grid_helpers.h"
+#include "common/money.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include <QApplication>
@@ -113,7 +114,11 @@ Frm收费标准调整::Frm收费标准调整(QWidget* parent) : QWidget(parent) 
     named(StatusBar1, "StatusBar1");
     const QStringList panels = {QStringLiteral("部门"), u' ' + gDeptName, QStringLiteral("岗位"), u' ' + gPostName, QString(),
                                 Today().toString(QStringLiteral("yyyy-MM-dd")), Now().toString(QStringLiteral("HH:mm"))};
-    for (int i = 0; i < panels.size(); ++i) StatusBar1->addWidget(new QLabel(panels[i], this), i == 4 ? 1 : 0);
+    for (int i = 0; i < panels.size(); ++i) {
+        auto* panel = new QLabel(panels[i], this);
+        if (i >= 5) ShowClockIn(panel, i == 5 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("HH:mm"));
+        StatusBar1->addWidget(panel, i == 4 ? 1 : 0);
+    }
 
     auto* fields = new QGridLayout;
     auto field = [&](int r, int c, const QString& label, QWidget* w) {
@@ -414,6 +419,8 @@ void Frm收费标准调整::新增() {
         Text1[fDate]->setFocus();
     } catch (const DbError& e) {
         ShowProcError(e, QStringLiteral("新增"));
+    } catch (const MoneyRangeError& e) {
+        MsgBox(QString::fromUtf8(e.what()), kAppTitle, MsgIcon::Warning);
     }
 }
 
@@ -430,6 +437,8 @@ void Frm收费标准调整::修正() {
         Text1[fDate]->setFocus();
     } catch (const DbError& e) {
         ShowProcError(e, QStringLiteral("修正"));
+    } catch (const MoneyRangeError& e) {
+        MsgBox(QString::fromUtf8(e.what()), kAppTitle, MsgIcon::Warning);
     }
 }
 

@@ -28,9 +28,6 @@ QString MonthSql(const QString& col) {
 }
 QString DaySql(const QString& col) { return QStringLiteral("substr(replace(%1,'/','-'),1,10)").arg(col); }
 QString DateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-QDate DateOf(const QString& stored) {
-    return QDate::fromString(stored.left(10).replace(u'/', u'-'), QStringLiteral("yyyy-MM-dd"));
-}
 bool Filled(const QVariant& v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); }
 QString FilledText(const QVariant& v) { return Filled(v) ? v.toString() : QString(); }
 
@@ -71,10 +68,10 @@ QString SignOffPrecisionLabel(AmountPrecision p, bool round) {
 QString SignOffNewAmount(std::optional<double> area, Money unitPrice, AmountPrecision p, bool round) {
     if (!area) return QStringLiteral("0");
     int d = AmountPrecisionDecimals(p);
-    Money product = unitPrice.times(*area);
-    if (round) return product.RoundTo(d, Money::Round::HalfUp).toString(d);
+    const Decimal exactArea = Decimal::FromDouble(*area);
+    if (round) return unitPrice.times(exactArea, d, Money::Round::HalfUp).toString(d);
     // Cut at the digit after rounding at the next one: 123.96 at 元 gives 124.0, then 124.
-    return product.RoundTo(d + 1, Money::Round::HalfUp).RoundTo(d, Money::Round::Down).toString(d);
+    return unitPrice.times(exactArea, d + 1, Money::Round::HalfUp).RoundTo(d, Money::Round::Down).toString(d);
 }
 
 QString SignOffDifference(const QString& newText, const QString& oldText) {
@@ -191,7 +188,7 @@ std::optional<SignOffDocument> LoadSignOffDocument(Db& db, qint64 id) {
     d.itemCode = q.value(3).toString();
     d.subject = q.value(4).toString();
     d.reason = q.value(5).toString();
-    d.effectiveDate = DateOf(q.value(6).toString());
+    d.effectiveDate = ParseDate(q.value(6).toString(), kStoredDateRules);
     d.precisionLabel = q.value(7).toString();
     d.basis = SignOffBasisFromText(q.value(8).toString());
     d.draftDate = q.value(9).toString();

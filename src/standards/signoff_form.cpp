@@ -1,5 +1,6 @@
 #include "standards/signoff_form.h"
 #include "common/clock.h"
+#include "common/values.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -61,14 +62,6 @@ QFrame* Panel(const QString& name, QWidget* parent) {
     return f;
 }
 
-QDate ParseDay(const QString& text) {
-    QString t = text.trimmed();
-    for (const char* f : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"}) {
-        QDate d = QDate::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) return d;
-    }
-    return {};
-}
 }  // namespace
 
 frm日常收费标准调整签报::frm日常收费标准调整签报(Db& db, QWidget* parent) : QWidget(parent), db_(db), panel_(db) {
@@ -328,8 +321,8 @@ void frm日常收费标准调整签报::buildApprovalPanel() {
 void frm日常收费标准调整签报::loadLists() {
     StatusPanel[1]->setText(u' ' + gDeptName);
     StatusPanel[3]->setText(u' ' + gPostName);
-    StatusPanel[5]->setText(TodayText());
-    StatusPanel[6]->setText(Now().toString(QStringLiteral("HH:mm:ss")));
+    ShowClockIn(StatusPanel[5], QStringLiteral("yyyy-MM-dd"));
+    ShowClockIn(StatusPanel[6], QStringLiteral("HH:mm:ss"));
     PrepareGrid(MSFlexGrid1, QStringLiteral("<序|<编号|<日期|<主题|<说明|<调整项目|<方式|^状态|"), 8);
     MSFlexGrid1->setColWidth(1, 1900);
     MSFlexGrid1->setColWidth(5, 1600);
@@ -371,8 +364,8 @@ void frm日常收费标准调整签报::Command10_Click() {
         if (Option2[i]->isChecked()) filter = SignOffFilter(i);
     QDate from, to;
     if (filter == SignOffFilter::DateRange) {
-        from = ParseDay(Text3[0]->text());
-        to = ParseDay(Text3[1]->text());
+        from = ParseDate(Text3[0]->text());
+        to = ParseDate(Text3[1]->text());
         if (!from.isValid() || !to.isValid()) {
             MsgBox(QStringLiteral("请输入正确的日期范围（如 2026-01-31）"));
             (from.isValid() ? Text3[1] : Text3[0])->setFocus();

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 QString Launcher(const QString& values, const QString& conn, const QString& company = "启动器公司") {
@@ -111,6 +113,18 @@ TEST_F(Login, OnePostIsTakenAtOnce) {
     EXPECT_EQ(gUserName, QString::fromUtf8("张明"));
     EXPECT_EQ(gDeptCode, "D01");
     EXPECT_EQ(gDeptCategoryName, QString::fromUtf8("管理处"));
+}
+
+TEST_F(Login, EnterOnTheFocusedLoginButtonLogsIn) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->TxtUser->setText("1001");
+    form->txtPassword->setText("1234");
+    form->cmdOK->setFocus();
+    QTest::keyClick(form->cmdOK, Qt::Key_Return);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(gUserName, QString::fromUtf8("张明"));
 }
 
 TEST_F(Login, TwoPostsAreListedAndOneIsChosen) {

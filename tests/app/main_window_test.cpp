@@ -4,9 +4,12 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 namespace {
 int gOpened = 0;
@@ -162,4 +165,17 @@ TEST_F(MainWindow, OtherModulesAndAbout) {
     EXPECT_EQ(window->clientArea()->subWindowList()[0]->widget()->windowTitle(), QString::fromUtf8("关于TenvaraMIS系统2011版"));
     window->trigger("退出");
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(MainWindow, AboutsOkClosesItsWholeWindow) {
+    window->trigger("关于软件");
+    ASSERT_EQ(window->clientArea()->subWindowList().size(), 1);
+    auto* about = window->clientArea()->subWindowList()[0]->widget()->findChild<QPushButton*>("cmdOK");
+    ASSERT_NE(about, nullptr);
+    about->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // No empty frame is left to show up maximised and blank later.
+    EXPECT_TRUE(window->clientArea()->subWindowList().isEmpty());
 }

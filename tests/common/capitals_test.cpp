@@ -28,4 +28,9 @@ TEST(AmountInChineseCapitals, NegativeAmountsKeepTheirSign) {
 TEST(AmountInChineseCapitals, AmountsBeyondFifteenDigitsGiveEmptyText) {
     EXPECT_EQ(AmountInChineseCapitals("900000000000000"), QString::fromUtf8("玖佰万亿圆整"));
     EXPECT_EQ(AmountInChineseCapitals("1000000000000000"), QString());
+    // Beyond what an amount holds: refused, never wrapped to a negative or a crash.
+    EXPECT_EQ(AmountInChineseCapitals("922337203685477.5808"), QString());
+    EXPECT_EQ(AmountInChineseCapitals("922337203685477.9999"), QString());
+    EXPECT_EQ(AmountInChineseCapitals("-922337203685477.9999"), QString());
+    EXPECT_FALSE(AmountInChineseCapitals("922337203685477.5807").isEmpty());
 }

@@ -72,3 +72,265 @@ TEST_F(Forms, CenterFormPlacesAChildInTheClientArea) {
     EXPECT_EQ(sub->y(), (area.viewport()->height() - sub->height()) / 2);
     SetMainClientArea(nullptr);
 }
+
+#include "common/clock.h"
+#include "common/money_edit.h"
+#include "common/values.h"
+#include "common/screens.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+// A key press as an X11 session delivers it: Tab carries "\t", Delete U+007F,
+// Ctrl+letter the control character.
+void PressKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// A form with an amount box between two plain boxes, and a decimal and an integer box.
+class NumericBoxes : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        auto* l = new QVBoxLayout(&form);
+        for (QWidget* w : std::initializer_list<QWidget*>{before, money, after, decimal, integer}) l->addWidget(w);
+        InstallDecimalFilter(decimal);
+        InstallIntegerFilter(integer);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    QWidget form;
+    QLineEdit* before = new QLineEdit;
+    MoneyEdit* money = new MoneyEdit;
+    QLineEdit* after = new QLineEdit;
+    QLineEdit* decimal = new QLineEdit;
+    QLineEdit* integer = new QLineEdit;
+};
+}
+
+TEST_F(NumericBoxes, TabAndShiftTabLeaveEveryNumericBox) {
+    for (QLineEdit* box : {static_cast<QLineEdit*>(money), decimal, integer}) {
+        box->setFocus();
+        box->setText(QStringLiteral("12"));
+        PressKey(box, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        EXPECT_NE(QApplication::focusWidget(), box) << "Tab stays in the box";
+        box->setFocus();
+        PressKey(box, Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+        EXPECT_NE(QApplication::focusWidget(), box) << "Shift+Tab stays in the box";
+        EXPECT_EQ(box->text(), "12");
+    }
+    money->setFocus();
+    PressKey(money, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+}
+
+TEST_F(NumericBoxes, DeleteArrowsAndEditingShortcutsEdit) {
+    money->setFocus();
+    money->setText(QStringLiteral("123.45"));
+    money->setCursorPosition(0);
+    PressKey(money, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7F)));
+    EXPECT_EQ(money->text(), "23.45");
+    PressKey(money, Qt::Key_End, Qt::NoModifier, QString());
+    PressKey(money, Qt::Key_Left, Qt::NoModifier, QString());
+    EXPECT_EQ(money->cursorPosition(), 4);
+    PressKey(money, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    EXPECT_EQ(money->selectedText(), "23.45");
+    PressKey(money, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "23.45");
+    PressKey(money, Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18"));
+    EXPECT_EQ(money->text(), "");
+    PressKey(money, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    EXPECT_EQ(money->text(), "23.45");
+    PressKey(money, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(money->text(), "");
+    PressKey(money, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+}
+
+TEST_F(NumericBoxes, PastedTextIsCheckedLikeTypedText) {
+    struct Case { QLineEdit* box; const char* before; const char* pasted; const char* after; const char* message; };
+    const Case cases[] = {
+        {money, "1", "2.5", "12.5", ""},
+        {money, "1", "2a", "1", "只能输入数字和小数点"},
+        {money, "1.5", ".5", "1.5", "小数点已经存在"},
+        {money, "", "1000000000000000", "", "金额超出范围：金额不能超过 ±922337203685477.5807"},
+        {integer, "7", "1.5", "7", "只能输入数字"},
+        {decimal, "", "-3.25", "-3.25", ""},
+    };
+    for (const Case& c : cases) {
+        ui.clear();
+        c.box->setFocus();
+        c.box->setText(QString::fromUtf8(c.before));
+        c.box->end(false);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+        PressKey(c.box, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.after)) << c.pasted;
+        EXPECT_EQ(ui.lastText(), QString::fromUtf8(c.message)) << c.pasted;
+    }
+}
+
+TEST_F(NumericBoxes, AnAmountOutOfRangeIsRefusedAsItIsTyped) {
+    money->setFocus();
+    QTest::keyClicks(money, "922337203685477");
+    EXPECT_TRUE(ui.messages.isEmpty());
+    QTest::keyClicks(money, "9");
+    EXPECT_EQ(money->text(), "922337203685477");
+    EXPECT_EQ(ui.lastText(), kAmountOutOfRangeText);
+    ui.clear();
+    QTest::keyClicks(money, ".5807");
+    EXPECT_EQ(money->text(), "922337203685477.5807");
+    EXPECT_TRUE(money->hasValidValue());
+    EXPECT_EQ(money->value().toString(4), "922337203685477.5807");
+    money->setText(QStringLiteral("922337203685477.9999"));  // set by code: still no wrapped value
+    EXPECT_FALSE(money->hasValidValue());
+    EXPECT_TRUE(money->value().isZero());
+}
+
+TEST_F(NumericBoxes, EnterOnAFocusedButtonClicksItAndEnterInABoxStillMovesOn) {
+    QDialog dlg;
+    auto* l = new QVBoxLayout(&dlg);
+    auto* box = new QLineEdit;
+    auto* ok = new QPushButton(QStringLiteral("确定"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
+    for (QPushButton* b : {ok, cancel}) b->setAutoDefault(false);
+    ok->setDefault(true);
+    l->addWidget(box);
+    l->addWidget(ok);
+    l->addWidget(cancel);
+    int oks = 0, cancels = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+    QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
+    EnterMovesFocus(box);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+
+    cancel->setFocus();
+    PressKey(cancel, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(oks, 0);  // the focused button, not the default one
+    ok->setFocus();
+    PressKey(ok, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+    EXPECT_EQ(oks, 1);
+    ok->setEnabled(false);
+    cancel->setFocus();
+    box->setFocus();
+    PressKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(QApplication::focusWidget(), cancel);  // the disabled 确定 is skipped
+    EXPECT_EQ(oks + cancels, 2);
+}
+
+TEST(DesktopConventions, QtDialogsSpeakChineseAndScreenFontsMapToCjkFonts) {
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Yes");
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+    for (const char* family : {"宋体", "黑体", "隶书", "幼圆", "SimSun"}) {
+        const QString name = QString::fromUtf8(family);
+        const QStringList candidates = CjkSubstitutes(name);
+        ASSERT_FALSE(candidates.isEmpty()) << family;
+        EXPECT_TRUE(candidates.contains(QFontInfo(QFont(name, 9)).family())) << family << " shows as "
+                                                                            << QFontInfo(QFont(name, 9)).family().toStdString();
+    }
+    EXPECT_TRUE(CjkSubstitutes(QStringLiteral("Arial")).isEmpty());
+}
+
+TEST(DesktopClock, StatusClocksFollowTheTimeEverySecond) {
+    SetFixedClock(QDateTime(QDate(2026, 3, 1), QTime(9, 59, 58)));
+    auto* time = new QLabel;
+    QLabel date;
+    ShowClockIn(time, QStringLiteral("HH:mm:ss"));
+    ShowClockIn(&date, QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(time->text(), "09:59:58");
+    SetFixedClock(QDateTime(QDate(2026, 3, 2), QTime(0, 0, 1)));
+    QTest::qWait(1200);  // the one timer ticks each second
+    EXPECT_EQ(time->text(), "00:00:01");
+    EXPECT_EQ(date.text(), "2026-03-02");
+    delete time;  // a closed panel drops out of the clock
+    SetFixedClock(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 1)));
+    TickClocks();
+    EXPECT_EQ(date.text(), "2026-03-03");
+    SetFixedClock({});
+}
+
+namespace {
+class ScreensToFront : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        area.resize(900, 700);
+        SetMainClientArea(&area);
+        for (const char* name : {"测试调用窗体", "测试被调窗体"})
+            RegisterScreen(QString::fromUtf8(name), ScreenKind::MdiChild,
+                           [](const ScreenRequest&) { return new QLabel(QStringLiteral("screen")); });
+        area.show();
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    }
+    void TearDown() override {
+        area.closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetMainClientArea(nullptr);
+        UiTest::TearDown();
+    }
+    static QMdiSubWindow* FrameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+    QMdiArea area;
+};
+}
+
+TEST_F(ScreensToFront, AScreenOpenedAfterAMessageBoxComesToTheFrontOnceTheCallerIsActiveAgain) {
+    QWidget* caller = ShowScreen(QString::fromUtf8("测试调用窗体"));
+    FrameOf(caller)->showMaximized();
+    QWidget* called = ShowScreen(QString::fromUtf8("测试被调窗体"));
+    // The message box closes: the focus goes back to the maximised caller.
+    area.setActiveSubWindow(FrameOf(caller));
+    QTest::qWait(300);
+    EXPECT_EQ(area.activeSubWindow(), FrameOf(called));
+
+    // Asked for again while open: the same screen comes to the front again.
+    area.setActiveSubWindow(FrameOf(caller));
+    EXPECT_EQ(ShowScreen(QString::fromUtf8("测试被调窗体")), called);
+    area.setActiveSubWindow(FrameOf(caller));
+    QTest::qWait(300);
+    EXPECT_EQ(area.activeSubWindow(), FrameOf(called));
+}
+
+TEST_F(ScreensToFront, AScreenThatClosesItselfTakesItsFrameAlong) {
+    QWidget* screen = ShowScreen(QString::fromUtf8("测试调用窗体"));
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    screen->close();  // its own 确定 or 退出
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST(OneDateParser, FormsAndRules) {
+    struct Case { const char* text; DateRules rules; const char* date; };
+    const Case cases[] = {
+        {"2024-03-05", {}, "2024-03-05"},        {" 2024/3/5 ", {}, "2024-03-05"},
+        {"2024.3.5", {}, "2024-03-05"},          {"20240305", {}, "2024-03-05"},
+        {"2024-02-30", {}, ""},                  {"2024-3", {}, ""},
+        {"", {}, ""},                            {"abc", {}, ""},
+        {"2024-03-05 13:45:07", {}, ""},         {"2024-03-05 13:45:07", kStoredDateRules, "2024-03-05"},
+        {"2024-03-05T13:45:07.123", kStoredDateRules, "2024-03-05"},
+        {"1700-01-01", {}, "1700-01-01"},        {"1700-01-01", kDatabaseDateRules, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseDate(QString::fromUtf8(c.text), c.rules).toString(QStringLiteral("yyyy-MM-dd")),
+                  QString::fromUtf8(c.date)) << c.text;
+}

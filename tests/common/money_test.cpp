@@ -1,4 +1,5 @@
 #include "common/money.h"
+#include "common/values.h"
 #include "support/qt_print.h"
 #include <gtest/gtest.h>
 
@@ -23,6 +24,38 @@ TEST(Money, ParsesAndFormatsExactly) {
     }
 }
 
+TEST(Money, AmountsOutOfRangeAreRefusedNotWrapped) {
+    struct Case { const char* text; AmountResult::Status status; const char* value; };
+    const Case cases[] = {
+        {"922337203685477.5807", AmountResult::Ok, "922337203685477.5807"},
+        {"-922337203685477.5807", AmountResult::Ok, "-922337203685477.5807"},
+        {"922337203685477.5808", AmountResult::OutOfRange, "0.0000"},
+        {"922337203685477.9999", AmountResult::OutOfRange, "0.0000"},
+        {"922337203685477.58075", AmountResult::OutOfRange, "0.0000"},  // rounds past the top
+        {"1000000000000000", AmountResult::OutOfRange, "0.0000"},
+        {"99999999999999999999999999", AmountResult::OutOfRange, "0.0000"},
+        {"", AmountResult::Empty, "0.0000"},
+        {"12a", AmountResult::NotANumber, "0.0000"},
+    };
+    for (const Case& c : cases) {
+        const AmountResult r = ParseAmount(QString::fromUtf8(c.text));
+        EXPECT_EQ(r.status, c.status) << c.text;
+        EXPECT_EQ(r.value.toString(4), QString::fromUtf8(c.value)) << c.text;
+        bool ok = true;
+        Money::Parse(QString::fromUtf8(c.text), &ok);
+        EXPECT_EQ(ok, c.status == AmountResult::Ok) << c.text;
+    }
+    EXPECT_EQ(ParseAmount(u"1000000000000000").message(), kAmountOutOfRangeText);
+    // The leading-number reading of the entry boxes refuses it too instead of storing 0.
+    EXPECT_THROW(LeadingAmount("1000000000000000"), MoneyRangeError);
+    EXPECT_THROW(LeadingAmount(" 922337203685477.9999元"), MoneyRangeError);
+    EXPECT_EQ(LeadingAmount("12.5元").toString(), "12.50");
+    EXPECT_EQ(LeadingAmount("元").toString(), "0.00");
+    EXPECT_THROW(Money::FromDouble(1e20), MoneyRangeError);
+    EXPECT_EQ(ParseAmount(u" 7.5 x", {.leading = true}).value.toString(), "7.50");
+    EXPECT_EQ(ParseAmount(u"", {.emptyIsZero = true}).status, AmountResult::Ok);
+}
+
 TEST(Money, ReadsDatabaseValuesWithoutDrift) {
     EXPECT_EQ(Money::FromVariant(QVariant(0.1 + 0.2)).toString(4), "0.3000");
     EXPECT_EQ(Money::FromVariant(QVariant(QStringLiteral("19.9900"))).raw(), 199900);
@@ -31,9 +64,24 @@ TEST(Money, ReadsDatabaseValuesWithoutDrift) {
 }
 
 TEST(Money, TaxShareOfAnAmount) {
-    EXPECT_EQ(TaxShare(Money::Yuan(106), 0.06).toString(), "6.00");
-    EXPECT_EQ(TaxShare(Money::Parse(u"100"), 0.05).toString(4), "4.7619");
-    EXPECT_EQ(TaxShare(Money::Parse(u"-100"), 0.05).toString(4), "-4.7619");
+    const Decimal r6 = Decimal::Parse(u"0.06"), r5 = Decimal::Parse(u"0.05");
+    EXPECT_EQ(TaxShare(Money::Yuan(106), r6, 2).toString(), "6.00");
+    EXPECT_EQ(TaxShare(Money::Parse(u"100"), r5, 4).toString(4), "4.7619");
+    EXPECT_EQ(TaxShare(Money::Parse(u"-100"), r5, 4).toString(4), "-4.7619");
+    // Inexact quotients at 3/9/13%, rounded once to fen: no detour through four decimals.
+    struct Case { const char* amount; const char* rate; const char* fen; const char* cut; };
+    const Case cases[] = {
+        {"1.20", "0.03", "0.03", "0.03"},      // 0.034951…
+        {"10.99", "0.09", "0.91", "0.90"},     // 0.907431…
+        {"3.79", "0.13", "0.44", "0.43"},      // 0.436017…
+        {"-1.20", "0.03", "-0.03", "-0.03"},
+    };
+    for (const Case& c : cases) {
+        const Money a = Money::Parse(QString::fromUtf8(c.amount));
+        const Decimal r = Decimal::Parse(QString::fromUtf8(c.rate));
+        EXPECT_EQ(TaxShare(a, r, 2).toString(), QString::fromUtf8(c.fen)) << c.amount << " at " << c.rate;
+        EXPECT_EQ(TaxShare(a, r, 2, Money::Round::Down).toString(), QString::fromUtf8(c.cut)) << c.amount;
+    }
 }
 
 TEST(Money, EqualSplitPutsRemainderOnLastShare) {
@@ -66,7 +114,7 @@ TEST(Money, RoundingIsNamed) {
     Money m = Money::Parse(u"2.345");
     EXPECT_EQ(m.RoundTo(2).toString(), "2.35");
     EXPECT_EQ(m.RoundTo(2, Money::Round::Down).toString(), "2.34");
-    EXPECT_EQ(Money::Parse(u"10.5").times(1.5).toString(4), "15.7500");
+    EXPECT_EQ(Money::Parse(u"10.5").times(Decimal::Parse(u"1.5"), 4).toString(4), "15.7500");
     EXPECT_EQ(Money::Parse(u"12.345").cents(), 1235);
 }
 

@@ -17,7 +17,7 @@ protected:
     static ScreenRequest Request() {
         QList<DoorNumberEntry> entries;
         for (int i = 1; i <= 6; ++i) entries << DoorNumberEntry{QStringLiteral("长江路%1号").arg(i), 100 + i};
-        return {QStringLiteral("综合月报表B"), {{"items", DoorNumbersToVariant(entries)}}, nullptr};
+        return {.role = QStringLiteral("综合月报表B"), .request = DoorNumberPickerRequest{entries}};
     }
 };
 

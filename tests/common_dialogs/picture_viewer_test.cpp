@@ -66,8 +66,8 @@ protected:
 };
 
 TEST_F(PictureViewer, StepsThroughTheViolationsPicturesFromTheDatabase) {
-    const QVariantList ids{attachment(Png(40, 30)), attachment(Png(50, 30)), attachment(Png(60, 30))};
-    frm图片浏览 f({"装修违章", {{"附件ID", ids}, {"index", 1}}});
+    const QList<qint64> ids{attachment(Png(40, 30)), attachment(Png(50, 30)), attachment(Png(60, 30))};
+    frm图片浏览 f({.role = "装修违章", .request = PictureViewerRequest{AttachmentPictures(ids), 1}});
     EXPECT_EQ(f.windowTitle(), "图片浏览");
     EXPECT_EQ(f.Image1.width(), 50);
     EXPECT_EQ(Buttons(f), (PictureButtons{true, true, true, true}));
@@ -92,24 +92,24 @@ TEST_F(PictureViewer, SinglePictureDisablesNavigationAndOtherRolesShowNothing) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(Png(20, 10));
     }
-    frm图片浏览 single({"装修违章", {{"paths", QStringList{path}}, {"index", 0}}});
+    frm图片浏览 single({.role = "装修违章", .request = PictureViewerRequest{FilePictures({path}), 0}});
     EXPECT_EQ(single.Image1.size(), QSize(20, 10));
     EXPECT_EQ(Buttons(single), (PictureButtons{false, false, false, false}));
 
-    frm图片浏览 other({"别的", {{"paths", QStringList{path}}, {"index", 0}}});
+    frm图片浏览 other({.role = "别的", .request = PictureViewerRequest{FilePictures({path}), 0}});
     EXPECT_TRUE(other.Image1.isNull());
     EXPECT_EQ(Buttons(other), (PictureButtons{true, true, true, true}));
 }
 
 TEST_F(PictureViewer, MissingOrUnreadablePictureLeavesTheAreaEmpty) {
-    const QVariantList ids{attachment(QByteArray("not a picture")), qint64(999999), attachment(Png(30, 30))};
-    frm图片浏览 f({"装修违章", {{"附件ID", ids}, {"index", 0}}});
+    const QList<qint64> ids{attachment(QByteArray("not a picture")), qint64(999999), attachment(Png(30, 30))};
+    frm图片浏览 f({.role = "装修违章", .request = PictureViewerRequest{AttachmentPictures(ids), 0}});
     EXPECT_TRUE(f.Image1.isNull());
     f.Command1_Click(PictureNavigator::Next);
     EXPECT_TRUE(f.Image1.isNull());
     f.Command1_Click(PictureNavigator::Next);
     EXPECT_EQ(f.Image1.width(), 30);
-    frm图片浏览 gone({"装修违章", {{"paths", QStringList{tempPath("没有.png")}}, {"index", 0}}});
+    frm图片浏览 gone({.role = "装修违章", .request = PictureViewerRequest{FilePictures({tempPath("没有.png")}), 0}});
     EXPECT_TRUE(gone.Image1.isNull());
     EXPECT_TRUE(ui.messages.isEmpty());
 }

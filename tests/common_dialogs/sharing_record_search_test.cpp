@@ -33,10 +33,8 @@ protected:
                    QVariant::fromValue(Money::Parse(QString::fromUtf8(amount))), shared});
     }
     static ScreenRequest Request() {
-        return {QString(),
-                {{"office", "01 东城管理处"},
-                 {"items", QVariantList{QVariantMap{{"text", "物业费"}, {"id", 1}}, QVariantMap{{"text", "水费"}, {"id", 2}}}}},
-                nullptr};
+        return {.request = SharingSearchRequest{QStringLiteral("01 东城管理处"),
+                                                {SharingItem{QStringLiteral("物业费"), 1}, SharingItem{QStringLiteral("水费"), 2}}}};
     }
     static QStringList Lines(const FlexGrid& g) {
         QStringList out;

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "common/grid_export.h"
 #include "common/money.h"
 #include "common/user_queries_form.h"
 #include "support/db_fixture.h"
@@ -304,14 +305,15 @@ TEST_F(UserQueries, HandsTheResultToTheExportDialog) {
         ASSERT_TRUE(f.Command1->isEnabled());
         f.Command1_Click();  // no query chosen: empty titles
         ASSERT_NE(exportScreen, nullptr);
-        EXPECT_EQ(handed.data.value("grid").value<QObject*>(), f.Grid1);
-        EXPECT_EQ(handed.data.value("title").toString(), "");
+        ASSERT_NE(RequestAs<GridOutputRequest>(handed), nullptr);
+        EXPECT_EQ(RequestAs<GridOutputRequest>(handed)->grid, f.Grid1);
+        EXPECT_EQ(RequestAs<GridOutputRequest>(handed)->title, "");
         delete exportScreen;
         f.List1->setCurrentRow(0);
         f.Command1_Click();
-        EXPECT_EQ(handed.data.value("title").toString(), "A全部楼");
-        EXPECT_EQ(handed.data.value("sheetName").toString(), "A全部楼");
-        EXPECT_EQ(handed.data.value("subtitle").toString(), "");
+        EXPECT_EQ(RequestAs<GridOutputRequest>(handed)->title, "A全部楼");
+        EXPECT_EQ(RequestAs<GridOutputRequest>(handed)->sheetName, "A全部楼");
+        EXPECT_EQ(RequestAs<GridOutputRequest>(handed)->subtitle, "");
         delete exportScreen;
     }
 }

@@ -3,6 +3,9 @@
 #include "support/qt_print.h"
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QWheelEvent>
 #include <QWidget>
 #include <cmath>
@@ -36,26 +39,70 @@ protected:
 TEST_F(GridWidthTest, ThreeVariantsFitColumnsByTheirOwnRules) {
     const QString key = QStringLiteral("KEY-0000000001"), header = QStringLiteral("很长很长的列标题"),
                   amount = QStringLiteral("12345.67");
+    // Widths follow each variant's margin, and never fall short of what the cells need as
+    // Qt draws them (the grid here keeps its own font, not the form's).
+    const auto fits = [this](int col, double margin, const QString& widest) {
+        double need = std::nearbyint(QFontMetrics(form.font()).horizontalAdvance(widest) * 15.0 + margin);
+        for (int r = 0; r < grid.rows(); ++r) need = std::max(need, grid.cellWidthNeeded(r, col) * 15.0);
+        return need;
+    };
     struct Case {
         const char* name;
         void (*run)(FlexGrid&, const QWidget*);
-        double key, header, amount, empty;
+        double margin, key, empty;
+        bool keyFitted, amountFitted;
     };
     const Case cases[] = {
-        {"GridAutoColWidth", GridAutoColWidth, 300, fit(header, 120), fit(amount, 120), 120},
-        {"GridSetColWidths", GridSetColWidths, 0, fit(header, 90), fit(amount, 90), 90},
-        {"GridAutoColWidthAll", GridAutoColWidthAll, fit(key, 90), fit(header, 90), 9000, 500},
+        {"GridAutoColWidth", GridAutoColWidth, 120, 300, 120, false, true},
+        {"GridSetColWidths", GridSetColWidths, 90, 0, 90, false, true},
+        {"GridAutoColWidthAll", GridAutoColWidthAll, 90, 0, 500, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         c.run(grid, &form);
-        EXPECT_EQ(grid.colWidth(0), c.key);
-        EXPECT_EQ(grid.colWidth(1), c.header);
-        EXPECT_EQ(grid.colWidth(2), c.amount);
+        EXPECT_EQ(grid.colWidth(0), c.keyFitted ? fits(0, c.margin, key) : c.key);
+        EXPECT_EQ(grid.colWidth(1), fits(1, c.margin, header));
+        EXPECT_EQ(grid.colWidth(2), c.amountFitted ? fits(2, c.margin, amount) : 9000);
         EXPECT_EQ(grid.colWidth(3), c.empty);
-        EXPECT_EQ(grid.isColumnHidden(0), c.key == 0);
+        EXPECT_EQ(grid.isColumnHidden(0), grid.colWidth(0) == 0);
     }
+}
+
+// Amounts, dates and names in bold and plain cells, under a two-line header: after
+// GridAutoColWidth every text shows whole as Qt draws it; a column made narrower
+// shows its texts as tooltips.
+TEST(GridFit, MeasuredColumnsShowEveryTextWholeAndNarrowOnesGiveTooltips) {
+    QWidget form;
+    form.setFont(QFont(QStringLiteral("宋体"), 9));
+    auto* grid = new FlexGrid(&form);
+    grid->setFixedRows(2);
+    grid->setFormatString(QStringLiteral("<日期|>金额|<户名|>面积"));
+    grid->setRows(2);
+    for (int c = 0; c < 4; ++c) grid->setTextMatrix(1, c, QStringLiteral("合计"));
+    grid->addItem(QStringLiteral("2018-05-21\t134.56\t赵\t12.26"));
+    grid->addItem(QStringLiteral("2018-12-31\t1234567.89\t欧阳娜娜\t1234.5678"));
+    for (int c = 0; c < 4; ++c) grid->setCellFontBold(3, c, true);
+    form.resize(800, 300);
+    form.show();
+    QApplication::processEvents();
+    GridAutoColWidth(*grid, &form);
+    QStyleOptionViewItem opt;
+    opt.initFrom(grid->viewport());
+    opt.font = grid->font();
+    for (int c = 0; c < grid->cols(); ++c) {
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << "header of " << c;
+        for (int r = 0; r < grid->rows() - grid->fixedRows(); ++r) {
+            const QModelIndex i = grid->model()->index(r, c);
+            const int need = grid->itemDelegate()->sizeHint(opt, i).width() + 1;
+            EXPECT_GE(grid->columnWidth(c), need) << grid->model()->data(i).toString().toStdString();
+            EXPECT_FALSE(grid->model()->data(i, Qt::ToolTipRole).isValid()) << r << "," << c;
+        }
+    }
+    grid->setColWidth(2, 300);  // 20 pixels
+    const QModelIndex longName = grid->model()->index(1, 2), shortName = grid->model()->index(0, 2);
+    EXPECT_EQ(grid->model()->data(longName, Qt::ToolTipRole).toString(), QStringLiteral("欧阳娜娜"));
+    EXPECT_FALSE(grid->model()->data(shortName, Qt::ToolTipRole).isValid());
 }
 
 TEST_F(GridWidthTest, SetColWidthsOnAGridWithoutRowsHidesEveryColumn) {

@@ -19,7 +19,8 @@ protected:
         UiTest::SetUp();
         SetFixedClock(QDateTime(QDate(2024, 5, 6), QTime(9, 30)));
         gCompanyName = QStringLiteral("东方物业公司");
-        grid.setFont(QFont(QStringLiteral("宋体"), 10));
+        // A Latin font of fixed metrics: the line counts below follow the font's height.
+        grid.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
         grid.setRowHeight(0, 300);
     }
     void TearDown() override {

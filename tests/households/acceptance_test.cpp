@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "common/screens_requests.h"
 #include "household_fixture.h"
 #include "households/acceptance_form.h"
 #include <QPushButton>
@@ -18,7 +19,7 @@ protected:
     }
     std::unique_ptr<Frm新进户验收情况> open() {
         auto w = std::make_unique<Frm新进户验收情况>(
-            ScreenRequest{"", {{"S_ID", room}, {"ZH_ID", zh}, {"Label1", "长江路101室/张三"}}, nullptr});
+            ScreenRequest{.request = AcceptanceRequest{.householdId = zh, .roomId = room, .caption = "长江路101室/张三"}});
         w->Form_Activate();
         return w;
     }

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "common/screens_requests.h"
 #include "household_fixture.h"
 #include "households/household_details_form.h"
 #include "households/member_editor.h"
@@ -19,7 +20,7 @@ protected:
 };
 
 TEST_F(DetailsWindow, NewHouseholdIsInsertedAndItsKeyHandedBack) {
-    frm业户信息 w({"", {{"ZH_ID", ""}, {"S_ID", room}}, nullptr});
+    frm业户信息 w({.request = HouseholdInfoRequest{.roomId = room}});
     w.Form_Activate();
     EXPECT_TRUE(w.Frame1[1]->isEnabled());
     EXPECT_EQ(BoxText(w.Text2[0]), "");
@@ -39,7 +40,7 @@ TEST_F(DetailsWindow, NewHouseholdIsInsertedAndItsKeyHandedBack) {
 }
 
 TEST_F(DetailsWindow, ClosedWithoutASaveHandsNothingBack) {
-    frm业户信息 w({"", {{"S_ID", room}}, nullptr});
+    frm业户信息 w({.request = HouseholdInfoRequest{.roomId = room}});
     w.Form_Activate();
     w.Command2_Click();
     EXPECT_EQ(w.result(), QDialog::Rejected);
@@ -50,7 +51,7 @@ TEST_F(DetailsWindow, ClosedWithoutASaveHandsNothingBack) {
 TEST_F(DetailsWindow, ChangesTheNameButNotTheBankData) {
     qint64 zh = addHousehold(room, "张三");
     db().exec("UPDATE 业主表 SET 银行 = '中国银行', 账号 = '6013' WHERE ZH_ID = ?", {zh});
-    frm业户信息 w({"", {{"ZH_ID", zh}, {"S_ID", room}}, nullptr});
+    frm业户信息 w({.request = HouseholdInfoRequest{.householdId = zh, .roomId = room}});
     w.Form_Activate();
     EXPECT_EQ(BoxText(w.Text2[0]), "张三");
     EXPECT_EQ(BoxText(w.Text2[6]), "2020-05-01");

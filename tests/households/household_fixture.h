@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/session.h"
 #include "households/household_values.h"
+#include "support/builders.h"
 #include "support/db_fixture.h"
 
 // A small estate for the household tests: offices, buildings, rooms and households.
@@ -14,24 +15,21 @@ protected:
     }
 
     void addOffice(const QString& code, const QString& name, const QString& dept, int commercial = 0) {
-        db().exec("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号, 商用物业) VALUES (?, ?, ?, ?)",
-                  {code, name, dept, commercial});
+        MakeOffice(db(), {.code = code, .name = name, .dept = dept, .commercial = commercial});
     }
     int addBuilding(const QString& office, const QString& street, const QString& number = {}) {
-        return int(db().insertReturningId(
-            "INSERT INTO 楼表 (管理处, 地址1, 字1, 地址2, 字2) VALUES (?, ?, ?, ?, ?) RETURNING L_ID",
-            {office, street, QStringLiteral("路"), number.isEmpty() ? QVariant() : QVariant(number),
-             number.isEmpty() ? QVariant() : QVariant(QStringLiteral("幢"))}));
+        return int(MakeBuilding(db(), {.office = office, .street = street, .streetWord = QStringLiteral("路"),
+                                       .number = number.isEmpty() ? QString() : number,
+                                       .numberWord = number.isEmpty() ? QString() : QStringLiteral("幢")}));
     }
     int addRoom(int lId, const QString& room, QVariant area = 85.5) {
-        return int(db().insertReturningId("INSERT INTO 室表 (L_ID, 室, 建筑面积) VALUES (?, ?, ?) RETURNING S_ID",
-                                          {lId, room, area}));
+        return int(MakeRoom(db(), {.building = lId, .room = room,
+                                   .area = area.isNull() ? std::nullopt : std::optional<double>(area.toDouble())}));
     }
     qint64 addHousehold(int sId, const QString& name, const QString& state = QStringLiteral("新进户"),
                         const QString& moveIn = QStringLiteral("2020-05-01")) {
-        return db().insertReturningId(
-            "INSERT INTO 业主表 (S_ID, 姓名, 说明, 进户日期, 开始收费日期) VALUES (?, ?, ?, ?, ?) RETURNING ZH_ID",
-            {sId, name, state, moveIn.isEmpty() ? QVariant() : QVariant(moveIn), moveIn.isEmpty() ? QVariant() : QVariant(moveIn)});
+        const QString date = moveIn.isEmpty() ? QString() : moveIn;
+        return MakeHousehold(db(), {.room = sId, .name = name, .note = state, .moveIn = date, .chargeFrom = date});
     }
     QVariant column(const QString& col, qint64 zhId) {
         return db().scalar(QStringLiteral("SELECT %1 FROM 业主表 WHERE ZH_ID = ?").arg(col), {zhId});

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "common/screens_requests.h"
 #include "common/flex_grid.h"
 #include "common/money.h"
 #include "household_fixture.h"
@@ -50,7 +51,7 @@ TEST_F(PaymentHistoryTest, ListsEveryReceivableAndSumsTheArrearsDue) {
     EXPECT_EQ(h.lines[0].parking, " 第()");
     EXPECT_EQ(h.lines[1].parking, "地下车库 第18(浙A12345)");
 
-    frm业户缴费信息 w({"", {{"ZH_ID", zh}}, nullptr});
+    frm业户缴费信息 w({.request = PaymentHistoryRequest{.householdId = zh}});
     w.Form_Activate();
     w.Form_Activate();  // rebuilt, not doubled
     ASSERT_EQ(w.MSFlexGrid1->rows(), 8);
@@ -71,7 +72,7 @@ TEST_F(PaymentHistoryTest, ListsEveryReceivableAndSumsTheArrearsDue) {
 }
 
 TEST_F(PaymentHistoryTest, AHouseholdWithoutReceivablesOwesNothing) {
-    frm业户缴费信息 w({"", {{"ZH_ID", zh}}, nullptr});
+    frm业户缴费信息 w({.request = PaymentHistoryRequest{.householdId = zh}});
     w.Form_Activate();
     EXPECT_EQ(w.MSFlexGrid1->rows(), 1);
     EXPECT_EQ(w.Text1->text(), "0.00");

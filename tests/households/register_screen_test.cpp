@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "common/screens_requests.h"
 #include "common/flex_grid.h"
 #include "household_fixture.h"
 #include "households/member_editor.h"
@@ -380,7 +381,7 @@ TEST_F(RegisterScreen_, OpensTheAcceptanceRecordOfTheHouseholdShown) {
 
 TEST_F(RegisterScreen_, OtherScreensCanOpenTheRegisterOnARoom) {
     addHousehold(r201, "王五");
-    frm业主及使用人信息管理 s({"", {{"管理处", "01"}, {"S_ID", r201}}, nullptr});
+    frm业主及使用人信息管理 s({.request = HouseholdRegisterRequest{.office = "01", .roomId = r201}});
     EXPECT_EQ(s.Combo1->currentText(), "01 东城管理处");
     EXPECT_EQ(s.CurrentRoomId, r201);
     EXPECT_EQ(BoxText(s.Text2[0]), "王五");

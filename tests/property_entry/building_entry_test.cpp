@@ -1,4 +1,5 @@
 #include "property_fixture.h"
+#include "common/screens_requests.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "property/building_entry.h"
@@ -19,7 +20,7 @@ using BuildingEntryTest = PropertyEntryTest;
 
 std::unique_ptr<frm门牌号数据输入> OpenFromBrowser(const QString& office, qint64 current = 0) {
     return std::make_unique<frm门牌号数据输入>(
-        ScreenRequest{kRoleNewProperty, {{QStringLiteral("office"), office}, {QStringLiteral("L_ID"), current}}});
+        ScreenRequest{.role = kRoleNewProperty, .request = BuildingEntryRequest{.office = office, .buildingId = current}});
 }
 
 void FillAddress(frm门牌号数据输入& f, const QString& road, const QString& lane, const QString& number) {
@@ -267,8 +268,8 @@ TEST_F(BuildingEntryTest, BuildingDeletedElsewhereIsNotWrittenAgain) {
 TEST_F(BuildingEntryTest, OpenedFromRoomEntryEditsOneBuilding) {
     qint64 id = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("1"));
     addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("2"));
-    frm门牌号数据输入 f(ScreenRequest{kRoleEditDoorNumber,
-                                     {{QStringLiteral("office"), QStringLiteral("01")}, {QStringLiteral("L_ID"), id}}});
+    frm门牌号数据输入 f(ScreenRequest{.role = kRoleEditDoorNumber,
+                                     .request = BuildingEntryRequest{.office = QStringLiteral("01"), .buildingId = id}});
     f.show();
     EXPECT_FALSE(f.Command5->isVisible());
     EXPECT_FALSE(f.Command6->isVisible());

@@ -1,5 +1,6 @@
 #include "property_fixture.h"
 #include "common/clock.h"
+#include "common/screens_requests.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
@@ -252,17 +253,17 @@ TEST_F(NatureChangeTest, HandsOverToStandardChangesForAHousehold) {
     f->To_Data_Grid3();
     EXPECT_FALSE(ui.texts().contains(question));
 
-    QVariantMap handed;
+    StandardChangeRequest handed;
     RegisterScreen(kStandardChangeForm, ScreenKind::MdiChild, [&](const ScreenRequest& r) -> QWidget* {
-        handed = r.data;
+        if (const auto* q = RequestAs<StandardChangeRequest>(r)) handed = *q;
         return new QWidget;
     });
     ui.clear();
     fill(*f, QStringLiteral("2024-04-01"), QStringLiteral("03"));
     f->To_Data_Grid3();
     EXPECT_EQ(ui.lastText(), question);
-    EXPECT_EQ(handed.value(QStringLiteral("S_ID")).toLongLong(), room);
-    EXPECT_EQ(handed.value(QStringLiteral("ZH_ID")).toLongLong(), household);
+    EXPECT_EQ(handed.roomId, room);
+    EXPECT_EQ(handed.householdId, household);
     delete FindOpenScreen(kStandardChangeForm);
 
     // A room without a household that stayed: no question.

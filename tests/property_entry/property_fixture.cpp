@@ -1,4 +1,5 @@
 #include "property_fixture.h"
+#include "support/builders.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "property/register.h"
@@ -14,8 +15,8 @@ void PropertyEntryTest::SetUp() {
     Db& d = db();
     const char* offices[][4] = {{"01", "东城管理处", "D01", "0"}, {"02", "西城管理处", "D02", "0"}, {"09", "东城商业广场", "D01", "1"}};
     for (auto& o : offices)
-        d.exec(QStringLiteral("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号, 商用物业) VALUES (?, ?, ?, ?)"),
-               {QString::fromUtf8(o[0]), QString::fromUtf8(o[1]), QString::fromUtf8(o[2]), QString::fromUtf8(o[3]).toInt()});
+        MakeOffice(d, {.code = QString::fromUtf8(o[0]), .name = QString::fromUtf8(o[1]), .dept = QString::fromUtf8(o[2]),
+                       .commercial = QString::fromUtf8(o[3]).toInt()});
     const char* natures[][2] = {{"01", "住宅"}, {"02", "商铺"}, {"03", "办公"}};
     for (auto& n : natures)
         d.exec(QStringLiteral("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES (?, ?)"), {QString::fromUtf8(n[0]), QString::fromUtf8(n[1])});
@@ -25,14 +26,13 @@ void PropertyEntryTest::SetUp() {
 }
 
 qint64 PropertyEntryTest::addBuilding(const QString& office, const QString& road, const QString& number, const QString& word) {
-    return db().insertReturningId(QStringLiteral("INSERT INTO 楼表 (管理处, 地址1, 地址2, 字2, 楼宇属性) VALUES (?, ?, ?, ?, ?) RETURNING L_ID"),
-                                  {office, road, number, word, QStringLiteral("高层住宅")});
+    return MakeBuilding(db(), {.office = office, .street = road, .number = number, .numberWord = word,
+                               .attribute = QStringLiteral("高层住宅")});
 }
 
 qint64 PropertyEntryTest::addRoom(qint64 lId, const QString& room, const QString& nature, double area) {
-    return db().insertReturningId(
-        QStringLiteral("INSERT INTO 室表 (L_ID, 室, 字, 房屋性质, 建筑面积) VALUES (?, ?, ?, ?, ?) RETURNING S_ID"),
-        {lId, room, QStringLiteral("室"), nature.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(nature), area});
+    return MakeRoom(db(), {.building = lId, .room = room, .word = QStringLiteral("室"),
+                           .nature = nature.isEmpty() ? QString() : nature, .area = area});
 }
 
 void PropertyEntryTest::lockOffice(const QString& office, bool locked) {

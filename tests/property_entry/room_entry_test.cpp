@@ -1,4 +1,5 @@
 #include "property_fixture.h"
+#include "common/screens_requests.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "property/building_entry_form.h"
@@ -23,13 +24,13 @@ protected:
     }
     std::unique_ptr<frm室数据输入New> fromBuilding() {
         return std::make_unique<frm室数据输入New>(ScreenRequest{
-            kRoleFromBuilding, {{QStringLiteral("office"), QStringLiteral("01")}, {QStringLiteral("L_ID"), building}}});
+            .role = kRoleFromBuilding, .request = RoomEntryRequest{.office = QStringLiteral("01"), .buildingId = building}});
     }
-    std::unique_ptr<frm室数据输入New> fromBrowser(qint64 room, QVariantMap more = {}) {
-        more.insert(QStringLiteral("office"), QStringLiteral("01"));
-        more.insert(QStringLiteral("L_ID"), building);
-        more.insert(QStringLiteral("S_ID"), room);
-        return std::make_unique<frm室数据输入New>(ScreenRequest{kRoleFromBrowser, more});
+    std::unique_ptr<frm室数据输入New> fromBrowser(qint64 room, RoomEntryRequest more = {}) {
+        more.office = QStringLiteral("01");
+        more.buildingId = building;
+        more.roomId = room;
+        return std::make_unique<frm室数据输入New>(ScreenRequest{.role = kRoleFromBrowser, .request = more});
     }
     int historyRows(qint64 room) { return count(QStringLiteral("WYXZ_GG WHERE S_ID = ?"), {room}); }
     qint64 building = 0;
@@ -107,7 +108,7 @@ TEST_F(RoomEntryTest, AddsRoomsOneAfterTheOther) {
 TEST_F(RoomEntryTest, FirstNatureOfALoadedRoomIsWrittenOnce) {
     qint64 room = addRoom(building, QStringLiteral("201"));
     qint64 other = addRoom(building, QStringLiteral("202"), QStringLiteral("02"));
-    auto f = fromBrowser(room, {{QStringLiteral("address"), QStringLiteral("建国路88弄")}});
+    auto f = fromBrowser(room, {.address = QStringLiteral("建国路88弄")});
     EXPECT_EQ(f->loadedRoom(), room);
     EXPECT_EQ(f->Text3->text(), QStringLiteral("建国路88弄201室"));
     EXPECT_TRUE(f->Combo1->isEnabled());

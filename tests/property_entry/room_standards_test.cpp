@@ -1,4 +1,5 @@
 #include "property_fixture.h"
+#include "common/screens_requests.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -24,11 +25,10 @@ protected:
         room = addRoom(building, QStringLiteral("101"), QStringLiteral("01"), 101);
     }
     std::unique_ptr<frm室数据输入New> open(bool editAllowed = true) {
-        return std::make_unique<frm室数据输入New>(ScreenRequest{kRoleFromBrowser,
-                                                                {{QStringLiteral("office"), QStringLiteral("01")},
-                                                                 {QStringLiteral("L_ID"), building},
-                                                                 {QStringLiteral("S_ID"), room},
-                                                                 {QStringLiteral("EditAllowed"), editAllowed}}});
+        return std::make_unique<frm室数据输入New>(
+            ScreenRequest{.role = kRoleFromBrowser,
+                          .request = RoomEntryRequest{.office = QStringLiteral("01"), .buildingId = building, .roomId = room,
+                                                      .editAllowed = editAllowed}});
     }
     qint64 addStandard(const QString& item, const char* amount, int history = 0) {
         return db().insertReturningId(
@@ -217,8 +217,8 @@ TEST_F(RoomStandardsTest, LockedOfficeOrDeletedRoomRefusesStandardSaves) {
 
     // The dialog opened without "EditAllowed" takes the lock as its answer.
     auto f = std::make_unique<frm室数据输入New>(ScreenRequest{
-        kRoleFromBrowser,
-        {{QStringLiteral("office"), QStringLiteral("01")}, {QStringLiteral("L_ID"), building}, {QStringLiteral("S_ID"), room}}});
+        .role = kRoleFromBrowser,
+        .request = RoomEntryRequest{.office = QStringLiteral("01"), .buildingId = building, .roomId = room}});
     EXPECT_FALSE(f->EditAllowed);
 
     lockOffice(QStringLiteral("01"), false);
@@ -267,6 +267,8 @@ TEST(GradedAmount, RoundsToThePrecision) {
     } cases[] = {
         {101, "2.5", "角", "252.5"}, {101, "2.55", "角", "257.6"}, {99.5, "1.5", "元", "149"},
         {99.5, "1.51", "元", "150"}, {88.88, "1.23", "分", "109.32"}, {100, "2", "0", ""},
+        // exact products rounded once: 15.13497 and 9.994995
+        {12.26, "1.2345", "分", "15.13"}, {10.005, "0.999", "分", "9.99"},
     };
     for (const Case& c : cases) {
         RoomGradedStandard g;

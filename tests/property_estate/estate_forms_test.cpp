@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "common/screens_requests.h"
 #include "common/forms.h"
 #include "common/grid_helpers.h"
 #include "common/screens.h"
@@ -187,11 +188,11 @@ TEST_F(EstateFormTest, HandOffsPassTheRoomAndRecolourAfterwards) {
         return QVariantMap{};
     });
     RegisterStandIn("frm业户信息", [this](const ScreenRequest& req) {
-        qint64 key = AddHousehold(db(), req.data.value("S_ID").toLongLong(), {.姓名 = "新户"});
+        qint64 key = AddHousehold(db(), RequestAs<HouseholdInfoRequest>(req)->roomId, {.姓名 = "新户"});
         return QVariantMap{{"ZH_ID", key}};
     });
     RegisterStandIn("frm租赁信息", [this](const ScreenRequest& req) {
-        db().exec("UPDATE 业主表 SET 出租 = 1 WHERE ZH_ID = ?", {req.data.value("ZH_ID").toLongLong()});
+        db().exec("UPDATE 业主表 SET 出租 = 1 WHERE ZH_ID = ?", {RequestAs<LeaseRequest>(req)->householdId});
         return QVariantMap{};
     });
     auto f = openBrowser();
@@ -203,9 +204,12 @@ TEST_F(EstateFormTest, HandOffsPassTheRoomAndRecolourAfterwards) {
     f->Command1_Click();
     const ScreenRequest& building = Requests()["frm门牌号数据输入"];
     EXPECT_EQ(building.role, "新增房产信息");
-    EXPECT_EQ(building.data.value("office").toString(), "01");
-    EXPECT_EQ(building.data.value("buildings").toList().size(), 1);
-    EXPECT_EQ(building.data.value("L_ID").toLongLong(), b);
+    const auto* buildingRequest = RequestAs<BuildingEntryRequest>(building);
+    ASSERT_NE(buildingRequest, nullptr);
+    EXPECT_EQ(buildingRequest->office, "01");
+    ASSERT_TRUE(buildingRequest->buildings.has_value());
+    EXPECT_EQ(buildingRequest->buildings->size(), 1);
+    EXPECT_EQ(buildingRequest->buildingId, b);
     EXPECT_EQ(f->Panels[0]->text(), "重新刷新数据");
     EXPECT_EQ(map->rows(), 4);
     EXPECT_EQ(map->textMatrix(2, 0), "黄河路号");
@@ -219,17 +223,20 @@ TEST_F(EstateFormTest, HandOffsPassTheRoomAndRecolourAfterwards) {
     f->Command1_Click();
     const ScreenRequest& room = Requests()["frm室数据输入New"];
     EXPECT_EQ(room.role, "产业信息");
-    EXPECT_EQ(room.data.value("S_ID").toLongLong(), r2);
-    EXPECT_EQ(room.data.value("L_ID").toLongLong(), b);
-    EXPECT_EQ(room.data.value("address").toString(), "长江路号");
-    EXPECT_EQ(room.data.value("office").toString(), "01");
-    EXPECT_TRUE(room.data.value("EditAllowed").toBool());
+    const auto* roomRequest = RequestAs<RoomEntryRequest>(room);
+    ASSERT_NE(roomRequest, nullptr);
+    EXPECT_EQ(roomRequest->roomId, r2);
+    EXPECT_EQ(roomRequest->buildingId, b);
+    EXPECT_EQ(roomRequest->address, QStringLiteral("长江路号"));
+    EXPECT_EQ(roomRequest->office, "01");
+    EXPECT_EQ(roomRequest->editAllowed, true);
     EXPECT_EQ(map->textMatrix(1, 1), "2B");
     EXPECT_EQ(f->Label3->text(), "2B");
 
     // Move-in through the household window: the new key comes back, the cell turns 已入住.
     f->Command2_Click();
-    EXPECT_TRUE(Requests()["frm业户信息"].data.value("ZH_ID").toString().isEmpty());
+    ASSERT_NE(RequestAs<HouseholdInfoRequest>(Requests()["frm业户信息"]), nullptr);
+    EXPECT_EQ(RequestAs<HouseholdInfoRequest>(Requests()["frm业户信息"])->householdId, 0);
     EXPECT_EQ(map->cellBackColor(1, 1), RoomStatusColour(RoomStatus::MovedIn));
     EXPECT_GT(f->state().cell(1, 1)->householdId, 0);
 
@@ -238,7 +245,8 @@ TEST_F(EstateFormTest, HandOffsPassTheRoomAndRecolourAfterwards) {
     ASSERT_TRUE(f->Command4->isEnabled());
     EXPECT_FALSE(f->Command3->isEnabled());  // no renovation window in this program yet
     f->Command4_Click();
-    EXPECT_EQ(Requests()["frm租赁信息"].data.value("地址").toString(), "长江路号1");
+    ASSERT_NE(RequestAs<LeaseRequest>(Requests()["frm租赁信息"]), nullptr);
+    EXPECT_EQ(RequestAs<LeaseRequest>(Requests()["frm租赁信息"])->address, "长江路号1");
     EXPECT_EQ(map->cellBackColor(1, 0), RoomStatusColour(RoomStatus::Let));
 }
 

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "support/builders.h"
 
 namespace fx {
 namespace {
@@ -8,7 +9,7 @@ QVariant Text(const QString& s) { return s.isNull() ? QVariant(QMetaType::fromTy
 Money M(const QString& text) { return Money::Parse(text); }
 
 void Office(Db& db, const QString& code, const QString& name, const QString& dept) {
-    db.exec("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号, 商用物业) VALUES (?, ?, ?, 0)", {code, name, dept});
+    MakeOffice(db, {.code = code, .name = name, .dept = dept});
 }
 
 void Item(Db& db, const QString& code, const QString& name, const QString& category, const QString& subject) {
@@ -20,31 +21,26 @@ void Subject(Db& db, const QString& code, const QString& name) {
 }
 
 qint64 Building(Db& db, const QString& office, const QString& street, const QString& number) {
-    return db.insertReturningId("INSERT INTO 楼表 (管理处, 地址1, 字1) VALUES (?, ?, ?) RETURNING L_ID",
-                                {office, street, Text(number)});
+    return MakeBuilding(db, {.office = office, .street = street, .streetWord = number});
 }
 
 qint64 Room(Db& db, qint64 building, const QString& room, std::optional<double> area) {
-    return db.insertReturningId("INSERT INTO 室表 (L_ID, 室, 建筑面积) VALUES (?, ?, ?) RETURNING S_ID",
-                                {building, room, area ? QVariant(*area) : QVariant(QMetaType::fromType<double>())});
+    return MakeRoom(db, {.building = building, .room = room, .area = area});
 }
 
 qint64 Household(Db& db, qint64 room, const QString& name, const QString& note) {
-    return db.insertReturningId("INSERT INTO 业主表 (S_ID, 姓名, 说明) VALUES (?, ?, ?) RETURNING ZH_ID", {room, name, note});
+    return MakeHousehold(db, {.room = room, .name = name, .note = note});
 }
 
 qint64 RoomStandard(Db& db, qint64 room, const QString& item, const QString& amount, int history, const QString& grade) {
-    return db.insertReturningId(
-        "INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_JE, TZ_sszj, Histroy, 分等标准, TZ_TZRQ) VALUES (?, ?, ?, ?, ?, ?, '2024-01-01') "
-        "RETURNING TZ_ID",
-        {room, item, QVariant::fromValue(M(amount)), QVariant::fromValue(M(amount)), history, Text(grade)});
+    return MakeRoomStandard(
+        db, {.room = room, .item = item, .standard = M(amount), .actual = M(amount), .history = history, .grade = grade});
 }
 
 qint64 HouseholdStandard(Db& db, qint64 household, const QString& item, const QString& amount, int history,
                          const QString& grade) {
-    return db.insertReturningId(
-        "INSERT INTO WYDJ (ZH_ID, DH, JE, BZ, Histroy, 分等标准, StDate) VALUES (?, ?, ?, ?, ?, ?, '2024-01-01') RETURNING ID",
-        {household, item, QVariant::fromValue(M(amount)), QVariant::fromValue(M(amount)), history, Text(grade)});
+    return MakeStandard(db, {.household = household, .item = item, .standard = M(amount), .actual = M(amount),
+                             .history = history, .grade = grade});
 }
 
 qint64 Grade(Db& db, const QString& office, const QString& code, const QString& item, std::optional<QString> amount,

@@ -24,6 +24,8 @@ TEST(SignOffAmounts, PrecisionAndRoundingOfEveryChoice) {
         {47.33, "1.2", AmountPrecision::Fen, true, "56.80"},  {47.33, "1.2", AmountPrecision::Fen, false, "56.79"},
         {0, "1.8", AmountPrecision::Yuan, false, "0"},        {0, "1.8", AmountPrecision::Jiao, true, "0.0"},
         {0, "1.8", AmountPrecision::Fen, false, "0.00"},
+        // exact products rounded once: 15.13497 and 9.994995
+        {12.26, "1.2345", AmountPrecision::Fen, true, "15.13"}, {10.005, "0.999", AmountPrecision::Fen, true, "9.99"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SignOffNewAmount(c.area, M(c.price), c.p, c.round), QString::fromUtf8(c.expected))
@@ -78,6 +80,7 @@ TEST(GradedValues, MonthlyAmountAtTheStandardsPrecision) {
     EXPECT_EQ(GradedMonthlyAmount(123.3, M("1.8"), "分")->toString(2), "221.94");
     EXPECT_EQ(GradedMonthlyAmount(2.5, M("1"), "元")->toString(2), "3.00");      // halves away from zero
     EXPECT_EQ(GradedMonthlyAmount(10.25, M("1"), "角")->toString(2), "10.30");
+    EXPECT_EQ(GradedMonthlyAmount(12.26, M("1.2345"), "分")->toString(2), "15.13");  // 15.13497, rounded once
     EXPECT_EQ(GradedMonthlyAmount(std::nullopt, M("1.8"), "角")->toString(2), "0.00");
     EXPECT_FALSE(GradedMonthlyAmount(100, M("1.8"), "").has_value());  // no current amount yet
 }

@@ -1,5 +1,6 @@
 #include "standards_fixture.h"
 #include "common/session.h"
+#include "support/builders.h"
 
 QVariant Amount(const QString& text) { return QVariant::fromValue(Money::Parse(text)); }
 
@@ -18,25 +19,22 @@ void StandardsTest::SetUp() {
 }
 
 qint64 StandardsTest::addOffice(const QString& code, const QString& name, const QString& dept, int commercial) {
-    return db().insertReturningId(
-        "INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号, 商用物业) VALUES (?, ?, ?, ?) RETURNING GYD_ID",
-        {code, name, dept, commercial});
+    return MakeOffice(db(), {.code = code, .name = name, .dept = dept, .commercial = commercial});
 }
 
 qint64 StandardsTest::addBuilding(const QString& office, const QVariant& addr1, const QVariant& zi1, const QVariant& addr2,
                                   const QVariant& zi2) {
-    auto t = [](const QVariant& v) { return v.isValid() ? QVariant(v.toString()) : QVariant(QMetaType::fromType<QString>()); };
-    return db().insertReturningId("INSERT INTO 楼表 (管理处, 地址1, 字1, 地址2, 字2) VALUES (?, ?, ?, ?, ?) RETURNING L_ID",
-                                  {office, t(addr1), t(zi1), t(addr2), t(zi2)});
+    auto t = [](const QVariant& v) { return v.isValid() ? v.toString() : QString(); };
+    return MakeBuilding(db(), {.office = office, .street = t(addr1), .streetWord = t(zi1), .number = t(addr2),
+                               .numberWord = t(zi2)});
 }
 
 qint64 StandardsTest::addRoom(qint64 building, const QString& room, double area) {
-    return db().insertReturningId("INSERT INTO 室表 (L_ID, 室, 建筑面积) VALUES (?, ?, ?) RETURNING S_ID", {building, room, area});
+    return MakeRoom(db(), {.building = building, .room = room, .area = area});
 }
 
 qint64 StandardsTest::addHousehold(qint64 room, const QString& note, const QString& start) {
-    return db().insertReturningId(
-        "INSERT INTO 业主表 (S_ID, 姓名, 说明, 开始收费日期) VALUES (?, '张三', ?, ?) RETURNING ZH_ID", {room, note, start});
+    return MakeHousehold(db(), {.room = room, .note = note, .chargeFrom = start});
 }
 
 void StandardsTest::addItem(const QString& code, const QString& name, const QString& category, const QVariant& withdrawn,
@@ -48,10 +46,9 @@ void StandardsTest::addItem(const QString& code, const QString& name, const QStr
 
 qint64 StandardsTest::addRoomStandard(qint64 room, const QString& item, const QString& date, const QString& standard,
                                       const QString& actual, int history, const QString& kind) {
-    return db().insertReturningId(
-        "INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_BZJETZS, TZ_ssjetzs, Histroy, TZ_SM) "
-        "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?) RETURNING TZ_ID",
-        {room, item, date, Amount(standard), Amount(actual), history, kind});
+    return MakeRoomStandard(db(), {.room = room, .item = item, .date = date, .standard = Money::Parse(standard),
+                                   .actual = Money::Parse(actual), .standardChange = Money(), .actualChange = Money(),
+                                   .history = history, .kind = kind});
 }
 
 qint64 StandardsTest::addStandard(qint64 household, const QString& item, const QString& date, const QString& standard,

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "common/screens_requests.h"
 #include "common/forms.h"
 #include "common/screens.h"
 #include "standards/household_standards.h"
@@ -203,7 +204,7 @@ TEST_F(StandardsTest, ChangeScreenOpensByFormNameForTheHandedHousehold) {
     area.show();
     SetMainClientArea(&area);
     QWidget* w = ShowScreen(kHouseholdStandardsChangeForm,
-                            {QString(), {{"S_ID", room_}, {"ZH_ID", household_}}, nullptr});
+                            {.request = StandardChangeRequest{.roomId = room_, .householdId = household_}});
     ASSERT_TRUE(w);
     auto* grid = w->findChild<FlexGrid*>("Grid1");
     ASSERT_TRUE(grid);

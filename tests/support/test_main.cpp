@@ -1,3 +1,4 @@
+#include "common/forms.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -5,6 +6,7 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallDesktopConventions();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,92 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <optional>
+#include <utility>
+
+// The typed requests of the screens that one area opens in another, one struct per
+// called screen. The caller puts it into ScreenRequest::request; the screen reads it
+// with RequestAs<T>(). A key left 0 means "none".
+
+// frm门牌号数据输入: the office and the building to show. Role 修改门牌号 names the
+// room whose door number changes; role 新增房产 may hand the caller's list of
+// buildings (door number text, L_ID) instead of the office's.
+struct BuildingEntryRequest {
+    QString office{};
+    qint64 buildingId = 0;
+    qint64 roomId = 0;
+    std::optional<QList<std::pair<QString, qint64>>> buildings{};
+};
+
+// frm室数据输入New: the office, the building and the room to select.
+struct RoomEntryRequest {
+    QString office{};
+    qint64 buildingId = 0;
+    qint64 roomId = 0;
+    std::optional<QString> address{};   // the caller's address of the building
+    std::optional<bool> editAllowed{};  // unset: from the office's edit lock
+};
+
+// frm业主及使用人信息管理 opened on a room.
+struct HouseholdRegisterRequest {
+    QString office{};
+    qint64 roomId = 0;
+};
+
+// frm业户信息: the household (0: a new one) of the room.
+struct HouseholdInfoRequest {
+    qint64 householdId = 0;
+    qint64 roomId = 0;
+};
+
+// frm租赁信息: the household and its room's address.
+struct LeaseRequest {
+    qint64 householdId = 0;
+    QString address{};
+};
+
+// frm业户缴费信息.
+struct PaymentHistoryRequest {
+    qint64 householdId = 0;
+};
+
+// Frm新进户验收情况: the household, its room and the caption naming them.
+struct AcceptanceRequest {
+    qint64 householdId = 0;
+    qint64 roomId = 0;
+    QString caption{};
+};
+
+// The renovation screen of a room.
+struct RenovationRequest {
+    QString address{};
+    qint64 householdId = 0;
+    qint64 roomId = 0;
+    qint64 cellHouseholdId = 0;  // the household the caller's map cell shows
+};
+
+// The change history of a room.
+struct ChangeHistoryRequest {
+    qint64 roomId = 0;
+    QString caption{};
+};
+
+// The move-in charges of a household.
+struct MoveInChargesRequest {
+    QString office{};
+    qint64 householdId = 0;
+    QString area{};  // the building area as the register shows it
+};
+
+// frm业户收费标准设置: the household, its room and the date charging starts.
+struct HouseholdStandardsSheetRequest {
+    qint64 householdId = 0;
+    qint64 roomId = 0;
+    QString chargeFrom{};
+};
+
+// Frm收费标准更改: the room and its household.
+struct StandardChangeRequest {
+    qint64 roomId = 0;
+    qint64 householdId = 0;
+};

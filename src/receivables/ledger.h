@@ -1,4 +1,5 @@
 #pragma once
+#include "common/rights.h"  // OfficeMonthLock, DeptDateLock: the closed periods
 #include <QString>
 
 class Db;
@@ -10,11 +11,6 @@ class Db;
 //   collected   ZJ_SKRQ filled
 //   settled     ZJ_JZRQ filled
 //   refunded    ZJ_TKRQ filled
-
-// True when the office's periods are closed up to `month` ("YYYYMM") or later.
-bool OfficeMonthLock(Db& db, const QString& officeCode, const QString& month);
-// True when the department's periods are closed up to `date` ("YYYY-MM-DD") or later.
-bool DeptDateLock(Db& db, const QString& deptCode, const QString& date);
 
 // The receivable number: ZJ_ID zero-filled to eight digits (longer ids in full).
 QString ReceivableNumber(qint64 zjId);

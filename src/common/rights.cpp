@@ -23,5 +23,7 @@ bool OfficeMonthLock(Db& db, const QString& officeCode, const QString& yearMonth
 }
 
 bool DeptDateLock(Db& db, const QString& deptCode, const QString& date) {
-    return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐日期 >= ?"), {deptCode, date});
+    // 封帐日期 may hold a time; compare the date part.
+    return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND substr(封帐日期, 1, 10) >= ?"),
+                     {deptCode, date.left(10)});
 }

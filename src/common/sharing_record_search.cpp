@@ -5,8 +5,8 @@
 #include <QSqlQuery>
 
 namespace {
-QString Natural(const QString& col) { return NaturalOrderSql(QStringLiteral("COALESCE(%1,'')").arg(col)); }
-QString Text(const QSqlQuery& q, int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); }
+QString SharingNatural(const QString& col) { return NaturalOrderSql(QStringLiteral("COALESCE(%1,'')").arg(col)); }
+QString SharingText(const QSqlQuery& q, int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); }
 }
 
 QList<SharingLine> SearchSharingRecords(Db& db, const SharingSearch& s) {
@@ -25,18 +25,18 @@ QList<SharingLine> SearchSharingRecords(Db& db, const SharingSearch& s) {
         "WHERE %1 "
         "GROUP BY l.路, l.弄, l.支弄, l.号, y.MX_ID, y.YH_zfrq, s.室 "
         "ORDER BY COALESCE(l.路,''), %2, %3, %4, %5, y.YH_zfrq NULLS FIRST, y.MX_ID")
-        .arg(where, Natural(QStringLiteral("l.弄")), Natural(QStringLiteral("l.支弄")), Natural(QStringLiteral("l.号")),
-             Natural(QStringLiteral("s.室")));
+        .arg(where, SharingNatural(QStringLiteral("l.弄")), SharingNatural(QStringLiteral("l.支弄")), SharingNatural(QStringLiteral("l.号")),
+             SharingNatural(QStringLiteral("s.室")));
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
         SharingLine line;
-        line.路 = Text(q, 0);
-        line.弄 = Text(q, 1);
-        line.支弄 = Text(q, 2);
-        line.号 = Text(q, 3);
-        line.室 = Text(q, 4);
+        line.路 = SharingText(q, 0);
+        line.弄 = SharingText(q, 1);
+        line.支弄 = SharingText(q, 2);
+        line.号 = SharingText(q, 3);
+        line.室 = SharingText(q, 4);
         line.MX_ID = q.value(5).toLongLong();
-        line.date = Text(q, 6);
+        line.date = SharingText(q, 6);
         line.amount = Money::FromVariant(q.value(7));
         lines << line;
     }

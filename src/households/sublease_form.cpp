@@ -20,7 +20,7 @@
 
 namespace {
 const QString kNewEntry = QStringLiteral("新增租赁人信息");
-const QString kCancelNew = QStringLiteral("取消新增");
+const QString kSubleaseCancelNew = QStringLiteral("取消新增");
 }
 
 frm租赁信息::frm租赁信息(const ScreenRequest& request, QWidget* parent) : QDialog(parent) {
@@ -195,7 +195,7 @@ void frm租赁信息::Command3_Click() {
         if (dataRows() > 0) MSFlexGrid1_Click();
         return;
     }
-    Command3->setText(kCancelNew);
+    Command3->setText(kSubleaseCancelNew);
     for (QLineEdit* b : {Text4, Text5, Text6, Text7}) b->clear();
     Text8->setEnabled(false);
     Label1_8->setEnabled(false);

@@ -9,7 +9,7 @@
 
 namespace {
 QString DateText(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
-bool Flag(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
+bool MapFlag(const QVariant& v) { return !v.isNull() && v.toInt() != 0; }
 
 // The current households: the rows of 业主表 marked 新进户.
 const QString kCurrentHouseholds = QStringLiteral(
@@ -77,7 +77,7 @@ QList<EstateRoomRecord> LoadEstateRooms(Db& db, const QString& officeCode) {
         r.S_ID = q.value(7).toLongLong();
         r.hasNature = !q.value(8).isNull();
         r.房屋性质 = TextOf(q.value(8));
-        r.出租 = Flag(q.value(9));
+        r.出租 = MapFlag(q.value(9));
         r.装修日期 = DateText(q.value(10));
         r.装修结束日期 = DateText(q.value(11));
         r.进户日期 = DateText(q.value(12));
@@ -275,7 +275,7 @@ void EstateBrowserState::refreshCurrentCell(Db& db) {
     r.进户日期 = DateText(q.value(4));
     r.装修日期 = DateText(q.value(5));
     r.装修结束日期 = DateText(q.value(6));
-    r.出租 = Flag(q.value(7));
+    r.出租 = MapFlag(q.value(7));
     c->text = r.roomText();
     roomCaption_ = c->text;
     c->householdId = r.hasHousehold ? r.ZH_ID : 0;

@@ -3,13 +3,13 @@
 #include "common/money.h"
 
 namespace {
-QString Fixed2(double v) { return QString::number(v, 'f', 2); }
+QString StatsFixed2(double v) { return QString::number(v, 'f', 2); }
 bool Set(const QVariant& v) { return !v.isNull() && !v.toString().trimmed().isEmpty(); }
 }
 
 QString ShareText(double part, double whole) {
     if (whole == 0) return {};
-    return Fixed2(part / whole * 100.0) + u'%';
+    return StatsFixed2(part / whole * 100.0) + u'%';
 }
 
 EstateStatistics ComputeEstateStatistics(Db& db, const QString& officeCode) {
@@ -77,7 +77,7 @@ EstateStatistics ComputeEstateStatistics(Db& db, const QString& officeCode) {
             qint64 n = q.value(1).toLongLong();
             double a = q.value(2).isNull() ? 0.0 : q.value(2).toDouble();
             QString amount = q.value(0).isNull() ? QString() : Money::FromVariant(q.value(0)).toString(2);
-            st.graded << QStringList{amount, QString::number(n), q.value(2).isNull() ? QString() : Fixed2(a), QString(),
+            st.graded << QStringList{amount, QString::number(n), q.value(2).isNull() ? QString() : StatsFixed2(a), QString(),
                                      QString()};
             households += n;
             area += a;

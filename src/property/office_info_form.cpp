@@ -22,12 +22,12 @@
 #include <stdexcept>
 
 namespace {
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+struct OfficeWaitCursor {
+    OfficeWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~OfficeWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 // Closes the screen together with its frame in the main window.
-void CloseScreen(QWidget* w) {
+void CloseOfficeScreen(QWidget* w) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
     else w->close();
 }
@@ -196,7 +196,7 @@ void frm项目信息::Combo1_Click() {
 }
 
 void frm项目信息::Command3_Click() {
-    WaitCursor wait;
+    OfficeWaitCursor wait;
     OfficeBoxes boxes;
     for (int i = 0; i < kOfficeBoxCount; ++i) boxes[size_t(i)] = boxText(i);
     try {
@@ -241,7 +241,7 @@ void frm项目信息::Command2_Click() {
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        WaitCursor wait;
+        OfficeWaitCursor wait;
         DeleteAttachment(Conn(), item->data(Qt::UserRole).toString().mid(1).toLongLong());
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
@@ -255,7 +255,7 @@ void frm项目信息::ListView1_DblClick() {
     if (!item) return;
     QString path;
     try {
-        WaitCursor wait;
+        OfficeWaitCursor wait;
         path = WriteAttachmentToTemp(Conn(), item->data(Qt::UserRole).toString().mid(1).toLongLong());
     } catch (const DbError& e) {
         MsgBox(e.text());
@@ -264,4 +264,4 @@ void frm项目信息::ListView1_DblClick() {
     if (!path.isEmpty()) OpenWithRegisteredProgram(path);
 }
 
-void frm项目信息::Command4_Click() { CloseScreen(this); }
+void frm项目信息::Command4_Click() { CloseOfficeScreen(this); }

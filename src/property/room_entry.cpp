@@ -7,7 +7,7 @@
 #include <QSqlRecord>
 
 namespace {
-QString NumberText(const QVariant& v) {
+QString RoomNumberText(const QVariant& v) {
     if (v.isNull()) return {};
     return PlainNumberText(v.toDouble());
 }
@@ -81,11 +81,11 @@ std::optional<RoomRecord> LoadRoom(Db& db, qint64 sId) {
     f.室_ENG = q.value(2).toString();
     f.字_ENG = q.value(3).toString();
     f.S_CYBH = q.value(4).toString();
-    f.层次 = NumberText(q.value(5));
+    f.层次 = RoomNumberText(q.value(5));
     f.房型 = q.value(6).toString();
-    f.建筑面积 = NumberText(q.value(7));
-    f.S_symj = NumberText(q.value(8));
-    f.车位面积 = NumberText(q.value(9));
+    f.建筑面积 = RoomNumberText(q.value(7));
+    f.S_symj = RoomNumberText(q.value(8));
+    f.车位面积 = RoomNumberText(q.value(9));
     r.房屋性质 = q.value(10).toString();
     r.分等收费标准 = q.value(11).toString();
     r.段 = q.value(12).toString();

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/rights.h"
+#include "common/rights.h"  // OfficeMonthLock, DeptDateLock: the closed periods
 #include <QString>
 
 class Db;
@@ -11,9 +11,6 @@ class Db;
 //   collected   ZJ_SKRQ filled
 //   settled     ZJ_JZRQ filled
 //   refunded    ZJ_TKRQ filled
-
-// The closed-period checks OfficeMonthLock (office, "YYYYMM") and DeptDateLock
-// (department, "YYYY-MM-DD") live in common/rights.h, shared by every write path.
 
 // The receivable number: ZJ_ID zero-filled to eight digits (longer ids in full).
 QString ReceivableNumber(qint64 zjId);

@@ -7,13 +7,13 @@
 #include <QSqlQuery>
 
 namespace {
-QString Natural(const QString& col) { return NaturalOrderSql(QStringLiteral("COALESCE(%1,'')").arg(col)); }
+QString AssignmentNatural(const QString& col) { return NaturalOrderSql(QStringLiteral("COALESCE(%1,'')").arg(col)); }
 
 std::optional<double> OptDouble(const QVariant& v) {
     if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
     return v.toDouble();
 }
-std::optional<Money> OptMoney(const QVariant& v) {
+std::optional<Money> AssignmentOptMoney(const QVariant& v) {
     if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
     return Money::FromVariant(v);
 }
@@ -29,9 +29,9 @@ QList<HouseholdTreeBuilding> LoadHouseholdTree(Db& db, const QString& office, co
                       "LEFT JOIN 分等收费标准 F ON F.代号 = W.分等标准 "
                       "WHERE L.管理处 = ? ORDER BY %2, %3, %4, %5, %6, L.L_ID, Z.ZH_ID, "
                       "CASE WHEN W.ZL_ID IS NULL THEN 0 ELSE 1 END, W.ID NULLS FIRST")
-                      .arg(AddressSql(QStringLiteral("L")), Natural(QStringLiteral("L.地址1")),
-                           Natural(QStringLiteral("L.地址2")), Natural(QStringLiteral("L.地址3")),
-                           Natural(QStringLiteral("L.地址4")), Natural(QStringLiteral("S.室")));
+                      .arg(AddressSql(QStringLiteral("L")), AssignmentNatural(QStringLiteral("L.地址1")),
+                           AssignmentNatural(QStringLiteral("L.地址2")), AssignmentNatural(QStringLiteral("L.地址3")),
+                           AssignmentNatural(QStringLiteral("L.地址4")), AssignmentNatural(QStringLiteral("S.室")));
     QList<HouseholdTreeBuilding> out;
     QHash<qint64, int> buildingIndex;
     QSet<qint64> seen;
@@ -54,8 +54,8 @@ QList<HouseholdTreeBuilding> LoadHouseholdTree(Db& db, const QString& office, co
         e.name = q.value(5).toString();
         e.householdId = householdId;
         e.area = OptDouble(q.value(7));
-        e.gradeAmount = OptMoney(q.value(8));
-        e.monthlyAmount = OptMoney(q.value(9));
+        e.gradeAmount = AssignmentOptMoney(q.value(8));
+        e.monthlyAmount = AssignmentOptMoney(q.value(9));
         out[*it].households << e;
     }
     return out;

@@ -19,12 +19,12 @@
 
 namespace {
 template <typename W>
-W* Named(W* w, const QString& name) {
+W* AssignmentNamed(W* w, const QString& name) {
     w->setObjectName(name);
     return w;
 }
 template <typename F>
-bool Guarded(F&& work) {
+bool AssignmentGuarded(F&& work) {
     try {
         work();
         return true;
@@ -42,28 +42,28 @@ frm业户分等收费标准设置::frm业户分等收费标准设置(Db& db, QWi
     auto* left = new QVBoxLayout;
     auto* itemRow = new QHBoxLayout;
     itemRow->addWidget(new QLabel(QStringLiteral("收费项目"), this));
-    Combo2 = Named(new QComboBox(this), QStringLiteral("Combo2"));
+    Combo2 = AssignmentNamed(new QComboBox(this), QStringLiteral("Combo2"));
     itemRow->addWidget(Combo2, 1);
     itemRow->addWidget(new QLabel(QStringLiteral("（只显示日常收费项目）"), this));
     left->addLayout(itemRow);
     auto* officeRow = new QHBoxLayout;
     officeRow->addWidget(new QLabel(QStringLiteral("管理项目"), this));
-    Combo1 = Named(new QComboBox(this), QStringLiteral("Combo1"));
+    Combo1 = AssignmentNamed(new QComboBox(this), QStringLiteral("Combo1"));
     officeRow->addWidget(Combo1, 1);
     left->addLayout(officeRow);
-    TreeView1 = Named(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    TreeView1 = AssignmentNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     left->addWidget(TreeView1, 1);
     root->addLayout(left, 1);
 
-    Frame1 = Named(new QGroupBox(QStringLiteral("分等收费设置"), this), QStringLiteral("Frame1"));
+    Frame1 = AssignmentNamed(new QGroupBox(QStringLiteral("分等收费设置"), this), QStringLiteral("Frame1"));
     auto* g = new QGridLayout(Frame1);
     g->addWidget(new QLabel(QStringLiteral("分等收费标准"), Frame1), 0, 0);
-    Combo3 = Named(new QComboBox(Frame1), QStringLiteral("Combo3"));
+    Combo3 = AssignmentNamed(new QComboBox(Frame1), QStringLiteral("Combo3"));
     g->addWidget(Combo3, 0, 1);
-    Label1[4] = Named(new QLabel(Frame1), QStringLiteral("Label1_4"));
+    Label1[4] = AssignmentNamed(new QLabel(Frame1), QStringLiteral("Label1_4"));
     g->addWidget(Label1[4], 0, 2);
-    MSFlexGrid1 = Named(new FlexGrid(Frame1), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1 = AssignmentNamed(new FlexGrid(Frame1), QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setFixedRows(1);
     MSFlexGrid1->setFormatString(
         QStringLiteral("<序|<项目               |<对应科目名称|<对应科目代号  |>金额      |>比例%       |"));
@@ -74,22 +74,22 @@ frm业户分等收费标准设置::frm业户分等收费标准设置(Db& db, QWi
     g->addWidget(MSFlexGrid1, 1, 0, 1, 3);
     g->setRowStretch(1, 1);
     auto* oneRow = new QHBoxLayout;
-    Command1 = Named(new QPushButton(QStringLiteral("设置确定"), Frame1), QStringLiteral("Command1"));
-    Command5 = Named(new QPushButton(QStringLiteral("撤销设置"), Frame1), QStringLiteral("Command5"));
+    Command1 = AssignmentNamed(new QPushButton(QStringLiteral("设置确定"), Frame1), QStringLiteral("Command1"));
+    Command5 = AssignmentNamed(new QPushButton(QStringLiteral("撤销设置"), Frame1), QStringLiteral("Command5"));
     oneRow->addWidget(Command1);
     oneRow->addWidget(Command5);
     oneRow->addStretch();
     g->addLayout(oneRow, 2, 0, 1, 3);
-    Check1 = Named(new QCheckBox(QStringLiteral("选择全部"), Frame1), QStringLiteral("Check1"));
+    Check1 = AssignmentNamed(new QCheckBox(QStringLiteral("选择全部"), Frame1), QStringLiteral("Check1"));
     g->addWidget(Check1, 3, 0);
-    TreeView2 = Named(new QTreeWidget(Frame1), QStringLiteral("TreeView2"));
+    TreeView2 = AssignmentNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView2"));
     TreeView2->setHeaderHidden(true);
     g->addWidget(TreeView2, 4, 0, 1, 3);
     g->setRowStretch(4, 2);
     auto* manyRow = new QHBoxLayout;
-    Command3 = Named(new QPushButton(QStringLiteral("应用到"), Frame1), QStringLiteral("Command3"));
-    Command4 = Named(new QPushButton(QStringLiteral("应用确定"), Frame1), QStringLiteral("Command4"));
-    Command2 = Named(new QPushButton(QStringLiteral("退出"), Frame1), QStringLiteral("Command2"));
+    Command3 = AssignmentNamed(new QPushButton(QStringLiteral("应用到"), Frame1), QStringLiteral("Command3"));
+    Command4 = AssignmentNamed(new QPushButton(QStringLiteral("应用确定"), Frame1), QStringLiteral("Command4"));
+    Command2 = AssignmentNamed(new QPushButton(QStringLiteral("退出"), Frame1), QStringLiteral("Command2"));
     manyRow->addWidget(Command3);
     manyRow->addWidget(Command4);
     manyRow->addStretch();
@@ -111,7 +111,7 @@ frm业户分等收费标准设置::frm业户分等收费标准设置(Db& db, QWi
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { close(); });
 
-    Guarded([this] {
+    AssignmentGuarded([this] {
         for (const OfficeEntry& o : LoadGradedOffices(db_)) Combo1->addItem(o.text(), o.code);
         for (const ChargeItemEntry& i : LoadDailyChargeItems(db_)) Combo2->addItem(i.text(), i.code);
     });
@@ -132,7 +132,7 @@ void frm业户分等收费标准设置::emptyGrid() {
 void frm业户分等收费标准设置::Combo2_Click() {
     if (officeCode().isEmpty() || itemCode().isEmpty()) return;
     Combo3->clear();
-    Guarded([this] {
+    AssignmentGuarded([this] {
         for (const GradedStandard& s : LoadGradedStandards(db_, officeCode(), itemCode())) Combo3->addItem(s.text(), s.code);
     });
     Combo3->setCurrentIndex(-1);
@@ -146,7 +146,7 @@ void frm业户分等收费标准设置::buildTrees() {
     TreeView1->clear();
     TreeView2->clear();
     Command5->setEnabled(false);
-    Guarded([this] {
+    AssignmentGuarded([this] {
         QList<HouseholdTreeBuilding> buildings = LoadHouseholdTree(db_, officeCode(), itemCode());
         FillHouseholdTree(TreeView1, buildings, HouseholdTreeStyle{true, true, false});
         FillHouseholdTree(TreeView2, buildings, HouseholdTreeStyle{false, false, true});
@@ -168,7 +168,7 @@ void frm业户分等收费标准设置::Combo1_Click() {
 void frm业户分等收费标准设置::Combo3_Click() {
     if (gradeCode().isEmpty()) return;
     QList<GradedComponent> items;
-    if (!Guarded([&] { items = LoadComponentsInForce(db_, gradeCode()); })) return;
+    if (!AssignmentGuarded([&] { items = LoadComponentsInForce(db_, gradeCode()); })) return;
     MSFlexGrid1->setRows(int(items.size()) + 1);
     for (int i = 0; i < items.size(); ++i) {
         const GradedComponent& c = items[i];
@@ -203,7 +203,7 @@ void frm业户分等收费标准设置::TreeView1_NodeClick(QTreeWidgetItem* nod
     if (!ParseHouseholdNodeKey(NodeKey(node), &room, &household)) return;
     Command1->setEnabled(true);
     HouseholdGradeLookup l;
-    if (!Guarded([&] { l = LookUpHouseholdGrade(db_, household, room, itemCode()); })) return;
+    if (!AssignmentGuarded([&] { l = LookUpHouseholdGrade(db_, household, room, itemCode()); })) return;
     if (!l.hasCurrentStandard) return;
     if (!l.householdGrade.isEmpty()) {
         if (chooseGradeInList(l.householdGrade)) Command5->setEnabled(true);
@@ -223,7 +223,7 @@ void frm业户分等收费标准设置::Command1_Click() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     HouseholdGradeLookup l;
-    bool ok = Guarded([&] {
+    bool ok = AssignmentGuarded([&] {
         AssignGrade(db_, {{household, room}}, itemCode(), gradeCode());
         l = LookUpHouseholdGrade(db_, household, room, itemCode());
     });
@@ -241,7 +241,7 @@ void frm业户分等收费标准设置::Command5_Click() {
     QTreeWidgetItem* node = TreeView1->currentItem();
     qint64 room = 0, household = 0;
     if (!node || !ParseHouseholdNodeKey(NodeKey(node), &room, &household)) return;
-    if (!Guarded([&] { RevokeGrade(db_, household, room, itemCode()); })) return;
+    if (!AssignmentGuarded([&] { RevokeGrade(db_, household, room, itemCode()); })) return;
     node->setText(0, NodeTextWithoutNote(node->text(0)));
     emptyGrid();
     Combo3->setCurrentIndex(-1);
@@ -265,7 +265,7 @@ void frm业户分等收费标准设置::Command4_Click() {
     QList<std::pair<qint64, qint64>> targets;
     for (const auto& [room, household] : TickedHouseholds(TreeView2)) targets << std::pair{household, room};
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool ok = Guarded([&] { AssignGrade(db_, targets, itemCode(), gradeCode()); });
+    bool ok = AssignmentGuarded([&] { AssignGrade(db_, targets, itemCode(), gradeCode()); });
     QApplication::restoreOverrideCursor();
     if (!ok) return;
     Combo2_Click();

@@ -21,16 +21,16 @@
 
 namespace {
 template <typename W>
-W* Named(W* w, const QString& name) {
+W* EditorNamed(W* w, const QString& name) {
     w->setObjectName(name);
     return w;
 }
-QPushButton* Button(const QString& name, const QString& caption, QWidget* parent) {
-    return Named(new QPushButton(caption, parent), name);
+QPushButton* EditorButton(const QString& name, const QString& caption, QWidget* parent) {
+    return EditorNamed(new QPushButton(caption, parent), name);
 }
 // Runs a handler's work; refused input and database errors end in a message box.
 template <typename F>
-bool Guarded(F&& work) {
+bool EditorGuarded(F&& work) {
     try {
         work();
         return true;
@@ -57,18 +57,18 @@ void frm分等收费标准设置::build() {
     auto* root = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("管理项目（小区）"), this));
-    Combo1 = Named(new QComboBox(this), QStringLiteral("Combo1"));
+    Combo1 = EditorNamed(new QComboBox(this), QStringLiteral("Combo1"));
     left->addWidget(Combo1);
     left->addWidget(new QLabel(QStringLiteral("对应业户收费项目"), this));
-    Combo2 = Named(new QComboBox(this), QStringLiteral("Combo2"));
+    Combo2 = EditorNamed(new QComboBox(this), QStringLiteral("Combo2"));
     left->addWidget(Combo2);
     left->addWidget(new QLabel(QStringLiteral("分等收费标准代号名称"), this));
-    TreeView1 = Named(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    TreeView1 = EditorNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     left->addWidget(TreeView1, 1);
     auto* codeButtons = new QHBoxLayout;
-    Command1 = Button(QStringLiteral("Command1"), QStringLiteral("添加代号及名称"), this);
-    Command6 = Button(QStringLiteral("Command6"), QStringLiteral("删除代号及名称"), this);
+    Command1 = EditorButton(QStringLiteral("Command1"), QStringLiteral("添加代号及名称"), this);
+    Command6 = EditorButton(QStringLiteral("Command6"), QStringLiteral("删除代号及名称"), this);
     codeButtons->addWidget(Command1);
     codeButtons->addWidget(Command6);
     left->addLayout(codeButtons);
@@ -77,47 +77,47 @@ void frm分等收费标准设置::build() {
     auto* right = new QGridLayout;
     Label1[5] = new QLabel(QStringLiteral("分等收费标准 （元/月.平方米）"), this);
     right->addWidget(Label1[5], 0, 0);
-    Text2 = Named(new QLineEdit(QStringLiteral("0"), this), QStringLiteral("Text2"));
+    Text2 = EditorNamed(new QLineEdit(QStringLiteral("0"), this), QStringLiteral("Text2"));
     Text2->setReadOnly(true);
     right->addWidget(Text2, 0, 1);
-    Command10 = Named(new QToolButton(this), QStringLiteral("Command10"));
+    Command10 = EditorNamed(new QToolButton(this), QStringLiteral("Command10"));
     Command10->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     right->addWidget(Command10, 0, 2);
-    Label1[6] = Named(new QLabel(QStringLiteral("计算精度："), this), QStringLiteral("Label1_6"));
+    Label1[6] = EditorNamed(new QLabel(QStringLiteral("计算精度："), this), QStringLiteral("Label1_6"));
     right->addWidget(Label1[6], 0, 3);
-    Command9 = Button(QStringLiteral("Command9"), QStringLiteral("新收费标准"), this);
+    Command9 = EditorButton(QStringLiteral("Command9"), QStringLiteral("新收费标准"), this);
     right->addWidget(Command9, 0, 4);
-    MSFlexGrid1 = Named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1 = EditorNamed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
     right->addWidget(MSFlexGrid1, 1, 0, 1, 5);
     right->setRowStretch(1, 1);
     Label1[16] = new QLabel(QStringLiteral("分等明细合计"), this);
-    Label1[18] = Named(new QLabel(QStringLiteral("0"), this), QStringLiteral("Label1_18"));
+    Label1[18] = EditorNamed(new QLabel(QStringLiteral("0"), this), QStringLiteral("Label1_18"));
     Label1[17] = new QLabel(QStringLiteral("分等明细百分比合计"), this);
-    Label1[19] = Named(new QLabel(QStringLiteral("0"), this), QStringLiteral("Label1_19"));
+    Label1[19] = EditorNamed(new QLabel(QStringLiteral("0"), this), QStringLiteral("Label1_19"));
     right->addWidget(Label1[16], 2, 0);
     right->addWidget(Label1[18], 2, 1);
     right->addWidget(Label1[17], 2, 2);
     right->addWidget(Label1[19], 2, 3);
     auto* entry = new QGridLayout;
     entry->addWidget(new QLabel(QStringLiteral("分等收费项目"), this), 0, 0);
-    Combo3 = Named(new QComboBox(this), QStringLiteral("Combo3"));
+    Combo3 = EditorNamed(new QComboBox(this), QStringLiteral("Combo3"));
     entry->addWidget(Combo3, 0, 1, 1, 3);
     entry->addWidget(new QLabel(QStringLiteral("金额"), this), 1, 0);
-    Text1 = Named(new QLineEdit(QStringLiteral("0.0000"), this), QStringLiteral("Text1"));
+    Text1 = EditorNamed(new QLineEdit(QStringLiteral("0.0000"), this), QStringLiteral("Text1"));
     entry->addWidget(Text1, 1, 1);
     entry->addWidget(new QLabel(QStringLiteral("开始年月"), this), 1, 2);
-    Text5 = Named(new QLineEdit(QStringLiteral("200408"), this), QStringLiteral("Text5"));
+    Text5 = EditorNamed(new QLineEdit(QStringLiteral("200408"), this), QStringLiteral("Text5"));
     entry->addWidget(Text5, 1, 3);
     entry->addWidget(new QLabel(QStringLiteral("取消年月"), this), 1, 4);
-    Text6 = Named(new QLineEdit(QStringLiteral("200408"), this), QStringLiteral("Text6"));
+    Text6 = EditorNamed(new QLineEdit(QStringLiteral("200408"), this), QStringLiteral("Text6"));
     entry->addWidget(Text6, 1, 5);
     right->addLayout(entry, 3, 0, 1, 5);
     auto* buttons = new QHBoxLayout;
-    Command2 = Button(QStringLiteral("Command2"), QStringLiteral("添加"), this);
-    Command3 = Button(QStringLiteral("Command3"), QStringLiteral("确定"), this);
-    Command4 = Button(QStringLiteral("Command4"), QStringLiteral("删除"), this);
-    Command13 = Button(QStringLiteral("Command13"), QStringLiteral("全部取消"), this);
-    Command5 = Button(QStringLiteral("Command5"), QStringLiteral("关闭"), this);
+    Command2 = EditorButton(QStringLiteral("Command2"), QStringLiteral("添加"), this);
+    Command3 = EditorButton(QStringLiteral("Command3"), QStringLiteral("确定"), this);
+    Command4 = EditorButton(QStringLiteral("Command4"), QStringLiteral("删除"), this);
+    Command13 = EditorButton(QStringLiteral("Command13"), QStringLiteral("全部取消"), this);
+    Command5 = EditorButton(QStringLiteral("Command5"), QStringLiteral("关闭"), this);
     for (QPushButton* b : {Command2, Command3, Command4, Command13}) buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(Command5);
@@ -125,37 +125,37 @@ void frm分等收费标准设置::build() {
     root->addLayout(right, 2);
 
     // The history list floats under the picture button.
-    List1 = Named(new QListWidget(this), QStringLiteral("List1"));
+    List1 = EditorNamed(new QListWidget(this), QStringLiteral("List1"));
     List1->setGeometry(420, 40, 260, 160);
     List1->hide();
 
-    Frame1 = Named(new QFrame(this), QStringLiteral("Frame1"));
+    Frame1 = EditorNamed(new QFrame(this), QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::Panel);
     Frame1->setAutoFillBackground(true);
     auto* f1 = new QGridLayout(Frame1);
     f1->addWidget(new QLabel(QStringLiteral("代号"), Frame1), 0, 0);
-    Text3 = Named(new QLineEdit(Frame1), QStringLiteral("Text3"));
+    Text3 = EditorNamed(new QLineEdit(Frame1), QStringLiteral("Text3"));
     f1->addWidget(Text3, 0, 1);
     f1->addWidget(new QLabel(QStringLiteral("名称"), Frame1), 1, 0);
-    Text4 = Named(new QLineEdit(Frame1), QStringLiteral("Text4"));
+    Text4 = EditorNamed(new QLineEdit(Frame1), QStringLiteral("Text4"));
     f1->addWidget(Text4, 1, 1);
-    Command7 = Button(QStringLiteral("Command7"), QStringLiteral("确定"), Frame1);
-    Command8 = Button(QStringLiteral("Command8"), QStringLiteral("取消"), Frame1);
+    Command7 = EditorButton(QStringLiteral("Command7"), QStringLiteral("确定"), Frame1);
+    Command8 = EditorButton(QStringLiteral("Command8"), QStringLiteral("取消"), Frame1);
     f1->addWidget(Command7, 2, 0);
     f1->addWidget(Command8, 2, 1);
     Frame1->setGeometry(20, 200, 260, 120);
     Frame1->hide();
 
-    Picture1 = Named(new QFrame(this), QStringLiteral("Picture1"));
+    Picture1 = EditorNamed(new QFrame(this), QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::Panel);
     Picture1->setAutoFillBackground(true);
     auto* p1 = new QGridLayout(Picture1);
     p1->addWidget(new QLabel(QStringLiteral("开始年月"), Picture1), 0, 0);
-    Text8 = Named(new QLineEdit(QStringLiteral("201406"), Picture1), QStringLiteral("Text8"));
+    Text8 = EditorNamed(new QLineEdit(QStringLiteral("201406"), Picture1), QStringLiteral("Text8"));
     Text8->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), Text8));
     p1->addWidget(Text8, 0, 1);
     p1->addWidget(new QLabel(QStringLiteral("分等收费合计"), Picture1), 1, 0);
-    Text7 = Named(new QLineEdit(QStringLiteral("0"), Picture1), QStringLiteral("Text7"));
+    Text7 = EditorNamed(new QLineEdit(QStringLiteral("0"), Picture1), QStringLiteral("Text7"));
     Text7->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), Text7));
     p1->addWidget(Text7, 1, 1);
     p1->addWidget(new QLabel(QStringLiteral("元/月.平方米"), Picture1), 1, 2);
@@ -163,18 +163,18 @@ void frm分等收费标准设置::build() {
     auto* units = new QHBoxLayout;
     const QStringList unitTexts{QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分")};
     for (int i = 0; i < 3; ++i) {
-        Option1[i] = Named(new QRadioButton(unitTexts[i], Picture1), QStringLiteral("Option1_%1").arg(i));
+        Option1[i] = EditorNamed(new QRadioButton(unitTexts[i], Picture1), QStringLiteral("Option1_%1").arg(i));
         units->addWidget(Option1[i]);
     }
     Option1[2]->setChecked(true);
     p1->addLayout(units, 2, 1, 1, 2);
-    Check1 = Named(new QCheckBox(QStringLiteral("现有项目保持不变"), Picture1), QStringLiteral("Check1"));
+    Check1 = EditorNamed(new QCheckBox(QStringLiteral("现有项目保持不变"), Picture1), QStringLiteral("Check1"));
     Check1->setChecked(true);
-    Check2 = Named(new QCheckBox(QStringLiteral("新标准为当前标准"), Picture1), QStringLiteral("Check2"));
+    Check2 = EditorNamed(new QCheckBox(QStringLiteral("新标准为当前标准"), Picture1), QStringLiteral("Check2"));
     p1->addWidget(Check1, 3, 0, 1, 3);
     p1->addWidget(Check2, 4, 0, 1, 3);
-    Command12 = Button(QStringLiteral("Command12"), QStringLiteral("确定"), Picture1);
-    Command11 = Button(QStringLiteral("Command11"), QStringLiteral("放弃"), Picture1);
+    Command12 = EditorButton(QStringLiteral("Command12"), QStringLiteral("确定"), Picture1);
+    Command11 = EditorButton(QStringLiteral("Command11"), QStringLiteral("放弃"), Picture1);
     p1->addWidget(Command12, 5, 1);
     p1->addWidget(Command11, 5, 2);
     Picture1->setGeometry(420, 60, 320, 220);
@@ -263,7 +263,7 @@ void frm分等收费标准设置::Combo1_Click() {
     std::optional<ChargeItemEntry> item = dailyItem();
     if (officeCode().isEmpty() || !item) return;
     QList<GradedStandard> standards;
-    if (!Guarded([&] { standards = LoadGradedStandards(db_, officeCode(), item->code); })) return;
+    if (!EditorGuarded([&] { standards = LoadGradedStandards(db_, officeCode(), item->code); })) return;
     for (const GradedStandard& s : standards) {
         auto* node = new QTreeWidgetItem(TreeView1, QStringList{s.text()});
         node->setData(0, Qt::UserRole, u'D' + QString::number(s.id));
@@ -290,7 +290,7 @@ void frm分等收费标准设置::Command7_Click() {
     if (officeCode().isEmpty() || !item) return;
     qint64 id = 0;
     QString code = Text3->text(), name = Text4->text();
-    if (!Guarded([&] { id = CreateGradedStandard(db_, officeCode(), *item, code, name); })) {
+    if (!EditorGuarded([&] { id = CreateGradedStandard(db_, officeCode(), *item, code, name); })) {
         (code.trimmed().isEmpty() || !name.trimmed().isEmpty() ? Text3 : Text4)->setFocus();
         return;
     }
@@ -308,7 +308,7 @@ void frm分等收费标准设置::Command6_Click() {
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     qint64 id = node->data(0, Qt::UserRole).toString().mid(1).toLongLong();
-    if (!Guarded([&] { DeleteGradedStandard(db_, id); })) return;
+    if (!EditorGuarded([&] { DeleteGradedStandard(db_, id); })) return;
     delete node;
     forgetStandard();
     Text2->setText(QStringLiteral("0"));
@@ -331,7 +331,7 @@ void frm分等收费标准设置::TreeView1_NodeClick(QTreeWidgetItem* node) {
     emptyGrid();
     code_ = node->data(0, kCodeRole).toString();
     std::optional<GradedStandard> s;
-    if (!Guarded([&] {
+    if (!EditorGuarded([&] {
             batches_ = LoadGradedBatches(db_, code_);
             s = FindGradedStandard(db_, code_);
         }))
@@ -356,7 +356,7 @@ void frm分等收费标准设置::List1_Click(int entry) {
     batchMonth_ = batches_[entry].month;
     Text2->setText(PlainDecimalText(batches_[entry].amount));
     QList<GradedComponent> items;
-    if (!Guarded([&] { items = LoadBatchComponents(db_, code_, batchMonth_); })) return;
+    if (!EditorGuarded([&] { items = LoadBatchComponents(db_, code_, batchMonth_); })) return;
     MSFlexGrid1->setUpdatesEnabled(false);
     MSFlexGrid1->setRows(int(items.size()) + 1);
     for (int i = 0; i < items.size(); ++i) fillRow(i + 1, items[i]);
@@ -392,7 +392,7 @@ void frm分等收费标准设置::Command12_Click() {
     b.keepItems = Check1->isChecked();
     b.makeCurrent = Check2->isChecked();
     GradedBatch saved;
-    if (!Guarded([&] { saved = SaveGradedBatch(db_, b); })) return;
+    if (!EditorGuarded([&] { saved = SaveGradedBatch(db_, b); })) return;
     batches_ << saved;
     List1->addItem(saved.entryText());
     List1->setCurrentRow(int(batches_.size()) - 1);
@@ -458,7 +458,7 @@ void frm分等收费标准设置::Command3_Click() {
         in.version = MSFlexGrid1->cellData(row, 8).toString();
     }
     GradedComponent saved;
-    if (!Guarded([&] { saved = SaveGradedComponent(db_, in); })) return;
+    if (!EditorGuarded([&] { saved = SaveGradedComponent(db_, in); })) return;
     if (addMode_) {
         row = MSFlexGrid1->rows();
         MSFlexGrid1->setRows(row + 1);
@@ -477,7 +477,7 @@ void frm分等收费标准设置::Command4_Click() {
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     qint64 id = MSFlexGrid1->textMatrix(row, 8).toLongLong();
-    if (!Guarded([&] { DeleteGradedComponent(db_, id); })) return;
+    if (!EditorGuarded([&] { DeleteGradedComponent(db_, id); })) return;
     MSFlexGrid1->removeItem(row);
     for (int r = row; r < MSFlexGrid1->rows(); ++r) MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
     showTotals();
@@ -486,7 +486,7 @@ void frm分等收费标准设置::Command4_Click() {
 void frm分等收费标准设置::Command13_Click() {
     QList<qint64> ids;
     for (int r = 1; r < MSFlexGrid1->rows(); ++r) ids << MSFlexGrid1->textMatrix(r, 8).toLongLong();
-    if (!Guarded([&] { CancelGradedComponents(db_, ids, Text6->text()); })) {
+    if (!EditorGuarded([&] { CancelGradedComponents(db_, ids, Text6->text()); })) {
         Text6->setFocus();
         return;
     }

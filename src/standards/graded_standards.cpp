@@ -16,7 +16,7 @@ std::optional<int> OptInt(const QVariant& v) {
     return v.toInt();
 }
 
-std::optional<Money> OptMoney(const QVariant& v) {
+std::optional<Money> GradedOptMoney(const QVariant& v) {
     if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
     return Money::FromVariant(v);
 }
@@ -46,7 +46,7 @@ GradedStandard ReadStandard(const QSqlQuery& q) {
     s.name = q.value(3).toString();
     s.itemCode = q.value(4).toString();
     s.itemName = q.value(5).toString();
-    s.amount = OptMoney(q.value(6));
+    s.amount = GradedOptMoney(q.value(6));
     s.precision = q.value(7).toString().trimmed();
     s.startMonth = OptInt(q.value(8));
     return s;

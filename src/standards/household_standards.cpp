@@ -6,7 +6,7 @@
 #include <array>
 
 namespace {
-QVariant M(Money m) { return QVariant::fromValue(m); }
+QVariant HouseholdMoneyValue(Money m) { return QVariant::fromValue(m); }
 
 QString MoneyText(const QVariant& v) { return v.isNull() ? QString() : Money::FromVariant(v).toString(2); }
 
@@ -30,7 +30,7 @@ qint64 InsertRoomStandard(Db& db, qint64 roomId, const QString& itemCode, const 
     return db.insertReturningId(
         QStringLiteral("INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_BZJETZS, TZ_ssjetzs, TZ_SM, WENHAO, "
                        "类型, 计算方式, Histroy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING TZ_ID"),
-        {roomId, itemCode, StoredDate(date), M(standard), M(actual), M(standardChange), M(actualChange), kind, wenHao,
+        {roomId, itemCode, StoredDate(date), HouseholdMoneyValue(standard), HouseholdMoneyValue(actual), HouseholdMoneyValue(standardChange), HouseholdMoneyValue(actualChange), kind, wenHao,
          type.type, type.type == QLatin1String("1") ? QVariant(type.basis) : NullText(), history});
 }
 
@@ -40,7 +40,7 @@ qint64 InsertHouseholdStandard(Db& db, qint64 householdId, const QString& itemCo
     return db.insertReturningId(
         QStringLiteral("INSERT INTO WYDJ (ZH_ID, DH, StDate, BZ, JE, WenHao, TZ_ID, Histroy, 类型, 计算方式) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
-        {householdId, itemCode, StoredDate(date), M(standard), M(actual), wenHao, roomStandardId, history, type.type,
+        {householdId, itemCode, StoredDate(date), HouseholdMoneyValue(standard), HouseholdMoneyValue(actual), wenHao, roomStandardId, history, type.type,
          type.type == QLatin1String("1") ? QVariant(type.basis) : NullText()});
 }
 
@@ -161,7 +161,7 @@ SeedResult SeedFromRoom(Db& db, qint64 householdId, qint64 roomId, const QString
         qint64 id = db.insertReturningId(
             QStringLiteral("INSERT INTO WYDJ (ZH_ID, StDate, DH, BZ, JE, TZ_ID, Histroy, 银行划转) "
                            "VALUES (?, ?, ?, ?, ?, ?, 0, 0) RETURNING ID"),
-            {householdId, stDate, s.item, M(amount), M(amount), s.tzId});
+            {householdId, stDate, s.item, HouseholdMoneyValue(amount), HouseholdMoneyValue(amount), s.tzId});
         SheetRow r;
         r.id = id;
         r.tzId = s.tzId;
@@ -364,7 +364,7 @@ WriteResult CorrectStandard(Db& db, const CorrectRequest& r) {
     q.finish();
     const bool unitPrice = r.entry.type.type == QLatin1String("1");
     QString set = QStringLiteral("UPDATE WYDJ SET StDate = ?, BZ = ?, JE = ?, WenHao = ?, 类型 = ?");
-    QVariantList params{StoredDate(date), M(a.standard), M(a.actual), r.entry.wenHao, r.entry.type.type};
+    QVariantList params{StoredDate(date), HouseholdMoneyValue(a.standard), HouseholdMoneyValue(a.actual), r.entry.wenHao, r.entry.type.type};
     if (unitPrice) {
         set += QStringLiteral(", 计算方式 = ?");
         params << r.entry.type.basis;
@@ -396,7 +396,7 @@ WriteResult CorrectStandard(Db& db, const CorrectRequest& r) {
         Money actualChange = (oldActualChange - (oldActual - a.actual)).abs();
         QString roomSet = QStringLiteral("UPDATE WYZJ_TZ SET TZ_TZRQ = ?, TZ_JE = ?, TZ_sszj = ?, TZ_BZJETZS = ?, "
                                          "TZ_ssjetzs = ?, WENHAO = ?, 类型 = ?");
-        QVariantList roomParams{StoredDate(date), M(a.standard), M(a.actual), M(standardChange), M(actualChange),
+        QVariantList roomParams{StoredDate(date), HouseholdMoneyValue(a.standard), HouseholdMoneyValue(a.actual), HouseholdMoneyValue(standardChange), HouseholdMoneyValue(actualChange),
                                 r.entry.wenHao, r.entry.type.type};
         if (unitPrice) {
             roomSet += QStringLiteral(", 计算方式 = ?");

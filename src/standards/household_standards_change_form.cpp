@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 namespace {
-enum Col { cNo, cDate, cItem, cStandard, cActual, cWenHao, cType, cBasis, cId, cCode, cCount };
-enum Field { fDate = 0, fStandard = 1, fActual = 2, fWenHao = 3 };
+enum ChangeCol { chcNo, chcDate, chcItem, chcStandard, chcActual, chcWenHao, chcType, chcBasis, chcId, chcCode, chcCount };
+enum ChangeField { chfDate = 0, chfStandard = 1, chfActual = 2, chfWenHao = 3 };
 const QString kModeAdjust = QStringLiteral("调整标准");
 const QString kModeNewItem = QStringLiteral("新增项目");
 const QString kModeHistory = QStringLiteral("修改或删除记录");
@@ -45,10 +45,10 @@ Frm收费标准更改::Frm收费标准更改(qint64 roomId, qint64 householdId, 
         named(Text1[i], textNames[i]);
         EnterMovesFocus(Text1[i]);
     }
-    InstallDecimalFilter(Text1[fStandard]);
-    InstallDecimalFilter(Text1[fActual]);
-    Text1[fStandard]->setReadOnly(true);
-    Text1[fActual]->setReadOnly(true);
+    InstallDecimalFilter(Text1[chfStandard]);
+    InstallDecimalFilter(Text1[chfActual]);
+    Text1[chfStandard]->setReadOnly(true);
+    Text1[chfActual]->setReadOnly(true);
     Combo3 = new QComboBox(this);
     named(Combo3, "Combo3");
     Combo3->addItems(kHouseholdAdjustmentKinds);
@@ -80,8 +80,8 @@ Frm收费标准更改::Frm收费标准更改(qint64 roomId, qint64 householdId, 
     named(Grid1, "Grid1");
     Grid1->setFixedCols(1);
     Grid1->setFormatString(QStringLiteral("序 |<调整日期  |<收费项目  |<标准金额|<实收金额|<签报文号|<类型|<计算方式||"));
-    Grid1->setFixedAlignment(cId, FlexGrid::General);
-    Grid1->setFixedAlignment(cCode, FlexGrid::General);
+    Grid1->setFixedAlignment(chcId, FlexGrid::General);
+    Grid1->setFixedAlignment(chcCode, FlexGrid::General);
     Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid1->setRows(1);
     hideKeyColumns();
@@ -104,10 +104,10 @@ Frm收费标准更改::Frm收费标准更改(qint64 roomId, qint64 householdId, 
         panel->addWidget(w, r, 1);
     };
     row(0, QStringLiteral("收费项目"), Combo6);
-    row(1, QStringLiteral("调整日期"), Text1[fDate]);
-    row(2, QStringLiteral("标准金额"), Text1[fStandard]);
-    row(3, QStringLiteral("实收金额"), Text1[fActual]);
-    row(4, QStringLiteral("签报文号"), Text1[fWenHao]);
+    row(1, QStringLiteral("调整日期"), Text1[chfDate]);
+    row(2, QStringLiteral("标准金额"), Text1[chfStandard]);
+    row(3, QStringLiteral("实收金额"), Text1[chfActual]);
+    row(4, QStringLiteral("签报文号"), Text1[chfWenHao]);
     row(5, QStringLiteral("调整说明"), Combo3);
     row(6, QStringLiteral("类    型"), CbType);
     row(7, QStringLiteral("计算方式"), CbSuan);
@@ -128,11 +128,11 @@ Frm收费标准更改::Frm收费标准更改(qint64 roomId, qint64 householdId, 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addWidget(StatusBar1);
-    setTabOrder(Combo6, Text1[fDate]);
-    setTabOrder(Text1[fDate], Text1[fStandard]);
-    setTabOrder(Text1[fStandard], Text1[fActual]);
-    setTabOrder(Text1[fActual], Text1[fWenHao]);
-    setTabOrder(Text1[fWenHao], Combo3);
+    setTabOrder(Combo6, Text1[chfDate]);
+    setTabOrder(Text1[chfDate], Text1[chfStandard]);
+    setTabOrder(Text1[chfStandard], Text1[chfActual]);
+    setTabOrder(Text1[chfActual], Text1[chfWenHao]);
+    setTabOrder(Text1[chfWenHao], Combo3);
     setTabOrder(Combo3, CbType);
     setTabOrder(CbType, CbSuan);
     setTabOrder(CbSuan, Command1);
@@ -179,8 +179,8 @@ void Frm收费标准更改::showEvent(QShowEvent* e) {
 }
 
 void Frm收费标准更改::hideKeyColumns() {
-    Grid1->setColWidth(cId, 0);
-    Grid1->setColWidth(cCode, 0);
+    Grid1->setColWidth(chcId, 0);
+    Grid1->setColWidth(chcCode, 0);
 }
 
 void Frm收费标准更改::fitColumns() {
@@ -217,17 +217,17 @@ void Frm收费标准更改::VisibleXM() {
     Grid1->setRows(1);
     for (const ChangeRow& r : rows) {
         const int n = Grid1->rows();
-        QStringList cells(cCount);
-        cells[cNo] = QString::number(n);
-        cells[cDate] = r.startDate;
-        cells[cItem] = items_.textOf(r.itemCode);
-        cells[cStandard] = r.standard.toString(2);
-        cells[cActual] = r.actual.toString(2);
-        cells[cWenHao] = r.wenHao;
-        cells[cType] = r.typeText;
-        cells[cBasis] = r.basis;
-        cells[cId] = QString::number(r.id);
-        cells[cCode] = r.itemCode;
+        QStringList cells(chcCount);
+        cells[chcNo] = QString::number(n);
+        cells[chcDate] = r.startDate;
+        cells[chcItem] = items_.textOf(r.itemCode);
+        cells[chcStandard] = r.standard.toString(2);
+        cells[chcActual] = r.actual.toString(2);
+        cells[chcWenHao] = r.wenHao;
+        cells[chcType] = r.typeText;
+        cells[chcBasis] = r.basis;
+        cells[chcId] = QString::number(r.id);
+        cells[chcCode] = r.itemCode;
         Grid1->addItem(cells.join(u'\t'));
         Grid1->setCellData(n, cId, r.version);
         GridAutoColWidthAll(*Grid1, this);
@@ -245,25 +245,25 @@ void Frm收费标准更改::Grid1_Click(int row) {
         Grid1->setRow(row);
         Grid1->selectRow(row - Grid1->fixedRows());
         Combo6->setCurrentIndex(-1);
-        if (!Grid1->textMatrix(row, cItem).isEmpty())
-            Combo6->setCurrentIndex(Combo6->findText(Grid1->textMatrix(row, cItem), Qt::MatchExactly));
-        Text1[fStandard]->setText(Grid1->textMatrix(row, cStandard));
-        Text1[fActual]->setText(Grid1->textMatrix(row, cActual));
-        const QString type = Grid1->textMatrix(row, cType);
+        if (!Grid1->textMatrix(row, chcItem).isEmpty())
+            Combo6->setCurrentIndex(Combo6->findText(Grid1->textMatrix(row, chcItem), Qt::MatchExactly));
+        Text1[chfStandard]->setText(Grid1->textMatrix(row, chcStandard));
+        Text1[chfActual]->setText(Grid1->textMatrix(row, chcActual));
+        const QString type = Grid1->textMatrix(row, chcType);
         CbType->setCurrentIndex(CbType->findText(type, Qt::MatchExactly));
-        CbSuan->setCurrentIndex(type == kChargeTypeTexts[1] ? CbSuan->findText(Grid1->textMatrix(row, cBasis), Qt::MatchExactly)
+        CbSuan->setCurrentIndex(type == kChargeTypeTexts[1] ? CbSuan->findText(Grid1->textMatrix(row, chcBasis), Qt::MatchExactly)
                                                             : -1);
         CbType->setEnabled(false);
         CbSuan->setEnabled(false);
         Combo6->setEnabled(false);
         if (!Check1->isChecked()) {
-            Text1[fDate]->clear();
-            Text1[fWenHao]->clear();
+            Text1[chfDate]->clear();
+            Text1[chfWenHao]->clear();
             setModeText(QString());
             Command4->setEnabled(true);
         } else {
-            Text1[fDate]->setText(Grid1->textMatrix(row, cDate));
-            Text1[fWenHao]->setText(Grid1->textMatrix(row, cWenHao));
+            Text1[chfDate]->setText(Grid1->textMatrix(row, chcDate));
+            Text1[chfWenHao]->setText(Grid1->textMatrix(row, chcWenHao));
             Command3->setEnabled(true);
             Command5->setEnabled(true);
             Combo3->setCurrentIndex(-1);
@@ -289,8 +289,8 @@ void Frm收费标准更改::Command2_Click() {
     Combo3->setEnabled(false);
     CbSuan->setEnabled(false);
     for (QLineEdit* t : Text1) t->clear();
-    Text1[fStandard]->setReadOnly(false);
-    Text1[fActual]->setReadOnly(false);
+    Text1[chfStandard]->setReadOnly(false);
+    Text1[chfActual]->setReadOnly(false);
     Combo3->setCurrentIndex(-1);
     Combo6->setFocus();
     Command1->setEnabled(true);
@@ -299,13 +299,13 @@ void Frm收费标准更改::Command2_Click() {
 void Frm收费标准更改::Combo3_Click() {
     const QString kind = Combo3->currentText();
     if (kind == kKindCancel) {
-        Text1[fStandard]->setText(QStringLiteral("0"));
-        Text1[fActual]->setText(QStringLiteral("0"));
-        Text1[fStandard]->setReadOnly(true);
-        Text1[fActual]->setReadOnly(true);
+        Text1[chfStandard]->setText(QStringLiteral("0"));
+        Text1[chfActual]->setText(QStringLiteral("0"));
+        Text1[chfStandard]->setReadOnly(true);
+        Text1[chfActual]->setReadOnly(true);
     } else if (kHouseholdAdjustmentKinds.contains(kind)) {
-        Text1[fStandard]->setReadOnly(false);
-        Text1[fActual]->setReadOnly(false);
+        Text1[chfStandard]->setReadOnly(false);
+        Text1[chfActual]->setReadOnly(false);
     }
 }
 
@@ -336,19 +336,19 @@ void Frm收费标准更改::Check1_Click() {
 
 StandardEntry Frm收费标准更改::entry() const {
     StandardEntry e;
-    e.date = Text1[fDate]->text();
-    e.standard = Text1[fStandard]->text();
-    e.actual = Text1[fActual]->text();
-    e.wenHao = Text1[fWenHao]->text();
+    e.date = Text1[chfDate]->text();
+    e.standard = Text1[chfStandard]->text();
+    e.actual = Text1[chfActual]->text();
+    e.wenHao = Text1[chfWenHao]->text();
     e.type = TypeBlock::FromChoice(CbType->currentIndex(), CbSuan->currentIndex() >= 0 ? CbSuan->currentText() : QString());
     return e;
 }
 
 void Frm收费标准更改::focusField(int field) {
     switch (EntryField(field)) {
-    case EntryField::Date: Text1[fDate]->setFocus(); break;
-    case EntryField::Standard: Text1[fStandard]->setFocus(); break;
-    case EntryField::Actual: Text1[fActual]->setFocus(); break;
+    case EntryField::Date: Text1[chfDate]->setFocus(); break;
+    case EntryField::Standard: Text1[chfStandard]->setFocus(); break;
+    case EntryField::Actual: Text1[chfActual]->setFocus(); break;
     case EntryField::Item: Combo6->setFocus(); break;
     default: break;
     }
@@ -370,11 +370,11 @@ void Frm收费标准更改::标准调整() {
     AdjustRequest r;
     r.roomId = roomId_;
     r.householdId = householdId_;
-    r.rowId = Grid1->textMatrix(row, cId).toLongLong();
-    r.version = Grid1->cellData(row, cId).toString();
-    r.rowStartDate = Grid1->textMatrix(row, cDate);
-    r.rowStandardText = Grid1->textMatrix(row, cStandard);
-    r.rowActualText = Grid1->textMatrix(row, cActual);
+    r.rowId = Grid1->textMatrix(row, chcId).toLongLong();
+    r.version = Grid1->cellData(row, chcId).toString();
+    r.rowStartDate = Grid1->textMatrix(row, chcDate);
+    r.rowStandardText = Grid1->textMatrix(row, chcStandard);
+    r.rowActualText = Grid1->textMatrix(row, chcActual);
     r.kind = Combo3->currentIndex() >= 0 ? Combo3->currentText() : QString();
     r.itemCode = ItemList::ChosenCode(Combo6);
     r.entry = entry();
@@ -389,14 +389,14 @@ void Frm收费标准更改::标准调整() {
         else Grid1->setRows(1);
         return;
     }
-    Grid1->setTextMatrix(row, cDate, r.entry.date);
-    Grid1->setTextMatrix(row, cStandard, w.standard.toString(2));
-    Grid1->setTextMatrix(row, cActual, w.actual.toString(2));
-    Grid1->setTextMatrix(row, cWenHao, r.entry.wenHao);
-    Grid1->setTextMatrix(row, cType, CbType->currentText());
-    if (CbType->currentIndex() == 1) Grid1->setTextMatrix(row, cBasis, CbSuan->currentText());
-    Grid1->setTextMatrix(row, cId, QString::number(w.standardId));
-    Grid1->setCellData(row, cId, CurrentRowVersion(Conn(), StandardTable::HouseholdStandard, w.standardId));
+    Grid1->setTextMatrix(row, chcDate, r.entry.date);
+    Grid1->setTextMatrix(row, chcStandard, w.standard.toString(2));
+    Grid1->setTextMatrix(row, chcActual, w.actual.toString(2));
+    Grid1->setTextMatrix(row, chcWenHao, r.entry.wenHao);
+    Grid1->setTextMatrix(row, chcType, CbType->currentText());
+    if (CbType->currentIndex() == 1) Grid1->setTextMatrix(row, chcBasis, CbSuan->currentText());
+    Grid1->setTextMatrix(row, chcId, QString::number(w.standardId));
+    Grid1->setCellData(row, chcId, CurrentRowVersion(Conn(), StandardTable::HouseholdStandard, w.standardId));
 }
 
 bool Frm收费标准更改::addNewItem() {
@@ -405,7 +405,7 @@ bool Frm收费标准更改::addNewItem() {
     r.householdId = householdId_;
     r.itemCode = ItemList::ChosenCode(Combo6);
     r.itemText = Combo6->currentText();
-    for (int i = 1; i < Grid1->rows(); ++i) r.listedCodes << Grid1->textMatrix(i, cCode);
+    for (int i = 1; i < Grid1->rows(); ++i) r.listedCodes << Grid1->textMatrix(i, chcCode);
     r.typeIsUnitPrice = CbType->currentIndex() == 1;
     r.entry = entry();
     WriteResult w = AddItemStandard(Conn(), r);
@@ -414,16 +414,16 @@ bool Frm收费标准更改::addNewItem() {
         focusField(int(w.failure->focus));
         return false;
     }
-    QStringList cells(cCount);
-    cells[cDate] = r.entry.date;
-    cells[cItem] = Combo6->currentText();
-    cells[cStandard] = w.standard.toString(2);
-    cells[cActual] = w.actual.toString(2);
-    cells[cWenHao] = r.entry.wenHao;
-    cells[cType] = CbType->currentText();
-    if (r.typeIsUnitPrice) cells[cBasis] = CbSuan->currentText();
-    cells[cId] = QString::number(w.standardId);
-    cells[cCode] = r.itemCode;
+    QStringList cells(chcCount);
+    cells[chcDate] = r.entry.date;
+    cells[chcItem] = Combo6->currentText();
+    cells[chcStandard] = w.standard.toString(2);
+    cells[chcActual] = w.actual.toString(2);
+    cells[chcWenHao] = r.entry.wenHao;
+    cells[chcType] = CbType->currentText();
+    if (r.typeIsUnitPrice) cells[chcBasis] = CbSuan->currentText();
+    cells[chcId] = QString::number(w.standardId);
+    cells[chcCode] = r.itemCode;
     Grid1->addItem(cells.join(u'\t'));
     Grid1->setRow(Grid1->rows() - 1);
     Grid1->selectRow(Grid1->rows() - 1 - Grid1->fixedRows());
@@ -437,8 +437,8 @@ void Frm收费标准更改::Command5_Click() {
     try {
         CorrectRequest r;
         r.roomId = roomId_;
-        r.rowId = Grid1->textMatrix(row, cId).toLongLong();
-        r.version = Grid1->cellData(row, cId).toString();
+        r.rowId = Grid1->textMatrix(row, chcId).toLongLong();
+        r.version = Grid1->cellData(row, chcId).toString();
         r.itemCode = ItemList::ChosenCode(Combo6);
         r.entry = entry();
         WriteResult w = CorrectStandard(Conn(), r);
@@ -447,17 +447,17 @@ void Frm收费标准更改::Command5_Click() {
             focusField(int(w.failure->focus));
             return;
         }
-        Grid1->setCellData(row, cId, CurrentRowVersion(Conn(), StandardTable::HouseholdStandard, r.rowId));
-        Grid1->setTextMatrix(row, cDate, r.entry.date);
-        Grid1->setTextMatrix(row, cStandard, w.standard.toString(2));
-        Grid1->setTextMatrix(row, cActual, w.actual.toString(2));
-        Grid1->setTextMatrix(row, cWenHao, r.entry.wenHao);
-        Grid1->setTextMatrix(row, cType, CbType->currentText());
+        Grid1->setCellData(row, chcId, CurrentRowVersion(Conn(), StandardTable::HouseholdStandard, r.rowId));
+        Grid1->setTextMatrix(row, chcDate, r.entry.date);
+        Grid1->setTextMatrix(row, chcStandard, w.standard.toString(2));
+        Grid1->setTextMatrix(row, chcActual, w.actual.toString(2));
+        Grid1->setTextMatrix(row, chcWenHao, r.entry.wenHao);
+        Grid1->setTextMatrix(row, chcType, CbType->currentText());
         if (CbType->currentIndex() == 1) {
-            Grid1->setTextMatrix(row, cBasis, CbSuan->currentText());
+            Grid1->setTextMatrix(row, chcBasis, CbSuan->currentText());
         } else {
             CbSuan->setCurrentIndex(-1);
-            Grid1->setTextMatrix(row, cBasis, QString());
+            Grid1->setTextMatrix(row, chcBasis, QString());
         }
     } catch (const DbError& e) {
         ShowDbError(e);
@@ -468,13 +468,13 @@ void Frm收费标准更改::Command3_Click() {
     const int row = Grid1->row();
     if (Grid1->rows() <= 1 || row < 1) return;
     try {
-        const QString question = QStringLiteral("是否要删除") + Grid1->textMatrix(row, cDate) + QStringLiteral("的")
-                                 + Grid1->textMatrix(row, cItem) + QStringLiteral("设置记录？");
+        const QString question = QStringLiteral("是否要删除") + Grid1->textMatrix(row, chcDate) + QStringLiteral("的")
+                                 + Grid1->textMatrix(row, chcItem) + QStringLiteral("设置记录？");
         if (MsgBox(question, {}, MsgIcon::Information, MsgButtons::YesNo) != MsgResult::Yes) return;
-        DeleteStandard(Conn(), Grid1->textMatrix(row, cId).toLongLong());
+        DeleteStandard(Conn(), Grid1->textMatrix(row, chcId).toLongLong());
         if (Grid1->rows() > 2) {
             Grid1->removeItem(row);
-            for (int i = 1; i < Grid1->rows(); ++i) Grid1->setTextMatrix(i, cNo, QString::number(i));
+            for (int i = 1; i < Grid1->rows(); ++i) Grid1->setTextMatrix(i, chcNo, QString::number(i));
             return;
         }
         Grid1->setRows(1);

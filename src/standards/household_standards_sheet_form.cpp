@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-enum Col { cNo, cItem, cDate, cStandard, cActual, cSubject, cSubjectCode, cBank, cTzId, cId, cCount };
+enum SheetCol { shcNo, shcItem, shcDate, shcStandard, shcActual, shcSubject, shcSubjectCode, shcBank, shcTzId, shcId, shcCount };
 const QString kTick = QStringLiteral("√");
 
 // Enter in the start-date editor.
@@ -81,8 +81,8 @@ frm业户收费标准设置::frm业户收费标准设置(qint64 householdId, qin
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setFormatString(QStringLiteral(
         "<序 |<收费项目                   |<起始日期     |>标准金额 |>实收金额 |<对应科目       |<对应科目代号    |^银缴 ||"));
-    MSFlexGrid1->setColWidth(cTzId, 0);
-    MSFlexGrid1->setColWidth(cId, 0);
+    MSFlexGrid1->setColWidth(shcTzId, 0);
+    MSFlexGrid1->setColWidth(shcId, 0);
     for (int c = 0; c < MSFlexGrid1->cols(); ++c) MSFlexGrid1->setFixedAlignment(c, FlexGrid::CenterCenter);
     MSFlexGrid1->setRows(1);
 
@@ -103,21 +103,21 @@ void frm业户收费标准设置::showEvent(QShowEvent* e) {
 void frm业户收费标准设置::addRow(const SheetRow& r) {
     FlexGrid& g = *MSFlexGrid1;
     const int row = g.rows();
-    QStringList cells(cCount);
-    cells[cNo] = QString::number(row);
-    cells[cItem] = r.itemText;
-    cells[cDate] = r.startDate;
-    cells[cStandard] = r.standard;
-    cells[cActual] = r.actual;
-    cells[cSubject] = r.subjectName;
-    cells[cSubjectCode] = r.subjectCode;
-    cells[cBank] = r.bank ? kTick : QString();
-    cells[cTzId] = QString::number(r.tzId);
-    cells[cId] = QString::number(r.id);
+    QStringList cells(shcCount);
+    cells[shcNo] = QString::number(row);
+    cells[shcItem] = r.itemText;
+    cells[shcDate] = r.startDate;
+    cells[shcStandard] = r.standard;
+    cells[shcActual] = r.actual;
+    cells[shcSubject] = r.subjectName;
+    cells[shcSubjectCode] = r.subjectCode;
+    cells[shcBank] = r.bank ? kTick : QString();
+    cells[shcTzId] = QString::number(r.tzId);
+    cells[shcId] = QString::number(r.id);
     g.addItem(cells.join(u'\t'));
     g.setRowData(row, r.history ? 1 : 0);
     if (r.history)
-        for (int c = cItem; c < cCount; ++c) g.setCellForeColor(row, c, Qt::red);
+        for (int c = shcItem; c < shcCount; ++c) g.setCellForeColor(row, c, Qt::red);
 }
 
 void frm业户收费标准设置::listing(bool history) {
@@ -163,11 +163,11 @@ void frm业户收费标准设置::Check1_Click() {
 void frm业户收费标准设置::MSFlexGrid1_Click(int row, int col) {
     FlexGrid& g = *MSFlexGrid1;
     if (g.rows() <= 1 || row < 1) return;
-    if (col == cBank && g.rowData(row).toInt() == 0) {
-        const bool on = g.textMatrix(row, cBank).isEmpty();
+    if (col == shcBank && g.rowData(row).toInt() == 0) {
+        const bool on = g.textMatrix(row, shcBank).isEmpty();
         try {
-            SetBankWithholding(Conn(), g.textMatrix(row, cId).toLongLong(), on);
-            g.setTextMatrix(row, cBank, on ? kTick : QString());
+            SetBankWithholding(Conn(), g.textMatrix(row, shcId).toLongLong(), on);
+            g.setTextMatrix(row, shcBank, on ? kTick : QString());
         } catch (const DbError& e) {
             ShowErrorBrief(e.number(), e.text());
             return;
@@ -182,10 +182,10 @@ void frm业户收费标准设置::MSFlexGrid1_Click(int row, int col) {
 void frm业户收费标准设置::placeEditor(int row, bool selectAll) {
     FlexGrid& g = *MSFlexGrid1;
     g.setRow(row);
-    g.setCol(cDate);
-    QRect cell = g.visualRect(g.model()->index(row - g.fixedRows(), cDate));
+    g.setCol(shcDate);
+    QRect cell = g.visualRect(g.model()->index(row - g.fixedRows(), shcDate));
     Text1->setGeometry(cell);
-    Text1->setText(g.textMatrix(row, cDate));
+    Text1->setText(g.textMatrix(row, shcDate));
     if (selectAll) Text1->selectAll();
     else Text1->deselect();
     Text1->show();
@@ -195,7 +195,7 @@ void frm业户收费标准设置::placeEditor(int row, bool selectAll) {
 void frm业户收费标准设置::Text1_Enter() {
     FlexGrid& g = *MSFlexGrid1;
     const int row = g.row();
-    g.setTextMatrix(row, cDate, Text1->text());
+    g.setTextMatrix(row, shcDate, Text1->text());
     if (row >= g.rows() - 1) {
         Text1->hide();
         return;
@@ -207,7 +207,7 @@ void frm业户收费标准设置::Command3_Click() {
     FlexGrid& g = *MSFlexGrid1;
     QVector<StartDateEdit> rows;
     for (int r = 1; r < g.rows(); ++r)
-        rows.push_back({g.textMatrix(r, cId).toLongLong(), g.textMatrix(r, cTzId).toLongLong(), g.textMatrix(r, cDate)});
+        rows.push_back({g.textMatrix(r, shcId).toLongLong(), g.textMatrix(r, shcTzId).toLongLong(), g.textMatrix(r, shcDate)});
     if (rows.isEmpty()) return;
     try {
         if (std::optional<EntryFailure> f = ChangeStartDates(Conn(), rows)) MsgBox(f->message);

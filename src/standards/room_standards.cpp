@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 
 namespace {
-QVariant M(Money m) { return QVariant::fromValue(m); }
+QVariant RoomMoneyValue(Money m) { return QVariant::fromValue(m); }
 
 QString NaturalKey(const QString& column) {
     return NaturalOrderSql(QStringLiteral("COALESCE(%1, '')").arg(column));
@@ -125,8 +125,8 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
     out.roomStandardId = db.insertReturningId(
         QStringLiteral("INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_SM, TZ_BZJETZS, TZ_ssjetzs, WENHAO, "
                        "CZY_ID, interacted, updatedate, Histroy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0) RETURNING TZ_ID"),
-        {roomId, itemCode, StoredDate(date), M(standard), M(actual), e.kind, M(LeadingAmount(e.standardChange)),
-         M(LeadingAmount(e.actualChange)), e.wenHao, stamp.CZY_ID, StampDate()});
+        {roomId, itemCode, StoredDate(date), RoomMoneyValue(standard), RoomMoneyValue(actual), e.kind, RoomMoneyValue(LeadingAmount(e.standardChange)),
+         RoomMoneyValue(LeadingAmount(e.actualChange)), e.wenHao, stamp.CZY_ID, StampDate()});
 
     if (carryToHousehold) {
         std::optional<qint64> household = RoomHousehold(db, roomId);
@@ -160,7 +160,7 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
             out.householdStandardId = db.insertReturningId(
                 QStringLiteral("INSERT INTO WYDJ (ZH_ID, DH, StDate, BZ, JE, WenHao, TZ_ID, CZY_ID, interacted, updatedate, "
                                "Histroy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?) RETURNING ID"),
-                {*household, itemCode, StoredDate(date), M(standard), M(actual), e.wenHao, out.roomStandardId,
+                {*household, itemCode, StoredDate(date), RoomMoneyValue(standard), RoomMoneyValue(actual), e.wenHao, out.roomStandardId,
                  stamp.CZY_ID, StampDate(), history});
         }
     }
@@ -179,12 +179,12 @@ RoomCorrectionResult CorrectRoomAdjustment(Db& db, qint64 roomStandardId, const 
         ExpectRowVersion(db, StandardTable::RoomStandard, roomStandardId, version);
     db.exec(QStringLiteral("UPDATE WYZJ_TZ SET TZ_TZRQ = ?, TZ_JE = ?, TZ_sszj = ?, TZ_SM = ?, TZ_BZJETZS = ?, "
                            "TZ_ssjetzs = ?, WENHAO = ?, CZY_ID = ?, interacted = 0, updatedate = ? WHERE TZ_ID = ?"),
-            {date, M(standard), M(actual), e.kind, M(LeadingAmount(e.standardChange)), M(LeadingAmount(e.actualChange)),
+            {date, RoomMoneyValue(standard), RoomMoneyValue(actual), e.kind, RoomMoneyValue(LeadingAmount(e.standardChange)), RoomMoneyValue(LeadingAmount(e.actualChange)),
              e.wenHao, stamp.CZY_ID, StampDate(), roomStandardId});
     out.roomStandardFound = db.lastAffected() == 1;
     db.exec(QStringLiteral("UPDATE WYDJ SET StDate = ?, BZ = ?, JE = ?, WenHao = ?, CZY_ID = ?, interacted = 0, "
                            "updatedate = ? WHERE ID = (SELECT MIN(ID) FROM WYDJ WHERE TZ_ID = ?)"),
-            {date, M(standard), M(actual), e.wenHao, stamp.CZY_ID, StampDate(), roomStandardId});
+            {date, RoomMoneyValue(standard), RoomMoneyValue(actual), e.wenHao, stamp.CZY_ID, StampDate(), roomStandardId});
     out.householdStandardUpdated = db.lastAffected() == 1;
     t.commit();
     return out;

@@ -25,8 +25,8 @@
 #include <QVBoxLayout>
 
 namespace {
-enum Col { cNo, cDate, cStandard, cActual, cKind, cStandardChange, cActualChange, cWenHao, cId, cCount };
-enum Field { fDate, fStandard, fActual, fStandardChange, fActualChange, fWenHao };
+enum RoomCol { cNo, cDate, cStandard, cActual, cKind, cStandardChange, cActualChange, cWenHao, cId, cCount };
+enum RoomField { fDate, fStandard, fActual, fStandardChange, fActualChange, fWenHao };
 constexpr int kEnter = 13, kBackspace = 8;
 
 QString KeyOf(const QTreeWidgetItem* n) { return n ? n->data(0, Qt::UserRole).toString() : QString(); }

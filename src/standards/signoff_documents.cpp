@@ -13,13 +13,13 @@
 
 namespace {
 QVariant NullMoney() { return QVariant(QMetaType::fromType<QString>()); }
-QVariant M(Money m) { return QVariant::fromValue(m); }
+QVariant SignOffMoneyValue(Money m) { return QVariant::fromValue(m); }
 
-QString Natural(const QString& col) { return NaturalOrderSql(QStringLiteral("COALESCE(%1,'')").arg(col)); }
+QString SignOffNatural(const QString& col) { return NaturalOrderSql(QStringLiteral("COALESCE(%1,'')").arg(col)); }
 QString AddressOrder() {
-    return QStringList{Natural(QStringLiteral("L.地址1")), Natural(QStringLiteral("L.地址2")),
-                       Natural(QStringLiteral("L.地址3")), Natural(QStringLiteral("L.地址4")),
-                       Natural(QStringLiteral("S.室"))}
+    return QStringList{SignOffNatural(QStringLiteral("L.地址1")), SignOffNatural(QStringLiteral("L.地址2")),
+                       SignOffNatural(QStringLiteral("L.地址3")), SignOffNatural(QStringLiteral("L.地址4")),
+                       SignOffNatural(QStringLiteral("S.室"))}
         .join(QStringLiteral(", "));
 }
 // The month of a stored date as YYYYMM ('YYYY-MM-DD' or 'YYYY/MM/DD').
@@ -225,7 +225,7 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
             const SignOffLine& l = lines[i];
             if (l.lineId != 0) {
                 db.exec(QStringLiteral("UPDATE 日常收费标准调整签报明细 SET 新金额 = ?, 差额 = ? WHERE ID = ? AND 签报编号 = ?"),
-                        {M(LeadingAmount(l.newText)), M(LeadingAmount(l.diffText)), l.lineId, number});
+                        {SignOffMoneyValue(LeadingAmount(l.newText)), SignOffMoneyValue(LeadingAmount(l.diffText)), l.lineId, number});
                 if (db.lastAffected() != 1) throw ConcurrencyError(kNotDraftAnymore);
                 lineIds[i] = l.lineId;
             } else {
@@ -233,8 +233,8 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
                     QStringLiteral("INSERT INTO 日常收费标准调整签报明细 (签报编号, S_ID, 分等标准, 单价, 原金额, 新金额, 差额) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
                     {number, l.roomId, l.gradeCode.isEmpty() ? NullText() : QVariant(l.gradeCode),
-                     l.unitPriceText.isEmpty() ? NullMoney() : M(LeadingAmount(l.unitPriceText)),
-                     M(LeadingAmount(l.oldText)), M(LeadingAmount(l.newText)), M(LeadingAmount(l.diffText))});
+                     l.unitPriceText.isEmpty() ? NullMoney() : SignOffMoneyValue(LeadingAmount(l.unitPriceText)),
+                     SignOffMoneyValue(LeadingAmount(l.oldText)), SignOffMoneyValue(LeadingAmount(l.newText)), SignOffMoneyValue(LeadingAmount(l.diffText))});
             }
         }
     };
@@ -350,11 +350,11 @@ void ApplySignOff(Db& db, const SignOffDocument& doc, const QDate& effectiveDate
                     {household.toLongLong(), doc.itemCode});
         db.exec(QStringLiteral("INSERT INTO WYZJ_TZ (S_ID, WENHAO, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_LX, TZ_BZJETZS, Histroy, "
                                "分等标准) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-                {l.roomId, doc.number, date, M(l.amount), M(l.amount), doc.itemCode, M(l.difference), grade});
+                {l.roomId, doc.number, date, SignOffMoneyValue(l.amount), SignOffMoneyValue(l.amount), doc.itemCode, SignOffMoneyValue(l.difference), grade});
         if (!household.isNull())
             db.exec(QStringLiteral("INSERT INTO WYDJ (ZH_ID, WenHao, StDate, JE, BZ, DH, Histroy, 分等标准) "
                                    "VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
-                    {household.toLongLong(), doc.number, date, M(l.amount), M(l.amount), doc.itemCode, grade});
+                    {household.toLongLong(), doc.number, date, SignOffMoneyValue(l.amount), SignOffMoneyValue(l.amount), doc.itemCode, grade});
     }
     t.commit();
 }

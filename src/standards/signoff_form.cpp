@@ -31,14 +31,14 @@
 namespace {
 const QColor kWorkspaceGrey(171, 171, 171);
 
-QPushButton* Button(const QString& name, const QString& caption, QWidget* parent) {
+QPushButton* SignOffButton(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
 }
 
 template <typename W>
-W* Named(W* w, const QString& name) {
+W* SignOffNamed(W* w, const QString& name) {
     w->setObjectName(name);
     return w;
 }
@@ -54,7 +54,7 @@ void PrepareGrid(FlexGrid* g, const QString& format, int hiddenFrom) {
 }
 
 QFrame* Panel(const QString& name, QWidget* parent) {
-    auto* f = Named(new QFrame(parent), name);
+    auto* f = SignOffNamed(new QFrame(parent), name);
     f->setFrameShape(QFrame::Panel);
     f->setFrameShadow(QFrame::Raised);
     f->setAutoFillBackground(true);
@@ -78,43 +78,43 @@ void frm日常收费标准调整签报::buildFilterAndRegister() {
     auto* root = new QVBoxLayout(this);
     auto* filter = new QHBoxLayout;
     filter->addWidget(new QLabel(QStringLiteral("管理项目"), this));
-    Combo3 = Named(new QComboBox(this), QStringLiteral("Combo3"));
+    Combo3 = SignOffNamed(new QComboBox(this), QStringLiteral("Combo3"));
     Combo3->setMinimumWidth(180);
     filter->addWidget(Combo3);
     filter->addWidget(new QLabel(QStringLiteral("签报列表条件："), this));
     const QStringList options{QStringLiteral("默认"), QStringLiteral("未提交"), QStringLiteral("审批中"),
                               QStringLiteral("未处理"), QStringLiteral("日期范围")};
     for (int i = 0; i < 5; ++i) {
-        Option2[i] = Named(new QRadioButton(options[i], this), QStringLiteral("Option2_%1").arg(i));
+        Option2[i] = SignOffNamed(new QRadioButton(options[i], this), QStringLiteral("Option2_%1").arg(i));
         filter->addWidget(Option2[i]);
     }
     Option2[0]->setChecked(true);
     for (int i = 0; i < 2; ++i) {
-        Text3[i] = Named(new QLineEdit(this), QStringLiteral("Text3_%1").arg(i));
+        Text3[i] = SignOffNamed(new QLineEdit(this), QStringLiteral("Text3_%1").arg(i));
         Text3[i]->setMaximumWidth(100);
         filter->addWidget(Text3[i]);
     }
-    Command10 = Button(QStringLiteral("Command10"), QStringLiteral("刷新"), this);
+    Command10 = SignOffButton(QStringLiteral("Command10"), QStringLiteral("刷新"), this);
     filter->addWidget(Command10);
     filter->addStretch();
     root->addLayout(filter);
 
-    MSFlexGrid1 = Named(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1 = SignOffNamed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
     root->addWidget(MSFlexGrid1, 1);
 
-    Picture1 = Named(new QWidget(this), QStringLiteral("Picture1"));
+    Picture1 = SignOffNamed(new QWidget(this), QStringLiteral("Picture1"));
     auto* strip = new QHBoxLayout(Picture1);
     strip->setContentsMargins(0, 0, 0, 0);
-    Command15 = Button(QStringLiteral("Command15"), QStringLiteral("查看"), Picture1);
-    Command1 = Button(QStringLiteral("Command1"), QStringLiteral("新签报"), Picture1);
-    Command6 = Button(QStringLiteral("Command6"), QStringLiteral("退出"), Picture1);
+    Command15 = SignOffButton(QStringLiteral("Command15"), QStringLiteral("查看"), Picture1);
+    Command1 = SignOffButton(QStringLiteral("Command1"), QStringLiteral("新签报"), Picture1);
+    Command6 = SignOffButton(QStringLiteral("Command6"), QStringLiteral("退出"), Picture1);
     strip->addWidget(Command15);
     strip->addWidget(Command1);
     strip->addStretch();
     strip->addWidget(Command6);
     root->addWidget(Picture1);
 
-    StatusBar1 = Named(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1 = SignOffNamed(new QStatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     for (int i = 0; i < 7; ++i) {
         StatusPanel[i] = new QLabel(this);
@@ -141,7 +141,7 @@ void frm日常收费标准调整签报::buildDocumentPanel() {
     Picture3->resize(760, 520);
     auto* g = new QGridLayout(Picture3);
     auto label = [this](int i, const QString& text) {
-        Label1[i] = Named(new QLabel(text, Picture3), QStringLiteral("Label1_%1").arg(i));
+        Label1[i] = SignOffNamed(new QLabel(text, Picture3), QStringLiteral("Label1_%1").arg(i));
         return Label1[i];
     };
     auto* title = label(10, QStringLiteral("收费标准调整单"));
@@ -149,9 +149,9 @@ void frm日常收费标准调整签报::buildDocumentPanel() {
     f.setPointSize(f.pointSize() + 4);
     f.setBold(true);
     title->setFont(f);
-    Label4 = Named(new QLabel(QStringLiteral("新签报"), Picture3), QStringLiteral("Label4"));
+    Label4 = SignOffNamed(new QLabel(QStringLiteral("新签报"), Picture3), QStringLiteral("Label4"));
     Label4->setStyleSheet(QStringLiteral("color: red;"));
-    Image1 = Named(new QToolButton(Picture3), QStringLiteral("Image1"));
+    Image1 = SignOffNamed(new QToolButton(Picture3), QStringLiteral("Image1"));
     Image1->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     g->addWidget(title, 0, 0, 1, 3);
     g->addWidget(Label4, 0, 3);
@@ -161,54 +161,53 @@ void frm日常收费标准调整签报::buildDocumentPanel() {
     label(7, SignOffPanel::kNewNumberText);
     g->addWidget(Label1[7], 1, 1);
     g->addWidget(label(2, QStringLiteral("主题")), 1, 2);
-    Text4 = Named(new QLineEdit(Picture3), QStringLiteral("Text4"));
+    Text4 = SignOffNamed(new QLineEdit(Picture3), QStringLiteral("Text4"));
     g->addWidget(Text4, 1, 3, 1, 3);
     g->addWidget(label(1, QStringLiteral("调整项目")), 2, 0);
-    Combo1 = Named(new QComboBox(Picture3), QStringLiteral("Combo1"));
+    Combo1 = SignOffNamed(new QComboBox(Picture3), QStringLiteral("Combo1"));
     g->addWidget(Combo1, 2, 1);
     g->addWidget(label(4, QStringLiteral("新标准执行日期")), 2, 2);
-    DTPicker1 = Named(new QDateEdit(Picture3), QStringLiteral("DTPicker1"));
+    DTPicker1 = SignOffNamed(new QDateEdit(Picture3), QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     g->addWidget(DTPicker1, 2, 3);
-    Label2 = Named(new QLabel(Picture3), QStringLiteral("Label2"));
+    Label2 = SignOffNamed(new QLabel(Picture3), QStringLiteral("Label2"));
     g->addWidget(Label2, 2, 4, 1, 2);
     g->addWidget(label(9, QStringLiteral("签报事由")), 3, 0);
-    Text1 = Named(new QPlainTextEdit(Picture3), QStringLiteral("Text1"));
+    Text1 = SignOffNamed(new QPlainTextEdit(Picture3), QStringLiteral("Text1"));
     Text1->setMaximumHeight(60);
     g->addWidget(Text1, 3, 1, 1, 5);
     g->addWidget(label(3, QStringLiteral("调整业户列表")), 4, 0);
-    Command7 = Button(QStringLiteral("Command7"), QStringLiteral("调整业户"), Picture3);
-    Command11 = Button(QStringLiteral("Command11"), QStringLiteral("清空列表"), Picture3);
-    Command12 = Button(QStringLiteral("Command12"), QStringLiteral("删除一行"), Picture3);
+    Command7 = SignOffButton(QStringLiteral("Command7"), QStringLiteral("调整业户"), Picture3);
+    Command11 = SignOffButton(QStringLiteral("Command11"), QStringLiteral("清空列表"), Picture3);
+    Command12 = SignOffButton(QStringLiteral("Command12"), QStringLiteral("删除一行"), Picture3);
     g->addWidget(Command7, 4, 3);
     g->addWidget(Command11, 4, 4);
     g->addWidget(Command12, 4, 5);
-    MSFlexGrid3 = Named(new FlexGrid(Picture3), QStringLiteral("MSFlexGrid3"));
+    MSFlexGrid3 = SignOffNamed(new FlexGrid(Picture3), QStringLiteral("MSFlexGrid3"));
     g->addWidget(MSFlexGrid3, 5, 0, 1, 6);
     g->setRowStretch(5, 1);
-    g->setRowStretch(5, 1);
-    Text5 = Named(new QLineEdit(MSFlexGrid3->viewport()), QStringLiteral("Text5"));
+    Text5 = SignOffNamed(new QLineEdit(MSFlexGrid3->viewport()), QStringLiteral("Text5"));
     Text5->hide();
     InstallDecimalFilter(Text5);
 
     auto* buttons = new QHBoxLayout;
-    Command2 = Button(QStringLiteral("Command2"), QStringLiteral("保存"), Picture3);
-    Command3 = Button(QStringLiteral("Command3"), QStringLiteral("提交"), Picture3);
-    Command4 = Button(QStringLiteral("Command4"), QStringLiteral("处理"), Picture3);
-    Command5 = Button(QStringLiteral("Command5"), QStringLiteral("作废"), Picture3);
-    Command14 = Button(QStringLiteral("Command14"), QStringLiteral("审批情况"), Picture3);
-    Command13 = Button(QStringLiteral("Command13"), QStringLiteral("关闭"), Picture3);
+    Command2 = SignOffButton(QStringLiteral("Command2"), QStringLiteral("保存"), Picture3);
+    Command3 = SignOffButton(QStringLiteral("Command3"), QStringLiteral("提交"), Picture3);
+    Command4 = SignOffButton(QStringLiteral("Command4"), QStringLiteral("处理"), Picture3);
+    Command5 = SignOffButton(QStringLiteral("Command5"), QStringLiteral("作废"), Picture3);
+    Command14 = SignOffButton(QStringLiteral("Command14"), QStringLiteral("审批情况"), Picture3);
+    Command13 = SignOffButton(QStringLiteral("Command13"), QStringLiteral("关闭"), Picture3);
     for (QPushButton* b : {Command2, Command3, Command4, Command5, Command14}) buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(Command13);
     g->addLayout(buttons, 6, 0, 1, 6);
 
     // The void stamp over the panel.
-    Shape1 = Named(new QFrame(Picture3), QStringLiteral("Shape1"));
+    Shape1 = SignOffNamed(new QFrame(Picture3), QStringLiteral("Shape1"));
     Shape1->setStyleSheet(QStringLiteral("border: 3px solid red;"));
     Shape1->setGeometry(560, 40, 120, 60);
-    Label3 = Named(new QLabel(QStringLiteral("作废"), Shape1), QStringLiteral("Label3"));
+    Label3 = SignOffNamed(new QLabel(QStringLiteral("作废"), Shape1), QStringLiteral("Label3"));
     Label3->setStyleSheet(QStringLiteral("color: red; border: none; font-size: 28px; font-weight: bold;"));
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setGeometry(0, 0, 120, 60);
@@ -242,7 +241,7 @@ void frm日常收费标准调整签报::buildDraftingPanel() {
     const QStringList bases{QStringLiteral("建筑面积×单价"), QStringLiteral("建筑面积×分等标准"), QStringLiteral("输入新标准")};
     auto* basisBox = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        Option1[i] = Named(new QRadioButton(bases[i], Picture2), QStringLiteral("Option1_%1").arg(i));
+        Option1[i] = SignOffNamed(new QRadioButton(bases[i], Picture2), QStringLiteral("Option1_%1").arg(i));
         basisBox->addWidget(Option1[i]);
         connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
     }
@@ -250,42 +249,42 @@ void frm日常收费标准调整签报::buildDraftingPanel() {
     g->addLayout(basisBox, 0, 0, 1, 2);
     auto* priceBox = new QHBoxLayout;
     priceBox->addWidget(new QLabel(QStringLiteral("单价"), Picture2));
-    Text2 = Named(new QLineEdit(QStringLiteral("0"), Picture2), QStringLiteral("Text2"));
+    Text2 = SignOffNamed(new QLineEdit(QStringLiteral("0"), Picture2), QStringLiteral("Text2"));
     InstallDecimalFilter(Text2);
     priceBox->addWidget(Text2);
-    Combo2 = Named(new QComboBox(Picture2), QStringLiteral("Combo2"));
+    Combo2 = SignOffNamed(new QComboBox(Picture2), QStringLiteral("Combo2"));
     Combo2->setEnabled(false);
     priceBox->addWidget(Combo2, 1);
     g->addLayout(priceBox, 1, 0, 1, 2);
-    MSFlexGrid4 = Named(new FlexGrid(Picture2), QStringLiteral("MSFlexGrid4"));
+    MSFlexGrid4 = SignOffNamed(new FlexGrid(Picture2), QStringLiteral("MSFlexGrid4"));
     PrepareGrid(MSFlexGrid4, QStringLiteral("<序|<项目|>金额|>比例%|"), 4);
     MSFlexGrid4->setMinimumHeight(90);
     g->addWidget(MSFlexGrid4, 2, 0, 1, 2);
     g->setRowStretch(2, 1);
 
-    Frame3 = Named(new QGroupBox(QStringLiteral("金额精度"), Picture2), QStringLiteral("Frame3"));
+    Frame3 = SignOffNamed(new QGroupBox(QStringLiteral("金额精度"), Picture2), QStringLiteral("Frame3"));
     auto* pb = new QHBoxLayout(Frame3);
     const QStringList units{QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分")};
     for (int i = 0; i < 3; ++i) {
-        Option3[i] = Named(new QRadioButton(units[i], Frame3), QStringLiteral("Option3_%1").arg(i));
+        Option3[i] = SignOffNamed(new QRadioButton(units[i], Frame3), QStringLiteral("Option3_%1").arg(i));
         pb->addWidget(Option3[i]);
     }
     Option3[1]->setChecked(true);
-    Check2 = Named(new QCheckBox(QStringLiteral("四舍五入"), Frame3), QStringLiteral("Check2"));
+    Check2 = SignOffNamed(new QCheckBox(QStringLiteral("四舍五入"), Frame3), QStringLiteral("Check2"));
     pb->addWidget(Check2);
     // The precision box keeps the height its captions need.
     Frame3->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     g->addWidget(Frame3, 3, 0, 1, 2);
 
-    Check1 = Named(new QCheckBox(QStringLiteral("选择全部"), Picture2), QStringLiteral("Check1"));
+    Check1 = SignOffNamed(new QCheckBox(QStringLiteral("选择全部"), Picture2), QStringLiteral("Check1"));
     g->addWidget(Check1, 4, 0);
-    TreeView1 = Named(new QTreeWidget(Picture2), QStringLiteral("TreeView1"));
+    TreeView1 = SignOffNamed(new QTreeWidget(Picture2), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     g->addWidget(TreeView1, 5, 0, 1, 2);
     g->setRowStretch(5, 3);
     auto* buttons = new QHBoxLayout;
-    Command8 = Button(QStringLiteral("Command8"), QStringLiteral("确定"), Picture2);
-    Command9 = Button(QStringLiteral("Command9"), QStringLiteral("关闭"), Picture2);
+    Command8 = SignOffButton(QStringLiteral("Command8"), QStringLiteral("确定"), Picture2);
+    Command9 = SignOffButton(QStringLiteral("Command9"), QStringLiteral("关闭"), Picture2);
     buttons->addStretch();
     buttons->addWidget(Command8);
     buttons->addWidget(Command9);
@@ -303,14 +302,14 @@ void frm日常收费标准调整签报::buildApprovalPanel() {
     Picture4->resize(Picture3->size());
     auto* v = new QVBoxLayout(Picture4);
     auto* top = new QHBoxLayout;
-    Label1[11] = Named(new QLabel(QStringLiteral("签报审批情况"), Picture4), QStringLiteral("Label1_11"));
-    Image2 = Named(new QToolButton(Picture4), QStringLiteral("Image2"));
+    Label1[11] = SignOffNamed(new QLabel(QStringLiteral("签报审批情况"), Picture4), QStringLiteral("Label1_11"));
+    Image2 = SignOffNamed(new QToolButton(Picture4), QStringLiteral("Image2"));
     Image2->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     top->addWidget(Label1[11]);
     top->addStretch();
     top->addWidget(Image2);
     v->addLayout(top);
-    MSFlexGrid2 = Named(new FlexGrid(Picture4), QStringLiteral("MSFlexGrid2"));
+    MSFlexGrid2 = SignOffNamed(new FlexGrid(Picture4), QStringLiteral("MSFlexGrid2"));
     PrepareGrid(MSFlexGrid2, QStringLiteral("<序|<审批人|<审批日期|<审批意见|^结论|"), 5);
     MSFlexGrid2->setColWidth(1, 3600);
     MSFlexGrid2->setColWidth(3, 3000);

@@ -2,8 +2,6 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
-QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
-
 qint64 AddOffice(Db& db, const QString& code, const QString& name, int commercial, const QString& dept) {
     return db.insertReturningId("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 商用物业, 对应部门代号) VALUES (?, ?, ?, ?) "
                                 "RETURNING GYD_ID",

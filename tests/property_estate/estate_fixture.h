@@ -1,11 +1,11 @@
 #pragma once
 #include "common/db.h"
+#include "common/values.h"
 #include <QString>
 #include <QVariant>
 #include <functional>
 
 // Builders of a small estate for the tests.
-QVariant NullText();
 qint64 AddOffice(Db& db, const QString& code, const QString& name, int commercial = 0, const QString& dept = "D01");
 qint64 AddBuilding(Db& db, const QString& office, const QString& addr1, const QString& word1 = "号",
                    const QString& addr2 = {});

@@ -45,7 +45,7 @@ QString TemplateDatabase() {
     if (name.isEmpty()) {
         QString n = QStringLiteral("tvt_%1_tpl").arg(QCoreApplication::applicationPid());
         Admin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(n));
-        Admin().exec(QStringLiteral("CREATE DATABASE %1").arg(n));
+        Admin().exec(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(n));
         {
             std::unique_ptr<Db> t = Db::Open(PgSpec(n));
             EnsureSchema(*t);
@@ -93,7 +93,9 @@ void DbTest::SetUp() {
             << "TENVARA_TEST_PG must name the test PostgreSQL server (host:port:user); scripts/test starts one";
         pgDatabase_ = QStringLiteral("tvt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++gDbCounter);
         QString tpl = TemplateDatabase();
-        Admin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(pgDatabase_, tpl));
+        // FILE_COPY copies the template's few files instead of logging every page: a fresh
+        // database costs about 0.4 s instead of 1 s.
+        Admin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(pgDatabase_, tpl));
         spec_ = PgSpec(pgDatabase_);
         gConn = Db::Open(spec_);
         gConnString = QStringLiteral("Password=;User ID=%1;Initial Catalog=%2;Data Source=%3:%4")

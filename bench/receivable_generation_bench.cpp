@@ -11,6 +11,7 @@
 #include "common/session.h"
 #include "common/year_month.h"
 #include "estate_generator.h"
+#include "receivables/generation.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
@@ -35,81 +36,20 @@ struct BenchGeneration {
     QList<qint64> payers;
 };
 
-QString BenchMarks(int n) {
-    QStringList m;
-    for (int i = 0; i < n; ++i) m << QStringLiteral("?");
-    return m.join(u',');
-}
-
-QVariantList BenchValues(const QStringList& list) {
-    QVariantList v;
-    for (const QString& s : list) v << s;
-    return v;
-}
-
-// The adapter of the benchmark: at merge, its body becomes the call of the program's
-// generation, GenerateMonthlyReceivables(db, GenerationRequest{...}) of
-// "receivables/generation.h", with the fields of `g`. Until then it writes what the
-// monthly generation writes, set-based: the payers go into a work table, the capitals of
-// the distinct amounts into another, and one INSERT ... SELECT per run adds every
-// missing (payer, item, month) at the payer's current standard.
+// The program's monthly generation, as the generation screen calls it.
 int BenchGenerate(Db& db, const BenchGeneration& g) {
-    Transaction t(db);
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_payers"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE bench_payers (ZH_ID INTEGER PRIMARY KEY)"));
-    for (qsizetype i = 0; i < g.payers.size(); i += 500) {
-        QVariantList v;
-        QStringList rows;
-        for (qsizetype j = i; j < std::min(g.payers.size(), i + 500); ++j) {
-            v << g.payers[j];
-            rows << QStringLiteral("(?)");
-        }
-        db.exec(QStringLiteral("INSERT INTO bench_payers (ZH_ID) VALUES ") + rows.join(u','), v);
-    }
-    QStringList months;
-    for (QString m = g.firstMonth; m <= g.lastMonth; m = YearMonth::Next(m)) months << m;
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_months"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE bench_months (m TEXT PRIMARY KEY, late TEXT)"));
-    const QString current = YearMonth::Current(), today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    for (const QString& m : months)
-        db.exec(QStringLiteral("INSERT INTO bench_months (m, late) VALUES (?, ?)"),
-                {m, m < current ? QVariant(today) : QVariant(QMetaType::fromType<QString>())});
-
-    const QString joins = QStringLiteral(
-        "INNER JOIN 业主表 Y ON Y.ZH_ID = P.ZH_ID INNER JOIN 室表 S ON S.S_ID = Y.S_ID "
-        "INNER JOIN 楼表 L ON L.L_ID = S.L_ID INNER JOIN WYDJ W ON W.ZH_ID = Y.ZH_ID ");
-    const QString conditions =
-        QStringLiteral("WHERE (W.Histroy = 0 OR W.Histroy IS NULL) AND Y.说明 = '新进户' AND W.JE <> 0 AND W.ZL_ID IS NULL "
-                       "AND S.房屋性质 IN (%1) AND W.DH IN (%2) AND L.管理处 = ? ")
-            .arg(BenchMarks(int(g.natureCodes.size())), BenchMarks(int(g.itemCodes.size())));
-    const QVariantList params = BenchValues(g.natureCodes) + BenchValues(g.itemCodes) + QVariantList{g.officeCode};
-
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS bench_capitals"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE bench_capitals (JE NUMERIC(19,4) PRIMARY KEY, DX TEXT)"));
-    QSqlQuery amounts = db.exec(QStringLiteral("SELECT DISTINCT W.JE FROM bench_payers P ") + joins + conditions, params);
-    QList<Money> distinct;
-    while (amounts.next()) distinct << Money::FromVariant(amounts.value(0));
-    for (qsizetype i = 0; i < distinct.size(); i += 400) {
-        QVariantList v;
-        QStringList rows;
-        for (qsizetype j = i; j < std::min(distinct.size(), i + 400); ++j) {
-            v << QVariant::fromValue(distinct[j]) << AmountInChineseCapitals(distinct[j].toString(4));
-            rows << QStringLiteral("(?, ?)");
-        }
-        db.exec(QStringLiteral("INSERT INTO bench_capitals (JE, DX) VALUES ") + rows.join(u','), v);
-    }
-
-    db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) "
-                           "SELECT Y.ZH_ID, W.DH, M.m, W.JE, C.DX, S.房屋性质, L.管理处, M.late, ?, ? "
-                           "FROM bench_months M CROSS JOIN bench_payers P ")
-                + joins + QStringLiteral("LEFT JOIN bench_capitals C ON C.JE = W.JE ") + conditions
-                + QStringLiteral("AND NOT EXISTS (SELECT 1 FROM WYZJ Z WHERE Z.ZH_ID = Y.ZH_ID AND Z.ZJ_LX = W.DH AND Z.ZJ_CNY = M.m) "
-                                 "AND (Y.开始收费日期 IS NULL OR Y.开始收费日期 = '' "
-                                 "OR substr(Y.开始收费日期, 1, 4) || substr(Y.开始收费日期, 6, 2) <= M.m)"),
-            QVariantList{kBenchUser, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))} + params);
-    const int written = db.lastAffected();
-    t.commit();
-    return written;
+    GenerationRequest r;
+    r.officeCode = g.officeCode;
+    r.fromMonth = g.firstMonth;
+    r.toMonth = g.lastMonth;
+    r.itemCodes = g.itemCodes;
+    r.natureCodes = g.natureCodes;
+    r.payers = g.payers;
+    r.userCode = kBenchUser;
+    const GenerationResult result = GenerateReceivables(db, r);
+    if (result.refusal != GenerationRefusal::None)
+        std::printf("  generation refused (%d)\n", int(result.refusal));
+    return result.rowsWritten;
 }
 
 // One row of the bare insert.

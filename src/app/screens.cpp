@@ -1,4 +1,5 @@
 #include "app/screens.h"
+#include "collection/register.h"
 #include "common/register.h"
 #include "households/register.h"
 #include "property/register.h"
@@ -9,4 +10,5 @@ void RegisterAllScreens() {
     RegisterPropertyScreens();
     RegisterHouseholdScreens();
     RegisterStandardsScreens();
+    RegisterCollectionScreens();
 }

@@ -29,12 +29,12 @@ void CashierState::setMode(PayerMode m) {
     clearRows();
 }
 
-void CashierState::openHouseholdMerge(const MergeEntry& shown) {
+void CashierState::openHouseholdMerge(const CashierMergeEntry& shown) {
     householdMerge = {shown};
     clearRows();
 }
 
-void CashierState::openParkingMerge(const MergeEntry* shown) {
+void CashierState::openParkingMerge(const CashierMergeEntry* shown) {
     parkingMerge.clear();
     if (shown) {
         parkingMerge << *shown;
@@ -43,34 +43,34 @@ void CashierState::openParkingMerge(const MergeEntry* shown) {
 }
 
 void CashierState::addHouseholdToMerge(qint64 zhId, const QString& text) {
-    householdMerge << MergeEntry{text, PayerKeys{zhId, 0, 0, 0}};
+    householdMerge << CashierMergeEntry{text, PayerKeys{zhId, 0, 0, 0}};
 }
 
 CashierOutcome CashierState::addParkingToMerge(ParkingKind kind, qint64 id, const QString& text) {
     const PayerKeys keys = kind == ParkingKind::Rented ? PayerKeys{0, 0, id, 0} : PayerKeys{0, 0, 0, id};
-    for (const MergeEntry& e : parkingMerge) {
+    for (const CashierMergeEntry& e : parkingMerge) {
         if (e.payer == keys) return CashierOutcome::Refused(kDuplicateParkingMessage);
         const bool rented = e.payer.DJ_ID != 0;
         if (rented != (kind == ParkingKind::Rented)) return CashierOutcome::Refused(kMixedParkingMessage);
     }
-    parkingMerge << MergeEntry{text, keys};
+    parkingMerge << CashierMergeEntry{text, keys};
     return CashierOutcome::Ok();
 }
 
-void CashierState::removeMergeEntry(QList<MergeEntry>& list, int index) {
+void CashierState::removeMergeEntry(QList<CashierMergeEntry>& list, int index) {
     if (index >= 0 && index < list.size()) list.removeAt(index);
 }
 
 QList<qint64> CashierState::householdMergeIds() const {
     QList<qint64> out;
-    for (const MergeEntry& e : householdMerge)
+    for (const CashierMergeEntry& e : householdMerge)
         if (!out.contains(e.payer.ZH_ID)) out << e.payer.ZH_ID;
     return out;
 }
 
 QList<qint64> CashierState::parkingMergeIds() const {
     QList<qint64> out;
-    for (const MergeEntry& e : parkingMerge) out << e.id();
+    for (const CashierMergeEntry& e : parkingMerge) out << e.id();
     return out;
 }
 
@@ -79,11 +79,11 @@ std::optional<ParkingKind> CashierState::parkingMergeKind() const {
     return parkingMerge.first().payer.DJ_ID ? ParkingKind::Rented : ParkingKind::Owned;
 }
 
-void CashierState::setRows(const QList<OpenReceivable>& rows) {
+void CashierState::setRows(const QList<FrontDeskReceivable>& rows) {
     rows_.clear();
-    for (const OpenReceivable& r : rows) {
+    for (const FrontDeskReceivable& r : rows) {
         CashierRow c;
-        static_cast<OpenReceivable&>(c) = r;
+        static_cast<FrontDeskReceivable&>(c) = r;
         rows_ << c;
     }
     lines_.clear();
@@ -168,13 +168,13 @@ QList<qint64> CashierState::tickedKeys() const {
 
 Money CashierState::linesTotal() const {
     Money m;
-    for (const ReceiptLine& l : lines_) m += l.amount;
+    for (const CashierReceiptLine& l : lines_) m += l.amount;
     return m;
 }
 
 Money CashierState::taxTotal() const {
     Money m;
-    for (const ReceiptLine& l : lines_) m += l.tax;
+    for (const CashierReceiptLine& l : lines_) m += l.tax;
     return m;
 }
 
@@ -184,7 +184,7 @@ int CashierState::lineOf(const QString& item, Money unitPrice) const {
     return -1;
 }
 
-void CashierState::refreshLine(ReceiptLine& l) {
+void CashierState::refreshLine(CashierReceiptLine& l) {
     const ChargeItemTax* c = FindChargeItem(chargeItems, l.itemCode);
     l.rate = c ? c->fraction() : Decimal{};
     if (c) {
@@ -205,7 +205,7 @@ void CashierState::refreshLine(ReceiptLine& l) {
 
 bool CashierState::addToLines(int row, QString* refusal) {
     const CashierRow& r = rows_[row];
-    for (ReceiptLine& l : lines_) {
+    for (CashierReceiptLine& l : lines_) {
         if (!l.daily || l.itemCode != r.itemCode) continue;
         if (!quotaMode && l.unitPrice != r.amount) continue;
         l.rows << row;
@@ -222,7 +222,7 @@ bool CashierState::addToLines(int row, QString* refusal) {
             *refusal = QStringLiteral("您所选发票只能输入") + QString::number(maxLines_) + QStringLiteral("个收费项目");
         return false;
     }
-    ReceiptLine l;
+    CashierReceiptLine l;
     l.item = r.itemName;
     l.summary = r.month;
     l.unit = quotaMode ? QStringLiteral("无") : QStringLiteral("月");
@@ -242,7 +242,7 @@ bool CashierState::addToLines(int row, QString* refusal) {
 
 void CashierState::removeFromLines(int row) {
     for (int i = 0; i < lines_.size(); ++i) {
-        ReceiptLine& l = lines_[i];
+        CashierReceiptLine& l = lines_[i];
         if (!l.daily || !l.rows.contains(row)) continue;
         l.rows.removeOne(row);
         l.amount -= rows_[row].amount;
@@ -259,7 +259,7 @@ void CashierState::removeFromLines(int row) {
 void CashierState::clearLines() { lines_.clear(); }
 
 void CashierState::retaxLines() {
-    for (ReceiptLine& l : lines_) refreshLine(l);
+    for (CashierReceiptLine& l : lines_) refreshLine(l);
 }
 
 int CashierState::addHandLine(QString* refusal) {
@@ -268,12 +268,12 @@ int CashierState::addHandLine(QString* refusal) {
         return -1;
     }
     if (!lines_.isEmpty()) {
-        const ReceiptLine& last = lines_.last();
+        const CashierReceiptLine& last = lines_.last();
         if (last.summary.isEmpty() && last.unit.isEmpty() && last.quantity.isEmpty() && last.unitPrice.isZero() &&
             last.amount.isZero() && last.subject.isEmpty())
             return -1;
     }
-    ReceiptLine l;
+    CashierReceiptLine l;
     l.daily = false;
     l.unitPrice = l.amount = Money{};
     lines_ << l;
@@ -281,7 +281,7 @@ int CashierState::addHandLine(QString* refusal) {
 }
 
 int CashierState::appendHandLine() {
-    ReceiptLine l;
+    CashierReceiptLine l;
     l.daily = false;
     lines_ << l;
     return int(lines_.size()) - 1;
@@ -296,7 +296,7 @@ CashierOutcome CashierState::removeHandLine(int line) {
 
 void CashierState::setLineItem(int line, const QString& itemCode) {
     if (line < 0 || line >= lines_.size()) return;
-    ReceiptLine& l = lines_[line];
+    CashierReceiptLine& l = lines_[line];
     const ChargeItemTax* c = FindChargeItem(chargeItems, itemCode);
     l.itemCode = itemCode;
     l.item = c ? c->XM : QString();
@@ -304,7 +304,7 @@ void CashierState::setLineItem(int line, const QString& itemCode) {
 }
 
 QString CashierState::cellText(int line, int col) const {
-    const ReceiptLine& l = lines_[line];
+    const CashierReceiptLine& l = lines_[line];
     const bool blank = !l.daily && l.amount.isZero() && l.unitPrice.isZero();
     switch (col) {
     case 0: return l.item;
@@ -326,7 +326,7 @@ QString CashierState::cellText(int line, int col) const {
 
 std::pair<int, int> CashierState::enterCell(int line, int col, const QString& text) {
     if (line < 0 || line >= lines_.size()) return {-1, -1};
-    ReceiptLine& l = lines_[line];
+    CashierReceiptLine& l = lines_[line];
     switch (col) {
     case 1: l.summary = text; break;
     case 2: l.unit = text; break;

@@ -13,13 +13,13 @@
 enum class PayerMode { Households, Parking };
 
 // One row of the receivable list with its tick.
-struct CashierRow : OpenReceivable {
+struct CashierRow : FrontDeskReceivable {
     bool ticked = false;
 };
 
 // One receipt line: the ticked receivables of one item and amount (a daily line),
 // or a line typed by the cashier.
-struct ReceiptLine {
+struct CashierReceiptLine {
     QString item, summary, unit;
     QString quantity;         // as typed or counted
     Money unitPrice, amount;
@@ -31,7 +31,7 @@ struct ReceiptLine {
 };
 
 // An entry of a merge list, with the keys and the kind of its payer.
-struct MergeEntry {
+struct CashierMergeEntry {
     QString text;
     PayerKeys payer;
     qint64 id() const { return payer.ZH_ID ? payer.ZH_ID : payer.DJ_ID ? payer.DJ_ID : payer.CW_ID; }
@@ -71,14 +71,14 @@ public:
     void setMode(PayerMode m);
 
     // ---- Merge lists (households, or parking spaces of one kind) ----
-    QList<MergeEntry> householdMerge, parkingMerge;
+    QList<CashierMergeEntry> householdMerge, parkingMerge;
     // The first household is the one shown when the list opens.
-    void openHouseholdMerge(const MergeEntry& shown);
-    void openParkingMerge(const MergeEntry* shown);
+    void openHouseholdMerge(const CashierMergeEntry& shown);
+    void openParkingMerge(const CashierMergeEntry* shown);
     void addHouseholdToMerge(qint64 zhId, const QString& text);
     // Refused when the space is listed already or is of the other kind.
     CashierOutcome addParkingToMerge(ParkingKind kind, qint64 id, const QString& text);
-    void removeMergeEntry(QList<MergeEntry>& list, int index);
+    void removeMergeEntry(QList<CashierMergeEntry>& list, int index);
     QList<qint64> householdMergeIds() const;  // each household once, in list order
     QList<qint64> parkingMergeIds() const;
     std::optional<ParkingKind> parkingMergeKind() const;
@@ -87,7 +87,7 @@ public:
     ReceivableOrder order = ReceivableOrder::ByItem;
     const QList<CashierRow>& rows() const { return rows_; }
     // A new list: every tick, line and total starts again.
-    void setRows(const QList<OpenReceivable>& rows);
+    void setRows(const QList<FrontDeskReceivable>& rows);
     void clearRows() { setRows({}); }
     // A plain click: ticks or unticks one row wherever it stands.
     CashierOutcome click(int row);
@@ -104,7 +104,7 @@ public:
     Money tickedTotal() const { return tickedTotal_; }  // Text1(0) 合计金额
 
     // ---- Receipt lines ----
-    const QList<ReceiptLine>& lines() const { return lines_; }
+    const QList<CashierReceiptLine>& lines() const { return lines_; }
     int maxLines() const { return maxLines_; }  // mMaxReceiptLines
     bool quotaMode = false;                     // 采用定额发票: lines grouped by item only
     Money linesTotal() const;   // 合计
@@ -146,11 +146,11 @@ public:
 private:
     bool addToLines(int row, QString* refusal);
     void removeFromLines(int row);
-    void refreshLine(ReceiptLine& l);
+    void refreshLine(CashierReceiptLine& l);
     void tick(int row, bool buildLine, QString* refusal, bool* done);
 
     QList<CashierRow> rows_;
-    QList<ReceiptLine> lines_;
+    QList<CashierReceiptLine> lines_;
     Money tickedTotal_;
     int maxLines_ = 200;
     bool tickAllDue_ = false;

@@ -50,19 +50,19 @@ const ChargeItemTax* FindChargeItem(const QList<ChargeItemTax>& items, const QSt
     return nullptr;
 }
 
-QList<BuildingNode> OfficeBuildings(Db& db, const QString& officeCode) {
+QList<CashierBuilding> OfficeBuildings(Db& db, const QString& officeCode) {
     QStringList order;
     for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
     QSqlQuery q = db.exec(QStringLiteral("SELECT L.L_ID, ") + AddressSql(QStringLiteral("L")) +
                               QStringLiteral(" FROM 楼表 L WHERE L.管理处 = ? ORDER BY ") + order.join(u',') +
                               QStringLiteral(", L.L_ID"),
                           {officeCode});
-    QList<BuildingNode> out;
-    while (q.next()) out << BuildingNode{q.value(0).toLongLong(), FrontDeskText(q, 1)};
+    QList<CashierBuilding> out;
+    while (q.next()) out << CashierBuilding{q.value(0).toLongLong(), FrontDeskText(q, 1)};
     return out;
 }
 
-QList<RoomHouseholdNode> BuildingHouseholds(Db& db, qint64 buildingId, bool movedOut) {
+QList<CashierRoomHousehold> BuildingHouseholds(Db& db, qint64 buildingId, bool movedOut) {
     const QString filter = movedOut ? QStringLiteral("Z.说明 IS NOT NULL AND Z.说明 <> '新进户'")
                                     : QStringLiteral("Z.说明 = '新进户'");
     QSqlQuery q = db.exec(QStringLiteral("SELECT R.S_ID, Z.ZH_ID, R.室, R.字, Z.姓名 FROM 室表 R "
@@ -70,9 +70,9 @@ QList<RoomHouseholdNode> BuildingHouseholds(Db& db, qint64 buildingId, bool move
                               filter + QStringLiteral(" ORDER BY ") + NaturalOrderSql(QStringLiteral("COALESCE(R.室,'')")) +
                               QStringLiteral(", Z.ZH_ID"),
                           {buildingId});
-    QList<RoomHouseholdNode> out;
+    QList<CashierRoomHousehold> out;
     while (q.next()) {
-        RoomHouseholdNode n;
+        CashierRoomHousehold n;
         n.S_ID = q.value(0).toLongLong();
         n.ZH_ID = q.value(1).toLongLong();
         const QString room = q.value(2).isNull() ? QString() : FrontDeskText(q, 2) + FrontDeskText(q, 3);
@@ -114,11 +114,11 @@ QString ParkingSpaceText(bool byName, const QString& number, const QString& name
 }
 }
 
-QList<GarageNode> OfficeGarages(Db& db, const QString& officeCode, bool byName) {
-    QList<GarageNode> out;
+QList<CashierGarage> OfficeGarages(Db& db, const QString& officeCode, bool byName) {
+    QList<CashierGarage> out;
     QSqlQuery g = db.exec(QStringLiteral("SELECT 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? ORDER BY 车库编号 NULLS LAST, ID"),
                           {officeCode});
-    while (g.next()) out << GarageNode{FrontDeskText(g, 0), FrontDeskText(g, 1), {}, {}};
+    while (g.next()) out << CashierGarage{FrontDeskText(g, 0), FrontDeskText(g, 1), {}, {}};
     if (out.isEmpty()) return out;
     const QString named = byName ? QStringLiteral(" AND V.车位名称 IS NOT NULL AND V.车位名称 <> ''") : QString();
     const QString order = byName ? QStringLiteral(" ORDER BY length(V.车位名称), V.车位名称, 1")
@@ -131,9 +131,9 @@ QList<GarageNode> OfficeGarages(Db& db, const QString& officeCode, bool byName) 
                               named + order,
                           {officeCode});
     while (r.next()) {
-        for (GarageNode& n : out)
+        for (CashierGarage& n : out)
             if (n.code == FrontDeskText(r, 1)) {
-                ParkingSpaceNode s{ParkingKind::Rented, r.value(0).toLongLong(), {}, {}};
+                CashierParkingSpace s{ParkingKind::Rented, r.value(0).toLongLong(), {}, {}};
                 s.spaceText = byName ? FrontDeskText(r, 3) : FrontDeskText(r, 2);
                 s.text = ParkingSpaceText(byName, FrontDeskText(r, 2), FrontDeskText(r, 3), FrontDeskText(r, 4),
                                           FrontDeskText(r, 5));
@@ -147,9 +147,9 @@ QList<GarageNode> OfficeGarages(Db& db, const QString& officeCode, bool byName) 
                               named + order,
                           {officeCode});
     while (o.next()) {
-        for (GarageNode& n : out)
+        for (CashierGarage& n : out)
             if (n.code == FrontDeskText(o, 1)) {
-                ParkingSpaceNode s{ParkingKind::Owned, o.value(0).toLongLong(), {}, {}};
+                CashierParkingSpace s{ParkingKind::Owned, o.value(0).toLongLong(), {}, {}};
                 s.spaceText = byName ? FrontDeskText(o, 3) : FrontDeskText(o, 2);
                 s.text = ParkingSpaceText(byName, FrontDeskText(o, 2), FrontDeskText(o, 3), FrontDeskText(o, 4),
                                           FrontDeskText(o, 5));
@@ -176,8 +176,8 @@ QString ReceivableOrderSql(ReceivableOrder order, const QString& third = {}) {
     if (!third.isEmpty()) s += QStringLiteral(", ") + third;
     return s + QStringLiteral(", W.ZJ_ID");
 }
-OpenReceivable ReceivableFromQuery(const QSqlQuery& q) {
-    OpenReceivable r;
+FrontDeskReceivable ReceivableFromQuery(const QSqlQuery& q) {
+    FrontDeskReceivable r;
     r.ZJ_ID = q.value(0).toLongLong();
     r.itemCode = FrontDeskText(q, 1);
     r.itemName = FrontDeskText(q, 2).trimmed();
@@ -189,29 +189,31 @@ OpenReceivable ReceivableFromQuery(const QSqlQuery& q) {
 }
 }
 
-QList<OpenReceivable> HouseholdReceivables(Db& db, const QList<qint64>& households, ReceivableOrder order,
+QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& households, ReceivableOrder order,
                                            bool merged) {
-    QList<OpenReceivable> out;
+    QList<FrontDeskReceivable> out;
     if (households.isEmpty()) return out;
+    // Plain joins (no derived tables), so that both databases look up only the
+    // listed households through the ledger's payer index.
     const QString sql =
         QStringLiteral("SELECT W.ZJ_ID, W.ZJ_LX, X.XM, X.对应科目, W.ZJ_CNY, W.ZJ_JE, W.ZH_ID, W.ZL_ID, W.DJ_ID, W.CW_ID, "
-                       "CW.车库名, CW.车位编号, CW.牌照号, LS.地址, LS.姓名 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
-                       "LEFT JOIN (SELECT K.车库名, D.车位编号, D.牌照号, D.登记ID FROM 车位申请登记表 D JOIN 车库名 K "
-                       "ON D.管理处 = K.管理处 AND D.车库编号 = K.车库编号) CW ON W.DJ_ID = CW.登记ID "
-                       "LEFT JOIN (SELECT Z.ZH_ID, Z.姓名, ") +
+                       "K.车库名, CASE WHEN K.车库编号 IS NULL THEN NULL ELSE D.车位编号 END, "
+                       "CASE WHEN K.车库编号 IS NULL THEN NULL ELSE D.牌照号 END, ") +
         AddressSql(QStringLiteral("L")) +
-        QStringLiteral(" || COALESCE(R.室,'') || COALESCE(R.字,'') AS 地址 FROM 业主表 Z JOIN 室表 R ON Z.S_ID = R.S_ID "
-                       "JOIN 楼表 L ON R.L_ID = L.L_ID) LS ON W.ZH_ID = LS.ZH_ID "
-                       "WHERE W.ZH_ID IN (") +
+        QStringLiteral(" || COALESCE(R.室,'') || COALESCE(R.字,''), Z.姓名 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
+                       "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID "
+                       "LEFT JOIN 车库名 K ON D.管理处 = K.管理处 AND D.车库编号 = K.车库编号 "
+                       "LEFT JOIN 业主表 Z ON W.ZH_ID = Z.ZH_ID LEFT JOIN 室表 R ON Z.S_ID = R.S_ID "
+                       "LEFT JOIN 楼表 L ON R.L_ID = L.L_ID WHERE W.ZH_ID IN (") +
         FrontDeskPlaceholders(int(households.size())) +
         QStringLiteral(") AND W.ZL_ID IS NULL AND W.ZJ_SKRQ IS NULL AND W.发票号码 IS NULL AND W.ZJ_JZRQ IS NULL") +
-        ReceivableOrderSql(order, merged ? QStringLiteral("LS.地址") : QString());
+        ReceivableOrderSql(order, merged ? QStringLiteral("14") : QString());  // then the address
     QSqlQuery q = db.exec(sql, FrontDeskIds(households));
     bool band = false;
     QString lastItem;
     int n = 0;
     while (q.next()) {
-        OpenReceivable r = ReceivableFromQuery(q);
+        FrontDeskReceivable r = ReceivableFromQuery(q);
         const bool parking = r.payer.DJ_ID != 0;
         if (merged) {
             r.remark = FrontDeskText(q, 13) + FrontDeskText(q, 14);
@@ -235,9 +237,9 @@ QList<OpenReceivable> HouseholdReceivables(Db& db, const QList<qint64>& househol
     return out;
 }
 
-QList<OpenReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,
+QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,
                                          const QString& currentMonth) {
-    QList<OpenReceivable> out;
+    QList<FrontDeskReceivable> out;
     if (ids.isEmpty()) return out;
     const QString head = QStringLiteral("SELECT W.ZJ_ID, W.ZJ_LX, X.XM, X.对应科目, W.ZJ_CNY, W.ZJ_JE, W.ZH_ID, W.ZL_ID, W.DJ_ID, W.CW_ID, ");
     QString sql = kind == ParkingKind::Rented
@@ -251,7 +253,7 @@ QList<OpenReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, Parki
            ReceivableOrderSql(order);
     QSqlQuery q = db.exec(sql, FrontDeskIds(ids));
     while (q.next()) {
-        OpenReceivable r = ReceivableFromQuery(q);
+        FrontDeskReceivable r = ReceivableFromQuery(q);
         if (!q.value(10).isNull()) r.remark += QStringLiteral("车库:") + FrontDeskText(q, 10);
         if (!q.value(11).isNull()) r.remark += QStringLiteral(" 车位:") + FrontDeskText(q, 11);
         if (!q.value(12).isNull()) r.remark += QStringLiteral(" 车牌:") + FrontDeskText(q, 12);
@@ -315,12 +317,12 @@ QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode
     return out;
 }
 
-QList<ReceiptNumber> FreeNumbers(Db& db, const QString& book) {
+QList<FreeReceiptNumber> FreeNumbers(Db& db, const QString& book) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 票据编号 FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL "
                                          "AND 入库单编号 = ? ORDER BY 票据编号"),
                           {book});
-    QList<ReceiptNumber> out;
-    while (q.next()) out << ReceiptNumber{q.value(0).toLongLong(), FrontDeskText(q, 1)};
+    QList<FreeReceiptNumber> out;
+    while (q.next()) out << FreeReceiptNumber{q.value(0).toLongLong(), FrontDeskText(q, 1)};
     return out;
 }
 
@@ -375,14 +377,11 @@ QString 规格型号处理(const QString& summary) {
     return CutToPlaces(result, kPlaces);
 }
 
-PaymentMethods LoadPaymentMethods(Db& db) {
-    PaymentMethods out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 收款方式 FROM 收款方式列表 ORDER BY ID"));
-    while (q.next()) {
-        out.list << PaymentMethod{q.value(0).toLongLong(), FrontDeskText(q, 1)};
-        if (out.list.last().name.contains(QStringLiteral("现金"))) out.defaultIndex = int(out.list.size()) - 1;
-    }
-    return out;
+int DefaultPaymentMethod(const QList<PaymentMethod>& methods) {
+    int chosen = -1;
+    for (int i = 0; i < methods.size(); ++i)
+        if (methods[i].name.contains(QStringLiteral("现金"))) chosen = i;
+    return chosen;
 }
 
 QStringList DepartmentStaff(Db& db, const QString& deptCode) {
@@ -421,13 +420,13 @@ QList<QuotaBook> QuotaBooks(Db& db, const QString& deptCode) {
     return out;
 }
 
-QList<ReceiptNumber> QuotaNumbers(Db& db, const QString& book) { return FreeNumbers(db, book); }
+QList<FreeReceiptNumber> QuotaNumbers(Db& db, const QString& book) { return FreeNumbers(db, book); }
 
 namespace {
-QList<HistoryRow> HistoryFromQuery(QSqlQuery& q, bool withRemark) {
-    QList<HistoryRow> out;
+QList<FrontDeskHistoryRow> HistoryFromQuery(QSqlQuery& q, bool withRemark) {
+    QList<FrontDeskHistoryRow> out;
     while (q.next()) {
-        HistoryRow h;
+        FrontDeskHistoryRow h;
         h.paid = !q.value(0).isNull();
         h.item = FrontDeskText(q, 1);
         h.month = FrontDeskText(q, 2);
@@ -451,7 +450,7 @@ QString HistoryOrderSql(bool byMonth) {
 }
 }
 
-QList<HistoryRow> HouseholdHistory(Db& db, qint64 zhId, bool byMonth) {
+QList<FrontDeskHistoryRow> HouseholdHistory(Db& db, qint64 zhId, bool byMonth) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT W.ZJ_SKRQ, X.XM, W.ZJ_CNY, W.ZJ_JE, W.收款方式, W.收款人, W.发票号码, W.票据入库单编号, "
                                          "D.车库编号, D.车位编号, D.牌照号 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
                                          "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID "
@@ -461,7 +460,7 @@ QList<HistoryRow> HouseholdHistory(Db& db, qint64 zhId, bool byMonth) {
     return HistoryFromQuery(q, true);
 }
 
-QList<HistoryRow> ParkingHistory(Db& db, ParkingKind kind, qint64 id, bool byMonth) {
+QList<FrontDeskHistoryRow> ParkingHistory(Db& db, ParkingKind kind, qint64 id, bool byMonth) {
     const QString key = kind == ParkingKind::Rented ? QStringLiteral("W.DJ_ID") : QStringLiteral("W.CW_ID");
     QSqlQuery q = db.exec(QStringLiteral("SELECT W.ZJ_SKRQ, X.XM, W.ZJ_CNY, W.ZJ_JE, W.收款方式, W.收款人, W.发票号码, W.票据入库单编号 "
                                          "FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH WHERE ") +
@@ -470,7 +469,7 @@ QList<HistoryRow> ParkingHistory(Db& db, ParkingKind kind, qint64 id, bool byMon
     return HistoryFromQuery(q, false);
 }
 
-QList<OtherChargeRow> OtherCharges(Db& db, const QString& deptCode, const PayerKeys& payer, bool byMonth) {
+QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const PayerKeys& payer, bool byMonth) {
     QString key;
     qint64 id = 0;
     if (payer.ZH_ID) key = QStringLiteral("P.ZH_ID"), id = payer.ZH_ID;
@@ -486,9 +485,9 @@ QList<OtherChargeRow> OtherCharges(Db& db, const QString& deptCode, const PayerK
                                          "AND P.收款日期 IS NOT NULL AND P.退票日期 IS NULL AND P.作废日期 IS NULL AND L.非日常 = 1 AND ") +
                               key + QStringLiteral(" = ?") + order,
                           {deptCode, id});
-    QList<OtherChargeRow> out;
+    QList<FrontDeskOtherCharge> out;
     while (q.next()) {
-        OtherChargeRow r;
+        FrontDeskOtherCharge r;
         r.item = FrontDeskText(q, 0);
         r.summary = FrontDeskText(q, 1);
         r.unitPrice = Money::FromVariant(q.value(2));

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/merged_notice_collection.h"
 #include "common/money.h"
 #include <QList>
 #include <QString>
@@ -26,21 +27,21 @@ QList<ChargeItemTax> LoadChargeItemTaxes(Db& db, const QString& officeCode);
 const ChargeItemTax* FindChargeItem(const QList<ChargeItemTax>& items, const QString& code);
 
 // ---- Payer trees ---------------------------------------------------------------
-struct BuildingNode {
+struct CashierBuilding {
     qint64 L_ID = 0;
     QString text;  // AddressText
 };
 // The office's buildings in natural order of their address parts.
-QList<BuildingNode> OfficeBuildings(Db& db, const QString& officeCode);
+QList<CashierBuilding> OfficeBuildings(Db& db, const QString& officeCode);
 
-struct RoomHouseholdNode {
+struct CashierRoomHousehold {
     qint64 S_ID = 0, ZH_ID = 0;
     QString text;  // 室 + 字 + " " + 姓名
     QString key() const { return QStringLiteral("@%1 %2").arg(S_ID).arg(ZH_ID); }
 };
 // Rooms of a building with their current households, or with the earlier ones
 // (说明 set and not '新进户') when `movedOut`.
-QList<RoomHouseholdNode> BuildingHouseholds(Db& db, qint64 buildingId, bool movedOut);
+QList<CashierRoomHousehold> BuildingHouseholds(Db& db, qint64 buildingId, bool movedOut);
 
 struct HouseholdPayer {
     qint64 ZH_ID = 0, S_ID = 0, L_ID = 0;
@@ -52,21 +53,21 @@ std::optional<HouseholdPayer> LoadHouseholdPayer(Db& db, qint64 zhId);
 enum class ParkingKind { Rented, Owned };  // 登记 (车位申请登记表) or 产权 (车位产权)
 QString ParkingKindWord(ParkingKind k);      // "登记" / "产权"
 
-struct ParkingSpaceNode {
+struct CashierParkingSpace {
     ParkingKind kind = ParkingKind::Rented;
     qint64 id = 0;  // 登记ID or 车位产权.ID
     QString text;   // "车位：" + 车位编号 (or "车位名：" + 车位名称) + " 车牌：" + plate + " " + person
     QString spaceText;  // 车位编号, or 车位名称 when listed by name
     QString key() const { return (kind == ParkingKind::Rented ? QStringLiteral("D") : QStringLiteral("Q")) + QString::number(id); }
 };
-struct GarageNode {
+struct CashierGarage {
     QString code, name;
-    QList<ParkingSpaceNode> rented, owned;
+    QList<CashierParkingSpace> rented, owned;
 };
 // The office's garages with their open rented registrations and owned spaces of
 // people who are no household of the estate. `byName`: only spaces with a name,
 // ordered by name length, then name; else ordered by space number.
-QList<GarageNode> OfficeGarages(Db& db, const QString& officeCode, bool byName);
+QList<CashierGarage> OfficeGarages(Db& db, const QString& officeCode, bool byName);
 
 struct ParkingPayer {
     ParkingKind kind = ParkingKind::Rented;
@@ -84,7 +85,7 @@ struct PayerKeys {
     friend bool operator==(const PayerKeys&, const PayerKeys&) = default;
 };
 
-struct OpenReceivable {
+struct FrontDeskReceivable {
     qint64 ZJ_ID = 0;
     QString itemCode, itemName, month, subject, remark;
     Money amount;
@@ -97,11 +98,11 @@ enum class ReceivableOrder { ByItem, ByMonth };
 // collection date, receipt number or settlement date. One household lists its
 // parking remark with the registration key; several (a merged list) show each
 // household's address and name. Rows are banded by item group or every second row.
-QList<OpenReceivable> HouseholdReceivables(Db& db, const QList<qint64>& households, ReceivableOrder order,
+QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& households, ReceivableOrder order,
                                            bool merged);
 // The open receivables (also no adjustment date) of rented registrations or owned
 // spaces; rows of the current month or earlier are marked due (`coloured`).
-QList<OpenReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,
+QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,
                                          const QString& currentMonth);
 
 // ---- Receipts -------------------------------------------------------------------
@@ -126,12 +127,12 @@ int DefaultReceiptType(const QList<ReceiptTypeEntry>& types, const QString& prog
 // UsableBooks: the books of a type issued to the department, or to a department
 // sharing its books with it, neither written off nor returned: own books first.
 QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode);
-struct ReceiptNumber {
+struct FreeReceiptNumber {
     qint64 id = 0;
     QString number;
 };
 // The free numbers of a book: neither issued nor voided, in number order.
-QList<ReceiptNumber> FreeNumbers(Db& db, const QString& book);
+QList<FreeReceiptNumber> FreeNumbers(Db& db, const QString& book);
 struct LocatedReceipt {
     QString book, number;
 };
@@ -144,15 +145,9 @@ QString 规格型号处理(const QString& summary);
 int DisplayWidth(const QString& text);
 
 // ---- Payment methods, staff, look-ups ------------------------------------------
-struct PaymentMethod {
-    qint64 id = 0;
-    QString name;
-};
-struct PaymentMethods {
-    QList<PaymentMethod> list;
-    int defaultIndex = -1;  // the last whose name contains "现金"
-};
-PaymentMethods LoadPaymentMethods(Db& db);
+// The methods are LoadPaymentMethods (common); the cashier's advance choice is the
+// last whose name contains "现金", -1 when none does.
+int DefaultPaymentMethod(const QList<PaymentMethod>& methods);
 // The staff names of the department's posts, in post order (a person with two posts twice).
 QStringList DepartmentStaff(Db& db, const QString& deptCode);
 // 获取收费项目名称, 获取科目名称: the name, or "" when there is none.
@@ -168,26 +163,26 @@ struct QuotaBook {
 // 定额票据: the quota books of the department, then those of departments sharing theirs.
 QList<QuotaBook> QuotaBooks(Db& db, const QString& deptCode);
 // The unissued, not voided numbers of a quota book.
-QList<ReceiptNumber> QuotaNumbers(Db& db, const QString& book);
+QList<FreeReceiptNumber> QuotaNumbers(Db& db, const QString& book);
 
 // ---- Payment history ------------------------------------------------------------
-struct HistoryRow {
+struct FrontDeskHistoryRow {
     bool paid = false;
     QString item, month, paidOn, method, cashier, receiptNumber, book, remark;
     Money amount;
 };
 // Every receivable of the payer without settlement or adjustment date, paid or not.
 // A household sees its own, its sub-tenants' and its parking receivables.
-QList<HistoryRow> HouseholdHistory(Db& db, qint64 zhId, bool byMonth);
-QList<HistoryRow> ParkingHistory(Db& db, ParkingKind kind, qint64 id, bool byMonth);
+QList<FrontDeskHistoryRow> HouseholdHistory(Db& db, qint64 zhId, bool byMonth);
+QList<FrontDeskHistoryRow> ParkingHistory(Db& db, ParkingKind kind, qint64 id, bool byMonth);
 
-struct OtherChargeRow {
+struct FrontDeskOtherCharge {
     QString item, summary, quantity, paidOn, method, cashier, number, book, exchange;
     Money unitPrice, amount;
 };
 // Collected, not refunded, not voided other-item receipt lines of the department
 // whose receipt carries the payer's key.
-QList<OtherChargeRow> OtherCharges(Db& db, const QString& deptCode, const PayerKeys& payer, bool byMonth);
+QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const PayerKeys& payer, bool byMonth);
 
 // The amount as grids show it ("35.50").
 inline QString AmountText(Money m) { return m.toString(2); }

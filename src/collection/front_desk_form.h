@@ -226,6 +226,6 @@ private:
     qint64 historyZH_ = 0;
     std::optional<ParkingPayer> historyParking_;
     Money quotaFace_;
-    QList<ReceiptNumber> quotaNumbers_;
+    QList<FreeReceiptNumber> quotaNumbers_;
     bool centred_ = false;
 };

@@ -113,10 +113,10 @@ void frm前台收款处理::管理处刷新() {
 void frm前台收款处理::收款方式刷新() {
     Combo1->clear();
     try {
-        const PaymentMethods m = LoadPaymentMethods(Conn());
-        for (const PaymentMethod& p : m.list) Combo1->addItem(p.name, p.id);
-        Combo1->setCurrentIndex(m.defaultIndex);
-        state.methodIndex = m.defaultIndex;
+        const QList<PaymentMethod> methods = LoadPaymentMethods(Conn());
+        for (const PaymentMethod& p : methods) Combo1->addItem(p.name, p.id);
+        state.methodIndex = DefaultPaymentMethod(methods);
+        Combo1->setCurrentIndex(state.methodIndex);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
     }
@@ -182,20 +182,20 @@ void frm前台收款处理::楼栋车库列表(int kind) {
         if (kind == 1) {
             if (tree1Mark_ == idx) return;
             TreeView1->clear();
-            for (const BuildingNode& b : OfficeBuildings(Conn(), office))
+            for (const CashierBuilding& b : OfficeBuildings(Conn(), office))
                 PayerNode(TreeView1, nullptr, u'$' + QString::number(b.L_ID), b.text);
             tree1Mark_ = idx;
             return;
         }
         if (tree2Mark_ != idx) {
             TreeView2->clear();
-            for (const GarageNode& g : OfficeGarages(Conn(), office, Check9->isChecked())) {
+            for (const CashierGarage& g : OfficeGarages(Conn(), office, Check9->isChecked())) {
                 auto* garage = PayerNode(TreeView2, nullptr, u'K' + g.code, g.code + u' ' + g.name);
                 auto* rented = PayerNode(TreeView2, garage, u'C' + g.code + QStringLiteral(" DJ"), QStringLiteral("出租车位"));
-                for (const ParkingSpaceNode& s : g.rented)
+                for (const CashierParkingSpace& s : g.rented)
                     PayerNode(TreeView2, rented, s.key(), s.text, s.id)->setData(0, kSpaceRole, s.spaceText);
                 auto* owned = PayerNode(TreeView2, garage, u'W' + g.code + QStringLiteral(" CQ"), QStringLiteral("产权车位"));
-                for (const ParkingSpaceNode& s : g.owned)
+                for (const CashierParkingSpace& s : g.owned)
                     PayerNode(TreeView2, owned, s.key(), s.text, s.id)->setData(0, kSpaceRole, s.spaceText);
                 garage->setExpanded(true);
             }
@@ -283,7 +283,7 @@ void frm前台收款处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     const QString key = PayerNodeKey(node);
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
-            for (const RoomHouseholdNode& r : BuildingHouseholds(Conn(), key.mid(1).toLongLong(), Check7->isChecked()))
+            for (const CashierRoomHousehold& r : BuildingHouseholds(Conn(), key.mid(1).toLongLong(), Check7->isChecked()))
                 PayerNode(TreeView1, node, r.key(), r.text);
             node->setExpanded(true);
         } else if (key.startsWith(u'@')) {
@@ -488,7 +488,7 @@ void frm前台收款处理::Command11_Click() {
         Picture3->hide();
         return;
     }
-    state.openHouseholdMerge(MergeEntry{Text2[0]->text() + u' ' + Text2[1]->text(), PayerKeys{historyZH_, 0, 0, 0}});
+    state.openHouseholdMerge(CashierMergeEntry{Text2[0]->text() + u' ' + Text2[1]->text(), PayerKeys{historyZH_, 0, 0, 0}});
     List5->clear();
     List5->addItem(state.householdMerge.first().text);
     showRows();
@@ -528,7 +528,7 @@ void frm前台收款处理::Command21_Click() {
     if (key.startsWith(u'D') || key.startsWith(u'Q')) {
         const qint64 id = TreeView2->currentItem()->data(0, kTagRole).toLongLong();
         const bool rented = key.startsWith(u'D');
-        MergeEntry e{Text2[6]->text() + u' ' + Text2[7]->text() + u' ' + Text2[8]->text() + u' ' + Text2[5]->text(),
+        CashierMergeEntry e{Text2[6]->text() + u' ' + Text2[7]->text() + u' ' + Text2[8]->text() + u' ' + Text2[5]->text(),
                      rented ? PayerKeys{0, 0, id, 0} : PayerKeys{0, 0, 0, id}};
         state.openParkingMerge(&e);
         List1->addItem(e.text);
@@ -560,7 +560,7 @@ void frm前台收款处理::Command23_Click() { Picture5->hide(); }
 // ---- Payment history ----------------------------------------------------------------
 
 void frm前台收款处理::Command20_Click() {
-    QList<HistoryRow> rows;
+    QList<FrontDeskHistoryRow> rows;
     const bool byMonth = Option3[3]->isChecked();
     try {
         if (state.mode == PayerMode::Households) {
@@ -584,7 +584,7 @@ void frm前台收款处理::Command20_Click() {
     g.setRows(1 + int(rows.size()));
     const QString month = CurrentMonthText();
     for (int i = 0; i < rows.size(); ++i) {
-        const HistoryRow& h = rows[i];
+        const FrontDeskHistoryRow& h = rows[i];
         const QStringList cells = {QString::number(i + 1), h.paid ? QStringLiteral("已收") : QString(), h.item, h.month,
                                    AmountText(h.amount), h.paidOn, h.method, h.cashier, h.receiptNumber, h.book, h.remark};
         const bool due = h.month <= month;
@@ -609,7 +609,7 @@ void frm前台收款处理::Check8_Click() {
     if (state.mode == PayerMode::Households) payer.ZH_ID = historyZH_;
     else if (historyParking_)
         (historyParking_->kind == ParkingKind::Rented ? payer.DJ_ID : payer.CW_ID) = historyParking_->id;
-    QList<OtherChargeRow> rows;
+    QList<FrontDeskOtherCharge> rows;
     try {
         rows = OtherCharges(Conn(), gDeptCode, payer, Option3[3]->isChecked());
     } catch (const DbError& e) {
@@ -618,7 +618,7 @@ void frm前台收款处理::Check8_Click() {
     FlexGrid& g = *MSFlexGrid4;
     g.setRows(1 + int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
-        const OtherChargeRow& r = rows[i];
+        const FrontDeskOtherCharge& r = rows[i];
         const QStringList cells = {QString::number(i + 1), QStringLiteral("已收"), r.item, r.summary, AmountText(r.unitPrice),
                                    r.quantity, AmountText(r.amount), r.paidOn, r.method, r.cashier, r.number, r.book,
                                    r.exchange};

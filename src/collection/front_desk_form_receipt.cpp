@@ -42,7 +42,7 @@ void frm前台收款处理::hideLineEditors() {
 
 void frm前台收款处理::showLines() {
     FlexGrid& g = *MSFlexGrid2;
-    const QList<ReceiptLine>& lines = state.lines();
+    const QList<CashierReceiptLine>& lines = state.lines();
     g.setRows(1 + int(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
         for (int c = 0; c < 14; ++c) g.setTextMatrix(i + 1, c, c == 8 ? QString() : state.cellText(i, c));
@@ -163,7 +163,7 @@ void frm前台收款处理::Combo5_Click() {
     state.number.clear();
     state.numberId = 0;
     try {
-        for (const ReceiptNumber& n : FreeNumbers(Conn(), state.book)) Combo8->addItem(n.number, n.id);
+        for (const FreeReceiptNumber& n : FreeNumbers(Conn(), state.book)) Combo8->addItem(n.number, n.id);
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle);
     }
@@ -463,7 +463,7 @@ void frm前台收款处理::Combo4_Click() {
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
     }
-    for (const ReceiptNumber& n : quotaNumbers_) List3->addItem(n.number);
+    for (const FreeReceiptNumber& n : quotaNumbers_) List3->addItem(n.number);
     if (!quotaNumbers_.isEmpty()) {
         List3->setCurrentRow(0);
         Text6->setText(quotaNumbers_.first().number);

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-OpenReceivable Row(qint64 id, const QString& item, const QString& name, const QString& month, const QString& amount,
+FrontDeskReceivable Row(qint64 id, const QString& item, const QString& name, const QString& month, const QString& amount,
                    PayerKeys payer = {1, 0, 0, 0}) {
-    OpenReceivable r;
+    FrontDeskReceivable r;
     r.ZJ_ID = id;
     r.itemCode = item;
     r.itemName = name;
@@ -54,7 +54,7 @@ TEST(CashierState, PlainClicksTickAnyRowAndKeepLinesAndTotalsInStep) {
     EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "x", "-"}));
     EXPECT_EQ(s.tickedTotal(), Money::Parse(u"247.5"));
     ASSERT_EQ(s.lines().size(), 2);
-    const ReceiptLine& fee = s.lines()[0];
+    const CashierReceiptLine& fee = s.lines()[0];
     EXPECT_EQ(fee.item, "物业管理费");
     EXPECT_EQ(fee.quantity, "2");
     EXPECT_EQ(fee.summary, "202401,202402");  // grid order, not tick order
@@ -172,7 +172,7 @@ TEST(CashierState, ReceiptKindsSetNoPrint) {
 
 TEST(CashierState, MergeListsKeepKeysAndRefuseMixedParkingKinds) {
     CashierState s = Cashier();
-    s.openHouseholdMerge(MergeEntry{"长江路号101室 张三", PayerKeys{1, 0, 0, 0}});
+    s.openHouseholdMerge(CashierMergeEntry{"长江路号101室 张三", PayerKeys{1, 0, 0, 0}});
     EXPECT_TRUE(s.rows().isEmpty());
     s.addHouseholdToMerge(2, "长江路号102室 李四");
     s.addHouseholdToMerge(1, "长江路号101室 张三");

@@ -465,14 +465,39 @@ TEST_F(CollectionDemo, GivesTheCashierBooksSpacesAndReceivables) {
     EXPECT_EQ(UsableBooks(db(), "D02", "01"), QStringList({"SJ2026002"}));
     EXPECT_EQ(FreeNumbers(db(), "SJ2026001").size(), 19);
     EXPECT_EQ(QuotaBooks(db(), "D01").size(), 1);
-    EXPECT_EQ(LoadPaymentMethods(db()).list[LoadPaymentMethods(db()).defaultIndex].name, "现金");
-    const QList<GarageNode> garages = OfficeGarages(db(), "01", false);
+    const QList<PaymentMethod> methods = LoadPaymentMethods(db());
+    EXPECT_EQ(methods[DefaultPaymentMethod(methods)].name, "现金");
+    const QList<CashierGarage> garages = OfficeGarages(db(), "01", false);
     ASSERT_EQ(garages.size(), 2);
     EXPECT_EQ(garages[0].rented.size(), 2);  // the household's registration is not listed
     EXPECT_EQ(garages[0].owned.size(), 1);   // the space without fee is not
     QList<qint64> ids;
-    for (const ParkingSpaceNode& s : garages[0].rented) ids << s.id;
+    for (const CashierParkingSpace& s : garages[0].rented) ids << s.id;
     EXPECT_EQ(ParkingReceivables(db(), ids, ParkingKind::Rented, ReceivableOrder::ByMonth, "202612").size(), 8);
     EXPECT_GT(count("WYZJ WHERE DJ_ID IS NOT NULL AND ZH_ID IS NOT NULL"), 0);
     EXPECT_EQ(FindChargeItem(LoadChargeItemTaxes(db(), "01"), "04")->税率.toDouble(), 9);
+}
+
+TEST_F(FrontDeskScreen, TreesAreBuiltOncePerOfficeAndMovedOutHouseholdsOnRequest) {
+    addHousehold(room1_, "钱六", "迁出");
+    frm前台收款处理 f;
+    f.show();
+    f.Combo3->setCurrentIndex(1);
+    f.Combo3_Click();
+    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
+    f.Combo3_Click();  // the same office again: the tree stays
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
+    f.Check7->setChecked(true);
+    f.Check7_Click();
+    QTreeWidgetItem* b = f.TreeView1->topLevelItem(0);
+    EXPECT_EQ(b->childCount(), 0);
+    f.TreeView1_NodeClick(b);
+    ASSERT_EQ(b->childCount(), 1);
+    EXPECT_EQ(b->child(0)->text(0), "101室 钱六");
+    // The department entry empties both trees and the grids.
+    f.Combo3->setCurrentIndex(0);
+    f.Combo3_Click();
+    EXPECT_EQ(f.TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
 }

@@ -39,7 +39,7 @@ TEST_F(CollectionTest, BuildingTreeListsCurrentOrEarlierHouseholdsInRoomOrder) {
     db().exec("UPDATE 楼表 SET 地址2 = '10', 字2 = '弄' WHERE L_ID = ?", {b2});
     const qint64 b3 = addBuilding("01", "长江路", "号");
     db().exec("UPDATE 楼表 SET 地址2 = '9', 字2 = '弄' WHERE L_ID = ?", {b3});
-    const QList<BuildingNode> buildings = OfficeBuildings(db(), "01");
+    const QList<CashierBuilding> buildings = OfficeBuildings(db(), "01");
     ASSERT_EQ(buildings.size(), 3);
     EXPECT_EQ(buildings[0].text, "长江路号");
     EXPECT_EQ(buildings[1].text, "长江路号9弄");  // natural order: 9 before 10
@@ -48,12 +48,12 @@ TEST_F(CollectionTest, BuildingTreeListsCurrentOrEarlierHouseholdsInRoomOrder) {
     const qint64 room10 = addRoom(building_, "1001");
     addHousehold(room10, "王五");
     addHousehold(room1_, "钱六", "迁出");
-    const QList<RoomHouseholdNode> now = BuildingHouseholds(db(), building_, false);
+    const QList<CashierRoomHousehold> now = BuildingHouseholds(db(), building_, false);
     ASSERT_EQ(now.size(), 3);
     EXPECT_EQ(now[0].text, "101室 张三");
     EXPECT_EQ(now[0].key(), QStringLiteral("@%1 %2").arg(room1_).arg(zh1_));
     EXPECT_EQ(now[2].text, "1001室 王五");
-    const QList<RoomHouseholdNode> earlier = BuildingHouseholds(db(), building_, true);
+    const QList<CashierRoomHousehold> earlier = BuildingHouseholds(db(), building_, true);
     ASSERT_EQ(earlier.size(), 1);
     EXPECT_EQ(earlier[0].text, "101室 钱六");
 
@@ -85,7 +85,7 @@ TEST_F(CollectionTest, ParkingTreeListsOpenSpacesOfNonHouseholdsPerGarage) {
     const qint64 q3 = addOwnership(s3, "陈五", "沪B03");
     addOwnership(s4, "褚六", "沪B04", "0");  // no fee
 
-    QList<GarageNode> garages = OfficeGarages(db(), "01", false);
+    QList<CashierGarage> garages = OfficeGarages(db(), "01", false);
     ASSERT_EQ(garages.size(), 2);
     EXPECT_EQ(garages[0].name, "地下车库");
     ASSERT_EQ(garages[0].rented.size(), 2);
@@ -149,10 +149,10 @@ TEST_F(CollectionTest, HouseholdReceivablesAreTheOpenOwnRowsBandedByItem) {
     addReceivable(zh1_, "99", "202401", "1");
     addReceivable(zh2_, "01", "202401", "90");
 
-    QList<OpenReceivable> rows = HouseholdReceivables(db(), {zh1_}, ReceivableOrder::ByItem, false);
+    QList<FrontDeskReceivable> rows = HouseholdReceivables(db(), {zh1_}, ReceivableOrder::ByItem, false);
     ASSERT_EQ(rows.size(), 4);
     QStringList seen;
-    for (const OpenReceivable& o : rows) seen << o.itemName + o.month + "=" + AmountText(o.amount) + (o.coloured ? "*" : "");
+    for (const FrontDeskReceivable& o : rows) seen << o.itemName + o.month + "=" + AmountText(o.amount) + (o.coloured ? "*" : "");
     // Banded per item group, the first group banded; amounts formatted by the program.
     EXPECT_EQ(seen, QStringList({"停车费202401=300.00*", "水费202402=35.50", "物业管理费202401=120.00*",
                                  "物业管理费202402=120.00*"}));
@@ -202,13 +202,13 @@ TEST_F(CollectionTest, ParkingReceivablesOfSeveralPayersMarkDueRows) {
     r.month = "202402";
     addReceivable(r);
 
-    QList<OpenReceivable> rows = ParkingReceivables(db(), {d1, d2}, ParkingKind::Rented, ReceivableOrder::ByMonth, "202406");
+    QList<FrontDeskReceivable> rows = ParkingReceivables(db(), {d1, d2}, ParkingKind::Rented, ReceivableOrder::ByMonth, "202406");
     ASSERT_EQ(rows.size(), 3);
     EXPECT_TRUE(rows[0].coloured);
     EXPECT_FALSE(rows[2].coloured);
     EXPECT_EQ(rows[2].month, "209912");
     QStringList remarks;
-    for (const OpenReceivable& o : rows) remarks << o.remark;
+    for (const FrontDeskReceivable& o : rows) remarks << o.remark;
     EXPECT_TRUE(remarks.contains("车库:A 车位:001 车牌:沪A01"));
     EXPECT_TRUE(remarks.contains("车库:A 车位:002 季度"));
     rows = ParkingReceivables(db(), {q3}, ParkingKind::Owned, ReceivableOrder::ByItem, "202406");
@@ -265,7 +265,7 @@ TEST_F(CollectionTest, UsableBooksAreOwnThenSharedAndFreeNumbersSkipUsedOnes) {
 
     db().exec("UPDATE 票据 SET 开票日期 = '2024-01-02' WHERE 票据编号 = '00000001'");
     db().exec("UPDATE 票据 SET 作废日期 = '2024-01-02' WHERE 票据编号 = '00000002'");
-    const QList<ReceiptNumber> free = FreeNumbers(db(), "B002");
+    const QList<FreeReceiptNumber> free = FreeNumbers(db(), "B002");
     ASSERT_EQ(free.size(), 1);
     EXPECT_EQ(free[0].number, "00000003");
 
@@ -308,14 +308,14 @@ TEST(FrontDeskText, SpecificationTextFitsFortyDisplayPlaces) {
 // ---- Methods, staff, look-ups --------------------------------------------------------
 
 TEST_F(CollectionTest, PaymentMethodsChooseTheLastCashAndLookUpsGiveNames) {
-    EXPECT_EQ(LoadPaymentMethods(db()).defaultIndex, -1);
+    EXPECT_EQ(DefaultPaymentMethod(LoadPaymentMethods(db())), -1);
     addMethod("人民币现金");
     addMethod("银行卡");
     addMethod("现金支票");
     addMethod("转账");
-    const PaymentMethods m = LoadPaymentMethods(db());
-    ASSERT_EQ(m.list.size(), 4);
-    EXPECT_EQ(m.defaultIndex, 2);
+    const QList<PaymentMethod> m = LoadPaymentMethods(db());
+    ASSERT_EQ(m.size(), 4);
+    EXPECT_EQ(DefaultPaymentMethod(m), 2);
 
     db().exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('1001', '张明'), ('1002', '李华')");
     db().exec("INSERT INTO 岗位信息new (岗位代号, 工号, 职能部门代号) VALUES ('P02', '1001', 'D01'), ('P01', '1002', 'D01'), "
@@ -341,7 +341,7 @@ TEST_F(CollectionTest, QuotaBooksTakeTheFaceValueOfTheirTypeAndSkipVoidNumbers) 
     ASSERT_EQ(books.size(), 1);
     EXPECT_EQ(books[0].text(), "Q1 定额发票");
     EXPECT_EQ(books[0].faceValue, Money::Yuan(10));
-    const QList<ReceiptNumber> numbers = QuotaNumbers(db(), "Q1");
+    const QList<FreeReceiptNumber> numbers = QuotaNumbers(db(), "Q1");
     ASSERT_EQ(numbers.size(), 1);
     EXPECT_EQ(numbers[0].number, "00000002");
 }
@@ -371,7 +371,7 @@ TEST_F(CollectionTest, HistoryListsPaidAndOpenRowsAndOtherChargesByKey) {
     r.settledOn = "2024-03-01";
     addReceivable(r);
 
-    QList<HistoryRow> h = HouseholdHistory(db(), zh1_, true);
+    QList<FrontDeskHistoryRow> h = HouseholdHistory(db(), zh1_, true);
     ASSERT_EQ(h.size(), 3);
     EXPECT_TRUE(h[0].paid);
     EXPECT_EQ(h[0].method, "现金");
@@ -394,7 +394,7 @@ TEST_F(CollectionTest, HistoryListsPaidAndOpenRowsAndOtherChargesByKey) {
     };
     receipt("00000010", zh1_, "张三");
     receipt("00000011", QVariant(QMetaType::fromType<int>()), "张三");
-    const QList<OtherChargeRow> other = OtherCharges(db(), "D01", PayerKeys{zh1_, 0, 0, 0}, true);
+    const QList<FrontDeskOtherCharge> other = OtherCharges(db(), "D01", PayerKeys{zh1_, 0, 0, 0}, true);
     ASSERT_EQ(other.size(), 1);
     EXPECT_EQ(other[0].number, "00000010");
     EXPECT_EQ(AmountText(other[0].unitPrice), "200.00");

@@ -107,7 +107,7 @@ std::optional<HouseholdPayer> LoadHouseholdPayer(Db& db, qint64 zhId) {
 QString ParkingKindWord(ParkingKind k) { return k == ParkingKind::Rented ? QStringLiteral("登记") : QStringLiteral("产权"); }
 
 namespace {
-QString ParkingSpaceText(bool byName, const QString& number, const QString& name, const QString& plate,
+QString FrontDeskSpaceText(bool byName, const QString& number, const QString& name, const QString& plate,
                          const QString& person) {
     return (byName ? QStringLiteral("车位名：") + name : QStringLiteral("车位：") + number) + QStringLiteral(" 车牌：") +
            plate + u' ' + person;
@@ -135,7 +135,7 @@ QList<CashierGarage> OfficeGarages(Db& db, const QString& officeCode, bool byNam
             if (n.code == FrontDeskText(r, 1)) {
                 CashierParkingSpace s{ParkingKind::Rented, r.value(0).toLongLong(), {}, {}};
                 s.spaceText = byName ? FrontDeskText(r, 3) : FrontDeskText(r, 2);
-                s.text = ParkingSpaceText(byName, FrontDeskText(r, 2), FrontDeskText(r, 3), FrontDeskText(r, 4),
+                s.text = FrontDeskSpaceText(byName, FrontDeskText(r, 2), FrontDeskText(r, 3), FrontDeskText(r, 4),
                                           FrontDeskText(r, 5));
                 n.rented << s;
                 break;
@@ -151,7 +151,7 @@ QList<CashierGarage> OfficeGarages(Db& db, const QString& officeCode, bool byNam
             if (n.code == FrontDeskText(o, 1)) {
                 CashierParkingSpace s{ParkingKind::Owned, o.value(0).toLongLong(), {}, {}};
                 s.spaceText = byName ? FrontDeskText(o, 3) : FrontDeskText(o, 2);
-                s.text = ParkingSpaceText(byName, FrontDeskText(o, 2), FrontDeskText(o, 3), FrontDeskText(o, 4),
+                s.text = FrontDeskSpaceText(byName, FrontDeskText(o, 2), FrontDeskText(o, 3), FrontDeskText(o, 4),
                                           FrontDeskText(o, 5));
                 n.owned << s;
                 break;
@@ -171,12 +171,12 @@ std::optional<ParkingPayer> LoadParkingPayer(Db& db, ParkingKind kind, qint64 id
 }
 
 namespace {
-QString ReceivableOrderSql(ReceivableOrder order, const QString& third = {}) {
+QString FrontDeskReceivableOrder(ReceivableOrder order, const QString& third = {}) {
     QString s = order == ReceivableOrder::ByItem ? QStringLiteral(" ORDER BY X.XM, W.ZJ_CNY") : QStringLiteral(" ORDER BY W.ZJ_CNY, X.XM");
     if (!third.isEmpty()) s += QStringLiteral(", ") + third;
     return s + QStringLiteral(", W.ZJ_ID");
 }
-FrontDeskReceivable ReceivableFromQuery(const QSqlQuery& q) {
+FrontDeskReceivable FrontDeskReceivableFromQuery(const QSqlQuery& q) {
     FrontDeskReceivable r;
     r.ZJ_ID = q.value(0).toLongLong();
     r.itemCode = FrontDeskText(q, 1);
@@ -207,13 +207,13 @@ QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& hou
                        "LEFT JOIN 楼表 L ON R.L_ID = L.L_ID WHERE W.ZH_ID IN (") +
         FrontDeskPlaceholders(int(households.size())) +
         QStringLiteral(") AND W.ZL_ID IS NULL AND W.ZJ_SKRQ IS NULL AND W.发票号码 IS NULL AND W.ZJ_JZRQ IS NULL") +
-        ReceivableOrderSql(order, merged ? QStringLiteral("14") : QString());  // then the address
+        FrontDeskReceivableOrder(order, merged ? QStringLiteral("14") : QString());  // then the address
     QSqlQuery q = db.exec(sql, FrontDeskIds(households));
     bool band = false;
     QString lastItem;
     int n = 0;
     while (q.next()) {
-        FrontDeskReceivable r = ReceivableFromQuery(q);
+        FrontDeskReceivable r = FrontDeskReceivableFromQuery(q);
         const bool parking = r.payer.DJ_ID != 0;
         if (merged) {
             r.remark = FrontDeskText(q, 13) + FrontDeskText(q, 14);
@@ -250,10 +250,10 @@ QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, 
                                               "WHERE W.CW_ID IN (");
     sql += FrontDeskPlaceholders(int(ids.size())) +
            QStringLiteral(") AND W.ZJ_SKRQ IS NULL AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL AND W.发票号码 IS NULL") +
-           ReceivableOrderSql(order);
+           FrontDeskReceivableOrder(order);
     QSqlQuery q = db.exec(sql, FrontDeskIds(ids));
     while (q.next()) {
-        FrontDeskReceivable r = ReceivableFromQuery(q);
+        FrontDeskReceivable r = FrontDeskReceivableFromQuery(q);
         if (!q.value(10).isNull()) r.remark += QStringLiteral("车库:") + FrontDeskText(q, 10);
         if (!q.value(11).isNull()) r.remark += QStringLiteral(" 车位:") + FrontDeskText(q, 11);
         if (!q.value(12).isNull()) r.remark += QStringLiteral(" 车牌:") + FrontDeskText(q, 12);
@@ -294,7 +294,7 @@ int DefaultReceiptType(const QList<ReceiptTypeEntry>& types, const QString& prog
 }
 
 namespace {
-QStringList BooksIssuedTo(Db& db, const QString& dept, const QString& typeCode) {
+QStringList FrontDeskBooksIssuedTo(Db& db, const QString& dept, const QString& typeCode) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT C.入库单编号 FROM 票据领用记录 R JOIN 票据领用清单 C ON R.票据领用记录编号 = C.领用记录编号 "
                                          "JOIN 票据入库单 B ON C.入库单编号 = B.入库单编号 WHERE C.核销日期 IS NULL AND C.归还日期 IS NULL "
                                          "AND R.领用部门代号 = ? AND B.票据类型编号 = ? ORDER BY C.入库单编号"),
@@ -303,7 +303,7 @@ QStringList BooksIssuedTo(Db& db, const QString& dept, const QString& typeCode) 
     while (q.next()) out << FrontDeskText(q, 0);
     return out;
 }
-QStringList SharingDepartments(Db& db, const QString& dept) {
+QStringList FrontDeskSharingDepartments(Db& db, const QString& dept) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ?"), {dept});
     QStringList out;
     while (q.next()) out << FrontDeskText(q, 0).trimmed();
@@ -312,8 +312,8 @@ QStringList SharingDepartments(Db& db, const QString& dept) {
 }
 
 QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode) {
-    QStringList out = BooksIssuedTo(db, deptCode, typeCode);
-    for (const QString& d : SharingDepartments(db, deptCode)) out += BooksIssuedTo(db, d, typeCode);
+    QStringList out = FrontDeskBooksIssuedTo(db, deptCode, typeCode);
+    for (const QString& d : FrontDeskSharingDepartments(db, deptCode)) out += FrontDeskBooksIssuedTo(db, d, typeCode);
     return out;
 }
 
@@ -340,7 +340,7 @@ int DisplayWidth(const QString& text) {
 }
 
 namespace {
-QString CutToPlaces(const QString& text, int places) {
+QString FrontDeskCutToPlaces(const QString& text, int places) {
     QString out;
     int w = 0;
     for (QChar c : text) {
@@ -351,30 +351,30 @@ QString CutToPlaces(const QString& text, int places) {
     }
     return out;
 }
-qint64 LeadingInteger(const QString& text) { return LeadingMoney(text).raw() / Money::kScale; }
+qint64 FrontDeskLeadingInteger(const QString& text) { return LeadingMoney(text).raw() / Money::kScale; }
 }
 
 QString 规格型号处理(const QString& summary) {
     constexpr int kPlaces = 40;
     if (DisplayWidth(summary) <= kPlaces) return summary;
     const QStringList parts = summary.split(u',');
-    if (parts.size() < 2) return CutToPlaces(summary, kPlaces);
+    if (parts.size() < 2) return FrontDeskCutToPlaces(summary, kPlaces);
     QString result = parts[0];
     int lastFull = 0;
     const int n = int(parts.size());
     for (int i = 1; i < n - 1; ++i) {
-        if (LeadingInteger(parts[i]) - LeadingInteger(parts[i - 1]) <= 1) continue;
+        if (FrontDeskLeadingInteger(parts[i]) - FrontDeskLeadingInteger(parts[i - 1]) <= 1) continue;
         if (lastFull != i - 1) result += u'-' + parts[i - 1].right(2);
         result += u',' + parts[i];
         lastFull = i;
     }
-    if (LeadingInteger(parts[n - 1]) - LeadingInteger(parts[n - 2]) <= 1) {
+    if (FrontDeskLeadingInteger(parts[n - 1]) - FrontDeskLeadingInteger(parts[n - 2]) <= 1) {
         result += u'-' + parts[n - 1].right(2);
     } else {
         if (lastFull != n - 2) result += u'-' + parts[n - 2].right(2);
         result += u',' + parts[n - 1];
     }
-    return CutToPlaces(result, kPlaces);
+    return FrontDeskCutToPlaces(result, kPlaces);
 }
 
 int DefaultPaymentMethod(const QList<PaymentMethod>& methods) {
@@ -401,7 +401,7 @@ QString SubjectName(Db& db, const QString& code) {
 }
 
 namespace {
-QList<QuotaBook> QuotaBooksIssuedTo(Db& db, const QString& dept) {
+QList<QuotaBook> FrontDeskQuotaBooksIssuedTo(Db& db, const QString& dept) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT C.入库单编号, T.票据类型, T.面值 FROM 票据领用记录 R "
                                          "JOIN 票据领用清单 C ON R.票据领用记录编号 = C.领用记录编号 "
                                          "JOIN 票据入库单 B ON C.入库单编号 = B.入库单编号 JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号 "
@@ -415,15 +415,15 @@ QList<QuotaBook> QuotaBooksIssuedTo(Db& db, const QString& dept) {
 }
 
 QList<QuotaBook> QuotaBooks(Db& db, const QString& deptCode) {
-    QList<QuotaBook> out = QuotaBooksIssuedTo(db, deptCode);
-    for (const QString& d : SharingDepartments(db, deptCode)) out += QuotaBooksIssuedTo(db, d);
+    QList<QuotaBook> out = FrontDeskQuotaBooksIssuedTo(db, deptCode);
+    for (const QString& d : FrontDeskSharingDepartments(db, deptCode)) out += FrontDeskQuotaBooksIssuedTo(db, d);
     return out;
 }
 
 QList<FreeReceiptNumber> QuotaNumbers(Db& db, const QString& book) { return FreeNumbers(db, book); }
 
 namespace {
-QList<FrontDeskHistoryRow> HistoryFromQuery(QSqlQuery& q, bool withRemark) {
+QList<FrontDeskHistoryRow> FrontDeskHistoryFromQuery(QSqlQuery& q, bool withRemark) {
     QList<FrontDeskHistoryRow> out;
     while (q.next()) {
         FrontDeskHistoryRow h;
@@ -445,7 +445,7 @@ QList<FrontDeskHistoryRow> HistoryFromQuery(QSqlQuery& q, bool withRemark) {
     }
     return out;
 }
-QString HistoryOrderSql(bool byMonth) {
+QString FrontDeskHistoryOrder(bool byMonth) {
     return byMonth ? QStringLiteral(" ORDER BY W.ZJ_CNY, X.XM, W.ZJ_ID") : QStringLiteral(" ORDER BY X.XM, W.ZJ_CNY, W.ZJ_ID");
 }
 }
@@ -455,18 +455,18 @@ QList<FrontDeskHistoryRow> HouseholdHistory(Db& db, qint64 zhId, bool byMonth) {
                                          "D.车库编号, D.车位编号, D.牌照号 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
                                          "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID "
                                          "WHERE W.ZH_ID = ? AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL") +
-                              HistoryOrderSql(byMonth),
+                              FrontDeskHistoryOrder(byMonth),
                           {zhId});
-    return HistoryFromQuery(q, true);
+    return FrontDeskHistoryFromQuery(q, true);
 }
 
 QList<FrontDeskHistoryRow> ParkingHistory(Db& db, ParkingKind kind, qint64 id, bool byMonth) {
     const QString key = kind == ParkingKind::Rented ? QStringLiteral("W.DJ_ID") : QStringLiteral("W.CW_ID");
     QSqlQuery q = db.exec(QStringLiteral("SELECT W.ZJ_SKRQ, X.XM, W.ZJ_CNY, W.ZJ_JE, W.收款方式, W.收款人, W.发票号码, W.票据入库单编号 "
                                          "FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH WHERE ") +
-                              key + QStringLiteral(" = ? AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL") + HistoryOrderSql(byMonth),
+                              key + QStringLiteral(" = ? AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL") + FrontDeskHistoryOrder(byMonth),
                           {id});
-    return HistoryFromQuery(q, false);
+    return FrontDeskHistoryFromQuery(q, false);
 }
 
 QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const PayerKeys& payer, bool byMonth) {

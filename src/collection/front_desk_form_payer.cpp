@@ -23,19 +23,19 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kTagRole = Qt::UserRole + 1;    // the node's Tag
-constexpr int kSpaceRole = Qt::UserRole + 2;  // a space node's number or name
-const QColor kBandColour(249, 243, 214);
+constexpr int kCashierTagRole = Qt::UserRole + 1;    // the node's Tag
+constexpr int kCashierSpaceRole = Qt::UserRole + 2;  // a space node's number or name
+const QColor kCashierBandColour(249, 243, 214);
 
-QString PayerNodeKey(const QTreeWidgetItem* n) { return n ? n->data(0, Qt::UserRole).toString() : QString(); }
-QTreeWidgetItem* PayerNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
+QString CashierNodeKey(const QTreeWidgetItem* n) { return n ? n->data(0, Qt::UserRole).toString() : QString(); }
+QTreeWidgetItem* CashierTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
                            const QVariant& tag = {}) {
     auto* n = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(tree, {text});
     n->setData(0, Qt::UserRole, key);
-    if (tag.isValid()) n->setData(0, kTagRole, tag);
+    if (tag.isValid()) n->setData(0, kCashierTagRole, tag);
     return n;
 }
-QString CurrentMonthText() { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
+QString CashierCurrentMonth() { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
 }
 
 void frm前台收款处理::showError(const QString& text) {
@@ -139,12 +139,12 @@ void frm前台收款处理::收费项目设置刷新() {
     for (int i = 0; i < items.size(); ++i) {
         const ChargeItemTax& c = items[i];
         if (!c3 || c.收费类别 != category) {
-            c3 = PayerNode(TreeView3, nullptr, u'L' + c.收费类别, c.收费类别);
-            c4 = PayerNode(TreeView4, nullptr, u'L' + c.收费类别, c.收费类别);
+            c3 = CashierTreeNode(TreeView3, nullptr, u'L' + c.收费类别, c.收费类别);
+            c4 = CashierTreeNode(TreeView4, nullptr, u'L' + c.收费类别, c.收费类别);
             category = c.收费类别;
         }
-        PayerNode(TreeView3, c3, u'X' + c.DH, c.XM, i);
-        PayerNode(TreeView4, c4, u'X' + c.DH, c.XM, i);
+        CashierTreeNode(TreeView3, c3, u'X' + c.DH, c.XM, i);
+        CashierTreeNode(TreeView4, c4, u'X' + c.DH, c.XM, i);
     }
     TreeView3->expandAll();
     TreeView4->expandAll();
@@ -183,20 +183,20 @@ void frm前台收款处理::楼栋车库列表(int kind) {
             if (tree1Mark_ == idx) return;
             TreeView1->clear();
             for (const CashierBuilding& b : OfficeBuildings(Conn(), office))
-                PayerNode(TreeView1, nullptr, u'$' + QString::number(b.L_ID), b.text);
+                CashierTreeNode(TreeView1, nullptr, u'$' + QString::number(b.L_ID), b.text);
             tree1Mark_ = idx;
             return;
         }
         if (tree2Mark_ != idx) {
             TreeView2->clear();
             for (const CashierGarage& g : OfficeGarages(Conn(), office, Check9->isChecked())) {
-                auto* garage = PayerNode(TreeView2, nullptr, u'K' + g.code, g.code + u' ' + g.name);
-                auto* rented = PayerNode(TreeView2, garage, u'C' + g.code + QStringLiteral(" DJ"), QStringLiteral("出租车位"));
+                auto* garage = CashierTreeNode(TreeView2, nullptr, u'K' + g.code, g.code + u' ' + g.name);
+                auto* rented = CashierTreeNode(TreeView2, garage, u'C' + g.code + QStringLiteral(" DJ"), QStringLiteral("出租车位"));
                 for (const CashierParkingSpace& s : g.rented)
-                    PayerNode(TreeView2, rented, s.key(), s.text, s.id)->setData(0, kSpaceRole, s.spaceText);
-                auto* owned = PayerNode(TreeView2, garage, u'W' + g.code + QStringLiteral(" CQ"), QStringLiteral("产权车位"));
+                    CashierTreeNode(TreeView2, rented, s.key(), s.text, s.id)->setData(0, kCashierSpaceRole, s.spaceText);
+                auto* owned = CashierTreeNode(TreeView2, garage, u'W' + g.code + QStringLiteral(" CQ"), QStringLiteral("产权车位"));
                 for (const CashierParkingSpace& s : g.owned)
-                    PayerNode(TreeView2, owned, s.key(), s.text, s.id)->setData(0, kSpaceRole, s.spaceText);
+                    CashierTreeNode(TreeView2, owned, s.key(), s.text, s.id)->setData(0, kCashierSpaceRole, s.spaceText);
                 garage->setExpanded(true);
             }
         }
@@ -280,11 +280,11 @@ void frm前台收款处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     showRows();
     showLines();
     if (TreeView1->topLevelItemCount() == 0 || !node) return;
-    const QString key = PayerNodeKey(node);
+    const QString key = CashierNodeKey(node);
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
             for (const CashierRoomHousehold& r : BuildingHouseholds(Conn(), key.mid(1).toLongLong(), Check7->isChecked()))
-                PayerNode(TreeView1, node, r.key(), r.text);
+                CashierTreeNode(TreeView1, node, r.key(), r.text);
             node->setExpanded(true);
         } else if (key.startsWith(u'@')) {
             const qint64 zh = key.section(u' ', 1, 1).toLongLong();
@@ -332,7 +332,7 @@ void frm前台收款处理::listHousehold(qint64 zhId) {
 
 void frm前台收款处理::listParking(const QList<qint64>& ids, ParkingKind kind) {
     try {
-        state.setRows(ParkingReceivables(Conn(), ids, kind, state.order, CurrentMonthText()));
+        state.setRows(ParkingReceivables(Conn(), ids, kind, state.order, CashierCurrentMonth()));
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
     }
@@ -353,16 +353,16 @@ void frm前台收款处理::TreeView2_NodeClick(QTreeWidgetItem* node) {
     leaveOtherModes();
     showRows();
     showLines();
-    const QString key = PayerNodeKey(node);
+    const QString key = CashierNodeKey(node);
     if (!key.startsWith(u'D') && !key.startsWith(u'Q')) return;
     const ParkingKind kind = key.startsWith(u'D') ? ParkingKind::Rented : ParkingKind::Owned;
-    const qint64 id = node->data(0, kTagRole).toLongLong();
+    const qint64 id = node->data(0, kCashierTagRole).toLongLong();
     try {
         const auto payer = LoadParkingPayer(Conn(), kind, id);
         if (payer) {
             Text2[5]->setText(payer->owner);
             Text2[6]->setText(node->parent() && node->parent()->parent() ? node->parent()->parent()->text(0) : QString());
-            Text2[7]->setText(kind == ParkingKind::Rented ? payer->space : node->data(0, kSpaceRole).toString());
+            Text2[7]->setText(kind == ParkingKind::Rented ? payer->space : node->data(0, kCashierSpaceRole).toString());
             Text2[8]->setText(payer->plate);
             Text2[9]->setText(payer->phone);
             Text5[0]->setText(payer->owner);
@@ -399,7 +399,7 @@ void frm前台收款处理::showRows() {
                                    QString::number(r.ZJ_ID)};
         for (int c = 0; c < cells.size(); ++c) {
             g.setTextMatrix(row, c, cells[c]);
-            g.setCellBackColor(row, c, r.coloured && c >= firstColoured ? kBandColour : QColor());
+            g.setCellBackColor(row, c, r.coloured && c >= firstColoured ? kCashierBandColour : QColor());
         }
     }
     GridAutoColWidthAll(g, this);
@@ -459,7 +459,7 @@ void frm前台收款处理::MSFlexGrid1_Click(int row, int col, bool ctrl) {
 }
 
 void frm前台收款处理::Check1_Click() {
-    state.setTickAllDue(Check1->isChecked(), CurrentMonthText());
+    state.setTickAllDue(Check1->isChecked(), CashierCurrentMonth());
     showLines();
     showTotals();
     updateCollectButtons();
@@ -524,9 +524,9 @@ void frm前台收款处理::Command21_Click() {
         return;
     }
     List1->clear();
-    const QString key = PayerNodeKey(TreeView2->currentItem());
+    const QString key = CashierNodeKey(TreeView2->currentItem());
     if (key.startsWith(u'D') || key.startsWith(u'Q')) {
-        const qint64 id = TreeView2->currentItem()->data(0, kTagRole).toLongLong();
+        const qint64 id = TreeView2->currentItem()->data(0, kCashierTagRole).toLongLong();
         const bool rented = key.startsWith(u'D');
         CashierMergeEntry e{Text2[6]->text() + u' ' + Text2[7]->text() + u' ' + Text2[8]->text() + u' ' + Text2[5]->text(),
                      rented ? PayerKeys{0, 0, id, 0} : PayerKeys{0, 0, 0, id}};
@@ -582,7 +582,7 @@ void frm前台收款处理::Command20_Click() {
     }
     FlexGrid& g = *MSFlexGrid3;
     g.setRows(1 + int(rows.size()));
-    const QString month = CurrentMonthText();
+    const QString month = CashierCurrentMonth();
     for (int i = 0; i < rows.size(); ++i) {
         const FrontDeskHistoryRow& h = rows[i];
         const QStringList cells = {QString::number(i + 1), h.paid ? QStringLiteral("已收") : QString(), h.item, h.month,

@@ -19,8 +19,8 @@
 #include <QTreeWidget>
 
 namespace {
-const QString kAddOtherItems = QStringLiteral("添加其它项目");
-const QString kAddOtherItemsEnd = QStringLiteral("添加项目结束");
+const QString kCashierAddOtherItems = QStringLiteral("添加其它项目");
+const QString kCashierAddOtherItemsEnd = QStringLiteral("添加项目结束");
 }
 
 bool frm前台收款处理::otherItemsMode() const { return Command4->text() == kOtherItemsOff; }
@@ -217,7 +217,7 @@ void frm前台收款处理::MSFlexGrid2_Click(int row, int col) {
     hideLineEditors();
     const int line = row - 1;
     if (line < 0 || line >= state.lines().size()) return;
-    const bool editable = Picture1->isVisible() || (Command2->text() == kAddOtherItemsEnd && !state.lines()[line].daily);
+    const bool editable = Picture1->isVisible() || (Command2->text() == kCashierAddOtherItemsEnd && !state.lines()[line].daily);
     if (!editable) return;
     MSFlexGrid2->setRow(row);
     MSFlexGrid2->setCol(col);
@@ -351,12 +351,12 @@ void frm前台收款处理::Command7_Click() {
 }
 
 void frm前台收款处理::Command2_Click() {
-    if (Command2->text() == kAddOtherItems) {
-        Command2->setText(kAddOtherItemsEnd);
+    if (Command2->text() == kCashierAddOtherItems) {
+        Command2->setText(kCashierAddOtherItemsEnd);
         if (state.lines().isEmpty()) return;
         Command15_Click(0);
     } else {
-        Command2->setText(kAddOtherItems);
+        Command2->setText(kCashierAddOtherItems);
         hideLineEditors();
     }
     Command15[0]->setEnabled(true);

@@ -410,3 +410,15 @@ TEST(FrontDeskText, LeadingNumbers) {
     EXPECT_EQ(LeadingMoney(""), Money{});
     EXPECT_EQ(LeadingMoney("-2.25x"), Money::Parse(u"-2.25"));
 }
+
+TEST_F(CollectionTest, ParkingRemarkOfARegistrationWithoutGarageKeepsOnlyTheFixedPieces) {
+    const qint64 dj = addRegistration("01", "Z", "009", "张三", "沪Z09", zh1_);  // garage Z does not exist
+    Receivable r;
+    r.ZH_ID = zh1_;
+    r.DJ_ID = dj;
+    r.item = "04";
+    addReceivable(r);
+    const QList<FrontDeskReceivable> rows = HouseholdReceivables(db(), {zh1_}, ReceivableOrder::ByItem, false);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].remark, QStringLiteral(" 第() %1").arg(dj));
+}

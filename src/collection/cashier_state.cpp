@@ -96,6 +96,7 @@ void CashierState::tick(int row, bool buildLine, QString* refusal, bool* done) {
     CashierRow& r = rows_[row];
     if (buildLine && !addToLines(row, refusal)) return;
     r.ticked = true;
+    r.counted = true;
     tickedTotal_ += r.amount;
     *done = true;
 }
@@ -112,7 +113,8 @@ CashierOutcome CashierState::click(int row) {
     }
     if (!noReceiptRecord()) removeFromLines(row);
     r.ticked = false;
-    tickedTotal_ -= r.amount;
+    if (r.counted) tickedTotal_ -= r.amount;
+    r.counted = false;
     return CashierOutcome::Ok();
 }
 
@@ -144,14 +146,19 @@ CashierOutcome CashierState::ctrlClick(int row) {
     return last;
 }
 
-void CashierState::setTickAllDue(bool on, const QString& month) {
+QStringList CashierState::setTickAllDue(bool on, const QString& month) {
+    QStringList refusals;
     tickAllDue_ = on;
     if (!on) {
         untickAll();
-        return;
+        return refusals;
     }
-    for (int i = 0; i < rows_.size(); ++i)
-        if (!rows_[i].ticked && rows_[i].month <= month) click(i);
+    for (int i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].ticked || rows_[i].month > month) continue;
+        const CashierOutcome o = click(i);
+        if (!o.done && !o.message.isEmpty()) refusals << o.message;
+    }
+    return refusals;
 }
 
 void CashierState::untickAll() {
@@ -381,7 +388,8 @@ QStringList CashierState::chooseReceiptType(int index) {
     for (int i = 0; i < rows_.size(); ++i) {
         if (!rows_[i].ticked) continue;
         QString refusal;
-        if (addToLines(i, &refusal)) tickedTotal_ += rows_[i].amount;
+        rows_[i].counted = addToLines(i, &refusal);
+        if (rows_[i].counted) tickedTotal_ += rows_[i].amount;
         else refusals << refusal;
     }
     if (t->kind == 2 || t->kind == 3 || t->kind == 4) noPrint = false;

@@ -15,6 +15,7 @@ enum class PayerMode { Households, Parking };
 // One row of the receivable list with its tick.
 struct CashierRow : FrontDeskReceivable {
     bool ticked = false;
+    bool counted = false;  // in 合计金额: a ticked row that a new receipt type could not fit is not
 };
 
 // One receipt line: the ticked receivables of one item and amount (a daily line),
@@ -95,7 +96,8 @@ public:
     // `row` itself (the click that follows); a row above the lowest ticked row is refused.
     CashierOutcome ctrlClick(int row);
     // 全部已到期的应收账: ticks every unticked row of `month` or earlier; off: unticks all.
-    void setTickAllDue(bool on, const QString& month);
+    // Returns the refusals of rows that did not fit on the receipt.
+    QStringList setTickAllDue(bool on, const QString& month);
     bool tickAllDue() const { return tickAllDue_; }
     void untickAll();
     int lowestTicked() const;  // -1 when none

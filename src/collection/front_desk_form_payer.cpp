@@ -459,7 +459,8 @@ void frm前台收款处理::MSFlexGrid1_Click(int row, int col, bool ctrl) {
 }
 
 void frm前台收款处理::Check1_Click() {
-    state.setTickAllDue(Check1->isChecked(), CashierCurrentMonth());
+    for (const QString& refusal : state.setTickAllDue(Check1->isChecked(), CashierCurrentMonth()))
+        MsgBox(refusal, kAppTitle, MsgIcon::Information);
     showLines();
     showTotals();
     updateCollectButtons();

@@ -134,6 +134,13 @@ TEST(CashierState, LineLimitLeavesRowsThatDoNotFitUnticked) {
     EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "x", "-"}));
     EXPECT_EQ(s.lines().size(), 1);
     EXPECT_EQ(s.tickedTotal(), Money::Yuan(212));
+    // Unticking the row that was off the receipt leaves the total right.
+    s.setTickAllDue(false, "209912");
+    EXPECT_EQ(s.tickedTotal(), Money{});
+    // 全部已到期的应收账 reports each row that does not fit.
+    EXPECT_EQ(s.setTickAllDue(true, "209912").size(), 3);
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "-", "-"}));
+    EXPECT_EQ(s.tickedTotal(), Money::Yuan(212));
 }
 
 TEST(CashierState, NoReceiptRecordTicksWithoutLinesAndTickAllDue) {
@@ -150,7 +157,7 @@ TEST(CashierState, NoReceiptRecordTicksWithoutLinesAndTickAllDue) {
     EXPECT_EQ(Ticks(s), QStringList({"-", "-", "-", "-", "-"}));
     EXPECT_TRUE(s.lines().isEmpty());
     EXPECT_EQ(s.tickedTotal(), Money{});
-    s.setTickAllDue(true, "209912");
+    EXPECT_TRUE(s.setTickAllDue(true, "209912").isEmpty());
     EXPECT_EQ(s.tickedKeys().size(), 5);
     s.setTickAllDue(false, "209912");
     EXPECT_TRUE(s.tickedKeys().isEmpty());

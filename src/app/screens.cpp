@@ -1,4 +1,5 @@
 #include "app/screens.h"
+#include "collection/register.h"
 #include "common/register.h"
 #include "households/register.h"
 #include "property/register.h"
@@ -11,4 +12,5 @@ void RegisterAllScreens() {
     RegisterHouseholdScreens();
     RegisterStandardsScreens();
     RegisterReceivablesScreens();
+    RegisterCollectionScreens();
 }

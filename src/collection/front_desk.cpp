@@ -1,0 +1,523 @@
+#include "collection/front_desk.h"
+#include "common/db.h"
+#include "common/text_order.h"
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTextStream>
+
+namespace {
+QString FrontDeskPlaceholders(int n) {
+    QStringList l;
+    for (int i = 0; i < n; ++i) l << QStringLiteral("?");
+    return l.join(u',');
+}
+QVariantList FrontDeskIds(const QList<qint64>& ids) {
+    QVariantList v;
+    for (qint64 id : ids) v << id;
+    return v;
+}
+QString FrontDeskText(const QSqlQuery& q, int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); }
+qint64 FrontDeskKey(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toLongLong(); }
+}
+
+QList<ChargeItemTax> LoadChargeItemTaxes(Db& db, const QString& officeCode) {
+    QList<ChargeItemTax> out;
+    if (officeCode.isEmpty()) return out;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT S.DH, S.XM, S.对应科目, S.收费类别, T.税率, T.应税科目, T.SKDH, T.SKXM FROM SETUPSFXM S "
+        "LEFT JOIN (SELECT DH, SKDH, SKXM, 税率, 应税科目 FROM 税控盘收费项目设置 WHERE 管理处 = ?) T ON S.DH = T.DH "
+        "WHERE S.终止日期 IS NULL ORDER BY S.收费类别 NULLS FIRST, S.DH"),
+                          {officeCode});
+    while (q.next()) {
+        ChargeItemTax c;
+        c.DH = FrontDeskText(q, 0);
+        c.XM = FrontDeskText(q, 1);
+        c.对应科目 = FrontDeskText(q, 2);
+        c.收费类别 = FrontDeskText(q, 3);
+        c.税率 = q.value(4).isNull() ? Decimal{} : Decimal::FromDouble(q.value(4).toDouble(), 4);
+        c.应税科目 = FrontDeskText(q, 5);
+        c.SKDH = FrontDeskText(q, 6);
+        c.SKXM = FrontDeskText(q, 7);
+        out << c;
+    }
+    return out;
+}
+
+const ChargeItemTax* FindChargeItem(const QList<ChargeItemTax>& items, const QString& code) {
+    for (const ChargeItemTax& c : items)
+        if (c.DH == code) return &c;
+    return nullptr;
+}
+
+QList<CashierBuilding> OfficeBuildings(Db& db, const QString& officeCode) {
+    QStringList order;
+    for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT L.L_ID, ") + AddressSql(QStringLiteral("L")) +
+                              QStringLiteral(" FROM 楼表 L WHERE L.管理处 = ? ORDER BY ") + order.join(u',') +
+                              QStringLiteral(", L.L_ID"),
+                          {officeCode});
+    QList<CashierBuilding> out;
+    while (q.next()) out << CashierBuilding{q.value(0).toLongLong(), FrontDeskText(q, 1)};
+    return out;
+}
+
+QList<CashierRoomHousehold> BuildingHouseholds(Db& db, qint64 buildingId, bool movedOut) {
+    const QString filter = movedOut ? QStringLiteral("Z.说明 IS NOT NULL AND Z.说明 <> '新进户'")
+                                    : QStringLiteral("Z.说明 = '新进户'");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT R.S_ID, Z.ZH_ID, R.室, R.字, Z.姓名 FROM 室表 R "
+                                         "JOIN 业主表 Z ON Z.S_ID = R.S_ID WHERE R.L_ID = ? AND ") +
+                              filter + QStringLiteral(" ORDER BY ") + NaturalOrderSql(QStringLiteral("COALESCE(R.室,'')")) +
+                              QStringLiteral(", Z.ZH_ID"),
+                          {buildingId});
+    QList<CashierRoomHousehold> out;
+    while (q.next()) {
+        CashierRoomHousehold n;
+        n.S_ID = q.value(0).toLongLong();
+        n.ZH_ID = q.value(1).toLongLong();
+        const QString room = q.value(2).isNull() ? QString() : FrontDeskText(q, 2) + FrontDeskText(q, 3);
+        n.text = room + u' ' + FrontDeskText(q, 4);
+        out << n;
+    }
+    return out;
+}
+
+std::optional<HouseholdPayer> LoadHouseholdPayer(Db& db, qint64 zhId) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + AddressSql(QStringLiteral("L")) +
+                              QStringLiteral(" || COALESCE(R.室,'') || COALESCE(R.字,''), L.L_ID, R.S_ID, Z.ZH_ID, R.建筑面积, Z.姓名, "
+                                             "N.FWXZ_DH, N.FWXZ_XZ, Z.固定电话, Z.移动电话 FROM 楼表 L "
+                                             "JOIN 室表 R ON R.L_ID = L.L_ID JOIN 业主表 Z ON Z.S_ID = R.S_ID "
+                                             "JOIN FWXZK N ON R.房屋性质 = N.FWXZ_DH WHERE Z.ZH_ID = ?"),
+                          {zhId});
+    if (!q.next()) return std::nullopt;
+    HouseholdPayer p;
+    p.address = FrontDeskText(q, 0);
+    p.L_ID = q.value(1).toLongLong();
+    p.S_ID = q.value(2).toLongLong();
+    p.ZH_ID = q.value(3).toLongLong();
+    p.area = q.value(4).isNull() ? QString() : QString::number(q.value(4).toDouble());
+    p.name = FrontDeskText(q, 5);
+    p.natureCode = FrontDeskText(q, 6);
+    p.nature = FrontDeskText(q, 7);
+    p.phone = FrontDeskText(q, 8);
+    p.mobile = FrontDeskText(q, 9);
+    return p;
+}
+
+QString ParkingKindWord(ParkingKind k) { return k == ParkingKind::Rented ? QStringLiteral("登记") : QStringLiteral("产权"); }
+
+namespace {
+QString FrontDeskSpaceText(bool byName, const QString& number, const QString& name, const QString& plate,
+                         const QString& person) {
+    return (byName ? QStringLiteral("车位名：") + name : QStringLiteral("车位：") + number) + QStringLiteral(" 车牌：") +
+           plate + u' ' + person;
+}
+}
+
+QList<CashierGarage> OfficeGarages(Db& db, const QString& officeCode, bool byName) {
+    QList<CashierGarage> out;
+    QSqlQuery g = db.exec(QStringLiteral("SELECT 车库编号, 车库名 FROM 车库名 WHERE 管理处 = ? ORDER BY 车库编号 NULLS LAST, ID"),
+                          {officeCode});
+    while (g.next()) out << CashierGarage{FrontDeskText(g, 0), FrontDeskText(g, 1), {}, {}};
+    if (out.isEmpty()) return out;
+    const QString named = byName ? QStringLiteral(" AND V.车位名称 IS NOT NULL AND V.车位名称 <> ''") : QString();
+    const QString order = byName ? QStringLiteral(" ORDER BY length(V.车位名称), V.车位名称, 1")
+                                 : QStringLiteral(" ORDER BY 车位编号 NULLS FIRST, 1");
+    // A space is matched within the registration's own office, so that equal garage and
+    // space numbers of two offices never give one registration twice.
+    QSqlQuery r = db.exec(QStringLiteral("SELECT D.登记ID, D.车库编号, D.车位编号 AS 车位编号, V.车位名称, D.牌照号, D.车主姓名 "
+                                         "FROM 车位申请登记表 D JOIN 车位说明表 V ON V.车位编号 = D.车位编号 AND V.车库编号 = D.车库编号 "
+                                         "AND V.管理处 = D.管理处 WHERE D.ZH_ID IS NULL AND D.结账日期 IS NULL AND D.管理处 = ?") +
+                              named + order,
+                          {officeCode});
+    while (r.next()) {
+        for (CashierGarage& n : out)
+            if (n.code == FrontDeskText(r, 1)) {
+                CashierParkingSpace s{ParkingKind::Rented, r.value(0).toLongLong(), {}, {}};
+                s.spaceText = byName ? FrontDeskText(r, 3) : FrontDeskText(r, 2);
+                s.text = FrontDeskSpaceText(byName, FrontDeskText(r, 2), FrontDeskText(r, 3), FrontDeskText(r, 4),
+                                          FrontDeskText(r, 5));
+                n.rented << s;
+                break;
+            }
+    }
+    QSqlQuery o = db.exec(QStringLiteral("SELECT C.ID, V.车库编号, V.车位编号 AS 车位编号, V.车位名称, C.车牌号, C.产权人 "
+                                         "FROM 车位产权 C JOIN 车位说明表 V ON C.车位ID = V.ID WHERE C.ZH_ID IS NULL "
+                                         "AND C.结账日期 IS NULL AND C.费用 IS NOT NULL AND C.费用 <> 0 AND V.管理处 = ?") +
+                              named + order,
+                          {officeCode});
+    while (o.next()) {
+        for (CashierGarage& n : out)
+            if (n.code == FrontDeskText(o, 1)) {
+                CashierParkingSpace s{ParkingKind::Owned, o.value(0).toLongLong(), {}, {}};
+                s.spaceText = byName ? FrontDeskText(o, 3) : FrontDeskText(o, 2);
+                s.text = FrontDeskSpaceText(byName, FrontDeskText(o, 2), FrontDeskText(o, 3), FrontDeskText(o, 4),
+                                          FrontDeskText(o, 5));
+                n.owned << s;
+                break;
+            }
+    }
+    return out;
+}
+
+std::optional<ParkingPayer> LoadParkingPayer(Db& db, ParkingKind kind, qint64 id) {
+    QSqlQuery q = kind == ParkingKind::Rented
+                      ? db.exec(QStringLiteral("SELECT 车主姓名, 车位编号, 牌照号, 联系电话 FROM 车位申请登记表 WHERE 登记ID = ?"), {id})
+                      : db.exec(QStringLiteral("SELECT C.产权人, V.车位编号, C.车牌号, C.联系电话 FROM 车位产权 C "
+                                               "LEFT JOIN 车位说明表 V ON C.车位ID = V.ID WHERE C.ID = ?"),
+                                {id});
+    if (!q.next()) return std::nullopt;
+    return ParkingPayer{kind, id, FrontDeskText(q, 0), FrontDeskText(q, 1), FrontDeskText(q, 2), FrontDeskText(q, 3)};
+}
+
+namespace {
+QString FrontDeskReceivableOrder(ReceivableOrder order, const QString& third = {}) {
+    QString s = order == ReceivableOrder::ByItem ? QStringLiteral(" ORDER BY X.XM, W.ZJ_CNY") : QStringLiteral(" ORDER BY W.ZJ_CNY, X.XM");
+    if (!third.isEmpty()) s += QStringLiteral(", ") + third;
+    return s + QStringLiteral(", W.ZJ_ID");
+}
+FrontDeskReceivable FrontDeskReceivableFromQuery(const QSqlQuery& q) {
+    FrontDeskReceivable r;
+    r.ZJ_ID = q.value(0).toLongLong();
+    r.itemCode = FrontDeskText(q, 1);
+    r.itemName = FrontDeskText(q, 2).trimmed();
+    r.subject = FrontDeskText(q, 3);
+    r.month = FrontDeskText(q, 4);
+    r.amount = Money::FromVariant(q.value(5));
+    r.payer = PayerKeys{FrontDeskKey(q, 6), FrontDeskKey(q, 7), FrontDeskKey(q, 8), FrontDeskKey(q, 9)};
+    return r;
+}
+}
+
+QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& households, ReceivableOrder order,
+                                           bool merged) {
+    QList<FrontDeskReceivable> out;
+    if (households.isEmpty()) return out;
+    // Plain joins (no derived tables), so that both databases look up only the
+    // listed households through the ledger's payer index.
+    const QString sql =
+        QStringLiteral("SELECT W.ZJ_ID, W.ZJ_LX, X.XM, X.对应科目, W.ZJ_CNY, W.ZJ_JE, W.ZH_ID, W.ZL_ID, W.DJ_ID, W.CW_ID, "
+                       "K.车库名, CASE WHEN K.车库编号 IS NULL THEN NULL ELSE D.车位编号 END, "
+                       "CASE WHEN K.车库编号 IS NULL THEN NULL ELSE D.牌照号 END, ") +
+        AddressSql(QStringLiteral("L")) +
+        QStringLiteral(" || COALESCE(R.室,'') || COALESCE(R.字,''), Z.姓名 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
+                       "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID "
+                       "LEFT JOIN 车库名 K ON D.管理处 = K.管理处 AND D.车库编号 = K.车库编号 "
+                       "LEFT JOIN 业主表 Z ON W.ZH_ID = Z.ZH_ID LEFT JOIN 室表 R ON Z.S_ID = R.S_ID "
+                       "LEFT JOIN 楼表 L ON R.L_ID = L.L_ID WHERE W.ZH_ID IN (") +
+        FrontDeskPlaceholders(int(households.size())) +
+        QStringLiteral(") AND W.ZL_ID IS NULL AND W.ZJ_SKRQ IS NULL AND W.发票号码 IS NULL AND W.ZJ_JZRQ IS NULL") +
+        FrontDeskReceivableOrder(order, merged ? QStringLiteral("14") : QString());  // then the address
+    QSqlQuery q = db.exec(sql, FrontDeskIds(households));
+    bool band = false;
+    QString lastItem;
+    int n = 0;
+    while (q.next()) {
+        FrontDeskReceivable r = FrontDeskReceivableFromQuery(q);
+        const bool parking = r.payer.DJ_ID != 0;
+        if (merged) {
+            r.remark = FrontDeskText(q, 13) + FrontDeskText(q, 14);
+            if (parking)
+                r.remark += u'[' + FrontDeskText(q, 10) + QStringLiteral(" 第") + FrontDeskText(q, 11) + u'(' +
+                            FrontDeskText(q, 12) + QStringLiteral(")]");
+        } else if (parking) {
+            r.remark = FrontDeskText(q, 10) + QStringLiteral(" 第") + FrontDeskText(q, 11) + u'(' + FrontDeskText(q, 12) +
+                       QStringLiteral(") ") + QString::number(r.payer.DJ_ID);
+        }
+        ++n;
+        if (order == ReceivableOrder::ByItem) {
+            if (r.itemName != lastItem || n == 1) band = !band;
+            lastItem = r.itemName;
+            r.coloured = band;
+        } else {
+            r.coloured = n % 2 == 0;
+        }
+        out << r;
+    }
+    return out;
+}
+
+QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,
+                                         const QString& currentMonth) {
+    QList<FrontDeskReceivable> out;
+    if (ids.isEmpty()) return out;
+    const QString head = QStringLiteral("SELECT W.ZJ_ID, W.ZJ_LX, X.XM, X.对应科目, W.ZJ_CNY, W.ZJ_JE, W.ZH_ID, W.ZL_ID, W.DJ_ID, W.CW_ID, ");
+    QString sql = kind == ParkingKind::Rented
+                      ? head + QStringLiteral("D.车库编号, D.车位编号, D.牌照号, W.备注 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
+                                              "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID WHERE W.DJ_ID IN (")
+                      : head + QStringLiteral("V.车库编号, V.车位编号, C.车牌号, W.备注 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
+                                              "JOIN 车位产权 C ON W.CW_ID = C.ID JOIN 车位说明表 V ON C.车位ID = V.ID "
+                                              "WHERE W.CW_ID IN (");
+    sql += FrontDeskPlaceholders(int(ids.size())) +
+           QStringLiteral(") AND W.ZJ_SKRQ IS NULL AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL AND W.发票号码 IS NULL") +
+           FrontDeskReceivableOrder(order);
+    QSqlQuery q = db.exec(sql, FrontDeskIds(ids));
+    while (q.next()) {
+        FrontDeskReceivable r = FrontDeskReceivableFromQuery(q);
+        if (!q.value(10).isNull()) r.remark += QStringLiteral("车库:") + FrontDeskText(q, 10);
+        if (!q.value(11).isNull()) r.remark += QStringLiteral(" 车位:") + FrontDeskText(q, 11);
+        if (!q.value(12).isNull()) r.remark += QStringLiteral(" 车牌:") + FrontDeskText(q, 12);
+        if (!q.value(13).isNull()) r.remark += u' ' + FrontDeskText(q, 13);
+        r.coloured = r.month <= currentMonth;
+        out << r;
+    }
+    return out;
+}
+
+QList<ReceiptTypeEntry> LoadReceiptTypes(Db& db, const QString& deptCode) {
+    QList<ReceiptTypeEntry> out;
+    QSqlQuery t = db.exec(QStringLiteral("SELECT 票据类型代号, 票据类型, 无票据编号, 行数 FROM 票据类型 WHERE 定额 = 0 "
+                                         "ORDER BY 票据类型代号 NULLS FIRST, ID"));
+    while (t.next())
+        out << ReceiptTypeEntry{FrontDeskText(t, 0) + u' ' + FrontDeskText(t, 1), t.value(2).toInt() != 0 ? 4 : 1,
+                                t.value(3).toInt()};
+    QSqlQuery m = db.exec(QStringLiteral("SELECT 编号字, 格式名称 FROM 票据自定义格式 WHERE 票据管理 = 1 ORDER BY ID"));
+    while (m.next()) out << ReceiptTypeEntry{FrontDeskText(m, 0) + u' ' + FrontDeskText(m, 1), 3, 0};
+    QSqlQuery d = db.exec(QStringLiteral("SELECT 编号字, 格式名称 FROM 票据自定义格式 WHERE 部门编号 = ? AND 票据管理 = 0 ORDER BY ID"),
+                          {deptCode});
+    while (d.next()) out << ReceiptTypeEntry{FrontDeskText(d, 0) + u' ' + FrontDeskText(d, 1), 2, 0};
+    out << ReceiptTypeEntry{kNoReceiptRecord, 0, 0};
+    return out;
+}
+
+int DefaultReceiptType(const QList<ReceiptTypeEntry>& types, const QString& programFolder) {
+    QFile f(QDir(programFolder).filePath(QStringLiteral("ZPDYPJLX.INI")));
+    if (!f.exists()) return types.isEmpty() ? -1 : 0;
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    QTextStream in(&f);
+    const QString first = in.readLine();
+    QString value = first.section(u',', 0, 0);
+    while (value.startsWith(u' ')) value.remove(0, 1);
+    for (int i = 0; i < types.size(); ++i)
+        if (types[i].text == value) return i;
+    return -1;
+}
+
+namespace {
+QStringList FrontDeskBooksIssuedTo(Db& db, const QString& dept, const QString& typeCode) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT C.入库单编号 FROM 票据领用记录 R JOIN 票据领用清单 C ON R.票据领用记录编号 = C.领用记录编号 "
+                                         "JOIN 票据入库单 B ON C.入库单编号 = B.入库单编号 WHERE C.核销日期 IS NULL AND C.归还日期 IS NULL "
+                                         "AND R.领用部门代号 = ? AND B.票据类型编号 = ? ORDER BY C.入库单编号"),
+                          {dept, typeCode});
+    QStringList out;
+    while (q.next()) out << FrontDeskText(q, 0);
+    return out;
+}
+QStringList FrontDeskSharingDepartments(Db& db, const QString& dept) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ?"), {dept});
+    QStringList out;
+    while (q.next()) out << FrontDeskText(q, 0).trimmed();
+    return out;
+}
+}
+
+QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode) {
+    QStringList out = FrontDeskBooksIssuedTo(db, deptCode, typeCode);
+    for (const QString& d : FrontDeskSharingDepartments(db, deptCode)) out += FrontDeskBooksIssuedTo(db, d, typeCode);
+    return out;
+}
+
+QList<FreeReceiptNumber> FreeNumbers(Db& db, const QString& book) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 票据编号 FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL "
+                                         "AND 入库单编号 = ? ORDER BY 票据编号"),
+                          {book});
+    QList<FreeReceiptNumber> out;
+    while (q.next()) out << FreeReceiptNumber{q.value(0).toLongLong(), FrontDeskText(q, 1)};
+    return out;
+}
+
+std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& number) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 入库单编号, 票据编号 FROM 票据 WHERE 票据编号 = ? ORDER BY ID LIMIT 1"),
+                          {number.trimmed()});
+    if (!q.next()) return std::nullopt;
+    return LocatedReceipt{FrontDeskText(q, 0), FrontDeskText(q, 1)};
+}
+
+int DisplayWidth(const QString& text) {
+    int w = 0;
+    for (QChar c : text) w += c.unicode() >= 127 ? 2 : 1;
+    return w;
+}
+
+namespace {
+QString FrontDeskCutToPlaces(const QString& text, int places) {
+    QString out;
+    int w = 0;
+    for (QChar c : text) {
+        const int cw = c.unicode() >= 127 ? 2 : 1;
+        if (w + cw > places) break;
+        out += c;
+        w += cw;
+    }
+    return out;
+}
+qint64 FrontDeskLeadingInteger(const QString& text) { return LeadingMoney(text).raw() / Money::kScale; }
+}
+
+QString 规格型号处理(const QString& summary) {
+    constexpr int kPlaces = 40;
+    if (DisplayWidth(summary) <= kPlaces) return summary;
+    const QStringList parts = summary.split(u',');
+    if (parts.size() < 2) return FrontDeskCutToPlaces(summary, kPlaces);
+    QString result = parts[0];
+    int lastFull = 0;
+    const int n = int(parts.size());
+    for (int i = 1; i < n - 1; ++i) {
+        if (FrontDeskLeadingInteger(parts[i]) - FrontDeskLeadingInteger(parts[i - 1]) <= 1) continue;
+        if (lastFull != i - 1) result += u'-' + parts[i - 1].right(2);
+        result += u',' + parts[i];
+        lastFull = i;
+    }
+    if (FrontDeskLeadingInteger(parts[n - 1]) - FrontDeskLeadingInteger(parts[n - 2]) <= 1) {
+        result += u'-' + parts[n - 1].right(2);
+    } else {
+        if (lastFull != n - 2) result += u'-' + parts[n - 2].right(2);
+        result += u',' + parts[n - 1];
+    }
+    return FrontDeskCutToPlaces(result, kPlaces);
+}
+
+int DefaultPaymentMethod(const QList<PaymentMethod>& methods) {
+    int chosen = -1;
+    for (int i = 0; i < methods.size(); ++i)
+        if (methods[i].name.contains(QStringLiteral("现金"))) chosen = i;
+    return chosen;
+}
+
+QStringList DepartmentStaff(Db& db, const QString& deptCode) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT E.姓名 FROM 岗位信息new P JOIN 员工档案 E ON P.工号 = E.工号 "
+                                         "WHERE P.职能部门代号 = ? ORDER BY P.岗位代号, E.工号"),
+                          {deptCode});
+    QStringList out;
+    while (q.next()) out << FrontDeskText(q, 0);
+    return out;
+}
+
+QString ChargeItemName(Db& db, const QString& code) {
+    return db.scalar(QStringLiteral("SELECT XM FROM SETUPSFXM WHERE DH = ?"), {code}).toString();
+}
+QString SubjectName(Db& db, const QString& code) {
+    return db.scalar(QStringLiteral("SELECT 科目名称 FROM 财务科目 WHERE 科目代号 = ?"), {code}).toString();
+}
+
+namespace {
+QList<QuotaBook> FrontDeskQuotaBooksIssuedTo(Db& db, const QString& dept) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT C.入库单编号, T.票据类型, T.面值 FROM 票据领用记录 R "
+                                         "JOIN 票据领用清单 C ON R.票据领用记录编号 = C.领用记录编号 "
+                                         "JOIN 票据入库单 B ON C.入库单编号 = B.入库单编号 JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号 "
+                                         "WHERE T.定额 = 1 AND C.核销日期 IS NULL AND C.归还日期 IS NULL AND R.领用部门代号 = ? "
+                                         "ORDER BY C.入库单编号"),
+                          {dept});
+    QList<QuotaBook> out;
+    while (q.next()) out << QuotaBook{FrontDeskText(q, 0), FrontDeskText(q, 1), Money::FromVariant(q.value(2))};
+    return out;
+}
+}
+
+QList<QuotaBook> QuotaBooks(Db& db, const QString& deptCode) {
+    QList<QuotaBook> out = FrontDeskQuotaBooksIssuedTo(db, deptCode);
+    for (const QString& d : FrontDeskSharingDepartments(db, deptCode)) out += FrontDeskQuotaBooksIssuedTo(db, d);
+    return out;
+}
+
+QList<FreeReceiptNumber> QuotaNumbers(Db& db, const QString& book) { return FreeNumbers(db, book); }
+
+namespace {
+QList<FrontDeskHistoryRow> FrontDeskHistoryFromQuery(QSqlQuery& q, bool withRemark) {
+    QList<FrontDeskHistoryRow> out;
+    while (q.next()) {
+        FrontDeskHistoryRow h;
+        h.paid = !q.value(0).isNull();
+        h.item = FrontDeskText(q, 1);
+        h.month = FrontDeskText(q, 2);
+        h.amount = Money::FromVariant(q.value(3));
+        h.paidOn = FrontDeskText(q, 0);
+        h.method = FrontDeskText(q, 4);
+        h.cashier = FrontDeskText(q, 5);
+        h.receiptNumber = FrontDeskText(q, 6);
+        h.book = FrontDeskText(q, 7);
+        if (withRemark) {
+            if (!q.value(8).isNull()) h.remark += QStringLiteral("车库：") + FrontDeskText(q, 8);
+            if (!q.value(9).isNull()) h.remark += QStringLiteral("车位：") + FrontDeskText(q, 9);
+            if (!q.value(10).isNull()) h.remark += QStringLiteral("车牌：") + FrontDeskText(q, 10);
+        }
+        out << h;
+    }
+    return out;
+}
+QString FrontDeskHistoryOrder(bool byMonth) {
+    return byMonth ? QStringLiteral(" ORDER BY W.ZJ_CNY, X.XM, W.ZJ_ID") : QStringLiteral(" ORDER BY X.XM, W.ZJ_CNY, W.ZJ_ID");
+}
+}
+
+QList<FrontDeskHistoryRow> HouseholdHistory(Db& db, qint64 zhId, bool byMonth) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT W.ZJ_SKRQ, X.XM, W.ZJ_CNY, W.ZJ_JE, W.收款方式, W.收款人, W.发票号码, W.票据入库单编号, "
+                                         "D.车库编号, D.车位编号, D.牌照号 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
+                                         "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID "
+                                         "WHERE W.ZH_ID = ? AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL") +
+                              FrontDeskHistoryOrder(byMonth),
+                          {zhId});
+    return FrontDeskHistoryFromQuery(q, true);
+}
+
+QList<FrontDeskHistoryRow> ParkingHistory(Db& db, ParkingKind kind, qint64 id, bool byMonth) {
+    const QString key = kind == ParkingKind::Rented ? QStringLiteral("W.DJ_ID") : QStringLiteral("W.CW_ID");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT W.ZJ_SKRQ, X.XM, W.ZJ_CNY, W.ZJ_JE, W.收款方式, W.收款人, W.发票号码, W.票据入库单编号 "
+                                         "FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH WHERE ") +
+                              key + QStringLiteral(" = ? AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL") + FrontDeskHistoryOrder(byMonth),
+                          {id});
+    return FrontDeskHistoryFromQuery(q, false);
+}
+
+QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const PayerKeys& payer, bool byMonth) {
+    QString key;
+    qint64 id = 0;
+    if (payer.ZH_ID) key = QStringLiteral("P.ZH_ID"), id = payer.ZH_ID;
+    else if (payer.DJ_ID) key = QStringLiteral("P.DJ_ID"), id = payer.DJ_ID;
+    else if (payer.CW_ID) key = QStringLiteral("P.CW_ID"), id = payer.CW_ID;
+    if (key.isEmpty()) return {};
+    const QString order = byMonth ? QStringLiteral(" ORDER BY P.收款日期, L.收费项目代号 NULLS FIRST, P.入库单编号, P.票据编号, L.ID")
+                                  : QStringLiteral(" ORDER BY length(COALESCE(L.收费项目代号,'')), L.收费项目代号 NULLS FIRST, "
+                                                   "P.收款日期, P.入库单编号, P.票据编号, L.ID");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT L.项目, L.摘要, L.单价, L.数量, L.金额, P.收款日期, P.收款方式, P.收款人, P.票据编号, "
+                                         "P.入库单编号, P.内换日期, P.内换票据编号 FROM 票据开票数据 L JOIN 票据 P "
+                                         "ON L.票据编号 = P.票据编号 AND L.入库单编号 = P.入库单编号 WHERE P.开票部门编号 = ? "
+                                         "AND P.收款日期 IS NOT NULL AND P.退票日期 IS NULL AND P.作废日期 IS NULL AND L.非日常 = 1 AND ") +
+                              key + QStringLiteral(" = ?") + order,
+                          {deptCode, id});
+    QList<FrontDeskOtherCharge> out;
+    while (q.next()) {
+        FrontDeskOtherCharge r;
+        r.item = FrontDeskText(q, 0);
+        r.summary = FrontDeskText(q, 1);
+        r.unitPrice = Money::FromVariant(q.value(2));
+        r.quantity = q.value(3).isNull() ? QString() : QString::number(q.value(3).toDouble());
+        r.amount = Money::FromVariant(q.value(4));
+        r.paidOn = FrontDeskText(q, 5);
+        r.method = FrontDeskText(q, 6);
+        r.cashier = FrontDeskText(q, 7);
+        r.number = FrontDeskText(q, 8);
+        r.book = FrontDeskText(q, 9);
+        if (!q.value(10).isNull() && !q.value(11).isNull())
+            r.exchange = QStringLiteral("换票日期：") + FrontDeskText(q, 10).left(10).replace(u'-', u'/') +
+                         QStringLiteral(" 发票号码：") + FrontDeskText(q, 11);
+        out << r;
+    }
+    return out;
+}
+
+Money LeadingMoney(const QString& text) {
+    QString digits;
+    bool dot = false;
+    for (QChar c : text) {
+        if (c == u' ' && digits.isEmpty()) continue;
+        if (c == u' ') continue;
+        if ((c == u'-' || c == u'+') && digits.isEmpty()) { digits += c; continue; }
+        if (c.isDigit() && c.unicode() < 128) { digits += c; continue; }
+        if (c == u'.' && !dot) { dot = true; digits += c; continue; }
+        break;
+    }
+    bool ok = false;
+    Money m = Money::Parse(digits, &ok);
+    return ok ? m : Money{};
+}

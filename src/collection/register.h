@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of the collection area.
+void RegisterCollectionScreens();

@@ -1,0 +1,236 @@
+#include "collection/cashier_state.h"
+#include <gtest/gtest.h>
+
+namespace {
+FrontDeskReceivable Row(qint64 id, const QString& item, const QString& name, const QString& month, const QString& amount,
+                   PayerKeys payer = {1, 0, 0, 0}) {
+    FrontDeskReceivable r;
+    r.ZJ_ID = id;
+    r.itemCode = item;
+    r.itemName = name;
+    r.month = month;
+    r.amount = Money::Parse(amount);
+    r.subject = "5101" + item;
+    r.payer = payer;
+    return r;
+}
+
+ChargeItemTax Item(const QString& code, const QString& name, const QString& percent) {
+    ChargeItemTax c;
+    c.DH = code;
+    c.XM = name;
+    c.对应科目 = "5101" + code;
+    c.收费类别 = "日常收费";
+    c.税率 = Decimal::Parse(percent);
+    c.SKDH = "SK" + code;
+    return c;
+}
+
+// A cashier with a receipt type, office items and five rows of one household.
+CashierState Cashier(int lines = 0) {
+    CashierState s;
+    s.setOffice("01", {Item("01", "物业管理费", "6"), Item("02", "水费", "0")});
+    s.receiptTypes = {ReceiptTypeEntry{"02 发票", 1, lines}, ReceiptTypeEntry{kNoReceiptRecord, 0, 0}};
+    s.chooseReceiptType(0);
+    s.setRows({Row(11, "01", "物业管理费", "202401", "106"), Row(12, "01", "物业管理费", "202402", "106"),
+               Row(13, "01", "物业管理费", "202403", "110"), Row(14, "02", "水费", "202401", "35.5"),
+               Row(15, "02", "水费", "202402", "35.5")});
+    return s;
+}
+
+QStringList Ticks(const CashierState& s) {
+    QStringList t;
+    for (const CashierRow& r : s.rows()) t << (r.ticked ? "x" : "-");
+    return t;
+}
+}
+
+TEST(CashierState, PlainClicksTickAnyRowAndKeepLinesAndTotalsInStep) {
+    CashierState s = Cashier();
+    EXPECT_TRUE(s.click(1).done);
+    EXPECT_TRUE(s.click(0).done);
+    EXPECT_TRUE(s.click(3).done);
+    EXPECT_TRUE(s.dailyPending);
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "x", "-"}));
+    EXPECT_EQ(s.tickedTotal(), Money::Parse(u"247.5"));
+    ASSERT_EQ(s.lines().size(), 2);
+    const CashierReceiptLine& fee = s.lines()[0];
+    EXPECT_EQ(fee.item, "物业管理费");
+    EXPECT_EQ(fee.quantity, "2");
+    EXPECT_EQ(fee.summary, "202401,202402");  // grid order, not tick order
+    EXPECT_EQ(fee.amount, Money::Yuan(212));
+    EXPECT_EQ(fee.tax, Money::Yuan(12));      // 212 x 0.06 / 1.06
+    EXPECT_EQ(s.cellText(0, 6), "0.06");
+    EXPECT_EQ(s.cellText(0, 12), "SK01");
+    EXPECT_EQ(s.linesTotal(), Money::Parse(u"247.5"));
+    EXPECT_EQ(s.netTotal(), Money::Parse(u"235.5"));
+    // Another amount of the same item gets its own line; 确定对应Row compares by value.
+    s.click(2);
+    ASSERT_EQ(s.lines().size(), 3);
+    EXPECT_EQ(s.lineOf("物业管理费", Money::Parse(u"110.00")), 2);
+    EXPECT_EQ(s.lineOf("物业管理费", Money::Yuan(106)), 0);
+    EXPECT_EQ(s.lineOf("水费", Money::Yuan(106)), -1);
+
+    // Unticking: the quantity falls, the last row removes the line.
+    s.click(0);
+    EXPECT_EQ(s.lines()[0].quantity, "1");
+    EXPECT_EQ(s.lines()[0].summary, "202402");
+    EXPECT_EQ(s.lines()[0].tax, Money::Yuan(6));
+    s.click(1);
+    s.click(2);
+    s.click(3);
+    EXPECT_TRUE(s.lines().isEmpty());
+    EXPECT_EQ(s.tickedTotal(), Money{});
+    EXPECT_TRUE(s.tickedKeys().isEmpty());
+}
+
+TEST(CashierState, CtrlClicksTickRunsInOrderAndRefuseRowsAbove) {
+    CashierState s = Cashier();
+    // No row ticked: a Ctrl click on row 0 ticks just that row.
+    EXPECT_TRUE(s.ctrlClick(0).done);
+    s.click(1);
+    // Rows 0 and 1 ticked, Ctrl on row 4: rows 2, 3 and 4.
+    EXPECT_TRUE(s.ctrlClick(4).done);
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "x", "x", "x"}));
+    EXPECT_EQ(s.tickedTotal(), Money::Parse(u"393"));
+    EXPECT_EQ(s.tickedKeys(), (QList<qint64>{11, 12, 13, 14, 15}));
+    // Untick row 1, then Ctrl on row 1: refused, row 4 is the lowest ticked.
+    s.click(1);
+    const CashierOutcome refused = s.ctrlClick(1);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.message, kOrderRuleMessage);
+    EXPECT_EQ(Ticks(s), QStringList({"x", "-", "x", "x", "x"}));
+    // Ctrl on a ticked row unticks it.
+    EXPECT_TRUE(s.ctrlClick(4).done);
+    EXPECT_EQ(Ticks(s), QStringList({"x", "-", "x", "x", "-"}));
+    // An empty list: nothing happens.
+    s.clearRows();
+    EXPECT_FALSE(s.ctrlClick(0).done);
+    EXPECT_FALSE(s.click(0).done);
+}
+
+TEST(CashierState, LineLimitLeavesRowsThatDoNotFitUnticked) {
+    CashierState s = Cashier(1);
+    EXPECT_TRUE(s.click(0).done);
+    EXPECT_TRUE(s.click(1).done);  // same line
+    const CashierOutcome refused = s.click(3);
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.message, "您所选发票只能输入1个收费项目");
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "-", "-"}));
+    EXPECT_EQ(s.tickedTotal(), Money::Yuan(212));
+    // A Ctrl run goes on past a refused row.
+    const CashierOutcome run = s.ctrlClick(4);
+    EXPECT_EQ(run.message, "您所选发票只能输入1个收费项目");
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "-", "-"}));
+
+    // A type without limit: the ticked rows are built again.
+    s.receiptTypes.insert(0, ReceiptTypeEntry{"01 收据", 4, 0});
+    s.chooseReceiptType(0);
+    s.click(3);
+    EXPECT_EQ(s.lines().size(), 2);
+    EXPECT_EQ(s.maxLines(), 200);
+    // Back to the one-line type: the water row stays ticked, off the receipt and the total.
+    EXPECT_EQ(s.chooseReceiptType(1), QStringList({"您所选发票只能输入1个收费项目"}));
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "x", "-"}));
+    EXPECT_EQ(s.lines().size(), 1);
+    EXPECT_EQ(s.tickedTotal(), Money::Yuan(212));
+    // Unticking the row that was off the receipt leaves the total right.
+    s.setTickAllDue(false, "209912");
+    EXPECT_EQ(s.tickedTotal(), Money{});
+    // 全部已到期的应收账 reports each row that does not fit.
+    EXPECT_EQ(s.setTickAllDue(true, "209912").size(), 3);
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "-", "-"}));
+    EXPECT_EQ(s.tickedTotal(), Money::Yuan(212));
+}
+
+TEST(CashierState, NoReceiptRecordTicksWithoutLinesAndTickAllDue) {
+    CashierState s = Cashier();
+    s.chooseReceiptType(1);
+    EXPECT_TRUE(s.noReceiptRecord());
+    EXPECT_TRUE(s.noPrint);
+    s.setTickAllDue(true, "202401");
+    EXPECT_EQ(Ticks(s), QStringList({"x", "-", "-", "x", "-"}));
+    EXPECT_TRUE(s.lines().isEmpty());
+    EXPECT_EQ(s.tickedTotal(), Money::Parse(u"141.5"));
+    // Choosing a type while "all due" is ticked unticks everything.
+    s.chooseReceiptType(0);
+    EXPECT_EQ(Ticks(s), QStringList({"-", "-", "-", "-", "-"}));
+    EXPECT_TRUE(s.lines().isEmpty());
+    EXPECT_EQ(s.tickedTotal(), Money{});
+    EXPECT_TRUE(s.setTickAllDue(true, "209912").isEmpty());
+    EXPECT_EQ(s.tickedKeys().size(), 5);
+    s.setTickAllDue(false, "209912");
+    EXPECT_TRUE(s.tickedKeys().isEmpty());
+}
+
+TEST(CashierState, ReceiptKindsSetNoPrint) {
+    CashierState s = Cashier();
+    s.receiptTypes = {ReceiptTypeEntry{"01 收据", 1, 0}, ReceiptTypeEntry{"02 打印", 4, 0}, ReceiptTypeEntry{"ZD 格式", 3, 0},
+                      ReceiptTypeEntry{kNoReceiptRecord, 0, 0}};
+    s.chooseReceiptType(3);
+    EXPECT_TRUE(s.noPrint);
+    s.chooseReceiptType(0);
+    EXPECT_TRUE(s.noPrint);  // kind 1 keeps it
+    s.book = "B1";
+    s.chooseReceiptType(1);
+    EXPECT_FALSE(s.noPrint);
+    EXPECT_EQ(s.book, "");
+}
+
+TEST(CashierState, MergeListsKeepKeysAndRefuseMixedParkingKinds) {
+    CashierState s = Cashier();
+    s.openHouseholdMerge(CashierMergeEntry{"长江路号101室 张三", PayerKeys{1, 0, 0, 0}});
+    EXPECT_TRUE(s.rows().isEmpty());
+    s.addHouseholdToMerge(2, "长江路号102室 李四");
+    s.addHouseholdToMerge(1, "长江路号101室 张三");
+    EXPECT_EQ(s.householdMergeIds(), (QList<qint64>{1, 2}));
+    s.removeMergeEntry(s.householdMerge, 0);
+    s.removeMergeEntry(s.householdMerge, 9);
+    EXPECT_EQ(s.householdMergeIds(), (QList<qint64>{2, 1}));
+
+    s.openParkingMerge(nullptr);
+    EXPECT_TRUE(s.addParkingToMerge(ParkingKind::Rented, 7, "A 001 沪A01 周一").done);
+    EXPECT_EQ(s.addParkingToMerge(ParkingKind::Rented, 7, "again").message, kDuplicateParkingMessage);
+    EXPECT_EQ(s.addParkingToMerge(ParkingKind::Owned, 8, "A 003 沪B03 陈五").message, kMixedParkingMessage);
+    EXPECT_TRUE(s.addParkingToMerge(ParkingKind::Rented, 9, "A 002 吴二").done);
+    EXPECT_EQ(s.parkingMergeIds(), (QList<qint64>{7, 9}));
+    EXPECT_EQ(s.parkingMergeKind(), ParkingKind::Rented);
+    EXPECT_EQ(s.parkingMerge[1].payer, (PayerKeys{0, 0, 9, 0}));
+
+    s.chooseParking(ParkingKind::Owned, 8);
+    EXPECT_EQ(s.payer(), (PayerKeys{0, 0, 0, 8}));
+    s.chooseHousehold(3);
+    EXPECT_EQ(s.payer(), (PayerKeys{3, 0, 0, 0}));
+}
+
+TEST(CashierState, HandLinesAndTheCellEditor) {
+    CashierState s = Cashier(2);
+    s.click(0);
+    QString refusal;
+    const int line = s.addHandLine(&refusal);
+    ASSERT_EQ(line, 1);
+    EXPECT_EQ(s.addHandLine(&refusal), -1);  // the limit of 2 lines
+    EXPECT_EQ(refusal, "税控发票只能输入2行数据");
+    EXPECT_EQ(s.removeHandLine(0).message, "日常收费项目，不能删除数据");
+
+    s.setLineItem(line, "01");
+    EXPECT_EQ(s.cellText(line, 0), "物业管理费");
+    EXPECT_EQ(s.cellText(line, 9), "510101");
+    EXPECT_EQ(s.enterCell(line, 1, "押金"), std::make_pair(line, 2));
+    EXPECT_EQ(s.enterCell(line, 2, "次"), std::make_pair(line, 3));
+    EXPECT_EQ(s.enterCell(line, 3, "2"), std::make_pair(line, 4));
+    EXPECT_EQ(s.enterCell(line, 4, "53元"), std::make_pair(line, 5));
+    EXPECT_EQ(s.cellText(line, 5), "106.00");
+    EXPECT_EQ(s.cellText(line, 7), "6.00");
+    EXPECT_EQ(s.enterCell(line, 5, "212"), std::make_pair(-1, -1));  // the last line: editing ends
+    EXPECT_EQ(s.linesTotal(), Money::Yuan(318));
+    EXPECT_EQ(s.taxTotal(), Money::Yuan(18));
+    EXPECT_EQ(s.enterCell(0, 5, s.cellText(0, 5)), std::make_pair(1, 1));
+    EXPECT_TRUE(s.removeHandLine(line).done);
+    EXPECT_EQ(s.lines().size(), 1);
+    // A tick after hand lines keeps the daily lines first.
+    s.addHandLine();
+    s.receiptTypes[0].lines = 0;
+    s.chooseReceiptType(0);
+    EXPECT_EQ(s.lines().size(), 1);  // a new type rebuilds the receipt from the ticks
+}

@@ -1,0 +1,503 @@
+#include "collection/front_desk_form.h"
+#include "collection/register.h"
+#include "collection_fixture.h"
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/schema.h"
+#include "common/screens.h"
+#include "common/session.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+// The cashier screen driven offscreen: office, payer, ticks, merge, receipt choice.
+class FrontDeskScreen : public CollectionTest {
+protected:
+    void SetUp() override {
+        CollectionTest::SetUp();
+        addReceiptType("01", "收据");
+        addReceiptType("02", "发票", 0, 0, 1);
+        addMethod("现金");
+        addMethod("银行卡");
+        addBook("B1", "01", "D01", 1, 3);
+        addBook("B2", "01", "D01", 11, 2);
+        db().exec("UPDATE 票据 SET 开票日期 = '2024-01-01' WHERE 票据编号 = '00000011'");
+        addReceivable(zh1_, "01", "202401", "106");
+        addReceivable(zh1_, "01", "202402", "106");
+        addReceivable(zh1_, "01", "202403", "106");
+        addReceivable(zh1_, "02", "202401", "35.5");
+        addReceivable(zh2_, "01", "202401", "90");
+    }
+    void TearDown() override {
+        gAllOffices = false;
+        CollectionTest::TearDown();
+    }
+    // Chooses office 01 and the household of the building's `index`th room.
+    void choosePayer(frm前台收款处理& f, int index) {
+        f.Combo3->setCurrentIndex(1);
+        f.Combo3_Click();
+        ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+        QTreeWidgetItem* b = f.TreeView1->topLevelItem(0);
+        f.TreeView1_NodeClick(b);
+        ASSERT_EQ(b->childCount(), 2);
+        f.TreeView1->setCurrentItem(b->child(index));
+        f.TreeView1_NodeClick(b->child(index));
+    }
+    static QStringList Column(const FlexGrid& g, int col) {
+        QStringList out;
+        for (int r = 1; r < g.rows(); ++r) out << g.textMatrix(r, col);
+        return out;
+    }
+};
+
+TEST_F(FrontDeskScreen, ChoosesPayerTicksInOrderAndReachesTheReceipt) {
+    frm前台收款处理 f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "日常收款处理");
+    EXPECT_EQ(f.Combo2->currentText(), "01 收据");
+    EXPECT_EQ(f.Combo2->itemText(f.Combo2->count() - 1), kNoReceiptRecord);
+    EXPECT_EQ(f.Combo1->currentText(), "现金");
+    ASSERT_EQ(f.Combo3->count(), 2);
+    EXPECT_EQ(f.Combo3->itemText(0), "-- 按部门收款处理");
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+    EXPECT_EQ(f.MSFlexGrid2->cellBackColor(0, 8), QColor(255, 0, 0));
+    EXPECT_EQ(f.MSFlexGrid2->colWidth(12), 0);
+
+    choosePayer(f, 0);
+    EXPECT_EQ(f.Text2[0]->text(), "长江路号101室");
+    EXPECT_EQ(f.Text2[1]->text(), "张三");
+    EXPECT_EQ(f.Text2[2]->text(), "住宅");
+    EXPECT_TRUE(f.Command11->isEnabled());
+    FlexGrid& g = *f.MSFlexGrid1;
+    ASSERT_EQ(g.rows(), 5);
+    EXPECT_EQ(Column(g, 2), QStringList({"水费", "物业管理费", "物业管理费", "物业管理费"}));
+    EXPECT_EQ(Column(g, 4), QStringList({"35.50", "106.00", "106.00", "106.00"}));
+    EXPECT_EQ(g.cellBackColor(1, 2), QColor(249, 243, 214));  // first item group banded
+    EXPECT_FALSE(g.cellBackColor(2, 2).isValid());
+    EXPECT_EQ(g.colWidth(9), 0);
+
+    // Ticks: row 1 by a click, then Ctrl on row 4 ticks rows 2 to 4.
+    f.MSFlexGrid1_Click(1, 2);
+    f.MSFlexGrid1_Click(4, 2, true);
+    EXPECT_EQ(Column(g, 1), QStringList({"√", "√", "√", "√"}));
+    EXPECT_EQ(f.Text1[0]->text(), "353.50");
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 3);
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(2, 0), "物业管理费");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(2, 1), "202401,202402,202403");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(2, 3), "3");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(2, 7), "18.00");
+    EXPECT_EQ(f.MSFlexGrid2->rowData(2).toInt(), 1);
+    EXPECT_EQ(f.Text1[1]->text(), "353.50");
+    EXPECT_EQ(f.Text1[3]->text(), "18.00");
+    EXPECT_TRUE(f.Command2->isEnabled());
+    EXPECT_EQ(f.确定对应Row("物业管理费", "106"), 2);
+    // Out of order: untick row 2, Ctrl on row 2 is refused.
+    f.MSFlexGrid1_Click(2, 2);
+    f.MSFlexGrid1_Click(2, 2, true);
+    EXPECT_EQ(ui.lastText(), "请按照顺序从上向下选择应收帐款！");
+    EXPECT_EQ(Column(g, 1), QStringList({"√", "", "√", "√"}));
+    // The split column: refused for a ticked row; not available for the others.
+    f.MSFlexGrid1_Click(3, 6);
+    EXPECT_EQ(ui.lastText(), "您已经选择了该行作收款，不能拆分！\n先取消选择，然后再作拆分");
+    f.MSFlexGrid1_Click(2, 6);
+    EXPECT_EQ(ui.lastText(), kNotYetSplit);
+
+    // The receipt panel: payer, type, book and number.
+    f.Command17_Click();
+    EXPECT_TRUE(f.Picture4->isVisible());
+    EXPECT_EQ(f.Text5[0]->text(), "张三");
+    EXPECT_EQ(f.Text5[2]->text(), "长江路号101室");
+    EXPECT_EQ(f.Check4->text(), "票据记录对应业户信息");
+    EXPECT_TRUE(f.Check4->isChecked());
+    f.Check6->setChecked(true);
+    f.Check6_Click();
+    ASSERT_EQ(f.Combo5->count(), 2);
+    EXPECT_EQ(f.Combo5->itemText(0), "B1 收据");
+    f.Combo5->setCurrentIndex(1);
+    f.Combo5_Click();
+    ASSERT_EQ(f.Combo8->count(), 1);
+    EXPECT_EQ(f.state.number, "00000012");
+    f.Text10->setText("00000002");
+    f.Text10_Enter();
+    EXPECT_EQ(f.Combo5->currentText(), "B1 收据");
+    EXPECT_EQ(f.Combo8->currentText(), "00000002");
+    EXPECT_EQ(f.state.book, "B1");
+    EXPECT_EQ(f.state.numberId, db().scalar("SELECT ID FROM 票据 WHERE 票据编号 = '00000002'").toLongLong());
+    f.Text10->setText("00000011");  // issued already
+    f.Text10_Enter();
+    EXPECT_EQ(ui.lastText(), "未找到匹配的票据本和票据，请核对！");
+
+    // A type of one line: the water row no longer fits.
+    ui.clear();
+    f.Combo2->setCurrentIndex(1);
+    f.Combo2_Click();
+    // Both fee rows are refused, one box each.
+    EXPECT_EQ(ui.texts(), QStringList({"您所选发票只能输入1个收费项目", "您所选发票只能输入1个收费项目"}));
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 2);
+    EXPECT_EQ(f.Text1[0]->text(), "35.50");
+    // "不记录票据信息": no lines, 无需打印票据 locked on.
+    f.Combo2->setCurrentIndex(f.Combo2->count() - 1);
+    f.Combo2_Click();
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+    EXPECT_TRUE(f.Check6->isChecked());
+    EXPECT_FALSE(f.Check6->isEnabled());
+    EXPECT_FALSE(f.Command4->isEnabled());
+
+    // Collecting is the next step of the system: nothing is written.
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), kNotYetCollect);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 0);
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);
+}
+
+TEST_F(FrontDeskScreen, MergesTwoHouseholdsAndReordersByMonth) {
+    frm前台收款处理 f;
+    f.show();
+    choosePayer(f, 0);
+    f.MSFlexGrid1_Click(1, 2);
+    f.Command11_Click();
+    EXPECT_TRUE(f.Picture3->isVisible());
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);  // ticks and lines are gone
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+    ASSERT_EQ(f.List5->count(), 1);
+    EXPECT_EQ(f.List5->item(0)->text(), "长江路号101室 张三");
+    QTreeWidgetItem* b = f.TreeView1->topLevelItem(0);
+    f.TreeView1_NodeClick(b->child(1));
+    ASSERT_EQ(f.List5->count(), 2);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);  // listed, not loaded
+    f.Command12_Click();
+    EXPECT_FALSE(f.Picture3->isVisible());
+    FlexGrid& g = *f.MSFlexGrid1;
+    ASSERT_EQ(g.rows(), 6);
+    EXPECT_EQ(Column(g, 7), QStringList({"长江路号101室张三", "长江路号101室张三", "长江路号102室李四", "长江路号101室张三",
+                                         "长江路号101室张三"}));
+    // Each row keeps its own payer.
+    EXPECT_EQ(f.state.rows()[2].payer.ZH_ID, zh2_);
+    f.MSFlexGrid1_Click(3, 2);
+    f.MSFlexGrid1_Click(5, 2, true);
+    EXPECT_EQ(f.state.tickedKeys().size(), 3);
+    // Ordered by month: reloaded through the merge list, every tick gone.
+    f.Option1[1]->setChecked(true);
+    f.Option1_Click();
+    ASSERT_EQ(g.rows(), 6);
+    EXPECT_EQ(Column(g, 3), QStringList({"202401", "202401", "202401", "202402", "202403"}));
+    EXPECT_TRUE(f.state.tickedKeys().isEmpty());
+    EXPECT_FALSE(g.cellBackColor(1, 2).isValid());
+    EXPECT_TRUE(g.cellBackColor(2, 2).isValid());
+    // 删除 and 退出.
+    f.Command11_Click();
+    EXPECT_TRUE(f.Picture3->isVisible());
+    f.List5->setCurrentRow(0);
+    f.Command13_Click();
+    EXPECT_EQ(f.List5->count(), 0);
+    f.Command14_Click();
+    EXPECT_FALSE(f.Picture3->isVisible());
+}
+
+TEST_F(FrontDeskScreen, ParkingPayersAndTheirMergeListKeepOneKind) {
+    addGarage("01", "A", "地下车库");
+    addSpace("01", "A", "001");
+    addSpace("01", "A", "002");
+    const qint64 s3 = addSpace("01", "A", "003");
+    const qint64 d1 = addRegistration("01", "A", "001", "周一", "沪A01");
+    const qint64 d2 = addRegistration("01", "A", "002", "吴二", "沪A02");
+    const qint64 q3 = addOwnership(s3, "陈五", "沪B03");
+    Receivable r;
+    r.item = "04";
+    r.DJ_ID = d1;
+    r.month = "202401";
+    addReceivable(r);
+    r.DJ_ID = d2;
+    addReceivable(r);
+    r.DJ_ID = 0;
+    r.CW_ID = q3;
+    addReceivable(r);
+
+    frm前台收款处理 f;
+    f.show();
+    f.Combo3->setCurrentIndex(1);
+    f.Combo3_Click();
+    f.Option3[1]->setChecked(true);
+    f.Option3_Click(1);
+    EXPECT_TRUE(f.Frame9->isVisible());
+    EXPECT_FALSE(f.Frame1->isVisible());
+    EXPECT_TRUE(f.Check9->isEnabled());
+    ASSERT_EQ(f.TreeView2->topLevelItemCount(), 1);
+    QTreeWidgetItem* garage = f.TreeView2->topLevelItem(0);
+    EXPECT_EQ(garage->text(0), "A 地下车库");
+    QTreeWidgetItem* rented = garage->child(0);
+    QTreeWidgetItem* owned = garage->child(1);
+    ASSERT_EQ(rented->childCount(), 2);
+    ASSERT_EQ(owned->childCount(), 1);
+
+    f.TreeView2->setCurrentItem(rented->child(0));
+    f.TreeView2_NodeClick(rented->child(0));
+    EXPECT_EQ(f.Text2[5]->text(), "周一");
+    EXPECT_EQ(f.Text2[6]->text(), "A 地下车库");
+    EXPECT_EQ(f.Text2[8]->text(), "沪A01");
+    EXPECT_EQ(f.state.payer(), (PayerKeys{0, 0, d1, 0}));
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 7), "车库:A 车位:001 车牌:沪A01");
+    EXPECT_EQ(f.MSFlexGrid1->cellBackColor(1, 2), QColor(249, 243, 214));  // due
+    EXPECT_FALSE(f.MSFlexGrid1->cellBackColor(1, 1).isValid());
+
+    f.Command21_Click();
+    ASSERT_EQ(f.List1->count(), 1);
+    f.TreeView2_NodeClick(rented->child(0));
+    EXPECT_EQ(ui.lastText(), kDuplicateParkingMessage);
+    f.TreeView2_NodeClick(owned->child(0));
+    EXPECT_EQ(ui.lastText(), kMixedParkingMessage);
+    EXPECT_EQ(f.List1->count(), 1);
+    f.TreeView2_NodeClick(rented->child(1));
+    ASSERT_EQ(f.List1->count(), 2);
+    f.Command25_Click();
+    EXPECT_FALSE(f.Picture5->isVisible());
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(f.state.rows()[1].payer.DJ_ID + f.state.rows()[0].payer.DJ_ID, d1 + d2);
+
+    // The receipt of a car owner: 付款人 the owner, 地址 the plate.
+    f.TreeView2->setCurrentItem(owned->child(0));
+    f.TreeView2_NodeClick(owned->child(0));
+    EXPECT_EQ(f.Text2[7]->text(), "003");
+    f.Command17_Click();
+    EXPECT_EQ(f.Text5[0]->text(), "陈五");
+    EXPECT_EQ(f.Text5[2]->text(), "沪B03");
+    EXPECT_EQ(f.Check4->text(), "票据记录对应车主信息");
+
+    // History of the owned space.
+    f.Command20_Click();
+    EXPECT_TRUE(f.Picture6->isVisible());
+    ASSERT_EQ(f.MSFlexGrid3->rows(), 2);
+    EXPECT_EQ(f.MSFlexGrid3->cellBackColor(1, 1), QColor(255, 192, 192));  // due, unpaid
+}
+
+TEST_F(FrontDeskScreen, AllOfficesUsersBrowseButNeverCollect) {
+    gAllOffices = true;
+    addOffice("02", "西城管理处", "D02");
+    frm前台收款处理 f;
+    f.show();
+    EXPECT_EQ(f.Combo3->count(), 3);
+    choosePayer(f, 0);
+    f.MSFlexGrid1_Click(1, 2);
+    EXPECT_EQ(f.state.tickedKeys().size(), 1);
+    f.Command17_Click();
+    EXPECT_TRUE(f.Picture4->isVisible());
+    EXPECT_FALSE(f.Command1->isEnabled());
+    EXPECT_FALSE(f.Command4->isEnabled());
+    EXPECT_FALSE(f.Command2->isEnabled());
+    f.Command4_Click();
+    EXPECT_FALSE(f.otherItemsMode());
+    f.Combo2->setCurrentIndex(0);
+    f.Combo2_Click();
+    EXPECT_FALSE(f.Command1->isEnabled());
+    EXPECT_FALSE(f.Command2->isEnabled());
+}
+
+TEST_F(FrontDeskScreen, OtherItemsModeWithTheCellEditor) {
+    frm前台收款处理 f;
+    f.show();
+    choosePayer(f, 0);
+    f.MSFlexGrid1_Click(2, 2);
+    f.Command17_Click();
+    // Entering asks before the daily receipt is dropped; No keeps it.
+    ui.answers = {MsgResult::No};
+    f.Command4_Click();
+    EXPECT_EQ(ui.lastText(), "您正在处理日常收费，是否要终止日常收费处理？");
+    EXPECT_FALSE(f.otherItemsMode());
+    f.Command4_Click();  // Yes
+    EXPECT_TRUE(f.otherItemsMode());
+    EXPECT_TRUE(f.state.tickedKeys().isEmpty());
+    EXPECT_FALSE(f.MSFlexGrid1->isEnabled());
+    EXPECT_FALSE(f.Command1->isEnabled());
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 2);
+    EXPECT_TRUE(f.Command8->isVisible());  // the item button on the new line
+
+    f.Command8_Click();
+    EXPECT_TRUE(f.TreeView3->isVisible());
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; i < f.TreeView3->topLevelItemCount(); ++i)
+        for (int j = 0; j < f.TreeView3->topLevelItem(i)->childCount(); ++j)
+            if (f.TreeView3->topLevelItem(i)->child(j)->text(0) == "物业管理费") item = f.TreeView3->topLevelItem(i)->child(j);
+    ASSERT_TRUE(item);
+    f.TreeView3_NodeClick(item);
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 0), "物业管理费");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 10), "01");
+    EXPECT_TRUE(f.Text4->isVisible());
+    EXPECT_EQ(f.MSFlexGrid2->col(), 1);
+    for (const char* typed : {"押金", "次", "2", "53"}) {
+        f.Text4->setText(QString::fromUtf8(typed));
+        QTest::keyClick(f.Text4, Qt::Key_Return);
+    }
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 5), "106.00");
+    EXPECT_EQ(f.MSFlexGrid2->col(), 5);
+    QTest::keyClick(f.Text4, Qt::Key_Return);
+    EXPECT_FALSE(f.Text4->isVisible());
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 7), "6.00");
+    EXPECT_EQ(f.Text1[1]->text(), "106.00");
+    EXPECT_EQ(f.Text1[2]->text(), "100.00");
+    // No editor over 税率.
+    f.MSFlexGrid2_Click(1, 6);
+    EXPECT_FALSE(f.Text4->isVisible());
+
+    // Leaving with an amount asks to save; No discards the lines.
+    ui.answers = {MsgResult::No};
+    f.Command4_Click();
+    EXPECT_FALSE(f.otherItemsMode());
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+    EXPECT_TRUE(f.MSFlexGrid1->isEnabled());
+    EXPECT_TRUE(f.Command1->isEnabled());
+}
+
+TEST_F(FrontDeskScreen, QuotaPanelShowsUnvoidedNumbersAndTheTypesFaceValue) {
+    addReceiptType("09", "定额发票", 1, 0, {}, "10");
+    addBook("Q1", "09", "D01", 101, 3);
+    db().exec("UPDATE 票据 SET 金额 = 50 WHERE 入库单编号 = 'Q1'");
+    db().exec("UPDATE 票据 SET 作废日期 = '2024-01-01' WHERE 票据编号 = '00000101'");
+    frm前台收款处理 f;
+    f.show();
+    choosePayer(f, 0);
+    f.Command17_Click();
+    f.Check6->setChecked(true);
+    f.Check6_Click();
+    f.Command4_Click();
+    f.Check3->setChecked(true);
+    f.Check3_Click();
+    EXPECT_TRUE(f.Picture2->isVisible());
+    EXPECT_FALSE(f.Command5->isEnabled());
+    EXPECT_EQ(f.Combo4->currentText(), "Q1 定额发票");
+    ASSERT_EQ(f.List3->count(), 2);
+    EXPECT_EQ(f.Text6->text(), "00000102");
+    f.Text7->setText("3");
+    EXPECT_EQ(f.Text11->text(), "30.00");
+    f.Text7->setText("x");
+    EXPECT_EQ(f.Text11->text(), "0.00");
+    f.Command10_Click();
+    EXPECT_FALSE(f.Picture2->isVisible());
+    EXPECT_FALSE(f.Check3->isChecked());
+    EXPECT_TRUE(f.Command5->isEnabled());
+}
+
+TEST_F(FrontDeskScreen, HouseholdHistoryColoursAndOtherCharges) {
+    Receivable r;
+    r.ZH_ID = zh1_;
+    r.month = "202312";
+    r.paidOn = "2023-12-20";
+    addReceivable(r);
+    r.month = "209901";
+    addReceivable(r);
+    frm前台收款处理 f;
+    f.show();
+    f.Command20_Click();
+    EXPECT_EQ(ui.lastText(), "尚未选择业主,请选择业主!");
+    choosePayer(f, 0);
+    f.Command20_Click();
+    FlexGrid& g = *f.MSFlexGrid3;
+    ASSERT_EQ(g.rows(), 7);
+    EXPECT_EQ(g.textMatrix(1, 3), "202312");
+    EXPECT_EQ(g.textMatrix(1, 1), "已收");
+    EXPECT_EQ(g.cellBackColor(1, 1), QColor(255, 224, 192));
+    EXPECT_EQ(g.cellBackColor(6, 1), QColor(192, 255, 255));
+    f.Check8->setChecked(true);
+    f.Check8_Click();
+    EXPECT_TRUE(f.MSFlexGrid4->isVisible());
+    EXPECT_EQ(f.MSFlexGrid4->rows(), 1);
+    f.Image5_Click();
+    EXPECT_FALSE(f.Picture6->isVisible());
+}
+
+TEST_F(FrontDeskScreen, KeyboardOnlyCashierReachesTheReceiptPanel) {
+    RegisterCollectionScreens();
+    EXPECT_TRUE(HasScreen(kFrontDeskForm));
+    frm前台收款处理 f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Combo3->setFocus();
+    auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        QTest::keyClick(w, Qt::Key(k), m);
+    };
+    key(Qt::Key_Down);  // "-- 按部门收款处理"
+    key(Qt::Key_Down);  // office 01
+    EXPECT_EQ(f.Combo3->currentIndex(), 1);
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
+    f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0));
+    key(Qt::Key_Return);  // opens the building
+    ASSERT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);  // the household
+    EXPECT_EQ(f.Text2[1]->text(), "张三");
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 5);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid1);
+    f.MSFlexGrid1->setRow(1);
+    key(Qt::Key_Space);  // ticks row 1
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Space, Qt::ControlModifier);  // row 2 and row 3
+    EXPECT_EQ(f.state.tickedKeys().size(), 3);
+    EXPECT_EQ(f.Text1[0]->text(), "247.50");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.Command17);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(f.Picture4->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.Combo2);
+    EXPECT_EQ(f.Text5[0]->text(), "张三");
+}
+
+// The demo estate on an empty database.
+class CollectionDemo : public DbTest {};
+
+TEST_F(CollectionDemo, GivesTheCashierBooksSpacesAndReceivables) {
+    LoadDemoData(db());
+    EXPECT_EQ(UsableBooks(db(), "D01", "01"), QStringList({"SJ2026001", "SJ2026002"}));
+    EXPECT_EQ(UsableBooks(db(), "D02", "01"), QStringList({"SJ2026002"}));
+    EXPECT_EQ(FreeNumbers(db(), "SJ2026001").size(), 19);
+    EXPECT_EQ(QuotaBooks(db(), "D01").size(), 1);
+    const QList<PaymentMethod> methods = LoadPaymentMethods(db());
+    EXPECT_EQ(methods[DefaultPaymentMethod(methods)].name, "现金");
+    const QList<CashierGarage> garages = OfficeGarages(db(), "01", false);
+    ASSERT_EQ(garages.size(), 2);
+    EXPECT_EQ(garages[0].rented.size(), 2);  // the household's registration is not listed
+    EXPECT_EQ(garages[0].owned.size(), 1);   // the space without fee is not
+    QList<qint64> ids;
+    for (const CashierParkingSpace& s : garages[0].rented) ids << s.id;
+    EXPECT_EQ(ParkingReceivables(db(), ids, ParkingKind::Rented, ReceivableOrder::ByMonth, "202612").size(), 8);
+    EXPECT_GT(count("WYZJ WHERE DJ_ID IS NOT NULL AND ZH_ID IS NOT NULL"), 0);
+    EXPECT_EQ(FindChargeItem(LoadChargeItemTaxes(db(), "01"), "04")->税率.toDouble(), 9);
+}
+
+TEST_F(FrontDeskScreen, TreesAreBuiltOncePerOfficeAndMovedOutHouseholdsOnRequest) {
+    addHousehold(room1_, "钱六", "迁出");
+    frm前台收款处理 f;
+    f.show();
+    f.Combo3->setCurrentIndex(1);
+    f.Combo3_Click();
+    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
+    f.Combo3_Click();  // the same office again: the tree stays
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
+    f.Check7->setChecked(true);
+    f.Check7_Click();
+    QTreeWidgetItem* b = f.TreeView1->topLevelItem(0);
+    EXPECT_EQ(b->childCount(), 0);
+    f.TreeView1_NodeClick(b);
+    ASSERT_EQ(b->childCount(), 1);
+    EXPECT_EQ(b->child(0)->text(0), "101室 钱六");
+    // The department entry empties both trees and the grids.
+    f.Combo3->setCurrentIndex(0);
+    f.Combo3_Click();
+    EXPECT_EQ(f.TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+}

@@ -229,7 +229,7 @@ void Frm收费标准更改::VisibleXM() {
         cells[chcId] = QString::number(r.id);
         cells[chcCode] = r.itemCode;
         Grid1->addItem(cells.join(u'\t'));
-        Grid1->setCellData(n, cId, r.version);
+        Grid1->setCellData(n, chcId, r.version);
         GridAutoColWidthAll(*Grid1, this);
     }
     hideKeyColumns();

@@ -93,7 +93,7 @@ TEST_F(DetailsWindow, StoredSexAndMaritalStatusOutsideTheListsAreKept) {
     qint64 zh = addHousehold(room, "张三");
     db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_xb, ZL_hy) VALUES (?, '张三', '不详', '离异')", {zh});
     db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_xb, ZL_hy) VALUES (?, '李四', '女', '已婚')", {zh});
-    frm业户信息 w({"", {{"ZH_ID", zh}, {"S_ID", room}}, nullptr});
+    frm业户信息 w({.request = HouseholdInfoRequest{.householdId = zh, .roomId = room}});
     w.Form_Activate();
     MemberEditorPanel& m = *w.Members;
     ASSERT_EQ(m.memberRows(), 2);

@@ -19,7 +19,7 @@ qint64 AddRoom(Db& db, qint64 building, const QString& room, const QVariant& nat
                                  nature.isNull() ? NullText() : nature, area});
 }
 
-qint64 AddHousehold(Db& db, qint64 room, const HouseholdSpec& h) {
+qint64 AddHousehold(Db& db, qint64 room, const EstateHouseholdSpec& h) {
     return db.insertReturningId("INSERT INTO 业主表 (S_ID, 姓名, 说明, 进户日期, 装修日期, 装修结束日期, 出租) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ZH_ID",
                                 {room, h.姓名, h.说明, h.进户日期, h.装修日期, h.装修结束日期, h.出租});

@@ -12,7 +12,7 @@ qint64 AddBuilding(Db& db, const QString& office, const QString& addr1, const QS
 qint64 AddRoom(Db& db, qint64 building, const QString& room, const QVariant& nature = "A", double area = 80.0,
                const QString& word = {});
 
-struct HouseholdSpec {
+struct EstateHouseholdSpec {
     QString 姓名 = "张三";
     QString 说明 = "新进户";
     QVariant 进户日期 = "2020-01-01";
@@ -20,7 +20,7 @@ struct HouseholdSpec {
     QVariant 装修结束日期 = NullText();
     int 出租 = 0;
 };
-qint64 AddHousehold(Db& db, qint64 room, const HouseholdSpec& h = {});
+qint64 AddHousehold(Db& db, qint64 room, const EstateHouseholdSpec& h = {});
 
 // Statements the SQLite connection runs while `work` runs; -1 on PostgreSQL.
 int CountStatements(Db& db, const std::function<void()>& work);

@@ -131,7 +131,7 @@ void CollectIssueReceipt(Db& db, const CollectRequest& req, const QString& book,
     const ReceiptHeader& h = req.header;
     QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 税号 = ?, 地址 = ?, 账号 = ?, "
                                  "备注 = ?, 金额 = ?, 税额 = ?");
-    QVariantList params{req.deptCode, h.issueDate, payerNullWhenEmpty ? TextOrNull(h.payer) : QVariant(h.payer),
+    QVariantList params{req.deptCode, h.issueDate, payerNullWhenEmpty ? TextOrNull(h.payer) : QVariant(h.payer.isEmpty() ? QStringLiteral("") : h.payer),
                         h.issuer, TextOrNull(h.taxNo), TextOrNull(h.address), TextOrNull(h.account),
                         TextOrNull(h.remark), CollectMoney(req.lines.total), CollectMoney(req.lines.tax)};
     if (!h.officeCode.isEmpty()) {

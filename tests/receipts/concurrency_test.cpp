@@ -16,8 +16,8 @@ TEST_F(ReceiptsConcurrency, NoReceivablePaidTwiceNoNumberIssuedTwice) {
     constexpr int kThreads = 8, kRounds = 50, kHouseholds = 4, kMonths = 120;
     db().exec("INSERT INTO SETUPSFXM (DH, XM, 对应科目) VALUES ('01', '物业费', '5101')");
     db().exec("INSERT INTO 税控盘收费项目设置 (DH, 税率, 应税科目, 管理处) VALUES ('01', 6, 'T01', 'G1')");
-    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) "
-              QStringLiteral("SELECT h, '01', CAST(200000 + m AS TEXT), 100 + h FROM generate_series(1, %1) h, "
+    db().exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) "
+                             "SELECT h, '01', CAST(200000 + m AS TEXT), 100 + h FROM generate_series(1, %1) h, "
                              "generate_series(1, %2) m").arg(kHouseholds).arg(kMonths));
     db().exec("INSERT INTO 票据 (入库单编号, 票据编号) SELECT 'BIG', lpad(CAST(n AS TEXT), 6, '0') "
               "FROM generate_series(1, 1000) n");

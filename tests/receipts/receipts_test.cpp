@@ -405,3 +405,18 @@ TEST_F(Receipts, VoucherReadsLinesByBookAndNumber) {
     EXPECT_EQ(sum[0].金额, M("300"));
     EXPECT_EQ(sum[0].ZJ_CNY1, "202403");
 }
+
+TEST_F(Receipts, SaveAfterPrintConflictWritesNothingAndAsksToVoid) {
+    CollectRequest req = request(ReceiptKind::ManagedBook, "B1", "");
+    req.noPrint = false;
+    EXPECT_FALSE(Collect(db(), req).ok);  // a print road is never recorded before printing
+    openSecond()->exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-01' WHERE ZJ_ID = ?", {req.ticked[0].zjId});
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0001'").toLongLong();
+    CollectResult r = SaveAfterPrint(db(), req, {"B1", "0001", id});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.takenReceivables, std::vector<qint64>{req.ticked[0].zjId});
+    EXPECT_NE(r.message.indexOf("作废"), -1);
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
+    EXPECT_EQ(count("票据开票数据"), 0);
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 IS NOT NULL"), 0);
+}

@@ -70,3 +70,10 @@ CREATE TABLE IF NOT EXISTS 票据自定义格式线 (
     格式ID INTEGER
 );
 
+
+-- A receipt is its book and number: one row per pair.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_receipt_book_number ON 票据 (入库单编号, 票据编号);
+CREATE INDEX IF NOT EXISTS ix_receipt_free ON 票据 (入库单编号, 票据编号) WHERE 开票日期 IS NULL AND 作废日期 IS NULL;
+CREATE INDEX IF NOT EXISTS ix_receipt_line_book_number ON 票据开票数据 (入库单编号, 票据编号);
+CREATE INDEX IF NOT EXISTS ix_receipt_line_receipt ON 票据开票数据 (票据id);
+CREATE INDEX IF NOT EXISTS ix_receipt_stock_list ON 票据领用清单 (领用记录编号);

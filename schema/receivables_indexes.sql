@@ -13,8 +13,10 @@ CREATE INDEX IF NOT EXISTS ix_wyzj_item_month ON WYZJ (ZJ_LX, ZJ_CNY);
 CREATE INDEX IF NOT EXISTS ix_wyzj_receipt ON WYZJ (票据入库单编号, 发票号码) WHERE 发票号码 IS NOT NULL;
 -- The receivables of one payment notice.
 CREATE INDEX IF NOT EXISTS ix_wyzj_notice ON WYZJ (HBDJHM) WHERE HBDJHM IS NOT NULL;
--- The monthly generation writes GYD and nothing else does: one generated row per
--- household, item and month, also when two workstations generate at once.
-CREATE UNIQUE INDEX IF NOT EXISTS ux_wyzj_generated ON WYZJ (ZH_ID, ZJ_LX, ZJ_CNY) WHERE GYD IS NOT NULL;
+-- One generated row per household, item and month, also when two workstations
+-- generate at once. The monthly generation writes GYD; parking rows, and marked rows
+-- (differences, split parts) stay outside the rule.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_wyzj_generated ON WYZJ (ZH_ID, ZJ_LX, ZJ_CNY)
+    WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL;
 -- A household's notices by month.
 CREATE INDEX IF NOT EXISTS ix_hbdd_household ON HBDD (ZH_ID, ZJ_CNY);

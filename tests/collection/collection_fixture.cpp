@@ -60,7 +60,7 @@ qint64 CollectionTest::addReceivable(const Receivable& r) {
     auto key = [](qint64 v) { return v ? QVariant(v) : QVariant(QMetaType::fromType<int>()); };
     return db().insertReturningId(
         "INSERT INTO WYZJ (ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_SKRQ, 发票号码, ZJ_JZRQ, ZJ_TZRQ, 备注, "
-        "收款方式, 收款人, 票据入库单编号, GYD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '01') RETURNING ZJ_ID",
+        "收款方式, 收款人, 票据入库单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ZJ_ID",
         {key(r.ZH_ID), key(r.ZL_ID), key(r.DJ_ID), key(r.CW_ID), r.item, r.month, QVariant::fromValue(Money::Parse(r.amount)),
          OrNull(r.paidOn), OrNull(r.invoice), OrNull(r.settledOn), OrNull(r.adjustedOn), OrNull(r.note), OrNull(r.method),
          OrNull(r.cashier), OrNull(r.book)});

@@ -297,6 +297,9 @@ TEST_F(DbLayer, AnSqliteFileOfAnotherProgramIsNotGivenOurTables) {
 TEST(ProgramEnd, AnOpenConnectionDoesNotCrashTheExit) {
     // The application object goes first, then the program's globals, as when
     // main returns.
+    // The child is a fresh run of this program: a forked child would close the
+    // PostgreSQL connections it inherited and end the parent's sessions with them.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir dir;
     EXPECT_EXIT(
         {

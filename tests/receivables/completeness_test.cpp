@@ -36,12 +36,12 @@ TEST_F(Completeness, ListsTheMonthsWhoseStandardInForceAsksForAnAmount) {
     const qint64 r5 = addRoom("105");
     // From mid-March 100, from June nothing.
     const qint64 a = addHousehold(r1, "甲");
-    addStandard(a, "01", "2024-03-15", "100");
+    addStandard(a, "01", "2024-03-15", "100", {}, 1);
     addStandard(a, "01", "2024-06-01", "0", "0");
     addStandard(a, "06", "2024-01-01", "20");
     // Two standards in March: the later one decides the whole month.
     const qint64 b = addHousehold(r2, "乙");
-    addStandard(b, "01", "2024-03-01", "50");
+    addStandard(b, "01", "2024-03-01", "50", {}, 1);
     addStandard(b, "01", "2024-03-15", "60");
     // A history row counts like a current one.
     const qint64 c = addHousehold(r3, "丙");

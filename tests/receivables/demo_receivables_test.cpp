@@ -11,6 +11,8 @@ class DemoReceivables : public DbTest {};
 
 TEST_F(DemoReceivables, AYearOfReceivablesSomeCollectedWithOneClosedMonth) {
     LoadDemoData(db());
+    // The households' own receivables; the parking receivables belong to the cashier's demo.
+    db().exec("DELETE FROM WYZJ WHERE DJ_ID IS NOT NULL OR CW_ID IS NOT NULL");
     EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT ZJ_CNY) FROM WYZJ").toInt(), 12);
     EXPECT_EQ(db().scalar("SELECT MIN(ZJ_CNY) FROM WYZJ").toString(), "202501");
     EXPECT_EQ(db().scalar("SELECT MAX(ZJ_CNY) FROM WYZJ").toString(), "202512");

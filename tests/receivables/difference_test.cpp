@@ -27,8 +27,8 @@ TEST_F(DifferenceReceivables, ListsMonthsWhereTheRaisedSumDiffersFromTheStandard
     const qint64 room = addRoom("101");
     const qint64 h = addHousehold(room, "甲");
     addStandard(h, "01", "2024-01-01", "100", {}, 1);
-    addStandard(h, "01", "2024-03-01", "50");
-    addStandard(h, "01", "2024-03-15", "60");      // decides March
+    addStandard(h, "01", "2024-03-01", "50", {}, 1);
+    addStandard(h, "01", "2024-03-15", "60", {}, 1);  // decides March
     addStandard(h, "01", "2024-06-01", "100.004");  // within a fen of 100
     addReceivable(h, "01", "202401", "80");                  // 100 - 80
     addReceivable(h, "01", "202402", "100", "2024-02-10");   // equal, collected

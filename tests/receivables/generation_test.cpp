@@ -89,9 +89,11 @@ TEST_F(GenerationTest, TakesOnlyCurrentNonZeroStandardsOfChosenItemsAndNatures) 
     EXPECT_EQ(count("WYZJ"), 1);
 }
 
-TEST_F(GenerationTest, TwoCurrentStandardsOfOneItemWriteTheLatestOnce) {
-    addStandard(house1_, "01", "100", 0, {}, "2023-01-01");
+TEST_F(GenerationTest, OneCurrentStandardOfAnItemIsWrittenOnce) {
+    addStandard(house1_, "01", "100", 1, {}, "2023-01-01");
     addStandard(house1_, "01", "110", 0, {}, "2023-07-01");
+    // The database keeps one current standard per household and item.
+    EXPECT_THROW(addStandard(house1_, "01", "120", 0, {}, "2023-08-01"), DbError);
     EXPECT_EQ(GenerateReceivables(db(), Request("202401", "202402", {house1_})).rowsWritten, 2);
     EXPECT_EQ(rowsOf(house1_), QStringList({"01 202401 110.00", "01 202402 110.00"}));
 }

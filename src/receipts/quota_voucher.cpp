@@ -1,0 +1,177 @@
+#include "receipts/receipts.h"
+#include "common/db.h"
+#include "common/rights.h"
+#include "common/values.h"
+#include <QSqlQuery>
+
+Money QuotaTax(Money ratePercent, Money faceValue) {
+    return TaxShare(faceValue, Decimal{ratePercent.raw(), 6}, 2);
+}
+
+std::optional<Money> QuotaFaceValue(Db& db, const QString& book) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT t.面值 FROM 票据入库单 b JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 "
+                                         "WHERE b.入库单编号 = ? AND t.定额 = 1"), {book});
+    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    return Money::FromVariant(q.value(0));
+}
+
+CollectResult SellQuotaReceipts(Db& db, const QuotaSale& sale) {
+    CollectResult r;
+    if (sale.count <= 0) {
+        r.message = QStringLiteral("请输入核销的票据数量");
+        return r;
+    }
+    if (sale.item.DH.isEmpty()) {
+        r.message = QStringLiteral("没有选择项目");
+        return r;
+    }
+    const ReceiptHeader& h = sale.header;
+    if (DeptDateLock(db, sale.deptCode, h.collectDate.toString(QStringLiteral("yyyy-MM-dd")))) {
+        r.message = QStringLiteral("该月已封帐,不能收款!");
+        return r;
+    }
+    const std::optional<Money> face = QuotaFaceValue(db, sale.book);
+    if (!face) {
+        r.message = QStringLiteral("票据簿%1不是定额票据或其票据类型没有面值").arg(sale.book);
+        return r;
+    }
+    QString linkColumn;
+    QVariant linkKey;
+    if (h.link.kind == PayerLink::Kind::Household) {
+        linkColumn = QStringLiteral("ZH_ID");
+        linkKey = h.link.zhId;
+    } else if (h.link.kind == PayerLink::Kind::Parking) {
+        const QString col = h.link.parkingLink.section(u'=', 0, 0).trimmed().toUpper();
+        bool ok = false;
+        const qint64 key = h.link.parkingLink.section(u'=', 1).trimmed().toLongLong(&ok);
+        if (ok && (col == QLatin1String("DJ_ID") || col == QLatin1String("CW_ID"))) {
+            linkColumn = col == QLatin1String("DJ_ID") ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
+            linkKey = key;
+        }
+    }
+    const Money tax = QuotaTax(sale.item.税率, *face);
+    const double rate = StoredRate(sale.item.rateFraction()).toDouble();
+    try {
+        Transaction t(db);
+        const std::vector<FreeNumber> free = FreeNumbers(db, sale.book);
+        if (sale.count > int(free.size())) {
+            r.message = QStringLiteral("票据剩余不够，不能核销");
+            return r;
+        }
+        QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 收款日期 = ?, 开票人 = ?, 收款人 = ?, "
+                                     "收款方式 = '现金', 金额 = ?, 税额 = ?");
+        QVariantList base{sale.deptCode, h.issueDate, TextOrNull(sale.payer), h.collectDate, h.issuer, h.payee,
+                          QVariant::fromValue(*face), QVariant::fromValue(tax)};
+        if (!h.officeCode.isEmpty()) {
+            set += QStringLiteral(", 管理处 = ?");
+            base << h.officeCode;
+        }
+        if (!linkColumn.isEmpty()) {
+            set += QStringLiteral(", ") + linkColumn + QStringLiteral(" = ?");
+            base << linkKey;
+        }
+        const QString update = QStringLiteral("UPDATE 票据 SET ") + set +
+                               QStringLiteral(" WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL "
+                                              "AND 作废日期 IS NULL");
+        for (int i = 0; i < sale.count; ++i) {
+            const FreeNumber& n = free[size_t(i)];
+            db.exec(QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 金额, 税率, 税额, "
+                                   "科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                    {n.number, sale.book, n.id, sale.item.XM, TextOrNull(sale.summary), QVariant::fromValue(*face), rate,
+                     QVariant::fromValue(tax), sale.item.对应科目, sale.item.DH, sale.item.应税科目});
+            QVariantList ps = base;
+            ps << n.id << sale.book << n.number;
+            db.exec(update, ps);
+            if (db.lastAffected() != 1) {
+                r.message = QStringLiteral("票据%1已被其他工作站使用，本次销账未保存，请重试。").arg(n.number);
+                return r;
+            }
+            r.number = r.number.isEmpty() ? n.number : r.number;
+        }
+        t.commit();
+        r.ok = true;
+        r.book = sale.book;
+    } catch (const DbError& e) {
+        r = CollectResult{};
+        r.message = QStringLiteral("定额发票销账失败，已全部撤销：") + e.text();
+    }
+    return r;
+}
+
+// ---- Plain receipt voucher ---------------------------------------------------------------
+
+QString ChargeItemSubject(Db& db, const QString& code) {
+    return TextOf(db.scalar(QStringLiteral("SELECT 对应科目 FROM SETUPSFXM WHERE DH = ?"), {code}));
+}
+
+std::vector<VoucherLine> ReceiptVoucherLines(Db& db, const QString& book, const QString& number) {
+    std::vector<VoucherLine> out;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT l.项目, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = l.项目), l.科目代号, "
+        " (SELECT MIN(k.科目名称) FROM 财务科目 k WHERE k.科目代号 = l.科目代号), l.金额 "
+        "FROM 票据开票数据 l WHERE l.入库单编号 = ? AND l.票据编号 = ? ORDER BY l.ID"), {book, number});
+    while (q.next()) {
+        VoucherLine v;
+        v.项目 = q.value(0).toString();
+        v.itemName = q.value(1).toString();
+        v.科目代号 = q.value(2).toString();
+        v.subjectName = q.value(3).toString();
+        if (!q.value(4).isNull()) v.金额 = Money::FromVariant(q.value(4));
+        out.push_back(v);
+    }
+    return out;
+}
+
+QStringList ReceiptVoucherText(Db& db, const QString& book, const QString& number, const QString& address,
+                               const QString& typeText, const QString& quotaBookText, const QString& method,
+                               Money total, const QString& payerName, QDate collectDate, const QString& payee,
+                               QDate today) {
+    const std::vector<VoucherLine> lines = ReceiptVoucherLines(db, book, number);
+    if (lines.empty()) return {};
+    QStringList out;
+    out << QStringLiteral("票 据 凭 证");
+    out << QStringLiteral("业户地址： ") + address;
+    out << QStringLiteral("票据编号： ") + number;
+    out << QStringLiteral("票据类型： ") + typeText + QStringLiteral("   票据种类： ") + quotaBookText +
+               QStringLiteral("   收款方式： ") + method;
+    for (const VoucherLine& l : lines) {
+        QString text = QStringLiteral("项目： ") + l.项目 + u' ' + l.itemName + QStringLiteral("     金额： ") +
+                       (l.金额 ? l.金额->toString() : QString()) + QStringLiteral(" 元     ");
+        if (!l.科目代号.isEmpty()) text += QStringLiteral("科目代号： ") + l.科目代号 + u' ' + l.subjectName;
+        out << text;
+    }
+    out << QStringLiteral("总计： ") + total.toString() + QStringLiteral(" 元");
+    out << QStringLiteral("开票日期： %1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()) +
+               QStringLiteral("   付款人： ") + payerName + QStringLiteral("   收款日期： ") +
+               collectDate.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("   收款人： ") + payee;
+    return out;
+}
+
+std::vector<ReceivableSummaryRow> ReceivableSummary(Db& db, const std::vector<qint64>& zjIds) {
+    std::vector<ReceivableSummaryRow> out;
+    if (zjIds.empty()) return out;
+    QStringList marks;
+    QVariantList params;
+    for (qint64 id : zjIds) {
+        marks << QStringLiteral("?");
+        params << id;
+    }
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT COUNT(*), MIN(w.ZJ_CNY), MAX(w.ZJ_CNY), w.ZJ_JE, SUM(w.ZJ_JE), s.XM, s.对应科目, k.科目名称 "
+        "FROM WYZJ w JOIN SETUPSFXM s ON w.ZJ_LX = s.DH LEFT JOIN 财务科目 k ON s.对应科目 = k.科目代号 "
+        "WHERE w.ZJ_ID IN (") + marks.join(u',') + QStringLiteral(") "
+        "GROUP BY s.XM, s.对应科目, k.科目名称, w.ZJ_JE ORDER BY s.XM NULLS FIRST, w.ZJ_JE"), params);
+    while (q.next()) {
+        ReceivableSummaryRow r;
+        r.数量 = q.value(0).toInt();
+        r.ZJ_CNY = q.value(1).toString();
+        r.ZJ_CNY1 = q.value(2).toString();
+        r.ZJ_JE = Money::FromVariant(q.value(3));
+        r.金额 = Money::FromVariant(q.value(4));
+        r.XM = q.value(5).toString();
+        r.对应科目 = q.value(6).toString();
+        r.科目名称 = q.value(7).toString();
+        out.push_back(r);
+    }
+    return out;
+}

@@ -1,0 +1,227 @@
+#include "receipts/receipts.h"
+#include "common/db.h"
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+constexpr int kLinesDefaultLimit = 200;
+
+const ItemTaxSetting* LinesFindItem(const std::vector<ItemTaxSetting>& items, const QString& code) {
+    for (const ItemTaxSetting& s : items)
+        if (s.DH == code) return &s;
+    return nullptr;
+}
+
+void LinesWorkOutTax(ReceiptLine& line, Decimal rate) {
+    line.rateFraction = StoredRate(rate);
+    line.税额 = LineTax(line.金额.value_or(Money()), rate);
+}
+}
+
+Money LineTax(Money amount, Decimal rateFraction) { return TaxShare(amount, rateFraction, 2); }
+
+Money StoredRate(Decimal rateFraction) {
+    // rate x 1: exact, rounded once to two decimals as the line shows it
+    return Money::Yuan(1).times(rateFraction, 2);
+}
+
+std::vector<ItemTaxSetting> LoadItemTaxSettings(Db& db, const QString& officeCode) {
+    std::vector<ItemTaxSetting> out;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT s.DH, s.XM, s.对应科目, s.收费类别, t.税率, t.应税科目, t.SKDH, t.SKXM FROM SETUPSFXM s "
+        "LEFT JOIN 税控盘收费项目设置 t ON t.DH = s.DH AND t.管理处 = ? "
+        "WHERE s.终止日期 IS NULL ORDER BY s.收费类别 NULLS FIRST, s.DH NULLS FIRST"), {officeCode});
+    while (q.next()) {
+        ItemTaxSetting s;
+        s.DH = q.value(0).toString();
+        s.XM = q.value(1).toString();
+        s.对应科目 = q.value(2).toString();
+        s.收费类别 = q.value(3).toString();
+        s.税率 = Money::FromVariant(q.value(4));
+        s.应税科目 = q.value(5).toString();
+        s.SKDH = q.value(6).toString();
+        s.SKXM = q.value(7).toString();
+        out.push_back(s);
+    }
+    return out;
+}
+
+LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
+                              const std::vector<ItemTaxSetting>& items, int lineLimit, bool quotaMode) {
+    LinesResult r;
+    const int limit = lineLimit > 0 ? lineLimit : kLinesDefaultLimit;
+    std::vector<Decimal> rates;  // per line
+    for (const TickedReceivable& t : ticked) {
+        const ItemTaxSetting* setting = LinesFindItem(items, t.itemCode);
+        const Decimal rate = setting ? setting->rateFraction() : Decimal{};
+        ReceiptLine* line = nullptr;
+        size_t index = 0;
+        for (size_t i = 0; i < r.lines.size(); ++i) {
+            ReceiptLine& l = r.lines[i];
+            if (!l.fromReceivables || l.项目 != t.item) continue;
+            if (!quotaMode && l.单价 != t.amount) continue;
+            line = &l;
+            index = i;
+            break;
+        }
+        if (line) {
+            line->zjIds.push_back(t.zjId);
+            line->amounts.push_back(t.amount);
+            line->金额 = line->金额.value_or(Money()) + t.amount;
+            if (quotaMode) {
+                line->摘要 += u',' + t.yearMonth;
+                line->单价 = line->金额;
+            } else {
+                line->数量 = line->数量.value_or(0) + 1;
+                line->摘要 += u',' + t.yearMonth;
+            }
+            LinesWorkOutTax(*line, rates[index]);
+            continue;
+        }
+        if (int(r.lines.size()) >= limit) {
+            r.refused.push_back(t.zjId);
+            r.message = QStringLiteral("您所选发票只能输入%1个收费项目").arg(limit);
+            continue;
+        }
+        ReceiptLine l;
+        l.项目 = t.item;
+        l.摘要 = t.yearMonth;
+        l.单位 = quotaMode ? QStringLiteral("无") : QStringLiteral("月");
+        l.数量 = 1;
+        l.单价 = t.amount;
+        l.金额 = t.amount;
+        l.科目代号 = t.subject;
+        l.收费项目代号 = t.itemCode;
+        if (setting) {
+            l.应税科目 = setting->应税科目;
+            l.SKDH = setting->SKDH;
+            l.SKXM = setting->SKXM;
+        }
+        l.fromReceivables = true;
+        l.zjIds.push_back(t.zjId);
+        l.amounts.push_back(t.amount);
+        LinesWorkOutTax(l, rate);
+        r.lines.push_back(l);
+        rates.push_back(rate);
+    }
+    RecomputeTotals(r);
+    return r;
+}
+
+void RecomputeTotals(LinesResult& r) {
+    r.total = Money();
+    r.tax = Money();
+    for (const ReceiptLine& l : r.lines) {
+        r.total += l.金额.value_or(Money());
+        r.tax += l.税额;
+    }
+}
+
+std::vector<Money> IncomeShares(const ReceiptLine& line) {
+    const Money net = line.金额.value_or(Money()) - line.税额;
+    const int n = int(line.zjIds.size());
+    if (n == 0) return {};
+    bool equal = true;
+    for (const Money& a : line.amounts)
+        if (a != line.amounts.front()) equal = false;
+    if (equal || int(line.amounts.size()) != n) return SplitEqual(net, n, 2);
+    return SplitProportional(net, line.amounts, 2);
+}
+
+// ---- Receipt types and book stock --------------------------------------------------------
+
+std::vector<ReceiptTypeChoice> ReceiptTypeChoices(Db& db, const QString& deptCode) {
+    std::vector<ReceiptTypeChoice> out;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT 票据类型代号, 票据类型, 无票据编号, 行数 FROM 票据类型 "
+        "WHERE COALESCE(定额, 0) = 0 ORDER BY 票据类型代号 NULLS FIRST"));
+    while (q.next())
+        out.push_back({q.value(0).toString() + u' ' + q.value(1).toString(),
+                       q.value(2).toInt() == 1 ? ReceiptKind::PrintFile : ReceiptKind::ManagedBook, q.value(3).toInt()});
+    q = db.exec(QStringLiteral("SELECT 编号字, 格式名称 FROM 票据自定义格式 WHERE 票据管理 = 1 ORDER BY ID"));
+    while (q.next())
+        out.push_back({q.value(0).toString() + u' ' + q.value(1).toString(), ReceiptKind::ManagedLayout, 0});
+    q = db.exec(QStringLiteral("SELECT 编号字, 格式名称 FROM 票据自定义格式 "
+                               "WHERE 部门编号 = ? AND COALESCE(票据管理, 0) = 0 ORDER BY ID"), {deptCode});
+    while (q.next())
+        out.push_back({q.value(0).toString() + u' ' + q.value(1).toString(), ReceiptKind::GeneratedLayout, 0});
+    out.push_back({kNoRecordText, ReceiptKind::NoRecord, 0});
+    return out;
+}
+
+namespace {
+void StockAppendBooks(Db& db, const QString& dept, const BookFilter& f, std::vector<UsableBook>& out) {
+    QString join, where;
+    QVariantList params{dept};
+    switch (f.kind) {
+    case BookFilter::Kind::OneType:
+        join = QStringLiteral("LEFT JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
+        where = QStringLiteral(" AND b.票据类型编号 = ?");
+        params << f.typeCode;
+        break;
+    case BookFilter::Kind::Quota:
+        join = QStringLiteral("JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
+        where = QStringLiteral(" AND t.定额 = 1");
+        break;
+    case BookFilter::Kind::OrdinaryOfType:
+        join = QStringLiteral("JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
+        where = QStringLiteral(" AND COALESCE(t.定额, 0) = 0 AND t.票据类型代号 = ?");
+        params << f.typeCode;
+        break;
+    case BookFilter::Kind::DetailedInvoices:
+        join = QStringLiteral("JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
+        where = QStringLiteral(" AND COALESCE(t.定额, 0) = 0 AND t.类别 = '发票' AND t.摘要 = 1 AND t.项目 = 1 "
+                               "AND t.单价 = 1 AND t.数量 = 1");
+        break;
+    }
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT b.入库单编号, t.票据类型, t.面值, COALESCE(t.税控, b.税控, 0) FROM 票据领用记录 r "
+        "JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
+        "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 ") + join +
+        QStringLiteral("WHERE (c.核销日期 IS NULL OR c.核销日期 = '') AND (c.归还日期 IS NULL OR c.归还日期 = '') "
+                       "AND r.领用部门代号 = ?") + where + QStringLiteral(" ORDER BY b.入库单编号 NULLS FIRST"),
+        params);
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(), Money::FromVariant(q.value(2)),
+                       q.value(3).toInt() == 1});
+}
+}
+
+std::vector<UsableBook> UsableBooks(Db& db, const QString& deptCode, const BookFilter& filter) {
+    std::vector<UsableBook> out;
+    StockAppendBooks(db, deptCode, filter, out);
+    QStringList sharing;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ?"), {deptCode});
+    while (q.next()) sharing << q.value(0).toString().trimmed();
+    for (const QString& d : sharing) StockAppendBooks(db, d, filter, out);
+    return out;
+}
+
+std::vector<FreeNumber> FreeNumbers(Db& db, const QString& book) {
+    std::vector<FreeNumber> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 票据编号 FROM 票据 WHERE 入库单编号 = ? AND 开票日期 IS NULL "
+                                         "AND 作废日期 IS NULL ORDER BY 票据编号"), {book});
+    while (q.next()) out.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    return out;
+}
+
+QString GeneratedNumberText(qint64 serial) { return QStringLiteral("%1").arg(serial, 8, 10, QChar(u'0')); }
+
+GeneratedNumber NextGeneratedReceiptNumber(Db& db, const QString& book, const QString& deptCode) {
+    SerialSpec spec;
+    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 票据 WHERE 入库单编号 = ?");
+    spec.maxParams = {book};
+    spec.format = GeneratedNumberText;
+    spec.taken = [book](Db& d, const QString& number) {
+        return d.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {book, number});
+    };
+    GeneratedNumber out;
+    SerialNumber sn = InsertWithSerial(db, spec, [&](const SerialNumber& s) {
+        out.id = db.insertReturningId(QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 流水号, 开票部门编号) "
+                                                     "VALUES (?, ?, ?, ?) RETURNING ID"),
+                                      {book, s.number, s.serial, deptCode});
+    });
+    out.serial = sn.serial;
+    out.number = sn.number;
+    return out;
+}

@@ -1,0 +1,235 @@
+#pragma once
+#include "common/money.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class Db;
+
+// How a receipt type of the cashier is numbered and printed (item data of its list entry).
+enum class ReceiptKind {
+    NoRecord = 0,        // "不记录票据信息": no receipt row, no lines
+    ManagedBook = 1,     // 票据类型 with pre-numbered books; tax-invoice print screen
+    GeneratedLayout = 2, // department layout without books; numbers made when needed
+    ManagedLayout = 3,   // layout with managed books
+    PrintFile = 4,       // 票据类型 without pre-printed numbers; print-file export screen
+};
+
+// One entry of the cashier's receipt-type list.
+struct ReceiptTypeChoice {
+    QString text;          // code + " " + name
+    ReceiptKind kind = ReceiptKind::NoRecord;
+    int lineLimit = 0;     // 票据类型.行数; 0 = no limit of its own (200 lines)
+    QString code() const { return text.section(u' ', 0, 0); }
+};
+// Types without quota, then the managed layouts of every department, then the user's
+// layouts without books, last "不记录票据信息".
+std::vector<ReceiptTypeChoice> ReceiptTypeChoices(Db& db, const QString& deptCode);
+inline const QString kNoRecordText = QStringLiteral("不记录票据信息");
+
+// ---- Receipt book stock -------------------------------------------------------------
+
+struct BookFilter {
+    enum class Kind { OneType, Quota, OrdinaryOfType, DetailedInvoices };
+    Kind kind = Kind::OneType;
+    QString typeCode;  // OneType / OrdinaryOfType
+};
+struct UsableBook {
+    QString book;       // 入库单编号
+    QString typeName;   // 票据类型.票据类型 (empty for OneType on a layout)
+    Money faceValue;    // 面值 of quota types
+    bool taxControl = false;
+    QString text() const { return typeName.isEmpty() ? book : book + u' ' + typeName; }
+};
+// The books a department may use: its own open books by book number, then those of each
+// department that shares with it (one step only). A book on two open list rows shows twice.
+std::vector<UsableBook> UsableBooks(Db& db, const QString& deptCode, const BookFilter& filter);
+
+struct FreeNumber { qint64 id = 0; QString number; };
+// The numbers of a book neither issued nor voided, in number order.
+std::vector<FreeNumber> FreeNumbers(Db& db, const QString& book);
+
+// ---- Receipt lines and their tax --------------------------------------------------------
+
+// One charge item of the office with its tax setting (收费项目税率表).
+struct ItemTaxSetting {
+    QString DH, XM, 对应科目, 收费类别;
+    Money 税率;  // percent; 0 without a tax setting
+    QString 应税科目, SKDH, SKXM;
+    // The rate as an exact fraction (6 % -> 0.06).
+    Decimal rateFraction() const { return Decimal{税率.raw(), 6}; }
+};
+// The office's active charge items with their tax settings, by 收费类别 and DH.
+std::vector<ItemTaxSetting> LoadItemTaxSettings(Db& db, const QString& officeCode);
+
+// A ticked open receivable of the cashier's receivables grid.
+struct TickedReceivable {
+    qint64 zjId = 0;
+    QString item;       // charge item name
+    QString itemCode;   // SETUPSFXM.DH
+    QString yearMonth;  // YearMonth text of the summary
+    Money amount;
+    QString subject;    // finance subject
+};
+
+// One receipt line (a row of 票据开票数据).
+struct ReceiptLine {
+    QString 项目, 摘要, 单位;
+    std::optional<double> 数量;
+    std::optional<Money> 单价, 金额;
+    Money rateFraction;  // 税率 as a fraction, shown "0.00"
+    Money 税额;
+    QString 科目代号, 收费项目代号, 应税科目, SKDH, SKXM;
+    bool fromReceivables = false;   // made from ticked receivables (非日常 = 0)
+    std::vector<qint64> zjIds;       // its receivables, in tick order
+    std::vector<Money> amounts;      // their amounts, same order
+};
+
+// The tax of a line: amount x r / (1 + r), exact, rounded once to fen.
+Money LineTax(Money amount, Decimal rateFraction);
+// A line's rate written "0.00" as stored.
+Money StoredRate(Decimal rateFraction);
+
+struct LinesResult {
+    std::vector<ReceiptLine> lines;
+    Money total, tax;                   // 合计 and 合计税额
+    Money income() const { return total - tax; }  // 合计收入
+    std::vector<qint64> refused;        // receivables that would pass the line limit
+    QString message;                    // "您所选发票只能输入N个收费项目" when some were refused
+};
+// Groups ticked receivables, in tick order, into lines per charge item and amount (in the
+// quota mode per item only, unit "无", quantity 1). A limit of 0 means 200 lines; a
+// receivable that would open a line past the limit is refused, later ones still join
+// existing lines. The tax is worked out on each line's whole amount.
+LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
+                              const std::vector<ItemTaxSetting>& items, int lineLimit, bool quotaMode);
+// Totals of lines typed by hand or changed by the caller.
+void RecomputeTotals(LinesResult& r);
+
+// Net income of each receivable of a line: (amount - tax) split equally, the remainder
+// on the last share; on a line of unequal amounts (quota mode) in proportion to them.
+std::vector<Money> IncomeShares(const ReceiptLine& line);
+
+// ---- Generated numbers -------------------------------------------------------------------
+
+struct GeneratedNumber { qint64 id = 0; qint64 serial = 0; QString number; };
+// The eight-digit number of a serial ("00000017").
+QString GeneratedNumberText(qint64 serial);
+// Creates the next number of a layout's book (its 编号字): the highest 流水号 plus one,
+// past numbers already present; taken again when another workstation inserted it first.
+GeneratedNumber NextGeneratedReceiptNumber(Db& db, const QString& book, const QString& deptCode);
+
+// ---- Collection --------------------------------------------------------------------------
+
+struct PayerLink {
+    enum class Kind { None, Household, Parking };
+    Kind kind = Kind::None;
+    qint64 zhId = 0;
+    QString parkingLink;  // "DJ_ID=<key>" or "CW_ID=<key>"
+};
+
+// What the receipt row records besides its lines.
+struct ReceiptHeader {
+    QString payer, taxNo, address, account, remark;  // 付款人, 税号, 地址, 账号, 备注
+    QString issuer, payee, method;                    // 开票人, 收款人, 收款方式
+    QDate issueDate, collectDate;
+    bool preIssue = false;
+    QString officeCode;   // empty: the department entry, 管理处 left as it was
+    PayerLink link;
+};
+
+// Which print screen a receipt kind goes through and which save follows it.
+struct PrintRoute {
+    QString screen;             // form name; empty: no print for this kind
+    bool layoutSaves = false;   // the print screen saves the receipt row and lines itself
+    bool available = false;     // the print screen exists in this program
+    QString refusal;            // why printing cannot start
+};
+PrintRoute RouteForKind(ReceiptKind kind);
+
+// The result a print screen hands back: book, number and, on the routes of kinds 1
+// and 4, the 票据 row's ID.
+struct PrintResult {
+    QString book, number;
+    qint64 receiptId = 0;
+    // "book,number[,id]"; nullopt when nothing was printed (empty or no book).
+    static std::optional<PrintResult> Parse(const QString& text);
+};
+
+struct CollectRequest {
+    ReceiptKind kind = ReceiptKind::ManagedBook;
+    bool noPrint = true;         // "无需打印票据"
+    bool otherItems = false;     // lines typed by hand; no receivable is posted
+    QString book;                // 入库单编号 (kind 2: the layout's 编号字)
+    QString number;              // chosen free number; empty for kind 2 without printing
+    LinesResult lines;
+    std::vector<TickedReceivable> ticked;  // for "不记录票据信息", which has no lines
+    ReceiptHeader header;
+    QString deptCode, userName;  // gDeptCode, gUserName
+    QDate today;
+};
+
+struct CollectResult {
+    bool ok = false;
+    QString message;       // refusal or failure, or the completion message
+    QString book, number;  // the receipt recorded
+    qint64 receiptId = 0;
+    std::vector<qint64> takenReceivables;  // collected by another workstation first
+};
+
+// Checks a collection before anything is printed or written: ticked rows, closed period
+// (also for a pre-issue), payment method, number, the receivables still open, lines that
+// cover every ticked receivable, and for a print an existing print screen. Empty: fine.
+QString CheckCollection(Db& db, const CollectRequest& req);
+
+// Records a collection without printing (roads A and B) in one transaction: the number
+// (generated for kind 2), every posting (each naming the open state it expects), the
+// receipt lines and the receipt row (naming its free state). When another workstation got
+// there first nothing is written and the message names the receivable or number.
+CollectResult Collect(Db& db, const CollectRequest& req);
+
+// The save after a print: kinds 1 and 4 store the lines, the receipt row and the postings;
+// kinds 2 and 3 (the print screen saved the receipt) only the postings. One transaction.
+CollectResult SaveAfterPrint(Db& db, const CollectRequest& req, const PrintResult& printed);
+
+// Other-items receipt without printing: lines and receipt row of the chosen free number.
+CollectResult SaveOtherItemsReceipt(Db& db, const CollectRequest& req);
+
+// ---- Quota receipts ----------------------------------------------------------------------
+
+struct QuotaSale {
+    QString book;
+    int count = 0;            // 张数
+    ItemTaxSetting item;
+    QString summary;          // 摘要, Null when empty
+    QString payer;            // already resolved by the screen; Null when empty
+    ReceiptHeader header;     // dates, issuer, payee, office, link (method is always 现金)
+    QString deptCode;
+};
+// Tax of one quota receipt: face x r / (1 + r), rate in percent, rounded to fen.
+Money QuotaTax(Money ratePercent, Money faceValue);
+// The face value of a quota book, from its receipt type; nullopt when the book has no quota type.
+std::optional<Money> QuotaFaceValue(Db& db, const QString& book);
+// Records the first `count` free numbers of the book as issued and paid in cash, one line
+// each, all in one transaction; voided numbers are never sold.
+CollectResult SellQuotaReceipts(Db& db, const QuotaSale& sale);
+
+// ---- Plain receipt voucher ---------------------------------------------------------------
+
+struct VoucherLine { QString 项目, itemName, 科目代号, subjectName; std::optional<Money> 金额; };
+// The lines of one receipt, found by its book and number.
+std::vector<VoucherLine> ReceiptVoucherLines(Db& db, const QString& book, const QString& number);
+// The text lines of the voucher "票 据 凭 证"; empty when the receipt has no lines.
+QStringList ReceiptVoucherText(Db& db, const QString& book, const QString& number, const QString& address,
+                               const QString& typeText, const QString& quotaBookText, const QString& method,
+                               Money total, const QString& payerName, QDate collectDate, const QString& payee,
+                               QDate today);
+// 对应科目 of a charge item; empty when there is none.
+QString ChargeItemSubject(Db& db, const QString& code);
+// Receivables summed by item, subject and amount, for the voucher screen.
+struct ReceivableSummaryRow {
+    int 数量 = 0; QString ZJ_CNY, ZJ_CNY1; Money ZJ_JE, 金额; QString XM, 对应科目, 科目名称;
+};
+std::vector<ReceivableSummaryRow> ReceivableSummary(Db& db, const std::vector<qint64>& zjIds);

@@ -225,8 +225,8 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
             sql += QStringLiteral(", 收款人ID = ?");
             params << req.userCode;
         }
-        sql += QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = ? AND COALESCE(发票号码, '') = ? "
-                              "AND COALESCE(ZJ_TKRQ, '') = ? AND COALESCE(ZJ_JZRQ, '') = ?");
+        sql += QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '') AND COALESCE(发票号码, '') = COALESCE(?, '') "
+                              "AND COALESCE(ZJ_TKRQ, '') = COALESCE(?, '') AND COALESCE(ZJ_JZRQ, '') = COALESCE(?, '')");
         params << zjId << stored.collected << stored.receiptNo << stored.refunded << stored.settled;
         db.exec(sql, params);
         if (db.lastAffected() != 1) return refuse(kAdjChangedText, AdjustField::None);
@@ -260,7 +260,7 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
         return res;
     }
     db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 单据生成 = 0, 单据ID = NULL WHERE 单据ID = ?"), {req.zjId});
-    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = ? AND COALESCE(发票号码, '') = ?"),
+    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '') AND COALESCE(发票号码, '') = COALESCE(?, '')"),
             {req.zjId, stored.collected, stored.receiptNo});
     if (db.lastAffected() != 1) {
         res.message = kAdjChangedText;
@@ -311,10 +311,10 @@ BatchResult AdjRunBatch(Db& db, const QString& officeCode, const QList<BatchRow>
         if (kind == AdjBatchKind::Date) {
             if (newDate.isEmpty())
                 db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款人 = NULL, 收款方式 = NULL "
-                                       "WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = ?"),
+                                       "WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '')"),
                         {rows[i].zjId, s.collected});
             else
-                db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ? WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = ?"),
+                db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ? WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '')"),
                         {newDate, rows[i].zjId, s.collected});
         } else {
             db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ? WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL "

@@ -99,13 +99,13 @@ TEST_F(AdjustmentScreen, AddThenDeleteKeepEditorsAndCurrentLineTogether) {
     f->Text1[2]->setText("56");
     f->SSCommand4_Click();
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {added})), Money::Yuan(56));
-    EXPECT_EQ(count("SELECT 1 FROM WYZJ WHERE ZJ_JE = 56"), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_JE = 56"), 1);
 
     // Deleting line 2: the grid renumbers and the editors show the line now current.
     click(*f, 2);
     ui.answers = {MsgResult::Yes};
     f->SSCommand5_Click();
-    EXPECT_EQ(count("SELECT 1 FROM WYZJ WHERE ZJ_ID = ?", {b}), 0);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ?", {b}), 0);
     ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
     EXPECT_EQ(f->MSFlexGrid1->textMatrix(2, 0), "2");
     EXPECT_EQ(f->shownReceivable(), f->MSFlexGrid1->rowData(f->MSFlexGrid1->row()).toLongLong());

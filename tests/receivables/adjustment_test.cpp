@@ -207,7 +207,7 @@ TEST_F(AdjustmentTest, SaveOfARowChangedOrDeletedElsewhereIsRefused) {
     EXPECT_TRUE(res.message.contains("其他工作站修改"));
     EXPECT_EQ(row(id).amount, "100");
     other->exec("DELETE FROM WYZJ WHERE ZJ_ID = ?", {id});
-    res = SaveAdjustmentReceivable(db(), change(id));
+    res = SaveAdjustmentReceivable(db(), r);
     EXPECT_FALSE(res.saved);
     EXPECT_TRUE(res.message.contains("不存在"));
 }
@@ -228,11 +228,11 @@ TEST_F(AdjustmentTest, DeleteReleasesReadingsAndRefusesClosedOrShared) {
     EXPECT_EQ(del(collectedEarly, "01").message, "该月已封帐,不能删除!");
     db().exec("UPDATE 单元抄表信息 SET 分摊 = 1");
     EXPECT_EQ(del(metered, "02").message, "该单据已做过分摊,不能删除该月份的应收");
-    EXPECT_EQ(count("SELECT 1 FROM WYZJ"), 3);
+    EXPECT_EQ(count("WYZJ"), 3);
     db().exec("UPDATE 单元抄表信息 SET 分摊 = 0");
     EXPECT_TRUE(del(metered, "02").deleted);
-    EXPECT_EQ(count("SELECT 1 FROM WYZJ WHERE ZJ_ID = ?", {metered}), 0);
-    EXPECT_EQ(count("SELECT 1 FROM 单元抄表信息 WHERE 单据生成 = 0 AND 单据ID IS NULL"), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ?", {metered}), 0);
+    EXPECT_EQ(count("单元抄表信息 WHERE 单据生成 = 0 AND 单据ID IS NULL"), 1);
 }
 
 TEST_F(AdjustmentTest, BatchCollectionDateStopsAtAClosedRowWithNothingWritten) {
@@ -256,7 +256,7 @@ TEST_F(AdjustmentTest, BatchCollectionDateStopsAtAClosedRowWithNothingWritten) {
     EXPECT_EQ(row(a).collected, "2024-04-05");
     EXPECT_EQ(row(a).receiptNo, "P1");
     ASSERT_TRUE(BatchSetCollectionDate(db(), "01", batch({a}), "").done);
-    EXPECT_EQ(count("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 收款人 IS NULL AND 收款方式 IS NULL", {a}), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 收款人 IS NULL AND 收款方式 IS NULL", {a}), 1);
 }
 
 TEST_F(AdjustmentTest, BatchAmountStopsAtACollectedRowAndRecomputesCapitals) {

@@ -221,7 +221,7 @@ frm应收帐调整::frm应收帐调整(Db& db, QWidget* parent) : QWidget(parent
 }
 
 void frm应收帐调整::Form_Load() {
-    ResetGrid(*MSFlexGrid1);
+    MSFlexGrid1->setRows(1);
     MSFlexGrid1->setColWidth(1, 0);
     MSFlexGrid1->setColWidth(19, 0);
     TreeView1->clear();
@@ -290,7 +290,7 @@ void frm应收帐调整::Combo6_Click() {
 }
 
 void frm应收帐调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
-    ResetGrid(*MSFlexGrid1);
+    MSFlexGrid1->setRows(1);
     stored_.clear();
     household_ = 0;
     clearEditors();
@@ -337,7 +337,7 @@ void frm应收帐调整::显示单据(qint64 householdId) {
     try {
         const QList<AdjustmentRow> rows = ListAdjustmentReceivables(db_, householdId, ItemList::ChosenCode(Combo3));
         setRowButtons(true);
-        ResetGrid(*MSFlexGrid1);
+        MSFlexGrid1->setRows(1);
         stored_.clear();
         MSFlexGrid1->setRows(int(rows.size()) + 1);
         for (int i = 0; i < rows.size(); ++i) fillLine(i + 1, rows[i]);
@@ -526,7 +526,7 @@ void frm应收帐调整::SSCommand5_Click() {
         // The editors follow the line that is now current.
         fillEditors(rowOfLine(g.row()));
     } else {
-        ResetGrid(g);
+        g.setRows(1);
         clearEditors();
     }
 }

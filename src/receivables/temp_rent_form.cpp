@@ -40,6 +40,14 @@ FlexGrid* TempRentGrid(QWidget* parent, const QString& name, const QString& form
     return g;
 }
 
+// Cuts the grid to its header and writes one row per entry.
+void TempRentFill(FlexGrid& g, const QList<QStringList>& rows) {
+    ResetGrid(g);
+    g.setRows(int(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) g.setTextMatrix(r + 1, c, rows[r][c]);
+}
+
 }  // namespace
 
 frm临时租金单据修正::frm临时租金单据修正(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
@@ -187,29 +195,29 @@ void frm临时租金单据修正::TreeView1_NodeClick(QTreeWidgetItem* node) {
     try {
         if (key.endsWith(u'S')) {
             const qint64 room = key.chopped(1).toLongLong();
-            ResetGrid(*Grid2);
+            QList<QStringList> lines;
             const QList<TempRentStandard> standards = LoadRoomStandards(db_, room, ItemList::ChosenCode(Combo3));
             for (int i = 0; i < standards.size(); ++i) {
                 const TempRentStandard& s = standards[i];
-                Grid2->addItem(QStringList{QString::number(i + 1), s.date, s.note, s.standard, s.standardChange,
-                                           s.actual, s.actualChange}
-                                   .join(u'\t'));
+                lines << QStringList{QString::number(i + 1), s.date, s.note, s.standard, s.standardChange, s.actual,
+                                     s.actualChange};
             }
-            ResetGrid(*Grid3);
+            TempRentFill(*Grid2, lines);
+            lines.clear();
             const QList<TempRentNatureChange> changes = LoadRoomNatureHistory(db_, room);
             for (int i = 0; i < changes.size(); ++i) {
                 const int at = changes[i].natureCode.isEmpty() ? -1 : Combo1->findData(changes[i].natureCode);
-                Grid3->addItem(QStringList{QString::number(i + 1), changes[i].date, changes[i].note,
-                                           at < 0 ? QString() : Combo1->itemText(at)}
-                                   .join(u'\t'));
+                lines << QStringList{QString::number(i + 1), changes[i].date, changes[i].note,
+                                     at < 0 ? QString() : Combo1->itemText(at)};
             }
+            TempRentFill(*Grid3, lines);
             GridAutoColWidth(*Grid2, this);
             GridAutoColWidth(*Grid3, this);
         } else if (key.endsWith(u'Z')) {
             household_ = key.chopped(1).toLongLong();
         } else {
-            ResetGrid(*Grid2);
-            ResetGrid(*Grid3);
+            TempRentFill(*Grid2, {});
+            TempRentFill(*Grid3, {});
         }
     } catch (const DbError& e) {
         ShowError(e.number(), QStringLiteral("TreeView1_NodeClick"));

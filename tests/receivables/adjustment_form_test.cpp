@@ -148,3 +148,26 @@ TEST_F(AdjustmentScreen, BatchAmountStopsAtCollectedRowWithNothingWritten) {
     EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 7), "捌拾圆整");
     EXPECT_TRUE(f->Picture2->isHidden());
 }
+
+TEST_F(AdjustmentScreen, ClosedRefusalWhileAddingShowsTheCurrentLineAgainAndOnlyLineDeletes) {
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐年月) VALUES ('D01', '202402')");
+    const qint64 a = addReceivable(house1_, "01", "202403", "100");
+    auto f = open(house1_);
+    click(*f, 1);
+    f->SSCommand3_Click();
+    f->Text1[0]->setText("202401");
+    f->Text1[2]->setText("5");
+    f->SSCommand4_Click();
+    EXPECT_EQ(ui.lastText(), "该月已封帐,不能处理!");
+    EXPECT_EQ(f->SSCommand3->text(), "新增");
+    EXPECT_EQ(f->shownReceivable(), a);
+    EXPECT_EQ(f->Text1[0]->text(), "202403");
+    EXPECT_EQ(count("WYZJ"), 1);
+
+    ui.answers = {MsgResult::Yes};
+    f->SSCommand5_Click();
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(f->MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(f->shownReceivable(), 0);
+    EXPECT_TRUE(f->Text1[0]->text().isEmpty());
+}

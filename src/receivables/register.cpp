@@ -2,8 +2,10 @@
 #include "common/screens.h"
 #include "receivables/receivable_form.h"
 #include "receivables/register_checks.h"
+#include "receivables/register_adjustment.h"
 
 void RegisterReceivablesScreens() {
     RegisterScreen(kReceivableForm, ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* { return new Frm应收款处理; });
     RegisterReceivableCheckScreens();
+    RegisterAdjustmentScreens();
 }

@@ -1,0 +1,388 @@
+#include "receivables/adjustment.h"
+#include "common/capitals.h"
+#include "common/clock.h"
+#include "common/db.h"
+#include "common/rights.h"
+#include "common/text_order.h"
+#include "common/values.h"
+#include "common/year_month.h"
+#include "receivables/ledger.h"
+#include <QDate>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kAdjSelect = QStringLiteral(
+    "SELECT w.ZJ_ID, p.车库名, p.车位编号, p.牌照号, w.ZJ_CNY, w.ZJ_HM, w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_DX, w.收款方式, "
+    "w.凭证号码, f.FWXZ_XZ, w.ZJ_BZ, w.ZJ_JZRQ, w.ZJ_TZRQ, w.ZJ_TKRQ, w.ZJ_BDRQ, w.票据入库单编号, w.发票号码, "
+    "w.HBDJHM, w.FWXZ_DH "
+    "FROM WYZJ w LEFT JOIN FWXZK f ON f.FWXZ_DH = w.FWXZ_DH "
+    "LEFT JOIN (SELECT d.登记ID, g.车库名, d.车位编号, d.牌照号 FROM 车位申请登记表 d "
+    "JOIN 车库名 g ON g.管理处 = d.管理处 AND g.车库编号 = d.车库编号) p ON p.登记ID = w.DJ_ID ");
+
+AdjustmentRow AdjRowFrom(const QSqlQuery& q) {
+    AdjustmentRow r;
+    auto t = [&](int i) { return TextOf(q.value(i)); };
+    r.zjId = q.value(0).toLongLong();
+    if (!q.value(1).isNull())
+        r.parking = t(1) + QStringLiteral(" 第") + t(2) + QStringLiteral("(") + t(3) + QStringLiteral(")");
+    r.month = t(4);
+    r.number = t(5);
+    r.amount = q.value(6).isNull() ? QString() : PlainNumber(Money::FromVariant(q.value(6)));
+    r.collected = t(7);
+    r.capitals = t(8);
+    r.method = t(9);
+    r.voucher = t(10);
+    r.natureName = t(11);
+    r.mark = t(12);
+    r.settled = t(13);
+    r.adjusted = t(14);
+    r.refunded = t(15);
+    r.lateEntry = t(16);
+    r.book = t(17);
+    r.receiptNo = t(18);
+    r.printed = !q.value(19).isNull();
+    r.natureCode = t(20);
+    return r;
+}
+
+// The stored values a save, delete or batch expects to find unchanged.
+bool AdjSameStored(const AdjustmentRow& a, const AdjustmentRow& b) {
+    return a.zjId == b.zjId && a.month == b.month && a.number == b.number && a.amount == b.amount &&
+           a.collected == b.collected && a.capitals == b.capitals && a.method == b.method && a.voucher == b.voucher &&
+           a.mark == b.mark && a.settled == b.settled && a.adjusted == b.adjusted && a.refunded == b.refunded &&
+           a.lateEntry == b.lateEntry && a.book == b.book && a.receiptNo == b.receiptNo && a.printed == b.printed &&
+           a.natureCode == b.natureCode;
+}
+
+const QString kAdjGoneText = QStringLiteral("该应收款已不存在（可能已被其他工作站删除），请重新显示！");
+const QString kAdjChangedText = QStringLiteral("该应收款已被其他工作站修改，请重新显示后再处理！");
+
+// Reads the row inside the transaction and checks it is still what the screen showed.
+QString AdjCheckStored(Db& db, qint64 zjId, const AdjustmentRow& expected, AdjustmentRow* stored) {
+    bool found = false;
+    *stored = ReadAdjustmentReceivable(db, zjId, &found);
+    if (!found) return kAdjGoneText;
+    if (!AdjSameStored(*stored, expected)) return kAdjChangedText;
+    return {};
+}
+
+QString AdjLatestClosedMonth(Db& db, const QString& officeCode) {
+    return TextOf(db.scalar(QStringLiteral("SELECT MAX(封帐年月) FROM 封帐 WHERE 管理处 = ?"), {officeCode}));
+}
+
+QString AdjMonthOfDate(const QString& date) {
+    return date.size() >= 7 ? date.left(4) + date.mid(5, 2) : QString();
+}
+
+}  // namespace
+
+QList<AdjustmentRow> ListAdjustmentReceivables(Db& db, qint64 householdId, const QString& itemCode) {
+    QList<AdjustmentRow> rows;
+    QSqlQuery q = db.exec(kAdjSelect + QStringLiteral("WHERE w.ZH_ID = ? AND w.ZJ_LX = ? "
+                                                      "ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_SKRQ DESC NULLS LAST, w.ZJ_ID"),
+                          {householdId, itemCode});
+    while (q.next()) rows << AdjRowFrom(q);
+    return rows;
+}
+
+AdjustmentRow ReadAdjustmentReceivable(Db& db, qint64 zjId, bool* found) {
+    QSqlQuery q = db.exec(kAdjSelect + QStringLiteral("WHERE w.ZJ_ID = ?"), {zjId});
+    if (q.next()) {
+        if (found) *found = true;
+        return AdjRowFrom(q);
+    }
+    if (found) *found = false;
+    return {};
+}
+
+bool PeriodClosed(Db& db, ClosedBoundary boundary, const QString& key, const QString& value) {
+    if (value.trimmed().isEmpty()) return false;
+    switch (boundary) {
+    case ClosedBoundary::DeptMonthAfter:
+        return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐年月 > ?"), {key, value});
+    case ClosedBoundary::DeptMonthAtOrAfter:
+        return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐年月 >= ?"), {key, value});
+    case ClosedBoundary::DeptDateAtOrAfter:
+        return DeptDateLock(db, key, value);
+    case ClosedBoundary::OfficeMonthAtOrAfter:
+        return OfficeMonthLock(db, key, value);
+    }
+    return false;
+}
+
+QString AdjustmentDate(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
+    auto m = re.match(text);
+    if (!m.hasMatch()) return {};
+    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+Money AdjustmentTotal(const QStringList& amounts) {
+    Money total;
+    for (const QString& a : amounts) {
+        bool ok = false;
+        Money m = Money::Parse(a, &ok);
+        if (ok) total += m;
+    }
+    return total;
+}
+
+SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableRequest& req) {
+    SaveReceivableResult res;
+    const ReceivableEdits& e = req.edits;
+    auto refuse = [&](const QString& text, AdjustField focus) {
+        res.message = text;
+        res.focus = focus;
+        return res;
+    };
+    if (req.householdId == 0) {
+        res.silent = true;
+        return res;
+    }
+    if (e.month.size() != 6 || !YearMonth::IsValid(e.month)) return refuse(e.month + QStringLiteral("为非法年月!"), AdjustField::Month);
+    if (e.amount.isEmpty()) return refuse(QStringLiteral("请输入应收金额!"), AdjustField::Amount);
+    bool amountOk = false;
+    const Money amount = Money::Parse(e.amount, &amountOk);
+    if (!amountOk) return refuse(e.amount + QStringLiteral("为非法金额!"), AdjustField::Amount);
+    const std::pair<const QString*, AdjustField> dates[] = {{&e.collected, AdjustField::Collected},
+                                                            {&e.settled, AdjustField::Settled},
+                                                            {&e.adjusted, AdjustField::Adjusted},
+                                                            {&e.refunded, AdjustField::Refunded},
+                                                            {&e.lateEntry, AdjustField::LateEntry}};
+    for (const auto& [text, field] : dates)
+        if (!text->isEmpty() && AdjustmentDate(*text).isEmpty()) return refuse(*text + QStringLiteral("为非法日期"), field);
+    if (e.collected.isEmpty() && !e.refunded.isEmpty())
+        return refuse(QStringLiteral("单据未收过款，不能做退款处理！"), AdjustField::Refunded);
+    if (e.natureCode.isEmpty()) return refuse(QStringLiteral("请选择房屋性质"), AdjustField::None);
+    if (req.itemCode.isEmpty()) return refuse(QStringLiteral("请选择收费项目"), AdjustField::None);
+    res.capitals = AmountInChineseCapitals(amount.toString(2));
+
+    const QString collected = AdjustmentDate(e.collected);
+    const QString lateEntry = AdjustmentDate(e.lateEntry);
+    auto closed = [&](const QString& text, bool monthClosed) {
+        res.message = text;
+        res.title = QStringLiteral("警告");
+        res.closedPeriod = true;
+        res.monthClosed = monthClosed;
+        return res;
+    };
+    const QString cannotCollect = QStringLiteral("该月已封帐,不能收款!");
+    if (req.adding && !lateEntry.isEmpty()) {
+        if (PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, lateEntry) &&
+            (collected.isEmpty() || PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, collected)))
+            return closed(cannotCollect, false);
+    } else {
+        // The new values, and on a change the stored ones too.
+        const QString storedMonth = req.adding ? QString() : req.expected.month;
+        const QString storedCollected = req.adding ? QString() : AdjustmentDate(req.expected.collected);
+        if (PeriodClosed(db, ClosedBoundary::DeptMonthAfter, req.deptCode, e.month) ||
+            PeriodClosed(db, ClosedBoundary::DeptMonthAfter, req.deptCode, storedMonth))
+            return closed(QStringLiteral("该月已封帐,不能处理!"), true);
+        if (PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, collected) ||
+            PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, storedCollected))
+            return closed(cannotCollect, false);
+    }
+
+    const QString stampDate = TodayText();
+    Transaction tx(db);
+    qint64 zjId = req.zjId;
+    if (req.adding) {
+        zjId = db.insertReturningId(
+            QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_DX, ZJ_JZRQ, ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ, "
+                           "票据入库单编号, 发票号码, ZJ_BZ, FWXZ_DH, 收款方式, 收款人ID, CZY_ID, interacted, updatedate) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?) RETURNING ZJ_ID"),
+            {req.householdId, req.itemCode, e.month, QVariant::fromValue(amount), TextOrNull(collected), res.capitals,
+             TextOrNull(AdjustmentDate(e.settled)), TextOrNull(AdjustmentDate(e.adjusted)),
+             TextOrNull(AdjustmentDate(e.refunded)), TextOrNull(lateEntry), TextOrNull(e.book), TextOrNull(e.receiptNo),
+             TextOrNull(e.mark), e.natureCode, TextOrNull(e.method),
+             collected.isEmpty() ? NullText() : QVariant(req.userCode), req.userCode, stampDate});
+        SetReceivableNumber(db, zjId);
+    } else {
+        if (zjId == 0) {
+            res.silent = true;
+            return res;
+        }
+        AdjustmentRow stored;
+        QString problem = AdjCheckStored(db, zjId, req.expected, &stored);
+        if (!problem.isEmpty()) return refuse(problem, AdjustField::None);
+        QString sql = QStringLiteral(
+            "UPDATE WYZJ SET ZJ_CNY = ?, ZJ_HM = ?, ZJ_JE = ?, ZJ_SKRQ = ?, ZJ_DX = ?, ZJ_JZRQ = ?, ZJ_TZRQ = ?, ZJ_TKRQ = ?, "
+            "ZJ_BDRQ = ?, 票据入库单编号 = ?, 发票号码 = ?, ZJ_BZ = ?, FWXZ_DH = ?, CZY_ID = ?, interacted = 0, updatedate = ?");
+        QVariantList params{e.month, TextOrNull(e.number), QVariant::fromValue(amount), TextOrNull(collected),
+                            res.capitals, TextOrNull(AdjustmentDate(e.settled)), TextOrNull(AdjustmentDate(e.adjusted)),
+                            TextOrNull(AdjustmentDate(e.refunded)), TextOrNull(lateEntry), TextOrNull(e.book),
+                            TextOrNull(e.receiptNo), TextOrNull(e.mark), e.natureCode, req.userCode, stampDate};
+        if (!e.method.isEmpty()) {
+            sql += QStringLiteral(", 收款方式 = ?");
+            params << e.method;
+        }
+        if (!e.printed) sql += QStringLiteral(", HBDJHM = NULL");
+        if (!collected.isEmpty() && stored.collected.isEmpty()) {
+            sql += QStringLiteral(", 收款人ID = ?");
+            params << req.userCode;
+        }
+        sql += QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '') AND COALESCE(发票号码, '') = COALESCE(?, '') "
+                              "AND COALESCE(ZJ_TKRQ, '') = COALESCE(?, '') AND COALESCE(ZJ_JZRQ, '') = COALESCE(?, '')");
+        params << zjId << stored.collected << stored.receiptNo << stored.refunded << stored.settled;
+        db.exec(sql, params);
+        if (db.lastAffected() != 1) return refuse(kAdjChangedText, AdjustField::None);
+    }
+    bool found = false;
+    res.row = ReadAdjustmentReceivable(db, zjId, &found);
+    if (!found) return refuse(kAdjGoneText, AdjustField::None);
+    tx.commit();
+    res.saved = true;
+    return res;
+}
+
+DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivableRequest& req) {
+    DeleteReceivableResult res;
+    Transaction tx(db);
+    AdjustmentRow stored;
+    res.message = AdjCheckStored(db, req.zjId, req.expected, &stored);
+    if (!res.message.isEmpty()) return res;
+    // The stored values and those the screen showed (the same, as just checked).
+    if (PeriodClosed(db, ClosedBoundary::DeptMonthAtOrAfter, req.deptCode, stored.month) ||
+        PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, AdjustmentDate(stored.collected))) {
+        res.message = QStringLiteral("该月已封帐,不能删除!");
+        res.title = QStringLiteral("警告");
+        res.closedPeriod = true;
+        return res;
+    }
+    if (db.exists(QStringLiteral("SELECT 1 FROM 单元抄表信息 WHERE 分摊 = 1 AND 年月 = ? AND 单据ID = ? AND 表具种类 IN "
+                                 "(SELECT 表具种类 FROM 单元表具设置 WHERE 项目ID = ?)"),
+                  {stored.month, req.zjId, req.itemCode})) {
+        res.message = QStringLiteral("该单据已做过分摊,不能删除该月份的应收");
+        return res;
+    }
+    db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 单据生成 = 0, 单据ID = NULL WHERE 单据ID = ?"), {req.zjId});
+    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '') AND COALESCE(发票号码, '') = COALESCE(?, '')"),
+            {req.zjId, stored.collected, stored.receiptNo});
+    if (db.lastAffected() != 1) {
+        res.message = kAdjChangedText;
+        return res;
+    }
+    tx.commit();
+    res.deleted = true;
+    return res;
+}
+
+namespace {
+
+enum class AdjBatchKind { Date, Amount };
+
+BatchResult AdjRunBatch(Db& db, const QString& officeCode, const QList<BatchRow>& rows, AdjBatchKind kind,
+                        const QString& newDate, Money newAmount) {
+    BatchResult res;
+    Transaction tx(db);
+    const QString closedMonth = AdjLatestClosedMonth(db, officeCode);
+    const QString tail = kind == AdjBatchKind::Date ? QStringLiteral("单据不能做修改处理!")
+                                                    : QStringLiteral("应收帐款不能做修改处理!");
+    QList<AdjustmentRow> stored;
+    // Every row is tested before anything is written: a stop leaves all rows as they were.
+    for (int i = 0; i < rows.size(); ++i) {
+        auto stop = [&](const QString& text, const QString& title) {
+            res.stoppedAt = i;
+            res.message = text;
+            res.title = title;
+            return res;
+        };
+        AdjustmentRow s;
+        QString problem = AdjCheckStored(db, rows[i].zjId, rows[i].expected, &s);
+        res.stoppedRow = s;
+        if (!problem.isEmpty()) return stop(problem, {});
+        const QString months[] = {s.month.isEmpty() ? QStringLiteral("0") : s.month,
+                                  AdjMonthOfDate(AdjustmentDate(s.collected)),
+                                  kind == AdjBatchKind::Date ? AdjMonthOfDate(newDate) : QString()};
+        for (const QString& m : months)
+            if (!closedMonth.isEmpty() && PeriodClosed(db, ClosedBoundary::OfficeMonthAtOrAfter, officeCode, m))
+                return stop(closedMonth + QStringLiteral("已封帐,") + (m == months[0] ? s.month : m) + tail,
+                            QStringLiteral("警告"));
+        if (kind == AdjBatchKind::Amount && (!s.collected.isEmpty() || !s.receiptNo.isEmpty() || !s.settled.isEmpty()))
+            return stop(QStringLiteral("已经收过款的应收金额不能调整！"), QStringLiteral("提醒"));
+        stored << s;
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        const AdjustmentRow& s = stored[i];
+        if (kind == AdjBatchKind::Date) {
+            if (newDate.isEmpty())
+                db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款人 = NULL, 收款方式 = NULL "
+                                       "WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '')"),
+                        {rows[i].zjId, s.collected});
+            else
+                db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ? WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '')"),
+                        {newDate, rows[i].zjId, s.collected});
+        } else {
+            db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ? WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL "
+                                   "AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL"),
+                    {QVariant::fromValue(newAmount), AmountInChineseCapitals(newAmount.toString(2)), rows[i].zjId});
+        }
+        if (db.lastAffected() != 1) {
+            res.stoppedAt = i;
+            res.message = kAdjChangedText;
+            return res;
+        }
+    }
+    for (const BatchRow& r : rows) res.rows << ReadAdjustmentReceivable(db, r.zjId, nullptr);
+    tx.commit();
+    res.done = true;
+    return res;
+}
+
+}  // namespace
+
+BatchResult BatchSetCollectionDate(Db& db, const QString& officeCode, const QList<BatchRow>& rows,
+                                   const QString& dateText) {
+    const QString date = AdjustmentDate(dateText);
+    if (!dateText.trimmed().isEmpty() && date.isEmpty()) {
+        BatchResult res;
+        res.message = QStringLiteral("请输入正确的收款日期");
+        return res;
+    }
+    return AdjRunBatch(db, officeCode, rows, AdjBatchKind::Date, date, {});
+}
+
+BatchResult BatchSetAmount(Db& db, const QString& officeCode, const QList<BatchRow>& rows, const QString& amountText) {
+    bool ok = false;
+    Money amount = Money::Parse(amountText, &ok);
+    if (amountText.trimmed().isEmpty() || !ok) {
+        BatchResult res;
+        res.message = QStringLiteral("请输入调整后的应收金额");
+        return res;
+    }
+    return AdjRunBatch(db, officeCode, rows, AdjBatchKind::Amount, {}, amount);
+}
+
+QList<AdjustmentTreeRow> LoadAdjustmentTree(Db& db, const QString& officeCode, bool movedOut) {
+    QStringList order;
+    for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
+    const QString join = movedOut ? QStringLiteral("LEFT JOIN 业主表 Z ON Z.S_ID = S.S_ID ")
+                                  : QStringLiteral("INNER JOIN 业主表 Z ON Z.S_ID = S.S_ID AND Z.说明 = '新进户' ");
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT L.L_ID, %1, S.S_ID, COALESCE(S.室, ''), COALESCE(S.字, ''), Z.ZH_ID, Z.姓名, Z.说明, "
+                       "F.FWXZ_DH, F.FWXZ_XZ FROM 楼表 L INNER JOIN 室表 S ON S.L_ID = L.L_ID %2"
+                       "LEFT JOIN FWXZK F ON F.FWXZ_DH = S.房屋性质 WHERE L.管理处 = ? "
+                       "ORDER BY %3, L.L_ID, %4, S.S_ID, Z.进户日期 DESC NULLS LAST, Z.ZH_ID")
+            .arg(AddressSql(QStringLiteral("L")), join, order.join(u','),
+                 NaturalOrderSql(QStringLiteral("COALESCE(S.室,'')"))),
+        {officeCode});
+    QList<AdjustmentTreeRow> out;
+    while (q.next()) {
+        AdjustmentTreeRow r;
+        r.buildingId = q.value(0).toLongLong();
+        r.buildingText = TextOf(q.value(1));
+        r.roomId = q.value(2).toLongLong();
+        const QString room = q.value(3).toString();
+        r.roomText = room.isEmpty() ? QString() : room + q.value(4).toString();
+        r.householdId = q.value(5).toLongLong();
+        r.householdText = TextOf(q.value(6));
+        if (TextOf(q.value(7)) != QStringLiteral("新进户")) r.householdText += QStringLiteral("已迁出");
+        if (!q.value(8).isNull()) r.natureText = TextOf(q.value(8)) + u' ' + TextOf(q.value(9));
+        out << r;
+    }
+    return out;
+}

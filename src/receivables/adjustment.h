@@ -1,0 +1,126 @@
+#pragma once
+#include "common/money.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Db;
+
+// Correction of single receivables (WYZJ rows) of a household and charge item:
+// listing, saving, deleting and the batch changes of collection date and amount.
+
+// One receivable as the adjustment list shows it; the texts are the stored values
+// in their plain form (an amount of 120.50 reads "120.5"), empty for Null.
+struct AdjustmentRow {
+    qint64 zjId = 0;
+    QString parking;  // 车库名 第车位编号(牌照号); empty without a registration
+    QString month, number, amount, collected, capitals, method, voucher, natureName, mark;
+    QString settled, adjusted, refunded, lateEntry, book, receiptNo;
+    bool printed = false;  // HBDJHM set
+    QString natureCode;
+};
+
+// The household's receivables of the item, month ascending, latest collection first.
+QList<AdjustmentRow> ListAdjustmentReceivables(Db& db, qint64 householdId, const QString& itemCode);
+// One receivable by its key; found is false when it is gone.
+AdjustmentRow ReadAdjustmentReceivable(Db& db, qint64 zjId, bool* found);
+
+// The closed-period tests of the adjustment screens, all in one place. Each names its
+// boundary: the save refuses months its department closed after the month, the delete
+// also the closed month itself; a date is closed on or before the department's closing
+// date (DeptDateLock); the batch changes use the office's closed month (OfficeMonthLock).
+enum class ClosedBoundary { DeptMonthAfter, DeptMonthAtOrAfter, DeptDateAtOrAfter, OfficeMonthAtOrAfter };
+// `key` is the department or office code, `value` the month "YYYYMM" or the date.
+// An empty value is never closed.
+bool PeriodClosed(Db& db, ClosedBoundary boundary, const QString& key, const QString& value);
+
+// A date typed by a user ("2024-03-05", "2024/3/5", with or without a time) as
+// "YYYY-MM-DD"; empty when the text is not a date.
+QString AdjustmentDate(const QString& text);
+
+enum class AdjustField { None, Month, Amount, Collected, Settled, Adjusted, Refunded, LateEntry, Nature, Item };
+
+// What the editor panel holds. Empty texts are stored as Null.
+struct ReceivableEdits {
+    QString month, number, amount, collected, settled, adjusted, refunded, lateEntry, book, receiptNo;
+    QString mark;        // ZJ_BZ
+    QString natureCode;  // empty: no house nature chosen
+    QString method;      // empty: no payment method chosen, the stored one stays
+    bool printed = true; // false clears HBDJHM
+};
+
+struct SaveReceivableRequest {
+    bool adding = false;
+    qint64 householdId = 0;
+    QString itemCode;          // the item list's own code; empty: no item chosen
+    qint64 zjId = 0;           // changing: the receivable shown
+    AdjustmentRow expected;    // changing: the row as the screen read it
+    ReceivableEdits edits;
+    QString userCode, deptCode;
+};
+
+struct SaveReceivableResult {
+    bool saved = false;
+    bool silent = false;        // nothing to do (no household, no row)
+    QString message, title;     // the refusal or error shown to the user
+    AdjustField focus = AdjustField::None;
+    bool closedPeriod = false;  // refused for a closed period: the screen leaves adding mode
+    bool monthClosed = false;   // the month is closed: delete is refused too
+    QString capitals;           // recomputed for the editor, also on a later refusal
+    AdjustmentRow row;          // the row as stored
+};
+
+// Validates the editors in the screen's order, tests the closed periods against the
+// stored and the new values, and writes the row in one transaction; a row changed by
+// another workstation since it was read is refused.
+SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableRequest& request);
+
+struct DeleteReceivableRequest {
+    qint64 zjId = 0;
+    AdjustmentRow expected;
+    QString itemCode, deptCode;
+};
+struct DeleteReceivableResult {
+    bool deleted = false;
+    bool closedPeriod = false;
+    QString message, title;
+};
+// Deletes the receivable after the closed-period and meter-sharing tests, releasing
+// the meter readings made into it, in one transaction.
+DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivableRequest& request);
+
+// A ticked row of a batch change, with the values the screen shows for it.
+struct BatchRow {
+    qint64 zjId = 0;
+    AdjustmentRow expected;
+};
+struct BatchResult {
+    bool done = false;
+    int stoppedAt = -1;  // index of the row that stopped the change, -1 when none did
+    QString message, title;
+    AdjustmentRow stoppedRow;
+    QList<AdjustmentRow> rows;  // every row as stored afterwards, when done
+};
+// Sets (or with an empty date removes, with collector and method) the collection
+// date of every row. All rows are tested first; a closed row stops the change with
+// nothing written.
+BatchResult BatchSetCollectionDate(Db& db, const QString& officeCode, const QList<BatchRow>& rows,
+                                   const QString& dateText);
+// Sets the amount (and its capitals) of every row; a closed or collected row stops
+// the change with nothing written. A text that is not a number is refused.
+BatchResult BatchSetAmount(Db& db, const QString& officeCode, const QList<BatchRow>& rows,
+                           const QString& amountText);
+
+// The count and the amount total of ticked rows (empty amounts add nothing).
+Money AdjustmentTotal(const QStringList& amounts);
+
+// The payer tree of the adjustment screen: rooms with their households, building by building.
+struct AdjustmentTreeRow {
+    qint64 buildingId = 0, roomId = 0, householdId = 0;  // householdId 0: a room without one
+    QString buildingText, roomText, householdText;
+    QString natureText;  // the room's house nature: code, a blank and name; empty without one
+};
+// With movedOut false only current households ('新进户') and their rooms; with it, every room
+// and every household, moved-out ones marked "已迁出". Latest move-in first within a room.
+QList<AdjustmentTreeRow> LoadAdjustmentTree(Db& db, const QString& officeCode, bool movedOut);

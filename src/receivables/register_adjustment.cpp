@@ -1,0 +1,9 @@
+#include "receivables/register_adjustment.h"
+#include "common/screens.h"
+#include "common/session.h"
+#include "receivables/adjustment_form.h"
+
+void RegisterAdjustmentScreens() {
+    RegisterScreen(kAdjustmentForm, ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm应收帐调整(Conn()); });
+}

@@ -1,0 +1,173 @@
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "generation_fixture.h"
+#include "receivables/adjustment_form.h"
+#include "receivables/register.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+void AdjChoose(QComboBox* c, const QString& prefix) {
+    for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i).startsWith(prefix)) {
+            c->setCurrentIndex(i);
+            return;
+        }
+    FAIL() << prefix.toStdString();
+}
+QTreeWidgetItem* AdjFind(QTreeWidget* t, const QString& key) {
+    QTreeWidgetItemIterator it(t);
+    for (; *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key) return *it;
+    return nullptr;
+}
+}  // namespace
+
+class AdjustmentScreen : public GenerationTest {
+protected:
+    void SetUp() override {
+        GenerationTest::SetUp();
+        db().exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('转帐')");
+    }
+    // Opens the screen on office 01, item 01 and the household.
+    std::unique_ptr<frm应收帐调整> open(qint64 household) {
+        auto f = std::make_unique<frm应收帐调整>(db());
+        AdjChoose(f->Combo6, "01");
+        f->Combo6_Click();
+        AdjChoose(f->Combo3, "01");
+        QTreeWidgetItem* node = AdjFind(f->TreeView1, QStringLiteral("%1Z").arg(household));
+        EXPECT_NE(node, nullptr);
+        f->TreeView1->setCurrentItem(node);
+        f->TreeView1_NodeClick(node);
+        return f;
+    }
+    void click(frm应收帐调整& f, int line) {
+        f.MSFlexGrid1->setRow(line);
+        f.MSFlexGrid1_Click();
+    }
+};
+
+TEST_F(AdjustmentScreen, IsRegisteredForTheMenu) {
+    RegisterReceivablesScreens();
+    EXPECT_TRUE(HasScreen("frm应收帐调整"));
+    EXPECT_EQ(KindOfScreen("frm应收帐调整"), ScreenKind::MdiChild);
+}
+
+TEST_F(AdjustmentScreen, TreeListAndEditorsFollowTheRowClicked) {
+    addHousehold(room1_, "旧户", QVariant(), "已迁出");
+    const qint64 a = addReceivable(house1_, "01", "202401", "120.50");
+    addReceivable(house1_, "01", "202402", "100");
+    db().exec("UPDATE WYZJ SET FWXZ_DH = '01', HBDJHM = 3 WHERE ZJ_ID = ?", {a});
+    auto f = open(house1_);
+    EXPECT_EQ(f->TreeView1->topLevelItem(0)->child(0)->childCount(), 1);  // moved-out household hidden
+    EXPECT_EQ(f->chosenHousehold(), house1_);
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "120.5");
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 18), "是");
+    click(*f, 1);
+    EXPECT_EQ(f->Text1[0]->text(), "202401");
+    EXPECT_EQ(f->Text1[2]->text(), "120.5");
+    EXPECT_EQ(f->Combo2->currentText(), "01 住宅");
+    EXPECT_TRUE(f->Check4->isChecked());
+    EXPECT_EQ(f->shownReceivable(), a);
+}
+
+TEST_F(AdjustmentScreen, AddThenDeleteKeepEditorsAndCurrentLineTogether) {
+    addReceivable(house1_, "01", "202401", "100");
+    const qint64 b = addReceivable(house1_, "01", "202402", "100");
+    auto f = open(house1_);
+    click(*f, 1);
+    f->SSCommand3_Click();
+    EXPECT_EQ(f->SSCommand3->text(), "取消");
+    EXPECT_EQ(f->Combo2->currentText(), "01 住宅");
+    f->Text1[0]->setText("202403");
+    f->Text1[2]->setText("55");
+    f->SSCommand4_Click();
+    EXPECT_EQ(f->SSCommand3->text(), "新增");
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 4);
+    const qint64 added = f->MSFlexGrid1->rowData(3).toLongLong();
+    EXPECT_EQ(f->MSFlexGrid1->row(), 3);
+    EXPECT_EQ(f->shownReceivable(), added);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(3, 4), QStringLiteral("%1").arg(added, 8, 10, QLatin1Char('0')));
+    EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZJ_ID = ?", {added}), "伍拾伍圆整");
+
+    // Changing right after the add changes the new receivable, not the line chosen before.
+    f->Text1[2]->setText("56");
+    f->SSCommand4_Click();
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {added})), Money::Yuan(56));
+    EXPECT_EQ(count("WYZJ WHERE ZJ_JE = 56"), 1);
+
+    // Deleting line 2: the grid renumbers and the editors show the line now current.
+    click(*f, 2);
+    ui.answers = {MsgResult::Yes};
+    f->SSCommand5_Click();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ?", {b}), 0);
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(2, 0), "2");
+    EXPECT_EQ(f->shownReceivable(), f->MSFlexGrid1->rowData(f->MSFlexGrid1->row()).toLongLong());
+    EXPECT_EQ(f->Text1[0]->text(), f->MSFlexGrid1->textMatrix(f->MSFlexGrid1->row(), 3));
+}
+
+TEST_F(AdjustmentScreen, RowClickDisablesButtonsInTheOfficesClosedMonth) {
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')");
+    addReceivable(house1_, "01", "202401", "100");
+    addReceivable(house1_, "01", "202402", "100");
+    auto f = open(house1_);
+    click(*f, 1);
+    EXPECT_FALSE(f->SSCommand4->isEnabled());
+    click(*f, 2);
+    EXPECT_TRUE(f->SSCommand5->isEnabled());
+}
+
+TEST_F(AdjustmentScreen, BatchAmountStopsAtCollectedRowWithNothingWritten) {
+    const qint64 a = addReceivable(house1_, "01", "202401", "100");
+    const qint64 b = addReceivable(house1_, "01", "202402", "100");
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-02-03' WHERE ZJ_ID = ?", {b});
+    auto f = open(house1_);
+    f->Check3->setChecked(true);
+    f->Check3_Click();
+    f->Command4_Click();
+    EXPECT_EQ(ui.lastText(), "请选择需要批量修改应收金额的记录！");
+    click(*f, 1);
+    click(*f, 2);
+    f->Command4_Click();
+    EXPECT_EQ(f->Text7->text(), "2");
+    EXPECT_EQ(f->Text6->text(), "200.00");
+    f->Text8->setText("80");
+    f->Command6_Click();
+    EXPECT_EQ(ui.lastText(), "已经收过款的应收金额不能调整！");
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "100");
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {a})), Money::Yuan(100));
+    click(*f, 2);  // untick the collected row
+    f->Command6_Click();
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "80");
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 7), "捌拾圆整");
+    EXPECT_TRUE(f->Picture2->isHidden());
+}
+
+TEST_F(AdjustmentScreen, ClosedRefusalWhileAddingShowsTheCurrentLineAgainAndOnlyLineDeletes) {
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐年月) VALUES ('D01', '202402')");
+    const qint64 a = addReceivable(house1_, "01", "202403", "100");
+    auto f = open(house1_);
+    click(*f, 1);
+    f->SSCommand3_Click();
+    f->Text1[0]->setText("202401");
+    f->Text1[2]->setText("5");
+    f->SSCommand4_Click();
+    EXPECT_EQ(ui.lastText(), "该月已封帐,不能处理!");
+    EXPECT_EQ(f->SSCommand3->text(), "新增");
+    EXPECT_EQ(f->shownReceivable(), a);
+    EXPECT_EQ(f->Text1[0]->text(), "202403");
+    EXPECT_EQ(count("WYZJ"), 1);
+
+    ui.answers = {MsgResult::Yes};
+    f->SSCommand5_Click();
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(f->MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(f->shownReceivable(), 0);
+    EXPECT_TRUE(f->Text1[0]->text().isEmpty());
+}

@@ -114,6 +114,8 @@ QString InvoiceResultFileName(const QString& exportNumber)
 
 bool RemoveExchangeFiles(const QString& folder, const QStringList& fileNames)
 {
+    if (!CheckExchangeFolder(folder).isEmpty())
+        return false;
     bool ok = true;
     const QDir dir(folder);
     for (const QString& n : fileNames) {

@@ -38,7 +38,8 @@ QString InvoiceImportFileName(const QString& exportNumber);   // "<number>.XML"
 QString InvoiceResultFileName(const QString& exportNumber);   // "<number>_开票结果.txt"
 
 // Deletes from `folder` only the named files (the exchange's own expected
-// files), never anything else. Returns false when one cannot be removed.
+// files), never anything else. Returns false when one cannot be removed or
+// the folder is refused by CheckExchangeFolder.
 bool RemoveExchangeFiles(const QString& folder, const QStringList& fileNames);
 
 // "新建文件夹", then "新建文件夹1", "新建文件夹2", … : the first name not taken in `parent`.

@@ -92,6 +92,8 @@ TEST_F(InvoiceFoldersTest, OnlyTheExchangesOwnFilesAreRemoved)
     EXPECT_TRUE(RemoveExchangeFiles(dir, {own, InvoiceImportFileName("712345678"), "../notes.doc"}));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name),
               (QStringList{"712345677_开票结果.txt", "notes.doc"}));
+    EXPECT_FALSE(RemoveExchangeFiles("", {own}));
+    EXPECT_FALSE(RemoveExchangeFiles("/", {own}));
 }
 
 TEST_F(InvoiceFoldersTest, NewFolderNamesCountUp)

@@ -1,0 +1,71 @@
+#include "receipts/invoice_export.h"
+#include "receipts/invoice_folders.h"
+#include "receipts/invoice_numbering.h"
+#include <QDir>
+#include <QFileInfo>
+
+InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& request)
+{
+    InvoiceExportOutcome out;
+    const QString configPath = InvoiceFoldersFile(request.officeCode);
+    if (configPath.isEmpty() || !QFileInfo::exists(configPath)) {
+        out.message = QStringLiteral("未找到“") + configPath + QStringLiteral("”这个接口配置文件，暂时无法打印\n") +
+                      QStringLiteral("按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置");
+        return out;
+    }
+    const InvoiceFolders folders = ReadInvoiceFolders(request.officeCode);
+    QString folder;
+    if (request.manual) {
+        folder = folders.at(InvoiceFolders::Manual);
+        if (folder.isEmpty()) {
+            out.message = QStringLiteral("您未设置手动导入目录，暂时无法进行手动导入票据信息");
+            return out;
+        }
+        if ((out.message = CheckExchangeFolder(folder)).size())
+            return out;
+        if (!QDir().mkpath(folder)) {
+            out.message = QStringLiteral("无法创建目录") + folder;
+            return out;
+        }
+    } else {
+        folder = folders.at(InvoiceFolders::Export);
+        out.resultFolder = folders.at(InvoiceFolders::Result);
+        if ((out.message = CheckExchangeFolder(folder)).size() ||
+            (out.message = CheckExchangeFolder(out.resultFolder)).size())
+            return out;
+    }
+    if (!ReadInvoiceNumbering(db, request.officeCode).prefix) {
+        out.message = kInvoiceNoNumberingRule;
+        return out;
+    }
+    for (const InvoiceLine& l : request.lines) {
+        if (l.goodsCode.isEmpty()) {
+            out.message = QStringLiteral("未设置") + l.itemName + QStringLiteral("项目的商品编号，暂时无法打印\n") +
+                          QStringLiteral("按取消打印后，按[开票项目设置]按钮在开票项目设置中进行设置");
+            return out;
+        }
+    }
+    // Taken only now that the checks passed; never given back, so a number the
+    // outside program may have seen is not used twice.
+    const auto taken = TakeInvoiceExportNumber(db, request.officeCode);
+    if (!taken) {
+        out.message = kInvoiceNoNumberingRule;
+        return out;
+    }
+    out.exportNumber = taken->text();
+    const QStringList own{InvoiceImportFileName(out.exportNumber), InvoiceResultFileName(out.exportNumber)};
+    if (!RemoveExchangeFiles(folder, own) ||
+        (!request.manual && !RemoveExchangeFiles(out.resultFolder, own))) {
+        out.message = QStringLiteral("无法删除上次留下的接口文件，请检查目录") + folder;
+        return out;
+    }
+    const QString xml = BuildInvoiceImportXml(out.exportNumber, request.buyer, request.lines, request.userName,
+                                              request.goodsCodeVersion);
+    out.message = WriteInvoiceImportFile(folder, out.exportNumber, xml, &out.importPath);
+    return out;
+}
+
+bool InvoiceResultArrived(const QString& resultFolder, const QString& exportNumber)
+{
+    return QFileInfo(QDir(resultFolder).filePath(InvoiceResultFileName(exportNumber))).isFile();
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "receipts/invoice_exchange.h"
+#include <QString>
+
+class Db;
+
+// One export of the tax-control dialog, without its screen: the checks in the
+// dialog's order, the number taken for good, the exchange's own stale files
+// removed and the import file written.
+struct InvoiceExportRequest {
+    QString officeCode;
+    bool manual = false;
+    InvoiceBuyer buyer;
+    QList<InvoiceLine> lines;
+    QString userName;
+    QString goodsCodeVersion;
+};
+
+struct InvoiceExportOutcome {
+    QString message;        // empty when the file is written
+    QString exportNumber;
+    QString importPath;
+    QString resultFolder;   // automatic mode: where the result file is awaited
+    bool ok() const { return message.isEmpty(); }
+};
+
+InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& request);
+
+// True once the result file of this exchange lies in the result folder.
+bool InvoiceResultArrived(const QString& resultFolder, const QString& exportNumber);

@@ -1,0 +1,139 @@
+#include "receipts/invoice_folders.h"
+#include "common/session.h"
+#include "receipts/invoice_gbk.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+QStringList InvoiceFolderCaptions()
+{
+    return {QStringLiteral("导出文件目录"), QStringLiteral("回写文件目录"), QStringLiteral("备份文件目录"),
+            QStringLiteral("手动导出目录")};
+}
+
+QString InvoiceFoldersFile(const QString& officeCode)
+{
+    static const QRegularExpression codeRe(QStringLiteral("^[0-9A-Za-z_-]+$"));
+    if (!codeRe.match(officeCode).hasMatch())
+        return {};
+    return QDir(ProgramFolder()).filePath(officeCode + QStringLiteral(".Cfg"));
+}
+
+InvoiceFolders ReadInvoiceFolders(const QString& officeCode)
+{
+    InvoiceFolders folders;
+    const QString name = InvoiceFoldersFile(officeCode);
+    QFile f(name);
+    if (name.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return folders;
+    const QByteArray all = f.readAll();
+    const QList<QByteArray> lines = all.split('\n');
+    for (int i = 0; i < 4 && i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        folders.paths[static_cast<size_t>(i)] = InvoiceDecodeGbk(line);
+    }
+    return folders;
+}
+
+QString SaveInvoiceFolders(const QString& officeCode, const InvoiceFolders& folders)
+{
+    const QString name = InvoiceFoldersFile(officeCode);
+    if (name.isEmpty())
+        return QStringLiteral("管理处代号[") + officeCode + QStringLiteral("]不能用作文件名，目录设置未保存");
+    QByteArray content;
+    for (const QString& p : folders.paths) {
+        if (p.contains(QLatin1Char('\n')) || p.contains(QLatin1Char('\r')))
+            return QStringLiteral("目录[") + p + QStringLiteral("]不能包含换行");
+        QByteArray bytes;
+        if (!InvoiceEncodeGbk(p, &bytes))
+            return QStringLiteral("目录[") + p + QStringLiteral("]含有无法保存的字符");
+        content += bytes + "\r\n";
+    }
+    QDir().mkpath(ProgramFolder());
+    QSaveFile f(name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit())
+        return QStringLiteral("无法写入文件") + name;
+    QStringList failed;
+    for (const QString& p : folders.paths) {
+        if (p.isEmpty() || QFileInfo::exists(p))
+            continue;
+        if (!QDir().mkdir(p))
+            failed << p;
+    }
+    if (!failed.isEmpty())
+        return QStringLiteral("目录设置已保存，但以下目录无法创建：\n") + failed.join(QLatin1Char('\n'));
+    return {};
+}
+
+QString CheckInvoiceFolderChoice(const InvoiceFolders& folders, int slot, const QString& chosen)
+{
+    if (slot < 0 || slot > 2)
+        return {};
+    for (int i = 0; i < 3; ++i) {
+        if (i != slot && folders.paths[static_cast<size_t>(i)] == chosen)
+            return QStringLiteral("不能与其他两个目录中任何目录相同，请重新选择");
+    }
+    return {};
+}
+
+QString CheckExchangeFolder(const QString& path)
+{
+    const QString bad = QStringLiteral("目录[") + path + QStringLiteral("]不能用作接口文件目录，请重新设置");
+    if (path.trimmed().isEmpty())
+        return QStringLiteral("接口文件目录为空，请先设置目录");
+    const QFileInfo info(path);
+    if (!info.isAbsolute())
+        return bad;
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(info.absoluteFilePath()));
+    if (QDir(clean).isRoot() || clean == QDir::cleanPath(QDir::homePath()))
+        return bad;
+    static const QRegularExpression systemRe(
+        QStringLiteral("^(/(bin|boot|dev|etc|lib|lib32|lib64|libx32|proc|root|run|sbin|sys|usr|var)(/.*)?"
+                       "|[A-Za-z]:/(windows|program files|program files \\(x86\\)|programdata)(/.*)?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (systemRe.match(clean).hasMatch())
+        return bad;
+    if (clean == QDir::cleanPath(ProgramFolder()))
+        return bad;
+    return {};
+}
+
+QString InvoiceImportFileName(const QString& exportNumber)
+{
+    return exportNumber + QStringLiteral(".XML");
+}
+
+QString InvoiceResultFileName(const QString& exportNumber)
+{
+    return exportNumber + QStringLiteral("_开票结果.txt");
+}
+
+bool RemoveExchangeFiles(const QString& folder, const QStringList& fileNames)
+{
+    if (!CheckExchangeFolder(folder).isEmpty())
+        return false;
+    bool ok = true;
+    const QDir dir(folder);
+    for (const QString& n : fileNames) {
+        if (n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')))
+            continue;
+        const QString p = dir.filePath(n);
+        if (QFileInfo(p).isFile() && !QFile::remove(p))
+            ok = false;
+    }
+    return ok;
+}
+
+QString NextNewFolderName(const QString& parent)
+{
+    const QDir dir(parent);
+    const QString base = QStringLiteral("新建文件夹");
+    QString name = base;
+    for (int i = 1; QFileInfo::exists(dir.filePath(name)); ++i)
+        name = base + QString::number(i);
+    return name;
+}

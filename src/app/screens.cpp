@@ -2,6 +2,7 @@
 #include "common/register.h"
 #include "households/register.h"
 #include "property/register.h"
+#include "receipts/layout_register.h"
 #include "receivables/register.h"
 #include "standards/register.h"
 
@@ -11,4 +12,5 @@ void RegisterAllScreens() {
     RegisterHouseholdScreens();
     RegisterStandardsScreens();
     RegisterReceivablesScreens();
+    RegisterReceiptLayoutScreens();
 }

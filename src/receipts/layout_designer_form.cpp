@@ -244,7 +244,7 @@ void frm自定义票据格式设置::applyMode() {
     Command11->setEnabled(loaded);
 }
 
-bool frm自定义票据格式设置::show(const LayoutOutcome& out) {
+bool frm自定义票据格式设置::report(const LayoutOutcome& out) {
     for (const QString& e : out.errors) MsgBox(e, kAppTitle, MsgIcon::Critical);
     for (const QString& w : out.warnings) MsgBox(w, kAppTitle, MsgIcon::Information);
     return out.ok;
@@ -385,7 +385,7 @@ void frm自定义票据格式设置::Command12_Click() {
         Command6->setEnabled(false);
     }
     applyMode();
-    show(out);
+    report(out);
 }
 
 void frm自定义票据格式设置::Command9_Click() {
@@ -403,7 +403,7 @@ void frm自定义票据格式设置::Command9_Click() {
 
 void frm自定义票据格式设置::Command10_Click() {
     pageToModel();
-    if (show(model.confirmPage())) 纸张尺寸调整();
+    if (report(model.confirmPage())) 纸张尺寸调整();
 }
 
 void frm自定义票据格式设置::Command13_Click() {
@@ -423,7 +423,7 @@ void frm自定义票据格式设置::Command13_Click() {
         fillGrids();
     }
     applyMode();
-    show(out);
+    report(out);
 }
 
 void frm自定义票据格式设置::Command1_Click() {
@@ -461,7 +461,7 @@ void frm自定义票据格式设置::Command2_Click() {
     if (MsgBox(QStringLiteral("确认要删除第%1条线段？").arg(r + 1), kAppTitle, MsgIcon::Question, MsgButtons::YesNo) !=
         MsgResult::Yes)
         return;
-    if (!show(model.removeLine(r))) return;
+    if (!report(model.removeLine(r))) return;
     Picture4->clearSelection();
     fillGrids();
 }
@@ -472,7 +472,7 @@ void frm自定义票据格式设置::Command4_Click() {
     if (MsgBox(QStringLiteral("确认要删除[") + model.elements.texts[r].内容 + QStringLiteral("]这段文字？"), kAppTitle,
                MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    if (!show(model.removeText(r))) return;
+    if (!report(model.removeText(r))) return;
     Picture4->clearSelection();
     fillGrids();
     if (model.elements.texts.isEmpty()) Command4->setEnabled(false);
@@ -484,7 +484,7 @@ void frm自定义票据格式设置::Command6_Click() {
     if (MsgBox(QStringLiteral("确认要删除[") + model.elements.fields[r].内容 + QStringLiteral("]这个票据内容？"), kAppTitle,
                MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    if (!show(model.removeField(r))) return;
+    if (!report(model.removeField(r))) return;
     Picture4->clearSelection();
     fillGrids();
 }

@@ -59,6 +59,6 @@ private:
     void gridEdited(QTableWidget* grid, int row, int col);
     void applyMode();
     void elementMoved(LayoutSheet::Kind kind, int index);
-    bool show(const LayoutOutcome& out);
+    bool report(const LayoutOutcome& out);
     bool filling_ = false;
 };

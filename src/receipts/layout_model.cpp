@@ -285,7 +285,7 @@ LayoutOutcome LayoutDesignerModel::save() {
     } else {
         bool payer = false;
         for (const LayoutField& f : elements.fields)
-            if (f.内容 == QLatin1String("付款人") || f.内容 == QLatin1String("地址") || f.内容 == QLatin1String("户名"))
+            if (f.内容 == QStringLiteral("付款人") || f.内容 == QStringLiteral("地址") || f.内容 == QStringLiteral("户名"))
                 payer = true;
         if (!payer) out.warnings << QStringLiteral("您没有设置付款人的字段，完整的票据应该有付款人的字段");
     }

@@ -38,8 +38,8 @@ std::optional<LoadedReceiptLayout> LoadReceiptLayout(Db& db, const QString& name
 }
 
 bool LayoutFieldRightAligned(const QString& fieldName) {
-    return fieldName == QLatin1String("数量") || fieldName == QLatin1String("单价") || fieldName == QLatin1String("金额") ||
-           fieldName == QLatin1String("合计金额");
+    return fieldName == QStringLiteral("数量") || fieldName == QStringLiteral("单价") || fieldName == QStringLiteral("金额") ||
+           fieldName == QStringLiteral("合计金额");
 }
 
 void PaintReceiptLayout(QPainter& p, double dotsPerInch, const ReceiptLayoutElements& layout, const LayoutValueOf& valueOf) {

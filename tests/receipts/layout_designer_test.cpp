@@ -67,10 +67,10 @@ TEST_F(LayoutDesignerTest, ALayoutDesignedWithTheMouseIsSavedAndReloadedIdentica
 
     f.Command5_Click();
     f.Command16_Click();
-    EXPECT_TRUE(f.List1->isVisible());
+    EXPECT_FALSE(f.List1->isHidden());
     f.List1->setCurrentRow(8);
     f.List1_Click();
-    EXPECT_FALSE(f.List1->isVisible());
+    EXPECT_TRUE(f.List1->isHidden());
     EXPECT_EQ(cell(f.MSFlexGrid3, 0, 1), "付款人");
     EXPECT_EQ(cell(f.MSFlexGrid3, 0, 4), "10.05");
     EXPECT_EQ(cell(f.MSFlexGrid3, 0, 5), "1");

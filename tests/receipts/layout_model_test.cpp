@@ -107,7 +107,7 @@ TEST_F(LayoutModelTest, NewLayoutStoresItsNewElementsAndLeavesLoadedOnesInTheirL
     m.addText();
     const LayoutOutcome out = m.save();
     ASSERT_TRUE(out.ok) << out.errors.join(';').toStdString();
-    EXPECT_EQ(out.warnings, QStringList{"您没有设置付款人的字段，完整的票据应该有付款人的字段"});
+    EXPECT_TRUE(out.warnings.isEmpty());  // the loaded payer field is among the rows shown
     const qint64 b = db().scalar("SELECT ID FROM 票据自定义格式 WHERE 格式名称 = '乙'").toLongLong();
     EXPECT_EQ(m.loadedId(), b);
     EXPECT_FALSE(m.newMode());

@@ -48,6 +48,7 @@ QVector<ReceiptLayoutRecord> ReadDepartmentLayouts(Db& db, const QString& deptCo
         r.份数 = qint16(q.value(6).toInt());
         out.push_back(r);
     }
+    q.finish();
     return out;
 }
 
@@ -58,11 +59,13 @@ ReceiptLayoutElements ReadLayoutElements(Db& db, qint64 layoutId) {
     while (q.next())
         e.lines.push_back({q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(),
                            q.value(5).toInt(), q.value(0).toLongLong()});
+    q.finish();
     q = db.exec(QStringLiteral("SELECT ID, 内容, L, T, 字体, 字号, 粗体 FROM 票据自定义格式文字 WHERE 格式ID = ? ORDER BY ID"),
                 {layoutId});
     while (q.next())
         e.texts.push_back({q.value(1).toString(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toString(),
                            q.value(5).toDouble(), q.value(6).toInt() != 0, q.value(0).toLongLong()});
+    q.finish();
     q = db.exec(QStringLiteral("SELECT ID, 内容, L, T, W, 行, 字体, 字号, 粗体 FROM 票据自定义格式内容 WHERE 格式ID = ? "
                                "ORDER BY ID"),
                 {layoutId});

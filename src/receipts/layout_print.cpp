@@ -33,6 +33,7 @@ std::optional<LoadedReceiptLayout> LoadReceiptLayout(Db& db, const QString& name
     out.record.编号字 = q.value(4).toString();
     out.record.票据管理 = q.value(5).toInt() != 0 ? 1 : 0;
     out.record.份数 = q.value(6).toInt();
+    q.finish();
     out.elements = ReadLayoutElements(db, out.record.id);
     return out;
 }

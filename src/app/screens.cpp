@@ -3,6 +3,7 @@
 #include "common/register.h"
 #include "households/register.h"
 #include "property/register.h"
+#include "receipts/layout_register.h"
 #include "receivables/register.h"
 #include "standards/register.h"
 
@@ -13,4 +14,5 @@ void RegisterAllScreens() {
     RegisterStandardsScreens();
     RegisterReceivablesScreens();
     RegisterCollectionScreens();
+    RegisterReceiptLayoutScreens();
 }

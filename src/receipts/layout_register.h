@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the receipt layout screens.
+void RegisterReceiptLayoutScreens();

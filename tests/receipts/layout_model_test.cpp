@@ -1,0 +1,180 @@
+#include "common/db.h"
+#include "receipts/layout_model.h"
+#include "support/db_fixture.h"
+
+namespace {
+class LayoutModelTest : public DbTest {
+protected:
+    qint64 addLayout(const QString& dept, const QString& name, const QString& code = QStringLiteral("ZD")) {
+        return db().insertReturningId(QStringLiteral("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理, 份数) "
+                                                     "VALUES (?, ?, 120, 200, ?, 0, 0) RETURNING ID"),
+                                      {dept, name, code});
+    }
+    qint64 addText(qint64 layout, const QString& text) {
+        return db().insertReturningId(QStringLiteral("INSERT INTO 票据自定义格式文字 (格式ID, 内容, L, T, 字体, 字号, 粗体) "
+                                                     "VALUES (?, ?, 1, 2, '宋体', 10.5, 3) RETURNING ID"),
+                                      {layout, text});
+    }
+    qint64 addField(qint64 layout, const QString& name) {
+        return db().insertReturningId(QStringLiteral("INSERT INTO 票据自定义格式内容 (格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体) "
+                                                     "VALUES (?, ?, 3, 4, 30, 1, '宋体', 9, 0) RETURNING ID"),
+                                      {layout, name});
+    }
+};
+}
+
+TEST_F(LayoutModelTest, NumbersAreReadByTheirLeadingDigits) {
+    EXPECT_DOUBLE_EQ(LayoutLeadingNumber("12.5"), 12.5);
+    EXPECT_DOUBLE_EQ(LayoutLeadingNumber("  7mm"), 7);
+    EXPECT_DOUBLE_EQ(LayoutLeadingNumber("abc"), 0);
+    EXPECT_DOUBLE_EQ(LayoutLeadingNumber("-3"), -3);
+    EXPECT_EQ(LayoutNumberText(5.82083333), "5.820833");
+    EXPECT_EQ(LayoutFieldNames().size(), 17);
+    EXPECT_EQ(LayoutFieldNames()[7], "税额 ");
+}
+
+TEST_F(LayoutModelTest, OpensTheFirstLayoutOfTheDepartmentOrANewOne) {
+    LayoutDesignerModel empty(db());
+    empty.open("D01");
+    EXPECT_TRUE(empty.newMode());
+    EXPECT_TRUE(empty.editable());
+    EXPECT_EQ(empty.高Text, "290");
+    EXPECT_EQ(empty.宽Text, "210");
+
+    const qint64 a = addLayout("D01", "甲");
+    addLayout("D02", "乙");
+    const qint64 t = addText(a, "物业收费收据");
+    LayoutDesignerModel m(db());
+    m.open("D01");
+    ASSERT_EQ(m.layouts().size(), 1);
+    EXPECT_EQ(m.chosen(), 0);
+    EXPECT_FALSE(m.editable());
+    EXPECT_TRUE(m.elements.texts.isEmpty());
+    m.refresh();
+    EXPECT_TRUE(m.editable());
+    EXPECT_EQ(m.loadedId(), a);
+    EXPECT_EQ(m.高Text, "120");
+    ASSERT_EQ(m.elements.texts.size(), 1);
+    EXPECT_EQ(m.elements.texts[0].id, t);
+    EXPECT_TRUE(m.elements.texts[0].粗体);  // any non-zero value is bold
+    EXPECT_DOUBLE_EQ(m.elements.texts[0].字号, 10.5);
+    m.refresh();  // twice: no duplicates
+    EXPECT_EQ(m.elements.texts.size(), 1);
+}
+
+TEST_F(LayoutModelTest, SaveChecksTheInputAndWritesNothingOnRefusal) {
+    struct Case {
+        QString name, code, copies;
+        bool managed;
+        QString message;
+    } cases[] = {
+        {"", "ZD", "0", false, "请输入自定义票据格式名称"},
+        {"新格式", "ZD", "", true, "必须输入票据入库时的每本票据的票据份数"},
+        {"新格式", "ZD", "0", true, "必须输入票据入库时的每本票据的票据份数"},
+        {"新格式", "", "0", false, "请输入新格式的票据类别编号"},
+        {"甲", "ZD", "0", false, "甲已经存在，请输入新的格式名称"},
+    };
+    addLayout("D01", "甲");
+    for (const Case& c : cases) {
+        LayoutDesignerModel m(db());
+        m.open("D01");
+        m.startNew();
+        m.name = c.name;
+        m.编号字 = c.code;
+        m.份数Text = c.copies;
+        m.票据管理 = c.managed;
+        m.addText();
+        const LayoutOutcome out = m.save();
+        EXPECT_FALSE(out.ok) << c.message.toStdString();
+        EXPECT_EQ(out.errors, QStringList{c.message});
+    }
+    EXPECT_EQ(count("票据自定义格式"), 1);
+    EXPECT_EQ(count("票据自定义格式文字"), 0);
+}
+
+TEST_F(LayoutModelTest, NewLayoutStoresItsNewElementsAndLeavesLoadedOnesInTheirLayout) {
+    const qint64 a = addLayout("D01", "甲");
+    const qint64 t = addText(a, "旧文字");
+    addField(a, "付款人");
+    LayoutDesignerModel m(db());
+    m.open("D01");
+    m.refresh();
+    m.startNew();
+    m.name = "乙";
+    m.编号字 = "YY";
+    m.份数Text = "";
+    m.elements.texts[0].l = 9;  // a loaded row: updated where it belongs
+    m.addText();
+    const LayoutOutcome out = m.save();
+    ASSERT_TRUE(out.ok) << out.errors.join(';').toStdString();
+    EXPECT_TRUE(out.warnings.isEmpty());  // the loaded payer field is among the rows shown
+    const qint64 b = db().scalar("SELECT ID FROM 票据自定义格式 WHERE 格式名称 = '乙'").toLongLong();
+    EXPECT_EQ(m.loadedId(), b);
+    EXPECT_FALSE(m.newMode());
+    EXPECT_EQ(m.layouts().size(), 2);
+    EXPECT_EQ(count("票据自定义格式 WHERE ID = ? AND 份数 = 0 AND 部门编号 = 'D01'", {b}), 1);
+    EXPECT_EQ(count("票据自定义格式文字 WHERE ID = ? AND 格式ID = ? AND L = 9", {t, a}), 1);
+    ASSERT_EQ(m.elements.texts.size(), 1);
+    EXPECT_EQ(m.elements.texts[0].内容, "请输入文本");
+    EXPECT_TRUE(m.elements.fields.isEmpty());
+}
+
+TEST_F(LayoutModelTest, RefusesToWriteTheShownElementsIntoAnotherLayout) {
+    const qint64 a = addLayout("D01", "甲");
+    const qint64 b = addLayout("D01", "乙");
+    addText(a, "甲的文字");
+    LayoutDesignerModel m(db());
+    m.open("D01");
+    m.refresh();
+    m.addText();
+    m.choose(1);  // chosen, not loaded
+    const LayoutOutcome out = m.save();
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.errors, QStringList{"所选的格式“乙”还没有刷新显示，请先刷新再保存"});
+    EXPECT_EQ(count("票据自定义格式文字 WHERE 格式ID = ?", {b}), 0);
+    EXPECT_EQ(count("票据自定义格式文字"), 1);
+    EXPECT_TRUE(m.confirmPage().errors.size() == 1);
+}
+
+TEST_F(LayoutModelTest, SaveIsAllOrNothingWhenAStoredElementWentAway) {
+    const qint64 a = addLayout("D01", "甲");
+    const qint64 t = addText(a, "文字");
+    addField(a, "户名");
+    LayoutDesignerModel m(db());
+    m.open("D01");
+    m.refresh();
+    m.addLine();
+    m.高Text = "150";
+    m.elements.fields[0].l = 50;
+    // Another workstation deletes the text meanwhile.
+    auto second = openSecond();
+    second->exec("DELETE FROM 票据自定义格式文字 WHERE ID = ?", {t});
+    const LayoutOutcome out = m.save();
+    EXPECT_FALSE(out.ok);
+    ASSERT_EQ(out.errors.size(), 1);
+    EXPECT_EQ(count("票据自定义格式线"), 0);
+    EXPECT_EQ(count("票据自定义格式 WHERE 高 = 120"), 1);
+    EXPECT_EQ(count("票据自定义格式内容 WHERE L = 3"), 1);
+    EXPECT_EQ(m.elements.lines[0].id, 0);  // the grid keeps no key of the undone insert
+}
+
+TEST_F(LayoutModelTest, WarningsAndImmediateDeletes) {
+    const qint64 a = addLayout("D01", "甲");
+    const qint64 f = addField(a, "地址");
+    const qint64 t = addText(a, "文字");
+    LayoutDesignerModel m(db());
+    m.open("D01");
+    m.refresh();
+    LayoutOutcome out = m.save();
+    EXPECT_TRUE(out.ok);
+    EXPECT_TRUE(out.warnings.isEmpty());  // "地址" counts as the payer
+    m.addText();
+    ASSERT_TRUE(m.removeText(1).ok);  // never stored: touches no table
+    ASSERT_TRUE(m.removeText(0).ok);
+    EXPECT_EQ(count("票据自定义格式文字 WHERE ID = ?", {t}), 0);
+    ASSERT_TRUE(m.removeField(0).ok);
+    EXPECT_EQ(count("票据自定义格式内容 WHERE ID = ?", {f}), 0);
+    out = m.save();
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.warnings, QStringList{"提醒：\n您还没有设置任何票据内容"});
+}

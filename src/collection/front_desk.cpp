@@ -317,15 +317,6 @@ QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode
     return out;
 }
 
-QList<FreeReceiptNumber> FreeNumbers(Db& db, const QString& book) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 票据编号 FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL "
-                                         "AND 入库单编号 = ? ORDER BY 票据编号"),
-                          {book});
-    QList<FreeReceiptNumber> out;
-    while (q.next()) out << FreeReceiptNumber{q.value(0).toLongLong(), FrontDeskText(q, 1)};
-    return out;
-}
-
 std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& number) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT 入库单编号, 票据编号 FROM 票据 WHERE 票据编号 = ? ORDER BY ID LIMIT 1"),
                           {number.trimmed()});
@@ -420,7 +411,10 @@ QList<QuotaBook> QuotaBooks(Db& db, const QString& deptCode) {
     return out;
 }
 
-QList<FreeReceiptNumber> QuotaNumbers(Db& db, const QString& book) { return FreeNumbers(db, book); }
+QList<FreeReceiptNumber> QuotaNumbers(Db& db, const QString& book) {
+    const std::vector<FreeNumber> free = FreeNumbers(db, book);
+    return QList<FreeReceiptNumber>(free.begin(), free.end());
+}
 
 namespace {
 QList<FrontDeskHistoryRow> FrontDeskHistoryFromQuery(QSqlQuery& q, bool withRemark) {

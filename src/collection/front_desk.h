@@ -1,6 +1,7 @@
 #pragma once
 #include "common/merged_notice_collection.h"
 #include "common/money.h"
+#include "receipts/receipts.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -127,12 +128,8 @@ int DefaultReceiptType(const QList<ReceiptTypeEntry>& types, const QString& prog
 // UsableBooks: the books of a type issued to the department, or to a department
 // sharing its books with it, neither written off nor returned: own books first.
 QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode);
-struct FreeReceiptNumber {
-    qint64 id = 0;
-    QString number;
-};
-// The free numbers of a book: neither issued nor voided, in number order.
-QList<FreeReceiptNumber> FreeNumbers(Db& db, const QString& book);
+// The free numbers of a book are the receipts area's FreeNumbers.
+using FreeReceiptNumber = FreeNumber;
 struct LocatedReceipt {
     QString book, number;
 };

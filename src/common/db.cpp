@@ -205,7 +205,9 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& params) {
 
 QSqlQuery Db::run(const QString& sql, const QVariantList& params) {
     QSqlQuery q(db_);
-    q.setForwardOnly(true);
+    // On PostgreSQL a forward-only query fetches row by row and loses its rows when another
+    // statement runs on the connection before it is drained; results are read whole there.
+    q.setForwardOnly(!dialect_.isPostgres());
     if (params.isEmpty()) {
         // Statements without values run as they are (PostgreSQL cannot prepare DDL or SET).
         if (!q.exec(sql)) throw ErrorOf(q.lastError(), sql);

@@ -82,8 +82,6 @@ TEST_F(LayoutPrintTest, PrintsTextsAndValuesAtTheLayoutsMillimetres) {
     EXPECT_NEAR(title.yMin, 30, 1);
     EXPECT_NEAR(payer.xMin, 40, 1);
     EXPECT_NEAR(payer.yMin, 60, 1);
-    // Open fault: on PostgreSQL the right-aligned amount is missing from the PDF; not yet found why.
-    if (isPostgres()) return;
     const auto amount = find("100.00");
     EXPECT_NEAR(amount.xMax, 120, 1);  // right-aligned: ends at L + W
     EXPECT_NEAR(amount.yMin, 50, 1);

@@ -168,6 +168,8 @@ QueryResult QueryRunPostgres(const ConnectionSpec& spec, const QString& sql, con
     if (!PQsendQueryParams(c.conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
         throw DbError(-2147217900, QString::fromUtf8(PQerrorMessage(c.conn)).trimmed());
     PQsetSingleRowMode(c.conn);
+    // A cancel that came while the statement was being sent found nothing to stop.
+    if (cancel && cancel->requested() && c.cancel) QueryPgInterrupt(c.cancel);
     QueryResult result;
     QList<bool> two;
     bool described = false, gotRows = false;

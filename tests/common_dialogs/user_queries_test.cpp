@@ -241,10 +241,16 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
     EXPECT_EQ(f.limits.timeoutSeconds, 30);
     EXPECT_FALSE(f.cmdCancel->isEnabled());
     bool enabledWhileRunning = false;
-    QTimer::singleShot(300, &f, [&] {
-        enabledWhileRunning = f.running() && f.cmdCancel->isEnabled() && !f.cmdExecuteSQL->isEnabled();
+    // Cancels as soon as the query is under way, however long a busy machine takes to start it.
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, &f, [&] {
+        if (!f.running()) return;
+        poll.stop();
+        enabledWhileRunning = f.cmdCancel->isEnabled() && !f.cmdExecuteSQL->isEnabled();
         f.cmdCancel->click();
     });
+    poll.start();
     f.Text1->setPlainText(kEndless);
     clock.restart();
     f.cmdExecuteSQL_Click();

@@ -68,7 +68,7 @@ TEST_F(SharingRecordSearch, ListsTheChosenRecordsOfTheMonthSummedPerLine) {
           "3|长江路12弄3支弄5号|2009-03-31||5.00", "4|长江路12弄3支弄5号|2009/03/07|水费|10.00"}, "195.5"},
     };
     for (const Case& c : cases) {
-        Frm搜索 f(Request());
+        Frm搜索 f(db(), Request());
         f.Text1[3]->setText("200903");
         (f.*c.option)->setChecked(true);
         f.Check1->setChecked(c.rooms);
@@ -83,7 +83,7 @@ TEST_F(SharingRecordSearch, ListsTheChosenRecordsOfTheMonthSummedPerLine) {
 }
 
 TEST_F(SharingRecordSearch, AMonthThatIsNoMonthListsNothing) {
-    Frm搜索 f(Request());
+    Frm搜索 f(db(), Request());
     EXPECT_EQ(f.windowTitle(), "搜索结果");
     EXPECT_TRUE(f.Opt未分摊数据->isChecked());
     EXPECT_FALSE(f.Check1->isChecked());

@@ -33,7 +33,7 @@ public:
 };
 }
 
-frmhebin查询::frmhebin查询(const ScreenRequest& request, QWidget* parent) : QWidget(parent), caller_(request.caller) {
+frmhebin查询::frmhebin查询(Db& db, const ScreenRequest& request, QWidget* parent) : QWidget(parent), db_(db), caller_(request.caller) {
     setWindowTitle(QStringLiteral("应收帐明细"));
     Grid4 = new FlexGrid(this);
     Grid4->setObjectName(QStringLiteral("Grid4"));
@@ -88,7 +88,7 @@ void frmhebin查询::Form_Load() {
     Grid4->setColWidth(kKey, 0);
     try {
         Combo1->clear();
-        for (const PaymentMethod& m : LoadPaymentMethods(Conn())) Combo1->addItem(m.name, m.id);
+        for (const PaymentMethod& m : LoadPaymentMethods(db_)) Combo1->addItem(m.name, m.id);
         if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
@@ -119,7 +119,7 @@ void frmhebin查询::loadReceivables() {
     editRow_ = -1;
     Grid4->setRows(1);
     try {
-        const QList<NoticeReceivable> list = LoadNoticeReceivables(Conn(), row_.notice, row_.month, row_.household);
+        const QList<NoticeReceivable> list = LoadNoticeReceivables(db_, row_.notice, row_.month, row_.household);
         const QFontMetrics fm(font());
         Grid4->setRows(int(list.size()) + 1);
         int i = 0;
@@ -211,7 +211,7 @@ void frmhebin查询::Command1_Click() {
         rows << i;
     }
     try {
-        CollectReceivables(Conn(), lines, Combo1->currentData().toLongLong(), Text2->text(), gUserCode);
+        CollectReceivables(db_, lines, Combo1->currentData().toLongLong(), Text2->text(), gUserCode);
     } catch (const DbError& e) {
         wait.reset();
         ShowErrorBrief(e.number(), e.text());

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class Db;
+
 class FlexGrid;
 class QComboBox;
 class QLabel;
@@ -41,7 +43,7 @@ struct MergedNoticeRequest {
 // row comes from a MergedNoticeRequest.
 class frmhebin查询 : public QWidget {
 public:
-    explicit frmhebin查询(const ScreenRequest& request, QWidget* parent = nullptr);
+    frmhebin查询(Db& db, const ScreenRequest& request, QWidget* parent = nullptr);
 
     void Form_Load();
     void Form_Activate();
@@ -70,6 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    Db& db_;
     void loadReceivables();
     QPointer<QWidget> caller_;
     NoticeRowView row_;

@@ -4,6 +4,7 @@
 #include "common/picture_viewer_form.h"
 #include "common/register.h"
 #include "common/screens.h"
+#include "common/session.h"
 #include "common/sharing_record_search_form.h"
 #include "common/user_queries_form.h"
 
@@ -13,11 +14,11 @@ void RegisterSharedDialogs() {
     RegisterScreen(kPictureViewerForm, ScreenKind::Modal,
                    [](const ScreenRequest& r) -> QWidget* { return new frm图片浏览(r, r.caller); });
     RegisterScreen(kUserQueriesForm, ScreenKind::MdiChild,
-                   [](const ScreenRequest& r) -> QWidget* { return new frm查询(r); });
+                   [](const ScreenRequest& r) -> QWidget* { return new frm查询(Conn(), r); });
     RegisterScreen(kDoorNumberPickerForm, ScreenKind::Modal,
                    [](const ScreenRequest& r) -> QWidget* { return new frm选择门牌(r, r.caller); });
     RegisterScreen(kMergedNoticeForm, ScreenKind::MdiChild,
-                   [](const ScreenRequest& r) -> QWidget* { return new frmhebin查询(r); });
+                   [](const ScreenRequest& r) -> QWidget* { return new frmhebin查询(Conn(), r); });
     RegisterScreen(kSharingSearchForm, ScreenKind::MdiChild,
-                   [](const ScreenRequest& r) -> QWidget* { return new Frm搜索(r); });
+                   [](const ScreenRequest& r) -> QWidget* { return new Frm搜索(Conn(), r); });
 }

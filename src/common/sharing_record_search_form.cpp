@@ -17,8 +17,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-Frm搜索::Frm搜索(const ScreenRequest& request, QWidget* parent)
-    : QWidget(parent) {
+Frm搜索::Frm搜索(Db& db, const ScreenRequest& request, QWidget* parent)
+    : QWidget(parent), db_(db) {
     if (const auto* r = RequestAs<SharingSearchRequest>(request)) {
         office_ = r->office;
         items_ = r->items;
@@ -106,7 +106,7 @@ void Frm搜索::Cmd刷新_Click() {
                   : Opt所有数据->isChecked() ? SharingState::All
                                               : SharingState::NotShared;
         s.includeRooms = Check1->isChecked();
-        const QList<SharingLine> lines = SearchSharingRecords(Conn(), s);
+        const QList<SharingLine> lines = SearchSharingRecords(db_, s);
         Grid1->setRows(1);
         Grid1->setRows(int(lines.size()) + 1);
         Money total;

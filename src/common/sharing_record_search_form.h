@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <array>
 
+class Db;
+
 class FlexGrid;
 class QCheckBox;
 class QGroupBox;
@@ -23,7 +25,7 @@ struct SharingSearchRequest {
 // Lists the sharing records of one office and month (a SharingSearchRequest).
 class Frm搜索 : public QWidget {
 public:
-    explicit Frm搜索(const ScreenRequest& request, QWidget* parent = nullptr);
+    Frm搜索(Db& db, const ScreenRequest& request, QWidget* parent = nullptr);
 
     void Cmd刷新_Click();
     void cmd退出_Click();
@@ -45,6 +47,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Db& db_;
     QString office_;
     QList<SharingItem> items_;
     bool centred_ = false;

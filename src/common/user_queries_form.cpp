@@ -23,7 +23,7 @@ namespace {
 const QString kWarning = QStringLiteral("警告");
 }
 
-frm查询::frm查询(const ScreenRequest&, QWidget* parent) : QWidget(parent) {
+frm查询::frm查询(Db& db, const ScreenRequest&, QWidget* parent) : QWidget(parent), db_(db) {
     setWindowTitle(QStringLiteral("查询"));
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -95,7 +95,7 @@ void frm查询::showEvent(QShowEvent* e) {
 
 void frm查询::Form_Load() {
     try {
-        const QList<StoredQuery> queries = LoadStoredQueries(Conn());
+        const QList<StoredQuery> queries = LoadStoredQueries(db_);
         QSignalBlocker block(List1);
         List1->clear();
         texts_.clear();
@@ -128,7 +128,7 @@ void frm查询::cmdExecuteSQL_Click() {
     QueryResult result;
     std::exception_ptr failure;
     try {
-        const ConnectionSpec spec = QueryConnectionSpec(Conn());
+        const ConnectionSpec spec = QueryConnectionSpec(db_);
         const QString sql = QueryTextToRun(text);
         QueryCancel cancel;
         QThread* worker = QThread::create([&] {

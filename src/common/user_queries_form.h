@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <array>
 
+class Db;
+
 class FlexGrid;
 class QLabel;
 class QListWidget;
@@ -15,7 +17,7 @@ class QTabWidget;
 // Runs the stored queries of 自定义查询, read-only, and shows the result.
 class frm查询 : public QWidget {
 public:
-    explicit frm查询(const ScreenRequest& request = {}, QWidget* parent = nullptr);
+    explicit frm查询(Db& db, const ScreenRequest& request = {}, QWidget* parent = nullptr);
 
     void Form_Load();
     void List1_Click();
@@ -41,6 +43,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    Db& db_;
     void fillGrid(const QueryResult& result);
     QStringList texts_;   // the query text of each list entry
     bool centred_ = false;

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-Frm新进户验收情况::Frm新进户验收情况(const ScreenRequest& request, QWidget* parent) : QWidget(parent) {
+Frm新进户验收情况::Frm新进户验收情况(Db& db, const ScreenRequest& request, QWidget* parent) : QWidget(parent), db_(db) {
     setObjectName(QStringLiteral("Frm新进户验收情况"));
     setWindowTitle(QStringLiteral("新进户验收情况"));
     const AcceptanceRequest none;
@@ -71,7 +71,7 @@ void Frm新进户验收情况::ClearText() {
 
 void Frm新进户验收情况::Form_Activate() {
     try {
-        if (std::optional<AcceptanceRecord> r = LoadAcceptance(Conn(), roomId_, zhId_)) {
+        if (std::optional<AcceptanceRecord> r = LoadAcceptance(db_, roomId_, zhId_)) {
             for (int i = 0; i < 4; ++i) SetBoxText(Text1[i], r->text[i]);
         } else {
             ClearText();
@@ -101,9 +101,9 @@ void Frm新进户验收情况::Command1_Click(int index) {
                 if (problem->box >= 0) Text1[problem->box]->setFocus();
                 return;
             }
-            SaveAcceptance(Conn(), roomId_, zhId_, r);
+            SaveAcceptance(db_, roomId_, zhId_, r);
         } else {
-            DeleteAcceptance(Conn(), roomId_, zhId_);
+            DeleteAcceptance(db_, roomId_, zhId_);
         }
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <array>
 
+class Db;
+
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -11,7 +13,7 @@ class QStatusBar;
 // data "S_ID", "ZH_ID" and "Label1" (the description line).
 class Frm新进户验收情况 : public QWidget {
 public:
-    explicit Frm新进户验收情况(const ScreenRequest& request = {}, QWidget* parent = nullptr);
+    explicit Frm新进户验收情况(Db& db, const ScreenRequest& request = {}, QWidget* parent = nullptr);
 
     QLabel* Label1;
     std::array<QLabel*, 4> Label2{};
@@ -30,6 +32,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Db& db_;
     void closeWindow();
     int roomId_ = 0;
     qint64 zhId_ = 0;

@@ -16,7 +16,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-frm业户信息::frm业户信息(const ScreenRequest& request, QWidget* parent) : QDialog(parent) {
+frm业户信息::frm业户信息(Db& db, const ScreenRequest& request, QWidget* parent) : QDialog(parent), db_(db) {
     setObjectName(QStringLiteral("frm业户信息"));
     setWindowTitle(QStringLiteral("业户信息"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -64,7 +64,7 @@ frm业户信息::frm业户信息(const ScreenRequest& request, QWidget* parent) 
     Frame1[1] = new QGroupBox(QStringLiteral("业户(成员)信息"), this);
     Frame1[1]->setObjectName(QStringLiteral("Frame1_1"));
     auto* m = new QVBoxLayout(Frame1[1]);
-    Members = new MemberEditorPanel(MemberEditorPanel::Host::Details, Frame1[1]);
+    Members = new MemberEditorPanel(db_, MemberEditorPanel::Host::Details, Frame1[1]);
     Members->householdKey = [this] { return householdKey(); };
     m->addWidget(Members);
     Frame1[1]->setEnabled(false);
@@ -93,7 +93,7 @@ void frm业户信息::Form_Activate() {
             Members->resetEditor();
             return;
         }
-        if (std::optional<HouseholdRow> h = LoadHousehold(Conn(), householdKey())) {
+        if (std::optional<HouseholdRow> h = LoadHousehold(db_, householdKey())) {
             asRead_ = h->boxes;
             for (int i = 0; i < kHouseholdBoxes; ++i) SetBoxText(Text2[i], h->boxes.text2[i]);
             Check1->setChecked(h->boxes.sms);
@@ -116,10 +116,10 @@ void frm业户信息::Command3_Click() {
         return;
     }
     try {
-        qint64 key = SaveHousehold(Conn(), HouseholdSaveKind::Details, householdKey(), roomId(), b,
+        qint64 key = SaveHousehold(db_, HouseholdSaveKind::Details, householdKey(), roomId(), b,
                                    householdKey_.isEmpty() || !asRead_ ? nullptr : &*asRead_);
         householdKey_ = QString::number(key);
-        if (std::optional<HouseholdRow> saved = LoadHousehold(Conn(), key)) asRead_ = saved->boxes;
+        if (std::optional<HouseholdRow> saved = LoadHousehold(db_, key)) asRead_ = saved->boxes;
         Frame1[1]->setEnabled(true);
     } catch (const DbError& e) {
         ReportDbError(e);

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <array>
 
+class Db;
+
 class MemberEditorPanel;
 class QCheckBox;
 class QGroupBox;
@@ -14,7 +16,7 @@ class QPushButton;
 // without a household) and "S_ID"; it hands back {"ZH_ID": key} when it holds one.
 class frm业户信息 : public QDialog {
 public:
-    explicit frm业户信息(const ScreenRequest& request = {}, QWidget* parent = nullptr);
+    explicit frm业户信息(Db& db, const ScreenRequest& request = {}, QWidget* parent = nullptr);
 
     std::array<QGroupBox*, 2> Frame1{};
     std::array<QWidget*, kHouseholdBoxes> Text2{};
@@ -38,6 +40,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Db& db_;
     QString householdKey_;
     std::optional<HouseholdBoxes> asRead_;  // the shown household as read
     QString roomKey_;

@@ -68,7 +68,7 @@ void MemberComboShow(QComboBox* combo, const QString& value) {
 }
 }
 
-MemberEditorPanel::MemberEditorPanel(Host host, QWidget* parent) : QWidget(parent), host_(host) {
+MemberEditorPanel::MemberEditorPanel(Db& db, Host host, QWidget* parent) : QWidget(parent), db_(db), host_(host) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     Grid2 = new FlexGrid(this);
@@ -172,7 +172,7 @@ void MemberEditorPanel::writeRow(int row, const Member& m) {
 }
 
 void MemberEditorPanel::loadMembers(qint64 zhId) {
-    QList<Member> members = LoadMembers(Conn(), zhId);
+    QList<Member> members = LoadMembers(db_, zhId);
     Grid2->setVisible(false);
     Grid2->setRows(1);
     if (host_ == Host::Details)
@@ -257,7 +257,7 @@ void MemberEditorPanel::Command5_Click() {
         if (state_ == State::AddingMember) {
             qint64 key = householdKey ? householdKey() : 0;
             if (key == 0) return;  // no household yet: it has to be saved first
-            Member m = InsertMember(Conn(), key, values);
+            Member m = InsertMember(db_, key, values);
             int row = Grid2->rows();
             Grid2->setRows(row + 1);
             writeRow(row, m);
@@ -268,7 +268,7 @@ void MemberEditorPanel::Command5_Click() {
             pickedRow_ = row;
         } else {
             qint64 zlId = Grid2->textMatrix(pickedRow_, 16).toLongLong();
-            Member m = UpdateMember(Conn(), zlId, values);
+            Member m = UpdateMember(db_, zlId, values);
             writeRow(pickedRow_, m);
         }
     } catch (const DbError& e) {
@@ -297,7 +297,7 @@ void MemberEditorPanel::Command7_Click() {
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        DeleteMember(Conn(), Grid2->textMatrix(row, 16).toLongLong());
+        DeleteMember(db_, Grid2->textMatrix(row, 16).toLongLong());
     } catch (const DbError& e) {
         ReportDbError(e);
         return;

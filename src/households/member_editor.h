@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 
+class Db;
+
 class FlexGrid;
 class QComboBox;
 class QLabel;
@@ -18,7 +20,7 @@ public:
     enum class Host { Register, Details };
     enum class State { NothingPicked, MemberPicked, AddingMember };
 
-    MemberEditorPanel(Host host, QWidget* parent = nullptr);
+    MemberEditorPanel(Db& db, Host host, QWidget* parent = nullptr);
 
     // The household whose members are edited (0: none yet); set by the host.
     std::function<qint64()> householdKey;
@@ -50,6 +52,7 @@ public:
     int memberRows() const;
 
 private:
+    Db& db_;
     std::array<QVariant, kMemberColumns> valuesFromBoxes() const;
     void writeRow(int row, const Member& m);
     void emptyBoxes();

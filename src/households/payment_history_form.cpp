@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frm业户缴费信息::frm业户缴费信息(const ScreenRequest& request, QWidget* parent) : QDialog(parent) {
+frm业户缴费信息::frm业户缴费信息(Db& db, const ScreenRequest& request, QWidget* parent) : QDialog(parent), db_(db) {
     setObjectName(QStringLiteral("frm业户缴费信息"));
     setWindowTitle(QStringLiteral("业户缴费信息"));
     if (const auto* r = RequestAs<PaymentHistoryRequest>(request)) zhId_ = r->householdId;
@@ -76,7 +76,7 @@ void frm业户缴费信息::MSFlexGrid1_Click() {
 void frm业户缴费信息::Form_Activate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        PaymentHistory h = LoadPaymentHistory(Conn(), zhId_, YearMonth::FromDate(Today()));
+        PaymentHistory h = LoadPaymentHistory(db_, zhId_, YearMonth::FromDate(Today()));
         FillPaymentGrid(*MSFlexGrid1, h, true, this);
         Text1->setText(h.arrears.toString(2));
     } catch (const DbError& e) {

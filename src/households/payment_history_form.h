@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <array>
 
+class Db;
+
 class FlexGrid;
 class QLabel;
 class QLineEdit;
@@ -12,7 +14,7 @@ class QPushButton;
 // and month, and the arrears. Opened modally with data "ZH_ID".
 class frm业户缴费信息 : public QDialog {
 public:
-    explicit frm业户缴费信息(const ScreenRequest& request = {}, QWidget* parent = nullptr);
+    explicit frm业户缴费信息(Db& db, const ScreenRequest& request = {}, QWidget* parent = nullptr);
 
     std::array<QLabel*, 2> Label1{};
     FlexGrid* MSFlexGrid1;
@@ -29,6 +31,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    Db& db_;
     qint64 zhId_ = 0;
     bool hooked_ = false;
 };

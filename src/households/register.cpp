@@ -1,5 +1,6 @@
 #include "households/register.h"
 #include "common/screens.h"
+#include "common/session.h"
 #include "households/acceptance_form.h"
 #include "households/household_details_form.h"
 #include "households/payment_history_form.h"
@@ -8,13 +9,13 @@
 
 void RegisterHouseholdScreens() {
     RegisterScreen(QStringLiteral("frm业主及使用人信息管理"), ScreenKind::MdiChild,
-                   [](const ScreenRequest& r) { return new frm业主及使用人信息管理(r); });
+                   [](const ScreenRequest& r) { return new frm业主及使用人信息管理(Conn(), r); });
     RegisterScreen(QStringLiteral("frm业户信息"), ScreenKind::Modal,
-                   [](const ScreenRequest& r) { return new frm业户信息(r, r.caller); });
+                   [](const ScreenRequest& r) { return new frm业户信息(Conn(), r, r.caller); });
     RegisterScreen(QStringLiteral("frm租赁信息"), ScreenKind::Modal,
-                   [](const ScreenRequest& r) { return new frm租赁信息(r, r.caller); });
+                   [](const ScreenRequest& r) { return new frm租赁信息(Conn(), r, r.caller); });
     RegisterScreen(QStringLiteral("frm业户缴费信息"), ScreenKind::Modal,
-                   [](const ScreenRequest& r) { return new frm业户缴费信息(r, r.caller); });
+                   [](const ScreenRequest& r) { return new frm业户缴费信息(Conn(), r, r.caller); });
     RegisterScreen(QStringLiteral("Frm新进户验收情况"), ScreenKind::MdiChild,
-                   [](const ScreenRequest& r) { return new Frm新进户验收情况(r); });
+                   [](const ScreenRequest& r) { return new Frm新进户验收情况(Conn(), r); });
 }

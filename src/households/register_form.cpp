@@ -68,7 +68,7 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
 }
 }
 
-frm业主及使用人信息管理::frm业主及使用人信息管理(const ScreenRequest& request, QWidget* parent) : QWidget(parent) {
+frm业主及使用人信息管理::frm业主及使用人信息管理(Db& db, const ScreenRequest& request, QWidget* parent) : QWidget(parent), db_(db) {
     setObjectName(kForm);
     setWindowTitle(QStringLiteral("业户信息管理"));
     resize(TwipsToPixels(16155), TwipsToPixels(10680));
@@ -143,7 +143,7 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(const Scree
     // Opening: offices (none chosen), the bank list, the hidden member key column.
     try {
         const QSignalBlocker block(Combo1);
-        for (const OfficeEntry& o : LoadRegisterOffices(Conn())) Combo1->addItem(o.text(), o.code);
+        for (const OfficeEntry& o : LoadRegisterOffices(db_)) Combo1->addItem(o.text(), o.code);
         Combo1->setCurrentIndex(-1);
         List赋值();
         Members->Grid2->setColWidth(16, 0);
@@ -246,7 +246,7 @@ void frm业主及使用人信息管理::buildPanel() {
     Frame1[1] = new QGroupBox(QStringLiteral("业户(成员)信息"), Picture2);
     Frame1[1]->setObjectName(QStringLiteral("Frame1_1"));
     auto* membersLayout = new QVBoxLayout(Frame1[1]);
-    Members = new MemberEditorPanel(MemberEditorPanel::Host::Register, Frame1[1]);
+    Members = new MemberEditorPanel(db_, MemberEditorPanel::Host::Register, Frame1[1]);
     Members->householdKey = [this] { return householdKey(); };
     membersLayout->addWidget(Members);
     Frame1[1]->setEnabled(false);
@@ -346,7 +346,7 @@ void frm业主及使用人信息管理::Combo1_Click() {
         Frame2->hide();  // a move-out begun in another office is not carried over
         Text4->clear();
         SearchResults = SearchCursor();
-        QList<BuildingNode> buildings = LoadBuildingNodes(Conn(), officeCode());
+        QList<BuildingNode> buildings = LoadBuildingNodes(db_, officeCode());
         TreeView1->clear();
         for (const BuildingNode& b : buildings) {
             auto* node = new QTreeWidgetItem(TreeView1, {b.address});
@@ -369,7 +369,7 @@ void frm业主及使用人信息管理::Combo1_Click() {
 void frm业主及使用人信息管理::添加室节点(const QString& lId) {
     QTreeWidgetItem* building = findNode(QStringLiteral("ID") + lId);
     if (!building) return;
-    for (const RoomNode& r : LoadRoomNodes(Conn(), lId.toInt())) {
+    for (const RoomNode& r : LoadRoomNodes(db_, lId.toInt())) {
         auto* node = new QTreeWidgetItem(building, {r.text});
         node->setData(0, kKeyRole, QStringLiteral("%1S").arg(r.sId));
         node->setData(0, kAreaRole, r.area);
@@ -413,7 +413,7 @@ void frm业主及使用人信息管理::TreeView1_NodeClick(QTreeWidgetItem* nod
     Label1[1]->setText(QStringLiteral("建筑面积：") + areaTag_);
     CurrentRoomId = key.chopped(1).toInt();
 
-    std::optional<HouseholdRow> h = LoadCurrentHousehold(Conn(), CurrentRoomId);
+    std::optional<HouseholdRow> h = LoadCurrentHousehold(db_, CurrentRoomId);
     if (!h) {
         Label1[22]->setText(QStringLiteral("提醒：请输入业户信息"));
         Command10->setEnabled(false);
@@ -482,10 +482,10 @@ void frm业主及使用人信息管理::Command3_Click() {
         return;
     }
     try {
-        qint64 key = SaveHousehold(Conn(), HouseholdSaveKind::Register, householdKey(), CurrentRoomId, b,
+        qint64 key = SaveHousehold(db_, HouseholdSaveKind::Register, householdKey(), CurrentRoomId, b,
                                    householdKey_.isEmpty() || !asRead_ ? nullptr : &*asRead_);
         householdKey_ = QString::number(key);
-        if (std::optional<HouseholdRow> saved = LoadHousehold(Conn(), key)) asRead_ = saved->boxes;
+        if (std::optional<HouseholdRow> saved = LoadHousehold(db_, key)) asRead_ = saved->boxes;
         EnableHandOff(Command1, true, kMoveInCharges);
         Command2->setEnabled(true);
         Frame1[1]->setEnabled(true);
@@ -497,7 +497,7 @@ void frm业主及使用人信息管理::Command3_Click() {
 void frm业主及使用人信息管理::Command2_Click() {
     if (householdKey_.isEmpty()) return;
     try {
-        if (!IsHouseholdSettled(Conn(), householdKey())) {
+        if (!IsHouseholdSettled(db_, householdKey())) {
             MsgBox(QStringLiteral("尚未结账过，暂时不能作迁出处理"), kAppTitle);
             return;
         }
@@ -528,7 +528,7 @@ void frm业主及使用人信息管理::Command4_Click() {
         return;
     }
     try {
-        MoveOutHousehold(Conn(), householdKey(), Text1->text(), Text4->toPlainText());
+        MoveOutHousehold(db_, householdKey(), Text1->text(), Text4->toPlainText());
     } catch (const DbError& e) {
         ReportDbError(e);
         return;

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <array>
 
+class Db;
+
 class FlexGrid;
 class HouseholdRoomLocator;
 class MemberEditorPanel;
@@ -25,7 +27,7 @@ class QTreeWidgetItem;
 // saving, move-out, search and the hand-offs to the household's other screens.
 class frm业主及使用人信息管理 : public QWidget {
 public:
-    explicit frm业主及使用人信息管理(const ScreenRequest& request = {}, QWidget* parent = nullptr);
+    explicit frm业主及使用人信息管理(Db& db, const ScreenRequest& request = {}, QWidget* parent = nullptr);
 
     // Controls.
     QComboBox* Combo1;
@@ -102,6 +104,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Db& db_;
     void buildPanel();
     void layoutScreen();
     void nodeClickSafely(QTreeWidgetItem* node);

@@ -26,7 +26,7 @@ void frm业主及使用人信息管理::Command16_Click() {
     }
     QList<HouseholdHit> hits;
     try {
-        hits = SearchHouseholds(Conn(), search);
+        hits = SearchHouseholds(db_, search);
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
         return;
@@ -96,7 +96,7 @@ bool frm业主及使用人信息管理::showRoom(const QString& officeCode, int 
     if (index < 0) return false;
     if (Combo1->currentIndex() != index) Combo1->setCurrentIndex(index);
     else if (TreeView1->topLevelItemCount() == 0) Combo1_Click();
-    const int lId = BuildingOfRoom(Conn(), sId);
+    const int lId = BuildingOfRoom(db_, sId);
     QTreeWidgetItem* building = findNode(QStringLiteral("ID%1").arg(lId));
     if (!building) return false;
     if (building->childCount() == 0) 添加室节点(QString::number(lId));

@@ -23,7 +23,7 @@ const QString kNewEntry = QStringLiteral("新增租赁人信息");
 const QString kSubleaseCancelNew = QStringLiteral("取消新增");
 }
 
-frm租赁信息::frm租赁信息(const ScreenRequest& request, QWidget* parent) : QDialog(parent) {
+frm租赁信息::frm租赁信息(Db& db, const ScreenRequest& request, QWidget* parent) : QDialog(parent), db_(db) {
     setObjectName(QStringLiteral("frm租赁信息"));
     setWindowTitle(QStringLiteral("租赁信息"));
     if (const auto* r = RequestAs<LeaseRequest>(request)) {
@@ -150,7 +150,7 @@ void frm租赁信息::setRowEnabled(bool on) {
 
 void frm租赁信息::Form_Activate() {
     try {
-        LetState s = LoadLetState(Conn(), zhId_);
+        LetState s = LoadLetState(db_, zhId_);
         if (s.found) {
             Text1->setText(address_ + u' ' + s.name);
             Check1->setChecked(s.let);
@@ -158,7 +158,7 @@ void frm租赁信息::Form_Activate() {
         }
         QDate d = ParseDate(Text2->text(), kDatabaseDateRules);
         DTPicker1->setDate(d.isValid() ? d : Today());
-        QList<SubTenant> rows = LoadSubTenants(Conn(), zhId_, Check2->isChecked());
+        QList<SubTenant> rows = LoadSubTenants(db_, zhId_, Check2->isChecked());
         MSFlexGrid1->setVisible(false);
         MSFlexGrid1->setRows(1 + int(rows.size()));
         for (int r = 0; r < rows.size(); ++r) {
@@ -183,7 +183,7 @@ void frm租赁信息::Text2_GotFocus() {
 
 void frm租赁信息::Command1_Click() {
     try {
-        if (auto problem = SetLetFlag(Conn(), zhId_, Check1->isChecked(), DTPicker1->date()))
+        if (auto problem = SetLetFlag(db_, zhId_, Check1->isChecked(), DTPicker1->date()))
             MsgBox(problem->message, kAppTitle);
     } catch (const DbError& e) {
         ReportDbError(e);
@@ -226,12 +226,12 @@ void frm租赁信息::Command4_Click() {
         SubTenant t;
         int row = current;
         if (adding_) {
-            t = InsertSubTenant(Conn(), zhId_, in);
+            t = InsertSubTenant(db_, zhId_, in);
             row = MSFlexGrid1->rows();
             MSFlexGrid1->setRows(row + 1);
             MSFlexGrid1->setRow(row);
         } else {
-            t = UpdateSubTenant(Conn(), MSFlexGrid1->textMatrix(row, 6).toLongLong(), in);
+            t = UpdateSubTenant(db_, MSFlexGrid1->textMatrix(row, 6).toLongLong(), in);
         }
         const QString cells[] = {QString::number(row), t.startDate, t.tenant, t.idCode, t.contractNo, t.endDate,
                                  QString::number(t.zlId)};
@@ -252,7 +252,7 @@ void frm租赁信息::Command5_Click() {
                                 MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        if (auto problem = SetLeaseEnd(Conn(), MSFlexGrid1->textMatrix(row, 6).toLongLong(), end,
+        if (auto problem = SetLeaseEnd(db_, MSFlexGrid1->textMatrix(row, 6).toLongLong(), end,
                                        MSFlexGrid1->textMatrix(row, 5))) {
             MsgBox(problem->message, kAppTitle);
             return;
@@ -270,7 +270,7 @@ void frm租赁信息::Command6_Click() {
                MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        DeleteSubTenant(Conn(), MSFlexGrid1->textMatrix(row, 6).toLongLong());
+        DeleteSubTenant(db_, MSFlexGrid1->textMatrix(row, 6).toLongLong());
     } catch (const DbError& e) {
         ReportDbError(e);
         return;

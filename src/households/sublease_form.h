@@ -2,6 +2,8 @@
 #include "common/screens.h"
 #include <QDialog>
 
+class Db;
+
 class FlexGrid;
 class QCheckBox;
 class QDateEdit;
@@ -13,7 +15,7 @@ class QPushButton;
 // sub-tenants. Opened modally with data "ZH_ID" and "地址" (the room's address).
 class frm租赁信息 : public QDialog {
 public:
-    explicit frm租赁信息(const ScreenRequest& request = {}, QWidget* parent = nullptr);
+    explicit frm租赁信息(Db& db, const ScreenRequest& request = {}, QWidget* parent = nullptr);
 
     QLineEdit* Text1;
     QCheckBox* Check1;
@@ -51,6 +53,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    Db& db_;
     void setRowEnabled(bool on);
     int dataRows() const;
     qint64 zhId_ = 0;

@@ -28,7 +28,7 @@ QLineEdit* Box(QWidget* parent, const QString& name) {
 }
 }
 
-frm门牌号数据输入::frm门牌号数据输入(const ScreenRequest& request, QWidget* parent) : QDialog(parent) {
+frm门牌号数据输入::frm门牌号数据输入(Db& db, const ScreenRequest& request, QWidget* parent) : QDialog(parent), db_(db) {
     buildUi();
     // Form_Load
     {
@@ -199,14 +199,14 @@ void frm门牌号数据输入::setUpFrom(const ScreenRequest& request) {
             Check1->hide();
             Command3[0]->hide();
             Command3[1]->hide();
-            if (std::optional<BuildingListEntry> b = LoadBuildingListEntry(Conn(), want)) addEntry(b->L_ID, b->text);
+            if (std::optional<BuildingListEntry> b = LoadBuildingListEntry(db_, want)) addEntry(b->L_ID, b->text);
             roomKey = r.roomId;
         } else {
             Command4->setEnabled(true);
             if (r.buildings) {
                 for (const auto& [text, id] : *r.buildings) addEntry(id, text);
             } else {
-                for (const BuildingListEntry& b : LoadOfficeBuildings(Conn(), officeCode)) addEntry(b.L_ID, b.text);
+                for (const BuildingListEntry& b : LoadOfficeBuildings(db_, officeCode)) addEntry(b.L_ID, b.text);
             }
             Command3[0]->setEnabled(true);
             Command3[1]->setEnabled(true);
@@ -228,7 +228,7 @@ void frm门牌号数据输入::setUpFrom(const ScreenRequest& request) {
 void frm门牌号数据输入::LoadBuildingAttributes() {
     cobLYSX->clear();
     try {
-        for (const QString& a : ::LoadBuildingAttributes(Conn())) cobLYSX->addItem(a);
+        for (const QString& a : ::LoadBuildingAttributes(db_)) cobLYSX->addItem(a);
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
@@ -306,7 +306,7 @@ void frm门牌号数据输入::List1_Click() {
     if (List1->currentRow() < 0) return;
     try {
         asReadKey_ = currentKey();
-        asRead_ = LoadBuilding(Conn(), asReadKey_);
+        asRead_ = LoadBuilding(db_, asReadKey_);
         if (asRead_) showFields(*asRead_);
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
@@ -376,9 +376,9 @@ void frm门牌号数据输入::Command1_Click() {
     try {
         BusyCursor busy;
         const BuildingFields* read = !add && asRead_ && asReadKey_ == currentKey() ? &*asRead_ : nullptr;
-        qint64 id = SaveBuilding(Conn(), officeCode, add ? std::nullopt : std::optional<qint64>(currentKey()), f, read);
+        qint64 id = SaveBuilding(db_, officeCode, add ? std::nullopt : std::optional<qint64>(currentKey()), f, read);
         saved_ = true;
-        if (!add) asRead_ = LoadBuilding(Conn(), id);
+        if (!add) asRead_ = LoadBuilding(db_, id);
         if (add) {
             auto* item = new QListWidgetItem(Text2->text(), List1);
             item->setData(Qt::UserRole, id);

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <array>
 
+class Db;
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -16,7 +18,7 @@ class QPushButton;
 // the estate browser and by room entry (see entry_screens.h for the request).
 class frm门牌号数据输入 : public QDialog {
 public:
-    explicit frm门牌号数据输入(const ScreenRequest& request, QWidget* parent = nullptr);
+    frm门牌号数据输入(Db& db, const ScreenRequest& request, QWidget* parent = nullptr);
 
     // Boxes of Text1: 0 幢编号, 5 接管日期, 6 接管验收, 7 楼层数, 8 建筑面积,
     // 9 住房面积, 10 车位面积 (1 to 4 are unused); 11 备注 is Text1_11.
@@ -58,6 +60,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    Db& db_;
     std::optional<BuildingFields> asRead_;  // the shown building as read
     qint64 asReadKey_ = 0;
     void buildUi();

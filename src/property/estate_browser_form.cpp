@@ -87,7 +87,7 @@ void CloseScreen(QWidget* w) {
 }
 }
 
-frm产业信息::frm产业信息(QWidget* parent) : QWidget(parent) {
+frm产业信息::frm产业信息(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     setObjectName(QStringLiteral("frm产业信息"));
     setWindowTitle(QStringLiteral("产业信息"));
     buildTopBar();
@@ -113,7 +113,7 @@ frm产业信息::frm产业信息(QWidget* parent) : QWidget(parent) {
 void frm产业信息::loadOffices() {
     Combo1->clear();
     try {
-        for (const EstateOffice& o : LoadEstateOffices(Conn())) Combo1->addItem(o.text(), o.code);
+        for (const EstateOffice& o : LoadEstateOffices(db_)) Combo1->addItem(o.text(), o.code);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
     }
@@ -481,14 +481,14 @@ void frm产业信息::DrawMap() {
     const QString office = Combo1->currentIndex() < 0 ? QString() : OfficeCodeOf(Combo1->currentText());
     if (office.isEmpty()) return;
     try {
-        state_.draw(Conn(), office, cols_);
+        state_.draw(db_, office, cols_);
         // Every cell shows its full room number: columns as wide as the widest one,
         // and fewer of them when that needs more room than the window has.
         const QFontMetrics fm(MSFlexGrid1->font());
         const int widest = state_.widestCellText([&fm](const QString& t) { return fm.horizontalAdvance(t); });
         cellTwips_ = std::max(700, int(std::ceil(PixelsToTwips(widest + 2 * fm.averageCharWidth() + 8))));
         const int fitting = std::max(1, (int(std::lround(PixelsToTwips(MSFlexGrid1->width()))) - 200) / cellTwips_);
-        if (fitting < state_.cols()) state_.draw(Conn(), office, fitting);
+        if (fitting < state_.cols()) state_.draw(db_, office, fitting);
     } catch (const DbError& e) {
         fillMap();
         MsgBox(QString::number(e.number()) + QStringLiteral("错误，错误为：") + e.text());
@@ -577,7 +577,7 @@ void frm产业信息::Picture3_Click() {
     Picture4->move(left, top);
     for (QLabel* l : Label4) l->clear();
     try {
-        RoomDetails d = LoadRoomDetails(Conn(), state_.Label3Tag().toLongLong(), state_.Picture4Tag(),
+        RoomDetails d = LoadRoomDetails(db_, state_.Label3Tag().toLongLong(), state_.Picture4Tag(),
                                         state_.Picture3Tag(), state_.Label3Caption());
         for (int i = 0; i < 8; ++i) Label4[size_t(i)]->setText(d.Label4[size_t(i)]);
         Label1[28]->setVisible(d.standardsDiffer);
@@ -618,14 +618,14 @@ void frm产业信息::TabStrip1_Click(int tab) {
 void frm产业信息::业户信息() {
     for (int i = 0; i < 7; ++i) Text2[size_t(i)]->clear();
     Grid2->setRows(1);
-    HouseholdTab t = LoadHouseholdTab(Conn(), state_.Picture4Tag());
+    HouseholdTab t = LoadHouseholdTab(db_, state_.Picture4Tag());
     for (int i = 0; i < 7; ++i) Text2[size_t(i)]->setText(t.Text2[size_t(i)]);
     FillRows(Grid2, t.members);
 }
 
 void frm产业信息::报修信息() {
     MSFlexGrid4->setRows(1);
-    FillRows(MSFlexGrid4, LoadRoomRepairs(Conn(), state_.Picture4Tag()));
+    FillRows(MSFlexGrid4, LoadRoomRepairs(db_, state_.Picture4Tag()));
 }
 
 void frm产业信息::收费统计() {
@@ -633,7 +633,7 @@ void frm产业信息::收费统计() {
     const qint64 household = state_.Picture4Tag().toLongLong();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        PaymentHistory h = LoadPaymentHistory(Conn(), household, YearMonth::FromDate(Today()));
+        PaymentHistory h = LoadPaymentHistory(db_, household, YearMonth::FromDate(Today()));
         FillPaymentGrid(*MSFlexGrid5, h, false, this);
         Label1[16]->setText(QStringLiteral("欠费合计") + h.arrears.toString(2));
     } catch (const DbError& e) {
@@ -646,7 +646,7 @@ void frm产业信息::收费统计() {
 
 void frm产业信息::投诉信息() {
     MSFlexGrid6->setRows(1);
-    RoomComplaints c = LoadRoomComplaints(Conn(), state_.Label3Tag().toLongLong());
+    RoomComplaints c = LoadRoomComplaints(db_, state_.Label3Tag().toLongLong());
     FillRows(MSFlexGrid6, c.rows);
     Label1[19]->setText(c.totalCaption());
     Label1[20]->setText(c.handledCaption());
@@ -654,7 +654,7 @@ void frm产业信息::投诉信息() {
 }
 
 void frm产业信息::统计信息() {
-    EstateStatistics st = ComputeEstateStatistics(Conn(), state_.officeCode());
+    EstateStatistics st = ComputeEstateStatistics(db_, state_.officeCode());
     MSFlexGrid2->setRows(0);
     FillRows(MSFlexGrid2, st.natures);
     MSFlexGrid3->setRows(0);
@@ -741,7 +741,7 @@ void frm产业信息::Command1_Click() {
         const RoomEntryRequest data{.office = office, .buildingId = buildingId, .roomId = roomId,
                                     .address = state_.Picture3Tag(), .editAllowed = state_.EditAllowed()};
         RunScreen(kRoomEntryForm, ScreenRequest{.role = kRoleFromBrowser, .caller = this, .request = data});
-        state_.afterRoomForm(Conn());
+        state_.afterRoomForm(db_);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
         return;
@@ -757,7 +757,7 @@ void frm产业信息::Command2_Click() {
     const HouseholdInfoRequest data{.householdId = std::max<qint64>(key, 0), .roomId = state_.Label3Tag().toLongLong()};
     QVariantMap result = RunScreen(kHouseholdForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
     try {
-        state_.afterHouseholdForm(Conn(), result.value(QStringLiteral("ZH_ID")));
+        state_.afterHouseholdForm(db_, result.value(QStringLiteral("ZH_ID")));
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
     }
@@ -773,7 +773,7 @@ void frm产业信息::Command3_Click() {
     Panels[0]->setText(Command3->text());
     RunScreen(kRenovationForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
     try {
-        state_.afterRenovation(Conn());
+        state_.afterRenovation(db_);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
     }
@@ -789,7 +789,7 @@ void frm产业信息::Command4_Click() {
     const LeaseRequest data{.householdId = state_.householdKey(), .address = state_.roomAddress()};
     RunScreen(kLeaseForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
     try {
-        state_.afterLease(Conn());
+        state_.afterLease(db_);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
     }

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <array>
 
+class Db;
+
 class FlexGrid;
 class QComboBox;
 class QFrame;
@@ -16,7 +18,7 @@ class QTabBar;
 // map, with the chosen room's details, statistics and the room hand-offs.
 class frm产业信息 : public QWidget {
 public:
-    explicit frm产业信息(QWidget* parent = nullptr);
+    explicit frm产业信息(Db& db, QWidget* parent = nullptr);
 
     EstateBrowserState& state() { return state_; }
     int mapCols() const { return cols_; }
@@ -78,6 +80,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    Db& db_;
     void buildTopBar();
     void buildMap();
     void buildPopup();

@@ -34,7 +34,7 @@ const QString kModeAdd = QStringLiteral("新增");
 const QString kModeEdit = QStringLiteral("修改/删除");
 }
 
-frm房屋性质变更::frm房屋性质变更(QWidget* parent) : QWidget(parent) {
+frm房屋性质变更::frm房屋性质变更(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     buildUi();
     Form_Load();
 }
@@ -144,11 +144,11 @@ void frm房屋性质变更::Form_Load() {
     try {
         QSignalBlocker block(Combo1);
         Combo1->clear();
-        for (const OfficeEntry& o : LoadNatureOffices(Conn())) Combo1->addItem(o.text(), o.code);
+        for (const OfficeEntry& o : LoadNatureOffices(db_)) Combo1->addItem(o.text(), o.code);
         Combo1->setCurrentIndex(-1);
         Combo2->clear();
         natureCodes_.clear();
-        for (const NatureEntry& n : LoadNatures(Conn())) {
+        for (const NatureEntry& n : LoadNatures(db_)) {
             Combo2->addItem(n.text());
             natureCodes_ << n.code;
         }
@@ -180,10 +180,10 @@ void frm房屋性质变更::Combo1_Click() {
     BusyCursor busy;
     try {
         QString office = Combo1->currentData().toString();
-        editPermission = !IsPropertyEditLocked(Conn(), office);
+        editPermission = !IsPropertyEditLocked(db_, office);
         TreeView1->clear();
         QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
-        for (const NatureTreeNode& b : LoadNatureBuildings(Conn(), office)) {
+        for (const NatureTreeNode& b : LoadNatureBuildings(db_, office)) {
             auto* node = new QTreeWidgetItem(TreeView1, {b.text});
             node->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(b.id));
             node->setIcon(0, icon);
@@ -220,7 +220,7 @@ void frm房屋性质变更::TreeView1_NodeClick(QTreeWidgetItem* node) {
         QString key = node->data(0, Qt::UserRole).toString();
         if (key.startsWith(QStringLiteral("ID")) && node->childCount() == 0) {
             QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-            for (const NatureTreeNode& r : LoadNatureRooms(Conn(), key.mid(2).toLongLong())) {
+            for (const NatureTreeNode& r : LoadNatureRooms(db_, key.mid(2).toLongLong())) {
                 auto* child = new QTreeWidgetItem(node, {r.text});
                 child->setData(0, Qt::UserRole, QString::number(r.id) + u'S');
                 child->setIcon(0, icon);
@@ -230,7 +230,7 @@ void frm房屋性质变更::TreeView1_NodeClick(QTreeWidgetItem* node) {
         if (!key.endsWith(u'S')) return;
         Frame1->setEnabled(true);
         Grid3Tag = key.chopped(1).toLongLong();
-        for (const NatureHistoryRow& h : LoadNatureHistory(Conn(), Grid3Tag)) {
+        for (const NatureHistoryRow& h : LoadNatureHistory(db_, Grid3Tag)) {
             int r = Grid3->rows();
             Grid3->setRows(r + 1);
             int i = natureCodes_.indexOf(h.code.trimmed());
@@ -306,7 +306,7 @@ void frm房屋性质变更::To_Data_Grid3() {
     {
         BusyCursor busy;
         try {
-            qint64 id = SaveNatureChange(Conn(), c);
+            qint64 id = SaveNatureChange(db_, c);
             const QString cells[7] = {QString::number(r), Text1[0]->text(), Text1[1]->text(), Combo2->currentText(),
                                       Text1[2]->text(), c.code, QString::number(id)};
             for (int col = 0; col < 7; ++col) Grid3->setTextMatrix(r, col, cells[col]);
@@ -316,7 +316,7 @@ void frm房屋性质变更::To_Data_Grid3() {
                 if (QTreeWidgetItem* node = findNode(QString::number(Grid3Tag) + u'S')) {
                     QString text = node->text(0);
                     int at = text.indexOf(u'[');
-                    QVariant name = Conn().scalar(QStringLiteral("SELECT n.FWXZ_XZ FROM 室表 r JOIN FWXZK n ON n.FWXZ_DH = "
+                    QVariant name = db_.scalar(QStringLiteral("SELECT n.FWXZ_XZ FROM 室表 r JOIN FWXZK n ON n.FWXZ_DH = "
                                                                  "r.房屋性质 WHERE r.S_ID = ? LIMIT 1"),
                                                   {Grid3Tag});
                     node->setText(0, (at >= 0 ? text.left(at) : text + u' ') + u'['
@@ -332,7 +332,7 @@ void frm房屋性质变更::To_Data_Grid3() {
     if (!editPermission) return;
     std::optional<qint64> household;
     try {
-        household = HouseholdOfRoom(Conn(), c.S_ID);
+        household = HouseholdOfRoom(db_, c.S_ID);
     } catch (const DbError& e) {
         ShowError(e.number(), QStringLiteral("确定"));
         return;
@@ -364,7 +364,7 @@ void frm房屋性质变更::Command2_Click() {
         != MsgResult::Yes)
         return;
     try {
-        DeleteNatureRow(Conn(), Grid3->textMatrix(r, 6).toLongLong());
+        DeleteNatureRow(db_, Grid3->textMatrix(r, 6).toLongLong());
     } catch (const DbError& e) {
         if (!ShowRefusal(e)) ShowError(e.number(), QStringLiteral("删除"));
         return;

@@ -2,6 +2,8 @@
 #include <QWidget>
 #include <array>
 
+class Db;
+
 class FlexGrid;
 class QComboBox;
 class QGroupBox;
@@ -16,7 +18,7 @@ class QTreeWidgetItem;
 // and the room's current nature. A child window of the main window.
 class frm房屋性质变更 : public QWidget {
 public:
-    explicit frm房屋性质变更(QWidget* parent = nullptr);
+    explicit frm房屋性质变更(Db& db, QWidget* parent = nullptr);
 
     QComboBox* Combo1 = nullptr;        // 管理项目 (offices)
     QTreeWidget* TreeView1 = nullptr;   // buildings and rooms; node keys in Qt::UserRole
@@ -50,6 +52,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Db& db_;
     void buildUi();
     void resetGrid();
     void clearFields();

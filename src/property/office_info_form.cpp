@@ -37,7 +37,7 @@ QString ExeTitle() {
 }
 }
 
-frm项目信息::frm项目信息(QWidget* parent) : QWidget(parent) {
+frm项目信息::frm项目信息(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     setObjectName(QStringLiteral("frm项目信息"));
     setWindowTitle(QStringLiteral("管理项目信息"));
 
@@ -154,7 +154,7 @@ frm项目信息::frm项目信息(QWidget* parent) : QWidget(parent) {
 void frm项目信息::BMSZCL() {
     Combo1->clear();
     try {
-        for (const OfficeListEntry& o : LoadCurrentOffices(Conn())) Combo1->addItem(o.text(), o.code);
+        for (const OfficeListEntry& o : LoadCurrentOffices(db_)) Combo1->addItem(o.text(), o.code);
     } catch (const DbError&) {
         // The list keeps the offices read so far.
     }
@@ -185,11 +185,11 @@ void frm项目信息::Combo1_Click() {
     const QString code = officeCode();
     try {
         OfficeBoxes boxes;
-        bool found = LoadOfficeBaseData(Conn(), code, boxes);
+        bool found = LoadOfficeBaseData(db_, code, boxes);
         Command3->setEnabled(found);
         for (int i = 0; i < kOfficeBoxCount; ++i) setBoxText(i, boxes[size_t(i)]);
         ListView1->clear();
-        for (const OfficeAttachment& a : LoadAttachments(Conn(), code)) addItem(a);
+        for (const OfficeAttachment& a : LoadAttachments(db_, code)) addItem(a);
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), ExeTitle(), MsgIcon::Information);
     }
@@ -200,7 +200,7 @@ void frm项目信息::Command3_Click() {
     OfficeBoxes boxes;
     for (int i = 0; i < kOfficeBoxCount; ++i) boxes[size_t(i)] = boxText(i);
     try {
-        if (!SaveOfficeBaseData(Conn(), officeCode(), boxes))
+        if (!SaveOfficeBaseData(db_, officeCode(), boxes))
             MsgBox(QStringLiteral("该管理处已不存在，资料未保存"));
     } catch (const std::invalid_argument& e) {
         MsgBox(QString::fromStdString(e.what()));
@@ -226,7 +226,7 @@ void frm项目信息::Command1_Click() {
         }
     }
     try {
-        AddAttachmentResult r = AddAttachment(Conn(), code, path);
+        AddAttachmentResult r = AddAttachment(db_, code, path);
         if (r.outcome == AddAttachmentOutcome::Duplicate) MsgBox(DuplicateAttachmentText(path));
         else if (r.outcome == AddAttachmentOutcome::Added) addItem(r.attachment);
     } catch (const DbError& e) {
@@ -242,7 +242,7 @@ void frm项目信息::Command2_Click() {
         return;
     try {
         OfficeWaitCursor wait;
-        DeleteAttachment(Conn(), item->data(Qt::UserRole).toString().mid(1).toLongLong());
+        DeleteAttachment(db_, item->data(Qt::UserRole).toString().mid(1).toLongLong());
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
         return;
@@ -256,7 +256,7 @@ void frm项目信息::ListView1_DblClick() {
     QString path;
     try {
         OfficeWaitCursor wait;
-        path = WriteAttachmentToTemp(Conn(), item->data(Qt::UserRole).toString().mid(1).toLongLong());
+        path = WriteAttachmentToTemp(db_, item->data(Qt::UserRole).toString().mid(1).toLongLong());
     } catch (const DbError& e) {
         MsgBox(e.text());
         return;

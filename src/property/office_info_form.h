@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <array>
 
+class Db;
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -14,7 +16,7 @@ class QStatusBar;
 // 管理项目信息: base data of a management office and the documents attached to it.
 class frm项目信息 : public QWidget {
 public:
-    explicit frm项目信息(QWidget* parent = nullptr);
+    explicit frm项目信息(Db& db, QWidget* parent = nullptr);
 
     // Fills the office list with every current office.
     void BMSZCL();
@@ -40,6 +42,7 @@ public:
     std::array<QLabel*, 7> Panels{};
 
 private:
+    Db& db_;
     QString officeCode() const;
     void addItem(const OfficeAttachment& a);
 };

@@ -21,7 +21,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-frm室数据输入New::frm室数据输入New(const ScreenRequest& request, QWidget* parent) : QDialog(parent) {
+frm室数据输入New::frm室数据输入New(Db& db, const ScreenRequest& request, QWidget* parent) : QDialog(parent), db_(db) {
     buildUi();
     // Form_Load
     {
@@ -30,7 +30,7 @@ frm室数据输入New::frm室数据输入New(const ScreenRequest& request, QWidg
         try {
             Combo1->addItem(QStringLiteral("无"));
             natureCodes_ = {QString()};
-            for (const NatureEntry& n : LoadNatures(Conn())) {
+            for (const NatureEntry& n : LoadNatures(db_)) {
                 Combo1->addItem(n.text());
                 natureCodes_ << n.code;
             }
@@ -173,7 +173,7 @@ void frm室数据输入New::setUpFrom(const ScreenRequest& request) {
     buildingKey = d.buildingId;
     qint64 room = d.roomId;
     try {
-        for (const RoomListEntry& r : LoadBuildingRooms(Conn(), buildingKey)) {
+        for (const RoomListEntry& r : LoadBuildingRooms(db_, buildingKey)) {
             auto* item = new QListWidgetItem(r.text, List1);
             item->setData(Qt::UserRole, r.S_ID);
             if (r.S_ID == room) preselect = List1->count() - 1;
@@ -185,10 +185,10 @@ void frm室数据输入New::setUpFrom(const ScreenRequest& request) {
             Command3[1]->hide();
             if (d.address) {
                 addressPrefix = *d.address;
-            } else if (std::optional<BuildingListEntry> b = LoadBuildingListEntry(Conn(), buildingKey)) {
+            } else if (std::optional<BuildingListEntry> b = LoadBuildingListEntry(db_, buildingKey)) {
                 addressPrefix = b->text;
             }
-            EditAllowed = d.editAllowed ? *d.editAllowed : !IsPropertyEditLocked(Conn(), officeCode);
+            EditAllowed = d.editAllowed ? *d.editAllowed : !IsPropertyEditLocked(db_, officeCode);
             for (int i : {4, 5, 6}) Text1[i]->setReadOnly(!EditAllowed);
         } else {
             Command8->hide();
@@ -208,9 +208,9 @@ void frm室数据输入New::loadLists() {
     Combo2->addItem(QStringLiteral("无"));
     Combo3->clear();
     Combo3->addItem(QStringLiteral("无"));
-    graded_ = LoadGradedStandards(Conn(), officeCode);
+    graded_ = LoadGradedStandards(db_, officeCode);
     for (const RoomGradedStandard& s : graded_) Combo2->addItem(s.text(), s.id);
-    for (const QString& s : LoadLiftSegments(Conn(), officeCode)) Combo3->addItem(s);
+    for (const QString& s : LoadLiftSegments(db_, officeCode)) Combo3->addItem(s);
     Combo2->setCurrentIndex(0);
     Combo3->setCurrentIndex(0);
 }
@@ -251,7 +251,7 @@ void frm室数据输入New::List1_Click() {
     }
     qint64 sId = List1->item(row)->data(Qt::UserRole).toLongLong();
     try {
-        std::optional<RoomRecord> r = LoadRoom(Conn(), sId);
+        std::optional<RoomRecord> r = LoadRoom(db_, sId);
         asRead_ = r;
         if (r) {
             const RoomFields& f = r->fields;
@@ -365,13 +365,13 @@ void frm室数据输入New::Command1_Click() {
     if (Combo3->currentIndex() > 0) s.segment = Combo3->currentText();
     try {
         if (loadedRow >= 0) {
-            bool natureSet = UpdateRoom(Conn(), loadedRoom(), s, asRead_ ? &*asRead_ : nullptr);
+            bool natureSet = UpdateRoom(db_, loadedRoom(), s, asRead_ ? &*asRead_ : nullptr);
             saved_ = true;
-            asRead_ = LoadRoom(Conn(), loadedRoom());
+            asRead_ = LoadRoom(db_, loadedRoom());
             List1->item(loadedRow)->setText(RoomListText(s.fields.室, s.fields.字));
             if (natureSet) Combo1->setEnabled(false);
         } else {
-            qint64 sId = InsertRoom(Conn(), buildingKey, s);
+            qint64 sId = InsertRoom(db_, buildingKey, s);
             saved_ = true;
             auto* item = new QListWidgetItem(RoomListText(s.fields.室, s.fields.字));
             item->setData(Qt::UserRole, sId);

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <array>
 
+class Db;
+
 class FlexGrid;
 class QComboBox;
 class QGroupBox;
@@ -18,7 +20,7 @@ class QPushButton;
 // (see entry_screens.h for the request).
 class frm室数据输入New : public QDialog {
 public:
-    explicit frm室数据输入New(const ScreenRequest& request, QWidget* parent = nullptr);
+    frm室数据输入New(Db& db, const ScreenRequest& request, QWidget* parent = nullptr);
 
     // Text1: 0 室, 1 S_CYBH, 2 层次, 3 房型, 4 建筑面积, 5 S_symj, 6 车位面积, 7 字, 8 室_ENG, 9 字_ENG.
     std::array<QLineEdit*, 10> Text1{};
@@ -80,6 +82,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    Db& db_;
     void buildUi();
     void buildStandardsUi();
     void setUpFrom(const ScreenRequest& request);

@@ -90,7 +90,7 @@ void frm室数据输入New::prepareGrid() {
 void frm室数据输入New::loadChargeItems() {
     List2->clear();
     try {
-        items_ = LoadRoomStandardItems(Conn());
+        items_ = LoadRoomStandardItems(db_);
         for (const RoomStandardItem& i : items_) List2->addItem(i.text());
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
@@ -123,7 +123,7 @@ void frm室数据输入New::renumber(int from) {
 void frm室数据输入New::loadStandards(qint64 sId) {
     emptyStandards();
     Command4->setText(kAdd);
-    for (const RoomStandard& s : LoadRoomStandards(Conn(), sId)) {
+    for (const RoomStandard& s : LoadRoomStandards(db_, sId)) {
         int r = MSFlexGrid1->rows();
         MSFlexGrid1->setRows(r + 1);
         const QString cells[7] = {QString::number(r), s.itemCode + u' ' + s.itemName, s.amount.toString(2), s.subjectName,
@@ -254,13 +254,13 @@ void frm室数据输入New::Command5_Click() {
                 MsgBox(QStringLiteral("请输入数据"), kAppTitle);
                 return;
             }
-            qint64 id = AddRoomStandard(Conn(), loadedRoom(), MSFlexGrid1->textMatrix(r, 5), amount);
+            qint64 id = AddRoomStandard(db_, loadedRoom(), MSFlexGrid1->textMatrix(r, 5), amount);
             saved_ = true;
             MSFlexGrid1->setTextMatrix(r, 6, QString::number(id));
         } else {
             QString key = MSFlexGrid1->textMatrix(r, 6);
             if (key.isEmpty()) return;
-            ChangeRoomStandardAmount(Conn(), key.toLongLong(), amount);
+            ChangeRoomStandardAmount(db_, key.toLongLong(), amount);
             saved_ = true;
         }
     } catch (const DbError& e) {
@@ -286,7 +286,7 @@ void frm室数据输入New::Command6_Click() {
                MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        DeleteRoomStandard(Conn(), key.toLongLong());
+        DeleteRoomStandard(db_, key.toLongLong());
         saved_ = true;
     } catch (const DbError& e) {
         ShowSaveError(e);
@@ -317,7 +317,7 @@ void frm室数据输入New::Combo2_Click() {
     qint64 room = loadedRoom();
     if (!amount || room == 0 || MSFlexGrid1->rows() > 1) return;
     try {
-        if (AddGradedFirstStandard(Conn(), room, g.itemCode, *amount)) saved_ = true;
+        if (AddGradedFirstStandard(db_, room, g.itemCode, *amount)) saved_ = true;
         loadStandards(room);
     } catch (const DbError& e) {
         ShowSaveError(e);

@@ -65,7 +65,7 @@ struct ReceivableBusy {
 QString ReceivableOfficeCode(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : OfficeCodeOf(c->currentText()); }
 }
 
-Frm应收款处理::Frm应收款处理(QWidget* parent) : QWidget(parent) {
+Frm应收款处理::Frm应收款处理(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     setWindowTitle(QStringLiteral("应收帐处理"));
     resize(980, 640);
 
@@ -303,15 +303,15 @@ void Frm应收款处理::closeEvent(QCloseEvent* e) {
 
 void Frm应收款处理::loadLists() {
     try {
-        for (const OfficeEntry& o : LoadOffices(Conn())) {
+        for (const OfficeEntry& o : LoadOffices(db_)) {
             cobGYD->addItem(o.text(), o.code);
             Combo2->addItem(o.text(), o.code);
         }
         cobGYD->setCurrentIndex(-1);
         Combo2->setCurrentIndex(-1);
-        items_ = DailyChargeItemEntries(Conn());
+        items_ = DailyChargeItemEntries(db_);
         ReceivableFill(List2, items_);
-        ReceivableFill(List3, HouseNatureEntries(Conn()));
+        ReceivableFill(List3, HouseNatureEntries(db_));
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
     }
@@ -345,7 +345,7 @@ void Frm应收款处理::cobGYD_Click() {
     if (cobGYD->count() == 0 || cobGYD->currentIndex() < 0) return;
     try {
         listOffice_ = cobGYD->currentData().toString();
-        ReceivableFill(List1, BuildingEntries(Conn(), listOffice_));
+        ReceivableFill(List1, BuildingEntries(db_, listOffice_));
         Check1->setChecked(false);
         Check1->setText(QStringLiteral("全选"));
         ShouDatatoList4();
@@ -360,7 +360,7 @@ void Frm应收款处理::ShouDatatoList4() {
     Check4->setText(QStringLiteral("全选"));
     QList<qint64> buildings = chosenKeys(List1);
     if (buildings.isEmpty()) return;
-    ReceivableFill(List4, PayerEntries(Conn(), buildings, Option1[1]->isChecked()));
+    ReceivableFill(List4, PayerEntries(db_, buildings, Option1[1]->isChecked()));
 }
 
 void Frm应收款处理::List1_Click() {
@@ -429,7 +429,7 @@ void Frm应收款处理::Command2_Click() {
         QCoreApplication::processEvents();
     };
     try {
-        switch (CheckGeneration(Conn(), r)) {
+        switch (CheckGeneration(db_, r)) {
         case GenerationRefusal::InvalidMonths:
             MsgBox(QStringLiteral("年月非法"), kAppTitle);
             Text5[0]->setFocus();
@@ -455,7 +455,7 @@ void Frm应收款处理::Command2_Click() {
         running_ = true;
         GenerationResult result;
         try {
-            result = GenerateReceivables(Conn(), r);
+            result = GenerateReceivables(db_, r);
         } catch (...) {
             setEnabled(true);
             running_ = false;
@@ -523,7 +523,7 @@ void Frm应收款处理::CmdPrint_Click() {
         running_ = true;
         NoticeBuildResult built;
         try {
-            built = BuildNotices(Conn(), r);
+            built = BuildNotices(db_, r);
         } catch (...) {
             setEnabled(true);
             running_ = false;
@@ -532,7 +532,7 @@ void Frm应收款处理::CmdPrint_Click() {
         setEnabled(true);
         running_ = false;
         const QString office = listOffice_.isEmpty() ? ReceivableOfficeCode(cobGYD) : listOffice_;
-        auto params = NoticeReportParams(Conn(), office);
+        auto params = NoticeReportParams(db_, office);
         if (!params.isEmpty()) reportParams_ = params;
         NoticeWorkRequest w;
         w.fromMonth = from;
@@ -542,8 +542,8 @@ void Frm应收款处理::CmdPrint_Click() {
         w.payers = r.payers;
         w.tenants = r.tenants;
         workTable_.reset();
-        workTable_ = BuildNoticeWorkTable(Conn(), w);
-        const int listed = Conn().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + workTable_->name()).toInt();
+        workTable_ = BuildNoticeWorkTable(db_, w);
+        const int listed = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + workTable_->name()).toInt();
         Panels[4]->setText(QStringLiteral("就绪"));
         MsgBox(QStringLiteral("本次生成付款通知单%1张，待打印的通知单共%2张。\n通知单打印功能暂未提供。").arg(built.notices).arg(listed),
                kAppTitle, MsgIcon::Information);
@@ -576,7 +576,7 @@ QString Frm应收款处理::deletionOffice() const { return Combo2->currentIndex
 void Frm应收款处理::Combo2_Click() {
     if (Combo2->currentIndex() < 0) return;
     try {
-        const QList<ReceivableListEntry> buildings = BuildingEntries(Conn(), deletionOffice());
+        const QList<ReceivableListEntry> buildings = BuildingEntries(db_, deletionOffice());
         Combo3->clear();
         for (const ReceivableListEntry& b : buildings) Combo3->addItem(b.text, b.key);
         Combo3->setCurrentIndex(-1);
@@ -591,7 +591,7 @@ void Frm应收款处理::Combo3_Click() {
     ResetGrid(*Grid2);
     ResetGrid(*Grid3);
     try {
-        for (const ReceivableListEntry& h : NoticeHouseholdEntries(Conn(), Combo3->currentData().toLongLong(), Check6->isChecked())) {
+        for (const ReceivableListEntry& h : NoticeHouseholdEntries(db_, Combo3->currentData().toLongLong(), Check6->isChecked())) {
             auto* item = new QListWidgetItem(h.text, List5);
             item->setData(Qt::UserRole, h.key);
         }
@@ -606,7 +606,7 @@ void Frm应收款处理::List5_Click() {
     QListWidgetItem* item = List5->currentItem();
     if (!item) return;
     try {
-        const QList<NoticeRow> notices = NoticesOfHousehold(Conn(), item->data(Qt::UserRole).toLongLong());
+        const QList<NoticeRow> notices = NoticesOfHousehold(db_, item->data(Qt::UserRole).toLongLong());
         ResetGrid(*Grid2);
         ResetGrid(*Grid3);
         Grid2->setRows(std::max<int>(2, int(notices.size()) + 1));
@@ -629,7 +629,7 @@ void Frm应收款处理::Grid2_Click() {
     const int row = Grid2->row();
     if (row < 1 || Grid2->textMatrix(row, 3).isEmpty()) return;
     try {
-        const QList<NoticeReceivable> rows = ReceivablesOfNotice(Conn(), Grid2->textMatrix(row, 3).toLongLong());
+        const QList<NoticeReceivable> rows = ReceivablesOfNotice(db_, Grid2->textMatrix(row, 3).toLongLong());
         Grid3->setRows(std::max<int>(2, int(rows.size()) + 1));
         Grid3->clearCells();
         Grid3->setFormatString(QStringLiteral("<序 |<年月   |<收费项目               |>应收金额 "));
@@ -653,7 +653,7 @@ void Frm应收款处理::Command11_Click() {
     const bool withReceivables = Check7->isChecked();
     if (withReceivables) MsgBox(QStringLiteral("提醒:已经销账的应收账将不删除"), kAppTitle);
     try {
-        if (DeleteNotice(Conn(), Grid2->textMatrix(row, 3).toLongLong(), deletionOffice(), withReceivables) ==
+        if (DeleteNotice(db_, Grid2->textMatrix(row, 3).toLongLong(), deletionOffice(), withReceivables) ==
             NoticeDeleteOutcome::ClosedPeriod) {
             MsgBox(QStringLiteral("该月已封帐,不能删除单据!"), QStringLiteral("警告!"), MsgIcon::Critical);
             return;
@@ -683,7 +683,7 @@ void Frm应收款处理::Command4_Click() {
             Text8[0]->setFocus();
             return;
         }
-        if (OfficeMonthLock(Conn(), s.officeCode, s.fromMonth)) {
+        if (OfficeMonthLock(db_, s.officeCode, s.fromMonth)) {
             MsgBox(QStringLiteral("该月份范围已封帐,不能删除!"), QStringLiteral("警告"));
             return;
         }
@@ -705,7 +705,7 @@ void Frm应收款处理::Command4_Click() {
             s.kind = NoticeBatchScope::Kind::Household;
             s.householdId = List5->currentItem()->data(Qt::UserRole).toLongLong();
         }
-        NoticeBatchResult result = DeleteNoticesInBatch(Conn(), s, withReceivables);
+        NoticeBatchResult result = DeleteNoticesInBatch(db_, s, withReceivables);
         if (result.outcome == NoticeDeleteOutcome::ClosedPeriod) {
             MsgBox(QStringLiteral("该月份范围已封帐,不能删除!"), QStringLiteral("警告"));
             return;

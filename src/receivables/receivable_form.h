@@ -4,6 +4,8 @@
 #include <array>
 #include <memory>
 
+class Db;
+
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
@@ -23,7 +25,7 @@ inline const QString kReceivableForm = QStringLiteral("Frm应收款处理");
 // on a second view laid over the first, the deletion of notices.
 class Frm应收款处理 : public QWidget {
 public:
-    explicit Frm应收款处理(QWidget* parent = nullptr);
+    explicit Frm应收款处理(Db& db, QWidget* parent = nullptr);
     ~Frm应收款处理() override;
 
     // Generation view
@@ -94,6 +96,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    Db& db_;
     void loadLists();
     QStringList chosenCodes(const QListWidget* list) const;
     QList<qint64> chosenKeys(const QListWidget* list) const;

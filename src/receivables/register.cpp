@@ -1,11 +1,12 @@
 #include "receivables/register.h"
 #include "common/screens.h"
+#include "common/session.h"
 #include "receivables/receivable_form.h"
 #include "receivables/register_checks.h"
 #include "receivables/register_adjustment.h"
 
 void RegisterReceivablesScreens() {
-    RegisterScreen(kReceivableForm, ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* { return new Frm应收款处理; });
+    RegisterScreen(kReceivableForm, ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* { return new Frm应收款处理(Conn()); });
     RegisterReceivableCheckScreens();
     RegisterAdjustmentScreens();
 }

@@ -31,8 +31,8 @@ const QString kModeHistory = QStringLiteral("修改或删除记录");
 void ShowDbError(const DbError& e) { ShowErrorBrief(e.number(), e.text()); }
 }
 
-Frm收费标准更改::Frm收费标准更改(qint64 roomId, qint64 householdId, QWidget* parent)
-    : QWidget(parent), roomId_(roomId), householdId_(householdId) {
+Frm收费标准更改::Frm收费标准更改(Db& db, qint64 roomId, qint64 householdId, QWidget* parent)
+    : QWidget(parent), db_(db), roomId_(roomId), householdId_(householdId) {
     setWindowTitle(QStringLiteral("收费标准更改"));
     resize(900, 520);
 
@@ -201,7 +201,7 @@ void Frm收费标准更改::Form_Activate() {
         CenterForm(this);
         Panels[1]->setText(u' ' + gDeptName);
         Panels[3]->setText(u' ' + gPostName);
-        items_ = ItemList(LoadItemsInUse(Conn()));
+        items_ = ItemList(LoadItemsInUse(db_));
         items_.fill(Combo6);
         VisibleXM();
         hideKeyColumns();
@@ -211,7 +211,7 @@ void Frm收费标准更改::Form_Activate() {
 }
 
 void Frm收费标准更改::VisibleXM() {
-    const QVector<ChangeRow> rows = householdId_ ? ListChangeRows(Conn(), householdId_, Check1->isChecked()) : QVector<ChangeRow>();
+    const QVector<ChangeRow> rows = householdId_ ? ListChangeRows(db_, householdId_, Check1->isChecked()) : QVector<ChangeRow>();
     Command3->setEnabled(false);
     Command5->setEnabled(false);
     Grid1->setRows(1);
@@ -378,7 +378,7 @@ void Frm收费标准更改::标准调整() {
     r.kind = Combo3->currentIndex() >= 0 ? Combo3->currentText() : QString();
     r.itemCode = ItemList::ChosenCode(Combo6);
     r.entry = entry();
-    WriteResult w = AdjustStandard(Conn(), r);
+    WriteResult w = AdjustStandard(db_, r);
     if (w.failure) {
         MsgBox(w.failure->message);
         focusField(int(w.failure->focus));
@@ -396,7 +396,7 @@ void Frm收费标准更改::标准调整() {
     Grid1->setTextMatrix(row, chcType, CbType->currentText());
     if (CbType->currentIndex() == 1) Grid1->setTextMatrix(row, chcBasis, CbSuan->currentText());
     Grid1->setTextMatrix(row, chcId, QString::number(w.standardId));
-    Grid1->setCellData(row, chcId, CurrentRowVersion(Conn(), StandardTable::HouseholdStandard, w.standardId));
+    Grid1->setCellData(row, chcId, CurrentRowVersion(db_, StandardTable::HouseholdStandard, w.standardId));
 }
 
 bool Frm收费标准更改::addNewItem() {
@@ -408,7 +408,7 @@ bool Frm收费标准更改::addNewItem() {
     for (int i = 1; i < Grid1->rows(); ++i) r.listedCodes << Grid1->textMatrix(i, chcCode);
     r.typeIsUnitPrice = CbType->currentIndex() == 1;
     r.entry = entry();
-    WriteResult w = AddItemStandard(Conn(), r);
+    WriteResult w = AddItemStandard(db_, r);
     if (w.failure) {
         MsgBox(w.failure->message);
         focusField(int(w.failure->focus));
@@ -441,13 +441,13 @@ void Frm收费标准更改::Command5_Click() {
         r.version = Grid1->cellData(row, chcId).toString();
         r.itemCode = ItemList::ChosenCode(Combo6);
         r.entry = entry();
-        WriteResult w = CorrectStandard(Conn(), r);
+        WriteResult w = CorrectStandard(db_, r);
         if (w.failure) {
             MsgBox(w.failure->message);
             focusField(int(w.failure->focus));
             return;
         }
-        Grid1->setCellData(row, chcId, CurrentRowVersion(Conn(), StandardTable::HouseholdStandard, r.rowId));
+        Grid1->setCellData(row, chcId, CurrentRowVersion(db_, StandardTable::HouseholdStandard, r.rowId));
         Grid1->setTextMatrix(row, chcDate, r.entry.date);
         Grid1->setTextMatrix(row, chcStandard, w.standard.toString(2));
         Grid1->setTextMatrix(row, chcActual, w.actual.toString(2));
@@ -471,7 +471,7 @@ void Frm收费标准更改::Command3_Click() {
         const QString question = QStringLiteral("是否要删除") + Grid1->textMatrix(row, chcDate) + QStringLiteral("的")
                                  + Grid1->textMatrix(row, chcItem) + QStringLiteral("设置记录？");
         if (MsgBox(question, {}, MsgIcon::Information, MsgButtons::YesNo) != MsgResult::Yes) return;
-        DeleteStandard(Conn(), Grid1->textMatrix(row, chcId).toLongLong());
+        DeleteStandard(db_, Grid1->textMatrix(row, chcId).toLongLong());
         if (Grid1->rows() > 2) {
             Grid1->removeItem(row);
             for (int i = 1; i < Grid1->rows(); ++i) Grid1->setTextMatrix(i, chcNo, QString::number(i));

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <array>
 
+class Db;
+
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
@@ -20,7 +22,7 @@ class QStatusBar;
 // the room `S_ID` (the form's Tag) and its household `ZH_ID` (Grid1's Tag).
 class Frm收费标准更改 : public QWidget, public AcceptsRequests {
 public:
-    Frm收费标准更改(qint64 roomId, qint64 householdId, QWidget* parent = nullptr);
+    Frm收费标准更改(Db& db, qint64 roomId, qint64 householdId, QWidget* parent = nullptr);
 
     QComboBox* Combo6;                 // 收费项目
     std::array<QLineEdit*, 4> Text1;   // 调整日期, 标准金额, 实收金额, 签报文号
@@ -59,6 +61,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Db& db_;
     void setModeText(const QString& t);
     bool addNewItem();
     void fitColumns();

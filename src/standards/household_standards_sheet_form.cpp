@@ -36,8 +36,8 @@ private:
 };
 }
 
-frm业户收费标准设置::frm业户收费标准设置(qint64 householdId, qint64 roomId, const QString& startDate, QWidget* parent)
-    : QDialog(parent), householdId_(householdId), roomId_(roomId), startDate_(startDate) {
+frm业户收费标准设置::frm业户收费标准设置(Db& db, qint64 householdId, qint64 roomId, const QString& startDate, QWidget* parent)
+    : QDialog(parent), db_(db), householdId_(householdId), roomId_(roomId), startDate_(startDate) {
     setWindowTitle(QStringLiteral("业户收费标准设置"));
     resize(860, 420);
 
@@ -123,7 +123,7 @@ void frm业户收费标准设置::addRow(const SheetRow& r) {
 void frm业户收费标准设置::listing(bool history) {
     Text1->hide();
     MSFlexGrid1->setRows(1);
-    for (const SheetRow& r : ListSheetRows(Conn(), householdId_, history)) addRow(r);
+    for (const SheetRow& r : ListSheetRows(db_, householdId_, history)) addRow(r);
 }
 
 void frm业户收费标准设置::Form_Activate() {
@@ -133,7 +133,7 @@ void frm业户收费标准设置::Form_Activate() {
             Label1->show();
             return;
         }
-        SeedResult seeded = SeedFromRoom(Conn(), householdId_, roomId_, startDate_);
+        SeedResult seeded = SeedFromRoom(db_, householdId_, roomId_, startDate_);
         if (!seeded.roomHasStandards) {
             MsgBox(QStringLiteral("标准的收费未设置，请至产业信息管理模块中设置，然后再设置实际收费标准"));
             Command1->setEnabled(false);
@@ -166,7 +166,7 @@ void frm业户收费标准设置::MSFlexGrid1_Click(int row, int col) {
     if (col == shcBank && g.rowData(row).toInt() == 0) {
         const bool on = g.textMatrix(row, shcBank).isEmpty();
         try {
-            SetBankWithholding(Conn(), g.textMatrix(row, shcId).toLongLong(), on);
+            SetBankWithholding(db_, g.textMatrix(row, shcId).toLongLong(), on);
             g.setTextMatrix(row, shcBank, on ? kTick : QString());
         } catch (const DbError& e) {
             ShowErrorBrief(e.number(), e.text());
@@ -210,7 +210,7 @@ void frm业户收费标准设置::Command3_Click() {
         rows.push_back({g.textMatrix(r, shcId).toLongLong(), g.textMatrix(r, shcTzId).toLongLong(), g.textMatrix(r, shcDate)});
     if (rows.isEmpty()) return;
     try {
-        if (std::optional<EntryFailure> f = ChangeStartDates(Conn(), rows)) MsgBox(f->message);
+        if (std::optional<EntryFailure> f = ChangeStartDates(db_, rows)) MsgBox(f->message);
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }

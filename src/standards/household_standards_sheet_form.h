@@ -2,6 +2,8 @@
 #include "standards/household_standards.h"
 #include <QDialog>
 
+class Db;
+
 class FlexGrid;
 class QCheckBox;
 class QLabel;
@@ -13,7 +15,7 @@ class QPushButton;
 // dates can be moved and rows marked for bank withholding.
 class frm业户收费标准设置 : public QDialog {
 public:
-    frm业户收费标准设置(qint64 householdId, qint64 roomId, const QString& startDate, QWidget* parent = nullptr);
+    frm业户收费标准设置(Db& db, qint64 householdId, qint64 roomId, const QString& startDate, QWidget* parent = nullptr);
 
     FlexGrid* MSFlexGrid1;
     QCheckBox* Check1;   // 显示历史记录
@@ -35,6 +37,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    Db& db_;
     void listing(bool history);
     void addRow(const SheetRow& r);
     void placeEditor(int row, bool selectAll);

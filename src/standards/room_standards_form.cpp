@@ -50,7 +50,7 @@ void ShowProcError(const DbError& e, const QString& proc) {
 }
 }
 
-Frm收费标准调整::Frm收费标准调整(QWidget* parent) : QWidget(parent) {
+Frm收费标准调整::Frm收费标准调整(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     setWindowTitle(QStringLiteral("收费标准调整处理"));
     resize(980, 600);
     auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromUtf8(name)); };
@@ -177,13 +177,13 @@ Frm收费标准调整::Frm收费标准调整(QWidget* parent) : QWidget(parent) 
     try {
         TreeView1->clear();
         const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-        for (const TreeEntry& o : LoadAdjustmentOffices(Conn())) {
+        for (const TreeEntry& o : LoadAdjustmentOffices(db_)) {
             auto* n = new QTreeWidgetItem(TreeView1, {o.text});
             n->setData(0, Qt::UserRole, o.key);
             n->setIcon(0, folder);
         }
         if (TreeView1->topLevelItemCount() > 0) TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-        items_ = ItemList(LoadItemsInUse(Conn(), kDailyCategory));
+        items_ = ItemList(LoadItemsInUse(db_, kDailyCategory));
         items_.fill(Combo2);
         Text1[fDate]->setText(Today().toString(QStringLiteral("yyyy/MM/dd")));
         Grid3->setColWidth(cId, 0);
@@ -219,7 +219,7 @@ void Frm收费标准调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
         if (!node) return;
         if (key.startsWith(QLatin1String("GYD")) && node->childCount() == 0) {
             const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
-            for (const TreeEntry& b : LoadBuildingTreeEntries(Conn(), key.mid(3))) {
+            for (const TreeEntry& b : LoadBuildingTreeEntries(db_, key.mid(3))) {
                 auto* n = new QTreeWidgetItem(node, {b.text});
                 n->setData(0, Qt::UserRole, b.key);
                 n->setIcon(0, folder);
@@ -227,7 +227,7 @@ void Frm收费标准调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
             node->setExpanded(true);
         } else if (key.startsWith(u'L') && node->childCount() == 0) {
             const QIcon room = style()->standardIcon(QStyle::SP_FileIcon);
-            for (const TreeEntry& r : LoadRoomTreeEntries(Conn(), key.mid(1).toLongLong())) {
+            for (const TreeEntry& r : LoadRoomTreeEntries(db_, key.mid(1).toLongLong())) {
                 auto* n = new QTreeWidgetItem(node, {r.text});
                 n->setData(0, Qt::UserRole, r.key);
                 n->setIcon(0, room);
@@ -252,7 +252,7 @@ void Frm收费标准调整::Grid2_Click() {
         const QString key = KeyOf(TreeView1->currentItem());
         if (!key.startsWith(u'S', Qt::CaseInsensitive)) return;
         grid3Tag_ = key.mid(1);
-        const QVector<RoomAdjustment> rows = ListRoomAdjustments(Conn(), grid3Tag_.toLongLong(), code);
+        const QVector<RoomAdjustment> rows = ListRoomAdjustments(db_, grid3Tag_.toLongLong(), code);
         Grid3->setRows(1);
         for (const RoomAdjustment& a : rows) {
             QStringList cells(cCount);
@@ -405,7 +405,7 @@ void Frm收费标准调整::新增() {
         const RoomAdjustmentEntry e = entryFields();
         const bool carry = MsgBox(QStringLiteral("是否要修改当前业户的收费标准？"), kAppTitle, MsgIcon::Warning,
                                   MsgButtons::YesNo) == MsgResult::Yes;
-        RoomSaveResult r = SaveNewRoomAdjustment(Conn(), grid3Tag_.toLongLong(), chosenItemCode(), e, carry);
+        RoomSaveResult r = SaveNewRoomAdjustment(db_, grid3Tag_.toLongLong(), chosenItemCode(), e, carry);
         if (r.failure) {
             MsgBox(r.failure->message, kAppTitle);
             return;
@@ -414,7 +414,7 @@ void Frm收费标准调整::新增() {
         Grid3->setTextMatrix(row, cNo, QString::number(row));
         setLine(row, e);
         Grid3->setTextMatrix(row, cId, QString::number(r.roomStandardId));
-        Grid3->setCellData(row, cId, CurrentRowVersion(Conn(), StandardTable::RoomStandard, r.roomStandardId));
+        Grid3->setCellData(row, cId, CurrentRowVersion(db_, StandardTable::RoomStandard, r.roomStandardId));
         saved_ = true;
         Text1[fDate]->setFocus();
     } catch (const DbError& e) {
@@ -429,10 +429,10 @@ void Frm收费标准调整::修正() {
         const int row = Grid3->row();
         const RoomAdjustmentEntry e = entryFields();
         const qint64 id = Grid3->textMatrix(row, cId).toLongLong();
-        RoomCorrectionResult r = CorrectRoomAdjustment(Conn(), id, e, Grid3->cellData(row, cId).toString());
+        RoomCorrectionResult r = CorrectRoomAdjustment(db_, id, e, Grid3->cellData(row, cId).toString());
         if (r.roomStandardFound) {
             setLine(row, e);
-            Grid3->setCellData(row, cId, CurrentRowVersion(Conn(), StandardTable::RoomStandard, id));
+            Grid3->setCellData(row, cId, CurrentRowVersion(db_, StandardTable::RoomStandard, id));
         }
         Text1[fDate]->setFocus();
     } catch (const DbError& e) {
@@ -449,7 +449,7 @@ void Frm收费标准调整::Command3D4_Click() {
         if (id.isEmpty() || id == QLatin1String("ID")) return;
         if (MsgBox(QStringLiteral("确定要删除第 ") + QString::number(row) + QStringLiteral(" 行数据"), QStringLiteral("Tenvara"),
                    MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes) {
-            DeleteRoomAdjustment(Conn(), id.toLongLong());
+            DeleteRoomAdjustment(db_, id.toLongLong());
             if (Grid3->rows() < 3) {
                 Grid3->setRows(1);
                 Grid3->addItem(QString());
@@ -472,8 +472,8 @@ void Frm收费标准调整::SSCommand1_Click() {
     if (grid3Tag_.isEmpty()) return;
     try {
         Grid1->setRows(1);
-        if (std::optional<qint64> household = RoomHousehold(Conn(), grid3Tag_.toLongLong())) {
-            for (const CurrentStandardLine& l : CurrentHouseholdStandards(Conn(), *household)) {
+        if (std::optional<qint64> household = RoomHousehold(db_, grid3Tag_.toLongLong())) {
+            for (const CurrentStandardLine& l : CurrentHouseholdStandards(db_, *household)) {
                 const int n = Grid1->rows();
                 Grid1->addItem(QStringList{QString::number(n), items_.textOf(l.itemCode), l.standard.toString(2),
                                            l.actual.toString(2)}

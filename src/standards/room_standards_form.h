@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <array>
 
+class Db;
+
 class FlexGrid;
 class QComboBox;
 class QFrame;
@@ -20,7 +22,7 @@ class QTreeWidgetItem;
 // offices, buildings and rooms; saving one can carry it on to the household.
 class Frm收费标准调整 : public QWidget {
 public:
-    explicit Frm收费标准调整(QWidget* parent = nullptr);
+    explicit Frm收费标准调整(Db& db, QWidget* parent = nullptr);
 
     QGroupBox* Frame2;
     QTreeWidget* TreeView1;    // node keys in Qt::UserRole
@@ -59,6 +61,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    Db& db_;
     void save();
     RoomAdjustmentEntry entryFields() const;
     void appendNewLine();

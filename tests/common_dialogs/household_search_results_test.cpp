@@ -2,6 +2,7 @@
 #include "common/forms.h"
 #include "common/household_search_results_form.h"
 #include "common/register.h"
+#include "support/builders.h"
 #include "support/db_fixture.h"
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -26,11 +27,9 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         RegisterSharedDialogs();
-        b1 = db().insertReturningId(
-            "INSERT INTO 楼表 (管理处, 地址1, 字1, 地址2, 字2) VALUES ('01', '长江路', '', '10', '号') RETURNING L_ID");
-        b2 = db().insertReturningId(
-            "INSERT INTO 楼表 (管理处, 地址1, 字1, 地址2, 字2) VALUES ('01', '长江路', '', '9', '号') RETURNING L_ID");
-        qint64 other = db().insertReturningId("INSERT INTO 楼表 (管理处, 地址1) VALUES ('02', '黄河路') RETURNING L_ID");
+        b1 = MakeBuilding(db(), {.streetWord = "", .number = "10", .numberWord = "号"});
+        b2 = MakeBuilding(db(), {.streetWord = "", .number = "9", .numberWord = "号"});
+        qint64 other = MakeBuilding(db(), {.office = "02", .street = "黄河路"});
         r10 = room(b1, "10");
         r2 = room(b1, "2");
         r9 = room(b2, "1");
@@ -42,7 +41,7 @@ protected:
         household(rOther, "新进户", "张六", nullptr);
     }
     qint64 room(qint64 lId, const char* no) {
-        return db().insertReturningId("INSERT INTO 室表 (L_ID, 室) VALUES (?, ?) RETURNING S_ID", {lId, QString::fromUtf8(no)});
+        return MakeRoom(db(), {.building = lId, .room = QString::fromUtf8(no), .area = std::nullopt});
     }
     void household(qint64 sId, const char* state, const char* name, const char* bought) {
         db().exec("INSERT INTO 业主表 (S_ID, 说明, 姓名, 购房日期, 身份证, 固定电话) VALUES (?, ?, ?, ?, ?, ?)",

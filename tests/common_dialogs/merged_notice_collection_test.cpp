@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(MergedNoticeCollection, ListsTheNoticesReceivablesCollectedOrNot) {
-    frmhebin查询 f({.caller = &screen});
+    frmhebin查询 f(db(), {.caller = &screen});
     EXPECT_EQ(f.windowTitle(), "应收帐明细");
     const FlexGrid& g = *f.Grid4;
     ASSERT_EQ(g.rows(), 4);
@@ -90,16 +90,16 @@ TEST_F(MergedNoticeCollection, ListsTheNoticesReceivablesCollectedOrNot) {
 
     // a month without a notice: that month's receivables of no notice only
     screen.row = {"", "200904", "60", "0", 7};
-    frmhebin查询 month({.caller = &screen});
+    frmhebin查询 month(db(), {.caller = &screen});
     ASSERT_EQ(month.Grid4->rows(), 2);
     EXPECT_EQ(month.Grid4->textMatrix(1, 7), QString::number(april));
     screen.row = {"777", "200903", "0", "0", 7};
-    frmhebin查询 none({.caller = &screen});
+    frmhebin查询 none(db(), {.caller = &screen});
     EXPECT_EQ(none.Grid4->rows(), 1);
 }
 
 TEST_F(MergedNoticeCollection, DateEditorMovesDownTheOpenRowsAndRefusesBadDates) {
-    frmhebin查询 f({.caller = &screen});
+    frmhebin查询 f(db(), {.caller = &screen});
     f.Grid4_Click(1, 5);  // already collected: no editor
     EXPECT_TRUE(f.Text1->isHidden());
     f.Grid4_Click(2, 4);  // not the date column
@@ -122,7 +122,7 @@ TEST_F(MergedNoticeCollection, DateEditorMovesDownTheOpenRowsAndRefusesBadDates)
 }
 
 TEST_F(MergedNoticeCollection, ConfirmMarksTheRowsCollectedAndUpdatesTheNotice) {
-    frmhebin查询 f({.caller = &screen});
+    frmhebin查询 f(db(), {.caller = &screen});
     f.Combo1->setCurrentIndex(1);
     f.Text2->setText("PZ-01");
     f.Grid4->setTextMatrix(2, 5, "2009-03-15");
@@ -150,7 +150,7 @@ TEST_F(MergedNoticeCollection, ConfirmMarksTheRowsCollectedAndUpdatesTheNotice) 
 
 TEST_F(MergedNoticeCollection, InvalidDatesAreSkippedAndReported) {
     screen.row.collected = "abc";
-    frmhebin查询 f({.caller = &screen});
+    frmhebin查询 f(db(), {.caller = &screen});
     f.Grid4->setTextMatrix(2, 5, "2009-03-15");
     f.Grid4->setTextMatrix(3, 5, "2009-02-30");
     f.Command1_Click();
@@ -162,7 +162,7 @@ TEST_F(MergedNoticeCollection, InvalidDatesAreSkippedAndReported) {
 }
 
 TEST_F(MergedNoticeCollection, ReceivableCollectedElsewhereUndoesTheWholeSave) {
-    frmhebin查询 f({.caller = &screen});
+    frmhebin查询 f(db(), {.caller = &screen});
     f.Grid4->setTextMatrix(2, 5, "2009-03-15");
     f.Grid4->setTextMatrix(3, 5, "2009-03-15");
     auto other = openSecond();
@@ -178,7 +178,7 @@ TEST_F(MergedNoticeCollection, ReceivableCollectedElsewhereUndoesTheWholeSave) {
 }
 
 TEST_F(MergedNoticeCollection, NeedsAPaymentMethod) {
-    frmhebin查询 f({.caller = &screen});
+    frmhebin查询 f(db(), {.caller = &screen});
     f.Combo1->setCurrentIndex(-1);
     f.Grid4->setTextMatrix(2, 5, "2009-03-15");
     f.Command1_Click();
@@ -188,7 +188,7 @@ TEST_F(MergedNoticeCollection, NeedsAPaymentMethod) {
 }
 
 TEST_F(MergedNoticeCollection, OpenedFromCodeWithTheRowAsData) {
-    frmhebin查询 f({.request = MergedNoticeRequest{{"500", "200903", "200", "50", 7}}});
+    frmhebin查询 f(db(), {.request = MergedNoticeRequest{{"500", "200903", "200", "50", 7}}});
     ASSERT_EQ(f.Grid4->rows(), 4);
     f.Command1_Click();
     EXPECT_EQ(f.noticeRow().collected, "50.00");

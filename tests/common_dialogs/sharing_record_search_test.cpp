@@ -1,5 +1,6 @@
 #include "common/flex_grid.h"
 #include "common/sharing_record_search_form.h"
+#include "support/builders.h"
 #include "support/db_fixture.h"
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,7 +13,7 @@ protected:
         const qint64 b1 = building("01", "长江路", "0", nullptr, "0");
         const qint64 b2 = building("01", "长江路", "12", "3", "5");
         const qint64 far = building("02", "长江路", nullptr, nullptr, "1");
-        const qint64 r1 = db().insertReturningId("INSERT INTO 室表 (L_ID, 室) VALUES (?, '101') RETURNING S_ID", {b1});
+        const qint64 r1 = MakeRoom(db(), {.building = b1, .area = std::nullopt});
         record(b1, 0, 1, "2009-03-05", "100", 0);
         record(b1, 0, 1, "2009-03-05", "50.5", 0);
         record(b1, r1, 1, "2009-03-05", "20", 0);
@@ -68,7 +69,7 @@ TEST_F(SharingRecordSearch, ListsTheChosenRecordsOfTheMonthSummedPerLine) {
           "3|长江路12弄3支弄5号|2009-03-31||5.00", "4|长江路12弄3支弄5号|2009/03/07|水费|10.00"}, "195.5"},
     };
     for (const Case& c : cases) {
-        Frm搜索 f(Request());
+        Frm搜索 f(db(), Request());
         f.Text1[3]->setText("200903");
         (f.*c.option)->setChecked(true);
         f.Check1->setChecked(c.rooms);
@@ -83,7 +84,7 @@ TEST_F(SharingRecordSearch, ListsTheChosenRecordsOfTheMonthSummedPerLine) {
 }
 
 TEST_F(SharingRecordSearch, AMonthThatIsNoMonthListsNothing) {
-    Frm搜索 f(Request());
+    Frm搜索 f(db(), Request());
     EXPECT_EQ(f.windowTitle(), "搜索结果");
     EXPECT_TRUE(f.Opt未分摊数据->isChecked());
     EXPECT_FALSE(f.Check1->isChecked());

@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(UserQueries, RunsTheChosenQueryWithItsPlaceholderFilledIn) {
-    frm查询 f;
+    frm查询 f(db());
     EXPECT_EQ(f.windowTitle(), "查询");
     ASSERT_EQ(f.List1->count(), 2);
     EXPECT_EQ(f.List1->item(0)->text(), "A全部楼");
@@ -82,7 +82,7 @@ TEST_F(UserQueries, RunsTheChosenQueryWithItsPlaceholderFilledIn) {
 }
 
 TEST_F(UserQueries, OneColumnEmptyResultsAndRejectedTexts) {
-    frm查询 f;
+    frm查询 f(db());
     f.Text1->setPlainText("SELECT L_ID FROM 楼表");
     f.cmdExecuteSQL_Click();
     EXPECT_EQ(Header(*f.Grid1), "序");
@@ -106,7 +106,7 @@ TEST_F(UserQueries, OneColumnEmptyResultsAndRejectedTexts) {
 }
 
 TEST_F(UserQueries, NothingTheUserTypesCanWrite) {
-    frm查询 f;
+    frm查询 f(db());
     const char* writes[] = {
         "INSERT INTO 楼表 (管理处) VALUES ('99')",
         "DROP TABLE 楼表",
@@ -176,7 +176,7 @@ TEST_F(UserQueries, NoEscapeWritesOrLeavesAnythingBehind) {
         "ATTACH DATABASE '" + attached + "' AS a",
         "SELECT writefile('" + marker + "', 'x')",
     };
-    frm查询 f;
+    frm查询 f(db());
     for (const QString& text : escapes) {
         ui.clear();
         f.Text1->setPlainText(text);
@@ -237,7 +237,7 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
     }
     EXPECT_LT(clock.elapsed(), 10000);
 
-    frm查询 f;
+    frm查询 f(db());
     EXPECT_EQ(f.limits.timeoutSeconds, 30);
     EXPECT_FALSE(f.cmdCancel->isEnabled());
     bool enabledWhileRunning = false;
@@ -273,7 +273,7 @@ TEST_F(UserQueries, WithoutAReadOnlyLoginTheScreenSaysItCannotRunQueriesSafely) 
     if (!isPostgres()) GTEST_SKIP() << "SQLite opens the file read-only: no login needed";
     db().exec("DELETE FROM tv_query_login");
     gQueryLogin = {};
-    frm查询 f;
+    frm查询 f(db());
     f.Text1->setPlainText("SELECT L_ID FROM 楼表");
     f.cmdExecuteSQL_Click();
     EXPECT_EQ(ui.texts(), QStringList{"不能安全地执行查询：数据库中没有只读的查询帐号，设置文件中也没有指定只读登录"
@@ -307,7 +307,7 @@ TEST_F(UserQueries, HandsTheResultToTheExportDialog) {
         return exportScreen;
     });
     {
-        frm查询 f;
+        frm查询 f(db());
         ASSERT_TRUE(f.Command1->isEnabled());
         f.Command1_Click();  // no query chosen: empty titles
         ASSERT_NE(exportScreen, nullptr);

@@ -19,7 +19,7 @@ protected:
     }
     std::unique_ptr<Frm新进户验收情况> open() {
         auto w = std::make_unique<Frm新进户验收情况>(
-            ScreenRequest{.request = AcceptanceRequest{.householdId = zh, .roomId = room, .caption = "长江路101室/张三"}});
+            db(), ScreenRequest{.request = AcceptanceRequest{.householdId = zh, .roomId = room, .caption = "长江路101室/张三"}});
         w->Form_Activate();
         return w;
     }

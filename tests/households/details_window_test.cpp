@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(DetailsWindow, NewHouseholdIsInsertedAndItsKeyHandedBack) {
-    frm业户信息 w({.request = HouseholdInfoRequest{.roomId = room}});
+    frm业户信息 w(db(), {.request = HouseholdInfoRequest{.roomId = room}});
     w.Form_Activate();
     EXPECT_TRUE(w.Frame1[1]->isEnabled());
     EXPECT_EQ(BoxText(w.Text2[0]), "");
@@ -40,7 +40,7 @@ TEST_F(DetailsWindow, NewHouseholdIsInsertedAndItsKeyHandedBack) {
 }
 
 TEST_F(DetailsWindow, ClosedWithoutASaveHandsNothingBack) {
-    frm业户信息 w({.request = HouseholdInfoRequest{.roomId = room}});
+    frm业户信息 w(db(), {.request = HouseholdInfoRequest{.roomId = room}});
     w.Form_Activate();
     w.Command2_Click();
     EXPECT_EQ(w.result(), QDialog::Rejected);
@@ -51,7 +51,7 @@ TEST_F(DetailsWindow, ClosedWithoutASaveHandsNothingBack) {
 TEST_F(DetailsWindow, ChangesTheNameButNotTheBankData) {
     qint64 zh = addHousehold(room, "张三");
     db().exec("UPDATE 业主表 SET 银行 = '中国银行', 账号 = '6013' WHERE ZH_ID = ?", {zh});
-    frm业户信息 w({.request = HouseholdInfoRequest{.householdId = zh, .roomId = room}});
+    frm业户信息 w(db(), {.request = HouseholdInfoRequest{.householdId = zh, .roomId = room}});
     w.Form_Activate();
     EXPECT_EQ(BoxText(w.Text2[0]), "张三");
     EXPECT_EQ(BoxText(w.Text2[6]), "2020-05-01");
@@ -93,7 +93,7 @@ TEST_F(DetailsWindow, StoredSexAndMaritalStatusOutsideTheListsAreKept) {
     qint64 zh = addHousehold(room, "张三");
     db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_xb, ZL_hy) VALUES (?, '张三', '不详', '离异')", {zh});
     db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_xb, ZL_hy) VALUES (?, '李四', '女', '已婚')", {zh});
-    frm业户信息 w({.request = HouseholdInfoRequest{.householdId = zh, .roomId = room}});
+    frm业户信息 w(db(), {.request = HouseholdInfoRequest{.householdId = zh, .roomId = room}});
     w.Form_Activate();
     MemberEditorPanel& m = *w.Members;
     ASSERT_EQ(m.memberRows(), 2);

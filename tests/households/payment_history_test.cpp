@@ -51,7 +51,7 @@ TEST_F(PaymentHistoryTest, ListsEveryReceivableAndSumsTheArrearsDue) {
     EXPECT_EQ(h.lines[0].parking, " 第()");
     EXPECT_EQ(h.lines[1].parking, "地下车库 第18(浙A12345)");
 
-    frm业户缴费信息 w({.request = PaymentHistoryRequest{.householdId = zh}});
+    frm业户缴费信息 w(db(), {.request = PaymentHistoryRequest{.householdId = zh}});
     w.Form_Activate();
     w.Form_Activate();  // rebuilt, not doubled
     ASSERT_EQ(w.MSFlexGrid1->rows(), 8);
@@ -72,7 +72,7 @@ TEST_F(PaymentHistoryTest, ListsEveryReceivableAndSumsTheArrearsDue) {
 }
 
 TEST_F(PaymentHistoryTest, AHouseholdWithoutReceivablesOwesNothing) {
-    frm业户缴费信息 w({.request = PaymentHistoryRequest{.householdId = zh}});
+    frm业户缴费信息 w(db(), {.request = PaymentHistoryRequest{.householdId = zh}});
     w.Form_Activate();
     EXPECT_EQ(w.MSFlexGrid1->rows(), 1);
     EXPECT_EQ(w.Text1->text(), "0.00");

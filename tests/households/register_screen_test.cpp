@@ -43,7 +43,7 @@ protected:
         HouseholdTest::TearDown();
     }
     std::unique_ptr<frm业主及使用人信息管理> open() {
-        auto s = std::make_unique<frm业主及使用人信息管理>();
+        auto s = std::make_unique<frm业主及使用人信息管理>(db());
         s->show();
         return s;
     }
@@ -381,7 +381,7 @@ TEST_F(RegisterScreen_, OpensTheAcceptanceRecordOfTheHouseholdShown) {
 
 TEST_F(RegisterScreen_, OtherScreensCanOpenTheRegisterOnARoom) {
     addHousehold(r201, "王五");
-    frm业主及使用人信息管理 s({.request = HouseholdRegisterRequest{.office = "01", .roomId = r201}});
+    frm业主及使用人信息管理 s(db(), {.request = HouseholdRegisterRequest{.office = "01", .roomId = r201}});
     EXPECT_EQ(s.Combo1->currentText(), "01 东城管理处");
     EXPECT_EQ(s.CurrentRoomId, r201);
     EXPECT_EQ(BoxText(s.Text2[0]), "王五");

@@ -18,7 +18,7 @@ protected:
         zh = addHousehold(addRoom(addBuilding("01", "长江"), "101"), "张三");
     }
     std::unique_ptr<frm租赁信息> open(bool history = false) {
-        auto w = std::make_unique<frm租赁信息>(ScreenRequest{.request = LeaseRequest{.householdId = zh, .address = "长江路101室"}});
+        auto w = std::make_unique<frm租赁信息>(db(), ScreenRequest{.request = LeaseRequest{.householdId = zh, .address = "长江路101室"}});
         w->Check2->setChecked(history);
         w->Form_Activate();
         return w;

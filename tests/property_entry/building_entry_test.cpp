@@ -18,9 +18,9 @@
 namespace {
 using BuildingEntryTest = PropertyEntryTest;
 
-std::unique_ptr<frm门牌号数据输入> OpenFromBrowser(const QString& office, qint64 current = 0) {
+std::unique_ptr<frm门牌号数据输入> OpenFromBrowser(Db& db, const QString& office, qint64 current = 0) {
     return std::make_unique<frm门牌号数据输入>(
-        ScreenRequest{.role = kRoleNewProperty, .request = BuildingEntryRequest{.office = office, .buildingId = current}});
+        db, ScreenRequest{.role = kRoleNewProperty, .request = BuildingEntryRequest{.office = office, .buildingId = current}});
 }
 
 void FillAddress(frm门牌号数据输入& f, const QString& road, const QString& lane, const QString& number) {
@@ -33,7 +33,7 @@ void FillAddress(frm门牌号数据输入& f, const QString& road, const QString
 }
 
 TEST_F(BuildingEntryTest, AddsBuildingsAndEditsThem) {
-    auto f = OpenFromBrowser(QStringLiteral("01"));
+    auto f = OpenFromBrowser(db(), QStringLiteral("01"));
     EXPECT_EQ(f->List1->count(), 0);
     EXPECT_EQ(f->cobLYSX->count(), 2);  // the pick list without repeats
     EXPECT_EQ(f->windowTitle(), QStringLiteral("门牌号数据输入"));
@@ -104,7 +104,7 @@ TEST_F(BuildingEntryTest, AddsBuildingsAndEditsThem) {
 }
 
 TEST_F(BuildingEntryTest, ContinuousAddingEmptiesTheFields) {
-    auto f = OpenFromBrowser(QStringLiteral("01"));
+    auto f = OpenFromBrowser(db(), QStringLiteral("01"));
     f->Command4_Click();
     f->Check1->setChecked(true);
     for (const char* n : {"1", "2"}) {
@@ -140,7 +140,7 @@ TEST_F(BuildingEntryTest, InputChecksStopTheSave) {
         {"建国路", "", "", "高层住宅", "6.5", "楼层数必须是整数!", 7},
     };
     for (const Case& c : cases) {
-        auto f = OpenFromBrowser(QStringLiteral("01"));
+        auto f = OpenFromBrowser(db(), QStringLiteral("01"));
         f->show();
         f->Command4_Click();
         f->txtDZ[0]->setText(QString::fromUtf8(c.road));
@@ -164,7 +164,7 @@ TEST_F(BuildingEntryTest, AreasAddUpAndStepThroughTheList) {
     qint64 b = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("2"));
     addBuilding(QStringLiteral("02"), QStringLiteral("长宁路"), QStringLiteral("5"));
     db().exec(QStringLiteral("UPDATE 楼表 SET 建筑面积 = 700, L_Symj = 650 WHERE L_ID = ?"), {b});
-    auto f = OpenFromBrowser(QStringLiteral("01"), b);
+    auto f = OpenFromBrowser(db(), QStringLiteral("01"), b);
     ASSERT_EQ(f->List1->count(), 2);
     EXPECT_EQ(f->List1->currentRow(), 1);
     EXPECT_EQ(f->Text1[8]->text(), QStringLiteral("700"));  // a load does not add up the areas
@@ -192,7 +192,7 @@ TEST_F(BuildingEntryTest, AreasAddUpAndStepThroughTheList) {
 TEST_F(BuildingEntryTest, LockedOfficeRefusesOnlyAreaChanges) {
     qint64 id = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("1"));
     lockOffice(QStringLiteral("01"));
-    auto f = OpenFromBrowser(QStringLiteral("01"), id);
+    auto f = OpenFromBrowser(db(), QStringLiteral("01"), id);
     // The lock covers the areas; the address is saved.
     f->txtDZ[0]->setText(QStringLiteral("东方路"));
     ui.clear();
@@ -256,7 +256,7 @@ TEST_F(BuildingEntryTest, FloorsAndAreasAreCheckedAndForeignChangesRefused) {
 
 TEST_F(BuildingEntryTest, BuildingDeletedElsewhereIsNotWrittenAgain) {
     qint64 id = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("1"));
-    auto f = OpenFromBrowser(QStringLiteral("01"), id);
+    auto f = OpenFromBrowser(db(), QStringLiteral("01"), id);
     f->txtDZ[0]->setText(QStringLiteral("东方路"));
     openSecond()->exec(QStringLiteral("DELETE FROM 楼表 WHERE L_ID = ?"), {id});
     f->Command1_Click();
@@ -268,7 +268,7 @@ TEST_F(BuildingEntryTest, BuildingDeletedElsewhereIsNotWrittenAgain) {
 TEST_F(BuildingEntryTest, OpenedFromRoomEntryEditsOneBuilding) {
     qint64 id = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("1"));
     addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("2"));
-    frm门牌号数据输入 f(ScreenRequest{.role = kRoleEditDoorNumber,
+    frm门牌号数据输入 f(db(), ScreenRequest{.role = kRoleEditDoorNumber,
                                      .request = BuildingEntryRequest{.office = QStringLiteral("01"), .buildingId = id}});
     f.show();
     EXPECT_FALSE(f.Command5->isVisible());
@@ -289,7 +289,7 @@ TEST_F(BuildingEntryTest, OpenedFromRoomEntryEditsOneBuilding) {
 TEST_F(BuildingEntryTest, RoomButtonOpensRoomEntryForTheBuilding) {
     qint64 id = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("1"));
     addRoom(id, QStringLiteral("101"), QStringLiteral("01"));
-    auto f = OpenFromBrowser(QStringLiteral("01"), id);
+    auto f = OpenFromBrowser(db(), QStringLiteral("01"), id);
     bool seen = false;
     onNextModal([&](QWidget* w) {
         auto* room = dynamic_cast<frm室数据输入New*>(w);

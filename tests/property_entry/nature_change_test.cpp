@@ -33,7 +33,7 @@ protected:
     }
     // The screen with office 01 chosen and a room shown.
     std::unique_ptr<frm房屋性质变更> openOnRoom(qint64 sId) {
-        auto f = std::make_unique<frm房屋性质变更>();
+        auto f = std::make_unique<frm房屋性质变更>(db());
         f->Combo1->setCurrentIndex(f->Combo1->findData(QStringLiteral("01")));
         f->TreeView1_NodeClick(f->findNode(QStringLiteral("ID") + QString::number(building)));
         f->TreeView1_NodeClick(f->findNode(QString::number(sId) + u'S'));
@@ -75,7 +75,7 @@ TEST_F(NatureChangeTest, NatureAtADate) {
 TEST_F(NatureChangeTest, OfficesTreeAndEmptyHistory) {
     addBuilding(QStringLiteral("02"), QStringLiteral("长宁路"), QStringLiteral("300"), QStringLiteral("弄"));
     addRoom(building, QStringLiteral("103"), QStringLiteral("77"));  // nature missing from the catalogue
-    auto f = std::make_unique<frm房屋性质变更>();
+    auto f = std::make_unique<frm房屋性质变更>(db());
     EXPECT_EQ(f->windowTitle(), QStringLiteral("房屋性质变更"));
     ASSERT_EQ(f->Combo1->count(), 1);  // the user's department only, commercial offices left out
     EXPECT_EQ(f->Combo1->itemText(0), QStringLiteral("01 东城管理处"));
@@ -107,7 +107,7 @@ TEST_F(NatureChangeTest, OfficesTreeAndEmptyHistory) {
     EXPECT_FALSE(f->Command2->isEnabled());
 
     gAllOffices = true;
-    auto all = std::make_unique<frm房屋性质变更>();
+    auto all = std::make_unique<frm房屋性质变更>(db());
     EXPECT_EQ(all->Combo1->count(), 2);
 }
 

@@ -23,14 +23,14 @@ protected:
         building = addBuilding(QStringLiteral("01"), QStringLiteral("建国路"), QStringLiteral("88"), QStringLiteral("弄"));
     }
     std::unique_ptr<frm室数据输入New> fromBuilding() {
-        return std::make_unique<frm室数据输入New>(ScreenRequest{
+        return std::make_unique<frm室数据输入New>(db(), ScreenRequest{
             .role = kRoleFromBuilding, .request = RoomEntryRequest{.office = QStringLiteral("01"), .buildingId = building}});
     }
     std::unique_ptr<frm室数据输入New> fromBrowser(qint64 room, RoomEntryRequest more = {}) {
         more.office = QStringLiteral("01");
         more.buildingId = building;
         more.roomId = room;
-        return std::make_unique<frm室数据输入New>(ScreenRequest{.role = kRoleFromBrowser, .request = more});
+        return std::make_unique<frm室数据输入New>(db(), ScreenRequest{.role = kRoleFromBrowser, .request = more});
     }
     int historyRows(qint64 room) { return count(QStringLiteral("WYXZ_GG WHERE S_ID = ?"), {room}); }
     qint64 building = 0;

@@ -26,7 +26,7 @@ protected:
     }
     std::unique_ptr<frm室数据输入New> open(bool editAllowed = true) {
         return std::make_unique<frm室数据输入New>(
-            ScreenRequest{.role = kRoleFromBrowser,
+            db(), ScreenRequest{.role = kRoleFromBrowser,
                           .request = RoomEntryRequest{.office = QStringLiteral("01"), .buildingId = building, .roomId = room,
                                                       .editAllowed = editAllowed}});
     }
@@ -216,7 +216,7 @@ TEST_F(RoomStandardsTest, LockedOfficeOrDeletedRoomRefusesStandardSaves) {
     EXPECT_EQ(amountOf(a), Money::Yuan(150));
 
     // The dialog opened without "EditAllowed" takes the lock as its answer.
-    auto f = std::make_unique<frm室数据输入New>(ScreenRequest{
+    auto f = std::make_unique<frm室数据输入New>(db(), ScreenRequest{
         .role = kRoleFromBrowser,
         .request = RoomEntryRequest{.office = QStringLiteral("01"), .buildingId = building, .roomId = room}});
     EXPECT_FALSE(f->EditAllowed);

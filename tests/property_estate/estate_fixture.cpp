@@ -1,22 +1,25 @@
 #include "estate_fixture.h"
+#include "support/builders.h"
 #include <QSqlDriver>
 #include <sqlite3.h>
 
 qint64 AddOffice(Db& db, const QString& code, const QString& name, int commercial, const QString& dept) {
-    return db.insertReturningId("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 商用物业, 对应部门代号) VALUES (?, ?, ?, ?) "
-                                "RETURNING GYD_ID",
-                                {code, name, commercial, dept});
+    return MakeOffice(db, {.code = code, .name = name, .dept = dept, .commercial = commercial});
 }
 
 qint64 AddBuilding(Db& db, const QString& office, const QString& addr1, const QString& word1, const QString& addr2) {
-    return db.insertReturningId("INSERT INTO 楼表 (管理处, 地址1, 字1, 地址2) VALUES (?, ?, ?, ?) RETURNING L_ID",
-                                {office, addr1, word1, addr2.isEmpty() ? NullText() : QVariant(addr2)});
+    return MakeBuilding(db, {.office = office,
+                             .street = addr1,
+                             .streetWord = word1,
+                             .number = addr2.isEmpty() ? QString() : addr2});
 }
 
 qint64 AddRoom(Db& db, qint64 building, const QString& room, const QVariant& nature, double area, const QString& word) {
-    return db.insertReturningId("INSERT INTO 室表 (L_ID, 室, 字, 房屋性质, 建筑面积) VALUES (?, ?, ?, ?, ?) RETURNING S_ID",
-                                {building, room, word.isEmpty() ? NullText() : QVariant(word),
-                                 nature.isNull() ? NullText() : nature, area});
+    return MakeRoom(db, {.building = building,
+                         .room = room,
+                         .word = word.isEmpty() ? QString() : word,
+                         .nature = nature.isNull() ? QString() : nature.toString(),
+                         .area = area});
 }
 
 qint64 AddHousehold(Db& db, qint64 room, const EstateHouseholdSpec& h) {

@@ -60,7 +60,7 @@ protected:
         db().exec("INSERT INTO PG派工单 (ZH_ID, 报修时间, 报修内容) VALUES (?, '2024-02-01 08:00:00', '门锁')", {h1});
     }
     std::unique_ptr<frm产业信息> openBrowser() {
-        auto f = std::make_unique<frm产业信息>();
+        auto f = std::make_unique<frm产业信息>(db());
         f->resize(1000, 700);
         f->show();
         f->Combo1->setCurrentIndex(f->Combo1->findData("01"));
@@ -255,7 +255,7 @@ TEST_F(EstateFormTest, EmptyOfficeAndLockedOffice) {
     db().exec("INSERT INTO 房产信息编辑设定 (日期, 管理处, 锁定) VALUES ('2024-01-01', '01', 1)");
     RegisterStandIn("frm门牌号数据输入");
     {
-        frm产业信息 fresh;  // no office chosen: an empty map and only 关闭
+        frm产业信息 fresh(db());  // no office chosen: an empty map and only 关闭
         EXPECT_EQ(fresh.MSFlexGrid1->rows(), 0);
         for (QPushButton* b : {fresh.Command1, fresh.Command2, fresh.Command3, fresh.Command4, fresh.Command9})
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -275,7 +275,7 @@ TEST_F(EstateFormTest, EmptyOfficeAndLockedOffice) {
 
 TEST_F(EstateFormTest, OfficeInformationScreen) {
     db().exec("UPDATE 设置管理处 SET 联系电话1 = '5678', 总建筑面积 = 1.5 WHERE GYD_DH = '01'");
-    frm项目信息 f;
+    frm项目信息 f(db());
     EXPECT_EQ(f.windowTitle(), "管理项目信息");
     EXPECT_FALSE(f.Command3->isEnabled());
     f.Combo1->setCurrentIndex(0);

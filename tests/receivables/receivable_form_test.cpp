@@ -47,7 +47,7 @@ TEST_F(ReceivableScreen, IsRegisteredForTheMenu) {
 TEST_F(ReceivableScreen, ListsOfficesBuildingsPayersItemsAndNatures) {
     addTenant(house1_, 61, "甲公司");
     addTenant(house2_, 62, "乙公司", QString("2023-01-01"));
-    Frm应收款处理 f;
+    Frm应收款处理 f(db());
     f.show();
     EXPECT_EQ(f.cobGYD->count(), 1);  // only the offices of the user's department
     EXPECT_EQ(f.cobGYD->currentIndex(), -1);
@@ -82,7 +82,7 @@ TEST_F(ReceivableScreen, GeneratesBuildsNoticesAndDeletesThem) {
     addStandard(house1_, "01", "100");
     addStandard(house2_, "01", "80");
     addStandard(shopHouse_, "01", "500");
-    Frm应收款处理 f;
+    Frm应收款处理 f(db());
     f.show();
     Choose(f.cobGYD, "01");
     f.cobGYD_Click();

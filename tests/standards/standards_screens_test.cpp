@@ -31,7 +31,7 @@ void Choose(QComboBox* c, const QString& text) {
 TEST_F(StandardsTest, SheetSeedsFromTheRoomAndMarksBankWithholding) {
     addRoomStandard(room_, "01", "2020-01-01", "120", "100");
     addRoomStandard(room_, "02", "2020-01-01", "30", "30");
-    frm业户收费标准设置 sheet(household_, room_, "2024-03-01");
+    frm业户收费标准设置 sheet(db(), household_, room_, "2024-03-01");
     sheet.show();
     FlexGrid& g = *sheet.MSFlexGrid1;
     ASSERT_EQ(g.rows(), 3);
@@ -79,7 +79,7 @@ TEST_F(StandardsTest, SheetSeedsFromTheRoomAndMarksBankWithholding) {
 }
 
 TEST_F(StandardsTest, SheetOfARoomWithoutStandardsSaysSo) {
-    frm业户收费标准设置 sheet(household_, room_, "2024-03-01");
+    frm业户收费标准设置 sheet(db(), household_, room_, "2024-03-01");
     sheet.show();
     EXPECT_EQ(ui.lastText(), "标准的收费未设置，请至产业信息管理模块中设置，然后再设置实际收费标准");
     EXPECT_EQ(sheet.MSFlexGrid1->rows(), 1);
@@ -94,7 +94,7 @@ TEST_F(StandardsTest, ChangeScreenAdjustsCancelsAndAddsItems) {
     const qint64 tz = addRoomStandard(room_, "01", "2023-01-01", "100", "100");
     addStandard(household_, "01", "2023-01-01", "100", "100", 0, tz);
     addStandard(household_, "01", "2022-01-01", "90", "90", 1);
-    Frm收费标准更改 f(room_, household_);
+    Frm收费标准更改 f(db(), room_, household_);
     f.show();
     FlexGrid& g = *f.Grid1;
     ASSERT_EQ(g.rows(), 2);
@@ -164,7 +164,7 @@ TEST_F(StandardsTest, ChangeScreenAdjustsCancelsAndAddsItems) {
 
 TEST_F(StandardsTest, ChangeScreenCorrectsAndDeletesInTheHistoryView) {
     addStandard(household_, "01", "2023-01-01", "100", "100", 0);  // no room standard yet
-    Frm收费标准更改 f(room_, household_);
+    Frm收费标准更改 f(db(), room_, household_);
     f.show();
     f.Check1->setChecked(true);
     f.Check1_Click();
@@ -219,7 +219,7 @@ TEST_F(StandardsTest, ChangeScreenOpensByFormNameForTheHandedHousehold) {
     area.closeAllSubWindows();
     SetMainClientArea(nullptr);
 
-    Frm收费标准更改 none(room_, 0);
+    Frm收费标准更改 none(db(), room_, 0);
     none.show();
     EXPECT_EQ(none.Grid1->rows(), 1);
     EXPECT_FALSE(none.Command4->isEnabled());
@@ -232,7 +232,7 @@ TEST_F(StandardsTest, RoomScreenListsTheChosenItemByItsOwnCode) {
     addRoomStandard(room_, "01", "2023-01-01", "100", "100", 0, "新增");
     addRoomStandard(room_, "011", "2023-01-01", "7", "7", 0, "新增");
     addStandard(household_, "01", "2023-01-01", "100", "100", 0);
-    Frm收费标准调整 f;
+    Frm收费标准调整 f(db());
     f.show();
     QTreeWidget* tree = f.TreeView1;
     ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -304,7 +304,7 @@ TEST_F(StandardsTest, RoomScreenListsTheChosenItemByItsOwnCode) {
 }
 
 TEST_F(StandardsTest, RoomScreenChecksBeforeSaving) {
-    Frm收费标准调整 f;
+    Frm收费标准调整 f(db());
     f.show();
     f.SSCommand2_Click();  // no room listed: nothing
     EXPECT_TRUE(ui.messages.isEmpty());

@@ -294,8 +294,7 @@ void frm停车应收帐款调整::fillLine(int line, const ParkingRow& r, int or
 }
 
 void frm停车应收帐款调整::显示单据(qint64 householdId) {
-    const QString item = Combo3->currentIndex() < 0 ? QString() : Combo3->currentText().left(2).trimmed();
-    const QList<ParkingRow> rows = ListParkingByHousehold(db_, householdId, item);
+    const QList<ParkingRow> rows = ListParkingByHousehold(db_, householdId, itemCode());
     for (QPushButton* b : {SSCommand3, SSCommand4, SSCommand5}) b->setEnabled(true);
     MSFlexGrid1->setRows(1);
     stored_.clear();

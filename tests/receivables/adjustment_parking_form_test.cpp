@@ -129,6 +129,25 @@ TEST_F(ParkingAdjustmentScreen, ListsAddsChangesAndDeletesWithEditorsOnTheCurren
     EXPECT_EQ(f->Text1[0]->text(), f->MSFlexGrid1->textMatrix(f->MSFlexGrid1->row(), 2));
 }
 
+// Item codes come from the list's own codes, also when longer than two characters.
+TEST_F(ParkingAdjustmentScreen, HouseholdListTakesTheItemsOwnCode) {
+    db().exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('312', '月租车位', '停车收费')");
+    addParking("202401", "10");
+    const qint64 longCode = db().insertReturningId(
+        "INSERT INTO WYZJ (ZH_ID, DJ_ID, ZJ_LX, ZJ_CNY, ZJ_JE, interacted) VALUES (?, ?, '312', '202401', 7, 0) "
+        "RETURNING ZJ_ID",
+        {house1_, reg1_});
+    auto f = std::make_unique<frm停车应收帐款调整>(db());
+    ParkChoose(f->Combo6, "01");
+    f->Combo6_Click();
+    ParkChoose(f->Combo3, "312");
+    QTreeWidgetItem* node = ParkFind(f->TreeView1, QStringLiteral("%1Z").arg(reg1_));
+    ASSERT_NE(node, nullptr);
+    f->TreeView1_NodeClick(node);
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(f->MSFlexGrid1->rowData(1).toLongLong(), longCode);
+}
+
 TEST_F(ParkingAdjustmentScreen, GarageTreeChoosesRegistrationWithoutHousehold) {
     auto f = open();
     f->Option2->setChecked(true);

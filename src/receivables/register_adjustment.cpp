@@ -2,8 +2,10 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "receivables/adjustment_form.h"
+#include "receivables/parking_adjustment_form.h"
 
 void RegisterAdjustmentScreens() {
     RegisterScreen(kAdjustmentForm, ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm应收帐调整(Conn()); });
+    RegisterScreen(kParkingAdjustmentForm, ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* { return new frm停车应收帐款调整(Conn()); });
 }

@@ -1,0 +1,194 @@
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "common/values.h"
+#include "generation_fixture.h"
+#include "receivables/parking_adjustment_form.h"
+#include "receivables/register.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+void ParkChoose(QComboBox* c, const QString& prefix) {
+    for (int i = 0; i < c->count(); ++i)
+        if (c->itemText(i).startsWith(prefix)) {
+            c->setCurrentIndex(i);
+            return;
+        }
+    FAIL() << prefix.toStdString();
+}
+QTreeWidgetItem* ParkFind(QTreeWidget* t, const QString& key) {
+    QTreeWidgetItemIterator it(t);
+    for (; *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key) return *it;
+    return nullptr;
+}
+}  // namespace
+
+class ParkingAdjustmentScreen : public GenerationTest {
+protected:
+    void SetUp() override {
+        GenerationTest::SetUp();
+        db().exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金')");
+        db().exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('31', '停车费', '停车收费')");
+        db().exec("INSERT INTO 车库名 (管理处, 车库名, 车库编号) VALUES ('01', '东库', 'G1')");
+        db().exec("INSERT INTO 车位说明表 (管理处, 车位名称, 车位编号, 车库编号) VALUES ('01', '一号', '1', 'G1'), "
+                  "('01', '二号', '2', 'G1')");
+        reg1_ = db().insertReturningId(
+            "INSERT INTO 车位申请登记表 (ZH_ID, 管理处, 车库编号, 车位编号, 车位名称, 牌照号, 车主姓名) "
+            "VALUES (?, '01', 'G1', '1', '一号', '粤A1', '张三') RETURNING 登记ID",
+            {house1_});
+        regAlone_ = db().insertReturningId(
+            "INSERT INTO 车位申请登记表 (管理处, 车库编号, 车位编号, 车位名称, 牌照号, 车主姓名) "
+            "VALUES ('01', 'G1', '2', '二号', '粤B2', '李四') RETURNING 登记ID");
+    }
+    qint64 addParking(const QString& month, const QString& amount) {
+        return db().insertReturningId(
+            "INSERT INTO WYZJ (ZH_ID, DJ_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, interacted) "
+            "VALUES (?, ?, '31', ?, ?, '旧', 0) RETURNING ZJ_ID",
+            {house1_, reg1_, month, Amount(amount)});
+    }
+    std::unique_ptr<frm停车应收帐款调整> open() {
+        auto f = std::make_unique<frm停车应收帐款调整>(db());
+        ParkChoose(f->Combo6, "01");
+        f->Combo6_Click();
+        ParkChoose(f->Combo3, "31");
+        QTreeWidgetItem* node = ParkFind(f->TreeView1, QStringLiteral("%1Z").arg(reg1_));
+        EXPECT_NE(node, nullptr);
+        f->TreeView1->setCurrentItem(node);
+        f->TreeView1_NodeClick(node);
+        return f;
+    }
+    void click(frm停车应收帐款调整& f, int line) {
+        f.MSFlexGrid1->setRow(line);
+        f.MSFlexGrid1_Click();
+    }
+    qint64 reg1_ = 0, regAlone_ = 0;
+};
+
+TEST_F(ParkingAdjustmentScreen, IsRegisteredForTheMenu) {
+    RegisterReceivablesScreens();
+    EXPECT_TRUE(HasScreen("frm停车应收帐款调整"));
+    EXPECT_EQ(KindOfScreen("frm停车应收帐款调整"), ScreenKind::MdiChild);
+}
+
+TEST_F(ParkingAdjustmentScreen, ListsAddsChangesAndDeletesWithEditorsOnTheCurrentLine) {
+    const qint64 a = addParking("202401", "120.50");
+    const qint64 b = addParking("202402", "100");
+    auto f = open();
+    EXPECT_EQ(f->chosenHousehold(), house1_);
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 4), "120.5");
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 17), "车库:G1 车位:1 车牌:粤A1");
+    click(*f, 1);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 1), "√");
+    EXPECT_EQ(f->Text1[2]->text(), "120.5");
+    EXPECT_EQ(f->shownReceivable(), a);
+
+    // A non-numeric amount is refused.
+    f->Text1[2]->setText("12x");
+    f->SSCommand4_Click();
+    EXPECT_EQ(ui.lastText(), "12x为非法金额!");
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {a})), Money::FromVariant(Amount("120.50")));
+
+    // Add: the new line becomes current and the editors show it.
+    f->SSCommand3_Click();
+    EXPECT_EQ(f->SSCommand3->text(), "取消");
+    f->Text1[0]->setText("202403");
+    f->Text1[2]->setText("55");
+    f->SSCommand4_Click();
+    EXPECT_EQ(ui.lastText(), "新增成功，请核对新增的数据！");
+    EXPECT_EQ(f->SSCommand3->text(), "新增");
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 4);
+    const qint64 added = f->MSFlexGrid1->rowData(3).toLongLong();
+    EXPECT_EQ(f->MSFlexGrid1->row(), 3);
+    EXPECT_EQ(f->shownReceivable(), added);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(3, 3), QStringLiteral("%1").arg(added, 8, 10, QLatin1Char('0')));
+    EXPECT_EQ(text("SELECT DJ_ID FROM WYZJ WHERE ZJ_ID = ?", {added}), QString::number(reg1_));
+    EXPECT_EQ(text("SELECT ZH_ID FROM WYZJ WHERE ZJ_ID = ?", {added}), QString::number(house1_));
+
+    // A change right after the add changes the new receivable.
+    f->Text1[2]->setText("56");
+    f->SSCommand4_Click();
+    EXPECT_EQ(ui.lastText(), "修改成功，请核对修改的数据！");
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {added})), Money::Yuan(56));
+    EXPECT_EQ(count("WYZJ WHERE ZJ_JE = 56"), 1);
+
+    // Delete line 2: renumbered, and the editors show the line now current.
+    click(*f, 2);
+    ui.answers = {MsgResult::Yes};
+    f->SSCommand5_Click();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ?", {b}), 0);
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(2, 0), "2");
+    EXPECT_EQ(f->shownReceivable(), f->MSFlexGrid1->rowData(f->MSFlexGrid1->row()).toLongLong());
+    EXPECT_EQ(f->Text1[0]->text(), f->MSFlexGrid1->textMatrix(f->MSFlexGrid1->row(), 2));
+}
+
+// Item codes come from the list's own codes, also when longer than two characters.
+TEST_F(ParkingAdjustmentScreen, HouseholdListTakesTheItemsOwnCode) {
+    db().exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('312', '月租车位', '停车收费')");
+    addParking("202401", "10");
+    const qint64 longCode = db().insertReturningId(
+        "INSERT INTO WYZJ (ZH_ID, DJ_ID, ZJ_LX, ZJ_CNY, ZJ_JE, interacted) VALUES (?, ?, '312', '202401', 7, 0) "
+        "RETURNING ZJ_ID",
+        {house1_, reg1_});
+    auto f = std::make_unique<frm停车应收帐款调整>(db());
+    ParkChoose(f->Combo6, "01");
+    f->Combo6_Click();
+    ParkChoose(f->Combo3, "312");
+    QTreeWidgetItem* node = ParkFind(f->TreeView1, QStringLiteral("%1Z").arg(reg1_));
+    ASSERT_NE(node, nullptr);
+    f->TreeView1_NodeClick(node);
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(f->MSFlexGrid1->rowData(1).toLongLong(), longCode);
+}
+
+TEST_F(ParkingAdjustmentScreen, GarageTreeChoosesRegistrationWithoutHousehold) {
+    auto f = open();
+    f->Option2->setChecked(true);
+    EXPECT_FALSE(f->TreeView1->isVisibleTo(f.get()));
+    QTreeWidgetItem* node = ParkFind(f->TreeView3, QStringLiteral("D%1").arg(regAlone_));
+    ASSERT_NE(node, nullptr);
+    f->TreeView3->setCurrentItem(node);
+    f->TreeView3_NodeClick(node);
+    EXPECT_EQ(f->chosenHousehold(), 0);
+    f->SSCommand3_Click();
+    f->Text1[0]->setText("202403");
+    f->Text1[2]->setText("30");
+    f->SSCommand4_Click();
+    EXPECT_EQ(count("WYZJ WHERE DJ_ID = ? AND ZH_ID IS NULL", {regAlone_}), 1);
+}
+
+TEST_F(ParkingAdjustmentScreen, BatchDateWritesTickedRowsOrStopsAtAClosedOne) {
+    const qint64 a = addParking("202405", "10");
+    const qint64 b = addParking("202406", "20");
+    auto f = open();
+    f->SSCommand7_Click();
+    EXPECT_EQ(ui.lastText(), "请选择需要批量修改收款日期的记录");
+    EXPECT_FALSE(f->Picture1->isVisibleTo(f.get()));
+    click(*f, 1);
+    click(*f, 2);
+    f->SSCommand7_Click();
+    EXPECT_EQ(f->Text4->text(), "2");
+    EXPECT_EQ(f->Text5->text(), "30.00");
+    EXPECT_TRUE(f->Picture1->isVisibleTo(f.get()));
+    f->Text3->setText("2024-6-7");
+    f->Command1_Click();
+    EXPECT_EQ(text("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {a}), "2024-06-07");
+    EXPECT_EQ(text("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {b}), "2024-06-07");
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "2024-06-07");
+    EXPECT_FALSE(f->Picture1->isVisibleTo(f.get()));
+
+    db().exec("INSERT INTO 封帐 (职能部门代号, 管理处, 封帐年月) VALUES ('D01', '01', '202405')");
+    f->SSCommand7_Click();
+    f->Text3->setText("");
+    f->Command1_Click();
+    EXPECT_EQ(text("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {b}), "2024-06-07");
+    EXPECT_EQ(text("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {a}), "2024-06-07");
+    EXPECT_TRUE(f->Picture1->isVisibleTo(f.get()));
+}

@@ -317,7 +317,7 @@ QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode
     return out;
 }
 
-QList<FreeReceiptNumber> FreeNumbers(Db& db, const QString& book) {
+QList<FreeReceiptNumber> CashierFreeNumbers(Db& db, const QString& book) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 票据编号 FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL "
                                          "AND 入库单编号 = ? ORDER BY 票据编号"),
                           {book});
@@ -420,7 +420,7 @@ QList<QuotaBook> QuotaBooks(Db& db, const QString& deptCode) {
     return out;
 }
 
-QList<FreeReceiptNumber> QuotaNumbers(Db& db, const QString& book) { return FreeNumbers(db, book); }
+QList<FreeReceiptNumber> QuotaNumbers(Db& db, const QString& book) { return CashierFreeNumbers(db, book); }
 
 namespace {
 QList<FrontDeskHistoryRow> FrontDeskHistoryFromQuery(QSqlQuery& q, bool withRemark) {

@@ -132,7 +132,7 @@ struct FreeReceiptNumber {
     QString number;
 };
 // The free numbers of a book: neither issued nor voided, in number order.
-QList<FreeReceiptNumber> FreeNumbers(Db& db, const QString& book);
+QList<FreeReceiptNumber> CashierFreeNumbers(Db& db, const QString& book);
 struct LocatedReceipt {
     QString book, number;
 };

@@ -265,7 +265,7 @@ TEST_F(CollectionTest, UsableBooksAreOwnThenSharedAndFreeNumbersSkipUsedOnes) {
 
     db().exec("UPDATE 票据 SET 开票日期 = '2024-01-02' WHERE 票据编号 = '00000001'");
     db().exec("UPDATE 票据 SET 作废日期 = '2024-01-02' WHERE 票据编号 = '00000002'");
-    const QList<FreeReceiptNumber> free = FreeNumbers(db(), "B002");
+    const QList<FreeReceiptNumber> free = CashierFreeNumbers(db(), "B002");
     ASSERT_EQ(free.size(), 1);
     EXPECT_EQ(free[0].number, "00000003");
 

@@ -39,6 +39,11 @@ CollectRequest frm前台收款处理::collectRequest(bool otherItems) const {
     req.otherItems = otherItems;
     req.book = state.book;
     req.number = state.number;
+    if (req.kind == ReceiptKind::GeneratedLayout) {
+        // The layout's 编号字 is the book of its generated numbers; the number is made on saving.
+        req.book = t->code();
+        req.number.clear();
+    }
     const QList<CashierRow>& rows = state.rows();
     for (const CashierRow& r : rows)
         if (r.ticked) req.ticked.push_back({r.ZJ_ID, r.itemName, r.itemCode, r.month, r.amount, r.subject});
@@ -155,7 +160,18 @@ void frm前台收款处理::reloadReceivables() {
 }
 
 void frm前台收款处理::afterCollection(const CollectResult& r) {
-    if (!r.number.isEmpty()) dropUsedNumber(r.number);
+    const ReceiptTypeEntry* t = state.receiptType();
+    if (t && t->kind == int(ReceiptKind::GeneratedLayout) && !r.number.isEmpty()) {
+        // The generated number was the only entry; it is used now.
+        Combo5->clear();
+        Combo5->addItem(r.book + QStringLiteral(" 自定义票据"));
+        Combo5->setCurrentIndex(0);
+        Combo8->clear();
+        state.number.clear();
+        state.numberId = 0;
+    } else if (!r.number.isEmpty()) {
+        dropUsedNumber(r.number);
+    }
     state.dailyPending = false;
     hideLineEditors();
     if (Check1->isChecked()) Check1->setChecked(false);

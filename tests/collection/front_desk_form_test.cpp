@@ -698,3 +698,24 @@ TEST_F(FrontDeskCollect, QuotaSaleRecordsTheFirstFreeNumbersInCash) {
     EXPECT_EQ(f.List3->count(), 0);
     EXPECT_EQ(f.Text7->text(), "0");
 }
+
+TEST_F(FrontDeskCollect, GeneratedLayoutRecordsItsNextNumberWithoutPrinting) {
+    db().exec("INSERT INTO 票据自定义格式 (编号字, 格式名称, 部门编号, 票据管理) VALUES ('QD', '前台收据', 'D01', 0)");
+    db().exec("INSERT INTO 票据 (入库单编号, 票据编号, 流水号) VALUES ('QD', '00000016', 16)");
+    frm前台收款处理 f;
+    f.show();
+    tickAllOfZhang(f);
+    const int layout = f.Combo2->findText("QD 前台收据");
+    ASSERT_GE(layout, 0);
+    f.Combo2->setCurrentIndex(layout);
+    f.Combo2_Click();
+    f.Check6->setChecked(true);
+    f.Check6_Click();
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "收款记录处理完成！");
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'QD' AND 票据编号 = '00000017' AND 流水号 = 17 AND 金额 = 353.5 "
+                    "AND 开票部门编号 = 'D01' AND 无需打印票据 = 1"), 1);
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = '00000017' AND 票据入库单编号 = 'QD'"), 4);
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'QD' AND 票据编号 = '00000017'"), 2);
+    EXPECT_EQ(f.Combo5->currentText(), "QD 自定义票据");
+}

@@ -216,9 +216,7 @@ void frm前台收款处理::Command1_Click() {
     CollectResult r;
     try {
         r = Collect(Conn(), req);
-    } catch (const ConcurrencyError& e) {
-        r.message = e.text();
-    } catch (const DbError& e) {
+    } catch (const DbError& e) {  // also ConcurrencyError
         r.message = e.text();
     }
     if (!r.ok) {
@@ -303,9 +301,7 @@ bool frm前台收款处理::票据保存() {
     CollectResult r;
     try {
         r = SaveOtherItemsReceipt(Conn(), collectRequest(true));
-    } catch (const ConcurrencyError& e) {
-        r.message = e.text();
-    } catch (const DbError& e) {
+    } catch (const DbError& e) {  // also ConcurrencyError
         r.message = e.text();
     }
     if (!r.ok) {
@@ -373,9 +369,7 @@ void frm前台收款处理::Command9_Click() {
     CollectResult r;
     try {
         r = SellQuotaReceipts(Conn(), sale);
-    } catch (const ConcurrencyError& e) {
-        r.message = e.text();
-    } catch (const DbError& e) {
+    } catch (const DbError& e) {  // also ConcurrencyError
         r.message = e.text();
     }
     if (!r.ok) {

@@ -4,6 +4,8 @@
 #include <array>
 
 class FlexGrid;
+struct CollectRequest;
+struct CollectResult;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -20,7 +22,6 @@ class QTreeWidgetItem;
 inline const QString kFrontDeskForm = QStringLiteral("frm前台收款处理");
 inline const QString kOtherItemsOn = QStringLiteral("开具其他收费项目票据");
 inline const QString kOtherItemsOff = QStringLiteral("取消其他收费项目票据");
-inline const QString kNotYetCollect = QStringLiteral("收款确定、票据打印和票据保存将在下一版本提供，本次未写入任何数据");
 inline const QString kNotYetSplit = QStringLiteral("应收款拆分功能尚未提供");
 
 // The cashier screen (caption "日常收款处理"): office and payer, the open
@@ -219,6 +220,18 @@ private:
     void placeEditor(int row, int col);
     void showOverArea(QWidget* panel);
     bool noPrint() const;
+
+    // The collection the screen holds, for the receipt functions.
+    CollectRequest collectRequest(bool otherItems) const;
+    // 票据保存: the other-items receipt of the chosen number; false when refused or failed.
+    bool 票据保存();
+    // The payer written on a receipt with the link ticked; empty with a message when none is chosen.
+    bool resolveLinkedPayer();
+    // After a collection: the used number leaves the list, the lines and ticks start again
+    // and the payer's open receivables are listed anew.
+    void afterCollection(const CollectResult& r);
+    void reloadReceivables();
+    void dropUsedNumber(const QString& number);
 
     int tree1Mark_ = -1, tree2Mark_ = -1;
     QString officeCode_;

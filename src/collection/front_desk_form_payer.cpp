@@ -431,9 +431,10 @@ void frm前台收款处理::MSFlexGrid1_Click(int row, int col, bool ctrl) {
                 return;
             if (MsgBox(QStringLiteral("您是否要保存处理其他项目收费票据处理数据？"), kAppTitle, MsgIcon::Information,
                        MsgButtons::YesNo) == MsgResult::Yes) {
-                MsgBox(kNotYetCollect, kAppTitle);
-                MsgBox(QStringLiteral("其他收费项目票据数据未能保存，请处理后再保存其他收费项目票据数据"), kAppTitle);
-                return;
+                if (!票据保存()) {
+                    MsgBox(QStringLiteral("其他收费项目票据数据未能保存，请处理后再保存其他收费项目票据数据"), kAppTitle);
+                    return;
+                }
             }
             state.clearLines();
             Text4->hide();

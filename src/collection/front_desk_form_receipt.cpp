@@ -305,9 +305,10 @@ void frm前台收款处理::Command4_Click() {
     if (!state.lines().isEmpty() && !state.cellText(0, 5).isEmpty()) {
         if (MsgBox(QStringLiteral("您是否要保存已处理其他收费项目票据数据？"), kAppTitle, MsgIcon::Information,
                    MsgButtons::YesNo) == MsgResult::Yes) {
-            MsgBox(kNotYetCollect, kAppTitle);
-            MsgBox(QStringLiteral("其他收费项目票据数据未能保存，请处理后再保存其他收费项目票据数据"), kAppTitle);
-            return;
+            if (!票据保存()) {
+                MsgBox(QStringLiteral("其他收费项目票据数据未能保存，请处理后再保存其他收费项目票据数据"), kAppTitle);
+                return;
+            }
         }
     }
     state.clearLines();
@@ -341,14 +342,6 @@ void frm前台收款处理::Command6_Click() {
     MSFlexGrid2_Click(int(state.lines().size()), 0);
 }
 
-void frm前台收款处理::Command7_Click() {
-    if (state.lines().isEmpty()) return;
-    if (state.lines().first().amount.isZero()) {
-        MsgBox(QStringLiteral("您没有输入金额"), kAppTitle);
-        return;
-    }
-    if (noPrint()) MsgBox(kNotYetCollect, kAppTitle, MsgIcon::Information);
-}
 
 void frm前台收款处理::Command2_Click() {
     if (Command2->text() == kCashierAddOtherItems) {
@@ -387,12 +380,6 @@ void frm前台收款处理::Command15_Click(int index) {
     hideLineEditors();
 }
 
-void frm前台收款处理::Command1_Click() {
-    if (!state.canCollect()) return;
-    MsgBox(kNotYetCollect, kAppTitle, MsgIcon::Information);
-}
-
-void frm前台收款处理::Command16_Click() { MsgBox(kNotYetCollect, kAppTitle, MsgIcon::Information); }
 
 void frm前台收款处理::Command3_Click() {
     const QString form = QStringLiteral("frm票据查询");
@@ -484,5 +471,3 @@ void frm前台收款处理::Command10_Click() {
         Check3_Click();
     }
 }
-
-void frm前台收款处理::Command9_Click() { MsgBox(kNotYetCollect, kAppTitle, MsgIcon::Information); }

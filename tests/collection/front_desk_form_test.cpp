@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 // The cashier screen driven offscreen: office, payer, ticks, merge, receipt choice.
 class FrontDeskScreen : public CollectionTest {
@@ -151,9 +152,10 @@ TEST_F(FrontDeskScreen, ChoosesPayerTicksInOrderAndReachesTheReceipt) {
     EXPECT_FALSE(f.Check6->isEnabled());
     EXPECT_FALSE(f.Command4->isEnabled());
 
-    // Collecting is the next step of the system: nothing is written.
+    // "No" to the no-record question: nothing is written.
+    ui.answers = {MsgResult::No};
     f.Command1_Click();
-    EXPECT_EQ(ui.lastText(), kNotYetCollect);
+    EXPECT_EQ(ui.lastText(), "确定不记录票据信息？");
     EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 0);
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);
 }
@@ -463,7 +465,7 @@ TEST_F(CollectionDemo, GivesTheCashierBooksSpacesAndReceivables) {
     LoadDemoData(db());
     EXPECT_EQ(UsableBooks(db(), "D01", "01"), QStringList({"SJ2026001", "SJ2026002"}));
     EXPECT_EQ(UsableBooks(db(), "D02", "01"), QStringList({"SJ2026002"}));
-    EXPECT_EQ(FreeNumbers(db(), "SJ2026001").size(), 19);
+    EXPECT_EQ(FreeNumbers(db(), "SJ2026001").size(), 19u);
     EXPECT_EQ(QuotaBooks(db(), "D01").size(), 1);
     const QList<PaymentMethod> methods = LoadPaymentMethods(db());
     EXPECT_EQ(methods[DefaultPaymentMethod(methods)].name, "现金");
@@ -500,4 +502,220 @@ TEST_F(FrontDeskScreen, TreesAreBuiltOncePerOfficeAndMovedOutHouseholdsOnRequest
     f.Combo3_Click();
     EXPECT_EQ(f.TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+}
+
+// ---- Collecting ---------------------------------------------------------------------------
+
+namespace {
+QTreeWidgetItem* CashierTestNode(QTreeWidget* t, const QString& key) {
+    for (int i = 0; i < t->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* c = t->topLevelItem(i);
+        for (int j = 0; j < c->childCount(); ++j)
+            if (c->child(j)->data(0, Qt::UserRole).toString() == key) return c->child(j);
+    }
+    return nullptr;
+}
+}
+
+class FrontDeskCollect : public FrontDeskScreen {
+protected:
+    // Office 01, 张三, every receivable ticked, the receipt panel open on "01 收据".
+    void tickAllOfZhang(frm前台收款处理& f) {
+        choosePayer(f, 0);
+        f.MSFlexGrid1_Click(1, 2);
+        f.MSFlexGrid1_Click(4, 2, true);
+        f.Command17_Click();
+    }
+    void recordWithoutPrinting(frm前台收款处理& f, int book) {
+        f.Check6->setChecked(true);
+        f.Check6_Click();
+        f.Combo5->setCurrentIndex(book);
+        f.Combo5_Click();
+    }
+    QString today() const { return QDate::currentDate().toString("yyyy-MM-dd"); }
+};
+
+TEST_F(FrontDeskCollect, RoadARecordsReceiptLinesAndPostingsAndResetsTheScreen) {
+    frm前台收款处理 f;
+    f.show();
+    tickAllOfZhang(f);
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 3);
+    EXPECT_EQ(f.Text1[1]->text(), "353.50");
+    EXPECT_EQ(f.Text1[3]->text(), "18.00");
+    recordWithoutPrinting(f, 0);
+    ASSERT_EQ(f.Combo8->currentText(), "00000001");
+    f.Text5[1]->setText("91310000");
+    f.Command1_Click();
+    EXPECT_EQ(ui.texts().mid(ui.texts().size() - 2), QStringList({"确定无需打印发票？", "收款记录处理完成！"}));
+
+    // The postings: date, number, book and income (tax off the fee lines, split equally).
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ = ? AND 发票号码 = '00000001' AND 票据入库单编号 = 'B1' "
+                    "AND 收款方式 = '现金'", {zh1_, today()}), 4);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_LX = '01' AND 收入 = 100", {zh1_}), 3);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_LX = '02' AND 收入 = 35.5", {zh1_}), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL", {zh2_}), 1);
+    // The receipt row and its lines.
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '00000001' AND 开票日期 = ? AND 收款日期 = ? "
+                    "AND 付款人 = '张三' AND 税号 = '91310000' AND 地址 = '长江路号101室' AND 账号 IS NULL "
+                    "AND 金额 = 353.5 AND 税额 = 18 AND ZH_ID = ? AND 管理处 = '01' AND 收款方式 = '现金' "
+                    "AND 无需打印票据 = 1 AND 预开 = 0 AND 开票部门编号 = 'D01'", {today(), today(), zh1_}), 1);
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '00000001'").toLongLong();
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 入库单编号 = 'B1' AND 非日常 = 0", {id}), 2);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 项目 = '物业管理费' AND 数量 = 3 AND 单价 = 106 AND 金额 = 318 "
+                    "AND 税率 = 0.06 AND 税额 = 18 AND 摘要 = '202401,202402,202403'", {id}), 1);
+
+    // The screen: no open receivable left, no lines, totals 0, the next number chosen.
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+    EXPECT_EQ(f.Text1[0]->text(), "0");
+    EXPECT_EQ(f.Text1[1]->text(), "0");
+    EXPECT_EQ(f.Combo8->count(), 2);
+    EXPECT_EQ(f.Combo8->currentText(), "00000002");
+    EXPECT_EQ(f.state.number, "00000002");
+    EXPECT_TRUE(f.Picture4->isVisible());
+}
+
+TEST_F(FrontDeskCollect, RoadBPaysWithoutReceiptAndKeepsTheOtherRows) {
+    frm前台收款处理 f;
+    f.show();
+    choosePayer(f, 0);
+    f.MSFlexGrid1_Click(1, 2);  // 水费
+    f.Command17_Click();
+    f.Combo2->setCurrentIndex(f.Combo2->count() - 1);
+    f.Combo2_Click();
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "不记录票据信息收款处理完成！");
+    EXPECT_EQ(ui.messages.last().title, "提醒");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = ? AND 收入 = 0 AND 发票号码 IS NULL AND ZJ_LX = '02'", {today()}), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 1);
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);  // the fixture's issued number only
+    EXPECT_EQ(count("票据开票数据"), 0);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 4);
+    EXPECT_FALSE(f.Picture4->isVisible());
+}
+
+TEST_F(FrontDeskCollect, RefusalsWriteNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(frm前台收款处理&)> prepare;
+        QString message;  // part of the last message
+    };
+    const std::vector<Case> cases = {
+        {"print kind without print screen",
+         [](frm前台收款处理& f) {
+             f.Check6->setChecked(false);
+             f.Check6_Click();
+         },
+         "frm增值税发票打印"},
+        {"closed period",
+         [this](frm前台收款处理&) { db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2999-12-31')"); },
+         "该月已封帐,不能收款!"},
+        {"no payment method", [](frm前台收款处理& f) { f.Combo1->setCurrentIndex(-1); }, "请选择收款方式!"},
+        {"no number",
+         [](frm前台收款处理& f) {
+             f.Combo8->clear();
+             f.state.number.clear();
+         },
+         "请选择票据"},
+        {"another workstation first",
+         [this](frm前台收款处理&) {
+             openSecond()->exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-01' WHERE ZH_ID = ? AND ZJ_CNY = '202402'", {zh1_});
+         },
+         "202402"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM 封帐");
+        db().exec("UPDATE WYZJ SET ZJ_SKRQ = NULL");
+        frm前台收款处理 f;
+        f.show();
+        tickAllOfZhang(f);
+        recordWithoutPrinting(f, 0);
+        c.prepare(f);
+        ui.clear();
+        f.Command1_Click();
+        ASSERT_FALSE(ui.texts().isEmpty());
+        EXPECT_NE(ui.lastText().indexOf(c.message), -1) << ui.lastText().toStdString();
+        EXPECT_EQ(count("WYZJ WHERE 发票号码 IS NOT NULL OR 收入 IS NOT NULL"), 0);
+        EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);
+        EXPECT_EQ(count("票据开票数据"), 0);
+    }
+}
+
+TEST_F(FrontDeskCollect, OtherItemsSaveStoresTheTypedLinesOnTheChosenNumber) {
+    frm前台收款处理 f;
+    f.show();
+    choosePayer(f, 0);
+    f.Command17_Click();
+    recordWithoutPrinting(f, 0);
+    f.Command4_Click();
+    ASSERT_EQ(f.Command4->text(), kOtherItemsOff);
+    ASSERT_EQ(f.state.lines().size(), 1);
+    f.TreeView3_NodeClick(CashierTestNode(f.TreeView3, "X01"));
+    f.MSFlexGrid2_Click(1, 5);
+    f.Text4->setText("53");
+    f.Text4_Enter();
+    EXPECT_EQ(f.Text1[1]->text(), "53.00");
+    EXPECT_EQ(f.Text1[3]->text(), "3.00");
+    f.Command7_Click();
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '00000001'").toLongLong();
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 项目 = '物业管理费' AND 金额 = 53 AND 税额 = 3 AND 非日常 = 1 "
+                    "AND 收费项目代号 = '01' AND 数量 IS NULL AND 单价 IS NULL", {id}), 1);
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 IS NOT NULL AND 付款人 = '张三' AND ZH_ID = ? AND 金额 = 53 "
+                    "AND 收款方式 = '现金'", {id, zh1_}), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR 发票号码 IS NOT NULL"), 0);
+    EXPECT_EQ(f.Combo8->currentText(), "00000002");
+    ASSERT_EQ(f.state.lines().size(), 1);  // a fresh empty line for the next receipt
+    EXPECT_TRUE(f.state.lines().first().amount.isZero());
+}
+
+TEST_F(FrontDeskCollect, QuotaSaleRecordsTheFirstFreeNumbersInCash) {
+    addReceiptType("09", "定额发票", 1, 0, {}, "10");
+    addBook("Q1", "09", "D01", 101, 3);
+    db().exec("UPDATE 票据 SET 作废日期 = '2024-01-01' WHERE 票据编号 = '00000101'");
+    frm前台收款处理 f;
+    f.show();
+    choosePayer(f, 0);
+    f.Command17_Click();
+    f.Check6->setChecked(true);
+    f.Check6_Click();
+    f.Command4_Click();
+    f.Check3->setChecked(true);
+    f.Check3_Click();
+    ASSERT_EQ(f.List3->count(), 2);
+    f.TreeView4->setCurrentItem(CashierTestNode(f.TreeView4, "X01"));
+    f.Text7->setText("3");
+    f.Command9_Click();
+    EXPECT_EQ(ui.lastText(), "票据剩余不够，不能核销");
+    f.Text7->setText("2");
+    f.Text8->setText("停车卡");
+    f.Command9_Click();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'Q1' AND 票据编号 IN ('00000102', '00000103') AND 金额 = 10 AND 税额 = 0.57 "
+                    "AND 收款方式 = '现金' AND 付款人 = '张三' AND ZH_ID = ? AND 开票日期 IS NOT NULL", {zh1_}), 2);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '00000101' AND 开票日期 IS NULL"), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'Q1' AND 项目 = '物业管理费' AND 摘要 = '停车卡' AND 非日常 = 1 "
+                    "AND 金额 = 10 AND 税率 = 0.06"), 2);
+    EXPECT_EQ(f.List3->count(), 0);
+    EXPECT_EQ(f.Text7->text(), "0");
+}
+
+TEST_F(FrontDeskCollect, GeneratedLayoutRecordsItsNextNumberWithoutPrinting) {
+    db().exec("INSERT INTO 票据自定义格式 (编号字, 格式名称, 部门编号, 票据管理) VALUES ('QD', '前台收据', 'D01', 0)");
+    db().exec("INSERT INTO 票据 (入库单编号, 票据编号, 流水号) VALUES ('QD', '00000016', 16)");
+    frm前台收款处理 f;
+    f.show();
+    tickAllOfZhang(f);
+    const int layout = f.Combo2->findText("QD 前台收据");
+    ASSERT_GE(layout, 0);
+    f.Combo2->setCurrentIndex(layout);
+    f.Combo2_Click();
+    f.Check6->setChecked(true);
+    f.Check6_Click();
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "收款记录处理完成！");
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'QD' AND 票据编号 = '00000017' AND 流水号 = 17 AND 金额 = 353.5 "
+                    "AND 开票部门编号 = 'D01' AND 无需打印票据 = 1"), 1);
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = '00000017' AND 票据入库单编号 = 'QD'"), 4);
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'QD' AND 票据编号 = '00000017'"), 2);
+    EXPECT_EQ(f.Combo5->currentText(), "QD 自定义票据");
 }

@@ -1,0 +1,382 @@
+// The collect buttons of the cashier screen: collection confirmation, print routing,
+// the other-items save and the quota sale, through the receipt functions.
+#include "collection/front_desk_form.h"
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/forms.h"
+#include "common/session.h"
+#include "common/ui_services.h"
+#include "receipts/receipts.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+const QString kCashierHouseholdLink = QStringLiteral("票据记录对应业户信息");
+const QString kCashierParkingLink = QStringLiteral("票据记录对应车主信息");
+
+std::optional<Money> CashierCellMoney(const QString& text) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    return LeadingMoney(text);
+}
+
+// A percent rate as the receipt functions hold it.
+Money CashierPercent(Decimal percent) { return Money::Yuan(1).times(percent, 4); }
+}
+
+CollectRequest frm前台收款处理::collectRequest(bool otherItems) const {
+    CollectRequest req;
+    const ReceiptTypeEntry* t = state.receiptType();
+    req.kind = t ? ReceiptKind(t->kind) : ReceiptKind::NoRecord;
+    req.noPrint = noPrint();
+    req.otherItems = otherItems;
+    req.book = state.book;
+    req.number = state.number;
+    if (req.kind == ReceiptKind::GeneratedLayout) {
+        // The layout's 编号字 is the book of its generated numbers; the number is made on saving.
+        req.book = t->code();
+        req.number.clear();
+    }
+    const QList<CashierRow>& rows = state.rows();
+    for (const CashierRow& r : rows)
+        if (r.ticked) req.ticked.push_back({r.ZJ_ID, r.itemName, r.itemCode, r.month, r.amount, r.subject});
+    const QList<CashierReceiptLine>& lines = state.lines();
+    for (int i = 0; i < lines.size(); ++i) {
+        const CashierReceiptLine& l = lines[i];
+        ReceiptLine out;
+        out.项目 = l.item;
+        out.摘要 = l.summary;
+        out.单位 = l.unit;
+        if (!l.quantity.trimmed().isEmpty()) out.数量 = l.quantity.trimmed().toDouble();
+        // A typed line without quantity and price stores neither.
+        if (l.daily || !l.unitPrice.isZero() || !l.quantity.trimmed().isEmpty())
+            out.单价 = CashierCellMoney(state.cellText(i, 4));
+        out.金额 = CashierCellMoney(state.cellText(i, 5));
+        out.rateFraction = StoredRate(l.rate);
+        out.税额 = l.tax;
+        out.科目代号 = l.subject;
+        out.收费项目代号 = l.itemCode;
+        out.应税科目 = l.taxAccount;
+        out.SKDH = l.goodsCode;
+        out.SKXM = l.goodsName;
+        out.fromReceivables = l.daily && !otherItems;
+        if (out.fromReceivables)
+            for (int row : l.rows)
+                if (row >= 0 && row < rows.size()) {
+                    out.zjIds.push_back(rows[row].ZJ_ID);
+                    out.amounts.push_back(rows[row].amount);
+                }
+        req.lines.lines.push_back(out);
+    }
+    RecomputeTotals(req.lines);
+    // A ticked row that the receipt type could not fit is on no line: the receipt would not match.
+    if (req.kind != ReceiptKind::NoRecord && !otherItems)
+        for (const CashierRow& r : rows)
+            if (r.ticked && !r.counted) req.lines.refused.push_back(r.ZJ_ID);
+    ReceiptHeader& h = req.header;
+    h.payer = Text5[0]->text();
+    h.taxNo = Text5[1]->text();
+    h.address = Text5[2]->text();
+    h.account = Text5[3]->text();
+    h.remark = Text5[4]->text();
+    h.issuer = Combo6->currentText();
+    h.payee = Combo7->currentText();
+    h.method = Combo1->currentIndex() >= 0 ? Combo1->currentText() : QString();
+    h.issueDate = DTPicker2->date();
+    h.collectDate = DTPicker1->date();
+    h.preIssue = Check2->isChecked();
+    h.officeCode = Combo3->currentIndex() >= 1 ? officeCode_ : QString();
+    if (Check4->isChecked()) {
+        if (Check4->text() == kCashierHouseholdLink) {
+            h.link = {PayerLink::Kind::Household, state.mZH_ID, {}};
+        } else if (Check4->text() == kCashierParkingLink) {
+            h.link.kind = PayerLink::Kind::Parking;
+            if (state.mDJ_ID) h.link.parkingLink = QStringLiteral("DJ_ID=") + QString::number(state.mDJ_ID);
+            else if (state.mCW_ID) h.link.parkingLink = QStringLiteral("CW_ID=") + QString::number(state.mCW_ID);
+        }
+    }
+    req.deptCode = gDeptCode;
+    req.userName = gUserName;
+    req.today = QDate::currentDate();
+    return req;
+}
+
+void frm前台收款处理::dropUsedNumber(const QString& number) {
+    const int i = Combo8->findText(number);
+    if (i >= 0) Combo8->removeItem(i);
+    state.number.clear();
+    state.numberId = 0;
+    if (Combo8->count() > 0) {
+        Combo8->setCurrentIndex(0);
+        state.number = Combo8->itemText(0);
+        state.numberId = Combo8->itemData(0).toLongLong();
+    }
+}
+
+void frm前台收款处理::reloadReceivables() {
+    if (state.mode == PayerMode::Households) {
+        const QList<qint64> ids = state.householdMerge.isEmpty() ? QList<qint64>{state.mZH_ID} : state.householdMergeIds();
+        if (ids.isEmpty() || ids.first() == 0) {
+            state.clearRows();
+        } else {
+            try {
+                state.setRows(HouseholdReceivables(Conn(), ids, state.order, ids.size() > 1));
+            } catch (const DbError& e) {
+                ShowErrorDetails(e.number(), e.text(), kAppTitle);
+            }
+        }
+    } else {
+        QList<qint64> ids = state.parkingMergeIds();
+        std::optional<ParkingKind> kind = state.parkingMergeKind();
+        if (ids.isEmpty()) {
+            if (state.mDJ_ID) {
+                ids = {state.mDJ_ID};
+                kind = ParkingKind::Rented;
+            } else if (state.mCW_ID) {
+                ids = {state.mCW_ID};
+                kind = ParkingKind::Owned;
+            }
+        }
+        if (ids.isEmpty() || !kind) {
+            state.clearRows();
+        } else {
+            try {
+                state.setRows(ParkingReceivables(Conn(), ids, *kind, state.order,
+                                                 QDate::currentDate().toString(QStringLiteral("yyyyMM"))));
+            } catch (const DbError& e) {
+                ShowErrorDetails(e.number(), e.text(), kAppTitle);
+            }
+        }
+    }
+    showRows();
+    showLines();
+}
+
+void frm前台收款处理::afterCollection(const CollectResult& r) {
+    const ReceiptTypeEntry* t = state.receiptType();
+    if (t && t->kind == int(ReceiptKind::GeneratedLayout) && !r.number.isEmpty()) {
+        // The generated number was the only entry; it is used now.
+        Combo5->clear();
+        Combo5->addItem(r.book + QStringLiteral(" 自定义票据"));
+        Combo5->setCurrentIndex(0);
+        Combo8->clear();
+        state.number.clear();
+        state.numberId = 0;
+    } else if (!r.number.isEmpty()) {
+        dropUsedNumber(r.number);
+    }
+    state.dailyPending = false;
+    hideLineEditors();
+    if (Check1->isChecked()) Check1->setChecked(false);
+    state.clearLines();
+    reloadReceivables();
+    for (QLineEdit* e : Text1) e->setText(QStringLiteral("0"));
+    updateCollectButtons();
+}
+
+void frm前台收款处理::Command1_Click() {
+    if (!state.canCollect()) return;
+    const CollectRequest req = collectRequest(false);
+    if (!noPrint()) {
+        Command4->setEnabled(false);
+        if (MsgBox(QStringLiteral("是否要开始打印票据？"), kAppTitle, MsgIcon::Information, MsgButtons::YesNo) ==
+            MsgResult::Yes)
+            Command16_Click();
+        return;
+    }
+    QString refusal;
+    try {
+        refusal = CheckCollection(Conn(), req);
+    } catch (const DbError& e) {
+        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, kAppTitle, MsgIcon::Information);
+        return;
+    }
+    const bool noRecord = req.kind == ReceiptKind::NoRecord;
+    if (MsgBox(noRecord ? QStringLiteral("确定不记录票据信息？") : QStringLiteral("确定无需打印发票？"), kAppTitle,
+               MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
+        return;
+    if (Check4->isChecked() && !noRecord) {
+        const QString name = state.mode == PayerMode::Households ? Text2[1]->text() : Text2[5]->text();
+        if (Text5[0]->text() != name &&
+            MsgBox(QStringLiteral("确认付款人是") + Text5[0]->text() + QStringLiteral("?"), kAppTitle, MsgIcon::Information,
+                   MsgButtons::YesNo) == MsgResult::No)
+            return;
+    }
+    CollectResult r;
+    try {
+        r = Collect(Conn(), req);
+    } catch (const DbError& e) {  // also ConcurrencyError
+        r.message = e.text();
+    }
+    if (!r.ok) {
+        MsgBox(r.message, kAppTitle, MsgIcon::Information);
+        if (!r.takenReceivables.empty()) reloadReceivables();
+        return;
+    }
+    if (noRecord) {
+        afterCollection(r);
+        MsgBox(r.message, QStringLiteral("提醒"), MsgIcon::Information);
+        Picture4->hide();
+        return;
+    }
+    StatusBar1->clearMessage();
+    MsgBox(r.message, kAppTitle, MsgIcon::Information);
+    afterCollection(r);
+}
+
+void frm前台收款处理::Command16_Click() {
+    const ReceiptTypeEntry* t = state.receiptType();
+    if (!t) {
+        MsgBox(QStringLiteral("请选择票据类型"), kAppTitle);
+        return;
+    }
+    const PrintRoute route = RouteForKind(ReceiptKind(t->kind));
+    if (route.screen.isEmpty()) return;
+    CollectRequest req = collectRequest(otherItemsMode());
+    req.noPrint = false;
+    QString refusal;
+    try {
+        refusal = otherItemsMode() ? (route.available ? QString() : route.refusal) : CheckCollection(Conn(), req);
+    } catch (const DbError& e) {
+        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        return;
+    }
+    if (refusal.isEmpty() && !route.available) refusal = route.refusal;
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, kAppTitle, MsgIcon::Information);
+        Command4->setEnabled(state.canCollect() && !state.noReceiptRecord());
+        return;
+    }
+    // The print screens of these kinds hand back their result through their own request;
+    // until one is registered the route above refuses before anything is written.
+    MsgBox(route.refusal.isEmpty() ? QStringLiteral("打印界面尚未接通，本次未写入任何数据") : route.refusal, kAppTitle,
+           MsgIcon::Information);
+}
+
+bool frm前台收款处理::resolveLinkedPayer() {
+    if (Check4->isChecked()) {
+        if (state.mode == PayerMode::Households) {
+            if (Text2[0]->text().isEmpty()) {
+                MsgBox(QStringLiteral("请确定缴费的业主"), kAppTitle, MsgIcon::Information);
+                return false;
+            }
+            Text5[0]->setText(Text2[1]->text());
+        } else {
+            if (Text2[5]->text().isEmpty()) {
+                MsgBox(QStringLiteral("请确定缴费的车主或车位产权人"), kAppTitle, MsgIcon::Information);
+                return false;
+            }
+            Text5[0]->setText(Text2[5]->text() + u' ' + Text2[6]->text());
+        }
+        return true;
+    }
+    if (Text5[0]->text().isEmpty() &&
+        MsgBox(QStringLiteral("没有输入付款人，是否确认不保存付款人？"), kAppTitle, MsgIcon::Information,
+               MsgButtons::YesNo) == MsgResult::No)
+        return false;
+    return true;
+}
+
+bool frm前台收款处理::票据保存() {
+    if (Combo1->currentIndex() < 0) {
+        MsgBox(QStringLiteral("请选择收款方式!"), kAppTitle, MsgIcon::Information);
+        return false;
+    }
+    if (state.number.isEmpty()) {
+        MsgBox(QStringLiteral("请选择票据"), kAppTitle, MsgIcon::Information);
+        return false;
+    }
+    if (!resolveLinkedPayer()) return false;
+    CollectResult r;
+    try {
+        r = SaveOtherItemsReceipt(Conn(), collectRequest(true));
+    } catch (const DbError& e) {  // also ConcurrencyError
+        r.message = e.text();
+    }
+    if (!r.ok) {
+        MsgBox(r.message, kAppTitle, MsgIcon::Information);
+        return false;
+    }
+    dropUsedNumber(r.number);
+    return true;
+}
+
+void frm前台收款处理::Command7_Click() {
+    if (state.lines().isEmpty()) return;
+    if (state.lines().first().amount.isZero()) {
+        MsgBox(QStringLiteral("您没有输入金额"), kAppTitle);
+        return;
+    }
+    if (!noPrint()) return;
+    if (!票据保存()) return;
+    state.clearLines();
+    hideLineEditors();
+    showLines();
+    Command5_Click();
+}
+
+void frm前台收款处理::Command9_Click() {
+    const Money n = LeadingMoney(Text7->text());
+    const int count = int(n.raw() / Money::kScale);
+    if (count <= 0) {
+        MsgBox(QStringLiteral("请输入核销的票据数量"), kAppTitle);
+        return;
+    }
+    if (count > List3->count()) {
+        MsgBox(QStringLiteral("票据剩余不够，不能核销"), kAppTitle);
+        return;
+    }
+    QTreeWidgetItem* node = TreeView4->currentItem();
+    const QString key = node ? node->data(0, Qt::UserRole).toString() : QString();
+    const ChargeItemTax* item = key.startsWith(u'X') ? FindChargeItem(state.chargeItems, key.mid(1)) : nullptr;
+    if (!item) {
+        MsgBox(QStringLiteral("没有选择项目"), kAppTitle);
+        return;
+    }
+    if (!resolveLinkedPayer()) return;
+    QuotaSale sale;
+    sale.book = Combo4->currentText().section(u' ', 0, 0).trimmed();
+    sale.count = count;
+    sale.item.DH = item->DH;
+    sale.item.XM = item->XM;
+    sale.item.对应科目 = item->对应科目;
+    sale.item.收费类别 = item->收费类别;
+    sale.item.税率 = CashierPercent(item->税率);
+    sale.item.应税科目 = item->应税科目;
+    sale.item.SKDH = item->SKDH;
+    sale.item.SKXM = item->SKXM;
+    sale.summary = Text8->text();
+    sale.payer = Text5[0]->text();
+    sale.header = collectRequest(true).header;
+    sale.header.method = QStringLiteral("现金");
+    sale.deptCode = gDeptCode;
+    const QString confirm = QStringLiteral("请确认以下的数据：\n1) 付款人：") + sale.payer + QStringLiteral("\n2) 项目：") +
+                            item->XM + QStringLiteral("\n3) 总张数：") + Text7->text() + QStringLiteral("\n4) 总金额：") +
+                            Text11->text() + QStringLiteral("\n5) 税率：") +
+                            Money::Yuan(1).times(item->fraction(), 2).toString(2) + QStringLiteral("\n\n是否继续？\n");
+    if (MsgBox(confirm, kAppTitle, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No) return;
+    CollectResult r;
+    try {
+        r = SellQuotaReceipts(Conn(), sale);
+    } catch (const DbError& e) {  // also ConcurrencyError
+        r.message = e.text();
+    }
+    if (!r.ok) {
+        MsgBox(r.message, kAppTitle);
+        return;
+    }
+    Combo4_Click();
+    Text7->setText(QStringLiteral("0"));
+    Text7_Change();
+}

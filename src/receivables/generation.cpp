@@ -72,13 +72,21 @@ void GenerationFillStandards(Db& db, const GenerationRequest& r) {
     params += GenerationValues(r.itemCodes);
     db.exec(sql, params);
 
-    // The amount in capitals, once per distinct amount.
+    db.exec(QStringLiteral("CREATE INDEX recv_gen_std_seq ON recv_gen_std (seq)"));
+    // Temporary tables are never analysed by themselves; the planner needs their sizes.
+    db.exec(QStringLiteral("ANALYZE recv_gen_std"));
+
+    // The amount in capitals, once per distinct amount, looked up by the insert.
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_dx"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_dx (JE NUMERIC(19,4) PRIMARY KEY, DX TEXT)"));
     QList<Money> amounts;
     QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT JE FROM recv_gen_std"));
     while (q.next()) amounts << Money::FromVariant(q.value(0));
+    q.finish();
     for (Money m : amounts)
-        db.exec(QStringLiteral("UPDATE recv_gen_std SET DX = ? WHERE JE = ?"),
-                {AmountInChineseCapitals(m.toString(2)), QVariant::fromValue(m)});
+        db.exec(QStringLiteral("INSERT INTO recv_gen_dx (JE, DX) VALUES (?, ?)"),
+                {QVariant::fromValue(m), AmountInChineseCapitals(m.toString(2))});
+    db.exec(QStringLiteral("ANALYZE recv_gen_dx"));
 }
 }
 
@@ -125,11 +133,12 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
     }
     GenerationFillKeys(db, r.payers);
     GenerationFillMonths(db, MonthRange(r.fromMonth, r.toMonth));
+    db.exec(QStringLiteral("ANALYZE recv_gen_month"));
     GenerationFillStandards(db, r);
 
     const QString insert = QStringLiteral(
         "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) "
-        "SELECT st.ZH_ID, st.ZL_ID, st.DH, m.ym, st.JE, st.DX, st.FWXZ_DH, st.GYD, "
+        "SELECT st.ZH_ID, st.ZL_ID, st.DH, m.ym, st.JE, (SELECT c.DX FROM recv_gen_dx c WHERE c.JE = st.JE), st.FWXZ_DH, st.GYD, "
         " CASE WHEN m.ym < CAST(? AS TEXT) THEN CAST(? AS TEXT) ELSE NULL END, CAST(? AS TEXT), CAST(? AS TEXT) "
         "FROM recv_gen_std st CROSS JOIN recv_gen_month m "
         "WHERE st.seq >= ? AND st.seq < ? AND (st.start_month IS NULL OR st.start_month <= m.ym) "
@@ -146,6 +155,7 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
         if (r.progress) r.progress(progress);
     }
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_std"));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_dx"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_payer"));
     t.commit();

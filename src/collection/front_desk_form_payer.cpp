@@ -655,5 +655,15 @@ void frm前台收款处理::openSplit(int r) {
     req.caller = this;
     req.request = q;
     RunScreen(kSplitScreen, req);
-    if (outcome.saved) reloadReceivables();
+    if (!outcome.saved) return;
+    // The list is read again with the parts; the rows ticked before stay ticked.
+    const QList<qint64> ticked = state.tickedKeys();
+    reloadReceivables();
+    for (qint64 key : ticked)
+        for (int i = 0; i < state.rows().size(); ++i)
+            if (state.rows()[i].ZJ_ID == key && !state.rows()[i].ticked) state.click(i);
+    showRows();
+    showLines();
+    showTotals();
+    updateCollectButtons();
 }

@@ -32,6 +32,9 @@ TEST_F(FrontDeskSplit, SplitPartsAreListedAndAddUp) {
     FlexGrid& g = *f.MSFlexGrid1;
     ASSERT_EQ(g.rows(), 3);
     ASSERT_EQ(g.textMatrix(1, g.cols() - 1).toLongLong(), source);
+    // The other row is ticked before the split and stays ticked after it.
+    f.MSFlexGrid1_Click(2, 2);
+    ASSERT_EQ(f.Text1[0]->text(), "106.00");
 
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -68,6 +71,9 @@ TEST_F(FrontDeskSplit, SplitPartsAreListedAndAddUp) {
         total += Money::Parse(g.textMatrix(r, 4));
     }
     ASSERT_EQ(ids.size(), 2);
+    EXPECT_EQ(f.Text1[0]->text(), "106.00");
+    for (int r = 1; r < g.rows(); ++r)
+        EXPECT_EQ(g.textMatrix(r, 1), g.textMatrix(r, 3) == "202402" ? "√" : "") << r;
     EXPECT_TRUE(ids.contains(source));
     amounts.sort();
     EXPECT_EQ(amounts, QStringList({"40.00", "60.00"}));

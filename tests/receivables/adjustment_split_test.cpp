@@ -4,6 +4,9 @@
 #include "generation_fixture.h"
 #include "receivables/ledger.h"
 #include "receivables/split.h"
+#include "receivables/split_form.h"
+#include "common/flex_grid.h"
+#include <QLineEdit>
 
 // Splitting an open receivable of household 1 at the cashier.
 class SplitTest : public GenerationTest {
@@ -101,4 +104,53 @@ TEST_F(SplitTest, OnlyAnOpenUnchangedReceivableOfAnOpenMonthSplits) {
     EXPECT_EQ(SplitReceivable(db(), request(closed, "100", "50", {"50"})).message, "202401已封帐，不能拆分！");
     EXPECT_EQ(count(), before);
     EXPECT_EQ(amountOf(closed), Money::Yuan(100));
+}
+
+// The dialog alone: rows, totals, removal and the refusals before anything is written.
+TEST_F(SplitTest, DialogKeepsTheSourceRowAndRefusesWrongSums) {
+    const qint64 id = addOpen("202401", "100");
+    SplitOutcome outcome;
+    SplitScreenRequest q;
+    q.zjId = id;
+    q.itemName = "物业管理费";
+    q.month = "202401";
+    q.amountText = "100";
+    q.itemCode = "01";
+    q.householdId = house1_;
+    q.officeCode = "01";
+    q.outcome = &outcome;
+    frm应收金额调整 d(db(), q);
+    EXPECT_EQ(d.Text1->text(), "100.00");
+    EXPECT_EQ(d.Text3->text(), "0.00");
+    d.Command1_Click();
+    d.Text2->setText("30");
+    d.Text2_Change();
+    ASSERT_EQ(d.MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(d.MSFlexGrid1->textMatrix(2, 1), "物业管理费");
+    EXPECT_EQ(d.MSFlexGrid1->textMatrix(2, 2), "202401");
+    EXPECT_EQ(d.Text3->text(), "130.00");
+    EXPECT_EQ(d.Text4->text(), "-30.00");
+    const int before = count();
+    d.Command3_Click();
+    EXPECT_EQ(ui.lastText(), "拆分后金额合计为：130.00 与被拆分金额不符，请核对！");
+    d.MSFlexGrid1->setRow(1);
+    d.Command2_Click();  // the source row stays
+    EXPECT_EQ(d.MSFlexGrid1->rows(), 3);
+    d.MSFlexGrid1->setRow(1);
+    d.MSFlexGrid1_Click();
+    d.Text2->setText("7O");
+    d.Text2_Change();
+    d.MSFlexGrid1->setRow(2);
+    d.MSFlexGrid1_Click();
+    d.Text2->setText("100");
+    d.Text2_Change();
+    ui.answers = {MsgResult::Yes};
+    d.Command3_Click();
+    EXPECT_EQ(ui.lastText(), "金额必须是数字，请核对！");
+    d.Command2_Click();
+    EXPECT_EQ(d.MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(d.Text3->text(), "0.00");
+    EXPECT_EQ(count(), before);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_EQ(amountOf(id), Money::Yuan(100));
 }

@@ -95,6 +95,11 @@ frm应收金额调整::frm应收金额调整(Db& db, const SplitScreenRequest& r
     connect(Command4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void frm应收金额调整::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Text2->hasFocus()) return;
+    QDialog::keyPressEvent(e);
+}
+
 void frm应收金额调整::MSFlexGrid1_Click() {
     const int row = MSFlexGrid1->row();
     if (row < 1) return;

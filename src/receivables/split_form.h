@@ -32,6 +32,10 @@ public:
     void Command2_Click();
     void Command3_Click();
 
+protected:
+    // Enter in the amount editor ends the edit and presses no button.
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void showTotals();
     Db& db_;

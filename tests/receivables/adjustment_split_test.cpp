@@ -7,6 +7,7 @@
 #include "receivables/split_form.h"
 #include "common/flex_grid.h"
 #include <QLineEdit>
+#include <QTest>
 
 // Splitting an open receivable of household 1 at the cashier.
 class SplitTest : public GenerationTest {
@@ -122,9 +123,13 @@ TEST_F(SplitTest, DialogKeepsTheSourceRowAndRefusesWrongSums) {
     frm应收金额调整 d(db(), q);
     EXPECT_EQ(d.Text1->text(), "100.00");
     EXPECT_EQ(d.Text3->text(), "0.00");
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     d.Command1_Click();
-    d.Text2->setText("30");
-    d.Text2_Change();
+    QTest::keyClicks(d.Text2, "30");
+    QTest::keyClick(d.Text2, Qt::Key_Return);  // ends the edit; adds no row
+    EXPECT_FALSE(d.Text2->isVisible());
     ASSERT_EQ(d.MSFlexGrid1->rows(), 3);
     EXPECT_EQ(d.MSFlexGrid1->textMatrix(2, 1), "物业管理费");
     EXPECT_EQ(d.MSFlexGrid1->textMatrix(2, 2), "202401");

@@ -22,7 +22,7 @@ class QTreeWidgetItem;
 inline const QString kFrontDeskForm = QStringLiteral("frm前台收款处理");
 inline const QString kOtherItemsOn = QStringLiteral("开具其他收费项目票据");
 inline const QString kOtherItemsOff = QStringLiteral("取消其他收费项目票据");
-inline const QString kNotYetSplit = QStringLiteral("应收款拆分功能尚未提供");
+inline const QString kSplitScreen = QStringLiteral("frm应收金额调整");
 
 // The cashier screen (caption "日常收款处理"): office and payer, the open
 // receivables with their ticks, the merge lists, the receipt panel with other items
@@ -231,6 +231,8 @@ private:
     // and the payer's open receivables are listed anew.
     void afterCollection(const CollectResult& r);
     void reloadReceivables();
+    // The split dialog on row r; the list is read again after a saved split.
+    void openSplit(int r);
     void dropUsedNumber(const QString& number);
 
     int tree1Mark_ = -1, tree2Mark_ = -1;

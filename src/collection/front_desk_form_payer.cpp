@@ -6,6 +6,8 @@
 #include "common/forms.h"
 #include "common/grid_helpers.h"
 #include "common/offices.h"
+#include "common/screens.h"
+#include "common/screens_requests.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include <QCheckBox>
@@ -449,7 +451,7 @@ void frm前台收款处理::MSFlexGrid1_Click(int row, int col, bool ctrl) {
         if (state.rows()[r].ticked)
             MsgBox(QStringLiteral("您已经选择了该行作收款，不能拆分！\n先取消选择，然后再作拆分"), kAppTitle);
         else
-            MsgBox(kNotYetSplit, kAppTitle, MsgIcon::Information);
+            openSplit(r);
         return;
     }
     const CashierOutcome outcome = ctrl ? state.ctrlClick(r) : state.click(r);
@@ -632,3 +634,36 @@ void frm前台收款处理::Check8_Click() {
 }
 
 void frm前台收款处理::Image5_Click() { Picture6->hide(); }
+
+void frm前台收款处理::openSplit(int r) {
+    const CashierRow& row = state.rows()[r];
+    SplitOutcome outcome;
+    SplitScreenRequest q;
+    q.zjId = row.ZJ_ID;
+    q.itemName = row.itemName;
+    q.month = row.month;
+    q.amountText = PlainNumber(row.amount);
+    q.subject = row.subject;
+    q.itemCode = row.itemCode;
+    q.householdId = row.payer.ZH_ID;
+    q.tenantId = row.payer.ZL_ID;
+    q.registrationId = row.payer.DJ_ID;
+    q.ownedSpaceId = row.payer.CW_ID;
+    q.officeCode = state.officeCode;
+    q.outcome = &outcome;
+    ScreenRequest req;
+    req.caller = this;
+    req.request = q;
+    RunScreen(kSplitScreen, req);
+    if (!outcome.saved) return;
+    // The list is read again with the parts; the rows ticked before stay ticked.
+    const QList<qint64> ticked = state.tickedKeys();
+    reloadReceivables();
+    for (qint64 key : ticked)
+        for (int i = 0; i < state.rows().size(); ++i)
+            if (state.rows()[i].ZJ_ID == key && !state.rows()[i].ticked) state.click(i);
+    showRows();
+    showLines();
+    showTotals();
+    updateCollectButtons();
+}

@@ -90,3 +90,17 @@ struct StandardChangeRequest {
     qint64 roomId = 0;
     qint64 householdId = 0;
 };
+
+// frm应收金额调整 opened by the cashier on one of its open receivables. The dialog
+// fills `outcome` (owned by the caller) when it has saved a split.
+struct SplitOutcome {
+    bool saved = false;
+    QList<qint64> partIds{};
+};
+struct SplitScreenRequest {
+    qint64 zjId = 0;
+    QString itemName{}, month{}, amountText{}, subject{}, itemCode{};
+    qint64 householdId = 0, tenantId = 0, registrationId = 0, ownedSpaceId = 0;
+    QString officeCode{};
+    SplitOutcome* outcome = nullptr;
+};

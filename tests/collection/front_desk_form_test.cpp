@@ -105,11 +105,9 @@ TEST_F(FrontDeskScreen, ChoosesPayerTicksInOrderAndReachesTheReceipt) {
     f.MSFlexGrid1_Click(2, 2, true);
     EXPECT_EQ(ui.lastText(), "请按照顺序从上向下选择应收帐款！");
     EXPECT_EQ(Column(g, 1), QStringList({"√", "", "√", "√"}));
-    // The split column: refused for a ticked row; not available for the others.
+    // The split column: refused for a ticked row.
     f.MSFlexGrid1_Click(3, 6);
     EXPECT_EQ(ui.lastText(), "您已经选择了该行作收款，不能拆分！\n先取消选择，然后再作拆分");
-    f.MSFlexGrid1_Click(2, 6);
-    EXPECT_EQ(ui.lastText(), kNotYetSplit);
 
     // The receipt panel: payer, type, book and number.
     f.Command17_Click();

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <libpq-fe.h>
 #include <mutex>
+#include <poll.h>
 #include <sqlite3.h>
 
 QueryLogin gQueryLogin;
@@ -137,6 +138,22 @@ void QueryPgInterrupt(PGcancel* c) {
     PQcancel(c, buf, sizeof buf);
 }
 
+// Waits until the next result can be read without blocking. While a cancel is asked for, the
+// server is told again every 200 ms: a cancel that reaches it before the statement starts is lost.
+void QueryPgWaitReady(const QueryPgConn& c, QueryCancel* cancel) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastCancel{};
+    while (PQconsumeInput(c.conn) && PQisBusy(c.conn)) {
+        if (cancel && cancel->requested() && c.cancel && Clock::now() - lastCancel > std::chrono::milliseconds(200)) {
+            QueryPgInterrupt(c.cancel);
+            lastCancel = Clock::now();
+        }
+        pollfd fd{PQsocket(c.conn), POLLIN, 0};
+        if (fd.fd < 0) return;
+        poll(&fd, 1, 100);
+    }
+}
+
 QueryResult QueryRunPostgres(const ConnectionSpec& spec, const QString& sql, const QueryLimits& limits,
                              QueryCancel* cancel) {
     const QByteArray host = spec.host.toUtf8(), port = QByteArray::number(spec.port > 0 ? spec.port : 5432),
@@ -174,7 +191,10 @@ QueryResult QueryRunPostgres(const ConnectionSpec& spec, const QString& sql, con
     QList<bool> two;
     bool described = false, gotRows = false;
     QString failure, state;
-    while (PGresult* r = PQgetResult(c.conn)) {
+    for (;;) {
+        QueryPgWaitReady(c, cancel);
+        PGresult* r = PQgetResult(c.conn);
+        if (!r) break;
         const ExecStatusType st = PQresultStatus(r);
         if ((st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) && !described) {
             described = true;

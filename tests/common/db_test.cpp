@@ -19,6 +19,17 @@ TEST_F(DbLayer, SchemaIsCreatedOnceWithItsVersion) {
     EXPECT_EQ(count("schema_version"), 1);
 }
 
+TEST_F(DbLayer, AnOlderDatabaseGetsWhatTheNewerSchemaAdds) {
+    db().exec("DROP INDEX ux_wyzj_generated");
+    db().exec("UPDATE schema_version SET version = 1");
+    EnsureSchema(db());
+    EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    // The guard against generating a month twice is back.
+    const QString row = "INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD) VALUES (1, '01', '202401', 1, '01')";
+    db().exec(row);
+    EXPECT_THROW(db().exec(row), DbError);
+}
+
 TEST_F(DbLayer, MoneyRoundTripsExactlyAndSums) {
     for (const char* amount : {"0.01", "0.02", "1234567.8912", "-3.3333"})
         db().exec("INSERT INTO WYZJ (ZJ_JE) VALUES (?)", {QVariant::fromValue(Money::Parse(QString::fromUtf8(amount)))});

@@ -1,6 +1,9 @@
 #include "estate_generator.h"
 #include "common/db.h"
+#include <QCoreApplication>
 #include <QSqlQuery>
+#include <cstdio>
+#include <memory>
 
 namespace {
 // "WITH RECURSIVE n(i)" counting 0 .. count-1, for INSERT ... WITH ... SELECT.
@@ -60,4 +63,48 @@ QList<qint64> EstateHouseholds(Db& db, const QString& officeCode) {
                           {officeCode});
     while (q.next()) out << q.value(0).toLongLong();
     return out;
+}
+
+int RunOnBenchDatabases(const QString& folder, const std::function<QString(Db&)>& run) {
+    QStringList lines;
+    try {
+        std::printf("sqlite:\n");
+        ConnectionSpec spec;
+        spec.database = folder + QStringLiteral("/bench.db");
+        {
+            std::unique_ptr<Db> db = Db::Open(spec);
+            lines << QStringLiteral("ratio sqlite ") + run(*db);
+        }
+        const QStringList pg = qEnvironmentVariable("TENVARA_TEST_PG").split(u':');
+        if (pg.size() >= 2) {
+            std::printf("pg:\n");
+            ConnectionSpec admin;
+            admin.backend = ConnectionSpec::Backend::Postgres;
+            admin.host = pg[0];
+            admin.port = pg[1].toInt();
+            admin.user = pg.size() > 2 ? pg[2] : QStringLiteral("postgres");
+            admin.database = QStringLiteral("postgres");
+            const QString scratch = QStringLiteral("tv_bench_%1").arg(QCoreApplication::applicationPid());
+            std::unique_ptr<Db> server = Db::Open(admin, QStringLiteral("bench_admin"));
+            server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
+            server->exec(QStringLiteral("CREATE DATABASE %1").arg(scratch));
+            QString ratio;
+            try {
+                ConnectionSpec onScratch = admin;
+                onScratch.database = scratch;
+                std::unique_ptr<Db> db = Db::Open(onScratch);
+                ratio = run(*db);
+            } catch (...) {
+                server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scratch));
+                throw;
+            }
+            server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scratch));
+            lines << QStringLiteral("ratio pg ") + ratio;
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    for (const QString& l : lines) std::printf("%s\n", qPrintable(l));
+    return 0;
 }

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Db;
 
@@ -26,3 +27,9 @@ GeneratedEstate GenerateEstate(Db& db, const EstateSize& size);
 
 // The current households of an office, in key order.
 QList<qint64> EstateHouseholds(Db& db, const QString& officeCode);
+
+// Runs `run` on a fresh SQLite file in `folder`, then, when TENVARA_TEST_PG names a server
+// ("host:port[:user]"), on a scratch PostgreSQL database that is dropped afterwards. `run`
+// gives the ratio as text; the program ends with one line "ratio <sqlite|pg> <value>" per
+// database. Returns the program's exit code.
+int RunOnBenchDatabases(const QString& folder, const std::function<QString(Db&)>& run);

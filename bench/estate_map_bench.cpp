@@ -79,9 +79,9 @@ BENCHMARK(BM_BuildEstateMap)->Unit(benchmark::kMillisecond);
 
 // Choosing the office on the screen: query, state and grid filled.
 void BM_DrawEstateMapOnScreen(benchmark::State& state) {
-    EstateDb();
+    Db& db = EstateDb();
     gAllOffices = true;
-    frm产业信息 form;
+    frm产业信息 form(db);
     form.resize(1400, 900);
     form.show();
     form.Combo1->setCurrentIndex(0);

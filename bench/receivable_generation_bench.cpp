@@ -175,48 +175,8 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     qputenv("TENVARA_HOME", folder.path().toUtf8());
     gUserCode = kBenchUser;
-    QStringList lines;
-    try {
-        std::printf("sqlite:\n");
-        ConnectionSpec spec;
-        spec.database = folder.filePath(QStringLiteral("bench.db"));
-        BenchOutcome s;
-        {
-            std::unique_ptr<Db> db = Db::Open(spec);
-            s = RunBench(*db, households);
-        }
-        lines << QStringLiteral("ratio sqlite %1").arg(s.generationSeconds / s.insertSeconds, 0, 'f', 2);
-
-        const QStringList pg = qEnvironmentVariable("TENVARA_TEST_PG").split(u':');
-        if (pg.size() >= 2) {
-            std::printf("pg:\n");
-            ConnectionSpec admin;
-            admin.backend = ConnectionSpec::Backend::Postgres;
-            admin.host = pg[0];
-            admin.port = pg[1].toInt();
-            admin.user = pg.size() > 2 ? pg[2] : QStringLiteral("postgres");
-            admin.database = QStringLiteral("postgres");
-            const QString scratch = QStringLiteral("tv_bench_%1").arg(QCoreApplication::applicationPid());
-            std::unique_ptr<Db> server = Db::Open(admin, QStringLiteral("bench_admin"));
-            server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
-            server->exec(QStringLiteral("CREATE DATABASE %1").arg(scratch));
-            BenchOutcome p;
-            try {
-                ConnectionSpec spec2 = admin;
-                spec2.database = scratch;
-                std::unique_ptr<Db> db = Db::Open(spec2);
-                p = RunBench(*db, households);
-            } catch (...) {
-                server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scratch));
-                throw;
-            }
-            server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scratch));
-            lines << QStringLiteral("ratio pg %1").arg(p.generationSeconds / p.insertSeconds, 0, 'f', 2);
-        }
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
-        return 1;
-    }
-    for (const QString& l : lines) std::printf("%s\n", qPrintable(l));
-    return 0;
+    return RunOnBenchDatabases(folder.path(), [households](Db& db) {
+        const BenchOutcome o = RunBench(db, households);
+        return QString::number(o.generationSeconds / o.insertSeconds, 'f', 2);
+    });
 }

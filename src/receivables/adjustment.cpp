@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
+const QString kReceivableGoneText = QStringLiteral("该应收款已不存在（可能已被其他工作站删除），请重新显示！");
+const QString kReceivableChangedText = QStringLiteral("该应收款已被其他工作站修改，请重新显示后再处理！");
+
 namespace {
 
 const QString kAdjSelect = QStringLiteral(
@@ -56,15 +59,12 @@ bool AdjSameStored(const AdjustmentRow& a, const AdjustmentRow& b) {
            a.natureCode == b.natureCode;
 }
 
-const QString kAdjGoneText = QStringLiteral("该应收款已不存在（可能已被其他工作站删除），请重新显示！");
-const QString kAdjChangedText = QStringLiteral("该应收款已被其他工作站修改，请重新显示后再处理！");
-
 // Reads the row inside the transaction and checks it is still what the screen showed.
 QString AdjCheckStored(Db& db, qint64 zjId, const AdjustmentRow& expected, AdjustmentRow* stored) {
     bool found = false;
     *stored = ReadAdjustmentReceivable(db, zjId, &found);
-    if (!found) return kAdjGoneText;
-    if (!AdjSameStored(*stored, expected)) return kAdjChangedText;
+    if (!found) return kReceivableGoneText;
+    if (!AdjSameStored(*stored, expected)) return kReceivableChangedText;
     return {};
 }
 
@@ -229,11 +229,11 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
                               "AND COALESCE(ZJ_TKRQ, '') = COALESCE(?, '') AND COALESCE(ZJ_JZRQ, '') = COALESCE(?, '')");
         params << zjId << stored.collected << stored.receiptNo << stored.refunded << stored.settled;
         db.exec(sql, params);
-        if (db.lastAffected() != 1) return refuse(kAdjChangedText, AdjustField::None);
+        if (db.lastAffected() != 1) return refuse(kReceivableChangedText, AdjustField::None);
     }
     bool found = false;
     res.row = ReadAdjustmentReceivable(db, zjId, &found);
-    if (!found) return refuse(kAdjGoneText, AdjustField::None);
+    if (!found) return refuse(kReceivableGoneText, AdjustField::None);
     tx.commit();
     res.saved = true;
     return res;
@@ -263,7 +263,7 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
     db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '') AND COALESCE(发票号码, '') = COALESCE(?, '')"),
             {req.zjId, stored.collected, stored.receiptNo});
     if (db.lastAffected() != 1) {
-        res.message = kAdjChangedText;
+        res.message = kReceivableChangedText;
         return res;
     }
     tx.commit();
@@ -323,7 +323,7 @@ BatchResult AdjRunBatch(Db& db, const QString& officeCode, const QList<BatchRow>
         }
         if (db.lastAffected() != 1) {
             res.stoppedAt = i;
-            res.message = kAdjChangedText;
+            res.message = kReceivableChangedText;
             return res;
         }
     }

@@ -5,6 +5,11 @@
 #include <QStringList>
 #include <QVariant>
 
+// What an adjustment screen says when the receivable it shows was deleted, or changed, by
+// another workstation since it was listed.
+extern const QString kReceivableGoneText;
+extern const QString kReceivableChangedText;
+
 class Db;
 
 // Correction of single receivables (WYZJ rows) of a household and charge item:

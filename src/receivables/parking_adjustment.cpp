@@ -47,14 +47,11 @@ bool ParkSameStored(const ParkingRow& a, const ParkingRow& b) {
            a.receiptNo == b.receiptNo;
 }
 
-const QString kParkGoneText = QStringLiteral("该应收款已不存在（可能已被其他工作站删除），请重新显示！");
-const QString kParkChangedText = QStringLiteral("该应收款已被其他工作站修改，请重新显示后再处理！");
-
 QString ParkCheckStored(Db& db, const ParkingRow& expected, ParkingRow* stored) {
     bool found = false;
     *stored = ReadParkingReceivable(db, expected.zjId, &found);
-    if (!found) return kParkGoneText;
-    if (!ParkSameStored(*stored, expected)) return kParkChangedText;
+    if (!found) return kReceivableGoneText;
+    if (!ParkSameStored(*stored, expected)) return kReceivableChangedText;
     return {};
 }
 
@@ -194,11 +191,11 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
             params << req.userName;
         }
         db.exec(sql + kParkStateWhere, params + ParkStateParams(stored));
-        if (db.lastAffected() != 1) return refuse(kParkChangedText, AdjustField::None);
+        if (db.lastAffected() != 1) return refuse(kReceivableChangedText, AdjustField::None);
     }
     bool found = false;
     res.row = ReadParkingReceivable(db, zjId, &found);
-    if (!found) return refuse(kParkGoneText, AdjustField::None);
+    if (!found) return refuse(kReceivableGoneText, AdjustField::None);
     tx.commit();
     res.saved = true;
     return res;
@@ -222,7 +219,7 @@ ParkingDeleteResult DeleteParkingReceivable(Db& db, const ParkingRow& expected, 
     }
     db.exec(QStringLiteral("DELETE FROM WYZJ") + kParkStateWhere, ParkStateParams(stored));
     if (db.lastAffected() != 1) {
-        res.message = kParkChangedText;
+        res.message = kReceivableChangedText;
         return res;
     }
     tx.commit();
@@ -264,7 +261,7 @@ BatchResult BatchSetParkingCollectionDate(Db& db, const QString& officeCode, con
         else
             db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?") + kParkStateWhere, QVariantList{date} + ParkStateParams(s));
         if (db.lastAffected() != 1) {
-            res.message = kParkChangedText;
+            res.message = kReceivableChangedText;
             return res;
         }
         written << s.zjId;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -177,6 +178,23 @@ struct CollectResult {
     QString book, number;  // the receipt recorded
     qint64 receiptId = 0;
     std::vector<qint64> takenReceivables;  // collected by another workstation first
+};
+
+// The caller role (the word a caller puts into a print screen's Tag) of the cashier.
+inline const QString kCashierPrintRole = QStringLiteral("前台收款");
+
+// What a caller hands to a receipt print screen (frm增值税发票打印 for kind 1,
+// frm自定义票据打印 for kinds 2 and 3, frm打印文件导出 for kind 4) through
+// ScreenRequest::request, and the channel of its answer. The screen is run modally;
+// when it has printed and recorded a receipt it sets *result (book, number and, on the
+// routes of kinds 1 and 4, the 票据 row's ID); left empty, nothing was printed.
+struct ReceiptPrintRequest {
+    QString role;             // caller role word, e.g. kCashierPrintRole
+    CollectRequest receipt;   // kind, chosen book/number, lines and totals, payer, dates,
+                              // method, pre-issue mark, department and user
+    QString receiptTypeText;  // the caller's receipt-type entry: code or layout word, blank, name
+    QString officeText;       // the caller's office entry: "-- 按部门收款处理" or code, blank, name
+    std::shared_ptr<std::optional<PrintResult>> result = std::make_shared<std::optional<PrintResult>>();
 };
 
 // Checks a collection before anything is printed or written: ticked rows, closed period

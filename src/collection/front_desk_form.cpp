@@ -43,7 +43,7 @@ QPushButton* FrontDeskCloseButton(QWidget* parent) {
 }
 }
 
-frm前台收款处理::frm前台收款处理(QWidget* parent) : QWidget(parent) {
+frm前台收款处理::frm前台收款处理(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     setWindowTitle(QStringLiteral("日常收款处理"));
     setObjectName(kFrontDeskForm);
     setAttribute(Qt::WA_DeleteOnClose);

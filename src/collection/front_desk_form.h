@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 
+class Db;
 class FlexGrid;
 struct CollectRequest;
 struct CollectResult;
@@ -30,7 +31,7 @@ inline const QString kSplitScreen = QStringLiteral("frm应收金额调整");
 // widgets show it.
 class frm前台收款处理 : public QWidget {
 public:
-    explicit frm前台收款处理(QWidget* parent = nullptr);
+    explicit frm前台收款处理(Db& db, QWidget* parent = nullptr);
 
     CashierState state;
 
@@ -235,6 +236,7 @@ private:
     void openSplit(int r);
     void dropUsedNumber(const QString& number);
 
+    Db& db_;
     int tree1Mark_ = -1, tree2Mark_ = -1;
     QString officeCode_;
     bool parkingLayout_ = false;

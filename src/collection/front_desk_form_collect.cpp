@@ -4,6 +4,7 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/screens.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "receipts/receipts.h"
@@ -127,7 +128,7 @@ void frm前台收款处理::reloadReceivables() {
             state.clearRows();
         } else {
             try {
-                state.setRows(HouseholdReceivables(Conn(), ids, state.order, ids.size() > 1));
+                state.setRows(HouseholdReceivables(db_, ids, state.order, ids.size() > 1));
             } catch (const DbError& e) {
                 ShowErrorDetails(e.number(), e.text(), kAppTitle);
             }
@@ -148,7 +149,7 @@ void frm前台收款处理::reloadReceivables() {
             state.clearRows();
         } else {
             try {
-                state.setRows(ParkingReceivables(Conn(), ids, *kind, state.order,
+                state.setRows(ParkingReceivables(db_, ids, *kind, state.order,
                                                  QDate::currentDate().toString(QStringLiteral("yyyyMM"))));
             } catch (const DbError& e) {
                 ShowErrorDetails(e.number(), e.text(), kAppTitle);
@@ -193,7 +194,7 @@ void frm前台收款处理::Command1_Click() {
     }
     QString refusal;
     try {
-        refusal = CheckCollection(Conn(), req);
+        refusal = CheckCollection(db_, req);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
@@ -215,7 +216,7 @@ void frm前台收款处理::Command1_Click() {
     }
     CollectResult r;
     try {
-        r = Collect(Conn(), req);
+        r = Collect(db_, req);
     } catch (const DbError& e) {  // also ConcurrencyError
         r.message = e.text();
     }
@@ -241,13 +242,15 @@ void frm前台收款处理::Command16_Click() {
         MsgBox(QStringLiteral("请选择票据类型"), kAppTitle);
         return;
     }
-    const PrintRoute route = RouteForKind(ReceiptKind(t->kind));
+    const ReceiptKind kind = ReceiptKind(t->kind);
+    const PrintRoute route = RouteForKind(kind);
     if (route.screen.isEmpty()) return;
-    CollectRequest req = collectRequest(otherItemsMode());
+    const bool other = otherItemsMode();
+    CollectRequest req = collectRequest(other);
     req.noPrint = false;
     QString refusal;
     try {
-        refusal = otherItemsMode() ? (route.available ? QString() : route.refusal) : CheckCollection(Conn(), req);
+        refusal = other ? (route.available ? QString() : route.refusal) : CheckCollection(db_, req);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
@@ -258,10 +261,45 @@ void frm前台收款处理::Command16_Click() {
         Command4->setEnabled(state.canCollect() && !state.noReceiptRecord());
         return;
     }
-    // The print screens of these kinds hand back their result through their own request;
-    // until one is registered the route above refuses before anything is written.
-    MsgBox(route.refusal.isEmpty() ? QStringLiteral("打印界面尚未接通，本次未写入任何数据") : route.refusal, kAppTitle,
-           MsgIcon::Information);
+    if (kind == ReceiptKind::PrintFile && req.lines.lines.size() > 5) {
+        MsgBox(QStringLiteral("票据项目超过5行，不能打印该票据"), kAppTitle, MsgIcon::Information);
+        return;
+    }
+    ReceiptPrintRequest print;
+    print.role = kCashierPrintRole;
+    print.receipt = req;
+    print.receiptTypeText = Combo2->currentText();
+    print.officeText = Combo3->currentText();
+    RunScreen(route.screen, ScreenRequest{kCashierPrintRole, this, print});
+    const std::optional<PrintResult> printed = *print.result;
+    if (!printed || printed->book.isEmpty() || printed->number.isEmpty()) return;
+
+    CollectResult r;
+    try {
+        r = SaveAfterPrint(db_, req, *printed);
+    } catch (const DbError& e) {
+        r.message = e.text() + QStringLiteral("\n如已经打印好发票，请把该票据做作废处理");
+    }
+    if (!r.ok) MsgBox(r.message, kAppTitle, MsgIcon::Information);
+    dropUsedNumber(printed->number);
+    state.dailyPending = false;
+    Command16->setEnabled(false);
+    if (kind == ReceiptKind::ManagedBook && other) {
+        state.clearLines();
+        hideLineEditors();
+        Command4_Click();
+        return;
+    }
+    QTreeWidget* tree = Option3[0]->isChecked() ? TreeView1 : TreeView2;
+    QTreeWidgetItem* node = tree->currentItem();
+    if (!node || !node->isSelected()) {
+        Picture4->hide();
+    } else if (tree == TreeView1) {
+        TreeView1_NodeClick(node);
+    } else {
+        TreeView2_NodeClick(node);
+    }
+    Command4->setEnabled(true);
 }
 
 bool frm前台收款处理::resolveLinkedPayer() {
@@ -300,7 +338,7 @@ bool frm前台收款处理::票据保存() {
     if (!resolveLinkedPayer()) return false;
     CollectResult r;
     try {
-        r = SaveOtherItemsReceipt(Conn(), collectRequest(true));
+        r = SaveOtherItemsReceipt(db_, collectRequest(true));
     } catch (const DbError& e) {  // also ConcurrencyError
         r.message = e.text();
     }
@@ -368,7 +406,7 @@ void frm前台收款处理::Command9_Click() {
     if (MsgBox(confirm, kAppTitle, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No) return;
     CollectResult r;
     try {
-        r = SellQuotaReceipts(Conn(), sale);
+        r = SellQuotaReceipts(db_, sale);
     } catch (const DbError& e) {  // also ConcurrencyError
         r.message = e.text();
     }

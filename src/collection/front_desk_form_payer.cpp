@@ -60,7 +60,7 @@ void frm前台收款处理::load() {
     管理处刷新();
     收款方式刷新();
     try {
-        state.receiptTypes = LoadReceiptTypes(Conn(), gDeptCode);
+        state.receiptTypes = LoadReceiptTypes(db_, gDeptCode);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
         state.receiptTypes = {ReceiptTypeEntry{kNoReceiptRecord, 0, 0}};
@@ -72,7 +72,7 @@ void frm前台收款处理::load() {
     if (chosen >= 0) Combo2_Click();
     定额票据();
     try {
-        const QStringList staff = DepartmentStaff(Conn(), gDeptCode);
+        const QStringList staff = DepartmentStaff(db_, gDeptCode);
         Combo6->addItems(staff);
         Combo7->addItems(staff);
         Combo6->setCurrentIndex(-1);
@@ -105,7 +105,7 @@ void frm前台收款处理::管理处刷新() {
         OfficeFilter f;
         f.kind = OfficeFilter::Kind::ResidentialOrMixed;
         f.currentOnly = false;
-        for (const OfficeEntry& o : LoadOffices(Conn(), f)) Combo3->addItem(o.text(), o.code);
+        for (const OfficeEntry& o : LoadOffices(db_, f)) Combo3->addItem(o.text(), o.code);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
     }
@@ -115,7 +115,7 @@ void frm前台收款处理::管理处刷新() {
 void frm前台收款处理::收款方式刷新() {
     Combo1->clear();
     try {
-        const QList<PaymentMethod> methods = LoadPaymentMethods(Conn());
+        const QList<PaymentMethod> methods = LoadPaymentMethods(db_);
         for (const PaymentMethod& p : methods) Combo1->addItem(p.name, p.id);
         state.methodIndex = DefaultPaymentMethod(methods);
         Combo1->setCurrentIndex(state.methodIndex);
@@ -131,7 +131,7 @@ void frm前台收款处理::收费项目设置刷新() {
     TreeView4->clear();
     QList<ChargeItemTax> items;
     try {
-        items = LoadChargeItemTaxes(Conn(), officeCode_);
+        items = LoadChargeItemTaxes(db_, officeCode_);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
     }
@@ -184,14 +184,14 @@ void frm前台收款处理::楼栋车库列表(int kind) {
         if (kind == 1) {
             if (tree1Mark_ == idx) return;
             TreeView1->clear();
-            for (const CashierBuilding& b : OfficeBuildings(Conn(), office))
+            for (const CashierBuilding& b : OfficeBuildings(db_, office))
                 CashierTreeNode(TreeView1, nullptr, u'$' + QString::number(b.L_ID), b.text);
             tree1Mark_ = idx;
             return;
         }
         if (tree2Mark_ != idx) {
             TreeView2->clear();
-            for (const CashierGarage& g : OfficeGarages(Conn(), office, Check9->isChecked())) {
+            for (const CashierGarage& g : OfficeGarages(db_, office, Check9->isChecked())) {
                 auto* garage = CashierTreeNode(TreeView2, nullptr, u'K' + g.code, g.code + u' ' + g.name);
                 auto* rented = CashierTreeNode(TreeView2, garage, u'C' + g.code + QStringLiteral(" DJ"), QStringLiteral("出租车位"));
                 for (const CashierParkingSpace& s : g.rented)
@@ -285,13 +285,13 @@ void frm前台收款处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     const QString key = CashierNodeKey(node);
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
-            for (const CashierRoomHousehold& r : BuildingHouseholds(Conn(), key.mid(1).toLongLong(), Check7->isChecked()))
+            for (const CashierRoomHousehold& r : BuildingHouseholds(db_, key.mid(1).toLongLong(), Check7->isChecked()))
                 CashierTreeNode(TreeView1, node, r.key(), r.text);
             node->setExpanded(true);
         } else if (key.startsWith(u'@')) {
             const qint64 zh = key.section(u' ', 1, 1).toLongLong();
             state.chooseHousehold(zh);
-            const auto payer = LoadHouseholdPayer(Conn(), zh);
+            const auto payer = LoadHouseholdPayer(db_, zh);
             if (!Picture3->isVisible()) {
                 if (!payer) {
                     MsgBox(QStringLiteral("无业户信息"), kAppTitle);
@@ -324,7 +324,7 @@ void frm前台收款处理::showHousehold(const HouseholdPayer& p) {
 
 void frm前台收款处理::listHousehold(qint64 zhId) {
     try {
-        state.setRows(HouseholdReceivables(Conn(), {zhId}, state.order, false));
+        state.setRows(HouseholdReceivables(db_, {zhId}, state.order, false));
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
     }
@@ -334,7 +334,7 @@ void frm前台收款处理::listHousehold(qint64 zhId) {
 
 void frm前台收款处理::listParking(const QList<qint64>& ids, ParkingKind kind) {
     try {
-        state.setRows(ParkingReceivables(Conn(), ids, kind, state.order, CashierCurrentMonth()));
+        state.setRows(ParkingReceivables(db_, ids, kind, state.order, CashierCurrentMonth()));
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
     }
@@ -360,7 +360,7 @@ void frm前台收款处理::TreeView2_NodeClick(QTreeWidgetItem* node) {
     const ParkingKind kind = key.startsWith(u'D') ? ParkingKind::Rented : ParkingKind::Owned;
     const qint64 id = node->data(0, kCashierTagRole).toLongLong();
     try {
-        const auto payer = LoadParkingPayer(Conn(), kind, id);
+        const auto payer = LoadParkingPayer(db_, kind, id);
         if (payer) {
             Text2[5]->setText(payer->owner);
             Text2[6]->setText(node->parent() && node->parent()->parent() ? node->parent()->parent()->text(0) : QString());
@@ -504,7 +504,7 @@ void frm前台收款处理::Command11_Click() {
 void frm前台收款处理::Command12_Click() {
     if (state.householdMerge.isEmpty()) return;
     try {
-        state.setRows(HouseholdReceivables(Conn(), state.householdMergeIds(), state.order, true));
+        state.setRows(HouseholdReceivables(db_, state.householdMergeIds(), state.order, true));
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
     }
@@ -572,13 +572,13 @@ void frm前台收款处理::Command20_Click() {
                 MsgBox(QStringLiteral("尚未选择业主,请选择业主!"), QStringLiteral("提示"), MsgIcon::Critical);
                 return;
             }
-            rows = HouseholdHistory(Conn(), historyZH_, byMonth);
+            rows = HouseholdHistory(db_, historyZH_, byMonth);
         } else {
             if (!historyParking_) {
                 MsgBox(QStringLiteral("尚未选择车主,请选择车主!"), QStringLiteral("提示"), MsgIcon::Critical);
                 return;
             }
-            rows = ParkingHistory(Conn(), historyParking_->kind, historyParking_->id, byMonth);
+            rows = ParkingHistory(db_, historyParking_->kind, historyParking_->id, byMonth);
         }
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
@@ -615,7 +615,7 @@ void frm前台收款处理::Check8_Click() {
         (historyParking_->kind == ParkingKind::Rented ? payer.DJ_ID : payer.CW_ID) = historyParking_->id;
     QList<FrontDeskOtherCharge> rows;
     try {
-        rows = OtherCharges(Conn(), gDeptCode, payer, Option3[3]->isChecked());
+        rows = OtherCharges(db_, gDeptCode, payer, Option3[3]->isChecked());
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
     }

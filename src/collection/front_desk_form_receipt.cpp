@@ -150,7 +150,7 @@ void frm前台收款处理::票据簿刷新() {
     const ReceiptTypeEntry* t = state.receiptType();
     if (!t) return;
     try {
-        for (const QString& b : UsableBooks(Conn(), gDeptCode, t->code())) Combo5->addItem(b + u' ' + t->name());
+        for (const QString& b : UsableBooks(db_, gDeptCode, t->code())) Combo5->addItem(b + u' ' + t->name());
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
     }
@@ -163,7 +163,7 @@ void frm前台收款处理::Combo5_Click() {
     state.number.clear();
     state.numberId = 0;
     try {
-        for (const FreeReceiptNumber& n : FreeNumbers(Conn(), state.book)) Combo8->addItem(n.number, n.id);
+        for (const FreeReceiptNumber& n : FreeNumbers(db_, state.book)) Combo8->addItem(n.number, n.id);
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle);
     }
@@ -177,7 +177,7 @@ void frm前台收款处理::Combo5_Click() {
 void frm前台收款处理::Text10_Enter() {
     std::optional<LocatedReceipt> found;
     try {
-        found = LocateReceiptNumber(Conn(), Text10->text());
+        found = LocateReceiptNumber(db_, Text10->text());
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
         return;
@@ -409,7 +409,7 @@ void frm前台收款处理::Command22_Click() {
 void frm前台收款处理::定额票据() {
     Combo4->clear();
     try {
-        for (const QuotaBook& b : QuotaBooks(Conn(), gDeptCode))
+        for (const QuotaBook& b : QuotaBooks(db_, gDeptCode))
             Combo4->addItem(b.text(), QVariant::fromValue(b.faceValue.raw()));
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
@@ -446,7 +446,7 @@ void frm前台收款处理::Combo4_Click() {
     quotaFace_ = i >= 0 ? Money::FromRaw(Combo4->itemData(i).toLongLong()) : Money{};
     if (i < 0) return;
     try {
-        quotaNumbers_ = QuotaNumbers(Conn(), Combo4->currentText().section(u' ', 0, 0));
+        quotaNumbers_ = QuotaNumbers(db_, Combo4->currentText().section(u' ', 0, 0));
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
     }

@@ -6,10 +6,13 @@
 #include "common/schema.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "receipts/receipts.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,7 +63,7 @@ protected:
 };
 
 TEST_F(FrontDeskScreen, ChoosesPayerTicksInOrderAndReachesTheReceipt) {
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     EXPECT_EQ(f.windowTitle(), "日常收款处理");
     EXPECT_EQ(f.Combo2->currentText(), "01 收据");
@@ -159,7 +162,7 @@ TEST_F(FrontDeskScreen, ChoosesPayerTicksInOrderAndReachesTheReceipt) {
 }
 
 TEST_F(FrontDeskScreen, MergesTwoHouseholdsAndReordersByMonth) {
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     choosePayer(f, 0);
     f.MSFlexGrid1_Click(1, 2);
@@ -221,7 +224,7 @@ TEST_F(FrontDeskScreen, ParkingPayersAndTheirMergeListKeepOneKind) {
     r.CW_ID = q3;
     addReceivable(r);
 
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     f.Combo3->setCurrentIndex(1);
     f.Combo3_Click();
@@ -282,7 +285,7 @@ TEST_F(FrontDeskScreen, ParkingPayersAndTheirMergeListKeepOneKind) {
 TEST_F(FrontDeskScreen, AllOfficesUsersBrowseButNeverCollect) {
     gAllOffices = true;
     addOffice("02", "西城管理处", "D02");
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     EXPECT_EQ(f.Combo3->count(), 3);
     choosePayer(f, 0);
@@ -302,7 +305,7 @@ TEST_F(FrontDeskScreen, AllOfficesUsersBrowseButNeverCollect) {
 }
 
 TEST_F(FrontDeskScreen, OtherItemsModeWithTheCellEditor) {
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     choosePayer(f, 0);
     f.MSFlexGrid1_Click(2, 2);
@@ -361,7 +364,7 @@ TEST_F(FrontDeskScreen, QuotaPanelShowsUnvoidedNumbersAndTheTypesFaceValue) {
     addBook("Q1", "09", "D01", 101, 3);
     db().exec("UPDATE 票据 SET 金额 = 50 WHERE 入库单编号 = 'Q1'");
     db().exec("UPDATE 票据 SET 作废日期 = '2024-01-01' WHERE 票据编号 = '00000101'");
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     choosePayer(f, 0);
     f.Command17_Click();
@@ -393,7 +396,7 @@ TEST_F(FrontDeskScreen, HouseholdHistoryColoursAndOtherCharges) {
     addReceivable(r);
     r.month = "209901";
     addReceivable(r);
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     f.Command20_Click();
     EXPECT_EQ(ui.lastText(), "尚未选择业主,请选择业主!");
@@ -416,7 +419,7 @@ TEST_F(FrontDeskScreen, HouseholdHistoryColoursAndOtherCharges) {
 TEST_F(FrontDeskScreen, KeyboardOnlyCashierReachesTheReceiptPanel) {
     RegisterCollectionScreens();
     EXPECT_TRUE(HasScreen(kFrontDeskForm));
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -480,7 +483,7 @@ TEST_F(CollectionDemo, GivesTheCashierBooksSpacesAndReceivables) {
 
 TEST_F(FrontDeskScreen, TreesAreBuiltOncePerOfficeAndMovedOutHouseholdsOnRequest) {
     addHousehold(room1_, "钱六", "迁出");
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     f.Combo3->setCurrentIndex(1);
     f.Combo3_Click();
@@ -534,7 +537,7 @@ protected:
 };
 
 TEST_F(FrontDeskCollect, RoadARecordsReceiptLinesAndPostingsAndResetsTheScreen) {
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     tickAllOfZhang(f);
     ASSERT_EQ(f.MSFlexGrid2->rows(), 3);
@@ -574,7 +577,7 @@ TEST_F(FrontDeskCollect, RoadARecordsReceiptLinesAndPostingsAndResetsTheScreen) 
 }
 
 TEST_F(FrontDeskCollect, RoadBPaysWithoutReceiptAndKeepsTheOtherRows) {
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     choosePayer(f, 0);
     f.MSFlexGrid1_Click(1, 2);  // 水费
@@ -625,7 +628,7 @@ TEST_F(FrontDeskCollect, RefusalsWriteNothing) {
         SCOPED_TRACE(c.name);
         db().exec("DELETE FROM 封帐");
         db().exec("UPDATE WYZJ SET ZJ_SKRQ = NULL");
-        frm前台收款处理 f;
+        frm前台收款处理 f(db());
         f.show();
         tickAllOfZhang(f);
         recordWithoutPrinting(f, 0);
@@ -641,7 +644,7 @@ TEST_F(FrontDeskCollect, RefusalsWriteNothing) {
 }
 
 TEST_F(FrontDeskCollect, OtherItemsSaveStoresTheTypedLinesOnTheChosenNumber) {
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     choosePayer(f, 0);
     f.Command17_Click();
@@ -671,7 +674,7 @@ TEST_F(FrontDeskCollect, QuotaSaleRecordsTheFirstFreeNumbersInCash) {
     addReceiptType("09", "定额发票", 1, 0, {}, "10");
     addBook("Q1", "09", "D01", 101, 3);
     db().exec("UPDATE 票据 SET 作废日期 = '2024-01-01' WHERE 票据编号 = '00000101'");
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     choosePayer(f, 0);
     f.Command17_Click();
@@ -700,7 +703,7 @@ TEST_F(FrontDeskCollect, QuotaSaleRecordsTheFirstFreeNumbersInCash) {
 TEST_F(FrontDeskCollect, GeneratedLayoutRecordsItsNextNumberWithoutPrinting) {
     db().exec("INSERT INTO 票据自定义格式 (编号字, 格式名称, 部门编号, 票据管理) VALUES ('QD', '前台收据', 'D01', 0)");
     db().exec("INSERT INTO 票据 (入库单编号, 票据编号, 流水号) VALUES ('QD', '00000016', 16)");
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.show();
     tickAllOfZhang(f);
     const int layout = f.Combo2->findText("QD 前台收据");
@@ -716,4 +719,101 @@ TEST_F(FrontDeskCollect, GeneratedLayoutRecordsItsNextNumberWithoutPrinting) {
     EXPECT_EQ(count("WYZJ WHERE 发票号码 = '00000017' AND 票据入库单编号 = 'QD'"), 4);
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'QD' AND 票据编号 = '00000017'"), 2);
     EXPECT_EQ(f.Combo5->currentText(), "QD 自定义票据");
+}
+
+// Stands in for the print screens: records what the cashier hands over and answers
+// with `answer` (left empty: nothing was printed).
+struct FakePrintScreen {
+    std::optional<ReceiptPrintRequest> seen;
+    std::optional<PrintResult> answer;
+    int opened = 0;
+};
+FakePrintScreen& FakePrint() {
+    static FakePrintScreen fake;
+    return fake;
+}
+void RegisterFakePrintScreen(const QString& name) {
+    FakePrint() = {};
+    RegisterScreen(name, ScreenKind::Modal, [](const ScreenRequest& r) -> QWidget* {
+        FakePrintScreen& fake = FakePrint();
+        ++fake.opened;
+        if (const auto* req = RequestAs<ReceiptPrintRequest>(r)) {
+            fake.seen = *req;
+            *req->result = fake.answer;
+        }
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+}
+
+TEST_F(FrontDeskCollect, PrintRouteHandsTheReceiptOverAndSavesItsResult) {
+    RegisterFakePrintScreen(QStringLiteral("frm增值税发票打印"));
+    frm前台收款处理 f(db());
+    f.show();
+    tickAllOfZhang(f);
+    ASSERT_EQ(f.Combo2->currentText(), "01 收据");
+    ASSERT_FALSE(f.Check6->isChecked());
+
+    // Closed without printing: nothing written, the receipt stays for another try.
+    ui.answers = {MsgResult::Yes};
+    f.Command1_Click();
+    EXPECT_EQ(FakePrint().opened, 1);
+    ASSERT_TRUE(FakePrint().seen);
+    const ReceiptPrintRequest& seen = *FakePrint().seen;
+    EXPECT_EQ(seen.role, "前台收款");
+    EXPECT_EQ(seen.receiptTypeText, "01 收据");
+    EXPECT_EQ(seen.officeText, f.Combo3->currentText());
+    EXPECT_EQ(seen.receipt.kind, ReceiptKind::ManagedBook);
+    ASSERT_EQ(seen.receipt.lines.lines.size(), 2u);
+    EXPECT_EQ(seen.receipt.lines.total.toString(), "353.50");
+    EXPECT_EQ(seen.receipt.header.payer, "张三");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 0);
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);  // the fixture's 00000011
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 3);
+
+    // Printed on B1 00000002: lines, receipt row and postings are saved; the payer is listed anew.
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '00000002'").toLongLong();
+    FakePrint().answer = PrintResult{"B1", "00000002", id};
+    ui.answers = {MsgResult::Yes};
+    f.Command1_Click();
+    EXPECT_EQ(FakePrint().opened, 2);
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 IS NOT NULL AND 金额 = 353.5 AND 付款人 = '张三' AND 收款方式 = '现金'", {id}), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据ID = ? AND 非日常 = 0", {id}), 2);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND 发票号码 = '00000002' AND 票据入库单编号 = 'B1' AND ZJ_SKRQ IS NOT NULL", {zh1_}), 4);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+    EXPECT_FALSE(f.Command16->isEnabled());
+    EXPECT_TRUE(f.Command4->isEnabled());
+}
+
+TEST_F(FrontDeskCollect, PrintFileRouteRefusesMoreThanFiveLines) {
+    RegisterFakePrintScreen(QStringLiteral("frm打印文件导出"));
+    addReceiptType("05", "机打收据", 0, 1);
+    for (int i = 0; i < 3; ++i) addReceivable(zh1_, "02", QStringLiteral("20240%1").arg(i + 2), QString::number(40 + i));
+    frm前台收款处理 f(db());
+    f.show();
+    choosePayer(f, 0);
+    f.MSFlexGrid1_Click(1, 2);
+    f.MSFlexGrid1_Click(f.MSFlexGrid1->rows() - 1, 2, true);
+    f.Command17_Click();
+    f.Combo2->setCurrentIndex(f.Combo2->findText("05 机打收据"));
+    f.Combo2_Click();
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 6);  // five lines: 35.5, 40, 41, 42 and the fee
+    ui.answers = {MsgResult::Yes};
+    f.Command1_Click();
+    EXPECT_EQ(FakePrint().opened, 1);
+    ASSERT_TRUE(FakePrint().seen);
+    EXPECT_EQ(FakePrint().seen->receipt.kind, ReceiptKind::PrintFile);
+
+    addReceivable(zh1_, "02", "202406", "43");
+    choosePayer(f, 0);
+    f.MSFlexGrid1_Click(1, 2);
+    f.MSFlexGrid1_Click(f.MSFlexGrid1->rows() - 1, 2, true);
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 7);
+    ui.answers = {MsgResult::Yes};
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "票据项目超过5行，不能打印该票据");
+    EXPECT_EQ(FakePrint().opened, 1);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 0);
 }

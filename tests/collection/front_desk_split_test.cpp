@@ -20,7 +20,7 @@ TEST_F(FrontDeskSplit, SplitPartsAreListedAndAddUp) {
     RegisterAdjustmentScreens();
     const qint64 source = addReceivable(zh1_, "01", "202401", "100");
     addReceivable(zh1_, "01", "202402", "106");
-    frm前台收款处理 f;
+    frm前台收款处理 f(db());
     f.Combo3->setCurrentIndex(1);
     f.Combo3_Click();
     QTreeWidgetItem* b = f.TreeView1->topLevelItem(0);

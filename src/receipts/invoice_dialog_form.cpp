@@ -337,6 +337,9 @@ void frm增值税发票打印::Command1_Click()
         return;
     }
     Label1[7]->show();
+    // Nothing but the cancel of the wait answers while it lasts.
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo1, Text2, Command8})
+        w->setEnabled(false);
     unreadableSinceMs_ = -1;
     waitClock_.start();
     Command9->show();
@@ -370,6 +373,8 @@ void frm增值税发票打印::endWait()
 {
     waitTimer_.stop();
     Command9->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{Combo1, Text2, Command8})
+        w->setEnabled(true);
 }
 
 void frm增值税发票打印::timedOut()

@@ -226,11 +226,13 @@ TEST_F(InvoiceDialogTest, CancelledWaitKeepsOtherFilesAndNeverReusesTheNumber)
     d->Command1->click();
     ASSERT_TRUE(d->waiting());
     EXPECT_TRUE(d->Command9->isVisible());
+    EXPECT_FALSE(d->Combo1->isEnabled() || d->Command8->isEnabled() || d->Command5->isEnabled());
     QTest::qWait(150);
     EXPECT_TRUE(d->waiting());
     d->Command9->click();
     EXPECT_FALSE(d->waiting());
     EXPECT_TRUE(d->Command1->isEnabled() && d->Command3->isEnabled() && d->Command5->isEnabled());
+    EXPECT_TRUE(d->Combo1->isEnabled());
     d->Command3->click();
     EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_FALSE(request.result->has_value());
@@ -330,6 +332,44 @@ TEST_F(InvoiceDialogTest, NumberOutsideTheUsableBooksIsNotTaken)
     d->Command2->click();
     ASSERT_TRUE(request.result->has_value());
     EXPECT_EQ((*request.result)->receiptId, receiptId("B1", "10000003"));
+}
+
+TEST_F(InvoiceDialogTest, RefusedInvoiceAndFailedManualImport)
+{
+    FakeTaxControl fake(folders.at(InvoiceFolders::Export), folders.at(InvoiceFolders::Result));
+    fake.setRefuse(true);
+    fake.start();
+    auto d = open(request);
+    d->Command1->click();
+    ASSERT_TRUE(InvoiceDialogPump([&] { return !d->waiting(); }));
+    fake.stop();
+    EXPECT_EQ(ui.lastText(), "批量导出失败");
+    EXPECT_TRUE(d->Command1->isEnabled() && d->Command5->isEnabled());
+    EXPECT_FALSE(d->Command3->isEnabled());
+    EXPECT_FALSE(d->Picture1->isVisible());
+
+    // manual export, then the import failed: Yes goes back, No closes without result
+    d->Command5->click();
+    EXPECT_EQ(d->exportNumber(), "700000002");
+    ui.answers = {MsgResult::Yes};
+    d->Command7->click();
+    EXPECT_EQ(ui.lastText(), "是否继续尝试打印？");
+    EXPECT_FALSE(d->Picture1->isVisible());
+    EXPECT_TRUE(d->Command1->isEnabled() && d->Command3->isEnabled() && d->Command5->isEnabled());
+    d->Command5->click();
+    ui.answers = {MsgResult::No};
+    d->Command7->click();
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_FALSE(request.result->has_value());
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL OR 作废日期 IS NOT NULL"), 0);
+
+    // the goods-code version is saved as typed; blanks are refused
+    d->Text2->setText("   ");
+    d->Command8->click();
+    EXPECT_EQ(ui.lastText(), "请输入商品编码版本号");
+    d->Text2->setText("33.0");
+    d->Command8->click();
+    EXPECT_EQ(ReadInvoiceGoodsCodeVersion(), "33.0");
 }
 
 TEST_F(InvoiceDialogTest, AnotherWorkstationFirstVoidsAndTiesNothing)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 const QString kInvoiceExportFailed = QStringLiteral("批量导出失败");
 
@@ -181,8 +182,12 @@ QString WriteInvoiceImportFile(const QString& folder, const QString& exportNumbe
     const QString check = CheckExchangeFolder(folder);
     if (!check.isEmpty())
         return check;
+    // Control characters other than tab and line breaks cannot stand in an XML document.
+    const bool controls = std::any_of(xml.cbegin(), xml.cend(), [](QChar c) {
+        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n');
+    });
     QByteArray bytes;
-    if (!InvoiceEncodeGbk(xml, &bytes))
+    if (controls || !InvoiceEncodeGbk(xml, &bytes))
         return QStringLiteral("开票信息中含有税控开票软件无法识别的字符，请修改后再导出");
     const QString name = QDir(folder).filePath(InvoiceImportFileName(exportNumber));
     if (path)

@@ -1,0 +1,235 @@
+#include "receipts/invoice_dialog.h"
+#include "common/db.h"
+#include <QSqlQuery>
+
+namespace {
+
+int InvoiceDialogWidth(QChar c) { return c.unicode() >= 127 ? 2 : 1; }
+
+QString InvoiceDialogCut(const QString& text, int places)
+{
+    QString out;
+    int w = 0;
+    for (QChar c : text) {
+        if (w + InvoiceDialogWidth(c) > places)
+            break;
+        out += c;
+        w += InvoiceDialogWidth(c);
+    }
+    return out;
+}
+
+// The leading number of a cell (blanks skipped), as money; 0 without one.
+Money InvoiceDialogLeadingMoney(const QString& text)
+{
+    QString digits;
+    bool dot = false;
+    for (QChar c : text) {
+        if (c == u' ')
+            continue;
+        if ((c == u'-' || c == u'+') && digits.isEmpty()) {
+            digits += c;
+            continue;
+        }
+        if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            continue;
+        }
+        if (c == u'.' && !dot) {
+            dot = true;
+            digits += c;
+            continue;
+        }
+        break;
+    }
+    bool ok = false;
+    const Money m = Money::Parse(digits, &ok);
+    return ok ? m : Money{};
+}
+
+qint64 InvoiceDialogLeadingInteger(const QString& text)
+{
+    return InvoiceDialogLeadingMoney(text).raw() / Money::kScale;
+}
+
+QString InvoiceDialogMoneyText(const std::optional<Money>& m) { return m ? m->toString(2) : QString(); }
+
+const QString kInvoiceTakenMessage = QStringLiteral("票据%1（票据簿%2）已被其他工作站使用或已作废，请重新定位票据");
+
+} // namespace
+
+bool InvoiceRoleGetsResult(const QString& role)
+{
+    return role == kCashierPrintRole || InvoiceRoleMarksIssued(role);
+}
+
+bool InvoiceRoleMarksIssued(const QString& role)
+{
+    return role == kInvoiceRoleInternalExchange || role == kInvoiceRoleReceiptSwap || role == kInvoiceRoleLargeOwner;
+}
+
+bool InvoiceRoleHidesCancel(const QString& role)
+{
+    return role == kInvoiceRoleInternalExchange || role == kInvoiceRoleReceiptSwap;
+}
+
+QString InvoiceSpecText(const QString& summary)
+{
+    constexpr int kPlaces = 40;
+    int width = 0;
+    for (QChar c : summary)
+        width += InvoiceDialogWidth(c);
+    if (width <= kPlaces)
+        return summary;
+    const QStringList parts = summary.split(u',');
+    if (parts.size() < 2)
+        return InvoiceDialogCut(summary, kPlaces);
+    QString result = parts[0];
+    int lastFull = 0;
+    const int n = int(parts.size());
+    for (int i = 1; i < n - 1; ++i) {
+        if (InvoiceDialogLeadingInteger(parts[i]) - InvoiceDialogLeadingInteger(parts[i - 1]) <= 1)
+            continue;
+        if (lastFull != i - 1)
+            result += u'-' + parts[i - 1].right(2);
+        result += u',' + parts[i];
+        lastFull = i;
+    }
+    if (InvoiceDialogLeadingInteger(parts[n - 1]) - InvoiceDialogLeadingInteger(parts[n - 2]) <= 1) {
+        result += u'-' + parts[n - 1].right(2);
+    } else {
+        if (lastFull != n - 2)
+            result += u'-' + parts[n - 2].right(2);
+        result += u',' + parts[n - 1];
+    }
+    return InvoiceDialogCut(result, kPlaces);
+}
+
+QList<InvoiceLine> InvoiceLinesOf(const LinesResult& lines)
+{
+    QList<InvoiceLine> out;
+    for (const ReceiptLine& l : lines.lines) {
+        InvoiceLine i;
+        i.itemName = l.SKXM;
+        i.spec = InvoiceSpecText(l.摘要);
+        i.unit = l.单位;
+        i.quantity = l.数量 ? QString::number(*l.数量) : QString();
+        i.unitPrice = InvoiceDialogMoneyText(l.单价);
+        i.amount = InvoiceDialogMoneyText(l.金额);
+        i.rate = l.rateFraction.toString(2);
+        i.tax = l.税额.toString(2);
+        i.goodsCode = l.SKDH;
+        out << i;
+    }
+    return out;
+}
+
+QString InvoiceTotalsText(const QList<InvoiceLine>& lines)
+{
+    Money amount, tax;
+    for (const InvoiceLine& l : lines) {
+        amount += InvoiceDialogLeadingMoney(l.amount);
+        tax += InvoiceDialogLeadingMoney(l.tax);
+    }
+    return QStringLiteral("价税合计：") + amount.toString(2) + QStringLiteral("元     税额：") + tax.toString(2) +
+           QStringLiteral("元");
+}
+
+InvoiceBuyer InvoiceBuyerOf(const ReceiptHeader& header)
+{
+    return {header.payer, header.taxNo, header.address, header.account, header.remark};
+}
+
+QString InvoiceOfficeCode(const QString& officeText)
+{
+    return officeText.section(u' ', 0, 0);
+}
+
+QStringList InvoiceReceiptTypes(Db& db)
+{
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 票据类型代号, 票据类型 FROM 票据类型 WHERE COALESCE(定额, 0) = 0 "
+                                         "ORDER BY 票据类型代号 NULLS FIRST"));
+    while (q.next())
+        out << q.value(0).toString() + u' ' + q.value(1).toString();
+    return out;
+}
+
+QStringList InvoiceUsableBooks(Db& db, const QString& deptCode, const QString& typeCode)
+{
+    BookFilter filter;
+    filter.kind = BookFilter::Kind::OneType;
+    filter.typeCode = typeCode;
+    QStringList out;
+    for (const UsableBook& b : UsableBooks(db, deptCode, filter))
+        out << b.book;
+    return out;
+}
+
+std::vector<InvoiceLocated> LocateInvoiceNumber(Db& db, const QString& number, const QStringList& books)
+{
+    std::vector<InvoiceLocated> out;
+    if (books.isEmpty() || number.isEmpty())
+        return out;
+    QString marks;
+    QVariantList params{number};
+    for (const QString& b : books) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        params << b;
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 入库单编号, ID FROM 票据 WHERE 票据编号 = ? AND 入库单编号 IN (") + marks +
+                              QStringLiteral(") AND 开票日期 IS NULL AND 作废日期 IS NULL AND 核销日期 IS NULL "
+                                             "ORDER BY 入库单编号, ID"),
+                          params);
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toLongLong()});
+    return out;
+}
+
+InvoiceUnissued UnissuedUpTo(Db& db, const QString& book, const QString& number)
+{
+    InvoiceUnissued out;
+    for (const FreeNumber& f : FreeNumbers(db, book)) {
+        if (QString::compare(f.number, number) > 0)
+            continue;
+        if (f.number == number)
+            out.locatedId = f.id;
+        else
+            out.lower.push_back(f);
+    }
+    return out;
+}
+
+QString VoidSkippedInvoiceNumbers(Db& db, const QString& book, const std::vector<FreeNumber>& numbers,
+                                  const QString& userCode, const QString& nowText)
+{
+    Transaction t(db);
+    for (const FreeNumber& n : numbers) {
+        db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '打印错误', 作废人 = ? WHERE ID = ? "
+                               "AND 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+                {nowText, userCode, n.id, book, n.number});
+        if (db.lastAffected() != 1)
+            return QStringLiteral("票据%1（票据簿%2）已被其他工作站使用或已作废，本次作废未保存").arg(n.number, book);
+    }
+    t.commit();
+    return {};
+}
+
+QString ConfirmInvoiceReceipt(Db& db, const QString& role, const QString& book, const QString& number, qint64 id,
+                              const QString& today)
+{
+    Transaction t(db);
+    if (InvoiceRoleMarksIssued(role)) {
+        db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? "
+                               "AND 开票日期 IS NULL AND 作废日期 IS NULL AND 核销日期 IS NULL"),
+                {today, id, book, number});
+        if (db.lastAffected() != 1)
+            return kInvoiceTakenMessage.arg(number, book);
+    } else if (!db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? "
+                                         "AND 开票日期 IS NULL AND 作废日期 IS NULL AND 核销日期 IS NULL"),
+                          {id, book, number})) {
+        return kInvoiceTakenMessage.arg(number, book);
+    }
+    t.commit();
+    return {};
+}

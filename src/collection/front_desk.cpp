@@ -1,4 +1,5 @@
 #include "collection/front_desk.h"
+#include "receipts/invoice_dialog.h"
 #include "common/db.h"
 #include "common/text_order.h"
 #include <QDir>
@@ -330,43 +331,7 @@ int DisplayWidth(const QString& text) {
     return w;
 }
 
-namespace {
-QString FrontDeskCutToPlaces(const QString& text, int places) {
-    QString out;
-    int w = 0;
-    for (QChar c : text) {
-        const int cw = c.unicode() >= 127 ? 2 : 1;
-        if (w + cw > places) break;
-        out += c;
-        w += cw;
-    }
-    return out;
-}
-qint64 FrontDeskLeadingInteger(const QString& text) { return LeadingMoney(text).raw() / Money::kScale; }
-}
-
-QString 规格型号处理(const QString& summary) {
-    constexpr int kPlaces = 40;
-    if (DisplayWidth(summary) <= kPlaces) return summary;
-    const QStringList parts = summary.split(u',');
-    if (parts.size() < 2) return FrontDeskCutToPlaces(summary, kPlaces);
-    QString result = parts[0];
-    int lastFull = 0;
-    const int n = int(parts.size());
-    for (int i = 1; i < n - 1; ++i) {
-        if (FrontDeskLeadingInteger(parts[i]) - FrontDeskLeadingInteger(parts[i - 1]) <= 1) continue;
-        if (lastFull != i - 1) result += u'-' + parts[i - 1].right(2);
-        result += u',' + parts[i];
-        lastFull = i;
-    }
-    if (FrontDeskLeadingInteger(parts[n - 1]) - FrontDeskLeadingInteger(parts[n - 2]) <= 1) {
-        result += u'-' + parts[n - 1].right(2);
-    } else {
-        if (lastFull != n - 2) result += u'-' + parts[n - 2].right(2);
-        result += u',' + parts[n - 1];
-    }
-    return FrontDeskCutToPlaces(result, kPlaces);
-}
+QString 规格型号处理(const QString& summary) { return InvoiceSpecText(summary); }
 
 int DefaultPaymentMethod(const QList<PaymentMethod>& methods) {
     int chosen = -1;

@@ -49,6 +49,8 @@ void RegisterScreen(const QString& formName, ScreenKind kind, ScreenFactory fact
     Registry().insert(formName, {kind, std::move(factory)});
 }
 
+void UnregisterScreen(const QString& formName) { Registry().remove(formName); }
+
 bool HasScreen(const QString& formName) { return Registry().contains(formName); }
 ScreenKind KindOfScreen(const QString& formName) { return Registry().value(formName).kind; }
 

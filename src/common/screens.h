@@ -40,6 +40,8 @@ public:
 };
 
 void RegisterScreen(const QString& formName, ScreenKind kind, ScreenFactory factory);
+// Takes a registration back (tests that stand in for a screen).
+void UnregisterScreen(const QString& formName);
 bool HasScreen(const QString& formName);
 ScreenKind KindOfScreen(const QString& formName);
 

@@ -732,7 +732,12 @@ FakePrintScreen& FakePrint() {
     static FakePrintScreen fake;
     return fake;
 }
-void RegisterFakePrintScreen(const QString& name) {
+// Registered for one test; the registration goes with it.
+struct FakePrintRegistration {
+    QString name;
+    ~FakePrintRegistration() { UnregisterScreen(name); }
+};
+[[nodiscard]] FakePrintRegistration RegisterFakePrintScreen(const QString& name) {
     FakePrint() = {};
     RegisterScreen(name, ScreenKind::Modal, [](const ScreenRequest& r) -> QWidget* {
         FakePrintScreen& fake = FakePrint();
@@ -745,10 +750,11 @@ void RegisterFakePrintScreen(const QString& name) {
         QTimer::singleShot(0, d, &QDialog::accept);
         return d;
     });
+    return {name};
 }
 
 TEST_F(FrontDeskCollect, PrintRouteHandsTheReceiptOverAndSavesItsResult) {
-    RegisterFakePrintScreen(QStringLiteral("frm增值税发票打印"));
+    const auto fake = RegisterFakePrintScreen(QStringLiteral("frm增值税发票打印"));
     frm前台收款处理 f(db());
     f.show();
     tickAllOfZhang(f);
@@ -788,7 +794,7 @@ TEST_F(FrontDeskCollect, PrintRouteHandsTheReceiptOverAndSavesItsResult) {
 }
 
 TEST_F(FrontDeskCollect, PrintFileRouteRefusesMoreThanFiveLines) {
-    RegisterFakePrintScreen(QStringLiteral("frm打印文件导出"));
+    const auto fake = RegisterFakePrintScreen(QStringLiteral("frm打印文件导出"));
     addReceiptType("05", "机打收据", 0, 1);
     for (int i = 0; i < 3; ++i) addReceivable(zh1_, "02", QStringLiteral("20240%1").arg(i + 2), QString::number(40 + i));
     frm前台收款处理 f(db());

@@ -24,7 +24,7 @@
 #include <functional>
 
 namespace {
-struct ReportReceipt {
+struct InvoiceReportReceipt {
     QString book, number, payer;
     QString issuedOn;
     QString paidOn{};
@@ -34,14 +34,14 @@ struct ReportReceipt {
     QString exchangedOn{}, exchangedInto{}, exchangedIntoBook{};  // 内换日期, 内换票据编号, 对应调换票据入库单
     QString replaces{}, replacesBook{};                            // 被换票票据编号, 被换票入库单编号
 };
-struct ReportLine {
+struct InvoiceReportLine {
     QString itemCode, item;
     QString summary;               // null: no summary
     std::optional<QString> amount, tax;
 };
 
-QVariant ReportText(const QString& s) { return s.isNull() ? NullText() : QVariant(s); }
-QVariant ReportMoney(const std::optional<QString>& s) {
+QVariant InvoiceReportTestText(const QString& s) { return s.isNull() ? NullText() : QVariant(s); }
+QVariant InvoiceReportTestMoney(const std::optional<QString>& s) {
     return s ? QVariant::fromValue(Money::Parse(*s)) : QVariant();
 }
 
@@ -62,7 +62,7 @@ protected:
         db().exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金')");
         db().exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('转账')");
 
-        const ReportLine fee100{"01", "物业费", "202403", "100.00", "6.00"};
+        const InvoiceReportLine fee100{"01", "物业费", "202403", "100.00", "6.00"};
         add({"B1", "0001", "张三", "2024-03-05", "2024-03-05"},
             {fee100, {"03", "水费", QString(), "50.00", {}}, {"99", "杂费", "x", "5.00", {}}});
         add({"B1", "0002", "李四", "2024-03-10", QString(), "转账"}, {{"01", "物业费", "202404", "33.335", "1.885"}});
@@ -100,20 +100,20 @@ protected:
         add({"B9", "0017", "张三", "2024-03-08", "2024-03-08"}, {{"01", "物业费", QString(), "11.00", {}}});
     }
 
-    void add(const ReportReceipt& r, const QList<ReportLine>& lines) {
+    void add(const InvoiceReportReceipt& r, const QList<InvoiceReportLine>& lines) {
         const qint64 id = db().insertReturningId(
             "INSERT INTO 票据 (入库单编号, 票据编号, 付款人, 开票日期, 开票人, 收款日期, 收款方式, 开票部门编号, 作废日期, "
             "退票日期, 内换日期, 内换票据编号, 对应调换票据入库单, 对应调换票据编号, 被换票票据编号, 被换票入库单编号) "
             "VALUES (?, ?, ?, ?, '王会计', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID",
-            {r.book, r.number, r.payer, r.issuedOn, ReportText(r.paidOn), ReportText(r.method), r.dept,
-             ReportText(r.voidedOn), ReportText(r.refundedOn), ReportText(r.exchangedOn), ReportText(r.exchangedInto),
-             ReportText(r.exchangedIntoBook), ReportText(r.exchangedInto), ReportText(r.replaces),
-             ReportText(r.replacesBook)});
-        for (const ReportLine& l : lines)
+            {r.book, r.number, r.payer, r.issuedOn, InvoiceReportTestText(r.paidOn), InvoiceReportTestText(r.method), r.dept,
+             InvoiceReportTestText(r.voidedOn), InvoiceReportTestText(r.refundedOn), InvoiceReportTestText(r.exchangedOn), InvoiceReportTestText(r.exchangedInto),
+             InvoiceReportTestText(r.exchangedIntoBook), InvoiceReportTestText(r.exchangedInto), InvoiceReportTestText(r.replaces),
+             InvoiceReportTestText(r.replacesBook)});
+        for (const InvoiceReportLine& l : lines)
             db().exec("INSERT INTO 票据开票数据 (票据id, 入库单编号, 票据编号, 收费项目代号, 项目, 摘要, 金额, 税额) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                      {id, r.book, r.number, l.itemCode, l.item, ReportText(l.summary), ReportMoney(l.amount),
-                       ReportMoney(l.tax)});
+                      {id, r.book, r.number, l.itemCode, l.item, InvoiceReportTestText(l.summary), InvoiceReportTestMoney(l.amount),
+                       InvoiceReportTestMoney(l.tax)});
     }
 
     static InvoiceDetailQuery everything() {
@@ -126,14 +126,16 @@ protected:
     }
 };
 
-const QStringList kAllRows = {"B1 0001 物业费", "B1 0001 水费",  "B1 0002 物业费", "B1 0004 电梯费",
+const QStringList kInvoiceReportAllRows = {"B1 0001 物业费", "B1 0001 水费",  "B1 0002 物业费", "B1 0004 电梯费",
                               "B1 0006 物业费", "B1 0009 物业费", "B1 0015 物业费", "B3 0005 物业费",
                               "B2 0005(换票) 物业费"};
 }  // namespace
 
 TEST_F(InvoiceReportTest, ListsTheOfficesLinesWithExchangeRowsLastAndHandWorkedTotals) {
-    const QList<InvoiceDetailRecord> rows = ListInvoiceDetail(db(), everything());
-    ASSERT_EQ(keys(rows), kAllRows);
+    int lastProgress = -1;
+    const QList<InvoiceDetailRecord> rows = ListInvoiceDetail(db(), everything(), [&](int n) { lastProgress = n; });
+    ASSERT_EQ(keys(rows), kInvoiceReportAllRows);
+    EXPECT_EQ(lastProgress, 9);
     QStringList shown;
     for (const InvoiceDetailRecord& r : rows)
         shown << QStringList{r.付款人, r.摘要, r.amountText(), r.taxText(), r.开票日期, r.开票人, r.收款日期}.join(u'|');
@@ -161,7 +163,7 @@ TEST_F(InvoiceReportTest, FiltersNarrowTheList) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"everything", [](InvoiceDetailQuery&) {}, kAllRows},
+        {"everything", [](InvoiceDetailQuery&) {}, kInvoiceReportAllRows},
         {"one item", [](InvoiceDetailQuery& q) { q.itemCodes = {"03"}; }, {"B1 0001 水费"}},
         {"one receipt type", [](InvoiceDetailQuery& q) { q.typeCodes = {"T2"}; }, {"B2 0005(换票) 物业费"}},
         {"item and type", [](InvoiceDetailQuery& q) { q.itemCodes = {"02"}; q.typeCodes = {"T1"}; }, {"B1 0004 电梯费"}},
@@ -170,7 +172,7 @@ TEST_F(InvoiceReportTest, FiltersNarrowTheList) {
         {"uncollected only", [](InvoiceDetailQuery& q) { q.uncollectedOnly = true; }, {"B1 0002 物业费"}},
         {"start equal to end", [](InvoiceDetailQuery& q) { q.from = q.to = QDate(2024, 3, 10); }, {"B1 0002 物业费"}},
         {"the last day is whole", [](InvoiceDetailQuery& q) { q.from = QDate(2024, 3, 31); }, {"B1 0004 电梯费"}},
-        {"an office sharing the department", [](InvoiceDetailQuery& q) { q.officeCode = "02"; }, kAllRows},
+        {"an office sharing the department", [](InvoiceDetailQuery& q) { q.officeCode = "02"; }, kInvoiceReportAllRows},
         {"an office of another department", [](InvoiceDetailQuery& q) { q.officeCode = "03"; }, {"B1 0011 物业费"}},
         {"an unknown office", [](InvoiceDetailQuery& q) { q.officeCode = "99"; }, {}},
     };

@@ -61,10 +61,11 @@ void InvoiceReportFill(FlexGrid& grid, const QList<InvoiceDetailRecord>& records
     }
 }
 
-// Widens columns 1 to 4 to their widest text; columns never narrow.
+// Widens the data columns to their widest text; columns never narrow, so the
+// widths carry over from run to run.
 void InvoiceReportWiden(FlexGrid& grid) {
     const QFontMetrics fm(grid.font());
-    for (int col = 1; col <= 4; ++col) {
+    for (int col = 1; col <= 10; ++col) {
         int widestRow = -1, widest = 0;
         for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
             const int w = fm.horizontalAdvance(grid.textMatrix(row, col));

@@ -388,6 +388,7 @@ TEST_F(InvoiceReportScreen, RunChecksAndTicks) {
     f.开票明细统计();
     ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 7 + 1);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(8, 6), "403.34");
+    const double payerWidth = f.MSFlexGrid1->colWidth(3);
     // A run that finds nothing empties the list.
     property->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(property->child(0)->checkState(0), Qt::Unchecked);
@@ -395,6 +396,7 @@ TEST_F(InvoiceReportScreen, RunChecksAndTicks) {
     f.Check3->setChecked(true);
     f.开票明细统计();
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(f.MSFlexGrid1->colWidth(3), payerWidth);
     EXPECT_TRUE(ui.messages.isEmpty());
 
     // The left panel hides and shows.

@@ -4,6 +4,7 @@
 #include "households/register.h"
 #include "property/register.h"
 #include "receipts/invoice_dialog_register.h"
+#include "receipts/invoice_report_register.h"
 #include "receipts/layout_register.h"
 #include "receivables/register.h"
 #include "standards/register.h"
@@ -17,4 +18,5 @@ void RegisterAllScreens() {
     RegisterCollectionScreens();
     RegisterReceiptLayoutScreens();
     RegisterInvoiceDialogScreens();
+    RegisterInvoiceReportScreens();
 }

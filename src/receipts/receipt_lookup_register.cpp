@@ -7,7 +7,10 @@
 void RegisterReceiptLookupScreens() {
     RegisterScreen(QStringLiteral("frm票据查询"), ScreenKind::Modal, [](const ScreenRequest& r) -> QWidget* {
         auto* f = new frm票据查询(Conn(), r.caller);
-        if (const auto* q = RequestAs<ReceiptLookupRequest>(r)) f->Check1->setChecked(q->onlyUsed);
+        // The cashier, its one caller, opens it with "只显示已使用票据" ticked.
+        const ReceiptLookupRequest cashier;
+        const ReceiptLookupRequest* q = RequestAs<ReceiptLookupRequest>(r);
+        f->Check1->setChecked((q ? *q : cashier).onlyUsed);
         return f;
     });
 }

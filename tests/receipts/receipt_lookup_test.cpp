@@ -10,6 +10,7 @@
 #include "receipts/receipts.h"
 #include "support/db_fixture.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
+#include <atomic>
+#include <thread>
 
 namespace {
 std::optional<QString> LkSet(const char* s) { return QString::fromUtf8(s); }
@@ -267,8 +271,21 @@ TEST_F(ReceiptLookup, DetailShowsHeaderLinesAndOffersByState) {
 TEST_F(ReceiptLookup, CashiersReceiptFoundCollectedReopenedAndVoided) {
     ASSERT_TRUE(issue("0002", true).ok);
     ASSERT_EQ(openReceivables(), 0);
-    ASSERT_TRUE(HasScreen("frm票据查询"));
+    // the cashier's hand-off: modal, "只显示已使用票据" ticked unless the request says otherwise
     EXPECT_EQ(KindOfScreen("frm票据查询"), ScreenKind::Modal);
+    const auto openedTicked = [](const ScreenRequest& request) {
+        std::optional<bool> ticked;
+        QTimer::singleShot(0, [&] {
+            if (auto* shown = dynamic_cast<frm票据查询*>(QApplication::activeModalWidget())) {
+                ticked = shown->Check1->isChecked();
+                shown->close();
+            }
+        });
+        RunScreen("frm票据查询", request);
+        return ticked;
+    };
+    EXPECT_EQ(openedTicked(ScreenRequest{QStringLiteral("前台收款"), nullptr, {}}), std::optional<bool>(true));
+    EXPECT_EQ(openedTicked(ScreenRequest{{}, nullptr, ReceiptLookupRequest{false}}), std::optional<bool>(false));
 
     frm票据查询 f(db());
     f.Check1->setChecked(true);
@@ -485,6 +502,65 @@ TEST_F(ReceiptLookup, AnotherWorkstationFirstGetsAClearMessageAndNothingHalfWrit
     // a stale state is refused in the logic too, before anything is written
     EXPECT_TRUE(VoidLookupReceipt(db(), targetOf("B1", "0002", "已使用"), QDate(2024, 5, 4), "无", "测试员").conflict);
     EXPECT_EQ(count("票据 WHERE 作废人 = '测试员'"), 0);
+}
+
+// Workstations reopen, void and collect the same receipts at once: one wins each time, the
+// others are told, and no receipt is left half reopened or half voided.
+TEST_F(ReceiptLookup, RacingCorrectionsLeaveOneWinnerAndWholeReceipts) {
+    if (!isPostgres()) GTEST_SKIP() << "SQLite serialises writers; the race needs PostgreSQL";
+    db().exec("INSERT INTO 票据 (入库单编号, 票据编号) SELECT 'R1', 'N' || CAST(n AS TEXT) FROM generate_series(1, 12) n");
+    db().exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额, 类别) VALUES ('RR', '竞争', 0, '收据')");
+    db().exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('R1', 'RR')");
+    db().exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', 'R1')");
+    for (int n = 1; n <= 12; ++n) {
+        const QString number = QStringLiteral("N%1").arg(n);
+        const bool pre = n % 2 == 0;
+        db().exec("UPDATE 票据 SET 开票部门编号 = 'D01', 开票日期 = '2024-05-02', 预开 = ?, 收款日期 = ?, 收款方式 = ?, "
+                  "收款人 = ?, 无需打印票据 = 1 WHERE 入库单编号 = 'R1' AND 票据编号 = ?",
+                  {pre ? 1 : 0, pre ? QVariant() : QVariant("2024-05-02"), pre ? QVariant() : QVariant("现金"),
+                   pre ? QVariant() : QVariant("王收款"), number});
+        db().exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 金额) VALUES ('R1', ?, '物业费', 10), ('R1', ?, '水费', 5)",
+                  {number, number});
+        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, 发票号码, 票据入库单编号, ZJ_SKRQ) "
+                  "VALUES (9, '01', '202401', 10, ?, 'R1', ?), (9, '02', '202401', 5, ?, 'R1', ?)",
+                  {number, pre ? QVariant() : QVariant("2024-05-02"), number, pre ? QVariant() : QVariant("2024-05-02")});
+    }
+    const ConnectionSpec spec = db().spec();
+    std::atomic<int> wins{0}, conflicts{0}, other{0};
+    auto work = [&](int worker) {
+        std::unique_ptr<Db> conn = Db::Open(spec);
+        for (int n = 1; n <= 12; ++n) {
+            const QString number = QStringLiteral("N%1").arg(n);
+            const QString shown = n % 2 == 0 ? QStringLiteral("预开") : QStringLiteral("已使用");
+            const qint64 id = conn->scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'R1' AND 票据编号 = ?", {number}).toLongLong();
+            const LookupTarget t{id, "R1", number, shown, "D01"};
+            LookupOutcome o;
+            switch ((worker + n) % 3) {
+            case 0: o = ReopenLookupReceipt(*conn, t); break;
+            case 1: o = VoidLookupReceipt(*conn, t, QDate(2024, 6, 1), "无", QStringLiteral("W%1").arg(worker)); break;
+            default:
+                o = n % 2 == 0 ? CollectPreIssuedReceipt(*conn, t, QDate(2024, 6, 1), "转账", "王收款")
+                               : ChangeLookupReceiptMethod(*conn, t, "转账");
+            }
+            if (o.done) ++wins;
+            else if (o.conflict) ++conflicts;
+            else ++other;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i) threads.emplace_back(work, i);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(wins + conflicts, 72) << "other refusals: " << other;
+    EXPECT_GE(wins, 12);
+    // reopened: free, no lines, receivables open; voided: lines kept, receivables open;
+    // collected or method changed: issued, lines kept, receivables tied and paid
+    EXPECT_EQ(count("票据 p WHERE p.入库单编号 = 'R1' AND p.开票日期 IS NULL AND (p.作废日期 IS NOT NULL OR "
+                    "EXISTS (SELECT 1 FROM 票据开票数据 l WHERE l.入库单编号 = 'R1' AND l.票据编号 = p.票据编号))"), 0);
+    EXPECT_EQ(count("票据 p WHERE p.入库单编号 = 'R1' AND p.开票日期 IS NOT NULL AND (SELECT COUNT(*) FROM 票据开票数据 l "
+                    "WHERE l.入库单编号 = 'R1' AND l.票据编号 = p.票据编号) <> 2"), 0);
+    EXPECT_EQ(count("WYZJ w JOIN 票据 p ON p.入库单编号 = 'R1' AND p.票据编号 = w.发票号码 WHERE w.票据入库单编号 = 'R1' "
+                    "AND (p.开票日期 IS NULL OR p.作废日期 IS NOT NULL OR (w.ZJ_SKRQ IS NULL) <> (p.收款日期 IS NULL))"), 0);
+    EXPECT_EQ(count("WYZJ w WHERE w.ZH_ID = 9 AND w.发票号码 IS NULL AND w.ZJ_SKRQ IS NOT NULL"), 0);
 }
 
 TEST_F(ReceiptLookup, CorrectionsRefuseOtherDepartmentsAndWrongStates) {

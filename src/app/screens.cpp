@@ -6,6 +6,7 @@
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_report_register.h"
 #include "receipts/layout_register.h"
+#include "receipts/receipt_lookup_register.h"
 #include "receivables/register.h"
 #include "standards/register.h"
 
@@ -19,4 +20,5 @@ void RegisterAllScreens() {
     RegisterReceiptLayoutScreens();
     RegisterInvoiceDialogScreens();
     RegisterInvoiceReportScreens();
+    RegisterReceiptLookupScreens();
 }

@@ -137,6 +137,7 @@ frm自定义票据打印::frm自定义票据打印(Db& db, const ReceiptPrintReq
     Picture4->adjustSize();
     Picture4->hide();
 
+    for (QPushButton* b : {Command1, Command2, Command3, Command4, Command5, Command6}) b->setAutoDefault(false);
     // At start: print disabled, "票据选择" and "作废票据" hidden.
     Command1->setEnabled(false);
     Command4->hide();

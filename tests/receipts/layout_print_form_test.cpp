@@ -136,7 +136,7 @@ protected:
         // `col` comes from the test's own list
         return db().scalar("SELECT " + col + " FROM 票据 WHERE ID = ?", {id});
     }
-    int issuedRows() { return count("SELECT 1 FROM 票据 WHERE 开票日期 IS NOT NULL"); }
+    int issuedRows() { return count("票据 WHERE 开票日期 IS NOT NULL"); }
 };
 }
 
@@ -179,7 +179,7 @@ TEST_F(LayoutPrintFormTest, TheCashiersReceiptFillsTheLayoutsFieldsAndLineSlots)
     EXPECT_EQ(d.Lines[1].非日常, 1);
     EXPECT_TRUE(f.Command1->isEnabled());
     EXPECT_FALSE(f.Command4->isVisible());
-    EXPECT_TRUE(f.Command1->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_EQ(f.focusWidget(), f.Command1);
 }
 
 TEST_F(LayoutPrintFormTest, ALayoutWithoutASlotForALineOrNotFoundIsRefused) {
@@ -291,15 +291,15 @@ TEST_F(LayoutPrintFormTest, AGeneratedReceiptNotPrintedIsPrintedAgainOrVoidedOnE
         f.Command1_Click();
         ASSERT_TRUE(req.result->has_value());
         EXPECT_EQ((*req.result)->number, "00000001");
-        EXPECT_EQ(count("SELECT 1 FROM 票据 WHERE 入库单编号 = 'SJ'"), 1);
-        EXPECT_EQ(count("SELECT 1 FROM 票据开票数据"), 1);
+        EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ'"), 1);
+        EXPECT_EQ(count("票据开票数据"), 1);
     }
     ui.clear();
     req.result->reset();
     frm自定义票据打印 g(db(), req);
     g.show();
     toPdf(g, "b.pdf");
-    ui.answers = {MsgResult::No, MsgResult::No};
+    ui.answers = {MsgResult::No, MsgResult::Ok, MsgResult::No};
     g.Command1_Click();
     g.Command2_Click();  // answered No: stays open, nothing voided
     EXPECT_TRUE(g.isVisible());
@@ -323,7 +323,7 @@ TEST_F(LayoutPrintFormTest, CancellingLeavesTheResultEmptyAndNoIssuedRow) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_FALSE(req.result->has_value());
-    EXPECT_EQ(count("SELECT 1 FROM 票据"), 0);
+    EXPECT_EQ(count("票据"), 0);
 }
 
 TEST_F(LayoutPrintFormTest, AManagedBookNumberIsChosenIssuedAndAFailedPrintIsVoided) {
@@ -356,7 +356,7 @@ TEST_F(LayoutPrintFormTest, AManagedBookNumberIsChosenIssuedAndAFailedPrintIsVoi
     f.Command1_Click();
     const qint64 spoiled = idOf("B001", "0002");
     EXPECT_EQ(issuedRows(), 0);
-    EXPECT_EQ(count("SELECT 1 FROM 票据开票数据"), 0);
+    EXPECT_EQ(count("票据开票数据"), 0);
     EXPECT_EQ(ui.lastText(), "请确认打印机处于正常，并处理作废的票据后，根据打印机上的票据编号选择票据，然后进行打印");
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_TRUE(f.Picture4->isVisible());
@@ -388,7 +388,7 @@ TEST_F(LayoutPrintFormTest, AManagedBookNumberIsChosenIssuedAndAFailedPrintIsVoi
     EXPECT_TRUE(column("收款日期", id).isNull());
     EXPECT_TRUE(column("收款人", id).isNull());
     EXPECT_TRUE(column("收款方式", id).isNull());
-    EXPECT_EQ(count("SELECT 1 FROM 票据开票数据 WHERE 票据id = ? AND 票据编号 = '0003' AND 入库单编号 = 'B001'", {id}), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 票据编号 = '0003' AND 入库单编号 = 'B001'", {id}), 1);
     EXPECT_EQ(issuedRows(), 1);
 }
 
@@ -411,7 +411,9 @@ TEST_F(LayoutPrintFormTest, TwoWorkstationsNeverIssueTheSameNumber) {
     ReceiptDraft managed2 = managed;
     const ChosenReceiptNumber chosen{idOf("B001", "0001"), "B001", "0001"};
     EXPECT_TRUE(IssueLayoutReceipt(db(), managed, {}, chosen, "D01", "甲").ok);
-    const ReceiptIssueResult late = IssueLayoutReceipt(*second, managed2, {std::optional<QString>("乙方")}, chosen, "D01", "乙");
+    ReceiptBoxTexts boxes;
+    boxes.payer = "乙方";
+    const ReceiptIssueResult late = IssueLayoutReceipt(*second, managed2, boxes, chosen, "D01", "乙");
     EXPECT_FALSE(late.ok);
     EXPECT_TRUE(late.message.contains("已被其他工作站使用")) << late.message.toStdString();
     EXPECT_EQ(column("开票人", chosen.id).toString(), "甲");
@@ -491,11 +493,12 @@ TEST_F(LayoutPrintFormTest, ExchangeAndRenovationReceiptsComeFromTheCallersTyped
         EXPECT_EQ(column("收款日期", id).toString(), "2023-12-30");
         EXPECT_EQ(column("收款方式", id).toString(), "现金");
         EXPECT_EQ(Money::FromVariant(column("金额", id)), Money::Parse(c.total));
-        EXPECT_EQ(count("SELECT 1 FROM 票据开票数据 WHERE 票据id = ?", {id}), c.savedLines);
-        if (c.savedLines)
-            EXPECT_EQ(count("SELECT 1 FROM 票据开票数据 WHERE 票据id = ? AND 项目 = '装修押金' AND 数量 = 2 AND 单价 = 1000 "
+        EXPECT_EQ(count("票据开票数据 WHERE 票据id = ?", {id}), c.savedLines);
+        if (c.savedLines) {
+            EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 项目 = '装修押金' AND 数量 = 2 AND 单价 = 1000 "
                             "AND 非日常 = 1", {id}),
                       1);
+        }
     }
 }
 
@@ -504,7 +507,8 @@ TEST_F(LayoutPrintFormTest, TheClerkPrintsWithTheKeyboard) {
     auto req = cashier("SJ 收据", ReceiptKind::GeneratedLayout, {line("物业费", 1, Money::Yuan(100))});
     frm自定义票据打印 f(db(), req);
     f.show();
-    QApplication::setActiveWindow(&f);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     toPdf(f, "k.pdf");
     // The payer box is edited by keyboard and stored as typed.
     QLineEdit* payer = f.fieldBoxes[size_t(f.intake().sheet.firstField("付款人"))];
@@ -512,7 +516,7 @@ TEST_F(LayoutPrintFormTest, TheClerkPrintsWithTheKeyboard) {
     payer->selectAll();
     QTest::keyClicks(payer, "Wang");
     QTest::keyClick(payer, Qt::Key_Return);  // Enter in a box prints nothing
-    EXPECT_EQ(count("SELECT 1 FROM 票据"), 0);
+    EXPECT_EQ(count("票据"), 0);
     f.Command1->setFocus();
     ui.answers = {MsgResult::Yes};
     QTest::keyClick(f.Command1, Qt::Key_Return);

@@ -41,7 +41,7 @@ QList<PrintFormPdfWord> PrintFormPdfWords(const QString& pdf) {
     return out;
 }
 
-const QDate kIssue(2024, 3, 5), kCollect(2024, 3, 7);
+const QDate kPrintFormIssue(2024, 3, 5), kPrintFormCollect(2024, 3, 7);
 
 class LayoutPrintFormTest : public DbTest {
 protected:
@@ -102,8 +102,8 @@ protected:
         r.receipt.header.address = "1-101";
         r.receipt.header.remark = "note";
         r.receipt.header.method = "现金";
-        r.receipt.header.issueDate = kIssue;
-        r.receipt.header.collectDate = kCollect;
+        r.receipt.header.issueDate = kPrintFormIssue;
+        r.receipt.header.collectDate = kPrintFormCollect;
         r.payerName = "张三户";
         return r;
     }
@@ -397,7 +397,7 @@ TEST_F(LayoutPrintFormTest, TwoWorkstationsNeverIssueTheSameNumber) {
     std::unique_ptr<Db> second = openSecond();
     ReceiptDraft generated;
     generated.BookNo = "SJ";
-    generated.IssueDate = generated.CollectDate = kIssue;
+    generated.IssueDate = generated.CollectDate = kPrintFormIssue;
     ReceiptDraft other = generated;
     const ReceiptIssueResult a = IssueLayoutReceipt(db(), generated, {}, {}, "D01", "甲");
     const ReceiptIssueResult b = IssueLayoutReceipt(*second, other, {}, {}, "D01", "乙");
@@ -407,7 +407,7 @@ TEST_F(LayoutPrintFormTest, TwoWorkstationsNeverIssueTheSameNumber) {
 
     ReceiptDraft managed;
     managed.Managed = true;
-    managed.IssueDate = managed.CollectDate = kIssue;
+    managed.IssueDate = managed.CollectDate = kPrintFormIssue;
     ReceiptDraft managed2 = managed;
     const ChosenReceiptNumber chosen{idOf("B001", "0001"), "B001", "0001"};
     EXPECT_TRUE(IssueLayoutReceipt(db(), managed, {}, chosen, "D01", "甲").ok);
@@ -523,4 +523,37 @@ TEST_F(LayoutPrintFormTest, TheClerkPrintsWithTheKeyboard) {
     ASSERT_TRUE(req.result->has_value());
     EXPECT_EQ(column("付款人", (*req.result)->receiptId).toString(), "Wang");
     EXPECT_TRUE(PdfText(tempPath("k.pdf")).contains("Wang"));
+}
+
+TEST_F(LayoutPrintFormTest, ALostConnectionIsReopenedAndTheSaveAndTheVoidAreTriedAgain) {
+    stockBook();
+    makeLayout("收据", "ZS", true);
+    std::unique_ptr<Db> second = openSecond();
+    auto loseConnection = [&] {
+        if (isPostgres())
+            second->exec("SELECT pg_terminate_backend(?)", {db().scalar("SELECT pg_backend_pid()")});
+        else
+            db().raw().close();
+    };
+    auto req = cashier("ZS 收据", ReceiptKind::ManagedLayout, {line("物业费", 1, Money::Yuan(100))});
+    frm自定义票据打印 f(db(), req);
+    f.show();
+    ASSERT_EQ(f.Combo2->currentText(), "0001");
+    loseConnection();
+    ui.answers = {MsgResult::Yes};
+    f.Command6_Click();  // voids 0001 on the second attempt, without a message
+    EXPECT_EQ(ui.texts(), QStringList{"确认要作废0001 这张单据"});
+    EXPECT_EQ(column("作废原因", idOf("B001", "0001")).toString(), "打印错误");
+    EXPECT_EQ(f.Combo2->currentText(), "0002");
+
+    f.Command5_Click();
+    toPdf(f, "lost.pdf");
+    loseConnection();
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Command1_Click();  // the save is undone by the loss and made again
+    ASSERT_TRUE(req.result->has_value()) << ui.lastText().toStdString();
+    EXPECT_EQ((*req.result)->number, "0002");
+    EXPECT_EQ(ui.texts(), QStringList{"是否正常打印票据了？"});
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '0002'"), 1);
 }

@@ -43,7 +43,9 @@ bool LayoutFieldRightAligned(const QString& fieldName) {
            fieldName == QStringLiteral("合计金额");
 }
 
-void PaintReceiptLayout(QPainter& p, double dotsPerInch, const ReceiptLayoutElements& layout, const LayoutValueOf& valueOf) {
+namespace {
+void PaintLayoutAt(QPainter& p, double dotsPerInch, const ReceiptLayoutElements& layout,
+                   const std::function<QString(int)>& valueAt) {
     const double dots = dotsPerInch / 25.4;
     auto at = [dots](double mm) { return mm * dots; };
     p.save();
@@ -57,8 +59,9 @@ void PaintReceiptLayout(QPainter& p, double dotsPerInch, const ReceiptLayoutElem
         p.setFont(f);
         p.drawText(QPointF(at(t.l), at(t.t) + QFontMetricsF(f).ascent()), t.内容);
     }
-    for (const LayoutField& field : layout.fields) {
-        const QString value = valueOf ? valueOf(field) : QString();
+    for (int i = 0; i < layout.fields.size(); ++i) {
+        const LayoutField& field = layout.fields[i];
+        const QString value = valueAt(i);
         if (value.isEmpty()) continue;
         const QFont f = LayoutPrintFont(field.字体, field.字号, field.粗体, p.device());
         p.setFont(f);
@@ -70,7 +73,8 @@ void PaintReceiptLayout(QPainter& p, double dotsPerInch, const ReceiptLayoutElem
     p.restore();
 }
 
-void PrintReceiptLayout(QPrinter& printer, const LoadedReceiptLayout& layout, const LayoutValueOf& valueOf) {
+// Sets the printer's page to the layout's sheet.
+void SetUpLayoutPage(QPrinter& printer, const LoadedReceiptLayout& layout) {
     const double w = layout.record.宽 > 0 ? layout.record.宽 : 210, h = layout.record.高 > 0 ? layout.record.高 : 290;
     // A sheet wider than high is the landscape form of its portrait size.
     const bool wide = w > h;
@@ -79,7 +83,25 @@ void PrintReceiptLayout(QPrinter& printer, const LoadedReceiptLayout& layout, co
                                       QPageLayout::Millimeter));
     // Positions count from the printable area.
     printer.setFullPage(false);
+}
+}
+
+void PaintReceiptLayout(QPainter& p, double dotsPerInch, const ReceiptLayoutElements& layout, const LayoutValueOf& valueOf) {
+    PaintLayoutAt(p, dotsPerInch, layout,
+                  [&](int i) { return valueOf ? valueOf(layout.fields[i]) : QString(); });
+}
+
+void PrintReceiptLayout(QPrinter& printer, const LoadedReceiptLayout& layout, const LayoutValueOf& valueOf) {
+    SetUpLayoutPage(printer, layout);
     QPainter p(&printer);
     PaintReceiptLayout(p, printer.resolution(), layout.elements, valueOf);
     p.end();
+}
+
+bool PrintReceiptLayout(QPrinter& printer, const LoadedReceiptLayout& layout, const QVector<QString>& values) {
+    SetUpLayoutPage(printer, layout);
+    QPainter p;
+    if (!p.begin(&printer)) return false;
+    PaintLayoutAt(p, printer.resolution(), layout.elements, [&](int i) { return values.value(i); });
+    return p.end();
 }

@@ -30,3 +30,6 @@ void PaintReceiptLayout(QPainter& p, double dotsPerInch, const ReceiptLayoutElem
 
 // Prints one page of a layout on the printer, sized to the layout's sheet.
 void PrintReceiptLayout(QPrinter& printer, const LoadedReceiptLayout& layout, const LayoutValueOf& valueOf);
+// The same with the value of each data field by its index in layout.elements.fields;
+// false when the printer could not be started.
+bool PrintReceiptLayout(QPrinter& printer, const LoadedReceiptLayout& layout, const QVector<QString>& values);

@@ -188,12 +188,33 @@ inline const QString kCashierPrintRole = QStringLiteral("前台收款");
 // ScreenRequest::request, and the channel of its answer. The screen is run modally;
 // when it has printed and recorded a receipt it sets *result (book, number and, on the
 // routes of kinds 1 and 4, the 票据 row's ID); left empty, nothing was printed.
+// The other callers of the layout print screen frm自定义票据打印.
+inline const QString kInternalExchangePrintRole = QStringLiteral("内换票处理");
+inline const QString kExchangePrintRole = QStringLiteral("调换票处理");
+inline const QString kRenovationPrintRole = QStringLiteral("装修登记");
+
+// One line of a receipt as an exchange or renovation screen holds it: the texts of its cells.
+struct CallerReceiptLine {
+    QString 项目, 摘要, 单位, 数量, 单价, 金额;
+};
+// The receipt an exchange screen (内换票处理, 调换票处理) or the renovation screen (装修登记)
+// hands to the layout print screen.
+struct CallerReceiptData {
+    QString layoutName;                   // the layout to print on (its 格式名称)
+    QString payer;                        // 付款人
+    std::vector<CallerReceiptLine> lines; // in order; for 调换票处理 an empty 项目 ends them
+    QDate issueDate;                      // 开票日期 (and 收款日期); invalid: today
+    bool preIssue = false;                // 预开: issued before payment
+};
+
 struct ReceiptPrintRequest {
     QString role;             // caller role word, e.g. kCashierPrintRole
     CollectRequest receipt;   // kind, chosen book/number, lines and totals, payer, dates,
                               // method, pre-issue mark, department and user
     QString receiptTypeText;  // the caller's receipt-type entry: code or layout word, blank, name
     QString officeText;       // the caller's office entry: "-- 按部门收款处理" or code, blank, name
+    QString payerName;        // the cashier's 户名: the household's or the parking payer's name
+    std::optional<CallerReceiptData> callerReceipt;  // the roles other than the cashier
     std::shared_ptr<std::optional<PrintResult>> result = std::make_shared<std::optional<PrintResult>>();
 };
 

@@ -3,6 +3,7 @@
 #include "common/register.h"
 #include "households/register.h"
 #include "property/register.h"
+#include "receipts/invoice_goods_register.h"
 #include "receipts/layout_register.h"
 #include "receivables/register.h"
 #include "standards/register.h"
@@ -15,4 +16,5 @@ void RegisterAllScreens() {
     RegisterReceivablesScreens();
     RegisterCollectionScreens();
     RegisterReceiptLayoutScreens();
+    RegisterInvoiceGoodsScreens();
 }

@@ -3,6 +3,7 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/grid_helpers.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "receipts/invoice_folders.h"
@@ -339,6 +340,7 @@ void frm开票项目设置::loadScreen()
             MSFlexGrid1->setTextMatrix(r, 2, it.displayName);
             MSFlexGrid1->setTextMatrix(r, kTaxGoodsAccountCol, it.ownAccount);
         }
+        fitColumns();
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
@@ -381,6 +383,12 @@ void frm开票项目设置::科目列表()
         parent->insertChild(0, node);
         parent->setExpanded(false);
     }
+}
+
+void frm开票项目设置::fitColumns()
+{
+    GridAutoColWidthAll(*MSFlexGrid1, this);
+    MSFlexGrid1->setColWidth(kTaxGoodsIdCol, 0);
 }
 
 QString frm开票项目设置::officeCode() const
@@ -456,6 +464,7 @@ void frm开票项目设置::fillGrid()
             break;
         }
     }
+    fitColumns();
     MSFlexGrid1->setUpdatesEnabled(true);
     MSFlexGrid1->setEnabled(true);
     Command1->setEnabled(true);

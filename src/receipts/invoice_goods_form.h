@@ -105,6 +105,7 @@ private:
     void layEditor(int row, int col);
     void loadScreen();
     void fillGrid();
+    void fitColumns();
     QString officeCode() const;
     QList<TaxGoodsLine> gridLines() const;
     void refreshDirList(const QString& select = {});

@@ -5,6 +5,7 @@
 #include "property/register.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_report_register.h"
+#include "receipts/invoice_goods_register.h"
 #include "receipts/layout_register.h"
 #include "receipts/receipt_lookup_register.h"
 #include "receivables/register.h"
@@ -21,4 +22,5 @@ void RegisterAllScreens() {
     RegisterInvoiceDialogScreens();
     RegisterInvoiceReportScreens();
     RegisterReceiptLookupScreens();
+    RegisterInvoiceGoodsScreens();
 }

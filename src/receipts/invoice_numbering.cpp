@@ -48,6 +48,9 @@ QString SaveInvoiceNumbering(Db& db, const QString& officeCode, const QString& p
     const qint64 next = nextText.toLongLong();
 
     Transaction tx(db);
+    // Every office's row is locked before the check, so two workstations
+    // setting one prefix for two offices at once cannot both pass it.
+    db.exec(QStringLiteral("UPDATE 设置管理处 SET 编号字 = 编号字"));
     if (db.exists(QStringLiteral("SELECT 1 FROM 设置管理处 WHERE 编号字 = ? AND GYD_DH <> ?"), {prefix, officeCode}))
         return QStringLiteral("[") + prefixText + QStringLiteral("]已经被其他项目使用，请设置另外的编号字");
     const InvoiceNumbering stored = ReadInvoiceNumbering(db, officeCode);

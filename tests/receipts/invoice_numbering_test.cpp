@@ -1,5 +1,6 @@
 #include "receipts/invoice_numbering.h"
 #include "support/db_fixture.h"
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -104,6 +105,32 @@ TEST_F(InvoiceNumberingTest, TwoWorkstationsNeverTakeTheSameNumber)
         expected << InvoiceExportNumber(3, n);
     EXPECT_EQ(all, expected);
     EXPECT_EQ(stored("01")[1].toLongLong(), 51);
+}
+
+TEST_F(InvoiceNumberingTest, TwoWorkstationsCannotSetOnePrefixForTwoOffices)
+{
+    addOffice("01");
+    addOffice("02");
+    const ConnectionSpec spec = db().spec();
+    QString secondAnswer = "not run";
+    Transaction first(db());
+    EXPECT_EQ(SaveInvoiceNumbering(db(), "01", "5", "1"), "");
+    // The second workstation sets the same prefix for office 02 while the
+    // first one's save is not yet committed.
+    std::thread second([&] {
+        try {
+            auto conn = Db::Open(spec, QStringLiteral("invoice_numbering_prefix_ws"));
+            secondAnswer = SaveInvoiceNumbering(*conn, "02", "5", "1");
+        } catch (const DbError& e) {
+            secondAnswer = e.text();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.commit();
+    second.join();
+    EXPECT_EQ(secondAnswer, "[5]已经被其他项目使用，请设置另外的编号字");
+    EXPECT_TRUE(stored("02")[0].isNull());
+    EXPECT_EQ(stored("01")[0].toLongLong(), 5);
 }
 
 } // namespace

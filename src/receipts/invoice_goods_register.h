@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the tax goods settings screen.
+void RegisterInvoiceGoodsScreens();

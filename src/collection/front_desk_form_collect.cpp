@@ -270,6 +270,7 @@ void frm前台收款处理::Command16_Click() {
     print.receipt = req;
     print.receiptTypeText = Combo2->currentText();
     print.officeText = Combo3->currentText();
+    print.payerName = Option3[0]->isChecked() ? Text2[1]->text() : Text2[5]->text();
     RunScreen(route.screen, ScreenRequest{kCashierPrintRole, this, print});
     const std::optional<PrintResult> printed = *print.result;
     if (!printed || printed->book.isEmpty() || printed->number.isEmpty()) return;

@@ -6,6 +6,7 @@
 #include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "receipts/receipt_lookup.h"
 #include "common/ui_services.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -387,9 +388,7 @@ void frm前台收款处理::Command3_Click() {
         MsgBox(QStringLiteral("已开票据查询尚未提供"), kAppTitle, MsgIcon::Information);
         return;
     }
-    ScreenRequest r;
-    r.caller = this;
-    RunScreen(form, r);
+    RunScreen(form, ScreenRequest{kCashierPrintRole, this, ReceiptLookupRequest{true}});
 }
 
 void frm前台收款处理::Command22_Click() {

@@ -6,12 +6,20 @@
 #include "common/schema.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "receipts/layout_print_form.h"
+#include "receipts/layout_register.h"
 #include "receipts/receipts.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -733,11 +741,11 @@ FakePrintScreen& FakePrint() {
     return fake;
 }
 // Registered for one test; the registration goes with it.
-struct FakePrintRegistration {
+struct ScreenRegistration {
     QString name;
-    ~FakePrintRegistration() { UnregisterScreen(name); }
+    ~ScreenRegistration() { UnregisterScreen(name); }
 };
-[[nodiscard]] FakePrintRegistration RegisterFakePrintScreen(const QString& name) {
+[[nodiscard]] ScreenRegistration RegisterFakePrintScreen(const QString& name) {
     FakePrint() = {};
     RegisterScreen(name, ScreenKind::Modal, [](const ScreenRequest& r) -> QWidget* {
         FakePrintScreen& fake = FakePrint();
@@ -822,4 +830,74 @@ TEST_F(FrontDeskCollect, PrintFileRouteRefusesMoreThanFiveLines) {
     EXPECT_EQ(ui.lastText(), "票据项目超过5行，不能打印该票据");
     EXPECT_EQ(FakePrint().opened, 1);
     EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 0);
+}
+
+// The cashier prints on the department's layout through the real print screen: the PDF
+// carries the receipt at the layout's millimetres and the collection is posted.
+TEST_F(FrontDeskCollect, LayoutReceiptIsPrintedThroughTheCashierAtTheLayoutsPlaces) {
+    RegisterReceiptLayoutScreens();
+    const ScreenRegistration designer{QStringLiteral("frm自定义票据格式设置")}, printer{QStringLiteral("frm自定义票据打印")};
+    const qint64 layout = db().insertReturningId(
+        "INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理, 份数) "
+        "VALUES ('D01', '前台收据', 120, 180, 'QD', 0, 0) RETURNING ID");
+    const QString sql = "INSERT INTO 票据自定义格式内容 (格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体) "
+                        "VALUES (?, ?, ?, ?, ?, ?, '宋体', 10.5, 0)";
+    for (int r : {1, 2}) {
+        db().exec(sql, {layout, "项目", 15, 30 + 8 * r, 50, r});
+        db().exec(sql, {layout, "金额", 120, 30 + 8 * r, 30, r});
+    }
+    db().exec(sql, {layout, "付款人", 30, 20, 60, 1});
+    db().exec(sql, {layout, "票据编号", 130, 10, 40, 1});
+    db().exec(sql, {layout, "合计金额", 120, 90, 30, 1});
+
+    frm前台收款处理 f(db());
+    f.show();
+    tickAllOfZhang(f);
+    f.Combo2->setCurrentIndex(f.Combo2->findText(QStringLiteral("QD 前台收据")));
+    f.Combo2_Click();
+    ASSERT_FALSE(f.Check6->isChecked());
+
+    const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("tv_cashier_layout_%1.pdf").arg(QCoreApplication::applicationPid()));
+    QFile::remove(pdf);
+    bool pressed = false;
+    // While the print screen runs modally: print to the PDF and confirm it came out.
+    QTimer::singleShot(0, [&] {
+        auto* screen = dynamic_cast<frm自定义票据打印*>(QApplication::activeModalWidget());
+        if (!screen) return;
+        screen->printer().setOutputFormat(QPrinter::PdfFormat);
+        screen->printer().setOutputFileName(pdf);
+        pressed = true;
+        screen->Command1_Click();
+    });
+    ui.answers = {MsgResult::Yes, MsgResult::Yes};  // 开始打印？ and 正常打印了？
+    f.Command1_Click();
+    ASSERT_TRUE(pressed) << ui.lastText().toStdString();
+
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'QD' AND 票据编号 = '00000001'").toLongLong();
+    ASSERT_GT(id, 0) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 IS NOT NULL AND 金额 = 353.5 AND 付款人 = '张三'", {id}), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据ID = ?", {id}), 2);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND 发票号码 = '00000001' AND 票据入库单编号 = 'QD' AND ZJ_SKRQ IS NOT NULL", {zh1_}), 4);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    // pdftotext gives points; the layout is in millimetres.
+    auto at = [&](const QString& word) -> std::optional<QPointF> {
+        const QRegularExpression re(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>%1<").arg(QRegularExpression::escape(word)));
+        const auto m = re.match(xml);
+        if (!m.hasMatch()) return std::nullopt;
+        return QPointF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72);
+    };
+    const auto number = at(QStringLiteral("00000001"));
+    ASSERT_TRUE(number) << xml.toStdString();
+    EXPECT_NEAR(number->x(), 130, 1);
+    EXPECT_NEAR(number->y(), 10, 1);
+    const auto payer = at(QStringLiteral("张三"));
+    ASSERT_TRUE(payer);
+    EXPECT_NEAR(payer->x(), 30, 1);
+    EXPECT_NEAR(payer->y(), 20, 1);
+    QFile::remove(pdf);
 }

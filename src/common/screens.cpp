@@ -49,6 +49,12 @@ void RegisterScreen(const QString& formName, ScreenKind kind, ScreenFactory fact
     Registry().insert(formName, {kind, std::move(factory)});
 }
 
+QStringList RegisteredScreens() {
+    QStringList out = Registry().keys();
+    out.sort();
+    return out;
+}
+
 void UnregisterScreen(const QString& formName) { Registry().remove(formName); }
 
 bool HasScreen(const QString& formName) { return Registry().contains(formName); }

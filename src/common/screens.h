@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <any>
 #include <functional>
@@ -43,6 +44,8 @@ void RegisterScreen(const QString& formName, ScreenKind kind, ScreenFactory fact
 // Takes a registration back (tests that stand in for a screen).
 void UnregisterScreen(const QString& formName);
 bool HasScreen(const QString& formName);
+// The form names of every registered screen, sorted.
+QStringList RegisteredScreens();
 ScreenKind KindOfScreen(const QString& formName);
 
 // Shows a screen without waiting; an open child screen of that name is only

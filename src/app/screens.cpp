@@ -4,6 +4,7 @@
 #include "households/register.h"
 #include "property/register.h"
 #include "receipts/layout_register.h"
+#include "receipts/print_file_register.h"
 #include "receivables/register.h"
 #include "standards/register.h"
 
@@ -15,4 +16,5 @@ void RegisterAllScreens() {
     RegisterReceivablesScreens();
     RegisterCollectionScreens();
     RegisterReceiptLayoutScreens();
+    RegisterReceiptPrintFileScreens();
 }

@@ -15,6 +15,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -422,6 +424,25 @@ void frm打印文件导出::hidePickLists() {
     List1->hide();
     List2->hide();
     List3->hide();
+}
+
+void frm打印文件导出::mousePressEvent(QMouseEvent* e) {
+    hidePickLists();
+    QDialog::mousePressEvent(e);
+}
+
+void frm打印文件导出::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        for (QWidget* w : std::initializer_list<QWidget*>{List1, List2, List3, List4, List5, List6, Picture8, Picture11}) {
+            if (w->isVisible()) {
+                hidePickLists();
+                List4->hide();
+                closeBatchPanels();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frm打印文件导出::togglePickList(QListWidget* list, QWidget* under) {

@@ -126,6 +126,12 @@ public:
 
     std::unique_ptr<BatchPrintState> batch;
 
+protected:
+    // A click on the form closes the pick lists; Escape closes an open pick list or panel
+    // before it would cancel the dialog.
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void buildUi();
     void hidePickLists();

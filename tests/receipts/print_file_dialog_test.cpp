@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -210,4 +212,22 @@ TEST_F(PrintFileDialog, RegisteredScreenRefusesMoreThanFiveLinesAndMissingSettin
     f.Command4->click();
     EXPECT_TRUE(ui.lastText().contains(".xlsx")) << ui.lastText().toStdString();
     EXPECT_TRUE(QDir(tempPath("出,口")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PrintFileDialog, PickListsWorkFromTheKeyboard) {
+    frm打印文件导出 f(db(), kCashierPrintRole);
+    f.Form_Load();
+    f.show();
+    f.Picture4->click();
+    ASSERT_TRUE(f.List2->isVisible());
+    QTest::keyClick(f.List2, Qt::Key_Escape);      // closes the list, not the dialog
+    EXPECT_FALSE(f.List2->isVisible());
+    EXPECT_TRUE(f.isVisible());
+    f.Picture5->click();
+    ASSERT_TRUE(f.List3->isVisible());
+    QTest::keyClick(f.List3, Qt::Key_Down);
+    QTest::keyClick(f.List3, Qt::Key_Return);
+    EXPECT_EQ(f.Text7->text(), "2 通行证");
+    EXPECT_FALSE(f.List3->isVisible());
+    f.close();
 }

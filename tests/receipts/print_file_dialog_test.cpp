@@ -163,6 +163,9 @@ TEST_F(PrintFileDialog, TakenRowKeepsTheFileAndAnswersNothing) {
     EXPECT_TRUE(QFile::exists(file));                       // deleted only after the update
     EXPECT_FALSE(req.result->has_value());
     EXPECT_TRUE(column("实际票据编号", "B2", "0001").isNull());
+    // Voiding names the unused state too: the issued row is not voided.
+    EXPECT_EQ(VoidPrintFileReceipt(db(), idOf("B2", "0001"), gUserCode), kPrintFileReceiptTaken);
+    EXPECT_TRUE(column("作废日期", "B2", "0001").isNull());
 
     // The next free one completes; an empty printed number stores null. A role that is
     // neither the cashier nor renovation gets no answer.

@@ -8,6 +8,7 @@
 #include "receipts/invoice_goods_register.h"
 #include "receipts/layout_register.h"
 #include "receipts/receipt_lookup_register.h"
+#include "receipts/print_file_register.h"
 #include "receivables/register.h"
 #include "standards/register.h"
 
@@ -23,4 +24,5 @@ void RegisterAllScreens() {
     RegisterInvoiceReportScreens();
     RegisterReceiptLookupScreens();
     RegisterInvoiceGoodsScreens();
+    RegisterReceiptPrintFileScreens();
 }

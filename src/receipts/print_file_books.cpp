@@ -1,0 +1,62 @@
+#include "receipts/print_file_books.h"
+#include "common/clock.h"
+#include "common/db.h"
+#include "common/values.h"
+#include <QSqlQuery>
+
+const QString kPrintFileReceiptTaken =
+    QStringLiteral("该票据已被其他工作站使用或作废，本次未保存，请重新选择票据");
+
+namespace {
+void PrintFileAppendBooks(Db& db, const QString& dept, const QString& typeCode, std::vector<PrintFileBook>& out) {
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT b.入库单编号, u.n FROM 票据领用记录 r "
+        "JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
+        "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 "
+        "JOIN (SELECT 入库单编号, COUNT(*) AS n FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL "
+        "      GROUP BY 入库单编号) u ON u.入库单编号 = b.入库单编号 "
+        "WHERE (c.核销日期 IS NULL OR c.核销日期 = '') AND (c.归还日期 IS NULL OR c.归还日期 = '') "
+        "AND r.领用部门代号 = ? AND b.票据类型编号 = ? ORDER BY b.入库单编号 NULLS FIRST"),
+        {dept, typeCode});
+    while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toInt()});
+}
+}
+
+std::vector<PrintFileBook> PrintFileBooks(Db& db, const QString& deptCode, const QString& typeCode) {
+    std::vector<PrintFileBook> out;
+    PrintFileAppendBooks(db, deptCode, typeCode, out);
+    QStringList sharing;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ?"), {deptCode});
+    while (q.next()) sharing << q.value(0).toString().trimmed();
+    for (const QString& d : sharing) PrintFileAppendBooks(db, d, typeCode, out);
+    return out;
+}
+
+QString VoidPrintFileReceipt(Db& db, qint64 receiptId, const QString& userCode) {
+    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '打印错误', 作废人 = ? "
+                           "WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+            {NowText(), userCode, receiptId});
+    return db.lastAffected() == 1 ? QString() : kPrintFileReceiptTaken;
+}
+
+PrintCompletion CompleteSinglePrint(Db& db, qint64 receiptId, const QString& actualNumber) {
+    PrintCompletion c;
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 票据 SET 实际票据编号 = ? WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+            {TextOrNull(actualNumber), receiptId});
+    if (db.lastAffected() != 1) {
+        c.message = kPrintFileReceiptTaken;
+        return c;
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 入库单编号, 票据编号 FROM 票据 WHERE ID = ?"), {receiptId});
+    if (!q.next()) {
+        c.message = kPrintFileReceiptTaken;
+        return c;
+    }
+    c.result.book = q.value(0).toString();
+    c.result.number = q.value(1).toString();
+    c.result.receiptId = receiptId;
+    t.commit();
+    c.ok = true;
+    return c;
+}

@@ -31,7 +31,6 @@
 namespace {
 const QString kPrintFileCaption = QStringLiteral("打印文件导出");
 const QString kPrintFileDone = QStringLiteral("打印处理完成！");
-const QString kRenovationPrintRole = QStringLiteral("装修登记");
 
 QPushButton* PrintFileButton(const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 const QString kLayoutMissingText = QStringLiteral("当前显示的格式已被其他用户删除或改动，本次保存未写入任何内容");
@@ -30,6 +32,18 @@ double LayoutLeadingNumber(const QString& text) {
 
 QString LayoutNumberText(double v) {
     return QString::number(float(v), 'g', 7);
+}
+
+bool LayoutCellHoldsNumber(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+namespace {
+int LayoutWholeNumber(const QString& text) {
+    const double v = std::nearbyint(LayoutLeadingNumber(text));  // halves to the even neighbour
+    return int(std::clamp(v, -1e9, 1e9));
+}
 }
 
 QVector<ReceiptLayoutRecord> ReadDepartmentLayouts(Db& db, const QString& deptCode) {
@@ -76,11 +90,22 @@ ReceiptLayoutElements ReadLayoutElements(Db& db, qint64 layoutId) {
     return e;
 }
 
-void LayoutDesignerModel::open(const QString& deptCode) {
+LayoutOutcome LayoutDesignerModel::open(const QString& deptCode) {
+    LayoutOutcome out;
     deptCode_ = deptCode;
-    layouts_ = ReadDepartmentLayouts(db_, deptCode);
     elements = {};
     loadedId_ = 0;
+    try {
+        layouts_ = ReadDepartmentLayouts(db_, deptCode);
+    } catch (const DbError& e) {
+        layouts_.clear();
+        chosen_ = -1;
+        newMode_ = false;
+        editable_ = false;
+        out.ok = false;
+        out.errors << e.text();
+        return out;
+    }
     if (!layouts_.isEmpty()) {
         choose(0);
     } else {
@@ -88,6 +113,7 @@ void LayoutDesignerModel::open(const QString& deptCode) {
         name.clear();
         startNew();
     }
+    return out;
 }
 
 void LayoutDesignerModel::choose(int index) {
@@ -144,6 +170,47 @@ int LayoutDesignerModel::addField() {
     return int(elements.fields.size()) - 1;
 }
 
+bool LayoutDesignerModel::setLineCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= elements.lines.size() || column < LayoutLineColumn::X1 || column > LayoutLineColumn::W) return false;
+    if (!LayoutCellHoldsNumber(text)) return false;
+    LayoutLine& l = elements.lines[row];
+    const double v = LayoutLeadingNumber(text);
+    switch (column) {
+    case LayoutLineColumn::X1: l.x1 = v; break;
+    case LayoutLineColumn::Y1: l.y1 = v; break;
+    case LayoutLineColumn::X2: l.x2 = v; break;
+    case LayoutLineColumn::Y2: l.y2 = v; break;
+    default: l.w = LayoutWholeNumber(text); break;
+    }
+    return true;
+}
+
+bool LayoutDesignerModel::setTextCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= elements.texts.size()) return false;
+    LayoutText& t = elements.texts[row];
+    if (column == LayoutTextColumn::内容) {
+        t.内容 = text;
+        return true;
+    }
+    if ((column != LayoutTextColumn::L && column != LayoutTextColumn::T) || !LayoutCellHoldsNumber(text)) return false;
+    (column == LayoutTextColumn::L ? t.l : t.t) = LayoutLeadingNumber(text);
+    return true;
+}
+
+bool LayoutDesignerModel::setFieldCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= elements.fields.size() || column < LayoutFieldColumn::L || column > LayoutFieldColumn::行) return false;
+    if (!LayoutCellHoldsNumber(text)) return false;
+    LayoutField& f = elements.fields[row];
+    const double v = LayoutLeadingNumber(text);
+    switch (column) {
+    case LayoutFieldColumn::L: f.l = v; break;
+    case LayoutFieldColumn::T: f.t = v; break;
+    case LayoutFieldColumn::W: f.w = v; break;
+    default: f.行 = LayoutWholeNumber(text); break;
+    }
+    return true;
+}
+
 LayoutOutcome LayoutDesignerModel::removeStored(const QString& table, qint64 id) {
     LayoutOutcome out;
     if (id == 0) return out;
@@ -180,7 +247,7 @@ LayoutOutcome LayoutDesignerModel::removeField(int index) {
 
 LayoutOutcome LayoutDesignerModel::confirmPage() {
     LayoutOutcome out;
-    if (chosen_ < 0 || loadedId_ != layouts_[chosen_].id) {
+    if (newMode_ || chosen_ < 0 || loadedId_ != layouts_[chosen_].id) {
         out.ok = false;
         out.errors << QStringLiteral("请先刷新所选的自定义票据格式");
         return out;

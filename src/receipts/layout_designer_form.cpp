@@ -821,7 +821,10 @@ void frm自定义票据格式设置::Command16_Click() {
         const QPoint at = MSFlexGrid3->viewport()->mapTo(Frame3, cell.topLeft());
         int top = at.y() + cell.height();
         if (top + kLayoutListHeight > Frame3->height() - 2) top = at.y() - kLayoutListHeight;
-        List1->setGeometry(at.x(), top, cell.width(), kLayoutListHeight);
+        // As wide as the cell, and never too narrow for the names.
+        const int width = std::max(cell.width(), List1->sizeHintForColumn(0) + List1->verticalScrollBar()->sizeHint().width() +
+                                                     2 * List1->frameWidth() + 4);
+        List1->setGeometry(at.x(), top, width, kLayoutListHeight);
         List1->show();
         List1->raise();
         List1->setFocus();

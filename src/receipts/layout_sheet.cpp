@@ -15,7 +15,9 @@ constexpr double kLayoutMaxSheetMm = 5000.0;
 }
 
 LayoutSheet::LayoutSheet(LayoutDesignerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    // White paper, whatever the desk around it.
     setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);

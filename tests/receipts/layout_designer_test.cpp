@@ -337,7 +337,9 @@ TEST_F(LayoutDesignerTest, TextAndFieldEditorsServeTheirColumnsAndHandOverToTheB
     // The button shows and hides the field list under the cell.
     f.Command16_Click();
     EXPECT_FALSE(f.List1->isHidden());
-    EXPECT_EQ(f.List1->width(), f.MSFlexGrid3->visualRect(f.MSFlexGrid3->model()->index(0, 1)).width());
+    const QRect nameCell = f.MSFlexGrid3->visualRect(f.MSFlexGrid3->model()->index(0, 1));
+    EXPECT_EQ(f.List1->x(), f.MSFlexGrid3->viewport()->mapTo(f.Frame3, nameCell.topLeft()).x());
+    EXPECT_GE(f.List1->width(), nameCell.width());
     f.Command16_Click();
     EXPECT_TRUE(f.List1->isHidden());
     f.Command16_Click();

@@ -275,8 +275,11 @@ LayoutOutcome LayoutDesignerModel::save() {
         out.errors << text;
         return out;
     };
-    const int 份数 = qint16(LayoutLeadingNumber(份数Text));
+    const double copies = LayoutLeadingNumber(份数Text);
     if (name.isEmpty()) return refuse(QStringLiteral("请输入自定义票据格式名称"));
+    // The count is kept as a 16-bit number: a larger one is refused, never wrapped.
+    if (copies < -32768 || copies > 32767) return refuse(QStringLiteral("票据份数超出范围，请输入不超过32767的数"));
+    const int 份数 = int(copies);
     if (票据管理 && 份数 == 0) return refuse(QStringLiteral("必须输入票据入库时的每本票据的票据份数"));
     if (编号字.isEmpty()) return refuse(QStringLiteral("请输入") + name + QStringLiteral("的票据类别编号"));
     if (!newMode_) {

@@ -26,14 +26,14 @@
 #include <cmath>
 
 namespace {
-const QColor kLayoutPanelBoxColour(210, 234, 236);
-constexpr int kLayoutListHeight = 180;
-const QString kLayoutNotANumber = QStringLiteral("请输入数字");
+const QColor kDesignerPanelBoxColour(210, 234, 236);
+constexpr int kDesignerListHeight = 180;
+const QString kDesignerNotANumber = QStringLiteral("请输入数字");
 
 // Hands the key presses of a widget to a function; true swallows the key.
-class LayoutKeyHook : public QObject {
+class DesignerKeyHook : public QObject {
 public:
-    LayoutKeyHook(QObject* parent, std::function<bool(QKeyEvent*)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
+    DesignerKeyHook(QObject* parent, std::function<bool(QKeyEvent*)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
     bool eventFilter(QObject*, QEvent* e) override {
         return e->type() == QEvent::KeyPress && onKey_(static_cast<QKeyEvent*>(e));
     }
@@ -42,13 +42,13 @@ private:
     std::function<bool(QKeyEvent*)> onKey_;
 };
 
-void LayoutHookKeys(QWidget* w, std::function<bool(QKeyEvent*)> onKey) {
-    w->installEventFilter(new LayoutKeyHook(w, std::move(onKey)));
+void DesignerHookKeys(QWidget* w, std::function<bool(QKeyEvent*)> onKey) {
+    w->installEventFilter(new DesignerKeyHook(w, std::move(onKey)));
 }
 
-bool LayoutIsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool DesignerIsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
-QTableWidget* LayoutMakeGrid(const QStringList& headers) {
+QTableWidget* DesignerMakeGrid(const QStringList& headers) {
     auto* g = new QTableWidget(0, int(headers.size()) + 1);
     QStringList h = headers;
     h << QString();
@@ -60,7 +60,7 @@ QTableWidget* LayoutMakeGrid(const QStringList& headers) {
     return g;
 }
 
-void LayoutSetCell(QTableWidget* g, int row, int col, const QString& text) {
+void DesignerSetCell(QTableWidget* g, int row, int col, const QString& text) {
     if (QTableWidgetItem* it = g->item(row, col)) {
         it->setText(text);
         return;
@@ -68,20 +68,20 @@ void LayoutSetCell(QTableWidget* g, int row, int col, const QString& text) {
     g->setItem(row, col, new QTableWidgetItem(text));
 }
 
-QString LayoutCell(const QTableWidget* g, int row, int col) {
+QString DesignerCell(const QTableWidget* g, int row, int col) {
     const QTableWidgetItem* it = g->item(row, col);
     return it ? it->text() : QString();
 }
 
-QString LayoutBoldText(bool b) { return b ? QStringLiteral("是") : QStringLiteral("否"); }
-QString LayoutIdText(qint64 id) { return id ? QString::number(id) : QString(); }
+QString DesignerBoldText(bool b) { return b ? QStringLiteral("是") : QStringLiteral("否"); }
+QString DesignerIdText(qint64 id) { return id ? QString::number(id) : QString(); }
 
-QRect LayoutCellRect(const QTableWidget* g) {
+QRect DesignerCellRect(const QTableWidget* g) {
     return g->visualRect(g->model()->index(g->currentRow(), g->currentColumn()));
 }
 
 // The text an edit keeps around its selection, which a typed key replaces.
-QString LayoutTextAroundSelection(const QLineEdit* edit) {
+QString DesignerTextAroundSelection(const QLineEdit* edit) {
     QString t = edit->text();
     if (edit->hasSelectedText()) t.remove(edit->selectionStart(), edit->selectedText().size());
     return t;
@@ -119,14 +119,14 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
     line1->setFrameShadow(QFrame::Sunken);
 
     // Tool panel.
-    MSFlexGrid1 = LayoutMakeGrid({QStringLiteral("序"), QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
+    MSFlexGrid1 = DesignerMakeGrid({QStringLiteral("序"), QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
                                   QStringLiteral("Y2"), QStringLiteral("线宽")});
-    MSFlexGrid2 = LayoutMakeGrid({QStringLiteral("序"), QStringLiteral("内容"), QStringLiteral("L"), QStringLiteral("T"),
+    MSFlexGrid2 = DesignerMakeGrid({QStringLiteral("序"), QStringLiteral("内容"), QStringLiteral("L"), QStringLiteral("T"),
                                   QStringLiteral("字体"), QStringLiteral("字号"), QStringLiteral("粗体")});
-    MSFlexGrid3 = LayoutMakeGrid({QStringLiteral("序"), QStringLiteral("内容"), QStringLiteral("L"), QStringLiteral("T"),
+    MSFlexGrid3 = DesignerMakeGrid({QStringLiteral("序"), QStringLiteral("内容"), QStringLiteral("L"), QStringLiteral("T"),
                                   QStringLiteral("W"), QStringLiteral("行"), QStringLiteral("字体"), QStringLiteral("字号"),
                                   QStringLiteral("粗体")});
-    MSFlexGrid4 = LayoutMakeGrid({QStringLiteral("序"), QStringLiteral("图片"), QStringLiteral("L"), QStringLiteral("T"),
+    MSFlexGrid4 = DesignerMakeGrid({QStringLiteral("序"), QStringLiteral("图片"), QStringLiteral("L"), QStringLiteral("T"),
                                   QStringLiteral("W"), QStringLiteral("H")});
     Command1 = new QPushButton(QStringLiteral("画线"));
     Command2 = new QPushButton(QStringLiteral("删除线"));
@@ -173,7 +173,7 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
     }
     List1 = new QListWidget(Frame3);
     List1->addItems(LayoutFieldNames());
-    List1->resize(120, kLayoutListHeight);
+    List1->resize(120, kDesignerListHeight);
     List1->hide();
 
     TabStrip1 = new QTabWidget;
@@ -197,7 +197,7 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
     InstallIntegerFilter(Text10);
     for (QLineEdit* e : {Text3, Text4, Text9, Text10, Text5, Text6, Text1, Text2, Text8}) {
         QPalette p = e->palette();
-        p.setColor(QPalette::Base, kLayoutPanelBoxColour);
+        p.setColor(QPalette::Base, kDesignerPanelBoxColour);
         e->setPalette(p);
     }
     form->addRow(QStringLiteral("高"), Text3);
@@ -274,16 +274,16 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
             if (c == 0) g->setCurrentCell(r, 1);  // the row number is not a cell to edit
             click();
         });
-        LayoutHookKeys(g, [this, g](QKeyEvent* k) { return gridKey(g, k); });
+        DesignerHookKeys(g, [this, g](QKeyEvent* k) { return gridKey(g, k); });
         for (QScrollBar* sb : {g->verticalScrollBar(), g->horizontalScrollBar()})
             QObject::connect(sb, &QScrollBar::valueChanged, this, [this, g] { placeFloating(g); });
     }
-    LayoutHookKeys(Text1, [this](QKeyEvent* k) { return editorKey(Text1, MSFlexGrid1, k, true); });
-    LayoutHookKeys(Text2, [this](QKeyEvent* k) {
+    DesignerHookKeys(Text1, [this](QKeyEvent* k) { return editorKey(Text1, MSFlexGrid1, k, true); });
+    DesignerHookKeys(Text2, [this](QKeyEvent* k) {
         return editorKey(Text2, MSFlexGrid2, k, MSFlexGrid2->currentColumn() != LayoutTextColumn::内容);
     });
-    LayoutHookKeys(Text8, [this](QKeyEvent* k) { return editorKey(Text8, MSFlexGrid3, k, true); });
-    LayoutHookKeys(List1, [this](QKeyEvent* k) {
+    DesignerHookKeys(Text8, [this](QKeyEvent* k) { return editorKey(Text8, MSFlexGrid3, k, true); });
+    DesignerHookKeys(List1, [this](QKeyEvent* k) {
         if (k->key() != Qt::Key_Escape) return false;
         List1->hide();
         MSFlexGrid3->setFocus();
@@ -306,8 +306,8 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
         MSFlexGrid2->setCurrentCell(i, std::max(MSFlexGrid2->currentColumn(), int(LayoutTextColumn::内容)));
     };
     QObject::connect(Text7, &QLineEdit::textEdited, this, [this](const QString& t) { text7Edited(t); });
-    LayoutHookKeys(Text7, [this](QKeyEvent* k) {
-        if (!LayoutIsEnter(k) && k->key() != Qt::Key_Escape) return false;
+    DesignerHookKeys(Text7, [this](QKeyEvent* k) {
+        if (!DesignerIsEnter(k) && k->key() != Qt::Key_Escape) return false;
         Text7->hide();
         return true;
     });
@@ -368,39 +368,39 @@ void frm自定义票据格式设置::纸张尺寸调整() {
 
 void frm自定义票据格式设置::fillLineRow(int i) {
     const LayoutLine& l = model.elements.lines[i];
-    LayoutSetCell(MSFlexGrid1, i, 0, QString::number(i + 1));
-    LayoutSetCell(MSFlexGrid1, i, LayoutLineColumn::X1, LayoutNumberText(l.x1));
-    LayoutSetCell(MSFlexGrid1, i, LayoutLineColumn::Y1, LayoutNumberText(l.y1));
-    LayoutSetCell(MSFlexGrid1, i, LayoutLineColumn::X2, LayoutNumberText(l.x2));
-    LayoutSetCell(MSFlexGrid1, i, LayoutLineColumn::Y2, LayoutNumberText(l.y2));
-    LayoutSetCell(MSFlexGrid1, i, LayoutLineColumn::W, QString::number(l.w));
-    LayoutSetCell(MSFlexGrid1, i, LayoutLineColumn::Id, LayoutIdText(l.id));
+    DesignerSetCell(MSFlexGrid1, i, 0, QString::number(i + 1));
+    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::X1, LayoutNumberText(l.x1));
+    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::Y1, LayoutNumberText(l.y1));
+    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::X2, LayoutNumberText(l.x2));
+    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::Y2, LayoutNumberText(l.y2));
+    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::W, QString::number(l.w));
+    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::Id, DesignerIdText(l.id));
 }
 
 void frm自定义票据格式设置::fillTextRow(int i) {
     const LayoutText& t = model.elements.texts[i];
-    LayoutSetCell(MSFlexGrid2, i, 0, QString::number(i + 1));
-    LayoutSetCell(MSFlexGrid2, i, LayoutTextColumn::内容, t.内容);
-    LayoutSetCell(MSFlexGrid2, i, LayoutTextColumn::L, LayoutNumberText(t.l));
-    LayoutSetCell(MSFlexGrid2, i, LayoutTextColumn::T, LayoutNumberText(t.t));
-    LayoutSetCell(MSFlexGrid2, i, LayoutTextColumn::字体, t.字体);
-    LayoutSetCell(MSFlexGrid2, i, LayoutTextColumn::字号, LayoutNumberText(t.字号));
-    LayoutSetCell(MSFlexGrid2, i, LayoutTextColumn::粗体, LayoutBoldText(t.粗体));
-    LayoutSetCell(MSFlexGrid2, i, LayoutTextColumn::Id, LayoutIdText(t.id));
+    DesignerSetCell(MSFlexGrid2, i, 0, QString::number(i + 1));
+    DesignerSetCell(MSFlexGrid2, i, LayoutTextColumn::内容, t.内容);
+    DesignerSetCell(MSFlexGrid2, i, LayoutTextColumn::L, LayoutNumberText(t.l));
+    DesignerSetCell(MSFlexGrid2, i, LayoutTextColumn::T, LayoutNumberText(t.t));
+    DesignerSetCell(MSFlexGrid2, i, LayoutTextColumn::字体, t.字体);
+    DesignerSetCell(MSFlexGrid2, i, LayoutTextColumn::字号, LayoutNumberText(t.字号));
+    DesignerSetCell(MSFlexGrid2, i, LayoutTextColumn::粗体, DesignerBoldText(t.粗体));
+    DesignerSetCell(MSFlexGrid2, i, LayoutTextColumn::Id, DesignerIdText(t.id));
 }
 
 void frm自定义票据格式设置::fillFieldRow(int i) {
     const LayoutField& f = model.elements.fields[i];
-    LayoutSetCell(MSFlexGrid3, i, 0, QString::number(i + 1));
-    LayoutSetCell(MSFlexGrid3, i, LayoutFieldColumn::内容, f.内容);
-    LayoutSetCell(MSFlexGrid3, i, LayoutFieldColumn::L, LayoutNumberText(f.l));
-    LayoutSetCell(MSFlexGrid3, i, LayoutFieldColumn::T, LayoutNumberText(f.t));
-    LayoutSetCell(MSFlexGrid3, i, LayoutFieldColumn::W, LayoutNumberText(f.w));
-    LayoutSetCell(MSFlexGrid3, i, LayoutFieldColumn::行, QString::number(f.行));
-    LayoutSetCell(MSFlexGrid3, i, LayoutFieldColumn::字体, f.字体);
-    LayoutSetCell(MSFlexGrid3, i, LayoutFieldColumn::字号, LayoutNumberText(f.字号));
-    LayoutSetCell(MSFlexGrid3, i, LayoutFieldColumn::粗体, LayoutBoldText(f.粗体));
-    LayoutSetCell(MSFlexGrid3, i, LayoutFieldColumn::Id, LayoutIdText(f.id));
+    DesignerSetCell(MSFlexGrid3, i, 0, QString::number(i + 1));
+    DesignerSetCell(MSFlexGrid3, i, LayoutFieldColumn::内容, f.内容);
+    DesignerSetCell(MSFlexGrid3, i, LayoutFieldColumn::L, LayoutNumberText(f.l));
+    DesignerSetCell(MSFlexGrid3, i, LayoutFieldColumn::T, LayoutNumberText(f.t));
+    DesignerSetCell(MSFlexGrid3, i, LayoutFieldColumn::W, LayoutNumberText(f.w));
+    DesignerSetCell(MSFlexGrid3, i, LayoutFieldColumn::行, QString::number(f.行));
+    DesignerSetCell(MSFlexGrid3, i, LayoutFieldColumn::字体, f.字体);
+    DesignerSetCell(MSFlexGrid3, i, LayoutFieldColumn::字号, LayoutNumberText(f.字号));
+    DesignerSetCell(MSFlexGrid3, i, LayoutFieldColumn::粗体, DesignerBoldText(f.粗体));
+    DesignerSetCell(MSFlexGrid3, i, LayoutFieldColumn::Id, DesignerIdText(f.id));
 }
 
 void frm自定义票据格式设置::fillGrids() {
@@ -436,7 +436,7 @@ void frm自定义票据格式设置::clearSelection() {
 
 // Puts the editor or "…" button shown over a grid back on its current cell.
 void frm自定义票据格式设置::placeFloating(QTableWidget* grid) {
-    const QRect cell = LayoutCellRect(grid);
+    const QRect cell = DesignerCellRect(grid);
     for (QLineEdit* e : {Text1, Text2, Text8})
         if (e->parentWidget() == grid->viewport() && !e->isHidden()) e->setGeometry(cell);
     for (QPushButton* b : {Command15, Command16})
@@ -445,8 +445,8 @@ void frm自定义票据格式设置::placeFloating(QTableWidget* grid) {
 }
 
 void frm自定义票据格式设置::openEditor(QLineEdit* editor, QTableWidget* grid) {
-    editor->setGeometry(LayoutCellRect(grid));
-    editor->setText(LayoutCell(grid, grid->currentRow(), grid->currentColumn()));
+    editor->setGeometry(DesignerCellRect(grid));
+    editor->setText(DesignerCell(grid, grid->currentRow(), grid->currentColumn()));
     editor->selectAll();
     editor->show();
     editor->raise();
@@ -498,7 +498,7 @@ void frm自定义票据格式设置::MSFlexGrid3_Click() {
 }
 
 bool frm自定义票据格式设置::gridKey(QTableWidget* grid, QKeyEvent* k) {
-    if (!LayoutIsEnter(k) && k->key() != Qt::Key_F2) return false;
+    if (!DesignerIsEnter(k) && k->key() != Qt::Key_F2) return false;
     const int c = grid->currentColumn();
     if (grid == MSFlexGrid1) {
         MSFlexGrid1_Click();
@@ -515,7 +515,7 @@ bool frm自定义票据格式设置::gridKey(QTableWidget* grid, QKeyEvent* k) {
 // Keys of a cell editor: Enter takes the value, Escape drops it; in a numeric cell
 // the characters typed or pasted pass the decimal key filter.
 bool frm自定义票据格式设置::editorKey(QLineEdit* editor, QTableWidget* grid, QKeyEvent* k, bool numeric) {
-    if (LayoutIsEnter(k)) {
+    if (DesignerIsEnter(k)) {
         if (editor == Text1) Text1_Enter();
         if (editor == Text2) Text2_Enter();
         if (editor == Text8) Text8_Enter();
@@ -528,7 +528,7 @@ bool frm自定义票据格式设置::editorKey(QLineEdit* editor, QTableWidget* 
     }
     if (!numeric) return false;
     if (k->matches(QKeySequence::Paste)) {
-        QString sofar = LayoutTextAroundSelection(editor);
+        QString sofar = DesignerTextAroundSelection(editor);
         for (const QChar ch : QGuiApplication::clipboard()->text()) {
             if (DecimalKeyFilter(ch.unicode(), sofar) == 0) return true;
             sofar += ch;
@@ -540,14 +540,14 @@ bool frm自定义票据格式设置::editorKey(QLineEdit* editor, QTableWidget* 
     if (typed.isEmpty()) return false;
     const char16_t c = typed.at(0).unicode();
     if (c < 0x20 || c == 0x7F) return false;  // Backspace, Delete and other editing keys
-    return DecimalKeyFilter(c, LayoutTextAroundSelection(editor)) == 0;
+    return DecimalKeyFilter(c, DesignerTextAroundSelection(editor)) == 0;
 }
 
 void frm自定义票据格式设置::Text1_Enter() {
     const int r = MSFlexGrid1->currentRow(), c = MSFlexGrid1->currentColumn();
     if (r < 0 || r >= model.elements.lines.size()) return;
     if (!model.setLineCell(r, c, Text1->text())) {
-        MsgBox(kLayoutNotANumber, kAppTitle, MsgIcon::Information);
+        MsgBox(kDesignerNotANumber, kAppTitle, MsgIcon::Information);
         Text1->setFocus();
         return;
     }
@@ -557,7 +557,7 @@ void frm自定义票据格式设置::Text1_Enter() {
         MSFlexGrid1->setCurrentCell(r, c + 1);
         MSFlexGrid1_Click();
     } else {
-        Text1->setText(LayoutCell(MSFlexGrid1, r, c));
+        Text1->setText(DesignerCell(MSFlexGrid1, r, c));
         Text1->selectAll();
     }
 }
@@ -566,7 +566,7 @@ void frm自定义票据格式设置::Text2_Enter() {
     const int r = MSFlexGrid2->currentRow(), c = MSFlexGrid2->currentColumn();
     if (r < 0 || r >= model.elements.texts.size()) return;
     if (!model.setTextCell(r, c, Text2->text())) {
-        MsgBox(kLayoutNotANumber, kAppTitle, MsgIcon::Information);
+        MsgBox(kDesignerNotANumber, kAppTitle, MsgIcon::Information);
         Text2->setFocus();
         return;
     }
@@ -583,7 +583,7 @@ void frm自定义票据格式设置::Text8_Enter() {
     const int r = MSFlexGrid3->currentRow(), c = MSFlexGrid3->currentColumn();
     if (r < 0 || r >= model.elements.fields.size()) return;
     if (!model.setFieldCell(r, c, Text8->text())) {
-        MsgBox(kLayoutNotANumber, kAppTitle, MsgIcon::Information);
+        MsgBox(kDesignerNotANumber, kAppTitle, MsgIcon::Information);
         Text8->setFocus();
         return;
     }
@@ -605,19 +605,19 @@ void frm自定义票据格式设置::elementPressed(LayoutSheet::Kind kind, int 
     // An open editor moves with its grid's current cell and shows that cell's value.
     placeFloating(g);
     QLineEdit* e = g == MSFlexGrid2 ? Text2 : Text8;
-    e->setText(LayoutCell(g, i, g->currentColumn()));
+    e->setText(DesignerCell(g, i, g->currentColumn()));
 }
 
 void frm自定义票据格式设置::elementMoved(LayoutSheet::Kind kind, int i) {
     if (kind == LayoutSheet::Kind::Text) {
         fillTextRow(i);
-        Text2->setText(LayoutCell(MSFlexGrid2, MSFlexGrid2->currentRow(), MSFlexGrid2->currentColumn()));
+        Text2->setText(DesignerCell(MSFlexGrid2, MSFlexGrid2->currentRow(), MSFlexGrid2->currentColumn()));
     } else if (kind == LayoutSheet::Kind::Field) {
         fillFieldRow(i);
-        Text8->setText(LayoutCell(MSFlexGrid3, MSFlexGrid3->currentRow(), MSFlexGrid3->currentColumn()));
+        Text8->setText(DesignerCell(MSFlexGrid3, MSFlexGrid3->currentRow(), MSFlexGrid3->currentColumn()));
     } else if (kind == LayoutSheet::Kind::Line) {
         fillLineRow(i);
-        Text1->setText(LayoutCell(MSFlexGrid1, MSFlexGrid1->currentRow(), MSFlexGrid1->currentColumn()));
+        Text1->setText(DesignerCell(MSFlexGrid1, MSFlexGrid1->currentRow(), MSFlexGrid1->currentColumn()));
     }
 }
 
@@ -626,7 +626,7 @@ void frm自定义票据格式设置::text7Edited(const QString& text) {
     if (i < 0 || i >= model.elements.texts.size()) return;
     model.elements.texts[i].内容 = text;
     fillTextRow(i);
-    Text2->setText(LayoutCell(MSFlexGrid2, MSFlexGrid2->currentRow(), MSFlexGrid2->currentColumn()));
+    Text2->setText(DesignerCell(MSFlexGrid2, MSFlexGrid2->currentRow(), MSFlexGrid2->currentColumn()));
     const QRectF r = Picture4->textRect(model.elements.texts[i]);
     Text7->resize(int(std::ceil((r.width() + 3) * Picture4->scale())), Text7->height());
     Picture4->update();
@@ -817,14 +817,14 @@ void frm自定义票据格式设置::Command16_Click() {
             return;
         }
         // Under the cell, or above it where the panel ends too soon.
-        const QRect cell = LayoutCellRect(MSFlexGrid3);
+        const QRect cell = DesignerCellRect(MSFlexGrid3);
         const QPoint at = MSFlexGrid3->viewport()->mapTo(Frame3, cell.topLeft());
         int top = at.y() + cell.height();
-        if (top + kLayoutListHeight > Frame3->height() - 2) top = at.y() - kLayoutListHeight;
+        if (top + kDesignerListHeight > Frame3->height() - 2) top = at.y() - kDesignerListHeight;
         // As wide as the cell, and never too narrow for the names.
         const int width = std::max(cell.width(), List1->sizeHintForColumn(0) + List1->verticalScrollBar()->sizeHint().width() +
                                                      2 * List1->frameWidth() + 4);
-        List1->setGeometry(at.x(), top, width, kLayoutListHeight);
+        List1->setGeometry(at.x(), top, width, kDesignerListHeight);
         List1->show();
         List1->raise();
         List1->setFocus();

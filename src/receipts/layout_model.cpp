@@ -7,10 +7,10 @@
 #include <cmath>
 
 namespace {
-const QString kLayoutMissingText = QStringLiteral("当前显示的格式已被其他用户删除或改动，本次保存未写入任何内容");
+const QString kLayoutModelMissingText = QStringLiteral("当前显示的格式已被其他用户删除或改动，本次保存未写入任何内容");
 
-void LayoutCheckOneRow(Db& db) {
-    if (db.lastAffected() != 1) throw DbError(-2147217864, kLayoutMissingText);
+void LayoutModelCheckOneRow(Db& db) {
+    if (db.lastAffected() != 1) throw DbError(-2147217864, kLayoutModelMissingText);
 }
 }
 
@@ -40,7 +40,7 @@ bool LayoutCellHoldsNumber(const QString& text) {
 }
 
 namespace {
-int LayoutWholeNumber(const QString& text) {
+int LayoutModelWholeNumber(const QString& text) {
     const double v = std::nearbyint(LayoutLeadingNumber(text));  // halves to the even neighbour
     return int(std::clamp(v, -1e9, 1e9));
 }
@@ -180,7 +180,7 @@ bool LayoutDesignerModel::setLineCell(int row, int column, const QString& text) 
     case LayoutLineColumn::Y1: l.y1 = v; break;
     case LayoutLineColumn::X2: l.x2 = v; break;
     case LayoutLineColumn::Y2: l.y2 = v; break;
-    default: l.w = LayoutWholeNumber(text); break;
+    default: l.w = LayoutModelWholeNumber(text); break;
     }
     return true;
 }
@@ -206,7 +206,7 @@ bool LayoutDesignerModel::setFieldCell(int row, int column, const QString& text)
     case LayoutFieldColumn::L: f.l = v; break;
     case LayoutFieldColumn::T: f.t = v; break;
     case LayoutFieldColumn::W: f.w = v; break;
-    default: f.行 = LayoutWholeNumber(text); break;
+    default: f.行 = LayoutModelWholeNumber(text); break;
     }
     return true;
 }
@@ -255,7 +255,7 @@ LayoutOutcome LayoutDesignerModel::confirmPage() {
     const double h = sheetHeight(), w = sheetWidth();
     try {
         db_.exec(QStringLiteral("UPDATE 票据自定义格式 SET 高 = ?, 宽 = ?, 编号字 = ? WHERE ID = ?"), {h, w, 编号字, loadedId_});
-        LayoutCheckOneRow(db_);
+        LayoutModelCheckOneRow(db_);
     } catch (const DbError& e) {
         out.ok = false;
         out.errors << e.text();
@@ -306,7 +306,7 @@ LayoutOutcome LayoutDesignerModel::save() {
             db_.exec(QStringLiteral("UPDATE 票据自定义格式 SET 高 = ?, 宽 = ?, 编号字 = ?, 票据管理 = ?, 份数 = ? "
                                     "WHERE ID = ? AND 部门编号 = ?"),
                      {h, w, 编号字, managed, 份数, target, deptCode_});
-            LayoutCheckOneRow(db_);
+            LayoutModelCheckOneRow(db_);
         }
         // Stored elements stay in the layout they were loaded from; new ones join the target.
         for (LayoutLine& e : stored.lines) {
@@ -318,7 +318,7 @@ LayoutOutcome LayoutDesignerModel::save() {
                 db_.exec(QStringLiteral("UPDATE 票据自定义格式线 SET X1 = ?, Y1 = ?, X2 = ?, Y2 = ?, W = ? "
                                         "WHERE ID = ? AND 格式ID = ?"),
                          {e.x1, e.y1, e.x2, e.y2, e.w, e.id, loadedId_});
-                LayoutCheckOneRow(db_);
+                LayoutModelCheckOneRow(db_);
             }
         }
         for (LayoutText& e : stored.texts) {
@@ -330,7 +330,7 @@ LayoutOutcome LayoutDesignerModel::save() {
                 db_.exec(QStringLiteral("UPDATE 票据自定义格式文字 SET 内容 = ?, L = ?, T = ?, 字体 = ?, 字号 = ?, 粗体 = ? "
                                         "WHERE ID = ? AND 格式ID = ?"),
                          {e.内容, e.l, e.t, e.字体, e.字号, e.粗体 ? 1 : 0, e.id, loadedId_});
-                LayoutCheckOneRow(db_);
+                LayoutModelCheckOneRow(db_);
             }
         }
         for (LayoutField& e : stored.fields) {
@@ -343,7 +343,7 @@ LayoutOutcome LayoutDesignerModel::save() {
                 db_.exec(QStringLiteral("UPDATE 票据自定义格式内容 SET 内容 = ?, L = ?, T = ?, W = ?, 行 = ?, 字体 = ?, "
                                         "字号 = ?, 粗体 = ? WHERE ID = ? AND 格式ID = ?"),
                          {e.内容, e.l, e.t, e.w, e.行, e.字体, e.字号, e.粗体 ? 1 : 0, e.id, loadedId_});
-                LayoutCheckOneRow(db_);
+                LayoutModelCheckOneRow(db_);
             }
         }
         t.commit();

@@ -8,10 +8,10 @@
 #include <iterator>
 
 namespace {
-constexpr double kLayoutHandleMm = 1.5;  // 85 twips
-const QColor kLayoutHandleColour(0, 0, 128);
-const QColor kLayoutFieldBackground(210, 234, 236);
-constexpr double kLayoutMaxSheetMm = 5000.0;
+constexpr double kSheetHandleMm = 1.5;  // 85 twips
+const QColor kSheetHandleColour(0, 0, 128);
+const QColor kSheetFieldBackground(210, 234, 236);
+constexpr double kSheetMaxMm = 5000.0;
 }
 
 LayoutSheet::LayoutSheet(LayoutDesignerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
@@ -38,8 +38,8 @@ void LayoutSheet::setGuideGrid(bool on, double rowStepMm, double colStepMm) {
 }
 
 void LayoutSheet::resizeToSheet() {
-    const double h = std::clamp(model_.sheetHeight(), 0.0, kLayoutMaxSheetMm);
-    const double w = std::clamp(model_.sheetWidth(), 0.0, kLayoutMaxSheetMm);
+    const double h = std::clamp(model_.sheetHeight(), 0.0, kSheetMaxMm);
+    const double w = std::clamp(model_.sheetWidth(), 0.0, kSheetMaxMm);
     setFixedSize(int(std::ceil(w * scale_)), int(std::ceil(h * scale_)));
     update();
 }
@@ -106,7 +106,7 @@ QRectF LayoutSheet::handleRect(int end) const {
     if (selectedLine_ < 0 || selectedLine_ >= model_.elements.lines.size()) return {};
     const LayoutLine& l = model_.elements.lines[selectedLine_];
     const QPointF c = end == 0 ? QPointF(l.x1, l.y1) : QPointF(l.x2, l.y2);
-    return {c.x() - kLayoutHandleMm / 2, c.y() - kLayoutHandleMm / 2, kLayoutHandleMm, kLayoutHandleMm};
+    return {c.x() - kSheetHandleMm / 2, c.y() - kSheetHandleMm / 2, kSheetHandleMm, kSheetHandleMm};
 }
 
 void LayoutSheet::paintEvent(QPaintEvent*) {
@@ -147,12 +147,12 @@ void LayoutSheet::paintEvent(QPaintEvent*) {
     for (int i = 0; i < model_.elements.fields.size(); ++i) {
         const LayoutField& f = model_.elements.fields[i];
         drawLabel(f.内容, fontFor(f.字体, f.字号, f.粗体), fieldRect(i), Qt::blue, markedFields_.contains(i),
-                  kLayoutFieldBackground);
+                  kSheetFieldBackground);
     }
     for (int end = 0; end < 2; ++end) {
         const QRectF r = handleRect(end);
         if (r.isEmpty()) continue;
-        p.fillRect(QRectF(toPixels(r.topLeft()), r.size() * scale_), kLayoutHandleColour);
+        p.fillRect(QRectF(toPixels(r.topLeft()), r.size() * scale_), kSheetHandleColour);
     }
 }
 

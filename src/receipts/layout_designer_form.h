@@ -72,6 +72,7 @@ public:
     void clearSelection();
 
 private:
+    static constexpr int kList1Height = 180;
     void pageToModel();
     void pageFromModel();
     void fillGrids();

@@ -139,6 +139,11 @@ TEST_F(LayoutModelTest, RefusesToWriteTheShownElementsIntoAnotherLayout) {
     EXPECT_EQ(count("票据自定义格式文字 WHERE 格式ID = ?", {b}), 0);
     EXPECT_EQ(count("票据自定义格式文字"), 1);
     EXPECT_TRUE(m.confirmPage().errors.size() == 1);
+    // The page of a new layout is never confirmed into the loaded one.
+    m.choose(0);
+    m.startNew();
+    EXPECT_FALSE(m.confirmPage().ok);
+    EXPECT_EQ(count("票据自定义格式 WHERE ID = ? AND 高 = 120 AND 编号字 = 'ZD'", {a}), 1);
 }
 
 TEST_F(LayoutModelTest, SaveIsAllOrNothingWhenAStoredElementWentAway) {

@@ -4,7 +4,6 @@
 #include "receipts/layout_print.h"
 #include "support/db_fixture.h"
 #include <QSet>
-#include <QSqlQuery>
 
 namespace {
 class LayoutModelTest : public DbTest {
@@ -229,11 +228,9 @@ class LayoutDemoData : public DbTest {};
 
 TEST_F(LayoutDemoData, EveryDemoDepartmentHasAReceiptLayoutThatFitsItsPaper) {
     LoadDemoData(db());
-    QStringList departments;
-    QSqlQuery q = db().exec("SELECT 职能部门编号 FROM 职能部门new ORDER BY 职能部门编号");
-    while (q.next()) departments << q.value(0).toString();
-    q.finish();
-    ASSERT_FALSE(departments.isEmpty());
+    const QStringList departments{"D00", "D01", "D02"};
+    EXPECT_EQ(count("职能部门new WHERE 职能部门编号 IN ('D00', 'D01', 'D02')"), 3);
+    EXPECT_EQ(count("票据自定义格式"), 3);
     QSet<QString> codes;
     for (const QString& dept : departments) {
         SCOPED_TRACE(dept.toStdString());

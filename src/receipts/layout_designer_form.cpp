@@ -7,19 +7,42 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
-QTableWidget* LayoutMakeGrid(const QStringList& headers) {
+const QColor kDesignerPanelBoxColour(210, 234, 236);
+
+// Hands the key presses of a widget to a function; true swallows the key.
+class DesignerKeyHook : public QObject {
+public:
+    DesignerKeyHook(QObject* parent, std::function<bool(QKeyEvent*)> onKey) : QObject(parent), onKey_(std::move(onKey)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::KeyPress && onKey_(static_cast<QKeyEvent*>(e));
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> onKey_;
+};
+
+void DesignerHookKeys(QWidget* w, std::function<bool(QKeyEvent*)> onKey) {
+    w->installEventFilter(new DesignerKeyHook(w, std::move(onKey)));
+}
+
+QTableWidget* DesignerMakeGrid(const QStringList& headers) {
     auto* g = new QTableWidget(0, int(headers.size()) + 1);
     QStringList h = headers;
     h << QString();
@@ -27,29 +50,23 @@ QTableWidget* LayoutMakeGrid(const QStringList& headers) {
     g->verticalHeader()->hide();
     g->setColumnHidden(int(headers.size()), true);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);  // cells are edited by the floating editors
     return g;
 }
-
-void LayoutSetCell(QTableWidget* g, int row, int col, const QString& text, bool editable = true) {
-    auto* item = new QTableWidgetItem(text);
-    if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    g->setItem(row, col, item);
-}
-
-QString LayoutCell(QTableWidget* g, int row, int col) {
-    const QTableWidgetItem* it = g->item(row, col);
-    return it ? it->text() : QString();
-}
-
-QString LayoutBoldText(bool b) { return b ? QStringLiteral("是") : QStringLiteral("否"); }
-QString LayoutIdText(qint64 id) { return id ? QString::number(id) : QString(); }
 }
 
 frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* parent) : QWidget(parent), model(db) {
     setWindowTitle(QStringLiteral("自定义票据格式设置"));
     setObjectName(QStringLiteral("frm自定义票据格式设置"));
     setAttribute(Qt::WA_DeleteOnClose);
+    chooseFont = [this](QFont& f) {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, f, this, QString(), QFontDialog::FontDialogOptions());
+        if (ok) f = chosen;
+        return ok;
+    };
 
+    // Top bar.
     Combo2 = new QComboBox;
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
@@ -64,45 +81,75 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
     for (QWidget* w : std::initializer_list<QWidget*>{Combo2, Command9, Command11, Command12, Command13, Command14})
         bar->addWidget(w);
     bar->addStretch();
+    auto* line1 = new QFrame;
+    line1->setFrameShape(QFrame::HLine);
+    line1->setFrameShadow(QFrame::Sunken);
 
     // Tool panel.
-    MSFlexGrid1 = LayoutMakeGrid({QStringLiteral("序"), QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
+    MSFlexGrid1 = DesignerMakeGrid({QStringLiteral("序"), QStringLiteral("X1"), QStringLiteral("Y1"), QStringLiteral("X2"),
                                   QStringLiteral("Y2"), QStringLiteral("线宽")});
-    MSFlexGrid2 = LayoutMakeGrid({QStringLiteral("序"), QStringLiteral("内容"), QStringLiteral("L"), QStringLiteral("T"),
+    MSFlexGrid2 = DesignerMakeGrid({QStringLiteral("序"), QStringLiteral("内容"), QStringLiteral("L"), QStringLiteral("T"),
                                   QStringLiteral("字体"), QStringLiteral("字号"), QStringLiteral("粗体")});
-    MSFlexGrid3 = LayoutMakeGrid({QStringLiteral("序"), QStringLiteral("内容"), QStringLiteral("L"), QStringLiteral("T"),
+    MSFlexGrid3 = DesignerMakeGrid({QStringLiteral("序"), QStringLiteral("内容"), QStringLiteral("L"), QStringLiteral("T"),
                                   QStringLiteral("W"), QStringLiteral("行"), QStringLiteral("字体"), QStringLiteral("字号"),
                                   QStringLiteral("粗体")});
-    MSFlexGrid4 = LayoutMakeGrid({QStringLiteral("序"), QStringLiteral("图片"), QStringLiteral("L"), QStringLiteral("T"),
+    MSFlexGrid4 = DesignerMakeGrid({QStringLiteral("序"), QStringLiteral("图片"), QStringLiteral("L"), QStringLiteral("T"),
                                   QStringLiteral("W"), QStringLiteral("H")});
     Command1 = new QPushButton(QStringLiteral("画线"));
     Command2 = new QPushButton(QStringLiteral("删除线"));
     Command3 = new QPushButton(QStringLiteral("添加"));
     Command4 = new QPushButton(QStringLiteral("删除"));
-    Command15 = new QPushButton(QStringLiteral("字体…"));
     Command5 = new QPushButton(QStringLiteral("添加"));
     Command6 = new QPushButton(QStringLiteral("删除"));
-    Command16 = new QPushButton(QStringLiteral("…"));
-    List1 = new QListWidget;
-    List1->addItems(LayoutFieldNames());
-    List1->hide();
-    auto panel = [](QTableWidget* grid, std::initializer_list<QWidget*> buttons, QWidget* extra = nullptr) {
+    Command8 = new QPushButton(QStringLiteral("添加"));
+    Command7 = new QPushButton(QStringLiteral("删除"));
+    // Layouts hold no pictures: the picture panel offers nothing to do.
+    Command8->setEnabled(false);
+    Command7->setEnabled(false);
+    auto panel = [](QTableWidget* grid, std::initializer_list<QWidget*> buttons) {
         auto* w = new QWidget;
         auto* v = new QVBoxLayout(w);
         v->addWidget(grid);
-        if (extra) v->addWidget(extra);
         auto* h = new QHBoxLayout;
         for (QWidget* b : buttons) h->addWidget(b);
+        h->addStretch();
         v->addLayout(h);
         return w;
     };
+    Frame1 = panel(MSFlexGrid1, {Command1, Command2});
+    Frame2 = panel(MSFlexGrid2, {Command3, Command4});
+    Frame3 = panel(MSFlexGrid3, {Command5, Command6});
+    Frame4 = panel(MSFlexGrid4, {Command8, Command7});
+
+    // The floating editors, "…" buttons and field list; shown over a cell when it is chosen.
+    auto editor = [](QTableWidget* grid) {
+        auto* e = new QLineEdit(grid->viewport());
+        e->setFrame(false);
+        e->hide();
+        return e;
+    };
+    Text1 = editor(MSFlexGrid1);
+    Text2 = editor(MSFlexGrid2);
+    Text8 = editor(MSFlexGrid3);
+    Command15 = new QPushButton(QStringLiteral("…"), MSFlexGrid2->viewport());
+    Command16 = new QPushButton(QStringLiteral("…"), MSFlexGrid3->viewport());
+    for (QPushButton* b : {Command15, Command16}) {
+        b->setFixedWidth(24);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+    }
+    List1 = new QListWidget(Frame3);
+    List1->addItems(LayoutFieldNames());
+    List1->resize(120, kList1Height);
+    List1->hide();
+
     TabStrip1 = new QTabWidget;
-    TabStrip1->addTab(panel(MSFlexGrid1, {Command1, Command2}), QStringLiteral("画线"));
-    TabStrip1->addTab(panel(MSFlexGrid2, {Command3, Command4, Command15}), QStringLiteral("文字"));
-    TabStrip1->addTab(panel(MSFlexGrid3, {Command5, Command6, Command16}, List1), QStringLiteral("票据内容"));
-    TabStrip1->addTab(panel(MSFlexGrid4, {}), QStringLiteral("插入图片"));
-    auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
+    TabStrip1->addTab(Frame1, QStringLiteral("画线"));
+    TabStrip1->addTab(Frame2, QStringLiteral("文字"));
+    TabStrip1->addTab(Frame3, QStringLiteral("票据内容"));
+    TabStrip1->addTab(Frame4, QStringLiteral("插入图片"));
+    Frame5 = new QWidget;
+    auto* form = new QFormLayout(Frame5);
     Text3 = new QLineEdit(QStringLiteral("290"));
     Text4 = new QLineEdit(QStringLiteral("210"));
     Text9 = new QLineEdit;
@@ -115,6 +162,11 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
     Command10 = new QPushButton(QStringLiteral("确定"));
     for (QLineEdit* e : {Text3, Text4, Text5, Text6}) InstallDecimalFilter(e);
     InstallIntegerFilter(Text10);
+    for (QLineEdit* e : {Text3, Text4, Text9, Text10, Text5, Text6, Text1, Text2, Text8}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, kDesignerPanelBoxColour);
+        e->setPalette(p);
+    }
     form->addRow(QStringLiteral("高"), Text3);
     form->addRow(QStringLiteral("宽"), Text4);
     form->addRow(QString(), Command10);
@@ -125,27 +177,33 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
     form->addRow(new QLabel(QStringLiteral("所有尺寸单位：MM")));
     form->addRow(QString(), Check2);
     form->addRow(QStringLiteral("票据份数"), Text10);
-    TabStrip1->addTab(page, QStringLiteral("页面设置"));
+    TabStrip1->addTab(Frame5, QStringLiteral("页面设置"));
     Picture1 = new QWidget;
     auto* pv = new QVBoxLayout(Picture1);
     pv->setContentsMargins(0, 0, 0, 0);
     pv->addWidget(TabStrip1);
     Picture1->setMinimumWidth(420);
 
+    // Desk and paper.
     Picture4 = new LayoutSheet(model);
     Text7 = new QLineEdit(Picture4);
+    Text7->setFrame(false);
     Text7->hide();
     Picture3 = new QScrollArea;
     Picture3->setWidget(Picture4);
     Picture3->setAlignment(Qt::AlignCenter);
     Picture3->setBackgroundRole(QPalette::Dark);
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setSizeGripEnabled(false);
 
     auto* body = new QHBoxLayout;
     body->addWidget(Picture1);
     body->addWidget(Picture3, 1);
     auto* top = new QVBoxLayout(this);
     top->addLayout(bar);
+    top->addWidget(line1);
     top->addLayout(body, 1);
+    top->addWidget(StatusBar1);
 
     Command2->setEnabled(false);
     Command4->setEnabled(false);
@@ -168,71 +226,70 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
     QObject::connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
     QObject::connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
     QObject::connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
+    QObject::connect(List1, &QListWidget::itemActivated, this, [this] { List1_Click(); });
     QObject::connect(Check1, &QCheckBox::toggled, this, [this] { 纸张尺寸调整(); });
-    for (QTableWidget* g : {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3})
-        QObject::connect(g, &QTableWidget::cellChanged, this, [this, g](int r, int c) { gridEdited(g, r, c); });
-    QObject::connect(MSFlexGrid1, &QTableWidget::currentCellChanged, this, [this](int r) {
-        if (r < 0) return;
-        Picture4->selectLine(r);
-        Command2->setEnabled(true);
-    });
-    QObject::connect(MSFlexGrid2, &QTableWidget::currentCellChanged, this, [this](int r) {
-        if (r < 0) return;
-        Picture4->markText(r);
-        Command4->setEnabled(true);
-    });
-    QObject::connect(MSFlexGrid3, &QTableWidget::currentCellChanged, this, [this](int r) {
-        if (r < 0) return;
-        Picture4->markField(r);
-        Command6->setEnabled(true);
-    });
     QObject::connect(TabStrip1, &QTabWidget::currentChanged, this, [this] { Picture4->selectLine(-1); });
 
-    Picture4->onPressed = [this](LayoutSheet::Kind kind, int i) {
-        filling_ = true;
-        if (kind == LayoutSheet::Kind::Text) MSFlexGrid2->setCurrentCell(i, MSFlexGrid2->currentColumn() < 0 ? 1 : MSFlexGrid2->currentColumn());
-        if (kind == LayoutSheet::Kind::Field) MSFlexGrid3->setCurrentCell(i, MSFlexGrid3->currentColumn() < 0 ? 1 : MSFlexGrid3->currentColumn());
-        filling_ = false;
-    };
-    Picture4->onMoved = [this](LayoutSheet::Kind kind, int i) { elementMoved(kind, i); };
-    Picture4->onEmptyClicked = [this] {
-        Picture4->clearSelection();
-        Text7->hide();
+    // Grids: a click (or Enter, F2 from the keyboard) chooses the cell.
+    const std::function<void()> clicks[] = {[this] { MSFlexGrid1_Click(); }, [this] { MSFlexGrid2_Click(); },
+                                            [this] { MSFlexGrid3_Click(); }};
+    QTableWidget* grids[] = {MSFlexGrid1, MSFlexGrid2, MSFlexGrid3};
+    for (int k = 0; k < 3; ++k) {
+        QTableWidget* g = grids[k];
+        const std::function<void()> click = clicks[k];
+        QObject::connect(g, &QTableWidget::cellClicked, this, [g, click](int r, int c) {
+            if (c == 0) g->setCurrentCell(r, 1);  // the row number is not a cell to edit
+            click();
+        });
+        DesignerHookKeys(g, [this, g](QKeyEvent* k) { return gridKey(g, k); });
+        for (QScrollBar* sb : {g->verticalScrollBar(), g->horizontalScrollBar()})
+            QObject::connect(sb, &QScrollBar::valueChanged, this, [this, g] { placeFloating(g); });
+    }
+    DesignerHookKeys(Text1, [this](QKeyEvent* k) { return editorKey(Text1, MSFlexGrid1, k, true); });
+    DesignerHookKeys(Text2, [this](QKeyEvent* k) {
+        return editorKey(Text2, MSFlexGrid2, k, MSFlexGrid2->currentColumn() != LayoutTextColumn::内容);
+    });
+    DesignerHookKeys(Text8, [this](QKeyEvent* k) { return editorKey(Text8, MSFlexGrid3, k, true); });
+    DesignerHookKeys(List1, [this](QKeyEvent* k) {
+        if (k->key() != Qt::Key_Escape) return false;
         List1->hide();
-        Command2->setEnabled(false);
-        Command4->setEnabled(false);
-        Command6->setEnabled(false);
-    };
+        MSFlexGrid3->setFocus();
+        return true;
+    });
+
+    // The paper.
+    Picture4->onPressed = [this](LayoutSheet::Kind kind, int i) { elementPressed(kind, i); };
+    Picture4->onMoved = [this](LayoutSheet::Kind kind, int i) { elementMoved(kind, i); };
+    Picture4->onEmptyClicked = [this] { clearSelection(); };
     Picture4->onTextDoubleClicked = [this](int i) {
         const QRectF r = Picture4->textRect(model.elements.texts[i]);
-        Text7->setGeometry(QRectF(Picture4->toPixels(r.topLeft()), r.size() * Picture4->scale()).toRect().adjusted(0, 0, 12, 4));
         Text7->setProperty("row", i);
+        Text7->setGeometry(QRectF(Picture4->toPixels(r.topLeft()), r.size() * Picture4->scale()).toAlignedRect());
         Text7->setText(model.elements.texts[i].内容);
         Text7->selectAll();
         Text7->show();
         Text7->raise();
         Text7->setFocus();
+        MSFlexGrid2->setCurrentCell(i, std::max(MSFlexGrid2->currentColumn(), int(LayoutTextColumn::内容)));
     };
-    QObject::connect(Text7, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int i = Text7->property("row").toInt();
-        if (i < 0 || i >= model.elements.texts.size()) return;
-        model.elements.texts[i].内容 = t;
-        fillTextRow(i);
-        Picture4->update();
+    QObject::connect(Text7, &QLineEdit::textEdited, this, [this](const QString& t) { text7Edited(t); });
+    DesignerHookKeys(Text7, [this](QKeyEvent* k) {
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Escape) return false;
+        Text7->hide();
+        return true;
     });
-    QObject::connect(Text7, &QLineEdit::returnPressed, Text7, &QLineEdit::hide);
 
-    model.open(gDeptCode);
-    filling_ = true;
+    // Opening: the department's layouts.
+    const LayoutOutcome opened = model.open(gDeptCode);
     for (const ReceiptLayoutRecord& r : model.layouts()) Combo2->addItem(r.格式名称, r.id);
     Combo2->setCurrentIndex(model.chosen());
     if (model.chosen() < 0) Combo2->setEditText(QString());
-    filling_ = false;
     pageFromModel();
-    if (model.newMode()) TabStrip1->setCurrentIndex(4);
+    if (model.newMode()) TabStrip1->setCurrentWidget(Frame5);
     applyMode();
     纸张尺寸调整();
     resize(1100, 700);
+    report(opened);
 }
 
 void frm自定义票据格式设置::applyMode() {
@@ -274,95 +331,7 @@ void frm自定义票据格式设置::纸张尺寸调整() {
     Picture4->resizeToSheet();
 }
 
-void frm自定义票据格式设置::fillLineRow(int i) {
-    const LayoutLine& l = model.elements.lines[i];
-    LayoutSetCell(MSFlexGrid1, i, 0, QString::number(i + 1), false);
-    LayoutSetCell(MSFlexGrid1, i, 1, LayoutNumberText(l.x1));
-    LayoutSetCell(MSFlexGrid1, i, 2, LayoutNumberText(l.y1));
-    LayoutSetCell(MSFlexGrid1, i, 3, LayoutNumberText(l.x2));
-    LayoutSetCell(MSFlexGrid1, i, 4, LayoutNumberText(l.y2));
-    LayoutSetCell(MSFlexGrid1, i, 5, QString::number(l.w));
-    LayoutSetCell(MSFlexGrid1, i, 6, LayoutIdText(l.id), false);
-}
-
-void frm自定义票据格式设置::fillTextRow(int i) {
-    const bool was = filling_;
-    filling_ = true;
-    const LayoutText& t = model.elements.texts[i];
-    LayoutSetCell(MSFlexGrid2, i, 0, QString::number(i + 1), false);
-    LayoutSetCell(MSFlexGrid2, i, 1, t.内容);
-    LayoutSetCell(MSFlexGrid2, i, 2, LayoutNumberText(t.l));
-    LayoutSetCell(MSFlexGrid2, i, 3, LayoutNumberText(t.t));
-    LayoutSetCell(MSFlexGrid2, i, 4, t.字体, false);
-    LayoutSetCell(MSFlexGrid2, i, 5, LayoutNumberText(t.字号), false);
-    LayoutSetCell(MSFlexGrid2, i, 6, LayoutBoldText(t.粗体), false);
-    LayoutSetCell(MSFlexGrid2, i, 7, LayoutIdText(t.id), false);
-    filling_ = was;
-}
-
-void frm自定义票据格式设置::fillFieldRow(int i) {
-    const LayoutField& f = model.elements.fields[i];
-    LayoutSetCell(MSFlexGrid3, i, 0, QString::number(i + 1), false);
-    LayoutSetCell(MSFlexGrid3, i, 1, f.内容, false);
-    LayoutSetCell(MSFlexGrid3, i, 2, LayoutNumberText(f.l));
-    LayoutSetCell(MSFlexGrid3, i, 3, LayoutNumberText(f.t));
-    LayoutSetCell(MSFlexGrid3, i, 4, LayoutNumberText(f.w));
-    LayoutSetCell(MSFlexGrid3, i, 5, QString::number(f.行));
-    LayoutSetCell(MSFlexGrid3, i, 6, f.字体, false);
-    LayoutSetCell(MSFlexGrid3, i, 7, LayoutNumberText(f.字号), false);
-    LayoutSetCell(MSFlexGrid3, i, 8, LayoutBoldText(f.粗体), false);
-    LayoutSetCell(MSFlexGrid3, i, 9, LayoutIdText(f.id), false);
-}
-
-void frm自定义票据格式设置::fillGrids() {
-    const bool was = filling_;
-    filling_ = true;
-    MSFlexGrid1->setRowCount(int(model.elements.lines.size()));
-    for (int i = 0; i < model.elements.lines.size(); ++i) fillLineRow(i);
-    MSFlexGrid2->setRowCount(int(model.elements.texts.size()));
-    for (int i = 0; i < model.elements.texts.size(); ++i) fillTextRow(i);
-    MSFlexGrid3->setRowCount(int(model.elements.fields.size()));
-    for (int i = 0; i < model.elements.fields.size(); ++i) fillFieldRow(i);
-    filling_ = was;
-    Picture4->update();
-}
-
-void frm自定义票据格式设置::gridEdited(QTableWidget* grid, int row, int col) {
-    if (filling_) return;
-    const QString text = LayoutCell(grid, row, col);
-    const double v = LayoutLeadingNumber(text);
-    if (grid == MSFlexGrid1 && row < model.elements.lines.size()) {
-        LayoutLine& l = model.elements.lines[row];
-        switch (col) {
-        case 1: l.x1 = v; break;
-        case 2: l.y1 = v; break;
-        case 3: l.x2 = v; break;
-        case 4: l.y2 = v; break;
-        case 5: l.w = int(std::nearbyint(v)); break;
-        default: break;
-        }
-    } else if (grid == MSFlexGrid2 && row < model.elements.texts.size()) {
-        LayoutText& t = model.elements.texts[row];
-        if (col == 1) t.内容 = text;
-        if (col == 2) t.l = v;
-        if (col == 3) t.t = v;
-    } else if (grid == MSFlexGrid3 && row < model.elements.fields.size()) {
-        LayoutField& f = model.elements.fields[row];
-        if (col == 2) f.l = v;
-        if (col == 3) f.t = v;
-        if (col == 4) f.w = v;
-        if (col == 5) f.行 = int(v);
-    }
-    Picture4->update();
-}
-
-void frm自定义票据格式设置::elementMoved(LayoutSheet::Kind kind, int i) {
-    filling_ = true;
-    if (kind == LayoutSheet::Kind::Text) fillTextRow(i);
-    if (kind == LayoutSheet::Kind::Field) fillFieldRow(i);
-    if (kind == LayoutSheet::Kind::Line) fillLineRow(i);
-    filling_ = false;
-}
+// ---- Commands -----------------------------------------------------------------------------
 
 void frm自定义票据格式设置::Combo2_Click(int index) {
     model.choose(index);
@@ -370,15 +339,15 @@ void frm自定义票据格式设置::Combo2_Click(int index) {
 }
 
 void frm自定义票据格式设置::Command12_Click() {
-    List1->hide();
-    Text7->hide();
-    Picture4->clearSelection();
+    hideFloating();
     pageToModel();
     const LayoutOutcome out = model.refresh();
     if (model.chosen() >= 0) {
         pageFromModel();
         纸张尺寸调整();
-        TabStrip1->setCurrentIndex(0);
+        TabStrip1->setCurrentWidget(Frame1);
+        Picture4->clearSelection();
+        Picture4->clearCaptionSized();
         fillGrids();
         Command2->setEnabled(false);
         Command4->setEnabled(false);
@@ -396,7 +365,7 @@ void frm自定义票据格式设置::Command9_Click() {
     pageToModel();
     model.startNew();
     pageFromModel();
-    TabStrip1->setCurrentIndex(4);
+    TabStrip1->setCurrentWidget(Frame5);
     纸张尺寸调整();
     applyMode();
 }
@@ -411,16 +380,21 @@ void frm自定义票据格式设置::Command13_Click() {
     const bool wasNew = model.newMode();
     const LayoutOutcome out = model.save();
     if (out.ok) {
-        filling_ = true;
         if (wasNew) {
             const ReceiptLayoutRecord& r = model.layouts().last();
             Combo2->addItem(r.格式名称, r.id);
         }
         Combo2->setCurrentIndex(model.chosen());
-        filling_ = false;
+        hideFloating();
         pageFromModel();
         纸张尺寸调整();
+        TabStrip1->setCurrentWidget(Frame1);
+        Picture4->clearSelection();
+        Picture4->clearCaptionSized();
         fillGrids();
+        Command2->setEnabled(false);
+        Command4->setEnabled(false);
+        Command6->setEnabled(false);
     }
     applyMode();
     report(out);
@@ -429,30 +403,30 @@ void frm自定义票据格式设置::Command13_Click() {
 void frm自定义票据格式设置::Command1_Click() {
     const int i = model.addLine();
     MSFlexGrid1->setRowCount(i + 1);
-    filling_ = true;
     fillLineRow(i);
-    filling_ = false;
-    MSFlexGrid1->setCurrentCell(i, 1);
-    Picture4->selectLine(i);
-    Command2->setEnabled(true);
+    const int c = MSFlexGrid1->currentColumn();
+    MSFlexGrid1->setCurrentCell(i, c >= LayoutLineColumn::X1 && c <= LayoutLineColumn::W ? c : int(LayoutLineColumn::X1));
+    Picture4->update();
+    MSFlexGrid1_Click();
 }
 
 void frm自定义票据格式设置::Command3_Click() {
     const int i = model.addText();
     MSFlexGrid2->setRowCount(i + 1);
     fillTextRow(i);
-    MSFlexGrid2->setCurrentCell(i, 1);
+    const int c = MSFlexGrid2->currentColumn();
+    MSFlexGrid2->setCurrentCell(i, c >= LayoutTextColumn::内容 && c <= LayoutTextColumn::粗体 ? c : int(LayoutTextColumn::内容));
     Picture4->update();
+    MSFlexGrid2_Click();
 }
 
 void frm自定义票据格式设置::Command5_Click() {
     const int i = model.addField();
     MSFlexGrid3->setRowCount(i + 1);
-    filling_ = true;
     fillFieldRow(i);
-    filling_ = false;
-    MSFlexGrid3->setCurrentCell(i, 1);
-    Picture4->update();
+    Picture4->setFieldCaptionSized(i, true);
+    MSFlexGrid3->setCurrentCell(i, LayoutFieldColumn::内容);
+    MSFlexGrid3_Click();
 }
 
 void frm自定义票据格式设置::Command2_Click() {
@@ -462,8 +436,15 @@ void frm自定义票据格式设置::Command2_Click() {
         MsgResult::Yes)
         return;
     if (!report(model.removeLine(r))) return;
-    Picture4->clearSelection();
+    if (model.elements.lines.isEmpty()) {
+        // The button stays enabled; a further press finds nothing to delete.
+        MSFlexGrid1->setRowCount(0);
+        Text1->hide();
+        Picture4->selectLine(-1);
+        return;
+    }
     fillGrids();
+    clearSelection();
 }
 
 void frm自定义票据格式设置::Command4_Click() {
@@ -473,9 +454,17 @@ void frm自定义票据格式设置::Command4_Click() {
                MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
     if (!report(model.removeText(r))) return;
-    Picture4->clearSelection();
+    if (model.elements.texts.isEmpty()) {
+        MSFlexGrid2->setRowCount(0);
+        Text2->hide();
+        Command15->hide();
+        Text7->hide();
+        Command4->setEnabled(false);
+        Picture4->update();
+        return;
+    }
     fillGrids();
-    if (model.elements.texts.isEmpty()) Command4->setEnabled(false);
+    clearSelection();
 }
 
 void frm自定义票据格式设置::Command6_Click() {
@@ -485,58 +474,15 @@ void frm自定义票据格式设置::Command6_Click() {
                MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
     if (!report(model.removeField(r))) return;
-    Picture4->clearSelection();
-    fillGrids();
-}
-
-void frm自定义票据格式设置::Command15_Click() {
-    const int r = MSFlexGrid2->currentRow();
-    if (r < 0 || r >= model.elements.texts.size()) return;
-    LayoutText& t = model.elements.texts[r];
-    QFont f(t.字体);
-    f.setPointSizeF(t.字号);
-    f.setBold(t.粗体);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, f, this);
-    if (!ok) return;
-    t.字体 = chosen.family();
-    t.字号 = chosen.pointSizeF();
-    t.粗体 = chosen.bold();
-    fillTextRow(r);
-    Picture4->update();
-}
-
-void frm自定义票据格式设置::Command16_Click() {
-    const int r = MSFlexGrid3->currentRow();
-    if (r < 0 || r >= model.elements.fields.size()) return;
-    if (MSFlexGrid3->currentColumn() == 1 || MSFlexGrid3->currentColumn() < 0) {
-        List1->setVisible(!List1->isVisible());
+    Picture4->dropCaptionSizedFrom(r);
+    if (model.elements.fields.isEmpty()) {
+        // The button stays enabled; a further press finds nothing to delete.
+        MSFlexGrid3->setRowCount(0);
+        Text8->hide();
+        Command16->hide();
+        List1->hide();
         return;
     }
-    LayoutField& fd = model.elements.fields[r];
-    QFont f(fd.字体);
-    f.setPointSizeF(fd.字号);
-    f.setBold(fd.粗体);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, f, this);
-    if (!ok) return;
-    fd.字体 = chosen.family();
-    fd.字号 = chosen.pointSizeF();
-    fd.粗体 = chosen.bold();
-    filling_ = true;
-    fillFieldRow(r);
-    filling_ = false;
-    Picture4->update();
-}
-
-void frm自定义票据格式设置::List1_Click() {
-    const int r = MSFlexGrid3->currentRow();
-    if (r >= 0 && r < model.elements.fields.size() && List1->currentItem()) {
-        model.elements.fields[r].内容 = List1->currentItem()->text();
-        filling_ = true;
-        fillFieldRow(r);
-        filling_ = false;
-        Picture4->update();
-    }
-    List1->hide();
+    fillGrids();
+    clearSelection();
 }

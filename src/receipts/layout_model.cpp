@@ -3,12 +3,14 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <cmath>
 
 namespace {
-const QString kLayoutMissingText = QStringLiteral("当前显示的格式已被其他用户删除或改动，本次保存未写入任何内容");
+const QString kLayoutModelMissingText = QStringLiteral("当前显示的格式已被其他用户删除或改动，本次保存未写入任何内容");
 
-void LayoutCheckOneRow(Db& db) {
-    if (db.lastAffected() != 1) throw DbError(-2147217864, kLayoutMissingText);
+void LayoutModelCheckOneRow(Db& db) {
+    if (db.lastAffected() != 1) throw DbError(-2147217864, kLayoutModelMissingText);
 }
 }
 
@@ -30,6 +32,18 @@ double LayoutLeadingNumber(const QString& text) {
 
 QString LayoutNumberText(double v) {
     return QString::number(float(v), 'g', 7);
+}
+
+bool LayoutCellHoldsNumber(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+namespace {
+int LayoutModelWholeNumber(const QString& text) {
+    const double v = std::nearbyint(LayoutLeadingNumber(text));  // halves to the even neighbour
+    return int(std::clamp(v, -1e9, 1e9));
+}
 }
 
 QVector<ReceiptLayoutRecord> ReadDepartmentLayouts(Db& db, const QString& deptCode) {
@@ -76,11 +90,22 @@ ReceiptLayoutElements ReadLayoutElements(Db& db, qint64 layoutId) {
     return e;
 }
 
-void LayoutDesignerModel::open(const QString& deptCode) {
+LayoutOutcome LayoutDesignerModel::open(const QString& deptCode) {
+    LayoutOutcome out;
     deptCode_ = deptCode;
-    layouts_ = ReadDepartmentLayouts(db_, deptCode);
     elements = {};
     loadedId_ = 0;
+    try {
+        layouts_ = ReadDepartmentLayouts(db_, deptCode);
+    } catch (const DbError& e) {
+        layouts_.clear();
+        chosen_ = -1;
+        newMode_ = false;
+        editable_ = false;
+        out.ok = false;
+        out.errors << e.text();
+        return out;
+    }
     if (!layouts_.isEmpty()) {
         choose(0);
     } else {
@@ -88,6 +113,7 @@ void LayoutDesignerModel::open(const QString& deptCode) {
         name.clear();
         startNew();
     }
+    return out;
 }
 
 void LayoutDesignerModel::choose(int index) {
@@ -144,6 +170,47 @@ int LayoutDesignerModel::addField() {
     return int(elements.fields.size()) - 1;
 }
 
+bool LayoutDesignerModel::setLineCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= elements.lines.size() || column < LayoutLineColumn::X1 || column > LayoutLineColumn::W) return false;
+    if (!LayoutCellHoldsNumber(text)) return false;
+    LayoutLine& l = elements.lines[row];
+    const double v = LayoutLeadingNumber(text);
+    switch (column) {
+    case LayoutLineColumn::X1: l.x1 = v; break;
+    case LayoutLineColumn::Y1: l.y1 = v; break;
+    case LayoutLineColumn::X2: l.x2 = v; break;
+    case LayoutLineColumn::Y2: l.y2 = v; break;
+    default: l.w = LayoutModelWholeNumber(text); break;
+    }
+    return true;
+}
+
+bool LayoutDesignerModel::setTextCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= elements.texts.size()) return false;
+    LayoutText& t = elements.texts[row];
+    if (column == LayoutTextColumn::内容) {
+        t.内容 = text;
+        return true;
+    }
+    if ((column != LayoutTextColumn::L && column != LayoutTextColumn::T) || !LayoutCellHoldsNumber(text)) return false;
+    (column == LayoutTextColumn::L ? t.l : t.t) = LayoutLeadingNumber(text);
+    return true;
+}
+
+bool LayoutDesignerModel::setFieldCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= elements.fields.size() || column < LayoutFieldColumn::L || column > LayoutFieldColumn::行) return false;
+    if (!LayoutCellHoldsNumber(text)) return false;
+    LayoutField& f = elements.fields[row];
+    const double v = LayoutLeadingNumber(text);
+    switch (column) {
+    case LayoutFieldColumn::L: f.l = v; break;
+    case LayoutFieldColumn::T: f.t = v; break;
+    case LayoutFieldColumn::W: f.w = v; break;
+    default: f.行 = LayoutModelWholeNumber(text); break;
+    }
+    return true;
+}
+
 LayoutOutcome LayoutDesignerModel::removeStored(const QString& table, qint64 id) {
     LayoutOutcome out;
     if (id == 0) return out;
@@ -180,7 +247,7 @@ LayoutOutcome LayoutDesignerModel::removeField(int index) {
 
 LayoutOutcome LayoutDesignerModel::confirmPage() {
     LayoutOutcome out;
-    if (chosen_ < 0 || loadedId_ != layouts_[chosen_].id) {
+    if (newMode_ || chosen_ < 0 || loadedId_ != layouts_[chosen_].id) {
         out.ok = false;
         out.errors << QStringLiteral("请先刷新所选的自定义票据格式");
         return out;
@@ -188,7 +255,7 @@ LayoutOutcome LayoutDesignerModel::confirmPage() {
     const double h = sheetHeight(), w = sheetWidth();
     try {
         db_.exec(QStringLiteral("UPDATE 票据自定义格式 SET 高 = ?, 宽 = ?, 编号字 = ? WHERE ID = ?"), {h, w, 编号字, loadedId_});
-        LayoutCheckOneRow(db_);
+        LayoutModelCheckOneRow(db_);
     } catch (const DbError& e) {
         out.ok = false;
         out.errors << e.text();
@@ -208,8 +275,11 @@ LayoutOutcome LayoutDesignerModel::save() {
         out.errors << text;
         return out;
     };
-    const int 份数 = qint16(LayoutLeadingNumber(份数Text));
+    const double copies = LayoutLeadingNumber(份数Text);
     if (name.isEmpty()) return refuse(QStringLiteral("请输入自定义票据格式名称"));
+    // The count is kept as a 16-bit number: a larger one is refused, never wrapped.
+    if (copies < -32768 || copies > 32767) return refuse(QStringLiteral("票据份数超出范围，请输入不超过32767的数"));
+    const int 份数 = int(copies);
     if (票据管理 && 份数 == 0) return refuse(QStringLiteral("必须输入票据入库时的每本票据的票据份数"));
     if (编号字.isEmpty()) return refuse(QStringLiteral("请输入") + name + QStringLiteral("的票据类别编号"));
     if (!newMode_) {
@@ -236,7 +306,7 @@ LayoutOutcome LayoutDesignerModel::save() {
             db_.exec(QStringLiteral("UPDATE 票据自定义格式 SET 高 = ?, 宽 = ?, 编号字 = ?, 票据管理 = ?, 份数 = ? "
                                     "WHERE ID = ? AND 部门编号 = ?"),
                      {h, w, 编号字, managed, 份数, target, deptCode_});
-            LayoutCheckOneRow(db_);
+            LayoutModelCheckOneRow(db_);
         }
         // Stored elements stay in the layout they were loaded from; new ones join the target.
         for (LayoutLine& e : stored.lines) {
@@ -248,7 +318,7 @@ LayoutOutcome LayoutDesignerModel::save() {
                 db_.exec(QStringLiteral("UPDATE 票据自定义格式线 SET X1 = ?, Y1 = ?, X2 = ?, Y2 = ?, W = ? "
                                         "WHERE ID = ? AND 格式ID = ?"),
                          {e.x1, e.y1, e.x2, e.y2, e.w, e.id, loadedId_});
-                LayoutCheckOneRow(db_);
+                LayoutModelCheckOneRow(db_);
             }
         }
         for (LayoutText& e : stored.texts) {
@@ -260,7 +330,7 @@ LayoutOutcome LayoutDesignerModel::save() {
                 db_.exec(QStringLiteral("UPDATE 票据自定义格式文字 SET 内容 = ?, L = ?, T = ?, 字体 = ?, 字号 = ?, 粗体 = ? "
                                         "WHERE ID = ? AND 格式ID = ?"),
                          {e.内容, e.l, e.t, e.字体, e.字号, e.粗体 ? 1 : 0, e.id, loadedId_});
-                LayoutCheckOneRow(db_);
+                LayoutModelCheckOneRow(db_);
             }
         }
         for (LayoutField& e : stored.fields) {
@@ -273,7 +343,7 @@ LayoutOutcome LayoutDesignerModel::save() {
                 db_.exec(QStringLiteral("UPDATE 票据自定义格式内容 SET 内容 = ?, L = ?, T = ?, W = ?, 行 = ?, 字体 = ?, "
                                         "字号 = ?, 粗体 = ? WHERE ID = ? AND 格式ID = ?"),
                          {e.内容, e.l, e.t, e.w, e.行, e.字体, e.字号, e.粗体 ? 1 : 0, e.id, loadedId_});
-                LayoutCheckOneRow(db_);
+                LayoutModelCheckOneRow(db_);
             }
         }
         t.commit();

@@ -61,6 +61,20 @@ const QStringList& LayoutFieldNames();
 double LayoutLeadingNumber(const QString& text);
 // A length as the designer writes it into its grids (up to seven significant digits).
 QString LayoutNumberText(double v);
+// Whether a cell's text is a number as a whole (not empty, not "-" or "." alone).
+bool LayoutCellHoldsNumber(const QString& text);
+
+// The columns of the designer's three element grids; column 0 is the row number and the
+// last column the element's stored ID.
+struct LayoutLineColumn {
+    enum { X1 = 1, Y1, X2, Y2, W, Id };
+};
+struct LayoutTextColumn {
+    enum { 内容 = 1, L, T, 字体, 字号, 粗体, Id };
+};
+struct LayoutFieldColumn {
+    enum { 内容 = 1, L, T, W, 行, 字体, 字号, 粗体, Id };
+};
 
 // The layouts of a department, in the order they were created.
 QVector<ReceiptLayoutRecord> ReadDepartmentLayouts(Db& db, const QString& deptCode);
@@ -83,12 +97,13 @@ public:
     static constexpr double kTemplateLeft = 5.82, kTemplateTop = 4.23, kTemplateFieldWidth = 10.05;
     static inline const QString kTemplateFont = QStringLiteral("宋体");
     static constexpr double kTemplateFontSize = 9;
-    static inline const LayoutLine kTemplateLine{10, 10, 60, 10, 1, 0};
+    static inline const LayoutLine kTemplateLine{10.58, 5.82, 65.09, 5.82, 1, 0};
 
     explicit LayoutDesignerModel(Db& db) : db_(db) {}
 
-    // Reads the department's layouts; chooses the first, or starts a new one.
-    void open(const QString& deptCode);
+    // Reads the department's layouts; chooses the first, or starts a new one. When
+    // the list cannot be read nothing is chosen and nothing can be edited.
+    LayoutOutcome open(const QString& deptCode);
 
     const QVector<ReceiptLayoutRecord>& layouts() const { return layouts_; }
     int chosen() const { return chosen_; }
@@ -119,6 +134,12 @@ public:
     int addLine();
     int addText();
     int addField();
+    // A value typed into a grid cell (columns as in Layout*Column) written into its
+    // element; false, with nothing changed, when a cell the element reads as a number
+    // does not hold one. Whole-number cells (线宽, 行) round halves to even.
+    bool setLineCell(int row, int column, const QString& text);
+    bool setTextCell(int row, int column, const QString& text);
+    bool setFieldCell(int row, int column, const QString& text);
     // Removes an element; a stored one is deleted from its table at once.
     LayoutOutcome removeLine(int index);
     LayoutOutcome removeText(int index);

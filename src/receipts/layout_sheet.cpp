@@ -3,15 +3,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
-constexpr double kLayoutHandleMm = 2.0;
-constexpr double kLayoutMaxSheetMm = 5000.0;
+constexpr double kSheetHandleMm = 1.5;  // 85 twips
+const QColor kSheetHandleColour(0, 0, 128);
+const QColor kSheetFieldBackground(210, 234, 236);
+constexpr double kSheetMaxMm = 5000.0;
 }
 
 LayoutSheet::LayoutSheet(LayoutDesignerModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    // White paper, whatever the desk around it.
     setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
@@ -32,8 +38,8 @@ void LayoutSheet::setGuideGrid(bool on, double rowStepMm, double colStepMm) {
 }
 
 void LayoutSheet::resizeToSheet() {
-    const double h = std::clamp(model_.sheetHeight(), 0.0, kLayoutMaxSheetMm);
-    const double w = std::clamp(model_.sheetWidth(), 0.0, kLayoutMaxSheetMm);
+    const double h = std::clamp(model_.sheetHeight(), 0.0, kSheetMaxMm);
+    const double w = std::clamp(model_.sheetWidth(), 0.0, kSheetMaxMm);
     setFixedSize(int(std::ceil(w * scale_)), int(std::ceil(h * scale_)));
     update();
 }
@@ -74,16 +80,33 @@ QRectF LayoutSheet::textRect(const LayoutText& t) const {
     return {t.l, t.t, fm.horizontalAdvance(t.内容) / scale_, fm.height() / scale_};
 }
 
-QRectF LayoutSheet::fieldRect(const LayoutField& f) const {
+void LayoutSheet::setFieldCaptionSized(int index, bool on) {
+    if (on)
+        captionSized_.insert(index);
+    else
+        captionSized_.remove(index);
+    update();
+}
+
+void LayoutSheet::dropCaptionSizedFrom(int index) {
+    for (auto it = captionSized_.begin(); it != captionSized_.end();)
+        it = *it >= index ? captionSized_.erase(it) : std::next(it);
+    update();
+}
+
+QRectF LayoutSheet::fieldRect(int index) const {
+    if (index < 0 || index >= model_.elements.fields.size()) return {};
+    const LayoutField& f = model_.elements.fields[index];
     QFontMetricsF fm(fontFor(f.字体, f.字号, f.粗体), this);
-    return {f.l, f.t, f.w, fm.height() / scale_};
+    const double w = captionSized_.contains(index) ? fm.horizontalAdvance(f.内容) / scale_ : f.w;
+    return {f.l, f.t, w, fm.height() / scale_};
 }
 
 QRectF LayoutSheet::handleRect(int end) const {
     if (selectedLine_ < 0 || selectedLine_ >= model_.elements.lines.size()) return {};
     const LayoutLine& l = model_.elements.lines[selectedLine_];
     const QPointF c = end == 0 ? QPointF(l.x1, l.y1) : QPointF(l.x2, l.y2);
-    return {c.x() - kLayoutHandleMm / 2, c.y() - kLayoutHandleMm / 2, kLayoutHandleMm, kLayoutHandleMm};
+    return {c.x() - kSheetHandleMm / 2, c.y() - kSheetHandleMm / 2, kSheetHandleMm, kSheetHandleMm};
 }
 
 void LayoutSheet::paintEvent(QPaintEvent*) {
@@ -104,10 +127,12 @@ void LayoutSheet::paintEvent(QPaintEvent*) {
         p.setPen(QPen(Qt::black, std::max(1, l.w)));
         p.drawLine(toPixels({l.x1, l.y1}), toPixels({l.x2, l.y2}));
     }
-    auto drawLabel = [&](const QString& text, const QFont& f, QRectF mm, const QColor& colour, bool marked) {
+    auto drawLabel = [&](const QString& text, const QFont& f, QRectF mm, const QColor& colour, bool marked,
+                         const QColor& background) {
         p.setFont(f);
-        p.setPen(colour);
         const QRectF px(toPixels(mm.topLeft()), mm.size() * scale_);
+        if (background.isValid()) p.fillRect(px, background);
+        p.setPen(colour);
         p.drawText(px, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
         if (marked) {
             p.setPen(QPen(Qt::black, 1));
@@ -117,16 +142,17 @@ void LayoutSheet::paintEvent(QPaintEvent*) {
     for (int i = 0; i < model_.elements.texts.size(); ++i) {
         const LayoutText& t = model_.elements.texts[i];
         drawLabel(t.内容, fontFor(t.字体, t.字号, t.粗体), textRect(t), palette().color(QPalette::WindowText),
-                  markedTexts_.contains(i));
+                  markedTexts_.contains(i), QColor());
     }
     for (int i = 0; i < model_.elements.fields.size(); ++i) {
         const LayoutField& f = model_.elements.fields[i];
-        drawLabel(f.内容, fontFor(f.字体, f.字号, f.粗体), fieldRect(f), Qt::blue, markedFields_.contains(i));
+        drawLabel(f.内容, fontFor(f.字体, f.字号, f.粗体), fieldRect(i), Qt::blue, markedFields_.contains(i),
+                  kSheetFieldBackground);
     }
     for (int end = 0; end < 2; ++end) {
         const QRectF r = handleRect(end);
         if (r.isEmpty()) continue;
-        p.fillRect(QRectF(toPixels(r.topLeft()), r.size() * scale_), Qt::darkGray);
+        p.fillRect(QRectF(toPixels(r.topLeft()), r.size() * scale_), kSheetHandleColour);
     }
 }
 
@@ -144,7 +170,7 @@ void LayoutSheet::mousePressEvent(QMouseEvent* e) {
     }
     // The element in front (the last drawn) is taken first.
     for (int i = int(model_.elements.fields.size()) - 1; i >= 0; --i) {
-        if (fieldRect(model_.elements.fields[i]).contains(mm)) {
+        if (fieldRect(i).contains(mm)) {
             dragKind_ = Kind::Field;
             dragIndex_ = i;
             grab_ = mm;
@@ -205,6 +231,9 @@ void LayoutSheet::mouseReleaseEvent(QMouseEvent*) {
 
 void LayoutSheet::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPointF mm = e->position() / scale_;
+    // A field lies in front of the texts and has no in-place editor.
+    for (int i = 0; i < model_.elements.fields.size(); ++i)
+        if (fieldRect(i).contains(mm)) return;
     for (int i = int(model_.elements.texts.size()) - 1; i >= 0; --i)
         if (textRect(model_.elements.texts[i]).contains(mm)) {
             if (onTextDoubleClicked) onTextDoubleClicked(i);

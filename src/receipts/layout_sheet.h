@@ -31,9 +31,18 @@ public:
     const QSet<int>& markedTexts() const { return markedTexts_; }
     const QSet<int>& markedFields() const { return markedFields_; }
 
+    // A new field's label is as wide as its caption until its W is entered or its
+    // font chosen; a loaded field's label is W wide.
+    void setFieldCaptionSized(int index, bool on);
+    bool fieldCaptionSized(int index) const { return captionSized_.contains(index); }
+    // The labels from `index` on take their W again (after a delete shifted them).
+    void dropCaptionSizedFrom(int index);
+    void clearCaptionSized() { captionSized_.clear(); update(); }
+
     // Where an element lies on the sheet, in millimetres.
     QRectF textRect(const LayoutText& t) const;
-    QRectF fieldRect(const LayoutField& f) const;
+    QRectF fieldRect(int index) const;
+    QRectF handleRect(int end) const;
     QPointF toPixels(QPointF mm) const { return mm * scale_; }
 
     std::function<void(Kind, int)> onPressed;  // an element was taken hold of
@@ -50,14 +59,13 @@ protected:
 
 private:
     QFont fontFor(const QString& family, double points, bool bold) const;
-    QRectF handleRect(int end) const;
 
     LayoutDesignerModel& model_;
     double scale_ = 96.0 / 25.4;
     bool grid_ = true;
     double rowStep_ = 5, colStep_ = 10;
     int selectedLine_ = -1;
-    QSet<int> markedTexts_, markedFields_;
+    QSet<int> markedTexts_, markedFields_, captionSized_;
     // The one drag state of the sheet.
     Kind dragKind_ = Kind::None;
     int dragIndex_ = -1, dragEnd_ = 0;

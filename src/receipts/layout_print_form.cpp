@@ -285,10 +285,9 @@ void frm自定义票据打印::Command1_Click() {
         receiptId_ = r.id;
         book_ = r.book;
         number_ = r.number;
-        if (!draft.Managed) {
-            for (size_t i = 0; i < fieldBoxes.size(); ++i)
-                if (intake_.sheet.layout.elements.fields[int(i)].内容 == kFieldNumber) fieldBoxes[i]->setText(draft.ReceiptNo);
-        }
+        // The number goes on paper in place of the placeholder, also on a pre-numbered form.
+        for (size_t i = 0; i < fieldBoxes.size(); ++i)
+            if (intake_.sheet.layout.elements.fields[int(i)].内容 == kFieldNumber) fieldBoxes[i]->setText(draft.ReceiptNo);
     }
     if (!票据打印()) {
         MsgBox(QStringLiteral("打印出错：打印机不能打印（") + PrintFormPrinterName(*printer_) + QStringLiteral("）"), kAppTitle,

@@ -390,6 +390,11 @@ TEST_F(LayoutPrintFormTest, AManagedBookNumberIsChosenIssuedAndAFailedPrintIsVoi
     EXPECT_TRUE(column("收款方式", id).isNull());
     EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 票据编号 = '0003' AND 入库单编号 = 'B001'", {id}), 1);
     EXPECT_EQ(issuedRows(), 1);
+    // The chosen number is what went on paper, never the placeholder.
+    EXPECT_EQ(box(f, "票据编号"), "0003");
+    const QString printed = PdfText(tempPath("m2.pdf"));
+    EXPECT_TRUE(printed.contains("0003"));
+    EXPECT_FALSE(printed.contains("自动生成"));
 }
 
 TEST_F(LayoutPrintFormTest, TwoWorkstationsNeverIssueTheSameNumber) {

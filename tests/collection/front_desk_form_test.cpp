@@ -9,6 +9,7 @@
 #include "receipts/layout_print_form.h"
 #include "receipts/layout_register.h"
 #include "receipts/receipts.h"
+#include "support/pdf_words.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -880,19 +879,14 @@ TEST_F(FrontDeskCollect, LayoutReceiptIsPrintedThroughTheCashierAtTheLayoutsPlac
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND 发票号码 = '00000001' AND 票据入库单编号 = 'QD' AND ZJ_SKRQ IS NOT NULL", {zh1_}), 4);
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
 
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
-    // pdftotext gives points; the layout is in millimetres.
+    const QList<PdfWord> words = PdfWordsInMm(pdf);
     auto at = [&](const QString& word) -> std::optional<QPointF> {
-        const QRegularExpression re(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>%1<").arg(QRegularExpression::escape(word)));
-        const auto m = re.match(xml);
-        if (!m.hasMatch()) return std::nullopt;
-        return QPointF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72);
+        const QList<PdfWord> named = WordsNamed(words, word);
+        if (named.isEmpty()) return std::nullopt;
+        return QPointF(named[0].xMin, named[0].yMin);
     };
     const auto number = at(QStringLiteral("00000001"));
-    ASSERT_TRUE(number) << xml.toStdString();
+    ASSERT_TRUE(number);
     EXPECT_NEAR(number->x(), 130, 1);
     EXPECT_NEAR(number->y(), 10, 1);
     const auto payer = at(QStringLiteral("张三"));

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QPrinter>
 #include <QString>
+#include "support/pdf_words.h"
 #include <QStringList>
 #include <memory>
 
@@ -12,15 +13,6 @@ std::unique_ptr<QPrinter> RecorderLikePrinter();
 
 // The text of each page of a PDF.
 QStringList PdfPages(const QString& path);
-
-// A word of a PDF with its box in points (y downwards) and its page (from 1).
-struct PdfWord {
-    QString text;
-    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-    int page = 0;
-};
-QList<PdfWord> PdfWords(const QString& path);
-QList<PdfWord> WordsNamed(const QList<PdfWord>& words, const QString& text);
 
 // How often `needle` occurs in `hay`.
 int Occurrences(const QString& hay, const QString& needle);

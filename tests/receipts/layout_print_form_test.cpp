@@ -5,6 +5,7 @@
 #include "receipts/layout_register.h"
 #include "receipts/receipt_draft.h"
 #include "support/db_fixture.h"
+#include "support/pdf_words.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -19,27 +20,6 @@
 #include <QTest>
 
 namespace {
-struct PrintFormPdfWord {
-    QString text;
-    double xMin, yMin, xMax;  // millimetres
-};
-
-QList<PrintFormPdfWord> PrintFormPdfWords(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    p.waitForFinished(30000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
-    QList<PrintFormPdfWord> out;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        const double k = 25.4 / 72;
-        out << PrintFormPdfWord{m.captured(4), m.captured(1).toDouble() * k, m.captured(2).toDouble() * k,
-                                m.captured(3).toDouble() * k};
-    }
-    return out;
-}
 
 const QDate kPrintFormIssue(2024, 3, 5), kPrintFormCollect(2024, 3, 7);
 
@@ -258,12 +238,12 @@ TEST_F(LayoutPrintFormTest, AGeneratedNumberIsSavedPrintedAtTheLayoutsPlaceAndHa
 
     // The number replaces the placeholder on the sheet and on paper, at the layout's millimetres.
     EXPECT_EQ(box(f, "票据编号"), "00000043");
-    const auto words = PrintFormPdfWords(tempPath("generated.pdf"));
+    const auto words = PdfWordsInMm(tempPath("generated.pdf"));
     auto find = [&](const QString& t) {
         for (const auto& w : words)
             if (w.text == t) return w;
         ADD_FAILURE() << "missing " << t.toStdString();
-        return PrintFormPdfWord{};
+        return PdfWord{};
     };
     const auto number = find("00000043");
     EXPECT_NEAR(number.xMin, 130, 1);

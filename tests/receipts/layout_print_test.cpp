@@ -1,32 +1,12 @@
 #include "common/db.h"
 #include "receipts/layout_print.h"
 #include "support/db_fixture.h"
+#include "support/pdf_words.h"
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 
 namespace {
-struct LayoutPdfWord {
-    QString text;
-    double xMin, yMin, xMax;  // millimetres
-};
-
-QList<LayoutPdfWord> LayoutPdfWords(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    p.waitForFinished(30000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression re(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
-    QList<LayoutPdfWord> out;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        const double k = 25.4 / 72;
-        out << LayoutPdfWord{m.captured(4), m.captured(1).toDouble() * k, m.captured(2).toDouble() * k,
-                             m.captured(3).toDouble() * k};
-    }
-    return out;
-}
 
 class LayoutPrintTest : public DbTest {
 protected:
@@ -70,12 +50,12 @@ TEST_F(LayoutPrintTest, PrintsTextsAndValuesAtTheLayoutsMillimetres) {
         return {};
     });
     EXPECT_EQ(PdfPageCount(pdf), 1);
-    const auto words = LayoutPdfWords(pdf);
+    const auto words = PdfWordsInMm(pdf);
     auto find = [&](const QString& t) {
         for (const auto& w : words)
             if (w.text == t) return w;
         ADD_FAILURE() << "missing " << t.toStdString();
-        return LayoutPdfWord{};
+        return PdfWord{};
     };
     const auto title = find("RECEIPT"), payer = find("Zhang");
     EXPECT_NEAR(title.xMin, 20, 1);

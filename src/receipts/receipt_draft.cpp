@@ -87,6 +87,21 @@ std::optional<Money> DraftOptionalAmount(const QString& text) {
     return r.value;
 }
 
+// Loads the intake's layout by name and takes its book word and management from it; false
+// (with the message) when there is none.
+bool DraftLoadLayout(Db& db, const QString& deptCode, bool anyDepartment, ReceiptIntake& in) {
+    const auto layout = LoadReceiptLayout(db, in.layoutName, deptCode, anyDepartment);
+    if (!layout) {
+        in.messages << kLayoutNotFoundText;
+        return false;
+    }
+    in.found = true;
+    in.sheet = DraftSheetOf(*layout);
+    in.draft.BookNo = layout->record.编号字;
+    in.draft.Managed = layout->record.票据管理 != 0;
+    return true;
+}
+
 void DraftIntakeCashier(Db& db, const ReceiptPrintRequest& req, const QString& deptCode, const QString& userName,
                         QDate today, ReceiptIntake& in) {
     const CollectRequest& c = req.receipt;
@@ -96,15 +111,7 @@ void DraftIntakeCashier(Db& db, const ReceiptPrintRequest& req, const QString& d
     in.draft.IssueDate = c.header.issueDate.isValid() ? c.header.issueDate : today;
     in.draft.CollectDate = c.header.collectDate.isValid() ? c.header.collectDate : today;
     in.draft.PreIssue = c.header.preIssue;
-    const auto layout = LoadReceiptLayout(db, in.layoutName, deptCode, !in.typeEntry.isEmpty());
-    if (!layout) {
-        in.messages << kLayoutNotFoundText;
-        return;
-    }
-    in.found = true;
-    in.sheet = DraftSheetOf(*layout);
-    in.draft.BookNo = layout->record.编号字;
-    in.draft.Managed = layout->record.票据管理 != 0;
+    if (!DraftLoadLayout(db, deptCode, !in.typeEntry.isEmpty(), in)) return;
     int lineNo = 0;
     for (const ReceiptLine& l : c.lines.lines) {
         ++lineNo;
@@ -151,15 +158,7 @@ void DraftIntakeCaller(Db& db, const ReceiptPrintRequest& req, const QString& de
     in.draft.IssueDate = data.issueDate.isValid() ? data.issueDate : today;
     in.draft.CollectDate = in.draft.IssueDate;
     in.draft.PreIssue = data.preIssue;
-    const auto layout = LoadReceiptLayout(db, in.layoutName, deptCode, false);
-    if (!layout) {
-        in.messages << kLayoutNotFoundText;
-        return;
-    }
-    in.found = true;
-    in.sheet = DraftSheetOf(*layout);
-    in.draft.BookNo = layout->record.编号字;
-    in.draft.Managed = layout->record.票据管理 != 0;
+    if (!DraftLoadLayout(db, deptCode, false, in)) return;
     int lineNo = 0;
     for (const CallerReceiptLine& l : data.lines) {
         if (req.role == kExchangePrintRole && l.项目.isEmpty()) break;

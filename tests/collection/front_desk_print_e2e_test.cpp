@@ -153,6 +153,23 @@ TEST_F(FrontDeskPrintE2e, TaxInvoiceIsIssuedThroughTheTaxControlDialog) {
     EXPECT_EQ(f.Text2[1]->text(), "张三");
     EXPECT_FALSE(f.Command16->isEnabled());
     EXPECT_TRUE(f.Command4->isEnabled());
+
+    // The lookup lists the printed invoice but offers neither void nor reopen for it.
+    RegisterReceiptLookupScreens();
+    const ScreenRegistration lookup{QStringLiteral("frm票据查询")};
+    bool looked = false;
+    whenModal<frm票据查询>(&f, looked, [&](frm票据查询& d) {
+        d.Text1->setText("10000022");
+        d.Command5_Click();
+        ASSERT_GE(d.chosenReceipt(), 0) << ui.lastText().toStdString();
+        EXPECT_EQ(d.List1Model->entry(d.chosenReceipt()).text(), "10000022 (已使用)");
+        EXPECT_EQ(d.Text3[3]->text(), "141.50");
+        EXPECT_TRUE(d.Command1->isHidden());
+        EXPECT_TRUE(d.Command3->isHidden());
+        d.Command4->click();
+    });
+    f.Command3_Click();
+    EXPECT_TRUE(looked);
 }
 
 // Kind 4: the print file is written from the template; the clerk ties the printed receipt

@@ -67,6 +67,19 @@ protected:
             if (auto* d = qobject_cast<QDialog*>(shown); d && d->isVisible()) d->done(QDialog::Rejected);
         });
     }
+    // The print-file receipt type "05 机打收据" with book P1 (00000031 to 00000033) and the
+    // print file's settings: the default template, files into the folder "导出".
+    void usePrintFileReceipts() {
+        addReceiptType("05", "机打收据", 0, 1);
+        addBook("P1", "05", "D01", 31, 3);
+        PrintFileSettings s;
+        s.templatePath = EnsureDefaultPrintTemplate();
+        s.outputFolder = tempPath("导出") + "/";
+        s.taxItem = "0706 租赁业";
+        s.invoiceKind = PrintFileInvoiceKinds()[0];
+        s.payerCertKind = "6 身份证";
+        ASSERT_EQ(SavePrintFileSettings(s), "");
+    }
     qint64 receiptId(const QString& book, const QString& number) {
         return db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number}).toLongLong();
     }
@@ -177,15 +190,7 @@ TEST_F(FrontDeskPrintE2e, TaxInvoiceIsIssuedThroughTheTaxControlDialog) {
 TEST_F(FrontDeskPrintE2e, PrintFileReceiptIsCompletedWithThePrintedNumber) {
     RegisterReceiptPrintFileScreens();
     const ScreenRegistration printFile{QStringLiteral("frm打印文件导出")};
-    addReceiptType("05", "机打收据", 0, 1);
-    addBook("P1", "05", "D01", 31, 3);
-    PrintFileSettings s;
-    s.templatePath = EnsureDefaultPrintTemplate();
-    s.outputFolder = tempPath("导出") + "/";
-    s.taxItem = "0706 租赁业";
-    s.invoiceKind = PrintFileInvoiceKinds()[0];
-    s.payerCertKind = "6 身份证";
-    ASSERT_EQ(SavePrintFileSettings(s), "");
+    usePrintFileReceipts();
     const QString file = tempPath("导出/张三.xlsx");
 
     frm前台收款处理 f(db());
@@ -232,6 +237,42 @@ TEST_F(FrontDeskPrintE2e, PrintFileReceiptIsCompletedWithThePrintedNumber) {
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND 发票号码 = '00000031' AND 票据入库单编号 = 'P1' AND ZJ_SKRQ = ?", {zh1_, today()}), 4);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 开票日期 IS NULL AND 实际票据编号 IS NULL"), 2);
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+}
+
+// Another workstation collects a month while the receipt is being printed: the cashier's
+// save after the print writes nothing, says which receivable was taken and that the
+// printed receipt is to be voided, and lists what is still open.
+TEST_F(FrontDeskPrintE2e, ReceivableTakenDuringThePrintSavesNothing) {
+    RegisterReceiptPrintFileScreens();
+    const ScreenRegistration printFile{QStringLiteral("frm打印文件导出")};
+    usePrintFileReceipts();
+    frm前台收款处理 f(db());
+    f.show();
+    tickAllOfZhang(f);
+    f.Combo2->setCurrentIndex(f.Combo2->findText("05 机打收据"));
+    f.Combo2_Click();
+
+    bool reached = false;
+    whenModal<frm打印文件导出>(&f, reached, [&](frm打印文件导出& d) {
+        d.Command4->click();
+        d.Command1->click();
+        d.Combo1->setCurrentIndex(0);
+        d.Combo1_Click();
+        d.Text2->setText("JD-0043");
+        openSecond()->exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-01' WHERE ZH_ID = ? AND ZJ_CNY = '202402'", {zh1_});
+        d.Command10->click();
+    });
+    ui.answers = {MsgResult::Yes};
+    f.Command1_Click();
+    ASSERT_TRUE(reached) << ui.texts().join(" | ").toStdString();
+    EXPECT_NE(ui.lastText().indexOf("202402"), -1) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().endsWith("如已经打印好发票，请把该票据做作废处理")) << ui.lastText().toStdString();
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 IS NOT NULL OR 收入 IS NOT NULL"), 0);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 开票日期 IS NOT NULL"), 0);
+    EXPECT_EQ(count("票据开票数据"), 0);
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 4);  // the three months still open
+    EXPECT_EQ(Column(*f.MSFlexGrid1, 1), QStringList({"", "", ""}));
     EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
 }
 

@@ -440,6 +440,11 @@ void frm增值税发票打印::解析回写文件()
     Text1->setText(r.invoiceNumber);
     showPanel();
     票据定位();
+    // The cancel of the wait had the focus: a located number is confirmed next, else typed.
+    if (locatedId_ != 0)
+        Command2->setFocus();
+    else
+        Text1->setFocus();
 }
 
 void frm增值税发票打印::Command5_Click()

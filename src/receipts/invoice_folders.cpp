@@ -112,6 +112,19 @@ QString InvoiceResultFileName(const QString& exportNumber)
     return exportNumber + QStringLiteral("_开票结果.txt");
 }
 
+QString InvoiceResultFilePath(const QString& folder, const QString& exportNumber)
+{
+    const QDir dir(folder);
+    const QString expected = InvoiceResultFileName(exportNumber);
+    if (QFileInfo(dir.filePath(expected)).isFile())
+        return dir.filePath(expected);
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        if (name.compare(expected, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    return dir.filePath(expected);
+}
+
 bool RemoveExchangeFiles(const QString& folder, const QStringList& fileNames)
 {
     if (!CheckExchangeFolder(folder).isEmpty())

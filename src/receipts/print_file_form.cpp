@@ -291,10 +291,11 @@ void frm打印文件导出::buildUi() {
         togglePickList(List3, Text7);
     });
     auto pick = [this](QListWidget* list, const std::function<void(const QString&)>& take) {
-        auto go = [list, take](QListWidgetItem* item) {
+        auto go = [this, list, take](QListWidgetItem* item) {
             if (!item) return;
             take(item->text());
             list->hide();
+            if (pickReturn_) pickReturn_->setFocus();
         };
         connect(list, &QListWidget::itemClicked, this, go);
         connect(list, &QListWidget::itemActivated, this, go);
@@ -314,6 +315,15 @@ void frm打印文件导出::buildUi() {
     rowPick(List6, &frm打印文件导出::List6_Click);
     connect(MSFlexGrid1, &QTableView::clicked, this,
             [this](const QModelIndex& i) { MSFlexGrid1_Click(i.row(), i.column()); });
+    // Enter on a cell opens its panel as a click does.
+    connect(MSFlexGrid1, &QTableView::activated, this,
+            [this](const QModelIndex& i) { MSFlexGrid1_Click(i.row(), i.column()); });
+    // Within a panel Tab goes from field to field, then to its save and close buttons.
+    QWidget* payerChain[] = {Text15[0], Picture9[2], Text15[1], Text15[2], Text15[3], Picture9[3], Text15[4],
+                             Picture9[0], Picture9[1]};
+    for (size_t i = 1; i < std::size(payerChain); ++i) setTabOrder(payerChain[i - 1], payerChain[i]);
+    QWidget* numberChain[] = {Text17[0], Picture9[4], Text17[1], Picture9[5], Picture9[6]};
+    for (size_t i = 1; i < std::size(numberChain); ++i) setTabOrder(numberChain[i - 1], numberChain[i]);
     connect(MSFlexGrid1->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int) { closeBatchPanels(); });
     resize(980, 640);
 }
@@ -449,6 +459,7 @@ void frm打印文件导出::togglePickList(QListWidget* list, QWidget* under) {
         list->hide();
         return;
     }
+    pickReturn_ = under;
     const QPoint at = under->mapTo(this, QPoint(0, under->height() + 2));
     list->move(at);
     list->resize(qMax(list->minimumWidth(), under->width()), qMin(list->maximumHeight(), 20 * list->count() + 8));
@@ -582,7 +593,9 @@ void frm打印文件导出::List4_Click(int row) {
     if (row < 0 || row >= List4->count()) return;
     List4->setCurrentRow(row);
     Text16->setText(List4->item(row)->text());
+    const bool dropped = List4->isVisible();
     List4->hide();
+    if (dropped) Command10->setFocus();
     Command12->setEnabled(true);
 }
 

@@ -10,6 +10,7 @@
 #include "common/session.h"
 #include "support/db_fixture.h"
 #include "support/fake_tax_control.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -442,6 +443,55 @@ TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)
     auto* dialog = dynamic_cast<frm增值税发票打印*>(made.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->Command3->isHidden());
+}
+
+// A result file the outside program names with ".TXT" ends the wait and is read; by
+// keyboard the clerk then confirms the located number with Enter.
+TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
+{
+    auto d = open(request);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QTest::keyClick(d->Command1, Qt::Key_Space);
+    ASSERT_TRUE(d->waiting());
+    QFile result(QDir(folders.at(InvoiceFolders::Result)).filePath(d->exportNumber() + "_开票结果.TXT"));
+    QByteArray line;
+    ASSERT_TRUE(InvoiceEncodeGbk(QStringLiteral("开票结果：单据号%1：1，开票成功，10000004\r\n").arg(d->exportNumber()),
+                                 &line));
+    ASSERT_TRUE(result.open(QIODevice::WriteOnly));
+    result.write(line);
+    result.close();
+    ASSERT_TRUE(InvoiceDialogPump([&] { return d->Picture1->isVisible(); })) << ui.texts().join("|").toStdString();
+    EXPECT_EQ(d->Text1->text(), "10000004");
+    EXPECT_EQ(ui.lastText(), "请核对票据入库单编号");
+    EXPECT_EQ(QApplication::focusWidget(), d->Command2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_TRUE(request.result->has_value());
+    EXPECT_EQ((*request.result)->receiptId, receiptId("B1", "10000004"));
+}
+
+// The outside program checks quantity x price against the amount: the grid and the file
+// carry every digit of the quantity and of the unit price the cashier holds.
+TEST_F(InvoiceDialogTest, QuantityAndUnitPriceKeepTheirDigits)
+{
+    ReceiptLine& l = request.receipt.lines.lines.front();
+    l.数量 = 12345.67;
+    l.单价 = Money::Parse(QStringLiteral("2.3456"));
+    l.金额 = Money::Parse(QStringLiteral("28958.20"));
+    request.receipt.lines.lines.back().单价 = Money::Parse(QStringLiteral("5"));
+    const QList<InvoiceLine> lines = InvoiceLinesOf(request.receipt.lines);
+    EXPECT_EQ(lines.front().quantity, "12345.67");
+    EXPECT_EQ(lines.front().unitPrice, "2.3456");
+    EXPECT_EQ(lines.back().unitPrice, "5.00");
+
+    auto d = open(request);
+    EXPECT_EQ(d->MSFlexGrid1->textMatrix(1, 3), "12345.67");
+    EXPECT_EQ(d->MSFlexGrid1->textMatrix(1, 4), "2.3456");
+    d->Command5->click();
+    const QString xml = InvoiceDialogFileText(
+        QDir(folders.at(InvoiceFolders::Manual)).filePath(d->exportNumber() + ".XML"));
+    EXPECT_NE(xml.indexOf("<Dj>2.212830</Dj>\r\n<Sl>12345.67</Sl>\r\n<Je>27319.056604</Je>"), -1) << xml.toStdString();
 }
 
 TEST(InvoiceDialogText, SpecShortenedFromTheSummary)

@@ -595,7 +595,8 @@ void frm打印文件导出::List4_Click(int row) {
     Text16->setText(List4->item(row)->text());
     const bool dropped = List4->isVisible();
     List4->hide();
-    if (dropped) Command10->setFocus();
+    // Picked from the dropped list: the printed number is typed next, then 确定.
+    if (dropped) (Text2->isVisible() ? static_cast<QWidget*>(Text2) : Command10)->setFocus();
     Command12->setEnabled(true);
 }
 

@@ -534,6 +534,7 @@ void frm增值税发票打印::未用票据列表()
     try {
         const InvoiceUnissued u = UnissuedUpTo(db_, Combo2->currentText(), Text1->text().trimmed());
         locatedId_ = u.locatedId;
+        locatedNumber_ = Text1->text().trimmed();
         lower_ = u.lower;
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
@@ -572,8 +573,9 @@ void frm增值税发票打印::Command4_Click()
 void frm增值税发票打印::Command2_Click()
 {
     const QString number = Text1->text().trimmed();
-    // The row must be the located one of this book and number, not merely a book chosen.
-    if (Combo2->currentIndex() < 0 || locatedId_ == 0) {
+    // The row must be the located one of this book and number, not merely a book chosen;
+    // a number typed over after locating is located again first.
+    if (Combo2->currentIndex() < 0 || locatedId_ == 0 || number != locatedNumber_) {
         MsgBox(QStringLiteral("请定位票据"));
         return;
     }

@@ -86,6 +86,7 @@ private:
     QString exportNumber_;
     QString resultFolder_;
     qint64 locatedId_ = 0;     // the tag of Text1
+    QString locatedNumber_;    // the number that row was located for
     std::vector<FreeNumber> lower_;
     QTimer waitTimer_;
     QElapsedTimer waitClock_;

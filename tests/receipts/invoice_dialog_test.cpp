@@ -465,7 +465,13 @@ TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
     EXPECT_EQ(d->Text1->text(), "10000004");
     EXPECT_EQ(ui.lastText(), "请核对票据入库单编号");
     EXPECT_EQ(QApplication::focusWidget(), d->Command2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // A number typed over the located one is not confirmed under the old row.
+    d->Text1->setText("10000005");
+    QTest::keyClick(d->Command2, Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "请定位票据");
+    EXPECT_EQ(d->result(), 0);
+    d->Text1->setText("10000004");
+    QTest::keyClick(d->Command2, Qt::Key_Return);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     ASSERT_TRUE(request.result->has_value());
     EXPECT_EQ((*request.result)->receiptId, receiptId("B1", "10000004"));

@@ -131,12 +131,15 @@ bool RemoveExchangeFiles(const QString& folder, const QStringList& fileNames)
         return false;
     bool ok = true;
     const QDir dir(folder);
+    const QStringList present = dir.entryList(QDir::Files);
     for (const QString& n : fileNames) {
         if (n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')))
             continue;
-        const QString p = dir.filePath(n);
-        if (QFileInfo(p).isFile() && !QFile::remove(p))
-            ok = false;
+        // The file in any letter case: the result file is also read so.
+        for (const QString& name : present) {
+            if (name.compare(n, Qt::CaseInsensitive) == 0 && !QFile::remove(dir.filePath(name)))
+                ok = false;
+        }
     }
     return ok;
 }

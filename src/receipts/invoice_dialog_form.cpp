@@ -440,11 +440,6 @@ void frm增值税发票打印::解析回写文件()
     Text1->setText(r.invoiceNumber);
     showPanel();
     票据定位();
-    // The cancel of the wait had the focus: a located number is confirmed next, else typed.
-    if (locatedId_ != 0)
-        Command2->setFocus();
-    else
-        Text1->setFocus();
 }
 
 void frm增值税发票打印::Command5_Click()
@@ -506,6 +501,8 @@ void frm增值税发票打印::票据定位()
     if (found.empty()) {
         MsgBox(QStringLiteral("票据定位失败，请核对票据的编号是否正确"));
         可用入库单列表();
+        Text1->setFocus();
+        Text1->selectAll();
         return;
     }
     Combo2->clear();
@@ -515,6 +512,8 @@ void frm增值税发票打印::票据定位()
     Combo2_Click();
     MsgBox(QStringLiteral("请核对票据入库单编号"));
     Command2->setEnabled(true);
+    // By keyboard the located number is confirmed next.
+    Command2->setFocus();
 }
 
 void frm增值税发票打印::Combo2_Click()

@@ -477,6 +477,35 @@ TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
     EXPECT_EQ((*request.result)->receiptId, receiptId("B1", "10000004"));
 }
 
+// The manual import by keyboard: 手动导出文件, 导出成功, the printed number and Enter,
+// then Enter confirms; a wrong number keeps the focus in the number box.
+TEST_F(InvoiceDialogTest, ManualImportByKeyboard)
+{
+    auto d = open(request);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    d->Command5->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(d->Picture1->isVisible()) << ui.lastText().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), d->Command6);
+    key(Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "请输入票据编号");
+    EXPECT_EQ(QApplication::focusWidget(), d->Text1);
+    QTest::keyClicks(d->Text1, "99999999");
+    key(Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "票据定位失败，请核对票据的编号是否正确");
+    EXPECT_EQ(QApplication::focusWidget(), d->Text1);
+    QTest::keyClicks(d->Text1, "20000003");           // typed over the selected wrong number
+    key(Qt::Key_Return);
+    EXPECT_EQ(comboTexts(d->Combo2), QStringList{"B2"});
+    EXPECT_EQ(QApplication::focusWidget(), d->Command2);
+    key(Qt::Key_Return);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_TRUE(request.result->has_value());
+    EXPECT_EQ((*request.result)->receiptId, receiptId("B2", "20000003"));
+}
+
 // The outside program checks quantity x price against the amount: the grid and the file
 // carry every digit of the quantity and of the unit price the cashier holds.
 TEST_F(InvoiceDialogTest, QuantityAndUnitPriceKeepTheirDigits)

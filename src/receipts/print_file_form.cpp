@@ -377,10 +377,12 @@ void frm打印文件导出::Form_Load() {
     Text10->setText(s.payeeCertNumber);
     Text11->setText(s.taxOffice);
     Text7->setText(s.payerCertKind);
-    if (!Text1[0]->text().isEmpty() && !Text1[1]->text().isEmpty())
+    if (!Text1[0]->text().isEmpty() && !Text1[1]->text().isEmpty()) {
         Command4->setEnabled(true);
-    else
+    } else {
         Picture2->show();
+        Text1[0]->setFocus();
+    }
     // The batch "done" command belongs to the batch mode only: a single-receipt caller
     // reads its answer as a receipt.
     Command13->setVisible(batchMode());
@@ -419,12 +421,16 @@ void frm打印文件导出::Command7_Click() {
     if (!s.templatePath.isEmpty() && !s.outputFolder.isEmpty()) Command4->setEnabled(true);
 }
 
-void frm打印文件导出::Command2_Click() { Picture2->hide(); }
+void frm打印文件导出::Command2_Click() {
+    Picture2->hide();
+    Command8->setFocus();
+}
 
 void frm打印文件导出::Command8_Click() {
     hidePickLists();
     Picture2->show();
     Picture2->raise();
+    Text1[0]->setFocus();
 }
 
 void frm打印文件导出::Command9_Click() { reject(); }

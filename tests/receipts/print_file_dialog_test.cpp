@@ -248,6 +248,16 @@ TEST_F(PrintFileDialog, CompletionByKeyboard) {
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    // 设置 leads the focus into the settings panel; 取消 back to 设置.
+    f.Command8->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(f.Picture2->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.Text1[0]);
+    for (int i = 0; i < 5; ++i) key(Qt::Key_Tab);       // 浏览, folder, 浏览, 保存, 取消
+    EXPECT_EQ(QApplication::focusWidget(), f.Command2);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(f.Picture2->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.Command8);
     f.Command4->setFocus();
     key(Qt::Key_Return);                               // 生成导出文件
     ASSERT_TRUE(f.Command1->isEnabled()) << ui.lastText().toStdString();

@@ -119,7 +119,9 @@ QList<InvoiceLine> InvoiceLinesOf(const LinesResult& lines)
     QList<InvoiceLine> out;
     for (const ReceiptLine& l : lines.lines) {
         InvoiceLine i;
-        i.itemName = l.SKXM;
+        // An item without tax goods setting has no goods name: its own name then shows,
+        // so that the goods-code check can name it (such a line is never exported).
+        i.itemName = l.SKXM.isEmpty() && l.SKDH.isEmpty() ? l.项目 : l.SKXM;
         i.spec = InvoiceSpecText(l.摘要);
         i.unit = l.单位;
         // Every digit the quantity holds (the default format keeps only six).

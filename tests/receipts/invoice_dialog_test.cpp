@@ -408,6 +408,17 @@ TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)
     EXPECT_FALSE(d->waiting());
     EXPECT_EQ(counter(), 1);
     EXPECT_TRUE(QDir(folders.at(InvoiceFolders::Export)).isEmpty());
+    // an item without any tax goods setting is named by its own name
+    ReceiptPrintRequest unset = cashierRequest();
+    unset.receipt.lines.lines[0].SKDH.clear();
+    unset.receipt.lines.lines[0].SKXM.clear();
+    auto u = open(unset);
+    EXPECT_EQ(u->MSFlexGrid1->textMatrix(1, 0), unset.receipt.lines.lines[0].项目);
+    u->Command1->click();
+    EXPECT_EQ(ui.lastText(), "未设置" + unset.receipt.lines.lines[0].项目 +
+                                 "项目的商品编号，暂时无法打印\n按取消打印后，按[开票项目设置]按钮在开票项目设置中进行设置");
+    EXPECT_FALSE(unset.receipt.lines.lines[0].项目.isEmpty());
+    EXPECT_EQ(counter(), 1);
     // a character no XML document can hold is refused rather than written
     ReceiptPrintRequest control = cashierRequest();
     control.receipt.header.remark = QStringLiteral("备注") + QChar(1);

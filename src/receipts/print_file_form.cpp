@@ -45,6 +45,24 @@ QToolButton* PrintFileDropButton(QWidget* parent) {
     return b;
 }
 
+// Enter on a focused picture button clicks it, as on the push buttons.
+class PrintFileEnterClicks : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (auto* b = qobject_cast<QToolButton*>(watched); b && b->isEnabled()) {
+                    b->click();
+                    return true;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
 QListWidget* PrintFilePickList(const QStringList& entries, QWidget* parent) {
     auto* l = new QListWidget(parent);
     l->addItems(entries);
@@ -258,10 +276,13 @@ void frm打印文件导出::buildUi() {
     p11b->addWidget(Picture9[6]);
     p11->addLayout(p11b, 4, 0, 1, 2);
     Picture11->hide();
+    auto* enterClicks = new PrintFileEnterClicks(this);
     for (int i = 0; i < 7; ++i) {
         Picture9[i]->setFocusPolicy(Qt::StrongFocus);
+        Picture9[i]->installEventFilter(enterClicks);
         connect(Picture9[i], &QToolButton::clicked, this, [this, i] { Picture9_Click(i); });
     }
+    for (QToolButton* b : {Picture3, Picture4, Picture5}) b->installEventFilter(enterClicks);
 
     Command5->setEnabled(false);
     Command1->setEnabled(false);

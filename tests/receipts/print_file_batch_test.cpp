@@ -222,7 +222,7 @@ TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), f.Text15[0]);
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.Picture9[2]);
-    key(Qt::Key_Space);                                 // payer kinds drop down
+    key(Qt::Key_Return);                                // payer kinds drop down
     ASSERT_TRUE(f.List5->isVisible());
     key(Qt::Key_Down);
     key(Qt::Key_Return);
@@ -235,7 +235,7 @@ TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
     f.Text15[2]->insert("公司");
     for (int i = 0; i < 4; ++i) key(Qt::Key_Tab);       // cert kind, its button, number, save
     EXPECT_EQ(QApplication::focusWidget(), f.Picture9[0]);
-    key(Qt::Key_Space);
+    key(Qt::Key_Return);
     EXPECT_FALSE(f.Picture8->isVisible());
     EXPECT_EQ((*req.records)[1].PayerName, "乙公司");
     EXPECT_EQ((*req.records)[1].PayerKind, "1 单位");
@@ -253,7 +253,7 @@ TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
     ASSERT_TRUE(f.Picture11->isVisible());
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.Picture9[4]);
-    key(Qt::Key_Space);
+    key(Qt::Key_Return);
     ASSERT_TRUE(f.List6->isVisible());
     key(Qt::Key_Down);
     key(Qt::Key_Down);
@@ -262,7 +262,7 @@ TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), f.Text17[1]);
     QTest::keyClicks(f.Text17[1], "Z9");
     key(Qt::Key_Tab);
-    key(Qt::Key_Space);
+    key(Qt::Key_Return);
     EXPECT_FALSE(f.Picture11->isVisible());
     EXPECT_EQ((*req.records)[0].ReceiptNumber, "0003");
     EXPECT_EQ((*req.records)[0].ActualReceiptNumber, "Z9");

@@ -272,7 +272,7 @@ TEST_F(PrintFileDialog, CompletionByKeyboard) {
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.Command11);
-    key(Qt::Key_Space);
+    key(Qt::Key_Return);
     ASSERT_TRUE(f.List4->isVisible());
     key(Qt::Key_Down);
     key(Qt::Key_Return);

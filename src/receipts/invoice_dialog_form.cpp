@@ -194,6 +194,8 @@ frm增值税发票打印::frm增值税发票打印(Db& db, const ReceiptPrintReq
     fillFromRequest();
     票据类型列表();
     Text2->setText(ReadInvoiceGoodsCodeVersion());
+    // With the type chosen the clerk starts the export; otherwise the type comes first.
+    (Combo1->currentIndex() >= 0 ? static_cast<QWidget*>(Command1) : Combo1)->setFocus();
 }
 
 void frm增值税发票打印::fillFromRequest()

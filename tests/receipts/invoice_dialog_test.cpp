@@ -496,7 +496,9 @@ TEST_F(InvoiceDialogTest, ManualImportByKeyboard)
     d->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
     auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
-    d->Command5->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), d->Command1);   // the saved type is chosen: export next
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d->Command5);
     key(Qt::Key_Return);
     ASSERT_TRUE(d->Picture1->isVisible()) << ui.lastText().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), d->Command6);

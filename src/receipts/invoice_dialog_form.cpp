@@ -413,6 +413,19 @@ void frm增值税发票打印::reject()
     QDialog::reject();
 }
 
+void frm增值税发票打印::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape) {
+        QDialog::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (waiting())
+        Command9_Click();
+    else if (Command3->isVisible() && Command3->isEnabled())
+        Command3_Click();
+}
+
 void frm增值税发票打印::showPanel()
 {
     Picture1->show();

@@ -395,6 +395,27 @@ TEST_F(InvoiceDialogTest, AnotherWorkstationFirstVoidsAndTiesNothing)
     EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 = '2024-05-03'", {id1}), 1);
 }
 
+// Before any export Escape cancels as 取消打印 does; the exchange screens, which offer
+// no cancel, are not cancelled by it.
+TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
+{
+    auto d = open(request);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(request.result->has_value());
+
+    ReceiptPrintRequest exchange = cashierRequest();
+    exchange.role = kInvoiceRoleReceiptSwap;
+    auto x = open(exchange);
+    x->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(x.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(x->isVisible());
+}
+
 TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)
 {
     // a line without goods code names its goods name; nothing is written, no number taken
@@ -502,6 +523,9 @@ TEST_F(InvoiceDialogTest, ManualImportByKeyboard)
     key(Qt::Key_Return);
     ASSERT_TRUE(d->Picture1->isVisible()) << ui.lastText().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), d->Command6);
+    key(Qt::Key_Escape);                               // the file went out: no cancel by Escape
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), 0);
     key(Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "请输入票据编号");
     EXPECT_EQ(QApplication::focusWidget(), d->Text1);

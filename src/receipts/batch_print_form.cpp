@@ -211,9 +211,13 @@ void frm打印文件导出::Picture9_Click(int index) {
         PrintTopicture10();
         gridModel->setPicture(k, 1, Picture10);
         closeBatchPanels();
+        MSFlexGrid1->setFocus();
         return;
     }
-    case 1: closeBatchPanels(); return;
+    case 1:
+        closeBatchPanels();
+        MSFlexGrid1->setFocus();
+        return;
     case 2:
         List3->hide();
         togglePickList(List5, Text15[0]);
@@ -231,9 +235,13 @@ void frm打印文件导出::Picture9_Click(int index) {
         PrintTopicture12();
         gridModel->setPicture(k, 5, Picture12);
         closeBatchPanels();
+        MSFlexGrid1->setFocus();
         return;
     }
-    case 6: closeBatchPanels(); return;
+    case 6:
+        closeBatchPanels();
+        MSFlexGrid1->setFocus();
+        return;
     default: return;
     }
 }
@@ -267,6 +275,7 @@ void frm打印文件导出::List6_Click(int row) {
     Text17_0Tag = List6->item(row)->data(Qt::UserRole).toString();
     numberPanelPickedBook_ = chosenBook();
     List6->hide();
+    Text17[1]->setFocus();
 }
 
 // ---- Numbering and completion ---------------------------------------------------------------------

@@ -54,6 +54,15 @@ qint64 InvoiceDialogLeadingInteger(const QString& text)
 
 QString InvoiceDialogMoneyText(const std::optional<Money>& m) { return m ? m->toString(2) : QString(); }
 
+// A unit price keeps the decimals it has (up to four): the outside program checks
+// quantity x price against the amount.
+QString InvoiceDialogPriceText(const std::optional<Money>& m)
+{
+    if (!m)
+        return {};
+    return m->raw() % 100 == 0 ? m->toString(2) : m->toString(4);
+}
+
 const QString kInvoiceTakenMessage = QStringLiteral("票据%1（票据簿%2）已被其他工作站使用或已作废，请重新定位票据");
 
 } // namespace
@@ -110,11 +119,14 @@ QList<InvoiceLine> InvoiceLinesOf(const LinesResult& lines)
     QList<InvoiceLine> out;
     for (const ReceiptLine& l : lines.lines) {
         InvoiceLine i;
-        i.itemName = l.SKXM;
+        // An item without tax goods setting has no goods name: its own name then shows,
+        // so that the goods-code check can name it (such a line is never exported).
+        i.itemName = l.SKXM.isEmpty() && l.SKDH.isEmpty() ? l.项目 : l.SKXM;
         i.spec = InvoiceSpecText(l.摘要);
         i.unit = l.单位;
-        i.quantity = l.数量 ? QString::number(*l.数量) : QString();
-        i.unitPrice = InvoiceDialogMoneyText(l.单价);
+        // Every digit the quantity holds (the default format keeps only six).
+        i.quantity = l.数量 ? QString::number(*l.数量, 'g', 15) : QString();
+        i.unitPrice = InvoiceDialogPriceText(l.单价);
         i.amount = InvoiceDialogMoneyText(l.金额);
         i.rate = l.rateFraction.toString(2);
         i.tax = l.税额.toString(2);

@@ -194,6 +194,8 @@ frm增值税发票打印::frm增值税发票打印(Db& db, const ReceiptPrintReq
     fillFromRequest();
     票据类型列表();
     Text2->setText(ReadInvoiceGoodsCodeVersion());
+    // With the type chosen the clerk starts the export; otherwise the type comes first.
+    (Combo1->currentIndex() >= 0 ? static_cast<QWidget*>(Command1) : Combo1)->setFocus();
 }
 
 void frm增值税发票打印::fillFromRequest()
@@ -411,6 +413,19 @@ void frm增值税发票打印::reject()
     QDialog::reject();
 }
 
+void frm增值税发票打印::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape) {
+        QDialog::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (waiting())
+        Command9_Click();
+    else if (Command3->isVisible() && Command3->isEnabled())
+        Command3_Click();
+}
+
 void frm增值税发票打印::showPanel()
 {
     Picture1->show();
@@ -501,6 +516,8 @@ void frm增值税发票打印::票据定位()
     if (found.empty()) {
         MsgBox(QStringLiteral("票据定位失败，请核对票据的编号是否正确"));
         可用入库单列表();
+        Text1->setFocus();
+        Text1->selectAll();
         return;
     }
     Combo2->clear();
@@ -510,6 +527,8 @@ void frm增值税发票打印::票据定位()
     Combo2_Click();
     MsgBox(QStringLiteral("请核对票据入库单编号"));
     Command2->setEnabled(true);
+    // By keyboard the located number is confirmed next.
+    Command2->setFocus();
 }
 
 void frm增值税发票打印::Combo2_Click()
@@ -529,6 +548,7 @@ void frm增值税发票打印::未用票据列表()
     try {
         const InvoiceUnissued u = UnissuedUpTo(db_, Combo2->currentText(), Text1->text().trimmed());
         locatedId_ = u.locatedId;
+        locatedNumber_ = Text1->text().trimmed();
         lower_ = u.lower;
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
@@ -567,8 +587,9 @@ void frm增值税发票打印::Command4_Click()
 void frm增值税发票打印::Command2_Click()
 {
     const QString number = Text1->text().trimmed();
-    // The row must be the located one of this book and number, not merely a book chosen.
-    if (Combo2->currentIndex() < 0 || locatedId_ == 0) {
+    // The row must be the located one of this book and number, not merely a book chosen;
+    // a number typed over after locating is located again first.
+    if (Combo2->currentIndex() < 0 || locatedId_ == 0 || number != locatedNumber_) {
         MsgBox(QStringLiteral("请定位票据"));
         return;
     }

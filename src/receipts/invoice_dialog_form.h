@@ -65,6 +65,11 @@ public:
 
     void reject() override;
 
+protected:
+    // Escape is the cancel button: it ends a wait, cancels while 取消打印 is offered and
+    // enabled, and does nothing once a file went out (the invoice may be printed).
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void fillFromRequest();
     void 可用入库单列表();
@@ -86,6 +91,7 @@ private:
     QString exportNumber_;
     QString resultFolder_;
     qint64 locatedId_ = 0;     // the tag of Text1
+    QString locatedNumber_;    // the number that row was located for
     std::vector<FreeNumber> lower_;
     QTimer waitTimer_;
     QElapsedTimer waitClock_;

@@ -219,7 +219,7 @@ InvoiceResult ParseInvoiceResultLine(const QString& line)
 
 InvoiceResult ReadInvoiceResultFile(const QString& folder, const QString& exportNumber, bool* found)
 {
-    QFile f(QDir(folder).filePath(InvoiceResultFileName(exportNumber)));
+    QFile f(InvoiceResultFilePath(folder, exportNumber));
     if (found)
         *found = f.exists();
     if (!f.open(QIODevice::ReadOnly))

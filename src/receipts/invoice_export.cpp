@@ -67,5 +67,5 @@ InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& reques
 
 bool InvoiceResultArrived(const QString& resultFolder, const QString& exportNumber)
 {
-    return QFileInfo(QDir(resultFolder).filePath(InvoiceResultFileName(exportNumber))).isFile();
+    return QFileInfo(InvoiceResultFilePath(resultFolder, exportNumber)).isFile();
 }

@@ -112,18 +112,34 @@ QString InvoiceResultFileName(const QString& exportNumber)
     return exportNumber + QStringLiteral("_开票结果.txt");
 }
 
+QString InvoiceResultFilePath(const QString& folder, const QString& exportNumber)
+{
+    const QDir dir(folder);
+    const QString expected = InvoiceResultFileName(exportNumber);
+    if (QFileInfo(dir.filePath(expected)).isFile())
+        return dir.filePath(expected);
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        if (name.compare(expected, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    }
+    return dir.filePath(expected);
+}
+
 bool RemoveExchangeFiles(const QString& folder, const QStringList& fileNames)
 {
     if (!CheckExchangeFolder(folder).isEmpty())
         return false;
     bool ok = true;
     const QDir dir(folder);
+    const QStringList present = dir.entryList(QDir::Files);
     for (const QString& n : fileNames) {
         if (n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')))
             continue;
-        const QString p = dir.filePath(n);
-        if (QFileInfo(p).isFile() && !QFile::remove(p))
-            ok = false;
+        // The file in any letter case: the result file is also read so.
+        for (const QString& name : present) {
+            if (name.compare(n, Qt::CaseInsensitive) == 0 && !QFile::remove(dir.filePath(name)))
+                ok = false;
+        }
     }
     return ok;
 }

@@ -36,6 +36,9 @@ QString CheckExchangeFolder(const QString& path);
 // The exchange's own files, by number.
 QString InvoiceImportFileName(const QString& exportNumber);   // "<number>.XML"
 QString InvoiceResultFileName(const QString& exportNumber);   // "<number>_开票结果.txt"
+// The result file of the exchange in `folder`: the file of that name in any letter
+// case (the outside program may write ".TXT"); the expected path when none lies there.
+QString InvoiceResultFilePath(const QString& folder, const QString& exportNumber);
 
 // Deletes from `folder` only the named files (the exchange's own expected
 // files), never anything else. Returns false when one cannot be removed or

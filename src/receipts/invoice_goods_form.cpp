@@ -266,6 +266,8 @@ void frm开票项目设置::buildUi()
     connect(Image3, &QToolButton::clicked, this, [this] { Picture3->hide(); });
     connect(Image4, &QToolButton::clicked, this, [this] { Picture4->hide(); });
     connect(Image5, &QToolButton::clicked, this, [this] { Picture5->hide(); });
+    for (QToolButton* close : {Image1, Image2, Image3, Image4, Image5})
+        close->installEventFilter(this);
     for (QLineEdit* box : Text5) {
         connect(box, &QLineEdit::textChanged, this, [this] {
             Label1_11->setText(InvoiceNumberPreview(Text5[0]->text(), Text5[1]->text()));
@@ -306,9 +308,29 @@ bool frm开票项目设置::eventFilter(QObject* o, QEvent* e)
         } else if (o == MSFlexGrid1 && (enter || k->key() == Qt::Key_F2)) {
             MSFlexGrid1_Click();
             return true;
+        } else if (enter && (o == Image1 || o == Image2 || o == Image3 || o == Image4 || o == Image5)) {
+            static_cast<QToolButton*>(o)->click();
+            return true;
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+void frm开票项目设置::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        const std::pair<QFrame*, QToolButton*> panels[] = {
+            {Picture5, Image5}, {Picture3, Image3}, {Picture2, Image2}, {Picture4, Image4}, {Picture1, Image1}};
+        for (const auto& [panel, close] : panels) {
+            if (!panel->isVisible())
+                continue;
+            close->click();
+            (MSFlexGrid1->isEnabled() ? static_cast<QWidget*>(MSFlexGrid1) : Combo1)->setFocus();
+            e->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frm开票项目设置::loadScreen()

@@ -95,6 +95,8 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Escape closes the open panel on top before it would close the screen.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildUi();

@@ -45,6 +45,24 @@ QToolButton* PrintFileDropButton(QWidget* parent) {
     return b;
 }
 
+// Enter on a focused picture button clicks it, as on the push buttons.
+class PrintFileEnterClicks : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (auto* b = qobject_cast<QToolButton*>(watched); b && b->isEnabled()) {
+                    b->click();
+                    return true;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
 QListWidget* PrintFilePickList(const QStringList& entries, QWidget* parent) {
     auto* l = new QListWidget(parent);
     l->addItems(entries);
@@ -258,10 +276,13 @@ void frm打印文件导出::buildUi() {
     p11b->addWidget(Picture9[6]);
     p11->addLayout(p11b, 4, 0, 1, 2);
     Picture11->hide();
+    auto* enterClicks = new PrintFileEnterClicks(this);
     for (int i = 0; i < 7; ++i) {
         Picture9[i]->setFocusPolicy(Qt::StrongFocus);
+        Picture9[i]->installEventFilter(enterClicks);
         connect(Picture9[i], &QToolButton::clicked, this, [this, i] { Picture9_Click(i); });
     }
+    for (QToolButton* b : {Picture3, Picture4, Picture5}) b->installEventFilter(enterClicks);
 
     Command5->setEnabled(false);
     Command1->setEnabled(false);
@@ -291,10 +312,11 @@ void frm打印文件导出::buildUi() {
         togglePickList(List3, Text7);
     });
     auto pick = [this](QListWidget* list, const std::function<void(const QString&)>& take) {
-        auto go = [list, take](QListWidgetItem* item) {
+        auto go = [this, list, take](QListWidgetItem* item) {
             if (!item) return;
             take(item->text());
             list->hide();
+            if (pickReturn_) pickReturn_->setFocus();
         };
         connect(list, &QListWidget::itemClicked, this, go);
         connect(list, &QListWidget::itemActivated, this, go);
@@ -314,6 +336,15 @@ void frm打印文件导出::buildUi() {
     rowPick(List6, &frm打印文件导出::List6_Click);
     connect(MSFlexGrid1, &QTableView::clicked, this,
             [this](const QModelIndex& i) { MSFlexGrid1_Click(i.row(), i.column()); });
+    // Enter on a cell opens its panel as a click does.
+    connect(MSFlexGrid1, &QTableView::activated, this,
+            [this](const QModelIndex& i) { MSFlexGrid1_Click(i.row(), i.column()); });
+    // Within a panel Tab goes from field to field, then to its save and close buttons.
+    QWidget* payerChain[] = {Text15[0], Picture9[2], Text15[1], Text15[2], Text15[3], Picture9[3], Text15[4],
+                             Picture9[0], Picture9[1]};
+    for (size_t i = 1; i < std::size(payerChain); ++i) setTabOrder(payerChain[i - 1], payerChain[i]);
+    QWidget* numberChain[] = {Text17[0], Picture9[4], Text17[1], Picture9[5], Picture9[6]};
+    for (size_t i = 1; i < std::size(numberChain); ++i) setTabOrder(numberChain[i - 1], numberChain[i]);
     connect(MSFlexGrid1->verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this](int) { closeBatchPanels(); });
     resize(980, 640);
 }
@@ -367,10 +398,12 @@ void frm打印文件导出::Form_Load() {
     Text10->setText(s.payeeCertNumber);
     Text11->setText(s.taxOffice);
     Text7->setText(s.payerCertKind);
-    if (!Text1[0]->text().isEmpty() && !Text1[1]->text().isEmpty())
+    if (!Text1[0]->text().isEmpty() && !Text1[1]->text().isEmpty()) {
         Command4->setEnabled(true);
-    else
+    } else {
         Picture2->show();
+        Text1[0]->setFocus();
+    }
     // The batch "done" command belongs to the batch mode only: a single-receipt caller
     // reads its answer as a receipt.
     Command13->setVisible(batchMode());
@@ -409,12 +442,16 @@ void frm打印文件导出::Command7_Click() {
     if (!s.templatePath.isEmpty() && !s.outputFolder.isEmpty()) Command4->setEnabled(true);
 }
 
-void frm打印文件导出::Command2_Click() { Picture2->hide(); }
+void frm打印文件导出::Command2_Click() {
+    Picture2->hide();
+    Command8->setFocus();
+}
 
 void frm打印文件导出::Command8_Click() {
     hidePickLists();
     Picture2->show();
     Picture2->raise();
+    Text1[0]->setFocus();
 }
 
 void frm打印文件导出::Command9_Click() { reject(); }
@@ -449,6 +486,7 @@ void frm打印文件导出::togglePickList(QListWidget* list, QWidget* under) {
         list->hide();
         return;
     }
+    pickReturn_ = under;
     const QPoint at = under->mapTo(this, QPoint(0, under->height() + 2));
     list->move(at);
     list->resize(qMax(list->minimumWidth(), under->width()), qMin(list->maximumHeight(), 20 * list->count() + 8));
@@ -582,7 +620,10 @@ void frm打印文件导出::List4_Click(int row) {
     if (row < 0 || row >= List4->count()) return;
     List4->setCurrentRow(row);
     Text16->setText(List4->item(row)->text());
+    const bool dropped = List4->isVisible();
     List4->hide();
+    // Picked from the dropped list: the printed number is typed next, then 确定.
+    if (dropped) (Text2->isVisible() ? static_cast<QWidget*>(Text2) : Command10)->setFocus();
     Command12->setEnabled(true);
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QMap>
 #include <QPixmap>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -148,4 +149,5 @@ private:
     std::shared_ptr<bool> batchDone_;
     QString numberPanelPickedBook_;
     QString List3Tag;                 // "pcl": a pick goes to the payer panel
+    QPointer<QWidget> pickReturn_;    // the field a dropped pick list returns the focus to
 };

@@ -10,6 +10,7 @@
 #include "common/session.h"
 #include "support/db_fixture.h"
 #include "support/fake_tax_control.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -394,6 +395,27 @@ TEST_F(InvoiceDialogTest, AnotherWorkstationFirstVoidsAndTiesNothing)
     EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 = '2024-05-03'", {id1}), 1);
 }
 
+// Before any export Escape cancels as 取消打印 does; the exchange screens, which offer
+// no cancel, are not cancelled by it.
+TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
+{
+    auto d = open(request);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(request.result->has_value());
+
+    ReceiptPrintRequest exchange = cashierRequest();
+    exchange.role = kInvoiceRoleReceiptSwap;
+    auto x = open(exchange);
+    x->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(x.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(x->isVisible());
+}
+
 TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)
 {
     // a line without goods code names its goods name; nothing is written, no number taken
@@ -407,6 +429,17 @@ TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)
     EXPECT_FALSE(d->waiting());
     EXPECT_EQ(counter(), 1);
     EXPECT_TRUE(QDir(folders.at(InvoiceFolders::Export)).isEmpty());
+    // an item without any tax goods setting is named by its own name
+    ReceiptPrintRequest unset = cashierRequest();
+    unset.receipt.lines.lines[0].SKDH.clear();
+    unset.receipt.lines.lines[0].SKXM.clear();
+    auto u = open(unset);
+    EXPECT_EQ(u->MSFlexGrid1->textMatrix(1, 0), unset.receipt.lines.lines[0].项目);
+    u->Command1->click();
+    EXPECT_EQ(ui.lastText(), "未设置" + unset.receipt.lines.lines[0].项目 +
+                                 "项目的商品编号，暂时无法打印\n按取消打印后，按[开票项目设置]按钮在开票项目设置中进行设置");
+    EXPECT_FALSE(unset.receipt.lines.lines[0].项目.isEmpty());
+    EXPECT_EQ(counter(), 1);
     // a character no XML document can hold is refused rather than written
     ReceiptPrintRequest control = cashierRequest();
     control.receipt.header.remark = QStringLiteral("备注") + QChar(1);
@@ -442,6 +475,95 @@ TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)
     auto* dialog = dynamic_cast<frm增值税发票打印*>(made.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->Command3->isHidden());
+}
+
+// A result file the outside program names with ".TXT" ends the wait and is read; by
+// keyboard the clerk then confirms the located number with Enter.
+TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
+{
+    auto d = open(request);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QTest::keyClick(d->Command1, Qt::Key_Space);
+    ASSERT_TRUE(d->waiting());
+    QFile result(QDir(folders.at(InvoiceFolders::Result)).filePath(d->exportNumber() + "_开票结果.TXT"));
+    QByteArray line;
+    ASSERT_TRUE(InvoiceEncodeGbk(QStringLiteral("开票结果：单据号%1：1，开票成功，10000004\r\n").arg(d->exportNumber()),
+                                 &line));
+    ASSERT_TRUE(result.open(QIODevice::WriteOnly));
+    result.write(line);
+    result.close();
+    ASSERT_TRUE(InvoiceDialogPump([&] { return d->Picture1->isVisible(); })) << ui.texts().join("|").toStdString();
+    EXPECT_EQ(d->Text1->text(), "10000004");
+    EXPECT_EQ(ui.lastText(), "请核对票据入库单编号");
+    EXPECT_EQ(QApplication::focusWidget(), d->Command2);
+    // A number typed over the located one is not confirmed under the old row.
+    d->Text1->setText("10000005");
+    QTest::keyClick(d->Command2, Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "请定位票据");
+    EXPECT_EQ(d->result(), 0);
+    d->Text1->setText("10000004");
+    QTest::keyClick(d->Command2, Qt::Key_Return);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_TRUE(request.result->has_value());
+    EXPECT_EQ((*request.result)->receiptId, receiptId("B1", "10000004"));
+}
+
+// The manual import by keyboard: 手动导出文件, 导出成功, the printed number and Enter,
+// then Enter confirms; a wrong number keeps the focus in the number box.
+TEST_F(InvoiceDialogTest, ManualImportByKeyboard)
+{
+    auto d = open(request);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    EXPECT_EQ(QApplication::focusWidget(), d->Command1);   // the saved type is chosen: export next
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d->Command5);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(d->Picture1->isVisible()) << ui.lastText().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), d->Command6);
+    key(Qt::Key_Escape);                               // the file went out: no cancel by Escape
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), 0);
+    key(Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "请输入票据编号");
+    EXPECT_EQ(QApplication::focusWidget(), d->Text1);
+    QTest::keyClicks(d->Text1, "99999999");
+    key(Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "票据定位失败，请核对票据的编号是否正确");
+    EXPECT_EQ(QApplication::focusWidget(), d->Text1);
+    QTest::keyClicks(d->Text1, "20000003");           // typed over the selected wrong number
+    key(Qt::Key_Return);
+    EXPECT_EQ(comboTexts(d->Combo2), QStringList{"B2"});
+    EXPECT_EQ(QApplication::focusWidget(), d->Command2);
+    key(Qt::Key_Return);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_TRUE(request.result->has_value());
+    EXPECT_EQ((*request.result)->receiptId, receiptId("B2", "20000003"));
+}
+
+// The outside program checks quantity x price against the amount: the grid and the file
+// carry every digit of the quantity and of the unit price the cashier holds.
+TEST_F(InvoiceDialogTest, QuantityAndUnitPriceKeepTheirDigits)
+{
+    ReceiptLine& l = request.receipt.lines.lines.front();
+    l.数量 = 12345.67;
+    l.单价 = Money::Parse(QStringLiteral("2.3456"));
+    l.金额 = Money::Parse(QStringLiteral("28958.20"));
+    request.receipt.lines.lines.back().单价 = Money::Parse(QStringLiteral("5"));
+    const QList<InvoiceLine> lines = InvoiceLinesOf(request.receipt.lines);
+    EXPECT_EQ(lines.front().quantity, "12345.67");
+    EXPECT_EQ(lines.front().unitPrice, "2.3456");
+    EXPECT_EQ(lines.back().unitPrice, "5.00");
+
+    auto d = open(request);
+    EXPECT_EQ(d->MSFlexGrid1->textMatrix(1, 3), "12345.67");
+    EXPECT_EQ(d->MSFlexGrid1->textMatrix(1, 4), "2.3456");
+    d->Command5->click();
+    const QString xml = InvoiceDialogFileText(
+        QDir(folders.at(InvoiceFolders::Manual)).filePath(d->exportNumber() + ".XML"));
+    EXPECT_NE(xml.indexOf("<Dj>2.212830</Dj>\r\n<Sl>12345.67</Sl>\r\n<Je>27319.056604</Je>"), -1) << xml.toStdString();
 }
 
 TEST(InvoiceDialogText, SpecShortenedFromTheSummary)

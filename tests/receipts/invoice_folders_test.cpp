@@ -85,13 +85,16 @@ TEST_F(InvoiceFoldersTest, OnlyTheExchangesOwnFilesAreRemoved)
     const QString dir = tempPath("result");
     ASSERT_TRUE(QDir().mkpath(dir));
     const QString own = InvoiceResultFileName("712345678");
-    for (const QString& n : {own, QString("712345677_开票结果.txt"), QString("notes.doc")}) {
+    // The exchange's own result file also when the outside program wrote ".TXT".
+    for (const QString& n : {own, QString("712345678_开票结果.TXT"), QString("712345677_开票结果.txt"),
+                             QString("notes.doc")}) {
         QFile f(QDir(dir).filePath(n));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     EXPECT_TRUE(RemoveExchangeFiles(dir, {own, InvoiceImportFileName("712345678"), "../notes.doc"}));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name),
               (QStringList{"712345677_开票结果.txt", "notes.doc"}));
+    EXPECT_EQ(InvoiceResultFilePath(dir, "712345678"), QDir(dir).filePath(own));   // none there: the expected name
     EXPECT_FALSE(RemoveExchangeFiles("", {own}));
     EXPECT_FALSE(RemoveExchangeFiles("/", {own}));
 }

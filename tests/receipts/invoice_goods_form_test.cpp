@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -344,3 +345,32 @@ TEST_F(InvoiceGoodsFormTest, WithoutTheRightOnlyOfficesOfCurrentPostsAreOffered)
 }
 
 } // namespace
+
+// Escape closes the open panel on top, never the screen with its unsaved edits; Enter
+// on a panel's close picture closes it.
+TEST_F(InvoiceGoodsFormTest, EscapeClosesThePanelNotTheScreen)
+{
+    frm开票项目设置 f(db());
+    f.show();
+    chooseOffice(f, 0);
+    editCell(f, 1, 4);
+    type(f.Text1, "3040801");
+    enter(f.Text1);
+    f.Label2[2]->click();                               // numbering panel
+    ASSERT_TRUE(f.Picture4->isVisible());
+    QTest::keyClick(f.Text5[0], Qt::Key_Escape);
+    EXPECT_FALSE(f.Picture4->isVisible());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 4), "3040801");   // the edit is still there
+    f.Label2[1]->click();                               // folders panel, its chooser on top
+    f.Command6[0]->click();
+    ASSERT_TRUE(f.Picture3->isVisible());
+    QTest::keyClick(f.Dir1, Qt::Key_Escape);
+    EXPECT_FALSE(f.Picture3->isVisible());
+    EXPECT_TRUE(f.Picture2->isVisible());
+    QTest::keyClick(static_cast<QWidget*>(f.Image2), Qt::Key_Return);
+    EXPECT_FALSE(f.Picture2->isVisible());
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClick(f.MSFlexGrid1, Qt::Key_Escape);     // nothing open: Escape closes the screen
+    EXPECT_FALSE(f.isVisible());
+}

@@ -4,7 +4,9 @@
 #include "receipts/print_file.h"
 #include "receipts/print_file_form.h"
 #include "support/db_fixture.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -199,4 +201,69 @@ TEST_F(PrintFileBatch, EmptyBatchAnswersDone) {
     f.Command13->click();
     EXPECT_TRUE(*req.done);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A clerk without the mouse: Enter on a grid cell opens its panel, Tab leads from the
+// fields to the panel's save, and the pick lists answer Enter.
+TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
+    BulkPrintRequest req = request({record("甲", 2), record("乙", 1)});
+    frm打印文件导出 f(db(), req.role);
+    f.takeBatch(req);
+    f.Form_Load();
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+
+    f.MSFlexGrid1->setFocus();
+    f.MSFlexGrid1->setCurrentIndex(f.MSFlexGrid1->model()->index(5, 1));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(f.Picture8->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.Text15[0]);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.Picture9[2]);
+    key(Qt::Key_Return);                                // payer kinds drop down
+    ASSERT_TRUE(f.List5->isVisible());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(f.List5->isVisible());
+    EXPECT_EQ(f.Text15[0]->text(), "1 单位");
+    EXPECT_EQ(QApplication::focusWidget(), f.Text15[0]);
+    for (int i = 0; i < 3; ++i) key(Qt::Key_Tab);       // kind, drop button, mobile, payer
+    EXPECT_EQ(QApplication::focusWidget(), f.Text15[2]);
+    f.Text15[2]->end(false);
+    f.Text15[2]->insert("公司");
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Tab);       // cert kind, its button, number, save
+    EXPECT_EQ(QApplication::focusWidget(), f.Picture9[0]);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(f.Picture8->isVisible());
+    EXPECT_EQ((*req.records)[1].PayerName, "乙公司");
+    EXPECT_EQ((*req.records)[1].PayerKind, "1 单位");
+    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid1);
+
+    // After numbering, Enter on the number column opens the number panel.
+    f.Command4->click();
+    f.Command1->click();
+    f.Combo1->setCurrentIndex(1);
+    f.Combo1_Click();
+    f.Command10->click();
+    f.MSFlexGrid1->setFocus();
+    f.MSFlexGrid1->setCurrentIndex(f.MSFlexGrid1->model()->index(0, 5));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(f.Picture11->isVisible());
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.Picture9[4]);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(f.List6->isVisible());
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);                                // P2 0003, held by no other receipt
+    EXPECT_EQ(f.Text17[0]->text(), "0003");
+    EXPECT_EQ(QApplication::focusWidget(), f.Text17[1]);
+    QTest::keyClicks(f.Text17[1], "Z9");
+    key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(f.Picture11->isVisible());
+    EXPECT_EQ((*req.records)[0].ReceiptNumber, "0003");
+    EXPECT_EQ((*req.records)[0].ActualReceiptNumber, "Z9");
 }

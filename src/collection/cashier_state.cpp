@@ -1,4 +1,5 @@
 #include "collection/cashier_state.h"
+#include "receipts/receipts.h"
 #include <algorithm>
 
 void CashierState::setOffice(const QString& code, QList<ChargeItemTax> items) {
@@ -320,7 +321,7 @@ QString CashierState::cellText(int line, int col) const {
     case 3: return l.quantity;
     case 4: return blank && l.unitPrice.isZero() ? QString() : AmountText(l.unitPrice);
     case 5: return blank ? QString() : AmountText(l.amount);
-    case 6: return blank ? QString() : QString::number(l.rate.toDouble() , 'f', 2);
+    case 6: return blank ? QString() : RateText(StoredRate(l.rate));
     case 7: return blank ? QString() : AmountText(l.tax);
     case 9: return l.subject;
     case 10: return l.itemCode;

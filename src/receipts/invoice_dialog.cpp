@@ -128,7 +128,7 @@ QList<InvoiceLine> InvoiceLinesOf(const LinesResult& lines)
         i.quantity = l.数量 ? QString::number(*l.数量, 'g', 15) : QString();
         i.unitPrice = InvoiceDialogPriceText(l.单价);
         i.amount = InvoiceDialogMoneyText(l.金额);
-        i.rate = l.rateFraction.toString(2);
+        i.rate = RateText(l.rateFraction);
         i.tax = l.税额.toString(2);
         i.goodsCode = l.SKDH;
         out << i;

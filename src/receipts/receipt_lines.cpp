@@ -21,8 +21,14 @@ void LinesWorkOutTax(ReceiptLine& line, Decimal rate) {
 Money LineTax(Money amount, Decimal rateFraction) { return TaxShare(amount, rateFraction, 2); }
 
 Money StoredRate(Decimal rateFraction) {
-    // rate x 1: exact, rounded once to two decimals as the line shows it
-    return Money::Yuan(1).times(rateFraction, 2);
+    // rate x 1: exact, rounded once to the currency's precision
+    return Money::Yuan(1).times(rateFraction, 4);
+}
+
+QString RateText(Money storedRate) {
+    QString t = storedRate.toString(4);
+    while (t.endsWith(u'0') && t.indexOf(u'.') >= 0 && t.size() - t.indexOf(u'.') > 3) t.chop(1);
+    return t;
 }
 
 std::vector<ItemTaxSetting> LoadItemTaxSettings(Db& db, const QString& officeCode) {

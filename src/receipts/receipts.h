@@ -90,8 +90,11 @@ struct ReceiptLine {
 
 // The tax of a line: amount x r / (1 + r), exact, rounded once to fen.
 Money LineTax(Money amount, Decimal rateFraction);
-// A line's rate written "0.00" as stored.
+// A line's rate as stored: the fraction to the currency's four decimals, so that
+// 1.5 % is 0.015 (two decimals would make it 0.02).
 Money StoredRate(Decimal rateFraction);
+// A stored rate as lines show it: "0.06", "0.015" (two decimals at least).
+QString RateText(Money storedRate);
 
 struct LinesResult {
     std::vector<ReceiptLine> lines;

@@ -584,6 +584,15 @@ TEST(InvoiceDialogText, SpecShortenedFromTheSummary)
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0].amount, "");
     EXPECT_EQ(InvoiceTotalsText({}), "价税合计：0.00元     税额：0.00元");
+    // A 1.5 % rate reaches the invoice whole, and the amount net of it.
+    ReceiptLine rent;
+    rent.项目 = "租金";
+    rent.金额 = Money::Parse(u"1015");
+    rent.rateFraction = Money::Parse(u"0.015");
+    lines.lines = {rent};
+    ASSERT_EQ(InvoiceLinesOf(lines).size(), 1);
+    EXPECT_EQ(InvoiceLinesOf(lines)[0].rate, "0.015");
+    EXPECT_EQ(InvoiceNetOfTax("1015.00", "0.015"), "1000.000000");
 }
 
 } // namespace

@@ -25,6 +25,18 @@ const std::vector<ItemTaxSetting> kItems = {Item("01", "物业费", "6"), Item("
 
 // ---- Lines and tax ---------------------------------------------------------------------
 
+TEST(ReceiptLines, ARateWithAHalfPercentKeepsItsDigits) {
+    // 1.5 %: stored 0.015 and shown so (two decimals would make it 0.02 and the tax
+    // program would take the amount net of 2 %).
+    const LinesResult r = BuildReceiptLines({Tick(1, "04", "租金", "202401", "1015.00")}, {Item("04", "租金", "1.5")}, 0, false);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0].rateFraction, M("0.015"));
+    EXPECT_EQ(r.lines[0].税额, M("15.00"));
+    EXPECT_EQ(RateText(r.lines[0].rateFraction), "0.015");
+    EXPECT_EQ(RateText(M("0.06")), "0.06");
+    EXPECT_EQ(RateText(M("0")), "0.00");
+}
+
 TEST(ReceiptLines, GroupByItemAndAmountWithTaxOnTheWholeLine) {
     LinesResult r = BuildReceiptLines({Tick(1, "01", "物业费", "202401", "100.00"),
                                        Tick(2, "01", "物业费", "202402", "100.00"),

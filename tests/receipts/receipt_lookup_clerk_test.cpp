@@ -1,9 +1,12 @@
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
 #include "common/session.h"
 #include "receipts/receipt_lookup.h"
+#include "receipts/invoice_report_form.h"
 #include "receipts/receipt_lookup_form.h"
+#include "support/builders.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +17,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 // A clerk at the receipt lookup of a department with 1,200 books and a book of 300
 // receipts, working with the keyboard only.
@@ -168,4 +172,106 @@ TEST_F(ReceiptLookupClerk, FindsPagesCollectsAndVoidsByKeyboard) {
     key(Qt::Key_Return);
     EXPECT_TRUE(f.Picture2->isHidden());
     EXPECT_EQ(chosen(f), "00000102 (预开)");
+}
+
+// A clerk at the invoicing detail report of an office with 600 receipts of two lines each.
+namespace {
+class InvoiceReportClerk : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        LoginAs("1001", "D01");
+        SetFixedClock(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+        RegisterCommonScreens();
+        MakeOffice(db(), {QStringLiteral("01"), QStringLiteral("东城管理处"), QStringLiteral("D01"), 0});
+        MakeOffice(db(), {QStringLiteral("02"), QStringLiteral("西城管理处"), QStringLiteral("D01"), 2});
+        db().exec("INSERT INTO SETUPSFXM (收费类别, DH, XM) VALUES ('物业', '01', '物业费'), ('物业', '02', '电梯费'), "
+                  "('水电', '03', '水费')");
+        db().exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 税控) VALUES ('T1', '普通收据', 0), ('T2', '增值税发票', 1)");
+        db().exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('B1', 'T1'), ('B2', 'T2')");
+        db().exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('转账')");
+        // 600 receipts in March: odd ones paid in cash on book B1, even ones by transfer on B2;
+        // every tenth one pre-issued (not collected, no method yet).
+        db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                  "INSERT INTO 票据 (入库单编号, 票据编号, 付款人, 开票日期, 开票人, 收款日期, 收款方式, 开票部门编号) "
+                  "SELECT CASE WHEN i % 2 = 1 THEN 'B1' ELSE 'B2' END, substr(CAST(100000000 + i AS TEXT), 2), "
+                  "'业主' || CAST(i AS TEXT), '2024-03-' || substr(CAST(100 + 1 + i % 28 AS TEXT), 2), '王会计', "
+                  "CASE WHEN i % 10 <> 0 THEN '2024-03-29' END, "
+                  "CASE WHEN i % 10 = 0 THEN NULL WHEN i % 2 = 1 THEN '现金' ELSE '转账' END, 'D01' FROM n");
+        db().exec("INSERT INTO 票据开票数据 (票据id, 入库单编号, 票据编号, 收费项目代号, 项目, 摘要, 金额, 税额) "
+                  "SELECT ID, 入库单编号, 票据编号, '01', '物业费', '202403', 100, 6 FROM 票据");
+        db().exec("INSERT INTO 票据开票数据 (票据id, 入库单编号, 票据编号, 收费项目代号, 项目, 摘要, 金额, 税额) "
+                  "SELECT ID, 入库单编号, 票据编号, '03', '水费', NULL, 12.5, NULL FROM 票据");
+    }
+    void TearDown() override {
+        SetFixedClock({});
+        DbTest::TearDown();
+    }
+    static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        QTest::keyClick(w, Qt::Key(k), m);
+    }
+};
+}  // namespace
+
+TEST_F(InvoiceReportClerk, RunsAMonthByKeyboard) {
+    frm开票数据统计 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Combo1->setFocus();
+    key(Qt::Key_Down);
+    EXPECT_EQ(f.Combo1->currentText(), "01 东城管理处");
+    // The category 物业 by the keyboard: its items follow it.
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.TreeView1);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    ASSERT_EQ(f.TreeView1->currentItem()->text(0), "物业");
+    key(Qt::Key_Space);
+    EXPECT_EQ(f.TreeView1->currentItem()->child(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(f.TreeView1->currentItem()->child(1)->checkState(0), Qt::Checked);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.Check1);
+    key(Qt::Key_Space);  // every receipt type
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.DTPicker1);
+    QTest::keyClicks(f.DTPicker1, "20240301");
+    ASSERT_EQ(f.DTPicker1->date(), QDate(2024, 3, 1));
+    for (int i = 0; i < 10 && QApplication::focusWidget() != f.Command1[0]; ++i) key(Qt::Key_Tab);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    // Every receipt's 物业费 line, the pre-issued ones among them: 600 × 100.00 and 600 × 6.00.
+    const FlexGrid& g = *f.MSFlexGrid1;
+    ASSERT_EQ(g.rows(), 1 + 600 + 1);
+    EXPECT_EQ(g.textMatrix(1, 1), "B1");
+    EXPECT_EQ(g.textMatrix(300, 1), "B1");
+    EXPECT_EQ(g.textMatrix(301, 1), "B2");
+    EXPECT_EQ(g.textMatrix(601, 6), "60000.00");
+    EXPECT_EQ(g.textMatrix(601, 7), "3600.00");
+
+    // Transfers only, not collected: none (a pre-issued receipt has no method yet).
+    f.Check3->setFocus();
+    key(Qt::Key_Space);
+    f.Combo2->setFocus();
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(f.Combo2->currentText(), "转账");
+    f.Command1[0]->setFocus();
+    key(Qt::Key_Return);
+    EXPECT_EQ(g.rows(), 1);
+    // Every method, not collected: the 60 pre-issued receipts.
+    f.Combo2->setFocus();
+    key(Qt::Key_Home);
+    EXPECT_EQ(f.Combo2->currentText(), "选择全部");
+    f.Command1[0]->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(g.rows(), 1 + 60 + 1);
+    EXPECT_EQ(g.textMatrix(1, 2), "00000010");
+    EXPECT_EQ(g.textMatrix(1, 10), "");
+    EXPECT_EQ(g.textMatrix(61, 6), "6000.00");
 }

@@ -80,7 +80,10 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     params << query.officeCode << query.officeCode << query.from.toString(Qt::ISODate)
            << query.to.addDays(1).toString(Qt::ISODate);
     sql += QStringLiteral(" AND ") + InvoiceReportInList(QStringLiteral("l.收费项目代号"), query.itemCodes, params);
-    sql += QStringLiteral(" AND ") + InvoiceReportInList(QStringLiteral("t.收款方式"), query.methods, params);
+    // "选择全部" keeps the receipts not collected yet, which have no method, and those of a
+    // method the list lacks (bank withholding writes its own).
+    if (!query.allMethods)
+        sql += QStringLiteral(" AND ") + InvoiceReportInList(QStringLiteral("t.收款方式"), query.methods, params);
     if (query.uncollectedOnly) sql += QStringLiteral(" AND t.收款日期 IS NULL");
     sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM 票据入库单 b WHERE b.入库单编号 = t.入库单编号 AND ")
            + InvoiceReportInList(QStringLiteral("b.票据类型编号"), query.typeCodes, params) + u')';

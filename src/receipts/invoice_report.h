@@ -41,6 +41,7 @@ struct InvoiceDetailQuery {
     QStringList itemCodes;          // 收费项目代号 to list
     QStringList typeCodes;          // 票据入库单.票据类型编号 to list
     QStringList methods;            // 票据.收款方式 to list; empty: none
+    bool allMethods = false;        // "选择全部": every receipt, whatever its method or none yet
     bool uncollectedOnly = false;   // only receipts without 收款日期
 };
 

@@ -385,6 +385,7 @@ void frm开票数据统计::开票明细统计() {
     }
     if (Combo2->currentIndex() == 0 && Combo2->currentText() == kInvoiceReportAllMethods) {
         for (int i = 1; i < Combo2->count(); ++i) query.methods << Combo2->itemText(i);
+        query.allMethods = true;
     } else {
         query.methods << Combo2->currentText();
     }

@@ -402,6 +402,8 @@ LookupOutcome VoidLookupReceipt(Db& db, const LookupTarget& t, const QDate& date
         if (row.found || t.id != 0) {
             if (auto refusal = LookupCheck(t, row, &ReceiptCorrections::voidReceipt, QStringLiteral("作废")))
                 return *refusal;
+            // A written-off receipt shows "已核销" even when voided: its first void stays as it was.
+            if (row.state.作废日期) return LookupRefused(QStringLiteral("票据已作废，不能再次作废！"));
             if (LookupDateClosed(db, row, t.deptCode, row.state.开票日期))
                 return LookupRefused(QStringLiteral("开票日期小于封帐日期，不能作废！"), true);
             if (LookupDateClosed(db, row, t.deptCode, row.state.收款日期))

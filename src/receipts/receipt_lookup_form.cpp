@@ -46,6 +46,15 @@ int LookupComboIndexOf(const QComboBox* combo, const QString& value) {
 }
 
 QLabel* LookupCaption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+// A date box that Tab and Shift+Tab leave at once (a plain one walks its sections first).
+class LookupDateEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 }
 
 // ---- Receipt list model -------------------------------------------------------------------
@@ -182,6 +191,7 @@ void frm票据查询::build() {
     for (int i = 0; i < 9; ++i) {
         Text3[i] = new QLineEdit(Picture1);
         Text3[i]->setReadOnly(true);
+        Text3[i]->setFocusPolicy(Qt::ClickFocus);  // shown only: Tab goes on to the payment data
         // 付款人 and the last four take a whole row; the dates, people and amounts share rows.
         static const int kRow[9] = {0, 1, 1, 2, 2, 3, 4, 5, 6};
         static const int kCol[9] = {0, 0, 2, 0, 2, 0, 0, 0, 0};
@@ -194,7 +204,7 @@ void frm票据查询::build() {
     auto* pay = new QGridLayout(payment);
     Combo3 = new QComboBox(payment);
     Combo2 = new QComboBox(payment);
-    DTPicker1 = new QDateEdit(payment);
+    DTPicker1 = new LookupDateEdit(payment);
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     Combo1 = new QComboBox(payment);
@@ -233,6 +243,7 @@ void frm票据查询::build() {
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setWordWrap(true);
+    MSFlexGrid1->setTabKeyNavigation(false);
     detail->addWidget(MSFlexGrid1, 1);
     right->addWidget(Picture1, 1);
     middle->addLayout(right, 1);
@@ -282,6 +293,7 @@ void frm票据查询::build() {
     for (int c = 0; c < MSFlexGrid2->cols(); ++c) MSFlexGrid2->setColAlignment(c, FlexGrid::CenterCenter);
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setSelectionByRow(true);
+    MSFlexGrid2->setTabKeyNavigation(false);
     panel->addWidget(MSFlexGrid2, 1);
     auto* panelButtons = new QHBoxLayout;
     Command6 = new QPushButton(QStringLiteral("去收款"), Picture2);

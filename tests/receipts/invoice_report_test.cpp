@@ -170,6 +170,13 @@ TEST_F(InvoiceReportTest, FiltersNarrowTheList) {
         {"one payment method", [](InvoiceDetailQuery& q) { q.methods = {"转账"}; }, {"B1 0002 物业费"}},
         {"no payment method at all", [](InvoiceDetailQuery& q) { q.methods = {}; }, {}},
         {"uncollected only", [](InvoiceDetailQuery& q) { q.uncollectedOnly = true; }, {"B1 0002 物业费"}},
+        // "选择全部" also lists the receipts not collected yet (no method) and those of a method
+        // the list lacks.
+        {"every method", [](InvoiceDetailQuery& q) { q.allMethods = true; q.methods = {}; },
+         {"B1 0001 物业费", "B1 0001 水费", "B1 0002 物业费", "B1 0004 电梯费", "B1 0006 物业费", "B1 0009 物业费",
+          "B1 0013 物业费", "B1 0015 物业费", "B1 0016 物业费", "B3 0005 物业费", "B2 0005(换票) 物业费"}},
+        {"every method, uncollected only", [](InvoiceDetailQuery& q) { q.allMethods = q.uncollectedOnly = true; },
+         {"B1 0002 物业费", "B1 0013 物业费", "B1 0016 物业费"}},
         {"start equal to end", [](InvoiceDetailQuery& q) { q.from = q.to = QDate(2024, 3, 10); }, {"B1 0002 物业费"}},
         {"the last day is whole", [](InvoiceDetailQuery& q) { q.from = QDate(2024, 3, 31); }, {"B1 0004 电梯费"}},
         {"an office sharing the department", [](InvoiceDetailQuery& q) { q.officeCode = "02"; }, kInvoiceReportAllRows},
@@ -273,14 +280,18 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
 
     FlexGrid& g = *f.MSFlexGrid1;
-    ASSERT_EQ(g.rows(), 1 + 9 + 1);
+    ASSERT_EQ(g.rows(), 1 + 11 + 1);
     EXPECT_EQ(row(g, 1), (QStringList{"1", "B1", "0001", "张三", "物业费", "[202403]", "100.00", "6.00", "2024-03-05",
                                       "王会计", "2024-03-05", ""}));
-    EXPECT_EQ(g.textMatrix(9, 2), "0005(换票)");
-    EXPECT_EQ(row(g, 10), (QStringList{"", "合计：", "", "", "", "", "453.34", "24.09", "", "", "", ""}));
-    EXPECT_TRUE(g.cellFontBold(10, 6));
-    EXPECT_EQ(g.cellBackColor(10, 1), QColor(0xE0, 0xE0, 0xE0));
-    EXPECT_EQ(g.row(), 10);
+    // "选择全部" lists the pre-issued receipt, which has no method yet, and one of a method
+    // the list lacks.
+    EXPECT_EQ(row(g, 7), (QStringList{"7", "B1", "0013", "张三", "物业费", "", "20.00", "", "2024-03-08", "王会计", "", ""}));
+    EXPECT_EQ(g.textMatrix(9, 2), "0016");
+    EXPECT_EQ(g.textMatrix(11, 2), "0005(换票)");
+    EXPECT_EQ(row(g, 12), (QStringList{"", "合计：", "", "", "", "", "493.34", "24.09", "", "", "", ""}));
+    EXPECT_TRUE(g.cellFontBold(12, 6));
+    EXPECT_EQ(g.cellBackColor(12, 1), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(g.row(), 12);
     EXPECT_EQ(g.colWidth(11), 0);
     EXPECT_GT(g.colWidth(3), 0);
 
@@ -294,9 +305,10 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     FlexGrid& g2 = *f.MSFlexGrid2;
     EXPECT_TRUE(g2.isVisible());
     EXPECT_FALSE(g.isVisible());
-    ASSERT_EQ(g2.rows(), 1 + 3 + 1);
+    ASSERT_EQ(g2.rows(), 1 + 5 + 1);
     EXPECT_EQ(g2.textMatrix(3, 2), "0004");
-    EXPECT_EQ(row(g2, 4), (QStringList{"", "合计", "", "", "", "", "150.00", "", "", "", "", ""}));
+    EXPECT_EQ(g2.textMatrix(4, 2), "0013");
+    EXPECT_EQ(row(g2, 6), (QStringList{"", "合计", "", "", "", "", "190.00", "", "", "", "", ""}));
 
     // Printing prints the list that is shown.
     f.Command4_Click();
@@ -310,7 +322,7 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     const QString printed = PdfText(ui.printedPdfs[0]);
     EXPECT_TRUE(printed.contains("开票明细表")) << printed.toStdString();
-    EXPECT_TRUE(printed.contains("453.34")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("493.34")) << printed.toStdString();
 
     // The export of the detail list, read back from the workbook.
     key(Qt::Key_Backtab);
@@ -330,10 +342,10 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     EXPECT_EQ(sheet.text(3, 10).trimmed(), "收款日期");
     EXPECT_EQ(sheet.columnCount(), 11);  // the column without a header stays out
     EXPECT_EQ(sheet.text(4, 3), "张三");
-    EXPECT_EQ(sheet.text(12, 2), "0005(换票)");
-    EXPECT_EQ(sheet.text(13, 1), "合计：");
-    EXPECT_DOUBLE_EQ(sheet.number(13, 6), 453.34);
-    EXPECT_DOUBLE_EQ(sheet.number(13, 7), 24.09);
+    EXPECT_EQ(sheet.text(14, 2), "0005(换票)");
+    EXPECT_EQ(sheet.text(15, 1), "合计：");
+    EXPECT_DOUBLE_EQ(sheet.number(15, 6), 493.34);
+    EXPECT_DOUBLE_EQ(sheet.number(15, 7), 24.09);
     delete FindOpenScreen("frmToExcel");
 }
 
@@ -386,8 +398,8 @@ TEST_F(InvoiceReportScreen, RunChecksAndTicks) {
     property->child(1)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(property->checkState(0), Qt::Checked);
     f.开票明细统计();
-    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 7 + 1);
-    EXPECT_EQ(f.MSFlexGrid1->textMatrix(8, 6), "403.34");
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 9 + 1);
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(10, 6), "443.34");
     const double payerWidth = f.MSFlexGrid1->colWidth(3);
     // A run that finds nothing empties the list.
     property->setCheckState(0, Qt::Unchecked);

@@ -583,6 +583,10 @@ TEST_F(ReceiptLookup, CorrectionsRefuseOtherDepartmentsAndWrongStates) {
     EXPECT_EQ(count("WYZJ WHERE 票据入库单编号 = 'B1'"), 0);
     EXPECT_EQ(count("实际收款表 WHERE 入库单编号 = 'B2'"), 1);
     EXPECT_EQ(count("实际收款表"), 1);
+    // voided, it still shows "已核销": a second void is refused and the first one stays
+    EXPECT_EQ(VoidLookupReceipt(db(), targetOf("B1", "0002", "已核销"), QDate(2024, 7, 1), "数据错误", "王收款").message,
+              "票据已作废，不能再次作废！");
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '0002' AND 作废原因 IS NULL AND 作废日期 = '2024-06-02' AND 作废人 = '测试员'"), 1);
     // an unissued stock number is no department's: not voided here
     EXPECT_EQ(VoidLookupReceipt(db(), targetOf("B1", "0001", "未使用"), QDate(2024, 6, 2), "无", "测试员").message,
               "票据0001非您部门开具，不能作废。");

@@ -433,6 +433,8 @@ void frm自定义票据格式设置::Command5_Click() {
     Picture4->setFieldCaptionSized(i, true);
     MSFlexGrid3->setCurrentCell(i, LayoutFieldColumn::内容);
     MSFlexGrid3_Click();
+    // From the keyboard, Enter then opens the field list on the new row's 内容 cell.
+    MSFlexGrid3->setFocus();
 }
 
 void frm自定义票据格式设置::Command2_Click() {

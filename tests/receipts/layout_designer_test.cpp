@@ -445,6 +445,20 @@ TEST_F(LayoutDesignerTest, TheClerkNamesALayoutAndMovesAboutWithTheKeyboard) {
     QTest::keyClick(f.MSFlexGrid1, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.Command1);
 
+    // A field added from the keyboard gets its name from the list with Enter, arrows, Enter.
+    f.TabStrip1->setCurrentWidget(f.Frame3);
+    f.Command5->setFocus();
+    QTest::keyClick(f.Command5, Qt::Key_Return);  // 添加
+    ASSERT_EQ(f.MSFlexGrid3->rowCount(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(f.List1->isVisible());
+    f.List1->setCurrentRow(0);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(f.List1, Qt::Key_Down);
+    QTest::keyClick(f.List1, Qt::Key_Return);
+    EXPECT_FALSE(f.List1->isVisible());
+    EXPECT_EQ(cell(f.MSFlexGrid3, 0, 1), "付款人");
+    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid3);
+
     // A new layout whose name begins like a stored one, in other case: kept as typed.
     f.Command9->setFocus();
     QTest::keyClick(f.Command9, Qt::Key_Return);  // 新增格式

@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -495,4 +497,30 @@ TEST_F(LayoutDesignerTest, TheClerkNamesALayoutAndMovesAboutWithTheKeyboard) {
     EXPECT_EQ(db().scalar("SELECT 高 FROM 票据自定义格式 WHERE ID = ?", {stored}).toDouble(), 120.0)
         << ui.texts().join('|').toStdString();
     EXPECT_EQ(count("票据自定义格式 WHERE 格式名称 = 'XYZ'"), 0);
+}
+
+// The guide grid: lines every step from the step on, none when unticked, and a step closer
+// than a pixel draws none instead of painting for ever.
+TEST_F(LayoutDesignerTest, TheGuideGridFollowsItsStepsAndAlwaysEnds) {
+    frm自定义票据格式设置 f(db());  // no layout yet: a fresh 290 by 210 sheet
+    f.show();
+    auto linesAcross = [&f] {
+        const QImage img = f.Picture4->grab().toImage();
+        const int x = int(15 * f.Picture4->scale());  // between the 10 and 20 mm columns
+        int lines = 0;
+        bool inLine = false;
+        for (int y = int(10 * f.Picture4->scale()); y < img.height(); ++y) {
+            const bool ink = img.pixelColor(x, y) != QColor(Qt::white);
+            if (ink && !inLine) ++lines;
+            inLine = ink;
+        }
+        return lines;
+    };
+    ASSERT_TRUE(f.Check1->isChecked());
+    EXPECT_EQ(linesAcross(), 57);  // 10, 15, … 290 mm
+    f.Check1->setChecked(false);
+    EXPECT_EQ(linesAcross(), 0);
+    f.Text6->setText("0.0000001");
+    f.Check1->setChecked(true);
+    EXPECT_EQ(linesAcross(), 0);
 }

@@ -51,6 +51,7 @@ QTableWidget* DesignerMakeGrid(const QStringList& headers) {
     g->setColumnHidden(int(headers.size()), true);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);  // cells are edited by the floating editors
+    g->setTabKeyNavigation(false);  // arrows move between cells; Tab leaves the grid for its buttons
     return g;
 }
 }
@@ -70,6 +71,8 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
     Combo2 = new QComboBox;
     Combo2->setEditable(true);
     Combo2->setInsertPolicy(QComboBox::NoInsert);
+    // A new layout takes the name exactly as typed: no completion from the stored names.
+    Combo2->setCompleter(nullptr);
     Combo2->setMinimumWidth(200);
     Command9 = new QPushButton(QStringLiteral("新增格式"));
     Command11 = new QPushButton(QStringLiteral("删除格式"));
@@ -343,6 +346,9 @@ void frm自定义票据格式设置::Command12_Click() {
     pageToModel();
     const LayoutOutcome out = model.refresh();
     if (model.chosen() >= 0) {
+        // The name box shows the layout loaded, also after a name was typed for a new one.
+        Combo2->setCurrentIndex(model.chosen());
+        Combo2->setEditText(model.layouts()[model.chosen()].格式名称);
         pageFromModel();
         纸张尺寸调整();
         TabStrip1->setCurrentWidget(Frame1);
@@ -427,6 +433,8 @@ void frm自定义票据格式设置::Command5_Click() {
     Picture4->setFieldCaptionSized(i, true);
     MSFlexGrid3->setCurrentCell(i, LayoutFieldColumn::内容);
     MSFlexGrid3_Click();
+    // From the keyboard, Enter then opens the field list on the new row's 内容 cell.
+    MSFlexGrid3->setFocus();
 }
 
 void frm自定义票据格式设置::Command2_Click() {

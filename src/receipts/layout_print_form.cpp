@@ -190,6 +190,13 @@ void frm自定义票据打印::Form_Activate() {
         MsgBox(QStringLiteral("读取票据格式出错，不能打印票据：") + e.text(), kAppTitle, MsgIcon::Critical);
         return;
     }
+    // A layout of managed books prints on a number of its own books, whoever calls: without
+    // the caller's type entry its books are those of its category code.
+    if (intake_.found && intake_.draft.Managed && Panel6->text().isEmpty()) {
+        Panel6->setText(intake_.draft.BookNo + u' ' + intake_.sheet.layout.record.格式名称);
+        Command4->show();
+        票据簿列表();
+    }
     intake_.draft.ReceiptNo = Combo2->currentText();
     if (intake_.found) buildSheet();
     for (const QString& m : intake_.messages) MsgBox(m, kAppTitle, MsgIcon::Information);

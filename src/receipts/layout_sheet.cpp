@@ -115,9 +115,10 @@ void LayoutSheet::paintEvent(QPaintEvent*) {
     const double h = height() / scale_, w = width() / scale_;
     if (grid_) {
         p.setPen(QPen(palette().color(QPalette::Button), 0));
-        if (rowStep_ > 0)
+        // Steps closer than a pixel would only paint the sheet grey, line by line, for ever.
+        if (rowStep_ * scale_ >= 1)
             for (double y = rowStep_; y <= h; y += rowStep_) p.drawLine(QPointF(0, y * scale_), QPointF(width(), y * scale_));
-        if (colStep_ > 0)
+        if (colStep_ * scale_ >= 1)
             for (double x = colStep_; x <= w; x += colStep_) p.drawLine(QPointF(x * scale_, 0), QPointF(x * scale_, height()));
     }
     p.setPen(Qt::black);

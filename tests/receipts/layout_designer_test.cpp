@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QImage>
 #include <QListWidget>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -422,4 +424,103 @@ TEST_F(LayoutDesignerTest, AListThatCannotBeReadIsReportedAndNothingCanBeEdited)
     EXPECT_FALSE(ui.lastText().isEmpty());
     EXPECT_FALSE(f.Picture1->isEnabled());
     EXPECT_EQ(f.Combo2->count(), 0);
+}
+
+// The clerk at the keyboard: a new layout's name stays as typed, Tab leaves a grid for its
+// buttons, and leaving new-layout mode shows the name of the layout loaded again.
+TEST_F(LayoutDesignerTest, TheClerkNamesALayoutAndMovesAboutWithTheKeyboard) {
+    db().exec("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理, 份数) "
+              "VALUES ('D01', 'ABC收据', 100, 180, 'SJ', 0, 0)");
+    const qint64 stored = db().scalar("SELECT ID FROM 票据自定义格式").toLongLong();
+    db().exec("INSERT INTO 票据自定义格式线 (格式ID, X1, Y1, X2, Y2, W) VALUES (?, 10, 20, 100, 20, 1)", {stored});
+    frm自定义票据格式设置 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Command12->setFocus();
+    QTest::keyClick(f.Command12, Qt::Key_Return);  // 刷新
+    ASSERT_EQ(f.MSFlexGrid1->rowCount(), 1);
+
+    // Tab from the line grid reaches its buttons at once.
+    f.MSFlexGrid1->setFocus();
+    f.MSFlexGrid1->setCurrentCell(0, 1);
+    QTest::keyClick(f.MSFlexGrid1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.Command1);
+
+    // A field added from the keyboard gets its name from the list with Enter, arrows, Enter.
+    f.TabStrip1->setCurrentWidget(f.Frame3);
+    f.Command5->setFocus();
+    QTest::keyClick(f.Command5, Qt::Key_Return);  // 添加
+    ASSERT_EQ(f.MSFlexGrid3->rowCount(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(f.List1->isVisible());
+    f.List1->setCurrentRow(0);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(f.List1, Qt::Key_Down);
+    QTest::keyClick(f.List1, Qt::Key_Return);
+    EXPECT_FALSE(f.List1->isVisible());
+    EXPECT_EQ(cell(f.MSFlexGrid3, 0, 1), "付款人");
+    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid3);
+
+    // A new layout whose name begins like a stored one, in other case: kept as typed.
+    f.Command9->setFocus();
+    QTest::keyClick(f.Command9, Qt::Key_Return);  // 新增格式
+    ASSERT_EQ(f.Command9->text(), "取消新增");
+    QLineEdit* name = f.Combo2->lineEdit();
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "abc");
+    EXPECT_EQ(f.Combo2->currentText(), "abc");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(f.Combo2->currentText(), "abc");
+    EXPECT_EQ(f.Command9->text(), "取消新增");
+    f.Text9->setText("SJ2");
+    f.Command13->setFocus();
+    QTest::keyClick(f.Command13, Qt::Key_Return);  // 保存格式
+    EXPECT_EQ(count("票据自定义格式 WHERE 格式名称 = 'abc' AND 部门编号 = 'D01'"), 1) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(count("票据自定义格式"), 2);
+
+    // A name typed for a new layout and then cancelled: the loaded layout shows its own name
+    // and saves under it.
+    f.Combo2->setCurrentIndex(0);
+    f.Combo2_Click(0);
+    f.Command12_Click();
+    f.Command9_Click();
+    name->selectAll();
+    QTest::keyClicks(name, "XYZ");
+    f.Command9->setFocus();
+    QTest::keyClick(f.Command9, Qt::Key_Return);  // 取消新增
+    EXPECT_EQ(f.Command9->text(), "新增格式");
+    EXPECT_EQ(f.Combo2->currentText(), "ABC收据");
+    ui.clear();
+    f.Text3->setText("120");
+    f.Command13_Click();
+    EXPECT_EQ(db().scalar("SELECT 高 FROM 票据自定义格式 WHERE ID = ?", {stored}).toDouble(), 120.0)
+        << ui.texts().join('|').toStdString();
+    EXPECT_EQ(count("票据自定义格式 WHERE 格式名称 = 'XYZ'"), 0);
+}
+
+// The guide grid: lines every step from the step on, none when unticked, and a step closer
+// than a pixel draws none instead of painting for ever.
+TEST_F(LayoutDesignerTest, TheGuideGridFollowsItsStepsAndAlwaysEnds) {
+    frm自定义票据格式设置 f(db());  // no layout yet: a fresh 290 by 210 sheet
+    f.show();
+    auto linesAcross = [&f] {
+        const QImage img = f.Picture4->grab().toImage();
+        const int x = int(15 * f.Picture4->scale());  // between the 10 and 20 mm columns
+        int lines = 0;
+        bool inLine = false;
+        for (int y = int(10 * f.Picture4->scale()); y < img.height(); ++y) {
+            const bool ink = img.pixelColor(x, y) != QColor(Qt::white);
+            if (ink && !inLine) ++lines;
+            inLine = ink;
+        }
+        return lines;
+    };
+    ASSERT_TRUE(f.Check1->isChecked());
+    EXPECT_EQ(linesAcross(), 57);  // 10, 15, … 290 mm
+    f.Check1->setChecked(false);
+    EXPECT_EQ(linesAcross(), 0);
+    f.Text6->setText("0.0000001");
+    f.Check1->setChecked(true);
+    EXPECT_EQ(linesAcross(), 0);
 }

@@ -542,3 +542,38 @@ TEST_F(LayoutPrintFormTest, ALostConnectionIsReopenedAndTheSaveAndTheVoidAreTrie
     EXPECT_EQ(ui.texts(), QStringList{"是否正常打印票据了？"});
     EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '0002'"), 1);
 }
+
+// A caller other than the cashier on a layout of managed books: the number is chosen from
+// the layout's own books before printing, never refused for want of a number panel.
+TEST_F(LayoutPrintFormTest, AnotherCallerOnAManagedLayoutChoosesANumberOfItsBooks) {
+    makeLayout("换票", "ZS", true);
+    stockBook();
+    ReceiptPrintRequest req;
+    req.role = kInternalExchangePrintRole;
+    CallerReceiptData data;
+    data.layoutName = "换票";
+    data.payer = "Li";
+    data.lines = {{"物业费", "", "", "", "", "80"}};
+    req.callerReceipt = data;
+    frm自定义票据打印 f(db(), req);
+    f.show();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_FALSE(f.Command1->isEnabled());
+    ASSERT_FALSE(f.Command4->isHidden());
+    ASSERT_EQ(f.Combo1->count(), 1);
+    EXPECT_EQ(f.Combo1->currentText(), "B001 换票");
+    EXPECT_EQ(f.Combo2->currentText(), "0001");
+    f.Command4_Click();
+    f.Combo2->setCurrentIndex(1);
+    f.Command5_Click();
+    ASSERT_TRUE(f.Command1->isEnabled());
+    toPdf(f, "m.pdf");
+    ui.answers = {MsgResult::Yes};
+    f.Command1_Click();
+    ASSERT_TRUE(req.result->has_value()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ((*req.result)->book, "B001");
+    EXPECT_EQ((*req.result)->number, "0002");
+    EXPECT_EQ(column("付款人", idOf("B001", "0002")).toString(), "Li");
+    EXPECT_EQ(Money::FromVariant(column("金额", idOf("B001", "0002"))), Money::Yuan(80));
+    EXPECT_EQ(issuedRows(), 1);
+}

@@ -239,7 +239,6 @@ private:
     Db& db_;
     int tree1Mark_ = -1, tree2Mark_ = -1;
     QString officeCode_;
-    bool parkingLayout_ = false;
     qint64 historyZH_ = 0;
     std::optional<ParkingPayer> historyParking_;
     Money quotaFace_;

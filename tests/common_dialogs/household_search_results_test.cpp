@@ -44,10 +44,12 @@ protected:
         return MakeRoom(db(), {.building = lId, .room = QString::fromUtf8(no), .area = std::nullopt});
     }
     void household(qint64 sId, const char* state, const char* name, const char* bought) {
-        db().exec("INSERT INTO 业主表 (S_ID, 说明, 姓名, 购房日期, 身份证, 固定电话) VALUES (?, ?, ?, ?, ?, ?)",
-                  {sId, QString::fromUtf8(state), QString::fromUtf8(name),
-                   bought ? QVariant(QString::fromUtf8(bought)) : QVariant(QMetaType::fromType<QString>()),
-                   QStringLiteral("ID-%1-X").arg(sId), QStringLiteral("5%_%1").arg(sId)});
+        MakeHousehold(db(), {.room = sId,
+                             .name = QString::fromUtf8(name),
+                             .note = QString::fromUtf8(state),
+                             .bought = bought ? QString::fromUtf8(bought) : QString(),
+                             .idCard = QStringLiteral("ID-%1-X").arg(sId),
+                             .phone = QStringLiteral("5%_%1").arg(sId)});
     }
     qint64 b1 = 0, b2 = 0, r10 = 0, r2 = 0, r9 = 0;
 };

@@ -24,9 +24,13 @@ protected:
         record(far, 0, 1, "2009-03-05", "77", 0);
     }
     qint64 building(const char* office, const char* road, const char* lane, const char* sub, const char* no) {
-        auto text = [](const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(QMetaType::fromType<QString>()); };
-        return db().insertReturningId("INSERT INTO 楼表 (管理处, 路, 弄, 支弄, 号) VALUES (?, ?, ?, ?, ?) RETURNING L_ID",
-                                      {text(office), text(road), text(lane), text(sub), text(no)});
+        auto text = [](const char* s) { return s ? QString::fromUtf8(s) : QString(); };
+        return MakeBuilding(db(), {.office = text(office),
+                                   .street = QString(),
+                                   .road = text(road),
+                                   .lane = text(lane),
+                                   .subLane = text(sub),
+                                   .houseNo = text(no)});
     }
     void record(qint64 lId, qint64 sId, int item, const char* date, const char* amount, int shared) {
         db().exec("INSERT INTO WYYH (L_ID, S_ID, MX_ID, YH_zfrq, YH_je, YH_CLBZ) VALUES (?, ?, ?, ?, ?, ?)",

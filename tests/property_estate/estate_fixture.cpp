@@ -23,9 +23,13 @@ qint64 AddRoom(Db& db, qint64 building, const QString& room, const QVariant& nat
 }
 
 qint64 AddHousehold(Db& db, qint64 room, const EstateHouseholdSpec& h) {
-    return db.insertReturningId("INSERT INTO 业主表 (S_ID, 姓名, 说明, 进户日期, 装修日期, 装修结束日期, 出租) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ZH_ID",
-                                {room, h.姓名, h.说明, h.进户日期, h.装修日期, h.装修结束日期, h.出租});
+    return MakeHousehold(db, {.room = room,
+                              .name = h.姓名,
+                              .note = h.说明,
+                              .moveIn = h.进户日期.toString(),
+                              .renovationFrom = h.装修日期.toString(),
+                              .renovationTo = h.装修结束日期.toString(),
+                              .rented = h.出租});
 }
 
 int CountStatements(Db& db, const std::function<void()>& work) {

@@ -16,9 +16,11 @@ qint64 MakeOffice(Db& db, const OfficeSpec& s) {
 
 qint64 MakeBuilding(Db& db, const BuildingSpec& s) {
     return db.insertReturningId(
-        QStringLiteral("INSERT INTO 楼表 (管理处, 地址1, 字1, 地址2, 字2, 楼宇属性) VALUES (?, ?, ?, ?, ?, ?) RETURNING L_ID"),
-        {s.office, BuilderText(s.street), BuilderText(s.streetWord), BuilderText(s.number), BuilderText(s.numberWord),
-         BuilderText(s.attribute)});
+        QStringLiteral("INSERT INTO 楼表 (管理处, 地址1, 字1, 地址2, 字2, 楼宇属性, 路, 弄, 支弄, 号) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING L_ID"),
+        {BuilderText(s.office), BuilderText(s.street), BuilderText(s.streetWord), BuilderText(s.number),
+         BuilderText(s.numberWord), BuilderText(s.attribute), BuilderText(s.road), BuilderText(s.lane),
+         BuilderText(s.subLane), BuilderText(s.houseNo)});
 }
 
 qint64 MakeRoom(Db& db, const RoomSpec& s) {
@@ -30,8 +32,12 @@ qint64 MakeRoom(Db& db, const RoomSpec& s) {
 
 qint64 MakeHousehold(Db& db, const HouseholdSpec& s) {
     return db.insertReturningId(
-        QStringLiteral("INSERT INTO 业主表 (S_ID, 姓名, 说明, 进户日期, 开始收费日期) VALUES (?, ?, ?, ?, ?) RETURNING ZH_ID"),
-        {s.room, BuilderText(s.name), BuilderText(s.note), BuilderText(s.moveIn), BuilderText(s.chargeFrom)});
+        QStringLiteral("INSERT INTO 业主表 (S_ID, 姓名, 说明, 进户日期, 开始收费日期, 装修日期, 装修结束日期, 出租, 购房日期, "
+                       "身份证, 固定电话) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ZH_ID"),
+        {s.room, BuilderText(s.name), BuilderText(s.note), BuilderText(s.moveIn), BuilderText(s.chargeFrom),
+         BuilderText(s.renovationFrom), BuilderText(s.renovationTo),
+         s.rented ? QVariant(*s.rented) : QVariant(QMetaType::fromType<int>()), BuilderText(s.bought),
+         BuilderText(s.idCard), BuilderText(s.phone)});
 }
 
 qint64 MakeStandard(Db& db, const StandardSpec& s) {

@@ -26,6 +26,7 @@ struct BuildingSpec {
     QString number{};  // 地址2
     QString numberWord{};  // 字2 ("号", "幢")
     QString attribute{};  // 楼宇属性
+    QString road{}, lane{}, subLane{}, houseNo{};  // 路, 弄, 支弄, 号
 };
 qint64 MakeBuilding(Db& db, const BuildingSpec& s = {});
 
@@ -44,6 +45,11 @@ struct HouseholdSpec {
     QString note = QStringLiteral("新进户");  // 说明: 新进户, 迁出 ...
     QString moveIn{};  // 进户日期
     QString chargeFrom{};  // 开始收费日期
+    QString renovationFrom{}, renovationTo{};  // 装修日期, 装修结束日期
+    std::optional<int> rented{};  // 出租
+    QString bought{};  // 购房日期
+    QString idCard{};  // 身份证
+    QString phone{};  // 固定电话
 };
 qint64 MakeHousehold(Db& db, const HouseholdSpec& s);
 

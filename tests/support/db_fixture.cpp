@@ -3,6 +3,7 @@
 #include "common/schema.h"
 #include "common/session.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <atomic>
 
 namespace {
@@ -55,6 +56,24 @@ QString TemplateDatabase() {
     return name;
 }
 
+// The SQLite file with the schema, made once per test process; each test starts from a copy.
+QString SqliteTemplateFile() {
+    static QTemporaryDir dir;
+    static QString file;
+    if (file.isEmpty()) {
+        QString f = dir.filePath(QStringLiteral("template.db"));
+        ConnectionSpec spec;
+        spec.backend = ConnectionSpec::Backend::Sqlite;
+        spec.database = f;
+        {
+            std::unique_ptr<Db> t = Db::Open(spec, QStringLiteral("tv_test_sqlite_template"));
+            EnsureSchema(*t);
+        }
+        file = f;
+    }
+    return file;
+}
+
 std::atomic<int> gDbCounter{0};
 
 void ResetSession() {
@@ -103,8 +122,8 @@ void DbTest::SetUp() {
     } else {
         spec_.backend = ConnectionSpec::Backend::Sqlite;
         spec_.database = tmp_.filePath(QStringLiteral("test.db"));
+        ASSERT_TRUE(QFile::copy(SqliteTemplateFile(), spec_.database));
         gConn = Db::Open(spec_);
-        EnsureSchema(*gConn);
         gConnString = QStringLiteral("Initial Catalog=%1").arg(spec_.database);
     }
 }

@@ -1,5 +1,6 @@
 #include "collection_fixture.h"
 #include "common/session.h"
+#include "support/builders.h"
 
 QVariant NullText() { return QVariant(QMetaType::fromType<QString>()); }
 
@@ -31,17 +32,17 @@ qint64 CollectionTest::addOffice(const QString& code, const QString& name, const
 }
 
 qint64 CollectionTest::addBuilding(const QString& office, const QString& addr1, const QString& zi1) {
-    return db().insertReturningId("INSERT INTO 楼表 (管理处, 地址1, 字1) VALUES (?, ?, ?) RETURNING L_ID", {office, addr1, zi1});
+    return MakeBuilding(db(), {.office = office, .street = addr1, .streetWord = zi1});
 }
 
+// An invalid `room` leaves 室 NULL.
 qint64 CollectionTest::addRoom(qint64 building, const QVariant& room, const QString& nature) {
-    return db().insertReturningId("INSERT INTO 室表 (L_ID, 室, 字, 建筑面积, 房屋性质) VALUES (?, ?, '室', 80, ?) RETURNING S_ID",
-                                  {building, VarOrNull(room), nature});
+    return MakeRoom(db(), {.building = building, .room = room.toString(), .word = QStringLiteral("室"), .nature = nature,
+                           .area = 80});
 }
 
 qint64 CollectionTest::addHousehold(qint64 room, const QString& name, const QString& note) {
-    return db().insertReturningId("INSERT INTO 业主表 (S_ID, 姓名, 说明, 移动电话) VALUES (?, ?, ?, '13900000000') RETURNING ZH_ID",
-                                  {room, name, note});
+    return MakeHousehold(db(), {.room = room, .name = name, .note = note, .mobile = QStringLiteral("13900000000")});
 }
 
 void CollectionTest::addItem(const QString& code, const QString& name, const QString& category, const QString& subject,

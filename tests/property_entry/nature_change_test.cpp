@@ -9,6 +9,7 @@
 #include "property/entry_values.h"
 #include "property/nature_change_form.h"
 #include "property/nature_history.h"
+#include "support/builders.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -212,7 +213,7 @@ TEST_F(NatureChangeTest, LockedOfficeKeepsHistoryButAsksNothingAndDeletedRoomWri
     // The edit lock covers the areas: the history is kept as usual, only the
     // question about the charge standards is not asked.
     qint64 row = addHistory(room, QStringLiteral("01"), QStringLiteral("2015-06-01"));
-    db().exec(QStringLiteral("INSERT INTO 业主表 (S_ID, 姓名, 说明) VALUES (?, '李四', '新进户')"), {room});
+    MakeHousehold(db(), {.room = room, .name = QStringLiteral("李四")});
     lockOffice(QStringLiteral("01"));
     auto f = openOnRoom(room);
     EXPECT_FALSE(f->editPermission);
@@ -241,9 +242,8 @@ TEST_F(NatureChangeTest, LockedOfficeKeepsHistoryButAsksNothingAndDeletedRoomWri
 }
 
 TEST_F(NatureChangeTest, HandsOverToStandardChangesForAHousehold) {
-    db().exec(QStringLiteral("INSERT INTO 业主表 (S_ID, 姓名, 说明) VALUES (?, '王五', '迁出')"), {room});
-    qint64 household = db().insertReturningId(
-        QStringLiteral("INSERT INTO 业主表 (S_ID, 姓名, 说明) VALUES (?, '李四', '新进户') RETURNING ZH_ID"), {room});
+    MakeHousehold(db(), {.room = room, .name = QStringLiteral("王五"), .note = QStringLiteral("迁出")});
+    qint64 household = MakeHousehold(db(), {.room = room, .name = QStringLiteral("李四")});
     const QString question = QStringLiteral("是否要调整收费标准？\n\n(性质变更可能引起收费标准调整)");
     auto f = openOnRoom(room);
 

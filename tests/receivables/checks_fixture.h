@@ -1,6 +1,7 @@
 #pragma once
 #include "common/db.h"
 #include "common/money.h"
+#include "support/builders.h"
 #include "support/db_fixture.h"
 #include <QVariant>
 
@@ -18,22 +19,18 @@ protected:
         building_ = addBuilding("建国路", "88", "1", "建国路", "88弄");
     }
 
+    // Null road, lane or number are stored as NULL.
     qint64 addBuilding(const QVariant& road, const QVariant& lane, const QVariant& number, const QString& part1,
                        const QString& part2) {
-        return db().insertReturningId(
-            "INSERT INTO 楼表 (管理处, 路, 弄, 号, 地址1, 地址2) VALUES ('01', ?, ?, ?, ?, ?) RETURNING L_ID",
-            {road.isNull() ? QVariant(QMetaType::fromType<QString>()) : road,
-             lane.isNull() ? QVariant(QMetaType::fromType<QString>()) : lane,
-             number.isNull() ? QVariant(QMetaType::fromType<QString>()) : number, part1, part2});
+        return MakeBuilding(db(), {.street = part1, .number = part2, .road = road.toString(), .lane = lane.toString(),
+                                   .houseNo = number.toString()});
     }
     qint64 addRoom(const QString& room, const QVariant& nature = QStringLiteral("01"), qint64 building = 0) {
-        return db().insertReturningId("INSERT INTO 室表 (L_ID, 室, 字, 房屋性质) VALUES (?, ?, '室', ?) RETURNING S_ID",
-                                      {building ? building : building_, room,
-                                       nature.isNull() ? QVariant(QMetaType::fromType<QString>()) : nature});
+        return MakeRoom(db(), {.building = building ? building : building_, .room = room, .word = QStringLiteral("室"),
+                               .nature = nature.toString(), .area = std::nullopt});
     }
     qint64 addHousehold(qint64 room, const QString& name, const QString& state = QStringLiteral("新进户")) {
-        return db().insertReturningId("INSERT INTO 业主表 (S_ID, 姓名, 说明) VALUES (?, ?, ?) RETURNING ZH_ID",
-                                      {room, name, state});
+        return MakeHousehold(db(), {.room = room, .name = name, .note = state});
     }
     void addStandard(qint64 household, const QString& item, const QString& start, const QString& je,
                      const QString& bz = {}, int history = 0, qint64 tenant = 0) {

@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/session.h"
 #include "common/values.h"
+#include "support/builders.h"
 #include <QSqlQuery>
 
 QVariant Amount(const QString& text) { return QVariant::fromValue(Money::Parse(text)); }
@@ -33,17 +34,15 @@ void GenerationTest::TearDown() {
 }
 
 qint64 GenerationTest::addBuilding(const QString& office, const QString& street) {
-    return db().insertReturningId("INSERT INTO 楼表 (管理处, 地址1, 字1) VALUES (?, ?, '号') RETURNING L_ID", {office, street});
+    return MakeBuilding(db(), {.office = office, .street = street, .streetWord = QStringLiteral("号")});
 }
 
 qint64 GenerationTest::addRoom(qint64 building, const QString& room, const QString& nature) {
-    return db().insertReturningId("INSERT INTO 室表 (L_ID, 室, 房屋性质, S_CYBH) VALUES (?, ?, ?, ?) RETURNING S_ID",
-                                  {building, room, nature, "CY" + room});
+    return MakeRoom(db(), {.building = building, .room = room, .nature = nature, .area = std::nullopt, .memberNo = "CY" + room});
 }
 
 qint64 GenerationTest::addHousehold(qint64 room, const QString& name, const QVariant& start, const QString& note) {
-    return db().insertReturningId("INSERT INTO 业主表 (S_ID, 姓名, 说明, 开始收费日期) VALUES (?, ?, ?, ?) RETURNING ZH_ID",
-                                  {room, name, note, start.isValid() ? start : NullText()});
+    return MakeHousehold(db(), {.room = room, .name = name, .note = note, .chargeFrom = start.toString()});
 }
 
 qint64 GenerationTest::addTenant(qint64 household, qint64 tenantId, const QString& name, const QVariant& ended) {

@@ -25,19 +25,19 @@ qint64 MakeBuilding(Db& db, const BuildingSpec& s) {
 
 qint64 MakeRoom(Db& db, const RoomSpec& s) {
     return db.insertReturningId(
-        QStringLiteral("INSERT INTO 室表 (L_ID, 室, 字, 房屋性质, 建筑面积) VALUES (?, ?, ?, ?, ?) RETURNING S_ID"),
-        {s.building, s.room, BuilderText(s.word), BuilderText(s.nature),
-         s.area ? QVariant(*s.area) : QVariant(QMetaType::fromType<double>())});
+        QStringLiteral("INSERT INTO 室表 (L_ID, 室, 字, 房屋性质, 建筑面积, S_CYBH) VALUES (?, ?, ?, ?, ?, ?) RETURNING S_ID"),
+        {s.building, BuilderText(s.room), BuilderText(s.word), BuilderText(s.nature),
+         s.area ? QVariant(*s.area) : QVariant(QMetaType::fromType<double>()), BuilderText(s.memberNo)});
 }
 
 qint64 MakeHousehold(Db& db, const HouseholdSpec& s) {
     return db.insertReturningId(
         QStringLiteral("INSERT INTO 业主表 (S_ID, 姓名, 说明, 进户日期, 开始收费日期, 装修日期, 装修结束日期, 出租, 购房日期, "
-                       "身份证, 固定电话) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ZH_ID"),
+                       "身份证, 固定电话, 移动电话) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ZH_ID"),
         {s.room, BuilderText(s.name), BuilderText(s.note), BuilderText(s.moveIn), BuilderText(s.chargeFrom),
          BuilderText(s.renovationFrom), BuilderText(s.renovationTo),
          s.rented ? QVariant(*s.rented) : QVariant(QMetaType::fromType<int>()), BuilderText(s.bought),
-         BuilderText(s.idCard), BuilderText(s.phone)});
+         BuilderText(s.idCard), BuilderText(s.phone), BuilderText(s.mobile)});
 }
 
 qint64 MakeStandard(Db& db, const StandardSpec& s) {

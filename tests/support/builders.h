@@ -36,6 +36,7 @@ struct RoomSpec {
     QString word{};  // 字 ("室")
     QString nature{};  // 房屋性质
     std::optional<double> area = 85.5;
+    QString memberNo{};  // S_CYBH
 };
 qint64 MakeRoom(Db& db, const RoomSpec& s);
 
@@ -50,6 +51,7 @@ struct HouseholdSpec {
     QString bought{};  // 购房日期
     QString idCard{};  // 身份证
     QString phone{};  // 固定电话
+    QString mobile{};  // 移动电话
 };
 qint64 MakeHousehold(Db& db, const HouseholdSpec& s);
 

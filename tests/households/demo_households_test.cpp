@@ -1,11 +1,11 @@
 #include "household_fixture.h"
+#include "support/builders.h"
 #include <QFile>
 
 // The demo households are written over whatever rooms the demo estate holds.
 TEST_F(HouseholdTest, DemoHouseholdsFillTheRoomsThatExist) {
-    int lId = int(db().insertReturningId("INSERT INTO 楼表 (管理处, 地址1) VALUES ('01', '长江路') RETURNING L_ID"));
-    for (int i = 1; i <= 30; ++i)
-        db().exec("INSERT INTO 室表 (L_ID, 室, 建筑面积) VALUES (?, ?, 80)", {lId, QString::number(100 + i)});
+    const qint64 building = MakeBuilding(db(), {});
+    for (int i = 1; i <= 30; ++i) MakeRoom(db(), {.building = building, .room = QString::number(100 + i), .area = 80});
     QFile f(":/schema/demo_households.sql");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     db().execScript(QString::fromUtf8(f.readAll()));

@@ -127,7 +127,7 @@ void CollectInsertLines(Db& db, const std::vector<ReceiptLine>& lines, const QSt
 
 // Issues the free receipt row (book, number); throws CollectFailure when it is no longer free.
 void CollectIssueReceipt(Db& db, const CollectRequest& req, const QString& book, const QString& number,
-                         bool markNoPrint, bool payerNullWhenEmpty) {
+                         bool markNoPrint, bool payerNullWhenEmpty, bool printed) {
     const ReceiptHeader& h = req.header;
     QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 税号 = ?, 地址 = ?, 账号 = ?, "
                                  "备注 = ?, 金额 = ?, 税额 = ?");
@@ -150,6 +150,9 @@ void CollectIssueReceipt(Db& db, const CollectRequest& req, const QString& book,
         }
     }
     if (markNoPrint) set += QStringLiteral(", 无需打印票据 = 1");
+    // A printed number left on a free row by a print whose save failed belongs to no receipt
+    // recorded without printing.
+    if (!printed) set += QStringLiteral(", 实际票据编号 = NULL");
     if (h.preIssue) {
         set += QStringLiteral(", 预开 = 1");
     } else {
@@ -276,7 +279,7 @@ CollectResult Collect(Db& db, const CollectRequest& req) {
         if (!req.otherItems) CollectPostings(db, req, book, number);
         if (req.kind != ReceiptKind::NoRecord) {
             CollectInsertLines(db, req.lines.lines, book, number, receiptId);
-            CollectIssueReceipt(db, req, book, number, !req.otherItems, false);
+            CollectIssueReceipt(db, req, book, number, !req.otherItems, false, false);
         }
         t.commit();
         r.ok = true;
@@ -305,7 +308,7 @@ CollectResult SaveAfterPrint(Db& db, const CollectRequest& req, const PrintResul
         if (!route.layoutSaves) {
             qint64 id = printed.receiptId ? printed.receiptId : CollectReceiptId(db, printed.book, printed.number);
             CollectInsertLines(db, req.lines.lines, printed.book, printed.number, id);
-            CollectIssueReceipt(db, req, printed.book, printed.number, false, false);
+            CollectIssueReceipt(db, req, printed.book, printed.number, false, false, true);
             r.receiptId = id;
         }
         if (!req.otherItems) CollectPostings(db, req, printed.book, printed.number);
@@ -344,7 +347,7 @@ CollectResult SaveOtherItemsReceipt(Db& db, const CollectRequest& req) {
         Transaction t(db);
         const qint64 id = CollectReceiptId(db, other.book, other.number);
         CollectInsertLines(db, other.lines.lines, other.book, other.number, id);
-        CollectIssueReceipt(db, other, other.book, other.number, false, false);
+        CollectIssueReceipt(db, other, other.book, other.number, false, false, false);
         t.commit();
         r.ok = true;
         r.book = other.book;

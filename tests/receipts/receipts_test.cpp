@@ -181,6 +181,8 @@ protected:
 };
 
 TEST_F(Receipts, RoadARecordsReceiptLinesAndPostingsTogether) {
+    // A printed number left on the free row by a print whose save failed is not kept.
+    db().exec("UPDATE 票据 SET 实际票据编号 = 'JD-7' WHERE 入库单编号 = 'B1' AND 票据编号 IN ('0002', '0003')");
     CollectResult r = Collect(db(), request(ReceiptKind::ManagedBook, "B1", "0002"));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.message, "收款记录处理完成！");
@@ -206,6 +208,13 @@ TEST_F(Receipts, RoadARecordsReceiptLinesAndPostingsTogether) {
     EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '01' AND 收入 = 94.34"), 3);
     // the number is gone from the free list
     EXPECT_EQ(FreeNumbers(db(), "B1").size(), 4u);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0002' AND 实际票据编号 IS NULL"), 1);
+    // after a print the printed number stays
+    CollectRequest printed = request(ReceiptKind::PrintFile, "B1", "0003");
+    printed.ticked.clear();
+    printed.otherItems = true;
+    ASSERT_TRUE(SaveAfterPrint(db(), printed, {"B1", "0003", 0}).ok);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0003' AND 实际票据编号 = 'JD-7'"), 1);
 }
 
 TEST_F(Receipts, RefusalsWriteNothing) {

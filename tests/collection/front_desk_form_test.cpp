@@ -832,3 +832,33 @@ TEST_F(FrontDeskCollect, LayoutReceiptIsPrintedThroughTheCashierAtTheLayoutsPlac
     EXPECT_NEAR(payer->y(), 20, 1);
     QFile::remove(pdf);
 }
+
+// The other-items mode prints a typed receipt: its lines and row are saved, no receivable is
+// touched, and after a tax invoice the screen is back in the daily-receivable mode.
+TEST_F(FrontDeskCollect, OtherItemsReceiptPrintedAsATaxInvoiceLeavesTheReceivablesAlone) {
+    const auto fake = RegisterFakePrintScreen(QStringLiteral("frm增值税发票打印"));
+    frm前台收款处理 f(db());
+    f.show();
+    choosePayer(f, 0);
+    f.Command17_Click();
+    f.Command4_Click();
+    ASSERT_EQ(f.Command4->text(), kOtherItemsOff);
+    f.TreeView3_NodeClick(CashierTestNode(f.TreeView3, "X01"));
+    f.MSFlexGrid2_Click(1, 5);
+    f.Text4->setText("53");
+    f.Text4_Enter();
+    ASSERT_TRUE(f.Command16->isEnabled());
+
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '00000003'").toLongLong();
+    FakePrint().answer = PrintResult{"B1", "00000003", id};
+    f.Command16_Click();
+    ASSERT_EQ(FakePrint().opened, 1);
+    EXPECT_TRUE(FakePrint().seen->receipt.otherItems);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 金额 = 53 AND 非日常 = 1", {id}), 1);
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 IS NOT NULL AND 金额 = 53", {id}), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR 发票号码 IS NOT NULL"), 0);
+    EXPECT_EQ(f.Command4->text(), kOtherItemsOn);
+    EXPECT_TRUE(f.MSFlexGrid1->isEnabled());
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 5);  // the open receivables are all still listed
+    EXPECT_FALSE(f.Command16->isEnabled());
+}

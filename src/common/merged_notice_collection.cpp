@@ -4,13 +4,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-QList<PaymentMethod> LoadPaymentMethods(Db& db) {
-    QList<PaymentMethod> list;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 收款方式 FROM 收款方式列表 ORDER BY ID"));
-    while (q.next()) list << PaymentMethod{q.value(0).toLongLong(), q.value(1).toString()};
-    return list;
-}
-
 QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, const QString& month, qint64 household) {
     QList<NoticeReceivable> list;
     // the item's name by a subquery, so that an item code listed twice cannot double a row

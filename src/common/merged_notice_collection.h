@@ -1,16 +1,10 @@
 #pragma once
 #include "common/money.h"
+#include "common/payment_methods.h"
 #include <QList>
 #include <QString>
 
 class Db;
-
-struct PaymentMethod {
-    qint64 id = 0;
-    QString name;
-};
-// Every payment method, in the table's order.
-QList<PaymentMethod> LoadPaymentMethods(Db& db);
 
 // A receivable of the list.
 struct NoticeReceivable {

@@ -50,13 +50,6 @@ QList<InvoiceReportType> LoadInvoiceReportTypes(Db& db) {
     return out;
 }
 
-QStringList LoadInvoiceReportMethods(Db& db) {
-    QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 收款方式 FROM 收款方式列表 ORDER BY ID"));
-    while (q.next()) out << TextOf(q.value(0));
-    return out;
-}
-
 QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& query,
                                              const InvoiceReportProgress& progress) {
     // The receipts of the office are those its department issued; offices that

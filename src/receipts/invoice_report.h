@@ -32,8 +32,6 @@ QList<OfficeEntry> LoadInvoiceReportOffices(Db& db);
 QList<InvoiceReportCategory> LoadInvoiceReportItems(Db& db);
 // Every receipt type, ascending by code.
 QList<InvoiceReportType> LoadInvoiceReportTypes(Db& db);
-// The payment methods in the table's order.
-QStringList LoadInvoiceReportMethods(Db& db);
 
 struct InvoiceDetailQuery {
     QString officeCode;             // 设置管理处.GYD_DH

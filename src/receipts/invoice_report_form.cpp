@@ -5,6 +5,7 @@
 #include "common/forms.h"
 #include "common/grid_export.h"
 #include "common/grid_print.h"
+#include "common/payment_methods.h"
 #include "common/ui_services.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -289,7 +290,7 @@ void frm开票数据统计::Form_Load() {
 
         Combo2->clear();
         Combo2->addItem(kInvoiceReportAllMethods);
-        Combo2->addItems(LoadInvoiceReportMethods(db_));
+        for (const PaymentMethod& m : LoadPaymentMethods(db_)) Combo2->addItem(m.name);
         Combo2->setCurrentIndex(0);
 
         TreeView2->clear();

@@ -275,13 +275,6 @@ std::vector<LookupReceiptLine> LookupReceiptLines(Db& db, const QString& book, c
     return out;
 }
 
-std::vector<std::pair<qint64, QString>> LookupPaymentMethods(Db& db) {
-    std::vector<std::pair<qint64, QString>> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 收款方式 FROM 收款方式列表 ORDER BY ID"));
-    while (q.next()) out.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
-    return out;
-}
-
 QStringList LookupPayees(Db& db, const QString& deptCode) {
     QStringList out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT e.姓名 FROM 岗位信息new p JOIN 员工档案 e ON e.工号 = p.工号 "

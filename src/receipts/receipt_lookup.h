@@ -105,8 +105,6 @@ struct LookupReceiptLine {
 // The lines of a receipt (by its book and number), in ID order.
 std::vector<LookupReceiptLine> LookupReceiptLines(Db& db, const QString& book, const QString& number);
 
-// The payment methods (收款方式列表, in ID order): ID and text.
-std::vector<std::pair<qint64, QString>> LookupPaymentMethods(Db& db);
 // The payees of a department: the names of the holders of its posts, by post code.
 QStringList LookupPayees(Db& db, const QString& deptCode);
 

@@ -5,6 +5,7 @@
 #include "common/forms.h"
 #include "common/grid_export.h"
 #include "common/grid_helpers.h"
+#include "common/payment_methods.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
@@ -103,7 +104,7 @@ frm票据查询::frm票据查询(Db& db, QWidget* parent) : QDialog(parent), db_
     ChangeMethodAction->setEnabled(false);
     DTPicker1->setDate(Today());
     try {
-        for (const auto& [id, method] : LookupPaymentMethods(db_)) Combo2->addItem(method, id);
+        for (const PaymentMethod& m : LoadPaymentMethods(db_)) Combo2->addItem(m.name, m.id);
         Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);
         Combo3->addItems(LookupPayees(db_, gDeptCode));
         Combo3->setCurrentIndex(LookupComboIndexOf(Combo3, gUserName));
@@ -746,7 +747,7 @@ void frm票据查询::ShowChangeMethod() {
     if (row < 0 || !ChangeMethodAction->isEnabled()) return;
     Combo5->clear();
     try {
-        for (const auto& [id, method] : LookupPaymentMethods(db_)) Combo5->addItem(method, id);
+        for (const PaymentMethod& m : LoadPaymentMethods(db_)) Combo5->addItem(m.name, m.id);
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Information);
         return;

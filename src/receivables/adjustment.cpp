@@ -72,10 +72,6 @@ QString AdjLatestClosedMonth(Db& db, const QString& officeCode) {
     return TextOf(db.scalar(QStringLiteral("SELECT MAX(封帐年月) FROM 封帐 WHERE 管理处 = ?"), {officeCode}));
 }
 
-QString AdjMonthOfDate(const QString& date) {
-    return date.size() >= 7 ? date.left(4) + date.mid(5, 2) : QString();
-}
-
 }  // namespace
 
 QList<AdjustmentRow> ListAdjustmentReceivables(Db& db, qint64 householdId, const QString& itemCode) {
@@ -121,6 +117,40 @@ QString AdjustmentDate(const QString& text) {
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
+QString MonthOfDate(const QString& date) { return date.size() >= 7 ? date.left(4) + date.mid(5, 2) : QString(); }
+
+EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
+                                std::initializer_list<std::pair<const QString*, AdjustField>> dates,
+                                const QString& collected, const QString& refunded) {
+    EditsCheck c;
+    auto refuse = [&](const QString& text, AdjustField focus) {
+        c.message = text;
+        c.focus = focus;
+        return c;
+    };
+    if (month.size() != 6 || !YearMonth::IsValid(month)) return refuse(month + QStringLiteral("为非法年月!"), AdjustField::Month);
+    if (amount.isEmpty()) return refuse(QStringLiteral("请输入应收金额!"), AdjustField::Amount);
+    bool amountOk = false;
+    c.amount = Money::Parse(amount, &amountOk);
+    if (!amountOk) return refuse(amount + QStringLiteral("为非法金额!"), AdjustField::Amount);
+    for (const auto& [text, field] : dates)
+        if (!text->isEmpty() && AdjustmentDate(*text).isEmpty()) return refuse(*text + QStringLiteral("为非法日期"), field);
+    if (collected.isEmpty() && !refunded.isEmpty())
+        return refuse(QStringLiteral("单据未收过款，不能做退款处理！"), AdjustField::Refunded);
+    return c;
+}
+
+ClosedChange ChangeInClosedPeriod(Db& db, const QString& deptCode, const QString& month, const QString& storedMonth,
+                                  const QString& collected, const QString& storedCollected) {
+    if (PeriodClosed(db, ClosedBoundary::DeptMonthAfter, deptCode, month) ||
+        PeriodClosed(db, ClosedBoundary::DeptMonthAfter, deptCode, storedMonth))
+        return {QStringLiteral("该月已封帐,不能处理!"), true};
+    if (PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, deptCode, collected) ||
+        PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, deptCode, storedCollected))
+        return {QStringLiteral("该月已封帐,不能收款!"), false};
+    return {};
+}
+
 Money AdjustmentTotal(const QStringList& amounts) {
     Money total;
     for (const QString& a : amounts) {
@@ -143,20 +173,13 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
         res.silent = true;
         return res;
     }
-    if (e.month.size() != 6 || !YearMonth::IsValid(e.month)) return refuse(e.month + QStringLiteral("为非法年月!"), AdjustField::Month);
-    if (e.amount.isEmpty()) return refuse(QStringLiteral("请输入应收金额!"), AdjustField::Amount);
-    bool amountOk = false;
-    const Money amount = Money::Parse(e.amount, &amountOk);
-    if (!amountOk) return refuse(e.amount + QStringLiteral("为非法金额!"), AdjustField::Amount);
-    const std::pair<const QString*, AdjustField> dates[] = {{&e.collected, AdjustField::Collected},
-                                                            {&e.settled, AdjustField::Settled},
-                                                            {&e.adjusted, AdjustField::Adjusted},
-                                                            {&e.refunded, AdjustField::Refunded},
-                                                            {&e.lateEntry, AdjustField::LateEntry}};
-    for (const auto& [text, field] : dates)
-        if (!text->isEmpty() && AdjustmentDate(*text).isEmpty()) return refuse(*text + QStringLiteral("为非法日期"), field);
-    if (e.collected.isEmpty() && !e.refunded.isEmpty())
-        return refuse(QStringLiteral("单据未收过款，不能做退款处理！"), AdjustField::Refunded);
+    const EditsCheck check = CheckReceivableEdits(
+        e.month, e.amount,
+        {{&e.collected, AdjustField::Collected}, {&e.settled, AdjustField::Settled}, {&e.adjusted, AdjustField::Adjusted},
+         {&e.refunded, AdjustField::Refunded}, {&e.lateEntry, AdjustField::LateEntry}},
+        e.collected, e.refunded);
+    if (!check.message.isEmpty()) return refuse(check.message, check.focus);
+    const Money amount = check.amount;
     if (e.natureCode.isEmpty()) return refuse(QStringLiteral("请选择房屋性质"), AdjustField::None);
     if (req.itemCode.isEmpty()) return refuse(QStringLiteral("请选择收费项目"), AdjustField::None);
     res.capitals = AmountInChineseCapitals(amount.toString(2));
@@ -177,14 +200,10 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
             return closed(cannotCollect, false);
     } else {
         // The new values, and on a change the stored ones too.
-        const QString storedMonth = req.adding ? QString() : req.expected.month;
-        const QString storedCollected = req.adding ? QString() : AdjustmentDate(req.expected.collected);
-        if (PeriodClosed(db, ClosedBoundary::DeptMonthAfter, req.deptCode, e.month) ||
-            PeriodClosed(db, ClosedBoundary::DeptMonthAfter, req.deptCode, storedMonth))
-            return closed(QStringLiteral("该月已封帐,不能处理!"), true);
-        if (PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, collected) ||
-            PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, storedCollected))
-            return closed(cannotCollect, false);
+        const ClosedChange c =
+            ChangeInClosedPeriod(db, req.deptCode, e.month, req.adding ? QString() : req.expected.month, collected,
+                                 req.adding ? QString() : AdjustmentDate(req.expected.collected));
+        if (!c.message.isEmpty()) return closed(c.message, c.monthClosed);
     }
 
     const QString stampDate = TodayText();
@@ -296,8 +315,8 @@ BatchResult AdjRunBatch(Db& db, const QString& officeCode, const QList<BatchRow>
         res.stoppedRow = s;
         if (!problem.isEmpty()) return stop(problem, {});
         const QString months[] = {s.month.isEmpty() ? QStringLiteral("0") : s.month,
-                                  AdjMonthOfDate(AdjustmentDate(s.collected)),
-                                  kind == AdjBatchKind::Date ? AdjMonthOfDate(newDate) : QString()};
+                                  MonthOfDate(AdjustmentDate(s.collected)),
+                                  kind == AdjBatchKind::Date ? MonthOfDate(newDate) : QString()};
         for (const QString& m : months)
             if (!closedMonth.isEmpty() && PeriodClosed(db, ClosedBoundary::OfficeMonthAtOrAfter, officeCode, m))
                 return stop(closedMonth + QStringLiteral("已封帐,") + (m == months[0] ? s.month : m) + tail,

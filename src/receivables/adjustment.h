@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
+#include <utility>
 
 // What an adjustment screen says when the receivable it shows was deleted, or changed, by
 // another workstation since it was listed.
@@ -45,6 +47,31 @@ bool PeriodClosed(Db& db, ClosedBoundary boundary, const QString& key, const QSt
 QString AdjustmentDate(const QString& text);
 
 enum class AdjustField { None, Month, Amount, Collected, Settled, Adjusted, Refunded, LateEntry, Nature, Item };
+
+// "YYYYMM" of a "YYYY-MM-DD" date; empty for a shorter text.
+QString MonthOfDate(const QString& date);
+
+// The checks both adjustment screens make of the typed values before anything else, in
+// this order: the month, the amount, each date of `dates`, a refund only of a collected
+// receivable. On a refusal `message` names it and `focus` the box to go back to.
+struct EditsCheck {
+    QString message;
+    AdjustField focus = AdjustField::None;
+    Money amount;  // the typed amount, when accepted
+};
+EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
+                                std::initializer_list<std::pair<const QString*, AdjustField>> dates,
+                                const QString& collected, const QString& refunded);
+
+// A change of a receivable is refused when its month or its collection date, as typed or
+// as stored (empty when adding), lies in a closed period of the department: the message
+// and whether it was the month; an empty message when both are open.
+struct ClosedChange {
+    QString message;
+    bool monthClosed = false;
+};
+ClosedChange ChangeInClosedPeriod(Db& db, const QString& deptCode, const QString& month, const QString& storedMonth,
+                                  const QString& collected, const QString& storedCollected);
 
 // What the editor panel holds. Empty texts are stored as Null.
 struct ReceivableEdits {

@@ -3,6 +3,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/grid_helpers.h"
+#include "common/payment_methods.h"
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
@@ -231,8 +232,7 @@ void frm应收帐调整::Form_Load() {
         LoadOfficeList(db_, Combo6);
         QSqlQuery n = db_.exec(QStringLiteral("SELECT FWXZ_ID, FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
         while (n.next()) Combo2->addItem(n.value(1).toString() + u' ' + n.value(2).toString(), n.value(1).toString());
-        QSqlQuery m = db_.exec(QStringLiteral("SELECT ID, 收款方式 FROM 收款方式列表 ORDER BY ID"));
-        while (m.next()) Combo1->addItem(m.value(1).toString(), m.value(0));
+        for (const PaymentMethod& m : LoadPaymentMethods(db_)) Combo1->addItem(m.name, m.id);
         items_ = ItemList(LoadItemsInUse(db_));
         items_.fill(Combo3);
     } catch (const DbError& e) {

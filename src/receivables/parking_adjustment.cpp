@@ -62,8 +62,6 @@ const QString kParkStateWhere = QStringLiteral(
 
 QVariantList ParkStateParams(const ParkingRow& s) { return {s.zjId, s.month, s.collected, s.book, s.receiptNo}; }
 
-QString ParkMonthOfDate(const QString& date) { return date.size() >= 7 ? date.left(4) + date.mid(5, 2) : QString(); }
-
 }  // namespace
 
 QList<ParkingRow> ListParkingByHousehold(Db& db, qint64 householdId, const QString& itemCode) {
@@ -116,19 +114,13 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
         res.focus = focus;
         return res;
     };
-    if (e.month.size() != 6 || !YearMonth::IsValid(e.month)) return refuse(e.month + QStringLiteral("为非法年月!"), AdjustField::Month);
-    if (e.amount.isEmpty()) return refuse(QStringLiteral("请输入应收金额!"), AdjustField::Amount);
-    bool amountOk = false;
-    const Money amount = Money::Parse(e.amount, &amountOk);
-    if (!amountOk) return refuse(e.amount + QStringLiteral("为非法金额!"), AdjustField::Amount);
-    const std::pair<const QString*, AdjustField> dates[] = {
-        {&e.collected, AdjustField::Collected}, {&e.settled, AdjustField::Settled},
-        {&e.adjusted, AdjustField::Adjusted},   {&e.refunded, AdjustField::Refunded},
-        {&e.lateEntry, AdjustField::LateEntry}, {&e.issued, AdjustField::None}};
-    for (const auto& [text, field] : dates)
-        if (!text->isEmpty() && AdjustmentDate(*text).isEmpty()) return refuse(*text + QStringLiteral("为非法日期"), field);
-    if (e.collected.isEmpty() && !e.refunded.isEmpty())
-        return refuse(QStringLiteral("单据未收过款，不能做退款处理！"), AdjustField::Refunded);
+    const EditsCheck check = CheckReceivableEdits(
+        e.month, e.amount,
+        {{&e.collected, AdjustField::Collected}, {&e.settled, AdjustField::Settled}, {&e.adjusted, AdjustField::Adjusted},
+         {&e.refunded, AdjustField::Refunded}, {&e.lateEntry, AdjustField::LateEntry}, {&e.issued, AdjustField::None}},
+        e.collected, e.refunded);
+    if (!check.message.isEmpty()) return refuse(check.message, check.focus);
+    const Money amount = check.amount;
     if (req.itemCode.isEmpty()) return refuse(QStringLiteral("请选择收费项目"), AdjustField::None);
     res.capitals = AmountInChineseCapitals(amount.toString(2));
     if (req.adding && !req.payer.valid()) return refuse(QStringLiteral("请选择车位"), AdjustField::None);
@@ -138,20 +130,15 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
     }
 
     const QString collected = AdjustmentDate(e.collected);
-    const QString storedMonth = req.adding ? QString() : req.expected.month;
-    const QString storedCollected = req.adding ? QString() : AdjustmentDate(req.expected.collected);
-    auto closed = [&](const QString& text) {
-        res.message = text;
+    const ClosedChange closed =
+        ChangeInClosedPeriod(db, req.deptCode, e.month, req.adding ? QString() : req.expected.month, collected,
+                             req.adding ? QString() : AdjustmentDate(req.expected.collected));
+    if (!closed.message.isEmpty()) {
+        res.message = closed.message;
         res.title = QStringLiteral("警告");
         res.closedPeriod = true;
         return res;
-    };
-    if (PeriodClosed(db, ClosedBoundary::DeptMonthAfter, req.deptCode, e.month) ||
-        PeriodClosed(db, ClosedBoundary::DeptMonthAfter, req.deptCode, storedMonth))
-        return closed(QStringLiteral("该月已封帐,不能处理!"));
-    if (PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, collected) ||
-        PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, storedCollected))
-        return closed(QStringLiteral("该月已封帐,不能收款!"));
+    }
 
     const QString stampDate = TodayText();
     Transaction tx(db);
@@ -248,7 +235,7 @@ BatchResult BatchSetParkingCollectionDate(Db& db, const QString& officeCode, con
         ParkingRow s;
         const QString problem = ParkCheckStored(db, rows[i].expected, &s);
         if (!problem.isEmpty()) return stop(problem, {});
-        for (const QString& m : {s.month, ParkMonthOfDate(AdjustmentDate(s.collected)), ParkMonthOfDate(date)})
+        for (const QString& m : {s.month, MonthOfDate(AdjustmentDate(s.collected)), MonthOfDate(date)})
             if (PeriodClosed(db, ClosedBoundary::OfficeMonthAtOrAfter, officeCode, m))
                 return stop(m + QStringLiteral("已封帐,单据不能做修改处理!"), QStringLiteral("警告"));
         stored << s;

@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/payment_methods.h"
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
@@ -182,8 +183,7 @@ void frm停车应收帐款调整::Form_Load() {
         LoadOfficeList(db_, Combo6);
         QSqlQuery n = db_.exec(QStringLiteral("SELECT FWXZ_ID, FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
         while (n.next()) Combo2->addItem(n.value(1).toString() + u' ' + n.value(2).toString(), n.value(1).toString());
-        QSqlQuery m = db_.exec(QStringLiteral("SELECT ID, 收款方式 FROM 收款方式列表 ORDER BY ID"));
-        while (m.next()) Combo1->addItem(m.value(1).toString(), m.value(0));
+        for (const PaymentMethod& m : LoadPaymentMethods(db_)) Combo1->addItem(m.name, m.id);
         QSqlQuery i = db_.exec(QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 收费类别 = '停车收费' "
                                               "AND (终止日期 IS NULL OR 终止日期 = '') ORDER BY DH"));
         while (i.next()) Combo3->addItem(i.value(0).toString() + u' ' + i.value(1).toString(), i.value(0).toString());

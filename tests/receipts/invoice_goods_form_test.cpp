@@ -6,6 +6,8 @@
 #include "receipts/invoice_goods_register.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
+#include "tax_goods_rows.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -59,29 +61,9 @@ protected:
         f.MSFlexGrid1->setCol(col);
         QTest::keyClick(f.MSFlexGrid1, Qt::Key_Return);
     }
-    // Types the text key by key, as X11 sends it (Chinese text included).
-    static void type(QWidget* w, const QString& text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, press.key(), Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &release);
-        }
-    }
+    static void type(QWidget* w, const QString& text) { TypeText(w, text); }
     static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-    QStringList rows(const QString& office)
-    {
-        QStringList out;
-        QSqlQuery q = db().exec("SELECT DH, SKDH, SKXM, 税率, 应税科目 FROM 税控盘收费项目设置 WHERE 管理处 = ? "
-                                "ORDER BY DH",
-                                {office});
-        while (q.next())
-            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).isNull() ? "NULL" : q.value(4).toString()}
-                       .join('|');
-        return out;
-    }
+    QStringList rows(const QString& office) { return TaxGoodsRows(db(), office); }
 };
 
 TEST_F(InvoiceGoodsFormTest, AnOfficesSettingsAreTypedAndSavedByKeyboard)

@@ -1,6 +1,7 @@
 #include "receipts/invoice_goods.h"
 #include "receipts/invoice_numbering.h"
 #include "support/builders.h"
+#include "tax_goods_rows.h"
 #include "support/db_fixture.h"
 
 namespace {
@@ -37,19 +38,7 @@ protected:
                                       "VALUES (?, ?, ?, ?, ?, ?) RETURNING ID",
                                       {office, dh, skdh, skxm, rate, account});
     }
-    // The office's rows as "DH|SKDH|SKXM|税率|应税科目", by item.
-    QStringList rows(const QString& office)
-    {
-        QStringList out;
-        QSqlQuery q = db().exec("SELECT DH, SKDH, SKXM, 税率, 应税科目 FROM 税控盘收费项目设置 WHERE 管理处 = ? "
-                                "ORDER BY DH",
-                                {office});
-        while (q.next())
-            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).isNull() ? "NULL" : q.value(4).toString()}
-                       .join('|');
-        return out;
-    }
+    QStringList rows(const QString& office) { return TaxGoodsRows(db(), office); }
     // The grid of an office as the screen shows it after choosing it.
     QList<TaxGoodsLine> shown(const QString& office)
     {

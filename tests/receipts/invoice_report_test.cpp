@@ -12,6 +12,7 @@
 #include "receipts/invoice_report_register.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -203,7 +204,6 @@ TEST_F(InvoiceReportTest, ListsLoadAsTheScreenShowsThem) {
     EXPECT_EQ(items[1].name, "物业");
     ASSERT_EQ(items[1].items.size(), 2);
     EXPECT_EQ(items[1].items[1].code, "02");
-    EXPECT_EQ(LoadInvoiceReportMethods(db()), (QStringList{"现金", "转账"}));
     const QList<InvoiceReportType> types = LoadInvoiceReportTypes(db());
     ASSERT_EQ(types.size(), 2);
     EXPECT_TRUE(types[1].taxControl);
@@ -225,15 +225,7 @@ protected:
         ASSERT_TRUE(w);
         QTest::keyClick(w, Qt::Key(k), m);
     }
-    // Typed text as the keyboard sends it, one character at a time.
-    static void type(QWidget* w, const QString& text) {
-        for (QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &release);
-        }
-    }
+    static void type(QWidget* w, const QString& text) { TypeText(w, text); }
     static void tickAll(frm开票数据统计& f) {
         f.Check1->setChecked(true);
         f.Check1_Click();
@@ -257,6 +249,9 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     ASSERT_EQ(f.Combo1->count(), 2);
     EXPECT_EQ(f.Combo1->currentIndex(), -1);
     EXPECT_EQ(f.Combo2->currentText(), "选择全部");
+    ASSERT_EQ(f.Combo2->count(), 3);  // then the methods in the table's order
+    EXPECT_EQ(f.Combo2->itemText(1), "现金");
+    EXPECT_EQ(f.Combo2->itemText(2), "转账");
     EXPECT_EQ(f.DTPicker1->date(), QDate(2024, 3, 31));
 
     f.Combo1->setFocus();

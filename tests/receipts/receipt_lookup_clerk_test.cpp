@@ -8,6 +8,7 @@
 #include "receipts/receipt_lookup_form.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,15 +69,7 @@ protected:
         ASSERT_TRUE(w);
         QTest::keyClick(w, Qt::Key(k), m);
     }
-    static void type(const QString& text) {
-        for (QChar c : text) {
-            QWidget* w = QApplication::focusWidget();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &release);
-        }
-    }
+    static void type(const QString& text) { TypeText(QApplication::focusWidget(), text); }
     // Tabs on until `w` has the focus; false after a whole round without it.
     static bool tabTo(QWidget* w) {
         for (int i = 0; i < 60; ++i) {

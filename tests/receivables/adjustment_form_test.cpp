@@ -2,6 +2,7 @@
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "generation_fixture.h"
+#include "support/widgets.h"
 #include "receivables/adjustment_form.h"
 #include "receivables/register.h"
 #include <QCheckBox>
@@ -10,22 +11,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace {
-void AdjChoose(QComboBox* c, const QString& prefix) {
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemText(i).startsWith(prefix)) {
-            c->setCurrentIndex(i);
-            return;
-        }
-    FAIL() << prefix.toStdString();
-}
-QTreeWidgetItem* AdjFind(QTreeWidget* t, const QString& key) {
-    QTreeWidgetItemIterator it(t);
-    for (; *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key) return *it;
-    return nullptr;
-}
-}  // namespace
 
 class AdjustmentScreen : public GenerationTest {
 protected:
@@ -36,10 +21,10 @@ protected:
     // Opens the screen on office 01, item 01 and the household.
     std::unique_ptr<frm应收帐调整> open(qint64 household) {
         auto f = std::make_unique<frm应收帐调整>(db());
-        AdjChoose(f->Combo6, "01");
+        ChooseByPrefix(f->Combo6, "01");
         f->Combo6_Click();
-        AdjChoose(f->Combo3, "01");
-        QTreeWidgetItem* node = AdjFind(f->TreeView1, QStringLiteral("%1Z").arg(household));
+        ChooseByPrefix(f->Combo3, "01");
+        QTreeWidgetItem* node = FindNodeByKey(f->TreeView1, QStringLiteral("%1Z").arg(household));
         EXPECT_NE(node, nullptr);
         f->TreeView1->setCurrentItem(node);
         f->TreeView1_NodeClick(node);

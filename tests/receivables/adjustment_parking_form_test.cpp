@@ -3,6 +3,7 @@
 #include "common/screens.h"
 #include "common/values.h"
 #include "generation_fixture.h"
+#include "support/widgets.h"
 #include "receivables/parking_adjustment_form.h"
 #include "receivables/register.h"
 #include <QComboBox>
@@ -12,22 +13,6 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-namespace {
-void ParkChoose(QComboBox* c, const QString& prefix) {
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemText(i).startsWith(prefix)) {
-            c->setCurrentIndex(i);
-            return;
-        }
-    FAIL() << prefix.toStdString();
-}
-QTreeWidgetItem* ParkFind(QTreeWidget* t, const QString& key) {
-    QTreeWidgetItemIterator it(t);
-    for (; *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key) return *it;
-    return nullptr;
-}
-}  // namespace
 
 class ParkingAdjustmentScreen : public GenerationTest {
 protected:
@@ -54,10 +39,10 @@ protected:
     }
     std::unique_ptr<frm停车应收帐款调整> open() {
         auto f = std::make_unique<frm停车应收帐款调整>(db());
-        ParkChoose(f->Combo6, "01");
+        ChooseByPrefix(f->Combo6, "01");
         f->Combo6_Click();
-        ParkChoose(f->Combo3, "31");
-        QTreeWidgetItem* node = ParkFind(f->TreeView1, QStringLiteral("%1Z").arg(reg1_));
+        ChooseByPrefix(f->Combo3, "31");
+        QTreeWidgetItem* node = FindNodeByKey(f->TreeView1, QStringLiteral("%1Z").arg(reg1_));
         EXPECT_NE(node, nullptr);
         f->TreeView1->setCurrentItem(node);
         f->TreeView1_NodeClick(node);
@@ -138,10 +123,10 @@ TEST_F(ParkingAdjustmentScreen, HouseholdListTakesTheItemsOwnCode) {
         "RETURNING ZJ_ID",
         {house1_, reg1_});
     auto f = std::make_unique<frm停车应收帐款调整>(db());
-    ParkChoose(f->Combo6, "01");
+    ChooseByPrefix(f->Combo6, "01");
     f->Combo6_Click();
-    ParkChoose(f->Combo3, "312");
-    QTreeWidgetItem* node = ParkFind(f->TreeView1, QStringLiteral("%1Z").arg(reg1_));
+    ChooseByPrefix(f->Combo3, "312");
+    QTreeWidgetItem* node = FindNodeByKey(f->TreeView1, QStringLiteral("%1Z").arg(reg1_));
     ASSERT_NE(node, nullptr);
     f->TreeView1_NodeClick(node);
     ASSERT_EQ(f->MSFlexGrid1->rows(), 2);
@@ -152,7 +137,7 @@ TEST_F(ParkingAdjustmentScreen, GarageTreeChoosesRegistrationWithoutHousehold) {
     auto f = open();
     f->Option2->setChecked(true);
     EXPECT_FALSE(f->TreeView1->isVisibleTo(f.get()));
-    QTreeWidgetItem* node = ParkFind(f->TreeView3, QStringLiteral("D%1").arg(regAlone_));
+    QTreeWidgetItem* node = FindNodeByKey(f->TreeView3, QStringLiteral("D%1").arg(regAlone_));
     ASSERT_NE(node, nullptr);
     f->TreeView3->setCurrentItem(node);
     f->TreeView3_NodeClick(node);

@@ -3,6 +3,7 @@
 #include "generation_fixture.h"
 #include "receivables/receivable_form.h"
 #include "receivables/register.h"
+#include "support/widgets.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -12,14 +13,6 @@
 #include <QRadioButton>
 
 namespace {
-void Choose(QComboBox* c, const QString& prefix) {
-    for (int i = 0; i < c->count(); ++i)
-        if (c->itemText(i).startsWith(prefix)) {
-            c->setCurrentIndex(i);
-            return;
-        }
-    FAIL() << prefix.toStdString();
-}
 void Select(QListWidget* l, const QString& prefix) {
     for (int i = 0; i < l->count(); ++i)
         if (l->item(i)->text().startsWith(prefix)) {
@@ -53,7 +46,7 @@ TEST_F(ReceivableScreen, ListsOfficesBuildingsPayersItemsAndNatures) {
     EXPECT_EQ(f.cobGYD->currentIndex(), -1);
     EXPECT_EQ(Texts(f.List2), QStringList({"01 物业管理费", "02 水费"}));
     EXPECT_EQ(Texts(f.List3), QStringList({"01 住宅", "02 商铺"}));
-    Choose(f.cobGYD, "01");
+    ChooseByPrefix(f.cobGYD, "01");
     f.cobGYD_Click();
     EXPECT_EQ(Texts(f.List1), QStringList({"长江路号", "黄河路号"}));
     EXPECT_EQ(f.List4->count(), 0);
@@ -84,7 +77,7 @@ TEST_F(ReceivableScreen, GeneratesBuildsNoticesAndDeletesThem) {
     addStandard(shopHouse_, "01", "500");
     Frm应收款处理 f(db());
     f.show();
-    Choose(f.cobGYD, "01");
+    ChooseByPrefix(f.cobGYD, "01");
     f.cobGYD_Click();
     f.Check1->setChecked(true);
     f.Check1_Click();
@@ -129,9 +122,9 @@ TEST_F(ReceivableScreen, GeneratesBuildsNoticesAndDeletesThem) {
     f.Command1_Click();
     EXPECT_TRUE(f.Picture1->isVisible());
     EXPECT_EQ(f.Command1->text(), "返回");
-    Choose(f.Combo2, "01");
+    ChooseByPrefix(f.Combo2, "01");
     f.Combo2_Click();
-    Choose(f.Combo3, "长江路");
+    ChooseByPrefix(f.Combo3, "长江路");
     f.Combo3_Click();
     ASSERT_EQ(Texts(f.List5), QStringList({"101室 张三", "102室 李四"}));
     f.List5->setCurrentRow(0);

@@ -248,14 +248,13 @@ void frm前台收款处理::Command16_Click() {
     const bool other = otherItemsMode();
     CollectRequest req = collectRequest(other);
     req.noPrint = false;
-    QString refusal;
+    QString refusal = route.refusal;
     try {
-        refusal = other ? (route.available ? QString() : route.refusal) : CheckCollection(db_, req);
+        if (route.available && !other) refusal = CheckCollection(db_, req);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
     }
-    if (refusal.isEmpty() && !route.available) refusal = route.refusal;
     if (!refusal.isEmpty()) {
         MsgBox(refusal, kAppTitle, MsgIcon::Information);
         Command4->setEnabled(state.canCollect() && !state.noReceiptRecord());
@@ -275,12 +274,8 @@ void frm前台收款处理::Command16_Click() {
     const std::optional<PrintResult> printed = *print.result;
     if (!printed || printed->book.isEmpty() || printed->number.isEmpty()) return;
 
-    CollectResult r;
-    try {
-        r = SaveAfterPrint(db_, req, *printed);
-    } catch (const DbError& e) {
-        r.message = e.text() + QStringLiteral("\n如已经打印好发票，请把该票据做作废处理");
-    }
+    // Reports its own failures (asking for the printed receipt to be voided).
+    const CollectResult r = SaveAfterPrint(db_, req, *printed);
     if (!r.ok) MsgBox(r.message, kAppTitle, MsgIcon::Information);
     dropUsedNumber(printed->number);
     state.dailyPending = false;

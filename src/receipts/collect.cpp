@@ -209,17 +209,6 @@ PrintRoute RouteForKind(ReceiptKind kind) {
     return r;
 }
 
-std::optional<PrintResult> PrintResult::Parse(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    const QStringList parts = text.split(u',');
-    if (parts.value(0).isEmpty() || parts.value(1).isEmpty()) return std::nullopt;
-    PrintResult r;
-    r.book = parts[0];
-    r.number = parts[1];
-    r.receiptId = parts.value(2).toLongLong();
-    return r;
-}
-
 QString CheckCollection(Db& db, const CollectRequest& req) {
     const std::vector<qint64> ids = CollectTickedIds(req);
     if (!req.otherItems && ids.empty()) return QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!");

@@ -158,8 +158,6 @@ PrintRoute RouteForKind(ReceiptKind kind);
 struct PrintResult {
     QString book, number;
     qint64 receiptId = 0;
-    // "book,number[,id]"; nullopt when nothing was printed (empty or no book).
-    static std::optional<PrintResult> Parse(const QString& text);
 };
 
 struct CollectRequest {

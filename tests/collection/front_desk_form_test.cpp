@@ -722,12 +722,20 @@ TEST_F(FrontDeskCollect, PrintRouteHandsTheReceiptOverAndSavesItsResult) {
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);  // the fixture's 00000011
     EXPECT_EQ(f.MSFlexGrid2->rows(), 3);
 
-    // Printed on B1 00000002: lines, receipt row and postings are saved; the payer is listed anew.
+    // An answer without a book counts as nothing printed.
     const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '00000002'").toLongLong();
+    FakePrint().answer = PrintResult{"", "00000002", id};
+    ui.answers = {MsgResult::Yes};
+    f.Command1_Click();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 0);
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 IS NULL", {id}), 1);
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 3);
+
+    // Printed on B1 00000002: lines, receipt row and postings are saved; the payer is listed anew.
     FakePrint().answer = PrintResult{"B1", "00000002", id};
     ui.answers = {MsgResult::Yes};
     f.Command1_Click();
-    EXPECT_EQ(FakePrint().opened, 2);
+    EXPECT_EQ(FakePrint().opened, 3);
     EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 IS NOT NULL AND 金额 = 353.5 AND 付款人 = '张三' AND 收款方式 = '现金'", {id}), 1);
     EXPECT_EQ(count("票据开票数据 WHERE 票据ID = ? AND 非日常 = 0", {id}), 2);
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND 发票号码 = '00000002' AND 票据入库单编号 = 'B1' AND ZJ_SKRQ IS NOT NULL", {zh1_}), 4);

@@ -104,14 +104,7 @@ TEST(ReceiptLines, QuotaModeOneLinePerItemWithTaxOfTheTotal) {
     EXPECT_EQ(IncomeShares(l), (std::vector<Money>{M("94.34"), M("5.66")}));
 }
 
-TEST(ReceiptNumbers, PrintResultAndRoutes) {
-    EXPECT_FALSE(PrintResult::Parse(""));
-    EXPECT_FALSE(PrintResult::Parse(",0001"));
-    auto p = PrintResult::Parse("B1,0001,17");
-    ASSERT_TRUE(p);
-    EXPECT_EQ(p->book, "B1");
-    EXPECT_EQ(p->number, "0001");
-    EXPECT_EQ(p->receiptId, 17);
+TEST(ReceiptNumbers, NumberTextAndRoutes) {
     EXPECT_EQ(GeneratedNumberText(17), "00000017");
     EXPECT_TRUE(RouteForKind(ReceiptKind::GeneratedLayout).layoutSaves);
     EXPECT_FALSE(RouteForKind(ReceiptKind::ManagedBook).layoutSaves);
@@ -308,7 +301,7 @@ TEST_F(Receipts, SaveAfterPrintByRoute) {
     // tax invoice route: lines, receipt row and postings; 无需打印票据 untouched
     CollectRequest req = request(ReceiptKind::ManagedBook, "B1", "0005");
     const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0003'").toLongLong();
-    CollectResult r = SaveAfterPrint(db(), req, *PrintResult::Parse(QStringLiteral("B1,0003,%1").arg(id)));
+    CollectResult r = SaveAfterPrint(db(), req, PrintResult{"B1", "0003", id});
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(count("票据 WHERE 票据编号 = '0003' AND 开票日期 IS NOT NULL AND 无需打印票据 IS NULL"), 1);
     EXPECT_EQ(count("票据开票数据 WHERE 票据id = ?", {id}), 2);

@@ -65,6 +65,33 @@ QList<qint64> EstateHouseholds(Db& db, const QString& officeCode) {
     return out;
 }
 
+QStringList BenchTableIndexes(Db& db, const QString& table, QStringList* names) {
+    QStringList statements;
+    QSqlQuery q = db.dialect().isPostgres()
+                      ? db.exec(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE lower(tablename) = lower(?) "
+                                               "AND indexname NOT IN (SELECT conname FROM pg_constraint)"),
+                                {table})
+                      : db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                               "AND lower(tbl_name) = lower(?) AND sql IS NOT NULL"),
+                                {table});
+    while (q.next()) {
+        *names << q.value(0).toString();
+        statements << q.value(1).toString();
+    }
+    return statements;
+}
+
+bool BenchPgSpec(const QString& database, ConnectionSpec* spec) {
+    const QStringList pg = qEnvironmentVariable("TENVARA_TEST_PG").split(u':');
+    if (pg.size() < 2) return false;
+    spec->backend = ConnectionSpec::Backend::Postgres;
+    spec->host = pg[0];
+    spec->port = pg[1].toInt();
+    spec->user = pg.size() > 2 ? pg[2] : QStringLiteral("postgres");
+    spec->database = database;
+    return true;
+}
+
 int RunOnBenchDatabases(const QString& folder, const std::function<QString(Db&)>& run) {
     QStringList lines;
     try {
@@ -75,15 +102,9 @@ int RunOnBenchDatabases(const QString& folder, const std::function<QString(Db&)>
             std::unique_ptr<Db> db = Db::Open(spec);
             lines << QStringLiteral("ratio sqlite ") + run(*db);
         }
-        const QStringList pg = qEnvironmentVariable("TENVARA_TEST_PG").split(u':');
-        if (pg.size() >= 2) {
+        ConnectionSpec admin;
+        if (BenchPgSpec(QStringLiteral("postgres"), &admin)) {
             std::printf("pg:\n");
-            ConnectionSpec admin;
-            admin.backend = ConnectionSpec::Backend::Postgres;
-            admin.host = pg[0];
-            admin.port = pg[1].toInt();
-            admin.user = pg.size() > 2 ? pg[2] : QStringLiteral("postgres");
-            admin.database = QStringLiteral("postgres");
             const QString scratch = QStringLiteral("tv_bench_%1").arg(QCoreApplication::applicationPid());
             std::unique_ptr<Db> server = Db::Open(admin, QStringLiteral("bench_admin"));
             server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));

@@ -28,6 +28,15 @@ GeneratedEstate GenerateEstate(Db& db, const EstateSize& size);
 // The current households of an office, in key order.
 QList<qint64> EstateHouseholds(Db& db, const QString& officeCode);
 
+// The indexes of a table as the schema made them (their names into `names`, their
+// statements returned), so that a bulk load can drop them and make them again afterwards.
+QStringList BenchTableIndexes(Db& db, const QString& table, QStringList* names);
+
+// Opens the scratch PostgreSQL server named by TENVARA_TEST_PG ("host:port[:user]") on
+// database `database`; false when no server is named.
+struct ConnectionSpec;
+bool BenchPgSpec(const QString& database, ConnectionSpec* spec);
+
 // Runs `run` on a fresh SQLite file in `folder`, then, when TENVARA_TEST_PG names a server
 // ("host:port[:user]"), on a scratch PostgreSQL database that is dropped afterwards. `run`
 // gives the ratio as text; the program ends with one line "ratio <sqlite|pg> <value>" per

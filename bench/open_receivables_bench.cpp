@@ -25,22 +25,6 @@ constexpr int kOpenBenchMaxHouseholds = 20000;
 constexpr int kOpenBenchLookups = 25;
 constexpr int kOpenBenchScans = 3;
 
-// The ledger's indexes as the schema made them, so that they can be dropped for the
-// load and made again from the same statements afterwards.
-QStringList OpenBenchLedgerIndexes(Db& db, QStringList* names) {
-    QStringList statements;
-    QSqlQuery q = db.dialect().isPostgres()
-                      ? db.exec(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE lower(tablename) = 'wyzj' "
-                                               "AND indexname NOT IN (SELECT conname FROM pg_constraint)"))
-                      : db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
-                                               "AND lower(tbl_name) = 'wyzj' AND sql IS NOT NULL"));
-    while (q.next()) {
-        *names << q.value(0).toString();
-        statements << q.value(1).toString();
-    }
-    return statements;
-}
-
 // Every household gets `perHousehold` rows: item k % 6 of month k / 6 from 2020-01 on.
 // The last three months and every 37th row are open; the rest carry a collection date
 // and a receipt number.
@@ -88,7 +72,7 @@ OpenBenchOutcome RunOpenBench(Db& db, int rows) {
 
     clock.restart();
     QStringList names;
-    const QStringList indexes = OpenBenchLedgerIndexes(db, &names);
+    const QStringList indexes = BenchTableIndexes(db, QStringLiteral("WYZJ"), &names);
     {
         Transaction t(db);
         for (const QString& name : names) db.exec(QStringLiteral("DROP INDEX %1").arg(name));

@@ -63,23 +63,30 @@ QList<CashierBuilding> OfficeBuildings(Db& db, const QString& officeCode) {
     return out;
 }
 
-QList<CashierRoomHousehold> BuildingHouseholds(Db& db, qint64 buildingId, bool movedOut) {
+namespace {
+CashierRoomHousehold CashierHouseholdOf(const QSqlQuery& q) {
+    CashierRoomHousehold n;
+    n.S_ID = q.value(0).toLongLong();
+    n.ZH_ID = q.value(1).toLongLong();
+    const QString room = q.value(2).isNull() ? QString() : FrontDeskText(q, 2) + FrontDeskText(q, 3);
+    n.text = room + u' ' + FrontDeskText(q, 4);
+    return n;
+}
+}  // namespace
+
+QHash<qint64, QList<CashierRoomHousehold>> OfficeHouseholds(Db& db, const QString& officeCode, bool movedOut) {
+    // One query for the whole office: a query per building costs a plan per building, and
+    // PostgreSQL plans each as a scan of every household.
     const QString filter = movedOut ? QStringLiteral("Z.说明 IS NOT NULL AND Z.说明 <> '新进户'")
                                     : QStringLiteral("Z.说明 = '新进户'");
-    QSqlQuery q = db.exec(QStringLiteral("SELECT R.S_ID, Z.ZH_ID, R.室, R.字, Z.姓名 FROM 室表 R "
-                                         "JOIN 业主表 Z ON Z.S_ID = R.S_ID WHERE R.L_ID = ? AND ") +
-                              filter + QStringLiteral(" ORDER BY ") + NaturalOrderSql(QStringLiteral("COALESCE(R.室,'')")) +
-                              QStringLiteral(", Z.ZH_ID"),
-                          {buildingId});
-    QList<CashierRoomHousehold> out;
-    while (q.next()) {
-        CashierRoomHousehold n;
-        n.S_ID = q.value(0).toLongLong();
-        n.ZH_ID = q.value(1).toLongLong();
-        const QString room = q.value(2).isNull() ? QString() : FrontDeskText(q, 2) + FrontDeskText(q, 3);
-        n.text = room + u' ' + FrontDeskText(q, 4);
-        out << n;
-    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT R.S_ID, Z.ZH_ID, R.室, R.字, Z.姓名, R.L_ID FROM 楼表 L "
+                                         "JOIN 室表 R ON R.L_ID = L.L_ID JOIN 业主表 Z ON Z.S_ID = R.S_ID "
+                                         "WHERE L.管理处 = ? AND ") +
+                              filter + QStringLiteral(" ORDER BY R.L_ID, ") +
+                              NaturalOrderSql(QStringLiteral("COALESCE(R.室,'')")) + QStringLiteral(", Z.ZH_ID"),
+                          {officeCode});
+    QHash<qint64, QList<CashierRoomHousehold>> out;
+    while (q.next()) out[q.value(5).toLongLong()] << CashierHouseholdOf(q);
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include "common/merged_notice_collection.h"
 #include "common/money.h"
 #include "receipts/receipts.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,9 +41,10 @@ struct CashierRoomHousehold {
     QString text;  // 室 + 字 + " " + 姓名
     QString key() const { return QStringLiteral("@%1 %2").arg(S_ID).arg(ZH_ID); }
 };
-// Rooms of a building with their current households, or with the earlier ones
-// (说明 set and not '新进户') when `movedOut`.
-QList<CashierRoomHousehold> BuildingHouseholds(Db& db, qint64 buildingId, bool movedOut);
+// The rooms of every building of an office with their current households, or with the
+// earlier ones (说明 set and not '新进户') when `movedOut`: by building (L_ID), each in
+// natural order of 室.
+QHash<qint64, QList<CashierRoomHousehold>> OfficeHouseholds(Db& db, const QString& officeCode, bool movedOut);
 
 struct HouseholdPayer {
     qint64 ZH_ID = 0, S_ID = 0, L_ID = 0;

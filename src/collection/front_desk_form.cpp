@@ -447,6 +447,7 @@ void frm前台收款处理::connectHandlers() {
         connect(t, &QTreeWidget::itemClicked, this, handler);
         connect(t, &QTreeWidget::itemActivated, this, handler);
     }
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) { buildingOpened(n); });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) {
         MSFlexGrid1_Click(r, c, QGuiApplication::keyboardModifiers() == Qt::ControlModifier);
     });

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/building_rows.h"
 #include "collection/cashier_state.h"
 #include <QWidget>
 #include <array>
@@ -236,8 +237,15 @@ private:
     void openSplit(int r);
     void dropUsedNumber(const QString& number);
 
+    // A building node's households (read with those of the whole office).
+    void addBuildingHouseholds(QTreeWidgetItem* building);
+    // A building opened by its expander or the arrow keys gets its households.
+    void buildingOpened(QTreeWidgetItem* node);
+
     Db& db_;
     int tree1Mark_ = -1, tree2Mark_ = -1;
+    QString treeOffice_;  // the office TreeView1 shows
+    BuildingNodeRows<CashierRoomHousehold> households_;  // those of the office's buildings
     QString officeCode_;
     qint64 historyZH_ = 0;
     std::optional<ParkingPayer> historyParking_;

@@ -184,8 +184,11 @@ void frm前台收款处理::楼栋车库列表(int kind) {
         if (kind == 1) {
             if (tree1Mark_ == idx) return;
             TreeView1->clear();
+            treeOffice_ = office;
+            households_.clear();
             for (const CashierBuilding& b : OfficeBuildings(db_, office))
-                CashierTreeNode(TreeView1, nullptr, u'$' + QString::number(b.L_ID), b.text);
+                CashierTreeNode(TreeView1, nullptr, u'$' + QString::number(b.L_ID), b.text)
+                    ->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);  // households come on opening
             tree1Mark_ = idx;
             return;
         }
@@ -285,8 +288,7 @@ void frm前台收款处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     const QString key = CashierNodeKey(node);
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
-            for (const CashierRoomHousehold& r : BuildingHouseholds(db_, key.mid(1).toLongLong(), Check7->isChecked()))
-                CashierTreeNode(TreeView1, node, r.key(), r.text);
+            addBuildingHouseholds(node);
             node->setExpanded(true);
         } else if (key.startsWith(u'@')) {
             const qint64 zh = key.section(u' ', 1, 1).toLongLong();
@@ -310,6 +312,29 @@ void frm前台收款处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
     }
     showTotals();
+}
+
+void frm前台收款处理::addBuildingHouseholds(QTreeWidgetItem* building) {
+    const qint64 lId = CashierNodeKey(building).mid(1).toLongLong();
+    // The nodes are made whole before they join the tree: one change for the tree, not one a value.
+    QList<QTreeWidgetItem*> nodes;
+    for (const CashierRoomHousehold& r :
+         households_.of(lId, [this] { return OfficeHouseholds(db_, treeOffice_, Check7->isChecked()); })) {
+        auto* n = new QTreeWidgetItem(QStringList{r.text});
+        n->setData(0, Qt::UserRole, r.key());
+        nodes << n;
+    }
+    building->addChildren(nodes);
+    building->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void frm前台收款处理::buildingOpened(QTreeWidgetItem* node) {
+    if (!CashierNodeKey(node).startsWith(u'$') || node->childCount() > 0) return;
+    try {
+        addBuildingHouseholds(node);
+    } catch (const DbError& e) {
+        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+    }
 }
 
 void frm前台收款处理::showHousehold(const HouseholdPayer& p) {

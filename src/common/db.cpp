@@ -185,29 +185,34 @@ void Db::reconnect() {
     setUpSession();
 }
 
-QSqlQuery Db::exec(const QString& sql, const QVariantList& params) {
+QSqlQuery Db::exec(const QString& sql, const QVariantList& params) { return runRetrying(sql, params, false); }
+
+QSqlQuery Db::execStreamed(const QString& sql, const QVariantList& params) { return runRetrying(sql, params, true); }
+
+QSqlQuery Db::runRetrying(const QString& sql, const QVariantList& params, bool streamed) {
     RefuseNulTexts(params);
     if (lost_) {
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
     }
     try {
-        return run(sql, params);
+        return run(sql, params, streamed);
     } catch (const DbError&) {
         if (!connectionBroken()) throw;
         lost_ = true;
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
         if (!DbRetryableStatement(sql)) throw DbError(kConnectionLostError, kLostWrite);
-        return run(sql, params);
+        return run(sql, params, streamed);
     }
 }
 
-QSqlQuery Db::run(const QString& sql, const QVariantList& params) {
+QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool streamed) {
     QSqlQuery q(db_);
     // On PostgreSQL a forward-only query fetches row by row and loses its rows when another
-    // statement runs on the connection before it is drained; results are read whole there.
-    q.setForwardOnly(!dialect_.isPostgres());
+    // statement runs on the connection before it is drained; results are read whole there
+    // unless the caller streams them.
+    q.setForwardOnly(streamed || !dialect_.isPostgres());
     if (params.isEmpty()) {
         // Statements without values run as they are (PostgreSQL cannot prepare DDL or SET).
         if (!q.exec(sql)) throw ErrorOf(q.lastError(), sql);

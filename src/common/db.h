@@ -89,6 +89,10 @@ public:
     // transaction, fails with a worded DbError (kConnectionLostError) and the
     // transaction is undone.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+    // As exec, for a long SELECT read once from its first row to its last: the rows are
+    // not all held in memory (PostgreSQL sends them one by one), so no other statement may
+    // run on the connection until they are read.
+    QSqlQuery execStreamed(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or a null QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     bool exists(const QString& sql, const QVariantList& params = {});
@@ -117,7 +121,8 @@ public:
 private:
     friend class Transaction;
     Db(const ConnectionSpec& spec, QSqlDatabase db);
-    QSqlQuery run(const QString& sql, const QVariantList& params);
+    QSqlQuery runRetrying(const QString& sql, const QVariantList& params, bool streamed);
+    QSqlQuery run(const QString& sql, const QVariantList& params, bool streamed = false);
     void setUpSession();
     bool lost_ = false;
     ConnectionSpec spec_;

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -58,6 +59,11 @@ frm输出到Excel文件::frm输出到Excel文件(QWidget* parent) : QDialog(pare
     Command2->setObjectName(QStringLiteral("Command2"));
     Command3 = new QPushButton(QStringLiteral("取消"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    buttons->addWidget(ProgressBar1, 1);
     buttons->addStretch();
     buttons->addWidget(Command2);
     buttons->addWidget(Command3);
@@ -110,11 +116,14 @@ bool frm输出到Excel文件::To_Execl(FlexGrid* grid, const QString& title, con
         return false;
     }
     try {
-        SaveSheetToWorkbook(path, BuildGridOutputSheet(*grid, sheetName, title, Text1[3]->text()));
+        SaveSheetToWorkbook(path, BuildGridOutputSheet(*grid, sheetName, title, Text1[3]->text(),
+                                                       ExportProgressOn(ProgressBar1)));
     } catch (const XlsxError& e) {
+        ProgressBar1->hide();
         lastError_ = e.text();
         return false;
     }
+    ProgressBar1->hide();
     if (Check1->isChecked()) OpenWithRegisteredProgram(path);
     return true;
 }

@@ -7,6 +7,7 @@ class FlexGrid;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 // "输出到Excel文件": writes every row and column of a caller's grid, with its
@@ -35,6 +36,7 @@ public:
     QPushButton* Command2;
     QPushButton* Command3;
     FlexGrid* Grid1;
+    QProgressBar* ProgressBar1;   // shown while a long export is written
 
 private:
     QString lastError_;

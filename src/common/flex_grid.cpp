@@ -96,10 +96,30 @@ Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
     return f;
 }
 
-void FlexGridModel::cellChanged(int modelRow, int col) {
-    QModelIndex i = index(modelRow, col);
-    emit dataChanged(i, i);
+void FlexGridModel::cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol) {
+    if (pending_) {
+        top_ = std::min(top_, firstRow);
+        bottom_ = std::max(bottom_, lastRow);
+        left_ = std::min(left_, firstCol);
+        right_ = std::max(right_, lastCol);
+        return;
+    }
+    pending_ = true;
+    top_ = firstRow;
+    bottom_ = lastRow;
+    left_ = firstCol;
+    right_ = lastCol;
+    QMetaObject::invokeMethod(this, &FlexGridModel::flushChanges, Qt::QueuedConnection);
 }
+
+void FlexGridModel::flushChanges() {
+    pending_ = false;
+    // Rows or columns may have gone since the change was noted.
+    const int bottom = std::min(bottom_, rowCount() - 1), right = std::min(right_, columnCount() - 1);
+    if (top_ > bottom || left_ > right) return;
+    emit dataChanged(index(top_, left_), index(bottom, right));
+}
+
 void FlexGridModel::headerChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(0, g_->cols() - 1)); }
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this)) {
@@ -128,27 +148,39 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
 
 void FlexGrid::setRows(int n) {
     n = std::max(n, 0);
-    int old = rows();
+    const int old = rows();
     if (n == old) return;
-    model_->beginReset();
-    text_.resize(n, QStringList());
+    // Data rows come or go as rows of the model; a change among the header rows resets it.
+    const bool reset = std::min(n, old) < fixedRows_;
+    if (reset) model_->beginReset();
+    else if (n > old) model_->beginAppend(old - fixedRows_, n - 1 - fixedRows_);
+    else model_->beginRemove(n - fixedRows_, old - 1 - fixedRows_);
+    if (n < old && source_.count > 0) {
+        if (n <= sourceFirst_) {
+            source_ = {};
+            sourceEdits_.clear();
+        } else if (n < sourceFirst_ + source_.count) {
+            materialize();
+        }
+    }
+    QStringList empty;
+    for (int c = 0; c < cols_; ++c) empty << QString();
+    text_.resize(size_t(n - source_.count), empty);
     rowData_.resize(n);
     rowHeights_.resize(n, -1);
-    for (int r = old; r < n; ++r) {
-        QStringList l;
-        for (int c = 0; c < cols_; ++c) l << QString();
-        text_[r] = l;
-    }
     if (n < old) {
         for (auto it = attrs_.begin(); it != attrs_.end();) {
             if (int(it.key() >> 32) >= n) it = attrs_.erase(it);
             else ++it;
         }
     }
-    model_->endReset();
+    if (reset) model_->endReset();
+    else if (n > old) model_->endAppend();
+    else model_->endRemove();
     if (row_ >= n) row_ = std::max(0, n - 1);
-    for (int r = fixedRows_; r < n; ++r)
-        if (rowHeights_[r] >= 0) QTableView::setRowHeight(r - fixedRows_, TwipsToPixels(rowHeights_[r]));
+    if (reset)
+        for (int r = fixedRows_; r < n; ++r)
+            if (rowHeights_[r] >= 0) QTableView::setRowHeight(r - fixedRows_, TwipsToPixels(rowHeights_[r]));
     refreshHeaderVisibility();
 }
 
@@ -156,10 +188,12 @@ void FlexGrid::setCols(int n) {
     n = std::max(n, 0);
     if (n == cols_) return;
     model_->beginReset();
-    for (QStringList& l : text_) {
+    auto fit = [n](QStringList& l) {
         while (l.size() < n) l << QString();
         while (l.size() > n) l.removeLast();
-    }
+    };
+    for (QStringList& l : text_) fit(l);
+    for (QStringList& l : sourceEdits_) fit(l);
     colWidth_.resize(n, 1000);
     colAlign_.resize(n, General);
     fixedAlign_.resize(n, LeftCenter);
@@ -184,16 +218,120 @@ void FlexGrid::setFixedCols(int n) {
 
 void FlexGrid::refreshHeaderVisibility() { horizontalHeader()->setVisible(fixedRows_ > 0); }
 
+QStringList* FlexGrid::ownRow(int row) {
+    if (fromSource(row)) return nullptr;
+    return &text_[size_t(row < sourceFirst_ ? row : row - source_.count)];
+}
+
+QStringList FlexGrid::sourceRow(int i) const {
+    if (auto it = sourceEdits_.constFind(i); it != sourceEdits_.cend()) return *it;
+    QStringList l;
+    l.reserve(cols_);
+    for (int c = 0; c < cols_; ++c) l << source_.text(i, c);
+    return l;
+}
+
+QStringList& FlexGrid::editableRow(int row) {
+    if (QStringList* own = ownRow(row)) return *own;
+    const int i = row - sourceFirst_;
+    auto it = sourceEdits_.find(i);
+    if (it == sourceEdits_.end()) it = sourceEdits_.insert(i, sourceRow(i));
+    return *it;
+}
+
+void FlexGrid::materialize() {
+    if (source_.count == 0) return;
+    std::vector<QStringList> copied;
+    copied.reserve(size_t(source_.count));
+    for (int i = 0; i < source_.count; ++i) copied.push_back(sourceRow(i));
+    text_.insert(text_.begin() + sourceFirst_, std::make_move_iterator(copied.begin()),
+                 std::make_move_iterator(copied.end()));
+    source_ = {};
+    sourceEdits_.clear();
+}
+
 QString FlexGrid::textMatrix(int row, int col) const {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_) return {};
-    return text_[row][col];
+    if (fromSource(row)) {
+        const int i = row - sourceFirst_;
+        if (auto it = sourceEdits_.constFind(i); it != sourceEdits_.cend()) return it->value(col);
+        return source_.text(i, col);
+    }
+    return text_[size_t(row < sourceFirst_ ? row : row - source_.count)][col];
+}
+
+void FlexGrid::cellChanged(int row, int col) {
+    if (row < fixedRows_) model_->headerChanged();
+    else model_->cellsChanged(row - fixedRows_, row - fixedRows_, col, col);
+}
+
+void FlexGrid::rowChanged(int row) {
+    if (row < fixedRows_) model_->headerChanged();
+    else if (cols_ > 0) model_->cellsChanged(row - fixedRows_, row - fixedRows_, 0, cols_ - 1);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_) return;
-    text_[row][col] = text;
-    if (row < fixedRows_) model_->headerChanged();
-    else model_->cellChanged(row - fixedRows_, col);
+    editableRow(row)[col] = text;
+    cellChanged(row, col);
+}
+
+void FlexGrid::setRowTexts(int row, const QStringList& texts) {
+    if (row < 0 || row >= rows()) return;
+    QStringList& l = editableRow(row);
+    for (int c = 0; c < cols_; ++c) l[c] = texts.value(c);
+    rowChanged(row);
+}
+
+void FlexGrid::setColumnTexts(int col, int firstRow, const QStringList& texts) {
+    if (col < 0 || col >= cols_ || firstRow < 0) return;
+    const int last = std::min(rows(), firstRow + int(texts.size())) - 1;
+    for (int r = firstRow; r <= last; ++r) editableRow(r)[col] = texts[r - firstRow];
+    if (firstRow < fixedRows_) model_->headerChanged();
+    const int top = std::max(firstRow, fixedRows_);
+    if (top <= last) model_->cellsChanged(top - fixedRows_, last - fixedRows_, col, col);
+}
+
+void FlexGrid::setDataRows(FlexGridRows rows) {
+    model_->beginReset();
+    source_ = {};
+    sourceEdits_.clear();
+    QStringList empty;
+    for (int c = 0; c < cols_; ++c) empty << QString();
+    text_.resize(size_t(fixedRows_), empty);
+    for (auto it = attrs_.begin(); it != attrs_.end();) {
+        if (int(it.key() >> 32) >= fixedRows_) it = attrs_.erase(it);
+        else ++it;
+    }
+    source_ = std::move(rows);
+    source_.count = std::max(0, source_.count);
+    if (!source_.text) source_.count = 0;
+    sourceFirst_ = fixedRows_;
+    rowData_.resize(size_t(fixedRows_));
+    rowData_.resize(size_t(this->rows()));
+    rowHeights_.resize(size_t(fixedRows_));
+    rowHeights_.resize(size_t(this->rows()), -1);
+    model_->endReset();
+    if (row_ >= this->rows()) row_ = std::max(0, this->rows() - 1);
+    refreshHeaderVisibility();
+}
+
+QList<int> FlexGrid::widthSampleRows() const {
+    QList<int> out;
+    const int n = rows();
+    for (int r = 0; r < std::min(fixedRows_, n); ++r) out << r;
+    const int data = n - fixedRows_;
+    if (data <= kWidthSample) {
+        for (int r = fixedRows_; r < n; ++r) out << r;
+        return out;
+    }
+    // The first rows, the last ones (where totals stand) and rows spread evenly between.
+    const int head = kWidthSample / 2, tail = kWidthSample / 4, middle = kWidthSample - head - tail;
+    for (int i = 0; i < head; ++i) out << fixedRows_ + i;
+    const double step = double(data - head - tail) / (middle + 1);
+    for (int k = 1; k <= middle; ++k) out << fixedRows_ + head + int(k * step);
+    for (int i = tail; i > 0; --i) out << n - i;
+    return out;
 }
 
 void FlexGrid::setFormatString(const QString& format) {
@@ -208,7 +346,7 @@ void FlexGrid::setFormatString(const QString& format) {
         else if (p.startsWith(u'>')) { align = RightCenter; p.remove(0, 1); }
         colAlign_[c] = align;
         fixedAlign_[c] = align == General ? LeftCenter : align;
-        if (fixedRows_ > 0) text_[0][c] = p;
+        if (fixedRows_ > 0) editableRow(0)[c] = p;
         double w = QFontMetrics(font()).horizontalAdvance(p) * 15.0 + 240;
         setColWidth(c, std::max(w, 600.0));
     }
@@ -290,22 +428,22 @@ FlexGrid::Attr& FlexGrid::attrFor(int r, int c) { return attrs_[Key(r, c)]; }
 QColor FlexGrid::cellBackColor(int row, int col) const { auto* a = attr(row, col); return a ? a->back : QColor(); }
 void FlexGrid::setCellBackColor(int row, int col, const QColor& c) {
     attrFor(row, col).back = c;
-    if (row >= fixedRows_) model_->cellChanged(row - fixedRows_, col);
+    if (row >= fixedRows_) cellChanged(row, col);
 }
 QColor FlexGrid::cellForeColor(int row, int col) const { auto* a = attr(row, col); return a ? a->fore : QColor(); }
 void FlexGrid::setCellForeColor(int row, int col, const QColor& c) {
     attrFor(row, col).fore = c;
-    if (row >= fixedRows_) model_->cellChanged(row - fixedRows_, col);
+    if (row >= fixedRows_) cellChanged(row, col);
 }
 bool FlexGrid::cellFontItalic(int row, int col) const { auto* a = attr(row, col); return a && a->italic; }
 void FlexGrid::setCellFontItalic(int row, int col, bool on) {
     attrFor(row, col).italic = on;
-    if (row >= fixedRows_) model_->cellChanged(row - fixedRows_, col);
+    if (row >= fixedRows_) cellChanged(row, col);
 }
 bool FlexGrid::cellFontBold(int row, int col) const { auto* a = attr(row, col); return a && a->bold; }
 void FlexGrid::setCellFontBold(int row, int col, bool on) {
     attrFor(row, col).bold = on;
-    if (row >= fixedRows_) model_->cellChanged(row - fixedRows_, col);
+    if (row >= fixedRows_) cellChanged(row, col);
 }
 QVariant FlexGrid::rowData(int row) const { return row >= 0 && row < rows() ? rowData_[row] : QVariant(); }
 void FlexGrid::setRowData(int row, const QVariant& v) { if (row >= 0 && row < rows()) rowData_[row] = v; }
@@ -358,7 +496,10 @@ void FlexGrid::addItem(const QString& tabSeparated, int index) {
         return;
     }
     model_->beginReset();
-    text_.insert(text_.begin() + index, parts);
+    if (index > sourceFirst_ && fromSource(index)) materialize();
+    if (source_.count > 0 && index <= sourceFirst_) ++sourceFirst_;
+    const int at = index < sourceFirst_ ? index : index - source_.count;
+    text_.insert(text_.begin() + at, parts);
     rowData_.insert(rowData_.begin() + index, QVariant());
     rowHeights_.insert(rowHeights_.begin() + index, -1.0);
     QHash<quint64, Attr> moved;
@@ -373,7 +514,10 @@ void FlexGrid::addItem(const QString& tabSeparated, int index) {
 void FlexGrid::removeItem(int row) {
     if (row < 0 || row >= rows()) return;
     model_->beginReset();
-    text_.erase(text_.begin() + row);
+    if (fromSource(row)) materialize();
+    const int at = row < sourceFirst_ ? row : row - source_.count;
+    if (source_.count > 0 && row < sourceFirst_) --sourceFirst_;
+    text_.erase(text_.begin() + at);
     rowData_.erase(rowData_.begin() + row);
     rowHeights_.erase(rowHeights_.begin() + row);
     QHash<quint64, Attr> moved;
@@ -388,8 +532,15 @@ void FlexGrid::removeItem(int row) {
 
 void FlexGrid::clearCells() {
     model_->beginReset();
-    for (QStringList& l : text_)
+    if (source_.count > 0) {
+        text_.insert(text_.begin() + sourceFirst_, size_t(source_.count), QStringList());
+        source_ = {};
+        sourceEdits_.clear();
+    }
+    for (QStringList& l : text_) {
+        l.resize(cols_);
         for (QString& s : l) s.clear();
+    }
     attrs_.clear();
     model_->endReset();
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QTableView>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 // The grid of the screens: a table view whose interface follows the classic flex
@@ -11,7 +12,19 @@
 // (shown in the header, joined by line breaks); widths are in twips; alignments use
 // the flex values 0-9 (1 left, 4 centre, 7 right, 9 general). A column whose
 // fixedAlignment is 9 is a hidden key column for the width helpers.
+//
+// Large grids: a screen hands its rows over whole (setDataRows: the grid reads the texts
+// from the caller's rows when it needs them, nothing is copied; setRowTexts: one row at
+// once). Changes of single cells are signalled to the view once per turn of the event
+// loop, over the rectangle they touched, so filling cell by cell costs no repaint per cell.
 class FlexGrid;
+
+// Data rows read from the caller's own rows: `text(i, col)` gives the text of the i-th
+// of `count` rows (0-based, below the header rows).
+struct FlexGridRows {
+    int count = 0;
+    std::function<QString(int row, int col)> text;
+};
 
 class FlexGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -27,11 +40,18 @@ public:
     void beginAppend(int first, int last) { beginInsertRows({}, first, last); }
     void endAppend() { endInsertRows(); }
     void endReset() { endResetModel(); }
-    void cellChanged(int modelRow, int col);
+    void beginRemove(int first, int last) { beginRemoveRows({}, first, last); }
+    void endRemove() { endRemoveRows(); }
+    // Notes a changed cell range; the view hears of all of them once, when control
+    // returns to the event loop.
+    void cellsChanged(int firstRow, int lastRow, int firstCol, int lastCol);
     void headerChanged();
 
 private:
+    void flushChanges();
     FlexGrid* g_;
+    bool pending_ = false;
+    int top_ = 0, bottom_ = 0, left_ = 0, right_ = 0;
 };
 
 class FlexGrid : public QTableView {
@@ -42,7 +62,7 @@ public:
 
     explicit FlexGrid(QWidget* parent = nullptr);
 
-    int rows() const { return int(text_.size()); }
+    int rows() const { return int(text_.size()) + source_.count; }
     void setRows(int n);
     int cols() const { return cols_; }
     void setCols(int n);
@@ -98,6 +118,19 @@ public:
     void setTopRow(int r);
     bool rowIsVisible(int r) const;
 
+    // Sets every cell of a row at once (missing texts empty, extra ones dropped).
+    void setRowTexts(int row, const QStringList& texts);
+    // Sets the cells of a column from `firstRow` on, one text a row, as far as the grid goes.
+    void setColumnTexts(int col, int firstRow, const QStringList& texts);
+    // Makes the grid's data rows those of `rows` (the header rows stay): one signal, no copy.
+    // Cells set afterwards keep their own texts; inserting or removing a row among them
+    // copies them into the grid first.
+    void setDataRows(FlexGridRows rows);
+    // The rows the width helpers measure: the header rows and every data row of a small
+    // grid; of a large one, the first and last rows and rows spread evenly between.
+    QList<int> widthSampleRows() const;
+    static constexpr int kWidthSample = 2000;
+
     // Adds a row from tab-separated texts (at the end, or before `index`).
     void addItem(const QString& tabSeparated, int index = -1);
     void removeItem(int row);
@@ -126,9 +159,22 @@ private:
     Attr& attrFor(int r, int c);
     void applyWidth(int col);
     void refreshHeaderVisibility();
+    void cellChanged(int row, int col);
+    void rowChanged(int row);
+    // Where a grid row's texts are: in text_, or the i-th of the caller's rows.
+    bool fromSource(int row) const { return row >= sourceFirst_ && row < sourceFirst_ + source_.count; }
+    QStringList* ownRow(int row);
+    QStringList& editableRow(int row);
+    // Copies the caller's rows into the grid (before an insertion or removal among them).
+    void materialize();
+    QStringList sourceRow(int i) const;
 
     FlexGridModel* model_;
+    // Own rows; with caller's rows, those before them and those after them.
     std::vector<QStringList> text_;
+    FlexGridRows source_;
+    int sourceFirst_ = 0;
+    QHash<int, QStringList> sourceEdits_;
     std::vector<QVariant> rowData_;
     std::vector<double> rowHeights_;
     QHash<quint64, Attr> attrs_;

@@ -2,6 +2,7 @@
 #include "common/money.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
@@ -10,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
@@ -157,6 +159,17 @@ bool IsAfterLockDate(const QDate& d) {
         return false;
     }
     return lock < d;
+}
+
+// Kept to the end of the program (never destroyed after the application).
+const QIcon& FolderNodeIcon() {
+    static const QIcon* icon = new QIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    return *icon;
+}
+
+const QIcon& FileNodeIcon() {
+    static const QIcon* icon = new QIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+    return *icon;
 }
 
 int TwipsToPixels(double twips) { return int(twips / 15.0 + 0.5); }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QDate;
+class QIcon;
 class QLineEdit;
 class QMdiArea;
 class QWidget;
@@ -32,6 +33,11 @@ void ShowErrorDetails(int errNumber, const QString& errDescription, const QStrin
 void ShowErrorBrief(int errNumber, const QString& errDescription);
 // Whether a date lies after the lock date; always true while no lock date is set.
 bool IsAfterLockDate(const QDate& d);
+
+// The pictures of tree nodes (a folder, a file), made once and shared by every node: a
+// picture asked of the style per node costs tens of milliseconds and megabytes.
+const QIcon& FolderNodeIcon();
+const QIcon& FileNodeIcon();
 
 // Twips to pixels at the screen's 96 dots per inch, and back.
 int TwipsToPixels(double twips);

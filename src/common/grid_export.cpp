@@ -5,8 +5,11 @@
 #include "common/session.h"
 #include "common/to_excel_form.h"
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
 
 namespace {
 XlsxFormat TitleFormat(double size, XlsxHAlign h) {
@@ -53,7 +56,8 @@ void MergeTwoRowHeader(XlsxSheet& sheet, int h, int j) {
 }
 
 XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, const QString& sheetName,
-                               const QString& title, const QString& subtitle, const QDate& printDate) {
+                               const QString& title, const QString& subtitle, const QDate& printDate,
+                               const GridExportProgress& progress) {
     if (columns.isEmpty()) throw XlsxError(QStringLiteral("没有选择要输出的列"));
     XlsxSheet sheet(sheetName);
     const int j = int(columns.size());
@@ -74,17 +78,26 @@ XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, 
     XlsxFormat header = body;
     header.hAlign = XlsxHAlign::Center;
     header.vAlign = XlsxVAlign::Center;
-    for (int r = 0; r < rows; ++r)
+    // The header rows are the sheet's own (their merges read them); the rest are made
+    // from the grid while the workbook is written.
+    const int kept = std::min(rows, std::max(1, grid.fixedRows()));
+    for (int r = 0; r < kept; ++r)
         for (int k = 0; k < j; ++k) {
             sheet.setValue(r + 3, k, grid.textMatrix(r, columns[k]));
             sheet.setFormat(r + 3, k, r == 0 ? header : body);
         }
+    const int bodyFormat = sheet.addFormat(body);
+    sheet.setStreamedRows(kept + 3, rows - kept, j, [&grid, columns, bodyFormat, progress, rows](int row, XlsxRow& cells) {
+        const int r = row - 3;
+        for (int k = 0; k < columns.size(); ++k) cells.setValue(k, grid.textMatrix(r, columns[k]), bodyFormat);
+        if (progress && (r + 1) % 1000 == 0) progress(r + 1, rows);
+    });
     if (grid.fixedRows() == 2 && rows >= 2) MergeTwoRowHeader(sheet, 3, j);
     return sheet;
 }
 
 XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, const QString& title,
-                               const QString& subtitle) {
+                               const QString& subtitle, const GridExportProgress& progress) {
     const int j = grid.cols();
     const int rows = grid.rows();
     if (j == 0) throw XlsxError(QStringLiteral("表格没有可输出的列"));
@@ -97,19 +110,43 @@ XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, c
     }
     sheet.mergeCells({0, 0, 0, j - 1});
     sheet.mergeCells({1, 0, 1, j - 1});
+    // Every grid row is made while the workbook is written; the formats, a few, are
+    // listed first (italics and background colours are all that tell them apart).
+    auto formatKey = [&grid](int r, int c) {
+        const QColor back = grid.cellBackColor(r, c);
+        const bool filled = back.isValid() && (back.rgb() & 0xFFFFFF) != 0;
+        return (quint64(grid.cellFontItalic(r, c)) << 32) | (filled ? quint64(back.rgb() & 0xFFFFFF) | (1ull << 33) : 0);
+    };
+    QHash<quint64, int> formats;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < j; ++c) {
-            sheet.setValue(r + 2, c, grid.textMatrix(r, c));
+            const quint64 key = formatKey(r, c);
+            if (formats.contains(key)) continue;
             XlsxFormat f;
             f.fontSize = 10.5;
             f.border = true;
             f.italic = grid.cellFontItalic(r, c);
-            QColor back = grid.cellBackColor(r, c);
-            if (back.isValid() && (back.rgb() & 0xFFFFFF) != 0) f.background = back;
-            sheet.setFormat(r + 2, c, f);
+            if (key & (1ull << 33)) f.background = grid.cellBackColor(r, c);
+            formats.insert(key, sheet.addFormat(f));
         }
+    sheet.setStreamedRows(2, rows, j, [&grid, formats, formatKey, progress, rows](int row, XlsxRow& cells) {
+        const int r = row - 2;
+        for (int c = 0; c < grid.cols(); ++c) cells.setValue(c, grid.textMatrix(r, c), formats.value(formatKey(r, c)));
+        if (progress && (r + 1) % 1000 == 0) progress(r + 1, rows);
+    });
     if (rows > 0) sheet.autoFitColumns({2, 0, rows + 1, j - 1});
     return sheet;
+}
+
+GridExportProgress ExportProgressOn(QProgressBar* bar) {
+    QPointer<QProgressBar> shown(bar);
+    return [shown](int done, int total) {
+        if (!shown) return;
+        shown->setRange(0, std::max(1, total));
+        shown->setValue(std::min(done, total));
+        shown->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
 }
 
 void SaveSheetToWorkbook(const QString& path, const XlsxSheet& sheet) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class FlexGrid;
+class QProgressBar;
 class QWidget;
 class frmToExcel;
 class frm输出到Excel文件;
@@ -13,19 +14,30 @@ class frm输出到Excel文件;
 // Exporting a grid to a sheet of an .xlsx workbook: the layouts of the two
 // export dialogs, and how other screens open the dialogs.
 
+// Both sheets read the grid's data rows while the workbook is written (constant memory
+// whatever the number of rows): write them while the grid lives, unchanged.
+//
 // frmToExcel's sheet: title (A1), sub-title (A2) and "打印日期：" with the date
 // (A3), merged over the exported columns, then the grid's rows from row 4 with
 // only the columns listed (in that order), widths from the grid (twips / 100).
 // A two-row grid header has equal neighbouring upper headers merged, and upper
 // and lower headers that are equal merged into one cell.
+// Told every thousand rows written, with the rows written and the rows in all.
+using GridExportProgress = std::function<void(int rowsDone, int rowsTotal)>;
+
 XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, const QString& sheetName,
-                               const QString& title, const QString& subtitle, const QDate& printDate);
+                               const QString& title, const QString& subtitle, const QDate& printDate,
+                               const GridExportProgress& progress = {});
 
 // frm输出到Excel文件's sheet: main title (A1) and second title (A2) merged over
 // every column, then every row and column of the grid from row 3 with its
 // italics and background colours; widths fitted to the texts.
 XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, const QString& title,
-                               const QString& subtitle);
+                               const QString& subtitle, const GridExportProgress& progress = {});
+
+// The progress of an export shown on a dialog's bar (shown by the first report, kept
+// responsive to painting but not to input); hide the bar when done.
+GridExportProgress ExportProgressOn(QProgressBar* bar);
 
 // Puts the sheet into the workbook at `path`: a new workbook when the file does
 // not exist, otherwise the sheet of that name is replaced or added after the last.

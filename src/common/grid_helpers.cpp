@@ -9,10 +9,28 @@
 FlexGrid* gWheelGrid = nullptr;
 
 namespace {
-// The text measured in the form's font plus the margin, and never less than what the
-// cell needs to show the text whole as Qt draws it (font, padding, grid line).
-double CellWidth(const FlexGrid& g, const QFontMetrics& fm, int r, int c, double margin) {
-    return std::max(fm.horizontalAdvance(g.textMatrix(r, c)) * 15.0 + margin, PixelsToTwips(g.cellWidthNeeded(r, c)));
+// The width a column needs over the rows the grid samples: each text measured in the
+// form's font plus the margin (an empty cell needs the margin alone), and never less than
+// what a cell needs to show its text whole as Qt draws it (font, padding, grid line). Qt's
+// own measure is taken of the header rows, of cells in a font of their own and of the
+// widest text in the grid's font, which is the widest as Qt draws the rest.
+double ColumnNeed(const FlexGrid& g, const QFontMetrics& fm, const QList<int>& rows, int c, double margin) {
+    const QFontMetrics gridMetrics(g.font());
+    double need = 0;
+    int widestRow = -1, widest = -1;
+    for (int r : rows) {
+        const QString t = g.textMatrix(r, c);
+        need = std::max(need, fm.horizontalAdvance(t) * 15.0 + margin);
+        if (t.isEmpty()) continue;
+        if (r < g.fixedRows() || g.cellFontBold(r, c) || g.cellFontItalic(r, c)) {
+            need = std::max(need, PixelsToTwips(g.cellWidthNeeded(r, c)));
+        } else if (const int w = gridMetrics.horizontalAdvance(t); w > widest) {
+            widest = w;
+            widestRow = r;
+        }
+    }
+    if (widestRow >= 0) need = std::max(need, PixelsToTwips(g.cellWidthNeeded(widestRow, c)));
+    return need;
 }
 QFontMetrics MetricsOf(const FlexGrid& g, const QWidget* form) { return QFontMetrics(form ? form->font() : g.font()); }
 
@@ -33,31 +51,32 @@ QPointer<WheelFilter> gFilter;
 
 void GridAutoColWidth(FlexGrid& g, const QWidget* form) {
     QFontMetrics fm = MetricsOf(g, form);
+    const QList<int> rows = g.widthSampleRows();
     for (int c = 0; c < g.cols(); ++c) {
         double w = 0;
-        if (g.fixedAlignment(c) != FlexGrid::General)
-            for (int r = 0; r < g.rows(); ++r) w = std::max(w, CellWidth(g, fm, r, c, 120));
+        if (g.fixedAlignment(c) != FlexGrid::General) w = ColumnNeed(g, fm, rows, c, 120);
         if (w != 0) g.setColWidth(c, std::nearbyint(w));
     }
 }
 
 void GridSetColWidths(FlexGrid& g, const QWidget* form) {
     QFontMetrics fm = MetricsOf(g, form);
+    const QList<int> rows = g.widthSampleRows();
     for (int c = 0; c < g.cols(); ++c) {
         double w = 0;
-        if (g.fixedAlignment(c) != FlexGrid::General)
-            for (int r = 0; r < g.rows(); ++r) w = std::max(w, CellWidth(g, fm, r, c, 90));
+        if (g.fixedAlignment(c) != FlexGrid::General) w = ColumnNeed(g, fm, rows, c, 90);
         g.setColWidth(c, std::nearbyint(w));
     }
 }
 
 void GridAutoColWidthAll(FlexGrid& g, const QWidget* form) {
     QFontMetrics fm = MetricsOf(g, form);
-    for (int r = 0; r < g.rows(); ++r)
-        for (int c = 0; c < g.cols(); ++c) {
-            double w = CellWidth(g, fm, r, c, 90);
-            if (w > g.colWidth(c)) g.setColWidth(c, std::nearbyint(w));
-        }
+    const QList<int> rows = g.widthSampleRows();
+    for (int c = 0; c < g.cols(); ++c) {
+        if (rows.isEmpty()) continue;
+        const double w = ColumnNeed(g, fm, rows, c, 90);
+        if (w > g.colWidth(c)) g.setColWidth(c, std::nearbyint(w));
+    }
 }
 
 void ResetGrid(FlexGrid& g) {

@@ -5,7 +5,8 @@ class FlexGrid;
 class QWidget;
 
 // Column widths fitted to the widest cell text (header rows included) plus a margin,
-// measured in the font of `form`.
+// measured in the font of `form`, over the rows of FlexGrid::widthSampleRows (every row
+// of a grid of up to two thousand rows).
 // GridAutoColWidth: margin 120; columns with fixedAlignment 9 keep their width; an
 // all-empty column gets the margin alone.
 void GridAutoColWidth(FlexGrid& grid, const QWidget* form);

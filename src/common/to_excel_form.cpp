@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -70,6 +71,12 @@ frmToExcel::frmToExcel(QWidget* parent) : QDialog(parent) {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->addWidget(new QLabel(QStringLiteral("提示: 打“√”表示要输出的列，双击可取消选择。"), StatusBar1));
+    ProgressBar1 = new QProgressBar(StatusBar1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setMaximumWidth(160);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    StatusBar1->addPermanentWidget(ProgressBar1);
     layout->addWidget(StatusBar1);
 
     resize(620, 330);
@@ -163,11 +170,14 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
     for (int col = 0; col < Grid1->cols() && col < grid->cols(); ++col)
         if (!Grid1->textMatrix(1, col).isEmpty()) columns << col;
     try {
-        SaveSheetToWorkbook(path, BuildGridExportSheet(*grid, columns, sheetName, title, Tag, Today()));
+        SaveSheetToWorkbook(path, BuildGridExportSheet(*grid, columns, sheetName, title, Tag, Today(),
+                                                       ExportProgressOn(ProgressBar1)));
     } catch (const XlsxError& e) {
+        ProgressBar1->hide();
         lastError_ = e.text();
         return false;
     }
+    ProgressBar1->hide();
     if (Check1->isChecked()) OpenWithRegisteredProgram(path);
     return true;
 }

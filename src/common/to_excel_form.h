@@ -7,6 +7,7 @@ class FlexGrid;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
@@ -38,6 +39,7 @@ public:
     QPushButton* Command1;
     QToolBar* Toolbar1;
     QStatusBar* StatusBar1;
+    QProgressBar* ProgressBar1;   // shown while a long export is written
 
 private:
     QString lastError_;

@@ -3,10 +3,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 // A small layer for .xlsx workbooks: an in-memory sheet of cells and formats,
 // written as a new workbook, read back, or put into an existing workbook in
@@ -64,6 +66,42 @@ struct XlsxRange {
     QString ref() const;   // "A1:C1"
 };
 
+// The cells of one row of a sheet's streamed rows (XlsxSheet::setStreamedRows). A
+// format is a number of XlsxSheet::addFormat; kXlsxKeepFormat keeps the format of the
+// sheet's own cell at that place (none: the default).
+constexpr int kXlsxKeepFormat = -1;
+class XlsxRow {
+public:
+    struct Cell {
+        int col = 0;
+        XlsxCell::Kind kind = XlsxCell::Kind::Empty;
+        QString text;
+        double number = 0;
+        int format = kXlsxKeepFormat;
+    };
+    void setText(int col, const QString& text, int format = kXlsxKeepFormat);
+    void setNumber(int col, double value, int format = kXlsxKeepFormat);
+    // As XlsxSheet::setValue: a plain decimal number becomes a number.
+    void setValue(int col, const QString& text, int format = kXlsxKeepFormat);
+    void setBlank(int col, int format);
+    const std::vector<Cell>& cells() const { return cells_; }
+    void clear() { cells_.clear(); }
+
+private:
+    std::vector<Cell> cells_;
+};
+
+// One cell as a writer gets it: the value, and the format as a number of the sheet's
+// list (palette >= 0) or as the format itself.
+struct XlsxOutCell {
+    int col = 0;
+    XlsxCell::Kind kind = XlsxCell::Kind::Empty;
+    const QString* text = nullptr;
+    double number = 0;
+    int palette = -1;
+    const XlsxFormat* format = nullptr;
+};
+
 class XlsxSheet {
 public:
     explicit XlsxSheet(const QString& name = {}) : name_(name) {}
@@ -101,22 +139,41 @@ public:
 
     // Fits the widths of the range's columns to the longest text of the range
     // (a wide character counts twice), as Excel's auto-fit does; columns
-    // without text keep their width.
+    // without text keep their width. Streamed rows in the range are made once for it.
     void autoFitColumns(const XlsxRange& range);
 
     const XlsxCell* cell(int row, int col) const;
     QString text(int row, int col) const;   // empty for a missing cell
     bool isNumber(int row, int col) const;
     double number(int row, int col) const;
-    // One past the last row / column that holds a cell.
+    // One past the last row / column that holds a cell (streamed rows included).
     int rowCount() const;
     int columnCount() const;
     const std::map<std::pair<int, int>, XlsxCell>& cells() const { return cells_; }
+
+    // Rows made while the workbook is written, so that a sheet of any length takes no
+    // memory of its own: `fill` puts the cells of each row from `firstRow` to
+    // firstRow + count - 1 into the XlsxRow it is given, in row order, columns below
+    // `columns`. Its cells go over the sheet's own cells of those rows (whose formats
+    // they may keep); cell(), text() and the other readers see the sheet's own cells only.
+    using RowFill = std::function<void(int row, XlsxRow& cells)>;
+    void setStreamedRows(int firstRow, int count, int columns, RowFill fill);
+    bool hasStreamedRows() const { return streamCount_ > 0; }
+    // A format for streamed cells; an equal format gives the same number.
+    int addFormat(const XlsxFormat& f);
+    const QList<XlsxFormat>& formats() const { return palette_; }
+    // Gives every row that holds a cell, a height or part of a merge, in row order, with
+    // its cells (the sheet's own and the streamed ones) in column order. What `visit`
+    // gets is valid until it returns.
+    void writeRows(const std::function<void(int row, const std::vector<XlsxOutCell>& cells)>& visit) const;
 
 private:
     XlsxCell& cellFor(int row, int col);
 
     QString name_;
+    QList<XlsxFormat> palette_;
+    int streamFirst_ = 0, streamCount_ = 0, streamColumns_ = 0;
+    RowFill streamFill_;
     std::map<std::pair<int, int>, XlsxCell> cells_;
     QList<XlsxRange> merges_;
     std::map<int, double> colWidths_;

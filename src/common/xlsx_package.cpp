@@ -212,6 +212,13 @@ double ShownColumnWidth(double stored) {
 }
 
 QString EscapeCellText(const QString& text) {
+    // Most texts need nothing: no character XML cannot hold, and nothing that reads as a code.
+    bool plain = !text.contains(QLatin1String("_x"));
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const ushort u = text[i].unicode();
+        plain = !((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF);
+    }
+    if (plain) return text;
     static const QRegularExpression literal(QStringLiteral("(_x[0-9A-Fa-f]{4}_)"));
     QString out = text;
     out.replace(literal, QStringLiteral("_x005F\\1"));

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -289,9 +290,9 @@ private:
     QStringList newNumFmts_, newFonts_, newFills_, newBorders_, newXfs_;
 };
 
-QByteArray WriteSheetXml(const XlsxSheet& sheet, const std::function<int(const XlsxFormat&)>& styleOf) {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
+// The sheet part, written to `out` row by row (streamed rows are never held whole).
+void WriteSheetXml(const XlsxSheet& sheet, const std::function<int(const XlsxOutCell&)>& styleOf, QIODevice* out) {
+    QXmlStreamWriter w(out);
     w.writeStartDocument(QStringLiteral("1.0"), true);
     w.writeDefaultNamespace(kNsMain);
     w.writeNamespace(kNsRel, QStringLiteral("r"));
@@ -318,41 +319,36 @@ QByteArray WriteSheetXml(const XlsxSheet& sheet, const std::function<int(const X
         w.writeEndElement();
     }
     w.writeStartElement(kNsMain, QStringLiteral("sheetData"));
-    std::set<int> rowSet;
-    for (const auto& [pos, c] : sheet.cells()) rowSet.insert(pos.first);
-    for (const auto& [row, h] : sheet.rowHeights()) rowSet.insert(row);
-    auto cell = sheet.cells().begin();
-    for (int row : rowSet) {
+    sheet.writeRows([&](int row, const std::vector<XlsxOutCell>& cells) {
         w.writeStartElement(kNsMain, QStringLiteral("row"));
         w.writeAttribute(QStringLiteral("r"), QString::number(row + 1));
         if (auto h = sheet.rowHeight(row)) {
             w.writeAttribute(QStringLiteral("ht"), Num(*h));
             w.writeAttribute(QStringLiteral("customHeight"), QStringLiteral("1"));
         }
-        for (; cell != sheet.cells().end() && cell->first.first == row; ++cell) {
-            const XlsxCell& c = cell->second;
-            int style = styleOf(c.format);
-            bool text = c.kind == XlsxCell::Kind::Text && !c.textValue.isEmpty();
+        for (const XlsxOutCell& c : cells) {
+            int style = styleOf(c);
+            bool text = c.kind == XlsxCell::Kind::Text && !c.text->isEmpty();
             bool number = c.kind == XlsxCell::Kind::Number;
             if (!text && !number && style == 0) continue;
             w.writeStartElement(kNsMain, QStringLiteral("c"));
-            w.writeAttribute(QStringLiteral("r"), XlsxCellName(row, cell->first.second));
+            w.writeAttribute(QStringLiteral("r"), XlsxCellName(row, c.col));
             if (style) w.writeAttribute(QStringLiteral("s"), QString::number(style));
             if (text) {
                 w.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
                 w.writeStartElement(kNsMain, QStringLiteral("is"));
                 w.writeStartElement(kNsMain, QStringLiteral("t"));
                 w.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-                w.writeCharacters(EscapeCellText(c.textValue));
+                w.writeCharacters(EscapeCellText(*c.text));
                 w.writeEndElement();
                 w.writeEndElement();
             } else if (number) {
-                w.writeTextElement(kNsMain, QStringLiteral("v"), Num(c.numberValue));
+                w.writeTextElement(kNsMain, QStringLiteral("v"), Num(c.number));
             }
             w.writeEndElement();
         }
         w.writeEndElement();
-    }
+    });
     w.writeEndElement();
     if (!sheet.merges().isEmpty()) {
         w.writeStartElement(kNsMain, QStringLiteral("mergeCells"));
@@ -371,7 +367,7 @@ QByteArray WriteSheetXml(const XlsxSheet& sheet, const std::function<int(const X
     w.writeAttribute(QStringLiteral("header"), QStringLiteral("0.3"));
     w.writeAttribute(QStringLiteral("footer"), QStringLiteral("0.3"));
     w.writeEndDocument();
-    return out;
+    if (w.hasError()) throw XlsxError(QStringLiteral("无法写入临时文件"));
 }
 
 // Workbook xml with a <sheet> entry added at the end of <sheets>.
@@ -400,9 +396,11 @@ QByteArray AddSheetEntry(const QByteArray& workbookXml, const QString& name, int
 }
 
 // Writes a copy of the package with parts replaced, removed and added, and
-// renames it over the original.
+// renames it over the original. A part of `fromFile` (name, file) replaces the part of
+// that name or is added; its file is read while the package is written.
 void RewritePackage(const ZipIn& in, const QString& path, const QHash<QString, QByteArray>& replaced,
-                    const QSet<QString>& removed, const QList<QPair<QString, QByteArray>>& added) {
+                    const QSet<QString>& removed, const QList<QPair<QString, QByteArray>>& added,
+                    const QPair<QString, QString>& fromFile) {
     ReplacingFile target(path);
     int err = 0;
     zip_t* out = zip_open(QFile::encodeName(target.tempPath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -420,11 +418,23 @@ void RewritePackage(const ZipIn& in, const QString& path, const QHash<QString, Q
             fail(QStringLiteral("无法写入部件 ") + name);
         }
     };
+    auto addFile = [&](const QString& name) {
+        zip_source_t* src = zip_source_file(out, QFile::encodeName(fromFile.second).constData(), 0, -1);
+        if (!src) fail(QStringLiteral("无法写入部件 ") + name);
+        if (zip_file_add(out, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            fail(QStringLiteral("无法写入部件 ") + name);
+        }
+    };
+    bool fileAdded = fromFile.first.isEmpty();
     for (int i = 0; i < in.count(); ++i) {
         QString name = in.nameAt(i);
         QString key = name.toLower();
         if (removed.contains(key)) continue;
-        if (replaced.contains(key)) {
+        if (!fileAdded && key == fromFile.first.toLower()) {
+            addFile(name);
+            fileAdded = true;
+        } else if (replaced.contains(key)) {
             addBuffer(name, replaced[key]);
         } else if (name.endsWith(u'/')) {
             if (zip_dir_add(out, name.toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0) fail(QStringLiteral("无法写入 ") + name);
@@ -438,6 +448,7 @@ void RewritePackage(const ZipIn& in, const QString& path, const QHash<QString, Q
         }
     }
     for (const auto& [name, data] : added) addBuffer(name, data);
+    if (!fileAdded) addFile(fromFile.first);
     if (zip_close(out) != 0) fail(QStringLiteral("无法写入文件 ") + path);
     target.commit();
 }
@@ -545,7 +556,20 @@ void ReplaceSheet(const QString& path, const XlsxSheet& sheet) {
         if (r.type.endsWith(QLatin1String("/styles"))) stylesPart = ResolveTarget(workbookPart, r.target);
     bool newStyles = stylesPart.isEmpty() || !in.has(stylesPart);
     StyleAppender styles(newStyles ? QByteArray(kNewStyles) : in.read(stylesPart));
-    QByteArray sheetXml = WriteSheetXml(sheet, [&](const XlsxFormat& f) { return styles.styleOf(f); });
+    // The sheet goes to a temporary file, row by row.
+    QTemporaryFile sheetFile;
+    if (!sheetFile.open()) throw XlsxError(QStringLiteral("无法写入临时文件：") + sheetFile.errorString());
+    std::vector<int> paletteStyles(size_t(sheet.formats().size()), -1);
+    WriteSheetXml(
+        sheet,
+        [&](const XlsxOutCell& c) {
+            if (c.palette < 0) return styles.styleOf(*c.format);
+            int& style = paletteStyles[size_t(c.palette)];
+            if (style < 0) style = styles.styleOf(*c.format);
+            return style;
+        },
+        &sheetFile);
+    if (!sheetFile.flush()) throw XlsxError(QStringLiteral("无法写入临时文件：") + sheetFile.errorString());
     if (newStyles) {
         if (stylesPart.isEmpty()) {
             stylesPart = folder + QStringLiteral("styles.xml");
@@ -560,12 +584,11 @@ void ReplaceSheet(const QString& path, const XlsxSheet& sheet) {
         replaced.insert(in.nameAt(in.indexOf(stylesPart)).toLower(), styles.result());
     }
 
-    if (same && in.has(sheetPart)) replaced.insert(in.nameAt(in.indexOf(sheetPart)).toLower(), sheetXml);
-    else added.append({sheetPart, sheetXml});
+    const QString sheetName = same && in.has(sheetPart) ? in.nameAt(in.indexOf(sheetPart)) : sheetPart;
     if (relsChanged) {
         if (in.has(relsPart)) replaced.insert(in.nameAt(in.indexOf(relsPart)).toLower(), WriteRelationships(rels));
         else added.append({relsPart, WriteRelationships(rels)});
     }
     if (typesChanged) replaced.insert(in.nameAt(in.indexOf(typesPart)).toLower(), WriteContentTypes(types));
-    RewritePackage(in, path, replaced, removed, added);
+    RewritePackage(in, path, replaced, removed, added, {sheetName, sheetFile.fileName()});
 }

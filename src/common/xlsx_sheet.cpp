@@ -1,9 +1,10 @@
 #include "common/xlsx.h"
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <set>
 
 XlsxError::XlsxError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
 
@@ -86,20 +87,53 @@ void XlsxSheet::setNumber(int row, int col, double value) {
     c.textValue.clear();
 }
 
-void XlsxSheet::setValue(int row, int col, const QString& text) {
-    static const QRegularExpression plainNumber(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
-    QString t = text.trimmed();
-    if (plainNumber.match(t).hasMatch()) {
-        qsizetype digits = std::count_if(t.cbegin(), t.cend(), [](QChar ch) { return ch.isDigit(); });
-        bool ok = false;
-        double v = t.toDouble(&ok);
-        if (ok && digits <= 15) {
-            setNumber(row, col, v);
-            return;
-        }
+namespace {
+// A plain decimal number as a user types it ("-12", "1234.50", blanks around allowed):
+// the value, when a number keeps it exactly as shown (no leading zeros, at most 15 digits).
+bool XlsxPlainNumber(const QString& text, double* value) {
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0, n = t.size();
+    if (i < n && t[i] == u'-') ++i;
+    const qsizetype intStart = i;
+    while (i < n && t[i] >= u'0' && t[i] <= u'9') ++i;
+    const qsizetype intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && t[intStart] == u'0')) return false;
+    qsizetype fracDigits = 0;
+    if (i < n && t[i] == u'.') {
+        ++i;
+        const qsizetype fracStart = i;
+        while (i < n && t[i] >= u'0' && t[i] <= u'9') ++i;
+        fracDigits = i - fracStart;
+        if (fracDigits == 0) return false;
     }
-    setText(row, col, text);
+    if (i != n || intDigits + fracDigits > 15) return false;
+    bool ok = false;
+    *value = t.toDouble(&ok);
+    return ok;
 }
+}  // namespace
+
+void XlsxSheet::setValue(int row, int col, const QString& text) {
+    double v = 0;
+    if (XlsxPlainNumber(text, &v)) setNumber(row, col, v);
+    else setText(row, col, text);
+}
+
+void XlsxRow::setText(int col, const QString& text, int format) {
+    cells_.push_back({col, XlsxCell::Kind::Text, text, 0, format});
+}
+
+void XlsxRow::setNumber(int col, double value, int format) {
+    cells_.push_back({col, XlsxCell::Kind::Number, QString(), value, format});
+}
+
+void XlsxRow::setValue(int col, const QString& text, int format) {
+    double v = 0;
+    if (XlsxPlainNumber(text, &v)) setNumber(col, v, format);
+    else setText(col, text, format);
+}
+
+void XlsxRow::setBlank(int col, int format) { cells_.push_back({col, XlsxCell::Kind::Empty, QString(), 0, format}); }
 
 void XlsxSheet::clearValue(int row, int col) {
     auto it = cells_.find({row, col});
@@ -145,7 +179,7 @@ std::optional<double> XlsxSheet::rowHeight(int row) const {
 namespace {
 // Width of a text in character units of the default font: wide (East Asian)
 // characters take two.
-double TextUnits(const QString& text) {
+double TextUnits(QStringView text) {
     double units = 0;
     for (QChar ch : text) {
         if (ch.isLowSurrogate()) continue;
@@ -153,6 +187,16 @@ double TextUnits(const QString& text) {
     }
     return units;
 }
+
+// The width Excel's auto-fit gives a text in a font of that size.
+double FitWidth(const QString& t, double fontSize) {
+    const double size = fontSize > 0 ? fontSize : 11.0;
+    double longestLine = 0;
+    for (QStringView line : QStringView(t).split(u'\n')) longestLine = std::max(longestLine, TextUnits(line));
+    return longestLine * size / 11.0 + 1.0;
+}
+
+QString NumberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
 }
 
 void XlsxSheet::autoFitColumns(const XlsxRange& range) {
@@ -161,13 +205,101 @@ void XlsxSheet::autoFitColumns(const XlsxRange& range) {
         if (!range.contains(pos.first, pos.second)) continue;
         QString t = c.text();
         if (t.isEmpty()) continue;
-        double size = c.format.fontSize > 0 ? c.format.fontSize : 11.0;
-        double longestLine = 0;
-        for (const QString& line : t.split(u'\n')) longestLine = std::max(longestLine, TextUnits(line));
-        double w = longestLine * size / 11.0 + 1.0;
-        widest[pos.second] = std::max(widest[pos.second], w);
+        widest[pos.second] = std::max(widest[pos.second], FitWidth(t, c.format.fontSize));
+    }
+    if (streamCount_ > 0) {
+        const int first = std::max(range.firstRow, streamFirst_);
+        const int last = std::min(range.lastRow, streamFirst_ + streamCount_ - 1);
+        XlsxRow row;
+        for (int r = first; r <= last; ++r) {
+            row.clear();
+            streamFill_(r, row);
+            for (const XlsxRow::Cell& c : row.cells()) {
+                if (c.col < range.firstCol || c.col > range.lastCol) continue;
+                const QString t = c.kind == XlsxCell::Kind::Number ? NumberText(c.number) : c.text;
+                if (t.isEmpty()) continue;
+                double size = 0;
+                if (c.format >= 0 && c.format < palette_.size()) size = palette_[c.format].fontSize;
+                else if (const XlsxCell* own = cell(r, c.col)) size = own->format.fontSize;
+                widest[c.col] = std::max(widest[c.col], FitWidth(t, size));
+            }
+        }
     }
     for (const auto& [col, w] : widest) setColumnWidth(col, std::ceil(w * 100.0) / 100.0);
+}
+
+void XlsxSheet::setStreamedRows(int firstRow, int count, int columns, RowFill fill) {
+    if (firstRow < 0 || count < 0 || firstRow + qint64(count) > 1048576 || columns < 0 || columns > 16384)
+        throw XlsxError(QStringLiteral("单元格超出工作表范围：%1,%2").arg(firstRow + count).arg(columns));
+    streamFirst_ = firstRow;
+    streamCount_ = fill ? count : 0;
+    streamColumns_ = columns;
+    streamFill_ = std::move(fill);
+}
+
+int XlsxSheet::addFormat(const XlsxFormat& f) {
+    const qsizetype i = palette_.indexOf(f);
+    if (i >= 0) return int(i);
+    palette_ << f;
+    return int(palette_.size() - 1);
+}
+
+void XlsxSheet::writeRows(const std::function<void(int row, const std::vector<XlsxOutCell>& cells)>& visit) const {
+    static const XlsxFormat kDefaultFormat;
+    std::set<int> extra;
+    for (const auto& [row, h] : rowHeights_) extra.insert(row);
+    for (const XlsxRange& m : merges_)
+        for (int r = m.firstRow; r <= m.lastRow; ++r) extra.insert(r);
+    const int streamEnd = streamFirst_ + streamCount_;
+    auto cell = cells_.begin();
+    auto more = extra.begin();
+    std::vector<XlsxOutCell> own, out;
+    XlsxRow streamed;
+    for (int current = -1;;) {
+        int next = INT_MAX;
+        if (cell != cells_.end()) next = cell->first.first;
+        while (more != extra.end() && *more <= current) ++more;
+        if (more != extra.end()) next = std::min(next, *more);
+        if (const int s = std::max(current + 1, streamFirst_); s < streamEnd) next = std::min(next, s);
+        if (next == INT_MAX) break;
+        current = next;
+        own.clear();
+        for (; cell != cells_.end() && cell->first.first == current; ++cell) {
+            const XlsxCell& c = cell->second;
+            own.push_back({cell->first.second, c.kind, &c.textValue, c.numberValue, -1, &c.format});
+        }
+        if (current < streamFirst_ || current >= streamEnd) {
+            visit(current, own);
+            continue;
+        }
+        streamed.clear();
+        streamFill_(current, streamed);
+        std::vector<const XlsxRow::Cell*> add;
+        add.reserve(streamed.cells().size());
+        for (const XlsxRow::Cell& c : streamed.cells())
+            if (c.col >= 0 && c.col < 16384) add.push_back(&c);
+        std::stable_sort(add.begin(), add.end(), [](const XlsxRow::Cell* a, const XlsxRow::Cell* b) { return a->col < b->col; });
+        out.clear();
+        auto o = own.begin();
+        for (size_t k = 0; k < add.size(); ++k) {
+            const XlsxRow::Cell& c = *add[k];
+            if (k + 1 < add.size() && add[k + 1]->col == c.col) continue;  // the last one set wins
+            for (; o != own.end() && o->col < c.col; ++o) out.push_back(*o);
+            const XlsxFormat* kept = &kDefaultFormat;
+            if (o != own.end() && o->col == c.col) {
+                kept = o->format;
+                ++o;
+            }
+            XlsxOutCell x{c.col, c.kind, &c.text, c.number, -1, kept};
+            if (c.format >= 0 && c.format < palette_.size()) {
+                x.palette = c.format;
+                x.format = &palette_[c.format];
+            }
+            out.push_back(x);
+        }
+        for (; o != own.end(); ++o) out.push_back(*o);
+        visit(current, out);
+    }
 }
 
 const XlsxCell* XlsxSheet::cell(int row, int col) const {
@@ -191,13 +323,13 @@ double XlsxSheet::number(int row, int col) const {
 }
 
 int XlsxSheet::rowCount() const {
-    int n = 0;
-    for (const auto& [pos, c] : cells_) n = std::max(n, pos.first + 1);
+    int n = streamCount_ > 0 ? streamFirst_ + streamCount_ : 0;
+    if (!cells_.empty()) n = std::max(n, cells_.rbegin()->first.first + 1);
     return n;
 }
 
 int XlsxSheet::columnCount() const {
-    int n = 0;
+    int n = streamCount_ > 0 ? streamColumns_ : 0;
     for (const auto& [pos, c] : cells_) n = std::max(n, pos.second + 1);
     return n;
 }

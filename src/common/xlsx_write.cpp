@@ -7,6 +7,7 @@
 using xlsx_detail::ReplacingFile;
 
 namespace {
+// One format object of the library per distinct format.
 lxw_format* FormatFor(lxw_workbook* wb, const XlsxFormat& f, QHash<QString, lxw_format*>& cache) {
     if (f.isDefault()) return nullptr;
     QString key = f.key();
@@ -42,6 +43,10 @@ void Check(lxw_error err, const QString& what) {
     if (err != LXW_NO_ERROR) throw XlsxError(what + QStringLiteral("：") + QString::fromUtf8(lxw_strerror(err)));
 }
 
+// Written row by row in the library's constant-memory mode: a row is final once a later
+// row is begun. A merge writes blanks over its range and the cells written after it keep
+// their own values and formats; a merge over several rows is given to the library on its
+// last row, when its first row is final, and its blanks above that row are ours.
 void WriteSheet(lxw_workbook* wb, lxw_worksheet* ws, const XlsxSheet& sheet, QHash<QString, lxw_format*>& formats) {
     const QString where = QStringLiteral("写入工作表“%1”失败").arg(sheet.name());
     for (const auto& [col, width] : sheet.columnWidths()) {
@@ -50,33 +55,48 @@ void WriteSheet(lxw_workbook* wb, lxw_worksheet* ws, const XlsxSheet& sheet, QHa
         Check(worksheet_set_column_opt(ws, lxw_col_t(col), lxw_col_t(col), width, nullptr, width == 0 ? &hidden : nullptr),
               where);
     }
-    for (const auto& [row, height] : sheet.rowHeights()) Check(worksheet_set_row(ws, lxw_row_t(row), height, nullptr), where);
-    // A merge writes blanks over its range; the cells written after it keep their own values and formats.
-    for (const XlsxRange& m : sheet.merges()) {
+    std::vector<lxw_format*> palette;
+    palette.reserve(size_t(sheet.formats().size()));
+    for (const XlsxFormat& f : sheet.formats()) palette.push_back(FormatFor(wb, f, formats));
+    auto mergeFormat = [&](const XlsxRange& m) {
         const XlsxCell* first = sheet.cell(m.firstRow, m.firstCol);
-        lxw_format* fmt = first ? FormatFor(wb, first->format, formats) : nullptr;
-        Check(worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstCol), lxw_row_t(m.lastRow),
-                                    lxw_col_t(m.lastCol), "", fmt),
-              where);
-    }
-    for (const auto& [pos, c] : sheet.cells()) {
-        lxw_row_t r = lxw_row_t(pos.first);
-        lxw_col_t col = lxw_col_t(pos.second);
-        lxw_format* fmt = FormatFor(wb, c.format, formats);
-        switch (c.kind) {
-        case XlsxCell::Kind::Text:
-            if (!c.textValue.isEmpty()) {
-                Check(worksheet_write_string(ws, r, col, xlsx_detail::EscapeCellText(c.textValue).toUtf8().constData(), fmt),
+        return first ? FormatFor(wb, first->format, formats) : nullptr;
+    };
+    sheet.writeRows([&](int row, const std::vector<XlsxOutCell>& cells) {
+        const lxw_row_t r = lxw_row_t(row);
+        if (auto height = sheet.rowHeight(row)) Check(worksheet_set_row(ws, r, *height, nullptr), where);
+        for (const XlsxRange& m : sheet.merges()) {
+            if (row < m.firstRow || row > m.lastRow) continue;
+            lxw_format* fmt = mergeFormat(m);
+            if (row == m.lastRow) {
+                // A blank of this row first ends the merge's first row, so that the
+                // merge's empty first cell cannot go over the value written there.
+                if (fmt && m.lastRow > m.firstRow) Check(worksheet_write_blank(ws, r, lxw_col_t(m.firstCol), fmt), where);
+                Check(worksheet_merge_range(ws, lxw_row_t(m.firstRow), lxw_col_t(m.firstCol), lxw_row_t(m.lastRow),
+                                            lxw_col_t(m.lastCol), "", fmt),
                       where);
-                break;
+            } else if (fmt) {
+                for (int c = m.firstCol; c <= m.lastCol; ++c) Check(worksheet_write_blank(ws, r, lxw_col_t(c), fmt), where);
             }
-            [[fallthrough]];
-        case XlsxCell::Kind::Empty:
-            if (fmt) Check(worksheet_write_blank(ws, r, col, fmt), where);
-            break;
-        case XlsxCell::Kind::Number: Check(worksheet_write_number(ws, r, col, c.numberValue, fmt), where); break;
         }
-    }
+        for (const XlsxOutCell& c : cells) {
+            const lxw_col_t col = lxw_col_t(c.col);
+            lxw_format* fmt = c.palette >= 0 ? palette[size_t(c.palette)] : FormatFor(wb, *c.format, formats);
+            switch (c.kind) {
+            case XlsxCell::Kind::Text:
+                if (!c.text->isEmpty()) {
+                    Check(worksheet_write_string(ws, r, col, xlsx_detail::EscapeCellText(*c.text).toUtf8().constData(), fmt),
+                          where);
+                    break;
+                }
+                [[fallthrough]];
+            case XlsxCell::Kind::Empty:
+                if (fmt) Check(worksheet_write_blank(ws, r, col, fmt), where);
+                break;
+            case XlsxCell::Kind::Number: Check(worksheet_write_number(ws, r, col, c.number, fmt), where); break;
+            }
+        }
+    });
 }
 }
 
@@ -90,7 +110,10 @@ void WriteWorkbook(const QString& path, const QList<XlsxSheet>& sheets) {
                 throw XlsxError(QStringLiteral("已有同名的工作表：") + sheets[k].name());
     }
     ReplacingFile target(path);
-    lxw_workbook* wb = workbook_new(target.tempPath().toLocal8Bit().constData());
+    // Constant memory: each row goes to a temporary file once the next one is begun.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(target.tempPath().toLocal8Bit().constData(), &options);
     if (!wb) throw XlsxError(QStringLiteral("无法创建文件：") + path);
     QHash<QString, lxw_format*> formats;
     try {

@@ -68,17 +68,17 @@ QVariantList BoxValues(const HouseholdBoxes& b, int from) {
 }
 
 std::optional<HouseholdRow> LoadCurrentHousehold(Db& db, int sId) {
+    // The household's current standards counted through its own index rows (not a count
+    // over every household's standards joined afterwards).
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT %1, m.M FROM 业主表 h "
-                       "LEFT JOIN (SELECT ZH_ID, COUNT(*) AS M FROM WYDJ WHERE Histroy = 0 GROUP BY ZH_ID) m "
-                       "ON m.ZH_ID = h.ZH_ID WHERE h.S_ID = ? AND h.说明 = ? ORDER BY h.ZH_ID")
+        QStringLiteral("SELECT %1, (SELECT COUNT(*) FROM WYDJ w WHERE w.ZH_ID = h.ZH_ID AND w.Histroy = 0) AS M "
+                       "FROM 业主表 h WHERE h.S_ID = ? AND h.说明 = ? ORDER BY h.ZH_ID")
             .arg(SelectColumns()),
         {sId, QStringLiteral("新进户")});
     if (!q.next()) return std::nullopt;
     HouseholdRow r = RowFrom(q);
-    QVariant m = q.value(3 + kHouseholdBoxes + kBankBoxes);
-    r.hasStandards = !m.isNull();
-    r.currentStandards = m.toInt();
+    r.currentStandards = q.value(3 + kHouseholdBoxes + kBankBoxes).toInt();
+    r.hasStandards = r.currentStandards > 0;
     return r;
 }
 

@@ -134,6 +134,18 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(Db& db, con
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int) { Combo1_Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { nodeClickSafely(item); });
+    // By keyboard: Enter opens a node as a click does; a building opened with the arrow
+    // keys (or its expander) gets its rooms then.
+    connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) { nodeClickSafely(item); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        const QString key = item->data(0, kKeyRole).toString();
+        if (!key.startsWith(QStringLiteral("ID")) || item->childCount() > 0) return;
+        try {
+            添加室节点(key.mid(2));
+        } catch (const DbError& e) {
+            ShowErrorBrief(e.number(), e.text());
+        }
+    });
     connect(CmdCX[0], &QPushButton::clicked, this, [this] { CmdCX_Click(0); });
     connect(CmdCX[1], &QPushButton::clicked, this, [this] { CmdCX_Click(1); });
     connect(Command16, &QPushButton::clicked, this, [this] { Command16_Click(); });
@@ -329,9 +341,11 @@ void frm业主及使用人信息管理::List赋值() {
 }
 
 QTreeWidgetItem* frm业主及使用人信息管理::findNode(const QString& key) const {
+    // Buildings first: a building is found without walking the rooms of those before it.
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+        if (TreeView1->topLevelItem(i)->data(0, kKeyRole).toString() == key) return TreeView1->topLevelItem(i);
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* b = TreeView1->topLevelItem(i);
-        if (b->data(0, kKeyRole).toString() == key) return b;
         for (int j = 0; j < b->childCount(); ++j)
             if (b->child(j)->data(0, kKeyRole).toString() == key) return b->child(j);
     }
@@ -348,10 +362,12 @@ void frm业主及使用人信息管理::Combo1_Click() {
         SearchResults = SearchCursor();
         QList<BuildingNode> buildings = LoadBuildingNodes(db_, officeCode());
         TreeView1->clear();
+        rooms_.clear();
         for (const BuildingNode& b : buildings) {
             auto* node = new QTreeWidgetItem(TreeView1, {b.address});
             node->setData(0, kKeyRole, QStringLiteral("ID%1").arg(b.lId));
-            node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+            node->setIcon(0, FolderNodeIcon());
+            node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);  // rooms come on opening
         }
         CmdCX[0]->setEnabled(false);
         CmdCX[1]->setEnabled(false);
@@ -369,12 +385,17 @@ void frm业主及使用人信息管理::Combo1_Click() {
 void frm业主及使用人信息管理::添加室节点(const QString& lId) {
     QTreeWidgetItem* building = findNode(QStringLiteral("ID") + lId);
     if (!building) return;
-    for (const RoomNode& r : LoadRoomNodes(db_, lId.toInt())) {
-        auto* node = new QTreeWidgetItem(building, {r.text});
+    // The nodes are made whole before they join the tree: one change for the tree, not one a value.
+    QList<QTreeWidgetItem*> nodes;
+    for (const RoomNode& r : rooms_.of(lId.toLongLong(), [this] { return LoadOfficeRoomNodes(db_, officeCode()); })) {
+        auto* node = new QTreeWidgetItem(QStringList{r.text});
         node->setData(0, kKeyRole, QStringLiteral("%1S").arg(r.sId));
         node->setData(0, kAreaRole, r.area);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        node->setIcon(0, FileNodeIcon());
+        nodes << node;
     }
+    building->addChildren(nodes);
+    building->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 void frm业主及使用人信息管理::nodeClickSafely(QTreeWidgetItem* node) {

@@ -1,7 +1,9 @@
 #pragma once
+#include "common/building_rows.h"
 #include "common/screens.h"
 #include "households/household_record.h"
 #include "households/household_search.h"
+#include "households/register_tree.h"
 #include <QWidget>
 #include <array>
 
@@ -113,4 +115,5 @@ private:
     QString householdKey_;
     std::optional<HouseholdBoxes> asRead_;  // the shown household as read
     QString areaTag_;
+    BuildingNodeRows<RoomNode> rooms_;  // the rooms of the office's buildings
 };

@@ -17,9 +17,13 @@ QList<BuildingNode> LoadBuildingNodes(Db& db, const QString& officeCode) {
     return out;
 }
 
-QList<RoomNode> LoadRoomNodes(Db& db, int lId) {
-    QList<RoomNode> out;
-    for (const RoomListEntry& r : LoadBuildingRooms(db, qint64(lId))) out << RoomNode{int(r.S_ID), r.text, r.area};
+QHash<qint64, QList<RoomNode>> LoadOfficeRoomNodes(Db& db, const QString& officeCode) {
+    QHash<qint64, QList<RoomNode>> out;
+    const QHash<qint64, QList<RoomListEntry>> rooms = LoadOfficeRooms(db, officeCode);
+    for (auto it = rooms.cbegin(); it != rooms.cend(); ++it) {
+        QList<RoomNode>& nodes = out[it.key()];
+        for (const RoomListEntry& r : it.value()) nodes << RoomNode{int(r.S_ID), r.text, r.area};
+    }
     return out;
 }
 

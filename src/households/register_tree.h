@@ -1,5 +1,6 @@
 #pragma once
 #include "common/offices.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -23,8 +24,9 @@ struct RoomNode {
     QString text;  // 室 + 字
     double area = 0;
 };
-// The rooms of a building in natural order of their numbers.
-QList<RoomNode> LoadRoomNodes(Db& db, int lId);
+// The rooms of every building of an office, by building (L_ID), each in natural order of
+// their numbers.
+QHash<qint64, QList<RoomNode>> LoadOfficeRoomNodes(Db& db, const QString& officeCode);
 // The building of a room (0 when the room is unknown).
 int BuildingOfRoom(Db& db, int sId);
 

@@ -182,7 +182,7 @@ void frm房屋性质变更::Combo1_Click() {
         QString office = Combo1->currentData().toString();
         editPermission = !IsPropertyEditLocked(db_, office);
         TreeView1->clear();
-        QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
+        const QIcon& icon = FolderNodeIcon();
         for (const NatureTreeNode& b : LoadNatureBuildings(db_, office)) {
             auto* node = new QTreeWidgetItem(TreeView1, {b.text});
             node->setData(0, Qt::UserRole, QStringLiteral("ID") + QString::number(b.id));
@@ -219,7 +219,7 @@ void frm房屋性质变更::TreeView1_NodeClick(QTreeWidgetItem* node) {
     try {
         QString key = node->data(0, Qt::UserRole).toString();
         if (key.startsWith(QStringLiteral("ID")) && node->childCount() == 0) {
-            QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+            const QIcon& icon = FileNodeIcon();
             for (const NatureTreeNode& r : LoadNatureRooms(db_, key.mid(2).toLongLong())) {
                 auto* child = new QTreeWidgetItem(node, {r.text});
                 child->setData(0, Qt::UserRole, QString::number(r.id) + u'S');

@@ -58,14 +58,29 @@ QString RoomTakenText(const QString& roomText) {
 
 QString RoomListText(const QString& room, const QString& word) { return room + word; }
 
+namespace {
+RoomListEntry RoomListEntryOf(const QSqlQuery& q) {
+    return RoomListEntry{q.value(0).toLongLong(), RoomListText(q.value(1).toString(), q.value(2).toString()),
+                         q.value(3).toDouble()};
+}
+}  // namespace
+
 QList<RoomListEntry> LoadBuildingRooms(Db& db, qint64 lId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT S_ID, 室, 字, 建筑面积 FROM 室表 WHERE L_ID = ? ORDER BY ")
                               + NaturalOrderSql(QStringLiteral("COALESCE(室, '')")) + QStringLiteral(", S_ID"),
                           {lId});
     QList<RoomListEntry> out;
-    while (q.next())
-        out << RoomListEntry{q.value(0).toLongLong(), RoomListText(q.value(1).toString(), q.value(2).toString()),
-                             q.value(3).toDouble()};
+    while (q.next()) out << RoomListEntryOf(q);
+    return out;
+}
+
+QHash<qint64, QList<RoomListEntry>> LoadOfficeRooms(Db& db, const QString& officeCode) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT R.S_ID, R.室, R.字, R.建筑面积, R.L_ID FROM 楼表 L "
+                                         "JOIN 室表 R ON R.L_ID = L.L_ID WHERE L.管理处 = ? ORDER BY R.L_ID, ")
+                              + NaturalOrderSql(QStringLiteral("COALESCE(R.室, '')")) + QStringLiteral(", R.S_ID"),
+                          {officeCode});
+    QHash<qint64, QList<RoomListEntry>> out;
+    while (q.next()) out[q.value(4).toLongLong()] << RoomListEntryOf(q);
     return out;
 }
 

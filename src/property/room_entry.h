@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ struct RoomListEntry {
 QString RoomListText(const QString& room, const QString& word);
 // A building's rooms in natural order of 室.
 QList<RoomListEntry> LoadBuildingRooms(Db& db, qint64 lId);
+// The rooms of every building of an office, by building (L_ID), each in natural order of 室.
+QHash<qint64, QList<RoomListEntry>> LoadOfficeRooms(Db& db, const QString& officeCode);
 std::optional<RoomRecord> LoadRoom(Db& db, qint64 sId);
 
 // House natures (FWXZK) by code.

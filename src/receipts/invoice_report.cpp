@@ -1,6 +1,7 @@
 #include "receipts/invoice_report.h"
 #include "common/db.h"
 #include "common/values.h"
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -20,6 +21,29 @@ QString InvoiceReportInList(const QString& column, const QStringList& values, QV
 }
 
 QString InvoiceReportDay(const QVariant& v) { return TextOf(v).trimmed().left(10); }
+
+// Texts that repeat from line to line share one copy: a receipt's book, number, payer and
+// dates stand on each of its lines, and items and clerks are few.
+class InvoiceReportTexts {
+public:
+    // The text, or an equal one kept from the line before.
+    QString sameAsBefore(int column, QString text) {
+        QString& before = last_[column];
+        if (before == text) return before;
+        before = text;
+        return text;
+    }
+    // The text, or an equal one kept from any line before (up to a few thousand texts).
+    QString common(QString text) {
+        if (auto it = seen_.constFind(text); it != seen_.cend()) return *it;
+        if (seen_.size() < 4096) seen_.insert(text);
+        return text;
+    }
+
+private:
+    QString last_[4];
+    QSet<QString> seen_;
+};
 }  // namespace
 
 QList<OfficeEntry> LoadInvoiceReportOffices(Db& db) {
@@ -84,20 +108,21 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
         " ORDER BY exchange_row, t.入库单编号 NULLS FIRST, t.票据编号 NULLS FIRST, t.付款人 NULLS FIRST, l.ID");
 
     QList<InvoiceDetailRecord> out;
-    QSqlQuery q = db.exec(sql, params);
+    InvoiceReportTexts texts;
+    QSqlQuery q = db.execStreamed(sql, params);
     while (q.next()) {
         InvoiceDetailRecord r;
         r.exchange = q.value(10).toInt() != 0;
-        r.入库单编号 = TextOf(q.value(0));
-        r.票据编号 = TextOf(q.value(1)) + (r.exchange ? kExchangeMark : QString());
-        r.付款人 = TextOf(q.value(2));
-        r.项目 = TextOf(q.value(3));
+        r.入库单编号 = texts.sameAsBefore(0, TextOf(q.value(0)));
+        r.票据编号 = texts.sameAsBefore(1, TextOf(q.value(1)) + (r.exchange ? kExchangeMark : QString()));
+        r.付款人 = texts.sameAsBefore(2, TextOf(q.value(2)));
+        r.项目 = texts.common(TextOf(q.value(3)));
         r.摘要 = q.value(4).isNull() ? QString() : u'[' + q.value(4).toString() + u']';
         r.金额 = Money::FromVariant(q.value(5)).RoundTo(2);
         if (!q.value(6).isNull()) r.税额 = Money::FromVariant(q.value(6)).RoundTo(2);
-        r.开票日期 = InvoiceReportDay(q.value(7));
-        r.开票人 = TextOf(q.value(8));
-        r.收款日期 = InvoiceReportDay(q.value(9));
+        r.开票日期 = texts.common(InvoiceReportDay(q.value(7)));
+        r.开票人 = texts.common(TextOf(q.value(8)));
+        r.收款日期 = texts.common(InvoiceReportDay(q.value(9)));
         out << r;
         if (progress && out.size() % 200 == 0) progress(int(out.size()));
     }

@@ -48,27 +48,37 @@ QString InvoiceReportKey(const QTreeWidgetItem* n) { return n->data(0, Qt::UserR
 
 void InvoiceReportRepaint() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
-// Fills the data rows of a grid (its header kept) from the records; every `step`
-// rows `tick` is told how many are done.
-void InvoiceReportFill(FlexGrid& grid, const QList<InvoiceDetailRecord>& records,
-                       const std::function<void(int)>& tick) {
-    grid.setRows(1 + int(records.size()));
-    for (int i = 0; i < records.size(); ++i) {
-        const InvoiceDetailRecord& r = records[i];
-        const QString cells[12] = {QString::number(i + 1), r.入库单编号, r.票据编号, r.付款人, r.项目, r.摘要,
-                                   r.amountText(), r.taxText(), r.开票日期, r.开票人, r.收款日期, QString()};
-        for (int c = 0; c < 12; ++c) grid.setTextMatrix(i + 1, c, cells[c]);
-        if (tick && (i + 1) % 500 == 0) tick(i + 1);
-    }
+// Shows the records as the grid's data rows (its header kept): the grid reads each cell
+// from the records when it is drawn or exported, nothing is copied.
+void InvoiceReportFill(FlexGrid& grid, const QList<InvoiceDetailRecord>& records) {
+    grid.setDataRows({int(records.size()), [records](int i, int col) -> QString {
+                          const InvoiceDetailRecord& r = records[i];
+                          switch (col) {
+                          case 0: return QString::number(i + 1);
+                          case 1: return r.入库单编号;
+                          case 2: return r.票据编号;
+                          case 3: return r.付款人;
+                          case 4: return r.项目;
+                          case 5: return r.摘要;
+                          case 6: return r.amountText();
+                          case 7: return r.taxText();
+                          case 8: return r.开票日期;
+                          case 9: return r.开票人;
+                          case 10: return r.收款日期;
+                          default: return {};
+                          }
+                      }});
 }
 
-// Widens the data columns to their widest text; columns never narrow, so the
-// widths carry over from run to run.
+// Widens the data columns to their widest text among the rows the grid samples; columns
+// never narrow, so the widths carry over from run to run.
 void InvoiceReportWiden(FlexGrid& grid) {
     const QFontMetrics fm(grid.font());
+    const QList<int> rows = grid.widthSampleRows();
     for (int col = 1; col <= 10; ++col) {
         int widestRow = -1, widest = 0;
-        for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+        for (int row : rows) {
+            if (row < grid.fixedRows()) continue;
             const int w = fm.horizontalAdvance(grid.textMatrix(row, col));
             if (w > widest) {
                 widest = w;
@@ -266,8 +276,8 @@ frm开票数据统计::frm开票数据统计(Db& db, QWidget* parent) : QWidget(
 }
 
 void frm开票数据统计::Form_Load() {
-    const QIcon itemIcon = style()->standardIcon(QStyle::SP_FileIcon);
-    const QIcon groupIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon& itemIcon = FileNodeIcon();
+    const QIcon& groupIcon = FolderNodeIcon();
     try {
         for (const OfficeEntry& o : LoadInvoiceReportOffices(db_)) Combo1->addItem(o.text(), o.code);
         Combo1->setCurrentIndex(-1);
@@ -411,11 +421,7 @@ void frm开票数据统计::开票明细统计() {
 
 void frm开票数据统计::showRecords() {
     FlexGrid& g = *MSFlexGrid1;
-    ProgressBar1->setRange(0, std::max(1, int(records_.size())));
-    InvoiceReportFill(g, records_, [this](int done) {
-        ProgressBar1->setValue(done);
-        InvoiceReportRepaint();
-    });
+    InvoiceReportFill(g, records_);
     if (!records_.isEmpty()) {
         InvoiceReportWiden(g);
         const InvoiceDetailTotals totals = SumInvoiceDetail(records_);
@@ -441,7 +447,7 @@ void frm开票数据统计::Command2_Click() {
     for (const InvoiceDetailRecord& r : records_)
         if (r.付款人.contains(payer, Qt::CaseSensitive)) shown << r;
     FlexGrid& g = *MSFlexGrid2;
-    InvoiceReportFill(g, shown, {});
+    InvoiceReportFill(g, shown);
     if (shown.isEmpty()) return;
     InvoiceReportWiden(g);
     const int row = g.rows();

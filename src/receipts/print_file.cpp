@@ -226,31 +226,51 @@ PrintFileResult ExportBatchPrintFile(const QString& templatePath, const QString&
     PrintFileResult r;
     if (!(r.message = CheckBatchPrintData(taxItem, invoiceKind, records)).isEmpty()) return r;
     return PrintFileFill(templatePath, QDir(folder).filePath(BatchPrintFileName(now)), [&](XlsxSheet& s) {
-        // A receipt's A to J go on the row of its first line: a receipt without lines
-        // leaves no row, not even as the last one.
-        int current = 0;
-        int row = 1;
-        for (const BatchGridRow& g : BatchGridRows(records)) {
-            if (g.item.isEmpty() || g.amount.isEmpty()) continue;
-            if (g.receipt != current) {
-                current = g.receipt;
-                const BulkPrintRecord& rec = records[size_t(current - 1)];
-                s.setNumber(row, PfA, current);
-                s.setText(row, PfB, invoiceKind);
-                s.setText(row, PfC, rec.TaxItem);
-                s.setText(row, PfD, rec.PayerKind);
-                s.setText(row, PfE, rec.PayerMobile);
-                s.setText(row, PfF, rec.PayerName);
-                s.setText(row, PfG, rec.PayerCertKind);
-                s.setText(row, PfH, rec.PayerCertNumber);
-                s.setText(row, PfI, rec.TotalAmount);
-                s.setText(row, PfJ, QString());
+        // One row per line with an item and an amount; a receipt's A to J go on the row of
+        // its first such line, so a receipt without lines leaves no row, not even as the
+        // last one. The rows are made while the file is written.
+        struct PrintFileLineRef {
+            int receipt, line;
+            bool first;
+        };
+        std::vector<PrintFileLineRef> refs;
+        for (size_t k = 0; k < records.size(); ++k) {
+            const std::vector<BulkPrintLine> lines = BulkPrintLines(records[k]);
+            bool first = true;
+            for (size_t j = 0; j < lines.size() && j < size_t(kPrintFileMaxLines); ++j) {
+                if (lines[j].item.isEmpty() || lines[j].amount.isEmpty()) continue;
+                refs.push_back({int(k), int(j), first});
+                first = false;
             }
-            s.setText(row, PfK, g.item);
-            s.setText(row, PfL, g.amount);
-            s.setText(row, PfM, g.remark);
-            ++row;
         }
+        const int count = int(refs.size());
+        int parsed = -1;
+        std::vector<BulkPrintLine> lines;
+        s.setStreamedRows(1, count, PfM + 1,
+                          [refs = std::move(refs), &records, invoiceKind, parsed, lines](int row, XlsxRow& cells) mutable {
+                              const PrintFileLineRef& ref = refs[size_t(row - 1)];
+                              const BulkPrintRecord& rec = records[size_t(ref.receipt)];
+                              if (parsed != ref.receipt) {
+                                  lines = BulkPrintLines(rec);
+                                  parsed = ref.receipt;
+                              }
+                              if (ref.first) {
+                                  cells.setNumber(PfA, ref.receipt + 1);
+                                  cells.setText(PfB, invoiceKind);
+                                  cells.setText(PfC, rec.TaxItem);
+                                  cells.setText(PfD, rec.PayerKind);
+                                  cells.setText(PfE, rec.PayerMobile);
+                                  cells.setText(PfF, rec.PayerName);
+                                  cells.setText(PfG, rec.PayerCertKind);
+                                  cells.setText(PfH, rec.PayerCertNumber);
+                                  cells.setText(PfI, rec.TotalAmount);
+                                  cells.setText(PfJ, QString());
+                              }
+                              const BulkPrintLine& line = lines[size_t(ref.line)];
+                              cells.setText(PfK, line.item);
+                              cells.setText(PfL, line.amount);
+                              cells.setText(PfM, line.remark);
+                          });
     });
 }
 

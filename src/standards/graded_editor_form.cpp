@@ -268,7 +268,7 @@ void frm分等收费标准设置::Combo1_Click() {
         auto* node = new QTreeWidgetItem(TreeView1, QStringList{s.text()});
         node->setData(0, Qt::UserRole, u'D' + QString::number(s.id));
         node->setData(0, kCodeRole, s.code);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+        node->setIcon(0, FileNodeIcon());
     }
     Command1->setEnabled(true);
     if (standards.isEmpty()) {
@@ -297,7 +297,7 @@ void frm分等收费标准设置::Command7_Click() {
     auto* node = new QTreeWidgetItem(TreeView1, QStringList{code + u' ' + name});
     node->setData(0, Qt::UserRole, u'D' + QString::number(id));
     node->setData(0, kCodeRole, code);
-    node->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+    node->setIcon(0, FileNodeIcon());
     Frame1->hide();
 }
 

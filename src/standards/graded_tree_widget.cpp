@@ -1,4 +1,5 @@
 #include "standards/graded_tree_widget.h"
+#include "common/forms.h"
 #include <QApplication>
 #include <QStyle>
 #include <QTreeWidget>
@@ -10,8 +11,8 @@ void SetTick(QTreeWidgetItem* item, bool on) { item->setCheckState(0, on ? Qt::C
 void FillHouseholdTree(QTreeWidget* tree, const QList<HouseholdTreeBuilding>& buildings, const HouseholdTreeStyle& style) {
     QSignalBlocker block(tree);
     tree->clear();
-    QIcon buildingIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    QIcon householdIcon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon& buildingIcon = FolderNodeIcon();
+    const QIcon& householdIcon = FileNodeIcon();
     for (const HouseholdTreeBuilding& b : buildings) {
         auto* node = new QTreeWidgetItem(tree, QStringList{b.address});
         node->setData(0, Qt::UserRole, BuildingNodeKey(b.id));

@@ -176,7 +176,7 @@ Frm收费标准调整::Frm收费标准调整(Db& db, QWidget* parent) : QWidget(
     // Start-up: offices, items, today's date.
     try {
         TreeView1->clear();
-        const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+        const QIcon& folder = FolderNodeIcon();
         for (const TreeEntry& o : LoadAdjustmentOffices(db_)) {
             auto* n = new QTreeWidgetItem(TreeView1, {o.text});
             n->setData(0, Qt::UserRole, o.key);
@@ -218,7 +218,7 @@ void Frm收费标准调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
         const QString key = KeyOf(node);
         if (!node) return;
         if (key.startsWith(QLatin1String("GYD")) && node->childCount() == 0) {
-            const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
+            const QIcon& folder = FolderNodeIcon();
             for (const TreeEntry& b : LoadBuildingTreeEntries(db_, key.mid(3))) {
                 auto* n = new QTreeWidgetItem(node, {b.text});
                 n->setData(0, Qt::UserRole, b.key);
@@ -226,7 +226,7 @@ void Frm收费标准调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
             }
             node->setExpanded(true);
         } else if (key.startsWith(u'L') && node->childCount() == 0) {
-            const QIcon room = style()->standardIcon(QStyle::SP_FileIcon);
+            const QIcon& room = FileNodeIcon();
             for (const TreeEntry& r : LoadRoomTreeEntries(db_, key.mid(1).toLongLong())) {
                 auto* n = new QTreeWidgetItem(node, {r.text});
                 n->setData(0, Qt::UserRole, r.key);

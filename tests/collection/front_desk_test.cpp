@@ -48,12 +48,20 @@ TEST_F(CollectionTest, BuildingTreeListsCurrentOrEarlierHouseholdsInRoomOrder) {
     const qint64 room10 = addRoom(building_, "1001");
     addHousehold(room10, "王五");
     addHousehold(room1_, "钱六", "迁出");
-    const QList<CashierRoomHousehold> now = BuildingHouseholds(db(), building_, false);
+    addHousehold(addRoom(b2, "201"), "周八");
+    addHousehold(addRoom(addBuilding("02", "黄河路", "号"), "301"), "吴九");  // another office
+    const QHash<qint64, QList<CashierRoomHousehold>> office = OfficeHouseholds(db(), "01", false);
+    EXPECT_EQ(office.size(), 2);
+    ASSERT_EQ(office.value(b2).size(), 1);
+    EXPECT_EQ(office.value(b2)[0].text, "201室 周八");
+    const QList<CashierRoomHousehold> now = office.value(building_);
     ASSERT_EQ(now.size(), 3);
     EXPECT_EQ(now[0].text, "101室 张三");
     EXPECT_EQ(now[0].key(), QStringLiteral("@%1 %2").arg(room1_).arg(zh1_));
     EXPECT_EQ(now[2].text, "1001室 王五");
-    const QList<CashierRoomHousehold> earlier = BuildingHouseholds(db(), building_, true);
+    const QHash<qint64, QList<CashierRoomHousehold>> moved = OfficeHouseholds(db(), "01", true);
+    EXPECT_EQ(moved.size(), 1);  // the other buildings had no one move out
+    const QList<CashierRoomHousehold> earlier = moved.value(building_);
     ASSERT_EQ(earlier.size(), 1);
     EXPECT_EQ(earlier[0].text, "101室 钱六");
 

@@ -1,0 +1,96 @@
+#include "company_generator.h"
+#include "common/db.h"
+#include <QSqlQuery>
+
+namespace {
+// The month `index` months after 2023-01 as text, "YYYYMM" or with `sep` "YYYY-MM".
+QString CompanyMonthSql(const QString& index, const QString& sep = {}) {
+    return QStringLiteral("CAST(2023 + (%1) / 12 AS TEXT) || '%2' || CASE WHEN (%1) % 12 + 1 < 10 THEN '0' ELSE '' END "
+                          "|| CAST((%1) % 12 + 1 AS TEXT)")
+        .arg(index, sep);
+}
+
+// The day of a household's receipts in their month: 1 .. 28.
+QString CompanyDaySql(const QString& household) {
+    return QStringLiteral("CASE WHEN %1 % 28 + 1 < 10 THEN '0' ELSE '' END || CAST(%1 % 28 + 1 AS TEXT)").arg(household);
+}
+
+// Receipt `receipt` (0 .. 9) of a household collects months 2r and 2r + 1 and is issued
+// in month 2r + 2, the household's day; its book and number follow from the household's
+// place in its office.
+QString CompanyReceiptDateSql(const QString& receipt, const QString& household) {
+    return CompanyMonthSql(QStringLiteral("2 * (%1) + 2").arg(receipt), QStringLiteral("-")) + QStringLiteral(" || '-' || ")
+           + CompanyDaySql(household);
+}
+QString CompanyBookSql(const QString& office, const QString& k) {
+    return QStringLiteral("'R' || %1 || '-' || CAST((%2) / 1000 AS TEXT)").arg(office, k);
+}
+QString CompanyNumberSql(const QString& k) { return QStringLiteral("CAST(1000000 + (%1) AS TEXT)").arg(k); }
+
+QString CompanyCounter(int count) {
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) ").arg(count);
+}
+
+// The current households with their office, department, nature and place in the office.
+const QString kCompanyHouseholds = QStringLiteral(
+    "(SELECT Y.ZH_ID, Y.姓名, S.房屋性质, L.管理处, O.对应部门代号 AS dept, "
+    "ROW_NUMBER() OVER (PARTITION BY L.管理处 ORDER BY Y.ZH_ID) - 1 AS rk "
+    "FROM 业主表 Y JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON L.L_ID = S.L_ID "
+    "JOIN 设置管理处 O ON O.GYD_DH = L.管理处 WHERE Y.说明 = '新进户') h ");
+}  // namespace
+
+GeneratedCompany GenerateCompany(Db& db, int households) {
+    GeneratedCompany c;
+    c.estate = GenerateEstate(db, {2, households, 6});
+    c.reportOffice = QStringLiteral("B1");
+    c.reportFrom = QDate(2023, 7, 1);
+    c.reportTo = QDate(2024, 5, 31);
+    c.receiptType = QStringLiteral("T1");
+
+    const QStringList tables = {QStringLiteral("WYZJ"), QStringLiteral("票据"), QStringLiteral("票据开票数据")};
+    QStringList names, indexes;
+    for (const QString& t : tables) indexes << BenchTableIndexes(db, t, &names);
+    {
+        Transaction t(db);
+        db.exec(QStringLiteral("UPDATE 设置管理处 SET 对应部门代号 = 'D0' || substr(GYD_DH, 2)"));
+        db.exec(QStringLiteral("INSERT INTO 票据类型 (票据类型代号, 票据类型, 税控) VALUES ('T1', '普通收据', 0)"));
+        db.exec(QStringLiteral("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金'), ('转账')"));
+        for (const QString& name : names) db.exec(QStringLiteral("DROP INDEX %1").arg(name));
+
+        const QString k = QStringLiteral("h.rk * %1 + n.i").arg(kCompanyReceipts);
+        db.exec(QStringLiteral("INSERT INTO 票据 (ZH_ID, 付款人, 入库单编号, 票据编号, 开票人, 开票日期, 开票部门编号, "
+                               "收款人, 收款方式, 收款日期, 管理处, 备注) ")
+                + CompanyCounter(kCompanyReceipts)
+                + QStringLiteral("SELECT h.ZH_ID, h.姓名, %1, %2, '出纳员', %3, h.dept, '出纳员', "
+                                 "CASE WHEN n.i % 4 = 3 THEN '转账' ELSE '现金' END, %3, h.管理处, %4 || '-' || %5 FROM ")
+                      .arg(CompanyBookSql(QStringLiteral("h.管理处"), k), CompanyNumberSql(k),
+                           CompanyReceiptDateSql(QStringLiteral("n.i"), QStringLiteral("h.ZH_ID")),
+                           CompanyMonthSql(QStringLiteral("2 * n.i")), CompanyMonthSql(QStringLiteral("2 * n.i + 1")))
+                + kCompanyHouseholds + QStringLiteral("CROSS JOIN n"));
+        db.exec(QStringLiteral("INSERT INTO 票据开票数据 (票据id, 入库单编号, 票据编号, 收费项目代号, 项目, 摘要, 数量, 单价, 金额) "
+                               "SELECT t.ID, t.入库单编号, t.票据编号, W.DH, X.XM, t.备注, 2, W.JE, 2 * W.JE "
+                               "FROM 票据 t JOIN WYDJ W ON W.ZH_ID = t.ZH_ID AND W.Histroy = 0 "
+                               "JOIN SETUPSFXM X ON X.DH = W.DH"));
+        db.exec(QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 类型) "
+                               "SELECT DISTINCT 入库单编号, 'T1', 0, '收据' FROM 票据"));
+
+        const QString receipt = QStringLiteral("h.rk * %1 + n.i / 2").arg(kCompanyReceipts);
+        const QString paid = QStringLiteral("n.i < %1").arg(2 * kCompanyReceipts);
+        db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ, ZJ_SKRQ, 发票号码, "
+                               "票据入库单编号, 收入, 收款人, 收款人ID, 收款方式, updatedate) ")
+                + CompanyCounter(kCompanyMonths)
+                + QStringLiteral("SELECT h.ZH_ID, W.DH, %1, W.JE, h.房屋性质, h.管理处, '2023-01-01', "
+                                 "CASE WHEN %2 THEN %3 END, CASE WHEN %2 THEN %4 END, CASE WHEN %2 THEN %5 END, "
+                                 "CASE WHEN %2 THEN W.JE END, CASE WHEN %2 THEN '出纳员' END, '1001', "
+                                 "CASE WHEN %2 THEN '现金' END, '2023-01-01 00:00:00' FROM ")
+                      .arg(CompanyMonthSql(QStringLiteral("n.i")), paid,
+                           CompanyReceiptDateSql(QStringLiteral("n.i / 2"), QStringLiteral("h.ZH_ID")),
+                           CompanyNumberSql(receipt), CompanyBookSql(QStringLiteral("h.管理处"), receipt))
+                + kCompanyHouseholds
+                + QStringLiteral("JOIN WYDJ W ON W.ZH_ID = h.ZH_ID AND W.Histroy = 0 CROSS JOIN n"));
+        for (const QString& sql : indexes) db.exec(sql);
+        t.commit();
+    }
+    db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    return c;
+}

@@ -1,0 +1,563 @@
+// The screens of a large company (by default 20,000 households in two offices, 2.88 million
+// receivables, 200,000 receipts with 1.2 million lines; one office measured) beside the bare
+// SQL that reads the same rows, on SQLite and, when TENVARA_TEST_PG names a server
+// ("host:port:user"), on PostgreSQL in a scratch database. Each step runs in a process of
+// its own (the program starts itself with --step), so that its memory is its own.
+//
+// Prints one line per screen and database, then "ratio <sqlite|pg> <worst screen / bare>"
+// per database and "rss_mb export <peak of the report's export>".
+//
+//   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME]
+//
+// With --folder the SQLite company is kept in DIR/company.db, and with --pg-database the
+// PostgreSQL one in that database; later runs use them again.
+#include "collection/front_desk_form.h"
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/register.h"
+#include "common/schema.h"
+#include "common/session.h"
+#include "common/to_excel_form.h"
+#include "common/ui_services.h"
+#include "company_generator.h"
+#include "households/register_form.h"
+#include "receipts/invoice_report.h"
+#include "receipts/invoice_report_form.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sys/resource.h>
+#include <vector>
+#include <xlsxwriter.h>
+
+namespace {
+const QString kScaleUser = QStringLiteral("1001");
+
+// ---- Measuring --------------------------------------------------------------------------
+
+double ScaleMs(const std::function<void()>& run) {
+    QElapsedTimer t;
+    t.start();
+    run();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double ScaleMedianMs(int times, const std::function<void()>& run) {
+    std::vector<double> v;
+    for (int i = 0; i < times; ++i) v.push_back(ScaleMs(run));
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The shortest of several runs: the machine's other work only ever adds time.
+double ScaleBestMs(int times, const std::function<void()>& run) {
+    double best = 0;
+    for (int i = 0; i < times; ++i) {
+        const double ms = ScaleMs(run);
+        if (i == 0 || ms < best) best = ms;
+    }
+    return best;
+}
+// The same, for runs that time their own part (after setting up what they need).
+double ScaleBestOfMs(int times, const std::function<double()>& run) {
+    double best = 0;
+    for (int i = 0; i < times; ++i) {
+        const double ms = run();
+        if (i == 0 || ms < best) best = ms;
+    }
+    return best;
+}
+constexpr int kScaleRuns = 5;
+
+long ScalePeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+long ScaleRssKb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// Reads every value of every row, as a screen's reading would.
+qint64 ScaleReadAll(QSqlQuery q) {
+    qint64 rows = 0;
+    const int cols = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c) (void)q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
+// The screens' questions answered without a dialog.
+class ScaleUi : public UiServices {
+public:
+    MsgResult msgBox(const QString& text, const QString&, MsgIcon, MsgButtons) override {
+        std::printf("  message: %s\n", qPrintable(text));
+        return MsgResult::Ok;
+    }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    bool runPrintJob(const QString&, const std::function<void(QPrinter&)>&, bool) override { return false; }
+    void openWithRegisteredProgram(const QString&) override {}
+};
+
+// ---- The steps, each in a process of its own ---------------------------------------------
+
+struct ScaleStep {
+    double screenMs = 0, bareMs = 0;
+    QString note;
+};
+
+void ScaleSettle() { QApplication::processEvents(); }
+
+// The invoicing report of the office over the range, as the clerk runs it: every item and
+// receipt type ticked, "选择全部" methods.
+void ScaleRunReport(frm开票数据统计& f, const GeneratedCompany& c) {
+    f.Combo1->setCurrentIndex(f.Combo1->findData(c.reportOffice));
+    f.Check1->setChecked(true);
+    f.Check1_Click();
+    f.Check2->setChecked(true);
+    f.Check2_Click();
+    f.DTPicker1->setDate(c.reportFrom);
+    f.DTPicker2->setDate(c.reportTo);
+    f.Command1_Click(0);
+    ScaleSettle();
+}
+
+// The same rows of the report, read by the plainest query.
+qint64 ScaleBareReport(Db& db, const GeneratedCompany& c) {
+    return ScaleReadAll(db.execStreamed(
+        QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期 "
+                       "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id "
+                       "WHERE t.开票部门编号 = (SELECT 对应部门代号 FROM 设置管理处 WHERE GYD_DH = ?) "
+                       "AND t.开票日期 >= ? AND t.开票日期 < ?"),
+        {c.reportOffice, c.reportFrom.toString(Qt::ISODate), c.reportTo.addDays(1).toString(Qt::ISODate)}));
+}
+
+ScaleStep ScaleReportStep(Db& db, const GeneratedCompany& c) {
+    ScaleStep s;
+    const qint64 rows = ScaleBareReport(db, c);  // warms the cache
+    frm开票数据统计 f(db);
+    f.show();
+    ScaleSettle();
+    for (int i = 0; i < 3; ++i) {
+        const double bare = ScaleMs([&] { ScaleBareReport(db, c); });
+        const double screen = ScaleMs([&] { ScaleRunReport(f, c); });
+        if (i == 0 || bare < s.bareMs) s.bareMs = bare;
+        if (i == 0 || screen < s.screenMs) s.screenMs = screen;
+    }
+    s.note = QStringLiteral("%1 lines listed, %2 read bare").arg(f.records().size()).arg(rows);
+    return s;
+}
+
+// The report's export through the export dialog; its baseline is writing the same cells
+// with the library directly (step export_library).
+ScaleStep ScaleExportStep(Db& db, const GeneratedCompany& c, const QString& folder) {
+    ScaleStep s;
+    frm开票数据统计 f(db);
+    f.show();
+    ScaleSettle();
+    ScaleRunReport(f, c);
+    const long before = ScaleRssKb();
+    frmToExcel dlg;
+    dlg.Config(f.MSFlexGrid1, QStringLiteral("开票明细表"), QStringLiteral("开票明细表"));
+    dlg.Check1->setChecked(false);
+    QFile::remove(folder + QStringLiteral("/export.xlsx"));  // a new workbook, as most exports are
+    dlg.Text1[0]->setText(folder + QStringLiteral("/export.xlsx"));
+    bool ok = false;
+    s.screenMs = ScaleMs([&] { ok = dlg.To_Execl(f.MSFlexGrid1, QStringLiteral("开票明细表"), QStringLiteral("开票明细表")); });
+    s.note = QStringLiteral("%1 lines, %2 MB file; rss %3 MB before the export, peak %4 MB")
+                 .arg(f.MSFlexGrid1->rows())
+                 .arg(QFile(folder + QStringLiteral("/export.xlsx")).size() / 1048576.0, 0, 'f', 1)
+                 .arg(before / 1024)
+                 .arg(ScalePeakRssKb() / 1024);
+    if (!ok) s.note += QStringLiteral(" FAILED: ") + dlg.LastError();
+    return s;
+}
+
+ScaleStep ScaleExportLibraryStep(Db& db, const GeneratedCompany& c, const QString& folder) {
+    ScaleStep s;
+    InvoiceDetailQuery q;
+    q.officeCode = c.reportOffice;
+    q.from = c.reportFrom;
+    q.to = c.reportTo;
+    q.itemCodes = c.estate.itemCodes;
+    q.typeCodes = {c.receiptType};
+    q.allMethods = true;
+    const QList<InvoiceDetailRecord> records = ListInvoiceDetail(db, q);
+    s.screenMs = ScaleMs([&] {
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* wb = workbook_new_opt(QFile::encodeName(folder + QStringLiteral("/direct.xlsx")).constData(), &options);
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "direct");
+        lxw_format* body = workbook_add_format(wb);
+        format_set_border(body, LXW_BORDER_THIN);
+        format_set_font_size(body, 10.5);
+        for (int i = 0; i < records.size(); ++i) {
+            const InvoiceDetailRecord& r = records[i];
+            const lxw_row_t row = lxw_row_t(i + 4);
+            worksheet_write_number(ws, row, 0, i + 1, body);
+            const QString texts[] = {r.入库单编号, r.票据编号, r.付款人, r.项目, r.摘要, r.开票日期, r.开票人, r.收款日期};
+            const int cols[] = {1, 2, 3, 4, 5, 8, 9, 10};
+            for (int k = 0; k < 8; ++k) worksheet_write_string(ws, row, lxw_col_t(cols[k]), texts[k].toUtf8().constData(), body);
+            worksheet_write_number(ws, row, 6, r.金额.toDouble(), body);
+            if (r.税额) worksheet_write_number(ws, row, 7, r.税额->toDouble(), body);
+            else worksheet_write_blank(ws, row, 7, body);
+        }
+        workbook_close(wb);
+    });
+    s.note = QStringLiteral("%1 lines written with libxlsxwriter").arg(records.size());
+    return s;
+}
+
+// The register with every building of the office opened, building by building.
+ScaleStep ScaleRegisterStep(Db& db, const GeneratedCompany& c) {
+    ScaleStep s;
+    auto bare = [&] {
+        ScaleReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
+        return ScaleReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, R.室, R.字, R.建筑面积 FROM 室表 R "
+                                                   "JOIN 楼表 L ON L.L_ID = R.L_ID WHERE L.管理处 = ? ORDER BY R.L_ID, R.S_ID"),
+                                    {c.reportOffice}));
+    };
+    const qint64 rooms = bare();
+    s.bareMs = ScaleBestMs(kScaleRuns, [&] { bare(); });
+    int nodes = 0, buildings = 0;
+    s.screenMs = ScaleBestOfMs(kScaleRuns, [&] {
+        frm业主及使用人信息管理 f(db);
+        f.show();
+        ScaleSettle();
+        nodes = 0;
+        const double ms = ScaleMs([&] {
+            f.Combo1->setCurrentIndex(f.Combo1->findData(c.reportOffice));
+            for (int i = 0; i < f.TreeView1->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* b = f.TreeView1->topLevelItem(i);
+                b->setExpanded(true);  // as the arrow key or the expander opens it
+                nodes += b->childCount();
+            }
+            ScaleSettle();
+        });
+        buildings = f.TreeView1->topLevelItemCount();
+        return ms;
+    });
+    s.note = QStringLiteral("%1 buildings, %2 rooms shown, %3 read bare; peak rss %4 MB")
+                 .arg(buildings)
+                 .arg(nodes)
+                 .arg(rooms)
+                 .arg(ScalePeakRssKb() / 1024);
+    return s;
+}
+
+// One room clicked in the register (the median of clicks on rooms across the office). The
+// click is timed beside the bare SQL; the repaint of the household panel that follows it
+// (a fixed cost, whatever the size of the company) is shown apart.
+ScaleStep ScaleRoomClickStep(Db& db, const GeneratedCompany& c) {
+    ScaleStep s;
+    frm业主及使用人信息管理 f(db);
+    f.show();
+    f.Combo1->setCurrentIndex(f.Combo1->findData(c.reportOffice));
+    std::vector<QTreeWidgetItem*> rooms;
+    const int buildings = f.TreeView1->topLevelItemCount();
+    for (int i = 0; i < buildings; i += std::max(1, buildings / 25)) {
+        QTreeWidgetItem* b = f.TreeView1->topLevelItem(i);
+        f.TreeView1_NodeClick(b);
+        if (b->childCount() > 0) rooms.push_back(b->child((i * 7) % b->childCount()));
+    }
+    ScaleSettle();
+    std::vector<int> sIds;
+    for (QTreeWidgetItem* r : rooms) sIds.push_back(r->data(0, Qt::UserRole).toString().chopped(1).toInt());
+    size_t next = 0;
+    auto bare = [&] {
+        const int sId = sIds[next++ % sIds.size()];
+        QSqlQuery h = db.exec(QStringLiteral("SELECT * FROM 业主表 WHERE S_ID = ? AND 说明 = '新进户'"), {sId});
+        const qint64 zh = h.next() ? h.value(QStringLiteral("ZH_ID")).toLongLong() : 0;
+        ScaleReadAll(db.exec(QStringLiteral("SELECT COUNT(*) FROM WYDJ WHERE ZH_ID = ? AND Histroy = 0"), {zh}));
+        ScaleReadAll(db.exec(QStringLiteral("SELECT * FROM ZHZL WHERE ZH_ID = ?"), {zh}));
+    };
+    bare();
+    s.bareMs = ScaleMedianMs(int(sIds.size()), bare);
+    next = 0;
+    std::vector<double> repaints;
+    std::vector<double> clicks;
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        QTreeWidgetItem* room = rooms[i];
+        clicks.push_back(ScaleMs([&] {
+            f.TreeView1_NodeClick(room);
+            f.TreeView1->setCurrentItem(room);
+        }));
+        repaints.push_back(ScaleMs(ScaleSettle));
+    }
+    std::sort(clicks.begin(), clicks.end());
+    s.screenMs = clicks[clicks.size() / 2];
+    std::sort(repaints.begin(), repaints.end());
+    s.note = QStringLiteral("median of %1 rooms; then a repaint of %2 ms")
+                 .arg(rooms.size())
+                 .arg(repaints[repaints.size() / 2], 0, 'f', 1);
+    return s;
+}
+
+// The cashier's payer tree with every building of the office expanded.
+ScaleStep ScalePayerTreeStep(Db& db, const GeneratedCompany& c) {
+    ScaleStep s;
+    auto bare = [&] {
+        ScaleReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
+        return ScaleReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, Z.ZH_ID, R.室, R.字, Z.姓名 FROM 室表 R "
+                                                   "JOIN 业主表 Z ON Z.S_ID = R.S_ID JOIN 楼表 L ON L.L_ID = R.L_ID "
+                                                   "WHERE L.管理处 = ? AND Z.说明 = '新进户' ORDER BY R.L_ID, R.S_ID"),
+                                    {c.reportOffice}));
+    };
+    const qint64 households = bare();
+    s.bareMs = ScaleBestMs(kScaleRuns, [&] { bare(); });
+    int nodes = 0, buildings = 0;
+    s.screenMs = ScaleBestOfMs(kScaleRuns, [&] {
+        frm前台收款处理 f(db);
+        f.show();
+        ScaleSettle();
+        nodes = 0;
+        const double ms = ScaleMs([&] {
+            for (int i = 1; i < f.Combo3->count(); ++i)
+                if (f.Combo3->itemData(i).toString() == c.reportOffice) f.Combo3->setCurrentIndex(i);
+            f.Combo3_Click();
+            for (int i = 0; i < f.TreeView1->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* b = f.TreeView1->topLevelItem(i);
+                b->setExpanded(true);  // as the arrow key or the expander opens it
+                nodes += b->childCount();
+            }
+            ScaleSettle();
+        });
+        buildings = f.TreeView1->topLevelItemCount();
+        return ms;
+    });
+    s.note = QStringLiteral("%1 buildings, %2 households shown, %3 read bare")
+                 .arg(buildings)
+                 .arg(nodes)
+                 .arg(households);
+    return s;
+}
+
+ScaleStep ScaleRunStep(const QString& step, Db& db, const GeneratedCompany& c, const QString& folder) {
+    if (step == QLatin1String("report")) return ScaleReportStep(db, c);
+    if (step == QLatin1String("export")) return ScaleExportStep(db, c, folder);
+    if (step == QLatin1String("export_library")) return ScaleExportLibraryStep(db, c, folder);
+    if (step == QLatin1String("register")) return ScaleRegisterStep(db, c);
+    if (step == QLatin1String("room_click")) return ScaleRoomClickStep(db, c);
+    if (step == QLatin1String("payer_tree")) return ScalePayerTreeStep(db, c);
+    throw DbError(-1, QStringLiteral("unknown step ") + step);
+}
+
+// The description of the company that the steps measure (what GenerateCompany returns).
+GeneratedCompany ScaleCompany() {
+    GeneratedCompany c;
+    c.reportOffice = QStringLiteral("B1");
+    c.reportFrom = QDate(2023, 7, 1);
+    c.reportTo = QDate(2024, 5, 31);
+    c.receiptType = QStringLiteral("T1");
+    for (int i = 1; i <= 6; ++i) c.estate.itemCodes << QStringLiteral("0%1").arg(i);
+    c.estate.officeCodes = {QStringLiteral("B1"), QStringLiteral("B2")};
+    return c;
+}
+
+ConnectionSpec ScaleSpec(const QString& database) {
+    ConnectionSpec spec;
+    if (database.startsWith(QLatin1String("pg:"))) BenchPgSpec(database.mid(3), &spec);
+    else spec.database = database;
+    return spec;
+}
+
+// A child: runs one step and prints "step <screen ms> <bare ms> <peak rss kb> <note>".
+int ScaleChild(const QString& step, const QString& database, const QString& folder) {
+    static ScaleUi ui;
+    SetUiServices(&ui);
+    gUserCode = kScaleUser;
+    PostRecord post;
+    post.userCode = kScaleUser;
+    post.userName = QStringLiteral("出纳员");
+    post.deptCode = QStringLiteral("D01");
+    post.deptName = QStringLiteral("东城物业部");
+    post.postCode = QStringLiteral("P01");
+    post.postName = QStringLiteral("经理");
+    SetLoginRecord(post);
+    gAllOffices = true;
+    RegisterCommonScreens();
+    RegisterExportScreens();
+    try {
+        std::unique_ptr<Db> db = Db::Open(ScaleSpec(database));
+        const ScaleStep s = ScaleRunStep(step, *db, ScaleCompany(), folder);
+        std::printf("step %.3f %.3f %ld %s\n", s.screenMs, s.bareMs, ScalePeakRssKb(), qPrintable(s.note));
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    return 0;
+}
+
+struct ScaleLine {
+    QString label, step, baseline;
+};
+const ScaleLine kScaleLines[] = {
+    {QStringLiteral("invoicing report on screen, one office"), QStringLiteral("report"), QStringLiteral("bare SQL")},
+    {QStringLiteral("export of the invoicing report"), QStringLiteral("export"), QStringLiteral("library")},
+    {QStringLiteral("register, every building expanded"), QStringLiteral("register"), QStringLiteral("bare SQL")},
+    {QStringLiteral("register, one room click"), QStringLiteral("room_click"), QStringLiteral("bare SQL")},
+    {QStringLiteral("cashier payer tree, every building expanded"), QStringLiteral("payer_tree"), QStringLiteral("bare SQL")},
+};
+
+struct ScaleChildResult {
+    bool ok = false;
+    double screenMs = 0, bareMs = 0;
+    long peakKb = 0;
+    QString note;
+};
+
+ScaleChildResult ScaleSpawn(const QString& step, const QString& database, const QString& folder) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--step"), step, QStringLiteral("--database"), database, QStringLiteral("--folder"), folder});
+    p.waitForFinished(-1);
+    ScaleChildResult r;
+    for (const QByteArray& raw : p.readAllStandardOutput().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (!line.startsWith(QLatin1String("step "))) {
+            if (!line.trimmed().isEmpty()) std::printf("  %s\n", qPrintable(line.trimmed()));
+            continue;
+        }
+        const QStringList f = line.split(u' ');
+        r.ok = f.size() >= 4 && p.exitCode() == 0;
+        r.screenMs = f.value(1).toDouble();
+        r.bareMs = f.value(2).toDouble();
+        r.peakKb = f.value(3).toLong();
+        r.note = f.mid(4).join(u' ');
+    }
+    return r;
+}
+
+// Generates the company in `database`, then runs every step on it.
+struct ScaleDbOutcome {
+    double worst = 0;
+    long exportPeakKb = 0;
+};
+
+ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, const QString& folder, int households,
+                               bool reuse) {
+    ScaleDbOutcome o;
+    if (!reuse) {
+        std::unique_ptr<Db> db = Db::Open(ScaleSpec(database));
+        EnsureSchema(*db);
+        QElapsedTimer clock;
+        clock.start();
+        GenerateCompany(*db, households);
+        std::printf("%s: company of %d households written in %.1f s (%lld receivables, %lld receipts, %lld lines)\n",
+                    qPrintable(name), households, clock.elapsed() / 1000.0,
+                    static_cast<long long>(db->scalar(QStringLiteral("SELECT COUNT(*) FROM WYZJ")).toLongLong()),
+                    static_cast<long long>(db->scalar(QStringLiteral("SELECT COUNT(*) FROM 票据")).toLongLong()),
+                    static_cast<long long>(db->scalar(QStringLiteral("SELECT COUNT(*) FROM 票据开票数据")).toLongLong()));
+    }
+    const ScaleChildResult library = ScaleSpawn(QStringLiteral("export_library"), database, folder);
+    for (const ScaleLine& line : kScaleLines) {
+        ScaleChildResult r = ScaleSpawn(line.step, database, folder);
+        if (line.step == QLatin1String("export")) {
+            r.bareMs = library.screenMs;
+            o.exportPeakKb = r.peakKb;
+        }
+        if (!r.ok) {
+            std::printf("%s %s: FAILED\n", qPrintable(line.label), qPrintable(name));
+            o.worst = std::max(o.worst, 1e9);
+            continue;
+        }
+        const double ratio = r.bareMs > 0 ? r.screenMs / r.bareMs : 0;
+        o.worst = std::max(o.worst, ratio);
+        std::printf("%s %s: %.1f ms, %s %.1f ms, ratio %.2f (%s)\n", qPrintable(line.label), qPrintable(name), r.screenMs,
+                    qPrintable(line.baseline), r.bareMs, ratio, qPrintable(r.note));
+    }
+    return o;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList args = app.arguments();
+    int households = 20000;
+    QString step, database, folderArg, pgDatabase;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--households")) households = args[++i].toInt();
+        else if (args[i] == QLatin1String("--step")) step = args[++i];
+        else if (args[i] == QLatin1String("--database")) database = args[++i];
+        else if (args[i] == QLatin1String("--folder")) folderArg = args[++i];
+        else if (args[i] == QLatin1String("--pg-database")) pgDatabase = args[++i];
+    }
+    if (!step.isEmpty()) {
+        qputenv("TENVARA_HOME", folderArg.toUtf8());
+        return ScaleChild(step, database, folderArg);
+    }
+    if (households < 200) {
+        std::fprintf(stderr, "usage: %s [--households N], N at least 200\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir temporary;
+    const QString folder = folderArg.isEmpty() ? temporary.path() : QDir(folderArg).absolutePath();
+    QDir().mkpath(folder);
+    const QString sqliteFile = folder + QStringLiteral("/company.db");
+    const bool reuse = !folderArg.isEmpty() && QFile::exists(sqliteFile);
+    qputenv("TENVARA_HOME", folder.toUtf8());
+    gUserCode = kScaleUser;
+    QStringList lines;
+    long exportPeakKb = 0;
+    try {
+        const ScaleDbOutcome sqlite = ScaleOnDatabase(QStringLiteral("sqlite"), sqliteFile, folder, households, reuse);
+        lines << QStringLiteral("ratio sqlite %1").arg(sqlite.worst, 0, 'f', 2);
+        exportPeakKb = sqlite.exportPeakKb;
+        ConnectionSpec admin;
+        if (BenchPgSpec(QStringLiteral("postgres"), &admin)) {
+            const bool keep = !pgDatabase.isEmpty();
+            const QString scratch = keep ? pgDatabase : QStringLiteral("tv_scale_%1").arg(QCoreApplication::applicationPid());
+            std::unique_ptr<Db> server = Db::Open(admin, QStringLiteral("bench_admin"));
+            const bool reusePg =
+                keep && server->exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {scratch});
+            if (!reusePg) {
+                server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
+                server->exec(QStringLiteral("CREATE DATABASE %1").arg(scratch));
+            }
+            auto drop = [&] {
+                if (!keep) server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scratch));
+            };
+            try {
+                const ScaleDbOutcome pg =
+                    ScaleOnDatabase(QStringLiteral("pg"), QStringLiteral("pg:") + scratch, folder, households, reusePg);
+                lines << QStringLiteral("ratio pg %1").arg(pg.worst, 0, 'f', 2);
+                exportPeakKb = std::max(exportPeakKb, pg.exportPeakKb);
+            } catch (...) {
+                drop();
+                throw;
+            }
+            drop();
+        }
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    for (const QString& l : lines) std::printf("%s\n", qPrintable(l));
+    std::printf("rss_mb export %ld\n", exportPeakKb / 1024);
+    return 0;
+}

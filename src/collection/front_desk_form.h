@@ -248,7 +248,7 @@ private:
     BuildingNodeRows<CashierRoomHousehold> households_;  // those of the office's buildings
     QString officeCode_;
     qint64 historyZH_ = 0;
-    std::optional<ParkingPayer> historyParking_;
+    std::optional<CashierParkingPayer> historyParking_;
     Money quotaFace_;
     QList<FreeReceiptNumber> quotaNumbers_;
     bool centred_ = false;

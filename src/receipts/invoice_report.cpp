@@ -76,27 +76,40 @@ QList<InvoiceReportType> LoadInvoiceReportTypes(Db& db) {
 
 QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& query,
                                              const InvoiceReportProgress& progress) {
-    // The receipts of the office are those its department issued; offices that
-    // share a department list the same receipts.
-    const QString officeDepts = QStringLiteral("(SELECT o.对应部门代号 FROM 设置管理处 o WHERE o.GYD_DH = ?)");
+    // The receipts of the office are those its department issued; offices that share a
+    // department list the same receipts. The department and the items are looked up
+    // first, so that the planner sees their values: it then estimates the lines well and
+    // reads them in one pass (a department given by a subquery made it guess a few rows
+    // and plan the reading of a month as that of a handful).
+    const QVariant dept = db.scalar(QStringLiteral("SELECT 对应部门代号 FROM 设置管理处 WHERE GYD_DH = ?"), {query.officeCode});
+    QStringList items;
+    if (!query.itemCodes.isEmpty()) {
+        QVariantList codes;
+        QSqlQuery known = db.exec(QStringLiteral("SELECT DISTINCT DH FROM SETUPSFXM WHERE ")
+                                      + InvoiceReportInList(QStringLiteral("DH"), query.itemCodes, codes),
+                                  codes);
+        while (known.next()) items << known.value(0).toString();
+    }
+    if (dept.isNull() || items.isEmpty()) {
+        if (progress) progress(0);
+        return {};
+    }
     QVariantList params;
     QString sql = QStringLiteral(
         "SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期, "
-        // An invoice issued in exchange for an internal receipt: the exchanged
-        // receipt names its book and number.
-        "CASE WHEN EXISTS (SELECT 1 FROM 票据 x WHERE x.对应调换票据入库单 = t.入库单编号 "
-        "AND x.内换票据编号 = t.票据编号 AND x.内换日期 IS NOT NULL AND x.内换日期 <> '' "
-        "AND x.开票部门编号 IN ") + officeDepts + QStringLiteral(") THEN 1 ELSE 0 END AS exchange_row "
-        "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id "
-        "WHERE t.开票部门编号 IN ") + officeDepts + QStringLiteral(
-        " AND t.开票日期 >= ? AND t.开票日期 < ? "
+        "CASE WHEN e.book IS NULL THEN 0 ELSE 1 END AS exchange_row "
+        "FROM 票据 t JOIN 票据开票数据 l ON l.票据id = t.ID "
+        // An invoice issued in exchange for an internal receipt: the exchanged receipt
+        // names its book and number.
+        "LEFT JOIN (SELECT DISTINCT x.对应调换票据入库单 AS book, x.内换票据编号 AS number FROM 票据 x "
+        "WHERE x.内换票据编号 IS NOT NULL AND x.内换日期 IS NOT NULL AND x.内换日期 <> '' AND x.开票部门编号 = ?) e "
+        "ON e.book = t.入库单编号 AND e.number = t.票据编号 "
+        "WHERE t.开票部门编号 = ? AND t.开票日期 >= ? AND t.开票日期 < ? "
         "AND t.退票日期 IS NULL AND t.作废日期 IS NULL "
         // A receipt issued in place of another is not listed.
-        "AND COALESCE(t.被换票票据编号, '') = '' "
-        "AND EXISTS (SELECT 1 FROM SETUPSFXM s WHERE s.DH = l.收费项目代号) ");
-    params << query.officeCode << query.officeCode << query.from.toString(Qt::ISODate)
-           << query.to.addDays(1).toString(Qt::ISODate);
-    sql += QStringLiteral(" AND ") + InvoiceReportInList(QStringLiteral("l.收费项目代号"), query.itemCodes, params);
+        "AND (t.被换票票据编号 IS NULL OR t.被换票票据编号 = '') ");
+    params << dept << dept << query.from.toString(Qt::ISODate) << query.to.addDays(1).toString(Qt::ISODate);
+    sql += QStringLiteral(" AND ") + InvoiceReportInList(QStringLiteral("l.收费项目代号"), items, params);
     // "选择全部" keeps the receipts not collected yet, which have no method, and those of a
     // method the list lacks (bank withholding writes its own).
     if (!query.allMethods)

@@ -406,6 +406,9 @@ void frm开票数据统计::开票明细统计() {
     query.uncollectedOnly = Check3->isChecked();
 
     running_ = true;
+    // The last run's lines go before the new ones are read, not after.
+    records_.clear();
+    InvoiceReportFill(*MSFlexGrid1, records_);
     ProgressBar1->setRange(0, 0);
     ProgressBar1->show();
     InvoiceReportRepaint();

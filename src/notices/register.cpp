@@ -3,11 +3,17 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "notices/payment_notice_form.h"
+#include "notices/sms_reminder_form.h"
 
 void RegisterNoticeScreens() {
     RegisterScreen(QStringLiteral("frm付款请求书打印"), ScreenKind::MdiChild, [](const ScreenRequest& r) -> QWidget* {
         auto* f = new frm付款请求书打印(Conn());
         if (r.request.has_value()) f->takeRequest(r);
+        return f;
+    });
+    RegisterScreen(QStringLiteral("frm欠费短信提醒"), ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* {
+        auto* f = new frm欠费短信提醒(Conn());
+        CenterForm(f);
         return f;
     });
 }

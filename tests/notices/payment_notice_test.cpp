@@ -332,3 +332,22 @@ TEST_F(PaymentNotices, ScreenRefusesWhatItCannotBuild) {
     EXPECT_EQ(ReadNoticeLayout(QStringLiteral("无格式"))->value(0).Tag, QStringLiteral("应缴费用"));
     f->close();
 }
+
+// The receivable screen's print opens this screen on its choice, and the notices are built.
+TEST_F(PaymentNotices, OpenedOnTheReceivableScreensChoice) {
+    receivable(a, "01", "202405", "100");
+    receivable(c, "02", "202406", "20");
+    WriteNoticeLayout(QStringLiteral("物业通知"), {{QStringLiteral("客户名称"), 1, -1, 20, 15, 0, 0, QStringLiteral("宋体"), 12,
+                                                  QStringLiteral("T")}});
+    RegisterNoticeType(db(), QStringLiteral("物业通知"));
+    auto* f = new frm付款请求书打印(db());
+    ScreenRequest r;
+    r.request = PaymentNoticeRequest{QStringLiteral("01"), {a, c}, {QStringLiteral("01"), QStringLiteral("02")},
+                                     QStringLiteral("202405"), QStringLiteral("202406")};
+    f->takeRequest(r);
+    EXPECT_TRUE(f->chHB->isChecked());
+    EXPECT_EQ(f->List2->selectedItems().size(), 2);
+    ASSERT_EQ(f->NoticeSet.size(), 2);
+    EXPECT_EQ(f->built.itemCodes, (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
+    f->close();
+}

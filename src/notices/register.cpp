@@ -2,6 +2,7 @@
 #include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "notices/dunning_forms.h"
 #include "notices/payment_notice_form.h"
 #include "notices/sms_reminder_form.h"
 
@@ -9,6 +10,11 @@ void RegisterNoticeScreens() {
     RegisterScreen(QStringLiteral("frm付款请求书打印"), ScreenKind::MdiChild, [](const ScreenRequest& r) -> QWidget* {
         auto* f = new frm付款请求书打印(Conn());
         if (r.request.has_value()) f->takeRequest(r);
+        return f;
+    });
+    RegisterScreen(QStringLiteral("frm催缴通知单打印"), ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* {
+        auto* f = new frm催缴通知单打印(Conn());
+        CenterForm(f);
         return f;
     });
     RegisterScreen(QStringLiteral("frm欠费短信提醒"), ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* {

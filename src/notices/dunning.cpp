@@ -87,11 +87,11 @@ bool LateFeeRatesExist(Db& db, const QStringList& itemCodes) {
 QList<DunningHousehold> DunningHouseholds(Db& db, const QString& table) {
     QList<DunningHousehold> out;
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT DISTINCT w.ZH_ID, %1 || COALESCE(s.室,'') || COALESCE(s.字,''), "
+        QStringLiteral("SELECT w.ZH_ID, %1 || COALESCE(s.室,'') || COALESCE(s.字,''), "
                        "COALESCE(l.地址1_ENG,'') || COALESCE(l.字1_ENG,'') || COALESCE(l.地址2_ENG,'') || COALESCE(l.字2_ENG,'') || "
                        "COALESCE(l.地址3_ENG,'') || COALESCE(l.字3_ENG,'') || COALESCE(l.地址4_ENG,'') || COALESCE(l.字4_ENG,'') || "
                        "COALESCE(s.字_ENG,'') || COALESCE(s.室_ENG,''), y.姓名, l.地址1, l.地址2, l.地址3, l.地址4, s.室 "
-                       "FROM %2 w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
+                       "FROM (SELECT DISTINCT ZH_ID FROM %2) w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
                        "ORDER BY %3, length(COALESCE(s.室,'')), s.室 NULLS FIRST, w.ZH_ID")
             .arg(AddressSql(QStringLiteral("l")), table, kDunningOrder));
     while (q.next())

@@ -491,7 +491,7 @@ void frm付款请求书打印::Toolbar1_ButtonClick(const QString& key) {
         ZoomMode = ZoomMode == 2 ? 1 : 2;
         applyZoom();
     } else if (key == QStringLiteral("PrintSetup")) {
-        if (PicTxt->isVisible()) {
+        if (!PicTxt->isHidden()) {
             PicTxt->hide();
             return;
         }

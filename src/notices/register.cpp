@@ -3,6 +3,7 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "notices/dunning_forms.h"
+#include "notices/notice_designer_form.h"
 #include "notices/payment_notice_form.h"
 #include "notices/sms_reminder_form.h"
 
@@ -14,6 +15,11 @@ void RegisterNoticeScreens() {
     });
     RegisterScreen(QStringLiteral("frm催缴通知单打印"), ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* {
         auto* f = new frm催缴通知单打印(Conn());
+        CenterForm(f);
+        return f;
+    });
+    RegisterScreen(QStringLiteral("frm特殊单据格式设置"), ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* {
+        auto* f = new frm特殊单据格式设置(Conn());
         CenterForm(f);
         return f;
     });

@@ -2,6 +2,7 @@
 #include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "notices/demo_layouts.h"
 #include "notices/dunning_forms.h"
 #include "notices/notice_designer_form.h"
 #include "notices/payment_notice_form.h"
@@ -9,6 +10,7 @@
 
 void RegisterNoticeScreens() {
     RegisterScreen(QStringLiteral("frm付款请求书打印"), ScreenKind::MdiChild, [](const ScreenRequest& r) -> QWidget* {
+        InstallDemoNoticeLayouts(Conn());
         auto* f = new frm付款请求书打印(Conn());
         if (r.request.has_value()) f->takeRequest(r);
         return f;
@@ -19,6 +21,7 @@ void RegisterNoticeScreens() {
         return f;
     });
     RegisterScreen(QStringLiteral("frm特殊单据格式设置"), ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* {
+        InstallDemoNoticeLayouts(Conn());
         auto* f = new frm特殊单据格式设置(Conn());
         CenterForm(f);
         return f;

@@ -32,10 +32,9 @@ BuildingAddress NoticeBuildingOf(const QSqlQuery& q, int first) {
 
 const QString kNoticeAddressColumns = QStringLiteral("l.地址1, l.字1, l.地址2, l.字2, l.地址3, l.字3, l.地址4, l.字4");
 
-// The conditions both notice forms share, with their parameters appended.
-QString NoticeConditions(const NoticeBuildParams& p, QVariantList& params) {
-    QString where = QStringLiteral(" WHERE w.ZH_ID IN (%1)").arg(Placeholders(int(p.households.size())));
-    for (qint64 h : p.households) params << h;
+// The months and items of a build, as conditions on the receivables w.
+QString NoticeMonthsAndItems(const NoticeBuildParams& p, QVariantList& params) {
+    QString where;
     if (p.range) {
         where += QStringLiteral(" AND w.ZJ_CNY >= ? AND w.ZJ_CNY <= ?");
         params << p.firstMonth << p.lastMonth;
@@ -47,6 +46,14 @@ QString NoticeConditions(const NoticeBuildParams& p, QVariantList& params) {
         where += QStringLiteral(" AND w.ZJ_LX IN (%1)").arg(Placeholders(int(p.itemCodes.size())));
         for (const QString& c : p.itemCodes) params << c;
     }
+    return where;
+}
+
+// The conditions both notice forms share, with their parameters appended.
+QString NoticeConditions(const NoticeBuildParams& p, QVariantList& params) {
+    QString where = QStringLiteral(" WHERE w.ZH_ID IN (%1)").arg(Placeholders(int(p.households.size())));
+    for (qint64 h : p.households) params << h;
+    where += NoticeMonthsAndItems(p, params);
     where += QStringLiteral(" AND l.管理处 = ? AND w.ZJ_SKRQ IS NULL");
     params << p.officeCode;
     return where;
@@ -146,18 +153,7 @@ QString NoticeDetails::totalText() const { return PlainNumber(total); }
 NoticeDetails ReadNoticeDetails(Db& db, const NoticeBuildParams& p, qint64 household) {
     NoticeDetails out;
     QVariantList params{household};
-    QString where = QStringLiteral(" WHERE w.ZH_ID = ? AND w.ZJ_SKRQ IS NULL");
-    if (p.range) {
-        where += QStringLiteral(" AND w.ZJ_CNY >= ? AND w.ZJ_CNY <= ?");
-        params << p.firstMonth << p.lastMonth;
-    } else {
-        where += QStringLiteral(" AND w.ZJ_CNY = ?");
-        params << p.firstMonth;
-    }
-    if (!p.itemCodes.isEmpty()) {
-        where += QStringLiteral(" AND w.ZJ_LX IN (%1)").arg(Placeholders(int(p.itemCodes.size())));
-        for (const QString& c : p.itemCodes) params << c;
-    }
+    const QString where = QStringLiteral(" WHERE w.ZH_ID = ? AND w.ZJ_SKRQ IS NULL") + NoticeMonthsAndItems(p, params);
     const QString from = QStringLiteral(" FROM WYZJ w JOIN SETUPSFXM x ON x.DH = w.ZJ_LX JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
                                         "LEFT JOIN 单元抄表信息 r ON r.单据ID = w.ZJ_ID");
     auto money = [](const QVariant& v) { return v.isNull() ? Money() : Money::FromVariant(v); };

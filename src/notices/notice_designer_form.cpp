@@ -144,6 +144,25 @@ void DesignerPaper::mouseReleaseEvent(QMouseEvent*) {
     if (changed) changed();
 }
 
+void DesignerPaper::keyPressEvent(QKeyEvent* ev) {
+    DesignElement* e = m_.element(m_.cur);
+    const double step = ev->modifiers() & Qt::ShiftModifier ? 0.1 : 1.0;
+    if (e && (ev->key() == Qt::Key_Left || ev->key() == Qt::Key_Right || ev->key() == Qt::Key_Up || ev->key() == Qt::Key_Down)) {
+        e->left += ev->key() == Qt::Key_Left ? -step : ev->key() == Qt::Key_Right ? step : 0;
+        e->top += ev->key() == Qt::Key_Up ? -step : ev->key() == Qt::Key_Down ? step : 0;
+        m_.focusShown = true;
+        update();
+        if (changed) changed();
+        return;
+    }
+    if (e && ev->key() == Qt::Key_Menu && menuRequested) {
+        menuRequested(e->bordered ? DesignMenu::Align : DesignMenu::Element,
+                      mapToGlobal(toPx(QPointF(e->left, e->top + m_.height(*e))).toPoint()));
+        return;
+    }
+    QWidget::keyPressEvent(ev);
+}
+
 frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frm特殊单据格式设置"));

@@ -30,6 +30,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    // Keyboard: the arrows move the current element by a millimetre (a tenth with Shift),
+    // the menu key opens its menu.
+    void keyPressEvent(QKeyEvent* e) override;
 private:
     NoticeDesigner& m_;
     enum class Grab { None, Element, Handle, Paper } grab_ = Grab::None;

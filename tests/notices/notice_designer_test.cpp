@@ -210,6 +210,12 @@ TEST_F(NoticeDesignerScreen, ElementMenuCommands) {
     EXPECT_GT(f->model.width(*f->model.element(field)), w);
     f->menuAction(QStringLiteral("Grid"))->trigger();
     EXPECT_FALSE(f->model.gridOn);
+    // By keyboard: the arrows move the element.
+    const double left = f->model.element(field)->left;
+    f->picPrint->setFocus();
+    QTest::keyClick(f->picPrint, Qt::Key_Right);
+    QTest::keyClick(f->picPrint, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_NEAR(f->model.element(field)->left, left + 0.9, 1e-9);
     f->menuAction(QStringLiteral("删除"))->trigger();
     EXPECT_TRUE(f->model.elements.isEmpty());
     EXPECT_TRUE(f->model.lists[0].isEmpty());

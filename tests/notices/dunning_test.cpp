@@ -43,10 +43,10 @@ protected:
 TEST_F(Dunning, WorkTableHoldsTheUnpaidNotWrittenOffRowsUpToTheCutOff) {
     due(h1, "01", "202403", "100");
     due(h1, "01", "202404", "999");  // after the cut-off
-    const qint64 receiptOnly = due(h1, "02", "202402", "30");
-    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = 'X1' WHERE ZJ_ID = ?"), {receiptOnly});
-    const qint64 writtenOff = due(h1, "02", "202401", "40");
-    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_JZRQ = '2024-02-01' WHERE ZJ_ID = ?"), {writtenOff});
+    MakeReceivable(db(), {.household = h1, .item = QStringLiteral("02"), .month = QStringLiteral("202402"),
+                          .amount = Money::Yuan(30), .state = ReceivableSpec::PreIssued});  // a receipt number, no collection
+    MakeReceivable(db(), {.household = h1, .item = QStringLiteral("02"), .month = QStringLiteral("202401"),
+                          .amount = Money::Yuan(40), .state = ReceivableSpec::Settled});
     MakeReceivable(db(), {.household = h1, .item = QStringLiteral("01"), .month = QStringLiteral("202402"), .paidOn = QStringLiteral("2024-02-05")});
     due(h2, "03", "202403", "5");  // an item not chosen
 

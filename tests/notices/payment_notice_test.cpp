@@ -194,8 +194,7 @@ TEST_F(PaymentNotices, RangeAndMonthForms) {
 
 // A notice whose receivables lie on a payment notice carries that notice's number.
 TEST_F(PaymentNotices, NoticeNumberFromThePaymentNotice) {
-    const qint64 w = receivable(a, "01", "202405", "100");
-    db().exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = 4711 WHERE ZJ_ID = ?"), {w});
+    MakeReceivable(db(), {.household = a, .item = QStringLiteral("01"), .month = QStringLiteral("202405"), .notice = 4711});
     const QList<NoticeRecord> set = BuildNoticeSet(db(), params(false));
     ASSERT_EQ(set.size(), 1);
     EXPECT_EQ(set[0].value(QStringLiteral("通知单号码")).toString(), QStringLiteral("00004711"));

@@ -36,9 +36,13 @@ protected:
                        *end ? QVariant(QString::fromUtf8(end)) : QVariant(QMetaType::fromType<QString>())});
     }
     void due(qint64 h, const char* item, const char* month, const char* amount, const char* writtenOff = nullptr) {
-        const qint64 id = MakeReceivable(db(), {.household = h, .item = QString::fromUtf8(item), .month = QString::fromUtf8(month),
-                                                .amount = Money::Parse(QString::fromUtf8(amount))});
-        if (writtenOff) db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_JZRQ = ? WHERE ZJ_ID = ?"), {QString::fromUtf8(writtenOff), id});
+        ReceivableSpec r{.household = h, .item = QString::fromUtf8(item), .month = QString::fromUtf8(month),
+                         .amount = Money::Parse(QString::fromUtf8(amount))};
+        if (writtenOff) {
+            r.state = ReceivableSpec::Settled;
+            r.settledOn = QString::fromUtf8(writtenOff);
+        }
+        MakeReceivable(db(), r);
     }
     qint64 cur = 0, old = 0, none = 0, other = 0;
 };

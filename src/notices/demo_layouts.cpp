@@ -13,7 +13,7 @@ void InstallDemoNoticeLayouts(Db& db) {
             return NoticeLayoutItem{QString(), 4, -1, x, y, 0, 0, song, pt, t};
         };
         auto line = [](double x1, double y1, double x2, double y2) {
-            return NoticeLayoutItem{QString(), 3, -1, x1, y1, x2, y2, QString(), 0, QString()};
+            return NoticeLayoutItem{QString(), 3, -1, x1, y1, y2, x2, QString(), 0, QString()};  // Y2 is held before X2
         };
         NoticeLayout l = {
             {QStringLiteral("客户名称"), 1, -1, 35, 28, 0, 0, song, 10.5, QStringLiteral("T")},
@@ -30,12 +30,15 @@ void InstallDemoNoticeLayouts(Db& db) {
             text(QStringLiteral("备注"), 100, 47.5, 10.5), text(QStringLiteral("金额(元)"), 160, 47.5, 10.5),
             text(QStringLiteral("合计："), 20, 96, 10.5), text(QStringLiteral("打印日期："), 20, 110, 9),
         };
+        // The demo's first four charge items (IDs 1 to 4).
+        const QString items[4] = {QStringLiteral("01\t物业管理费"), QStringLiteral("02\t水费"), QStringLiteral("03\t电费"),
+                                  QStringLiteral("04\t停车费")};
         for (int i = 0; i < 4; ++i) {
-            const QString id = QString::number(i + 1);
+            const QString id = QString::number(i + 1), item = u'_' + items[i];
             const double y = 57 + i * 9;
-            l << NoticeLayoutItem{QStringLiteral("收费项目"), 5, -1, 20, y, 0, 0, song, 10.5, id}
-              << NoticeLayoutItem{QStringLiteral("备注"), 5, -1, 85, y, 0, 0, song, 9, id}
-              << NoticeLayoutItem{QStringLiteral("本月应收"), 5, -1, 190, y, 0, 0, song, 10.5, id};
+            l << NoticeLayoutItem{QStringLiteral("收费项目") + item, 5, -1, 20, y, 0, 0, song, 10.5, id}
+              << NoticeLayoutItem{QStringLiteral("备注") + item, 5, -1, 85, y, 0, 0, song, 9, id}
+              << NoticeLayoutItem{QStringLiteral("本月应收") + item, 5, -1, 190, y, 0, 0, song, 10.5, id};
         }
         l << NoticeLayoutItem{QStringLiteral("打印日期"), 6, -1, 40, 110, 0, 0, song, 9, QStringLiteral("T")}
           << NoticeLayoutItem{QStringLiteral("合计金额"), 7, -1, 190, 96, 0, 0, song, 10.5, QStringLiteral("C")}

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTest>
 
 class Dunning : public DbTest {
 protected:
@@ -108,7 +109,11 @@ TEST_F(Dunning, ScreenBuildsShowsAndPrintsTheSheet) {
     FindNodeByKey(f->TreeView3, QStringLiteral("X03"))->setCheckState(0, Qt::Unchecked);
     f->Command3_Click();
     EXPECT_EQ(ui.lastText(), QStringLiteral("请先选定室"));
-    tick(f->TreeView1, QStringLiteral("ID%1").arg(b));  // loads the rooms and ticks them
+    // By keyboard: the space bar ticks the building, which loads its rooms and ticks them.
+    f->show();
+    f->TreeView1->setFocus();
+    f->TreeView1->setCurrentItem(FindNodeByKey(f->TreeView1, QStringLiteral("ID%1").arg(b)));
+    QTest::keyClick(f->TreeView1, Qt::Key_Space);
     EXPECT_EQ(FindNodeByKey(f->TreeView1, QStringLiteral("%1S").arg(h2))->checkState(0), Qt::Checked);
 
     f->Check1->setChecked(true);

@@ -237,7 +237,7 @@ TEST_F(PaymentNotices, PrintedNoticeHasTextsAtLayoutPositionsAndReadableBarCode)
     WriteNoticeLayout(QStringLiteral("物业通知"), {
         {QStringLiteral("客户名称"), 1, -1, 20, 15, 0, 0, QStringLiteral("宋体"), 12, QStringLiteral("T")},
         {QStringLiteral("名称"), 2, -1, 70, 15, 0, 0, QStringLiteral("宋体"), 12, QStringLiteral("T")},
-        {QStringLiteral("线0"), 3, -1, 5, 25, 145, 25, {}, 0, {}},
+        {QStringLiteral("线0"), 3, -1, 5, 25, 25, 145, {}, 0, {}},
         {QStringLiteral("收费项目_02\t水费"), 5, -1, 20, 30, 0, 0, QStringLiteral("宋体"), 10, QStringLiteral("2")},
         {QStringLiteral("本月应收_02\t水费"), 5, -1, 100, 30, 0, 0, QStringLiteral("宋体"), 10, QStringLiteral("2")},
         {QStringLiteral("合计金额"), 7, -1, 100, 45, 0, 0, QStringLiteral("宋体"), 10, QStringLiteral("C")},

@@ -448,6 +448,7 @@ void frm付款请求书打印::ToPrint() {
     }
     const int shown = current;
     RunPrintJob(windowTitle(), [this](QPrinter& p) {
+        if (printerChosen_) p.setPageLayout(printer.pageLayout());
         int first = 1, last = int(NoticeSet.size());
         if (p.printRange() == QPrinter::PageRange && p.fromPage() > 0) {
             first = p.fromPage();
@@ -511,7 +512,7 @@ void frm付款请求书打印::Toolbar1_ButtonClick(const QString& key) {
             MsgBox(e.text(), {}, MsgIcon::Critical);
         }
     } else if (key == QStringLiteral("SetupPrint")) {
-        if (printerSetup) printerSetup(printer);
+        if (printerSetup && printerSetup(printer)) printerChosen_ = true;
         Form_Load();
         Form_Activate();
         ToPictrue();

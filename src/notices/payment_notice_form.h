@@ -101,6 +101,7 @@ private:
     void applyZoom();
 
     Db& db_;
+    bool printerChosen_ = false;  // the printer setup set a paper for the prints
     QList<QAction*> noticeKeys_;
     bool loading_ = false;
 };

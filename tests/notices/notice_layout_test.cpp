@@ -115,5 +115,7 @@ TEST_F(NoticeLayoutFiles, PagesLayoutsAndTypes) {
     RegisterNoticeType(db(), QStringLiteral("电费"));
     RegisterNoticeType(db(), QStringLiteral("电费"));
     RegisterNoticeType(db(), QStringLiteral("水费"));
+    auto second = openSecond();  // another workstation saves the same new type
+    RegisterNoticeType(*second, QStringLiteral("水费"));
     EXPECT_EQ(NoticeTypeNames(db()), (QStringList{QStringLiteral("电费"), QStringLiteral("水费")}));
 }

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -236,14 +237,19 @@ void frm付款请求书打印::Form_Load() {
         Combo2->clear();
         for (const NoticeChoice& c : NoticeOfficesOfDepartment(db_, gDeptCode)) Combo2->addItem(c.text, c.key);
         Combo2->setCurrentIndex(-1);
+        QElapsedTimer types, items;
+        types.start();
         Combo1->clear();
         Combo1->addItems(NoticeTypeNames(db_));
         Combo1->setCurrentIndex(-1);
+        items.start();
         List1->clear();
         for (const NoticeChoice& c : NoticeChargeItems(db_)) {
             auto* it = new QListWidgetItem(c.text, List1);
             it->setData(Qt::UserRole, c.key);
         }
+        Panels[2]->setText(QString::number(types.elapsed() / 1000.0));
+        Panels[3]->setText(QString::number(items.elapsed() / 1000.0));
     } catch (const DbError& e) {
         MsgBox(QStringLiteral("出现一个错误：(%1)%2").arg(e.number()).arg(e.text()));
         Panels[0]->setText(QStringLiteral("存在错误！"));

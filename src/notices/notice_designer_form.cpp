@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -209,20 +210,27 @@ frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent
     List8->hide();
     root->addWidget(List8);
 
-    auto* body = new QHBoxLayout;
-    PicBOX = new QScrollArea(this);
+    // The desk: the paper in its scroll area, and the panels floating over it.
+    desk_ = new QWidget(this);
+    auto* deskLayout = new QGridLayout(desk_);
+    deskLayout->setContentsMargins(0, 0, 0, 0);
+    PicBOX = new QScrollArea(desk_);
     PicBOX->setAlignment(Qt::AlignCenter);
     picPrint = new DesignerPaper(model);
     PicBOX->setWidget(picPrint);
     Text2 = new QLineEdit(picPrint);
     Text2->hide();
-    body->addWidget(PicBOX, 1);
-    auto* side = new QVBoxLayout;
+    deskLayout->addWidget(PicBOX, 0, 0);
+    int placed = 0;
+    QList<QGroupBox*> panels;
     auto panel = [&](const QString& title) {
-        auto* g = new QGroupBox(title, this);
+        auto* g = new QGroupBox(title, desk_);
         g->setLayout(new QVBoxLayout);
+        g->setAutoFillBackground(true);
         g->hide();
-        side->addWidget(g);
+        g->move(12 + 28 * placed, 12 + 28 * placed);
+        ++placed;
+        panels << g;
         return g;
     };
     auto button = [](QGroupBox* g, const QString& text) {
@@ -274,9 +282,11 @@ frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent
     PicTxt->layout()->addWidget(Text4);
     Command8[0] = button(PicTxt, QStringLiteral("保存"));
     Command8[1] = button(PicTxt, QStringLiteral("退出"));
-    side->addStretch();
-    body->addLayout(side);
-    root->addLayout(body, 1);
+    for (QGroupBox* g : panels) {
+        g->adjustSize();
+        if (g != PicTxt) g->installEventFilter(this);  // the layout text panel stays where it is
+    }
+    root->addWidget(desk_, 1);
     root->addWidget(new QStatusBar(this));
 
     右键 = new QMenu(this);
@@ -406,6 +416,35 @@ void frm特殊单据格式设置::fillLineList() {
     for (const DesignEntry& e : model.lineList) List4->addItem(e.text);
 }
 
+// Panels are dragged by their frame: the offset of the press stays under the pointer.
+bool frm特殊单据格式设置::eventFilter(QObject* watched, QEvent* event) {
+    auto* panel = qobject_cast<QWidget*>(watched);
+    if (!panel || panel->parentWidget() != desk_) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        draggedPanel_ = panel;
+        panelGrab_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        model.dragging = true;
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && draggedPanel_ == panel && model.dragging) {
+        panel->move(panel->pos() + static_cast<QMouseEvent*>(event)->position().toPoint() - panelGrab_);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && draggedPanel_ == panel) {
+        draggedPanel_ = nullptr;
+        model.dragging = false;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frm特殊单据格式设置::placeBesideCurrent(QWidget* panel) {
+    const DesignElement* e = model.element(model.cur);
+    if (!e) return;
+    const double s = picPrint->scale();
+    panel->move(picPrint->mapTo(desk_, QPoint(0, 0)) + QPointF((e->left + model.width(*e)) * s, e->top * s).toPoint());
+}
+
 void frm特殊单据格式设置::togglePanel(QWidget* panel) {
     panel->setVisible(panel->isHidden());
     if (!panel->isHidden()) panel->raise();
@@ -483,6 +522,7 @@ void frm特殊单据格式设置::Command2_Click(int i) {
         return;
     }
     addFromPanel(DesignFamily::NoticeField, List1);
+    placeBesideCurrent(PicType);
     MsgBox(QStringLiteral("请设置对应打印格式"), kAppTitle);
     PicType->show();
     PicType->raise();
@@ -500,6 +540,7 @@ void frm特殊单据格式设置::Command4_Click(int i) {
     }
     addFromPanel(DesignFamily::ItemColumn, List3);
     MsgBox(QStringLiteral("请设置对应的收费项目"), kAppTitle);
+    placeBesideCurrent(PicDyXm);
     PicDyXm->show();
     PicDyXm->raise();
 }
@@ -624,6 +665,7 @@ void frm特殊单据格式设置::设置类型() {
                 List5->setCurrentRow(i);
                 break;
             }
+    placeBesideCurrent(PicType);
     PicType->show();
     PicType->raise();
 }
@@ -638,6 +680,7 @@ void frm特殊单据格式设置::设置对应项目() {
                 List7->setCurrentRow(i);
                 break;
             }
+    placeBesideCurrent(PicDyXm);
     PicDyXm->show();
     PicDyXm->raise();
 }

@@ -84,10 +84,18 @@ public:
     void 设置对应项目();
     void refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Puts a panel with its top-left corner at the current element's top-right corner.
+    void placeBesideCurrent(QWidget* panel);
     void addFromPanel(DesignFamily family, QListWidget* choices);
     void togglePanel(QWidget* panel);
     void showEditor();
     void fillLineList();
     Db& db_;
+    QWidget* desk_ = nullptr;
+    QWidget* draggedPanel_ = nullptr;
+    QPoint panelGrab_;
 };

@@ -466,7 +466,8 @@ void frm付款请求书打印::ToPrint() {
         } catch (const DbError&) {
         }
     }, false);
-    Q_UNUSED(shown);
+    // The notice on show is the last one printed, as the next move starts from it.
+    if (current != shown && current >= 0) showPosition();
     picPrint->update();
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QAction>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -138,6 +139,14 @@ TEST_F(NoticeDesignerScreen, DesignedWithTheMouseSavedAndReloadedIdentical) {
     QTest::mouseRelease(paper, Qt::LeftButton, {}, Px(paper, 120, 30));
     EXPECT_NEAR(f->model.lines[0].x2, 120, 0.3);
     EXPECT_NEAR(f->model.lines[0].y2, 30, 0.3);
+
+    // A panel is dragged by its frame.
+    f->Toolbar1_ButtonClick(QStringLiteral("Line"));
+    const QPoint at = f->PicLine->pos();
+    QTest::mousePress(f->PicLine, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(f->PicLine, QPoint(44, 24));
+    QTest::mouseRelease(f->PicLine, Qt::LeftButton, {}, QPoint(44, 24));
+    EXPECT_EQ(f->PicLine->pos(), at + QPoint(40, 20));
 
     f->Text1->setText(QStringLiteral("../坏名"));
     f->保存数据();

@@ -161,16 +161,17 @@ void frm查询::cmdExecuteSQL_Click() {
     } catch (const QueryUnsafe& e) {
         MsgBox(e.text(), kWarning);
         return;
+    } catch (const QueryRefused& e) {
+        MsgBox(e.text(), kWarning);
+        return;
     } catch (const DbError& e) {
         if (e.number() == kConnectionLostError) MsgBox(e.text(), kWarning);
         else MsgBox(QStringLiteral("替换内容错误！或联系软件商。"), kWarning);
         return;
     }
     fillGrid(result);
-    if (result.capped)
-        MsgBox(QStringLiteral("查询结果超过%1行，只显示前%1行。请缩小查询范围。").arg(limits.maxRows), kWarning);
-    else
-        MsgBox(QStringLiteral("执行完成"), kWarning);
+    const QString limited = QueryLimitText(result, limits);
+    MsgBox(limited.isEmpty() ? QStringLiteral("执行完成") : limited, kWarning);
 }
 
 void frm查询::cmdCancel_Click() {
@@ -201,12 +202,14 @@ void frm查询::fillGrid(const QueryResult& result) {
         Grid1->setTextMatrix(r + 1, 0, QString::number(r + 1));
         for (int c = 1; c < n; ++c) Grid1->setTextMatrix(r + 1, c, result.rows[r][c]);
     }
-    // widths from the header and the first rows, so that a long result stays quick
+    // widths from the header and the first rows, so that a long result stays quick;
+    // a column is at most 6000 twips wide, so long texts are measured by their start
     const QFontMetrics fm(font());
     const int measured = std::min<int>(Grid1->rows(), 500);
     for (int c = 0; c < n; ++c) {
         double w = 0;
-        for (int r = 0; r < measured; ++r) w = std::max(w, fm.horizontalAdvance(Grid1->textMatrix(r, c)) * 15.0 + 120);
+        for (int r = 0; r < measured; ++r)
+            w = std::max(w, fm.horizontalAdvance(Grid1->textMatrix(r, c).left(400)) * 15.0 + 120);
         Grid1->setColWidth(c, std::min(w, 6000.0));
     }
     if (Grid1->rows() > 1) Grid1->setRow(Grid1->rows() - 1);

@@ -314,13 +314,44 @@ TEST_F(HouseholdStandards, SeedingAtOnceWritesOneRowPerItem) {
         try {
             SeedFromRoom(own, household_, room_, "2024-03-01");
         } catch (const DbError& e) {
-            // The database's guard may turn a late seeding away; it must not leave rows.
-            if (!e.isUniqueViolation()) throw;
+            // The database's guard may turn a late seeding away, in words; it must not leave rows.
+            if (e.text() != RowChangedText()) throw;
         }
     });
     for (const QString& e : errors) EXPECT_TRUE(e.isEmpty()) << e.toStdString();
     EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND Histroy = 0", {household_}), 1);
     EXPECT_EQ(count("WYDJ WHERE ZH_ID = ?", {household_}), 2);
+}
+
+// Another workstation writes the household's current row of the item and commits once
+// this one's new item waits for it: refused in the same words on both databases.
+TEST_F(HouseholdStandards, ANewItemAddedMeanwhileByAnotherWorkstationIsRefusedInWords) {
+    NewItemRequest r;
+    r.roomId = room_;
+    r.householdId = household_;
+    r.itemCode = "02";
+    r.itemText = "02 水费";
+    r.entry = {"2024-02-01", "30", "30", "", TypeBlock::FromChoice(0, "")};
+    QString outcome;
+    {
+        Transaction other(db());
+        addStandard(household_, "02", "2024-01-01", "28", "28");
+        std::thread workstation([&] {
+            auto own = Db::Open(db().spec(), "tv_new_item_race");
+            try {
+                WriteResult w = AddItemStandard(*own, r);
+                outcome = w.failure ? w.failure->message : "added";
+            } catch (const DbError& e) {
+                outcome = e.text();
+            }
+        });
+        awaitAnotherWaiting();
+        other.commit();
+        workstation.join();
+    }
+    EXPECT_EQ(outcome, "02 水费已经存在，不能新增！");
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '02' AND Histroy = 0", {household_}), 1);
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '02'", {room_}), 0);
 }
 
 // An adjustment or a new item leaves the room one current row of the item.

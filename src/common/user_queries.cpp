@@ -153,6 +153,13 @@ public:
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
         return int(std::clamp<long long>(left, 0, 100));
     }
+    // False, with the result marked, when a row whose text takes at least `size`
+    // bytes cannot be kept: a huge row is turned away before it is copied.
+    bool room(QueryResult& result, qint64 size) {
+        if (bytes_ + size <= limits_.maxBytes) return true;
+        result.oversized = true;
+        return false;
+    }
     // Keeps a row unless a limit is reached: false then, with the result marked.
     bool keep(QueryResult& result, QStringList&& row) {
         if (result.rows.size() >= limits_.maxRows) {
@@ -291,6 +298,10 @@ QueryResult QueryRunPostgres(const ConnectionSpec& spec, const QString& sql, con
         }
         if (st == PGRES_SINGLE_TUPLE) {
             gotRows = true;
+            // UTF-8 of n bytes is at least 2n/3 bytes of UTF-16 text
+            qint64 raw = 0;
+            for (int i = 0; i < PQnfields(r.get()); ++i) raw += PQgetlength(r.get(), 0, i);
+            if (result.rows.size() < limits.maxRows && !bounds.room(result, raw * 2 / 3)) return result;
             QStringList row;
             row.reserve(PQnfields(r.get()));
             for (int i = 0; i < PQnfields(r.get()); ++i) {

@@ -41,6 +41,7 @@ frm查询::frm查询(Db& db, const ScreenRequest&, QWidget* parent) : QWidget(pa
     List1->setObjectName(QStringLiteral("List1"));
     Text1 = new QPlainTextEdit(queryTab);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setTabChangesFocus(true);  // Tab moves on to 执行
     cmdExecuteSQL = new QPushButton(QStringLiteral("执行(&E)"), queryTab);
     cmdExecuteSQL->setObjectName(QStringLiteral("cmdExecuteSQL"));
     cmdCancel = new QPushButton(QStringLiteral("取消查询(&C)"), queryTab);
@@ -142,8 +143,10 @@ void frm查询::cmdExecuteSQL_Click() {
         connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
         running_ = true;
         cancel_ = &cancel;
-        cmdExecuteSQL->setEnabled(false);
+        // The keyboard's focus goes to the cancel button while the query runs, and back.
         cmdCancel->setEnabled(true);
+        if (cmdExecuteSQL->hasFocus()) cmdCancel->setFocus();
+        cmdExecuteSQL->setEnabled(false);
         StatusBar1->showMessage(QStringLiteral("正在查询……"));
         worker->start();
         if (!worker->isFinished()) loop.exec();
@@ -152,6 +155,7 @@ void frm查询::cmdExecuteSQL_Click() {
         running_ = false;
         cancel_ = nullptr;
         cmdExecuteSQL->setEnabled(true);
+        if (cmdCancel->hasFocus()) cmdExecuteSQL->setFocus();
         cmdCancel->setEnabled(false);
         StatusBar1->clearMessage();
         if (failure) std::rethrow_exception(failure);

@@ -8,7 +8,20 @@
 #include <QApplication>
 #include <QFile>
 
-class DbLayer : public DbTest {};
+class DbLayer : public DbTest {
+protected:
+    // A table of documents numbered 00000001, 00000002, …: number 1 is written, and
+    // number 2 by another workstation without its serial, so MAX still says 1.
+    SerialSpec numbering() {
+        db().exec("CREATE TABLE 测试单据 (流水号 INTEGER, 编号 TEXT UNIQUE)");
+        db().exec("INSERT INTO 测试单据 VALUES (1, '00000001')");
+        openSecond()->exec("INSERT INTO 测试单据 (编号) VALUES ('00000002')");
+        SerialSpec spec;
+        spec.maxSql = "SELECT MAX(流水号) FROM 测试单据";
+        spec.format = [](qint64 n) { return QString::number(n).rightJustified(8, u'0'); };
+        return spec;
+    }
+};
 
 TEST_F(DbLayer, SchemaIsCreatedOnceWithItsVersion) {
     EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
@@ -82,13 +95,7 @@ TEST_F(DbLayer, NestedTransactionRollsBackOnlyItsOwnPart) {
 }
 
 TEST_F(DbLayer, NumberingTakesTheNextNumberWhenOneIsTaken) {
-    db().exec("CREATE TABLE 测试单据 (流水号 INTEGER, 编号 TEXT UNIQUE)");
-    db().exec("INSERT INTO 测试单据 VALUES (1, '00000001')");
-    // Another workstation wrote number 2 without its serial: MAX still says 1.
-    openSecond()->exec("INSERT INTO 测试单据 (编号) VALUES ('00000002')");
-    SerialSpec spec;
-    spec.maxSql = "SELECT MAX(流水号) FROM 测试单据";
-    spec.format = [](qint64 n) { return QString::number(n).rightJustified(8, u'0'); };
+    SerialSpec spec = numbering();
     int attempts = 0;
     SerialNumber sn = InsertWithSerial(db(), spec, [&](const SerialNumber& s) {
         ++attempts;
@@ -119,12 +126,7 @@ struct DriverMessages {
 
 // A cashier's save takes receipt numbers inside its own transaction.
 TEST_F(DbLayer, UniqueViolationsInsideASaveAreWordedAndFreeTheirStatementsQuietly) {
-    db().exec("CREATE TABLE 测试单据 (流水号 INTEGER, 编号 TEXT UNIQUE)");
-    db().exec("INSERT INTO 测试单据 VALUES (1, '00000001')");
-    openSecond()->exec("INSERT INTO 测试单据 (编号) VALUES ('00000002')");
-    SerialSpec spec;
-    spec.maxSql = "SELECT MAX(流水号) FROM 测试单据";
-    spec.format = [](qint64 n) { return QString::number(n).rightJustified(8, u'0'); };
+    const SerialSpec spec = numbering();
     auto insert = [this](const QVariant& serial, const QString& number) {
         db().exec("INSERT INTO 测试单据 VALUES (?, ?)", {serial, number});
     };

@@ -3,7 +3,9 @@
 #include "common/money.h"
 #include "common/user_queries_form.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include "common/session.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <arpa/inet.h>
@@ -438,6 +441,36 @@ TEST_F(UserQueries, StaffPasswordsAreNeverRead) {
         EnsureSchema(db());
         refused("SELECT 帐号密码 FROM 员工档案");
     }
+}
+
+TEST_F(UserQueries, AClerkRunsQueriesByKeyboardAlone) {
+    db().exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('1001', '张明', '1234')");
+    frm查询 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.List1->setFocus();
+    QTest::keyClick(f.List1, Qt::Key_Home);  // the first stored query
+    EXPECT_EQ(f.Text1->toPlainText(), "SELECT L_ID FROM 楼表");
+    QTest::keyClick(f.List1, Qt::Key_Tab);
+    auto run = [&](const QString& text) {
+        ui.clear();
+        ASSERT_EQ(QApplication::focusWidget(), f.Text1) << QApplication::focusWidget()->objectName().toStdString();
+        QTest::keyClick(f.Text1, Qt::Key_A, Qt::ControlModifier);
+        TypeText(f.Text1, text);
+        QTest::keyClick(f.Text1, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f.cmdExecuteSQL);
+        QTest::keyClick(f.cmdExecuteSQL, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);  // back to the text
+    };
+    run("SELECT 帐号密码 FROM 员工档案");
+    EXPECT_EQ(ui.texts(), QStringList{kDeniedText});
+    run("COPY (SELECT 1) TO STDOUT");
+    EXPECT_EQ(ui.texts().size(), 1);
+    EXPECT_NE(ui.lastText(), "执行完成");
+    run("SELECT 0, 工号, 姓名 FROM 员工档案");
+    EXPECT_EQ(ui.texts(), QStringList{"执行完成"});
+    EXPECT_EQ(Row(*f.Grid1, 1), (QStringList{"1", "1001", "张明"}));
 }
 
 TEST_F(UserQueries, WithoutAReadOnlyLoginTheScreenSaysItCannotRunQueriesSafely) {

@@ -1,8 +1,10 @@
 #include "collection/register.h"
 #include "collection/front_desk_form.h"
+#include "collection/large_owner_form.h"
 #include "common/screens.h"
 #include "common/session.h"
 
 void RegisterCollectionScreens() {
     RegisterScreen(kFrontDeskForm, ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* { return new frm前台收款处理(Conn()); });
+    RegisterScreen(kLargeOwnerForm, ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* { return new frm大业主收款处理(Conn()); });
 }

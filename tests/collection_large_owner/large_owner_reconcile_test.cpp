@@ -5,7 +5,7 @@
 
 namespace {
 
-Money M(const char* text) { return Money::Parse(QString::fromUtf8(text)); }
+Money LargeOwnerMoney(const char* text) { return Money::Parse(QString::fromUtf8(text)); }
 
 // A list row: address, month, amount, ticked.
 LargeOwnerRow Row(qint64 id, const char* address, const char* month, const char* amount, bool ticked = true) {
@@ -14,7 +14,7 @@ LargeOwnerRow Row(qint64 id, const char* address, const char* month, const char*
     r.ZH_ID = 100 + id;
     r.address = QString::fromUtf8(address);
     r.month = QString::fromUtf8(month);
-    r.amount = M(amount);
+    r.amount = LargeOwnerMoney(amount);
     r.ticked = ticked;
     r.itemCode = QStringLiteral("01");
     return r;
@@ -55,31 +55,31 @@ TEST(LargeOwnerReconcile, ProportionalPutsTheRemainderAtOneThirdOfTheList) {
     };
     for (const Case& c : cases) {
         const Reconciliation r =
-            Reconcile(ReconcileMode::Proportional, Rows(c.n, c.amount), M(c.receipt), Money(), Decimal{});
+            Reconcile(ReconcileMode::Proportional, Rows(c.n, c.amount), LargeOwnerMoney(c.receipt), Money(), Decimal{});
         ASSERT_TRUE(r.ok) << c.n;
         EXPECT_EQ(Corrections(r), c.corrections) << c.n << " rows of " << c.amount;
         Money corrected;
         for (const TakenReceivable& t : r.taken) {
             corrected += t.amount + t.correction;
-            EXPECT_EQ(t.amount, M(c.amount));  // the row keeps its listed amount
+            EXPECT_EQ(t.amount, LargeOwnerMoney(c.amount));  // the row keeps its listed amount
             EXPECT_FALSE(t.partial);
         }
-        EXPECT_EQ(corrected, M(c.receipt));
+        EXPECT_EQ(corrected, LargeOwnerMoney(c.receipt));
     }
 }
 
 TEST(LargeOwnerReconcile, SingleRowPutsTheWholeDifferenceOnOneRow) {
-    const Reconciliation r = Reconcile(ReconcileMode::SingleRow, Rows(4, "25"), M("120"), Money(), Decimal{});
+    const Reconciliation r = Reconcile(ReconcileMode::SingleRow, Rows(4, "25"), LargeOwnerMoney("120"), Money(), Decimal{});
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(Corrections(r), (QStringList{"0.00", "20.00", "0.00", "0.00"}));
-    const Reconciliation one = Reconcile(ReconcileMode::SingleRow, Rows(1, "80"), M("75.5"), Money(), Decimal{});
+    const Reconciliation one = Reconcile(ReconcileMode::SingleRow, Rows(1, "80"), LargeOwnerMoney("75.5"), Money(), Decimal{});
     EXPECT_EQ(Corrections(one), QStringList{"-4.50"});
 }
 
 TEST(LargeOwnerReconcile, AsListedTakesTheTickedRowsWhole) {
     QList<LargeOwnerRow> rows = Rows(3, "40");
     rows[1].ticked = false;
-    const Reconciliation r = Reconcile(ReconcileMode::AsListed, rows, M("80"), Money(), Decimal{});
+    const Reconciliation r = Reconcile(ReconcileMode::AsListed, rows, LargeOwnerMoney("80"), Money(), Decimal{});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.taken.size(), 2);
     EXPECT_EQ(r.taken[0].ZJ_ID, 1);
@@ -91,12 +91,12 @@ TEST(LargeOwnerReconcile, NothingTickedOrNothingToShareIsRefused) {
     QList<LargeOwnerRow> rows = Rows(2, "40");
     for (LargeOwnerRow& r : rows) r.ticked = false;
     for (ReconcileMode m : {ReconcileMode::AsListed, ReconcileMode::Proportional, ReconcileMode::SingleRow}) {
-        const Reconciliation r = Reconcile(m, rows, M("80"), Money(), Decimal{});
+        const Reconciliation r = Reconcile(m, rows, LargeOwnerMoney("80"), Money(), Decimal{});
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, kNothingTickedMessage);
         EXPECT_TRUE(r.taken.isEmpty());
     }
-    const Reconciliation zero = Reconcile(ReconcileMode::Proportional, Rows(2, "0"), M("80"), Money(), Decimal{});
+    const Reconciliation zero = Reconcile(ReconcileMode::Proportional, Rows(2, "0"), LargeOwnerMoney("80"), Money(), Decimal{});
     EXPECT_FALSE(zero.ok);
     EXPECT_EQ(zero.message, kZeroTickedTotalMessage);
 }
@@ -110,7 +110,7 @@ protected:
 };
 
 TEST_F(LargeOwnerMonthMatch, TheEarlierMonthWholeAndTheCutRowSplit) {
-    const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, rows, M("130"), Money(), Decimal{});
+    const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, rows, LargeOwnerMoney("130"), Money(), Decimal{});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.taken.size(), 3);
     // Grouped by month: both rows of 202401 in list order, then the first of 202402.
@@ -119,13 +119,13 @@ TEST_F(LargeOwnerMonthMatch, TheEarlierMonthWholeAndTheCutRowSplit) {
     EXPECT_EQ(r.taken[2].ZJ_ID, 2);
     EXPECT_FALSE(r.taken[0].partial);
     EXPECT_TRUE(r.taken[2].partial);
-    EXPECT_EQ(r.taken[2].amount, M("30"));
-    EXPECT_EQ(r.taken[2].correction, M("20"));
-    EXPECT_EQ(r.taken[2].listed, M("50"));
+    EXPECT_EQ(r.taken[2].amount, LargeOwnerMoney("30"));
+    EXPECT_EQ(r.taken[2].correction, LargeOwnerMoney("20"));
+    EXPECT_EQ(r.taken[2].listed, LargeOwnerMoney("50"));
 }
 
 TEST_F(LargeOwnerMonthMatch, AnAmountThatEndsAMonthCutsNothing) {
-    const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, rows, M("100"), Money(), Decimal{});
+    const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, rows, LargeOwnerMoney("100"), Money(), Decimal{});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.taken.size(), 2);
     for (const TakenReceivable& t : r.taken) {
@@ -133,7 +133,7 @@ TEST_F(LargeOwnerMonthMatch, AnAmountThatEndsAMonthCutsNothing) {
         EXPECT_FALSE(t.partial);
         EXPECT_TRUE(t.correction.isZero());
     }
-    const Reconciliation all = Reconcile(ReconcileMode::MonthMatch, rows, M("200"), Money(), Decimal{});
+    const Reconciliation all = Reconcile(ReconcileMode::MonthMatch, rows, LargeOwnerMoney("200"), Money(), Decimal{});
     ASSERT_EQ(all.taken.size(), 4);
     for (const TakenReceivable& t : all.taken) EXPECT_FALSE(t.partial);
 }
@@ -143,7 +143,7 @@ TEST_F(LargeOwnerMonthMatch, TheWalkStopsWhenTheSumReachesTheAmount) {
     // all (no collected row of 0.00 with an open remainder of 50).
     const QList<LargeOwnerRow> one = {Row(1, "A", "202401", "50"), Row(2, "B", "202401", "50"),
                                       Row(3, "C", "202401", "50")};
-    const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, one, M("100"), Money(), Decimal{});
+    const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, one, LargeOwnerMoney("100"), Money(), Decimal{});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.taken.size(), 2);
     EXPECT_FALSE(r.taken[1].partial);
@@ -153,13 +153,13 @@ TEST_F(LargeOwnerMonthMatch, TicksDoNotCountAndAShortListIsRefused) {
     rows[0].ticked = false;  // unticked early month: still taken
     rows[1].ticked = true;
     rows[3].ticked = true;   // ticked later month: not taken
-    const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, rows, M("100"), Money(), Decimal{});
+    const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, rows, LargeOwnerMoney("100"), Money(), Decimal{});
     ASSERT_EQ(r.taken.size(), 2);
     EXPECT_EQ(r.taken[0].ZJ_ID, 1);
     EXPECT_EQ(r.taken[1].ZJ_ID, 3);
 
     const QList<LargeOwnerRow> short150 = {Row(1, "A", "202401", "100"), Row(2, "A", "202402", "50")};
-    const Reconciliation refused = Reconcile(ReconcileMode::MonthMatch, short150, M("150.01"), Money(), Decimal{});
+    const Reconciliation refused = Reconcile(ReconcileMode::MonthMatch, short150, LargeOwnerMoney("150.01"), Money(), Decimal{});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, kMonthMatchShortMessage);
     EXPECT_TRUE(refused.taken.isEmpty());
@@ -167,39 +167,39 @@ TEST_F(LargeOwnerMonthMatch, TicksDoNotCountAndAShortListIsRefused) {
 
 TEST(LargeOwnerReconcile, TaxDifferenceGoesIntoTheIncomeOfTheMiddleRow) {
     // 33.33 x 0.06 / 1.06 = 1.8866 -> 1.89 each, 5.67 in all against the receipt's 5.66.
-    const Reconciliation r = Reconcile(ReconcileMode::AsListed, Rows(3, "33.33"), M("99.99"), M("5.66"), kSixPercent);
+    const Reconciliation r = Reconcile(ReconcileMode::AsListed, Rows(3, "33.33"), LargeOwnerMoney("99.99"), LargeOwnerMoney("5.66"), kSixPercent);
     ASSERT_TRUE(r.ok);
-    for (const TakenReceivable& t : r.taken) EXPECT_EQ(t.tax, M("1.89"));
-    EXPECT_EQ(r.taken[0].income, M("31.44"));
-    EXPECT_EQ(r.taken[1].income, M("31.45"));
-    EXPECT_EQ(r.taken[2].income, M("31.44"));
+    for (const TakenReceivable& t : r.taken) EXPECT_EQ(t.tax, LargeOwnerMoney("1.89"));
+    EXPECT_EQ(r.taken[0].income, LargeOwnerMoney("31.44"));
+    EXPECT_EQ(r.taken[1].income, LargeOwnerMoney("31.45"));
+    EXPECT_EQ(r.taken[2].income, LargeOwnerMoney("31.44"));
 }
 
 TEST(LargeOwnerReconcile, TaxOfACorrectedRowIsOnItsCorrectedAmountAndACutRowOnItsPart) {
     // 200 over three rows of 100: 66.66 (-33.34), 66.67, 66.67 at 6 %.
     QList<TakenReceivable> taken;
-    for (int i = 0; i < 3; ++i) taken << TakenReceivable{.amount = M("100")};
-    ProportionalCorrection(taken, M("200"));
-    DistributeTax(taken, TaxShare(M("200"), kSixPercent, 2), kSixPercent);
-    EXPECT_EQ(taken[0].tax, M("3.77"));  // 66.66 x 0.06 / 1.06 = 3.7732
-    EXPECT_EQ(taken[1].tax, M("3.77"));  // 66.67 -> 3.7738
+    for (int i = 0; i < 3; ++i) taken << TakenReceivable{.amount = LargeOwnerMoney("100")};
+    ProportionalCorrection(taken, LargeOwnerMoney("200"));
+    DistributeTax(taken, TaxShare(LargeOwnerMoney("200"), kSixPercent, 2), kSixPercent);
+    EXPECT_EQ(taken[0].tax, LargeOwnerMoney("3.77"));  // 66.66 x 0.06 / 1.06 = 3.7732
+    EXPECT_EQ(taken[1].tax, LargeOwnerMoney("3.77"));  // 66.67 -> 3.7738
     // the row's own amount carries the whole tax: 100 - 3.77
-    EXPECT_EQ(taken[0].income, M("96.23"));
+    EXPECT_EQ(taken[0].income, LargeOwnerMoney("96.23"));
     // 3 x 3.77 = 11.31 against 200 x 0.06 / 1.06 = 11.32: -0.01 on index 1's income
-    EXPECT_EQ(taken[1].income, M("96.22"));
+    EXPECT_EQ(taken[1].income, LargeOwnerMoney("96.22"));
 
-    QList<TakenReceivable> cut{TakenReceivable{.amount = M("30"), .correction = M("20"), .partial = true}};
-    DistributeTax(cut, M("1.70"), kSixPercent);
-    EXPECT_EQ(cut[0].tax, M("1.70"));  // 30 x 0.06 / 1.06 = 1.698
-    EXPECT_EQ(cut[0].income, M("28.30"));
+    QList<TakenReceivable> cut{TakenReceivable{.amount = LargeOwnerMoney("30"), .correction = LargeOwnerMoney("20"), .partial = true}};
+    DistributeTax(cut, LargeOwnerMoney("1.70"), kSixPercent);
+    EXPECT_EQ(cut[0].tax, LargeOwnerMoney("1.70"));  // 30 x 0.06 / 1.06 = 1.698
+    EXPECT_EQ(cut[0].income, LargeOwnerMoney("28.30"));
 }
 
 TEST(LargeOwnerReconcile, RatesKeepTheirStoredPrecision) {
     // 5.5 %: 1000 x 0.055 / 1.055 = 52.13, not the 56.60 of a rate read back as "0.06".
     const Decimal rate{55, 3};
-    const Reconciliation r = Reconcile(ReconcileMode::AsListed, Rows(1, "1000"), M("1000"), M("52.13"), rate);
-    EXPECT_EQ(r.taken[0].tax, M("52.13"));
-    EXPECT_EQ(r.taken[0].income, M("947.87"));
+    const Reconciliation r = Reconcile(ReconcileMode::AsListed, Rows(1, "1000"), LargeOwnerMoney("1000"), LargeOwnerMoney("52.13"), rate);
+    EXPECT_EQ(r.taken[0].tax, LargeOwnerMoney("52.13"));
+    EXPECT_EQ(r.taken[0].income, LargeOwnerMoney("947.87"));
 }
 
 TEST(LargeOwnerReconcile, IndexesOfRemainderAndTaxDifference) {

@@ -46,8 +46,7 @@ QHash<qint64, HouseholdAddressEntry> HouseholdAddresses(Db& db, const QString& o
     QSqlQuery q = db.exec(QStringLiteral("SELECT H.ZH_ID, H.姓名, H.移动电话, H.身份证, ") + AddressSql(QStringLiteral("L")) +
                               QStringLiteral(", R.室 FROM 楼表 L JOIN 室表 R ON R.L_ID = L.L_ID "
                                              "JOIN 业主表 H ON H.S_ID = R.S_ID AND H.说明 = '新进户' "
-                                             "WHERE L.管理处 = ? AND R.结束日期 IS NULL ORDER BY H.ZH_ID, 5, ") +
-                              NaturalOrderSql(QStringLiteral("COALESCE(R.层次,'')")) + u',' +
+                                             "WHERE L.管理处 = ? AND R.结束日期 IS NULL ORDER BY H.ZH_ID, 5, R.层次 NULLS FIRST, ") +
                               NaturalOrderSql(QStringLiteral("COALESCE(R.室,'')")),
                           {officeCode});
     qint64 last = 0;

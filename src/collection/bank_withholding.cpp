@@ -278,7 +278,7 @@ QString CheckCandidateBanks(const QList<WithholdingCandidate>& rows) {
     return {};
 }
 
-BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b) {
+BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b, const ledger::Actor& actor) {
     BatchResult r;
     if (b.officeCode.isEmpty()) {
         r.message = QStringLiteral("请选择管理项目");
@@ -310,7 +310,7 @@ BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b) {
             db.exec(QStringLiteral("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处, 扣缴年月, 年月范围, 总金额, 收费项目, 生成人, czydh, "
                                    "流水号, updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {n.number, b.officeCode, b.month, b.fromMonth + u'-' + b.toMonth, QVariant::fromValue(total),
-                     quoted.join(u','), b.userCode, b.userCode, n.serial, b.now});
+                     quoted.join(u','), actor.userCode, actor.userCode, n.serial, actor.nowText()});
         });
         r.number = sn.number;
         for (int i = 0; i < b.candidates.size(); ++i) {
@@ -323,11 +323,12 @@ BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b) {
                 {sn.number, i + 1, c.bankCode, c.bankName, c.account, c.holder, c.province, c.city, c.itemNames,
                  QVariant::fromValue(c.amount), c.address, QString::number(c.ZH_ID) + u'|' + c.name, c.receivableKeys,
                  c.itemAmounts, c.subjects, c.itemCodes, c.certKind, c.certNumber, c.mobile});
-            for (int k = 0; k < c.receivables.size(); ++k)
-                LinkToWithholding(db, c.receivables[k], lineId, c.receivableAmounts.value(k));
+            std::vector<ledger::Seen> seen;
+            for (int k = 0; k < c.receivables.size(); ++k) seen.push_back({c.receivables[k], c.receivableAmounts.value(k)});
+            ledger::LinkToWithholding(db, actor, lineId, seen);
         }
         t.commit();
-    } catch (const ConcurrencyError& e) {
+    } catch (const ledger::LedgerError& e) {
         r.number.clear();
         r.message = e.text();
         return r;
@@ -336,13 +337,13 @@ BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b) {
     return r;
 }
 
-QString DeleteWithholdingBatch(Db& db, const QString& number) {
+QString DeleteWithholdingBatch(Db& db, const QString& number, const ledger::Actor& actor) {
     Transaction t(db);
     const auto batch = LoadBatch(db, number);
     if (!batch) return QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(number);
     if (batch->state() != WithholdingBatchState::NotExported)
         return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number);
-    for (const WithholdingLine& l : BatchLines(db, number)) ReleaseWithholdingLine(db, l.id);
+    for (const WithholdingLine& l : BatchLines(db, number)) ledger::ReleaseWithholdingLine(db, actor, l.id);
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单 WHERE 扣缴单编号 = ? AND 文件导出日期 IS NULL"), {number});
     if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number);
@@ -350,12 +351,16 @@ QString DeleteWithholdingBatch(Db& db, const QString& number) {
     return {};
 }
 
+ledger::ClosedPeriods WithholdingPeriods() {
+    return ledger::NotTested(QStringLiteral("银行扣缴处理 tests no closed period: the bank collects on its own date"));
+}
+
 QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcome>& outcomes,
-                           const QString& userCode, const QString& userName, const QString& now) {
+                           const ledger::Actor& actor) {
     Transaction t(db);
     db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 扣缴确认日期 = ?, 确认人 = ? WHERE 扣缴单编号 = ? "
                            "AND 文件导出日期 IS NOT NULL AND 扣缴确认日期 IS NULL"),
-            {now, userCode, number});
+            {actor.nowText(), actor.userCode, number});
     if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 已由其他工作站确认或尚未导出扣缴文件").arg(number);
     const QList<WithholdingLine> lines = BatchLines(db, number);
     try {
@@ -365,14 +370,16 @@ QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcom
             const QString remark = it != outcomes.end() ? it->remark : l.remark;
             if (withheld) {
                 db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = 1 WHERE 扣缴清单ID = ?"), {l.id});
-                CollectWithheld(db, l.id, l.receivables(), now.left(10), userName, userCode);
+                const QList<qint64> keys = l.receivables();
+                ledger::CollectWithheld(db, actor, l.id, std::vector<qint64>(keys.begin(), keys.end()), actor.todayText(),
+                                        WithholdingPeriods());
             } else {
                 db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = 0, 备注 = ? WHERE 扣缴清单ID = ?"),
                         {TextOrNull(remark), l.id});
-                ReleaseWithholdingLine(db, l.id);
+                ledger::ReleaseWithholdingLine(db, actor, l.id);
             }
         }
-    } catch (const ConcurrencyError& e) {
+    } catch (const ledger::LedgerError& e) {
         return e.text();
     }
     t.commit();

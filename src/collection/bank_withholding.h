@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "ledger/ledger.h"
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -124,8 +125,6 @@ struct NewWithholdingBatch {
     QString month, fromMonth, toMonth;
     QStringList itemCodes;           // the items ticked when generating
     QList<WithholdingCandidate> candidates;
-    QString userCode;
-    QString now;                     // "YYYY-MM-DD HH:MM:SS"
 };
 struct BatchResult {
     bool ok = false;
@@ -135,11 +134,11 @@ struct BatchResult {
 // Writes header, lines and the receivables' links in one transaction. Each receivable
 // must still be open, in no batch and of the listed amount; when another workstation took
 // one first (or built a batch of the same number), nothing is written.
-BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& batch);
+BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& batch, const ledger::Actor& actor);
 
 // Deletes a batch whose bank file is not written yet, with its lines, and frees its
 // receivables; one transaction. The message when refused.
-QString DeleteWithholdingBatch(Db& db, const QString& number);
+QString DeleteWithholdingBatch(Db& db, const QString& number, const ledger::Actor& actor);
 
 // ---- Confirmation --------------------------------------------------------------------------
 
@@ -154,4 +153,6 @@ struct LineOutcome {
 // receivables; the header records the confirmation. Refused (nothing written) when the
 // batch is not awaiting confirmation or a receivable is no longer in its line unpaid.
 QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcome>& outcomes,
-                           const QString& userCode, const QString& userName, const QString& now);
+                           const ledger::Actor& actor);
+// The closed-period rule of bank withholding: none is tested.
+ledger::ClosedPeriods WithholdingPeriods();

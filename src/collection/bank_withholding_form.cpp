@@ -423,7 +423,7 @@ void frm银行扣缴处理::Command6_Click() {
         return;
     QString refusal;
     try {
-        refusal = DeleteWithholdingBatch(db_, number);
+        refusal = DeleteWithholdingBatch(db_, number, ledger::CurrentActor());
     } catch (const DbError& e) {
         dbError(e);
         return;

@@ -146,11 +146,9 @@ void frm银行扣缴处理::Command10_Click() {
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->checkState() == Qt::Checked) b.itemCodes << List1->item(i)->text().section(u' ', 0, 0);
     b.candidates = candidates.rows;
-    b.userCode = gUserCode;
-    b.now = NowText();
     BatchResult r;
     try {
-        r = BuildWithholdingBatch(db_, b);
+        r = BuildWithholdingBatch(db_, b, ledger::CurrentActor());
     } catch (const DbError& e) {
         dbError(e);
         return;
@@ -251,7 +249,7 @@ void frm银行扣缴处理::Command4_Click() {
         return;
     QString refusal;
     try {
-        refusal = ConfirmWithholding(db_, number, outcomes, gUserCode, gUserName, NowText());
+        refusal = ConfirmWithholding(db_, number, outcomes, ledger::CurrentActor());
     } catch (const DbError& e) {
         dbError(e);
         return;
@@ -414,8 +412,7 @@ void frm银行扣缴处理::Command16_Click() {
         }
         QString refusal;
         try {
-            refusal = SaveGroupingReceipts(db_, lines, *req.records, batch->confirmedAt.left(10), TodayText(), gUserName,
-                                           gDeptCode);
+            refusal = SaveGroupingReceipts(db_, lines, *req.records, batch->confirmedAt.left(10), ledger::CurrentActor());
         } catch (const DbError& e) {
             dbError(e);
             refusal = e.text();

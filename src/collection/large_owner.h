@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "ledger/ledger.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -114,12 +115,15 @@ struct LargeOwnerReceipt {
     QString book, number;
     qint64 receiptId = 0;
     bool printed = false;   // issued through the invoice dialog
-    QString officeCode, deptCode;
+    QString officeCode;
     QString payer, taxNo, address, account, remark;  // Text5(0..4)
     QString method, issuer, payee;                   // Combo1, Combo6, Combo7
-    QString collectDate, issueDate, today;           // YYYY-MM-DD
-    QString userName;                                // gUserName
+    QString collectDate, issueDate;                  // YYYY-MM-DD
+    ledger::Actor actor;                             // the user (收款人 of the receivables), department, today
 };
+inline const QString kLargeOwnerClosedMessage = QStringLiteral("该月已封帐,不能收款!");
+// The closed-period rules of a large-owner collection: the department's closed date.
+ledger::ClosedPeriods LargeOwnerPeriods(const QString& deptCode);
 
 // The checks of "收款确定" before the amounts are compared: a receipt line, the closed
 // period, a payment method, a payer, amounts of whole fen. Empty when they pass.

@@ -299,7 +299,7 @@ void frm大业主收款处理::Text4_Enter() {
 LargeOwnerReceipt frm大业主收款处理::receiptInput() const {
     LargeOwnerReceipt r;
     r.officeCode = OfficeCodeOf(Combo3->currentText());
-    r.deptCode = gDeptCode;
+    r.actor = ledger::CurrentActor();
     r.payer = Text5[0]->text();
     r.taxNo = Text5[1]->text();
     r.address = Text5[2]->text();
@@ -310,8 +310,6 @@ LargeOwnerReceipt frm大业主收款处理::receiptInput() const {
     r.payee = Combo7->currentText();
     r.collectDate = DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
     r.issueDate = DTPicker2->date().toString(QStringLiteral("yyyy-MM-dd"));
-    r.today = TodayText();
-    r.userName = gUserName;
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "collection/withholding_invoicing.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/receipts.h"
 #include "ledger/withholding.h"
 #include <QSqlQuery>
 
@@ -133,41 +134,50 @@ QSet<QString> InvoicedLineItems(Db& db, const QString& batchNumber) {
 
 QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
                              const std::vector<BulkPrintRecord>& records, const QString& collectDate,
-                             const QString& issueDate, const QString& userName, const QString& deptCode) {
+                             const ledger::Actor& actor) {
     Transaction t(db);
     try {
         for (const BulkPrintRecord& rec : records) {
             const int row = rec.SourceRow.toInt();
             if (row < 1 || row > lines.size()) continue;
             const WithholdingLine& l = lines[row - 1];
-            WithheldReceipt r;
-            r.lineId = l.id;
-            r.receivables = l.receivables();
-            r.book = rec.BookNumber;
-            r.number = rec.ReceiptNumber;
-            r.receiptId = rec.ReceiptId.toLongLong();
-            r.amount = Money::Parse(rec.TotalAmount);
-            r.payer = rec.PayerName;
-            r.collectDate = collectDate;
-            r.issueDate = issueDate;
-            r.userName = userName;
-            r.deptCode = deptCode;
+            const ledger::ReceiptKey key{rec.ReceiptId.toLongLong(), rec.BookNumber, rec.ReceiptNumber};
             const QStringList codes = rec.ItemCodes.split(u',');
             const QStringList names = rec.ItemNames.split(u',');
             const QStringList amounts = rec.ItemAmounts.split(u',');
             const QStringList subjects = rec.SubjectCodes.split(u',');
             const QString range = rec.Lines.section(u',', 2, 2).section(u'|', 0, 0);
+            std::vector<ledger::ReceiptLineRow> receiptLines;
+            QStringList itemCodes;
             for (int k = 0; k < codes.size(); ++k) {
                 QString code = codes[k];
                 code.remove(u'\'');
-                r.itemCodes << code;
-                r.lines << WithheldReceipt::Line{names.value(k), code, subjects.value(k), range + names.value(k),
-                                                 Money::Parse(amounts.value(k))};
+                itemCodes << code;
+                ledger::ReceiptLineRow line;
+                line.项目 = names.value(k);
+                line.金额 = Money::Parse(amounts.value(k));
+                line.科目代号 = subjects.value(k);
+                line.收费项目代号 = code;
+                line.摘要 = range + names.value(k);
+                receiptLines.push_back(line);
             }
-            IssueWithheldReceipt(db, r);
+            ledger::WriteLines(db, actor, key, receiptLines, false);
+            ledger::ReceiptIssue issue;
+            issue.issueDate = actor.todayText();
+            issue.issuer = actor.userName;
+            issue.payer = rec.PayerName;
+            issue.amount = Money::Parse(rec.TotalAmount);
+            issue.collectDate = collectDate;
+            issue.payee = actor.userName;
+            issue.method = QStringLiteral("银行扣缴");
+            issue.printed = true;  // keeps the number the printing program printed
+            ledger::Issue(db, actor, key, issue, WithholdingPeriods());
+            const QList<qint64> keys = l.receivables();
+            ledger::InvoiceWithheld(db, actor, l.id, std::vector<qint64>(keys.begin(), keys.end()), itemCodes,
+                                    rec.BookNumber, rec.ReceiptNumber);
         }
-    } catch (const ConcurrencyError& e) {
-        return e.text() + QStringLiteral("，本组票据未保存");
+    } catch (const ledger::LedgerError& e) {
+        return e.text() + QStringLiteral("本组票据未保存");
     }
     t.commit();
     return {};

@@ -50,9 +50,11 @@ QSet<QString> InvoicedLineItems(Db& db, const QString& batchNumber);
 // Records the numbered receipts of one grouping in one transaction: each receipt row
 // (still unused), its lines and its receivables' book and number. The message when
 // another workstation got there first (nothing written).
+// Issued today by the actor, who is also the receipts' cashier; `collectDate` is the
+// batch's confirmation date.
 QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
                              const std::vector<BulkPrintRecord>& records, const QString& collectDate,
-                             const QString& issueDate, const QString& userName, const QString& deptCode);
+                             const ledger::Actor& actor);
 
 // Marks the batch invoiced (only while it is awaiting its invoices).
 QString MarkBatchInvoiced(Db& db, const QString& batchNumber, const QString& today);

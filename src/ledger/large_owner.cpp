@@ -1,54 +1,77 @@
 #include "ledger/large_owner.h"
-#include "common/capitals.h"
-#include "common/db.h"
-#include "common/rights.h"
 #include "common/values.h"
-#include "receivables/ledger.h"
 
-QString PostLargeOwnerCollection(Db& db, const LargeOwnerPosting& p) {
-    if (DeptDateLock(db, p.deptCode, p.collectDate)) return kLargeOwnerClosedMessage;
-    if (p.rows.isEmpty()) return QStringLiteral("没有勾选任何应收账，请至少勾选一条应收账！");
-    const QString issuedState = p.printed
-        ? QStringLiteral("开票日期 IS NOT NULL AND 收款日期 IS NULL AND 付款人 IS NULL AND 作废日期 IS NULL")
-        : QStringLiteral("开票日期 IS NULL AND 作废日期 IS NULL");
-    db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = ?, 管理处 = ?, 开票日期 = ?, 付款人 = ?, 税号 = ?, 地址 = ?, 账号 = ?, "
-                           "备注 = ?, 开票人 = ?, 金额 = ?, 税额 = ?, 收款日期 = ?, 收款人 = ?, 收款方式 = ?, 预开 = 0 "
-                           "WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND ") + issuedState,
-            {p.deptCode, p.officeCode, p.issueDate, p.payer, TextOrNull(p.taxNo), TextOrNull(p.address),
-             TextOrNull(p.account), TextOrNull(p.remark), p.issuer, QVariant::fromValue(p.total),
-             QVariant::fromValue(p.tax), p.collectDate, p.payee, p.method, p.receiptId, p.book, p.number});
+namespace ledger {
+
+void CompleteMarkedIssue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& h,
+                         const ClosedPeriods& periods) {
+    RequireTransaction(db, "CompleteMarkedIssue");
+    if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
+    if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
+    const std::optional<Receipt> r = ReadReceipt(db, key);
+    const QString label = QStringLiteral("票据 %1（票据簿 %2）").arg(key.number, key.book);
+    if (!r) throw LedgerError(Refusal::Gone, label + QStringLiteral("不存在，收款未保存。"));
+    for (const auto& [what, date] : {std::pair{QStringLiteral("开票日期"), h.issueDate},
+                                     std::pair{QStringLiteral("收款日期"), h.collectDate}})
+        if (periods.dates.closed(db, date, h.office.value_or(QString())))
+            throw LedgerError(Refusal::ClosedPeriod,
+                              QStringLiteral("%1 %2 已封帐，收款未保存。").arg(what, date.left(10)),
+                              {RefusedRow{QStringLiteral("票据"), r->id, label, Refusal::ClosedPeriod}});
+    db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 开票人 = ?, 付款人 = ?, 税号 = ?, 地址 = ?, 账号 = ?, "
+                           "备注 = ?, 管理处 = ?, 金额 = ?, 税额 = ?, 收款日期 = ?, 收款人 = ?, 收款方式 = ?, 预开 = 0 "
+                           "WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL AND 收款日期 IS NULL AND 付款人 IS NULL"),
+            {actor.deptCode, h.issueDate, TextOrNull(h.issuer), h.payer.value_or(QString()),
+             TextOrNull(h.taxNo.value_or(QString())), TextOrNull(h.address.value_or(QString())),
+             TextOrNull(h.account.value_or(QString())), TextOrNull(h.remark.value_or(QString())),
+             TextOrNull(h.office.value_or(QString())), QVariant::fromValue(h.amount.value_or(Money())),
+             QVariant::fromValue(h.tax.value_or(Money())), h.collectDate, TextOrNull(h.payee), TextOrNull(h.method), r->id});
     if (db.lastAffected() != 1)
-        throw ConcurrencyError(QStringLiteral("票据 %1（票据簿 %2）已被其他工作站使用或作废，收款未保存").arg(p.number, p.book));
-    const LargeOwnerReceiptLine& l = p.line;
-    db.exec(QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据ID, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额, "
-                           "科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {p.number, p.book, p.receiptId, l.item, TextOrNull(l.summary), TextOrNull(l.unit),
-             l.quantity.isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(l.quantity.toDouble()),
-             QVariant::fromValue(l.unitPrice), QVariant::fromValue(l.amount), l.rate.toDouble(),
-             QVariant::fromValue(l.tax), TextOrNull(l.subject), TextOrNull(l.itemCode), TextOrNull(l.taxAccount),
-             l.daily ? 0 : 1});
-    for (const LargeOwnerPostedRow& r : p.rows) {
-        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, 发票号码 = ?, 票据入库单编号 = ?, ZJ_JE = ?, "
-                               "ZJ_DX = ?, updatedate = ?, 收入 = ? WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL "
-                               "AND 扣缴清单ID IS NULL AND ZJ_JE = ?"),
-                {p.collectDate, p.method, p.userName.trimmed(), p.number, p.book, QVariant::fromValue(r.amount),
-                 AmountInChineseCapitals(r.amount.toString(2)), p.today, QVariant::fromValue(r.income), r.ZJ_ID,
-                 QVariant::fromValue(r.listed)});
-        if (db.lastAffected() != 1)
-            throw ConcurrencyError(
-                QStringLiteral("%1 月的应收账（%2）已被其他工作站收款或修改，收款未保存，请重新列出应收清单").arg(r.month).arg(r.ZJ_ID));
-        if (r.correction.isZero()) continue;
-        const bool open = r.partial;
-        const qint64 id = db.insertReturningId(
-            QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_DX, ZJ_BDRQ, ZJ_LX, FWXZ_DH, 备注, 发票号码, 票据入库单编号, "
-                           "收款方式, 收款人, ZJ_SKRQ, 收入) VALUES (?, ?, ?, ?, ?, ?, ?, '大业主收款处理调整应收账', ?, ?, ?, ?, ?, ?) "
-                           "RETURNING ZJ_ID"),
-            {r.ZH_ID, r.month, QVariant::fromValue(r.correction), AmountInChineseCapitals(r.correction.toString(2)),
-             p.collectDate, r.itemCode, TextOrNull(r.natureCode), open ? NullText() : QVariant(p.number),
-             open ? NullText() : QVariant(p.book), open ? NullText() : QVariant(p.method),
-             open ? NullText() : QVariant(p.userName.trimmed()), open ? NullText() : QVariant(p.collectDate),
-             QVariant::fromValue(open ? Money() : r.correction)});
-        SetReceivableNumber(db, id);
-    }
-    return {};
+        throw LedgerError(Refusal::Changed, label + QStringLiteral("已被其他工作站使用或作废，收款未保存。"),
+                          {RefusedRow{QStringLiteral("票据"), r->id, label, Refusal::Changed}});
 }
+
+qint64 PostLargeOwner(Db& db, const Actor& actor, const LargeOwnerPost& post, const ClosedPeriods& periods) {
+    RequireTransaction(db, "PostLargeOwner");
+    std::vector<Posting> postings;
+    for (const LargeOwnerRowPost& r : post.rows) {
+        if (r.partial) {
+            // The covered part stays on the row, the rest becomes an open row of the same month.
+            Reprice(db, actor, Seen{r.zjId, r.seen}, r.collected, periods);
+            NewReceivable rest;
+            rest.householdId = r.householdId;
+            rest.itemCode = r.itemCode;
+            rest.month = r.month;
+            rest.amount = r.correction;
+            rest.natureCode = r.natureCode;
+            rest.remark = kLargeOwnerBalancingRemark;
+            rest.lateEntry = post.payment.date;
+            Raise(db, actor, rest, periods);
+            postings.push_back(Posting{r.zjId, r.collected, r.income});
+            continue;
+        }
+        postings.push_back(Posting{r.zjId, r.seen, r.income});
+        if (r.correction.isZero()) continue;
+        NewReceivable balancing;
+        balancing.householdId = r.householdId;
+        balancing.itemCode = r.itemCode;
+        balancing.month = r.month;
+        balancing.amount = r.correction;
+        balancing.natureCode = r.natureCode;
+        balancing.remark = kLargeOwnerBalancingRemark;
+        balancing.lateEntry = post.payment.date;
+        const Raised raised = Raise(db, actor, balancing, periods);
+        postings.push_back(Posting{raised.zjId, r.correction, r.correction});
+    }
+    if (!post.printed)
+        return IssueAndPost(db, actor, CollectionPost{post.receipt, true, post.header, {post.line}, postings, post.payment},
+                            periods);
+    Payment payment = post.payment;
+    payment.book = post.receipt.book;
+    payment.number = post.receipt.number;
+    Collect(db, actor, postings, payment, periods);
+    WriteLines(db, actor, post.receipt, {post.line}, true);
+    CompleteMarkedIssue(db, actor, post.receipt, post.header, periods);
+    return post.receipt.id;
+}
+
+}  // namespace ledger

@@ -1,48 +1,44 @@
 #pragma once
-#include "common/money.h"
-#include <QList>
-#include <QString>
+#include "ledger/receipts.h"
+#include <vector>
 
-class Db;
+// A large-owner collection on the ledger: one receipt with one line and the receivables it
+// pays, some corrected by balancing rows and one perhaps cut (its uncovered part raised as a
+// new open row). See ledger/ledger.h for what every transition does.
+namespace ledger {
 
-// A large-owner collection on the ledger: one receipt with one line, the collected
-// receivables and their balancing rows. Runs in the caller's transaction; refuses a
-// closed period of the department; every row must still be in the state the clerk saw,
-// else ConcurrencyError (the caller's save is undone whole).
+inline const QString kLargeOwnerBalancingRemark = QStringLiteral("大业主收款处理调整应收账");
 
-struct LargeOwnerReceiptLine {
-    QString item, summary, unit, quantity;
-    Money unitPrice, amount, rate, tax;  // rate: the stored fraction
-    QString subject, itemCode, taxAccount;
-    bool daily = true;                   // built from receivables: 非日常 0
-};
-
-struct LargeOwnerPostedRow {
-    qint64 ZJ_ID = 0, ZH_ID = 0;
+// One receivable of the collection.
+struct LargeOwnerRowPost {
+    qint64 zjId = 0, householdId = 0;
     QString month, itemCode, natureCode;
-    Money listed;       // the amount the clerk saw
-    Money amount;       // collected on the row
-    Money income;
-    Money correction;   // the balancing row's amount, 0: none
-    bool partial = false;  // the balancing row stays open
+    Money seen;        // the amount the clerk listed
+    Money collected;   // the amount collected on the row (the covered part of a cut row)
+    Money income;      // 收入 of the row
+    Money correction;  // a balancing row of this amount (0: none); of a cut row, its open part
+    bool partial = false;
 };
 
-struct LargeOwnerPosting {
-    QString book, number;
-    qint64 receiptId = 0;
-    bool printed = false;   // the invoice dialog marked the row issued already
-    QString deptCode, officeCode;
-    QString payer, taxNo, address, account, remark;
-    QString issuer, payee, method;
-    QString issueDate, collectDate, today;  // YYYY-MM-DD
-    QString userName;       // 收款人 of the receivables
-    Money total, tax;
-    LargeOwnerReceiptLine line;
-    QList<LargeOwnerPostedRow> rows;
+struct LargeOwnerPost {
+    ReceiptKey receipt;          // book, number and row
+    bool printed = false;        // the tax-control dialog marked the row issued already
+    ReceiptIssue header;
+    ReceiptLineRow line;
+    std::vector<LargeOwnerRowPost> rows;
+    Payment payment;             // date, method; the receipt's book and number are added
 };
 
-// The message of a closed period, and of a refusal; ConcurrencyError when another
-// workstation changed a receivable or took the number first.
-inline const QString kLargeOwnerClosedMessage = QStringLiteral("该月已封帐,不能收款!");
-// Writes the collection; returns the refusal (nothing written) or empty.
-QString PostLargeOwnerCollection(Db& db, const LargeOwnerPosting& p);
+// Writes the collection in the caller's transaction: a cut row repriced to its covered part
+// and its rest raised open; a balancing row raised for each correction and collected on the
+// receipt with the correction as its income; every row collected at the amount seen; the
+// receipt issued (or, printed, completed) with its line. Returns the receipt's key.
+qint64 PostLargeOwner(Db& db, const Actor& actor, const LargeOwnerPost& post, const ClosedPeriods& periods);
+
+// Completes a receipt that the tax-control dialog marked issued and nothing else: the issue
+// columns of `issue` are written where the row is still issued, not voided, not collected and
+// without payer. Throws Changed otherwise, ClosedPeriod, FractionOfFen.
+void CompleteMarkedIssue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& issue,
+                         const ClosedPeriods& periods);
+
+}  // namespace ledger

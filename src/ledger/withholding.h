@@ -1,41 +1,26 @@
 #pragma once
-#include "common/money.h"
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include "ledger/receivables.h"
+#include <vector>
 
-class Db;
+// The receivables of bank withholding: a withholding line (业主银行扣缴单清单) takes open
+// rows through 扣缴清单ID, the bank's confirmation collects them, and bulk invoicing puts
+// its receipt's number on them. See ledger/ledger.h for what every transition does.
+namespace ledger {
 
-// The state changes of bank withholding on the receivables (WYZJ) and its receipts
-// (票据, 票据开票数据). Each runs in the caller's transaction, names the state it expects
-// and throws ConcurrencyError (nothing of the caller's save must stay) when a row is
-// no longer in it. Withholding tests no closed period: the bank collects on its own date.
+// Links open rows (no collection date, no receipt, in no line) of the amounts seen to the
+// line. Throws Changed naming every row that another workstation took or changed.
+void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows);
+// Frees the rows of a line that are still unpaid (a deleted batch, a line the bank refused).
+// Returns their count.
+int ReleaseWithholdingLine(Db& db, const Actor& actor, qint64 lineId);
+// Collects rows that are still unpaid in the line (收款方式 "银行扣缴", the actor as 收款人 and
+// 收款人ID). `dates` tests the collection date, `months` the rows' months. Throws Changed
+// naming the rows no longer in the line unpaid.
+void CollectWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
+                     const QString& date, const ClosedPeriods& periods);
+// Puts the receipt (book, number) on the line's collected rows of the items that have no
+// receipt yet. Every such row among `zjIds` must take it. Returns the count.
+int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
+                    const QStringList& itemCodes, const QString& book, const QString& number);
 
-// Puts an open receivable (no collection date, no receipt number, in no batch, of the
-// amount listed) into a withholding line.
-void LinkToWithholding(Db& db, qint64 zjId, qint64 lineId, Money listed);
-// Frees the receivables of a line that are still unpaid (a deleted batch, a failed line).
-void ReleaseWithholdingLine(Db& db, qint64 lineId);
-// Collects the receivables of a withheld line: each must still be in the line, unpaid.
-// 收款方式 "银行扣缴", the date, the user's name and code.
-void CollectWithheld(Db& db, qint64 lineId, const QList<qint64>& zjIds, const QString& date, const QString& userName,
-                     const QString& userCode);
-
-// One receipt of a withholding line: its receivables of the receipt's items get the number.
-struct WithheldReceipt {
-    qint64 lineId = 0;
-    QList<qint64> receivables;   // the line's receivables
-    QStringList itemCodes;       // the receipt's items
-    QString book, number;
-    qint64 receiptId = 0;
-    Money amount;
-    QString payer, collectDate, issueDate, userName, deptCode;
-    struct Line {
-        QString item, code, subject, summary;
-        Money amount;
-    };
-    QList<Line> lines;
-};
-// Issues the receipt (the numbered row must still be unused) with its lines, and marks
-// the line's collected receivables of its items with book and number.
-void IssueWithheldReceipt(Db& db, const WithheldReceipt& r);
+}  // namespace ledger

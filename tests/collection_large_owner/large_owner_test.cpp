@@ -46,15 +46,13 @@ protected:
         r.number = "00001001";
         r.receiptId = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'FP1' AND 票据编号 = '00001001'").toLongLong();
         r.officeCode = "01";
-        r.deptCode = "D01";
         r.payer = "大业主公司";
         r.method = "银行转账";
         r.issuer = "张明";
         r.payee = "李华";
         r.collectDate = "2024-02-10";
         r.issueDate = "2024-02-11";
-        r.today = "2024-02-12";
-        r.userName = " 张明 ";
+        r.actor = ledger::Actor{"1001", " 张明 ", "D01", QDate(2024, 2, 12), QDateTime(QDate(2024, 2, 12), QTime(9, 0))};
         return r;
     }
     QVariant wyzj(qint64 id, const char* col) {
@@ -187,7 +185,7 @@ TEST_F(LargeOwner, MonthMatchingLeavesTheUncoveredPartOpen) {
     EXPECT_EQ(wyzj(a2, "ZJ_DX").toString(), "贰拾圆整");
     EXPECT_TRUE(wyzj(b2, "ZJ_SKRQ").isNull());
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202402' AND ZJ_JE = 80 AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL "
-                    "AND 收款人 IS NULL AND 收入 = 0 AND 备注 = '大业主收款处理调整应收账'",
+                    "AND 收款人 IS NULL AND COALESCE(收入, 0) = 0 AND 备注 = '大业主收款处理调整应收账'",
                     {zh1_}),
               1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "collection/collection_fixture.h"
+#include "ledger/ledger.h"
 
 // The cashier's estate with bank withholding on top: office 01 managed by D01, 张三
 // (room 101) paying 物业管理费 and 水费 by bank transfer from 中国工商银行, 李四 (room 102)
@@ -15,4 +16,9 @@ protected:
         return addReceivable(zh, item, month, amount);
     }
     QVariant column(qint64 zjId, const QString& col);
+    // 张明 (1001) of D01 acting on that day.
+    static ledger::Actor actorOn(const QDate& day, const QString& code = QStringLiteral("1001"),
+                                 const QString& name = QStringLiteral("张明")) {
+        return ledger::Actor{code, name, QStringLiteral("D01"), day, QDateTime(day, QTime(16, 0))};
+    }
 };

@@ -217,13 +217,13 @@ TEST_F(WithholdingScreen, AnInvoicePrintLeftUnfinishedKeepsTheBatchOpen) {
     WithholdingPress(f.Combo1, Qt::Key_Down);
     // A confirmed batch, everything withheld.
     const CandidateList list = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {});
-    const BatchResult r = BuildWithholdingBatch(
-        db(), {"01", "东城管理处", "202403", "202401", "202403", {"01", "02"}, list.rows, "1001", "2024-03-20 10:00:00"});
+    const BatchResult r = BuildWithholdingBatch(db(), {"01", "东城管理处", "202403", "202401", "202403", {"01", "02"}, list.rows},
+                                                actorOn(QDate(2024, 3, 20)));
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(ExportBankFile(db(), r.number, "898", "10704", tempPath("bank"), "1001", QDateTime::currentDateTime()).ok);
     QList<LineOutcome> all;
     for (const WithholdingLine& l : BatchLines(db(), r.number)) all << LineOutcome{l.id, true, {}};
-    ASSERT_EQ(ConfirmWithholding(db(), r.number, all, "1001", "张明", "2024-03-25 16:00:00"), "");
+    ASSERT_EQ(ConfirmWithholding(db(), r.number, all, actorOn(QDate(2024, 3, 25))), "");
     WithholdingPress(f.Command8);
     QTreeWidgetItem* node = nullptr;
     for (QTreeWidgetItemIterator it(f.TreeView1); *it; ++it)

@@ -26,9 +26,7 @@ protected:
         b.toMonth = "202403";
         b.itemCodes = items;
         b.candidates = c.rows;
-        b.userCode = "1001";
-        b.now = "2024-03-20 10:00:00";
-        return BuildWithholdingBatch(on, b);
+        return BuildWithholdingBatch(on, b, actorOn(QDate(2024, 3, 20)));
     }
 };
 
@@ -139,10 +137,10 @@ TEST_F(Withholding, TwoWorkstationsNeverWithholdOneReceivableTwice) {
     const CandidateList first = ListCandidates(db(), "01", {"01"}, "202401", "202403", {});
     auto second = openSecond();
     const CandidateList seen = ListCandidates(*second, "01", {"01"}, "202401", "202403", {});
-    NewWithholdingBatch b{"01", "东城管理处", "202403", "202401", "202403", {"01"}, first.rows, "1001", "2024-03-20 10:00:00"};
-    ASSERT_TRUE(BuildWithholdingBatch(db(), b).ok);
+    NewWithholdingBatch b{"01", "东城管理处", "202403", "202401", "202403", {"01"}, first.rows};
+    ASSERT_TRUE(BuildWithholdingBatch(db(), b, actorOn(QDate(2024, 3, 20))).ok);
     b.candidates = seen.rows;
-    const BatchResult late = BuildWithholdingBatch(*second, b);
+    const BatchResult late = BuildWithholdingBatch(*second, b, actorOn(QDate(2024, 3, 20), "1005", "陈静"));
     EXPECT_FALSE(late.ok);
     EXPECT_TRUE(late.message.contains("已被其他工作站")) << late.message.toStdString();
     EXPECT_EQ(count("业主银行扣缴单"), 1);
@@ -158,9 +156,9 @@ TEST_F(Withholding, DeletingFreesTheReceivablesOnlyBeforeTheFileIsWritten) {
     const BatchResult r = build(db());
     ASSERT_TRUE(r.ok);
     db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2024-03-21 09:00:00' WHERE 扣缴单编号 = ?", {r.number});
-    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number), "扣缴单 " + r.number + " 的扣缴文件已经导出，不能删除");
+    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))), "扣缴单 " + r.number + " 的扣缴文件已经导出，不能删除");
     db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = NULL WHERE 扣缴单编号 = ?", {r.number});
-    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number), "");
+    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))), "");
     EXPECT_TRUE(column(a, "扣缴清单ID").isNull());
     EXPECT_EQ(column(other, "扣缴清单ID").toInt(), 999);
     EXPECT_EQ(count("业主银行扣缴单清单"), 0);
@@ -307,7 +305,7 @@ TEST_F(WithholdingReply, ConfirmationCollectsThePaidAndFreesTheRefused) {
                                       lines);
     QList<LineOutcome> outcomes;
     for (int i = 0; i < lines.size(); ++i) outcomes << LineOutcome{lines[i].id, r.lines[i].withheld, r.lines[i].reason};
-    EXPECT_EQ(ConfirmWithholding(db(), number, outcomes, "1001", "张明", "2024-03-25 16:00:00"), "");
+    EXPECT_EQ(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 25))), "");
     for (qint64 k : {a, b}) {
         EXPECT_EQ(column(k, "ZJ_SKRQ").toString(), "2024-03-25");
         EXPECT_EQ(column(k, "收款方式").toString(), "银行扣缴");
@@ -323,14 +321,14 @@ TEST_F(WithholdingReply, ConfirmationCollectsThePaidAndFreesTheRefused) {
     EXPECT_EQ(after[1].remark, "3008 余额不足");
     EXPECT_EQ(LoadBatch(db(), number)->state(), WithholdingBatchState::AwaitingInvoices);
     // A second confirmation (another workstation) changes nothing.
-    EXPECT_FALSE(ConfirmWithholding(db(), number, outcomes, "1002", "李华", "2024-03-26 08:00:00").isEmpty());
+    EXPECT_FALSE(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 26), "1002", "李华")).isEmpty());
     EXPECT_EQ(column(a, "收款人").toString(), "张明");
 }
 
 TEST_F(WithholdingReply, AReceivableTakenOutOfItsLineUndoesTheConfirmation) {
     db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-03-22', 收款方式 = '现金' WHERE ZJ_ID = ?", {b});
     QList<LineOutcome> outcomes{{lines[0].id, true, {}}, {lines[1].id, true, {}}};
-    EXPECT_FALSE(ConfirmWithholding(db(), number, outcomes, "1001", "张明", "2024-03-25 16:00:00").isEmpty());
+    EXPECT_FALSE(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 25))).isEmpty());
     EXPECT_TRUE(column(a, "ZJ_SKRQ").isNull());
     EXPECT_EQ(LoadBatch(db(), number)->state(), WithholdingBatchState::AwaitingConfirmation);
     EXPECT_EQ(count("业主银行扣缴单清单 WHERE 扣缴成功 = 1"), 0);
@@ -338,7 +336,7 @@ TEST_F(WithholdingReply, AReceivableTakenOutOfItsLineUndoesTheConfirmation) {
 
 TEST_F(WithholdingReply, GroupingsMakeOneReceiptPerWithheldLine) {
     QList<LineOutcome> outcomes{{lines[0].id, true, {}}, {lines[1].id, false, "3008 余额不足"}};
-    ASSERT_EQ(ConfirmWithholding(db(), number, outcomes, "1001", "张明", "2024-03-25 16:00:00"), "");
+    ASSERT_EQ(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 25))), "");
     lines = BatchLines(db(), number);
     // 水费 first in the grouping: the receipt lines follow the grouping, not the line.
     const InvoiceGroupingText g = InvoiceGroupingText::Parse("0706 租赁业  {02 水费,01 物业管理费}");

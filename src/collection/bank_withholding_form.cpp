@@ -217,6 +217,19 @@ void frm银行扣缴处理::dbError(const DbError& e) {
     MsgBox(QString::number(e.number()) + u' ' + e.text(), windowTitle(), MsgIcon::Information);
 }
 
+bool frm银行扣缴处理::saved(const std::function<QString()>& save) {
+    QString refusal;
+    try {
+        refusal = save();
+    } catch (const DbError& e) {
+        dbError(e);
+        return false;
+    }
+    if (refusal.isEmpty()) return true;
+    MsgBox(refusal, {}, MsgIcon::Information);
+    return false;
+}
+
 void frm银行扣缴处理::Form_Load() {
     bankFolder = BankFileFolder();
     Text1->setText(QString::number(Today().year()));
@@ -390,30 +403,14 @@ void frm银行扣缴处理::showLines() {
 }
 
 void frm银行扣缴处理::Command14_Click() {
-    try {
-        const QString m = SaveMerchantNumber(db_, officeCode(), Text4->text());
-        if (!m.isEmpty()) {
-            MsgBox(m, {}, MsgIcon::Information);
-            return;
-        }
-        if (Combo1->currentIndex() >= 0) offices[Combo1->currentIndex()].merchantNumber = Text4->text();
-    } catch (const DbError& e) {
-        dbError(e);
-    }
+    if (saved([&] { return SaveMerchantNumber(db_, officeCode(), Text4->text()); }) && Combo1->currentIndex() >= 0)
+        offices[Combo1->currentIndex()].merchantNumber = Text4->text();
 }
 
 void frm银行扣缴处理::Command15_Click() {
-    try {
-        const QString code = Combo2->currentIndex() < 0 ? QString() : Combo2->currentText().section(u' ', 0, 0);
-        const QString m = SaveBusinessType(db_, officeCode(), code);
-        if (!m.isEmpty()) {
-            MsgBox(m, {}, MsgIcon::Information);
-            return;
-        }
-        if (Combo1->currentIndex() >= 0) offices[Combo1->currentIndex()].businessType = code;
-    } catch (const DbError& e) {
-        dbError(e);
-    }
+    const QString code = Combo2->currentIndex() < 0 ? QString() : Combo2->currentText().section(u' ', 0, 0);
+    if (saved([&] { return SaveBusinessType(db_, officeCode(), code); }) && Combo1->currentIndex() >= 0)
+        offices[Combo1->currentIndex()].businessType = code;
 }
 
 void frm银行扣缴处理::Command6_Click() {
@@ -421,17 +418,7 @@ void frm银行扣缴处理::Command6_Click() {
     if (MsgBox(QStringLiteral("确认要删除 ") + number + QStringLiteral(" 银行扣缴单?"), {}, MsgIcon::None,
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    QString refusal;
-    try {
-        refusal = DeleteWithholdingBatch(db_, number, ledger::CurrentActor());
-    } catch (const DbError& e) {
-        dbError(e);
-        return;
-    }
-    if (!refusal.isEmpty()) {
-        MsgBox(refusal, {}, MsgIcon::Information);
-        return;
-    }
+    if (!saved([&] { return DeleteWithholdingBatch(db_, number, ledger::CurrentActor()); })) return;
     MSFlexGrid1->setRows(1);
     lines.clear();
     disableStateButtons();

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
 
 class Db;
@@ -134,6 +135,9 @@ private:
     QTreeWidgetItem* batchNode(const QString& number) const;
     void refreshNode(const WithholdingBatch& b);
     void dbError(const class DbError& e);
+    // Runs a save that answers its refusal in words: shows the refusal or the database
+    // error; true when it was done.
+    bool saved(const std::function<QString()>& save);
 
     Db& db_;
     bool shown_ = false;

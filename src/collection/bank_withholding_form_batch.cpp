@@ -247,17 +247,7 @@ void frm银行扣缴处理::Command4_Click() {
                     reply ? QStringLiteral("银行反馈信息") : QStringLiteral("尚未导入银行回复文件，全部明细将作为扣缴失败处理"));
     if (MsgBox(summary + QStringLiteral("\n\n是否确认扣缴结果？"), {}, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    QString refusal;
-    try {
-        refusal = ConfirmWithholding(db_, number, outcomes, ledger::CurrentActor());
-    } catch (const DbError& e) {
-        dbError(e);
-        return;
-    }
-    if (!refusal.isEmpty()) {
-        MsgBox(refusal, {}, MsgIcon::Information);
-        return;
-    }
+    if (!saved([&] { return ConfirmWithholding(db_, number, outcomes, ledger::CurrentActor()); })) return;
     清单列表(number);
     if (const auto b = chosenBatch()) refreshNode(*b);
     Command5->setFocus();
@@ -427,14 +417,7 @@ void frm银行扣缴处理::Command16_Click() {
                MsgIcon::Information);
         return;
     }
-    QString refusal;
-    try {
-        refusal = MarkBatchInvoiced(db_, batch->number, TodayText());
-    } catch (const DbError& e) {
-        dbError(e);
-        return;
-    }
-    if (!refusal.isEmpty()) MsgBox(refusal, {}, MsgIcon::Information);
+    saved([&] { return MarkBatchInvoiced(db_, batch->number, TodayText()); });
     Picture4->hide();
     if (const auto b = chosenBatch()) refreshNode(*b);
 }

@@ -32,35 +32,29 @@ void CompleteMarkedIssue(Db& db, const Actor& actor, const ReceiptKey& key, cons
 
 qint64 PostLargeOwner(Db& db, const Actor& actor, const LargeOwnerPost& post, const ClosedPeriods& periods) {
     RequireTransaction(db, "PostLargeOwner");
+    // A balancing row of the row's household, item and month, raised open.
+    auto balancing = [&](const LargeOwnerRowPost& r) {
+        NewReceivable row;
+        row.householdId = r.householdId;
+        row.itemCode = r.itemCode;
+        row.month = r.month;
+        row.amount = r.correction;
+        row.natureCode = r.natureCode;
+        row.remark = kLargeOwnerBalancingRemark;
+        row.lateEntry = post.payment.date;
+        return Raise(db, actor, row, periods).zjId;
+    };
     std::vector<Posting> postings;
     for (const LargeOwnerRowPost& r : post.rows) {
         if (r.partial) {
-            // The covered part stays on the row, the rest becomes an open row of the same month.
+            // The covered part stays on the row, the rest stays open on a row of the same month.
             Reprice(db, actor, Seen{r.zjId, r.seen}, r.collected, periods);
-            NewReceivable rest;
-            rest.householdId = r.householdId;
-            rest.itemCode = r.itemCode;
-            rest.month = r.month;
-            rest.amount = r.correction;
-            rest.natureCode = r.natureCode;
-            rest.remark = kLargeOwnerBalancingRemark;
-            rest.lateEntry = post.payment.date;
-            Raise(db, actor, rest, periods);
+            balancing(r);
             postings.push_back(Posting{r.zjId, r.collected, r.income});
             continue;
         }
         postings.push_back(Posting{r.zjId, r.seen, r.income});
-        if (r.correction.isZero()) continue;
-        NewReceivable balancing;
-        balancing.householdId = r.householdId;
-        balancing.itemCode = r.itemCode;
-        balancing.month = r.month;
-        balancing.amount = r.correction;
-        balancing.natureCode = r.natureCode;
-        balancing.remark = kLargeOwnerBalancingRemark;
-        balancing.lateEntry = post.payment.date;
-        const Raised raised = Raise(db, actor, balancing, periods);
-        postings.push_back(Posting{raised.zjId, r.correction, r.correction});
+        if (!r.correction.isZero()) postings.push_back(Posting{balancing(r), r.correction, r.correction});
     }
     if (!post.printed)
         return IssueAndPost(db, actor, CollectionPost{post.receipt, true, post.header, {post.line}, postings, post.payment},

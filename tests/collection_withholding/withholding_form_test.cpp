@@ -59,17 +59,21 @@ protected:
         s.invoiceKind = PrintFileInvoiceKinds()[0];
         ASSERT_EQ(SavePrintFileSettings(s), "");
     }
+    // The screen shown and active, with the print-file screen it hands invoices to.
+    void open(frm银行扣缴处理& f) {
+        RegisterReceiptPrintFileScreens();
+        f.bankFolder = tempPath("bank");
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    }
     qint64 a = 0, b = 0, c = 0;
 };
 
 TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
-    RegisterReceiptPrintFileScreens();
     const PrintFileRegistration registered;
     frm银行扣缴处理 f(db());
-    f.bankFolder = tempPath("bank");
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    open(f);
 
     // The office by the arrow key: its settings and the tree of this year.
     WithholdingRetype(f.Text1, "2024");
@@ -206,13 +210,9 @@ TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
 }
 
 TEST_F(WithholdingScreen, AnInvoicePrintLeftUnfinishedKeepsTheBatchOpen) {
-    RegisterReceiptPrintFileScreens();
     const PrintFileRegistration registered;
     frm银行扣缴处理 f(db());
-    f.bankFolder = tempPath("bank");
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    open(f);
     WithholdingRetype(f.Text1, "2024");
     WithholdingPress(f.Combo1, Qt::Key_Down);
     // A confirmed batch, everything withheld.

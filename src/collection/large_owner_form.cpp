@@ -508,11 +508,14 @@ void frm大业主收款处理::Picture7_Click() {
 void frm大业主收款处理::exportList(bool tickedOnly) {
     const QString path = ChooseSaveFile(QStringLiteral("导出清单"), QStringLiteral("Excel2007 (*.xlsx)"), ProgramFolder());
     if (path.isEmpty() || state.rows().isEmpty()) return;
+    const QString workbook = XlsxPath(path);
     try {
-        ExportLargeOwnerList(XlsxPath(path), state.rows(), tickedOnly);
+        ExportLargeOwnerList(workbook, state.rows(), tickedOnly);
     } catch (const XlsxError& e) {
         MsgBox(e.text(), windowTitle(), MsgIcon::Information);
+        return;
     }
+    OpenWithRegisteredProgram(workbook);  // left open for the clerk, as Excel would
 }
 
 bool frm大业主收款处理::eventFilter(QObject* o, QEvent* e) {

@@ -5,6 +5,7 @@
 #include "collection/large_owner_form.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
+#include "common/xlsx.h"
 #include "receipts/invoice_dialog_form.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_folders.h"
@@ -79,6 +80,11 @@ TEST_F(LargeOwnerScreen, CollectsTheTickedRowsOnAChosenNumber) {
     LargeOwnerPress(f.MSFlexGrid1, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_EQ(ui.lastText(), "请按照顺序从上向下选择应收帐款！");
     EXPECT_EQ(f.Label1_2->text(), "300.00");
+    // The ticked rows for the payer: written and opened.
+    ui.saveFiles << tempPath("应收清单");
+    LargeOwnerPress(f.Label2_0);
+    ASSERT_EQ(ui.opened, QStringList{tempPath("应收清单.xlsx")});
+    EXPECT_EQ(ReadSheet(ui.opened[0], kLargeOwnerExportSheet).rowCount(), 4);
 
     LargeOwnerPress(f.Command17);
     ASSERT_TRUE(f.Picture4->isVisible());

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
@@ -397,6 +398,12 @@ void frm银行扣缴处理::showLines() {
             if (c >= 1) g.setCellForeColor(row, c, failed ? QColor(255, 0, 0) : QColor());
         }
         total += l.amount;
+    }
+    // The shown columns widen to their texts (a sample of rows), never narrow.
+    for (int c = 1; c <= 11; ++c) {
+        int need = 0;
+        for (int row = 0; row < std::min(g.rows(), 200); ++row) need = std::max(need, g.cellWidthNeeded(row, c));
+        if (PixelsToTwips(need) > g.colWidth(c)) g.setColWidth(c, PixelsToTwips(need));
     }
     g.setUpdatesEnabled(true);
     Label1_15->setText(total.toString(2));

@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/offices.h"
 #include "common/screens.h"
 #include "common/session.h"
@@ -168,6 +169,11 @@ void frm大业主收款处理::showLine() {
     g.setCellBackColor(1, 8, QColor(255, 0, 0));
     g.setRowData(1, 1);
     g.setRow(1);
+    for (int c = 0; c <= 9; ++c) {
+        if (c == 8) continue;
+        const double need = PixelsToTwips(g.cellWidthNeeded(1, c)) + 180;
+        if (need > g.colWidth(c)) g.setColWidth(c, need);
+    }
     Text1[1]->setText(state.receiptAmount().toString(2));
     Text1[3]->setText(state.receiptTax().toString(2));
     Text1[2]->setText(state.receiptIncome().toString(2));

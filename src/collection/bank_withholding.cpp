@@ -90,7 +90,7 @@ WithholdingBatchState WithholdingBatch::state() const {
 }
 
 namespace {
-const QString kBatchColumns = QStringLiteral(
+const QString kBankBatchColumns = QStringLiteral(
     "SELECT 扣缴ID, 扣缴单编号, 管理处, 扣缴年月, 年月范围, 收费项目, 导出文件名, 文件导出日期, 扣缴确认日期, 发票打印日期, "
     "总金额, 流水号 FROM 业主银行扣缴单 ");
 
@@ -114,7 +114,7 @@ WithholdingBatch BankBatchOf(const QSqlQuery& q) {
 
 QList<WithholdingBatch> BatchesOfYear(Db& db, const QString& officeCode, const QString& year) {
     QList<WithholdingBatch> out;
-    QSqlQuery q = db.exec(kBatchColumns + QStringLiteral("WHERE 扣缴年月 BETWEEN ? AND ? AND 管理处 = ? "
+    QSqlQuery q = db.exec(kBankBatchColumns + QStringLiteral("WHERE 扣缴年月 BETWEEN ? AND ? AND 管理处 = ? "
                                                          "ORDER BY 扣缴年月, 流水号, 扣缴ID"),
                           {year + QStringLiteral("01"), year + QStringLiteral("12"), officeCode});
     while (q.next()) out << BankBatchOf(q);
@@ -122,7 +122,7 @@ QList<WithholdingBatch> BatchesOfYear(Db& db, const QString& officeCode, const Q
 }
 
 std::optional<WithholdingBatch> LoadBatch(Db& db, const QString& number) {
-    QSqlQuery q = db.exec(kBatchColumns + QStringLiteral("WHERE 扣缴单编号 = ?"), {number});
+    QSqlQuery q = db.exec(kBankBatchColumns + QStringLiteral("WHERE 扣缴单编号 = ?"), {number});
     if (!q.next()) return std::nullopt;
     return BankBatchOf(q);
 }

@@ -8,7 +8,7 @@ namespace {
 Money LargeOwnerMoney(const char* text) { return Money::Parse(QString::fromUtf8(text)); }
 
 // A list row: address, month, amount, ticked.
-LargeOwnerRow Row(qint64 id, const char* address, const char* month, const char* amount, bool ticked = true) {
+LargeOwnerRow ReconcileRow(qint64 id, const char* address, const char* month, const char* amount, bool ticked = true) {
     LargeOwnerRow r;
     r.ZJ_ID = id;
     r.ZH_ID = 100 + id;
@@ -20,19 +20,19 @@ LargeOwnerRow Row(qint64 id, const char* address, const char* month, const char*
     return r;
 }
 
-QList<LargeOwnerRow> Rows(int n, const char* amount) {
+QList<LargeOwnerRow> ReconcileRows(int n, const char* amount) {
     QList<LargeOwnerRow> out;
-    for (int i = 0; i < n; ++i) out << Row(i + 1, "A", "202401", amount);
+    for (int i = 0; i < n; ++i) out << ReconcileRow(i + 1, "A", "202401", amount);
     return out;
 }
 
-QStringList Corrections(const Reconciliation& r) {
+QStringList ReconcileCorrections(const Reconciliation& r) {
     QStringList out;
     for (const TakenReceivable& t : r.taken) out << t.correction.toString(2);
     return out;
 }
 
-const Decimal kSixPercent{6, 2};
+const Decimal kReconcileSixPercent{6, 2};
 
 }  // namespace
 
@@ -55,9 +55,9 @@ TEST(LargeOwnerReconcile, ProportionalPutsTheRemainderAtOneThirdOfTheList) {
     };
     for (const Case& c : cases) {
         const Reconciliation r =
-            Reconcile(ReconcileMode::Proportional, Rows(c.n, c.amount), LargeOwnerMoney(c.receipt), Money(), Decimal{});
+            Reconcile(ReconcileMode::Proportional, ReconcileRows(c.n, c.amount), LargeOwnerMoney(c.receipt), Money(), Decimal{});
         ASSERT_TRUE(r.ok) << c.n;
-        EXPECT_EQ(Corrections(r), c.corrections) << c.n << " rows of " << c.amount;
+        EXPECT_EQ(ReconcileCorrections(r), c.corrections) << c.n << " rows of " << c.amount;
         Money corrected;
         for (const TakenReceivable& t : r.taken) {
             corrected += t.amount + t.correction;
@@ -69,26 +69,26 @@ TEST(LargeOwnerReconcile, ProportionalPutsTheRemainderAtOneThirdOfTheList) {
 }
 
 TEST(LargeOwnerReconcile, SingleRowPutsTheWholeDifferenceOnOneRow) {
-    const Reconciliation r = Reconcile(ReconcileMode::SingleRow, Rows(4, "25"), LargeOwnerMoney("120"), Money(), Decimal{});
+    const Reconciliation r = Reconcile(ReconcileMode::SingleRow, ReconcileRows(4, "25"), LargeOwnerMoney("120"), Money(), Decimal{});
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(Corrections(r), (QStringList{"0.00", "20.00", "0.00", "0.00"}));
-    const Reconciliation one = Reconcile(ReconcileMode::SingleRow, Rows(1, "80"), LargeOwnerMoney("75.5"), Money(), Decimal{});
-    EXPECT_EQ(Corrections(one), QStringList{"-4.50"});
+    EXPECT_EQ(ReconcileCorrections(r), (QStringList{"0.00", "20.00", "0.00", "0.00"}));
+    const Reconciliation one = Reconcile(ReconcileMode::SingleRow, ReconcileRows(1, "80"), LargeOwnerMoney("75.5"), Money(), Decimal{});
+    EXPECT_EQ(ReconcileCorrections(one), QStringList{"-4.50"});
 }
 
 TEST(LargeOwnerReconcile, AsListedTakesTheTickedRowsWhole) {
-    QList<LargeOwnerRow> rows = Rows(3, "40");
+    QList<LargeOwnerRow> rows = ReconcileRows(3, "40");
     rows[1].ticked = false;
     const Reconciliation r = Reconcile(ReconcileMode::AsListed, rows, LargeOwnerMoney("80"), Money(), Decimal{});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.taken.size(), 2);
     EXPECT_EQ(r.taken[0].ZJ_ID, 1);
     EXPECT_EQ(r.taken[1].ZJ_ID, 3);
-    EXPECT_EQ(Corrections(r), (QStringList{"0.00", "0.00"}));
+    EXPECT_EQ(ReconcileCorrections(r), (QStringList{"0.00", "0.00"}));
 }
 
 TEST(LargeOwnerReconcile, NothingTickedOrNothingToShareIsRefused) {
-    QList<LargeOwnerRow> rows = Rows(2, "40");
+    QList<LargeOwnerRow> rows = ReconcileRows(2, "40");
     for (LargeOwnerRow& r : rows) r.ticked = false;
     for (ReconcileMode m : {ReconcileMode::AsListed, ReconcileMode::Proportional, ReconcileMode::SingleRow}) {
         const Reconciliation r = Reconcile(m, rows, LargeOwnerMoney("80"), Money(), Decimal{});
@@ -96,7 +96,7 @@ TEST(LargeOwnerReconcile, NothingTickedOrNothingToShareIsRefused) {
         EXPECT_EQ(r.message, kNothingTickedMessage);
         EXPECT_TRUE(r.taken.isEmpty());
     }
-    const Reconciliation zero = Reconcile(ReconcileMode::Proportional, Rows(2, "0"), LargeOwnerMoney("80"), Money(), Decimal{});
+    const Reconciliation zero = Reconcile(ReconcileMode::Proportional, ReconcileRows(2, "0"), LargeOwnerMoney("80"), Money(), Decimal{});
     EXPECT_FALSE(zero.ok);
     EXPECT_EQ(zero.message, kZeroTickedTotalMessage);
 }
@@ -105,8 +105,8 @@ TEST(LargeOwnerReconcile, NothingTickedOrNothingToShareIsRefused) {
 // split over the list: A 202401, A 202402, B 202401, B 202402.
 class LargeOwnerMonthMatch : public ::testing::Test {
 protected:
-    QList<LargeOwnerRow> rows = {Row(1, "A", "202401", "50"), Row(2, "A", "202402", "50"),
-                                 Row(3, "B", "202401", "50"), Row(4, "B", "202402", "50")};
+    QList<LargeOwnerRow> rows = {ReconcileRow(1, "A", "202401", "50"), ReconcileRow(2, "A", "202402", "50"),
+                                 ReconcileRow(3, "B", "202401", "50"), ReconcileRow(4, "B", "202402", "50")};
 };
 
 TEST_F(LargeOwnerMonthMatch, TheEarlierMonthWholeAndTheCutRowSplit) {
@@ -141,8 +141,8 @@ TEST_F(LargeOwnerMonthMatch, AnAmountThatEndsAMonthCutsNothing) {
 TEST_F(LargeOwnerMonthMatch, TheWalkStopsWhenTheSumReachesTheAmount) {
     // One month of three rows of 50 and a receipt of 100: the third row is not taken at
     // all (no collected row of 0.00 with an open remainder of 50).
-    const QList<LargeOwnerRow> one = {Row(1, "A", "202401", "50"), Row(2, "B", "202401", "50"),
-                                      Row(3, "C", "202401", "50")};
+    const QList<LargeOwnerRow> one = {ReconcileRow(1, "A", "202401", "50"), ReconcileRow(2, "B", "202401", "50"),
+                                      ReconcileRow(3, "C", "202401", "50")};
     const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, one, LargeOwnerMoney("100"), Money(), Decimal{});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.taken.size(), 2);
@@ -158,7 +158,7 @@ TEST_F(LargeOwnerMonthMatch, TicksDoNotCountAndAShortListIsRefused) {
     EXPECT_EQ(r.taken[0].ZJ_ID, 1);
     EXPECT_EQ(r.taken[1].ZJ_ID, 3);
 
-    const QList<LargeOwnerRow> short150 = {Row(1, "A", "202401", "100"), Row(2, "A", "202402", "50")};
+    const QList<LargeOwnerRow> short150 = {ReconcileRow(1, "A", "202401", "100"), ReconcileRow(2, "A", "202402", "50")};
     const Reconciliation refused = Reconcile(ReconcileMode::MonthMatch, short150, LargeOwnerMoney("150.01"), Money(), Decimal{});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, kMonthMatchShortMessage);
@@ -167,7 +167,7 @@ TEST_F(LargeOwnerMonthMatch, TicksDoNotCountAndAShortListIsRefused) {
 
 TEST(LargeOwnerReconcile, TaxDifferenceGoesIntoTheIncomeOfTheMiddleRow) {
     // 33.33 x 0.06 / 1.06 = 1.8866 -> 1.89 each, 5.67 in all against the receipt's 5.66.
-    const Reconciliation r = Reconcile(ReconcileMode::AsListed, Rows(3, "33.33"), LargeOwnerMoney("99.99"), LargeOwnerMoney("5.66"), kSixPercent);
+    const Reconciliation r = Reconcile(ReconcileMode::AsListed, ReconcileRows(3, "33.33"), LargeOwnerMoney("99.99"), LargeOwnerMoney("5.66"), kReconcileSixPercent);
     ASSERT_TRUE(r.ok);
     for (const TakenReceivable& t : r.taken) EXPECT_EQ(t.tax, LargeOwnerMoney("1.89"));
     EXPECT_EQ(r.taken[0].income, LargeOwnerMoney("31.44"));
@@ -180,7 +180,7 @@ TEST(LargeOwnerReconcile, TaxOfACorrectedRowIsOnItsCorrectedAmountAndACutRowOnIt
     QList<TakenReceivable> taken;
     for (int i = 0; i < 3; ++i) taken << TakenReceivable{.amount = LargeOwnerMoney("100")};
     ProportionalCorrection(taken, LargeOwnerMoney("200"));
-    DistributeTax(taken, TaxShare(LargeOwnerMoney("200"), kSixPercent, 2), kSixPercent);
+    DistributeTax(taken, TaxShare(LargeOwnerMoney("200"), kReconcileSixPercent, 2), kReconcileSixPercent);
     EXPECT_EQ(taken[0].tax, LargeOwnerMoney("3.77"));  // 66.66 x 0.06 / 1.06 = 3.7732
     EXPECT_EQ(taken[1].tax, LargeOwnerMoney("3.77"));  // 66.67 -> 3.7738
     // the row's own amount carries the whole tax: 100 - 3.77
@@ -189,7 +189,7 @@ TEST(LargeOwnerReconcile, TaxOfACorrectedRowIsOnItsCorrectedAmountAndACutRowOnIt
     EXPECT_EQ(taken[1].income, LargeOwnerMoney("96.22"));
 
     QList<TakenReceivable> cut{TakenReceivable{.amount = LargeOwnerMoney("30"), .correction = LargeOwnerMoney("20"), .partial = true}};
-    DistributeTax(cut, LargeOwnerMoney("1.70"), kSixPercent);
+    DistributeTax(cut, LargeOwnerMoney("1.70"), kReconcileSixPercent);
     EXPECT_EQ(cut[0].tax, LargeOwnerMoney("1.70"));  // 30 x 0.06 / 1.06 = 1.698
     EXPECT_EQ(cut[0].income, LargeOwnerMoney("28.30"));
 }
@@ -197,7 +197,7 @@ TEST(LargeOwnerReconcile, TaxOfACorrectedRowIsOnItsCorrectedAmountAndACutRowOnIt
 TEST(LargeOwnerReconcile, RatesKeepTheirStoredPrecision) {
     // 5.5 %: 1000 x 0.055 / 1.055 = 52.13, not the 56.60 of a rate read back as "0.06".
     const Decimal rate{55, 3};
-    const Reconciliation r = Reconcile(ReconcileMode::AsListed, Rows(1, "1000"), LargeOwnerMoney("1000"), LargeOwnerMoney("52.13"), rate);
+    const Reconciliation r = Reconcile(ReconcileMode::AsListed, ReconcileRows(1, "1000"), LargeOwnerMoney("1000"), LargeOwnerMoney("52.13"), rate);
     EXPECT_EQ(r.taken[0].tax, LargeOwnerMoney("52.13"));
     EXPECT_EQ(r.taken[0].income, LargeOwnerMoney("947.87"));
 }

@@ -153,7 +153,8 @@ BankReply ReadBankReply(const QString& path, const QList<WithholdingLine>& lines
         const QString lineText = BankReplyCellText(s, row, 0, 6);
         const QString account = BankReplyCellText(s, row, 4, 0);
         const QString fen = BankReplyCellText(s, row, 10, 0);
-        const QString code = BankReplyCellText(s, row, 19, 4);
+        // The return code is text: a number cell is read as written (0 is not "0000").
+        const QString code = BankReplyCellText(s, row, 19, 0);
         if (lineText.isEmpty() && account.isEmpty() && fen.isEmpty() && code.isEmpty()) continue;
         bool ok = false;
         const int n = lineText.toInt(&ok);

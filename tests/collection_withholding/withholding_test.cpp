@@ -291,11 +291,12 @@ TEST_F(WithholdingReply, RowsMatchLinesByNumberAccountAndAmount) {
                                           lines);
     EXPECT_EQ(wrong.withheld, 0);
     EXPECT_EQ(wrong.unmatched, 2);
-    // Codes the bank stored as numbers keep their four digits.
+    // Codes are read as text: a number 0 is not the withheld code "0000", so its line fails.
     const BankReply numeric = ReadBankReply(writeReply({{"000001", "6222020000000001", "13650", "0"},
                                                         {"000002", "6217000000000002", "8000", "3004"}}, true),
                                             lines);
-    EXPECT_TRUE(numeric.lines[0].withheld);
+    EXPECT_FALSE(numeric.lines[0].withheld);
+    EXPECT_EQ(numeric.lines[0].code, "0");
     EXPECT_EQ(numeric.lines[1].reason, "3004 无效卡号 ");
 }
 

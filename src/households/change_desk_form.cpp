@@ -233,7 +233,7 @@ void frm产权人变更处理::widenColumns(int row) {
 void frm产权人变更处理::Grid1_Click() {
     if (Grid1->rows() <= 1) return;
     if (Grid1->row() < 1) Grid1->setRow(1);
-    Grid1->selectRow(Grid1->row());
+    Grid1->selectRow(Grid1->row() - Grid1->fixedRows());
     Command1->setEnabled(true);
     Command3->setEnabled(true);
 }

@@ -125,6 +125,14 @@ TEST_F(MoveInCharges, RowsTheSaveRefusesAndWhatItPassesOver) {
     ASSERT_TRUE(rows[0].collected);
     rows[0].amount = "bad";
     EXPECT_FALSE(CheckMoveInRows(rows, items));
+    {
+        Transaction t(db());  // the ledger itself refuses a collected row
+        ledger::MoveInCharge next = *rows[0].asRead;
+        next.amount = Money::Yuan(1);
+        EXPECT_THROW(ledger::ReviseMoveInCharge(db(), Clerk(), rows[0].zjId, *rows[0].asRead, next,
+                                                ledger::NotTested("test")),
+                     ledger::LedgerError);
+    }
     db().exec("INSERT INTO 封帐 (封帐年月, 管理处) VALUES ('202403', '01')");
     rows[1].amount = "300";
     EXPECT_THROW(SaveMoveInCharges(db(), Clerk(), "01", zh, rows), ledger::LedgerError);

@@ -121,9 +121,7 @@ frm产权人变更处理::frm产权人变更处理(Db& db, const ScreenRequest&,
 
     // Form_Load: the offices, none chosen; the key column hidden.
     try {
-        const QSignalBlocker block(Combo1);
-        for (const OfficeEntry& o : LoadRegisterOffices(db_)) Combo1->addItem(o.text(), o.code);
-        Combo1->setCurrentIndex(-1);
+        FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::Residential, true});
     } catch (const DbError& e) {
         ShowError(e.number(), QStringLiteral("Form_Load"));
     }

@@ -156,9 +156,7 @@ frm业主委员会设置::frm业主委员会设置(Db& db, const ScreenRequest&,
 
     // Form_Load: the offices, none chosen.
     try {
-        const QSignalBlocker block(Combo1);
-        for (const OfficeEntry& o : LoadRegisterOffices(db_)) Combo1->addItem(o.text(), o.code);
-        Combo1->setCurrentIndex(-1);
+        FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::Residential, true});
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }

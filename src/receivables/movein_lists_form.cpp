@@ -192,10 +192,7 @@ frm进户收费清单设置::frm进户收费清单设置(Db& db, const ScreenReq
     for (QPushButton* b : {Command1, Command6, Command2, Command3, Command4}) b->setEnabled(false);
     Frame1->hide();
     try {
-        const QSignalBlocker block(Combo1);
-        for (const OfficeEntry& o : LoadOffices(db_, {OfficeFilter::Kind::Residential, true}))
-            Combo1->addItem(o.text(), o.code);
-        Combo1->setCurrentIndex(-1);
+        FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::Residential, true});
         choices_ = LoadMoveInItemChoices(db_);
         for (const MoveInItemChoice& c : choices_) Combo2->addItem(c.text());
         Combo2->setCurrentIndex(-1);

@@ -19,15 +19,9 @@
 #include <QTreeWidget>
 
 namespace {
-// A key as the window system delivers it to the widget that has the focus.
-void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    QTest::keyClick(w, Qt::Key(key), mods);
-}
 // Replaces the focused box's text as a clerk does: select all, type.
 void Retype(const QString& text) {
-    Press(Qt::Key_A, Qt::ControlModifier);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
     TypeText(QApplication::focusWidget(), text);
 }
 QString Box(frm产权人变更数据输入* f, int i) { return BoxText(f->Text1[i]); }
@@ -122,23 +116,23 @@ TEST_F(ChangeDesk, RenameByKeyboardUpdatesHistoryNodeRegisterAndSuccession) {
         f->Text1[kBox签报文号]->setFocus();
         // 确定 with the prompt still in the sign-off box is refused.
         f->Command1->setFocus();
-        Press(Qt::Key_Return);
+        PressKey(Qt::Key_Return);
         EXPECT_EQ(ui.lastText(), "变更日期非法");
         EXPECT_EQ(QApplication::focusWidget(), f->Text1[kBox变更日期]);
         EXPECT_EQ(Box(f, kBox变更日期), "2024-06-30");  // the focus turned the prompt into today
-        Press(Qt::Key_Backtab);
+        PressKey(Qt::Key_Backtab);
         Retype("QB-2024-07");
-        Press(Qt::Key_Tab);
-        Press(Qt::Key_Tab);
+        PressKey(Qt::Key_Tab);
+        PressKey(Qt::Key_Tab);
         EXPECT_TRUE(f->Combo2->hasFocus());
-        Press(Qt::Key_Tab);
+        PressKey(Qt::Key_Tab);
         Retype("张三丰");
-        for (int i = 0; i < 7; ++i) Press(Qt::Key_Tab);
+        for (int i = 0; i < 7; ++i) PressKey(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), f->Command1);
-        Press(Qt::Key_Return);
+        PressKey(Qt::Key_Return);
     });
     d->Command6->setFocus();
-    Press(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     EXPECT_TRUE(seen.isNull() || !seen->isVisible());
     EXPECT_EQ(column("姓名", zh).toString(), "张三丰");
     EXPECT_EQ(column("说明", zh).toString(), "新进户");
@@ -253,11 +247,11 @@ TEST_F(ChangeDesk, RenameHistoryEditorFromTheDeskWritesHouseholdAndRegister) {
     EXPECT_TRUE(e->Text1->isVisible());
     EXPECT_EQ(e->Text1->text(), "2024-06-30");
     // Enter walks the cells; Enter in 备注 saves the row.
-    Press(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     for (const QString& cell : {QStringLiteral("张三丰"), QStringLiteral("8888"), QStringLiteral("电厂"),
                                 QStringLiteral("3101"), QStringLiteral("改名")}) {
         Retype(cell);
-        Press(Qt::Key_Return);
+        PressKey(Qt::Key_Return);
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(e.isNull() || !e->isVisible());

@@ -88,11 +88,6 @@ TEST_F(Committees, ScreenByKeyboardAddsACommitteeAndItsBuildings) {
     s.show();
     s.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
-    auto key = [](int k) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k));
-    };
     s.Command1_Click();
     EXPECT_EQ(ui.lastText(), "请首先选择管理处！");
     EXPECT_EQ(ui.messages.last().title, "业主委员会设置");
@@ -101,20 +96,20 @@ TEST_F(Committees, ScreenByKeyboardAddsACommitteeAndItsBuildings) {
     EXPECT_EQ(QApplication::focusWidget(), s.Text1[0]);
     EXPECT_EQ(s.Text1[0]->text(), "一号业委会");
     s.Command2->setFocus();
-    key(Qt::Key_Return);  // 新增
+    PressKey(Qt::Key_Return);  // 新增
     EXPECT_EQ(s.Command2->text(), "取消新增");
     EXPECT_EQ(QApplication::focusWidget(), s.Text1[0]);
     for (const QString& t : {QStringLiteral("二号业委会"), QStringLiteral("310100"), QStringLiteral("长江路"),
                              QStringLiteral("6612"), QStringLiteral("王主任"), QStringLiteral("6222")}) {
         TypeText(QApplication::focusWidget(), t);
-        key(Qt::Key_Return);
+        PressKey(Qt::Key_Return);
     }
     EXPECT_EQ(QApplication::focusWidget(), s.Text1[6]);
     EXPECT_EQ(s.Text1[6]->text(), "建行");  // an empty bank box offers 建行
-    key(Qt::Key_Return);
-    key(Qt::Key_Return);  // 备注 left empty
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Return);  // 备注 left empty
     EXPECT_EQ(QApplication::focusWidget(), s.Command1);
-    key(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), kCommitteeCodeText);
     EXPECT_EQ(count("YWH"), 1);
     s.Text1[1]->setText("3101002");

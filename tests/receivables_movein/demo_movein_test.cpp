@@ -3,6 +3,7 @@
 #include "common/screens_requests.h"
 #include "receivables/movein_charges_form.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,17 +31,12 @@ TEST_F(DemoMoveIn, ListAppliedByKeyboardThenTwoWorkstations) {
     a.show();
     a.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
-    auto key = [](int k) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k));
-    };
     a.Combo1->setFocus();
-    key(Qt::Key_Down);  // DC01 东城住宅进户收费, expanded at once
+    PressKey(Qt::Key_Down);  // DC01 东城住宅进户收费, expanded at once
     ASSERT_EQ(a.Grid3->rows(), 4);
     EXPECT_EQ(a.Grid3->textMatrix(1, 1), "05 公共维修基金");
     a.Command2->setFocus();
-    key(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_LX IN ('05', '11', '31')",
                           {zh}).toInt(),
               3);

@@ -83,11 +83,6 @@ TEST_F(MoveInLists, ScreenByKeyboardAddsAListAndItsItems) {
     s.show();
     s.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
-    auto key = [](int k) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k));
-    };
     EXPECT_EQ(s.Combo1->count(), 1);
     EXPECT_EQ(s.Combo2->count(), 3);
     EXPECT_FALSE(s.Command1->isEnabled());
@@ -96,11 +91,11 @@ TEST_F(MoveInLists, ScreenByKeyboardAddsAListAndItsItems) {
     EXPECT_TRUE(s.Frame1->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), s.Text3);
     TypeText(s.Text3, "DC01");
-    key(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     TypeText(s.Text4, "住宅进户");
-    key(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), s.Command7);
-    key(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     ASSERT_EQ(s.TreeView1->topLevelItemCount(), 1);
     EXPECT_FALSE(s.Frame1->isVisible());
     EXPECT_EQ(s.TreeView1->topLevelItem(0)->text(0), "DC01 住宅进户");

@@ -14,14 +14,6 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-void Key(int k) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_TRUE(w);
-    QTest::keyClick(w, Qt::Key(k));
-}
-}
-
 class MoveInScreen : public MoveInTest {
 protected:
     void SetUp() override {
@@ -94,41 +86,41 @@ TEST_F(MoveInScreen, ARowAddedByKeyboard) {
     s->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
     s->Command1->setFocus();
-    Key(Qt::Key_Return);  // 新增
+    PressKey(Qt::Key_Return);  // 新增
     EXPECT_EQ(s->Command1->text(), "取消新增");
     EXPECT_EQ(QApplication::focusWidget(), s->Command7);
-    Key(Qt::Key_Return);  // the item list
+    PressKey(Qt::Key_Return);  // the item list
     EXPECT_EQ(QApplication::focusWidget(), s->List1);
-    Key(Qt::Key_Down);
-    Key(Qt::Key_Return);  // 11 清洁费
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Return);  // 11 清洁费
     EXPECT_EQ(QApplication::focusWidget(), s->Text2);
     EXPECT_EQ(s->Text2->text(), "11 清洁费");
     EXPECT_EQ(s->Grid3->textMatrix(1, 6), "510109");
-    Key(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     EXPECT_EQ(s->Grid3->col(), 2);
     TypeText(s->Text2, "2x");
     EXPECT_EQ(ui.lastText(), "只能输入数字和小数点");
     EXPECT_EQ(s->Text2->text(), "2");
-    Key(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     TypeText(s->Text2, "15x");  // a unit price takes any key; the save reads it
     EXPECT_EQ(s->Text2->text(), "15x");
     s->Text2->setText("15");
-    Key(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     EXPECT_EQ(s->Grid3->textMatrix(1, 4), "30.00");
     EXPECT_EQ(s->Grid3->col(), 4);
-    Key(Qt::Key_Return);  // column 4 goes on to 7
+    PressKey(Qt::Key_Return);  // column 4 goes on to 7
     EXPECT_EQ(s->Grid3->col(), 7);
     EXPECT_EQ(QApplication::focusWidget(), s->Command8);
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Return);  // 发票
-    Key(Qt::Key_Return);  // completes the row
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Return);  // 发票
+    PressKey(Qt::Key_Return);  // completes the row
     EXPECT_EQ(s->Grid3->textMatrix(1, 0), "1");
     ASSERT_EQ(s->Grid3->rows(), 3);  // the next new row waits
     EXPECT_EQ(s->Grid3->textMatrix(2, 0), "");
     s->Command1_Click();  // 取消新增 drops it
     EXPECT_EQ(s->Grid3->rows(), 2);
     s->Command2->setFocus();
-    Key(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     const qint64 id = s->Grid3->textMatrix(1, 9).toLongLong();
     ASSERT_NE(id, 0);
     EXPECT_EQ(wyzj("ZJ_LX", id).toString(), "11");

@@ -45,16 +45,18 @@ XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString
         s.setText(0, c, head[c]);
         s.setFormat(0, c, text);
     }
-    for (int n = 1; n <= lines.size(); ++n) {
+    // One row a line, made while the file is written.
+    const int textFormat = s.addFormat(text);
+    s.setStreamedRows(1, int(lines.size()), 21, [lines, textFormat](int n, XlsxRow& row) {
         const WithholdingLine& l = lines[n - 1];
         const QStringList cells = {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode,
                                    QStringLiteral("00"), l.account, l.holder, l.province, l.city, l.bankName,
                                    QStringLiteral("0"), QString::number(Fen(l.amount)), QStringLiteral("CNY")};
         for (int c = 0; c < 21; ++c) {
-            s.setFormat(n, c, text);
-            if (c < cells.size()) s.setText(n, c, cells[c]);
+            if (c < cells.size()) row.setText(c, cells[c], textFormat);
+            else row.setBlank(c, textFormat);
         }
-    }
+    });
     return s;
 }
 

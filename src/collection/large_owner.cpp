@@ -243,17 +243,19 @@ void ExportLargeOwnerList(const QString& path, const QList<LargeOwnerRow>& rows,
     sheet.setColumnWidth(2, 15);
     XlsxFormat monthFormat = base;
     monthFormat.numberFormat = QStringLiteral("@");
-    int n = 1;
-    for (const LargeOwnerRow& r : rows) {
-        if (tickedOnly && !r.ticked) continue;
-        sheet.setText(n, 0, r.address);
-        sheet.setText(n, 1, r.name);
-        sheet.setText(n, 2, r.itemName);
-        sheet.setText(n, 3, r.month);
-        sheet.setValue(n, 4, PlainNumber(r.amount));
-        for (int c = 0; c < 5; ++c) sheet.setFormat(n, c, c == 3 ? monthFormat : base);
-        ++n;
-    }
+    // One row a listed receivable, made while the file is written.
+    QList<qsizetype> listed;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (!tickedOnly || rows[i].ticked) listed << i;
+    const int baseFormat = sheet.addFormat(base), monthText = sheet.addFormat(monthFormat);
+    sheet.setStreamedRows(1, int(listed.size()), 5, [&rows, listed, baseFormat, monthText](int n, XlsxRow& cells) {
+        const LargeOwnerRow& r = rows[listed[n - 1]];
+        cells.setText(0, r.address, baseFormat);
+        cells.setText(1, r.name, baseFormat);
+        cells.setText(2, r.itemName, baseFormat);
+        cells.setText(3, r.month, monthText);
+        cells.setValue(4, PlainNumber(r.amount), baseFormat);
+    });
     if (QFileInfo::exists(path))
         ReplaceSheet(path, sheet);
     else

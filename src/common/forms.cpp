@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
+#include <map>
 
 namespace {
 QPointer<QMdiArea> gClientArea;
@@ -166,15 +167,13 @@ bool IsAfterLockDate(const QDate& d) {
     return lock < d;
 }
 
-// Kept to the end of the program (never destroyed after the application).
-const QIcon& FolderNodeIcon() {
-    static const QIcon* icon = new QIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
-    return *icon;
-}
-
-const QIcon& FileNodeIcon() {
-    static const QIcon* icon = new QIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
-    return *icon;
+const QIcon& SharedStandardIcon(QStyle::StandardPixmap which) {
+    // Kept to the end of the program (never destroyed after the application); a map keeps
+    // the pictures in place, so a reference given out stays valid.
+    static auto* icons = new std::map<int, QIcon>;
+    auto it = icons->find(int(which));
+    if (it == icons->end()) it = icons->emplace(int(which), QApplication::style()->standardIcon(which)).first;
+    return it->second;
 }
 
 int TwipsToPixels(double twips) { return int(twips / 15.0 + 0.5); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStyle>
 #include <QStringList>
 
 class QDate;
@@ -36,10 +37,11 @@ void ShowErrorBrief(int errNumber, const QString& errDescription);
 // Whether a date lies after the lock date; always true while no lock date is set.
 bool IsAfterLockDate(const QDate& d);
 
-// The pictures of tree nodes (a folder, a file), made once and shared by every node: a
-// picture asked of the style per node costs tens of milliseconds and megabytes.
-const QIcon& FolderNodeIcon();
-const QIcon& FileNodeIcon();
+// The style's standard pictures, made once and shared by every node or button that shows
+// them: a picture asked of the style per tree node costs tens of milliseconds and megabytes.
+const QIcon& SharedStandardIcon(QStyle::StandardPixmap which);
+inline const QIcon& FolderNodeIcon() { return SharedStandardIcon(QStyle::SP_DirIcon); }
+inline const QIcon& FileNodeIcon() { return SharedStandardIcon(QStyle::SP_FileIcon); }
 
 // Twips to pixels at the screen's 96 dots per inch, and back.
 int TwipsToPixels(double twips);

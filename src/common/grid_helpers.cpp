@@ -83,7 +83,7 @@ void GridWidenToRow(FlexGrid& g, int row, const QWidget* form, int firstCol, int
     QFontMetrics fm = MetricsOf(g, form);
     for (int c = std::max(0, firstCol); c <= lastCol && c < g.cols(); ++c) {
         if (g.textMatrix(row, c).isEmpty()) continue;
-        double w = CellWidth(g, fm, row, c, 90);
+        const double w = ColumnNeed(g, fm, {row}, c, 90);
         if (w > g.colWidth(c)) g.setColWidth(c, std::nearbyint(w));
     }
 }

@@ -240,7 +240,7 @@ void frm进户收费清单设置::Combo1_Click() {
             auto* node = new QTreeWidgetItem(TreeView1, {l.text()});
             node->setData(0, kListKeyRole, QStringLiteral("D%1").arg(l.id));
             node->setData(0, kListCodeRole, l.code);
-            node->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+            node->setIcon(0, SharedStandardIcon(QStyle::SP_FileDialogDetailedView));
         }
         TreeView1->setCurrentItem(nullptr);
         Command1->setEnabled(true);
@@ -268,7 +268,7 @@ void frm进户收费清单设置::Command7_Click() {
         auto* node = new QTreeWidgetItem(TreeView1, {code + u' ' + name});
         node->setData(0, kListKeyRole, QStringLiteral("D%1").arg(id));
         node->setData(0, kListCodeRole, code);
-        node->setIcon(0, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        node->setIcon(0, SharedStandardIcon(QStyle::SP_FileDialogDetailedView));
         Frame1->hide();
         TreeView1->setFocus();
     } catch (const DbError& e) {

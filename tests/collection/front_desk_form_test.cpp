@@ -444,6 +444,39 @@ TEST_F(FrontDeskScreen, KeyboardOnlyCashierReachesTheReceiptPanel) {
     EXPECT_EQ(f.Text5[0]->text(), "张三");
 }
 
+// A building opened by the arrow keys gets its households (read with the whole office's)
+// and leaves the chosen payer as it is; a click on a building starts again.
+TEST_F(FrontDeskScreen, BuildingsOpenByArrowKeysWithoutDroppingThePayer) {
+    const qint64 other = addBuilding("01", "黄河路", "号");
+    addHousehold(addRoom(other, "301"), "王五");
+    frm前台收款处理 f(db());
+    f.show();
+    f.Combo3->setCurrentIndex(1);
+    f.Combo3_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 2);
+    auto building = [&f](qint64 id) {
+        for (int i = 0; i < f.TreeView1->topLevelItemCount(); ++i)
+            if (f.TreeView1->topLevelItem(i)->data(0, Qt::UserRole).toString() == QStringLiteral("$%1").arg(id))
+                return f.TreeView1->topLevelItem(i);
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    QTreeWidgetItem* first = building(building_);
+    QTreeWidgetItem* second = building(other);
+    ASSERT_TRUE(first && second);
+    f.TreeView1_NodeClick(first);
+    ASSERT_EQ(first->childCount(), 2);
+    f.TreeView1_NodeClick(first->child(0));
+    EXPECT_EQ(f.Text2[1]->text(), "张三");
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(second);
+    QTest::keyClick(f.TreeView1, Qt::Key_Right);
+    EXPECT_TRUE(second->isExpanded());
+    ASSERT_EQ(second->childCount(), 1);
+    EXPECT_EQ(second->child(0)->text(0), "301室 王五");
+    EXPECT_EQ(f.Text2[1]->text(), "张三");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 5);
+}
+
 // The demo estate on an empty database.
 class CollectionDemo : public DbTest {};
 

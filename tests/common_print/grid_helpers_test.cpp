@@ -206,3 +206,88 @@ TEST_F(GridWheelTest, HookedGridScrollsOnWheelEvents) {
     EXPECT_NE(grid.topRow(), 2);
 }
 }  // namespace
+
+// A report's rows handed over whole: the grid reads them when asked (nothing copied), the
+// screen's totals row and edits stay the grid's own, and removing a row among them copies
+// them first.
+TEST(FlexGridRows, ShowsTheCallersRowsWithoutCopyingThem) {
+    FlexGrid grid;
+    grid.setFixedRows(1);
+    grid.setFormatString(QStringLiteral("<序|<付款人|>金额"));
+    int asked = 0;
+    auto text = [&asked](int i, int col) {
+        ++asked;
+        return col == 0 ? QString::number(i + 1) : col == 1 ? QStringLiteral("户%1").arg(i) : QStringLiteral("%1.00").arg(i);
+    };
+    grid.setDataRows({20000, text});
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(grid.rows(), 20001);
+    EXPECT_EQ(grid.model()->rowCount(), 20000);
+    EXPECT_EQ(grid.textMatrix(0, 1), QStringLiteral("付款人"));
+    EXPECT_EQ(grid.textMatrix(20000, 1), QStringLiteral("户19999"));
+    EXPECT_EQ(grid.model()->data(grid.model()->index(4, 2)).toString(), QStringLiteral("4.00"));
+
+    grid.setRows(grid.rows() + 1);  // the totals row after them
+    grid.setTextMatrix(20001, 1, QStringLiteral("合计"));
+    grid.setTextMatrix(3, 2, QStringLiteral("改"));
+    EXPECT_EQ(grid.textMatrix(20001, 1), QStringLiteral("合计"));
+    EXPECT_EQ(grid.textMatrix(3, 2), QStringLiteral("改"));
+    EXPECT_EQ(grid.textMatrix(3, 1), QStringLiteral("户2"));
+    EXPECT_EQ(grid.textMatrix(4, 2), QStringLiteral("3.00"));
+
+    grid.removeItem(2);
+    ASSERT_EQ(grid.rows(), 20001);
+    EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("户0"));
+    EXPECT_EQ(grid.textMatrix(2, 2), QStringLiteral("改"));
+    EXPECT_EQ(grid.textMatrix(20000, 1), QStringLiteral("合计"));
+
+    grid.setDataRows({2, text});  // a new run replaces the data rows, totals and edits included
+    ASSERT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.textMatrix(2, 2), QStringLiteral("1.00"));
+    EXPECT_EQ(grid.textMatrix(0, 2), QStringLiteral("金额"));
+}
+
+// A large grid is measured on a sample that keeps its first and last rows (the totals).
+TEST(FlexGridRows, WidthsOfALargeGridComeFromASampleWithItsLastRows) {
+    QWidget form;
+    form.setFont(QFont(QStringLiteral("宋体"), 9));
+    FlexGrid grid;
+    grid.setFixedRows(1);
+    grid.setFormatString(QStringLiteral("<付款人|>金额"));
+    grid.setDataRows({50000, [](int i, int col) { return col == 0 ? QStringLiteral("甲") : QString::number(i); }});
+    grid.setRows(grid.rows() + 1);
+    grid.setTextMatrix(50001, 0, QStringLiteral("合计：全部业户的金额"));
+    const QList<int> sample = grid.widthSampleRows();
+    EXPECT_EQ(sample.size(), 1 + FlexGrid::kWidthSample);
+    EXPECT_EQ(sample.first(), 0);
+    EXPECT_TRUE(sample.contains(1));
+    EXPECT_EQ(sample.last(), 50001);
+    GridAutoColWidth(grid, &form);
+    EXPECT_GE(grid.columnWidth(0), grid.cellWidthNeeded(50001, 0));
+}
+
+// Cells set one by one reach the view as one change, once control returns to the event loop.
+TEST(FlexGridRows, CellsSetOneByOneAreSignalledOnce) {
+    FlexGrid grid;
+    grid.setFixedRows(1);
+    grid.setFormatString(QStringLiteral("<a|<b|<c"));
+    grid.setRows(101);
+    QList<QPair<QModelIndex, QModelIndex>> changes;
+    QObject::connect(grid.model(), &QAbstractItemModel::dataChanged, &grid,
+                     [&changes](const QModelIndex& a, const QModelIndex& b) { changes.append({a, b}); });
+    for (int r = 1; r <= 100; ++r) grid.setTextMatrix(r, 1, QString::number(r));
+    grid.setCellBackColor(7, 2, Qt::red);
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_EQ(grid.textMatrix(50, 1), QStringLiteral("50"));  // the texts are there at once
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].first, grid.model()->index(0, 1));
+    EXPECT_EQ(changes[0].second, grid.model()->index(99, 2));
+    grid.setTextMatrix(2, 0, QStringLiteral("x"));
+    grid.setTextMatrix(60, 0, QStringLiteral("y"));
+    grid.setRows(3);  // rows gone before the change is told: it is told of what is left
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[1].first, grid.model()->index(1, 0));
+    EXPECT_EQ(changes[1].second, grid.model()->index(1, 0));
+}

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -330,3 +331,29 @@ TEST_F(GridExport, CallersOpenTheDialogByApiAndByTheGridsMenu) {
     EXPECT_EQ(FindOpenScreen(QStringLiteral("frmToExcel")), nullptr);
 }
 
+
+// A long export shows its progress on the dialog's bar and writes every row of a grid that
+// shows its caller's rows.
+TEST_F(GridExport, LongExportsShowProgressAndWriteEveryRow) {
+    FlexGrid grid;
+    grid.setFixedRows(1);
+    grid.setFormatString(QStringLiteral("<户名|>金额"));
+    grid.setDataRows({2500, [](int i, int col) { return col == 0 ? QStringLiteral("户%1").arg(i) : QStringLiteral("%1.25").arg(i); }});
+    grid.setRows(grid.rows() + 1);
+    grid.setTextMatrix(2501, 0, QStringLiteral("合计"));
+    frmToExcel dlg;
+    dlg.Config(&grid, QStringLiteral("明细"), QStringLiteral("明细表"));
+    dlg.Check1->setChecked(false);
+    QList<int> shown;
+    QObject::connect(dlg.ProgressBar1, &QProgressBar::valueChanged, &dlg, [&shown](int v) { shown << v; });
+    const QString path = tempPath(QStringLiteral("long.xlsx"));
+    dlg.Text1[0]->setText(path);
+    ASSERT_TRUE(dlg.To_Execl(&grid, QStringLiteral("明细表"), QStringLiteral("明细"))) << dlg.LastError().toStdString();
+    EXPECT_EQ(shown, (QList<int>{1000, 2000}));
+    EXPECT_FALSE(dlg.ProgressBar1->isVisible());
+    const XlsxSheet s = ReadSheet(path, QStringLiteral("明细"));
+    EXPECT_EQ(s.rowCount(), 3 + 2502);
+    EXPECT_EQ(s.text(4, 0), QStringLiteral("户0"));
+    EXPECT_EQ(s.number(2503, 1), 2499.25);
+    EXPECT_EQ(s.text(2504, 0), QStringLiteral("合计"));
+}

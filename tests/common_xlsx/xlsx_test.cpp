@@ -449,3 +449,60 @@ TEST_F(Xlsx, AddingASheetAfterTheLargestSheetIdTakesAFreeOne) {
     EXPECT_EQ(ReadSheetNames(path), QStringList({"表1", "表2", "新表"}));
     EXPECT_EQ(ReadSheet(path, "新表").text(0, 0), "新");
 }
+
+// Rows made while the workbook is written (constant memory): in a new workbook and in place
+// of a sheet of an existing one they read back as the sheet's own cells would, over the own
+// cells of their rows (whose formats they may keep), with merges over several rows intact.
+TEST_F(Xlsx, StreamedRowsReadBackInNewAndExistingWorkbooks) {
+    constexpr int kRows = 3000;
+    auto sheetOf = [](const QString& name) {
+        XlsxSheet s(name);
+        s.setText(0, 0, QStringLiteral("户名"));
+        s.format(0, 0).bold = true;
+        s.setText(0, 2, QStringLiteral("金额"));
+        s.mergeCells({0, 2, 1, 2});  // over the header's two rows
+        s.format(3, 1).border = true;  // kept by the streamed cell written over it
+        s.setText(5, 0, QStringLiteral("own"));  // written over
+        s.setText(2 + kRows, 0, QStringLiteral("合计"));  // after the streamed rows
+        XlsxFormat italic;
+        italic.italic = true;
+        const int italicFormat = s.addFormat(italic);
+        EXPECT_EQ(s.addFormat(italic), italicFormat);
+        s.setStreamedRows(2, kRows, 3, [italicFormat](int row, XlsxRow& cells) {
+            cells.setText(0, row == 1500 ? QStringLiteral("很长很长很长很长的户名") : QStringLiteral("户%1").arg(row));
+            cells.setText(1, QStringLiteral("x"));
+            cells.setValue(2, QStringLiteral("%1.50").arg(row), italicFormat);
+        });
+        s.autoFitColumns({0, 0, 2 + kRows, 0});
+        return s;
+    };
+    const XlsxSheet made = sheetOf(QStringLiteral("明细"));
+    EXPECT_EQ(made.rowCount(), 3 + kRows);
+    EXPECT_EQ(made.columnCount(), 3);
+    EXPECT_GE(made.columnWidth(0).value_or(0), 20);  // fitted to the long name of row 1500
+
+    const QString fresh = tempPath(QStringLiteral("stream.xlsx")), existing = tempPath(QStringLiteral("book.xlsx"));
+    WriteWorkbook(fresh, {made});
+    WriteWorkbook(existing, {SampleSheet(QStringLiteral("汇总")), XlsxSheet(QStringLiteral("明细"))});
+    ReplaceSheet(existing, made);
+    ExpectSample(ReadSheet(existing, QStringLiteral("汇总")));
+    for (const QString& path : {fresh, existing}) {
+        SCOPED_TRACE(path.toStdString());
+        const XlsxSheet s = ReadSheet(path, QStringLiteral("明细"));
+        EXPECT_EQ(s.rowCount(), 3 + kRows);
+        EXPECT_TRUE(s.cell(0, 0)->format.bold);
+        QStringList merges;
+        for (const XlsxRange& m : s.merges()) merges << m.ref();
+        EXPECT_EQ(merges, QStringList{QStringLiteral("C1:C2")});
+        EXPECT_EQ(s.text(0, 2), QStringLiteral("金额"));
+        EXPECT_EQ(s.text(2, 0), QStringLiteral("户2"));
+        EXPECT_EQ(s.text(5, 0), QStringLiteral("户5"));
+        EXPECT_TRUE(s.cell(3, 1)->format.border);
+        EXPECT_EQ(s.text(3, 1), QStringLiteral("x"));
+        EXPECT_TRUE(s.isNumber(1 + kRows, 2));
+        EXPECT_EQ(s.number(1 + kRows, 2), 1 + kRows + 0.5);
+        EXPECT_TRUE(s.cell(1 + kRows, 2)->format.italic);
+        EXPECT_EQ(s.text(2 + kRows, 0), QStringLiteral("合计"));
+        EXPECT_EQ(s.columnWidth(0), made.columnWidth(0));
+    }
+}

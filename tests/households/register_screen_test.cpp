@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 class RegisterScreen_ : public HouseholdTest {
@@ -85,6 +86,32 @@ TEST_F(RegisterScreen_, OfficesBuildingsAndRoomsInNaturalOrder) {
     EXPECT_EQ(building->child(1)->text(0), "201");
     EXPECT_EQ(building->child(2)->text(0), "1101");
     EXPECT_TRUE(s->Picture2->isHidden());
+}
+
+// By keyboard: the arrow keys open a building (its rooms come then, with those of the whole
+// office read at once) and Enter opens a room as a click does.
+TEST_F(RegisterScreen_, BuildingsOpenByArrowKeysAndEnterOpensARoom) {
+    auto s = open();
+    choose(*s, "01");
+    QTreeWidget* tree = s->TreeView1;
+    QTreeWidgetItem* building = s->findNode(QStringLiteral("ID%1").arg(b1));
+    QTreeWidgetItem* empty = s->findNode(QStringLiteral("ID%1").arg(b2));
+    EXPECT_EQ(building->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    tree->setFocus();
+    tree->setCurrentItem(building);
+    QTest::keyClick(tree, Qt::Key_Right);
+    EXPECT_TRUE(building->isExpanded());
+    ASSERT_EQ(building->childCount(), 3);
+    EXPECT_EQ(building->child(0)->text(0), "101");
+    tree->setCurrentItem(empty);
+    QTest::keyClick(tree, Qt::Key_Right);
+    EXPECT_EQ(empty->childCount(), 0);
+    EXPECT_EQ(empty->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_TRUE(s->Picture2->isHidden());
+    tree->setCurrentItem(building->child(0));
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_FALSE(s->Picture2->isHidden());
+    EXPECT_EQ(s->Label1[16]->text(), "长江路1幢101");
 }
 
 TEST_F(RegisterScreen_, MoveInEditAndMoveOut) {

@@ -14,7 +14,9 @@
 #include "collection/front_desk_form.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/register.h"
+#include "common/screens.h"
 #include "common/schema.h"
 #include "common/session.h"
 #include "common/to_excel_form.h"
@@ -30,11 +32,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
@@ -354,7 +362,170 @@ ScaleStep ScalePayerTreeStep(Db& db, const GeneratedCompany& c) {
     return s;
 }
 
+// ---- The clerk's path by keyboard ---------------------------------------------------------
+
+// Watches one action: how long it took, the longest the event loop went unserved meanwhile
+// (the window froze that long), and whether a progress bar was seen.
+class ScaleWatch {
+public:
+    explicit ScaleWatch(QProgressBar* bar = nullptr) : bar_(bar), watchesBar_(bar != nullptr) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.elapsed();
+            gap_ = std::max(gap_, now - last_);
+            last_ = now;
+            if (bar_ && bar_->isVisible()) progress_ = true;
+        });
+    }
+    QString run(const QString& what, const std::function<void()>& action) {
+        clock_.start();
+        last_ = 0;
+        gap_ = 0;
+        progress_ = false;
+        timer_.start();
+        action();
+        QApplication::processEvents();
+        const qint64 total = clock_.elapsed();
+        gap_ = std::max(gap_, total - last_);
+        timer_.stop();
+        const QString line = QStringLiteral("  keyboard: %1 in %2 ms; longest wait for the event loop %3 ms%4")
+                                 .arg(what)
+                                 .arg(total)
+                                 .arg(gap_)
+                                 .arg(watchesBar_ ? (progress_ ? QStringLiteral("; progress shown") : QStringLiteral("; no progress shown"))
+                                           : QString());
+        std::printf("%s\n", qPrintable(line));
+        return line;
+    }
+
+private:
+    QPointer<QProgressBar> bar_;  // a dialog that closes itself takes its bar with it
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, gap_ = 0;
+    bool watchesBar_ = false, progress_ = false;
+};
+
+void ScaleKey(int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* w = QApplication::focusWidget();
+    if (!w) throw DbError(-1, QStringLiteral("no widget has the focus"));
+    QTest::keyClick(w, Qt::Key(key), m);
+}
+
+// Types text as a keyboard does, one key a character (Chinese ones included).
+void ScaleType(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        const int key = ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Tab until `target` has the focus; false when it is never reached.
+bool ScaleTabTo(QWidget* target, int most = 40) {
+    for (int i = 0; i < most && QApplication::focusWidget() != target; ++i) ScaleKey(Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+// The clerk's path on the generated company, keys only: the invoicing report (office,
+// every item and type, dates, 统计, the payer filter, the export), the register (office,
+// a building opened by the arrow key, a room by Enter) and the cashier (office, a building
+// opened, a household by Enter).
+ScaleStep ScaleKeyboardStep(Db& db, const GeneratedCompany& c, const QString& folder) {
+    ScaleStep s;
+    QStringList problems;
+    {
+        frm开票数据统计 f(db);
+        f.show();
+        f.activateWindow();
+        (void)QTest::qWaitForWindowActive(&f);
+        ScaleWatch watch(f.ProgressBar1);
+        f.Combo1->setFocus();
+        ScaleKey(Qt::Key_Down);
+        if (f.Combo1->currentData().toString() != c.reportOffice) problems << QStringLiteral("report: office not chosen");
+        ScaleKey(Qt::Key_Tab);
+        ScaleKey(Qt::Key_Space);  // every item
+        ScaleTabTo(f.Check1);
+        ScaleKey(Qt::Key_Space);  // every receipt type
+        if (!ScaleTabTo(f.DTPicker1)) problems << QStringLiteral("report: no date box by Tab");
+        QTest::keyClicks(f.DTPicker1, c.reportFrom.toString(QStringLiteral("yyyyMMdd")));
+        ScaleKey(Qt::Key_Tab);
+        QTest::keyClicks(f.DTPicker2, c.reportTo.toString(QStringLiteral("yyyyMMdd")));
+        if (!ScaleTabTo(f.Command1[0])) problems << QStringLiteral("report: 统计 not reached by Tab");
+        s.screenMs = ScaleMs([&] { watch.run(QStringLiteral("统计 (Enter)"), [] { ScaleKey(Qt::Key_Return); }); });
+        s.note = QStringLiteral("%1 lines").arg(f.records().size());
+        const QString payer = f.records().isEmpty() ? QString() : f.records().first().付款人;
+        ScaleTabTo(f.Command1[3]);
+        ScaleKey(Qt::Key_Return);  // 筛选
+        ScaleType(f.Text1, payer);
+        watch.run(QStringLiteral("筛选 on a payer (Enter)"), [] { ScaleKey(Qt::Key_Return); });
+        if (f.MSFlexGrid2->rows() < 3) problems << QStringLiteral("report: the payer filter found nothing");
+        ScaleTabTo(f.Command4);
+        ScaleKey(Qt::Key_Return);  // 关闭
+        ScaleTabTo(f.Command1[1]);
+        ScaleKey(Qt::Key_Return);  // 输出
+        auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen(QStringLiteral("frmToExcel")));
+        if (!dlg) {
+            problems << QStringLiteral("report: the export dialog did not open");
+        } else {
+            // The offscreen platform leaves the caller active where a window system would
+            // activate the new window.
+            QApplication::setActiveWindow(dlg);
+            (void)QTest::qWaitForWindowActive(dlg);
+            dlg->Check1->setChecked(false);  // no spreadsheet program to open here
+            QFile::remove(folder + QStringLiteral("/keyboard.xlsx"));
+            if (!ScaleTabTo(dlg->Text1[0])) problems << QStringLiteral("export: the path box not reached by Tab");
+            ScaleType(dlg->Text1[0], folder + QStringLiteral("/keyboard.xlsx"));
+            QWidget* output = dlg->Toolbar1->widgetForAction(dlg->Toolbar1->actions().value(0));
+            if (!ScaleTabTo(output)) problems << QStringLiteral("export: 输出 not reached by Tab");
+            ScaleWatch exportWatch(dlg->ProgressBar1);
+            exportWatch.run(QStringLiteral("export 输出 (Enter)"), [] { ScaleKey(Qt::Key_Return); });
+            if (!QFile::exists(folder + QStringLiteral("/keyboard.xlsx"))) problems << QStringLiteral("export: no file");
+            if (QWidget* open = FindOpenScreen(QStringLiteral("frmToExcel"))) {
+                problems << QStringLiteral("export: the dialog stayed open");
+                delete open;
+            }
+        }
+    }
+    {
+        frm业主及使用人信息管理 f(db);
+        f.show();
+        f.activateWindow();
+        (void)QTest::qWaitForWindowActive(&f);
+        ScaleWatch watch;
+        f.Combo1->setFocus();
+        watch.run(QStringLiteral("register office (Down)"), [] { ScaleKey(Qt::Key_Down); });
+        if (!ScaleTabTo(f.TreeView1)) problems << QStringLiteral("register: tree not reached by Tab");
+        ScaleKey(Qt::Key_Down);
+        watch.run(QStringLiteral("register building opened (Right)"), [] { ScaleKey(Qt::Key_Right); });
+        ScaleKey(Qt::Key_Down);
+        watch.run(QStringLiteral("register room opened (Enter)"), [] { ScaleKey(Qt::Key_Return); });
+        if (f.Label1[16]->text().isEmpty() || f.householdKey() == 0) problems << QStringLiteral("register: room not opened");
+    }
+    {
+        frm前台收款处理 f(db);
+        f.show();
+        f.activateWindow();
+        (void)QTest::qWaitForWindowActive(&f);
+        ScaleWatch watch;
+        f.Combo3->setFocus();
+        ScaleKey(Qt::Key_Down);
+        watch.run(QStringLiteral("cashier office (Down)"), [] { ScaleKey(Qt::Key_Down); });
+        if (!ScaleTabTo(f.TreeView1)) problems << QStringLiteral("cashier: tree not reached by Tab");
+        ScaleKey(Qt::Key_Down);
+        watch.run(QStringLiteral("cashier building opened (Right)"), [] { ScaleKey(Qt::Key_Right); });
+        ScaleKey(Qt::Key_Down);
+        watch.run(QStringLiteral("cashier household (Enter)"), [] { ScaleKey(Qt::Key_Return); });
+        if (f.Text2[1]->text().isEmpty()) problems << QStringLiteral("cashier: household not chosen");
+    }
+    if (!problems.isEmpty()) s.note += QStringLiteral(" PROBLEMS: ") + problems.join(QStringLiteral("; "));
+    return s;
+}
+
 ScaleStep ScaleRunStep(const QString& step, Db& db, const GeneratedCompany& c, const QString& folder) {
+    if (step == QLatin1String("keyboard")) return ScaleKeyboardStep(db, c, folder);
     if (step == QLatin1String("report")) return ScaleReportStep(db, c);
     if (step == QLatin1String("export")) return ScaleExportStep(db, c, folder);
     if (step == QLatin1String("export_library")) return ScaleExportLibraryStep(db, c, folder);
@@ -387,6 +558,7 @@ ConnectionSpec ScaleSpec(const QString& database) {
 int ScaleChild(const QString& step, const QString& database, const QString& folder) {
     static ScaleUi ui;
     SetUiServices(&ui);
+    InstallDesktopConventions();  // as the program starts: Enter on a focused button clicks it
     gUserCode = kScaleUser;
     PostRecord post;
     post.userCode = kScaleUser;

@@ -191,7 +191,13 @@ void Db::reconnect() {
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params) { return runRetrying(sql, params, false); }
 
-QSqlQuery Db::execStreamed(const QString& sql, const QVariantList& params) { return runRetrying(sql, params, true); }
+QSqlQuery Db::execStreamed(const QString& sql, const QVariantList& params) {
+    // PostgreSQL streams only a plain statement: a prepared one runs as EXECUTE, which the
+    // server finishes and holds whole before it sends the first row. The values go in
+    // through the driver's escaping.
+    if (dialect_.isPostgres() && !params.isEmpty()) return runRetrying(inlineParams(sql, params), {}, true);
+    return runRetrying(sql, params, true);
+}
 
 QSqlQuery Db::runRetrying(const QString& sql, const QVariantList& params, bool streamed) {
     RefuseNulTexts(params);

@@ -90,9 +90,11 @@ public:
     // transaction, fails with a worded DbError (kConnectionLostError) and the
     // transaction is undone.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {});
-    // As exec, for a long SELECT read once from its first row to its last: the rows are
-    // not all held in memory (PostgreSQL sends them one by one), so no other statement may
-    // run on the connection until they are read.
+    // As exec, for a long SELECT read once from its first row to its last: the first rows
+    // come before the last are made, and the rows are not all held in memory (PostgreSQL
+    // sends them one by one, so no other statement may run on the connection until they
+    // are read). On PostgreSQL the values are written into the statement by the driver's
+    // escaping, as a prepared statement would make the server hold every row first.
     QSqlQuery execStreamed(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or a null QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& params = {});

@@ -50,6 +50,7 @@ frm输出到Excel文件::frm输出到Excel文件(QWidget* parent) : QDialog(pare
     Grid1->setFixedRows(1);
     Grid1->setRows(2);
     Grid1->setMaximumHeight(90);
+    Grid1->setTabKeyNavigation(false);  // Tab goes on to the buttons
     layout->addWidget(Grid1);
     connect(Grid1, &FlexGrid::cellClicked, this, [this](int, int col) { Grid1_Click(col); });
     connect(Grid1, &FlexGrid::cellDoubleClicked, this, [this](int, int col) { Grid1_DblClick(col); });
@@ -117,7 +118,8 @@ bool frm输出到Excel文件::To_Execl(FlexGrid* grid, const QString& title, con
     }
     try {
         SaveSheetToWorkbook(path, BuildGridOutputSheet(*grid, sheetName, title, Text1[3]->text(),
-                                                       ExportProgressOn(ProgressBar1)));
+                                                       ExportProgressOn(ProgressBar1)),
+                            ExportBusyOn(ProgressBar1));
     } catch (const XlsxError& e) {
         ProgressBar1->hide();
         lastError_ = e.text();

@@ -149,9 +149,19 @@ GridExportProgress ExportProgressOn(QProgressBar* bar) {
     };
 }
 
-void SaveSheetToWorkbook(const QString& path, const XlsxSheet& sheet) {
-    if (QFileInfo::exists(path)) ReplaceSheet(path, sheet);
-    else WriteWorkbook(path, {sheet});
+XlsxBusy ExportBusyOn(QProgressBar* bar) {
+    QPointer<QProgressBar> shown(bar);
+    return [shown] {
+        if (!shown) return;
+        shown->setRange(0, 0);
+        shown->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+}
+
+void SaveSheetToWorkbook(const QString& path, const XlsxSheet& sheet, const XlsxBusy& busy) {
+    if (QFileInfo::exists(path)) ReplaceSheet(path, sheet, busy);
+    else WriteWorkbook(path, {sheet}, busy);
 }
 
 QString ExportWorkbookPath(const QString& text) {

@@ -36,12 +36,14 @@ XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, c
                                const QString& subtitle, const GridExportProgress& progress = {});
 
 // The progress of an export shown on a dialog's bar (shown by the first report, kept
-// responsive to painting but not to input); hide the bar when done.
+// responsive to painting but not to input); hide the bar when done. ExportBusyOn: the
+// same bar running while the workbook is compressed.
 GridExportProgress ExportProgressOn(QProgressBar* bar);
+XlsxBusy ExportBusyOn(QProgressBar* bar);
 
 // Puts the sheet into the workbook at `path`: a new workbook when the file does
 // not exist, otherwise the sheet of that name is replaced or added after the last.
-void SaveSheetToWorkbook(const QString& path, const XlsxSheet& sheet);
+void SaveSheetToWorkbook(const QString& path, const XlsxSheet& sheet, const XlsxBusy& busy = {});
 
 // The workbook path of an export dialog's text: trimmed, made .xlsx, and taken
 // relative to the program's folder when no folder is given.

@@ -30,6 +30,8 @@ frmToExcel::frmToExcel(QWidget* parent) : QDialog(parent) {
         QAction* button = Toolbar1->addAction(caption);
         button->setObjectName(key);
         connect(button, &QAction::triggered, this, [this, key = key] { Toolbar1_ButtonClick(key); });
+        // Reached by Tab (a tool bar's buttons are not), so that Enter can press them.
+        if (QWidget* w = Toolbar1->widgetForAction(button)) w->setFocusPolicy(Qt::TabFocus);
     }
     layout->addWidget(Toolbar1);
 
@@ -38,6 +40,7 @@ frmToExcel::frmToExcel(QWidget* parent) : QDialog(parent) {
     Grid1->setFixedRows(1);
     Grid1->setRows(2);
     Grid1->setMinimumHeight(90);
+    Grid1->setTabKeyNavigation(false);  // Tab goes on to the path and titles
     Grid1->setMaximumHeight(110);
     layout->addWidget(Grid1);
     connect(Grid1, &FlexGrid::cellClicked, this, [this](int, int col) { Grid1_Click(col); });
@@ -171,7 +174,8 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
         if (!Grid1->textMatrix(1, col).isEmpty()) columns << col;
     try {
         SaveSheetToWorkbook(path, BuildGridExportSheet(*grid, columns, sheetName, title, Tag, Today(),
-                                                       ExportProgressOn(ProgressBar1)));
+                                                       ExportProgressOn(ProgressBar1)),
+                            ExportBusyOn(ProgressBar1));
     } catch (const XlsxError& e) {
         ProgressBar1->hide();
         lastError_ = e.text();

@@ -186,10 +186,14 @@ QString XlsxCellName(int row, int col);
 // not starting or ending with an apostrophe. Empty when valid, else the reason.
 QString XlsxSheetNameProblem(const QString& name);
 
+// Called now and then, in the caller's thread, while a written workbook is being compressed
+// (seconds for a sheet of hundreds of thousands of rows), so that a window can keep painting.
+using XlsxBusy = std::function<void()>;
+
 // Writes a new workbook with these sheets (replacing any file at the path).
 // The file is written beside the target and renamed over it, so a failure
 // leaves the old file as it was.
-void WriteWorkbook(const QString& path, const QList<XlsxSheet>& sheets);
+void WriteWorkbook(const QString& path, const QList<XlsxSheet>& sheets, const XlsxBusy& busy = {});
 
 // Reads every sheet (values, formats, merges, widths and heights).
 QList<XlsxSheet> ReadWorkbook(const QString& path);
@@ -206,7 +210,7 @@ XlsxSheet ReadSheet(const QString& path, const QString& name);
 // A replaced sheet loses its own relationships (drawings, comments), and the
 // calculation chain is dropped then (Excel rebuilds it). Written beside the
 // file and renamed over it: a failure leaves the workbook as it was.
-void ReplaceSheet(const QString& path, const XlsxSheet& sheet);
+void ReplaceSheet(const QString& path, const XlsxSheet& sheet, const XlsxBusy& busy = {});
 
 // The workbook's path with an .xlsx suffix: ".xls" becomes ".xlsx", a name
 // without suffix gets one; other suffixes are kept.

@@ -400,7 +400,7 @@ QByteArray AddSheetEntry(const QByteArray& workbookXml, const QString& name, int
 // that name or is added; its file is read while the package is written.
 void RewritePackage(const ZipIn& in, const QString& path, const QHash<QString, QByteArray>& replaced,
                     const QSet<QString>& removed, const QList<QPair<QString, QByteArray>>& added,
-                    const QPair<QString, QString>& fromFile) {
+                    const QPair<QString, QString>& fromFile, const XlsxBusy& busy) {
     ReplacingFile target(path);
     int err = 0;
     zip_t* out = zip_open(QFile::encodeName(target.tempPath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -449,6 +449,11 @@ void RewritePackage(const ZipIn& in, const QString& path, const QHash<QString, Q
     }
     for (const auto& [name, data] : added) addBuffer(name, data);
     if (!fileAdded) addFile(fromFile.first);
+    // The parts are compressed when the package closes: the caller is told now and then.
+    XlsxBusy told = busy;
+    if (told)
+        zip_register_progress_callback_with_state(
+            out, 0.01, [](zip_t*, double, void* state) { (*static_cast<XlsxBusy*>(state))(); }, nullptr, &told);
     if (zip_close(out) != 0) fail(QStringLiteral("无法写入文件 ") + path);
     target.commit();
 }
@@ -479,7 +484,7 @@ QString UnusedRelId(const QList<Relationship>& rels) {
 
 }  // namespace
 
-void ReplaceSheet(const QString& path, const XlsxSheet& sheet) {
+void ReplaceSheet(const QString& path, const XlsxSheet& sheet, const XlsxBusy& busy) {
     QString problem = XlsxSheetNameProblem(sheet.name());
     if (!problem.isEmpty()) throw XlsxError(problem);
     ZipIn in(path);
@@ -590,5 +595,5 @@ void ReplaceSheet(const QString& path, const XlsxSheet& sheet) {
         else added.append({relsPart, WriteRelationships(rels)});
     }
     if (typesChanged) replaced.insert(in.nameAt(in.indexOf(typesPart)).toLower(), WriteContentTypes(types));
-    RewritePackage(in, path, replaced, removed, added, {sheetName, sheetFile.fileName()});
+    RewritePackage(in, path, replaced, removed, added, {sheetName, sheetFile.fileName()}, busy);
 }

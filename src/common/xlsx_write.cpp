@@ -2,6 +2,8 @@
 #include "common/xlsx.h"
 #include "common/xlsx_package.h"
 #include <QHash>
+#include <chrono>
+#include <future>
 #include <xlsxwriter.h>
 
 using xlsx_detail::ReplacingFile;
@@ -100,7 +102,7 @@ void WriteSheet(lxw_workbook* wb, lxw_worksheet* ws, const XlsxSheet& sheet, QHa
 }
 }
 
-void WriteWorkbook(const QString& path, const QList<XlsxSheet>& sheets) {
+void WriteWorkbook(const QString& path, const QList<XlsxSheet>& sheets, const XlsxBusy& busy) {
     if (sheets.isEmpty()) throw XlsxError(QStringLiteral("工作簿至少要有一个工作表"));
     for (int i = 0; i < sheets.size(); ++i) {
         QString problem = XlsxSheetNameProblem(sheets[i].name());
@@ -126,6 +128,16 @@ void WriteWorkbook(const QString& path, const QList<XlsxSheet>& sheets) {
         workbook_close(wb);
         throw;
     }
-    Check(workbook_close(wb), QStringLiteral("无法写入文件“%1”").arg(path));
+    // The library compresses the sheets when the workbook closes; that runs beside the
+    // caller, who is called now and then meanwhile.
+    lxw_error closed = LXW_NO_ERROR;
+    if (busy) {
+        auto closing = std::async(std::launch::async, [wb] { return workbook_close(wb); });
+        while (closing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) busy();
+        closed = closing.get();
+    } else {
+        closed = workbook_close(wb);
+    }
+    Check(closed, QStringLiteral("无法写入文件“%1”").arg(path));
     target.commit();
 }

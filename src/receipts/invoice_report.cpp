@@ -3,6 +3,9 @@
 #include "common/values.h"
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 // "?, ?, ?" for a list of bound values.
@@ -97,7 +100,7 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     QVariantList params;
     QString sql = QStringLiteral(
         "SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期, "
-        "CASE WHEN e.book IS NULL THEN 0 ELSE 1 END AS exchange_row "
+        "CASE WHEN e.book IS NULL THEN 0 ELSE 1 END AS exchange_row, l.ID "
         "FROM 票据 t JOIN 票据开票数据 l ON l.票据id = t.ID "
         // An invoice issued in exchange for an internal receipt: the exchanged receipt
         // names its book and number.
@@ -117,13 +120,15 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     if (query.uncollectedOnly) sql += QStringLiteral(" AND t.收款日期 IS NULL");
     sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM 票据入库单 b WHERE b.入库单编号 = t.入库单编号 AND ")
            + InvoiceReportInList(QStringLiteral("b.票据类型编号"), query.typeCodes, params) + u')';
-    sql += QStringLiteral(
-        " ORDER BY exchange_row, t.入库单编号 NULLS FIRST, t.票据编号 NULLS FIRST, t.付款人 NULLS FIRST, l.ID");
+    // No ORDER BY: sorted by the database, no line would come before all were read and
+    // sorted (seconds for a year of an office, with the window frozen); they are sorted below.
 
     QList<InvoiceDetailRecord> out;
+    std::vector<qint64> lineIds;
     InvoiceReportTexts texts;
     QSqlQuery q = db.execStreamed(sql, params);
     while (q.next()) {
+        lineIds.push_back(q.value(11).toLongLong());
         InvoiceDetailRecord r;
         r.exchange = q.value(10).toInt() != 0;
         r.入库单编号 = texts.sameAsBefore(0, TextOf(q.value(0)));
@@ -140,7 +145,23 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
         if (progress && out.size() % 200 == 0) progress(int(out.size()));
     }
     if (progress) progress(int(out.size()));
-    return out;
+    // Exchange rows last; then by book, number and payer (a missing one first, as an empty
+    // text), and the lines of a receipt in the order they were written.
+    std::vector<int> order(size_t(out.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const InvoiceDetailRecord& x = out[a];
+        const InvoiceDetailRecord& y = out[b];
+        if (x.exchange != y.exchange) return !x.exchange;
+        if (int c = x.入库单编号.compare(y.入库单编号)) return c < 0;
+        if (int c = x.票据编号.compare(y.票据编号)) return c < 0;
+        if (int c = x.付款人.compare(y.付款人)) return c < 0;
+        return lineIds[size_t(a)] < lineIds[size_t(b)];
+    });
+    QList<InvoiceDetailRecord> sorted;
+    sorted.reserve(out.size());
+    for (int i : order) sorted << std::move(out[i]);
+    return sorted;
 }
 
 InvoiceDetailTotals SumInvoiceDetail(const QList<InvoiceDetailRecord>& records) {

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QApplication>
+#include <QToolBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -356,4 +359,29 @@ TEST_F(GridExport, LongExportsShowProgressAndWriteEveryRow) {
     EXPECT_EQ(s.text(4, 0), QStringLiteral("户0"));
     EXPECT_EQ(s.number(2503, 1), 2499.25);
     EXPECT_EQ(s.text(2504, 0), QStringLiteral("合计"));
+}
+
+// By keyboard alone: Tab leaves the column grid for the path, then reaches 输出, and Enter on it
+// writes the workbook.
+TEST_F(GridExport, TheDialogIsWorkedByKeyboard) {
+    auto grid = MakeGrid({"项目|金额", "物业费|120.50"});
+    frmToExcel dlg;
+    dlg.Config(grid.get(), QStringLiteral("收费"), QStringLiteral("收费汇总表"));
+    dlg.Check1->setChecked(false);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.Grid1->setFocus();
+    auto tabTo = [](QWidget* target) {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    };
+    ASSERT_TRUE(tabTo(dlg.Text1[0]));
+    const QString path = tempPath(QStringLiteral("keys.xlsx"));
+    QTest::keyClicks(dlg.Text1[0], path);
+    ASSERT_TRUE(tabTo(dlg.Toolbar1->widgetForAction(dlg.Toolbar1->actions().value(0))));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(ReadSheet(path, QStringLiteral("收费")).text(4, 0), QStringLiteral("物业费"));
 }

@@ -4,8 +4,9 @@
 // ("host:port:user"), on PostgreSQL in a scratch database. Each step runs in a process of
 // its own (the program starts itself with --step), so that its memory is its own.
 //
-// Prints one line per screen and database, then "ratio <sqlite|pg> <worst screen / bare>"
-// per database and "rss_mb export <peak of the report's export>".
+// Prints one line per screen and database (and the clerk's path by keyboard, with the
+// longest wait for the event loop of each action), then "ratio <sqlite|pg> <worst screen /
+// bare>" per database and "rss_mb export <peak of the report's export>".
 //
 //   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME]
 //
@@ -661,6 +662,9 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
         std::printf("%s %s: %.1f ms, %s %.1f ms, ratio %.2f (%s)\n", qPrintable(line.label), qPrintable(name), r.screenMs,
                     qPrintable(line.baseline), r.bareMs, ratio, qPrintable(r.note));
     }
+    // The clerk's path by keyboard, with the longest time the window went unpainted.
+    const ScaleChildResult keys = ScaleSpawn(QStringLiteral("keyboard"), database, folder);
+    std::printf("clerk's path by keyboard %s: %s\n", qPrintable(name), keys.ok ? qPrintable(keys.note) : "FAILED");
     return o;
 }
 }  // namespace

@@ -1,0 +1,12 @@
+#include "meters/register.h"
+#include "common/screens.h"
+#include "common/session.h"
+#include "meters/meter_link_form.h"
+#include "meters/meter_register_form.h"
+
+void RegisterMetersScreens() {
+    RegisterScreen(QStringLiteral("frm表具设置"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm表具设置(Conn()); });
+    RegisterScreen(QStringLiteral("frm业户对应表具设置"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm业户对应表具设置(Conn()); });
+}

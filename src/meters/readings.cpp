@@ -294,3 +294,23 @@ ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<Rea
         if (newIds[i] != 0) rows[i][ReadingId] = QString::number(newIds[i]);
     return result;
 }
+
+QString DeleteReading(Db& db, qint64 readingId) {
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM 单元抄表信息 WHERE ID = ? AND COALESCE(单据生成, 0) = 0 AND COALESCE(分摊, 0) = 0 "
+                           "AND NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZJ_ID = 单元抄表信息.单据ID) "
+                           "AND NOT EXISTS (SELECT 1 FROM 封帐 f WHERE f.管理处 = 单元抄表信息.管理处 "
+                           "AND f.封帐年月 >= 单元抄表信息.年月)"),
+            {readingId});
+    if (db.lastAffected() == 1) {
+        t.commit();
+        return {};
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT COALESCE(分摊, 0), 管理处, 年月 FROM 单元抄表信息 WHERE ID = ?"), {readingId});
+    if (!q.next()) return {};
+    if (q.value(0).toInt() != 0) return QStringLiteral("该表具本月的差额已经分摊,不能删除!");
+    const QString month = TextOf(q.value(2));
+    if (db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 管理处 = ? AND 封帐年月 >= ?"), {TextOf(q.value(1)), month}))
+        return QStringLiteral("账期【") + month + QStringLiteral("】已经封帐,不能删除该月份的抄表数据!");
+    return kReadingBilledText;
+}

@@ -41,3 +41,10 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
                                         const QString& reader);
 // Saves every non-household row in one transaction; each needs a reading date.
 ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows, const QString& reader);
+
+// Deletes a stored reading of the month. Refused (with the message) when its receivable
+// was made (or still exists), its master meter's difference is shared, or its month is
+// closed for its office; the statement itself tests all three. An empty message also
+// when the reading was gone already.
+QString DeleteReading(Db& db, qint64 readingId);
+inline const QString kReadingBilledText = QStringLiteral("单据已经生成,不能删除!");

@@ -3,10 +3,16 @@
 #include "common/session.h"
 #include "meters/meter_link_form.h"
 #include "meters/meter_register_form.h"
+#include "meters/reading_form.h"
+#include "meters/tou_bill_form.h"
 
 void RegisterMetersScreens() {
     RegisterScreen(QStringLiteral("frm表具设置"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm表具设置(Conn()); });
     RegisterScreen(QStringLiteral("frm业户对应表具设置"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm业户对应表具设置(Conn()); });
+    RegisterScreen(QStringLiteral("frm耗量输入"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm耗量输入(Conn()); });
+    RegisterScreen(QStringLiteral("frm分时电表电费帐单输入"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm分时电表电费帐单输入(Conn()); });
 }

@@ -61,7 +61,7 @@ frm表具属性设置::frm表具属性设置(Db& db, QWidget* parent) : QDialog(
     int n = 1;
     for (QPushButton* b : {Command1, Command2, Command3, Command4}) {
         b->setObjectName(QStringLiteral("Command%1").arg(n++));
-        b->setAutoDefault(true);
+        b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     root->addLayout(buttons);

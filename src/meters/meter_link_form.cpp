@@ -38,7 +38,6 @@ const QString kLinkTitle = QStringLiteral("系统提示");
 QPushButton* LinkButton(QWidget* parent, const QString& name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setAutoDefault(true);
     return b;
 }
 

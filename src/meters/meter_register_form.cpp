@@ -38,7 +38,6 @@ const QString kRoot = QStringLiteral("Root");
 QPushButton* RegisterButton(QWidget* parent, const QString& name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setAutoDefault(true);
     return b;
 }
 

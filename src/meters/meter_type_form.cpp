@@ -77,7 +77,7 @@ frm表具类型设置::frm表具类型设置(Db& db, QWidget* parent) : QDialog(
                             QStringLiteral("Command4"), QStringLiteral("Command5"), QStringLiteral("cmdExit")};
     for (int i = 0; i < all.size(); ++i) {
         all[i]->setObjectName(names[i]);
-        all[i]->setAutoDefault(true);
+        all[i]->setAutoDefault(false);
     }
     setTabOrder(List1, Text1[0]);
     setTabOrder(Text1[0], Command4);

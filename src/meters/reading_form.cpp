@@ -49,7 +49,6 @@ struct ReadingBusy {
 QPushButton* ReadingButton(QWidget* parent, const QString& name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
-    b->setAutoDefault(true);
     return b;
 }
 
@@ -110,6 +109,7 @@ frm耗量输入::frm耗量输入(Db& db, QWidget* parent) : QWidget(parent), db_
         g->setFixedRows(1);
         g->setFixedCols(1);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->setTabKeyNavigation(false);  // Tab leaves the grid
         g->installEventFilter(this);
         grids->addWidget(g);
     }
@@ -169,6 +169,7 @@ frm耗量输入::frm耗量输入(Db& db, QWidget* parent) : QWidget(parent), db_
     connect(Command7[0], &QPushButton::clicked, this, [this] { Command7_Click(0); });
     connect(Command7[1], &QPushButton::clicked, this, [this] { Command7_Click(1); });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this] { MSFlexGrid1_Click(); });
+
     connect(MSFlexGrid2, &FlexGrid::cellClicked, this, [this] { MSFlexGrid2_Click(); });
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
         connect(g->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, g] { (g == MSFlexGrid1 ? Text2 : Text3)->hide(); });
@@ -424,6 +425,7 @@ void frm耗量输入::placeEditor(FlexGrid* grid, QLineEdit* editor, int row, in
 
 void frm耗量输入::MSFlexGrid1_Click() {
     using namespace HouseholdCol;
+
     Text2->hide();
     FlexGrid* g = MSFlexGrid1;
     if (g->rows() <= 1) return;
@@ -437,6 +439,7 @@ void frm耗量输入::MSFlexGrid1_Click() {
         placeEditor(g, Text2, row, col);
     }
     g->setProperty("Tag", col);
+
 }
 
 void frm耗量输入::MSFlexGrid2_Click() {
@@ -457,6 +460,7 @@ void frm耗量输入::Text2_Enter() {
     using namespace HouseholdCol;
     FlexGrid* g = MSFlexGrid1;
     const int row = g->row(), col = g->property("Tag").toInt();
+
     if (col == Date && !ParseDate(Text2->text().trimmed()).isValid()) {
         MsgBox(QStringLiteral("输入的日期格式不正确,请重新输入!"), kReadingTitle, MsgIcon::Information);
         Text2->setFocus();

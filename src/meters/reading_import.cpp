@@ -57,10 +57,10 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         if (a.contains(month)) monthSeen = true;
     }
     // Household: G, I, J; others: D, F, G (grid column n in sheet column n + 1).
-    const int meterCol = household ? HouseholdCol::Meter : MeterCol::Meter;
-    const int normalCol = household ? HouseholdCol::CurNormal : MeterCol::CurNormal;
-    const int valleyCol = household ? HouseholdCol::CurValley : MeterCol::CurValley;
-    const int dateCol = household ? HouseholdCol::Date : MeterCol::Date;
+    const int meterCol = household ? int(HouseholdCol::Meter) : int(MeterCol::Meter);
+    const int normalCol = household ? int(HouseholdCol::CurNormal) : int(MeterCol::CurNormal);
+    const int valleyCol = household ? int(HouseholdCol::CurValley) : int(MeterCol::CurValley);
+    const int dateCol = household ? int(HouseholdCol::Date) : int(MeterCol::Date);
     QList<ReadingRow> before = rows;
     for (int r = first; r < last; ++r) {
         if (sheet.text(r, 0).trimmed().isEmpty()) break;

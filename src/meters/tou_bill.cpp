@@ -158,7 +158,7 @@ TouSaveResult SaveTouBill(Db& db, const TouSave& s) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT l.设置ID, l.ZH_ID, S.建筑面积 FROM 单元表具设置 l "
                                              "JOIN 电表设置 m ON m.电表编号 = l.表具编号 "
                                              "JOIN 业主表 Z ON Z.ZH_ID = l.ZH_ID JOIN 室表 S ON S.S_ID = Z.S_ID "
-                                             "WHERE m.对应总表 = ? AND l.起始年月 <= ? AND (l.终止日期 IS NULL OR "
+                                             "WHERE m.对应总表 = ? AND l.处理流程 = 1 AND l.起始年月 <= ? AND (l.终止日期 IS NULL OR "
                                              "substr(replace(l.终止日期, '-', ''), 1, 6) > ?) ORDER BY l.设置ID"),
                               {s.master, s.month, s.month});
         Decimal total;

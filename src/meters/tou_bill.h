@@ -53,8 +53,9 @@ QString TouSaveProblem(const TouBillBoxes& b);
 
 // Saves the bill of a master meter for a month, in one transaction. With method 1 the
 // contract charge is shared by floor area over the household meter links under the
-// master that are in force in the month, and the shares are stored for that month
-// (the links themselves are not changed). Returns the bill's ID, or the message when
+// master that are in force in the month and priced by rule 1 (the calculated price plus
+// the contract share), and the shares are stored for that month (the links themselves
+// are not changed). Returns the bill's ID, or the message when
 // another workstation saved the same bill first.
 struct TouSave {
     QString master, month, userCode;

@@ -49,6 +49,7 @@ frm分时电表电费帐单输入::frm分时电表电费帐单输入(Db& db, QWi
     MSFlexGrid1->setFormatString(QStringLiteral("<序 |<表具编号          |>单价    ||||"));
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1->setTabKeyNavigation(false);
     left->addWidget(MSFlexGrid1, 1);
     root->addLayout(left, 1);
 
@@ -105,7 +106,6 @@ frm分时电表电费帐单输入::frm分时电表电费帐单输入(Db& db, QWi
     comQi->setObjectName(QStringLiteral("comQi"));
     comSum->setObjectName(QStringLiteral("comSum"));
     comOK->setObjectName(QStringLiteral("comOK"));
-    for (QPushButton* b : {Command1, comQi, comSum, comOK}) b->setAutoDefault(true);
     for (QPushButton* b : {comQi, comSum, comOK}) buttons->addWidget(b);
     right->addLayout(buttons);
     right->addStretch();

@@ -49,9 +49,10 @@ protected:
         addMeter("M1", {}, "0001", "总表");
         db().exec("UPDATE 电表设置 SET 分时电表 = 1, 单价测算 = 1 WHERE 电表编号 = 'M1'");
         for (const QString& m : {"H1", "H2", "H3"}) addMeter(m, "M1");
-        link1_ = addLink(house1_, "H1");
-        link2_ = addLink(house2_, "H2", "0.5", [](MeterLinkSave& s) { s.flow = 1; });
-        link3_ = addLink(house3_, "H3");
+        const auto byBill = [](MeterLinkSave& s) { s.flow = 1; };
+        link1_ = addLink(house1_, "H1", "0", byBill);
+        link2_ = addLink(house2_, "H2", "0", byBill);
+        link3_ = addLink(house3_, "H3", "0", byBill);
     }
     TouSaveResult save(const QString& month, int method, const QString& base, qint64 billId = 0) {
         TouSave s{"M1", month, "1002", method, billId, Bill(base)};
@@ -85,7 +86,10 @@ TEST_F(TouBills, ContractChargeIsSharedByAreaOverTheLinksInForceThatMonth) {
     EXPECT_EQ(share(link2_, "202401"), Money::Yuan(3000));
     EXPECT_EQ(share(link3_, "202401"), Money::Yuan(3600));
     EXPECT_DOUBLE_EQ(db().scalar("SELECT 契约电费分摊系数 FROM 分时电表信息 WHERE ID = ?", {first.billId}).toDouble(), 30.0);
-    // The links keep their own subsidy; February's share ignores H3's link, ended in January.
+    // The links keep their own subsidy; February's share ignores H3's link, ended in January,
+    // and a link priced otherwise takes no share.
+    addMeter("H4", "M1");
+    addLink(house1_, "H4", "0.5");
     EXPECT_EQ(money("SELECT 固定补贴金额 FROM 单元表具设置 WHERE 设置ID = ?", {link1_}), Money());
     TerminateLink(db(), house3_, "H3", "2024-01-31");
     const TouSaveResult february = save("202402", 1, "9000");

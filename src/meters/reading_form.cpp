@@ -480,22 +480,7 @@ void frm耗量输入::Text2_Enter() {
     }
     putRow(g, row, cells);
     changed_.insert(row);
-    int nextRow = row, nextCol = col + 1;
-    if (col == Date) nextCol = Multiplier;
-    if (col == Subsidy) {
-        if (row + 1 >= g->rows()) {
-            Text2->hide();
-            g->setFocus();
-            return;
-        }
-        nextRow = row + 1;
-        nextCol = CurNormal;
-    }
-    g->setRow(nextRow);
-    g->setCol(nextCol);
-    g->setCurrentIndex(g->model()->index(nextRow - 1, nextCol));
-    MSFlexGrid1_Click();
-    if (!Text2->isVisible()) g->setFocus();
+    moveEditor(g, Text2, row, col == Date ? int(Multiplier) : col + 1, col == Subsidy, CurNormal);
 }
 
 void frm耗量输入::Text3_Enter() {
@@ -511,20 +496,25 @@ void frm耗量输入::Text3_Enter() {
     cells[col] = col == Date ? ParseDate(Text3->text().trimmed()).toString(QStringLiteral("yyyy-MM-dd")) : Text3->text();
     RecomputeMeterUse(cells, col);
     putRow(g, row, cells);
-    int nextRow = row, nextCol = col + 1;
-    if (col == Multiplier) {
+    moveEditor(g, Text3, row, col + 1, col == Multiplier, CurNormal);
+}
+
+void frm耗量输入::moveEditor(FlexGrid* g, QLineEdit* editor, int row, int col, bool wrap, int firstCol) {
+    if (wrap) {
         if (row + 1 >= g->rows()) {
-            Text3->hide();
+            editor->hide();
             g->setFocus();
             return;
         }
-        nextRow = row + 1;
-        nextCol = CurNormal;
+        ++row;
+        col = firstCol;
     }
-    g->setRow(nextRow);
-    g->setCol(nextCol);
-    g->setCurrentIndex(g->model()->index(nextRow - 1, nextCol));
-    MSFlexGrid2_Click();
+    g->setRow(row);
+    g->setCol(col);
+    g->setCurrentIndex(g->model()->index(row - 1, col));
+    if (g == MSFlexGrid1) MSFlexGrid1_Click();
+    else MSFlexGrid2_Click();
+    if (!editor->isVisible()) g->setFocus();
 }
 
 void frm耗量输入::Option1_Click(int index) {
@@ -596,9 +586,16 @@ void frm耗量输入::Command2_Click() {
                              + QStringLiteral("月份：") + Text1->text();
     const double sample = GridPrintSampleWidth(font());
     const QString fontName = font().family();
-    const double size = font().pointSizeF();
+    // The list is wide: it goes on landscape paper, its font made smaller until it fits.
+    double tableTwips = 0;
+    for (int c = 0; c < MSFlexGrid1->cols(); ++c)
+        if (MSFlexGrid1->colWidth(c) > 0) tableTwips += MSFlexGrid1->colWidth(c) + sample / 9;
     try {
         RunPrintJob(QStringLiteral("抄见数一览表"), [&](QPrinter& printer) {
+            printer.setPageOrientation(QPageLayout::Landscape);
+            const double pageTwips = printer.pageLayout().paintRect(QPageLayout::Point).width() * 20;
+            double size = font().pointSizeF();
+            if (tableTwips > pageTwips) size = std::max(5.0, size * pageTwips / tableTwips);
             int rowsPerPage = 22;
             PrintGrid(printer, *MSFlexGrid1, QStringLiteral("抄见数一览表"), subtitle, fontName, size, sample, rowsPerPage,
                       true, sample / 9, true);

@@ -80,6 +80,9 @@ private:
     bool householdMode() const;
     void hideEditors();
     void placeEditor(FlexGrid* grid, QLineEdit* editor, int row, int col);
+    // Moves the editor on to `col` of `row`, or with `wrap` to `firstCol` of the next row
+    // (after the last row it closes).
+    void moveEditor(FlexGrid* grid, QLineEdit* editor, int row, int col, bool wrap, int firstCol);
     void fillGrid(FlexGrid* grid, const QList<ReadingRow>& rows, int widenUpTo);
     bool editorKey(QLineEdit* editor, QKeyEvent* key);
     void appendTiming(qint64 ms);

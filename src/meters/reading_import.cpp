@@ -56,7 +56,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         }
         if (a.contains(month)) monthSeen = true;
     }
-    // Household: G, I, J; others: D, F, G (grid column n in sheet column n + 1).
+    // Household: G, I, J; others: D, F, G: grid column n is the sheet's (n + 1)th column.
     const int meterCol = household ? int(HouseholdCol::Meter) : int(MeterCol::Meter);
     const int normalCol = household ? int(HouseholdCol::CurNormal) : int(MeterCol::CurNormal);
     const int valleyCol = household ? int(HouseholdCol::CurValley) : int(MeterCol::CurValley);
@@ -64,7 +64,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     QList<ReadingRow> before = rows;
     for (int r = first; r < last; ++r) {
         if (sheet.text(r, 0).trimmed().isEmpty()) break;
-        const QString key = sheet.text(r, meterCol + 1);
+        const QString key = sheet.text(r, meterCol);
         int at = -1;
         for (int i = 0; i < rows.size(); ++i)
             if (rows[i][meterCol] == key) {
@@ -80,13 +80,13 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
             continue;
         }
         QDate date = Today();
-        if (!sheet.text(r, dateCol + 1).trimmed().isEmpty()) date = ImportDate(sheet, r, dateCol + 1);
+        if (!sheet.text(r, dateCol).trimmed().isEmpty()) date = ImportDate(sheet, r, dateCol);
         if (!date.isValid()) {
             out.badDates << key;
             continue;
         }
         for (int col : {normalCol, valleyCol}) {
-            const Decimal v = CellNumber(sheet.text(r, col + 1));
+            const Decimal v = CellNumber(sheet.text(r, col));
             if (v.digits != 0) rows[at][col] = PlainDecimal(v);
         }
         rows[at][dateCol] = date.toString(QStringLiteral("yyyy-MM-dd"));

@@ -26,6 +26,18 @@ QVariant ReadingDateOrNull(const QString& text) {
     return d.isValid() ? QVariant(StoredDate(d)) : NullText();
 }
 
+// Inserts a reading of grid row `row`; another workstation's reading of the same meter and
+// month refuses the save.
+qint64 InsertReading(Db& db, const QString& sql, const QVariantList& params, int row, const QString& meter) {
+    try {
+        return db.insertReturningId(sql, params);
+    } catch (const DbError& e) {
+        if (!e.isUniqueViolation()) throw;
+        throw ConcurrencyError(
+            QStringLiteral("第%1行【%2】本月的抄见数已由其他工作站保存，请重新加载后再输入！").arg(row + 1).arg(meter));
+    }
+}
+
 // The month of a stored date "yyyy-MM-dd" as YYYYMM, in SQL.
 const QString kEndMonthSql = QStringLiteral("substr(replace(%1, '-', ''), 1, 6)");
 }  // namespace
@@ -225,19 +237,13 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
         QVariantList params = values;
         params << r[HouseholdId].toLongLong() << r[LinkId].toLongLong() << s.office << s.month << s.type
                << MeterNumberOfCell(r[Meter]);
-        try {
-            newIds[i] = db.insertReturningId(
-                QStringLiteral("INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, "
-                               "谷时耗量, 倍率, 单价, 谷时单价, 固定补贴金额, 应收, 附加费率, 附加金额, 收费项目, 附加收费项目, "
-                               "抄表人, ZH_ID, 设置ID, 管理处, 年月, 表具种类, 表具编号, 单据生成, 分摊) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0) RETURNING ID"),
-                params);
-        } catch (const DbError& e) {
-            if (!e.isUniqueViolation()) throw;
-            throw ConcurrencyError(QStringLiteral("第%1行【%2】本月的抄见数已由其他工作站保存，请重新加载后再输入！")
-                                       .arg(i + 1)
-                                       .arg(r[Meter]));
-        }
+        newIds[i] = InsertReading(
+            db,
+            QStringLiteral("INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, "
+                           "谷时耗量, 倍率, 单价, 谷时单价, 固定补贴金额, 应收, 附加费率, 附加金额, 收费项目, 附加收费项目, "
+                           "抄表人, ZH_ID, 设置ID, 管理处, 年月, 表具种类, 表具编号, 单据生成, 分摊) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0) RETURNING ID"),
+            params, i, r[Meter]);
         ++result.written;
     }
     t.commit();
@@ -275,18 +281,12 @@ ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<Rea
             continue;
         }
         params << s.office << s.month << s.type << MeterNumberOfCell(r[Meter]);
-        try {
-            newIds[i] = db.insertReturningId(
-                QStringLiteral("INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, "
-                               "谷时耗量, 倍率, 抄表人, 管理处, 年月, 表具种类, 表具编号, 单据生成, 分摊) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0) RETURNING ID"),
-                params);
-        } catch (const DbError& e) {
-            if (!e.isUniqueViolation()) throw;
-            throw ConcurrencyError(QStringLiteral("第%1行【%2】本月的抄见数已由其他工作站保存，请重新加载后再输入！")
-                                       .arg(i + 1)
-                                       .arg(r[Meter]));
-        }
+        newIds[i] = InsertReading(
+            db,
+            QStringLiteral("INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, "
+                           "谷时耗量, 倍率, 抄表人, 管理处, 年月, 表具种类, 表具编号, 单据生成, 分摊) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0) RETURNING ID"),
+            params, i, r[Meter]);
         ++result.written;
     }
     t.commit();

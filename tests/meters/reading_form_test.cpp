@@ -1,7 +1,11 @@
 #include "common/clock.h"
 #include "common/flex_grid.h"
+#include "common/register.h"
 #include "common/screens.h"
+#include "common/to_excel_form.h"
+#include "common/xlsx.h"
 #include "meters/reading_form.h"
+#include "meters/reading_import.h"
 #include "meters/register.h"
 #include "reading_bills_fixture.h"
 #include "support/keys.h"
@@ -191,4 +195,62 @@ TEST_F(ReadingScreen, NonHouseholdGridIsEnteredAndSavedByKeyboard) {
     f->Command5->click();
     EXPECT_EQ(count("单元抄表信息"), 0);
     EXPECT_TRUE(g->textMatrix(1, ReadingId).isEmpty());
+}
+
+TEST_F(ReadingScreen, ListIsPrintedAndExportedAndTheExportImportsBack) {
+    using namespace HouseholdCol;
+    RegisterCommonScreens();
+    auto f = open();
+    f->MSFlexGrid1->setRows(1);
+    f->Command2->click();
+    EXPECT_EQ(ui.lastText(), "没有打印信息,不能设置打印!");
+    EXPECT_TRUE(ui.printedPdfs.isEmpty());
+    f->Refresh();
+    f->Command2->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString printed = PdfText(ui.printedPdfs.first()).simplified();
+    EXPECT_TRUE(printed.contains("抄见数一览表")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("区域：01 东城管理处表具种类：电表月份：202401")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("应收生成")) << printed.toStdString();  // the whole width is on the paper
+
+    // The export of the grid in front, written, then edited as a clerk would in a
+    // spreadsheet: present readings typed, one date as a date, one row of another meter.
+    f->Command3->click();
+    auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Tag, "区域：01 东城管理处表具：电表月份：202401");
+    const QString path = tempPath("抄见数.xlsx");
+    dlg->Text1[0]->setText(path);
+    dlg->Toolbar1_ButtonClick("输出");
+    delete FindOpenScreen("frmToExcel");
+    XlsxSheet sheet = ReadSheet(path, "抄见数输入");
+    ASSERT_EQ(sheet.text(3, 0), "序");
+    ASSERT_EQ(sheet.text(4, 1), "H1 【】");
+    sheet.setValue(4, CurNormal, "1100");
+    sheet.setValue(5, CurNormal, "200");
+    sheet.setValue(5, CurValley, "40");
+    sheet.setNumber(5, Date, QDate(1899, 12, 30).daysTo(QDate(2024, 1, 30)));
+    sheet.format(5, Date).numberFormat = "yyyy-mm-dd";
+    sheet.setValue(6, 0, "4");
+    sheet.setValue(6, 1, "X9 【】");
+    WriteWorkbook(path, {sheet});
+    ui.openFiles = {path};
+    f->Command6->click();
+    EXPECT_EQ(ui.lastText(), "202401月份 电表 抄表数据导入成功!\n以下表具在列表中没有对应行，未导入：X9 【】");
+    FlexGrid* g = f->MSFlexGrid1;
+    EXPECT_EQ(g->textMatrix(1, NormalUse), "100");
+    EXPECT_EQ(g->textMatrix(1, Date), "2024-01-31");  // blank date cell: today
+    EXPECT_EQ(g->textMatrix(1, Amount), "103.0");
+    EXPECT_EQ(g->textMatrix(2, Date), "2024-01-30");
+    EXPECT_EQ(g->textMatrix(2, Amount), "427.5");  // no off-peak price in a new month: 127.5 + 300
+    EXPECT_TRUE(g->textMatrix(3, Amount).isEmpty());  // not read: untouched
+    // A legacy workbook is refused with the way out.
+    ui.openFiles = {tempPath("old.xls")};
+    f->Command6->click();
+    EXPECT_EQ(ui.lastText(), kLegacyWorkbookText);
+    // A workbook of another month is refused whole.
+    f->Text1->setText("202402");
+    ui.openFiles = {path};
+    f->Command6->click();
+    EXPECT_EQ(ui.lastText(), kImportMonthProblemText);
 }

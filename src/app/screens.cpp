@@ -3,6 +3,7 @@
 #include "common/register.h"
 #include "households/register.h"
 #include "meters/register.h"
+#include "notices/register.h"
 #include "property/register.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_report_register.h"
@@ -27,4 +28,5 @@ void RegisterAllScreens() {
     RegisterInvoiceGoodsScreens();
     RegisterReceiptPrintFileScreens();
     RegisterMetersScreens();
+    RegisterNoticeScreens();
 }

@@ -594,8 +594,6 @@ void frm业户对应表具设置::Command8_Click() {
     } catch (const DbError& e) {
         LinkErrorBox(e);
         return;
-    } catch (const MoneyRangeError&) {
-        return refuse(kAmountOutOfRangeText, nullptr);
     }
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (node && node->data(0, kLinkNodeHousehold).toLongLong() == 0 && !householdText_.isEmpty()) {

@@ -553,9 +553,6 @@ void frm耗量输入::Command1_Click() {
     } catch (const DbError& e) {
         MsgBox(ReadingErrorText(e), kReadingTitle, MsgIcon::Information);
         return;
-    } catch (const MoneyRangeError&) {
-        MsgBox(kAmountOutOfRangeText, kReadingTitle, MsgIcon::Information);
-        return;
     }
     if (!result.problem.isEmpty()) {
         refuse(result.problem);
@@ -654,9 +651,6 @@ void frm耗量输入::Command4_Click() {
     } catch (const DbError& e) {
         Command4->setEnabled(true);
         return refuse(ReadingErrorText(e) + u'\n' + QStringLiteral("应收帐没有生成，请重新显示后再生成。"));
-    } catch (const MoneyRangeError&) {
-        Command4->setEnabled(true);
-        return refuse(kAmountOutOfRangeText);
     }
     Command4->setEnabled(true);
     if (!result.problem.isEmpty()) return refuse(result.problem);

@@ -317,8 +317,6 @@ void frm分时电表电费帐单输入::comOK_Click() {
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
-    } catch (const MoneyRangeError&) {
-        return TouMessage(kAmountOutOfRangeText);
     }
     if (!r.problem.isEmpty()) return TouMessage(r.problem);
     MSFlexGrid1->setTextMatrix(row, TouBillId, QString::number(r.billId));

@@ -1,7 +1,7 @@
 #include "meters/reading_billing.h"
 #include "common/db.h"
 #include "common/values.h"
-#include "ledger/receivables.h"
+#include "ledger/shares.h"
 #include "meters/meter_values.h"
 
 namespace {
@@ -123,14 +123,9 @@ ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSel
 
         // The surcharge goes onto the household's open receivable of its item and month.
         if (!s->surchargeItem.isEmpty() && !s->surcharge.isZero()) {
-            QSqlQuery open = db.exec(
-                QStringLiteral("SELECT ZJ_ID, ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_CNY = ? AND ZJ_LX = ? AND ZL_ID IS NULL "
-                               "AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL "
-                               "AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL ORDER BY ZJ_ID LIMIT 1"),
-                {s->household, loaded.month, s->surchargeItem});
-            if (open.next()) {
-                ledger::AddTo(db, actor, ledger::Seen{open.value(0).toLongLong(), Money::FromVariant(open.value(1))},
-                              s->surcharge, periods);
+            if (const std::optional<ledger::Seen> open =
+                    ledger::OpenReceivableOf(db, s->household, s->surchargeItem, loaded.month)) {
+                ledger::AddTo(db, actor, *open, s->surcharge, periods);
             } else {
                 QString note = QStringLiteral("附加费金额：") + PlainNumber(s->amount.times(s->rate, 4));
                 if (!s->note.isEmpty()) note += QStringLiteral(",备注:") + s->note;

@@ -130,3 +130,36 @@ ReadingRow EmptyMeterRow() {
     for (int i = 0; i < MeterCol::Count; ++i) r << QString();
     return r;
 }
+
+namespace {
+Decimal FromExact(Exact e, int places) {
+    places = std::clamp(places, 0, 6);
+    if (e.scale < places) e = AtScale(e, places);
+    const __int128 unit = TenTo(e.scale - places);
+    const bool neg = e.v < 0;
+    const __int128 a = neg ? -e.v : e.v;
+    const __int128 q = (a + unit / 2) / unit;
+    if (q > (__int128)INT64_MAX) throw MoneyRangeError();
+    return Decimal{int64_t(neg ? -q : q), places};
+}
+}  // namespace
+
+Decimal DecimalSum(Decimal a, Decimal b) { return FromExact(Plus(ToExact(a), ToExact(b)), std::max(a.scale, b.scale)); }
+
+Decimal DecimalDifference(Decimal a, Decimal b) {
+    return FromExact(Plus(ToExact(a), Exact{-__int128(b.digits), b.scale}), std::max(a.scale, b.scale));
+}
+
+Decimal DecimalQuotient(Decimal numerator, Decimal denominator, int places) {
+    // (n / 10^sn) / (d / 10^sd) at `places`: n x 10^(sd + places) / (d x 10^sn).
+    __int128 num = __int128(numerator.digits) * TenTo(denominator.scale + places);
+    __int128 den = __int128(denominator.digits) * TenTo(numerator.scale);
+    const bool neg = (num < 0) != (den < 0);
+    if (num < 0) num = -num;
+    if (den < 0) den = -den;
+    const __int128 q = (num + den / 2) / den;
+    if (q > (__int128)INT64_MAX) throw MoneyRangeError();
+    return Decimal{int64_t(neg ? -q : q), places};
+}
+
+Decimal DecimalProduct(Decimal a, Decimal b, int places) { return FromExact(Times(ToExact(a), ToExact(b)), places); }

@@ -64,3 +64,10 @@ void RecomputeMeterUse(ReadingRow& row, int enteredCol);
 // A new, empty row of either grid.
 ReadingRow EmptyHouseholdRow();
 ReadingRow EmptyMeterRow();
+
+// Exact arithmetic of quantities (consumptions, shares, coefficients); results keep at
+// most six decimals, rounded half away from zero where a number of places is given.
+Decimal DecimalSum(Decimal a, Decimal b);
+Decimal DecimalDifference(Decimal a, Decimal b);
+Decimal DecimalQuotient(Decimal numerator, Decimal denominator, int places);  // denominator not 0
+Decimal DecimalProduct(Decimal a, Decimal b, int places);

@@ -1,6 +1,7 @@
 #include "meters/register.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "meters/difference_form.h"
 #include "meters/meter_link_form.h"
 #include "meters/meter_register_form.h"
 #include "meters/reading_form.h"
@@ -15,4 +16,6 @@ void RegisterMetersScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm耗量输入(Conn()); });
     RegisterScreen(QStringLiteral("frm分时电表电费帐单输入"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm分时电表电费帐单输入(Conn()); });
+    RegisterScreen(QStringLiteral("frm总分表差额分摊处理"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm总分表差额分摊处理(Conn()); });
 }

@@ -23,3 +23,18 @@ CREATE UNIQUE INDEX IF NOT EXISTS ux_tou_bill_meter_month ON 分时电表信息 
 -- One contract share per bill month and link.
 CREATE UNIQUE INDEX IF NOT EXISTS ux_contract_share ON 契约电费分摊 (总表编号, 年月, 设置ID);
 CREATE INDEX IF NOT EXISTS ix_contract_share_link ON 契约电费分摊 (设置ID, 年月);
+-- Sharing records: the number is the key of a record; a record's details by number.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_lift_sharing_number ON 商铺电梯电费分摊记录 (编号);
+CREATE UNIQUE INDEX IF NOT EXISTS ux_water_sharing_number ON 商铺水费分摊记录 (编号);
+CREATE UNIQUE INDEX IF NOT EXISTS ux_lighting_sharing_number ON 商铺照明电费分摊记录 (编号);
+CREATE UNIQUE INDEX IF NOT EXISTS ux_estate_sharing_number ON 小区能耗分摊记录 (编号);
+CREATE INDEX IF NOT EXISTS ix_lift_sharing_office ON 商铺电梯电费分摊记录 (管理处, 年月);
+CREATE INDEX IF NOT EXISTS ix_water_sharing_office ON 商铺水费分摊记录 (管理处, 年月);
+CREATE INDEX IF NOT EXISTS ix_lighting_sharing_office ON 商铺照明电费分摊记录 (管理处, 年月);
+CREATE INDEX IF NOT EXISTS ix_estate_sharing_office ON 小区能耗分摊记录 (管理处, 年月);
+CREATE INDEX IF NOT EXISTS ix_lift_sharing_detail ON 商铺电梯电费分摊记录明细 (记录编号);
+CREATE INDEX IF NOT EXISTS ix_water_sharing_detail ON 商铺水费分摊记录明细 (记录编号);
+CREATE INDEX IF NOT EXISTS ix_lighting_sharing_detail ON 商铺照明电费分摊记录明细 (记录编号);
+CREATE INDEX IF NOT EXISTS ix_estate_sharing_detail ON 小区能耗分摊记录明细 (记录编号);
+-- The differences shared from a master meter.
+CREATE INDEX IF NOT EXISTS ix_difference_share ON 差额分摊 (管理处, 年月, 种类, 总表编号);

@@ -126,3 +126,13 @@ INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '表具�
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '住户对应表具设置', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '抄表数据输入', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '分时电表单价测算', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '总分表差额分摊处理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '商铺能耗分摊处理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '小区公共能耗分摊处理', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '商铺能耗分摊设置', 1);
+
+-- The shop and estate sharing settings of 东城管理处: shops are rooms of nature 02 (商铺);
+-- their lift and lighting shares are billed as 公共能耗费, their water as 水费, and the
+-- estate's public energy as 公共能耗费.
+UPDATE 设置管理处 SET 商铺能耗房屋性质 = '02', 商铺电梯电费项目 = '06', 商铺水费项目 = '02', 商铺照明电费项目 = '06', 小区能耗项目 = '06'
+WHERE GYD_DH = '01';

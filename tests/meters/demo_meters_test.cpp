@@ -4,7 +4,9 @@
 #include "common/schema.h"
 #include "common/session.h"
 #include "meters/reading_form.h"
+#include "meters/difference_sharing.h"
 #include "meters/readings.h"
+#include "meters/sharing_records.h"
 #include "meters/tou_bill_form.h"
 #include "support/db_fixture.h"
 #include "support/keys.h"
@@ -60,6 +62,16 @@ TEST_F(DemoMeters, TwoMonthsOfReadingsAgreeWithTheScreensArithmetic) {
                       SurchargeOf(HouseholdAmount(r, 2), r[HouseholdCol::Rate], 2));
         }
     }
+    // The master meter of building 1 lost 160 kWh in October: 14 x 80 against its households' 960.
+    const QList<MasterReading> masters = LoadMasterReadings(db(), {"01", "电表", "202510"});
+    ASSERT_EQ(masters.size(), 2);
+    EXPECT_EQ(masters[0].number, "D01-ZB01");
+    EXPECT_EQ(TotalsOf(masters[0].use, LoadSubMeters(db(), {"01", "电表", "202510"}, "D01-ZB01").rows).difference, "160");
+    // The estate's sharing settings.
+    const QList<SharingEstate> estates = LoadSharingEstates(db());
+    ASSERT_FALSE(estates.isEmpty());
+    EXPECT_EQ(estates[0].settings.nature, "02");
+    EXPECT_EQ(estates[0].settings.estateItem, "06");
     // November continues October.
     EXPECT_EQ(count("单元抄表信息 n JOIN 单元抄表信息 o ON o.设置ID = n.设置ID AND o.年月 = '202510' "
                     "WHERE n.年月 = '202511' AND n.上月抄见数 = o.本月抄见数"),

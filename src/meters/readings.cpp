@@ -306,11 +306,12 @@ QString DeleteReading(Db& db, qint64 readingId) {
         t.commit();
         return {};
     }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT COALESCE(分摊, 0), 管理处, 年月 FROM 单元抄表信息 WHERE ID = ?"), {readingId});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT COALESCE(r.分摊, 0), r.管理处, r.年月, COALESCE(r.单据生成, 0), w.ZJ_ID "
+                                         "FROM 单元抄表信息 r LEFT JOIN WYZJ w ON w.ZJ_ID = r.单据ID WHERE r.ID = ?"),
+                          {readingId});
     if (!q.next()) return {};
+    if (q.value(3).toInt() != 0 || !q.value(4).isNull()) return kReadingBilledText;
     if (q.value(0).toInt() != 0) return QStringLiteral("该表具本月的差额已经分摊,不能删除!");
     const QString month = TextOf(q.value(2));
-    if (db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 管理处 = ? AND 封帐年月 >= ?"), {TextOf(q.value(1)), month}))
-        return QStringLiteral("账期【") + month + QStringLiteral("】已经封帐,不能删除该月份的抄表数据!");
-    return kReadingBilledText;
+    return QStringLiteral("账期【") + month + QStringLiteral("】已经封帐,不能删除该月份的抄表数据!");
 }

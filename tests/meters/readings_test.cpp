@@ -1,6 +1,8 @@
 #include "meters/readings.h"
 #include "meters/tou_bill.h"
 #include "meters_fixture.h"
+#include "common/xlsx.h"
+#include "meters/reading_import.h"
 #include "support/builders.h"
 
 namespace {
@@ -219,4 +221,51 @@ TEST_F(Readings, NonHouseholdGridListsTheOfficesOtherMetersWithTheirPreviousRead
     // March starts from February's end reading.
     EXPECT_EQ(LoadMeterReadings(db(), selection("202403"))[0][PrevNormal], "600");
     EXPECT_EQ(LoadMeterReadings(db(), selection("202402"))[0][ReadingId], rows[0][ReadingId]);
+}
+
+TEST_F(Readings, AStoredReadingIsDeletedOnlyWhileNotBilledSharedOrClosed) {
+    const auto reading = [&](const QString& month, int billed, int shared) {
+        return db().insertReturningId(
+            "INSERT INTO 单元抄表信息 (设置ID, ZH_ID, 管理处, 年月, 表具种类, 表具编号, 本月抄见数, 单据生成, 分摊) "
+            "VALUES (?, ?, '01', ?, '电表', 'H1', 1100, ?, ?) RETURNING ID",
+            {link1_, house1_, month, billed, shared});
+    };
+    const qint64 billed = reading("202401", 1, 0), shared = reading("202402", 0, 1), closed = reading("202403", 0, 0),
+                 open = reading("202404", 0, 0);
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202403')");
+    EXPECT_EQ(DeleteReading(db(), billed), kReadingBilledText);
+    EXPECT_EQ(DeleteReading(db(), shared), "该表具本月的差额已经分摊,不能删除!");
+    EXPECT_EQ(DeleteReading(db(), closed), "账期【202403】已经封帐,不能删除该月份的抄表数据!");
+    EXPECT_TRUE(DeleteReading(db(), open).isEmpty());
+    EXPECT_EQ(count("单元抄表信息"), 3);
+    // A reading whose receivable still exists stays, also with its mark reset.
+    const qint64 receivable = MakeReceivable(db(), {.household = house1_, .item = "03", .month = "202401"});
+    db().exec("UPDATE 单元抄表信息 SET 单据生成 = 0, 单据ID = ? WHERE ID = ?", {receivable, billed});
+    EXPECT_EQ(DeleteReading(db(), billed), kReadingBilledText);
+}
+
+TEST_F(Readings, ImportLeavesBilledRowsAndNamesUnknownMeters) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = load("202401");
+    rows[0][Billed] = "是";
+    XlsxSheet sheet("1月抄见数");
+    sheet.setText(0, 0, "月份：202401");
+    sheet.setText(3, 0, "序");
+    const QStringList keys{rows[0][Meter], rows[1][Meter], "Z9 【】"};
+    for (int i = 0; i < 3; ++i) {
+        sheet.setValue(4 + i, 0, QString::number(i + 1));
+        sheet.setText(4 + i, Meter, keys[i]);
+        sheet.setValue(4 + i, CurNormal, "1200");
+    }
+    const QString path = tempPath("import.xlsx");
+    WriteWorkbook(path, {XlsxSheet("说明"), sheet});
+    const ReadingImport r = ImportReadings(path, "202401", true, 1, rows);
+    ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
+    EXPECT_EQ(r.matched, 1);
+    EXPECT_EQ(r.billed, QStringList({keys[0]}));
+    EXPECT_EQ(r.unmatched, QStringList({"Z9 【】"}));
+    EXPECT_TRUE(rows[0][CurNormal].isEmpty());
+    EXPECT_EQ(rows[1][CurNormal], "1200");
+    EXPECT_EQ(rows[1][NormalUse], "1200");
+    EXPECT_EQ(r.changedRows, QSet<int>({1}));
 }

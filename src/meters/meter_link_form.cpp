@@ -5,6 +5,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "meters/meter_values.h"
 #include "common/values.h"
 #include "common/year_month.h"
 #include "meters/meter_links.h"
@@ -44,14 +45,6 @@ QPushButton* LinkButton(QWidget* parent, const QString& name, const QString& tex
 void LinkErrorBox(const DbError& e) {
     MsgBox(QStringLiteral("错误编号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.text(), kLinkTitle,
            MsgIcon::Information);
-}
-
-// The code of a charge item list entry: its text before the first blank.
-int LinkItemIndex(const QComboBox* combo, const QString& code) {
-    if (code.isEmpty()) return -1;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemData(i).toString() == code) return i;
-    return -1;
 }
 }  // namespace
 
@@ -428,9 +421,9 @@ void frm业户对应表具设置::读取关联设置(qint64 householdId, const Q
     Text1[5]->setText(r->multiplier);
     Text1[6]->setText(r->endDate);
     Text1[7]->setText(r->note);
-    Combo3->setCurrentIndex(LinkItemIndex(Combo3, r->itemCode));
+    Combo3->setCurrentIndex(ComboIndexOfCode(Combo3, r->itemCode));
     Combo4->setCurrentIndex(r->flow >= 0 && r->flow <= 2 ? r->flow : -1);
-    Combo5->setCurrentIndex(LinkItemIndex(Combo5, r->surchargeItemCode));
+    Combo5->setCurrentIndex(ComboIndexOfCode(Combo5, r->surchargeItemCode));
 }
 
 void frm业户对应表具设置::读取表具信息(const QString& meter) {

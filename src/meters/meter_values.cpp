@@ -1,4 +1,5 @@
 #include "meters/meter_values.h"
+#include <QComboBox>
 
 QString MeterNumberText(const QVariant& v) {
     if (v.isNull()) return {};
@@ -15,3 +16,10 @@ QString TrimmedEnd(const QString& text) {
 }
 
 QString MeterNumberOfCell(const QString& text) { return text.section(u' ', 0, 0); }
+
+int ComboIndexOfCode(const QComboBox* combo, const QString& code) {
+    if (code.isEmpty()) return -1;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toString() == code) return i;
+    return -1;
+}

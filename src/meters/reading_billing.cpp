@@ -48,14 +48,7 @@ std::optional<double> Reading(const QVariant& v) {
 std::optional<Money> UnitPrice(Money amount, double used) {
     const Decimal u = Decimal::FromDouble(used, 6);
     if (u.digits == 0) return std::nullopt;
-    __int128 num = __int128(amount.raw());
-    for (int i = 0; i < u.scale; ++i) num *= 10;
-    __int128 den = u.digits;
-    const bool neg = (num < 0) != (den < 0);
-    if (num < 0) num = -num;
-    if (den < 0) den = -den;
-    const __int128 q = (num + den / 2) / den;
-    return Money::FromRaw(int64_t(neg ? -q : q));
+    return Money::FromRaw(DecimalQuotient(Decimal{amount.raw(), 4}, u, 4).digits);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/forms.h"
 #include "common/ui_services.h"
+#include "meters/meter_values.h"
 #include "standards/charge_items.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,15 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-int SettingIndex(const QComboBox* combo, const QString& code) {
-    if (code.isEmpty()) return -1;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemData(i).toString() == code) return i;
-    return -1;
-}
-}  // namespace
 
 frm商铺能耗分摊设置::frm商铺能耗分摊设置(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     setObjectName(QStringLiteral("frm商铺能耗分摊设置"));
@@ -81,10 +73,10 @@ void frm商铺能耗分摊设置::Combo1_Click() {
     const int i = Combo1->currentIndex();
     if (i < 0 || i >= estates_.size()) return;
     const ShopSharingSettings& s = estates_[i].settings;
-    Combo2->setCurrentIndex(SettingIndex(Combo2, s.liftItem));
-    Combo3->setCurrentIndex(SettingIndex(Combo3, s.nature));
-    Combo4->setCurrentIndex(SettingIndex(Combo4, s.waterItem));
-    Combo5->setCurrentIndex(SettingIndex(Combo5, s.lightingItem));
+    Combo2->setCurrentIndex(ComboIndexOfCode(Combo2, s.liftItem));
+    Combo3->setCurrentIndex(ComboIndexOfCode(Combo3, s.nature));
+    Combo4->setCurrentIndex(ComboIndexOfCode(Combo4, s.waterItem));
+    Combo5->setCurrentIndex(ComboIndexOfCode(Combo5, s.lightingItem));
     for (QPushButton* b : {Command1, Command4, Command5}) b->setEnabled(true);
 }
 

@@ -12,42 +12,24 @@ QString TouShown(const QVariant& v, bool money) {
     return money ? PlainNumber(Money::FromVariant(v)) : MeterNumberText(v);
 }
 
-__int128 TouTenTo(int n) {
-    __int128 p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
+// Money as an exact decimal (four places).
+Decimal TouExact(Money m) { return Decimal{m.raw(), 4}; }
 
 // The sum of kWh of the three periods, exact.
-struct TouKwh {
-    __int128 v = 0;
-    int scale = 0;
-};
-TouKwh PeriodKwh(const TouBillBoxes& b) {
-    TouKwh t;
-    for (int line : {TouPeak, TouValley, TouNormal}) {
-        const Decimal d = CellNumber(b.quantity[line]);
-        const int s = std::max(t.scale, d.scale);
-        t.v = t.v * TouTenTo(s - t.scale) + __int128(d.digits) * TouTenTo(s - d.scale);
-        t.scale = s;
-    }
-    return t;
+Decimal PeriodKwh(const TouBillBoxes& b) {
+    Decimal total;
+    for (int line : {TouPeak, TouValley, TouNormal}) total = DecimalSum(total, CellNumber(b.quantity[line]));
+    return total;
 }
 
-QString PriceAt(Money sum, TouKwh kwh, int decimals) {
-    // sum / kwh at `decimals` places, halves away from zero.
+// sum / kWh at `decimals` places, halves away from zero; no decimals gives "1.".
+QString PriceAt(Money sum, Decimal kwh, int decimals) {
     const int n = std::max(decimals, 0);
-    __int128 num = __int128(sum.raw()) * TouTenTo(kwh.scale) * TouTenTo(n);
-    __int128 den = kwh.v * 10000;
-    const bool neg = (num < 0) != (den < 0);
-    if (num < 0) num = -num;
-    if (den < 0) den = -den;
-    const __int128 q = (num + den / 2) / den;
-    QString digits = QString::number(qint64(q));
-    if (n == 0) return (neg && q != 0 ? QStringLiteral("-") : QString()) + digits + u'.';
-    while (digits.size() <= n) digits.prepend(u'0');
-    digits.insert(digits.size() - n, u'.');
-    return (neg && q != 0 ? QStringLiteral("-") : QString()) + digits;
+    const Decimal price = DecimalQuotient(TouExact(sum), kwh, n);
+    QString text = QString::number(price.digits < 0 ? -price.digits : price.digits);
+    while (text.size() <= n) text.prepend(u'0');
+    text.insert(text.size() - n, u'.');
+    return (price.digits < 0 ? QStringLiteral("-") : QString()) + text;
 }
 
 bool AllFilled(std::initializer_list<QString> texts) {
@@ -129,8 +111,8 @@ TouPriceResult CalculateTouPrice(int method, const TouBillBoxes& b, const QStrin
     } else {
         return {{}, QStringLiteral("总表设置为不需要进行测算!")};
     }
-    const TouKwh kwh = PeriodKwh(b);
-    if (kwh.v == 0) return {{}, QStringLiteral("峰时、谷时、平时耗用数合计为0,不能测算单价!")};
+    const Decimal kwh = PeriodKwh(b);
+    if (kwh.digits == 0) return {{}, QStringLiteral("峰时、谷时、平时耗用数合计为0,不能测算单价!")};
     return {PriceAt(sum, kwh, decimals), {}};
 }
 
@@ -162,32 +144,20 @@ TouSaveResult SaveTouBill(Db& db, const TouSave& s) {
                                              "substr(replace(l.终止日期, '-', ''), 1, 6) > ?) ORDER BY l.设置ID"),
                               {s.master, s.month, s.month});
         Decimal total;
-        __int128 totalV = 0;
-        int totalScale = 0;
         while (q.next()) {
             shares << Share{q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2)};
-            if (q.value(2).isNull()) continue;
-            const Decimal a = Decimal::FromDouble(q.value(2).toDouble(), 6);
-            const int sc = std::max(totalScale, a.scale);
-            totalV = totalV * TouTenTo(sc - totalScale) + __int128(a.digits) * TouTenTo(sc - a.scale);
-            totalScale = sc;
+            if (!q.value(2).isNull()) total = DecimalSum(total, Decimal::FromDouble(q.value(2).toDouble(), 6));
         }
-        total = Decimal{int64_t(totalV), totalScale};
         const Money base = CellMoney(b.amount[TouBase]);
-        if (!b.amount[TouBase].isEmpty() && totalV != 0) {
+        if (!b.amount[TouBase].isEmpty() && total.digits != 0) {
             coefficient = base.toDouble() / total.toDouble();
             for (const Share& sh : shares) {
                 QVariant amount(QMetaType::fromType<double>());
                 if (!sh.area.isNull()) {
                     // base x area / total area, exact, rounded once to the fen.
-                    const Decimal a = Decimal::FromDouble(sh.area.toDouble(), 6);
-                    __int128 num = __int128(base.raw()) * a.digits * TouTenTo(totalScale);
-                    __int128 den = totalV * TouTenTo(a.scale) * 100;
-                    const bool neg = (num < 0) != (den < 0);
-                    if (num < 0) num = -num;
-                    if (den < 0) den = -den;
-                    const __int128 fen = (num + den / 2) / den;
-                    amount = QVariant::fromValue(Money::FromCents(int64_t(neg ? -fen : fen)));
+                    const Decimal area = Decimal::FromDouble(sh.area.toDouble(), 6);
+                    const Decimal share = DecimalQuotient(DecimalProduct(TouExact(base), area, 6), total, 2);
+                    amount = QVariant::fromValue(Money::FromCents(share.digits));
                 }
                 db.exec(QStringLiteral("INSERT INTO 契约电费分摊 (总表编号, 年月, 设置ID, ZH_ID, 建筑面积, 分摊金额) "
                                        "VALUES (?, ?, ?, ?, ?, ?)"),

@@ -10,6 +10,7 @@
 #include "receipts/receipt_lookup_register.h"
 #include "receipts/print_file_register.h"
 #include "receivables/register.h"
+#include "settlement/register.h"
 #include "standards/register.h"
 
 void RegisterAllScreens() {
@@ -19,6 +20,7 @@ void RegisterAllScreens() {
     RegisterStandardsScreens();
     RegisterReceivablesScreens();
     RegisterCollectionScreens();
+    RegisterSettlementScreens();
     RegisterReceiptLayoutScreens();
     RegisterInvoiceDialogScreens();
     RegisterInvoiceReportScreens();

@@ -1,0 +1,271 @@
+#include "settlement/settlement.h"
+#include "common/db.h"
+#include "common/rights.h"
+#include "common/text_order.h"
+#include "common/values.h"
+#include "households/household_record.h"
+#include "receipts/receipts.h"
+#include "settlement/settlement_postings.h"
+#include <QSqlQuery>
+#include <map>
+
+namespace {
+SettlementGroup& SettleGroupOf(std::vector<SettlementGroup>& groups, std::map<QString, size_t>& index,
+                               const SettlementReceivable& r) {
+    auto it = index.find(r.itemCode);
+    if (it != index.end()) return groups[it->second];
+    index.emplace(r.itemCode, groups.size());
+    groups.push_back({r.itemCode, r.itemName, r.subject, Money(), {}});
+    return groups.back();
+}
+
+QString SettleRowText(const SettlementRow& row) {
+    return QStringLiteral("%1 %2 %3").arg(row.month, row.itemName, row.amount ? row.amount->toString() : QString());
+}
+}
+
+QString SettlementActionWord(SettlementAction a) {
+    switch (a) {
+    case SettlementAction::None: return {};
+    case SettlementAction::Settled: return QStringLiteral("OK");
+    case SettlementAction::Collect: return QStringLiteral("补收");
+    case SettlementAction::Close: return QStringLiteral("调整");
+    case SettlementAction::Delete: return QStringLiteral("删除");
+    case SettlementAction::Keep: return QStringLiteral("不变");
+    case SettlementAction::Refund: return QStringLiteral("退款");
+    }
+    return {};
+}
+
+std::vector<SettlementReceivable> LoadSettlementReceivables(Db& db, qint64 householdId) {
+    std::vector<SettlementReceivable> out;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, s.XM, s.对应科目, w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_JZRQ, w.发票号码 "
+        "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX "
+        "WHERE w.ZH_ID = ? AND w.ZL_ID IS NULL ORDER BY w.ZJ_LX NULLS FIRST, w.ZJ_CNY NULLS FIRST, w.ZJ_ID"),
+        {householdId});
+    while (q.next()) {
+        SettlementReceivable r;
+        r.zjId = q.value(0).toLongLong();
+        r.month = TextOf(q.value(1));
+        r.itemCode = TextOf(q.value(2));
+        r.itemName = TextOf(q.value(3));
+        r.subject = TextOf(q.value(4));
+        if (!q.value(5).isNull()) r.amount = Money::FromVariant(q.value(5));
+        r.collectedOn = TextOf(q.value(6)).trimmed();
+        r.settledBefore = !TextOf(q.value(7)).trimmed().isEmpty();
+        if (!r.paid()) r.preIssuedNumber = TextOf(q.value(8)).trimmed();
+        out.push_back(r);
+    }
+    return out;
+}
+
+SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows, const QString& C, const QString& A) {
+    SettlementPlan plan;
+    std::map<QString, size_t> arrearsIndex, refundIndex;
+    for (const SettlementReceivable& r : rows) {
+        SettlementAction a;
+        const QString& m = r.month;
+        if (r.settledBefore) a = SettlementAction::Settled;
+        else if (r.paid()) a = m < C ? SettlementAction::Keep : SettlementAction::Refund;
+        else if (m < C) a = SettlementAction::Collect;
+        else if (m <= A) a = SettlementAction::Close;
+        else a = SettlementAction::Delete;
+        plan.actions.push_back(a);
+        const Money amount = r.amount.value_or(Money());
+        if (a == SettlementAction::Collect) {
+            SettlementGroup& g = SettleGroupOf(plan.arrears, arrearsIndex, r);
+            g.sum += amount;
+            g.zjIds.push_back(r.zjId);
+            plan.arrearsTotal += amount;
+        } else if (a == SettlementAction::Refund) {
+            SettlementGroup& g = SettleGroupOf(plan.refunds, refundIndex, r);
+            g.sum += amount;
+            g.zjIds.push_back(r.zjId);
+            plan.refundTotal += amount;
+        }
+    }
+    return plan;
+}
+
+std::vector<SettlementReceiptLine> SettlementReceiptLines(const SettlementPlan& plan, const QString& building,
+                                                          const QString& household) {
+    std::vector<SettlementReceiptLine> out;
+    for (const SettlementGroup& g : plan.arrears)
+        out.push_back({g.itemName, QStringLiteral("结账补收") + building + household + QStringLiteral("的") + g.itemName,
+                       g.sum, g.subject, g.itemCode});
+    return out;
+}
+
+std::vector<SettlementVoucherLine> SettlementVoucherLines(const SettlementPlan& plan, const QString& building,
+                                                          const QString& household) {
+    std::vector<SettlementVoucherLine> out;
+    for (const SettlementGroup& g : plan.refunds)
+        out.push_back({QStringLiteral("结账处理退") + building + household + QStringLiteral("的") + g.itemName, g.subject,
+                       g.itemName, g.sum.toString()});
+    return out;
+}
+
+VoucherLinesResult StoredVoucherLines(const std::vector<SettlementVoucherLine>& lines) {
+    VoucherLinesResult r;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const SettlementVoucherLine& l = lines[i];
+        if (l.summary.isEmpty()) continue;
+        const AmountResult a = ParseAmount(l.amount.trimmed(), AmountRules{.leading = false, .emptyIsZero = true});
+        if (!a.ok() || a.value.RoundTo(2) != a.value) {
+            r.message = QStringLiteral("报销单第%1行的借方金额“%2”不是有效的金额（最多两位小数），请改正。").arg(i + 1).arg(l.amount);
+            r.lines.clear();
+            return r;
+        }
+        r.lines.push_back({l.summary, l.subject, a.value});
+    }
+    return r;
+}
+
+QStringList SettlementReceiptBooks(Db& db, const QString& deptCode) {
+    QStringList out;
+    for (const UsableBook& b : UsableBooks(db, deptCode, BookFilter{BookFilter::Kind::DetailedInvoices, {}}))
+        out << b.book + u' ' + b.typeName;
+    return out;
+}
+
+QList<SettlementBuilding> LoadSettlementBuildings(Db& db, const QString& officeCode) {
+    QStringList order;
+    for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT L.L_ID, %1 FROM 楼表 L WHERE L.管理处 = ? ORDER BY %2, L.L_ID")
+                              .arg(AddressSql(QStringLiteral("L")), order.join(u',')),
+                          {officeCode});
+    QList<SettlementBuilding> out;
+    while (q.next()) out << SettlementBuilding{q.value(0).toLongLong(), TextOf(q.value(1))};
+    return out;
+}
+
+QList<SettlementHousehold> LoadSettlementHouseholds(Db& db, qint64 buildingId) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT S.S_ID, S.室, S.字, Z.ZH_ID, Z.姓名 FROM 室表 S "
+                                         "JOIN 业主表 Z ON Z.S_ID = S.S_ID AND Z.说明 = '新进户' "
+                                         "WHERE S.L_ID = ? ORDER BY %1, S.S_ID, Z.ZH_ID")
+                              .arg(NaturalOrderSql(QStringLiteral("COALESCE(S.室,'')"))),
+                          {buildingId});
+    QList<SettlementHousehold> out;
+    while (q.next()) {
+        const QString room = TextOf(q.value(1));
+        const QString roomText = room.isEmpty() ? QString() : room + TextOf(q.value(2));
+        out << SettlementHousehold{q.value(0).toLongLong(), q.value(3).toLongLong(),
+                                   roomText + u' ' + TextOf(q.value(4))};
+    }
+    return out;
+}
+
+std::optional<StaffBankCard> LoadStaffBankCard(Db& db, const QString& staffCode) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 卡号, 卡名, 银行 FROM 银行卡设置 WHERE 员工编号 = ?"), {staffCode});
+    if (!q.next()) return std::nullopt;
+    return StaffBankCard{TextOf(q.value(0)), TextOf(q.value(1)), TextOf(q.value(2))};
+}
+
+ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& r) {
+    using F = ReceiptCheck::Field;
+    if (r.managedBook) {
+        if (r.receiptId <= 0 || r.number.isEmpty() || r.book.isEmpty()) return {QStringLiteral("请确定票据编号"), F::Number};
+    } else {
+        const QString typed = r.number.trimmed();
+        if (typed.isEmpty()) return {QStringLiteral("输入票据编号"), F::Number};
+        for (QChar ch : typed)
+            if (ch.isSpace()) return {QStringLiteral("输入的票据编号不能含有空格，请核对"), F::Number};
+        if (db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ?"), {kTypedReceiptBook, typed}))
+            return {QStringLiteral("票据编号%1已经用于其他应收款的收款，请核对后重新输入").arg(typed), F::Number};
+    }
+    if (r.method.isEmpty()) return {QStringLiteral("请确定收款方式"), F::Method};
+    if (r.issuer.trimmed().isEmpty()) return {QStringLiteral("请选择开票人"), F::Issuer};
+    if (r.payee.trimmed().isEmpty()) return {QStringLiteral("请确定收款人"), F::Payee};
+    for (const SettlementReceiptLine& l : r.lines)
+        if (!l.item.isEmpty() && l.subject.isEmpty())
+            return {QStringLiteral("没有设置对应科目，请核对，不能处理结账"), F::Lines};
+    return {};
+}
+
+QString HouseholdOfficeCode(Db& db, qint64 householdId) {
+    return TextOf(db.scalar(QStringLiteral("SELECT L.管理处 FROM 业主表 Z JOIN 室表 S ON S.S_ID = Z.S_ID "
+                                           "JOIN 楼表 L ON L.L_ID = S.L_ID WHERE Z.ZH_ID = ?"),
+                            {householdId}));
+}
+
+QString CheckSettlementRows(Db& db, const SettlementRun& run) {
+    if (run.receipt && DeptDateLock(db, run.deptCode, run.receipt->collectDate.toString(QStringLiteral("yyyy-MM-dd"))))
+        return kCollectDateClosedText;
+    const QString office = HouseholdOfficeCode(db, run.householdId);
+    for (const SettlementRow& row : run.rows) {
+        switch (row.action) {
+        case SettlementAction::Collect:
+        case SettlementAction::Delete:
+            if (!row.preIssuedNumber.isEmpty())
+                return QStringLiteral("应收（%1）已预开票据%2，请先收款或作废该票据后再结账。")
+                    .arg(SettleRowText(row), row.preIssuedNumber);
+            [[fallthrough]];
+        case SettlementAction::Close:
+        case SettlementAction::Refund:
+            if (SettlementMonthClosed(db, office, row.month)) return SettlementClosedRowText(row);
+            break;
+        default: break;
+        }
+    }
+    return {};
+}
+
+SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
+    SettlementOutcome out;
+    try {
+        Transaction t(db);
+        // The household first: a second workstation settling it waits here, then finds its rows changed.
+        db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {run.householdId});
+        if (db.lastAffected() != 1)
+            throw ConcurrencyError(QStringLiteral("该业户已不存在（可能已被其他工作站删除），本次结账没有写入。"));
+        if (const QString closed = CheckSettlementRows(db, run); !closed.isEmpty()) throw SettlementClosedError(closed);
+
+        SettlementPostingContext c{run.householdId, HouseholdOfficeCode(db, run.householdId), run.userCode, run.today};
+        if (run.voucher) {
+            const ReimbursementVoucher v = SaveSettlementRefundVoucher(db, *run.voucher, run.today, run.now);
+            out.voucherNumber = v.number;
+        }
+        QString book, number;
+        if (run.receipt) {
+            book = run.receipt->managedBook ? run.receipt->book : kTypedReceiptBook;
+            number = run.receipt->managedBook ? run.receipt->number : run.receipt->number.trimmed();
+        }
+        for (const SettlementRow& row : run.rows) {
+            switch (row.action) {
+            case SettlementAction::Collect:
+                if (!run.receipt) throw SettlementClosedError(QStringLiteral("补收的应收没有对应的票据，请重新结账处理。"));
+                PostSettlementCollect(db, c, row, run.receipt->collectDate, book, number);
+                break;
+            case SettlementAction::Close: PostSettlementClose(db, c, row, run.settleDate, run.adjustDate); break;
+            case SettlementAction::Delete: PostSettlementDelete(db, c, row); break;
+            case SettlementAction::Refund:
+                PostSettlementRefund(db, c, row, run.settleDate, run.adjustDate, out.voucherNumber);
+                break;
+            default: break;
+            }
+        }
+        if (run.receipt && run.receipt->managedBook) IssueSettlementReceipt(db, *run.receipt, run.deptCode);
+        MarkHouseholdSettled(db, run.householdId);
+        t.commit();
+        out.ok = true;
+        out.message = QStringLiteral("结账处理完成");
+    } catch (const SettlementClosedError& e) {
+        out = {};
+        out.refusal = SettlementOutcome::Refusal::Other;
+        out.message = e.text();
+    } catch (const SettlementReceiptTaken& e) {
+        out = {};
+        out.refusal = SettlementOutcome::Refusal::Receipt;
+        out.message = e.text();
+    } catch (const ConcurrencyError& e) {
+        out = {};
+        out.refusal = SettlementOutcome::Refusal::Rows;
+        out.message = e.text();
+    } catch (const DbError& e) {
+        out = {};
+        out.refusal = SettlementOutcome::Refusal::Other;
+        out.message = QStringLiteral("结账失败，没有写入任何数据：") + e.text();
+    }
+    return out;
+}

@@ -3,6 +3,7 @@
 #include "common/register.h"
 #include "households/register.h"
 #include "property/register.h"
+#include "receipts/exchange_register.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_report_register.h"
 #include "receipts/invoice_goods_register.h"
@@ -27,4 +28,5 @@ void RegisterAllScreens() {
     RegisterReceiptLookupScreens();
     RegisterInvoiceGoodsScreens();
     RegisterReceiptPrintFileScreens();
+    RegisterExchangeScreens();
 }

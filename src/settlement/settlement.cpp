@@ -1,7 +1,6 @@
 #include "settlement/settlement.h"
 #include "common/db.h"
 #include "common/rights.h"
-#include "common/text_order.h"
 #include "common/values.h"
 #include "households/household_record.h"
 #include "receipts/receipts.h"
@@ -126,33 +125,6 @@ QStringList SettlementReceiptBooks(Db& db, const QString& deptCode) {
     QStringList out;
     for (const UsableBook& b : UsableBooks(db, deptCode, BookFilter{BookFilter::Kind::DetailedInvoices, {}}))
         out << b.book + u' ' + b.typeName;
-    return out;
-}
-
-QList<SettlementBuilding> LoadSettlementBuildings(Db& db, const QString& officeCode) {
-    QStringList order;
-    for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT L.L_ID, %1 FROM 楼表 L WHERE L.管理处 = ? ORDER BY %2, L.L_ID")
-                              .arg(AddressSql(QStringLiteral("L")), order.join(u',')),
-                          {officeCode});
-    QList<SettlementBuilding> out;
-    while (q.next()) out << SettlementBuilding{q.value(0).toLongLong(), TextOf(q.value(1))};
-    return out;
-}
-
-QList<SettlementHousehold> LoadSettlementHouseholds(Db& db, qint64 buildingId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT S.S_ID, S.室, S.字, Z.ZH_ID, Z.姓名 FROM 室表 S "
-                                         "JOIN 业主表 Z ON Z.S_ID = S.S_ID AND Z.说明 = '新进户' "
-                                         "WHERE S.L_ID = ? ORDER BY %1, S.S_ID, Z.ZH_ID")
-                              .arg(NaturalOrderSql(QStringLiteral("COALESCE(S.室,'')"))),
-                          {buildingId});
-    QList<SettlementHousehold> out;
-    while (q.next()) {
-        const QString room = TextOf(q.value(1));
-        const QString roomText = room.isEmpty() ? QString() : room + TextOf(q.value(2));
-        out << SettlementHousehold{q.value(0).toLongLong(), q.value(3).toLongLong(),
-                                   roomText + u' ' + TextOf(q.value(4))};
-    }
     return out;
 }
 

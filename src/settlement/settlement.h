@@ -90,18 +90,6 @@ VoucherLinesResult StoredVoucherLines(const std::vector<SettlementVoucherLine>& 
 // of the departments sharing with it ("<book> <type>").
 QStringList SettlementReceiptBooks(Db& db, const QString& deptCode);
 
-// The office's buildings ("$" nodes of the tree) and the current households of a building.
-struct SettlementBuilding {
-    qint64 buildingId = 0;
-    QString text;  // AddressText
-};
-QList<SettlementBuilding> LoadSettlementBuildings(Db& db, const QString& officeCode);
-struct SettlementHousehold {
-    qint64 roomId = 0, householdId = 0;
-    QString text;  // 室 + 字 + " " + 姓名
-};
-QList<SettlementHousehold> LoadSettlementHouseholds(Db& db, qint64 buildingId);
-
 // The reimbursed person's bank card (银行卡设置); empty when the person has none.
 struct StaffBankCard {
     QString number, name, bank;  // 卡号, 卡名, 银行

@@ -1,5 +1,6 @@
 #include "settlement/settlement_form.h"
 #include "common/clock.h"
+#include "collection/front_desk.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -348,9 +349,9 @@ void frm日常收费结账处理::Combo6_Click() {
     SettleBusy busy;
     try {
         TreeView1->clear();
-        for (const SettlementBuilding& b : LoadSettlementBuildings(db_, Combo6->currentData().toString())) {
+        for (const CashierBuilding& b : OfficeBuildings(db_, Combo6->currentData().toString())) {
             auto* n = new QTreeWidgetItem(TreeView1, {b.text});
-            n->setData(0, Qt::UserRole, QStringLiteral("$%1").arg(b.buildingId));
+            n->setData(0, Qt::UserRole, QStringLiteral("$%1").arg(b.L_ID));
             n->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
         }
     } catch (const DbError& e) {
@@ -393,9 +394,9 @@ void frm日常收费结账处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     const QString key = node->data(0, Qt::UserRole).toString();
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
-            for (const SettlementHousehold& h : LoadSettlementHouseholds(db_, key.mid(1).toLongLong())) {
+            for (const CashierRoomHousehold& h : BuildingHouseholds(db_, key.mid(1).toLongLong(), false)) {
                 auto* c = new QTreeWidgetItem(node, {h.text});
-                c->setData(0, Qt::UserRole, QStringLiteral("@%1 %2").arg(h.roomId).arg(h.householdId));
+                c->setData(0, Qt::UserRole, h.key());
                 c->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
             }
             node->setExpanded(true);

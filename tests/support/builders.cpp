@@ -1,4 +1,5 @@
 #include "support/builders.h"
+#include "common/capitals.h"
 
 namespace {
 QVariant BuilderText(const QString& s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); }
@@ -57,7 +58,55 @@ qint64 MakeRoomStandard(Db& db, const RoomStandardSpec& s) {
 }
 
 qint64 MakeReceivable(Db& db, const ReceivableSpec& s) {
+    ReceivableSpec::State state = s.state;
+    if (state == ReceivableSpec::Open && !s.paidOn.isEmpty()) state = ReceivableSpec::Collected;
+    const bool collected = state == ReceivableSpec::Collected || state == ReceivableSpec::Refunded;
+    QString book = s.book, number = s.receiptNo;
+    if (state == ReceivableSpec::PreIssued && number.isEmpty()) {
+        book = book.isEmpty() ? QStringLiteral("SJ01") : book;
+        number = QStringLiteral("00000001");
+    }
+    const QString paid = !s.paidOn.isEmpty() ? s.paidOn : s.collectedOn;
+    auto optKey = [](const std::optional<qint64>& k) { return k ? QVariant(*k) : QVariant(QMetaType::fromType<qint64>()); };
+    const qint64 id = db.insertReturningId(
+        QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, ZJ_SKRQ, 收款方式, 收款人, "
+                       "发票号码, 票据入库单编号, ZJ_JZRQ, ZJ_TKRQ, FWXZ_DH, GYD, ZJ_BZ, ZJ_BDRQ, HBDJHM, 凭证号码, 收入) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ZJ_ID"),
+        {s.household ? QVariant(s.household) : QVariant(QMetaType::fromType<qint64>()), optKey(s.tenant),
+         optKey(s.registration), optKey(s.ownedSpace), s.item, s.month, BuilderMoney(s.amount),
+         AmountInChineseCapitals(s.amount.RoundTo(2).toString(2)), collected ? QVariant(paid) : BuilderText(QString()),
+         collected ? BuilderText(s.method) : BuilderText(QString()), collected ? BuilderText(s.payee) : BuilderText(QString()),
+         BuilderText(number.isEmpty() ? QString() : number), BuilderText(book.isEmpty() ? QString() : book),
+         state == ReceivableSpec::Settled ? QVariant(s.settledOn) : BuilderText(QString()),
+         state == ReceivableSpec::Refunded ? QVariant(s.refundedOn) : BuilderText(QString()), BuilderText(s.nature),
+         BuilderText(s.office), BuilderText(s.mark), BuilderText(s.lateEntry), optKey(s.notice), BuilderText(s.voucher),
+         BuilderMoney(s.income)});
+    if (s.numbered)
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = ? WHERE ZJ_ID = ?"), {QStringLiteral("%1").arg(id, 8, 10, QChar(u'0')), id});
+    return id;
+}
+
+qint64 MakeReceipt(Db& db, const ReceiptSpec& s) {
+    const bool issued = s.state != ReceiptSpec::Free;
+    const bool paid = s.state == ReceiptSpec::Issued || s.state == ReceiptSpec::Voided;
+    auto when = [](bool on, const QString& v) { return on ? BuilderText(v) : BuilderText(QString()); };
     return db.insertReturningId(
-        QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_SKRQ) VALUES (?, ?, ?, ?, ?) RETURNING ZJ_ID"),
-        {s.household, s.item, s.month, BuilderMoney(s.amount), BuilderText(s.paidOn)});
+        QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 流水号, 开票部门编号, 管理处, 开票日期, 收款日期, 作废日期, 作废原因, "
+                       "作废人, 收款方式, 付款人, 收款人, 开票人, 金额, 预开, ZH_ID) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
+        {s.book, s.number, s.serial ? QVariant(*s.serial) : QVariant(QMetaType::fromType<qint64>()), when(issued, s.dept),
+         BuilderText(s.office), when(issued, s.issuedOn), when(paid, s.collectedOn),
+         when(s.state == ReceiptSpec::Voided, s.voidedOn),
+         when(s.state == ReceiptSpec::Voided, QStringLiteral("打印错误")), when(s.state == ReceiptSpec::Voided, s.payee),
+         when(paid, s.method), when(issued, s.payer), when(paid, s.payee), when(issued, s.payee), BuilderMoney(s.amount),
+         s.state == ReceiptSpec::PreIssued ? 1 : 0,
+         s.household ? QVariant(*s.household) : QVariant(QMetaType::fromType<qint64>())});
+}
+
+qint64 MakeReceiptLine(Db& db, const ReceiptLineSpec& s) {
+    return db.insertReturningId(
+        QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 金额, 税率, 税额, 收费项目代号, 科目代号, 非日常) "
+                       "SELECT 票据编号, 入库单编号, ID, ?, ?, ?, ?, ?, ?, ? FROM 票据 WHERE ID = ? RETURNING ID"),
+        {s.item, BuilderMoney(s.amount), s.rate, BuilderMoney(s.tax), BuilderText(s.itemCode), BuilderText(s.subject),
+         s.typed ? 1 : 0, s.receipt});
 }

@@ -80,12 +80,66 @@ struct RoomStandardSpec {
 };
 qint64 MakeRoomStandard(Db& db, const RoomStandardSpec& s);
 
-// A receivable of a household (WYZJ); paid when `paidOn` is set.
+// A receivable (WYZJ) in the state a test needs. The state fills the columns that mark it
+// (with the dates and receipt below): open; pre-issued (发票号码 and 票据入库单编号);
+// collected (ZJ_SKRQ, 收款方式, 收款人, and the receipt when `receiptNo` is set); settled
+// (ZJ_JZRQ); refunded (collected, then ZJ_TKRQ). ZJ_DX follows the amount; ZJ_HM is the
+// zero-filled key when `numbered`.
 struct ReceivableSpec {
+    enum State { Open, PreIssued, Collected, Settled, Refunded };
     qint64 household = 0;
     QString item = QStringLiteral("01");  // ZJ_LX
     QString month = QStringLiteral("202401");  // ZJ_CNY
     Money amount = Money::Yuan(100);  // ZJ_JE
-    QString paidOn{};  // ZJ_SKRQ
+    QString paidOn{};  // ZJ_SKRQ; set alone it makes the row collected (older form)
+    State state = Open;
+    QString collectedOn = QStringLiteral("2024-02-10");  // ZJ_SKRQ of Collected and Refunded
+    QString settledOn = QStringLiteral("2024-03-01");    // ZJ_JZRQ of Settled
+    QString refundedOn = QStringLiteral("2024-03-05");   // ZJ_TKRQ of Refunded
+    QString book{}, receiptNo{};  // 票据入库单编号, 发票号码 (PreIssued: default SJ01 / 00000001)
+    QString method = QStringLiteral("现金");  // 收款方式 of a collected row
+    QString payee = QStringLiteral("张明");   // 收款人 of a collected row
+    std::optional<qint64> tenant{}, registration{}, ownedSpace{};  // ZL_ID, DJ_ID, CW_ID
+    QString nature{};  // FWXZ_DH
+    QString office{};  // GYD (the monthly generation's rows)
+    QString mark{};    // ZJ_BZ
+    QString lateEntry{};  // ZJ_BDRQ
+    std::optional<qint64> notice{};  // HBDJHM
+    QString voucher{};  // 凭证号码
+    bool numbered = false;  // ZJ_HM
+    std::optional<Money> income{};  // 收入
 };
 qint64 MakeReceivable(Db& db, const ReceivableSpec& s);
+
+// A receipt number (票据) in the state a test needs: free stock, issued (paid, or
+// pre-issued), or voided.
+struct ReceiptSpec {
+    enum State { Free, Issued, PreIssued, Voided };
+    QString book = QStringLiteral("SJ01");     // 入库单编号
+    QString number = QStringLiteral("00000001");  // 票据编号
+    State state = Free;
+    QString dept = QStringLiteral("D01");      // 开票部门编号 of an issued receipt
+    QString office{};                          // 管理处
+    QString issuedOn = QStringLiteral("2024-02-10");   // 开票日期
+    QString collectedOn = QStringLiteral("2024-02-10");  // 收款日期 (not of PreIssued)
+    QString voidedOn = QStringLiteral("2024-02-11");   // 作废日期 of Voided
+    QString method = QStringLiteral("现金");   // 收款方式
+    QString payer = QStringLiteral("张三");    // 付款人
+    QString payee = QStringLiteral("张明");    // 收款人, 开票人
+    std::optional<Money> amount{};             // 金额
+    std::optional<qint64> household{};         // ZH_ID
+    std::optional<qint64> serial{};            // 流水号
+};
+qint64 MakeReceipt(Db& db, const ReceiptSpec& s);
+// A line of a receipt (票据开票数据).
+struct ReceiptLineSpec {
+    qint64 receipt = 0;  // 票据id; book and number are read from it
+    QString item = QStringLiteral("物业费");  // 项目
+    Money amount = Money::Yuan(100);        // 金额
+    Money tax{};                            // 税额
+    double rate = 0;                        // 税率
+    QString itemCode{};                     // 收费项目代号
+    QString subject{};                      // 科目代号
+    bool typed = false;                     // 非日常
+};
+qint64 MakeReceiptLine(Db& db, const ReceiptLineSpec& s);

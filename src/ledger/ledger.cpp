@@ -1,0 +1,151 @@
+#include "ledger/ledger.h"
+#include "common/capitals.h"
+#include "common/clock.h"
+#include "common/rights.h"
+#include "common/session.h"
+
+namespace ledger {
+
+QString Actor::todayText() const {
+    return (today.isValid() ? today : now.date()).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString Actor::nowText() const {
+    const QDateTime t = now.isValid() ? now : QDateTime(today, QTime(0, 0));
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+Actor CurrentActor() {
+    Actor a;
+    a.userCode = gUserCode;
+    a.userName = gUserName;
+    a.deptCode = gDeptCode;
+    a.now = Now();
+    a.today = a.now.date();
+    return a;
+}
+
+// ---- Closed periods ---------------------------------------------------------------------
+
+PeriodTest PeriodTest::NotTested(const QString& why) { return {Kind::NotTested, {}, why}; }
+PeriodTest PeriodTest::OfficeMonth(const QString& c) { return {Kind::OfficeMonth, c, {}}; }
+PeriodTest PeriodTest::DeptDate(const QString& c) { return {Kind::DeptDate, c, {}}; }
+PeriodTest PeriodTest::DeptMonthAfter(const QString& c) { return {Kind::DeptMonthAfter, c, {}}; }
+PeriodTest PeriodTest::DeptMonthAtOrAfter(const QString& c) { return {Kind::DeptMonthAtOrAfter, c, {}}; }
+PeriodTest PeriodTest::DeptDateOrReceiptOffice(const QString& c) { return {Kind::DeptDateOrReceiptOffice, c, {}}; }
+
+namespace {
+// "YYYYMM" of a month or of a date "YYYY-MM-DD[ time]".
+QString LedgerMonthOf(const QString& v) {
+    const QString t = v.trimmed();
+    if (t.size() >= 7 && t[4] == u'-') return t.left(4) + t.mid(5, 2);
+    return t.left(6);
+}
+// "YYYY-MM-DD" of a date, or the first day of a month.
+QString LedgerDateOf(const QString& v) {
+    const QString t = v.trimmed();
+    if (t.size() >= 10 && t[4] == u'-') return t.left(10);
+    if (t.size() == 6) return t.left(4) + u'-' + t.mid(4, 2) + QStringLiteral("-01");
+    return t.left(10);
+}
+bool LedgerOfficeClosed(Db& db, const QString& office, const QString& month) { return OfficeMonthLock(db, office, month); }
+bool LedgerDeptDateClosed(Db& db, const QString& dept, const QString& date) { return DeptDateLock(db, dept, date); }
+}  // namespace
+
+bool PeriodTest::closed(Db& db, const QString& value, const QString& receiptOffice) const {
+    if (value.trimmed().isEmpty()) return false;
+    switch (kind_) {
+    case Kind::NotTested: return false;
+    case Kind::OfficeMonth: return LedgerOfficeClosed(db, code_, LedgerMonthOf(value));
+    case Kind::DeptDate: return LedgerDeptDateClosed(db, code_, LedgerDateOf(value));
+    case Kind::DeptMonthAfter:
+        return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐年月 > ?"),
+                         {code_, LedgerMonthOf(value)});
+    case Kind::DeptMonthAtOrAfter:
+        return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐年月 >= ?"),
+                         {code_, LedgerMonthOf(value)});
+    case Kind::DeptDateOrReceiptOffice:
+        return LedgerDeptDateClosed(db, code_, LedgerDateOf(value)) ||
+               (!receiptOffice.isEmpty() && LedgerOfficeClosed(db, receiptOffice, LedgerMonthOf(value)));
+    }
+    return false;
+}
+
+ClosedPeriods NotTested(const QString& why) { return {PeriodTest::NotTested(why), PeriodTest::NotTested(why)}; }
+
+// ---- The one error ----------------------------------------------------------------------
+
+LedgerError::LedgerError(Refusal reason, const QString& message, QList<RefusedRow> rows)
+    : DbError(reason == Refusal::Changed || reason == Refusal::Gone ? -2147217864 : -2147217900, message),
+      reason_(reason), rows_(std::move(rows)) {}
+
+QList<qint64> LedgerError::ids() const {
+    QList<qint64> out;
+    for (const RefusedRow& r : rows_) out << r.id;
+    return out;
+}
+
+void RequireTransaction(Db& db, const char* transition) {
+    if (db.transactionLevel() == 0)
+        throw LedgerError(Refusal::NoTransaction,
+                          QStringLiteral("程序错误：%1 必须在保存的事务中执行，未写入任何数据。").arg(QString::fromUtf8(transition)));
+}
+
+// ---- Amounts ----------------------------------------------------------------------------
+
+bool IsWholeFen(Money amount) { return amount.raw() % 100 == 0; }
+
+Money ToFen(Money stored) { return stored.RoundTo(2, Money::Round::HalfUp); }
+
+void RequireWholeFen(Money amount, const QString& what) {
+    if (!IsWholeFen(amount))
+        throw LedgerError(Refusal::FractionOfFen,
+                          QStringLiteral("%1 %2 有不足一分的尾数：金额只能精确到分（两位小数），未保存。")
+                              .arg(what, PlainNumber(amount)));
+}
+
+QString FractionOfFenText(const QString& typed) {
+    return QStringLiteral("%1 有两位以上的小数：金额只能精确到分（两位小数），请重新输入。").arg(typed.trimmed());
+}
+
+TypedAmount ParseTypedAmount(const QString& text, AmountRules rules) {
+    TypedAmount t;
+    const AmountResult r = ParseAmount(text, rules);
+    if (r.status == AmountResult::Empty && !rules.emptyIsZero) {
+        t.empty = true;
+        t.message = r.message();
+        return t;
+    }
+    if (!r.ok()) {
+        t.message = r.message();
+        return t;
+    }
+    // The digits after the point as typed (trailing zeros do not count): more than two
+    // places is refused, also where they would round to whole fen.
+    QString number = text.trimmed();
+    if (rules.leading) {
+        qsizetype end = 0;
+        while (end < number.size() && (number[end].isDigit() || number[end] == u'.' ||
+                                       ((number[end] == u'-' || number[end] == u'+') && end == 0)))
+            ++end;
+        number = number.left(end);
+    }
+    const qsizetype point = number.indexOf(u'.');
+    if (point >= 0) {
+        QString decimals = number.mid(point + 1);
+        while (decimals.endsWith(u'0')) decimals.chop(1);
+        if (decimals.size() > 2) {
+            t.message = FractionOfFenText(text);
+            return t;
+        }
+    }
+    t.value = r.value;
+    t.ok = true;
+    return t;
+}
+
+QString AmountCapitals(Money amount) { return AmountInChineseCapitals(ToFen(amount).toString(2)); }
+
+QString ReceivableNumberText(qint64 zjId) { return QStringLiteral("%1").arg(zjId, 8, 10, QLatin1Char('0')); }
+
+}  // namespace ledger

@@ -1,0 +1,440 @@
+#include "ledger/receipts.h"
+#include "common/values.h"
+#include <QSqlQuery>
+
+namespace ledger {
+
+namespace {
+
+const QString kRcptColumns = QStringLiteral(
+    "ID, 入库单编号, 票据编号, 开票日期, 收款日期, 作废日期, 核销日期, 退票日期, 内换日期, 收款凭证编号, 税额凭证编号, "
+    "开票部门编号, 收款方式, 管理处");
+
+std::optional<QString> RcptOpt(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toString();
+}
+
+Receipt RcptFrom(const QSqlQuery& q) {
+    Receipt r;
+    r.id = q.value(0).toLongLong();
+    r.book = TextOf(q.value(1));
+    r.number = TextOf(q.value(2));
+    r.开票日期 = RcptOpt(q.value(3));
+    r.收款日期 = RcptOpt(q.value(4));
+    r.作废日期 = RcptOpt(q.value(5));
+    r.核销日期 = RcptOpt(q.value(6));
+    r.退票日期 = RcptOpt(q.value(7));
+    r.内换日期 = RcptOpt(q.value(8));
+    r.收款凭证编号 = RcptOpt(q.value(9));
+    r.税额凭证编号 = RcptOpt(q.value(10));
+    r.开票部门编号 = RcptOpt(q.value(11));
+    r.收款方式 = RcptOpt(q.value(12));
+    r.管理处 = RcptOpt(q.value(13));
+    return r;
+}
+
+QString RcptLabel(const QString& book, const QString& number) {
+    return QStringLiteral("票据%1（票据簿%2）").arg(number, book);
+}
+
+[[noreturn]] void RcptThrow(Refusal reason, qint64 id, const QString& book, const QString& number, const QString& detail) {
+    throw LedgerError(reason, RcptLabel(book, number) + detail,
+                      {RefusedRow{QStringLiteral("票据"), id, RcptLabel(book, number), reason}});
+}
+
+[[noreturn]] void RcptThrowTaken(Db& db, const ReceiptKey& key, const QString& action) {
+    const std::optional<Receipt> r = ReadReceipt(db, key);
+    if (!r) RcptThrow(Refusal::Gone, key.id, key.book, key.number, QStringLiteral("不存在，本次%1未保存。").arg(action));
+    RcptThrow(Refusal::Changed, r->id, r->book, r->number,
+              QStringLiteral("已被其他工作站使用或已作废，本次%1未保存，请重新选择票据。").arg(action));
+}
+
+// "ID = ? AND <every state column as read>": the state a correction expects.
+QString RcptGuard(const Receipt& r, QVariantList& ps) {
+    const std::pair<const char*, const std::optional<QString>*> cols[] = {
+        {"开票日期", &r.开票日期},       {"收款日期", &r.收款日期},       {"作废日期", &r.作废日期},
+        {"核销日期", &r.核销日期},       {"退票日期", &r.退票日期},       {"内换日期", &r.内换日期},
+        {"收款凭证编号", &r.收款凭证编号}, {"税额凭证编号", &r.税额凭证编号}, {"开票部门编号", &r.开票部门编号},
+        {"收款方式", &r.收款方式}};
+    QString where = QStringLiteral(" WHERE ID = ?");
+    ps << r.id;
+    for (const auto& [name, value] : cols) {
+        if (!*value) {
+            where += QStringLiteral(" AND ") + QString::fromUtf8(name) + QStringLiteral(" IS NULL");
+        } else {
+            where += QStringLiteral(" AND ") + QString::fromUtf8(name) + QStringLiteral(" = ?");
+            ps << **value;
+        }
+    }
+    return where;
+}
+
+// The row key of a receipt; throws Gone when there is none.
+Receipt RcptRead(Db& db, const ReceiptKey& key, const QString& action) {
+    const std::optional<Receipt> r = ReadReceipt(db, key);
+    if (!r) RcptThrow(Refusal::Gone, key.id, key.book, key.number, QStringLiteral("不存在，本次%1未保存。").arg(action));
+    return *r;
+}
+
+void RcptTestDate(Db& db, const ClosedPeriods& p, const std::optional<QString>& date, const Receipt& r,
+                  const QString& what, const QString& action) {
+    if (!date || date->isEmpty()) return;
+    if (p.dates.closed(db, *date, r.管理处.value_or(QString())))
+        RcptThrow(Refusal::ClosedPeriod, r.id, r.book, r.number,
+                  QStringLiteral("的%1 %2 已封帐，不能%3！").arg(what, date->left(10), action));
+}
+
+// The free row of the key, read in the transaction; throws when it is not free.
+Receipt RcptFree(Db& db, const ReceiptKey& key, const QString& action) {
+    const Receipt r = RcptRead(db, key, action);
+    if (!r.isFree()) RcptThrowTaken(db, key, action);
+    return r;
+}
+
+QVariant RcptMoney(Money m) { return QVariant::fromValue(m); }
+QVariant RcptOptMoney(const std::optional<Money>& m) { return m ? RcptMoney(*m) : QVariant(QMetaType::fromType<QString>()); }
+
+// Clears the issue and payment columns of an issued receipt as read; deletes its lines.
+void RcptClear(Db& db, const Receipt& r, const QString& action) {
+    QVariantList ps;
+    const QString where = RcptGuard(r, ps);
+    db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = NULL, 开票日期 = NULL, 收款日期 = NULL, 收款人 = NULL, "
+                           "收款方式 = NULL, 开票人 = NULL, 付款人 = NULL, 管理处 = NULL, 地址 = NULL, 备注 = NULL, "
+                           "税号 = NULL, 账号 = NULL, 金额 = NULL, 税额 = NULL, 预开 = 0") + where,
+            ps);
+    if (db.lastAffected() != 1)
+        RcptThrow(Refusal::Changed, r.id, r.book, r.number,
+                  QStringLiteral("已被其他工作站处理，本次%1未执行，请重新选择票据。").arg(action));
+    db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
+            {r.id, r.book, r.number});
+}
+
+}  // namespace
+
+std::optional<Receipt> ReadReceipt(Db& db, const ReceiptKey& key) {
+    QSqlQuery q = key.id
+                      ? db.exec(QStringLiteral("SELECT ") + kRcptColumns + QStringLiteral(" FROM 票据 WHERE ID = ?"), {key.id})
+                      : db.exec(QStringLiteral("SELECT ") + kRcptColumns +
+                                    QStringLiteral(" FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? ORDER BY ID"),
+                                {key.book, key.number});
+    if (!q.next()) return std::nullopt;
+    return RcptFrom(q);
+}
+
+// ---- Numbers ----------------------------------------------------------------------------
+
+QString GeneratedNumberText(qint64 serial) { return QStringLiteral("%1").arg(serial, 8, 10, QChar(u'0')); }
+
+NewNumber CreateGeneratedNumber(Db& db, const Actor& actor, const QString& book) {
+    RequireTransaction(db, "CreateGeneratedNumber");
+    SerialSpec spec;
+    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 票据 WHERE 入库单编号 = ?");
+    spec.maxParams = {book};
+    spec.format = GeneratedNumberText;
+    spec.taken = [book](Db& d, const QString& number) {
+        return d.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {book, number});
+    };
+    NewNumber out;
+    const SerialNumber sn = InsertWithSerial(db, spec, [&](const SerialNumber& s) {
+        out.id = db.insertReturningId(QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 流水号, 开票部门编号) "
+                                                     "VALUES (?, ?, ?, ?) RETURNING ID"),
+                                      {book, s.number, s.serial, actor.deptCode});
+    });
+    out.serial = sn.serial;
+    out.number = sn.number;
+    return out;
+}
+
+// ---- Issuing ----------------------------------------------------------------------------
+
+qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& h, const ClosedPeriods& periods) {
+    RequireTransaction(db, "Issue");
+    const QString action = QStringLiteral("开票");
+    if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
+    if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
+    const Receipt r = RcptFree(db, key, action);
+    Receipt dated = r;
+    if (h.office) dated.管理处 = *h.office;
+    RcptTestDate(db, periods, h.issueDate, dated, QStringLiteral("开票日期"), action);
+    if (!h.preIssue) RcptTestDate(db, periods, h.collectDate, dated, QStringLiteral("收款日期"), action);
+
+    QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 开票人 = ?");
+    QVariantList ps{actor.deptCode, h.issueDate, TextOrNull(h.issuer)};
+    if (h.payer) {
+        set += QStringLiteral(", 付款人 = ?");
+        ps << QVariant(*h.payer);
+    }
+    const std::pair<const char*, const std::optional<QString>*> texts[] = {
+        {"税号", &h.taxNo}, {"地址", &h.address}, {"账号", &h.account}, {"备注", &h.remark}, {"管理处", &h.office}};
+    for (const auto& [column, value] : texts) {
+        if (!*value) continue;
+        set += QStringLiteral(", ") + QString::fromUtf8(column) + QStringLiteral(" = ?");
+        ps << TextOrNull(**value);
+    }
+    if (h.amount) {
+        set += QStringLiteral(", 金额 = ?");
+        ps << RcptMoney(*h.amount);
+    }
+    if (h.tax) {
+        set += QStringLiteral(", 税额 = ?");
+        ps << RcptMoney(*h.tax);
+    }
+    switch (h.link.kind) {
+    case ReceiptPayer::Kind::Household: set += QStringLiteral(", ZH_ID = ?"); ps << h.link.key; break;
+    case ReceiptPayer::Kind::Registration: set += QStringLiteral(", DJ_ID = ?"); ps << h.link.key; break;
+    case ReceiptPayer::Kind::OwnedSpace: set += QStringLiteral(", CW_ID = ?"); ps << h.link.key; break;
+    case ReceiptPayer::Kind::None: break;
+    }
+    if (h.noPrint) {
+        set += QStringLiteral(", 无需打印票据 = ?");
+        ps << (*h.noPrint ? 1 : 0);
+    }
+    if (!h.printed) set += QStringLiteral(", 实际票据编号 = NULL");
+    if (h.preIssue) {
+        set += QStringLiteral(", 预开 = 1");
+    } else {
+        set += QStringLiteral(", 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?");
+        ps << h.collectDate << TextOrNull(h.payee) << TextOrNull(h.method);
+    }
+    ps << r.id;
+    db.exec(QStringLiteral("UPDATE 票据 SET ") + set + QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+            ps);
+    if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
+    return r.id;
+}
+
+void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString& date, const ClosedPeriods& periods) {
+    RequireTransaction(db, "MarkIssued");
+    Q_UNUSED(actor);
+    const QString action = QStringLiteral("开票");
+    const Receipt r = RcptFree(db, key, action);
+    if (r.核销日期) RcptThrowTaken(db, key, action);
+    RcptTestDate(db, periods, date, r, QStringLiteral("开票日期"), action);
+    db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL "
+                           "AND 核销日期 IS NULL"),
+            {date, r.id});
+    if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
+}
+
+void WriteLines(Db& db, const Actor& actor, const ReceiptKey& key, const std::vector<ReceiptLineRow>& lines,
+                bool replace) {
+    RequireTransaction(db, "WriteLines");
+    Q_UNUSED(actor);
+    const QString action = QStringLiteral("保存票据明细");
+    for (const ReceiptLineRow& l : lines) {
+        if (l.金额) RequireWholeFen(*l.金额, l.项目 + QStringLiteral(" 的金额"));
+        RequireWholeFen(l.税额, l.项目 + QStringLiteral(" 的税额"));
+    }
+    const Receipt r = RcptRead(db, key, action);
+    if (r.作废日期) RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("已作废，不能保存票据明细。"));
+    if (replace)
+        db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
+                {r.id, r.book, r.number});
+    const QString sql = QStringLiteral(
+        "INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 单位, 品名, 规格, 数量, 单价, 金额, 税率, 税额, "
+        "科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const ReceiptLineRow& l : lines) {
+        if (l.项目.isEmpty()) continue;
+        db.exec(sql, {r.number, r.book, r.id, l.项目, TextOrNull(l.摘要), TextOrNull(l.单位), TextOrNull(l.品名),
+                      TextOrNull(l.规格), l.数量 ? QVariant(*l.数量) : QVariant(QMetaType::fromType<double>()),
+                      RcptOptMoney(l.单价), RcptOptMoney(l.金额), l.税率, RcptMoney(l.税额), TextOrNull(l.科目代号),
+                      TextOrNull(l.收费项目代号), TextOrNull(l.应税科目), l.非日常 ? 1 : 0});
+        if (db.lastAffected() != 1)
+            RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("的明细未能保存。"));
+    }
+}
+
+// ---- Voiding, reopening, releasing ------------------------------------------------------
+
+void VoidFreeNumbers(Db& db, const Actor& actor, const std::vector<ReceiptKey>& keys, const QString& reason) {
+    RequireTransaction(db, "VoidFreeNumbers");
+    const QString action = QStringLiteral("作废");
+    for (const ReceiptKey& key : keys) {
+        const Receipt r = RcptFree(db, key, action);
+        db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ? "
+                               "WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+                {actor.nowText(), TextOrNull(reason), actor.userCode, r.id});
+        if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
+    }
+}
+
+void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& date, const QString& reason,
+                const ClosedPeriods& periods) {
+    RequireTransaction(db, "VoidIssued");
+    const QString action = QStringLiteral("作废");
+    if (seen.id) {
+        if (seen.作废日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已作废，不能再次作废！"));
+        RcptTestDate(db, periods, seen.开票日期, seen, QStringLiteral("开票日期"), action);
+        RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
+        QVariantList ps{date, TextOrNull(reason), TextOrNull(actor.userName)};
+        const QString where = RcptGuard(seen, ps);
+        db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ?") + where, ps);
+        if (db.lastAffected() != 1)
+            RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number,
+                      QStringLiteral("已被其他工作站处理，本次作废未执行，请重新选择票据。"));
+    }
+    VoidOfReceipt(db, actor, seen.book, seen.number,
+                  {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
+}
+
+void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
+    RequireTransaction(db, "VoidUnprinted");
+    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '打印失败', 作废人 = ? "
+                           "WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL"),
+            {actor.todayText(), TextOrNull(actor.userName), receiptId});
+    if (db.lastAffected() != 1) {
+        const std::optional<Receipt> r = ReadReceipt(db, {receiptId, {}, {}});
+        RcptThrow(r ? Refusal::Changed : Refusal::Gone, receiptId, r ? r->book : QString(), r ? r->number : QString(),
+                  QStringLiteral("不是已开出未作废的票据，未作废。"));
+    }
+}
+
+void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods& periods) {
+    RequireTransaction(db, "Reopen");
+    const QString action = QStringLiteral("重开");
+    if (seen.核销日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已核销，不能重开！"));
+    if (!seen.开票日期 || seen.作废日期)
+        RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
+    RcptTestDate(db, periods, seen.开票日期, seen, QStringLiteral("开票日期"), action);
+    RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
+    RcptClear(db, seen, action);
+    ReopenOfReceipt(db, actor, seen.book, seen.number,
+                    {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
+}
+
+void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
+    RequireTransaction(db, "ReleaseUnprinted");
+    Q_UNUSED(actor);
+    const Receipt r = RcptRead(db, {receiptId, {}, {}}, QStringLiteral("释放"));
+    if (!r.开票日期 || r.作废日期)
+        RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是已开出未作废的票据，未释放。"));
+    RcptClear(db, r, QStringLiteral("释放"));
+}
+
+// ---- Other changes ----------------------------------------------------------------------
+
+void RecordPrintedNumber(Db& db, const Actor& actor, const ReceiptKey& key, const QString& printedNumber) {
+    RequireTransaction(db, "RecordPrintedNumber");
+    Q_UNUSED(actor);
+    const QString action = QStringLiteral("记录实际票据编号");
+    const Receipt r = RcptFree(db, key, action);
+    QString where = QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL");
+    QVariantList ps{TextOrNull(printedNumber), r.id};
+    if (!key.book.isEmpty()) {
+        where += QStringLiteral(" AND 入库单编号 = ? AND 票据编号 = ?");
+        ps << key.book << key.number;
+    }
+    db.exec(QStringLiteral("UPDATE 票据 SET 实际票据编号 = ?") + where, ps);
+    if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
+}
+
+void ChangeMethod(Db& db, const Actor& actor, const Receipt& seen, const QString& method, const ClosedPeriods& periods) {
+    RequireTransaction(db, "ChangeMethod");
+    const QString action = QStringLiteral("更改收款方式");
+    if (!seen.收款日期 || seen.作废日期)
+        RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已收款未作废的票据，不能更改收款方式。"));
+    RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
+    QVariantList ps{method};
+    const QString where = RcptGuard(seen, ps);
+    db.exec(QStringLiteral("UPDATE 票据 SET 收款方式 = ?") + where, ps);
+    if (db.lastAffected() != 1)
+        RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number,
+                  QStringLiteral("已被其他工作站处理，本次操作未执行，请重新选择票据。"));
+    ChangeMethodOfReceipt(db, actor, seen.book, seen.number, method, periods);
+}
+
+void CollectReceipt(Db& db, const Actor& actor, const Receipt& seen, const Payment& payment,
+                    const ClosedPeriods& periods) {
+    RequireTransaction(db, "CollectReceipt");
+    const QString action = QStringLiteral("收款");
+    if (!seen.开票日期 || seen.收款日期 || seen.作废日期)
+        RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是预开的票据，不能收款。"));
+    RcptTestDate(db, periods, payment.date, seen, QStringLiteral("收款日期"), action);
+    QVariantList ps{payment.date, TextOrNull(payment.payee.isEmpty() ? actor.userName : payment.payee),
+                    TextOrNull(payment.method)};
+    const QString where = RcptGuard(seen, ps);
+    db.exec(QStringLiteral("UPDATE 票据 SET 收款日期 = ?, 收款人 = ?, 收款方式 = ?") + where, ps);
+    if (db.lastAffected() != 1)
+        RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number,
+                  QStringLiteral("已被其他工作站处理，本次操作未执行，请重新选择票据。"));
+    Payment p = payment;
+    p.book = seen.book;
+    p.number = seen.number;
+    CollectPreIssued(db, actor, p, periods);
+}
+
+void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const ExchangeMark& mark) {
+    RequireTransaction(db, "MarkExchanged");
+    Q_UNUSED(actor);
+    const QString action = QStringLiteral("换票");
+    const Receipt r = RcptRead(db, key, action);
+    if (!r.开票日期 || r.作废日期)
+        RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是已开出未作废的票据，不能换票。"));
+    const std::pair<const char*, const std::optional<QString>*> cols[] = {
+        {"内换日期", &mark.内换日期},
+        {"内换票据编号", &mark.内换票据编号},
+        {"内换凭证编号", &mark.内换凭证编号},
+        {"被换票入库单编号", &mark.被换票入库单编号},
+        {"被换票票据编号", &mark.被换票票据编号},
+        {"对应调换票据入库单", &mark.对应调换票据入库单},
+        {"对应调换票据编号", &mark.对应调换票据编号}};
+    QStringList set;
+    QString where = QStringLiteral(" WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL");
+    QVariantList ps;
+    for (const auto& [name, value] : cols) {
+        if (!*value) continue;
+        set << QString::fromUtf8(name) + QStringLiteral(" = ?");
+        ps << TextOrNull(**value);
+        where += QStringLiteral(" AND ") + QString::fromUtf8(name) + QStringLiteral(" IS NULL");
+    }
+    if (set.isEmpty()) return;
+    ps << r.id;
+    db.exec(QStringLiteral("UPDATE 票据 SET ") + set.join(QStringLiteral(", ")) + where, ps);
+    if (db.lastAffected() != 1)
+        RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("已换过票或已被其他工作站处理，本次换票未保存。"));
+}
+
+void LinkVoucher(Db& db, const Actor& actor, const ReceiptKey& key, ReceiptVoucher which, const QVariant& expectedOld,
+                 const QVariant& value) {
+    RequireTransaction(db, "LinkVoucher");
+    Q_UNUSED(actor);
+    const QString action = QStringLiteral("关联凭证");
+    const Receipt r = RcptRead(db, key, action);
+    const QString column = which == ReceiptVoucher::Income ? QStringLiteral("收款凭证编号")
+                           : which == ReceiptVoucher::Tax  ? QStringLiteral("税额凭证编号")
+                                                           : QStringLiteral("退票凭证编号");
+    QVariantList ps{value, r.id};
+    QString where = QStringLiteral(" WHERE ID = ? AND ") + column;
+    if (expectedOld.isNull()) {
+        where += QStringLiteral(" IS NULL");
+    } else {
+        where += QStringLiteral(" = ?");
+        ps << expectedOld;
+    }
+    db.exec(QStringLiteral("UPDATE 票据 SET ") + column + QStringLiteral(" = ?") + where, ps);
+    if (db.lastAffected() != 1)
+        RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("的凭证已被其他工作站修改，本次未保存。"));
+}
+
+// ---- The issue-and-post of a collection ------------------------------------------------
+
+qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, const ClosedPeriods& periods) {
+    RequireTransaction(db, "IssueAndPost");
+    const bool withReceipt = !post.receipt.book.isEmpty() || post.receipt.id != 0;
+    Payment payment = post.payment;
+    if (withReceipt) {
+        payment.book = post.receipt.book;
+        payment.number = post.receipt.number;
+    } else {
+        payment.book.clear();
+        payment.number.clear();
+    }
+    if (!post.postings.empty()) Collect(db, actor, post.postings, payment, periods);
+    if (!withReceipt) return 0;
+    if (!post.issue) return RcptRead(db, post.receipt, QStringLiteral("收款")).id;
+    WriteLines(db, actor, post.receipt, post.lines, true);
+    return Issue(db, actor, post.receipt, post.header, periods);
+}
+
+}  // namespace ledger

@@ -1,0 +1,160 @@
+#pragma once
+#include "ledger/receivables.h"
+#include <optional>
+#include <vector>
+
+// The receipts (票据, 票据开票数据): every transition of a receipt row and its lines, and
+// the issue-and-post of a collection. A receipt row is
+//   free      开票日期 and 作废日期 Null (stock not used yet)
+//   issued    开票日期 filled, 作废日期 Null (pre-issued while 收款日期 is Null)
+//   voided    作废日期 filled
+// See ledger/ledger.h for what every transition does (transaction, closed periods, row
+// counts, LedgerError).
+namespace ledger {
+
+// A receipt: its row key, or (id 0) its book and number.
+struct ReceiptKey {
+    qint64 id = 0;
+    QString book;    // 入库单编号
+    QString number;  // 票据编号
+};
+
+// A receipt as stored: the state columns a correction expects unchanged. Null is nullopt.
+struct Receipt {
+    qint64 id = 0;
+    QString book, number;
+    std::optional<QString> 开票日期, 收款日期, 作废日期, 核销日期, 退票日期, 内换日期;
+    std::optional<QString> 收款凭证编号, 税额凭证编号, 开票部门编号, 收款方式, 管理处;
+    bool isFree() const { return !开票日期 && !作废日期; }
+};
+// The row of the book and number (the lowest ID when the pair were ever stored twice),
+// or of the id; nullopt when there is none.
+std::optional<Receipt> ReadReceipt(Db& db, const ReceiptKey& key);
+
+// ---- Numbers ----------------------------------------------------------------------------
+
+// A number made for a layout's book (its 编号字): the highest 流水号 plus one, past numbers
+// already present; taken again when another workstation inserted it first. The new row is
+// free, with the department as 开票部门编号.
+struct NewNumber { qint64 id = 0; qint64 serial = 0; QString number; };
+NewNumber CreateGeneratedNumber(Db& db, const Actor& actor, const QString& book);
+// The eight-digit number of a serial ("00000017").
+QString GeneratedNumberText(qint64 serial);
+
+// ---- Issuing ----------------------------------------------------------------------------
+
+// The payer a receipt is linked to.
+struct ReceiptPayer {
+    enum class Kind { None, Household, Registration, OwnedSpace };
+    Kind kind = Kind::None;
+    qint64 key = 0;  // ZH_ID, DJ_ID or CW_ID
+};
+
+// What issuing writes. Texts given as nullopt leave the column as it is; an empty text is Null.
+struct ReceiptIssue {
+    QString issueDate;                     // 开票日期 "YYYY-MM-DD"
+    QString issuer;                        // 开票人
+    std::optional<QString> payer;          // 付款人 (an empty text stays empty, not Null)
+    std::optional<QString> taxNo, address, account, remark;  // 税号, 地址, 账号, 备注
+    std::optional<Money> amount, tax;      // 金额, 税额 (whole fen)
+    std::optional<QString> office;         // 管理处
+    ReceiptPayer link;                     // ZH_ID / DJ_ID / CW_ID
+    bool preIssue = false;                 // 预开: no collection columns yet
+    QString collectDate, payee, method;    // 收款日期, 收款人, 收款方式 (not with preIssue)
+    std::optional<bool> noPrint;           // 无需打印票据
+    bool printed = false;                  // false: a 实际票据编号 left on the free row is cleared
+};
+// Issues a free receipt (开票部门编号 = the actor's department). `dates` tests the issue and
+// collection dates. Throws Changed when the number is no longer free, Gone when it does not
+// exist, FractionOfFen, ClosedPeriod. Returns the row's key.
+qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& issue,
+             const ClosedPeriods& periods);
+// Marks a free receipt issued on `date` and nothing else (the tax-control dialog's roles that
+// issue through the invoicing program). Throws as Issue.
+void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString& date, const ClosedPeriods& periods);
+
+// One line (a row of 票据开票数据), in the one column list.
+struct ReceiptLineRow {
+    QString 项目, 摘要, 单位, 品名, 规格;
+    std::optional<double> 数量;
+    std::optional<Money> 单价;   // four decimals kept
+    std::optional<Money> 金额;   // whole fen
+    double 税率 = 0;             // the fraction as stored (0.06, 0.015)
+    Money 税额;                  // whole fen
+    QString 科目代号, 收费项目代号, 应税科目;
+    bool 非日常 = false;         // a line typed by hand (not from receivables)
+};
+// Writes the receipt's lines: with `replace`, the lines it had are deleted first. Lines
+// without 项目 are skipped. The receipt must exist and not be voided. Throws Gone, Changed,
+// FractionOfFen.
+void WriteLines(Db& db, const Actor& actor, const ReceiptKey& key, const std::vector<ReceiptLineRow>& lines,
+                bool replace);
+
+// ---- Voiding, reopening, releasing ------------------------------------------------------
+
+// Voids free numbers (spoiled in printing): 作废日期 = now (date and time), 作废人 = the
+// actor's code, 作废原因 = `reason`. Every number must still be free; throws Changed naming
+// the first that is not.
+void VoidFreeNumbers(Db& db, const Actor& actor, const std::vector<ReceiptKey>& keys,
+                     const QString& reason = QStringLiteral("打印错误"));
+// Voids a receipt as it was read (`seen`; issued, or a number still unused): 作废日期 = `date`, 作废原因 (Null when
+// empty), 作废人 = the actor's name; its receivables are opened again (VoidOfReceipt). With
+// `seen.id` 0 (a number without a row) only the receivables are opened. `dates` tests the
+// receipt's issue and collection dates and the receivables' collection dates.
+void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& date, const QString& reason,
+                const ClosedPeriods& periods);
+// Voids an issued receipt whose print failed (作废原因 '打印失败', 作废日期 = today, 作废人 = name).
+void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId);
+// Reopens an issued receipt as it was read: the issue and payment columns are cleared, 预开 = 0,
+// its lines deleted and its receivables opened again (ReopenOfReceipt). `dates` tests the
+// issue and collection dates.
+void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods& periods);
+// Frees an issued receipt that was never printed (the print screen's save before a print
+// that did not happen): the same columns as Reopen, its lines deleted. Its receivables are
+// not touched (none were posted yet).
+void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId);
+
+// ---- Other changes ----------------------------------------------------------------------
+
+// Records the number the outside printing program printed (实际票据编号; empty: Null) on
+// free receipts. Throws Changed naming the first that is no longer free.
+void RecordPrintedNumber(Db& db, const Actor& actor, const ReceiptKey& key, const QString& printedNumber);
+// Sets the payment method of a paid receipt as read and of its receivables. `dates` tests the
+// collection date.
+void ChangeMethod(Db& db, const Actor& actor, const Receipt& seen, const QString& method, const ClosedPeriods& periods);
+// Collects a pre-issued receipt as read, and its receivables (CollectPreIssued).
+void CollectReceipt(Db& db, const Actor& actor, const Receipt& seen, const Payment& payment,
+                    const ClosedPeriods& periods);
+
+// The marks of an exchange. Only the columns given are written; each must be Null before.
+struct ExchangeMark {
+    std::optional<QString> 内换日期, 内换票据编号, 内换凭证编号;      // internal exchange
+    std::optional<QString> 被换票入库单编号, 被换票票据编号;          // on the new receipt
+    std::optional<QString> 对应调换票据入库单, 对应调换票据编号;      // on the exchanged one
+};
+// Marks an issued receipt exchanged. Throws Changed when a mark is already there.
+void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const ExchangeMark& mark);
+
+enum class ReceiptVoucher { Income /*收款凭证编号*/, Tax /*税额凭证编号*/, Refund /*退票凭证编号*/ };
+// Links (or with Null unlinks) a voucher where the receipt still holds `expectedOld`.
+void LinkVoucher(Db& db, const Actor& actor, const ReceiptKey& key, ReceiptVoucher which, const QVariant& expectedOld,
+                 const QVariant& value);
+
+// ---- The issue-and-post of a collection ------------------------------------------------
+
+// A collection: the receipt issued (or, for a receipt already issued by a print screen,
+// only posted), its lines, and the receivables paid by it. Without a book the payment
+// records no receipt ("不记录票据信息").
+struct CollectionPost {
+    ReceiptKey receipt;                 // book and number (id when known)
+    bool issue = true;                  // false: the receipt is issued already; post only
+    ReceiptIssue header;                // with issue
+    std::vector<ReceiptLineRow> lines;  // with issue
+    std::vector<Posting> postings;      // the receivables, with the amounts seen and incomes
+    Payment payment;                    // date, method, payee (book/number taken from receipt)
+};
+// Posts the receivables (all refused rows named in one LedgerError), then writes the lines
+// and issues the receipt, in the caller's transaction. Returns the receipt's key (0 without one).
+qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, const ClosedPeriods& periods);
+
+}  // namespace ledger

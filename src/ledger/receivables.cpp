@@ -1,0 +1,766 @@
+#include "ledger/receivables.h"
+#include "common/values.h"
+#include <QSqlQuery>
+#include <algorithm>
+#include <set>
+
+namespace ledger {
+
+namespace {
+
+const QString kRecvColumns = QStringLiteral(
+    "ZJ_ID, ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_HM, ZJ_JE, ZJ_SKRQ, 发票号码, 票据入库单编号, ZJ_JZRQ, "
+    "ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ, ZJ_BZ, FWXZ_DH, 收款方式, 收款人, 收款人ID, HBDJHM, 凭证号码, 扣缴清单ID, 退款凭证编号");
+
+// The open state, as every transition of an open row names it.
+const QString kRecvOpen =
+    QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL");
+
+std::optional<qint64> RecvOptKey(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toLongLong();
+}
+QVariant RecvKeyOrNull(const std::optional<qint64>& k) { return k ? QVariant(*k) : QVariant(QMetaType::fromType<qint64>()); }
+QVariant RecvMoney(Money m) { return QVariant::fromValue(m); }
+
+Receivable RecvFrom(const QSqlQuery& q) {
+    Receivable r;
+    auto t = [&](int i) { return TextOf(q.value(i)); };
+    r.zjId = q.value(0).toLongLong();
+    r.householdId = q.value(1).toLongLong();
+    r.tenantId = RecvOptKey(q.value(2));
+    r.registrationId = RecvOptKey(q.value(3));
+    r.ownedSpaceId = RecvOptKey(q.value(4));
+    r.itemCode = t(5);
+    r.month = t(6);
+    r.number = t(7);
+    r.amount = Money::FromVariant(q.value(8));
+    r.collected = t(9);
+    r.receiptNo = t(10);
+    r.book = t(11);
+    r.settled = t(12);
+    r.adjusted = t(13);
+    r.refunded = t(14);
+    r.lateEntry = t(15);
+    r.mark = t(16);
+    r.natureCode = t(17);
+    r.method = t(18);
+    r.payee = t(19);
+    r.payeeCode = t(20);
+    r.notice = RecvOptKey(q.value(21));
+    r.voucher = t(22);
+    r.withholding = RecvOptKey(q.value(23));
+    r.refundVoucher = t(24);
+    return r;
+}
+
+// How a clerk knows a receivable: "202401 物业费 103.48".
+QString RecvLabel(Db& db, qint64 zjId) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
+                                         "w.ZJ_LX, w.ZJ_JE FROM WYZJ w WHERE w.ZJ_ID = ?"),
+                          {zjId});
+    if (!q.next()) return QStringLiteral("应收 %1").arg(ReceivableNumberText(zjId));
+    const QString item = q.value(1).isNull() ? TextOf(q.value(2)) : TextOf(q.value(1));
+    return QStringLiteral("%1 %2 %3").arg(TextOf(q.value(0)), item, Money::FromVariant(q.value(3)).toString());
+}
+
+RefusedRow RecvRefused(Db& db, qint64 zjId, Refusal reason) {
+    return {QStringLiteral("WYZJ"), zjId, RecvLabel(db, zjId), reason};
+}
+
+[[noreturn]] void RecvThrow(Db& db, const QList<RefusedRow>& rows, const QString& action) {
+    QStringList lines;
+    bool allGone = true;
+    for (const RefusedRow& r : rows) {
+        lines << r.label;
+        allGone = allGone && r.reason == Refusal::Gone;
+    }
+    Q_UNUSED(db);
+    const Refusal reason = allGone ? Refusal::Gone : Refusal::Changed;
+    throw LedgerError(reason,
+                      QStringLiteral("以下应收已被其他工作站修改、收款或删除，本次%1未保存，请重新显示后再处理：\n").arg(action) +
+                          lines.join(u'\n'),
+                      rows);
+}
+
+// Why a row is not in the state a transition expected: gone, or changed.
+[[noreturn]] void RecvThrowOne(Db& db, qint64 zjId, const QString& action) {
+    const bool gone = !db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ?"), {zjId});
+    RecvThrow(db, {RecvRefused(db, zjId, gone ? Refusal::Gone : Refusal::Changed)}, action);
+}
+
+[[noreturn]] void RecvThrowClosed(const QString& what, const QString& value, const QString& action,
+                                  const QList<RefusedRow>& rows = {}) {
+    throw LedgerError(Refusal::ClosedPeriod,
+                      QStringLiteral("%1 %2 已封帐，不能%3！").arg(what, value, action), rows);
+}
+
+void RecvTestMonth(Db& db, const ClosedPeriods& p, const QString& month, const QString& action, qint64 zjId = 0) {
+    if (p.months.closed(db, month))
+        RecvThrowClosed(QStringLiteral("月份"), month, action,
+                        zjId ? QList<RefusedRow>{RecvRefused(db, zjId, Refusal::ClosedPeriod)} : QList<RefusedRow>{});
+}
+void RecvTestDate(Db& db, const ClosedPeriods& p, const QString& date, const QString& action, qint64 zjId = 0) {
+    if (p.dates.closed(db, date))
+        RecvThrowClosed(QStringLiteral("日期"), date.left(10), action,
+                        zjId ? QList<RefusedRow>{RecvRefused(db, zjId, Refusal::ClosedPeriod)} : QList<RefusedRow>{});
+}
+
+// Reads an open row of the amount seen, inside the transaction; throws when it is not.
+Receivable RecvOpenSeen(Db& db, const Seen& seen, const QString& action) {
+    const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
+    if (!r) RecvThrow(db, {{QStringLiteral("WYZJ"), seen.zjId, QStringLiteral("应收 %1").arg(ReceivableNumberText(seen.zjId)), Refusal::Gone}}, action);
+    if (!r->isOpen() || r->amount != seen.amount) RecvThrow(db, {RecvRefused(db, seen.zjId, Refusal::Changed)}, action);
+    return *r;
+}
+
+// Sets the amount of an open row of the amount seen.
+void RecvSetOpenAmount(Db& db, const Actor& actor, const Seen& seen, Money amount, const QString& action) {
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ?") +
+                kRecvOpen,
+            {RecvMoney(amount), AmountCapitals(amount), actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
+    if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
+}
+
+void RecvNumber(Db& db, qint64 zjId) {
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = ? WHERE ZJ_ID = ?"), {ReceivableNumberText(zjId), zjId});
+    if (db.lastAffected() != 1) RecvThrowOne(db, zjId, QStringLiteral("编号"));
+}
+
+// Locks the payers (业主表 rows) in key order, so that two generators wait for each other
+// instead of both raising one month.
+void RecvLockPayers(Db& db, std::vector<qint64> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (qint64 id : ids) db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {id});
+}
+
+QString RecvPlaces(qsizetype n) {
+    QStringList p;
+    for (qsizetype i = 0; i < n; ++i) p << QStringLiteral("?");
+    return p.join(u',');
+}
+
+// The method's ID of a name, or the name of an ID.
+void RecvResolveMethod(Db& db, QString& name, std::optional<qint64>& id) {
+    if (!name.isEmpty() && !id) {
+        const QVariant v = db.scalar(QStringLiteral("SELECT MIN(ID) FROM 收款方式列表 WHERE 收款方式 = ?"), {name});
+        if (!v.isNull()) id = v.toLongLong();
+    } else if (name.isEmpty() && id) {
+        name = TextOf(db.scalar(QStringLiteral("SELECT 收款方式 FROM 收款方式列表 WHERE ID = ?"), {*id}));
+    }
+}
+
+}  // namespace
+
+std::optional<Receivable> ReadReceivable(Db& db, qint64 zjId) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + kRecvColumns + QStringLiteral(" FROM WYZJ WHERE ZJ_ID = ?"), {zjId});
+    if (!q.next()) return std::nullopt;
+    return RecvFrom(q);
+}
+
+// ---- Raising ----------------------------------------------------------------------------
+
+Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedPeriods& periods) {
+    RequireTransaction(db, "Raise");
+    if (row.householdId == 0 && !row.registrationId && !row.ownedSpaceId)
+        throw LedgerError(Refusal::Invalid, QStringLiteral("应收没有缴费人，未保存。"));
+    if (row.itemCode.isEmpty() || row.month.isEmpty())
+        throw LedgerError(Refusal::Invalid, QStringLiteral("应收没有收费项目或年月，未保存。"));
+    const QString action = QStringLiteral("生成应收");
+    RecvTestMonth(db, periods, row.month, action);
+    RecvTestDate(db, periods, row.lateEntry, action);
+    const Money amount = ToFen(row.amount);
+    QString guard;
+    QVariantList guardParams;
+    if (row.onePerMonth) {
+        if (row.householdId) RecvLockPayers(db, {row.householdId});
+        guard = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = ? AND w.ZJ_LX = ? AND w.ZJ_CNY = ?)");
+        guardParams = {row.householdId, row.itemCode, row.month};
+    }
+    QVariantList params{row.householdId ? QVariant(row.householdId) : QVariant(QMetaType::fromType<qint64>()),
+                        RecvKeyOrNull(row.tenantId), RecvKeyOrNull(row.registrationId), RecvKeyOrNull(row.ownedSpaceId),
+                        row.itemCode, row.month, RecvMoney(amount), AmountCapitals(amount), TextOrNull(row.natureCode),
+                        TextOrNull(row.office), TextOrNull(row.mark), TextOrNull(row.lateEntry),
+                        TextOrNull(row.generatedBy), TextOrNull(row.remark), TextOrNull(row.chargeNote),
+                        TextOrNull(row.receiptType),
+                        row.unitPrice ? RecvMoney(*row.unitPrice) : QVariant(QMetaType::fromType<QString>()),
+                        row.used ? QVariant(*row.used) : QVariant(QMetaType::fromType<double>()),
+                        row.lastReading ? QVariant(*row.lastReading) : QVariant(QMetaType::fromType<double>()),
+                        row.thisReading ? QVariant(*row.thisReading) : QVariant(QMetaType::fromType<double>()),
+                        TextOrNull(row.readingDate), TextOrNull(row.meterKind), actor.userCode, actor.nowText()};
+    params += guardParams;
+    QSqlQuery q = db.exec(
+        QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BZ, "
+                       "ZJ_BDRQ, 收款人ID, 备注, 费用说明, 票据类型, 单价, 实耗数, 上次抄见数, 本次抄见数, 抄表日期, 表具种类, "
+                       "CZY_ID, updatedate, interacted) "
+                       "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                       "CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS NUMERIC(19,4)), CAST(? AS TEXT), CAST(? AS TEXT), "
+                       "CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), "
+                       "CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS NUMERIC(19,4)), CAST(? AS DOUBLE PRECISION), "
+                       "CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS TEXT), CAST(? AS TEXT), "
+                       "CAST(? AS TEXT), CAST(? AS TEXT), 0") +
+            guard + QStringLiteral(" RETURNING ZJ_ID"),
+        params);
+    Raised r;
+    if (!q.next()) {
+        r.skipped = true;
+        return r;
+    }
+    r.zjId = q.value(0).toLongLong();
+    q.finish();
+    if (row.numbered) RecvNumber(db, r.zjId);
+    return r;
+}
+
+RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const QVariantList& params,
+                     const QString& generatedBy, const ClosedPeriods& periods) {
+    RequireTransaction(db, "RaiseMany");
+    RaisedMany out;
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_raise (ZH_ID INTEGER, ZL_ID INTEGER, ZJ_LX TEXT, ZJ_CNY TEXT, "
+                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, ZJ_BDRQ TEXT, JE NUMERIC(19,4), DX TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO ledger_raise (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ) ") +
+                sourceSql,
+            params);
+    const int source = db.lastAffected();
+    if (source <= 0) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
+        return out;
+    }
+    const QString action = QStringLiteral("生成应收");
+    // Closed months are a prefix of time: the earliest month (and late-entry date) decides.
+    RecvTestMonth(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(ZJ_CNY) FROM ledger_raise"))), action);
+    RecvTestDate(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(ZJ_BDRQ) FROM ledger_raise"))), action);
+    // Whole fen and capitals, once per distinct amount.
+    {
+        QList<QVariant> amounts;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZJ_JE FROM ledger_raise WHERE ZJ_JE IS NOT NULL"));
+        while (q.next()) amounts << q.value(0);
+        for (const QVariant& v : amounts) {
+            const Money fen = ToFen(Money::FromVariant(v));
+            db.exec(QStringLiteral("UPDATE ledger_raise SET JE = ?, DX = ? WHERE ZJ_JE = ?"),
+                    {RecvMoney(fen), AmountCapitals(fen), v});
+        }
+    }
+    // The payers, locked in key order.
+    const QString lockTail = db.dialect().isPostgres() ? QStringLiteral(" ORDER BY ZH_ID FOR UPDATE") : QString();
+    db.exec(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (SELECT ZH_ID FROM ledger_raise)") + lockTail);
+    db.exec(QStringLiteral(
+                "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, CZY_ID, "
+                "updatedate, interacted) "
+                "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, r.JE, r.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
+                "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r "
+                "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY) "
+                "ON CONFLICT (ZH_ID, ZJ_LX, ZJ_CNY) WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL "
+                "AND ZJ_BZ IS NULL DO NOTHING"),
+            {TextOrNull(generatedBy), actor.userCode, actor.nowText()});
+    out.written = db.lastAffected();
+    out.skipped = source - out.written;
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
+    return out;
+}
+
+// ---- Changing an open row ---------------------------------------------------------------
+
+void AddTo(Db& db, const Actor& actor, const Seen& seen, Money add, const ClosedPeriods& periods) {
+    RequireTransaction(db, "AddTo");
+    const QString action = QStringLiteral("增加应收金额");
+    RequireWholeFen(add, QStringLiteral("增加的金额"));
+    const Receivable r = RecvOpenSeen(db, seen, action);
+    RecvTestMonth(db, periods, r.month, action, r.zjId);
+    RecvSetOpenAmount(db, actor, seen, ToFen(r.amount) + add, action);
+}
+
+void Reprice(Db& db, const Actor& actor, const Seen& seen, Money amount, const ClosedPeriods& periods) {
+    RequireTransaction(db, "Reprice");
+    const QString action = QStringLiteral("修改应收金额");
+    RequireWholeFen(amount, QStringLiteral("应收金额"));
+    const Receivable r = RecvOpenSeen(db, seen, action);
+    RecvTestMonth(db, periods, r.month, action, r.zjId);
+    RecvSetOpenAmount(db, actor, seen, amount, action);
+}
+
+std::vector<qint64> Split(Db& db, const Actor& actor, const Seen& seen, Money remaining,
+                          const std::vector<Money>& parts, const ClosedPeriods& periods) {
+    RequireTransaction(db, "Split");
+    const QString action = QStringLiteral("拆分");
+    RequireWholeFen(remaining, QStringLiteral("拆分后的金额"));
+    Money sum = remaining;
+    for (Money m : parts) {
+        RequireWholeFen(m, QStringLiteral("拆分金额"));
+        sum += m;
+    }
+    const Receivable r = RecvOpenSeen(db, seen, action);
+    if (sum != ToFen(seen.amount))
+        throw LedgerError(Refusal::Invalid,
+                          QStringLiteral("拆分后金额合计为：%1 与被拆分金额不符，请核对！").arg(sum.toString(2)));
+    RecvTestMonth(db, periods, r.month, action, r.zjId);
+    RecvSetOpenAmount(db, actor, seen, remaining, action);
+    std::vector<qint64> ids;
+    for (Money m : parts) {
+        NewReceivable n;
+        n.householdId = r.householdId;
+        n.tenantId = r.tenantId;
+        n.registrationId = r.registrationId;
+        n.ownedSpaceId = r.ownedSpaceId;
+        n.itemCode = r.itemCode;
+        n.month = r.month;
+        n.amount = m;
+        n.natureCode = r.natureCode;
+        n.mark = QStringLiteral("拆分");
+        ids.push_back(Raise(db, actor, n, NotTested(QStringLiteral("the split row's month was tested above"))).zjId);
+    }
+    return ids;
+}
+
+void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriods& periods) {
+    RequireTransaction(db, "RemoveOpen");
+    Q_UNUSED(actor);
+    const QString action = QStringLiteral("删除应收");
+    const Receivable r = RecvOpenSeen(db, seen, action);
+    RecvTestMonth(db, periods, r.month, action, r.zjId);
+    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen, {seen.zjId, RecvMoney(seen.amount)});
+    if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
+}
+
+// ---- Collecting -------------------------------------------------------------------------
+
+void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, const Payment& payment,
+             const ClosedPeriods& periods) {
+    RequireTransaction(db, "Collect");
+    const QString action = payment.preIssue ? QStringLiteral("预开票") : QStringLiteral("收款");
+    if (!payment.preIssue && payment.date.isEmpty())
+        throw LedgerError(Refusal::Invalid, QStringLiteral("没有收款日期，本次收款未保存。"));
+    if (payment.preIssue && payment.number.isEmpty())
+        throw LedgerError(Refusal::Invalid, QStringLiteral("预开票没有票据号码，未保存。"));
+    RecvTestDate(db, periods, payment.date, action);
+    QString method = payment.method;
+    std::optional<qint64> methodId = payment.methodId;
+    RecvResolveMethod(db, method, methodId);
+
+    std::vector<Posting> sorted = postings;
+    // A fixed order keeps two workstations from locking each other's rows crosswise.
+    std::sort(sorted.begin(), sorted.end(), [](const Posting& a, const Posting& b) { return a.zjId < b.zjId; });
+    QString set = QStringLiteral("ZJ_JE = ?, ZJ_DX = ?, 收入 = ?, CZY_ID = ?, updatedate = ?");
+    QVariantList base;
+    QVariantList tail{actor.userCode, actor.nowText()};
+    if (!payment.preIssue) {
+        set += QStringLiteral(", ZJ_SKRQ = ?, 收款方式 = ?, 收款方式ID = ?, 收款人 = ?, 收款人ID = ?");
+        tail << payment.date << TextOrNull(method) << RecvKeyOrNull(methodId)
+             << TextOrNull(payment.payee.isEmpty() ? actor.userName.trimmed() : payment.payee) << actor.userCode;
+    }
+    if (!payment.number.isEmpty()) {
+        set += QStringLiteral(", 发票号码 = ?, 票据入库单编号 = ?");
+        tail << payment.number << TextOrNull(payment.book);
+    }
+    if (!payment.voucher.isEmpty()) {
+        set += QStringLiteral(", 凭证号码 = ?");
+        tail << payment.voucher;
+    }
+    const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen;
+    QList<RefusedRow> refused;
+    for (const Posting& p : sorted) {
+        const std::optional<Receivable> r = ReadReceivable(db, p.zjId);
+        if (!r) {
+            refused << RefusedRow{QStringLiteral("WYZJ"), p.zjId, QStringLiteral("应收 %1").arg(ReceivableNumberText(p.zjId)),
+                                  Refusal::Gone};
+            continue;
+        }
+        if (periods.months.closed(db, r->month))
+            RecvThrowClosed(QStringLiteral("月份"), r->month, action, {RecvRefused(db, p.zjId, Refusal::ClosedPeriod)});
+        const Money fen = ToFen(p.seenAmount);
+        QVariantList ps{RecvMoney(fen), AmountCapitals(fen), RecvMoney(p.income)};
+        ps += tail;
+        ps << p.zjId << RecvMoney(p.seenAmount);
+        db.exec(sql, ps);
+        if (db.lastAffected() != 1) refused << RecvRefused(db, p.zjId, Refusal::Changed);
+    }
+    if (!refused.isEmpty()) RecvThrow(db, refused, action);
+}
+
+int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const ClosedPeriods& periods) {
+    RequireTransaction(db, "CollectPreIssued");
+    const QString action = QStringLiteral("收款");
+    if (payment.date.isEmpty() || payment.number.isEmpty())
+        throw LedgerError(Refusal::Invalid, QStringLiteral("没有收款日期或票据号码，本次收款未保存。"));
+    RecvTestDate(db, periods, payment.date, action);
+    QString method = payment.method;
+    std::optional<qint64> methodId = payment.methodId;
+    RecvResolveMethod(db, method, methodId);
+    // Every row of the receipt, read in this transaction: each must still be unpaid.
+    std::vector<Receivable> rows;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ") + kRecvColumns +
+                                  QStringLiteral(" FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ? ORDER BY ZJ_ID"),
+                              {payment.book, payment.number});
+        while (q.next()) rows.push_back(RecvFrom(q));
+    }
+    QList<RefusedRow> refused;
+    for (const Receivable& r : rows) {
+        if (!r.collected.isEmpty() || !r.settled.isEmpty() || !r.refunded.isEmpty())
+            refused << RecvRefused(db, r.zjId, Refusal::Changed);
+        else if (periods.months.closed(db, r.month))
+            RecvThrowClosed(QStringLiteral("月份"), r.month, action, {RecvRefused(db, r.zjId, Refusal::ClosedPeriod)});
+    }
+    if (!refused.isEmpty()) RecvThrow(db, refused, action);
+    int changed = 0;
+    for (const Receivable& r : rows) {
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款方式ID = ?, 收款人 = ?, 收款人ID = ?, "
+                               "CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND 票据入库单编号 = ? AND 发票号码 = ? "
+                               "AND ZJ_SKRQ IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL"),
+                {payment.date, TextOrNull(method), RecvKeyOrNull(methodId),
+                 TextOrNull(payment.payee.isEmpty() ? actor.userName.trimmed() : payment.payee), actor.userCode,
+                 actor.userCode, actor.nowText(), r.zjId, payment.book, payment.number});
+        if (db.lastAffected() != 1) refused << RecvRefused(db, r.zjId, Refusal::Changed);
+        else ++changed;
+    }
+    if (!refused.isEmpty()) RecvThrow(db, refused, action);
+    return changed;
+}
+
+namespace {
+int RecvReleaseOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                         const ClosedPeriods& periods, const QString& action) {
+    std::vector<Receivable> rows;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ") + kRecvColumns +
+                                  QStringLiteral(" FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ? ORDER BY ZJ_ID"),
+                              {book, number});
+        while (q.next()) rows.push_back(RecvFrom(q));
+    }
+    QList<RefusedRow> refused;
+    for (const Receivable& r : rows) {
+        if (!r.settled.isEmpty() || !r.refunded.isEmpty()) refused << RecvRefused(db, r.zjId, Refusal::Changed);
+        RecvTestMonth(db, periods, r.month, action, r.zjId);
+        RecvTestDate(db, periods, r.collected, action, r.zjId);
+    }
+    if (!refused.isEmpty())
+        throw LedgerError(Refusal::Changed,
+                          QStringLiteral("以下应收已结帐或已退款，不能%1：\n").arg(action) +
+                              [&] {
+                                  QStringList l;
+                                  for (const RefusedRow& x : refused) l << x.label;
+                                  return l.join(u'\n');
+                              }(),
+                          refused);
+    for (const Receivable& r : rows) {
+        QVariantList ps{actor.userCode, actor.nowText(), r.zjId, book, number};
+        QString expect = r.collected.isEmpty() ? QStringLiteral(" AND ZJ_SKRQ IS NULL") : QStringLiteral(" AND ZJ_SKRQ = ?");
+        if (!r.collected.isEmpty()) ps << r.collected;
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 发票号码 = NULL, 票据入库单编号 = NULL, 收款方式 = NULL, "
+                               "收款方式ID = NULL, 收款人 = NULL, 收入 = NULL, CZY_ID = ?, updatedate = ? "
+                               "WHERE ZJ_ID = ? AND 票据入库单编号 = ? AND 发票号码 = ? "
+                               "AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL") + expect,
+                ps);
+        if (db.lastAffected() != 1) refused << RecvRefused(db, r.zjId, Refusal::Changed);
+    }
+    if (!refused.isEmpty()) RecvThrow(db, refused, action);
+    return int(rows.size());
+}
+}  // namespace
+
+int ReopenOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                    const ClosedPeriods& periods) {
+    RequireTransaction(db, "ReopenOfReceipt");
+    return RecvReleaseOfReceipt(db, actor, book, number, periods, QStringLiteral("重开票据"));
+}
+
+int VoidOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                  const ClosedPeriods& periods) {
+    RequireTransaction(db, "VoidOfReceipt");
+    return RecvReleaseOfReceipt(db, actor, book, number, periods, QStringLiteral("作废票据"));
+}
+
+int ChangeMethodOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                          const QString& method, const ClosedPeriods& periods) {
+    RequireTransaction(db, "ChangeMethodOfReceipt");
+    const QString action = QStringLiteral("更改收款方式");
+    QString name = method;
+    std::optional<qint64> id;
+    RecvResolveMethod(db, name, id);
+    std::vector<std::pair<qint64, QString>> rows;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_SKRQ FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ? ORDER BY ZJ_ID"),
+                              {book, number});
+        while (q.next()) rows.emplace_back(q.value(0).toLongLong(), TextOf(q.value(1)));
+    }
+    for (const auto& [zjId, collected] : rows) RecvTestDate(db, periods, collected, action, zjId);
+    db.exec(QStringLiteral("UPDATE WYZJ SET 收款方式 = ?, 收款方式ID = ?, CZY_ID = ?, updatedate = ? "
+                           "WHERE 票据入库单编号 = ? AND 发票号码 = ?"),
+            {TextOrNull(name), RecvKeyOrNull(id), actor.userCode, actor.nowText(), book, number});
+    if (db.lastAffected() != int(rows.size()))
+        throw LedgerError(Refusal::Changed,
+                          QStringLiteral("票据%1（票据簿%2）的应收已被其他工作站修改，本次%3未保存。").arg(number, book, action));
+    return int(rows.size());
+}
+
+// ---- Settling and refunding -------------------------------------------------------------
+
+void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, const QString& adjustDate,
+            const ClosedPeriods& periods) {
+    RequireTransaction(db, "Settle");
+    const QString action = QStringLiteral("结帐");
+    const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
+    if (!r) RecvThrowOne(db, seen.zjId, action);
+    if (!r->settled.isEmpty() || r->amount != seen.amount) RecvThrow(db, {RecvRefused(db, seen.zjId, Refusal::Changed)}, action);
+    RecvTestMonth(db, periods, r->month, action, r->zjId);
+    RecvTestDate(db, periods, date, action, r->zjId);
+    RecvTestDate(db, periods, adjustDate, action, r->zjId);
+    QString set = QStringLiteral("ZJ_JZRQ = ?, CZY_ID = ?, updatedate = ?");
+    QVariantList ps{date, actor.userCode, actor.nowText()};
+    if (!adjustDate.isEmpty()) {
+        set += QStringLiteral(", ZJ_TZRQ = ?");
+        ps << adjustDate;
+    }
+    ps << seen.zjId << RecvMoney(seen.amount);
+    db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ? AND ZJ_JZRQ IS NULL"), ps);
+    if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
+}
+
+void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const ClosedPeriods& periods) {
+    RequireTransaction(db, "Refund");
+    const QString action = QStringLiteral("退款");
+    const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
+    if (!r) RecvThrowOne(db, seen.zjId, action);
+    if (r->collected.isEmpty())
+        throw LedgerError(Refusal::Changed, QStringLiteral("单据未收过款，不能做退款处理！"),
+                          {RecvRefused(db, seen.zjId, Refusal::Changed)});
+    if (!r->refunded.isEmpty() || r->amount != seen.amount) RecvThrow(db, {RecvRefused(db, seen.zjId, Refusal::Changed)}, action);
+    RecvTestMonth(db, periods, r->month, action, r->zjId);
+    RecvTestDate(db, periods, date, action, r->zjId);
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_TKRQ = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? "
+                           "AND ZJ_SKRQ IS NOT NULL AND ZJ_TKRQ IS NULL"),
+            {date, actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
+    if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
+}
+
+// ---- Links ------------------------------------------------------------------------------
+
+void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& zjIds, const QVariant& expectedOld,
+             const QVariant& value) {
+    RequireTransaction(db, "SetLink");
+    Q_UNUSED(actor);
+    QString column;
+    switch (link) {
+    case Link::Notice: column = QStringLiteral("HBDJHM"); break;
+    case Link::Voucher: column = QStringLiteral("凭证号码"); break;
+    case Link::Withholding: column = QStringLiteral("扣缴清单ID"); break;
+    case Link::RefundVoucher: column = QStringLiteral("退款凭证编号"); break;
+    }
+    const QString expect = expectedOld.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ?");
+    const QString sql = QStringLiteral("UPDATE WYZJ SET %1 = ? WHERE ZJ_ID = ? AND %2").arg(column, expect);
+    QList<RefusedRow> refused;
+    for (qint64 id : zjIds) {
+        QVariantList ps{value, id};
+        if (!expectedOld.isNull()) ps << expectedOld;
+        db.exec(sql, ps);
+        if (db.lastAffected() != 1) refused << RecvRefused(db, id, Refusal::Changed);
+    }
+    if (!refused.isEmpty()) RecvThrow(db, refused, QStringLiteral("关联"));
+}
+
+int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelection& s) {
+    RequireTransaction(db, "LinkToNotice");
+    Q_UNUSED(actor);
+    if (s.itemCodes.isEmpty()) return 0;
+    QVariantList ps{noticeId, s.householdId};
+    QString payer = QStringLiteral("ZL_ID IS NULL");
+    if (s.tenantId) {
+        payer = QStringLiteral("ZL_ID = ?");
+        ps << *s.tenantId;
+    }
+    for (const QString& c : s.itemCodes) ps << c;
+    ps << s.fromMonth << s.toMonth;
+    db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = ? WHERE ZH_ID = ? AND %1 AND ZJ_LX IN (%2)%3 "
+                           "AND ZJ_SKRQ IS NULL AND HBDJHM IS NULL AND ZJ_CNY BETWEEN ? AND ?")
+                .arg(payer, RecvPlaces(s.itemCodes.size()),
+                     s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString()),
+            ps);
+    return db.lastAffected();
+}
+
+int UnlinkNotices(Db& db, const Actor& actor, const QList<qint64>& noticeIds) {
+    RequireTransaction(db, "UnlinkNotices");
+    Q_UNUSED(actor);
+    int n = 0;
+    for (qsizetype i = 0; i < noticeIds.size(); i += 500) {
+        const QList<qint64> part = noticeIds.mid(i, 500);
+        QVariantList ps;
+        for (qint64 id : part) ps << id;
+        db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = NULL WHERE HBDJHM IN (%1)").arg(RecvPlaces(part.size())), ps);
+        n += db.lastAffected();
+    }
+    return n;
+}
+
+int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeIds, const ClosedPeriods& periods) {
+    RequireTransaction(db, "RemoveOpenOfNotices");
+    Q_UNUSED(actor);
+    const QString action = QStringLiteral("删除应收");
+    const QString deletable = QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL");
+    int n = 0;
+    for (qsizetype i = 0; i < noticeIds.size(); i += 500) {
+        const QList<qint64> part = noticeIds.mid(i, 500);
+        QVariantList ps;
+        for (qint64 id : part) ps << id;
+        const QString where = QStringLiteral(" WHERE HBDJHM IN (%1)").arg(RecvPlaces(part.size())) + deletable;
+        if (periods.months.kind() != PeriodTest::Kind::NotTested) {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZJ_CNY FROM WYZJ") + where, ps);
+            QStringList months;
+            while (q.next()) months << TextOf(q.value(0));
+            for (const QString& m : months) RecvTestMonth(db, periods, m, action);
+        }
+        db.exec(QStringLiteral("DELETE FROM WYZJ") + where, ps);
+        n += db.lastAffected();
+    }
+    return n;
+}
+
+// ---- Free correction --------------------------------------------------------------------
+
+namespace {
+// The columns the free correction writes, with their values of a row.
+struct RecvFreeColumn { const char* name; QVariant (*value)(const Receivable&); };
+QVariant RecvT(const QString& s) { return TextOrNull(s); }
+const RecvFreeColumn kRecvFree[] = {
+    {"ZH_ID", [](const Receivable& r) { return r.householdId ? QVariant(r.householdId) : QVariant(QMetaType::fromType<qint64>()); }},
+    {"DJ_ID", [](const Receivable& r) { return RecvKeyOrNull(r.registrationId); }},
+    {"CW_ID", [](const Receivable& r) { return RecvKeyOrNull(r.ownedSpaceId); }},
+    {"ZJ_LX", [](const Receivable& r) { return RecvT(r.itemCode); }},
+    {"ZJ_CNY", [](const Receivable& r) { return RecvT(r.month); }},
+    {"ZJ_HM", [](const Receivable& r) { return RecvT(r.number); }},
+    {"ZJ_SKRQ", [](const Receivable& r) { return RecvT(r.collected); }},
+    {"ZJ_JZRQ", [](const Receivable& r) { return RecvT(r.settled); }},
+    {"ZJ_TZRQ", [](const Receivable& r) { return RecvT(r.adjusted); }},
+    {"ZJ_TKRQ", [](const Receivable& r) { return RecvT(r.refunded); }},
+    {"ZJ_BDRQ", [](const Receivable& r) { return RecvT(r.lateEntry); }},
+    {"票据入库单编号", [](const Receivable& r) { return RecvT(r.book); }},
+    {"发票号码", [](const Receivable& r) { return RecvT(r.receiptNo); }},
+    {"ZJ_BZ", [](const Receivable& r) { return RecvT(r.mark); }},
+    {"FWXZ_DH", [](const Receivable& r) { return RecvT(r.natureCode); }},
+    {"收款方式", [](const Receivable& r) { return RecvT(r.method); }},
+    {"收款人", [](const Receivable& r) { return RecvT(r.payee); }},
+    {"收款人ID", [](const Receivable& r) { return RecvT(r.payeeCode); }},
+    {"HBDJHM", [](const Receivable& r) { return RecvKeyOrNull(r.notice); }},
+    {"凭证号码", [](const Receivable& r) { return RecvT(r.voucher); }},
+};
+
+void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before, const Receivable& after,
+                        const QString& action) {
+    const qint64 id = before ? before->zjId : 0;
+    if (before) RecvTestMonth(db, p, before->month, action, id);
+    RecvTestMonth(db, p, after.month, action, id);
+    const QString Receivable::*dates[] = {&Receivable::collected, &Receivable::settled, &Receivable::adjusted,
+                                          &Receivable::refunded, &Receivable::lateEntry};
+    for (auto d : dates) {
+        const QString old = before ? before->*d : QString();
+        if (old == after.*d) continue;
+        RecvTestDate(db, p, old, action, id);
+        RecvTestDate(db, p, after.*d, action, id);
+    }
+}
+}  // namespace
+
+void Correct(Db& db, const Actor& actor, const Receivable& expected, const Receivable& next,
+             const ClosedPeriods& periods) {
+    RequireTransaction(db, "Correct");
+    const QString action = QStringLiteral("修改应收");
+    RequireWholeFen(next.amount, QStringLiteral("应收金额"));
+    RecvTestCorrection(db, periods, &expected, next, action);
+    QStringList set{QStringLiteral("ZJ_JE = ?"), QStringLiteral("ZJ_DX = ?")};
+    QVariantList ps{RecvMoney(next.amount), AmountCapitals(next.amount)};
+    QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
+    QVariantList wps{expected.zjId, RecvMoney(expected.amount)};
+    Receivable n = next;
+    if (!n.collected.isEmpty() && expected.collected.isEmpty() && n.payeeCode == expected.payeeCode)
+        n.payeeCode = actor.userCode;
+    for (const RecvFreeColumn& c : kRecvFree) {
+        const QString name = QString::fromUtf8(c.name);
+        set << name + QStringLiteral(" = ?");
+        ps << c.value(n);
+        const QVariant old = c.value(expected);
+        if (old.isNull()) {
+            where += QStringLiteral(" AND ") + name + QStringLiteral(" IS NULL");
+        } else {
+            where += QStringLiteral(" AND ") + name + QStringLiteral(" = ?");
+            wps << old;
+        }
+    }
+    set << QStringLiteral("CZY_ID = ?") << QStringLiteral("interacted = 0") << QStringLiteral("updatedate = ?");
+    ps << actor.userCode << actor.todayText();
+    db.exec(QStringLiteral("UPDATE WYZJ SET ") + set.join(QStringLiteral(", ")) + where, ps + wps);
+    if (db.lastAffected() != 1) RecvThrowOne(db, expected.zjId, action);
+}
+
+qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const ClosedPeriods& periods) {
+    RequireTransaction(db, "InsertCorrected");
+    const QString action = QStringLiteral("增加应收");
+    RequireWholeFen(row.amount, QStringLiteral("应收金额"));
+    RecvTestCorrection(db, periods, nullptr, row, action);
+    Receivable n = row;
+    if (!n.collected.isEmpty() && n.payeeCode.isEmpty()) n.payeeCode = actor.userCode;
+    QStringList cols{QStringLiteral("ZJ_JE"), QStringLiteral("ZJ_DX"), QStringLiteral("ZL_ID")};
+    QVariantList ps{RecvMoney(n.amount), AmountCapitals(n.amount), RecvKeyOrNull(n.tenantId)};
+    for (const RecvFreeColumn& c : kRecvFree) {
+        if (QString::fromUtf8(c.name) == QLatin1String("ZJ_HM")) continue;
+        cols << QString::fromUtf8(c.name);
+        ps << c.value(n);
+    }
+    cols << QStringLiteral("CZY_ID") << QStringLiteral("interacted") << QStringLiteral("updatedate");
+    ps << actor.userCode << 0 << actor.todayText();
+    const qint64 id = db.insertReturningId(QStringLiteral("INSERT INTO WYZJ (%1) VALUES (%2) RETURNING ZJ_ID")
+                                               .arg(cols.join(QStringLiteral(", ")), RecvPlaces(cols.size())),
+                                           ps);
+    RecvNumber(db, id);
+    return id;
+}
+
+void Remove(Db& db, const Actor& actor, const Receivable& expected, const ClosedPeriods& periods) {
+    RequireTransaction(db, "Remove");
+    Q_UNUSED(actor);
+    const QString action = QStringLiteral("删除应收");
+    RecvTestMonth(db, periods, expected.month, action, expected.zjId);
+    RecvTestDate(db, periods, expected.collected, action, expected.zjId);
+    QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
+    QVariantList ps{expected.zjId, RecvMoney(expected.amount)};
+    for (const RecvFreeColumn& c : kRecvFree) {
+        const QString name = QString::fromUtf8(c.name);
+        const QVariant old = c.value(expected);
+        if (old.isNull()) {
+            where += QStringLiteral(" AND ") + name + QStringLiteral(" IS NULL");
+        } else {
+            where += QStringLiteral(" AND ") + name + QStringLiteral(" = ?");
+            ps << old;
+        }
+    }
+    db.exec(QStringLiteral("DELETE FROM WYZJ") + where, ps);
+    if (db.lastAffected() != 1) RecvThrowOne(db, expected.zjId, action);
+}
+
+void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& expectedCollected, const QString& date,
+                       const ClosedPeriods& periods) {
+    RequireTransaction(db, "SetCollectionDate");
+    const QString action = QStringLiteral("修改收款日期");
+    const std::optional<Receivable> r = ReadReceivable(db, zjId);
+    if (!r) RecvThrowOne(db, zjId, action);
+    RecvTestMonth(db, periods, r->month, action, zjId);
+    RecvTestDate(db, periods, expectedCollected, action, zjId);
+    RecvTestDate(db, periods, date, action, zjId);
+    const QString expect = expectedCollected.isEmpty() ? QStringLiteral(" AND ZJ_SKRQ IS NULL") : QStringLiteral(" AND ZJ_SKRQ = ?");
+    QVariantList ps;
+    QString sql;
+    if (date.isEmpty()) {
+        sql = QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款人 = NULL, 收款方式 = NULL, 收款方式ID = NULL, CZY_ID = ?, "
+                             "updatedate = ? WHERE ZJ_ID = ?");
+        ps = {actor.userCode, actor.nowText(), zjId};
+    } else {
+        sql = QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ?");
+        ps = {date, actor.userCode, actor.nowText(), zjId};
+    }
+    if (!expectedCollected.isEmpty()) ps << expectedCollected;
+    db.exec(sql + expect, ps);
+    if (db.lastAffected() != 1) RecvThrowOne(db, zjId, action);
+}
+
+}  // namespace ledger

@@ -1,0 +1,215 @@
+#pragma once
+#include "ledger/ledger.h"
+#include <optional>
+#include <vector>
+
+// The receivables (WYZJ): every transition of a row. The state of a row is read from
+// its columns:
+//   open        ZJ_SKRQ, 发票号码, ZJ_JZRQ and ZJ_TKRQ Null
+//   pre-issued  发票号码 filled, ZJ_SKRQ Null
+//   collected   ZJ_SKRQ filled
+//   settled     ZJ_JZRQ filled
+//   refunded    ZJ_TKRQ filled
+// Each function below says which state it expects; see ledger/ledger.h for what every
+// transition does (transaction, closed periods, row counts, LedgerError).
+namespace ledger {
+
+// ---- Reading ----------------------------------------------------------------------------
+
+// A receivable as stored: the columns the transitions name. Empty texts are Null.
+struct Receivable {
+    qint64 zjId = 0;
+    qint64 householdId = 0;           // ZH_ID
+    std::optional<qint64> tenantId;   // ZL_ID
+    std::optional<qint64> registrationId, ownedSpaceId;  // DJ_ID, CW_ID
+    QString itemCode;                 // ZJ_LX
+    QString month;                    // ZJ_CNY
+    QString number;                   // ZJ_HM
+    Money amount;                     // ZJ_JE
+    QString collected;                // ZJ_SKRQ
+    QString receiptNo, book;          // 发票号码, 票据入库单编号
+    QString settled, adjusted, refunded, lateEntry;  // ZJ_JZRQ, ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ
+    QString mark;                     // ZJ_BZ
+    QString natureCode;               // FWXZ_DH
+    QString method;                   // 收款方式
+    QString payee, payeeCode;         // 收款人, 收款人ID
+    std::optional<qint64> notice;     // HBDJHM
+    QString voucher;                  // 凭证号码
+    std::optional<qint64> withholding;  // 扣缴清单ID
+    QString refundVoucher;            // 退款凭证编号
+
+    bool isOpen() const { return collected.isEmpty() && receiptNo.isEmpty() && settled.isEmpty() && refunded.isEmpty(); }
+    bool isPreIssued() const { return !receiptNo.isEmpty() && collected.isEmpty(); }
+};
+// The row, or nullopt when it does not exist.
+std::optional<Receivable> ReadReceivable(Db& db, qint64 zjId);
+
+// What the clerk saw of a receivable: its key and its amount. Transitions of an open row
+// expect the row still open and of this amount.
+struct Seen {
+    qint64 zjId = 0;
+    Money amount;
+};
+
+// ---- Raising ----------------------------------------------------------------------------
+
+// A new row. The amount is rounded once to fen (half away from zero): standards may hold
+// more places; a typed amount is checked by the screen (ParseTypedAmount) before.
+struct NewReceivable {
+    qint64 householdId = 0;                              // ZH_ID
+    std::optional<qint64> tenantId;                      // ZL_ID
+    std::optional<qint64> registrationId, ownedSpaceId;  // DJ_ID, CW_ID
+    QString itemCode;    // ZJ_LX
+    QString month;       // ZJ_CNY "YYYYMM"
+    Money amount;        // ZJ_JE (ZJ_DX follows)
+    QString natureCode;  // FWXZ_DH
+    QString office;      // GYD
+    QString mark;        // ZJ_BZ ("差额", "拆分", a reading's remark)
+    QString lateEntry;   // ZJ_BDRQ
+    QString generatedBy; // 收款人ID: the generating user, where the generation records one
+    QString remark, chargeNote, receiptType;  // 备注, 费用说明, 票据类型
+    // Meter receivables.
+    std::optional<Money> unitPrice;          // 单价 (four decimals kept)
+    std::optional<double> used, lastReading, thisReading;  // 实耗数, 上次抄见数, 本次抄见数
+    QString readingDate, meterKind;          // 抄表日期, 表具种类
+    bool numbered = true;  // write ZJ_HM after the insert
+    // The guard "one raised row per payer, item and month": the payer is locked and the
+    // row is skipped when the payer already has a row of the item and month.
+    bool onePerMonth = false;
+};
+struct Raised {
+    qint64 zjId = 0;       // 0 when skipped
+    bool skipped = false;  // onePerMonth found a row of that payer, item and month
+};
+// Inserts one open row. Tests `months` on its month and `dates` on its late-entry date.
+// Throws LedgerError: ClosedPeriod, Invalid (no payer, item or month).
+Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedPeriods& periods);
+
+// The set-based insert of a generation, one statement per call. `sourceSql` (from the
+// caller's own fixed text, values bound through `params`) selects the rows to raise with
+// these columns in this order:
+//   ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ
+// Every payer of the rows is locked (in key order) and a row whose payer already has a row
+// of the item and month is skipped, so two generators never raise one month twice; the
+// insert names its conflict target. Amounts are rounded once to fen; ZJ_DX follows them.
+// Tests `months` on the rows' months (one query).
+struct RaisedMany {
+    int written = 0;
+    int skipped = 0;  // rows of the source that were present already
+};
+RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const QVariantList& params,
+                     const QString& generatedBy, const ClosedPeriods& periods);
+
+// ---- Changing an open row ---------------------------------------------------------------
+
+// Adds `add` to an open row of the amount seen. Throws Changed, Gone, ClosedPeriod, FractionOfFen.
+void AddTo(Db& db, const Actor& actor, const Seen& seen, Money add, const ClosedPeriods& periods);
+// Sets a new amount on an open row of the amount seen. Throws as AddTo.
+void Reprice(Db& db, const Actor& actor, const Seen& seen, Money amount, const ClosedPeriods& periods);
+// Splits an open row of the amount seen: it keeps `remaining`, and one new row per part
+// (same payer, item, month and house nature, marked "拆分", numbered) takes each part. The
+// parts and `remaining` must add up to the amount seen. Returns the new rows' keys.
+// Throws as AddTo, and Invalid when the sum differs.
+std::vector<qint64> Split(Db& db, const Actor& actor, const Seen& seen, Money remaining,
+                          const std::vector<Money>& parts, const ClosedPeriods& periods);
+// Deletes an open row of the amount seen. Throws as AddTo.
+void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriods& periods);
+
+// ---- Collecting -------------------------------------------------------------------------
+
+// One receivable paid, with the amount the clerk saw and its net income (收入; 0 when the
+// payment records no receipt).
+struct Posting {
+    qint64 zjId = 0;
+    Money seenAmount;
+    Money income;
+};
+// How the receivables are paid.
+struct Payment {
+    QString date;      // ZJ_SKRQ "YYYY-MM-DD"; empty with preIssue
+    QString method;    // 收款方式 name; its ID is looked up (or the name from methodId)
+    std::optional<qint64> methodId;  // 收款方式ID
+    QString payee;     // 收款人; empty: the actor's name. 收款人ID is the actor's code.
+    QString book, number;  // the receipt covering the rows (票据入库单编号, 发票号码); empty: none
+    QString voucher;   // 凭证号码, empty: left as it is
+    bool preIssue = false;  // the receipt is issued before payment: rows become pre-issued
+};
+// Collects (or pre-issues) open rows of the amounts seen, in key order. Every row that is
+// no longer open or of its amount is named in one LedgerError(Changed/Gone). A stored
+// amount with more places is rounded to fen as it is collected. `dates` tests the
+// collection date; `months` the rows' months.
+void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, const Payment& payment,
+             const ClosedPeriods& periods);
+// Collects the pre-issued rows of a receipt (payment.book/number): all rows linked to it must
+// still be unpaid. Returns their count. Throws Changed naming rows paid meanwhile.
+int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const ClosedPeriods& periods);
+// Opens again the rows of a receipt that is reopened, or voided: ZJ_SKRQ, 发票号码,
+// 票据入库单编号, 收款方式, 收款方式ID, 收款人 and 收入 are cleared. Settled or refunded
+// rows refuse (Changed). `dates` tests each row's collection date. Returns the count.
+int ReopenOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                    const ClosedPeriods& periods);
+int VoidOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                  const ClosedPeriods& periods);
+// Sets the payment method of every row of a receipt (name and ID). Returns the count.
+int ChangeMethodOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                          const QString& method, const ClosedPeriods& periods);
+
+// ---- Settling and refunding -------------------------------------------------------------
+
+// Settles a row of the amount seen that is not settled (ZJ_JZRQ, and ZJ_TZRQ when given).
+void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, const QString& adjustDate,
+            const ClosedPeriods& periods);
+// Refunds a collected row of the amount seen that is not refunded yet (ZJ_TKRQ).
+void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const ClosedPeriods& periods);
+
+// ---- Links ------------------------------------------------------------------------------
+
+enum class Link {
+    Notice,         // HBDJHM: the payment notice
+    Voucher,        // 凭证号码: the income voucher
+    Withholding,    // 扣缴清单ID: the bank withholding line
+    RefundVoucher,  // 退款凭证编号: the reimbursement voucher of a refund
+};
+// Sets the link of every row to `value` (Null to unlink) where it still holds `expectedOld`
+// (Null: not linked). Every row must change. Throws Changed naming the others.
+void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& zjIds, const QVariant& expectedOld,
+             const QVariant& value);
+
+// The rows a payment notice takes (set-based): the payer's unpaid rows of the items and
+// months that no notice lists yet.
+struct NoticeSelection {
+    qint64 householdId = 0;
+    std::optional<qint64> tenantId;  // nullopt: the household's own rows (ZL_ID Null)
+    QStringList itemCodes;
+    QString fromMonth, toMonth;
+    bool differenceOnly = false;     // only rows marked "差额"
+};
+// Links them to the notice; returns the count (the caller compares it with what it listed).
+int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelection& selection);
+// Unlinks every row of the notices; returns the count.
+int UnlinkNotices(Db& db, const Actor& actor, const QList<qint64>& noticeIds);
+// Deletes the unpaid rows (ZJ_SKRQ Null, no receipt) of the notices; returns the count.
+// `months` tests each deleted row's month.
+int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeIds, const ClosedPeriods& periods);
+
+// ---- Free correction (the adjustment screens) ------------------------------------------
+
+// Writes every column of `next` on the row that is exactly `expected` (all its columns as
+// read, amount included). Tests `months` on both months and `dates` on every date that
+// differs between the two (written or cleared). Throws Changed, Gone, ClosedPeriod,
+// FractionOfFen. ZJ_DX follows the amount; 收款人ID becomes the actor's code when a
+// collection date is newly set.
+void Correct(Db& db, const Actor& actor, const Receivable& expected, const Receivable& next,
+             const ClosedPeriods& periods);
+// Inserts a row in any state (the adjustment screens' 增加), numbered. Tests as Correct
+// against an empty row. Returns the key.
+qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const ClosedPeriods& periods);
+// Deletes the row that is exactly `expected`, in any state. Tests `months` on its month
+// and `dates` on its collection date.
+void Remove(Db& db, const Actor& actor, const Receivable& expected, const ClosedPeriods& periods);
+// Sets (or with an empty date clears, with payee and method) the collection date of a row
+// whose collection date is still `expectedCollected`. `dates` tests both dates.
+void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& expectedCollected,
+                       const QString& date, const ClosedPeriods& periods);
+
+}  // namespace ledger

@@ -1,0 +1,41 @@
+#include "ledger_fixture.h"
+
+ledger::Actor LedgerClerk() {
+    ledger::Actor a;
+    a.userCode = QStringLiteral("1001");
+    a.userName = QStringLiteral("张明");
+    a.deptCode = QStringLiteral("D01");
+    a.today = QDate(2024, 2, 20);
+    a.now = QDateTime(a.today, QTime(9, 30, 0));
+    return a;
+}
+
+void LedgerTest::SetUp() {
+    DbTest::SetUp();
+    MakeOffice(db());
+    const qint64 b = MakeBuilding(db());
+    const qint64 r = MakeRoom(db(), {.building = b});
+    zh_ = MakeHousehold(db(), {.room = r});
+    db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('01', '物业费')");
+    db().exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金')");
+    db().exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('转帐')");
+}
+
+std::optional<ledger::Refusal> LedgerTest::run(const std::function<void(Db&)>& act, Db* on) {
+    Db& d = on ? *on : db();
+    try {
+        Transaction t(d);
+        act(d);
+        t.commit();
+    } catch (const ledger::LedgerError& e) {
+        EXPECT_FALSE(e.text().isEmpty());
+        return e.reason();
+    }
+    return std::nullopt;
+}
+
+QVariant LedgerTest::col(const char* table, const char* key, qint64 id, const char* column) {
+    return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                           .arg(QString::fromUtf8(column), QString::fromUtf8(table), QString::fromUtf8(key)),
+                       {id});
+}

@@ -1,0 +1,220 @@
+#include "ledger_fixture.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+#include <set>
+
+using namespace ledger;
+
+namespace {
+
+ClosedPeriods ReceiptRules() {
+    return {PeriodTest::OfficeMonth(QStringLiteral("01")), PeriodTest::DeptDateOrReceiptOffice(QStringLiteral("D01"))};
+}
+
+class LedgerRcpt : public LedgerTest {
+protected:
+    qint64 make(ReceiptSpec::State state) {
+        const QString number = QStringLiteral("%1").arg(++serial_, 8, 10, QChar(u'0'));
+        const qint64 id = MakeReceipt(db(), {.number = number, .state = state, .office = "01", .amount = Money::Yuan(100)});
+        MakeReceiptLine(db(), {.receipt = id});
+        if (state == ReceiptSpec::Issued || state == ReceiptSpec::PreIssued)
+            MakeReceivable(db(), {.household = zh_,
+                                  .state = state == ReceiptSpec::Issued ? ReceivableSpec::Collected : ReceivableSpec::PreIssued,
+                                  .book = "SJ01", .receiptNo = number});
+        return id;
+    }
+    QStringList rowText(qint64 id) {
+        QStringList out;
+        QSqlQuery q = db().exec("SELECT * FROM 票据 WHERE ID = ?", {id});
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i) out << q.value(i).toString();
+        out << QString::number(count("票据开票数据 WHERE 票据id = ?", {id}));
+        q = db().exec("SELECT ZJ_ID, ZJ_SKRQ, 发票号码 FROM WYZJ w JOIN 票据 p ON p.票据编号 = w.发票号码 AND p.入库单编号 = w.票据入库单编号 "
+                      "WHERE p.ID = ?",
+                      {id});
+        while (q.next()) out << q.value(0).toString() << q.value(1).toString() << q.value(2).toString();
+        return out;
+    }
+    QVariant col(qint64 id, const char* column) { return LedgerTest::col("票据", "ID", id, column); }
+    int serial_ = 0;
+};
+
+using RS = ReceiptSpec::State;
+
+struct ReceiptTransition {
+    const char* name;
+    std::set<RS> from;
+    bool testsDate;
+    std::function<void(Db&, qint64)> act;
+};
+
+std::vector<ReceiptTransition> ReceiptTransitions() {
+    const Actor a = LedgerClerk();
+    auto seen = [](Db& d, qint64 id) { return *ReadReceipt(d, {id, {}, {}}); };
+    ReceiptIssue issue;
+    issue.issueDate = QStringLiteral("2024-02-20");
+    issue.issuer = QStringLiteral("张明");
+    issue.payer = QStringLiteral("张三");
+    issue.amount = Money::Yuan(100);
+    issue.collectDate = QStringLiteral("2024-02-20");
+    issue.payee = QStringLiteral("张明");
+    issue.method = QStringLiteral("现金");
+    Payment paid;
+    paid.date = QStringLiteral("2024-02-20");
+    paid.method = QStringLiteral("现金");
+    return {
+        {"issue", {RS::Free}, true, [=](Db& d, qint64 id) { Issue(d, a, {id, {}, {}}, issue, ReceiptRules()); }},
+        {"mark issued", {RS::Free}, true, [=](Db& d, qint64 id) { MarkIssued(d, a, {id, {}, {}}, "2024-02-20", ReceiptRules()); }},
+        {"void free", {RS::Free}, false, [=](Db& d, qint64 id) { VoidFreeNumbers(d, a, {{id, {}, {}}}); }},
+        {"record printed number", {RS::Free}, false, [=](Db& d, qint64 id) { RecordPrintedNumber(d, a, {id, {}, {}}, "A1"); }},
+        {"void issued", {RS::Free, RS::Issued, RS::PreIssued}, true,
+         [=](Db& d, qint64 id) { VoidIssued(d, a, seen(d, id), "2024-02-20", "填错", ReceiptRules()); }},
+        {"void unprinted", {RS::Issued, RS::PreIssued}, false, [=](Db& d, qint64 id) { VoidUnprinted(d, a, id); }},
+        {"reopen", {RS::Issued, RS::PreIssued}, true, [=](Db& d, qint64 id) { Reopen(d, a, seen(d, id), ReceiptRules()); }},
+        {"release unprinted", {RS::Issued, RS::PreIssued}, false, [=](Db& d, qint64 id) { ReleaseUnprinted(d, a, id); }},
+        {"change method", {RS::Issued}, true,
+         [=](Db& d, qint64 id) { ChangeMethod(d, a, seen(d, id), "转帐", ReceiptRules()); }},
+        {"collect pre-issued", {RS::PreIssued}, true,
+         [=](Db& d, qint64 id) { CollectReceipt(d, a, seen(d, id), paid, ReceiptRules()); }},
+        {"mark exchanged", {RS::Issued, RS::PreIssued}, false, [=](Db& d, qint64 id) {
+             ExchangeMark m;
+             m.内换日期 = QStringLiteral("2024-02-20");
+             MarkExchanged(d, a, {id, {}, {}}, m);
+         }},
+        {"link voucher", {RS::Free, RS::Issued, RS::PreIssued, RS::Voided}, false,
+         [=](Db& d, qint64 id) { LinkVoucher(d, a, {id, {}, {}}, ReceiptVoucher::Income, QVariant(), "PZ9"); }},
+    };
+}
+
+}  // namespace
+
+TEST_F(LedgerRcpt, EveryTransitionRunsOnlyFromItsStatesAndOutsideClosedPeriods) {
+    const RS states[] = {RS::Free, RS::Issued, RS::PreIssued, RS::Voided};
+    for (const ReceiptTransition& t : ReceiptTransitions()) {
+        for (RS state : states) {
+            SCOPED_TRACE(std::string(t.name) + " from state " + std::to_string(int(state)));
+            const qint64 id = make(state);
+            const QStringList before = rowText(id);
+            const std::optional<Refusal> r = run([&](Db& d) { t.act(d, id); });
+            if (t.from.count(state)) {
+                EXPECT_EQ(r, std::nullopt);
+                EXPECT_NE(rowText(id), before);
+            } else {
+                EXPECT_EQ(r, Refusal::Changed);
+                EXPECT_EQ(rowText(id), before);
+            }
+        }
+        if (!t.testsDate) continue;
+        // The department's closed date, and the receipt office's closed month.
+        for (const char* closing : {"INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-02-20')",
+                                    "INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')"}) {
+            SCOPED_TRACE(std::string(t.name) + " closed by " + closing);
+            db().exec(closing);
+            // An issued receipt where the transition takes one: its dates are those tested.
+            const qint64 id = make(t.from.count(RS::Issued) ? RS::Issued : *t.from.begin());
+            const QStringList before = rowText(id);
+            EXPECT_EQ(run([&](Db& d) { t.act(d, id); }), Refusal::ClosedPeriod);
+            EXPECT_EQ(rowText(id), before);
+            db().exec("DELETE FROM 封帐");
+        }
+    }
+}
+
+// Reopen and release clear the same columns and the lines; the receivables open again.
+TEST_F(LedgerRcpt, ReopenClearsTheIssueAndPaymentAndOpensItsReceivables) {
+    const qint64 id = make(RS::Issued);
+    const qint64 zj = db().scalar("SELECT ZJ_ID FROM WYZJ").toLongLong();
+    ASSERT_EQ(run([&](Db& d) { Reopen(d, LedgerClerk(), *ReadReceipt(d, {id, {}, {}}), ReceiptRules()); }), std::nullopt);
+    for (const char* c : {"开票日期", "收款日期", "开票部门编号", "收款人", "收款方式", "付款人", "管理处", "金额"})
+        EXPECT_TRUE(col(id, c).isNull()) << c;
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ?", {id}), 0);
+    EXPECT_TRUE(ReadReceivable(db(), zj)->isOpen());
+}
+
+// Voiding a free number, and one already voided or issued meanwhile by another workstation.
+TEST_F(LedgerRcpt, VoidingFreeNumbersIsAllOrNothing) {
+    const qint64 a = make(RS::Free), b = make(RS::Free);
+    openSecond()->exec("UPDATE 票据 SET 开票日期 = '2024-02-20' WHERE ID = ?", {b});
+    EXPECT_EQ(run([&](Db& d) { VoidFreeNumbers(d, LedgerClerk(), {{a, {}, {}}, {b, {}, {}}}); }), Refusal::Changed);
+    EXPECT_TRUE(col(a, "作废日期").isNull());
+    ASSERT_EQ(run([&](Db& d) { VoidFreeNumbers(d, LedgerClerk(), {{a, {}, {}}}); }), std::nullopt);
+    EXPECT_EQ(col(a, "作废日期").toString(), "2024-02-20 09:30:00");
+    EXPECT_EQ(col(a, "作废人").toString(), "1001");
+    EXPECT_EQ(col(a, "作废原因").toString(), "打印错误");
+}
+
+// The issue-and-post of a collection: receivables of the amounts seen, the lines in one
+// column list, the free receipt issued; one refused receivable leaves all unwritten.
+TEST_F(LedgerRcpt, IssueAndPostWritesTheReceiptItsLinesAndPostings) {
+    const qint64 receipt = make(RS::Free);
+    const qint64 r1 = MakeReceivable(db(), {.household = zh_, .amount = Money::FromCents(5000)});
+    const qint64 r2 = MakeReceivable(db(), {.household = zh_, .month = "202402", .amount = Money::FromCents(5000)});
+    CollectionPost post;
+    post.receipt = {0, QStringLiteral("SJ01"), QStringLiteral("00000001")};
+    post.header.issueDate = QStringLiteral("2024-02-20");
+    post.header.issuer = QStringLiteral("张明");
+    post.header.payer = QStringLiteral("张三");
+    post.header.amount = Money::Yuan(100);
+    post.header.tax = Money::FromCents(566);
+    post.header.collectDate = QStringLiteral("2024-02-20");
+    post.header.payee = QStringLiteral("张明");
+    post.header.method = QStringLiteral("现金");
+    post.header.link = {ReceiptPayer::Kind::Household, zh_};
+    post.header.noPrint = true;
+    ReceiptLineRow line;
+    line.项目 = QStringLiteral("物业费");
+    line.金额 = Money::Yuan(100);
+    line.税率 = 0.06;
+    line.税额 = Money::FromCents(566);
+    line.收费项目代号 = QStringLiteral("01");
+    post.lines = {line};
+    post.postings = {{r1, Money::FromCents(5000), Money::FromCents(4717)}, {r2, Money::FromCents(5000), Money::FromCents(4717)}};
+    post.payment.date = QStringLiteral("2024-02-20");
+    post.payment.method = QStringLiteral("现金");
+
+    // Another workstation raised r2 meanwhile: nothing is written.
+    openSecond()->exec("UPDATE WYZJ SET ZJ_JE = 60 WHERE ZJ_ID = ?", {r2});
+    EXPECT_EQ(run([&](Db& d) { IssueAndPost(d, LedgerClerk(), post, ReceiptRules()); }), Refusal::Changed);
+    EXPECT_TRUE(col(receipt, "开票日期").isNull());
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ?", {receipt}), 1);  // the builder's line only
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 0);
+
+    openSecond()->exec("UPDATE WYZJ SET ZJ_JE = 50 WHERE ZJ_ID = ?", {r2});
+    qint64 issued = 0;
+    ASSERT_EQ(run([&](Db& d) { issued = IssueAndPost(d, LedgerClerk(), post, ReceiptRules()); }), std::nullopt);
+    EXPECT_EQ(issued, receipt);
+    EXPECT_EQ(col(receipt, "开票部门编号").toString(), "D01");
+    EXPECT_EQ(col(receipt, "收款日期").toString(), "2024-02-20");
+    EXPECT_EQ(col(receipt, "ZH_ID").toLongLong(), zh_);
+    EXPECT_EQ(col(receipt, "无需打印票据").toInt(), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 金额 = 100 AND 非日常 = 0", {receipt}), 1);
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = '00000001' AND 票据入库单编号 = 'SJ01' AND ZJ_SKRQ = '2024-02-20' AND 收入 = 47.17"), 2);
+
+    // The same number again: it is no longer free.
+    EXPECT_EQ(run([&](Db& d) { IssueAndPost(d, LedgerClerk(), post, ReceiptRules()); }), Refusal::Changed);
+}
+
+// Lines and receipt amounts are whole fen.
+TEST_F(LedgerRcpt, LinesWithFractionsOfAFenAreRefused) {
+    const qint64 id = make(RS::Free);
+    ReceiptLineRow line;
+    line.项目 = QStringLiteral("其它");
+    line.金额 = Money::FromRaw(333330);
+    line.单价 = Money::FromRaw(12345);  // unit prices keep four places
+    EXPECT_EQ(run([&](Db& d) { WriteLines(d, LedgerClerk(), {id, {}, {}}, {line}, true); }), Refusal::FractionOfFen);
+    line.金额 = Money::FromCents(3333);
+    EXPECT_EQ(run([&](Db& d) { WriteLines(d, LedgerClerk(), {id, {}, {}}, {line}, true); }), std::nullopt);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ?", {id}), 1);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 单价 FROM 票据开票数据 WHERE 票据id = ?", {id})), Money::FromRaw(12345));
+}
+
+// Generated numbers are made inside the caller's transaction and never twice.
+TEST_F(LedgerRcpt, GeneratedNumbersFollowTheHighestSerial) {
+    MakeReceipt(db(), {.book = "ZDY", .number = "00000007", .serial = 7});
+    NewNumber n;
+    ASSERT_EQ(run([&](Db& d) { n = CreateGeneratedNumber(d, LedgerClerk(), "ZDY"); }), std::nullopt);
+    EXPECT_EQ(n.number, "00000008");
+    EXPECT_EQ(col(n.id, "开票部门编号").toString(), "D01");
+    EXPECT_TRUE(ReadReceipt(db(), {n.id, {}, {}})->isFree());
+}

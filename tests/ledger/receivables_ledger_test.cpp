@@ -1,0 +1,346 @@
+#include "ledger_fixture.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+#include <set>
+
+using namespace ledger;
+
+namespace {
+
+// The rules the cashier names: office months, department dates.
+ClosedPeriods Rules() { return {PeriodTest::OfficeMonth(QStringLiteral("01")), PeriodTest::DeptDate(QStringLiteral("D01"))}; }
+
+class LedgerRecv : public LedgerTest {
+protected:
+    qint64 make(ReceivableSpec::State state, Money amount = Money::FromCents(10348)) {
+        return MakeReceivable(db(), {.household = zh_, .amount = amount, .state = state, .book = "SJ01",
+                                     .receiptNo = state == ReceivableSpec::Collected ? "00000009" : QString()});
+    }
+    QVariant col(qint64 id, const char* column) { return LedgerTest::col("WYZJ", "ZJ_ID", id, column); }
+};
+
+// A snapshot of every column of a row, to show that a refused transition changed nothing.
+QStringList RowText(Db& db, qint64 id) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM WYZJ WHERE ZJ_ID = ?"), {id});
+    QStringList out;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i) out << q.value(i).toString();
+    return out;
+}
+
+using S = ReceivableSpec::State;
+const Money kSeen = Money::FromCents(10348);
+
+struct Transition {
+    const char* name;
+    std::set<S> from;  // the states it accepts
+    bool testsDate;    // writes a date the department's closed date tests
+    std::function<void(Db&, qint64)> act;
+};
+
+std::vector<Transition> Transitions() {
+    const Actor a = LedgerClerk();
+    Payment paid;
+    paid.date = QStringLiteral("2024-02-20");
+    paid.method = QStringLiteral("现金");
+    Payment pre;
+    pre.preIssue = true;
+    pre.book = QStringLiteral("SJ02");
+    pre.number = QStringLiteral("00000002");
+    return {
+        {"collect", {S::Open}, true, [=](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, Money::FromCents(9762)}}, paid, Rules()); }},
+        {"pre-issue", {S::Open}, false, [=](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, pre, Rules()); }},
+        {"reprice", {S::Open}, false, [=](Db& d, qint64 id) { Reprice(d, a, {id, kSeen}, Money::Yuan(90), Rules()); }},
+        {"add to", {S::Open}, false, [=](Db& d, qint64 id) { AddTo(d, a, {id, kSeen}, Money::Yuan(1), Rules()); }},
+        {"split", {S::Open}, false,
+         [=](Db& d, qint64 id) { Split(d, a, {id, kSeen}, Money::FromCents(3348), {Money::Yuan(35), Money::Yuan(35)}, Rules()); }},
+        {"remove open", {S::Open}, false, [=](Db& d, qint64 id) { RemoveOpen(d, a, {id, kSeen}, Rules()); }},
+        {"settle", {S::Open, S::PreIssued, S::Collected, S::Refunded}, true,
+         [=](Db& d, qint64 id) { Settle(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), {}, Rules()); }},
+        {"refund", {S::Collected}, true, [=](Db& d, qint64 id) { Refund(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), Rules()); }},
+    };
+}
+
+}  // namespace
+
+// Every transition of a receivable against every state: it runs only from the states it
+// names, refuses the others with the row left as it was, and refuses a closed period.
+TEST_F(LedgerRecv, EveryTransitionRunsOnlyFromItsStatesAndOutsideClosedPeriods) {
+    const S states[] = {S::Open, S::PreIssued, S::Collected, S::Settled, S::Refunded};
+    for (const Transition& t : Transitions()) {
+        for (S state : states) {
+            SCOPED_TRACE(std::string(t.name) + " from state " + std::to_string(int(state)));
+            const qint64 id = make(state);
+            const QStringList before = RowText(db(), id);
+            const std::optional<Refusal> r = run([&](Db& d) { t.act(d, id); });
+            if (t.from.count(state)) {
+                EXPECT_EQ(r, std::nullopt);
+            } else {
+                EXPECT_EQ(r, Refusal::Changed);
+                EXPECT_EQ(RowText(db(), id), before);
+            }
+        }
+        // Closed: the row's month, and (for the transitions that write one) the date.
+        for (const char* closing : {"INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')",
+                                    "INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-02-20')"}) {
+            SCOPED_TRACE(std::string(t.name) + " closed by " + closing);
+            const bool byDate = QString::fromUtf8(closing).contains("D01");
+            if (byDate && !t.testsDate) continue;
+            db().exec(closing);
+            const qint64 id = make(*t.from.begin());
+            const QStringList before = RowText(db(), id);
+            EXPECT_EQ(run([&](Db& d) { t.act(d, id); }), Refusal::ClosedPeriod);
+            EXPECT_EQ(RowText(db(), id), before);
+            db().exec("DELETE FROM 封帐");
+        }
+    }
+}
+
+TEST_F(LedgerRecv, TransitionsRefuseToRunOutsideATransaction) {
+    const qint64 id = make(S::Open);
+    try {
+        Reprice(db(), LedgerClerk(), {id, kSeen}, Money::Yuan(1), Rules());
+        FAIL() << "no refusal";
+    } catch (const LedgerError& e) {
+        EXPECT_EQ(e.reason(), Refusal::NoTransaction);
+    }
+    EXPECT_EQ(Money::FromVariant(col(id, "ZJ_JE")), kSeen);
+}
+
+// The measured fault: the cashier read 103.48, another workstation raised it to 603.48, the
+// collection then marked 603.48 paid by a receipt of 103.48. A second connection changes the
+// row between the clerk's read and the write, on both databases.
+TEST_F(LedgerRecv, ACollectionOfAnAmountChangedMeanwhileIsRefusedAndNamesTheRow) {
+    const qint64 id = make(S::Open);
+    const Seen seen{id, Money::FromVariant(col(id, "ZJ_JE"))};
+    {
+        auto other = openSecond();
+        Transaction t(*other);
+        Reprice(*other, LedgerClerk(), seen, Money::FromCents(60348), Rules());
+        t.commit();
+    }
+    Payment p;
+    p.date = QStringLiteral("2024-02-20");
+    p.method = QStringLiteral("现金");
+    try {
+        Transaction t(db());
+        Collect(db(), LedgerClerk(), {{id, seen.amount, seen.amount}}, p, Rules());
+        FAIL() << "collected an amount the clerk never saw";
+    } catch (const LedgerError& e) {
+        EXPECT_EQ(e.reason(), Refusal::Changed);
+        EXPECT_EQ(e.ids(), QList<qint64>{id});
+        EXPECT_TRUE(e.text().contains("202401 物业费 603.48")) << e.text().toStdString();
+    }
+    EXPECT_TRUE(col(id, "ZJ_SKRQ").isNull());
+    EXPECT_EQ(Money::FromVariant(col(id, "ZJ_JE")), Money::FromCents(60348));
+}
+
+// Every row another workstation took is named at once; nothing of the collection is written.
+TEST_F(LedgerRecv, ACollectionNamesEveryRowTakenMeanwhileAndWritesNothing) {
+    const qint64 a = make(S::Open), b = make(S::Open), c = make(S::Open);
+    Payment p;
+    p.date = QStringLiteral("2024-02-20");
+    p.method = QStringLiteral("现金");
+    {
+        auto other = openSecond();
+        Transaction t(*other);
+        Collect(*other, LedgerClerk(), {{a, kSeen, {}}}, p, Rules());
+        RemoveOpen(*other, LedgerClerk(), {c, kSeen}, Rules());
+        t.commit();
+    }
+    try {
+        Transaction t(db());
+        Collect(db(), LedgerClerk(), {{c, kSeen, {}}, {b, kSeen, {}}, {a, kSeen, {}}}, p, Rules());
+        t.commit();
+        FAIL();
+    } catch (const LedgerError& e) {
+        EXPECT_EQ(e.ids(), (QList<qint64>{a, c}));
+    }
+    EXPECT_TRUE(col(b, "ZJ_SKRQ").isNull());
+}
+
+// Collecting writes the method's name and ID, the collector's name and code, and the income.
+TEST_F(LedgerRecv, ACollectionWritesNameAndCodeColumnsAndTheIncome) {
+    const qint64 id = make(S::Open);
+    Payment p;
+    p.date = QStringLiteral("2024-02-20");
+    p.method = QStringLiteral("现金");
+    p.book = QStringLiteral("SJ01");
+    p.number = QStringLiteral("00000005");
+    ASSERT_EQ(run([&](Db& d) { Collect(d, LedgerClerk(), {{id, kSeen, Money::FromCents(9762)}}, p, Rules()); }), std::nullopt);
+    EXPECT_EQ(col(id, "ZJ_SKRQ").toString(), "2024-02-20");
+    EXPECT_EQ(col(id, "收款方式").toString(), "现金");
+    EXPECT_EQ(col(id, "收款方式ID").toLongLong(),
+              db().scalar("SELECT ID FROM 收款方式列表 WHERE 收款方式 = '现金'").toLongLong());
+    EXPECT_EQ(col(id, "收款人").toString(), "张明");
+    EXPECT_EQ(col(id, "收款人ID").toString(), "1001");
+    EXPECT_EQ(col(id, "发票号码").toString(), "00000005");
+    EXPECT_EQ(Money::FromVariant(col(id, "收入")), Money::FromCents(9762));
+}
+
+// Reopening and voiding a receipt open its rows the same way, 收入 included.
+TEST_F(LedgerRecv, ReopenAndVoidOfAReceiptClearTheSameColumns) {
+    for (bool voiding : {false, true}) {
+        SCOPED_TRACE(voiding ? "void" : "reopen");
+        const qint64 id = make(S::Open);
+        Payment p;
+        p.date = QStringLiteral("2024-02-20");
+        p.method = QStringLiteral("现金");
+        p.book = QStringLiteral("SJ01");
+        p.number = voiding ? QStringLiteral("00000007") : QStringLiteral("00000006");
+        ASSERT_EQ(run([&](Db& d) { Collect(d, LedgerClerk(), {{id, kSeen, Money::FromCents(9762)}}, p, Rules()); }), std::nullopt);
+        ASSERT_EQ(run([&](Db& d) {
+                      if (voiding) VoidOfReceipt(d, LedgerClerk(), p.book, p.number, Rules());
+                      else ReopenOfReceipt(d, LedgerClerk(), p.book, p.number, Rules());
+                  }),
+                  std::nullopt);
+        for (const char* c : {"ZJ_SKRQ", "发票号码", "票据入库单编号", "收款方式", "收款方式ID", "收款人", "收入"})
+            EXPECT_TRUE(col(id, c).isNull()) << c;
+        ASSERT_TRUE(ReadReceivable(db(), id)->isOpen());
+    }
+}
+
+// A pre-issued receipt whose receivable was meanwhile collected elsewhere is not collected
+// again: the count of its rows is checked.
+TEST_F(LedgerRecv, CollectingAPreIssuedReceiptRefusesWhenOneOfItsRowsWasPaidElsewhere) {
+    const qint64 a = MakeReceivable(db(), {.household = zh_, .state = S::PreIssued, .book = "SJ01", .receiptNo = "00000003"});
+    const qint64 b = MakeReceivable(db(), {.household = zh_, .month = "202402", .state = S::PreIssued, .book = "SJ01",
+                                           .receiptNo = "00000003"});
+    openSecond()->exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-02-15' WHERE ZJ_ID = ?", {b});
+    Payment p;
+    p.date = QStringLiteral("2024-02-20");
+    p.method = QStringLiteral("现金");
+    p.book = QStringLiteral("SJ01");
+    p.number = QStringLiteral("00000003");
+    EXPECT_EQ(run([&](Db& d) { CollectPreIssued(d, LedgerClerk(), p, Rules()); }), Refusal::Changed);
+    EXPECT_TRUE(col(a, "ZJ_SKRQ").isNull());
+    EXPECT_EQ(col(b, "ZJ_SKRQ").toString(), "2024-02-15");
+}
+
+// Amounts: whole fen written, typed fractions refused, older amounts rounded once when moved,
+// and the capitals follow the stored amount.
+TEST_F(LedgerRecv, AmountsAreWholeFenAndTheCapitalsFollowThem) {
+    const qint64 id = make(S::Open, Money::FromRaw(123450));  // 12.345 of older data
+    EXPECT_EQ(run([&](Db& d) { Reprice(d, LedgerClerk(), {id, Money::FromRaw(123450)}, Money::FromRaw(123457), Rules()); }),
+              Refusal::FractionOfFen);
+    EXPECT_EQ(run([&](Db& d) {
+                  Split(d, LedgerClerk(), {id, Money::FromRaw(123450)}, Money::FromCents(435), {Money::FromCents(400), Money::FromCents(400)},
+                        Rules());
+              }),
+              std::nullopt);
+    EXPECT_EQ(Money::FromVariant(col(id, "ZJ_JE")), Money::FromCents(435));
+    EXPECT_EQ(col(id, "ZJ_DX").toString(), AmountCapitals(Money::FromCents(435)));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_BZ = '拆分' AND ZJ_HM IS NOT NULL AND ZJ_CNY = '202401'").toInt(), 2);
+
+    // A standard of 12.345 raises 12.35 with "…叁角伍分" on every road.
+    Raised r;
+    ASSERT_EQ(run([&](Db& d) {
+                  r = Raise(d, LedgerClerk(), {.householdId = zh_, .itemCode = "02", .month = "202403", .amount = Money::FromRaw(123450)},
+                            Rules());
+              }),
+              std::nullopt);
+    EXPECT_EQ(Money::FromVariant(col(r.zjId, "ZJ_JE")), Money::FromCents(1235));
+    EXPECT_EQ(col(r.zjId, "ZJ_DX").toString(), "壹拾贰圆叁角伍分");
+    EXPECT_EQ(col(r.zjId, "ZJ_HM").toString(), ReceivableNumberText(r.zjId));
+    EXPECT_EQ(AmountCapitals(Money::FromRaw(-123450)), AmountCapitals(-Money::FromCents(1235)));
+}
+
+TEST(LedgerAmounts, TypedAmountsWithMoreThanTwoPlacesAreRefused) {
+    struct Case { const char* text; bool ok; qint64 cents; };
+    const Case cases[] = {{"12.34", true, 1234}, {"12.340", true, 1234}, {"-3.5", true, -350}, {" 7 ", true, 700},
+                          {"12.345", false, 0},  {"12.34567", false, 0}, {"0.001", false, 0}, {"abc", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TypedAmount t = ParseTypedAmount(QString::fromUtf8(c.text));
+        EXPECT_EQ(t.ok, c.ok);
+        if (c.ok) EXPECT_EQ(t.value, Money::FromCents(c.cents));
+        else EXPECT_FALSE(t.message.isEmpty());
+    }
+    EXPECT_TRUE(ParseTypedAmount("").empty);
+    EXPECT_EQ(ToFen(Money::FromRaw(333335)), Money::FromCents(3333));
+    EXPECT_EQ(ToFen(Money::FromRaw(-123450)), -Money::FromCents(1235));
+}
+
+// The closed-period rules and their boundaries; NotTested never closes anything.
+TEST_F(LedgerRecv, PeriodTestsCloseTheirLastMonthAndDay) {
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202403')");
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期, 封帐年月) VALUES ('D01', '2024-03-31 18:00:00', '202403')");
+    struct Case { PeriodTest test; const char* value; bool closed; };
+    const Case cases[] = {
+        {PeriodTest::OfficeMonth("01"), "202403", true},       {PeriodTest::OfficeMonth("01"), "202404", false},
+        {PeriodTest::OfficeMonth("01"), "2024-03-31", true},   {PeriodTest::OfficeMonth("02"), "202401", false},
+        {PeriodTest::DeptDate("D01"), "2024-03-31", true},     {PeriodTest::DeptDate("D01"), "2024-04-01", false},
+        {PeriodTest::DeptDate("D01"), "2024-03-31 09:00:00", true},
+        {PeriodTest::DeptMonthAfter("D01"), "202403", false},  {PeriodTest::DeptMonthAfter("D01"), "202402", true},
+        {PeriodTest::DeptMonthAtOrAfter("D01"), "202403", true}, {PeriodTest::DeptMonthAtOrAfter("D01"), "202404", false},
+        {PeriodTest::NotTested("test"), "202001", false},      {PeriodTest::OfficeMonth("01"), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " kind " + std::to_string(int(c.test.kind())));
+        EXPECT_EQ(c.test.closed(db(), QString::fromUtf8(c.value)), c.closed);
+    }
+    EXPECT_TRUE(PeriodTest::DeptDateOrReceiptOffice("D09").closed(db(), "2024-03-15", "01"));
+    EXPECT_FALSE(PeriodTest::DeptDateOrReceiptOffice("D09").closed(db(), "2024-04-15", "01"));
+}
+
+// The set-based raise: rows present are skipped and counted, amounts rounded once, one row
+// per payer, item and month also on a second run.
+TEST_F(LedgerRecv, RaiseManySkipsAndCountsRowsPresent) {
+    make(S::Collected);  // 202401 present
+    const QString source = QStringLiteral(
+        "SELECT CAST(? AS INTEGER), NULL, '01', m.ym, CAST(? AS NUMERIC(19,4)), NULL, '01', NULL FROM "
+        "(SELECT '202401' AS ym UNION ALL SELECT '202402' UNION ALL SELECT '202403') m");
+    RaisedMany r;
+    ASSERT_EQ(run([&](Db& d) { r = RaiseMany(d, LedgerClerk(), source, {zh_, QVariant::fromValue(Money::FromRaw(123450))}, "1001", Rules()); }),
+              std::nullopt);
+    EXPECT_EQ(r.written, 2);
+    EXPECT_EQ(r.skipped, 1);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '01' AND ZJ_DX = '壹拾贰圆叁角伍分' AND 收款人ID = '1001'"), 2);
+    ASSERT_EQ(run([&](Db& d) { r = RaiseMany(d, LedgerClerk(), source, {zh_, QVariant::fromValue(Money::Yuan(12))}, "1001", Rules()); }),
+              std::nullopt);
+    EXPECT_EQ(r.written, 0);
+    EXPECT_EQ(r.skipped, 3);
+    // A closed month refuses the whole run.
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')");
+    db().exec("DELETE FROM WYZJ WHERE ZJ_CNY = '202403'");
+    EXPECT_EQ(run([&](Db& d) { RaiseMany(d, LedgerClerk(), source, {zh_, QVariant::fromValue(Money::Yuan(12))}, "1001", Rules()); }),
+              Refusal::ClosedPeriod);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_CNY = '202403'"), 0);
+}
+
+// Links expect their old value.
+TEST_F(LedgerRecv, LinksChangeOnlyRowsHoldingTheExpectedValue) {
+    const qint64 a = make(S::Open), b = make(S::Open);
+    EXPECT_EQ(run([&](Db& d) { SetLink(d, LedgerClerk(), Link::Voucher, {a, b}, QVariant(), QStringLiteral("PZ1")); }), std::nullopt);
+    EXPECT_EQ(run([&](Db& d) { SetLink(d, LedgerClerk(), Link::Voucher, {a}, QVariant(), QStringLiteral("PZ2")); }), Refusal::Changed);
+    EXPECT_EQ(run([&](Db& d) { SetLink(d, LedgerClerk(), Link::Voucher, {a}, QStringLiteral("PZ1"), QVariant()); }), std::nullopt);
+    EXPECT_TRUE(col(a, "凭证号码").isNull());
+    EXPECT_EQ(col(b, "凭证号码").toString(), "PZ1");
+}
+
+// The free correction tests every date it writes or clears: a refund dated in a closed
+// period is refused (it was saved before).
+TEST_F(LedgerRecv, TheFreeCorrectionTestsEveryDateItChanges) {
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-01-31')");
+    const qint64 id = make(S::Collected);
+    const Receivable stored = *ReadReceivable(db(), id);
+    const ClosedPeriods rules{PeriodTest::DeptMonthAfter("D01"), PeriodTest::DeptDate("D01")};
+    struct Case { QString Receivable::*date; const char* value; bool closed; };
+    const Case cases[] = {{&Receivable::refunded, "2024-01-15", true}, {&Receivable::settled, "2024-01-31", true},
+                          {&Receivable::adjusted, "2024-01-02", true}, {&Receivable::lateEntry, "2023-12-01", true},
+                          {&Receivable::refunded, "2024-02-15", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Receivable next = *ReadReceivable(db(), id);
+        const Receivable expected = next;
+        next.*c.date = QString::fromUtf8(c.value);
+        EXPECT_EQ(run([&](Db& d) { Correct(d, LedgerClerk(), expected, next, rules); }),
+                  c.closed ? std::optional(Refusal::ClosedPeriod) : std::nullopt);
+    }
+    EXPECT_EQ(col(id, "ZJ_TKRQ").toString(), "2024-02-15");
+    // A row changed since it was read is refused.
+    Receivable next = stored;
+    next.amount = Money::Yuan(1);
+    EXPECT_EQ(run([&](Db& d) { Correct(d, LedgerClerk(), stored, next, rules); }), Refusal::Changed);
+}

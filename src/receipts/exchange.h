@@ -1,6 +1,7 @@
 #pragma once
 #include "common/money.h"
 #include "common/offices.h"
+#include "ledger/ledger.h"
 #include "receipts/receipts.h"
 #include <QDate>
 #include <QString>
@@ -209,7 +210,7 @@ struct ExchangeCommit {
     std::vector<ExchangeInvoiceLine> lines;
     std::vector<ExchangeEntry> entries;
     std::vector<ItemTaxSetting> settings;
-    QString deptCode, userName;
+    ledger::Actor actor;  // the department issues; the user is issuer and payee
 };
 
 // The checks before anything is printed or written: lines, a number in no-print mode, every
@@ -229,7 +230,11 @@ struct ExchangeOutcome {
     QString book, number;  // the new receipt
 };
 
-// Writes the exchange in one transaction: the red-letter invoices (their lines and rows, each
+// The closed periods of an exchange: the issue dates against the department's closing date
+// (or the receipt's office's closed month); receipts have no receivable month.
+ledger::ClosedPeriods ExchangePeriods(const QString& deptCode);
+
+// Writes the exchange in one transaction through the ledger: the red-letter invoices (their lines and rows, each
 // with 退款原因 "红冲 <book> <number>"), the new receipt (a generated layout numbered here), and
 // the marks on the old receipts. `negatives` pairs each marked entry with its invoice. When any
 // old receipt was exchanged, voided or returned meanwhile, or a number was taken, nothing is

@@ -2,7 +2,7 @@
 #include "common/db.h"
 #include "common/values.h"
 #include "receipts/exchange.h"
-#include "receipts/exchange_postings.h"
+#include "ledger/exchange.h"
 #include <QSqlQuery>
 #include <set>
 
@@ -27,57 +27,65 @@ QString CommitTakenText(const QString& book, const QString& number) {
         .arg(number, book);
 }
 
-ExchangeReceiptHeader CommitNewHeader(const ExchangeCommit& c) {
-    ExchangeReceiptHeader h;
-    h.payer = c.header.payer;
-    h.address = c.header.address;
-    h.taxNo = c.header.taxNo;
-    h.account = c.header.account;
-    h.date = c.date;
-    // The first old receipt gives the new one its household, parking space, contract and office.
-    if (!c.entries.empty()) {
-        const FoundReceipt& first = c.entries.front().receipt;
-        h.zhId = first.zhId;
-        h.djId = first.djId;
-        h.cwId = first.cwId;
-        h.contract = first.contract;
-        h.office = first.office;
+std::vector<ledger::ReceiptLineRow> CommitLineRows(const std::vector<ExchangeInvoiceLine>& lines) {
+    std::vector<ledger::ReceiptLineRow> out;
+    for (const ExchangeInvoiceLine& l : lines) {
+        ledger::ReceiptLineRow r;
+        r.项目 = l.项目;
+        r.摘要 = l.摘要;
+        r.单位 = l.单位;
+        r.数量 = l.数量;
+        r.单价 = l.单价;
+        r.金额 = l.金额;
+        r.税率 = l.rate.toDouble();
+        r.税额 = l.税额;
+        r.科目代号 = l.科目代号;
+        r.收费项目代号 = l.收费项目代号;
+        r.应税科目 = l.应税科目;
+        r.非日常 = true;
+        out.push_back(r);
     }
-    h.deptCode = c.deptCode;
-    h.method = c.header.method;
-    h.userName = c.userName;
-    h.noPrint = c.noPrint;
-    for (const ExchangeInvoiceLine& l : c.lines) {
-        h.total += l.金额;
-        h.tax += l.税额;
-    }
-    return h;
+    return out;
 }
 
-ExchangeReceiptHeader CommitNegativeHeader(const ExchangeCommit& c, const ExchangeEntry& e,
-                                           const std::vector<ExchangeInvoiceLine>& lines) {
-    ExchangeReceiptHeader h;
-    const FoundReceipt& r = e.receipt;
-    h.payer = r.payer;
-    h.address = r.address;
-    h.taxNo = r.taxNo;
-    h.account = r.account;
-    h.date = c.date;
-    h.zhId = r.zhId;
-    h.djId = r.djId;
-    h.cwId = r.cwId;
-    h.contract = r.contract;
-    h.office = r.office;
-    h.deptCode = c.deptCode;
+// The receipt an exchange writes: the payer and keys of `from`, the totals of the lines.
+ledger::ExchangeIssue CommitIssue(const ExchangeCommit& c, const FoundReceipt& keys, const QString& payer,
+                                  const QString& taxNo, const QString& address, const QString& account,
+                                  const std::vector<ExchangeInvoiceLine>& lines) {
+    ledger::ExchangeIssue x;
+    ledger::ReceiptIssue& h = x.issue;
+    const QString date = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+    h.issueDate = date;
+    h.collectDate = date;
+    h.issuer = c.actor.userName;
+    h.payee = c.actor.userName;
     h.method = c.header.method;
-    h.userName = c.userName;
+    h.payer = payer;
+    h.taxNo = taxNo;
+    h.address = address;
+    h.account = account;
+    h.office = keys.office;
     h.noPrint = c.noPrint;
+    h.printed = !c.noPrint;
+    Money total, tax;
     for (const ExchangeInvoiceLine& l : lines) {
-        h.total += l.金额;
-        h.tax += l.税额;
+        total += l.金额;
+        tax += l.税额;
     }
-    h.refundReason = QStringLiteral("红冲 ") + r.book + u' ' + r.number;
-    return h;
+    h.amount = total;
+    h.tax = tax;
+    x.zhId = keys.zhId;
+    x.djId = keys.djId;
+    x.cwId = keys.cwId;
+    x.contract = keys.contract;
+    return x;
+}
+
+void CommitWrite(Db& db, const ExchangeCommit& c, const ExchangeTarget& t, const ledger::ExchangeIssue& issue,
+                 const std::vector<ExchangeInvoiceLine>& lines) {
+    const ledger::ReceiptKey key{t.id, t.book, t.number};
+    ledger::IssueExchangeReceipt(db, c.actor, key, t.printed, issue, ExchangePeriods(c.actor.deptCode));
+    ledger::WriteLines(db, c.actor, key, CommitLineRows(lines), false);
 }
 
 QString CommitTargetsText(const std::vector<ExchangeTarget>& printed) {
@@ -125,6 +133,11 @@ ExchangeCheck CheckExchangeCommit(Db& db, ExchangeCommit& c) {
     return {};
 }
 
+ledger::ClosedPeriods ExchangePeriods(const QString& deptCode) {
+    return {ledger::PeriodTest::NotTested(QStringLiteral("an exchange writes receipts, which have no receivable month")),
+            ledger::PeriodTest::DeptDateOrReceiptOffice(deptCode)};
+}
+
 ExchangeOutcome SaveExchange(Db& db, const ExchangeCommit& c,
                              const std::vector<std::pair<size_t, ExchangeTarget>>& negatives) {
     ExchangeOutcome out;
@@ -132,29 +145,43 @@ ExchangeOutcome SaveExchange(Db& db, const ExchangeCommit& c,
         Transaction t(db);
         ExchangeTarget target = c.newReceipt;
         if (c.noPrint && c.newType.cls == ExchangeTypeClass::GeneratedLayout) {
-            const GeneratedNumber g = NextGeneratedReceiptNumber(db, c.newReceipt.book, c.deptCode);
+            const ledger::NewNumber g = ledger::CreateGeneratedNumber(db, c.actor, c.newReceipt.book);
             target = {c.newReceipt.book, g.number, g.id, false};
         }
         for (const auto& [entry, negative] : negatives) {
             const ExchangeEntry& e = c.entries.at(entry);
+            const FoundReceipt& old = e.receipt;
             const std::vector<ExchangeInvoiceLine> lines = NegatedLines(e.lines, c.settings);
-            WriteExchangeReceipt(db, negative, CommitNegativeHeader(c, e, lines), lines);
+            ledger::ExchangeIssue issue = CommitIssue(c, old, old.payer, old.taxNo, old.address, old.account, lines);
+            issue.refundReason = QStringLiteral("红冲 ") + old.book + u' ' + old.number;
+            CommitWrite(db, c, negative, issue, lines);
         }
-        WriteExchangeReceipt(db, target, CommitNewHeader(c), c.lines);
-        for (const ExchangeEntry& e : c.entries)
-            MarkReceiptExchanged(db, e.receipt, target.book, target.number,
-                                 e.redLetter ? std::nullopt : std::optional<QDate>(c.date));
+        // The first old receipt gives the new one its household, parking space, contract and office.
+        CommitWrite(db, c, target,
+                    CommitIssue(c, c.entries.front().receipt, c.header.payer, c.header.taxNo, c.header.address,
+                                c.header.account, c.lines),
+                    c.lines);
+        const QString date = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+        for (const ExchangeEntry& e : c.entries) {
+            ledger::ExchangeMark mark;
+            if (!e.redLetter) {
+                mark.内换日期 = date;
+                mark.内换票据编号 = target.number;
+            }
+            mark.对应调换票据入库单 = target.book;
+            mark.对应调换票据编号 = target.number;
+            ledger::MarkExchanged(db, c.actor, {e.receipt.id, e.receipt.book, e.receipt.number}, mark);
+        }
         t.commit();
         out.ok = true;
         out.book = target.book;
         out.number = target.number;
         out.message = QStringLiteral("换票处理完成：新票据 票据簿%1 票据编号%2").arg(target.book, target.number);
-    } catch (const ConcurrencyError& e) {
-        out = {};
-        out.message = e.text();
     } catch (const DbError& e) {
         out = {};
-        out.message = QStringLiteral("换票保存失败，没有写入任何数据：") + e.text();
+        out.message = dynamic_cast<const ledger::LedgerError*>(&e) || dynamic_cast<const ConcurrencyError*>(&e)
+                          ? e.text() + QStringLiteral("\n本次换票没有写入任何数据。")
+                          : QStringLiteral("换票保存失败，没有写入任何数据：") + e.text();
     }
     return out;
 }
@@ -169,7 +196,10 @@ ExchangeOutcome RunPrintedExchange(Db& db, const ExchangeCommit& commit, const E
         for (const ExchangeTarget& t : printed) {
             bool voided = false;
             try {
-                voided = VoidUnfinishedExchangeReceipt(db, t, c.userName, Today());
+                Transaction tx(db);
+                ledger::VoidUnfinishedExchange(db, c.actor, {t.id, t.book, t.number});
+                tx.commit();
+                voided = true;
             } catch (const DbError&) {
             }
             if (!voided) failed << QStringLiteral("票据簿%1 票据编号%2").arg(t.book, t.number);

@@ -468,8 +468,7 @@ ExchangeCommit frm内部凭证换税控发票处理::commitOnScreen() const {
     c.lines = collection_.lines;
     c.entries = collection_.entries;
     c.settings = settings_;
-    c.deptCode = gDeptCode;
-    c.userName = gUserName;
+    c.actor = ledger::CurrentActor();
     return c;
 }
 
@@ -489,8 +488,8 @@ std::optional<PrintResult> frm内部凭证换税控发票处理::printInvoice(co
         req.receipt.header.address = c.header.address;
         req.receipt.header.account = c.header.account;
         req.receipt.header.remark = c.header.remark;
-        req.receipt.deptCode = c.deptCode;
-        req.receipt.userName = c.userName;
+        req.receipt.deptCode = c.actor.deptCode;
+        req.receipt.userName = c.actor.userName;
         req.receipt.today = Today();
         RunScreen(kInvoiceDialogForm, ScreenRequest{req.role, this, req});
     } else {

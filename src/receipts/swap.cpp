@@ -1,7 +1,8 @@
 #include "receipts/swap.h"
 #include "common/db.h"
 #include "common/values.h"
-#include "receipts/exchange_postings.h"
+#include "ledger/exchange.h"
+#include "receipts/exchange.h"
 #include <QSqlQuery>
 
 namespace {
@@ -12,12 +13,6 @@ Money SwapCellAmount(const QString& text) {
 
 QString SwapUsedText(const QString& number) {
     return QStringLiteral("票据编号【") + number + QStringLiteral("】已经被使用，请选择其他票据编号");
-}
-
-qint64 SwapRowId(Db& db, const PrintResult& p) {
-    if (p.receiptId > 0) return p.receiptId;
-    return db.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {p.book, p.number})
-        .toLongLong();
 }
 
 std::optional<double> SwapQuantity(const QString& text) {
@@ -73,47 +68,54 @@ SwapKeepCheck SwapPages::checkChange(int n, const SwapPage& p, bool noPrint) con
     return {};
 }
 
-void FinishSwapReceipt(Db& db, const PrintResult& printed, const SwapPage& page, const QString& oldBook,
-                       const QString& oldNumber, const QString& deptCode, const QString& userName) {
-    Transaction t(db);
-    const qint64 id = SwapRowId(db, printed);
-    db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 金额 = ?, 税额 = ?, 收款日期 = ?, "
-                           "预开 = 0, 收款人 = ?, 收款方式 = ?, 被换票入库单编号 = ?, 被换票票据编号 = ? "
-                           "WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL "
-                           "AND 被换票入库单编号 IS NULL AND NOT EXISTS (SELECT 1 FROM 票据开票数据 l WHERE l.票据id = 票据.ID)"),
-            {deptCode, TextOrNull(page.issueDate), page.payer, userName, QVariant::fromValue(page.amount()),
-             QVariant::fromValue(page.tax()), TextOrNull(page.collectDate), userName, page.method, oldBook, oldNumber, id,
-             printed.book, printed.number});
-    if (db.lastAffected() != 1)
-        throw ExchangeTaken(QStringLiteral("票据%1（票据簿%2）不是刚打印的新票据（可能已被其他工作站处理），没有写入。")
-                                .arg(printed.number, printed.book));
-    const QString insert = QStringLiteral(
-        "INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额, 科目代号, "
-        "应税科目, 收费项目代号, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
+void FinishSwapReceipt(Db& db, const ledger::Actor& actor, const PrintResult& printed, const SwapPage& page,
+                       const QString& oldBook, const QString& oldNumber) {
+    const ledger::ReceiptKey key{printed.receiptId, printed.book, printed.number};
+    std::vector<ledger::ReceiptLineRow> rows;
     for (const SwapLine& l : page.lines) {
         if (l.cells[kSwapItem].isEmpty()) break;
-        const std::optional<double> quantity = SwapQuantity(l.cells[kSwapQuantity]);
-        const QString price = LeadingNumberText(l.cells[kSwapPrice]);
-        db.exec(insert, {printed.number, printed.book, id, l.cells[kSwapItem], TextOrNull(l.cells[kSwapSummary]),
-                         TextOrNull(l.cells[kSwapUnit]),
-                         quantity ? QVariant(*quantity) : QVariant(QMetaType::fromType<double>()),
-                         price.isEmpty() ? QVariant() : QVariant::fromValue(LeadingAmount(price)),
-                         QVariant::fromValue(l.amount()), LeadingNumber(l.cells[kSwapRate]), QVariant::fromValue(l.tax()),
-                         TextOrNull(l.cells[kSwapSubject]), TextOrNull(l.cells[kSwapTaxable]),
-                         TextOrNull(l.cells[kSwapItemCode])});
+        ledger::ReceiptLineRow r;
+        r.项目 = l.cells[kSwapItem];
+        r.摘要 = l.cells[kSwapSummary];
+        r.单位 = l.cells[kSwapUnit];
+        r.数量 = SwapQuantity(l.cells[kSwapQuantity]);
+        if (!LeadingNumberText(l.cells[kSwapPrice]).isEmpty()) r.单价 = LeadingAmount(l.cells[kSwapPrice]);
+        r.金额 = l.amount();
+        r.税率 = LeadingNumber(l.cells[kSwapRate]);
+        r.税额 = l.tax();
+        r.科目代号 = l.cells[kSwapSubject];
+        r.应税科目 = l.cells[kSwapTaxable];
+        r.收费项目代号 = l.cells[kSwapItemCode];
+        r.非日常 = true;
+        rows.push_back(r);
     }
+    ledger::ExchangeIssue x;
+    x.issue.issueDate = page.issueDate;
+    x.issue.collectDate = page.collectDate;
+    x.issue.issuer = actor.userName;
+    x.issue.payee = actor.userName;
+    x.issue.method = page.method;
+    x.issue.payer = page.payer;
+    x.issue.amount = page.amount();
+    x.issue.tax = page.tax();
+    Transaction t(db);
+    ledger::IssueExchangeReceipt(db, actor, key, true, x, ExchangePeriods(actor.deptCode));
+    ledger::WriteLines(db, actor, key, rows, false);
+    ledger::ExchangeMark mark;
+    mark.被换票入库单编号 = oldBook;
+    mark.被换票票据编号 = oldNumber;
+    ledger::MarkExchanged(db, actor, key, mark);
     t.commit();
 }
 
-void FinishSwapLayoutReceipt(Db& db, const PrintResult& printed, const QString& oldBook, const QString& oldNumber) {
+void FinishSwapLayoutReceipt(Db& db, const ledger::Actor& actor, const PrintResult& printed, const QString& oldBook,
+                             const QString& oldNumber) {
+    const ledger::ReceiptKey key{printed.receiptId, printed.book, printed.number};
     Transaction t(db);
-    db.exec(QStringLiteral("UPDATE 票据 SET 被换票入库单编号 = ?, 被换票票据编号 = ? WHERE 入库单编号 = ? AND 票据编号 = ? "
-                           "AND 开票日期 IS NOT NULL AND 作废日期 IS NULL AND 被换票入库单编号 IS NULL"),
-            {oldBook, oldNumber, printed.book, printed.number});
-    if (db.lastAffected() != 1)
-        throw ExchangeTaken(QStringLiteral("票据%1（票据簿%2）已与其他原票据对应或不是已开票据，没有写入。")
-                                .arg(printed.number, printed.book));
-    db.exec(QStringLiteral("UPDATE 票据开票数据 SET 非日常 = 1 WHERE 票据编号 = ? AND 入库单编号 = ?"),
-            {printed.number, printed.book});
+    ledger::ExchangeMark mark;
+    mark.被换票入库单编号 = oldBook;
+    mark.被换票票据编号 = oldNumber;
+    ledger::MarkExchanged(db, actor, key, mark);
+    ledger::MarkLinesNonDaily(db, actor, key);
     t.commit();
 }

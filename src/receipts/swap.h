@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "ledger/ledger.h"
 #include "receipts/receipts.h"
 #include <QString>
 #include <array>
@@ -63,12 +64,14 @@ public:
 
 // ---- Finishing a new receipt after its print -----------------------------------------------
 
-// 票据最终处理: stores the page's lines on the receipt the print screen issued and completes its
-// row (dates, payer, issuer and payee, the page's payment method, amount and tax) linked to the
-// old receipt. One transaction; the row must be issued and still without lines.
-void FinishSwapReceipt(Db& db, const PrintResult& printed, const SwapPage& page, const QString& oldBook,
-                       const QString& oldNumber, const QString& deptCode, const QString& userName);
+// 票据最终处理: stores the page's lines (up to the first without 项目, with their rate and tax)
+// on the receipt the print screen issued and completes its row (dates, payer, the actor as
+// issuer and payee, the page's payment method, amount and tax), linked to the old receipt.
+// One transaction through the ledger; the row must be issued and still without lines.
+void FinishSwapReceipt(Db& db, const ledger::Actor& actor, const PrintResult& printed, const SwapPage& page,
+                       const QString& oldBook, const QString& oldNumber);
 // 自定义票据最终处理: a receipt whose lines the layout print screen stored: its lines become
 // non-daily and its row is linked to the old receipt. One transaction; the row must not be
 // linked yet.
-void FinishSwapLayoutReceipt(Db& db, const PrintResult& printed, const QString& oldBook, const QString& oldNumber);
+void FinishSwapLayoutReceipt(Db& db, const ledger::Actor& actor, const PrintResult& printed, const QString& oldBook,
+                             const QString& oldNumber);

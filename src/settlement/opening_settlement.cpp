@@ -4,7 +4,7 @@
 #include "common/values.h"
 #include "receivables/opening_collections.h"
 #include "settlement/settlement.h"
-#include "settlement/settlement_postings.h"
+#include "ledger/settlement.h"
 #include <QSqlQuery>
 
 namespace {
@@ -138,50 +138,45 @@ OpeningSettlementView ClassifyOpeningSettlement(Db& db, qint64 householdId, cons
 
 OpeningOutcome ExecuteOpeningSettlement(Db& db, const OpeningSettlementView& v, const OpeningExecution& e) {
     OpeningOutcome out;
+    const ledger::Actor& actor = e.actor;
+    const QString settle = v.settleDate.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString adjust = v.adjustDate.toString(QStringLiteral("yyyy-MM-dd"));
     try {
         Transaction t(db);
-        SettlementPostingContext c{v.householdId, HouseholdOfficeCode(db, v.householdId), e.userCode, e.today};
-        const bool clearing = std::any_of(v.receivables.begin(), v.receivables.end(), [&](const OpeningReceivableRow& r) {
-            return (r.mark == OpeningMark::Collect && e.collectClears) || (r.mark == OpeningMark::Refund && e.refundClears);
-        });
-        if (clearing && DeptDateLock(db, e.deptCode, v.adjustDate.toString(QStringLiteral("yyyy-MM-dd"))))
-            throw SettlementClosedError(QStringLiteral("调整日期已封帐，不能做补收或退款清账处理!"));
+        const ledger::ClosedPeriods periods = SettlementPeriods(HouseholdOfficeCode(db, v.householdId), actor.deptCode);
         for (const OpeningReceivableRow& r : v.receivables) {
-            const OpeningPosting p{r.zjId, r.month, r.itemText, r.amount, !r.collectedOn.isEmpty()};
+            const ledger::Seen seen{r.zjId, r.amount.value_or(Money())};
+            const bool paid = !r.collectedOn.isEmpty();
             switch (r.mark) {
             case OpeningMark::Collect:
-                PostOpeningSettlement(db, c, p,
-                                      e.collectClears ? OpeningPostingKind::SettleCollected : OpeningPostingKind::Settle,
-                                      v.settleDate, v.adjustDate);
+                if (e.collectClears) {
+                    ledger::Payment payment;
+                    payment.date = adjust;
+                    ledger::Collect(db, actor, {{r.zjId, seen.amount, Money()}}, payment, periods);
+                }
+                ledger::SettleAsListed(db, actor, seen, e.collectClears, settle, adjust, periods);
                 break;
             case OpeningMark::Refund:
-                PostOpeningSettlement(db, c, p,
-                                      e.refundClears ? OpeningPostingKind::SettleRefunded : OpeningPostingKind::Settle,
-                                      v.settleDate, v.adjustDate);
+                if (e.refundClears) ledger::Refund(db, actor, seen, adjust, periods);
+                ledger::SettleAsListed(db, actor, seen, paid, settle, adjust, periods);
                 break;
             case OpeningMark::Close:
-            case OpeningMark::Adjust:
-                PostOpeningSettlement(db, c, p, OpeningPostingKind::Settle, v.settleDate, v.adjustDate);
-                break;
-            case OpeningMark::Delete:
-                PostOpeningSettlement(db, c, p, OpeningPostingKind::Delete, v.settleDate, v.adjustDate);
-                break;
+            case OpeningMark::Adjust: ledger::SettleAsListed(db, actor, seen, paid, settle, adjust, periods); break;
+            case OpeningMark::Delete: ledger::RemoveOpen(db, actor, seen, periods); break;
             default: break;
             }
         }
         if (e.collectClears)
             for (const OpeningBalanceRow& b : v.balances)
                 if (b.mark != OpeningMark::Done)
-                    InsertClosingCollection(db, b.qcId, b.remainder, v.settleDate, e.userCode, e.today);
+                    InsertClosingCollection(db, b.qcId, b.remainder, v.settleDate, actor.userCode, actor.today);
         t.commit();
         out.ok = true;
         out.message = QStringLiteral("处理完成");
-    } catch (const SettlementClosedError& x) {
-        out.message = x.text();
-    } catch (const ConcurrencyError& x) {
-        out.message = x.text();
     } catch (const DbError& x) {
-        out.message = QStringLiteral("结帐失败，没有写入任何数据：") + x.text();
+        out.message = dynamic_cast<const ConcurrencyError*>(&x) || dynamic_cast<const ledger::LedgerError*>(&x)
+                          ? x.text()
+                          : QStringLiteral("结帐失败，没有写入任何数据：") + x.text();
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "ledger/ledger.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -64,13 +65,13 @@ OpeningSettlementView ClassifyOpeningSettlement(Db& db, qint64 householdId, cons
 struct OpeningExecution {
     bool collectClears = true;  // "补收清账"
     bool refundClears = true;   // "退款清账"
-    QString userCode, deptCode;
-    QDate today;
+    ledger::Actor actor;
 };
 struct OpeningOutcome {
     bool ok = false;
     QString message;
 };
-// Carries the marks out in one transaction, every row naming the state it was listed in;
-// refuses rows of closed periods. Nothing is written when any row fails.
+// Carries the marks out in one transaction through the ledger, every row naming the state it
+// was listed in; refuses rows of closed periods (the office's closed months, the department's
+// closing date for the dates written). Nothing is written when any row fails.
 OpeningOutcome ExecuteOpeningSettlement(Db& db, const OpeningSettlementView& view, const OpeningExecution& e);

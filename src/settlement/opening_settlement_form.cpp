@@ -305,9 +305,7 @@ void frm单据结帐处理::Command2_Click() {
     OpeningExecution e;
     e.collectClears = Check2->isChecked();
     e.refundClears = Check3->isChecked();
-    e.userCode = gUserCode;
-    e.deptCode = gDeptCode;
-    e.today = Today();
+    e.actor = ledger::CurrentActor();
     OpeningOutcome out;
     {
         OpeningBusy busy;

@@ -3,8 +3,10 @@
 #include "common/rights.h"
 #include "common/values.h"
 #include "households/household_record.h"
+#include "ledger/receipts.h"
 #include "receipts/receipts.h"
-#include "settlement/settlement_postings.h"
+#include "ledger/exchange.h"
+#include "ledger/settlement.h"
 #include <QSqlQuery>
 #include <map>
 
@@ -21,6 +23,16 @@ SettlementGroup& SettleGroupOf(std::vector<SettlementGroup>& groups, std::map<QS
 QString SettleRowText(const SettlementRow& row) {
     return QStringLiteral("%1 %2 %3").arg(row.month, row.itemName, row.amount ? row.amount->toString() : QString());
 }
+
+bool SettleMonthClosed(Db& db, const QString& officeCode, const QString& month) {
+    return !month.isEmpty() && !officeCode.isEmpty() && OfficeMonthLock(db, officeCode, month);
+}
+
+QString SettleClosedRowText(const SettlementRow& row) {
+    return QStringLiteral("应收（%1）所属月份已封帐，不能结账处理!").arg(SettleRowText(row));
+}
+
+ledger::Seen SettleSeen(const SettlementRow& row) { return {row.zjId, row.amount.value_or(Money())}; }
 }
 
 QString SettlementActionWord(SettlementAction a) {
@@ -162,7 +174,7 @@ QString HouseholdOfficeCode(Db& db, qint64 householdId) {
 }
 
 QString CheckSettlementRows(Db& db, const SettlementRun& run) {
-    if (run.receipt && DeptDateLock(db, run.deptCode, run.receipt->collectDate.toString(QStringLiteral("yyyy-MM-dd"))))
+    if (run.receipt && DeptDateLock(db, run.actor.deptCode, run.receipt->collectDate.toString(QStringLiteral("yyyy-MM-dd"))))
         return kCollectDateClosedText;
     const QString office = HouseholdOfficeCode(db, run.householdId);
     for (const SettlementRow& row : run.rows) {
@@ -175,7 +187,7 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
             [[fallthrough]];
         case SettlementAction::Close:
         case SettlementAction::Refund:
-            if (SettlementMonthClosed(db, office, row.month)) return SettlementClosedRowText(row);
+            if (SettleMonthClosed(db, office, row.month)) return SettleClosedRowText(row);
             break;
         default: break;
         }
@@ -183,52 +195,95 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
     return {};
 }
 
+ledger::ClosedPeriods SettlementPeriods(const QString& officeCode, const QString& deptCode) {
+    return {ledger::PeriodTest::OfficeMonth(officeCode), ledger::PeriodTest::DeptDate(deptCode)};
+}
+
 SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
     SettlementOutcome out;
+    const ledger::Actor& actor = run.actor;
+    const QString dateFormat = QStringLiteral("yyyy-MM-dd");
     try {
         Transaction t(db);
         // The household first: a second workstation settling it waits here, then finds its rows changed.
         db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {run.householdId});
         if (db.lastAffected() != 1)
             throw ConcurrencyError(QStringLiteral("该业户已不存在（可能已被其他工作站删除），本次结账没有写入。"));
-        if (const QString closed = CheckSettlementRows(db, run); !closed.isEmpty()) throw SettlementClosedError(closed);
+        if (const QString closed = CheckSettlementRows(db, run); !closed.isEmpty())
+            throw ledger::LedgerError(ledger::Refusal::ClosedPeriod, closed);
+        const ledger::ClosedPeriods periods = SettlementPeriods(HouseholdOfficeCode(db, run.householdId), actor.deptCode);
 
-        SettlementPostingContext c{run.householdId, HouseholdOfficeCode(db, run.householdId), run.userCode, run.today};
-        if (run.voucher) {
-            const ReimbursementVoucher v = SaveSettlementRefundVoucher(db, *run.voucher, run.today, run.now);
-            out.voucherNumber = v.number;
-        }
-        QString book, number;
+        // The arrears: collected on the receipt.
+        std::vector<ledger::Posting> postings;
+        for (const SettlementRow& row : run.rows)
+            if (row.action == SettlementAction::Collect)
+                postings.push_back({row.zjId, row.amount.value_or(Money()), row.amount.value_or(Money())});
+        if (!postings.empty() && !run.receipt)
+            throw ledger::LedgerError(ledger::Refusal::Invalid, QStringLiteral("补收的应收没有对应的票据，请重新结账处理。"));
         if (run.receipt) {
-            book = run.receipt->managedBook ? run.receipt->book : kTypedReceiptBook;
-            number = run.receipt->managedBook ? run.receipt->number : run.receipt->number.trimmed();
+            const SettlementReceipt& r = *run.receipt;
+            ledger::Payment payment;
+            payment.date = r.collectDate.toString(dateFormat);
+            payment.method = r.method;
+            payment.payee = r.payee.trimmed();
+            if (r.managedBook) {
+                ledger::CollectionPost post;
+                post.receipt = {r.receiptId, r.book, r.number};
+                post.header.issueDate = payment.date;
+                post.header.issuer = r.issuer.trimmed();
+                post.header.payer = r.payer;
+                post.header.amount = r.total;
+                post.header.collectDate = payment.date;
+                post.header.payee = payment.payee;
+                post.header.method = r.method;
+                for (const SettlementReceiptLine& l : r.lines) {
+                    ledger::ReceiptLineRow line;
+                    line.项目 = l.item;
+                    line.摘要 = l.summary;
+                    line.金额 = l.amount;
+                    line.科目代号 = l.subject;
+                    line.收费项目代号 = l.itemCode;
+                    post.lines.push_back(line);
+                }
+                post.postings = postings;
+                post.payment = payment;
+                ledger::IssueAndPost(db, actor, post, periods);
+            } else {
+                payment.book = kTypedReceiptBook;
+                payment.number = r.number.trimmed();
+                ledger::Collect(db, actor, postings, payment, periods);
+            }
         }
+
+        // The refund voucher, then the rows closed, deleted and refunded as listed.
+        if (run.voucher) out.voucherNumber = SaveSettlementRefundVoucher(db, *run.voucher, actor.today, actor.nowText()).number;
+        const QString settle = run.settleDate.toString(dateFormat), adjust = run.adjustDate.toString(dateFormat);
+        std::vector<qint64> refunded;
         for (const SettlementRow& row : run.rows) {
             switch (row.action) {
-            case SettlementAction::Collect:
-                if (!run.receipt) throw SettlementClosedError(QStringLiteral("补收的应收没有对应的票据，请重新结账处理。"));
-                PostSettlementCollect(db, c, row, run.receipt->collectDate, book, number);
-                break;
-            case SettlementAction::Close: PostSettlementClose(db, c, row, run.settleDate, run.adjustDate); break;
-            case SettlementAction::Delete: PostSettlementDelete(db, c, row); break;
+            case SettlementAction::Close: ledger::SettleAsListed(db, actor, SettleSeen(row), false, settle, adjust, periods); break;
+            case SettlementAction::Delete: ledger::RemoveOpen(db, actor, SettleSeen(row), periods); break;
             case SettlementAction::Refund:
-                PostSettlementRefund(db, c, row, run.settleDate, run.adjustDate, out.voucherNumber);
+                ledger::Refund(db, actor, SettleSeen(row), actor.todayText(), periods);
+                ledger::SettleAsListed(db, actor, SettleSeen(row), true, settle, adjust, periods);
+                refunded.push_back(row.zjId);
                 break;
             default: break;
             }
         }
-        if (run.receipt && run.receipt->managedBook) IssueSettlementReceipt(db, *run.receipt, run.deptCode);
+        if (!refunded.empty() && !out.voucherNumber.isEmpty())
+            ledger::SetLink(db, actor, ledger::Link::RefundVoucher, refunded, QVariant(), out.voucherNumber);
         MarkHouseholdSettled(db, run.householdId);
         t.commit();
         out.ok = true;
         out.message = QStringLiteral("结账处理完成");
-    } catch (const SettlementClosedError& e) {
+    } catch (const ledger::LedgerError& e) {
+        const bool receipt = !e.rows().isEmpty() && e.rows().front().table == QStringLiteral("票据");
+        const bool changed = e.reason() == ledger::Refusal::Changed || e.reason() == ledger::Refusal::Gone;
         out = {};
-        out.refusal = SettlementOutcome::Refusal::Other;
-        out.message = e.text();
-    } catch (const SettlementReceiptTaken& e) {
-        out = {};
-        out.refusal = SettlementOutcome::Refusal::Receipt;
+        out.refusal = !changed ? SettlementOutcome::Refusal::Other
+                      : receipt ? SettlementOutcome::Refusal::Receipt
+                                : SettlementOutcome::Refusal::Rows;
         out.message = e.text();
     } catch (const ConcurrencyError& e) {
         out = {};

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "ledger/ledger.h"
 #include "receivables/reimbursement.h"
 #include <QDate>
 #include <QString>
@@ -126,9 +127,7 @@ struct SettlementRun {
     QDate settleDate, adjustDate;
     std::optional<SettlementReceipt> receipt;       // arrears to collect ("开具票据")
     std::optional<ReimbursementVoucher> voucher;    // refunds to pay back ("建立报销单")
-    QString userCode, deptCode;
-    QDate today;
-    QString now;
+    ledger::Actor actor;
 };
 
 // The receipt checks, in the screen's order: number, payment method, issuer, payee, the
@@ -147,6 +146,9 @@ ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& receipt);
 QString CheckSettlementRows(Db& db, const SettlementRun& run);
 // The office of the household's building.
 QString HouseholdOfficeCode(Db& db, qint64 householdId);
+// The closed periods of a settlement: each row's month against the office's closed months,
+// each date written against the department's closing date.
+ledger::ClosedPeriods SettlementPeriods(const QString& officeCode, const QString& deptCode);
 inline const QString kCollectDateClosedText = QStringLiteral("您所输入的收款日期已封帐,不能收款!");
 
 struct SettlementOutcome {
@@ -156,9 +158,10 @@ struct SettlementOutcome {
     Refusal refusal = Refusal::None;  // Rows: a receivable changed meanwhile; Receipt: the number was taken
     QString voucherNumber;   // the refund voucher stored
 };
-// Carries the settlement out in one transaction: the receivables (each statement naming the
-// state the clerk saw), the receipt on its still-free number, the refund voucher with the
-// voucher number on each refunded row, and the household's settled flag. When another
+// Carries the settlement out in one transaction through the ledger: the arrears collected
+// (issued and posted on the still-free number, or posted on the number typed), the rows
+// closed, deleted or refunded as listed, the refund voucher with its number on each refunded
+// row, and the household's settled flag. When another
 // workstation changed a row, took the number or settled meanwhile, or a period is closed,
 // nothing is written and the message says why.
 SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run);

@@ -615,10 +615,7 @@ void frm日常收费结账处理::Command2_Click() {
     run.householdId = mHouseholdId;
     run.settleDate = DTPicker1[0]->date();
     run.adjustDate = DTPicker1[1]->date();
-    run.userCode = gUserCode;
-    run.deptCode = gDeptCode;
-    run.today = Today();
-    run.now = NowText();
+    run.actor = ledger::CurrentActor();
     for (size_t i = 0; i < receivables_.size() && i < plan_->actions.size(); ++i) {
         const SettlementReceivable& r = receivables_[i];
         run.rows.push_back({r.zjId, plan_->actions[i], r.month, r.itemName, r.amount, r.preIssuedNumber});

@@ -267,6 +267,8 @@ frm日常收费结账处理::frm日常收费结账处理(Db& db, QWidget* parent
     root->addWidget(StatusBar2);
 
     for (QPushButton* b : {Command1, Command2, Command3, Command4, VoucherPrev, VoucherNext}) b->setAutoDefault(true);
+    // Arrows move between cells; Tab leaves a grid.
+    for (FlexGrid* g : findChildren<FlexGrid*>()) g->setTabKeyNavigation(false);
     for (QWidget* w : std::initializer_list<QWidget*>{Text7, Text6, Combo7, Combo8}) EnterMovesFocus(w);
     for (int k = 0; k < kSettleVoucherRows; ++k)
         for (QWidget* w : std::initializer_list<QWidget*>{Text1[k], Text3[k], Text5[k]}) EnterMovesFocus(w);
@@ -274,6 +276,9 @@ frm日常收费结账处理::frm日常收费结账处理(Db& db, QWidget* parent
     // The opening-balance settlement, which no menu entry opens, is offered here.
     auto* opening = new QAction(QStringLiteral("期初(无编号单据)结账…"), this);
     opening->setObjectName(QStringLiteral("OpeningSettlementAction"));
+    opening->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    opening->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(opening);
     connect(opening, &QAction::triggered, this, [this] { openOpeningSettlement(); });
     for (QWidget* w : std::initializer_list<QWidget*>{TreeView1, MSFlexGrid1}) {
         w->addAction(opening);
@@ -621,7 +626,7 @@ void frm日常收费结账处理::Command2_Click() {
         run.rows.push_back({r.zjId, plan_->actions[i], r.month, r.itemName, r.amount, r.preIssuedNumber});
     }
     try {
-        if (Picture1[0]->isVisible()) {
+        if (!Picture1[0]->isHidden()) {
             const SettlementReceipt receipt = receiptOnScreen();
             const ReceiptCheck check = CheckSettlementReceipt(db_, receipt);
             if (!check.message.isEmpty()) {
@@ -642,7 +647,7 @@ void frm日常收费结账处理::Command2_Click() {
             MsgBox(closed, kAppTitle, MsgIcon::Information);
             return;
         }
-        if (Picture1[1]->isVisible()) {
+        if (!Picture1[1]->isHidden()) {
             const VoucherLinesResult lines = StoredVoucherLines(voucherLines_);
             if (!lines.message.isEmpty()) {
                 MsgBox(lines.message, kAppTitle, MsgIcon::Information);

@@ -1,0 +1,197 @@
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "exchange_fixture.h"
+#include "receipts/exchange_form.h"
+#include "receipts/invoice_dialog.h"
+#include "receipts/invoice_dialog_form.h"
+#include "receipts/invoice_dialog_register.h"
+#include "receipts/invoice_folders.h"
+#include "receipts/invoice_settings_files.h"
+#include "support/fake_tax_control.h"
+#include "support/keys.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDeadlineTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+bool ExPump(const std::function<bool()>& done, int ms = 8000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+class ExchangeScreen : public ExchangeTest {
+protected:
+    static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        QTest::keyClick(w, Qt::Key(k), m);
+    }
+    static void tabTo(QWidget* target) {
+        for (int i = 0; i < 120 && QApplication::focusWidget() != target; ++i) key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), target) << target->objectName().toStdString();
+    }
+    static QStringList column(const FlexGrid& g, int c) {
+        QStringList out;
+        for (int r = 1; r < g.rows(); ++r) out << g.textMatrix(r, c);
+        return out;
+    }
+};
+
+// Works every tax-control dialog that opens modally as the clerk would: 批量导出文件, then, once
+// the outside program answered, 打印完成. Keeps what each dialog showed.
+struct ExInvoiceDriver {
+    QStringList captions, totals, firstLines;
+    QString failure;
+    QTimer timer;
+    void start() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* d = dynamic_cast<frm增值税发票打印*>(QApplication::activeModalWidget());
+            if (!d || d->property("driven").toBool()) return;
+            d->setProperty("driven", true);
+            d->setPollInterval(10);
+            captions << d->Label1[9]->text();
+            totals << d->Label1[2]->text();
+            firstLines << d->MSFlexGrid1->textMatrix(1, 0) + u'|' + d->MSFlexGrid1->textMatrix(1, 5);
+            d->Command1->click();
+            if (!ExPump([&] { return d->Picture1->isVisible(); })) {
+                failure = QStringLiteral("no result for ") + d->Label1[9]->text();
+                d->reject();
+                return;
+            }
+            d->Command2->click();
+        });
+        timer.start();
+    }
+};
+}  // namespace
+
+// Three internal receipts of 张三 are exchanged for one tax invoice through the tax-control
+// program; the invoice of November gets a red-letter invoice. Worked by keyboard.
+TEST_F(ExchangeScreen, ThreeReceiptsForOneTaxInvoiceByKeyboard) {
+    threeReceipts();
+    RegisterInvoiceDialogScreens();
+    db().exec("UPDATE 设置管理处 SET 编号字 = 7, 起始编号 = 1 WHERE GYD_DH = '01'");
+    InvoiceFolders folders;
+    folders.paths = {tempPath("exp"), tempPath("res"), tempPath("bak"), tempPath("manual")};
+    ASSERT_EQ(SaveInvoiceFolders("01", folders), "");
+    ASSERT_EQ(SaveInvoiceDefaultReceiptType("02 增值税普通发票"), "");
+    FakeTaxControl taxControl(folders.at(InvoiceFolders::Export), folders.at(InvoiceFolders::Result));
+    taxControl.setNextInvoiceNumber(20000002);
+    taxControl.start();
+
+    frm内部凭证换税控发票处理 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.Combo2->currentText(), "02 增值税普通发票");  // ZPDYPJLX.INI
+    EXPECT_FALSE(f.Combo6->isEnabled());                     // one office: chosen, not to change
+    EXPECT_EQ(f.Combo6->currentText(), "01 东城管理处");
+
+    f.Command12->setFocus();
+    key(Qt::Key_Return);  // 票据检索
+    ASSERT_TRUE(f.Picture2->isVisible());
+    EXPECT_EQ(f.DTPicker1->date(), QDate(2026, 11, 17));
+    tabTo(f.Command1);
+    key(Qt::Key_Return);  // 检索
+    EXPECT_FALSE(f.Picture2->isVisible());
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Return);  // shows the receipt
+        ASSERT_TRUE(f.Command3->isEnabled()) << i;
+        tabTo(f.Command3);
+        key(Qt::Key_Return);  // 添加至换票列表中 (the question answered Yes)
+        EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
+        if (f.TreeView1->topLevelItemCount() > 0 && !f.TreeView1->currentItem())
+            f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0));
+    }
+    EXPECT_EQ(f.TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(column(*f.MSFlexGrid2, 2), QStringList({"20000001", "00000001", "00000002"}));
+    EXPECT_EQ(column(*f.MSFlexGrid2, 7), QStringList({"√", "否", "否"}));
+    EXPECT_EQ(f.MSFlexGrid3->rows(), 5);
+    EXPECT_EQ(f.Text7[0]->text(), "张三");
+    EXPECT_EQ(f.Text7[5]->text(), "662.00");
+    EXPECT_EQ(f.Text7[6]->text(), "41.37");
+    ASSERT_TRUE(f.Command5->isEnabled());
+
+    ExInvoiceDriver driver;
+    driver.start();
+    tabTo(f.Command5);
+    key(Qt::Key_Return);  // 换票确定, both questions answered Yes
+    taxControl.stop();
+    ASSERT_EQ(driver.failure, "");
+    EXPECT_EQ(driver.captions, QStringList({"换票负发票打印", "换票新发票打印"}));
+    EXPECT_EQ(driver.totals[0], "价税合计：-212.00元     税额：-12.00元");
+    EXPECT_EQ(driver.firstLines[0], "物业服务|-212.00");
+    EXPECT_EQ(driver.totals[1], "价税合计：662.00元     税额：41.37元");
+    EXPECT_EQ(taxControl.errors(), QStringList());
+    EXPECT_TRUE(ui.lastText().startsWith("换票处理完成")) << ui.texts().join(" | ").toStdString();
+
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000002' AND 退款原因 = '红冲 FP01 20000001' AND 金额 = -212 AND 税额 = -12 "
+                    "AND 开票日期 = '2026-12-17'"),
+              1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '20000002' AND 税率 = 0.06 AND 税额 = -12"), 1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000003' AND 金额 = 662 AND 税额 = 41.37 AND 付款人 = '张三' AND 无需打印票据 = 0"), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '20000003'"), 4);
+    EXPECT_EQ(count("票据 WHERE 对应调换票据编号 = '20000003'"), 3);
+    EXPECT_EQ(count("票据 WHERE 内换票据编号 = '20000003' AND 内换日期 = '2026-12-17'"), 2);
+    // The screen is empty for the next exchange.
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+    EXPECT_EQ(f.MSFlexGrid3->rows(), 1);
+    EXPECT_FALSE(f.Command5->isEnabled());
+    UnregisterScreen(kInvoiceDialogForm);
+}
+
+// No-print mode: the clerk gives the new invoice's book and number and, for the marked invoice,
+// its red-letter invoice's book and number through the list's cell editor.
+TEST_F(ExchangeScreen, NoPrintModeWithTheCellEditor) {
+    threeReceipts();
+    frm内部凭证换税控发票处理 f(db());
+    f.show();
+    f.Check1->setChecked(true);
+    f.Check1_Click();
+    f.Combo2->setCurrentIndex(f.Combo2->findText("02 增值税普通发票"));
+    f.Combo2_Click();
+    f.Command12_Click();
+    f.Command1_Click();
+    for (int i = 0; i < 3; ++i) {
+        f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
+        f.Command3_Click();
+    }
+    f.Combo3->setCurrentIndex(f.Combo3->findText("FP01"));
+    f.Combo3_Click();
+    EXPECT_EQ(f.Text3->text(), "20000002");
+    // Clicking the number before a book asks for the book; the book, then a number.
+    f.MSFlexGrid2_Click(1, 9);
+    EXPECT_EQ(ui.lastText(), "请选择票据簿");
+    ASSERT_TRUE(f.Text8->isVisible());
+    ASSERT_EQ(f.List2->count(), 1);  // the department's own books of the invoice's type
+    f.List2_Click(f.List2->findItems("FP01", Qt::MatchExactly).value(0));
+    ASSERT_GT(f.List3->count(), 0);
+    f.List3_Click(f.List3->findItems("20000002", Qt::MatchExactly).value(0));
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 9), "20000002");
+    // The same number as the new invoice's is refused at the commit.
+    f.Command5_Click();
+    EXPECT_EQ(ui.lastText(), "您所选择的负票与新票据的编号一致，请核对！");
+    f.List1_Click(f.List1->findItems("20000004", Qt::MatchExactly).value(0));
+    f.Command5_Click();
+    ASSERT_TRUE(ui.lastText().startsWith("换票处理完成")) << ui.lastText().toStdString();
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000004' AND 无需打印票据 = 1 AND 金额 = 662"), 1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000002' AND 退款原因 = '红冲 FP01 20000001'"), 1);
+    EXPECT_EQ(f.Text3->text(), "");
+}

@@ -1,4 +1,7 @@
+#include "common/clock.h"
 #include "common/flex_grid.h"
+#include "common/schema.h"
+#include "common/session.h"
 #include "common/screens.h"
 #include "exchange_fixture.h"
 #include "receipts/exchange_form.h"
@@ -194,4 +197,41 @@ TEST_F(ExchangeScreen, NoPrintModeWithTheCellEditor) {
     EXPECT_EQ(count("票据 WHERE 票据编号 = '20000004' AND 无需打印票据 = 1 AND 金额 = 662"), 1);
     EXPECT_EQ(count("票据 WHERE 票据编号 = '20000002' AND 退款原因 = '红冲 FP01 20000001'"), 1);
     EXPECT_EQ(f.Text3->text(), "");
+}
+
+// On the demo estate, as 张明 of 东城物业部: the household's three receipts are found with the
+// default dates and exchanged for one invoice of FP2026001 issued outside the program.
+class DemoExchange : public DbTest {};
+TEST_F(DemoExchange, TheDemoReceiptsAreExchanged) {
+    LoadDemoData(db());
+    SetLoginRecord({"1001", "张明", "D01", "东城物业部", "P01", "收费员", "K1", "管理处", "C2", "操作岗位"});
+    SetFixedClock(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    frm内部凭证换税控发票处理 f(db());
+    f.show();
+    f.Command12_Click();
+    f.Command1_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 3);
+    f.Check1->setChecked(true);
+    f.Check1_Click();
+    f.Combo2->setCurrentIndex(f.Combo2->findText("02 增值税普通发票"));
+    f.Combo2_Click();
+    while (f.TreeView1->topLevelItemCount() > 0) {
+        f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
+        f.Command3_Click();
+    }
+    EXPECT_EQ(ui.texts().filter("未设置").size(), 0);
+    f.Combo3->setCurrentIndex(f.Combo3->findText("FP2026001"));
+    f.Combo3_Click();
+    EXPECT_EQ(f.Text3->text(), "00001002");
+    const int marked = f.MSFlexGrid2->textMatrix(1, 2) == "00001001" ? 1 : 3;
+    ASSERT_EQ(f.MSFlexGrid2->textMatrix(marked, 7), "√");
+    f.MSFlexGrid2_Click(marked, 8);
+    f.List2_Click(f.List2->findItems("FP2026001", Qt::MatchExactly).value(0));
+    f.List3_Click(f.List3->findItems("00001003", Qt::MatchExactly).value(0));
+    f.Command5_Click();
+    ASSERT_TRUE(ui.lastText().startsWith("换票处理完成")) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP2026001' AND 票据编号 = '00001002' AND 金额 = 662"), 1);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP2026001' AND 票据编号 = '00001003' AND 退款原因 = '红冲 FP2026001 00001001'"), 1);
+    EXPECT_EQ(count("票据 WHERE 对应调换票据编号 = '00001002'"), 3);
+    SetFixedClock({});
 }

@@ -10,6 +10,8 @@
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_folders.h"
 #include "receipts/invoice_settings_files.h"
+#include "receipts/layout_print_form.h"
+#include "receipts/layout_register.h"
 #include "support/fake_tax_control.h"
 #include "support/keys.h"
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -233,5 +236,50 @@ TEST_F(DemoExchange, TheDemoReceiptsAreExchanged) {
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP2026001' AND 票据编号 = '00001002' AND 金额 = 662"), 1);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP2026001' AND 票据编号 = '00001003' AND 退款原因 = '红冲 FP2026001 00001001'"), 1);
     EXPECT_EQ(count("票据 WHERE 对应调换票据编号 = '00001002'"), 3);
+    SetFixedClock({});
+}
+
+// Print mode on the department's layout with generated numbers: the layout print screen numbers
+// and prints the new receipt, the exchange stores its lines and marks the old receipts.
+TEST_F(DemoExchange, TwoReceiptsPrintedOnTheDepartmentsLayout) {
+    LoadDemoData(db());
+    SetLoginRecord({"1001", "张明", "D01", "东城物业部", "P01", "收费员", "K1", "管理处", "C2", "操作岗位"});
+    SetFixedClock(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    RegisterReceiptLayoutScreens();
+    frm内部凭证换税控发票处理 f(db());
+    f.show();
+    f.Combo2->setCurrentIndex(f.Combo2->findText("东城物业部收款收据"));
+    f.Combo2_Click();
+    f.Command12_Click();
+    f.Command1_Click();
+    for (int i = f.TreeView1->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* n = f.TreeView1->topLevelItem(i);
+        if (!n->text(0).startsWith("0000000")) continue;  // the two internal receipts
+        f.TreeView1_NodeClick(n);
+        f.Command3_Click();
+    }
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 3);
+    QString pdf;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* d = dynamic_cast<frm自定义票据打印*>(QApplication::activeModalWidget());
+        if (!d || d->property("driven").toBool()) return;
+        d->setProperty("driven", true);
+        pdf = tempPath("layout.pdf");
+        d->printer().setOutputFormat(QPrinter::PdfFormat);
+        d->printer().setOutputFileName(pdf);
+        d->Command1->click();  // 打印; "是否正常打印票据了？" answered Yes
+    });
+    driver.start();
+    f.Command5_Click();
+    driver.stop();
+    ASSERT_TRUE(ui.lastText().startsWith("换票处理完成")) << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(PdfText(pdf).contains("450.00")) << PdfText(pdf).toStdString();
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'ZDSJ01' AND 票据编号 = '00000001'").toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 金额 = 450 AND 税额 = 29.37 AND 收款方式 = '现金' AND 无需打印票据 = 0 AND ZH_ID IS NOT NULL", {id}), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 非日常 = 1", {id}), 3);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB2026001' AND 内换票据编号 = '00000001' AND 对应调换票据入库单 = 'ZDSJ01'"), 2);
     SetFixedClock({});
 }

@@ -122,8 +122,8 @@ TEST(ExchangeLines, CollectionAddAndRemove) {
     c.add(ExFound(3, "李四", "2026-11-20"), 1, true, {ExLine("物业管理费", "100", "100", "01")}, settings, "202612", false);
     EXPECT_EQ(c.header.payer, "张三");  // No to the payer question
     EXPECT_TRUE(c.entries[1].redLetter);  // a tax invoice of an earlier month
-    c.add(ExFound(4, "王五", "2026-12-01"), 1, true, {ExLine("水费", "10", "10", "02")}, settings, "202612", true);
-    EXPECT_EQ(c.header.payer, "王五");
+    c.add(ExFound(4, "王┃五", "2026-12-01"), 1, true, {ExLine("水费", "10", "10", "02")}, settings, "202612", true);
+    EXPECT_EQ(c.header.payer, "王┃五");  // kept as typed
     EXPECT_FALSE(c.entries[2].redLetter);  // this month's
     ASSERT_EQ(c.lines.size(), 2u);
     EXPECT_EQ(PlainNumber(c.lines[0].金额), "300");
@@ -134,12 +134,12 @@ TEST(ExchangeLines, CollectionAddAndRemove) {
     EXPECT_EQ(c.remove(0, settings).id, 1);
     ASSERT_EQ(c.lines.size(), 2u);
     EXPECT_EQ(PlainNumber(c.lines[0].金额), "100");
-    EXPECT_EQ(c.header.payer, "王五");
+    EXPECT_EQ(c.header.payer, "王┃五");
     c.remove(0, settings);
     c.remove(0, settings);
     EXPECT_TRUE(c.lines.empty());
     EXPECT_EQ(c.header.payer, "");
-    EXPECT_EQ(c.header.taxNo, "王五税号");  // the other fields stay
+    EXPECT_EQ(c.header.taxNo, "王┃五税号");  // the other fields stay
     c.add(ExFound(1, "张三", "2026-12-05"), 0, false, {ExLine("物业管理费", "1", "1", "01")}, settings, "202612", false);
     EXPECT_EQ(c.removeAll().size(), 1u);
     EXPECT_EQ(c.header.taxNo, "");

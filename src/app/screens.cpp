@@ -2,6 +2,7 @@
 #include "collection/register.h"
 #include "common/register.h"
 #include "households/register.h"
+#include "notices/register.h"
 #include "property/register.h"
 #include "receipts/exchange_register.h"
 #include "receipts/invoice_dialog_register.h"
@@ -29,4 +30,5 @@ void RegisterAllScreens() {
     RegisterInvoiceGoodsScreens();
     RegisterReceiptPrintFileScreens();
     RegisterExchangeScreens();
+    RegisterNoticeScreens();
 }

@@ -27,6 +27,7 @@ QStringList ExSnapshot(Db& db) {
 // Stands in for the tax-control dialog: confirms the next free number of FP01 as issued, as
 // the dialog's 打印完成 does; `refuse` says which print (1st, 2nd, …) the clerk gives up.
 struct ExFakePrinter {
+    ExFakePrinter(Db& d, int refuseCall = 0) : db(d), refuse(refuseCall) {}
     Db& db;
     int refuse = 0;
     int calls = 0;
@@ -175,7 +176,7 @@ TEST_F(ExchangeTest, ChecksBeforeAnythingIsWritten) {
 // saved at once.
 TEST_F(ExchangeTest, PrintedExchange) {
     threeReceipts();
-    ExFakePrinter printer{db()};
+    ExFakePrinter printer(db());
     const ExchangeOutcome out = RunPrintedExchange(db(), commit(collected(found(lastMonth())), false), std::ref(printer));
     ASSERT_TRUE(out.ok) << out.message.toStdString();
     EXPECT_EQ(printer.captions, QStringList({"换票负发票打印", "换票新发票打印"}));
@@ -204,7 +205,7 @@ TEST_F(ExchangeTest, AnUnfinishedPrintedExchange) {
         SCOPED_TRACE(c.name);
         db().exec("UPDATE 票据 SET 开票日期 = NULL, 作废日期 = NULL, 作废原因 = NULL WHERE 入库单编号 = 'FP01' AND 票据编号 <> '20000001'");
         db().exec("UPDATE 票据 SET 对应调换票据入库单 = NULL, 对应调换票据编号 = NULL");
-        ExFakePrinter printer{db(), c.refuse};
+        ExFakePrinter printer(db(), c.refuse);
         ExchangeCommit commitData = commit(collected(receipts), false);
         if (c.takenMeanwhile) {
             // Another workstation exchanges the second receipt while the invoices print.

@@ -105,14 +105,14 @@ TEST_F(ReceivableScreen, GeneratesBuildsNoticesAndDeletesThem) {
     EXPECT_EQ(rowsOf(house1_), QStringList({"01 202312 100.00", "01 202401 100.00", "01 202402 100.00"}));
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ?", {shopHouse_}), 0);
 
-    // The notice print builds the notices and the work table, then says the print is not there yet.
+    // The notice print builds the notices and the work table, then hands over to the notice print.
     f.Check5->setChecked(true);
     f.Text7->setText("0");
     f.CmdPrint_Click();
     EXPECT_EQ(ui.lastText(), "合并月份数必须是不小于1的整数!");
     f.Check5->setChecked(false);
     f.CmdPrint_Click();
-    EXPECT_TRUE(ui.lastText().contains("通知单打印功能暂未提供")) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.lastText(), "本次生成付款通知单6张，待打印的通知单共6张。");
     EXPECT_EQ(count("HBDD"), 6);
     EXPECT_FALSE(f.workTableName().isEmpty());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + f.workTableName()).toInt(), 6);

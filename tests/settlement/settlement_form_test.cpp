@@ -45,6 +45,17 @@ protected:
         for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i) key(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), target) << target->objectName().toStdString();
     }
+    // 张三 chosen and classified with the example's dates (settlement 2024-05-20, adjustment 2024-08-10).
+    static void classifyZhang(frm日常收费结账处理& f) {
+        f.Combo6->setCurrentIndex(0);
+        f.Combo6_Click();
+        f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
+        f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0)->child(0));
+        f.TreeView1_NodeClick(f.TreeView1->currentItem());
+        f.DTPicker1[0]->setDate(QDate(2024, 5, 20));
+        f.DTPicker1[1]->setDate(QDate(2024, 8, 10));
+        f.Command1_Click();
+    }
     static QStringList column(const FlexGrid& g, int c) {
         QStringList out;
         for (int r = 1; r < g.rows(); ++r) out << g.textMatrix(r, c);
@@ -135,14 +146,7 @@ TEST_F(SettlementScreen, VoucherPagesAndEditedLines) {
         receivable(code, "202406", 10 * i, true);
     }
     frm日常收费结账处理 f(db());
-    f.Combo6->setCurrentIndex(0);
-    f.Combo6_Click();
-    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
-    f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0)->child(0));
-    f.TreeView1_NodeClick(f.TreeView1->currentItem());
-    f.DTPicker1[0]->setDate(QDate(2024, 5, 20));
-    f.DTPicker1[1]->setDate(QDate(2024, 8, 10));
-    f.Command1_Click();
+    classifyZhang(f);
     ASSERT_EQ(f.voucherLines().size(), 9u);
     EXPECT_FALSE(f.VoucherNext->isHidden());
     EXPECT_EQ(f.VoucherPageLabel->text(), "第 1 页 共 2 页");
@@ -224,14 +228,7 @@ TEST_F(SettlementScreen, TheOpeningBalanceSettlementFromTheSettlementScreen) {
 TEST_F(SettlementScreen, AnotherWorkstationGotThereFirst) {
     marchToOctober();
     frm日常收费结账处理 f(db());
-    f.Combo6->setCurrentIndex(0);
-    f.Combo6_Click();
-    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
-    f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0)->child(0));
-    f.TreeView1_NodeClick(f.TreeView1->currentItem());
-    f.DTPicker1[0]->setDate(QDate(2024, 5, 20));
-    f.DTPicker1[1]->setDate(QDate(2024, 8, 10));
-    f.Command1_Click();
+    classifyZhang(f);
     f.Combo4->setCurrentIndex(0);
     f.Combo4_Click();
     f.Combo1->setCurrentIndex(0);

@@ -41,15 +41,6 @@ bool ExPump(const std::function<bool()>& done, int ms = 8000) {
 
 class ExchangeScreen : public ExchangeTest {
 protected:
-    static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k), m);
-    }
-    static void tabTo(QWidget* target) {
-        for (int i = 0; i < 120 && QApplication::focusWidget() != target; ++i) key(Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), target) << target->objectName().toStdString();
-    }
     static QStringList column(const FlexGrid& g, int c) {
         QStringList out;
         for (int r = 1; r < g.rows(); ++r) out << g.textMatrix(r, c);
@@ -109,19 +100,19 @@ TEST_F(ExchangeScreen, ThreeReceiptsForOneTaxInvoiceByKeyboard) {
     EXPECT_EQ(f.Combo6->currentText(), "01 东城管理处");
 
     f.Command12->setFocus();
-    key(Qt::Key_Return);  // 票据检索
+    PressKey(Qt::Key_Return);  // 票据检索
     ASSERT_TRUE(f.Picture2->isVisible());
     EXPECT_EQ(f.DTPicker1->date(), QDate(2026, 11, 17));
-    tabTo(f.Command1);
-    key(Qt::Key_Return);  // 检索
+    TabTo(f.Command1);
+    PressKey(Qt::Key_Return);  // 检索
     EXPECT_FALSE(f.Picture2->isVisible());
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 3);
     EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
     for (int i = 0; i < 3; ++i) {
-        key(Qt::Key_Return);  // shows the receipt
+        PressKey(Qt::Key_Return);  // shows the receipt
         ASSERT_TRUE(f.Command3->isEnabled()) << i;
-        tabTo(f.Command3);
-        key(Qt::Key_Return);  // 添加至换票列表中 (the question answered Yes)
+        TabTo(f.Command3);
+        PressKey(Qt::Key_Return);  // 添加至换票列表中 (the question answered Yes)
         EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
         if (f.TreeView1->topLevelItemCount() > 0 && !f.TreeView1->currentItem())
             f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0));
@@ -137,8 +128,8 @@ TEST_F(ExchangeScreen, ThreeReceiptsForOneTaxInvoiceByKeyboard) {
 
     ExInvoiceDriver driver;
     driver.start();
-    tabTo(f.Command5);
-    key(Qt::Key_Return);  // 换票确定, both questions answered Yes
+    TabTo(f.Command5);
+    PressKey(Qt::Key_Return);  // 换票确定, both questions answered Yes
     taxControl.stop();
     ASSERT_EQ(driver.failure, "");
     EXPECT_EQ(driver.captions, QStringList({"换票负发票打印", "换票新发票打印"}));

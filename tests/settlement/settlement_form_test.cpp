@@ -35,16 +35,6 @@ protected:
         SetFixedClock({});
         SettlementTest::TearDown();
     }
-    static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k), m);
-    }
-    // Tabs on until `target` has the focus: the clerk reaches it by keyboard.
-    static void tabTo(QWidget* target) {
-        for (int i = 0; i < 80 && QApplication::focusWidget() != target; ++i) key(Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), target) << target->objectName().toStdString();
-    }
     // 张三 chosen and classified with the example's dates (settlement 2024-05-20, adjustment 2024-08-10).
     static void classifyZhang(frm日常收费结账处理& f) {
         f.Combo6->setCurrentIndex(0);
@@ -79,24 +69,24 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
     EXPECT_FALSE(f.Command1->isEnabled());
 
     f.Combo6->setFocus();
-    key(Qt::Key_Down);
+    PressKey(Qt::Key_Down);
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
-    tabTo(f.TreeView1);
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);  // the building opens with its households
+    TabTo(f.TreeView1);
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Return);  // the building opens with its households
     ASSERT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);  // 101室 张三
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Return);  // 101室 张三
     ASSERT_EQ(f.MSFlexGrid1->rows(), 9);
     EXPECT_EQ(column(*f.MSFlexGrid1, 1).first(), "202403");
     EXPECT_TRUE(f.Command1->isEnabled());
 
-    tabTo(f.DTPicker1[0]);
+    TabTo(f.DTPicker1[0]);
     QTest::keyClicks(f.DTPicker1[0], "20240520");
-    tabTo(f.DTPicker1[1]);
+    TabTo(f.DTPicker1[1]);
     QTest::keyClicks(f.DTPicker1[1], "20240810");
-    tabTo(f.Command1);
-    key(Qt::Key_Return);  // 结账处理
+    TabTo(f.Command1);
+    PressKey(Qt::Key_Return);  // 结账处理
     EXPECT_EQ(column(*f.MSFlexGrid1, 5), QStringList({"补收", "补收", "退款", "退款", "调整", "调整", "删除", "删除"}));
     EXPECT_EQ(f.Text2[0]->text(), "200.00");
     EXPECT_EQ(f.Text2[2]->text(), "0.00");
@@ -107,15 +97,15 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
     EXPECT_EQ(f.Text5[0]->text(), "200.00");
     EXPECT_EQ(f.Text5[1]->text(), "");
 
-    tabTo(f.Combo4);
-    key(Qt::Key_Down);  // FP01
+    TabTo(f.Combo4);
+    PressKey(Qt::Key_Down);  // FP01
     EXPECT_EQ(f.Combo5->currentText(), "00000001");
-    tabTo(f.Combo1);
-    key(Qt::Key_Down);  // 现金
-    tabTo(f.DTPicker2);
+    TabTo(f.Combo1);
+    PressKey(Qt::Key_Down);  // 现金
+    TabTo(f.DTPicker2);
     QTest::keyClicks(f.DTPicker2, "20240520");
-    tabTo(f.Command2);
-    key(Qt::Key_Return);  // 结账确定
+    TabTo(f.Command2);
+    PressKey(Qt::Key_Return);  // 结账确定
     ASSERT_EQ(ui.lastText(), "结账处理完成") << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(count("WYZJ WHERE 发票号码 = '00000001' AND ZJ_SKRQ = '2024-05-20'"), 2);
     EXPECT_EQ(count("WYZJ WHERE 退款凭证编号 = '2024-D01-000001'"), 2);
@@ -129,8 +119,8 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
 
     // The voucher prints (preview and PDF).
     f.SSTab1->setCurrentIndex(1);
-    tabTo(f.Command4);
-    key(Qt::Key_Return);
+    TabTo(f.Command4);
+    PressKey(Qt::Key_Return);
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     const QString printed = PdfText(ui.printedPdfs[0]);
     for (const char* word : {"2024-D01-000001", "结账退款", "200.00", "贰佰圆整", "6222000011112222"})
@@ -176,7 +166,7 @@ TEST_F(SettlementScreen, TheOpeningBalanceSettlementFromTheSettlementScreen) {
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     main.TreeView1->setFocus();
-    key(Qt::Key_K, Qt::ControlModifier);
+    PressKey(Qt::Key_K, Qt::ControlModifier);
     QPointer<QWidget> opened = FindOpenScreen(kOpeningSettlementForm);
     ASSERT_TRUE(opened);
     auto* f = dynamic_cast<frm单据结帐处理*>(opened.data());
@@ -185,39 +175,39 @@ TEST_F(SettlementScreen, TheOpeningBalanceSettlementFromTheSettlementScreen) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
 
     f->Combo1->setFocus();
-    key(Qt::Key_Down);
-    tabTo(f->TreeView1);
-    key(Qt::Key_Down);   // the building
-    key(Qt::Key_Right);  // open it
-    key(Qt::Key_Down);   // room 101
-    key(Qt::Key_Right);
-    key(Qt::Key_Down);   // 张三
-    key(Qt::Key_Return);
+    PressKey(Qt::Key_Down);
+    TabTo(f->TreeView1);
+    PressKey(Qt::Key_Down);   // the building
+    PressKey(Qt::Key_Right);  // open it
+    PressKey(Qt::Key_Down);   // room 101
+    PressKey(Qt::Key_Right);
+    PressKey(Qt::Key_Down);   // 张三
+    PressKey(Qt::Key_Return);
     EXPECT_EQ(f->Text3[0]->text(), "长江路号101室/张三");
     EXPECT_EQ(QApplication::focusWidget(), f->Text1);
     f->Text1->selectAll();
     TypeText(f->Text1, "2024/05/20");
-    key(Qt::Key_Return);  // on to 调整日期
+    PressKey(Qt::Key_Return);  // on to 调整日期
     EXPECT_EQ(QApplication::focusWidget(), f->Text2);
     f->Text2->selectAll();
     TypeText(f->Text2, "2024/08/10");
-    tabTo(f->Check1);
-    key(Qt::Key_Space);  // every item
-    tabTo(f->Command1);
-    key(Qt::Key_Return);
+    TabTo(f->Check1);
+    PressKey(Qt::Key_Space);  // every item
+    TabTo(f->Command1);
+    PressKey(Qt::Key_Return);
     EXPECT_EQ(f->Grid2->textMatrix(1, 6), "补收");
     EXPECT_EQ(f->Grid3->textMatrix(1, 4), "80.00");
     EXPECT_EQ(f->Text4->toPlainText(),
               "补收单据2张，补收金额200元；退款单据2张，退款金额200元；调整单据1张，调整金额100元；期初补收 80元；期初退款0元");
-    tabTo(f->Command2);
-    key(Qt::Key_Return);
+    TabTo(f->Command2);
+    PressKey(Qt::Key_Return);
     EXPECT_EQ(f->StatusBar1->currentMessage(), "处理完成") << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(f->Grid2->textMatrix(1, 6), "√");
     EXPECT_EQ(f->Grid3->textMatrix(1, 5), "√");
     EXPECT_EQ(count("WYSZ WHERE SZ_je = 80"), 1);
 
-    tabTo(f->Command3);
-    key(Qt::Key_Return);  // both lists print
+    TabTo(f->Command3);
+    PressKey(Qt::Key_Return);  // both lists print
     EXPECT_EQ(ui.printedPdfs.size(), 2);
     EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("结帐清单"));
     f->close();

@@ -7,7 +7,7 @@
 -- December).
 
 -- A surcharge item for the electricity of building 1.
-INSERT INTO SETUPSFXM (DH, XM, 对应科目, 收费类别, 显示名称) SELECT '31', '电费附加费', '510103', '日常收费', '电费附加费' WHERE NOT EXISTS (SELECT 1 FROM SETUPSFXM WHERE DH = '31');
+INSERT INTO SETUPSFXM (DH, XM, 对应科目, 收费类别, 显示名称) SELECT '41', '电费附加费', '510103', '日常收费', '电费附加费' WHERE NOT EXISTS (SELECT 1 FROM SETUPSFXM WHERE DH = '41');
 
 INSERT INTO 表具类型列表 (表具类型) VALUES ('电表');
 INSERT INTO 表具类型列表 (表具类型) VALUES ('水表');
@@ -47,7 +47,7 @@ SELECT y.ZH_ID, m.电表编号, m.种类, m.属性,
        CASE m.种类 WHEN '水表' THEN '02' ELSE '03' END,
        CASE m.对应总表 WHEN 'D01-ZB01' THEN 1 ELSE 0 END,
        CASE m.对应总表 WHEN 'D01-ZB01' THEN 0.05 ELSE 0 END,
-       CASE m.对应总表 WHEN 'D01-ZB01' THEN '31' ELSE NULL END,
+       CASE m.对应总表 WHEN 'D01-ZB01' THEN '41' ELSE NULL END,
        '202510', m.初始数, m.谷时初始数, 1,
        CASE m.对应总表 WHEN 'D01-ZB01' THEN 1 ELSE 0 END,
        CASE m.对应总表 WHEN 'D01-ZB01' THEN 0 WHEN 'D01-SB01' THEN 3.45 ELSE 0.62 END, 0, 0

@@ -5,6 +5,7 @@
 #include "meters/register.h"
 #include "notices/register.h"
 #include "property/register.h"
+#include "receipts/exchange_register.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_report_register.h"
 #include "receipts/invoice_goods_register.h"
@@ -12,6 +13,7 @@
 #include "receipts/receipt_lookup_register.h"
 #include "receipts/print_file_register.h"
 #include "receivables/register.h"
+#include "settlement/register.h"
 #include "standards/register.h"
 
 void RegisterAllScreens() {
@@ -21,6 +23,7 @@ void RegisterAllScreens() {
     RegisterStandardsScreens();
     RegisterReceivablesScreens();
     RegisterCollectionScreens();
+    RegisterSettlementScreens();
     RegisterReceiptLayoutScreens();
     RegisterInvoiceDialogScreens();
     RegisterInvoiceReportScreens();
@@ -28,5 +31,6 @@ void RegisterAllScreens() {
     RegisterInvoiceGoodsScreens();
     RegisterReceiptPrintFileScreens();
     RegisterMetersScreens();
+    RegisterExchangeScreens();
     RegisterNoticeScreens();
 }

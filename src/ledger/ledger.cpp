@@ -135,6 +135,7 @@ TypedAmount ParseTypedAmount(const QString& text, AmountRules rules) {
         QString decimals = number.mid(point + 1);
         while (decimals.endsWith(u'0')) decimals.chop(1);
         if (decimals.size() > 2) {
+            t.tooManyPlaces = true;
             t.message = FractionOfFenText(text);
             return t;
         }

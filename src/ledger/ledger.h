@@ -130,6 +130,7 @@ struct TypedAmount {
     Money value;
     bool ok = false;
     bool empty = false;
+    bool tooManyPlaces = false;  // a number, but with more than two decimals
     QString message;  // the refusal for the user ("" when ok)
 };
 TypedAmount ParseTypedAmount(const QString& text, AmountRules rules = {});

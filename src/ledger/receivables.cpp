@@ -10,7 +10,7 @@ namespace {
 
 const QString kRecvColumns = QStringLiteral(
     "ZJ_ID, ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_HM, ZJ_JE, ZJ_SKRQ, 发票号码, 票据入库单编号, ZJ_JZRQ, "
-    "ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ, ZJ_BZ, FWXZ_DH, 收款方式, 收款人, 收款人ID, HBDJHM, 凭证号码, 扣缴清单ID, 退款凭证编号");
+    "ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ, ZJ_BZ, FWXZ_DH, 收款方式, 收款人, 收款人ID, HBDJHM, 凭证号码, 扣缴清单ID, 退款凭证编号, 备注");
 
 // The open state, as every transition of an open row names it.
 const QString kRecvOpen =
@@ -51,6 +51,7 @@ Receivable RecvFrom(const QSqlQuery& q) {
     r.voucher = t(22);
     r.withholding = RecvOptKey(q.value(23));
     r.refundVoucher = t(24);
+    r.remark = t(25);
     return r;
 }
 
@@ -127,14 +128,6 @@ void RecvNumber(Db& db, qint64 zjId) {
     if (db.lastAffected() != 1) RecvThrowOne(db, zjId, QStringLiteral("编号"));
 }
 
-// Locks the payers (业主表 rows) in key order, so that two generators wait for each other
-// instead of both raising one month.
-void RecvLockPayers(Db& db, std::vector<qint64> ids) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (qint64 id : ids) db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {id});
-}
-
 QString RecvPlaces(qsizetype n) {
     QStringList p;
     for (qsizetype i = 0; i < n; ++i) p << QStringLiteral("?");
@@ -152,6 +145,13 @@ void RecvResolveMethod(Db& db, QString& name, std::optional<qint64>& id) {
 }
 
 }  // namespace
+
+void LockPayers(Db& db, std::vector<qint64> ids) {
+    RequireTransaction(db, "LockPayers");
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (qint64 id : ids) db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {id});
+}
 
 std::optional<Receivable> ReadReceivable(Db& db, qint64 zjId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ") + kRecvColumns + QStringLiteral(" FROM WYZJ WHERE ZJ_ID = ?"), {zjId});
@@ -174,7 +174,7 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
     QString guard;
     QVariantList guardParams;
     if (row.onePerMonth) {
-        if (row.householdId) RecvLockPayers(db, {row.householdId});
+        if (row.householdId) LockPayers(db, {row.householdId});
         guard = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = ? AND w.ZJ_LX = ? AND w.ZJ_CNY = ?)");
         guardParams = {row.householdId, row.itemCode, row.month};
     }
@@ -188,7 +188,9 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
                         row.used ? QVariant(*row.used) : QVariant(QMetaType::fromType<double>()),
                         row.lastReading ? QVariant(*row.lastReading) : QVariant(QMetaType::fromType<double>()),
                         row.thisReading ? QVariant(*row.thisReading) : QVariant(QMetaType::fromType<double>()),
-                        TextOrNull(row.readingDate), TextOrNull(row.meterKind), actor.userCode, actor.nowText()};
+                        TextOrNull(row.readingDate), TextOrNull(row.meterKind),
+                        row.stamped ? QVariant(actor.userCode) : NullText(),
+                        row.stamped ? QVariant(row.stampDateOnly ? actor.todayText() : actor.nowText()) : NullText()};
     params += guardParams;
     QSqlQuery q = db.exec(
         QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BZ, "
@@ -644,16 +646,26 @@ const RecvFreeColumn kRecvFree[] = {
     {"收款人ID", [](const Receivable& r) { return RecvT(r.payeeCode); }},
     {"HBDJHM", [](const Receivable& r) { return RecvKeyOrNull(r.notice); }},
     {"凭证号码", [](const Receivable& r) { return RecvT(r.voucher); }},
+    {"备注", [](const Receivable& r) { return RecvT(r.remark); }},
 };
 
 void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before, const Receivable& after,
                         const QString& action) {
     const qint64 id = before ? before->zjId : 0;
+    const QString Receivable::*others[] = {&Receivable::settled, &Receivable::adjusted, &Receivable::refunded,
+                                           &Receivable::lateEntry};
+    if (!before && !after.lateEntry.isEmpty()) {
+        // A late entry: a past month entered late. The later of its two dates decides.
+        RecvTestDate(db, p, std::max(after.lateEntry.left(10), after.collected.left(10)), action, id);
+        for (auto d : others)
+            if (d != &Receivable::lateEntry) RecvTestDate(db, p, after.*d, action, id);
+        return;
+    }
     if (before) RecvTestMonth(db, p, before->month, action, id);
     RecvTestMonth(db, p, after.month, action, id);
-    const QString Receivable::*dates[] = {&Receivable::collected, &Receivable::settled, &Receivable::adjusted,
-                                          &Receivable::refunded, &Receivable::lateEntry};
-    for (auto d : dates) {
+    if (before) RecvTestDate(db, p, before->collected, action, id);
+    RecvTestDate(db, p, after.collected, action, id);
+    for (auto d : others) {
         const QString old = before ? before->*d : QString();
         if (old == after.*d) continue;
         RecvTestDate(db, p, old, action, id);
@@ -673,8 +685,10 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
     QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
     QVariantList wps{expected.zjId, RecvMoney(expected.amount)};
     Receivable n = next;
-    if (!n.collected.isEmpty() && expected.collected.isEmpty() && n.payeeCode == expected.payeeCode)
-        n.payeeCode = actor.userCode;
+    if (!n.collected.isEmpty() && expected.collected.isEmpty()) {
+        if (n.payeeCode == expected.payeeCode) n.payeeCode = actor.userCode;
+        if (n.payee == expected.payee) n.payee = actor.userName.trimmed();
+    }
     for (const RecvFreeColumn& c : kRecvFree) {
         const QString name = QString::fromUtf8(c.name);
         set << name + QStringLiteral(" = ?");
@@ -700,6 +714,7 @@ qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const 
     RecvTestCorrection(db, periods, nullptr, row, action);
     Receivable n = row;
     if (!n.collected.isEmpty() && n.payeeCode.isEmpty()) n.payeeCode = actor.userCode;
+    if (!n.collected.isEmpty() && n.payee.isEmpty()) n.payee = actor.userName.trimmed();
     QStringList cols{QStringLiteral("ZJ_JE"), QStringLiteral("ZJ_DX"), QStringLiteral("ZL_ID")};
     QVariantList ps{RecvMoney(n.amount), AmountCapitals(n.amount), RecvKeyOrNull(n.tenantId)};
     for (const RecvFreeColumn& c : kRecvFree) {

@@ -66,8 +66,9 @@ TEST_F(SplitTest, AmountsMustAddUpExactly) {
         {"100", {}, true, {}},
         {"100", {""}, true, {}},
         {"120", {"-20"}, true, {}},
-        {"33.333", {"33.333", "33.334"}, true, {}},
-        {"33.333", {"33.333", "33.333"}, false, "拆分后金额合计为：99.999 与被拆分金额不符，请核对！"},
+        // Amounts are whole fen: a split into fractions of a fen is refused in words.
+        {"33.333", {"33.333", "33.334"}, false, ledger::FractionOfFenText("33.333")},
+        {"33.33", {"33.33", "33.333"}, false, ledger::FractionOfFenText("33.333")},
         {"60", {"30"}, false, "拆分后金额合计为：90.00 与被拆分金额不符，请核对！"},
         {"60", {"4O"}, false, "金额必须是数字，请核对！"},
         {"abc", {"100"}, false, "金额必须是数字，请核对！"},

@@ -1,6 +1,6 @@
 #include "common/clock.h"
 #include "common/flex_grid.h"
-#include "common/merged_notice_collection_form.h"
+#include "collection/merged_notice_collection_form.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
 #include <QComboBox>

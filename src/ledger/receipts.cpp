@@ -432,7 +432,7 @@ qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, cons
     }
     if (!post.postings.empty()) Collect(db, actor, post.postings, payment, periods);
     if (!withReceipt) return 0;
-    if (!post.issue) return RcptRead(db, post.receipt, QStringLiteral("收款")).id;
+    if (!post.issue) return post.receipt.id;
     WriteLines(db, actor, post.receipt, post.lines, true);
     return Issue(db, actor, post.receipt, post.header, periods);
 }

@@ -154,7 +154,8 @@ struct CollectionPost {
     Payment payment;                    // date, method, payee (book/number taken from receipt)
 };
 // Posts the receivables (all refused rows named in one LedgerError), then writes the lines
-// and issues the receipt, in the caller's transaction. Returns the receipt's key (0 without one).
+// and issues the receipt, in the caller's transaction. Returns the receipt's key (0 without
+// one; with issue false the key given).
 qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, const ClosedPeriods& periods);
 
 }  // namespace ledger

@@ -346,11 +346,11 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     std::sort(sorted.begin(), sorted.end(), [](const Posting& a, const Posting& b) { return a.zjId < b.zjId; });
     QString set = QStringLiteral("ZJ_JE = ?, ZJ_DX = ?, 收入 = ?, CZY_ID = ?, updatedate = ?");
     QVariantList base;
-    QVariantList tail{actor.userCode, actor.nowText()};
+    QVariantList tail{TextOrNull(actor.userCode), actor.todayText()};
     if (!payment.preIssue) {
         set += QStringLiteral(", ZJ_SKRQ = ?, 收款方式 = ?, 收款方式ID = ?, 收款人 = ?, 收款人ID = ?");
         tail << payment.date << TextOrNull(method) << RecvKeyOrNull(methodId)
-             << TextOrNull(payment.payee.isEmpty() ? actor.userName.trimmed() : payment.payee) << actor.userCode;
+             << TextOrNull(payment.payee.isEmpty() ? actor.userName.trimmed() : payment.payee) << TextOrNull(actor.userCode);
     }
     if (!payment.number.isEmpty()) {
         set += QStringLiteral(", 发票号码 = ?, 票据入库单编号 = ?");

@@ -147,7 +147,7 @@ struct Payment {
 // Collects (or pre-issues) open rows of the amounts seen, in key order. Every row that is
 // no longer open or of its amount is named in one LedgerError(Changed/Gone). A stored
 // amount with more places is rounded to fen as it is collected. `dates` tests the
-// collection date; `months` the rows' months.
+// collection date; `months` the rows' months. updatedate is the actor's date.
 void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, const Payment& payment,
              const ClosedPeriods& periods);
 // Collects the pre-issued rows of a receipt (payment.book/number): all rows linked to it must

@@ -211,23 +211,3 @@ std::vector<FreeNumber> FreeNumbers(Db& db, const QString& book) {
     return out;
 }
 
-QString GeneratedNumberText(qint64 serial) { return QStringLiteral("%1").arg(serial, 8, 10, QChar(u'0')); }
-
-GeneratedNumber NextGeneratedReceiptNumber(Db& db, const QString& book, const QString& deptCode) {
-    SerialSpec spec;
-    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 票据 WHERE 入库单编号 = ?");
-    spec.maxParams = {book};
-    spec.format = GeneratedNumberText;
-    spec.taken = [book](Db& d, const QString& number) {
-        return d.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {book, number});
-    };
-    GeneratedNumber out;
-    SerialNumber sn = InsertWithSerial(db, spec, [&](const SerialNumber& s) {
-        out.id = db.insertReturningId(QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 流水号, 开票部门编号) "
-                                                     "VALUES (?, ?, ?, ?) RETURNING ID"),
-                                      {book, s.number, s.serial, deptCode});
-    });
-    out.serial = sn.serial;
-    out.number = sn.number;
-    return out;
-}

@@ -1,3 +1,5 @@
+#include "support/test_actor.h"
+#include "ledger/receipts.h"
 #include "receipts/receipts.h"
 #include "common/db.h"
 #include "support/db_fixture.h"
@@ -105,7 +107,7 @@ TEST(ReceiptLines, QuotaModeOneLinePerItemWithTaxOfTheTotal) {
 }
 
 TEST(ReceiptNumbers, NumberTextAndRoutes) {
-    EXPECT_EQ(GeneratedNumberText(17), "00000017");
+    EXPECT_EQ(ledger::GeneratedNumberText(17), "00000017");
     EXPECT_TRUE(RouteForKind(ReceiptKind::GeneratedLayout).layoutSaves);
     EXPECT_FALSE(RouteForKind(ReceiptKind::ManagedBook).layoutSaves);
     EXPECT_TRUE(RouteForKind(ReceiptKind::NoRecord).screen.isEmpty());
@@ -264,7 +266,11 @@ TEST_F(Receipts, NoRecordRoadPaysWithoutReceipt) {
 }
 
 TEST_F(Receipts, GeneratedNumbersAreMadeFirstAndCarriedByThePostings) {
-    EXPECT_EQ(NextGeneratedReceiptNumber(db(), "QD", "D01").number, "00000001");
+    {
+        Transaction t(db());
+        EXPECT_EQ(ledger::CreateGeneratedNumber(db(), TestActor(), "QD").number, "00000001");
+        t.commit();
+    }
     db().exec("INSERT INTO 票据 (入库单编号, 票据编号, 流水号) VALUES ('QD', '00000016', 16), ('QD', '00000017', NULL)");
     CollectResult r = Collect(db(), request(ReceiptKind::GeneratedLayout, "QD", ""));
     ASSERT_TRUE(r.ok) << r.message.toStdString();

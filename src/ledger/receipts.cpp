@@ -74,6 +74,9 @@ QString RcptGuard(const Receipt& r, QVariantList& ps) {
 Receipt RcptRead(Db& db, const ReceiptKey& key, const QString& action) {
     const std::optional<Receipt> r = ReadReceipt(db, key);
     if (!r) RcptThrow(Refusal::Gone, key.id, key.book, key.number, QStringLiteral("不存在，本次%1未保存。").arg(action));
+    // A key and a number that no longer belong together.
+    if (key.id && !key.book.isEmpty() && (r->book != key.book || r->number != key.number))
+        RcptThrow(Refusal::Changed, key.id, key.book, key.number, QStringLiteral("已不是所选的票据，本次%1未保存。").arg(action));
     return *r;
 }
 
@@ -95,13 +98,14 @@ Receipt RcptFree(Db& db, const ReceiptKey& key, const QString& action) {
 QVariant RcptMoney(Money m) { return QVariant::fromValue(m); }
 QVariant RcptOptMoney(const std::optional<Money>& m) { return m ? RcptMoney(*m) : QVariant(QMetaType::fromType<QString>()); }
 
-// Clears the issue and payment columns of an issued receipt as read; deletes its lines.
-void RcptClear(Db& db, const Receipt& r, const QString& action) {
+// Clears the issue and payment columns of an issued receipt as read (a release of an
+// unprinted one also its amount, address and remark); deletes its lines.
+void RcptClear(Db& db, const Receipt& r, const QString& action, bool alsoAmounts) {
     QVariantList ps;
     const QString where = RcptGuard(r, ps);
     db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = NULL, 开票日期 = NULL, 收款日期 = NULL, 收款人 = NULL, "
-                           "收款方式 = NULL, 开票人 = NULL, 付款人 = NULL, 管理处 = NULL, 地址 = NULL, 备注 = NULL, "
-                           "税号 = NULL, 账号 = NULL, 金额 = NULL, 税额 = NULL, 预开 = 0") + where,
+                           "收款方式 = NULL, 开票人 = NULL, 付款人 = NULL, 管理处 = NULL, 预开 = 0") +
+                (alsoAmounts ? QStringLiteral(", 地址 = NULL, 备注 = NULL, 金额 = NULL") : QString()) + where,
             ps);
     if (db.lastAffected() != 1)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number,
@@ -298,7 +302,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
     RcptTestDate(db, periods, seen.开票日期, seen, QStringLiteral("开票日期"), action);
     RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
-    RcptClear(db, seen, action);
+    RcptClear(db, seen, action, false);
     ReopenOfReceipt(db, actor, seen.book, seen.number,
                     {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
 }
@@ -309,7 +313,7 @@ void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
     const Receipt r = RcptRead(db, {receiptId, {}, {}}, QStringLiteral("释放"));
     if (!r.开票日期 || r.作废日期)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是已开出未作废的票据，未释放。"));
-    RcptClear(db, r, QStringLiteral("释放"));
+    RcptClear(db, r, QStringLiteral("释放"), true);
 }
 
 // ---- Other changes ----------------------------------------------------------------------

@@ -325,7 +325,8 @@ TEST_F(ReceiptLookup, CashiersReceiptFoundCollectedReopenedAndVoided) {
                     "开票人 IS NULL AND 预开 = 0 AND 金额 = 330"), 1);
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'B1'"), 0);
     EXPECT_EQ(openReceivables(), 4);
-    EXPECT_EQ(count("WYZJ WHERE ZH_ID = 7 AND 收入 IS NOT NULL AND 收款人 IS NULL AND 收款方式 IS NULL"), 4);
+    // Reopening clears the receivables' income too, as voiding does.
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = 7 AND 收入 IS NULL AND 收款人 IS NULL AND 收款方式 IS NULL"), 4);
     EXPECT_EQ(f.List1Model->size(), 0);  // "只显示已使用票据": the reopened receipt leaves the list
     EXPECT_EQ(f.chosenReceipt(), -1);
     EXPECT_FALSE(f.Command1->isEnabled());
@@ -345,8 +346,9 @@ TEST_F(ReceiptLookup, CashiersReceiptFoundCollectedReopenedAndVoided) {
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0002' AND 作废日期 = '2024-05-02' AND 作废原因 = '数据错误' "
                     "AND 作废人 = '测试员' AND 收款日期 = '2024-05-02' AND 收款方式 = '现金'"), 1);
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0002'"), 2);
+    // Voiding opens the receivables as reopening does: the payment method and income go too.
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = 7 AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND 票据入库单编号 IS NULL "
-                    "AND 收款方式 = '现金'"), 4);
+                    "AND 收款方式 IS NULL AND 收入 IS NULL"), 4);
     EXPECT_EQ(chosenEntry(f), "0002 (已作废)");
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_FALSE(f.Command3->isEnabled());

@@ -33,23 +33,20 @@ struct LookupRow {
     qint64 id = 0;
     ReceiptStateRow state;
     std::optional<QString> dept, office, method;
+    ledger::Receipt seen;  // the same read, for the ledger's guard
 };
 
 LookupRow LookupReadRow(Db& db, const QString& book, const QString& number) {
     LookupRow row;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 收款凭证编号, 税额凭证编号, 核销日期, 作废日期, 开票日期, 收款日期, "
-                                         "内换日期, 开票部门编号, 收款方式, 管理处 FROM 票据 "
-                                         "WHERE 入库单编号 = ? AND 票据编号 = ? ORDER BY ID"),
-                          {book, number});
-    if (!q.next()) return row;
+    const std::optional<ledger::Receipt> r = ledger::ReadReceipt(db, {0, book, number});
+    if (!r) return row;
     row.found = true;
-    row.id = q.value(0).toLongLong();
-    row.state = {LookupOptText(q.value(1)), LookupOptText(q.value(2)), LookupOptText(q.value(3)),
-                 LookupOptText(q.value(4)), LookupOptText(q.value(5)), LookupOptText(q.value(6)),
-                 LookupOptText(q.value(7))};
-    row.dept = LookupOptText(q.value(8));
-    row.method = LookupOptText(q.value(9));
-    row.office = LookupOptText(q.value(10));
+    row.id = r->id;
+    row.state = {r->收款凭证编号, r->税额凭证编号, r->核销日期, r->作废日期, r->开票日期, r->收款日期, r->内换日期};
+    row.dept = r->开票部门编号;
+    row.method = r->收款方式;
+    row.office = r->管理处;
+    row.seen = *r;
     return row;
 }
 
@@ -104,10 +101,8 @@ ledger::Actor LookupActor(const LookupTarget& t) {
     return a;
 }
 
-// The receipt as read in this transaction, for the ledger's guard.
-ledger::Receipt LookupSeen(Db& db, const LookupRow& row) {
-    return ledger::ReadReceipt(db, {row.id, {}, {}}).value_or(ledger::Receipt{});
-}
+// The receipt as the correction read and checked it, for the ledger's guard.
+ledger::Receipt LookupSeen(Db&, const LookupRow& row) { return row.seen; }
 
 // A receipt's dates: the department's closing date, or the closed month of its office.
 ledger::ClosedPeriods LookupPeriods(const LookupTarget& t) {

@@ -194,3 +194,29 @@ TEST_F(MergedNoticeCollection, OpenedFromCodeWithTheRowAsData) {
     EXPECT_EQ(f.noticeRow().collected, "50.00");
     EXPECT_EQ(ui.texts(), QStringList{"收款确定"});
 }
+
+// Only open receivables are collected: one pre-issued (a receipt covers it, unpaid) or
+// settled meanwhile is refused as at the cashier, and so is a date the department has
+// closed; nothing of the save is written.
+TEST_F(MergedNoticeCollection, PreIssuedSettledOrClosedDatesAreNotCollected) {
+    const struct { const char* change; const char* date; } cases[] = {
+        {"UPDATE WYZJ SET 发票号码 = '0001', 票据入库单编号 = 'B1' WHERE ZJ_ID = ?", "2009-03-15"},
+        {"UPDATE WYZJ SET ZJ_JZRQ = '2009-03-10' WHERE ZJ_ID = ?", "2009-03-15"},
+        {nullptr, "2009-02-28"},
+    };
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2009-02-28')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change ? c.change : "closed date");
+        ui.clear();
+        frmhebin查询 f(db(), {.caller = &screen});
+        f.Grid4->setTextMatrix(2, 5, QString::fromUtf8(c.date));
+        f.Grid4->setTextMatrix(3, 5, QString::fromUtf8(c.date));
+        if (c.change) openSecond()->exec(QString::fromUtf8(c.change), {water});
+        f.Command1_Click();
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_NE(ui.lastText(), "收款确定");
+        EXPECT_EQ(collectedOn(fee), "");
+        EXPECT_EQ(collectedOn(water), "");
+        db().exec("UPDATE WYZJ SET 发票号码 = NULL, 票据入库单编号 = NULL, ZJ_JZRQ = NULL WHERE ZJ_ID = ?", {water});
+    }
+}

@@ -440,3 +440,39 @@ TEST_F(Receipts, SaveAfterPrintConflictWritesNothingAndAsksToVoid) {
     EXPECT_EQ(count("票据开票数据"), 0);
     EXPECT_EQ(count("WYZJ WHERE 发票号码 IS NOT NULL"), 0);
 }
+
+// The measured fault: the cashier listed an open receivable of 100.00, another workstation
+// raised it to 600.00, and the collection marked 600.00 paid by a receipt of 100.00. The
+// collection names the amount the cashier saw; nothing is written.
+TEST_F(Receipts, ACollectionOfAReceivableRaisedMeanwhileIsRefused) {
+    for (ReceiptKind kind : {ReceiptKind::ManagedBook, ReceiptKind::NoRecord}) {
+        SCOPED_TRACE(int(kind));
+        CollectRequest req = request(kind, kind == ReceiptKind::NoRecord ? "" : "B1", kind == ReceiptKind::NoRecord ? "" : "0001");
+        if (kind == ReceiptKind::NoRecord) req.lines = {};
+        ASSERT_TRUE(CheckCollection(db(), req).isEmpty());
+        const qint64 raised = req.ticked[0].zjId;
+        openSecond()->exec("UPDATE WYZJ SET ZJ_JE = ZJ_JE + 500 WHERE ZJ_ID = ?", {raised});
+        const CollectResult r = Collect(db(), req);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.takenReceivables, std::vector<qint64>{raised});
+        EXPECT_NE(r.message.indexOf("600.00"), -1) << r.message.toStdString();
+        EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR 发票号码 IS NOT NULL"), 0);
+        EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
+        openSecond()->exec("UPDATE WYZJ SET ZJ_JE = ZJ_JE - 500 WHERE ZJ_ID = ?", {raised});
+    }
+}
+
+// The save after a print tests the closed period again, inside its transaction: a period
+// closed while the receipt printed refuses the save.
+TEST_F(Receipts, TheSaveAfterPrintTestsTheClosedPeriodAgain) {
+    CollectRequest req = request(ReceiptKind::ManagedBook, "B1", "0003");
+    req.noPrint = false;
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0003'").toLongLong();
+    openSecond()->exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', ?)",
+                       {req.header.collectDate.toString("yyyy-MM-dd")});
+    const CollectResult r = SaveAfterPrint(db(), req, PrintResult{"B1", "0003", id});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("该月已封帐,不能收款!")) << r.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 IS NOT NULL"), 0);
+}

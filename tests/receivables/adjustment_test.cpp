@@ -197,6 +197,38 @@ TEST_F(AdjustmentTest, SaveRefusesClosedNewAndStoredValues) {
     EXPECT_TRUE(SaveAdjustmentReceivable(db(), add).saved);
 }
 
+// Every date a save writes lies outside the department's closed period: a refund,
+// write-off, adjustment or late-entry date on or before the closing date is refused (a
+// refund dated in a closed period was saved before), and so is an amount typed with more
+// than two decimals.
+TEST_F(AdjustmentTest, SaveRefusesEveryDateInAClosedPeriodAndFractionsOfAFen) {
+    close("D01", "01", "202403", "2024-03-31");
+    const qint64 id = addReceivable(house1_, "01", "202404", "100");
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-04-05' WHERE ZJ_ID = ?", {id});
+    QString ReceivableEdits::*dates[] = {&ReceivableEdits::refunded, &ReceivableEdits::settled,
+                                         &ReceivableEdits::adjusted, &ReceivableEdits::lateEntry};
+    for (auto d : dates) {
+        SaveReceivableRequest r = change(id);
+        r.edits.*d = "2024-03-20";
+        const SaveReceivableResult res = SaveAdjustmentReceivable(db(), r);
+        EXPECT_FALSE(res.saved);
+        EXPECT_TRUE(res.closedPeriod);
+        EXPECT_EQ(res.message, "该月已封帐,不能处理!");
+        EXPECT_EQ(row(id).refunded + row(id).settled + row(id).adjusted + row(id).lateEntry, "");
+    }
+    SaveReceivableRequest r = change(id);
+    r.edits.refunded = "2024-04-20";
+    EXPECT_TRUE(SaveAdjustmentReceivable(db(), r).saved);
+
+    r = change(id);
+    r.edits.amount = "12.34567";
+    const SaveReceivableResult res = SaveAdjustmentReceivable(db(), r);
+    EXPECT_FALSE(res.saved);
+    EXPECT_EQ(res.message, ledger::FractionOfFenText("12.34567"));
+    EXPECT_EQ(res.focus, AdjustField::Amount);
+    EXPECT_EQ(row(id).amount, "100");
+}
+
 TEST_F(AdjustmentTest, SaveOfARowChangedOrDeletedElsewhereIsRefused) {
     const qint64 id = addReceivable(house1_, "01", "202402", "100");
     SaveReceivableRequest r = change(id);

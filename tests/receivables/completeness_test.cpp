@@ -127,6 +127,19 @@ TEST_F(Completeness, GeneratesWhatIsStillMissingOnceWithNumbersAndCapitals) {
     EXPECT_TRUE(FindMissingReceivables(db(), {"01", "202405", "202407", {room}}).rows.isEmpty());
 }
 
+// The missing receivables of a month the office has closed are not raised: the run is
+// refused and writes nothing.
+TEST_F(Completeness, NoMissingReceivableGoesIntoAClosedMonth) {
+    const qint64 room = addRoom("101");
+    addStandard(addHousehold(room, "甲"), "01", "2024-01-01", "10");
+    CompletenessResult list = FindMissingReceivables(db(), {"01", "202401", "202403", {room}});
+    ASSERT_EQ(list.rows.size(), 3);
+    list.officeCode = "01";
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')");
+    EXPECT_THROW(GenerateMissingReceivables(db(), TestActor(), list, false), ledger::LedgerError);
+    EXPECT_EQ(count("WYZJ"), 0);
+}
+
 TEST_F(Completeness, AFailedGenerationWritesNothing) {
     const qint64 r1 = addRoom("101"), r2 = addRoom("102");
     addStandard(addHousehold(r1, "甲"), "01", "2024-01-01", "10");

@@ -86,6 +86,26 @@ TEST_F(DifferenceReceivables, WritesEachDifferenceOnceAsALateEntryOfToday) {
 
 // ---- The screen ------------------------------------------------------------
 
+// No difference goes into a month the office has closed, also the current month (the
+// department's closed date only counts for late rows): the run writes nothing.
+TEST_F(DifferenceReceivables, NoRowGoesIntoAMonthTheOfficeClosed) {
+    SetFixedClock(QDateTime(QDate(2024, 12, 5), QTime(10, 0)));
+    const qint64 h = addHousehold(addRoom("101"), "甲");
+    addStandard(h, "01", "2024-01-01", "80");
+    addReceivable(h, "01", "202412", "70.5");
+    DifferenceResult list = FindDifferences(db(), {"01", "202412", "202412", {h}});
+    ASSERT_EQ(list.rows.size(), 1);
+    list.officeCode = "01";
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202412')");
+    try {
+        GenerateDifferences(db(), TestActor(), list);
+        ADD_FAILURE() << "a difference was raised in a closed month";
+    } catch (const ledger::LedgerError& e) {
+        EXPECT_EQ(e.reason(), ledger::Refusal::ClosedPeriod);
+    }
+    EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额'"), 0);
+}
+
 class DifferenceScreen : public ChecksTest {
 protected:
     void SetUp() override {

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/builders.h"
 #include "common/flex_grid.h"
 #include "collection/merged_notice_collection_form.h"
 #include "common/session.h"
@@ -50,13 +51,11 @@ protected:
     }
     qint64 receivable(int household, int notice, const char* month, const char* item, const char* amount,
                       const char* collected) {
-        return db().insertReturningId(
-            "INSERT INTO WYZJ (ZH_ID, HBDJHM, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, ZJ_HM) VALUES (?, ?, ?, ?, ?, ?, ?) "
-            "RETURNING ZJ_ID",
-            {household, notice ? QVariant(notice) : QVariant(QMetaType::fromType<int>()), QString::fromUtf8(month),
-             QString::fromUtf8(item), QVariant::fromValue(Money::Parse(QString::fromUtf8(amount))),
-             collected ? QVariant(QString::fromUtf8(collected)) : QVariant(QMetaType::fromType<QString>()),
-             QStringLiteral("H%1").arg(household)});
+        return MakeReceivable(db(), {.household = household, .item = QString::fromUtf8(item), .month = QString::fromUtf8(month),
+                                     .amount = Money::Parse(QString::fromUtf8(amount)),
+                                     .paidOn = collected ? QString::fromUtf8(collected) : QString(),
+                                     .notice = notice ? std::optional<qint64>(notice) : std::nullopt,
+                                     .number = QStringLiteral("H%1").arg(household)});
     }
     QString collectedOn(qint64 id) { return db().scalar("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {id}).toString(); }
     static void Enter(frmhebin查询& f, const QString& text) {

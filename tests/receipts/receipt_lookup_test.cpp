@@ -1,4 +1,5 @@
 #include "common/db.h"
+#include "support/builders.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
 #include "common/screens.h"
@@ -127,8 +128,7 @@ protected:
         items = LoadItemTaxSettings(db(), "G1");
     }
     void addReceivable(const QString& lx, const QString& month, const char* amount) {
-        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (7, ?, ?, ?)",
-                  {lx, month, QVariant::fromValue(Money::Parse(QString::fromLatin1(amount)))});
+        MakeReceivable(db(), {.household = 7, .item = lx, .month = month, .amount = Money::Parse(QString::fromLatin1(amount))});
     }
     // The cashier's collection of every open receivable of household 7 on a number of B1.
     CollectResult issue(const QString& number, bool preIssue) {
@@ -576,8 +576,7 @@ TEST_F(ReceiptLookup, CorrectionsRefuseOtherDepartmentsAndWrongStates) {
     EXPECT_EQ(ReopenLookupReceipt(db(), targetOf("B1", "0002", "已核销")).message, "票据已核销，不能重开！");
     // voiding a written-off receipt stores an emptied reason as NULL; receivables and actual
     // collections of the same number in another book are never touched
-    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, 发票号码, 票据入库单编号, ZJ_SKRQ) "
-              "VALUES (8, '01', '202401', 10, '0002', 'B2', '2024-05-01')");
+    MakeReceivable(db(), {.household = 8, .amount = Money::Yuan(10), .paidOn = "2024-05-01", .book = "B2", .receiptNo = "0002"});
     db().exec("INSERT INTO 实际收款表 (入库单编号, 票据编号) VALUES ('B2', '0002'), ('B1', '0002')");
     ASSERT_TRUE(VoidLookupReceipt(db(), targetOf("B1", "0002", "已核销"), QDate(2024, 6, 2), "", "测试员").done);
     EXPECT_EQ(count("票据 WHERE 票据编号 = '0002' AND 作废原因 IS NULL AND 作废日期 = '2024-06-02'"), 1);

@@ -1,4 +1,5 @@
 #include "support/test_actor.h"
+#include "support/builders.h"
 #include "ledger/receipts.h"
 #include "receipts/receipts.h"
 #include "common/db.h"
@@ -139,8 +140,7 @@ protected:
         items = LoadItemTaxSettings(db(), "G1");
     }
     qint64 addReceivable(int zh, const QString& lx, const QString& month, const char* amount) {
-        return db().insertReturningId("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, ?, ?, ?) RETURNING ZJ_ID",
-                                      {zh, lx, month, QVariant::fromValue(M(amount))});
+        return MakeReceivable(db(), {.household = zh, .item = lx, .month = month, .amount = M(amount)});
     }
     std::vector<TickedReceivable> openOf(int zh) {
         std::vector<TickedReceivable> out;

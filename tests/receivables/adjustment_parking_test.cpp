@@ -1,4 +1,5 @@
 #include "support/test_actor.h"
+#include "support/builders.h"
 #include "common/capitals.h"
 #include "common/db.h"
 #include "common/values.h"
@@ -29,12 +30,10 @@ protected:
     }
     qint64 addParking(const QVariant& household, const QVariant& reg, const QVariant& space, const QString& month,
                       const QString& amount) {
-        return db().insertReturningId(
-            "INSERT INTO WYZJ (ZH_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, 备注, interacted) "
-            "VALUES (?, ?, ?, '31', ?, ?, '旧', '01', '原备注', 0) RETURNING ZJ_ID",
-            {household.isValid() ? household : QVariant(QMetaType::fromType<qint64>()),
-             reg.isValid() ? reg : QVariant(QMetaType::fromType<qint64>()),
-             space.isValid() ? space : QVariant(QMetaType::fromType<qint64>()), month, Amount(amount)});
+        auto key = [](const QVariant& v) { return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt; };
+        return MakeReceivable(db(), {.household = household.isValid() ? household.toLongLong() : 0, .item = "31",
+                                     .month = month, .amount = Money::Parse(amount), .registration = key(reg),
+                                     .ownedSpace = key(space), .nature = "01", .remark = "原备注", .capitals = "旧"});
     }
     ParkingRow row(qint64 id) { return ReadParkingReceivable(db(), id, nullptr); }
     ParkingSaveRequest change(qint64 id) {

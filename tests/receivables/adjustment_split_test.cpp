@@ -1,4 +1,5 @@
 #include "common/capitals.h"
+#include "support/builders.h"
 #include "common/db.h"
 #include "common/values.h"
 #include "generation_fixture.h"
@@ -13,10 +14,8 @@
 class SplitTest : public GenerationTest {
 protected:
     qint64 addOpen(const QString& month, const QString& amount) {
-        return db().insertReturningId(
-            "INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, interacted) "
-            "VALUES (?, '01', ?, ?, '旧', '01', 0) RETURNING ZJ_ID",
-            {house1_, month, Amount(amount)});
+        return MakeReceivable(db(), {.household = house1_, .month = month, .amount = Money::Parse(amount),
+                                     .nature = "01", .capitals = "旧"});
     }
     SplitRequest request(qint64 id, const QString& original, const QString& source, const QStringList& parts) {
         SplitRequest r;

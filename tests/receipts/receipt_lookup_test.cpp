@@ -523,9 +523,11 @@ TEST_F(ReceiptLookup, RacingCorrectionsLeaveOneWinnerAndWholeReceipts) {
                    pre ? QVariant() : QVariant("王收款"), number});
         db().exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 金额) VALUES ('R1', ?, '物业费', 10), ('R1', ?, '水费', 5)",
                   {number, number});
-        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, 发票号码, 票据入库单编号, ZJ_SKRQ) "
-                  "VALUES (9, '01', '202401', 10, ?, 'R1', ?), (9, '02', '202401', 5, ?, 'R1', ?)",
-                  {number, pre ? QVariant() : QVariant("2024-05-02"), number, pre ? QVariant() : QVariant("2024-05-02")});
+        for (const auto& [item, amount] : {std::pair{"01", 10}, std::pair{"02", 5}})
+            MakeReceivable(db(), {.household = 9, .item = item, .amount = Money::Yuan(amount),
+                                  .paidOn = pre ? QString() : QStringLiteral("2024-05-02"),
+                                  .state = pre ? ReceivableSpec::PreIssued : ReceivableSpec::Open, .book = "R1",
+                                  .receiptNo = number, .method = {}, .payee = {}});
     }
     const ConnectionSpec spec = db().spec();
     std::atomic<int> wins{0}, conflicts{0}, other{0};

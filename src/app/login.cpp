@@ -4,6 +4,7 @@
 #include "common/db.h"
 #include "common/ui_services.h"
 #include "common/user_queries.h"
+#include <QCryptographicHash>
 
 std::optional<LauncherLine> ParseLauncherCommandLine(const QString& line) {
     QStringList parts = line.split(QStringLiteral("【】"));
@@ -47,8 +48,29 @@ QList<PostChoice> QueryPosts(Db& db, const QString& user) {
     return out;
 }
 
+namespace {
+// Equal texts, found in a time that depends neither on where they first differ nor
+// on their lengths: the digests are compared, every byte of them.
+bool LoginSameSecret(const QString& a, const QString& b) {
+    const QByteArray ha = QCryptographicHash::hash(a.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray hb = QCryptographicHash::hash(b.toUtf8(), QCryptographicHash::Sha256);
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < ha.size(); ++i) diff |= static_cast<unsigned char>(ha[i] ^ hb[i]);
+    return diff == 0;
+}
+}
+
 bool CheckStaff(Db& db, const QString& user, const QString& password) {
-    return db.exists(QStringLiteral("SELECT 1 FROM 员工档案 WHERE 工号 = ? AND 帐号密码 = ?"), {user, password.trimmed()});
+    // The stored password is compared here in constant time, not by the database.
+    const QString typed = password.trimmed();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 帐号密码 FROM 员工档案 WHERE 工号 = ? AND 帐号密码 IS NOT NULL"), {user});
+    bool match = false, any = false;
+    while (q.next()) {
+        any = true;
+        match = LoginSameSecret(q.value(0).toString(), typed) || match;
+    }
+    if (!any) LoginSameSecret(typed, typed);  // an unknown code takes as long
+    return match;
 }
 
 bool ConfirmLauncherLogin(Db& db, const PostRecord& r) {
@@ -67,7 +89,8 @@ bool ConfirmLauncherLogin(Db& db, const PostRecord& r) {
 
 bool IsSuperUserLogin(const AppSettings& s, const QString& user, const QString& password) {
     if (s.superUser.isEmpty() || s.superPassword.isEmpty()) return false;
-    return user == s.superUser && password == s.superPassword;
+    const bool passwordMatches = LoginSameSecret(password, s.superPassword);
+    return user == s.superUser && passwordMatches;
 }
 
 bool OpenDatabase(const QString& connText, const QString& companyText) {

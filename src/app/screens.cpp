@@ -2,6 +2,7 @@
 #include "collection/register.h"
 #include "common/register.h"
 #include "households/register.h"
+#include "notices/register.h"
 #include "property/register.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_report_register.h"
@@ -25,4 +26,5 @@ void RegisterAllScreens() {
     RegisterReceiptLookupScreens();
     RegisterInvoiceGoodsScreens();
     RegisterReceiptPrintFileScreens();
+    RegisterNoticeScreens();
 }

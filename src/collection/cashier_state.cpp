@@ -95,10 +95,17 @@ void CashierState::setRows(const QList<FrontDeskReceivable>& rows) {
 void CashierState::tick(int row, bool buildLine, QString* refusal, bool* done) {
     *done = false;
     CashierRow& r = rows_[row];
+    Money total;
+    try {
+        total = tickedTotal_ + r.amount;  // a total Money cannot hold is refused, never wrapped
+    } catch (const MoneyRangeError& e) {
+        if (refusal) *refusal = e.text();
+        return;
+    }
     if (buildLine && !addToLines(row, refusal)) return;
     r.ticked = true;
     r.counted = true;
-    tickedTotal_ += r.amount;
+    tickedTotal_ = total;
     *done = true;
 }
 
@@ -216,8 +223,15 @@ bool CashierState::addToLines(int row, QString* refusal) {
     for (CashierReceiptLine& l : lines_) {
         if (!l.daily || l.itemCode != r.itemCode) continue;
         if (!quotaMode && l.unitPrice != r.amount) continue;
+        Money amount;
+        try {
+            amount = l.amount + r.amount;
+        } catch (const MoneyRangeError& e) {
+            if (refusal) *refusal = e.text();
+            return false;
+        }
         l.rows << row;
-        l.amount += r.amount;
+        l.amount = amount;
         if (quotaMode) {
             l.summary += u',' + r.month;
             l.unitPrice = l.amount;

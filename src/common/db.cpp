@@ -125,6 +125,7 @@ QString Dialect::fill(QString ddl) const {
 Db::Db(const ConnectionSpec& spec, QSqlDatabase db) : spec_(spec), dialect_(spec.backend), db_(db) {}
 
 Db::~Db() {
+    failed_.clear();
     QString name = db_.connectionName();
     db_.close();
     db_ = QSqlDatabase();
@@ -173,7 +174,10 @@ bool Db::connectionBroken() {
     return pg && PQstatus(pg) == CONNECTION_BAD;
 }
 
+void Db::releaseFailed() { failed_.clear(); }
+
 void Db::reconnect() {
+    releaseFailed();
     db_.close();
     level_ = 0;
     if (!db_.open()) {
@@ -214,7 +218,11 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params) {
     } else {
         if (!q.prepare(sql)) throw ErrorOf(q.lastError(), sql);
         for (const QVariant& p : params) q.addBindValue(ToDbValue(p, dialect_));
-        if (!q.exec()) throw ErrorOf(q.lastError(), sql);
+        if (!q.exec()) {
+            DbError error = ErrorOf(q.lastError(), sql);
+            if (level_ > 0 && dialect_.isPostgres()) failed_.push_back(std::move(q));
+            throw error;
+        }
     }
     lastAffected_ = q.isSelect() ? 0 : q.numRowsAffected();
     return q;
@@ -303,8 +311,12 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (!open_) return;
-    if (level_ == 0) db_.exec(QStringLiteral("COMMIT"));
-    else db_.exec(QStringLiteral("RELEASE SAVEPOINT tv_sp%1").arg(level_));
+    if (level_ == 0) {
+        db_.exec(QStringLiteral("COMMIT"));
+        db_.releaseFailed();
+    } else {
+        db_.exec(QStringLiteral("RELEASE SAVEPOINT tv_sp%1").arg(level_));
+    }
     open_ = false;
     db_.level_ = level_;
 }
@@ -321,6 +333,8 @@ void Transaction::rollback() {
         db_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tv_sp%1").arg(level_));
         db_.exec(QStringLiteral("RELEASE SAVEPOINT tv_sp%1").arg(level_));
     }
+    // The statements that failed in it can be freed now.
+    db_.releaseFailed();
 }
 
 WorkTable::WorkTable(Db& db, const QString& baseName, const QString& selectSql, const QVariantList& params)
@@ -353,6 +367,10 @@ void ExecuteBatch(Db& db, const QList<Statement>& statements) {
             throw ConcurrencyError(QStringLiteral("数据已被其他工作站修改，本次保存已全部撤销，请刷新后重试。"));
     }
     t.commit();
+}
+
+void ThrowIfUniqueViolation(const DbError& e, const QString& words) {
+    if (e.isUniqueViolation() && !dynamic_cast<const DuplicateRowError*>(&e)) throw DuplicateRowError(words);
 }
 
 RowStampValues RowStamp() { return {gUserCode, NowText(), 0}; }

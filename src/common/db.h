@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // Where the one connection goes: the embedded SQLite file or a PostgreSQL server.
 struct ConnectionSpec {
@@ -119,7 +120,14 @@ private:
     Db(const ConnectionSpec& spec, QSqlDatabase db);
     QSqlQuery run(const QString& sql, const QVariantList& params);
     void setUpSession();
+    // Finishes the statements parked below; after the rollback or commit that ends
+    // the failed transaction, when PostgreSQL can free them again.
+    void releaseFailed();
     bool lost_ = false;
+    // Prepared statements that failed inside a transaction. Freeing one while the
+    // transaction is aborted fails on PostgreSQL (and the driver prints "Unable to
+    // free statement"), so they wait here for the rollback.
+    std::vector<QSqlQuery> failed_;
     ConnectionSpec spec_;
     Dialect dialect_;
     QSqlDatabase db_;
@@ -159,8 +167,33 @@ constexpr int kConnectionLostError = -2147467259;
 
 class ConcurrencyError : public DbError {
 public:
-    explicit ConcurrencyError(const QString& text) : DbError(-2147217864, text) {}
+    explicit ConcurrencyError(const QString& text, bool uniqueViolation = false)
+        : DbError(-2147217864, text, uniqueViolation) {}
 };
+
+// A save refused by a UNIQUE key: the row it would add is there already (typed
+// twice, or another workstation got there first). The text is the caller's words,
+// the same on both databases; screens show it as they show a ConcurrencyError.
+class DuplicateRowError : public ConcurrencyError {
+public:
+    explicit DuplicateRowError(const QString& text) : ConcurrencyError(text, true) {}
+};
+
+// Throws DuplicateRowError(words) when `e` is a unique violation; otherwise returns,
+// for the caller to rethrow `e`.
+void ThrowIfUniqueViolation(const DbError& e, const QString& words);
+
+// Runs `save` (which opens its own Transaction); a unique violation it hits
+// becomes a DuplicateRowError in the caller's words.
+template <class Save>
+auto WordUniqueViolation(const QString& words, Save&& save) -> decltype(save()) {
+    try {
+        return save();
+    } catch (const DbError& e) {
+        ThrowIfUniqueViolation(e, words);
+        throw;
+    }
+}
 
 // The bookkeeping columns written with many rows.
 struct RowStampValues {

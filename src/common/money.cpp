@@ -5,13 +5,21 @@
 namespace {
 int64_t Pow10(int n) { int64_t p = 1; while (n-- > 0) p *= 10; return p; }
 
-// Rounds num/den to an integer, halves away from zero.
+// Rounds num/den to an integer, halves away from zero; MoneyRangeError beyond ±kMaxRaw.
 int64_t DivRound(__int128 num, __int128 den) {
     if (den < 0) { num = -num; den = -den; }
     bool neg = num < 0;
     __int128 a = neg ? -num : num;
     __int128 q = (a + den / 2) / den;
+    if (q > (__int128)Money::kMaxRaw) throw MoneyRangeError();
     return int64_t(neg ? -q : q);
+}
+
+// units x unit back in ten-thousandths; MoneyRangeError beyond ±kMaxRaw.
+int64_t ScaleBack(int64_t units, __int128 unit) {
+    const __int128 r = (__int128)units * unit;
+    if (r > (__int128)Money::kMaxRaw || r < -(__int128)Money::kMaxRaw) throw MoneyRangeError();
+    return int64_t(r);
 }
 }
 
@@ -104,25 +112,36 @@ Money Money::FromVariant(const QVariant& v) {
     }
 }
 
+namespace {
+// |raw| rounded to `decimals` (at most 4) in `mode`, in ten-thousandths; 128 bits, as
+// rounding the largest amounts up leaves 64.
+__int128 RoundedMagnitude(int64_t raw, int decimals, Money::Round mode) {
+    const __int128 a = raw < 0 ? -(__int128)raw : (__int128)raw;
+    if (decimals >= 4) return a;
+    const __int128 unit = Pow10(4 - std::max(decimals, 0));
+    const __int128 q = mode == Money::Round::HalfUp ? (a + unit / 2) / unit : a / unit;
+    return q * unit;
+}
+}
+
 QString Money::toString(int decimals) const {
-    Money r = RoundTo(decimals);
-    int64_t a = r.v_ < 0 ? -r.v_ : r.v_;
-    int64_t whole = a / kScale, frac = a % kScale;
+    decimals = std::clamp(decimals, 0, 4);
+    const __int128 a = RoundedMagnitude(v_, decimals, Round::HalfUp);
+    const int64_t whole = int64_t(a / kScale);
+    int64_t frac = int64_t(a % kScale);
     QString s = QString::number(whole);
     if (decimals > 0) {
         frac /= Pow10(4 - decimals);
         s += u'.' + QString::number(frac).rightJustified(decimals, u'0');
     }
-    return r.v_ < 0 ? u'-' + s : s;
+    return v_ < 0 && a != 0 ? u'-' + s : s;
 }
 
 Money Money::RoundTo(int decimals, Round mode) const {
     if (decimals >= 4) return *this;
-    int64_t unit = Pow10(4 - decimals);
-    int64_t a = v_ < 0 ? -v_ : v_;
-    int64_t q = mode == Round::HalfUp ? (a + unit / 2) / unit : a / unit;
-    int64_t r = q * unit;
-    return FromRaw(v_ < 0 ? -r : r);
+    const __int128 r = RoundedMagnitude(v_, decimals, mode);
+    if (r > (__int128)kMaxRaw) throw MoneyRangeError();
+    return FromRaw(v_ < 0 ? -int64_t(r) : int64_t(r));
 }
 
 namespace {
@@ -132,15 +151,10 @@ int64_t DivRoundMode(__int128 num, __int128 den, Money::Round mode) {
     const bool neg = num < 0;
     const __int128 a = neg ? -num : num;
     const __int128 q = mode == Money::Round::HalfUp ? (a + den / 2) / den : a / den;
-    if (q > (__int128)INT64_MAX) throw MoneyRangeError();
+    if (q > (__int128)Money::kMaxRaw) throw MoneyRangeError();
     return int64_t(neg ? -q : q);
 }
 
-int64_t ScaleBack(int64_t units, __int128 unit) {
-    const __int128 r = (__int128)units * unit;
-    if (r > (__int128)INT64_MAX || r < (__int128)INT64_MIN) throw MoneyRangeError();
-    return int64_t(r);
-}
 }
 
 Decimal Decimal::FromDouble(double v, int places) {
@@ -202,7 +216,7 @@ std::vector<Money> SplitEqual(Money total, int parts, int decimals) {
     std::vector<Money> out;
     if (parts <= 0) return out;
     int64_t unit = Pow10(4 - std::min(decimals, 4));
-    Money share = Money::FromRaw(DivRound(total.raw(), (__int128)parts * unit) * unit);
+    Money share = Money::FromRaw(ScaleBack(DivRound(total.raw(), (__int128)parts * unit), unit));
     Money used;
     for (int i = 0; i < parts - 1; ++i) { out.push_back(share); used += share; }
     out.push_back(total - used);
@@ -218,7 +232,7 @@ std::vector<Money> SplitProportional(Money total, const std::vector<Money>& weig
     Money used;
     for (size_t i = 0; i + 1 < weights.size(); ++i) {
         Money s = sum == 0 ? Money()
-                           : Money::FromRaw(DivRound((__int128)total.raw() * weights[i].raw(), sum * unit) * unit);
+                           : Money::FromRaw(ScaleBack(DivRound((__int128)total.raw() * weights[i].raw(), sum * unit), unit));
         out.push_back(s);
         used += s;
     }

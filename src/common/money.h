@@ -1,4 +1,5 @@
 #pragma once
+#include "common/db.h"
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -21,11 +22,12 @@ struct Decimal {
 inline const QString kAmountOutOfRangeText =
     QStringLiteral("金额超出范围：金额不能超过 ±922337203685477.5807");
 
-// An amount outside what Money holds (about ±922 337 203 685 477); what() is the
-// message for the user.
-class MoneyRangeError : public std::range_error {
+// An amount outside what Money holds (about ±922 337 203 685 477): a sum, a product
+// or a typed amount. A DbError, so the screens' error boxes show its text (and
+// what()) in words.
+class MoneyRangeError : public DbError {
 public:
-    MoneyRangeError() : std::range_error(kAmountOutOfRangeText.toStdString()) {}
+    MoneyRangeError() : DbError(-2147217833, kAmountOutOfRangeText) {}
 };
 
 // An exact amount of money: ten-thousandths of a yuan in a 64-bit integer.
@@ -37,8 +39,8 @@ public:
 
     constexpr Money() = default;
     static constexpr Money FromRaw(int64_t tenThousandths) { Money m; m.v_ = tenThousandths; return m; }
-    static constexpr Money Yuan(int64_t y) { return FromRaw(y * kScale); }
-    static Money FromCents(int64_t cents) { return FromRaw(cents * 100); }
+    static constexpr Money Yuan(int64_t y) { return Checked(y, kScale); }
+    static Money FromCents(int64_t cents) { return Checked(cents, 100); }
     // Exact decimal text ("-12.5", "0.0001"); digits past the fourth decimal round half up.
     // Blanks around the number are allowed; anything else, and an amount out of range,
     // makes ok false (ParseAmount tells which).
@@ -59,24 +61,45 @@ public:
     QString priceText() const { return toString(4); }
 
     Money RoundTo(int decimals, Round mode = Round::HalfUp) const;
-    Money abs() const { return FromRaw(v_ < 0 ? -v_ : v_); }
+    Money abs() const { return v_ < 0 ? -*this : *this; }
 
     // amount x quantity, computed exactly and rounded once to `decimals` in `mode`.
     // Throws MoneyRangeError when the result does not fit.
     Money times(Decimal quantity, int decimals, Round mode = Round::HalfUp) const;
     // amount x num / den, exact in 128 bits, rounded to four decimals.
+    // Throws MoneyRangeError when the result does not fit.
     Money mulDiv(int64_t num, int64_t den) const;
 
-    Money operator-() const { return FromRaw(-v_); }
-    Money& operator+=(Money o) { v_ += o.v_; return *this; }
-    Money& operator-=(Money o) { v_ -= o.v_; return *this; }
-    friend Money operator+(Money a, Money b) { return FromRaw(a.v_ + b.v_); }
-    friend Money operator-(Money a, Money b) { return FromRaw(a.v_ - b.v_); }
-    friend Money operator*(Money a, int64_t n) { return FromRaw(a.v_ * n); }
+    // Sums, differences and products are checked: a result beyond ±kMaxRaw throws
+    // MoneyRangeError and is never wrapped.
+    Money operator-() const { return Checked(v_, -1); }
+    Money& operator+=(Money o) { return *this = *this + o; }
+    Money& operator-=(Money o) { return *this = *this - o; }
+    friend constexpr Money operator+(Money a, Money b) {
+        int64_t r = 0;
+        if (__builtin_add_overflow(a.v_, b.v_, &r)) throw MoneyRangeError();
+        return InRange(r);
+    }
+    friend constexpr Money operator-(Money a, Money b) {
+        int64_t r = 0;
+        if (__builtin_sub_overflow(a.v_, b.v_, &r)) throw MoneyRangeError();
+        return InRange(r);
+    }
+    friend constexpr Money operator*(Money a, int64_t n) { return Checked(a.v_, n); }
     friend auto operator<=>(Money a, Money b) = default;
     friend bool operator==(Money a, Money b) = default;
 
 private:
+    // INT64_MIN is out of range too, so that negation and abs() always fit.
+    static constexpr Money InRange(int64_t raw) {
+        if (raw < -kMaxRaw) throw MoneyRangeError();
+        return FromRaw(raw);
+    }
+    static constexpr Money Checked(int64_t a, int64_t b) {
+        int64_t r = 0;
+        if (__builtin_mul_overflow(a, b, &r)) throw MoneyRangeError();
+        return InRange(r);
+    }
     int64_t v_ = 0;
 };
 

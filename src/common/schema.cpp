@@ -53,14 +53,81 @@ QString SchemaRandomHex(int bytes) {
 }
 }
 
+QList<SecretColumn> SecretColumns() { return {{QStringLiteral("员工档案"), QStringLiteral("帐号密码")}}; }
+
+namespace {
+// The functions a read-only transaction still runs although they write or signal:
+// large objects, notifications, advisory locks, logical WAL messages, and
+// cancelling or ending other sessions.
+const char* kQueryDeniedFunctions =
+    "FROM pg_proc p WHERE p.pronamespace = 'pg_catalog'::regnamespace AND (p.proname LIKE 'lo\\_%' "
+    "OR p.proname IN ('loread', 'lowrite', 'pg_notify', 'pg_logical_emit_message', 'pg_cancel_backend', "
+    "'pg_terminate_backend') OR p.proname LIKE '%advisory%')";
+
+bool SchemaIsSuperuser(Db& db) {
+    return db.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
+}
+
+// The query login reads every column of a table with a secret column but that one.
+void QueryLoginHideSecrets(Db& db, const QString& role) {
+    for (const SecretColumn& s : SecretColumns()) {
+        if (!db.tableExists(s.table)) continue;
+        const QString columns =
+            db.scalar(QStringLiteral("SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum) FROM pg_attribute "
+                                     "WHERE attrelid = to_regclass(?) AND attnum > 0 AND NOT attisdropped "
+                                     "AND lower(attname) <> lower(?)"),
+                      {s.table, s.column})
+                .toString();
+        // Table and column names come from the program's own list.
+        db.exec(QStringLiteral("REVOKE SELECT ON %1 FROM %2").arg(s.table, role));
+        if (!columns.isEmpty()) db.exec(QStringLiteral("GRANT SELECT (%1) ON %2 TO %3").arg(columns, s.table, role));
+    }
+}
+
+// Only the owner of the functions (a superuser) may take them from PUBLIC; the
+// database's owner keeps them where it is not a superuser.
+void QueryLoginRevokeFunctions(Db& db, const QString& role) {
+    if (!SchemaIsSuperuser(db)) return;
+    const QString all = db.scalar(QStringLiteral("SELECT string_agg(p.oid::regprocedure::text, ', ') ") +
+                                  QString::fromLatin1(kQueryDeniedFunctions))
+                            .toString();
+    if (all.isEmpty()) return;
+    const QString publicOnes =
+        db.scalar(QStringLiteral("SELECT string_agg(p.oid::regprocedure::text, ', ') ") +
+                  QString::fromLatin1(kQueryDeniedFunctions) +
+                  QStringLiteral(" AND has_function_privilege('public', p.oid, 'EXECUTE')"))
+            .toString();
+    db.exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC, %2").arg(all, role));
+    const QVariant owner = db.scalar(QStringLiteral(
+        "SELECT quote_ident(r.rolname) FROM pg_database d JOIN pg_roles r ON r.oid = d.datdba "
+        "WHERE d.datname = current_database() AND NOT r.rolsuper"));
+    if (!publicOnes.isEmpty() && !owner.isNull() && owner.toString() != role)
+        db.exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(publicOnes, owner.toString()));
+}
+
+// An existing query login made before secret columns and functions were taken from it.
+bool QueryLoginNeedsRegrant(Db& db, const QString& role) {
+    for (const SecretColumn& s : SecretColumns())
+        if (db.tableExists(s.table) &&
+            db.scalar(QStringLiteral("SELECT has_column_privilege(CAST(? AS name), CAST(? AS text), CAST(? AS text), 'SELECT')"), {role, s.table, s.column})
+                .toBool())
+            return true;
+    return SchemaIsSuperuser(db) &&
+           db.scalar(QStringLiteral("SELECT has_function_privilege(CAST(? AS name), 'pg_catalog.pg_notify(text,text)', 'EXECUTE')"), {role})
+               .toBool();
+}
+
+QString ExistingQueryLogin(Db& db) {
+    if (!db.tableExists(QStringLiteral("tv_query_login"))) return {};
+    return db.scalar(QStringLiteral("SELECT l.role_name FROM tv_query_login l JOIN pg_roles r ON r.rolname = l.role_name"))
+        .toString();
+}
+}
+
 void EnsureQueryLogin(Db& db, bool regrant) {
     if (!db.dialect().isPostgres()) return;
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_query_login (role_name TEXT NOT NULL, password TEXT NOT NULL)"));
-    QString role;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT l.role_name FROM tv_query_login l JOIN pg_roles r ON r.rolname = l.role_name"));
-        if (q.next()) role = q.value(0).toString();
-    }
+    QString role = ExistingQueryLogin(db);
     if (role.isEmpty()) {
         if (!db.scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user")).toBool())
             return;  // the settings name a read-only login instead
@@ -80,19 +147,20 @@ void EnsureQueryLogin(Db& db, bool regrant) {
     db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1").arg(role));
     db.exec(QStringLiteral("REVOKE ALL ON tv_query_login FROM PUBLIC"));
     db.exec(QStringLiteral("REVOKE ALL ON tv_query_login FROM %1").arg(role));
+    QueryLoginHideSecrets(db, role);
+    QueryLoginRevokeFunctions(db, role);
 }
 
 void EnsureSchema(Db& db) {
     int version = SchemaVersion(db);
     if (version >= kSchemaVersion) {
         if (!db.dialect().isPostgres()) return;
-        if (db.tableExists(QStringLiteral("tv_query_login")) &&
-            db.exists(QStringLiteral("SELECT 1 FROM tv_query_login l JOIN pg_roles r ON r.rolname = l.role_name")))
-            return;
+        const QString role = ExistingQueryLogin(db);
+        if (!role.isEmpty() && !QueryLoginNeedsRegrant(db, role)) return;
         // A login without the rights for it keeps working; the settings then name the query login.
         try {
             Transaction t(db);
-            EnsureQueryLogin(db, false);
+            EnsureQueryLogin(db, !role.isEmpty());
             t.commit();
         } catch (const DbError&) {
         }

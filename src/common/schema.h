@@ -1,11 +1,13 @@
 #pragma once
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 class Db;
 
 // The schema version this program writes; a database of an older version is
 // brought up to it in place.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // The schema files in the order they are applied.
 QStringList SchemaAreas();
@@ -14,10 +16,23 @@ QStringList SchemaAreas();
 // login (EnsureQueryLogin) where the program's login may create roles.
 void EnsureSchema(Db& db);
 int SchemaVersion(Db& db);
+// Columns the query screen may never read: staff passwords (员工档案 is filled
+// outside the program, so the column keeps its form). On PostgreSQL the query
+// login has no privilege on them; on SQLite the query connection's authorizer
+// refuses them.
+struct SecretColumn {
+    QString table, column;
+};
+QList<SecretColumn> SecretColumns();
+
 // PostgreSQL: a login role that may only read the program's tables (SELECT, no
 // other right), its name and random password kept in tv_query_login, which only
 // the program's login may read. Made once; `regrant` grants SELECT again on every
-// table (after new tables). Nothing where the program's login may not create roles.
+// table (after new tables), except the secret columns, and takes from it (and,
+// where the program's login is a superuser, from PUBLIC in this database) the
+// functions that write or signal although a transaction only reads: large
+// objects, notifications, advisory locks, logical WAL messages, and ending or
+// cancelling other sessions. Nothing where the program's login may not create roles.
 void EnsureQueryLogin(Db& db, bool regrant);
 // The tables of an SQLite file that are not this program's (any table, when the
 // file has no schema version): such a file is never given our tables.

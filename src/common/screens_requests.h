@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -103,4 +104,13 @@ struct SplitScreenRequest {
     qint64 householdId = 0, tenantId = 0, registrationId = 0, ownedSpaceId = 0;
     QString officeCode{};
     SplitOutcome* outcome = nullptr;
+};
+
+// frm付款请求书打印 opened on the receivable screen's choice: the office, its households,
+// the charge items (codes) and the months; a range of months builds one notice per household.
+struct PaymentNoticeRequest {
+    QString office{};
+    QList<qint64> households{};
+    QStringList itemCodes{};
+    QString firstMonth{}, lastMonth{};
 };

@@ -1,6 +1,7 @@
 #include "common/user_queries.h"
 #include "common/db.h"
 #include "common/money.h"
+#include "common/schema.h"
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -119,145 +120,256 @@ bool QueryTwoDecimalDeclared(const QString& declared) {
 
 QString QueryCellText(const QVariant& v, bool two) {
     if (v.isNull()) return {};
-    if (two) return Money::FromVariant(v).toString(2);
+    if (two) {
+        try {
+            return Money::FromVariant(v).toString(2);
+        } catch (const MoneyRangeError&) {
+            return v.toString();  // beyond what an amount holds: shown as it came
+        }
+    }
     return v.toString();
 }
 
-// Finishes the libpq connection however the run ends.
+const QString kQueryCopyText = QStringLiteral("查询中不能使用COPY语句，查询已停止。");
+const QString kQueryDeniedText =
+    QStringLiteral("查询用到了不允许查询的数据（如员工的登录密码）或不允许使用的函数，已拒绝执行。");
+
+// The bounds of one run as it goes: the deadline of the whole run, the cancel
+// button, and the size of the rows kept so far.
+class QueryRunBounds {
+public:
+    using Clock = std::chrono::steady_clock;
+    QueryRunBounds(const QueryLimits& limits, QueryCancel* cancel)
+        : limits_(limits), cancel_(cancel), deadline_(Clock::now() + std::chrono::seconds(limits.timeoutSeconds)) {}
+    bool timedOut() const { return Clock::now() >= deadline_; }
+    bool cancelled() const { return cancel_ && cancel_->requested(); }
+    // Throws QueryStopped once the run is cancelled or past its deadline.
+    void check() const {
+        if (cancelled()) throw QueryStopped(false, kQueryCancelledText);
+        if (timedOut()) throw QueryStopped(true, QueryTimeoutText(limits_));
+    }
+    // Milliseconds to wait at most before looking at the bounds again.
+    int slice() const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+        return int(std::clamp<long long>(left, 0, 100));
+    }
+    // False, with the result marked, when a row whose text takes at least `size`
+    // bytes cannot be kept: a huge row is turned away before it is copied.
+    bool room(QueryResult& result, qint64 size) {
+        if (bytes_ + size <= limits_.maxBytes) return true;
+        result.oversized = true;
+        return false;
+    }
+    // Keeps a row unless a limit is reached: false then, with the result marked.
+    bool keep(QueryResult& result, QStringList&& row) {
+        if (result.rows.size() >= limits_.maxRows) {
+            result.capped = true;
+            return false;
+        }
+        qint64 size = 0;
+        for (const QString& cell : row) size += cell.size() * qint64(sizeof(QChar)) + 32;
+        if (bytes_ + size > limits_.maxBytes) {
+            result.oversized = true;
+            return false;
+        }
+        bytes_ += size;
+        result.rows << std::move(row);
+        return true;
+    }
+
+private:
+    QueryLimits limits_;
+    QueryCancel* cancel_;
+    Clock::time_point deadline_;
+    qint64 bytes_ = 0;
+};
+
+// Finishes the libpq connection however the run ends. A statement still running
+// is cancelled first, so the server stops now rather than when it next writes.
 struct QueryPgConn {
     PGconn* conn = nullptr;
     PGcancel* cancel = nullptr;
+    bool running = false;
     ~QueryPgConn() {
+        if (running && cancel) {
+            char buf[256];
+            PQcancel(cancel, buf, sizeof buf);
+        }
         if (cancel) PQfreeCancel(cancel);
         if (conn) PQfinish(conn);
     }
 };
 
-void QueryPgInterrupt(PGcancel* c) {
-    char buf[256];
-    PQcancel(c, buf, sizeof buf);
+[[noreturn]] void QueryPgFail(const QueryPgConn& c, int number, const QString& what) {
+    QString why = c.conn ? QString::fromUtf8(PQerrorMessage(c.conn)).trimmed() : QString();
+    if (what.isEmpty() && why.isEmpty()) why = QStringLiteral("数据库拒绝了这条语句，但没有说明原因。");
+    throw DbError(number, what + why);
 }
 
-// Waits until the next result can be read without blocking. While a cancel is asked for, the
-// server is told again every 200 ms: a cancel that reaches it before the statement starts is lost.
-void QueryPgWaitReady(const QueryPgConn& c, QueryCancel* cancel) {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point lastCancel{};
-    while (PQconsumeInput(c.conn) && PQisBusy(c.conn)) {
-        if (cancel && cancel->requested() && c.cancel && Clock::now() - lastCancel > std::chrono::milliseconds(200)) {
-            QueryPgInterrupt(c.cancel);
-            lastCancel = Clock::now();
-        }
+const QString kQueryLinkLost = QStringLiteral("与数据库的连接中断了：");
+
+// Waits until libpq holds a whole result. The socket is read only while none is
+// buffered, so rows already received are not moved again for every row.
+void QueryPgAwait(const QueryPgConn& c, const QueryRunBounds& bounds) {
+    while (PQisBusy(c.conn)) {
+        bounds.check();
         pollfd fd{PQsocket(c.conn), POLLIN, 0};
-        if (fd.fd < 0) return;
-        poll(&fd, 1, 100);
+        if (fd.fd < 0) QueryPgFail(c, kConnectionLostError, kQueryLinkLost);
+        if (poll(&fd, 1, bounds.slice()) > 0 && !PQconsumeInput(c.conn))
+            QueryPgFail(c, kConnectionLostError, kQueryLinkLost);
     }
+}
+
+// Connects without blocking, so the deadline and the cancel button hold from the start.
+void QueryPgConnect(QueryPgConn& c, const char* const* keys, const char* const* values, const QueryRunBounds& bounds) {
+    const QString failed = QStringLiteral("无法用只读帐号连接数据库：");
+    c.conn = PQconnectStartParams(keys, values, 0);
+    if (!c.conn || PQstatus(c.conn) == CONNECTION_BAD) QueryPgFail(c, kConnectionLostError, failed);
+    PostgresPollingStatusType st = PGRES_POLLING_WRITING;
+    while (st != PGRES_POLLING_OK) {
+        if (st == PGRES_POLLING_FAILED) QueryPgFail(c, kConnectionLostError, failed);
+        bounds.check();
+        pollfd fd{PQsocket(c.conn), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (fd.fd < 0) QueryPgFail(c, kConnectionLostError, failed);
+        if (poll(&fd, 1, bounds.slice()) > 0) st = PQconnectPoll(c.conn);
+    }
+}
+
+// Runs a statement of our own that returns no rows, and waits for its end.
+void QueryPgCommand(const QueryPgConn& c, const char* sql, const QueryRunBounds& bounds) {
+    if (!PQsendQuery(c.conn, sql)) QueryPgFail(c, kConnectionLostError, kQueryLinkLost);
+    QString failure;
+    for (;;) {
+        QueryPgAwait(c, bounds);
+        PGresult* r = PQgetResult(c.conn);
+        if (!r) break;
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && failure.isEmpty())
+            failure = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+        PQclear(r);
+    }
+    if (!failure.isEmpty()) throw DbError(-2147217900, failure);
 }
 
 QueryResult QueryRunPostgres(const ConnectionSpec& spec, const QString& sql, const QueryLimits& limits,
                              QueryCancel* cancel) {
+    QueryRunBounds bounds(limits, cancel);
+    // The server stops the statement too, and notices a client that went away.
     const QByteArray host = spec.host.toUtf8(), port = QByteArray::number(spec.port > 0 ? spec.port : 5432),
                      user = spec.user.toUtf8(), password = spec.password.toUtf8(), dbname = spec.database.toUtf8(),
                      options = QStringLiteral("-c default_transaction_read_only=on -c statement_timeout=%1 "
-                                              "-c idle_in_transaction_session_timeout=%1")
+                                              "-c idle_in_transaction_session_timeout=%1 "
+                                              "-c client_connection_check_interval=1000")
                                    .arg(qint64(limits.timeoutSeconds) * 1000)
                                    .toUtf8();
-    const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "client_encoding",
-                          "options", "application_name", nullptr};
+    const char* keys[] = {"host", "port", "user", "password", "dbname", "client_encoding", "options",
+                          "application_name", nullptr};
     const char* values[] = {host.constData(), port.constData(), user.constData(), password.constData(),
-                            dbname.constData(), "30", "UTF8", options.constData(), "tenvara-query", nullptr};
+                            dbname.constData(), "UTF8", options.constData(), "tenvara-query", nullptr};
     QueryPgConn c;
-    c.conn = PQconnectdbParams(keys, values, 0);
-    if (!c.conn || PQstatus(c.conn) != CONNECTION_OK)
-        throw DbError(kConnectionLostError, QStringLiteral("无法用只读帐号连接数据库：") +
-                                                QString::fromUtf8(c.conn ? PQerrorMessage(c.conn) : "").trimmed());
+    QueryPgConnect(c, keys, values, bounds);
     c.cancel = PQgetCancel(c.conn);
-    if (cancel && c.cancel) cancel->attach([pc = c.cancel] { QueryPgInterrupt(pc); });
-    struct Detach {
-        QueryCancel* c;
-        ~Detach() {
-            if (c) c->detach();
-        }
-    } detach{cancel};
+    // Never committed: what a function might leave (a large object, a notification)
+    // goes with the transaction when the connection ends.
+    QueryPgCommand(c, "BEGIN TRANSACTION READ ONLY", bounds);
 
     // The extended protocol runs exactly one statement; rows come one at a time.
     const QByteArray text = sql.toUtf8();
     if (!PQsendQueryParams(c.conn, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
-        throw DbError(-2147217900, QString::fromUtf8(PQerrorMessage(c.conn)).trimmed());
+        QueryPgFail(c, -2147217900, QString());
+    c.running = true;
     PQsetSingleRowMode(c.conn);
-    // A cancel that came while the statement was being sent found nothing to stop.
-    if (cancel && cancel->requested() && c.cancel) QueryPgInterrupt(c.cancel);
     QueryResult result;
     QList<bool> two;
     bool described = false, gotRows = false;
     QString failure, state;
     for (;;) {
-        QueryPgWaitReady(c, cancel);
-        PGresult* r = PQgetResult(c.conn);
+        QueryPgAwait(c, bounds);
+        std::unique_ptr<PGresult, void (*)(PGresult*)> r(PQgetResult(c.conn), PQclear);
         if (!r) break;
-        const ExecStatusType st = PQresultStatus(r);
+        const ExecStatusType st = PQresultStatus(r.get());
+        if (st == PGRES_COPY_OUT || st == PGRES_COPY_IN || st == PGRES_COPY_BOTH)
+            throw QueryRefused(kQueryCopyText);  // the connection ends with the COPY unread
         if ((st == PGRES_SINGLE_TUPLE || st == PGRES_TUPLES_OK) && !described) {
             described = true;
-            for (int i = 0; i < PQnfields(r); ++i) {
-                result.columns << QString::fromUtf8(PQfname(r, i));
-                two << QueryTwoDecimalOid(PQftype(r, i));
+            for (int i = 0; i < PQnfields(r.get()); ++i) {
+                result.columns << QString::fromUtf8(PQfname(r.get(), i));
+                two << QueryTwoDecimalOid(PQftype(r.get(), i));
             }
         }
         if (st == PGRES_SINGLE_TUPLE) {
             gotRows = true;
-            if (result.rows.size() >= limits.maxRows) {
-                result.capped = true;
-                PQclear(r);
-                if (c.cancel) QueryPgInterrupt(c.cancel);
-                return result;  // the connection is finished with the rest unread
-            }
+            // UTF-8 of n bytes is at least 2n/3 bytes of UTF-16 text
+            qint64 raw = 0;
+            for (int i = 0; i < PQnfields(r.get()); ++i) raw += PQgetlength(r.get(), 0, i);
+            if (result.rows.size() < limits.maxRows && !bounds.room(result, raw * 2 / 3)) return result;
             QStringList row;
-            row.reserve(PQnfields(r));
-            for (int i = 0; i < PQnfields(r); ++i) {
-                if (PQgetisnull(r, 0, i)) {
+            row.reserve(PQnfields(r.get()));
+            for (int i = 0; i < PQnfields(r.get()); ++i) {
+                if (PQgetisnull(r.get(), 0, i)) {
                     row << QString();
                 } else {
-                    QString v = QString::fromUtf8(PQgetvalue(r, 0, i));
-                    if (PQftype(r, i) == 16) v = v == QLatin1String("t") ? QStringLiteral("true") : QStringLiteral("false");
+                    QString v = QString::fromUtf8(PQgetvalue(r.get(), 0, i), PQgetlength(r.get(), 0, i));
+                    if (PQftype(r.get(), i) == 16) v = v == QLatin1String("t") ? QStringLiteral("true") : QStringLiteral("false");
                     row << QueryCellText(v, two[i]);
                 }
             }
-            result.rows << row;
+            if (!bounds.keep(result, std::move(row))) return result;  // the rest stays unread
         } else if (st == PGRES_TUPLES_OK) {
             gotRows = true;
         } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
             if (failure.isEmpty()) failure = kQueryNoRowsText;
-        } else {
-            if (failure.isEmpty() || failure == kQueryNoRowsText) {
-                failure = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-                state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-                if (failure.isEmpty()) failure = QStringLiteral("数据库拒绝了这条语句，但没有说明原因。");
-            }
+        } else if (failure.isEmpty() || failure == kQueryNoRowsText) {
+            failure = QString::fromUtf8(PQresultErrorMessage(r.get())).trimmed();
+            state = QString::fromLatin1(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE));
+            if (failure.isEmpty()) failure = QStringLiteral("数据库拒绝了这条语句，但没有说明原因。");
         }
-        PQclear(r);
     }
+    c.running = false;
     if (state == QLatin1String("57014")) {
-        if (cancel && cancel->requested()) throw QueryStopped(false, kQueryCancelledText);
+        if (bounds.cancelled()) throw QueryStopped(false, kQueryCancelledText);
         throw QueryStopped(true, QueryTimeoutText(limits));
     }
+    if (state == QLatin1String("42501")) throw QueryRefused(kQueryDeniedText);
     if (!failure.isEmpty()) throw DbError(-2147217900, failure);
     if (!gotRows) throw DbError(-2147217900, kQueryNoRowsText);
     return result;
 }
 
-// SQLite: reading alone. Everything else (writes, PRAGMA, ATTACH, transactions)
-// is refused while the statement is prepared.
-int QuerySqliteAuthorizer(void*, int action, const char* a, const char*, const char*, const char*) {
+// What the SQLite authorizer and progress handler of one run see and note.
+struct QuerySqliteWatch {
+    QueryRunBounds* bounds = nullptr;
+    bool timedOut = false;
+    bool denied = false;  // a secret column or a refused function
+};
+
+bool QuerySecretColumn(const char* table, const char* column) {
+    const QString t = QString::fromUtf8(table ? table : ""), c = QString::fromUtf8(column ? column : "");
+    for (const SecretColumn& s : SecretColumns())
+        if (t.compare(s.table, Qt::CaseInsensitive) == 0 && c.compare(s.column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// SQLite: reading alone, and never a secret column. Everything else (writes,
+// PRAGMA, ATTACH, transactions) is refused while the statement is prepared.
+int QuerySqliteAuthorizer(void* p, int action, const char* a, const char* b, const char*, const char*) {
+    auto* w = static_cast<QuerySqliteWatch*>(p);
     switch (action) {
-    case SQLITE_SELECT:
     case SQLITE_READ:
+        if (QuerySecretColumn(a, b)) {
+            w->denied = true;
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
     case SQLITE_FUNCTION: {
-        const QByteArray name = QByteArray(a ? a : "").toLower();
+        const QByteArray name = QByteArray(b ? b : "").toLower();
         if (name == "load_extension" || name == "readfile" || name == "writefile" || name == "edit" ||
-            name == "fts3_tokenizer")
+            name == "fts3_tokenizer") {
+            w->denied = true;
             return SQLITE_DENY;
+        }
         return SQLITE_OK;
     }
     default:
@@ -265,16 +377,10 @@ int QuerySqliteAuthorizer(void*, int action, const char* a, const char*, const c
     }
 }
 
-struct QuerySqliteWatch {
-    std::chrono::steady_clock::time_point deadline;
-    QueryCancel* cancel = nullptr;
-    bool timedOut = false;
-};
-
 int QuerySqliteProgress(void* p) {
     auto* w = static_cast<QuerySqliteWatch*>(p);
-    if (w->cancel && w->cancel->requested()) return 1;
-    if (std::chrono::steady_clock::now() > w->deadline) {
+    if (w->bounds->cancelled()) return 1;
+    if (w->bounds->timedOut()) {
         w->timedOut = true;
         return 1;
     }
@@ -282,13 +388,14 @@ int QuerySqliteProgress(void* p) {
 }
 
 QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLimits& limits, QueryCancel* cancel) {
+    QueryRunBounds bounds(limits, cancel);
     QVariant h = d.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法限制查询连接只读。"));
     sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
-    if (sqlite3_set_authorizer(handle, QuerySqliteAuthorizer, nullptr) != SQLITE_OK)
+    QuerySqliteWatch watch{&bounds};
+    if (sqlite3_set_authorizer(handle, QuerySqliteAuthorizer, &watch) != SQLITE_OK)
         throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法限制查询连接只读。"));
-    QuerySqliteWatch watch{std::chrono::steady_clock::now() + std::chrono::seconds(limits.timeoutSeconds), cancel, false};
     sqlite3_progress_handler(handle, 1000, QuerySqliteProgress, &watch);
     if (cancel) cancel->attach([handle] { sqlite3_interrupt(handle); });
     struct Detach {
@@ -297,12 +404,14 @@ QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLim
         ~Detach() {
             if (c) c->detach();
             sqlite3_progress_handler(h, 0, nullptr, nullptr);
+            sqlite3_set_authorizer(h, nullptr, nullptr);
         }
     } detach{cancel, handle};
 
     auto fail = [&](const QSqlError& e) {
         if (watch.timedOut) throw QueryStopped(true, QueryTimeoutText(limits));
-        if (cancel && cancel->requested()) throw QueryStopped(false, kQueryCancelledText);
+        if (bounds.cancelled()) throw QueryStopped(false, kQueryCancelledText);
+        if (watch.denied) throw QueryRefused(kQueryDeniedText);
         QString text = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText();
         if (text.trimmed().isEmpty()) text = QStringLiteral("数据库拒绝了这条语句，但没有说明原因。");
         throw DbError(-2147217900, text.trimmed());
@@ -325,14 +434,10 @@ QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLim
         two << (declared && QueryTwoDecimalDeclared(QString::fromUtf8(declared)));
     }
     while (q.next()) {
-        if (result.rows.size() >= limits.maxRows) {
-            result.capped = true;
-            return result;
-        }
         QStringList row;
         row.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i) row << QueryCellText(q.value(i), two[i]);
-        result.rows << row;
+        if (!bounds.keep(result, std::move(row))) return result;
     }
     if (q.lastError().isValid()) fail(q.lastError());
     return result;
@@ -363,6 +468,15 @@ QueryResult QueryRunSqlite(const ConnectionSpec& spec, const QString& sql, const
     }
     return result;
 }
+}
+
+QString QueryLimitText(const QueryResult& result, const QueryLimits& limits) {
+    if (result.oversized)
+        return QStringLiteral("查询结果超过%1MB，只显示前%2行。请缩小查询范围。")
+            .arg(limits.maxBytes / (1024 * 1024))
+            .arg(result.rows.size());
+    if (result.capped) return QStringLiteral("查询结果超过%1行，只显示前%1行。请缩小查询范围。").arg(limits.maxRows);
+    return {};
 }
 
 ConnectionSpec QueryConnectionSpec(Db& db) {

@@ -32,9 +32,13 @@ struct QueryLogin {
 };
 extern QueryLogin gQueryLogin;
 
+// The bounds of one run: the whole run (connecting, the server's work and reading
+// the rows) ends after timeoutSeconds; reading stops after maxRows rows or once the
+// rows kept hold maxBytes of text.
 struct QueryLimits {
     int timeoutSeconds = 30;
     int maxRows = 100000;
+    qint64 maxBytes = qint64(64) * 1024 * 1024;
 };
 
 // Stops a running query from another thread (the screen's cancel button).
@@ -67,25 +71,37 @@ class QueryUnsafe : public DbError {
 public:
     explicit QueryUnsafe(const QString& text) : DbError(-2147217843, text) {}
 };
+// A query the read-only connection refuses: a COPY, a column it may not read (a
+// staff password) or a function it may not call. The text says so in words.
+class QueryRefused : public DbError {
+public:
+    explicit QueryRefused(const QString& text) : DbError(-2147217911, text) {}
+};
 
 // A result: the names of all columns and, for each row, the texts of all columns
 // (Null as empty text; money, decimal and single-precision columns as "0.00").
-// `capped`: there were more rows than the limit; the first ones are kept.
+// `capped`: there were more rows than the limit; `oversized`: the rows held more
+// text than the byte limit. Either way the first rows are kept.
 struct QueryResult {
     QStringList columns;
     QList<QStringList> rows;
     bool capped = false;
+    bool oversized = false;
 };
+// What the screen says when a run ended at a limit; empty when it read every row.
+QString QueryLimitText(const QueryResult& result, const QueryLimits& limits);
 
 // Where a user query runs: on PostgreSQL the query login the schema step made
 // (else the settings' read-only login; QueryUnsafe when there is neither), on
 // SQLite the program's file, opened read-only.
 ConnectionSpec QueryConnectionSpec(Db& db);
 // Runs one statement on a connection of its own that can only read and is
-// closed afterwards: on PostgreSQL as the read-only login, in a read-only
-// transaction, one statement only; on SQLite read-only, with an authorizer that
-// allows reading alone. Stops after the timeout (QueryStopped) and after
-// maxRows rows (capped). Safe to call from a worker thread.
+// closed afterwards: on PostgreSQL as the read-only login, one statement only, in
+// a read-only transaction that is never committed (the connection ends with it
+// open), its rows read one at a time; a COPY is refused (QueryRefused). On SQLite
+// read-only, with an authorizer that allows reading alone and never the secret
+// columns. Stops at the timeout or on cancel (QueryStopped) and at the row and
+// byte limits (capped, oversized). Safe to call from a worker thread.
 QueryResult RunQueryOn(const ConnectionSpec& spec, const QString& sql, const QueryLimits& limits = {},
                        QueryCancel* cancel = nullptr);
 // The two above in one, on the calling thread.

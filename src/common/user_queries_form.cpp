@@ -41,6 +41,7 @@ frm查询::frm查询(Db& db, const ScreenRequest&, QWidget* parent) : QWidget(pa
     List1->setObjectName(QStringLiteral("List1"));
     Text1 = new QPlainTextEdit(queryTab);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setTabChangesFocus(true);  // Tab moves on to 执行
     cmdExecuteSQL = new QPushButton(QStringLiteral("执行(&E)"), queryTab);
     cmdExecuteSQL->setObjectName(QStringLiteral("cmdExecuteSQL"));
     cmdCancel = new QPushButton(QStringLiteral("取消查询(&C)"), queryTab);
@@ -142,8 +143,10 @@ void frm查询::cmdExecuteSQL_Click() {
         connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
         running_ = true;
         cancel_ = &cancel;
-        cmdExecuteSQL->setEnabled(false);
+        // The keyboard's focus goes to the cancel button while the query runs, and back.
         cmdCancel->setEnabled(true);
+        if (cmdExecuteSQL->hasFocus()) cmdCancel->setFocus();
+        cmdExecuteSQL->setEnabled(false);
         StatusBar1->showMessage(QStringLiteral("正在查询……"));
         worker->start();
         if (!worker->isFinished()) loop.exec();
@@ -152,6 +155,7 @@ void frm查询::cmdExecuteSQL_Click() {
         running_ = false;
         cancel_ = nullptr;
         cmdExecuteSQL->setEnabled(true);
+        if (cmdCancel->hasFocus()) cmdExecuteSQL->setFocus();
         cmdCancel->setEnabled(false);
         StatusBar1->clearMessage();
         if (failure) std::rethrow_exception(failure);
@@ -161,16 +165,17 @@ void frm查询::cmdExecuteSQL_Click() {
     } catch (const QueryUnsafe& e) {
         MsgBox(e.text(), kWarning);
         return;
+    } catch (const QueryRefused& e) {
+        MsgBox(e.text(), kWarning);
+        return;
     } catch (const DbError& e) {
         if (e.number() == kConnectionLostError) MsgBox(e.text(), kWarning);
         else MsgBox(QStringLiteral("替换内容错误！或联系软件商。"), kWarning);
         return;
     }
     fillGrid(result);
-    if (result.capped)
-        MsgBox(QStringLiteral("查询结果超过%1行，只显示前%1行。请缩小查询范围。").arg(limits.maxRows), kWarning);
-    else
-        MsgBox(QStringLiteral("执行完成"), kWarning);
+    const QString limited = QueryLimitText(result, limits);
+    MsgBox(limited.isEmpty() ? QStringLiteral("执行完成") : limited, kWarning);
 }
 
 void frm查询::cmdCancel_Click() {
@@ -201,12 +206,14 @@ void frm查询::fillGrid(const QueryResult& result) {
         Grid1->setTextMatrix(r + 1, 0, QString::number(r + 1));
         for (int c = 1; c < n; ++c) Grid1->setTextMatrix(r + 1, c, result.rows[r][c]);
     }
-    // widths from the header and the first rows, so that a long result stays quick
+    // widths from the header and the first rows, so that a long result stays quick;
+    // a column is at most 6000 twips wide, so long texts are measured by their start
     const QFontMetrics fm(font());
     const int measured = std::min<int>(Grid1->rows(), 500);
     for (int c = 0; c < n; ++c) {
         double w = 0;
-        for (int r = 0; r < measured; ++r) w = std::max(w, fm.horizontalAdvance(Grid1->textMatrix(r, c)) * 15.0 + 120);
+        for (int r = 0; r < measured; ++r)
+            w = std::max(w, fm.horizontalAdvance(Grid1->textMatrix(r, c).left(400)) * 15.0 + 120);
         Grid1->setColWidth(c, std::min(w, 6000.0));
     }
     if (Grid1->rows() > 1) Grid1->setRow(Grid1->rows() - 1);

@@ -41,6 +41,19 @@ qint64 InsertStandard(Db& db, qint64 sId, const QString& itemCode, Money amount)
                                  QStringLiteral("新增")});
 }
 
+// Saves of a room's standards take turns on the room (as the standards screens' do);
+// SQLite's write transaction holds the whole file already.
+void RoomStandardsLockRoom(Db& db, qint64 sId) {
+    if (db.dialect().isPostgres()) db.exec(QStringLiteral("SELECT S_ID FROM 室表 WHERE S_ID = ? FOR UPDATE"), {sId});
+}
+
+bool RoomHasCurrentStandard(Db& db, qint64 sId, const QString& itemCode = {}) {
+    return itemCode.isNull()
+               ? db.exists(QStringLiteral("SELECT 1 FROM WYZJ_TZ WHERE S_ID = ? AND Histroy = 0"), {sId})
+               : db.exists(QStringLiteral("SELECT 1 FROM WYZJ_TZ WHERE S_ID = ? AND TZ_LX = ? AND Histroy = 0"),
+                           {sId, itemCode});
+}
+
 qint64 RoomOfStandard(Db& db, qint64 tzId) {
     QVariant v = db.scalar(QStringLiteral("SELECT S_ID FROM WYZJ_TZ WHERE TZ_ID = ?"), {tzId});
     return v.isNull() ? -1 : v.toLongLong();
@@ -48,11 +61,17 @@ qint64 RoomOfStandard(Db& db, qint64 tzId) {
 }
 
 qint64 AddRoomStandard(Db& db, qint64 sId, const QString& itemCode, Money amount) {
-    Transaction t(db);
-    CheckRoomWritable(db, sId);
-    qint64 id = InsertStandard(db, sId, itemCode, amount);
-    t.commit();
-    return id;
+    const QVariant name = db.scalar(QStringLiteral("SELECT XM FROM SETUPSFXM WHERE DH = ?"), {itemCode});
+    const QString present = itemCode + u' ' + name.toString() + QStringLiteral("已经存在，不能新增！");
+    return WordUniqueViolation(present, [&] {
+        Transaction t(db);
+        CheckRoomWritable(db, sId);
+        RoomStandardsLockRoom(db, sId);
+        if (RoomHasCurrentStandard(db, sId, itemCode)) throw DuplicateRowError(present);
+        qint64 id = InsertStandard(db, sId, itemCode, amount);
+        t.commit();
+        return id;
+    });
 }
 
 void ChangeRoomStandardAmount(Db& db, qint64 tzId, Money amount) {
@@ -98,10 +117,17 @@ QString GradedStandardLine(const RoomGradedStandard& g, double area) {
 }
 
 bool AddGradedFirstStandard(Db& db, qint64 sId, const QString& itemCode, Money amount) {
-    Transaction t(db);
-    CheckRoomWritable(db, sId);
-    if (db.exists(QStringLiteral("SELECT 1 FROM WYZJ_TZ WHERE S_ID = ? AND Histroy = 0"), {sId})) return false;
-    InsertStandard(db, sId, itemCode, amount);
-    t.commit();
-    return true;
+    try {
+        Transaction t(db);
+        CheckRoomWritable(db, sId);
+        RoomStandardsLockRoom(db, sId);
+        if (RoomHasCurrentStandard(db, sId)) return false;
+        InsertStandard(db, sId, itemCode, amount);
+        t.commit();
+        return true;
+    } catch (const DbError& e) {
+        // Another workstation added the room's first standard of the item meanwhile.
+        if (e.isUniqueViolation()) return false;
+        throw;
+    }
 }

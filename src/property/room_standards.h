@@ -23,7 +23,9 @@ struct RoomStandard {
 };
 QList<RoomStandard> LoadRoomStandards(Db& db, qint64 sId);
 
-// Adds a new item's standard to a room ("新增", dated today); returns TZ_ID.
+// Adds a new item's standard to a room ("新增", dated today); returns TZ_ID. An item
+// the room has already is refused (DuplicateRowError: the item's code and name,
+// "已经存在，不能新增！"), also when another workstation added it a moment before.
 qint64 AddRoomStandard(Db& db, qint64 sId, const QString& itemCode, Money amount);
 // Changes the amount of a standard; ConcurrencyError when it was deleted meanwhile.
 void ChangeRoomStandardAmount(Db& db, qint64 tzId, Money amount);
@@ -38,7 +40,8 @@ QString GradedAmountText(Money amount, const QString& precision);
 // The line shown under the lists for a chosen graded standard.
 QString GradedStandardLine(const RoomGradedStandard& g, double area);
 // Adds a room's first standard from a graded standard, in one transaction, only
-// while the room has no current standard. Returns whether it was added.
+// while the room has no current standard. Returns whether it was added (not when
+// another workstation added the room's first standard first).
 bool AddGradedFirstStandard(Db& db, qint64 sId, const QString& itemCode, Money amount);
 
 // Every save above refuses a locked office (PropertyLockedError) and a room that

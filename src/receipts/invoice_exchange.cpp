@@ -3,6 +3,8 @@
 #include "receipts/invoice_gbk.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -192,6 +194,10 @@ QString WriteInvoiceImportFile(const QString& folder, const QString& exportNumbe
     const QString name = QDir(folder).filePath(InvoiceImportFileName(exportNumber));
     if (path)
         *path = name;
+    // The file itself is replaced, never what a link of its name points to.
+    const QFileInfo present(name);
+    if ((present.isSymLink() || (present.exists() && !present.isFile())) && !QFile::remove(name))
+        return QStringLiteral("无法写入文件") + name;
     QSaveFile f(name);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         return QStringLiteral("无法写入文件") + name;
@@ -207,25 +213,37 @@ InvoiceResult ParseInvoiceResultLine(const QString& line)
     const QStringList parts = pieces[2].split(QStringLiteral("，"));
     if (parts.size() < 3)
         return r;
-    bool ok = false;
-    const double code = parts[0].trimmed().toDouble(&ok);
-    if (!ok)
+    // The code is a whole number: 0 is not issued, any other is ("nan" or "1.5" is no code).
+    static const QRegularExpression codeRe(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString code = parts[0].trimmed();
+    if (!codeRe.match(code).hasMatch())
         return r;
     r.readable = true;
-    r.issued = code != 0;
+    r.issued = code.contains(QRegularExpression(QStringLiteral("[1-9]")));
     r.invoiceNumber = parts[2];
     return r;
 }
 
 InvoiceResult ReadInvoiceResultFile(const QString& folder, const QString& exportNumber, bool* found)
 {
-    QFile f(InvoiceResultFilePath(folder, exportNumber));
+    const QString path = InvoiceResultFilePath(folder, exportNumber);
+    const QFileInfo info(path);
     if (found)
-        *found = f.exists();
+        *found = info.exists() || info.isSymLink();
+    // Only a plain file of the folder is read (not a link, a pipe or a device), and of
+    // it only the start: a first line longer than that is no result line.
+    if (info.isSymLink() || !info.isFile())
+        return {};
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    QByteArray line = f.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
+    constexpr qint64 kInvoiceResultLineMax = 4096;
+    QByteArray head = f.read(kInvoiceResultLineMax + 1);
+    const qsizetype end = head.indexOf('\n');
+    if (end < 0 && head.size() > kInvoiceResultLineMax)
+        return {};
+    QByteArray line = end < 0 ? head : head.left(end);
+    while (line.endsWith('\r'))
         line.chop(1);
     return ParseInvoiceResultLine(InvoiceDecodeGbk(line));
 }

@@ -80,6 +80,43 @@ QString CheckInvoiceFolderChoice(const InvoiceFolders& folders, int slot, const 
     return {};
 }
 
+namespace {
+// A root, the home folder, a system folder or the program's own folder.
+bool InvoiceForbiddenFolder(const QString& clean)
+{
+    if (QDir(clean).isRoot() || clean == QDir::cleanPath(QDir::homePath()))
+        return true;
+    static const QRegularExpression systemRe(
+        QStringLiteral("^(/(bin|boot|dev|etc|lib|lib32|lib64|libx32|proc|root|run|sbin|sys|usr|var)(/.*)?"
+                       "|[A-Za-z]:/(windows|program files|program files \\(x86\\)|programdata)(/.*)?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (systemRe.match(clean).hasMatch())
+        return true;
+    return clean == QDir::cleanPath(ProgramFolder()) ||
+           clean == QDir::cleanPath(QFileInfo(ProgramFolder()).canonicalFilePath());
+}
+
+// Where the folder really lies, every symbolic link resolved; a folder not made yet
+// lies under its nearest existing parent. Empty when a link on the way leads nowhere.
+QString InvoiceResolvedFolder(const QString& clean)
+{
+    QString existing = clean, rest;
+    while (!QFileInfo::exists(existing)) {
+        if (QFileInfo(existing).isSymLink())
+            return {};   // a link to nothing: where it would lead cannot be checked
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return {};
+        rest = QFileInfo(existing).fileName() + (rest.isEmpty() ? QString() : QStringLiteral("/") + rest);
+        existing = parent;
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    if (real.isEmpty())
+        return {};
+    return QDir::cleanPath(rest.isEmpty() ? real : real + QLatin1Char('/') + rest);
+}
+} // namespace
+
 QString CheckExchangeFolder(const QString& path)
 {
     const QString bad = QStringLiteral("目录[") + path + QStringLiteral("]不能用作接口文件目录，请重新设置");
@@ -89,15 +126,11 @@ QString CheckExchangeFolder(const QString& path)
     if (!info.isAbsolute())
         return bad;
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(info.absoluteFilePath()));
-    if (QDir(clean).isRoot() || clean == QDir::cleanPath(QDir::homePath()))
+    if (InvoiceForbiddenFolder(clean))
         return bad;
-    static const QRegularExpression systemRe(
-        QStringLiteral("^(/(bin|boot|dev|etc|lib|lib32|lib64|libx32|proc|root|run|sbin|sys|usr|var)(/.*)?"
-                       "|[A-Za-z]:/(windows|program files|program files \\(x86\\)|programdata)(/.*)?)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (systemRe.match(clean).hasMatch())
-        return bad;
-    if (clean == QDir::cleanPath(ProgramFolder()))
+    // A link to "/" or "/etc" is refused as "/" or "/etc" would be.
+    const QString resolved = InvoiceResolvedFolder(clean);
+    if (resolved.isEmpty() || InvoiceForbiddenFolder(resolved))
         return bad;
     return {};
 }
@@ -131,7 +164,8 @@ bool RemoveExchangeFiles(const QString& folder, const QStringList& fileNames)
         return false;
     bool ok = true;
     const QDir dir(folder);
-    const QStringList present = dir.entryList(QDir::Files);
+    // Files and links of those names; a link goes, never what it points to.
+    const QStringList present = dir.entryList(QDir::Files | QDir::System);
     for (const QString& n : fileNames) {
         if (n.isEmpty() || n.contains(QLatin1Char('/')) || n.contains(QLatin1Char('\\')))
             continue;

@@ -5,6 +5,8 @@
 #include "common/forms.h"
 #include "common/grid_helpers.h"
 #include "common/offices.h"
+#include "common/screens.h"
+#include "common/screens_requests.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
@@ -548,8 +550,15 @@ void Frm应收款处理::CmdPrint_Click() {
         workTable_ = BuildNoticeWorkTable(db_, w);
         const int listed = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + workTable_->name()).toInt();
         Panels[4]->setText(QStringLiteral("就绪"));
-        MsgBox(QStringLiteral("本次生成付款通知单%1张，待打印的通知单共%2张。\n通知单打印功能暂未提供。").arg(built.notices).arg(listed),
+        MsgBox(QStringLiteral("本次生成付款通知单%1张，待打印的通知单共%2张。").arg(built.notices).arg(listed),
                kAppTitle, MsgIcon::Information);
+        // The notices are printed on the payment-notice screen, opened on this choice.
+        if (!r.tenants && HasScreen(QStringLiteral("frm付款请求书打印"))) {
+            ScreenRequest open;
+            open.caller = this;
+            open.request = PaymentNoticeRequest{office, r.payers, r.itemCodes, from, to};
+            BringScreenToFront(ShowScreen(QStringLiteral("frm付款请求书打印"), open));
+        }
     } catch (const DbError& e) {
         ReceivableShowDbError(e);
     }

@@ -71,6 +71,10 @@ const QString kChooseItem = QStringLiteral("请选择收费项目");
 
 QString RowChangedText() { return QStringLiteral("数据已被其他工作站修改，本次保存已全部撤销，请刷新后重试。"); }
 
+namespace {
+QString ItemPresentText(const QString& itemText) { return itemText + QStringLiteral("已经存在，不能新增！"); }
+}
+
 std::optional<Money> EntryAmount(const QString& text) {
     if (text.trimmed().isEmpty()) return Money();
     bool ok = false;
@@ -132,7 +136,7 @@ QVector<SheetRow> ListSheetRows(Db& db, qint64 householdId, bool historyView) {
     return out;
 }
 
-SeedResult SeedFromRoom(Db& db, qint64 householdId, qint64 roomId, const QString& startDate) {
+SeedResult SeedFromRoom(Db& db, qint64 householdId, qint64 roomId, const QString& startDate) try {
     SeedResult result;
     Transaction t(db);
     struct RoomStandard {
@@ -180,6 +184,10 @@ SeedResult SeedFromRoom(Db& db, qint64 householdId, qint64 roomId, const QString
     }
     t.commit();
     return result;
+} catch (const DbError& e) {
+    // a row another workstation added meanwhile
+    ThrowIfUniqueViolation(e, RowChangedText());
+    throw;
 }
 
 void SetBankWithholding(Db& db, qint64 standardId, bool on) {
@@ -271,7 +279,7 @@ std::optional<EntryFailure> CheckAdjustmentRule(const QString& kind, Money newSt
     return std::nullopt;
 }
 
-WriteResult AdjustStandard(Db& db, const AdjustRequest& r) {
+WriteResult AdjustStandard(Db& db, const AdjustRequest& r) try {
     WriteResult out;
     QDate date = ParseDate(r.entry.date);
     if (!date.isValid()) {
@@ -308,9 +316,13 @@ WriteResult AdjustStandard(Db& db, const AdjustRequest& r) {
     out.standard = a.standard;
     out.actual = a.actual;
     return out;
+} catch (const DbError& e) {
+    // a row another workstation added meanwhile
+    ThrowIfUniqueViolation(e, RowChangedText());
+    throw;
 }
 
-WriteResult AddItemStandard(Db& db, const NewItemRequest& r) {
+WriteResult AddItemStandard(Db& db, const NewItemRequest& r) try {
     WriteResult out;
     QDate date = ParseDate(r.entry.date);
     if (!date.isValid()) {
@@ -325,7 +337,7 @@ WriteResult AddItemStandard(Db& db, const NewItemRequest& r) {
         out.failure = EntryFailure{kChooseItem, EntryField::Item};
         return out;
     }
-    const EntryFailure present{r.itemText + QStringLiteral("已经存在，不能新增！"), EntryField::None};
+    const EntryFailure present{ItemPresentText(r.itemText), EntryField::None};
     for (const QString& c : r.listedCodes)
         if (c.trimmed() == r.itemCode.trimmed()) {
             out.failure = present;
@@ -350,9 +362,13 @@ WriteResult AddItemStandard(Db& db, const NewItemRequest& r) {
     out.standard = a.standard;
     out.actual = a.actual;
     return out;
+} catch (const DbError& e) {
+    // a row another workstation added meanwhile
+    ThrowIfUniqueViolation(e, ItemPresentText(r.itemText));
+    throw;
 }
 
-WriteResult CorrectStandard(Db& db, const CorrectRequest& r) {
+WriteResult CorrectStandard(Db& db, const CorrectRequest& r) try {
     WriteResult out;
     QDate date = ParseDate(r.entry.date);
     if (!date.isValid()) {
@@ -416,6 +432,10 @@ WriteResult CorrectStandard(Db& db, const CorrectRequest& r) {
     out.standard = a.standard;
     out.actual = a.actual;
     return out;
+} catch (const DbError& e) {
+    // a row another workstation added meanwhile
+    ThrowIfUniqueViolation(e, RowChangedText());
+    throw;
 }
 
 void DeleteStandard(Db& db, qint64 rowId) {

@@ -109,7 +109,7 @@ std::optional<qint64> RoomHousehold(Db& db, qint64 roomId) {
 }
 
 RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemCode, const RoomAdjustmentEntry& e,
-                                     bool carryToHousehold) {
+                                     bool carryToHousehold) try {
     RoomSaveResult out;
     const QDate date = ParseDate(e.date);
     const Money standard = LeadingAmount(e.standard), actual = LeadingAmount(e.actual);
@@ -171,6 +171,10 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
     }
     t.commit();
     return out;
+} catch (const DbError& failure) {
+    // a row another workstation added meanwhile
+    ThrowIfUniqueViolation(failure, RowChangedText());
+    throw;
 }
 
 RoomCorrectionResult CorrectRoomAdjustment(Db& db, qint64 roomStandardId, const RoomAdjustmentEntry& e,

@@ -417,10 +417,10 @@ void Frm收费标准调整::新增() {
         Grid3->setCellData(row, cId, CurrentRowVersion(db_, StandardTable::RoomStandard, r.roomStandardId));
         saved_ = true;
         Text1[fDate]->setFocus();
+    } catch (const MoneyRangeError& e) {
+        MsgBox(e.text(), kAppTitle, MsgIcon::Warning);
     } catch (const DbError& e) {
         ShowProcError(e, QStringLiteral("新增"));
-    } catch (const MoneyRangeError& e) {
-        MsgBox(QString::fromUtf8(e.what()), kAppTitle, MsgIcon::Warning);
     }
 }
 
@@ -435,10 +435,10 @@ void Frm收费标准调整::修正() {
             Grid3->setCellData(row, cId, CurrentRowVersion(db_, StandardTable::RoomStandard, id));
         }
         Text1[fDate]->setFocus();
+    } catch (const MoneyRangeError& e) {
+        MsgBox(e.text(), kAppTitle, MsgIcon::Warning);
     } catch (const DbError& e) {
         ShowProcError(e, QStringLiteral("修正"));
-    } catch (const MoneyRangeError& e) {
-        MsgBox(QString::fromUtf8(e.what()), kAppTitle, MsgIcon::Warning);
     }
 }
 

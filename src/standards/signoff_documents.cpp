@@ -197,7 +197,7 @@ std::optional<SignOffDocument> LoadSignOffDocument(Db& db, qint64 id) {
     return d;
 }
 
-void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const SerialSpec* numbering) {
+void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const SerialSpec* numbering) try {
     if (lines.isEmpty()) throw SignOffRefusal(QStringLiteral("请选择需调整收费标准的业户"));
     if (doc.subject.isEmpty()) throw SignOffRefusal(QStringLiteral("请输入主题"));
     if (doc.reason.isEmpty()) throw SignOffRefusal(QStringLiteral("请输入调整说明"));
@@ -271,6 +271,10 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
     doc.draftDate = draftDate;
     doc.status = kStatusDraft;
     for (int i = 0; i < lines.size(); ++i) lines[i].lineId = lineIds[i];
+} catch (const DbError& e) {
+    // a row another workstation added meanwhile
+    ThrowIfUniqueViolation(e, RowChangedText());
+    throw;
 }
 
 std::optional<ApprovalStepPost> FirstApprovalStep(Db& db, const QString& deptCategory, const QDate& day) {
@@ -312,7 +316,7 @@ QString SubmitSignOff(Db& db, const SignOffDocument& doc) {
     return status;
 }
 
-void ApplySignOff(Db& db, const SignOffDocument& doc, const QDate& effectiveDate) {
+void ApplySignOff(Db& db, const SignOffDocument& doc, const QDate& effectiveDate) try {
     if (!effectiveDate.isValid()) throw SignOffRefusal(QStringLiteral("请输入新标准执行日期"));
     QString date = DateText(effectiveDate);
     Transaction t(db);
@@ -357,6 +361,10 @@ void ApplySignOff(Db& db, const SignOffDocument& doc, const QDate& effectiveDate
                     {household.toLongLong(), doc.number, date, SignOffMoneyValue(l.amount), SignOffMoneyValue(l.amount), doc.itemCode, grade});
     }
     t.commit();
+} catch (const DbError& e) {
+    // a row another workstation added meanwhile
+    ThrowIfUniqueViolation(e, RowChangedText());
+    throw;
 }
 
 void VoidSignOff(Db& db, const SignOffDocument& doc) {

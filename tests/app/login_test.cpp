@@ -92,6 +92,9 @@ TEST_F(Login, EachRefusalHasItsMessage) {
         {"", "1234", "用户名不能为空!"},
         {"1001", "", "密码不能为空!"},
         {"1001", "wrong", "用户名或密码不正确,请重新输入!"},
+        {"1001", "123", "用户名或密码不正确,请重新输入!"},    // a beginning of the password
+        {"1001", "12345", "用户名或密码不正确,请重新输入!"},  // the password and more
+        {"9999", "1234", "用户名或密码不正确,请重新输入!"},   // no such code
         {"1003", "1234", "对不起，您没有岗位，请选择系统管理员"},  // left the company
         {"1006", "1234", "对不起，您没有岗位，请选择系统管理员"},  // post without a department row
         {"qj", "qorbanmeltis4718", "用户名或密码不正确,请重新输入!"},  // no super-user in the settings

@@ -128,6 +128,24 @@ TEST_F(FrontDeskScreen, ChoosesPayerTicksInOrderAndReachesTheReceipt) {
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);
 }
 
+TEST_F(FrontDeskScreen, ATotalBeyondWhatAnAmountHoldsIsRefusedNotWrapped) {
+    for (const char* month : {"202402", "202403", "202404"}) addReceivable(zh2_, "01", month, "400000000000000");
+    frm前台收款处理 f(db());
+    f.show();
+    choosePayer(f, 1);
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 5);
+    f.MSFlexGrid1_Click(1, 2);
+    f.MSFlexGrid1_Click(3, 2, true);
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(f.Text1[0]->text(), "800000000000090.00");
+    // The third receivable of 400,000,000,000,000.00 would take the total past the top.
+    f.MSFlexGrid1_Click(4, 2);
+    EXPECT_EQ(ui.texts(), QStringList{kAmountOutOfRangeText});
+    EXPECT_EQ(Column(*f.MSFlexGrid1, 1), QStringList({"√", "√", "√", ""}));
+    EXPECT_EQ(f.Text1[0]->text(), "800000000000090.00");
+    EXPECT_EQ(f.state.tickedKeys().size(), 3);
+}
+
 TEST_F(FrontDeskScreen, MergesTwoHouseholdsAndReordersByMonth) {
     frm前台收款处理 f(db());
     f.show();

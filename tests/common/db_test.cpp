@@ -8,7 +8,20 @@
 #include <QApplication>
 #include <QFile>
 
-class DbLayer : public DbTest {};
+class DbLayer : public DbTest {
+protected:
+    // A table of documents numbered 00000001, 00000002, …: number 1 is written, and
+    // number 2 by another workstation without its serial, so MAX still says 1.
+    SerialSpec numbering() {
+        db().exec("CREATE TABLE 测试单据 (流水号 INTEGER, 编号 TEXT UNIQUE)");
+        db().exec("INSERT INTO 测试单据 VALUES (1, '00000001')");
+        openSecond()->exec("INSERT INTO 测试单据 (编号) VALUES ('00000002')");
+        SerialSpec spec;
+        spec.maxSql = "SELECT MAX(流水号) FROM 测试单据";
+        spec.format = [](qint64 n) { return QString::number(n).rightJustified(8, u'0'); };
+        return spec;
+    }
+};
 
 TEST_F(DbLayer, SchemaIsCreatedOnceWithItsVersion) {
     EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
@@ -82,13 +95,7 @@ TEST_F(DbLayer, NestedTransactionRollsBackOnlyItsOwnPart) {
 }
 
 TEST_F(DbLayer, NumberingTakesTheNextNumberWhenOneIsTaken) {
-    db().exec("CREATE TABLE 测试单据 (流水号 INTEGER, 编号 TEXT UNIQUE)");
-    db().exec("INSERT INTO 测试单据 VALUES (1, '00000001')");
-    // Another workstation wrote number 2 without its serial: MAX still says 1.
-    openSecond()->exec("INSERT INTO 测试单据 (编号) VALUES ('00000002')");
-    SerialSpec spec;
-    spec.maxSql = "SELECT MAX(流水号) FROM 测试单据";
-    spec.format = [](qint64 n) { return QString::number(n).rightJustified(8, u'0'); };
+    SerialSpec spec = numbering();
     int attempts = 0;
     SerialNumber sn = InsertWithSerial(db(), spec, [&](const SerialNumber& s) {
         ++attempts;
@@ -99,6 +106,59 @@ TEST_F(DbLayer, NumberingTakesTheNextNumberWhenOneIsTaken) {
     EXPECT_EQ(count("测试单据"), 3);
     spec.taken = [](Db& d, const QString& n) { return d.exists("SELECT 1 FROM 测试单据 WHERE 编号 = ?", {n}); };
     EXPECT_EQ(NextSerialNumber(db(), spec).number, "00000004");
+}
+
+namespace {
+// The messages Qt's drivers print while it lives.
+struct DriverMessages {
+    static QStringList& seen() {
+        static QStringList s;
+        return s;
+    }
+    QtMessageHandler previous;
+    DriverMessages() {
+        seen().clear();
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { seen() << m; });
+    }
+    ~DriverMessages() { qInstallMessageHandler(previous); }
+};
+}
+
+// A cashier's save takes receipt numbers inside its own transaction.
+TEST_F(DbLayer, UniqueViolationsInsideASaveAreWordedAndFreeTheirStatementsQuietly) {
+    const SerialSpec spec = numbering();
+    auto insert = [this](const QVariant& serial, const QString& number) {
+        db().exec("INSERT INTO 测试单据 VALUES (?, ?)", {serial, number});
+    };
+    DriverMessages messages;
+    {
+        Transaction save(db());
+        EXPECT_EQ(InsertWithSerial(db(), spec, [&](const SerialNumber& s) { insert(s.serial, s.number); }).number,
+                  "00000003");
+        try {
+            WordUniqueViolation("单据00000001已经存在", [&] {
+                Transaction t(db());
+                insert(9, "00000001");
+                t.commit();
+            });
+            ADD_FAILURE() << "a number in use was written again";
+        } catch (const DuplicateRowError& e) {
+            EXPECT_EQ(e.text(), "单据00000001已经存在");
+        }
+        try {
+            WordUniqueViolation("单据已经存在", [&] {
+                Transaction t(db());
+                db().exec("INSERT INTO 没有这张表 VALUES (1)");
+            });
+            ADD_FAILURE() << "a missing table was written";
+        } catch (const DbError& e) {
+            EXPECT_EQ(dynamic_cast<const DuplicateRowError*>(&e), nullptr);  // other errors as they were
+            EXPECT_NE(e.text(), "单据已经存在");
+        }
+        save.commit();
+    }
+    EXPECT_EQ(count("测试单据"), 3);
+    EXPECT_EQ(DriverMessages::seen().filter("free statement"), QStringList());
 }
 
 TEST_F(DbLayer, BlobsMoveInPiecesAndArriveWhole) {

@@ -1,6 +1,7 @@
 #include "common/money.h"
 #include "common/values.h"
 #include "support/qt_print.h"
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(Money, ParsesAndFormatsExactly) {
@@ -54,6 +55,44 @@ TEST(Money, AmountsOutOfRangeAreRefusedNotWrapped) {
     EXPECT_THROW(Money::FromDouble(1e20), MoneyRangeError);
     EXPECT_EQ(ParseAmount(u" 7.5 x", {.leading = true}).value.toString(), "7.50");
     EXPECT_EQ(ParseAmount(u"", {.emptyIsZero = true}).status, AmountResult::Ok);
+}
+
+TEST(Money, SumsAndProductsOutOfRangeAreRefusedNotWrapped) {
+    const Money top = Money::FromRaw(Money::kMaxRaw), bottom = -top, cent = Money::Parse(u"0.01");
+    const Money large = Money::Parse(u"400000000000000");
+    // Each refused with the amount-out-of-range message, shown by the screens' error boxes.
+    const std::function<Money()> refused[] = {
+        [&] { return large + large + large; },  // three receivables of a receipt
+        [&] { return top + cent; },
+        [&] { return bottom - cent; },
+        [&] { Money m = top; m += cent; return m; },
+        [&] { Money m = bottom; m -= cent; return m; },
+        [&] { return large * 3; },
+        [&] { return top * -2; },
+        [&] { return -Money::FromRaw(INT64_MIN); },
+        [&] { return Money::FromRaw(INT64_MIN).abs(); },
+        [&] { return Money::Yuan(1000000000000000); },
+        [&] { return Money::FromCents(INT64_MAX / 10); },
+        [&] { return large.mulDiv(3, 1); },
+        [&] { return top.RoundTo(0); },
+        [&] { return SplitEqual(top, 1, 0).back(); },
+    };
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        try {
+            const Money m = refused[i]();
+            ADD_FAILURE() << "case " << i << " gave " << m.toString(4).toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), kAmountOutOfRangeText) << "case " << i;
+            EXPECT_NE(dynamic_cast<const MoneyRangeError*>(&e), nullptr) << "case " << i;
+        }
+    }
+    // The edges themselves still hold.
+    EXPECT_EQ((top - cent + cent).toString(4), "922337203685477.5807");
+    EXPECT_EQ((bottom + cent - cent).toString(4), "-922337203685477.5807");
+    EXPECT_EQ((-bottom).abs(), top);
+    EXPECT_EQ((large * 2).toString(), "800000000000000.00");
+    EXPECT_EQ(top.toString(0), "922337203685478");  // shown rounded, though it cannot be held so
+    EXPECT_EQ(Money::Parse(u"-0.004").toString(2), "0.00");
 }
 
 TEST(Money, ReadsDatabaseValuesWithoutDrift) {

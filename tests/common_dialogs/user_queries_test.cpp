@@ -3,7 +3,9 @@
 #include "common/money.h"
 #include "common/user_queries_form.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include "common/session.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,8 +13,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include "common/schema.h"
 
 TEST(QueryText, RefusesWritesEmptyPlaceholdersAndSecondStatements) {
     struct Case { const char* text; const char* refusal; };
@@ -144,6 +152,7 @@ TEST_F(UserQueries, NothingTheUserTypesCanWrite) {
 }
 
 namespace {
+const QString kDeniedText = "查询用到了不允许查询的数据（如员工的登录密码）或不允许使用的函数，已拒绝执行。";
 const char* kEndless = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT MAX(x) FROM c";
 }
 
@@ -185,11 +194,11 @@ TEST_F(UserQueries, NoEscapeWritesOrLeavesAnythingBehind) {
         EXPECT_NE(ui.lastText(), "执行完成") << text.toStdString();
         EXPECT_FALSE(f.running());
     }
-    // session effects end with the query's own connection
+    // an advisory lock is refused to the query login, and would end with its connection
     ui.clear();
     f.Text1->setPlainText(isPostgres() ? "SELECT pg_advisory_lock(4242)" : "SELECT 1 FROM 楼表");
     f.cmdExecuteSQL_Click();
-    EXPECT_EQ(ui.lastText(), "执行完成");
+    EXPECT_EQ(ui.lastText(), isPostgres() ? kDeniedText : QString("执行完成"));
 
     EXPECT_FALSE(db().tableExists("逃逸表"));
     EXPECT_EQ(count("岗位员工new"), 1);
@@ -267,6 +276,201 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
     EXPECT_EQ(ui.texts(), QStringList{"查询结果超过5行，只显示前5行。请缩小查询范围。"});
     ASSERT_EQ(f.Grid1->rows(), 6);
     EXPECT_EQ(f.Grid1->textMatrix(5, 1), "5");
+}
+
+namespace {
+// A numbered series of n rows on SQLite, to build large results from.
+QString SqliteSeries(int n) {
+    return QStringLiteral("WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < %1) ").arg(n);
+}
+}
+
+TEST_F(UserQueries, CopyIsRefusedAndTheRunEnds) {
+    frm查询 f(db());
+    for (const char* text : {"COPY (SELECT 1) TO STDOUT", "COPY 楼表 TO STDOUT", "COPY 楼表 FROM STDIN"}) {
+        ui.clear();
+        QElapsedTimer clock;
+        clock.start();
+        f.Text1->setPlainText(QString::fromUtf8(text));
+        f.cmdExecuteSQL_Click();
+        EXPECT_LT(clock.elapsed(), 5000) << text;
+        ASSERT_EQ(ui.messages.size(), 1) << text;
+        EXPECT_NE(ui.lastText(), "执行完成") << text;
+        if (isPostgres() && QByteArray(text).contains("TO STDOUT"))
+            EXPECT_EQ(ui.lastText(), "查询中不能使用COPY语句，查询已停止。") << text;
+        EXPECT_FALSE(f.running());
+        EXPECT_TRUE(f.cmdExecuteSQL->isEnabled());
+    }
+}
+
+TEST_F(UserQueries, ALargeCrossJoinEndsAtTheRowCapWhileTheWindowStaysLive) {
+    frm查询 f(db());
+    const QString join = isPostgres() ? QStringLiteral("SELECT a.x, b.x FROM generate_series(1, 3163) a(x), "
+                                                       "generate_series(1, 3163) b(x)")
+                                      : SqliteSeries(3163) + QStringLiteral("SELECT a.x, b.x FROM s a, s b");
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, &f, [&] { ticks += f.running() ? 1 : 0; });
+    tick.start();
+    QElapsedTimer clock;
+    clock.start();
+    f.Text1->setPlainText(join);
+    f.cmdExecuteSQL_Click();
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(ui.texts(), QStringList{"查询结果超过100000行，只显示前100000行。请缩小查询范围。"});
+    ASSERT_EQ(f.Grid1->rows(), 100001);
+    EXPECT_EQ(f.Grid1->textMatrix(100000, 1), "1947");  // the first rows, in order
+    EXPECT_GT(ticks, 0);  // the window answered while the rows came
+}
+
+TEST_F(UserQueries, WideRowsEndAtTheByteCap) {
+    frm查询 f(db());
+    f.Text1->setPlainText(isPostgres() ? QStringLiteral("SELECT x, repeat('x', 100000) FROM generate_series(1, 2000) x")
+                                       : SqliteSeries(2000) + QStringLiteral("SELECT x, hex(zeroblob(50000)) FROM s"));
+    f.cmdExecuteSQL_Click();
+    // 64 MB hold some 330 rows of 100,000 characters (two bytes each)
+    const int shown = f.Grid1->rows() - 1;
+    EXPECT_GT(shown, 300);
+    EXPECT_LT(shown, 340);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("查询结果超过64MB，只显示前%1行。请缩小查询范围。").arg(shown)});
+    EXPECT_EQ(f.Grid1->textMatrix(shown, 1).size(), 100000);
+}
+
+TEST_F(UserQueries, TheTimeLimitAndTheCancelButtonHoldWhileConnecting) {
+    if (!isPostgres()) GTEST_SKIP() << "SQLite opens a file";
+    // A listening socket that takes the connection and never answers.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    struct Close {
+        int fd;
+        ~Close() { close(fd); }
+    } closeSilent{silent};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ConnectionSpec spec = QueryConnectionSpec(db());
+    spec.host = QStringLiteral("127.0.0.1");
+    spec.port = ntohs(address.sin_port);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        RunQueryOn(spec, "SELECT 1", QueryLimits{1, 100});
+        ADD_FAILURE() << "a server that never answers gave a result";
+    } catch (const QueryStopped& e) {
+        EXPECT_TRUE(e.timedOut());
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    QueryCancel cancel;
+    QTimer::singleShot(200, [&] { cancel.cancel(); });
+    clock.restart();
+    std::exception_ptr failure;
+    QThread* worker = QThread::create([&] {
+        try {
+            RunQueryOn(spec, "SELECT 1", QueryLimits{30, 100}, &cancel);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    worker->start();
+    while (!worker->wait(10)) QCoreApplication::processEvents();
+    delete worker;
+    EXPECT_LT(clock.elapsed(), 5000);
+    try {
+        if (failure) std::rethrow_exception(failure);
+        ADD_FAILURE() << "the cancelled run gave a result";
+    } catch (const QueryStopped& e) {
+        EXPECT_FALSE(e.timedOut());
+        EXPECT_EQ(e.text(), "查询已取消。");
+    }
+}
+
+TEST_F(UserQueries, FunctionsThatWriteOrSignalAreRefusedAndNothingIsKept) {
+    if (!isPostgres()) GTEST_SKIP() << "large objects, notifications and advisory locks are PostgreSQL's";
+    const int objects = db().scalar("SELECT COUNT(*) FROM pg_largeobject_metadata").toInt();
+    frm查询 f(db());
+    for (const char* text : {"SELECT lo_from_bytea(0, 'x')", "SELECT lo_creat(-1)", "SELECT pg_notify('tv_query', 'x')",
+                             "SELECT pg_try_advisory_xact_lock(1)", "SELECT pg_advisory_lock_shared(1)",
+                             "SELECT pg_logical_emit_message(true, 'tv', 'x')",
+                             "SELECT pg_terminate_backend(pg_backend_pid())",
+                             "SELECT query_to_xml('SELECT lo_creat(-1)', true, true, '')"}) {
+        ui.clear();
+        f.Text1->setPlainText(QString::fromUtf8(text));
+        f.cmdExecuteSQL_Click();
+        EXPECT_EQ(ui.texts(), QStringList{kDeniedText}) << text;
+    }
+    // Where the program's login could not take a function from every login, what a
+    // query makes with it is not kept: its transaction is never committed.
+    const QString role = db().scalar("SELECT role_name FROM tv_query_login").toString();
+    db().exec("GRANT EXECUTE ON FUNCTION lo_from_bytea(oid, bytea) TO " + role);
+    ui.clear();
+    f.Text1->setPlainText("SELECT 0, lo_from_bytea(0, 'x')");
+    f.cmdExecuteSQL_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"执行完成"});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM pg_largeobject_metadata").toInt(), objects);
+}
+
+TEST_F(UserQueries, StaffPasswordsAreNeverRead) {
+    db().exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('1001', '张明', '1234')");
+    frm查询 f(db());
+    auto refused = [&](const char* text) {
+        ui.clear();
+        f.Text1->setPlainText(QString::fromUtf8(text));
+        f.cmdExecuteSQL_Click();
+        EXPECT_EQ(ui.texts(), QStringList{kDeniedText}) << text;
+    };
+    for (const char* text : {"SELECT 帐号密码 FROM 员工档案", "SELECT * FROM 员工档案",
+                             "SELECT 工号 FROM 员工档案 WHERE 帐号密码 = '1234'",
+                             "SELECT L_ID, (SELECT MAX(帐号密码) FROM 员工档案) FROM 楼表",
+                             "SELECT x FROM (SELECT 帐号密码 AS x FROM 员工档案) t"})
+        refused(text);
+    ui.clear();
+    f.Text1->setPlainText("SELECT 0, 工号, 姓名, 离职日期 FROM 员工档案");
+    f.cmdExecuteSQL_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"执行完成"});
+    EXPECT_EQ(Row(*f.Grid1, 1), (QStringList{"1", "1001", "张明", ""}));
+    if (isPostgres()) {
+        // A query login of an older release reads the column until the next start takes it away.
+        const QString role = db().scalar("SELECT role_name FROM tv_query_login").toString();
+        db().exec("GRANT SELECT ON 员工档案 TO " + role);
+        EnsureSchema(db());
+        refused("SELECT 帐号密码 FROM 员工档案");
+    }
+}
+
+TEST_F(UserQueries, AClerkRunsQueriesByKeyboardAlone) {
+    db().exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('1001', '张明', '1234')");
+    frm查询 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.List1->setFocus();
+    QTest::keyClick(f.List1, Qt::Key_Home);  // the first stored query
+    EXPECT_EQ(f.Text1->toPlainText(), "SELECT L_ID FROM 楼表");
+    QTest::keyClick(f.List1, Qt::Key_Tab);
+    auto run = [&](const QString& text) {
+        ui.clear();
+        ASSERT_EQ(QApplication::focusWidget(), f.Text1) << QApplication::focusWidget()->objectName().toStdString();
+        QTest::keyClick(f.Text1, Qt::Key_A, Qt::ControlModifier);
+        TypeText(f.Text1, text);
+        QTest::keyClick(f.Text1, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), f.cmdExecuteSQL);
+        QTest::keyClick(f.cmdExecuteSQL, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);  // back to the text
+    };
+    run("SELECT 帐号密码 FROM 员工档案");
+    EXPECT_EQ(ui.texts(), QStringList{kDeniedText});
+    run("COPY (SELECT 1) TO STDOUT");
+    EXPECT_EQ(ui.texts().size(), 1);
+    EXPECT_NE(ui.lastText(), "执行完成");
+    run("SELECT 0, 工号, 姓名 FROM 员工档案");
+    EXPECT_EQ(ui.texts(), QStringList{"执行完成"});
+    EXPECT_EQ(Row(*f.Grid1, 1), (QStringList{"1", "1001", "张明"}));
 }
 
 TEST_F(UserQueries, WithoutAReadOnlyLoginTheScreenSaysItCannotRunQueriesSafely) {

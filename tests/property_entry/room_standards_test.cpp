@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 class RoomStandardsTest : public PropertyEntryTest {
@@ -225,6 +227,50 @@ TEST_F(RoomStandardsTest, LockedOfficeOrDeletedRoomRefusesStandardSaves) {
     db().exec(QStringLiteral("DELETE FROM 室表 WHERE S_ID = ?"), {room});
     EXPECT_THROW(AddRoomStandard(db(), room, QStringLiteral("02"), Money::Yuan(20)), ConcurrencyError);
     EXPECT_EQ(count(QStringLiteral("WYZJ_TZ")), 1);
+}
+
+TEST_F(RoomStandardsTest, AnItemTheRoomHasIsRefusedInWords) {
+    addStandard(QStringLiteral("01"), "150");
+    auto f = open();
+    addItem(*f, QStringLiteral("01"), QStringLiteral("20"));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("01 物业管理费已经存在，不能新增！")});
+    EXPECT_EQ(count(QStringLiteral("WYZJ_TZ")), 1);
+}
+
+// Another workstation writes the room's standard of item 01 and commits once this
+// one's save waits for it; this one's save ends in words, and the room keeps one standard.
+TEST_F(RoomStandardsTest, AStandardAddedMeanwhileByAnotherWorkstationEndsInWords) {
+    const struct {
+        std::function<QString(Db&)> save;
+        QString outcome;
+    } saves[] = {
+        // the first standard from a graded standard is simply not added
+        {[this](Db& d) { return QString::number(AddGradedFirstStandard(d, room, QStringLiteral("01"), Money::Yuan(30))); },
+         QStringLiteral("0")},
+        {[this](Db& d) { return QString::number(AddRoomStandard(d, room, QStringLiteral("01"), Money::Yuan(30))); },
+         QStringLiteral("01 物业管理费已经存在，不能新增！")},
+    };
+    for (const auto& s : saves) {
+        db().exec(QStringLiteral("DELETE FROM WYZJ_TZ"));
+        QString outcome;
+        {
+            Transaction other(db());
+            addStandard(QStringLiteral("01"), "150");
+            std::thread workstation([&] {
+                auto d = Db::Open(db().spec(), QStringLiteral("tv_room_race"));
+                try {
+                    outcome = s.save(*d);
+                } catch (const DbError& e) {
+                    outcome = e.text();
+                }
+            });
+            awaitAnotherWaiting();  // for the standard's key on PostgreSQL, the file on SQLite
+            other.commit();
+            workstation.join();
+        }
+        EXPECT_EQ(outcome, s.outcome);
+        EXPECT_EQ(count(QStringLiteral("WYZJ_TZ WHERE Histroy = 0")), 1);
+    }
 }
 
 TEST_F(RoomStandardsTest, GradedStandardAddsTheFirstStandard) {

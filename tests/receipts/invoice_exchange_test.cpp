@@ -4,6 +4,7 @@
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace {
@@ -95,6 +96,12 @@ TEST_F(InvoiceExchangeTest, ResultLineIsReadByItsColonsAndCommas)
         {"开票结果：x：1，a", false, false, ""},
         {"开票结果：only two", false, false, ""},
         {"a：b：是，c，d", false, false, ""},
+        // only a whole number is a result code
+        {"开票结果：x：nan，成功，1", false, false, ""},
+        {"开票结果：x：inf，成功，1", false, false, ""},
+        {"开票结果：x：1.5，成功，1", false, false, ""},
+        {"开票结果：x： 00 ，失败，", true, false, ""},
+        {"开票结果：x：-2，成功，7", true, true, "7"},
     };
     for (const auto& c : cases) {
         const InvoiceResult r = ParseInvoiceResultLine(QString::fromUtf8(c.line));
@@ -118,6 +125,34 @@ TEST_F(InvoiceExchangeTest, ResultLineIsReadByItsColonsAndCommas)
     EXPECT_TRUE(found);
     EXPECT_TRUE(r.issued);
     EXPECT_EQ(r.invoiceNumber, "00012345");
+
+    // 300 MB without a line break: refused at once, not read whole.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(300) * 1024 * 1024));
+    f.close();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(ReadInvoiceResultFile(folder, "712345678", &found).readable);
+    EXPECT_TRUE(found);
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(f.remove());
+}
+
+TEST_F(InvoiceExchangeTest, AnImportFileReplacesALinkOfItsNameNotWhatItPointsTo)
+{
+    const QString folder = tempPath("export");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = tempPath("outside.txt");
+    QFile keep(outside);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("keep");
+    keep.close();
+    const QString name = QDir(folder).filePath(InvoiceImportFileName("712345678"));
+    ASSERT_TRUE(QFile::link(outside, name));
+    EXPECT_EQ(WriteInvoiceImportFile(folder, "712345678", "<Kp/>"), "");
+    EXPECT_EQ(InvoiceExchangeReadAll(outside), "keep");
+    EXPECT_FALSE(QFileInfo(name).isSymLink());
+    EXPECT_EQ(InvoiceExchangeReadAll(name), "<Kp/>");
 }
 
 } // namespace

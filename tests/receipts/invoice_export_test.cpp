@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <thread>
 
 namespace {
@@ -73,6 +74,25 @@ TEST_F(InvoiceExportTest, RefusalsTakeNoNumber)
 
     db().exec("UPDATE 设置管理处 SET 编号字 = NULL WHERE GYD_DH = '01'");
     EXPECT_EQ(RunInvoiceExport(db(), request).message, "未设置导出文件编号规则，请先设置规则。暂时无法导出文件");
+}
+
+TEST_F(InvoiceExportTest, AFolderThatLinksToAForbiddenFolderIsRefusedAndNothingThereChanges)
+{
+    // The export folder is a link to the program's folder, which holds a file of the
+    // exchange's own name.
+    const QString own = QDir(ProgramFolder()).filePath(InvoiceImportFileName("712345678"));
+    QFile present(own);
+    ASSERT_TRUE(present.open(QIODevice::WriteOnly));
+    present.close();
+    const QString link = tempPath("exp_link");
+    ASSERT_TRUE(QFile::link(ProgramFolder(), link));
+    folders.paths[0] = link;
+    ASSERT_EQ(SaveInvoiceFolders("01", folders), "");
+    EXPECT_EQ(RunInvoiceExport(db(), request).message,
+              "目录[" + link + "]不能用作接口文件目录，请重新设置");
+    EXPECT_TRUE(present.exists());
+    EXPECT_EQ(QFileInfo(own).size(), 0);
+    EXPECT_EQ(counter(), 12345678);
 }
 
 TEST_F(InvoiceExportTest, ManualExportCreatesItsFolderAndKeepsOtherFiles)

@@ -3,6 +3,7 @@
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -78,6 +79,23 @@ TEST_F(InvoiceFoldersTest, EmptyRootAndSystemFoldersAreRefused)
                                ProgramFolder()})
         EXPECT_NE(CheckExchangeFolder(bad), "") << bad.toStdString();
     EXPECT_EQ(CheckExchangeFolder(tempPath("exchange")), "");
+
+    // A link is judged as the folder it leads to, also for a folder still to be made under it.
+    ASSERT_TRUE(QDir().mkpath(tempPath("real")));
+    const struct { const char* link; QString target; bool refused; } links[] = {
+        {"to_etc", "/etc", true}, {"to_root", "/", true}, {"to_home", QDir::homePath(), true},
+        {"to_program", ProgramFolder(), true}, {"to_real", tempPath("real"), false},
+    };
+    for (const auto& l : links) {
+        ASSERT_TRUE(QFile::link(l.target, tempPath(l.link))) << l.link;
+        EXPECT_EQ(CheckExchangeFolder(tempPath(l.link)) != "", l.refused) << l.link;
+        EXPECT_EQ(CheckExchangeFolder(tempPath(l.link) + "/new/inner") != "",
+                  CheckExchangeFolder(l.target + "/new/inner") != "") << l.link;
+    }
+    // A link to nothing cannot be judged.
+    ASSERT_TRUE(QFile::link(tempPath("missing"), tempPath("to_nowhere")));
+    EXPECT_NE(CheckExchangeFolder(tempPath("to_nowhere")), "");
+    EXPECT_NE(CheckExchangeFolder(tempPath("to_nowhere") + "/new"), "");
 }
 
 TEST_F(InvoiceFoldersTest, OnlyTheExchangesOwnFilesAreRemoved)
@@ -97,6 +115,16 @@ TEST_F(InvoiceFoldersTest, OnlyTheExchangesOwnFilesAreRemoved)
     EXPECT_EQ(InvoiceResultFilePath(dir, "712345678"), QDir(dir).filePath(own));   // none there: the expected name
     EXPECT_FALSE(RemoveExchangeFiles("", {own}));
     EXPECT_FALSE(RemoveExchangeFiles("/", {own}));
+
+    // A link of the exchange's name goes; the file it points to stays.
+    const QString outside = tempPath("outside.txt");
+    QFile keep(outside);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    ASSERT_TRUE(QFile::link(outside, QDir(dir).filePath(own)));
+    EXPECT_TRUE(RemoveExchangeFiles(dir, {own}));
+    EXPECT_FALSE(QFileInfo(QDir(dir).filePath(own)).isSymLink());
+    EXPECT_TRUE(QFile::exists(outside));
 }
 
 TEST_F(InvoiceFoldersTest, NewFolderNamesCountUp)

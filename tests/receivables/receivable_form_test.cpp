@@ -109,14 +109,14 @@ TEST_F(ReceivableScreen, GeneratesBuildsNoticesAndDeletesThem) {
     EXPECT_TRUE(f.labText->text().startsWith("应收账生成完毕！记录数0，已有应收跳过6条 完成!耗时")) << f.labText->text().toStdString();
     EXPECT_EQ(count("WYZJ"), 6);
 
-    // The notice print builds the notices and the work table, then says the print is not there yet.
+    // The notice print builds the notices and the work table, then hands over to the notice print.
     f.Check5->setChecked(true);
     f.Text7->setText("0");
     f.CmdPrint_Click();
     EXPECT_EQ(ui.lastText(), "合并月份数必须是不小于1的整数!");
     f.Check5->setChecked(false);
     f.CmdPrint_Click();
-    EXPECT_TRUE(ui.lastText().contains("通知单打印功能暂未提供")) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.lastText(), "本次生成付款通知单6张，待打印的通知单共6张。");
     EXPECT_EQ(count("HBDD"), 6);
     EXPECT_FALSE(f.workTableName().isEmpty());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM " + f.workTableName()).toInt(), 6);

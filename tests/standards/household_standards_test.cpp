@@ -8,6 +8,15 @@ protected:
     // One current row of item 01 at 100.00 linked to a room standard, as the
     // change screen's list shows it.
     qint64 currentRoomStandard_ = 0, current_ = 0;
+    // Item 02 for the household, as the change screen's 新增 asks for it.
+    NewItemRequest newWater() const {
+        NewItemRequest r;
+        r.roomId = room_;
+        r.householdId = household_;
+        r.itemCode = "02";
+        r.itemText = "02 水费";
+        return r;
+    }
     void makeCurrent(const QString& standard = "100", const QString& actual = "100") {
         currentRoomStandard_ = addRoomStandard(room_, "01", "2012-03-15", standard, actual);
         current_ = addStandard(household_, "01", "2012-03-15", standard, actual, 0, currentRoomStandard_);
@@ -214,11 +223,7 @@ TEST_F(HouseholdStandards, AdjustmentOfARowAnotherWorkstationReplacedIsUndone) {
 }
 
 TEST_F(HouseholdStandards, NewItemWritesARoomStandardOfKindNewAndACurrentRow) {
-    NewItemRequest r;
-    r.roomId = room_;
-    r.householdId = household_;
-    r.itemCode = "02";
-    r.itemText = "02 水费";
+    NewItemRequest r = newWater();
     r.typeIsUnitPrice = true;
     r.entry = {"2024-02-01", "3.5", "3.2", "W-1", TypeBlock::FromChoice(1, "单价*抄见数")};
     WriteResult w = AddItemStandard(db(), r);
@@ -314,13 +319,40 @@ TEST_F(HouseholdStandards, SeedingAtOnceWritesOneRowPerItem) {
         try {
             SeedFromRoom(own, household_, room_, "2024-03-01");
         } catch (const DbError& e) {
-            // The database's guard may turn a late seeding away; it must not leave rows.
-            if (!e.isUniqueViolation()) throw;
+            // The database's guard may turn a late seeding away, in words; it must not leave rows.
+            if (e.text() != RowChangedText()) throw;
         }
     });
     for (const QString& e : errors) EXPECT_TRUE(e.isEmpty()) << e.toStdString();
     EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND Histroy = 0", {household_}), 1);
     EXPECT_EQ(count("WYDJ WHERE ZH_ID = ?", {household_}), 2);
+}
+
+// Another workstation writes the household's current row of the item and commits once
+// this one's new item waits for it: refused in the same words on both databases.
+TEST_F(HouseholdStandards, ANewItemAddedMeanwhileByAnotherWorkstationIsRefusedInWords) {
+    NewItemRequest r = newWater();
+    r.entry = {"2024-02-01", "30", "30", "", TypeBlock::FromChoice(0, "")};
+    QString outcome;
+    {
+        Transaction other(db());
+        addStandard(household_, "02", "2024-01-01", "28", "28");
+        std::thread workstation([&] {
+            auto own = Db::Open(db().spec(), "tv_new_item_race");
+            try {
+                WriteResult w = AddItemStandard(*own, r);
+                outcome = w.failure ? w.failure->message : "added";
+            } catch (const DbError& e) {
+                outcome = e.text();
+            }
+        });
+        awaitAnotherWaiting();
+        other.commit();
+        workstation.join();
+    }
+    EXPECT_EQ(outcome, "02 水费已经存在，不能新增！");
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '02' AND Histroy = 0", {household_}), 1);
+    EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '02'", {room_}), 0);
 }
 
 // An adjustment or a new item leaves the room one current row of the item.

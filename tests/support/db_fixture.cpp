@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <atomic>
 
 namespace {
@@ -145,6 +146,22 @@ std::unique_ptr<Db> DbTest::openSecond() { return Db::Open(spec_); }
 
 int DbTest::count(const QString& sql, const QVariantList& params) {
     return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql, params).toInt();
+}
+
+void DbTest::awaitAnotherWaiting() {
+    if (!isPostgres()) {
+        QThread::msleep(300);
+        return;
+    }
+    // Asked on a connection of its own: a transaction sees one picture of the sessions.
+    auto watch = openSecond();
+    for (int i = 0; i < 100; ++i) {
+        if (watch->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                         "AND wait_event_type = 'Lock'"))
+                .toInt() > 0)
+            return;
+        QThread::msleep(50);
+    }
 }
 
 void UiTest::SetUp() {

@@ -22,6 +22,9 @@ protected:
     QString tempPath(const QString& name) const { return tmp_.filePath(name); }
     // Count of rows of a query (parameters bound).
     int count(const QString& sqlWhere, const QVariantList& params = {});
+    // Returns once another connection waits for a lock this test holds (PostgreSQL),
+    // or after a moment (SQLite, whose writer waits for the file); at most 5 s.
+    void awaitAnotherWaiting();
 
     UiRecorder ui;
 

@@ -1,0 +1,165 @@
+#include "common/db.h"
+#include "common/session.h"
+#include "notices/dunning.h"
+#include "notices/dunning_forms.h"
+#include "support/builders.h"
+#include "support/db_fixture.h"
+#include "support/pdf_words.h"
+#include "support/widgets.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTest>
+
+class Dunning : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        LoginAs();
+        MakeOffice(db(), {});
+        db().exec(QStringLiteral("UPDATE 设置管理处 SET 办公地址 = '长江路8号', 联系电话1 = '021-5555', 银行账号 = '6222000011112222' "
+                                 "WHERE GYD_DH = '01'"));
+        b = MakeBuilding(db(), {.street = QStringLiteral("长江路"), .number = QStringLiteral("1"), .numberWord = QStringLiteral("号")});
+        h1 = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = b, .room = QStringLiteral("101")}), .name = QStringLiteral("王一")});
+        h2 = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = b, .room = QStringLiteral("102")}), .name = QStringLiteral("王二")});
+        late = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = b, .room = QStringLiteral("103")}), .name = QStringLiteral("新户"),
+                                    .chargeFrom = QStringLiteral("2024-04-01")});
+        for (auto [dh, xm, eng] : {std::tuple{"01", "物业费", "Management fee"}, {"02", "水费", "Water"}, {"03", "电费", "Power"},
+                                   {"04", "停车费", "Parking"}})
+            db().exec(QStringLiteral("INSERT INTO SETUPSFXM (DH, XM, XM_ENG, 收费类别) VALUES (?, ?, ?, '日常')"),
+                      {QString::fromUtf8(dh), QString::fromUtf8(xm), QString::fromUtf8(eng)});
+    }
+    qint64 due(qint64 h, const char* item, const char* month, const char* amount) {
+        return MakeReceivable(db(), {.household = h, .item = QString::fromUtf8(item), .month = QString::fromUtf8(month),
+                                     .amount = Money::Parse(QString::fromUtf8(amount))});
+    }
+    void tick(QTreeWidget* t, const QString& key) { FindNodeByKey(t, key)->setCheckState(0, Qt::Checked); }
+    qint64 b = 0, h1 = 0, h2 = 0, late = 0;
+};
+
+TEST_F(Dunning, WorkTableHoldsTheUnpaidNotWrittenOffRowsUpToTheCutOff) {
+    due(h1, "01", "202403", "100");
+    due(h1, "01", "202404", "999");  // after the cut-off
+    MakeReceivable(db(), {.household = h1, .item = QStringLiteral("02"), .month = QStringLiteral("202402"),
+                          .amount = Money::Yuan(30), .state = ReceivableSpec::PreIssued});  // a receipt number, no collection
+    MakeReceivable(db(), {.household = h1, .item = QStringLiteral("02"), .month = QStringLiteral("202401"),
+                          .amount = Money::Yuan(40), .state = ReceivableSpec::Settled});
+    MakeReceivable(db(), {.household = h1, .item = QStringLiteral("01"), .month = QStringLiteral("202402"), .paidOn = QStringLiteral("2024-02-05")});
+    due(h2, "03", "202403", "5");  // an item not chosen
+
+    auto table = BuildDunningTable(db(), {{h1, h2}, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("202403")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table->name()).toInt(), 2);
+    EXPECT_EQ(db().tableColumns(table->name()).size(), db().tableColumns(QStringLiteral("WYZJ")).size());
+    const QList<DunningHousehold> list = DunningHouseholds(db(), table->name());
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].DZ, QStringLiteral("长江路1号101"));
+    const DunningSheetData sheet = DunningSheetOf(db(), table->name(), list[0]);
+    ASSERT_EQ(sheet.lines.size(), 2);
+    EXPECT_EQ(sheet.lines[0].months, QStringLiteral("202403[100.00]"));
+    EXPECT_EQ(sheet.lines[1].XM_ENG, QStringLiteral("Water"));
+    EXPECT_EQ(sheet.total, Money::Yuan(130));
+
+    // The table is the connection's own: another workstation does not see it.
+    auto second = openSecond();
+    EXPECT_THROW(second->exec(QStringLiteral("SELECT COUNT(*) FROM ") + table->name()), DbError);
+    const QString name = table->name();
+    table.reset();
+    EXPECT_THROW(db().exec(QStringLiteral("SELECT COUNT(*) FROM ") + name), DbError);
+
+    // Rooms of households charged after the cut-off month get no node.
+    const QList<DunningNode> rooms = DunningRooms(db(), b, QStringLiteral("202403"));
+    ASSERT_EQ(rooms.size(), 2);
+    EXPECT_EQ(rooms[0].key, QStringLiteral("%1S").arg(h1));
+    EXPECT_EQ(rooms[0].text, QStringLiteral("101室 (王一)"));
+    EXPECT_EQ(DunningRooms(db(), b, QStringLiteral("202404")).size(), 3);
+    EXPECT_THROW(DunningRooms(db(), b, QString()), std::invalid_argument);
+}
+
+TEST(DunningWrap, MonthListsShrinkUntilTheyFitTheirBox) {
+    QStringList entries;
+    for (int i = 0; i < 36; ++i) entries << QStringLiteral("2022%1[1234.50]").arg(i % 12 + 1, 2, 10, QChar(u'0'));
+    const DunningWrap w = WrapDunningMonths(entries.join(u' '), QStringLiteral("宋体"), 9);
+    EXPECT_LT(w.points, 9);
+    EXPECT_EQ(w.lines.join(QString()).split(u' ', Qt::SkipEmptyParts), entries);
+    const DunningWrap one = WrapDunningMonths(QStringLiteral("202401[10.00]"), QStringLiteral("宋体"), 9);
+    EXPECT_EQ(one.points, 9);
+    EXPECT_EQ(one.lines, QStringList{QStringLiteral("202401[10.00]")});
+}
+
+// The clerk chooses office, rooms and items, builds, pages and prints: one page per
+// household with the texts at the sheet's places, and the work table is gone afterwards.
+TEST_F(Dunning, ScreenBuildsShowsAndPrintsTheSheet) {
+    due(h1, "01", "202403", "100");
+    due(h1, "01", "202402", "20.5");
+    due(h2, "02", "202403", "30");
+    auto* f = new frm催缴通知单打印(db());
+    ChooseByPrefix(f->Combo1, QStringLiteral("01 "));
+    f->Combo1_Click();
+    f->Text1->setText(QStringLiteral("202403"));
+    f->Command3_Click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("请选择收费项目！"));
+    for (const char* k : {"X01", "X02", "X03", "X04"}) tick(f->TreeView3, QString::fromUtf8(k));
+    f->Command3_Click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("收费项目选择不能超过三种，请重新选择收费项目！"));
+    FindNodeByKey(f->TreeView3, QStringLiteral("X04"))->setCheckState(0, Qt::Unchecked);
+    FindNodeByKey(f->TreeView3, QStringLiteral("X03"))->setCheckState(0, Qt::Unchecked);
+    f->Command3_Click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("请先选定室"));
+    // By keyboard: the space bar ticks the building, which loads its rooms and ticks them.
+    f->show();
+    f->TreeView1->setFocus();
+    f->TreeView1->setCurrentItem(FindNodeByKey(f->TreeView1, QStringLiteral("ID%1").arg(b)));
+    QTest::keyClick(f->TreeView1, Qt::Key_Space);
+    EXPECT_EQ(FindNodeByKey(f->TreeView1, QStringLiteral("%1S").arg(h2))->checkState(0), Qt::Checked);
+
+    f->Check1->setChecked(true);
+    f->Command3_Click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("没有设置过滞纳金计算标准，无法计算滞纳金"));
+    db().exec(QStringLiteral("INSERT INTO 滞纳金费率 (代号, 日期, 计算方法, 费率) VALUES ('01', '2024-01-01', '按日', 0.0003)"));
+
+    QString table;
+    f->runSheet = [&](frm催缴通知单& sheet) {
+        table = sheet.tableName();
+        ASSERT_EQ(sheet.households.size(), 2);
+        EXPECT_EQ(sheet.Picture2->sheet.total, Money::Parse(u"120.5"));
+        sheet.Toolbar1_ButtonClick(QStringLiteral("N"));
+        sheet.Toolbar1_ButtonClick(QStringLiteral("N"));
+        EXPECT_EQ(sheet.position, 2);
+        sheet.Toolbar1_ButtonClick(QStringLiteral("F"));
+        sheet.Toolbar1_ButtonClick(QStringLiteral("P"));
+        EXPECT_EQ(sheet.position, 2);  // the last household printed
+    };
+    f->Command3_Click();
+    ASSERT_FALSE(table.isEmpty());
+    EXPECT_THROW(db().exec(QStringLiteral("SELECT COUNT(*) FROM ") + table), DbError);
+
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString pdf = ui.printedPdfs[0];
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QPointF o = printer.pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
+    const QList<PdfWord> words = PdfWordsInMm(pdf);
+    auto at = [&](const QString& text, double xTwips, double yTwips, int page = 1) {
+        const QList<PdfWord> w = WordsNamed(words, text);
+        ASSERT_FALSE(w.isEmpty()) << text.toStdString();
+        EXPECT_EQ(w.first().page, page) << text.toStdString();
+        EXPECT_NEAR(w.first().xMin, o.x() + xTwips / 1440 * 25.4, 0.6) << text.toStdString();
+        EXPECT_NEAR(w.first().yMin, o.y() + yTwips / 1440 * 25.4, 1.2) << text.toStdString();
+    };
+    at(QStringLiteral("王一"), 1710, 3120);
+    at(QStringLiteral("Payment"), 4485, 1800);
+    at(QStringLiteral("202402[20.50]"), 2985, 4050);
+    at(QStringLiteral("长江路8号"), 2640, 7140);
+    at(QStringLiteral("王二"), 1710, 3120, 2);
+    EXPECT_FALSE(WordsNamed(words, QStringLiteral("壹佰贰拾圆伍角")).isEmpty());
+    const QList<PdfWord> total = WordsNamed(words, QStringLiteral("120.50"));
+    ASSERT_EQ(total.size(), 2);  // the item total and the grand total, right-aligned at 10125
+    EXPECT_NEAR(total[0].xMax, o.x() + 10125.0 / 1440 * 25.4, 0.6);
+    f->close();
+}

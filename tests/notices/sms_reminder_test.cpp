@@ -1,0 +1,142 @@
+#include "common/session.h"
+#include "notices/sms_reminder_form.h"
+#include "notices/sms_reminders.h"
+#include "support/builders.h"
+#include "support/db_fixture.h"
+#include "support/widgets.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTreeWidget>
+#include "common/flex_grid.h"
+
+class SmsReminders : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        LoginAs();
+        MakeOffice(db(), {});
+        MakeOffice(db(), {.code = QStringLiteral("02"), .name = QStringLiteral("西城管理处"), .dept = QStringLiteral("D02")});
+        const qint64 b = MakeBuilding(db(), {.street = QStringLiteral("长江路"), .number = QStringLiteral("1"), .numberWord = QStringLiteral("号")});
+        const qint64 room = MakeRoom(db(), {.building = b, .room = QStringLiteral("101")});
+        cur = MakeHousehold(db(), {.room = room, .name = QStringLiteral("王一"), .mobile = QStringLiteral("13800000001")});
+        old = MakeHousehold(db(), {.room = room, .name = QStringLiteral("老王"), .note = QStringLiteral("迁出"),
+                                   .mobile = QStringLiteral("13800000009")});
+        none = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = b, .room = QStringLiteral("102")}), .name = QStringLiteral("无号")});
+        other = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = QStringLiteral("02")}), .room = QStringLiteral("9")}),
+                                     .name = QStringLiteral("他处"), .mobile = QStringLiteral("139")});
+        for (auto [dh, xm, cat, shown, end] : {std::tuple{"01", "物业费", "物业", "物业费", ""}, {"02", "水费", "能耗", "水费", ""},
+                                                {"03", "旧水费", "能耗", "水费", "2023-12-31"}})
+            db().exec(QStringLiteral("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 显示名称, 终止日期) VALUES (?, ?, ?, ?, ?)"),
+                      {QString::fromUtf8(dh), QString::fromUtf8(xm), QString::fromUtf8(cat), QString::fromUtf8(shown),
+                       *end ? QVariant(QString::fromUtf8(end)) : QVariant(QMetaType::fromType<QString>())});
+    }
+    void due(qint64 h, const char* item, const char* month, const char* amount, const char* writtenOff = nullptr) {
+        ReceivableSpec r{.household = h, .item = QString::fromUtf8(item), .month = QString::fromUtf8(month),
+                         .amount = Money::Parse(QString::fromUtf8(amount))};
+        if (writtenOff) {
+            r.state = ReceivableSpec::Settled;
+            r.settledOn = QString::fromUtf8(writtenOff);
+        }
+        MakeReceivable(db(), r);
+    }
+    qint64 cur = 0, old = 0, none = 0, other = 0;
+};
+
+TEST_F(SmsReminders, ArrearsPerHouseholdAndDisplayName) {
+    due(cur, "01", "202404", "100");
+    due(cur, "01", "202405", "20");
+    due(cur, "01", "202406", "999");              // after the cut-off
+    due(cur, "02", "202303", "0.5");
+    due(cur, "03", "202304", "1", "2023-05-10");  // an ended item under a ticked name; written off after its month
+    due(cur, "03", "202305", "7", "2023-05-10");  // written off in its month
+    due(old, "02", "202401", "-3");
+    due(other, "01", "202401", "50");
+    MakeReceivable(db(), {.household = cur, .item = QStringLiteral("01"), .month = QStringLiteral("202403"), .paidOn = QStringLiteral("2024-03-05")});
+
+    const QList<ArrearsRow> rows = ArrearsStatistic(db(), QStringLiteral("01"), {QStringLiteral("物业费"), QStringLiteral("水费")},
+                                                    QStringLiteral("202405"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].地址, QStringLiteral("长江路1号101室"));
+    EXPECT_EQ(rows[0].姓名, QStringLiteral("王一"));
+    EXPECT_EQ(rows[0].显示名称, QStringLiteral("水费"));
+    EXPECT_EQ(rows[0].欠费金额.toString(2), QStringLiteral("1.50"));
+    EXPECT_EQ(rows[0].period(), QStringLiteral("202303-202304"));
+    EXPECT_EQ(rows[1].欠费金额.toString(2), QStringLiteral("120.00"));
+    EXPECT_EQ(rows[2].姓名, QStringLiteral("老王"));
+    EXPECT_EQ(rows[2].欠费金额.toString(2), QStringLiteral("-3.00"));
+
+    const QList<SmsCategory> tree = SmsItemTree(db());
+    ASSERT_EQ(tree.size(), 2);
+    EXPECT_EQ(tree[0].category, QStringLiteral("物业"));
+    EXPECT_EQ(tree[1].displayNames, QStringList{QStringLiteral("水费")});
+}
+
+// The clerk ticks rows by keyboard and sends: one message per household and phone, one
+// row each, and the same reminder a second time on one day is asked about first.
+TEST_F(SmsReminders, ScreenQueuesOneMessagePerHouseholdAndPhone) {
+    due(cur, "01", "202405", "120");
+    due(cur, "02", "202405", "30.5");
+    due(old, "01", "202401", "10");
+    due(none, "01", "202405", "5");
+    QFile top(SmsTemplatePath(true));
+    ASSERT_TRUE(top.open(QIODevice::WriteOnly));
+    top.write("\xc4\xfa\xba\xc3\r\n");  // "您好" in GBK
+    top.close();
+
+    auto* f = new frm欠费短信提醒(db());
+    f->show();
+    EXPECT_EQ(f->Text1->toPlainText(), QStringLiteral("您好"));
+    ASSERT_EQ(f->Combo1->count(), 1) << ui.texts().join(u'|').toStdString();  // the offices of the user's department only
+    f->Command1_Click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("请选择管理处！"));
+    f->Combo1->setCurrentIndex(0);
+    f->Command1_Click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("未选择收费项目，请选择收费项目！"));
+    f->Check3->setFocus();
+    QTest::keyClick(f->Check3, Qt::Key_Space);
+    EXPECT_EQ(FindNodeByKey(f->TreeView1, QStringLiteral("X水费"))->checkState(0), Qt::Checked);
+    f->DTPicker1->setDate(QDate(2024, 5, 1));
+    f->Command1_Click();
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 5);
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 6), QStringLiteral("30.50"));  // 水费 sorts before 物业费
+
+    f->MSFlexGrid1->setFocus();
+    for (int row = 1; row <= 4; ++row) {
+        f->MSFlexGrid1->setRow(row);
+        QTest::keyClick(f->MSFlexGrid1, Qt::Key_Space);
+    }
+    EXPECT_TRUE(f->ticked(1));
+    EXPECT_FALSE(f->ticked(4));  // no mobile number
+    f->Text2->setPlainText(QStringLiteral("请尽快缴费"));
+    f->Command5_Click();
+    EXPECT_EQ(count(QStringLiteral("发送短信表")), 2);
+    QSqlQuery q = db().exec(QStringLiteral("SELECT 部门代号, 电话号码, 发送内容, 发送时间 FROM 发送短信表 ORDER BY ID"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("D01"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("13800000001"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("长江路1号101室您好水费 30.50; 物业费 120.00; 请尽快缴费"));
+    EXPECT_EQ(q.value(3).toString().size(), 19);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("13800000009"));
+
+    ui.answers = {MsgResult::No};
+    f->Command5_Click();
+    EXPECT_TRUE(ui.lastText().contains(QStringLiteral("今天已经发送过"))) << ui.lastText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("发送短信表")), 2);
+    f->Command5_Click();  // answered yes
+    EXPECT_EQ(count(QStringLiteral("发送短信表")), 4);
+
+    f->Text2->setPlainText(QStringLiteral("  末段\n第二行  "));
+    f->Text1->clear();
+    f->Command4_Click();
+    QFile bottom(SmsTemplatePath(false));
+    ASSERT_TRUE(bottom.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bottom.readAll(), QByteArray("\xc4\xa9\xb6\xce\r\n\xb5\xda\xb6\xfe\xd0\xd0\r\n"));
+    EXPECT_EQ(ReadSmsTemplate(true), QStringLiteral("您好"));  // an empty box leaves its file
+    f->close();
+}

@@ -15,15 +15,17 @@ QString Actor::nowText() const {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-Actor CurrentActor() {
+Actor Actor::At(const QString& userCode, const QString& userName, const QString& deptCode, const QDateTime& now) {
     Actor a;
-    a.userCode = gUserCode;
-    a.userName = gUserName;
-    a.deptCode = gDeptCode;
-    a.now = Now();
+    a.userCode = userCode;
+    a.userName = userName;
+    a.deptCode = deptCode;
+    a.now = now.isValid() ? now : Now();
     a.today = a.now.date();
     return a;
 }
+
+Actor CurrentActor() { return Actor::At(gUserCode, gUserName, gDeptCode); }
 
 // ---- Closed periods ---------------------------------------------------------------------
 

@@ -69,14 +69,8 @@ QString CollectTakenText(Db& db, const std::vector<qint64>& ids) {
 
 // Who acts at the cashier: the request's department and user, at its date.
 ledger::Actor CollectActor(const CollectRequest& req) {
-    ledger::Actor a;
-    a.userCode = req.userCode;
-    a.userName = req.userName.trimmed();
-    a.deptCode = req.deptCode;
-    a.now = Now();
-    a.today = req.today.isValid() ? req.today : a.now.date();
-    if (req.today.isValid()) a.now = QDateTime(req.today, a.now.time());
-    return a;
+    return ledger::Actor::At(req.userCode, req.userName.trimmed(), req.deptCode,
+                             req.today.isValid() ? QDateTime(req.today, Now().time()) : QDateTime());
 }
 
 // The cashier tests the department's closed date on the collection (and issue) date; a

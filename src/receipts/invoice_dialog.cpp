@@ -216,10 +216,8 @@ InvoiceUnissued UnissuedUpTo(Db& db, const QString& book, const QString& number)
 QString VoidSkippedInvoiceNumbers(Db& db, const QString& book, const std::vector<FreeNumber>& numbers,
                                   const QString& userCode, const QString& nowText)
 {
-    ledger::Actor actor;
-    actor.userCode = userCode;
-    actor.now = QDateTime::fromString(nowText, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    actor.today = actor.now.date();
+    const ledger::Actor actor =
+        ledger::Actor::At(userCode, {}, {}, QDateTime::fromString(nowText, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     std::vector<ledger::ReceiptKey> keys;
     for (const FreeNumber& n : numbers) keys.push_back({n.id, book, n.number});
     try {
@@ -240,9 +238,7 @@ QString ConfirmInvoiceReceipt(Db& db, const QString& role, const QString& book, 
     Transaction t(db);
     if (InvoiceRoleMarksIssued(role)) {
         try {
-            ledger::Actor actor;
-            actor.today = QDate::fromString(today, QStringLiteral("yyyy-MM-dd"));
-            ledger::MarkIssued(db, actor, {id, book, number}, today,
+            ledger::MarkIssued(db, ledger::Actor::At({}, {}, {}), {id, book, number}, today,
                                ledger::NotTested(QStringLiteral("tax-control dialog: the invoicing program issues")));
         } catch (const ledger::LedgerError&) {
             return kInvoiceTakenMessage.arg(number, book);

@@ -34,10 +34,7 @@ std::vector<PrintFileBook> PrintFileBooks(Db& db, const QString& deptCode, const
 }
 
 QString VoidPrintFileReceipt(Db& db, qint64 receiptId, const QString& userCode) {
-    ledger::Actor actor;
-    actor.userCode = userCode;
-    actor.now = Now();
-    actor.today = actor.now.date();
+    const ledger::Actor actor = ledger::Actor::At(userCode, {}, {});
     try {
         Transaction t(db);
         ledger::VoidFreeNumbers(db, actor, {{receiptId, {}, {}}});

@@ -49,11 +49,7 @@ CollectResult SellQuotaReceipts(Db& db, const QuotaSale& sale) {
     }
     const Money tax = QuotaTax(sale.item.税率, *face);
     const double rate = StoredRate(sale.item.rateFraction()).toDouble();
-    ledger::Actor actor;
-    actor.deptCode = sale.deptCode;
-    actor.userName = h.issuer;
-    actor.now = Now();
-    actor.today = actor.now.date();
+    const ledger::Actor actor = ledger::Actor::At({}, h.issuer, sale.deptCode);
     ledger::ReceiptIssue issue;
     issue.issueDate = h.issueDate.toString(QStringLiteral("yyyy-MM-dd"));
     issue.issuer = h.issuer;

@@ -257,11 +257,7 @@ ReceiptIssueResult IssueLayoutReceipt(Db& db, ReceiptDraft& draft, const Receipt
         Transaction t(db);
         QString book = chosen.book, number = chosen.number;
         qint64 id = chosen.id;
-        ledger::Actor actor;
-        actor.userName = userName;
-        actor.deptCode = deptCode;
-        actor.now = Now();
-        actor.today = actor.now.date();
+        const ledger::Actor actor = ledger::Actor::At({}, userName, deptCode);
         if (!draft.Managed) {
             const ledger::NewNumber g = ledger::CreateGeneratedNumber(db, actor, draft.BookNo);
             book = draft.BookNo;
@@ -326,12 +322,7 @@ ReceiptIssueResult IssueLayoutReceipt(Db& db, ReceiptDraft& draft, const Receipt
 
 namespace {
 ledger::Actor DraftActor(const QString& userCode, const QString& userName) {
-    ledger::Actor a;
-    a.userCode = userCode;
-    a.userName = userName;
-    a.now = Now();
-    a.today = a.now.date();
-    return a;
+    return ledger::Actor::At(userCode, userName, {});
 }
 
 // Runs one ledger transition in its own transaction; false when the ledger refused it.

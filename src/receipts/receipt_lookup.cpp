@@ -93,13 +93,7 @@ bool LookupDateClosed(Db& db, const LookupRow& row, const QString& deptCode, con
 }
 
 // Who acts on the lookup: the target's department (the lookup's corrections write no user code).
-ledger::Actor LookupActor(const LookupTarget& t) {
-    ledger::Actor a;
-    a.deptCode = t.deptCode;
-    a.now = Now();
-    a.today = a.now.date();
-    return a;
-}
+ledger::Actor LookupActor(const LookupTarget& t) { return ledger::Actor::At({}, {}, t.deptCode); }
 
 // The receipt as the correction read and checked it, for the ledger's guard.
 ledger::Receipt LookupSeen(Db&, const LookupRow& row) { return row.seen; }

@@ -228,12 +228,7 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
         if (!c.message.isEmpty()) return closed(c.message, c.monthClosed);
     }
 
-    ledger::Actor actor;
-    actor.userCode = req.userCode;
-    actor.userName = req.userName;
-    actor.deptCode = req.deptCode;
-    actor.now = Now();
-    actor.today = actor.now.date();
+    const ledger::Actor actor = ledger::Actor::At(req.userCode, req.userName, req.deptCode);
     // The month by the department's closed months (a closed month itself may still be
     // changed), every date by its closing date; a late entry added is tested by its dates.
     const ledger::ClosedPeriods periods{ledger::PeriodTest::DeptMonthAfter(req.deptCode),
@@ -302,9 +297,7 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
     }
     try {
         // Tested above with the screen's words; the ledger tests the same inside the delete.
-        ledger::Actor who;
-        who.deptCode = req.deptCode;
-        ledger::Remove(db, who, *row,
+        ledger::Remove(db, ledger::Actor::At({}, {}, req.deptCode), *row,
                        {ledger::PeriodTest::DeptMonthAtOrAfter(req.deptCode), ledger::PeriodTest::DeptDate(req.deptCode)});
     } catch (const ledger::LedgerError& e) {
         res.message = e.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText;

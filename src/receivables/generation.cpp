@@ -130,10 +130,7 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
         "FROM recv_gen_std st CROSS JOIN recv_gen_month m "
         "WHERE st.seq >= ? AND st.seq < ? AND (st.start_month IS NULL OR st.start_month <= m.ym) "
         "ORDER BY st.seq, st.DH, m.ym");
-    ledger::Actor actor;
-    actor.userCode = r.userCode;
-    actor.today = today;
-    actor.now = QDateTime(today, Now().time());
+    const ledger::Actor actor = ledger::Actor::At(r.userCode, {}, {}, QDateTime(today, Now().time()));
     // The office's closed month is tested on every month raised; the late-entry dates are
     // today's, which this generation's rules do not test.
     const ledger::ClosedPeriods periods{

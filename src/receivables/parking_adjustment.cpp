@@ -134,12 +134,7 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
         return res;
     }
 
-    ledger::Actor actor;
-    actor.userCode = req.userCode;
-    actor.userName = req.userName;
-    actor.deptCode = req.deptCode;
-    actor.now = Now();
-    actor.today = actor.now.date();
+    const ledger::Actor actor = ledger::Actor::At(req.userCode, req.userName, req.deptCode);
     const ledger::ClosedPeriods periods{ledger::PeriodTest::DeptMonthAfter(req.deptCode),
                                         ledger::PeriodTest::DeptDate(req.deptCode)};
     auto apply = [&](ledger::Receivable& n) {

@@ -65,10 +65,7 @@ SplitResult SplitReceivable(Db& db, const SplitRequest& req) {
     if (OfficeMonthLock(db, req.officeCode, month))
         return SplitRefused(month + QStringLiteral("已封帐，不能拆分！"), QStringLiteral("警告"));
 
-    ledger::Actor actor;
-    actor.userCode = req.userCode;
-    actor.now = Now();
-    actor.today = actor.now.date();
+    const ledger::Actor actor = ledger::Actor::At(req.userCode, {}, {});
     SplitResult res;
     try {
         const std::vector<qint64> ids =

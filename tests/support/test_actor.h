@@ -6,11 +6,5 @@
 inline ledger::Actor TestActor(const QString& deptCode = QStringLiteral("D01"),
                                const QString& userCode = QStringLiteral("1001"),
                                const QString& userName = QStringLiteral("张明")) {
-    ledger::Actor a;
-    a.userCode = userCode;
-    a.userName = userName;
-    a.deptCode = deptCode;
-    a.now = Now();
-    a.today = a.now.date();
-    return a;
+    return ledger::Actor::At(userCode, userName, deptCode);
 }

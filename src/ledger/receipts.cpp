@@ -88,12 +88,9 @@ void RcptTestDate(Db& db, const ClosedPeriods& p, const std::optional<QString>& 
                   QStringLiteral("的%1 %2 已封帐，不能%3！").arg(what, date->left(10), action));
 }
 
-// The free row of the key, read in the transaction; throws when it is not free.
-Receipt RcptFree(Db& db, const ReceiptKey& key, const QString& action) {
-    const Receipt r = RcptRead(db, key, action);
-    if (!r.isFree()) RcptThrowTaken(db, key, action);
-    return r;
-}
+// The row of the key, read in the transaction; that it is free is named in the write's
+// WHERE, which alone decides (and is so tested).
+Receipt RcptFree(Db& db, const ReceiptKey& key, const QString& action) { return RcptRead(db, key, action); }
 
 QVariant RcptMoney(Money m) { return QVariant::fromValue(m); }
 QVariant RcptOptMoney(const std::optional<Money>& m) { return m ? RcptMoney(*m) : QVariant(QMetaType::fromType<QString>()); }
@@ -213,7 +210,6 @@ void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString
     Q_UNUSED(actor);
     const QString action = QStringLiteral("开票");
     const Receipt r = RcptFree(db, key, action);
-    if (r.核销日期) RcptThrowTaken(db, key, action);
     RcptTestDate(db, periods, date, r, QStringLiteral("开票日期"), action);
     db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL "
                            "AND 核销日期 IS NULL"),

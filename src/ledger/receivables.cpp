@@ -107,11 +107,11 @@ void RecvTestDate(Db& db, const ClosedPeriods& p, const QString& date, const QSt
                         zjId ? QList<RefusedRow>{RecvRefused(db, zjId, Refusal::ClosedPeriod)} : QList<RefusedRow>{});
 }
 
-// Reads an open row of the amount seen, inside the transaction; throws when it is not.
+// Reads the row (for its month and payer); the state and amount expected are named in the
+// write's WHERE, which alone decides (and is so tested).
 Receivable RecvOpenSeen(Db& db, const Seen& seen, const QString& action) {
     const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
     if (!r) RecvThrow(db, {{QStringLiteral("WYZJ"), seen.zjId, QStringLiteral("应收 %1").arg(ReceivableNumberText(seen.zjId)), Refusal::Gone}}, action);
-    if (!r->isOpen() || r->amount != seen.amount) RecvThrow(db, {RecvRefused(db, seen.zjId, Refusal::Changed)}, action);
     return *r;
 }
 
@@ -505,7 +505,6 @@ void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
     const QString action = QStringLiteral("结帐");
     const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
     if (!r) RecvThrowOne(db, seen.zjId, action);
-    if (!r->settled.isEmpty() || r->amount != seen.amount) RecvThrow(db, {RecvRefused(db, seen.zjId, Refusal::Changed)}, action);
     RecvTestMonth(db, periods, r->month, action, r->zjId);
     RecvTestDate(db, periods, date, action, r->zjId);
     RecvTestDate(db, periods, adjustDate, action, r->zjId);
@@ -525,10 +524,6 @@ void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
     const QString action = QStringLiteral("退款");
     const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
     if (!r) RecvThrowOne(db, seen.zjId, action);
-    if (r->collected.isEmpty())
-        throw LedgerError(Refusal::Changed, QStringLiteral("单据未收过款，不能做退款处理！"),
-                          {RecvRefused(db, seen.zjId, Refusal::Changed)});
-    if (!r->refunded.isEmpty() || r->amount != seen.amount) RecvThrow(db, {RecvRefused(db, seen.zjId, Refusal::Changed)}, action);
     RecvTestMonth(db, periods, r->month, action, r->zjId);
     RecvTestDate(db, periods, date, action, r->zjId);
     db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_TKRQ = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? "

@@ -4,3 +4,9 @@ CREATE INDEX IF NOT EXISTS ix_collection_wyzj_dj ON WYZJ (DJ_ID);
 CREATE INDEX IF NOT EXISTS ix_collection_wyzj_cw ON WYZJ (CW_ID);
 CREATE INDEX IF NOT EXISTS ix_collection_chewei_dengji_office ON 车位申请登记表 (管理处, 车库编号);
 CREATE INDEX IF NOT EXISTS ix_collection_chewei_space ON 车位说明表 (管理处, 车库编号, 车位编号);
+-- Bank withholding: one batch per number, its lines, the receivables of a line.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_collection_kjd_number ON 业主银行扣缴单 (扣缴单编号);
+CREATE INDEX IF NOT EXISTS ix_collection_kjd_office_month ON 业主银行扣缴单 (管理处, 扣缴年月);
+CREATE INDEX IF NOT EXISTS ix_collection_kjd_lines ON 业主银行扣缴单清单 (扣缴单编号, 序);
+CREATE INDEX IF NOT EXISTS ix_collection_wyzj_kjqd ON WYZJ (扣缴清单ID);
+CREATE INDEX IF NOT EXISTS ix_collection_zhyh_office ON 职能部门对应管理项目设置 (职能部门编号, 管理处代号);

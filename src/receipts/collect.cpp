@@ -80,7 +80,7 @@ ledger::ClosedPeriods CollectPeriods(const CollectRequest& req) {
             ledger::PeriodTest::DeptDate(req.deptCode)};
 }
 
-QString CollectDate(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString CollectDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 // One posting per receivable of the lines (or of the ticked rows without a receipt), with
 // the amount the cashier saw and its share of the line's net income.
@@ -124,7 +124,7 @@ std::vector<ledger::ReceiptLineRow> CollectLineRows(const std::vector<ReceiptLin
 ledger::ReceiptIssue CollectIssueOf(const CollectRequest& req, bool markNoPrint, bool printed) {
     const ReceiptHeader& h = req.header;
     ledger::ReceiptIssue i;
-    i.issueDate = CollectDate(h.issueDate);
+    i.issueDate = CollectDateText(h.issueDate);
     i.issuer = h.issuer;
     i.payer = h.payer.isEmpty() ? QStringLiteral("") : h.payer;
     i.taxNo = h.taxNo;
@@ -147,7 +147,7 @@ ledger::ReceiptIssue CollectIssueOf(const CollectRequest& req, bool markNoPrint,
     if (markNoPrint) i.noPrint = true;
     i.printed = printed;
     i.preIssue = h.preIssue;
-    i.collectDate = CollectDate(h.collectDate);
+    i.collectDate = CollectDateText(h.collectDate);
     i.payee = h.payee;
     i.method = h.method;
     return i;
@@ -157,7 +157,7 @@ ledger::ReceiptIssue CollectIssueOf(const CollectRequest& req, bool markNoPrint,
 ledger::Payment CollectPaymentOf(const CollectRequest& req) {
     ledger::Payment p;
     p.preIssue = req.kind != ReceiptKind::NoRecord && req.header.preIssue;
-    if (!p.preIssue) p.date = CollectDate(req.header.collectDate);
+    if (!p.preIssue) p.date = CollectDateText(req.header.collectDate);
     p.method = req.header.method;
     p.payee = req.userName.trimmed();
     return p;

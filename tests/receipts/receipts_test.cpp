@@ -476,3 +476,17 @@ TEST_F(Receipts, TheSaveAfterPrintTestsTheClosedPeriodAgain) {
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
     EXPECT_EQ(count("WYZJ WHERE 发票号码 IS NOT NULL"), 0);
 }
+
+// A receivable of older data with fractions of a fen goes on the receipt rounded once to
+// fen and is stored so when it is collected; its capitals follow.
+TEST_F(Receipts, AnOlderAmountWithMorePlacesIsCollectedRoundedToFen) {
+    const qint64 old = addReceivable(7, "02", "202402", "33.335");
+    CollectRequest req = request(ReceiptKind::ManagedBook, "B1", "0001");
+    ASSERT_EQ(req.ticked.size(), 5u);
+    EXPECT_EQ(req.lines.total, M("363.34"));
+    const CollectResult r = Collect(db(), req);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {old})), M("33.34"));
+    EXPECT_EQ(db().scalar("SELECT ZJ_DX FROM WYZJ WHERE ZJ_ID = ?", {old}).toString(), "叁拾叁圆叁角肆分");
+    EXPECT_EQ(count("票据开票数据 WHERE 金额 = 33.34"), 1);
+}

@@ -221,7 +221,7 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     RaisedMany out;
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
     db.exec(QStringLiteral("CREATE TEMP TABLE ledger_raise (ZH_ID INTEGER, ZL_ID INTEGER, ZJ_LX TEXT, ZJ_CNY TEXT, "
-                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, ZJ_BDRQ TEXT, JE NUMERIC(19,4), DX TEXT)"));
+                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, ZJ_BDRQ TEXT)"));
     db.exec(QStringLiteral("INSERT INTO ledger_raise (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ) ") +
                 sourceSql,
             params);
@@ -234,25 +234,29 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     // Closed months are a prefix of time: the earliest month (and late-entry date) decides.
     RecvTestMonth(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(ZJ_CNY) FROM ledger_raise"))), action);
     RecvTestDate(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(ZJ_BDRQ) FROM ledger_raise"))), action);
-    // Whole fen and capitals, once per distinct amount.
+    // Whole fen and capitals, once per distinct amount, looked up by the insert.
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise_dx"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_raise_dx (ZJ_JE NUMERIC(19,4) PRIMARY KEY, JE NUMERIC(19,4), DX TEXT)"));
     {
         QList<QVariant> amounts;
         QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZJ_JE FROM ledger_raise WHERE ZJ_JE IS NOT NULL"));
         while (q.next()) amounts << q.value(0);
+        q.finish();
         for (const QVariant& v : amounts) {
             const Money fen = ToFen(Money::FromVariant(v));
-            db.exec(QStringLiteral("UPDATE ledger_raise SET JE = ?, DX = ? WHERE ZJ_JE = ?"),
-                    {RecvMoney(fen), AmountCapitals(fen), v});
+            db.exec(QStringLiteral("INSERT INTO ledger_raise_dx (ZJ_JE, JE, DX) VALUES (?, ?, ?)"),
+                    {v, RecvMoney(fen), AmountCapitals(fen)});
         }
     }
+    db.exec(QStringLiteral("ANALYZE ledger_raise_dx"));
     // The payers, locked in key order.
     const QString lockTail = db.dialect().isPostgres() ? QStringLiteral(" ORDER BY ZH_ID FOR UPDATE") : QString();
     db.exec(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (SELECT ZH_ID FROM ledger_raise)") + lockTail);
     db.exec(QStringLiteral(
                 "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, CZY_ID, "
                 "updatedate, interacted) "
-                "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, r.JE, r.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
-                "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r "
+                "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
+                "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
                 "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY) "
                 "ON CONFLICT (ZH_ID, ZJ_LX, ZJ_CNY) WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL "
                 "AND ZJ_BZ IS NULL DO NOTHING"),
@@ -260,6 +264,7 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     out.written = db.lastAffected();
     out.skipped = source - out.written;
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise_dx"));
     return out;
 }
 

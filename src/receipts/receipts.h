@@ -212,6 +212,7 @@ struct ReceiptPrintRequest {
     QString officeText;       // the caller's office entry: "-- 按部门收款处理" or code, blank, name
     QString payerName;        // the cashier's 户名: the household's or the parking payer's name
     std::optional<CallerReceiptData> callerReceipt;  // the roles other than the cashier
+    QString caption;          // the tax-control dialog's heading (Label1(9)) a caller gives
     std::shared_ptr<std::optional<PrintResult>> result = std::make_shared<std::optional<PrintResult>>();
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "ledger/receipts.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -118,7 +119,9 @@ std::vector<Money> IncomeShares(const ReceiptLine& line);
 
 // ---- Generated numbers -------------------------------------------------------------------
 
-// Generated numbers are made by the ledger (ledger::CreateGeneratedNumber).
+// Generated numbers are made by the ledger (ledger::CreateGeneratedNumber); the eight-digit
+// number of a serial ("00000017") is its text.
+inline QString GeneratedNumberText(qint64 serial) { return ledger::GeneratedNumberText(serial); }
 
 // ---- Collection --------------------------------------------------------------------------
 

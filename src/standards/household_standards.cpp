@@ -1,4 +1,5 @@
 #include "standards/household_standards.h"
+#include "ledger/ledger.h"
 #include "common/values.h"
 #include "common/db.h"
 #include "standards/standard_guards.h"
@@ -49,6 +50,11 @@ struct Amounts {
 };
 // The two entry amounts, or the refusal of one that is no number.
 std::optional<EntryFailure> ReadAmounts(const StandardEntry& e, Amounts& out) {
+    // Amounts are whole fen; a typed amount with more places is refused.
+    if (ledger::ParseTypedAmount(e.standard).tooManyPlaces)
+        return EntryFailure{ledger::FractionOfFenText(e.standard), EntryField::Standard};
+    if (ledger::ParseTypedAmount(e.actual).tooManyPlaces)
+        return EntryFailure{ledger::FractionOfFenText(e.actual), EntryField::Actual};
     std::optional<Money> s = EntryAmount(e.standard);
     if (!s) return EntryFailure{QStringLiteral("标准金额必须是数字"), EntryField::Standard};
     if (s->isNegative()) return EntryFailure{QStringLiteral("标准金额不能小于零"), EntryField::Standard};

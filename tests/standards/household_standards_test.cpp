@@ -388,7 +388,10 @@ TEST_F(HouseholdStandards, AmountsBelowZeroOrMalformedAreRefused) {
     n.itemText = "02 水费";
     const struct { const char* standard; const char* actual; const char* message; } cases[] = {
         {".", "10", "标准金额必须是数字"}, {"-50", "-50", "标准金额不能小于零"},
-        {"10", ".", "实收金额必须是数字"}, {"10", "-1", "实收金额不能小于零"}, {"1,000", "10", "标准金额必须是数字"}};
+        {"10", ".", "实收金额必须是数字"}, {"10", "-1", "实收金额不能小于零"}, {"1,000", "10", "标准金额必须是数字"},
+        // Amounts are whole fen.
+        {"12.345", "12.345", "12.345 有两位以上的小数：金额只能精确到分（两位小数），请重新输入。"},
+        {"10", "12.34567", "12.34567 有两位以上的小数：金额只能精确到分（两位小数），请重新输入。"}};
     for (const auto& c : cases) {
         n.entry = {"2024-01-01", c.standard, c.actual, "", TypeBlock::FromChoice(0, {})};
         WriteResult w = AddItemStandard(db(), n);

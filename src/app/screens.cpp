@@ -2,8 +2,10 @@
 #include "collection/register.h"
 #include "common/register.h"
 #include "households/register.h"
+#include "meters/register.h"
 #include "notices/register.h"
 #include "property/register.h"
+#include "receipts/exchange_register.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_report_register.h"
 #include "receipts/invoice_goods_register.h"
@@ -11,6 +13,7 @@
 #include "receipts/receipt_lookup_register.h"
 #include "receipts/print_file_register.h"
 #include "receivables/register.h"
+#include "settlement/register.h"
 #include "standards/register.h"
 
 void RegisterAllScreens() {
@@ -20,11 +23,14 @@ void RegisterAllScreens() {
     RegisterStandardsScreens();
     RegisterReceivablesScreens();
     RegisterCollectionScreens();
+    RegisterSettlementScreens();
     RegisterReceiptLayoutScreens();
     RegisterInvoiceDialogScreens();
     RegisterInvoiceReportScreens();
     RegisterReceiptLookupScreens();
     RegisterInvoiceGoodsScreens();
     RegisterReceiptPrintFileScreens();
+    RegisterMetersScreens();
+    RegisterExchangeScreens();
     RegisterNoticeScreens();
 }

@@ -164,7 +164,7 @@ void frm产权人变更处理::Combo1_Click() {
             for (const BuildingListEntry& b : buildings) {
                 auto* node = new QTreeWidgetItem(TreeView1, {b.text});
                 node->setData(0, kDeskKeyRole, QStringLiteral("ID%1").arg(b.L_ID));
-                node->setIcon(0, style()->standardIcon(QStyle::SP_DirIcon));
+                node->setIcon(0, SharedStandardIcon(QStyle::SP_DirIcon));
             }
         }
         Grid1->setRows(1);
@@ -198,7 +198,7 @@ void frm产权人变更处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
             auto* child = new QTreeWidgetItem(node, {r.text});
             child->setData(0, kDeskKeyRole, QStringLiteral("%1S").arg(r.sId));
             child->setData(0, kDeskHouseholdRole, r.zhId ? QVariant(r.zhId) : QVariant());
-            child->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+            child->setIcon(0, SharedStandardIcon(QStyle::SP_FileIcon));
         }
         node->setExpanded(true);
     }

@@ -176,7 +176,7 @@ void frm项目信息::setBoxText(int i, const QString& text) {
 }
 
 void frm项目信息::addItem(const OfficeAttachment& a) {
-    auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon), a.fileName, ListView1);
+    auto* item = new QListWidgetItem(SharedStandardIcon(QStyle::SP_FileIcon), a.fileName, ListView1);
     item->setData(Qt::UserRole, a.key());
 }
 

@@ -19,3 +19,8 @@ void PressKey(int key, Qt::KeyboardModifiers mods) {
     ASSERT_TRUE(w) << "no widget has the focus";
     QTest::keyClick(w, Qt::Key(key), mods);
 }
+
+void TabTo(QWidget* target, int presses) {
+    for (int i = 0; i < presses && QApplication::focusWidget() != target; ++i) PressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), target) << target->objectName().toStdString() << " is not reached by Tab";
+}

@@ -10,3 +10,6 @@ void TypeText(QWidget* w, const QString& text);
 // Presses and releases a key on the widget that has the focus, as the window system
 // delivers it; a test failure when no widget has the focus.
 void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Presses Tab until `target` has the focus (at most `presses` times): the clerk reaches it by
+// keyboard; a test failure naming it when it cannot be reached.
+void TabTo(QWidget* target, int presses = 120);

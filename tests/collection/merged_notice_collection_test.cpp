@@ -1,6 +1,7 @@
 #include "common/clock.h"
+#include "support/builders.h"
 #include "common/flex_grid.h"
-#include "common/merged_notice_collection_form.h"
+#include "collection/merged_notice_collection_form.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
 #include <QComboBox>
@@ -50,13 +51,11 @@ protected:
     }
     qint64 receivable(int household, int notice, const char* month, const char* item, const char* amount,
                       const char* collected) {
-        return db().insertReturningId(
-            "INSERT INTO WYZJ (ZH_ID, HBDJHM, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_SKRQ, ZJ_HM) VALUES (?, ?, ?, ?, ?, ?, ?) "
-            "RETURNING ZJ_ID",
-            {household, notice ? QVariant(notice) : QVariant(QMetaType::fromType<int>()), QString::fromUtf8(month),
-             QString::fromUtf8(item), QVariant::fromValue(Money::Parse(QString::fromUtf8(amount))),
-             collected ? QVariant(QString::fromUtf8(collected)) : QVariant(QMetaType::fromType<QString>()),
-             QStringLiteral("H%1").arg(household)});
+        return MakeReceivable(db(), {.household = household, .item = QString::fromUtf8(item), .month = QString::fromUtf8(month),
+                                     .amount = Money::Parse(QString::fromUtf8(amount)),
+                                     .paidOn = collected ? QString::fromUtf8(collected) : QString(),
+                                     .notice = notice ? std::optional<qint64>(notice) : std::nullopt,
+                                     .number = QStringLiteral("H%1").arg(household)});
     }
     QString collectedOn(qint64 id) { return db().scalar("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {id}).toString(); }
     static void Enter(frmhebin查询& f, const QString& text) {
@@ -193,4 +192,30 @@ TEST_F(MergedNoticeCollection, OpenedFromCodeWithTheRowAsData) {
     f.Command1_Click();
     EXPECT_EQ(f.noticeRow().collected, "50.00");
     EXPECT_EQ(ui.texts(), QStringList{"收款确定"});
+}
+
+// Only open receivables are collected: one pre-issued (a receipt covers it, unpaid) or
+// settled meanwhile is refused as at the cashier, and so is a date the department has
+// closed; nothing of the save is written.
+TEST_F(MergedNoticeCollection, PreIssuedSettledOrClosedDatesAreNotCollected) {
+    const struct { const char* change; const char* date; } cases[] = {
+        {"UPDATE WYZJ SET 发票号码 = '0001', 票据入库单编号 = 'B1' WHERE ZJ_ID = ?", "2009-03-15"},
+        {"UPDATE WYZJ SET ZJ_JZRQ = '2009-03-10' WHERE ZJ_ID = ?", "2009-03-15"},
+        {nullptr, "2009-02-28"},
+    };
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2009-02-28')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change ? c.change : "closed date");
+        ui.clear();
+        frmhebin查询 f(db(), {.caller = &screen});
+        f.Grid4->setTextMatrix(2, 5, QString::fromUtf8(c.date));
+        f.Grid4->setTextMatrix(3, 5, QString::fromUtf8(c.date));
+        if (c.change) openSecond()->exec(QString::fromUtf8(c.change), {water});
+        f.Command1_Click();
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_NE(ui.lastText(), "收款确定");
+        EXPECT_EQ(collectedOn(fee), "");
+        EXPECT_EQ(collectedOn(water), "");
+        db().exec("UPDATE WYZJ SET 发票号码 = NULL, 票据入库单编号 = NULL, ZJ_JZRQ = NULL WHERE ZJ_ID = ?", {water});
+    }
 }

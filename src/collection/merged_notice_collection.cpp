@@ -1,5 +1,7 @@
-#include "common/merged_notice_collection.h"
+#include "collection/merged_notice_collection.h"
 #include "common/db.h"
+#include "ledger/receivables.h"
+#include <QMap>
 #include <QDate>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -9,7 +11,7 @@ QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, con
     // the item's name by a subquery, so that an item code listed twice cannot double a row
     const QString select = QStringLiteral(
         "SELECT w.ZJ_ID, w.ZJ_HM, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
-        "w.ZJ_JE, w.ZJ_SKRQ FROM WYZJ w WHERE ");
+        "w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_LX FROM WYZJ w WHERE ");
     const QString order = QStringLiteral(" ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_LX NULLS FIRST, w.ZJ_ID");
     QSqlQuery q;
     if (!notice.trimmed().isEmpty()) {
@@ -23,12 +25,13 @@ QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, con
     }
     while (q.next()) {
         NoticeReceivable r;
-        r.ZJ_ID = q.value(0).toLongLong();
-        r.ZJ_HM = q.value(1).toString();
-        r.ZJ_CNY = q.value(2).toString();
-        r.收费项目 = q.value(3).isNull() ? QStringLiteral("项目不明") : q.value(3).toString();
-        r.ZJ_JE = Money::FromVariant(q.value(4));
-        r.ZJ_SKRQ = q.value(5).toString();
+        r.zjId = q.value(0).toLongLong();
+        r.number = q.value(1).toString();
+        r.month = q.value(2).toString();
+        r.itemName = q.value(3).isNull() ? QStringLiteral("项目不明") : q.value(3).toString();
+        r.itemCode = q.value(6).toString();
+        r.amount = Money::FromVariant(q.value(4));
+        r.collected = q.value(5).toString();
         list << r;
     }
     return list;
@@ -42,12 +45,21 @@ QString CollectionDate(const QString& text) {
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-void CollectReceivables(Db& db, const QList<CollectionLine>& lines, qint64 paymentMethodId, const QString& voucher,
-                        const QString& userCode) {
-    QList<Statement> batch;
-    for (const CollectionLine& l : lines)
-        batch << Statement{QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式ID = ?, 收款人ID = ?, 凭证号码 = ? "
-                                          "WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL"),
-                           {l.date, paymentMethodId, userCode, voucher, l.ZJ_ID}, 1};
-    if (!batch.isEmpty()) ExecuteBatch(db, batch);
+void CollectReceivables(Db& db, const ledger::Actor& actor, const QList<CollectionLine>& lines, qint64 paymentMethodId,
+                        const QString& voucher) {
+    if (lines.isEmpty()) return;
+    // One payment per collection date typed; the closed date tested as at the cashier.
+    QMap<QString, std::vector<ledger::Posting>> byDate;
+    for (const CollectionLine& l : lines) byDate[l.date].push_back({l.ZJ_ID, l.amount, Money()});
+    Transaction t(db);
+    for (auto it = byDate.cbegin(); it != byDate.cend(); ++it) {
+        ledger::Payment p;
+        p.date = it.key();
+        p.methodId = paymentMethodId;
+        p.voucher = voucher;
+        ledger::Collect(db, actor, it.value(), p,
+                        {ledger::PeriodTest::NotTested(QStringLiteral("merged collection: the collection date decides")),
+                         ledger::PeriodTest::DeptDate(actor.deptCode)});
+    }
+    t.commit();
 }

@@ -1,20 +1,13 @@
 #pragma once
 #include "common/money.h"
+#include "ledger/ledger.h"
+#include "receivables/payment_notices.h"
 #include "common/payment_methods.h"
 #include <QList>
 #include <QString>
 
 class Db;
 
-// A receivable of the list.
-struct NoticeReceivable {
-    qint64 ZJ_ID = 0;
-    QString ZJ_HM;      // empty for Null
-    QString ZJ_CNY;
-    QString 收费项目;    // "项目不明" when the item has no name
-    Money ZJ_JE;
-    QString ZJ_SKRQ;    // empty while not collected
-};
 // The household's receivables of one payment notice (`notice` = HB_ID as text),
 // or, when `notice` is empty, those of `month` that belong to no notice; collected
 // and open alike, by month and item. A notice text that is no number finds nothing.
@@ -27,9 +20,11 @@ QString CollectionDate(const QString& text);
 struct CollectionLine {
     qint64 ZJ_ID = 0;
     QString date;   // "YYYY-MM-DD"
+    Money amount;   // the amount the clerk saw
 };
-// Marks the receivables collected, all in one transaction. A receivable that
-// another workstation collected meanwhile makes the whole save fail
-// (ConcurrencyError) with nothing written.
-void CollectReceivables(Db& db, const QList<CollectionLine>& lines, qint64 paymentMethodId, const QString& voucher,
-                        const QString& userCode);
+// Marks the receivables collected through the ledger, all in one transaction: each must
+// still be open (not collected, pre-issued, settled or refunded) and of the amount seen,
+// and its collection date after the department's closed date. Otherwise the whole save
+// fails (ledger::LedgerError naming the rows) with nothing written.
+void CollectReceivables(Db& db, const ledger::Actor& actor, const QList<CollectionLine>& lines, qint64 paymentMethodId,
+                        const QString& voucher);

@@ -1,4 +1,4 @@
-#include "common/merged_notice_collection_form.h"
+#include "collection/merged_notice_collection_form.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -125,8 +125,8 @@ void frmhebin查询::loadReceivables() {
         int i = 0;
         for (const NoticeReceivable& r : list) {
             ++i;
-            const QString cells[] = {QString::number(i), r.ZJ_HM, r.ZJ_CNY, r.收费项目, PlainNumber(r.ZJ_JE),
-                                     r.ZJ_SKRQ, r.ZJ_SKRQ, QString::number(r.ZJ_ID)};
+            const QString cells[] = {QString::number(i), r.number, r.month, r.itemName, PlainNumber(r.amount),
+                                     r.collected, r.collected, QString::number(r.zjId)};
             for (int c = 0; c < 8; ++c) Grid4->setTextMatrix(i, c, cells[c]);
             for (int c = kNo; c <= kDate; ++c) {
                 const double w = fm.horizontalAdvance(cells[c]) * 15.0 + 90;
@@ -207,11 +207,11 @@ void frmhebin查询::Command1_Click() {
             invalid = true;
             continue;
         }
-        lines << CollectionLine{Grid4->textMatrix(i, kKey).toLongLong(), date};
+        lines << CollectionLine{Grid4->textMatrix(i, kKey).toLongLong(), date, Money::Parse(Grid4->textMatrix(i, kAmount))};
         rows << i;
     }
     try {
-        CollectReceivables(db_, lines, Combo1->currentData().toLongLong(), Text2->text(), gUserCode);
+        CollectReceivables(db_, ledger::CurrentActor(), lines, Combo1->currentData().toLongLong(), Text2->text());
     } catch (const DbError& e) {
         wait.reset();
         ShowErrorBrief(e.number(), e.text());

@@ -1,7 +1,9 @@
 // Monthly receivable generation for a large estate (by default 20,000 households x 6
 // items x 12 months) beside a bare bulk insert of the same rows into WYZJ, on SQLite
 // and, when TENVARA_TEST_PG names a server ("host:port:user"), on PostgreSQL in a scratch
-// database. Ends with one line per database: "ratio <sqlite|pg> <generation / insert>".
+// database. Ends with one line per database: "ratio <sqlite|pg> <generation / insert>", and
+// on PostgreSQL "ratio_copy pg <generation / COPY>": the same rows written by COPY into the
+// same table with the same indexes.
 //
 //   bench_receivable_generation [--households N]
 #include "common/capitals.h"
@@ -21,6 +23,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <libpq-fe.h>
 
 namespace {
 constexpr int kBenchMonths = 12;
@@ -120,8 +123,63 @@ void BenchBareInsert(Db& db, const QList<BenchRow>& rows) {
     t.commit();
 }
 
+// The second baseline on PostgreSQL: the same rows through COPY ... FROM STDIN on a
+// connection of its own (the Qt driver does not speak COPY).
+double BenchCopy(Db& db, const QList<BenchRow>& rows) {
+    const ConnectionSpec& spec = db.spec();
+    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 password=%5")
+                                    .arg(spec.host)
+                                    .arg(spec.port)
+                                    .arg(spec.user, spec.database, spec.password)
+                                    .toUtf8();
+    PGconn* conn = PQconnectdb(conninfo.constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn));
+        PQfinish(conn);
+        throw DbError(-1, QStringLiteral("COPY connection: ") + why);
+    }
+    auto fail = [conn](const QString& what) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn));
+        PQfinish(conn);
+        throw DbError(-1, what + QStringLiteral(": ") + why);
+    };
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString current = YearMonth::Current(), today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QElapsedTimer clock;
+    clock.start();
+    PGresult* r = PQexec(conn, "COPY WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) "
+                               "FROM STDIN");
+    if (PQresultStatus(r) != PGRES_COPY_IN) fail(QStringLiteral("COPY"));
+    PQclear(r);
+    QByteArray buffer;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const BenchRow& row = rows[i];
+        buffer += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\n")
+                      .arg(row.household)
+                      .arg(row.item, row.month, row.amount.toString(4), row.capitals, row.nature, row.office,
+                           row.month < current ? today : QStringLiteral("\\N"), kBenchUser, stamp)
+                      .toUtf8();
+        if (buffer.size() > (1 << 20) || i + 1 == rows.size()) {
+            if (PQputCopyData(conn, buffer.constData(), int(buffer.size())) != 1) fail(QStringLiteral("COPY data"));
+            buffer.clear();
+        }
+    }
+    if (PQputCopyEnd(conn, nullptr) != 1) fail(QStringLiteral("COPY end"));
+    r = PQgetResult(conn);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) fail(QStringLiteral("COPY result"));
+    PQclear(r);
+    const double seconds = clock.elapsed() / 1000.0;
+    PQfinish(conn);
+    return seconds;
+}
+
+// Empties WYZJ for the next writer, with its indexes as clean as before the first.
+void BenchEmptyLedger(Db& db) {
+    db.exec(db.dialect().isPostgres() ? QStringLiteral("TRUNCATE WYZJ") : QStringLiteral("DELETE FROM WYZJ"));
+}
+
 struct BenchOutcome {
-    double insertSeconds = 0, generationSeconds = 0;
+    double insertSeconds = 0, copySeconds = 0, generationSeconds = 0;
     int rows = 0, generated = 0;
 };
 
@@ -142,7 +200,14 @@ BenchOutcome RunBench(Db& db, int households) {
     BenchBareInsert(db, rows);
     o.insertSeconds = clock.elapsed() / 1000.0;
     const QString insertedSum = db.scalar(QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ")).toString();
-    db.exec(QStringLiteral("DELETE FROM WYZJ"));
+    BenchEmptyLedger(db);
+    if (db.dialect().isPostgres()) {
+        o.copySeconds = BenchCopy(db, rows);
+        std::printf("  COPY: %d rows in %.2f s\n", o.rows, o.copySeconds);
+        if (db.scalar(QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ")).toString() != insertedSum)
+            std::printf("  WARNING: COPY wrote other rows than the bare insert\n");
+        BenchEmptyLedger(db);
+    }
 
     clock.restart();
     for (const QString& office : estate.officeCodes) {
@@ -175,8 +240,13 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     qputenv("TENVARA_HOME", folder.path().toUtf8());
     gUserCode = kBenchUser;
-    return RunOnBenchDatabases(folder.path(), [households](Db& db) {
+    QString copyLine;
+    const int code = RunOnBenchDatabases(folder.path(), [households, &copyLine](Db& db) {
         const BenchOutcome o = RunBench(db, households);
+        if (o.copySeconds > 0)
+            copyLine = QStringLiteral("ratio_copy pg ") + QString::number(o.generationSeconds / o.copySeconds, 'f', 2);
         return QString::number(o.generationSeconds / o.insertSeconds, 'f', 2);
     });
+    if (!copyLine.isEmpty()) std::printf("%s\n", qPrintable(copyLine));
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "ledger/receivables.h"
 #include "common/values.h"
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 #include <set>
@@ -150,7 +151,19 @@ void LockPayers(Db& db, std::vector<qint64> ids) {
     RequireTransaction(db, "LockPayers");
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (qint64 id : ids) db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {id});
+    // PostgreSQL locks the rows in the order it returns them; SQLite's write transaction
+    // holds the whole file already, and the update marks the rows as the others do.
+    const bool pg = db.dialect().isPostgres();
+    for (size_t first = 0; first < ids.size(); first += 500) {
+        const size_t n = std::min<size_t>(500, ids.size() - first);
+        QVariantList ps;
+        for (size_t i = first; i < first + n; ++i) ps << ids[i];
+        if (pg)
+            db.exec(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (%1) ORDER BY ZH_ID FOR UPDATE").arg(RecvPlaces(qsizetype(n))),
+                    ps);
+        else
+            db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID IN (%1)").arg(RecvPlaces(qsizetype(n))), ps);
+    }
 }
 
 std::optional<Receivable> ReadReceivable(Db& db, qint64 zjId) {
@@ -266,6 +279,72 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise_dx"));
     return out;
+}
+
+QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSql, const QVariantList& params,
+                             const QString& mark, const ClosedPeriods& periods) {
+    RequireTransaction(db, "RaiseAdditions");
+    for (const char* table : {"ledger_add", "ledger_add_dx", "ledger_add_id"})
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_add (tag INTEGER, ZH_ID INTEGER, ZJ_LX TEXT, ZJ_CNY TEXT, "
+                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO ledger_add (tag, ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ) ") + sourceSql, params);
+    // Whole fen and capitals once per distinct amount; rows of 0 fen are left out.
+    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_add_dx (ZJ_JE NUMERIC(19,4), JE NUMERIC(19,4), DX TEXT)"));
+    QVariantList amounts;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZJ_JE FROM ledger_add WHERE ZJ_JE IS NOT NULL"));
+        while (q.next()) amounts << q.value(0);
+    }
+    for (qsizetype first = 0; first < amounts.size(); first += 200) {
+        QStringList rows;
+        QVariantList ps;
+        for (qsizetype i = first; i < std::min(first + 200, amounts.size()); ++i) {
+            const Money fen = ToFen(Money::FromVariant(amounts[i]));
+            if (fen.isZero()) continue;
+            rows << QStringLiteral("(?, ?, ?)");
+            ps << amounts[i] << RecvMoney(fen) << AmountCapitals(fen);
+        }
+        if (!rows.isEmpty())
+            db.exec(QStringLiteral("INSERT INTO ledger_add_dx (ZJ_JE, JE, DX) VALUES ") + rows.join(u','), ps);
+    }
+    const QString raised = QStringLiteral(" FROM ledger_add a JOIN ledger_add_dx d ON d.ZJ_JE = a.ZJ_JE");
+    QList<qint64> tags;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT a.tag") + raised + QStringLiteral(" ORDER BY a.tag"));
+        while (q.next()) tags << q.value(0).toLongLong();
+    }
+    if (tags.isEmpty()) return tags;
+    const QString action = QStringLiteral("生成应收");
+    RecvTestMonth(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(a.ZJ_CNY)") + raised)), action);
+    RecvTestDate(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(a.ZJ_BDRQ)") + raised)), action);
+    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_add_id (id INTEGER)"));
+    QVariantList ids;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, ZJ_BZ, ZJ_BDRQ, "
+                                             "CZY_ID, updatedate, interacted) "
+                                             "SELECT a.ZH_ID, a.ZJ_LX, a.ZJ_CNY, d.JE, d.DX, a.FWXZ_DH, CAST(? AS TEXT), a.ZJ_BDRQ, "
+                                             "CAST(? AS TEXT), CAST(? AS TEXT), 0") +
+                                  raised + QStringLiteral(" ORDER BY a.tag RETURNING ZJ_ID"),
+                              {TextOrNull(mark), actor.userCode, actor.todayText()});
+        while (q.next()) ids << q.value(0);
+    }
+    if (ids.size() != tags.size())
+        throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部写入，本次生成已全部撤销。"));
+    for (qsizetype first = 0; first < ids.size(); first += 500) {
+        const QVariantList part = ids.mid(first, 500);
+        QStringList rows;
+        for (qsizetype i = 0; i < part.size(); ++i) rows << QStringLiteral("(?)");
+        db.exec(QStringLiteral("INSERT INTO ledger_add_id (id) VALUES ") + rows.join(u','), part);
+    }
+    // The number of each new row: its key, eight digits at least (ReceivableNumberText).
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = substr('00000000' || CAST(ZJ_ID AS TEXT), length(CAST(ZJ_ID AS TEXT)) + 1) "
+                           "WHERE ZJ_ID IN (SELECT id FROM ledger_add_id)"));
+    if (db.lastAffected() != ids.size())
+        throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部编号，本次生成已全部撤销。"));
+    for (const char* table : {"ledger_add", "ledger_add_dx", "ledger_add_id"})
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+    return tags;
 }
 
 // ---- Changing an open row ---------------------------------------------------------------
@@ -578,6 +657,26 @@ int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelect
                            "AND ZJ_SKRQ IS NULL AND HBDJHM IS NULL AND ZJ_CNY BETWEEN ? AND ?")
                 .arg(payer, RecvPlaces(s.itemCodes.size()),
                      s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString()),
+            ps);
+    return db.lastAffected();
+}
+
+int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const NoticeSelection& s) {
+    RequireTransaction(db, "LinkToNotices");
+    Q_UNUSED(actor);
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(notices).hasMatch())
+        throw LedgerError(Refusal::Invalid, QStringLiteral("通知单列表的表名无效：") + notices);
+    if (s.itemCodes.isEmpty()) return 0;
+    QVariantList ps;
+    for (const QString& c : s.itemCodes) ps << c;
+    ps << s.fromMonth << s.toMonth;
+    db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = m.HB_ID FROM %1 m WHERE WYZJ.ZH_ID = m.ZH_ID "
+                           "AND ((m.ZL_ID IS NULL AND WYZJ.ZL_ID IS NULL) OR WYZJ.ZL_ID = m.ZL_ID) "
+                           "AND WYZJ.ZJ_LX IN (%2)%3 AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.HBDJHM IS NULL "
+                           "AND WYZJ.ZJ_CNY BETWEEN ? AND ?")
+                .arg(notices, RecvPlaces(s.itemCodes.size()),
+                     s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString()),
             ps);
     return db.lastAffected();
 }

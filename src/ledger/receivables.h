@@ -54,9 +54,10 @@ struct Seen {
 
 // ---- Raising ----------------------------------------------------------------------------
 
-// Locks the households (业主表 rows) in key order until the end of the transaction. A
-// generator that reads a payer's rows before it raises (the differences) calls it first;
-// Raise with onePerMonth and RaiseMany take the same locks themselves.
+// Locks the households (业主表 rows) in key order until the end of the transaction, a few
+// hundred to a statement. A generator that reads a payer's rows before it raises (the
+// differences) calls it first; Raise with onePerMonth and RaiseMany take the same locks
+// themselves.
 void LockPayers(Db& db, std::vector<qint64> householdIds);
 
 // A new row. The amount is rounded once to fen (half away from zero): standards may hold
@@ -109,6 +110,18 @@ struct RaisedMany {
 };
 RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const QVariantList& params,
                      const QString& generatedBy, const ClosedPeriods& periods);
+
+// The set-based insert of rows that add to what a payer's month holds already (the
+// differences), a few statements for any number of rows. `sourceSql` (the caller's own
+// fixed text, values bound through `params`) selects, in this order,
+//   tag, ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ
+// where `tag` is any integer of the caller's. Amounts are rounded once to fen and a row of
+// 0 is left out; each row is marked `mark`, numbered, and stamped with the actor's code and
+// date. The payers are to be locked before the amounts are read (LockPayers). Tests
+// `months` on the rows' months and `dates` on their late-entry dates (the earliest of each:
+// closed periods are a prefix of time). Returns the tags of the rows written, ascending.
+QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSql, const QVariantList& params,
+                             const QString& mark, const ClosedPeriods& periods);
 
 // ---- Changing an open row ---------------------------------------------------------------
 
@@ -196,6 +209,11 @@ struct NoticeSelection {
 };
 // Links them to the notice; returns the count (the caller compares it with what it listed).
 int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelection& selection);
+// The same for many notices of one run in one statement: `notices` names a temporary table
+// of the caller's (a name of its own fixed text) with the columns HB_ID, ZH_ID and ZL_ID
+// (Null: the household's own rows); each notice takes its payer's rows of the selection's
+// items and months (its household and tenant are ignored). Returns the count.
+int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const NoticeSelection& selection);
 // Unlinks every row of the notices; returns the count.
 int UnlinkNotices(Db& db, const Actor& actor, const QList<qint64>& noticeIds);
 // Deletes the unpaid rows (ZJ_SKRQ Null, no receipt) of the notices; returns the count.

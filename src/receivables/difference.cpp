@@ -168,25 +168,30 @@ QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const Differe
     std::vector<qint64> households;
     for (const auto& row : list.rows) households.push_back(row.householdId);
     ledger::LockPayers(db, households);
-    for (int i = 0; i < list.rows.size(); ++i) {
-        const DifferenceRow& row = list.rows[i];
-        ledger::NewReceivable n;
-        n.householdId = row.householdId;
-        n.itemCode = list.itemCode;
-        n.month = row.month;
-        n.natureCode = row.natureCode;
-        n.mark = kDifferenceMark;
-        n.stampDateOnly = true;
-        if (row.month < current) n.lateEntry = today;
-        // The difference against what is raised now (the household is locked).
-        const Money now = Money::FromVariant(db.scalar(
-            QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ZJ_CNY = ?"),
-            {row.householdId, list.itemCode, row.month}));
-        n.amount = (row.standard - now).RoundTo(2);
-        if (n.amount.isZero()) continue;
-        ledger::Raise(db, actor, n, periods);
-        written << i;
+    // The listed rows into a work table, a few hundred to a statement; then the difference
+    // of each against what is raised now (the households are locked) is raised at once.
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_diff_row"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE recv_diff_row (idx INTEGER, ZH_ID INTEGER, ZJ_CNY TEXT, standard NUMERIC(19,4), "
+                           "FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
+    for (int first = 0; first < list.rows.size(); first += 200) {
+        QStringList marks;
+        QVariantList values;
+        for (int i = first; i < std::min(first + 200, int(list.rows.size())); ++i) {
+            const DifferenceRow& row = list.rows[i];
+            marks << QStringLiteral("(?, ?, ?, ?, ?, ?)");
+            values << i << row.householdId << row.month << QVariant::fromValue(row.standard) << TextOrNull(row.natureCode)
+                   << (row.month < current ? QVariant(today) : NullText());
+        }
+        db.exec(QStringLiteral("INSERT INTO recv_diff_row (idx, ZH_ID, ZJ_CNY, standard, FWXZ_DH, ZJ_BDRQ) VALUES ") +
+                    marks.join(QStringLiteral(", ")),
+                values);
     }
+    const QString source = QStringLiteral(
+        "SELECT r.idx, r.ZH_ID, CAST(? AS TEXT), r.ZJ_CNY, r.standard - COALESCE((SELECT SUM(w.ZJ_JE) FROM WYZJ w "
+        "WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = ? AND w.ZJ_CNY = r.ZJ_CNY), 0), r.FWXZ_DH, r.ZJ_BDRQ FROM recv_diff_row r");
+    for (qint64 tag : ledger::RaiseAdditions(db, actor, source, {list.itemCode, list.itemCode}, kDifferenceMark, periods))
+        written << int(tag);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_diff_row"));
     t.commit();
     return written;
 }

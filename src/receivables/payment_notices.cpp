@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
+#include <functional>
 
 namespace {
 const QString kNoticeBuildingAddress = QStringLiteral(
@@ -21,16 +23,32 @@ const QString kNoticeBuildingAddress = QStringLiteral(
 // Open receivables: not collected, not on a receipt, not settled.
 const QString kNoticeDeletable = QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL");
 
+// Rows into a temporary table a few hundred to a statement: `fill(i, values)` appends the
+// `columns` values of row i.
+void NoticeInsertRows(Db& db, const QString& tableAndColumns, int columns, int count,
+                      const std::function<void(int, QVariantList&)>& fill) {
+    constexpr int kPerStatement = 200;
+    QStringList marks;
+    for (int c = 0; c < columns; ++c) marks << QStringLiteral("?");
+    const QString one = u'(' + marks.join(QStringLiteral(", ")) + u')';
+    for (int first = 0; first < count; first += kPerStatement) {
+        const int n = std::min(kPerStatement, count - first);
+        QStringList rows;
+        QVariantList values;
+        for (int i = first; i < first + n; ++i) {
+            rows << one;
+            fill(i, values);
+        }
+        db.exec(QStringLiteral("INSERT INTO ") + tableAndColumns + QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", ")),
+                values);
+    }
+}
+
 void NoticeFillPayers(Db& db, const QList<qint64>& payers) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_notice_payer"));
     db.exec(QStringLiteral("CREATE TEMP TABLE recv_notice_payer (id INTEGER)"));
-    QSqlQuery q(db.raw());
-    if (!q.prepare(QStringLiteral("INSERT INTO recv_notice_payer (id) VALUES (?)")))
-        throw DbError(-2147217900, q.lastError().text());
-    for (qint64 id : payers) {
-        q.bindValue(0, id);
-        if (!q.exec()) throw DbError(-2147217900, q.lastError().text());
-    }
+    NoticeInsertRows(db, QStringLiteral("recv_notice_payer (id)"), 1, int(payers.size()),
+                     [&payers](int i, QVariantList& v) { v << payers[i]; });
 }
 
 QVariantList NoticeValues(const QStringList& list) {
@@ -39,13 +57,6 @@ QVariantList NoticeValues(const QStringList& list) {
     return out;
 }
 
-struct NoticeSum {
-    qint64 householdId = 0;
-    QVariant tenantId;
-    QString dz, room, propertyNo, nature, name;
-    Money amount;
-    int rows = 0;
-};
 }
 
 QList<MonthBlock> NoticeBlocks(const QString& from, const QString& to, int length) {
@@ -86,55 +97,81 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
         "WHERE w.ZJ_LX IN (%2)%3 AND w.ZJ_SKRQ IS NULL AND w.HBDJHM IS NULL AND w.ZJ_CNY BETWEEN ? AND ? "
         "GROUP BY w.ZH_ID, w.ZL_ID")
                              .arg(payerMatch, items, difference);
-    const QString rows = QStringLiteral(
-        "SELECT y.ZH_ID, hj.ZL_ID, %1 AS DZ, s.室, s.S_CYBH, s.房屋性质, %2 AS name, hj.Je, hj.n "
+    // The notices of a block: one per payer whose rows do not sum to 0, numbered by payer.
+    const QString sumsOfBlock = QStringLiteral(
+        "INSERT INTO recv_notice_sum (seq, ZH_ID, ZL_ID, DZ, S_sh, S_CYBH, FWXZ_DH, name, JinE, n) "
+        "SELECT ROW_NUMBER() OVER (ORDER BY y.ZH_ID, hj.ZL_ID NULLS FIRST), y.ZH_ID, hj.ZL_ID, %1, s.室, s.S_CYBH, "
+        "s.房屋性质, %2, hj.Je, hj.n "
         "FROM 楼表 l JOIN 室表 s ON l.L_ID = s.L_ID JOIN 业主表 y ON s.S_ID = y.S_ID "
-        "JOIN (%3) hj ON y.ZH_ID = hj.ZH_ID%4 WHERE y.说明 = '新进户' ORDER BY y.ZH_ID, hj.ZL_ID NULLS FIRST")
-                             .arg(kNoticeBuildingAddress, nameColumn, sums, tenantJoin);
+        "JOIN (%3) hj ON y.ZH_ID = hj.ZH_ID%4 WHERE y.说明 = '新进户' AND hj.Je <> 0")
+                                    .arg(kNoticeBuildingAddress, nameColumn, sums, tenantJoin);
 
+    // Set-based: the notices of a block go in with one statement and take their rows with
+    // another (one INSERT and one UPDATE a notice took seconds for an office's month).
     Transaction t(db);
     NoticeFillPayers(db, r.payers);
+    for (const char* table : {"recv_notice_sum", "recv_notice_dx", "recv_notice_map"})
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+    db.exec(QStringLiteral("CREATE TEMP TABLE recv_notice_sum (seq INTEGER, ZH_ID INTEGER, ZL_ID INTEGER, DZ TEXT, "
+                           "S_sh TEXT, S_CYBH TEXT, FWXZ_DH TEXT, name TEXT, JinE NUMERIC(19,4), n INTEGER)"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE recv_notice_dx (JinE NUMERIC(19,4), DX TEXT)"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE recv_notice_map (HB_ID INTEGER, ZH_ID INTEGER, ZL_ID INTEGER)"));
     for (const MonthBlock& b : blocks) {
         const QString last = b.last.isEmpty() ? b.first : b.last;
+        for (const char* table : {"recv_notice_sum", "recv_notice_dx", "recv_notice_map"})
+            db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         QVariantList params = NoticeValues(r.itemCodes);
         params << b.first << last;
-        QList<NoticeSum> found;
-        QSqlQuery q = db.exec(rows, params);
-        while (q.next()) {
-            NoticeSum s;
-            s.householdId = q.value(0).toLongLong();
-            s.tenantId = q.value(1);
-            s.dz = TextOf(q.value(2));
-            s.room = TextOf(q.value(3));
-            s.propertyNo = TextOf(q.value(4));
-            s.nature = TextOf(q.value(5));
-            s.name = TextOf(q.value(6));
-            s.amount = Money::FromVariant(q.value(7));
-            s.rows = q.value(8).toInt();
-            if (!s.amount.isZero()) found << s;  // a month that sums to 0 gets no notice
-        }
-        for (const NoticeSum& s : found) {
-            qint64 id = db.insertReturningId(
-                QStringLiteral("INSERT INTO HBDD (ZH_ID, DZ, S_sh, S_CYBH, ZH_Name, ZJ_CNY, ZJ_CNY1, JinE, LXTJ, DaXie, FWXZ_DH) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING HB_ID"),
-                {s.householdId, s.dz, TextOrNull(s.room), TextOrNull(s.propertyNo), TextOrNull(s.name), b.first,
-                 b.last.isEmpty() ? NullText() : QVariant(b.last), QVariant::fromValue(s.amount), itemList,
-                 AmountInChineseCapitals(s.amount.toString(2)), TextOrNull(s.nature)});
-            ledger::NoticeSelection sel;
-            sel.householdId = s.householdId;
-            if (r.tenants) sel.tenantId = s.tenantId.toLongLong();
-            sel.itemCodes = r.itemCodes;
-            sel.fromMonth = b.first;
-            sel.toMonth = last;
-            sel.differenceOnly = r.differenceOnly;
-            // The notice links no actor: it writes only HBDJHM.
-            if (ledger::LinkToNotice(db, ledger::Actor(), id, sel) != s.rows)
-                throw ConcurrencyError(QStringLiteral("应收帐已被其他工作站编入通知单，本次生成已全部撤销，请重试。"));
-            ++result.notices;
-            if (r.progress) r.progress(result.notices);
-        }
+        db.exec(sumsOfBlock, params);
+        QSqlQuery counted = db.exec(QStringLiteral("SELECT COUNT(*), SUM(n) FROM recv_notice_sum"));
+        counted.next();
+        const int notices = counted.value(0).toInt(), rowsListed = counted.value(1).toInt();
+        counted.finish();
+        if (notices == 0) continue;
+
+        // The amount in capitals, once per distinct amount.
+        QVariantList amounts;
+        QSqlQuery distinct = db.exec(QStringLiteral("SELECT DISTINCT JinE FROM recv_notice_sum"));
+        while (distinct.next()) amounts << distinct.value(0);
+        distinct.finish();
+        NoticeInsertRows(db, QStringLiteral("recv_notice_dx (JinE, DX)"), 2, int(amounts.size()), [&](int i, QVariantList& v) {
+            v << amounts[i] << AmountInChineseCapitals(Money::FromVariant(amounts[i]).toString(2));
+        });
+
+        // The notices in the order of their numbers: their keys come in that order, and the
+        // n-th smallest key is the n-th notice's.
+        QList<qint64> ids;
+        QSqlQuery inserted = db.exec(
+            QStringLiteral("INSERT INTO HBDD (ZH_ID, DZ, S_sh, S_CYBH, ZH_Name, ZJ_CNY, ZJ_CNY1, JinE, LXTJ, DaXie, FWXZ_DH) "
+                           "SELECT s.ZH_ID, COALESCE(s.DZ, ''), NULLIF(s.S_sh, ''), NULLIF(s.S_CYBH, ''), NULLIF(s.name, ''), "
+                           "CAST(? AS TEXT), CAST(? AS TEXT), s.JinE, CAST(? AS TEXT), d.DX, NULLIF(s.FWXZ_DH, '') "
+                           "FROM recv_notice_sum s JOIN recv_notice_dx d ON d.JinE = s.JinE ORDER BY s.seq RETURNING HB_ID"),
+            {b.first, b.last.isEmpty() ? NullText() : QVariant(b.last), itemList});
+        while (inserted.next()) ids << inserted.value(0).toLongLong();
+        inserted.finish();
+        if (ids.size() != notices) throw DbError(-2147217900, QStringLiteral("通知单未能全部写入，本次生成已全部撤销。"));
+        std::sort(ids.begin(), ids.end());
+        QList<std::pair<qint64, QVariant>> payers;
+        QSqlQuery listed = db.exec(QStringLiteral("SELECT ZH_ID, ZL_ID FROM recv_notice_sum ORDER BY seq"));
+        while (listed.next()) payers << std::pair{listed.value(0).toLongLong(), listed.value(1)};
+        listed.finish();
+        NoticeInsertRows(db, QStringLiteral("recv_notice_map (HB_ID, ZH_ID, ZL_ID)"), 3, notices, [&](int i, QVariantList& v) {
+            v << ids[i] << payers[i].first << (payers[i].second.isNull() ? QVariant(QMetaType::fromType<qint64>()) : payers[i].second);
+        });
+
+        ledger::NoticeSelection sel;
+        sel.itemCodes = r.itemCodes;
+        sel.fromMonth = b.first;
+        sel.toMonth = last;
+        sel.differenceOnly = r.differenceOnly;
+        // The notices link no actor: they write only HBDJHM.
+        if (ledger::LinkToNotices(db, ledger::Actor(), QStringLiteral("recv_notice_map"), sel) != rowsListed)
+            throw ConcurrencyError(QStringLiteral("应收帐已被其他工作站编入通知单，本次生成已全部撤销，请重试。"));
+        result.notices += notices;
+        if (r.progress) r.progress(result.notices);
     }
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_notice_payer"));
+    for (const char* table : {"recv_notice_payer", "recv_notice_sum", "recv_notice_dx", "recv_notice_map"})
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
     t.commit();
     return result;
 }

@@ -84,6 +84,25 @@ TEST_F(NoticeTest, MonthNoticesSumEachHouseholdsOpenReceivables) {
     EXPECT_EQ(count("HBDD"), 2);
 }
 
+// Many notices of one run go in together: each takes exactly its own payer's rows, whatever
+// notices another run wrote before, and its amount is theirs.
+TEST_F(NoticeTest, ManyNoticesEachTakeTheirOwnPayersRows) {
+    addReceivable(house1_, "01", "202401", "7");
+    BuildNotices(db(), Notices("202401", "202401", {house1_}));  // an earlier run's notice
+    QList<qint64> payers;
+    for (int i = 0; i < 40; ++i) {
+        const qint64 h = addHousehold(addRoom(building_, QStringLiteral("%1").arg(2001 + i)), QStringLiteral("户%1").arg(i));
+        addReceivable(h, "01", "202401", QStringLiteral("%1").arg(100 + i));
+        addReceivable(h, "02", "202401", QStringLiteral("%1.25").arg(i));
+        payers.prepend(h);  // the order of the payers does not matter
+    }
+    EXPECT_EQ(BuildNotices(db(), Notices("202401", "202401", payers)).notices, 40);
+    EXPECT_EQ(count("WYZJ w JOIN HBDD h ON h.HB_ID = w.HBDJHM WHERE w.ZH_ID <> h.ZH_ID"), 0);
+    EXPECT_EQ(count("HBDD h WHERE h.JinE <> (SELECT SUM(ZJ_JE) FROM WYZJ w WHERE w.HBDJHM = h.HB_ID)"), 0);
+    EXPECT_EQ(count("WYZJ WHERE HBDJHM IS NULL"), 0);
+    EXPECT_EQ(count("HBDD"), 41);
+}
+
 TEST_F(NoticeTest, BlockNoticesAndTheDifferenceOption) {
     for (const char* m : {"202311", "202312", "202401", "202402"}) addReceivable(house1_, "01", m, "50");
     qint64 diff = addReceivable(house1_, "01", "202312", "-5");

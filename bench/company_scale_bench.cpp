@@ -26,6 +26,9 @@
 #include "households/register_form.h"
 #include "receipts/invoice_report.h"
 #include "receipts/invoice_report_form.h"
+#include "receivables/difference.h"
+#include "receivables/payment_notices.h"
+#include "ledger/ledger.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,7 +197,11 @@ ScaleStep ScaleExportStep(Db& db, const GeneratedCompany& c, const QString& fold
     QFile::remove(folder + QStringLiteral("/export.xlsx"));  // a new workbook, as most exports are
     dlg.Text1[0]->setText(folder + QStringLiteral("/export.xlsx"));
     bool ok = false;
-    s.screenMs = ScaleMs([&] { ok = dlg.To_Execl(f.MSFlexGrid1, QStringLiteral("开票明细表"), QStringLiteral("开票明细表")); });
+    // The better of two exports into a new workbook (the machine's other work only adds time).
+    s.screenMs = ScaleBestMs(2, [&] {
+        QFile::remove(folder + QStringLiteral("/export.xlsx"));
+        ok = dlg.To_Execl(f.MSFlexGrid1, QStringLiteral("开票明细表"), QStringLiteral("开票明细表"));
+    });
     s.note = QStringLiteral("%1 lines, %2 MB file; rss %3 MB before the export, peak %4 MB")
                  .arg(f.MSFlexGrid1->rows())
                  .arg(QFile(folder + QStringLiteral("/export.xlsx")).size() / 1048576.0, 0, 'f', 1)
@@ -214,7 +221,7 @@ ScaleStep ScaleExportLibraryStep(Db& db, const GeneratedCompany& c, const QStrin
     q.typeCodes = {c.receiptType};
     q.allMethods = true;
     const QList<InvoiceDetailRecord> records = ListInvoiceDetail(db, q);
-    s.screenMs = ScaleMs([&] {
+    s.screenMs = ScaleBestMs(2, [&] {
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
         lxw_workbook* wb = workbook_new_opt(QFile::encodeName(folder + QStringLiteral("/direct.xlsx")).constData(), &options);
@@ -360,6 +367,89 @@ ScaleStep ScalePayerTreeStep(Db& db, const GeneratedCompany& c) {
                  .arg(buildings)
                  .arg(nodes)
                  .arg(households);
+    return s;
+}
+
+// The payment notices of the office for one open month (a notice per household), beside
+// the bare statements that write the same notices and link the same rows (rolled back).
+ScaleStep ScaleNoticesStep(Db& db, const GeneratedCompany& c) {
+    ScaleStep s;
+    const QString month = QStringLiteral("202412");
+    const QList<qint64> payers = EstateHouseholds(db, c.reportOffice);
+    auto bare = [&] {
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO HBDD (ZH_ID, DZ, ZH_Name, ZJ_CNY, JinE, LXTJ, DaXie) "
+                               "SELECT w.ZH_ID, '', MIN(y.姓名), ?, SUM(w.ZJ_JE), '01,02,03,04,05,06', '' FROM WYZJ w "
+                               "JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 r ON r.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = r.L_ID "
+                               "WHERE l.管理处 = ? AND w.ZJ_CNY = ? AND w.ZJ_SKRQ IS NULL AND w.HBDJHM IS NULL "
+                               "GROUP BY w.ZH_ID"),
+                {month, c.reportOffice, month});
+        db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = h.HB_ID FROM HBDD h WHERE h.ZH_ID = WYZJ.ZH_ID AND h.ZJ_CNY = ? "
+                               "AND WYZJ.ZJ_CNY = ? AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.HBDJHM IS NULL"),
+                {month, month});
+        // rolled back when t leaves
+    };
+    bare();
+    s.bareMs = ScaleBestMs(3, bare);
+    NoticeRequest r;
+    r.fromMonth = r.toMonth = month;
+    r.itemCodes = c.estate.itemCodes;
+    r.payers = payers;
+    int notices = 0;
+    s.screenMs = ScaleBestOfMs(3, [&] {
+        const double ms = ScaleMs([&] { notices = BuildNotices(db, r).notices; });
+        Transaction t(db);  // the bench's own undoing, for the next run
+        db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = NULL WHERE HBDJHM IS NOT NULL"));
+        db.exec(QStringLiteral("DELETE FROM HBDD"));
+        t.commit();
+        return ms;
+    });
+    s.note = QStringLiteral("%1 notices of %2 households").arg(notices).arg(payers.size());
+    return s;
+}
+
+// Difference receivables: 33 households of the office pay another standard for item 01
+// since 2024, so a year holds 396 differences; generated beside the bare statement that
+// raises the same rows (rolled back).
+ScaleStep ScaleDifferencesStep(Db& db, const GeneratedCompany& c) {
+    ScaleStep s;
+    QList<qint64> households;
+    for (qint64 h : EstateHouseholds(db, c.reportOffice))
+        if (households.size() < 33 && h % 300 == 7) households << h;
+    {
+        Transaction t(db);
+        for (qint64 h : households)
+            db.exec(QStringLiteral("UPDATE WYDJ SET JE = JE + 1.5, StDate = '2023-01-01' WHERE ZH_ID = ? AND DH = '01' AND Histroy = 0"),
+                    {h});
+        t.commit();
+    }
+    DifferenceResult list = FindDifferences(db, {QStringLiteral("01"), QStringLiteral("202401"), QStringLiteral("202412"), households});
+    list.officeCode = c.reportOffice;
+    QVariantList ps;
+    for (qint64 h : households) ps << h;
+    QStringList marks;
+    for (int i = 0; i < households.size(); ++i) marks << QStringLiteral("?");
+    auto bare = [&] {
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_BZ, CZY_ID, updatedate, interacted) "
+                               "SELECT w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, d.JE - SUM(w.ZJ_JE), '差额', '1001', '2025-01-01', 0 "
+                               "FROM WYZJ w JOIN WYDJ d ON d.ZH_ID = w.ZH_ID AND d.DH = w.ZJ_LX AND d.Histroy = 0 "
+                               "WHERE w.ZJ_LX = '01' AND w.ZJ_CNY BETWEEN '202401' AND '202412' AND w.ZH_ID IN (") +
+                    marks.join(u',') + QStringLiteral(") GROUP BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, d.JE"),
+                ps);
+    };
+    bare();
+    s.bareMs = ScaleBestMs(3, bare);
+    int written = 0;
+    const ledger::Actor actor = ledger::Actor::At(kScaleUser, QStringLiteral("出纳员"), QStringLiteral("D01"));
+    s.screenMs = ScaleBestOfMs(3, [&] {
+        const double ms = ScaleMs([&] { written = int(GenerateDifferences(db, actor, list).size()); });
+        Transaction t(db);  // the bench's own undoing, for the next run
+        db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_BZ = '差额'"));
+        t.commit();
+        return ms;
+    });
+    s.note = QStringLiteral("%1 differences found, %2 written").arg(list.rows.size()).arg(written);
     return s;
 }
 
@@ -533,6 +623,8 @@ ScaleStep ScaleRunStep(const QString& step, Db& db, const GeneratedCompany& c, c
     if (step == QLatin1String("register")) return ScaleRegisterStep(db, c);
     if (step == QLatin1String("room_click")) return ScaleRoomClickStep(db, c);
     if (step == QLatin1String("payer_tree")) return ScalePayerTreeStep(db, c);
+    if (step == QLatin1String("notices")) return ScaleNoticesStep(db, c);
+    if (step == QLatin1String("differences")) return ScaleDifferencesStep(db, c);
     throw DbError(-1, QStringLiteral("unknown step ") + step);
 }
 
@@ -592,6 +684,8 @@ const ScaleLine kScaleLines[] = {
     {QStringLiteral("register, every building expanded"), QStringLiteral("register"), QStringLiteral("bare SQL")},
     {QStringLiteral("register, one room click"), QStringLiteral("room_click"), QStringLiteral("bare SQL")},
     {QStringLiteral("cashier payer tree, every building expanded"), QStringLiteral("payer_tree"), QStringLiteral("bare SQL")},
+    {QStringLiteral("payment notices, office x month"), QStringLiteral("notices"), QStringLiteral("bare SQL")},
+    {QStringLiteral("difference receivables"), QStringLiteral("differences"), QStringLiteral("bare SQL")},
 };
 
 struct ScaleChildResult {

@@ -147,6 +147,29 @@ void RecvResolveMethod(Db& db, QString& name, std::optional<qint64>& id) {
 
 }  // namespace
 
+// Fills `dx` (ZJ_JE, JE, DX) with each distinct amount of `rows` (a temporary table's
+// ZJ_JE), its whole fen and its capitals, a few hundred amounts to a statement; with
+// `noZero` an amount of 0 fen is left out.
+void RecvFillAmounts(Db& db, const QString& rows, const QString& dx, bool noZero) {
+    QVariantList amounts;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZJ_JE FROM %1 WHERE ZJ_JE IS NOT NULL").arg(rows));
+        while (q.next()) amounts << q.value(0);
+    }
+    for (qsizetype first = 0; first < amounts.size(); first += 200) {
+        QStringList marks;
+        QVariantList ps;
+        for (qsizetype i = first; i < std::min(first + 200, amounts.size()); ++i) {
+            const Money fen = ToFen(Money::FromVariant(amounts[i]));
+            if (noZero && fen.isZero()) continue;
+            marks << QStringLiteral("(?, ?, ?)");
+            ps << amounts[i] << RecvMoney(fen) << AmountCapitals(fen);
+        }
+        if (!marks.isEmpty())
+            db.exec(QStringLiteral("INSERT INTO %1 (ZJ_JE, JE, DX) VALUES ").arg(dx) + marks.join(u','), ps);
+    }
+}
+
 void LockPayers(Db& db, std::vector<qint64> ids) {
     RequireTransaction(db, "LockPayers");
     std::sort(ids.begin(), ids.end());
@@ -250,17 +273,7 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     // Whole fen and capitals, once per distinct amount, looked up by the insert.
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise_dx"));
     db.exec(QStringLiteral("CREATE TEMP TABLE ledger_raise_dx (ZJ_JE NUMERIC(19,4) PRIMARY KEY, JE NUMERIC(19,4), DX TEXT)"));
-    {
-        QList<QVariant> amounts;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZJ_JE FROM ledger_raise WHERE ZJ_JE IS NOT NULL"));
-        while (q.next()) amounts << q.value(0);
-        q.finish();
-        for (const QVariant& v : amounts) {
-            const Money fen = ToFen(Money::FromVariant(v));
-            db.exec(QStringLiteral("INSERT INTO ledger_raise_dx (ZJ_JE, JE, DX) VALUES (?, ?, ?)"),
-                    {v, RecvMoney(fen), AmountCapitals(fen)});
-        }
-    }
+    RecvFillAmounts(db, QStringLiteral("ledger_raise"), QStringLiteral("ledger_raise_dx"), false);
     db.exec(QStringLiteral("ANALYZE ledger_raise_dx"));
     // The payers, locked in key order.
     const QString lockTail = db.dialect().isPostgres() ? QStringLiteral(" ORDER BY ZH_ID FOR UPDATE") : QString();
@@ -270,9 +283,7 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
                 "updatedate, interacted) "
                 "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
                 "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
-                "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY) "
-                "ON CONFLICT (ZH_ID, ZJ_LX, ZJ_CNY) WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL "
-                "AND ZJ_BZ IS NULL DO NOTHING"),
+                "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY)"),
             {TextOrNull(generatedBy), actor.userCode, actor.nowText()});
     out.written = db.lastAffected();
     out.skipped = source - out.written;
@@ -291,23 +302,7 @@ QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSq
     db.exec(QStringLiteral("INSERT INTO ledger_add (tag, ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ) ") + sourceSql, params);
     // Whole fen and capitals once per distinct amount; rows of 0 fen are left out.
     db.exec(QStringLiteral("CREATE TEMP TABLE ledger_add_dx (ZJ_JE NUMERIC(19,4), JE NUMERIC(19,4), DX TEXT)"));
-    QVariantList amounts;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZJ_JE FROM ledger_add WHERE ZJ_JE IS NOT NULL"));
-        while (q.next()) amounts << q.value(0);
-    }
-    for (qsizetype first = 0; first < amounts.size(); first += 200) {
-        QStringList rows;
-        QVariantList ps;
-        for (qsizetype i = first; i < std::min(first + 200, amounts.size()); ++i) {
-            const Money fen = ToFen(Money::FromVariant(amounts[i]));
-            if (fen.isZero()) continue;
-            rows << QStringLiteral("(?, ?, ?)");
-            ps << amounts[i] << RecvMoney(fen) << AmountCapitals(fen);
-        }
-        if (!rows.isEmpty())
-            db.exec(QStringLiteral("INSERT INTO ledger_add_dx (ZJ_JE, JE, DX) VALUES ") + rows.join(u','), ps);
-    }
+    RecvFillAmounts(db, QStringLiteral("ledger_add"), QStringLiteral("ledger_add_dx"), true);
     const QString raised = QStringLiteral(" FROM ledger_add a JOIN ledger_add_dx d ON d.ZJ_JE = a.ZJ_JE");
     QList<qint64> tags;
     {

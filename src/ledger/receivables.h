@@ -101,8 +101,10 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
 // these columns in this order:
 //   ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ
 // Every payer of the rows is locked (in key order) and a row whose payer already has a row
-// of the item and month is skipped, so two generators never raise one month twice; the
-// insert names its conflict target. Amounts are rounded once to fen; ZJ_DX follows them.
+// of the item and month is skipped, so two generators never raise one month twice. The
+// insert names no conflict target (a speculative insert costs a third more a row): a row
+// that a writer locking no payer adds meanwhile makes the unique index refuse the whole
+// run instead. Amounts are rounded once to fen; ZJ_DX follows them.
 // Tests `months` on the rows' months (one query).
 struct RaisedMany {
     int written = 0;

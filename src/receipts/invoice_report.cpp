@@ -36,6 +36,15 @@ public:
         before = text;
         return text;
     }
+    // The text made of a column's value, made again only when the value differs from the
+    // line before's.
+    template <typename Make>
+    QString derived(int column, const QString& raw, Make make) {
+        Derived& d = derived_[column];
+        if (d.valid && d.raw == raw) return d.made;
+        d = {raw, make(raw), true};
+        return d.made;
+    }
     // The text, or an equal one kept from any line before (up to a few thousand texts).
     QString common(QString text) {
         if (auto it = seen_.constFind(text); it != seen_.cend()) return *it;
@@ -44,9 +53,20 @@ public:
     }
 
 private:
-    QString last_[4];
+    struct Derived {
+        QString raw, made;
+        bool valid = false;
+    };
+    QString last_[3];
+    Derived derived_[4];
     QSet<QString> seen_;
 };
+
+// Equal texts, told at once when both are the same shared copy.
+int InvoiceReportCompare(const QString& a, const QString& b) {
+    if (a.constData() == b.constData() && a.size() == b.size()) return 0;
+    return a.compare(b);
+}
 }  // namespace
 
 QList<OfficeEntry> LoadInvoiceReportOffices(Db& db) {
@@ -135,32 +155,62 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
         r.票据编号 = texts.sameAsBefore(1, TextOf(q.value(1)) + (r.exchange ? kExchangeMark : QString()));
         r.付款人 = texts.sameAsBefore(2, TextOf(q.value(2)));
         r.项目 = texts.common(TextOf(q.value(3)));
-        r.摘要 = q.value(4).isNull() ? QString() : u'[' + q.value(4).toString() + u']';
+        const QVariant summary = q.value(4);
+        if (!summary.isNull())
+            r.摘要 = texts.derived(0, summary.toString(), [](const QString& t) { return u'[' + t + u']'; });
         r.金额 = Money::FromVariant(q.value(5)).RoundTo(2);
         if (!q.value(6).isNull()) r.税额 = Money::FromVariant(q.value(6)).RoundTo(2);
-        r.开票日期 = texts.common(InvoiceReportDay(q.value(7)));
+        const auto day = [&texts](const QString& t) { return texts.common(InvoiceReportDay(t)); };
+        r.开票日期 = texts.derived(1, TextOf(q.value(7)), day);
         r.开票人 = texts.common(TextOf(q.value(8)));
-        r.收款日期 = texts.common(InvoiceReportDay(q.value(9)));
+        r.收款日期 = texts.derived(2, TextOf(q.value(9)), day);
         out << r;
         if (progress && out.size() % 200 == 0) progress(int(out.size()));
     }
     if (progress) progress(int(out.size()));
     // Exchange rows last; then by book, number and payer (a missing one first, as an empty
-    // text), and the lines of a receipt in the order they were written.
-    std::vector<int> order(size_t(out.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
+    // text), and the lines of a receipt in the order they were written. The lines of a
+    // receipt mostly come together: the runs of them are sorted, not each line.
+    auto sameReceipt = [&out](qsizetype a, qsizetype b) {
         const InvoiceDetailRecord& x = out[a];
         const InvoiceDetailRecord& y = out[b];
+        return x.exchange == y.exchange && InvoiceReportCompare(x.入库单编号, y.入库单编号) == 0 &&
+               InvoiceReportCompare(x.票据编号, y.票据编号) == 0 && InvoiceReportCompare(x.付款人, y.付款人) == 0;
+    };
+    struct InvoiceReportRun {
+        qsizetype first, count;
+    };
+    std::vector<InvoiceReportRun> runs;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (!runs.empty() && sameReceipt(runs.back().first, i) && lineIds[size_t(i)] > lineIds[size_t(i - 1)])
+            ++runs.back().count;
+        else
+            runs.push_back({i, 1});
+    }
+    std::sort(runs.begin(), runs.end(), [&](const InvoiceReportRun& a, const InvoiceReportRun& b) {
+        const InvoiceDetailRecord& x = out[a.first];
+        const InvoiceDetailRecord& y = out[b.first];
         if (x.exchange != y.exchange) return !x.exchange;
-        if (int c = x.入库单编号.compare(y.入库单编号)) return c < 0;
-        if (int c = x.票据编号.compare(y.票据编号)) return c < 0;
-        if (int c = x.付款人.compare(y.付款人)) return c < 0;
-        return lineIds[size_t(a)] < lineIds[size_t(b)];
+        if (int c = InvoiceReportCompare(x.入库单编号, y.入库单编号)) return c < 0;
+        if (int c = InvoiceReportCompare(x.票据编号, y.票据编号)) return c < 0;
+        if (int c = InvoiceReportCompare(x.付款人, y.付款人)) return c < 0;
+        return lineIds[size_t(a.first)] < lineIds[size_t(b.first)];
     });
+    std::vector<qsizetype> order;
+    order.reserve(size_t(out.size()));
+    for (const InvoiceReportRun& run : runs)
+        for (qsizetype i = run.first; i < run.first + run.count; ++i) order.push_back(i);
+    // A receipt whose lines came in several runs: its lines by the order they were written.
+    for (size_t start = 0; start < order.size();) {
+        size_t end = start + 1;
+        while (end < order.size() && sameReceipt(order[start], order[end])) ++end;
+        std::sort(order.begin() + qsizetype(start), order.begin() + qsizetype(end),
+                  [&lineIds](qsizetype a, qsizetype b) { return lineIds[size_t(a)] < lineIds[size_t(b)]; });
+        start = end;
+    }
     QList<InvoiceDetailRecord> sorted;
     sorted.reserve(out.size());
-    for (int i : order) sorted << std::move(out[i]);
+    for (qsizetype i : order) sorted << std::move(out[i]);
     return sorted;
 }
 

@@ -1,4 +1,5 @@
 #include "receivables/difference.h"
+#include "receivables/generation.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/session.h"
@@ -173,19 +174,12 @@ QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const Differe
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_diff_row"));
     db.exec(QStringLiteral("CREATE TEMP TABLE recv_diff_row (idx INTEGER, ZH_ID INTEGER, ZJ_CNY TEXT, standard NUMERIC(19,4), "
                            "FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
-    for (int first = 0; first < list.rows.size(); first += 200) {
-        QStringList marks;
-        QVariantList values;
-        for (int i = first; i < std::min(first + 200, int(list.rows.size())); ++i) {
-            const DifferenceRow& row = list.rows[i];
-            marks << QStringLiteral("(?, ?, ?, ?, ?, ?)");
-            values << i << row.householdId << row.month << QVariant::fromValue(row.standard) << TextOrNull(row.natureCode)
-                   << (row.month < current ? QVariant(today) : NullText());
-        }
-        db.exec(QStringLiteral("INSERT INTO recv_diff_row (idx, ZH_ID, ZJ_CNY, standard, FWXZ_DH, ZJ_BDRQ) VALUES ") +
-                    marks.join(QStringLiteral(", ")),
-                values);
-    }
+    InsertRowsInBatches(db, QStringLiteral("recv_diff_row (idx, ZH_ID, ZJ_CNY, standard, FWXZ_DH, ZJ_BDRQ)"), 6,
+                        int(list.rows.size()), [&](int i, QVariantList& v) {
+                            const DifferenceRow& row = list.rows[i];
+                            v << i << row.householdId << row.month << QVariant::fromValue(row.standard)
+                              << TextOrNull(row.natureCode) << (row.month < current ? QVariant(today) : NullText());
+                        });
     const QString source = QStringLiteral(
         "SELECT r.idx, r.ZH_ID, CAST(? AS TEXT), r.ZJ_CNY, r.standard - COALESCE((SELECT SUM(w.ZJ_JE) FROM WYZJ w "
         "WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = ? AND w.ZJ_CNY = r.ZJ_CNY), 0), r.FWXZ_DH, r.ZJ_BDRQ FROM recv_diff_row r");

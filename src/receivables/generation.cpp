@@ -16,24 +16,19 @@ QVariantList GenerationValues(const QStringList& list) {
     return out;
 }
 
-// Fills a private temp table from a list, one prepared statement for all rows.
+// Fills private temp tables from lists, a few hundred rows to a statement.
 void GenerationFillKeys(Db& db, const QList<qint64>& keys) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_payer"));
     db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_payer (seq INTEGER, id INTEGER)"));
-    QSqlQuery q(db.raw());
-    if (!q.prepare(QStringLiteral("INSERT INTO recv_gen_payer (seq, id) VALUES (?, ?)")))
-        throw DbError(-2147217900, q.lastError().text());
-    for (int i = 0; i < keys.size(); ++i) {
-        q.bindValue(0, i);
-        q.bindValue(1, keys[i]);
-        if (!q.exec()) throw DbError(-2147217900, q.lastError().text());
-    }
+    InsertRowsInBatches(db, QStringLiteral("recv_gen_payer (seq, id)"), 2, int(keys.size()),
+                        [&keys](int i, QVariantList& v) { v << i << keys[i]; });
 }
 
 void GenerationFillMonths(Db& db, const QStringList& months) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));
     db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_month (ym TEXT)"));
-    for (const QString& m : months) db.exec(QStringLiteral("INSERT INTO recv_gen_month (ym) VALUES (?)"), {m});
+    InsertRowsInBatches(db, QStringLiteral("recv_gen_month (ym)"), 1, int(months.size()),
+                        [&months](int i, QVariantList& v) { v << months[i]; });
 }
 
 // The current standards of the chosen payers, one per household and item: the
@@ -76,6 +71,25 @@ void GenerationFillStandards(Db& db, const GenerationRequest& r) {
     // Temporary tables are never analysed by themselves; the planner needs their sizes.
     db.exec(QStringLiteral("ANALYZE recv_gen_std"));
 }
+}
+
+void InsertRowsInBatches(Db& db, const QString& tableAndColumns, int columns, int count,
+                         const std::function<void(int, QVariantList&)>& fill) {
+    constexpr int kPerStatement = 200;
+    QStringList marks;
+    for (int c = 0; c < columns; ++c) marks << QStringLiteral("?");
+    const QString one = u'(' + marks.join(QStringLiteral(", ")) + u')';
+    for (int first = 0; first < count; first += kPerStatement) {
+        const int n = std::min(kPerStatement, count - first);
+        QStringList rows;
+        QVariantList values;
+        for (int i = first; i < first + n; ++i) {
+            rows << one;
+            fill(i, values);
+        }
+        db.exec(QStringLiteral("INSERT INTO ") + tableAndColumns + QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", ")),
+                values);
+    }
 }
 
 QString InPlaces(int n) {

@@ -23,31 +23,10 @@ const QString kNoticeBuildingAddress = QStringLiteral(
 // Open receivables: not collected, not on a receipt, not settled.
 const QString kNoticeDeletable = QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL");
 
-// Rows into a temporary table a few hundred to a statement: `fill(i, values)` appends the
-// `columns` values of row i.
-void NoticeInsertRows(Db& db, const QString& tableAndColumns, int columns, int count,
-                      const std::function<void(int, QVariantList&)>& fill) {
-    constexpr int kPerStatement = 200;
-    QStringList marks;
-    for (int c = 0; c < columns; ++c) marks << QStringLiteral("?");
-    const QString one = u'(' + marks.join(QStringLiteral(", ")) + u')';
-    for (int first = 0; first < count; first += kPerStatement) {
-        const int n = std::min(kPerStatement, count - first);
-        QStringList rows;
-        QVariantList values;
-        for (int i = first; i < first + n; ++i) {
-            rows << one;
-            fill(i, values);
-        }
-        db.exec(QStringLiteral("INSERT INTO ") + tableAndColumns + QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", ")),
-                values);
-    }
-}
-
 void NoticeFillPayers(Db& db, const QList<qint64>& payers) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_notice_payer"));
     db.exec(QStringLiteral("CREATE TEMP TABLE recv_notice_payer (id INTEGER)"));
-    NoticeInsertRows(db, QStringLiteral("recv_notice_payer (id)"), 1, int(payers.size()),
+    InsertRowsInBatches(db, QStringLiteral("recv_notice_payer (id)"), 1, int(payers.size()),
                      [&payers](int i, QVariantList& v) { v << payers[i]; });
 }
 
@@ -134,7 +113,7 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
         QSqlQuery distinct = db.exec(QStringLiteral("SELECT DISTINCT JinE FROM recv_notice_sum"));
         while (distinct.next()) amounts << distinct.value(0);
         distinct.finish();
-        NoticeInsertRows(db, QStringLiteral("recv_notice_dx (JinE, DX)"), 2, int(amounts.size()), [&](int i, QVariantList& v) {
+        InsertRowsInBatches(db, QStringLiteral("recv_notice_dx (JinE, DX)"), 2, int(amounts.size()), [&](int i, QVariantList& v) {
             v << amounts[i] << AmountInChineseCapitals(Money::FromVariant(amounts[i]).toString(2));
         });
 
@@ -155,7 +134,7 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
         QSqlQuery listed = db.exec(QStringLiteral("SELECT ZH_ID, ZL_ID FROM recv_notice_sum ORDER BY seq"));
         while (listed.next()) payers << std::pair{listed.value(0).toLongLong(), listed.value(1)};
         listed.finish();
-        NoticeInsertRows(db, QStringLiteral("recv_notice_map (HB_ID, ZH_ID, ZL_ID)"), 3, notices, [&](int i, QVariantList& v) {
+        InsertRowsInBatches(db, QStringLiteral("recv_notice_map (HB_ID, ZH_ID, ZL_ID)"), 3, notices, [&](int i, QVariantList& v) {
             v << ids[i] << payers[i].first << (payers[i].second.isNull() ? QVariant(QMetaType::fromType<qint64>()) : payers[i].second);
         });
 

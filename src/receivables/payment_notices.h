@@ -29,7 +29,7 @@ struct NoticeRequest {
     bool differenceOnly = false;  // only receivables marked "差额"
     bool inBlocks = false;        // one notice per block of blockLength months
     int blockLength = 0;
-    std::function<void(int notices)> progress;  // after every notice
+    std::function<void(int notices)> progress;  // after every month or block, with the notices made
 };
 
 struct NoticeBuildResult {

@@ -89,7 +89,7 @@ int SaveNewcomerPayments(Db& db, const QList<NewcomerPayment>& payments, const Q
         const std::optional<QString> date = NewcomerDateText(p.paidOn);
         if (!date) throw DbError(-2147217913, QStringLiteral("%1的收款日期“%2”不是日期，未保存。").arg(p.name, p.paidOn));
         db.exec(QStringLiteral("UPDATE 业主表 SET ZH_skrq = ?, CZY_ID = ?, interacted = 0, updatedate = ? "
-                               "WHERE ZH_ID = ? AND COALESCE(ZH_skrq, '') = ?"),
+                               "WHERE ZH_ID = ? AND COALESCE(ZH_skrq, '') = COALESCE(?, '')"),
                 {TextOrNull(*date), userCode, today, p.zhId, p.paidAsRead});
         if (db.lastAffected() != 1) refused << p.name;
         else ++written;

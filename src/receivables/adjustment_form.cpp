@@ -179,7 +179,7 @@ frm应收帐调整::frm应收帐调整(Db& db, QWidget* parent) : QWidget(parent
     pages->addWidget(Picture10);
 
     // The page "差额单据生成": the difference documents.
-    Picture3 = new frm应收差额生成(db_, this);
+    Picture3 = new frm应收差额生成(db_, this, true);
     Picture3->setObjectName(QStringLiteral("Picture3"));
     pages->addWidget(Picture3);
 
@@ -602,6 +602,7 @@ void frm应收帐调整::Command1_Click() {
     for (int i = 0; i < lines.size(); ++i) fillLine(lines[i], res.rows[i]);
     if (shown_.zjId != 0 && stored_.contains(shown_.zjId)) fillEditors(stored_.value(shown_.zjId));
     Picture1->hide();
+    if (res.skipped > 0) MsgBox(res.message, kAppTitle, MsgIcon::Information);
 }
 
 void frm应收帐调整::Command6_Click() {

@@ -26,11 +26,11 @@ bool OfficeMonthLock(Db& db, const QString& officeCode, const QString& yearMonth
 bool DeptDateLock(Db& db, const QString& deptCode, const QString& date) {
     // 封帐日期 is written outside the program ("2024-5-31", with or without a time): the
     // dates are compared, not their texts. A department has few closing rows.
-    const QDate day = StoredDate(date);
+    const QDate day = ReadStoredDate(date);
     if (!day.isValid()) return false;
     QSqlQuery q = db.exec(QStringLiteral("SELECT 封帐日期 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐日期 IS NOT NULL"), {deptCode});
     while (q.next()) {
-        const QDate closed = StoredDate(q.value(0));
+        const QDate closed = ReadStoredDate(q.value(0));
         if (closed.isValid() && closed >= day) return true;
     }
     return false;

@@ -48,15 +48,15 @@ QString LikePattern(const QString& text) {
 
 QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-QDate StoredDate(const QVariant& stored) {
+QDate ReadStoredDate(const QVariant& stored) {
     if (stored.isNull()) return {};
     if (stored.metaType().id() == QMetaType::QDate) return stored.toDate();
     if (stored.metaType().id() == QMetaType::QDateTime) return stored.toDateTime().date();
     return ParseDate(stored.toString(), kStoredDateRules);
 }
 
-QString StoredDateText(const QVariant& stored) {
-    const QDate d = StoredDate(stored);
+QString ReadStoredDateText(const QVariant& stored) {
+    const QDate d = ReadStoredDate(stored);
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 

@@ -29,9 +29,9 @@ inline constexpr DateRules kStoredDateRules{.allowTime = true};
 inline constexpr DateRules kDatabaseDateRules{.allowTime = true, .minYear = 1753};
 // A stored date (other programs may write "2024-5-1" or "2024/05/01 08:00"): rules compare
 // these, never the texts. Null, empty or unreadable text gives an invalid QDate.
-QDate StoredDate(const QVariant& stored);
+QDate ReadStoredDate(const QVariant& stored);
 // The same as "YYYY-MM-DD"; empty when it is none.
-QString StoredDateText(const QVariant& stored);
+QString ReadStoredDateText(const QVariant& stored);
 
 // The text as a bound value: an empty text is Null.
 QVariant TextOrNull(const QString& text);

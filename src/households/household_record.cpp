@@ -283,7 +283,7 @@ void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QStrin
                           {zhId, QStringLiteral("新进户")});
     if (!q.next())
         throw ConcurrencyError(QStringLiteral("该业户已不是本房间的当前业户（可能已被其他工作站作迁出处理），本次迁出没有写入。"));
-    const QDate moveIn = StoredDate(q.value(0));
+    const QDate moveIn = ReadStoredDate(q.value(0));
     const QString remark = TextOf(q.value(1));
     if (moveIn.isValid() && ParseDate(moveOut) < moveIn)
         throw HouseholdInputError(MoveOutBeforeMoveInText(moveIn.toString(QStringLiteral("yyyy-MM-dd"))));

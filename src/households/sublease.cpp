@@ -86,7 +86,7 @@ SubTenant InsertSubTenant(Db& db, qint64 zhId, const SubTenantInput& in) {
 SubTenant UpdateSubTenant(Db& db, qint64 zlId, const SubTenantInput& in) {
     if (auto p = CheckSubTenant(in)) throw DbError(-2147217900, p->message);
     Transaction t(db);
-    const QDate end = StoredDate(db.scalar(QStringLiteral("SELECT 退租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId}));
+    const QDate end = ReadStoredDate(db.scalar(QStringLiteral("SELECT 退租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId}));
     if (end.isValid() && ParseDate(in.startDate, kDatabaseDateRules) > end)
         throw HouseholdInputError(LeaseStartsAfterEndText(end.toString(QStringLiteral("yyyy-MM-dd"))));
     db.exec(QStringLiteral("UPDATE 租赁户表 SET 起租日期 = ?, 租赁人 = ?, 身份证 = ?, 合同编号 = ?, 户主名称 = ?, "
@@ -108,7 +108,7 @@ std::optional<InputProblem> SetLeaseEnd(Db& db, qint64 zlId, const QString& endD
     }
     Transaction t(db);
     if (!end.isNull()) {
-        const QDate start = StoredDate(db.scalar(QStringLiteral("SELECT 起租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId}));
+        const QDate start = ReadStoredDate(db.scalar(QStringLiteral("SELECT 起租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId}));
         if (start.isValid() && ParseDate(endDateText, kDatabaseDateRules) < start)
             return InputProblem{LeaseEndsBeforeStartText(start.toString(QStringLiteral("yyyy-MM-dd"))), -1};
     }

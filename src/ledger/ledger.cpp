@@ -42,14 +42,14 @@ namespace {
 QString LedgerMonthOf(const QString& v) {
     const QString t = v.trimmed();
     if (t.size() == 6) return t;
-    const QDate d = StoredDate(t);
+    const QDate d = ReadStoredDate(t);
     return d.isValid() ? d.toString(QStringLiteral("yyyyMM")) : t.left(6);
 }
 // "YYYY-MM-DD" of a date (stored by any program: "2024-5-1" too), or the first day of a month.
 QString LedgerDateOf(const QString& v) {
     const QString t = v.trimmed();
     if (t.size() == 6) return t.left(4) + u'-' + t.mid(4, 2) + QStringLiteral("-01");
-    const QString d = StoredDateText(t);
+    const QString d = ReadStoredDateText(t);
     return d.isEmpty() ? t.left(10) : d;
 }
 bool LedgerOfficeClosed(Db& db, const QString& office, const QString& month) { return OfficeMonthLock(db, office, month); }

@@ -657,7 +657,7 @@ void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before
                                            &Receivable::lateEntry};
     if (!before && !after.lateEntry.isEmpty()) {
         // A late entry: a past month entered late. The later of its two dates decides.
-        const QDate late = StoredDate(after.lateEntry), collected = StoredDate(after.collected);
+        const QDate late = ReadStoredDate(after.lateEntry), collected = ReadStoredDate(after.collected);
         RecvTestDate(db, p, collected.isValid() && collected > late ? after.collected : after.lateEntry, action, id);
         for (auto d : others)
             if (d != &Receivable::lateEntry) RecvTestDate(db, p, after.*d, action, id);

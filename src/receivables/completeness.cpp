@@ -134,7 +134,7 @@ CompletenessResult FindMissingReceivables(Db& db, const CompletenessSearch& sear
                 }
                 h.address = AddressText(a) + TextOf(q.value(3)) + TextOf(q.value(13));
             }
-            const QDate start = StoredDate(q.value(12));
+            const QDate start = ReadStoredDate(q.value(12));
             if (start.isValid()) h.firstMonth = CompletenessMonthOfDate(start);
             for (int i = 0; i < 4; ++i) h.sortParts[i] = TextOf(q.value(8 + i));
             h.sortParts[4] = TextOf(q.value(3));
@@ -163,7 +163,7 @@ CompletenessResult FindMissingReceivables(Db& db, const CompletenessSearch& sear
                               params);
         while (q.next()) {
             CompletenessStandard s;
-            s.start = StoredDate(q.value(1));
+            s.start = ReadStoredDate(q.value(1));
             if (!s.start.isValid()) continue;  // a standard without a start date is never in force
             s.monthIndex = CompletenessMonthOfDate(s.start);
             s.amount = Money::FromVariant(q.value(2));

@@ -100,7 +100,7 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
                               params);
         while (s.next()) {
             DifferenceStandard d;
-            d.start = StoredDate(s.value(1));
+            d.start = ReadStoredDate(s.value(1));
             if (!d.start.isValid()) continue;  // never in force
             d.month = d.start.toString(QStringLiteral("yyyyMM"));
             d.amount = Money::FromVariant(s.value(2));

@@ -77,7 +77,7 @@ void GenerationFillStandards(Db& db, const GenerationRequest& r) {
     while (d.next()) starts << d.value(0).toString();
     d.finish();
     for (const QString& start : starts) {
-        const QDate day = StoredDate(start);
+        const QDate day = ReadStoredDate(start);
         db.exec(QStringLiteral("UPDATE recv_gen_std SET start_month = ? WHERE start_date = ?"),
                 {day.isValid() ? QVariant(day.toString(QStringLiteral("yyyyMM"))) : NullText(), start});
     }

@@ -188,6 +188,14 @@ protected:
         f.Text1[2]->setText("202405");
         f.Text1[3]->setText("202406");
     }
+    // Every room ticked and searched: the fixture's five missing household-months.
+    void searchAll(frm日常应收数据完整性核对& f) {
+        chooseOfficeAndItem(f);
+        f.Check2->setChecked(true);
+        f.Check2_Click();
+        f.Command3_Click();
+        ASSERT_EQ(f.listCount(), 5);
+    }
     QList<qint64> rooms_;
 };
 
@@ -305,11 +313,7 @@ TEST_F(CompletenessScreen, RefusesBadMonthsAndAnEmptyChoice) {
 // Rows another workstation wrote between the search and the run are named, not written again.
 TEST_F(CompletenessScreen, RowsWrittenMeanwhileAreNamed) {
     frm日常应收数据完整性核对 f(db());
-    chooseOfficeAndItem(f);
-    f.Check2->setChecked(true);
-    f.Check2_Click();
-    f.Command3_Click();
-    ASSERT_EQ(f.listCount(), 5);
+    searchAll(f);
     const qint64 second = db().scalar("SELECT ZH_ID FROM 业主表 WHERE 姓名 = '乙'").toLongLong();
     addReceivable(second, "01", "202405", "101");
     f.Command1_Click();
@@ -320,11 +324,7 @@ TEST_F(CompletenessScreen, RowsWrittenMeanwhileAreNamed) {
 
 TEST_F(CompletenessScreen, AFailureIsWrittenToTheErrorFileAndOpened) {
     frm日常应收数据完整性核对 f(db());
-    chooseOfficeAndItem(f);
-    f.Check2->setChecked(true);
-    f.Check2_Click();
-    f.Command3_Click();
-    ASSERT_EQ(f.listCount(), 5);
+    searchAll(f);
     db().exec("CREATE UNIQUE INDEX ux_test_item_month ON WYZJ (ZJ_LX, ZJ_CNY)");
     QFile old(QDir(ProgramFolder()).filePath(kCompletenessErrorFile));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -147,15 +147,7 @@ Decimal DecimalDifference(Decimal a, Decimal b) {
 }
 
 Decimal DecimalQuotient(Decimal numerator, Decimal denominator, int places) {
-    // (n / 10^sn) / (d / 10^sd) at `places`: n x 10^(sd + places) / (d x 10^sn).
-    __int128 num = __int128(numerator.digits) * TenTo(denominator.scale + places);
-    __int128 den = __int128(denominator.digits) * TenTo(numerator.scale);
-    const bool neg = (num < 0) != (den < 0);
-    if (num < 0) num = -num;
-    if (den < 0) den = -den;
-    const __int128 q = (num + den / 2) / den;
-    if (q > (__int128)INT64_MAX) throw MoneyRangeError();
-    return Decimal{int64_t(neg ? -q : q), places};
+    return ExactQuotient(ExactNumber::Of(numerator), ExactNumber::Of(denominator), places);
 }
 
 Decimal DecimalProduct(Decimal a, Decimal b, int places) { return FromExact(Times(ToExact(a), ToExact(b)), places); }

@@ -11,6 +11,7 @@
 #include "ledger/ledger.h"
 #include "meters/meter_register_form.h"
 #include "property/building_entry.h"
+#include "standards/charge_items.h"
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
@@ -37,6 +38,23 @@ QPushButton* SharingButton(QWidget* parent, const QString& name, const QString& 
     return b;
 }
 }  // namespace
+
+void FillSharingSettingsLists(Db& db, QList<SharingEstate>& estates, QComboBox* estateBox, QComboBox* natureBox,
+                              const QList<QComboBox*>& itemBoxes) {
+    try {
+        estates = LoadSharingEstates(db);
+        const ItemList items(LoadItemsInUse(db, kDailyCategory));
+        for (QComboBox* c : itemBoxes) items.fill(c);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
+        while (q.next()) natureBox->addItem(TextOf(q.value(0)).trimmed() + u' ' + TextOf(q.value(1)), TextOf(q.value(0)).trimmed());
+    } catch (const DbError& e) {
+        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+    }
+    for (const SharingEstate& e : estates) estateBox->addItem(e.text(), e.code);
+    estateBox->setCurrentIndex(-1);
+    natureBox->setCurrentIndex(-1);
+    for (QComboBox* c : itemBoxes) c->setCurrentIndex(-1);
+}
 
 SharingPanel::SharingPanel(SharingKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     const bool water = kind == SharingKind::Water;

@@ -84,14 +84,14 @@ QList<SharingRoom> LoadSharingRooms(Db& db, const SharingRunInput& in, int pumpF
 }
 
 // One detail line of a run.
-struct SharingLine {
+struct SharingRunLine {
     const SharingRoom* room = nullptr;
     QVariant coefficient;  // apartment lift: the segment's coefficient
     double quantity = 0;
     Money amount;
 };
 
-QString AreaText(Decimal area) {
+QString SharingAreaText(Decimal area) {
     return PlainDecimal(area) == QStringLiteral("0") ? QStringLiteral("0.00") : DecimalMoney(area).toString(2);
 }
 }  // namespace
@@ -261,7 +261,7 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
     out.fee = DecimalMoney(DecimalProduct(price, total, 2)).toString(2);
     const QString noArea = QStringLiteral("符合条件的分摊面积为0，请核对！");
     const QList<SharingRoom> rooms = in.buildings.isEmpty() && !estate ? QList<SharingRoom>{} : LoadSharingRooms(db, in, pumpFloor);
-    QList<SharingLine> lines;
+    QList<SharingRunLine> lines;
     QVariant areaValue;
     if (in.kind == SharingKind::ApartmentLift) {
         // The weighted area: per segment, the floor area of its rooms times its coefficient.
@@ -289,7 +289,7 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
             const Decimal coefficient = coefficients[r.segment];
             const Decimal share = ExactQuotient(
                 ExactProduct(ExactProduct(ExactNumber::Of(r.area), ExactNumber::Of(coefficient)), totalExact), weighted, 6);
-            lines << SharingLine{&r, coefficient.toDouble(), share.toDouble(),
+            lines << SharingRunLine{&r, coefficient.toDouble(), share.toDouble(),
                                  DecimalMoney(DecimalProduct(price, share, in.decimals))};
         }
     } else if (in.kind == SharingKind::ApartmentPump) {
@@ -300,11 +300,11 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
         const double share = ExactRatio(ExactNumber::Of(total), count);
         const Money amount =
             DecimalMoney(ExactQuotient(ExactProduct(ExactNumber::Of(price), ExactNumber::Of(total)), count, in.decimals));
-        for (const SharingRoom& r : rooms) lines << SharingLine{&r, {}, share, amount};
+        for (const SharingRoom& r : rooms) lines << SharingRunLine{&r, {}, share, amount};
     } else {
         Decimal areaTotal;
         for (const SharingRoom& r : rooms) areaTotal = DecimalSum(areaTotal, r.area);
-        out.area = AreaText(areaTotal);
+        out.area = SharingAreaText(areaTotal);
         if (rooms.isEmpty() || areaTotal.digits == 0) return {noArea, {}, out.fee, out.area};
         areaValue = areaTotal.toDouble();
         const ExactNumber totalExact = ExactNumber::Of(total), areaExact = ExactNumber::Of(areaTotal);
@@ -312,12 +312,12 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
             const ExactNumber part = ExactProduct(ExactNumber::Of(r.area), totalExact);
             if (in.kind == SharingKind::ApartmentLighting) {
                 // The share kept in full; the amount worked from it unrounded.
-                lines << SharingLine{&r, {}, ExactRatio(part, areaExact),
+                lines << SharingRunLine{&r, {}, ExactRatio(part, areaExact),
                                      DecimalMoney(ExactQuotient(ExactProduct(part, ExactNumber::Of(price)), areaExact,
                                                                 in.decimals))};
             } else {
                 const Decimal share = ExactQuotient(part, areaExact, 6);
-                lines << SharingLine{&r, {}, share.toDouble(), DecimalMoney(DecimalProduct(price, share, in.decimals))};
+                lines << SharingRunLine{&r, {}, share.toDouble(), DecimalMoney(DecimalProduct(price, share, in.decimals))};
             }
         }
     }
@@ -356,7 +356,7 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
             .arg(k.detail, k.quantityColumn, k.unitColumn,
                  estate ? QStringLiteral(", 性质") : lift ? QStringLiteral(", 段号, 分摊系数") : QString(),
                  estate ? QStringLiteral(", ?") : lift ? QStringLiteral(", ?, ?") : QString());
-    for (const SharingLine& l : lines) {
+    for (const SharingRunLine& l : lines) {
         const SharingRoom& r = *l.room;
         QVariantList values{number.number, r.label, r.name, r.area.toDouble(), l.quantity, unitPrice,
                             QVariant::fromValue(l.amount), itemText, subjectText, r.roomId, r.household};

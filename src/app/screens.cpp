@@ -1,4 +1,5 @@
 #include "app/screens.h"
+#include "accounting/register.h"
 #include "collection/register.h"
 #include "common/register.h"
 #include "households/register.h"
@@ -26,5 +27,6 @@ void RegisterAllScreens() {
     RegisterReceiptLookupScreens();
     RegisterInvoiceGoodsScreens();
     RegisterReceiptPrintFileScreens();
+    RegisterAccountingScreens();
     RegisterNoticeScreens();
 }

@@ -141,6 +141,7 @@ void frm收入凭证::build() {
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1->setTabKeyNavigation(false);  // Tab leaves the list; the arrows move in it
     root->addWidget(MSFlexGrid1, 1);
 
     // The sheet area and the command panel.
@@ -327,6 +328,7 @@ void frm收入凭证::buildSheet(QFrame* area) {
     MSFlexGrid3 = new FlexGrid(area);
     MSFlexGrid3->setObjectName(QStringLiteral("MSFlexGrid3"));
     MSFlexGrid3->setSelectionByRow(true);
+    MSFlexGrid3->setTabKeyNavigation(false);
     outer->addWidget(MSFlexGrid3, 2);
 }
 
@@ -606,9 +608,9 @@ void frm收入凭证::Command10_Click(int i) {
     const QDate d = ParseDate(Text11[i]->text());
     if (d.isValid()) MonthView1->setSelectedDate(d);
     calendarFor_ = i;
-    MonthView1->setVisible(!MonthView1->isVisible());
+    MonthView1->setVisible(MonthView1->isHidden());
     MonthView1->raise();
-    if (MonthView1->isVisible()) MonthView1->setFocus();
+    if (!MonthView1->isHidden()) MonthView1->setFocus();
 }
 
 void frm收入凭证::MonthView1_DateClick(const QDate& d) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 frm收款凭证打印::frm收款凭证打印(Db& db, const VoucherPrintRequest& request, QWidget* parent)
@@ -62,7 +63,8 @@ frm收款凭证打印::frm收款凭证打印(Db& db, const VoucherPrintRequest& 
 void frm收款凭证打印::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (!loaded_) Form_Activate();
-    Command1->setFocus();
+    // The clerk starts on 打印, once the window is active.
+    QTimer::singleShot(0, Command1, [this] { Command1->setFocus(); });
 }
 
 void frm收款凭证打印::Form_Activate() {

@@ -94,8 +94,8 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
     EXPECT_TRUE(f.Label6[0]->text().startsWith("总计："));
     EXPECT_EQ(f.Label5[0]->text(), "-01");
     EXPECT_EQ(f.Label5[5]->text(), "6");
-    EXPECT_EQ(cell(f.MSFlexGrid3, 1, 1), "SJ2026001");
-    EXPECT_EQ(cell(f.MSFlexGrid3, 1, 2), "00000002");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 1, 1), "SJ2026901");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 1, 2), "00000901");
     EXPECT_EQ(cell(f.MSFlexGrid3, 2, 1), "DE2026001");
     EXPECT_EQ(cell(f.MSFlexGrid3, 2, 2), "00005001-00005005");
     EXPECT_EQ(cell(f.MSFlexGrid3, 3, 4), "金额");

@@ -55,53 +55,6 @@ CREATE TABLE IF NOT EXISTS 收款方式列表 (
     费率 DOUBLE PRECISION
 );
 
-CREATE TABLE IF NOT EXISTS 票据 (
-    ID {IDENTITY},
-    CW_ID INTEGER,
-    DJ_ID INTEGER,
-    ZH_ID INTEGER,
-    付款人 TEXT,
-    作废人 TEXT,
-    作废原因 TEXT,
-    作废日期 TEXT,
-    入库单编号 TEXT,
-    内换凭证编号 TEXT,
-    内换日期 TEXT,
-    内换票据编号 TEXT,
-    合同编号 TEXT,
-    地址 TEXT,
-    备注 TEXT,
-    学号 TEXT,
-    实际票据编号 TEXT,
-    对应调换票据入库单 TEXT,
-    对应调换票据编号 TEXT,
-    开票人 TEXT,
-    开票日期 TEXT,
-    开票部门编号 TEXT,
-    收款人 TEXT,
-    收款凭证编号 TEXT,
-    收款方式 TEXT,
-    收款日期 TEXT,
-    无需打印票据 INTEGER,
-    核销人 TEXT,
-    核销日期 TEXT,
-    流水号 INTEGER,
-    票据编号 TEXT,
-    税号 TEXT,
-    税额 NUMERIC(19,4),
-    税额凭证编号 TEXT,
-    管理处 TEXT,
-    被换票入库单编号 TEXT,
-    被换票票据编号 TEXT,
-    账号 TEXT,
-    退款原因 TEXT,
-    退款日期 TEXT,
-    退票凭证编号 TEXT,
-    退票日期 TEXT,
-    金额 NUMERIC(19,4),
-    预开 INTEGER
-);
-
 -- 票据入库单: filled outside the program
 CREATE TABLE IF NOT EXISTS 票据入库单 (
     入库单编号 TEXT,
@@ -116,27 +69,6 @@ CREATE TABLE IF NOT EXISTS 票据入库单 (
 CREATE TABLE IF NOT EXISTS 票据共用设置 (
     共用部门编号 TEXT,
     领用部门编号 TEXT
-);
-
-CREATE TABLE IF NOT EXISTS 票据开票数据 (
-    ID {IDENTITY},
-    入库单编号 TEXT,
-    单价 NUMERIC(19,4),
-    单位 TEXT,
-    品名 TEXT,
-    应税科目 TEXT,
-    摘要 TEXT,
-    收费项目代号 TEXT,
-    数量 DOUBLE PRECISION,
-    票据id INTEGER,
-    票据编号 TEXT,
-    科目代号 TEXT,
-    税率 DOUBLE PRECISION,
-    税额 NUMERIC(19,4),
-    规格 TEXT,
-    金额 NUMERIC(19,4),
-    非日常 INTEGER,
-    项目 TEXT
 );
 
 -- 票据类型: filled outside the program

@@ -1,10 +1,12 @@
--- Look-ups of the cashier screen: a parking payer's receivables, the free numbers
--- of a receipt book, the receipts of a payer.
+-- Look-ups of the cashier screen: a parking payer's receivables and spaces (the receipts'
+-- indexes stand with their tables in receipts.sql).
 CREATE INDEX IF NOT EXISTS ix_collection_wyzj_dj ON WYZJ (DJ_ID);
 CREATE INDEX IF NOT EXISTS ix_collection_wyzj_cw ON WYZJ (CW_ID);
-CREATE INDEX IF NOT EXISTS ix_collection_piaoju_book ON 票据 (入库单编号, 票据编号);
-CREATE INDEX IF NOT EXISTS ix_collection_piaoju_number ON 票据 (票据编号);
-CREATE INDEX IF NOT EXISTS ix_collection_piaoju_zh ON 票据 (ZH_ID);
-CREATE INDEX IF NOT EXISTS ix_collection_piaoju_lines ON 票据开票数据 (入库单编号, 票据编号);
 CREATE INDEX IF NOT EXISTS ix_collection_chewei_dengji_office ON 车位申请登记表 (管理处, 车库编号);
 CREATE INDEX IF NOT EXISTS ix_collection_chewei_space ON 车位说明表 (管理处, 车库编号, 车位编号);
+-- Bank withholding: one batch per number, its lines, the receivables of a line.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_collection_kjd_number ON 业主银行扣缴单 (扣缴单编号);
+CREATE INDEX IF NOT EXISTS ix_collection_kjd_office_month ON 业主银行扣缴单 (管理处, 扣缴年月);
+CREATE INDEX IF NOT EXISTS ix_collection_kjd_lines ON 业主银行扣缴单清单 (扣缴单编号, 序);
+CREATE INDEX IF NOT EXISTS ix_collection_wyzj_kjqd ON WYZJ (扣缴清单ID);
+CREATE INDEX IF NOT EXISTS ix_collection_zhyh_office ON 职能部门对应管理项目设置 (职能部门编号, 管理处代号);

@@ -355,3 +355,23 @@ CREATE TABLE IF NOT EXISTS 表具类型列表 (
     表具类型 TEXT
 );
 
+
+-- The contract charge of a time-of-use master meter's bill, shared by floor area over
+-- the household meter links under it that are in force in the bill's month: one row
+-- per bill month and link. 分摊金额 is null for a room without a floor area.
+CREATE TABLE IF NOT EXISTS 契约电费分摊 (
+    ID {IDENTITY},
+    总表编号 TEXT NOT NULL,
+    年月 TEXT NOT NULL,
+    设置ID INTEGER NOT NULL,
+    ZH_ID INTEGER,
+    建筑面积 DOUBLE PRECISION,
+    分摊金额 NUMERIC(19,4)
+);
+
+-- The highest serial ever given to a meter attribute, so that the code of a deleted
+-- attribute is never given again.
+CREATE TABLE IF NOT EXISTS 表具属性流水号 (
+    名称 TEXT PRIMARY KEY,
+    最大流水号 INTEGER NOT NULL
+);

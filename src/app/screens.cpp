@@ -3,8 +3,10 @@
 #include "collection/register.h"
 #include "common/register.h"
 #include "households/register.h"
+#include "meters/register.h"
 #include "notices/register.h"
 #include "property/register.h"
+#include "receipts/exchange_register.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_report_register.h"
 #include "receipts/invoice_goods_register.h"
@@ -12,6 +14,7 @@
 #include "receipts/receipt_lookup_register.h"
 #include "receipts/print_file_register.h"
 #include "receivables/register.h"
+#include "settlement/register.h"
 #include "standards/register.h"
 
 void RegisterAllScreens() {
@@ -21,12 +24,15 @@ void RegisterAllScreens() {
     RegisterStandardsScreens();
     RegisterReceivablesScreens();
     RegisterCollectionScreens();
+    RegisterSettlementScreens();
     RegisterReceiptLayoutScreens();
     RegisterInvoiceDialogScreens();
     RegisterInvoiceReportScreens();
     RegisterReceiptLookupScreens();
     RegisterInvoiceGoodsScreens();
     RegisterReceiptPrintFileScreens();
+    RegisterMetersScreens();
+    RegisterExchangeScreens();
     RegisterAccountingScreens();
     RegisterNoticeScreens();
 }

@@ -5,14 +5,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-QString SettingsFilePath() {
-    QString path = qEnvironmentVariable("TENVARA_CONFIG");
-    if (!path.isEmpty()) return path;
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/TenvaraMIS2011/TenvaraMIS2011.ini");
-}
-
 AppSettings ReadSettings() {
     QSettings s(SettingsFilePath(), QSettings::IniFormat);
     AppSettings a;

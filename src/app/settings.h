@@ -1,4 +1,5 @@
 #pragma once
+#include "common/session.h"  // SettingsFilePath
 #include <QString>
 
 // The program's settings of application "TenvaraMIS2011", read only.
@@ -12,8 +13,6 @@ struct AppSettings {
     QString queryUser, queryPassword;
 };
 
-// TENVARA_CONFIG, else $XDG_CONFIG_HOME/TenvaraMIS2011/TenvaraMIS2011.ini.
-QString SettingsFilePath();
 AppSettings ReadSettings();
 // Why the settings file cannot be used (missing, not a readable file, not an INI
 // file), naming where it was looked for; empty when it can.

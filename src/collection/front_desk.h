@@ -1,5 +1,5 @@
 #pragma once
-#include "common/merged_notice_collection.h"
+#include "collection/merged_notice_collection.h"
 #include "common/money.h"
 #include "receipts/receipts.h"
 #include <QList>

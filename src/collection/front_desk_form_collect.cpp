@@ -105,6 +105,7 @@ CollectRequest frm前台收款处理::collectRequest(bool otherItems) const {
     }
     req.deptCode = gDeptCode;
     req.userName = gUserName;
+    req.userCode = gUserCode;
     req.today = QDate::currentDate();
     return req;
 }

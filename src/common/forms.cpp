@@ -52,6 +52,7 @@ public:
         return edit && !withinRange(InsertedText(edit, k->text()));
     }
     bool filter_ = true;
+    bool isDecimal() const { return decimal_; }
 
 private:
     // The character code a key types; -1 for keys that type nothing or only a
@@ -128,6 +129,10 @@ int IntegerKeyFilter(int keyCode) {
 }
 
 void InstallDecimalFilter(QLineEdit* edit) { edit->installEventFilter(new KeyFilter(edit, true, false)); }
+void SetDecimalFilterActive(QLineEdit* edit, bool on) {
+    for (QObject* child : edit->children())
+        if (auto* f = dynamic_cast<KeyFilter*>(child); f && f->isDecimal()) f->filter_ = on;
+}
 void InstallIntegerFilter(QLineEdit* edit) { edit->installEventFilter(new KeyFilter(edit, false, false)); }
 void EnterMovesFocus(QWidget* w) {
     auto* f = new KeyFilter(w, false, true);

@@ -22,6 +22,8 @@ int DecimalKeyFilter(int keyCode, const QString& currentText);
 int IntegerKeyFilter(int keyCode);
 // Installs a filter on a line edit: decimal (digits, "-", one ".") or integer.
 void InstallDecimalFilter(QLineEdit* edit);
+// Switches the decimal filter of a box on or off (a cell editor that filters some columns).
+void SetDecimalFilterActive(QLineEdit* edit, bool on);
 void InstallIntegerFilter(QLineEdit* edit);
 // Enter in the widget moves the focus to the next field, like Tab.
 void EnterMovesFocus(QWidget* w);

@@ -60,6 +60,15 @@ void GridAutoColWidthAll(FlexGrid& g, const QWidget* form) {
         }
 }
 
+void GridWidenToRow(FlexGrid& g, int row, const QWidget* form, int firstCol, int lastCol) {
+    QFontMetrics fm = MetricsOf(g, form);
+    for (int c = std::max(0, firstCol); c <= lastCol && c < g.cols(); ++c) {
+        if (g.textMatrix(row, c).isEmpty()) continue;
+        double w = CellWidth(g, fm, row, c, 90);
+        if (w > g.colWidth(c)) g.setColWidth(c, std::nearbyint(w));
+    }
+}
+
 void ResetGrid(FlexGrid& g) {
     g.setRows(1);
     g.setRows(2);

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/session.h"
 #include <QComboBox>
+#include <QSignalBlocker>
 
 QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter) {
     QString sql = QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 1 = 1");
@@ -23,6 +24,14 @@ QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter) {
 void LoadOfficeList(Db& db, QComboBox* combo) {
     combo->clear();
     for (const OfficeEntry& o : LoadOffices(db)) combo->addItem(o.text(), o.code);
+}
+
+void FillOfficeBox(Db& db, QComboBox* combo, const OfficeFilter& filter) {
+    const QList<OfficeEntry> offices = LoadOffices(db, filter);
+    const QSignalBlocker block(combo);
+    combo->clear();
+    for (const OfficeEntry& o : offices) combo->addItem(o.text(), o.code);
+    combo->setCurrentIndex(-1);
 }
 
 QString OfficeCodeOf(const QString& entryText) { return entryText.section(u' ', 0, 0); }

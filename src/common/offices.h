@@ -28,5 +28,8 @@ struct OfficeFilter {
 QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter = {});
 // Fills a combo box with the offices ("code name"), the code kept as item data.
 void LoadOfficeList(Db& db, QComboBox* combo);
+// Fills an office box with the offices of the filter, the code kept as item data, and
+// leaves none chosen; the box's signals do not fire.
+void FillOfficeBox(Db& db, QComboBox* combo, const OfficeFilter& filter);
 // The code of a list entry: the text before the first blank.
 QString OfficeCodeOf(const QString& entryText);

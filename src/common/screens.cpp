@@ -12,6 +12,43 @@ struct Entry { ScreenKind kind; ScreenFactory factory; };
 QHash<QString, Entry>& Registry() { static QHash<QString, Entry> r; return r; }
 QHash<QString, QPointer<QWidget>>& OpenScreens() { static QHash<QString, QPointer<QWidget>> o; return o; }
 
+class ScreenActivation : public QObject {
+public:
+    ScreenActivation(QWidget* screen, std::function<void()> activate)
+        : QObject(screen), screen_(screen), activate_(std::move(activate)) {
+        screen->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != screen_ || e->type() != QEvent::Show || hooked_) return false;
+        hooked_ = true;
+        frame_ = qobject_cast<QMdiSubWindow*>(screen_->parentWidget());
+        QMdiArea* area = frame_ ? frame_->mdiArea() : nullptr;
+        if (!area || area->activeSubWindow() == frame_) {
+            first_ = false;
+            activate_();
+        }
+        if (area)
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+                if (!w) return;
+                if (w != frame_) {
+                    otherWasActive_ = true;
+                    return;
+                }
+                if (first_ || otherWasActive_) {
+                    first_ = otherWasActive_ = false;
+                    activate_();
+                }
+            });
+        return false;
+    }
+
+private:
+    QWidget* screen_;
+    std::function<void()> activate_;
+    QPointer<QMdiSubWindow> frame_;
+    bool hooked_ = false, first_ = true, otherWasActive_ = false;
+};
+
 void ScreenToFrontNow(QWidget* frame) {
     frame->show();
     frame->raise();
@@ -61,6 +98,8 @@ bool HasScreen(const QString& formName) { return Registry().contains(formName); 
 ScreenKind KindOfScreen(const QString& formName) { return Registry().value(formName).kind; }
 
 QWidget* FindOpenScreen(const QString& formName) { return OpenScreens().value(formName); }
+
+void OnScreenActivate(QWidget* screen, std::function<void()> activate) { new ScreenActivation(screen, std::move(activate)); }
 
 QWidget* ShowScreen(const QString& formName, const ScreenRequest& request) {
     auto it = Registry().find(formName);

@@ -62,3 +62,7 @@ void BringScreenToFront(QWidget* screen);
 QMdiSubWindow* AddMdiChild(QMdiArea* area, QWidget* screen);
 // The open child screen of that name, if any.
 QWidget* FindOpenScreen(const QString& formName);
+// Runs `activate` when the screen is first shown and again on every return to it from
+// another child screen of the main window; a message box that closes in between is
+// no return.
+void OnScreenActivate(QWidget* screen, std::function<void()> activate);

@@ -49,3 +49,11 @@ QString SafeFileName(const QString& name) {
     while (out.startsWith(u'.')) out.remove(0, 1);
     return out;
 }
+
+QString SettingsFilePath() {
+    QString path = qEnvironmentVariable("TENVARA_CONFIG");
+    if (!path.isEmpty()) return path;
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/TenvaraMIS2011/TenvaraMIS2011.ini");
+}

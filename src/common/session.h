@@ -34,6 +34,8 @@ Db& Conn();
 // The program's folder for layouts, defaults, exports and Temp\: TENVARA_HOME,
 // else the user's data folder.
 QString ProgramFolder();
+// The settings file: TENVARA_CONFIG, else $XDG_CONFIG_HOME/TenvaraMIS2011/TenvaraMIS2011.ini.
+QString SettingsFilePath();
 // A file name built from data or user text: its base name with characters that
 // could reach another folder removed. Empty when nothing usable is left.
 QString SafeFileName(const QString& name);

@@ -1,6 +1,5 @@
 #include "common/door_number_picker_form.h"
 #include "common/household_search_results_form.h"
-#include "common/merged_notice_collection_form.h"
 #include "common/picture_viewer_form.h"
 #include "common/register.h"
 #include "common/screens.h"
@@ -17,8 +16,6 @@ void RegisterSharedDialogs() {
                    [](const ScreenRequest& r) -> QWidget* { return new frm查询(Conn(), r); });
     RegisterScreen(kDoorNumberPickerForm, ScreenKind::Modal,
                    [](const ScreenRequest& r) -> QWidget* { return new frm选择门牌(r, r.caller); });
-    RegisterScreen(kMergedNoticeForm, ScreenKind::MdiChild,
-                   [](const ScreenRequest& r) -> QWidget* { return new frmhebin查询(Conn(), r); });
     RegisterScreen(kSharingSearchForm, ScreenKind::MdiChild,
                    [](const ScreenRequest& r) -> QWidget* { return new Frm搜索(Conn(), r); });
 }

@@ -256,6 +256,11 @@ bool IsHouseholdSettled(Db& db, qint64 zhId) {
     return !v.isNull() && v.toInt() != 0;
 }
 
+void MarkHouseholdSettled(Db& db, qint64 zhId) {
+    db.exec(QStringLiteral("UPDATE 业主表 SET 结账 = 1 WHERE ZH_ID = ?"), {zhId});
+    if (db.lastAffected() != 1) throw ConcurrencyError(QStringLiteral("该业户已不存在（可能已被其他工作站删除），本次结账没有写入。"));
+}
+
 std::optional<InputProblem> CheckMoveOutDate(const QString& dateText) {
     if (dateText.isEmpty()) return InputProblem{QStringLiteral("请输入迁出日期"), 0};
     if (!ParseDate(dateText, kDatabaseDateRules).isValid()) return InputProblem{QStringLiteral("输入了非法的日期"), 0};

@@ -66,6 +66,9 @@ const QStringList& BankNames();
 
 // Move-out. The settled flag (结账) of a household.
 bool IsHouseholdSettled(Db& db, qint64 zhId);
+// Sets the settled flag after a settlement, in the caller's transaction. Throws a
+// ConcurrencyError when the household no longer exists.
+void MarkHouseholdSettled(Db& db, qint64 zhId);
 // Checks the move-out date: empty -> "请输入迁出日期", not a date -> "输入了非法的日期".
 std::optional<InputProblem> CheckMoveOutDate(const QString& dateText);
 // Marks the current household as moved out (说明 '迁出', 退户日期, 迁出注记日期 = today;

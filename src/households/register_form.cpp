@@ -474,6 +474,16 @@ HouseholdBoxes frm业主及使用人信息管理::boxes() const {
     return b;
 }
 
+void frm业主及使用人信息管理::householdRenamed(qint64 zhId, const QString& name, const QString& idCard,
+                                              const QString& work, const QString& remark) {
+    if (householdKey_.isEmpty() || zhId != householdKey()) return;
+    const std::pair<int, QString> boxes[] = {{0, name}, {3, idCard}, {8, work}, {10, remark}};
+    for (const auto& [i, text] : boxes) {
+        SetBoxText(Text2[i], text);
+        if (asRead_) asRead_->text2[i] = text;
+    }
+}
+
 void frm业主及使用人信息管理::Command3_Click() {
     HouseholdBoxes b = boxes();
     if (auto problem = CheckHouseholdBoxes(b)) {

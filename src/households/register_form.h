@@ -98,6 +98,10 @@ public:
 
     // The boxes as the save reads them.
     HouseholdBoxes boxes() const;
+    // Particulars that another screen wrote into household zhId (the rename history
+    // editor): shown in their boxes, and taken as read, while the household is shown.
+    void householdRenamed(qint64 zhId, const QString& name, const QString& idCard, const QString& work,
+                          const QString& remark);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -15,15 +15,17 @@ QString Actor::nowText() const {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-Actor CurrentActor() {
+Actor Actor::At(const QString& userCode, const QString& userName, const QString& deptCode, const QDateTime& now) {
     Actor a;
-    a.userCode = gUserCode;
-    a.userName = gUserName;
-    a.deptCode = gDeptCode;
-    a.now = Now();
+    a.userCode = userCode;
+    a.userName = userName;
+    a.deptCode = deptCode;
+    a.now = now.isValid() ? now : Now();
     a.today = a.now.date();
     return a;
 }
+
+Actor CurrentActor() { return Actor::At(gUserCode, gUserName, gDeptCode); }
 
 // ---- Closed periods ---------------------------------------------------------------------
 
@@ -135,6 +137,7 @@ TypedAmount ParseTypedAmount(const QString& text, AmountRules rules) {
         QString decimals = number.mid(point + 1);
         while (decimals.endsWith(u'0')) decimals.chop(1);
         if (decimals.size() > 2) {
+            t.tooManyPlaces = true;
             t.message = FractionOfFenText(text);
             return t;
         }

@@ -29,6 +29,9 @@ struct Actor {
     QDateTime now;
     QString todayText() const;  // "YYYY-MM-DD"
     QString nowText() const;    // "YYYY-MM-DD HH:MM:SS"
+    // The user and department at `now` (invalid: the program's clock); `today` is its date.
+    static Actor At(const QString& userCode, const QString& userName, const QString& deptCode,
+                    const QDateTime& now = {});
 };
 // The login record and the program's clock, for screens to pass on. Logic takes an Actor
 // as an argument instead of calling this.
@@ -130,6 +133,7 @@ struct TypedAmount {
     Money value;
     bool ok = false;
     bool empty = false;
+    bool tooManyPlaces = false;  // a number, but with more than two decimals
     QString message;  // the refusal for the user ("" when ok)
 };
 TypedAmount ParseTypedAmount(const QString& text, AmountRules rules = {});

@@ -74,6 +74,9 @@ QString RcptGuard(const Receipt& r, QVariantList& ps) {
 Receipt RcptRead(Db& db, const ReceiptKey& key, const QString& action) {
     const std::optional<Receipt> r = ReadReceipt(db, key);
     if (!r) RcptThrow(Refusal::Gone, key.id, key.book, key.number, QStringLiteral("不存在，本次%1未保存。").arg(action));
+    // A key and a number that no longer belong together.
+    if (key.id && !key.book.isEmpty() && (r->book != key.book || r->number != key.number))
+        RcptThrow(Refusal::Changed, key.id, key.book, key.number, QStringLiteral("已不是所选的票据，本次%1未保存。").arg(action));
     return *r;
 }
 
@@ -85,23 +88,21 @@ void RcptTestDate(Db& db, const ClosedPeriods& p, const std::optional<QString>& 
                   QStringLiteral("的%1 %2 已封帐，不能%3！").arg(what, date->left(10), action));
 }
 
-// The free row of the key, read in the transaction; throws when it is not free.
-Receipt RcptFree(Db& db, const ReceiptKey& key, const QString& action) {
-    const Receipt r = RcptRead(db, key, action);
-    if (!r.isFree()) RcptThrowTaken(db, key, action);
-    return r;
-}
+// The row of the key, read in the transaction; that it is free is named in the write's
+// WHERE, which alone decides (and is so tested).
+Receipt RcptFree(Db& db, const ReceiptKey& key, const QString& action) { return RcptRead(db, key, action); }
 
 QVariant RcptMoney(Money m) { return QVariant::fromValue(m); }
 QVariant RcptOptMoney(const std::optional<Money>& m) { return m ? RcptMoney(*m) : QVariant(QMetaType::fromType<QString>()); }
 
-// Clears the issue and payment columns of an issued receipt as read; deletes its lines.
-void RcptClear(Db& db, const Receipt& r, const QString& action) {
+// Clears the issue and payment columns of an issued receipt as read (a release of an
+// unprinted one also its amount, address and remark); deletes its lines.
+void RcptClear(Db& db, const Receipt& r, const QString& action, bool alsoAmounts) {
     QVariantList ps;
     const QString where = RcptGuard(r, ps);
     db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = NULL, 开票日期 = NULL, 收款日期 = NULL, 收款人 = NULL, "
-                           "收款方式 = NULL, 开票人 = NULL, 付款人 = NULL, 管理处 = NULL, 地址 = NULL, 备注 = NULL, "
-                           "税号 = NULL, 账号 = NULL, 金额 = NULL, 税额 = NULL, 预开 = 0") + where,
+                           "收款方式 = NULL, 开票人 = NULL, 付款人 = NULL, 管理处 = NULL, 预开 = 0") +
+                (alsoAmounts ? QStringLiteral(", 地址 = NULL, 备注 = NULL, 金额 = NULL") : QString()) + where,
             ps);
     if (db.lastAffected() != 1)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number,
@@ -209,7 +210,6 @@ void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString
     Q_UNUSED(actor);
     const QString action = QStringLiteral("开票");
     const Receipt r = RcptFree(db, key, action);
-    if (r.核销日期) RcptThrowTaken(db, key, action);
     RcptTestDate(db, periods, date, r, QStringLiteral("开票日期"), action);
     db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL "
                            "AND 核销日期 IS NULL"),
@@ -298,7 +298,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
     RcptTestDate(db, periods, seen.开票日期, seen, QStringLiteral("开票日期"), action);
     RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
-    RcptClear(db, seen, action);
+    RcptClear(db, seen, action, false);
     ReopenOfReceipt(db, actor, seen.book, seen.number,
                     {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
 }
@@ -309,7 +309,7 @@ void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
     const Receipt r = RcptRead(db, {receiptId, {}, {}}, QStringLiteral("释放"));
     if (!r.开票日期 || r.作废日期)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是已开出未作废的票据，未释放。"));
-    RcptClear(db, r, QStringLiteral("释放"));
+    RcptClear(db, r, QStringLiteral("释放"), true);
 }
 
 // ---- Other changes ----------------------------------------------------------------------
@@ -432,7 +432,7 @@ qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, cons
     }
     if (!post.postings.empty()) Collect(db, actor, post.postings, payment, periods);
     if (!withReceipt) return 0;
-    if (!post.issue) return RcptRead(db, post.receipt, QStringLiteral("收款")).id;
+    if (!post.issue) return post.receipt.id;
     WriteLines(db, actor, post.receipt, post.lines, true);
     return Issue(db, actor, post.receipt, post.header, periods);
 }

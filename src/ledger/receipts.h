@@ -105,12 +105,13 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
                 const ClosedPeriods& periods);
 // Voids an issued receipt whose print failed (作废原因 '打印失败', 作废日期 = today, 作废人 = name).
 void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId);
-// Reopens an issued receipt as it was read: the issue and payment columns are cleared, 预开 = 0,
-// its lines deleted and its receivables opened again (ReopenOfReceipt). `dates` tests the
+// Reopens an issued receipt as it was read: the issue and payment columns are cleared
+// (开票部门编号, 开票日期, 收款日期, 收款人, 收款方式, 开票人, 付款人, 管理处; its amounts
+// stay), 预开 = 0, its lines deleted and its receivables opened again (ReopenOfReceipt). `dates` tests the
 // issue and collection dates.
 void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods& periods);
 // Frees an issued receipt that was never printed (the print screen's save before a print
-// that did not happen): the same columns as Reopen, its lines deleted. Its receivables are
+// that did not happen): the columns of Reopen and 金额, 地址, 备注; its lines deleted. Its receivables are
 // not touched (none were posted yet).
 void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId);
 
@@ -154,7 +155,8 @@ struct CollectionPost {
     Payment payment;                    // date, method, payee (book/number taken from receipt)
 };
 // Posts the receivables (all refused rows named in one LedgerError), then writes the lines
-// and issues the receipt, in the caller's transaction. Returns the receipt's key (0 without one).
+// and issues the receipt, in the caller's transaction. Returns the receipt's key (0 without
+// one; with issue false the key given).
 qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, const ClosedPeriods& periods);
 
 }  // namespace ledger

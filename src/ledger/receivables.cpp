@@ -10,7 +10,7 @@ namespace {
 
 const QString kRecvColumns = QStringLiteral(
     "ZJ_ID, ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_HM, ZJ_JE, ZJ_SKRQ, 发票号码, 票据入库单编号, ZJ_JZRQ, "
-    "ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ, ZJ_BZ, FWXZ_DH, 收款方式, 收款人, 收款人ID, HBDJHM, 凭证号码, 扣缴清单ID, 退款凭证编号");
+    "ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ, ZJ_BZ, FWXZ_DH, 收款方式, 收款人, 收款人ID, HBDJHM, 凭证号码, 扣缴清单ID, 退款凭证编号, 备注");
 
 // The open state, as every transition of an open row names it.
 const QString kRecvOpen =
@@ -51,6 +51,7 @@ Receivable RecvFrom(const QSqlQuery& q) {
     r.voucher = t(22);
     r.withholding = RecvOptKey(q.value(23));
     r.refundVoucher = t(24);
+    r.remark = t(25);
     return r;
 }
 
@@ -106,11 +107,11 @@ void RecvTestDate(Db& db, const ClosedPeriods& p, const QString& date, const QSt
                         zjId ? QList<RefusedRow>{RecvRefused(db, zjId, Refusal::ClosedPeriod)} : QList<RefusedRow>{});
 }
 
-// Reads an open row of the amount seen, inside the transaction; throws when it is not.
+// Reads the row (for its month and payer); the state and amount expected are named in the
+// write's WHERE, which alone decides (and is so tested).
 Receivable RecvOpenSeen(Db& db, const Seen& seen, const QString& action) {
     const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
     if (!r) RecvThrow(db, {{QStringLiteral("WYZJ"), seen.zjId, QStringLiteral("应收 %1").arg(ReceivableNumberText(seen.zjId)), Refusal::Gone}}, action);
-    if (!r->isOpen() || r->amount != seen.amount) RecvThrow(db, {RecvRefused(db, seen.zjId, Refusal::Changed)}, action);
     return *r;
 }
 
@@ -125,14 +126,6 @@ void RecvSetOpenAmount(Db& db, const Actor& actor, const Seen& seen, Money amoun
 void RecvNumber(Db& db, qint64 zjId) {
     db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = ? WHERE ZJ_ID = ?"), {ReceivableNumberText(zjId), zjId});
     if (db.lastAffected() != 1) RecvThrowOne(db, zjId, QStringLiteral("编号"));
-}
-
-// Locks the payers (业主表 rows) in key order, so that two generators wait for each other
-// instead of both raising one month.
-void RecvLockPayers(Db& db, std::vector<qint64> ids) {
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (qint64 id : ids) db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {id});
 }
 
 QString RecvPlaces(qsizetype n) {
@@ -152,6 +145,13 @@ void RecvResolveMethod(Db& db, QString& name, std::optional<qint64>& id) {
 }
 
 }  // namespace
+
+void LockPayers(Db& db, std::vector<qint64> ids) {
+    RequireTransaction(db, "LockPayers");
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (qint64 id : ids) db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {id});
+}
 
 std::optional<Receivable> ReadReceivable(Db& db, qint64 zjId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ") + kRecvColumns + QStringLiteral(" FROM WYZJ WHERE ZJ_ID = ?"), {zjId});
@@ -174,7 +174,7 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
     QString guard;
     QVariantList guardParams;
     if (row.onePerMonth) {
-        if (row.householdId) RecvLockPayers(db, {row.householdId});
+        if (row.householdId) LockPayers(db, {row.householdId});
         guard = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = ? AND w.ZJ_LX = ? AND w.ZJ_CNY = ?)");
         guardParams = {row.householdId, row.itemCode, row.month};
     }
@@ -188,7 +188,9 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
                         row.used ? QVariant(*row.used) : QVariant(QMetaType::fromType<double>()),
                         row.lastReading ? QVariant(*row.lastReading) : QVariant(QMetaType::fromType<double>()),
                         row.thisReading ? QVariant(*row.thisReading) : QVariant(QMetaType::fromType<double>()),
-                        TextOrNull(row.readingDate), TextOrNull(row.meterKind), actor.userCode, actor.nowText()};
+                        TextOrNull(row.readingDate), TextOrNull(row.meterKind),
+                        row.stamped ? QVariant(actor.userCode) : NullText(),
+                        row.stamped ? QVariant(row.stampDateOnly ? actor.todayText() : actor.nowText()) : NullText()};
     params += guardParams;
     QSqlQuery q = db.exec(
         QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BZ, "
@@ -219,7 +221,7 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     RaisedMany out;
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
     db.exec(QStringLiteral("CREATE TEMP TABLE ledger_raise (ZH_ID INTEGER, ZL_ID INTEGER, ZJ_LX TEXT, ZJ_CNY TEXT, "
-                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, ZJ_BDRQ TEXT, JE NUMERIC(19,4), DX TEXT)"));
+                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, ZJ_BDRQ TEXT)"));
     db.exec(QStringLiteral("INSERT INTO ledger_raise (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ) ") +
                 sourceSql,
             params);
@@ -232,25 +234,29 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     // Closed months are a prefix of time: the earliest month (and late-entry date) decides.
     RecvTestMonth(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(ZJ_CNY) FROM ledger_raise"))), action);
     RecvTestDate(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(ZJ_BDRQ) FROM ledger_raise"))), action);
-    // Whole fen and capitals, once per distinct amount.
+    // Whole fen and capitals, once per distinct amount, looked up by the insert.
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise_dx"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_raise_dx (ZJ_JE NUMERIC(19,4) PRIMARY KEY, JE NUMERIC(19,4), DX TEXT)"));
     {
         QList<QVariant> amounts;
         QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZJ_JE FROM ledger_raise WHERE ZJ_JE IS NOT NULL"));
         while (q.next()) amounts << q.value(0);
+        q.finish();
         for (const QVariant& v : amounts) {
             const Money fen = ToFen(Money::FromVariant(v));
-            db.exec(QStringLiteral("UPDATE ledger_raise SET JE = ?, DX = ? WHERE ZJ_JE = ?"),
-                    {RecvMoney(fen), AmountCapitals(fen), v});
+            db.exec(QStringLiteral("INSERT INTO ledger_raise_dx (ZJ_JE, JE, DX) VALUES (?, ?, ?)"),
+                    {v, RecvMoney(fen), AmountCapitals(fen)});
         }
     }
+    db.exec(QStringLiteral("ANALYZE ledger_raise_dx"));
     // The payers, locked in key order.
     const QString lockTail = db.dialect().isPostgres() ? QStringLiteral(" ORDER BY ZH_ID FOR UPDATE") : QString();
     db.exec(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (SELECT ZH_ID FROM ledger_raise)") + lockTail);
     db.exec(QStringLiteral(
                 "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, CZY_ID, "
                 "updatedate, interacted) "
-                "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, r.JE, r.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
-                "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r "
+                "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
+                "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
                 "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY) "
                 "ON CONFLICT (ZH_ID, ZJ_LX, ZJ_CNY) WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL "
                 "AND ZJ_BZ IS NULL DO NOTHING"),
@@ -258,6 +264,7 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     out.written = db.lastAffected();
     out.skipped = source - out.written;
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise_dx"));
     return out;
 }
 
@@ -344,11 +351,11 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     std::sort(sorted.begin(), sorted.end(), [](const Posting& a, const Posting& b) { return a.zjId < b.zjId; });
     QString set = QStringLiteral("ZJ_JE = ?, ZJ_DX = ?, 收入 = ?, CZY_ID = ?, updatedate = ?");
     QVariantList base;
-    QVariantList tail{actor.userCode, actor.nowText()};
+    QVariantList tail{TextOrNull(actor.userCode), actor.todayText()};
     if (!payment.preIssue) {
         set += QStringLiteral(", ZJ_SKRQ = ?, 收款方式 = ?, 收款方式ID = ?, 收款人 = ?, 收款人ID = ?");
         tail << payment.date << TextOrNull(method) << RecvKeyOrNull(methodId)
-             << TextOrNull(payment.payee.isEmpty() ? actor.userName.trimmed() : payment.payee) << actor.userCode;
+             << TextOrNull(payment.payee.isEmpty() ? actor.userName.trimmed() : payment.payee) << TextOrNull(actor.userCode);
     }
     if (!payment.number.isEmpty()) {
         set += QStringLiteral(", 发票号码 = ?, 票据入库单编号 = ?");
@@ -503,7 +510,6 @@ void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
     const QString action = QStringLiteral("结帐");
     const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
     if (!r) RecvThrowOne(db, seen.zjId, action);
-    if (!r->settled.isEmpty() || r->amount != seen.amount) RecvThrow(db, {RecvRefused(db, seen.zjId, Refusal::Changed)}, action);
     RecvTestMonth(db, periods, r->month, action, r->zjId);
     RecvTestDate(db, periods, date, action, r->zjId);
     RecvTestDate(db, periods, adjustDate, action, r->zjId);
@@ -523,10 +529,6 @@ void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
     const QString action = QStringLiteral("退款");
     const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
     if (!r) RecvThrowOne(db, seen.zjId, action);
-    if (r->collected.isEmpty())
-        throw LedgerError(Refusal::Changed, QStringLiteral("单据未收过款，不能做退款处理！"),
-                          {RecvRefused(db, seen.zjId, Refusal::Changed)});
-    if (!r->refunded.isEmpty() || r->amount != seen.amount) RecvThrow(db, {RecvRefused(db, seen.zjId, Refusal::Changed)}, action);
     RecvTestMonth(db, periods, r->month, action, r->zjId);
     RecvTestDate(db, periods, date, action, r->zjId);
     db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_TKRQ = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? "
@@ -644,16 +646,26 @@ const RecvFreeColumn kRecvFree[] = {
     {"收款人ID", [](const Receivable& r) { return RecvT(r.payeeCode); }},
     {"HBDJHM", [](const Receivable& r) { return RecvKeyOrNull(r.notice); }},
     {"凭证号码", [](const Receivable& r) { return RecvT(r.voucher); }},
+    {"备注", [](const Receivable& r) { return RecvT(r.remark); }},
 };
 
 void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before, const Receivable& after,
                         const QString& action) {
     const qint64 id = before ? before->zjId : 0;
+    const QString Receivable::*others[] = {&Receivable::settled, &Receivable::adjusted, &Receivable::refunded,
+                                           &Receivable::lateEntry};
+    if (!before && !after.lateEntry.isEmpty()) {
+        // A late entry: a past month entered late. The later of its two dates decides.
+        RecvTestDate(db, p, std::max(after.lateEntry.left(10), after.collected.left(10)), action, id);
+        for (auto d : others)
+            if (d != &Receivable::lateEntry) RecvTestDate(db, p, after.*d, action, id);
+        return;
+    }
     if (before) RecvTestMonth(db, p, before->month, action, id);
     RecvTestMonth(db, p, after.month, action, id);
-    const QString Receivable::*dates[] = {&Receivable::collected, &Receivable::settled, &Receivable::adjusted,
-                                          &Receivable::refunded, &Receivable::lateEntry};
-    for (auto d : dates) {
+    if (before) RecvTestDate(db, p, before->collected, action, id);
+    RecvTestDate(db, p, after.collected, action, id);
+    for (auto d : others) {
         const QString old = before ? before->*d : QString();
         if (old == after.*d) continue;
         RecvTestDate(db, p, old, action, id);
@@ -673,8 +685,10 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
     QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
     QVariantList wps{expected.zjId, RecvMoney(expected.amount)};
     Receivable n = next;
-    if (!n.collected.isEmpty() && expected.collected.isEmpty() && n.payeeCode == expected.payeeCode)
-        n.payeeCode = actor.userCode;
+    if (!n.collected.isEmpty() && expected.collected.isEmpty()) {
+        if (n.payeeCode == expected.payeeCode) n.payeeCode = actor.userCode;
+        if (n.payee == expected.payee) n.payee = actor.userName.trimmed();
+    }
     for (const RecvFreeColumn& c : kRecvFree) {
         const QString name = QString::fromUtf8(c.name);
         set << name + QStringLiteral(" = ?");
@@ -700,6 +714,7 @@ qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const 
     RecvTestCorrection(db, periods, nullptr, row, action);
     Receivable n = row;
     if (!n.collected.isEmpty() && n.payeeCode.isEmpty()) n.payeeCode = actor.userCode;
+    if (!n.collected.isEmpty() && n.payee.isEmpty()) n.payee = actor.userName.trimmed();
     QStringList cols{QStringLiteral("ZJ_JE"), QStringLiteral("ZJ_DX"), QStringLiteral("ZL_ID")};
     QVariantList ps{RecvMoney(n.amount), AmountCapitals(n.amount), RecvKeyOrNull(n.tenantId)};
     for (const RecvFreeColumn& c : kRecvFree) {

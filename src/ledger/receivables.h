@@ -37,6 +37,7 @@ struct Receivable {
     QString voucher;                  // 凭证号码
     std::optional<qint64> withholding;  // 扣缴清单ID
     QString refundVoucher;            // 退款凭证编号
+    QString remark;                   // 备注
 
     bool isOpen() const { return collected.isEmpty() && receiptNo.isEmpty() && settled.isEmpty() && refunded.isEmpty(); }
     bool isPreIssued() const { return !receiptNo.isEmpty() && collected.isEmpty(); }
@@ -52,6 +53,11 @@ struct Seen {
 };
 
 // ---- Raising ----------------------------------------------------------------------------
+
+// Locks the households (业主表 rows) in key order until the end of the transaction. A
+// generator that reads a payer's rows before it raises (the differences) calls it first;
+// Raise with onePerMonth and RaiseMany take the same locks themselves.
+void LockPayers(Db& db, std::vector<qint64> householdIds);
 
 // A new row. The amount is rounded once to fen (half away from zero): standards may hold
 // more places; a typed amount is checked by the screen (ParseTypedAmount) before.
@@ -73,6 +79,10 @@ struct NewReceivable {
     std::optional<double> used, lastReading, thisReading;  // 实耗数, 上次抄见数, 本次抄见数
     QString readingDate, meterKind;          // 抄表日期, 表具种类
     bool numbered = true;  // write ZJ_HM after the insert
+    // The bookkeeping columns: CZY_ID (the actor's code) and updatedate (the date and time,
+    // or with stampDateOnly the date); `stamped` false leaves both empty.
+    bool stamped = true;
+    bool stampDateOnly = false;
     // The guard "one raised row per payer, item and month": the payer is locked and the
     // row is skipped when the payer already has a row of the item and month.
     bool onePerMonth = false;
@@ -137,7 +147,7 @@ struct Payment {
 // Collects (or pre-issues) open rows of the amounts seen, in key order. Every row that is
 // no longer open or of its amount is named in one LedgerError(Changed/Gone). A stored
 // amount with more places is rounded to fen as it is collected. `dates` tests the
-// collection date; `months` the rows' months.
+// collection date; `months` the rows' months. updatedate is the actor's date.
 void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, const Payment& payment,
              const ClosedPeriods& periods);
 // Collects the pre-issued rows of a receipt (payment.book/number): all rows linked to it must
@@ -195,14 +205,18 @@ int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeI
 // ---- Free correction (the adjustment screens) ------------------------------------------
 
 // Writes every column of `next` on the row that is exactly `expected` (all its columns as
-// read, amount included). Tests `months` on both months and `dates` on every date that
-// differs between the two (written or cleared). Throws Changed, Gone, ClosedPeriod,
-// FractionOfFen. ZJ_DX follows the amount; 收款人ID becomes the actor's code when a
-// collection date is newly set.
+// read, amount included). Tests `months` on both months, `dates` on both collection dates,
+// and `dates` on every other date that differs between the two (written or cleared:
+// settlement, adjustment, refund, late entry). Throws Changed, Gone, ClosedPeriod,
+// FractionOfFen. ZJ_DX follows the amount; when a collection date is newly set, 收款人 and
+// 收款人ID become the actor's name and code (unless `next` names others).
 void Correct(Db& db, const Actor& actor, const Receivable& expected, const Receivable& next,
              const ClosedPeriods& periods);
-// Inserts a row in any state (the adjustment screens' 增加), numbered. Tests as Correct
-// against an empty row. Returns the key.
+// Inserts a row in any state (the adjustment screens' 增加), numbered. Tests `months` on its
+// month and `dates` on each of its dates; a late entry (lateEntry set: a past month entered
+// late) instead has its month untested and the later of its late-entry and collection
+// dates tested, with the other dates. A collected row gets the actor as 收款人/收款人ID
+// unless it names others. Returns the key.
 qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const ClosedPeriods& periods);
 // Deletes the row that is exactly `expected`, in any state. Tests `months` on its month
 // and `dates` on its collection date.

@@ -1,4 +1,5 @@
 #include "receipts/batch_print.h"
+#include "ledger/receipts.h"
 #include "common/db.h"
 #include "common/values.h"
 #include <QHash>
@@ -72,13 +73,15 @@ QString CompleteBatchPrint(Db& db, const std::vector<BulkPrintRecord>& records) 
     Transaction t(db);
     for (size_t i = 0; i < records.size(); ++i) {
         const BulkPrintRecord& r = records[i];
-        db.exec(QStringLiteral("UPDATE 票据 SET 实际票据编号 = ? WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? "
-                               "AND 开票日期 IS NULL AND 作废日期 IS NULL"),
-                {TextOrNull(r.ActualReceiptNumber), r.ReceiptId.toLongLong(), r.BookNumber, r.ReceiptNumber});
-        if (db.lastAffected() != 1)
+        try {
+            // The printed numbers record no actor.
+            ledger::RecordPrintedNumber(db, ledger::Actor(), {r.ReceiptId.toLongLong(), r.BookNumber, r.ReceiptNumber},
+                                        r.ActualReceiptNumber);
+        } catch (const ledger::LedgerError&) {
             return QStringLiteral("第%1份票据（%2 %3）已被其他工作站使用或作废，本批未保存任何数据，请重新确认票据编号")
                 .arg(int(i) + 1)
                 .arg(r.BookNumber, r.ReceiptNumber);
+        }
     }
     t.commit();
     return {};

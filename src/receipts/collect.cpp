@@ -1,4 +1,6 @@
 #include "receipts/receipts.h"
+#include "common/clock.h"
+#include "ledger/receipts.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/screens.h"
@@ -7,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-QVariant CollectMoney(Money m) { return QVariant::fromValue(m); }
-QVariant CollectOptMoney(const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); }
 
 // A column and key of the parking link "DJ_ID=<key>" / "CW_ID=<key>"; the column comes
 // from this fixed list, never from the text itself.
@@ -67,116 +67,133 @@ QString CollectTakenText(Db& db, const std::vector<qint64>& ids) {
     return QStringLiteral("以下应收已由其他工作站收款或已不存在，本次收款未保存：\n") + names.join(u'\n');
 }
 
-struct CollectFailure { QString message; std::vector<qint64> taken; };
-
-// One posting per receivable of the lines (or of the ticked rows without a receipt),
-// each naming the open state it expects.
-void CollectPostings(Db& db, const CollectRequest& req, const QString& book, const QString& number) {
-    const bool noReceipt = req.kind == ReceiptKind::NoRecord;
-    struct Posting { qint64 id; Money income; };
-    std::vector<Posting> postings;
-    if (noReceipt) {
-        for (const TickedReceivable& t : req.ticked) postings.push_back({t.zjId, Money()});
-    } else {
-        for (const ReceiptLine& l : req.lines.lines) {
-            if (!l.fromReceivables) continue;
-            const std::vector<Money> shares = IncomeShares(l);
-            for (size_t i = 0; i < l.zjIds.size(); ++i) postings.push_back({l.zjIds[i], shares[i]});
-        }
-    }
-    // A fixed order keeps two workstations from locking each other's rows crosswise.
-    std::sort(postings.begin(), postings.end(), [](const Posting& a, const Posting& b) { return a.id < b.id; });
-    const bool paid = noReceipt || !req.header.preIssue;
-    QString set;
-    QVariantList params;
-    if (paid) {
-        set += QStringLiteral("ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ?, ");
-        params << req.header.collectDate << req.header.method << req.userName.trimmed();
-    }
-    if (!noReceipt) {
-        set += QStringLiteral("发票号码 = ?, 票据入库单编号 = ?, ");
-        params << number << book;
-    }
-    set += QStringLiteral("updatedate = ?, 收入 = ?");
-    params << req.today;
-    const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set +
-                        QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL");
-    std::vector<qint64> taken;
-    for (const Posting& p : postings) {
-        QVariantList ps = params;
-        ps << CollectMoney(p.income) << p.id;
-        db.exec(sql, ps);
-        if (db.lastAffected() != 1) taken.push_back(p.id);
-    }
-    if (!taken.empty()) throw CollectFailure{{}, taken};
+// Who acts at the cashier: the request's department and user, at its date.
+ledger::Actor CollectActor(const CollectRequest& req) {
+    return ledger::Actor::At(req.userCode, req.userName.trimmed(), req.deptCode,
+                             req.today.isValid() ? QDateTime(req.today, Now().time()) : QDateTime());
 }
 
-void CollectInsertLines(Db& db, const std::vector<ReceiptLine>& lines, const QString& book, const QString& number,
-                        qint64 receiptId) {
-    const QString sql = QStringLiteral(
-        "INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额, "
-        "科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// The cashier tests the department's closed date on the collection (and issue) date; a
+// receivable of an old month may be collected.
+ledger::ClosedPeriods CollectPeriods(const CollectRequest& req) {
+    return {ledger::PeriodTest::NotTested(QStringLiteral("cashier: arrears of any month may be collected")),
+            ledger::PeriodTest::DeptDate(req.deptCode)};
+}
+
+QString CollectDateText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// One posting per receivable of the lines (or of the ticked rows without a receipt), with
+// the amount the cashier saw and its share of the line's net income.
+std::vector<ledger::Posting> CollectPostingsOf(const CollectRequest& req) {
+    std::vector<ledger::Posting> postings;
+    if (req.otherItems) return postings;
+    if (req.kind == ReceiptKind::NoRecord) {
+        for (const TickedReceivable& t : req.ticked) postings.push_back({t.zjId, t.amount, Money()});
+        return postings;
+    }
+    for (const ReceiptLine& l : req.lines.lines) {
+        if (!l.fromReceivables) continue;
+        const std::vector<Money> shares = IncomeShares(l);
+        for (size_t i = 0; i < l.zjIds.size(); ++i)
+            postings.push_back({l.zjIds[i], i < l.amounts.size() ? l.amounts[i] : Money(), shares[i]});
+    }
+    return postings;
+}
+
+std::vector<ledger::ReceiptLineRow> CollectLineRows(const std::vector<ReceiptLine>& lines) {
+    std::vector<ledger::ReceiptLineRow> out;
     for (const ReceiptLine& l : lines) {
-        if (l.项目.isEmpty()) continue;
-        db.exec(sql, {number, book, receiptId, l.项目, TextOrNull(l.摘要), TextOrNull(l.单位),
-                      l.数量 ? QVariant(*l.数量) : QVariant(), CollectOptMoney(l.单价), CollectOptMoney(l.金额),
-                      l.rateFraction.toDouble(), CollectMoney(l.税额), TextOrNull(l.科目代号),
-                      TextOrNull(l.收费项目代号), TextOrNull(l.应税科目), l.fromReceivables ? 0 : 1});
+        ledger::ReceiptLineRow r;
+        r.项目 = l.项目;
+        r.摘要 = l.摘要;
+        r.单位 = l.单位;
+        r.数量 = l.数量;
+        r.单价 = l.单价;
+        r.金额 = l.金额;
+        r.税率 = l.rateFraction.toDouble();
+        r.税额 = l.税额;
+        r.科目代号 = l.科目代号;
+        r.收费项目代号 = l.收费项目代号;
+        r.应税科目 = l.应税科目;
+        r.非日常 = !l.fromReceivables;
+        out.push_back(r);
     }
+    return out;
 }
 
-// Issues the free receipt row (book, number); throws CollectFailure when it is no longer free.
-void CollectIssueReceipt(Db& db, const CollectRequest& req, const QString& book, const QString& number,
-                         bool markNoPrint, bool payerNullWhenEmpty, bool printed) {
+ledger::ReceiptIssue CollectIssueOf(const CollectRequest& req, bool markNoPrint, bool printed) {
     const ReceiptHeader& h = req.header;
-    QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 开票人 = ?, 税号 = ?, 地址 = ?, 账号 = ?, "
-                                 "备注 = ?, 金额 = ?, 税额 = ?");
-    QVariantList params{req.deptCode, h.issueDate, payerNullWhenEmpty ? TextOrNull(h.payer) : QVariant(h.payer.isEmpty() ? QStringLiteral("") : h.payer),
-                        h.issuer, TextOrNull(h.taxNo), TextOrNull(h.address), TextOrNull(h.account),
-                        TextOrNull(h.remark), CollectMoney(req.lines.total), CollectMoney(req.lines.tax)};
-    if (!h.officeCode.isEmpty()) {
-        set += QStringLiteral(", 管理处 = ?");
-        params << h.officeCode;
-    }
+    ledger::ReceiptIssue i;
+    i.issueDate = CollectDateText(h.issueDate);
+    i.issuer = h.issuer;
+    i.payer = h.payer.isEmpty() ? QStringLiteral("") : h.payer;
+    i.taxNo = h.taxNo;
+    i.address = h.address;
+    i.account = h.account;
+    i.remark = h.remark;
+    i.amount = req.lines.total;
+    i.tax = req.lines.tax;
+    if (!h.officeCode.isEmpty()) i.office = h.officeCode;
     if (h.link.kind == PayerLink::Kind::Household) {
-        set += QStringLiteral(", ZH_ID = ?");
-        params << h.link.zhId;
+        i.link = {ledger::ReceiptPayer::Kind::Household, h.link.zhId};
     } else if (h.link.kind == PayerLink::Kind::Parking) {
         QString column;
         qint64 key = 0;
-        if (CollectParseParkingLink(h.link.parkingLink, column, key)) {
-            set += QStringLiteral(", ") + column + QStringLiteral(" = ?");
-            params << key;
-        }
+        if (CollectParseParkingLink(h.link.parkingLink, column, key))
+            i.link = {column == QLatin1String("DJ_ID") ? ledger::ReceiptPayer::Kind::Registration
+                                                       : ledger::ReceiptPayer::Kind::OwnedSpace,
+                      key};
     }
-    if (markNoPrint) set += QStringLiteral(", 无需打印票据 = 1");
-    // A printed number left on a free row by a print whose save failed belongs to no receipt
-    // recorded without printing.
-    if (!printed) set += QStringLiteral(", 实际票据编号 = NULL");
-    if (h.preIssue) {
-        set += QStringLiteral(", 预开 = 1");
-    } else {
-        set += QStringLiteral(", 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?");
-        params << h.collectDate << h.payee << h.method;
-    }
-    params << book << number;
-    db.exec(QStringLiteral("UPDATE 票据 SET ") + set +
-                QStringLiteral(" WHERE 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
-            params);
-    if (db.lastAffected() != 1)
-        throw CollectFailure{QStringLiteral("票据%1（票据簿%2）已被其他工作站使用或已作废，本次收款未保存，请重新选择票据。")
-                                 .arg(number, book), {}};
+    if (markNoPrint) i.noPrint = true;
+    i.printed = printed;
+    i.preIssue = h.preIssue;
+    i.collectDate = CollectDateText(h.collectDate);
+    i.payee = h.payee;
+    i.method = h.method;
+    return i;
 }
 
-qint64 CollectReceiptId(Db& db, const QString& book, const QString& number) {
-    return db.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {book, number})
-        .toLongLong();
+// The receivables paid: no receipt ("不记录票据信息") pays them; a pre-issue links them only.
+ledger::Payment CollectPaymentOf(const CollectRequest& req) {
+    ledger::Payment p;
+    p.preIssue = req.kind != ReceiptKind::NoRecord && req.header.preIssue;
+    if (!p.preIssue) p.date = CollectDateText(req.header.collectDate);
+    p.method = req.header.method;
+    p.payee = req.userName.trimmed();
+    return p;
 }
 
-CollectResult CollectFailed(Db& db, const CollectFailure& f) {
+// The issue-and-post of the request on (book, number): issued here or (issue false) by a
+// print screen already.
+qint64 CollectPost(Db& db, const CollectRequest& req, const QString& book, const QString& number, qint64 id,
+                   bool issue, bool markNoPrint, bool printed) {
+    ledger::CollectionPost post;
+    if (req.kind != ReceiptKind::NoRecord) post.receipt = {id, book, number};
+    post.issue = issue;
+    post.header = CollectIssueOf(req, markNoPrint, printed);
+    post.lines = CollectLineRows(req.lines.lines);
+    post.postings = CollectPostingsOf(req);
+    post.payment = CollectPaymentOf(req);
+    return ledger::IssueAndPost(db, CollectActor(req), post, CollectPeriods(req));
+}
+
+// The refusal of the ledger in the cashier's words.
+CollectResult CollectRefused(Db& db, const ledger::LedgerError& e, const QString& book, const QString& number) {
     CollectResult r;
-    r.message = f.taken.empty() ? f.message : CollectTakenText(db, f.taken);
-    r.takenReceivables = f.taken;
+    if (e.reason() == ledger::Refusal::ClosedPeriod) {
+        r.message = QStringLiteral("该月已封帐,不能收款!");
+        return r;
+    }
+    if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("WYZJ")) {
+        for (qint64 id : e.ids()) r.takenReceivables.push_back(id);
+        r.message = CollectTakenText(db, r.takenReceivables);
+        return r;
+    }
+    if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("票据")) {
+        r.message = QStringLiteral("票据%1（票据簿%2）已被其他工作站使用或已作废，本次收款未保存，请重新选择票据。").arg(number, book);
+        return r;
+    }
+    r.message = e.text();
     return r;
 }
 
@@ -249,27 +266,17 @@ CollectResult Collect(Db& db, const CollectRequest& req) {
         r.message = refusal;
         return r;
     }
+    QString book = req.book, number = req.number;
     try {
         Transaction t(db);
-        if (DeptDateLock(db, req.deptCode, req.header.collectDate.toString(QStringLiteral("yyyy-MM-dd")))) {
-            r.message = QStringLiteral("该月已封帐,不能收款!");
-            return r;
-        }
-        QString book = req.book, number = req.number;
         qint64 receiptId = 0;
         if (req.kind == ReceiptKind::GeneratedLayout) {
             // The number is made first, so that every posting carries it.
-            const GeneratedNumber g = NextGeneratedReceiptNumber(db, book, req.deptCode);
+            const ledger::NewNumber g = ledger::CreateGeneratedNumber(db, CollectActor(req), book);
             number = g.number;
             receiptId = g.id;
-        } else if (req.kind != ReceiptKind::NoRecord) {
-            receiptId = CollectReceiptId(db, book, number);
         }
-        if (!req.otherItems) CollectPostings(db, req, book, number);
-        if (req.kind != ReceiptKind::NoRecord) {
-            CollectInsertLines(db, req.lines.lines, book, number, receiptId);
-            CollectIssueReceipt(db, req, book, number, !req.otherItems, false, false);
-        }
+        receiptId = CollectPost(db, req, book, number, receiptId, true, !req.otherItems, false);
         t.commit();
         r.ok = true;
         r.book = req.kind == ReceiptKind::NoRecord ? QString() : book;
@@ -277,8 +284,8 @@ CollectResult Collect(Db& db, const CollectRequest& req) {
         r.receiptId = receiptId;
         r.message = req.kind == ReceiptKind::NoRecord ? QStringLiteral("不记录票据信息收款处理完成！")
                                                       : QStringLiteral("收款记录处理完成！");
-    } catch (const CollectFailure& f) {
-        return CollectFailed(db, f);
+    } catch (const ledger::LedgerError& e) {
+        return CollectRefused(db, e, book, number);
     } catch (const DbError& e) {
         return CollectDbFailed(e);
     }
@@ -294,19 +301,15 @@ CollectResult SaveAfterPrint(Db& db, const CollectRequest& req, const PrintResul
     }
     try {
         Transaction t(db);
-        if (!route.layoutSaves) {
-            qint64 id = printed.receiptId ? printed.receiptId : CollectReceiptId(db, printed.book, printed.number);
-            CollectInsertLines(db, req.lines.lines, printed.book, printed.number, id);
-            CollectIssueReceipt(db, req, printed.book, printed.number, false, false, true);
-            r.receiptId = id;
-        }
-        if (!req.otherItems) CollectPostings(db, req, printed.book, printed.number);
+        // Kinds 2 and 3: the print screen issued the receipt; only the postings are left.
+        r.receiptId = CollectPost(db, req, printed.book, printed.number, printed.receiptId, !route.layoutSaves, false, true);
+        if (route.layoutSaves) r.receiptId = 0;
         t.commit();
         r.ok = true;
         r.book = printed.book;
         r.number = printed.number;
-    } catch (const CollectFailure& f) {
-        r = CollectFailed(db, f);
+    } catch (const ledger::LedgerError& e) {
+        r = CollectRefused(db, e, printed.book, printed.number);
         r.message += QStringLiteral("\n如已经打印好发票，请把该票据做作废处理");
     } catch (const DbError& e) {
         r = CollectDbFailed(e);
@@ -334,16 +337,14 @@ CollectResult SaveOtherItemsReceipt(Db& db, const CollectRequest& req) {
     }
     try {
         Transaction t(db);
-        const qint64 id = CollectReceiptId(db, other.book, other.number);
-        CollectInsertLines(db, other.lines.lines, other.book, other.number, id);
-        CollectIssueReceipt(db, other, other.book, other.number, false, false, false);
+        const qint64 id = CollectPost(db, other, other.book, other.number, 0, true, false, false);
         t.commit();
         r.ok = true;
         r.book = other.book;
         r.number = other.number;
         r.receiptId = id;
-    } catch (const CollectFailure& f) {
-        return CollectFailed(db, f);
+    } catch (const ledger::LedgerError& e) {
+        return CollectRefused(db, e, other.book, other.number);
     } catch (const DbError& e) {
         return CollectDbFailed(e);
     }

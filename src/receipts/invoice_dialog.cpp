@@ -1,4 +1,5 @@
 #include "receipts/invoice_dialog.h"
+#include "ledger/receipts.h"
 #include "common/db.h"
 #include <QSqlQuery>
 
@@ -215,15 +216,19 @@ InvoiceUnissued UnissuedUpTo(Db& db, const QString& book, const QString& number)
 QString VoidSkippedInvoiceNumbers(Db& db, const QString& book, const std::vector<FreeNumber>& numbers,
                                   const QString& userCode, const QString& nowText)
 {
-    Transaction t(db);
-    for (const FreeNumber& n : numbers) {
-        db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '打印错误', 作废人 = ? WHERE ID = ? "
-                               "AND 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
-                {nowText, userCode, n.id, book, n.number});
-        if (db.lastAffected() != 1)
-            return QStringLiteral("票据%1（票据簿%2）已被其他工作站使用或已作废，本次作废未保存").arg(n.number, book);
+    const ledger::Actor actor =
+        ledger::Actor::At(userCode, {}, {}, QDateTime::fromString(nowText, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    std::vector<ledger::ReceiptKey> keys;
+    for (const FreeNumber& n : numbers) keys.push_back({n.id, book, n.number});
+    try {
+        Transaction t(db);
+        ledger::VoidFreeNumbers(db, actor, keys);
+        t.commit();
+    } catch (const ledger::LedgerError& e) {
+        const QString number = e.rows().isEmpty() ? QString() : ledger::ReadReceipt(db, {e.rows().front().id, {}, {}})
+                                                                     .value_or(ledger::Receipt{}).number;
+        return QStringLiteral("票据%1（票据簿%2）已被其他工作站使用或已作废，本次作废未保存").arg(number, book);
     }
-    t.commit();
     return {};
 }
 
@@ -232,11 +237,12 @@ QString ConfirmInvoiceReceipt(Db& db, const QString& role, const QString& book, 
 {
     Transaction t(db);
     if (InvoiceRoleMarksIssued(role)) {
-        db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? "
-                               "AND 开票日期 IS NULL AND 作废日期 IS NULL AND 核销日期 IS NULL"),
-                {today, id, book, number});
-        if (db.lastAffected() != 1)
+        try {
+            ledger::MarkIssued(db, ledger::Actor::At({}, {}, {}), {id, book, number}, today,
+                               ledger::NotTested(QStringLiteral("tax-control dialog: the invoicing program issues")));
+        } catch (const ledger::LedgerError&) {
             return kInvoiceTakenMessage.arg(number, book);
+        }
     } else if (!db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? "
                                          "AND 开票日期 IS NULL AND 作废日期 IS NULL AND 核销日期 IS NULL"),
                           {id, book, number})) {

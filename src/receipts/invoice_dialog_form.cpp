@@ -202,6 +202,8 @@ void frm增值税发票打印::fillFromRequest()
 {
     role_ = req_.role;
     officeText_ = req_.officeText;
+    if (!req_.caption.isEmpty())
+        Label1[9]->setText(req_.caption);
     if (!req_.receiptTypeText.isEmpty())
         Label1[0]->setText(QStringLiteral("发票类型：") + req_.receiptTypeText);
     const QList<InvoiceLine> lines = InvoiceLinesOf(req_.receipt.lines);

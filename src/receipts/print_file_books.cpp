@@ -1,4 +1,5 @@
 #include "receipts/print_file_books.h"
+#include "ledger/receipts.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/values.h"
@@ -33,18 +34,23 @@ std::vector<PrintFileBook> PrintFileBooks(Db& db, const QString& deptCode, const
 }
 
 QString VoidPrintFileReceipt(Db& db, qint64 receiptId, const QString& userCode) {
-    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '打印错误', 作废人 = ? "
-                           "WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
-            {NowText(), userCode, receiptId});
-    return db.lastAffected() == 1 ? QString() : kPrintFileReceiptTaken;
+    const ledger::Actor actor = ledger::Actor::At(userCode, {}, {});
+    try {
+        Transaction t(db);
+        ledger::VoidFreeNumbers(db, actor, {{receiptId, {}, {}}});
+        t.commit();
+    } catch (const ledger::LedgerError&) {
+        return kPrintFileReceiptTaken;
+    }
+    return {};
 }
 
 PrintCompletion CompleteSinglePrint(Db& db, qint64 receiptId, const QString& actualNumber) {
     PrintCompletion c;
     Transaction t(db);
-    db.exec(QStringLiteral("UPDATE 票据 SET 实际票据编号 = ? WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
-            {TextOrNull(actualNumber), receiptId});
-    if (db.lastAffected() != 1) {
+    try {
+        ledger::RecordPrintedNumber(db, ledger::Actor(), {receiptId, {}, {}}, actualNumber);
+    } catch (const ledger::LedgerError&) {
         c.message = kPrintFileReceiptTaken;
         return c;
     }

@@ -1,4 +1,6 @@
 #include "receipts/receipts.h"
+#include "common/clock.h"
+#include "ledger/receipts.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/values.h"
@@ -35,22 +37,44 @@ CollectResult SellQuotaReceipts(Db& db, const QuotaSale& sale) {
         r.message = QStringLiteral("票据簿%1不是定额票据或其票据类型没有面值").arg(sale.book);
         return r;
     }
-    QString linkColumn;
-    QVariant linkKey;
+    ledger::ReceiptPayer link;
     if (h.link.kind == PayerLink::Kind::Household) {
-        linkColumn = QStringLiteral("ZH_ID");
-        linkKey = h.link.zhId;
+        link = {ledger::ReceiptPayer::Kind::Household, h.link.zhId};
     } else if (h.link.kind == PayerLink::Kind::Parking) {
         const QString col = h.link.parkingLink.section(u'=', 0, 0).trimmed().toUpper();
         bool ok = false;
         const qint64 key = h.link.parkingLink.section(u'=', 1).trimmed().toLongLong(&ok);
-        if (ok && (col == QLatin1String("DJ_ID") || col == QLatin1String("CW_ID"))) {
-            linkColumn = col == QLatin1String("DJ_ID") ? QStringLiteral("DJ_ID") : QStringLiteral("CW_ID");
-            linkKey = key;
-        }
+        if (ok && col == QLatin1String("DJ_ID")) link = {ledger::ReceiptPayer::Kind::Registration, key};
+        else if (ok && col == QLatin1String("CW_ID")) link = {ledger::ReceiptPayer::Kind::OwnedSpace, key};
     }
     const Money tax = QuotaTax(sale.item.税率, *face);
     const double rate = StoredRate(sale.item.rateFraction()).toDouble();
+    const ledger::Actor actor = ledger::Actor::At({}, h.issuer, sale.deptCode);
+    ledger::ReceiptIssue issue;
+    issue.issueDate = h.issueDate.toString(QStringLiteral("yyyy-MM-dd"));
+    issue.issuer = h.issuer;
+    if (!sale.payer.isEmpty()) issue.payer = sale.payer;
+    issue.collectDate = h.collectDate.toString(QStringLiteral("yyyy-MM-dd"));
+    issue.payee = h.payee;
+    issue.method = QStringLiteral("现金");
+    issue.amount = *face;
+    issue.tax = tax;
+    if (!h.officeCode.isEmpty()) issue.office = h.officeCode;
+    issue.link = link;
+    issue.printed = true;
+    ledger::ReceiptLineRow line;
+    line.项目 = sale.item.XM;
+    line.摘要 = sale.summary;
+    line.金额 = *face;
+    line.税率 = rate;
+    line.税额 = tax;
+    line.科目代号 = sale.item.对应科目;
+    line.收费项目代号 = sale.item.DH;
+    line.应税科目 = sale.item.应税科目;
+    line.非日常 = true;
+    const ledger::ClosedPeriods periods{
+        ledger::PeriodTest::NotTested(QStringLiteral("quota receipts: no receivable month is written")),
+        ledger::PeriodTest::DeptDate(sale.deptCode)};
     try {
         Transaction t(db);
         const std::vector<FreeNumber> free = FreeNumbers(db, sale.book);
@@ -58,32 +82,15 @@ CollectResult SellQuotaReceipts(Db& db, const QuotaSale& sale) {
             r.message = QStringLiteral("票据剩余不够，不能核销");
             return r;
         }
-        QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 付款人 = ?, 收款日期 = ?, 开票人 = ?, 收款人 = ?, "
-                                     "收款方式 = '现金', 金额 = ?, 税额 = ?");
-        QVariantList base{sale.deptCode, h.issueDate, TextOrNull(sale.payer), h.collectDate, h.issuer, h.payee,
-                          QVariant::fromValue(*face), QVariant::fromValue(tax)};
-        if (!h.officeCode.isEmpty()) {
-            set += QStringLiteral(", 管理处 = ?");
-            base << h.officeCode;
-        }
-        if (!linkColumn.isEmpty()) {
-            set += QStringLiteral(", ") + linkColumn + QStringLiteral(" = ?");
-            base << linkKey;
-        }
-        const QString update = QStringLiteral("UPDATE 票据 SET ") + set +
-                               QStringLiteral(" WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL "
-                                              "AND 作废日期 IS NULL");
         for (int i = 0; i < sale.count; ++i) {
             const FreeNumber& n = free[size_t(i)];
-            db.exec(QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 金额, 税率, 税额, "
-                                   "科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
-                    {n.number, sale.book, n.id, sale.item.XM, TextOrNull(sale.summary), QVariant::fromValue(*face), rate,
-                     QVariant::fromValue(tax), sale.item.对应科目, sale.item.DH, sale.item.应税科目});
-            QVariantList ps = base;
-            ps << n.id << sale.book << n.number;
-            db.exec(update, ps);
-            if (db.lastAffected() != 1) {
-                r.message = QStringLiteral("票据%1已被其他工作站使用，本次销账未保存，请重试。").arg(n.number);
+            try {
+                ledger::WriteLines(db, actor, {n.id, sale.book, n.number}, {line}, true);
+                ledger::Issue(db, actor, {n.id, sale.book, n.number}, issue, periods);
+            } catch (const ledger::LedgerError& e) {
+                r.message = e.reason() == ledger::Refusal::ClosedPeriod
+                                ? QStringLiteral("该月已封帐,不能收款!")
+                                : QStringLiteral("票据%1已被其他工作站使用，本次销账未保存，请重试。").arg(n.number);
                 return r;
             }
             r.number = r.number.isEmpty() ? n.number : r.number;

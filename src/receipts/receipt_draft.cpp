@@ -1,4 +1,5 @@
 #include "receipts/receipt_draft.h"
+#include "ledger/receipts.h"
 #include "common/capitals.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -12,7 +13,6 @@ const QString kDraftNumberAtPrint = QStringLiteral("<打印时自动生成>");
 
 QString DraftDateText(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString DraftMoneyText(const std::optional<Money>& m) { return m ? PlainNumber(*m) : QString(); }
-QVariant DraftMoneyValue(const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); }
 
 // A caller's line as the six slot texts and, where it is saved, its record.
 struct DraftSlotTexts {
@@ -257,44 +257,56 @@ ReceiptIssueResult IssueLayoutReceipt(Db& db, ReceiptDraft& draft, const Receipt
         Transaction t(db);
         QString book = chosen.book, number = chosen.number;
         qint64 id = chosen.id;
+        const ledger::Actor actor = ledger::Actor::At({}, userName, deptCode);
         if (!draft.Managed) {
-            const GeneratedNumber g = NextGeneratedReceiptNumber(db, draft.BookNo, deptCode);
+            const ledger::NewNumber g = ledger::CreateGeneratedNumber(db, actor, draft.BookNo);
             book = draft.BookNo;
             number = g.number;
             id = g.id;
         }
-        QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 金额 = ?, 开票人 = ?, 预开 = ?");
-        QVariantList params{deptCode, draft.IssueDate, QVariant::fromValue(draft.Total), userName, draft.PreIssue ? 1 : 0};
-        if (!draft.PreIssue) {
-            // A pre-issued receipt is paid later: no collection date, payee or method yet.
-            set += QStringLiteral(", 收款日期 = ?, 收款人 = ?, 收款方式 = ?");
-            params << draft.CollectDate << userName << draft.PayMethod;
+        ledger::ReceiptIssue issue;
+        issue.issueDate = draft.IssueDate.toString(QStringLiteral("yyyy-MM-dd"));
+        issue.issuer = userName;
+        issue.amount = draft.Total;
+        issue.preIssue = draft.PreIssue;
+        // A pre-issued receipt is paid later: no collection date, payee or method yet.
+        issue.collectDate = draft.CollectDate.toString(QStringLiteral("yyyy-MM-dd"));
+        issue.payee = userName;
+        issue.method = draft.PayMethod;
+        issue.printed = true;  // a number printed meanwhile by the print file stays
+        if (boxes.payer) issue.payer = *boxes.payer;
+        if (boxes.address) issue.address = *boxes.address;
+        if (boxes.remark) issue.remark = *boxes.remark;
+        std::vector<ledger::ReceiptLineRow> lines;
+        for (const ReceiptDraftLine& l : draft.Lines) {
+            ledger::ReceiptLineRow row;
+            row.项目 = l.项目;
+            row.摘要 = l.摘要;
+            row.单位 = l.单位;
+            if (l.数量) row.数量 = l.数量->toDouble();
+            row.单价 = l.单价;
+            row.金额 = l.金额;
+            row.税率 = l.税率.toDouble();
+            row.税额 = l.税额;
+            row.科目代号 = l.科目代号;
+            row.应税科目 = l.应税科目;
+            row.收费项目代号 = l.收费项目代号;
+            row.非日常 = l.非日常 != 0;
+            lines.push_back(row);
         }
-        const std::pair<const char*, const std::optional<QString>*> texts[] = {
-            {"付款人", &boxes.payer}, {"地址", &boxes.address}, {"备注", &boxes.remark}};
-        for (const auto& [column, value] : texts) {
-            if (!*value) continue;
-            set += QStringLiteral(", ") + QString::fromUtf8(column) + QStringLiteral(" = ?");
-            params << (QString::fromUtf8(column) == QStringLiteral("付款人") ? QVariant(**value) : TextOrNull(**value));
-        }
-        params << id << book << number;
-        db.exec(QStringLiteral("UPDATE 票据 SET ") + set +
-                    QStringLiteral(" WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL "
-                                   "AND 作废日期 IS NULL"),
-                params);
-        if (db.lastAffected() != 1) {
-            r.message = kDraftTakenText.arg(number, book);
+        // The department's closed date, as at the cashier.
+        const ledger::ClosedPeriods periods{
+            ledger::PeriodTest::NotTested(QStringLiteral("layout receipt: no receivable month is written")),
+            ledger::PeriodTest::DeptDate(deptCode)};
+        try {
+            ledger::Issue(db, actor, {id, book, number}, issue, periods);
+            ledger::WriteLines(db, actor, {id, book, number}, lines, true);
+        } catch (const ledger::LedgerError& e) {
+            r.message = e.reason() == ledger::Refusal::ClosedPeriod ? QStringLiteral("该月已封帐,不能收款!")
+                        : e.reason() == ledger::Refusal::FractionOfFen ? e.text()
+                                                                       : kDraftTakenText.arg(number, book);
             return r;
         }
-        db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 票据id = ?"), {id});
-        const QString insert = QStringLiteral(
-            "INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额, "
-            "科目代号, 应税科目, 收费项目代号, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const ReceiptDraftLine& l : draft.Lines)
-            db.exec(insert, {number, book, id, l.项目, TextOrNull(l.摘要), TextOrNull(l.单位),
-                             l.数量 ? QVariant(l.数量->toDouble()) : QVariant(), DraftMoneyValue(l.单价),
-                             DraftMoneyValue(l.金额), l.税率.toDouble(), QVariant::fromValue(l.税额),
-                             TextOrNull(l.科目代号), TextOrNull(l.应税科目), TextOrNull(l.收费项目代号), l.非日常});
         t.commit();
         draft.ReceiptNo = number;
         r.ok = true;
@@ -308,30 +320,34 @@ ReceiptIssueResult IssueLayoutReceipt(Db& db, ReceiptDraft& draft, const Receipt
     return r;
 }
 
+namespace {
+ledger::Actor DraftActor(const QString& userCode, const QString& userName) {
+    return ledger::Actor::At(userCode, userName, {});
+}
+
+// Runs one ledger transition in its own transaction; false when the ledger refused it.
+bool DraftRun(Db& db, const std::function<void()>& step) {
+    try {
+        Transaction t(db);
+        step();
+        t.commit();
+        return true;
+    } catch (const ledger::LedgerError&) {
+        return false;
+    }
+}
+}  // namespace
+
 bool ReleaseUnprintedReceipt(Db& db, qint64 receiptId) {
-    Transaction t(db);
-    db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = NULL, 开票日期 = NULL, 收款日期 = NULL, 收款人 = NULL, "
-                           "收款方式 = NULL, 开票人 = NULL, 付款人 = NULL, 地址 = NULL, 备注 = NULL, 金额 = NULL, 预开 = 0 "
-                           "WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL"),
-            {receiptId});
-    if (db.lastAffected() != 1) return false;
-    db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 票据id = ?"), {receiptId});
-    t.commit();
-    return true;
+    return DraftRun(db, [&] { ledger::ReleaseUnprinted(db, DraftActor({}, {}), receiptId); });
 }
 
 bool VoidFreeReceiptNumber(Db& db, qint64 receiptId, const QString& userCode) {
-    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '打印错误', 作废人 = ? "
-                           "WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
-            {NowText(), userCode, receiptId});
-    return db.lastAffected() == 1;
+    return DraftRun(db, [&] { ledger::VoidFreeNumbers(db, DraftActor(userCode, {}), {{receiptId, {}, {}}}); });
 }
 
 bool VoidUnprintedReceipt(Db& db, qint64 receiptId, const QString& userName) {
-    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '打印失败', 作废人 = ? "
-                           "WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL"),
-            {TodayText(), userName, receiptId});
-    return db.lastAffected() == 1;
+    return DraftRun(db, [&] { ledger::VoidUnprinted(db, DraftActor({}, userName), receiptId); });
 }
 
 void CheckServerAnswers(Db& db) {

@@ -1,4 +1,5 @@
 #include "receipts/receipts.h"
+#include "ledger/ledger.h"
 #include "common/db.h"
 #include <QSqlQuery>
 #include <QVariant>
@@ -58,6 +59,9 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
     const int limit = lineLimit > 0 ? lineLimit : kLinesDefaultLimit;
     std::vector<Decimal> rates;  // per line
     for (const TickedReceivable& t : ticked) {
+        // An older amount with more places goes on the receipt rounded once to fen; the
+        // receivable keeps the amount as read, which its collection expects.
+        const Money fen = ledger::ToFen(t.amount);
         const ItemTaxSetting* setting = LinesFindItem(items, t.itemCode);
         const Decimal rate = setting ? setting->rateFraction() : Decimal{};
         ReceiptLine* line = nullptr;
@@ -65,7 +69,7 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
         for (size_t i = 0; i < r.lines.size(); ++i) {
             ReceiptLine& l = r.lines[i];
             if (!l.fromReceivables || l.项目 != t.item) continue;
-            if (!quotaMode && l.单价 != t.amount) continue;
+            if (!quotaMode && l.单价 != fen) continue;
             line = &l;
             index = i;
             break;
@@ -73,7 +77,7 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
         if (line) {
             line->zjIds.push_back(t.zjId);
             line->amounts.push_back(t.amount);
-            line->金额 = line->金额.value_or(Money()) + t.amount;
+            line->金额 = line->金额.value_or(Money()) + fen;
             if (quotaMode) {
                 line->摘要 += u',' + t.yearMonth;
                 line->单价 = line->金额;
@@ -94,8 +98,8 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
         l.摘要 = t.yearMonth;
         l.单位 = quotaMode ? QStringLiteral("无") : QStringLiteral("月");
         l.数量 = 1;
-        l.单价 = t.amount;
-        l.金额 = t.amount;
+        l.单价 = fen;
+        l.金额 = fen;
         l.科目代号 = t.subject;
         l.收费项目代号 = t.itemCode;
         if (setting) {
@@ -211,23 +215,3 @@ std::vector<FreeNumber> FreeNumbers(Db& db, const QString& book) {
     return out;
 }
 
-QString GeneratedNumberText(qint64 serial) { return QStringLiteral("%1").arg(serial, 8, 10, QChar(u'0')); }
-
-GeneratedNumber NextGeneratedReceiptNumber(Db& db, const QString& book, const QString& deptCode) {
-    SerialSpec spec;
-    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 票据 WHERE 入库单编号 = ?");
-    spec.maxParams = {book};
-    spec.format = GeneratedNumberText;
-    spec.taken = [book](Db& d, const QString& number) {
-        return d.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {book, number});
-    };
-    GeneratedNumber out;
-    SerialNumber sn = InsertWithSerial(db, spec, [&](const SerialNumber& s) {
-        out.id = db.insertReturningId(QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 流水号, 开票部门编号) "
-                                                     "VALUES (?, ?, ?, ?) RETURNING ID"),
-                                      {book, s.number, s.serial, deptCode});
-    });
-    out.serial = sn.serial;
-    out.number = sn.number;
-    return out;
-}

@@ -1,4 +1,6 @@
 #include "receipts/receipt_lookup.h"
+#include "ledger/receipts.h"
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/values.h"
@@ -26,52 +28,26 @@ std::optional<double> LookupOptDouble(const QVariant& v) {
 
 // The columns that decide a receipt's state and whose it is; a correction expects them
 // unchanged since it read them.
-const QStringList kLookupGuardColumns = {
-    QStringLiteral("收款凭证编号"), QStringLiteral("税额凭证编号"), QStringLiteral("核销日期"),
-    QStringLiteral("作废日期"),     QStringLiteral("开票日期"),     QStringLiteral("收款日期"),
-    QStringLiteral("内换日期"),     QStringLiteral("开票部门编号"), QStringLiteral("收款方式")};
-
 struct LookupRow {
     bool found = false;
     qint64 id = 0;
     ReceiptStateRow state;
     std::optional<QString> dept, office, method;
-    QVariantList guardValues;  // kLookupGuardColumns, as read
+    ledger::Receipt seen;  // the same read, for the ledger's guard
 };
 
 LookupRow LookupReadRow(Db& db, const QString& book, const QString& number) {
     LookupRow row;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 收款凭证编号, 税额凭证编号, 核销日期, 作废日期, 开票日期, 收款日期, "
-                                         "内换日期, 开票部门编号, 收款方式, 管理处 FROM 票据 "
-                                         "WHERE 入库单编号 = ? AND 票据编号 = ? ORDER BY ID"),
-                          {book, number});
-    if (!q.next()) return row;
+    const std::optional<ledger::Receipt> r = ledger::ReadReceipt(db, {0, book, number});
+    if (!r) return row;
     row.found = true;
-    row.id = q.value(0).toLongLong();
-    row.state = {LookupOptText(q.value(1)), LookupOptText(q.value(2)), LookupOptText(q.value(3)),
-                 LookupOptText(q.value(4)), LookupOptText(q.value(5)), LookupOptText(q.value(6)),
-                 LookupOptText(q.value(7))};
-    row.dept = LookupOptText(q.value(8));
-    row.method = LookupOptText(q.value(9));
-    row.office = LookupOptText(q.value(10));
-    for (int i = 1; i <= kLookupGuardColumns.size(); ++i) row.guardValues << q.value(i);
+    row.id = r->id;
+    row.state = {r->收款凭证编号, r->税额凭证编号, r->核销日期, r->作废日期, r->开票日期, r->收款日期, r->内换日期};
+    row.dept = r->开票部门编号;
+    row.method = r->收款方式;
+    row.office = r->管理处;
+    row.seen = *r;
     return row;
-}
-
-// "ID = ? AND <each guard column as read>": the state the correction expects.
-QString LookupGuard(const LookupRow& row, QVariantList& params) {
-    QString where = QStringLiteral(" WHERE ID = ?");
-    params << row.id;
-    for (int i = 0; i < kLookupGuardColumns.size(); ++i) {
-        const QVariant& v = row.guardValues[i];
-        if (v.isNull()) {
-            where += QStringLiteral(" AND ") + kLookupGuardColumns[i] + QStringLiteral(" IS NULL");
-        } else {
-            where += QStringLiteral(" AND ") + kLookupGuardColumns[i] + QStringLiteral(" = ?");
-            params << v.toString();
-        }
-    }
-    return where;
 }
 
 LookupOutcome LookupConflict(const LookupTarget& t, const QString& detail) {
@@ -114,6 +90,25 @@ bool LookupDateClosed(Db& db, const LookupRow& row, const QString& deptCode, con
     if (DeptDateLock(db, deptCode, d.toString(QStringLiteral("yyyy-MM-dd")))) return true;
     return row.office && !row.office->isEmpty() &&
            OfficeMonthLock(db, *row.office, d.toString(QStringLiteral("yyyyMM")));
+}
+
+// Who acts on the lookup: the target's department (the lookup's corrections write no user code).
+ledger::Actor LookupActor(const LookupTarget& t) { return ledger::Actor::At({}, {}, t.deptCode); }
+
+// The receipt as the correction read and checked it, for the ledger's guard.
+ledger::Receipt LookupSeen(Db&, const LookupRow& row) { return row.seen; }
+
+// A receipt's dates: the department's closing date, or the closed month of its office.
+ledger::ClosedPeriods LookupPeriods(const LookupTarget& t) {
+    return {ledger::PeriodTest::NotTested(QStringLiteral("lookup: the receipt's dates decide")),
+            ledger::PeriodTest::DeptDateOrReceiptOffice(t.deptCode)};
+}
+
+// The ledger's refusal in the lookup's words.
+LookupOutcome LookupLedgerRefused(const LookupTarget& t, const ledger::LedgerError& e, const QString& receivablesDetail) {
+    if (e.reason() == ledger::Refusal::ClosedPeriod) return LookupRefused(e.text(), true);
+    if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("WYZJ")) return LookupConflict(t, receivablesDetail);
+    return LookupConflict(t, QStringLiteral("已被其他工作站处理"));
 }
 
 LookupOutcome LookupFailed(const QString& action, const DbError& e) {
@@ -336,17 +331,17 @@ LookupOutcome CollectPreIssuedReceipt(Db& db, const LookupTarget& t, const QDate
             return LookupRefused(QStringLiteral("该月已封帐,不能收款!"), true);
         const LookupRow row = LookupReadRow(db, t.book, t.number);
         if (auto refusal = LookupCheck(t, row, &ReceiptCorrections::collect, QStringLiteral("收款"))) return *refusal;
-        QVariantList params{date, payee, method};
-        const QString where = LookupGuard(row, params);
-        db.exec(QStringLiteral("UPDATE 票据 SET 收款日期 = ?, 收款人 = ?, 收款方式 = ?") + where, params);
-        if (db.lastAffected() != 1) return LookupConflict(t, QStringLiteral("已被其他工作站处理"));
-        const int linked = db.scalar(QStringLiteral("SELECT COUNT(*) FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ?"),
-                                     {t.book, t.number}).toInt();
-        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款人 = ? "
-                               "WHERE 票据入库单编号 = ? AND 发票号码 = ? AND ZJ_SKRQ IS NULL"),
-                {date, method, payee, t.book, t.number});
-        if (db.lastAffected() != linked)
-            return LookupConflict(t, QStringLiteral("的应收中已有收款记录"));
+        ledger::Payment p;
+        p.date = date.toString(QStringLiteral("yyyy-MM-dd"));
+        p.method = method;
+        p.payee = payee;
+        try {
+            ledger::CollectReceipt(db, LookupActor(t), LookupSeen(db, row), p,
+                                   {ledger::PeriodTest::NotTested(QStringLiteral("lookup: the collection date decides")),
+                                    ledger::PeriodTest::DeptDate(t.deptCode)});
+        } catch (const ledger::LedgerError& e) {
+            return LookupLedgerRefused(t, e, QStringLiteral("的应收中已有收款记录"));
+        }
         tx.commit();
     } catch (const DbError& e) {
         return LookupFailed(QStringLiteral("预开票据收款"), e);
@@ -366,16 +361,11 @@ LookupOutcome ReopenLookupReceipt(Db& db, const LookupTarget& t) {
             return LookupRefused(QStringLiteral("开票日期小于封帐日期，不能重开票据！"), true);
         if (LookupDateClosed(db, row, t.deptCode, row.state.收款日期))
             return LookupRefused(QStringLiteral("收款日期小于封帐日期，不能重开票据！"), true);
-        QVariantList params;
-        const QString where = LookupGuard(row, params);
-        db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = NULL, 开票日期 = NULL, 收款人 = NULL, 管理处 = NULL, "
-                               "付款人 = NULL, 收款日期 = NULL, 收款方式 = NULL, 开票人 = NULL, 预开 = 0") + where,
-                params);
-        if (db.lastAffected() != 1) return LookupConflict(t, QStringLiteral("已被其他工作站处理"));
-        db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 票据编号 = ? AND 入库单编号 = ?"), {t.number, t.book});
-        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 发票号码 = NULL, 票据入库单编号 = NULL, 收款方式 = NULL, "
-                               "收款人 = NULL WHERE 发票号码 = ? AND 票据入库单编号 = ?"),
-                {t.number, t.book});
+        try {
+            ledger::Reopen(db, LookupActor(t), LookupSeen(db, row), LookupPeriods(t));
+        } catch (const ledger::LedgerError& e) {
+            return LookupLedgerRefused(t, e, QStringLiteral("的应收已结帐或已退款"));
+        }
         tx.commit();
     } catch (const DbError& e) {
         return LookupFailed(QStringLiteral("票据重开"), e);
@@ -401,14 +391,18 @@ LookupOutcome VoidLookupReceipt(Db& db, const LookupTarget& t, const QDate& date
                 return LookupRefused(QStringLiteral("开票日期小于封帐日期，不能作废！"), true);
             if (LookupDateClosed(db, row, t.deptCode, row.state.收款日期))
                 return LookupRefused(QStringLiteral("收款日期小于封帐日期，不能作废！"), true);
-            QVariantList params{date, TextOrNull(reason), userName};
-            const QString where = LookupGuard(row, params);
-            db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ?") + where, params);
-            if (db.lastAffected() != 1) return LookupConflict(t, QStringLiteral("已被其他工作站处理"));
         }
-        db.exec(QStringLiteral("UPDATE WYZJ SET 发票号码 = NULL, 票据入库单编号 = NULL, ZJ_SKRQ = NULL "
-                               "WHERE 发票号码 = ? AND 票据入库单编号 = ?"),
-                {t.number, t.book});
+        try {
+            ledger::Receipt seen;
+            if (row.found) seen = LookupSeen(db, row);
+            seen.book = t.book;
+            seen.number = t.number;
+            ledger::Actor actor = LookupActor(t);
+            actor.userName = userName;
+            ledger::VoidIssued(db, actor, seen, date.toString(QStringLiteral("yyyy-MM-dd")), reason, LookupPeriods(t));
+        } catch (const ledger::LedgerError& e) {
+            return LookupLedgerRefused(t, e, QStringLiteral("的应收已结帐或已退款"));
+        }
         db.exec(QStringLiteral("DELETE FROM 实际收款表 WHERE 票据编号 = ? AND 入库单编号 = ?"), {t.number, t.book});
         tx.commit();
     } catch (const DbError& e) {
@@ -428,12 +422,11 @@ LookupOutcome ChangeLookupReceiptMethod(Db& db, const LookupTarget& t, const QSt
             return *refusal;
         if (LookupDateClosed(db, row, t.deptCode, row.state.收款日期))
             return LookupRefused(QStringLiteral("收款日期小于封帐日期，不能更改收款方式！"), true);
-        QVariantList params{method};
-        const QString where = LookupGuard(row, params);
-        db.exec(QStringLiteral("UPDATE 票据 SET 收款方式 = ?") + where, params);
-        if (db.lastAffected() != 1) return LookupConflict(t, QStringLiteral("已被其他工作站处理"));
-        db.exec(QStringLiteral("UPDATE WYZJ SET 收款方式 = ? WHERE 发票号码 = ? AND 票据入库单编号 = ?"),
-                {method, t.number, t.book});
+        try {
+            ledger::ChangeMethod(db, LookupActor(t), LookupSeen(db, row), method, LookupPeriods(t));
+        } catch (const ledger::LedgerError& e) {
+            return LookupLedgerRefused(t, e, QStringLiteral("的应收已被其他工作站修改"));
+        }
         tx.commit();
     } catch (const DbError& e) {
         return LookupFailed(QStringLiteral("更改收款方式"), e);

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "ledger/receipts.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -118,12 +119,9 @@ std::vector<Money> IncomeShares(const ReceiptLine& line);
 
 // ---- Generated numbers -------------------------------------------------------------------
 
-struct GeneratedNumber { qint64 id = 0; qint64 serial = 0; QString number; };
-// The eight-digit number of a serial ("00000017").
-QString GeneratedNumberText(qint64 serial);
-// Creates the next number of a layout's book (its 编号字): the highest 流水号 plus one,
-// past numbers already present; taken again when another workstation inserted it first.
-GeneratedNumber NextGeneratedReceiptNumber(Db& db, const QString& book, const QString& deptCode);
+// Generated numbers are made by the ledger (ledger::CreateGeneratedNumber); the eight-digit
+// number of a serial ("00000017") is its text.
+inline QString GeneratedNumberText(qint64 serial) { return ledger::GeneratedNumberText(serial); }
 
 // ---- Collection --------------------------------------------------------------------------
 
@@ -170,6 +168,7 @@ struct CollectRequest {
     std::vector<TickedReceivable> ticked;  // for "不记录票据信息", which has no lines
     ReceiptHeader header;
     QString deptCode, userName;  // gDeptCode, gUserName
+    QString userCode;            // gUserCode: 收款人ID of the receivables collected
     QDate today;
 };
 
@@ -216,6 +215,7 @@ struct ReceiptPrintRequest {
     QString officeText;       // the caller's office entry: "-- 按部门收款处理" or code, blank, name
     QString payerName;        // the cashier's 户名: the household's or the parking payer's name
     std::optional<CallerReceiptData> callerReceipt;  // the roles other than the cashier
+    QString caption;          // the tax-control dialog's heading (Label1(9)) a caller gives
     std::shared_ptr<std::optional<PrintResult>> result = std::make_shared<std::optional<PrintResult>>();
 };
 

@@ -6,6 +6,7 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "ledger/receivables.h"
 #include "receivables/ledger.h"
 #include <QDate>
 #include <QRegularExpression>
@@ -66,6 +67,26 @@ QString AdjCheckStored(Db& db, qint64 zjId, const AdjustmentRow& expected, Adjus
     if (!found) return kReceivableGoneText;
     if (!AdjSameStored(*stored, expected)) return kReceivableChangedText;
     return {};
+}
+
+// The editor's values on a ledger row (empty texts are Null).
+void AdjApplyEdits(ledger::Receivable& n, const ReceivableEdits& e, Money amount, const QString& collected,
+                   const QString& lateEntry, const QString& itemCode) {
+    n.itemCode = itemCode;
+    n.month = e.month;
+    n.number = e.number;
+    n.amount = amount;
+    n.collected = collected;
+    n.settled = AdjustmentDate(e.settled);
+    n.adjusted = AdjustmentDate(e.adjusted);
+    n.refunded = AdjustmentDate(e.refunded);
+    n.lateEntry = lateEntry;
+    n.book = e.book;
+    n.receiptNo = e.receiptNo;
+    n.mark = e.mark;
+    n.natureCode = e.natureCode;
+    if (!e.method.isEmpty()) n.method = e.method;
+    if (!e.printed) n.notice.reset();
 }
 
 QString AdjLatestClosedMonth(Db& db, const QString& officeCode) {
@@ -130,9 +151,10 @@ EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
     };
     if (month.size() != 6 || !YearMonth::IsValid(month)) return refuse(month + QStringLiteral("为非法年月!"), AdjustField::Month);
     if (amount.isEmpty()) return refuse(QStringLiteral("请输入应收金额!"), AdjustField::Amount);
-    bool amountOk = false;
-    c.amount = Money::Parse(amount, &amountOk);
-    if (!amountOk) return refuse(amount + QStringLiteral("为非法金额!"), AdjustField::Amount);
+    const ledger::TypedAmount typed = ledger::ParseTypedAmount(amount);
+    if (typed.tooManyPlaces) return refuse(typed.message, AdjustField::Amount);
+    if (!typed.ok) return refuse(amount + QStringLiteral("为非法金额!"), AdjustField::Amount);
+    c.amount = typed.value;
     for (const auto& [text, field] : dates)
         if (!text->isEmpty() && AdjustmentDate(*text).isEmpty()) return refuse(*text + QStringLiteral("为非法日期"), field);
     if (collected.isEmpty() && !refunded.isEmpty())
@@ -206,49 +228,38 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
         if (!c.message.isEmpty()) return closed(c.message, c.monthClosed);
     }
 
-    const QString stampDate = TodayText();
+    const ledger::Actor actor = ledger::Actor::At(req.userCode, req.userName, req.deptCode);
+    // The month by the department's closed months (a closed month itself may still be
+    // changed), every date by its closing date; a late entry added is tested by its dates.
+    const ledger::ClosedPeriods periods{ledger::PeriodTest::DeptMonthAfter(req.deptCode),
+                                        ledger::PeriodTest::DeptDate(req.deptCode)};
     Transaction tx(db);
     qint64 zjId = req.zjId;
-    if (req.adding) {
-        zjId = db.insertReturningId(
-            QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_DX, ZJ_JZRQ, ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ, "
-                           "票据入库单编号, 发票号码, ZJ_BZ, FWXZ_DH, 收款方式, 收款人ID, CZY_ID, interacted, updatedate) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?) RETURNING ZJ_ID"),
-            {req.householdId, req.itemCode, e.month, QVariant::fromValue(amount), TextOrNull(collected), res.capitals,
-             TextOrNull(AdjustmentDate(e.settled)), TextOrNull(AdjustmentDate(e.adjusted)),
-             TextOrNull(AdjustmentDate(e.refunded)), TextOrNull(lateEntry), TextOrNull(e.book), TextOrNull(e.receiptNo),
-             TextOrNull(e.mark), e.natureCode, TextOrNull(e.method),
-             collected.isEmpty() ? NullText() : QVariant(req.userCode), req.userCode, stampDate});
-        SetReceivableNumber(db, zjId);
-    } else {
-        if (zjId == 0) {
-            res.silent = true;
-            return res;
+    try {
+        if (req.adding) {
+            ledger::Receivable n;
+            n.householdId = req.householdId;
+            AdjApplyEdits(n, e, amount, collected, lateEntry, req.itemCode);
+            zjId = ledger::InsertCorrected(db, actor, n, periods);
+        } else {
+            if (zjId == 0) {
+                res.silent = true;
+                return res;
+            }
+            AdjustmentRow shown;
+            QString problem = AdjCheckStored(db, zjId, req.expected, &shown);
+            if (!problem.isEmpty()) return refuse(problem, AdjustField::None);
+            const std::optional<ledger::Receivable> stored = ledger::ReadReceivable(db, zjId);
+            if (!stored) return refuse(kReceivableGoneText, AdjustField::None);
+            ledger::Receivable n = *stored;
+            AdjApplyEdits(n, e, amount, collected, lateEntry, stored->itemCode);
+            ledger::Correct(db, actor, *stored, n, periods);
         }
-        AdjustmentRow stored;
-        QString problem = AdjCheckStored(db, zjId, req.expected, &stored);
-        if (!problem.isEmpty()) return refuse(problem, AdjustField::None);
-        QString sql = QStringLiteral(
-            "UPDATE WYZJ SET ZJ_CNY = ?, ZJ_HM = ?, ZJ_JE = ?, ZJ_SKRQ = ?, ZJ_DX = ?, ZJ_JZRQ = ?, ZJ_TZRQ = ?, ZJ_TKRQ = ?, "
-            "ZJ_BDRQ = ?, 票据入库单编号 = ?, 发票号码 = ?, ZJ_BZ = ?, FWXZ_DH = ?, CZY_ID = ?, interacted = 0, updatedate = ?");
-        QVariantList params{e.month, TextOrNull(e.number), QVariant::fromValue(amount), TextOrNull(collected),
-                            res.capitals, TextOrNull(AdjustmentDate(e.settled)), TextOrNull(AdjustmentDate(e.adjusted)),
-                            TextOrNull(AdjustmentDate(e.refunded)), TextOrNull(lateEntry), TextOrNull(e.book),
-                            TextOrNull(e.receiptNo), TextOrNull(e.mark), e.natureCode, req.userCode, stampDate};
-        if (!e.method.isEmpty()) {
-            sql += QStringLiteral(", 收款方式 = ?");
-            params << e.method;
-        }
-        if (!e.printed) sql += QStringLiteral(", HBDJHM = NULL");
-        if (!collected.isEmpty() && stored.collected.isEmpty()) {
-            sql += QStringLiteral(", 收款人ID = ?");
-            params << req.userCode;
-        }
-        sql += QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '') AND COALESCE(发票号码, '') = COALESCE(?, '') "
-                              "AND COALESCE(ZJ_TKRQ, '') = COALESCE(?, '') AND COALESCE(ZJ_JZRQ, '') = COALESCE(?, '')");
-        params << zjId << stored.collected << stored.receiptNo << stored.refunded << stored.settled;
-        db.exec(sql, params);
-        if (db.lastAffected() != 1) return refuse(kReceivableChangedText, AdjustField::None);
+    } catch (const ledger::LedgerError& err) {
+        if (err.reason() == ledger::Refusal::ClosedPeriod) return closed(QStringLiteral("该月已封帐,不能处理!"), false);
+        if (err.reason() == ledger::Refusal::FractionOfFen) return refuse(err.text(), AdjustField::Amount);
+        return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
+                      AdjustField::None);
     }
     bool found = false;
     res.row = ReadAdjustmentReceivable(db, zjId, &found);
@@ -279,10 +290,17 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
         return res;
     }
     db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 单据生成 = 0, 单据ID = NULL WHERE 单据ID = ?"), {req.zjId});
-    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '') AND COALESCE(发票号码, '') = COALESCE(?, '')"),
-            {req.zjId, stored.collected, stored.receiptNo});
-    if (db.lastAffected() != 1) {
-        res.message = kReceivableChangedText;
+    const std::optional<ledger::Receivable> row = ledger::ReadReceivable(db, req.zjId);
+    if (!row) {
+        res.message = kReceivableGoneText;
+        return res;
+    }
+    try {
+        // Tested above with the screen's words; the ledger tests the same inside the delete.
+        ledger::Remove(db, ledger::Actor::At({}, {}, req.deptCode), *row,
+                       {ledger::PeriodTest::DeptMonthAtOrAfter(req.deptCode), ledger::PeriodTest::DeptDate(req.deptCode)});
+    } catch (const ledger::LedgerError& e) {
+        res.message = e.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText;
         return res;
     }
     tx.commit();
@@ -294,8 +312,8 @@ namespace {
 
 enum class AdjBatchKind { Date, Amount };
 
-BatchResult AdjRunBatch(Db& db, const QString& officeCode, const QList<BatchRow>& rows, AdjBatchKind kind,
-                        const QString& newDate, Money newAmount) {
+BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& officeCode, const QList<BatchRow>& rows,
+                        AdjBatchKind kind, const QString& newDate, Money newAmount) {
     BatchResult res;
     Transaction tx(db);
     const QString closedMonth = AdjLatestClosedMonth(db, officeCode);
@@ -325,24 +343,23 @@ BatchResult AdjRunBatch(Db& db, const QString& officeCode, const QList<BatchRow>
             return stop(QStringLiteral("已经收过款的应收金额不能调整！"), QStringLiteral("提醒"));
         stored << s;
     }
+    // Tested above with the screen's words; the ledger tests the office's closed month
+    // again on each row's month, its collection date and the new date.
+    const ledger::ClosedPeriods periods{ledger::PeriodTest::OfficeMonth(officeCode),
+                                        ledger::PeriodTest::OfficeMonth(officeCode)};
     for (int i = 0; i < rows.size(); ++i) {
         const AdjustmentRow& s = stored[i];
-        if (kind == AdjBatchKind::Date) {
-            if (newDate.isEmpty())
-                db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款人 = NULL, 收款方式 = NULL "
-                                       "WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '')"),
-                        {rows[i].zjId, s.collected});
-            else
-                db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ? WHERE ZJ_ID = ? AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '')"),
-                        {newDate, rows[i].zjId, s.collected});
-        } else {
-            db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ? WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL "
-                                   "AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL"),
-                    {QVariant::fromValue(newAmount), AmountInChineseCapitals(newAmount.toString(2)), rows[i].zjId});
-        }
-        if (db.lastAffected() != 1) {
+        try {
+            if (kind == AdjBatchKind::Date) {
+                ledger::SetCollectionDate(db, actor, rows[i].zjId, s.collected, newDate, periods);
+            } else {
+                bool ok = false;
+                const Money seen = s.amount.isEmpty() ? Money() : Money::Parse(s.amount, &ok);
+                ledger::Reprice(db, actor, {rows[i].zjId, seen}, newAmount, periods);
+            }
+        } catch (const ledger::LedgerError& e) {
             res.stoppedAt = i;
-            res.message = kReceivableChangedText;
+            res.message = e.reason() == ledger::Refusal::FractionOfFen ? e.text() : kReceivableChangedText;
             return res;
         }
     }
@@ -354,26 +371,26 @@ BatchResult AdjRunBatch(Db& db, const QString& officeCode, const QList<BatchRow>
 
 }  // namespace
 
-BatchResult BatchSetCollectionDate(Db& db, const QString& officeCode, const QList<BatchRow>& rows,
-                                   const QString& dateText) {
+BatchResult BatchSetCollectionDate(Db& db, const ledger::Actor& actor, const QString& officeCode,
+                                   const QList<BatchRow>& rows, const QString& dateText) {
     const QString date = AdjustmentDate(dateText);
     if (!dateText.trimmed().isEmpty() && date.isEmpty()) {
         BatchResult res;
         res.message = QStringLiteral("请输入正确的收款日期");
         return res;
     }
-    return AdjRunBatch(db, officeCode, rows, AdjBatchKind::Date, date, {});
+    return AdjRunBatch(db, actor, officeCode, rows, AdjBatchKind::Date, date, {});
 }
 
-BatchResult BatchSetAmount(Db& db, const QString& officeCode, const QList<BatchRow>& rows, const QString& amountText) {
-    bool ok = false;
-    Money amount = Money::Parse(amountText, &ok);
-    if (amountText.trimmed().isEmpty() || !ok) {
+BatchResult BatchSetAmount(Db& db, const ledger::Actor& actor, const QString& officeCode, const QList<BatchRow>& rows,
+                           const QString& amountText) {
+    const ledger::TypedAmount amount = ledger::ParseTypedAmount(amountText);
+    if (!amount.ok) {
         BatchResult res;
-        res.message = QStringLiteral("请输入调整后的应收金额");
+        res.message = amount.tooManyPlaces ? amount.message : QStringLiteral("请输入调整后的应收金额");
         return res;
     }
-    return AdjRunBatch(db, officeCode, rows, AdjBatchKind::Amount, {}, amount);
+    return AdjRunBatch(db, actor, officeCode, rows, AdjBatchKind::Amount, {}, amount.value);
 }
 
 QList<AdjustmentTreeRow> LoadAdjustmentTree(Db& db, const QString& officeCode, bool movedOut) {

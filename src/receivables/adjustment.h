@@ -1,4 +1,5 @@
 #pragma once
+#include "ledger/ledger.h"
 #include "common/money.h"
 #include <QList>
 #include <QString>
@@ -90,6 +91,7 @@ struct SaveReceivableRequest {
     AdjustmentRow expected;    // changing: the row as the screen read it
     ReceivableEdits edits;
     QString userCode, deptCode;
+    QString userName;          // written as 收款人 when a collection date is newly set
 };
 
 struct SaveReceivableResult {
@@ -137,11 +139,12 @@ struct BatchResult {
 // Sets (or with an empty date removes, with collector and method) the collection
 // date of every row. All rows are tested first; a closed row stops the change with
 // nothing written.
-BatchResult BatchSetCollectionDate(Db& db, const QString& officeCode, const QList<BatchRow>& rows,
-                                   const QString& dateText);
+BatchResult BatchSetCollectionDate(Db& db, const ledger::Actor& actor, const QString& officeCode,
+                                   const QList<BatchRow>& rows, const QString& dateText);
 // Sets the amount (and its capitals) of every row; a closed or collected row stops
-// the change with nothing written. A text that is not a number is refused.
-BatchResult BatchSetAmount(Db& db, const QString& officeCode, const QList<BatchRow>& rows,
+// the change with nothing written. A text that is not a number, or has more than two
+// decimals, is refused.
+BatchResult BatchSetAmount(Db& db, const ledger::Actor& actor, const QString& officeCode, const QList<BatchRow>& rows,
                            const QString& amountText);
 
 // The count and the amount total of ticked rows (empty amounts add nothing).

@@ -445,6 +445,7 @@ void frm应收帐调整::SSCommand4_Click() {
     e.method = Combo1->currentIndex() < 0 ? QString() : Combo1->currentText();
     e.printed = Check4->isChecked();
     req.userCode = gUserCode;
+    req.userName = gUserName;
     req.deptCode = gDeptCode;
     SaveReceivableResult res;
     try {
@@ -583,7 +584,7 @@ void frm应收帐调整::Command1_Click() {
     const QList<int> lines = tickedLines();
     BatchResult res;
     try {
-        res = BatchSetCollectionDate(db_, officeCode(), tickedRows(), Text3->text());
+        res = BatchSetCollectionDate(db_, ledger::CurrentActor(), officeCode(), tickedRows(), Text3->text());
     } catch (const DbError& e) {
         MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + u'\n' + QStringLiteral("错误描述：") + e.text(),
                kAppTitle, MsgIcon::Information);
@@ -607,7 +608,7 @@ void frm应收帐调整::Command6_Click() {
     const QList<int> lines = tickedLines();
     BatchResult res;
     try {
-        res = BatchSetAmount(db_, officeCode(), tickedRows(), Text8->text());
+        res = BatchSetAmount(db_, ledger::CurrentActor(), officeCode(), tickedRows(), Text8->text());
     } catch (const DbError& e) {
         MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + u'\n' + QStringLiteral("错误描述：") + e.text(),
                kAppTitle, MsgIcon::Information);

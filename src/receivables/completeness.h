@@ -43,6 +43,7 @@ struct MissingReceivable {
 struct CompletenessResult {
     QString itemCode;
     QList<MissingReceivable> rows;
+    QString officeCode;  // the office searched (set by the screen): its closed months are kept
 };
 
 // Every household of the rooms (current or moved out) with a standard of the item

@@ -1,4 +1,5 @@
 #include "receivables/completeness_form.h"
+#include "ledger/ledger.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -264,6 +265,7 @@ void frm日常应收数据完整性核对::DJHD() {
             if (done % 20 == 0) CompletenessRepaint();
         });
         list_ = found;
+        list_.officeCode = Combo1->currentData().toString();
     } catch (const DbError& e) {
         Command3->setEnabled(true);
         ShowError(e.number(), QStringLiteral("DJHD"));
@@ -315,11 +317,13 @@ void frm日常应收数据完整性核对::Command1_Click() {
     Command1->setEnabled(false);
     const auto progressText = [](int i) { return QStringLiteral("正在生成应收，请稍等......  记录数%1").arg(i); };
     try {
-        MissingGenerationResult r = GenerateMissingReceivables(db_, list_, Check1->isChecked(), [&](int done) {
+        MissingGenerationResult r = GenerateMissingReceivables(db_, ledger::CurrentActor(), list_, Check1->isChecked(), [&](int done) {
             StatusPanel[0]->setText(progressText(done));
             if (done % 20 == 0) CompletenessRepaint();
         });
         StatusPanel[0]->setText(progressText(r.written));
+    } catch (const ledger::LedgerError& e) {
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     } catch (const DbError& e) {
         const QString question = QStringLiteral("生成单据时出现问题：") + e.text() + u'\n'
                                  + QStringLiteral("如您不能解决这一问题，请按[是]");

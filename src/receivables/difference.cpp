@@ -5,8 +5,7 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/year_month.h"
-#include "receivables/ledger.h"
-#include "receivables/missing_receivables.h"
+#include "ledger/receivables.h"
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -84,7 +83,7 @@ QList<DifferenceTreeBuilding> LoadDifferenceTree(Db& db, const QString& officeCo
 }
 
 DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const std::function<void(int, int)>& progress) {
-    DifferenceResult result{search.itemCode, search.firstMonth, search.lastMonth, {}};
+    DifferenceResult result{search.itemCode, search.firstMonth, search.lastMonth, {}, {}};
     QList<qint64> ids;
     QSet<qint64> taken;
     for (qint64 id : search.householdIds)
@@ -160,27 +159,32 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
     return result;
 }
 
-QList<int> GenerateDifferences(Db& db, const DifferenceResult& list) {
+QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const DifferenceResult& list) {
     QList<int> written;
-    const QString today = TodayText(), current = YearMonth::Current();
+    const QString today = actor.todayText(), current = YearMonth::FromDate(actor.today);
+    const ledger::ClosedPeriods periods{ledger::PeriodTest::OfficeMonth(list.officeCode),
+                                        ledger::PeriodTest::DeptDate(actor.deptCode)};
     Transaction t(db);
-    QList<qint64> households;
-    for (const auto& row : list.rows) households << row.householdId;
-    LockHouseholdsForReceivables(db, households);
+    std::vector<qint64> households;
+    for (const auto& row : list.rows) households.push_back(row.householdId);
+    ledger::LockPayers(db, households);
     for (int i = 0; i < list.rows.size(); ++i) {
         const DifferenceRow& row = list.rows[i];
+        ledger::NewReceivable n;
+        n.householdId = row.householdId;
+        n.itemCode = list.itemCode;
+        n.month = row.month;
+        n.natureCode = row.natureCode;
+        n.mark = kDifferenceMark;
+        n.stampDateOnly = true;
+        if (row.month < current) n.lateEntry = today;
+        // The difference against what is raised now (the household is locked).
         const Money now = Money::FromVariant(db.scalar(
             QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ZJ_CNY = ?"),
             {row.householdId, list.itemCode, row.month}));
-        const Money difference = (row.standard - now).RoundTo(2);
-        if (difference.isZero()) continue;
-        const qint64 id = db.insertReturningId(
-            QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_DX, FWXZ_DH, ZJ_BZ, ZJ_BDRQ, CZY_ID, "
-                           "interacted, updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?) RETURNING ZJ_ID"),
-            {row.householdId, row.month, list.itemCode, QVariant::fromValue(difference), ReceivableAmountCapitals(difference),
-             TextOrNull(row.natureCode), kDifferenceMark, row.month < current ? QVariant(today) : NullText(), gUserCode,
-             today});
-        SetReceivableNumber(db, id);
+        n.amount = (row.standard - now).RoundTo(2);
+        if (n.amount.isZero()) continue;
+        ledger::Raise(db, actor, n, periods);
         written << i;
     }
     t.commit();

@@ -1,4 +1,5 @@
 #pragma once
+#include "ledger/ledger.h"
 #include "common/money.h"
 #include "common/offices.h"
 #include <QList>
@@ -49,6 +50,7 @@ struct DifferenceRow {
 struct DifferenceResult {
     QString itemCode, firstMonth, lastMonth;
     QList<DifferenceRow> rows;
+    QString officeCode;  // the office searched (set by the screen): its closed months are kept
 };
 
 // For each household and month that holds receivables of the item: the standard in force
@@ -61,5 +63,7 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search,
 // Writes one difference receivable per listed row, in one transaction. Each row's
 // difference is worked out again against what is raised now, so a second run, or a run
 // of another workstation, writes only what is still missing; below one fen nothing is
-// written. Returns the indexes of the rows written.
-QList<int> GenerateDifferences(Db& db, const DifferenceResult& list);
+// written. Rows of months before the current month are dated today (ZJ_BDRQ), and that
+// date must lie after the department's closed date; no row goes into a month the office
+// has closed (ledger::LedgerError, nothing written). Returns the indexes of the rows written.
+QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const DifferenceResult& list);

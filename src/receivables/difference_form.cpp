@@ -1,4 +1,5 @@
 #include "receivables/difference_form.h"
+#include "ledger/ledger.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -195,6 +196,7 @@ void frm应收差额生成::SSCommand6_Click() {
         list_ = FindDifferences(db_, search, [](int done, int) {
             if (done % 20 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
+        list_.officeCode = Combo7->currentData().toString();
     } catch (const DbError& e) {
         SSCommand6->setEnabled(true);
         MsgBox(DifferenceErrorText(e));
@@ -219,20 +221,22 @@ void frm应收差额生成::SSCommand1_Click() {
                              + QStringLiteral("]的调整数据进行统计") + u'\n' + QStringLiteral("是否要继续？");
     if (MsgBox(question, kAppTitle, MsgIcon::None, MsgButtons::YesNo) != MsgResult::Yes) return;
     try {
-        // Late rows are dated today and counted in today's period: that period must be open.
-        if (DeptDateLock(db_, gDeptCode, TodayText())) {
-            MsgBox(QStringLiteral("该月已封帐,不能收款!"), kAppTitle, MsgIcon::Information, MsgButtons::YesNo);
-            return;
-        }
         QList<int> written;
         {
             DifferenceBusyPointer busy;
-            written = GenerateDifferences(db_, list_);
+            written = GenerateDifferences(db_, ledger::CurrentActor(), list_);
         }
         for (int i : written) Grid3->setTextMatrix(i + 1, 0, QStringLiteral("√") + Grid3->textMatrix(i + 1, 0));
         SSCommand1->setEnabled(false);
         if (!written.isEmpty()) MsgBox(QStringLiteral("差额应收生成成功，请核对！"));
         else MsgBox(QStringLiteral("所列差额已由其他操作补足，没有生成差额单据。"), kAppTitle, MsgIcon::Information);
+    } catch (const ledger::LedgerError& e) {
+        // Late rows are dated today and counted in today's period; no row goes into a month
+        // the office has closed.
+        if (e.reason() == ledger::Refusal::ClosedPeriod)
+            MsgBox(QStringLiteral("该月已封帐,不能收款!"), kAppTitle, MsgIcon::Information, MsgButtons::YesNo);
+        else
+            MsgBox(e.text());
     } catch (const DbError& e) {
         MsgBox(DifferenceErrorText(e));
     }

@@ -1,9 +1,9 @@
 #include "receivables/generation.h"
-#include "common/capitals.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/money.h"
 #include "common/year_month.h"
+#include "ledger/receivables.h"
 #include "receivables/ledger.h"
 #include <QSqlError>
 #include <algorithm>
@@ -41,7 +41,7 @@ void GenerationFillMonths(Db& db, const QStringList& months) {
 void GenerationFillStandards(Db& db, const GenerationRequest& r) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_std"));
     db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_std (seq INTEGER, ZH_ID INTEGER, ZL_ID INTEGER, DH TEXT, "
-                           "JE NUMERIC(19,4), DX TEXT, FWXZ_DH TEXT, GYD TEXT, start_month TEXT)"));
+                           "JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, start_month TEXT)"));
     const QString startMonth = QStringLiteral(
         "CASE WHEN y.开始收费日期 IS NULL OR y.开始收费日期 = '' THEN NULL "
         "ELSE substr(y.开始收费日期, 1, 4) || substr(y.开始收费日期, 6, 2) END");
@@ -75,18 +75,6 @@ void GenerationFillStandards(Db& db, const GenerationRequest& r) {
     db.exec(QStringLiteral("CREATE INDEX recv_gen_std_seq ON recv_gen_std (seq)"));
     // Temporary tables are never analysed by themselves; the planner needs their sizes.
     db.exec(QStringLiteral("ANALYZE recv_gen_std"));
-
-    // The amount in capitals, once per distinct amount, looked up by the insert.
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_dx"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_dx (JE NUMERIC(19,4) PRIMARY KEY, DX TEXT)"));
-    QList<Money> amounts;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT JE FROM recv_gen_std"));
-    while (q.next()) amounts << Money::FromVariant(q.value(0));
-    q.finish();
-    for (Money m : amounts)
-        db.exec(QStringLiteral("INSERT INTO recv_gen_dx (JE, DX) VALUES (?, ?)"),
-                {QVariant::fromValue(m), AmountInChineseCapitals(m.toString(2))});
-    db.exec(QStringLiteral("ANALYZE recv_gen_dx"));
 }
 }
 
@@ -122,7 +110,6 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
     const QDate today = r.today.isValid() ? r.today : Today();
     const QString currentMonth = YearMonth::FromDate(today);
     const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString stamp = NowText();
     const int chunk = std::max(r.chunkPayers, 1);
 
     Transaction t(db);
@@ -136,26 +123,31 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
     db.exec(QStringLiteral("ANALYZE recv_gen_month"));
     GenerationFillStandards(db, r);
 
-    const QString insert = QStringLiteral(
-        "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) "
-        "SELECT st.ZH_ID, st.ZL_ID, st.DH, m.ym, st.JE, (SELECT c.DX FROM recv_gen_dx c WHERE c.JE = st.JE), st.FWXZ_DH, st.GYD, "
-        " CASE WHEN m.ym < CAST(? AS TEXT) THEN CAST(? AS TEXT) ELSE NULL END, CAST(? AS TEXT), CAST(? AS TEXT) "
+    // The rows of a chunk of payers; the ledger skips (and counts) those present already.
+    const QString source = QStringLiteral(
+        "SELECT st.ZH_ID, st.ZL_ID, st.DH, m.ym, st.JE, st.FWXZ_DH, st.GYD, "
+        " CASE WHEN m.ym < CAST(? AS TEXT) THEN CAST(? AS TEXT) ELSE NULL END "
         "FROM recv_gen_std st CROSS JOIN recv_gen_month m "
         "WHERE st.seq >= ? AND st.seq < ? AND (st.start_month IS NULL OR st.start_month <= m.ym) "
-        " AND NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = st.ZH_ID AND w.ZJ_LX = st.DH AND w.ZJ_CNY = m.ym) "
-        "ORDER BY st.seq, st.DH, m.ym "
-        "ON CONFLICT DO NOTHING");
+        "ORDER BY st.seq, st.DH, m.ym");
+    const ledger::Actor actor = ledger::Actor::At(r.userCode, {}, {}, QDateTime(today, Now().time()));
+    // The office's closed month is tested on every month raised; the late-entry dates are
+    // today's, which this generation's rules do not test.
+    const ledger::ClosedPeriods periods{
+        ledger::PeriodTest::OfficeMonth(r.officeCode),
+        ledger::PeriodTest::NotTested(QStringLiteral("monthly generation: the late-entry date is today's"))};
     GenerationProgress progress;
     progress.payersTotal = int(r.payers.size());
     for (int first = 0; first < r.payers.size(); first += chunk) {
-        db.exec(insert, {currentMonth, todayText, r.userCode, stamp, first, first + chunk});
-        result.rowsWritten += db.lastAffected();
+        const ledger::RaisedMany raised =
+            ledger::RaiseMany(db, actor, source, {currentMonth, todayText, first, first + chunk}, r.userCode, periods);
+        result.rowsWritten += raised.written;
+        result.rowsSkipped += raised.skipped;
         progress.payersDone = std::min(first + chunk, int(r.payers.size()));
         progress.rowsWritten = result.rowsWritten;
         if (r.progress) r.progress(progress);
     }
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_std"));
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_dx"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_payer"));
     t.commit();

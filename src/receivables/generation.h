@@ -10,9 +10,9 @@ class Db;
 // Monthly generation of receivables: one open WYZJ row per payer, charge item and
 // month of a range, its amount the payer's current actual standard (WYDJ.JE).
 // A month that already holds a row of the household for the item is left as it is,
-// so a rerun writes only what is still missing. The whole run is one transaction;
-// a partial unique index on the generated rows keeps two workstations that run the
-// same months at once from writing a month twice.
+// so a rerun writes only what is still missing (and counts what it skipped). The whole
+// run is one transaction; the ledger locks the payers, so two workstations (or another
+// generator) that raise the same months at once never write a month twice.
 
 struct GenerationProgress {
     int payersDone = 0;
@@ -39,6 +39,7 @@ enum class GenerationRefusal { None, InvalidMonths, ClosedPeriod, NoItems, NoNat
 struct GenerationResult {
     GenerationRefusal refusal = GenerationRefusal::None;
     int rowsWritten = 0;
+    int rowsSkipped = 0;  // rows of the range present already (raised before, or by another workstation)
 };
 
 // The checks of a run, in the order the screen reports them: the months (both valid,

@@ -1,51 +1,39 @@
 #include "receivables/missing_receivables.h"
-#include "common/capitals.h"
-#include "common/clock.h"
 #include "common/db.h"
 #include "common/session.h"
-#include "common/values.h"
 #include "common/year_month.h"
-#include "receivables/ledger.h"
+#include "ledger/receivables.h"
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <algorithm>
 
-QString ReceivableAmountCapitals(Money amount) { return AmountInChineseCapitals(amount.toString(4)); }
-
-void LockHouseholdsForReceivables(Db& db, QList<qint64> householdIds) {
-    std::sort(householdIds.begin(), householdIds.end());
-    householdIds.erase(std::unique(householdIds.begin(), householdIds.end()), householdIds.end());
-    for (qint64 id : householdIds) db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {id});
-}
-
-MissingGenerationResult GenerateMissingReceivables(Db& db, const CompletenessResult& list, bool markLateEntries,
+MissingGenerationResult GenerateMissingReceivables(Db& db, const ledger::Actor& actor, const CompletenessResult& list,
+                                                   bool markLateEntries,
                                                    const std::function<void(int)>& progress) {
     MissingGenerationResult r;
-    const QString today = TodayText();
-    const QString current = YearMonth::Current();
+    const QString today = actor.todayText();
+    const QString current = YearMonth::FromDate(actor.today);
+    // No month of the office's closed periods gets a new receivable; the late-entry date is
+    // today's and is not tested.
+    const ledger::ClosedPeriods periods{
+        ledger::PeriodTest::OfficeMonth(list.officeCode),
+        ledger::PeriodTest::NotTested(QStringLiteral("missing receivables: the late-entry date is today's"))};
     Transaction t(db);
-    QList<qint64> households;
-    for (const auto& row : list.rows) households << row.householdId;
-    LockHouseholdsForReceivables(db, households);
     int done = 0;
     for (const auto& row : list.rows) {
-        QVariant late = markLateEntries && row.month < current ? QVariant(today) : NullText();
-        QSqlQuery q = db.exec(
-            QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, ZJ_BDRQ) "
-                           "SELECT CAST(? AS INTEGER), ?, ?, CAST(? AS NUMERIC(19,4)), ?, ?, ? "
-                           "WHERE NOT EXISTS (SELECT 1 FROM WYZJ W WHERE W.ZH_ID = ? AND W.ZJ_LX = ? AND W.ZJ_CNY = ?) "
-                           "RETURNING ZJ_ID"),
-            {row.householdId, list.itemCode, row.month, QVariant::fromValue(row.amount),
-             ReceivableAmountCapitals(row.amount), TextOrNull(row.natureCode), late, row.householdId, list.itemCode,
-             row.month});
-        if (q.next()) {
-            SetReceivableNumber(db, q.value(0).toLongLong());
-            ++r.written;
-        } else {
-            ++r.present;
-        }
+        ledger::NewReceivable n;
+        n.householdId = row.householdId;
+        n.itemCode = list.itemCode;
+        n.month = row.month;
+        n.amount = row.amount;
+        n.natureCode = row.natureCode;
+        if (markLateEntries && row.month < current) n.lateEntry = today;
+        n.onePerMonth = true;
+        n.stamped = false;
+        if (ledger::Raise(db, actor, n, periods).skipped) ++r.present;
+        else ++r.written;
         if (progress) progress(++done);
     }
     t.commit();

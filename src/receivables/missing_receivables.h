@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "ledger/ledger.h"
 #include "receivables/completeness.h"
 #include <QList>
 #include <QString>
@@ -7,24 +8,18 @@
 
 class Db;
 
-// The amount in capitals written with every receivable amount: the capitals of the
-// exact stored amount, a negative amount with its sign.
-QString ReceivableAmountCapitals(Money amount);
-
-// Locks the households' rows until the end of the transaction, in ascending order, so
-// that two workstations writing receivables of one household take turns.
-void LockHouseholdsForReceivables(Db& db, QList<qint64> householdIds);
-
 struct MissingGenerationResult {
     int written = 0;  // rows inserted
     int present = 0;  // listed household-months that meanwhile hold a receivable
 };
 
 // Writes one open receivable per listed household-month that still has none of the
-// list's item, with its receivable number; all in one transaction. With
-// `markLateEntries`, rows of months before the current month are dated today in
-// ZJ_BDRQ. `progress` is told each list row done.
-MissingGenerationResult GenerateMissingReceivables(Db& db, const CompletenessResult& list, bool markLateEntries,
+// list's item, with its receivable number; all in one transaction (the ledger's guard of
+// one row per household, item and month). With `markLateEntries`, rows of months before
+// the current month are dated today in ZJ_BDRQ. A month closed for the list's office refuses the
+// whole run (ledger::LedgerError). `progress` is told each list row done.
+MissingGenerationResult GenerateMissingReceivables(Db& db, const ledger::Actor& actor, const CompletenessResult& list,
+                                                   bool markLateEntries,
                                                    const std::function<void(int done)>& progress = {});
 
 // The name of the error file of the generation, in the program's folder.

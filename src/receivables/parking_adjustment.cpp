@@ -6,6 +6,7 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "ledger/receivables.h"
 #include "receivables/ledger.h"
 
 namespace {
@@ -54,13 +55,6 @@ QString ParkCheckStored(Db& db, const ParkingRow& expected, ParkingRow* stored) 
     if (!ParkSameStored(*stored, expected)) return kReceivableChangedText;
     return {};
 }
-
-// The row state every write names in its WHERE.
-const QString kParkStateWhere = QStringLiteral(
-    " WHERE ZJ_ID = ? AND COALESCE(ZJ_CNY, '') = COALESCE(?, '') AND COALESCE(ZJ_SKRQ, '') = COALESCE(?, '') "
-    "AND COALESCE(票据入库单编号, '') = COALESCE(?, '') AND COALESCE(发票号码, '') = COALESCE(?, '')");
-
-QVariantList ParkStateParams(const ParkingRow& s) { return {s.zjId, s.month, s.collected, s.book, s.receiptNo}; }
 
 }  // namespace
 
@@ -140,45 +134,55 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
         return res;
     }
 
-    const QString stampDate = TodayText();
+    const ledger::Actor actor = ledger::Actor::At(req.userCode, req.userName, req.deptCode);
+    const ledger::ClosedPeriods periods{ledger::PeriodTest::DeptMonthAfter(req.deptCode),
+                                        ledger::PeriodTest::DeptDate(req.deptCode)};
+    auto apply = [&](ledger::Receivable& n) {
+        n.month = e.month;
+        n.amount = amount;
+        n.collected = collected;
+        n.settled = AdjustmentDate(e.settled);
+        n.adjusted = AdjustmentDate(e.adjusted);
+        n.refunded = AdjustmentDate(e.refunded);
+        n.lateEntry = AdjustmentDate(e.lateEntry);
+        n.book = e.book;
+        n.receiptNo = e.receiptNo;
+        n.mark = e.mark;
+        if (!e.method.isEmpty()) n.method = e.method;
+    };
     Transaction tx(db);
     qint64 zjId = req.zjId;
-    const QVariantList values{e.month, QVariant::fromValue(amount), TextOrNull(collected), res.capitals,
-                              TextOrNull(AdjustmentDate(e.settled)), TextOrNull(AdjustmentDate(e.adjusted)),
-                              TextOrNull(AdjustmentDate(e.refunded)), TextOrNull(AdjustmentDate(e.lateEntry)),
-                              TextOrNull(e.book), TextOrNull(e.receiptNo), TextOrNull(e.mark), req.userCode, stampDate};
-    if (req.adding) {
-        QVariantList params{req.payer.householdId ? QVariant(req.payer.householdId) : QVariant(QMetaType::fromType<qint64>()),
-                            req.payer.registrationId ? QVariant(req.payer.registrationId) : QVariant(QMetaType::fromType<qint64>()),
-                            req.payer.spaceId ? QVariant(req.payer.spaceId) : QVariant(QMetaType::fromType<qint64>()),
-                            req.itemCode};
-        params << values << TextOrNull(e.method) << (collected.isEmpty() ? NullText() : QVariant(req.userName))
-               << TextOrNull(e.remark);
-        zjId = db.insertReturningId(
-            QStringLiteral("INSERT INTO WYZJ (ZH_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZJ_DX, ZJ_JZRQ, ZJ_TZRQ, "
-                           "ZJ_TKRQ, ZJ_BDRQ, 票据入库单编号, 发票号码, ZJ_BZ, CZY_ID, updatedate, 收款方式, 收款人, 备注, "
-                           "interacted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) RETURNING ZJ_ID"),
-            params);
-        SetReceivableNumber(db, zjId);
-    } else {
-        ParkingRow stored;
-        const QString problem = ParkCheckStored(db, req.expected, &stored);
-        if (!problem.isEmpty()) return refuse(problem, AdjustField::None);
-        QString sql = QStringLiteral(
-            "UPDATE WYZJ SET ZJ_CNY = ?, ZJ_JE = ?, ZJ_SKRQ = ?, ZJ_DX = ?, ZJ_JZRQ = ?, ZJ_TZRQ = ?, ZJ_TKRQ = ?, "
-            "ZJ_BDRQ = ?, 票据入库单编号 = ?, 发票号码 = ?, ZJ_BZ = ?, CZY_ID = ?, updatedate = ?, interacted = 0, ZJ_HM = ?");
-        QVariantList params = values;
-        params << TextOrNull(e.number);
-        if (!e.method.isEmpty()) {
-            sql += QStringLiteral(", 收款方式 = ?");
-            params << e.method;
+    try {
+        if (req.adding) {
+            ledger::Receivable n;
+            n.householdId = req.payer.householdId;
+            if (req.payer.registrationId) n.registrationId = req.payer.registrationId;
+            if (req.payer.spaceId) n.ownedSpaceId = req.payer.spaceId;
+            n.itemCode = req.itemCode;
+            n.remark = e.remark;
+            apply(n);
+            zjId = ledger::InsertCorrected(db, actor, n, periods);
+        } else {
+            ParkingRow shown;
+            const QString problem = ParkCheckStored(db, req.expected, &shown);
+            if (!problem.isEmpty()) return refuse(problem, AdjustField::None);
+            const std::optional<ledger::Receivable> stored = ledger::ReadReceivable(db, zjId);
+            if (!stored) return refuse(kReceivableGoneText, AdjustField::None);
+            ledger::Receivable n = *stored;
+            apply(n);
+            n.number = e.number;
+            ledger::Correct(db, actor, *stored, n, periods);
         }
-        if (!collected.isEmpty() && stored.collected.isEmpty()) {
-            sql += QStringLiteral(", 收款人 = ?");
-            params << req.userName;
+    } catch (const ledger::LedgerError& err) {
+        if (err.reason() == ledger::Refusal::ClosedPeriod) {
+            res.message = QStringLiteral("该月已封帐,不能处理!");
+            res.title = QStringLiteral("警告");
+            res.closedPeriod = true;
+            return res;
         }
-        db.exec(sql + kParkStateWhere, params + ParkStateParams(stored));
-        if (db.lastAffected() != 1) return refuse(kReceivableChangedText, AdjustField::None);
+        if (err.reason() == ledger::Refusal::FractionOfFen) return refuse(err.text(), AdjustField::Amount);
+        return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
+                      AdjustField::None);
     }
     bool found = false;
     res.row = ReadParkingReceivable(db, zjId, &found);
@@ -188,7 +192,8 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
     return res;
 }
 
-ParkingDeleteResult DeleteParkingReceivable(Db& db, const ParkingRow& expected, const QString& deptCode) {
+ParkingDeleteResult DeleteParkingReceivable(Db& db, const ledger::Actor& actor, const ParkingRow& expected) {
+    const QString& deptCode = actor.deptCode;
     ParkingDeleteResult res;
     Transaction tx(db);
     ParkingRow stored;
@@ -204,8 +209,12 @@ ParkingDeleteResult DeleteParkingReceivable(Db& db, const ParkingRow& expected, 
         res.closedPeriod = true;
         return res;
     }
-    db.exec(QStringLiteral("DELETE FROM WYZJ") + kParkStateWhere, ParkStateParams(stored));
-    if (db.lastAffected() != 1) {
+    const std::optional<ledger::Receivable> row = ledger::ReadReceivable(db, stored.zjId);
+    try {
+        if (!row) throw ledger::LedgerError(ledger::Refusal::Gone, kReceivableGoneText);
+        ledger::Remove(db, actor, *row,
+                       {ledger::PeriodTest::DeptMonthAtOrAfter(actor.deptCode), ledger::PeriodTest::DeptDate(actor.deptCode)});
+    } catch (const ledger::LedgerError&) {
         res.message = kReceivableChangedText;
         return res;
     }
@@ -214,8 +223,9 @@ ParkingDeleteResult DeleteParkingReceivable(Db& db, const ParkingRow& expected, 
     return res;
 }
 
-BatchResult BatchSetParkingCollectionDate(Db& db, const QString& officeCode, const QList<ParkingBatchRow>& rows,
-                                          const QString& dateText, QList<qint64>* changed) {
+BatchResult BatchSetParkingCollectionDate(Db& db, const ledger::Actor& actor, const QString& officeCode,
+                                          const QList<ParkingBatchRow>& rows, const QString& dateText,
+                                          QList<qint64>* changed) {
     BatchResult res;
     const QString date = AdjustmentDate(dateText);
     if (!dateText.trimmed().isEmpty() && date.isEmpty()) {
@@ -242,12 +252,10 @@ BatchResult BatchSetParkingCollectionDate(Db& db, const QString& officeCode, con
     }
     QList<qint64> written;
     for (const ParkingRow& s : stored) {
-        if (date.isEmpty())
-            db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款人 = NULL, 收款方式 = NULL") + kParkStateWhere,
-                    ParkStateParams(s));
-        else
-            db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?") + kParkStateWhere, QVariantList{date} + ParkStateParams(s));
-        if (db.lastAffected() != 1) {
+        try {
+            ledger::SetCollectionDate(db, actor, s.zjId, s.collected, date,
+                                      {ledger::PeriodTest::OfficeMonth(officeCode), ledger::PeriodTest::OfficeMonth(officeCode)});
+        } catch (const ledger::LedgerError&) {
             res.message = kReceivableChangedText;
             return res;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ledger/ledger.h"
 #include "receivables/adjustment.h"
 #include <QList>
 #include <QString>
@@ -65,7 +66,7 @@ struct ParkingDeleteResult {
     QString message, title;
 };
 // Deletes an uncollected receivable without receipt of an open period, as the screen read it.
-ParkingDeleteResult DeleteParkingReceivable(Db& db, const ParkingRow& expected, const QString& deptCode);
+ParkingDeleteResult DeleteParkingReceivable(Db& db, const ledger::Actor& actor, const ParkingRow& expected);
 
 struct ParkingBatchRow {
     qint64 zjId = 0;
@@ -74,7 +75,7 @@ struct ParkingBatchRow {
 // Sets (or with an empty text removes, with collector and method) the collection date of
 // every row without a receipt book number. All rows are tested first; a closed or changed
 // row stops the change with nothing written. `changed` lists the rows written.
-BatchResult BatchSetParkingCollectionDate(Db& db, const QString& officeCode, const QList<ParkingBatchRow>& rows,
+BatchResult BatchSetParkingCollectionDate(Db& db, const ledger::Actor& actor, const QString& officeCode, const QList<ParkingBatchRow>& rows,
                                           const QString& dateText, QList<qint64>* changed = nullptr);
 
 // The payer trees.

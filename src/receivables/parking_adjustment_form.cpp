@@ -436,7 +436,7 @@ void frm停车应收帐款调整::SSCommand5_Click() {
         return;
     ParkingDeleteResult res;
     try {
-        res = DeleteParkingReceivable(db_, row, gDeptCode);
+        res = DeleteParkingReceivable(db_, ledger::CurrentActor(), row);
     } catch (const DbError& e) {
         MsgBox(ParkErrorText(e), kAppTitle, MsgIcon::Critical);
         return;
@@ -497,7 +497,7 @@ void frm停车应收帐款调整::Command1_Click() {
     BatchResult res;
     QList<qint64> changed;
     try {
-        res = BatchSetParkingCollectionDate(db_, officeCode(), rows, Text3->text(), &changed);
+        res = BatchSetParkingCollectionDate(db_, ledger::CurrentActor(), officeCode(), rows, Text3->text(), &changed);
     } catch (const DbError& e) {
         MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\n错误描述：") + e.text(),
                kAppTitle, MsgIcon::Information);

@@ -1,4 +1,5 @@
 #include "receivables/payment_notices.h"
+#include "ledger/receivables.h"
 #include "common/capitals.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -90,11 +91,6 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
         "FROM 楼表 l JOIN 室表 s ON l.L_ID = s.L_ID JOIN 业主表 y ON s.S_ID = y.S_ID "
         "JOIN (%3) hj ON y.ZH_ID = hj.ZH_ID%4 WHERE y.说明 = '新进户' ORDER BY y.ZH_ID, hj.ZL_ID NULLS FIRST")
                              .arg(kNoticeBuildingAddress, nameColumn, sums, tenantJoin);
-    const QString mark = QStringLiteral(
-        "UPDATE WYZJ SET HBDJHM = ? WHERE ZH_ID = ? AND %1 AND ZJ_LX IN (%2)%3 "
-        "AND ZJ_SKRQ IS NULL AND HBDJHM IS NULL AND ZJ_CNY BETWEEN ? AND ?")
-                             .arg(r.tenants ? QStringLiteral("ZL_ID = ?") : QStringLiteral("ZL_ID IS NULL"), items,
-                                  r.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString());
 
     Transaction t(db);
     NoticeFillPayers(db, r.payers);
@@ -124,12 +120,15 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
                 {s.householdId, s.dz, TextOrNull(s.room), TextOrNull(s.propertyNo), TextOrNull(s.name), b.first,
                  b.last.isEmpty() ? NullText() : QVariant(b.last), QVariant::fromValue(s.amount), itemList,
                  AmountInChineseCapitals(s.amount.toString(2)), TextOrNull(s.nature)});
-            QVariantList mp{id, s.householdId};
-            if (r.tenants) mp << s.tenantId;
-            mp += NoticeValues(r.itemCodes);
-            mp << b.first << last;
-            db.exec(mark, mp);
-            if (db.lastAffected() != s.rows)
+            ledger::NoticeSelection sel;
+            sel.householdId = s.householdId;
+            if (r.tenants) sel.tenantId = s.tenantId.toLongLong();
+            sel.itemCodes = r.itemCodes;
+            sel.fromMonth = b.first;
+            sel.toMonth = last;
+            sel.differenceOnly = r.differenceOnly;
+            // The notice links no actor: it writes only HBDJHM.
+            if (ledger::LinkToNotice(db, ledger::Actor(), id, sel) != s.rows)
                 throw ConcurrencyError(QStringLiteral("应收帐已被其他工作站编入通知单，本次生成已全部撤销，请重试。"));
             ++result.notices;
             if (r.progress) r.progress(result.notices);
@@ -200,10 +199,19 @@ QList<NoticeRow> NoticesOfHousehold(Db& db, qint64 householdId) {
 
 QList<NoticeReceivable> ReceivablesOfNotice(Db& db, qint64 noticeId) {
     QList<NoticeReceivable> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_CNY, ZJ_LX, ZJ_JE FROM WYZJ WHERE HBDJHM = ? "
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_ID, ZJ_HM, ZJ_SKRQ FROM WYZJ WHERE HBDJHM = ? "
                                          "ORDER BY ZJ_CNY NULLS FIRST, ZJ_LX NULLS FIRST, ZJ_ID"),
                           {noticeId});
-    while (q.next()) out << NoticeReceivable{TextOf(q.value(0)), TextOf(q.value(1)), Money::FromVariant(q.value(2))};
+    while (q.next()) {
+        NoticeReceivable r;
+        r.month = TextOf(q.value(0));
+        r.itemCode = TextOf(q.value(1));
+        r.amount = Money::FromVariant(q.value(2));
+        r.zjId = q.value(3).toLongLong();
+        r.number = TextOf(q.value(4));
+        r.collected = TextOf(q.value(5));
+        out << r;
+    }
     return out;
 }
 
@@ -211,16 +219,25 @@ namespace {
 // Deletes the notices listed in recv_notice_del with their open receivables or
 // frees those; every other receivable of them is freed too. Returns the number of
 // receivables deleted.
-int NoticeDeleteListed(Db& db, bool withReceivables) {
+int NoticeDeleteListed(Db& db, const QString& officeCode, bool withReceivables) {
     int deleted = 0;
+    QList<qint64> notices;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT HB_ID FROM recv_notice_del"));
+        while (q.next()) notices << q.value(0).toLongLong();
+    }
+    // The notices write no actor: they delete open rows and clear HBDJHM only.
+    const ledger::Actor nobody;
     if (withReceivables) {
         const QString open = QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE HBDJHM IN (SELECT HB_ID FROM recv_notice_del)") +
                              kNoticeDeletable;
         db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 单据生成 = 0 WHERE 单据ID IN (") + open + u')');
-        db.exec(QStringLiteral("DELETE FROM WYZJ WHERE HBDJHM IN (SELECT HB_ID FROM recv_notice_del)") + kNoticeDeletable);
-        deleted = db.lastAffected();
+        deleted = ledger::RemoveOpenOfNotices(
+            db, nobody, notices,
+            {ledger::PeriodTest::OfficeMonth(officeCode),
+             ledger::PeriodTest::NotTested(QStringLiteral("notice deletion removes open rows: no date"))});
     }
-    db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = NULL WHERE HBDJHM IN (SELECT HB_ID FROM recv_notice_del)"));
+    ledger::UnlinkNotices(db, nobody, notices);
     db.exec(QStringLiteral("DELETE FROM HBDD WHERE HB_ID IN (SELECT HB_ID FROM recv_notice_del)"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_notice_del"));
     return deleted;
@@ -243,7 +260,7 @@ NoticeDeleteOutcome DeleteNotice(Db& db, qint64 noticeId, const QString& officeC
         return NoticeDeleteOutcome::ClosedPeriod;
     NoticeStartList(db);
     db.exec(QStringLiteral("INSERT INTO recv_notice_del (HB_ID) VALUES (?)"), {noticeId});
-    NoticeDeleteListed(db, withReceivables);
+    NoticeDeleteListed(db, officeCode, withReceivables);
     t.commit();
     return NoticeDeleteOutcome::Deleted;
 }
@@ -282,7 +299,7 @@ NoticeBatchResult DeleteNoticesInBatch(Db& db, const NoticeBatchScope& s, bool w
     }
     db.exec(QStringLiteral("INSERT INTO recv_notice_del (HB_ID) ") + select, params);
     result.notices = db.lastAffected();
-    result.receivablesDeleted = NoticeDeleteListed(db, withReceivables);
+    result.receivablesDeleted = NoticeDeleteListed(db, s.officeCode, withReceivables);
     t.commit();
     return result;
 }

@@ -67,9 +67,15 @@ struct NoticeRow {
 };
 QList<NoticeRow> NoticesOfHousehold(Db& db, qint64 householdId);
 
+// A receivable of a payment notice (or of a month without one), as the notice screens and
+// the merged collection list it.
 struct NoticeReceivable {
     QString month, itemCode;
     Money amount;
+    qint64 zjId = 0;
+    QString number;     // ZJ_HM; empty for Null
+    QString itemName;   // "项目不明" when the item has no name
+    QString collected;  // ZJ_SKRQ; empty while not collected
 };
 QList<NoticeReceivable> ReceivablesOfNotice(Db& db, qint64 noticeId);
 

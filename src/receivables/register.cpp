@@ -1,6 +1,8 @@
 #include "receivables/register.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "receivables/movein_charges_form.h"
+#include "receivables/movein_lists_form.h"
 #include "receivables/receivable_form.h"
 #include "receivables/register_checks.h"
 #include "receivables/register_adjustment.h"
@@ -9,4 +11,8 @@ void RegisterReceivablesScreens() {
     RegisterScreen(kReceivableForm, ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* { return new Frm应收款处理(Conn()); });
     RegisterReceivableCheckScreens();
     RegisterAdjustmentScreens();
+    RegisterScreen(QStringLiteral("frm进户收费清单设置"), ScreenKind::MdiChild,
+                   [](const ScreenRequest& r) { return new frm进户收费清单设置(Conn(), r); });
+    RegisterScreen(QStringLiteral("Frm进户收费"), ScreenKind::MdiChild,
+                   [](const ScreenRequest& r) { return new Frm进户收费(Conn(), r); });
 }

@@ -1,5 +1,5 @@
 #include "receivables/temp_rent.h"
-#include "common/capitals.h"
+#include "ledger/receivables.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/values.h"
@@ -65,18 +65,18 @@ QList<TempRentRoom> FindRoomsByLookupKey(Db& db, const QString& key) {
     return out;
 }
 
-TempRentResult CorrectTempRentAmounts(Db& db, const QList<qint64>& zjIds, const QString& amountText) {
+TempRentResult CorrectTempRentAmounts(Db& db, const ledger::Actor& actor, const QList<qint64>& zjIds,
+                                      const QString& amountText) {
     TempRentResult res;
-    bool ok = false;
-    const Money amount = Money::Parse(amountText, &ok);
-    if (!ok || amountText.trimmed().isEmpty()) {
-        res.message = QStringLiteral("修正后金额必须是数字！");
+    const ledger::TypedAmount typed = ledger::ParseTypedAmount(amountText);
+    if (!typed.ok) {
+        res.message = typed.tooManyPlaces ? typed.message : QStringLiteral("修正后金额必须是数字！");
         return res;
     }
-    const QString capitals = AmountInChineseCapitals(amount.toString(2));
+    const Money amount = typed.value;
     Transaction tx(db);
     for (qint64 id : zjIds) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_CNY, w.ZJ_SKRQ, w.ZJ_TKRQ, w.ZJ_JZRQ, w.发票号码, L.管理处 FROM WYZJ w "
+        QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_CNY, w.ZJ_SKRQ, w.ZJ_TKRQ, w.ZJ_JZRQ, w.发票号码, L.管理处, w.ZJ_JE FROM WYZJ w "
                                              "LEFT JOIN 业主表 Z ON Z.ZH_ID = w.ZH_ID LEFT JOIN 室表 S ON S.S_ID = Z.S_ID "
                                              "LEFT JOIN 楼表 L ON L.L_ID = S.L_ID WHERE w.ZJ_ID = ?"),
                               {id});
@@ -89,14 +89,16 @@ TempRentResult CorrectTempRentAmounts(Db& db, const QList<qint64>& zjIds, const 
             res.message = month + QStringLiteral("的应收款已收款、退款、结帐或开票，不能修正！");
             return res;
         }
-        if (OfficeMonthLock(db, TextOf(q.value(5)), month.isEmpty() ? QStringLiteral("0") : month)) {
+        const QString office = TextOf(q.value(5));
+        if (OfficeMonthLock(db, office, month.isEmpty() ? QStringLiteral("0") : month)) {
             res.message = month + QStringLiteral("已封帐，不能修正！");
             return res;
         }
-        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ? WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_TKRQ IS NULL "
-                               "AND ZJ_JZRQ IS NULL AND 发票号码 IS NULL"),
-                {QVariant::fromValue(amount), capitals, id});
-        if (db.lastAffected() != 1) {
+        try {
+            ledger::Reprice(db, actor, {id, Money::FromVariant(q.value(6))}, amount,
+                            {ledger::PeriodTest::OfficeMonth(office),
+                             ledger::PeriodTest::NotTested(QStringLiteral("temporary rent correction writes no date"))});
+        } catch (const ledger::LedgerError&) {
             res.message = QStringLiteral("应收款已被其他工作站修改，请重新查询！");
             return res;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "ledger/ledger.h"
 #include "common/money.h"
 #include <QList>
 #include <QString>
@@ -39,6 +40,7 @@ struct TempRentResult {
     int changed = 0;
 };
 // Writes the amount (and its capitals) into every row, in one transaction. A text that is
-// not a number is refused; a collected, refunded, written-off or pre-invoiced row, or one
+// not a number, or has more than two decimals, is refused; a collected, refunded, written-off or pre-invoiced row, or one
 // in a closed month of its office, stops the correction with nothing written.
-TempRentResult CorrectTempRentAmounts(Db& db, const QList<qint64>& zjIds, const QString& amountText);
+TempRentResult CorrectTempRentAmounts(Db& db, const ledger::Actor& actor, const QList<qint64>& zjIds,
+                                      const QString& amountText);

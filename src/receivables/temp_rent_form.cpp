@@ -289,7 +289,7 @@ void frm临时租金单据修正::SSCommand3_Click() {
     const int line = Grid1->row();
     TempRentResult res;
     try {
-        res = CorrectTempRentAmounts(db_, {id}, Text1->text());
+        res = CorrectTempRentAmounts(db_, ledger::CurrentActor(), {id}, Text1->text());
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
         return;
@@ -310,7 +310,7 @@ void frm临时租金单据修正::SSCommand4_Click() {
     if (ids.isEmpty()) return;
     TempRentResult res;
     try {
-        res = CorrectTempRentAmounts(db_, ids, Text1->text());
+        res = CorrectTempRentAmounts(db_, ledger::CurrentActor(), ids, Text1->text());
     } catch (const DbError& e) {
         ShowError(e.number(), QStringLiteral("SSCommand4_click"));
         return;

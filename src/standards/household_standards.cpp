@@ -1,4 +1,5 @@
 #include "standards/household_standards.h"
+#include "ledger/ledger.h"
 #include "common/values.h"
 #include "common/db.h"
 #include "standards/standard_guards.h"
@@ -49,6 +50,11 @@ struct Amounts {
 };
 // The two entry amounts, or the refusal of one that is no number.
 std::optional<EntryFailure> ReadAmounts(const StandardEntry& e, Amounts& out) {
+    // Amounts are whole fen; a typed amount with more places is refused.
+    if (ledger::ParseTypedAmount(e.standard).tooManyPlaces)
+        return EntryFailure{ledger::FractionOfFenText(e.standard), EntryField::Standard};
+    if (ledger::ParseTypedAmount(e.actual).tooManyPlaces)
+        return EntryFailure{ledger::FractionOfFenText(e.actual), EntryField::Actual};
     std::optional<Money> s = EntryAmount(e.standard);
     if (!s) return EntryFailure{QStringLiteral("标准金额必须是数字"), EntryField::Standard};
     if (s->isNegative()) return EntryFailure{QStringLiteral("标准金额不能小于零"), EntryField::Standard};
@@ -297,6 +303,8 @@ WriteResult AdjustStandard(Db& db, const AdjustRequest& r) try {
         return out;
     }
     Transaction t(db);
+    // Room before household, as every standards save locks them, so two saves never wait on each other.
+    LockRoomForStandards(db, r.roomId);
     LockHouseholdForStandards(db, r.householdId);
     ExpectRowVersion(db, StandardTable::HouseholdStandard, r.rowId, r.version);
     db.exec(QStringLiteral("UPDATE WYDJ SET Histroy = 1 WHERE ID = ? AND COALESCE(Histroy, 0) = 0"), {r.rowId});
@@ -340,6 +348,7 @@ WriteResult AddItemStandard(Db& db, const NewItemRequest& r) try {
     Amounts a;
     if ((out.failure = ReadAmounts(r.entry, a))) return out;
     Transaction t(db);
+    LockRoomForStandards(db, r.roomId);
     LockHouseholdForStandards(db, r.householdId);
     // Another workstation may have added the item meanwhile.
     if (db.exists(QStringLiteral("SELECT 1 FROM WYDJ WHERE ZH_ID = ? AND DH = ? AND ZL_ID IS NULL "

@@ -1,4 +1,5 @@
 #include "standards/room_standards.h"
+#include "ledger/ledger.h"
 #include "standards/standard_guards.h"
 #include "property/room_entry.h"
 #include "common/offices.h"
@@ -86,6 +87,10 @@ std::optional<EntryFailure> CheckRoomAdjustment(const RoomAdjustmentEntry& e, co
     if (itemCode.trimmed().isEmpty()) return EntryFailure{QStringLiteral("请选择调整内容！"), EntryField::None};
     if (e.kind != kKindNew && (e.standardChange.isEmpty() || e.actualChange.isEmpty()))
         return EntryFailure{QStringLiteral("请输入调整数"), EntryField::None};
+    // Amounts are whole fen; a typed amount with more places is refused.
+    for (const QString* text : {&e.standard, &e.actual, &e.standardChange, &e.actualChange})
+        if (ledger::ParseTypedAmount(*text, {.leading = true, .emptyIsZero = true}).tooManyPlaces)
+            return EntryFailure{ledger::FractionOfFenText(*text), EntryField::None};
     if (e.kind == kKindCancel) {
         // The actual amount must be a number as a whole, and not above 0.
         std::optional<Money> actual = e.actual.trimmed().isEmpty() ? std::nullopt : EntryAmount(e.actual);
@@ -133,6 +138,7 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
         if (!household) {
             out.propagation = PropagationCase::NoHousehold;
         } else {
+            LockHouseholdForStandards(db, *household);
             int history = actual.isZero() ? 1 : 0;
             QVariant current = db.scalar(QStringLiteral("SELECT MIN(ID) FROM WYDJ WHERE ZH_ID = ? AND DH = ? AND Histroy = 0"),
                                          {*household, itemCode});

@@ -58,13 +58,16 @@ void CollectionTest::addTax(const QString& office, const QString& item, double p
 }
 
 qint64 CollectionTest::addReceivable(const Receivable& r) {
-    auto key = [](qint64 v) { return v ? QVariant(v) : QVariant(QMetaType::fromType<int>()); };
-    return db().insertReturningId(
-        "INSERT INTO WYZJ (ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_SKRQ, 发票号码, ZJ_JZRQ, ZJ_TZRQ, 备注, "
-        "收款方式, 收款人, 票据入库单编号) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ZJ_ID",
-        {key(r.ZH_ID), key(r.ZL_ID), key(r.DJ_ID), key(r.CW_ID), r.item, r.month, QVariant::fromValue(Money::Parse(r.amount)),
-         OrNull(r.paidOn), OrNull(r.invoice), OrNull(r.settledOn), OrNull(r.adjustedOn), OrNull(r.note), OrNull(r.method),
-         OrNull(r.cashier), OrNull(r.book)});
+    auto key = [](qint64 v) { return v ? std::optional<qint64>(v) : std::nullopt; };
+    ReceivableSpec s{.household = r.ZH_ID, .item = r.item, .month = r.month, .amount = Money::Parse(r.amount),
+                     .paidOn = r.paidOn, .book = r.book, .receiptNo = r.invoice, .method = r.method, .payee = r.cashier,
+                     .tenant = key(r.ZL_ID), .registration = key(r.DJ_ID), .ownedSpace = key(r.CW_ID),
+                     .adjustedOn = r.adjustedOn, .remark = r.note};
+    if (!r.settledOn.isEmpty()) {
+        s.state = ReceivableSpec::Settled;
+        s.settledOn = r.settledOn;
+    }
+    return MakeReceivable(db(), s);
 }
 
 qint64 CollectionTest::addReceivable(qint64 zh, const QString& item, const QString& month, const QString& amount) {

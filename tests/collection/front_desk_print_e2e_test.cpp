@@ -320,8 +320,9 @@ TEST_F(FrontDeskPrintE2e, LookupFromTheCashierVoidsTheReceiptJustIssued) {
                     {id, today(), gUserName}),
               1);
     EXPECT_EQ(count("票据开票数据 WHERE 票据ID = ?", {id}), 2);
+    // Voiding opens the receivables as reopening does: the payment method and income go too.
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND 票据入库单编号 IS NULL "
-                    "AND 收款方式 = '现金'",
+                    "AND 收款方式 IS NULL AND 收入 IS NULL",
                     {zh1_}),
               4);
 

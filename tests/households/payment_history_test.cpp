@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/builders.h"
 #include "common/screens_requests.h"
 #include "common/flex_grid.h"
 #include "common/money.h"
@@ -22,8 +23,9 @@ protected:
     }
     void receivable(const QString& item, const QVariant& month, const QString& amount, const QVariant& paid = {},
                     const QVariant& parking = {}) {
-        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_SKRQ, DJ_ID) VALUES (?, ?, ?, ?, ?, ?)",
-                  {zh, item, month, QVariant::fromValue(Money::Parse(amount)), paid, parking});
+        MakeReceivable(db(), {.household = zh, .item = item, .month = month.toString(), .amount = Money::Parse(amount),
+                              .paidOn = paid.toString(), .method = {}, .payee = {},
+                              .registration = parking.isValid() ? std::optional<qint64>(parking.toLongLong()) : std::nullopt});
     }
     qint64 zh = 0;
 };

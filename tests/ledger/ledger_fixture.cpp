@@ -1,13 +1,8 @@
 #include "ledger_fixture.h"
 
 ledger::Actor LedgerClerk() {
-    ledger::Actor a;
-    a.userCode = QStringLiteral("1001");
-    a.userName = QStringLiteral("张明");
-    a.deptCode = QStringLiteral("D01");
-    a.today = QDate(2024, 2, 20);
-    a.now = QDateTime(a.today, QTime(9, 30, 0));
-    return a;
+    return ledger::Actor::At(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("D01"),
+                             QDateTime(QDate(2024, 2, 20), QTime(9, 30, 0)));
 }
 
 void LedgerTest::SetUp() {

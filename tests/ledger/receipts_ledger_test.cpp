@@ -126,8 +126,9 @@ TEST_F(LedgerRcpt, ReopenClearsTheIssueAndPaymentAndOpensItsReceivables) {
     const qint64 id = make(RS::Issued);
     const qint64 zj = db().scalar("SELECT ZJ_ID FROM WYZJ").toLongLong();
     ASSERT_EQ(run([&](Db& d) { Reopen(d, LedgerClerk(), *ReadReceipt(d, {id, {}, {}}), ReceiptRules()); }), std::nullopt);
-    for (const char* c : {"开票日期", "收款日期", "开票部门编号", "收款人", "收款方式", "付款人", "管理处", "金额"})
+    for (const char* c : {"开票日期", "收款日期", "开票部门编号", "收款人", "收款方式", "付款人", "管理处", "开票人"})
         EXPECT_TRUE(col(id, c).isNull()) << c;
+    EXPECT_EQ(Money::FromVariant(col(id, "金额")), Money::Yuan(100));  // the amount stays
     EXPECT_EQ(count("票据开票数据 WHERE 票据id = ?", {id}), 0);
     EXPECT_TRUE(ReadReceivable(db(), zj)->isOpen());
 }

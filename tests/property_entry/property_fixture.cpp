@@ -1,4 +1,5 @@
 #include "property_fixture.h"
+#include "support/widgets.h"
 #include "support/builders.h"
 #include "common/db.h"
 #include "common/session.h"
@@ -68,15 +69,4 @@ void PropertyEntryTest::type(QLineEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-void PropertyEntryTest::onNextModal(std::function<void(QWidget*)> inside) {
-    QTimer::singleShot(0, [inside] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(top); d && d->isModal() && d->isVisible()) w = d;
-        }
-        if (!w) return;
-        inside(w);
-        if (w->isVisible()) static_cast<QDialog*>(w)->reject();
-    });
-}
+void PropertyEntryTest::onNextModal(std::function<void(QWidget*)> inside) { OnNextModal(std::move(inside)); }

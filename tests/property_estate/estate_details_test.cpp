@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/builders.h"
 #include "common/money.h"
 #include "estate_fixture.h"
 #include "property/estate_details.h"
@@ -30,8 +31,8 @@ protected:
                   {household, graded, QVariant::fromValue(Money::Parse(QString(je))), history});
     }
     void addReceivable(const char* month, const char* amount, const QVariant& collected = NullText()) {
-        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ) VALUES (?, ?, ?, ?)",
-                  {hh, QString(month), QVariant::fromValue(Money::Parse(QString(amount))), collected});
+        MakeReceivable(db(), {.household = hh, .item = QString(), .month = QString(month), .amount = Money::Parse(QString(amount)),
+                              .paidOn = collected.toString(), .method = {}, .payee = {}});
     }
     RoomDetails details(qint64 r, const QString& tag) { return LoadRoomDetails(db(), r, tag, "长江路号", "101"); }
     qint64 b = 0, room = 0, hh = 0;

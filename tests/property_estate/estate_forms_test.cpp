@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/builders.h"
 #include "common/screens_requests.h"
 #include "common/forms.h"
 #include "common/grid_helpers.h"
@@ -127,9 +128,9 @@ TEST_F(EstateFormTest, MapShowsRoomsInTheirColoursAndTheChosenRoomsDetails) {
     // 缴费情况: the household's receivables; unpaid ones of months come count, no colours.
     db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('01', '物业管理费')");
     const QString thisMonth = YearMonth::Current(), nextMonth = YearMonth::Next(thisMonth);
-    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, '01', ?, 120)", {h1, thisMonth});
-    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, '01', ?, 120.5)", {h1, nextMonth});
-    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, '99', ?, 7)", {h1, thisMonth});
+    MakeReceivable(db(), {.household = h1, .month = thisMonth, .amount = Money::Yuan(120)});
+    MakeReceivable(db(), {.household = h1, .month = nextMonth, .amount = Money::Parse(u"120.5")});
+    MakeReceivable(db(), {.household = h1, .item = "99", .month = thisMonth, .amount = Money::Yuan(7)});
     f->TabStrip1->setCurrentIndex(3);
     ASSERT_EQ(f->MSFlexGrid5->rows(), 3);
     EXPECT_EQ(f->MSFlexGrid5->textMatrix(0, 2).trimmed(), "年月");

@@ -1,4 +1,5 @@
 #include "receipts/invoice_dialog.h"
+#include "support/builders.h"
 #include "receipts/invoice_dialog_form.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_folders.h"
@@ -70,10 +71,8 @@ protected:
         }
         db().exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('L1', 'D01'), ('L2', 'D02')");
         db().exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('L1', 'B1'), ('L1', 'B2'), ('L2', 'B3')");
-        for (int m = 1; m <= 3; ++m)
-            db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (7, '01', ?, 100)",
-                      {QStringLiteral("20240%1").arg(m)});
-        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (7, '02', '202401', 30)");
+        for (int m = 1; m <= 3; ++m) MakeReceivable(db(), {.household = 7, .month = QStringLiteral("20240%1").arg(m)});
+        MakeReceivable(db(), {.household = 7, .item = "02", .amount = Money::Yuan(30)});
         ASSERT_EQ(SaveInvoiceDefaultReceiptType("ZP 增值税普通发票"), "");
         request = cashierRequest();
     }

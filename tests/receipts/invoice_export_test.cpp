@@ -44,7 +44,8 @@ TEST_F(InvoiceExportTest, AutomaticExportGoesThroughTheFakeProgram)
     EXPECT_EQ(out.exportNumber, "712345678");
     EXPECT_EQ(counter(), 12345679);
     QDeadlineTimer deadline(5000);
-    while (!InvoiceResultArrived(out.resultFolder, out.exportNumber) && !deadline.hasExpired())
+    // The result file may be there before its line is written: wait until it reads.
+    while (!ReadInvoiceResultFile(out.resultFolder, out.exportNumber).readable && !deadline.hasExpired())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     fake.stop();
     const InvoiceResult r = ReadInvoiceResultFile(out.resultFolder, out.exportNumber);

@@ -11,12 +11,14 @@ namespace {
 
 using InvoiceFakeTaxControlTest = UiTest;
 
-// Waits for the result file the way the dialog does, with a short limit.
+// Waits for the result file the way the dialog does, with a short limit: a file that is
+// there but not yet readable may still be being written.
 InvoiceResult InvoiceFakeWait(const QString& folder, const QString& number, bool* found)
 {
     QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
-        if (QFile::exists(QDir(folder).filePath(InvoiceResultFileName(number))))
+        bool there = false;
+        if (ReadInvoiceResultFile(folder, number, &there).readable)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -377,6 +377,25 @@ TEST_F(LayoutPrintFormTest, AManagedBookNumberIsChosenIssuedAndAFailedPrintIsVoi
     EXPECT_FALSE(printed.contains("自动生成"));
 }
 
+// The layout print screen's issue tests the department's closed date as the cashier does:
+// a receipt dated on or before it is not issued, on a managed or a generated number.
+TEST_F(LayoutPrintFormTest, NoReceiptIsIssuedIntoAClosedPeriod) {
+    stockBook();
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', ?)", {kPrintFormIssue.toString("yyyy-MM-dd")});
+    ReceiptDraft managed;
+    managed.Managed = true;
+    managed.IssueDate = managed.CollectDate = kPrintFormIssue;
+    const ReceiptIssueResult m = IssueLayoutReceipt(db(), managed, {}, {idOf("B001", "0001"), "B001", "0001"}, "D01", "甲");
+    EXPECT_FALSE(m.ok);
+    EXPECT_EQ(m.message, "该月已封帐,不能收款!");
+    ReceiptDraft generated;
+    generated.BookNo = "SJ";
+    generated.IssueDate = generated.CollectDate = kPrintFormIssue;
+    EXPECT_FALSE(IssueLayoutReceipt(db(), generated, {}, {}, "D01", "甲").ok);
+    EXPECT_EQ(issuedRows(), 0);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ'"), 0);
+}
+
 TEST_F(LayoutPrintFormTest, TwoWorkstationsNeverIssueTheSameNumber) {
     stockBook();
     std::unique_ptr<Db> second = openSecond();

@@ -60,9 +60,8 @@ protected:
         db().exec("INSERT INTO 岗位信息new (岗位代号, 工号, 职能部门代号) VALUES ('P02', '1001', 'D01'), ('P01', '1002', 'D01')");
         // The receivables of pre-issued receipt 00000120.
         for (int m = 1; m <= 3; ++m)
-            db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, 发票号码, 票据入库单编号, 收入) "
-                      "VALUES (7, '01', ?, 100, '00000120', 'F10443', 94.34)",
-                      {QStringLiteral("20240%1").arg(m)});
+            MakeReceivable(db(), {.household = 7, .month = QStringLiteral("20240%1").arg(m), .state = ReceivableSpec::PreIssued,
+                                  .book = "F10443", .receiptNo = "00000120", .income = Money::Parse(u"94.34")});
     }
     static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QWidget* w = QApplication::focusWidget();

@@ -1,4 +1,5 @@
 #include "common/db.h"
+#include "support/builders.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
 #include "common/screens.h"
@@ -127,8 +128,7 @@ protected:
         items = LoadItemTaxSettings(db(), "G1");
     }
     void addReceivable(const QString& lx, const QString& month, const char* amount) {
-        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (7, ?, ?, ?)",
-                  {lx, month, QVariant::fromValue(Money::Parse(QString::fromLatin1(amount)))});
+        MakeReceivable(db(), {.household = 7, .item = lx, .month = month, .amount = Money::Parse(QString::fromLatin1(amount))});
     }
     // The cashier's collection of every open receivable of household 7 on a number of B1.
     CollectResult issue(const QString& number, bool preIssue) {
@@ -325,7 +325,8 @@ TEST_F(ReceiptLookup, CashiersReceiptFoundCollectedReopenedAndVoided) {
                     "开票人 IS NULL AND 预开 = 0 AND 金额 = 330"), 1);
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'B1'"), 0);
     EXPECT_EQ(openReceivables(), 4);
-    EXPECT_EQ(count("WYZJ WHERE ZH_ID = 7 AND 收入 IS NOT NULL AND 收款人 IS NULL AND 收款方式 IS NULL"), 4);
+    // Reopening clears the receivables' income too, as voiding does.
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = 7 AND 收入 IS NULL AND 收款人 IS NULL AND 收款方式 IS NULL"), 4);
     EXPECT_EQ(f.List1Model->size(), 0);  // "只显示已使用票据": the reopened receipt leaves the list
     EXPECT_EQ(f.chosenReceipt(), -1);
     EXPECT_FALSE(f.Command1->isEnabled());
@@ -345,8 +346,9 @@ TEST_F(ReceiptLookup, CashiersReceiptFoundCollectedReopenedAndVoided) {
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0002' AND 作废日期 = '2024-05-02' AND 作废原因 = '数据错误' "
                     "AND 作废人 = '测试员' AND 收款日期 = '2024-05-02' AND 收款方式 = '现金'"), 1);
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0002'"), 2);
+    // Voiding opens the receivables as reopening does: the payment method and income go too.
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = 7 AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND 票据入库单编号 IS NULL "
-                    "AND 收款方式 = '现金'"), 4);
+                    "AND 收款方式 IS NULL AND 收入 IS NULL"), 4);
     EXPECT_EQ(chosenEntry(f), "0002 (已作废)");
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_FALSE(f.Command3->isEnabled());
@@ -521,9 +523,11 @@ TEST_F(ReceiptLookup, RacingCorrectionsLeaveOneWinnerAndWholeReceipts) {
                    pre ? QVariant() : QVariant("王收款"), number});
         db().exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 金额) VALUES ('R1', ?, '物业费', 10), ('R1', ?, '水费', 5)",
                   {number, number});
-        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, 发票号码, 票据入库单编号, ZJ_SKRQ) "
-                  "VALUES (9, '01', '202401', 10, ?, 'R1', ?), (9, '02', '202401', 5, ?, 'R1', ?)",
-                  {number, pre ? QVariant() : QVariant("2024-05-02"), number, pre ? QVariant() : QVariant("2024-05-02")});
+        for (const auto& [item, amount] : {std::pair{"01", 10}, std::pair{"02", 5}})
+            MakeReceivable(db(), {.household = 9, .item = item, .amount = Money::Yuan(amount),
+                                  .paidOn = pre ? QString() : QStringLiteral("2024-05-02"),
+                                  .state = pre ? ReceivableSpec::PreIssued : ReceivableSpec::Open, .book = "R1",
+                                  .receiptNo = number, .method = {}, .payee = {}});
     }
     const ConnectionSpec spec = db().spec();
     std::atomic<int> wins{0}, conflicts{0}, other{0};
@@ -574,8 +578,7 @@ TEST_F(ReceiptLookup, CorrectionsRefuseOtherDepartmentsAndWrongStates) {
     EXPECT_EQ(ReopenLookupReceipt(db(), targetOf("B1", "0002", "已核销")).message, "票据已核销，不能重开！");
     // voiding a written-off receipt stores an emptied reason as NULL; receivables and actual
     // collections of the same number in another book are never touched
-    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, 发票号码, 票据入库单编号, ZJ_SKRQ) "
-              "VALUES (8, '01', '202401', 10, '0002', 'B2', '2024-05-01')");
+    MakeReceivable(db(), {.household = 8, .amount = Money::Yuan(10), .paidOn = "2024-05-01", .book = "B2", .receiptNo = "0002"});
     db().exec("INSERT INTO 实际收款表 (入库单编号, 票据编号) VALUES ('B2', '0002'), ('B1', '0002')");
     ASSERT_TRUE(VoidLookupReceipt(db(), targetOf("B1", "0002", "已核销"), QDate(2024, 6, 2), "", "测试员").done);
     EXPECT_EQ(count("票据 WHERE 票据编号 = '0002' AND 作废原因 IS NULL AND 作废日期 = '2024-06-02'"), 1);

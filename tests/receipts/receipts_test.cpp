@@ -1,3 +1,6 @@
+#include "support/test_actor.h"
+#include "support/builders.h"
+#include "ledger/receipts.h"
 #include "receipts/receipts.h"
 #include "common/db.h"
 #include "support/db_fixture.h"
@@ -105,7 +108,7 @@ TEST(ReceiptLines, QuotaModeOneLinePerItemWithTaxOfTheTotal) {
 }
 
 TEST(ReceiptNumbers, NumberTextAndRoutes) {
-    EXPECT_EQ(GeneratedNumberText(17), "00000017");
+    EXPECT_EQ(ledger::GeneratedNumberText(17), "00000017");
     EXPECT_TRUE(RouteForKind(ReceiptKind::GeneratedLayout).layoutSaves);
     EXPECT_FALSE(RouteForKind(ReceiptKind::ManagedBook).layoutSaves);
     EXPECT_TRUE(RouteForKind(ReceiptKind::NoRecord).screen.isEmpty());
@@ -137,8 +140,7 @@ protected:
         items = LoadItemTaxSettings(db(), "G1");
     }
     qint64 addReceivable(int zh, const QString& lx, const QString& month, const char* amount) {
-        return db().insertReturningId("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, ?, ?, ?) RETURNING ZJ_ID",
-                                      {zh, lx, month, QVariant::fromValue(M(amount))});
+        return MakeReceivable(db(), {.household = zh, .item = lx, .month = month, .amount = M(amount)});
     }
     std::vector<TickedReceivable> openOf(int zh) {
         std::vector<TickedReceivable> out;
@@ -264,7 +266,11 @@ TEST_F(Receipts, NoRecordRoadPaysWithoutReceipt) {
 }
 
 TEST_F(Receipts, GeneratedNumbersAreMadeFirstAndCarriedByThePostings) {
-    EXPECT_EQ(NextGeneratedReceiptNumber(db(), "QD", "D01").number, "00000001");
+    {
+        Transaction t(db());
+        EXPECT_EQ(ledger::CreateGeneratedNumber(db(), TestActor(), "QD").number, "00000001");
+        t.commit();
+    }
     db().exec("INSERT INTO 票据 (入库单编号, 票据编号, 流水号) VALUES ('QD', '00000016', 16), ('QD', '00000017', NULL)");
     CollectResult r = Collect(db(), request(ReceiptKind::GeneratedLayout, "QD", ""));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -433,4 +439,54 @@ TEST_F(Receipts, SaveAfterPrintConflictWritesNothingAndAsksToVoid) {
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
     EXPECT_EQ(count("票据开票数据"), 0);
     EXPECT_EQ(count("WYZJ WHERE 发票号码 IS NOT NULL"), 0);
+}
+
+// The measured fault: the cashier listed an open receivable of 100.00, another workstation
+// raised it to 600.00, and the collection marked 600.00 paid by a receipt of 100.00. The
+// collection names the amount the cashier saw; nothing is written.
+TEST_F(Receipts, ACollectionOfAReceivableRaisedMeanwhileIsRefused) {
+    for (ReceiptKind kind : {ReceiptKind::ManagedBook, ReceiptKind::NoRecord}) {
+        SCOPED_TRACE(int(kind));
+        CollectRequest req = request(kind, kind == ReceiptKind::NoRecord ? "" : "B1", kind == ReceiptKind::NoRecord ? "" : "0001");
+        if (kind == ReceiptKind::NoRecord) req.lines = {};
+        ASSERT_TRUE(CheckCollection(db(), req).isEmpty());
+        const qint64 raised = req.ticked[0].zjId;
+        openSecond()->exec("UPDATE WYZJ SET ZJ_JE = ZJ_JE + 500 WHERE ZJ_ID = ?", {raised});
+        const CollectResult r = Collect(db(), req);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.takenReceivables, std::vector<qint64>{raised});
+        EXPECT_NE(r.message.indexOf("600.00"), -1) << r.message.toStdString();
+        EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR 发票号码 IS NOT NULL"), 0);
+        EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
+        openSecond()->exec("UPDATE WYZJ SET ZJ_JE = ZJ_JE - 500 WHERE ZJ_ID = ?", {raised});
+    }
+}
+
+// The save after a print tests the closed period again, inside its transaction: a period
+// closed while the receipt printed refuses the save.
+TEST_F(Receipts, TheSaveAfterPrintTestsTheClosedPeriodAgain) {
+    CollectRequest req = request(ReceiptKind::ManagedBook, "B1", "0003");
+    req.noPrint = false;
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0003'").toLongLong();
+    openSecond()->exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', ?)",
+                       {req.header.collectDate.toString("yyyy-MM-dd")});
+    const CollectResult r = SaveAfterPrint(db(), req, PrintResult{"B1", "0003", id});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith("该月已封帐,不能收款!")) << r.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 IS NOT NULL"), 0);
+}
+
+// A receivable of older data with fractions of a fen goes on the receipt rounded once to
+// fen and is stored so when it is collected; its capitals follow.
+TEST_F(Receipts, AnOlderAmountWithMorePlacesIsCollectedRoundedToFen) {
+    const qint64 old = addReceivable(7, "02", "202402", "33.335");
+    CollectRequest req = request(ReceiptKind::ManagedBook, "B1", "0001");
+    ASSERT_EQ(req.ticked.size(), 5u);
+    EXPECT_EQ(req.lines.total, M("363.34"));
+    const CollectResult r = Collect(db(), req);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {old})), M("33.34"));
+    EXPECT_EQ(db().scalar("SELECT ZJ_DX FROM WYZJ WHERE ZJ_ID = ?", {old}).toString(), "叁拾叁圆叁角肆分");
+    EXPECT_EQ(count("票据开票数据 WHERE 金额 = 33.34"), 1);
 }

@@ -1,4 +1,5 @@
 #include "common/db.h"
+#include "support/builders.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "common/values.h"
@@ -32,10 +33,8 @@ protected:
             "VALUES ('01', 'G1', '2', '二号', '粤B2', '李四') RETURNING 登记ID");
     }
     qint64 addParking(const QString& month, const QString& amount) {
-        return db().insertReturningId(
-            "INSERT INTO WYZJ (ZH_ID, DJ_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, interacted) "
-            "VALUES (?, ?, '31', ?, ?, '旧', 0) RETURNING ZJ_ID",
-            {house1_, reg1_, month, Amount(amount)});
+        return MakeReceivable(db(), {.household = house1_, .item = "31", .month = month, .amount = Money::Parse(amount),
+                                     .registration = reg1_, .capitals = "旧"});
     }
     std::unique_ptr<frm停车应收帐款调整> open() {
         auto f = std::make_unique<frm停车应收帐款调整>(db());
@@ -118,10 +117,8 @@ TEST_F(ParkingAdjustmentScreen, ListsAddsChangesAndDeletesWithEditorsOnTheCurren
 TEST_F(ParkingAdjustmentScreen, HouseholdListTakesTheItemsOwnCode) {
     db().exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('312', '月租车位', '停车收费')");
     addParking("202401", "10");
-    const qint64 longCode = db().insertReturningId(
-        "INSERT INTO WYZJ (ZH_ID, DJ_ID, ZJ_LX, ZJ_CNY, ZJ_JE, interacted) VALUES (?, ?, '312', '202401', 7, 0) "
-        "RETURNING ZJ_ID",
-        {house1_, reg1_});
+    const qint64 longCode =
+        MakeReceivable(db(), {.household = house1_, .item = "312", .amount = Money::Yuan(7), .registration = reg1_});
     auto f = std::make_unique<frm停车应收帐款调整>(db());
     ChooseByPrefix(f->Combo6, "01");
     f->Combo6_Click();

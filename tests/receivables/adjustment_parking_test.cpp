@@ -1,3 +1,5 @@
+#include "support/test_actor.h"
+#include "support/builders.h"
 #include "common/capitals.h"
 #include "common/db.h"
 #include "common/values.h"
@@ -28,12 +30,10 @@ protected:
     }
     qint64 addParking(const QVariant& household, const QVariant& reg, const QVariant& space, const QString& month,
                       const QString& amount) {
-        return db().insertReturningId(
-            "INSERT INTO WYZJ (ZH_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, 备注, interacted) "
-            "VALUES (?, ?, ?, '31', ?, ?, '旧', '01', '原备注', 0) RETURNING ZJ_ID",
-            {household.isValid() ? household : QVariant(QMetaType::fromType<qint64>()),
-             reg.isValid() ? reg : QVariant(QMetaType::fromType<qint64>()),
-             space.isValid() ? space : QVariant(QMetaType::fromType<qint64>()), month, Amount(amount)});
+        auto key = [](const QVariant& v) { return v.isValid() ? std::optional<qint64>(v.toLongLong()) : std::nullopt; };
+        return MakeReceivable(db(), {.household = household.isValid() ? household.toLongLong() : 0, .item = "31",
+                                     .month = month, .amount = Money::Parse(amount), .registration = key(reg),
+                                     .ownedSpace = key(space), .nature = "01", .remark = "原备注", .capitals = "旧"});
     }
     ParkingRow row(qint64 id) { return ReadParkingReceivable(db(), id, nullptr); }
     ParkingSaveRequest change(qint64 id) {
@@ -208,7 +208,7 @@ TEST_F(ParkingAdjustmentTest, ClosedPeriodsAreTestedOnStoredAndNewValues) {
         EXPECT_EQ(res.closedPeriod, !c.saved);
     }
     EXPECT_EQ(row(old).month, "202402");
-    const ParkingDeleteResult del = DeleteParkingReceivable(db(), row(old), "D01");
+    const ParkingDeleteResult del = DeleteParkingReceivable(db(), TestActor(), row(old));
     EXPECT_FALSE(del.deleted);
     EXPECT_TRUE(del.closedPeriod);
     EXPECT_TRUE(ReadParkingReceivable(db(), old, nullptr).zjId == old);
@@ -221,14 +221,14 @@ TEST_F(ParkingAdjustmentTest, DeleteRefusesCollectedAndChangedRows) {
     db().exec("UPDATE WYZJ SET 票据入库单编号 = 'B1' WHERE ZJ_ID = ?", {a});
     db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-02-03' WHERE ZJ_ID = ?", {b});
     for (qint64 id : {a, b}) {
-        const ParkingDeleteResult res = DeleteParkingReceivable(db(), row(id), "D01");
+        const ParkingDeleteResult res = DeleteParkingReceivable(db(), TestActor(), row(id));
         EXPECT_FALSE(res.deleted);
         EXPECT_EQ(res.message, "已经进行过收款处理，不能删除该条记录！");
     }
     const ParkingRow seen = row(c);
     db().exec("UPDATE WYZJ SET ZJ_JE = 11 WHERE ZJ_ID = ?", {c});
-    EXPECT_FALSE(DeleteParkingReceivable(db(), seen, "D01").deleted);
-    EXPECT_TRUE(DeleteParkingReceivable(db(), row(c), "D01").deleted);
+    EXPECT_FALSE(DeleteParkingReceivable(db(), TestActor(), seen).deleted);
+    EXPECT_TRUE(DeleteParkingReceivable(db(), TestActor(), row(c)).deleted);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM WYZJ").toInt(), 2);
 }
 
@@ -242,23 +242,23 @@ TEST_F(ParkingAdjustmentTest, BatchDateSkipsReceiptsAndStopsAtClosedRowsWithNoth
         for (qint64 id : ids) out << ParkingBatchRow{id, row(id)};
         return out;
     };
-    EXPECT_EQ(BatchSetParkingCollectionDate(db(), "01", rows({a}), "2024-13-01").message, "请输入正确的收款日期");
+    EXPECT_EQ(BatchSetParkingCollectionDate(db(), TestActor(), "01", rows({a}), "2024-13-01").message, "请输入正确的收款日期");
     QList<qint64> changed;
-    BatchResult res = BatchSetParkingCollectionDate(db(), "01", rows({a, b, withBook}), "2024-6-7", &changed);
+    BatchResult res = BatchSetParkingCollectionDate(db(), TestActor(), "01", rows({a, b, withBook}), "2024-6-7", &changed);
     ASSERT_TRUE(res.done) << res.message.toStdString();
     EXPECT_EQ(changed, (QList<qint64>{a, b}));
     EXPECT_EQ(row(a).collected, "2024-06-07");
     EXPECT_EQ(row(withBook).collected, "");
 
     db().exec("UPDATE WYZJ SET 收款人 = 'x', 收款方式 = '现金'");
-    res = BatchSetParkingCollectionDate(db(), "01", rows({a}), "", &changed);
+    res = BatchSetParkingCollectionDate(db(), TestActor(), "01", rows({a}), "", &changed);
     ASSERT_TRUE(res.done);
     EXPECT_TRUE(db().scalar("SELECT 收款人 FROM WYZJ WHERE ZJ_ID = ?", {a}).isNull());
     EXPECT_TRUE(db().scalar("SELECT 收款方式 FROM WYZJ WHERE ZJ_ID = ?", {a}).isNull());
 
     // A closed row stops the whole change before anything is written.
     close("202405", "2024-05-31");
-    res = BatchSetParkingCollectionDate(db(), "01", rows({b, a}), "2024-07-01");
+    res = BatchSetParkingCollectionDate(db(), TestActor(), "01", rows({b, a}), "2024-07-01");
     EXPECT_FALSE(res.done);
     EXPECT_EQ(res.stoppedAt, 1);
     EXPECT_EQ(row(b).collected, "2024-06-07");

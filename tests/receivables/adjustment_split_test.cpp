@@ -1,4 +1,5 @@
 #include "common/capitals.h"
+#include "support/builders.h"
 #include "common/db.h"
 #include "common/values.h"
 #include "generation_fixture.h"
@@ -13,10 +14,8 @@
 class SplitTest : public GenerationTest {
 protected:
     qint64 addOpen(const QString& month, const QString& amount) {
-        return db().insertReturningId(
-            "INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, interacted) "
-            "VALUES (?, '01', ?, ?, '旧', '01', 0) RETURNING ZJ_ID",
-            {house1_, month, Amount(amount)});
+        return MakeReceivable(db(), {.household = house1_, .month = month, .amount = Money::Parse(amount),
+                                     .nature = "01", .capitals = "旧"});
     }
     SplitRequest request(qint64 id, const QString& original, const QString& source, const QStringList& parts) {
         SplitRequest r;
@@ -66,8 +65,9 @@ TEST_F(SplitTest, AmountsMustAddUpExactly) {
         {"100", {}, true, {}},
         {"100", {""}, true, {}},
         {"120", {"-20"}, true, {}},
-        {"33.333", {"33.333", "33.334"}, true, {}},
-        {"33.333", {"33.333", "33.333"}, false, "拆分后金额合计为：99.999 与被拆分金额不符，请核对！"},
+        // Amounts are whole fen: a split into fractions of a fen is refused in words.
+        {"33.333", {"33.333", "33.334"}, false, ledger::FractionOfFenText("33.333")},
+        {"33.33", {"33.33", "33.333"}, false, ledger::FractionOfFenText("33.333")},
         {"60", {"30"}, false, "拆分后金额合计为：90.00 与被拆分金额不符，请核对！"},
         {"60", {"4O"}, false, "金额必须是数字，请核对！"},
         {"abc", {"100"}, false, "金额必须是数字，请核对！"},

@@ -1,3 +1,4 @@
+#include "support/test_actor.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "generation_fixture.h"
@@ -16,7 +17,7 @@ protected:
 TEST_F(TempRentTest, CorrectsOpenRowsWithCapitalsAndRefusesOthersWholly) {
     const qint64 a = addReceivable(house1_, "01", "202401", "100");
     const qint64 b = addReceivable(house1_, "01", "202402", "100");
-    EXPECT_EQ(CorrectTempRentAmounts(db(), {a}, "12abc").message, "修正后金额必须是数字！");
+    EXPECT_EQ(CorrectTempRentAmounts(db(), TestActor(), {a}, "12abc").message, "修正后金额必须是数字！");
     EXPECT_EQ(amountOf(a), Money::Yuan(100));
 
     struct Case {
@@ -25,18 +26,23 @@ TEST_F(TempRentTest, CorrectsOpenRowsWithCapitalsAndRefusesOthersWholly) {
     } states[] = {{"ZJ_SKRQ", "2024-02-03"}, {"ZJ_TKRQ", "2024-02-05"}, {"ZJ_JZRQ", "2024-02-06"}, {"发票号码", "P9"}};
     for (const Case& c : states) {
         db().exec(QStringLiteral("UPDATE WYZJ SET %1 = ? WHERE ZJ_ID = ?").arg(c.column), {c.value, b});
-        const TempRentResult res = CorrectTempRentAmounts(db(), {a, b}, "80");
+        const TempRentResult res = CorrectTempRentAmounts(db(), TestActor(), {a, b}, "80");
         EXPECT_FALSE(res.done) << c.column;
         EXPECT_EQ(amountOf(a), Money::Yuan(100)) << c.column;  // nothing half-written
         db().exec(QStringLiteral("UPDATE WYZJ SET %1 = NULL WHERE ZJ_ID = ?").arg(c.column), {b});
     }
     db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')");
-    EXPECT_EQ(CorrectTempRentAmounts(db(), {b, a}, "80").message, "202401已封帐，不能修正！");
+    EXPECT_EQ(CorrectTempRentAmounts(db(), TestActor(), {b, a}, "80").message, "202401已封帐，不能修正！");
     EXPECT_EQ(amountOf(b), Money::Yuan(100));
 
-    const TempRentResult res = CorrectTempRentAmounts(db(), {b}, "80.125");
+    // An amount with fractions of a fen is refused in words; amounts are whole fen.
+    const TempRentResult refused = CorrectTempRentAmounts(db(), TestActor(), {b}, "80.125");
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.message, ledger::FractionOfFenText("80.125"));
+    EXPECT_EQ(amountOf(b), Money::Yuan(100));
+    const TempRentResult res = CorrectTempRentAmounts(db(), TestActor(), {b}, "80.13");
     ASSERT_TRUE(res.done) << res.message.toStdString();
-    EXPECT_EQ(amountOf(b), Money::Parse(u"80.125"));
+    EXPECT_EQ(amountOf(b), Money::Parse(u"80.13"));
     EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZJ_ID = ?", {b}), "捌拾圆壹角叁分");
 }
 

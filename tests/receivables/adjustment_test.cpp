@@ -1,3 +1,4 @@
+#include "support/test_actor.h"
 #include "common/db.h"
 #include "common/values.h"
 #include "generation_fixture.h"
@@ -196,6 +197,38 @@ TEST_F(AdjustmentTest, SaveRefusesClosedNewAndStoredValues) {
     EXPECT_TRUE(SaveAdjustmentReceivable(db(), add).saved);
 }
 
+// Every date a save writes lies outside the department's closed period: a refund,
+// write-off, adjustment or late-entry date on or before the closing date is refused (a
+// refund dated in a closed period was saved before), and so is an amount typed with more
+// than two decimals.
+TEST_F(AdjustmentTest, SaveRefusesEveryDateInAClosedPeriodAndFractionsOfAFen) {
+    close("D01", "01", "202403", "2024-03-31");
+    const qint64 id = addReceivable(house1_, "01", "202404", "100");
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-04-05' WHERE ZJ_ID = ?", {id});
+    QString ReceivableEdits::*dates[] = {&ReceivableEdits::refunded, &ReceivableEdits::settled,
+                                         &ReceivableEdits::adjusted, &ReceivableEdits::lateEntry};
+    for (auto d : dates) {
+        SaveReceivableRequest r = change(id);
+        r.edits.*d = "2024-03-20";
+        const SaveReceivableResult res = SaveAdjustmentReceivable(db(), r);
+        EXPECT_FALSE(res.saved);
+        EXPECT_TRUE(res.closedPeriod);
+        EXPECT_EQ(res.message, "该月已封帐,不能处理!");
+        EXPECT_EQ(row(id).refunded + row(id).settled + row(id).adjusted + row(id).lateEntry, "");
+    }
+    SaveReceivableRequest r = change(id);
+    r.edits.refunded = "2024-04-20";
+    EXPECT_TRUE(SaveAdjustmentReceivable(db(), r).saved);
+
+    r = change(id);
+    r.edits.amount = "12.34567";
+    const SaveReceivableResult res = SaveAdjustmentReceivable(db(), r);
+    EXPECT_FALSE(res.saved);
+    EXPECT_EQ(res.message, ledger::FractionOfFenText("12.34567"));
+    EXPECT_EQ(res.focus, AdjustField::Amount);
+    EXPECT_EQ(row(id).amount, "100");
+}
+
 TEST_F(AdjustmentTest, SaveOfARowChangedOrDeletedElsewhereIsRefused) {
     const qint64 id = addReceivable(house1_, "01", "202402", "100");
     SaveReceivableRequest r = change(id);
@@ -239,23 +272,23 @@ TEST_F(AdjustmentTest, BatchCollectionDateStopsAtAClosedRowWithNothingWritten) {
     close(QVariant(), "01", "202402", QVariant());
     const qint64 a = addReceivable(house1_, "01", "202403", "100");
     const qint64 b = addReceivable(house1_, "01", "202401", "100");
-    BatchResult res = BatchSetCollectionDate(db(), "01", batch({a, b}), "2024/04/05");
+    BatchResult res = BatchSetCollectionDate(db(), TestActor(), "01", batch({a, b}), "2024/04/05");
     EXPECT_FALSE(res.done);
     EXPECT_EQ(res.stoppedAt, 1);
     EXPECT_EQ(res.message, "202402已封帐,202401单据不能做修改处理!");
     EXPECT_EQ(row(a).collected, "");
 
     // A new date inside the closed month is refused as well.
-    res = BatchSetCollectionDate(db(), "01", batch({a}), "2024-02-10");
+    res = BatchSetCollectionDate(db(), TestActor(), "01", batch({a}), "2024-02-10");
     EXPECT_FALSE(res.done);
-    EXPECT_EQ(BatchSetCollectionDate(db(), "01", batch({a}), "2024-13-01").message, "请输入正确的收款日期");
+    EXPECT_EQ(BatchSetCollectionDate(db(), TestActor(), "01", batch({a}), "2024-13-01").message, "请输入正确的收款日期");
 
     db().exec("UPDATE WYZJ SET 收款人 = '张', 收款方式 = '现金', 发票号码 = 'P1' WHERE ZJ_ID = ?", {a});
-    res = BatchSetCollectionDate(db(), "01", batch({a}), "2024/04/05");
+    res = BatchSetCollectionDate(db(), TestActor(), "01", batch({a}), "2024/04/05");
     ASSERT_TRUE(res.done) << res.message.toStdString();
     EXPECT_EQ(row(a).collected, "2024-04-05");
     EXPECT_EQ(row(a).receiptNo, "P1");
-    ASSERT_TRUE(BatchSetCollectionDate(db(), "01", batch({a}), "").done);
+    ASSERT_TRUE(BatchSetCollectionDate(db(), TestActor(), "01", batch({a}), "").done);
     EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 收款人 IS NULL AND 收款方式 IS NULL", {a}), 1);
 }
 
@@ -263,12 +296,12 @@ TEST_F(AdjustmentTest, BatchAmountStopsAtACollectedRowAndRecomputesCapitals) {
     const qint64 a = addReceivable(house1_, "01", "202403", "100");
     const qint64 b = addReceivable(house1_, "01", "202404", "100");
     db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-04-02' WHERE ZJ_ID = ?", {b});
-    EXPECT_EQ(BatchSetAmount(db(), "01", batch({a, b}), "abc").message, "请输入调整后的应收金额");
-    BatchResult res = BatchSetAmount(db(), "01", batch({a, b}), "80.5");
+    EXPECT_EQ(BatchSetAmount(db(), TestActor(), "01", batch({a, b}), "abc").message, "请输入调整后的应收金额");
+    BatchResult res = BatchSetAmount(db(), TestActor(), "01", batch({a, b}), "80.5");
     EXPECT_EQ(res.stoppedAt, 1);
     EXPECT_EQ(res.message, "已经收过款的应收金额不能调整！");
     EXPECT_EQ(row(a).amount, "100");
-    res = BatchSetAmount(db(), "01", batch({a}), "-80.5");
+    res = BatchSetAmount(db(), TestActor(), "01", batch({a}), "-80.5");
     ASSERT_TRUE(res.done);
     EXPECT_EQ(row(a).amount, "-80.5");
     EXPECT_EQ(row(a).capitals, "负捌拾圆伍角");

@@ -41,10 +41,9 @@ protected:
     }
     void addReceivable(qint64 household, const QString& item, const QString& month, const QString& amount,
                        const QString& collected = {}, qint64 tenant = 0) {
-        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_SKRQ, ZL_ID) VALUES (?, ?, ?, ?, ?, ?)",
-                  {household, item, month, QVariant::fromValue(Money::Parse(amount)),
-                   collected.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(collected),
-                   tenant ? QVariant(tenant) : QVariant(QMetaType::fromType<qint64>())});
+        MakeReceivable(db(), {.household = household, .item = item, .month = month, .amount = Money::Parse(amount),
+                              .paidOn = collected, .method = {}, .payee = {},
+                              .tenant = tenant ? std::optional<qint64>(tenant) : std::nullopt});
     }
     QString text(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toString(); }
     Money amount(const QString& sql, const QVariantList& params = {}) { return Money::FromVariant(db().scalar(sql, params)); }

@@ -1,3 +1,4 @@
+#include "support/test_actor.h"
 #include "checks_fixture.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -102,7 +103,7 @@ TEST_F(Completeness, GeneratesWhatIsStillMissingOnceWithNumbersAndCapitals) {
     std::unique_ptr<Db> second = openSecond();
     const CompletenessResult stale = FindMissingReceivables(*second, {"01", "202405", "202406", {room}});
 
-    MissingGenerationResult r = GenerateMissingReceivables(db(), list, true);
+    MissingGenerationResult r = GenerateMissingReceivables(db(), TestActor(), list, true);
     EXPECT_EQ(r.written, 3);
     EXPECT_EQ(count("WYZJ"), 3);
     EXPECT_EQ(text("SELECT ZJ_BDRQ FROM WYZJ WHERE ZJ_CNY = '202405'"), "2024-06-10");
@@ -110,19 +111,33 @@ TEST_F(Completeness, GeneratesWhatIsStillMissingOnceWithNumbersAndCapitals) {
     EXPECT_EQ(count("WYZJ WHERE GYD IS NULL AND 收款人ID IS NULL AND ZJ_SKRQ IS NULL AND ZL_ID IS NULL AND ZJ_LX = '01' "
                     "AND FWXZ_DH = '01' AND ZH_ID = ?", {h}),
               3);
-    EXPECT_EQ(amount("SELECT ZJ_JE FROM WYZJ WHERE ZJ_CNY = '202406'"), Money::Parse(u"100.1234"));
-    EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZJ_CNY = '202406'"), "壹佰圆壹角贰分叁厘肆毫");
+    // A standard of more places is raised rounded once to fen, its capitals of that amount.
+    EXPECT_EQ(amount("SELECT ZJ_JE FROM WYZJ WHERE ZJ_CNY = '202406'"), Money::Parse(u"100.12"));
+    EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZJ_CNY = '202406'"), "壹佰圆壹角贰分");
     const qint64 id = db().scalar("SELECT MIN(ZJ_ID) FROM WYZJ").toLongLong();
     EXPECT_EQ(text("SELECT ZJ_HM FROM WYZJ WHERE ZJ_ID = ?", {id}), ReceivableNumber(id));
     EXPECT_EQ(text("SELECT ZJ_HM FROM WYZJ WHERE ZJ_ID = ?", {id}).size(), 8);
 
     // Rerun, and the other workstation's stale list: nothing more.
-    EXPECT_EQ(GenerateMissingReceivables(db(), list, true).present, 3);
-    MissingGenerationResult other = GenerateMissingReceivables(*second, stale, false);
+    EXPECT_EQ(GenerateMissingReceivables(db(), TestActor(), list, true).present, 3);
+    MissingGenerationResult other = GenerateMissingReceivables(*second, TestActor(), stale, false);
     EXPECT_EQ(other.written, 0);
     EXPECT_EQ(other.present, 2);
     EXPECT_EQ(count("WYZJ"), 3);
     EXPECT_TRUE(FindMissingReceivables(db(), {"01", "202405", "202407", {room}}).rows.isEmpty());
+}
+
+// The missing receivables of a month the office has closed are not raised: the run is
+// refused and writes nothing.
+TEST_F(Completeness, NoMissingReceivableGoesIntoAClosedMonth) {
+    const qint64 room = addRoom("101");
+    addStandard(addHousehold(room, "甲"), "01", "2024-01-01", "10");
+    CompletenessResult list = FindMissingReceivables(db(), {"01", "202401", "202403", {room}});
+    ASSERT_EQ(list.rows.size(), 3);
+    list.officeCode = "01";
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')");
+    EXPECT_THROW(GenerateMissingReceivables(db(), TestActor(), list, false), ledger::LedgerError);
+    EXPECT_EQ(count("WYZJ"), 0);
 }
 
 TEST_F(Completeness, AFailedGenerationWritesNothing) {
@@ -133,7 +148,7 @@ TEST_F(Completeness, AFailedGenerationWritesNothing) {
     ASSERT_EQ(list.rows.size(), 4);
     // The third row's insert fails.
     db().exec("CREATE UNIQUE INDEX ux_test_item_month ON WYZJ (ZJ_LX, ZJ_CNY)");
-    EXPECT_THROW(GenerateMissingReceivables(db(), list, false), DbError);
+    EXPECT_THROW(GenerateMissingReceivables(db(), TestActor(), list, false), DbError);
     EXPECT_EQ(count("WYZJ"), 0);
 }
 

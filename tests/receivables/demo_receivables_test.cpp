@@ -30,7 +30,7 @@ TEST_F(DemoReceivables, AYearOfReceivablesSomeCollectedWithOneClosedMonth) {
     int rows = 0;
     while (q.next()) {
         ++rows;
-        EXPECT_EQ(q.value(1).toString(), ReceivableAmountCapitals(Money::FromVariant(q.value(0))));
+        EXPECT_EQ(q.value(1).toString(), ledger::AmountCapitals(Money::FromVariant(q.value(0))));
     }
     EXPECT_GT(rows, 500);
 

@@ -1,3 +1,4 @@
+#include "support/test_actor.h"
 #include "checks_fixture.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -64,7 +65,7 @@ TEST_F(DifferenceReceivables, WritesEachDifferenceOnceAsALateEntryOfToday) {
     std::unique_ptr<Db> second = openSecond();
     const DifferenceResult stale = FindDifferences(*second, {"01", "202411", "202412", {h}});
 
-    EXPECT_EQ(GenerateDifferences(db(), list), QList<int>({0, 1}));
+    EXPECT_EQ(GenerateDifferences(db(), TestActor(), list), QList<int>({0, 1}));
     EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额' AND CZY_ID = '1001' AND interacted = 0 AND updatedate = '2024-12-05' "
                     "AND ZL_ID IS NULL AND FWXZ_DH = '01'"),
               2);
@@ -77,13 +78,33 @@ TEST_F(DifferenceReceivables, WritesEachDifferenceOnceAsALateEntryOfToday) {
     EXPECT_EQ(text("SELECT ZJ_HM FROM WYZJ WHERE ZJ_ID = ?", {id}), ReceivableNumber(id));
 
     // A rerun and the other workstation's stale list write nothing more.
-    EXPECT_TRUE(GenerateDifferences(db(), list).isEmpty());
-    EXPECT_TRUE(GenerateDifferences(*second, stale).isEmpty());
+    EXPECT_TRUE(GenerateDifferences(db(), TestActor(), list).isEmpty());
+    EXPECT_TRUE(GenerateDifferences(*second, TestActor(), stale).isEmpty());
     EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额'"), 2);
     EXPECT_TRUE(FindDifferences(db(), {"01", "202411", "202412", {h}}).rows.isEmpty());
 }
 
 // ---- The screen ------------------------------------------------------------
+
+// No difference goes into a month the office has closed, also the current month (the
+// department's closed date only counts for late rows): the run writes nothing.
+TEST_F(DifferenceReceivables, NoRowGoesIntoAMonthTheOfficeClosed) {
+    SetFixedClock(QDateTime(QDate(2024, 12, 5), QTime(10, 0)));
+    const qint64 h = addHousehold(addRoom("101"), "甲");
+    addStandard(h, "01", "2024-01-01", "80");
+    addReceivable(h, "01", "202412", "70.5");
+    DifferenceResult list = FindDifferences(db(), {"01", "202412", "202412", {h}});
+    ASSERT_EQ(list.rows.size(), 1);
+    list.officeCode = "01";
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202412')");
+    try {
+        GenerateDifferences(db(), TestActor(), list);
+        ADD_FAILURE() << "a difference was raised in a closed month";
+    } catch (const ledger::LedgerError& e) {
+        EXPECT_EQ(e.reason(), ledger::Refusal::ClosedPeriod);
+    }
+    EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额'"), 0);
+}
 
 class DifferenceScreen : public ChecksTest {
 protected:

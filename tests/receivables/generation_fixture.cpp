@@ -61,9 +61,8 @@ qint64 GenerationTest::addStandard(qint64 household, const QString& item, const 
 
 qint64 GenerationTest::addReceivable(qint64 household, const QString& item, const QString& month, const QString& amount,
                                      const QVariant& tenant) {
-    return db().insertReturningId(
-        "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, ?, ?, ?, ?) RETURNING ZJ_ID",
-        {household, tenant.isValid() ? tenant : QVariant(QMetaType::fromType<int>()), item, month, Amount(amount)});
+    return MakeReceivable(db(), {.household = household, .item = item, .month = month, .amount = Money::Parse(amount),
+                                 .tenant = tenant.isValid() ? std::optional<qint64>(tenant.toLongLong()) : std::nullopt});
 }
 
 QStringList GenerationTest::rowsOf(qint64 household, const QVariant& tenant) {

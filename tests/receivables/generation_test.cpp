@@ -1,4 +1,5 @@
 #include "common/capitals.h"
+#include "support/builders.h"
 #include "generation_fixture.h"
 #include "receivables/generation.h"
 #include <QSqlQuery>
@@ -188,10 +189,8 @@ TEST_F(GenerationTest, TwoWorkstationsGeneratingAtOnceWriteEachMonthOnce) {
 TEST_F(GenerationTest, TheDatabaseRefusesASecondGeneratedRowOfAMonth) {
     addStandard(house1_, "01", "100");
     GenerateReceivables(db(), Request("202401", "202401", {house1_}));
-    EXPECT_THROW(db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD) VALUES (?, '01', '202401', 100, '01')",
-                           {house1_}),
-                 DbError);
+    EXPECT_THROW(MakeReceivable(db(), {.household = house1_, .office = "01"}), DbError);
     // Rows of other kinds for the same month stay possible.
-    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_BZ) VALUES (?, '01', '202401', 5, '差额')", {house1_});
+    MakeReceivable(db(), {.household = house1_, .amount = Money::Yuan(5), .mark = "差额"});
     EXPECT_EQ(count("WYZJ"), 2);
 }

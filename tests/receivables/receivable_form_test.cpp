@@ -104,6 +104,10 @@ TEST_F(ReceivableScreen, GeneratesBuildsNoticesAndDeletesThem) {
     EXPECT_TRUE(f.isEnabled());
     EXPECT_EQ(rowsOf(house1_), QStringList({"01 202312 100.00", "01 202401 100.00", "01 202402 100.00"}));
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ?", {shopHouse_}), 0);
+    // A second run writes nothing and says how many rows it found present.
+    f.Command2_Click();
+    EXPECT_TRUE(f.labText->text().startsWith("应收账生成完毕！记录数0，已有应收跳过6条 完成!耗时")) << f.labText->text().toStdString();
+    EXPECT_EQ(count("WYZJ"), 6);
 
     // The notice print builds the notices and the work table, then hands over to the notice print.
     f.Check5->setChecked(true);

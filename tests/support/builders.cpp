@@ -58,30 +58,30 @@ qint64 MakeRoomStandard(Db& db, const RoomStandardSpec& s) {
 }
 
 qint64 MakeReceivable(Db& db, const ReceivableSpec& s) {
-    ReceivableSpec::State state = s.state;
-    if (state == ReceivableSpec::Open && !s.paidOn.isEmpty()) state = ReceivableSpec::Collected;
-    const bool collected = state == ReceivableSpec::Collected || state == ReceivableSpec::Refunded;
+    const ReceivableSpec::State state = s.state;
     QString book = s.book, number = s.receiptNo;
     if (state == ReceivableSpec::PreIssued && number.isEmpty()) {
         book = book.isEmpty() ? QStringLiteral("SJ01") : book;
         number = QStringLiteral("00000001");
     }
-    const QString paid = !s.paidOn.isEmpty() ? s.paidOn : s.collectedOn;
+    const bool collected = state == ReceivableSpec::Collected || state == ReceivableSpec::Refunded;
+    const QString paid = !s.paidOn.isEmpty() ? s.paidOn : collected ? s.collectedOn : QString();
     auto optKey = [](const std::optional<qint64>& k) { return k ? QVariant(*k) : QVariant(QMetaType::fromType<qint64>()); };
+    auto text = [](const QString& v) { return BuilderText(v.isEmpty() ? QString() : v); };
     const qint64 id = db.insertReturningId(
         QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, ZJ_SKRQ, 收款方式, 收款人, "
-                       "发票号码, 票据入库单编号, ZJ_JZRQ, ZJ_TKRQ, FWXZ_DH, GYD, ZJ_BZ, ZJ_BDRQ, HBDJHM, 凭证号码, 收入) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ZJ_ID"),
+                       "发票号码, 票据入库单编号, ZJ_JZRQ, ZJ_TKRQ, FWXZ_DH, GYD, ZJ_BZ, ZJ_BDRQ, HBDJHM, 凭证号码, 收入, "
+                       "ZJ_TZRQ, 备注, ZJ_HM, interacted) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) RETURNING ZJ_ID"),
         {s.household ? QVariant(s.household) : QVariant(QMetaType::fromType<qint64>()), optKey(s.tenant),
          optKey(s.registration), optKey(s.ownedSpace), s.item, s.month, BuilderMoney(s.amount),
-         AmountInChineseCapitals(s.amount.RoundTo(2).toString(2)), collected ? QVariant(paid) : BuilderText(QString()),
-         collected ? BuilderText(s.method) : BuilderText(QString()), collected ? BuilderText(s.payee) : BuilderText(QString()),
-         BuilderText(number.isEmpty() ? QString() : number), BuilderText(book.isEmpty() ? QString() : book),
-         state == ReceivableSpec::Settled ? QVariant(s.settledOn) : BuilderText(QString()),
-         state == ReceivableSpec::Refunded ? QVariant(s.refundedOn) : BuilderText(QString()), BuilderText(s.nature),
-         BuilderText(s.office), BuilderText(s.mark), BuilderText(s.lateEntry), optKey(s.notice), BuilderText(s.voucher),
-         BuilderMoney(s.income)});
-    if (s.numbered)
+         s.capitals.isEmpty() ? QVariant(AmountInChineseCapitals(s.amount.RoundTo(2).toString(2))) : QVariant(s.capitals),
+         text(paid), paid.isEmpty() ? text({}) : text(s.method), paid.isEmpty() ? text({}) : text(s.payee), text(number),
+         text(book), state == ReceivableSpec::Settled ? text(s.settledOn) : text({}),
+         state == ReceivableSpec::Refunded ? text(s.refundedOn) : text({}), text(s.nature), text(s.office), text(s.mark),
+         text(s.lateEntry), optKey(s.notice), text(s.voucher), BuilderMoney(s.income), text(s.adjustedOn),
+         text(s.remark), text(s.number)});
+    if (s.numbered && s.number.isEmpty())
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = ? WHERE ZJ_ID = ?"), {QStringLiteral("%1").arg(id, 8, 10, QChar(u'0')), id});
     return id;
 }

@@ -83,8 +83,9 @@ qint64 MakeRoomStandard(Db& db, const RoomStandardSpec& s);
 // A receivable (WYZJ) in the state a test needs. The state fills the columns that mark it
 // (with the dates and receipt below): open; pre-issued (发票号码 and 票据入库单编号);
 // collected (ZJ_SKRQ, 收款方式, 收款人, and the receipt when `receiptNo` is set); settled
-// (ZJ_JZRQ); refunded (collected, then ZJ_TKRQ). ZJ_DX follows the amount; ZJ_HM is the
-// zero-filled key when `numbered`.
+// (ZJ_JZRQ); refunded (collected, then ZJ_TKRQ). `paidOn` makes any state paid on that
+// date; a receipt given is written in any state. ZJ_DX follows the amount (unless
+// `capitals` says otherwise); ZJ_HM is `number`, or the zero-filled key when `numbered`.
 struct ReceivableSpec {
     enum State { Open, PreIssued, Collected, Settled, Refunded };
     qint64 household = 0;
@@ -108,6 +109,10 @@ struct ReceivableSpec {
     QString voucher{};  // 凭证号码
     bool numbered = false;  // ZJ_HM
     std::optional<Money> income{};  // 收入
+    QString adjustedOn{};  // ZJ_TZRQ
+    QString remark{};      // 备注
+    QString number{};      // ZJ_HM as given
+    QString capitals{};    // ZJ_DX as given (an older row's)
 };
 qint64 MakeReceivable(Db& db, const ReceivableSpec& s);
 

@@ -1,6 +1,8 @@
 #include "support/keys.h"
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
 
 void TypeText(QWidget* w, const QString& text) {
     for (const QChar c : text) {
@@ -10,4 +12,15 @@ void TypeText(QWidget* w, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(w, &release);
     }
+}
+
+void PressKey(int key, Qt::KeyboardModifiers mods) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_TRUE(w) << "no widget has the focus";
+    QTest::keyClick(w, Qt::Key(key), mods);
+}
+
+void TabTo(QWidget* target, int presses) {
+    for (int i = 0; i < presses && QApplication::focusWidget() != target; ++i) PressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), target) << target->objectName().toStdString() << " is not reached by Tab";
 }

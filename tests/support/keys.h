@@ -1,8 +1,15 @@
 #pragma once
 #include <QString>
+#include <Qt>
 
 class QWidget;
 
 // Types `text` into `w` one character at a time, as an X11 session delivers the keys
 // (digits with their key code, every other character as text; Chinese included).
 void TypeText(QWidget* w, const QString& text);
+// Presses and releases a key on the widget that has the focus, as the window system
+// delivers it; a test failure when no widget has the focus.
+void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// Presses Tab until `target` has the focus (at most `presses` times): the clerk reaches it by
+// keyboard; a test failure naming it when it cannot be reached.
+void TabTo(QWidget* target, int presses = 120);

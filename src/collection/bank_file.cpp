@@ -1,0 +1,191 @@
+#include "collection/bank_file.h"
+#include "collection/bank_codes.h"
+#include "common/db.h"
+#include "common/session.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <cmath>
+
+QString BankFileFolder() {
+    const QString configured =
+        QSettings(SettingsFilePath(), QSettings::IniFormat).value(QStringLiteral("BankWithholding/Folder")).toString().trimmed();
+    if (!configured.isEmpty()) return QDir::cleanPath(configured);
+    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docs.isEmpty()) docs = QDir::homePath();
+    return QDir(docs).filePath(QStringLiteral("银行代收文件"));
+}
+
+QString BankFileName(const QString& merchant, const QDate& date, int serial, const QString& officeCode,
+                     const QString& month) {
+    return SafeFileName(merchant + QStringLiteral("_S02") + date.toString(QStringLiteral("yyyyMMdd")) + u'_' +
+                        QStringLiteral("%1").arg(serial, 5, 10, QChar(u'0')) + u'_' + officeCode + u'_' + month +
+                        QStringLiteral(".xlsx"));
+}
+
+QString BankReplyName(const QString& fileName) {
+    const QFileInfo f(fileName);
+    return f.completeBaseName() + QStringLiteral("_rnt.") + f.suffix();
+}
+
+qint64 Fen(Money amount) { return amount.RoundTo(2).raw() / 100; }
+
+XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString& merchant, const QDate& date,
+                              const QString& businessType) {
+    XlsxSheet s(kBankFileSheet);
+    XlsxFormat text;
+    text.numberFormat = QStringLiteral("@");
+    qint64 total = 0;
+    for (const WithholdingLine& l : lines) total += Fen(l.amount);
+    const QStringList head = {QStringLiteral("S"), merchant, date.toString(QStringLiteral("yyyyMMdd")),
+                              QString::number(lines.size()), QString::number(total), businessType};
+    for (int c = 0; c < head.size(); ++c) {
+        s.setText(0, c, head[c]);
+        s.setFormat(0, c, text);
+    }
+    for (int n = 1; n <= lines.size(); ++n) {
+        const WithholdingLine& l = lines[n - 1];
+        const QStringList cells = {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode,
+                                   QStringLiteral("00"), l.account, l.holder, l.province, l.city, l.bankName,
+                                   QStringLiteral("0"), QString::number(Fen(l.amount)), QStringLiteral("CNY")};
+        for (int c = 0; c < 21; ++c) {
+            s.setFormat(n, c, text);
+            if (c < cells.size()) s.setText(n, c, cells[c]);
+        }
+    }
+    return s;
+}
+
+BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QString& merchant,
+                                const QString& businessType, const QString& folder, const QString& userCode,
+                                const QDateTime& now) {
+    BankExportResult r;
+    const auto batch = LoadBatch(db, batchNumber);
+    if (!batch) {
+        r.message = QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(batchNumber);
+        return r;
+    }
+    if (batch->state() != WithholdingBatchState::NotExported) {
+        r.message = QStringLiteral("扣缴单 %1 的扣缴文件已经导出").arg(batchNumber);
+        return r;
+    }
+    const QList<WithholdingLine> lines = BatchLines(db, batchNumber);
+    if (lines.isEmpty()) {
+        r.message = QStringLiteral("无内容导出");
+        return r;
+    }
+    if (const QString m = CheckMerchantNumber(merchant); !m.isEmpty()) {
+        r.message = m;
+        return r;
+    }
+    if (businessType.isEmpty()) {
+        r.message = QStringLiteral("请选择业务类型");
+        return r;
+    }
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder)) {
+        r.message = QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(folder));
+        return r;
+    }
+    const QString name = BankFileName(merchant, now.date(), batch->serial ? batch->serial : BatchSerial(batchNumber),
+                                      batch->officeCode, batch->month);
+    QString path = dir.filePath(name);
+    for (int k = 2; QFileInfo::exists(path); ++k)
+        path = dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("(%1).xlsx").arg(k));
+    try {
+        WriteWorkbook(path, {BankCollectionSheet(lines, merchant, now.date(), businessType)});
+    } catch (const XlsxError& e) {
+        r.message = QStringLiteral("文件导出失败：") + e.text();
+        return r;
+    }
+    try {
+        Transaction t(db);
+        db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 导出文件名 = ?, 文件导出日期 = ?, 导出人 = ? "
+                               "WHERE 扣缴单编号 = ? AND 文件导出日期 IS NULL"),
+                {QDir::toNativeSeparators(path), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), userCode,
+                 batchNumber});
+        if (db.lastAffected() != 1) {
+            QFile::remove(path);
+            r.message = QStringLiteral("扣缴单 %1 已被其他工作站导出或删除").arg(batchNumber);
+            return r;
+        }
+        t.commit();
+    } catch (const DbError&) {
+        QFile::remove(path);
+        throw;
+    }
+    r.ok = true;
+    r.path = QDir::toNativeSeparators(path);
+    return r;
+}
+
+QString CheckReplyFile(const QString& chosenPath, const QString& exportedPath) {
+    if (!chosenPath.toLower().contains(QStringLiteral("_rnt"))) return QStringLiteral("导入文件非银行回复文件，请核对");
+    const QString expected = BankReplyName(QFileInfo(QDir::fromNativeSeparators(exportedPath)).fileName());
+    if (QFileInfo(chosenPath).fileName() != expected) return QStringLiteral("文件名不符，文件名应该是") + expected;
+    return {};
+}
+
+namespace {
+// A cell as text; a whole number keeps `digits` places with leading zeros.
+QString BankReplyCellText(const XlsxSheet& s, int row, int col, int digits) {
+    const XlsxCell* c = s.cell(row, col);
+    if (!c || c->kind == XlsxCell::Kind::Empty) return {};
+    if (c->kind == XlsxCell::Kind::Number) {
+        const double v = c->numberValue;
+        if (v == std::floor(v) && v >= 0 && v < 1e15)
+            return QStringLiteral("%1").arg(qint64(v), digits, 10, QChar(u'0'));
+        return c->text();
+    }
+    return c->textValue.trimmed();
+}
+}  // namespace
+
+BankReply ReadBankReply(const QString& path, const QList<WithholdingLine>& lines) {
+    const QList<XlsxSheet> sheets = ReadWorkbook(path);
+    if (sheets.isEmpty()) throw XlsxError(QStringLiteral("回复文件中没有工作表"));
+    const XlsxSheet& s = sheets.first();
+    BankReply r;
+    r.lines.resize(lines.size());
+    for (int row = 1; row < s.rowCount(); ++row) {
+        const QString lineText = BankReplyCellText(s, row, 0, 6);
+        const QString account = BankReplyCellText(s, row, 4, 0);
+        const QString fen = BankReplyCellText(s, row, 10, 0);
+        // The return code is text: a number cell is read as written (0 is not "0000").
+        const QString code = BankReplyCellText(s, row, 19, 0);
+        if (lineText.isEmpty() && account.isEmpty() && fen.isEmpty() && code.isEmpty()) continue;
+        bool ok = false;
+        const int n = lineText.toInt(&ok);
+        const bool fits = ok && n >= 1 && n <= lines.size() && !r.lines[n - 1].matched &&
+                          lines[n - 1].account.trimmed() == account && QString::number(Fen(lines[n - 1].amount)) == fen;
+        if (!fits) {
+            ++r.unmatched;
+            r.unmatchedRows << QStringLiteral("第%1行").arg(row + 1);
+            continue;
+        }
+        ReplyLineResult& res = r.lines[n - 1];
+        res.matched = true;
+        res.code = code;
+        res.withheld = code == kWithheldCode;
+        res.reason = res.withheld ? QString() : ReturnCodeReason(code);
+    }
+    for (const ReplyLineResult& l : r.lines) {
+        r.matched += l.matched ? 1 : 0;
+        r.withheld += l.withheld ? 1 : 0;
+    }
+    r.failed = int(lines.size()) - r.withheld;
+    return r;
+}
+
+QString BankReply::summary() const {
+    QString s = QStringLiteral("银行反馈信息导入完成\n\n总数：%1\n已匹配：%2\n扣缴成功：%3\n扣缴失败：%4\n未匹配的回复行：%5")
+                    .arg(lines.size())
+                    .arg(matched)
+                    .arg(withheld)
+                    .arg(failed)
+                    .arg(unmatched);
+    if (!unmatchedRows.isEmpty()) s += QStringLiteral("（") + unmatchedRows.join(QStringLiteral("、")) + QStringLiteral("）");
+    return s;
+}

@@ -1,0 +1,387 @@
+#include "collection/bank_withholding.h"
+#include "collection/bank_codes.h"
+#include "common/db.h"
+#include "common/text_order.h"
+#include "common/values.h"
+#include "ledger/withholding.h"
+#include <QSqlQuery>
+#include <algorithm>
+
+QList<WithholdingOffice> WithholdingOffices(Db& db, const QString& deptCode) {
+    QList<WithholdingOffice> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT O.GYD_DH, O.GYD_Name, O.银联账号, O.代收业务类型 FROM 设置管理处 O "
+                                         "JOIN 职能部门对应管理项目设置 D ON D.管理处代号 = O.GYD_DH "
+                                         "WHERE D.职能部门编号 = ? AND D.终止日期 IS NULL AND O.商用物业 IN (0, 2) "
+                                         "ORDER BY ") + NaturalOrderSql(QStringLiteral("O.GYD_DH")),
+                          {deptCode});
+    while (q.next())
+        out << WithholdingOffice{TextOf(q.value(0)), TextOf(q.value(1)), TextOf(q.value(2)), TextOf(q.value(3))};
+    return out;
+}
+
+QString CheckMerchantNumber(const QString& number) {
+    if (number.isEmpty()) return QStringLiteral("请输入银联编号");
+    if (number.size() > 20) return QStringLiteral("商户编号最多20位数字");
+    for (QChar c : number)
+        if (c < u'0' || c > u'9') return QStringLiteral("商户编号只能由数字组成");
+    return {};
+}
+
+QString SaveMerchantNumber(Db& db, const QString& officeCode, const QString& number) {
+    if (officeCode.isEmpty()) return QStringLiteral("请选择管理项目");
+    if (const QString m = CheckMerchantNumber(number); !m.isEmpty()) return m;
+    db.exec(QStringLiteral("UPDATE 设置管理处 SET 银联账号 = ? WHERE GYD_DH = ?"), {number, officeCode});
+    return {};
+}
+
+QString SaveBusinessType(Db& db, const QString& officeCode, const QString& typeCode) {
+    if (officeCode.isEmpty()) return QStringLiteral("请选择管理项目");
+    if (typeCode.isEmpty()) return QStringLiteral("请选择业务类型");
+    db.exec(QStringLiteral("UPDATE 设置管理处 SET 代收业务类型 = ? WHERE GYD_DH = ?"), {typeCode, officeCode});
+    return {};
+}
+
+QHash<qint64, HouseholdAddressEntry> HouseholdAddresses(Db& db, const QString& officeCode) {
+    QHash<qint64, HouseholdAddressEntry> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT H.ZH_ID, H.姓名, H.移动电话, H.身份证, ") + AddressSql(QStringLiteral("L")) +
+                              QStringLiteral(", R.室 FROM 楼表 L JOIN 室表 R ON R.L_ID = L.L_ID "
+                                             "JOIN 业主表 H ON H.S_ID = R.S_ID AND H.说明 = '新进户' "
+                                             "WHERE L.管理处 = ? AND R.结束日期 IS NULL ORDER BY H.ZH_ID, 5, R.层次 NULLS FIRST, ") +
+                              NaturalOrderSql(QStringLiteral("COALESCE(R.室,'')")),
+                          {officeCode});
+    qint64 last = 0;
+    QString lastDz;
+    while (q.next()) {
+        const qint64 zh = q.value(0).toLongLong();
+        const QString dz = TextOf(q.value(4)), room = TextOf(q.value(5));
+        if (zh != last) {
+            HouseholdAddressEntry e;
+            e.ZH_ID = zh;
+            e.name = TextOf(q.value(1));
+            e.certKind = QStringLiteral("身份证");
+            e.certNumber = TextOf(q.value(3)).trimmed().section(u' ', 0, 0, QString::SectionSkipEmpty);
+            e.mobile = TextOf(q.value(2)).section(u',', 0, 0).trimmed();
+            e.address = dz + u' ' + room;
+            out.insert(zh, e);
+            last = zh;
+        } else {
+            out[zh].address += (dz == lastDz ? QStringLiteral(" ") : QStringLiteral(",") + dz + u' ') + room;
+        }
+        lastDz = dz;
+    }
+    return out;
+}
+
+QString BatchStateText(WithholdingBatchState s) {
+    switch (s) {
+    case WithholdingBatchState::NotExported: return QStringLiteral("文件未导出");
+    case WithholdingBatchState::AwaitingConfirmation: return QStringLiteral("扣缴尚未确认");
+    case WithholdingBatchState::AwaitingInvoices: return QStringLiteral("发票尚未打印");
+    case WithholdingBatchState::Done: return QStringLiteral("扣缴处理完成");
+    }
+    return {};
+}
+
+WithholdingBatchState WithholdingBatch::state() const {
+    if (exportedAt.isEmpty()) return WithholdingBatchState::NotExported;
+    if (confirmedAt.isEmpty()) return WithholdingBatchState::AwaitingConfirmation;
+    if (invoicedAt.isEmpty()) return WithholdingBatchState::AwaitingInvoices;
+    return WithholdingBatchState::Done;
+}
+
+namespace {
+const QString kBankBatchColumns = QStringLiteral(
+    "SELECT 扣缴ID, 扣缴单编号, 管理处, 扣缴年月, 年月范围, 收费项目, 导出文件名, 文件导出日期, 扣缴确认日期, 发票打印日期, "
+    "总金额, 流水号 FROM 业主银行扣缴单 ");
+
+WithholdingBatch BankBatchOf(const QSqlQuery& q) {
+    WithholdingBatch b;
+    b.id = q.value(0).toLongLong();
+    b.number = TextOf(q.value(1));
+    b.officeCode = TextOf(q.value(2));
+    b.month = TextOf(q.value(3));
+    b.monthRangeText = TextOf(q.value(4));
+    b.itemList = TextOf(q.value(5));
+    b.fileName = TextOf(q.value(6));
+    b.exportedAt = TextOf(q.value(7));
+    b.confirmedAt = TextOf(q.value(8));
+    b.invoicedAt = TextOf(q.value(9));
+    b.total = Money::FromVariant(q.value(10));
+    b.serial = q.value(11).toInt();
+    return b;
+}
+}  // namespace
+
+QList<WithholdingBatch> BatchesOfYear(Db& db, const QString& officeCode, const QString& year) {
+    QList<WithholdingBatch> out;
+    QSqlQuery q = db.exec(kBankBatchColumns + QStringLiteral("WHERE 扣缴年月 BETWEEN ? AND ? AND 管理处 = ? "
+                                                         "ORDER BY 扣缴年月, 流水号, 扣缴ID"),
+                          {year + QStringLiteral("01"), year + QStringLiteral("12"), officeCode});
+    while (q.next()) out << BankBatchOf(q);
+    return out;
+}
+
+std::optional<WithholdingBatch> LoadBatch(Db& db, const QString& number) {
+    QSqlQuery q = db.exec(kBankBatchColumns + QStringLiteral("WHERE 扣缴单编号 = ?"), {number});
+    if (!q.next()) return std::nullopt;
+    return BankBatchOf(q);
+}
+
+QList<qint64> WithholdingLine::receivables() const {
+    QList<qint64> out;
+    for (const QString& k : receivableKeys.split(u',', Qt::SkipEmptyParts)) out << k.trimmed().toLongLong();
+    return out;
+}
+
+QList<WithholdingLine> BatchLines(Db& db, const QString& number) {
+    QList<WithholdingLine> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 扣缴清单ID, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, 开户行所在市, "
+                                         "收费项目, 金额, 扣缴成功, 对应地址, 业主, 备注, ZJID, 项目金额, 对应科目, 项目, 证件类别, "
+                                         "证件编号, 手机 FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? ORDER BY 序, 扣缴清单ID"),
+                          {number});
+    while (q.next()) {
+        WithholdingLine l;
+        l.id = q.value(0).toLongLong();
+        l.seq = q.value(1).toInt();
+        l.bankCode = TextOf(q.value(2));
+        l.bankName = TextOf(q.value(3));
+        l.account = TextOf(q.value(4));
+        l.holder = TextOf(q.value(5));
+        l.province = TextOf(q.value(6));
+        l.city = TextOf(q.value(7));
+        l.itemNames = TextOf(q.value(8));
+        l.amount = Money::FromVariant(q.value(9));
+        l.withheld = q.value(10).toInt() != 0;
+        l.address = TextOf(q.value(11));
+        l.owner = TextOf(q.value(12));
+        l.remark = TextOf(q.value(13));
+        l.receivableKeys = TextOf(q.value(14));
+        l.itemAmounts = TextOf(q.value(15));
+        l.subjects = TextOf(q.value(16));
+        l.itemCodes = TextOf(q.value(17));
+        l.certKind = TextOf(q.value(18));
+        l.certNumber = TextOf(q.value(19));
+        l.mobile = TextOf(q.value(20));
+        out << l;
+    }
+    return out;
+}
+
+QString WithholdingBatchNumber(const QString& officeName, const QString& month, qint64 serial) {
+    return u' ' + officeName.trimmed() + month + u'-' + QStringLiteral("%1").arg(serial, 2, 10, QChar(u'0'));
+}
+
+int BatchSerial(const QString& number) { return number.section(u'-', -1).toInt(); }
+
+CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringList& itemCodes, const QString& fromMonth,
+                             const QString& toMonth, const QHash<qint64, HouseholdAddressEntry>& households) {
+    CandidateList out;
+    if (itemCodes.isEmpty()) return out;
+    QStringList marks;
+    QVariantList params{officeCode, fromMonth, toMonth};
+    for (const QString& c : itemCodes) {
+        marks << QStringLiteral("?");
+        params << c;
+    }
+    // Each receivable once, whatever number of standards rows mark its item for bank transfer.
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, H.账号, H.账户名, H.银行, H.所在省, H.所在市, Z.ZJ_ID, Z.ZJ_JE, I.对应科目, I.XM "
+                       "FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID JOIN 室表 R ON R.S_ID = H.S_ID "
+                       "JOIN 楼表 L ON L.L_ID = R.L_ID JOIN SETUPSFXM I ON I.DH = Z.ZJ_LX "
+                       "WHERE L.管理处 = ? AND Z.ZJ_SKRQ IS NULL AND Z.发票号码 IS NULL AND Z.扣缴清单ID IS NULL "
+                       "AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (") +
+            marks.join(u',') +
+            QStringLiteral(") AND H.账号 IS NOT NULL AND H.账户名 IS NOT NULL AND H.银行 IS NOT NULL "
+                           "AND EXISTS (SELECT 1 FROM WYDJ W WHERE W.ZH_ID = Z.ZH_ID AND W.DH = Z.ZJ_LX AND W.银行划转 = 1) "
+                           "ORDER BY Z.ZH_ID, H.账号, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID"),
+        params);
+    WithholdingCandidate* cur = nullptr;
+    QString curItem;
+    Money itemAmount;
+    auto closeItem = [&] {
+        if (cur) cur->itemAmounts += u'|' + PlainNumber(itemAmount);
+    };
+    while (q.next()) {
+        const qint64 zh = q.value(0).toLongLong();
+        const QString code = TextOf(q.value(1)), account = TextOf(q.value(2));
+        const qint64 zj = q.value(7).toLongLong();
+        const Money amount = Money::FromVariant(q.value(8));
+        const QString subject = TextOf(q.value(9)), itemName = TextOf(q.value(10));
+        if (!cur || cur->ZH_ID != zh || cur->account != account) {
+            closeItem();
+            out.rows << WithholdingCandidate{};
+            cur = &out.rows.last();
+            cur->ZH_ID = zh;
+            if (auto it = households.constFind(zh); it != households.constEnd()) {
+                cur->name = it->name;
+                cur->address = it->address;
+                cur->certKind = it->certKind;
+                cur->certNumber = it->certNumber;
+                cur->mobile = it->mobile;
+            }
+            cur->province = TextOf(q.value(5));
+            cur->city = TextOf(q.value(6));
+            cur->bankName = TextOf(q.value(4));
+            cur->bankCode = BankCodeOf(cur->bankName);
+            cur->account = account;
+            cur->holder = TextOf(q.value(3));
+            cur->itemCodes = code;
+            cur->subjects = subject;
+            cur->itemNames = itemName;
+            cur->receivableKeys = QString::number(zj);
+            curItem = code;
+            itemAmount = amount;
+        } else {
+            cur->receivableKeys += u',' + QString::number(zj);
+            if (code != curItem) {
+                closeItem();
+                cur->itemNames += u',' + itemName;
+                cur->subjects += u'|' + subject;
+                cur->itemCodes += u'|' + code;
+                curItem = code;
+                itemAmount = amount;
+            } else {
+                itemAmount += amount;
+            }
+        }
+        cur->amount += amount;
+        cur->receivables << zj;
+        cur->receivableAmounts << amount;
+        out.total += amount;
+    }
+    closeItem();
+    return out;
+}
+
+QList<CandidateReceivable> CandidateReceivables(Db& db, const QList<qint64>& keys) {
+    QList<CandidateReceivable> out;
+    if (keys.isEmpty()) return out;
+    QStringList marks;
+    QVariantList params;
+    for (qint64 k : keys) {
+        marks << QStringLiteral("?");
+        params << k;
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_LX, ZJ_CNY, ZJ_JE FROM WYZJ WHERE ZJ_ID IN (") + marks.join(u',') +
+                              QStringLiteral(") ORDER BY ZJ_LX, ZJ_CNY, ZJ_ID"),
+                          params);
+    while (q.next()) out << CandidateReceivable{TextOf(q.value(0)), TextOf(q.value(1)), Money::FromVariant(q.value(2))};
+    return out;
+}
+
+QString CheckCandidateBanks(const QList<WithholdingCandidate>& rows) {
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].bankCode.isEmpty())
+            return QStringLiteral("第%1行 %2 业主的开户行 %3 未找到银行编号，可能输入了简称或非银联的银行名称")
+                .arg(i + 1)
+                .arg(rows[i].name, rows[i].bankName);
+    return {};
+}
+
+BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b, const ledger::Actor& actor) {
+    BatchResult r;
+    if (b.officeCode.isEmpty()) {
+        r.message = QStringLiteral("请选择管理项目");
+        return r;
+    }
+    if (b.candidates.isEmpty()) {
+        r.message = QStringLiteral("没有可扣缴的业主，请先列出扣缴业主");
+        return r;
+    }
+    if (const QString m = CheckCandidateBanks(b.candidates); !m.isEmpty()) {
+        r.message = m;
+        return r;
+    }
+    QStringList quoted;
+    for (const QString& c : b.itemCodes) quoted << u'\'' + c + u'\'';
+    Money total;
+    for (const WithholdingCandidate& c : b.candidates) total += c.amount;
+
+    SerialSpec spec;
+    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 业主银行扣缴单 WHERE 扣缴年月 = ? AND 管理处 = ?");
+    spec.maxParams = {b.month, b.officeCode};
+    spec.format = [&](qint64 n) { return WithholdingBatchNumber(b.officeName, b.month, n); };
+    spec.taken = [](Db& d, const QString& number) {
+        return d.exists(QStringLiteral("SELECT 1 FROM 业主银行扣缴单 WHERE 扣缴单编号 = ?"), {number});
+    };
+    Transaction t(db);
+    try {
+        const SerialNumber sn = InsertWithSerial(db, spec, [&](const SerialNumber& n) {
+            db.exec(QStringLiteral("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处, 扣缴年月, 年月范围, 总金额, 收费项目, 生成人, czydh, "
+                                   "流水号, updatedate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {n.number, b.officeCode, b.month, b.fromMonth + u'-' + b.toMonth, QVariant::fromValue(total),
+                     quoted.join(u','), actor.userCode, actor.userCode, n.serial, actor.nowText()});
+        });
+        r.number = sn.number;
+        for (int i = 0; i < b.candidates.size(); ++i) {
+            const WithholdingCandidate& c = b.candidates[i];
+            const qint64 lineId = db.insertReturningId(
+                QStringLiteral("INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, "
+                               "开户行所在市, 收费项目, 金额, 扣缴成功, 对应地址, 业主, ZJID, 项目金额, 对应科目, 项目, 证件类别, "
+                               "证件编号, 手机) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                               "RETURNING 扣缴清单ID"),
+                {sn.number, i + 1, c.bankCode, c.bankName, c.account, c.holder, c.province, c.city, c.itemNames,
+                 QVariant::fromValue(c.amount), c.address, QString::number(c.ZH_ID) + u'|' + c.name, c.receivableKeys,
+                 c.itemAmounts, c.subjects, c.itemCodes, c.certKind, c.certNumber, c.mobile});
+            std::vector<ledger::Seen> seen;
+            for (int k = 0; k < c.receivables.size(); ++k) seen.push_back({c.receivables[k], c.receivableAmounts.value(k)});
+            ledger::LinkToWithholding(db, actor, lineId, seen);
+        }
+        t.commit();
+    } catch (const ledger::LedgerError& e) {
+        r.number.clear();
+        r.message = e.text();
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+QString DeleteWithholdingBatch(Db& db, const QString& number, const ledger::Actor& actor) {
+    Transaction t(db);
+    const auto batch = LoadBatch(db, number);
+    if (!batch) return QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(number);
+    if (batch->state() != WithholdingBatchState::NotExported)
+        return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number);
+    for (const WithholdingLine& l : BatchLines(db, number)) ledger::ReleaseWithholdingLine(db, actor, l.id);
+    db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ?"), {number});
+    db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单 WHERE 扣缴单编号 = ? AND 文件导出日期 IS NULL"), {number});
+    if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number);
+    t.commit();
+    return {};
+}
+
+ledger::ClosedPeriods WithholdingPeriods() {
+    return ledger::NotTested(QStringLiteral("银行扣缴处理 tests no closed period: the bank collects on its own date"));
+}
+
+QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcome>& outcomes,
+                           const ledger::Actor& actor) {
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 扣缴确认日期 = ?, 确认人 = ? WHERE 扣缴单编号 = ? "
+                           "AND 文件导出日期 IS NOT NULL AND 扣缴确认日期 IS NULL"),
+            {actor.nowText(), actor.userCode, number});
+    if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 已由其他工作站确认或尚未导出扣缴文件").arg(number);
+    const QList<WithholdingLine> lines = BatchLines(db, number);
+    try {
+        for (const WithholdingLine& l : lines) {
+            auto it = std::find_if(outcomes.begin(), outcomes.end(), [&](const LineOutcome& o) { return o.lineId == l.id; });
+            const bool withheld = it != outcomes.end() && it->withheld;
+            const QString remark = it != outcomes.end() ? it->remark : l.remark;
+            if (withheld) {
+                db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = 1 WHERE 扣缴清单ID = ?"), {l.id});
+                const QList<qint64> keys = l.receivables();
+                ledger::CollectWithheld(db, actor, l.id, std::vector<qint64>(keys.begin(), keys.end()), actor.todayText(),
+                                        WithholdingPeriods());
+            } else {
+                db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = 0, 备注 = ? WHERE 扣缴清单ID = ?"),
+                        {TextOrNull(remark), l.id});
+                ledger::ReleaseWithholdingLine(db, actor, l.id);
+            }
+        }
+    } catch (const ledger::LedgerError& e) {
+        return e.text();
+    }
+    t.commit();
+    return {};
+}

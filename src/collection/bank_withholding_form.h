@@ -1,0 +1,144 @@
+#pragma once
+#include "collection/bank_file.h"
+#include "collection/bank_withholding.h"
+#include "collection/withholding_invoicing.h"
+#include <QHash>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+
+class Db;
+class FlexGrid;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+inline const QString kBankWithholdingForm = QStringLiteral("frm银行扣缴处理");
+inline const QString kPrintFileForm = QStringLiteral("frm打印文件导出");
+
+// The bank withholding screen (caption "银行扣缴处理"): the department's offices with
+// their bank settings, the batches of a year by month with their states and lines, and
+// the panels that build a batch and invoice a confirmed one. The bank file and the reply
+// go through the folder of BankFileFolder().
+class frm银行扣缴处理 : public QWidget {
+public:
+    explicit frm银行扣缴处理(Db& db, QWidget* parent = nullptr);
+
+    // Top row
+    QComboBox* Combo1;        // offices
+    QLineEdit* Text4;         // merchant number
+    QPushButton* Command14;   // 设置
+    QComboBox* Combo2;        // business types
+    QPushButton* Command15;   // 设置
+    // Batches and lines
+    QTreeWidget* TreeView1;
+    QLabel* Label1_11;        // the batch number shown
+    FlexGrid* MSFlexGrid1;
+    // Bottom bar
+    QLineEdit* Text1;         // year
+    QPushButton* Command8;    // 刷新
+    QPushButton* Command1;    // 新扣缴单
+    QPushButton* Command2;    // 导出扣缴文件
+    QPushButton* Command3;    // 导入扣缴成功文件
+    QPushButton* Command4;    // 扣缴成功确认
+    QPushButton* Command5;    // 打印发票
+    QPushButton* Command6;    // 删除扣缴单
+    QLabel* Label1_15;        // total
+    QPushButton* Command7;    // 退出
+
+    // New batch panel
+    QFrame* Picture2;
+    QLineEdit* Text3;                       // batch month
+    std::array<QLineEdit*, 2> Text2{};      // receivable months
+    QListWidget* List1;                     // charge items, ticked
+    QPushButton* Command9;                  // 业主列表
+    FlexGrid* MSFlexGrid2;                  // candidates
+    QLabel* Label1_10;                      // candidates' total
+    QPushButton* Command10;                 // 扣缴单生成
+    QPushButton* Command11;                 // 取消/返回
+    QPushButton* Command12;                 // the receivables of a candidate
+    QFrame* Picture3;
+    FlexGrid* MSFlexGrid3;
+    QPushButton* Command13;                 // 关闭
+
+    // Invoice panel
+    QFrame* Picture4;
+    QListWidget* List5;       // invoice categories
+    QListWidget* List4;       // batch items not yet placed
+    QListWidget* List6;       // groupings
+    QLineEdit* Text5;         // the grouping edited
+    QPushButton* Command18;   // 新类别 / 撤销
+    QPushButton* Command19;   // 确定
+    QPushButton* Command20;   // 删除
+    QComboBox* Combo3;        // receipt types
+    QLabel* Label1_17;
+    QPushButton* Command16;   // 确定
+    QPushButton* Command17;   // 取消
+
+    // Handlers
+    void Form_Load();
+    void Combo1_Click();
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void 清单列表(const QString& batchNumber);
+    void Command14_Click();
+    void Command15_Click();
+    void Command6_Click();
+    void Command1_Click();
+    void Command9_Click();
+    void Command12_Click();
+    void Command10_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Combo3_Click();
+    void Command16_Click();
+    void List5_Click(int row);
+    void List4_DoubleClick(int row);
+    void List6_Click(int row);
+    void Command18_Click();
+    void Command19_Click();
+    void Command20_Click();
+
+    // What the screen holds for the chosen office and batch.
+    QList<WithholdingOffice> offices;
+    QHash<qint64, HouseholdAddressEntry> householdAddresses;  // HouseholdAddressCache
+    QList<WithholdingLine> lines;
+    std::optional<BankReply> reply;       // the imported answer, until confirmed
+    CandidateList candidates;
+    InvoiceGroupingEditor editor;
+    QString bankFolder;                   // BankFileFolder() at load; tests set it
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void buildTop();
+    void buildNewBatch();
+    void buildInvoicePanel();
+    void connectHandlers();
+    void setStateButtons(WithholdingBatchState s);
+    void disableStateButtons();
+    void showLines();
+    void showCandidates();
+    void showEditor();
+    QString officeCode() const;
+    QString officeName() const;
+    std::optional<WithholdingBatch> chosenBatch();
+    QTreeWidgetItem* batchNode(const QString& number) const;
+    void refreshNode(const WithholdingBatch& b);
+    void dbError(const class DbError& e);
+    // Runs a save that answers its refusal in words: shows the refusal or the database
+    // error; true when it was done.
+    bool saved(const std::function<QString()>& save);
+
+    Db& db_;
+    bool shown_ = false;
+};

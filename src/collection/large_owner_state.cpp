@@ -1,0 +1,115 @@
+#include "collection/large_owner_state.h"
+#include "collection/cashier_state.h"
+
+Money LargeOwnerLine::amount() const { return LeadingMoney(amountText); }
+
+void LargeOwnerState::setOffice(const QString& code, QList<ChargeItemTax> items) {
+    officeCode = code;
+    chargeItems = std::move(items);
+}
+
+Decimal LargeOwnerState::rateOf(const QString& itemCode) {
+    const ChargeItemTax* item = FindChargeItem(chargeItems, itemCode);
+    if (!item) return Decimal{};
+    currentTaxAccount = item->应税科目;
+    currentGoodsCode = item->SKDH;
+    currentGoodsName = item->SKXM;
+    currentSubject = item->对应科目;
+    return item->fraction();
+}
+
+void LargeOwnerState::setList(const QString& itemText, const QList<LargeOwnerRow>& rows) {
+    listedItem = itemText;
+    rows_ = rows;
+}
+
+void LargeOwnerState::clearList() { rows_.clear(); }
+
+void LargeOwnerState::click(int row) {
+    if (row < 0 || row >= rows_.size()) return;
+    currentRate = rateOf(rows_[row].itemCode);
+    rows_[row].ticked = !rows_[row].ticked;
+}
+
+QString LargeOwnerState::ctrlPress(int row) {
+    if (row < 0 || row >= rows_.size() || rows_[row].ticked) return {};
+    int start = 0;
+    for (int i = int(rows_.size()) - 1; i >= 0; --i)
+        if (rows_[i].ticked) {
+            start = i + 1;
+            break;
+        }
+    if (row < start) return kOrderRuleMessage;
+    for (int i = start; i < row; ++i) rows_[i].ticked = true;
+    return {};
+}
+
+void LargeOwnerState::toggleAll() {
+    headerTicked = !headerTicked;
+    for (LargeOwnerRow& r : rows_) r.ticked = headerTicked;
+}
+
+Money LargeOwnerState::tickedTotal() const {
+    Money m;
+    for (const LargeOwnerRow& r : rows_)
+        if (r.ticked) m += r.amount;
+    return m;
+}
+
+Money LargeOwnerState::listTotal() const {
+    Money m;
+    for (const LargeOwnerRow& r : rows_) m += r.amount;
+    return m;
+}
+
+int LargeOwnerState::tickedCount() const {
+    int n = 0;
+    for (const LargeOwnerRow& r : rows_) n += r.ticked ? 1 : 0;
+    return n;
+}
+
+void LargeOwnerState::retax() {
+    line.tax = TaxShare(line.amount(), line.rate, 2);
+    line.goodsCode = currentGoodsCode;
+    line.goodsName = currentGoodsName;
+    line.taxAccount = currentTaxAccount;
+}
+
+void LargeOwnerState::buildLine() {
+    line = LargeOwnerLine{};
+    line.itemCode = listedItem.section(u' ', 0, 0);
+    // The whole name, also one that holds blanks.
+    line.item = listedItem.section(u' ', 1);
+    const QString total = tickedTotal().toString(2);
+    line.unitPriceText = total;
+    line.amountText = total;
+    currentRate = rateOf(line.itemCode);
+    line.rate = currentRate;
+    line.subject = currentSubject;
+    retax();
+    hasLine = true;
+}
+
+void LargeOwnerState::enterPrice(const QString& text) {
+    if (!hasLine) return;
+    line.unitPriceText = text;
+    const Money price = LeadingMoney(text);
+    const Money amount = price.times(Decimal::Parse(line.quantity), 2);
+    line.amountText = amount.toString(2);
+    currentRate = rateOf(line.itemCode);
+    line.rate = currentRate;
+    retax();
+}
+
+void LargeOwnerState::enterAmount(const QString& text) {
+    if (!hasLine) return;
+    line.amountText = text;
+    line.unitPriceText = text;
+    currentRate = rateOf(line.itemCode);
+    line.rate = currentRate;
+    retax();
+}
+
+Reconciliation LargeOwnerState::reconcile(ReconcileMode mode) const {
+    return Reconcile(mode, rows_, receiptAmount(), receiptTax(), line.rate);
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include "collection/front_desk.h"
+#include "collection/large_owner.h"
+#include <QList>
+#include <QString>
+
+// The working state of the large-owner screen apart from its widgets: the office's
+// charge items, the listed receivables with their ticks and totals, and the one receipt
+// line built from the ticked total. The screen shows it and changes it; tests drive it.
+
+// The receipt's one line (row 1 of the receipt-line grid).
+struct LargeOwnerLine {
+    QString item;             // the listed charge item's name
+    QString quantity = QStringLiteral("1");
+    QString unitPriceText, amountText;  // as built or typed
+    Decimal rate;             // the item's rate as a fraction, at its stored precision
+    Money tax;
+    QString subject, itemCode, taxAccount, goodsCode, goodsName;
+    Money amount() const;     // the leading number of the amount text
+};
+
+class LargeOwnerState {
+public:
+    // ---- Office and charge items ----
+    QString officeCode;
+    QList<ChargeItemTax> chargeItems;   // 收费项目设置列表
+    void setOffice(const QString& code, QList<ChargeItemTax> items);
+    // 查找当前税率: the item's rate as a fraction; an unknown code gives 0 and keeps the
+    // current item texts.
+    Decimal rateOf(const QString& itemCode);
+    Decimal currentRate;                // 当前税率
+    QString currentTaxAccount, currentGoodsCode, currentGoodsName, currentSubject;
+
+    // ---- The list ----
+    const QList<LargeOwnerRow>& rows() const { return rows_; }
+    QString listedItem;                 // "DH XM" of the listing (Label1(0).Tag)
+    void setList(const QString& itemText, const QList<LargeOwnerRow>& rows);
+    void clearList();
+    // A plain click: flips one row; the row's item sets the current rate.
+    void click(int row);
+    // A Ctrl press on an unticked row: ticks the rows from below the lowest ticked row
+    // down to the one above it; refused (kOrderRuleMessage) when it lies above that row.
+    // The click that follows ticks the row itself.
+    QString ctrlPress(int row);
+    // The header box: every row takes its new state.
+    bool headerTicked = true;
+    void toggleAll();
+    Money tickedTotal() const;
+    Money listTotal() const;
+    int tickedCount() const;
+
+    // ---- The receipt line ----
+    bool hasLine = false;
+    LargeOwnerLine line;
+    // 票据明细生成: the line from the listed item and the ticked total.
+    void buildLine();
+    // The cell editor's Enter on 单价 (col 4) or 金额 (col 5).
+    void enterPrice(const QString& text);
+    void enterAmount(const QString& text);
+    Money receiptAmount() const { return hasLine ? line.amount() : Money(); }  // 合计
+    Money receiptTax() const { return hasLine ? line.tax : Money(); }          // 合计税额
+    Money receiptIncome() const { return receiptAmount() - receiptTax(); }     // 合计收入
+
+    // Month matching works on the whole list; the other modes on the ticked rows.
+    Reconciliation reconcile(ReconcileMode mode) const;
+
+private:
+    void retax();
+    QList<LargeOwnerRow> rows_;
+};

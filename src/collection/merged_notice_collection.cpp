@@ -1,0 +1,65 @@
+#include "collection/merged_notice_collection.h"
+#include "common/db.h"
+#include "ledger/receivables.h"
+#include <QMap>
+#include <QDate>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, const QString& month, qint64 household) {
+    QList<NoticeReceivable> list;
+    // the item's name by a subquery, so that an item code listed twice cannot double a row
+    const QString select = QStringLiteral(
+        "SELECT w.ZJ_ID, w.ZJ_HM, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
+        "w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_LX FROM WYZJ w WHERE ");
+    const QString order = QStringLiteral(" ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_LX NULLS FIRST, w.ZJ_ID");
+    QSqlQuery q;
+    if (!notice.trimmed().isEmpty()) {
+        bool ok = false;
+        const qint64 hb = notice.trimmed().toLongLong(&ok);
+        if (!ok) return list;
+        q = db.exec(select + QStringLiteral("w.HBDJHM = ? AND w.ZH_ID = ?") + order, {hb, household});
+    } else {
+        q = db.exec(select + QStringLiteral("w.HBDJHM IS NULL AND w.ZJ_CNY = ? AND w.ZH_ID = ?") + order,
+                    {month, household});
+    }
+    while (q.next()) {
+        NoticeReceivable r;
+        r.zjId = q.value(0).toLongLong();
+        r.number = q.value(1).toString();
+        r.month = q.value(2).toString();
+        r.itemName = q.value(3).isNull() ? QStringLiteral("项目不明") : q.value(3).toString();
+        r.itemCode = q.value(6).toString();
+        r.amount = Money::FromVariant(q.value(4));
+        r.collected = q.value(5).toString();
+        list << r;
+    }
+    return list;
+}
+
+QString CollectionDate(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})$"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch()) return {};
+    const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+void CollectReceivables(Db& db, const ledger::Actor& actor, const QList<CollectionLine>& lines, qint64 paymentMethodId,
+                        const QString& voucher) {
+    if (lines.isEmpty()) return;
+    // One payment per collection date typed; the closed date tested as at the cashier.
+    QMap<QString, std::vector<ledger::Posting>> byDate;
+    for (const CollectionLine& l : lines) byDate[l.date].push_back({l.ZJ_ID, l.amount, Money()});
+    Transaction t(db);
+    for (auto it = byDate.cbegin(); it != byDate.cend(); ++it) {
+        ledger::Payment p;
+        p.date = it.key();
+        p.methodId = paymentMethodId;
+        p.voucher = voucher;
+        ledger::Collect(db, actor, it.value(), p,
+                        {ledger::PeriodTest::NotTested(QStringLiteral("merged collection: the collection date decides")),
+                         ledger::PeriodTest::DeptDate(actor.deptCode)});
+    }
+    t.commit();
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "common/money.h"
+#include "ledger/ledger.h"
+#include "receivables/payment_notices.h"
+#include "common/payment_methods.h"
+#include <QList>
+#include <QString>
+
+class Db;
+
+// The household's receivables of one payment notice (`notice` = HB_ID as text),
+// or, when `notice` is empty, those of `month` that belong to no notice; collected
+// and open alike, by month and item. A notice text that is no number finds nothing.
+QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, const QString& month, qint64 household);
+
+// A collection date as typed: YYYY-MM-DD or YYYY/MM/DD (month and day may have
+// one digit). Empty when the text is no valid date; else "YYYY-MM-DD".
+QString CollectionDate(const QString& text);
+
+struct CollectionLine {
+    qint64 ZJ_ID = 0;
+    QString date;   // "YYYY-MM-DD"
+    Money amount;   // the amount the clerk saw
+};
+// Marks the receivables collected through the ledger, all in one transaction: each must
+// still be open (not collected, pre-issued, settled or refunded) and of the amount seen,
+// and its collection date after the department's closed date. Otherwise the whole save
+// fails (ledger::LedgerError naming the rows) with nothing written.
+void CollectReceivables(Db& db, const ledger::Actor& actor, const QList<CollectionLine>& lines, qint64 paymentMethodId,
+                        const QString& voucher);

@@ -1,0 +1,107 @@
+#include "ledger/exchange.h"
+#include "common/values.h"
+#include <QSqlQuery>
+
+namespace ledger {
+
+namespace {
+QString ExLabel(const QString& book, const QString& number) { return QStringLiteral("票据%1（票据簿%2）").arg(number, book); }
+
+[[noreturn]] void ExThrow(Refusal reason, qint64 id, const QString& book, const QString& number, const QString& detail) {
+    throw LedgerError(reason, ExLabel(book, number) + detail,
+                      {RefusedRow{QStringLiteral("票据"), id, ExLabel(book, number), reason}});
+}
+
+Receipt ExRead(Db& db, const ReceiptKey& key, const QString& action) {
+    const std::optional<Receipt> r = ReadReceipt(db, key);
+    if (!r) ExThrow(Refusal::Gone, key.id, key.book, key.number, QStringLiteral("不存在，本次%1未保存。").arg(action));
+    return *r;
+}
+
+QVariant ExKey(const std::optional<qint64>& k) { return k ? QVariant(*k) : QVariant(QMetaType::fromType<qint64>()); }
+
+// A row a print screen issued and that has no lines yet.
+const QString kExPrinted = QStringLiteral(
+    " AND 开票日期 IS NOT NULL AND 作废日期 IS NULL AND NOT EXISTS (SELECT 1 FROM 票据开票数据 l WHERE l.票据id = 票据.ID)");
+}  // namespace
+
+qint64 IssueExchangeReceipt(Db& db, const Actor& actor, const ReceiptKey& key, bool printed, const ExchangeIssue& x,
+                            const ClosedPeriods& periods) {
+    RequireTransaction(db, "IssueExchangeReceipt");
+    const QString action = QStringLiteral("换票开票");
+    const ReceiptIssue& h = x.issue;
+    qint64 id = 0;
+    if (!printed) {
+        ReceiptIssue plain = h;
+        plain.link = {};
+        id = Issue(db, actor, key, plain, periods);
+    } else {
+        if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
+        if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
+        const Receipt r = ExRead(db, key, action);
+        for (const QString& date : {h.issueDate, h.collectDate})
+            if (periods.dates.closed(db, date, h.office.value_or(r.管理处.value_or(QString()))))
+                ExThrow(Refusal::ClosedPeriod, r.id, r.book, r.number,
+                        QStringLiteral("的日期 %1 已封帐，不能%2！").arg(date.left(10), action));
+        QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 开票人 = ?, 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?");
+        QVariantList ps{actor.deptCode, h.issueDate, TextOrNull(h.issuer), h.collectDate, TextOrNull(h.payee),
+                        TextOrNull(h.method)};
+        if (h.payer) {
+            set += QStringLiteral(", 付款人 = ?");
+            ps << QVariant(*h.payer);
+        }
+        const std::pair<const char*, const std::optional<QString>*> texts[] = {
+            {"税号", &h.taxNo}, {"地址", &h.address}, {"账号", &h.account}, {"备注", &h.remark}, {"管理处", &h.office}};
+        for (const auto& [column, value] : texts) {
+            if (!*value) continue;
+            set += QStringLiteral(", ") + QString::fromUtf8(column) + QStringLiteral(" = ?");
+            ps << TextOrNull(**value);
+        }
+        if (h.amount) {
+            set += QStringLiteral(", 金额 = ?");
+            ps << QVariant::fromValue(*h.amount);
+        }
+        if (h.tax) {
+            set += QStringLiteral(", 税额 = ?");
+            ps << QVariant::fromValue(*h.tax);
+        }
+        if (h.noPrint) {
+            set += QStringLiteral(", 无需打印票据 = ?");
+            ps << (*h.noPrint ? 1 : 0);
+        }
+        ps << r.id;
+        db.exec(QStringLiteral("UPDATE 票据 SET ") + set + QStringLiteral(" WHERE ID = ?") + kExPrinted, ps);
+        if (db.lastAffected() != 1)
+            ExThrow(Refusal::Changed, r.id, r.book, r.number,
+                    QStringLiteral("不是刚开出的新票据（可能已被其他工作站处理或已作废），本次%1未保存。").arg(action));
+        id = r.id;
+    }
+    db.exec(QStringLiteral("UPDATE 票据 SET ZH_ID = ?, DJ_ID = ?, CW_ID = ?, 合同编号 = ?, 退款原因 = ? WHERE ID = ? "
+                           "AND 开票日期 IS NOT NULL AND 作废日期 IS NULL"),
+            {ExKey(x.zhId), ExKey(x.djId), ExKey(x.cwId), TextOrNull(x.contract), TextOrNull(x.refundReason), id});
+    if (db.lastAffected() != 1)
+        ExThrow(Refusal::Changed, id, key.book, key.number, QStringLiteral("已被其他工作站处理，本次%1未保存。").arg(action));
+    return id;
+}
+
+void VoidUnfinishedExchange(Db& db, const Actor& actor, const ReceiptKey& key) {
+    RequireTransaction(db, "VoidUnfinishedExchange");
+    const Receipt r = ExRead(db, key, QStringLiteral("作废"));
+    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '换票未完成', 作废人 = ? WHERE ID = ?") + kExPrinted,
+            {actor.todayText(), TextOrNull(actor.userName), r.id});
+    if (db.lastAffected() != 1)
+        ExThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是未完成换票的新开票据，未作废。"));
+}
+
+int MarkLinesNonDaily(Db& db, const Actor& actor, const ReceiptKey& key) {
+    RequireTransaction(db, "MarkLinesNonDaily");
+    Q_UNUSED(actor);
+    const Receipt r = ExRead(db, key, QStringLiteral("保存票据明细"));
+    if (!r.开票日期 || r.作废日期)
+        ExThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是已开出未作废的票据，未保存。"));
+    db.exec(QStringLiteral("UPDATE 票据开票数据 SET 非日常 = 1 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
+            {r.id, r.book, r.number});
+    return db.lastAffected();
+}
+
+}  // namespace ledger

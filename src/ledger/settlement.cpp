@@ -1,0 +1,47 @@
+#include "ledger/settlement.h"
+#include "common/values.h"
+#include <QSqlQuery>
+
+namespace ledger {
+
+namespace {
+QString SettleRowLabel(Db& db, qint64 zjId) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
+                                         "w.ZJ_JE FROM WYZJ w WHERE w.ZJ_ID = ?"),
+                          {zjId});
+    if (!q.next()) return QStringLiteral("应收 %1").arg(ReceivableNumberText(zjId));
+    return QStringLiteral("%1 %2 %3").arg(TextOf(q.value(0)), TextOf(q.value(1)), Money::FromVariant(q.value(2)).toString());
+}
+
+[[noreturn]] void SettleThrow(Db& db, qint64 zjId, Refusal reason, const QString& text) {
+    const QString label = SettleRowLabel(db, zjId);
+    throw LedgerError(reason, text.arg(label), {RefusedRow{QStringLiteral("WYZJ"), zjId, label, reason}});
+}
+}  // namespace
+
+void SettleAsListed(Db& db, const Actor& actor, const Seen& seen, bool paid, const QString& date,
+                    const QString& adjustDate, const ClosedPeriods& periods) {
+    RequireTransaction(db, "SettleAsListed");
+    const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
+    if (!r)
+        throw LedgerError(Refusal::Gone, QStringLiteral("应收 %1 已不存在，本次结帐未保存。").arg(ReceivableNumberText(seen.zjId)),
+                          {RefusedRow{QStringLiteral("WYZJ"), seen.zjId, ReceivableNumberText(seen.zjId), Refusal::Gone}});
+    if (periods.months.closed(db, r->month))
+        SettleThrow(db, seen.zjId, Refusal::ClosedPeriod, QStringLiteral("应收（%1）所属月份已封帐，不能结帐！"));
+    for (const QString& value : {date, adjustDate}) {
+        if (periods.dates.closed(db, value))
+            SettleThrow(db, seen.zjId, Refusal::ClosedPeriod,
+                        QStringLiteral("日期 ") + value.left(10) + QStringLiteral(" 已封帐，不能结帐应收（%1）！"));
+    }
+    const QString state = paid ? QStringLiteral(" AND ZJ_SKRQ IS NOT NULL")
+                               : QStringLiteral(" AND ZJ_SKRQ IS NULL AND ZJ_TKRQ IS NULL");
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JZRQ = ?, ZJ_TZRQ = ?, CZY_ID = ?, interacted = 0, updatedate = ? "
+                           "WHERE ZJ_ID = ? AND ZJ_JE = ? AND ZJ_JZRQ IS NULL") +
+                state,
+            {date, TextOrNull(adjustDate), actor.userCode, actor.nowText(), seen.zjId, QVariant::fromValue(seen.amount)});
+    if (db.lastAffected() != 1)
+        SettleThrow(db, seen.zjId, Refusal::Changed,
+                    QStringLiteral("应收（%1）已被其他工作站修改、收款或结帐，本次结帐未保存，请重新显示后再处理。"));
+}
+
+}  // namespace ledger

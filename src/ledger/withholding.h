@@ -1,0 +1,26 @@
+#pragma once
+#include "ledger/receivables.h"
+#include <vector>
+
+// The receivables of bank withholding: a withholding line (业主银行扣缴单清单) takes open
+// rows through 扣缴清单ID, the bank's confirmation collects them, and bulk invoicing puts
+// its receipt's number on them. See ledger/ledger.h for what every transition does.
+namespace ledger {
+
+// Links open rows (no collection date, no receipt, in no line) of the amounts seen to the
+// line. Throws Changed naming every row that another workstation took or changed.
+void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows);
+// Frees the rows of a line that are still unpaid (a deleted batch, a line the bank refused).
+// Returns their count.
+int ReleaseWithholdingLine(Db& db, const Actor& actor, qint64 lineId);
+// Collects rows that are still unpaid in the line (收款方式 "银行扣缴", the actor as 收款人 and
+// 收款人ID). `dates` tests the collection date, `months` the rows' months. Throws Changed
+// naming the rows no longer in the line unpaid.
+void CollectWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
+                     const QString& date, const ClosedPeriods& periods);
+// Puts the receipt (book, number) on the line's collected rows of the items that have no
+// receipt yet. Every such row among `zjIds` must take it. Returns the count.
+int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
+                    const QStringList& itemCodes, const QString& book, const QString& number);
+
+}  // namespace ledger

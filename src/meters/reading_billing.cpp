@@ -1,0 +1,146 @@
+#include "meters/reading_billing.h"
+#include "common/db.h"
+#include "common/values.h"
+#include "ledger/shares.h"
+#include "meters/meter_values.h"
+
+namespace {
+struct StoredReading {
+    qint64 household = 0, link = 0;
+    QString month, item, surchargeItem, date;
+    QVariant previous, present;
+    double used = 0;
+    Money subsidy, amount, surcharge;
+    Decimal rate;
+    QString note;  // the link's 备注; empty when Null or the link is gone
+};
+
+std::optional<StoredReading> ReadStored(Db& db, qint64 id) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT r.ZH_ID, r.设置ID, r.年月, r.收费项目, r.附加收费项目, r.抄表日期, r.上月抄见数, "
+                                         "r.本月抄见数, r.耗量, r.谷时耗量, r.固定补贴金额, r.应收, r.附加金额, r.附加费率, l.备注 "
+                                         "FROM 单元抄表信息 r LEFT JOIN 单元表具设置 l ON l.设置ID = r.设置ID WHERE r.ID = ?"),
+                          {id});
+    if (!q.next()) return std::nullopt;
+    StoredReading s;
+    s.household = q.value(0).toLongLong();
+    s.link = q.value(1).toLongLong();
+    s.month = TextOf(q.value(2));
+    s.item = TextOf(q.value(3)).trimmed();
+    s.surchargeItem = TextOf(q.value(4)).trimmed();
+    s.date = TextOf(q.value(5));
+    s.previous = q.value(6);
+    s.present = q.value(7);
+    s.used = q.value(8).toDouble() + q.value(9).toDouble();
+    s.subsidy = Money::FromVariant(q.value(10));
+    s.amount = Money::FromVariant(q.value(11));
+    s.surcharge = Money::FromVariant(q.value(12));
+    s.rate = Decimal::FromDouble(q.value(13).toDouble(), 6);
+    s.note = TextOf(q.value(14));
+    return s;
+}
+
+std::optional<double> Reading(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toDouble();
+}
+
+// amount / consumption at four decimals, halves away from zero; none without consumption.
+std::optional<Money> UnitPrice(Money amount, double used) {
+    const Decimal u = Decimal::FromDouble(used, 6);
+    if (u.digits == 0) return std::nullopt;
+    return Money::FromRaw(DecimalQuotient(Decimal{amount.raw(), 4}, u, 4).digits);
+}
+}  // namespace
+
+QString ReadingMonthClosedText(const QString& month) {
+    return QStringLiteral("账期【") + month + QStringLiteral("】已经封帐,不能再生成该月份的单据!");
+}
+
+ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSelection& loaded, QList<ReadingRow>& rows,
+                            const QSet<int>& changedRows, const std::function<void(int)>& progress) {
+    using namespace HouseholdCol;
+    ReadingBilling out;
+    QList<int> toBill;
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReadingRow& r = rows[i];
+        if (r[LinkId].toLongLong() == 0 || (!r[Billed].isEmpty() && r[Billed] != kBilledNo)) continue;
+        if (CellMoney(r[Amount]).isZero()) continue;
+        if (r[ReadingId].toLongLong() == 0 || changedRows.contains(i)) {
+            out.problem = QStringLiteral("第%1行【%2】的抄见数尚未存盘，请先存盘再生成应收帐！").arg(i + 1).arg(r[Meter]);
+            return out;
+        }
+        toBill << i;
+    }
+    const ledger::ClosedPeriods periods{ledger::PeriodTest::OfficeMonth(loaded.office),
+                                        ledger::PeriodTest::OfficeMonth(loaded.office)};
+    QHash<int, qint64> receivables;
+    Transaction t(db);
+    for (int i : toBill) {
+        const qint64 id = rows[i][ReadingId].toLongLong();
+        // Claim the reading: another workstation that billed it first makes this 0.
+        db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 单据生成 = 1 WHERE ID = ? AND 年月 = ? AND 设置ID = ? "
+                               "AND COALESCE(单据生成, 0) = 0"),
+                {id, loaded.month, rows[i][LinkId].toLongLong()});
+        if (db.lastAffected() != 1) {
+            if (!db.exists(QStringLiteral("SELECT 1 FROM 单元抄表信息 WHERE ID = ? AND 单据生成 = 1"), {id}))
+                throw ConcurrencyError(QStringLiteral("第%1行【%2】的抄见数已被其他工作站删除或修改，请重新显示！")
+                                           .arg(i + 1)
+                                           .arg(rows[i][Meter]));
+            out.billedElsewhere << i;
+            if (progress) progress(i);
+            continue;
+        }
+        const std::optional<StoredReading> s = ReadStored(db, id);
+        if (!s || s->amount.isZero()) throw ConcurrencyError(QStringLiteral("第%1行【%2】的抄见数已被其他工作站修改，请重新显示！")
+                                                                 .arg(i + 1)
+                                                                 .arg(rows[i][Meter]));
+        QString remark = QStringLiteral("固定补贴金额：") + PlainNumber(s->subsidy);
+        if (!s->note.isEmpty()) remark += QStringLiteral(",备注：") + s->note;
+        ledger::NewReceivable row;
+        row.householdId = s->household;
+        row.itemCode = s->item;
+        row.month = loaded.month;
+        row.amount = s->amount;
+        row.mark = remark;
+        row.remark = remark;
+        row.unitPrice = UnitPrice(s->amount, s->used);
+        row.used = s->used;
+        row.lastReading = Reading(s->previous);
+        row.thisReading = Reading(s->present);
+        row.readingDate = s->date;
+        row.meterKind = loaded.type;
+        const qint64 zj = ledger::Raise(db, actor, row, periods).zjId;
+        db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 单据ID = ? WHERE ID = ? AND 单据生成 = 1"), {zj, id});
+        if (db.lastAffected() != 1) throw ConcurrencyError(QStringLiteral("抄见数标记失败，请重新显示！"));
+        receivables.insert(i, zj);
+
+        // The surcharge goes onto the household's open receivable of its item and month.
+        if (!s->surchargeItem.isEmpty() && !s->surcharge.isZero()) {
+            if (const std::optional<ledger::Seen> open =
+                    ledger::OpenReceivableOf(db, s->household, s->surchargeItem, loaded.month)) {
+                ledger::AddTo(db, actor, *open, s->surcharge, periods);
+            } else {
+                QString note = QStringLiteral("附加费金额：") + PlainNumber(s->amount.times(s->rate, 4));
+                if (!s->note.isEmpty()) note += QStringLiteral(",备注:") + s->note;
+                ledger::NewReceivable extra;
+                extra.householdId = s->household;
+                extra.itemCode = s->surchargeItem;
+                extra.month = loaded.month;
+                extra.amount = s->surcharge;
+                extra.mark = note;
+                extra.remark = note;
+                ledger::Raise(db, actor, extra, periods);
+            }
+        }
+        if (progress) progress(i);
+    }
+    t.commit();
+    for (auto it = receivables.cbegin(); it != receivables.cend(); ++it) {
+        rows[it.key()][Billed] = kBilledYes;
+        rows[it.key()][ReceivableId] = QString::number(it.value());
+        out.billed << it.key();
+    }
+    for (int i : out.billedElsewhere) rows[i][Billed] = kBilledYes;
+    std::sort(out.billed.begin(), out.billed.end());
+    return out;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "meters/readings.h"
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class Db;
+namespace ledger {
+struct Actor;
+}
+
+// The receivables from a month's household readings: one receivable per billed
+// reading (its stored amount), and each reading's surcharge added to the household's
+// open receivable of the surcharge item and month (or a new one). One transaction.
+
+// "账期【month】已经封帐,不能再生成该月份的单据!"
+QString ReadingMonthClosedText(const QString& month);
+
+struct ReadingBilling {
+    QString problem;        // refused before anything was written
+    QList<int> billed;      // rows (from 0) billed now; their cells show "是" and the receivable
+    QList<int> billedElsewhere;  // rows another workstation billed first: they show "是" too
+};
+
+// Bills the rows of the household grid loaded for `loaded` (its month, not the month box
+// as it may read now). Rows showing "是", rows without a link and rows whose amount is 0
+// are passed over. A row to bill whose reading is not saved, or changed since its save
+// (`changedRows`, from 0), refuses the run with nothing written. A reading is claimed
+// with a conditional update first, so a reading another workstation billed is passed
+// over, and a month is never billed twice. `progress` is told the row (from 0) done.
+ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSelection& loaded,
+                            QList<ReadingRow>& rows, const QSet<int>& changedRows,
+                            const std::function<void(int)>& progress = {});

@@ -1,0 +1,165 @@
+#include "meters/reading_calc.h"
+#include "common/values.h"
+
+namespace {
+// An exact number: v x 10^-scale.
+struct Exact {
+    __int128 v = 0;
+    int scale = 0;
+};
+
+__int128 TenTo(int n) {
+    __int128 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+Exact ToExact(Decimal d) { return {d.digits, d.scale}; }
+
+Exact AtScale(Exact e, int scale) { return {e.v * TenTo(scale - e.scale), scale}; }
+
+Exact Plus(Exact a, Exact b) {
+    const int s = std::max(a.scale, b.scale);
+    return {AtScale(a, s).v + AtScale(b, s).v, s};
+}
+
+Exact Times(Exact a, Exact b) { return {a.v * b.v, a.scale + b.scale}; }
+
+QString ExactText(Exact e) {
+    const bool neg = e.v < 0;
+    __int128 a = neg ? -e.v : e.v;
+    int scale = e.scale;
+    while (scale > 0 && a % 10 == 0) {
+        a /= 10;
+        --scale;
+    }
+    QString digits;
+    do {
+        digits.prepend(QChar(u'0' + int(a % 10)));
+        a /= 10;
+    } while (a > 0);
+    if (scale > 0) {
+        while (digits.size() <= scale) digits.prepend(u'0');
+        digits.insert(digits.size() - scale, u'.');
+    }
+    if (neg && digits != QStringLiteral("0")) digits.prepend(u'-');
+    return digits;
+}
+
+// Rounds half away from zero to `decimals` (at most 4) and gives the amount.
+Money RoundedMoney(Exact e, int decimals) {
+    decimals = std::clamp(decimals, 0, 4);
+    if (e.scale < decimals) e = AtScale(e, decimals);
+    const __int128 unit = TenTo(e.scale - decimals);
+    const bool neg = e.v < 0;
+    const __int128 a = neg ? -e.v : e.v;
+    const __int128 q = (a + unit / 2) / unit;
+    const __int128 raw = q * TenTo(4 - decimals);
+    if (raw > (__int128)Money::kMaxRaw) throw MoneyRangeError();
+    return Money::FromRaw(int64_t(neg ? -raw : raw));
+}
+
+Exact MoneyExact(Money m) { return {m.raw(), 4}; }
+}  // namespace
+
+Decimal CellNumber(const QString& text) {
+    const QString lead = LeadingNumberText(text);
+    if (lead.isEmpty()) return {};
+    bool ok = false;
+    const Decimal d = Decimal::Parse(lead, &ok);
+    return ok ? d : Decimal::FromDouble(LeadingNumber(text), 6);
+}
+
+Money CellMoney(const QString& text) {
+    const AmountResult r = ParseAmount(text, AmountRules{.leading = true, .emptyIsZero = true});
+    if (r.status == AmountResult::OutOfRange) throw MoneyRangeError();
+    return r.ok() ? r.value : Money();
+}
+
+QString PlainDecimal(Decimal d) { return ExactText(ToExact(d)); }
+
+QString ConsumptionText(const QString& previous, const QString& present) {
+    const Decimal now = CellNumber(present);
+    if (now.digits == 0) return {};
+    const Decimal before = CellNumber(previous);
+    return ExactText(Plus(ToExact(now), Exact{-__int128(before.digits), before.scale}));
+}
+
+Money HouseholdAmount(const ReadingRow& row, int decimals) {
+    using namespace HouseholdCol;
+    const Exact normal = Times(Times(MoneyExact(CellMoney(row.value(Price))), ToExact(CellNumber(row.value(Multiplier)))),
+                               ToExact(CellNumber(row.value(NormalUse))));
+    const Exact valley = Times(MoneyExact(CellMoney(row.value(ValleyPrice))), ToExact(CellNumber(row.value(ValleyUse))));
+    return RoundedMoney(Plus(Plus(normal, MoneyExact(CellMoney(row.value(Subsidy)))), valley), decimals);
+}
+
+Money SurchargeOf(Money amount, const QString& rateText, int decimals) {
+    return RoundedMoney(Times(MoneyExact(amount), ToExact(CellNumber(rateText))), decimals);
+}
+
+void RecomputeHouseholdUse(ReadingRow& row) {
+    using namespace HouseholdCol;
+    row[NormalUse] = ConsumptionText(row[PrevNormal], row[CurNormal]);
+    row[ValleyUse] = ConsumptionText(row[PrevValley], row[CurValley]);
+    row[TotalUse] = ExactText(Plus(ToExact(CellNumber(row[NormalUse])), ToExact(CellNumber(row[ValleyUse]))));
+}
+
+void RecomputeHouseholdAmount(ReadingRow& row, int decimals) {
+    using namespace HouseholdCol;
+    const Money amount = HouseholdAmount(row, decimals);
+    row[Amount] = amount.toString(decimals);
+    if (CellNumber(row[Rate]).digits != 0) row[Surcharge] = SurchargeOf(amount, row[Rate], decimals).toString(decimals);
+}
+
+void RecomputeMeterUse(ReadingRow& row, int enteredCol) {
+    using namespace MeterCol;
+    if (enteredCol != NormalUse) row[NormalUse] = ConsumptionText(row[PrevNormal], row[CurNormal]);
+    if (enteredCol != ValleyUse) row[ValleyUse] = ConsumptionText(row[PrevValley], row[CurValley]);
+    row[TotalUse] = ExactText(Times(Plus(ToExact(CellNumber(row[NormalUse])), ToExact(CellNumber(row[ValleyUse]))),
+                                    ToExact(CellNumber(row[Multiplier]))));
+}
+
+ReadingRow EmptyHouseholdRow() {
+    ReadingRow r;
+    for (int i = 0; i < HouseholdCol::Count; ++i) r << QString();
+    return r;
+}
+
+ReadingRow EmptyMeterRow() {
+    ReadingRow r;
+    for (int i = 0; i < MeterCol::Count; ++i) r << QString();
+    return r;
+}
+
+namespace {
+Decimal FromExact(Exact e, int places) {
+    places = std::clamp(places, 0, 6);
+    if (e.scale < places) e = AtScale(e, places);
+    const __int128 unit = TenTo(e.scale - places);
+    const bool neg = e.v < 0;
+    const __int128 a = neg ? -e.v : e.v;
+    const __int128 q = (a + unit / 2) / unit;
+    if (q > (__int128)INT64_MAX) throw MoneyRangeError();
+    return Decimal{int64_t(neg ? -q : q), places};
+}
+}  // namespace
+
+Decimal DecimalSum(Decimal a, Decimal b) { return FromExact(Plus(ToExact(a), ToExact(b)), std::max(a.scale, b.scale)); }
+
+Decimal DecimalDifference(Decimal a, Decimal b) {
+    return FromExact(Plus(ToExact(a), Exact{-__int128(b.digits), b.scale}), std::max(a.scale, b.scale));
+}
+
+Decimal DecimalQuotient(Decimal numerator, Decimal denominator, int places) {
+    // (n / 10^sn) / (d / 10^sd) at `places`: n x 10^(sd + places) / (d x 10^sn).
+    __int128 num = __int128(numerator.digits) * TenTo(denominator.scale + places);
+    __int128 den = __int128(denominator.digits) * TenTo(numerator.scale);
+    const bool neg = (num < 0) != (den < 0);
+    if (num < 0) num = -num;
+    if (den < 0) den = -den;
+    const __int128 q = (num + den / 2) / den;
+    if (q > (__int128)INT64_MAX) throw MoneyRangeError();
+    return Decimal{int64_t(neg ? -q : q), places};
+}
+
+Decimal DecimalProduct(Decimal a, Decimal b, int places) { return FromExact(Times(ToExact(a), ToExact(b)), places); }

@@ -1,0 +1,317 @@
+#include "meters/readings.h"
+#include "common/db.h"
+#include "common/text_order.h"
+#include "common/values.h"
+#include "meters/meter_values.h"
+#include "standards/charge_items.h"
+
+namespace {
+QString ReadingPriceText(const QVariant& v) {
+    return v.isNull() ? QString() : Money::FromVariant(v).toString(4);
+}
+
+QString ReadingAmountText(const QVariant& v) { return v.isNull() ? QString() : PlainNumber(Money::FromVariant(v)); }
+
+// A stored value of the readings: the number, or Null where the screen's value is 0.
+QVariant NumberOrNull(const QString& text) {
+    const double v = LeadingNumber(text);
+    return v == 0 ? QVariant(QMetaType::fromType<double>()) : QVariant(v);
+}
+QVariant MoneyOrNull(const QString& text) {
+    const Money m = CellMoney(text);
+    return m.isZero() ? QVariant(QMetaType::fromType<double>()) : QVariant::fromValue(m);
+}
+QVariant ReadingDateOrNull(const QString& text) {
+    const QDate d = ParseDate(text.trimmed());
+    return d.isValid() ? QVariant(StoredDate(d)) : NullText();
+}
+
+// Inserts a reading of grid row `row`; another workstation's reading of the same meter and
+// month refuses the save.
+qint64 InsertReading(Db& db, const QString& sql, const QVariantList& params, int row, const QString& meter) {
+    try {
+        return db.insertReturningId(sql, params);
+    } catch (const DbError& e) {
+        if (!e.isUniqueViolation()) throw;
+        throw ConcurrencyError(
+            QStringLiteral("第%1行【%2】本月的抄见数已由其他工作站保存，请重新加载后再输入！").arg(row + 1).arg(meter));
+    }
+}
+
+// The month of a stored date "yyyy-MM-dd" as YYYYMM, in SQL.
+const QString kEndMonthSql = QStringLiteral("substr(replace(%1, '-', ''), 1, 6)");
+}  // namespace
+
+QList<ReadingRow> LoadHouseholdReadings(Db& db, const ReadingSelection& s, int decimals) {
+    using namespace HouseholdCol;
+    const QString sql = QStringLiteral(
+        "SELECT l.设置ID, l.ZH_ID, l.表具编号, m.器具名称, l.终止日期, a.属性, S.室, S.字, Z.姓名, Z.说明, "
+        "r.ID, r.上月抄见数, r.本月抄见数, r.上月谷时抄见数, r.本月谷时抄见数, r.抄表日期, r.耗量, r.谷时耗量, r.倍率, "
+        "r.单价, r.谷时单价, r.固定补贴金额, r.应收, r.附加费率, r.附加金额, r.收费项目, r.项目名称, r.附加收费项目, "
+        "r.附加项目名称, r.单据生成, r.单据ID, p.本月抄见数, p.本月谷时抄见数, l.起始抄见数, l.谷时起始抄见数, l.倍率, "
+        "l.处理流程, l.固定单价, l.固定补贴金额, l.项目ID, li.XM, l.收附加费, l.附加费费率, l.附加费项目ID, ls.XM, "
+        "b.测算单价, c.ID, c.分摊金额 "
+        "FROM 单元表具设置 l "
+        "JOIN 表具属性设置 a ON a.编号 = l.表具属性编号 AND a.业户表 = 1 "
+        "JOIN SETUPSFXM li ON li.DH = l.项目ID "
+        "LEFT JOIN SETUPSFXM ls ON ls.DH = l.附加费项目ID "
+        "JOIN 业主表 Z ON Z.ZH_ID = l.ZH_ID "
+        "JOIN 室表 S ON S.S_ID = Z.S_ID "
+        "JOIN 电表设置 m ON m.电表编号 = l.表具编号 "
+        "LEFT JOIN (SELECT x.*, xi.XM AS 项目名称, xs.XM AS 附加项目名称 FROM 单元抄表信息 x "
+        "  LEFT JOIN SETUPSFXM xi ON xi.DH = x.收费项目 LEFT JOIN SETUPSFXM xs ON xs.DH = x.附加收费项目 "
+        "  WHERE x.年月 = ? AND x.设置ID IS NOT NULL) r ON r.设置ID = l.设置ID "
+        "LEFT JOIN 单元抄表信息 p ON p.设置ID = l.设置ID AND p.年月 = "
+        "  (SELECT MAX(y.年月) FROM 单元抄表信息 y WHERE y.设置ID = l.设置ID AND y.年月 < ?) "
+        "LEFT JOIN 分时电表信息 b ON b.总表编号 = m.对应总表 AND b.年月 = ? "
+        "LEFT JOIN 契约电费分摊 c ON c.设置ID = l.设置ID AND c.年月 = ? AND c.总表编号 = m.对应总表 "
+        "WHERE l.表具种类 = ? AND l.起始年月 <= ? AND (l.终止日期 IS NULL OR %1 > ?) AND S.L_ID = ? "
+        "ORDER BY m.属性, %2, l.ZH_ID");
+    QSqlQuery q = db.exec(sql.arg(kEndMonthSql.arg(QStringLiteral("l.终止日期")),
+                                  NaturalOrderSql(QStringLiteral("COALESCE(S.室, '')"))),
+                          {s.month, s.month, s.month, s.month, s.type, s.month, s.month, s.building});
+    QList<ReadingRow> out;
+    while (q.next()) {
+        ReadingRow row = EmptyHouseholdRow();
+        const bool reading = !q.value(10).isNull();
+        row[No] = QString::number(out.size() + 1);
+        row[Meter] = TextOf(q.value(2)) + QStringLiteral(" 【") + TextOf(q.value(3))
+                     + (q.value(4).isNull() ? QString() : QStringLiteral("(表具已停用)")) + QStringLiteral("】");
+        row[Attribute] = TextOf(q.value(5));
+        row[Address] = TextOf(q.value(6)) + TextOf(q.value(7));
+        row[Household] = TextOf(q.value(8));
+        const QString state = TextOf(q.value(9));
+        if (!q.value(9).isNull() && state != QStringLiteral("新进户")) row[Household] += QStringLiteral(" *已中止*");
+        const auto previous = [&](int readingCol, int latestCol, int initialCol) {
+            if (!q.value(readingCol).isNull()) return MeterNumberText(q.value(readingCol));
+            if (!q.value(latestCol).isNull()) return MeterNumberText(q.value(latestCol));
+            if (!q.value(initialCol).isNull()) return MeterNumberText(q.value(initialCol));
+            return QStringLiteral("0");
+        };
+        row[PrevNormal] = previous(11, 31, 33);
+        row[CurNormal] = MeterNumberText(q.value(12));
+        row[PrevValley] = previous(13, 32, 34);
+        row[CurValley] = MeterNumberText(q.value(14));
+        row[Date] = ShownDate(q.value(15));
+        row[NormalUse] = MeterNumberText(q.value(16));
+        row[ValleyUse] = MeterNumberText(q.value(17));
+        row[TotalUse] = PlainDecimal(Decimal::FromDouble(LeadingNumber(row[NormalUse]) + LeadingNumber(row[ValleyUse])));
+        row[Multiplier] = !q.value(18).isNull() ? MeterNumberText(q.value(18)) : MeterNumberText(q.value(35));
+        if (!q.value(19).isNull()) {
+            row[Price] = ReadingPriceText(q.value(19));
+        } else {
+            const int flow = q.value(36).isNull() ? -1 : q.value(36).toInt();
+            row[Price] = (flow == 1 || flow == 2) ? ReadingPriceText(q.value(45)) : ReadingPriceText(q.value(37));
+        }
+        row[ValleyPrice] = ReadingPriceText(q.value(20));
+        if (!q.value(21).isNull()) row[Subsidy] = ReadingAmountText(q.value(21));
+        else if (!q.value(46).isNull()) row[Subsidy] = PlainNumber(Money::FromVariant(q.value(47)));  // the month's contract share
+        else row[Subsidy] = q.value(38).isNull() ? QStringLiteral("0") : ReadingAmountText(q.value(38));
+        row[ItemName] = reading ? TextOf(q.value(26)) : TextOf(q.value(40));
+        row[ItemCode] = reading ? TextOf(q.value(25)).trimmed() : TextOf(q.value(39)).trimmed();
+        // The amount: the stored one, else worked out from the stored consumption.
+        Money amount;
+        if (!q.value(22).isNull()) {
+            amount = Money::FromVariant(q.value(22));
+            row[Amount] = amount.isZero() ? QStringLiteral("0") : amount.toString(decimals);
+        } else if (CellNumber(row[NormalUse]).digits != 0 || CellNumber(row[ValleyUse]).digits != 0) {
+            amount = HouseholdAmount(row, decimals);
+            row[Amount] = amount.toString(decimals);
+        }
+        if (!q.value(23).isNull()) {
+            row[Rate] = MeterNumberText(q.value(23));
+            row[Surcharge] = q.value(24).isNull() ? QString() : Money::FromVariant(q.value(24)).toString(decimals);
+            row[SurchargeItemName] = TextOf(q.value(28));
+            row[SurchargeItemCode] = TextOf(q.value(27)).trimmed();
+        } else if (q.value(41).toInt() != 0) {
+            row[Rate] = MeterNumberText(q.value(42));
+            if (!amount.isZero()) row[Surcharge] = SurchargeOf(amount, row[Rate], decimals).toString(decimals);
+            row[SurchargeItemName] = TextOf(q.value(44));
+            row[SurchargeItemCode] = TextOf(q.value(43)).trimmed();
+        }
+        if (reading && !q.value(29).isNull()) row[Billed] = q.value(29).toInt() != 0 ? kBilledYes : kBilledNo;
+        row[HouseholdId] = QString::number(q.value(1).toLongLong());
+        row[LinkId] = QString::number(q.value(0).toLongLong());
+        row[ReceivableId] = q.value(30).isNull() ? QString() : QString::number(q.value(30).toLongLong());
+        row[ReadingId] = reading ? QString::number(q.value(10).toLongLong()) : QString();
+        out << row;
+    }
+    return out;
+}
+
+QList<ReadingRow> LoadMeterReadings(Db& db, const ReadingSelection& s) {
+    using namespace MeterCol;
+    const QString sql = QStringLiteral(
+        "SELECT m.电表编号, m.器具名称, m.初始数, m.谷时初始数, m.倍率, a.属性, r.ID, r.上月抄见数, r.本月抄见数, "
+        "r.上月谷时抄见数, r.本月谷时抄见数, r.抄表日期, r.分摊, p.本月抄见数, p.本月谷时抄见数 "
+        "FROM 电表设置 m JOIN 表具属性设置 a ON a.编号 = m.属性 "
+        "LEFT JOIN 单元抄表信息 r ON r.设置ID IS NULL AND r.管理处 = m.管理处 AND r.表具种类 = ? AND r.年月 = ? "
+        "  AND r.表具编号 = m.电表编号 "
+        "LEFT JOIN 单元抄表信息 p ON p.设置ID IS NULL AND p.管理处 = m.管理处 AND p.表具种类 = ? "
+        "  AND p.表具编号 = m.电表编号 AND p.年月 = (SELECT MAX(y.年月) FROM 单元抄表信息 y WHERE y.设置ID IS NULL "
+        "  AND y.管理处 = m.管理处 AND y.表具种类 = ? AND y.表具编号 = m.电表编号 AND y.年月 < ?) "
+        "WHERE m.种类 = ? AND m.管理处 = ? AND a.业户表 = 0 AND (m.安装日期 IS NULL OR %1 <= ?) "
+        "ORDER BY m.电表编号");
+    QSqlQuery q = db.exec(sql.arg(kEndMonthSql.arg(QStringLiteral("m.安装日期"))),
+                          {s.type, s.month, s.type, s.type, s.month, s.type, s.office, s.month});
+    QList<ReadingRow> out;
+    while (q.next()) {
+        ReadingRow row = EmptyMeterRow();
+        const bool reading = !q.value(6).isNull();
+        row[No] = QString::number(out.size() + 1);
+        row[Meter] = TextOf(q.value(0));
+        if (!q.value(1).isNull()) row[Meter] += QStringLiteral(" 【") + TextOf(q.value(1)) + QStringLiteral("】");
+        const auto previous = [&](int readingCol, int latestCol, int initialCol) {
+            const QVariant v = reading ? q.value(readingCol) : q.value(latestCol);
+            if (!v.isNull()) return MeterNumberText(v);
+            if (!q.value(initialCol).isNull()) return MeterNumberText(q.value(initialCol));
+            return QStringLiteral("0");
+        };
+        row[PrevNormal] = previous(7, 13, 2);
+        row[CurNormal] = MeterNumberText(q.value(8));
+        row[PrevValley] = previous(9, 14, 3);
+        row[CurValley] = MeterNumberText(q.value(10));
+        row[Date] = ShownDate(q.value(11));
+        row[Multiplier] = q.value(4).isNull() ? QStringLiteral("1") : MeterNumberText(q.value(4));
+        row[Shared] = reading && q.value(12).toInt() != 0 ? QStringLiteral("√") : QString();
+        row[Attribute] = TextOf(q.value(5));
+        row[ReadingId] = reading ? QString::number(q.value(6).toLongLong()) : QString();
+        RecomputeMeterUse(row, -1);
+        out << row;
+    }
+    return out;
+}
+
+ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows,
+                                        const QString& reader) {
+    using namespace HouseholdCol;
+    ReadingSaveResult result;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!CellMoney(rows[i][Amount]).isZero() && !ParseDate(rows[i][Date].trimmed()).isValid()) {
+            result.problem = kReadingDateProblemText;
+            result.badRow = i;
+            return result;
+        }
+    QList<qint64> newIds(rows.size(), 0);
+    Transaction t(db);
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReadingRow& r = rows[i];
+        if (r[Billed] == kBilledYes) continue;
+        const qint64 id = r[ReadingId].toLongLong();
+        const bool hasReading = CellNumber(r[CurNormal]).digits != 0 || CellNumber(r[CurValley]).digits != 0
+                                || CellNumber(r[NormalUse]).digits != 0 || CellNumber(r[ValleyUse]).digits != 0;
+        if (id == 0 && !hasReading) continue;
+        const QVariantList values{NumberOrNull(r[PrevNormal]),
+                                  NumberOrNull(r[CurNormal]),
+                                  NumberOrNull(r[PrevValley]),
+                                  NumberOrNull(r[CurValley]),
+                                  ReadingDateOrNull(r[Date]),
+                                  NumberOrNull(r[NormalUse]),
+                                  NumberOrNull(r[ValleyUse]),
+                                  LeadingNumber(r[Multiplier]),
+                                  QVariant::fromValue(CellMoney(r[Price])),
+                                  QVariant::fromValue(CellMoney(r[ValleyPrice])),
+                                  MoneyOrNull(r[Subsidy]),
+                                  MoneyOrNull(r[Amount]),
+                                  NumberOrNull(r[Rate]),
+                                  MoneyOrNull(r[Surcharge]),
+                                  TextOrNull(r[ItemCode]),
+                                  TextOrNull(r[SurchargeItemCode]),
+                                  reader};
+        if (id != 0) {
+            QVariantList params = values;
+            params << id;
+            db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 上月抄见数 = ?, 本月抄见数 = ?, 上月谷时抄见数 = ?, 本月谷时抄见数 = ?, "
+                                   "抄表日期 = ?, 耗量 = ?, 谷时耗量 = ?, 倍率 = ?, 单价 = ?, 谷时单价 = ?, 固定补贴金额 = ?, "
+                                   "应收 = ?, 附加费率 = ?, 附加金额 = ?, 收费项目 = ?, 附加收费项目 = ?, 抄表人 = ? "
+                                   "WHERE ID = ? AND COALESCE(单据生成, 0) = 0"),
+                    params);
+            if (db.lastAffected() == 1) ++result.written;
+            else if (db.exists(QStringLiteral("SELECT 1 FROM 单元抄表信息 WHERE ID = ?"), {id}))
+                throw ConcurrencyError(QStringLiteral("第%1行【%2】的抄见数已由其他工作站生成应收帐，不能再修改，"
+                                                      "请重新加载后再输入！")
+                                           .arg(i + 1)
+                                           .arg(r[Meter]));
+            continue;
+        }
+        QVariantList params = values;
+        params << r[HouseholdId].toLongLong() << r[LinkId].toLongLong() << s.office << s.month << s.type
+               << MeterNumberOfCell(r[Meter]);
+        newIds[i] = InsertReading(
+            db,
+            QStringLiteral("INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, "
+                           "谷时耗量, 倍率, 单价, 谷时单价, 固定补贴金额, 应收, 附加费率, 附加金额, 收费项目, 附加收费项目, "
+                           "抄表人, ZH_ID, 设置ID, 管理处, 年月, 表具种类, 表具编号, 单据生成, 分摊) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0) RETURNING ID"),
+            params, i, r[Meter]);
+        ++result.written;
+    }
+    t.commit();
+    for (int i = 0; i < rows.size(); ++i)
+        if (newIds[i] != 0) {
+            rows[i][ReadingId] = QString::number(newIds[i]);
+            rows[i][Billed] = kBilledNo;
+        }
+    return result;
+}
+
+ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows, const QString& reader) {
+    using namespace MeterCol;
+    ReadingSaveResult result;
+    for (int i = 0; i < rows.size(); ++i)
+        if (!ParseDate(rows[i][Date].trimmed()).isValid()) {
+            result.problem = kReadingDateProblemText;
+            result.badRow = i;
+            return result;
+        }
+    QList<qint64> newIds(rows.size(), 0);
+    Transaction t(db);
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReadingRow& r = rows[i];
+        QVariantList params{NumberOrNull(r[PrevNormal]), NumberOrNull(r[CurNormal]), NumberOrNull(r[PrevValley]),
+                            NumberOrNull(r[CurValley]),  ReadingDateOrNull(r[Date]), NumberOrNull(r[NormalUse]),
+                            NumberOrNull(r[ValleyUse]),  LeadingNumber(r[Multiplier]), reader};
+        const qint64 id = r[ReadingId].toLongLong();
+        if (id != 0) {
+            params << id;
+            db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 上月抄见数 = ?, 本月抄见数 = ?, 上月谷时抄见数 = ?, 本月谷时抄见数 = ?, "
+                                   "抄表日期 = ?, 耗量 = ?, 谷时耗量 = ?, 倍率 = ?, 抄表人 = ? WHERE ID = ?"),
+                    params);
+            result.written += db.lastAffected();
+            continue;
+        }
+        params << s.office << s.month << s.type << MeterNumberOfCell(r[Meter]);
+        newIds[i] = InsertReading(
+            db,
+            QStringLiteral("INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, "
+                           "谷时耗量, 倍率, 抄表人, 管理处, 年月, 表具种类, 表具编号, 单据生成, 分摊) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0) RETURNING ID"),
+            params, i, r[Meter]);
+        ++result.written;
+    }
+    t.commit();
+    for (int i = 0; i < rows.size(); ++i)
+        if (newIds[i] != 0) rows[i][ReadingId] = QString::number(newIds[i]);
+    return result;
+}
+
+QString DeleteReading(Db& db, qint64 readingId) {
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM 单元抄表信息 WHERE ID = ? AND COALESCE(单据生成, 0) = 0 AND COALESCE(分摊, 0) = 0 "
+                           "AND NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZJ_ID = 单元抄表信息.单据ID) "
+                           "AND NOT EXISTS (SELECT 1 FROM 封帐 f WHERE f.管理处 = 单元抄表信息.管理处 "
+                           "AND f.封帐年月 >= 单元抄表信息.年月)"),
+            {readingId});
+    if (db.lastAffected() == 1) {
+        t.commit();
+        return {};
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT COALESCE(r.分摊, 0), r.管理处, r.年月, COALESCE(r.单据生成, 0), w.ZJ_ID "
+                                         "FROM 单元抄表信息 r LEFT JOIN WYZJ w ON w.ZJ_ID = r.单据ID WHERE r.ID = ?"),
+                          {readingId});
+    if (!q.next()) return {};
+    if (q.value(3).toInt() != 0 || !q.value(4).isNull()) return kReadingBilledText;
+    if (q.value(0).toInt() != 0) return QStringLiteral("该表具本月的差额已经分摊,不能删除!");
+    const QString month = TextOf(q.value(2));
+    return QStringLiteral("账期【") + month + QStringLiteral("】已经封帐,不能删除该月份的抄表数据!");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of the meters area.
+void RegisterMetersScreens();

@@ -1,0 +1,68 @@
+#pragma once
+#include "common/money.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class Db;
+class QPrinter;
+
+// Reimbursement vouchers (报销单表 with their lines 报销单明细): money a department pays out
+// in cash to a person, line by line on finance subjects. Two kinds share the tables and one
+// serial sequence (流水号 over every row): the settlement refund and the renovation deposit
+// refund.
+
+inline const QString kSettlementRefundVoucherType = QStringLiteral("结账退款");
+inline const QString kRenovationRefundVoucherType = QStringLiteral("装修退款");
+inline const QString kVoucherCashPayment = QStringLiteral("现金");
+
+// The expense categories of a settlement refund, in the order of the option buttons
+// Option1(0..4); the last is the default.
+const QStringList& ReimbursementCategories();
+// The budget kinds Option2(0..1): "预算", "非预算" (the default).
+const QStringList& ReimbursementBudgetKinds();
+
+struct ReimbursementLine {
+    QString summary;   // 摘要
+    QString subject;   // 科目代号
+    Money amount;      // 金额
+};
+
+struct ReimbursementVoucher {
+    qint64 id = 0;          // 报销单ID
+    QString number;         // 报销单编号
+    qint64 serial = 0;      // 流水号
+    QString deptCategoryCode, deptCode;
+    QString category;       // 报销费用类别
+    QString budgetKind;     // 报销类型
+    QString date;           // 报销日期 (YYYY-MM-DD)
+    QString payMethod = kVoucherCashPayment;
+    QString cardBank, cardKind, cardNumber;  // 发卡银行, 银行卡种类, 银行卡号
+    QString type = kSettlementRefundVoucherType;  // 报销单类型
+    QString maker, payee;   // 制单人, 报销人
+    QString remark;
+    QString userCode;       // CzyDH
+    QString updated;        // updatedate
+    std::vector<ReimbursementLine> lines;
+    Money total() const;
+};
+
+// The number of a settlement refund: "<year>-<department>-<serial, at least six digits>".
+QString SettlementRefundVoucherNumber(int year, const QString& deptCode, qint64 serial);
+
+// Numbers and stores a settlement refund voucher with its lines inside the caller's
+// transaction: the next serial of the whole table, moved up past numbers in use and taken
+// again when another workstation stored a voucher at the same moment. The date is `today`,
+// the stamp `now`. Returns the voucher as stored (id, number, serial filled in).
+ReimbursementVoucher SaveSettlementRefundVoucher(Db& db, ReimbursementVoucher voucher, QDate today,
+                                                 const QString& now);
+
+// A stored voucher by its number, with its lines in the order stored.
+std::optional<ReimbursementVoucher> LoadReimbursementVoucher(Db& db, const QString& number);
+
+// Draws the voucher on one page: title, number and date, category and kind, the lines with
+// their total and the total in capitals, the payment and card, the people who sign.
+void PrintReimbursementVoucher(QPrinter& printer, const ReimbursementVoucher& voucher, const QString& companyName,
+                               const QString& deptName);

@@ -1,0 +1,298 @@
+#include "settlement/settlement.h"
+#include "common/db.h"
+#include "common/rights.h"
+#include "common/values.h"
+#include "households/household_record.h"
+#include "ledger/receipts.h"
+#include "receipts/receipts.h"
+#include "ledger/exchange.h"
+#include "ledger/settlement.h"
+#include <QSqlQuery>
+#include <map>
+
+namespace {
+SettlementGroup& SettleGroupOf(std::vector<SettlementGroup>& groups, std::map<QString, size_t>& index,
+                               const SettlementReceivable& r) {
+    auto it = index.find(r.itemCode);
+    if (it != index.end()) return groups[it->second];
+    index.emplace(r.itemCode, groups.size());
+    groups.push_back({r.itemCode, r.itemName, r.subject, Money(), {}});
+    return groups.back();
+}
+
+QString SettleRowText(const SettlementRow& row) {
+    return QStringLiteral("%1 %2 %3").arg(row.month, row.itemName, row.amount ? row.amount->toString() : QString());
+}
+
+bool SettleMonthClosed(Db& db, const QString& officeCode, const QString& month) {
+    return !month.isEmpty() && !officeCode.isEmpty() && OfficeMonthLock(db, officeCode, month);
+}
+
+QString SettleClosedRowText(const SettlementRow& row) {
+    return QStringLiteral("应收（%1）所属月份已封帐，不能结账处理!").arg(SettleRowText(row));
+}
+
+ledger::Seen SettleSeen(const SettlementRow& row) { return {row.zjId, row.amount.value_or(Money())}; }
+}
+
+QString SettlementActionWord(SettlementAction a) {
+    switch (a) {
+    case SettlementAction::None: return {};
+    case SettlementAction::Settled: return QStringLiteral("OK");
+    case SettlementAction::Collect: return QStringLiteral("补收");
+    case SettlementAction::Close: return QStringLiteral("调整");
+    case SettlementAction::Delete: return QStringLiteral("删除");
+    case SettlementAction::Keep: return QStringLiteral("不变");
+    case SettlementAction::Refund: return QStringLiteral("退款");
+    }
+    return {};
+}
+
+std::vector<SettlementReceivable> LoadSettlementReceivables(Db& db, qint64 householdId) {
+    std::vector<SettlementReceivable> out;
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, s.XM, s.对应科目, w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_JZRQ, w.发票号码 "
+        "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX "
+        "WHERE w.ZH_ID = ? AND w.ZL_ID IS NULL ORDER BY w.ZJ_LX NULLS FIRST, w.ZJ_CNY NULLS FIRST, w.ZJ_ID"),
+        {householdId});
+    while (q.next()) {
+        SettlementReceivable r;
+        r.zjId = q.value(0).toLongLong();
+        r.month = TextOf(q.value(1));
+        r.itemCode = TextOf(q.value(2));
+        r.itemName = TextOf(q.value(3));
+        r.subject = TextOf(q.value(4));
+        if (!q.value(5).isNull()) r.amount = Money::FromVariant(q.value(5));
+        r.collectedOn = TextOf(q.value(6)).trimmed();
+        r.settledBefore = !TextOf(q.value(7)).trimmed().isEmpty();
+        if (!r.paid()) r.preIssuedNumber = TextOf(q.value(8)).trimmed();
+        out.push_back(r);
+    }
+    return out;
+}
+
+SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows, const QString& C, const QString& A) {
+    SettlementPlan plan;
+    std::map<QString, size_t> arrearsIndex, refundIndex;
+    for (const SettlementReceivable& r : rows) {
+        SettlementAction a;
+        const QString& m = r.month;
+        if (r.settledBefore) a = SettlementAction::Settled;
+        else if (r.paid()) a = m < C ? SettlementAction::Keep : SettlementAction::Refund;
+        else if (m < C) a = SettlementAction::Collect;
+        else if (m <= A) a = SettlementAction::Close;
+        else a = SettlementAction::Delete;
+        plan.actions.push_back(a);
+        const Money amount = r.amount.value_or(Money());
+        if (a == SettlementAction::Collect) {
+            SettlementGroup& g = SettleGroupOf(plan.arrears, arrearsIndex, r);
+            g.sum += amount;
+            g.zjIds.push_back(r.zjId);
+            plan.arrearsTotal += amount;
+        } else if (a == SettlementAction::Refund) {
+            SettlementGroup& g = SettleGroupOf(plan.refunds, refundIndex, r);
+            g.sum += amount;
+            g.zjIds.push_back(r.zjId);
+            plan.refundTotal += amount;
+        }
+    }
+    return plan;
+}
+
+std::vector<SettlementReceiptLine> SettlementReceiptLines(const SettlementPlan& plan, const QString& building,
+                                                          const QString& household) {
+    std::vector<SettlementReceiptLine> out;
+    for (const SettlementGroup& g : plan.arrears)
+        out.push_back({g.itemName, QStringLiteral("结账补收") + building + household + QStringLiteral("的") + g.itemName,
+                       g.sum, g.subject, g.itemCode});
+    return out;
+}
+
+std::vector<SettlementVoucherLine> SettlementVoucherLines(const SettlementPlan& plan, const QString& building,
+                                                          const QString& household) {
+    std::vector<SettlementVoucherLine> out;
+    for (const SettlementGroup& g : plan.refunds)
+        out.push_back({QStringLiteral("结账处理退") + building + household + QStringLiteral("的") + g.itemName, g.subject,
+                       g.itemName, g.sum.toString()});
+    return out;
+}
+
+VoucherLinesResult StoredVoucherLines(const std::vector<SettlementVoucherLine>& lines) {
+    VoucherLinesResult r;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const SettlementVoucherLine& l = lines[i];
+        if (l.summary.isEmpty()) continue;
+        const AmountResult a = ParseAmount(l.amount.trimmed(), AmountRules{.leading = false, .emptyIsZero = true});
+        if (!a.ok() || a.value.RoundTo(2) != a.value) {
+            r.message = QStringLiteral("报销单第%1行的借方金额“%2”不是有效的金额（最多两位小数），请改正。").arg(i + 1).arg(l.amount);
+            r.lines.clear();
+            return r;
+        }
+        r.lines.push_back({l.summary, l.subject, a.value});
+    }
+    return r;
+}
+
+QStringList SettlementReceiptBooks(Db& db, const QString& deptCode) {
+    QStringList out;
+    for (const UsableBook& b : UsableBooks(db, deptCode, BookFilter{BookFilter::Kind::DetailedInvoices, {}}))
+        out << b.book + u' ' + b.typeName;
+    return out;
+}
+
+std::optional<StaffBankCard> LoadStaffBankCard(Db& db, const QString& staffCode) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 卡号, 卡名, 银行 FROM 银行卡设置 WHERE 员工编号 = ?"), {staffCode});
+    if (!q.next()) return std::nullopt;
+    return StaffBankCard{TextOf(q.value(0)), TextOf(q.value(1)), TextOf(q.value(2))};
+}
+
+ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& r) {
+    using F = ReceiptCheck::Field;
+    if (r.managedBook) {
+        if (r.receiptId <= 0 || r.number.isEmpty() || r.book.isEmpty()) return {QStringLiteral("请确定票据编号"), F::Number};
+    } else {
+        const QString typed = r.number.trimmed();
+        if (typed.isEmpty()) return {QStringLiteral("输入票据编号"), F::Number};
+        for (QChar ch : typed)
+            if (ch.isSpace()) return {QStringLiteral("输入的票据编号不能含有空格，请核对"), F::Number};
+        if (db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ?"), {kTypedReceiptBook, typed}))
+            return {QStringLiteral("票据编号%1已经用于其他应收款的收款，请核对后重新输入").arg(typed), F::Number};
+    }
+    if (r.method.isEmpty()) return {QStringLiteral("请确定收款方式"), F::Method};
+    if (r.issuer.trimmed().isEmpty()) return {QStringLiteral("请选择开票人"), F::Issuer};
+    if (r.payee.trimmed().isEmpty()) return {QStringLiteral("请确定收款人"), F::Payee};
+    for (const SettlementReceiptLine& l : r.lines)
+        if (!l.item.isEmpty() && l.subject.isEmpty())
+            return {QStringLiteral("没有设置对应科目，请核对，不能处理结账"), F::Lines};
+    return {};
+}
+
+QString HouseholdOfficeCode(Db& db, qint64 householdId) {
+    return TextOf(db.scalar(QStringLiteral("SELECT L.管理处 FROM 业主表 Z JOIN 室表 S ON S.S_ID = Z.S_ID "
+                                           "JOIN 楼表 L ON L.L_ID = S.L_ID WHERE Z.ZH_ID = ?"),
+                            {householdId}));
+}
+
+QString CheckSettlementRows(Db& db, const SettlementRun& run) {
+    if (run.receipt && DeptDateLock(db, run.actor.deptCode, run.receipt->collectDate.toString(QStringLiteral("yyyy-MM-dd"))))
+        return kCollectDateClosedText;
+    const QString office = HouseholdOfficeCode(db, run.householdId);
+    for (const SettlementRow& row : run.rows) {
+        switch (row.action) {
+        case SettlementAction::Collect:
+        case SettlementAction::Delete:
+            if (!row.preIssuedNumber.isEmpty())
+                return QStringLiteral("应收（%1）已预开票据%2，请先收款或作废该票据后再结账。")
+                    .arg(SettleRowText(row), row.preIssuedNumber);
+            [[fallthrough]];
+        case SettlementAction::Close:
+        case SettlementAction::Refund:
+            if (SettleMonthClosed(db, office, row.month)) return SettleClosedRowText(row);
+            break;
+        default: break;
+        }
+    }
+    return {};
+}
+
+ledger::ClosedPeriods SettlementPeriods(const QString& officeCode, const QString& deptCode) {
+    return {ledger::PeriodTest::OfficeMonth(officeCode), ledger::PeriodTest::DeptDate(deptCode)};
+}
+
+SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
+    SettlementOutcome out;
+    const ledger::Actor& actor = run.actor;
+    const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    try {
+        Transaction t(db);
+        // The household first: a second workstation settling it waits here, then finds its rows changed.
+        db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {run.householdId});
+        if (db.lastAffected() != 1)
+            throw ConcurrencyError(QStringLiteral("该业户已不存在（可能已被其他工作站删除），本次结账没有写入。"));
+        if (const QString closed = CheckSettlementRows(db, run); !closed.isEmpty())
+            throw ledger::LedgerError(ledger::Refusal::ClosedPeriod, closed);
+        const ledger::ClosedPeriods periods = SettlementPeriods(HouseholdOfficeCode(db, run.householdId), actor.deptCode);
+
+        // The arrears: collected on the receipt.
+        std::vector<ledger::Posting> postings;
+        for (const SettlementRow& row : run.rows)
+            if (row.action == SettlementAction::Collect)
+                postings.push_back({row.zjId, row.amount.value_or(Money()), row.amount.value_or(Money())});
+        if (!postings.empty() && !run.receipt)
+            throw ledger::LedgerError(ledger::Refusal::Invalid, QStringLiteral("补收的应收没有对应的票据，请重新结账处理。"));
+        if (run.receipt) {
+            const SettlementReceipt& r = *run.receipt;
+            ledger::Payment payment;
+            payment.date = r.collectDate.toString(dateFormat);
+            payment.method = r.method;
+            payment.payee = r.payee.trimmed();
+            if (r.managedBook) {
+                ledger::CollectionPost post;
+                post.receipt = {r.receiptId, r.book, r.number};
+                post.header.issueDate = payment.date;
+                post.header.issuer = r.issuer.trimmed();
+                post.header.payer = r.payer;
+                post.header.amount = r.total;
+                post.header.collectDate = payment.date;
+                post.header.payee = payment.payee;
+                post.header.method = r.method;
+                for (const SettlementReceiptLine& l : r.lines) {
+                    ledger::ReceiptLineRow line;
+                    line.项目 = l.item;
+                    line.摘要 = l.summary;
+                    line.金额 = l.amount;
+                    line.科目代号 = l.subject;
+                    line.收费项目代号 = l.itemCode;
+                    post.lines.push_back(line);
+                }
+                post.postings = postings;
+                post.payment = payment;
+                ledger::IssueAndPost(db, actor, post, periods);
+            } else {
+                payment.book = kTypedReceiptBook;
+                payment.number = r.number.trimmed();
+                ledger::Collect(db, actor, postings, payment, periods);
+            }
+        }
+
+        // The refund voucher, then the rows closed, deleted and refunded as listed.
+        if (run.voucher) out.voucherNumber = SaveSettlementRefundVoucher(db, *run.voucher, actor.today, actor.nowText()).number;
+        const QString settle = run.settleDate.toString(dateFormat), adjust = run.adjustDate.toString(dateFormat);
+        std::vector<qint64> refunded;
+        for (const SettlementRow& row : run.rows) {
+            switch (row.action) {
+            case SettlementAction::Close: ledger::SettleAsListed(db, actor, SettleSeen(row), false, settle, adjust, periods); break;
+            case SettlementAction::Delete: ledger::RemoveOpen(db, actor, SettleSeen(row), periods); break;
+            case SettlementAction::Refund:
+                ledger::Refund(db, actor, SettleSeen(row), actor.todayText(), periods);
+                ledger::SettleAsListed(db, actor, SettleSeen(row), true, settle, adjust, periods);
+                refunded.push_back(row.zjId);
+                break;
+            default: break;
+            }
+        }
+        if (!refunded.empty() && !out.voucherNumber.isEmpty())
+            ledger::SetLink(db, actor, ledger::Link::RefundVoucher, refunded, QVariant(), out.voucherNumber);
+        MarkHouseholdSettled(db, run.householdId);
+        t.commit();
+        out.ok = true;
+        out.message = QStringLiteral("结账处理完成");
+    } catch (const ledger::LedgerError& e) {
+        const bool receipt = !e.rows().isEmpty() && e.rows().front().table == QStringLiteral("票据");
+        const bool changed = e.reason() == ledger::Refusal::Changed || e.reason() == ledger::Refusal::Gone;
+        out = {};
+        out.refusal = !changed ? SettlementOutcome::Refusal::Other
+                      : receipt ? SettlementOutcome::Refusal::Receipt
+                                : SettlementOutcome::Refusal::Rows;
+        out.message = e.text();
+    } catch (const ConcurrencyError& e) {
+        out = {};
+        out.refusal = SettlementOutcome::Refusal::Rows;
+        out.message = e.text();
+    } catch (const DbError& e) {
+        out = {};
+        out.refusal = SettlementOutcome::Refusal::Other;
+        out.message = QStringLiteral("结账失败，没有写入任何数据：") + e.text();
+    }
+    return out;
+}

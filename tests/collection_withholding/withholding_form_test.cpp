@@ -1,0 +1,251 @@
+// The bank withholding screen end to end, as its clerk works it from the keyboard: a batch
+// is built, written for the bank, answered by the bank (some paid, one refused, a row that
+// matches nothing), confirmed, and its paid lines invoiced in bulk through the print-file
+// screen; the refused receivables stay open.
+#include "collection/bank_file.h"
+#include "collection/bank_withholding_form.h"
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "receipts/print_file.h"
+#include "receipts/print_file_form.h"
+#include "receipts/print_file_register.h"
+#include "common/session.h"
+#include "support/keys.h"
+#include "withholding_fixture.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+// Enter on a widget that has the focus, as the clerk presses it.
+void WithholdingPress(QWidget* w, Qt::Key key = Qt::Key_Return) {
+    w->setFocus();
+    QTest::keyClick(w, key);
+}
+void WithholdingRetype(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    TypeText(e, text);
+}
+}  // namespace
+
+// Takes the print-file screen's registration back when a test ends.
+struct PrintFileRegistration {
+    ~PrintFileRegistration() { UnregisterScreen(kPrintFileForm); }
+};
+
+class WithholdingScreen : public WithholdingTest {
+protected:
+    void SetUp() override {
+        WithholdingTest::SetUp();
+        if (HasFatalFailure()) return;
+        a = due(zh1_, "01", "202401", "120");
+        b = due(zh1_, "02", "202401", "16.5");
+        c = due(zh2_, "01", "202401", "80");
+        db().exec("UPDATE 设置管理处 SET 银联账号 = '898', 代收业务类型 = '10704' WHERE GYD_DH = '01'");
+        addReceiptType("05", "机打收据", 0, 1);
+        addBook("P1", "05", "D01", 31, 3);
+        PrintFileSettings s;
+        s.templatePath = EnsureDefaultPrintTemplate();
+        s.outputFolder = tempPath("导出") + "/";
+        s.taxItem = "0706 租赁业";
+        s.invoiceKind = PrintFileInvoiceKinds()[0];
+        ASSERT_EQ(SavePrintFileSettings(s), "");
+    }
+    // The screen shown and active, with the print-file screen it hands invoices to.
+    void open(frm银行扣缴处理& f) {
+        RegisterReceiptPrintFileScreens();
+        f.bankFolder = tempPath("bank");
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    }
+    qint64 a = 0, b = 0, c = 0;
+};
+
+TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
+    const PrintFileRegistration registered;
+    frm银行扣缴处理 f(db());
+    open(f);
+
+    // The office by the arrow key: its settings and the tree of this year.
+    WithholdingRetype(f.Text1, "2024");
+    WithholdingPress(f.Combo1, Qt::Key_Down);
+    EXPECT_EQ(f.Text4->text(), "898");
+    EXPECT_EQ(f.Combo2->currentText(), "10704 清洁费");
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 12);
+
+    // A new batch of March over January to March, both items ticked with Space.
+    WithholdingPress(f.Command1);
+    ASSERT_TRUE(f.Picture2->isVisible());
+    WithholdingRetype(f.Text3, "202403");
+    WithholdingRetype(f.Text2[0], "202401");
+    WithholdingRetype(f.Text2[1], "202403");
+    f.List1->setFocus();
+    for (int row : {0, 1}) {
+        f.List1->setCurrentRow(row);
+        QTest::keyClick(f.List1, Qt::Key_Space);
+    }
+    EXPECT_EQ(f.List1->item(0)->checkState(), Qt::Checked);
+    WithholdingPress(f.Command9);
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 3);
+    EXPECT_EQ(f.Label1_10->text(), "216.50");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 1), "张三");
+    WithholdingPress(f.MSFlexGrid2);  // the receivables behind the first candidate
+    EXPECT_TRUE(f.Picture3->isVisible());
+    EXPECT_EQ(f.MSFlexGrid3->rows(), 3);
+    WithholdingPress(f.Command13);
+    WithholdingPress(f.Command10);
+    EXPECT_FALSE(f.Picture2->isVisible());
+    const QString number = " 东城管理处202403-01";
+    EXPECT_EQ(f.Label1_11->text(), number);
+    EXPECT_EQ(f.TreeView1->currentItem()->text(0), number + " [文件未导出]");
+    EXPECT_TRUE(f.Command2->isEnabled());
+    EXPECT_TRUE(f.Command6->isEnabled());
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 3);
+
+    // The bank file.
+    WithholdingPress(f.Command2);
+    ASSERT_TRUE(ui.lastText().startsWith("文件导出成功，文件保存为")) << ui.lastText().toStdString();
+    const QString exported = QDir::fromNativeSeparators(ui.lastText().mid(QStringLiteral("文件导出成功，文件保存为").size()));
+    EXPECT_TRUE(QFileInfo(exported).fileName().startsWith("898_S02"));
+    EXPECT_TRUE(f.TreeView1->currentItem()->text(0).endsWith("[扣缴尚未确认]"));
+    EXPECT_TRUE(f.Command3->isEnabled());
+    EXPECT_FALSE(f.Command6->isEnabled());
+
+    // The bank answers: line 1 paid, line 2 refused, and a row for no line of ours.
+    const XlsxSheet sent = ReadSheet(exported, kBankFileSheet);
+    XlsxSheet answer("Sheet1");
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 12; ++col) answer.setText(r, col, sent.text(r, col));
+    answer.setText(1, 19, "0000");
+    answer.setText(2, 19, "3008");
+    answer.setText(3, 0, "000003");
+    answer.setText(3, 4, "6200000000000009");
+    answer.setText(3, 10, "100");
+    answer.setText(3, 19, "0000");
+    const QString replyPath = QDir(tempPath("bank")).filePath(BankReplyName(QFileInfo(exported).fileName()));
+    WriteWorkbook(replyPath, {answer});
+    ui.openFiles << replyPath;
+    WithholdingPress(f.Command3);
+    EXPECT_TRUE(ui.lastText().contains("扣缴成功：1")) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains("扣缴失败：1"));
+    EXPECT_TRUE(ui.lastText().contains("未匹配的回复行：1"));
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 10), "√");
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(2, 11), "3008 余额不足");
+    // Confirming shows the summary once more and asks.
+    WithholdingPress(f.Command4);
+    EXPECT_TRUE(ui.messages[ui.messages.size() - 1].text.endsWith("是否确认扣缴结果？"));
+    EXPECT_EQ(column(a, "收款方式").toString(), "银行扣缴");
+    EXPECT_FALSE(column(b, "ZJ_SKRQ").isNull());
+    EXPECT_TRUE(column(c, "ZJ_SKRQ").isNull());
+    EXPECT_TRUE(column(c, "扣缴清单ID").isNull());
+    EXPECT_TRUE(f.TreeView1->currentItem()->text(0).endsWith("[发票尚未打印]"));
+    EXPECT_TRUE(f.Command5->isEnabled());
+
+    // Invoices: one grouping of both items, the print-file type, the print-file screen.
+    WithholdingPress(f.Command5);
+    ASSERT_TRUE(f.Picture4->isVisible());
+    EXPECT_EQ(f.List4->count(), 2);
+    f.List5->setFocus();
+    f.List5->setCurrentRow(28);  // 0706 租赁业
+    QTest::keyClick(f.List5, Qt::Key_Return);
+    EXPECT_EQ(f.Text5->text(), "0706 租赁业 {}");
+    f.List4->setFocus();
+    for (int i = 0; i < 2; ++i) {
+        f.List4->setCurrentRow(0);
+        QTest::keyClick(f.List4, Qt::Key_Return);
+    }
+    EXPECT_EQ(f.Text5->text(), "0706 租赁业  {01 物业管理费,02 水费}");
+    WithholdingPress(f.Command19);
+    EXPECT_EQ(f.List6->count(), 1);
+    WithholdingPress(f.Combo3, Qt::Key_Down);
+    EXPECT_EQ(f.Combo3->currentText(), "05 机打收据");
+    ASSERT_TRUE(f.Command16->isEnabled());
+
+    bool reached = false;
+    QTimer::singleShot(0, &f, [&] {
+        auto* d = dynamic_cast<frm打印文件导出*>(QApplication::activeModalWidget());
+        if (!d) return;
+        reached = true;
+        EXPECT_EQ(d->batch->count(), 1);
+        EXPECT_EQ(d->batch->record(1).PayerName, "张三");
+        EXPECT_EQ(d->batch->record(1).TotalAmount, "136.50");
+        d->Command4->click();  // the print file for the receipt-printing program
+        d->Command1->click();
+        d->Combo1->setCurrentIndex(0);
+        d->Combo1_Click();
+        d->Command10->click();
+        d->Command13->click();
+        if (d->isVisible()) d->reject();
+    });
+    WithholdingPress(f.Command16);
+    ASSERT_TRUE(reached);
+    EXPECT_FALSE(f.Picture4->isVisible());
+    EXPECT_TRUE(f.TreeView1->currentItem()->text(0).endsWith("[扣缴处理完成]"));
+    EXPECT_FALSE(f.Command5->isEnabled());
+
+    const QVariant receipt = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'P1' AND 票据编号 = '00000031'");
+    EXPECT_EQ(db().scalar("SELECT 付款人 || '|' || 收款方式 || '|' || 开票部门编号 FROM 票据 WHERE ID = ?", {receipt}).toString(),
+              "张三|银行扣缴|D01");
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {receipt})), Money::Parse(u"136.50"));
+    EXPECT_EQ(count("票据开票数据 WHERE 票据ID = ? AND 非日常 = 0", {receipt}), 2);
+    EXPECT_EQ(db().scalar("SELECT 摘要 FROM 票据开票数据 WHERE 票据ID = ? AND 收费项目代号 = '02'", {receipt}).toString(),
+              "202401-202403水费");
+    for (qint64 k : {a, b}) {
+        EXPECT_EQ(column(k, "发票号码").toString(), "00000031");
+        EXPECT_EQ(column(k, "票据入库单编号").toString(), "P1");
+    }
+    EXPECT_TRUE(column(c, "发票号码").isNull());
+    EXPECT_FALSE(LoadBatch(db(), number)->invoicedAt.isEmpty());
+    // The refused receivable is offered for the next batch.
+    EXPECT_EQ(ListCandidates(db(), "01", {"01"}, "202401", "202403", {}).rows.size(), 1);
+}
+
+TEST_F(WithholdingScreen, AnInvoicePrintLeftUnfinishedKeepsTheBatchOpen) {
+    const PrintFileRegistration registered;
+    frm银行扣缴处理 f(db());
+    open(f);
+    WithholdingRetype(f.Text1, "2024");
+    WithholdingPress(f.Combo1, Qt::Key_Down);
+    // A confirmed batch, everything withheld.
+    const CandidateList list = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {});
+    const BatchResult r = BuildWithholdingBatch(db(), {"01", "东城管理处", "202403", "202401", "202403", {"01", "02"}, list.rows},
+                                                actorOn(QDate(2024, 3, 20)));
+    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(ExportBankFile(db(), r.number, "898", "10704", tempPath("bank"), "1001", QDateTime::currentDateTime()).ok);
+    QList<LineOutcome> all;
+    for (const WithholdingLine& l : BatchLines(db(), r.number)) all << LineOutcome{l.id, true, {}};
+    ASSERT_EQ(ConfirmWithholding(db(), r.number, all, actorOn(QDate(2024, 3, 25))), "");
+    WithholdingPress(f.Command8);
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(f.TreeView1); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == "D" + r.number) node = *it;
+    ASSERT_TRUE(node);
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(node);
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    ASSERT_TRUE(f.Command5->isEnabled());
+    WithholdingPress(f.Command5);
+    f.List5_Click(28);
+    f.List4_DoubleClick(0);
+    f.List4_DoubleClick(0);
+    f.Command19_Click();
+    WithholdingPress(f.Combo3, Qt::Key_Down);
+    // The clerk closes the print-file screen without finishing.
+    QTimer::singleShot(0, &f, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    WithholdingPress(f.Command16);
+    EXPECT_TRUE(ui.lastText().startsWith("有票据组未完成打印")) << ui.lastText().toStdString();
+    EXPECT_TRUE(LoadBatch(db(), r.number)->invoicedAt.isEmpty());
+    EXPECT_TRUE(column(a, "发票号码").isNull());
+    EXPECT_EQ(count("票据 WHERE 付款人 IS NOT NULL"), 0);
+}

@@ -1,0 +1,372 @@
+// Bank withholding without its screen: offices, candidates, batches, the bank files,
+// the reply and the confirmation, on both databases.
+#include "collection/bank_file.h"
+#include "collection/bank_withholding.h"
+#include "collection/withholding_invoicing.h"
+#include "withholding_fixture.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+Money WithholdingMoney(const char* t) { return Money::Parse(QString::fromUtf8(t)); }
+}  // namespace
+
+class Withholding : public WithholdingTest {
+protected:
+    // Lists the candidates of items 01 and 02 over 202401 to 202403 and builds the batch of 202403.
+    BatchResult build(Db& on, const QStringList& items = {"01", "02"}) {
+        const CandidateList c = ListCandidates(on, "01", items, "202401", "202403", HouseholdAddresses(on, "01"));
+        NewWithholdingBatch b;
+        b.officeCode = "01";
+        b.officeName = "东城管理处";
+        b.month = "202403";
+        b.fromMonth = "202401";
+        b.toMonth = "202403";
+        b.itemCodes = items;
+        b.candidates = c.rows;
+        return BuildWithholdingBatch(on, b, actorOn(QDate(2024, 3, 20)));
+    }
+};
+
+TEST_F(Withholding, OfficesAreTheDepartmentsCurrentOnesInNaturalOrder) {
+    addOffice("10", "北城管理处", "D09");
+    addOffice("2", "南城管理处", "D09");
+    addOffice("1", "商场", "D09", 1);
+    addOffice("3", "旧区", "D09");
+    for (const char* code : {"10", "2", "1"})
+        db().exec("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号) VALUES ('D02', ?)", {code});
+    db().exec("INSERT INTO 职能部门对应管理项目设置 (职能部门编号, 管理处代号, 终止日期) VALUES ('D02', '3', '2023-12-31')");
+    db().exec("UPDATE 设置管理处 SET 银联账号 = '00898', 代收业务类型 = '10704' WHERE GYD_DH = '2'");
+    const QList<WithholdingOffice> offices = WithholdingOffices(db(), "D02");
+    QStringList texts;
+    for (const WithholdingOffice& o : offices) texts << o.text();
+    EXPECT_EQ(texts, (QStringList{"2 南城管理处", "10 北城管理处"}));  // 1 is commercial, 3 has ended
+    EXPECT_EQ(offices[0].merchantNumber, "00898");
+    EXPECT_EQ(offices[0].businessType, "10704");
+
+    EXPECT_EQ(SaveMerchantNumber(db(), "2", "89A"), "商户编号只能由数字组成");
+    EXPECT_EQ(SaveMerchantNumber(db(), "2", "000123"), "");
+    EXPECT_EQ(db().scalar("SELECT 银联账号 FROM 设置管理处 WHERE GYD_DH = '2'").toString(), "000123");
+}
+
+TEST_F(Withholding, CandidatesPackOneLinePerHouseholdAndAccount) {
+    for (const char* m : {"202401", "202402", "202403"}) {
+        due(zh1_, "01", m, "120");
+        due(zh1_, "02", m, "16.5");
+    }
+    due(zh2_, "01", "202402", "0.75");
+    // Not offered: out of range, collected, invoiced, an item not paid by bank.
+    due(zh1_, "01", "202404", "120");
+    CollectionTest::Receivable paid;
+    paid.ZH_ID = zh2_;
+    paid.month = "202401";
+    paid.paidOn = "2024-01-05";
+    addReceivable(paid);
+    CollectionTest::Receivable invoiced = paid;
+    invoiced.paidOn.clear();
+    invoiced.invoice = "00000009";
+    addReceivable(invoiced);
+    due(zh2_, "02", "202401", "10");
+    // An earlier standards row of the item, also marked, lists nothing twice.
+    db().exec("INSERT INTO WYDJ (ZH_ID, DH, StDate, 银行划转, Histroy) VALUES (?, '01', '2023-01-01', 1, 1)", {zh1_});
+
+    const CandidateList c = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", HouseholdAddresses(db(), "01"));
+    ASSERT_EQ(c.rows.size(), 2);
+    const WithholdingCandidate& z = c.rows[0];
+    EXPECT_EQ(z.ZH_ID, zh1_);
+    EXPECT_EQ(z.name, "张三");
+    EXPECT_EQ(z.address, "长江路号 101");
+    EXPECT_EQ(z.certNumber, "310101199001011234");
+    EXPECT_EQ(z.mobile, "13911112222");
+    EXPECT_EQ(z.certKind, "身份证");
+    EXPECT_EQ(z.itemCodes, "01|02");
+    EXPECT_EQ(z.itemNames, "物业管理费,水费");
+    EXPECT_EQ(z.subjects, "510101|510102");
+    EXPECT_EQ(z.itemAmounts, "|360|49.5");
+    EXPECT_EQ(z.receivables.size(), 6);
+    EXPECT_EQ(z.amount, WithholdingMoney("409.50"));
+    EXPECT_EQ(z.bankCode, "102");
+    EXPECT_EQ(z.province, "上海");
+    EXPECT_EQ(c.rows[1].itemAmounts, "|0.75");
+    EXPECT_EQ(c.rows[1].itemCodes, "01");
+    EXPECT_EQ(c.rows[1].bankCode, "105");
+    EXPECT_EQ(c.total, WithholdingMoney("410.25"));
+
+    // A bank written differently from the table refuses the batch, naming the row.
+    setBank(zh2_, "建设银行", "6217000000000002", "李四");
+    const CandidateList short_ = ListCandidates(db(), "01", {"01"}, "202401", "202403", HouseholdAddresses(db(), "01"));
+    EXPECT_EQ(CheckCandidateBanks(short_.rows),
+              "第2行 李四 业主的开户行 建设银行 未找到银行编号，可能输入了简称或非银联的银行名称");
+    // A first month after the last lists nothing.
+    EXPECT_TRUE(ListCandidates(db(), "01", {"01"}, "202403", "202401", {}).rows.isEmpty());
+}
+
+TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
+    const qint64 a = due(zh1_, "01", "202401", "120");
+    const qint64 b = due(zh1_, "02", "202401", "16.5");
+    const qint64 c = due(zh2_, "01", "202401", "80");
+    for (int serial : {1, 3})
+        db().exec("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处, 扣缴年月, 流水号) VALUES (?, '01', '202403', ?)",
+                  {QStringLiteral("旧%1").arg(serial), serial});
+    const BatchResult r = build(db());
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.number, " 东城管理处202403-04");
+    const auto batch = LoadBatch(db(), r.number);
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->state(), WithholdingBatchState::NotExported);
+    EXPECT_EQ(batch->itemList, "'01','02'");
+    EXPECT_EQ(batch->monthRange(), "202401-202403");
+    EXPECT_EQ(batch->total, WithholdingMoney("216.50"));
+    const QList<WithholdingLine> lines = BatchLines(db(), r.number);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].seq, 1);
+    EXPECT_EQ(lines[0].owner, QString::number(zh1_) + "|张三");
+    EXPECT_EQ(lines[0].receivables(), (QList<qint64>{a, b}));
+    EXPECT_EQ(column(a, "扣缴清单ID").toLongLong(), lines[0].id);
+    EXPECT_EQ(column(c, "扣缴清单ID").toLongLong(), lines[1].id);
+    // Listing again shows none of them.
+    EXPECT_TRUE(ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {}).rows.isEmpty());
+}
+
+TEST_F(Withholding, TwoWorkstationsNeverWithholdOneReceivableTwice) {
+    const qint64 a = due(zh1_, "01", "202401", "120");
+    due(zh2_, "01", "202401", "80");
+    // Both list the same candidates; the second builds after the first.
+    const CandidateList first = ListCandidates(db(), "01", {"01"}, "202401", "202403", {});
+    auto second = openSecond();
+    const CandidateList seen = ListCandidates(*second, "01", {"01"}, "202401", "202403", {});
+    NewWithholdingBatch b{"01", "东城管理处", "202403", "202401", "202403", {"01"}, first.rows};
+    ASSERT_TRUE(BuildWithholdingBatch(db(), b, actorOn(QDate(2024, 3, 20))).ok);
+    b.candidates = seen.rows;
+    const BatchResult late = BuildWithholdingBatch(*second, b, actorOn(QDate(2024, 3, 20), "1005", "陈静"));
+    EXPECT_FALSE(late.ok);
+    EXPECT_TRUE(late.message.contains("已被其他工作站")) << late.message.toStdString();
+    EXPECT_EQ(count("业主银行扣缴单"), 1);
+    EXPECT_EQ(count("业主银行扣缴单清单"), 2);
+    EXPECT_EQ(count("WYZJ WHERE 扣缴清单ID IS NOT NULL"), 2);
+    EXPECT_NE(column(a, "扣缴清单ID"), QVariant());
+}
+
+TEST_F(Withholding, DeletingFreesTheReceivablesOnlyBeforeTheFileIsWritten) {
+    const qint64 a = due(zh1_, "01", "202401", "120");
+    const qint64 other = due(zh1_, "04", "202401", "50");
+    db().exec("UPDATE WYZJ SET 扣缴清单ID = 999 WHERE ZJ_ID = ?", {other});  // a line of another batch
+    const BatchResult r = build(db());
+    ASSERT_TRUE(r.ok);
+    db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2024-03-21 09:00:00' WHERE 扣缴单编号 = ?", {r.number});
+    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))), "扣缴单 " + r.number + " 的扣缴文件已经导出，不能删除");
+    db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = NULL WHERE 扣缴单编号 = ?", {r.number});
+    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))), "");
+    EXPECT_TRUE(column(a, "扣缴清单ID").isNull());
+    EXPECT_EQ(column(other, "扣缴清单ID").toInt(), 999);
+    EXPECT_EQ(count("业主银行扣缴单清单"), 0);
+    EXPECT_FALSE(LoadBatch(db(), r.number));
+}
+
+TEST_F(Withholding, TheBankFileCarriesTextCellsAndFenAndIsNeverOverwritten) {
+    due(zh1_, "01", "202401", "0.10");
+    due(zh2_, "01", "202401", "99.99");
+    const BatchResult r = build(db(), {"01"});
+    ASSERT_TRUE(r.ok);
+    const QString folder = tempPath("银行代收文件");
+    // A file of the same name already there (another export of that day) stays as it was.
+    QDir().mkpath(folder);
+    const QString taken = QDir(folder).filePath(BankFileName("00898", QDate(2024, 3, 21), 1, "01", "202403"));
+    EXPECT_EQ(QFileInfo(taken).fileName(), "00898_S0220240321_00001_01_202403.xlsx");
+    QFile f(taken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+
+    const BankExportResult e = ExportBankFile(db(), r.number, "00898", "10704", folder, "1001",
+                                              QDateTime(QDate(2024, 3, 21), QTime(9, 30)));
+    ASSERT_TRUE(e.ok) << e.message.toStdString();
+    EXPECT_EQ(QFileInfo(e.path).fileName(), "00898_S0220240321_00001_01_202403(2).xlsx");
+    QFile old(taken);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+
+    const XlsxSheet s = ReadSheet(QDir::fromNativeSeparators(e.path), kBankFileSheet);
+    const QStringList head = {"S", "00898", "20240321", "2", "10009", "10704"};
+    for (int c = 0; c < head.size(); ++c) {
+        EXPECT_EQ(s.text(0, c), head[c]) << c;
+        EXPECT_FALSE(s.isNumber(0, c)) << c;
+    }
+    EXPECT_EQ(s.text(1, 0), "000001");
+    EXPECT_EQ(s.text(1, 2), "102");
+    EXPECT_EQ(s.text(1, 3), "00");
+    EXPECT_EQ(s.text(1, 4), "6222020000000001");
+    EXPECT_EQ(s.text(1, 6), "上海");
+    EXPECT_EQ(s.text(1, 10), "10");
+    EXPECT_EQ(s.text(2, 10), "9999");
+    EXPECT_EQ(s.text(2, 6), "");  // no province recorded
+    EXPECT_EQ(s.text(2, 11), "CNY");
+    ASSERT_TRUE(s.cell(2, 20));
+    EXPECT_EQ(s.cell(2, 20)->format.numberFormat, "@");
+
+    const auto batch = LoadBatch(db(), r.number);
+    EXPECT_EQ(batch->state(), WithholdingBatchState::AwaitingConfirmation);
+    EXPECT_EQ(batch->fileName, e.path);
+    // Exported once only.
+    EXPECT_FALSE(ExportBankFile(db(), r.number, "00898", "10704", folder, "1001", QDateTime::currentDateTime()).ok);
+
+    // Where LibreOffice is installed, it reads the workbook too.
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (!office.isEmpty()) {
+        QProcess p;
+        p.start(office, {"--headless", "--convert-to", "csv", "--outdir", tempPath("csv"), QDir::fromNativeSeparators(e.path)});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        QFile csv(QDir(tempPath("csv")).filePath(QFileInfo(e.path).completeBaseName() + ".csv"));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        EXPECT_TRUE(text.startsWith("S,00898,20240321,2,10009,10704")) << text.toStdString();
+        EXPECT_TRUE(text.contains("000002,,105,00,6217000000000002,李四")) << text.toStdString();
+    }
+}
+
+// The bank's answer, as the bank writes it: the lines of the file with a result code in T.
+class WithholdingReply : public Withholding {
+protected:
+    void SetUp() override {
+        Withholding::SetUp();
+        if (HasFatalFailure()) return;
+        a = due(zh1_, "01", "202401", "120");
+        b = due(zh1_, "02", "202401", "16.5");
+        c = due(zh2_, "01", "202401", "80");
+        const BatchResult r = build(db());
+        ASSERT_TRUE(r.ok);
+        number = r.number;
+        const BankExportResult e = ExportBankFile(db(), number, "898", "10704", tempPath("bank"), "1001",
+                                                  QDateTime(QDate(2024, 3, 21), QTime(9, 30)));
+        ASSERT_TRUE(e.ok) << e.message.toStdString();
+        exported = e.path;
+        lines = BatchLines(db(), number);
+    }
+    QString writeReply(const QList<QStringList>& rows, bool numericCodes = false) {
+        const XlsxSheet sent = ReadSheet(QDir::fromNativeSeparators(exported), kBankFileSheet);
+        XlsxSheet s("Sheet1");
+        for (int c = 0; c < 6; ++c) s.setText(0, c, sent.text(0, c));
+        for (int r = 0; r < rows.size(); ++r) {
+            // line number, account, fen, code
+            s.setText(r + 1, 0, rows[r][0]);
+            s.setText(r + 1, 4, rows[r][1]);
+            s.setText(r + 1, 10, rows[r][2]);
+            if (numericCodes)
+                s.setNumber(r + 1, 19, rows[r][3].toDouble());
+            else
+                s.setText(r + 1, 19, rows[r][3]);
+        }
+        const QString path = QDir(tempPath("bank")).filePath(BankReplyName(QFileInfo(exported).fileName()));
+        WriteWorkbook(path, {s});
+        return path;
+    }
+    qint64 a = 0, b = 0, c = 0;
+    QString number, exported;
+    QList<WithholdingLine> lines;
+};
+
+TEST_F(WithholdingReply, RowsMatchLinesByNumberAccountAndAmount) {
+    const QString path = writeReply({{"000001", "6222020000000001", "13650", "0000"},
+                                     {"000002", "6217000000000002", "8000", "3008"},
+                                     {"000003", "6200000000000009", "500", "0000"}});
+    EXPECT_EQ(CheckReplyFile(path, exported), "");
+    EXPECT_EQ(CheckReplyFile(tempPath("bank/898_S0220240321_00001_01_202403.xlsx"), exported), "导入文件非银行回复文件，请核对");
+    EXPECT_EQ(CheckReplyFile(tempPath("bank/898_S0220240321_00002_01_202403_rnt.xlsx"), exported),
+              "文件名不符，文件名应该是898_S0220240321_00001_01_202403_rnt.xlsx");
+    const BankReply r = ReadBankReply(path, lines);
+    EXPECT_TRUE(r.lines[0].withheld);
+    EXPECT_FALSE(r.lines[1].withheld);
+    EXPECT_EQ(r.lines[1].reason, "3008 余额不足");
+    EXPECT_EQ(r.matched, 2);
+    EXPECT_EQ(r.withheld, 1);
+    EXPECT_EQ(r.failed, 1);
+    EXPECT_EQ(r.unmatched, 1);
+    EXPECT_TRUE(r.summary().contains("未匹配的回复行：1（第4行）")) << r.summary().toStdString();
+
+    // An answer for the wrong amount or account is no answer: the line fails without reason.
+    const BankReply wrong = ReadBankReply(writeReply({{"000001", "6222020000000001", "13651", "0000"},
+                                                      {"000002", "6222020000000001", "8000", "0000"}}),
+                                          lines);
+    EXPECT_EQ(wrong.withheld, 0);
+    EXPECT_EQ(wrong.unmatched, 2);
+    // Codes are read as text: a number 0 is not the withheld code "0000", so its line fails.
+    const BankReply numeric = ReadBankReply(writeReply({{"000001", "6222020000000001", "13650", "0"},
+                                                        {"000002", "6217000000000002", "8000", "3004"}}, true),
+                                            lines);
+    EXPECT_FALSE(numeric.lines[0].withheld);
+    EXPECT_EQ(numeric.lines[0].code, "0");
+    EXPECT_EQ(numeric.lines[1].reason, "3004 无效卡号 ");
+}
+
+TEST_F(WithholdingReply, ConfirmationCollectsThePaidAndFreesTheRefused) {
+    const BankReply r = ReadBankReply(writeReply({{"000001", "6222020000000001", "13650", "0000"},
+                                                  {"000002", "6217000000000002", "8000", "3008"}}),
+                                      lines);
+    QList<LineOutcome> outcomes;
+    for (int i = 0; i < lines.size(); ++i) outcomes << LineOutcome{lines[i].id, r.lines[i].withheld, r.lines[i].reason};
+    EXPECT_EQ(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 25))), "");
+    for (qint64 k : {a, b}) {
+        EXPECT_EQ(column(k, "ZJ_SKRQ").toString(), "2024-03-25");
+        EXPECT_EQ(column(k, "收款方式").toString(), "银行扣缴");
+        EXPECT_EQ(column(k, "收款人").toString(), "张明");
+        EXPECT_EQ(column(k, "收款人ID").toString(), "1001");
+        EXPECT_EQ(column(k, "扣缴清单ID").toLongLong(), lines[0].id);
+    }
+    EXPECT_TRUE(column(c, "ZJ_SKRQ").isNull());
+    EXPECT_TRUE(column(c, "扣缴清单ID").isNull());
+    const QList<WithholdingLine> after = BatchLines(db(), number);
+    EXPECT_TRUE(after[0].withheld);
+    EXPECT_FALSE(after[1].withheld);
+    EXPECT_EQ(after[1].remark, "3008 余额不足");
+    EXPECT_EQ(LoadBatch(db(), number)->state(), WithholdingBatchState::AwaitingInvoices);
+    // A second confirmation (another workstation) changes nothing.
+    EXPECT_FALSE(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 26), "1002", "李华")).isEmpty());
+    EXPECT_EQ(column(a, "收款人").toString(), "张明");
+}
+
+TEST_F(WithholdingReply, AReceivableTakenOutOfItsLineUndoesTheConfirmation) {
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-03-22', 收款方式 = '现金' WHERE ZJ_ID = ?", {b});
+    QList<LineOutcome> outcomes{{lines[0].id, true, {}}, {lines[1].id, true, {}}};
+    EXPECT_FALSE(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 25))).isEmpty());
+    EXPECT_TRUE(column(a, "ZJ_SKRQ").isNull());
+    EXPECT_EQ(LoadBatch(db(), number)->state(), WithholdingBatchState::AwaitingConfirmation);
+    EXPECT_EQ(count("业主银行扣缴单清单 WHERE 扣缴成功 = 1"), 0);
+}
+
+TEST_F(WithholdingReply, GroupingsMakeOneReceiptPerWithheldLine) {
+    QList<LineOutcome> outcomes{{lines[0].id, true, {}}, {lines[1].id, false, "3008 余额不足"}};
+    ASSERT_EQ(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 25))), "");
+    lines = BatchLines(db(), number);
+    // 水费 first in the grouping: the receipt lines follow the grouping, not the line.
+    const InvoiceGroupingText g = InvoiceGroupingText::Parse("0706 租赁业  {02 水费,01 物业管理费}");
+    EXPECT_EQ(g.category, "0706 租赁业");
+    const auto records = GroupingRecords(lines, g, "202401-202403", PrintFileCertKinds());
+    ASSERT_EQ(records.size(), 1u);
+    const BulkPrintRecord& r = records[0];
+    EXPECT_EQ(r.TaxItem, "0706 租赁业");
+    EXPECT_EQ(r.PayerKind, "0 个人");
+    EXPECT_EQ(r.PayerName, "张三");
+    EXPECT_EQ(r.PayerCertKind, "6 身份证");
+    EXPECT_EQ(r.PayerMobile, "13911112222");
+    EXPECT_EQ(r.TotalAmount, "136.50");
+    EXPECT_EQ(r.Lines, "水费,16.5,202401-202403|物业管理费,120,202401-202403|");
+    EXPECT_EQ(r.ItemCodes, "'02','01'");
+    EXPECT_EQ(r.SubjectCodes, "510102,510101");
+    EXPECT_EQ(r.SourceRow, "1");
+    // A line already invoiced for an item gets no second receipt of it.
+    const QSet<QString> done{QString::number(lines[0].id) + "|02"};
+    const auto rest = GroupingRecords(lines, g, "202401-202403", PrintFileCertKinds(), done);
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].ItemCodes, "'01'");
+}
+
+TEST(WithholdingGroupings, ChecksBeforeIssuing) {
+    EXPECT_EQ(CheckGroupings({}, {}), "请设置开具票据的项目");
+    EXPECT_EQ(CheckGroupings({"0706 租赁业 {01 物业管理费}"}, {"02 水费"}), "02 水费项目没有包含，请核对！");
+    const QString five = "0706 租赁业 {1 a,2 b,3 c,4 d,5 e}";
+    const QString six = "0706 租赁业 {1 a,2 b,3 c,4 d,5 e,6 f}";
+    EXPECT_EQ(CheckGroupings({five}, {}), "");
+    EXPECT_EQ(CheckGroupings({five, six}, {}), six + "票据明细项目超过5项，请核对！");
+}

@@ -1,0 +1,73 @@
+#include "ledger/ledger.h"
+#include "meters/reading_billing.h"
+#include "reading_bills_fixture.h"
+#include "support/builders.h"
+
+TEST_F(ReadingBills, AMonthBecomesReceivablesWorkedOutByHand) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = readAndSave();
+    EXPECT_EQ(QStringList({rows[0][Amount], rows[1][Amount], rows[2][Amount]}), QStringList({"103.0", "439.5", "391.9"}));
+    EXPECT_EQ(QStringList({rows[0][Surcharge], rows[1][Surcharge], rows[2][Surcharge]}), QStringList({"10.3", "44.0", "39.2"}));
+    // Household 2 has an open surcharge receivable of the month already; household 3 one
+    // that is collected, which no surcharge may change.
+    MakeReceivable(db(), {.household = house2_, .item = "12", .month = "202401", .amount = Money::Yuan(5)});
+    MakeReceivable(db(), {.household = house3_, .item = "12", .month = "202401", .amount = Money::Yuan(7),
+                          .paidOn = "2024-01-20"});
+    const ReadingBilling r = BillReadings(db(), ledger::CurrentActor(), selection(), rows, {});
+    ASSERT_TRUE(r.problem.isEmpty());
+    EXPECT_EQ(r.billed, QList<int>({0, 1, 2}));
+    EXPECT_EQ(rows[0][Billed], "是");
+    EXPECT_EQ(receivables().toStdString(), std::string(
+              "1 03 103.00 壹佰零叁圆整 1.0300 100 1000 1100 2024-01-31 电表 固定补贴金额：3,备注：南面\n"
+              "1 12 10.30 壹拾圆叁角 附加费金额：10.3,备注:南面\n"
+              "2 03 439.50 肆佰叁拾玖圆伍角 1.8313 240 0 200 2024-01-31 电表 固定补贴金额：300\n"
+              "2 12 49.00 肆拾玖圆整 \n"
+              "3 03 391.90 叁佰玖拾壹圆玖角 7.8380 50 0 50 2024-01-31 电表 固定补贴金额：360\n"
+              "3 12 7.00 柒圆整 \n"
+              "3 12 39.20 叁拾玖圆贰角 附加费金额：39.19"));
+    // Each reading names its receivable.
+    EXPECT_EQ(count("单元抄表信息 r JOIN WYZJ w ON w.ZJ_ID = r.单据ID AND w.ZJ_LX = '03' WHERE r.单据生成 = 1"), 3);
+    EXPECT_EQ(rows[0][ReceivableId], text("SELECT 单据ID FROM 单元抄表信息 WHERE 表具编号 = 'H1'"));
+
+    // Billing again writes nothing more, also from a grid still showing "否".
+    const int before = count("WYZJ");
+    EXPECT_TRUE(BillReadings(db(), ledger::CurrentActor(), selection(), rows, {}).billed.isEmpty());
+    QList<ReadingRow> stale = LoadHouseholdReadings(db(), selection(), 1);
+    for (ReadingRow& s : stale) s[Billed] = "否";
+    const ReadingBilling again = BillReadings(db(), ledger::CurrentActor(), selection(), stale, {});
+    EXPECT_TRUE(again.billed.isEmpty());
+    EXPECT_EQ(again.billedElsewhere.size(), 3);
+    EXPECT_EQ(count("WYZJ"), before);
+}
+
+TEST_F(ReadingBills, UnsavedRowsAndClosedMonthsWriteNothing) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = readAndSave();
+    // A row changed since its save.
+    ReadingBilling r = BillReadings(db(), ledger::CurrentActor(), selection(), rows, {2});
+    EXPECT_EQ(r.problem, "第3行【H3 【】】的抄见数尚未存盘，请先存盘再生成应收帐！");
+    // A row never saved.
+    QList<ReadingRow> unsaved = rows;
+    unsaved[1][ReadingId].clear();
+    EXPECT_FALSE(BillReadings(db(), ledger::CurrentActor(), selection(), unsaved, {}).problem.isEmpty());
+    EXPECT_EQ(count("WYZJ"), 0);
+    // A closed month: the ledger refuses, and the whole run is undone.
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')");
+    EXPECT_THROW(BillReadings(db(), ledger::CurrentActor(), selection(), rows, {}), ledger::LedgerError);
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(count("单元抄表信息 WHERE 单据生成 = 1"), 0);
+    EXPECT_EQ(rows[0][Billed], "否");
+}
+
+TEST_F(ReadingBills, TwoWorkstationsBillingOneMonthBillItOnce) {
+    QList<ReadingRow> mine = readAndSave();
+    QList<ReadingRow> theirs = mine;
+    auto other = openSecond();
+    const ReadingBilling first = BillReadings(*other, ledger::CurrentActor(), selection(), theirs, {});
+    EXPECT_EQ(first.billed.size(), 3);
+    const ReadingBilling second = BillReadings(db(), ledger::CurrentActor(), selection(), mine, {});
+    EXPECT_TRUE(second.billed.isEmpty());
+    EXPECT_EQ(second.billedElsewhere.size(), 3);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '03'"), 3);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '12'"), 3);
+}

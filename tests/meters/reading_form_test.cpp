@@ -1,0 +1,256 @@
+#include "common/clock.h"
+#include "common/flex_grid.h"
+#include "common/register.h"
+#include "common/screens.h"
+#include "common/to_excel_form.h"
+#include "common/xlsx.h"
+#include "meters/reading_form.h"
+#include "meters/reading_import.h"
+#include "meters/register.h"
+#include "reading_bills_fixture.h"
+#include "support/keys.h"
+#include "support/widgets.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+void Key(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
+
+// Types `text` into the focused cell editor (replacing its selected text) and presses Enter.
+void Enter(QWidget* editor, const QString& text = {}) {
+    if (!text.isEmpty()) TypeText(editor, text);
+    Key(editor, Qt::Key_Return);
+}
+}  // namespace
+
+class ReadingScreen : public ReadingBills {
+protected:
+    void SetUp() override {
+        ReadingBills::SetUp();
+        SetFixedClock(QDateTime(QDate(2024, 1, 31), QTime(10, 0)));
+    }
+    void TearDown() override {
+        SetFixedClock({});
+        ReadingBills::TearDown();
+    }
+    // Opens the screen on office 01, the building and January 2024, by keyboard.
+    std::unique_ptr<frm耗量输入> open() {
+        auto f = std::make_unique<frm耗量输入>(db());
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        f->Combo1->setFocus();
+        Key(f->Combo1, Qt::Key_Down);
+        Key(f->CbLou, Qt::Key_Down);
+        f->Text1->selectAll();
+        TypeText(f->Text1, "202401");
+        Key(f->Text1, Qt::Key_Return);
+        return f;
+    }
+};
+
+TEST_F(ReadingScreen, IsRegisteredForTheMenu) {
+    RegisterMetersScreens();
+    for (const char* name : {"frm表具设置", "frm业户对应表具设置", "frm耗量输入", "frm分时电表电费帐单输入"})
+        EXPECT_EQ(KindOfScreen(name), ScreenKind::MdiChild) << name;
+}
+
+TEST_F(ReadingScreen, ClerkEntersSavesAndBillsAMonthByKeyboard) {
+    using namespace HouseholdCol;
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    ASSERT_EQ(g->rows(), 4);
+    EXPECT_EQ(f->StatusPanel[1]->text().left(4), "记录数3");
+    EXPECT_EQ(g->textMatrix(1, PrevNormal), "1000");
+    EXPECT_EQ(g->textMatrix(2, Price), "0.6375");
+    EXPECT_EQ(g->textMatrix(2, Subsidy), "300");
+    // Row 1 from its present reading: Enter moves 6 → 7 → 8 → 9 (today offered) → 13 … 16 → next row's 6.
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, CurNormal));
+    Key(g, Qt::Key_Return);
+    ASSERT_TRUE(f->Text2->isVisible());
+    Enter(f->Text2, "1100");
+    EXPECT_EQ(g->textMatrix(1, NormalUse), "100");
+    EXPECT_EQ(g->textMatrix(1, Amount), "103.0");
+    for (int i = 0; i < 2; ++i) Enter(f->Text2);  // 7, 8
+    EXPECT_EQ(f->Text2->text(), "2024-01-31");
+    Enter(f->Text2);  // 9: the offered date
+    EXPECT_EQ(g->textMatrix(1, Date), "2024-01-31");
+    for (int i = 0; i < 4; ++i) Enter(f->Text2);  // 13 … 16
+    EXPECT_EQ(g->row(), 2);
+    EXPECT_EQ(g->col(), CurNormal);
+    // Row 2 with an off-peak reading and price; a letter is refused by the key filter.
+    Enter(f->Text2, "200");
+    Enter(f->Text2);
+    TypeText(f->Text2, "4x0");
+    EXPECT_EQ(ui.lastText(), "只能输入数字和小数点");
+    EXPECT_EQ(f->Text2->text(), "40");
+    Enter(f->Text2);
+    f->Text2->selectAll();
+    Enter(f->Text2, "2024-02-30");
+    EXPECT_EQ(ui.lastText(), "输入的日期格式不正确,请重新输入!");
+    f->Text2->selectAll();
+    Enter(f->Text2, "2024/1/31");
+    Enter(f->Text2);
+    Enter(f->Text2);
+    Enter(f->Text2, "0.3");
+    EXPECT_EQ(g->textMatrix(2, Amount), "439.5");
+    EXPECT_EQ(g->textMatrix(2, Surcharge), "44.0");
+    Enter(f->Text2);
+    // Row 3, the last: after 固定补额 the editor closes.
+    Enter(f->Text2, "50");
+    for (int i = 0; i < 2; ++i) Enter(f->Text2);
+    Enter(f->Text2);
+    for (int i = 0; i < 4; ++i) Enter(f->Text2);
+    EXPECT_FALSE(f->Text2->isVisible());
+    EXPECT_EQ(g->textMatrix(3, Amount), "391.9");
+
+    // Billing before saving is refused.
+    f->Command4->setFocus();
+    Key(f->Command4, Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "第1行【H1 【】】的抄见数尚未存盘，请先存盘再生成应收帐！");
+    f->Command1->setFocus();
+    Key(f->Command1, Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "抄表数据存盘完毕!");
+    EXPECT_EQ(count("单元抄表信息"), 3);
+    EXPECT_EQ(g->textMatrix(1, Billed), "否");
+    f->Command4->setFocus();
+    Key(f->Command4, Qt::Key_Return);
+    EXPECT_EQ(ui.messages[ui.messages.size() - 2].text, "请确认金额精度为【角】\n是否要继续？");
+    EXPECT_EQ(ui.lastText(), "应收帐生成完毕!");
+    EXPECT_EQ(g->textMatrix(1, Billed), "是");
+    EXPECT_EQ(money("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZJ_LX = '03'"), Money::FromCents(10300 + 43950 + 39190));
+    EXPECT_EQ(money("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZJ_LX = '12'"), Money::FromCents(1030 + 4400 + 3920));
+    // A billed row takes no editor, and is not billed again.
+    g->setCurrentIndex(g->model()->index(0, CurNormal));
+    Key(g, Qt::Key_Return);
+    EXPECT_FALSE(f->Text2->isVisible());
+    Key(f->Command4, Qt::Key_Return);
+    EXPECT_EQ(count("WYZJ"), 6);
+}
+
+TEST_F(ReadingScreen, PrecisionChangesRoundEachAmountOnceAndTheMonthSteps) {
+    using namespace HouseholdCol;
+    readAndSave();
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    EXPECT_EQ(g->textMatrix(3, Amount), "391.9");
+    f->Option1[2]->click();
+    EXPECT_EQ(g->textMatrix(3, Amount), "391.88");
+    EXPECT_EQ(g->textMatrix(3, Surcharge), "39.19");
+    f->Option1[0]->click();
+    EXPECT_EQ(g->textMatrix(2, Amount), "440");  // 439.5 once, not 128 + 300 + 12
+    EXPECT_EQ(g->textMatrix(2, Surcharge), "44");
+    // Changed amounts must be saved before they are billed.
+    f->Command4->click();
+    EXPECT_TRUE(ui.lastText().endsWith("请先存盘再生成应收帐！"));
+
+    // Stepping: back from January is December of the year before; a bad month is refused.
+    f->Command7[0]->click();
+    EXPECT_EQ(f->Text1->text(), "202312");
+    EXPECT_EQ(g->rows(), 1);
+    f->Command7[1]->click();
+    EXPECT_EQ(f->Text1->text(), "202401");
+    EXPECT_EQ(g->rows(), 4);
+    f->Text1->setText("202413");
+    f->Command7[1]->click();
+    EXPECT_EQ(ui.lastText(), "日期输入格式错误,请重新输入! 格式[yyyymm]");
+    EXPECT_EQ(f->Text1->text(), "202413");
+}
+
+TEST_F(ReadingScreen, NonHouseholdGridIsEnteredAndSavedByKeyboard) {
+    using namespace MeterCol;
+    auto f = open();
+    f->Check2->setFocus();
+    Key(f->Check2, Qt::Key_Space);
+    EXPECT_FALSE(f->Command4->isEnabled());
+    EXPECT_EQ(f->CbLou->currentIndex(), -1);
+    FlexGrid* g = f->MSFlexGrid2;
+    ASSERT_EQ(g->rows(), 2);
+    EXPECT_EQ(g->textMatrix(1, Meter), "M1");
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, CurNormal));
+    Key(g, Qt::Key_Return);
+    Enter(f->Text3, "130");
+    Enter(f->Text3);
+    Enter(f->Text3, "20");
+    EXPECT_EQ(f->Text3->text(), "2024-01-31");
+    f->Text3->selectAll();
+    TypeText(f->Text3, "2024/1/30");
+    Enter(f->Text3);
+    Enter(f->Text3);
+    Enter(f->Text3);
+    Enter(f->Text3, "");  // 倍率: the last row ends the editor
+    EXPECT_FALSE(f->Text3->isVisible());
+    EXPECT_EQ(g->textMatrix(1, TotalUse), "150");
+    f->Command1->setFocus();
+    Key(f->Command1, Qt::Key_Return);
+    EXPECT_EQ(count("单元抄表信息 WHERE 设置ID IS NULL AND 表具编号 = 'M1' AND 抄表日期 = '2024-01-30'"), 1);
+    // Deletion acts on the grid shown.
+    ui.defaultAnswer = MsgResult::Yes;
+    f->Command5->click();
+    EXPECT_EQ(count("单元抄表信息"), 0);
+    EXPECT_TRUE(g->textMatrix(1, ReadingId).isEmpty());
+}
+
+TEST_F(ReadingScreen, ListIsPrintedAndExportedAndTheExportImportsBack) {
+    using namespace HouseholdCol;
+    RegisterCommonScreens();
+    auto f = open();
+    f->MSFlexGrid1->setRows(1);
+    f->Command2->click();
+    EXPECT_EQ(ui.lastText(), "没有打印信息,不能设置打印!");
+    EXPECT_TRUE(ui.printedPdfs.isEmpty());
+    f->Refresh();
+    f->Command2->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString printed = PdfText(ui.printedPdfs.first()).simplified();
+    EXPECT_TRUE(printed.contains("抄见数一览表")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("区域：01 东城管理处表具种类：电表月份：202401")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("应收生成")) << printed.toStdString();  // the whole width is on the paper
+
+    // The export of the grid in front, written, then edited as a clerk would in a
+    // spreadsheet: present readings typed, one date as a date, one row of another meter.
+    f->Command3->click();
+    auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Tag, "区域：01 东城管理处表具：电表月份：202401");
+    const QString path = tempPath("抄见数.xlsx");
+    dlg->Text1[0]->setText(path);
+    dlg->Toolbar1_ButtonClick("输出");
+    delete FindOpenScreen("frmToExcel");
+    XlsxSheet sheet = ReadSheet(path, "抄见数输入");
+    ASSERT_EQ(sheet.text(3, 0), "序");
+    ASSERT_EQ(sheet.text(4, 1), "H1 【】");
+    sheet.setValue(4, CurNormal, "1100");
+    sheet.setValue(5, CurNormal, "200");
+    sheet.setValue(5, CurValley, "40");
+    sheet.setNumber(5, Date, QDate(1899, 12, 30).daysTo(QDate(2024, 1, 30)));
+    sheet.format(5, Date).numberFormat = "yyyy-mm-dd";
+    sheet.setValue(6, 0, "4");
+    sheet.setValue(6, 1, "X9 【】");
+    WriteWorkbook(path, {sheet});
+    ui.openFiles = {path};
+    f->Command6->click();
+    EXPECT_EQ(ui.lastText(), "202401月份 电表 抄表数据导入成功!\n以下表具在列表中没有对应行，未导入：X9 【】");
+    FlexGrid* g = f->MSFlexGrid1;
+    EXPECT_EQ(g->textMatrix(1, NormalUse), "100");
+    EXPECT_EQ(g->textMatrix(1, Date), "2024-01-31");  // blank date cell: today
+    EXPECT_EQ(g->textMatrix(1, Amount), "103.0");
+    EXPECT_EQ(g->textMatrix(2, Date), "2024-01-30");
+    EXPECT_EQ(g->textMatrix(2, Amount), "427.5");  // no off-peak price in a new month: 127.5 + 300
+    EXPECT_TRUE(g->textMatrix(3, Amount).isEmpty());  // not read: untouched
+    // A legacy workbook is refused with the way out.
+    ui.openFiles = {tempPath("old.xls")};
+    f->Command6->click();
+    EXPECT_EQ(ui.lastText(), kLegacyWorkbookText);
+    // A workbook of another month is refused whole.
+    f->Text1->setText("202402");
+    ui.openFiles = {path};
+    f->Command6->click();
+    EXPECT_EQ(ui.lastText(), kImportMonthProblemText);
+}

@@ -1,0 +1,271 @@
+#include "meters/readings.h"
+#include "meters/tou_bill.h"
+#include "meters_fixture.h"
+#include "common/xlsx.h"
+#include "meters/reading_import.h"
+#include "support/builders.h"
+
+namespace {
+ReadingRow HouseholdRow(const QString& prev, const QString& cur, const QString& prevValley, const QString& curValley,
+                        const QString& multiplier, const QString& price, const QString& valleyPrice,
+                        const QString& subsidy, const QString& rate) {
+    using namespace HouseholdCol;
+    ReadingRow r = EmptyHouseholdRow();
+    r[PrevNormal] = prev;
+    r[CurNormal] = cur;
+    r[PrevValley] = prevValley;
+    r[CurValley] = curValley;
+    r[Multiplier] = multiplier;
+    r[Price] = price;
+    r[ValleyPrice] = valleyPrice;
+    r[Subsidy] = subsidy;
+    r[Rate] = rate;
+    RecomputeHouseholdUse(r);
+    return r;
+}
+}  // namespace
+
+TEST(ReadingArithmetic, HouseholdAmountIsWorkedOutExactlyAndRoundedOnce) {
+    using namespace HouseholdCol;
+    struct Case {
+        const char* cur;
+        int decimals;
+        const char *normal, *total, *amount, *surcharge;
+    };
+    // 100 → cur, valley 20 → 30, multiplier 2, prices 0.6 / 0.3, subsidy 5, rate 0.1.
+    const Case cases[] = {{"150", 1, "50", "60", "68.0", "6.8"},
+                          {"150", 2, "50", "60", "68.00", "6.80"},
+                          {"150", 0, "50", "60", "68", "7"},
+                          {"0", 1, "", "10", "8.0", "0.8"},
+                          {"90", 1, "-10", "0", "-4.0", "-0.4"}};
+    for (const Case& c : cases) {
+        ReadingRow r = HouseholdRow("100", c.cur, "20", "30", "2", "0.6", "0.3", "5", "0.1");
+        RecomputeHouseholdAmount(r, c.decimals);
+        EXPECT_EQ(r[NormalUse], c.normal) << c.cur;
+        EXPECT_EQ(r[TotalUse], c.total) << c.cur;
+        EXPECT_EQ(r[Amount], c.amount) << c.cur << " " << c.decimals;
+        EXPECT_EQ(r[Surcharge], c.surcharge) << c.cur << " " << c.decimals;
+    }
+    // One rounding: 10 x 1.004 = 10.04 and 1 x 0.03 give 10.07, 10.1 at 角 (not 10.0 + 0.03).
+    ReadingRow r = HouseholdRow("0", "10", "0", "1", "1", "1.004", "0.03", "", "");
+    EXPECT_EQ(HouseholdAmount(r, 1), Money::FromRaw(101000));
+    // A price with more than four decimals is used at four; readings with decimals are exact.
+    r = HouseholdRow("100.1", "150.3", "", "", "1", "0.61255", "", "", "");
+    EXPECT_EQ(r[NormalUse], "50.2");
+    EXPECT_EQ(HouseholdAmount(r, 2), Money::FromRaw(307500));  // 50.2 x 0.6126 = 30.75252
+}
+
+TEST(ReadingArithmetic, NonHouseholdTotalAppliesTheMultiplierAndKeepsATypedConsumption) {
+    using namespace MeterCol;
+    ReadingRow r = EmptyMeterRow();
+    r[PrevNormal] = "100";
+    r[CurNormal] = "110";
+    r[PrevValley] = "50";
+    r[CurValley] = "55";
+    r[Multiplier] = "2";
+    RecomputeMeterUse(r, CurNormal);
+    EXPECT_EQ(QStringList({r[NormalUse], r[ValleyUse], r[TotalUse]}), QStringList({"10", "5", "30"}));
+    r[NormalUse] = "12";
+    RecomputeMeterUse(r, NormalUse);
+    EXPECT_EQ(r[TotalUse], "34");
+    r[CurValley] = "";
+    RecomputeMeterUse(r, CurValley);
+    EXPECT_EQ(QStringList({r[NormalUse], r[ValleyUse], r[TotalUse]}), QStringList({"10", "", "20"}));
+}
+
+class Readings : public MeterTest {
+protected:
+    void SetUp() override {
+        MeterTest::SetUp();
+        addMeter("M1", {}, "0001", "总表");
+        addMeter("H1", "M1", "0002", "甲");
+        addMeter("H2", "M1");
+        addMeter("H3", "M1");
+        link1_ = addLink(house1_, "H1", "0.5", [](MeterLinkSave& s) { s.initial = "1000"; });
+        link2_ = addLink(house2_, "H2", "0.5", [](MeterLinkSave& s) {
+            s.flow = 1;
+            s.surcharge = true;
+            s.surchargeRate = "0.1";
+            s.surchargeItemCode = "12";
+        });
+        link3_ = addLink(house3_, "H3", "0.8", [](MeterLinkSave& s) { s.endDate = "2024-03-15"; });
+    }
+    QList<ReadingRow> load(const QString& month, int decimals = 1) {
+        return LoadHouseholdReadings(db(), {"01", "电表", month, building_}, decimals);
+    }
+    ReadingSelection selection(const QString& month) { return {"01", "电表", month, building_}; }
+    qint64 link1_ = 0, link2_ = 0, link3_ = 0;
+};
+
+TEST_F(Readings, HouseholdGridTakesPreviousReadingsAndPricesByRule) {
+    using namespace HouseholdCol;
+    db().exec("UPDATE 业主表 SET 说明 = '迁出' WHERE ZH_ID = ?", {house3_});
+    // H1 read in January; February shows January's end reading as previous.
+    db().exec("INSERT INTO 单元抄表信息 (设置ID, ZH_ID, 管理处, 年月, 表具种类, 表具编号, 上月抄见数, 本月抄见数, 耗量, 倍率, "
+              "单价, 应收, 收费项目, 单据生成) VALUES (?, ?, '01', '202401', '电表', 'H1', 1000, 1100, 100, 1, 0.5, 50, '03', 1)",
+              {link1_, house1_});
+    QList<ReadingRow> rows = load("202402");
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0][Meter], "H1 【甲】");
+    EXPECT_EQ(rows[0][PrevNormal], "1100");
+    EXPECT_EQ(rows[0][PrevValley], "0");
+    EXPECT_EQ(rows[0][Price], "0.5000");
+    EXPECT_TRUE(rows[0][ReadingId].isEmpty());
+    EXPECT_TRUE(rows[0][Billed].isEmpty());
+    // Flow 1 without a bill of the month: no price; its surcharge settings come from the link.
+    EXPECT_EQ(rows[1][Price], "");
+    EXPECT_EQ(rows[1][Rate], "0.1");
+    EXPECT_EQ(rows[1][SurchargeItemName], "电费附加费");
+    // Ending in a later month: listed, marked; the moved-out household too.
+    EXPECT_EQ(rows[2][Meter], "H3 【(表具已停用)】");
+    EXPECT_EQ(rows[2][Household], "王三 *已中止*");
+    EXPECT_EQ(load("202403").size(), 2);  // ended in March: not listed from March on
+    // January's stored reading shows as stored, billed.
+    rows = load("202401", 2);
+    EXPECT_EQ(rows[0][Amount], "50.00");
+    EXPECT_EQ(rows[0][Billed], "是");
+    EXPECT_EQ(rows[0][PrevNormal], "1000");
+
+    // A bill of February for M1 prices flow 1 and 2 links.
+    db().exec("INSERT INTO 分时电表信息 (总表编号, 年月, 测算单价) VALUES ('M1', '202402', 0.6375)");
+    EXPECT_EQ(load("202402")[1][Price], "0.6375");
+}
+
+TEST_F(Readings, SaveWritesZeroAndValleyOnlyReadingsOnceAndRefusesRowsBilledElsewhere) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = load("202401");
+    // H1: no consumption (present equals previous); H2: valley reading only; H3: not read.
+    rows[0][CurNormal] = "1000";
+    rows[0][Date] = "2024-01-31";
+    RecomputeHouseholdUse(rows[0]);
+    RecomputeHouseholdAmount(rows[0], 1);
+    rows[1][CurValley] = "40";
+    rows[1][ValleyPrice] = "0.3";
+    RecomputeHouseholdUse(rows[1]);
+    RecomputeHouseholdAmount(rows[1], 1);
+    EXPECT_EQ(rows[1][Amount], "12.0");
+    EXPECT_EQ(rows[1][Surcharge], "1.2");
+    // A row with an amount needs a reading date.
+    ReadingSaveResult r = SaveHouseholdReadings(db(), selection("202401"), rows, "张明");
+    EXPECT_EQ(r.problem, kReadingDateProblemText);
+    EXPECT_EQ(r.badRow, 1);
+    EXPECT_EQ(count("单元抄表信息"), 0);
+    rows[1][Date] = "2024/1/31";
+    r = SaveHouseholdReadings(db(), selection("202401"), rows, "张明");
+    ASSERT_TRUE(r.problem.isEmpty());
+    EXPECT_EQ(r.written, 2);
+    EXPECT_EQ(count("单元抄表信息"), 2);
+    EXPECT_FALSE(rows[0][ReadingId].isEmpty());
+    EXPECT_EQ(rows[0][Billed], "否");
+    EXPECT_TRUE(rows[2][ReadingId].isEmpty());
+    EXPECT_EQ(text("SELECT 抄表日期 || '|' || 抄表人 || '|' || 附加收费项目 FROM 单元抄表信息 WHERE 设置ID = ?", {link2_}),
+              "2024-01-31|张明|12");
+    EXPECT_TRUE(db().scalar("SELECT 耗量 FROM 单元抄表信息 WHERE 设置ID = ?", {link1_}).isNull());
+    EXPECT_EQ(money("SELECT 附加金额 FROM 单元抄表信息 WHERE 设置ID = ?", {link2_}), Money::FromRaw(12000));
+
+    // Saved again: updated, not added.
+    rows[0][CurNormal] = "1010";
+    RecomputeHouseholdUse(rows[0]);
+    EXPECT_TRUE(SaveHouseholdReadings(db(), selection("202401"), rows, "李华").problem.isEmpty());
+    EXPECT_EQ(count("单元抄表信息"), 2);
+    EXPECT_EQ(db().scalar("SELECT 耗量 FROM 单元抄表信息 WHERE 设置ID = ?", {link1_}).toDouble(), 10.0);
+
+    // Another workstation billed H2 meanwhile: the save is refused whole.
+    db().exec("UPDATE 单元抄表信息 SET 单据生成 = 1 WHERE 设置ID = ?", {link2_});
+    rows[0][CurNormal] = "1020";
+    rows[1][CurValley] = "45";
+    EXPECT_THROW(SaveHouseholdReadings(db(), selection("202401"), rows, "李华"), ConcurrencyError);
+    EXPECT_EQ(db().scalar("SELECT 本月抄见数 FROM 单元抄表信息 WHERE 设置ID = ?", {link1_}).toDouble(), 1010.0);
+    EXPECT_EQ(db().scalar("SELECT 本月谷时抄见数 FROM 单元抄表信息 WHERE 设置ID = ?", {link2_}).toDouble(), 40.0);
+}
+
+TEST_F(Readings, TwoWorkstationsSavingANewReadingKeepOne) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> mine = load("202401");
+    QList<ReadingRow> theirs = mine;
+    for (QList<ReadingRow>* rows : {&mine, &theirs}) {
+        (*rows)[0][CurNormal] = "1050";
+        (*rows)[0][Date] = "2024-01-31";
+        RecomputeHouseholdUse((*rows)[0]);
+    }
+    auto other = openSecond();
+    EXPECT_TRUE(SaveHouseholdReadings(*other, selection("202401"), theirs, "王").problem.isEmpty());
+    EXPECT_THROW(SaveHouseholdReadings(db(), selection("202401"), mine, "张"), ConcurrencyError);
+    EXPECT_EQ(count("单元抄表信息"), 1);
+    EXPECT_TRUE(mine[0][ReadingId].isEmpty());
+}
+
+TEST_F(Readings, NonHouseholdGridListsTheOfficesOtherMetersWithTheirPreviousReadings) {
+    using namespace MeterCol;
+    addMeter("M0", {}, "0001");
+    db().exec("UPDATE 电表设置 SET 初始数 = 500, 倍率 = 2, 安装日期 = '2024-02-10' WHERE 电表编号 = 'M0'");
+    EXPECT_EQ(LoadMeterReadings(db(), selection("202401")).size(), 1);  // M0 installed later
+    QList<ReadingRow> rows = LoadMeterReadings(db(), selection("202402"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][Meter], "M0");
+    EXPECT_EQ(rows[0][PrevNormal], "500");
+    EXPECT_EQ(rows[0][Multiplier], "2");
+    EXPECT_EQ(rows[1][Meter], "M1 【总表】");
+    EXPECT_EQ(rows[1][Attribute], "总表");
+    rows[0][CurNormal] = "600";
+    RecomputeMeterUse(rows[0], CurNormal);
+    EXPECT_EQ(rows[0][TotalUse], "200");
+    // Every row needs a date, also one without readings.
+    rows[0][Date] = "2024-02-28";
+    ReadingSaveResult r = SaveMeterReadings(db(), selection("202402"), rows, "张明");
+    EXPECT_EQ(r.badRow, 1);
+    rows[1][Date] = "2024-02-28";
+    EXPECT_TRUE(SaveMeterReadings(db(), selection("202402"), rows, "张明").problem.isEmpty());
+    EXPECT_EQ(count("单元抄表信息 WHERE 设置ID IS NULL"), 2);
+    EXPECT_TRUE(db().scalar("SELECT 本月抄见数 FROM 单元抄表信息 WHERE 表具编号 = 'M1'").isNull());
+    // March starts from February's end reading.
+    EXPECT_EQ(LoadMeterReadings(db(), selection("202403"))[0][PrevNormal], "600");
+    EXPECT_EQ(LoadMeterReadings(db(), selection("202402"))[0][ReadingId], rows[0][ReadingId]);
+}
+
+TEST_F(Readings, AStoredReadingIsDeletedOnlyWhileNotBilledSharedOrClosed) {
+    const auto reading = [&](const QString& month, int billed, int shared) {
+        return db().insertReturningId(
+            "INSERT INTO 单元抄表信息 (设置ID, ZH_ID, 管理处, 年月, 表具种类, 表具编号, 本月抄见数, 单据生成, 分摊) "
+            "VALUES (?, ?, '01', ?, '电表', 'H1', 1100, ?, ?) RETURNING ID",
+            {link1_, house1_, month, billed, shared});
+    };
+    const qint64 billed = reading("202401", 1, 0), shared = reading("202402", 0, 1), closed = reading("202403", 0, 0),
+                 open = reading("202404", 0, 0);
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202403')");
+    EXPECT_EQ(DeleteReading(db(), billed), kReadingBilledText);
+    EXPECT_EQ(DeleteReading(db(), shared), "该表具本月的差额已经分摊,不能删除!");
+    EXPECT_EQ(DeleteReading(db(), closed), "账期【202403】已经封帐,不能删除该月份的抄表数据!");
+    EXPECT_TRUE(DeleteReading(db(), open).isEmpty());
+    EXPECT_EQ(count("单元抄表信息"), 3);
+    // A reading whose receivable still exists stays, also with its mark reset.
+    const qint64 receivable = MakeReceivable(db(), {.household = house1_, .item = "03", .month = "202401"});
+    db().exec("UPDATE 单元抄表信息 SET 单据生成 = 0, 单据ID = ? WHERE ID = ?", {receivable, billed});
+    EXPECT_EQ(DeleteReading(db(), billed), kReadingBilledText);
+}
+
+TEST_F(Readings, ImportLeavesBilledRowsAndNamesUnknownMeters) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = load("202401");
+    rows[0][Billed] = "是";
+    XlsxSheet sheet("1月抄见数");
+    sheet.setText(0, 0, "月份：202401");
+    sheet.setText(3, 0, "序");
+    const QStringList keys{rows[0][Meter], rows[1][Meter], "Z9 【】"};
+    for (int i = 0; i < 3; ++i) {
+        sheet.setValue(4 + i, 0, QString::number(i + 1));
+        sheet.setText(4 + i, Meter, keys[i]);
+        sheet.setValue(4 + i, CurNormal, "1200");
+    }
+    const QString path = tempPath("import.xlsx");
+    WriteWorkbook(path, {XlsxSheet("说明"), sheet});
+    const ReadingImport r = ImportReadings(path, "202401", true, 1, rows);
+    ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
+    EXPECT_EQ(r.matched, 1);
+    EXPECT_EQ(r.billed, QStringList({keys[0]}));
+    EXPECT_EQ(r.unmatched, QStringList({"Z9 【】"}));
+    EXPECT_TRUE(rows[0][CurNormal].isEmpty());
+    EXPECT_EQ(rows[1][CurNormal], "1200");
+    EXPECT_EQ(rows[1][NormalUse], "1200");
+    EXPECT_EQ(r.changedRows, QSet<int>({1}));
+}

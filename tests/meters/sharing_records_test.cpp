@@ -1,0 +1,106 @@
+#include "collection/front_desk.h"
+#include "ledger/ledger.h"
+#include "sharing_fixture.h"
+
+TEST_F(SharingRecords, ShopLiftIsSharedOverTwoBuildingsByArea) {
+    const SharingRun run = RunSharing(db(), lift(), LoadSharingItems(db()));
+    ASSERT_TRUE(run.problem.isEmpty()) << run.problem.toStdString();
+    EXPECT_EQ(run.number, "DT01-202405-00000001");
+    EXPECT_EQ(run.fee, "500.00");
+    EXPECT_EQ(run.area, "200.00");
+    QStringList lines;
+    for (const SharingDetailRow& d : LoadSharingDetails(db(), SharingKind::Lift, run.number))
+        lines << d.room + u'|' + d.householdName + u'|' + d.area + u'|' + d.quantity + u'|' + d.price + u'|'
+                     + d.amount.toString(2) + u'|' + d.item + u'|' + d.subject;
+    EXPECT_EQ(lines, QStringList({"东方路1号 东-1|甲|30.00|150|0.5000|75.00|03 电费|510103 代收电费收入",
+                                  "东方路1号 东-2||70.00|350|0.5000|175.00|03 电费|510103 代收电费收入",
+                                  "东方路2号 西-1|丙|100.00|500|0.5000|250.00|03 电费|510103 代收电费收入"}));
+    const std::optional<SharingHeader> h = LoadSharingHeader(db(), SharingKind::Lift, run.number);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->buildings, "东方路1号,东方路2号");
+    EXPECT_EQ(text("SELECT L_ID FROM 商铺电梯电费分摊记录"), QString("%1,%2").arg(b1_).arg(b2_));
+    // Serials run per table and office; the lighting kind starts at 1.
+    EXPECT_EQ(RunSharing(db(), lift(), {}).number, "DT01-202405-00000002");
+    SharingRunInput light = lift();
+    light.kind = SharingKind::Lighting;
+    light.month = "202406";
+    EXPECT_EQ(RunSharing(db(), light, {}).number, "ZM01-202406-00000001");
+}
+
+TEST_F(SharingRecords, InputsAreCheckedBeforeAnythingIsSaved) {
+    struct Case {
+        const char *month, *total, *price, *message;
+    };
+    const Case cases[] = {{"", "1000", "0.5", "请输入分摊年月"},         {"202413", "1000", "0.5", "非法月份数"},
+                          {"2024 5", "1000", "0.5", "非法月份数"},         {"202305", "1000", "0.5", "只能分摊当年的电梯电费"},
+                          {"202405", "abc", "0.5", "请输入总耗电量"},      {"202405", "1000", "0", "请输入电价"}};
+    for (const Case& c : cases) {
+        SharingRunInput in = lift();
+        in.month = c.month;
+        in.total = c.total;
+        in.price = c.price;
+        EXPECT_EQ(RunSharing(db(), in, {}).problem, c.message) << c.month;
+    }
+    SharingRunInput in = lift();
+    in.natureCode = "09";
+    EXPECT_EQ(RunSharing(db(), in, {}).problem, "符合条件的分摊面积为0，请核对！");
+    in = lift();
+    in.buildings.clear();
+    EXPECT_FALSE(RunSharing(db(), in, {}).problem.isEmpty());
+    EXPECT_EQ(count("商铺电梯电费分摊记录"), 0);
+}
+
+TEST_F(SharingRecords, ARecordIsBilledOnceAndThenKept) {
+    const QString number = RunSharing(db(), lift(), LoadSharingItems(db())).number;
+    // 甲 has an open receivable of the item and month; 丙 a collected one.
+    const qint64 open = MakeReceivable(db(), {.household = shop1_, .item = "03", .month = "202405", .amount = Money::Yuan(10)});
+    MakeReceivable(db(), {.household = shop3_, .item = "03", .month = "202405", .amount = Money::Yuan(20), .paidOn = "2024-05-20"});
+    auto other = openSecond();
+    const SharingBilling b = BillSharingRecord(db(), ledger::CurrentActor(), SharingKind::Lift, number, "02");
+    ASSERT_TRUE(b.problem.isEmpty()) << b.problem.toStdString();
+    EXPECT_EQ(b.billed, 2);
+    EXPECT_EQ(b.vacant, QStringList({"东方路1号 东-2"}));
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {open}), Money::Yuan(85));
+    EXPECT_EQ(text("SELECT 费用说明 FROM WYZJ WHERE ZJ_ID = ?", {open}), " [电梯电费分摊：金额75.00]");
+    EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZJ_ID = ?", {open}), "捌拾伍圆整");
+    EXPECT_EQ(text("SELECT CAST(ZJ_JE AS TEXT) || '|' || FWXZ_DH || '|' || 费用说明 FROM WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL",
+                   {shop3_})
+                  .section('|', 1),
+              "02|[电梯电费分摊：金额250.00]");
+    EXPECT_EQ(count("商铺电梯电费分摊记录明细 WHERE ZJ_ID IS NOT NULL"), 2);
+    // The cashier lists them.
+    bool listed = false;
+    for (const FrontDeskReceivable& r : HouseholdReceivables(db(), {shop3_}, ReceivableOrder::ByItem, false))
+        listed = listed || (r.month == "202405" && r.amount == Money::Yuan(250));
+    EXPECT_TRUE(listed);
+    // A second run, here or on another workstation, writes nothing; the record can't be deleted.
+    const int receivables = count("WYZJ");
+    EXPECT_FALSE(BillSharingRecord(*other, ledger::CurrentActor(), SharingKind::Lift, number, "02").problem.isEmpty());
+    EXPECT_FALSE(BillSharingRecord(db(), ledger::CurrentActor(), SharingKind::Lift, number, "02").problem.isEmpty());
+    EXPECT_EQ(count("WYZJ"), receivables);
+    EXPECT_FALSE(DeleteSharingRecord(db(), SharingKind::Lift, number).isEmpty());
+    // A record not billed goes with its details.
+    const QString second = RunSharing(db(), lift(), {}).number;
+    EXPECT_TRUE(DeleteSharingRecord(db(), SharingKind::Lift, second).isEmpty());
+    EXPECT_EQ(count("商铺电梯电费分摊记录明细 WHERE 记录编号 = ?", {second}), 0);
+}
+
+TEST_F(SharingRecords, EstateEnergyIsSharedOverEveryRoomWithANature) {
+    SharingRunInput in = lift();
+    in.kind = SharingKind::Estate;
+    in.category = "外景观用电";
+    in.total = "300";
+    in.price = "1";
+    in.buildings.clear();
+    const SharingRun run = RunSharing(db(), in, LoadSharingItems(db()));
+    ASSERT_TRUE(run.problem.isEmpty()) << run.problem.toStdString();
+    EXPECT_EQ(run.number, "XQFT01-202405-00000001");
+    EXPECT_EQ(run.area, "290.00");  // the four rooms with a nature; the fixture's rooms have none
+    const QList<SharingDetailRow> details = LoadSharingDetails(db(), SharingKind::Estate, run.number);
+    ASSERT_EQ(details.size(), 4);
+    EXPECT_EQ(details[3].natureName, "住宅");
+    // 300 x 90 / 290 = 93.103448; at 分 93.10.
+    EXPECT_EQ(details[3].quantity, "93.103448");
+    EXPECT_EQ(details[3].amount, Money::FromCents(9310));
+    EXPECT_EQ(LoadSharingHeader(db(), SharingKind::Estate, run.number)->category, "外景观用电");
+}

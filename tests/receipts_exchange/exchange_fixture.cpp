@@ -1,0 +1,99 @@
+#include "exchange_fixture.h"
+#include "common/clock.h"
+
+void ExchangeTest::SetUp() {
+    DbTest::SetUp();
+    if (HasFatalFailure()) return;
+    LoginAs();
+    SetFixedClock(QDateTime(QDate(2026, 12, 17), QTime(9, 0)));
+    MakeOffice(db(), {.code = "01", .name = "东城管理处", .dept = "D01"});
+    const qint64 building = MakeBuilding(db(), {.office = "01", .street = "长江路", .streetWord = "号"});
+    zh_ = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building, .room = "101"}), .name = "张三"});
+    zh2_ = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building, .room = "102"}), .name = "李四"});
+    db().exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别, 对应科目) VALUES ('01', '物业管理费', '日常收费', '510101'), "
+              "('04', '停车费', '停车收费', '510104'), ('06', '公共能耗费', '日常收费', '510105')");
+    db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率, 应税科目) VALUES "
+              "('01', '01', '3040801', '物业服务', 6, '22210101'), ('01', '04', '3040502', '停车服务', 9, '22210102')");
+    db().exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额, 类别) VALUES ('02', '增值税普通发票', 0, '发票'), "
+              "('04', '内部收据', 0, '收据')");
+    db().exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('FP01', '02'), ('NB01', '04')");
+    db().exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('LY1', 'D01')");
+    db().exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('LY1', 'FP01'), ('LY1', 'NB01')");
+    for (int n = 1; n <= 10; ++n) {
+        MakeReceipt(db(), {.book = "FP01", .number = QString::number(20000000 + n)});
+        MakeReceipt(db(), {.book = "NB01", .number = QStringLiteral("%1").arg(n, 8, 10, QChar(u'0'))});
+    }
+    db().exec("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理) VALUES ('D01', '东城收据', 105, 210, 'ZDSJ01', 0)");
+    settings_ = LoadItemTaxSettings(db(), "01");
+    types_ = LoadExchangeTypes(db(), "D01", true);
+}
+
+void ExchangeTest::TearDown() {
+    SetFixedClock({});
+    DbTest::TearDown();
+}
+
+qint64 ExchangeTest::issued(const QString& book, const QString& number, const QString& date, const QStringList& lines,
+                            const QString& method, const QString& payer) {
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number}).toLongLong();
+    Money total, tax;
+    for (const QString& l : lines) {
+        const QStringList f = l.split(u'|');
+        db().exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 票据id, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额, 收费项目代号, "
+                  "科目代号, 非日常) VALUES (?, ?, ?, ?, ?, '月', ?, ?, ?, ?, ?, ?, ?, 1)",
+                  {book, number, id, f[0], f[1], f[2].toDouble(), QVariant::fromValue(Money::Parse(f[3])),
+                   QVariant::fromValue(Money::Parse(f[4])), f[5].toDouble(), QVariant::fromValue(Money::Parse(f[6])), f[7],
+                   "5101" + f[7]});
+        total += Money::Parse(f[4]);
+        tax += Money::Parse(f[6]);
+    }
+    db().exec("UPDATE 票据 SET 开票部门编号 = 'D01', 开票日期 = ?, 收款日期 = ?, 付款人 = ?, 收款方式 = ?, 管理处 = '01', "
+              "ZH_ID = ?, 税号 = '91330100X', 地址 = '长江路号101室', 金额 = ?, 税额 = ?, 开票人 = '张明', 收款人 = '张明' WHERE ID = ?",
+              {date, date, payer, method, zh_, QVariant::fromValue(total), QVariant::fromValue(tax), id});
+    return id;
+}
+
+void ExchangeTest::threeReceipts() {
+    issued("NB01", "00000001", "2026-12-05",
+           {"物业管理费|202612|2|100|200|0|0|01", "停车费|202612|1|100|100|0|0|04"});
+    issued("NB01", "00000002", "2026-12-10", {"物业管理费|202701|1|100|100|0|0|01", "停车费|202701|1|50|50|0|0|04"});
+    issued("FP01", "20000001", "2026-11-20", {"物业管理费|202611|2|106|212|0.06|12|01"});
+}
+
+ExchangeSearch ExchangeTest::lastMonth() {
+    ExchangeSearch s;
+    s.deptCode = "D01";
+    s.from = QDate(2026, 11, 17);
+    s.to = QDate(2026, 12, 17);
+    return s;
+}
+
+std::vector<FoundReceipt> ExchangeTest::found(const ExchangeSearch& s) { return SearchExchangeReceipts(db(), s); }
+
+ExchangeCollection ExchangeTest::collected(const std::vector<FoundReceipt>& receipts) {
+    ExchangeCollection c;
+    for (const FoundReceipt& r : receipts) {
+        const int type = ExchangeTypeOfCode(types_, r.typeCode);
+        c.add(r, type, type >= 0 && types_[size_t(type)].cls == ExchangeTypeClass::Invoice,
+              LoadStoredReceiptLines(db(), r.book, r.number), settings_, "202612", false);
+    }
+    return c;
+}
+
+ExchangeCommit ExchangeTest::commit(const ExchangeCollection& col, bool noPrint) {
+    ExchangeCommit c;
+    c.noPrint = noPrint;
+    c.newType = types_[size_t(ExchangeTypeOfCode(types_, "02"))];
+    c.officeText = "01 东城管理处";
+    c.date = QDate(2026, 12, 17);
+    c.header = col.header;
+    c.lines = col.lines;
+    c.entries = col.entries;
+    c.settings = settings_;
+    c.actor = clerk();
+    return c;
+}
+
+ledger::Actor ExchangeTest::clerk() const {
+    return {"1001", "测试员", "D01", QDate(2026, 12, 17), QDateTime(QDate(2026, 12, 17), QTime(9, 0))};
+}

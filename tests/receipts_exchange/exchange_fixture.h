@@ -1,0 +1,31 @@
+#pragma once
+#include "receipts/exchange.h"
+#include "support/builders.h"
+#include "support/db_fixture.h"
+
+// Receipts to exchange: office 01 of department D01 with the household 张三; items 01 物业管理费
+// (6 %), 04 停车费 (9 %) and 06 公共能耗费 (no tax settings); the internal receipt type 04 with
+// book NB01 and the tax invoice type 02 with book FP01 (numbers 20000001 to 20000010), both
+// issued to D01; D01's layout 东城收据 with generated numbers (ZDSJ01). The clock stands at
+// 2026-12-17.
+class ExchangeTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // An issued receipt of book `book` with lines ("项目|摘要|数量|单价|金额|税率|税额|代号" each).
+    qint64 issued(const QString& book, const QString& number, const QString& date, const QStringList& lines,
+                  const QString& method = QStringLiteral("现金"), const QString& payer = QStringLiteral("张三"));
+    // The three receipts of 张三: NB01 00000001 (December), NB01 00000002 (December) and the tax
+    // invoice FP01 20000001 of November.
+    void threeReceipts();
+    std::vector<FoundReceipt> found(const ExchangeSearch& s);
+    ExchangeSearch lastMonth();
+    // The collection of the found receipts, all added.
+    ExchangeCollection collected(const std::vector<FoundReceipt>& receipts);
+    ExchangeCommit commit(const ExchangeCollection& c, bool noPrint);
+    ledger::Actor clerk() const;
+
+    std::vector<ItemTaxSetting> settings_;
+    std::vector<ExchangeType> types_;
+    qint64 zh_ = 0, zh2_ = 0;
+};

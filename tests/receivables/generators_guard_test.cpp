@@ -1,0 +1,89 @@
+#include "common/clock.h"
+#include "generation_fixture.h"
+#include "receivables/completeness.h"
+#include "receivables/generation.h"
+#include "receivables/missing_receivables.h"
+#include "support/test_actor.h"
+#include <chrono>
+#include <thread>
+
+// The guard "one raised row per household, item and month" across the generators: two
+// workstations raise the same month at once, one through the monthly generation and one
+// through the missing-receivables run, in either order. The first holds its transaction
+// open while the second starts; the second waits for the household and then skips.
+class GeneratorsGuard : public GenerationTest {
+protected:
+    GenerationRequest monthly() const {
+        GenerationRequest r;
+        r.officeCode = "01";
+        r.fromMonth = r.toMonth = "202401";
+        r.itemCodes = {"01"};
+        r.natureCodes = {"01"};
+        r.payers = {house1_};
+        r.userCode = "1001";
+        r.today = QDate(2024, 1, 15);
+        return r;
+    }
+    CompletenessResult missing() const {
+        CompletenessResult list;
+        list.itemCode = "01";
+        list.officeCode = "01";
+        list.rows = {MissingReceivable{{}, "张三", "202401", Money::Yuan(100), house1_, "01"}};
+        return list;
+    }
+};
+
+TEST_F(GeneratorsGuard, TheMonthlyAndTheMissingRunRacingRaiseOneRow) {
+    addStandard(house1_, "01", "100");
+    const ConnectionSpec spec = db().spec();
+    for (bool monthlyFirst : {true, false}) {
+        SCOPED_TRACE(monthlyFirst ? "monthly first" : "missing first");
+        db().exec("DELETE FROM WYZJ");
+        int secondWritten = -1, secondSkipped = -1;
+        QString secondError;
+        {
+            Transaction first(db());
+            if (monthlyFirst) ASSERT_EQ(GenerateReceivables(db(), monthly()).rowsWritten, 1);
+            else ASSERT_EQ(GenerateMissingReceivables(db(), TestActor(), missing(), false).written, 1);
+            // The other workstation starts while this one has not committed.
+            std::thread other([&] {
+                try {
+                    std::unique_ptr<Db> conn = Db::Open(spec);
+                    if (monthlyFirst) {
+                        const MissingGenerationResult r = GenerateMissingReceivables(*conn, TestActor(), missing(), false);
+                        secondWritten = r.written;
+                        secondSkipped = r.present;
+                    } else {
+                        const GenerationResult r = GenerateReceivables(*conn, monthly());
+                        secondWritten = r.rowsWritten;
+                        secondSkipped = r.rowsSkipped;
+                    }
+                } catch (const std::exception& e) {
+                    secondError = QString::fromUtf8(e.what());
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            first.commit();
+            other.join();
+        }
+        EXPECT_TRUE(secondError.isEmpty()) << secondError.toStdString();
+        EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_LX = '01' AND ZJ_CNY = '202401'", {house1_}), 1);
+        EXPECT_EQ(secondWritten, 0);
+        EXPECT_EQ(secondSkipped, 1);
+    }
+}
+
+// The monthly insert names its conflict target; the rows it finds present are counted and
+// shown, not lost silently.
+TEST_F(GeneratorsGuard, TheMonthlyRunCountsTheRowsItSkips) {
+    addStandard(house1_, "01", "100");
+    addStandard(house2_, "01", "80");
+    addReceivable(house1_, "01", "202401", "100");  // raised before, without GYD
+    GenerationRequest r = monthly();
+    r.payers = {house1_, house2_};
+    r.toMonth = "202402";
+    const GenerationResult result = GenerateReceivables(db(), r);
+    EXPECT_EQ(result.rowsWritten, 3);
+    EXPECT_EQ(result.rowsSkipped, 1);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202401'", {house1_}), 1);
+}

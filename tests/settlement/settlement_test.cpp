@@ -1,0 +1,196 @@
+#include "households/household_record.h"
+#include "settlement_fixture.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+// Every column of every row of the tables a settlement writes, to show a refused run wrote nothing.
+QStringList SettleSnapshot(Db& db) {
+    QStringList out;
+    for (const char* sql : {"SELECT * FROM WYZJ ORDER BY ZJ_ID", "SELECT * FROM 票据 ORDER BY ID",
+                            "SELECT * FROM 票据开票数据 ORDER BY ID", "SELECT * FROM 报销单表", "SELECT * FROM 报销单明细",
+                            "SELECT ZH_ID, 结账 FROM 业主表 ORDER BY ZH_ID"}) {
+        QSqlQuery q = db.exec(QString::fromUtf8(sql));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i) row << q.value(i).toString();
+            out << row.join(u'|');
+        }
+        out << QStringLiteral("--");
+    }
+    return out;
+}
+}  // namespace
+
+// The worked run: arrears collected on a receipt, months closed, deleted and refunded on a
+// voucher, the household settled; the household register then lets it move out.
+TEST_F(SettlementTest, WorkedRunThenTheHouseholdMovesOut) {
+    marchToOctober();
+    EXPECT_FALSE(IsHouseholdSettled(db(), zh_));
+    const SettlementOutcome out = ExecuteSettlement(db(), plannedRun(zh_));
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(out.message, "结账处理完成");
+    EXPECT_EQ(out.voucherNumber, "2024-D01-000001");
+
+    const qint64 id = receiptId("00000001");
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY IN ('202403', '202404') AND ZJ_SKRQ = '2024-05-20' "
+                    "AND 发票号码 = '00000001' AND 票据入库单编号 = 'FP01' AND ZJ_JZRQ IS NULL",
+                    {zh_}),
+              2);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_CNY IN ('202407', '202408') AND ZJ_JZRQ = '2024-05-20' AND ZJ_TZRQ = '2024-08-10' "
+                    "AND ZJ_SKRQ IS NULL AND ZJ_TKRQ IS NULL"),
+              2);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_CNY IN ('202409', '202410')"), 0);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_CNY IN ('202405', '202406') AND ZJ_JZRQ = '2024-05-20' AND ZJ_TZRQ = '2024-08-10' "
+                    "AND ZJ_TKRQ = '2024-05-21' AND 退款凭证编号 = '2024-D01-000001' AND ZJ_SKRQ = '2024-01-10'"),
+              2);
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 = '2024-05-20' AND 收款日期 = '2024-05-20' AND 金额 = 200 "
+                    "AND 付款人 = '长江路号101室 张三' AND 开票人 = '测试员' AND 收款人 = '测试员' AND 收款方式 = '现金' "
+                    "AND 开票部门编号 = 'D01' AND 预开 = 0",
+                    {id}),
+              1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 项目 = '物业管理费' AND 金额 = 200 AND 科目代号 = '510101' "
+                    "AND 收费项目代号 = '01' AND 非日常 = 0 AND 单价 IS NULL AND 数量 IS NULL AND 摘要 = '结账补收长江路号101室 张三的物业管理费'",
+                    {id}),
+              1);
+    EXPECT_EQ(count("报销单表 WHERE 报销单编号 = '2024-D01-000001' AND 流水号 = 1 AND 报销单类型 = '结账退款' AND 付款方式 = '现金' "
+                    "AND 报销费用类别 = '其他' AND 报销类型 = '非预算' AND 部门代号 = 'D01' AND 报销日期 = '2024-05-21'"),
+              1);
+    EXPECT_EQ(count("报销单明细 WHERE 金额 = 200 AND 科目代号 = '510101' AND 摘要 = '结账处理退长江路号101室 张三的物业管理费'"), 1);
+    EXPECT_TRUE(IsHouseholdSettled(db(), zh_));
+
+    MoveOutHousehold(db(), zh_, "2024-08-31", "退房");
+    EXPECT_EQ(count("业主表 WHERE ZH_ID = ? AND 说明 = '迁出' AND 退户日期 = '2024-08-31'", {zh_}), 1);
+}
+
+// A household whose rows were all paid before the settlement month: no receipt, no voucher,
+// yet settled.
+TEST_F(SettlementTest, NothingToCollectOrRefundStillSettles) {
+    receivable("01", "202401", 100, true);
+    const SettlementRun run = plannedRun(zh_);
+    EXPECT_FALSE(run.receipt);
+    EXPECT_FALSE(run.voucher);
+    ASSERT_TRUE(ExecuteSettlement(db(), run).ok);
+    EXPECT_TRUE(IsHouseholdSettled(db(), zh_));
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
+    EXPECT_EQ(count("报销单表"), 0);
+}
+
+// Whatever stops a run stops it whole: nothing of the receivables, the receipt, the voucher or
+// the settled flag is written, and the clerk is told why.
+TEST_F(SettlementTest, ARefusedRunWritesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Db&)> meanwhile;  // on a second workstation, after the screen listed the rows
+        const char* says;
+        SettlementOutcome::Refusal refusal;
+        bool beforeListing = false;  // the change is there when the screen lists the rows
+    };
+    const Case cases[] = {
+        {"a touched month is closed", [](Db& d) { d.exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202405')"); },
+         "已封帐", SettlementOutcome::Refusal::Other},
+        {"the collection date is closed",
+         [](Db& d) { d.exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-05-31')"); }, "您所输入的收款日期已封帐",
+         SettlementOutcome::Refusal::Other},
+        {"the receipt number was taken",
+         [](Db& d) { d.exec("UPDATE 票据 SET 开票日期 = '2024-05-19' WHERE 票据编号 = '00000001'"); }, "00000001",
+         SettlementOutcome::Refusal::Receipt},
+        {"a month was collected meanwhile",
+         [](Db& d) { d.exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-19' WHERE ZJ_CNY = '202404'"); }, "202404",
+         SettlementOutcome::Refusal::Rows},
+        {"a month was deleted meanwhile", [](Db& d) { d.exec("DELETE FROM WYZJ WHERE ZJ_CNY = '202410'"); }, "",
+         SettlementOutcome::Refusal::Rows},
+        {"a month to collect has a receipt issued before payment",
+         [](Db& d) { d.exec("UPDATE WYZJ SET 发票号码 = '00000077', 票据入库单编号 = 'SJ01' WHERE ZJ_CNY = '202403'"); },
+         "已预开票据00000077", SettlementOutcome::Refusal::Other, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM WYZJ");
+        db().exec("DELETE FROM 封帐");
+        db().exec("UPDATE 票据 SET 开票日期 = NULL");
+        marchToOctober();
+        if (c.beforeListing) c.meanwhile(db());
+        const SettlementRun run = plannedRun(zh_);
+        if (!c.beforeListing) c.meanwhile(*openSecond());
+        const QStringList before = SettleSnapshot(db());
+        const SettlementOutcome out = ExecuteSettlement(db(), run);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.refusal, c.refusal);
+        EXPECT_TRUE(out.message.contains(QString::fromUtf8(c.says))) << out.message.toStdString();
+        EXPECT_EQ(SettleSnapshot(db()), before);
+    }
+}
+
+// Two workstations settle one household from the same listing: the first wins, the second is
+// told and writes nothing (no second voucher, no second receipt).
+TEST_F(SettlementTest, TwoWorkstationsSettleOneHousehold) {
+    marchToOctober();
+    SettlementRun first = plannedRun(zh_);
+    SettlementRun second = first;
+    second.receipt->number = "00000002";
+    second.receipt->receiptId = receiptId("00000002");
+    auto other = openSecond();
+    ASSERT_TRUE(ExecuteSettlement(*other, first).ok);
+    const QStringList after = SettleSnapshot(db());
+    const SettlementOutcome out = ExecuteSettlement(db(), second);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.refusal, SettlementOutcome::Refusal::Rows);
+    EXPECT_EQ(SettleSnapshot(db()), after);
+    EXPECT_EQ(count("报销单表"), 1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '00000002' AND 开票日期 IS NULL"), 1);
+}
+
+// "无票据管理": the number typed by hand goes onto the collected rows with its pseudo-book; no
+// receipt row changes; the number is checked.
+TEST_F(SettlementTest, ANumberTypedByHand) {
+    receivable("01", "202403", 100, false);
+    SettlementRun run = plannedRun(zh_);
+    run.receipt->managedBook = false;
+    run.receipt->number = " WL20240001 ";
+    ASSERT_TRUE(CheckSettlementReceipt(db(), *run.receipt).message.isEmpty());
+    ASSERT_TRUE(ExecuteSettlement(db(), run).ok);
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = 'WL20240001' AND 票据入库单编号 = '无票据管理(联网开票)' AND ZJ_SKRQ = '2024-05-20'"), 1);
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
+
+    SettlementReceipt again = *run.receipt;
+    const struct {
+        QString number;
+        QString says;
+    } cases[] = {{"   ", "输入票据编号"}, {"WL2024 0002", "输入的票据编号不能含有空格，请核对"},
+                 {"WL20240001", "票据编号WL20240001已经用于其他应收款的收款，请核对后重新输入"}};
+    for (const auto& c : cases) {
+        again.number = c.number;
+        const ReceiptCheck check = CheckSettlementReceipt(db(), again);
+        EXPECT_EQ(check.message, c.says);
+        EXPECT_EQ(check.field, ReceiptCheck::Field::Number);
+    }
+}
+
+TEST_F(SettlementTest, ReceiptChecksInTheScreensOrder) {
+    SettlementReceipt r;
+    r.lines = {{"物业管理费", "摘要", Money::Yuan(1), "", "01"}};
+    using F = ReceiptCheck::Field;
+    EXPECT_EQ(CheckSettlementReceipt(db(), r).field, F::Number);
+    r.book = "FP01";
+    r.number = "00000001";
+    r.receiptId = receiptId("00000001");
+    EXPECT_EQ(CheckSettlementReceipt(db(), r).message, "请确定收款方式");
+    r.method = "现金";
+    EXPECT_EQ(CheckSettlementReceipt(db(), r).message, "请选择开票人");
+    r.issuer = "测试员";
+    EXPECT_EQ(CheckSettlementReceipt(db(), r).message, "请确定收款人");
+    r.payee = "测试员";
+    EXPECT_EQ(CheckSettlementReceipt(db(), r).message, "没有设置对应科目，请核对，不能处理结账");
+    r.lines[0].subject = "510101";
+    EXPECT_TRUE(CheckSettlementReceipt(db(), r).message.isEmpty());
+}
+
+// The settlement's receipt books: detailed invoice types only, own books then shared ones.
+TEST_F(SettlementTest, ReceiptBooksOwnThenShared) {
+    db().exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('FP02', '02'), ('FP09', '02')");
+    db().exec("INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('LY2', 'D02')");
+    db().exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 核销日期) VALUES ('LY2', 'FP02', NULL), ('LY1', 'FP09', '2024-01-01')");
+    db().exec("INSERT INTO 票据共用设置 (共用部门编号, 领用部门编号) VALUES ('D01', 'D02')");
+    EXPECT_EQ(SettlementReceiptBooks(db(), "D01"), QStringList({"FP01 增值税普通发票", "FP02 增值税普通发票"}));
+}

@@ -84,21 +84,27 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
     ASSERT_TRUE(tabTo(f.Command2));
     key(Qt::Key_Return);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
-    // The household's arrears of 2025 and the five quota invoices of December.
+    // The household's arrears of 2025 paid on SJ2026901, the five quota invoices, and the
+    // internal receipts and the tax invoice of the exchange demo (non-daily lines).
     EXPECT_EQ(f.Text1[0]->text(), "收历年公共能耗费");
     EXPECT_EQ(f.Text2[0]->text(), "112201");
     EXPECT_EQ(f.Text1[1]->text(), "收历年物业管理费");
-    EXPECT_EQ(f.Text1[2]->text(), "停车费");
-    EXPECT_EQ(f.Text5[2]->text(), "50.00");
+    EXPECT_EQ(f.Text1[2]->text(), "增值税额");
+    EXPECT_EQ(f.Text5[2]->text(), "12.00");
+    EXPECT_EQ(f.Text1[3]->text(), "物业管理费");
+    EXPECT_EQ(f.Text5[3]->text(), "500.00");
+    EXPECT_EQ(f.Text1[4]->text(), "停车费");
+    EXPECT_EQ(f.Text5[4]->text(), "200.00");
     EXPECT_EQ(f.Text4[7]->text(), "");
     EXPECT_TRUE(f.Label6[0]->text().startsWith("总计："));
     EXPECT_EQ(f.Label5[0]->text(), "-01");
-    EXPECT_EQ(f.Label5[5]->text(), "6");
-    EXPECT_EQ(cell(f.MSFlexGrid3, 1, 1), "SJ2026901");
-    EXPECT_EQ(cell(f.MSFlexGrid3, 1, 2), "00000901");
-    EXPECT_EQ(cell(f.MSFlexGrid3, 2, 1), "DE2026001");
-    EXPECT_EQ(cell(f.MSFlexGrid3, 2, 2), "00005001-00005005");
-    EXPECT_EQ(cell(f.MSFlexGrid3, 3, 4), "金额");
+    EXPECT_EQ(f.Label5[5]->text(), "9");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 1, 1), "FP2026001");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 4, 1), "SJ2026901");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 4, 2), "00000901");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 5, 1), "DE2026001");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 5, 2), "00005001-00005005");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 6, 4), "金额");
     EXPECT_TRUE(f.Command3->isEnabled());
     const QString total = f.Label6[0]->text().mid(3);
 
@@ -113,7 +119,7 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
     EXPECT_EQ(f.Label5[0]->text(), "I202612000002-01");
     EXPECT_EQ(f.Label5[3]->text(), "现金");
     EXPECT_FALSE(f.Command3->isEnabled());
-    EXPECT_EQ(count("票据 WHERE 收款凭证编号 = 'I202612000002'"), 6);
+    EXPECT_EQ(count("票据 WHERE 收款凭证编号 = 'I202612000002'"), 9);
 
     // 提交审核 at once.
     ASSERT_TRUE(tabTo(f.Command4));

@@ -196,7 +196,7 @@ TEST_F(SwapExchangeTest, APrintThatIssuesNothingVoidsThePrintedAndLeavesTheOldRe
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(captions, QStringList({"票据调换负发票打印", "票据调换新发票打印", "票据调换新发票打印"}));
     EXPECT_TRUE(out.message.contains("第2份新票据没有开具")) << out.message.toStdString();
-    EXPECT_TRUE(out.message.contains("请在税控开票系统中也将其作废")) << out.message.toStdString();
+    EXPECT_TRUE(out.message.contains("请在税控开票系统中也将其作废，然后重新换票")) << out.message.toStdString();
     EXPECT_EQ(count("票据 WHERE 票据编号 IN ('20000007', '20000008') AND 作废原因 = '换票未完成'"), 2);
     EXPECT_EQ(count("票据 WHERE 票据编号 = '20000001' AND 对应调换票据入库单 IS NULL AND 内换日期 IS NULL"), 1);
 

@@ -50,8 +50,8 @@ int ExchangeTypeOfCode(const std::vector<ExchangeType>& types, const QString& ty
 // comma or the end of the first line; a quoted item without its quotes); empty when missing.
 QString ExchangeDefaultTypeEntry();
 
-// The offices of the department with 商用物业 0 or 2, by code (the all-offices right plays no part).
-QList<OfficeEntry> LoadExchangeOffices(Db& db, const QString& deptCode);
+// The offices with 商用物业 0 or 2 that the user may see (every one for a user of all offices).
+QList<OfficeEntry> LoadExchangeOffices(Db& db);
 
 // The books of a type the department may use: its own (not written off), then those of the
 // departments sharing with it. `ownOnly` leaves out the shared ones.

@@ -295,7 +295,7 @@ void frm票据调换处理::Form_Load() {
     // The offices, the tax settings of the first.
     Combo6->clear();
     try {
-        for (const OfficeEntry& o : LoadExchangeOffices(db_, gDeptCode)) Combo6->addItem(o.text(), o.code);
+        for (const OfficeEntry& o : LoadExchangeOffices(db_)) Combo6->addItem(o.text(), o.code);
         Combo6->setEnabled(Combo6->count() >= 2);
         if (Combo6->count() > 0) {
             Combo6->setCurrentIndex(0);

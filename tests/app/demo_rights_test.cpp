@@ -42,6 +42,7 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"银行扣缴", kCashier},
         {"内部凭证更换税控发票", kCashier},
         {"票据调换处理", kCashier},
+        {"收入凭证获取", kCashier},
         {"应收账款结账", kCashier},
         // 应收帐款处理: generation is both the cashier's and the property clerk's
         {"应收帐款生成", {"P01", "P02", "P04", "P05"}},

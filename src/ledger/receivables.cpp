@@ -283,7 +283,8 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
                 "updatedate, interacted) "
                 "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
                 "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
-                "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY)"),
+                "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY "
+                "AND COALESCE(w.ZL_ID, 0) = COALESCE(r.ZL_ID, 0))"),
             {TextOrNull(generatedBy), actor.userCode, actor.nowText()});
     out.written = db.lastAffected();
     out.skipped = source - out.written;
@@ -641,7 +642,7 @@ int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelect
     Q_UNUSED(actor);
     if (s.itemCodes.isEmpty()) return 0;
     QVariantList ps{noticeId, s.householdId};
-    QString payer = QStringLiteral("ZL_ID IS NULL");
+    QString payer = s.everyPayer ? QStringLiteral("1 = 1") : QStringLiteral("ZL_ID IS NULL");
     if (s.tenantId) {
         payer = QStringLiteral("ZL_ID = ?");
         ps << *s.tenantId;
@@ -666,12 +667,15 @@ int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const Noti
     QVariantList ps;
     for (const QString& c : s.itemCodes) ps << c;
     ps << s.fromMonth << s.toMonth;
+    // A notice without a sub-tenant takes the household's own rows, or with everyPayer all of them.
+    const QString owner = s.everyPayer ? QStringLiteral("m.ZL_ID IS NULL")
+                                       : QStringLiteral("(m.ZL_ID IS NULL AND WYZJ.ZL_ID IS NULL)");
     db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = m.HB_ID FROM %1 m WHERE WYZJ.ZH_ID = m.ZH_ID "
-                           "AND ((m.ZL_ID IS NULL AND WYZJ.ZL_ID IS NULL) OR WYZJ.ZL_ID = m.ZL_ID) "
+                           "AND (%4 OR WYZJ.ZL_ID = m.ZL_ID) "
                            "AND WYZJ.ZJ_LX IN (%2)%3 AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.HBDJHM IS NULL "
                            "AND WYZJ.ZJ_CNY BETWEEN ? AND ?")
                 .arg(notices, RecvPlaces(s.itemCodes.size()),
-                     s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString()),
+                     s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString(), owner),
             ps);
     return db.lastAffected();
 }
@@ -750,7 +754,8 @@ void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before
                                            &Receivable::lateEntry};
     if (!before && !after.lateEntry.isEmpty()) {
         // A late entry: a past month entered late. The later of its two dates decides.
-        RecvTestDate(db, p, std::max(after.lateEntry.left(10), after.collected.left(10)), action, id);
+        const QDate late = ReadStoredDate(after.lateEntry), collected = ReadStoredDate(after.collected);
+        RecvTestDate(db, p, collected.isValid() && collected > late ? after.collected : after.lateEntry, action, id);
         for (auto d : others)
             if (d != &Receivable::lateEntry) RecvTestDate(db, p, after.*d, action, id);
         return;

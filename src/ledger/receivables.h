@@ -100,11 +100,13 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
 // caller's own fixed text, values bound through `params`) selects the rows to raise with
 // these columns in this order:
 //   ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ
-// Every payer of the rows is locked (in key order) and a row whose payer already has a row
-// of the item and month is skipped, so two generators never raise one month twice. The
-// insert names no conflict target (a speculative insert costs a third more a row): a row
-// that a writer locking no payer adds meanwhile makes the unique index refuse the whole
-// run instead. Amounts are rounded once to fen; ZJ_DX follows them.
+// Every household of the rows is locked (in key order) and a row whose payer already has a
+// row of the item and month is skipped, so two generators never raise one month twice. The
+// payer is the household with the row's ZL_ID: the household's own rows (ZL_ID Null) and
+// each sub-tenant's rows are tested apart. The insert names no conflict target (a
+// speculative insert costs a third more a row): a row that a writer locking no household
+// adds meanwhile makes the unique index refuse the whole run instead. Amounts are rounded
+// once to fen; ZJ_DX follows them.
 // Tests `months` on the rows' months (one query).
 struct RaisedMany {
     int written = 0;
@@ -205,6 +207,7 @@ void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& z
 struct NoticeSelection {
     qint64 householdId = 0;
     std::optional<qint64> tenantId;  // nullopt: the household's own rows (ZL_ID Null)
+    bool everyPayer = false;         // the household's rows whatever their ZL_ID (an owner's notice)
     QStringList itemCodes;
     QString fromMonth, toMonth;
     bool differenceOnly = false;     // only rows marked "差额"
@@ -213,8 +216,9 @@ struct NoticeSelection {
 int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelection& selection);
 // The same for many notices of one run in one statement: `notices` names a temporary table
 // of the caller's (a name of its own fixed text) with the columns HB_ID, ZH_ID and ZL_ID
-// (Null: the household's own rows); each notice takes its payer's rows of the selection's
-// items and months (its household and tenant are ignored). Returns the count.
+// (Null: the household's own rows, or with the selection's everyPayer all of its rows);
+// each notice takes its payer's rows of the selection's items and months (the selection's
+// household and tenant are not used). Returns the count.
 int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const NoticeSelection& selection);
 // Unlinks every row of the notices; returns the count.
 int UnlinkNotices(Db& db, const Actor& actor, const QList<qint64>& noticeIds);

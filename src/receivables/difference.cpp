@@ -29,38 +29,21 @@ void ForEachDifferenceChunk(const QList<qint64>& keys,
 }
 
 struct DifferenceStandard {
-    QString start;  // StDate as stored, "YYYY-MM-DD"
+    QDate start;    // StDate, read by the date parser
     QString month;  // its YYYYMM
     Money amount;
     qint64 id = 0;
 };
-
-// "YYYY-MM-DD" or "YYYY/MM/DD" (with or without a time) as YYYYMM; empty when it is none.
-QString DifferenceStartMonth(const QString& stored) {
-    QString t = stored.trimmed().left(10).replace(u'/', u'-');
-    QStringList p = t.split(u'-');
-    if (p.size() < 2) return {};
-    QString ym = p[0].rightJustified(4, u'0') + p[1].rightJustified(2, u'0');
-    return YearMonth::IsValid(ym) ? ym : QString();
-}
 
 struct DifferenceHouseholdInfo {
     QString addressAndName, nature;
 };
 }  // namespace
 
-QList<OfficeEntry> LoadDepartmentOffices(Db& db, const QString& deptCode) {
-    QList<OfficeEntry> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH"),
-                          {deptCode});
-    while (q.next()) out << OfficeEntry{TextOf(q.value(0)), TextOf(q.value(1))};
-    return out;
-}
-
-QList<DifferenceTreeBuilding> LoadDifferenceTree(Db& db, const QString& officeCode) {
+QList<DifferenceTreeBuilding> LoadDifferenceTree(Db& db, const QString& officeCode, bool roomWord) {
     QStringList order;
     for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT L.L_ID, %1, S.室, Z.ZH_ID, Z.姓名 FROM 楼表 L "
+    QSqlQuery q = db.exec(QStringLiteral("SELECT L.L_ID, %1, S.室, Z.ZH_ID, Z.姓名, S.字 FROM 楼表 L "
                                          "INNER JOIN 室表 S ON S.L_ID = L.L_ID INNER JOIN 业主表 Z ON Z.S_ID = S.S_ID "
                                          "WHERE L.管理处 = ? AND Z.说明 = '新进户' "
                                          "ORDER BY %2, L.L_ID, %3, Z.ZH_ID")
@@ -76,7 +59,9 @@ QList<DifferenceTreeBuilding> LoadDifferenceTree(Db& db, const QString& officeCo
             it = at.insert(building, int(out.size()));
             out << DifferenceTreeBuilding{building, TextOf(q.value(1)), {}};
         }
-        const QString room = TextOf(q.value(2)), name = TextOf(q.value(4));
+        QString room = TextOf(q.value(2));
+        if (roomWord && !room.isEmpty()) room += TextOf(q.value(5));
+        const QString name = TextOf(q.value(4));
         out[*it].households << DifferenceTreeHousehold{q.value(3).toLongLong(),
                                                        name.isEmpty() ? room : room + u' ' + name};
     }
@@ -99,7 +84,7 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
     QHash<qint64, QList<DifferenceStandard>> standards;
     QHash<qint64, QHash<QString, Money>> raised;
     ForEachDifferenceChunk(ids, [&](const QVariantList& keys, const QString& marks) {
-        QSqlQuery h = db.exec(QStringLiteral("SELECT Z.ZH_ID, Z.姓名, S.室, S.房屋性质, %1 FROM 业主表 Z "
+        QSqlQuery h = db.exec(QStringLiteral("SELECT Z.ZH_ID, Z.姓名, S.室, S.房屋性质, %1, S.字 FROM 业主表 Z "
                                              "INNER JOIN 室表 S ON S.S_ID = Z.S_ID INNER JOIN 楼表 L ON L.L_ID = S.L_ID "
                                              "WHERE Z.ZH_ID IN (%2)")
                                   .arg(AddressSql(QStringLiteral("L")), marks),
@@ -107,7 +92,7 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
         while (h.next()) {
             const QString room = TextOf(h.value(2));
             QString text = TextOf(h.value(4));
-            if (!room.isEmpty()) text += room + QStringLiteral("室");
+            if (!room.isEmpty()) text += room + (search.roomWord ? TextOf(h.value(5)) : QStringLiteral("室"));
             info.insert(h.value(0).toLongLong(), {text + u'/' + TextOf(h.value(1)), TextOf(h.value(3))});
         }
         QVariantList params{search.itemCode};
@@ -116,9 +101,9 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
                               params);
         while (s.next()) {
             DifferenceStandard d;
-            d.start = TextOf(s.value(1)).trimmed().replace(u'/', u'-');
-            d.month = DifferenceStartMonth(d.start);
-            if (d.month.isEmpty()) continue;  // never in force
+            d.start = ReadStoredDate(s.value(1));
+            if (!d.start.isValid()) continue;  // never in force
+            d.month = d.start.toString(QStringLiteral("yyyyMM"));
             d.amount = Money::FromVariant(s.value(2));
             d.id = s.value(3).toLongLong();
             standards[s.value(0).toLongLong()] << d;
@@ -150,10 +135,13 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
             if (sum == sums.constEnd()) continue;  // nothing raised: the completeness check's business
             auto s = std::find_if(list.begin(), list.end(), [&m](const DifferenceStandard& d) { return d.month <= m; });
             if (s == list.end() || s->amount.isZero()) continue;
-            const Money difference = (s->amount - *sum).RoundTo(2);
+            // The cells as shown: the standard and the sum each rounded to the fen, then subtracted,
+            // so that a month once made whole is never listed again.
+            const Money standard = s->amount.RoundTo(2), raisedSum = sum->RoundTo(2);
+            const Money difference = standard - raisedSum;
             if (difference.isZero()) continue;
             const auto who = info.value(id);
-            result.rows << DifferenceRow{who.addressAndName, m, s->amount, *sum, difference, id, who.nature};
+            result.rows << DifferenceRow{who.addressAndName, m, standard, raisedSum, difference, id, who.nature};
         }
         if (progress) progress(++done, int(ids.size()));
     }
@@ -169,21 +157,39 @@ QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const Differe
     std::vector<qint64> households;
     for (const auto& row : list.rows) households.push_back(row.householdId);
     ledger::LockPayers(db, households);
-    // The listed rows into a work table, a few hundred to a statement; then the difference
-    // of each against what is raised now (the households are locked) is raised at once.
+    // What is raised now of each listed month (the households are locked), read at once;
+    // each difference is reckoned as the screen shows it (each side to the fen) and all are
+    // raised together.
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_diff_row"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE recv_diff_row (idx INTEGER, ZH_ID INTEGER, ZJ_CNY TEXT, standard NUMERIC(19,4), "
+    db.exec(QStringLiteral("CREATE TEMP TABLE recv_diff_row (idx INTEGER, ZH_ID INTEGER, ZJ_CNY TEXT, ZJ_JE NUMERIC(19,4), "
                            "FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
-    InsertRowsInBatches(db, QStringLiteral("recv_diff_row (idx, ZH_ID, ZJ_CNY, standard, FWXZ_DH, ZJ_BDRQ)"), 6,
-                        int(list.rows.size()), [&](int i, QVariantList& v) {
-                            const DifferenceRow& row = list.rows[i];
-                            v << i << row.householdId << row.month << QVariant::fromValue(row.standard)
+    InsertRowsInBatches(db, QStringLiteral("recv_diff_row (idx, ZH_ID, ZJ_CNY)"), 3, int(list.rows.size()),
+                        [&](int i, QVariantList& v) { v << i << list.rows[i].householdId << list.rows[i].month; });
+    QHash<int, Money> now;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT r.idx, (SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID "
+                                             "AND w.ZJ_LX = ? AND w.ZJ_CNY = r.ZJ_CNY) FROM recv_diff_row r"),
+                              {list.itemCode});
+        while (q.next()) now.insert(q.value(0).toInt(), Money::FromVariant(q.value(1)));
+    }
+    db.exec(QStringLiteral("DELETE FROM recv_diff_row"));
+    QList<int> raised;
+    QList<Money> amounts;
+    for (int i = 0; i < list.rows.size(); ++i) {
+        const Money amount = list.rows[i].standard.RoundTo(2) - now.value(i).RoundTo(2);
+        if (amount.isZero()) continue;
+        raised << i;
+        amounts << amount;
+    }
+    InsertRowsInBatches(db, QStringLiteral("recv_diff_row (idx, ZH_ID, ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ)"), 6,
+                        int(raised.size()), [&](int k, QVariantList& v) {
+                            const DifferenceRow& row = list.rows[raised[k]];
+                            v << raised[k] << row.householdId << row.month << QVariant::fromValue(amounts[k])
                               << TextOrNull(row.natureCode) << (row.month < current ? QVariant(today) : NullText());
                         });
     const QString source = QStringLiteral(
-        "SELECT r.idx, r.ZH_ID, CAST(? AS TEXT), r.ZJ_CNY, r.standard - COALESCE((SELECT SUM(w.ZJ_JE) FROM WYZJ w "
-        "WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = ? AND w.ZJ_CNY = r.ZJ_CNY), 0), r.FWXZ_DH, r.ZJ_BDRQ FROM recv_diff_row r");
-    for (qint64 tag : ledger::RaiseAdditions(db, actor, source, {list.itemCode, list.itemCode}, kDifferenceMark, periods))
+        "SELECT idx, ZH_ID, CAST(? AS TEXT), ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ FROM recv_diff_row");
+    for (qint64 tag : ledger::RaiseAdditions(db, actor, source, {list.itemCode}, kDifferenceMark, periods))
         written << int(tag);
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_diff_row"));
     t.commit();

@@ -68,14 +68,17 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
     const QString itemList = r.itemCodes.join(u',');
     const QString items = InPlaces(int(r.itemCodes.size()));
     const QString difference = r.differenceOnly ? QStringLiteral(" AND w.ZJ_BZ = '差额'") : QString();
-    const QString payerMatch = r.tenants ? QStringLiteral("w.ZL_ID = p.id") : QStringLiteral("w.ZH_ID = p.id AND w.ZL_ID IS NULL");
+    // An owner's notice sums every row of the household, its sub-tenants' included; a
+    // sub-tenant's notice its own rows.
+    const QString payerMatch = r.tenants ? QStringLiteral("w.ZL_ID = p.id") : QStringLiteral("w.ZH_ID = p.id");
+    const QString payerKey = r.tenants ? QStringLiteral("w.ZL_ID") : QStringLiteral("CAST(NULL AS INTEGER)");
     const QString nameColumn = r.tenants ? QStringLiteral("z.户主名称") : QStringLiteral("y.姓名");
     const QString tenantJoin = r.tenants ? QStringLiteral(" JOIN 租赁户表 z ON z.租赁ID = hj.ZL_ID AND z.ZH_ID = y.ZH_ID") : QString();
     const QString sums = QStringLiteral(
-        "SELECT SUM(w.ZJ_JE) AS Je, COUNT(*) AS n, w.ZH_ID, w.ZL_ID FROM WYZJ w JOIN recv_notice_payer p ON %1 "
+        "SELECT SUM(w.ZJ_JE) AS Je, COUNT(*) AS n, w.ZH_ID, %4 AS ZL_ID FROM WYZJ w JOIN recv_notice_payer p ON %1 "
         "WHERE w.ZJ_LX IN (%2)%3 AND w.ZJ_SKRQ IS NULL AND w.HBDJHM IS NULL AND w.ZJ_CNY BETWEEN ? AND ? "
-        "GROUP BY w.ZH_ID, w.ZL_ID")
-                             .arg(payerMatch, items, difference);
+        "GROUP BY w.ZH_ID, %4")
+                             .arg(payerMatch, items, difference, payerKey);
     // The notices of a block: one per payer whose rows do not sum to 0, numbered by payer.
     const QString sumsOfBlock = QStringLiteral(
         "INSERT INTO recv_notice_sum (seq, ZH_ID, ZL_ID, DZ, S_sh, S_CYBH, FWXZ_DH, name, JinE, n) "
@@ -143,6 +146,7 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
         sel.fromMonth = b.first;
         sel.toMonth = last;
         sel.differenceOnly = r.differenceOnly;
+        sel.everyPayer = !r.tenants;  // an owner's notice takes the household's rows whatever their ZL_ID
         // The notices link no actor: they write only HBDJHM.
         if (ledger::LinkToNotices(db, ledger::Actor(), QStringLiteral("recv_notice_map"), sel) != rowsListed)
             throw ConcurrencyError(QStringLiteral("应收帐已被其他工作站编入通知单，本次生成已全部撤销，请重试。"));

@@ -216,9 +216,8 @@ TEST_F(Withholding, TheBankFileCarriesTextCellsAndFenAndIsNeverOverwritten) {
     const QString office = QStandardPaths::findExecutable("soffice");
     if (!office.isEmpty()) {
         QProcess p;
-        // Comma, double quote, UTF-8 (76): the default character set is the locale's.
-        p.start(office, {"--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", tempPath("csv"),
-                         QDir::fromNativeSeparators(e.path)});
+        // The CSV filter's options ask for UTF-8 (76); without them it writes the locale's code page.
+        p.start(office, {"--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", tempPath("csv"), QDir::fromNativeSeparators(e.path)});
         ASSERT_TRUE(p.waitForFinished(120000));
         QFile csv(QDir(tempPath("csv")).filePath(QFileInfo(e.path).completeBaseName() + ".csv"));
         ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

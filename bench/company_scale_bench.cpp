@@ -246,6 +246,19 @@ ScaleStep ScaleExportLibraryStep(Db& db, const GeneratedCompany& c, const QStrin
     return s;
 }
 
+// Opens every building of a tree as the arrow key or the expander does, and lets the tree
+// paint; returns the nodes shown under them.
+int ScaleOpenEveryBuilding(QTreeWidget* tree) {
+    int nodes = 0;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* b = tree->topLevelItem(i);
+        b->setExpanded(true);
+        nodes += b->childCount();
+    }
+    ScaleSettle();
+    return nodes;
+}
+
 // The register with every building of the office opened, building by building.
 ScaleStep ScaleRegisterStep(Db& db, const GeneratedCompany& c) {
     ScaleStep s;
@@ -262,15 +275,9 @@ ScaleStep ScaleRegisterStep(Db& db, const GeneratedCompany& c) {
         frm业主及使用人信息管理 f(db);
         f.show();
         ScaleSettle();
-        nodes = 0;
         const double ms = ScaleMs([&] {
             f.Combo1->setCurrentIndex(f.Combo1->findData(c.reportOffice));
-            for (int i = 0; i < f.TreeView1->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* b = f.TreeView1->topLevelItem(i);
-                b->setExpanded(true);  // as the arrow key or the expander opens it
-                nodes += b->childCount();
-            }
-            ScaleSettle();
+            nodes = ScaleOpenEveryBuilding(f.TreeView1);
         });
         buildings = f.TreeView1->topLevelItemCount();
         return ms;
@@ -348,17 +355,11 @@ ScaleStep ScalePayerTreeStep(Db& db, const GeneratedCompany& c) {
         frm前台收款处理 f(db);
         f.show();
         ScaleSettle();
-        nodes = 0;
         const double ms = ScaleMs([&] {
             for (int i = 1; i < f.Combo3->count(); ++i)
                 if (f.Combo3->itemData(i).toString() == c.reportOffice) f.Combo3->setCurrentIndex(i);
             f.Combo3_Click();
-            for (int i = 0; i < f.TreeView1->topLevelItemCount(); ++i) {
-                QTreeWidgetItem* b = f.TreeView1->topLevelItem(i);
-                b->setExpanded(true);  // as the arrow key or the expander opens it
-                nodes += b->childCount();
-            }
-            ScaleSettle();
+            nodes = ScaleOpenEveryBuilding(f.TreeView1);
         });
         buildings = f.TreeView1->topLevelItemCount();
         return ms;
@@ -503,6 +504,13 @@ void ScaleKey(int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QTest::keyClick(w, Qt::Key(key), m);
 }
 
+// Shows a screen as the active window, with the keyboard's focus in it.
+void ScaleShowActive(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    (void)QTest::qWaitForWindowActive(&w);
+}
+
 // Types text as a keyboard does, one key a character (Chinese ones included).
 void ScaleType(QWidget* w, const QString& text) {
     for (const QChar ch : text) {
@@ -529,9 +537,7 @@ ScaleStep ScaleKeyboardStep(Db& db, const GeneratedCompany& c, const QString& fo
     QStringList problems;
     {
         frm开票数据统计 f(db);
-        f.show();
-        f.activateWindow();
-        (void)QTest::qWaitForWindowActive(&f);
+        ScaleShowActive(f);
         ScaleWatch watch(f.ProgressBar1);
         f.Combo1->setFocus();
         ScaleKey(Qt::Key_Down);
@@ -582,9 +588,7 @@ ScaleStep ScaleKeyboardStep(Db& db, const GeneratedCompany& c, const QString& fo
     }
     {
         frm业主及使用人信息管理 f(db);
-        f.show();
-        f.activateWindow();
-        (void)QTest::qWaitForWindowActive(&f);
+        ScaleShowActive(f);
         ScaleWatch watch;
         f.Combo1->setFocus();
         watch.run(QStringLiteral("register office (Down)"), [] { ScaleKey(Qt::Key_Down); });
@@ -597,9 +601,7 @@ ScaleStep ScaleKeyboardStep(Db& db, const GeneratedCompany& c, const QString& fo
     }
     {
         frm前台收款处理 f(db);
-        f.show();
-        f.activateWindow();
-        (void)QTest::qWaitForWindowActive(&f);
+        ScaleShowActive(f);
         ScaleWatch watch;
         f.Combo3->setFocus();
         ScaleKey(Qt::Key_Down);

@@ -309,6 +309,32 @@ TEST_F(LedgerRecv, RaiseManySkipsAndCountsRowsPresent) {
     EXPECT_EQ(count("WYZJ WHERE ZJ_CNY = '202403'"), 0);
 }
 
+// The set-based raise of additions: rows of 0 fen are left out, the others rounded once,
+// marked, numbered and stamped; the tags of the rows written come back.
+TEST_F(LedgerRecv, RaiseAdditionsWritesTheRowsThatAreNotZero) {
+    const QString source = QStringLiteral(
+        "SELECT t.tag, CAST(? AS INTEGER), '01', t.ym, t.je, NULL, NULL FROM "
+        "(SELECT 1 AS tag, '202401' AS ym, 12.345 AS je UNION ALL SELECT 2, '202402', 0.004 "
+        "UNION ALL SELECT 3, '202403', -7) t");
+    QList<qint64> tags;
+    ASSERT_EQ(run([&](Db& d) { tags = RaiseAdditions(d, LedgerClerk(), source, {zh_}, QStringLiteral("差额"), Rules()); }),
+              std::nullopt);
+    EXPECT_EQ(tags, (QList<qint64>{1, 3}));
+    EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额' AND CZY_ID = '1001' AND ZJ_HM IS NOT NULL"), 2);
+    EXPECT_EQ(db().scalar("SELECT ZJ_DX FROM WYZJ WHERE ZJ_CNY = '202401'").toString(), "壹拾贰圆叁角伍分");
+    const qint64 id = db().scalar("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202403'").toLongLong();
+    EXPECT_EQ(db().scalar("SELECT ZJ_HM FROM WYZJ WHERE ZJ_ID = ?", {id}).toString(), ReceivableNumberText(id));
+    // A closed month refuses the whole run; a table name of its own is all LinkToNotices takes.
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')");
+    EXPECT_EQ(run([&](Db& d) { RaiseAdditions(d, LedgerClerk(), source, {zh_}, QStringLiteral("差额"), Rules()); }),
+              Refusal::ClosedPeriod);
+    EXPECT_EQ(count("WYZJ"), 2);
+    NoticeSelection sel;
+    sel.itemCodes = {"01"};
+    EXPECT_EQ(run([&](Db& d) { LinkToNotices(d, LedgerClerk(), QStringLiteral("x; DROP TABLE WYZJ"), sel); }),
+              Refusal::Invalid);
+}
+
 // Links expect their old value.
 TEST_F(LedgerRecv, LinksChangeOnlyRowsHoldingTheExpectedValue) {
     const qint64 a = make(S::Open), b = make(S::Open);

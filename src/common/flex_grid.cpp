@@ -265,31 +265,10 @@ void FlexGrid::cellChanged(int row, int col) {
     else model_->cellsChanged(row - fixedRows_, row - fixedRows_, col, col);
 }
 
-void FlexGrid::rowChanged(int row) {
-    if (row < fixedRows_) model_->headerChanged();
-    else if (cols_ > 0) model_->cellsChanged(row - fixedRows_, row - fixedRows_, 0, cols_ - 1);
-}
-
 void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_) return;
     editableRow(row)[col] = text;
     cellChanged(row, col);
-}
-
-void FlexGrid::setRowTexts(int row, const QStringList& texts) {
-    if (row < 0 || row >= rows()) return;
-    QStringList& l = editableRow(row);
-    for (int c = 0; c < cols_; ++c) l[c] = texts.value(c);
-    rowChanged(row);
-}
-
-void FlexGrid::setColumnTexts(int col, int firstRow, const QStringList& texts) {
-    if (col < 0 || col >= cols_ || firstRow < 0) return;
-    const int last = std::min(rows(), firstRow + int(texts.size())) - 1;
-    for (int r = firstRow; r <= last; ++r) editableRow(r)[col] = texts[r - firstRow];
-    if (firstRow < fixedRows_) model_->headerChanged();
-    const int top = std::max(firstRow, fixedRows_);
-    if (top <= last) model_->cellsChanged(top - fixedRows_, last - fixedRows_, col, col);
 }
 
 void FlexGrid::setDataRows(FlexGridRows rows) {

@@ -14,9 +14,9 @@
 // fixedAlignment is 9 is a hidden key column for the width helpers.
 //
 // Large grids: a screen hands its rows over whole (setDataRows: the grid reads the texts
-// from the caller's rows when it needs them, nothing is copied; setRowTexts: one row at
-// once). Changes of single cells are signalled to the view once per turn of the event
-// loop, over the rectangle they touched, so filling cell by cell costs no repaint per cell.
+// from the caller's rows when it needs them, nothing is copied). Changes of single cells
+// are signalled to the view once per turn of the event loop, over the rectangle they
+// touched, so filling cell by cell costs no repaint per cell.
 class FlexGrid;
 
 // Data rows read from the caller's own rows: `text(i, col)` gives the text of the i-th
@@ -118,10 +118,6 @@ public:
     void setTopRow(int r);
     bool rowIsVisible(int r) const;
 
-    // Sets every cell of a row at once (missing texts empty, extra ones dropped).
-    void setRowTexts(int row, const QStringList& texts);
-    // Sets the cells of a column from `firstRow` on, one text a row, as far as the grid goes.
-    void setColumnTexts(int col, int firstRow, const QStringList& texts);
     // Makes the grid's data rows those of `rows` (the header rows stay): one signal, no copy.
     // Cells set afterwards keep their own texts; inserting or removing a row among them
     // copies them into the grid first.
@@ -160,7 +156,6 @@ private:
     void applyWidth(int col);
     void refreshHeaderVisibility();
     void cellChanged(int row, int col);
-    void rowChanged(int row);
     // Where a grid row's texts are: in text_, or the i-th of the caller's rows.
     bool fromSource(int row) const { return row >= sourceFirst_ && row < sourceFirst_ + source_.count; }
     QStringList* ownRow(int row);

@@ -296,25 +296,30 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
 QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSql, const QVariantList& params,
                              const QString& mark, const ClosedPeriods& periods) {
     RequireTransaction(db, "RaiseAdditions");
-    for (const char* table : {"ledger_add", "ledger_add_dx", "ledger_add_id"})
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
-    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_add (tag INTEGER, ZH_ID INTEGER, ZJ_LX TEXT, ZJ_CNY TEXT, "
-                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
+    // Work tables private to the connection, kept for the next run (few statements a run).
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_add (tag INTEGER, ZH_ID INTEGER, ZJ_LX TEXT, "
+                           "ZJ_CNY TEXT, ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_add_dx (ZJ_JE NUMERIC(19,4), JE NUMERIC(19,4), DX TEXT)"));
+    db.exec(QStringLiteral("DELETE FROM ledger_add"));
+    db.exec(QStringLiteral("DELETE FROM ledger_add_dx"));
     db.exec(QStringLiteral("INSERT INTO ledger_add (tag, ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ) ") + sourceSql, params);
     // Whole fen and capitals once per distinct amount; rows of 0 fen are left out.
-    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_add_dx (ZJ_JE NUMERIC(19,4), JE NUMERIC(19,4), DX TEXT)"));
     RecvFillAmounts(db, QStringLiteral("ledger_add"), QStringLiteral("ledger_add_dx"), true);
     const QString raised = QStringLiteral(" FROM ledger_add a JOIN ledger_add_dx d ON d.ZJ_JE = a.ZJ_JE");
     QList<qint64> tags;
+    QString firstMonth, firstDate;  // closed periods are a prefix of time: the earliest decide
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT a.tag") + raised + QStringLiteral(" ORDER BY a.tag"));
-        while (q.next()) tags << q.value(0).toLongLong();
+        QSqlQuery q = db.exec(QStringLiteral("SELECT a.tag, a.ZJ_CNY, a.ZJ_BDRQ") + raised + QStringLiteral(" ORDER BY a.tag"));
+        while (q.next()) {
+            tags << q.value(0).toLongLong();
+            for (auto [value, first] : {std::pair{TextOf(q.value(1)), &firstMonth}, std::pair{TextOf(q.value(2)), &firstDate}})
+                if (!value.isEmpty() && (first->isEmpty() || value < *first)) *first = value;
+        }
     }
     if (tags.isEmpty()) return tags;
     const QString action = QStringLiteral("生成应收");
-    RecvTestMonth(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(a.ZJ_CNY)") + raised)), action);
-    RecvTestDate(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(a.ZJ_BDRQ)") + raised)), action);
-    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_add_id (id INTEGER)"));
+    RecvTestMonth(db, periods, firstMonth, action);
+    RecvTestDate(db, periods, firstDate, action);
     QVariantList ids;
     {
         QSqlQuery q = db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, ZJ_BZ, ZJ_BDRQ, "
@@ -327,19 +332,16 @@ QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSq
     }
     if (ids.size() != tags.size())
         throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部写入，本次生成已全部撤销。"));
+    // The number of each new row: its key, eight digits at least (ReceivableNumberText).
     for (qsizetype first = 0; first < ids.size(); first += 500) {
         const QVariantList part = ids.mid(first, 500);
-        QStringList rows;
-        for (qsizetype i = 0; i < part.size(); ++i) rows << QStringLiteral("(?)");
-        db.exec(QStringLiteral("INSERT INTO ledger_add_id (id) VALUES ") + rows.join(u','), part);
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = substr('00000000' || CAST(ZJ_ID AS TEXT), length(CAST(ZJ_ID AS TEXT)) + 1) "
+                               "WHERE ZJ_ID IN (%1)")
+                    .arg(RecvPlaces(part.size())),
+                part);
+        if (db.lastAffected() != part.size())
+            throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部编号，本次生成已全部撤销。"));
     }
-    // The number of each new row: its key, eight digits at least (ReceivableNumberText).
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = substr('00000000' || CAST(ZJ_ID AS TEXT), length(CAST(ZJ_ID AS TEXT)) + 1) "
-                           "WHERE ZJ_ID IN (SELECT id FROM ledger_add_id)"));
-    if (db.lastAffected() != ids.size())
-        throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部编号，本次生成已全部撤销。"));
-    for (const char* table : {"ledger_add", "ledger_add_dx", "ledger_add_id"})
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
     return tags;
 }
 

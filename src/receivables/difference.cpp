@@ -160,27 +160,36 @@ QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const Differe
     // What is raised now of each listed month (the households are locked), read at once;
     // each difference is reckoned as the screen shows it (each side to the fen) and all are
     // raised together.
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_diff_row"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE recv_diff_row (idx INTEGER, ZH_ID INTEGER, ZJ_CNY TEXT, ZJ_JE NUMERIC(19,4), "
-                           "FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
-    InsertRowsInBatches(db, QStringLiteral("recv_diff_row (idx, ZH_ID, ZJ_CNY)"), 3, int(list.rows.size()),
-                        [&](int i, QVariantList& v) { v << i << list.rows[i].householdId << list.rows[i].month; });
-    QHash<int, Money> now;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT r.idx, (SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID "
-                                             "AND w.ZJ_LX = ? AND w.ZJ_CNY = r.ZJ_CNY) FROM recv_diff_row r"),
-                              {list.itemCode});
-        while (q.next()) now.insert(q.value(0).toInt(), Money::FromVariant(q.value(1)));
+    QString first, last;
+    for (const DifferenceRow& row : list.rows) {
+        if (first.isEmpty() || row.month < first) first = row.month;
+        if (last.isEmpty() || row.month > last) last = row.month;
     }
-    db.exec(QStringLiteral("DELETE FROM recv_diff_row"));
+    std::sort(households.begin(), households.end());
+    households.erase(std::unique(households.begin(), households.end()), households.end());
+    QHash<QPair<qint64, QString>, Money> now;
+    for (size_t from = 0; from < households.size(); from += 500) {
+        const size_t n = std::min<size_t>(500, households.size() - from);
+        QVariantList ps{list.itemCode, first, last};
+        for (size_t i = from; i < from + n; ++i) ps << households[i];
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZH_ID, ZJ_CNY, SUM(ZJ_JE) FROM WYZJ WHERE ZJ_LX = ? AND ZJ_CNY BETWEEN ? AND ? "
+                                             "AND ZH_ID IN (%1) GROUP BY ZH_ID, ZJ_CNY")
+                                  .arg(InPlaces(int(n))),
+                              ps);
+        while (q.next()) now.insert({q.value(0).toLongLong(), q.value(1).toString()}, Money::FromVariant(q.value(2)));
+    }
     QList<int> raised;
     QList<Money> amounts;
     for (int i = 0; i < list.rows.size(); ++i) {
-        const Money amount = list.rows[i].standard.RoundTo(2) - now.value(i).RoundTo(2);
+        const DifferenceRow& row = list.rows[i];
+        const Money amount = row.standard.RoundTo(2) - now.value({row.householdId, row.month}).RoundTo(2);
         if (amount.isZero()) continue;
         raised << i;
         amounts << amount;
     }
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS recv_diff_row (idx INTEGER, ZH_ID INTEGER, ZJ_CNY TEXT, "
+                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
+    db.exec(QStringLiteral("DELETE FROM recv_diff_row"));
     InsertRowsInBatches(db, QStringLiteral("recv_diff_row (idx, ZH_ID, ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ)"), 6,
                         int(raised.size()), [&](int k, QVariantList& v) {
                             const DifferenceRow& row = list.rows[raised[k]];
@@ -191,7 +200,6 @@ QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const Differe
         "SELECT idx, ZH_ID, CAST(? AS TEXT), ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ FROM recv_diff_row");
     for (qint64 tag : ledger::RaiseAdditions(db, actor, source, {list.itemCode}, kDifferenceMark, periods))
         written << int(tag);
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_diff_row"));
     t.commit();
     return written;
 }

@@ -366,7 +366,8 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
         set += QStringLiteral(", 凭证号码 = ?");
         tail << payment.voucher;
     }
-    const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen;
+    const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen +
+                        (payment.outsideWithholding ? QStringLiteral(" AND 扣缴清单ID IS NULL") : QString());
     QList<RefusedRow> refused;
     for (const Posting& p : sorted) {
         const std::optional<Receivable> r = ReadReceivable(db, p.zjId);

@@ -144,6 +144,7 @@ struct Payment {
     QString book, number;  // the receipt covering the rows (票据入库单编号, 发票号码); empty: none
     QString voucher;   // 凭证号码, empty: left as it is
     bool preIssue = false;  // the receipt is issued before payment: rows become pre-issued
+    bool outsideWithholding = false;  // each row must also be in no bank withholding line (扣缴清单ID Null)
 };
 // Collects (or pre-issues) open rows of the amounts seen, in key order. Every row that is
 // no longer open or of its amount is named in one LedgerError(Changed/Gone). A stored

@@ -198,6 +198,7 @@ void frm大业主收款处理::buildConditions() {
     MonthView1 = new QCalendarWidget(Picture3);
     for (QWidget* w : std::initializer_list<QWidget*>{List1, TreeView3, MonthView1}) {
         w->hide();
+        w->installEventFilter(this);  // the panel grows while a picker shows, and shrinks again
         v->addWidget(w);
     }
     auto* buttons = new QHBoxLayout;
@@ -519,6 +520,9 @@ void frm大业主收款处理::exportList(bool tickedOnly) {
 }
 
 bool frm大业主收款处理::eventFilter(QObject* o, QEvent* e) {
+    if ((e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) &&
+        (o == List1 || o == TreeView3 || o == MonthView1))
+        placePanels();
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

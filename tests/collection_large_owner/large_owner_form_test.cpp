@@ -56,11 +56,17 @@ protected:
         ASSERT_TRUE(f.Picture3->isVisible());
         LargeOwnerPress(f.Command6);
         ASSERT_TRUE(f.TreeView3->isVisible());
+        // The panel grows for the tree: its rows and the tree keep their height.
+        QApplication::processEvents();
+        EXPECT_GE(f.Check1[0]->height(), f.Check1[0]->sizeHint().height());
+        EXPECT_GE(f.TreeView3->height(), f.TreeView3->sizeHint().height());
         // 停车收费 (04 停车费) comes first, then 日常收费 with 01 物业管理费.
         QTest::keyClick(f.TreeView3, Qt::Key_Home);
         for (int i = 0; i < 3; ++i) QTest::keyClick(f.TreeView3, Qt::Key_Down);
         QTest::keyClick(f.TreeView3, Qt::Key_Return);
         ASSERT_EQ(f.Text2[3]->text(), "01 物业管理费");
+        QApplication::processEvents();
+        EXPECT_LT(f.Picture3->height(), f.TreeView3->sizeHint().height() + f.Command12->height() * 5);
         LargeOwnerPress(f.Command12);
         ASSERT_FALSE(f.Picture3->isVisible());
     }

@@ -1,11 +1,11 @@
 #include "notices/dunning_forms.h"
 #include "common/db.h"
 #include "common/forms.h"
+#include "common/notice_painter.h"
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
-#include "notices/notice_painter.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>

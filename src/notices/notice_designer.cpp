@@ -1,6 +1,6 @@
 #include "notices/notice_designer.h"
+#include "common/notice_painter.h"
 #include "common/values.h"
-#include "notices/notice_painter.h"
 
 namespace {
 const int kFamilyKinds[kDesignFamilies] = {1, 2, 4, 5, 6, 7, 8, 9};

@@ -2,10 +2,10 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/forms.h"
+#include "common/notice_painter.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
-#include "notices/notice_painter.h"
 #include "notices/notice_render.h"
 #include <QAction>
 #include <QFontDialog>

@@ -2,12 +2,12 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/forms.h"
+#include "common/notice_painter.h"
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
 #include "common/year_month.h"
-#include "notices/notice_painter.h"
 #include "notices/notice_render.h"
 #include <QAction>
 #include <QCheckBox>
@@ -28,36 +28,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-namespace {
-double PaperPixelsPerMm(const QWidget* w) { return w->logicalDpiX() / 25.4; }
-}
-
-void NoticePaperWidget::setPaperMm(double w, double h) {
-    const double s = PaperPixelsPerMm(this);
-    setFixedSize(std::max(1, int(w * s + 0.5)), std::max(1, int(h * s + 0.5)));
-    update();
-}
-
-void NoticePaperWidget::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    if (!draw) return;
-    NoticePainter t(p, 25.4);
-    draw(t);
-}
-
-void NoticePaperWidget::mouseReleaseEvent(QMouseEvent*) {
-    if (clicked) clicked();
-}
-
-void NoticePaperWidget::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && clicked) {
-        clicked();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
 
 frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -9,6 +9,7 @@
 #include "common/values.h"
 #include "common/year_month.h"
 #include "notices/notice_render.h"
+#include "notices/notice_toolbar.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,28 +40,23 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     root->setContentsMargins(0, 0, 0, 0);
     Toolbar1 = new QToolBar(this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto key = [this](const QString& caption, const QString& k, const QKeySequence& seq) {
-        QAction* a = Toolbar1->addAction(caption);
-        a->setData(k);
-        a->setShortcut(seq);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, k] { Toolbar1_ButtonClick(k); });
-        return a;
-    };
-    noticeKeys_ << key(QStringLiteral("打印"), QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    Toolbar1->addSeparator();
-    noticeKeys_ << key(QStringLiteral("最前"), QStringLiteral("MF"), QKeySequence(Qt::CTRL | Qt::Key_Home));
-    noticeKeys_ << key(QStringLiteral("向前"), QStringLiteral("MP"), QKeySequence(Qt::Key_PageUp));
-    noticeKeys_ << key(QStringLiteral("向后"), QStringLiteral("MN"), QKeySequence(Qt::Key_PageDown));
-    noticeKeys_ << key(QStringLiteral("最后"), QStringLiteral("ML"), QKeySequence(Qt::CTRL | Qt::Key_End));
-    noticeKeys_ << key(QStringLiteral("放大"), QStringLiteral("Change"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    Toolbar1->addSeparator();
-    key(QStringLiteral("设置"), QStringLiteral("PrintSetup"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    Toolbar1->addSeparator();
-    key(QStringLiteral("打印机"), QStringLiteral("SetupPrint"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    Toolbar1->addSeparator();
-    key(QStringLiteral("退出"), QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    const QList<QAction*> keys = AddNoticeToolKeys(
+        Toolbar1, this,
+        {{QStringLiteral("打印"), QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P)},
+         {},
+         {QStringLiteral("最前"), QStringLiteral("MF"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
+         {QStringLiteral("向前"), QStringLiteral("MP"), QKeySequence(Qt::Key_PageUp)},
+         {QStringLiteral("向后"), QStringLiteral("MN"), QKeySequence(Qt::Key_PageDown)},
+         {QStringLiteral("最后"), QStringLiteral("ML"), QKeySequence(Qt::CTRL | Qt::Key_End)},
+         {QStringLiteral("放大"), QStringLiteral("Change"), QKeySequence(Qt::CTRL | Qt::Key_M)},
+         {},
+         {QStringLiteral("设置"), QStringLiteral("PrintSetup"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+         {},
+         {QStringLiteral("打印机"), QStringLiteral("SetupPrint"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+         {},
+         {QStringLiteral("退出"), QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        [this](const QString& k) { Toolbar1_ButtonClick(k); });
+    noticeKeys_ = keys.mid(0, 6);  // the keys that work on built notices
     Toolbar1->addSeparator();
     Toolbar1->addWidget(new QLabel(QStringLiteral("单据格式"), this));
     Combo1 = new QComboBox(this);

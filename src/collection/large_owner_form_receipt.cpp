@@ -1,4 +1,5 @@
 #include "collection/large_owner_form.h"
+#include "collection/floating_panels.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -31,19 +32,10 @@ QLineEdit* LargeOwnerTotalBox(QWidget* parent) {
 }  // namespace
 
 void frm大业主收款处理::buildReceipt() {
-    Picture4 = new QFrame(this);
-    Picture4->setFrameShape(QFrame::Box);
-    Picture4->setAutoFillBackground(true);
-    Picture4->hide();
-    Image4 = new QPushButton(QStringLiteral("×"), Picture4);
-    Image4->setFlat(true);
-    Image4->setFixedWidth(28);
+    Picture4 = FloatingPanel(this);
+    Image4 = PanelCloseButton(Picture4);
     auto* v = new QVBoxLayout(Picture4);
-    auto* title = new QHBoxLayout;
-    title->addWidget(new QLabel(QStringLiteral("票据详细信息"), Picture4));
-    title->addStretch(1);
-    title->addWidget(Image4);
-    v->addLayout(title);
+    v->addLayout(PanelTitle(Picture4, QStringLiteral("票据详细信息"), Image4));
 
     auto* g = new QGridLayout;
     Combo2 = new QComboBox(Picture4);

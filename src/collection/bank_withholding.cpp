@@ -278,8 +278,8 @@ QString CheckCandidateBanks(const QList<WithholdingCandidate>& rows) {
     return {};
 }
 
-BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b, const ledger::Actor& actor) {
-    BatchResult r;
+WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b, const ledger::Actor& actor) {
+    WithholdingBatchResult r;
     if (b.officeCode.isEmpty()) {
         r.message = QStringLiteral("请选择管理项目");
         return r;

@@ -126,7 +126,7 @@ struct NewWithholdingBatch {
     QStringList itemCodes;           // the items ticked when generating
     QList<WithholdingCandidate> candidates;
 };
-struct BatchResult {
+struct WithholdingBatchResult {
     bool ok = false;
     QString message;
     QString number;
@@ -134,7 +134,7 @@ struct BatchResult {
 // Writes header, lines and the receivables' links in one transaction. Each receivable
 // must still be open, in no batch and of the listed amount; when another workstation took
 // one first (or built a batch of the same number), nothing is written.
-BatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& batch, const ledger::Actor& actor);
+WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& batch, const ledger::Actor& actor);
 
 // Deletes a batch whose bank file is not written yet, with its lines, and frees its
 // receivables; one transaction. The message when refused.

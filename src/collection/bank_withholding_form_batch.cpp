@@ -147,7 +147,7 @@ void frm银行扣缴处理::Command10_Click() {
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->checkState() == Qt::Checked) b.itemCodes << List1->item(i)->text().section(u' ', 0, 0);
     b.candidates = candidates.rows;
-    BatchResult r;
+    WithholdingBatchResult r;
     try {
         r = BuildWithholdingBatch(db_, b, ledger::CurrentActor());
     } catch (const DbError& e) {

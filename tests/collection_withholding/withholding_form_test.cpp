@@ -217,7 +217,7 @@ TEST_F(WithholdingScreen, AnInvoicePrintLeftUnfinishedKeepsTheBatchOpen) {
     WithholdingPress(f.Combo1, Qt::Key_Down);
     // A confirmed batch, everything withheld.
     const CandidateList list = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {});
-    const BatchResult r = BuildWithholdingBatch(db(), {"01", "东城管理处", "202403", "202401", "202403", {"01", "02"}, list.rows},
+    const WithholdingBatchResult r = BuildWithholdingBatch(db(), {"01", "东城管理处", "202403", "202401", "202403", {"01", "02"}, list.rows},
                                                 actorOn(QDate(2024, 3, 20)));
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(ExportBankFile(db(), r.number, "898", "10704", tempPath("bank"), "1001", QDateTime::currentDateTime()).ok);

@@ -16,7 +16,7 @@ Money WithholdingMoney(const char* t) { return Money::Parse(QString::fromUtf8(t)
 class Withholding : public WithholdingTest {
 protected:
     // Lists the candidates of items 01 and 02 over 202401 to 202403 and builds the batch of 202403.
-    BatchResult build(Db& on, const QStringList& items = {"01", "02"}) {
+    WithholdingBatchResult build(Db& on, const QStringList& items = {"01", "02"}) {
         const CandidateList c = ListCandidates(on, "01", items, "202401", "202403", HouseholdAddresses(on, "01"));
         NewWithholdingBatch b;
         b.officeCode = "01";
@@ -110,7 +110,7 @@ TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
     for (int serial : {1, 3})
         db().exec("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处, 扣缴年月, 流水号) VALUES (?, '01', '202403', ?)",
                   {QStringLiteral("旧%1").arg(serial), serial});
-    const BatchResult r = build(db());
+    const WithholdingBatchResult r = build(db());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.number, " 东城管理处202403-04");
     const auto batch = LoadBatch(db(), r.number);
@@ -140,7 +140,7 @@ TEST_F(Withholding, TwoWorkstationsNeverWithholdOneReceivableTwice) {
     NewWithholdingBatch b{"01", "东城管理处", "202403", "202401", "202403", {"01"}, first.rows};
     ASSERT_TRUE(BuildWithholdingBatch(db(), b, actorOn(QDate(2024, 3, 20))).ok);
     b.candidates = seen.rows;
-    const BatchResult late = BuildWithholdingBatch(*second, b, actorOn(QDate(2024, 3, 20), "1005", "陈静"));
+    const WithholdingBatchResult late = BuildWithholdingBatch(*second, b, actorOn(QDate(2024, 3, 20), "1005", "陈静"));
     EXPECT_FALSE(late.ok);
     EXPECT_TRUE(late.message.contains("已被其他工作站")) << late.message.toStdString();
     EXPECT_EQ(count("业主银行扣缴单"), 1);
@@ -153,7 +153,7 @@ TEST_F(Withholding, DeletingFreesTheReceivablesOnlyBeforeTheFileIsWritten) {
     const qint64 a = due(zh1_, "01", "202401", "120");
     const qint64 other = due(zh1_, "04", "202401", "50");
     db().exec("UPDATE WYZJ SET 扣缴清单ID = 999 WHERE ZJ_ID = ?", {other});  // a line of another batch
-    const BatchResult r = build(db());
+    const WithholdingBatchResult r = build(db());
     ASSERT_TRUE(r.ok);
     db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2024-03-21 09:00:00' WHERE 扣缴单编号 = ?", {r.number});
     EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))), "扣缴单 " + r.number + " 的扣缴文件已经导出，不能删除");
@@ -168,7 +168,7 @@ TEST_F(Withholding, DeletingFreesTheReceivablesOnlyBeforeTheFileIsWritten) {
 TEST_F(Withholding, TheBankFileCarriesTextCellsAndFenAndIsNeverOverwritten) {
     due(zh1_, "01", "202401", "0.10");
     due(zh2_, "01", "202401", "99.99");
-    const BatchResult r = build(db(), {"01"});
+    const WithholdingBatchResult r = build(db(), {"01"});
     ASSERT_TRUE(r.ok);
     const QString folder = tempPath("银行代收文件");
     // A file of the same name already there (another export of that day) stays as it was.
@@ -236,7 +236,7 @@ protected:
         a = due(zh1_, "01", "202401", "120");
         b = due(zh1_, "02", "202401", "16.5");
         c = due(zh2_, "01", "202401", "80");
-        const BatchResult r = build(db());
+        const WithholdingBatchResult r = build(db());
         ASSERT_TRUE(r.ok);
         number = r.number;
         const BankExportResult e = ExportBankFile(db(), number, "898", "10704", tempPath("bank"), "1001",

@@ -130,6 +130,19 @@ TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
     EXPECT_TRUE(ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {}).rows.isEmpty());
 }
 
+// The list was made with items 01 and 02 ticked; 02 was unticked before generating. The
+// batch still names 02 among its items, so that its withheld receivables get their invoices.
+TEST_F(Withholding, TheBatchNamesEveryItemItsLinesHold) {
+    due(zh1_, "01", "202401", "120");
+    due(zh1_, "02", "202401", "16.5");
+    const CandidateList c = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {});
+    NewWithholdingBatch b{"01", "东城管理处", "202403", "202401", "202403", {"01"}, c.rows};
+    const WithholdingBatchResult r = BuildWithholdingBatch(db(), b, actorOn(QDate(2024, 3, 20)));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(LoadBatch(db(), r.number)->itemList, "'01','02'");
+    EXPECT_EQ(BatchChargeItems(db(), r.number), (QStringList{"01 物业管理费", "02 水费"}));
+}
+
 TEST_F(Withholding, TwoWorkstationsNeverWithholdOneReceivableTwice) {
     const qint64 a = due(zh1_, "01", "202401", "120");
     due(zh2_, "01", "202401", "80");

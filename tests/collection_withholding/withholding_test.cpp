@@ -141,6 +141,9 @@ TEST_F(Withholding, TheBatchNamesEveryItemItsLinesHold) {
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(LoadBatch(db(), r.number)->itemList, "'01','02'");
     EXPECT_EQ(BatchChargeItems(db(), r.number), (QStringList{"01 物业管理费", "02 水费"}));
+    // An item ended since is still offered for the invoices: the bank has collected it.
+    db().exec("UPDATE SETUPSFXM SET 终止日期 = '2024-03-31' WHERE DH = '02'");
+    EXPECT_EQ(BatchChargeItems(db(), r.number), (QStringList{"01 物业管理费", "02 水费"}));
 }
 
 TEST_F(Withholding, TwoWorkstationsNeverWithholdOneReceivableTwice) {

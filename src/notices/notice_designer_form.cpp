@@ -147,6 +147,11 @@ void DesignerPaper::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void DesignerPaper::keyPressEvent(QKeyEvent* ev) {
+    if (ev->key() == Qt::Key_PageDown || ev->key() == Qt::Key_PageUp) {
+        m_.stepCurrent(ev->key() == Qt::Key_PageDown ? 1 : -1);
+        update();
+        return;
+    }
     DesignElement* e = m_.element(m_.cur);
     const double step = ev->modifiers() & Qt::ShiftModifier ? 0.1 : 1.0;
     if (e && (ev->key() == Qt::Key_Left || ev->key() == Qt::Key_Right || ev->key() == Qt::Key_Up || ev->key() == Qt::Key_Down)) {
@@ -218,6 +223,7 @@ frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent
     PicBOX = new QScrollArea(desk_);
     PicBOX->setAlignment(Qt::AlignCenter);
     picPrint = new DesignerPaper(model);
+    picPrint->setToolTip(QStringLiteral("PageUp/PageDown 选择元素，方向键移动（Shift 微调），菜单键打开元素菜单"));
     PicBOX->setWidget(picPrint);
     Text2 = new QLineEdit(picPrint);
     Text2->hide();

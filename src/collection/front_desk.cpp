@@ -51,6 +51,19 @@ const ChargeItemTax* FindChargeItem(const QList<ChargeItemTax>& items, const QSt
     return nullptr;
 }
 
+ItemTaxSetting TaxSettingOf(const ChargeItemTax& item) {
+    ItemTaxSetting s;
+    s.DH = item.DH;
+    s.XM = item.XM;
+    s.对应科目 = item.对应科目;
+    s.收费类别 = item.收费类别;
+    s.税率 = Money::Yuan(1).times(item.税率, 4);
+    s.应税科目 = item.应税科目;
+    s.SKDH = item.SKDH;
+    s.SKXM = item.SKXM;
+    return s;
+}
+
 QList<CashierBuilding> OfficeBuildings(Db& db, const QString& officeCode) {
     QStringList order;
     for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
@@ -465,18 +478,3 @@ QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const 
     return out;
 }
 
-Money LeadingMoney(const QString& text) {
-    QString digits;
-    bool dot = false;
-    for (QChar c : text) {
-        if (c == u' ' && digits.isEmpty()) continue;
-        if (c == u' ') continue;
-        if ((c == u'-' || c == u'+') && digits.isEmpty()) { digits += c; continue; }
-        if (c.isDigit() && c.unicode() < 128) { digits += c; continue; }
-        if (c == u'.' && !dot) { dot = true; digits += c; continue; }
-        break;
-    }
-    bool ok = false;
-    Money m = Money::Parse(digits, &ok);
-    return ok ? m : Money{};
-}

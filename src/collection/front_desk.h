@@ -26,6 +26,8 @@ struct ChargeItemTax {
 QList<ChargeItemTax> LoadChargeItemTaxes(Db& db, const QString& officeCode);
 // 查找当前税率: the record of an item code, or nullptr.
 const ChargeItemTax* FindChargeItem(const QList<ChargeItemTax>& items, const QString& code);
+// The item as the receipt lines and the quota sale take it (rate in percent).
+ItemTaxSetting TaxSettingOf(const ChargeItemTax& item);
 
 // ---- Payer trees ---------------------------------------------------------------
 struct CashierBuilding {
@@ -183,5 +185,3 @@ QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const 
 
 // The amount as grids show it ("35.50").
 inline QString AmountText(Money m) { return m.toString(2); }
-// The numeric value of a text: its leading number, blanks skipped; 0 without one.
-Money LeadingMoney(const QString& text);

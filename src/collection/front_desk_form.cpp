@@ -1,5 +1,6 @@
 #include "collection/front_desk_form.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/session.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,6 +269,9 @@ void frm前台收款处理::buildReceiptPanel() {
     Text4->setStyleSheet(QStringLiteral("background: rgb(222,250,254)"));
     Text4->hide();
     Text4->installEventFilter(this);
+    // 数量, 单价 and 金额 take numbers only (placeEditor switches the filter by column).
+    InstallDecimalFilter(Text4);
+    SetDecimalFilterActive(Text4, false);
     Command8 = new QPushButton(QStringLiteral("…"), MSFlexGrid2->viewport());
     Command8->setFixedWidth(24);
     Command8->hide();
@@ -349,6 +353,7 @@ void frm前台收款处理::buildQuotaPanel() {
     auto* f6 = new QFormLayout(frame6);
     Text6 = FrontDeskBox(frame6, true);
     Text7 = FrontDeskBox(frame6);
+    InstallIntegerFilter(Text7);
     Text11 = FrontDeskBox(frame6, true, true);
     Text8 = FrontDeskBox(frame6);
     f6->addRow(QStringLiteral("起始编号"), Text6);

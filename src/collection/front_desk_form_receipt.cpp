@@ -8,6 +8,7 @@
 #include "common/session.h"
 #include "receipts/receipt_lookup.h"
 #include "common/ui_services.h"
+#include "common/values.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -54,7 +55,7 @@ void frm前台收款处理::showLines() {
 }
 
 int frm前台收款处理::确定对应Row(const QString& item, const QString& unitPrice) const {
-    return state.lineOf(item, LeadingMoney(unitPrice)) + 1;
+    return state.lineOf(item, LeadingAmount(unitPrice)) + 1;
 }
 
 void frm前台收款处理::Command17_Click() {
@@ -207,6 +208,7 @@ void frm前台收款处理::placeEditor(int row, int col) {
     MSFlexGrid2->setCol(col);
     const QRect r = MSFlexGrid2->visualRect(MSFlexGrid2->model()->index(row - MSFlexGrid2->fixedRows(), col));
     Text4->setGeometry(r);
+    SetDecimalFilterActive(Text4, col >= 3 && col <= 5);
     Text4->setText(state.cellText(row - 1, col));
     Text4->show();
     Text4->raise();
@@ -261,7 +263,14 @@ void frm前台收款处理::TreeView3_NodeClick(QTreeWidgetItem* node) {
 
 void frm前台收款处理::Text4_Enter() {
     const int row = MSFlexGrid2->row();
-    const auto next = state.enterCell(row - 1, MSFlexGrid2->col(), Text4->text());
+    QString refusal;
+    const auto next = state.enterCell(row - 1, MSFlexGrid2->col(), Text4->text(), &refusal);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, kAppTitle, MsgIcon::Information);
+        Text4->setFocus();
+        Text4->selectAll();
+        return;
+    }
     showLines();
     if (next.first < 0) {
         Text4->hide();
@@ -417,7 +426,7 @@ void frm前台收款处理::定额票据() {
 
 void frm前台收款处理::Check3_Click() {
     const bool on = Check3->isChecked();
-    state.quotaMode = on;
+    state.setQuotaMode(on);
     for (QPushButton* b : {Command5, Command6, Command7}) b->setEnabled(!on);
     if (!on) {
         Picture2->hide();
@@ -459,8 +468,14 @@ void frm前台收款处理::Combo4_Click() {
 }
 
 void frm前台收款处理::Text7_Change() {
-    const Money count = LeadingMoney(Text7->text());
-    Text11->setText(quotaFace_.times(Decimal{count.raw(), 4}, 2).toString(2));
+    // Only a whole count has a total; the sale refuses anything else.
+    bool ok = false;
+    const int count = IsWholeNumberText(Text7->text()) ? Text7->text().trimmed().toInt(&ok) : 0;
+    try {
+        Text11->setText((quotaFace_ * (ok ? count : 0)).toString(2));
+    } catch (const MoneyRangeError&) {
+        Text11->setText(kAmountOutOfRangeText);
+    }
 }
 
 void frm前台收款处理::Command10_Click() {

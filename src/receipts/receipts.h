@@ -74,6 +74,7 @@ struct TickedReceivable {
     QString yearMonth;  // YearMonth text of the summary
     Money amount;
     QString subject;    // finance subject
+    int gridRow = -1;   // its row in the cashier's grid: a line's summary lists its months in grid order
 };
 
 // One receipt line (a row of 票据开票数据).
@@ -107,7 +108,9 @@ struct LinesResult {
 // Groups ticked receivables, in tick order, into lines per charge item and amount (in the
 // quota mode per item only, unit "无", quantity 1). A limit of 0 means 200 lines; a
 // receivable that would open a line past the limit is refused, later ones still join
-// existing lines. The tax is worked out on each line's whole amount.
+// existing lines. The tax is worked out on each line's whole amount. A line's summary lists
+// its months in grid order (tick order where the rows carry none; in the quota mode, tick
+// order). The cashier's screen builds its lines with this, at every tick.
 LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
                               const std::vector<ItemTaxSetting>& items, int lineLimit, bool quotaMode);
 // Totals of lines typed by hand or changed by the caller.

@@ -403,14 +403,6 @@ TEST_F(CollectionTest, HistoryListsPaidAndOpenRowsAndOtherChargesByKey) {
     EXPECT_TRUE(OtherCharges(db(), "D01", PayerKeys{}, true).isEmpty());
 }
 
-TEST(FrontDeskText, LeadingNumbers) {
-    EXPECT_EQ(LeadingMoney("12元"), Money::Yuan(12));
-    EXPECT_EQ(LeadingMoney(" 3.5"), Money::Parse(u"3.5"));
-    EXPECT_EQ(LeadingMoney("abc"), Money{});
-    EXPECT_EQ(LeadingMoney(""), Money{});
-    EXPECT_EQ(LeadingMoney("-2.25x"), Money::Parse(u"-2.25"));
-}
-
 TEST_F(CollectionTest, ParkingRemarkOfARegistrationWithoutGarageKeepsOnlyTheFixedPieces) {
     const qint64 dj = addRegistration("01", "Z", "009", "张三", "沪Z09", zh1_);  // garage Z does not exist
     Receivable r;

@@ -231,6 +231,13 @@ private:
     // After a collection: the used number leaves the list, the lines and ticks start again
     // and the payer's open receivables are listed anew.
     void afterCollection(const CollectResult& r);
+    // After a refusal: the payer's receivables and the book's free numbers read again.
+    void afterRefusal(const CollectResult& r);
+    // The payer question of the collection: an empty payer, or (linked) one that is not the
+    // payer's name, is confirmed; false when the cashier says no.
+    bool confirmPayer();
+    // 票据打印: the print road (fromButton: pressed in the other-items mode).
+    void startPrint(bool fromButton);
     void reloadReceivables();
     // The split dialog on row r; the list is read again after a saved split.
     void openSplit(int r);

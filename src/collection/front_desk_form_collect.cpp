@@ -143,41 +143,67 @@ void frm前台收款处理::afterCollection(const CollectResult& r) {
     if (Check1->isChecked()) Check1->setChecked(false);
     state.clearLines();
     reloadReceivables();
-    for (QLineEdit* e : Text1) e->setText(QStringLiteral("0"));
     updateCollectButtons();
+}
+
+void frm前台收款处理::afterRefusal(const CollectResult& r) {
+    // What another workstation took is shown as it is now: the payer's open receivables
+    // and the free numbers of the chosen book are read again.
+    state.dailyPending = false;
+    hideLineEditors();
+    if (Check1->isChecked()) Check1->setChecked(false);
+    reloadReceivables();
+    const ReceiptTypeEntry* t = state.receiptType();
+    if (!r.takenReceivables.empty() || !t || t->kind == int(ReceiptKind::GeneratedLayout) || Combo5->currentIndex() < 0)
+        return;
+    const QString keep = state.number;
+    Combo5_Click();
+    if (const int i = Combo8->findText(keep); i >= 0) {
+        Combo8->setCurrentIndex(i);
+        state.number = keep;
+        state.numberId = Combo8->itemData(i).toLongLong();
+    }
+}
+
+bool frm前台收款处理::confirmPayer() {
+    const QString payer = Text5[0]->text();
+    if (payer.trimmed().isEmpty())
+        return MsgBox(QStringLiteral("没有输入付款人，是否确认不保存付款人？"), kAppTitle, MsgIcon::Information,
+                      MsgButtons::YesNo) == MsgResult::Yes;
+    if (!Check4->isChecked() || state.noReceiptRecord()) return true;
+    const QString name = state.mode == PayerMode::Households ? Text2[1]->text() : Text2[5]->text();
+    return payer == name || MsgBox(QStringLiteral("确认付款人是") + payer + QStringLiteral("?"), kAppTitle,
+                                   MsgIcon::Information, MsgButtons::YesNo) == MsgResult::Yes;
 }
 
 void frm前台收款处理::Command1_Click() {
     if (!state.canCollect()) return;
     const CollectRequest req = collectRequest(false);
-    if (!noPrint()) {
-        Command4->setEnabled(false);
-        if (MsgBox(QStringLiteral("是否要开始打印票据？"), kAppTitle, MsgIcon::Information, MsgButtons::YesNo) ==
-            MsgResult::Yes)
-            Command16_Click();
-        return;
-    }
+    // The checks of every road: a print starts only after them.
     QString refusal;
+    CollectResult taken;
     try {
-        refusal = CheckCollection(db_, req);
+        refusal = CheckCollection(db_, req, &taken.takenReceivables);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
     }
     if (!refusal.isEmpty()) {
         MsgBox(refusal, kAppTitle, MsgIcon::Information);
+        if (!taken.takenReceivables.empty()) afterRefusal(taken);
         return;
     }
     const bool noRecord = req.kind == ReceiptKind::NoRecord;
-    if (MsgBox(noRecord ? QStringLiteral("确定不记录票据信息？") : QStringLiteral("确定无需打印发票？"), kAppTitle,
-               MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
+    if (noPrint() && MsgBox(noRecord ? QStringLiteral("确定不记录票据信息？") : QStringLiteral("确定无需打印发票？"),
+                            kAppTitle, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
         return;
-    if (Check4->isChecked() && !noRecord) {
-        const QString name = state.mode == PayerMode::Households ? Text2[1]->text() : Text2[5]->text();
-        if (Text5[0]->text() != name &&
-            MsgBox(QStringLiteral("确认付款人是") + Text5[0]->text() + QStringLiteral("?"), kAppTitle, MsgIcon::Information,
-                   MsgButtons::YesNo) == MsgResult::No)
-            return;
+    if (!noRecord && !confirmPayer()) return;
+    if (!noPrint()) {
+        Command4->setEnabled(false);
+        if (MsgBox(QStringLiteral("是否要开始打印票据？"), kAppTitle, MsgIcon::Information, MsgButtons::YesNo) ==
+            MsgResult::Yes)
+            startPrint(false);
+        return;
     }
     CollectResult r;
     try {
@@ -187,7 +213,7 @@ void frm前台收款处理::Command1_Click() {
     }
     if (!r.ok) {
         MsgBox(r.message, kAppTitle, MsgIcon::Information);
-        if (!r.takenReceivables.empty()) reloadReceivables();
+        afterRefusal(r);
         return;
     }
     if (noRecord) {
@@ -201,7 +227,9 @@ void frm前台收款处理::Command1_Click() {
     afterCollection(r);
 }
 
-void frm前台收款处理::Command16_Click() {
+void frm前台收款处理::Command16_Click() { startPrint(true); }
+
+void frm前台收款处理::startPrint(bool fromButton) {
     const ReceiptTypeEntry* t = state.receiptType();
     if (!t) {
         MsgBox(QStringLiteral("请选择票据类型"), kAppTitle);
@@ -211,17 +239,22 @@ void frm前台收款处理::Command16_Click() {
     const PrintRoute route = RouteForKind(kind);
     if (route.screen.isEmpty()) return;
     const bool other = otherItemsMode();
+    // Pressed in the other-items mode, the print is checked as the save without printing is:
+    // method, closed period, a line with an amount, the payer.
+    if (fromButton && other && !resolveLinkedPayer()) return;
     CollectRequest req = collectRequest(other);
     req.noPrint = false;
     QString refusal = route.refusal;
+    CollectResult taken;
     try {
-        if (route.available && !other) refusal = CheckCollection(db_, req);
+        if (route.available) refusal = CheckCollection(db_, req, &taken.takenReceivables);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
     }
     if (!refusal.isEmpty()) {
         MsgBox(refusal, kAppTitle, MsgIcon::Information);
+        if (!taken.takenReceivables.empty()) afterRefusal(taken);
         Command4->setEnabled(state.canCollect() && !state.noReceiptRecord());
         return;
     }
@@ -251,16 +284,14 @@ void frm前台收款处理::Command16_Click() {
         Command4_Click();
         return;
     }
-    QTreeWidget* tree = Option3[0]->isChecked() ? TreeView1 : TreeView2;
-    QTreeWidgetItem* node = tree->currentItem();
-    if (!node || !node->isSelected()) {
-        Picture4->hide();
-    } else if (tree == TreeView1) {
-        TreeView1_NodeClick(node);
-    } else {
-        TreeView2_NodeClick(node);
+    // The payer's receivables as they are now, whatever the tree shows: the paid rows are
+    // gone, nothing stays ticked and the totals start again.
+    if (other) {
+        state.clearLines();
+        Command4_Click();
     }
-    Command4->setEnabled(true);
+    afterCollection(CollectResult{});
+    Command4->setEnabled(state.canCollect() && !state.noReceiptRecord());
 }
 
 bool frm前台收款处理::resolveLinkedPayer() {

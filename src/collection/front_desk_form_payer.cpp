@@ -447,7 +447,8 @@ void frm前台收款处理::MSFlexGrid1_Click(int row, int col, bool ctrl) {
     }
     MSFlexGrid1->setRow(row);
     MSFlexGrid1->setCol(1);
-    if (col == 6) {
+    // A Ctrl press in the split column ticks the run like anywhere else in the row.
+    if (col == 6 && !ctrl) {
         if (state.rows()[r].ticked)
             MsgBox(QStringLiteral("您已经选择了该行作收款，不能拆分！\n先取消选择，然后再作拆分"), kAppTitle);
         else

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 const QString kCashierAddOtherItems = QStringLiteral("添加其它项目");
@@ -82,6 +83,9 @@ void frm前台收款处理::Combo2_Click() {
     for (const QString& r : refusals) MsgBox(r, kAppTitle);
     const ReceiptTypeEntry* t = state.receiptType();
     if (!t) return;
+    // 预开票据 needs a receipt to pre-issue.
+    if (t->kind == 0) Check2->setChecked(false);
+    Check2->setEnabled(t->kind != 0);
     if (t->kind == 0) {
         Command16->setEnabled(false);
         Check6->setChecked(true);
@@ -247,11 +251,24 @@ void frm前台收款处理::Command8_Click() {
     TreeView3->setGeometry(std::max(0, below.x() - 200), below.y(), 260, 220);
     TreeView3->show();
     TreeView3->raise();
+    // Something is always highlighted: the line's item, else the first item, so that
+    // Enter chooses what the clerk sees.
+    QTreeWidgetItem* current = nullptr;
+    const int line = MSFlexGrid2->row() - 1;
+    const QString code = line >= 0 && line < state.lines().size() ? state.lines()[line].itemCode : QString();
+    for (QTreeWidgetItemIterator it(TreeView3); *it && !current; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == u'X' + code) current = *it;
+    for (QTreeWidgetItemIterator it(TreeView3); *it && !current; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString().startsWith(u'X')) current = *it;
+    if (current) TreeView3->setCurrentItem(current);
     TreeView3->setFocus();
 }
 
 void frm前台收款处理::TreeView3_NodeClick(QTreeWidgetItem* node) {
-    if (!node) return;
+    if (!node) {
+        MsgBox(QStringLiteral("请选择收费项目"), kAppTitle, MsgIcon::Information);
+        return;
+    }
     const QString key = node->data(0, Qt::UserRole).toString();
     if (!key.startsWith(u'X')) return;
     const int row = MSFlexGrid2->row();

@@ -226,13 +226,18 @@ PrintRoute RouteForKind(ReceiptKind kind) {
     return r;
 }
 
-QString CheckCollection(Db& db, const CollectRequest& req) {
+QString CheckCollection(Db& db, const CollectRequest& req, std::vector<qint64>* taken) {
     const std::vector<qint64> ids = CollectTickedIds(req);
     if (!req.otherItems && ids.empty()) return QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!");
-    if (req.otherItems && req.lines.lines.empty()) return QStringLiteral("您没有输入金额");
+    if (req.otherItems && std::none_of(req.lines.lines.begin(), req.lines.lines.end(), [](const ReceiptLine& l) {
+            return !l.项目.isEmpty() && l.金额 && !l.金额->isZero();
+        }))
+        return QStringLiteral("您没有输入金额");
     if (DeptDateLock(db, req.deptCode, req.header.collectDate.toString(QStringLiteral("yyyy-MM-dd"))))
         return QStringLiteral("该月已封帐,不能收款!");
-    if (req.header.method.isEmpty() && (!req.header.preIssue || req.otherItems)) return QStringLiteral("请选择收款方式!");
+    // A collection without a receipt has nothing to pre-issue: it always names its method.
+    const bool preIssue = req.header.preIssue && !req.otherItems && req.kind != ReceiptKind::NoRecord;
+    if (req.header.method.isEmpty() && !preIssue) return QStringLiteral("请选择收款方式!");
     if (req.kind != ReceiptKind::NoRecord) {
         if (const QString link = CollectLinkRefusal(req.header.link); !link.isEmpty()) return link;
     }
@@ -251,6 +256,7 @@ QString CheckCollection(Db& db, const CollectRequest& req) {
     }
     if (!req.otherItems) {
         const std::vector<qint64> closed = CollectClosedReceivables(db, ids);
+        if (taken) *taken = closed;
         if (!closed.empty()) return CollectTakenText(db, closed);
     }
     return {};

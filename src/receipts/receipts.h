@@ -225,7 +225,8 @@ struct ReceiptPrintRequest {
 // Checks a collection before anything is printed or written: ticked rows, closed period
 // (also for a pre-issue), payment method, number, the receivables still open, lines that
 // cover every ticked receivable, and for a print an existing print screen. Empty: fine.
-QString CheckCollection(Db& db, const CollectRequest& req);
+// `taken` receives the receivables that another workstation collected first.
+QString CheckCollection(Db& db, const CollectRequest& req, std::vector<qint64>* taken = nullptr);
 
 // Records a collection without printing (roads A and B) in one transaction: the number
 // (generated for kind 2), every posting (each naming the open state it expects), the

@@ -532,11 +532,10 @@ TEST_F(FrontDeskCollect, RoadARecordsReceiptLinesAndPostingsAndResetsTheScreen) 
     EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 项目 = '物业管理费' AND 数量 = 3 AND 单价 = 106 AND 金额 = 318 "
                     "AND 税率 = 0.06 AND 税额 = 18 AND 摘要 = '202401,202402,202403'", {id}), 1);
 
-    // The screen: no open receivable left, no lines, totals 0, the next number chosen.
+    // The screen: no open receivable left, no lines, totals 0.00 (as before collecting), the next number chosen.
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
     EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
-    EXPECT_EQ(f.Text1[0]->text(), "0");
-    EXPECT_EQ(f.Text1[1]->text(), "0");
+    for (QLineEdit* total : f.Text1) EXPECT_EQ(total->text(), "0.00");
     EXPECT_EQ(f.Combo8->count(), 2);
     EXPECT_EQ(f.Combo8->currentText(), "00000002");
     EXPECT_EQ(f.state.number, "00000002");

@@ -294,6 +294,9 @@ TEST(FrontDeskText, SpecificationTextFitsFortyDisplayPlaces) {
         {months({"202401", "202403", "202405", "202407", "202409", "202411", "202501"}),
          "202401,202403,202405,202407,202409,20241"},  // 48 places cut to 40
         {QString(45, u'a'), QString(40, u'a')},
+        // Only parts that read as numbers and step by 0 or 1 join a run.
+        {QStringLiteral("物业管理费,水费,电费,燃气费,停车管理费,垃圾清运费"), QStringLiteral("物业管理费,水费,电费,燃气费,停车管理费,")},
+        {months({"202405", "202401", "202402", "202403", "202404", "202406", "202407"}), "202405,202401-04,202406-07"},
         // A double-byte character takes two places and is never split.
         {QString(39, u'a') + QStringLiteral("物业"), QString(39, u'a')},
         {QStringLiteral("物业管理费") + QString(25, u'b') + QStringLiteral("，二〇二四年全年"),

@@ -278,11 +278,11 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
                   {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
 }
 
-void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
+void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& reason) {
     RequireTransaction(db, "VoidUnprinted");
-    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '打印失败', 作废人 = ? "
+    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ? "
                            "WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL"),
-            {actor.todayText(), TextOrNull(actor.userName), receiptId});
+            {actor.todayText(), reason, TextOrNull(actor.userName), receiptId});
     if (db.lastAffected() != 1) {
         const std::optional<Receipt> r = ReadReceipt(db, {receiptId, {}, {}});
         RcptThrow(r ? Refusal::Changed : Refusal::Gone, receiptId, r ? r->book : QString(), r ? r->number : QString(),

@@ -103,8 +103,9 @@ void VoidFreeNumbers(Db& db, const Actor& actor, const std::vector<ReceiptKey>& 
 // receipt's issue and collection dates and the receivables' collection dates.
 void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& date, const QString& reason,
                 const ClosedPeriods& periods);
-// Voids an issued receipt whose print failed (作废原因 '打印失败', 作废日期 = today, 作废人 = name).
-void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId);
+// Voids an issued receipt whose print failed or whose form was spoiled (作废原因 `reason`,
+// 作废日期 = today, 作废人 = name). Nothing was posted to it yet.
+void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& reason = QStringLiteral("打印失败"));
 // Reopens an issued receipt as it was read: the issue and payment columns are cleared
 // (开票部门编号, 开票日期, 收款日期, 收款人, 收款方式, 开票人, 付款人, 管理处; its amounts
 // stay), 预开 = 0, its lines deleted and its receivables opened again (ReopenOfReceipt). `dates` tests the

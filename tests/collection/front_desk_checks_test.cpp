@@ -2,6 +2,8 @@
 // keyboard in the receipt lines.
 #include "collection/front_desk_form.h"
 #include "front_desk_fixture.h"
+#include "receipts/layout_print_form.h"
+#include "receipts/layout_register.h"
 #include "support/keys.h"
 #include "support/widgets.h"
 #include <QApplication>
@@ -209,4 +211,56 @@ TEST_F(FrontDeskScreen, TheItemDropDownAndTheCellEditorByKeyboard) {
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 1), "押金");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 5), "106.00");
     EXPECT_EQ(f.Text1[1]->text(), "106.00");
+}
+
+// The layout routes: the print screen issues the receipt before the cashier posts the
+// receivables; one collected meanwhile by another workstation posts nothing.
+TEST_F(FrontDeskCollect, LayoutRoutesPostNothingWhenAReceivableWasTakenDuringThePrint) {
+    RegisterReceiptLayoutScreens();
+    const ScreenRegistration designer{QStringLiteral("frm自定义票据格式设置")}, printer{QStringLiteral("frm自定义票据打印")};
+    auto layout = [this](const QString& word, const QString& name, bool managed) {
+        const qint64 id = db().insertReturningId(
+            "INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理, 份数) "
+            "VALUES ('D01', ?, 120, 180, ?, ?, ?) RETURNING ID",
+            {name, word, managed ? 1 : 0, managed ? 50 : 0});
+        const QString sql = "INSERT INTO 票据自定义格式内容 (格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体) "
+                            "VALUES (?, ?, ?, ?, ?, ?, '宋体', 10.5, 0)";
+        for (int r : {1, 2}) {
+            db().exec(sql, {id, "项目", 15, 30 + 8 * r, 50, r});
+            db().exec(sql, {id, "金额", 120, 30 + 8 * r, 30, r});
+        }
+        db().exec(sql, {id, "票据编号", 130, 10, 40, 1});
+    };
+    layout("QD", "前台收据", false);
+    layout("ZS", "管理收据", true);
+    addBook("ZB", "ZS", "D01", 501, 2);
+    for (const QString& type : {QStringLiteral("QD 前台收据"), QStringLiteral("ZS 管理收据")}) {
+        SCOPED_TRACE(type.toStdString());
+        db().exec("UPDATE WYZJ SET ZJ_SKRQ = NULL");
+        frm前台收款处理 f(db());
+        f.show();
+        tickAllOfZhang(f);
+        f.Combo2->setCurrentIndex(f.Combo2->findText(type));
+        f.Combo2_Click();
+        ui.printerChoices = {"layout.pdf"};
+        bool printed = false;
+        QTimer::singleShot(0, [&] {
+            auto* screen = dynamic_cast<frm自定义票据打印*>(QApplication::activeModalWidget());
+            if (!screen) return;
+            if (screen->Command4->isVisible()) screen->Command5_Click();  // the first free number of the book
+            openSecond()->exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-05-01' WHERE ZH_ID = ? AND ZJ_CNY = '202402'", {zh1_});
+            printed = true;
+            screen->Command1_Click();
+        });
+        ui.clear();
+        ui.answers = {MsgResult::Yes, MsgResult::Yes};  // 开始打印？ and 正常打印了？
+        f.Command1_Click();
+        ASSERT_TRUE(printed) << ui.texts().join(" | ").toStdString();
+        EXPECT_NE(ui.lastText().indexOf("202402"), -1) << ui.lastText().toStdString();
+        EXPECT_TRUE(ui.lastText().endsWith("如已经打印好发票，请把该票据做作废处理"));
+        EXPECT_EQ(count("WYZJ WHERE 发票号码 IS NOT NULL OR 收入 IS NOT NULL"), 0);
+        EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 1);  // the other workstation's only
+        EXPECT_EQ(f.MSFlexGrid1->rows(), 4);
+        EXPECT_TRUE(f.state.tickedKeys().isEmpty());
+    }
 }

@@ -51,8 +51,9 @@ CollectRequest frm前台收款处理::collectRequest(bool otherItems) const {
     h.address = Text5[2]->text();
     h.account = Text5[3]->text();
     h.remark = Text5[4]->text();
-    h.issuer = Combo6->currentText();
-    h.payee = Combo7->currentText();
+    // The staff lists name the issuer and the payee; without them, the user who collects.
+    h.issuer = Combo6->currentText().isEmpty() ? gUserName.trimmed() : Combo6->currentText();
+    h.payee = Combo7->currentText().isEmpty() ? gUserName.trimmed() : Combo7->currentText();
     h.method = Combo1->currentIndex() >= 0 ? Combo1->currentText() : QString();
     h.issueDate = DTPicker2->date();
     h.collectDate = DTPicker1->date();

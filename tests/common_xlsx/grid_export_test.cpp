@@ -79,7 +79,8 @@ TEST_F(GridExport, TickedColumnsGoBelowTheTitleBlock) {
     dlg.Text1[0]->setText(path);
     dlg.Toolbar1_ButtonClick(QStringLiteral("输出"));
 
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    // The clerk is told where the workbook went.
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("已输出到Excel文件：") + QDir::toNativeSeparators(path)});
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(ui.opened, QStringList{path});
     EXPECT_EQ(ReadSheetNames(path), QStringList{QStringLiteral("收费")});
@@ -143,13 +144,14 @@ TEST_F(GridExport, ExportsIntoAnExistingWorkbookAndReplacesTheSheetOfTheSameName
     dlg.Config(grid.get(), QStringLiteral("统计"), QStringLiteral("户数统计"));
     dlg.Text1[0]->setText(path);
     dlg.Toolbar1_ButtonClick(QStringLiteral("输出"));
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("已输出到Excel文件："))) << ui.lastText().toStdString();
 
     grid->setRows(2);   // a shorter grid replaces the whole sheet
     grid->setTextMatrix(1, 1, QStringLiteral("13"));
     dlg.Tag = QStringLiteral("第二次");
     dlg.Toolbar1_ButtonClick(QStringLiteral("输出"));
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.texts().size(), 2);
 
     EXPECT_EQ(ReadSheetNames(path), QStringList({QStringLiteral("其他"), QStringLiteral("统计")}));
     XlsxSheet kept = ReadSheet(path, QStringLiteral("其他"));

@@ -636,6 +636,8 @@ TEST_F(LayoutPrintFormTest, AfterAFailedPrintAnotherPrinterPrintsTheSameNumber) 
         ASSERT_TRUE(req.result->has_value());
         EXPECT_EQ((*req.result)->number, "00000001");
         EXPECT_EQ(count("票据"), 1);
+        // The receipt records its tax, the sum of its lines' (100.00 at 6 %).
+        EXPECT_EQ(Money::FromVariant(column("税额", idOf("SJ", "00000001"))), Money::Parse(u"5.66"));
         EXPECT_TRUE(PdfText(QDir(ui.printFolder).filePath("again.pdf")).contains("00000001"));
     }
 }

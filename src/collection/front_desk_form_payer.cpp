@@ -1,6 +1,7 @@
 // The payer side of the cashier screen: loading, offices and payer trees, the
 // receivable grid, the merge lists and the payment history.
 #include "collection/front_desk_form.h"
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -50,8 +51,12 @@ void frm前台收款处理::load() {
     for (const QString& t : QStringList{QStringLiteral("部门"), u' ' + gDeptName, QStringLiteral("岗位"), u' ' + gPostName})
         StatusBar1->addWidget(new QLabel(t, StatusBar1));
     StatusBar1->addWidget(new QLabel(StatusBar1), 1);
-    StatusBar1->addPermanentWidget(new QLabel(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), StatusBar1));
-    StatusBar1->addPermanentWidget(new QLabel(QTime::currentTime().toString(QStringLiteral("HH:mm")), StatusBar1));
+    // The date and the time follow the program's clock.
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm")}) {
+        auto* panel = new QLabel(StatusBar1);
+        ShowClockIn(panel, format);
+        StatusBar1->addPermanentWidget(panel);
+    }
     Check7->show();
     MSFlexGrid1->setColWidth(8, 0);
     MSFlexGrid1->setColWidth(9, 0);

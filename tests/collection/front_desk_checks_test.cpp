@@ -7,6 +7,9 @@
 #include "support/keys.h"
 #include "support/widgets.h"
 #include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include "common/clock.h"
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -263,4 +266,21 @@ TEST_F(FrontDeskCollect, LayoutRoutesPostNothingWhenAReceivableWasTakenDuringThe
         EXPECT_EQ(f.MSFlexGrid1->rows(), 4);
         EXPECT_TRUE(f.state.tickedKeys().isEmpty());
     }
+}
+
+// The status bar's date and time follow the clock.
+TEST_F(FrontDeskScreen, TheStatusBarClockMoves) {
+    SetFixedClock(QDateTime(QDate(2024, 5, 31), QTime(23, 59)));
+    frm前台收款处理 f(db());
+    f.show();
+    QStringList before;
+    for (QLabel* l : f.StatusBar1->findChildren<QLabel*>()) before << l->text();
+    EXPECT_TRUE(before.contains("23:59"));
+    SetFixedClock(QDateTime(QDate(2024, 6, 1), QTime(0, 1)));
+    TickClocks();
+    QStringList after;
+    for (QLabel* l : f.StatusBar1->findChildren<QLabel*>()) after << l->text();
+    EXPECT_TRUE(after.contains("00:01"));
+    EXPECT_TRUE(after.contains("2024-06-01"));
+    SetFixedClock({});
 }

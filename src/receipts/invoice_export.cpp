@@ -2,6 +2,7 @@
 #include "receipts/invoice_folders.h"
 #include "receipts/invoice_numbering.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& request)
@@ -68,4 +69,11 @@ InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& reques
 bool InvoiceResultArrived(const QString& resultFolder, const QString& exportNumber)
 {
     return QFileInfo(InvoiceResultFilePath(resultFolder, exportNumber)).isFile();
+}
+
+InvoiceImportWithdrawal WithdrawInvoiceImport(const QString& importPath)
+{
+    if (importPath.isEmpty() || !QFileInfo::exists(importPath))
+        return InvoiceImportWithdrawal::Gone;
+    return QFile::remove(importPath) ? InvoiceImportWithdrawal::Removed : InvoiceImportWithdrawal::Failed;
 }

@@ -117,7 +117,7 @@ TEST_F(PrintFileTest, SingleFileCellsReadBack) {
     QDir().mkpath(out);
     const PrintFileResult r = ExportSinglePrintFile(templ, out, PrintFileSample());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.path, QDir(out).filePath("张三公司.xlsx"));
+    EXPECT_EQ(r.path, QDir(out).filePath("张三公司.xls"));  // the outside program opens it by this name
     EXPECT_EQ(ReadSheetNames(r.path), (QStringList{"GDDSFP", "说明"}));
     EXPECT_EQ(ReadSheet(r.path, "说明").text(0, 0), "模板说明");
 
@@ -170,7 +170,7 @@ TEST_F(PrintFileTest, RefusalsMakeNoFile) {
     r = ExportSinglePrintFile(tempPath("t.xlsx"), out, d);
     EXPECT_TRUE(r.message.contains("不能用作文件名")) << r.message.toStdString();
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(SinglePrintFileName("a/b\\c:d*?\"<>|e f\r\ng\n"), "abcdefg.xlsx");
+    EXPECT_EQ(SinglePrintFileName("a/b\\c:d*?\"<>|e f\r\ng\n"), "abcdefg.xls");
 }
 
 TEST_F(PrintFileTest, BatchFileRowsFollowTheReceipts) {
@@ -181,7 +181,7 @@ TEST_F(PrintFileTest, BatchFileRowsFollowTheReceipts) {
     const PrintFileResult r = ExportBatchPrintFile(PrintFileTemplate(tempPath("t.xlsx")), out, "0706 租赁业", "发票种类",
                                                    b, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(QFileInfo(r.path).fileName(), "批处理票据打印文件20240506070809.xlsx");
+    EXPECT_EQ(QFileInfo(r.path).fileName(), "批处理票据打印文件20240506070809.xls");
     const XlsxSheet s = ReadSheet(r.path, kPrintFileSheet);
     // 甲 on rows 2-3, 乙 without lines leaves no row (丙 lands on row 4), 丁 on rows 5-9.
     EXPECT_EQ(s.number(1, 0), 1);

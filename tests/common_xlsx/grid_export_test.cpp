@@ -8,6 +8,7 @@
 #include "common/to_excel_form.h"
 #include "common/xlsx.h"
 #include "support/db_fixture.h"
+#include "support/spreadsheet.h"
 #include <QCoreApplication>
 #include <QAction>
 #include <QCheckBox>
@@ -90,6 +91,11 @@ TEST_F(GridExport, TickedColumnsGoBelowTheTitleBlock) {
     EXPECT_EQ(s.text(2, 0), QStringLiteral("打印日期：2024年03月05日"));
     EXPECT_EQ(RowTexts(s, 3, 3), QStringList({QStringLiteral("项目"), QStringLiteral("金额"), QString()}));
     EXPECT_EQ(RowTexts(s, 4, 2), QStringList({QStringLiteral("物业费"), QStringLiteral("120.5")}));
+    // As a spreadsheet program reads it: the amount a number, the code text with its zeros.
+    const QString csv = SpreadsheetCsv(path);
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("\"收费汇总表\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"物业费\",120.5\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"0012\""))) << csv.toStdString();
     EXPECT_TRUE(s.isNumber(4, 1));
     EXPECT_EQ(s.text(5, 1), QStringLiteral("0012"));
     EXPECT_EQ(s.rowCount(), 6);
@@ -260,6 +266,9 @@ TEST_F(GridExport, SecondDialogWritesEveryColumnWithItalicsAndColours) {
     EXPECT_EQ(s.cell(1, 0)->format.fontSize, 12);
     EXPECT_EQ(RowTexts(s, 2, 3), QStringList({"收费项目", "金额", "ID"}));
     EXPECT_EQ(RowTexts(s, 3, 3), QStringList({"物业费", "120", "7"}));
+    const QString csv = SpreadsheetCsv(path);  // as a spreadsheet program reads it
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"收费项目\",\"金额\",\"ID\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"水费\",35.5,8"))) << csv.toStdString();
     EXPECT_EQ(RowTexts(s, 4, 3), QStringList({"水费", "35.5", "8"}));
     EXPECT_EQ(s.rowCount(), 5);
     EXPECT_TRUE(s.cell(3, 0)->format.italic);

@@ -12,6 +12,7 @@
 #include "receipts/invoice_report_register.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include "support/spreadsheet.h"
 #include "support/keys.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -368,6 +369,9 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     EXPECT_EQ(sheet.text(3, 10), "收款日期");
     EXPECT_EQ(sheet.columnCount(), 11);  // the column without a header stays out
     EXPECT_EQ(sheet.text(4, 3), "张三");
+    const QString csv = SpreadsheetCsv(path);  // as a spreadsheet program reads it
+    EXPECT_TRUE(csv.contains("\"票据簿编号\",\"票据号码\"")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("\"0005(换票)\"")) << csv.toStdString();
     EXPECT_EQ(sheet.text(14, 2), "0005(换票)");
     EXPECT_EQ(sheet.text(15, 1), "合计：");
     EXPECT_DOUBLE_EQ(sheet.number(15, 6), 493.34);

@@ -2,6 +2,7 @@
 #include "common/xlsx.h"
 #include "receipts/print_file.h"
 #include "support/db_fixture.h"
+#include "support/spreadsheet.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -235,20 +236,11 @@ TEST_F(PrintFileTest, SettingsReadLineByLineAndTheShippedTemplateWorks) {
 
 // The print file as another spreadsheet program reads it.
 TEST_F(PrintFileTest, LibreOfficeReadsThePrintFile) {
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty()) GTEST_SKIP() << "soffice is not on PATH";
     const QString out = tempPath("out");
     QDir().mkpath(out);
     const PrintFileResult r = ExportSinglePrintFile(EnsureDefaultPrintTemplate(), out, PrintFileSample());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    QTemporaryDir profile(QDir::tempPath() + "/pfile-lo-XXXXXX");
-    QProcess p;
-    p.start(soffice, {"-env:UserInstallation=file://" + profile.path(), "--headless", "--convert-to",
-                      "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", out, r.path});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    QFile csv(QDir(out).filePath("张三公司.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
-    const QString text = QString::fromUtf8(csv.readAll());
+    const QString text = SpreadsheetCsv(r.path);
     // Text cells come quoted, numbers bare: A is a number, every other cell text.
     EXPECT_TRUE(text.startsWith("\"序号\",\"发票种类\",\"开票项目\"")) << text.toStdString();
     EXPECT_TRUE(text.contains("\n1,\"10000004 广东省地方税收通用发票（电子-单联平推式）\",\"0706 租赁业\",\"1 单位\","

@@ -2,6 +2,7 @@
 #include "receipts/invoice_dialog.h"
 #include "common/db.h"
 #include "common/text_order.h"
+#include "common/values.h"
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -93,6 +94,19 @@ QList<CashierRoomHousehold> BuildingHouseholds(Db& db, qint64 buildingId, bool m
         n.text = room + u' ' + FrontDeskText(q, 4);
         out << n;
     }
+    return out;
+}
+
+QList<qint64> BuildingsWithRoom(Db& db, const QString& officeCode, const QString& room, bool movedOut) {
+    const QString filter = movedOut ? QStringLiteral("Z.说明 IS NOT NULL AND Z.说明 <> '新进户'")
+                                    : QStringLiteral("Z.说明 = '新进户'");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT R.L_ID FROM 楼表 L JOIN 室表 R ON R.L_ID = L.L_ID "
+                                         "JOIN 业主表 Z ON Z.S_ID = R.S_ID WHERE L.管理处 = ? AND ") +
+                              filter + QStringLiteral(" AND lower(COALESCE(R.室,'') || COALESCE(R.字,'')) LIKE lower(?)") +
+                              kLikeEscape,
+                          {officeCode, LikePattern(room).mid(1)});
+    QList<qint64> out;
+    while (q.next()) out << q.value(0).toLongLong();
     return out;
 }
 

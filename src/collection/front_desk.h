@@ -46,6 +46,10 @@ struct CashierRoomHousehold {
 // (说明 set and not '新进户') when `movedOut`.
 QList<CashierRoomHousehold> BuildingHouseholds(Db& db, qint64 buildingId, bool movedOut);
 
+// The office's buildings with a room whose number (室 and 字) begins with `room`, among the
+// rooms with current (or, `movedOut`, earlier) households.
+QList<qint64> BuildingsWithRoom(Db& db, const QString& officeCode, const QString& room, bool movedOut);
+
 struct HouseholdPayer {
     qint64 ZH_ID = 0, S_ID = 0, L_ID = 0;
     QString address, name, natureCode, nature, phone, mobile, area;

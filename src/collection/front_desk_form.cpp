@@ -452,6 +452,14 @@ void frm前台收款处理::connectHandlers() {
         connect(t, &QTreeWidget::itemClicked, this, handler);
         connect(t, &QTreeWidget::itemActivated, this, handler);
     }
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) {
+        try {
+            loadBuilding(n);
+        } catch (const DbError& e) {
+            ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        }
+    });
+    TreeView1->installEventFilter(this);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) {
         MSFlexGrid1_Click(r, c, QGuiApplication::keyboardModifiers() == Qt::ControlModifier);
     });
@@ -527,6 +535,12 @@ bool frm前台收款处理::eventFilter(QObject* o, QEvent* e) {
         }
         if (o == Text4 && enter) {
             Text4_Enter();
+            return true;
+        }
+        // A room number typed in the payer tree: found in any building.
+        if (o == TreeView1 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !k->text().isEmpty() &&
+            k->text().at(0).isLetterOrNumber()) {
+            findRoom(k->text());
             return true;
         }
     }

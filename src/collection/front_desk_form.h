@@ -242,6 +242,10 @@ private:
     // The split dialog on row r; the list is read again after a saved split.
     void openSplit(int r);
     void dropUsedNumber(const QString& number);
+    // The rooms of a building node, read once (an expand arrow or a click opens it).
+    void loadBuilding(QTreeWidgetItem* node);
+    // Typing a room number in the payer tree finds it in whichever building it is.
+    void findRoom(const QString& typed);
 
     Db& db_;
     int tree1Mark_ = -1, tree2Mark_ = -1;
@@ -251,4 +255,6 @@ private:
     Money quotaFace_;
     QList<FreeReceiptNumber> quotaNumbers_;
     bool centred_ = false;
+    QString roomTyped_;     // what the clerk typed into the payer tree so far
+    qint64 roomTypedAt_ = 0;
 };

@@ -284,3 +284,36 @@ TEST_F(FrontDeskScreen, TheStatusBarClockMoves) {
     EXPECT_TRUE(after.contains("2024-06-01"));
     SetFixedClock({});
 }
+
+// Every building shows its expand arrow; typing a room number finds it in any building, and
+// says so when there is none.
+TEST_F(FrontDeskScreen, RoomNumbersAreFoundInAnyBuilding) {
+    const qint64 second = addBuilding("01", "黄河路", "号");
+    const qint64 zh301 = addHousehold(addRoom(second, "301"), "王五");
+    frm前台收款处理 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Combo3->setCurrentIndex(1);
+    f.Combo3_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(f.TreeView1->topLevelItem(i)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+        EXPECT_EQ(f.TreeView1->topLevelItem(i)->childCount(), 0);  // read when opened
+    }
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0));
+    TypeText(f.TreeView1, "301");
+    ASSERT_TRUE(f.TreeView1->currentItem());
+    EXPECT_EQ(f.TreeView1->currentItem()->text(0), "301室 王五");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(f.state.mZH_ID, zh301);
+    EXPECT_EQ(f.Text2[1]->text(), "王五");
+
+    QTest::qWait(1600);  // a new search
+    f.TreeView1->setFocus();
+    QTreeWidgetItem* before = f.TreeView1->currentItem();
+    TypeText(f.TreeView1, "999");
+    EXPECT_EQ(f.TreeView1->currentItem(), before);
+    EXPECT_EQ(f.StatusBar1->currentMessage(), "未找到房号999");
+}

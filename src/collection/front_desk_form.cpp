@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -79,11 +80,19 @@ frm前台收款处理::frm前台收款处理(Db& db, QWidget* parent) : QWidget(
     right->addLayout(area, 1);
     right->addWidget(Frame4);
 
-    auto* body = new QHBoxLayout;
+    // The screen's content scrolls where the window is smaller than it needs (1024x768):
+    // every panel, the quota panel included, shows whole or can be scrolled to.
+    content_ = new QWidget;
+    auto* body = new QHBoxLayout(content_);
+    body->setContentsMargins(0, 0, 0, 0);
     body->addLayout(left, 1);
     body->addLayout(right, 4);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content_);
     auto* outer = new QVBoxLayout(this);
-    outer->addLayout(body, 1);
+    outer->addWidget(scroll_, 1);
     outer->addWidget(StatusBar1);
     resize(1264, 730);
 
@@ -205,6 +214,11 @@ void frm前台收款处理::buildReceiptPanel() {
     Combo8 = new QComboBox(Picture4);
     Combo5->setEnabled(false);
     Combo8->setEnabled(false);
+    // A book code and an eight-digit number always show whole.
+    for (QComboBox* c : {Combo5, Combo8}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(c == Combo5 ? 14 : 10);
+    }
     Label1_18 = new QLabel(QStringLiteral("票据簿"), Picture4);
     Label1_19 = new QLabel(QStringLiteral("票据"), Picture4);
     Text10 = FrontDeskBox(Picture4);

@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -255,6 +256,8 @@ private:
     Money quotaFace_;
     QList<FreeReceiptNumber> quotaNumbers_;
     bool centred_ = false;
+    QWidget* content_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QString roomTyped_;     // what the clerk typed into the payer tree so far
     qint64 roomTypedAt_ = 0;
 };

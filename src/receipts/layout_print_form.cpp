@@ -249,6 +249,10 @@ void frm自定义票据打印::buildSheet() {
         box->setAlignment(sheet.rightAligned.value(i) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         box->setGeometry(Picture2->boxRect(f));
         box->setText(sheet.values.value(i));
+        // The preview shows a value whole ("<打印完成后自动生成>" too): a box narrower than its
+        // text grows to fit it, as the text runs on past the field on paper.
+        if (const int need = box->fontMetrics().horizontalAdvance(box->text()) + 4; need > box->width())
+            box->resize(need, box->height());
         box->setCursorPosition(0);
         box->setToolTip(f.内容);
         box->show();

@@ -317,3 +317,32 @@ TEST_F(FrontDeskScreen, RoomNumbersAreFoundInAnyBuilding) {
     EXPECT_EQ(f.TreeView1->currentItem(), before);
     EXPECT_EQ(f.StatusBar1->currentMessage(), "未找到房号999");
 }
+
+// At 1024x768 every box shows its whole value and the quota panel can be reached whole.
+TEST_F(FrontDeskCollect, BoxesShowTheirWholeValueAt1024x768) {
+    addReceiptType("09", "定额发票", 1, 0, {}, "10");
+    addBook("SJ2026001", "01", "D01", 12345678, 2);
+    addBook("Q1", "09", "D01", 101, 3);
+    frm前台收款处理 f(db());
+    f.resize(1024, 768);
+    f.show();
+    tickAllOfZhang(f);
+    f.Check6->setChecked(true);
+    f.Check6_Click();
+    f.Combo5->setCurrentIndex(f.Combo5->findText("SJ2026001 收据"));
+    f.Combo5_Click();
+    QApplication::processEvents();
+    for (QComboBox* c : {f.Combo5, f.Combo8}) {
+        ASSERT_FALSE(c->currentText().isEmpty());
+        EXPECT_GT(c->width(), c->fontMetrics().horizontalAdvance(c->currentText())) << c->currentText().toStdString();
+    }
+    f.state.untickAll();
+    f.Command4_Click();
+    f.Check3->setChecked(true);
+    f.Check3_Click();
+    QApplication::processEvents();
+    for (QWidget* w : std::initializer_list<QWidget*>{f.Text7, f.Text11, f.Command9}) {
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+    }
+}

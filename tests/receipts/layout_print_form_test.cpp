@@ -323,6 +323,8 @@ TEST_F(LayoutPrintFormTest, AManagedBookNumberIsChosenIssuedAndAFailedPrintIsVoi
     EXPECT_EQ(f.Combo2->currentText(), "0001");
     EXPECT_FALSE(f.Command1->isEnabled());  // until a number is confirmed
     EXPECT_EQ(box(f, "票据编号"), "<打印完成后自动生成>");
+    for (QLineEdit* b : f.fieldBoxes)  // every box shows its whole value
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
 
     f.Command4_Click();
     EXPECT_TRUE(f.Picture4->isVisible());

@@ -293,6 +293,7 @@ void frm前台收款处理::startPrint(bool fromButton) {
     }
     afterCollection(CollectResult{});
     Command4->setEnabled(state.canCollect() && !state.noReceiptRecord());
+    MSFlexGrid1->setFocus();  // the next collection starts at the receivables
 }
 
 bool frm前台收款处理::resolveLinkedPayer() {

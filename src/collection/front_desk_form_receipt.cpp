@@ -415,6 +415,7 @@ void frm前台收款处理::Command3_Click() {
         return;
     }
     RunScreen(form, ScreenRequest{kCashierPrintRole, this, ReceiptLookupRequest{true}});
+    Command3->setFocus();
 }
 
 void frm前台收款处理::Command22_Click() {

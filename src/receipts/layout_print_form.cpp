@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -223,6 +224,12 @@ void frm自定义票据打印::Form_Activate() {
     if (intake_.found) buildSheet();
     for (const QString& m : intake_.messages) MsgBox(m, kAppTitle, MsgIcon::Information);
     if (Panel6->text().isEmpty()) enablePrintWhenReady();
+    focusFirstButton();
+    // Once the window is up (a box shown meanwhile took the focus away), the button again.
+    QTimer::singleShot(0, this, [this] { if (!Picture4->isVisible()) focusFirstButton(); });
+}
+
+void frm自定义票据打印::focusFirstButton() {
     if (Command1->isEnabled()) Command1->setFocus();
     else if (Command4->isVisible()) Command4->setFocus();
     else Command2->setFocus();

@@ -1,4 +1,5 @@
 #include "app/screens.h"
+#include "accounting/register.h"
 #include "collection/register.h"
 #include "common/register.h"
 #include "households/register.h"
@@ -32,5 +33,6 @@ void RegisterAllScreens() {
     RegisterReceiptPrintFileScreens();
     RegisterMetersScreens();
     RegisterExchangeScreens();
+    RegisterAccountingScreens();
     RegisterNoticeScreens();
 }

@@ -8,7 +8,7 @@ QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter) {
     QString sql = QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 1 = 1");
     if (filter.currentOnly) sql += QStringLiteral(" AND 终止日期 IS NULL");
     if (filter.kind == OfficeFilter::Kind::Residential) sql += QStringLiteral(" AND COALESCE(商用物业, 0) = 0");
-    if (filter.kind == OfficeFilter::Kind::ResidentialOrMixed) sql += QStringLiteral(" AND 商用物业 IN (0, 2)");
+    if (filter.kind == OfficeFilter::Kind::ResidentialOrMixed) sql += QStringLiteral(" AND COALESCE(商用物业, 0) IN (0, 2)");
     QVariantList params;
     if (!gAllOffices && !filter.everyOffice) {
         sql += QStringLiteral(" AND 对应部门代号 = ?");

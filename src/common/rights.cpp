@@ -1,4 +1,5 @@
 #include "common/rights.h"
+#include "common/values.h"
 #include "common/db.h"
 #include "common/session.h"
 
@@ -23,7 +24,14 @@ bool OfficeMonthLock(Db& db, const QString& officeCode, const QString& yearMonth
 }
 
 bool DeptDateLock(Db& db, const QString& deptCode, const QString& date) {
-    // 封帐日期 may hold a time; compare the date part.
-    return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND substr(封帐日期, 1, 10) >= ?"),
-                     {deptCode, date.left(10)});
+    // 封帐日期 is written outside the program ("2024-5-31", with or without a time): the
+    // dates are compared, not their texts. A department has few closing rows.
+    const QDate day = ReadStoredDate(date);
+    if (!day.isValid()) return false;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 封帐日期 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐日期 IS NOT NULL"), {deptCode});
+    while (q.next()) {
+        const QDate closed = ReadStoredDate(q.value(0));
+        if (closed.isValid() && closed >= day) return true;
+    }
+    return false;
 }

@@ -16,6 +16,26 @@ QStringList AreaFiles(const QString& prefix) {
     return out;
 }
 
+// Columns added to a table after it was first made: a database of an older version gets
+// them before the schema files run (which may index them). Names from this list only.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+const AddedColumn kAddedColumns[] = {
+    {"收入凭证明细", "序号", "INTEGER"},
+};
+
+void AddMissingColumns(Db& db) {
+    for (const AddedColumn& c : kAddedColumns) {
+        const QString table = QString::fromUtf8(c.table), column = QString::fromUtf8(c.column);
+        if (!db.tableExists(table)) continue;
+        if (db.tableColumns(table).contains(column, Qt::CaseInsensitive)) continue;
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QString::fromUtf8(c.type)));
+    }
+}
+
 QString ReadResource(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -168,6 +188,7 @@ void EnsureSchema(Db& db) {
     }
     Transaction t(db);
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied TEXT)"));
+    AddMissingColumns(db);
     for (const QString& area : SchemaAreas()) {
         QStringList files = AreaFiles(area);
         if (files.isEmpty()) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1.sql").arg(area));

@@ -52,6 +52,18 @@ QString LikePattern(const QString& text) {
 
 QString TextOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+QDate ReadStoredDate(const QVariant& stored) {
+    if (stored.isNull()) return {};
+    if (stored.metaType().id() == QMetaType::QDate) return stored.toDate();
+    if (stored.metaType().id() == QMetaType::QDateTime) return stored.toDateTime().date();
+    return ParseDate(stored.toString(), kStoredDateRules);
+}
+
+QString ReadStoredDateText(const QVariant& stored) {
+    const QDate d = ReadStoredDate(stored);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
 QDate ParseDate(QStringView text, DateRules rules) {
     static const QRegularExpression sep(QStringLiteral(R"(^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})((?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?)$)"));
     static const QRegularExpression compact(QStringLiteral(R"(^(\d{4})(\d{2})(\d{2})()$)"));

@@ -30,6 +30,11 @@ QDate ParseDate(QStringView text, DateRules rules = {});
 inline constexpr DateRules kStoredDateRules{.allowTime = true};
 // Dates the database keeps in its date type (typed or stored): from 1753 on.
 inline constexpr DateRules kDatabaseDateRules{.allowTime = true, .minYear = 1753};
+// A stored date (other programs may write "2024-5-1" or "2024/05/01 08:00"): rules compare
+// these, never the texts. Null, empty or unreadable text gives an invalid QDate.
+QDate ReadStoredDate(const QVariant& stored);
+// The same as "YYYY-MM-DD"; empty when it is none.
+QString ReadStoredDateText(const QVariant& stored);
 
 // The text as a bound value: an empty text is Null.
 QVariant TextOrNull(const QString& text);

@@ -283,10 +283,10 @@ void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QStrin
                           {zhId, QStringLiteral("新进户")});
     if (!q.next())
         throw ConcurrencyError(QStringLiteral("该业户已不是本房间的当前业户（可能已被其他工作站作迁出处理），本次迁出没有写入。"));
-    const QString moveIn = TextOf(q.value(0)).left(10);
+    const QDate moveIn = ReadStoredDate(q.value(0));
     const QString remark = TextOf(q.value(1));
-    if (!moveIn.isEmpty() && moveOut < moveIn)
-        throw HouseholdInputError(MoveOutBeforeMoveInText(moveIn));
+    if (moveIn.isValid() && ParseDate(moveOut) < moveIn)
+        throw HouseholdInputError(MoveOutBeforeMoveInText(moveIn.toString(QStringLiteral("yyyy-MM-dd"))));
     // The remark keeps what it held; the reason is added below it.
     db.exec(QStringLiteral("UPDATE 业主表 SET 说明 = ?, 退户日期 = ?, 备注 = ?, 迁出注记日期 = ? WHERE ZH_ID = ? AND 说明 = ?"),
             {QStringLiteral("迁出"), moveOut, TextOrNull(MoveOutRemark(remark, reason)), TodayText(), zhId,

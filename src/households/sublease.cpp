@@ -86,9 +86,9 @@ SubTenant InsertSubTenant(Db& db, qint64 zhId, const SubTenantInput& in) {
 SubTenant UpdateSubTenant(Db& db, qint64 zlId, const SubTenantInput& in) {
     if (auto p = CheckSubTenant(in)) throw DbError(-2147217900, p->message);
     Transaction t(db);
-    const QString end = TextOf(db.scalar(QStringLiteral("SELECT 退租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId})).left(10);
-    if (!end.isEmpty() && DateText(in.startDate) > end)
-        throw HouseholdInputError(LeaseStartsAfterEndText(end));
+    const QDate end = ReadStoredDate(db.scalar(QStringLiteral("SELECT 退租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId}));
+    if (end.isValid() && ParseDate(in.startDate, kDatabaseDateRules) > end)
+        throw HouseholdInputError(LeaseStartsAfterEndText(end.toString(QStringLiteral("yyyy-MM-dd"))));
     db.exec(QStringLiteral("UPDATE 租赁户表 SET 起租日期 = ?, 租赁人 = ?, 身份证 = ?, 合同编号 = ?, 户主名称 = ?, "
                            "租赁ID = COALESCE(租赁ID, ZL_ID) WHERE ZL_ID = ?"),
             {DateText(in.startDate), TextOrNull(in.tenant), TextOrNull(in.idCode), TextOrNull(in.contractNo),
@@ -108,8 +108,9 @@ std::optional<InputProblem> SetLeaseEnd(Db& db, qint64 zlId, const QString& endD
     }
     Transaction t(db);
     if (!end.isNull()) {
-        const QString start = TextOf(db.scalar(QStringLiteral("SELECT 起租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId})).left(10);
-        if (!start.isEmpty() && end.toString() < start) return InputProblem{LeaseEndsBeforeStartText(start), -1};
+        const QDate start = ReadStoredDate(db.scalar(QStringLiteral("SELECT 起租日期 FROM 租赁户表 WHERE ZL_ID = ?"), {zlId}));
+        if (start.isValid() && ParseDate(endDateText, kDatabaseDateRules) < start)
+            return InputProblem{LeaseEndsBeforeStartText(start.toString(QStringLiteral("yyyy-MM-dd"))), -1};
     }
     db.exec(QStringLiteral("UPDATE 租赁户表 SET 退租日期 = ? WHERE ZL_ID = ? AND COALESCE(退租日期, '') = ?"),
             {end, zlId, shownEndDate.isEmpty() ? QStringLiteral("") : shownEndDate});

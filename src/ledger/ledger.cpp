@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/rights.h"
 #include "common/session.h"
+#include "common/values.h"
 
 namespace ledger {
 
@@ -40,15 +41,16 @@ namespace {
 // "YYYYMM" of a month or of a date "YYYY-MM-DD[ time]".
 QString LedgerMonthOf(const QString& v) {
     const QString t = v.trimmed();
-    if (t.size() >= 7 && t[4] == u'-') return t.left(4) + t.mid(5, 2);
-    return t.left(6);
+    if (t.size() == 6) return t;
+    const QDate d = ReadStoredDate(t);
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMM")) : t.left(6);
 }
-// "YYYY-MM-DD" of a date, or the first day of a month.
+// "YYYY-MM-DD" of a date (stored by any program: "2024-5-1" too), or the first day of a month.
 QString LedgerDateOf(const QString& v) {
     const QString t = v.trimmed();
-    if (t.size() >= 10 && t[4] == u'-') return t.left(10);
     if (t.size() == 6) return t.left(4) + u'-' + t.mid(4, 2) + QStringLiteral("-01");
-    return t.left(10);
+    const QString d = ReadStoredDateText(t);
+    return d.isEmpty() ? t.left(10) : d;
 }
 bool LedgerOfficeClosed(Db& db, const QString& office, const QString& month) { return OfficeMonthLock(db, office, month); }
 bool LedgerDeptDateClosed(Db& db, const QString& dept, const QString& date) { return DeptDateLock(db, dept, date); }

@@ -257,9 +257,10 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
                 "updatedate, interacted) "
                 "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
                 "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
-                "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY) "
-                "ON CONFLICT (ZH_ID, ZJ_LX, ZJ_CNY) WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL "
-                "AND ZJ_BZ IS NULL DO NOTHING"),
+                "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY "
+                "AND COALESCE(w.ZL_ID, 0) = COALESCE(r.ZL_ID, 0)) "
+                "ON CONFLICT (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY) WHERE GYD IS NOT NULL AND DJ_ID IS NULL "
+                "AND CW_ID IS NULL AND ZJ_BZ IS NULL DO NOTHING"),
             {TextOrNull(generatedBy), actor.userCode, actor.nowText()});
     out.written = db.lastAffected();
     out.skipped = source - out.written;
@@ -567,7 +568,7 @@ int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelect
     Q_UNUSED(actor);
     if (s.itemCodes.isEmpty()) return 0;
     QVariantList ps{noticeId, s.householdId};
-    QString payer = QStringLiteral("ZL_ID IS NULL");
+    QString payer = s.everyPayer ? QStringLiteral("1 = 1") : QStringLiteral("ZL_ID IS NULL");
     if (s.tenantId) {
         payer = QStringLiteral("ZL_ID = ?");
         ps << *s.tenantId;
@@ -656,7 +657,8 @@ void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before
                                            &Receivable::lateEntry};
     if (!before && !after.lateEntry.isEmpty()) {
         // A late entry: a past month entered late. The later of its two dates decides.
-        RecvTestDate(db, p, std::max(after.lateEntry.left(10), after.collected.left(10)), action, id);
+        const QDate late = ReadStoredDate(after.lateEntry), collected = ReadStoredDate(after.collected);
+        RecvTestDate(db, p, collected.isValid() && collected > late ? after.collected : after.lateEntry, action, id);
         for (auto d : others)
             if (d != &Receivable::lateEntry) RecvTestDate(db, p, after.*d, action, id);
         return;

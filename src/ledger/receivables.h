@@ -99,9 +99,10 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
 // caller's own fixed text, values bound through `params`) selects the rows to raise with
 // these columns in this order:
 //   ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ
-// Every payer of the rows is locked (in key order) and a row whose payer already has a row
-// of the item and month is skipped, so two generators never raise one month twice; the
-// insert names its conflict target. Amounts are rounded once to fen; ZJ_DX follows them.
+// Every household of the rows is locked (in key order) and a row whose payer already has a
+// row of the item and month is skipped, so two generators never raise one month twice; the
+// insert names its conflict target. The payer is the household with the row's ZL_ID: the
+// household's own rows (ZL_ID Null) and each sub-tenant's rows are tested apart. Amounts are rounded once to fen; ZJ_DX follows them.
 // Tests `months` on the rows' months (one query).
 struct RaisedMany {
     int written = 0;
@@ -190,6 +191,7 @@ void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& z
 struct NoticeSelection {
     qint64 householdId = 0;
     std::optional<qint64> tenantId;  // nullopt: the household's own rows (ZL_ID Null)
+    bool everyPayer = false;         // the household's rows whatever their ZL_ID (an owner's notice)
     QStringList itemCodes;
     QString fromMonth, toMonth;
     bool differenceOnly = false;     // only rows marked "差额"

@@ -61,14 +61,6 @@ QString NoticeConditions(const NoticeBuildParams& p, QVariantList& params) {
 
 }  // namespace
 
-QList<NoticeChoice> NoticeOfficesOfDepartment(Db& db, const QString& deptCode) {
-    QList<NoticeChoice> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT GYD_DH, GYD_Name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH"),
-                          {deptCode});
-    while (q.next()) out << NoticeChoice{q.value(0), q.value(0).toString() + u' ' + q.value(1).toString()};
-    return out;
-}
-
 QList<NoticeChoice> NoticeHouseholds(Db& db, const QString& officeCode) {
     QList<NoticeChoice> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT y.ZH_ID, %1, s.室, y.姓名 FROM 业主表 y "

@@ -13,8 +13,6 @@ struct NoticeChoice {
     QString text;
 };
 
-// The offices of the user's department, by code ("code name").
-QList<NoticeChoice> NoticeOfficesOfDepartment(Db& db, const QString& deptCode);
 // The current households of an office's rooms, in address order; key ZH_ID.
 QList<NoticeChoice> NoticeHouseholds(Db& db, const QString& officeCode);
 // Every charge item, in the table's order, as "DH XM"; key ID.

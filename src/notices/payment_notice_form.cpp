@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/forms.h"
+#include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
@@ -235,7 +236,7 @@ void frm付款请求书打印::Form_Load() {
     chHB_Click();
     try {
         Combo2->clear();
-        for (const NoticeChoice& c : NoticeOfficesOfDepartment(db_, gDeptCode)) Combo2->addItem(c.text, c.key);
+        for (const OfficeEntry& o : LoadOffices(db_)) Combo2->addItem(o.text(), o.code);
         Combo2->setCurrentIndex(-1);
         QElapsedTimer types, items;
         types.start();

@@ -142,7 +142,7 @@ void frm欠费短信提醒::Form_Load() {
         TreeView1->expandAll();
         syncing_ = false;
         Combo1->clear();
-        for (const NoticeChoice& c : NoticeOfficesOfDepartment(db_, gDeptCode)) Combo1->addItem(c.text, c.key);
+        for (const OfficeEntry& o : LoadOffices(db_)) Combo1->addItem(o.text(), o.code);
         Combo1->setCurrentIndex(-1);
         Text1->setPlainText(ReadSmsTemplate(true));
         Text2->setPlainText(ReadSmsTemplate(false));

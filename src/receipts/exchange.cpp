@@ -1,4 +1,5 @@
 #include "receipts/exchange.h"
+#include "common/offices.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/text_order.h"
@@ -86,13 +87,8 @@ QString ExchangeDefaultTypeEntry() {
     return line.section(u',', 0, 0).trimmed();
 }
 
-QList<OfficeEntry> LoadExchangeOffices(Db& db, const QString& deptCode) {
-    QList<OfficeEntry> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE COALESCE(商用物业, 0) IN (0, 2) "
-                                         "AND 对应部门代号 = ? ORDER BY GYD_DH NULLS FIRST"),
-                          {deptCode});
-    while (q.next()) out << OfficeEntry{TextOf(q.value(0)), TextOf(q.value(1))};
-    return out;
+QList<OfficeEntry> LoadExchangeOffices(Db& db) {
+    return LoadOffices(db, {OfficeFilter::Kind::ResidentialOrMixed, false});
 }
 
 QStringList ExchangeTypeBooks(Db& db, const QString& deptCode, const QString& typeCode, bool ownOnly) {

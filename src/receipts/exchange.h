@@ -1,6 +1,7 @@
 #pragma once
 #include "common/money.h"
 #include "common/offices.h"
+#include "ledger/exchange.h"
 #include "ledger/ledger.h"
 #include "receipts/receipts.h"
 #include <QDate>
@@ -49,8 +50,8 @@ int ExchangeTypeOfCode(const std::vector<ExchangeType>& types, const QString& ty
 // comma or the end of the first line; a quoted item without its quotes); empty when missing.
 QString ExchangeDefaultTypeEntry();
 
-// The offices of the department with 商用物业 0 or 2, by code (the all-offices right plays no part).
-QList<OfficeEntry> LoadExchangeOffices(Db& db, const QString& deptCode);
+// The offices with 商用物业 0 or 2 that the user may see (every one for a user of all offices).
+QList<OfficeEntry> LoadExchangeOffices(Db& db);
 
 // The books of a type the department may use: its own (not written off), then those of the
 // departments sharing with it. `ownOnly` leaves out the shared ones.
@@ -241,6 +242,36 @@ ledger::ClosedPeriods ExchangePeriods(const QString& deptCode);
 // written and the message says why.
 ExchangeOutcome SaveExchange(Db& db, const ExchangeCommit& c,
                              const std::vector<std::pair<size_t, ExchangeTarget>>& negatives);
+
+// ---- Shared by both exchange screens' commits --------------------------------------------
+
+// The free row of a book and number (not issued, voided or written off); 0 when there is none.
+qint64 ExchangeFreeRow(Db& db, const QString& book, const QString& number);
+// "票据<number>（票据簿<book>）不是该票据簿中未使用的票据…".
+QString ExchangeTakenText(const QString& book, const QString& number);
+// The lines as receipt lines of the ledger (non-daily).
+std::vector<ledger::ReceiptLineRow> ExchangeLineRows(const std::vector<ExchangeInvoiceLine>& lines);
+// What an exchange writes on a receipt it issues: the exchange date as issue and collection
+// date, the clerk as issuer and payee, the payer's fields and keys, the totals of the lines.
+struct ExchangeReceiptFields {
+    QDate date;
+    ledger::Actor actor;
+    QString method;
+    bool noPrint = false;  // 无需打印票据
+    bool printed = false;  // the row was issued by a print screen (no lines yet)
+    QString payer, taxNo, address, account;
+    std::optional<qint64> zhId, djId, cwId;
+    QString contract, office;
+};
+ledger::ExchangeIssue ExchangeIssueOf(const ExchangeReceiptFields& f, const std::vector<ExchangeInvoiceLine>& lines);
+// Issues the target row and writes its lines, through the ledger, in the caller's transaction.
+void WriteExchangeReceipt(Db& db, const ledger::Actor& actor, const ExchangeTarget& t,
+                          const ledger::ExchangeIssue& issue, const std::vector<ExchangeInvoiceLine>& lines);
+// After a print that issued nothing or a refused save: voids the receipts printed so far
+// ("换票未完成", each in a transaction of its own) and returns the message that tells the
+// clerk what happened and what to do in the tax-control program.
+QString AbandonPrintedExchange(Db& db, const ledger::Actor& actor, const std::vector<ExchangeTarget>& printed,
+                               const QString& reason);
 
 // What the print screen of one invoice of the exchange gets.
 struct ExchangePrintJob {

@@ -6,28 +6,20 @@
 #include <QSqlQuery>
 #include <set>
 
-namespace {
 // The free row of a book and number (not issued, voided or written off); 0 when there is none.
-qint64 CommitFreeRow(Db& db, const QString& book, const QString& number) {
+qint64 ExchangeFreeRow(Db& db, const QString& book, const QString& number) {
     return db.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL "
                                     "AND 作废日期 IS NULL AND 核销日期 IS NULL"),
                      {book, number})
         .toLongLong();
 }
 
-bool CommitStillOpen(Db& db, const FoundReceipt& r) {
-    return db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? "
-                                    "AND 开票日期 IS NOT NULL AND 作废日期 IS NULL AND 退票日期 IS NULL "
-                                    "AND 内换日期 IS NULL AND 对应调换票据入库单 IS NULL"),
-                     {r.id, r.book, r.number});
-}
-
-QString CommitTakenText(const QString& book, const QString& number) {
+QString ExchangeTakenText(const QString& book, const QString& number) {
     return QStringLiteral("票据%1（票据簿%2）不是该票据簿中未使用的票据（可能已被其他工作站使用或已作废），请重新选择。")
         .arg(number, book);
 }
 
-std::vector<ledger::ReceiptLineRow> CommitLineRows(const std::vector<ExchangeInvoiceLine>& lines) {
+std::vector<ledger::ReceiptLineRow> ExchangeLineRows(const std::vector<ExchangeInvoiceLine>& lines) {
     std::vector<ledger::ReceiptLineRow> out;
     for (const ExchangeInvoiceLine& l : lines) {
         ledger::ReceiptLineRow r;
@@ -48,25 +40,22 @@ std::vector<ledger::ReceiptLineRow> CommitLineRows(const std::vector<ExchangeInv
     return out;
 }
 
-// The receipt an exchange writes: the payer and keys of `from`, the totals of the lines.
-ledger::ExchangeIssue CommitIssue(const ExchangeCommit& c, const FoundReceipt& keys, const QString& payer,
-                                  const QString& taxNo, const QString& address, const QString& account,
-                                  const std::vector<ExchangeInvoiceLine>& lines) {
+ledger::ExchangeIssue ExchangeIssueOf(const ExchangeReceiptFields& f, const std::vector<ExchangeInvoiceLine>& lines) {
     ledger::ExchangeIssue x;
     ledger::ReceiptIssue& h = x.issue;
-    const QString date = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString date = f.date.toString(QStringLiteral("yyyy-MM-dd"));
     h.issueDate = date;
     h.collectDate = date;
-    h.issuer = c.actor.userName;
-    h.payee = c.actor.userName;
-    h.method = c.header.method;
-    h.payer = payer;
-    h.taxNo = taxNo;
-    h.address = address;
-    h.account = account;
-    h.office = keys.office;
-    h.noPrint = c.noPrint;
-    h.printed = !c.noPrint;
+    h.issuer = f.actor.userName;
+    h.payee = f.actor.userName;
+    h.method = f.method;
+    h.payer = f.payer;
+    h.taxNo = f.taxNo;
+    h.address = f.address;
+    h.account = f.account;
+    h.office = f.office;
+    h.noPrint = f.noPrint;
+    h.printed = f.printed;
     Money total, tax;
     for (const ExchangeInvoiceLine& l : lines) {
         total += l.金额;
@@ -74,24 +63,80 @@ ledger::ExchangeIssue CommitIssue(const ExchangeCommit& c, const FoundReceipt& k
     }
     h.amount = total;
     h.tax = tax;
-    x.zhId = keys.zhId;
-    x.djId = keys.djId;
-    x.cwId = keys.cwId;
-    x.contract = keys.contract;
+    x.zhId = f.zhId;
+    x.djId = f.djId;
+    x.cwId = f.cwId;
+    x.contract = f.contract;
     return x;
+}
+
+void WriteExchangeReceipt(Db& db, const ledger::Actor& actor, const ExchangeTarget& t, const ledger::ExchangeIssue& issue,
+                          const std::vector<ExchangeInvoiceLine>& lines) {
+    const ledger::ReceiptKey key{t.id, t.book, t.number};
+    ledger::IssueExchangeReceipt(db, actor, key, t.printed, issue, ExchangePeriods(actor.deptCode));
+    ledger::WriteLines(db, actor, key, ExchangeLineRows(lines), false);
+}
+
+QString AbandonPrintedExchange(Db& db, const ledger::Actor& actor, const std::vector<ExchangeTarget>& printed,
+                               const QString& reason) {
+    QStringList failed, issued;
+    for (const ExchangeTarget& t : printed) {
+        issued << QStringLiteral("票据簿%1 票据编号%2").arg(t.book, t.number);
+        bool voided = false;
+        try {
+            Transaction tx(db);
+            ledger::VoidUnfinishedExchange(db, actor, {t.id, t.book, t.number});
+            tx.commit();
+            voided = true;
+        } catch (const DbError&) {
+        }
+        if (!voided) failed << issued.last();
+    }
+    QString message = reason + QStringLiteral("\n本次换票没有完成，原票据没有作换票处理。");
+    if (printed.empty()) {
+        message += QStringLiteral("\n请核对后重新换票。");
+    } else {
+        message += QStringLiteral("\n已开具的发票（") + issued.join(QStringLiteral("、")) +
+                   QStringLiteral("）已在本系统中作废，请在税控开票系统中也将其作废，然后重新换票。");
+        if (!failed.isEmpty())
+            message += QStringLiteral("\n以下发票未能在本系统中作废，请在票据查询中作废：") + failed.join(QStringLiteral("、"));
+    }
+    return message;
+}
+
+namespace {
+bool CommitStillOpen(Db& db, const FoundReceipt& r) {
+    return db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? "
+                                    "AND 开票日期 IS NOT NULL AND 作废日期 IS NULL AND 退票日期 IS NULL "
+                                    "AND 内换日期 IS NULL AND 对应调换票据入库单 IS NULL"),
+                     {r.id, r.book, r.number});
+}
+
+// The receipt an exchange writes: the payer and keys of `from`, the totals of the lines.
+ledger::ExchangeIssue CommitIssue(const ExchangeCommit& c, const FoundReceipt& keys, const QString& payer,
+                                  const QString& taxNo, const QString& address, const QString& account,
+                                  const std::vector<ExchangeInvoiceLine>& lines) {
+    ExchangeReceiptFields f;
+    f.date = c.date;
+    f.actor = c.actor;
+    f.method = c.header.method;
+    f.noPrint = c.noPrint;
+    f.printed = !c.noPrint;
+    f.payer = payer;
+    f.taxNo = taxNo;
+    f.address = address;
+    f.account = account;
+    f.zhId = keys.zhId;
+    f.djId = keys.djId;
+    f.cwId = keys.cwId;
+    f.contract = keys.contract;
+    f.office = keys.office;
+    return ExchangeIssueOf(f, lines);
 }
 
 void CommitWrite(Db& db, const ExchangeCommit& c, const ExchangeTarget& t, const ledger::ExchangeIssue& issue,
                  const std::vector<ExchangeInvoiceLine>& lines) {
-    const ledger::ReceiptKey key{t.id, t.book, t.number};
-    ledger::IssueExchangeReceipt(db, c.actor, key, t.printed, issue, ExchangePeriods(c.actor.deptCode));
-    ledger::WriteLines(db, c.actor, key, CommitLineRows(lines), false);
-}
-
-QString CommitTargetsText(const std::vector<ExchangeTarget>& printed) {
-    QStringList out;
-    for (const ExchangeTarget& t : printed) out << QStringLiteral("票据簿%1 票据编号%2").arg(t.book, t.number);
-    return out.join(QStringLiteral("、"));
+    WriteExchangeReceipt(db, c.actor, t, issue, lines);
 }
 }  // namespace
 
@@ -105,8 +150,8 @@ ExchangeCheck CheckExchangeCommit(Db& db, ExchangeCommit& c) {
         } else {
             if (t.number.trimmed().isEmpty()) return {QStringLiteral("请输入新发票的编号")};
             if (t.book.isEmpty()) return {QStringLiteral("请选择入库单")};
-            const qint64 id = CommitFreeRow(db, t.book, t.number.trimmed());
-            if (id <= 0 || (t.id > 0 && t.id != id)) return {CommitTakenText(t.book, t.number)};
+            const qint64 id = ExchangeFreeRow(db, t.book, t.number.trimmed());
+            if (id <= 0 || (t.id > 0 && t.id != id)) return {ExchangeTakenText(t.book, t.number)};
             t.number = t.number.trimmed();
             t.id = id;
         }
@@ -120,8 +165,8 @@ ExchangeCheck CheckExchangeCommit(Db& db, ExchangeCommit& c) {
             if (!chosen.insert({e.negBook, e.negNumber}).second)
                 return {e.negBook + QStringLiteral(" 票据编号：") + e.negNumber + QStringLiteral("已经选择，不能重复选择"),
                         int(i)};
-            const qint64 id = CommitFreeRow(db, e.negBook, e.negNumber.trimmed());
-            if (id <= 0 || (e.negId > 0 && e.negId != id)) return {CommitTakenText(e.negBook, e.negNumber), int(i)};
+            const qint64 id = ExchangeFreeRow(db, e.negBook, e.negNumber.trimmed());
+            if (id <= 0 || (e.negId > 0 && e.negId != id)) return {ExchangeTakenText(e.negBook, e.negNumber), int(i)};
             e.negId = id;
         }
     }
@@ -192,28 +237,8 @@ ExchangeOutcome RunPrintedExchange(Db& db, const ExchangeCommit& commit, const E
     if (const ExchangeCheck check = CheckExchangeCommit(db, c); !check.message.isEmpty()) return {false, check.message, {}, {}};
     std::vector<ExchangeTarget> printed;
     auto abandon = [&](const QString& reason) {
-        QStringList failed;
-        for (const ExchangeTarget& t : printed) {
-            bool voided = false;
-            try {
-                Transaction tx(db);
-                ledger::VoidUnfinishedExchange(db, c.actor, {t.id, t.book, t.number});
-                tx.commit();
-                voided = true;
-            } catch (const DbError&) {
-            }
-            if (!voided) failed << QStringLiteral("票据簿%1 票据编号%2").arg(t.book, t.number);
-        }
         ExchangeOutcome out;
-        out.message = reason + QStringLiteral("\n本次换票没有完成，原票据没有作换票处理。");
-        if (printed.empty()) {
-            out.message += QStringLiteral("\n请核对后重新换票。");
-        } else {
-            out.message += QStringLiteral("\n已开具的发票（") + CommitTargetsText(printed) +
-                           QStringLiteral("）已在本系统中作废，请在税控开票系统中也将其作废，然后重新换票。");
-            if (!failed.isEmpty())
-                out.message += QStringLiteral("\n以下发票未能在本系统中作废，请在票据查询中作废：") + failed.join(QStringLiteral("、"));
-        }
+        out.message = AbandonPrintedExchange(db, c.actor, printed, reason);
         return out;
     };
     std::vector<std::pair<size_t, ExchangeTarget>> negatives;

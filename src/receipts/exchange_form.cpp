@@ -375,7 +375,7 @@ void frm内部凭证换税控发票处理::Form_Load() {
     Combo6->clear();
     Combo5->clear();
     try {
-        for (const OfficeEntry& o : LoadExchangeOffices(db_, gDeptCode)) {
+        for (const OfficeEntry& o : LoadExchangeOffices(db_)) {
             Combo6->addItem(o.text(), o.code);
             Combo5->addItem(o.text(), o.code);
         }

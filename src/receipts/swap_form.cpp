@@ -36,6 +36,7 @@ const QString kSwapLineFormat = QStringLiteral(
     "<项  目          |<摘  要                |^单位|>数量|>单价    |>金额      |>税率|>税额    ||<对应科目  |<应税科目  |||");
 // The boxes of Text3 the screen has, with their labels.
 const std::pair<int, const char*> kSwapBoxes[] = {
+    {0, "付款人"},       {1, "开票日期"},     {2, "开票人"},
     {10, "入库单编号"}, {11, "原票据编号"}, {8, "收款方式"},   {12, "备注"},     {13, "金额合计"},
     {14, "税额合计"},   {6, "付款人"},      {15, "地址、电话"}, {16, "开户账号"}, {17, "纳税税号"},
     {22, "备注"},       {4, "开票人"},      {7, "金额"},       {19, "税额"},     {9, "换票金额合计"},
@@ -53,17 +54,14 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
         Text3[i] = SwapNamed(new QLineEdit(this), QStringLiteral("Text3_%1").arg(i));
         labels.insert(i, new QLabel(QString::fromUtf8(label), this));
     }
-    for (int i : {10, 11, 8, 12, 13, 14, 7, 19, 9, 20}) Text3[i]->setReadOnly(true);
+    // The old receipt's remark box takes the remark of its red-letter invoice.
+    for (int i : {0, 1, 2, 10, 11, 8, 13, 14, 7, 19, 9, 20}) Text3[i]->setReadOnly(true);
     auto box = [&](QGridLayout* g, int i, int row, int col) {
         g->addWidget(labels.value(i), row, col);
         g->addWidget(Text3[i], row, col + 1);
     };
 
     auto* root = new QVBoxLayout(this);
-    NotYet = SwapNamed(new QLabel(QStringLiteral("提示：原票据的检索、新票据行的编辑和“确定/打印”尚未提供。"), this),
-                       QStringLiteral("NotYet"));
-    NotYet->setStyleSheet(QStringLiteral("color: red;"));
-    root->addWidget(NotYet);
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     Frame1 = SwapNamed(new QGroupBox(QStringLiteral("原票据查询"), this), QStringLiteral("Frame1"));
@@ -76,14 +74,20 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
         DTPicker1[i]->setCalendarPopup(true);
         DTPicker1[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    Command1 = SwapNamed(new QPushButton(QStringLiteral("检索"), Frame1), QStringLiteral("Command1"));
-    const std::pair<const char*, QWidget*> search[] = {{"票据类型", Combo2},     {"付款人", SearchPayer},
-                                                       {"票据编号", SearchNumber}, {"开票日期", DTPicker1[0]},
-                                                       {"至", DTPicker1[1]}};
-    for (int r = 0; r < 5; ++r) {
-        f1->addWidget(new QLabel(QString::fromUtf8(search[r].first), Frame1), r, 0);
-        f1->addWidget(search[r].second, r, 1);
-    }
+    Command1 = SwapNamed(new QPushButton(QStringLiteral("查询"), Frame1), QStringLiteral("Command1"));
+    Check1 = SwapNamed(new QCheckBox(QStringLiteral("根据付款人"), Frame1), QStringLiteral("Check1"));
+    Check2 = SwapNamed(new QCheckBox(QStringLiteral("根据票据编号"), Frame1), QStringLiteral("Check2"));
+    Check3 = SwapNamed(new QCheckBox(QStringLiteral("根据开票日期范围"), Frame1), QStringLiteral("Check3"));
+    f1->addWidget(new QLabel(QStringLiteral("票据类型"), Frame1), 0, 0);
+    f1->addWidget(Combo2, 0, 1);
+    f1->addWidget(Check1, 1, 0);
+    f1->addWidget(SearchPayer, 1, 1);
+    f1->addWidget(Check2, 2, 0);
+    f1->addWidget(SearchNumber, 2, 1);
+    f1->addWidget(Check3, 3, 0);
+    f1->addWidget(DTPicker1[0], 3, 1);
+    f1->addWidget(new QLabel(QStringLiteral("至"), Frame1), 4, 0);
+    f1->addWidget(DTPicker1[1], 4, 1);
     f1->addWidget(Command1, 5, 1);
     left->addWidget(Frame1);
     auto* treeHead = new QHBoxLayout;
@@ -110,6 +114,9 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     box(p1g, 10, 0, 0);
     box(p1g, 11, 0, 2);
     box(p1g, 8, 0, 4);
+    box(p1g, 0, 1, 0);
+    box(p1g, 1, 1, 2);
+    box(p1g, 2, 1, 4);
     p1->addLayout(p1g);
     MSFlexGrid1 = SwapNamed(new FlexGrid(Picture1), QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setFixedRows(1);
@@ -237,13 +244,12 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     connect(Label2, &QPushButton::clicked, this, [this] { Label2_Click(); });
     connect(Command3[0], &QPushButton::clicked, this, [this] { 下一张(); });
     connect(Command3[1], &QPushButton::clicked, this, [this] { 上一张(); });
-    for (QPushButton* b : {Command1, Command4, Command7, Command8, Command9})
-        connect(b, &QPushButton::clicked, this, [this] { notYetAvailable(); });
     connect(Command6, &QPushButton::clicked, this, [this] {
         if (parentWidget() && parentWidget()->inherits("QMdiSubWindow")) parentWidget()->close();
         else close();
     });
 
+    wireExchange();
     Form_Load();
 }
 
@@ -289,7 +295,7 @@ void frm票据调换处理::Form_Load() {
     // The offices, the tax settings of the first.
     Combo6->clear();
     try {
-        for (const OfficeEntry& o : LoadExchangeOffices(db_, gDeptCode)) Combo6->addItem(o.text(), o.code);
+        for (const OfficeEntry& o : LoadExchangeOffices(db_)) Combo6->addItem(o.text(), o.code);
         Combo6->setEnabled(Combo6->count() >= 2);
         if (Combo6->count() > 0) {
             Combo6->setCurrentIndex(0);
@@ -317,9 +323,6 @@ void frm票据调换处理::Form_Activate() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
 }
 
-void frm票据调换处理::notYetAvailable() {
-    MsgBox(QStringLiteral("原票据的检索、新票据行的编辑、删除和“确定/打印”尚未提供。"), kAppTitle, MsgIcon::Information);
-}
 
 void frm票据调换处理::Combo6_Click() {
     settings_.clear();
@@ -363,8 +366,7 @@ void frm票据调换处理::Combo4_Click() {
     Text4->clear();
     try {
         Combo1->addItems(ExchangeTypeBooks(db_, gDeptCode, t.code, false));
-        const QVariant limit = db_.scalar(QStringLiteral("SELECT 行数 FROM 票据类型 WHERE 票据类型代号 = ?"), {t.code});
-        Combo1->setProperty("Tag", limit.isNull() || limit.toInt() <= 0 ? 12 : limit.toInt());
+        Combo1->setProperty("Tag", SwapLineLimit(db_, gDeptCode, t));
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }

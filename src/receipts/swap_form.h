@@ -1,6 +1,9 @@
 #pragma once
 #include "receipts/exchange.h"
 #include "receipts/swap.h"
+#include "receipts/swap_exchange.h"
+#include <functional>
+#include <optional>
 #include <QWidget>
 
 class Db;
@@ -18,13 +21,14 @@ class QListWidgetItem;
 class QPushButton;
 class QStatusBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 inline const QString kReceiptSwapForm = QStringLiteral("frm票据调换处理");
 
 // "票据调换处理": one issued receipt exchanged for one or more new receipts, composed page by page.
-// The frame: set-up, office and type lists, the negative invoice's book list, the switches,
-// the calendar and the pages of new receipts. The search of the old receipt, the line editing
-// and the commit are not built yet; their buttons say so.
+// The frame (set-up, office and type lists, the negative invoice's book list, the switches, the
+// calendar and the pages of new receipts) is in swap_form.cpp; the search, the old receipt, the
+// line editing, the red-letter invoice and the commit in swap_form_exchange.cpp.
 class frm票据调换处理 : public QWidget {
 public:
     explicit frm票据调换处理(Db& db, QWidget* parent = nullptr);
@@ -46,8 +50,26 @@ public:
     bool 修改票据数据(int page);
     void 下一张();
     void 上一张();
-    // Buttons of the parts still to come.
-    void notYetAvailable();
+    // The search, the old receipt and its lines.
+    void Command1_Click();
+    void Combo2_Click();
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void MSFlexGrid1_Click();
+    // The cell editor of the page's lines.
+    void MSFlexGrid2_Click();
+    bool Text5_KeyPress(int key, const QString& text);
+    void Command7_Click();  // 删除一行
+    void Command8_Click();  // 删除一张
+    // The red-letter invoice's book and number.
+    void Combo3_Click();
+    void Command9_Click();
+    void List3_Click(QListWidgetItem* item);
+    // 确定/打印.
+    void Command4_Click();
+    const std::optional<SwapOldReceipt>& oldReceipt() const { return old_; }
+    // Prints one receipt of the swap (tests stand in for the print screens); returns the row
+    // it issued, nullopt when nothing was issued.
+    std::function<std::optional<PrintResult>(const SwapPrintJob&)> printer;
 
     // The lines of the page on screen (what the line grid shows).
     std::vector<SwapLine>& screenLines() { return screenLines_; }
@@ -59,8 +81,8 @@ public:
     // The page on screen as it would be kept.
     SwapPage pageOnScreen() const;
 
-    QLabel* NotYet;
     QGroupBox* Frame1;
+    QCheckBox *Check1, *Check2, *Check3;
     QComboBox* Combo2;
     QLineEdit *SearchPayer, *SearchNumber;
     QDateEdit* DTPicker1[2];
@@ -99,6 +121,13 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void wireExchange();
+    void clearForNewReceipts(bool withTree);
+    void openCellEditor(int row, int col);
+    void storeKeptPage();
+    int searchTypeIndex() const;
+    std::optional<PrintResult> printOne(const SwapPrintJob& job);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void blankPage();
     void showTotals();
     void setCounter(int page, int of);
@@ -110,5 +139,7 @@ private:
     SwapPages pages_;
     std::vector<SwapLine> screenLines_;
     int pageNo_ = 1;
+    std::optional<SwapOldReceipt> old_;
+    int editRow_ = 0, editCol_ = 0;
     bool maximised_ = false;
 };

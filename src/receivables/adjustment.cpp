@@ -275,6 +275,12 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
     AdjustmentRow stored;
     res.message = AdjCheckStored(db, req.zjId, req.expected, &stored);
     if (!res.message.isEmpty()) return res;
+    // A receivable on a receipt goes with the receipt: it is deleted only once the receipt
+    // is voided (which opens it again).
+    if (!stored.receiptNo.isEmpty() || !stored.book.isEmpty()) {
+        res.message = ReceivableOnReceiptText(stored);
+        return res;
+    }
     // The stored values and those the screen showed (the same, as just checked).
     if (PeriodClosed(db, ClosedBoundary::DeptMonthAtOrAfter, req.deptCode, stored.month) ||
         PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, AdjustmentDate(stored.collected))) {
@@ -308,6 +314,12 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
     return res;
 }
 
+QString ReceivableOnReceiptText(const AdjustmentRow& row) {
+    QString receipt = row.receiptNo;
+    if (!row.book.isEmpty()) receipt += QStringLiteral("（票据簿 ") + row.book + QStringLiteral("）");
+    return QStringLiteral("该应收帐款已开在票据 ") + receipt + QStringLiteral(" 上，不能删除；请先作废该票据，再删除！");
+}
+
 namespace {
 
 enum class AdjBatchKind { Date, Amount };
@@ -332,6 +344,14 @@ BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& offic
         QString problem = AdjCheckStored(db, rows[i].zjId, rows[i].expected, &s);
         res.stoppedRow = s;
         if (!problem.isEmpty()) return stop(problem, {});
+        // Clearing the collection keeps a refunded row collected, and a row on a receipt
+        // as the receipt has it (the receipt is voided first): both are skipped.
+        if (kind == AdjBatchKind::Date && newDate.isEmpty() &&
+            (!s.refunded.isEmpty() || !s.receiptNo.isEmpty() || !s.book.isEmpty())) {
+            ++res.skipped;
+            stored << AdjustmentRow{};
+            continue;
+        }
         const QString months[] = {s.month.isEmpty() ? QStringLiteral("0") : s.month,
                                   MonthOfDate(AdjustmentDate(s.collected)),
                                   kind == AdjBatchKind::Date ? MonthOfDate(newDate) : QString()};
@@ -349,6 +369,7 @@ BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& offic
                                         ledger::PeriodTest::OfficeMonth(officeCode)};
     for (int i = 0; i < rows.size(); ++i) {
         const AdjustmentRow& s = stored[i];
+        if (s.zjId == 0) continue;  // skipped above
         try {
             if (kind == AdjBatchKind::Date) {
                 ledger::SetCollectionDate(db, actor, rows[i].zjId, s.collected, newDate, periods);
@@ -379,7 +400,11 @@ BatchResult BatchSetCollectionDate(Db& db, const ledger::Actor& actor, const QSt
         res.message = QStringLiteral("请输入正确的收款日期");
         return res;
     }
-    return AdjRunBatch(db, actor, officeCode, rows, AdjBatchKind::Date, date, {});
+    BatchResult res = AdjRunBatch(db, actor, officeCode, rows, AdjBatchKind::Date, date, {});
+    if (res.done && res.skipped > 0)
+        res.message = QStringLiteral("有%1条已开票据或已退款的应收帐款没有清除收款日期（开了票据的须先作废票据）。")
+                          .arg(res.skipped);
+    return res;
 }
 
 BatchResult BatchSetAmount(Db& db, const ledger::Actor& actor, const QString& officeCode, const QList<BatchRow>& rows,

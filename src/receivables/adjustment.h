@@ -121,7 +121,9 @@ struct DeleteReceivableResult {
     QString message, title;
 };
 // Deletes the receivable after the closed-period and meter-sharing tests, releasing
-// the meter readings made into it, in one transaction.
+// the meter readings made into it, in one transaction. A receivable on a receipt is
+// refused (ReceivableOnReceiptText): the receipt is voided first.
+QString ReceivableOnReceiptText(const AdjustmentRow& row);
 DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivableRequest& request);
 
 // A ticked row of a batch change, with the values the screen shows for it.
@@ -135,10 +137,12 @@ struct BatchResult {
     QString message, title;
     AdjustmentRow stoppedRow;
     QList<AdjustmentRow> rows;  // every row as stored afterwards, when done
+    int skipped = 0;            // rows left as they were (message says how many)
 };
 // Sets (or with an empty date removes, with collector and method) the collection
 // date of every row. All rows are tested first; a closed row stops the change with
-// nothing written.
+// nothing written. Removing skips refunded rows and rows on a receipt, and the message
+// of a run that is done then counts them.
 BatchResult BatchSetCollectionDate(Db& db, const ledger::Actor& actor, const QString& officeCode,
                                    const QList<BatchRow>& rows, const QString& dateText);
 // Sets the amount (and its capitals) of every row; a closed or collected row stops

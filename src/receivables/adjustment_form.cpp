@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,7 +180,7 @@ frm应收帐调整::frm应收帐调整(Db& db, QWidget* parent) : QWidget(parent
     pages->addWidget(Picture10);
 
     // The page "差额单据生成": the difference documents.
-    Picture3 = new frm应收差额生成(db_, this);
+    Picture3 = new frm应收差额生成(db_, this, true);
     Picture3->setObjectName(QStringLiteral("Picture3"));
     pages->addWidget(Picture3);
 
@@ -206,6 +207,9 @@ frm应收帐调整::frm应收帐调整(Db& db, QWidget* parent) : QWidget(parent
     });
     connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    // By keyboard: Enter on a node chooses it.
+    connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    MSFlexGrid1->installEventFilter(this);
     connect(Combo3, qOverload<int>(&QComboBox::activated), this, [this] { Combo3_Click(); });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this] { MSFlexGrid1_Click(); });
     connect(SSCommand3, &QPushButton::clicked, this, [this] { SSCommand3_Click(); });
@@ -377,6 +381,17 @@ void frm应收帐调整::setRowButtons(bool on) {
 
 AdjustmentRow frm应收帐调整::rowOfLine(int line) const {
     return stored_.value(MSFlexGrid1->rowData(line).toLongLong());
+}
+
+bool frm应收帐调整::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MSFlexGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            MSFlexGrid1_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frm应收帐调整::MSFlexGrid1_Click() {
@@ -602,6 +617,7 @@ void frm应收帐调整::Command1_Click() {
     for (int i = 0; i < lines.size(); ++i) fillLine(lines[i], res.rows[i]);
     if (shown_.zjId != 0 && stored_.contains(shown_.zjId)) fillEditors(stored_.value(shown_.zjId));
     Picture1->hide();
+    if (res.skipped > 0) MsgBox(res.message, kAppTitle, MsgIcon::Information);
 }
 
 void frm应收帐调整::Command6_Click() {

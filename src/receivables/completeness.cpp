@@ -28,14 +28,6 @@ void CompletenessKeyChunks(const QList<qint64>& keys, const std::function<void(c
     }
 }
 
-// A stored start date ("YYYY-MM-DD", "YYYY/MM/DD", with or without a time) as a date.
-QDate CompletenessStartDate(const QVariant& stored) {
-    QString t = TextOf(stored).trimmed().left(10).replace(u'/', u'-');
-    QStringList p = t.split(u'-');
-    if (p.size() < 3) return {};
-    return QDate(p[0].toInt(), p[1].toInt(), p[2].left(2).toInt());
-}
-
 int CompletenessMonthOfDate(const QDate& d) { return d.year() * 12 + d.month() - 1; }
 int CompletenessMonthOfText(const QString& ym) { return ym.left(4).toInt() * 12 + ym.mid(4, 2).toInt() - 1; }
 
@@ -50,6 +42,7 @@ struct CompletenessStandard {
 struct CompletenessHousehold {
     qint64 id = 0;
     QString name, nature, address;
+    int firstMonth = -1;  // the month of 开始收费日期; -1 when it has none
     QString sortParts[5];  // 地址1..地址4, 室
 };
 }  // namespace
@@ -116,7 +109,7 @@ CompletenessResult FindMissingReceivables(Db& db, const CompletenessSearch& sear
         params << search.itemCode;
         QSqlQuery q = db.exec(
             QStringLiteral("SELECT Z.ZH_ID, Z.姓名, S.房屋性质, S.室, L.路, L.弄, L.支弄, L.号, "
-                           "L.地址1, L.地址2, L.地址3, L.地址4 "
+                           "L.地址1, L.地址2, L.地址3, L.地址4, Z.开始收费日期, S.字, L.字1, L.字2, L.字3, L.字4 "
                            "FROM 楼表 L INNER JOIN 室表 S ON S.L_ID = L.L_ID INNER JOIN 业主表 Z ON Z.S_ID = S.S_ID "
                            "WHERE S.S_ID IN (%1) AND EXISTS (SELECT 1 FROM WYDJ W WHERE W.ZH_ID = Z.ZH_ID AND W.DH = ? "
                            "AND W.JE <> 0 AND W.BZ <> 0)")
@@ -131,6 +124,18 @@ CompletenessResult FindMissingReceivables(Db& db, const CompletenessSearch& sear
             h.nature = TextOf(q.value(2));
             if (h.nature.isEmpty()) h.nature = QStringLiteral("0");
             h.address = StreetAddress(q.value(4), q.value(5), q.value(6), q.value(7), q.value(3));
+            if (h.address.isEmpty() && !q.value(3).isNull()) {
+                // Buildings entered by this program carry the address parts, not the older
+                // road and number: the address as the tree shows it, the room with its own word.
+                BuildingAddress a;
+                for (int i = 0; i < 4; ++i) {
+                    a.地址[i] = TextOf(q.value(8 + i));
+                    a.字[i] = TextOf(q.value(14 + i));
+                }
+                h.address = AddressText(a) + TextOf(q.value(3)) + TextOf(q.value(13));
+            }
+            const QDate start = ReadStoredDate(q.value(12));
+            if (start.isValid()) h.firstMonth = CompletenessMonthOfDate(start);
             for (int i = 0; i < 4; ++i) h.sortParts[i] = TextOf(q.value(8 + i));
             h.sortParts[4] = TextOf(q.value(3));
             households << h;
@@ -158,7 +163,7 @@ CompletenessResult FindMissingReceivables(Db& db, const CompletenessSearch& sear
                               params);
         while (q.next()) {
             CompletenessStandard s;
-            s.start = CompletenessStartDate(q.value(1));
+            s.start = ReadStoredDate(q.value(1));
             if (!s.start.isValid()) continue;  // a standard without a start date is never in force
             s.monthIndex = CompletenessMonthOfDate(s.start);
             s.amount = Money::FromVariant(q.value(2));
@@ -196,6 +201,7 @@ CompletenessResult FindMissingReceivables(Db& db, const CompletenessSearch& sear
         for (const QString& m : months) {
             if (raised.contains({h.id, m})) continue;
             const int mi = CompletenessMonthOfText(m);
+            if (mi < h.firstMonth) continue;  // not charged before its start of charging
             // The standard in force: the latest start in or before the month, whatever its amounts.
             auto inForce = std::find_if(list.begin(), list.end(), [mi](const CompletenessStandard& s) { return s.monthIndex <= mi; });
             if (inForce == list.end()) continue;

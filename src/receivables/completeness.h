@@ -31,7 +31,8 @@ struct CompletenessSearch {
 
 // One missing household-month.
 struct MissingReceivable {
-    QString address;     // street address of the room; empty when it cannot be formed
+    QString address;     // street address of the room; without road and number, the building's
+                         // address parts with the room and its own word
     QString name;        // the household's 姓名
     QString month;       // YYYYMM
     Money amount;        // JE of the standard in force
@@ -49,7 +50,8 @@ struct CompletenessResult {
 // Every household of the rooms (current or moved out) with a standard of the item
 // whose JE and BZ are not 0, month by month: a month is missing when WYZJ holds no row
 // of the household, item and month, and the latest standard that began in or before
-// the month has JE and BZ not 0; its JE is the amount. `progress` is told the number of
+// the month has JE and BZ not 0; its JE is the amount. Months before the household's
+// 开始收费日期 are not charged and so never missing. `progress` is told the number of
 // households (done 0) and then each one done.
 CompletenessResult FindMissingReceivables(Db& db, const CompletenessSearch& search,
                                           const std::function<void(int done, int total)>& progress = {});

@@ -189,6 +189,7 @@ void frm日常应收数据完整性核对::Combo1_Click() {
     const QString office = Combo1->currentData().toString();
     passingTicks_ = true;
     TreeView1->clear();
+    Check2->setChecked(false);  // the new tree starts unticked
     try {
         for (const CheckBuilding& b : LoadCheckBuildings(db_, office)) {
             auto* node = new QTreeWidgetItem(TreeView1, {b.text});
@@ -236,7 +237,8 @@ void frm日常应收数据完整性核对::Command3_Click() {
         MsgBox(QStringLiteral("请输入正确的年月范围"), kAppTitle);
         return;
     }
-    StatusPanel[2]->setText(Command3->text());
+    // The panels "部门" and "岗位" keep their words; the empty fifth panel tells what runs.
+    StatusPanel[4]->setText(Command3->text());
     list_ = {};
     ResetGrid(*Grid1);
     DJHD();
@@ -254,6 +256,7 @@ void frm日常应收数据完整性核对::DJHD() {
         if (key.startsWith(u'@') && (*it)->checkState(0) == Qt::Checked) search.roomIds << key.mid(1).toLongLong();
     }
     if (search.roomIds.isEmpty()) {
+        showList();  // the list is empty: so are its count and total
         MsgBox(QStringLiteral("请选择楼室！"), QStringLiteral("警告"));
         return;
     }
@@ -318,10 +321,16 @@ void frm日常应收数据完整性核对::Command1_Click() {
     const auto progressText = [](int i) { return QStringLiteral("正在生成应收，请稍等......  记录数%1").arg(i); };
     try {
         MissingGenerationResult r = GenerateMissingReceivables(db_, ledger::CurrentActor(), list_, Check1->isChecked(), [&](int done) {
-            StatusPanel[0]->setText(progressText(done));
+            StatusPanel[4]->setText(progressText(done));
             if (done % 20 == 0) CompletenessRepaint();
         });
-        StatusPanel[0]->setText(progressText(r.written));
+        // Every listed row is now in the ledger, written here or by another workstation.
+        StatusPanel[4]->setText(QStringLiteral("应收生成完毕！记录数%1").arg(r.written));
+        list_.rows.clear();
+        showList();
+        if (r.present > 0)
+            MsgBox(QStringLiteral("有%1条应收在生成前已由其他工作站生成，没有重复生成。").arg(r.present), kAppTitle,
+                   MsgIcon::Information);
     } catch (const ledger::LedgerError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     } catch (const DbError& e) {

@@ -28,38 +28,21 @@ void ForEachDifferenceChunk(const QList<qint64>& keys,
 }
 
 struct DifferenceStandard {
-    QString start;  // StDate as stored, "YYYY-MM-DD"
+    QDate start;    // StDate, read by the date parser
     QString month;  // its YYYYMM
     Money amount;
     qint64 id = 0;
 };
-
-// "YYYY-MM-DD" or "YYYY/MM/DD" (with or without a time) as YYYYMM; empty when it is none.
-QString DifferenceStartMonth(const QString& stored) {
-    QString t = stored.trimmed().left(10).replace(u'/', u'-');
-    QStringList p = t.split(u'-');
-    if (p.size() < 2) return {};
-    QString ym = p[0].rightJustified(4, u'0') + p[1].rightJustified(2, u'0');
-    return YearMonth::IsValid(ym) ? ym : QString();
-}
 
 struct DifferenceHouseholdInfo {
     QString addressAndName, nature;
 };
 }  // namespace
 
-QList<OfficeEntry> LoadDepartmentOffices(Db& db, const QString& deptCode) {
-    QList<OfficeEntry> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT GYD_DH, Gyd_name FROM 设置管理处 WHERE 对应部门代号 = ? ORDER BY GYD_DH"),
-                          {deptCode});
-    while (q.next()) out << OfficeEntry{TextOf(q.value(0)), TextOf(q.value(1))};
-    return out;
-}
-
-QList<DifferenceTreeBuilding> LoadDifferenceTree(Db& db, const QString& officeCode) {
+QList<DifferenceTreeBuilding> LoadDifferenceTree(Db& db, const QString& officeCode, bool roomWord) {
     QStringList order;
     for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT L.L_ID, %1, S.室, Z.ZH_ID, Z.姓名 FROM 楼表 L "
+    QSqlQuery q = db.exec(QStringLiteral("SELECT L.L_ID, %1, S.室, Z.ZH_ID, Z.姓名, S.字 FROM 楼表 L "
                                          "INNER JOIN 室表 S ON S.L_ID = L.L_ID INNER JOIN 业主表 Z ON Z.S_ID = S.S_ID "
                                          "WHERE L.管理处 = ? AND Z.说明 = '新进户' "
                                          "ORDER BY %2, L.L_ID, %3, Z.ZH_ID")
@@ -75,7 +58,9 @@ QList<DifferenceTreeBuilding> LoadDifferenceTree(Db& db, const QString& officeCo
             it = at.insert(building, int(out.size()));
             out << DifferenceTreeBuilding{building, TextOf(q.value(1)), {}};
         }
-        const QString room = TextOf(q.value(2)), name = TextOf(q.value(4));
+        QString room = TextOf(q.value(2));
+        if (roomWord && !room.isEmpty()) room += TextOf(q.value(5));
+        const QString name = TextOf(q.value(4));
         out[*it].households << DifferenceTreeHousehold{q.value(3).toLongLong(),
                                                        name.isEmpty() ? room : room + u' ' + name};
     }
@@ -98,7 +83,7 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
     QHash<qint64, QList<DifferenceStandard>> standards;
     QHash<qint64, QHash<QString, Money>> raised;
     ForEachDifferenceChunk(ids, [&](const QVariantList& keys, const QString& marks) {
-        QSqlQuery h = db.exec(QStringLiteral("SELECT Z.ZH_ID, Z.姓名, S.室, S.房屋性质, %1 FROM 业主表 Z "
+        QSqlQuery h = db.exec(QStringLiteral("SELECT Z.ZH_ID, Z.姓名, S.室, S.房屋性质, %1, S.字 FROM 业主表 Z "
                                              "INNER JOIN 室表 S ON S.S_ID = Z.S_ID INNER JOIN 楼表 L ON L.L_ID = S.L_ID "
                                              "WHERE Z.ZH_ID IN (%2)")
                                   .arg(AddressSql(QStringLiteral("L")), marks),
@@ -106,7 +91,7 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
         while (h.next()) {
             const QString room = TextOf(h.value(2));
             QString text = TextOf(h.value(4));
-            if (!room.isEmpty()) text += room + QStringLiteral("室");
+            if (!room.isEmpty()) text += room + (search.roomWord ? TextOf(h.value(5)) : QStringLiteral("室"));
             info.insert(h.value(0).toLongLong(), {text + u'/' + TextOf(h.value(1)), TextOf(h.value(3))});
         }
         QVariantList params{search.itemCode};
@@ -115,9 +100,9 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
                               params);
         while (s.next()) {
             DifferenceStandard d;
-            d.start = TextOf(s.value(1)).trimmed().replace(u'/', u'-');
-            d.month = DifferenceStartMonth(d.start);
-            if (d.month.isEmpty()) continue;  // never in force
+            d.start = ReadStoredDate(s.value(1));
+            if (!d.start.isValid()) continue;  // never in force
+            d.month = d.start.toString(QStringLiteral("yyyyMM"));
             d.amount = Money::FromVariant(s.value(2));
             d.id = s.value(3).toLongLong();
             standards[s.value(0).toLongLong()] << d;
@@ -149,10 +134,13 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
             if (sum == sums.constEnd()) continue;  // nothing raised: the completeness check's business
             auto s = std::find_if(list.begin(), list.end(), [&m](const DifferenceStandard& d) { return d.month <= m; });
             if (s == list.end() || s->amount.isZero()) continue;
-            const Money difference = (s->amount - *sum).RoundTo(2);
+            // The cells as shown: the standard and the sum each rounded to the fen, then subtracted,
+            // so that a month once made whole is never listed again.
+            const Money standard = s->amount.RoundTo(2), raisedSum = sum->RoundTo(2);
+            const Money difference = standard - raisedSum;
             if (difference.isZero()) continue;
             const auto who = info.value(id);
-            result.rows << DifferenceRow{who.addressAndName, m, s->amount, *sum, difference, id, who.nature};
+            result.rows << DifferenceRow{who.addressAndName, m, standard, raisedSum, difference, id, who.nature};
         }
         if (progress) progress(++done, int(ids.size()));
     }
@@ -182,7 +170,7 @@ QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const Differe
         const Money now = Money::FromVariant(db.scalar(
             QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ZJ_CNY = ?"),
             {row.householdId, list.itemCode, row.month}));
-        n.amount = (row.standard - now).RoundTo(2);
+        n.amount = row.standard.RoundTo(2) - now.RoundTo(2);
         if (n.amount.isZero()) continue;
         ledger::Raise(db, actor, n, periods);
         written << i;

@@ -5,6 +5,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/grid_helpers.h"
+#include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +41,7 @@ struct DifferenceBusyPointer {
 QString DifferenceErrorText(const DbError& e) { return QString::number(e.number()) + u' ' + e.text(); }
 }  // namespace
 
-frm应收差额生成::frm应收差额生成(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
+frm应收差额生成::frm应收差额生成(Db& db, QWidget* parent, bool page) : QWidget(parent), db_(db), page_(page) {
     setWindowTitle(QStringLiteral("应收差额生成"));
     resize(980, 620);
     auto* root = new QVBoxLayout(this);
@@ -47,7 +49,7 @@ frm应收差额生成::frm应收差额生成(Db& db, QWidget* parent) : QWidget(
 
     auto* left = new QVBoxLayout;
     auto* officeRow = new QHBoxLayout;
-    officeRow->addWidget(new QLabel(QStringLiteral("项目"), this));
+    officeRow->addWidget(new QLabel(page ? QStringLiteral("管理项目") : QStringLiteral("项目"), this));
     Combo7 = DifferenceNamed(new QComboBox(this), QStringLiteral("Combo7"));
     Combo7->setMinimumWidth(180);
     officeRow->addWidget(Combo7, 1);
@@ -82,8 +84,8 @@ frm应收差额生成::frm应收差额生成(Db& db, QWidget* parent) : QWidget(
     right->addLayout(choice);
     Grid3 = DifferenceNamed(new FlexGrid(this), QStringLiteral("Grid3"));
     Grid3->setFixedRows(1);
-    Grid3->setFormatString(QStringLiteral("<序 |<地址/住户%1|<年月    |>调整应收额|>原应收额|>差额    |ID|CEID")
-                               .arg(QString(37, u' ')));
+    Grid3->setFormatString(QStringLiteral("<序 |<%1%2|<年月    |>调整应收额|>原应收额|>差额    |ID|CEID")
+                               .arg(page ? QStringLiteral("地址/业户") : QStringLiteral("地址/住户"), QString(37, u' ')));
     Grid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid3->setSelectionByRow(true);
     right->addWidget(Grid3, 1);
@@ -113,14 +115,29 @@ frm应收差额生成::frm应收差额生成(Db& db, QWidget* parent) : QWidget(
     connect(TreeView2, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) { TreeView2_NodeCheck(n); });
     connect(SSCommand6, &QPushButton::clicked, this, [this] { SSCommand6_Click(); });
     connect(SSCommand1, &QPushButton::clicked, this, [this] { SSCommand1_Click(); });
+    if (page_) {
+        Grid3->installEventFilter(this);
+        connect(Grid3, &FlexGrid::cellDoubleClicked, this, [this] {
+            if (!list_.rows.isEmpty()) DCE();
+        });
+    }
 
     Form_Load();
+}
+
+bool frm应收差额生成::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid3 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (!list_.rows.isEmpty()) DCE();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frm应收差额生成::Form_Load() {
     StatusPanel[1]->setText(gUserName);
     try {
-        for (const OfficeEntry& o : LoadDepartmentOffices(db_, gDeptCode)) Combo7->addItem(o.text(), o.code);
+        // The user's offices: every office for a user of all offices.
+        for (const OfficeEntry& o : LoadOffices(db_)) Combo7->addItem(o.text(), o.code);
         items_ = ItemList(LoadItemsInUse(db_));
         items_.fill(Combo4);
     } catch (const DbError& e) {
@@ -140,7 +157,7 @@ void frm应收差额生成::Combo7_Click() {
     passingTicks_ = true;
     TreeView2->clear();
     try {
-        for (const DifferenceTreeBuilding& b : LoadDifferenceTree(db_, Combo7->currentData().toString())) {
+        for (const DifferenceTreeBuilding& b : LoadDifferenceTree(db_, Combo7->currentData().toString(), page_)) {
             auto* node = new QTreeWidgetItem(TreeView2, {b.text});
             node->setData(0, Qt::UserRole, QStringLiteral("ID%1").arg(b.buildingId));
             node->setCheckState(0, Qt::Unchecked);
@@ -186,7 +203,7 @@ void frm应收差额生成::SSCommand6_Click() {
     list_ = {};
     ResetGrid(*Grid3);
     Grid3->setRows(1);
-    DifferenceSearch search{item, Text2[0]->text(), Text2[1]->text(), {}};
+    DifferenceSearch search{item, Text2[0]->text(), Text2[1]->text(), {}, page_};
     for (QTreeWidgetItemIterator it(TreeView2); *it; ++it) {
         const QString key = (*it)->data(0, Qt::UserRole).toString();
         if (key.endsWith(u'Z') && (*it)->checkState(0) == Qt::Checked) search.householdIds << key.chopped(1).toLongLong();
@@ -203,7 +220,14 @@ void frm应收差额生成::SSCommand6_Click() {
         return;
     }
     SSCommand6->setEnabled(true);
-    Grid3->setRows(int(list_.rows.size()) + 1);
+    showList();
+    if (!list_.rows.isEmpty()) SSCommand1->setEnabled(true);
+    StatusPanel[0]->setText(QStringLiteral("搜索数据完成！共%1条").arg(list_.rows.size()));
+}
+
+void frm应收差额生成::showList() {
+    ResetGrid(*Grid3);
+    Grid3->setRows(std::max(2, int(list_.rows.size()) + 1));
     for (int i = 0; i < list_.rows.size(); ++i) {
         const DifferenceRow& r = list_.rows[i];
         const QString cells[8] = {QString::number(i + 1),     r.addressAndName,         r.month,
@@ -211,8 +235,18 @@ void frm应收差额生成::SSCommand6_Click() {
                                   QString::number(r.householdId), r.natureCode};
         for (int c = 0; c < 8; ++c) Grid3->setTextMatrix(i + 1, c, cells[c]);
     }
-    if (!list_.rows.isEmpty()) SSCommand1->setEnabled(true);
-    StatusPanel[0]->setText(QStringLiteral("搜索数据完成！共%1条").arg(list_.rows.size()));
+}
+
+void frm应收差额生成::DCE() {
+    const int row = Grid3->row();
+    if (row < 1 || row > list_.rows.size()) return;
+    const QString question = QStringLiteral("是否要取消 ") + Grid3->textMatrix(row, 1) + QStringLiteral(" 的 ")
+                             + Grid3->textMatrix(row, 2) + QStringLiteral(" 差额单据打印？");
+    if (MsgBox(question, kAppTitle, MsgIcon::None, MsgButtons::YesNo) != MsgResult::Yes) return;
+    // The list is what the run writes: a line taken off it is not generated.
+    list_.rows.removeAt(row - 1);
+    showList();
+    Grid3->setRow(std::min(row, Grid3->rows() - 1));
 }
 
 void frm应收差额生成::SSCommand1_Click() {

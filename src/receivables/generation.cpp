@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/money.h"
+#include "common/values.h"
 #include "common/year_month.h"
 #include "ledger/receivables.h"
 #include "receivables/ledger.h"
@@ -36,15 +37,13 @@ void GenerationFillMonths(Db& db, const QStringList& months) {
     for (const QString& m : months) db.exec(QStringLiteral("INSERT INTO recv_gen_month (ym) VALUES (?)"), {m});
 }
 
-// The current standards of the chosen payers, one per household and item: the
-// first payer of the list, then the latest start date, then the newest row.
+// The current standards of the chosen payers, one per payer (the household, or each of
+// its sub-tenants) and item: the first in the list, then the latest start date, then the
+// newest row.
 void GenerationFillStandards(Db& db, const GenerationRequest& r) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_std"));
     db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_std (seq INTEGER, ZH_ID INTEGER, ZL_ID INTEGER, DH TEXT, "
-                           "JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, start_month TEXT)"));
-    const QString startMonth = QStringLiteral(
-        "CASE WHEN y.开始收费日期 IS NULL OR y.开始收费日期 = '' THEN NULL "
-        "ELSE substr(y.开始收费日期, 1, 4) || substr(y.开始收费日期, 6, 2) END");
+                           "JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, start_date TEXT, start_month TEXT)"));
     QString payerJoin, payerKey, standardOwner;
     if (r.tenants) {
         payerJoin = QStringLiteral(" JOIN 租赁户表 z ON z.租赁ID = p.id JOIN 业主表 y ON y.ZH_ID = z.ZH_ID");
@@ -56,21 +55,32 @@ void GenerationFillStandards(Db& db, const GenerationRequest& r) {
         standardOwner = QStringLiteral(" AND d.ZL_ID IS NULL");
     }
     QString sql = QStringLiteral(
-        "INSERT INTO recv_gen_std (seq, ZH_ID, ZL_ID, DH, JE, FWXZ_DH, GYD, start_month) "
-        "SELECT seq, ZH_ID, ZL_ID, DH, JE, FWXZ_DH, GYD, start_month FROM ("
-        " SELECT p.seq, y.ZH_ID, %1 AS ZL_ID, d.DH, d.JE, s.房屋性质 AS FWXZ_DH, l.管理处 AS GYD, %2 AS start_month,"
-        "  ROW_NUMBER() OVER (PARTITION BY y.ZH_ID, d.DH ORDER BY p.seq, d.StDate DESC NULLS LAST, d.ID DESC) AS rn"
-        " FROM recv_gen_payer p%3"
+        "INSERT INTO recv_gen_std (seq, ZH_ID, ZL_ID, DH, JE, FWXZ_DH, GYD, start_date) "
+        "SELECT seq, ZH_ID, ZL_ID, DH, JE, FWXZ_DH, GYD, start_date FROM ("
+        " SELECT p.seq, y.ZH_ID, %1 AS ZL_ID, d.DH, d.JE, s.房屋性质 AS FWXZ_DH, l.管理处 AS GYD, y.开始收费日期 AS start_date,"
+        "  ROW_NUMBER() OVER (PARTITION BY y.ZH_ID, %1, d.DH ORDER BY p.seq, d.StDate DESC NULLS LAST, d.ID DESC) AS rn"
+        " FROM recv_gen_payer p%2"
         " JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID JOIN WYDJ d ON d.ZH_ID = y.ZH_ID"
-        " WHERE (d.Histroy = 0 OR d.Histroy IS NULL) AND y.说明 = '新进户' AND d.JE <> 0%4"
-        "  AND l.管理处 = ? AND s.房屋性质 IN (%5) AND d.DH IN (%6)"
+        " WHERE (d.Histroy = 0 OR d.Histroy IS NULL) AND y.说明 = '新进户' AND d.JE <> 0%3"
+        "  AND l.管理处 = ? AND s.房屋性质 IN (%4) AND d.DH IN (%5)"
         ") t WHERE rn = 1")
-                      .arg(payerKey, startMonth, payerJoin, standardOwner, InPlaces(int(r.natureCodes.size())),
+                      .arg(payerKey, payerJoin, standardOwner, InPlaces(int(r.natureCodes.size())),
                            InPlaces(int(r.itemCodes.size())));
     QVariantList params{r.officeCode};
     params += GenerationValues(r.natureCodes);
     params += GenerationValues(r.itemCodes);
     db.exec(sql, params);
+    // The month charging starts, from each start date read by the date parser (another
+    // program may have stored "2024-5-1"); one statement per distinct date.
+    QStringList starts;
+    QSqlQuery d = db.exec(QStringLiteral("SELECT DISTINCT start_date FROM recv_gen_std WHERE start_date IS NOT NULL"));
+    while (d.next()) starts << d.value(0).toString();
+    d.finish();
+    for (const QString& start : starts) {
+        const QDate day = ReadStoredDate(start);
+        db.exec(QStringLiteral("UPDATE recv_gen_std SET start_month = ? WHERE start_date = ?"),
+                {day.isValid() ? QVariant(day.toString(QStringLiteral("yyyyMM"))) : NullText(), start});
+    }
 
     db.exec(QStringLiteral("CREATE INDEX recv_gen_std_seq ON recv_gen_std (seq)"));
     // Temporary tables are never analysed by themselves; the planner needs their sizes.

@@ -180,7 +180,9 @@ void frm停车应收帐款调整::Form_Load() {
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setColWidth(18, 0);
     try {
-        LoadOfficeList(db_, Combo6);
+        // Offices of homes (商用物业 0 or 2), not the commercial ones; a user of all offices
+        // sees the offices still in use, a department's user its own.
+        FillOfficeBox(db_, Combo6, {OfficeFilter::Kind::ResidentialOrMixed, gAllOffices});
         QSqlQuery n = db_.exec(QStringLiteral("SELECT FWXZ_ID, FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
         while (n.next()) Combo2->addItem(n.value(1).toString() + u' ' + n.value(2).toString(), n.value(1).toString());
         for (const PaymentMethod& m : LoadPaymentMethods(db_)) Combo1->addItem(m.name, m.id);

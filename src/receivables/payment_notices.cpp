@@ -78,14 +78,17 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
     const QString itemList = r.itemCodes.join(u',');
     const QString items = InPlaces(int(r.itemCodes.size()));
     const QString difference = r.differenceOnly ? QStringLiteral(" AND w.ZJ_BZ = '差额'") : QString();
-    const QString payerMatch = r.tenants ? QStringLiteral("w.ZL_ID = p.id") : QStringLiteral("w.ZH_ID = p.id AND w.ZL_ID IS NULL");
+    // An owner's notice sums every row of the household, its sub-tenants' included; a
+    // sub-tenant's notice its own rows.
+    const QString payerMatch = r.tenants ? QStringLiteral("w.ZL_ID = p.id") : QStringLiteral("w.ZH_ID = p.id");
+    const QString payerKey = r.tenants ? QStringLiteral("w.ZL_ID") : QStringLiteral("CAST(NULL AS INTEGER)");
     const QString nameColumn = r.tenants ? QStringLiteral("z.户主名称") : QStringLiteral("y.姓名");
     const QString tenantJoin = r.tenants ? QStringLiteral(" JOIN 租赁户表 z ON z.租赁ID = hj.ZL_ID AND z.ZH_ID = y.ZH_ID") : QString();
     const QString sums = QStringLiteral(
-        "SELECT SUM(w.ZJ_JE) AS Je, COUNT(*) AS n, w.ZH_ID, w.ZL_ID FROM WYZJ w JOIN recv_notice_payer p ON %1 "
+        "SELECT SUM(w.ZJ_JE) AS Je, COUNT(*) AS n, w.ZH_ID, %4 AS ZL_ID FROM WYZJ w JOIN recv_notice_payer p ON %1 "
         "WHERE w.ZJ_LX IN (%2)%3 AND w.ZJ_SKRQ IS NULL AND w.HBDJHM IS NULL AND w.ZJ_CNY BETWEEN ? AND ? "
-        "GROUP BY w.ZH_ID, w.ZL_ID")
-                             .arg(payerMatch, items, difference);
+        "GROUP BY w.ZH_ID, %4")
+                             .arg(payerMatch, items, difference, payerKey);
     const QString rows = QStringLiteral(
         "SELECT y.ZH_ID, hj.ZL_ID, %1 AS DZ, s.室, s.S_CYBH, s.房屋性质, %2 AS name, hj.Je, hj.n "
         "FROM 楼表 l JOIN 室表 s ON l.L_ID = s.L_ID JOIN 业主表 y ON s.S_ID = y.S_ID "
@@ -123,6 +126,7 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
             ledger::NoticeSelection sel;
             sel.householdId = s.householdId;
             if (r.tenants) sel.tenantId = s.tenantId.toLongLong();
+            else sel.everyPayer = true;
             sel.itemCodes = r.itemCodes;
             sel.fromMonth = b.first;
             sel.toMonth = last;

@@ -303,6 +303,8 @@ WriteResult AdjustStandard(Db& db, const AdjustRequest& r) try {
         return out;
     }
     Transaction t(db);
+    // Room before household, as every standards save locks them, so two saves never wait on each other.
+    LockRoomForStandards(db, r.roomId);
     LockHouseholdForStandards(db, r.householdId);
     ExpectRowVersion(db, StandardTable::HouseholdStandard, r.rowId, r.version);
     db.exec(QStringLiteral("UPDATE WYDJ SET Histroy = 1 WHERE ID = ? AND COALESCE(Histroy, 0) = 0"), {r.rowId});
@@ -346,6 +348,7 @@ WriteResult AddItemStandard(Db& db, const NewItemRequest& r) try {
     Amounts a;
     if ((out.failure = ReadAmounts(r.entry, a))) return out;
     Transaction t(db);
+    LockRoomForStandards(db, r.roomId);
     LockHouseholdForStandards(db, r.householdId);
     // Another workstation may have added the item meanwhile.
     if (db.exists(QStringLiteral("SELECT 1 FROM WYDJ WHERE ZH_ID = ? AND DH = ? AND ZL_ID IS NULL "

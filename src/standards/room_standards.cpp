@@ -138,6 +138,7 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
         if (!household) {
             out.propagation = PropagationCase::NoHousehold;
         } else {
+            LockHouseholdForStandards(db, *household);
             int history = actual.isZero() ? 1 : 0;
             QVariant current = db.scalar(QStringLiteral("SELECT MIN(ID) FROM WYDJ WHERE ZH_ID = ? AND DH = ? AND Histroy = 0"),
                                          {*household, itemCode});

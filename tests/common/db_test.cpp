@@ -33,14 +33,22 @@ TEST_F(DbLayer, SchemaIsCreatedOnceWithItsVersion) {
 }
 
 TEST_F(DbLayer, AnOlderDatabaseGetsWhatTheNewerSchemaAdds) {
-    db().exec("DROP INDEX ux_wyzj_generated");
+    // An older database: the guard of generated months took the household alone.
+    db().exec("DROP INDEX ux_wyzj_generated_payer");
+    db().exec("CREATE UNIQUE INDEX ux_wyzj_generated ON WYZJ (ZH_ID, ZJ_LX, ZJ_CNY) "
+              "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
     db().exec("UPDATE schema_version SET version = 1");
     EnsureSchema(db());
     EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
-    // The guard against generating a month twice is back.
-    const QString row = "INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD) VALUES (1, '01', '202401', 1, '01')";
-    db().exec(row);
-    EXPECT_THROW(db().exec(row), DbError);
+    // The guard against generating a month twice holds per payer: the household's own row
+    // and each sub-tenant's row of the month.
+    const QString row = "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD) VALUES (1, ?, '01', '202401', 1, '01')";
+    db().exec(row, {QVariant(QMetaType::fromType<qint64>())});
+    EXPECT_THROW(db().exec(row, {QVariant(QMetaType::fromType<qint64>())}), DbError);
+    db().exec(row, {7});
+    db().exec(row, {8});
+    EXPECT_THROW(db().exec(row, {8}), DbError);
+    EXPECT_EQ(count("WYZJ"), 3);
 }
 
 TEST_F(DbLayer, MoneyRoundTripsExactlyAndSums) {
@@ -215,6 +223,12 @@ TEST_F(DbLayer, ClosedPeriodsAndEditLock) {
     EXPECT_FALSE(OfficeMonthLock(db(), "02", "202601"));
     EXPECT_TRUE(DeptDateLock(db(), "D01", "2026-11-30"));
     EXPECT_FALSE(DeptDateLock(db(), "D01", "2026-12-01"));
+    // A closing date stored by another program is read as a date: May 1 closes neither
+    // October ("2026-5-1" >= "2026-10-01" as texts) nor anything after it.
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D02', '2026-5-1')");
+    EXPECT_FALSE(DeptDateLock(db(), "D02", "2026-10-01"));
+    EXPECT_TRUE(DeptDateLock(db(), "D02", "2026-05-01"));
+    EXPECT_TRUE(DeptDateLock(db(), "D02", "2026/4/30"));
 
     EXPECT_FALSE(IsPropertyEditLocked(db(), "01"));
     db().exec("INSERT INTO 房产信息编辑设定 (管理处, 锁定, 日期) VALUES ('01', 1, '2026-01-01 08:00:00')");

@@ -256,3 +256,18 @@ TEST_F(HouseholdRecord, ASaveOverAnotherWorkstationsChangeIsRefused) {
     EXPECT_EQ(column("固定电话", zh).toString(), "0571-99");
     EXPECT_EQ(column("备注", zh).toString(), "新的备注");
 }
+
+// Dates another program stored without leading zeros are read as dates, not compared as
+// texts: "2024-5-1" is before October.
+TEST_F(HouseholdRecord, StoredDatesAreComparedAsDates) {
+    qint64 zh = addHousehold(room, "张三");
+    db().exec("UPDATE 业主表 SET 进户日期 = '2024-5-1' WHERE ZH_ID = ?", {zh});
+    EXPECT_THROW(MoveOutHousehold(db(), zh, "2024-04-30", ""), HouseholdInputError);
+    try {
+        MoveOutHousehold(db(), zh, "2024-04-30", "");
+    } catch (const HouseholdInputError& e) {
+        EXPECT_EQ(e.text(), "迁出日期不能早于进户日期（2024-05-01）");
+    }
+    MoveOutHousehold(db(), zh, "2024-10-08", "");
+    EXPECT_EQ(column("退户日期", zh).toString(), "2024-10-08");
+}

@@ -134,3 +134,14 @@ TEST_F(Subleases, AnEndDateChangedAtAnotherWorkstationIsNotOverwritten) {
     EXPECT_TRUE(ui.lastText().contains("其他工作站")) << ui.lastText().toStdString();
     EXPECT_EQ(db().scalar("SELECT 退租日期 FROM 租赁户表 WHERE ZL_ID = ?", {t.zlId}).toString(), "2021-01-01");
 }
+
+// A lease start stored as "2024-5-1" (by another program) is a date: an October end is after it.
+TEST_F(Subleases, StoredDatesAreComparedAsDates) {
+    const qint64 zl = db().insertReturningId("INSERT INTO 租赁户表 (ZH_ID, 起租日期) VALUES (?, '2024-5-1') RETURNING ZL_ID", {zh});
+    EXPECT_FALSE(SetLeaseEnd(db(), zl, "2024-10-08", ""));
+    EXPECT_EQ(db().scalar("SELECT 退租日期 FROM 租赁户表 WHERE ZL_ID = ?", {zl}).toString(), "2024-10-08");
+    db().exec("UPDATE 租赁户表 SET 退租日期 = NULL WHERE ZL_ID = ?", {zl});
+    auto refused = SetLeaseEnd(db(), zl, "2024-04-30", "");
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->message.contains("2024-05-01")) << refused->message.toStdString();
+}

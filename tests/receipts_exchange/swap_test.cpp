@@ -86,8 +86,9 @@ TEST_F(SwapScreen, TheFrameSetsItselfUp) {
     f.Text3[5]->setText("不是日期");
     f.Command10_Click();
     EXPECT_EQ(f.MonthView1->selectedDate(), QDate(2026, 12, 17));
-    f.Command4->click();
-    EXPECT_TRUE(ui.lastText().contains("尚未提供")) << ui.lastText().toStdString();
+    const qsizetype shown = ui.messages.size();
+    f.Command4->click();  // no kept page: nothing to commit
+    EXPECT_EQ(ui.messages.size(), shown);
 }
 
 // 下一张 keeps the page on screen and starts a blank one with the page's header; 上一张 shows a

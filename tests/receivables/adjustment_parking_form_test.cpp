@@ -2,6 +2,7 @@
 #include "support/builders.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
+#include "common/session.h"
 #include "common/values.h"
 #include "generation_fixture.h"
 #include "support/widgets.h"
@@ -58,6 +59,25 @@ TEST_F(ParkingAdjustmentScreen, IsRegisteredForTheMenu) {
     RegisterReceivablesScreens();
     EXPECT_TRUE(HasScreen("frm停车应收帐款调整"));
     EXPECT_EQ(KindOfScreen("frm停车应收帐款调整"), ScreenKind::MdiChild);
+}
+
+// Parking belongs to homes: commercial offices are not offered; a user of all offices
+// finds every other office still in use, a department's user its own.
+TEST_F(ParkingAdjustmentScreen, OfficeListLeavesOutCommercialOffices) {
+    db().exec("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号, 商用物业) VALUES ('03', '商场管理处', 'D01', 1), "
+              "('04', '综合管理处', 'D01', 2), ('05', '旧管理处', 'D02', 0)");
+    db().exec("UPDATE 设置管理处 SET 终止日期 = '2020-01-01' WHERE GYD_DH = '05'");
+    auto codes = [&] {
+        frm停车应收帐款调整 f(db());
+        QStringList out;
+        for (int i = 0; i < f.Combo6->count(); ++i) out << f.Combo6->itemText(i).section(u' ', 0, 0);
+        EXPECT_EQ(f.Combo6->currentIndex(), -1);
+        return out;
+    };
+    LoginAs("1001", "D01", "P01");
+    EXPECT_EQ(codes(), QStringList({"01", "04"}));
+    gAllOffices = true;
+    EXPECT_EQ(codes(), QStringList({"01", "02", "04"}));
 }
 
 TEST_F(ParkingAdjustmentScreen, ListsAddsChangesAndDeletesWithEditorsOnTheCurrentLine) {

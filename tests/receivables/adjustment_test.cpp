@@ -1,3 +1,4 @@
+#include "support/builders.h"
 #include "support/test_actor.h"
 #include "common/db.h"
 #include "common/values.h"
@@ -288,8 +289,57 @@ TEST_F(AdjustmentTest, BatchCollectionDateStopsAtAClosedRowWithNothingWritten) {
     ASSERT_TRUE(res.done) << res.message.toStdString();
     EXPECT_EQ(row(a).collected, "2024-04-05");
     EXPECT_EQ(row(a).receiptNo, "P1");
-    ASSERT_TRUE(BatchSetCollectionDate(db(), TestActor(), "01", batch({a}), "").done);
-    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 收款人 IS NULL AND 收款方式 IS NULL", {a}), 1);
+}
+
+// Clearing the collection date skips a row on a receipt (its receipt is voided first) and a
+// refunded row (it would be refunded but never collected), and says how many it skipped.
+TEST_F(AdjustmentTest, BatchClearingSkipsReceiptAndRefundedRowsAndCountsThem) {
+    const qint64 onReceipt = MakeReceivable(db(), {.household = house1_, .month = "202403",
+                                                   .state = ReceivableSpec::Collected, .receiptNo = "P1"});
+    const qint64 refunded = MakeReceivable(db(), {.household = house1_, .month = "202404", .state = ReceivableSpec::Refunded});
+    const qint64 plain = MakeReceivable(db(), {.household = house1_, .month = "202405", .state = ReceivableSpec::Collected});
+    BatchResult res = BatchSetCollectionDate(db(), TestActor(), "01", batch({onReceipt, refunded, plain}), "");
+    ASSERT_TRUE(res.done) << res.message.toStdString();
+    EXPECT_EQ(res.skipped, 2);
+    EXPECT_EQ(res.message, "有2条已开票据或已退款的应收帐款没有清除收款日期（开了票据的须先作废票据）。");
+    EXPECT_EQ(row(onReceipt).collected, "2024-02-10");
+    EXPECT_EQ(row(refunded).collected, "2024-02-10");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 收款人 IS NULL AND 收款方式 IS NULL", {plain}), 1);
+    ASSERT_EQ(res.rows.size(), 3);
+    EXPECT_EQ(res.rows[0].collected, "2024-02-10");
+    // A new date is set on all of them.
+    res = BatchSetCollectionDate(db(), TestActor(), "01", batch({onReceipt, refunded, plain}), "2024-04-06");
+    ASSERT_TRUE(res.done);
+    EXPECT_EQ(res.skipped, 0);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-04-06'"), 3);
+}
+
+// A row on a receipt that is not paid yet (pre-issued) keeps its amount too, with the words for it.
+TEST_F(AdjustmentTest, BatchAmountRefusesAnInvoicedUnpaidRow) {
+    const qint64 a = addReceivable(house1_, "01", "202403", "100");
+    const qint64 invoiced = MakeReceivable(db(), {.household = house1_, .month = "202404", .state = ReceivableSpec::PreIssued});
+    BatchResult res = BatchSetAmount(db(), TestActor(), "01", batch({a, invoiced}), "80");
+    EXPECT_FALSE(res.done);
+    EXPECT_EQ(res.stoppedAt, 1);
+    EXPECT_EQ(res.message, "已经收过款的应收金额不能调整！");
+    EXPECT_EQ(res.title, "提醒");
+    EXPECT_EQ(row(a).amount, "100");
+    EXPECT_EQ(row(invoiced).amount, "100");
+}
+
+// A receivable on a receipt is deleted only once the receipt is voided.
+TEST_F(AdjustmentTest, DeleteRefusesAReceivableOnAReceipt) {
+    const qint64 paid = MakeReceivable(db(), {.household = house1_, .month = "202403", .state = ReceivableSpec::Collected,
+                                              .book = "SJ01", .receiptNo = "00000012"});
+    const qint64 invoiced = MakeReceivable(db(), {.household = house1_, .month = "202404", .state = ReceivableSpec::PreIssued});
+    DeleteReceivableResult res = DeleteAdjustmentReceivable(db(), {paid, row(paid), "01", "D01"});
+    EXPECT_FALSE(res.deleted);
+    EXPECT_EQ(res.message, "该应收帐款已开在票据 00000012（票据簿 SJ01） 上，不能删除；请先作废该票据，再删除！");
+    EXPECT_FALSE(DeleteAdjustmentReceivable(db(), {invoiced, row(invoiced), "01", "D01"}).deleted);
+    EXPECT_EQ(count("WYZJ"), 2);
+    // Collected without a receipt: deleted.
+    const qint64 cash = MakeReceivable(db(), {.household = house1_, .month = "202405", .state = ReceivableSpec::Collected});
+    EXPECT_TRUE(DeleteAdjustmentReceivable(db(), {cash, row(cash), "01", "D01"}).deleted);
 }
 
 TEST_F(AdjustmentTest, BatchAmountStopsAtACollectedRowAndRecomputesCapitals) {

@@ -75,6 +75,23 @@ TEST_F(Completeness, ListsTheMonthsWhoseStandardInForceAsksForAnAmount) {
     EXPECT_TRUE(FindMissingReceivables(db(), {"01", "202401", "202412", {}}).rows.isEmpty());
 }
 
+// Months before the household's start of charging are never missing (a start date
+// stored without leading zeros included); a building without the older road and number
+// gives the address of its parts with the room's own word.
+TEST_F(Completeness, StartOfChargingHoldsAndEveryRowHasAnAddress) {
+    const qint64 newer = MakeBuilding(db(), {.street = "长江路", .streetWord = "", .number = "2", .numberWord = "幢"});
+    const qint64 shop = MakeRoom(db(), {.building = newer, .room = "A1", .word = "号", .nature = "01", .area = std::nullopt});
+    const qint64 a = MakeHousehold(db(), {.room = shop, .name = "甲", .chargeFrom = "2024-5-1"});
+    addStandard(a, "01", "2024-01-01", "100");
+    const qint64 b = MakeHousehold(db(), {.room = addRoom("101"), .name = "乙", .chargeFrom = "2024-07-15 00:00:00"});
+    addStandard(b, "01", "2024-01-01", "60");
+    CompletenessResult r = FindMissingReceivables(db(), {"01", "202403", "202407", {shop, addRoom("102")}});
+    EXPECT_EQ(Listed(r), QStringList({"甲 202405 100", "甲 202406 100", "甲 202407 100"}));
+    EXPECT_EQ(r.rows[0].address, "长江路2幢A1号");
+    r = FindMissingReceivables(db(), {"01", "202406", "202408", {db().scalar("SELECT S_ID FROM 业主表 WHERE ZH_ID = ?", {b}).toLongLong()}});
+    EXPECT_EQ(Listed(r), QStringList({"乙 202407 60", "乙 202408 60"}));
+}
+
 TEST(CompletenessAddress, IsBuiltFromTheStreetParts) {
     const QVariant none;
     struct Case { QVariant road, lane, branch, number, room; const char* text; };
@@ -171,6 +188,14 @@ protected:
         f.Text1[2]->setText("202405");
         f.Text1[3]->setText("202406");
     }
+    // Every room ticked and searched: the fixture's five missing household-months.
+    void searchAll(frm日常应收数据完整性核对& f) {
+        chooseOfficeAndItem(f);
+        f.Check2->setChecked(true);
+        f.Check2_Click();
+        f.Command3_Click();
+        ASSERT_EQ(f.listCount(), 5);
+    }
     QList<qint64> rooms_;
 };
 
@@ -198,7 +223,8 @@ TEST_F(CompletenessScreen, SearchDeleteAndGenerate) {
     EXPECT_EQ(f.Text1[0]->text(), "506");
     EXPECT_EQ(f.Text1[1]->text(), "5");
     EXPECT_TRUE(f.Command1->isEnabled());
-    EXPECT_EQ(f.StatusPanel[2]->text(), "重新搜索");
+    EXPECT_EQ(f.StatusPanel[2]->text(), "岗位");  // the panel keeps its word
+    EXPECT_EQ(f.StatusPanel[4]->text(), "重新搜索");
 
     // Delete row 2 after the question: renumbered, total lowered.
     g.setRow(2);
@@ -221,7 +247,12 @@ TEST_F(CompletenessScreen, SearchDeleteAndGenerate) {
     EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '01'"), 5);
     EXPECT_EQ(count("WYZJ WHERE ZJ_CNY = '202405' AND ZJ_BDRQ = '2024-06-10'"), 1);
     EXPECT_EQ(count("WYZJ WHERE ZJ_HM IS NOT NULL"), 4);
-    EXPECT_EQ(f.StatusPanel[0]->text(), "正在生成应收，请稍等......  记录数4");
+    // The run is over and what it wrote leaves the list.
+    EXPECT_EQ(f.StatusPanel[4]->text(), "应收生成完毕！记录数4");
+    EXPECT_EQ(f.listCount(), 0);
+    EXPECT_EQ(g.textMatrix(1, 1), "");
+    EXPECT_EQ(f.Text1[0]->text(), "0");
+    EXPECT_EQ(f.Text1[1]->text(), "0");
 
     // A new search lists only the deleted household-month.
     f.Combo2->setCurrentIndex(f.Combo2->findData("01"));
@@ -250,10 +281,19 @@ TEST_F(CompletenessScreen, RefusesBadMonthsAndAnEmptyChoice) {
         EXPECT_EQ(ui.lastText(), "请输入正确的年月范围") << bad;
     }
     f.Text1[2]->setText("202405");
+    // A search lists rows; a search with no room ticked then empties the list, its count and total.
+    f.Check2->setChecked(true);
+    f.Check2_Click();
+    f.Command3_Click();
+    ASSERT_GT(f.listCount(), 0);
+    f.Check2->setChecked(false);
+    f.Check2_Click();
     f.Command3_Click();
     EXPECT_EQ(ui.messages.last().title, "警告");
     EXPECT_EQ(ui.lastText(), "请选择楼室！");
     EXPECT_EQ(f.listCount(), 0);
+    EXPECT_EQ(f.Text1[0]->text(), "0");
+    EXPECT_EQ(f.Text1[1]->text(), "0");
     EXPECT_FALSE(f.Command1->isEnabled());
     // 全选 ticks every node, unticking clears them.
     f.Check2->setChecked(true);
@@ -262,15 +302,29 @@ TEST_F(CompletenessScreen, RefusesBadMonthsAndAnEmptyChoice) {
     f.Check2->setChecked(false);
     f.Check2_Click();
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->child(1)->checkState(0), Qt::Unchecked);
+    // Another office builds an unticked tree: 全选 is unticked with it.
+    f.Check2->setChecked(true);
+    f.Check2_Click();
+    f.Combo1_Click();
+    EXPECT_FALSE(f.Check2->isChecked());
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->checkState(0), Qt::Unchecked);
+}
+
+// Rows another workstation wrote between the search and the run are named, not written again.
+TEST_F(CompletenessScreen, RowsWrittenMeanwhileAreNamed) {
+    frm日常应收数据完整性核对 f(db());
+    searchAll(f);
+    const qint64 second = db().scalar("SELECT ZH_ID FROM 业主表 WHERE 姓名 = '乙'").toLongLong();
+    addReceivable(second, "01", "202405", "101");
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "有1条应收在生成前已由其他工作站生成，没有重复生成。");
+    EXPECT_EQ(f.StatusPanel[4]->text(), "应收生成完毕！记录数4");
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202405'", {second}), 1);
 }
 
 TEST_F(CompletenessScreen, AFailureIsWrittenToTheErrorFileAndOpened) {
     frm日常应收数据完整性核对 f(db());
-    chooseOfficeAndItem(f);
-    f.Check2->setChecked(true);
-    f.Check2_Click();
-    f.Command3_Click();
-    ASSERT_EQ(f.listCount(), 5);
+    searchAll(f);
     db().exec("CREATE UNIQUE INDEX ux_test_item_month ON WYZJ (ZJ_LX, ZJ_CNY)");
     QFile old(QDir(ProgramFolder()).filePath(kCompletenessErrorFile));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));

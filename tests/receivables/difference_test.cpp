@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -197,4 +198,75 @@ TEST_F(DifferenceScreen, RefusesAMissingItemBadMonthsAndAClosedPeriod) {
     f.SSCommand1_Click();
     EXPECT_EQ(ui.lastText(), "该月已封帐,不能收款!");
     EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额'"), 0);
+}
+
+// Half a fen: the cells are the standard and the sum, each rounded to the fen; their
+// difference is written once and the month is never listed again.
+TEST_F(DifferenceReceivables, AHalfFenIsMadeWholeOnceAndNeverListedAgain) {
+    SetFixedClock(QDateTime(QDate(2024, 12, 5), QTime(10, 0)));
+    const qint64 a = addHousehold(addRoom("101"), "甲");
+    const qint64 b = addHousehold(addRoom("102"), "乙");
+    addStandard(a, "01", "2024-01-01", "100.005");
+    addReceivable(a, "01", "202412", "100");
+    addStandard(b, "01", "2024-01-01", "100");
+    MakeReceivable(db(), {.household = b, .month = "202412", .amount = Money::Parse(u"99.995")});  // older data
+
+    DifferenceResult list = FindDifferences(db(), {"01", "202412", "202412", {a, b}});
+    EXPECT_EQ(Differences(list), QStringList({"202412 100.01 100.00 0.01"}));
+    EXPECT_EQ(GenerateDifferences(db(), TestActor(), list), QList<int>({0}));
+    EXPECT_EQ(amount("SELECT ZJ_JE FROM WYZJ WHERE ZJ_BZ = '差额'"), Money::Parse(u"0.01"));
+    for (int run = 0; run < 2; ++run) {
+        list = FindDifferences(db(), {"01", "202412", "202412", {a, b}});
+        EXPECT_TRUE(list.rows.isEmpty()) << Differences(list).join(',').toStdString();
+        EXPECT_TRUE(GenerateDifferences(db(), TestActor(), list).isEmpty());
+    }
+    EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额'"), 1);
+}
+
+// The adjustment screen's page: every office for a user of all offices, rooms with their
+// own word, and a line taken off the list before the run is not written.
+TEST_F(DifferenceScreen, ThePageRemovesALineBeforeTheRunAndShowsTheRoomsOwnWord) {
+    db().exec("INSERT INTO 设置管理处 (GYD_DH, Gyd_name, 对应部门代号, 商用物业) VALUES ('03', '西城管理处', 'D02', 0)");
+    const qint64 shop = MakeRoom(db(), {.building = building_, .room = "A1", .word = "号", .nature = "01", .area = std::nullopt});
+    const qint64 c = addHousehold(shop, "丁");
+    addStandard(c, "01", "2024-01-01", "100");
+    addReceivable(c, "01", "202410", "90");
+    gAllOffices = true;
+    frm应收差额生成 page(db(), nullptr, true);
+    EXPECT_EQ(page.Combo7->count(), 3);
+    search(page);
+    page.Check2->setChecked(true);
+    page.Check2_Click();
+    EXPECT_EQ(page.TreeView2->topLevelItem(0)->child(0)->text(0), "A1号 丁");  // natural order: A1 first
+    page.SSCommand6_Click();
+    FlexGrid& g = *page.Grid3;
+    ASSERT_EQ(g.rows(), 4);
+    EXPECT_EQ(g.textMatrix(1, 1), "建国路88弄A1号/丁");
+    EXPECT_EQ(g.textMatrix(2, 1), "建国路88弄101室/甲");
+
+    // Delete on 甲's line: the question, then the line is gone and the lines renumbered.
+    g.setRow(2);
+    g.setFocus();
+    ui.answers = {MsgResult::No};
+    QTest::keyClick(&g, Qt::Key_Delete);
+    EXPECT_EQ(ui.lastText(), "是否要取消 建国路88弄101室/甲 的 202410 差额单据打印？");
+    EXPECT_EQ(g.rows(), 4);
+    QTest::keyClick(&g, Qt::Key_Delete);
+    ASSERT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.textMatrix(2, 0), "2");
+    EXPECT_EQ(g.textMatrix(2, 1), "建国路88弄102室/乙");
+    page.SSCommand1_Click();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额'"), 2);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额' AND ZH_ID = ?", {a_}), 0);
+
+    // Removing the last lines leaves one empty row; Delete then does nothing.
+    for (int i = 0; i < 2; ++i) {
+        g.setRow(1);
+        QTest::keyClick(&g, Qt::Key_Delete);
+    }
+    EXPECT_EQ(g.rows(), 2);
+    EXPECT_EQ(g.textMatrix(1, 1), "");
+    const int asked = int(ui.messages.size());
+    QTest::keyClick(&g, Qt::Key_Delete);
+    EXPECT_EQ(int(ui.messages.size()), asked);
 }

@@ -56,22 +56,28 @@ TEST_F(GenerationTest, WritesOnlyWhatIsStillMissing) {
     addStandard(house1_, "01", "100");
     addStandard(house2_, "01", "80");
     addReceivable(house1_, "01", "202402", "55");   // a row of another kind, e.g. a split
-    addReceivable(house2_, "01", "202401", "30", 7); // a sub-tenant's row of the household
-    EXPECT_EQ(GenerateReceivables(db(), Request("202401", "202403", {house1_, house2_})).rowsWritten, 4);
-    EXPECT_EQ(rowsOf(house1_), QStringList({"01 202401 100.00", "01 202402 55.00", "01 202403 100.00"}));
-    EXPECT_EQ(rowsOf(house2_), QStringList({"01 202402 80.00", "01 202403 80.00"}));
+    addReceivable(house1_, "02", "202401", "9");    // another item of the month
+    addReceivable(house2_, "01", "202401", "30", 7); // a sub-tenant's row: not the owner's
+    EXPECT_EQ(GenerateReceivables(db(), Request("202401", "202403", {house1_, house2_})).rowsWritten, 5);
+    EXPECT_EQ(rowsOf(house1_), QStringList({"01 202401 100.00", "01 202402 55.00", "01 202403 100.00", "02 202401 9.00"}));
+    EXPECT_EQ(rowsOf(house2_), QStringList({"01 202401 80.00", "01 202402 80.00", "01 202403 80.00"}));
+    EXPECT_EQ(rowsOf(house2_, 7), QStringList({"01 202401 30.00"}));
     // A rerun finds everything written.
     EXPECT_EQ(GenerateReceivables(db(), Request("202401", "202403", {house1_, house2_})).rowsWritten, 0);
-    EXPECT_EQ(count("WYZJ"), 6);
+    EXPECT_EQ(count("WYZJ"), 8);
 }
 
 TEST_F(GenerationTest, StartOfChargingSkipsEarlierMonths) {
     qint64 late = addHousehold(addRoom(building_, "103"), "赵六", QString("2024-05-10"));
+    // Written by another program without leading zeros: still May, not "20245-".
+    qint64 short_ = addHousehold(addRoom(building_, "104"), "钱七", QString("2024-5-1"));
     addStandard(late, "01", "50");
+    addStandard(short_, "01", "40");
     addStandard(house1_, "01", "60");
-    GenerationRequest r = Request("202401", "202406", {late, house1_});
-    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 8);
+    GenerationRequest r = Request("202401", "202406", {late, short_, house1_});
+    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 10);
     EXPECT_EQ(rowsOf(late), QStringList({"01 202405 50.00", "01 202406 50.00"}));
+    EXPECT_EQ(rowsOf(short_), QStringList({"01 202405 40.00", "01 202406 40.00"}));
     EXPECT_EQ(rowsOf(house1_).size(), 6);
 }
 
@@ -105,13 +111,31 @@ TEST_F(GenerationTest, TenantModeChargesRunningSubTenantsOnTheirOwnKeys) {
     addStandard(house1_, "01", "200", 0, 31);
     addStandard(house1_, "01", "100");   // the owner's own standard is not taken
     addStandard(house2_, "01", "300", 0, 32);
-    addReceivable(house1_, "01", "202402", "100");  // the household already has February
+    addReceivable(house1_, "01", "202402", "100");  // the owner's own February: not the sub-tenant's
     GenerationRequest r = Request("202401", "202403", {31, 32});
     r.tenants = true;
-    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 2);
-    EXPECT_EQ(rowsOf(house1_, 31), QStringList({"01 202401 200.00", "01 202403 200.00"}));
+    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 3);
+    EXPECT_EQ(rowsOf(house1_, 31), QStringList({"01 202401 200.00", "01 202402 200.00", "01 202403 200.00"}));
     EXPECT_EQ(count("WYZJ WHERE ZL_ID = 32"), 0);
     EXPECT_EQ(count("WYZJ WHERE ZL_ID IS NULL"), 1);
+}
+
+TEST_F(GenerationTest, EachSubTenantOfAHouseholdGetsItsOwnMonths) {
+    addTenant(house1_, 41, "甲公司");
+    addTenant(house1_, 42, "乙公司");
+    addStandard(house1_, "01", "200", 0, 41);
+    addStandard(house1_, "01", "150", 0, 42);
+    addReceivable(house1_, "01", "202401", "200", 41);  // the first already has January
+    GenerationRequest r = Request("202401", "202402", {41, 42});
+    r.tenants = true;
+    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 3);
+    EXPECT_EQ(rowsOf(house1_, 41), QStringList({"01 202401 200.00", "01 202402 200.00"}));
+    EXPECT_EQ(rowsOf(house1_, 42), QStringList({"01 202401 150.00", "01 202402 150.00"}));
+    // The owner's months are the owner's: a run in owner mode still writes them.
+    addStandard(house1_, "01", "100");
+    EXPECT_EQ(GenerateReceivables(db(), Request("202401", "202402", {house1_})).rowsWritten, 2);
+    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 0);
+    EXPECT_EQ(count("WYZJ"), 6);
 }
 
 TEST_F(GenerationTest, RefusesBadMonthsMissingChoicesAndClosedPeriods) {
@@ -190,7 +214,9 @@ TEST_F(GenerationTest, TheDatabaseRefusesASecondGeneratedRowOfAMonth) {
     addStandard(house1_, "01", "100");
     GenerateReceivables(db(), Request("202401", "202401", {house1_}));
     EXPECT_THROW(MakeReceivable(db(), {.household = house1_, .office = "01"}), DbError);
-    // Rows of other kinds for the same month stay possible.
+    // Rows of other kinds for the same month stay possible, and so do a sub-tenant's.
     MakeReceivable(db(), {.household = house1_, .amount = Money::Yuan(5), .mark = "差额"});
-    EXPECT_EQ(count("WYZJ"), 2);
+    MakeReceivable(db(), {.household = house1_, .tenant = 41, .office = "01"});
+    EXPECT_THROW(MakeReceivable(db(), {.household = house1_, .tenant = 41, .office = "01"}), DbError);
+    EXPECT_EQ(count("WYZJ"), 3);
 }

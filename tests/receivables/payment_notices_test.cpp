@@ -63,10 +63,10 @@ TEST_F(NoticeTest, MonthNoticesSumEachHouseholdsOpenReceivables) {
     db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-03-01' WHERE ZJ_ID = ?", {paid});
     addReceivable(house1_, "05", "202403", "300");   // item not chosen
     addReceivable(house2_, "01", "202403", "80");
-    addReceivable(house2_, "01", "202403", "9", 41);  // a sub-tenant's row: not the owner's notice
+    addReceivable(house2_, "01", "202403", "9", 41);  // a sub-tenant's row: the owner's notice sums it too
     NoticeBuildResult r = BuildNotices(db(), Notices("202401", "202403", {house1_, house2_}));
     EXPECT_EQ(r.notices, 2);
-    EXPECT_EQ(notices(), QStringList({"h1 202401- 120.50 01,02", "h2 202403- 80.00 01,02"}));
+    EXPECT_EQ(notices(), QStringList({"h1 202401- 120.50 01,02", "h2 202403- 89.00 01,02"}));
     QSqlQuery q = db().exec("SELECT DZ, S_sh, S_CYBH, ZH_Name, DaXie, FWXZ_DH, HB_ID FROM HBDD WHERE ZH_ID = ?", {house1_});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "长江路号");
@@ -78,7 +78,8 @@ TEST_F(NoticeTest, MonthNoticesSumEachHouseholdsOpenReceivables) {
     const qint64 id = q.value(6).toLongLong();
     q.finish();
     EXPECT_EQ(count("WYZJ WHERE HBDJHM = ?", {id}), 2);
-    EXPECT_EQ(count("WYZJ WHERE HBDJHM IS NOT NULL"), 3);
+    EXPECT_EQ(count("WYZJ WHERE HBDJHM IS NOT NULL"), 4);
+    EXPECT_EQ(count("WYZJ WHERE ZL_ID = 41 AND HBDJHM IS NOT NULL"), 1);
     // A second build finds nothing left to put on a notice.
     EXPECT_EQ(BuildNotices(db(), Notices("202401", "202403", {house1_, house2_})).notices, 0);
     EXPECT_EQ(count("HBDD"), 2);

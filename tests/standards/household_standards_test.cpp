@@ -1,4 +1,5 @@
 #include "standards/household_standards.h"
+#include "standards/standard_guards.h"
 #include "standards_fixture.h"
 #include "standards/standards_race.h"
 #include <QFile>
@@ -353,6 +354,39 @@ TEST_F(HouseholdStandards, ANewItemAddedMeanwhileByAnotherWorkstationIsRefusedIn
     EXPECT_EQ(outcome, "02 水费已经存在，不能新增！");
     EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '02' AND Histroy = 0", {household_}), 1);
     EXPECT_EQ(count("WYZJ_TZ WHERE S_ID = ? AND TZ_LX = '02'", {room_}), 0);
+}
+
+// A household's adjustment waits for a room save that holds the room, before it takes the
+// household: a room save that goes on to the household (room before household) then never
+// meets a held household, so the two cannot deadlock.
+TEST_F(HouseholdStandards, AnAdjustmentTakesTheRoomBeforeTheHousehold) {
+    makeCurrent();
+    QString outcome;
+    {
+        Transaction roomSave(db());
+        LockRoomForStandards(db(), room_);
+        std::thread workstation([&] {
+            auto own = Db::Open(db().spec(), "tv_lock_order");
+            try {
+                WriteResult w = AdjustStandard(*own, adjust("增加", "120", "120"));
+                outcome = w.failure ? w.failure->message : "adjusted";
+            } catch (const DbError& e) {
+                outcome = e.text();
+            }
+        });
+        awaitAnotherWaiting();
+        QString mine;
+        try {
+            LockHouseholdForStandards(db(), household_);
+            roomSave.commit();
+        } catch (const DbError& e) {
+            mine = e.text();
+        }
+        workstation.join();
+        EXPECT_EQ(mine, "");
+    }
+    EXPECT_EQ(outcome, "adjusted");
+    EXPECT_EQ(count("WYDJ WHERE ZH_ID = ? AND DH = '01' AND Histroy = 0", {household_}), 1);
 }
 
 // An adjustment or a new item leaves the room one current row of the item.

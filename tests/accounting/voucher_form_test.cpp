@@ -1,0 +1,246 @@
+#include "accounting/register.h"
+#include "accounting/voucher_form.h"
+#include "accounting/voucher_print_form.h"
+#include "accounting_fixture.h"
+#include "common/clock.h"
+#include "common/flex_grid.h"
+#include "common/register.h"
+#include "common/schema.h"
+#include "common/session.h"
+#include "common/to_excel_form.h"
+#include "support/keys.h"
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+// The department's cashier on the demo estate in December 2026, keyboard only: an income
+// voucher gathered and confirmed, submitted; November's voucher voided; the month's transfer
+// voucher; printing, the attachment list printed and exported.
+namespace {
+class VoucherClerk : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        LoadDemoData(db());
+        LoginAs("1001", "D01", "P01");
+        gDeptName = "东城物业部";
+        SetFixedClock(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+        RegisterCommonScreens();
+        RegisterAccountingScreens();
+    }
+    void TearDown() override {
+        SetFixedClock(QDateTime());
+        DbTest::TearDown();
+    }
+    static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        QTest::keyClick(w, Qt::Key(k), m);
+    }
+    static bool tabTo(QWidget* w) {
+        for (int i = 0; i < 80; ++i) {
+            if (QApplication::focusWidget() == w) return true;
+            if (!QApplication::focusWidget()) return false;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return QApplication::focusWidget() == w;
+    }
+    static QString cell(FlexGrid* g, int r, int c) { return g->textMatrix(r, c); }
+    int listRowOf(frm收入凭证& f, const QString& number) {
+        for (int r = 1; r < f.MSFlexGrid1->rows(); ++r)
+            if (cell(f.MSFlexGrid1, r, 1) == number) return r;
+        return -1;
+    }
+};
+}  // namespace
+
+TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
+    frm收入凭证 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.Panel[1]->text(), " 东城物业部");
+    // November's voucher is listed (not submitted yet).
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(cell(f.MSFlexGrid1, 1, 1), "I202611000001");
+    EXPECT_EQ(cell(f.MSFlexGrid1, 1, 9), "未提交");
+    EXPECT_FALSE(f.Command3->isEnabled());
+    EXPECT_FALSE(f.Command5->isEnabled());
+
+    // 现金, the cut-off today, 获取数据.
+    f.Option1[0]->setFocus();
+    ASSERT_TRUE(tabTo(f.ImageCombo1));
+    key(Qt::Key_Down);
+    EXPECT_EQ(f.ImageCombo1->currentText(), "现金");
+    EXPECT_FALSE(f.Text6->isEnabled());
+    ASSERT_TRUE(tabTo(f.Command2));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    // The household's arrears of 2025 paid on SJ2026901, the five quota invoices, and the
+    // internal receipts and the tax invoice of the exchange demo (non-daily lines).
+    EXPECT_EQ(f.Text1[0]->text(), "收历年公共能耗费");
+    EXPECT_EQ(f.Text2[0]->text(), "112201");
+    EXPECT_EQ(f.Text1[1]->text(), "收历年物业管理费");
+    EXPECT_EQ(f.Text1[2]->text(), "增值税额");
+    EXPECT_EQ(f.Text5[2]->text(), "12.00");
+    EXPECT_EQ(f.Text1[3]->text(), "物业管理费");
+    EXPECT_EQ(f.Text5[3]->text(), "500.00");
+    EXPECT_EQ(f.Text1[4]->text(), "停车费");
+    EXPECT_EQ(f.Text5[4]->text(), "200.00");
+    EXPECT_EQ(f.Text4[7]->text(), "");
+    EXPECT_TRUE(f.Label6[0]->text().startsWith("总计："));
+    EXPECT_EQ(f.Label5[0]->text(), "-01");
+    EXPECT_EQ(f.Label5[5]->text(), "9");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 1, 1), "FP2026001");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 4, 1), "SJ2026901");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 4, 2), "00000901");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 5, 1), "DE2026001");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 5, 2), "00005001-00005005");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 6, 4), "金额");
+    EXPECT_TRUE(f.Command3->isEnabled());
+    const QString total = f.Label6[0]->text().mid(3);
+
+    // 确定: the voucher takes the serial after November's and becomes the list's current row.
+    ASSERT_TRUE(tabTo(f.Command3));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    const int row = listRowOf(f, "I202612000002");
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(f.MSFlexGrid1->row(), row);
+    EXPECT_EQ(cell(f.MSFlexGrid1, row, 6), total);
+    EXPECT_EQ(f.Label5[0]->text(), "I202612000002-01");
+    EXPECT_EQ(f.Label5[3]->text(), "现金");
+    EXPECT_FALSE(f.Command3->isEnabled());
+    EXPECT_EQ(count("票据 WHERE 收款凭证编号 = 'I202612000002'"), 9);
+
+    // 提交审核 at once.
+    ASSERT_TRUE(tabTo(f.Command4));
+    key(Qt::Key_Return);
+    EXPECT_EQ(cell(f.MSFlexGrid1, row, 9), "审核中");
+    EXPECT_EQ(cell(f.MSFlexGrid1, row, 7), "2026-12-17");
+    EXPECT_FALSE(f.Command5->isEnabled());
+
+    // Up the list to November's voucher: its lines and attachment list; voided after the question.
+    f.MSFlexGrid1->setFocus();
+    key(Qt::Key_Up);
+    EXPECT_EQ(f.Label5[0]->text(), "I202611000001-01");
+    EXPECT_EQ(f.Text1[1]->text(), "预收明年停车费");
+    EXPECT_EQ(f.Label5[5]->text(), "1");
+    EXPECT_EQ(cell(f.MSFlexGrid3, 2, 4), "合计金额");
+    EXPECT_TRUE(f.Command5->isEnabled());
+    ASSERT_TRUE(tabTo(f.Command5));
+    ui.answers << MsgResult::Yes;
+    key(Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "是否确认要作废 I202611000001 ？");
+    EXPECT_EQ(cell(f.MSFlexGrid1, 1, 9), "已作废");
+    EXPECT_EQ(f.MSFlexGrid1->cellBackColor(1, 9), QColor(255, 200, 200));
+    EXPECT_EQ(count("票据 WHERE 收款凭证编号 = 'I202611000001' OR 税额凭证编号 = 'I202611000001'"), 0);
+
+    // 凭证打印: the print screen opens on the voucher on show; 打印 by Enter, then 取消.
+    ui.clear();
+    QTimer::singleShot(0, [&] {
+        auto* d = dynamic_cast<frm收款凭证打印*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->sheetCount(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), d->Command1);
+        QTest::keyClick(d->Command1, Qt::Key_Return);
+        EXPECT_TRUE(tabTo(d->Command3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (d->isVisible()) d->reject();
+    });
+    ASSERT_TRUE(tabTo(f.Command6));
+    key(Qt::Key_Return);
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("I202611000001-01"));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+
+    // 附件打印 and 导出附件.
+    ASSERT_TRUE(tabTo(f.Command8));
+    key(Qt::Key_Return);
+    ASSERT_EQ(ui.printedPdfs.size(), 2);
+    EXPECT_TRUE(PdfText(ui.printedPdfs[1]).contains("I202611000001凭证附件清单"));
+    ASSERT_TRUE(tabTo(f.Command9));
+    key(Qt::Key_Return);
+    frmToExcel* excel = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* e = dynamic_cast<frmToExcel*>(w); e && e->isVisible()) excel = e;
+    ASSERT_TRUE(excel);
+    EXPECT_EQ(excel->Text1[1]->text(), "收入凭证附件列表");
+    excel->close();
+
+    // The transfer voucher of December: the parking fee paid in November falls due.
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Option1[0]->setFocus();
+    key(Qt::Key_Right);
+    EXPECT_TRUE(f.Option1[1]->isChecked());
+    EXPECT_FALSE(f.Picture2->isHidden());
+    ASSERT_TRUE(tabTo(f.Command2));
+    key(Qt::Key_Return);
+    EXPECT_EQ(f.Text1[0]->text(), "今年预收停车费款");
+    EXPECT_EQ(f.Text4[0]->text(), "300.00");
+    EXPECT_EQ(f.Text1[1]->text(), "停车费收入");
+    EXPECT_EQ(f.Text5[1]->text(), "300.00");
+    EXPECT_EQ(f.Label6[1]->text(), "借方总计：300.00");
+    EXPECT_EQ(f.MSFlexGrid3->rows(), 1);
+    ASSERT_TRUE(tabTo(f.Command3));
+    key(Qt::Key_Return);
+    const int transfer = listRowOf(f, "C202612000003");
+    ASSERT_GT(transfer, 0);
+    EXPECT_EQ(cell(f.MSFlexGrid1, transfer, 5), "300.00");
+    EXPECT_EQ(f.MSFlexGrid1->cellBackColor(transfer, 1), QColor(255, 255, 128));
+    EXPECT_EQ(count("WYZJ WHERE 凭证号码 = 'C202612000003'"), 1);
+
+    // 刷新 keeps the voucher on show as the current row.
+    ASSERT_TRUE(tabTo(f.Command7));
+    key(Qt::Key_Return);
+    EXPECT_EQ(f.MSFlexGrid1->row(), listRowOf(f, "C202612000003"));
+    EXPECT_TRUE(f.Command5->isEnabled());
+}
+
+TEST_F(VoucherClerk, RefusesToGatherWithoutAMethodAndChecksTheDateRange) {
+    frm收入凭证 f(db());
+    f.Command2_Click();
+    EXPECT_EQ(ui.lastText(), "请选择收款方式");
+    // 银行卡 carries a fee at a rate: the rate shows read-only; 银行转账 none.
+    f.ImageCombo1->setCurrentIndex(1);
+    EXPECT_EQ(f.Label1_7->text(), "手续费费率");
+    EXPECT_TRUE(f.Text6->isReadOnly());
+    EXPECT_EQ(f.Text6->text(), "0.006");
+    f.ImageCombo1->setCurrentIndex(3);
+    EXPECT_FALSE(f.Text6->isEnabled());
+    EXPECT_EQ(f.Text6->text(), "0");
+    EXPECT_EQ(f.ImageCombo1->itemText(f.ImageCombo1->count() - 1), "全部无手续费方式");
+    // The fee box takes digits and one decimal point.
+    f.Text6->setEnabled(true);
+    f.Text6->clear();
+    TypeText(f.Text6, "1.2.3-5");
+    EXPECT_EQ(f.Text6->text(), "1.235");
+
+    f.Option4[3]->setChecked(true);
+    f.Text11[0]->setText("2026-13-01");
+    const int rows = f.MSFlexGrid1->rows();
+    f.Command7_Click();
+    EXPECT_EQ(ui.lastText(), "日期格式输入不正确!");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), rows);
+    // The calendar under the start box puts its day there.
+    f.Command10_Click(0);
+    EXPECT_FALSE(f.MonthView1->isHidden());
+    f.MonthView1_DateClick(QDate(2026, 11, 1));
+    EXPECT_EQ(f.Text11[0]->text(), "2026-11-01");
+    EXPECT_TRUE(f.MonthView1->isHidden());
+    f.Command7_Click();
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+}

@@ -1,0 +1,211 @@
+#include "exchange_fixture.h"
+#include "ledger/receipts.h"
+#include "receipts/swap_exchange.h"
+#include <QSqlQuery>
+
+namespace {
+
+class SwapExchangeTest : public ExchangeTest {
+protected:
+    ExchangeType type(const QString& code) { return types_[size_t(ExchangeTypeOfCode(types_, code))]; }
+    SwapSearch search(const QString& code) {
+        SwapSearch s;
+        s.deptCode = "D01";
+        s.type = type(code);
+        s.issued = std::make_pair(QDate(2026, 11, 1), QDate(2026, 12, 31));
+        return s;
+    }
+    // A page of the old invoice's item on a book and number, of `amount` (its tax at 6 %).
+    SwapPage page(const QString& book, const QString& number, const QString& amount) {
+        const SwapOldReceipt old = *LoadSwapOldReceipt(db(), invoice);
+        SwapLine l = TakeSwapLine(old.lines[0], settings_);
+        l.cells[kSwapQuantity] = "1";
+        l.cells[kSwapPrice] = amount;
+        RecomputeSwapLine(l, settings_);
+        SwapPage p;
+        p.typeText = type(book == "FP01" ? "02" : "04").text;
+        p.book = book;
+        p.number = number;
+        p.payer = "张三";
+        p.lines = {l};
+        return p;
+    }
+    SwapCommit commit(const std::vector<SwapPage>& pages, bool noPrint) {
+        SwapCommit c;
+        c.old = *LoadSwapOldReceipt(db(), invoice);
+        c.oldType = type("02");
+        for (const SwapPage& p : pages) {
+            c.pages.keepNew(p);
+            c.pageTypes.push_back(type(p.book == "FP01" ? "02" : "04"));
+        }
+        c.noPrint = noPrint;
+        c.officeText = "01 东城管理处";
+        c.settings = settings_;
+        c.date = QDate(2026, 12, 17);
+        c.actor = clerk();
+        return c;
+    }
+    static std::vector<ExchangeTarget> chosen(const SwapCommit& c) {
+        std::vector<ExchangeTarget> out;
+        for (const SwapPage& p : c.pages.pages) out.push_back({p.book, p.number, 0, false});
+        return out;
+    }
+    void SetUp() override {
+        ExchangeTest::SetUp();
+        if (HasFatalFailure()) return;
+        threeReceipts();
+        invoice = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = '20000001'").toLongLong();
+    }
+    qint64 invoice = 0;
+};
+
+}  // namespace
+
+TEST_F(SwapExchangeTest, FindsTheDepartmentsReceiptsThatMayBeSwapped) {
+    EXPECT_EQ(CheckSwapSearch(SwapSearch{}), "请选择查询条件");
+    std::vector<SwapCandidate> found = SearchSwapReceipts(db(), search("04"));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].nodeText(), "00000001<张三>");
+    EXPECT_EQ(found[1].number, "00000002");
+    // Voided, returned, exchanged before or swapped before: never found; nor another department's.
+    db().exec("UPDATE 票据 SET 内换日期 = '2026-12-11' WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001'");
+    db().exec("UPDATE 票据 SET 对应调换票据入库单 = 'FP01', 对应调换票据编号 = '20000009' WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000002'");
+    EXPECT_TRUE(SearchSwapReceipts(db(), search("04")).empty());
+    SwapSearch byPayer = search("02");
+    byPayer.issued.reset();
+    byPayer.payer = "张%";  // the user's % is a character, not a wildcard
+    EXPECT_TRUE(SearchSwapReceipts(db(), byPayer).empty());
+    byPayer.payer = "张";
+    ASSERT_EQ(SearchSwapReceipts(db(), byPayer).size(), 1u);
+    byPayer.number = "20000002";
+    EXPECT_TRUE(SearchSwapReceipts(db(), byPayer).empty());
+    SwapSearch reversed = search("02");
+    reversed.issued = std::make_pair(QDate(2026, 12, 31), QDate(2026, 11, 1));
+    EXPECT_TRUE(SearchSwapReceipts(db(), reversed).empty());
+    // A layout with generated numbers: its receipts carry the layout's code as their book.
+    MakeReceipt(db(), {.book = "ZDSJ01", .number = "00000001", .state = ReceiptSpec::Issued, .issuedOn = "2026-12-01",
+                       .collectedOn = "2026-12-01"});
+    SwapSearch layout = search("ZDSJ01");
+    ASSERT_EQ(layout.type.cls, ExchangeTypeClass::GeneratedLayout);
+    found = SearchSwapReceipts(db(), layout);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].book, "ZDSJ01");
+}
+
+TEST_F(SwapExchangeTest, TakesLinesWithTheCurrentTaxAndChecksTheAmountsItemByItem) {
+    const SwapOldReceipt old = *LoadSwapOldReceipt(db(), invoice);
+    EXPECT_EQ(old.amount, Money::Yuan(212));
+    ASSERT_EQ(old.lines.size(), 1u);
+    SwapLine l = TakeSwapLine(old.lines[0], settings_);
+    EXPECT_EQ(l.cells[kSwapAmount], "212.00");
+    EXPECT_EQ(l.cells[kSwapRate], "0.06");
+    EXPECT_EQ(l.cells[kSwapTax], "12.00");
+    EXPECT_EQ(l.cells[kSwapGoodsName], "物业服务");
+    // Quantity 2 at 15.50: 31.00, tax 1.75.
+    l.cells[kSwapQuantity] = "2";
+    l.cells[kSwapPrice] = "15.50";
+    RecomputeSwapLine(l, settings_);
+    EXPECT_EQ(l.cells[kSwapAmount], "31.00");
+    EXPECT_EQ(l.cells[kSwapTax], "1.75");
+
+    SwapPages pages;
+    pages.keepNew(page("FP01", "20000002", "112"));
+    EXPECT_EQ(SwapAmountCheck(old.lines, pages), "物业管理费 的新票据金额合计与原票据的金额不符，请核对!");
+    pages.keepNew(page("FP01", "20000003", "100"));
+    EXPECT_EQ(SwapAmountCheck(old.lines, pages), "");
+    SwapPages other;
+    SwapPage p = page("FP01", "20000002", "212");
+    p.lines[0].cells[kSwapItem] = "停车费";
+    other.keepNew(p);
+    EXPECT_EQ(SwapAmountCheck(old.lines, other), "新票据中没有找到 物业管理费 这个收费项目，请核对!");
+    EXPECT_EQ(SwapLineLimitText("02 增值税普通发票", 12), "【02 增值税普通发票】类票据最多可输入12行，请新建一张票据");
+    db().exec("INSERT INTO 票据税控机 (对应票据类型, 使用单位, 行数) VALUES ('02', 'D01', 8)");
+    EXPECT_EQ(SwapLineLimit(db(), "D01", type("02")), 8);
+    EXPECT_EQ(SwapLineLimit(db(), "D01", type("04")), 12);
+}
+
+TEST_F(SwapExchangeTest, NoPrintSwapWithARedLetterInvoiceInOneTransaction) {
+    SwapCommit c = commit({page("FP01", "20000002", "112"), page("FP01", "20000003", "99.99")}, true);
+    EXPECT_EQ(CheckSwapCommit(db(), c), "所换票据金额合计不等于原票据金额，请核对");
+    c = commit({page("FP01", "20000002", "112"), page("FP01", "", "100")}, true);
+    EXPECT_EQ(CheckSwapCommit(db(), c), "第2份票据的编号不完整，请核对");
+    c = commit({page("FP01", "20000002", "112"), page("FP01", "20000003", "100")}, true);
+    c.redLetter = true;
+    EXPECT_EQ(CheckSwapCommit(db(), c), "请选择负票编票据号");
+    c.red = {"FP01", "20000003", 0, false};
+    EXPECT_EQ(CheckSwapCommit(db(), c), "负票票据与新票据重复，请核对");
+    c.red = {"FP01", "20000004", 0, false};
+    ASSERT_EQ(CheckSwapCommit(db(), c), "");
+
+    const ExchangeOutcome out = SaveSwap(db(), c, chosen(c), c.red);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(out.message, "更换票据完成");
+    // The red-letter invoice negates the old lines as issued.
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000004' AND 金额 = -212 AND 税额 = -12 AND 退款原因 = '红冲 FP01 20000001' "
+                    "AND 开票日期 = '2026-12-17' AND 收款日期 = '2026-12-17' AND 无需打印票据 = 1 AND 收款方式 = '现金' AND ZH_ID = ?",
+                    {zh_}),
+              1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '20000004' AND 非日常 = 1 AND 税率 = 0.06 AND 税额 = -12 AND 单价 = -106"), 1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000002' AND 金额 = 112 AND 税额 = 6.34 AND 被换票入库单编号 = 'FP01' "
+                    "AND 被换票票据编号 = '20000001' AND 付款人 = '张三' AND 开票人 = '测试员'"),
+              1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000003' AND 金额 = 100 AND 税额 = 5.66"), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 IN ('20000002', '20000003') AND 非日常 = 1"), 2);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000001' AND 对应调换票据入库单 = 'FP01' AND 对应调换票据编号 = '20000004' "
+                    "AND 内换日期 IS NULL"),
+              1);
+    // Swapped once: not found again, and a second commit of the same is refused whole.
+    for (const SwapCandidate& f : SearchSwapReceipts(db(), search("02"))) EXPECT_NE(f.number, "20000001");
+    SwapCommit again = commit({page("FP01", "20000005", "212")}, true);
+    EXPECT_EQ(CheckSwapCommit(db(), again), "票据20000001（票据簿FP01）已被其他工作站换票、作废或退票，请重新检索。");
+    const ExchangeOutcome refused = SaveSwap(db(), again, chosen(again), std::nullopt);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000005' AND 开票日期 IS NOT NULL"), 0);
+}
+
+TEST_F(SwapExchangeTest, WithoutRedLetterTheOldReceiptTakesTheExchangeDateAndTwoWorkstationsCannotBothSwapIt) {
+    SwapCommit c = commit({page("NB01", "00000003", "212")}, true);
+    ASSERT_EQ(CheckSwapCommit(db(), c), "");
+    std::unique_ptr<Db> other = openSecond();
+    SwapCommit d = commit({page("NB01", "00000004", "212")}, true);
+    ASSERT_TRUE(SaveSwap(*other, d, chosen(d), std::nullopt).ok);
+    const ExchangeOutcome out = SaveSwap(db(), c, chosen(c), std::nullopt);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains("本次调换没有写入任何数据")) << out.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000003' AND 开票日期 IS NULL"), 1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000001' AND 内换日期 = '2026-12-17' AND 对应调换票据入库单 IS NULL"), 1);
+}
+
+TEST_F(SwapExchangeTest, APrintThatIssuesNothingVoidsThePrintedAndLeavesTheOldReceipt) {
+    SwapCommit c = commit({page("FP01", "20000002", "112"), page("FP01", "20000003", "100")}, false);
+    c.redLetter = true;
+    QStringList captions;
+    int printedCount = 0;
+    // The tax-control program issues the red-letter invoice and the first receipt, then fails.
+    const SwapPrinter printer = [&](const SwapPrintJob& job) -> std::optional<PrintResult> {
+        captions << job.caption;
+        if (++printedCount > 2) return std::nullopt;
+        const QString number = QString::number(20000006 + printedCount);
+        Transaction t(db());
+        ledger::MarkIssued(db(), clerk(), {0, "FP01", number}, "2026-12-17", ExchangePeriods("D01"));
+        t.commit();
+        const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = ?", {number}).toLongLong();
+        return PrintResult{"FP01", number, id};
+    };
+    const ExchangeOutcome out = RunPrintedSwap(db(), c, printer);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(captions, QStringList({"票据调换负发票打印", "票据调换新发票打印", "票据调换新发票打印"}));
+    EXPECT_TRUE(out.message.contains("第2份新票据没有开具")) << out.message.toStdString();
+    EXPECT_TRUE(out.message.contains("请在税控开票系统中也将其作废，然后重新换票")) << out.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 票据编号 IN ('20000007', '20000008') AND 作废原因 = '换票未完成'"), 2);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000001' AND 对应调换票据入库单 IS NULL AND 内换日期 IS NULL"), 1);
+
+    // Printed whole, the swap is saved with the printed numbers.
+    printedCount = -2;
+    captions.clear();
+    const ExchangeOutcome done = RunPrintedSwap(db(), commit({page("FP01", "20000002", "212")}, false), printer);
+    ASSERT_TRUE(done.ok) << done.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = '20000005' AND 金额 = 212 AND 无需打印票据 = 0 "
+                    "AND 被换票票据编号 = '20000001'"),
+              1);
+}

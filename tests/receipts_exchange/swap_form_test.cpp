@@ -1,0 +1,215 @@
+#include "common/clock.h"
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "exchange_fixture.h"
+#include "receipts/invoice_dialog.h"
+#include "receipts/invoice_dialog_form.h"
+#include "receipts/invoice_dialog_register.h"
+#include "receipts/invoice_folders.h"
+#include "receipts/invoice_settings_files.h"
+#include "receipts/swap_form.h"
+#include "support/fake_tax_control.h"
+#include "support/keys.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+bool SwapPump(const std::function<bool()>& done, int ms = 8000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// Works every tax-control dialog that opens as the clerk would: 批量导出文件, then, once the
+// outside program answered, 打印完成; keeps the headings and totals each showed.
+struct SwapInvoiceDriver {
+    QStringList captions, totals;
+    QString failure;
+    QTimer timer;
+    void start() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* d = dynamic_cast<frm增值税发票打印*>(QApplication::activeModalWidget());
+            if (!d || d->property("driven").toBool()) return;
+            d->setProperty("driven", true);
+            d->setPollInterval(10);
+            captions << d->Label1[9]->text();
+            totals << d->Label1[2]->text();
+            d->Command1->click();
+            if (!SwapPump([&] { return d->Picture1->isVisible(); })) {
+                failure = QStringLiteral("no result for ") + d->Label1[9]->text();
+                d->reject();
+                return;
+            }
+            d->Command2->click();
+        });
+        timer.start();
+    }
+};
+
+class SwapClerk : public ExchangeTest {};
+
+}  // namespace
+
+// The tax invoice of November (212.00, tax 12.00) is swapped for two invoices of 112.00 and
+// 100.00 with a red-letter invoice, printed through the fake tax-control program; the clerk
+// works by keyboard.
+TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
+    threeReceipts();
+    RegisterInvoiceDialogScreens();
+    db().exec("UPDATE 设置管理处 SET 编号字 = 7, 起始编号 = 1 WHERE GYD_DH = '01'");
+    InvoiceFolders folders;
+    folders.paths = {tempPath("exp"), tempPath("res"), tempPath("bak"), tempPath("manual")};
+    ASSERT_EQ(SaveInvoiceFolders("01", folders), "");
+    ASSERT_EQ(SaveInvoiceDefaultReceiptType("02 增值税普通发票"), "");
+    FakeTaxControl taxControl(folders.at(InvoiceFolders::Export), folders.at(InvoiceFolders::Result));
+    taxControl.setNextInvoiceNumber(20000005);
+    taxControl.start();
+
+    frm票据调换处理 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.Combo4->currentText(), "02 增值税普通发票");
+
+    // The search type, the payer's condition, 查询 by Enter in the payer box.
+    f.Combo2->setFocus();
+    f.Combo2->setCurrentIndex(f.Combo2->findText("02 增值税普通发票"));
+    f.Combo2_Click();
+    EXPECT_TRUE(f.Check5->isEnabled());
+    TabTo(f.Check1);
+    PressKey(Qt::Key_Space);
+    TabTo(f.SearchPayer);
+    TypeText(f.SearchPayer, "张");
+    PressKey(Qt::Key_Return);
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->text(0), "FP01");
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->child(0)->text(0), "20000001<张三>");
+    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
+    PressKey(Qt::Key_Return);  // shows the old receipt
+    ASSERT_TRUE(f.oldReceipt());
+    EXPECT_EQ(f.Text3[13]->text(), "212.00");
+    EXPECT_EQ(f.Text3[0]->text(), "张三");
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 0), "物业管理费");
+
+    // Page 1: the line taken, its quantity set to 1 at 106: 106.00.
+    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid1);
+    PressKey(Qt::Key_Return);  // takes the line; the editor opens on 摘要
+    ASSERT_EQ(f.screenLines().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), f.Text5);
+    PressKey(Qt::Key_Return);  // 摘要 kept
+    PressKey(Qt::Key_Return);  // 单位 kept
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    TypeText(f.Text5, "1x");   // the letter is refused
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(f.screenLines()[0].cells[kSwapAmount], "106.00");
+    EXPECT_EQ(f.screenLines()[0].cells[kSwapTax], "6.00");
+    EXPECT_TRUE(ui.lastText().contains("只能输入数字和小数点")) << ui.lastText().toStdString();
+    TabTo(f.Command3[0]);
+    PressKey(Qt::Key_Return);  // 下一张
+    EXPECT_EQ(f.pages().count(), 1);
+    EXPECT_EQ(f.Label1_13->text(), "第 2 份共 1 份");
+
+    // Page 2: the same line, quantity 1 again: 106.00.
+    f.MSFlexGrid1->setFocus();
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_A, Qt::ControlModifier);
+    TypeText(f.Text5, "1");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(f.screenLines()[0].cells[kSwapAmount], "106.00");
+    TabTo(f.Command3[0]);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(f.pages().count(), 2);
+    EXPECT_EQ(f.Text3[9]->text(), "212.00");
+
+    // 开具负票, then 确定/打印: the red-letter invoice first, then each new invoice.
+    TabTo(f.Check5);
+    PressKey(Qt::Key_Space);
+    EXPECT_TRUE(f.Check5->isChecked());
+    SwapInvoiceDriver driver;
+    driver.start();
+    TabTo(f.Command4);
+    PressKey(Qt::Key_Return);
+    taxControl.stop();
+    ASSERT_EQ(driver.failure, "");
+    EXPECT_EQ(driver.captions, QStringList({"票据调换负发票打印", "票据调换新发票打印", "票据调换新发票打印"}));
+    EXPECT_EQ(driver.totals[0], "价税合计：-212.00元     税额：-12.00元");
+    EXPECT_EQ(driver.totals[1], "价税合计：106.00元     税额：6.00元");
+    EXPECT_EQ(taxControl.errors(), QStringList());
+    EXPECT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
+
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000005' AND 退款原因 = '红冲 FP01 20000001' AND 金额 = -212 AND 税额 = -12 "
+                    "AND 无需打印票据 = 0"),
+              1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 IN ('20000006', '20000007') AND 金额 = 106 AND 税额 = 6 AND 被换票票据编号 = '20000001' "
+                    "AND 开票日期 = '2026-12-17'"),
+              2);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 IN ('20000005', '20000006', '20000007') AND 非日常 = 1"), 3);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '20000001' AND 对应调换票据入库单 = 'FP01' AND 对应调换票据编号 = '20000005'"), 1);
+    // The old receipt left the tree; the screen is empty.
+    EXPECT_EQ(f.TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(f.pages().count(), 0);
+    EXPECT_EQ(f.Label1_13->text(), "第 0 份共 0 份");
+    UnregisterScreen(kInvoiceDialogForm);
+}
+
+// No-print mode refuses an incomplete number and a red-letter number among the new ones; the
+// messages of the search and the line editing.
+TEST_F(SwapClerk, NoPrintRefusalsAndTheSearchMessages) {
+    threeReceipts();
+    frm票据调换处理 f(db());
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "请选择票据类型");
+    f.Combo2->setCurrentIndex(f.Combo2->findText("04 内部收据"));
+    f.Combo2_Click();
+    EXPECT_FALSE(f.Check5->isEnabled());
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "请选择查询条件");
+    f.Check3->setChecked(true);
+    f.DTPicker1[0]->setDate(QDate(2026, 12, 1));
+    f.DTPicker1[1]->setDate(QDate(2026, 12, 31));
+    f.Command1_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    ASSERT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
+    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));  // NB01 00000001: 物业管理费 200, 停车费 100
+    f.Combo4->setCurrentIndex(-1);
+    f.MSFlexGrid1_Click();
+    EXPECT_EQ(ui.lastText(), "请先确定新票据的票据类型");
+    f.Combo4->setCurrentIndex(f.Combo4->findText("04 内部收据"));
+    f.Combo4_Click();
+    f.Check4->setChecked(true);
+    f.Check4_Click();
+    f.Combo1->setCurrentIndex(f.Combo1->findText("NB01"));
+    f.Combo1_Click();
+    EXPECT_EQ(f.Text4->text(), "00000003");
+    for (int row : {1, 2}) {
+        f.MSFlexGrid1->setRow(row);
+        f.MSFlexGrid1_Click();
+    }
+    f.MSFlexGrid1->setRow(1);
+    f.MSFlexGrid1_Click();  // the same item again: no second line
+    EXPECT_EQ(f.screenLines().size(), 2u);
+    f.下一张();
+    ASSERT_EQ(f.pages().count(), 1);
+    // The commit in no-print mode, the total right: saved on NB01 00000003.
+    f.Command4_Click();
+    EXPECT_EQ(ui.lastText(), "更换票据完成");
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000003' AND 金额 = 300 AND 无需打印票据 = 1"), 1);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001' AND 内换日期 = '2026-12-17'"), 1);
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);
+}

@@ -204,9 +204,10 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
     PressKey(Qt::Key_A, Qt::ControlModifier);
     TypeText(f.Text7, "2");
     EXPECT_EQ(f.Text11->text(), "20.00");
+    const int quotaBefore = count("票据 WHERE 入库单编号 = 'DE2026001' AND 开票日期 IS NOT NULL");
     TabTo(f.Command9);
     PressKey(Qt::Key_Return);  // 定额发票销账, confirmed
-    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'DE2026001' AND 开票日期 IS NOT NULL AND 收款方式 = '现金'"), 2);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'DE2026001' AND 开票日期 IS NOT NULL AND 收款方式 = '现金'"), quotaBefore + 2);
     TabTo(f.Command10);
     PressKey(Qt::Key_Return);  // 关闭
     TabTo(f.Command4);

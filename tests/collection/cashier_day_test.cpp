@@ -215,21 +215,26 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
     ASSERT_FALSE(f.otherItemsMode());
 
     // 4. One receivable without printing on the receipt book.
-    TabTo(f.MSFlexGrid1);
-    f.MSFlexGrid1->setRow(1);
-    PressKey(Qt::Key_Space);
-    const qint64 again = f.state.tickedKeys().value(0);
-    TabTo(f.Command17);
-    PressKey(Qt::Key_Return);
-    ArrowTo(f.Combo2, "01 ");
-    if (!f.Check6->isChecked()) {
-        TabTo(f.Check6);
+    // Ticks grid row `row`, then 收款确定 without printing on the receipt book; the number used.
+    auto collectRowWithoutPrinting = [&](int row) {
+        TabTo(f.MSFlexGrid1);
+        f.MSFlexGrid1->setRow(row);
         PressKey(Qt::Key_Space);
-    }
-    ArrowTo(f.Combo5, "SJ2026001");
-    const QString paidNumber = f.state.number;
-    TabTo(f.Command1);
-    PressKey(Qt::Key_Return);  // 收款确定, 无需打印
+        TabTo(f.Command17);
+        PressKey(Qt::Key_Return);
+        ArrowTo(f.Combo2, "01 ");
+        if (!f.Check6->isChecked()) {
+            TabTo(f.Check6);
+            PressKey(Qt::Key_Space);
+        }
+        ArrowTo(f.Combo5, "SJ2026001");
+        const QString number = f.state.number;
+        TabTo(f.Command1);
+        PressKey(Qt::Key_Return);
+        return number;
+    };
+    const qint64 again = f.state.rows().value(0).ZJ_ID;
+    const QString paidNumber = collectRowWithoutPrinting(1);
     ASSERT_EQ(count("WYZJ WHERE ZJ_ID = ? AND 发票号码 = ? AND ZJ_SKRQ IS NOT NULL", {again, paidNumber}), 1)
         << ui.texts().join(" | ").toStdString();
 
@@ -264,19 +269,7 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
     for (int i = 0; i < f.state.rows().size(); ++i)
         if (f.state.rows()[i].ZJ_ID == again) row = i;
     ASSERT_GE(row, 0);
-    TabTo(f.MSFlexGrid1);
-    f.MSFlexGrid1->setRow(row + 1);
-    PressKey(Qt::Key_Space);
-    TabTo(f.Command17);
-    PressKey(Qt::Key_Return);
-    ArrowTo(f.Combo2, "01 ");
-    if (!f.Check6->isChecked()) {
-        TabTo(f.Check6);
-        PressKey(Qt::Key_Space);
-    }
-    ArrowTo(f.Combo5, "SJ2026001");
-    TabTo(f.Command1);
-    PressKey(Qt::Key_Return);
+    collectRowWithoutPrinting(row + 1);
     EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NOT NULL AND 发票号码 IS NOT NULL AND 发票号码 <> ?", {again, paidNumber}),
               1);
     EXPECT_TRUE(CutBoxes(&f).isEmpty()) << CutBoxes(&f).join(" | ").toStdString();

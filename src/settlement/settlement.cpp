@@ -83,7 +83,8 @@ SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows,
         else if (m <= A) a = SettlementAction::Close;
         else a = SettlementAction::Delete;
         plan.actions.push_back(a);
-        const Money amount = r.amount.value_or(Money());
+        // At fen, as the ledger collects it: an older amount with more places is rounded once.
+        const Money amount = ledger::ToFen(r.amount.value_or(Money()));
         if (a == SettlementAction::Collect) {
             SettlementGroup& g = SettleGroupOf(plan.arrears, arrearsIndex, r);
             g.sum += amount;
@@ -217,7 +218,7 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
         std::vector<ledger::Posting> postings;
         for (const SettlementRow& row : run.rows)
             if (row.action == SettlementAction::Collect)
-                postings.push_back({row.zjId, row.amount.value_or(Money()), row.amount.value_or(Money())});
+                postings.push_back({row.zjId, row.amount.value_or(Money()), ledger::ToFen(row.amount.value_or(Money()))});
         if (!postings.empty() && !run.receipt)
             throw ledger::LedgerError(ledger::Refusal::Invalid, QStringLiteral("补收的应收没有对应的票据，请重新结账处理。"));
         if (run.receipt) {

@@ -60,7 +60,8 @@ struct SettlementPlan {
 };
 // Classifies each receivable against the settlement month C and the adjustment month A
 // ("YYYYMM", compared as texts; an empty month is before every C). Rows settled before stay
-// "OK" and count nowhere. Rows of one item code form one group, whatever their names.
+// "OK" and count nowhere. Rows of one item code form one group, whatever their names. Amounts
+// count at fen, as the ledger collects them (an older amount with more places rounded once).
 SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows, const QString& settleMonth,
                                   const QString& adjustMonth);
 

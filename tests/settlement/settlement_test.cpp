@@ -76,6 +76,25 @@ TEST_F(SettlementTest, NothingToCollectOrRefundStillSettles) {
     EXPECT_EQ(count("报销单表"), 0);
 }
 
+// Older receivables stored with more than two places are settled at fen, as the ledger
+// collects them: the receipt, its line and the voucher carry whole-fen sums.
+TEST_F(SettlementTest, OlderAmountsWithMorePlacesSettleAtFen) {
+    db().exec("UPDATE WYZJ SET ZJ_JE = 10.005 WHERE ZJ_ID = ?", {receivable("01", "202403", 0, false)});
+    receivable("01", "202404", 20, false);
+    db().exec("UPDATE WYZJ SET ZJ_JE = 12.345 WHERE ZJ_ID = ?", {receivable("06", "202406", 0, true)});
+    const SettlementRun run = plannedRun(zh_);
+    ASSERT_TRUE(run.receipt);
+    EXPECT_EQ(run.receipt->total.toString(), "30.01");
+    ASSERT_TRUE(run.voucher);
+    EXPECT_EQ(run.voucher->total().toString(), "12.35");
+    const SettlementOutcome out = ExecuteSettlement(db(), run);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_CNY = '202403' AND ZJ_JE = 10.01 AND ZJ_SKRQ = '2024-05-20'"), 1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '00000001' AND 金额 = 30.01"), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '00000001' AND 金额 = 30.01"), 1);
+    EXPECT_EQ(count("报销单明细 WHERE 金额 = 12.35"), 1);
+}
+
 // Whatever stops a run stops it whole: nothing of the receivables, the receipt, the voucher or
 // the settled flag is written, and the clerk is told why.
 TEST_F(SettlementTest, ARefusedRunWritesNothing) {

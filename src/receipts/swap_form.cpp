@@ -103,7 +103,9 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     auto* leftBox = new QWidget(this);
     leftBox->setObjectName(QStringLiteral("LeftBox"));
     leftBox->setLayout(left);
-    leftBox->setFixedWidth(TwipsToPixels(3405));
+    // The search panel's normal width, wide enough for its captions and dates.
+    leftBox->setFixedWidth(std::max(TwipsToPixels(3405), left->minimumSize().width()));
+    leftWidth_ = leftBox->width();
     body->addWidget(leftBox);
 
     auto* right = new QVBoxLayout;
@@ -453,7 +455,7 @@ void frm票据调换处理::Label2_Click() {
     QWidget* leftBox = findChild<QWidget*>(QStringLiteral("LeftBox"));
     if (Label2->text() != QStringLiteral("展开")) {
         Label2->setText(QStringLiteral("展开"));
-        leftBox->setFixedWidth(TwipsToPixels(3405));
+        leftBox->setFixedWidth(leftWidth_);
         for (QFrame* p : {Picture1, Picture2}) p->show();
     } else {
         Label2->setText(QStringLiteral("恢复"));

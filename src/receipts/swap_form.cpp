@@ -104,7 +104,7 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     leftBox->setObjectName(QStringLiteral("LeftBox"));
     leftBox->setLayout(left);
     // The search panel's normal width, wide enough for its captions and dates.
-    leftBox->setFixedWidth(std::max(TwipsToPixels(3405), left->minimumSize().width()));
+    leftBox->setFixedWidth(std::max(TwipsToPixels(3405), Frame1->sizeHint().width()));
     leftWidth_ = leftBox->width();
     body->addWidget(leftBox);
 
@@ -253,6 +253,15 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
 
     wireExchange();
     Form_Load();
+    fitSearchPanel();
+}
+
+void frm票据调换处理::fitSearchPanel() {
+    // The search panel's normal width, wide enough for its captions, dates and receipt types.
+    QWidget* leftBox = findChild<QWidget*>(QStringLiteral("LeftBox"));
+    const QMargins m = leftBox->layout()->contentsMargins();
+    leftWidth_ = std::max(TwipsToPixels(3405), Frame1->sizeHint().width() + m.left() + m.right());
+    if (Label2->text() == QStringLiteral("展开")) leftBox->setFixedWidth(leftWidth_);
 }
 
 void frm票据调换处理::Form_Load() {
@@ -316,6 +325,7 @@ void frm票据调换处理::Form_Load() {
 
 void frm票据调换处理::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    fitSearchPanel();  // the fonts and style are known once shown
     Form_Activate();
 }
 

@@ -122,6 +122,7 @@ protected:
 
 private:
     int leftWidth_ = 0;  // the search panel's normal width
+    void fitSearchPanel();
     void wireExchange();
     void clearForNewReceipts(bool withTree);
     void openCellEditor(int row, int col);

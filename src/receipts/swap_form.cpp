@@ -1,4 +1,5 @@
 #include "receipts/swap_form.h"
+#include "receipts/exchange_print.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -414,15 +415,8 @@ void frm票据调换处理::List1_Click(QListWidgetItem* item) {
 }
 
 void frm票据调换处理::Command2_Click() {
-    if (List1->isVisible()) {
-        List1->hide();
-        return;
-    }
     const QPoint at = Text4->mapTo(this, QPoint(0, Text4->height()));
-    List1->setGeometry(at.x(), at.y(), std::max(Text4->width(), 120), 160);
-    List1->show();
-    List1->raise();
-    List1->setFocus();
+    ToggleDropList(List1, QRect(at.x(), at.y(), std::max(Text4->width(), 120), 160));
 }
 
 void frm票据调换处理::Command10_Click() {

@@ -210,6 +210,11 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
         db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {run.householdId});
         if (db.lastAffected() != 1)
             throw ConcurrencyError(QStringLiteral("该业户已不存在（可能已被其他工作站删除），本次结账没有写入。"));
+        // The screen's receipt checks again, inside the transaction: a number typed by hand
+        // may have been used on another workstation since.
+        if (run.receipt)
+            if (const ReceiptCheck check = CheckSettlementReceipt(db, *run.receipt); !check.message.isEmpty())
+                throw ledger::LedgerError(ledger::Refusal::Invalid, check.message);
         if (const QString closed = CheckSettlementRows(db, run); !closed.isEmpty())
             throw ledger::LedgerError(ledger::Refusal::ClosedPeriod, closed);
         const ledger::ClosedPeriods periods = SettlementPeriods(HouseholdOfficeCode(db, run.householdId), actor.deptCode);

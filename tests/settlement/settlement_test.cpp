@@ -184,6 +184,21 @@ TEST_F(SettlementTest, ANumberTypedByHand) {
         EXPECT_EQ(check.message, c.says);
         EXPECT_EQ(check.field, ReceiptCheck::Field::Number);
     }
+
+    // A number checked on the screen and used on another workstation before 结账确定: refused, nothing written.
+    receivable("01", "202404", 100, false);
+    SettlementRun second = plannedRun(zh_);
+    second.receipt->managedBook = false;
+    second.receipt->number = "WL20240002";
+    ASSERT_TRUE(CheckSettlementReceipt(db(), *second.receipt).message.isEmpty());
+    const qint64 other = MakeHousehold(db(), {.room = room_, .name = "李四"});
+    MakeReceivable(*openSecond(), {.household = other, .item = "01", .month = "202403", .amount = Money::Yuan(50),
+                                   .state = ReceivableSpec::Collected, .collectedOn = "2024-05-19",
+                                   .book = kTypedReceiptBook, .receiptNo = "WL20240002"});
+    const SettlementOutcome out = ExecuteSettlement(db(), second);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "票据编号WL20240002已经用于其他应收款的收款，请核对后重新输入");
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202404' AND ZJ_SKRQ IS NULL", {zh_}), 1);
 }
 
 TEST_F(SettlementTest, ReceiptChecksInTheScreensOrder) {

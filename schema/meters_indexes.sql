@@ -38,3 +38,14 @@ CREATE INDEX IF NOT EXISTS ix_lighting_sharing_detail ON 商铺照明电费分�
 CREATE INDEX IF NOT EXISTS ix_estate_sharing_detail ON 小区能耗分摊记录明细 (记录编号);
 -- The differences shared from a master meter.
 CREATE INDEX IF NOT EXISTS ix_difference_share ON 差额分摊 (管理处, 年月, 种类, 总表编号);
+-- Apartment sharing: one segment number per estate; the records as the shop records.
+CREATE UNIQUE INDEX IF NOT EXISTS ux_apartment_lift_segment ON 公寓电梯分摊段号设置 (管理处, 段号);
+CREATE UNIQUE INDEX IF NOT EXISTS ux_apartment_lift_sharing_number ON 公寓电梯电费分摊记录 (编号);
+CREATE UNIQUE INDEX IF NOT EXISTS ux_apartment_pump_sharing_number ON 公寓水泵电费分摊记录 (编号);
+CREATE UNIQUE INDEX IF NOT EXISTS ux_apartment_lighting_sharing_number ON 公寓照明电费分摊记录 (编号);
+CREATE INDEX IF NOT EXISTS ix_apartment_lift_sharing_office ON 公寓电梯电费分摊记录 (管理处, 年月);
+CREATE INDEX IF NOT EXISTS ix_apartment_pump_sharing_office ON 公寓水泵电费分摊记录 (管理处, 年月);
+CREATE INDEX IF NOT EXISTS ix_apartment_lighting_sharing_office ON 公寓照明电费分摊记录 (管理处, 年月);
+CREATE INDEX IF NOT EXISTS ix_apartment_lift_sharing_detail ON 公寓电梯电费分摊记录明细 (记录编号);
+CREATE INDEX IF NOT EXISTS ix_apartment_pump_sharing_detail ON 公寓水泵电费分摊记录明细 (记录编号);
+CREATE INDEX IF NOT EXISTS ix_apartment_lighting_sharing_detail ON 公寓照明电费分摊记录明细 (记录编号);

@@ -15,6 +15,7 @@ void TwipsPrinter::setFontSize(double points) {
     if (points > 0) font_.setPointSizeF(points);
 }
 void TwipsPrinter::setFontBold(bool bold) { font_.setBold(bold); }
+void TwipsPrinter::setFontItalic(bool italic) { font_.setItalic(italic); }
 void TwipsPrinter::setFont(const QString& name, double points, bool bold) {
     setFontName(name);
     setFontSize(points);

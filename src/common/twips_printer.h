@@ -20,6 +20,7 @@ public:
     void setFontName(const QString& name);
     void setFontSize(double points);
     void setFontBold(bool bold);
+    void setFontItalic(bool italic);
     void setFont(const QString& name, double points, bool bold = false);
     QString fontName() const { return font_.family(); }
     double fontSize() const { return font_.pointSizeF(); }

@@ -2,11 +2,7 @@
 #include "common/values.h"
 
 namespace {
-// An exact number: v x 10^-scale.
-struct Exact {
-    __int128 v = 0;
-    int scale = 0;
-};
+using Exact = ExactNumber;
 
 __int128 TenTo(int n) {
     __int128 p = 1;
@@ -151,9 +147,33 @@ Decimal DecimalDifference(Decimal a, Decimal b) {
 }
 
 Decimal DecimalQuotient(Decimal numerator, Decimal denominator, int places) {
-    // (n / 10^sn) / (d / 10^sd) at `places`: n x 10^(sd + places) / (d x 10^sn).
-    __int128 num = __int128(numerator.digits) * TenTo(denominator.scale + places);
-    __int128 den = __int128(denominator.digits) * TenTo(numerator.scale);
+    return ExactQuotient(ExactNumber::Of(numerator), ExactNumber::Of(denominator), places);
+}
+
+Decimal DecimalProduct(Decimal a, Decimal b, int places) { return FromExact(Times(ToExact(a), ToExact(b)), places); }
+
+ExactNumber ExactSum(ExactNumber a, ExactNumber b) {
+    const int s = std::max(a.scale, b.scale);
+    __int128 x = 0, y = 0, r = 0;
+    if (__builtin_mul_overflow(a.v, TenTo(s - a.scale), &x) || __builtin_mul_overflow(b.v, TenTo(s - b.scale), &y)
+        || __builtin_add_overflow(x, y, &r))
+        throw MoneyRangeError();
+    return {r, s};
+}
+
+ExactNumber ExactProduct(ExactNumber a, ExactNumber b) {
+    __int128 r = 0;
+    if (__builtin_mul_overflow(a.v, b.v, &r)) throw MoneyRangeError();
+    return {r, a.scale + b.scale};
+}
+
+Decimal ExactQuotient(ExactNumber a, ExactNumber b, int places) {
+    places = std::clamp(places, 0, 6);
+    // a / b x 10^places = a.v x 10^(places + b.scale - a.scale) / b.v
+    __int128 num = a.v, den = b.v;
+    const int e = places + b.scale - a.scale;
+    if (e >= 0 ? __builtin_mul_overflow(num, TenTo(e), &num) : __builtin_mul_overflow(den, TenTo(-e), &den))
+        throw MoneyRangeError();
     const bool neg = (num < 0) != (den < 0);
     if (num < 0) num = -num;
     if (den < 0) den = -den;
@@ -162,4 +182,11 @@ Decimal DecimalQuotient(Decimal numerator, Decimal denominator, int places) {
     return Decimal{int64_t(neg ? -q : q), places};
 }
 
-Decimal DecimalProduct(Decimal a, Decimal b, int places) { return FromExact(Times(ToExact(a), ToExact(b)), places); }
+double ExactRatio(ExactNumber a, ExactNumber b) {
+    long double r = (long double)a.v / (long double)b.v;
+    for (int i = a.scale; i < b.scale; ++i) r *= 10;
+    for (int i = b.scale; i < a.scale; ++i) r /= 10;
+    return double(r);
+}
+
+QString ExactNumberText(ExactNumber e) { return ExactText(e); }

@@ -71,3 +71,21 @@ Decimal DecimalSum(Decimal a, Decimal b);
 Decimal DecimalDifference(Decimal a, Decimal b);
 Decimal DecimalQuotient(Decimal numerator, Decimal denominator, int places);  // denominator not 0
 Decimal DecimalProduct(Decimal a, Decimal b, int places);
+
+// An exact number v x 10^-scale in 128 bits: sums and products of quantities kept whole
+// until they are divided and rounded once (a share of a weighted area).
+struct ExactNumber {
+    __int128 v = 0;
+    int scale = 0;
+    static ExactNumber Of(Decimal d) { return {d.digits, d.scale}; }
+    static ExactNumber Whole(qint64 n) { return {n, 0}; }
+};
+// Sum and product; throw MoneyRangeError when the result does not fit.
+ExactNumber ExactSum(ExactNumber a, ExactNumber b);
+ExactNumber ExactProduct(ExactNumber a, ExactNumber b);
+// a / b rounded once, half away from zero, to `places` (at most six); b not 0.
+Decimal ExactQuotient(ExactNumber a, ExactNumber b, int places);
+// a / b as a floating number: a share kept at full precision.
+double ExactRatio(ExactNumber a, ExactNumber b);
+// The number as plain text: no trailing zeros ("325", "12.375").
+QString ExactNumberText(ExactNumber e);

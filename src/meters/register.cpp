@@ -1,6 +1,8 @@
 #include "meters/register.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "meters/apartment_settings_form.h"
+#include "meters/apartment_sharing_form.h"
 #include "meters/difference_form.h"
 #include "meters/meter_link_form.h"
 #include "meters/meter_register_form.h"
@@ -26,4 +28,8 @@ void RegisterMetersScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm商铺能耗分摊处理(Conn()); });
     RegisterScreen(QStringLiteral("frm小区公共能耗分摊处理"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm小区公共能耗分摊处理(Conn()); });
+    RegisterScreen(QStringLiteral("frm公寓电梯电费分摊段号设置"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm公寓电梯电费分摊段号设置(Conn()); });
+    RegisterScreen(QStringLiteral("frm公寓电费分摊处理"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm公寓电费分摊处理(Conn()); });
 }

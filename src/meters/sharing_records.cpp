@@ -27,37 +27,114 @@ Money DecimalMoney(Decimal d) {
 QString Fixed(const QVariant& v, int places) {
     return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', places);
 }
+
+QVariant NullKey() { return QVariant(QMetaType::fromType<qint64>()); }
+
+// A room that shares, with its first current household.
+struct SharingRoom {
+    QString label, name, nature, segment;
+    Decimal exactArea;  // as stored (six decimals)
+    Decimal area;       // at two decimals, as the line shows it
+    qint64 roomId = 0;
+    QVariant household;
+};
+
+// The rooms of a run in address and room order: the estate's rooms with a house nature
+// (estate), or the rooms of the estate's nature in the chosen buildings; the apartment lift
+// takes only rooms with a segment, the pump only rooms on or above its floor. A room with
+// several current households comes once, with the first of them (by key).
+QList<SharingRoom> LoadSharingRooms(Db& db, const SharingRunInput& in, int pumpFloor) {
+    QString order;
+    for (int i = 1; i <= 4; ++i) order += NaturalOrderSql(QStringLiteral("COALESCE(B.地址%1, '')").arg(i)) + QStringLiteral(", ");
+    order += NaturalOrderSql(QStringLiteral("COALESCE(S.室, '')")) + QStringLiteral(", S.S_ID");
+    QString sql = QStringLiteral("SELECT %1, S.室, S.字, S.建筑面积, S.S_ID, S.房屋性质, Z.ZH_ID, Z.姓名, S.段 FROM 室表 S "
+                                 "JOIN 楼表 B ON B.L_ID = S.L_ID "
+                                 "LEFT JOIN 业主表 Z ON Z.ZH_ID = (SELECT MIN(H.ZH_ID) FROM 业主表 H "
+                                 "WHERE H.S_ID = S.S_ID AND H.说明 = '新进户') ")
+                      .arg(AddressSql(QStringLiteral("B")));
+    QVariantList params;
+    if (IsEstate(in.kind)) {
+        sql += QStringLiteral("JOIN FWXZK F ON F.FWXZ_DH = S.房屋性质 WHERE B.管理处 = ? ");
+        params << in.office;
+    } else {
+        sql += QStringLiteral("WHERE B.L_ID IN (%1) AND S.房屋性质 = ? AND B.管理处 = ? ").arg(Places(in.buildings.size()));
+        for (qint64 b : in.buildings) params << b;
+        params << in.natureCode << in.office;
+        if (in.kind == SharingKind::ApartmentLift) sql += QStringLiteral("AND S.段 IS NOT NULL ");
+        if (in.kind == SharingKind::ApartmentPump) {
+            sql += QStringLiteral("AND S.层次 >= ? ");
+            params << pumpFloor;
+        }
+    }
+    QList<SharingRoom> rooms;
+    QSqlQuery q = db.exec(sql + QStringLiteral("ORDER BY ") + order, params);
+    while (q.next()) {
+        SharingRoom r;
+        r.label = TextOf(q.value(0)) + u' ' + TextOf(q.value(1)) + TextOf(q.value(2));
+        r.exactArea = Decimal::FromDouble(q.value(3).toDouble());  // a Null area counts 0
+        r.area = DecimalProduct(r.exactArea, {1, 0}, 2);
+        r.roomId = q.value(4).toLongLong();
+        r.nature = TextOf(q.value(5));
+        r.household = q.value(6).isNull() ? NullKey() : QVariant(q.value(6).toLongLong());
+        r.name = TextOf(q.value(7));
+        r.segment = TextOf(q.value(8));
+        rooms << r;
+    }
+    return rooms;
+}
+
+// One detail line of a run.
+struct SharingRunLine {
+    const SharingRoom* room = nullptr;
+    QVariant coefficient;  // apartment lift: the segment's coefficient
+    double quantity = 0;
+    Money amount;
+};
+
+QString SharingAreaText(Decimal area) {
+    return PlainDecimal(area) == QStringLiteral("0") ? QStringLiteral("0.00") : DecimalMoney(area).toString(2);
+}
 }  // namespace
 
 const SharingKindInfo& KindInfo(SharingKind kind) {
-    static const SharingKindInfo kinds[4] = {
-        {QStringLiteral("商铺电梯电费分摊记录"), QStringLiteral("商铺电梯电费分摊记录明细"), QStringLiteral("DT"),
-         QStringLiteral("总电量"), QStringLiteral("电价"), QStringLiteral("分摊电量"), QStringLiteral("电价"),
-         QStringLiteral("商铺电梯电费项目"), QStringLiteral("电梯电费")},
-        {QStringLiteral("商铺水费分摊记录"), QStringLiteral("商铺水费分摊记录明细"), QStringLiteral("SF"), QStringLiteral("总电量"),
-         QStringLiteral("电价"), QStringLiteral("分摊电量"), QStringLiteral("电价"), QStringLiteral("商铺水费项目"),
-         QStringLiteral("水费")},
-        {QStringLiteral("商铺照明电费分摊记录"), QStringLiteral("商铺照明电费分摊记录明细"), QStringLiteral("ZM"),
-         QStringLiteral("总电量"), QStringLiteral("电价"), QStringLiteral("分摊电量"), QStringLiteral("电价"),
-         QStringLiteral("商铺照明电费项目"), QStringLiteral("照明电费")},
-        {QStringLiteral("小区能耗分摊记录"), QStringLiteral("小区能耗分摊记录明细"), QStringLiteral("XQFT"), QStringLiteral("总耗量"),
-         QStringLiteral("单价"), QStringLiteral("分摊量"), QStringLiteral("单价"), QStringLiteral("小区能耗项目"), QString()}};
+    const auto S = [](const char* s) { return QString::fromUtf8(s); };
+    static const SharingKindInfo kinds[7] = {
+        {S("商铺电梯电费分摊记录"), S("商铺电梯电费分摊记录明细"), S("DT"), S("总电量"), S("电价"), S("分摊电量"), S("电价"),
+         S("商铺电梯电费项目"), S("电梯电费"), S("分摊面积"), S("电梯电费")},
+        {S("商铺水费分摊记录"), S("商铺水费分摊记录明细"), S("SF"), S("总电量"), S("电价"), S("分摊电量"), S("电价"),
+         S("商铺水费项目"), S("水费"), S("分摊面积"), S("公共水费")},
+        {S("商铺照明电费分摊记录"), S("商铺照明电费分摊记录明细"), S("ZM"), S("总电量"), S("电价"), S("分摊电量"), S("电价"),
+         S("商铺照明电费项目"), S("照明电费"), S("分摊面积"), S("公共照明电费")},
+        {S("小区能耗分摊记录"), S("小区能耗分摊记录明细"), S("XQFT"), S("总耗量"), S("单价"), S("分摊量"), S("单价"),
+         S("小区能耗项目"), QString(), S("分摊面积"), QString()},
+        {S("公寓电梯电费分摊记录"), S("公寓电梯电费分摊记录明细"), S("DT"), S("总电量"), S("电价"), S("分摊电量"), S("电价"),
+         S("公寓电梯电费项目"), S("电梯电费"), S("分摊面积"), S("电梯电费")},
+        {S("公寓水泵电费分摊记录"), S("公寓水泵电费分摊记录明细"), S("SB"), S("总电量"), S("电价"), S("分摊电量"), S("电价"),
+         S("公寓水泵电费项目"), S("水泵电费"), S("分摊户数"), S("水泵电费")},
+        {S("公寓照明电费分摊记录"), S("公寓照明电费分摊记录明细"), S("ZM"), S("总电量"), S("电价"), S("分摊电量"), S("电价"),
+         S("公寓楼内照明电费项目"), S("楼内照明电费"), S("分摊面积"), S("公共照明电费")}};
     return kinds[int(kind)];
 }
+
+bool IsApartmentKind(SharingKind kind) { return int(kind) >= int(SharingKind::ApartmentLift); }
 
 QList<SharingEstate> LoadSharingEstates(Db& db) {
     OfficeFilter filter;
     filter.kind = OfficeFilter::Kind::ResidentialOrMixed;
     filter.currentOnly = false;
-    QHash<QString, ShopSharingSettings> settings;
+    QHash<QString, std::pair<ShopSharingSettings, ApartmentSharingSettings>> settings;
     QSqlQuery q = db.exec(QStringLiteral("SELECT GYD_DH, 商铺能耗房屋性质, 商铺电梯电费项目, 商铺水费项目, 商铺照明电费项目, "
-                                         "小区能耗项目 FROM 设置管理处"));
-    while (q.next())
-        settings.insert(TextOf(q.value(0)).trimmed(), {TextOf(q.value(1)).trimmed(), TextOf(q.value(2)).trimmed(),
-                                                       TextOf(q.value(3)).trimmed(), TextOf(q.value(4)).trimmed(),
-                                                       TextOf(q.value(5)).trimmed()});
+                                         "小区能耗项目, 公寓电梯电费房屋性质, 公寓电梯电费项目, 公寓水泵楼层, 公寓水泵电费项目, "
+                                         "公寓楼内照明电费项目 FROM 设置管理处"));
+    while (q.next()) {
+        const auto v = [&](int i) { return TextOf(q.value(i)).trimmed(); };
+        settings.insert(v(0), {{v(1), v(2), v(3), v(4), v(5)}, {v(6), v(7), v(8), v(9), v(10)}});
+    }
     QList<SharingEstate> out;
-    for (const OfficeEntry& o : LoadOffices(db, filter)) out << SharingEstate{o.code, o.name, settings.value(o.code)};
+    for (const OfficeEntry& o : LoadOffices(db, filter)) {
+        const auto s = settings.value(o.code);
+        out << SharingEstate{o.code, o.name, s.first, s.second};
+    }
     return out;
 }
 
@@ -100,9 +177,9 @@ QList<SharingRecordNode> LoadSharingRecords(Db& db, SharingKind kind, const QStr
 
 std::optional<SharingHeader> LoadSharingHeader(Db& db, SharingKind kind, const QString& number) {
     const SharingKindInfo& k = KindInfo(kind);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 编号, 管理处, 年月, %1, %2, %3, 总金额, 分摊面积, 精度, 应收生成 FROM %4 WHERE 编号 = ?")
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 编号, 管理处, 年月, %1, %2, %3, 总金额, %4, 精度, 应收生成 FROM %5 WHERE 编号 = ?")
                               .arg(IsEstate(kind) ? QStringLiteral("类别") : QStringLiteral("地址"), k.totalColumn,
-                                   k.priceColumn, k.header),
+                                   k.priceColumn, k.areaColumn, k.header),
                           {number});
     if (!q.next()) return std::nullopt;
     SharingHeader h;
@@ -121,15 +198,17 @@ std::optional<SharingHeader> LoadSharingHeader(Db& db, SharingKind kind, const Q
 
 QList<SharingDetailRow> LoadSharingDetails(Db& db, SharingKind kind, const QString& number) {
     const SharingKindInfo& k = KindInfo(kind);
+    const QString order = NaturalOrderSql(QStringLiteral("COALESCE(d.室, '')"));
+    const QString segment = kind == SharingKind::ApartmentLift ? QStringLiteral("d.段号, d.分摊系数") : QStringLiteral("NULL, NULL");
     const QString sql =
         IsEstate(kind)
             ? QStringLiteral("SELECT d.ID, d.S_ID, d.ZH_ID, d.ZJ_ID, d.室, d.住户姓名, d.性质, n.FWXZ_XZ, d.项目, d.科目, d.面积, "
-                             "d.分摊量, d.单价, d.分摊金额 FROM 小区能耗分摊记录明细 d JOIN FWXZK n ON n.FWXZ_DH = d.性质 "
-                             "WHERE d.记录编号 = ? ORDER BY %1, d.ID")
-                  .arg(NaturalOrderSql(QStringLiteral("COALESCE(d.室, '')")))
+                             "d.分摊量, d.单价, d.分摊金额, NULL, NULL FROM 小区能耗分摊记录明细 d "
+                             "JOIN FWXZK n ON n.FWXZ_DH = d.性质 WHERE d.记录编号 = ? ORDER BY %1, d.ID")
+                  .arg(order)
             : QStringLiteral("SELECT d.ID, d.S_ID, d.ZH_ID, d.ZJ_ID, d.室, d.住户姓名, NULL, NULL, d.项目, d.科目, d.面积, "
-                             "d.分摊电量, d.电价, d.分摊金额 FROM %1 d WHERE d.记录编号 = ? ORDER BY %2, d.ID")
-                  .arg(k.detail, NaturalOrderSql(QStringLiteral("COALESCE(d.室, '')")));
+                             "d.分摊电量, d.电价, d.分摊金额, %3 FROM %1 d WHERE d.记录编号 = ? ORDER BY %2, d.ID")
+                  .arg(k.detail, order, segment);
     QSqlQuery q = db.exec(sql, {number});
     QList<SharingDetailRow> out;
     while (q.next()) {
@@ -148,6 +227,8 @@ QList<SharingDetailRow> LoadSharingDetails(Db& db, SharingKind kind, const QStri
         r.quantity = MeterNumberText(q.value(11));
         r.price = Money::FromVariant(q.value(12)).toString(4);
         r.amount = Money::FromVariant(q.value(13));
+        r.segment = TextOf(q.value(14));
+        r.coefficient = MeterNumberText(q.value(15));
         out << r;
     }
     return out;
@@ -163,7 +244,7 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
     const Decimal total = CellNumber(in.total), price = CellNumber(in.price);
     if (total.digits == 0) return {estate ? QStringLiteral("请输入总耗量") : QStringLiteral("请输入总耗电量"), {}, {}, {}};
     if (price.digits == 0) return {estate ? QStringLiteral("请输入单价") : QStringLiteral("请输入电价"), {}, {}, {}};
-    if (!estate && in.buildings.isEmpty()) return {QStringLiteral("请选择分摊的楼栋！"), {}, {}, {}};
+    if (!estate && !IsApartmentKind(in.kind) && in.buildings.isEmpty()) return {QStringLiteral("请选择分摊的楼栋！"), {}, {}, {}};
     QString itemText, subjectText;
     for (const SharingItem& i : items)
         if (i.code == in.itemCode) {
@@ -171,54 +252,79 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
             subjectText = i.subjectText();
             break;
         }
-
-    // The rooms: shop rooms of the chosen buildings, or every room of the estate with a
-    // house nature; each with its current household.
-    QString order;
-    for (int i = 1; i <= 4; ++i) order += NaturalOrderSql(QStringLiteral("COALESCE(B.地址%1, '')").arg(i)) + QStringLiteral(", ");
-    order += NaturalOrderSql(QStringLiteral("COALESCE(S.室, '')")) + QStringLiteral(", S.S_ID");
-    QString sql = QStringLiteral("SELECT %1, S.室, S.字, S.建筑面积, S.S_ID, S.房屋性质, Z.ZH_ID, Z.姓名 FROM 室表 S "
-                                 "JOIN 楼表 B ON B.L_ID = S.L_ID "
-                                 "LEFT JOIN 业主表 Z ON Z.S_ID = S.S_ID AND Z.说明 = '新进户' ")
-                      .arg(AddressSql(QStringLiteral("B")));
-    QVariantList params;
-    if (estate) {
-        sql += QStringLiteral("JOIN FWXZK F ON F.FWXZ_DH = S.房屋性质 WHERE B.管理处 = ? ");
-        params << in.office;
-    } else {
-        sql += QStringLiteral("WHERE B.L_ID IN (%1) AND S.房屋性质 = ? AND B.管理处 = ? ").arg(Places(in.buildings.size()));
-        for (qint64 b : in.buildings) params << b;
-        params << in.natureCode << in.office;
-    }
-    struct Room {
-        QString label, name, nature;
-        Decimal area;
-        qint64 roomId = 0;
-        QVariant household;
-    };
-    QList<Room> rooms;
-    Decimal areaTotal;
-    QSqlQuery q = db.exec(sql + QStringLiteral("ORDER BY ") + order, params);
-    while (q.next()) {
-        Room r;
-        r.label = TextOf(q.value(0)) + u' ' + TextOf(q.value(1)) + TextOf(q.value(2));
-        r.area = DecimalProduct(Decimal::FromDouble(q.value(3).toDouble()), {1, 0}, 2);  // a Null area counts 0
-        r.roomId = q.value(4).toLongLong();
-        r.nature = TextOf(q.value(5));
-        r.household = q.value(6).isNull() ? QVariant(QMetaType::fromType<qint64>()) : QVariant(q.value(6).toLongLong());
-        r.name = TextOf(q.value(7));
-        areaTotal = DecimalSum(areaTotal, r.area);
-        rooms << r;
+    int pumpFloor = 0;
+    if (in.kind == SharingKind::ApartmentPump) {
+        bool ok = false;
+        pumpFloor = in.pumpFloor.trimmed().toInt(&ok);
+        if (!ok) return {QStringLiteral("未设置开始使用水泵的楼层，请先设置这个参数"), {}, {}, {}};
     }
     out.fee = DecimalMoney(DecimalProduct(price, total, 2)).toString(2);
-    out.area = PlainDecimal(areaTotal) == QStringLiteral("0") ? QStringLiteral("0.00") : DecimalMoney(areaTotal).toString(2);
-    if (rooms.isEmpty() || areaTotal.digits == 0) {
-        out.problem = QStringLiteral("符合条件的分摊面积为0，请核对！");
-        return out;
+    const QString noArea = QStringLiteral("符合条件的分摊面积为0，请核对！");
+    const QList<SharingRoom> rooms = in.buildings.isEmpty() && !estate ? QList<SharingRoom>{} : LoadSharingRooms(db, in, pumpFloor);
+    QList<SharingRunLine> lines;
+    QVariant areaValue;
+    if (in.kind == SharingKind::ApartmentLift) {
+        // The weighted area: per segment, the floor area of its rooms times its coefficient.
+        QHash<QString, Decimal> coefficients;
+        for (const LiftSegment& s : LoadApartmentLiftSegments(db, in.office)) coefficients.insert(s.number, CellNumber(s.coefficient));
+        QStringList unset;
+        ExactNumber weighted;
+        for (const SharingRoom& r : rooms) {
+            if (!coefficients.contains(r.segment)) {
+                if (!unset.contains(r.segment)) unset << r.segment;
+                continue;
+            }
+            weighted = ExactSum(weighted, ExactProduct(ExactNumber::Of(r.exactArea), ExactNumber::Of(coefficients[r.segment])));
+        }
+        if (rooms.isEmpty()) return {noArea, {}, out.fee, {}};
+        if (!unset.isEmpty())
+            return {QStringLiteral("以下段号未设置电梯电费分摊系数：%1\n请先在公寓电梯电费分摊段号设置中设置这些段的分摊系数，再进行分摊")
+                        .arg(unset.join(QStringLiteral("、"))),
+                    {}, out.fee, {}};
+        out.area = ExactNumberText(weighted);
+        if (weighted.v == 0) return {noArea, {}, out.fee, out.area};
+        areaValue = ExactRatio(weighted, ExactNumber::Whole(1));
+        const ExactNumber totalExact = ExactNumber::Of(total);
+        for (const SharingRoom& r : rooms) {
+            const Decimal coefficient = coefficients[r.segment];
+            const Decimal share = ExactQuotient(
+                ExactProduct(ExactProduct(ExactNumber::Of(r.area), ExactNumber::Of(coefficient)), totalExact), weighted, 6);
+            lines << SharingRunLine{&r, coefficient.toDouble(), share.toDouble(),
+                                 DecimalMoney(DecimalProduct(price, share, in.decimals))};
+        }
+    } else if (in.kind == SharingKind::ApartmentPump) {
+        out.area = QString::number(rooms.size());
+        if (rooms.isEmpty()) return {noArea, {}, out.fee, out.area};
+        areaValue = int(rooms.size());
+        const ExactNumber count = ExactNumber::Whole(rooms.size());
+        const double share = ExactRatio(ExactNumber::Of(total), count);
+        const Money amount =
+            DecimalMoney(ExactQuotient(ExactProduct(ExactNumber::Of(price), ExactNumber::Of(total)), count, in.decimals));
+        for (const SharingRoom& r : rooms) lines << SharingRunLine{&r, {}, share, amount};
+    } else {
+        Decimal areaTotal;
+        for (const SharingRoom& r : rooms) areaTotal = DecimalSum(areaTotal, r.area);
+        out.area = SharingAreaText(areaTotal);
+        if (rooms.isEmpty() || areaTotal.digits == 0) return {noArea, {}, out.fee, out.area};
+        areaValue = areaTotal.toDouble();
+        const ExactNumber totalExact = ExactNumber::Of(total), areaExact = ExactNumber::Of(areaTotal);
+        for (const SharingRoom& r : rooms) {
+            const ExactNumber part = ExactProduct(ExactNumber::Of(r.area), totalExact);
+            if (in.kind == SharingKind::ApartmentLighting) {
+                // The share kept in full; the amount worked from it unrounded.
+                lines << SharingRunLine{&r, {}, ExactRatio(part, areaExact),
+                                     DecimalMoney(ExactQuotient(ExactProduct(part, ExactNumber::Of(price)), areaExact,
+                                                                in.decimals))};
+            } else {
+                const Decimal share = ExactQuotient(part, areaExact, 6);
+                lines << SharingRunLine{&r, {}, share.toDouble(), DecimalMoney(DecimalProduct(price, share, in.decimals))};
+            }
+        }
     }
 
     const SharingKindInfo& k = KindInfo(in.kind);
-    const QString precision = QStringList{QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分")}.value(in.decimals);
+    const QString precision = kPrecisionCaptions.value(in.decimals);
+    const QVariant unitPrice = QVariant::fromValue(DecimalMoney(DecimalProduct(price, {1, 0}, 4)));
     Transaction t(db);
     SerialSpec spec;
     spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM %1 WHERE 管理处 = ?").arg(k.header);
@@ -232,34 +338,30 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
     QStringList keys;
     for (qint64 b : in.buildings) keys << QString::number(b);
     const SerialNumber number = InsertWithSerial(db, spec, [&](const SerialNumber& n) {
-        QVariantList values{n.number, in.office, n.serial, month, total.toDouble(), QVariant::fromValue(DecimalMoney(DecimalProduct(price, {1, 0}, 4))),
-                            QVariant::fromValue(Money::Parse(out.fee)), areaTotal.toDouble(), precision, in.today, in.userCode};
-        if (estate) {
-            values << in.category;
-            db.exec(QStringLiteral("INSERT INTO 小区能耗分摊记录 (编号, 管理处, 流水号, 年月, 总耗量, 单价, 总金额, 分摊面积, 精度, "
-                                   "分摊日期, 分摊人, 类别) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    values);
-        } else {
-            values << in.buildingText << keys.join(u',');
-            db.exec(QStringLiteral("INSERT INTO %1 (编号, 管理处, 流水号, 年月, 总电量, 电价, 总金额, 分摊面积, 精度, 分摊日期, 分摊人, "
-                                   "地址, L_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                        .arg(k.header),
-                    values);
-        }
+        QVariantList values{n.number, in.office,  n.serial,   month,     total.toDouble(), unitPrice,
+                            QVariant::fromValue(Money::Parse(out.fee)), areaValue, precision, in.today, in.userCode};
+        if (estate) values << in.category;
+        else values << in.buildingText << keys.join(u',');
+        db.exec(QStringLiteral("INSERT INTO %1 (编号, 管理处, 流水号, 年月, %2, %3, 总金额, %4, 精度, 分摊日期, 分摊人, %5) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %6)")
+                    .arg(k.header, k.totalColumn, k.priceColumn, k.areaColumn,
+                         estate ? QStringLiteral("类别") : QStringLiteral("地址, L_ID"),
+                         estate ? QStringLiteral("?") : QStringLiteral("?, ?")),
+                values);
     });
-    const QVariant unitPrice = QVariant::fromValue(DecimalMoney(DecimalProduct(price, {1, 0}, 4)));
+    const bool lift = in.kind == SharingKind::ApartmentLift;
     const QString detailSql =
-        estate ? QStringLiteral("INSERT INTO 小区能耗分摊记录明细 (记录编号, 室, 住户姓名, 面积, 分摊量, 单价, 分摊金额, 项目, 科目, "
-                                "S_ID, ZH_ID, 性质) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-               : QStringLiteral("INSERT INTO %1 (记录编号, 室, 住户姓名, 面积, 分摊电量, 电价, 分摊金额, 项目, 科目, S_ID, ZH_ID) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                     .arg(k.detail);
-    for (const Room& r : rooms) {
-        const Decimal share = DecimalQuotient(DecimalProduct(r.area, total, 6), areaTotal, 6);
-        const Money amount = DecimalMoney(DecimalProduct(price, share, in.decimals));
-        QVariantList values{number.number, r.label,    r.name,      r.area.toDouble(), share.toDouble(), unitPrice,
-                            QVariant::fromValue(amount), itemText, subjectText,        r.roomId,         r.household};
+        QStringLiteral("INSERT INTO %1 (记录编号, 室, 住户姓名, 面积, %2, %3, 分摊金额, 项目, 科目, S_ID, ZH_ID%4) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%5)")
+            .arg(k.detail, k.quantityColumn, k.unitColumn,
+                 estate ? QStringLiteral(", 性质") : lift ? QStringLiteral(", 段号, 分摊系数") : QString(),
+                 estate ? QStringLiteral(", ?") : lift ? QStringLiteral(", ?, ?") : QString());
+    for (const SharingRunLine& l : lines) {
+        const SharingRoom& r = *l.room;
+        QVariantList values{number.number, r.label, r.name, r.area.toDouble(), l.quantity, unitPrice,
+                            QVariant::fromValue(l.amount), itemText, subjectText, r.roomId, r.household};
         if (estate) values << r.nature;
+        if (lift) values << r.segment << l.coefficient;
         db.exec(detailSql, values);
     }
     t.commit();
@@ -278,7 +380,7 @@ QString DeleteSharingRecord(Db& db, SharingKind kind, const QString& number) {
 }
 
 SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind kind, const QString& number,
-                                 const QString& shopNature) {
+                                 const QString& nature) {
     const SharingKindInfo& k = KindInfo(kind);
     SharingBilling out;
     const std::optional<SharingHeader> header = LoadSharingHeader(db, kind, number);
@@ -311,7 +413,7 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
             n.itemCode = item;
             n.month = header->month;
             n.amount = d.amount;
-            n.natureCode = IsEstate(kind) ? d.natureCode : shopNature;
+            n.natureCode = IsEstate(kind) ? d.natureCode : nature;
             n.chargeNote = note;
             zj = ledger::Raise(db, actor, n, periods).zjId;
         }
@@ -321,4 +423,69 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
     }
     t.commit();
     return out;
+}
+
+// ---- Apartment settings ----------------------------------------------------------------
+
+QList<LiftSegment> LoadApartmentLiftSegments(Db& db, const QString& office) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 段号, 分摊系数, 说明 FROM 公寓电梯分摊段号设置 WHERE 管理处 = ? ORDER BY %1, ID")
+                              .arg(NaturalOrderSql(QStringLiteral("段号"))),
+                          {office});
+    QList<LiftSegment> out;
+    while (q.next())
+        out << LiftSegment{q.value(0).toLongLong(), TextOf(q.value(1)), MeterNumberText(q.value(2)), TextOf(q.value(3))};
+    return out;
+}
+
+QString CheckLiftSegment(const QString& number, const QString& coefficient) {
+    if (number.isEmpty() || coefficient.trimmed().isEmpty()) return QStringLiteral("数据不完整，请核对！");
+    bool ok = false;
+    Decimal::Parse(coefficient, &ok);
+    if (!ok) return QStringLiteral("分摊系数必须是不超过六位小数的数字，请核对！");
+    return {};
+}
+
+qint64 AddLiftSegment(Db& db, const QString& office, const QString& number, const QString& coefficient,
+                      const QString& remark) {
+    return WordUniqueViolation(kLiftSegmentTakenText, [&] {
+        Transaction t(db);
+        const qint64 id = db.insertReturningId(
+            QStringLiteral("INSERT INTO 公寓电梯分摊段号设置 (管理处, 段号, 分摊系数, 说明) VALUES (?, ?, ?, ?) RETURNING ID"),
+            {office, number, Decimal::Parse(coefficient).toDouble(), remark});
+        t.commit();
+        return id;
+    });
+}
+
+void UpdateLiftSegment(Db& db, qint64 id, const QString& coefficient, const QString& remark) {
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE 公寓电梯分摊段号设置 SET 分摊系数 = ?, 说明 = ? WHERE ID = ?"),
+            {Decimal::Parse(coefficient).toDouble(), remark, id});
+    if (db.lastAffected() != 1) throw ConcurrencyError(QStringLiteral("该段已被其他工作站删除，请重新选择管理项目！"));
+    t.commit();
+}
+
+void DeleteLiftSegment(Db& db, qint64 id) {
+    Transaction t(db);
+    db.exec(QStringLiteral("DELETE FROM 公寓电梯分摊段号设置 WHERE ID = ?"), {id});
+    t.commit();
+}
+
+void SaveApartmentSetting(Db& db, const QString& office, ApartmentSetting which, const QString& itemCode,
+                          const QString& natureOrFloor) {
+    Transaction t(db);
+    switch (which) {
+    case ApartmentSetting::Lift:
+        db.exec(QStringLiteral("UPDATE 设置管理处 SET 公寓电梯电费项目 = ?, 公寓电梯电费房屋性质 = ? WHERE GYD_DH = ?"),
+                {itemCode, natureOrFloor, office});
+        break;
+    case ApartmentSetting::Pump:
+        db.exec(QStringLiteral("UPDATE 设置管理处 SET 公寓水泵电费项目 = ?, 公寓水泵楼层 = ? WHERE GYD_DH = ?"),
+                {itemCode, natureOrFloor.trimmed().toInt(), office});
+        break;
+    case ApartmentSetting::Lighting:
+        db.exec(QStringLiteral("UPDATE 设置管理处 SET 公寓楼内照明电费项目 = ? WHERE GYD_DH = ?"), {itemCode, office});
+        break;
+    }
+    t.commit();
 }

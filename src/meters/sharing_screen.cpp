@@ -11,6 +11,7 @@
 #include "ledger/ledger.h"
 #include "meters/meter_register_form.h"
 #include "property/building_entry.h"
+#include "standards/charge_items.h"
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
@@ -37,6 +38,23 @@ QPushButton* SharingButton(QWidget* parent, const QString& name, const QString& 
     return b;
 }
 }  // namespace
+
+void FillSharingSettingsLists(Db& db, QList<SharingEstate>& estates, QComboBox* estateBox, QComboBox* natureBox,
+                              const QList<QComboBox*>& itemBoxes) {
+    try {
+        estates = LoadSharingEstates(db);
+        const ItemList items(LoadItemsInUse(db, kDailyCategory));
+        for (QComboBox* c : itemBoxes) items.fill(c);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
+        while (q.next()) natureBox->addItem(TextOf(q.value(0)).trimmed() + u' ' + TextOf(q.value(1)), TextOf(q.value(0)).trimmed());
+    } catch (const DbError& e) {
+        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+    }
+    for (const SharingEstate& e : estates) estateBox->addItem(e.text(), e.code);
+    estateBox->setCurrentIndex(-1);
+    natureBox->setCurrentIndex(-1);
+    for (QComboBox* c : itemBoxes) c->setCurrentIndex(-1);
+}
 
 SharingPanel::SharingPanel(SharingKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     const bool water = kind == SharingKind::Water;
@@ -67,6 +85,15 @@ SharingPanel::SharingPanel(SharingKind kind, QWidget* parent) : QWidget(parent),
         grid->setFormatString(QStringLiteral("序   |<室号%1|<性质%2|<业主姓名%3|>面积      |>分摊量%4|>单价     |>分摊金额 |"
                                              "<收费项目%3|<财务科目%3|^应收生成|||||")
                                   .arg(QString(37, u' '), QString(21, u' '), QString(18, u' '), QString(24, u' ')));
+    else if (kind == SharingKind::ApartmentLift)
+        grid->setFormatString(QStringLiteral("序   |<室号%1|<业主姓名%2|>面积        |<段     |>分摊系数|>分摊电量%3|>电价       |"
+                                             ">分摊金额     |<收费项目%2|<财务科目%2|^应收生成||||")
+                                  .arg(QString(33, u' '), QString(18, u' '), QString(20, u' ')));
+    else if (IsApartmentKind(kind))
+        grid->setFormatString(QStringLiteral("序   |<室号%1|<业主姓名%2|>面积        |>分摊电量%3|>电价       |>分摊金额     |"
+                                             "<收费项目%2|<财务科目%2|^应收生成||||")
+                                  .arg(QString(kind == SharingKind::ApartmentPump ? 28 : 32, u' '), QString(18, u' '),
+                                       QString(20, u' ')));
     else
         grid->setFormatString(QStringLiteral("序  |<室号%1|<业主姓名%2|>面积      |>%3%4|>%5     |>分摊金额 |<收费项目%2|"
                                              "<财务科目%2|^应收生成||||")
@@ -86,7 +113,8 @@ SharingPanel::SharingPanel(SharingKind kind, QWidget* parent) : QWidget(parent),
     const QString quantity = estate() ? QStringLiteral("分摊耗量合计") : water ? QStringLiteral("分摊水量合计") : QStringLiteral("分摊电量合计");
     const QString fee = estate() ? QStringLiteral("总费用") : water ? QStringLiteral("总水费") : QStringLiteral("总电费");
     QLabel** values[] = {&totalValue, &priceValue, &quantityTotal, &amountTotal, &areaValue, &feeValue, &monthValue};
-    const QString captions[] = {consumption, price, quantity, QStringLiteral("分摊金额合计"), QStringLiteral("分摊面积"), fee,
+    const QString captions[] = {consumption, price, quantity, QStringLiteral("分摊金额合计"),
+                                kind == SharingKind::ApartmentPump ? QStringLiteral("分摊户数") : QStringLiteral("分摊面积"), fee,
                                 QStringLiteral("分摊年月")};
     for (int i = 0; i < 7; ++i) {
         infoGrid->addWidget(new QLabel(captions[i], info), i, 0);
@@ -193,7 +221,9 @@ void SharingPanel::showDetails(const QList<SharingDetailRow>& rows) {
         const SharingDetailRow& d = rows[i];
         QStringList cells{QString::number(i + 1), d.room};
         if (estate()) cells << d.natureName;
-        cells << d.householdName << d.area << d.quantity << d.price << d.amount.toString(2) << d.item << d.subject
+        cells << d.householdName << d.area;
+        if (kind_ == SharingKind::ApartmentLift) cells << d.segment << d.coefficient;
+        cells << d.quantity << d.price << d.amount.toString(2) << d.item << d.subject
               << (d.receivableId ? QStringLiteral("是") : QString());
         if (estate()) cells << d.natureCode;
         cells << QString::number(d.roomId) << (d.householdId ? QString::number(*d.householdId) : QString())
@@ -248,9 +278,8 @@ SharingScreen::SharingScreen(Db& db, const QList<SharingKind>& kinds, QWidget* p
     if (kinds.size() > 1) {
         bar->addWidget(new QLabel(QStringLiteral("分摊类别："), this));
         auto* group = new QButtonGroup(this);
-        const QStringList names{QStringLiteral("电梯电费"), QStringLiteral("公共水费"), QStringLiteral("公共照明电费")};
         for (int i = 0; i < kinds.size(); ++i) {
-            auto* o = new QRadioButton(names.value(i), this);
+            auto* o = new QRadioButton(KindInfo(kinds[i]).caption, this);
             o->setObjectName(QStringLiteral("Option1_%1").arg(i));
             group->addButton(o, i);
             Option1 << o;
@@ -413,6 +442,17 @@ void SharingScreen::newSharing() {
     SharingPanel* p = panel();
     p->clearInfo();
     RecordLabel->clear();
+    if (p->kind() == SharingKind::ApartmentLift) {
+        bool segments = false;
+        try {
+            segments = !LoadApartmentLiftSegments(db_, officeCode_).isEmpty();
+        } catch (const DbError& e) {
+            return ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        }
+        if (!segments)
+            return void(MsgBox(Combo1->currentText()
+                               + QStringLiteral("未设置电梯电费段分摊系数，请先设置这个分摊参数，再进行分摊")));
+    }
     p->emptyGrid();
     p->buildingList->hide();
     p->pickButton->hide();
@@ -483,16 +523,24 @@ void SharingScreen::confirm() {
     in.buildings = p->chosenBuildings;
     in.buildingText = p->buildingBox->text();
     in.decimals = p->decimals();
-    in.natureCode = settings.nature;
-    in.itemCode = in.kind == SharingKind::Lift ? settings.liftItem
-                  : in.kind == SharingKind::Water ? settings.waterItem
-                  : in.kind == SharingKind::Lighting ? settings.lightingItem
-                                                      : settings.estateItem;
+    const ApartmentSharingSettings apartment =
+        index >= 0 && index < estates_.size() ? estates_[index].apartment : ApartmentSharingSettings{};
+    in.natureCode = IsApartmentKind(in.kind) ? apartment.nature : settings.nature;
+    switch (in.kind) {
+    case SharingKind::Lift: in.itemCode = settings.liftItem; break;
+    case SharingKind::Water: in.itemCode = settings.waterItem; break;
+    case SharingKind::Lighting: in.itemCode = settings.lightingItem; break;
+    case SharingKind::Estate: in.itemCode = settings.estateItem; break;
+    case SharingKind::ApartmentLift: in.itemCode = apartment.liftItem; break;
+    case SharingKind::ApartmentPump: in.itemCode = apartment.pumpItem; break;
+    case SharingKind::ApartmentLighting: in.itemCode = apartment.lightingItem; break;
+    }
+    in.pumpFloor = apartment.pumpFloor;
     in.userCode = gUserCode;
     in.today = TodayText();
-    // A month of another year shows that year's tree first.
+    // A month of this year while the tree shows another year shows this year's tree first.
     const QString month = in.month.trimmed();
-    if (YearMonth::IsValid(month) && month.left(4) != Text1->text().trimmed()) {
+    if (YearMonth::IsValid(month) && month.left(4) == in.today.left(4) && month.left(4) != Text1->text().trimmed()) {
         Text1->setText(month.left(4));
         刷新列表();
     }
@@ -539,7 +587,9 @@ void SharingScreen::generate() {
     const QString number = chosenRecord();
     if (number.isEmpty()) return;
     const int index = Combo1->currentIndex();
-    const QString nature = index >= 0 && index < estates_.size() ? estates_[index].settings.nature : QString();
+    QString nature;
+    if (index >= 0 && index < estates_.size())
+        nature = IsApartmentKind(panel()->kind()) ? estates_[index].apartment.nature : estates_[index].settings.nature;
     StatusPanel[1]->setText(QStringLiteral("正在生成应收，请稍等… …"));
     SharingBilling b;
     try {

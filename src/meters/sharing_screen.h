@@ -16,6 +16,12 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+// The lists of a sharing settings screen: the estates (kept in `estates`, their entries in
+// `estateBox`), the house natures in `natureBox` and the daily items in force in each item
+// box, codes as item data; nothing chosen. A database error is shown.
+void FillSharingSettingsLists(Db& db, QList<SharingEstate>& estates, QComboBox* estateBox, QComboBox* natureBox,
+                              const QList<QComboBox*>& itemBoxes);
+
 // One kind's part of a sharing screen: the detail grid, the information panel "分摊信息"
 // and the input panel of a new sharing.
 class SharingPanel : public QWidget {

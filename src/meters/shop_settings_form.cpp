@@ -3,7 +3,7 @@
 #include "common/forms.h"
 #include "common/ui_services.h"
 #include "meters/meter_values.h"
-#include "standards/charge_items.h"
+#include "meters/sharing_screen.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -55,17 +55,7 @@ frm商铺能耗分摊设置::frm商铺能耗分摊设置(Db& db, QWidget* parent
 
 void frm商铺能耗分摊设置::Form_Load() {
     CenterForm(this);
-    try {
-        estates_ = LoadSharingEstates(db_);
-        const ItemList items(LoadItemsInUse(db_, kDailyCategory));
-        for (QComboBox* c : {Combo2, Combo4, Combo5}) items.fill(c);
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
-        while (q.next()) Combo3->addItem(q.value(0).toString().trimmed() + u' ' + q.value(1).toString(), q.value(0).toString().trimmed());
-    } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
-    }
-    for (const SharingEstate& e : estates_) Combo1->addItem(e.text(), e.code);
-    for (QComboBox* c : {Combo1, Combo2, Combo3, Combo4, Combo5}) c->setCurrentIndex(-1);
+    FillSharingSettingsLists(db_, estates_, Combo1, Combo3, {Combo2, Combo4, Combo5});
     for (QPushButton* b : {Command1, Command4, Command5}) b->setEnabled(false);
 }
 

@@ -60,7 +60,9 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"业户入住或信息修正处理", kProperty},
         {"业户变更处理", kProperty},
         {"业户分等收费标准", kProperty},
+        {"新进户收费处理", kProperty},
         // 抄表数据管理
+        {"公寓电费分摊处理", kProperty},
         {"商铺能耗分摊处理", kProperty},
         {"小区公共能耗分摊处理", kProperty},
         {"表具设置", kProperty},
@@ -76,9 +78,11 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"进户一次性收费设置", kProperty},
         {"分等收费标准设置", kProperty},
         {"商铺能耗分摊设置", kProperty},
+        {"公寓电梯电费分摊段号设置", kProperty},
         {"自定义票据格式设置", kProperty},
         // 统计汇总
         {"开票数据统计", kStatistics},
+        {"进户收费汇总", kStatistics},
     };
     return posts;
 }

@@ -51,7 +51,7 @@ QString SettlementActionWord(SettlementAction a) {
 std::vector<SettlementReceivable> LoadSettlementReceivables(Db& db, qint64 householdId) {
     std::vector<SettlementReceivable> out;
     QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, s.XM, s.对应科目, w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_JZRQ, w.发票号码 "
+        "SELECT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, s.XM, s.对应科目, w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_JZRQ, w.发票号码, w.ZJ_TKRQ "
         "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX "
         "WHERE w.ZH_ID = ? AND w.ZL_ID IS NULL ORDER BY w.ZJ_LX NULLS FIRST, w.ZJ_CNY NULLS FIRST, w.ZJ_ID"),
         {householdId});
@@ -66,9 +66,14 @@ std::vector<SettlementReceivable> LoadSettlementReceivables(Db& db, qint64 house
         r.collectedOn = TextOf(q.value(6)).trimmed();
         r.settledBefore = !TextOf(q.value(7)).trimmed().isEmpty();
         if (!r.paid()) r.preIssuedNumber = TextOf(q.value(8)).trimmed();
+        r.refundedOn = TextOf(q.value(9)).trimmed().left(10);
         out.push_back(r);
     }
     return out;
+}
+
+SettlementRow SettlementRowOf(const SettlementReceivable& r, SettlementAction action) {
+    return {r.zjId, action, r.month, r.itemName, r.amount, r.preIssuedNumber, r.refundedOn};
 }
 
 SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows, const QString& C, const QString& A) {
@@ -188,6 +193,13 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
             [[fallthrough]];
         case SettlementAction::Close:
         case SettlementAction::Refund:
+            // The ledger takes a row only at the amount and state the clerk saw: one without an
+            // amount, or refunded already, is put right on the adjustment screen first.
+            if (!row.amount)
+                return QStringLiteral("应收（%1）没有金额，请先在应收帐款调整中核对后再结账。").arg(SettleRowText(row));
+            if (!row.refundedOn.isEmpty())
+                return QStringLiteral("应收（%1）已于%2退款，不能再结账处理，请先在应收帐款调整中核对。")
+                    .arg(SettleRowText(row), row.refundedOn);
             if (SettleMonthClosed(db, office, row.month)) return SettleClosedRowText(row);
             break;
         default: break;

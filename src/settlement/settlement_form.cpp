@@ -632,8 +632,7 @@ void frm日常收费结账处理::Command2_Click() {
     run.adjustDate = DTPicker1[1]->date();
     run.actor = ledger::CurrentActor();
     for (size_t i = 0; i < receivables_.size() && i < plan_->actions.size(); ++i) {
-        const SettlementReceivable& r = receivables_[i];
-        run.rows.push_back({r.zjId, plan_->actions[i], r.month, r.itemName, r.amount, r.preIssuedNumber});
+        run.rows.push_back(SettlementRowOf(receivables_[i], plan_->actions[i]));
     }
     try {
         if (!Picture1[0]->isHidden()) {

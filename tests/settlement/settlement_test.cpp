@@ -122,6 +122,11 @@ TEST_F(SettlementTest, ARefusedRunWritesNothing) {
         {"a month to collect has a receipt issued before payment",
          [](Db& d) { d.exec("UPDATE WYZJ SET 发票号码 = '00000077', 票据入库单编号 = 'SJ01' WHERE ZJ_CNY = '202403'"); },
          "已预开票据00000077", SettlementOutcome::Refusal::Other, true},
+        {"a month to close has no amount", [](Db& d) { d.exec("UPDATE WYZJ SET ZJ_JE = NULL WHERE ZJ_CNY = '202407'"); },
+         "没有金额", SettlementOutcome::Refusal::Other, true},
+        {"a paid month was refunded before",
+         [](Db& d) { d.exec("UPDATE WYZJ SET ZJ_TKRQ = '2024-05-01' WHERE ZJ_CNY = '202406'"); }, "已于2024-05-01退款",
+         SettlementOutcome::Refusal::Other, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,6 +40,9 @@ struct NewNumber { qint64 id = 0; qint64 serial = 0; QString number; };
 NewNumber CreateGeneratedNumber(Db& db, const Actor& actor, const QString& book);
 // The eight-digit number of a serial ("00000017").
 QString GeneratedNumberText(qint64 serial);
+// How the numbers of a layout's book are made: the highest 流水号 of the book plus one, as
+// eight digits, moved past numbers present.
+SerialSpec GeneratedNumberSpec(const QString& book);
 
 // ---- Issuing ----------------------------------------------------------------------------
 
@@ -64,6 +67,14 @@ struct ReceiptIssue {
     std::optional<bool> noPrint;           // 无需打印票据
     bool printed = false;                  // false: a 实际票据编号 left on the free row is cleared
 };
+// The columns issuing writes, as "a = ?, b = ?, …" with their values in order: the issue
+// columns, the texts and amounts given, the payer link, 无需打印票据, and the collection
+// columns (预开 = 1 instead with preIssue).
+struct IssueSet {
+    QString set;
+    QVariantList params;
+};
+IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& issue);
 // Issues a free receipt (开票部门编号 = the actor's department). `dates` tests the issue and
 // collection dates. Throws Changed when the number is no longer free, Gone when it does not
 // exist, FractionOfFen, ClosedPeriod. Returns the row's key.

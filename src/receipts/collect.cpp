@@ -100,27 +100,6 @@ std::vector<ledger::Posting> CollectPostingsOf(const CollectRequest& req) {
     return postings;
 }
 
-std::vector<ledger::ReceiptLineRow> CollectLineRows(const std::vector<ReceiptLine>& lines) {
-    std::vector<ledger::ReceiptLineRow> out;
-    for (const ReceiptLine& l : lines) {
-        ledger::ReceiptLineRow r;
-        r.项目 = l.项目;
-        r.摘要 = l.摘要;
-        r.单位 = l.单位;
-        r.数量 = l.数量;
-        r.单价 = l.单价;
-        r.金额 = l.金额;
-        r.税率 = l.rateFraction.toDouble();
-        r.税额 = l.税额;
-        r.科目代号 = l.科目代号;
-        r.收费项目代号 = l.收费项目代号;
-        r.应税科目 = l.应税科目;
-        r.非日常 = !l.fromReceivables;
-        out.push_back(r);
-    }
-    return out;
-}
-
 ledger::ReceiptIssue CollectIssueOf(const CollectRequest& req, bool markNoPrint, bool printed) {
     const ReceiptHeader& h = req.header;
     ledger::ReceiptIssue i;
@@ -171,7 +150,7 @@ qint64 CollectPost(Db& db, const CollectRequest& req, const QString& book, const
     if (req.kind != ReceiptKind::NoRecord) post.receipt = {id, book, number};
     post.issue = issue;
     post.header = CollectIssueOf(req, markNoPrint, printed);
-    post.lines = CollectLineRows(req.lines.lines);
+    post.lines = ReceiptLineRowsOf(req.lines.lines);
     post.postings = CollectPostingsOf(req);
     post.payment = CollectPaymentOf(req);
     return ledger::IssueAndPost(db, CollectActor(req), post, CollectPeriods(req));

@@ -115,6 +115,8 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
                               const std::vector<ItemTaxSetting>& items, int lineLimit, bool quotaMode);
 // Totals of lines typed by hand or changed by the caller.
 void RecomputeTotals(LinesResult& r);
+// The lines as the ledger writes them (票据开票数据); a line not made from receivables is non-daily.
+std::vector<ledger::ReceiptLineRow> ReceiptLineRowsOf(const std::vector<ReceiptLine>& lines);
 
 // Net income of each receivable of a line: (amount - tax) split equally, the remainder
 // on the last share; on a line of unequal amounts (quota mode) in proportion to them.

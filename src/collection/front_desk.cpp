@@ -2,6 +2,7 @@
 #include "receipts/invoice_dialog.h"
 #include "common/db.h"
 #include "common/text_order.h"
+#include "common/values.h"
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -51,6 +52,19 @@ const ChargeItemTax* FindChargeItem(const QList<ChargeItemTax>& items, const QSt
     return nullptr;
 }
 
+ItemTaxSetting TaxSettingOf(const ChargeItemTax& item) {
+    ItemTaxSetting s;
+    s.DH = item.DH;
+    s.XM = item.XM;
+    s.对应科目 = item.对应科目;
+    s.收费类别 = item.收费类别;
+    s.税率 = Money::Yuan(1).times(item.税率, 4);
+    s.应税科目 = item.应税科目;
+    s.SKDH = item.SKDH;
+    s.SKXM = item.SKXM;
+    return s;
+}
+
 QList<CashierBuilding> OfficeBuildings(Db& db, const QString& officeCode) {
     QStringList order;
     for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
@@ -80,6 +94,19 @@ QList<CashierRoomHousehold> BuildingHouseholds(Db& db, qint64 buildingId, bool m
         n.text = room + u' ' + FrontDeskText(q, 4);
         out << n;
     }
+    return out;
+}
+
+QList<qint64> BuildingsWithRoom(Db& db, const QString& officeCode, const QString& room, bool movedOut) {
+    const QString filter = movedOut ? QStringLiteral("Z.说明 IS NOT NULL AND Z.说明 <> '新进户'")
+                                    : QStringLiteral("Z.说明 = '新进户'");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT R.L_ID FROM 楼表 L JOIN 室表 R ON R.L_ID = L.L_ID "
+                                         "JOIN 业主表 Z ON Z.S_ID = R.S_ID WHERE L.管理处 = ? AND ") +
+                              filter + QStringLiteral(" AND lower(COALESCE(R.室,'') || COALESCE(R.字,'')) LIKE lower(?)") +
+                              kLikeEscape,
+                          {officeCode, LikePattern(room).mid(1)});
+    QList<qint64> out;
+    while (q.next()) out << q.value(0).toLongLong();
     return out;
 }
 
@@ -465,18 +492,3 @@ QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const 
     return out;
 }
 
-Money LeadingMoney(const QString& text) {
-    QString digits;
-    bool dot = false;
-    for (QChar c : text) {
-        if (c == u' ' && digits.isEmpty()) continue;
-        if (c == u' ') continue;
-        if ((c == u'-' || c == u'+') && digits.isEmpty()) { digits += c; continue; }
-        if (c.isDigit() && c.unicode() < 128) { digits += c; continue; }
-        if (c == u'.' && !dot) { dot = true; digits += c; continue; }
-        break;
-    }
-    bool ok = false;
-    Money m = Money::Parse(digits, &ok);
-    return ok ? m : Money{};
-}

@@ -26,6 +26,8 @@ struct ChargeItemTax {
 QList<ChargeItemTax> LoadChargeItemTaxes(Db& db, const QString& officeCode);
 // 查找当前税率: the record of an item code, or nullptr.
 const ChargeItemTax* FindChargeItem(const QList<ChargeItemTax>& items, const QString& code);
+// The item as the receipt lines and the quota sale take it (rate in percent).
+ItemTaxSetting TaxSettingOf(const ChargeItemTax& item);
 
 // ---- Payer trees ---------------------------------------------------------------
 struct CashierBuilding {
@@ -43,6 +45,10 @@ struct CashierRoomHousehold {
 // Rooms of a building with their current households, or with the earlier ones
 // (说明 set and not '新进户') when `movedOut`.
 QList<CashierRoomHousehold> BuildingHouseholds(Db& db, qint64 buildingId, bool movedOut);
+
+// The office's buildings with a room whose number (室 and 字) begins with `room`, among the
+// rooms with current (or, `movedOut`, earlier) households.
+QList<qint64> BuildingsWithRoom(Db& db, const QString& officeCode, const QString& room, bool movedOut);
 
 struct HouseholdPayer {
     qint64 ZH_ID = 0, S_ID = 0, L_ID = 0;
@@ -183,5 +189,3 @@ QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const 
 
 // The amount as grids show it ("35.50").
 inline QString AmountText(Money m) { return m.toString(2); }
-// The numeric value of a text: its leading number, blanks skipped; 0 without one.
-Money LeadingMoney(const QString& text);

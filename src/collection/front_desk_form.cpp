@@ -1,5 +1,6 @@
 #include "collection/front_desk_form.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/session.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -78,11 +80,19 @@ frm前台收款处理::frm前台收款处理(Db& db, QWidget* parent) : QWidget(
     right->addLayout(area, 1);
     right->addWidget(Frame4);
 
-    auto* body = new QHBoxLayout;
+    // The screen's content scrolls where the window is smaller than it needs (1024x768):
+    // every panel, the quota panel included, shows whole or can be scrolled to.
+    content_ = new QWidget;
+    auto* body = new QHBoxLayout(content_);
+    body->setContentsMargins(0, 0, 0, 0);
     body->addLayout(left, 1);
     body->addLayout(right, 4);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content_);
     auto* outer = new QVBoxLayout(this);
-    outer->addLayout(body, 1);
+    outer->addWidget(scroll_, 1);
     outer->addWidget(StatusBar1);
     resize(1264, 730);
 
@@ -204,6 +214,11 @@ void frm前台收款处理::buildReceiptPanel() {
     Combo8 = new QComboBox(Picture4);
     Combo5->setEnabled(false);
     Combo8->setEnabled(false);
+    // A book code and an eight-digit number always show whole.
+    for (QComboBox* c : {Combo5, Combo8}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(c == Combo5 ? 14 : 10);
+    }
     Label1_18 = new QLabel(QStringLiteral("票据簿"), Picture4);
     Label1_19 = new QLabel(QStringLiteral("票据"), Picture4);
     Text10 = FrontDeskBox(Picture4);
@@ -268,6 +283,9 @@ void frm前台收款处理::buildReceiptPanel() {
     Text4->setStyleSheet(QStringLiteral("background: rgb(222,250,254)"));
     Text4->hide();
     Text4->installEventFilter(this);
+    // 数量, 单价 and 金额 take numbers only (placeEditor switches the filter by column).
+    InstallDecimalFilter(Text4);
+    SetDecimalFilterActive(Text4, false);
     Command8 = new QPushButton(QStringLiteral("…"), MSFlexGrid2->viewport());
     Command8->setFixedWidth(24);
     Command8->hide();
@@ -349,6 +367,7 @@ void frm前台收款处理::buildQuotaPanel() {
     auto* f6 = new QFormLayout(frame6);
     Text6 = FrontDeskBox(frame6, true);
     Text7 = FrontDeskBox(frame6);
+    InstallIntegerFilter(Text7);
     Text11 = FrontDeskBox(frame6, true, true);
     Text8 = FrontDeskBox(frame6);
     f6->addRow(QStringLiteral("起始编号"), Text6);
@@ -447,6 +466,14 @@ void frm前台收款处理::connectHandlers() {
         connect(t, &QTreeWidget::itemClicked, this, handler);
         connect(t, &QTreeWidget::itemActivated, this, handler);
     }
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) {
+        try {
+            loadBuilding(n);
+        } catch (const DbError& e) {
+            ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        }
+    });
+    TreeView1->installEventFilter(this);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) {
         MSFlexGrid1_Click(r, c, QGuiApplication::keyboardModifiers() == Qt::ControlModifier);
     });
@@ -522,6 +549,12 @@ bool frm前台收款处理::eventFilter(QObject* o, QEvent* e) {
         }
         if (o == Text4 && enter) {
             Text4_Enter();
+            return true;
+        }
+        // A room number typed in the payer tree: found in any building.
+        if (o == TreeView1 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !k->text().isEmpty() &&
+            k->text().at(0).isLetterOrNumber()) {
+            findRoom(k->text());
             return true;
         }
     }

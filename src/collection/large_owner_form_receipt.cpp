@@ -1,3 +1,4 @@
+#include "common/values.h"
 #include "collection/large_owner_form.h"
 #include "collection/floating_panels.h"
 #include "common/clock.h"
@@ -451,7 +452,7 @@ ReceiptPrintRequest frm大业主收款处理::printRequest() const {
     const LargeOwnerLine& s = state.line;
     l.项目 = s.item;
     l.数量 = s.quantity.toDouble();
-    l.单价 = LeadingMoney(s.unitPriceText);
+    l.单价 = LeadingAmount(s.unitPriceText);
     l.金额 = s.amount();
     l.rateFraction = StoredRate(s.rate);
     l.税额 = s.tax;

@@ -43,6 +43,9 @@ double PixelsToTwips(int pixels);
 // tests' main): Enter on a focused button clicks it, Qt's own dialogs speak Chinese,
 // and the font names the screens use map to installed CJK fonts.
 void InstallDesktopConventions();
+// The program's own icon (every window carries it).
+class QIcon;
+QIcon ProgramIcon();
 // The installed font families tried, in order, for a font name the screens use
 // (宋体, 黑体, 隶书, 幼圆 and their Latin names); empty for other names.
 QStringList CjkSubstitutes(const QString& family);

@@ -76,7 +76,9 @@ XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, 
     header.vAlign = XlsxVAlign::Center;
     for (int r = 0; r < rows; ++r)
         for (int k = 0; k < j; ++k) {
-            sheet.setValue(r + 3, k, grid.textMatrix(r, columns[k]));
+            // a header's padding only widens its column on screen
+            const QString text = grid.textMatrix(r, columns[k]);
+            sheet.setValue(r + 3, k, r < grid.fixedRows() ? text.trimmed() : text);
             sheet.setFormat(r + 3, k, r == 0 ? header : body);
         }
     if (grid.fixedRows() == 2 && rows >= 2) MergeTwoRowHeader(sheet, 3, j);

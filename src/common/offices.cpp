@@ -10,7 +10,7 @@ QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter) {
     if (filter.kind == OfficeFilter::Kind::Residential) sql += QStringLiteral(" AND COALESCE(商用物业, 0) = 0");
     if (filter.kind == OfficeFilter::Kind::ResidentialOrMixed) sql += QStringLiteral(" AND COALESCE(商用物业, 0) IN (0, 2)");
     QVariantList params;
-    if (!gAllOffices) {
+    if (!gAllOffices && !filter.everyOffice) {
         sql += QStringLiteral(" AND 对应部门代号 = ?");
         params << gDeptCode;
     }

@@ -21,6 +21,7 @@ struct OfficeFilter {
     };
     Kind kind = Kind::All;
     bool currentOnly = true;  // only offices without 终止日期
+    bool everyOffice = false; // every office, whatever the user's department (the super-user's reports)
 };
 
 // The offices the user may see: every office with gAllOffices, else those whose

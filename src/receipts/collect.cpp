@@ -100,27 +100,6 @@ std::vector<ledger::Posting> CollectPostingsOf(const CollectRequest& req) {
     return postings;
 }
 
-std::vector<ledger::ReceiptLineRow> CollectLineRows(const std::vector<ReceiptLine>& lines) {
-    std::vector<ledger::ReceiptLineRow> out;
-    for (const ReceiptLine& l : lines) {
-        ledger::ReceiptLineRow r;
-        r.项目 = l.项目;
-        r.摘要 = l.摘要;
-        r.单位 = l.单位;
-        r.数量 = l.数量;
-        r.单价 = l.单价;
-        r.金额 = l.金额;
-        r.税率 = l.rateFraction.toDouble();
-        r.税额 = l.税额;
-        r.科目代号 = l.科目代号;
-        r.收费项目代号 = l.收费项目代号;
-        r.应税科目 = l.应税科目;
-        r.非日常 = !l.fromReceivables;
-        out.push_back(r);
-    }
-    return out;
-}
-
 ledger::ReceiptIssue CollectIssueOf(const CollectRequest& req, bool markNoPrint, bool printed) {
     const ReceiptHeader& h = req.header;
     ledger::ReceiptIssue i;
@@ -171,7 +150,7 @@ qint64 CollectPost(Db& db, const CollectRequest& req, const QString& book, const
     if (req.kind != ReceiptKind::NoRecord) post.receipt = {id, book, number};
     post.issue = issue;
     post.header = CollectIssueOf(req, markNoPrint, printed);
-    post.lines = CollectLineRows(req.lines.lines);
+    post.lines = ReceiptLineRowsOf(req.lines.lines);
     post.postings = CollectPostingsOf(req);
     post.payment = CollectPaymentOf(req);
     return ledger::IssueAndPost(db, CollectActor(req), post, CollectPeriods(req));
@@ -226,13 +205,18 @@ PrintRoute RouteForKind(ReceiptKind kind) {
     return r;
 }
 
-QString CheckCollection(Db& db, const CollectRequest& req) {
+QString CheckCollection(Db& db, const CollectRequest& req, std::vector<qint64>* taken) {
     const std::vector<qint64> ids = CollectTickedIds(req);
     if (!req.otherItems && ids.empty()) return QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!");
-    if (req.otherItems && req.lines.lines.empty()) return QStringLiteral("您没有输入金额");
+    if (req.otherItems && std::none_of(req.lines.lines.begin(), req.lines.lines.end(), [](const ReceiptLine& l) {
+            return !l.项目.isEmpty() && l.金额 && !l.金额->isZero();
+        }))
+        return QStringLiteral("您没有输入金额");
     if (DeptDateLock(db, req.deptCode, req.header.collectDate.toString(QStringLiteral("yyyy-MM-dd"))))
         return QStringLiteral("该月已封帐,不能收款!");
-    if (req.header.method.isEmpty() && (!req.header.preIssue || req.otherItems)) return QStringLiteral("请选择收款方式!");
+    // A collection without a receipt has nothing to pre-issue: it always names its method.
+    const bool preIssue = req.header.preIssue && !req.otherItems && req.kind != ReceiptKind::NoRecord;
+    if (req.header.method.isEmpty() && !preIssue) return QStringLiteral("请选择收款方式!");
     if (req.kind != ReceiptKind::NoRecord) {
         if (const QString link = CollectLinkRefusal(req.header.link); !link.isEmpty()) return link;
     }
@@ -251,6 +235,7 @@ QString CheckCollection(Db& db, const CollectRequest& req) {
     }
     if (!req.otherItems) {
         const std::vector<qint64> closed = CollectClosedReceivables(db, ids);
+        if (taken) *taken = closed;
         if (!closed.empty()) return CollectTakenText(db, closed);
     }
     return {};

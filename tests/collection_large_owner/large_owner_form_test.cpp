@@ -1,6 +1,7 @@
 // The large-owner screen as its cashier works it from the keyboard: office, conditions,
 // ticks, receipt and collection, once on a chosen number and once through the
 // tax-control invoice dialog with a differing amount reconciled by whole months.
+#include "support/spreadsheet.h"
 #include "collection/collection_fixture.h"
 #include "collection/large_owner_form.h"
 #include "common/flex_grid.h"
@@ -91,6 +92,9 @@ TEST_F(LargeOwnerScreen, CollectsTheTickedRowsOnAChosenNumber) {
     LargeOwnerPress(f.Label2_0);
     ASSERT_EQ(ui.opened, QStringList{tempPath("应收清单.xlsx")});
     EXPECT_EQ(ReadSheet(ui.opened[0], kLargeOwnerExportSheet).rowCount(), 4);
+    const QString csv = SpreadsheetCsv(ui.opened[0]);  // as a spreadsheet program reads it
+    EXPECT_EQ(csv.count(u'\n'), 4) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("100")) << csv.toStdString();
 
     LargeOwnerPress(f.Command17);
     ASSERT_TRUE(f.Picture4->isVisible());

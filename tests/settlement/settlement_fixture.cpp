@@ -44,8 +44,7 @@ SettlementRun SettlementTest::plannedRun(qint64 zh) {
     run.settleDate = QDate(2024, 5, 20);
     run.adjustDate = QDate(2024, 8, 10);
     for (size_t i = 0; i < rows.size(); ++i)
-        run.rows.push_back({rows[i].zjId, plan.actions[i], rows[i].month, rows[i].itemName, rows[i].amount,
-                            rows[i].preIssuedNumber});
+        run.rows.push_back(SettlementRowOf(rows[i], plan.actions[i]));
     if (!plan.arrears.empty()) {
         SettlementReceipt r;
         r.book = "FP01";

@@ -213,6 +213,25 @@ TEST_F(SettlementScreen, TheOpeningBalanceSettlementFromTheSettlementScreen) {
     f->close();
 }
 
+// The marks hold for the months they were made with: a settlement or adjustment date of
+// another month takes 结账确定 away until 结账处理 classifies the rows again.
+TEST_F(SettlementScreen, ADateOfAnotherMonthAsksForANewClassification) {
+    marchToOctober();
+    frm日常收费结账处理 f(db());
+    classifyZhang(f);
+    f.DTPicker1[0]->setDate(QDate(2024, 5, 31));
+    EXPECT_TRUE(f.Command2->isEnabled());
+    f.DTPicker1[0]->setDate(QDate(2024, 6, 1));
+    EXPECT_FALSE(f.Command2->isEnabled());
+    EXPECT_EQ(f.StatusBar2->currentMessage(), "结账日期或调整日期的月份已改变，请重新结账处理");
+    f.Command2_Click();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_JZRQ IS NOT NULL OR ZJ_SKRQ = '2024-05-21'"), 0);
+    f.DTPicker1[1]->setDate(QDate(2024, 9, 1));
+    f.Command1_Click();
+    EXPECT_TRUE(f.Command2->isEnabled());
+    EXPECT_EQ(column(*f.MSFlexGrid1, 5), QStringList({"补收", "补收", "不变", "退款", "调整", "调整", "调整", "删除"}));
+}
+
 // A second workstation collected a listed month before 结账确定: the clerk is told, nothing is
 // written, and the list shows the rows as they are now, to be classified again.
 TEST_F(SettlementScreen, AnotherWorkstationGotThereFirst) {

@@ -234,7 +234,8 @@ QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& hou
                        "LEFT JOIN 业主表 Z ON W.ZH_ID = Z.ZH_ID LEFT JOIN 室表 R ON Z.S_ID = R.S_ID "
                        "LEFT JOIN 楼表 L ON R.L_ID = L.L_ID WHERE W.ZH_ID IN (") +
         FrontDeskPlaceholders(int(households.size())) +
-        QStringLiteral(") AND W.ZL_ID IS NULL AND W.ZJ_SKRQ IS NULL AND W.发票号码 IS NULL AND W.ZJ_JZRQ IS NULL") +
+        QStringLiteral(") AND W.ZL_ID IS NULL AND W.ZJ_SKRQ IS NULL AND W.发票号码 IS NULL AND W.ZJ_JZRQ IS NULL "
+                       "AND W.扣缴清单ID IS NULL") +
         FrontDeskReceivableOrder(order, merged ? QStringLiteral("14") : QString());  // then the address
     QSqlQuery q = db.exec(sql, FrontDeskIds(households));
     bool band = false;
@@ -277,7 +278,8 @@ QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, 
                                               "JOIN 车位产权 C ON W.CW_ID = C.ID JOIN 车位说明表 V ON C.车位ID = V.ID "
                                               "WHERE W.CW_ID IN (");
     sql += FrontDeskPlaceholders(int(ids.size())) +
-           QStringLiteral(") AND W.ZJ_SKRQ IS NULL AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL AND W.发票号码 IS NULL") +
+           QStringLiteral(") AND W.ZJ_SKRQ IS NULL AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL AND W.发票号码 IS NULL "
+                          "AND W.扣缴清单ID IS NULL") +
            FrontDeskReceivableOrder(order);
     QSqlQuery q = db.exec(sql, FrontDeskIds(ids));
     while (q.next()) {

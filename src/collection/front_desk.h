@@ -102,12 +102,13 @@ struct FrontDeskReceivable {
 enum class ReceivableOrder { ByItem, ByMonth };
 
 // The open receivables of households (their own, not their sub-tenants'): no
-// collection date, receipt number or settlement date. One household lists its
+// collection date, receipt number or settlement date, and in no bank withholding batch
+// (the bank collects those). One household lists its
 // parking remark with the registration key; several (a merged list) show each
 // household's address and name. Rows are banded by item group or every second row.
 QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& households, ReceivableOrder order,
                                            bool merged);
-// The open receivables (also no adjustment date) of rented registrations or owned
+// The open receivables (also no adjustment date; none in a bank withholding batch) of rented registrations or owned
 // spaces; rows of the current month or earlier are marked due (`coloured`).
 QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,
                                          const QString& currentMonth);

@@ -64,9 +64,6 @@ QString SaveLargeOwnerCollection(Db& db, const LargeOwnerState& state, const Rec
                                                    t.income, t.correction, t.partial});
     p.payment.date = r.collectDate;
     p.payment.method = r.method;
-    // The list leaves out receivables in a bank withholding batch; one taken into a batch
-    // since the listing is refused too, or the bank would collect it a second time.
-    p.payment.outsideWithholding = true;
     Transaction tx(db);
     try {
         ledger::PostLargeOwner(db, r.actor, p, LargeOwnerPeriods(r.actor.deptCode));

@@ -1,6 +1,7 @@
 #include "receipts/receipts.h"
 #include "common/clock.h"
 #include "ledger/receipts.h"
+#include "ledger/withholding.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/screens.h"
@@ -43,12 +44,12 @@ std::vector<qint64> CollectTickedIds(const CollectRequest& req) {
     return ids;
 }
 
-// The receivables among `ids` that are no longer open.
+// The receivables among `ids` that are no longer open, or are the bank's to collect.
 std::vector<qint64> CollectClosedReceivables(Db& db, const std::vector<qint64>& ids) {
     std::vector<qint64> closed;
     for (qint64 id : ids)
         if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL "
-                                      "AND ZJ_JZRQ IS NULL"), {id}))
+                                      "AND ZJ_JZRQ IS NULL AND 扣缴清单ID IS NULL"), {id}))
             closed.push_back(id);
     return closed;
 }
@@ -65,6 +66,13 @@ QString CollectTakenText(Db& db, const std::vector<qint64>& ids) {
             names << QString::number(id);
     }
     return QStringLiteral("以下应收已由其他工作站收款或已不存在，本次收款未保存：\n") + names.join(u'\n');
+}
+
+// Why the rows cannot be collected: in a bank withholding batch, or taken.
+QString CollectRefusedText(Db& db, const std::vector<qint64>& ids) {
+    if (const QList<ledger::RefusedRow> withheld = ledger::InWithholding(db, ids); !withheld.isEmpty())
+        return ledger::WithheldText(withheld, QStringLiteral("收款"));
+    return CollectTakenText(db, ids);
 }
 
 // Who acts at the cashier: the request's department and user, at its date.
@@ -165,7 +173,7 @@ CollectResult CollectRefused(Db& db, const ledger::LedgerError& e, const QString
     }
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("WYZJ")) {
         for (qint64 id : e.ids()) r.takenReceivables.push_back(id);
-        r.message = CollectTakenText(db, r.takenReceivables);
+        r.message = e.reason() == ledger::Refusal::Withheld ? e.text() : CollectTakenText(db, r.takenReceivables);
         return r;
     }
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("票据")) {
@@ -236,7 +244,7 @@ QString CheckCollection(Db& db, const CollectRequest& req, std::vector<qint64>* 
     if (!req.otherItems) {
         const std::vector<qint64> closed = CollectClosedReceivables(db, ids);
         if (taken) *taken = closed;
-        if (!closed.empty()) return CollectTakenText(db, closed);
+        if (!closed.empty()) return CollectRefusedText(db, closed);
     }
     return {};
 }

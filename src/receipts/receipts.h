@@ -227,7 +227,8 @@ struct ReceiptPrintRequest {
 // Checks a collection before anything is printed or written: ticked rows, closed period
 // (also for a pre-issue), payment method, number, the receivables still open, lines that
 // cover every ticked receivable, and for a print an existing print screen. Empty: fine.
-// `taken` receives the receivables that another workstation collected first.
+// `taken` receives the receivables that another workstation collected first or took into a
+// bank withholding batch (the message then says so).
 QString CheckCollection(Db& db, const CollectRequest& req, std::vector<qint64>* taken = nullptr);
 
 // Records a collection without printing (roads A and B) in one transaction: the number

@@ -7,6 +7,7 @@
 #include "receipts/receipts.h"
 #include "ledger/exchange.h"
 #include "ledger/settlement.h"
+#include "ledger/withholding.h"
 #include <QSqlQuery>
 #include <map>
 
@@ -205,6 +206,15 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
         default: break;
         }
     }
+    // An unpaid row in a bank withholding batch the bank has not answered yet is the bank's
+    // to collect: the household is settled after the confirmation.
+    std::vector<qint64> unpaid;
+    for (const SettlementRow& row : run.rows)
+        if (row.action == SettlementAction::Collect || row.action == SettlementAction::Close ||
+            row.action == SettlementAction::Delete)
+            unpaid.push_back(row.zjId);
+    if (const QList<ledger::RefusedRow> withheld = ledger::InWithholding(db, unpaid); !withheld.isEmpty())
+        return ledger::WithheldText(withheld, QStringLiteral("结账"));
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "receipts/layout_register.h"
 #include "support/keys.h"
 #include "support/widgets.h"
+#include "support/withholding_batch.h"
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
@@ -345,4 +346,65 @@ TEST_F(FrontDeskCollect, BoxesShowTheirWholeValueAt1024x768) {
         EXPECT_TRUE(w->isVisible());
         EXPECT_GE(w->height(), w->minimumSizeHint().height());
     }
+}
+
+// A receivable that another workstation takes into a bank withholding batch after the cashier
+// listed it is the bank's: the collection without printing and the save after printing both
+// refuse it in words and write nothing, the lists (also the merged one) leave it out, and the
+// bank's confirmation of the batch then goes through.
+TEST_F(FrontDeskCollect, AReceivableInABankWithholdingBatchIsLeftToTheBank) {
+    const auto month = [this](qint64 zh, const char* m) {
+        return db().scalar("SELECT ZJ_ID FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '01' AND ZJ_CNY = ?", {zh, m}).toLongLong();
+    };
+    const qint64 feb = month(zh1_, "202402"), mar = month(zh1_, "202403");
+    frm前台收款处理 f(db());
+    f.show();
+    tickAllOfZhang(f);
+    recordWithoutPrinting(f, 0);
+    const WithholdingBatchResult first = WithholdOn(*openSecond(), "01", "东城管理处", zh1_, {feb});
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "以下应收已在银行扣缴单中，由银行代收，不能收款，本次收款未保存：\n"
+                             "202402 物业管理费 106.00（扣缴单 东城管理处202403-01）\n请待银行扣缴确认后再处理。");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR 发票号码 IS NOT NULL OR 收入 IS NOT NULL"), 0);
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);  // the fixture's issued number only
+    QStringList listed = Column(*f.MSFlexGrid1, 3);
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({"202401", "202401", "202403"}));
+    EXPECT_TRUE(f.state.tickedKeys().isEmpty());
+
+    // The print road: the batch is built while the receipt prints; the save after it is refused.
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '00000002'").toLongLong();
+    RegisterScreen(QStringLiteral("frm增值税发票打印"), ScreenKind::Modal, [&](const ScreenRequest& r) -> QWidget* {
+        EXPECT_TRUE(WithholdOn(*openSecond(), "01", "东城管理处", zh1_, {mar}).ok);
+        if (const auto* req = RequestAs<ReceiptPrintRequest>(r)) *req->result = PrintResult{"B1", "00000002", id};
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+    const ScreenRegistration printer{QStringLiteral("frm增值税发票打印")};
+    f.MSFlexGrid1_Click(1, 2);
+    f.MSFlexGrid1_Click(3, 2, true);
+    f.Command17_Click();
+    f.Check6->setChecked(false);
+    f.Check6_Click();
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Command1_Click();
+    EXPECT_TRUE(ui.lastText().startsWith("以下应收已在银行扣缴单中，由银行代收，不能收款")) << ui.lastText().toStdString();
+    EXPECT_NE(ui.lastText().indexOf("202403 物业管理费 106.00（扣缴单 东城管理处202403-02）"), -1);
+    EXPECT_TRUE(ui.lastText().endsWith("如已经打印好发票，请把该票据做作废处理"));
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR 发票号码 IS NOT NULL OR 收入 IS NOT NULL"), 0);
+    EXPECT_EQ(Column(*f.MSFlexGrid1, 3), QStringList({"202401", "202401"}));
+
+    // A merged list of both households leaves the two rows out as well.
+    QStringList merged;
+    for (const FrontDeskReceivable& r : HouseholdReceivables(db(), {zh1_, zh2_}, ReceivableOrder::ByMonth, true))
+        merged << r.month;
+    EXPECT_EQ(merged, QStringList({"202401", "202401", "202401"}));
+
+    // The bank collects them, once.
+    for (const QString& number : {first.number, QStringLiteral(" 东城管理处202403-02")})
+        EXPECT_EQ(ConfirmAllWithheld(db(), number), "");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL AND 收款方式 = '银行扣缴' AND 发票号码 IS NULL"), 2);
 }

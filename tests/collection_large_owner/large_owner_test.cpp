@@ -229,7 +229,8 @@ TEST_F(LargeOwner, AReceivableTakenIntoAWithholdingBatchMeanwhileIsNotCollected)
         const Reconciliation rec = state.reconcile(mode);
         ASSERT_TRUE(rec.ok);
         const QString refused = SaveLargeOwnerCollection(db(), state, rec, receipt());
-        EXPECT_TRUE(refused.contains("已被其他工作站")) << refused.toStdString();
+        EXPECT_TRUE(refused.startsWith("以下应收已在银行扣缴单中，由银行代收，不能收款")) << refused.toStdString();
+        EXPECT_TRUE(refused.contains("202402 ")) << refused.toStdString();
         EXPECT_EQ(Money::FromVariant(wyzj(a2, "ZJ_JE")), LargeOwnerDbMoney("100"));
         EXPECT_TRUE(wyzj(a2, "ZJ_SKRQ").isNull());
         EXPECT_TRUE(wyzj(a1, "ZJ_SKRQ").isNull());

@@ -138,3 +138,17 @@ TEST_F(OpeningSettlementTest, RefusalsWriteNothing) {
     EXPECT_EQ(count("WYZJ"), 8);
     EXPECT_EQ(count("WYSZ"), 1);
 }
+
+// A month taken into a bank withholding batch after the listing is the bank's: the arrears it
+// would collect and settle stop the whole execution with the ledger's words.
+TEST_F(OpeningSettlementTest, AMonthInABankWithholdingBatchStopsTheExecution) {
+    marchToOctober();
+    const OpeningSettlementView v =
+        ClassifyOpeningSettlement(db(), zh_, {}, items(), QDate(2024, 5, 20), QDate(2024, 8, 10));
+    withhold(*openSecond(), "202403");
+    const OpeningOutcome out = ExecuteOpeningSettlement(db(), v, clerk());
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.message.indexOf("202403 物业管理费 100.00（扣缴单 东城管理处202403-01）"), -1) << out.message.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-08-10' OR ZJ_JZRQ IS NOT NULL OR ZJ_TKRQ IS NOT NULL"), 0);
+    EXPECT_EQ(count("WYZJ"), 8);
+}

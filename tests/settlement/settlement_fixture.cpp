@@ -1,5 +1,6 @@
 #include "settlement_fixture.h"
 #include "common/session.h"
+#include "support/withholding_batch.h"
 
 void SettlementTest::SetUp() {
     DbTest::SetUp();
@@ -74,4 +75,11 @@ SettlementRun SettlementTest::plannedRun(qint64 zh) {
 
 qint64 SettlementTest::receiptId(const QString& number) {
     return db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = ?", {number}).toLongLong();
+}
+
+void SettlementTest::withhold(Db& on, const QString& month) {
+    const qint64 id =
+        on.scalar("SELECT ZJ_ID FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '01' AND ZJ_CNY = ?", {zh_, month}).toLongLong();
+    const WithholdingBatchResult r = WithholdOn(on, "01", "东城管理处", zh_, {id});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
 }

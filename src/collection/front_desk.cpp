@@ -188,14 +188,14 @@ QList<CashierGarage> OfficeGarages(Db& db, const QString& officeCode, bool byNam
     return out;
 }
 
-std::optional<ParkingPayer> LoadParkingPayer(Db& db, ParkingKind kind, qint64 id) {
+std::optional<CashierParkingPayer> LoadParkingPayer(Db& db, ParkingKind kind, qint64 id) {
     QSqlQuery q = kind == ParkingKind::Rented
                       ? db.exec(QStringLiteral("SELECT 车主姓名, 车位编号, 牌照号, 联系电话 FROM 车位申请登记表 WHERE 登记ID = ?"), {id})
                       : db.exec(QStringLiteral("SELECT C.产权人, V.车位编号, C.车牌号, C.联系电话 FROM 车位产权 C "
                                                "LEFT JOIN 车位说明表 V ON C.车位ID = V.ID WHERE C.ID = ?"),
                                 {id});
     if (!q.next()) return std::nullopt;
-    return ParkingPayer{kind, id, FrontDeskText(q, 0), FrontDeskText(q, 1), FrontDeskText(q, 2), FrontDeskText(q, 3)};
+    return CashierParkingPayer{kind, id, FrontDeskText(q, 0), FrontDeskText(q, 1), FrontDeskText(q, 2), FrontDeskText(q, 3)};
 }
 
 namespace {

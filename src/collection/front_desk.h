@@ -76,14 +76,14 @@ struct CashierGarage {
 // ordered by name length, then name; else ordered by space number.
 QList<CashierGarage> OfficeGarages(Db& db, const QString& officeCode, bool byName);
 
-struct ParkingPayer {
+struct CashierParkingPayer {
     ParkingKind kind = ParkingKind::Rented;
     qint64 id = 0;
     QString owner, space, plate, phone;
     QString link() const { return (kind == ParkingKind::Rented ? QStringLiteral("DJ_ID=") : QStringLiteral("CW_ID=")) + QString::number(id); }
 };
 // The car owner of a registration or an owned space; nullopt when the row is gone.
-std::optional<ParkingPayer> LoadParkingPayer(Db& db, ParkingKind kind, qint64 id);
+std::optional<CashierParkingPayer> LoadParkingPayer(Db& db, ParkingKind kind, qint64 id);
 
 // ---- Open receivables ---------------------------------------------------------
 // Who owes a receivable: the keys of its own WYZJ row.

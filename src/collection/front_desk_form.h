@@ -252,7 +252,7 @@ private:
     int tree1Mark_ = -1, tree2Mark_ = -1;
     QString officeCode_;
     qint64 historyZH_ = 0;
-    std::optional<ParkingPayer> historyParking_;
+    std::optional<CashierParkingPayer> historyParking_;
     Money quotaFace_;
     QList<FreeReceiptNumber> quotaNumbers_;
     bool centred_ = false;

@@ -420,7 +420,7 @@ void frm前台收款处理::TreeView2_NodeClick(QTreeWidgetItem* node) {
             Text5[0]->setText(payer->owner);
         }
         if (!Picture5->isVisible()) {
-            historyParking_ = payer ? *payer : ParkingPayer{kind, id, {}, {}, {}, {}};
+            historyParking_ = payer ? *payer : CashierParkingPayer{kind, id, {}, {}, {}, {}};
             state.chooseParking(kind, id);
             listParking({id}, kind);
             return;

@@ -52,8 +52,8 @@ QString SharingAddress(const SharingLine& l) {
     return s;
 }
 
-QString SharingItemName(const QList<SharingItem>& items, qint64 id) {
-    for (const SharingItem& i : items)
+QString SharingItemName(const QList<SharingSearchItem>& items, qint64 id) {
+    for (const SharingSearchItem& i : items)
         if (i.id == id) return i.name;
     return {};
 }

@@ -30,9 +30,9 @@ QList<SharingLine> SearchSharingRecords(Db& db, const SharingSearch& search);
 QString SharingAddress(const SharingLine& line);
 
 // An entry of the calling screen's item list.
-struct SharingItem {
+struct SharingSearchItem {
     QString name;
     qint64 id = 0;
 };
 // The name of the first item with that id; empty when there is none.
-QString SharingItemName(const QList<SharingItem>& items, qint64 id);
+QString SharingItemName(const QList<SharingSearchItem>& items, qint64 id);

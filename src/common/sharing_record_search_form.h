@@ -19,7 +19,7 @@ class QStatusBar;
 // item list.
 struct SharingSearchRequest {
     QString office;
-    QList<SharingItem> items;
+    QList<SharingSearchItem> items;
 };
 
 // Lists the sharing records of one office and month (a SharingSearchRequest).
@@ -49,7 +49,7 @@ protected:
 private:
     Db& db_;
     QString office_;
-    QList<SharingItem> items_;
+    QList<SharingSearchItem> items_;
     bool centred_ = false;
 };
 

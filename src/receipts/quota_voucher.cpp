@@ -111,14 +111,14 @@ QString ChargeItemSubject(Db& db, const QString& code) {
     return TextOf(db.scalar(QStringLiteral("SELECT 对应科目 FROM SETUPSFXM WHERE DH = ?"), {code}));
 }
 
-std::vector<VoucherLine> ReceiptVoucherLines(Db& db, const QString& book, const QString& number) {
-    std::vector<VoucherLine> out;
+std::vector<ReceiptVoucherLine> ReceiptVoucherLines(Db& db, const QString& book, const QString& number) {
+    std::vector<ReceiptVoucherLine> out;
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT l.项目, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = l.项目), l.科目代号, "
         " (SELECT MIN(k.科目名称) FROM 财务科目 k WHERE k.科目代号 = l.科目代号), l.金额 "
         "FROM 票据开票数据 l WHERE l.入库单编号 = ? AND l.票据编号 = ? ORDER BY l.ID"), {book, number});
     while (q.next()) {
-        VoucherLine v;
+        ReceiptVoucherLine v;
         v.项目 = q.value(0).toString();
         v.itemName = q.value(1).toString();
         v.科目代号 = q.value(2).toString();
@@ -133,7 +133,7 @@ QStringList ReceiptVoucherText(Db& db, const QString& book, const QString& numbe
                                const QString& typeText, const QString& quotaBookText, const QString& method,
                                Money total, const QString& payerName, QDate collectDate, const QString& payee,
                                QDate today) {
-    const std::vector<VoucherLine> lines = ReceiptVoucherLines(db, book, number);
+    const std::vector<ReceiptVoucherLine> lines = ReceiptVoucherLines(db, book, number);
     if (lines.empty()) return {};
     QStringList out;
     out << QStringLiteral("票 据 凭 证");
@@ -141,7 +141,7 @@ QStringList ReceiptVoucherText(Db& db, const QString& book, const QString& numbe
     out << QStringLiteral("票据编号： ") + number;
     out << QStringLiteral("票据类型： ") + typeText + QStringLiteral("   票据种类： ") + quotaBookText +
                QStringLiteral("   收款方式： ") + method;
-    for (const VoucherLine& l : lines) {
+    for (const ReceiptVoucherLine& l : lines) {
         QString text = QStringLiteral("项目： ") + l.项目 + u' ' + l.itemName + QStringLiteral("     金额： ") +
                        (l.金额 ? l.金额->toString() : QString()) + QStringLiteral(" 元     ");
         if (!l.科目代号.isEmpty()) text += QStringLiteral("科目代号： ") + l.科目代号 + u' ' + l.subjectName;

@@ -265,9 +265,9 @@ CollectResult SellQuotaReceipts(Db& db, const QuotaSale& sale);
 
 // ---- Plain receipt voucher ---------------------------------------------------------------
 
-struct VoucherLine { QString 项目, itemName, 科目代号, subjectName; std::optional<Money> 金额; };
+struct ReceiptVoucherLine { QString 项目, itemName, 科目代号, subjectName; std::optional<Money> 金额; };
 // The lines of one receipt, found by its book and number.
-std::vector<VoucherLine> ReceiptVoucherLines(Db& db, const QString& book, const QString& number);
+std::vector<ReceiptVoucherLine> ReceiptVoucherLines(Db& db, const QString& book, const QString& number);
 // The text lines of the voucher "票 据 凭 证"; empty when the receipt has no lines.
 QStringList ReceiptVoucherText(Db& db, const QString& book, const QString& number, const QString& address,
                                const QString& typeText, const QString& quotaBookText, const QString& method,

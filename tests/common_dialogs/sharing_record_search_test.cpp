@@ -39,7 +39,7 @@ protected:
     }
     static ScreenRequest Request() {
         return {.request = SharingSearchRequest{QStringLiteral("01 东城管理处"),
-                                                {SharingItem{QStringLiteral("物业费"), 1}, SharingItem{QStringLiteral("水费"), 2}}}};
+                                                {SharingSearchItem{QStringLiteral("物业费"), 1}, SharingSearchItem{QStringLiteral("水费"), 2}}}};
     }
     static QStringList Lines(const FlexGrid& g) {
         QStringList out;

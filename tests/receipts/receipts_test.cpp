@@ -406,7 +406,7 @@ TEST_F(Receipts, VoucherReadsLinesByBookAndNumber) {
         r.lines = BuildReceiptLines(r.ticked, items, 0, false);
         return r;
     }()).ok);
-    std::vector<VoucherLine> lines = ReceiptVoucherLines(db(), "B1", "0001");
+    std::vector<ReceiptVoucherLine> lines = ReceiptVoucherLines(db(), "B1", "0001");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].科目代号, "5101");
     EXPECT_EQ(lines[0].subjectName, "物业收入");

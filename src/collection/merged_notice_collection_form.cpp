@@ -26,12 +26,6 @@ Money NumberOf(const QString& text) {
     Money m = Money::Parse(text, &ok);
     return ok ? m : Money();
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 }
 
 frmhebin查询::frmhebin查询(Db& db, const ScreenRequest& request, QWidget* parent) : QWidget(parent), db_(db), caller_(request.caller) {
@@ -203,7 +197,7 @@ void frmhebin查询::Command1_Click() {
         MsgBox(QStringLiteral("请确定收款方式"), {}, MsgIcon::Warning);
         return;
     }
-    auto wait = std::make_unique<WaitCursor>();
+    auto wait = std::make_unique<BusyCursor>();
     QList<CollectionLine> lines;
     QList<int> rows;
     bool invalid = false;

@@ -3,6 +3,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
+#include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
@@ -157,6 +158,9 @@ void ShowErrorDetails(int errNumber, const QString& errDescription, const QStrin
 void ShowErrorBrief(int errNumber, const QString& errDescription) {
     MsgBox(QString::number(errNumber) + u' ' + errDescription, kAppTitle, MsgIcon::Information);
 }
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 bool IsAfterLockDate(const QDate& d) {
     if (gLockDate.isEmpty()) return true;

@@ -35,6 +35,15 @@ void ShowErrorBrief(int errNumber, const QString& errDescription);
 // Whether a date lies after the lock date; always true while no lock date is set.
 bool IsAfterLockDate(const QDate& d);
 
+// The hourglass pointer while a scope runs.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // Twips to pixels at the screen's 96 dots per inch, and back.
 int TwipsToPixels(double twips);
 double PixelsToTwips(int pixels);

@@ -33,11 +33,6 @@ W* OpeningNamed(W* w, const QString& name) {
     return w;
 }
 
-struct OpeningBusy {
-    OpeningBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~OpeningBusy() { QApplication::restoreOverrideCursor(); }
-};
-
 QDate OpeningDateOf(const QString& text) { return ParseDate(text.trimmed(), kDatabaseDateRules); }
 }  // namespace
 
@@ -176,7 +171,7 @@ void frm单据结帐处理::Form_Load() {
 
 void frm单据结帐处理::Combo1_Click() {
     if (Combo1->currentIndex() < 0) return;
-    OpeningBusy busy;
+    BusyCursor busy;
     try {
         const QList<AdjustmentTreeRow> rows = LoadAdjustmentTree(db_, Combo1->currentData().toString(), Check4->isChecked());
         TreeView1->clear();
@@ -242,7 +237,7 @@ void frm单据结帐处理::Command1_Click() {
     if (!settle.isValid()) return refuse(QStringLiteral("结帐日期非法"));
     if (!adjust.isValid()) return refuse(QStringLiteral("调整日期非法"));
     if (Check1->isChecked() && Combo2->currentIndex() < 0) return refuse(QStringLiteral("请选择项目"));
-    OpeningBusy busy;
+    BusyCursor busy;
     try {
         view_ = ClassifyOpeningSettlement(db_, household.toLongLong(), chosenItemCode(), items_, settle, adjust);
     } catch (const DbError& e) {
@@ -310,7 +305,7 @@ void frm单据结帐处理::Command2_Click() {
     e.actor = ledger::CurrentActor();
     OpeningOutcome out;
     {
-        OpeningBusy busy;
+        BusyCursor busy;
         StatusBar1->showMessage(QStringLiteral("正在对应收账进行处理 记录数%1").arg(view_->receivables.size()));
         out = ExecuteOpeningSettlement(db_, *view_, e);
     }

@@ -43,11 +43,6 @@ W* SettleNamed(W* w, const QString& name) {
     return w;
 }
 
-struct SettleBusy {
-    SettleBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~SettleBusy() { QApplication::restoreOverrideCursor(); }
-};
-
 QDateEdit* SettleDate(QWidget* parent, const QString& name) {
     auto* d = SettleNamed(new QDateEdit(parent), name);
     d->setCalendarPopup(true);
@@ -358,7 +353,7 @@ void frm日常收费结账处理::Form_Load() {
 
 void frm日常收费结账处理::Combo6_Click() {
     if (Combo6->currentIndex() < 0) return;
-    SettleBusy busy;
+    BusyCursor busy;
     try {
         TreeView1->clear();
         for (const CashierBuilding& b : OfficeBuildings(db_, Combo6->currentData().toString())) {
@@ -402,7 +397,7 @@ void frm日常收费结账处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     clearTexts();
     clearGrids();
     for (QPushButton* b : {Command3, Command2, Command1}) b->setEnabled(false);
-    SettleBusy busy;
+    BusyCursor busy;
     const QString key = node->data(0, Qt::UserRole).toString();
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
@@ -423,7 +418,7 @@ void frm日常收费结账处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
 }
 
 void frm日常收费结账处理::结账应收列表(qint64 householdId) {
-    SettleBusy busy;
+    BusyCursor busy;
     try {
         receivables_ = LoadSettlementReceivables(db_, householdId);
     } catch (const DbError& e) {
@@ -457,7 +452,7 @@ void frm日常收费结账处理::结账应收列表(qint64 householdId) {
 }
 
 void frm日常收费结账处理::Combo4_Click() {
-    SettleBusy busy;
+    BusyCursor busy;
     Combo5->clear();
     try {
         const QString book = Combo4->currentText().section(u' ', 0, 0).trimmed();
@@ -677,7 +672,7 @@ void frm日常收费结账处理::Command2_Click() {
     Command2->setEnabled(false);
     SettlementOutcome out;
     {
-        SettleBusy busy;
+        BusyCursor busy;
         out = ExecuteSettlement(db_, run);
     }
     if (!out.ok) {

@@ -3,7 +3,6 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
-#include <QApplication>
 #include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
@@ -145,6 +144,9 @@ void EnterMovesFocus(QWidget* w) {
     w->installEventFilter(f);
 }
 
+BusyCursor::BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+
 void ShowError(int errNumber, const QString& procName, const QString& formCaption) {
     Q_UNUSED(formCaption);
     MsgBox(QString::number(errNumber) + u' ' + procName);
@@ -158,9 +160,6 @@ void ShowErrorDetails(int errNumber, const QString& errDescription, const QStrin
 void ShowErrorBrief(int errNumber, const QString& errDescription) {
     MsgBox(QString::number(errNumber) + u' ' + errDescription, kAppTitle, MsgIcon::Information);
 }
-
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 bool IsAfterLockDate(const QDate& d) {
     if (gLockDate.isEmpty()) return true;

@@ -27,14 +27,6 @@ void SetDecimalFilterActive(QLineEdit* edit, bool on);
 void InstallIntegerFilter(QLineEdit* edit);
 // Enter in the widget moves the focus to the next field, like Tab.
 void EnterMovesFocus(QWidget* w);
-
-// The error boxes of the handlers.
-void ShowError(int errNumber, const QString& procName, const QString& formCaption = {});
-void ShowErrorDetails(int errNumber, const QString& errDescription, const QString& title = {});
-void ShowErrorBrief(int errNumber, const QString& errDescription);
-// Whether a date lies after the lock date; always true while no lock date is set.
-bool IsAfterLockDate(const QDate& d);
-
 // The hourglass pointer while a scope runs.
 class BusyCursor {
 public:
@@ -43,6 +35,13 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
+
+// The error boxes of the handlers.
+void ShowError(int errNumber, const QString& procName, const QString& formCaption = {});
+void ShowErrorDetails(int errNumber, const QString& errDescription, const QString& title = {});
+void ShowErrorBrief(int errNumber, const QString& errDescription);
+// Whether a date lies after the lock date; always true while no lock date is set.
+bool IsAfterLockDate(const QDate& d);
 
 // Twips to pixels at the screen's 96 dots per inch, and back.
 int TwipsToPixels(double twips);

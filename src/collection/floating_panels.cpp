@@ -1,4 +1,6 @@
 #include "collection/floating_panels.h"
+#include "collection/front_desk.h"
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,4 +32,17 @@ QHBoxLayout* PanelTitle(QWidget* panel, const QString& title, QPushButton* close
     row->addStretch(1);
     row->addWidget(close);
     return row;
+}
+
+int ChooseLocatedReceipt(QComboBox* books, QComboBox* numbers, const LocatedReceipt& located,
+                         const std::function<void()>& bookChosen) {
+    for (int i = 0; i < books->count(); ++i) {
+        if (books->itemText(i).section(u' ', 0, 0) != located.book) continue;
+        books->setCurrentIndex(i);
+        bookChosen();
+        const int n = numbers->findText(located.number);
+        if (n >= 0) numbers->setCurrentIndex(n);
+        return n;
+    }
+    return -1;
 }

@@ -1,4 +1,5 @@
 #include "collection/front_desk_form.h"
+#include "collection/floating_panels.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/session.h"
@@ -29,19 +30,6 @@ QLineEdit* FrontDeskBox(QWidget* parent, bool readOnly = false, bool right = fal
     e->setReadOnly(readOnly);
     if (right) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
-}
-QWidget* FrontDeskPanel(QWidget* parent) {
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    w->hide();
-    return w;
-}
-QPushButton* FrontDeskCloseButton(QWidget* parent) {
-    auto* b = new QPushButton(QStringLiteral("×"), parent);
-    b->setFlat(true);
-    b->setFixedWidth(28);
-    b->setToolTip(QStringLiteral("关闭"));
-    return b;
 }
 }
 
@@ -199,12 +187,12 @@ void frm前台收款处理::buildReceivables() {
 }
 
 void frm前台收款处理::buildReceiptPanel() {
-    Picture4 = FrontDeskPanel(this);
+    Picture4 = FloatingPanel(this);
     auto* v = new QVBoxLayout(Picture4);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("票据详细信息"), Picture4));
     title->addStretch(1);
-    Image4 = FrontDeskCloseButton(Picture4);
+    Image4 = PanelCloseButton(Picture4);
     title->addWidget(Image4);
     v->addLayout(title);
 
@@ -343,12 +331,12 @@ void frm前台收款处理::buildReceiptPanel() {
 }
 
 void frm前台收款处理::buildQuotaPanel() {
-    Picture2 = FrontDeskPanel(Picture4);
+    Picture2 = FloatingPanel(Picture4);
     auto* v = new QVBoxLayout(Picture2);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("定额票据销账处理"), Picture2));
     title->addStretch(1);
-    auto* close = FrontDeskCloseButton(Picture2);
+    auto* close = PanelCloseButton(Picture2);
     close->setObjectName(QStringLiteral("Image3"));
     title->addWidget(close);
     v->addLayout(title);
@@ -389,7 +377,7 @@ void frm前台收款处理::buildQuotaPanel() {
 void frm前台收款处理::buildMergeAndHistory() {
     auto mergePanel = [this](QWidget*& panel, const QString& caption, QListWidget*& list, QPushButton*& ok,
                              QPushButton*& del, QPushButton*& quit) {
-        panel = FrontDeskPanel(this);
+        panel = FloatingPanel(this);
         auto* v = new QVBoxLayout(panel);
         v->addWidget(new QLabel(caption, panel));
         auto* h = new QHBoxLayout;
@@ -409,12 +397,12 @@ void frm前台收款处理::buildMergeAndHistory() {
     mergePanel(Picture3, QStringLiteral("合并收款业户列表"), List5, Command12, Command13, Command14);
     mergePanel(Picture5, QStringLiteral("车位合并收款列表"), List1, Command25, Command24, Command23);
 
-    Picture6 = FrontDeskPanel(this);
+    Picture6 = FloatingPanel(this);
     auto* v = new QVBoxLayout(Picture6);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("收款情况列表"), Picture6));
     title->addStretch(1);
-    Image5 = FrontDeskCloseButton(Picture6);
+    Image5 = PanelCloseButton(Picture6);
     title->addWidget(Image5);
     v->addLayout(title);
     auto* legend = new QHBoxLayout;

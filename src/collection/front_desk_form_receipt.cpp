@@ -1,6 +1,7 @@
 // The receipt panel of the cashier screen: receipt type, book and number, the
 // receipt lines with the cell editor, other items and the quota panel.
 #include "collection/front_desk_form.h"
+#include "collection/floating_panels.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -188,23 +189,12 @@ void frm前台收款处理::Text10_Enter() {
         ShowErrorDetails(e.number(), e.text());
         return;
     }
-    bool ok = false;
-    if (found) {
-        for (int i = 0; i < Combo5->count(); ++i)
-            if (Combo5->itemText(i).section(u' ', 0, 0) == found->book) {
-                Combo5->setCurrentIndex(i);
-                Combo5_Click();
-                const int n = Combo8->findText(found->number);
-                if (n >= 0) {
-                    Combo8->setCurrentIndex(n);
-                    state.number = found->number;
-                    state.numberId = Combo8->itemData(n).toLongLong();
-                    ok = true;
-                }
-                break;
-            }
+    const int n = found ? ChooseLocatedReceipt(Combo5, Combo8, *found, [this] { Combo5_Click(); }) : -1;
+    if (n >= 0) {
+        state.number = found->number;
+        state.numberId = Combo8->itemData(n).toLongLong();
     }
-    if (!ok) MsgBox(QStringLiteral("未找到匹配的票据本和票据，请核对！"), QStringLiteral("提醒"), MsgIcon::Information);
+    if (n < 0) MsgBox(QStringLiteral("未找到匹配的票据本和票据，请核对！"), QStringLiteral("提醒"), MsgIcon::Information);
 }
 
 void frm前台收款处理::placeEditor(int row, int col) {

@@ -254,21 +254,8 @@ void frm大业主收款处理::Combo5_Click() {
 }
 
 void frm大业主收款处理::Text10_Enter() {
-    bool found = false;
-    if (const auto located = LocateReceiptNumber(db_, Text10->text())) {
-        for (int i = 0; i < Combo5->count(); ++i)
-            if (Combo5->itemText(i).section(u' ', 0, 0) == located->book) {
-                Combo5->setCurrentIndex(i);
-                Combo5_Click();
-                const int n = Combo8->findText(located->number);
-                if (n >= 0) {
-                    Combo8->setCurrentIndex(n);
-                    found = true;
-                }
-                break;
-            }
-    }
-    if (!found) MsgBox(QStringLiteral("未找到匹配的票据本和票据，请核对！"), QStringLiteral("提醒"), MsgIcon::Information);
+    const auto located = LocateReceiptNumber(db_, Text10->text());
+    if (!located || ChooseLocatedReceipt(Combo5, Combo8, *located, [this] { Combo5_Click(); }) < 0) MsgBox(QStringLiteral("未找到匹配的票据本和票据，请核对！"), QStringLiteral("提醒"), MsgIcon::Information);
 }
 
 void frm大业主收款处理::MSFlexGrid2_Click(int col) {

@@ -11,6 +11,7 @@
 #include "common/ui_services.h"
 #include "common/values.h"
 #include "receivables/adjustment.h"
+#include "receivables/adjustment_tree.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,29 +174,9 @@ void frm单据结帐处理::Combo1_Click() {
     if (Combo1->currentIndex() < 0) return;
     BusyCursor busy;
     try {
-        const QList<AdjustmentTreeRow> rows = LoadAdjustmentTree(db_, Combo1->currentData().toString(), Check4->isChecked());
-        TreeView1->clear();
-        QTreeWidgetItem *building = nullptr, *room = nullptr;
-        qint64 lastBuilding = -1, lastRoom = -1;
-        int n = 0;
-        for (const AdjustmentTreeRow& r : rows) {
-            if (r.buildingId != lastBuilding) {
-                building = new QTreeWidgetItem(TreeView1, {r.buildingText});
-                building->setData(0, Qt::UserRole, QStringLiteral("ID%1").arg(r.buildingId));
-                lastBuilding = r.buildingId;
-                lastRoom = -1;
-            }
-            if (r.roomId != lastRoom) {
-                room = new QTreeWidgetItem(building, {r.roomText});
-                room->setData(0, Qt::UserRole, QStringLiteral("%1S").arg(r.roomId));
-                lastRoom = r.roomId;
-            }
-            if (r.householdId != 0) {
-                auto* h = new QTreeWidgetItem(room, {r.householdText});
-                h->setData(0, Qt::UserRole, QStringLiteral("%1Z").arg(r.householdId));
-            }
-            StatusBar1->showMessage(QStringLiteral("正在刷新业户列表 记录数%1").arg(++n));
-        }
+        const int n = FillAdjustmentTree(
+            TreeView1, LoadAdjustmentTree(db_, Combo1->currentData().toString(), Check4->isChecked()));
+        if (n > 0) StatusBar1->showMessage(QStringLiteral("正在刷新业户列表 记录数%1").arg(n));
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
     }

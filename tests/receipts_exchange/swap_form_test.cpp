@@ -27,42 +27,6 @@
 
 namespace {
 
-bool SwapPump(const std::function<bool()>& done, int ms = 8000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-// Works every tax-control dialog that opens as the clerk would: 批量导出文件, then, once the
-// outside program answered, 打印完成; keeps the headings and totals each showed.
-struct SwapInvoiceDriver {
-    QStringList captions, totals;
-    QString failure;
-    QTimer timer;
-    void start() {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* d = dynamic_cast<frm增值税发票打印*>(QApplication::activeModalWidget());
-            if (!d || d->property("driven").toBool()) return;
-            d->setProperty("driven", true);
-            d->setPollInterval(10);
-            captions << d->Label1[9]->text();
-            totals << d->Label1[2]->text();
-            d->Command1->click();
-            if (!SwapPump([&] { return d->Picture1->isVisible(); })) {
-                failure = QStringLiteral("no result for ") + d->Label1[9]->text();
-                d->reject();
-                return;
-            }
-            d->Command2->click();
-        });
-        timer.start();
-    }
-};
-
 class SwapClerk : public ExchangeTest {};
 
 }  // namespace
@@ -144,7 +108,7 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     TabTo(f.Check5);
     PressKey(Qt::Key_Space);
     EXPECT_TRUE(f.Check5->isChecked());
-    SwapInvoiceDriver driver;
+    InvoiceDialogDriver driver;
     driver.start();
     TabTo(f.Command4);
     PressKey(Qt::Key_Return);

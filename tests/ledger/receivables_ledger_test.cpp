@@ -41,15 +41,24 @@ struct Transition {
     std::function<void(Db&, qint64)> act;
 };
 
+// Paid in cash on 2024-02-20; pre-issued on SJ02 00000002.
+Payment PaidInCash() {
+    Payment p;
+    p.date = QStringLiteral("2024-02-20");
+    p.method = QStringLiteral("现金");
+    return p;
+}
+Payment PreIssuedOnSJ02() {
+    Payment p;
+    p.preIssue = true;
+    p.book = QStringLiteral("SJ02");
+    p.number = QStringLiteral("00000002");
+    return p;
+}
+
 std::vector<Transition> Transitions() {
     const Actor a = LedgerClerk();
-    Payment paid;
-    paid.date = QStringLiteral("2024-02-20");
-    paid.method = QStringLiteral("现金");
-    Payment pre;
-    pre.preIssue = true;
-    pre.book = QStringLiteral("SJ02");
-    pre.number = QStringLiteral("00000002");
+    const Payment paid = PaidInCash(), pre = PreIssuedOnSJ02();
     return {
         {"collect", {S::Open}, true, [=](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, Money::FromCents(9762)}}, paid, Rules()); }},
         {"pre-issue", {S::Open}, false, [=](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, pre, Rules()); }},
@@ -354,13 +363,7 @@ TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
     const qint64 line = db().insertReturningId(
         "INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序) VALUES (' 东城管理处202403-01', 1) RETURNING 扣缴清单ID");
     const Actor a = LedgerClerk();
-    Payment paid;
-    paid.date = QStringLiteral("2024-02-20");
-    paid.method = QStringLiteral("现金");
-    Payment pre;
-    pre.preIssue = true;
-    pre.book = QStringLiteral("SJ02");
-    pre.number = QStringLiteral("00000002");
+    const Payment paid = PaidInCash(), pre = PreIssuedOnSJ02();
     const std::pair<const char*, std::function<void(Db&, qint64)>> roads[] = {
         {"collect", [&](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, paid, Rules()); }},
         {"pre-issue", [&](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, pre, Rules()); }},

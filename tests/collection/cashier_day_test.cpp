@@ -2,6 +2,7 @@
 // receipt that first fails to print and then goes to a PDF, other items, a quota sale,
 // a collection without printing, the lookup voiding it, and the same receivable collected
 // again; every box of the screen shows its whole value.
+#include "collection/bank_withholding.h"
 #include "collection/front_desk_form.h"
 #include "collection/register.h"
 #include "common/db.h"
@@ -17,6 +18,7 @@
 #include "support/db_fixture.h"
 #include "support/keys.h"
 #include "support/ui_recorder.h"
+#include "support/withholding_batch.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -274,4 +276,76 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
               1);
     EXPECT_TRUE(CutBoxes(&f).isEmpty()) << CutBoxes(&f).join(" | ").toStdString();
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NOT NULL", {zh}), paidBefore + 3);
+}
+
+// On the demo estate, by keyboard: the cashier has a bank-paying household's receivables on
+// the screen when the withholding clerk, on another workstation, builds the office's batch
+// for the last quarter; the collection is refused in words, the list no longer offers the
+// batch's rows, and the bank's confirmation then collects them.
+TEST_F(CashierDay, ABankWithholdingBatchBuiltWhileTheCashierWorks) {
+    const QVariantList who = [&] {
+        QSqlQuery q = db().exec(
+            "SELECT Z.ZH_ID, R.室, R.L_ID FROM 业主表 Z JOIN 室表 R ON R.S_ID = Z.S_ID JOIN 楼表 L ON L.L_ID = R.L_ID "
+            "WHERE L.管理处 = '01' AND Z.说明 = '新进户' AND Z.账号 IS NOT NULL AND R.室 IS NOT NULL AND R.房屋性质 IS NOT NULL "
+            "AND EXISTS (SELECT 1 FROM WYZJ W JOIN WYDJ D ON D.ZH_ID = W.ZH_ID AND D.DH = W.ZJ_LX AND D.银行划转 = 1 "
+            "WHERE W.ZH_ID = Z.ZH_ID AND W.ZJ_CNY BETWEEN '202510' AND '202512' AND W.ZJ_SKRQ IS NULL) "
+            "ORDER BY Z.ZH_ID LIMIT 1");
+        return q.next() ? QVariantList{q.value(0), q.value(1), q.value(2)} : QVariantList{};
+    }();
+    ASSERT_EQ(who.size(), 3) << "the demo estate has a household paying by bank transfer";
+    const qint64 zh = who[0].toLongLong();
+    const int open = int(HouseholdReceivables(db(), {zh}, ReceivableOrder::ByItem, false).size());
+
+    frm前台收款处理 f(db());
+    f.resize(1024, 768);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ArrowTo(f.Combo3, "01 ");
+    // The household's building by the arrow keys, then its room number (found there first).
+    TabTo(f.TreeView1);
+    const QString building = QStringLiteral("$%1").arg(who[2].toLongLong());
+    for (int i = 0; i < f.TreeView1->topLevelItemCount() && f.TreeView1->currentItem()->data(0, Qt::UserRole) != building; ++i)
+        PressKey(Qt::Key_Down);
+    TypeText(f.TreeView1, who[1].toString());
+    PressKey(Qt::Key_Return);
+    ASSERT_EQ(f.state.mZH_ID, zh);
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + open) << ui.texts().join(" | ").toStdString();
+    // October's property fee, which the batch will take.
+    int october = -1;
+    for (int i = 0; i < f.state.rows().size(); ++i)
+        if (f.state.rows()[i].month == "202510" && f.state.rows()[i].itemCode == "01") october = i;
+    ASSERT_GE(october, 0);
+    TabTo(f.MSFlexGrid1);
+    f.MSFlexGrid1->setRow(october + 1);
+    PressKey(Qt::Key_Space);
+    const qint64 ticked = f.state.rows()[october].ZJ_ID;
+    ASSERT_EQ(f.state.tickedKeys().size(), 1);
+    TabTo(f.Command17);
+    PressKey(Qt::Key_Return);
+    ArrowTo(f.Combo2, "01 ");
+    TabTo(f.Check6);
+    PressKey(Qt::Key_Space);  // 无需打印票据
+    ArrowTo(f.Combo5, "SJ2026001");
+
+    // Meanwhile the withholding clerk builds the batch of October to December.
+    std::unique_ptr<Db> second = openSecond();
+    NewWithholdingBatch batch{"01", "东城管理处", "202512", "202510", "202512", {"01", "06"}, {}};
+    batch.candidates = ListCandidates(*second, "01", batch.itemCodes, batch.fromMonth, batch.toMonth,
+                                      HouseholdAddresses(*second, "01")).rows;
+    const WithholdingBatchResult built = BuildWithholdingBatch(*second, batch, WithholdingClerk(QDate(2025, 12, 20)));
+    ASSERT_TRUE(built.ok) << built.message.toStdString();
+    const int withheld = count("WYZJ WHERE ZH_ID = ? AND 扣缴清单ID IS NOT NULL", {zh});
+    ASSERT_GT(withheld, 0);
+    ASSERT_EQ(count("WYZJ WHERE ZJ_ID = ? AND 扣缴清单ID IS NOT NULL", {ticked}), 1);
+
+    TabTo(f.Command1);
+    PressKey(Qt::Key_Return);  // 收款确定
+    EXPECT_TRUE(ui.lastText().startsWith("以下应收已在银行扣缴单中，由银行代收，不能收款")) << ui.lastText().toStdString();
+    EXPECT_NE(ui.lastText().indexOf("（扣缴单 " + built.number.trimmed() + "）"), -1) << ui.lastText().toStdString();
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1 + open - withheld);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND 扣缴清单ID IS NOT NULL AND (ZJ_SKRQ IS NOT NULL OR 发票号码 IS NOT NULL)", {zh}),
+              0);
+    EXPECT_EQ(ConfirmAllWithheld(db(), built.number), "");
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND 扣缴清单ID IS NOT NULL AND 收款方式 = '银行扣缴'", {zh}), withheld);
 }

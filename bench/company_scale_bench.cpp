@@ -131,6 +131,7 @@ public:
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
     bool runPrintJob(const QString&, const std::function<void(QPrinter&)>&, bool) override { return false; }
     void openWithRegisteredProgram(const QString&) override {}
+    bool choosePrinter(QPrinter&) override { return false; }
 };
 
 // ---- The steps, each in a process of its own ---------------------------------------------

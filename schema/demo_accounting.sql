@@ -50,7 +50,8 @@ INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 起始编号, 
 INSERT INTO 票据领用记录 (票据领用记录编号, 领用部门代号) VALUES ('LY2026901', 'D01');
 INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 核销日期, 归还日期) VALUES ('LY2026901', 'SJ2026901', '2026-11-20', NULL);
 INSERT INTO 票据 (入库单编号, 票据编号)
-SELECT 'SJ2026901', v.column1 FROM (VALUES ('00000901'), ('00000902'), ('00000903'), ('00000904'), ('00000905')) AS v;
+SELECT 'SJ2026901', v.column1 FROM (VALUES ('00000901'), ('00000902'), ('00000903'), ('00000904'), ('00000905')) AS v
+ORDER BY v.column1;
 UPDATE WYZJ SET ZJ_SKRQ = '2026-11-12', 收款方式 = '现金', 收款人 = '张明', CZY_ID = '1001', 收入 = ZJ_JE,
        票据入库单编号 = 'SJ2026901', 发票号码 = '00000901', interacted = 0
 WHERE ZJ_SKRQ IS NULL AND ZJ_CNY IN ('202507', '202508', '202509') AND ZJ_LX IN ('01', '06')
@@ -69,7 +70,8 @@ FROM 票据 p
 JOIN WYZJ W ON W.票据入库单编号 = p.入库单编号 AND W.发票号码 = p.票据编号
 JOIN SETUPSFXM x ON x.DH = W.ZJ_LX
 WHERE p.入库单编号 = 'SJ2026901' AND p.票据编号 = '00000901'
-GROUP BY p.入库单编号, p.票据编号, p.ID, x.XM, x.对应科目, x.DH;
+GROUP BY p.入库单编号, p.票据编号, p.ID, x.XM, x.对应科目, x.DH
+ORDER BY x.DH;
 
 -- A car owner rents space B2 of 东城管理处 and paid its fees of December 2026 and January 2027
 -- in cash on 5 November 2026 (receipt 00000902), which the voucher of 10 November booked as
@@ -82,7 +84,8 @@ INSERT INTO WYZJ (DJ_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, GYD, CZY_ID, updatedate, i
 SELECT d.登记ID, '04', m.column1, 300, '叁佰圆整', d.管理处, '1001', '2026-11-05 09:30:00', 0, '2026-11-05', '现金', '张明', 300,
        'SJ2026901', '00000902'
 FROM 车位申请登记表 d CROSS JOIN (VALUES ('202612'), ('202701')) AS m
-WHERE d.管理处 = '01' AND d.车库编号 = 'B' AND d.车位编号 = '002';
+WHERE d.管理处 = '01' AND d.车库编号 = 'B' AND d.车位编号 = '002'
+ORDER BY d.登记ID, m.column1;
 UPDATE 票据 SET 开票部门编号 = 'D01', 开票日期 = '2026-11-05', 收款日期 = '2026-11-05', 开票人 = '张明', 收款人 = '张明',
        收款方式 = '现金', 预开 = 0, 无需打印票据 = 0, 管理处 = '01', 税额 = 0, 金额 = 600, 付款人 = '钱程',
        DJ_ID = (SELECT D.登记ID FROM 车位申请登记表 D WHERE D.管理处 = '01' AND D.车库编号 = 'B' AND D.车位编号 = '002'),
@@ -97,7 +100,8 @@ VALUES ('I202611000001', 1, 'D01', '2026-11-10', '现金', '预收当年停车�
 INSERT INTO 收入凭证明细 (凭证ID, 序号, 摘要, 科目代号, 科目名称, 贷方金额)
 SELECT v.ID, l.column1, l.column2, '220303', '预收停车费', 300
 FROM 收入凭证 v CROSS JOIN (VALUES (1, '预收当年停车费'), (2, '预收明年停车费')) AS l
-WHERE v.凭证编号 = 'I202611000001';
+WHERE v.凭证编号 = 'I202611000001'
+ORDER BY l.column1;
 INSERT INTO 收入凭证附件清单 (凭证ID, 票据本编号, 票据编号, 付款人, 开票日期, 金额, 税额, 开票人, 收款人, 收款日期)
 SELECT ID, 'SJ2026901', '00000902', ' 钱程', '2026-11-05', 600, 0, '张明', '张明', '2026-11-05'
 FROM 收入凭证 WHERE 凭证编号 = 'I202611000001';
@@ -108,7 +112,8 @@ UPDATE 票据 SET 开票部门编号 = 'D01', 开票日期 = '2026-11-14', 收�
 WHERE 入库单编号 = 'DE2026001' AND 票据编号 IN ('00005001', '00005002', '00005003', '00005004', '00005005');
 INSERT INTO 票据开票数据 (入库单编号, 票据编号, 票据id, 项目, 摘要, 单位, 数量, 单价, 金额, 税率, 税额, 科目代号, 收费项目代号, 非日常)
 SELECT 入库单编号, 票据编号, ID, '停车费', '临时停车', '次', 1, 10, 10, 0, 0, '510104', '04', 1
-FROM 票据 WHERE 入库单编号 = 'DE2026001' AND 票据编号 IN ('00005001', '00005002', '00005003', '00005004', '00005005');
+FROM 票据 WHERE 入库单编号 = 'DE2026001' AND 票据编号 IN ('00005001', '00005002', '00005003', '00005004', '00005005')
+ORDER BY 票据编号;
 
 -- The department's cashier gathers and confirms the vouchers.
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G01', '收入凭证获取', 1);

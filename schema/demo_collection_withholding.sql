@@ -16,6 +16,7 @@ INSERT INTO 票据领用清单 (领用记录编号, 入库单编号, 核销日�
 INSERT INTO 票据 (入库单编号, 票据编号)
 SELECT 'DZ2026001', substr('00000000' || CAST(8000 + t.column1 * 10 + u.column1 AS TEXT), length(CAST(8000 + t.column1 * 10 + u.column1 AS TEXT)) + 1, 8)
 FROM (VALUES (0), (1), (2), (3)) AS t
-CROSS JOIN (VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10)) AS u;
+CROSS JOIN (VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10)) AS u
+ORDER BY t.column1, u.column1;
 
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G01', '银行扣缴', 1);

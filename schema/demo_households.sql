@@ -28,7 +28,8 @@ SELECT S_ID,
        S_ID % 2,
        '新进户',
        0
-FROM 室表 WHERE S_ID % 5 <> 0;
+FROM 室表 WHERE S_ID % 5 <> 0
+ORDER BY S_ID;
 
 -- Bank accounts for withholding: every household whose room number leaves 1 when divided by 4.
 UPDATE 业主表 SET 银行 = '中国工商银行', 账号 = '62220202' || substr('00000000000' || CAST(S_ID AS TEXT), length(CAST(S_ID AS TEXT)) + 1, 11), 账户名 = 姓名, 所在省 = '浙江省', 所在市 = '杭州市'
@@ -39,19 +40,22 @@ INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_gx, ZL_xb, ZL_csrq, ZL_csd, ZL_jg, ZL_whcd, Z
 SELECT ZH_ID, 姓名, '业主', CASE WHEN S_ID % 2 = 0 THEN '男' ELSE '女' END,
        CAST(1950 + S_ID % 50 AS TEXT) || '-0' || CAST(1 + S_ID % 9 AS TEXT) || '-15', '杭州', '浙江', '大学', '已婚',
        身份证, 固定电话, 移动电话, 工作单位, '汉族'
-FROM 业主表;
+FROM 业主表
+ORDER BY ZH_ID;
 
 INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_gx, ZL_xb, ZL_csrq, ZL_csd, ZL_jg, ZL_whcd, ZL_hy, ZL_yddh, ZL_mz)
 SELECT ZH_ID,
        substr('沈韩杨秦许何吕施孔曹', (S_ID % 10) + 1, 1) || substr('丽华芳兰英梅红霞玲燕', ((S_ID / 10) % 10) + 1, 1),
        '配偶', '女', CAST(1952 + S_ID % 48 AS TEXT) || '-1' || CAST(S_ID % 3 AS TEXT) || '-08', '宁波', '浙江', '高中', '已婚',
        '1370' || substr('0000000' || CAST(S_ID AS TEXT), length(CAST(S_ID AS TEXT)) + 1, 7), '汉族'
-FROM 业主表 WHERE 说明 = '新进户' AND S_ID % 2 = 0;
+FROM 业主表 WHERE 说明 = '新进户' AND S_ID % 2 = 0
+ORDER BY ZH_ID;
 
 INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_gx, ZL_xb, ZL_csrq, ZL_whcd, ZL_hy, ZL_mz, ZL_bz)
 SELECT ZH_ID, substr(姓名, 1, 1) || '小' || substr('明亮雨晨欣宇', (S_ID % 6) + 1, 1), '子女',
        CASE WHEN S_ID % 4 = 0 THEN '女' ELSE '男' END, '2010-06-01', '小学', '未婚', '汉族', '在读'
-FROM 业主表 WHERE 说明 = '新进户' AND S_ID % 3 = 0;
+FROM 业主表 WHERE 说明 = '新进户' AND S_ID % 3 = 0
+ORDER BY ZH_ID;
 
 -- Let flats with their sub-tenants: households in rooms divisible by 3 that have moved in.
 UPDATE 业主表 SET 出租 = 1, 出租日期 = '2022-03-01'
@@ -64,7 +68,8 @@ SELECT ZH_ID,
        'ZL2022-' || substr('0000' || CAST(S_ID AS TEXT), length(CAST(S_ID AS TEXT)) + 1, 4),
        '2022-03-01', NULL, NULL,
        '1580' || substr('0000000' || CAST(S_ID AS TEXT), length(CAST(S_ID AS TEXT)) + 1, 7)
-FROM 业主表 WHERE 说明 = '新进户' AND 出租 = 1;
+FROM 业主表 WHERE 说明 = '新进户' AND 出租 = 1
+ORDER BY ZH_ID;
 
 -- An earlier sub-lease of the first let flat, ended.
 INSERT INTO 租赁户表 (ZH_ID, 租赁人, 身份证, 合同编号, 起租日期, 退租日期, 联系电话)

@@ -5,11 +5,13 @@
 -- and one later rename.
 INSERT INTO 业主信息变更 (S_ID, ZH_ID, 签报文号, 变更日期, 说明, 姓名, 购房日期, 进户日期, 开始收费日期, 联系方式, 工作单位, 身份证)
 SELECT S_ID, ZH_ID, '进户-' || CAST(ZH_ID AS TEXT), 进户日期, '新进户', 姓名, 购房日期, 进户日期, 开始收费日期, 移动电话, 工作单位, 身份证
-FROM 业主表 WHERE 进户日期 IS NOT NULL;
+FROM 业主表 WHERE 进户日期 IS NOT NULL
+ORDER BY ZH_ID;
 
 INSERT INTO 业主信息变更 (S_ID, ZH_ID, 签报文号, 变更日期, 说明, 姓名, 备注)
 SELECT S_ID, ZH_ID, '迁出-' || CAST(ZH_ID AS TEXT), 退户日期, '迁出', 姓名, 备注
-FROM 业主表 WHERE 说明 = '迁出' AND 退户日期 IS NOT NULL;
+FROM 业主表 WHERE 说明 = '迁出' AND 退户日期 IS NOT NULL
+ORDER BY ZH_ID;
 
 INSERT INTO 业主信息变更 (S_ID, ZH_ID, 签报文号, 变更日期, 说明, 姓名, 联系方式, 工作单位, 身份证, 备注)
 SELECT S_ID, ZH_ID, '东房〔2023〕更字21号', '2023-05-08', '更名', 姓名, 移动电话, 工作单位, 身份证, '继承更名'
@@ -24,7 +26,8 @@ VALUES ('02', '西城花园业主委员会', '3101002001', '长宁路300弄5号�
 INSERT INTO YWH_FW (YWH_ID, L_ID, CZY_ID, updatedate, interacted)
 SELECT Y.YWH_ID, L.L_ID, '1004', '2024-01-02', 0
 FROM 楼表 L JOIN YWH Y ON Y.GYD_DH = L.管理处
-WHERE L.楼编号 IN ('D01-01', 'D01-02', 'D02-01');
+WHERE L.楼编号 IN ('D01-01', 'D01-02', 'D02-01')
+ORDER BY L.L_ID, Y.YWH_ID;
 
 -- Fund accounts of the first rooms of the committee of office 01.
 INSERT INTO ZHSZ (S_ID, FWXZ_DH, SZ_ZH, SZ_YZ, SZ_WXJJ, SZ_JFJJ, SZ_DTJJ, SZ_GFRQ, SZ_FTRQ, SZ_KHRQ)
@@ -32,7 +35,8 @@ SELECT S.S_ID, S.房屋性质, '3101001' || substr('00000000000' || CAST(S.S_ID 
        COALESCE(H.姓名, '业主'), 2000, 300, 150, H.购房日期, '2016-01-01', '2016-01-15'
 FROM 室表 S JOIN 楼表 L ON L.L_ID = S.L_ID
 LEFT JOIN 业主表 H ON H.S_ID = S.S_ID AND H.说明 = '新进户'
-WHERE L.楼编号 = 'D01-01' AND S.房屋性质 IS NOT NULL AND S.室 IN ('101', '102', '201');
+WHERE L.楼编号 = 'D01-01' AND S.房屋性质 IS NOT NULL AND S.室 IN ('101', '102', '201')
+ORDER BY S.S_ID;
 
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '业户变更处理', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '业主委员会设置', 1);

@@ -35,10 +35,12 @@ SELECT CASE b.楼编号 WHEN 'D01-01' THEN '1-' ELSE '2-' END || r.室, '01', '�
        1000 + r.S_ID * 37, CASE b.楼编号 WHEN 'D01-01' THEN 300 + r.S_ID * 13 ELSE 0 END,
        CASE b.楼编号 WHEN 'D01-01' THEN 1 ELSE 0 END, 0, '2015-06-01', 1, 1, 2,
        CASE b.楼编号 WHEN 'D01-01' THEN 'D01-ZB01' ELSE 'D01-ZB02' END, 0
-FROM 室表 r JOIN 楼表 b ON b.L_ID = r.L_ID WHERE b.楼编号 IN ('D01-01', 'D01-02');
+FROM 室表 r JOIN 楼表 b ON b.L_ID = r.L_ID WHERE b.楼编号 IN ('D01-01', 'D01-02')
+ORDER BY r.S_ID;
 INSERT INTO 电表设置 (电表编号, 管理处, 种类, 器具名称, 规格, 属性, 安装日期, 初始数, 谷时初始数, 分时电表, 单价测算, 启用日期, 状态, 倍率, 类型, 对应总表, 按耗量)
 SELECT '2-' || r.室 || 'S', '01', '水表', r.室 || '室水表', 'LXS-15', '0005', '2015-06-01', 100 + r.S_ID * 5, 0, 0, 0, '2015-06-01', 1, 1, 2, 'D01-SB01', 0
-FROM 室表 r JOIN 楼表 b ON b.L_ID = r.L_ID WHERE b.楼编号 = 'D01-02';
+FROM 室表 r JOIN 楼表 b ON b.L_ID = r.L_ID WHERE b.楼编号 = 'D01-02'
+ORDER BY r.S_ID;
 
 -- Links of the current households from October 2025: building 1 at the master's calculated
 -- price with its contract share and a 5 % surcharge, building 2 at fixed prices.
@@ -55,7 +57,8 @@ FROM 室表 r
 JOIN 楼表 b ON b.L_ID = r.L_ID AND b.楼编号 IN ('D01-01', 'D01-02')
 JOIN 业主表 y ON y.S_ID = r.S_ID AND y.说明 = '新进户'
 JOIN 电表设置 m ON m.电表编号 = CASE b.楼编号 WHEN 'D01-01' THEN '1-' ELSE '2-' END || r.室
-                OR (b.楼编号 = 'D01-02' AND m.电表编号 = '2-' || r.室 || 'S');
+                OR (b.楼编号 = 'D01-02' AND m.电表编号 = '2-' || r.室 || 'S')
+ORDER BY r.S_ID, m.ID;
 
 -- The time-of-use bills of building 1: (peak + valley + normal + power factor) / kWh.
 INSERT INTO 分时电表信息 (总表编号, 年月, 基本电费千瓦时, 基本电费单价, 基本电费金额, 峰时电费千瓦时, 峰时电费单价, 峰时电费金额, 谷时电费千瓦时, 谷时电费单价, 谷时电费金额, 平时电费千瓦时, 平时电费单价, 平时电费金额, 力率调整金额, 测算单价, 契约电费分摊系数, 操作员, 时间)
@@ -72,7 +75,8 @@ SELECT 'D01-ZB01', mo.column1, l.设置ID, l.ZH_ID, r.建筑面积,
 FROM (VALUES ('202510'), ('202511')) mo
 CROSS JOIN 单元表具设置 l
 JOIN 电表设置 m ON m.电表编号 = l.表具编号 AND m.对应总表 = 'D01-ZB01'
-JOIN 业主表 y ON y.ZH_ID = l.ZH_ID JOIN 室表 r ON r.S_ID = y.S_ID;
+JOIN 业主表 y ON y.ZH_ID = l.ZH_ID JOIN 室表 r ON r.S_ID = y.S_ID
+ORDER BY mo.column1, l.设置ID;
 
 -- The household readings of October and November, at the precision 分. A room's use: water
 -- 8 + S_ID mod 9 (one more in November), electricity 120 + 15 x (S_ID mod 7) (ten more in
@@ -103,7 +107,8 @@ FROM (SELECT l.设置ID, l.ZH_ID, l.表具种类, l.表具编号, l.项目ID, l.
       FROM (VALUES ('202510', '2025-10-28', 0), ('202511', '2025-11-27', 1)) mo
       CROSS JOIN 单元表具设置 l
       JOIN 业主表 y ON y.ZH_ID = l.ZH_ID
-      LEFT JOIN 契约电费分摊 c ON c.设置ID = l.设置ID AND c.年月 = mo.column1) u;
+      LEFT JOIN 契约电费分摊 c ON c.设置ID = l.设置ID AND c.年月 = mo.column1) u
+ORDER BY u.年月, u.设置ID;
 
 -- The readings of the master and public meters: month, meter, previous and present
 -- readings (normal, off-peak), reading date.
@@ -118,7 +123,8 @@ FROM (VALUES ('202510', 'D01-ZB01', 12000, 12014, 5000, 5004, '2025-10-28'),
              ('202511', 'D01-GZ01', 2120, 2245, NULL, NULL, '2025-11-27'),
              ('202510', 'D01-SB01', 3000, 3060, NULL, NULL, '2025-10-28'),
              ('202511', 'D01-SB01', 3060, 3125, NULL, NULL, '2025-11-27')) v
-JOIN 电表设置 m ON m.电表编号 = v.column2;
+JOIN 电表设置 m ON m.电表编号 = v.column2
+ORDER BY m.ID, v.column1;
 
 -- The meter screens for the property posts.
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '抄表数据管理', 1);

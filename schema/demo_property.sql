@@ -27,7 +27,8 @@ FROM (VALUES
     ('02', 'D02-01', '高层住宅', '长宁路', NULL, '300', '弄', '5', '号', 'Changning Road', 'Lane 300', NULL, 'No. 5', NULL, '2016-03-01', '合格', 24, 795.8, 795.8, 0, '西城花园'),
     ('02', 'D02-02', '地下车库', '长宁路', NULL, '300', '弄', '地下车库', NULL, 'Changning Road', 'Lane 300', NULL, 'Garage', NULL, '2016-03-01', '合格', 1, 75.0, 0, 75.0, '西城花园地下一层'),
     ('02', 'D02-03', '写字楼', '天山路', NULL, '66', '号', NULL, NULL, 'Tianshan Road', 'No. 66', NULL, NULL, NULL, '2018-05-20', '合格', 12, 690.0, 0, 0, '天山商务楼')
-) v;
+) v
+ORDER BY v.column2;
 
 -- Rooms: building, room, word, floor, layout, floor area, residential area, parking area, nature.
 INSERT INTO 室表 (L_ID, 室, 字, 层次, 房型, 建筑面积, S_symj, 车位面积, 房屋性质, 开始日期)
@@ -69,13 +70,15 @@ FROM (VALUES
     ('D02-03', '802', '室', 8, '办公', 180.0, 0, 0, '03'),
     ('D02-03', '901', '室', 9, '办公', 165.0, 0, 0, '03'),
     ('D02-03', '902', '室', 9, '办公', 180.0, 0, 0, '03')
-) v JOIN 楼表 b ON b.楼编号 = v.column1;
+) v JOIN 楼表 b ON b.楼编号 = v.column1
+ORDER BY b.L_ID, v.column4, v.column2;
 
 -- Nature history: the nature taken over with each building.
 INSERT INTO WYXZ_GG (S_ID, FWXZ_DH, GG_GGRQ, GG_SM, CZY_DH, UpdateDate)
 SELECT r.S_ID, r.房屋性质, b.开始日期, '产业接管默认', '1004', b.开始日期 || ' 09:00:00'
 FROM 室表 r JOIN 楼表 b ON b.L_ID = r.L_ID
-WHERE r.房屋性质 IS NOT NULL AND NOT (b.楼编号 = 'D01-03' AND r.室 = '103') AND NOT (b.楼编号 = 'D02-01' AND r.室 = '101');
+WHERE r.房屋性质 IS NOT NULL AND NOT (b.楼编号 = 'D01-03' AND r.室 = '103') AND NOT (b.楼编号 = 'D02-01' AND r.室 = '101')
+ORDER BY r.S_ID;
 
 -- Two rooms whose nature changed later.
 INSERT INTO WYXZ_GG (S_ID, FWXZ_DH, GG_GGRQ, WENHAO, GG_SM, CZY_DH, UpdateDate)
@@ -85,7 +88,8 @@ FROM (VALUES
     ('D01-03', '103', '02', '2020-07-01', '东房〔2020〕15号', '住改商'),
     ('D02-01', '101', '01', '2016-03-01', NULL, '产业接管默认'),
     ('D02-01', '101', '03', '2022-03-01', '西房〔2022〕8号', '改作社区服务办公')
-) v JOIN 楼表 b ON b.楼编号 = v.column1 JOIN 室表 r ON r.L_ID = b.L_ID AND r.室 = v.column2;
+) v JOIN 楼表 b ON b.楼编号 = v.column1 JOIN 室表 r ON r.L_ID = b.L_ID AND r.室 = v.column2
+ORDER BY r.S_ID, v.column4;
 
 -- Room charge standards by nature and floor area: 01 物业管理费, 02 水费, 04 停车费, 05 公共维修基金.
 INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_TZRQ, TZ_JE, TZ_BZJETZS, TZ_SM, Histroy)
@@ -101,4 +105,5 @@ FROM (VALUES
     ('03', '05', 0, 10000, 45.00),
     ('04', '04', 0, 10000, 300.00)
 ) v JOIN 室表 r ON r.房屋性质 = v.column1 AND r.建筑面积 >= v.column3 AND r.建筑面积 < v.column4
-JOIN 楼表 b ON b.L_ID = r.L_ID;
+JOIN 楼表 b ON b.L_ID = r.L_ID
+ORDER BY v.column1, v.column2, v.column3, r.S_ID;

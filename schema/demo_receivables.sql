@@ -22,7 +22,8 @@ WHERE W.DH IN ('01', '06') AND W.ZL_ID IS NULL AND W.JE <> 0
   AND NOT (W.DH = '01' AND M.column1 >= '202511'
            AND Y.ZH_ID = (SELECT MAX(Y2.ZH_ID) FROM 业主表 Y2 INNER JOIN 室表 S2 ON S2.S_ID = Y2.S_ID
                           INNER JOIN 楼表 L2 ON L2.L_ID = S2.L_ID
-                          WHERE L2.管理处 = '01' AND Y2.说明 = '新进户'));
+                          WHERE L2.管理处 = '01' AND Y2.说明 = '新进户'))
+ORDER BY M.column1, Y.ZH_ID, W.DH;
 
 UPDATE WYZJ SET ZJ_JE = 15
 WHERE ZJ_LX = '06' AND ZJ_CNY = '202510' AND ZJ_JE = 20

@@ -11,15 +11,18 @@ WHERE 路 IS NULL AND 楼编号 IN ('D01-01', 'D01-02', 'D01-03', 'D02-01', 'D02
 INSERT INTO WYZF (ZH_ID, ZF_xm, ZF_je)
 SELECT H.ZH_ID, '公共维修基金', ROUND(CAST(S.建筑面积 * 40 AS NUMERIC), 2)
 FROM 业主表 H JOIN 室表 S ON S.S_ID = H.S_ID
-WHERE H.说明 = '新进户' AND S.房屋性质 = '01' AND (S.S_ID % 3 <> 0 OR S.S_ID % 7 = 0);
+WHERE H.说明 = '新进户' AND S.房屋性质 = '01' AND (S.S_ID % 3 <> 0 OR S.S_ID % 7 = 0)
+ORDER BY H.ZH_ID;
 INSERT INTO WYZF (ZH_ID, ZF_xm, ZF_je)
 SELECT H.ZH_ID, '进户清洁费', 200
 FROM 业主表 H JOIN 室表 S ON S.S_ID = H.S_ID
-WHERE H.说明 = '新进户' AND S.房屋性质 = '01' AND (S.S_ID % 3 <> 0 OR S.S_ID % 7 = 0);
+WHERE H.说明 = '新进户' AND S.房屋性质 = '01' AND (S.S_ID % 3 <> 0 OR S.S_ID % 7 = 0)
+ORDER BY H.ZH_ID;
 INSERT INTO WYZF (ZH_ID, ZF_xm, ZF_je)
 SELECT H.ZH_ID, '装修押金', 2000
 FROM 业主表 H JOIN 室表 S ON S.S_ID = H.S_ID
-WHERE H.说明 = '新进户' AND S.房屋性质 = '01' AND (S.S_ID % 3 <> 0 OR S.S_ID % 7 = 0) AND S.S_ID % 4 = 1;
+WHERE H.说明 = '新进户' AND S.房屋性质 = '01' AND (S.S_ID % 3 <> 0 OR S.S_ID % 7 = 0) AND S.S_ID % 4 = 1
+ORDER BY H.ZH_ID;
 INSERT INTO WYZF (ZH_ID, ZF_xm, ZF_je)
 SELECT MIN(ZH_ID), '进户清洁费', 50 FROM WYZF;
 

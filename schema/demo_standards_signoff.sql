@@ -51,5 +51,5 @@ INSERT INTO 签报流转情况表 (签报文号, 部门编号, 岗位编号, 审
 -- The applied document's standards: its rooms' and their households' rows made history, new current rows written.
 UPDATE WYZJ_TZ SET Histroy = 1 WHERE TZ_LX = '01' AND Histroy = 0 AND S_ID IN (SELECT S_ID FROM 日常收费标准调整签报明细 WHERE 签报编号 = '2025-D01-000004');
 UPDATE WYDJ SET Histroy = 1 WHERE DH = '01' AND Histroy = 0 AND ZH_ID IN (SELECT Z.ZH_ID FROM 业主表 Z JOIN 日常收费标准调整签报明细 D ON D.S_ID = Z.S_ID WHERE D.签报编号 = '2025-D01-000004' AND Z.说明 = '新进户');
-INSERT INTO WYZJ_TZ (S_ID, WENHAO, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_LX, TZ_BZJETZS, Histroy, 分等标准) SELECT D.S_ID, D.签报编号, '2025-04-01', D.新金额, D.新金额, '01', D.差额, 0, D.分等标准 FROM 日常收费标准调整签报明细 D WHERE D.签报编号 = '2025-D01-000004';
-INSERT INTO WYDJ (ZH_ID, WenHao, StDate, JE, BZ, DH, Histroy, 分等标准) SELECT Z.ZH_ID, D.签报编号, '2025-04-01', D.新金额, D.新金额, '01', 0, D.分等标准 FROM 日常收费标准调整签报明细 D JOIN 业主表 Z ON Z.S_ID = D.S_ID AND Z.说明 = '新进户' WHERE D.签报编号 = '2025-D01-000004';
+INSERT INTO WYZJ_TZ (S_ID, WENHAO, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_LX, TZ_BZJETZS, Histroy, 分等标准) SELECT D.S_ID, D.签报编号, '2025-04-01', D.新金额, D.新金额, '01', D.差额, 0, D.分等标准 FROM 日常收费标准调整签报明细 D WHERE D.签报编号 = '2025-D01-000004' ORDER BY D.ID;
+INSERT INTO WYDJ (ZH_ID, WenHao, StDate, JE, BZ, DH, Histroy, 分等标准) SELECT Z.ZH_ID, D.签报编号, '2025-04-01', D.新金额, D.新金额, '01', 0, D.分等标准 FROM 日常收费标准调整签报明细 D JOIN 业主表 Z ON Z.S_ID = D.S_ID AND Z.说明 = '新进户' WHERE D.签报编号 = '2025-D01-000004' ORDER BY D.ID;

@@ -1,4 +1,5 @@
 #include "accounting/voucher_form.h"
+#include "common/forms.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -17,12 +18,6 @@ namespace {
 const QColor kSheetReceiptColour(240, 240, 200);
 
 QString SheetAmount(const std::optional<Money>& m) { return m ? m->toString(2) : QString(); }
-
-class SheetBusy {
-public:
-    SheetBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~SheetBusy() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -138,7 +133,7 @@ void frm收入凭证::收入凭证数据获取() {
     }
     IncomeProposal p;
     {
-        SheetBusy busy;
+        BusyCursor busy;
         try {
             p = GatherIncomeVoucher(db_, g);
         } catch (const DbError& e) {
@@ -180,7 +175,7 @@ void frm收入凭证::收入凭证确定() {
     if (Command5->isEnabled() || !income_ || !income_->confirmable()) return;
     SavedVoucher saved;
     {
-        SheetBusy busy;
+        BusyCursor busy;
         try {
             saved = SaveIncomeVoucher(db_, ledger::CurrentActor(), *income_);
         } catch (const DbError& e) {
@@ -234,7 +229,7 @@ void frm收入凭证::转帐凭证确定() {
     if (Command5->isEnabled() || !transfer_ || !transfer_->confirmable()) return;
     SavedVoucher saved;
     {
-        SheetBusy busy;
+        BusyCursor busy;
         try {
             saved = SaveTransferVoucher(db_, ledger::CurrentActor(), *transfer_);
         } catch (const DbError& e) {
@@ -290,7 +285,7 @@ void frm收入凭证::afterConfirmation(const SavedVoucher& saved, const QString
 // ---- A stored voucher -------------------------------------------------------------------
 
 void frm收入凭证::MSFlexGrid1_Click() {
-    SheetBusy busy;
+    BusyCursor busy;
     MSFlexGrid3->setRows(1);
     const int row = MSFlexGrid1->row();
     if (list_.empty() || row < 1 || row > int(list_.size())) return;

@@ -1,8 +1,8 @@
 #include "accounting/voucher_print.h"
 #include "common/capitals.h"
+#include "common/notice_painter.h"
 #include "common/twips_printer.h"
 #include "common/ui_services.h"
-#include "notices/notice_painter.h"
 #include <QPainter>
 #include <QPrinter>
 #include <cmath>

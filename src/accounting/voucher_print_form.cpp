@@ -1,9 +1,8 @@
 #include "accounting/voucher_print_form.h"
 #include "common/db.h"
+#include "common/notice_painter.h"
 #include "common/session.h"
 #include "common/ui_services.h"
-#include "notices/notice_painter.h"
-#include "notices/payment_notice_form.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageSetupDialog>

@@ -292,8 +292,15 @@ WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& 
         r.message = m;
         return r;
     }
+    // The items ticked now, and every item the lines hold: an item unticked after the
+    // listing would otherwise be left out of the batch's invoices.
+    QStringList codes = b.itemCodes;
+    for (const WithholdingCandidate& c : b.candidates)
+        for (const QString& code : c.itemCodes.split(u'|', Qt::SkipEmptyParts))
+            if (!codes.contains(code)) codes << code;
+    std::sort(codes.begin(), codes.end());
     QStringList quoted;
-    for (const QString& c : b.itemCodes) quoted << u'\'' + c + u'\'';
+    for (const QString& c : codes) quoted << u'\'' + c + u'\'';
     Money total;
     for (const WithholdingCandidate& c : b.candidates) total += c.amount;
 

@@ -123,7 +123,7 @@ QString CheckCandidateBanks(const QList<WithholdingCandidate>& rows);
 struct NewWithholdingBatch {
     QString officeCode, officeName;  // name as the office list shows it
     QString month, fromMonth, toMonth;
-    QStringList itemCodes;           // the items ticked when generating
+    QStringList itemCodes;           // the items ticked when generating (the batch also names those its lines hold)
     QList<WithholdingCandidate> candidates;
 };
 struct WithholdingBatchResult {

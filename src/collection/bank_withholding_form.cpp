@@ -1,4 +1,5 @@
 #include "collection/bank_withholding_form.h"
+#include "collection/floating_panels.h"
 #include "collection/bank_codes.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -23,13 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QFrame* BankPanel(QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::Box);
-    f->setAutoFillBackground(true);
-    f->hide();
-    return f;
-}
 QString BankStateIcon(WithholdingBatchState s) {
     switch (s) {
     case WithholdingBatchState::NotExported: return QStringLiteral("2");
@@ -125,7 +119,7 @@ void frm银行扣缴处理::buildTop() {
 }
 
 void frm银行扣缴处理::buildNewBatch() {
-    Picture2 = BankPanel(this);
+    Picture2 = FloatingPanel(this);
     auto* v = new QVBoxLayout(Picture2);
     v->addWidget(new QLabel(QStringLiteral("新建银行扣缴单"), Picture2));
     auto* g = new QGridLayout;
@@ -167,7 +161,7 @@ void frm银行扣缴处理::buildNewBatch() {
     row->addWidget(Command10);
     row->addWidget(Command11);
     v->addLayout(row);
-    Picture3 = BankPanel(Picture2);
+    Picture3 = FloatingPanel(Picture2);
     auto* d = new QVBoxLayout(Picture3);
     MSFlexGrid3 = new FlexGrid(Picture3);
     MSFlexGrid3->setFormatString(QStringLiteral("序  |<收费项目          |<年月    |>金额      "));

@@ -1,4 +1,5 @@
 #include "collection/bank_withholding_form.h"
+#include "collection/floating_panels.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -256,7 +257,7 @@ void frm银行扣缴处理::Command4_Click() {
 // ---- Invoices ----------------------------------------------------------------------------------
 
 void frm银行扣缴处理::buildInvoicePanel() {
-    Picture4 = BankPanel(this);
+    Picture4 = FloatingPanel(this);
     auto* v = new QGridLayout(Picture4);
     List5 = new QListWidget(Picture4);
     List5->addItems(PrintFileTaxItems());

@@ -1,10 +1,13 @@
 #include "collection/cashier_state.h"
+#include "ledger/ledger.h"
 #include "receipts/receipts.h"
 #include <algorithm>
 
 void CashierState::setOffice(const QString& code, QList<ChargeItemTax> items) {
     officeCode = code;
     chargeItems = std::move(items);
+    taxItems_.clear();
+    for (const ChargeItemTax& c : chargeItems) taxItems_.push_back(TaxSettingOf(c));
 }
 
 Decimal CashierState::taxRateOf(const QString& itemCode) const {
@@ -87,42 +90,110 @@ void CashierState::setRows(const QList<FrontDeskReceivable>& rows) {
         static_cast<FrontDeskReceivable&>(c) = r;
         rows_ << c;
     }
+    tickOrder_.clear();
+    daily_ = {};
     lines_.clear();
     tickedTotal_ = Money{};
     tickAllDue_ = false;
 }
 
+LinesResult CashierState::buildDaily(const QList<int>& order) const {
+    std::vector<TickedReceivable> ticked;
+    for (int i : order) {
+        const CashierRow& r = rows_[i];
+        TickedReceivable t{r.ZJ_ID, r.itemName, r.itemCode, r.month, r.amount, r.subject};
+        t.gridRow = i;
+        ticked.push_back(t);
+    }
+    return BuildReceiptLines(ticked, taxItems_, maxLines_, quotaMode_);
+}
+
+void CashierState::applyDaily(const LinesResult& daily) {
+    daily_ = daily;
+    QList<CashierReceiptLine> shown;
+    for (const ReceiptLine& d : daily_.lines) {
+        CashierReceiptLine l;
+        l.item = d.项目;
+        l.summary = d.摘要;
+        l.unit = d.单位;
+        l.quantity = d.数量 ? QString::number(*d.数量) : QString();
+        l.unitPrice = d.单价.value_or(Money());
+        l.amount = d.金额.value_or(Money());
+        l.rate = Decimal{d.rateFraction.raw(), 4};
+        l.tax = d.税额;
+        l.subject = d.科目代号;
+        l.itemCode = d.收费项目代号;
+        l.taxAccount = d.应税科目;
+        l.goodsCode = d.SKDH;
+        l.goodsName = d.SKXM;
+        for (qint64 id : d.zjIds)
+            for (int i : tickOrder_)
+                if (rows_[i].ZJ_ID == id && !l.rows.contains(i)) {
+                    l.rows << i;
+                    break;
+                }
+        shown << l;
+    }
+    for (const CashierReceiptLine& l : lines_)
+        if (!l.daily) shown << l;
+    lines_ = shown;
+}
+
+int CashierState::handLines() const {
+    int n = 0;
+    for (const CashierReceiptLine& l : lines_) n += l.daily ? 0 : 1;
+    return n;
+}
+
+namespace {
+QString CashierLimitText(int limit) {
+    return QStringLiteral("您所选发票只能输入") + QString::number(limit) + QStringLiteral("个收费项目");
+}
+}
+
 void CashierState::tick(int row, bool buildLine, QString* refusal, bool* done) {
     *done = false;
     CashierRow& r = rows_[row];
-    Money total;
     try {
-        total = tickedTotal_ + r.amount;  // a total Money cannot hold is refused, never wrapped
+        const Money total = tickedTotal_ + r.amount;  // a total Money cannot hold is refused, never wrapped
+        if (buildLine) {
+            const LinesResult built = buildDaily(tickOrder_ + QList<int>{row});
+            const bool refused = std::find(built.refused.begin(), built.refused.end(), r.ZJ_ID) != built.refused.end();
+            if (refused || int(built.lines.size()) + handLines() > maxLines_) {
+                if (refusal) *refusal = CashierLimitText(maxLines_);
+                return;
+            }
+            tickOrder_ << row;
+            applyDaily(built);
+        } else {
+            tickOrder_ << row;
+        }
+        r.ticked = true;
+        tickedTotal_ = total;
+        *done = true;
     } catch (const MoneyRangeError& e) {
         if (refusal) *refusal = e.text();
-        return;
     }
-    if (buildLine && !addToLines(row, refusal)) return;
-    r.ticked = true;
-    r.counted = true;
-    tickedTotal_ = total;
-    *done = true;
+}
+
+void CashierState::untick(int row, bool buildLine) {
+    CashierRow& r = rows_[row];
+    r.ticked = false;
+    tickOrder_.removeOne(row);
+    tickedTotal_ -= r.amount;
+    if (buildLine) applyDaily(buildDaily(tickOrder_));
 }
 
 CashierOutcome CashierState::click(int row) {
     if (row < 0 || row >= rows_.size()) return CashierOutcome::Refused({});
     dailyPending = true;
-    CashierRow& r = rows_[row];
-    if (!r.ticked) {
+    if (!rows_[row].ticked) {
         QString refusal;
         bool done = false;
         tick(row, !noReceiptRecord(), &refusal, &done);
         return done ? CashierOutcome::Ok() : CashierOutcome::Refused(refusal);
     }
-    if (!noReceiptRecord()) removeFromLines(row);
-    r.ticked = false;
-    if (r.counted) tickedTotal_ -= r.amount;
-    r.counted = false;
+    untick(row, !noReceiptRecord());
     return CashierOutcome::Ok();
 }
 
@@ -142,8 +213,7 @@ CashierOutcome CashierState::ctrlClick(int row) {
         if (rows_[i].ticked) continue;
         QString refusal;
         bool done = false;
-        // The run builds lines whatever the receipt type, as the press always did;
-        // without a receipt record there are no lines to build.
+        // Without a receipt record there are no lines to build.
         tick(i, !noReceiptRecord(), &refusal, &done);
         if (!done && firstRefusal.isEmpty()) firstRefusal = refusal;
     }
@@ -171,7 +241,8 @@ QStringList CashierState::setTickAllDue(bool on, const QString& month) {
 
 void CashierState::untickAll() {
     for (int i = 0; i < rows_.size(); ++i)
-        if (rows_[i].ticked) click(i);
+        if (rows_[i].ticked) untick(i, false);
+    if (!noReceiptRecord()) applyDaily(buildDaily(tickOrder_));
 }
 
 QList<qint64> CashierState::tickedKeys() const {
@@ -207,81 +278,49 @@ void CashierState::refreshLine(CashierReceiptLine& l) {
         l.goodsCode = c->SKDH;
         l.goodsName = c->SKXM;
     }
-    l.tax = TaxShare(l.amount, l.rate, 2);
-    if (l.daily && !quotaMode) {
-        QList<int> sorted = l.rows;
-        std::sort(sorted.begin(), sorted.end());
-        QStringList months;
-        for (int r : sorted) months << rows_[r].month;
-        l.summary = months.join(u',');
-        l.quantity = QString::number(l.rows.size());
-    }
+    l.tax = LineTax(l.amount, l.rate);
 }
 
-bool CashierState::addToLines(int row, QString* refusal) {
-    const CashierRow& r = rows_[row];
-    for (CashierReceiptLine& l : lines_) {
-        if (!l.daily || l.itemCode != r.itemCode) continue;
-        if (!quotaMode && l.unitPrice != r.amount) continue;
-        Money amount;
-        try {
-            amount = l.amount + r.amount;
-        } catch (const MoneyRangeError& e) {
-            if (refusal) *refusal = e.text();
-            return false;
-        }
-        l.rows << row;
-        l.amount = amount;
-        if (quotaMode) {
-            l.summary += u',' + r.month;
-            l.unitPrice = l.amount;
-        }
-        refreshLine(l);
-        return true;
-    }
-    if (lines_.size() >= maxLines_) {
-        if (refusal)
-            *refusal = QStringLiteral("您所选发票只能输入") + QString::number(maxLines_) + QStringLiteral("个收费项目");
-        return false;
-    }
-    CashierReceiptLine l;
-    l.item = r.itemName;
-    l.summary = r.month;
-    l.unit = quotaMode ? QStringLiteral("无") : QStringLiteral("月");
-    l.quantity = QStringLiteral("1");
-    l.unitPrice = r.amount;
-    l.amount = r.amount;
-    l.subject = r.subject;
-    l.itemCode = r.itemCode;
-    l.rows << row;
-    refreshLine(l);
-    // Daily lines come before the lines typed by hand.
-    int at = 0;
-    while (at < lines_.size() && lines_[at].daily) ++at;
-    lines_.insert(at, l);
-    return true;
+void CashierState::setQuotaMode(bool on) {
+    quotaMode_ = on;
+    if (!noReceiptRecord()) applyDaily(buildDaily(tickOrder_));
 }
 
-void CashierState::removeFromLines(int row) {
-    for (int i = 0; i < lines_.size(); ++i) {
-        CashierReceiptLine& l = lines_[i];
-        if (!l.daily || !l.rows.contains(row)) continue;
-        l.rows.removeOne(row);
-        l.amount -= rows_[row].amount;
-        if (l.rows.isEmpty() || (quotaMode && l.amount.isZero())) {
-            lines_.removeAt(i);
-        } else {
-            if (quotaMode) l.unitPrice = l.amount;
-            refreshLine(l);
-        }
-        return;
+LinesResult CashierState::receiptLines() const {
+    LinesResult r;
+    r.lines = daily_.lines;
+    for (const CashierReceiptLine& l : lines_) {
+        if (l.daily) continue;
+        ReceiptLine out;
+        out.项目 = l.item;
+        out.摘要 = l.summary;
+        out.单位 = l.unit;
+        if (!l.quantity.isEmpty()) out.数量 = Decimal::Parse(l.quantity).toDouble();
+        // A typed line without quantity and price stores neither.
+        if (!l.unitPrice.isZero() || !l.quantity.isEmpty()) out.单价 = l.unitPrice;
+        if (!l.amount.isZero() || !l.unitPrice.isZero()) out.金额 = l.amount;
+        out.rateFraction = StoredRate(l.rate);
+        out.税额 = l.tax;
+        out.科目代号 = l.subject;
+        out.收费项目代号 = l.itemCode;
+        out.应税科目 = l.taxAccount;
+        out.SKDH = l.goodsCode;
+        out.SKXM = l.goodsName;
+        r.lines.push_back(out);
     }
+    RecomputeTotals(r);
+    return r;
 }
 
-void CashierState::clearLines() { lines_.clear(); }
+void CashierState::clearLines() {
+    daily_ = {};
+    lines_.clear();
+}
 
 void CashierState::retaxLines() {
-    for (CashierReceiptLine& l : lines_) refreshLine(l);
+    for (CashierReceiptLine& l : lines_)
+        if (!l.daily) refreshLine(l);
+    if (!daily_.lines.empty()) applyDaily(buildDaily(tickOrder_));
 }
 
 int CashierState::addHandLine(QString* refusal) {
@@ -346,26 +385,62 @@ QString CashierState::cellText(int line, int col) const {
     }
 }
 
-std::pair<int, int> CashierState::enterCell(int line, int col, const QString& text) {
+namespace {
+QString CashierCellName(int line, const char16_t* column) {
+    return QStringLiteral("第%1行“%2”").arg(line + 1).arg(QString::fromUtf16(column));
+}
+}
+
+std::pair<int, int> CashierState::enterCell(int line, int col, const QString& text, QString* refusal) {
     if (line < 0 || line >= lines_.size()) return {-1, -1};
     CashierReceiptLine& l = lines_[line];
-    switch (col) {
-    case 1: l.summary = text; break;
-    case 2: l.unit = text; break;
-    case 3: l.quantity = text; break;
-    case 4: {
-        l.unitPrice = LeadingMoney(text);
-        const Money qty = LeadingMoney(l.quantity);
-        l.amount = l.unitPrice.times(Decimal{qty.raw(), 4}, 2);
-        refreshLine(l);
-        return {line, 5};
-    }
-    case 5:
-        l.amount = LeadingMoney(text);
-        refreshLine(l);
-        if (line == lines_.size() - 1) return {-1, -1};
-        return {line + 1, 1};
-    default: return {line, col};
+    const CashierReceiptLine before = l;
+    const QString typed = text.trimmed();
+    auto refuse = [&](const QString& message) {
+        l = before;
+        if (refusal) *refusal = message;
+        return std::pair<int, int>{line, col};
+    };
+    try {
+        switch (col) {
+        case 1: l.summary = text; break;
+        case 2: l.unit = text; break;
+        case 3: {
+            bool ok = typed.isEmpty();
+            if (!ok) Decimal::Parse(typed, &ok);
+            if (!ok) return refuse(CashierCellName(line, u"数量") + QStringLiteral("只能是数字（至多六位小数）：") + text);
+            l.quantity = typed;
+            break;
+        }
+        case 4: {
+            const AmountResult price = ParseAmount(typed, {.emptyIsZero = true});
+            if (!price.ok()) return refuse(CashierCellName(line, u"单价") + u'：' + price.message());
+            l.unitPrice = price.value;
+            const Decimal qty = l.quantity.isEmpty() ? Decimal{} : Decimal::Parse(l.quantity);
+            l.amount = l.unitPrice.times(qty, 2);
+            refreshLine(l);
+            linesTotal();  // a total out of range is refused
+            return {line, 5};
+        }
+        case 5: {
+            const ledger::TypedAmount amount = ledger::ParseTypedAmount(typed);
+            if (!amount.ok) return refuse(CashierCellName(line, u"金额") + u'：' + amount.message);
+            if (!l.quantity.isEmpty() && !l.unitPrice.isZero()) {
+                const Money product = l.unitPrice.times(Decimal::Parse(l.quantity), 2);
+                if (product != amount.value)
+                    return refuse(CashierCellName(line, u"金额") + QStringLiteral("%1与数量×单价%2不符，请核对")
+                                                                         .arg(amount.value.toString(2), product.toString(2)));
+            }
+            l.amount = amount.value;
+            refreshLine(l);
+            linesTotal();
+            if (line == lines_.size() - 1) return {-1, -1};
+            return {line + 1, 1};
+        }
+        default: return {line, col};
+        }
+    } catch (const MoneyRangeError& e) {
+        return refuse(CashierCellName(line, col == 4 ? u"单价" : u"金额") + u'：' + e.text());
     }
     return {line, col + 1};
 }
@@ -390,24 +465,30 @@ QStringList CashierState::chooseReceiptType(int index) {
     if (!t) return refusals;
     if (t->kind == 0) {
         noPrint = true;
-        quotaMode = false;
-        lines_.clear();
+        quotaMode_ = false;
+        clearLines();
         return refusals;
     }
     if (tickAllDue_) {
         tickAllDue_ = false;
         untickAll();
     }
-    lines_.clear();
-    tickedTotal_ = Money{};
-    for (int i = 0; i < rows_.size(); ++i) {
-        if (!rows_[i].ticked) continue;
-        QString refusal;
-        rows_[i].counted = addToLines(i, &refusal);
-        if (rows_[i].counted) tickedTotal_ += rows_[i].amount;
-        else refusals << refusal;
-    }
     if (t->kind == 2 || t->kind == 3 || t->kind == 4) noPrint = false;
-    if (!noPrint) quotaMode = false;
+    if (!noPrint) quotaMode_ = false;
+    lines_.clear();
+    // The ticked rows from the top; a row that no longer fits leaves the receipt and the total.
+    QList<int> order;
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].ticked) order << i;
+    tickOrder_ = order;
+    const LinesResult built = buildDaily(order);
+    for (qint64 id : built.refused)
+        for (int i : order)
+            if (rows_[i].ZJ_ID == id) {
+                untick(i, false);
+                refusals << built.message;
+                break;
+            }
+    applyDaily(built);
     return refusals;
 }

@@ -12,17 +12,17 @@
 
 enum class PayerMode { Households, Parking };
 
-// One row of the receivable list with its tick.
+// One row of the receivable list with its tick. Every ticked row counts in 合计金额 (and,
+// with a receipt, stands on a line): a row that does not fit on the receipt is unticked.
 struct CashierRow : FrontDeskReceivable {
     bool ticked = false;
-    bool counted = false;  // in 合计金额: a ticked row that a new receipt type could not fit is not
 };
 
-// One receipt line: the ticked receivables of one item and amount (a daily line),
-// or a line typed by the cashier.
+// One receipt line as the grid shows it: the ticked receivables of one item and amount
+// (a daily line, as BuildReceiptLines made it), or a line typed by the cashier.
 struct CashierReceiptLine {
     QString item, summary, unit;
-    QString quantity;         // as typed or counted
+    QString quantity;         // a number text (typed and checked, or counted), or empty
     Money unitPrice, amount;
     Decimal rate;             // fraction (0.06)
     Money tax;
@@ -55,7 +55,7 @@ class CashierState {
 public:
     // ---- Office, rights, charge items ----
     QString officeCode;
-    QList<ChargeItemTax> chargeItems;  // mChargeItems
+    QList<ChargeItemTax> chargeItems;  // mChargeItems (set through setOffice)
     bool allOffices = false;           // browse only: such a user never collects
     bool canCollect() const { return !allOffices; }
     void setOffice(const QString& code, QList<ChargeItemTax> items);
@@ -108,7 +108,12 @@ public:
     // ---- Receipt lines ----
     const QList<CashierReceiptLine>& lines() const { return lines_; }
     int maxLines() const { return maxLines_; }  // mMaxReceiptLines
-    bool quotaMode = false;                     // 采用定额发票: lines grouped by item only
+    bool quotaMode() const { return quotaMode_; }  // 采用定额发票: lines grouped by item only
+    void setQuotaMode(bool on);
+    // What the receipt records: the daily lines exactly as BuildReceiptLines made them from
+    // the ticked rows, then the lines typed by hand, with their totals. Lines typed by hand
+    // are not posted (fromReceivables false).
+    LinesResult receiptLines() const;
     Money linesTotal() const;   // 合计
     Money taxTotal() const;     // 合计税额
     Money netTotal() const { return linesTotal() - taxTotal(); }  // 合计收入
@@ -127,8 +132,11 @@ public:
     // The item chosen for a hand line.
     void setLineItem(int line, const QString& itemCode);
     // The cell editor's Enter: stores the text; 单价 works out 金额; 单价 and 金额 work
-    // out the tax. Returns the next cell (line, column), or line -1 when editing ends.
-    std::pair<int, int> enterCell(int line, int col, const QString& text);
+    // out the tax. Returns the next cell (line, column), or line -1 when editing ends. A
+    // 数量, 单价 or 金额 that is no number, an amount out of range or with more than two
+    // decimals, and a 金额 that is not 数量 x 单价 are refused: *refusal names the cell,
+    // the line keeps its values and the cell stays current.
+    std::pair<int, int> enterCell(int line, int col, const QString& text, QString* refusal = nullptr);
     QString cellText(int line, int col) const;
 
     // ---- Receipt choice ----
@@ -142,18 +150,27 @@ public:
     qint64 numberId = 0;
     int methodIndex = -1;
     // Chooses a receipt type: the line limit, 无需打印票据 and the lines rebuilt from
-    // the ticked rows (a row that no longer fits stays ticked, off the receipt).
+    // the ticked rows from the top; a row that no longer fits is unticked (its refusal
+    // is returned).
     QStringList chooseReceiptType(int index);
 
 private:
-    bool addToLines(int row, QString* refusal);
-    void removeFromLines(int row);
+    // The daily lines of the rows in `order` (tick order).
+    LinesResult buildDaily(const QList<int>& order) const;
+    // Shows `daily` as the daily lines, before the lines typed by hand.
+    void applyDaily(const LinesResult& daily);
+    int handLines() const;
     void refreshLine(CashierReceiptLine& l);
     void tick(int row, bool buildLine, QString* refusal, bool* done);
+    void untick(int row, bool buildLine);
 
     QList<CashierRow> rows_;
-    QList<CashierReceiptLine> lines_;
+    QList<int> tickOrder_;                 // ticked rows, in tick order
+    std::vector<ItemTaxSetting> taxItems_; // chargeItems as the receipt lines take them
+    LinesResult daily_;                    // BuildReceiptLines of the ticked rows
+    QList<CashierReceiptLine> lines_;      // daily lines, then lines typed by hand
     Money tickedTotal_;
     int maxLines_ = 200;
     bool tickAllDue_ = false;
+    bool quotaMode_ = false;
 };

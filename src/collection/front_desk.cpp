@@ -2,6 +2,7 @@
 #include "receipts/invoice_dialog.h"
 #include "common/db.h"
 #include "common/text_order.h"
+#include "common/values.h"
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -51,6 +52,19 @@ const ChargeItemTax* FindChargeItem(const QList<ChargeItemTax>& items, const QSt
     return nullptr;
 }
 
+ItemTaxSetting TaxSettingOf(const ChargeItemTax& item) {
+    ItemTaxSetting s;
+    s.DH = item.DH;
+    s.XM = item.XM;
+    s.对应科目 = item.对应科目;
+    s.收费类别 = item.收费类别;
+    s.税率 = Money::Yuan(1).times(item.税率, 4);
+    s.应税科目 = item.应税科目;
+    s.SKDH = item.SKDH;
+    s.SKXM = item.SKXM;
+    return s;
+}
+
 QList<CashierBuilding> OfficeBuildings(Db& db, const QString& officeCode) {
     QStringList order;
     for (int i = 1; i <= 4; ++i) order << NaturalOrderSql(QStringLiteral("COALESCE(L.地址%1,'')").arg(i));
@@ -87,6 +101,19 @@ QHash<qint64, QList<CashierRoomHousehold>> OfficeHouseholds(Db& db, const QStrin
                           {officeCode});
     QHash<qint64, QList<CashierRoomHousehold>> out;
     while (q.next()) out[q.value(5).toLongLong()] << CashierHouseholdOf(q);
+    return out;
+}
+
+QList<qint64> BuildingsWithRoom(Db& db, const QString& officeCode, const QString& room, bool movedOut) {
+    const QString filter = movedOut ? QStringLiteral("Z.说明 IS NOT NULL AND Z.说明 <> '新进户'")
+                                    : QStringLiteral("Z.说明 = '新进户'");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT R.L_ID FROM 楼表 L JOIN 室表 R ON R.L_ID = L.L_ID "
+                                         "JOIN 业主表 Z ON Z.S_ID = R.S_ID WHERE L.管理处 = ? AND ") +
+                              filter + QStringLiteral(" AND lower(COALESCE(R.室,'') || COALESCE(R.字,'')) LIKE lower(?)") +
+                              kLikeEscape,
+                          {officeCode, LikePattern(room).mid(1)});
+    QList<qint64> out;
+    while (q.next()) out << q.value(0).toLongLong();
     return out;
 }
 
@@ -214,7 +241,8 @@ QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& hou
                        "LEFT JOIN 业主表 Z ON W.ZH_ID = Z.ZH_ID LEFT JOIN 室表 R ON Z.S_ID = R.S_ID "
                        "LEFT JOIN 楼表 L ON R.L_ID = L.L_ID WHERE W.ZH_ID IN (") +
         FrontDeskPlaceholders(int(households.size())) +
-        QStringLiteral(") AND W.ZL_ID IS NULL AND W.ZJ_SKRQ IS NULL AND W.发票号码 IS NULL AND W.ZJ_JZRQ IS NULL") +
+        QStringLiteral(") AND W.ZL_ID IS NULL AND W.ZJ_SKRQ IS NULL AND W.发票号码 IS NULL AND W.ZJ_JZRQ IS NULL "
+                       "AND W.扣缴清单ID IS NULL") +
         FrontDeskReceivableOrder(order, merged ? QStringLiteral("14") : QString());  // then the address
     QSqlQuery q = db.exec(sql, FrontDeskIds(households));
     bool band = false;
@@ -257,7 +285,8 @@ QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, 
                                               "JOIN 车位产权 C ON W.CW_ID = C.ID JOIN 车位说明表 V ON C.车位ID = V.ID "
                                               "WHERE W.CW_ID IN (");
     sql += FrontDeskPlaceholders(int(ids.size())) +
-           QStringLiteral(") AND W.ZJ_SKRQ IS NULL AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL AND W.发票号码 IS NULL") +
+           QStringLiteral(") AND W.ZJ_SKRQ IS NULL AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL AND W.发票号码 IS NULL "
+                          "AND W.扣缴清单ID IS NULL") +
            FrontDeskReceivableOrder(order);
     QSqlQuery q = db.exec(sql, FrontDeskIds(ids));
     while (q.next()) {
@@ -472,18 +501,3 @@ QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const 
     return out;
 }
 
-Money LeadingMoney(const QString& text) {
-    QString digits;
-    bool dot = false;
-    for (QChar c : text) {
-        if (c == u' ' && digits.isEmpty()) continue;
-        if (c == u' ') continue;
-        if ((c == u'-' || c == u'+') && digits.isEmpty()) { digits += c; continue; }
-        if (c.isDigit() && c.unicode() < 128) { digits += c; continue; }
-        if (c == u'.' && !dot) { dot = true; digits += c; continue; }
-        break;
-    }
-    bool ok = false;
-    Money m = Money::Parse(digits, &ok);
-    return ok ? m : Money{};
-}

@@ -27,6 +27,8 @@ struct ChargeItemTax {
 QList<ChargeItemTax> LoadChargeItemTaxes(Db& db, const QString& officeCode);
 // 查找当前税率: the record of an item code, or nullptr.
 const ChargeItemTax* FindChargeItem(const QList<ChargeItemTax>& items, const QString& code);
+// The item as the receipt lines and the quota sale take it (rate in percent).
+ItemTaxSetting TaxSettingOf(const ChargeItemTax& item);
 
 // ---- Payer trees ---------------------------------------------------------------
 struct CashierBuilding {
@@ -45,6 +47,10 @@ struct CashierRoomHousehold {
 // earlier ones (说明 set and not '新进户') when `movedOut`: by building (L_ID), each in
 // natural order of 室.
 QHash<qint64, QList<CashierRoomHousehold>> OfficeHouseholds(Db& db, const QString& officeCode, bool movedOut);
+
+// The office's buildings with a room whose number (室 and 字) begins with `room`, among the
+// rooms with current (or, `movedOut`, earlier) households.
+QList<qint64> BuildingsWithRoom(Db& db, const QString& officeCode, const QString& room, bool movedOut);
 
 struct HouseholdPayer {
     qint64 ZH_ID = 0, S_ID = 0, L_ID = 0;
@@ -98,12 +104,13 @@ struct FrontDeskReceivable {
 enum class ReceivableOrder { ByItem, ByMonth };
 
 // The open receivables of households (their own, not their sub-tenants'): no
-// collection date, receipt number or settlement date. One household lists its
+// collection date, receipt number or settlement date, and in no bank withholding batch
+// (the bank collects those). One household lists its
 // parking remark with the registration key; several (a merged list) show each
 // household's address and name. Rows are banded by item group or every second row.
 QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& households, ReceivableOrder order,
                                            bool merged);
-// The open receivables (also no adjustment date) of rented registrations or owned
+// The open receivables (also no adjustment date; none in a bank withholding batch) of rented registrations or owned
 // spaces; rows of the current month or earlier are marked due (`coloured`).
 QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,
                                          const QString& currentMonth);
@@ -185,5 +192,3 @@ QList<FrontDeskOtherCharge> OtherCharges(Db& db, const QString& deptCode, const 
 
 // The amount as grids show it ("35.50").
 inline QString AmountText(Money m) { return m.toString(2); }
-// The numeric value of a text: its leading number, blanks skipped; 0 without one.
-Money LeadingMoney(const QString& text);

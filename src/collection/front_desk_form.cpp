@@ -1,5 +1,7 @@
 #include "collection/front_desk_form.h"
+#include "collection/floating_panels.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/session.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,19 +30,6 @@ QLineEdit* FrontDeskBox(QWidget* parent, bool readOnly = false, bool right = fal
     e->setReadOnly(readOnly);
     if (right) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
-}
-QWidget* FrontDeskPanel(QWidget* parent) {
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    w->hide();
-    return w;
-}
-QPushButton* FrontDeskCloseButton(QWidget* parent) {
-    auto* b = new QPushButton(QStringLiteral("×"), parent);
-    b->setFlat(true);
-    b->setFixedWidth(28);
-    b->setToolTip(QStringLiteral("关闭"));
-    return b;
 }
 }
 
@@ -78,11 +68,19 @@ frm前台收款处理::frm前台收款处理(Db& db, QWidget* parent) : QWidget(
     right->addLayout(area, 1);
     right->addWidget(Frame4);
 
-    auto* body = new QHBoxLayout;
+    // The screen's content scrolls where the window is smaller than it needs (1024x768):
+    // every panel, the quota panel included, shows whole or can be scrolled to.
+    content_ = new QWidget;
+    auto* body = new QHBoxLayout(content_);
+    body->setContentsMargins(0, 0, 0, 0);
     body->addLayout(left, 1);
     body->addLayout(right, 4);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content_);
     auto* outer = new QVBoxLayout(this);
-    outer->addLayout(body, 1);
+    outer->addWidget(scroll_, 1);
     outer->addWidget(StatusBar1);
     resize(1264, 730);
 
@@ -189,12 +187,12 @@ void frm前台收款处理::buildReceivables() {
 }
 
 void frm前台收款处理::buildReceiptPanel() {
-    Picture4 = FrontDeskPanel(this);
+    Picture4 = FloatingPanel(this);
     auto* v = new QVBoxLayout(Picture4);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("票据详细信息"), Picture4));
     title->addStretch(1);
-    Image4 = FrontDeskCloseButton(Picture4);
+    Image4 = PanelCloseButton(Picture4);
     title->addWidget(Image4);
     v->addLayout(title);
 
@@ -204,6 +202,11 @@ void frm前台收款处理::buildReceiptPanel() {
     Combo8 = new QComboBox(Picture4);
     Combo5->setEnabled(false);
     Combo8->setEnabled(false);
+    // A book code and an eight-digit number always show whole.
+    for (QComboBox* c : {Combo5, Combo8}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(c == Combo5 ? 14 : 10);
+    }
     Label1_18 = new QLabel(QStringLiteral("票据簿"), Picture4);
     Label1_19 = new QLabel(QStringLiteral("票据"), Picture4);
     Text10 = FrontDeskBox(Picture4);
@@ -268,6 +271,9 @@ void frm前台收款处理::buildReceiptPanel() {
     Text4->setStyleSheet(QStringLiteral("background: rgb(222,250,254)"));
     Text4->hide();
     Text4->installEventFilter(this);
+    // 数量, 单价 and 金额 take numbers only (placeEditor switches the filter by column).
+    InstallDecimalFilter(Text4);
+    SetDecimalFilterActive(Text4, false);
     Command8 = new QPushButton(QStringLiteral("…"), MSFlexGrid2->viewport());
     Command8->setFixedWidth(24);
     Command8->hide();
@@ -325,12 +331,12 @@ void frm前台收款处理::buildReceiptPanel() {
 }
 
 void frm前台收款处理::buildQuotaPanel() {
-    Picture2 = FrontDeskPanel(Picture4);
+    Picture2 = FloatingPanel(Picture4);
     auto* v = new QVBoxLayout(Picture2);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("定额票据销账处理"), Picture2));
     title->addStretch(1);
-    auto* close = FrontDeskCloseButton(Picture2);
+    auto* close = PanelCloseButton(Picture2);
     close->setObjectName(QStringLiteral("Image3"));
     title->addWidget(close);
     v->addLayout(title);
@@ -349,6 +355,7 @@ void frm前台收款处理::buildQuotaPanel() {
     auto* f6 = new QFormLayout(frame6);
     Text6 = FrontDeskBox(frame6, true);
     Text7 = FrontDeskBox(frame6);
+    InstallIntegerFilter(Text7);
     Text11 = FrontDeskBox(frame6, true, true);
     Text8 = FrontDeskBox(frame6);
     f6->addRow(QStringLiteral("起始编号"), Text6);
@@ -370,7 +377,7 @@ void frm前台收款处理::buildQuotaPanel() {
 void frm前台收款处理::buildMergeAndHistory() {
     auto mergePanel = [this](QWidget*& panel, const QString& caption, QListWidget*& list, QPushButton*& ok,
                              QPushButton*& del, QPushButton*& quit) {
-        panel = FrontDeskPanel(this);
+        panel = FloatingPanel(this);
         auto* v = new QVBoxLayout(panel);
         v->addWidget(new QLabel(caption, panel));
         auto* h = new QHBoxLayout;
@@ -390,12 +397,12 @@ void frm前台收款处理::buildMergeAndHistory() {
     mergePanel(Picture3, QStringLiteral("合并收款业户列表"), List5, Command12, Command13, Command14);
     mergePanel(Picture5, QStringLiteral("车位合并收款列表"), List1, Command25, Command24, Command23);
 
-    Picture6 = FrontDeskPanel(this);
+    Picture6 = FloatingPanel(this);
     auto* v = new QVBoxLayout(Picture6);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(QStringLiteral("收款情况列表"), Picture6));
     title->addStretch(1);
-    Image5 = FrontDeskCloseButton(Picture6);
+    Image5 = PanelCloseButton(Picture6);
     title->addWidget(Image5);
     v->addLayout(title);
     auto* legend = new QHBoxLayout;
@@ -447,7 +454,14 @@ void frm前台收款处理::connectHandlers() {
         connect(t, &QTreeWidget::itemClicked, this, handler);
         connect(t, &QTreeWidget::itemActivated, this, handler);
     }
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) { buildingOpened(n); });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) {
+        try {
+            loadBuilding(n);
+        } catch (const DbError& e) {
+            ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        }
+    });
+    TreeView1->installEventFilter(this);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) {
         MSFlexGrid1_Click(r, c, QGuiApplication::keyboardModifiers() == Qt::ControlModifier);
     });
@@ -523,6 +537,12 @@ bool frm前台收款处理::eventFilter(QObject* o, QEvent* e) {
         }
         if (o == Text4 && enter) {
             Text4_Enter();
+            return true;
+        }
+        // A room number typed in the payer tree: found in any building.
+        if (o == TreeView1 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !k->text().isEmpty() &&
+            k->text().at(0).isLetterOrNumber()) {
+            findRoom(k->text());
             return true;
         }
     }

@@ -17,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -232,15 +233,22 @@ private:
     // After a collection: the used number leaves the list, the lines and ticks start again
     // and the payer's open receivables are listed anew.
     void afterCollection(const CollectResult& r);
+    // After a refusal: the payer's receivables and the book's free numbers read again.
+    void afterRefusal(const CollectResult& r);
+    // The payer question of the collection: an empty payer, or (linked) one that is not the
+    // payer's name, is confirmed; false when the cashier says no.
+    bool confirmPayer();
+    // 票据打印: the print road (fromButton: pressed in the other-items mode).
+    void startPrint(bool fromButton);
     void reloadReceivables();
     // The split dialog on row r; the list is read again after a saved split.
     void openSplit(int r);
     void dropUsedNumber(const QString& number);
+    // The rooms of a building node, read once (an expand arrow or a click opens it).
+    void loadBuilding(QTreeWidgetItem* node);
+    // Typing a room number in the payer tree finds it in whichever building it is.
+    void findRoom(const QString& typed);
 
-    // A building node's households (read with those of the whole office).
-    void addBuildingHouseholds(QTreeWidgetItem* building);
-    // A building opened by its expander or the arrow keys gets its households.
-    void buildingOpened(QTreeWidgetItem* node);
 
     Db& db_;
     int tree1Mark_ = -1, tree2Mark_ = -1;
@@ -252,4 +260,8 @@ private:
     Money quotaFace_;
     QList<FreeReceiptNumber> quotaNumbers_;
     bool centred_ = false;
+    QWidget* content_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QString roomTyped_;     // what the clerk typed into the payer tree so far
+    qint64 roomTypedAt_ = 0;
 };

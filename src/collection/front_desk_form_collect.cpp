@@ -4,9 +4,11 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/rights.h"
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/values.h"
 #include "receipts/receipts.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,13 +25,6 @@ namespace {
 const QString kCashierHouseholdLink = QStringLiteral("票据记录对应业户信息");
 const QString kCashierParkingLink = QStringLiteral("票据记录对应车主信息");
 
-std::optional<Money> CashierCellMoney(const QString& text) {
-    if (text.trimmed().isEmpty()) return std::nullopt;
-    return LeadingMoney(text);
-}
-
-// A percent rate as the receipt functions hold it.
-Money CashierPercent(Decimal percent) { return Money::Yuan(1).times(percent, 4); }
 }
 
 CollectRequest frm前台收款处理::collectRequest(bool otherItems) const {
@@ -45,50 +40,20 @@ CollectRequest frm前台收款处理::collectRequest(bool otherItems) const {
         req.book = t->code();
         req.number.clear();
     }
-    const QList<CashierRow>& rows = state.rows();
-    for (const CashierRow& r : rows)
+    for (const CashierRow& r : state.rows())
         if (r.ticked) req.ticked.push_back({r.ZJ_ID, r.itemName, r.itemCode, r.month, r.amount, r.subject});
-    const QList<CashierReceiptLine>& lines = state.lines();
-    for (int i = 0; i < lines.size(); ++i) {
-        const CashierReceiptLine& l = lines[i];
-        ReceiptLine out;
-        out.项目 = l.item;
-        out.摘要 = l.summary;
-        out.单位 = l.unit;
-        if (!l.quantity.trimmed().isEmpty()) out.数量 = l.quantity.trimmed().toDouble();
-        // A typed line without quantity and price stores neither.
-        if (l.daily || !l.unitPrice.isZero() || !l.quantity.trimmed().isEmpty())
-            out.单价 = CashierCellMoney(state.cellText(i, 4));
-        out.金额 = CashierCellMoney(state.cellText(i, 5));
-        out.rateFraction = StoredRate(l.rate);
-        out.税额 = l.tax;
-        out.科目代号 = l.subject;
-        out.收费项目代号 = l.itemCode;
-        out.应税科目 = l.taxAccount;
-        out.SKDH = l.goodsCode;
-        out.SKXM = l.goodsName;
-        out.fromReceivables = l.daily && !otherItems;
-        if (out.fromReceivables)
-            for (int row : l.rows)
-                if (row >= 0 && row < rows.size()) {
-                    out.zjIds.push_back(rows[row].ZJ_ID);
-                    out.amounts.push_back(rows[row].amount);
-                }
-        req.lines.lines.push_back(out);
-    }
-    RecomputeTotals(req.lines);
-    // A ticked row that the receipt type could not fit is on no line: the receipt would not match.
-    if (req.kind != ReceiptKind::NoRecord && !otherItems)
-        for (const CashierRow& r : rows)
-            if (r.ticked && !r.counted) req.lines.refused.push_back(r.ZJ_ID);
+    req.lines = state.receiptLines();
+    if (otherItems)
+        for (ReceiptLine& l : req.lines.lines) l.fromReceivables = false;
     ReceiptHeader& h = req.header;
     h.payer = Text5[0]->text();
     h.taxNo = Text5[1]->text();
     h.address = Text5[2]->text();
     h.account = Text5[3]->text();
     h.remark = Text5[4]->text();
-    h.issuer = Combo6->currentText();
-    h.payee = Combo7->currentText();
+    // The staff lists name the issuer and the payee; without them, the user who collects.
+    h.issuer = Combo6->currentText().isEmpty() ? gUserName.trimmed() : Combo6->currentText();
+    h.payee = Combo7->currentText().isEmpty() ? gUserName.trimmed() : Combo7->currentText();
     h.method = Combo1->currentIndex() >= 0 ? Combo1->currentText() : QString();
     h.issueDate = DTPicker2->date();
     h.collectDate = DTPicker1->date();
@@ -179,41 +144,67 @@ void frm前台收款处理::afterCollection(const CollectResult& r) {
     if (Check1->isChecked()) Check1->setChecked(false);
     state.clearLines();
     reloadReceivables();
-    for (QLineEdit* e : Text1) e->setText(QStringLiteral("0"));
     updateCollectButtons();
+}
+
+void frm前台收款处理::afterRefusal(const CollectResult& r) {
+    // What another workstation took is shown as it is now: the payer's open receivables
+    // and the free numbers of the chosen book are read again.
+    state.dailyPending = false;
+    hideLineEditors();
+    if (Check1->isChecked()) Check1->setChecked(false);
+    reloadReceivables();
+    const ReceiptTypeEntry* t = state.receiptType();
+    if (!r.takenReceivables.empty() || !t || t->kind == int(ReceiptKind::GeneratedLayout) || Combo5->currentIndex() < 0)
+        return;
+    const QString keep = state.number;
+    Combo5_Click();
+    if (const int i = Combo8->findText(keep); i >= 0) {
+        Combo8->setCurrentIndex(i);
+        state.number = keep;
+        state.numberId = Combo8->itemData(i).toLongLong();
+    }
+}
+
+bool frm前台收款处理::confirmPayer() {
+    const QString payer = Text5[0]->text();
+    if (payer.trimmed().isEmpty())
+        return MsgBox(QStringLiteral("没有输入付款人，是否确认不保存付款人？"), kAppTitle, MsgIcon::Information,
+                      MsgButtons::YesNo) == MsgResult::Yes;
+    if (!Check4->isChecked() || state.noReceiptRecord()) return true;
+    const QString name = state.mode == PayerMode::Households ? Text2[1]->text() : Text2[5]->text();
+    return payer == name || MsgBox(QStringLiteral("确认付款人是") + payer + QStringLiteral("?"), kAppTitle,
+                                   MsgIcon::Information, MsgButtons::YesNo) == MsgResult::Yes;
 }
 
 void frm前台收款处理::Command1_Click() {
     if (!state.canCollect()) return;
     const CollectRequest req = collectRequest(false);
-    if (!noPrint()) {
-        Command4->setEnabled(false);
-        if (MsgBox(QStringLiteral("是否要开始打印票据？"), kAppTitle, MsgIcon::Information, MsgButtons::YesNo) ==
-            MsgResult::Yes)
-            Command16_Click();
-        return;
-    }
+    // The checks of every road: a print starts only after them.
     QString refusal;
+    CollectResult taken;
     try {
-        refusal = CheckCollection(db_, req);
+        refusal = CheckCollection(db_, req, &taken.takenReceivables);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
     }
     if (!refusal.isEmpty()) {
         MsgBox(refusal, kAppTitle, MsgIcon::Information);
+        if (!taken.takenReceivables.empty()) afterRefusal(taken);
         return;
     }
     const bool noRecord = req.kind == ReceiptKind::NoRecord;
-    if (MsgBox(noRecord ? QStringLiteral("确定不记录票据信息？") : QStringLiteral("确定无需打印发票？"), kAppTitle,
-               MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
+    if (noPrint() && MsgBox(noRecord ? QStringLiteral("确定不记录票据信息？") : QStringLiteral("确定无需打印发票？"),
+                            kAppTitle, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No)
         return;
-    if (Check4->isChecked() && !noRecord) {
-        const QString name = state.mode == PayerMode::Households ? Text2[1]->text() : Text2[5]->text();
-        if (Text5[0]->text() != name &&
-            MsgBox(QStringLiteral("确认付款人是") + Text5[0]->text() + QStringLiteral("?"), kAppTitle, MsgIcon::Information,
-                   MsgButtons::YesNo) == MsgResult::No)
-            return;
+    if (!noRecord && !confirmPayer()) return;
+    if (!noPrint()) {
+        Command4->setEnabled(false);
+        if (MsgBox(QStringLiteral("是否要开始打印票据？"), kAppTitle, MsgIcon::Information, MsgButtons::YesNo) ==
+            MsgResult::Yes)
+            startPrint(false);
+        return;
     }
     CollectResult r;
     try {
@@ -223,7 +214,7 @@ void frm前台收款处理::Command1_Click() {
     }
     if (!r.ok) {
         MsgBox(r.message, kAppTitle, MsgIcon::Information);
-        if (!r.takenReceivables.empty()) reloadReceivables();
+        afterRefusal(r);
         return;
     }
     if (noRecord) {
@@ -237,7 +228,9 @@ void frm前台收款处理::Command1_Click() {
     afterCollection(r);
 }
 
-void frm前台收款处理::Command16_Click() {
+void frm前台收款处理::Command16_Click() { startPrint(true); }
+
+void frm前台收款处理::startPrint(bool fromButton) {
     const ReceiptTypeEntry* t = state.receiptType();
     if (!t) {
         MsgBox(QStringLiteral("请选择票据类型"), kAppTitle);
@@ -247,17 +240,22 @@ void frm前台收款处理::Command16_Click() {
     const PrintRoute route = RouteForKind(kind);
     if (route.screen.isEmpty()) return;
     const bool other = otherItemsMode();
+    // Pressed in the other-items mode, the print is checked as the save without printing is:
+    // method, closed period, a line with an amount, the payer.
+    if (fromButton && other && !resolveLinkedPayer()) return;
     CollectRequest req = collectRequest(other);
     req.noPrint = false;
     QString refusal = route.refusal;
+    CollectResult taken;
     try {
-        if (route.available && !other) refusal = CheckCollection(db_, req);
+        if (route.available) refusal = CheckCollection(db_, req, &taken.takenReceivables);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
     }
     if (!refusal.isEmpty()) {
         MsgBox(refusal, kAppTitle, MsgIcon::Information);
+        if (!taken.takenReceivables.empty()) afterRefusal(taken);
         Command4->setEnabled(state.canCollect() && !state.noReceiptRecord());
         return;
     }
@@ -287,16 +285,15 @@ void frm前台收款处理::Command16_Click() {
         Command4_Click();
         return;
     }
-    QTreeWidget* tree = Option3[0]->isChecked() ? TreeView1 : TreeView2;
-    QTreeWidgetItem* node = tree->currentItem();
-    if (!node || !node->isSelected()) {
-        Picture4->hide();
-    } else if (tree == TreeView1) {
-        TreeView1_NodeClick(node);
-    } else {
-        TreeView2_NodeClick(node);
+    // The payer's receivables as they are now, whatever the tree shows: the paid rows are
+    // gone, nothing stays ticked and the totals start again.
+    if (other) {
+        state.clearLines();
+        Command4_Click();
     }
-    Command4->setEnabled(true);
+    afterCollection(CollectResult{});
+    Command4->setEnabled(state.canCollect() && !state.noReceiptRecord());
+    MSFlexGrid1->setFocus();  // the next collection starts at the receivables
 }
 
 bool frm前台收款处理::resolveLinkedPayer() {
@@ -362,9 +359,15 @@ void frm前台收款处理::Command7_Click() {
 }
 
 void frm前台收款处理::Command9_Click() {
-    const Money n = LeadingMoney(Text7->text());
-    const int count = int(n.raw() / Money::kScale);
-    if (count <= 0) {
+    const QString countText = Text7->text().trimmed();
+    if (!countText.isEmpty() && !IsWholeNumberText(countText)) {
+        MsgBox(QStringLiteral("“张数”只能是整数：") + Text7->text(), kAppTitle);
+        Text7->setFocus();
+        return;
+    }
+    bool countOk = false;
+    const int count = countText.toInt(&countOk);
+    if (!countOk || count <= 0) {
         MsgBox(QStringLiteral("请输入核销的票据数量"), kAppTitle);
         return;
     }
@@ -379,25 +382,48 @@ void frm前台收款处理::Command9_Click() {
         MsgBox(QStringLiteral("没有选择项目"), kAppTitle);
         return;
     }
-    if (!resolveLinkedPayer()) return;
+    // The payer of a quota sale: with the link, address and name (or owner and garage);
+    // the payer box is left as it is.
+    QString payer;
+    if (Check4->isChecked() && state.mode == PayerMode::Households) {
+        if (Text2[0]->text().isEmpty()) {
+            MsgBox(QStringLiteral("请确定业主\n\n你在业户选择框单击选择"), kAppTitle, MsgIcon::Warning);
+            return;
+        }
+        payer = Text2[0]->text() + u' ' + Text2[1]->text();
+    } else if (Check4->isChecked()) {
+        if (Text2[5]->text().isEmpty()) {
+            MsgBox(QStringLiteral("请确定缴费的车主或车位产权人"), kAppTitle, MsgIcon::Information);
+            return;
+        }
+        payer = Text2[5]->text() + u' ' + Text2[6]->text();
+    } else {
+        if (Text5[0]->text().isEmpty() &&
+            MsgBox(QStringLiteral("没有输入付款人，是否确认不保存付款人？"), kAppTitle, MsgIcon::Information,
+                   MsgButtons::YesNo) == MsgResult::No)
+            return;
+        payer = Text5[0]->text();
+    }
+    try {
+        if (DeptDateLock(db_, gDeptCode, DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd")))) {
+            MsgBox(QStringLiteral("该月已封帐,不能收款!"), kAppTitle, MsgIcon::Information);
+            return;
+        }
+    } catch (const DbError& e) {
+        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        return;
+    }
     QuotaSale sale;
     sale.book = Combo4->currentText().section(u' ', 0, 0).trimmed();
     sale.count = count;
-    sale.item.DH = item->DH;
-    sale.item.XM = item->XM;
-    sale.item.对应科目 = item->对应科目;
-    sale.item.收费类别 = item->收费类别;
-    sale.item.税率 = CashierPercent(item->税率);
-    sale.item.应税科目 = item->应税科目;
-    sale.item.SKDH = item->SKDH;
-    sale.item.SKXM = item->SKXM;
+    sale.item = TaxSettingOf(*item);
     sale.summary = Text8->text();
-    sale.payer = Text5[0]->text();
+    sale.payer = payer;
     sale.header = collectRequest(true).header;
     sale.header.method = QStringLiteral("现金");
     sale.deptCode = gDeptCode;
     const QString confirm = QStringLiteral("请确认以下的数据：\n1) 付款人：") + sale.payer + QStringLiteral("\n2) 项目：") +
-                            item->XM + QStringLiteral("\n3) 总张数：") + Text7->text() + QStringLiteral("\n4) 总金额：") +
+                            item->XM + QStringLiteral("\n3) 总张数：") + QString::number(count) + QStringLiteral("\n4) 总金额：") +
                             Text11->text() + QStringLiteral("\n5) 税率：") +
                             Money::Yuan(1).times(item->fraction(), 2).toString(2) + QStringLiteral("\n\n是否继续？\n");
     if (MsgBox(confirm, kAppTitle, MsgIcon::Information, MsgButtons::YesNo) == MsgResult::No) return;

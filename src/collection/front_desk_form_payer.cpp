@@ -1,6 +1,7 @@
 // The payer side of the cashier screen: loading, offices and payer trees, the
 // receivable grid, the merge lists and the payment history.
 #include "collection/front_desk_form.h"
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QDateTime>
 #include <QTime>
 #include <QTreeWidget>
 
@@ -50,8 +52,12 @@ void frm前台收款处理::load() {
     for (const QString& t : QStringList{QStringLiteral("部门"), u' ' + gDeptName, QStringLiteral("岗位"), u' ' + gPostName})
         StatusBar1->addWidget(new QLabel(t, StatusBar1));
     StatusBar1->addWidget(new QLabel(StatusBar1), 1);
-    StatusBar1->addPermanentWidget(new QLabel(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), StatusBar1));
-    StatusBar1->addPermanentWidget(new QLabel(QTime::currentTime().toString(QStringLiteral("HH:mm")), StatusBar1));
+    // The date and the time follow the program's clock.
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm")}) {
+        auto* panel = new QLabel(StatusBar1);
+        ShowClockIn(panel, format);
+        StatusBar1->addPermanentWidget(panel);
+    }
     Check7->show();
     MSFlexGrid1->setColWidth(8, 0);
     MSFlexGrid1->setColWidth(9, 0);
@@ -188,7 +194,7 @@ void frm前台收款处理::楼栋车库列表(int kind) {
             households_.clear();
             for (const CashierBuilding& b : OfficeBuildings(db_, office))
                 CashierTreeNode(TreeView1, nullptr, u'$' + QString::number(b.L_ID), b.text)
-                    ->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);  // households come on opening
+                    ->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);  // an arrow before its rooms are read
             tree1Mark_ = idx;
             return;
         }
@@ -288,7 +294,7 @@ void frm前台收款处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     const QString key = CashierNodeKey(node);
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
-            addBuildingHouseholds(node);
+            loadBuilding(node);
             node->setExpanded(true);
         } else if (key.startsWith(u'@')) {
             const qint64 zh = key.section(u' ', 1, 1).toLongLong();
@@ -314,27 +320,57 @@ void frm前台收款处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     showTotals();
 }
 
-void frm前台收款处理::addBuildingHouseholds(QTreeWidgetItem* building) {
-    const qint64 lId = CashierNodeKey(building).mid(1).toLongLong();
-    // The nodes are made whole before they join the tree: one change for the tree, not one a value.
+void frm前台收款处理::loadBuilding(QTreeWidgetItem* node) {
+    const QString key = CashierNodeKey(node);
+    if (!key.startsWith(u'$') || node->childCount() > 0 || node->data(0, kCashierTagRole).toBool()) return;
+    node->setData(0, kCashierTagRole, true);  // read
+    // Read with the households of the whole office (one query, not one a building); the
+    // nodes are made whole before they join the tree: one change for the tree, not one a value.
     QList<QTreeWidgetItem*> nodes;
-    for (const CashierRoomHousehold& r :
-         households_.of(lId, [this] { return OfficeHouseholds(db_, treeOffice_, Check7->isChecked()); })) {
+    for (const CashierRoomHousehold& r : households_.of(key.mid(1).toLongLong(), [this] {
+             return OfficeHouseholds(db_, treeOffice_, Check7->isChecked());
+         })) {
         auto* n = new QTreeWidgetItem(QStringList{r.text});
         n->setData(0, Qt::UserRole, r.key());
         nodes << n;
     }
-    building->addChildren(nodes);
-    building->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    node->addChildren(nodes);
+    if (node->childCount() == 0) node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
-void frm前台收款处理::buildingOpened(QTreeWidgetItem* node) {
-    if (!CashierNodeKey(node).startsWith(u'$') || node->childCount() > 0) return;
+void frm前台收款处理::findRoom(const QString& typed) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    roomTyped_ = now - roomTypedAt_ > 1500 ? typed : roomTyped_ + typed;
+    roomTypedAt_ = now;
+    const int idx = Combo3->currentIndex();
+    if (idx < 1) return;
     try {
-        addBuildingHouseholds(node);
+        const QList<qint64> buildings =
+            BuildingsWithRoom(db_, OfficeCodeOf(Combo3->currentText()), roomTyped_, Check7->isChecked());
+        // The current building first, then the others in the tree's order.
+        QTreeWidgetItem* current = TreeView1->currentItem();
+        if (current && current->parent()) current = current->parent();
+        QList<QTreeWidgetItem*> order;
+        if (current) order << current;
+        for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+            if (TreeView1->topLevelItem(i) != current) order << TreeView1->topLevelItem(i);
+        for (QTreeWidgetItem* b : order) {
+            if (!buildings.contains(CashierNodeKey(b).mid(1).toLongLong())) continue;
+            loadBuilding(b);
+            for (int j = 0; j < b->childCount(); ++j)
+                if (b->child(j)->text(0).startsWith(roomTyped_, Qt::CaseInsensitive)) {
+                    b->setExpanded(true);
+                    TreeView1->setCurrentItem(b->child(j));
+                    TreeView1->scrollToItem(b->child(j));
+                    StatusBar1->clearMessage();
+                    return;
+                }
+        }
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        return;
     }
+    StatusBar1->showMessage(QStringLiteral("未找到房号") + roomTyped_, 4000);
 }
 
 void frm前台收款处理::showHousehold(const HouseholdPayer& p) {
@@ -472,7 +508,8 @@ void frm前台收款处理::MSFlexGrid1_Click(int row, int col, bool ctrl) {
     }
     MSFlexGrid1->setRow(row);
     MSFlexGrid1->setCol(1);
-    if (col == 6) {
+    // A Ctrl press in the split column ticks the run like anywhere else in the row.
+    if (col == 6 && !ctrl) {
         if (state.rows()[r].ticked)
             MsgBox(QStringLiteral("您已经选择了该行作收款，不能拆分！\n先取消选择，然后再作拆分"), kAppTitle);
         else

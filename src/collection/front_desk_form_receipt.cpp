@@ -1,6 +1,7 @@
 // The receipt panel of the cashier screen: receipt type, book and number, the
 // receipt lines with the cell editor, other items and the quota panel.
 #include "collection/front_desk_form.h"
+#include "collection/floating_panels.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -8,6 +9,7 @@
 #include "common/session.h"
 #include "receipts/receipt_lookup.h"
 #include "common/ui_services.h"
+#include "common/values.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 const QString kCashierAddOtherItems = QStringLiteral("添加其它项目");
@@ -54,7 +57,7 @@ void frm前台收款处理::showLines() {
 }
 
 int frm前台收款处理::确定对应Row(const QString& item, const QString& unitPrice) const {
-    return state.lineOf(item, LeadingMoney(unitPrice)) + 1;
+    return state.lineOf(item, LeadingAmount(unitPrice)) + 1;
 }
 
 void frm前台收款处理::Command17_Click() {
@@ -81,6 +84,9 @@ void frm前台收款处理::Combo2_Click() {
     for (const QString& r : refusals) MsgBox(r, kAppTitle);
     const ReceiptTypeEntry* t = state.receiptType();
     if (!t) return;
+    // 预开票据 needs a receipt to pre-issue.
+    if (t->kind == 0) Check2->setChecked(false);
+    Check2->setEnabled(t->kind != 0);
     if (t->kind == 0) {
         Command16->setEnabled(false);
         Check6->setChecked(true);
@@ -183,23 +189,12 @@ void frm前台收款处理::Text10_Enter() {
         ShowErrorDetails(e.number(), e.text());
         return;
     }
-    bool ok = false;
-    if (found) {
-        for (int i = 0; i < Combo5->count(); ++i)
-            if (Combo5->itemText(i).section(u' ', 0, 0) == found->book) {
-                Combo5->setCurrentIndex(i);
-                Combo5_Click();
-                const int n = Combo8->findText(found->number);
-                if (n >= 0) {
-                    Combo8->setCurrentIndex(n);
-                    state.number = found->number;
-                    state.numberId = Combo8->itemData(n).toLongLong();
-                    ok = true;
-                }
-                break;
-            }
+    const int n = found ? ChooseLocatedReceipt(Combo5, Combo8, *found, [this] { Combo5_Click(); }) : -1;
+    if (n >= 0) {
+        state.number = found->number;
+        state.numberId = Combo8->itemData(n).toLongLong();
     }
-    if (!ok) MsgBox(QStringLiteral("未找到匹配的票据本和票据，请核对！"), QStringLiteral("提醒"), MsgIcon::Information);
+    if (n < 0) MsgBox(QStringLiteral("未找到匹配的票据本和票据，请核对！"), QStringLiteral("提醒"), MsgIcon::Information);
 }
 
 void frm前台收款处理::placeEditor(int row, int col) {
@@ -207,6 +202,7 @@ void frm前台收款处理::placeEditor(int row, int col) {
     MSFlexGrid2->setCol(col);
     const QRect r = MSFlexGrid2->visualRect(MSFlexGrid2->model()->index(row - MSFlexGrid2->fixedRows(), col));
     Text4->setGeometry(r);
+    SetDecimalFilterActive(Text4, col >= 3 && col <= 5);
     Text4->setText(state.cellText(row - 1, col));
     Text4->show();
     Text4->raise();
@@ -245,11 +241,24 @@ void frm前台收款处理::Command8_Click() {
     TreeView3->setGeometry(std::max(0, below.x() - 200), below.y(), 260, 220);
     TreeView3->show();
     TreeView3->raise();
+    // Something is always highlighted: the line's item, else the first item, so that
+    // Enter chooses what the clerk sees.
+    QTreeWidgetItem* current = nullptr;
+    const int line = MSFlexGrid2->row() - 1;
+    const QString code = line >= 0 && line < state.lines().size() ? state.lines()[line].itemCode : QString();
+    for (QTreeWidgetItemIterator it(TreeView3); *it && !current; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == u'X' + code) current = *it;
+    for (QTreeWidgetItemIterator it(TreeView3); *it && !current; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString().startsWith(u'X')) current = *it;
+    if (current) TreeView3->setCurrentItem(current);
     TreeView3->setFocus();
 }
 
 void frm前台收款处理::TreeView3_NodeClick(QTreeWidgetItem* node) {
-    if (!node) return;
+    if (!node) {
+        MsgBox(QStringLiteral("请选择收费项目"), kAppTitle, MsgIcon::Information);
+        return;
+    }
     const QString key = node->data(0, Qt::UserRole).toString();
     if (!key.startsWith(u'X')) return;
     const int row = MSFlexGrid2->row();
@@ -261,7 +270,14 @@ void frm前台收款处理::TreeView3_NodeClick(QTreeWidgetItem* node) {
 
 void frm前台收款处理::Text4_Enter() {
     const int row = MSFlexGrid2->row();
-    const auto next = state.enterCell(row - 1, MSFlexGrid2->col(), Text4->text());
+    QString refusal;
+    const auto next = state.enterCell(row - 1, MSFlexGrid2->col(), Text4->text(), &refusal);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, kAppTitle, MsgIcon::Information);
+        Text4->setFocus();
+        Text4->selectAll();
+        return;
+    }
     showLines();
     if (next.first < 0) {
         Text4->hide();
@@ -389,6 +405,7 @@ void frm前台收款处理::Command3_Click() {
         return;
     }
     RunScreen(form, ScreenRequest{kCashierPrintRole, this, ReceiptLookupRequest{true}});
+    Command3->setFocus();
 }
 
 void frm前台收款处理::Command22_Click() {
@@ -417,7 +434,7 @@ void frm前台收款处理::定额票据() {
 
 void frm前台收款处理::Check3_Click() {
     const bool on = Check3->isChecked();
-    state.quotaMode = on;
+    state.setQuotaMode(on);
     for (QPushButton* b : {Command5, Command6, Command7}) b->setEnabled(!on);
     if (!on) {
         Picture2->hide();
@@ -459,8 +476,14 @@ void frm前台收款处理::Combo4_Click() {
 }
 
 void frm前台收款处理::Text7_Change() {
-    const Money count = LeadingMoney(Text7->text());
-    Text11->setText(quotaFace_.times(Decimal{count.raw(), 4}, 2).toString(2));
+    // Only a whole count has a total; the sale refuses anything else.
+    bool ok = false;
+    const int count = IsWholeNumberText(Text7->text()) ? Text7->text().trimmed().toInt(&ok) : 0;
+    try {
+        Text11->setText((quotaFace_ * (ok ? count : 0)).toString(2));
+    } catch (const MoneyRangeError&) {
+        Text11->setText(kAmountOutOfRangeText);
+    }
 }
 
 void frm前台收款处理::Command10_Click() {

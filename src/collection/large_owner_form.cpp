@@ -1,4 +1,5 @@
 #include "collection/large_owner_form.h"
+#include "collection/floating_panels.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -48,31 +49,6 @@ int LargeOwnerDefaultType(const QList<ReceiptTypeEntry>& types) {
     return -1;
 }
 
-QFrame* LargeOwnerPanel(QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::Box);
-    f->setAutoFillBackground(true);
-    f->hide();
-    return f;
-}
-QPushButton* LargeOwnerCloseButton(QWidget* parent) {
-    auto* b = new QPushButton(QStringLiteral("×"), parent);
-    b->setFlat(true);
-    b->setFixedWidth(28);
-    b->setToolTip(QStringLiteral("关闭"));
-    return b;
-}
-QHBoxLayout* LargeOwnerTitle(QWidget* panel, const QString& title, QPushButton* close) {
-    auto* row = new QHBoxLayout;
-    auto* l = new QLabel(title, panel);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    row->addWidget(l);
-    row->addStretch(1);
-    row->addWidget(close);
-    return row;
-}
 }  // namespace
 
 frm大业主收款处理::frm大业主收款处理(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
@@ -162,10 +138,10 @@ void frm大业主收款处理::buildList() {
 }
 
 void frm大业主收款处理::buildConditions() {
-    Picture3 = LargeOwnerPanel(this);
-    Image3 = LargeOwnerCloseButton(Picture3);
+    Picture3 = FloatingPanel(this);
+    Image3 = PanelCloseButton(Picture3);
     auto* v = new QVBoxLayout(Picture3);
-    v->addLayout(LargeOwnerTitle(Picture3, QStringLiteral("应收列表条件"), Image3));
+    v->addLayout(PanelTitle(Picture3, QStringLiteral("应收列表条件"), Image3));
     auto* g = new QGridLayout;
     const QStringList names = {QStringLiteral("业主名称"), QStringLiteral("房屋性质"), QStringLiteral("截止日期"),
                                QStringLiteral("全部已到期的应收账")};
@@ -198,6 +174,7 @@ void frm大业主收款处理::buildConditions() {
     MonthView1 = new QCalendarWidget(Picture3);
     for (QWidget* w : std::initializer_list<QWidget*>{List1, TreeView3, MonthView1}) {
         w->hide();
+        w->installEventFilter(this);  // the panel grows while a picker shows, and shrinks again
         v->addWidget(w);
     }
     auto* buttons = new QHBoxLayout;
@@ -211,10 +188,10 @@ void frm大业主收款处理::buildConditions() {
 }
 
 void frm大业主收款处理::buildOptions() {
-    Picture5 = LargeOwnerPanel(this);
-    Image5 = LargeOwnerCloseButton(Picture5);
+    Picture5 = FloatingPanel(this);
+    Image5 = PanelCloseButton(Picture5);
     auto* v = new QVBoxLayout(Picture5);
-    v->addLayout(LargeOwnerTitle(Picture5, QStringLiteral("票据金额与清单金额不符处理选项"), Image5));
+    v->addLayout(PanelTitle(Picture5, QStringLiteral("票据金额与清单金额不符处理选项"), Image5));
     Option1[0] = new QRadioButton(QStringLiteral("票据金额按清单金额"), Picture5);
     Option1[1] = new QRadioButton(QStringLiteral("所勾选应收按票据金额进行修正"), Picture5);
     Option1[2] = new QRadioButton(QStringLiteral("自动进行应收与票据金额进行匹配（局部调整）"), Picture5);
@@ -519,6 +496,9 @@ void frm大业主收款处理::exportList(bool tickedOnly) {
 }
 
 bool frm大业主收款处理::eventFilter(QObject* o, QEvent* e) {
+    if ((e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) &&
+        (o == List1 || o == TreeView3 || o == MonthView1))
+        placePanels();
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

@@ -1,4 +1,6 @@
+#include "common/values.h"
 #include "collection/large_owner_form.h"
+#include "collection/floating_panels.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -31,19 +33,10 @@ QLineEdit* LargeOwnerTotalBox(QWidget* parent) {
 }  // namespace
 
 void frm大业主收款处理::buildReceipt() {
-    Picture4 = new QFrame(this);
-    Picture4->setFrameShape(QFrame::Box);
-    Picture4->setAutoFillBackground(true);
-    Picture4->hide();
-    Image4 = new QPushButton(QStringLiteral("×"), Picture4);
-    Image4->setFlat(true);
-    Image4->setFixedWidth(28);
+    Picture4 = FloatingPanel(this);
+    Image4 = PanelCloseButton(Picture4);
     auto* v = new QVBoxLayout(Picture4);
-    auto* title = new QHBoxLayout;
-    title->addWidget(new QLabel(QStringLiteral("票据详细信息"), Picture4));
-    title->addStretch(1);
-    title->addWidget(Image4);
-    v->addLayout(title);
+    v->addLayout(PanelTitle(Picture4, QStringLiteral("票据详细信息"), Image4));
 
     auto* g = new QGridLayout;
     Combo2 = new QComboBox(Picture4);
@@ -261,21 +254,8 @@ void frm大业主收款处理::Combo5_Click() {
 }
 
 void frm大业主收款处理::Text10_Enter() {
-    bool found = false;
-    if (const auto located = LocateReceiptNumber(db_, Text10->text())) {
-        for (int i = 0; i < Combo5->count(); ++i)
-            if (Combo5->itemText(i).section(u' ', 0, 0) == located->book) {
-                Combo5->setCurrentIndex(i);
-                Combo5_Click();
-                const int n = Combo8->findText(located->number);
-                if (n >= 0) {
-                    Combo8->setCurrentIndex(n);
-                    found = true;
-                }
-                break;
-            }
-    }
-    if (!found) MsgBox(QStringLiteral("未找到匹配的票据本和票据，请核对！"), QStringLiteral("提醒"), MsgIcon::Information);
+    const auto located = LocateReceiptNumber(db_, Text10->text());
+    if (!located || ChooseLocatedReceipt(Combo5, Combo8, *located, [this] { Combo5_Click(); }) < 0) MsgBox(QStringLiteral("未找到匹配的票据本和票据，请核对！"), QStringLiteral("提醒"), MsgIcon::Information);
 }
 
 void frm大业主收款处理::MSFlexGrid2_Click(int col) {
@@ -459,7 +439,7 @@ ReceiptPrintRequest frm大业主收款处理::printRequest() const {
     const LargeOwnerLine& s = state.line;
     l.项目 = s.item;
     l.数量 = s.quantity.toDouble();
-    l.单价 = LeadingMoney(s.unitPriceText);
+    l.单价 = LeadingAmount(s.unitPriceText);
     l.金额 = s.amount();
     l.rateFraction = StoredRate(s.rate);
     l.税额 = s.tax;

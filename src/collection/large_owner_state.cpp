@@ -1,7 +1,8 @@
 #include "collection/large_owner_state.h"
+#include "common/values.h"
 #include "collection/cashier_state.h"
 
-Money LargeOwnerLine::amount() const { return LeadingMoney(amountText); }
+Money LargeOwnerLine::amount() const { return LeadingAmount(amountText); }
 
 void LargeOwnerState::setOffice(const QString& code, QList<ChargeItemTax> items) {
     officeCode = code;
@@ -93,7 +94,7 @@ void LargeOwnerState::buildLine() {
 void LargeOwnerState::enterPrice(const QString& text) {
     if (!hasLine) return;
     line.unitPriceText = text;
-    const Money price = LeadingMoney(text);
+    const Money price = LeadingAmount(text);
     const Money amount = price.times(Decimal::Parse(line.quantity), 2);
     line.amountText = amount.toString(2);
     currentRate = rateOf(line.itemCode);

@@ -11,7 +11,7 @@ QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, con
     // the item's name by a subquery, so that an item code listed twice cannot double a row
     const QString select = QStringLiteral(
         "SELECT w.ZJ_ID, w.ZJ_HM, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
-        "w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_LX FROM WYZJ w WHERE ");
+        "w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_LX, CASE WHEN w.扣缴清单ID IS NULL THEN 0 ELSE 1 END FROM WYZJ w WHERE ");
     const QString order = QStringLiteral(" ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_LX NULLS FIRST, w.ZJ_ID");
     QSqlQuery q;
     if (!notice.trimmed().isEmpty()) {
@@ -32,6 +32,7 @@ QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, con
         r.itemCode = q.value(6).toString();
         r.amount = Money::FromVariant(q.value(4));
         r.collected = q.value(5).toString();
+        r.withheld = r.collected.isEmpty() && q.value(7).toInt() != 0;
         list << r;
     }
     return list;

@@ -19,18 +19,13 @@
 
 namespace {
 enum Col { kNo = 0, kNumber = 1, kMonth = 2, kItem = 3, kAmount = 4, kDate = 5, kStored = 6, kKey = 7 };
+const QString kWithheldText = QStringLiteral("银行扣缴中");
 
 Money NumberOf(const QString& text) {
     bool ok = false;
     Money m = Money::Parse(text, &ok);
     return ok ? m : Money();
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 }
 
 frmhebin查询::frmhebin查询(Db& db, const ScreenRequest& request, QWidget* parent) : QWidget(parent), db_(db), caller_(request.caller) {
@@ -117,6 +112,7 @@ void frmhebin查询::Form_Activate() {
 void frmhebin查询::loadReceivables() {
     Text1->hide();
     editRow_ = -1;
+    withheldRows_.clear();
     Grid4->setRows(1);
     try {
         const QList<NoticeReceivable> list = LoadNoticeReceivables(db_, row_.notice, row_.month, row_.household);
@@ -125,8 +121,10 @@ void frmhebin查询::loadReceivables() {
         int i = 0;
         for (const NoticeReceivable& r : list) {
             ++i;
+            // The bank collects a withheld row: it shows so and takes no date here.
+            if (r.withheld) withheldRows_.insert(i);
             const QString cells[] = {QString::number(i), r.number, r.month, r.itemName, PlainNumber(r.amount),
-                                     r.collected, r.collected, QString::number(r.zjId)};
+                                     r.withheld ? kWithheldText : r.collected, r.collected, QString::number(r.zjId)};
             for (int c = 0; c < 8; ++c) Grid4->setTextMatrix(i, c, cells[c]);
             for (int c = kNo; c <= kDate; ++c) {
                 const double w = fm.horizontalAdvance(cells[c]) * 15.0 + 90;
@@ -138,11 +136,15 @@ void frmhebin查询::loadReceivables() {
     }
 }
 
+bool frmhebin查询::takesDate(int row) const {
+    return Grid4->textMatrix(row, kStored).isEmpty() && !withheldRows_.contains(row);
+}
+
 void frmhebin查询::Grid4_Click(int row, int col) {
     Text1->hide();
     editRow_ = -1;
     if (col != kDate || row < Grid4->fixedRows() || row >= Grid4->rows()) return;
-    if (!Grid4->textMatrix(row, kStored).isEmpty()) return;
+    if (!takesDate(row)) return;
     Grid4->setRow(row);
     Grid4->setCol(col);
     const QModelIndex index = Grid4->model()->index(row - Grid4->fixedRows(), col);
@@ -181,7 +183,7 @@ void frmhebin查询::Text1_KeyPress(int keyAscii) {
     Text1Tag = text;
     Grid4->setTextMatrix(editRow_, kDate, text);
     for (int r = editRow_ + 1; r < Grid4->rows(); ++r) {
-        if (Grid4->textMatrix(r, kStored).isEmpty()) {
+        if (takesDate(r)) {
             Grid4_Click(r, kDate);
             return;
         }
@@ -195,13 +197,13 @@ void frmhebin查询::Command1_Click() {
         MsgBox(QStringLiteral("请确定收款方式"), {}, MsgIcon::Warning);
         return;
     }
-    auto wait = std::make_unique<WaitCursor>();
+    auto wait = std::make_unique<BusyCursor>();
     QList<CollectionLine> lines;
     QList<int> rows;
     bool invalid = false;
     for (int i = Grid4->fixedRows(); i < Grid4->rows(); ++i) {
         const QString typed = Grid4->textMatrix(i, kDate);
-        if (typed.isEmpty() || !Grid4->textMatrix(i, kStored).isEmpty()) continue;
+        if (typed.isEmpty() || !takesDate(i)) continue;
         const QString date = CollectionDate(typed);
         if (date.isEmpty()) {
             invalid = true;
@@ -212,6 +214,18 @@ void frmhebin查询::Command1_Click() {
     }
     try {
         CollectReceivables(db_, ledger::CurrentActor(), lines, Combo1->currentData().toLongLong(), Text2->text());
+    } catch (const ledger::LedgerError& e) {
+        // Rows taken into a bank withholding batch since the listing show so; the dates
+        // typed on the others stay for the next try.
+        if (e.reason() == ledger::Refusal::Withheld)
+            for (int i = Grid4->fixedRows(); i < Grid4->rows(); ++i)
+                if (e.ids().contains(Grid4->textMatrix(i, kKey).toLongLong())) {
+                    withheldRows_.insert(i);
+                    Grid4->setTextMatrix(i, kDate, kWithheldText);
+                }
+        wait.reset();
+        ShowErrorBrief(e.number(), e.text());
+        return;
     } catch (const DbError& e) {
         wait.reset();
         ShowErrorBrief(e.number(), e.text());

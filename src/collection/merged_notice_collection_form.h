@@ -2,6 +2,7 @@
 #include "collection/merged_notice_collection.h"
 #include "common/screens.h"
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class Db;
@@ -74,7 +75,10 @@ protected:
 private:
     Db& db_;
     void loadReceivables();
+    // A row that takes a date: neither collected nor in a bank withholding batch.
+    bool takesDate(int row) const;
     QPointer<QWidget> caller_;
+    QSet<int> withheldRows_;
     NoticeRowView row_;
     QString loadedKey_;
     int editRow_ = -1;

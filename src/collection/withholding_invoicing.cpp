@@ -56,7 +56,8 @@ QStringList BatchChargeItems(Db& db, const QString& batchNumber, QString* messag
         params << code;
     }
     QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE 终止日期 IS NULL AND DH IN (") + marks.join(u',') +
+    // Every item of the batch, also one ended since: its withheld receivables need their invoices.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE DH IN (") + marks.join(u',') +
                               QStringLiteral(") ORDER BY DH"),
                           params);
     while (q.next()) out << TextOf(q.value(0)) + u' ' + TextOf(q.value(1));

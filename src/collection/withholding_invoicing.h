@@ -31,7 +31,7 @@ struct InvoiceReceiptType {
 };
 QList<InvoiceReceiptType> InvoiceReceiptTypes(Db& db, const QString& deptCode);
 
-// 获取收费项目: the batch's current charge items as entries "DH XM"; empty with
+// 获取收费项目: the batch's charge items as entries "DH XM", ended ones too; empty with
 // `message` set when the batch or its items are missing.
 QStringList BatchChargeItems(Db& db, const QString& batchNumber, QString* message = nullptr);
 

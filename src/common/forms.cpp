@@ -2,6 +2,7 @@
 #include "common/money.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/values.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
@@ -108,8 +109,11 @@ void CenterForm(QWidget* form) {
     if (!form) return;
     QWidget* target = form;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) target = sub;
-    QSize area = gClientArea ? gClientArea->viewport()->size() : QSize(1024, 768);
-    target->move((area.width() - target->width()) / 2, (area.height() - target->height()) / 2);
+    const QSize area = gClientArea ? gClientArea->viewport()->size() : QSize(1024, 768);
+    // A window larger than the work area is made to fit it: it opens whole, inside it.
+    if (target->width() > area.width() || target->height() > area.height())
+        target->resize(std::min(target->width(), area.width()), std::min(target->height(), area.height()));
+    target->move(std::max(0, (area.width() - target->width()) / 2), std::max(0, (area.height() - target->height()) / 2));
 }
 
 int DecimalKeyFilter(int keyCode, const QString& currentText) {
@@ -143,6 +147,9 @@ void EnterMovesFocus(QWidget* w) {
     w->installEventFilter(f);
 }
 
+BusyCursor::BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+
 void ShowError(int errNumber, const QString& procName, const QString& formCaption) {
     Q_UNUSED(formCaption);
     MsgBox(QString::number(errNumber) + u' ' + procName);
@@ -159,7 +166,7 @@ void ShowErrorBrief(int errNumber, const QString& errDescription) {
 
 bool IsAfterLockDate(const QDate& d) {
     if (gLockDate.isEmpty()) return true;
-    QDate lock = QDate::fromString(gLockDate, QStringLiteral("yyyy-MM-dd"));
+    const QDate lock = ParseDate(gLockDate, kStoredDateRules);
     if (!lock.isValid()) {
         MsgBox(QStringLiteral("类型不匹配"), kAppTitle, MsgIcon::Information);
         return false;

@@ -29,6 +29,14 @@ void SetDecimalFilterActive(QLineEdit* edit, bool on);
 void InstallIntegerFilter(QLineEdit* edit);
 // Enter in the widget moves the focus to the next field, like Tab.
 void EnterMovesFocus(QWidget* w);
+// The hourglass pointer while a scope runs.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 // The error boxes of the handlers.
 void ShowError(int errNumber, const QString& procName, const QString& formCaption = {});
@@ -51,6 +59,9 @@ double PixelsToTwips(int pixels);
 // tests' main): Enter on a focused button clicks it, Qt's own dialogs speak Chinese,
 // and the font names the screens use map to installed CJK fonts.
 void InstallDesktopConventions();
+// The program's own icon (every window carries it).
+class QIcon;
+QIcon ProgramIcon();
 // The installed font families tried, in order, for a font name the screens use
 // (宋体, 黑体, 隶书, 幼圆 and their Latin names); empty for other names.
 QStringList CjkSubstitutes(const QString& family);

@@ -1,6 +1,10 @@
 #include "common/forms.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPolygonF>
+#include <QPixmap>
+#include <QPainter>
+#include <QIcon>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -77,10 +81,37 @@ QStringList CjkSubstitutes(const QString& family) {
     return out;
 }
 
+QIcon ProgramIcon() {
+    static const QIcon icon = [] {
+        QIcon i;
+        for (int size : {16, 24, 32, 48, 64}) {
+            QPixmap p(size, size);
+            p.fill(Qt::transparent);
+            QPainter g(&p);
+            g.setRenderHint(QPainter::Antialiasing);
+            const qreal u = size / 16.0;
+            g.setPen(Qt::NoPen);
+            g.setBrush(QColor(0, 98, 168));
+            g.drawRoundedRect(QRectF(0, 0, size, size), 3 * u, 3 * u);
+            // a house: roof, body and door, in white
+            g.setBrush(Qt::white);
+            g.drawPolygon(QPolygonF({QPointF(8 * u, 2.5 * u), QPointF(14 * u, 8 * u), QPointF(2 * u, 8 * u)}));
+            g.drawRect(QRectF(4 * u, 8 * u, 8 * u, 5.5 * u));
+            g.setBrush(QColor(0, 98, 168));
+            g.drawRect(QRectF(7 * u, 10 * u, 2 * u, 3.5 * u));
+            i.addPixmap(p);
+        }
+        return i;
+    }();
+    return icon;
+}
+
 void InstallDesktopConventions() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app || app->property("tvDesktopConventions").toBool()) return;
     app->setProperty("tvDesktopConventions", true);
+    // Every window, child windows included, carries the program's icon.
+    app->setWindowIcon(ProgramIcon());
     app->installEventFilter(new EnterClicksFocusedButton(app));
     LoadQtTranslations(*app);
     MapDesktopFonts();

@@ -83,7 +83,9 @@ XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, 
     const int kept = std::min(rows, std::max(1, grid.fixedRows()));
     for (int r = 0; r < kept; ++r)
         for (int k = 0; k < j; ++k) {
-            sheet.setValue(r + 3, k, grid.textMatrix(r, columns[k]));
+            // a header's padding only widens its column on screen
+            const QString text = grid.textMatrix(r, columns[k]);
+            sheet.setValue(r + 3, k, r < grid.fixedRows() ? text.trimmed() : text);
             sheet.setFormat(r + 3, k, r == 0 ? header : body);
         }
     const int bodyFormat = sheet.addFormat(body);

@@ -1,7 +1,10 @@
 #include "common/offices.h"
 #include "common/db.h"
 #include "common/session.h"
+#include "common/forms.h"
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalBlocker>
 
 QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter) {
@@ -10,7 +13,7 @@ QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter) {
     if (filter.kind == OfficeFilter::Kind::Residential) sql += QStringLiteral(" AND COALESCE(商用物业, 0) = 0");
     if (filter.kind == OfficeFilter::Kind::ResidentialOrMixed) sql += QStringLiteral(" AND COALESCE(商用物业, 0) IN (0, 2)");
     QVariantList params;
-    if (!gAllOffices) {
+    if (!gAllOffices && !filter.everyOffice) {
         sql += QStringLiteral(" AND 对应部门代号 = ?");
         params << gDeptCode;
     }
@@ -35,3 +38,18 @@ void FillOfficeBox(Db& db, QComboBox* combo, const OfficeFilter& filter) {
 }
 
 QString OfficeCodeOf(const QString& entryText) { return entryText.section(u' ', 0, 0); }
+
+QComboBox* AddOfficeRow(QBoxLayout* layout, QWidget* parent, const QString& text, QLabel** caption) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(text, parent);
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("Combo1"));
+    box->setMinimumWidth(TwipsToPixels(3000));
+    label->setBuddy(box);
+    row->addWidget(label);
+    row->addWidget(box);
+    row->addStretch(1);
+    layout->addLayout(row);
+    if (caption) *caption = label;
+    return box;
+}

@@ -3,7 +3,10 @@
 #include <QStringList>
 
 class Db;
+class QBoxLayout;
 class QComboBox;
+class QLabel;
+class QWidget;
 
 // An office as lists show it: its code, a blank and its name.
 struct OfficeEntry {
@@ -21,6 +24,7 @@ struct OfficeFilter {
     };
     Kind kind = Kind::All;
     bool currentOnly = true;  // only offices without 终止日期
+    bool everyOffice = false; // every office, whatever the user's department (the super-user's reports)
 };
 
 // The offices the user may see: every office with gAllOffices, else those whose
@@ -33,3 +37,7 @@ void LoadOfficeList(Db& db, QComboBox* combo);
 void FillOfficeBox(Db& db, QComboBox* combo, const OfficeFilter& filter);
 // The code of a list entry: the text before the first blank.
 QString OfficeCodeOf(const QString& entryText);
+// The office row at the top of a screen, added to `layout`: the caption, the office box
+// (named Combo1, at least 3000 twips wide, the caption's buddy) and the space after them.
+// Returns the box; `caption` receives the caption's label when asked for.
+QComboBox* AddOfficeRow(QBoxLayout* layout, QWidget* parent, const QString& text, QLabel** caption = nullptr);

@@ -1,6 +1,7 @@
 #include "common/screens.h"
 #include "common/forms.h"
 #include <QDialog>
+#include <QEvent>
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -74,8 +75,38 @@ void BringScreenToFront(QWidget* screen) {
         QTimer::singleShot(delay, frame, [guard] { if (guard && guard->isVisible()) ScreenToFrontNow(guard); });
 }
 
+namespace {
+// Keeps a child window inside the work area when it first shows: a window larger than
+// the area is made to fit, one that would stick out is moved in.
+class ScreenInsideArea : public QObject {
+public:
+    ScreenInsideArea(QMdiSubWindow* sub, QMdiArea* area) : QObject(sub), area_(area) { sub->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && area_) {
+            auto* sub = static_cast<QMdiSubWindow*>(o);
+            QTimer::singleShot(0, sub, [sub, area = area_] { if (area) FitInside(sub, area->viewport()->rect()); });
+            sub->removeEventFilter(this);
+        }
+        return false;
+    }
+    static void FitInside(QMdiSubWindow* sub, const QRect& area) {
+        if (sub->isMaximized() || area.isEmpty()) return;
+        QRect g = sub->geometry();
+        g.setWidth(std::min(g.width(), area.width()));
+        g.setHeight(std::min(g.height(), area.height()));
+        g.moveLeft(std::clamp(g.left(), 0, area.width() - g.width()));
+        g.moveTop(std::clamp(g.top(), 0, area.height() - g.height()));
+        if (g != sub->geometry()) sub->setGeometry(g);
+    }
+
+private:
+    QPointer<QMdiArea> area_;
+};
+}
+
 QMdiSubWindow* AddMdiChild(QMdiArea* area, QWidget* screen) {
     QMdiSubWindow* sub = area->addSubWindow(screen);
+    new ScreenInsideArea(sub, area);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A screen that closes itself (its 确定 or 退出) takes its frame with it.
     QObject::connect(screen, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);

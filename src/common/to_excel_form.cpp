@@ -8,6 +8,7 @@
 #include "common/ui_services.h"
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +183,7 @@ bool frmToExcel::To_Execl(FlexGrid* grid, const QString& title, const QString& s
         return false;
     }
     ProgressBar1->hide();
+    MsgBox(QStringLiteral("已输出到Excel文件：") + QDir::toNativeSeparators(path), kAppTitle, MsgIcon::Information);
     if (Check1->isChecked()) OpenWithRegisteredProgram(path);
     return true;
 }

@@ -69,6 +69,12 @@ public:
     void openWithRegisteredProgram(const QString& path) override {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
+    bool choosePrinter(QPrinter& printer) override {
+        QPrintDialog dlg(&printer, QApplication::activeWindow());
+        dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
+        return dlg.exec() == QDialog::Accepted;
+    }
 };
 
 DialogServices gDialogs;
@@ -85,6 +91,8 @@ bool InputText(const QString& prompt, const QString& title, QString& value) {
 }
 QString ChooseOpenFile(const QString& c, const QString& f, const QString& d) { return gServices->chooseOpenFile(c, f, d); }
 QString ChooseSaveFile(const QString& c, const QString& f, const QString& d) { return gServices->chooseSaveFile(c, f, d); }
+bool ChoosePrinter(QPrinter& printer) { return gServices->choosePrinter(printer); }
+
 bool RunPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) {
     return gServices->runPrintJob(title, job, preview);
 }

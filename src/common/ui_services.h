@@ -27,6 +27,8 @@ QString ChooseSaveFile(const QString& caption, const QString& filter, const QStr
 bool RunPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview = true);
 // Opens a file with its registered program.
 void OpenWithRegisteredProgram(const QString& path);
+// The printer set-up dialog on `printer` (a printer, or a PDF file); false when cancelled.
+bool ChoosePrinter(QPrinter& printer);
 
 class UiServices {
 public:
@@ -37,6 +39,7 @@ public:
     virtual QString chooseSaveFile(const QString& caption, const QString& filter, const QString& dir) = 0;
     virtual bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) = 0;
     virtual void openWithRegisteredProgram(const QString& path) = 0;
+    virtual bool choosePrinter(QPrinter& printer) = 0;
 };
 // Replaces the services (tests install a recorder); nullptr restores the dialogs.
 void SetUiServices(UiServices* services);

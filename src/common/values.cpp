@@ -1,16 +1,20 @@
 #include "common/values.h"
 #include <QRegularExpression>
+#include <cmath>
 
-QString LeadingNumberText(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
-    QRegularExpressionMatch m = re.match(text);
+QString LeadingNumberText(const QString& text, NumberRules rules) {
+    static const QRegularExpression plain(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
+    static const QRegularExpression withExponent(
+        QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?)"));
+    QRegularExpressionMatch m = (rules.exponent ? withExponent : plain).match(text);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-double LeadingNumber(const QString& text) {
-    QString t = LeadingNumberText(text);
+double LeadingNumber(const QString& text, NumberRules rules) {
+    QString t = LeadingNumberText(text, rules);
     if (t.endsWith(u'.')) t.chop(1);
-    return t.isEmpty() ? 0.0 : t.toDouble();
+    const double v = t.isEmpty() ? 0.0 : t.toDouble();
+    return std::isfinite(v) ? v : 0.0;  // "1e309" is no number a box can hold
 }
 
 Money LeadingAmount(const QString& text) {

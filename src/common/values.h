@@ -7,9 +7,12 @@
 // How entry boxes read numbers and texts.
 
 // The number a text begins with: leading blanks, a sign, digits and one decimal
-// point; "" when there is none.
-QString LeadingNumberText(const QString& text);
-double LeadingNumber(const QString& text);   // 0 when the text has none
+// point (with `exponent`, an exponent may follow: "1.5e2"); "" when there is none.
+struct NumberRules {
+    bool exponent = false;
+};
+QString LeadingNumberText(const QString& text, NumberRules rules = {});
+double LeadingNumber(const QString& text, NumberRules rules = {});   // 0 when the text has none
 // Zero when the text has none; throws MoneyRangeError when the number is out of range.
 Money LeadingAmount(const QString& text);
 // The whole text is a number (blanks around it allowed); a whole number.

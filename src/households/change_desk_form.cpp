@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/offices.h"
 #include "common/grid_helpers.h"
 #include "common/screens_requests.h"
 #include "common/ui_services.h"
@@ -35,10 +36,6 @@ QPushButton* DeskButton(const QString& name, const QString& caption, QWidget* pa
 }
 
 // The hourglass while a handler runs, back to normal on every way out.
-struct DeskWaitCursor {
-    DeskWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~DeskWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 }
 
 frm产权人变更处理::frm产权人变更处理(Db& db, const ScreenRequest&, QWidget* parent) : QWidget(parent), db_(db) {
@@ -47,17 +44,8 @@ frm产权人变更处理::frm产权人变更处理(Db& db, const ScreenRequest&,
     resize(TwipsToPixels(14000), TwipsToPixels(8400));
 
     auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    Label1 = new QLabel(QStringLiteral("管理项目"), this);
+    Combo1 = AddOfficeRow(outer, this, QStringLiteral("管理项目"), &Label1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setMinimumWidth(TwipsToPixels(3000));
-    Label1->setBuddy(Combo1);
-    top->addWidget(Label1);
-    top->addWidget(Combo1);
-    top->addStretch(1);
-    outer->addLayout(top);
 
     auto* middle = new QHBoxLayout;
     TreeView1 = new QTreeWidget(this);
@@ -154,7 +142,7 @@ QTreeWidgetItem* frm产权人变更处理::findNode(const QString& key) const {
 
 void frm产权人变更处理::Combo1_Click() {
     if (Combo1->currentIndex() < 0) return;
-    DeskWaitCursor wait;
+    BusyCursor wait;
     try {
         const QString office = OfficeCodeOf(Combo1->currentText());
         const QList<BuildingListEntry> buildings = LoadOfficeBuildings(db_, office);

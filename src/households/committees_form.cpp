@@ -36,16 +36,7 @@ frm业主委员会设置::frm业主委员会设置(Db& db, const ScreenRequest&,
     resize(TwipsToPixels(12000), TwipsToPixels(7800));
 
     auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* officeLabel = new QLabel(QStringLiteral("管理处(小区)"), this);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setMinimumWidth(TwipsToPixels(3000));
-    officeLabel->setBuddy(Combo1);
-    top->addWidget(officeLabel);
-    top->addWidget(Combo1);
-    top->addStretch(1);
-    outer->addLayout(top);
+    Combo1 = AddOfficeRow(outer, this, QStringLiteral("管理处(小区)"));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));

@@ -102,6 +102,9 @@ SavedFundAccount SaveFundAccount(Db& db, qint64 szId, qint64 sId, const FundBoxe
         values << FundValue(b, i);
     }
     if (szId != 0) {
+        // The row is taken before it is compared: a workstation still changing it is waited
+        // for, and its change is then seen.
+        db.exec(QStringLiteral("UPDATE ZHSZ SET SZ_ID = SZ_ID WHERE SZ_ID = ?"), {szId});
         if (StoredFund(db, szId) != asRead)
             throw ConcurrencyError(QStringLiteral("该开户数据已被其他工作站修改，本次保存没有写入，请重新打开开户数据。"));
         values << szId;

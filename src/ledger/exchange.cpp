@@ -43,34 +43,14 @@ qint64 IssueExchangeReceipt(Db& db, const Actor& actor, const ReceiptKey& key, b
             if (periods.dates.closed(db, date, h.office.value_or(r.管理处.value_or(QString()))))
                 ExThrow(Refusal::ClosedPeriod, r.id, r.book, r.number,
                         QStringLiteral("的日期 %1 已封帐，不能%2！").arg(date.left(10), action));
-        QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 开票人 = ?, 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?");
-        QVariantList ps{actor.deptCode, h.issueDate, TextOrNull(h.issuer), h.collectDate, TextOrNull(h.payee),
-                        TextOrNull(h.method)};
-        if (h.payer) {
-            set += QStringLiteral(", 付款人 = ?");
-            ps << QVariant(*h.payer);
-        }
-        const std::pair<const char*, const std::optional<QString>*> texts[] = {
-            {"税号", &h.taxNo}, {"地址", &h.address}, {"账号", &h.account}, {"备注", &h.remark}, {"管理处", &h.office}};
-        for (const auto& [column, value] : texts) {
-            if (!*value) continue;
-            set += QStringLiteral(", ") + QString::fromUtf8(column) + QStringLiteral(" = ?");
-            ps << TextOrNull(**value);
-        }
-        if (h.amount) {
-            set += QStringLiteral(", 金额 = ?");
-            ps << QVariant::fromValue(*h.amount);
-        }
-        if (h.tax) {
-            set += QStringLiteral(", 税额 = ?");
-            ps << QVariant::fromValue(*h.tax);
-        }
-        if (h.noPrint) {
-            set += QStringLiteral(", 无需打印票据 = ?");
-            ps << (*h.noPrint ? 1 : 0);
-        }
-        ps << r.id;
-        db.exec(QStringLiteral("UPDATE 票据 SET ") + set + QStringLiteral(" WHERE ID = ?") + kExPrinted, ps);
+        // The row is issued already: the same columns as issuing a free one, the payer keys apart.
+        ReceiptIssue columns = h;
+        columns.link = {};
+        columns.preIssue = false;
+        columns.printed = true;
+        IssueSet cols = IssueColumns(actor, columns);
+        cols.params << r.id;
+        db.exec(QStringLiteral("UPDATE 票据 SET ") + cols.set + QStringLiteral(" WHERE ID = ?") + kExPrinted, cols.params);
         if (db.lastAffected() != 1)
             ExThrow(Refusal::Changed, r.id, r.book, r.number,
                     QStringLiteral("不是刚开出的新票据（可能已被其他工作站处理或已作废），本次%1未保存。").arg(action));

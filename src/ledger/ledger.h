@@ -91,6 +91,7 @@ enum class Refusal {
     Gone,           // the row does not exist (any more)
     FractionOfFen,  // an amount to write has more than two decimals
     Invalid,        // an argument the transition cannot take
+    Withheld,       // the row is unpaid in a bank withholding line: the bank collects it
 };
 
 // One row a transition refused, and why.

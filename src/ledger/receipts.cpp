@@ -127,8 +127,7 @@ std::optional<Receipt> ReadReceipt(Db& db, const ReceiptKey& key) {
 
 QString GeneratedNumberText(qint64 serial) { return QStringLiteral("%1").arg(serial, 8, 10, QChar(u'0')); }
 
-NewNumber CreateGeneratedNumber(Db& db, const Actor& actor, const QString& book) {
-    RequireTransaction(db, "CreateGeneratedNumber");
+SerialSpec GeneratedNumberSpec(const QString& book) {
     SerialSpec spec;
     spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 票据 WHERE 入库单编号 = ?");
     spec.maxParams = {book};
@@ -136,6 +135,12 @@ NewNumber CreateGeneratedNumber(Db& db, const Actor& actor, const QString& book)
     spec.taken = [book](Db& d, const QString& number) {
         return d.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {book, number});
     };
+    return spec;
+}
+
+NewNumber CreateGeneratedNumber(Db& db, const Actor& actor, const QString& book) {
+    RequireTransaction(db, "CreateGeneratedNumber");
+    const SerialSpec spec = GeneratedNumberSpec(book);
     NewNumber out;
     const SerialNumber sn = InsertWithSerial(db, spec, [&](const SerialNumber& s) {
         out.id = db.insertReturningId(QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 流水号, 开票部门编号) "
@@ -149,17 +154,7 @@ NewNumber CreateGeneratedNumber(Db& db, const Actor& actor, const QString& book)
 
 // ---- Issuing ----------------------------------------------------------------------------
 
-qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& h, const ClosedPeriods& periods) {
-    RequireTransaction(db, "Issue");
-    const QString action = QStringLiteral("开票");
-    if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
-    if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
-    const Receipt r = RcptFree(db, key, action);
-    Receipt dated = r;
-    if (h.office) dated.管理处 = *h.office;
-    RcptTestDate(db, periods, h.issueDate, dated, QStringLiteral("开票日期"), action);
-    if (!h.preIssue) RcptTestDate(db, periods, h.collectDate, dated, QStringLiteral("收款日期"), action);
-
+IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& h) {
     QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 开票人 = ?");
     QVariantList ps{actor.deptCode, h.issueDate, TextOrNull(h.issuer)};
     if (h.payer) {
@@ -198,9 +193,24 @@ qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIss
         set += QStringLiteral(", 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?");
         ps << h.collectDate << TextOrNull(h.payee) << TextOrNull(h.method);
     }
-    ps << r.id;
-    db.exec(QStringLiteral("UPDATE 票据 SET ") + set + QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
-            ps);
+    return {set, ps};
+}
+
+qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& h, const ClosedPeriods& periods) {
+    RequireTransaction(db, "Issue");
+    const QString action = QStringLiteral("开票");
+    if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
+    if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
+    const Receipt r = RcptFree(db, key, action);
+    Receipt dated = r;
+    if (h.office) dated.管理处 = *h.office;
+    RcptTestDate(db, periods, h.issueDate, dated, QStringLiteral("开票日期"), action);
+    if (!h.preIssue) RcptTestDate(db, periods, h.collectDate, dated, QStringLiteral("收款日期"), action);
+
+    IssueSet cols = IssueColumns(actor, h);
+    cols.params << r.id;
+    db.exec(QStringLiteral("UPDATE 票据 SET ") + cols.set + QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+            cols.params);
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
     return r.id;
 }
@@ -278,11 +288,11 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
                   {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
 }
 
-void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
+void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& reason) {
     RequireTransaction(db, "VoidUnprinted");
-    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = '打印失败', 作废人 = ? "
+    db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ? "
                            "WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL"),
-            {actor.todayText(), TextOrNull(actor.userName), receiptId});
+            {actor.todayText(), reason, TextOrNull(actor.userName), receiptId});
     if (db.lastAffected() != 1) {
         const std::optional<Receipt> r = ReadReceipt(db, {receiptId, {}, {}});
         RcptThrow(r ? Refusal::Changed : Refusal::Gone, receiptId, r ? r->book : QString(), r ? r->number : QString(),

@@ -40,6 +40,9 @@ struct NewNumber { qint64 id = 0; qint64 serial = 0; QString number; };
 NewNumber CreateGeneratedNumber(Db& db, const Actor& actor, const QString& book);
 // The eight-digit number of a serial ("00000017").
 QString GeneratedNumberText(qint64 serial);
+// How the numbers of a layout's book are made: the highest 流水号 of the book plus one, as
+// eight digits, moved past numbers present.
+SerialSpec GeneratedNumberSpec(const QString& book);
 
 // ---- Issuing ----------------------------------------------------------------------------
 
@@ -64,6 +67,14 @@ struct ReceiptIssue {
     std::optional<bool> noPrint;           // 无需打印票据
     bool printed = false;                  // false: a 实际票据编号 left on the free row is cleared
 };
+// The columns issuing writes, as "a = ?, b = ?, …" with their values in order: the issue
+// columns, the texts and amounts given, the payer link, 无需打印票据, and the collection
+// columns (预开 = 1 instead with preIssue).
+struct IssueSet {
+    QString set;
+    QVariantList params;
+};
+IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& issue);
 // Issues a free receipt (开票部门编号 = the actor's department). `dates` tests the issue and
 // collection dates. Throws Changed when the number is no longer free, Gone when it does not
 // exist, FractionOfFen, ClosedPeriod. Returns the row's key.
@@ -103,8 +114,9 @@ void VoidFreeNumbers(Db& db, const Actor& actor, const std::vector<ReceiptKey>& 
 // receipt's issue and collection dates and the receivables' collection dates.
 void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& date, const QString& reason,
                 const ClosedPeriods& periods);
-// Voids an issued receipt whose print failed (作废原因 '打印失败', 作废日期 = today, 作废人 = name).
-void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId);
+// Voids an issued receipt whose print failed or whose form was spoiled (作废原因 `reason`,
+// 作废日期 = today, 作废人 = name). Nothing was posted to it yet.
+void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& reason = QStringLiteral("打印失败"));
 // Reopens an issued receipt as it was read: the issue and payment columns are cleared
 // (开票部门编号, 开票日期, 收款日期, 收款人, 收款方式, 开票人, 付款人, 管理处; its amounts
 // stay), 预开 = 0, its lines deleted and its receivables opened again (ReopenOfReceipt). `dates` tests the

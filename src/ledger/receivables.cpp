@@ -1,4 +1,5 @@
 #include "ledger/receivables.h"
+#include "ledger/withholding.h"
 #include "common/values.h"
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -404,8 +405,13 @@ void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriod
     const QString action = QStringLiteral("删除应收");
     const Receivable r = RecvOpenSeen(db, seen, action);
     RecvTestMonth(db, periods, r.month, action, r.zjId);
-    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen, {seen.zjId, RecvMoney(seen.amount)});
-    if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
+    RequireOutsideWithholding(db, {seen.zjId}, action);
+    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ZJ_JE = ? AND 扣缴清单ID IS NULL") + kRecvOpen,
+            {seen.zjId, RecvMoney(seen.amount)});
+    if (db.lastAffected() != 1) {
+        RequireOutsideWithholding(db, {seen.zjId}, action);
+        RecvThrowOne(db, seen.zjId, action);
+    }
 }
 
 // ---- Collecting -------------------------------------------------------------------------
@@ -442,8 +448,14 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
         set += QStringLiteral(", 凭证号码 = ?");
         tail << payment.voucher;
     }
-    const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen;
+    // A row in a bank withholding line is the bank's to collect.
+    std::vector<qint64> ids;
+    for (const Posting& p : sorted) ids.push_back(p.zjId);
+    RequireOutsideWithholding(db, ids, action);
+    const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen +
+                        QStringLiteral(" AND 扣缴清单ID IS NULL");
     QList<RefusedRow> refused;
+    std::vector<qint64> changed;
     for (const Posting& p : sorted) {
         const std::optional<Receivable> r = ReadReceivable(db, p.zjId);
         if (!r) {
@@ -458,8 +470,15 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
         ps += tail;
         ps << p.zjId << RecvMoney(p.seenAmount);
         db.exec(sql, ps);
-        if (db.lastAffected() != 1) refused << RecvRefused(db, p.zjId, Refusal::Changed);
+        if (db.lastAffected() != 1) {
+            changed.push_back(p.zjId);
+            refused << RefusedRow{QStringLiteral("WYZJ"), p.zjId, QString(), Refusal::Changed};
+        }
     }
+    // Taken into a withholding batch by another workstation meanwhile, or changed otherwise.
+    RequireOutsideWithholding(db, changed, action);
+    for (RefusedRow& row : refused)
+        if (row.reason == Refusal::Changed) row = RecvRefused(db, row.id, Refusal::Changed);
     if (!refused.isEmpty()) RecvThrow(db, refused, action);
 }
 

@@ -139,7 +139,8 @@ void Reprice(Db& db, const Actor& actor, const Seen& seen, Money amount, const C
 // Throws as AddTo, and Invalid when the sum differs.
 std::vector<qint64> Split(Db& db, const Actor& actor, const Seen& seen, Money remaining,
                           const std::vector<Money>& parts, const ClosedPeriods& periods);
-// Deletes an open row of the amount seen. Throws as AddTo.
+// Deletes an open row of the amount seen. Throws as AddTo, and Withheld for a row in a bank
+// withholding line.
 void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriods& periods);
 
 // ---- Collecting -------------------------------------------------------------------------
@@ -161,8 +162,10 @@ struct Payment {
     QString voucher;   // 凭证号码, empty: left as it is
     bool preIssue = false;  // the receipt is issued before payment: rows become pre-issued
 };
-// Collects (or pre-issues) open rows of the amounts seen, in key order. Every row that is
-// no longer open or of its amount is named in one LedgerError(Changed/Gone). A stored
+// Collects (or pre-issues) open rows of the amounts seen, in key order. Rows unpaid in a bank
+// withholding line are the bank's (ledger/withholding.h): they are named in one
+// LedgerError(Withheld). Every other row that is no longer open or of its amount is named in
+// one LedgerError(Changed/Gone). A stored
 // amount with more places is rounded to fen as it is collected. `dates` tests the
 // collection date; `months` the rows' months. updatedate is the actor's date.
 void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, const Payment& payment,

@@ -19,6 +19,14 @@ QStringList VoucherSideColumns(const ReceiptBooking& b) {
     return cols;
 }
 
+// The date a side books: collected, issued, refunded, exchanged.
+QString VoucherSideDate(const QString& column) {
+    if (column == QStringLiteral("收款凭证编号")) return QStringLiteral("收款日期");
+    if (column == QStringLiteral("税额凭证编号")) return QStringLiteral("开票日期");
+    if (column == QStringLiteral("退票凭证编号")) return QStringLiteral("退票日期");
+    return QStringLiteral("内换日期");
+}
+
 QString VoucherPlaces(qsizetype n) {
     QStringList p;
     for (qsizetype i = 0; i < n; ++i) p << QStringLiteral("?");
@@ -45,7 +53,8 @@ void BookReceipts(Db& db, const Actor& actor, const QString& voucherNo, const st
         QStringList sets, unbooked, booked;
         for (const QString& c : cols) {
             sets << c + QStringLiteral(" = ?");
-            unbooked << c + QStringLiteral(" IS NULL");
+            // Not booked yet, and still in the state the side books (reopened meanwhile: no date).
+            unbooked << c + QStringLiteral(" IS NULL AND ") + VoucherSideDate(c) + QStringLiteral(" IS NOT NULL");
             booked << c + QStringLiteral(" = ?");
         }
         for (size_t from = 0; from < members.size(); from += size_t(kVoucherPart)) {
@@ -81,7 +90,7 @@ void BookReceipts(Db& db, const Actor& actor, const QString& voucherNo, const st
     if (refused.size() > 5) labels << QStringLiteral("等%1份").arg(refused.size());
     throw LedgerError(Refusal::Changed,
                       labels.join(QStringLiteral("、")) +
-                          QStringLiteral("已被其他凭证记账或已作废，本凭证未保存，请重新获取数据。"),
+                          QStringLiteral("已被其他凭证记账、已作废或已重开，本凭证未保存，请重新获取数据。"),
                       refused);
 }
 

@@ -22,7 +22,8 @@ struct ReceiptBooking {
 };
 // Writes the voucher number into the booked sides of the receipts (set-based, in parts).
 // Throws LedgerError(Changed) naming every receipt that another voucher booked, or that was
-// voided, since it was gathered; nothing of the caller's transaction is then to be kept.
+// voided or reopened (the side's date gone), since it was gathered; nothing of the caller's
+// transaction is then to be kept.
 void BookReceipts(Db& db, const Actor& actor, const QString& voucherNo, const std::vector<ReceiptBooking>& bookings);
 
 // Empties every voucher column of the receipts that holds the number (the void of an income

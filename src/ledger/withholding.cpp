@@ -1,6 +1,7 @@
 #include "ledger/withholding.h"
 #include "common/values.h"
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace ledger {
 namespace {
@@ -30,6 +31,44 @@ QString WithheldPlaces(qsizetype n) {
     return marks.join(u',');
 }
 }  // namespace
+
+QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
+    QList<RefusedRow> out;
+    constexpr size_t kChunk = 500;
+    for (size_t from = 0; from < zjIds.size(); from += kChunk) {
+        const size_t n = std::min(kChunk, zjIds.size() - from);
+        QVariantList ids;
+        for (size_t i = from; i < from + n; ++i) ids << zjIds[i];
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT w.ZJ_ID, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), w.ZJ_LX, "
+                           "w.ZJ_JE, (SELECT MIN(l.扣缴单编号) FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID = w.扣缴清单ID) "
+                           "FROM WYZJ w WHERE w.扣缴清单ID IS NOT NULL AND w.ZJ_SKRQ IS NULL AND w.ZJ_ID IN (%1) "
+                           "ORDER BY w.ZJ_ID")
+                .arg(WithheldPlaces(qsizetype(n))),
+            ids);
+        while (q.next()) {
+            const QString item = q.value(2).isNull() ? TextOf(q.value(3)) : TextOf(q.value(2));
+            const QString batch = TextOf(q.value(5)).trimmed();
+            QString label = QStringLiteral("%1 %2 %3").arg(TextOf(q.value(1)), item, Money::FromVariant(q.value(4)).toString());
+            if (!batch.isEmpty()) label += QStringLiteral("（扣缴单 %1）").arg(batch);
+            out << RefusedRow{QStringLiteral("WYZJ"), q.value(0).toLongLong(), label, Refusal::Withheld};
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const RefusedRow& a, const RefusedRow& b) { return a.id < b.id; });
+    return out;
+}
+
+QString WithheldText(const QList<RefusedRow>& rows, const QString& action) {
+    QStringList labels;
+    for (const RefusedRow& r : rows) labels << r.label;
+    return QStringLiteral("以下应收已在银行扣缴单中，由银行代收，不能%1，本次%1未保存：\n").arg(action) + labels.join(u'\n') +
+           QStringLiteral("\n请待银行扣缴确认后再处理。");
+}
+
+void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const QString& action) {
+    const QList<RefusedRow> rows = InWithholding(db, zjIds);
+    if (!rows.isEmpty()) throw LedgerError(Refusal::Withheld, WithheldText(rows, action), rows);
+}
 
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows) {
     RequireTransaction(db, "LinkToWithholding");

@@ -7,6 +7,18 @@
 // its receipt's number on them. See ledger/ledger.h for what every transition does.
 namespace ledger {
 
+// A row unpaid in a withholding line is the bank's to collect until its batch is answered
+// (the confirmation collects it, or frees it when the line failed): every other road that
+// collects, pre-issues, closes or deletes open rows refuses it.
+//
+// The rows among `zjIds` that are unpaid in a withholding line, in key order, each labelled
+// with its batch: "202405 物业费 107.40（扣缴单 东城管理处202405-01）".
+QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds);
+// The refusal of `action` ("收款", "结账" ...) naming those rows.
+QString WithheldText(const QList<RefusedRow>& rows, const QString& action);
+// Throws LedgerError(Withheld) with that text when any of the rows is unpaid in a line.
+void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const QString& action);
+
 // Links open rows (no collection date, no receipt, in no line) of the amounts seen to the
 // line. Throws Changed naming every row that another workstation took or changed.
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows);

@@ -41,11 +41,6 @@ const QString kReadingTitle = QStringLiteral("系统提示");
 const QString kMonthFormatText = QStringLiteral("日期输入格式错误,请重新输入! 格式[yyyymm]");
 const QColor kReadingStripe(231, 252, 254);
 
-struct ReadingBusy {
-    ReadingBusy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ReadingBusy() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 QPushButton* ReadingButton(QWidget* parent, const QString& name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -336,7 +331,7 @@ void frm耗量输入::Text1_Enter() {
 
 void frm耗量输入::Refresh() {
     hideEditors();
-    ReadingBusy busy;
+    BusyCursor busy;
     QElapsedTimer timer;
     timer.start();
     if (!householdMode()) {
@@ -548,7 +543,7 @@ void frm耗量输入::Command1_Click() {
     const ReadingSelection s{officeCode(), Combo2->currentText(), Text1->text(), householdMode() ? buildingId() : 0};
     ReadingSaveResult result;
     try {
-        ReadingBusy busy;
+        BusyCursor busy;
         result = householdMode() ? SaveHouseholdReadings(db_, s, rows, gUserName) : SaveMeterReadings(db_, s, rows, gUserName);
     } catch (const DbError& e) {
         MsgBox(ReadingErrorText(e), kReadingTitle, MsgIcon::Information);
@@ -642,7 +637,7 @@ void frm耗量输入::Command4_Click() {
     const int all = MSFlexGrid1->rows();
     ReadingBilling result;
     try {
-        ReadingBusy busy;
+        BusyCursor busy;
         result = BillReadings(db_, ledger::CurrentActor(), loaded_, rows, changed, [this, all](int row) {
             StatusPanel[1]->setText(QStringLiteral("正在生成单据...完成") + QString::number(100.0 * (row + 1) / all, 'f', 2)
                                     + u'%');
@@ -719,7 +714,7 @@ void frm耗量输入::Command6_Click() {
     for (int r = 1; r < g->rows(); ++r) rows << rowOf(g, r);
     ReadingImport result;
     try {
-        ReadingBusy busy;
+        BusyCursor busy;
         result = ImportReadings(path, Text1->text(), householdMode(), decimals(), rows);
     } catch (const MoneyRangeError&) {
         MsgBox(kAmountOutOfRangeText, kReadingTitle, MsgIcon::Information);

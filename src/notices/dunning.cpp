@@ -1,10 +1,10 @@
 #include "notices/dunning.h"
 #include "common/capitals.h"
 #include "common/db.h"
+#include "common/notice_painter.h"
 #include "common/session.h"
 #include "common/text_order.h"
 #include "common/year_month.h"
-#include "notices/notice_painter.h"
 #include <QSqlQuery>
 #include <cmath>
 

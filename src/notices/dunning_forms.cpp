@@ -1,11 +1,12 @@
 #include "notices/dunning_forms.h"
 #include "common/db.h"
 #include "common/forms.h"
+#include "common/notice_painter.h"
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
-#include "notices/notice_painter.h"
+#include "notices/notice_toolbar.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -40,23 +41,16 @@ frm催缴通知单::frm催缴通知单(Db& db, std::unique_ptr<WorkTable> table,
     setWindowTitle(QStringLiteral("催缴通知单"));
     auto* root = new QVBoxLayout(this);
     Toolbar1 = new QToolBar(this);
-    const struct { const char* caption; const char* key; QKeySequence seq; } keys[] = {
-        {"最前", "F", QKeySequence(Qt::CTRL | Qt::Key_Home)}, {"向前", "R", QKeySequence(Qt::Key_PageUp)},
-        {"向后", "N", QKeySequence(Qt::Key_PageDown)},       {"最后", "L", QKeySequence(Qt::CTRL | Qt::Key_End)},
-        {nullptr, nullptr, {}},                              {"打印", "P", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {nullptr, nullptr, {}},                              {"退出", "C", QKeySequence(Qt::Key_Escape)}};
-    for (const auto& k : keys) {
-        if (!k.caption) {
-            Toolbar1->addSeparator();
-            continue;
-        }
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(k.caption));
-        const QString key = QString::fromUtf8(k.key);
-        a->setData(key);
-        a->setShortcut(k.seq);
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
-    }
+    AddNoticeToolKeys(Toolbar1, this,
+                      {{QStringLiteral("最前"), QStringLiteral("F"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
+                       {QStringLiteral("向前"), QStringLiteral("R"), QKeySequence(Qt::Key_PageUp)},
+                       {QStringLiteral("向后"), QStringLiteral("N"), QKeySequence(Qt::Key_PageDown)},
+                       {QStringLiteral("最后"), QStringLiteral("L"), QKeySequence(Qt::CTRL | Qt::Key_End)},
+                       {},
+                       {QStringLiteral("打印"), QStringLiteral("P"), QKeySequence(Qt::CTRL | Qt::Key_P)},
+                       {},
+                       {QStringLiteral("退出"), QStringLiteral("C"), QKeySequence(Qt::Key_Escape)}},
+                      [this](const QString& k) { Toolbar1_ButtonClick(k); });
     root->addWidget(Toolbar1);
     auto* scroll = new QScrollArea(this);
     Picture2 = new DunningPageWidget;

@@ -1,5 +1,5 @@
 #include "notices/notice_barcode.h"
-#include "notices/notice_painter.h"
+#include "common/notice_painter.h"
 
 namespace {
 constexpr double kMagnification = 1.7;

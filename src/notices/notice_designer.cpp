@@ -1,6 +1,6 @@
 #include "notices/notice_designer.h"
+#include "common/notice_painter.h"
 #include "common/values.h"
-#include "notices/notice_painter.h"
 
 namespace {
 const int kFamilyKinds[kDesignFamilies] = {1, 2, 4, 5, 6, 7, 8, 9};
@@ -132,6 +132,18 @@ DesignMenu NoticeDesigner::pressElement(const DesignRef& r, Qt::MouseButton butt
     focusShown = true;
     cur = r;
     return DesignMenu::None;
+}
+
+void NoticeDesigner::stepCurrent(int step) {
+    const int n = int(elements.size());
+    if (n == 0) return;
+    int i = -1;
+    for (int k = 0; k < n; ++k)
+        if (DesignRef{elements[k].family, elements[k].n} == cur) i = k;
+    i = i < 0 ? (step > 0 ? 0 : n - 1) : ((i + step) % n + n) % n;
+    cur = DesignRef{elements[i].family, elements[i].n};
+    focusShown = true;
+    dragging = false;
 }
 
 void NoticeDesigner::moveElement(const DesignRef& r, QPointF inElement) {

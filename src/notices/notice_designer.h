@@ -102,6 +102,9 @@ public:
     void pressHandle(QPointF inHandle);
     void moveHandle(int j, QPointF inHandle);
     void toggleGrid() { dragging = false; gridOn = !gridOn; }
+    // The keyboard's choice: the next (step 1) or previous (-1) element in the order they
+    // were added, round at the ends, becomes current with its squares shown.
+    void stepCurrent(int step);
 
     // Element commands.
     void setFormat(const QString& code);                          // PicType 确定

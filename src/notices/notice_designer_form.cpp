@@ -2,11 +2,12 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/forms.h"
+#include "common/notice_painter.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
-#include "notices/notice_painter.h"
 #include "notices/notice_render.h"
+#include "notices/notice_toolbar.h"
 #include <QAction>
 #include <QFontDialog>
 #include <QGroupBox>
@@ -146,6 +147,11 @@ void DesignerPaper::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void DesignerPaper::keyPressEvent(QKeyEvent* ev) {
+    if (ev->key() == Qt::Key_PageDown || ev->key() == Qt::Key_PageUp) {
+        m_.stepCurrent(ev->key() == Qt::Key_PageDown ? 1 : -1);
+        update();
+        return;
+    }
     DesignElement* e = m_.element(m_.cur);
     const double step = ev->modifiers() & Qt::ShiftModifier ? 0.1 : 1.0;
     if (e && (ev->key() == Qt::Key_Left || ev->key() == Qt::Key_Right || ev->key() == Qt::Key_Up || ev->key() == Qt::Key_Down)) {
@@ -183,21 +189,21 @@ frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent
         {"纸张", "ZhiZhang"}, {"文字", "Caption"}, {"线段", "Line"}, {"字段", "Fields"}, {"收费项目", "Item"},
         {"管理项目", "Inf"}, {"合计字段", "HJ"}, {"大写字段", "DX"}, {"日期", "DYRQ"}, {nullptr, nullptr},
         {"保存", "SAVE"}, {"预览", "PR"}, {nullptr, nullptr}, {"配置文件", "Change"}, {nullptr, nullptr}, {"退出", "Exit"}};
+    // Alt+1 … Alt+0 in order; 保存 also Ctrl+S.
+    QList<NoticeToolKey> toolKeys;
     int shortcut = 1;
     for (const auto& k : keys) {
         if (!k.caption) {
-            Toolbar1->addSeparator();
+            toolKeys << NoticeToolKey{};
             continue;
         }
-        QAction* a = Toolbar1->addAction(QString::fromUtf8(k.caption));
         const QString key = QString::fromUtf8(k.key);
-        a->setData(key);
-        a->setShortcut(QKeySequence(QStringLiteral("Alt+%1").arg(shortcut++ % 10)));
-        if (key == QStringLiteral("SAVE")) a->setShortcut(QKeySequence::Save);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+        toolKeys << NoticeToolKey{QString::fromUtf8(k.caption), key,
+                                  key == QStringLiteral("SAVE") ? QKeySequence(QKeySequence::Save)
+                                                                : QKeySequence(QStringLiteral("Alt+%1").arg(shortcut % 10))};
+        ++shortcut;
     }
+    AddNoticeToolKeys(Toolbar1, this, toolKeys, [this](const QString& k) { Toolbar1_ButtonClick(k); });
     Toolbar1->addSeparator();
     Text1 = new QLineEdit(this);
     Text1->setMaximumWidth(180);
@@ -217,6 +223,7 @@ frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent
     PicBOX = new QScrollArea(desk_);
     PicBOX->setAlignment(Qt::AlignCenter);
     picPrint = new DesignerPaper(model);
+    picPrint->setToolTip(QStringLiteral("PageUp/PageDown 选择元素，方向键移动（Shift 微调），菜单键打开元素菜单"));
     PicBOX->setWidget(picPrint);
     Text2 = new QLineEdit(picPrint);
     Text2->hide();

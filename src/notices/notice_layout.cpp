@@ -59,6 +59,8 @@ QStringList SplitFileLines(const QString& text) {
 
 int LayoutInt(const QString& s) { return int(std::lround(LeadingNumber(s))); }
 
+const QString kPaperFileBase = QStringLiteral("ZhiZhang");
+
 }  // namespace
 
 QString NoticeLayoutFolder() {
@@ -74,12 +76,14 @@ bool IsValidNoticeTypeName(const QString& name) {
     for (QChar c : name)
         if (bad.contains(c) || c.unicode() < 0x20) return false;
     if (name.endsWith(QStringLiteral("Print"), Qt::CaseInsensitive)) return false;
+    // The designer's paper file lies beside the layouts.
+    if (name.compare(kPaperFileBase, Qt::CaseInsensitive) == 0) return false;
     return true;
 }
 
 QString InvalidNoticeTypeNameText(const QString& name) {
     if (name.trimmed().isEmpty()) return QStringLiteral("请输入单据格式名称");
-    return QStringLiteral("单据格式名称“%1”不能用作文件名：不能为空，不能含有 / \\ : * ? \" < > | 或首尾空格，也不能以 Print 结尾")
+    return QStringLiteral("单据格式名称“%1”不能用作文件名：不能为空，不能含有 / \\ : * ? \" < > | 或首尾空格，不能以 Print 结尾，也不能是 ZhiZhang")
         .arg(name);
 }
 
@@ -222,7 +226,7 @@ void WriteNoticeLayoutText(const QString& typeName, const QString& text) {
 }
 
 void WritePaperFile(const QString& widthText, const QString& heightText) {
-    WriteGbkLines(QDir(NoticeLayoutFolder()).filePath(QStringLiteral("ZhiZhang.INI")),
+    WriteGbkLines(QDir(NoticeLayoutFolder()).filePath(kPaperFileBase + QStringLiteral(".INI")),
                   {widthText + QStringLiteral(",") + heightText});
 }
 
@@ -235,8 +239,8 @@ QStringList NoticeTypeNames(Db& db) {
 
 void RegisterNoticeType(Db& db, const QString& typeName) {
     Transaction t(db);
-    db.exec(QStringLiteral("INSERT INTO 通知单类型 (类型名称) SELECT ? WHERE NOT EXISTS "
-                           "(SELECT 1 FROM 通知单类型 WHERE 类型名称 = ?)"),
-            {typeName, typeName});
+    // The unique index decides: a workstation that registered the name first, committed or
+    // not, makes this insert do nothing.
+    db.exec(QStringLiteral("INSERT INTO 通知单类型 (类型名称) VALUES (?) ON CONFLICT (类型名称) DO NOTHING"), {typeName});
     t.commit();
 }

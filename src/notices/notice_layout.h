@@ -49,7 +49,8 @@ private:
 // The folder of the layout files: "layouts" in the program's folder (made when missing).
 QString NoticeLayoutFolder();
 // A type name may name files: not empty, no path or reserved characters, no line
-// breaks, and not ending in "Print" (its page file would be another type's layout).
+// breaks, not ending in "Print" (its page file would be another type's layout) and not
+// "ZhiZhang" (the designer's paper file).
 bool IsValidNoticeTypeName(const QString& name);
 // The message for a name that IsValidNoticeTypeName refuses.
 QString InvalidNoticeTypeNameText(const QString& name);

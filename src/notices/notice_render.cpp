@@ -1,9 +1,9 @@
 #include "notices/notice_render.h"
 #include "common/capitals.h"
+#include "common/notice_painter.h"
 #include "common/values.h"
 #include "common/year_month.h"
 #include "notices/notice_barcode.h"
-#include "notices/notice_painter.h"
 
 namespace {
 

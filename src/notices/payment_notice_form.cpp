@@ -2,13 +2,14 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/forms.h"
+#include "common/notice_painter.h"
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
 #include "common/year_month.h"
-#include "notices/notice_painter.h"
 #include "notices/notice_render.h"
+#include "notices/notice_toolbar.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,36 +30,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-double PaperPixelsPerMm(const QWidget* w) { return w->logicalDpiX() / 25.4; }
-}
-
-void NoticePaperWidget::setPaperMm(double w, double h) {
-    const double s = PaperPixelsPerMm(this);
-    setFixedSize(std::max(1, int(w * s + 0.5)), std::max(1, int(h * s + 0.5)));
-    update();
-}
-
-void NoticePaperWidget::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    if (!draw) return;
-    NoticePainter t(p, 25.4);
-    draw(t);
-}
-
-void NoticePaperWidget::mouseReleaseEvent(QMouseEvent*) {
-    if (clicked) clicked();
-}
-
-void NoticePaperWidget::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && clicked) {
-        clicked();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
 frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frm付款请求书打印"));
@@ -69,28 +40,23 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     root->setContentsMargins(0, 0, 0, 0);
     Toolbar1 = new QToolBar(this);
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto key = [this](const QString& caption, const QString& k, const QKeySequence& seq) {
-        QAction* a = Toolbar1->addAction(caption);
-        a->setData(k);
-        a->setShortcut(seq);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        connect(a, &QAction::triggered, this, [this, k] { Toolbar1_ButtonClick(k); });
-        return a;
-    };
-    noticeKeys_ << key(QStringLiteral("打印"), QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    Toolbar1->addSeparator();
-    noticeKeys_ << key(QStringLiteral("最前"), QStringLiteral("MF"), QKeySequence(Qt::CTRL | Qt::Key_Home));
-    noticeKeys_ << key(QStringLiteral("向前"), QStringLiteral("MP"), QKeySequence(Qt::Key_PageUp));
-    noticeKeys_ << key(QStringLiteral("向后"), QStringLiteral("MN"), QKeySequence(Qt::Key_PageDown));
-    noticeKeys_ << key(QStringLiteral("最后"), QStringLiteral("ML"), QKeySequence(Qt::CTRL | Qt::Key_End));
-    noticeKeys_ << key(QStringLiteral("放大"), QStringLiteral("Change"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    Toolbar1->addSeparator();
-    key(QStringLiteral("设置"), QStringLiteral("PrintSetup"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    Toolbar1->addSeparator();
-    key(QStringLiteral("打印机"), QStringLiteral("SetupPrint"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    Toolbar1->addSeparator();
-    key(QStringLiteral("退出"), QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    const QList<QAction*> keys = AddNoticeToolKeys(
+        Toolbar1, this,
+        {{QStringLiteral("打印"), QStringLiteral("Print"), QKeySequence(Qt::CTRL | Qt::Key_P)},
+         {},
+         {QStringLiteral("最前"), QStringLiteral("MF"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
+         {QStringLiteral("向前"), QStringLiteral("MP"), QKeySequence(Qt::Key_PageUp)},
+         {QStringLiteral("向后"), QStringLiteral("MN"), QKeySequence(Qt::Key_PageDown)},
+         {QStringLiteral("最后"), QStringLiteral("ML"), QKeySequence(Qt::CTRL | Qt::Key_End)},
+         {QStringLiteral("放大"), QStringLiteral("Change"), QKeySequence(Qt::CTRL | Qt::Key_M)},
+         {},
+         {QStringLiteral("设置"), QStringLiteral("PrintSetup"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+         {},
+         {QStringLiteral("打印机"), QStringLiteral("SetupPrint"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)},
+         {},
+         {QStringLiteral("退出"), QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        [this](const QString& k) { Toolbar1_ButtonClick(k); });
+    noticeKeys_ = keys.mid(0, 6);  // the keys that work on built notices
     Toolbar1->addSeparator();
     Toolbar1->addWidget(new QLabel(QStringLiteral("单据格式"), this));
     Combo1 = new QComboBox(this);

@@ -9,6 +9,7 @@
 
 class Db;
 class NoticePainter;
+class NoticePaperWidget;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -20,20 +21,6 @@ class QPushButton;
 class QScrollArea;
 class QSplitter;
 class QToolBar;
-
-// The paper picture of the payment-notice screen: draws the notice on show.
-class NoticePaperWidget : public QWidget {
-public:
-    explicit NoticePaperWidget(QWidget* parent = nullptr) : QWidget(parent) {}
-    std::function<void(NoticePainter&)> draw;
-    std::function<void()> clicked;
-    // Sizes the picture to a paper of that many millimetres.
-    void setPaperMm(double w, double h);
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-};
 
 // 付款请求书打印: payment notices per household on a notice type's layout.
 class frm付款请求书打印 : public QWidget, public AcceptsRequests {

@@ -27,10 +27,10 @@ std::optional<int> ParseFloorText(const QString& text) {
 std::optional<double> ParseAreaText(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return 0.0;
-    if (!IsNumberText(t)) return std::nullopt;
+    // common's exact reader of quantities (at most six decimals)
     bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v < 0 || v >= 1e9) return std::nullopt;
+    const double v = Decimal::Parse(t, &ok).toDouble();
+    if (!ok || v < 0 || v >= 1e9) return std::nullopt;
     return v;
 }
 

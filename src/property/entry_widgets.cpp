@@ -33,8 +33,6 @@ void ShowSaveError(const DbError& e) {
     if (!ShowRefusal(e)) ShowErrorBrief(e.number(), e.text());
 }
 
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 void FocusNextControl(QWidget* from) {
     for (QWidget* n = from->nextInFocusChain(); n && n != from; n = n->nextInFocusChain()) {

@@ -14,13 +14,5 @@ void SelectAllOnFocus(QLineEdit* edit);
 bool ShowRefusal(const DbError& e);
 // A refusal, or else the error box of the handlers (number and description).
 void ShowSaveError(const DbError& e);
-// The hourglass pointer while a scope runs.
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 // Moves the focus to the next control in tab order.
 void FocusNextControl(QWidget* from);

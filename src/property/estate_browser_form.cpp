@@ -46,11 +46,6 @@ constexpr int kMapLeft = 30, kMapTop = 510, kCommandBarHeight = 615, kStatistics
 
 int Tw(double twips) { return TwipsToPixels(twips); }
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 void SetBack(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, c);
@@ -568,7 +563,7 @@ void frm产业信息::MSFlexGrid1_Click(int row, int col) {
 }
 
 void frm产业信息::Picture3_Click() {
-    WaitCursor wait;
+    BusyCursor wait;
     Label1[28]->hide();
     // Beside the highlight: to its right, or to its left near the right edge.
     const QRect h = Picture3->geometry();

@@ -22,10 +22,6 @@
 #include <stdexcept>
 
 namespace {
-struct OfficeWaitCursor {
-    OfficeWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~OfficeWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 // Closes the screen together with its frame in the main window.
 void CloseOfficeScreen(QWidget* w) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
@@ -196,7 +192,7 @@ void frm项目信息::Combo1_Click() {
 }
 
 void frm项目信息::Command3_Click() {
-    OfficeWaitCursor wait;
+    BusyCursor wait;
     OfficeBoxes boxes;
     for (int i = 0; i < kOfficeBoxCount; ++i) boxes[size_t(i)] = boxText(i);
     try {
@@ -241,7 +237,7 @@ void frm项目信息::Command2_Click() {
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        OfficeWaitCursor wait;
+        BusyCursor wait;
         DeleteAttachment(db_, item->data(Qt::UserRole).toString().mid(1).toLongLong());
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
@@ -255,7 +251,7 @@ void frm项目信息::ListView1_DblClick() {
     if (!item) return;
     QString path;
     try {
-        OfficeWaitCursor wait;
+        BusyCursor wait;
         path = WriteAttachmentToTemp(db_, item->data(Qt::UserRole).toString().mid(1).toLongLong());
     } catch (const DbError& e) {
         MsgBox(e.text());

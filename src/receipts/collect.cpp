@@ -1,6 +1,7 @@
 #include "receipts/receipts.h"
 #include "common/clock.h"
 #include "ledger/receipts.h"
+#include "ledger/withholding.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/screens.h"
@@ -43,12 +44,12 @@ std::vector<qint64> CollectTickedIds(const CollectRequest& req) {
     return ids;
 }
 
-// The receivables among `ids` that are no longer open.
+// The receivables among `ids` that are no longer open, or are the bank's to collect.
 std::vector<qint64> CollectClosedReceivables(Db& db, const std::vector<qint64>& ids) {
     std::vector<qint64> closed;
     for (qint64 id : ids)
         if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL "
-                                      "AND ZJ_JZRQ IS NULL"), {id}))
+                                      "AND ZJ_JZRQ IS NULL AND 扣缴清单ID IS NULL"), {id}))
             closed.push_back(id);
     return closed;
 }
@@ -65,6 +66,13 @@ QString CollectTakenText(Db& db, const std::vector<qint64>& ids) {
             names << QString::number(id);
     }
     return QStringLiteral("以下应收已由其他工作站收款或已不存在，本次收款未保存：\n") + names.join(u'\n');
+}
+
+// Why the rows cannot be collected: in a bank withholding batch, or taken.
+QString CollectRefusedText(Db& db, const std::vector<qint64>& ids) {
+    if (const QList<ledger::RefusedRow> withheld = ledger::InWithholding(db, ids); !withheld.isEmpty())
+        return ledger::WithheldText(withheld, QStringLiteral("收款"));
+    return CollectTakenText(db, ids);
 }
 
 // Who acts at the cashier: the request's department and user, at its date.
@@ -98,27 +106,6 @@ std::vector<ledger::Posting> CollectPostingsOf(const CollectRequest& req) {
             postings.push_back({l.zjIds[i], i < l.amounts.size() ? l.amounts[i] : Money(), shares[i]});
     }
     return postings;
-}
-
-std::vector<ledger::ReceiptLineRow> CollectLineRows(const std::vector<ReceiptLine>& lines) {
-    std::vector<ledger::ReceiptLineRow> out;
-    for (const ReceiptLine& l : lines) {
-        ledger::ReceiptLineRow r;
-        r.项目 = l.项目;
-        r.摘要 = l.摘要;
-        r.单位 = l.单位;
-        r.数量 = l.数量;
-        r.单价 = l.单价;
-        r.金额 = l.金额;
-        r.税率 = l.rateFraction.toDouble();
-        r.税额 = l.税额;
-        r.科目代号 = l.科目代号;
-        r.收费项目代号 = l.收费项目代号;
-        r.应税科目 = l.应税科目;
-        r.非日常 = !l.fromReceivables;
-        out.push_back(r);
-    }
-    return out;
 }
 
 ledger::ReceiptIssue CollectIssueOf(const CollectRequest& req, bool markNoPrint, bool printed) {
@@ -171,7 +158,7 @@ qint64 CollectPost(Db& db, const CollectRequest& req, const QString& book, const
     if (req.kind != ReceiptKind::NoRecord) post.receipt = {id, book, number};
     post.issue = issue;
     post.header = CollectIssueOf(req, markNoPrint, printed);
-    post.lines = CollectLineRows(req.lines.lines);
+    post.lines = ReceiptLineRowsOf(req.lines.lines);
     post.postings = CollectPostingsOf(req);
     post.payment = CollectPaymentOf(req);
     return ledger::IssueAndPost(db, CollectActor(req), post, CollectPeriods(req));
@@ -186,7 +173,7 @@ CollectResult CollectRefused(Db& db, const ledger::LedgerError& e, const QString
     }
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("WYZJ")) {
         for (qint64 id : e.ids()) r.takenReceivables.push_back(id);
-        r.message = CollectTakenText(db, r.takenReceivables);
+        r.message = e.reason() == ledger::Refusal::Withheld ? e.text() : CollectTakenText(db, r.takenReceivables);
         return r;
     }
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("票据")) {
@@ -226,13 +213,18 @@ PrintRoute RouteForKind(ReceiptKind kind) {
     return r;
 }
 
-QString CheckCollection(Db& db, const CollectRequest& req) {
+QString CheckCollection(Db& db, const CollectRequest& req, std::vector<qint64>* taken) {
     const std::vector<qint64> ids = CollectTickedIds(req);
     if (!req.otherItems && ids.empty()) return QStringLiteral("没有选择任何收费项目，请至少选择一个收费项目!");
-    if (req.otherItems && req.lines.lines.empty()) return QStringLiteral("您没有输入金额");
+    if (req.otherItems && std::none_of(req.lines.lines.begin(), req.lines.lines.end(), [](const ReceiptLine& l) {
+            return !l.项目.isEmpty() && l.金额 && !l.金额->isZero();
+        }))
+        return QStringLiteral("您没有输入金额");
     if (DeptDateLock(db, req.deptCode, req.header.collectDate.toString(QStringLiteral("yyyy-MM-dd"))))
         return QStringLiteral("该月已封帐,不能收款!");
-    if (req.header.method.isEmpty() && (!req.header.preIssue || req.otherItems)) return QStringLiteral("请选择收款方式!");
+    // A collection without a receipt has nothing to pre-issue: it always names its method.
+    const bool preIssue = req.header.preIssue && !req.otherItems && req.kind != ReceiptKind::NoRecord;
+    if (req.header.method.isEmpty() && !preIssue) return QStringLiteral("请选择收款方式!");
     if (req.kind != ReceiptKind::NoRecord) {
         if (const QString link = CollectLinkRefusal(req.header.link); !link.isEmpty()) return link;
     }
@@ -251,7 +243,8 @@ QString CheckCollection(Db& db, const CollectRequest& req) {
     }
     if (!req.otherItems) {
         const std::vector<qint64> closed = CollectClosedReceivables(db, ids);
-        if (!closed.empty()) return CollectTakenText(db, closed);
+        if (taken) *taken = closed;
+        if (!closed.empty()) return CollectRefusedText(db, closed);
     }
     return {};
 }

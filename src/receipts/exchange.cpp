@@ -436,13 +436,4 @@ void ExchangeCollection::rebuild(const std::vector<ItemTaxSetting>& settings) {
 
 // ---- The swap's finishing operations -------------------------------------------------------
 
-QString NextFreeBookNumber(Db& db, const QString& book) {
-    SerialSpec spec;
-    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 票据 WHERE 入库单编号 = ?");
-    spec.maxParams = {book};
-    spec.format = GeneratedNumberText;
-    spec.taken = [book](Db& d, const QString& number) {
-        return d.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {book, number});
-    };
-    return NextSerialNumber(db, spec).number;
-}
+QString NextFreeBookNumber(Db& db, const QString& book) { return NextSerialNumber(db, ledger::GeneratedNumberSpec(book)).number; }

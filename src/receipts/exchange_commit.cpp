@@ -20,24 +20,7 @@ QString ExchangeTakenText(const QString& book, const QString& number) {
 }
 
 std::vector<ledger::ReceiptLineRow> ExchangeLineRows(const std::vector<ExchangeInvoiceLine>& lines) {
-    std::vector<ledger::ReceiptLineRow> out;
-    for (const ExchangeInvoiceLine& l : lines) {
-        ledger::ReceiptLineRow r;
-        r.项目 = l.项目;
-        r.摘要 = l.摘要;
-        r.单位 = l.单位;
-        r.数量 = l.数量;
-        r.单价 = l.单价;
-        r.金额 = l.金额;
-        r.税率 = l.rate.toDouble();
-        r.税额 = l.税额;
-        r.科目代号 = l.科目代号;
-        r.收费项目代号 = l.收费项目代号;
-        r.应税科目 = l.应税科目;
-        r.非日常 = true;
-        out.push_back(r);
-    }
-    return out;
+    return ReceiptLineRowsOf(ExchangeLinesResult(lines).lines);
 }
 
 ledger::ExchangeIssue ExchangeIssueOf(const ExchangeReceiptFields& f, const std::vector<ExchangeInvoiceLine>& lines) {

@@ -32,11 +32,6 @@ W* ExNamed(W* w, const QString& name) {
     return w;
 }
 
-struct ExBusy {
-    ExBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ExBusy() { QApplication::restoreOverrideCursor(); }
-};
-
 const QString kExLineGridFormat = QStringLiteral(
     "^序|<项  目          |<摘  要                |^单位|>数量|>单价    |>金额      |>税率|>税额    |<对应科目  |<应税科目  |||");
 
@@ -473,7 +468,7 @@ void frm内部凭证换税控发票处理::Command1_Click() {
     }
     std::vector<FoundReceipt> rows;
     {
-        ExBusy busy;
+        BusyCursor busy;
         try {
             rows = SearchExchangeReceipts(db_, s);
         } catch (const DbError& e) {
@@ -531,7 +526,7 @@ void frm内部凭证换税控发票处理::业户列表() {
     const int i = Combo5->currentIndex();
     if (i < 0) return;
     if (TreeView2->property("Tag").toString() != QString::number(i)) {
-        ExBusy busy;
+        BusyCursor busy;
         try {
             const QList<CheckBuilding> buildings = LoadCheckBuildings(db_, Combo5->currentData().toString());
             TreeView2->clear();

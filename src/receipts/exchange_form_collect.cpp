@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "receipts/exchange_form.h"
+#include "receipts/exchange_print.h"
 #include "receipts/invoice_dialog.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -284,16 +285,8 @@ void frm内部凭证换税控发票处理::Combo3_Click() {
 }
 
 void frm内部凭证换税控发票处理::Command7_Click() {
-    if (List1->isVisible()) {
-        List1->hide();
-        return;
-    }
     const QPoint at = Text3->mapTo(this, QPoint(0, Text3->height()));
-    List1->setGeometry(at.x(), std::max(0, at.y() - 160 - Text3->height()), Text3->width(), 160);
-    List1->show();
-    List1->raise();
-    List1->setFocus();
-    if (List1->count() > 0) List1->setCurrentRow(0);
+    ToggleDropList(List1, QRect(at.x(), std::max(0, at.y() - 160 - Text3->height()), Text3->width(), 160));
 }
 
 void frm内部凭证换税控发票处理::List1_Click(QListWidgetItem* item) {
@@ -386,29 +379,13 @@ void frm内部凭证换税控发票处理::openCellEditor(int row, int col) {
 }
 
 void frm内部凭证换税控发票处理::Command8_Click() {
-    if (List2->isVisible()) {
-        List2->hide();
-        return;
-    }
     const QPoint at = Text8->mapTo(Picture5, QPoint(Text8->width(), Text8->height()));
-    List2->setGeometry(std::max(0, at.x() - 160), at.y(), 160, 140);
-    List2->show();
-    List2->raise();
-    List2->setFocus();
-    if (List2->count() > 0) List2->setCurrentRow(0);
+    ToggleDropList(List2, QRect(std::max(0, at.x() - 160), at.y(), 160, 140));
 }
 
 void frm内部凭证换税控发票处理::Command9_Click() {
-    if (List3->isVisible()) {
-        List3->hide();
-        return;
-    }
     const QPoint at = Text8->mapTo(Picture5, QPoint(0, Text8->height()));
-    List3->setGeometry(at.x(), at.y(), std::max(Text8->width(), 120), 140);
-    List3->show();
-    List3->raise();
-    List3->setFocus();
-    if (List3->count() > 0) List3->setCurrentRow(0);
+    ToggleDropList(List3, QRect(at.x(), at.y(), std::max(Text8->width(), 120), 140));
 }
 
 void frm内部凭证换税控发票处理::List2_Click(QListWidgetItem* item) {
@@ -473,37 +450,22 @@ ExchangeCommit frm内部凭证换税控发票处理::commitOnScreen() const {
 }
 
 std::optional<PrintResult> frm内部凭证换税控发票处理::printInvoice(const ExchangePrintJob& job, const ExchangeCommit& c) {
-    ReceiptPrintRequest req;
-    if (job.negative || c.newType.printsOnTaxControl()) {
-        req.role = kInvoiceRoleInternalExchange;
-        req.caption = job.caption;
-        req.officeText = c.officeText;
-        req.receiptTypeText = job.negative ? (c.entries[job.entry].typeIndex >= 0
-                                                  ? types_[size_t(c.entries[job.entry].typeIndex)].text
-                                                  : QString())
-                                           : c.newType.text;
-        req.receipt.lines = ExchangeLinesResult(job.lines);
-        req.receipt.header.payer = c.header.payer;
-        req.receipt.header.taxNo = c.header.taxNo;
-        req.receipt.header.address = c.header.address;
-        req.receipt.header.account = c.header.account;
-        req.receipt.header.remark = c.header.remark;
-        req.receipt.deptCode = c.actor.deptCode;
-        req.receipt.userName = c.actor.userName;
-        req.receipt.today = Today();
-        RunScreen(kInvoiceDialogForm, ScreenRequest{req.role, this, req});
-    } else {
-        req.role = kInternalExchangePrintRole;
-        CallerReceiptData data;
-        data.layoutName = c.newType.name;
-        data.payer = c.header.payer;
-        data.lines = ExchangeCallerLines(job.lines);
-        data.issueDate = c.date;
-        req.callerReceipt = data;
-        RunScreen(QStringLiteral("frm自定义票据打印"), ScreenRequest{req.role, this, req});
-    }
-    BringScreenToFront(this);
-    return *req.result;
+    ExchangePrintCall call;
+    call.taxControl = job.negative || c.newType.printsOnTaxControl();
+    call.invoiceRole = kInvoiceRoleInternalExchange;
+    call.layoutRole = kInternalExchangePrintRole;
+    call.caption = job.caption;
+    call.officeText = c.officeText;
+    call.typeText = !job.negative ? c.newType.text
+                    : c.entries[job.entry].typeIndex >= 0 ? types_[size_t(c.entries[job.entry].typeIndex)].text
+                                                           : QString();
+    call.layoutName = c.newType.name;
+    call.issueDate = c.date;
+    call.header = c.header;
+    call.lines = job.lines;
+    call.deptCode = c.actor.deptCode;
+    call.userName = c.actor.userName;
+    return PrintExchangeInvoice(this, call);
 }
 
 void frm内部凭证换税控发票处理::Command5_Click() {

@@ -1,6 +1,7 @@
 #include "receipts/invoice_dialog.h"
 #include "ledger/receipts.h"
 #include "common/db.h"
+#include "common/values.h"
 #include <QSqlQuery>
 
 namespace {
@@ -20,37 +21,15 @@ QString InvoiceDialogCut(const QString& text, int places)
     return out;
 }
 
-// The leading number of a cell (blanks skipped), as money; 0 without one.
-Money InvoiceDialogLeadingMoney(const QString& text)
+// Two parts of a summary join a run of months only when both read as numbers and the
+// second follows the first by 0 or 1 ("202401,202402"); text or a step back breaks it.
+bool InvoiceDialogJoinsRun(const QString& previous, const QString& part)
 {
-    QString digits;
-    bool dot = false;
-    for (QChar c : text) {
-        if (c == u' ')
-            continue;
-        if ((c == u'-' || c == u'+') && digits.isEmpty()) {
-            digits += c;
-            continue;
-        }
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
-            continue;
-        }
-        if (c == u'.' && !dot) {
-            dot = true;
-            digits += c;
-            continue;
-        }
-        break;
-    }
-    bool ok = false;
-    const Money m = Money::Parse(digits, &ok);
-    return ok ? m : Money{};
-}
-
-qint64 InvoiceDialogLeadingInteger(const QString& text)
-{
-    return InvoiceDialogLeadingMoney(text).raw() / Money::kScale;
+    if (!IsWholeNumberText(previous) || !IsWholeNumberText(part))
+        return false;
+    bool ok1 = false, ok2 = false;
+    const qint64 step = part.trimmed().toLongLong(&ok2) - previous.trimmed().toLongLong(&ok1);
+    return ok1 && ok2 && (step == 0 || step == 1);
 }
 
 QString InvoiceDialogMoneyText(const std::optional<Money>& m) { return m ? m->toString(2) : QString(); }
@@ -98,14 +77,14 @@ QString InvoiceSpecText(const QString& summary)
     int lastFull = 0;
     const int n = int(parts.size());
     for (int i = 1; i < n - 1; ++i) {
-        if (InvoiceDialogLeadingInteger(parts[i]) - InvoiceDialogLeadingInteger(parts[i - 1]) <= 1)
+        if (InvoiceDialogJoinsRun(parts[i - 1], parts[i]))
             continue;
         if (lastFull != i - 1)
             result += u'-' + parts[i - 1].right(2);
         result += u',' + parts[i];
         lastFull = i;
     }
-    if (InvoiceDialogLeadingInteger(parts[n - 1]) - InvoiceDialogLeadingInteger(parts[n - 2]) <= 1) {
+    if (InvoiceDialogJoinsRun(parts[n - 2], parts[n - 1])) {
         result += u'-' + parts[n - 1].right(2);
     } else {
         if (lastFull != n - 2)
@@ -141,8 +120,8 @@ QString InvoiceTotalsText(const QList<InvoiceLine>& lines)
 {
     Money amount, tax;
     for (const InvoiceLine& l : lines) {
-        amount += InvoiceDialogLeadingMoney(l.amount);
-        tax += InvoiceDialogLeadingMoney(l.tax);
+        amount += LeadingAmount(l.amount);
+        tax += LeadingAmount(l.tax);
     }
     return QStringLiteral("价税合计：") + amount.toString(2) + QStringLiteral("元     税额：") + tax.toString(2) +
            QStringLiteral("元");

@@ -304,6 +304,25 @@ void frm增值税发票打印::setExportButtons(bool on)
 
 bool frm增值税发票打印::建立接口文件(bool manual)
 {
+    // A retry after a time-out or a cancelled wait takes back the file the outside program
+    // has not answered; one it has read already could still be issued, so the clerk decides.
+    if (!pendingImport_.isEmpty()) {
+        switch (WithdrawInvoiceImport(pendingImport_)) {
+        case InvoiceImportWithdrawal::Removed: break;
+        case InvoiceImportWithdrawal::Failed:
+            MsgBox(QStringLiteral("无法删除上次未回写的导入文件") + QDir::toNativeSeparators(pendingImport_) +
+                       QStringLiteral("，请检查目录后再导出"),
+                   {}, MsgIcon::Warning);
+            return false;
+        case InvoiceImportWithdrawal::Gone:
+            if (MsgBox(QStringLiteral("上次导出的开票数据（") + exportNumber_ +
+                           QStringLiteral("）已被开票软件读取但未回写结果，再次导出可能重复开票。\n请先在开票软件中核对，是否仍要再次导出？"),
+                       {}, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+                return false;
+            break;
+        }
+        pendingImport_.clear();
+    }
     InvoiceExportRequest r;
     r.officeCode = InvoiceOfficeCode(officeText_);
     r.manual = manual;
@@ -324,6 +343,7 @@ bool frm增值税发票打印::建立接口文件(bool manual)
     }
     exportNumber_ = out.exportNumber;
     resultFolder_ = out.resultFolder;
+    pendingImport_ = out.importPath;
     Label1[3]->setText((manual ? QStringLiteral("手动导入，导入文件：") : QStringLiteral("自动导入，导入文件：")) +
                        QDir::toNativeSeparators(out.importPath));
     return true;
@@ -436,6 +456,7 @@ void frm增值税发票打印::showPanel()
 
 void frm增值税发票打印::解析回写文件()
 {
+    pendingImport_.clear();  // answered
     bool found = false;
     const InvoiceResult r = ReadInvoiceResultFile(resultFolder_, exportNumber_, &found);
     if (!found) {

@@ -90,6 +90,7 @@ private:
     QString savedType_;        // the saved default type (ZPDYPJLX.INI)
     QString exportNumber_;
     QString resultFolder_;
+    QString pendingImport_;  // the import file written last, while no answer has been read
     qint64 locatedId_ = 0;     // the tag of Text1
     QString locatedNumber_;    // the number that row was located for
     std::vector<FreeNumber> lower_;

@@ -1,6 +1,7 @@
 #include "receipts/invoice_exchange.h"
 #include "receipts/invoice_folders.h"
 #include "receipts/invoice_gbk.h"
+#include "common/values.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +19,12 @@ struct InvoiceLeadingNumber {
     int decimals = 0;
 };
 
-InvoiceLeadingNumber InvoiceReadLeadingNumber(const QString& text)
+InvoiceLeadingNumber InvoiceReadLeadingNumber(const QString& cell)
 {
+    // common's reader finds the number; its digits are kept exactly here
+    const QString text = LeadingNumberText(cell);
     InvoiceLeadingNumber n;
     int i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
         negative = text[i] == QLatin1Char('-');
@@ -33,12 +34,10 @@ InvoiceLeadingNumber InvoiceReadLeadingNumber(const QString& text)
     int digits = 0;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == QLatin1Char('.') && !point) {
+        if (c == QLatin1Char('.')) {
             point = true;
             continue;
         }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
         if (digits == 0 && c == QLatin1Char('0') && !point)
             continue;
         if (digits >= 15) {

@@ -2,18 +2,21 @@
 #include "receipts/invoice_folders.h"
 #include "receipts/invoice_numbering.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& request)
 {
     InvoiceExportOutcome out;
+    const InvoiceFolders folders = ReadInvoiceFolders(
+        request.officeCode,
+        db.scalar(QStringLiteral("SELECT Gyd_name FROM 设置管理处 WHERE GYD_DH = ?"), {request.officeCode}).toString());
     const QString configPath = InvoiceFoldersFile(request.officeCode);
     if (configPath.isEmpty() || !QFileInfo::exists(configPath)) {
         out.message = QStringLiteral("未找到“") + configPath + QStringLiteral("”这个接口配置文件，暂时无法打印\n") +
                       QStringLiteral("按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置");
         return out;
     }
-    const InvoiceFolders folders = ReadInvoiceFolders(request.officeCode);
     QString folder;
     if (request.manual) {
         folder = folders.at(InvoiceFolders::Manual);
@@ -49,7 +52,7 @@ InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& reques
     // outside program may have seen is not used twice.
     const auto taken = TakeInvoiceExportNumber(db, request.officeCode);
     if (!taken) {
-        out.message = kInvoiceNoNumberingRule;
+        out.message = ReadInvoiceNumbering(db, request.officeCode).prefix ? kInvoiceNumbersUsedUp : kInvoiceNoNumberingRule;
         return out;
     }
     out.exportNumber = taken->text();
@@ -68,4 +71,11 @@ InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& reques
 bool InvoiceResultArrived(const QString& resultFolder, const QString& exportNumber)
 {
     return QFileInfo(InvoiceResultFilePath(resultFolder, exportNumber)).isFile();
+}
+
+InvoiceImportWithdrawal WithdrawInvoiceImport(const QString& importPath)
+{
+    if (importPath.isEmpty() || !QFileInfo::exists(importPath))
+        return InvoiceImportWithdrawal::Gone;
+    return QFile::remove(importPath) ? InvoiceImportWithdrawal::Removed : InvoiceImportWithdrawal::Failed;
 }

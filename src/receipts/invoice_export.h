@@ -26,5 +26,10 @@ struct InvoiceExportOutcome {
 
 InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& request);
 
+// Takes back an import file of this dialog that the outside program has not answered, before
+// another is written (two pending documents for one receipt could both be issued).
+enum class InvoiceImportWithdrawal { Removed, Gone, Failed };
+InvoiceImportWithdrawal WithdrawInvoiceImport(const QString& importPath);
+
 // True once the result file of this exchange lies in the result folder.
 bool InvoiceResultArrived(const QString& resultFolder, const QString& exportNumber);

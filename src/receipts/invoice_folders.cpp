@@ -21,10 +21,29 @@ QString InvoiceFoldersFile(const QString& officeCode)
     return QDir(ProgramFolder()).filePath(officeCode + QStringLiteral(".Cfg"));
 }
 
-InvoiceFolders ReadInvoiceFolders(const QString& officeCode)
+namespace {
+// The file earlier versions named after the office: its name up to the first blank.
+QString InvoiceFoldersLegacyFile(const QString& officeName)
+{
+    const QString base = officeName.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (base.isEmpty() || base.contains(QLatin1Char('/')) || base.contains(QLatin1Char('\\')) || base.startsWith(QLatin1Char('.')))
+        return {};
+    return QDir(ProgramFolder()).filePath(base + QStringLiteral(".Cfg"));
+}
+}
+
+InvoiceFolders ReadInvoiceFolders(const QString& officeCode, const QString& officeName)
 {
     InvoiceFolders folders;
-    const QString name = InvoiceFoldersFile(officeCode);
+    QString name = InvoiceFoldersFile(officeCode);
+    bool legacy = false;
+    if (!name.isEmpty() && !QFileInfo::exists(name) && !officeName.isEmpty()) {
+        const QString old = InvoiceFoldersLegacyFile(officeName);
+        if (!old.isEmpty() && QFileInfo::exists(old)) {
+            name = old;
+            legacy = true;
+        }
+    }
     QFile f(name);
     if (name.isEmpty() || !f.open(QIODevice::ReadOnly))
         return folders;
@@ -36,6 +55,8 @@ InvoiceFolders ReadInvoiceFolders(const QString& officeCode)
             line.chop(1);
         folders.paths[static_cast<size_t>(i)] = InvoiceDecodeGbk(line);
     }
+    if (legacy)
+        SaveInvoiceFolders(officeCode, folders);  // from now on under the office's code
     return folders;
 }
 

@@ -19,7 +19,9 @@ QString InvoiceFoldersFile(const QString& officeCode);
 
 // Reads the file line by line: each whole line is one folder (a comma or a
 // leading blank stays). A missing file or missing lines leave folders empty.
-InvoiceFolders ReadInvoiceFolders(const QString& officeCode);
+// With `officeName` (GYD_Name), a file "<name up to its first blank>.Cfg" written by earlier
+// versions is read when the office's own file is missing, and then written under its new name.
+InvoiceFolders ReadInvoiceFolders(const QString& officeCode, const QString& officeName = {});
 
 // Rewrites the whole file (four lines, empty ones included) and creates each
 // folder that does not exist (one level). Returns the message to show, or empty.

@@ -654,7 +654,7 @@ void frm开票项目设置::Label2_Click(int index)
     Picture5->hide();
     hideEditor();
     if (index == 1) {
-        const InvoiceFolders folders = ReadInvoiceFolders(officeCode());
+        const InvoiceFolders folders = ReadInvoiceFolders(officeCode(), Combo1->currentText().section(u' ', 1));
         for (int i = 0; i < 4; ++i)
             Text2[i]->setText(folders.paths[static_cast<size_t>(i)]);
         showPanel(Picture2);

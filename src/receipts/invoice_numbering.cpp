@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 const QString kInvoiceNoNumberingRule = QStringLiteral("未设置导出文件编号规则，请先设置规则。暂时无法导出文件");
+const QString kInvoiceNumbersUsedUp =
+    QStringLiteral("导出文件编号已达到上限（%1），请在[接口文件编号设置]中换一个编号字并重新设置起始编号").arg(kInvoiceCounterMax);
 
 QString InvoiceExportNumber(qint64 prefix, qint64 number)
 {
@@ -46,6 +48,9 @@ QString SaveInvoiceNumbering(Db& db, const QString& officeCode, const QString& p
         return QStringLiteral("编号字和起始编号只能是数字，且第一位不能为0");
     const qint64 prefix = prefixText.toLongLong();
     const qint64 next = nextText.toLongLong();
+    // The counter's column holds a 32-bit number, and the next one must fit as well.
+    if (next > kInvoiceCounterMax)
+        return QStringLiteral("起始编号不能大于%1").arg(kInvoiceCounterMax);
 
     Transaction tx(db);
     // Every office's row is locked before the check, so two workstations
@@ -69,8 +74,9 @@ QString SaveInvoiceNumbering(Db& db, const QString& officeCode, const QString& p
 std::optional<TakenInvoiceNumber> TakeInvoiceExportNumber(Db& db, const QString& officeCode)
 {
     QSqlQuery q = db.exec(QStringLiteral("UPDATE 设置管理处 SET 起始编号 = COALESCE(起始编号, 1) + 1 "
-                                         "WHERE GYD_DH = ? AND 编号字 IS NOT NULL RETURNING 编号字, 起始编号"),
-                          {officeCode});
+                                         "WHERE GYD_DH = ? AND 编号字 IS NOT NULL AND COALESCE(起始编号, 1) <= ? "
+                                         "RETURNING 编号字, 起始编号"),
+                          {officeCode, kInvoiceCounterMax});
     if (!q.next())
         return std::nullopt;
     TakenInvoiceNumber taken;

@@ -38,3 +38,8 @@ struct TakenInvoiceNumber {
 std::optional<TakenInvoiceNumber> TakeInvoiceExportNumber(Db& db, const QString& officeCode);
 
 extern const QString kInvoiceNoNumberingRule;
+// The highest number the office's counter (设置管理处.起始编号, a 32-bit column) gives out:
+// the counter then holds one more.
+inline constexpr qint64 kInvoiceCounterMax = 2147483646;
+// The message when the counter has given out its last number.
+extern const QString kInvoiceNumbersUsedUp;

@@ -1,5 +1,6 @@
 #include "receipts/invoice_report.h"
 #include "common/db.h"
+#include "common/session.h"
 #include "common/values.h"
 #include <QSet>
 #include <QSqlQuery>
@@ -73,6 +74,7 @@ QList<OfficeEntry> LoadInvoiceReportOffices(Db& db) {
     OfficeFilter filter;
     filter.kind = OfficeFilter::Kind::ResidentialOrMixed;
     filter.currentOnly = false;
+    filter.everyOffice = IsSuperUser();  // the super-user belongs to no department
     return LoadOffices(db, filter);
 }
 
@@ -94,6 +96,12 @@ QList<InvoiceReportType> LoadInvoiceReportTypes(Db& db) {
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT 票据类型代号, 票据类型, 税控 FROM 票据类型 ORDER BY 票据类型代号 NULLS FIRST, ID"));
     while (q.next()) out << InvoiceReportType{TextOf(q.value(0)), TextOf(q.value(1)), q.value(2).toInt() != 0};
+    // The user-defined layouts: their receipts carry the layout's 编号字 as book (generated
+    // numbers) or as the type of their books (managed books).
+    q = db.exec(QStringLiteral("SELECT 编号字, MIN(格式名称) FROM 票据自定义格式 WHERE COALESCE(编号字, '') <> '' "
+                               "AND 编号字 NOT IN (SELECT 票据类型代号 FROM 票据类型 WHERE 票据类型代号 IS NOT NULL) "
+                               "GROUP BY 编号字 ORDER BY 编号字"));
+    while (q.next()) out << InvoiceReportType{TextOf(q.value(0)), TextOf(q.value(1)), false};
     return out;
 }
 
@@ -138,8 +146,10 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     if (!query.allMethods)
         sql += QStringLiteral(" AND ") + InvoiceReportInList(QStringLiteral("t.收款方式"), query.methods, params);
     if (query.uncollectedOnly) sql += QStringLiteral(" AND t.收款日期 IS NULL");
-    sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM 票据入库单 b WHERE b.入库单编号 = t.入库单编号 AND ")
-           + InvoiceReportInList(QStringLiteral("b.票据类型编号"), query.typeCodes, params) + u')';
+    sql += QStringLiteral(" AND (EXISTS (SELECT 1 FROM 票据入库单 b WHERE b.入库单编号 = t.入库单编号 AND ")
+           + InvoiceReportInList(QStringLiteral("b.票据类型编号"), query.typeCodes, params) + QStringLiteral(") OR ")
+           // a layout's generated numbers have its 编号字 as book and no book row
+           + InvoiceReportInList(QStringLiteral("t.入库单编号"), query.typeCodes, params) + u')';
     // No ORDER BY: sorted by the database, no line would come before all were read and
     // sorted (seconds for a year of an office, with the window frozen); they are sorted below.
 

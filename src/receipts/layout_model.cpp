@@ -1,4 +1,5 @@
 #include "receipts/layout_model.h"
+#include "common/values.h"
 #include "common/db.h"
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -24,20 +25,13 @@ const QStringList& LayoutFieldNames() {
     return names;
 }
 
-double LayoutLeadingNumber(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?)"));
-    const auto m = re.match(text);
-    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
+double LayoutLeadingNumber(const QString& text) { return LeadingNumber(text, {.exponent = true}); }
 
 QString LayoutNumberText(double v) {
     return QString::number(float(v), 'g', 7);
 }
 
-bool LayoutCellHoldsNumber(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    return re.match(text).hasMatch();
-}
+bool LayoutCellHoldsNumber(const QString& text) { return IsNumberText(text); }
 
 namespace {
 int LayoutModelWholeNumber(const QString& text) {

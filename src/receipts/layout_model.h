@@ -57,7 +57,8 @@ struct ReceiptLayoutRecord {
 
 // The names a data field can carry, in the order the designer offers them.
 const QStringList& LayoutFieldNames();
-// The number a text starts with (leading blanks skipped), 0 when none.
+// The number a text starts with (leading blanks skipped; an exponent allowed), 0 when none:
+// common's LeadingNumber with the exponent.
 double LayoutLeadingNumber(const QString& text);
 // A length as the designer writes it into its grids (up to seven significant digits).
 QString LayoutNumberText(double v);

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -34,7 +35,26 @@ QFont PrintFormFont(const QString& family, double points, bool bold) {
 }
 
 QString PrintFormPrinterName(const QPrinter& p) {
-    return p.printerName().isEmpty() ? QStringLiteral("（未安装打印机）") : p.printerName();
+    if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty())
+        return QStringLiteral("PDF文件 ") + p.outputFileName();
+    return p.printerName().isEmpty() ? QStringLiteral("未安装打印机") : p.printerName();
+}
+
+bool PrintFormHasPrinter(const QPrinter& p) {
+    return (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) || !p.printerName().isEmpty();
+}
+
+// A new printer with the choices of `p`: a printer that failed keeps its state, and a new
+// choice or another try needs one that is not.
+std::unique_ptr<QPrinter> PrintFormFreshPrinter(const QPrinter& p) {
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (p.outputFormat() == QPrinter::PdfFormat && !p.outputFileName().isEmpty()) {
+        fresh->setOutputFormat(QPrinter::PdfFormat);
+        fresh->setOutputFileName(p.outputFileName());
+    } else if (!p.printerName().isEmpty()) {
+        fresh->setPrinterName(p.printerName());
+    }
+    return fresh;
 }
 }
 
@@ -144,6 +164,7 @@ frm自定义票据打印::frm自定义票据打印(Db& db, const ReceiptPrintReq
     Command6->hide();
     Command6->setEnabled(false);
     Label2->setText(QStringLiteral("所选打印机：") + PrintFormPrinterName(*printer_));
+    Label2->setWordWrap(true);
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -177,6 +198,8 @@ void frm自定义票据打印::showEvent(QShowEvent* e) {
 
 void frm自定义票据打印::Form_Activate() {
     activated_ = true;
+    // The workstation's printer is chosen; without one the clerk is asked for one (or a PDF file).
+    if (!PrintFormHasPrinter(*printer_)) Command3_Click();
     // The cashier asks for managed books with a layout of managed books.
     if (request_.role == kCashierPrintRole && request_.receipt.kind == ReceiptKind::ManagedLayout) {
         Panel6->setText(request_.receiptTypeText);
@@ -201,6 +224,12 @@ void frm自定义票据打印::Form_Activate() {
     if (intake_.found) buildSheet();
     for (const QString& m : intake_.messages) MsgBox(m, kAppTitle, MsgIcon::Information);
     if (Panel6->text().isEmpty()) enablePrintWhenReady();
+    focusFirstButton();
+    // Once the window is up (a box shown meanwhile took the focus away), the button again.
+    QTimer::singleShot(0, this, [this] { if (!Picture4->isVisible()) focusFirstButton(); });
+}
+
+void frm自定义票据打印::focusFirstButton() {
     if (Command1->isEnabled()) Command1->setFocus();
     else if (Command4->isVisible()) Command4->setFocus();
     else Command2->setFocus();
@@ -227,6 +256,10 @@ void frm自定义票据打印::buildSheet() {
         box->setAlignment(sheet.rightAligned.value(i) ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         box->setGeometry(Picture2->boxRect(f));
         box->setText(sheet.values.value(i));
+        // The preview shows a value whole ("<打印完成后自动生成>" too): a box narrower than its
+        // text grows to fit it, as the text runs on past the field on paper.
+        if (const int need = box->fontMetrics().horizontalAdvance(box->text()) + 4; need > box->width())
+            box->resize(need, box->height());
         box->setCursorPosition(0);
         box->setToolTip(f.内容);
         box->show();
@@ -258,7 +291,10 @@ ChosenReceiptNumber frm自定义票据打印::chosenNumber() const {
 
 bool frm自定义票据打印::票据打印() {
     syncBoxes();
-    return PrintReceiptLayout(*printer_, intake_.sheet.layout, intake_.sheet.values);
+    const bool printed = PrintReceiptLayout(*printer_, intake_.sheet.layout, intake_.sheet.values);
+    // The next try, or another printer, starts on a printer that is not stuck in this job.
+    printer_ = PrintFormFreshPrinter(*printer_);
+    return printed;
 }
 
 void frm自定义票据打印::Command1_Click() {
@@ -297,8 +333,10 @@ void frm自定义票据打印::Command1_Click() {
             if (intake_.sheet.layout.elements.fields[int(i)].内容 == kFieldNumber) fieldBoxes[i]->setText(draft.ReceiptNo);
     }
     if (!票据打印()) {
-        MsgBox(QStringLiteral("打印出错：打印机不能打印（") + PrintFormPrinterName(*printer_) + QStringLiteral("）"), kAppTitle,
-               MsgIcon::Critical);
+        MsgBox(QStringLiteral("打印出错：打印机不能打印（") + PrintFormPrinterName(*printer_) +
+                   QStringLiteral("）。\n票据%1（票据簿%2）已保存，可按[选择打印机]换一台打印机或PDF文件后重新打印。")
+                       .arg(number_, book_),
+               kAppTitle, MsgIcon::Critical);
         Command1->setText(kReprintCaption);
         MsgBox(kPrintReprintHint, kAppTitle, MsgIcon::Information);
         return;
@@ -308,13 +346,17 @@ void frm自定义票据打印::Command1_Click() {
         return;
     }
     if (draft.Managed) {
-        // The spoiled form's number becomes free again, to be voided or used once more.
-        bool released = false;
-        const auto error = RunWithServerRetries(db_, [&] { released = ReleaseUnprintedReceipt(db_, receiptId_); });
-        if (error || !released)
-            MsgBox(QStringLiteral("票据%1（票据簿%2）未能恢复为未开状态%3，请在票据查询中作废该票据。")
+        // The spoiled form is voided under its number, never left free to be offered again.
+        bool voided = false;
+        const auto error = RunWithServerRetries(
+            db_, [&] { voided = VoidUnprintedReceipt(db_, receiptId_, gUserName, QStringLiteral("打印错误")); });
+        if (error || !voided)
+            MsgBox(QStringLiteral("票据%1（票据簿%2）未能作废%3，请在票据查询中作废该票据。")
                        .arg(number_, book_, error ? QStringLiteral("：") + error->text() : QString()),
                    kAppTitle, MsgIcon::Warning);
+        else
+            MsgBox(QStringLiteral("票据%1（票据簿%2）已作废，作废原因：打印错误。").arg(number_, book_), kAppTitle,
+                   MsgIcon::Information);
         receiptId_ = 0;
         MsgBox(QStringLiteral("请确认打印机处于正常，并处理作废的票据后，根据打印机上的票据编号选择票据，然后进行打印"), kAppTitle,
                MsgIcon::Information);
@@ -356,6 +398,8 @@ void frm自定义票据打印::Command2_Click() {
                    kAppTitle, MsgIcon::Warning);
             return;
         }
+        MsgBox(QStringLiteral("票据%1（票据簿%2）已作废，作废原因：打印失败。").arg(number_, book_), kAppTitle,
+               MsgIcon::Information);
         receiptId_ = 0;
     }
     request_.result->reset();
@@ -365,10 +409,8 @@ void frm自定义票据打印::Command2_Click() {
 void frm自定义票据打印::reject() { Command2_Click(); }
 
 void frm自定义票据打印::Command3_Click() {
-    QPrintDialog dlg(printer_.get(), this);
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, false);
-    dlg.exec();
+    std::unique_ptr<QPrinter> chosen = PrintFormFreshPrinter(*printer_);
+    if (ChoosePrinter(*chosen)) printer_ = std::move(chosen);
     Label2->setText(QStringLiteral("选择打印机：") + PrintFormPrinterName(*printer_));
 }
 

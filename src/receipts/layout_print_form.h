@@ -71,6 +71,7 @@ private:
     void syncBoxes();
     void enablePrintWhenReady();
     void handBack();
+    void focusFirstButton();
     ChosenReceiptNumber chosenNumber() const;
 
     Db& db_;

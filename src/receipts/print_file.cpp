@@ -90,11 +90,12 @@ QString SinglePrintFileName(const QString& payer) {
         out += c;
     }
     while (out.startsWith(u'.')) out.remove(0, 1);
-    return out.isEmpty() ? QString() : out + QStringLiteral(".xlsx");
+    // The outside printing program opens the file by this name: ".xls", whatever the content.
+    return out.isEmpty() ? QString() : out + QStringLiteral(".xls");
 }
 
 QString BatchPrintFileName(const QDateTime& now) {
-    return QStringLiteral("批处理票据打印文件") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".xlsx");
+    return QStringLiteral("批处理票据打印文件") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".xls");
 }
 
 QString CheckPrintTemplate(const QString& templatePath) {

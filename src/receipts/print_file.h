@@ -61,7 +61,7 @@ QString CheckBatchPrintData(const QString& taxItem, const QString& invoiceKind,
 // The file name of a single print file: the payer without blanks and line breaks and
 // without characters a file name cannot hold; empty when nothing is left.
 QString SinglePrintFileName(const QString& payer);
-QString BatchPrintFileName(const QDateTime& now);   // 批处理票据打印文件YYYYMMDDHHMMSS.xlsx
+QString BatchPrintFileName(const QDateTime& now);   // 批处理票据打印文件YYYYMMDDHHMMSS.xls
 
 // Empty when the template can be used: an existing .xlsx workbook with a sheet
 // named exactly "GDDSFP". A workbook of the old binary format is refused.

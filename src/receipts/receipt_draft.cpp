@@ -13,6 +13,12 @@ const QString kDraftNumberAtPrint = QStringLiteral("<打印时自动生成>");
 
 QString DraftDateText(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 QString DraftMoneyText(const std::optional<Money>& m) { return m ? PlainNumber(*m) : QString(); }
+// Amounts show two decimals ("100.00", as the total beside them); unit prices at least two.
+QString DraftAmountText(const std::optional<Money>& m) { return m ? m->toString(2) : QString(); }
+QString DraftPriceText(const std::optional<Money>& m) {
+    if (!m) return {};
+    return m->RoundTo(2) == *m ? m->toString(2) : PlainNumber(*m);
+}
 
 // A caller's line as the six slot texts and, where it is saved, its record.
 struct DraftSlotTexts {
@@ -130,8 +136,8 @@ void DraftIntakeCashier(Db& db, const ReceiptPrintRequest& req, const QString& d
         d.非日常 = l.fromReceivables ? 0 : 1;
         in.draft.Lines.push_back(d);
         in.draft.Total += l.金额.value_or(Money());
-        if (!DraftPlaceLine(in.sheet, lineNo, {d.项目, d.摘要, d.单位, DraftMoneyText(d.数量), DraftMoneyText(d.单价),
-                                               DraftMoneyText(d.金额)})) {
+        if (!DraftPlaceLine(in.sheet, lineNo, {d.项目, d.摘要, d.单位, DraftMoneyText(d.数量), DraftPriceText(d.单价),
+                                               DraftAmountText(d.金额)})) {
             in.refused = true;
             in.messages << kTooFewSlotsText;
             break;
@@ -268,6 +274,9 @@ ReceiptIssueResult IssueLayoutReceipt(Db& db, ReceiptDraft& draft, const Receipt
         issue.issueDate = draft.IssueDate.toString(QStringLiteral("yyyy-MM-dd"));
         issue.issuer = userName;
         issue.amount = draft.Total;
+        Money tax;
+        for (const ReceiptDraftLine& l : draft.Lines) tax += l.税额;
+        issue.tax = tax;  // the sum of its lines' tax, as every receipt records it
         issue.preIssue = draft.PreIssue;
         // A pre-issued receipt is paid later: no collection date, payee or method yet.
         issue.collectDate = draft.CollectDate.toString(QStringLiteral("yyyy-MM-dd"));
@@ -338,16 +347,12 @@ bool DraftRun(Db& db, const std::function<void()>& step) {
 }
 }  // namespace
 
-bool ReleaseUnprintedReceipt(Db& db, qint64 receiptId) {
-    return DraftRun(db, [&] { ledger::ReleaseUnprinted(db, DraftActor({}, {}), receiptId); });
-}
-
 bool VoidFreeReceiptNumber(Db& db, qint64 receiptId, const QString& userCode) {
     return DraftRun(db, [&] { ledger::VoidFreeNumbers(db, DraftActor(userCode, {}), {{receiptId, {}, {}}}); });
 }
 
-bool VoidUnprintedReceipt(Db& db, qint64 receiptId, const QString& userName) {
-    return DraftRun(db, [&] { ledger::VoidUnprinted(db, DraftActor({}, userName), receiptId); });
+bool VoidUnprintedReceipt(Db& db, qint64 receiptId, const QString& userName, const QString& reason) {
+    return DraftRun(db, [&] { ledger::VoidUnprinted(db, DraftActor({}, userName), receiptId, reason); });
 }
 
 void CheckServerAnswers(Db& db) {

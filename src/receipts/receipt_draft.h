@@ -106,15 +106,12 @@ ReceiptIssueResult IssueLayoutReceipt(Db& db, ReceiptDraft& draft, const Receipt
                                       const ChosenReceiptNumber& chosen, const QString& deptCode,
                                       const QString& userName);
 
-// A managed receipt that did not print: its row is free again and its lines are gone,
-// so the form can be voided or used again. False when the row is no longer issued.
-bool ReleaseUnprintedReceipt(Db& db, qint64 receiptId);
-
 // "作废票据": voids a free number (reason 打印错误); false when it is no longer free.
 bool VoidFreeReceiptNumber(Db& db, qint64 receiptId, const QString& userCode);
-// Voids an issued receipt that failed to print (reason 打印失败); false when it is not
-// issued or already voided.
-bool VoidUnprintedReceipt(Db& db, qint64 receiptId, const QString& userName);
+// Voids an issued receipt that failed to print (reason 打印失败) or whose form was spoiled
+// (打印错误); false when it is not issued or already voided.
+bool VoidUnprintedReceipt(Db& db, qint64 receiptId, const QString& userName,
+                          const QString& reason = QStringLiteral("打印失败"));
 
 // Whether the database still answers.
 void CheckServerAnswers(Db& db);

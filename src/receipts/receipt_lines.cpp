@@ -2,6 +2,8 @@
 #include "ledger/ledger.h"
 #include "common/db.h"
 #include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
 #include <QVariant>
 
 namespace {
@@ -57,35 +59,31 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
                               const std::vector<ItemTaxSetting>& items, int lineLimit, bool quotaMode) {
     LinesResult r;
     const int limit = lineLimit > 0 ? lineLimit : kLinesDefaultLimit;
-    std::vector<Decimal> rates;  // per line
+    std::vector<Decimal> rates;                                // per line
+    std::vector<std::vector<std::pair<int, QString>>> months;  // per line: grid row and month, in tick order
     for (const TickedReceivable& t : ticked) {
         // An older amount with more places goes on the receipt rounded once to fen; the
         // receivable keeps the amount as read, which its collection expects.
         const Money fen = ledger::ToFen(t.amount);
         const ItemTaxSetting* setting = LinesFindItem(items, t.itemCode);
         const Decimal rate = setting ? setting->rateFraction() : Decimal{};
-        ReceiptLine* line = nullptr;
-        size_t index = 0;
+        size_t index = r.lines.size();
         for (size_t i = 0; i < r.lines.size(); ++i) {
-            ReceiptLine& l = r.lines[i];
-            if (!l.fromReceivables || l.项目 != t.item) continue;
+            const ReceiptLine& l = r.lines[i];
+            if (!l.fromReceivables || l.项目 != t.item || l.收费项目代号 != t.itemCode) continue;
             if (!quotaMode && l.单价 != fen) continue;
-            line = &l;
             index = i;
             break;
         }
-        if (line) {
-            line->zjIds.push_back(t.zjId);
-            line->amounts.push_back(t.amount);
-            line->金额 = line->金额.value_or(Money()) + fen;
-            if (quotaMode) {
-                line->摘要 += u',' + t.yearMonth;
-                line->单价 = line->金额;
-            } else {
-                line->数量 = line->数量.value_or(0) + 1;
-                line->摘要 += u',' + t.yearMonth;
-            }
-            LinesWorkOutTax(*line, rates[index]);
+        if (index < r.lines.size()) {
+            ReceiptLine& line = r.lines[index];
+            line.zjIds.push_back(t.zjId);
+            line.amounts.push_back(t.amount);
+            line.金额 = line.金额.value_or(Money()) + fen;
+            if (quotaMode) line.单价 = line.金额;
+            else line.数量 = line.数量.value_or(0) + 1;
+            months[index].push_back({t.gridRow, t.yearMonth});
+            LinesWorkOutTax(line, rates[index]);
             continue;
         }
         if (int(r.lines.size()) >= limit) {
@@ -95,7 +93,6 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
         }
         ReceiptLine l;
         l.项目 = t.item;
-        l.摘要 = t.yearMonth;
         l.单位 = quotaMode ? QStringLiteral("无") : QStringLiteral("月");
         l.数量 = 1;
         l.单价 = fen;
@@ -113,6 +110,15 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
         LinesWorkOutTax(l, rate);
         r.lines.push_back(l);
         rates.push_back(rate);
+        months.push_back({{t.gridRow, t.yearMonth}});
+    }
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        std::vector<std::pair<int, QString>>& m = months[i];
+        if (!quotaMode)
+            std::stable_sort(m.begin(), m.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QStringList texts;
+        for (const auto& [row, month] : m) texts << month;
+        r.lines[i].摘要 = texts.join(u',');
     }
     RecomputeTotals(r);
     return r;
@@ -215,3 +221,23 @@ std::vector<FreeNumber> FreeNumbers(Db& db, const QString& book) {
     return out;
 }
 
+std::vector<ledger::ReceiptLineRow> ReceiptLineRowsOf(const std::vector<ReceiptLine>& lines) {
+    std::vector<ledger::ReceiptLineRow> out;
+    for (const ReceiptLine& l : lines) {
+        ledger::ReceiptLineRow r;
+        r.项目 = l.项目;
+        r.摘要 = l.摘要;
+        r.单位 = l.单位;
+        r.数量 = l.数量;
+        r.单价 = l.单价;
+        r.金额 = l.金额;
+        r.税率 = l.rateFraction.toDouble();
+        r.税额 = l.税额;
+        r.科目代号 = l.科目代号;
+        r.收费项目代号 = l.收费项目代号;
+        r.应税科目 = l.应税科目;
+        r.非日常 = !l.fromReceivables;
+        out.push_back(r);
+    }
+    return out;
+}

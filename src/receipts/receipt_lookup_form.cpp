@@ -99,6 +99,7 @@ frm票据查询::frm票据查询(Db& db, QWidget* parent) : QDialog(parent), db_
     CenterForm(this);
     Command1->setEnabled(false);
     Command1->setVisible(false);
+    Command3->setEnabled(false);  // nothing to reopen until a receipt is chosen
     Command3->setVisible(false);
     Command2->setEnabled(false);
     ChangeMethodAction->setEnabled(false);
@@ -274,7 +275,8 @@ void frm票据查询::build() {
     StatusBar1->addWidget(new QLabel(u' ' + gDeptName, StatusBar1));
     StatusBar1->addWidget(new QLabel(QStringLiteral("岗位"), StatusBar1));
     StatusBar1->addWidget(new QLabel(u' ' + gPostName, StatusBar1));
-    StatusBar1->addWidget(new QLabel(StatusBar1), 1);
+    StatusText = new QLabel(StatusBar1);
+    StatusBar1->addWidget(StatusText, 1);
     auto* date = new QLabel(StatusBar1);
     auto* time = new QLabel(StatusBar1);
     ShowClockIn(date, QStringLiteral("yyyy-MM-dd"));
@@ -487,6 +489,7 @@ void frm票据查询::showReceipt(int row) {
     try {
         const std::optional<LookupReceiptDetail> d = LoadLookupReceipt(db_, chosenBook(), entry.number);
         if (!d) {
+            StatusText->clear();
             Command1->setVisible(true);
             Command3->setVisible(false);
         } else {
@@ -502,6 +505,8 @@ void frm票据查询::showReceipt(int row) {
             Text3[8]->setText(d->备注);
             Command1->setVisible(d->无需打印票据);
             Command3->setVisible(d->无需打印票据);
+            StatusText->setText(d->无需打印票据 ? QString()
+                                                : QStringLiteral("该票据已打印：已打印的票据不能在此作废或重开"));
             Command2->setVisible(true);
             const auto choose = [](QComboBox* combo, const std::optional<QString>& value) {
                 if (!value) {

@@ -77,6 +77,7 @@ public:
     QComboBox* Combo5;
     QPushButton *Command7, *Command8;
     QAction* ChangeMethodAction;  // List1's context entry "更改收款方式..." shows Frame1
+    QLabel* StatusText = nullptr;  // the status bar's text: why a receipt offers no correction
     QStatusBar* StatusBar1;
 
     void LoadDeptBooks();

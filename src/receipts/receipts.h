@@ -74,6 +74,7 @@ struct TickedReceivable {
     QString yearMonth;  // YearMonth text of the summary
     Money amount;
     QString subject;    // finance subject
+    int gridRow = -1;   // its row in the cashier's grid: a line's summary lists its months in grid order
 };
 
 // One receipt line (a row of 票据开票数据).
@@ -107,11 +108,15 @@ struct LinesResult {
 // Groups ticked receivables, in tick order, into lines per charge item and amount (in the
 // quota mode per item only, unit "无", quantity 1). A limit of 0 means 200 lines; a
 // receivable that would open a line past the limit is refused, later ones still join
-// existing lines. The tax is worked out on each line's whole amount.
+// existing lines. The tax is worked out on each line's whole amount. A line's summary lists
+// its months in grid order (tick order where the rows carry none; in the quota mode, tick
+// order). The cashier's screen builds its lines with this, at every tick.
 LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
                               const std::vector<ItemTaxSetting>& items, int lineLimit, bool quotaMode);
 // Totals of lines typed by hand or changed by the caller.
 void RecomputeTotals(LinesResult& r);
+// The lines as the ledger writes them (票据开票数据); a line not made from receivables is non-daily.
+std::vector<ledger::ReceiptLineRow> ReceiptLineRowsOf(const std::vector<ReceiptLine>& lines);
 
 // Net income of each receivable of a line: (amount - tax) split equally, the remainder
 // on the last share; on a line of unequal amounts (quota mode) in proportion to them.
@@ -222,7 +227,9 @@ struct ReceiptPrintRequest {
 // Checks a collection before anything is printed or written: ticked rows, closed period
 // (also for a pre-issue), payment method, number, the receivables still open, lines that
 // cover every ticked receivable, and for a print an existing print screen. Empty: fine.
-QString CheckCollection(Db& db, const CollectRequest& req);
+// `taken` receives the receivables that another workstation collected first or took into a
+// bank withholding batch (the message then says so).
+QString CheckCollection(Db& db, const CollectRequest& req, std::vector<qint64>* taken = nullptr);
 
 // Records a collection without printing (roads A and B) in one transaction: the number
 // (generated for kind 2), every posting (each naming the open state it expects), the

@@ -1,4 +1,5 @@
 #include "receipts/swap_form.h"
+#include "receipts/exchange_print.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -103,7 +104,9 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     auto* leftBox = new QWidget(this);
     leftBox->setObjectName(QStringLiteral("LeftBox"));
     leftBox->setLayout(left);
-    leftBox->setFixedWidth(TwipsToPixels(3405));
+    // The search panel's normal width, wide enough for its captions and dates.
+    leftBox->setFixedWidth(std::max(TwipsToPixels(3405), Frame1->sizeHint().width()));
+    leftWidth_ = leftBox->width();
     body->addWidget(leftBox);
 
     auto* right = new QVBoxLayout;
@@ -251,6 +254,15 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
 
     wireExchange();
     Form_Load();
+    fitSearchPanel();
+}
+
+void frm票据调换处理::fitSearchPanel() {
+    // The search panel's normal width, wide enough for its captions, dates and receipt types.
+    QWidget* leftBox = findChild<QWidget*>(QStringLiteral("LeftBox"));
+    const QMargins m = leftBox->layout()->contentsMargins();
+    leftWidth_ = std::max(TwipsToPixels(3405), Frame1->sizeHint().width() + m.left() + m.right());
+    if (Label2->text() == QStringLiteral("展开")) leftBox->setFixedWidth(leftWidth_);
 }
 
 void frm票据调换处理::Form_Load() {
@@ -314,6 +326,7 @@ void frm票据调换处理::Form_Load() {
 
 void frm票据调换处理::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    fitSearchPanel();  // the fonts and style are known once shown
     Form_Activate();
 }
 
@@ -402,15 +415,8 @@ void frm票据调换处理::List1_Click(QListWidgetItem* item) {
 }
 
 void frm票据调换处理::Command2_Click() {
-    if (List1->isVisible()) {
-        List1->hide();
-        return;
-    }
     const QPoint at = Text4->mapTo(this, QPoint(0, Text4->height()));
-    List1->setGeometry(at.x(), at.y(), std::max(Text4->width(), 120), 160);
-    List1->show();
-    List1->raise();
-    List1->setFocus();
+    ToggleDropList(List1, QRect(at.x(), at.y(), std::max(Text4->width(), 120), 160));
 }
 
 void frm票据调换处理::Command10_Click() {
@@ -453,7 +459,7 @@ void frm票据调换处理::Label2_Click() {
     QWidget* leftBox = findChild<QWidget*>(QStringLiteral("LeftBox"));
     if (Label2->text() != QStringLiteral("展开")) {
         Label2->setText(QStringLiteral("展开"));
-        leftBox->setFixedWidth(TwipsToPixels(3405));
+        leftBox->setFixedWidth(leftWidth_);
         for (QFrame* p : {Picture1, Picture2}) p->show();
     } else {
         Label2->setText(QStringLiteral("恢复"));

@@ -121,6 +121,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    int leftWidth_ = 0;  // the search panel's normal width
+    void fitSearchPanel();
     void wireExchange();
     void clearForNewReceipts(bool withTree);
     void openCellEditor(int row, int col);

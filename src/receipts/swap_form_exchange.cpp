@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
+#include "receipts/exchange_print.h"
 #include "receipts/invoice_dialog.h"
 #include "receipts/swap_form.h"
 #include <QApplication>
@@ -395,15 +396,8 @@ void frm票据调换处理::Combo3_Click() {
 }
 
 void frm票据调换处理::Command9_Click() {
-    if (List3->isVisible()) {
-        List3->hide();
-        return;
-    }
     const QPoint at = Text6->mapTo(this, QPoint(0, 0));
-    List3->setGeometry(at.x(), std::max(0, at.y() - 160), std::max(Text6->width(), 120), 160);
-    List3->show();
-    List3->raise();
-    List3->setFocus();
+    ToggleDropList(List3, QRect(at.x(), std::max(0, at.y() - 160), std::max(Text6->width(), 120), 160));
 }
 
 void frm票据调换处理::List3_Click(QListWidgetItem* item) {
@@ -416,34 +410,20 @@ void frm票据调换处理::List3_Click(QListWidgetItem* item) {
 // ---- The commit ---------------------------------------------------------------------------
 
 std::optional<PrintResult> frm票据调换处理::printOne(const SwapPrintJob& job) {
-    ReceiptPrintRequest req;
-    if (job.negative || !job.type.isLayout()) {
-        req.role = kInvoiceRoleReceiptSwap;
-        req.caption = job.caption;
-        req.officeText = Combo6->currentText();
-        req.receiptTypeText = job.type.text;
-        req.receipt.lines = ExchangeLinesResult(job.lines);
-        req.receipt.header.payer = job.header.payer;
-        req.receipt.header.taxNo = job.header.taxNo;
-        req.receipt.header.address = job.header.address;
-        req.receipt.header.account = job.header.account;
-        req.receipt.header.remark = job.header.remark;
-        req.receipt.deptCode = gDeptCode;
-        req.receipt.userName = gUserName;
-        req.receipt.today = Today();
-        RunScreen(kInvoiceDialogForm, ScreenRequest{req.role, this, req});
-    } else {
-        req.role = kExchangePrintRole;
-        CallerReceiptData data;
-        data.layoutName = job.type.name;
-        data.payer = job.header.payer;
-        data.lines = ExchangeCallerLines(job.lines);
-        data.issueDate = ParseDate(Text3[5]->text());
-        req.callerReceipt = data;
-        RunScreen(QStringLiteral("frm自定义票据打印"), ScreenRequest{req.role, this, req});
-    }
-    BringScreenToFront(this);
-    return *req.result;
+    ExchangePrintCall call;
+    call.taxControl = job.negative || !job.type.isLayout();
+    call.invoiceRole = kInvoiceRoleReceiptSwap;
+    call.layoutRole = kExchangePrintRole;
+    call.caption = job.caption;
+    call.officeText = Combo6->currentText();
+    call.typeText = job.type.text;
+    call.layoutName = job.type.name;
+    call.issueDate = ParseDate(Text3[5]->text());
+    call.header = job.header;
+    call.lines = job.lines;
+    call.deptCode = gDeptCode;
+    call.userName = gUserName;
+    return PrintExchangeInvoice(this, call);
 }
 
 void frm票据调换处理::Command4_Click() {

@@ -7,6 +7,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "receivables/adjustment_tree.h"
 #include "receivables/difference_form.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -36,11 +37,6 @@ W* AdjNamed(W* w, const QString& name) {
 }
 
 QString AdjErrorText(const DbError& e) { return QString::number(e.number()) + u' ' + e.text(); }
-
-struct AdjBusy {
-    AdjBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~AdjBusy() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -260,34 +256,10 @@ void frm应收帐调整::TabStrip1_Click() {
 
 void frm应收帐调整::Combo6_Click() {
     if (Combo6->currentIndex() < 0) return;
-    AdjBusy busy;
+    BusyCursor busy;
     try {
-        const QList<AdjustmentTreeRow> rows = LoadAdjustmentTree(db_, officeCode(), Check1->isChecked());
-        TreeView1->clear();
-        QTreeWidgetItem *building = nullptr, *room = nullptr;
-        qint64 lastBuilding = -1, lastRoom = -1;
-        for (const AdjustmentTreeRow& r : rows) {
-            if (r.buildingId != lastBuilding) {
-                building = new QTreeWidgetItem(TreeView1, {r.buildingText});
-                building->setData(0, Qt::UserRole, QStringLiteral("ID%1").arg(r.buildingId));
-                lastBuilding = r.buildingId;
-                lastRoom = -1;
-            }
-            if (r.roomId != lastRoom) {
-                room = new QTreeWidgetItem(building, {r.roomText});
-                room->setData(0, Qt::UserRole, QStringLiteral("%1S").arg(r.roomId));
-                lastRoom = r.roomId;
-            }
-            if (r.householdId != 0) {
-                auto* h = new QTreeWidgetItem(room, {r.householdText});
-                h->setData(0, Qt::UserRole, QStringLiteral("%1Z").arg(r.householdId));
-                h->setData(0, Qt::UserRole + 1, r.natureText);  // the Tag
-            }
-        }
-        if (TreeView1->topLevelItemCount() > 0) {
-            const QSignalBlocker block(TreeView1);
-            TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-        }
+        FillAdjustmentTree(TreeView1, LoadAdjustmentTree(db_, officeCode(), Check1->isChecked()),
+                           {.natureTag = true, .selectFirst = true});
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + QStringLiteral("| ") + e.text(), kAppTitle, MsgIcon::Critical);
     }
@@ -337,7 +309,7 @@ void frm应收帐调整::fillLine(int line, const AdjustmentRow& r) {
 }
 
 void frm应收帐调整::显示单据(qint64 householdId) {
-    AdjBusy busy;
+    BusyCursor busy;
     try {
         const QList<AdjustmentRow> rows = ListAdjustmentReceivables(db_, householdId, ItemList::ChosenCode(Combo3));
         setRowButtons(true);

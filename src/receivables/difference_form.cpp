@@ -33,11 +33,6 @@ W* DifferenceNamed(W* w, const QString& name) {
 }
 
 // The busy pointer while a handler runs.
-struct DifferenceBusyPointer {
-    DifferenceBusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~DifferenceBusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 QString DifferenceErrorText(const DbError& e) { return QString::number(e.number()) + u' ' + e.text(); }
 }  // namespace
 
@@ -153,7 +148,7 @@ void frm应收差额生成::Form_Load() {
 
 void frm应收差额生成::Combo7_Click() {
     if (Combo7->currentIndex() < 0) return;
-    DifferenceBusyPointer busy;
+    BusyCursor busy;
     passingTicks_ = true;
     TreeView2->clear();
     try {
@@ -198,7 +193,7 @@ void frm应收差额生成::SSCommand6_Click() {
         MsgBox(QStringLiteral("非法年月"), kAppTitle);
         return;
     }
-    DifferenceBusyPointer busy;
+    BusyCursor busy;
     StatusPanel[0]->setText(QStringLiteral("正在搜索数据，请稍侯......"));
     list_ = {};
     ResetGrid(*Grid3);
@@ -257,7 +252,7 @@ void frm应收差额生成::SSCommand1_Click() {
     try {
         QList<int> written;
         {
-            DifferenceBusyPointer busy;
+            BusyCursor busy;
             written = GenerateDifferences(db_, ledger::CurrentActor(), list_);
         }
         for (int i : written) Grid3->setTextMatrix(i + 1, 0, QStringLiteral("√") + Grid3->textMatrix(i + 1, 0));

@@ -46,16 +46,7 @@ frm进户收费清单设置::frm进户收费清单设置(Db& db, const ScreenReq
     resize(TwipsToPixels(13500), TwipsToPixels(8000));
 
     auto* outer = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    auto* officeLabel = new QLabel(QStringLiteral("管理项目"), this);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setMinimumWidth(TwipsToPixels(3000));
-    officeLabel->setBuddy(Combo1);
-    top->addWidget(officeLabel);
-    top->addWidget(Combo1);
-    top->addStretch(1);
-    outer->addLayout(top);
+    Combo1 = AddOfficeRow(outer, this, QStringLiteral("管理项目"));
 
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;

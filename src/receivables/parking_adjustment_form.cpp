@@ -1,4 +1,5 @@
 #include "receivables/parking_adjustment_form.h"
+#include "common/forms.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -27,11 +28,6 @@ const QString kParkTitle = QStringLiteral("停车应收帐款调整");
 const QString kParkTick = QStringLiteral("√");
 
 QString ParkErrorText(const DbError& e) { return QString::number(e.number()) + u' ' + e.text(); }
-
-struct ParkBusy {
-    ParkBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ParkBusy() { QApplication::restoreOverrideCursor(); }
-};
 
 QTreeWidgetItem* ParkNode(QTreeWidgetItem* parent, QTreeWidget* tree, const QString& key, const QString& text,
                           const QVariant& tag = {}) {
@@ -206,7 +202,7 @@ QString frm停车应收帐款调整::itemCode() const {
 
 void frm停车应收帐款调整::Combo6_Click() {
     if (Combo6->currentIndex() < 0) return;
-    ParkBusy busy;
+    BusyCursor busy;
     try {
         const QList<ParkingHouseholdNode> rows = LoadParkingHouseholdTree(db_, officeCode(), Check1->isChecked());
         const QList<ParkingGarageNode> garages = LoadParkingGarageTree(db_, officeCode());
@@ -306,7 +302,7 @@ void frm停车应收帐款调整::显示单据(qint64 householdId) {
 }
 
 void frm停车应收帐款调整::显示车位单据(qint64 payerId, const QString& kind) {
-    ParkBusy busy;
+    BusyCursor busy;
     MSFlexGrid1->setRows(1);
     stored_.clear();
     try {

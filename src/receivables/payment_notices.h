@@ -76,6 +76,7 @@ struct NoticeReceivable {
     QString number;     // ZJ_HM; empty for Null
     QString itemName;   // "项目不明" when the item has no name
     QString collected;  // ZJ_SKRQ; empty while not collected
+    bool withheld = false;  // unpaid in a bank withholding batch: the bank collects it
 };
 QList<NoticeReceivable> ReceivablesOfNotice(Db& db, qint64 noticeId);
 

@@ -59,11 +59,6 @@ void ReceivableShowDbError(const DbError& e) {
 }
 
 // The busy pointer from here to the end of the scope.
-struct ReceivableBusy {
-    ReceivableBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ReceivableBusy() { QApplication::restoreOverrideCursor(); }
-};
-
 QString ReceivableOfficeCode(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : OfficeCodeOf(c->currentText()); }
 }
 
@@ -415,7 +410,7 @@ void Frm应收款处理::CheckAll_Click(QCheckBox* box, QListWidget* list) {
 void Frm应收款处理::Command2_Click() {
     QElapsedTimer clock;
     clock.start();
-    ReceivableBusy busy;
+    BusyCursor busy;
     GenerationRequest r;
     // The office whose buildings produced the payer list, not what the box shows now.
     r.officeCode = listOffice_.isEmpty() ? ReceivableOfficeCode(cobGYD) : listOffice_;
@@ -522,7 +517,7 @@ void Frm应收款处理::CmdPrint_Click() {
     };
     Panels[1]->setText(QStringLiteral("准备打印单据"));
     Panels[4]->clear();
-    ReceivableBusy busy;
+    BusyCursor busy;
     try {
         setEnabled(false);
         running_ = true;

@@ -7,6 +7,7 @@
 #include "common/offices.h"
 #include "common/ui_services.h"
 #include "receivables/adjustment.h"
+#include "receivables/adjustment_tree.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,32 +155,8 @@ void frm临时租金单据修正::Combo6_Click() {
     if (Combo6->currentIndex() < 0) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        const QList<AdjustmentTreeRow> rows = LoadAdjustmentTree(db_, Combo6->currentData().toString(), Check1->isChecked());
-        TreeView1->clear();
-        QTreeWidgetItem *building = nullptr, *room = nullptr;
-        qint64 lastBuilding = -1, lastRoom = -1;
-        for (const AdjustmentTreeRow& r : rows) {
-            if (r.natureText.isEmpty()) continue;  // rooms without a known house nature are left out
-            if (r.buildingId != lastBuilding) {
-                building = new QTreeWidgetItem(TreeView1, {r.buildingText});
-                building->setData(0, Qt::UserRole, QStringLiteral("ID%1").arg(r.buildingId));
-                lastBuilding = r.buildingId;
-                lastRoom = -1;
-            }
-            if (r.roomId != lastRoom) {
-                room = new QTreeWidgetItem(building, {r.roomText});
-                room->setData(0, Qt::UserRole, QStringLiteral("%1S").arg(r.roomId));
-                lastRoom = r.roomId;
-            }
-            if (r.householdId != 0) {
-                auto* h = new QTreeWidgetItem(room, {r.householdText});
-                h->setData(0, Qt::UserRole, QStringLiteral("%1Z").arg(r.householdId));
-            }
-        }
-        if (TreeView1->topLevelItemCount() > 0) {
-            const QSignalBlocker block(TreeView1);
-            TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-        }
+        FillAdjustmentTree(TreeView1, LoadAdjustmentTree(db_, Combo6->currentData().toString(), Check1->isChecked()),
+                           {.knownNatureOnly = true, .selectFirst = true});
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         MsgBox(QString::number(e.number()) + QStringLiteral("| ") + e.text(), {}, MsgIcon::Information);

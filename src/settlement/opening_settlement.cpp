@@ -120,6 +120,7 @@ OpeningSettlementView ClassifyOpeningSettlement(Db& db, qint64 householdId, cons
         b.amount = o.amount.value_or(Money()).RoundTo(2);
         b.collected = o.collected.value_or(Money()).RoundTo(2);
         b.remainder = b.amount - b.collected;
+        b.open = o.remainder();
         v.due += o.amount.value_or(Money());
         v.received += o.collected.value_or(Money());
         if (b.remainder > Money()) {
@@ -169,7 +170,7 @@ OpeningOutcome ExecuteOpeningSettlement(Db& db, const OpeningSettlementView& v, 
         if (e.collectClears)
             for (const OpeningBalanceRow& b : v.balances)
                 if (b.mark != OpeningMark::Done)
-                    InsertClosingCollection(db, b.qcId, b.remainder, v.settleDate, actor.userCode, actor.today);
+                    InsertClosingCollection(db, b.qcId, b.open, v.settleDate, actor.userCode, actor.today);
         t.commit();
         out.ok = true;
         out.message = QStringLiteral("处理完成");

@@ -35,7 +35,8 @@ struct OpeningReceivableRow {
 struct OpeningBalanceRow {
     qint64 qcId = 0;
     QString itemText;
-    Money amount, collected, remainder;  // 期初, 收入, 余额
+    Money amount, collected, remainder;  // 期初, 收入, 余额 as shown (at fen)
+    Money open;  // the remainder as stored (older amounts may have more places): what the closing collection takes
     OpeningMark mark = OpeningMark::None;
 };
 

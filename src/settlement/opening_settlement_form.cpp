@@ -11,6 +11,7 @@
 #include "common/ui_services.h"
 #include "common/values.h"
 #include "receivables/adjustment.h"
+#include "receivables/adjustment_tree.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,11 +33,6 @@ W* OpeningNamed(W* w, const QString& name) {
     w->setObjectName(name);
     return w;
 }
-
-struct OpeningBusy {
-    OpeningBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~OpeningBusy() { QApplication::restoreOverrideCursor(); }
-};
 
 QDate OpeningDateOf(const QString& text) { return ParseDate(text.trimmed(), kDatabaseDateRules); }
 }  // namespace
@@ -176,31 +172,11 @@ void frm单据结帐处理::Form_Load() {
 
 void frm单据结帐处理::Combo1_Click() {
     if (Combo1->currentIndex() < 0) return;
-    OpeningBusy busy;
+    BusyCursor busy;
     try {
-        const QList<AdjustmentTreeRow> rows = LoadAdjustmentTree(db_, Combo1->currentData().toString(), Check4->isChecked());
-        TreeView1->clear();
-        QTreeWidgetItem *building = nullptr, *room = nullptr;
-        qint64 lastBuilding = -1, lastRoom = -1;
-        int n = 0;
-        for (const AdjustmentTreeRow& r : rows) {
-            if (r.buildingId != lastBuilding) {
-                building = new QTreeWidgetItem(TreeView1, {r.buildingText});
-                building->setData(0, Qt::UserRole, QStringLiteral("ID%1").arg(r.buildingId));
-                lastBuilding = r.buildingId;
-                lastRoom = -1;
-            }
-            if (r.roomId != lastRoom) {
-                room = new QTreeWidgetItem(building, {r.roomText});
-                room->setData(0, Qt::UserRole, QStringLiteral("%1S").arg(r.roomId));
-                lastRoom = r.roomId;
-            }
-            if (r.householdId != 0) {
-                auto* h = new QTreeWidgetItem(room, {r.householdText});
-                h->setData(0, Qt::UserRole, QStringLiteral("%1Z").arg(r.householdId));
-            }
-            StatusBar1->showMessage(QStringLiteral("正在刷新业户列表 记录数%1").arg(++n));
-        }
+        const int n = FillAdjustmentTree(
+            TreeView1, LoadAdjustmentTree(db_, Combo1->currentData().toString(), Check4->isChecked()));
+        if (n > 0) StatusBar1->showMessage(QStringLiteral("正在刷新业户列表 记录数%1").arg(n));
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
     }
@@ -242,7 +218,7 @@ void frm单据结帐处理::Command1_Click() {
     if (!settle.isValid()) return refuse(QStringLiteral("结帐日期非法"));
     if (!adjust.isValid()) return refuse(QStringLiteral("调整日期非法"));
     if (Check1->isChecked() && Combo2->currentIndex() < 0) return refuse(QStringLiteral("请选择项目"));
-    OpeningBusy busy;
+    BusyCursor busy;
     try {
         view_ = ClassifyOpeningSettlement(db_, household.toLongLong(), chosenItemCode(), items_, settle, adjust);
     } catch (const DbError& e) {
@@ -310,7 +286,7 @@ void frm单据结帐处理::Command2_Click() {
     e.actor = ledger::CurrentActor();
     OpeningOutcome out;
     {
-        OpeningBusy busy;
+        BusyCursor busy;
         StatusBar1->showMessage(QStringLiteral("正在对应收账进行处理 记录数%1").arg(view_->receivables.size()));
         out = ExecuteOpeningSettlement(db_, *view_, e);
     }

@@ -7,6 +7,7 @@
 #include "receipts/receipts.h"
 #include "ledger/exchange.h"
 #include "ledger/settlement.h"
+#include "ledger/withholding.h"
 #include <QSqlQuery>
 #include <map>
 
@@ -51,7 +52,7 @@ QString SettlementActionWord(SettlementAction a) {
 std::vector<SettlementReceivable> LoadSettlementReceivables(Db& db, qint64 householdId) {
     std::vector<SettlementReceivable> out;
     QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, s.XM, s.对应科目, w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_JZRQ, w.发票号码 "
+        "SELECT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, s.XM, s.对应科目, w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_JZRQ, w.发票号码, w.ZJ_TKRQ "
         "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX "
         "WHERE w.ZH_ID = ? AND w.ZL_ID IS NULL ORDER BY w.ZJ_LX NULLS FIRST, w.ZJ_CNY NULLS FIRST, w.ZJ_ID"),
         {householdId});
@@ -66,9 +67,14 @@ std::vector<SettlementReceivable> LoadSettlementReceivables(Db& db, qint64 house
         r.collectedOn = TextOf(q.value(6)).trimmed();
         r.settledBefore = !TextOf(q.value(7)).trimmed().isEmpty();
         if (!r.paid()) r.preIssuedNumber = TextOf(q.value(8)).trimmed();
+        r.refundedOn = TextOf(q.value(9)).trimmed().left(10);
         out.push_back(r);
     }
     return out;
+}
+
+SettlementRow SettlementRowOf(const SettlementReceivable& r, SettlementAction action) {
+    return {r.zjId, action, r.month, r.itemName, r.amount, r.preIssuedNumber, r.refundedOn};
 }
 
 SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows, const QString& C, const QString& A) {
@@ -83,7 +89,8 @@ SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows,
         else if (m <= A) a = SettlementAction::Close;
         else a = SettlementAction::Delete;
         plan.actions.push_back(a);
-        const Money amount = r.amount.value_or(Money());
+        // At fen, as the ledger collects it: an older amount with more places is rounded once.
+        const Money amount = ledger::ToFen(r.amount.value_or(Money()));
         if (a == SettlementAction::Collect) {
             SettlementGroup& g = SettleGroupOf(plan.arrears, arrearsIndex, r);
             g.sum += amount;
@@ -187,11 +194,27 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
             [[fallthrough]];
         case SettlementAction::Close:
         case SettlementAction::Refund:
+            // The ledger takes a row only at the amount and state the clerk saw: one without an
+            // amount, or refunded already, is put right on the adjustment screen first.
+            if (!row.amount)
+                return QStringLiteral("应收（%1）没有金额，请先在应收帐款调整中核对后再结账。").arg(SettleRowText(row));
+            if (!row.refundedOn.isEmpty())
+                return QStringLiteral("应收（%1）已于%2退款，不能再结账处理，请先在应收帐款调整中核对。")
+                    .arg(SettleRowText(row), row.refundedOn);
             if (SettleMonthClosed(db, office, row.month)) return SettleClosedRowText(row);
             break;
         default: break;
         }
     }
+    // An unpaid row in a bank withholding batch the bank has not answered yet is the bank's
+    // to collect: the household is settled after the confirmation.
+    std::vector<qint64> unpaid;
+    for (const SettlementRow& row : run.rows)
+        if (row.action == SettlementAction::Collect || row.action == SettlementAction::Close ||
+            row.action == SettlementAction::Delete)
+            unpaid.push_back(row.zjId);
+    if (const QList<ledger::RefusedRow> withheld = ledger::InWithholding(db, unpaid); !withheld.isEmpty())
+        return ledger::WithheldText(withheld, QStringLiteral("结账"));
     return {};
 }
 
@@ -209,6 +232,11 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
         db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ?"), {run.householdId});
         if (db.lastAffected() != 1)
             throw ConcurrencyError(QStringLiteral("该业户已不存在（可能已被其他工作站删除），本次结账没有写入。"));
+        // The screen's receipt checks again, inside the transaction: a number typed by hand
+        // may have been used on another workstation since.
+        if (run.receipt)
+            if (const ReceiptCheck check = CheckSettlementReceipt(db, *run.receipt); !check.message.isEmpty())
+                throw ledger::LedgerError(ledger::Refusal::Invalid, check.message);
         if (const QString closed = CheckSettlementRows(db, run); !closed.isEmpty())
             throw ledger::LedgerError(ledger::Refusal::ClosedPeriod, closed);
         const ledger::ClosedPeriods periods = SettlementPeriods(HouseholdOfficeCode(db, run.householdId), actor.deptCode);
@@ -217,7 +245,7 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
         std::vector<ledger::Posting> postings;
         for (const SettlementRow& row : run.rows)
             if (row.action == SettlementAction::Collect)
-                postings.push_back({row.zjId, row.amount.value_or(Money()), row.amount.value_or(Money())});
+                postings.push_back({row.zjId, row.amount.value_or(Money()), ledger::ToFen(row.amount.value_or(Money()))});
         if (!postings.empty() && !run.receipt)
             throw ledger::LedgerError(ledger::Refusal::Invalid, QStringLiteral("补收的应收没有对应的票据，请重新结账处理。"));
         if (run.receipt) {

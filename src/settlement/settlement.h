@@ -40,6 +40,7 @@ struct SettlementReceivable {
     QString collectedOn;          // ZJ_SKRQ as stored; empty: unpaid
     bool settledBefore = false;   // ZJ_JZRQ set
     QString preIssuedNumber;      // 发票号码 of an unpaid row (a receipt issued before payment)
+    QString refundedOn;           // ZJ_TKRQ (a refund made outside a settlement)
     bool paid() const { return !collectedOn.isEmpty(); }
 };
 std::vector<SettlementReceivable> LoadSettlementReceivables(Db& db, qint64 householdId);
@@ -60,7 +61,8 @@ struct SettlementPlan {
 };
 // Classifies each receivable against the settlement month C and the adjustment month A
 // ("YYYYMM", compared as texts; an empty month is before every C). Rows settled before stay
-// "OK" and count nowhere. Rows of one item code form one group, whatever their names.
+// "OK" and count nowhere. Rows of one item code form one group, whatever their names. Amounts
+// count at fen, as the ledger collects them (an older amount with more places rounded once).
 SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows, const QString& settleMonth,
                                   const QString& adjustMonth);
 
@@ -119,7 +121,10 @@ struct SettlementRow {
     QString month, itemName;
     std::optional<Money> amount;
     QString preIssuedNumber;
+    QString refundedOn;
 };
+// The row of a listed receivable with its action.
+SettlementRow SettlementRowOf(const SettlementReceivable& r, SettlementAction action);
 
 struct SettlementRun {
     qint64 householdId = 0;
@@ -141,8 +146,9 @@ struct ReceiptCheck {
 ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& receipt);
 
 // The closed periods of the run: the collection date of the arrears against the department's
-// closing date, and every receivable the run touches against its office's closed months; and
-// no receivable to collect or delete may carry a receipt issued before payment. Empty when fine.
+// closing date, and every receivable the run touches against its office's closed months; no
+// receivable to collect or delete may carry a receipt issued before payment, and none the run
+// touches may lack its amount or be refunded already. Empty when fine.
 QString CheckSettlementRows(Db& db, const SettlementRun& run);
 // The office of the household's building.
 QString HouseholdOfficeCode(Db& db, qint64 householdId);

@@ -43,11 +43,6 @@ W* SettleNamed(W* w, const QString& name) {
     return w;
 }
 
-struct SettleBusy {
-    SettleBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~SettleBusy() { QApplication::restoreOverrideCursor(); }
-};
-
 QDateEdit* SettleDate(QWidget* parent, const QString& name) {
     auto* d = SettleNamed(new QDateEdit(parent), name);
     d->setCalendarPopup(true);
@@ -300,6 +295,13 @@ frm日常收费结账处理::frm日常收费结账处理(Db& db, QWidget* parent
     for (int k = 0; k < kSettleVoucherRows; ++k)
         for (QLineEdit* e : {Text1[k], Text3[k], Text5[k]})
             connect(e, &QLineEdit::textChanged, this, [this, k] { voucherEdited(k); });
+    // The marks hold for the months they were made with: another month asks for a new 结账处理.
+    for (QDateEdit* d : DTPicker1)
+        connect(d, &QDateEdit::dateChanged, this, [this] {
+            if (!plan_ || !Command2->isEnabled() || classifiedMonths_ == settlementMonths()) return;
+            Command2->setEnabled(false);
+            StatusBar2->showMessage(QStringLiteral("结账日期或调整日期的月份已改变，请重新结账处理"));
+        });
 
     Form_Load();
 }
@@ -351,7 +353,7 @@ void frm日常收费结账处理::Form_Load() {
 
 void frm日常收费结账处理::Combo6_Click() {
     if (Combo6->currentIndex() < 0) return;
-    SettleBusy busy;
+    BusyCursor busy;
     try {
         TreeView1->clear();
         treeOffice_ = Combo6->currentData().toString();
@@ -397,7 +399,7 @@ void frm日常收费结账处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     clearTexts();
     clearGrids();
     for (QPushButton* b : {Command3, Command2, Command1}) b->setEnabled(false);
-    SettleBusy busy;
+    BusyCursor busy;
     const QString key = node->data(0, Qt::UserRole).toString();
     try {
         if (key.startsWith(u'$') && node->childCount() == 0) {
@@ -424,7 +426,7 @@ void frm日常收费结账处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
 }
 
 void frm日常收费结账处理::结账应收列表(qint64 householdId) {
-    SettleBusy busy;
+    BusyCursor busy;
     try {
         receivables_ = LoadSettlementReceivables(db_, householdId);
     } catch (const DbError& e) {
@@ -458,7 +460,7 @@ void frm日常收费结账处理::结账应收列表(qint64 householdId) {
 }
 
 void frm日常收费结账处理::Combo4_Click() {
-    SettleBusy busy;
+    BusyCursor busy;
     Combo5->clear();
     try {
         const QString book = Combo4->currentText().section(u' ', 0, 0).trimmed();
@@ -494,6 +496,10 @@ void frm日常收费结账处理::Combo10_Click() {
     MsgBox(QStringLiteral("没有设置银行卡，请设置银行卡信息"), kAppTitle);
 }
 
+std::pair<QString, QString> frm日常收费结账处理::settlementMonths() const {
+    return {DTPicker1[0]->date().toString(QStringLiteral("yyyyMM")), DTPicker1[1]->date().toString(QStringLiteral("yyyyMM"))};
+}
+
 QString frm日常收费结账处理::buildingText() const {
     QTreeWidgetItem* n = TreeView1->currentItem();
     return n && n->parent() ? n->parent()->text(0) : QString();
@@ -508,9 +514,8 @@ void frm日常收费结账处理::Command1_Click() {
     Command2->setEnabled(false);
     clearTexts();
     Combo5->setCurrentIndex(-1);
-    const QString C = DTPicker1[0]->date().toString(QStringLiteral("yyyyMM"));
-    const QString A = DTPicker1[1]->date().toString(QStringLiteral("yyyyMM"));
-    plan_ = ClassifySettlement(receivables_, C, A);
+    classifiedMonths_ = settlementMonths();
+    plan_ = ClassifySettlement(receivables_, classifiedMonths_.first, classifiedMonths_.second);
     FlexGrid& g = *MSFlexGrid1;
     for (size_t i = 0; i < plan_->actions.size(); ++i)
         g.setTextMatrix(int(i) + 1, 5, SettlementActionWord(plan_->actions[i]));
@@ -630,8 +635,7 @@ void frm日常收费结账处理::Command2_Click() {
     run.adjustDate = DTPicker1[1]->date();
     run.actor = ledger::CurrentActor();
     for (size_t i = 0; i < receivables_.size() && i < plan_->actions.size(); ++i) {
-        const SettlementReceivable& r = receivables_[i];
-        run.rows.push_back({r.zjId, plan_->actions[i], r.month, r.itemName, r.amount, r.preIssuedNumber});
+        run.rows.push_back(SettlementRowOf(receivables_[i], plan_->actions[i]));
     }
     try {
         if (!Picture1[0]->isHidden()) {
@@ -676,7 +680,7 @@ void frm日常收费结账处理::Command2_Click() {
     Command2->setEnabled(false);
     SettlementOutcome out;
     {
-        SettleBusy busy;
+        BusyCursor busy;
         out = ExecuteSettlement(db_, run);
     }
     if (!out.ok) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Db;
@@ -92,11 +93,14 @@ private:
     SettlementReceipt receiptOnScreen() const;
     ReimbursementVoucher voucherOnScreen(const std::vector<ReimbursementLine>& lines) const;
     QString buildingText() const;
+    // The settlement month C and the adjustment month A of the two date pickers.
+    std::pair<QString, QString> settlementMonths() const;
     QString householdText() const;
 
     Db& db_;
     std::vector<SettlementReceivable> receivables_;
     std::optional<SettlementPlan> plan_;
+    std::pair<QString, QString> classifiedMonths_;  // C and A of the last classification
     std::vector<SettlementReceiptLine> receiptLines_;
     std::vector<SettlementVoucherLine> voucherLines_;
     int voucherPage_ = 0;

@@ -271,6 +271,23 @@ TEST_F(MayOfDeptD01, AReceiptBookedMeanwhileRefusesTheWholeConfirmation) {
     EXPECT_EQ(marks("SJ01", "00000001"), first.number + "|" + first.number + "|-|-");
 }
 
+// A receipt reopened on another workstation after the gathering (its issue and collection
+// dates cleared) is not booked: the confirmation is refused whole.
+TEST_F(MayOfDeptD01, AReceiptReopenedMeanwhileRefusesTheConfirmation) {
+    const IncomeProposal p = gather("现金", QDate(2024, 5, 31));
+    openSecond()->exec("UPDATE 票据 SET 开票日期 = NULL, 收款日期 = NULL, 开票部门编号 = NULL "
+                       "WHERE 入库单编号 = 'SJ01' AND 票据编号 = '00000001'");
+    try {
+        SaveIncomeVoucher(db(), actor(), p);
+        FAIL() << "a reopened receipt was booked";
+    } catch (const ledger::LedgerError& e) {
+        EXPECT_EQ(e.reason(), ledger::Refusal::Changed);
+        EXPECT_TRUE(e.text().contains("00000001")) << e.text().toStdString();
+    }
+    EXPECT_EQ(count("收入凭证"), 0);
+    EXPECT_EQ(marks("SJ01", "00000001"), "-|-|-|-");
+}
+
 TEST_F(MayOfDeptD01, AllMethodsWithoutFeeAndAMethodWithAFee) {
     // 全部无手续费方式 takes 现金 and 银行转账: R4, issued by the cut-off in 银行转账, adds its VAT.
     const IncomeProposal all = gather("全部无手续费方式", QDate(2024, 5, 31));

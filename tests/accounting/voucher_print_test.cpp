@@ -1,8 +1,8 @@
 #include "accounting/voucher_print_form.h"
 #include "accounting/voucher_records.h"
 #include "accounting_fixture.h"
+#include "common/notice_painter.h"
 #include "common/session.h"
-#include "notices/notice_painter.h"
 #include "support/pdf_words.h"
 #include <QImage>
 #include <QPainter>

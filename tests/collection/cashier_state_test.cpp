@@ -129,12 +129,12 @@ TEST(CashierState, LineLimitLeavesRowsThatDoNotFitUnticked) {
     s.click(3);
     EXPECT_EQ(s.lines().size(), 2);
     EXPECT_EQ(s.maxLines(), 200);
-    // Back to the one-line type: the water row stays ticked, off the receipt and the total.
+    // Back to the one-line type: the water row no longer fits and is unticked.
     EXPECT_EQ(s.chooseReceiptType(1), QStringList({"您所选发票只能输入1个收费项目"}));
-    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "x", "-"}));
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "-", "-"}));
     EXPECT_EQ(s.lines().size(), 1);
     EXPECT_EQ(s.tickedTotal(), Money::Yuan(212));
-    // Unticking the row that was off the receipt leaves the total right.
+    EXPECT_EQ(s.tickedTotal(), s.linesTotal());
     s.setTickAllDue(false, "209912");
     EXPECT_EQ(s.tickedTotal(), Money{});
     // 全部已到期的应收账 reports each row that does not fit.
@@ -219,12 +219,21 @@ TEST(CashierState, HandLinesAndTheCellEditor) {
     EXPECT_EQ(s.enterCell(line, 1, "押金"), std::make_pair(line, 2));
     EXPECT_EQ(s.enterCell(line, 2, "次"), std::make_pair(line, 3));
     EXPECT_EQ(s.enterCell(line, 3, "2"), std::make_pair(line, 4));
-    EXPECT_EQ(s.enterCell(line, 4, "53元"), std::make_pair(line, 5));
+    EXPECT_EQ(s.enterCell(line, 4, "53"), std::make_pair(line, 5));
     EXPECT_EQ(s.cellText(line, 5), "106.00");
     EXPECT_EQ(s.cellText(line, 7), "6.00");
-    EXPECT_EQ(s.enterCell(line, 5, "212"), std::make_pair(-1, -1));  // the last line: editing ends
-    EXPECT_EQ(s.linesTotal(), Money::Yuan(318));
-    EXPECT_EQ(s.taxTotal(), Money::Yuan(18));
+    EXPECT_EQ(s.enterCell(line, 5, "106"), std::make_pair(-1, -1));  // the last line: editing ends
+    EXPECT_EQ(s.linesTotal(), Money::Yuan(212));
+    EXPECT_EQ(s.taxTotal(), Money::Yuan(12));
+    // What the receipt records is what was computed with.
+    const LinesResult recorded = s.receiptLines();
+    ASSERT_EQ(recorded.lines.size(), 2u);
+    EXPECT_TRUE(recorded.lines[0].fromReceivables);
+    EXPECT_FALSE(recorded.lines[1].fromReceivables);
+    EXPECT_EQ(*recorded.lines[1].数量, 2);
+    EXPECT_EQ(*recorded.lines[1].单价, Money::Yuan(53));
+    EXPECT_EQ(*recorded.lines[1].金额, Money::Yuan(106));
+    EXPECT_EQ(recorded.total, Money::Yuan(212));
     EXPECT_EQ(s.enterCell(0, 5, s.cellText(0, 5)), std::make_pair(1, 1));
     EXPECT_TRUE(s.removeHandLine(line).done);
     EXPECT_EQ(s.lines().size(), 1);
@@ -233,4 +242,69 @@ TEST(CashierState, HandLinesAndTheCellEditor) {
     s.receiptTypes[0].lines = 0;
     s.chooseReceiptType(0);
     EXPECT_EQ(s.lines().size(), 1);  // a new type rebuilds the receipt from the ticks
+}
+
+// Typed cells take numbers only; a refused entry names its cell and leaves the line as it was.
+TEST(CashierState, TypedCellsRefuseWhatIsNoNumberOrDoesNotAddUp) {
+    struct Case { int col; const char* quantity; const char* price; const char* text; const char* refusal; };
+    const Case cases[] = {
+        {3, "", "", "abc", "第2行“数量”只能是数字（至多六位小数）：abc"},
+        {3, "", "", "2个", "第2行“数量”只能是数字（至多六位小数）：2个"},
+        {4, "2", "", "1x2.5.5", "第2行“单价”：金额只能由数字、负号和一个小数点组成"},
+        {4, "2", "", "1,234.50", "第2行“单价”：金额只能由数字、负号和一个小数点组成"},
+        {4, "2", "", "1e309", "第2行“单价”：金额只能由数字、负号和一个小数点组成"},
+        {4, "1000000", "", "999999999999", "第2行“单价”：金额超出范围：金额不能超过 ±922337203685477.5807"},
+        {5, "2", "53", "30", "第2行“金额”30.00与数量×单价106.00不符，请核对"},
+        {5, "", "", "12.345", "第2行“金额”：12.345 有两位以上的小数：金额只能精确到分（两位小数），请重新输入。"},
+    };
+    for (const Case& c : cases) {
+        CashierState s = Cashier();
+        s.click(0);
+        const int line = s.appendHandLine();
+        s.setLineItem(line, "01");
+        if (*c.quantity) s.enterCell(line, 3, c.quantity);
+        if (*c.price) s.enterCell(line, 4, c.price);
+        const CashierReceiptLine before = s.lines()[line];
+        QString refusal;
+        EXPECT_EQ(s.enterCell(line, c.col, c.text, &refusal), std::make_pair(line, c.col)) << c.text;
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal)) << c.text;
+        EXPECT_EQ(s.lines()[line].quantity, before.quantity) << c.text;
+        EXPECT_EQ(s.lines()[line].amount, before.amount) << c.text;
+    }
+}
+
+// Under "不记录票据信息" every ticked row counts, also after a type of one line refused some.
+TEST(CashierState, WithoutReceiptEveryTickedRowCounts) {
+    CashierState s = Cashier(1);
+    s.receiptTypes.insert(0, ReceiptTypeEntry{"01 收据", 1, 0});
+    s.chooseReceiptType(0);
+    for (int i : {0, 1, 3}) s.click(i);
+    EXPECT_EQ(s.tickedTotal(), Money::Parse(u"247.5"));
+    s.chooseReceiptType(1);  // one line: the water row is unticked
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "-", "-"}));
+    s.chooseReceiptType(2);  // 不记录票据信息
+    s.click(3);
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "x", "-"}));
+    Money ticked;
+    for (const CashierRow& r : s.rows())
+        if (r.ticked) ticked += r.amount;
+    EXPECT_EQ(s.tickedTotal(), ticked);
+}
+
+// The cashier's lines are BuildReceiptLines': an older amount with fractions of a fen goes on
+// the receipt rounded once to fen.
+TEST(CashierState, LinesAreTheReceiptFunctionsLines) {
+    CashierState s;
+    s.setOffice("01", {Item("01", "物业管理费", "6")});
+    s.receiptTypes = {ReceiptTypeEntry{"02 发票", 1, 0}};
+    s.chooseReceiptType(0);
+    s.setRows({Row(11, "01", "物业管理费", "202401", "100.005"), Row(12, "01", "物业管理费", "202402", "100.005")});
+    s.click(1);
+    s.click(0);
+    const LinesResult r = s.receiptLines();
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(*r.lines[0].金额, Money::Parse(u"200.02"));
+    EXPECT_EQ(r.lines[0].摘要, "202401,202402");
+    EXPECT_EQ(r.lines[0].zjIds, (std::vector<qint64>{12, 11}));
+    EXPECT_EQ(s.cellText(0, 5), "200.02");
 }

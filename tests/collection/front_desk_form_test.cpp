@@ -565,11 +565,10 @@ TEST_F(FrontDeskCollect, RoadARecordsReceiptLinesAndPostingsAndResetsTheScreen) 
     EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 项目 = '物业管理费' AND 数量 = 3 AND 单价 = 106 AND 金额 = 318 "
                     "AND 税率 = 0.06 AND 税额 = 18 AND 摘要 = '202401,202402,202403'", {id}), 1);
 
-    // The screen: no open receivable left, no lines, totals 0, the next number chosen.
+    // The screen: no open receivable left, no lines, totals 0.00 (as before collecting), the next number chosen.
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
     EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
-    EXPECT_EQ(f.Text1[0]->text(), "0");
-    EXPECT_EQ(f.Text1[1]->text(), "0");
+    for (QLineEdit* total : f.Text1) EXPECT_EQ(total->text(), "0.00");
     EXPECT_EQ(f.Combo8->count(), 2);
     EXPECT_EQ(f.Combo8->currentText(), "00000002");
     EXPECT_EQ(f.state.number, "00000002");
@@ -688,11 +687,22 @@ TEST_F(FrontDeskCollect, QuotaSaleRecordsTheFirstFreeNumbersInCash) {
     f.Text7->setText("3");
     f.Command9_Click();
     EXPECT_EQ(ui.lastText(), "票据剩余不够，不能核销");
-    f.Text7->setText("2");
-    f.Text8->setText("停车卡");
+    f.Text7->setText("2x");  // pasted past the key filter
+    EXPECT_EQ(f.Text11->text(), "0.00");
     f.Command9_Click();
+    EXPECT_EQ(ui.lastText(), "“张数”只能是整数：2x");
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'Q1' AND 开票日期 IS NOT NULL"), 0);
+    f.Text7->setText("2");
+    EXPECT_EQ(f.Text11->text(), "20.00");
+    f.Text8->setText("停车卡");
+    f.Text5[0]->setText("张三");
+    f.Command9_Click();
+    EXPECT_TRUE(ui.texts().contains("请确认以下的数据：\n1) 付款人：长江路号101室 张三\n2) 项目：物业管理费\n3) 总张数：2\n"
+                                    "4) 总金额：20.00\n5) 税率：0.06\n\n是否继续？\n"));
+    // The payer of a linked quota sale is the address and the name; the payer box stays.
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'Q1' AND 票据编号 IN ('00000102', '00000103') AND 金额 = 10 AND 税额 = 0.57 "
-                    "AND 收款方式 = '现金' AND 付款人 = '张三' AND ZH_ID = ? AND 开票日期 IS NOT NULL", {zh1_}), 2);
+                    "AND 收款方式 = '现金' AND 付款人 = '长江路号101室 张三' AND ZH_ID = ? AND 开票日期 IS NOT NULL", {zh1_}), 2);
+    EXPECT_EQ(f.Text5[0]->text(), "张三");
     EXPECT_EQ(count("票据 WHERE 票据编号 = '00000101' AND 开票日期 IS NULL"), 1);
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'Q1' AND 项目 = '物业管理费' AND 摘要 = '停车卡' AND 非日常 = 1 "
                     "AND 金额 = 10 AND 税率 = 0.06"), 2);

@@ -191,7 +191,7 @@ TEST_F(FrontDeskPrintE2e, PrintFileReceiptIsCompletedWithThePrintedNumber) {
     RegisterReceiptPrintFileScreens();
     const ScreenRegistration printFile{QStringLiteral("frm打印文件导出")};
     usePrintFileReceipts();
-    const QString file = tempPath("导出/张三.xlsx");
+    const QString file = tempPath("导出/张三.xls");
 
     frm前台收款处理 f(db());
     f.show();

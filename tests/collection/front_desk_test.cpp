@@ -302,6 +302,9 @@ TEST(FrontDeskText, SpecificationTextFitsFortyDisplayPlaces) {
         {months({"202401", "202403", "202405", "202407", "202409", "202411", "202501"}),
          "202401,202403,202405,202407,202409,20241"},  // 48 places cut to 40
         {QString(45, u'a'), QString(40, u'a')},
+        // Only parts that read as numbers and step by 0 or 1 join a run.
+        {QStringLiteral("物业管理费,水费,电费,燃气费,停车管理费,垃圾清运费"), QStringLiteral("物业管理费,水费,电费,燃气费,停车管理费,")},
+        {months({"202405", "202401", "202402", "202403", "202404", "202406", "202407"}), "202405,202401-04,202406-07"},
         // A double-byte character takes two places and is never split.
         {QString(39, u'a') + QStringLiteral("物业"), QString(39, u'a')},
         {QStringLiteral("物业管理费") + QString(25, u'b') + QStringLiteral("，二〇二四年全年"),
@@ -409,14 +412,6 @@ TEST_F(CollectionTest, HistoryListsPaidAndOpenRowsAndOtherChargesByKey) {
     EXPECT_EQ(other[0].exchange, "换票日期：2024/02/03 发票号码：X9");
     EXPECT_TRUE(OtherCharges(db(), "D02", PayerKeys{zh1_, 0, 0, 0}, true).isEmpty());
     EXPECT_TRUE(OtherCharges(db(), "D01", PayerKeys{}, true).isEmpty());
-}
-
-TEST(FrontDeskText, LeadingNumbers) {
-    EXPECT_EQ(LeadingMoney("12元"), Money::Yuan(12));
-    EXPECT_EQ(LeadingMoney(" 3.5"), Money::Parse(u"3.5"));
-    EXPECT_EQ(LeadingMoney("abc"), Money{});
-    EXPECT_EQ(LeadingMoney(""), Money{});
-    EXPECT_EQ(LeadingMoney("-2.25x"), Money::Parse(u"-2.25"));
 }
 
 TEST_F(CollectionTest, ParkingRemarkOfARegistrationWithoutGarageKeepsOnlyTheFixedPieces) {

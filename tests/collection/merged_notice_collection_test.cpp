@@ -4,6 +4,7 @@
 #include "collection/merged_notice_collection_form.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
+#include "support/withholding_batch.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,4 +219,37 @@ TEST_F(MergedNoticeCollection, PreIssuedSettledOrClosedDatesAreNotCollected) {
         EXPECT_EQ(collectedOn(water), "");
         db().exec("UPDATE WYZJ SET 发票号码 = NULL, 票据入库单编号 = NULL, ZJ_JZRQ = NULL WHERE ZJ_ID = ?", {water});
     }
+}
+
+// A receivable in a bank withholding batch is the bank's: listed in a batch it shows so and
+// takes no date; taken into a batch after the listing, the save is refused naming it.
+TEST_F(MergedNoticeCollection, AReceivableInABankWithholdingBatchTakesNoDate) {
+    const WithholdingBatchResult batch = WithholdOn(db(), "01", "东城管理处", 7, {fee});
+    ASSERT_TRUE(batch.ok) << batch.message.toStdString();
+    frmhebin查询 f(db(), {.caller = &screen});
+    EXPECT_EQ(f.Grid4->textMatrix(2, 5), "银行扣缴中");
+    f.Grid4_Click(2, 5);
+    EXPECT_TRUE(f.Text1->isHidden());
+    f.Grid4_Click(3, 5);
+    Enter(f, "2009-03-15");
+    EXPECT_TRUE(f.Text1->isHidden());  // no open row below
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "收款确定");
+    EXPECT_EQ(collectedOn(water), "2009-03-15");
+    EXPECT_EQ(collectedOn(fee), "");
+    EXPECT_EQ(screen.row.collected, "45.50");
+
+    // Listed open, then withheld by another workstation.
+    ASSERT_EQ(DeleteWithholdingBatch(db(), batch.number, WithholdingClerk(QDate(2009, 3, 20))), "");
+    ui.clear();
+    frmhebin查询 listed(db(), {.caller = &screen});
+    listed.Grid4->setTextMatrix(2, 5, "2009-03-16");
+    ASSERT_TRUE(WithholdOn(*openSecond(), "01", "东城管理处", 7, {april, fee}).ok);
+    listed.Command1_Click();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_NE(ui.lastText().indexOf("以下应收已在银行扣缴单中，由银行代收，不能收款"), -1) << ui.lastText().toStdString();
+    EXPECT_NE(ui.lastText().indexOf("200903 物业费 120.00（扣缴单 东城管理处202403-01）"), -1);
+    EXPECT_EQ(collectedOn(fee), "");
+    EXPECT_EQ(listed.Grid4->textMatrix(2, 5), "银行扣缴中");
+    EXPECT_EQ(screen.row.collected, "45.50");
 }

@@ -1,6 +1,7 @@
 // The large-owner screen as its cashier works it from the keyboard: office, conditions,
 // ticks, receipt and collection, once on a chosen number and once through the
 // tax-control invoice dialog with a differing amount reconciled by whole months.
+#include "support/spreadsheet.h"
 #include "collection/collection_fixture.h"
 #include "collection/large_owner_form.h"
 #include "common/flex_grid.h"
@@ -56,11 +57,17 @@ protected:
         ASSERT_TRUE(f.Picture3->isVisible());
         LargeOwnerPress(f.Command6);
         ASSERT_TRUE(f.TreeView3->isVisible());
+        // The panel grows for the tree: its rows and the tree keep their height.
+        QApplication::processEvents();
+        EXPECT_GE(f.Check1[0]->height(), f.Check1[0]->sizeHint().height());
+        EXPECT_GE(f.TreeView3->height(), f.TreeView3->sizeHint().height());
         // 停车收费 (04 停车费) comes first, then 日常收费 with 01 物业管理费.
         QTest::keyClick(f.TreeView3, Qt::Key_Home);
         for (int i = 0; i < 3; ++i) QTest::keyClick(f.TreeView3, Qt::Key_Down);
         QTest::keyClick(f.TreeView3, Qt::Key_Return);
         ASSERT_EQ(f.Text2[3]->text(), "01 物业管理费");
+        QApplication::processEvents();
+        EXPECT_LT(f.Picture3->height(), f.TreeView3->sizeHint().height() + f.Command12->height() * 5);
         LargeOwnerPress(f.Command12);
         ASSERT_FALSE(f.Picture3->isVisible());
     }
@@ -85,6 +92,9 @@ TEST_F(LargeOwnerScreen, CollectsTheTickedRowsOnAChosenNumber) {
     LargeOwnerPress(f.Label2_0);
     ASSERT_EQ(ui.opened, QStringList{tempPath("应收清单.xlsx")});
     EXPECT_EQ(ReadSheet(ui.opened[0], kLargeOwnerExportSheet).rowCount(), 4);
+    const QString csv = SpreadsheetCsv(ui.opened[0]);  // as a spreadsheet program reads it
+    EXPECT_EQ(csv.count(u'\n'), 4) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("100")) << csv.toStdString();
 
     LargeOwnerPress(f.Command17);
     ASSERT_TRUE(f.Picture4->isVisible());

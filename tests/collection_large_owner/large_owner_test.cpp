@@ -217,6 +217,28 @@ TEST_F(LargeOwner, AnotherWorkstationOrAClosedPeriodKeepsEverythingUnwritten) {
     EXPECT_TRUE(wyzj(a1, "ZJ_SKRQ").isNull());
 }
 
+TEST_F(LargeOwner, AReceivableTakenIntoAWithholdingBatchMeanwhileIsNotCollected) {
+    list(conditions());
+    // Listed open; then another workstation builds a bank withholding batch that takes 张三's
+    // February row, which the month matching would cut.
+    auto second = openSecond();
+    second->exec("UPDATE WYZJ SET 扣缴清单ID = 7 WHERE ZJ_ID = ?", {a2});
+    for (ReconcileMode mode : {ReconcileMode::AsListed, ReconcileMode::MonthMatch}) {
+        state.buildLine();
+        if (mode == ReconcileMode::MonthMatch) state.enterAmount("270");
+        const Reconciliation rec = state.reconcile(mode);
+        ASSERT_TRUE(rec.ok);
+        const QString refused = SaveLargeOwnerCollection(db(), state, rec, receipt());
+        EXPECT_TRUE(refused.startsWith("以下应收已在银行扣缴单中，由银行代收，不能收款")) << refused.toStdString();
+        EXPECT_TRUE(refused.contains("202402 ")) << refused.toStdString();
+        EXPECT_EQ(Money::FromVariant(wyzj(a2, "ZJ_JE")), LargeOwnerDbMoney("100"));
+        EXPECT_TRUE(wyzj(a2, "ZJ_SKRQ").isNull());
+        EXPECT_TRUE(wyzj(a1, "ZJ_SKRQ").isNull());
+        EXPECT_EQ(count("WYZJ WHERE 备注 = '大业主收款处理调整应收账'"), 0);
+        EXPECT_EQ(count("票据 WHERE 付款人 IS NOT NULL"), 0);
+    }
+}
+
 TEST_F(LargeOwner, ExportReplacesItsSheetAndKeepsTheOthers) {
     list(conditions());
     state.click(1);  // one unticked

@@ -3,6 +3,7 @@
 #include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
 #include "collection/withholding_invoicing.h"
+#include "support/spreadsheet.h"
 #include "withholding_fixture.h"
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,22 @@ TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
     EXPECT_TRUE(ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {}).rows.isEmpty());
 }
 
+// The list was made with items 01 and 02 ticked; 02 was unticked before generating. The
+// batch still names 02 among its items, so that its withheld receivables get their invoices.
+TEST_F(Withholding, TheBatchNamesEveryItemItsLinesHold) {
+    due(zh1_, "01", "202401", "120");
+    due(zh1_, "02", "202401", "16.5");
+    const CandidateList c = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {});
+    NewWithholdingBatch b{"01", "东城管理处", "202403", "202401", "202403", {"01"}, c.rows};
+    const WithholdingBatchResult r = BuildWithholdingBatch(db(), b, actorOn(QDate(2024, 3, 20)));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(LoadBatch(db(), r.number)->itemList, "'01','02'");
+    EXPECT_EQ(BatchChargeItems(db(), r.number), (QStringList{"01 物业管理费", "02 水费"}));
+    // An item ended since is still offered for the invoices: the bank has collected it.
+    db().exec("UPDATE SETUPSFXM SET 终止日期 = '2024-03-31' WHERE DH = '02'");
+    EXPECT_EQ(BatchChargeItems(db(), r.number), (QStringList{"01 物业管理费", "02 水费"}));
+}
+
 TEST_F(Withholding, TwoWorkstationsNeverWithholdOneReceivableTwice) {
     const qint64 a = due(zh1_, "01", "202401", "120");
     due(zh2_, "01", "202401", "80");
@@ -212,19 +229,10 @@ TEST_F(Withholding, TheBankFileCarriesTextCellsAndFenAndIsNeverOverwritten) {
     // Exported once only.
     EXPECT_FALSE(ExportBankFile(db(), r.number, "00898", "10704", folder, "1001", QDateTime::currentDateTime()).ok);
 
-    // Where LibreOffice is installed, it reads the workbook too.
-    const QString office = QStandardPaths::findExecutable("soffice");
-    if (!office.isEmpty()) {
-        QProcess p;
-        // The CSV filter's options ask for UTF-8 (76); without them it writes the locale's code page.
-        p.start(office, {"--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", tempPath("csv"), QDir::fromNativeSeparators(e.path)});
-        ASSERT_TRUE(p.waitForFinished(120000));
-        QFile csv(QDir(tempPath("csv")).filePath(QFileInfo(e.path).completeBaseName() + ".csv"));
-        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(csv.readAll());
-        EXPECT_TRUE(text.startsWith("S,00898,20240321,2,10009,10704")) << text.toStdString();
-        EXPECT_TRUE(text.contains("000002,,105,00,6217000000000002,李四")) << text.toStdString();
-    }
+    // A real spreadsheet program reads the bank's workbook.
+    const QString text = SpreadsheetCsv(e.path);
+    EXPECT_TRUE(text.startsWith("\"S\",\"00898\",\"20240321\",\"2\",\"10009\",\"10704\"")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"000002\",,\"105\",\"00\",\"6217000000000002\",\"李四\"")) << text.toStdString();
 }
 
 // The bank's answer, as the bank writes it: the lines of the file with a result code in T.

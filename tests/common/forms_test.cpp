@@ -1,6 +1,10 @@
 #include "common/forms.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
+#include "common/values.h"
+#include "common/screens.h"
+#include <QApplication>
+#include <QIcon>
 #include <QDate>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -59,6 +63,47 @@ TEST_F(Forms, LockDateIsNeverSetSoEveryDateIsAfterIt) {
     EXPECT_TRUE(IsAfterLockDate(QDate(2099, 1, 1)));
 }
 
+// The lock date is read by common's one date parser (a stored time may follow).
+TEST_F(Forms, LockDateIsReadByTheDateParser) {
+    for (const char* stored : {"2024-05-01", "2024/5/1", "2024-05-01 00:00:00"}) {
+        gLockDate = QString::fromLatin1(stored);
+        EXPECT_FALSE(IsAfterLockDate(QDate(2024, 5, 1))) << stored;
+        EXPECT_TRUE(IsAfterLockDate(QDate(2024, 5, 2))) << stored;
+    }
+    gLockDate = "2024-02-30";
+    EXPECT_FALSE(IsAfterLockDate(QDate(2099, 1, 1)));
+    EXPECT_EQ(ui.lastText(), "类型不匹配");
+    gLockDate.clear();
+}
+
+// A child window opens whole inside the work area and carries the program's icon.
+TEST_F(Forms, ChildWindowsOpenInsideTheWorkAreaWithTheProgramIcon) {
+    QMdiArea area;
+    area.resize(1024, 768);
+    area.show();
+    SetMainClientArea(&area);
+    auto* w = new QWidget;
+    w->resize(1400, 900);
+    QMdiSubWindow* sub = AddMdiChild(&area, w);
+    sub->move(300, 200);
+    sub->show();
+    QTest::qWait(20);
+    const QRect inside = area.viewport()->rect();
+    EXPECT_TRUE(inside.contains(sub->geometry())) << sub->geometry().x() << "," << sub->geometry().width();
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(sub->windowIcon().pixmap(16).toImage(), ProgramIcon().pixmap(16).toImage());
+    SetMainClientArea(nullptr);
+}
+
+TEST(Values, LeadingNumbersThroughOneReader) {
+    EXPECT_EQ(LeadingNumber(" 12.5cm"), 12.5);
+    EXPECT_EQ(LeadingNumber("1.5e2"), 1.5);
+    EXPECT_EQ(LeadingNumber("1.5e2", {.exponent = true}), 150);
+    EXPECT_EQ(LeadingNumber("1e309", {.exponent = true}), 0);  // beyond a double: no number
+    EXPECT_EQ(LeadingAmount("1,234.50"), Money::Yuan(1));
+    EXPECT_THROW(LeadingAmount("99999999999999999999"), MoneyRangeError);
+}
+
 TEST_F(Forms, CenterFormPlacesAChildInTheClientArea) {
     QMdiArea area;
     area.resize(800, 600);
@@ -68,7 +113,9 @@ TEST_F(Forms, CenterFormPlacesAChildInTheClientArea) {
     QMdiSubWindow* sub = area.addSubWindow(w);
     sub->resize(1000, 200);
     CenterForm(w);
-    EXPECT_LT(sub->x(), 0);  // wider than the client area
+    // wider than the client area: it is narrowed to fit and opens inside it
+    EXPECT_EQ(sub->x(), 0);
+    EXPECT_LE(sub->width(), area.viewport()->width());
     EXPECT_EQ(sub->y(), (area.viewport()->height() - sub->height()) / 2);
     SetMainClientArea(nullptr);
 }

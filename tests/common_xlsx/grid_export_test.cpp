@@ -8,6 +8,7 @@
 #include "common/to_excel_form.h"
 #include "common/xlsx.h"
 #include "support/db_fixture.h"
+#include "support/spreadsheet.h"
 #include <QCoreApplication>
 #include <QAction>
 #include <QCheckBox>
@@ -83,7 +84,8 @@ TEST_F(GridExport, TickedColumnsGoBelowTheTitleBlock) {
     dlg.Text1[0]->setText(path);
     dlg.Toolbar1_ButtonClick(QStringLiteral("输出"));
 
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    // The clerk is told where the workbook went.
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("已输出到Excel文件：") + QDir::toNativeSeparators(path)});
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(ui.opened, QStringList{path});
     EXPECT_EQ(ReadSheetNames(path), QStringList{QStringLiteral("收费")});
@@ -93,6 +95,11 @@ TEST_F(GridExport, TickedColumnsGoBelowTheTitleBlock) {
     EXPECT_EQ(s.text(2, 0), QStringLiteral("打印日期：2024年03月05日"));
     EXPECT_EQ(RowTexts(s, 3, 3), QStringList({QStringLiteral("项目"), QStringLiteral("金额"), QString()}));
     EXPECT_EQ(RowTexts(s, 4, 2), QStringList({QStringLiteral("物业费"), QStringLiteral("120.5")}));
+    // As a spreadsheet program reads it: the amount a number, the code text with its zeros.
+    const QString csv = SpreadsheetCsv(path);
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("\"收费汇总表\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"物业费\",120.5\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"0012\""))) << csv.toStdString();
     EXPECT_TRUE(s.isNumber(4, 1));
     EXPECT_EQ(s.text(5, 1), QStringLiteral("0012"));
     EXPECT_EQ(s.rowCount(), 6);
@@ -147,13 +154,14 @@ TEST_F(GridExport, ExportsIntoAnExistingWorkbookAndReplacesTheSheetOfTheSameName
     dlg.Config(grid.get(), QStringLiteral("统计"), QStringLiteral("户数统计"));
     dlg.Text1[0]->setText(path);
     dlg.Toolbar1_ButtonClick(QStringLiteral("输出"));
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("已输出到Excel文件："))) << ui.lastText().toStdString();
 
     grid->setRows(2);   // a shorter grid replaces the whole sheet
     grid->setTextMatrix(1, 1, QStringLiteral("13"));
     dlg.Tag = QStringLiteral("第二次");
     dlg.Toolbar1_ButtonClick(QStringLiteral("输出"));
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(ui.texts().size(), 2);
 
     EXPECT_EQ(ReadSheetNames(path), QStringList({QStringLiteral("其他"), QStringLiteral("统计")}));
     XlsxSheet kept = ReadSheet(path, QStringLiteral("其他"));
@@ -262,6 +270,9 @@ TEST_F(GridExport, SecondDialogWritesEveryColumnWithItalicsAndColours) {
     EXPECT_EQ(s.cell(1, 0)->format.fontSize, 12);
     EXPECT_EQ(RowTexts(s, 2, 3), QStringList({"收费项目", "金额", "ID"}));
     EXPECT_EQ(RowTexts(s, 3, 3), QStringList({"物业费", "120", "7"}));
+    const QString csv = SpreadsheetCsv(path);  // as a spreadsheet program reads it
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"收费项目\",\"金额\",\"ID\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"水费\",35.5,8"))) << csv.toStdString();
     EXPECT_EQ(RowTexts(s, 4, 3), QStringList({"水费", "35.5", "8"}));
     EXPECT_EQ(s.rowCount(), 5);
     EXPECT_TRUE(s.cell(3, 0)->format.italic);
@@ -382,6 +393,6 @@ TEST_F(GridExport, TheDialogIsWorkedByKeyboard) {
     QTest::keyClicks(dlg.Text1[0], path);
     ASSERT_TRUE(tabTo(dlg.Toolbar1->widgetForAction(dlg.Toolbar1->actions().value(0))));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("已输出到Excel文件"))) << ui.lastText().toStdString();
     EXPECT_EQ(ReadSheet(path, QStringLiteral("收费")).text(4, 0), QStringLiteral("物业费"));
 }

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 namespace {
 CommitteeFields Fields(const QString& name, const QString& code) {
@@ -199,6 +201,41 @@ TEST_F(Committees, FundAccountIsCreatedOnceThenUpdated) {
     EXPECT_EQ(SaveFundAccount(db(), 0, r102, b, {}).szId, 0);
     const qint64 orphan = SaveFundAccount(db(), 0, 99999, b, {}).szId;
     EXPECT_EQ(db().scalar("SELECT FWXZ_DH FROM ZHSZ WHERE SZ_ID = ?", {orphan}).toString(), "");
+}
+
+// Another workstation's change that is not committed yet when this one saves: this save
+// waits for it, then finds the account changed and writes nothing over it.
+TEST_F(Committees, FundAccountSavedOverAnUncommittedChangeIsRefused) {
+    db().exec("UPDATE 室表 SET 房屋性质 = '01' WHERE S_ID = ?", {r101});
+    FundBoxes b;
+    b[0] = "310100100000000001";
+    b[1] = "张三";
+    const SavedFundAccount created = SaveFundAccount(db(), 0, r101, b, {});
+    ASSERT_NE(created.szId, 0);
+    auto other = openSecond();
+    QString refused;
+    {
+        Transaction t(*other);
+        other->exec("UPDATE ZHSZ SET SZ_YZ = '李四' WHERE SZ_ID = ?", {created.szId});
+        std::thread mine([&] {
+            std::unique_ptr<Db> ws = openSecond();
+            FundBoxes edited = created.stored;
+            edited[2] = "500";
+            try {
+                SaveFundAccount(*ws, created.szId, r101, edited, created.stored);
+            } catch (const ConcurrencyError& e) {
+                refused = e.text();
+            } catch (const DbError& e) {
+                refused = QStringLiteral("database: ") + e.text();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.commit();
+        mine.join();
+    }
+    EXPECT_TRUE(refused.contains(QStringLiteral("已被其他工作站修改"))) << refused.toStdString();
+    EXPECT_EQ(db().scalar("SELECT SZ_YZ FROM ZHSZ WHERE SZ_ID = ?", {created.szId}).toString(), "李四");
+    EXPECT_TRUE(db().scalar("SELECT SZ_WXJJ FROM ZHSZ WHERE SZ_ID = ?", {created.szId}).isNull());
 }
 
 TEST_F(Committees, FundAccountPanelFromTheCommitteesScreen) {

@@ -1,4 +1,6 @@
 #include "ledger_fixture.h"
+#include "ledger/settlement.h"
+#include "ledger/withholding.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
@@ -39,15 +41,24 @@ struct Transition {
     std::function<void(Db&, qint64)> act;
 };
 
+// Paid in cash on 2024-02-20; pre-issued on SJ02 00000002.
+Payment PaidInCash() {
+    Payment p;
+    p.date = QStringLiteral("2024-02-20");
+    p.method = QStringLiteral("现金");
+    return p;
+}
+Payment PreIssuedOnSJ02() {
+    Payment p;
+    p.preIssue = true;
+    p.book = QStringLiteral("SJ02");
+    p.number = QStringLiteral("00000002");
+    return p;
+}
+
 std::vector<Transition> Transitions() {
     const Actor a = LedgerClerk();
-    Payment paid;
-    paid.date = QStringLiteral("2024-02-20");
-    paid.method = QStringLiteral("现金");
-    Payment pre;
-    pre.preIssue = true;
-    pre.book = QStringLiteral("SJ02");
-    pre.number = QStringLiteral("00000002");
+    const Payment paid = PaidInCash(), pre = PreIssuedOnSJ02();
     return {
         {"collect", {S::Open}, true, [=](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, Money::FromCents(9762)}}, paid, Rules()); }},
         {"pre-issue", {S::Open}, false, [=](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, pre, Rules()); }},
@@ -369,4 +380,46 @@ TEST_F(LedgerRecv, TheFreeCorrectionTestsEveryDateItChanges) {
     Receivable next = stored;
     next.amount = Money::Yuan(1);
     EXPECT_EQ(run([&](Db& d) { Correct(d, LedgerClerk(), stored, next, rules); }), Refusal::Changed);
+}
+
+// A row unpaid in a bank withholding line is the bank's: collecting, pre-issuing, closing it
+// unpaid or deleting it is refused in words that name it and its batch, the row left as it
+// was; the withholding's own collection then takes it.
+TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
+    const qint64 line = db().insertReturningId(
+        "INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序) VALUES (' 东城管理处202403-01', 1) RETURNING 扣缴清单ID");
+    const Actor a = LedgerClerk();
+    const Payment paid = PaidInCash(), pre = PreIssuedOnSJ02();
+    const std::pair<const char*, std::function<void(Db&, qint64)>> roads[] = {
+        {"collect", [&](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, paid, Rules()); }},
+        {"pre-issue", [&](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, pre, Rules()); }},
+        {"close unpaid",
+         [&](Db& d, qint64 id) { SettleAsListed(d, a, {id, kSeen}, false, "2024-02-20", "2024-02-20", Rules()); }},
+        {"remove open", [&](Db& d, qint64 id) { RemoveOpen(d, a, {id, kSeen}, Rules()); }},
+    };
+    qint64 id = 0;
+    for (const auto& [name, act] : roads) {
+        SCOPED_TRACE(name);
+        id = make(S::Open);
+        {
+            auto other = openSecond();  // the batch is built on another workstation
+            Transaction t(*other);
+            LinkToWithholding(*other, a, line, {{id, kSeen}});
+            t.commit();
+        }
+        const QStringList before = RowText(db(), id);
+        try {
+            Transaction t(db());
+            act(db(), id);
+            FAIL() << "the bank's row was taken";
+        } catch (const LedgerError& e) {
+            EXPECT_EQ(e.reason(), Refusal::Withheld);
+            EXPECT_EQ(e.ids(), QList<qint64>{id});
+            EXPECT_NE(e.text().indexOf("202401 物业费 103.48（扣缴单 东城管理处202403-01）"), -1) << e.text().toStdString();
+        }
+        EXPECT_EQ(RowText(db(), id), before);
+    }
+    EXPECT_EQ(run([&](Db& d) { CollectWithheld(d, a, line, {id}, "2024-02-21", Rules()); }), std::nullopt);
+    EXPECT_EQ(col(id, "ZJ_SKRQ").toString(), "2024-02-21");
+    EXPECT_EQ(col(id, "收款方式").toString(), "银行扣缴");
 }

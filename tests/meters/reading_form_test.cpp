@@ -1,3 +1,4 @@
+#include "support/spreadsheet.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
@@ -223,6 +224,9 @@ TEST_F(ReadingScreen, ListIsPrintedAndExportedAndTheExportImportsBack) {
     dlg->Text1[0]->setText(path);
     dlg->Toolbar1_ButtonClick("输出");
     delete FindOpenScreen("frmToExcel");
+    const QString csv = SpreadsheetCsv(path);  // as a spreadsheet program reads it
+    EXPECT_TRUE(csv.contains("\"序\"")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("\"H1 【】\"")) << csv.toStdString();
     XlsxSheet sheet = ReadSheet(path, "抄见数输入");
     ASSERT_EQ(sheet.text(3, 0), "序");
     ASSERT_EQ(sheet.text(4, 1), "H1 【】");

@@ -225,6 +225,18 @@ TEST_F(NoticeDesignerScreen, ElementMenuCommands) {
     QTest::keyClick(f->picPrint, Qt::Key_Right);
     QTest::keyClick(f->picPrint, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_NEAR(f->model.element(field)->left, left + 0.9, 1e-9);
+    // Page Up and Page Down choose another element, in the order they were added.
+    f->Toolbar1_ButtonClick(QStringLiteral("HJ"));
+    const DesignRef total = f->model.cur;
+    ASSERT_NE(total, field);
+    QTest::keyClick(f->picPrint, Qt::Key_PageUp);
+    EXPECT_EQ(f->model.cur, field);
+    QTest::keyClick(f->picPrint, Qt::Key_PageDown);
+    EXPECT_EQ(f->model.cur, total);
+    QTest::keyClick(f->picPrint, Qt::Key_PageDown);  // round to the first
+    EXPECT_EQ(f->model.cur, field);
+    f->menuAction(QStringLiteral("删除"))->trigger();
+    f->model.cur = total;
     f->menuAction(QStringLiteral("删除"))->trigger();
     EXPECT_TRUE(f->model.elements.isEmpty());
     EXPECT_TRUE(f->model.lists[0].isEmpty());

@@ -2,6 +2,8 @@
 #include "notices/notice_layout.h"
 #include "support/db_fixture.h"
 #include <QFile>
+#include <chrono>
+#include <thread>
 
 namespace {
 QByteArray FileBytes(const QString& path) {
@@ -66,7 +68,8 @@ TEST(NoticeLayoutFormat, ReaderToleratesEditedFiles) {
 }
 
 TEST(NoticeLayoutNames, PathCharactersAndCollisionsAreRefused) {
-    for (const char* bad : {"", " ", "../水费", "a/b", "a\\b", "水费:", "水费Print", "x\ny", " 水费"})
+    // "ZhiZhang" would name the designer's paper file.
+    for (const char* bad : {"", " ", "../水费", "a/b", "a\\b", "水费:", "水费Print", "x\ny", " 水费", "ZhiZhang", "zhizhang"})
         EXPECT_FALSE(IsValidNoticeTypeName(QString::fromUtf8(bad))) << bad;
     for (const char* good : {"水费", "物业费 2024", "Type-1"}) EXPECT_TRUE(IsValidNoticeTypeName(QString::fromUtf8(good))) << good;
 }
@@ -118,4 +121,28 @@ TEST_F(NoticeLayoutFiles, PagesLayoutsAndTypes) {
     auto second = openSecond();  // another workstation saves the same new type
     RegisterNoticeType(*second, QStringLiteral("水费"));
     EXPECT_EQ(NoticeTypeNames(db()), (QStringList{QStringLiteral("电费"), QStringLiteral("水费")}));
+}
+
+// Two workstations saving one new type at once: the second, whose save comes while the
+// first one's is not committed yet, succeeds too, and the type is registered once.
+TEST_F(NoticeLayoutFiles, WorkstationsRegisteringOneTypeAtOnce) {
+    auto first = openSecond();
+    QString error;
+    {
+        Transaction t(*first);
+        first->exec("INSERT INTO 通知单类型 (类型名称) VALUES ('燃气费')");
+        std::thread other([&] {
+            std::unique_ptr<Db> ws = openSecond();
+            try {
+                RegisterNoticeType(*ws, QStringLiteral("燃气费"));
+            } catch (const DbError& e) {
+                error = e.text();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        t.commit();
+        other.join();
+    }
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(NoticeTypeNames(db()), QStringList{QStringLiteral("燃气费")});
 }

@@ -1,8 +1,12 @@
+#include "common/register.h"
+#include "common/screens.h"
 #include "common/session.h"
+#include "common/to_excel_form.h"
 #include "notices/sms_reminder_form.h"
 #include "notices/sms_reminders.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include "support/spreadsheet.h"
 #include "support/widgets.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,6 +108,20 @@ TEST_F(SmsReminders, ScreenQueuesOneMessagePerHouseholdAndPhone) {
     f->Command1_Click();
     ASSERT_EQ(f->MSFlexGrid1->rows(), 5);
     EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 6), QStringLiteral("30.50"));  // 水费 sorts before 物业费
+
+    // The reminder list as a spreadsheet program reads its export.
+    RegisterCommonScreens();
+    f->Command2_Click();
+    auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen(QStringLiteral("frmToExcel")));
+    ASSERT_NE(dlg, nullptr);
+    const QString path = tempPath(QStringLiteral("提醒.xlsx"));
+    dlg->Text1[0]->setText(path);
+    dlg->Toolbar1_ButtonClick(QStringLiteral("输出"));
+    delete FindOpenScreen(QStringLiteral("frmToExcel"));
+    const QString csv = SpreadsheetCsv(path);
+    EXPECT_TRUE(csv.startsWith(QStringLiteral("\"应收帐款到期提醒清单\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"王一\",\"水费\",\"202405-202405\",30.5,"))) << csv.toStdString();
+    ui.clear();
 
     f->MSFlexGrid1->setFocus();
     for (int row = 1; row <= 4; ++row) {

@@ -250,6 +250,36 @@ TEST_F(InvoiceDialogTest, CancelledWaitKeepsOtherFilesAndNeverReusesTheNumber)
     EXPECT_TRUE(second->isVisible());
 }
 
+// A retry within one dialog takes back the file the outside program has not answered, so
+// that one receipt never has two documents pending; one already read is retried only when
+// the clerk says so.
+TEST_F(InvoiceDialogTest, ARetryTakesBackTheUnansweredImportFile)
+{
+    const QDir exp(folders.at(InvoiceFolders::Export));
+    auto d = open(request);
+    d->Command1->click();
+    ASSERT_TRUE(d->waiting());
+    d->Command9->click();  // 取消等待
+    EXPECT_TRUE(exp.exists("700000001.XML"));
+    d->Command1->click();
+    EXPECT_EQ(d->exportNumber(), "700000002");
+    EXPECT_FALSE(exp.exists("700000001.XML"));
+    EXPECT_TRUE(exp.exists("700000002.XML"));
+    d->Command9->click();
+
+    // The program read 700000002 and answered nothing: the clerk is asked; No writes nothing.
+    ASSERT_TRUE(QFile::remove(exp.filePath("700000002.XML")));
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    d->Command1->click();
+    EXPECT_EQ(ui.texts(), QStringList{"上次导出的开票数据（700000002）已被开票软件读取但未回写结果，再次导出可能重复开票。\n"
+                                      "请先在开票软件中核对，是否仍要再次导出？"});
+    EXPECT_FALSE(d->waiting());
+    EXPECT_EQ(d->exportNumber(), "700000002");
+    EXPECT_EQ(exp.entryList({"*.XML"}, QDir::Files), QStringList{});
+    d->reject();
+}
+
 TEST_F(InvoiceDialogTest, TimeOutAnswers)
 {
     // No: closed without result.

@@ -25,6 +25,26 @@ TEST_F(InvoiceFoldersTest, FileIsNamedFromTheOfficeCodeOnly)
     EXPECT_FALSE(QFile::exists(QDir(ProgramFolder()).filePath("../evil.Cfg")));
 }
 
+// A file earlier versions named after the office ("东城管理处.Cfg") is still read, and
+// from then on kept under the office's code.
+TEST_F(InvoiceFoldersTest, AFileNamedAfterTheOfficeIsReadAndRewrittenUnderItsCode)
+{
+    const QString old = QDir(ProgramFolder()).filePath("东城管理处.Cfg");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QDir::tempPath().toUtf8() + "/tv_exp\r\n" + QDir::tempPath().toUtf8() + "/tv_res\r\n");
+    }
+    EXPECT_EQ(ReadInvoiceFolders("01").paths[0], "");  // without the name nothing is found
+    const InvoiceFolders back = ReadInvoiceFolders("01", "东城管理处 一期");
+    EXPECT_EQ(back.paths[0], QDir::tempPath() + "/tv_exp");
+    EXPECT_EQ(back.paths[1], QDir::tempPath() + "/tv_res");
+    EXPECT_TRUE(QFile::exists(InvoiceFoldersFile("01")));
+    EXPECT_EQ(ReadInvoiceFolders("01").paths[1], QDir::tempPath() + "/tv_res");
+    QDir(QDir::tempPath()).rmdir("tv_exp");
+    QDir(QDir::tempPath()).rmdir("tv_res");
+}
+
 TEST_F(InvoiceFoldersTest, SavedFoldersReadBackWholeAndAreCreated)
 {
     InvoiceFolders f;

@@ -58,6 +58,12 @@ TEST_F(InvoiceNumberingTest, SaveChecksEmptyTakenPrefixAndGoingBack)
     EXPECT_EQ(SaveInvoiceNumbering(db(), "01", "13", "1"), "");
     EXPECT_EQ(stored("01"), (QVariantList{13, 1}));
     EXPECT_EQ(SaveInvoiceNumbering(db(), "09", "99", "1"), "管理处[09]不存在，编号规则未保存");
+    // The counter is a 32-bit column: a value it cannot hold (with the next) is refused.
+    EXPECT_EQ(SaveInvoiceNumbering(db(), "01", "13", "2147483647"), "起始编号不能大于2147483646");
+    EXPECT_EQ(SaveInvoiceNumbering(db(), "01", "13", "999999999999999"), "起始编号不能大于2147483646");
+    EXPECT_EQ(SaveInvoiceNumbering(db(), "01", "13", "2147483646"), "");
+    ASSERT_TRUE(TakeInvoiceExportNumber(db(), "01"));
+    EXPECT_FALSE(TakeInvoiceExportNumber(db(), "01"));  // used up: nothing wraps
 }
 
 TEST_F(InvoiceNumberingTest, TakingANumberMovesTheCounterAtOnce)

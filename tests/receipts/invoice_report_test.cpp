@@ -12,6 +12,7 @@
 #include "receipts/invoice_report_register.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include "support/spreadsheet.h"
 #include "support/keys.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -209,6 +210,36 @@ TEST_F(InvoiceReportTest, ListsLoadAsTheScreenShowsThem) {
     EXPECT_TRUE(types[1].taxControl);
 }
 
+// The super-user belongs to no department and sees every office the report lists.
+TEST_F(InvoiceReportTest, TheSuperUserSeesEveryOffice) {
+    gUserCode = kSuperUserCode;
+    gDeptCode.clear();
+    QStringList offices;
+    for (const OfficeEntry& o : LoadInvoiceReportOffices(db())) offices << o.code;
+    EXPECT_EQ(offices, (QStringList{"01", "02", "03"}));
+}
+
+// Receipts of the user-defined layouts are listed under their layout: generated numbers
+// (the layout's 编号字 as book) and managed books (the 编号字 as their type).
+TEST_F(InvoiceReportTest, LayoutReceiptsAreListedUnderTheirLayout) {
+    db().exec("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 编号字, 票据管理) VALUES ('D01', '前台收据', 'QD', 0), "
+              "('D01', '管理收据', 'ZS', 1)");
+    db().exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('ZB', 'ZS')");
+    add({"QD", "00000001", "张三", "2024-03-20", "2024-03-20"}, {{"01", "物业费", "202403", "232.00", "13.13"}});
+    add({"ZB", "0501", "李四", "2024-03-21", "2024-03-21"}, {{"03", "水费", QString(), "35.50", {}}});
+    QStringList types;
+    for (const InvoiceReportType& t : LoadInvoiceReportTypes(db())) types << t.code + u' ' + t.name;
+    EXPECT_EQ(types, (QStringList{"T1 普通收据", "T2 增值税发票", "QD 前台收据", "ZS 管理收据"}));
+    InvoiceDetailQuery q = everything();
+    q.typeCodes = {"QD", "ZS"};
+    const QList<InvoiceDetailRecord> rows = ListInvoiceDetail(db(), q);
+    ASSERT_EQ(keys(rows), (QStringList{"QD 00000001 物业费", "ZB 0501 水费"}));
+    EXPECT_EQ(rows[0].开票人, "王会计");
+    EXPECT_EQ(rows[0].taxText(), "13.13");
+    q.typeCodes = {"T1", "T2"};
+    EXPECT_EQ(keys(ListInvoiceDetail(db(), q)), kInvoiceReportAllRows);
+}
+
 namespace {
 class InvoiceReportScreen : public InvoiceReportTest {
 protected:
@@ -329,14 +360,18 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     const QString path = tempPath("开票.xlsx");
     dlg->Text1[0]->setText(path);
     dlg->Toolbar1_ButtonClick("输出");
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().startsWith("已输出到Excel文件：")) << ui.lastText().toStdString();
     const XlsxSheet sheet = ReadSheet(path, "开票明细表");
     EXPECT_EQ(sheet.text(0, 0), "(东城管理处) 开票明细表");
     EXPECT_EQ(sheet.text(1, 0), "日期范围:2024年03月01日至2024年03月31日");
     EXPECT_EQ(sheet.text(3, 1), "票据簿编号");
-    EXPECT_EQ(sheet.text(3, 10).trimmed(), "收款日期");
+    EXPECT_EQ(sheet.text(3, 5), "摘    要");  // the header's own text, without the padding that widens its column
+    EXPECT_EQ(sheet.text(3, 10), "收款日期");
     EXPECT_EQ(sheet.columnCount(), 11);  // the column without a header stays out
     EXPECT_EQ(sheet.text(4, 3), "张三");
+    const QString csv = SpreadsheetCsv(path);  // as a spreadsheet program reads it
+    EXPECT_TRUE(csv.contains("\"票据簿编号\",\"票据号码\"")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("\"0005(换票)\"")) << csv.toStdString();
     EXPECT_EQ(sheet.text(14, 2), "0005(换票)");
     EXPECT_EQ(sheet.text(15, 1), "合计：");
     EXPECT_DOUBLE_EQ(sheet.number(15, 6), 493.34);

@@ -8,6 +8,7 @@
 #include "support/pdf_words.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,9 +135,9 @@ TEST_F(LayoutPrintFormTest, TheCashiersReceiptFillsTheLayoutsFieldsAndLineSlots)
     f.show();
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     EXPECT_EQ(box(f, "项目", 1), "物业费");
-    EXPECT_EQ(box(f, "金额", 1), "100");
+    EXPECT_EQ(box(f, "金额", 1), "100.00");  // amounts with two decimals, as the total beside them
     EXPECT_EQ(box(f, "项目", 2), "水费");
-    EXPECT_EQ(box(f, "金额", 2), "25");
+    EXPECT_EQ(box(f, "金额", 2), "25.00");
     EXPECT_EQ(box(f, "项目", 3), "");
     EXPECT_EQ(box(f, "付款人"), "Zhang");
     EXPECT_EQ(f.fieldBoxes[size_t(f.intake().sheet.firstField("付款人")) + 1]->text(), "Zhang");  // every box of the name
@@ -322,6 +323,8 @@ TEST_F(LayoutPrintFormTest, AManagedBookNumberIsChosenIssuedAndAFailedPrintIsVoi
     EXPECT_EQ(f.Combo2->currentText(), "0001");
     EXPECT_FALSE(f.Command1->isEnabled());  // until a number is confirmed
     EXPECT_EQ(box(f, "票据编号"), "<打印完成后自动生成>");
+    for (QLineEdit* b : f.fieldBoxes)  // every box shows its whole value
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
 
     f.Command4_Click();
     EXPECT_TRUE(f.Picture4->isVisible());
@@ -330,30 +333,34 @@ TEST_F(LayoutPrintFormTest, AManagedBookNumberIsChosenIssuedAndAFailedPrintIsVoi
     EXPECT_FALSE(f.Picture4->isVisible());
     ASSERT_TRUE(f.Command1->isEnabled());
 
-    // Not printed: the spoiled form's number is free again, to be voided in the panel.
+    // Not printed: the spoiled form is voided under its number and never offered again.
     toPdf(f, "m1.pdf");
     ui.answers = {MsgResult::No};
     f.Command1_Click();
     const qint64 spoiled = idOf("B001", "0002");
-    EXPECT_EQ(issuedRows(), 0);
-    EXPECT_EQ(count("票据开票数据"), 0);
+    EXPECT_EQ(column("作废原因", spoiled).toString(), "打印错误");
+    EXPECT_FALSE(column("作废日期", spoiled).isNull());
+    EXPECT_TRUE(ui.texts().contains("票据0002（票据簿B001）已作废，作废原因：打印错误。"));
     EXPECT_EQ(ui.lastText(), "请确认打印机处于正常，并处理作废的票据后，根据打印机上的票据编号选择票据，然后进行打印");
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_TRUE(f.Picture4->isVisible());
     EXPECT_TRUE(f.Command6->isVisible());
-    f.Combo2->setCurrentIndex(f.Combo2->findText("0002"));
+    EXPECT_EQ(f.Combo2->findText("0002"), -1);
+    // Another sheet the printer spoiled is voided in the panel.
+    const qint64 jammed = idOf("B001", "0001");
+    f.Combo2->setCurrentIndex(f.Combo2->findText("0001"));
     ui.answers = {MsgResult::No};
     f.Command6_Click();
-    EXPECT_TRUE(column("作废日期", spoiled).isNull());
+    EXPECT_TRUE(column("作废日期", jammed).isNull());
     ui.answers = {MsgResult::Yes};
     f.Command6_Click();
-    EXPECT_EQ(ui.lastText(), "确认要作废0002 这张单据");
-    EXPECT_EQ(column("作废原因", spoiled).toString(), "打印错误");
-    EXPECT_EQ(column("作废人", spoiled).toString(), "1001");
-    EXPECT_EQ(f.Combo2->count(), 2);
-    EXPECT_EQ(f.Combo2->currentText(), "0001");
+    EXPECT_EQ(ui.lastText(), "确认要作废0001 这张单据");
+    EXPECT_EQ(column("作废原因", jammed).toString(), "打印错误");
+    EXPECT_EQ(column("作废人", jammed).toString(), "1001");
+    EXPECT_EQ(f.Combo2->count(), 1);
+    EXPECT_EQ(f.Combo2->currentText(), "0003");
 
-    f.Combo2->setCurrentIndex(1);  // 0003, the next form in the printer
+    f.Combo2->setCurrentIndex(0);  // 0003, the next form in the printer
     f.Command5_Click();
     toPdf(f, "m2.pdf");
     ui.answers = {MsgResult::Yes};
@@ -369,7 +376,7 @@ TEST_F(LayoutPrintFormTest, AManagedBookNumberIsChosenIssuedAndAFailedPrintIsVoi
     EXPECT_TRUE(column("收款人", id).isNull());
     EXPECT_TRUE(column("收款方式", id).isNull());
     EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 票据编号 = '0003' AND 入库单编号 = 'B001'", {id}), 1);
-    EXPECT_EQ(issuedRows(), 1);
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL AND 作废日期 IS NULL"), 1);
     // The chosen number is what went on paper, never the placeholder.
     EXPECT_EQ(box(f, "票据编号"), "0003");
     const QString printed = PdfText(tempPath("m2.pdf"));
@@ -595,4 +602,44 @@ TEST_F(LayoutPrintFormTest, AnotherCallerOnAManagedLayoutChoosesANumberOfItsBook
     EXPECT_EQ(column("付款人", idOf("B001", "0002")).toString(), "Li");
     EXPECT_EQ(Money::FromVariant(column("金额", idOf("B001", "0002"))), Money::Yuan(80));
     EXPECT_EQ(issuedRows(), 1);
+}
+
+// Without a printer the print fails; the clerk then chooses another printer (a PDF file here)
+// and prints the same number again. Leaving instead voids it and says which and why.
+TEST_F(LayoutPrintFormTest, AfterAFailedPrintAnotherPrinterPrintsTheSameNumber) {
+    makeLayout("收据", "SJ", false);
+    for (bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "leave" : "reprint");
+        db().exec("DELETE FROM 票据开票数据");
+        db().exec("DELETE FROM 票据");
+        ui.clear();
+        auto req = cashier("SJ 收据", ReceiptKind::GeneratedLayout, {line("物业费", 1, Money::Yuan(100))});
+        frm自定义票据打印 f(db(), req);
+        f.show();  // no printer: the clerk is asked, and cancels
+        EXPECT_EQ(f.Label2->text(), "选择打印机：未安装打印机");
+        f.Command1_Click();
+        ASSERT_GE(ui.texts().size(), 2);
+        EXPECT_EQ(ui.texts()[ui.texts().size() - 2],
+                  "打印出错：打印机不能打印（未安装打印机）。\n票据00000001（票据簿SJ）已保存，可按[选择打印机]换一台打印机或PDF文件后重新打印。");
+        EXPECT_EQ(f.Command1->text(), "重新打印");
+        if (leave) {
+            ui.answers = {MsgResult::Yes};
+            f.Command2_Click();
+            EXPECT_EQ(ui.lastText(), "票据00000001（票据簿SJ）已作废，作废原因：打印失败。");
+            EXPECT_EQ(column("作废原因", idOf("SJ", "00000001")).toString(), "打印失败");
+            EXPECT_FALSE(req.result->has_value());
+            continue;
+        }
+        ui.printerChoices = {"again.pdf"};
+        f.Command3_Click();
+        EXPECT_TRUE(f.Label2->text().endsWith("again.pdf"));
+        ui.answers = {MsgResult::Yes};
+        f.Command1_Click();
+        ASSERT_TRUE(req.result->has_value());
+        EXPECT_EQ((*req.result)->number, "00000001");
+        EXPECT_EQ(count("票据"), 1);
+        // The receipt records its tax, the sum of its lines' (100.00 at 6 %).
+        EXPECT_EQ(Money::FromVariant(column("税额", idOf("SJ", "00000001"))), Money::Parse(u"5.66"));
+        EXPECT_TRUE(PdfText(QDir(ui.printFolder).filePath("again.pdf")).contains("00000001"));
+    }
 }

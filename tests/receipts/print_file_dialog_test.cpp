@@ -100,7 +100,7 @@ TEST_F(PrintFileDialog, CashierReceiptEndToEnd) {
 
     f.Text5->setText("0138");
     f.Command4->click();
-    const QString file = tempPath("导出/王五.xlsx");
+    const QString file = tempPath("导出/王五.xls");
     ASSERT_TRUE(QFile::exists(file)) << ui.lastText().toStdString();
     EXPECT_TRUE(ui.lastText().startsWith("打印文件已保存为："));
     const XlsxSheet s = ReadSheet(file, kPrintFileSheet);
@@ -152,7 +152,7 @@ TEST_F(PrintFileDialog, TakenRowKeepsTheFileAndAnswersNothing) {
     ASSERT_TRUE(f.takeReceipt(req));
     f.Form_Load();
     f.Command4->click();
-    const QString file = tempPath("导出/王五.xlsx");
+    const QString file = tempPath("导出/王五.xls");
     ASSERT_TRUE(QFile::exists(file));
     f.Command1->click();
     f.Combo1->setCurrentIndex(1);

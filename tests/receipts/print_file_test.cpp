@@ -2,6 +2,7 @@
 #include "common/xlsx.h"
 #include "receipts/print_file.h"
 #include "support/db_fixture.h"
+#include "support/spreadsheet.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -117,7 +118,7 @@ TEST_F(PrintFileTest, SingleFileCellsReadBack) {
     QDir().mkpath(out);
     const PrintFileResult r = ExportSinglePrintFile(templ, out, PrintFileSample());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(r.path, QDir(out).filePath("张三公司.xlsx"));
+    EXPECT_EQ(r.path, QDir(out).filePath("张三公司.xls"));  // the outside program opens it by this name
     EXPECT_EQ(ReadSheetNames(r.path), (QStringList{"GDDSFP", "说明"}));
     EXPECT_EQ(ReadSheet(r.path, "说明").text(0, 0), "模板说明");
 
@@ -170,7 +171,7 @@ TEST_F(PrintFileTest, RefusalsMakeNoFile) {
     r = ExportSinglePrintFile(tempPath("t.xlsx"), out, d);
     EXPECT_TRUE(r.message.contains("不能用作文件名")) << r.message.toStdString();
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(SinglePrintFileName("a/b\\c:d*?\"<>|e f\r\ng\n"), "abcdefg.xlsx");
+    EXPECT_EQ(SinglePrintFileName("a/b\\c:d*?\"<>|e f\r\ng\n"), "abcdefg.xls");
 }
 
 TEST_F(PrintFileTest, BatchFileRowsFollowTheReceipts) {
@@ -181,7 +182,7 @@ TEST_F(PrintFileTest, BatchFileRowsFollowTheReceipts) {
     const PrintFileResult r = ExportBatchPrintFile(PrintFileTemplate(tempPath("t.xlsx")), out, "0706 租赁业", "发票种类",
                                                    b, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(QFileInfo(r.path).fileName(), "批处理票据打印文件20240506070809.xlsx");
+    EXPECT_EQ(QFileInfo(r.path).fileName(), "批处理票据打印文件20240506070809.xls");
     const XlsxSheet s = ReadSheet(r.path, kPrintFileSheet);
     // 甲 on rows 2-3, 乙 without lines leaves no row (丙 lands on row 4), 丁 on rows 5-9.
     EXPECT_EQ(s.number(1, 0), 1);
@@ -235,20 +236,11 @@ TEST_F(PrintFileTest, SettingsReadLineByLineAndTheShippedTemplateWorks) {
 
 // The print file as another spreadsheet program reads it.
 TEST_F(PrintFileTest, LibreOfficeReadsThePrintFile) {
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty()) GTEST_SKIP() << "soffice is not on PATH";
     const QString out = tempPath("out");
     QDir().mkpath(out);
     const PrintFileResult r = ExportSinglePrintFile(EnsureDefaultPrintTemplate(), out, PrintFileSample());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
-    QTemporaryDir profile(QDir::tempPath() + "/pfile-lo-XXXXXX");
-    QProcess p;
-    p.start(soffice, {"-env:UserInstallation=file://" + profile.path(), "--headless", "--convert-to",
-                      "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", out, r.path});
-    ASSERT_TRUE(p.waitForFinished(180000));
-    QFile csv(QDir(out).filePath("张三公司.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
-    const QString text = QString::fromUtf8(csv.readAll());
+    const QString text = SpreadsheetCsv(r.path);
     // Text cells come quoted, numbers bare: A is a number, every other cell text.
     EXPECT_TRUE(text.startsWith("\"序号\",\"发票种类\",\"开票项目\"")) << text.toStdString();
     EXPECT_TRUE(text.contains("\n1,\"10000004 广东省地方税收通用发票（电子-单联平推式）\",\"0706 租赁业\",\"1 单位\","

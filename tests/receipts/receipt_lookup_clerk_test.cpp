@@ -166,6 +166,31 @@ TEST_F(ReceiptLookupClerk, FindsPagesCollectsAndVoidsByKeyboard) {
     EXPECT_EQ(chosen(f), "00000102 (预开)");
 }
 
+// Nothing is offered before a receipt is chosen; a printed receipt offers neither void nor
+// reopen, and the status text says why.
+TEST_F(ReceiptLookupClerk, APrintedReceiptSaysWhyItOffersNoCorrection) {
+    db().exec("UPDATE 票据 SET 无需打印票据 = 0 WHERE 入库单编号 = 'F10443' AND 票据编号 = '00000005'");
+    frm票据查询 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_FALSE(f.Command3->isEnabled());
+    EXPECT_FALSE(f.Command1->isEnabled());
+    f.Text1->setText("00000005");
+    f.Text1->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(chosen(f), "00000005 (已使用)");
+    EXPECT_FALSE(f.Command1->isVisible());
+    EXPECT_FALSE(f.Command3->isVisible());
+    EXPECT_EQ(f.StatusText->text(), "该票据已打印：已打印的票据不能在此作废或重开");
+    f.Text1->setText("00000006");
+    f.Text1->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(chosen(f), "00000006 (已使用)");
+    EXPECT_TRUE(f.Command3->isVisible());
+    EXPECT_TRUE(f.StatusText->text().isEmpty());
+}
+
 // A clerk at the invoicing detail report of an office with 600 receipts of two lines each.
 namespace {
 class InvoiceReportClerk : public DbTest {

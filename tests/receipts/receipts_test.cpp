@@ -67,7 +67,9 @@ TEST(ReceiptLines, GroupByItemAndAmountWithTaxOnTheWholeLine) {
 TEST(ReceiptLines, TaxAndSplitCases) {
     struct Case { const char* amount; const char* rate; const char* tax; };
     for (const Case& c : {Case{"106.00", "6", "6.00"}, Case{"100.00", "6", "5.66"}, Case{"50.00", "3", "1.46"},
-                          Case{"-106.00", "6", "-6.00"}, Case{"0.01", "13", "0.00"}})
+                          Case{"-106.00", "6", "-6.00"}, Case{"0.01", "13", "0.00"},
+                          // rounded once: a rounding to four places first would give 8.29, 11.59, 2.92
+                          Case{"100.34", "9", "8.28"}, Case{"100.70", "13", "11.58"}, Case{"100.08", "3", "2.91"}})
         EXPECT_EQ(LineTax(M(c.amount), Item("x", "x", c.rate).rateFraction()), M(c.tax)) << c.amount << " " << c.rate;
     ReceiptLine line;
     line.金额 = M("100.00");

@@ -1,5 +1,11 @@
 #include "exchange_fixture.h"
 #include "common/clock.h"
+#include "common/flex_grid.h"
+#include "receipts/invoice_dialog_form.h"
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 void ExchangeTest::SetUp() {
     DbTest::SetUp();
@@ -96,4 +102,25 @@ ExchangeCommit ExchangeTest::commit(const ExchangeCollection& col, bool noPrint)
 
 ledger::Actor ExchangeTest::clerk() const {
     return {"1001", "测试员", "D01", QDate(2026, 12, 17), QDateTime(QDate(2026, 12, 17), QTime(9, 0))};
+}
+
+void InvoiceDialogDriver::start() {
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+        auto* d = dynamic_cast<frm增值税发票打印*>(QApplication::activeModalWidget());
+        if (!d || d->property("driven").toBool()) return;
+        d->setProperty("driven", true);
+        d->setPollInterval(10);
+        captions << d->Label1[9]->text();
+        totals << d->Label1[2]->text();
+        firstLines << d->MSFlexGrid1->textMatrix(1, 0) + u'|' + d->MSFlexGrid1->textMatrix(1, 5);
+        d->Command1->click();
+        if (!QTest::qWaitFor([&] { return d->Picture1->isVisible(); }, 8000)) {
+            failure = QStringLiteral("no result for ") + d->Label1[9]->text();
+            d->reject();
+            return;
+        }
+        d->Command2->click();
+    });
+    timer.start();
 }

@@ -2,6 +2,8 @@
 #include "receipts/exchange.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include <QStringList>
+#include <QTimer>
 
 // Receipts to exchange: office 01 of department D01 with the household 张三; items 01 物业管理费
 // (6 %), 04 停车费 (9 %) and 06 公共能耗费 (no tax settings); the internal receipt type 04 with
@@ -28,4 +30,13 @@ protected:
     std::vector<ItemTaxSetting> settings_;
     std::vector<ExchangeType> types_;
     qint64 zh_ = 0, zh2_ = 0;
+};
+
+// Works every tax-control dialog that opens modally as the clerk would: 批量导出文件, then, once
+// the outside program answered, 打印完成. Keeps what each dialog showed.
+struct InvoiceDialogDriver {
+    QStringList captions, totals, firstLines;
+    QString failure;
+    QTimer timer;
+    void start();
 };

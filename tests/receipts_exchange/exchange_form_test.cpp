@@ -30,14 +30,6 @@
 #include <QTreeWidget>
 
 namespace {
-bool ExPump(const std::function<bool()>& done, int ms = 8000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 class ExchangeScreen : public ExchangeTest {
 protected:
@@ -45,34 +37,6 @@ protected:
         QStringList out;
         for (int r = 1; r < g.rows(); ++r) out << g.textMatrix(r, c);
         return out;
-    }
-};
-
-// Works every tax-control dialog that opens modally as the clerk would: 批量导出文件, then, once
-// the outside program answered, 打印完成. Keeps what each dialog showed.
-struct ExInvoiceDriver {
-    QStringList captions, totals, firstLines;
-    QString failure;
-    QTimer timer;
-    void start() {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* d = dynamic_cast<frm增值税发票打印*>(QApplication::activeModalWidget());
-            if (!d || d->property("driven").toBool()) return;
-            d->setProperty("driven", true);
-            d->setPollInterval(10);
-            captions << d->Label1[9]->text();
-            totals << d->Label1[2]->text();
-            firstLines << d->MSFlexGrid1->textMatrix(1, 0) + u'|' + d->MSFlexGrid1->textMatrix(1, 5);
-            d->Command1->click();
-            if (!ExPump([&] { return d->Picture1->isVisible(); })) {
-                failure = QStringLiteral("no result for ") + d->Label1[9]->text();
-                d->reject();
-                return;
-            }
-            d->Command2->click();
-        });
-        timer.start();
     }
 };
 }  // namespace
@@ -126,7 +90,7 @@ TEST_F(ExchangeScreen, ThreeReceiptsForOneTaxInvoiceByKeyboard) {
     EXPECT_EQ(f.Text7[6]->text(), "41.37");
     ASSERT_TRUE(f.Command5->isEnabled());
 
-    ExInvoiceDriver driver;
+    InvoiceDialogDriver driver;
     driver.start();
     TabTo(f.Command5);
     PressKey(Qt::Key_Return);  // 换票确定, both questions answered Yes

@@ -1,6 +1,8 @@
 #include "common/clock.h"
 #include "common/flex_grid.h"
+#include "common/schema.h"
 #include "common/screens.h"
+#include "common/session.h"
 #include "exchange_fixture.h"
 #include "receipts/invoice_dialog.h"
 #include "receipts/invoice_dialog_form.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,42 +26,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-bool SwapPump(const std::function<bool()>& done, int ms = 8000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-// Works every tax-control dialog that opens as the clerk would: 批量导出文件, then, once the
-// outside program answered, 打印完成; keeps the headings and totals each showed.
-struct SwapInvoiceDriver {
-    QStringList captions, totals;
-    QString failure;
-    QTimer timer;
-    void start() {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* d = dynamic_cast<frm增值税发票打印*>(QApplication::activeModalWidget());
-            if (!d || d->property("driven").toBool()) return;
-            d->setProperty("driven", true);
-            d->setPollInterval(10);
-            captions << d->Label1[9]->text();
-            totals << d->Label1[2]->text();
-            d->Command1->click();
-            if (!SwapPump([&] { return d->Picture1->isVisible(); })) {
-                failure = QStringLiteral("no result for ") + d->Label1[9]->text();
-                d->reject();
-                return;
-            }
-            d->Command2->click();
-        });
-        timer.start();
-    }
-};
 
 class SwapClerk : public ExchangeTest {};
 
@@ -141,7 +108,7 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     TabTo(f.Check5);
     PressKey(Qt::Key_Space);
     EXPECT_TRUE(f.Check5->isChecked());
-    SwapInvoiceDriver driver;
+    InvoiceDialogDriver driver;
     driver.start();
     TabTo(f.Command4);
     PressKey(Qt::Key_Return);
@@ -212,4 +179,69 @@ TEST_F(SwapClerk, NoPrintRefusalsAndTheSearchMessages) {
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000003' AND 金额 = 300 AND 无需打印票据 = 1"), 1);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001' AND 内换日期 = '2026-12-17'"), 1);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);
+}
+
+// On the demo estate, as 张明 of 东城物业部, by keyboard: an internal receipt of 150.00 found by
+// its issue dates is swapped, line by line, for a receipt of the department's receipt book,
+// numbered outside the program (无需打印).
+class DemoSwap : public DbTest {};
+TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
+    LoadDemoData(db());
+    SetLoginRecord({"1001", "张明", "D01", "东城物业部", "P01", "收费员", "K1", "管理处", "C2", "操作岗位"});
+    frm票据调换处理 f(db());
+    f.resize(1280, 800);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Combo2->setFocus();
+    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(Qt::Key_Down);
+    ASSERT_EQ(f.Combo2->currentText(), "04 内部收据");
+    TabTo(f.Check3);
+    PressKey(Qt::Key_Space);
+    TabTo(f.DTPicker1[0]);
+    QTest::keyClicks(f.DTPicker1[0], "20200101");
+    TabTo(f.Command1);
+    PressKey(Qt::Key_Return);  // 查询
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Right);
+    PressKey(Qt::Key_Down);
+    PressKey(Qt::Key_Return);  // the first receipt of the book
+    ASSERT_TRUE(f.oldReceipt());
+    EXPECT_EQ(f.Text3[10]->text(), "NB2026001");
+    const QString oldNumber = f.Text3[11]->text();
+    EXPECT_EQ(f.Text3[13]->text(), "150.00");
+    ASSERT_EQ(f.oldReceipt()->lines.size(), 2u);
+
+    TabTo(f.Combo4);
+    while (f.Combo4->currentText() != "01 收款收据" && f.Combo4->currentIndex() < f.Combo4->count() - 1) PressKey(Qt::Key_Down);
+    ASSERT_EQ(f.Combo4->currentText(), "01 收款收据");
+    TabTo(f.Check4);
+    PressKey(Qt::Key_Space);  // 无需打印
+    TabTo(f.Combo1);
+    PressKey(Qt::Key_Down);   // the book, with its next free number
+    EXPECT_EQ(f.Combo1->currentText(), "SJ2026001");
+    const QString newNumber = f.Text4->text();
+    ASSERT_FALSE(newNumber.isEmpty());
+    for (int row : {1, 2}) {  // each line taken as it stands
+        f.MSFlexGrid1->setFocus();
+        f.MSFlexGrid1->setRow(row);
+        PressKey(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.Text5);
+        PressKey(Qt::Key_Escape);
+    }
+    ASSERT_EQ(f.screenLines().size(), 2u);
+    TabTo(f.Command3[0]);
+    PressKey(Qt::Key_Return);  // 下一张 keeps the page
+    ASSERT_EQ(f.pages().count(), 1);
+    TabTo(f.Command4);
+    PressKey(Qt::Key_Return);  // 确定/打印
+    ASSERT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ2026001' AND 票据编号 = ? AND 金额 = 150 AND 无需打印票据 = 1 "
+                    "AND 被换票入库单编号 = 'NB2026001' AND 被换票票据编号 = ?",
+                    {newNumber, oldNumber}),
+              1);
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'SJ2026001' AND 票据编号 = ? AND 非日常 = 1", {newNumber}), 2);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB2026001' AND 票据编号 = ? AND 内换日期 IS NOT NULL", {oldNumber}), 1);
 }

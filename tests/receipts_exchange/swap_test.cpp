@@ -68,6 +68,16 @@ TEST_F(SwapScreen, TheFrameSetsItselfUp) {
     EXPECT_EQ(f.Text3[4]->text(), "测试员");
     EXPECT_EQ(f.Text3[5]->text(), "2026-12-17");
     EXPECT_EQ(f.Label1_13->text(), "第 1 份共 0 份");
+    // The search panel shows its captions, dates and types whole, also after the list was widened and restored.
+    f.resize(1280, 800);
+    f.show();
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::processEvents();
+        for (QWidget* w : std::initializer_list<QWidget*>{f.Check3, f.DTPicker1[0], f.DTPicker1[1], f.Combo2})
+            EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+        f.Label2_Click();
+        f.Label2_Click();
+    }
 
     struct Step {
         QCheckBox* box;

@@ -86,6 +86,22 @@ TEST_F(OpeningSettlementTest, ExecutionWithClearing) {
     EXPECT_EQ(OpeningMarkWord(again.balances[0].mark), "√");
 }
 
+// An opening receivable stored with more than two places: the screen shows its remainder at
+// fen, and the closing collection takes the remainder as stored, so that it closes to nothing.
+TEST_F(OpeningSettlementTest, AnOlderOpeningAmountWithMorePlacesCloses) {
+    const qint64 qc = db().insertReturningId("INSERT INTO WYZQ (ZH_ID, QC_LX, QC_yszj) VALUES (?, '01', 80.005) RETURNING QC_ID", {zh_});
+    const OpeningSettlementView v =
+        ClassifyOpeningSettlement(db(), zh_, {}, items(), QDate(2024, 5, 20), QDate(2024, 8, 10));
+    ASSERT_EQ(v.balances.size(), 1u);
+    EXPECT_EQ(v.balances[0].remainder.toString(), "80.01");
+    const OpeningOutcome out = ExecuteOpeningSettlement(db(), v, clerk());
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(OpeningCollectedSum(db(), qc), Money::Parse(u"80.005"));
+    const OpeningSettlementView again =
+        ClassifyOpeningSettlement(db(), zh_, {}, items(), QDate(2024, 5, 20), QDate(2024, 8, 10));
+    EXPECT_EQ(OpeningMarkWord(again.balances[0].mark), "√");
+}
+
 // Without "补收清账" arrears are settled unpaid and no opening receivable is closed; without
 // "退款清账" refunds are settled without a refund date.
 TEST_F(OpeningSettlementTest, ExecutionWithoutClearing) {
@@ -121,4 +137,18 @@ TEST_F(OpeningSettlementTest, RefusalsWriteNothing) {
     EXPECT_EQ(count("WYZJ WHERE ZJ_JZRQ IS NOT NULL OR ZJ_TKRQ IS NOT NULL"), 0);
     EXPECT_EQ(count("WYZJ"), 8);
     EXPECT_EQ(count("WYSZ"), 1);
+}
+
+// A month taken into a bank withholding batch after the listing is the bank's: the arrears it
+// would collect and settle stop the whole execution with the ledger's words.
+TEST_F(OpeningSettlementTest, AMonthInABankWithholdingBatchStopsTheExecution) {
+    marchToOctober();
+    const OpeningSettlementView v =
+        ClassifyOpeningSettlement(db(), zh_, {}, items(), QDate(2024, 5, 20), QDate(2024, 8, 10));
+    withhold(*openSecond(), "202403");
+    const OpeningOutcome out = ExecuteOpeningSettlement(db(), v, clerk());
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.message.indexOf("202403 物业管理费 100.00（扣缴单 东城管理处202403-01）"), -1) << out.message.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-08-10' OR ZJ_JZRQ IS NOT NULL OR ZJ_TKRQ IS NOT NULL"), 0);
+    EXPECT_EQ(count("WYZJ"), 8);
 }

@@ -1,5 +1,6 @@
 #include "settlement_fixture.h"
 #include "common/session.h"
+#include "support/withholding_batch.h"
 
 void SettlementTest::SetUp() {
     DbTest::SetUp();
@@ -44,8 +45,7 @@ SettlementRun SettlementTest::plannedRun(qint64 zh) {
     run.settleDate = QDate(2024, 5, 20);
     run.adjustDate = QDate(2024, 8, 10);
     for (size_t i = 0; i < rows.size(); ++i)
-        run.rows.push_back({rows[i].zjId, plan.actions[i], rows[i].month, rows[i].itemName, rows[i].amount,
-                            rows[i].preIssuedNumber});
+        run.rows.push_back(SettlementRowOf(rows[i], plan.actions[i]));
     if (!plan.arrears.empty()) {
         SettlementReceipt r;
         r.book = "FP01";
@@ -75,4 +75,11 @@ SettlementRun SettlementTest::plannedRun(qint64 zh) {
 
 qint64 SettlementTest::receiptId(const QString& number) {
     return db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = ?", {number}).toLongLong();
+}
+
+void SettlementTest::withhold(Db& on, const QString& month) {
+    const qint64 id =
+        on.scalar("SELECT ZJ_ID FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '01' AND ZJ_CNY = ?", {zh_, month}).toLongLong();
+    const WithholdingBatchResult r = WithholdOn(on, "01", "东城管理处", zh_, {id});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
 }

@@ -18,6 +18,8 @@ protected:
     // adjustment 2024-08-10) and, when there are arrears, number 00000001 of FP01.
     SettlementRun plannedRun(qint64 zh);
     qint64 receiptId(const QString& number);
+    // Another workstation (`on`) takes 张三's receivable of item 01 and `month` into a bank withholding batch.
+    void withhold(Db& on, const QString& month);
 
     qint64 office_ = 0, building_ = 0, room_ = 0, zh_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "settlement_fixture.h"
 #include "support/keys.h"
 #include "support/widgets.h"
+#include "support/withholding_batch.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,6 +214,25 @@ TEST_F(SettlementScreen, TheOpeningBalanceSettlementFromTheSettlementScreen) {
     f->close();
 }
 
+// The marks hold for the months they were made with: a settlement or adjustment date of
+// another month takes 结账确定 away until 结账处理 classifies the rows again.
+TEST_F(SettlementScreen, ADateOfAnotherMonthAsksForANewClassification) {
+    marchToOctober();
+    frm日常收费结账处理 f(db());
+    classifyZhang(f);
+    f.DTPicker1[0]->setDate(QDate(2024, 5, 31));
+    EXPECT_TRUE(f.Command2->isEnabled());
+    f.DTPicker1[0]->setDate(QDate(2024, 6, 1));
+    EXPECT_FALSE(f.Command2->isEnabled());
+    EXPECT_EQ(f.StatusBar2->currentMessage(), "结账日期或调整日期的月份已改变，请重新结账处理");
+    f.Command2_Click();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_JZRQ IS NOT NULL OR ZJ_SKRQ = '2024-05-21'"), 0);
+    f.DTPicker1[1]->setDate(QDate(2024, 9, 1));
+    f.Command1_Click();
+    EXPECT_TRUE(f.Command2->isEnabled());
+    EXPECT_EQ(column(*f.MSFlexGrid1, 5), QStringList({"补收", "补收", "不变", "退款", "调整", "调整", "调整", "删除"}));
+}
+
 // A second workstation collected a listed month before 结账确定: the clerk is told, nothing is
 // written, and the list shows the rows as they are now, to be classified again.
 TEST_F(SettlementScreen, AnotherWorkstationGotThereFirst) {
@@ -233,52 +253,68 @@ TEST_F(SettlementScreen, AnotherWorkstationGotThereFirst) {
 
 // On the demo estate, as 张明 of 东城物业部: the household the demo leaves ready is settled as the
 // demo's note says (结账日期 2025-08-31, 调整日期 2025-10-31), then moves out.
-class DemoSettlement : public DbTest {};
+class DemoSettlement : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        if (HasFatalFailure()) return;
+        LoadDemoData(db());
+        SetLoginRecord({"1001", "张明", "D01", "东城物业部", "P01", "收费员", "K1", "管理处", "C2", "操作岗位"});
+        zh = db().scalar("SELECT Z.ZH_ID FROM 业主表 Z JOIN 室表 S ON S.S_ID = Z.S_ID JOIN 楼表 L ON L.L_ID = S.L_ID "
+                         "WHERE L.管理处 = '01' AND Z.说明 = '新进户' AND S.S_ID % 4 = 1 ORDER BY Z.ZH_ID LIMIT 1")
+                 .toLongLong();
+        ASSERT_GT(zh, 0);
+    }
+    // The household chosen and classified by keyboard (结账日期 2025-08-31, 调整日期 2025-10-31),
+    // the arrears receipt FP2026001 paid in cash on 2026-12-17.
+    void classify(frm日常收费结账处理& f) {
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        EXPECT_EQ(f.Combo7->currentText(), "张明");
+        EXPECT_EQ(f.mCardBank, "中国工商银行");
+        f.Combo6->setFocus();
+        QTest::keyClick(f.Combo6, Qt::Key_Down);
+        ASSERT_EQ(f.Combo6->currentText(), "01 东城管理处");
+        // The household's building, then the household, by keyboard.
+        const qint64 building =
+            db().scalar("SELECT S.L_ID FROM 业主表 Z JOIN 室表 S ON S.S_ID = Z.S_ID WHERE Z.ZH_ID = ?", {zh}).toLongLong();
+        QTreeWidgetItem* b = FindNodeByKey(f.TreeView1, QStringLiteral("$%1").arg(building));
+        ASSERT_TRUE(b);
+        f.TreeView1->setFocus();
+        f.TreeView1->setCurrentItem(b);
+        QTest::keyClick(f.TreeView1, Qt::Key_Return);
+        QTreeWidgetItem* h = nullptr;
+        for (int i = 0; i < b->childCount(); ++i)
+            if (b->child(i)->data(0, Qt::UserRole).toString().endsWith(QStringLiteral(" %1").arg(zh))) h = b->child(i);
+        ASSERT_TRUE(h);
+        f.TreeView1->setCurrentItem(h);
+        QTest::keyClick(f.TreeView1, Qt::Key_Return);
+        ASSERT_EQ(f.mHouseholdId, zh);
+        f.DTPicker1[0]->setDate(QDate(2025, 8, 31));
+        f.DTPicker1[1]->setDate(QDate(2025, 10, 31));
+        f.Command1->setFocus();
+        QTest::keyClick(f.Command1, Qt::Key_Return);
+        ChooseByPrefix(f.Combo4, "FP2026001");
+        f.Combo4_Click();
+        EXPECT_EQ(f.Combo5->currentText(), "00001002");
+        ChooseByPrefix(f.Combo1, "现金");
+        f.DTPicker2->setDate(QDate(2026, 12, 17));
+    }
+    qint64 zh = 0;
+};
+
+// On the demo estate, as 张明 of 东城物业部: the household the demo leaves ready is settled as the
+// demo's note says (结账日期 2025-08-31, 调整日期 2025-10-31), then moves out.
 TEST_F(DemoSettlement, TheDemoHouseholdIsSettledAndMovesOut) {
-    LoadDemoData(db());
-    SetLoginRecord({"1001", "张明", "D01", "东城物业部", "P01", "收费员", "K1", "管理处", "C2", "操作岗位"});
-    const qint64 zh = db().scalar("SELECT Z.ZH_ID FROM 业主表 Z JOIN 室表 S ON S.S_ID = Z.S_ID JOIN 楼表 L ON L.L_ID = S.L_ID "
-                                  "WHERE L.管理处 = '01' AND Z.说明 = '新进户' AND S.S_ID % 4 = 1 ORDER BY Z.ZH_ID LIMIT 1")
-                          .toLongLong();
-    ASSERT_GT(zh, 0);
     frm日常收费结账处理 f(db());
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    EXPECT_EQ(f.Combo7->currentText(), "张明");
-    EXPECT_EQ(f.mCardBank, "中国工商银行");
-    f.Combo6->setFocus();
-    QTest::keyClick(f.Combo6, Qt::Key_Down);
-    ASSERT_EQ(f.Combo6->currentText(), "01 东城管理处");
-    // The household's building, then the household, by keyboard.
-    const qint64 building = db().scalar("SELECT S.L_ID FROM 业主表 Z JOIN 室表 S ON S.S_ID = Z.S_ID WHERE Z.ZH_ID = ?", {zh}).toLongLong();
-    QTreeWidgetItem* b = FindNodeByKey(f.TreeView1, QStringLiteral("$%1").arg(building));
-    ASSERT_TRUE(b);
-    f.TreeView1->setFocus();
-    f.TreeView1->setCurrentItem(b);
-    QTest::keyClick(f.TreeView1, Qt::Key_Return);
-    QTreeWidgetItem* h = nullptr;
-    for (int i = 0; i < b->childCount(); ++i)
-        if (b->child(i)->data(0, Qt::UserRole).toString().endsWith(QStringLiteral(" %1").arg(zh))) h = b->child(i);
-    ASSERT_TRUE(h);
-    f.TreeView1->setCurrentItem(h);
-    QTest::keyClick(f.TreeView1, Qt::Key_Return);
-    ASSERT_EQ(f.mHouseholdId, zh);
-    f.DTPicker1[0]->setDate(QDate(2025, 8, 31));
-    f.DTPicker1[1]->setDate(QDate(2025, 10, 31));
-    f.Command1->setFocus();
-    QTest::keyClick(f.Command1, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(classify(f));
     const FlexGrid& g = *f.MSFlexGrid1;
     QStringList marks;
     for (int r = 1; r < g.rows(); ++r)
         if (g.textMatrix(r, 8) == "06") marks << g.textMatrix(r, 1) + g.textMatrix(r, 5);
     EXPECT_EQ(marks, QStringList({"202501不变", "202502不变", "202503不变", "202504补收", "202505不变", "202506不变",
                                   "202507不变", "202508退款", "202509退款", "202510调整", "202511删除", "202512删除"}));
-    ChooseByPrefix(f.Combo4, "FP2026001");
-    f.Combo4_Click();
-    EXPECT_EQ(f.Combo5->currentText(), "00001002");
-    ChooseByPrefix(f.Combo1, "现金");
-    f.DTPicker2->setDate(QDate(2026, 12, 17));
     f.Command2->setFocus();
     QTest::keyClick(f.Command2, Qt::Key_Return);
     ASSERT_EQ(ui.lastText(), "结账处理完成") << ui.texts().join(" | ").toStdString();
@@ -287,4 +323,44 @@ TEST_F(DemoSettlement, TheDemoHouseholdIsSettledAndMovesOut) {
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_TKRQ IS NOT NULL AND 退款凭证编号 = ?", {zh, f.lastVoucherNumber()}), 4);
     MoveOutHousehold(db(), zh, "2025-08-31", "");
     EXPECT_EQ(count("业主表 WHERE ZH_ID = ? AND 说明 = '迁出'", {zh}), 1);
+}
+
+// The same household while its last quarter is in a bank withholding batch that the bank has
+// not answered: the withholding clerk builds it on another workstation after the settlement
+// screen classified the rows; 结账确定 is refused in words, nothing is written, and once the
+// bank has confirmed the batch the household is classified again and settled.
+TEST_F(DemoSettlement, AQuarterInAnUnansweredWithholdingBatchIsNotSettled) {
+    frm日常收费结账处理 f(db());
+    ASSERT_NO_FATAL_FAILURE(classify(f));
+    std::unique_ptr<Db> second = openSecond();
+    NewWithholdingBatch batch{"01", "东城管理处", "202512", "202510", "202512", {"01", "06"}, {}};
+    batch.candidates = ListCandidates(*second, "01", batch.itemCodes, batch.fromMonth, batch.toMonth,
+                                      HouseholdAddresses(*second, "01")).rows;
+    const WithholdingBatchResult built = BuildWithholdingBatch(*second, batch, WithholdingClerk(QDate(2025, 12, 20)));
+    ASSERT_TRUE(built.ok) << built.message.toStdString();
+    ASSERT_GT(count("WYZJ WHERE ZH_ID = ? AND 扣缴清单ID IS NOT NULL", {zh}), 0);
+
+    f.Command2->setFocus();
+    QTest::keyClick(f.Command2, Qt::Key_Return);
+    EXPECT_TRUE(ui.lastText().startsWith("以下应收已在银行扣缴单中，由银行代收，不能结账")) << ui.lastText().toStdString();
+    EXPECT_NE(ui.lastText().indexOf("202511 公共能耗费 20.00（扣缴单 " + built.number.trimmed() + "）"), -1)
+        << ui.lastText().toStdString();
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND (ZJ_JZRQ IS NOT NULL OR ZJ_TKRQ IS NOT NULL OR 发票号码 = '00001002')", {zh}), 0);
+    EXPECT_EQ(count("业主表 WHERE ZH_ID = ? AND 结账 = 1", {zh}), 0);
+
+    // The bank withheld the quarter: those months are paid now, and the settlement refunds them.
+    ASSERT_EQ(ConfirmAllWithheld(db(), built.number), "");
+    f.TreeView1->setFocus();
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);  // the household listed again
+    f.Command1->setFocus();
+    QTest::keyClick(f.Command1, Qt::Key_Return);
+    ChooseByPrefix(f.Combo4, "FP2026001");
+    f.Combo4_Click();
+    ChooseByPrefix(f.Combo1, "现金");
+    f.Command2->setFocus();
+    QTest::keyClick(f.Command2, Qt::Key_Return);
+    ASSERT_EQ(ui.lastText(), "结账处理完成") << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY >= '202510' AND 收款方式 = '银行扣缴' AND ZJ_TKRQ IS NOT NULL", {zh}),
+              count("WYZJ WHERE ZH_ID = ? AND 扣缴清单ID IS NOT NULL", {zh}));
+    EXPECT_EQ(count("业主表 WHERE ZH_ID = ? AND 结账 = 1", {zh}), 1);
 }

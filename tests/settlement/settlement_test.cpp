@@ -76,6 +76,25 @@ TEST_F(SettlementTest, NothingToCollectOrRefundStillSettles) {
     EXPECT_EQ(count("报销单表"), 0);
 }
 
+// Older receivables stored with more than two places are settled at fen, as the ledger
+// collects them: the receipt, its line and the voucher carry whole-fen sums.
+TEST_F(SettlementTest, OlderAmountsWithMorePlacesSettleAtFen) {
+    db().exec("UPDATE WYZJ SET ZJ_JE = 10.005 WHERE ZJ_ID = ?", {receivable("01", "202403", 0, false)});
+    receivable("01", "202404", 20, false);
+    db().exec("UPDATE WYZJ SET ZJ_JE = 12.345 WHERE ZJ_ID = ?", {receivable("06", "202406", 0, true)});
+    const SettlementRun run = plannedRun(zh_);
+    ASSERT_TRUE(run.receipt);
+    EXPECT_EQ(run.receipt->total.toString(), "30.01");
+    ASSERT_TRUE(run.voucher);
+    EXPECT_EQ(run.voucher->total().toString(), "12.35");
+    const SettlementOutcome out = ExecuteSettlement(db(), run);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_CNY = '202403' AND ZJ_JE = 10.01 AND ZJ_SKRQ = '2024-05-20'"), 1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '00000001' AND 金额 = 30.01"), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '00000001' AND 金额 = 30.01"), 1);
+    EXPECT_EQ(count("报销单明细 WHERE 金额 = 12.35"), 1);
+}
+
 // Whatever stops a run stops it whole: nothing of the receivables, the receipt, the voucher or
 // the settled flag is written, and the clerk is told why.
 TEST_F(SettlementTest, ARefusedRunWritesNothing) {
@@ -103,6 +122,19 @@ TEST_F(SettlementTest, ARefusedRunWritesNothing) {
         {"a month to collect has a receipt issued before payment",
          [](Db& d) { d.exec("UPDATE WYZJ SET 发票号码 = '00000077', 票据入库单编号 = 'SJ01' WHERE ZJ_CNY = '202403'"); },
          "已预开票据00000077", SettlementOutcome::Refusal::Other, true},
+        {"a month to close has no amount", [](Db& d) { d.exec("UPDATE WYZJ SET ZJ_JE = NULL WHERE ZJ_CNY = '202407'"); },
+         "没有金额", SettlementOutcome::Refusal::Other, true},
+        {"a paid month was refunded before",
+         [](Db& d) { d.exec("UPDATE WYZJ SET ZJ_TKRQ = '2024-05-01' WHERE ZJ_CNY = '202406'"); }, "已于2024-05-01退款",
+         SettlementOutcome::Refusal::Other, true},
+        // A month the bank has not answered for yet is the bank's to collect.
+        {"a month to collect is in a bank withholding batch", [this](Db& d) { withhold(d, "202404"); },
+         "以下应收已在银行扣缴单中，由银行代收，不能结账，本次结账未保存：\n202404 物业管理费 100.00（扣缴单 东城管理处202403-",
+         SettlementOutcome::Refusal::Other, true},
+        {"a month to close was taken into a bank withholding batch meanwhile", [this](Db& d) { withhold(d, "202407"); },
+         "202407 物业管理费 100.00（扣缴单", SettlementOutcome::Refusal::Other},
+        {"a month to delete was taken into a bank withholding batch meanwhile", [this](Db& d) { withhold(d, "202410"); },
+         "202410 物业管理费 100.00（扣缴单", SettlementOutcome::Refusal::Other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +197,21 @@ TEST_F(SettlementTest, ANumberTypedByHand) {
         EXPECT_EQ(check.message, c.says);
         EXPECT_EQ(check.field, ReceiptCheck::Field::Number);
     }
+
+    // A number checked on the screen and used on another workstation before 结账确定: refused, nothing written.
+    receivable("01", "202404", 100, false);
+    SettlementRun second = plannedRun(zh_);
+    second.receipt->managedBook = false;
+    second.receipt->number = "WL20240002";
+    ASSERT_TRUE(CheckSettlementReceipt(db(), *second.receipt).message.isEmpty());
+    const qint64 other = MakeHousehold(db(), {.room = room_, .name = "李四"});
+    MakeReceivable(*openSecond(), {.household = other, .item = "01", .month = "202403", .amount = Money::Yuan(50),
+                                   .state = ReceivableSpec::Collected, .collectedOn = "2024-05-19",
+                                   .book = kTypedReceiptBook, .receiptNo = "WL20240002"});
+    const SettlementOutcome out = ExecuteSettlement(db(), second);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "票据编号WL20240002已经用于其他应收款的收款，请核对后重新输入");
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202404' AND ZJ_SKRQ IS NULL", {zh_}), 1);
 }
 
 TEST_F(SettlementTest, ReceiptChecksInTheScreensOrder) {

@@ -55,6 +55,14 @@ bool UiRecorder::runPrintJob(const QString&, const std::function<void(QPrinter&)
 
 void UiRecorder::openWithRegisteredProgram(const QString& path) { opened << path; }
 
+bool UiRecorder::choosePrinter(QPrinter& printer) {
+    const QString file = printerChoices.isEmpty() ? QString() : printerChoices.takeFirst();
+    if (file.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(printFolder).filePath(file));
+    return true;
+}
+
 QString PdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});

@@ -25,6 +25,8 @@ public:
     QString printFolder;                   // where the PDFs go
     bool cancelPrint = false;
     QStringList opened;                    // files opened with their program
+    QStringList printerChoices;            // answers to the printer dialog: a PDF file name
+                                           // (in printFolder); none or "": cancelled
 
     QStringList texts() const;
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
@@ -36,6 +38,7 @@ public:
     QString chooseSaveFile(const QString& caption, const QString& filter, const QString& dir) override;
     bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) override;
     void openWithRegisteredProgram(const QString& path) override;
+    bool choosePrinter(QPrinter& printer) override;
 };
 
 // Text and page count of a PDF (through pdftotext / pdfinfo).

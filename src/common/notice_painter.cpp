@@ -1,6 +1,7 @@
-#include "notices/notice_painter.h"
+#include "common/notice_painter.h"
 #include <QFontMetricsF>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPaintDevice>
 
 namespace {
@@ -83,4 +84,30 @@ void NoticePainter::point(double x, double y, const QColor& color) {
     painter_.drawPoint(QPointF(toDevice(x), toDevice(y)));
     x_ = x;
     y_ = y;
+}
+
+void NoticePaperWidget::setPaperMm(double w, double h) {
+    const double s = logicalDpiX() / 25.4;
+    setFixedSize(std::max(1, int(w * s + 0.5)), std::max(1, int(h * s + 0.5)));
+    update();
+}
+
+void NoticePaperWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!draw) return;
+    NoticePainter t(p, 25.4);
+    draw(t);
+}
+
+void NoticePaperWidget::mouseReleaseEvent(QMouseEvent*) {
+    if (clicked) clicked();
+}
+
+void NoticePaperWidget::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && clicked) {
+        clicked();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

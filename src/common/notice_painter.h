@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QPainter>
 #include <QString>
+#include <QWidget>
+#include <functional>
 
 // Draws on a printer page, an image or a widget in the units of a notice (millimetres,
 // or twips for the dunning sheet), from the top-left corner, y downwards, with a current
@@ -50,3 +52,18 @@ double NoticeTextWidthMm(const QString& fontName, double points, const QString& 
 double NoticeTextHeightMm(const QString& fontName, double points, const QString& text = QStringLiteral("8"));
 // A font of a notice: the name and size as given, no hinting (so widths scale).
 QFont NoticeFont(const QString& name, double points, bool bold = false);
+
+// A picture of a paper in millimetres on screen: white, sized to the paper, drawn by
+// `draw` with a NoticePainter in millimetres; a click, Space or Enter runs `clicked`.
+class NoticePaperWidget : public QWidget {
+public:
+    explicit NoticePaperWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+    std::function<void(NoticePainter&)> draw;
+    std::function<void()> clicked;
+    // Sizes the picture to a paper of that many millimetres.
+    void setPaperMm(double w, double h);
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+};

@@ -1,0 +1,38 @@
+#include "support/spreadsheet.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+QString SpreadsheetCsv(const QString& workbook) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        ADD_FAILURE() << "soffice is not on PATH: scripts/deps installs libreoffice-calc-nogui";
+        return {};
+    }
+    // A profile and an output folder of its own: conversions of tests running at once
+    // never meet.
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tv-calc-XXXXXX"));
+    const QString out = work.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"), out,
+                      workbook});
+    if (!p.waitForFinished(180000)) {
+        ADD_FAILURE() << "soffice did not finish converting " << workbook.toStdString();
+        p.kill();
+        return {};
+    }
+    QFile csv(QDir(out).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".csv")));
+    if (!csv.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "soffice wrote no CSV of " << workbook.toStdString() << ": " << p.readAll().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(csv.readAll());
+}

@@ -271,6 +271,25 @@ TEST_F(DbLayer, WorkTableValuesCannotChangeTheStatement) {
     EXPECT_TRUE(db().tableExists("楼表"));
 }
 
+// A streamed read writes its values in through the driver's escaping on PostgreSQL: quotes
+// and backslashes stay values and find exactly their own rows.
+TEST_F(DbLayer, StreamedValuesCannotChangeTheStatement) {
+    const QString evil = "01' OR '1'='1", slash = "a\\' OR 1=1; --";
+    db().exec("INSERT INTO 楼表 (管理处, 地址1) VALUES ('01', 'x')");
+    db().exec("INSERT INTO 楼表 (管理处, 地址1) VALUES (?, ?)", {evil, slash});
+    for (const QString& v : {evil, slash}) {
+        QSqlQuery q = db().execStreamed("SELECT 管理处, 地址1 FROM 楼表 WHERE 管理处 = ? OR 地址1 = ?", {v, v});
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            EXPECT_EQ(q.value(0).toString(), evil);
+            EXPECT_EQ(q.value(1).toString(), slash);
+        }
+        EXPECT_EQ(rows, 1);
+    }
+    EXPECT_TRUE(db().tableExists("楼表"));
+}
+
 TEST_F(DbLayer, TextHoldingANulCharacterIsRefusedInWordsOnBothDatabases) {
     const QString bad = QStringLiteral("长江") + QChar(u'\0') + QStringLiteral("路");
     for (const QString& sql : {QStringLiteral("INSERT INTO 楼表 (管理处, 地址1) VALUES (?, ?)"),

@@ -279,14 +279,18 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     // The payers, locked in key order.
     const QString lockTail = db.dialect().isPostgres() ? QStringLiteral(" ORDER BY ZH_ID FOR UPDATE") : QString();
     db.exec(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (SELECT ZH_ID FROM ledger_raise)") + lockTail);
-    db.exec(QStringLiteral(
-                "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, CZY_ID, "
-                "updatedate, interacted) "
-                "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
-                "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
-                "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY "
-                "AND COALESCE(w.ZL_ID, 0) = COALESCE(r.ZL_ID, 0))"),
-            {TextOrNull(generatedBy), actor.userCode, actor.nowText()});
+    // The payers' locks and the existence test keep every generator of the program from a
+    // month present already; a clash with a writer that took no lock undoes the run in words.
+    WordUniqueViolation(QStringLiteral("其他工作站正在生成同一业户、同一月份的应收，本次生成未保存，请稍后重新生成！"), [&] {
+        db.exec(QStringLiteral(
+                    "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, CZY_ID, "
+                    "updatedate, interacted) "
+                    "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
+                    "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
+                    "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY "
+                    "AND COALESCE(w.ZL_ID, 0) = COALESCE(r.ZL_ID, 0))"),
+                {TextOrNull(generatedBy), actor.userCode, actor.nowText()});
+    });
     out.written = db.lastAffected();
     out.skipped = source - out.written;
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));

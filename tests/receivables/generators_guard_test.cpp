@@ -73,8 +73,7 @@ TEST_F(GeneratorsGuard, TheMonthlyAndTheMissingRunRacingRaiseOneRow) {
     }
 }
 
-// The monthly insert names its conflict target; the rows it finds present are counted and
-// shown, not lost silently.
+// The rows the monthly insert finds present are counted and shown, not lost silently.
 TEST_F(GeneratorsGuard, TheMonthlyRunCountsTheRowsItSkips) {
     addStandard(house1_, "01", "100");
     addStandard(house2_, "01", "80");
@@ -86,4 +85,41 @@ TEST_F(GeneratorsGuard, TheMonthlyRunCountsTheRowsItSkips) {
     EXPECT_EQ(result.rowsWritten, 3);
     EXPECT_EQ(result.rowsSkipped, 1);
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202401'", {house1_}), 1);
+}
+
+// A writer that takes no payer lock (another program writing into the table) and raises the
+// same month meanwhile: on PostgreSQL the unique index stops the run, which is undone whole
+// and says so in words; on SQLite the run waits for the other writer and skips the month.
+TEST_F(GeneratorsGuard, AClashWithAWriterWithoutLockUndoesTheRunInWords) {
+    addStandard(house1_, "01", "100");
+    addStandard(house2_, "01", "80");
+    GenerationRequest r = monthly();
+    r.payers = {house1_, house2_};
+    const ConnectionSpec spec = db().spec();
+    QString error;
+    int written = -1;
+    {
+        std::unique_ptr<Db> outside = Db::Open(spec, "tv_outside_writer");
+        Transaction t(*outside);
+        outside->exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD) VALUES (?, '01', '202401', 100, '01')", {house1_});
+        std::thread run([&] {
+            try {
+                std::unique_ptr<Db> conn = Db::Open(spec, "tv_generating");
+                written = GenerateReceivables(*conn, r).rowsWritten;
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        t.commit();
+        run.join();
+    }
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202401'", {house1_}), 1);
+    if (db().dialect().isPostgres()) {
+        EXPECT_EQ(error, "其他工作站正在生成同一业户、同一月份的应收，本次生成未保存，请稍后重新生成！");
+        EXPECT_EQ(count("WYZJ WHERE ZH_ID = ?", {house2_}), 0);
+    } else {
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(written, 1);
+    }
 }

@@ -118,11 +118,17 @@ Receivable RecvOpenSeen(Db& db, const Seen& seen, const QString& action) {
 }
 
 // Sets the amount of an open row of the amount seen.
+// The bank withholds a linked row at the amount it was listed with: its amount stays.
 void RecvSetOpenAmount(Db& db, const Actor& actor, const Seen& seen, Money amount, const QString& action) {
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ?") +
+    RequireOutsideWithholding(db, {seen.zjId}, action);
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? "
+                           "AND 扣缴清单ID IS NULL") +
                 kRecvOpen,
             {RecvMoney(amount), AmountCapitals(amount), actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
-    if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
+    if (db.lastAffected() != 1) {
+        RequireOutsideWithholding(db, {seen.zjId}, action);
+        RecvThrowOne(db, seen.zjId, action);
+    }
 }
 
 void RecvNumber(Db& db, qint64 zjId) {
@@ -723,7 +729,9 @@ int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeI
     RequireTransaction(db, "RemoveOpenOfNotices");
     Q_UNUSED(actor);
     const QString action = QStringLiteral("删除应收");
-    const QString deletable = QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL");
+    // A row in a bank withholding batch is the bank's: it stays, and the notice keeps it.
+    const QString deletable = QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL "
+                                             "AND 扣缴清单ID IS NULL");
     int n = 0;
     for (qsizetype i = 0; i < noticeIds.size(); i += 500) {
         const QList<qint64> part = noticeIds.mid(i, 500);

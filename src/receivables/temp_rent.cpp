@@ -98,8 +98,9 @@ TempRentResult CorrectTempRentAmounts(Db& db, const ledger::Actor& actor, const 
             ledger::Reprice(db, actor, {id, Money::FromVariant(q.value(6))}, amount,
                             {ledger::PeriodTest::OfficeMonth(office),
                              ledger::PeriodTest::NotTested(QStringLiteral("temporary rent correction writes no date"))});
-        } catch (const ledger::LedgerError&) {
-            res.message = QStringLiteral("应收款已被其他工作站修改，请重新查询！");
+        } catch (const ledger::LedgerError& e) {
+            res.message = e.reason() == ledger::Refusal::Withheld ? e.text()
+                                                                 : QStringLiteral("应收款已被其他工作站修改，请重新查询！");
             return res;
         }
         ++res.changed;

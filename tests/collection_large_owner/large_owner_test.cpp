@@ -229,7 +229,10 @@ TEST_F(LargeOwner, AReceivableTakenIntoAWithholdingBatchMeanwhileIsNotCollected)
         const Reconciliation rec = state.reconcile(mode);
         ASSERT_TRUE(rec.ok);
         const QString refused = SaveLargeOwnerCollection(db(), state, rec, receipt());
-        EXPECT_TRUE(refused.startsWith("以下应收已在银行扣缴单中，由银行代收，不能收款")) << refused.toStdString();
+        // Month matching cuts the row before it collects: the refusal names that step.
+        const char* refusal = mode == ReconcileMode::MonthMatch ? "以下应收已在银行扣缴单中，由银行代收，不能修改应收金额"
+                                                                 : "以下应收已在银行扣缴单中，由银行代收，不能收款";
+        EXPECT_TRUE(refused.startsWith(refusal)) << refused.toStdString();
         EXPECT_TRUE(refused.contains("202402 ")) << refused.toStdString();
         EXPECT_EQ(Money::FromVariant(wyzj(a2, "ZJ_JE")), LargeOwnerDbMoney("100"));
         EXPECT_TRUE(wyzj(a2, "ZJ_SKRQ").isNull());

@@ -1,5 +1,6 @@
 #include "ledger_fixture.h"
 #include "ledger/settlement.h"
+#include "ledger/shares.h"
 #include "ledger/withholding.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -396,6 +397,11 @@ TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
         {"close unpaid",
          [&](Db& d, qint64 id) { SettleAsListed(d, a, {id, kSeen}, false, "2024-02-20", "2024-02-20", Rules()); }},
         {"remove open", [&](Db& d, qint64 id) { RemoveOpen(d, a, {id, kSeen}, Rules()); }},
+        // The bank withholds the amount it was listed with: the amount stays too.
+        {"add to", [&](Db& d, qint64 id) { AddTo(d, a, {id, kSeen}, Money::Yuan(5), Rules()); }},
+        {"reprice", [&](Db& d, qint64 id) { Reprice(d, a, {id, kSeen}, Money::Yuan(90), Rules()); }},
+        {"split", [&](Db& d, qint64 id) { Split(d, a, {id, kSeen}, kSeen - Money::Yuan(3), {Money::Yuan(3)}, Rules()); }},
+        {"add a share", [&](Db& d, qint64 id) { AddShare(d, a, {id, kSeen}, Money::Yuan(5), "x", "y", Rules()); }},
     };
     qint64 id = 0;
     for (const auto& [name, act] : roads) {
@@ -419,6 +425,9 @@ TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
         }
         EXPECT_EQ(RowText(db(), id), before);
     }
+    // A share or surcharge looking for the month's open row passes by the bank's row.
+    const Receivable withheld = *ReadReceivable(db(), id);
+    EXPECT_FALSE(OpenReceivableOf(db(), withheld.householdId, withheld.itemCode, withheld.month).has_value());
     EXPECT_EQ(run([&](Db& d) { CollectWithheld(d, a, line, {id}, "2024-02-21", Rules()); }), std::nullopt);
     EXPECT_EQ(col(id, "ZJ_SKRQ").toString(), "2024-02-21");
     EXPECT_EQ(col(id, "收款方式").toString(), "银行扣缴");

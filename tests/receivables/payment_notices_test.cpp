@@ -209,6 +209,22 @@ TEST_F(NoticeTest, SingleDeletionFreesOrDeletesOnlyOpenReceivables) {
     EXPECT_EQ(DeleteNotice(db(), list[1].id, "01", true), NoticeDeleteOutcome::NotFound);
 }
 
+// A row in a bank withholding batch is the bank's: deleting its notice frees it, never deletes
+// it, and a reading billed into it stays billed.
+TEST_F(NoticeTest, DeletionKeepsAWithheldReceivable) {
+    const qint64 withheld = addReceivable(house1_, "01", "202401", "100");
+    const qint64 open = addReceivable(house1_, "02", "202401", "20");
+    BuildNotices(db(), Notices("202401", "202401", {house1_}));
+    db().exec("UPDATE WYZJ SET 扣缴清单ID = 7 WHERE ZJ_ID = ?", {withheld});
+    db().exec("INSERT INTO 单元抄表信息 (ZH_ID, 单据生成, 单据ID) VALUES (?, 1, ?)", {house1_, withheld});
+    const QList<NoticeRow> list = NoticesOfHousehold(db(), house1_);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(DeleteNotice(db(), list[0].id, "01", true), NoticeDeleteOutcome::Deleted);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ?", {open}), 0);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ? AND HBDJHM IS NULL AND 扣缴清单ID = 7", {withheld}), 1);
+    EXPECT_EQ(text("SELECT 单据生成 FROM 单元抄表信息"), "1");
+}
+
 TEST_F(NoticeTest, BatchDeletionByScopeRefusesAClosedMonthAnywhereInTheRange) {
     for (qint64 h : {house1_, house2_, shopHouse_})
         for (const char* m : {"202401", "202402", "202403"}) addReceivable(h, "01", m, "10");

@@ -141,7 +141,6 @@ void frm收入凭证::build() {
     MSFlexGrid1 = new FlexGrid(this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setSelectionByRow(true);
-    MSFlexGrid1->setTabKeyNavigation(false);  // Tab leaves the list; the arrows move in it
     root->addWidget(MSFlexGrid1, 1);
 
     // The sheet area and the command panel.
@@ -328,7 +327,6 @@ void frm收入凭证::buildSheet(QFrame* area) {
     MSFlexGrid3 = new FlexGrid(area);
     MSFlexGrid3->setObjectName(QStringLiteral("MSFlexGrid3"));
     MSFlexGrid3->setSelectionByRow(true);
-    MSFlexGrid3->setTabKeyNavigation(false);
     outer->addWidget(MSFlexGrid3, 2);
 }
 

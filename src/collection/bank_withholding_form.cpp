@@ -80,7 +80,6 @@ void frm银行扣缴处理::buildTop() {
     for (int c = 0; c < MSFlexGrid1->cols(); ++c) MSFlexGrid1->setFixedAlignment(c, FlexGrid::CenterCenter);
     for (int c = 12; c < 21; ++c) MSFlexGrid1->setColWidth(c, 0);
     MSFlexGrid1->setSelectionByRow(true);
-    MSFlexGrid1->setTabKeyNavigation(false);
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("银行扣缴单"), this));
     left->addWidget(TreeView1, 1);
@@ -146,7 +145,6 @@ void frm银行扣缴处理::buildNewBatch() {
     MSFlexGrid2->setRows(1);
     for (int c = 5; c < 20; ++c) MSFlexGrid2->setColWidth(c, 0);
     MSFlexGrid2->setSelectionByRow(true);
-    MSFlexGrid2->setTabKeyNavigation(false);
     MSFlexGrid2->installEventFilter(this);
     v->addWidget(MSFlexGrid2, 1);
     Command12 = new QPushButton(QStringLiteral("…"), MSFlexGrid2->viewport());

@@ -166,7 +166,6 @@ void frm前台收款处理::buildReceivables() {
     MSFlexGrid1->setFixedCols(2);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setSelectionByRow(true);
-    MSFlexGrid1->setTabKeyNavigation(false);
     MSFlexGrid1->installEventFilter(this);
     f3->addWidget(MSFlexGrid1, 1);
 
@@ -265,7 +264,6 @@ void frm前台收款处理::buildReceiptPanel() {
     MSFlexGrid2->setColWidth(8, 45);
     for (int c = 10; c <= 13; ++c) MSFlexGrid2->setColWidth(c, 0);
     MSFlexGrid2->setCellBackColor(0, 8, QColor(255, 0, 0));
-    MSFlexGrid2->setTabKeyNavigation(false);
     v->addWidget(MSFlexGrid2, 1);
     Text4 = new QLineEdit(MSFlexGrid2->viewport());
     Text4->setStyleSheet(QStringLiteral("background: rgb(222,250,254)"));

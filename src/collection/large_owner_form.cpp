@@ -122,7 +122,6 @@ void frm大业主收款处理::buildList() {
     for (int c = 0; c < MSFlexGrid1->cols(); ++c) MSFlexGrid1->setFixedAlignment(c, FlexGrid::CenterCenter);
     for (int c = 8; c <= 11; ++c) MSFlexGrid1->setColWidth(c, 0);
     MSFlexGrid1->setSelectionByRow(true);
-    MSFlexGrid1->setTabKeyNavigation(false);
     MSFlexGrid1->installEventFilter(this);
     v->addWidget(MSFlexGrid1, 1);
     auto* totals = new QHBoxLayout;

@@ -97,7 +97,6 @@ void frm大业主收款处理::buildReceipt() {
     MSFlexGrid2->setColWidth(8, 30);
     MSFlexGrid2->setCellBackColor(0, 8, QColor(255, 0, 0));
     for (int c = 10; c <= 13; ++c) MSFlexGrid2->setColWidth(c, 0);
-    MSFlexGrid2->setTabKeyNavigation(false);
     MSFlexGrid2->setMinimumHeight(90);
     MSFlexGrid2->installEventFilter(this);
     v->addWidget(MSFlexGrid2);

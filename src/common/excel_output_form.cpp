@@ -50,7 +50,6 @@ frm输出到Excel文件::frm输出到Excel文件(QWidget* parent) : QDialog(pare
     Grid1->setFixedRows(1);
     Grid1->setRows(2);
     Grid1->setMaximumHeight(90);
-    Grid1->setTabKeyNavigation(false);  // Tab goes on to the buttons
     layout->addWidget(Grid1);
     connect(Grid1, &FlexGrid::cellClicked, this, [this](int, int col) { Grid1_Click(col); });
     connect(Grid1, &FlexGrid::cellDoubleClicked, this, [this](int, int col) { Grid1_DblClick(col); });

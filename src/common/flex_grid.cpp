@@ -130,6 +130,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
     horizontalHeader()->setMinimumSectionSize(0);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setWordWrap(false);
+    setTabKeyNavigation(false);  // Tab moves on to the next control; the arrows move within the grid
     setRows(2);
     setCols(2);
     connect(this, &QTableView::clicked, this, [this](const QModelIndex& i) {

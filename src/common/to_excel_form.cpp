@@ -41,7 +41,6 @@ frmToExcel::frmToExcel(QWidget* parent) : QDialog(parent) {
     Grid1->setFixedRows(1);
     Grid1->setRows(2);
     Grid1->setMinimumHeight(90);
-    Grid1->setTabKeyNavigation(false);  // Tab goes on to the path and titles
     Grid1->setMaximumHeight(110);
     layout->addWidget(Grid1);
     connect(Grid1, &FlexGrid::cellClicked, this, [this](int, int col) { Grid1_Click(col); });

@@ -33,7 +33,6 @@ Frm更名处理::Frm更名处理(Db& db, const ScreenRequest& request, QWidget* 
     MSFlexGrid1->setFormatString(QStringLiteral("<序|<变更日期  |<业户姓名|<联系电话   |<工作单位      |<身份证             |<备注|"));
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setTabKeyNavigation(false);  // Tab leaves the grid; the editor's Enter walks the cells
     MSFlexGrid1->setColWidth(kRenameKeyCol, 0);
     outer->addWidget(MSFlexGrid1, 1);
     Text1 = new QLineEdit(MSFlexGrid1->viewport());

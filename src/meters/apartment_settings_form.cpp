@@ -42,7 +42,6 @@ frm公寓电梯电费分摊段号设置::frm公寓电梯电费分摊段号设置
     MSFlexGrid1->setFormatString(QStringLiteral("序 |^段号  |>分摊系数|<说明") + QString(58, u' ') + u'|');
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setTabKeyNavigation(false);
     for (int c = 0; c < MSFlexGrid1->cols(); ++c) MSFlexGrid1->setFixedAlignment(c, FlexGrid::CenterCenter);
     MSFlexGrid1->setColAlignment(SegNumber, FlexGrid::CenterCenter);
     MSFlexGrid1->setColWidth(SegKey, 0);

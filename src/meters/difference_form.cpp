@@ -76,7 +76,6 @@ frm总分表差额分摊处理::frm总分表差额分摊处理(Db& db, QWidget* 
         g->setFixedRows(1);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionByRow(true);
-        g->setTabKeyNavigation(false);
     }
     MSFlexGrid1->setMaximumWidth(320);
     grids->addWidget(MSFlexGrid1);

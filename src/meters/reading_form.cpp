@@ -104,7 +104,6 @@ frm耗量输入::frm耗量输入(Db& db, QWidget* parent) : QWidget(parent), db_
         g->setFixedRows(1);
         g->setFixedCols(1);
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setTabKeyNavigation(false);  // Tab leaves the grid
         g->installEventFilter(this);
         grids->addWidget(g);
     }

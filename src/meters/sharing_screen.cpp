@@ -80,7 +80,6 @@ SharingPanel::SharingPanel(SharingKind kind, QWidget* parent) : QWidget(parent),
     grid->setFixedRows(1);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionByRow(true);
-    grid->setTabKeyNavigation(false);
     if (estate())
         grid->setFormatString(QStringLiteral("序   |<室号%1|<性质%2|<业主姓名%3|>面积      |>分摊量%4|>单价     |>分摊金额 |"
                                              "<收费项目%3|<财务科目%3|^应收生成|||||")

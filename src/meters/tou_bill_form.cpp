@@ -49,7 +49,6 @@ frm分时电表电费帐单输入::frm分时电表电费帐单输入(Db& db, QWi
     MSFlexGrid1->setFormatString(QStringLiteral("<序 |<表具编号          |>单价    ||||"));
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionByRow(true);
-    MSFlexGrid1->setTabKeyNavigation(false);
     left->addWidget(MSFlexGrid1, 1);
     root->addLayout(left, 1);
 

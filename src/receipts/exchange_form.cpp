@@ -271,7 +271,6 @@ frm内部凭证换税控发票处理::frm内部凭证换税控发票处理(Db& d
 
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(true);
     // Arrows move between cells; Tab leaves a grid.
-    for (FlexGrid* g : findChildren<FlexGrid*>()) g->setTabKeyNavigation(false);
     MSFlexGrid2->installEventFilter(this);
     Text3->installEventFilter(this);
 

@@ -109,7 +109,6 @@ FlexGrid* InvoiceReportGrid(QWidget* parent, const QString& name, const QString&
     g->setRows(1);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionByRow(true);
-    g->setTabKeyNavigation(false);  // Tab leaves the list (the arrow keys move in it)
     return g;
 }
 }  // namespace

@@ -245,7 +245,6 @@ void frm票据查询::build() {
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setWordWrap(true);
-    MSFlexGrid1->setTabKeyNavigation(false);
     detail->addWidget(MSFlexGrid1, 1);
     right->addWidget(Picture1, 1);
     middle->addLayout(right, 1);
@@ -296,7 +295,6 @@ void frm票据查询::build() {
     for (int c = 0; c < MSFlexGrid2->cols(); ++c) MSFlexGrid2->setColAlignment(c, FlexGrid::CenterCenter);
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setSelectionByRow(true);
-    MSFlexGrid2->setTabKeyNavigation(false);
     panel->addWidget(MSFlexGrid2, 1);
     auto* panelButtons = new QHBoxLayout;
     Command6 = new QPushButton(QStringLiteral("去收款"), Picture2);

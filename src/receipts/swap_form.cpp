@@ -228,7 +228,6 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
 
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(true);
     // Arrows move between cells; Tab leaves a grid.
-    for (FlexGrid* g : findChildren<FlexGrid*>()) g->setTabKeyNavigation(false);
     for (int i : {6, 15, 16, 17, 22, 4, 5}) EnterMovesFocus(Text3[i]);
 
     connect(Combo6, qOverload<int>(&QComboBox::activated), this, [this] { Combo6_Click(); });

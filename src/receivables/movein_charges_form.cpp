@@ -67,7 +67,6 @@ Frm进户收费::Frm进户收费(Db& db, const ScreenRequest& request, QWidget* 
     Grid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab leaves the grid; it never moves the current cell (hiding the focused cell editor
     // would otherwise step the cell on).
-    Grid3->setTabKeyNavigation(false);
     Grid3->setRows(1);
     Grid3->setColWidth(kMoveInKeyCol, 0);
     outer->addWidget(Grid3, 1);

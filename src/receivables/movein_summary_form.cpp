@@ -181,7 +181,6 @@ frm进户收费汇总::frm进户收费汇总(Db& db, QWidget* parent) : QWidget(
 
     for (FlexGrid* g : {Grid1, Grid2}) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setTabKeyNavigation(false);
         g->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g, &QWidget::customContextMenuRequested, this, [this, g] { exportGrid(g); });
     }

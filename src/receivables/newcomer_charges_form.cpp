@@ -73,7 +73,6 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     Grid1->setColWidth(NcKey, 0);
     Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid1->setSelectionByRow(true);
-    Grid1->setTabKeyNavigation(false);
     Grid1->installEventFilter(this);
     ResetGrid(*Grid1);
     root->addWidget(Grid1, 1);

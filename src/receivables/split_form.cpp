@@ -85,19 +85,26 @@ frm应收金额调整::frm应收金额调整(Db& db, const SplitScreenRequest& r
 
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid1_Click(); });
     connect(Text2, &QLineEdit::textEdited, this, [this] { Text2_Change(); });
-    connect(Text2, &QLineEdit::returnPressed, this, [this] {
-        MSFlexGrid1->setTextMatrix(MSFlexGrid1->row(), 3, Text2->text());
-        Text2->hide();
-    });
+    Text2->installEventFilter(this);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frm应收金额调整::keyPressEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Text2->hasFocus()) return;
-    QDialog::keyPressEvent(e);
+// Enter in the cell editor ends the edit and goes back to the grid; it never reaches the
+// dialog's default button.
+bool frm应收金额调整::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Text2 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            MSFlexGrid1->setTextMatrix(MSFlexGrid1->row(), 3, Text2->text());
+            MSFlexGrid1->setFocus();
+            Text2->hide();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void frm应收金额调整::MSFlexGrid1_Click() {

@@ -34,7 +34,7 @@ public:
 
 protected:
     // Enter in the amount editor ends the edit and presses no button.
-    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void showTotals();

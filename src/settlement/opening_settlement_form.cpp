@@ -135,7 +135,6 @@ frm单据结帐处理::frm单据结帐处理(Db& db, QWidget* parent) : QWidget(
     root->addWidget(StatusBar1);
     for (QWidget* w : std::initializer_list<QWidget*>{Text1, Text2, Combo2}) EnterMovesFocus(w);
     // Arrows move between cells; Tab leaves a grid.
-    for (FlexGrid* g : findChildren<FlexGrid*>()) g->setTabKeyNavigation(false);
 
     connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
     connect(Check4, &QCheckBox::clicked, this, [this] { Combo1_Click(); });

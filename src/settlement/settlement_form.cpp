@@ -263,7 +263,6 @@ frm日常收费结账处理::frm日常收费结账处理(Db& db, QWidget* parent
 
     for (QPushButton* b : {Command1, Command2, Command3, Command4, VoucherPrev, VoucherNext}) b->setAutoDefault(true);
     // Arrows move between cells; Tab leaves a grid.
-    for (FlexGrid* g : findChildren<FlexGrid*>()) g->setTabKeyNavigation(false);
     for (QWidget* w : std::initializer_list<QWidget*>{Text7, Text6, Combo7, Combo8}) EnterMovesFocus(w);
     for (int k = 0; k < kSettleVoucherRows; ++k)
         for (QWidget* w : std::initializer_list<QWidget*>{Text1[k], Text3[k], Text5[k]}) EnterMovesFocus(w);

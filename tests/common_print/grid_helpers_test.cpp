@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
 #include <QWheelEvent>
@@ -290,4 +294,31 @@ TEST(FlexGridRows, CellsSetOneByOneAreSignalledOnce) {
     ASSERT_EQ(changes.size(), 2);
     EXPECT_EQ(changes[1].first, grid.model()->index(1, 0));
     EXPECT_EQ(changes[1].second, grid.model()->index(1, 0));
+}
+
+// Tab and Shift+Tab leave a grid for the controls beside it; the arrows move within it.
+TEST(GridHelpersTest, TabLeavesTheGridAndTheArrowsMoveInIt) {
+    QWidget form;
+    auto* before = new QLineEdit(&form);
+    auto* grid = new FlexGrid(&form);
+    auto* after = new QPushButton(QStringLiteral("生成"), &form);
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(grid), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    grid->setFormatString(QStringLiteral("<室号|>金额"));
+    grid->setRows(1);
+    grid->addItem(QStringLiteral("101\t10.00"));
+    grid->addItem(QStringLiteral("102\t20.00"));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Backtab);
+    EXPECT_TRUE(before->hasFocus());
 }

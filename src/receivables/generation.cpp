@@ -136,9 +136,9 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
     const QString currentMonth = YearMonth::FromDate(today);
     const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
     const QStringList months = MonthRange(r.fromMonth, r.toMonth);
-    // A statement raises up to about 36,000 rows (500 payers of 6 items over a year): a few
-    // hundred milliseconds between repaints, however long the range.
-    constexpr int kRowsPerStatement = 36000;
+    // A statement raises up to about 12,000 rows (WYZJ takes them in a few hundred
+    // milliseconds), so the window repaints as often whatever the range and the items.
+    constexpr int kRowsPerStatement = 12000;
     const int rowsPerPayer = int(std::max<qsizetype>(r.itemCodes.size() * months.size(), 1));
     const int chunk = std::max(std::min(r.chunkPayers, kRowsPerStatement / rowsPerPayer), 1);
 

@@ -239,6 +239,40 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool streamed)
     return q;
 }
 
+void Db::execEachRow(const QString& sql, int rows, const std::function<void(int, QVariantList&)>& fill) {
+    lastAffected_ = 0;
+    if (rows <= 0) return;
+    if (lost_) {
+        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        reconnect();
+    }
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    auto fail = [&] {
+        DbError error = ErrorOf(q.lastError(), sql);
+        if (connectionBroken()) {
+            lost_ = true;
+            if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+            reconnect();
+            throw DbError(kConnectionLostError, kLostWrite);
+        }
+        if (level_ > 0 && dialect_.isPostgres()) failed_.push_back(std::move(q));
+        throw error;
+    };
+    if (!q.prepare(sql)) fail();
+    int affected = 0;
+    QVariantList values;
+    for (int i = 0; i < rows; ++i) {
+        values.clear();
+        fill(i, values);
+        RefuseNulTexts(values);
+        for (int k = 0; k < values.size(); ++k) q.bindValue(k, ToDbValue(values[k], dialect_));
+        if (!q.exec()) fail();
+        affected += q.numRowsAffected();
+    }
+    lastAffected_ = affected;
+}
+
 QVariant Db::scalar(const QString& sql, const QVariantList& params) {
     QSqlQuery q = exec(sql, params);
     return q.next() ? q.value(0) : QVariant();

@@ -96,6 +96,12 @@ public:
     // are read). On PostgreSQL the values are written into the statement by the driver's
     // escaping, as a prepared statement would make the server hold every row first.
     QSqlQuery execStreamed(const QString& sql, const QVariantList& params = {});
+    // Runs one statement (INSERT, UPDATE or DELETE) once per row: prepared once, then
+    // `fill(i, values)` appends the values of row i and it runs again. On SQLite this
+    // beats one statement of many rows, whose parse grows with the square of its
+    // parameters (the driver names each "?"); on PostgreSQL each row is a round trip.
+    // lastAffected() gives the rows changed by all of the runs.
+    void execEachRow(const QString& sql, int rows, const std::function<void(int, QVariantList&)>& fill);
     // First column of the first row, or a null QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     bool exists(const QString& sql, const QVariantList& params = {});

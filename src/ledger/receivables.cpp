@@ -184,18 +184,16 @@ void LockPayers(Db& db, std::vector<qint64> ids) {
     RequireTransaction(db, "LockPayers");
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    // PostgreSQL locks the rows in the order it returns them; SQLite's write transaction
-    // holds the whole file already, and the update marks the rows as the others do.
-    const bool pg = db.dialect().isPostgres();
+    // PostgreSQL locks the rows in the order it returns them. On SQLite the transaction
+    // (BEGIN IMMEDIATE) holds the write lock of the whole file from its start: no other
+    // writer runs until it ends, and rewriting each payer's row would add nothing to that.
+    if (!db.dialect().isPostgres()) return;
     for (size_t first = 0; first < ids.size(); first += 500) {
         const size_t n = std::min<size_t>(500, ids.size() - first);
         QVariantList ps;
         for (size_t i = first; i < first + n; ++i) ps << ids[i];
-        if (pg)
-            db.exec(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (%1) ORDER BY ZH_ID FOR UPDATE").arg(RecvPlaces(qsizetype(n))),
-                    ps);
-        else
-            db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID IN (%1)").arg(RecvPlaces(qsizetype(n))), ps);
+        db.exec(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (%1) ORDER BY ZH_ID FOR UPDATE").arg(RecvPlaces(qsizetype(n))),
+                ps);
     }
 }
 
@@ -374,14 +372,30 @@ QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSq
     if (ids.size() != tags.size())
         throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部写入，本次生成已全部撤销。"));
     // The number of each new row: its key, eight digits at least (ReceivableNumberText).
-    for (qsizetype first = 0; first < ids.size(); first += 500) {
-        const QVariantList part = ids.mid(first, 500);
+    // A run of consecutive new keys holds no other row, so it is numbered as a range (one
+    // run on SQLite, which holds the file); scattered keys go a few hundred to a statement.
+    auto number = [&](const QString& where, const QVariantList& ps, qsizetype rows) {
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = substr('00000000' || CAST(ZJ_ID AS TEXT), length(CAST(ZJ_ID AS TEXT)) + 1) "
-                               "WHERE ZJ_ID IN (%1)")
-                    .arg(RecvPlaces(part.size())),
-                part);
-        if (db.lastAffected() != part.size())
+                               "WHERE ") + where,
+                ps);
+        if (db.lastAffected() != rows)
             throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部编号，本次生成已全部撤销。"));
+    };
+    std::vector<qint64> keys;
+    for (const QVariant& v : ids) keys.push_back(v.toLongLong());
+    std::sort(keys.begin(), keys.end());
+    QVariantList scattered;
+    for (size_t i = 0; i < keys.size();) {
+        size_t end = i + 1;
+        while (end < keys.size() && keys[end] == keys[end - 1] + 1) ++end;
+        if (end - i >= 16) number(QStringLiteral("ZJ_ID BETWEEN ? AND ?"), {keys[i], keys[end - 1]}, qsizetype(end - i));
+        else
+            for (size_t k = i; k < end; ++k) scattered << keys[k];
+        i = end;
+    }
+    for (qsizetype first = 0; first < scattered.size(); first += 500) {
+        const QVariantList part = scattered.mid(first, 500);
+        number(QStringLiteral("ZJ_ID IN (%1)").arg(RecvPlaces(part.size())), part, part.size());
     }
     return tags;
 }

@@ -55,7 +55,8 @@ struct Seen {
 // ---- Raising ----------------------------------------------------------------------------
 
 // Locks the households (业主表 rows) in key order until the end of the transaction, a few
-// hundred to a statement. A generator that reads a payer's rows before it raises (the
+// hundred to a statement (on SQLite the transaction's write lock on the file holds them
+// already). A generator that reads a payer's rows before it raises (the
 // differences) calls it first; Raise with onePerMonth and RaiseMany take the same locks
 // themselves.
 void LockPayers(Db& db, std::vector<qint64> householdIds);

@@ -90,6 +90,11 @@ void InsertRowsInBatches(Db& db, const QString& tableAndColumns, int columns, in
     QStringList marks;
     for (int c = 0; c < columns; ++c) marks << QStringLiteral("?");
     const QString one = u'(' + marks.join(QStringLiteral(", ")) + u')';
+    // SQLite: one row prepared once and run per row (a statement of many "?" parses slowly).
+    if (!db.dialect().isPostgres()) {
+        db.execEachRow(QStringLiteral("INSERT INTO ") + tableAndColumns + QStringLiteral(" VALUES ") + one, count, fill);
+        return;
+    }
     for (int first = 0; first < count; first += kPerStatement) {
         const int n = std::min(kPerStatement, count - first);
         QStringList rows;

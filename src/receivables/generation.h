@@ -58,7 +58,8 @@ QStringList MonthRange(const QString& from, const QString& to);
 
 // "?, ?, ?" for an IN list of n values (at least one place).
 QString InPlaces(int n);
-// Inserts `count` rows into a table (its name and columns as in "t (a, b)") a few hundred
-// to a statement: `fill(i, values)` appends the `columns` values of row i.
+// Inserts `count` rows into a table (its name and columns as in "t (a, b)"): on PostgreSQL a
+// few hundred to a statement, on SQLite one prepared row run per row; `fill(i, values)`
+// appends the `columns` values of row i.
 void InsertRowsInBatches(Db& db, const QString& tableAndColumns, int columns, int count,
                          const std::function<void(int, QVariantList&)>& fill);

@@ -310,6 +310,49 @@ TEST_F(DbLayer, TextHoldingANulCharacterIsRefusedInWordsOnBothDatabases) {
     EXPECT_EQ(count("楼表"), 1);
 }
 
+// One statement run per row: each row's values arrive as bound (money exact, NULL as NULL),
+// the rows changed are summed, and a row the database refuses fails the statement in words.
+TEST_F(DbLayer, AStatementRunPerRowWritesEveryRowOrFailsInWords) {
+    db().exec("CREATE TABLE 测试行 (k INTEGER UNIQUE, je NUMERIC(19,4), t TEXT)");
+    const QList<QVariantList> rows = {{1, QVariant::fromValue(Money::Parse(u"1234567.8912")), "甲"},
+                                      {2, QVariant::fromValue(Money::Parse(u"-0.0100")), QVariant()},
+                                      {3, QVariant::fromValue(Money::Parse(u"0.0200")), "乙'丙"}};
+    auto insert = [&](const QList<QVariantList>& r) {
+        db().execEachRow("INSERT INTO 测试行 (k, je, t) VALUES (?, ?, ?)", int(r.size()),
+                         [&](int i, QVariantList& v) { v += r[i]; });
+    };
+    {
+        Transaction t(db());
+        insert(rows);
+        EXPECT_EQ(db().lastAffected(), 3);
+        t.commit();
+    }
+    QSqlQuery q = db().exec("SELECT k, je, t FROM 测试行 ORDER BY k");
+    QStringList read;
+    while (q.next())
+        read << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), Money::FromVariant(q.value(1)).toString(4),
+                                               q.value(2).isNull() ? QStringLiteral("NULL") : q.value(2).toString());
+    EXPECT_EQ(read, (QStringList{"1 1234567.8912 甲", "2 -0.0100 NULL", "3 0.0200 乙'丙"}));
+
+    // A clash on the second row, or a NUL in a text, undoes the caller's save; the
+    // connection goes on working.
+    const QString nul = QStringLiteral("a") + QChar(u'\0');
+    for (const QList<QVariantList>& bad : {QList<QVariantList>{{4, 1, "x"}, {1, 1, "y"}}, QList<QVariantList>{{5, 1, nul}}}) {
+        try {
+            Transaction t(db());
+            insert(bad);
+            t.commit();
+            ADD_FAILURE() << "the rows went in";
+        } catch (const DbError& e) {
+            EXPECT_FALSE(e.text().isEmpty());
+            EXPECT_EQ(e.isUniqueViolation(), bad.size() == 2) << e.text().toStdString();
+        }
+        EXPECT_EQ(count("测试行"), 3);
+    }
+    db().exec("INSERT INTO 测试行 (k) VALUES (6)");
+    EXPECT_EQ(count("测试行"), 4);
+}
+
 namespace {
 // Ends the connection under the program's feet: PostgreSQL terminates its
 // server process from a second connection, SQLite closes the file.

@@ -347,6 +347,27 @@ TEST_F(LedgerRecv, RaiseAdditionsWritesTheRowsThatAreNotZero) {
               Refusal::Invalid);
 }
 
+// A run of many rows is numbered whole, each row with its own key; a row already there
+// keeps its (missing) number.
+TEST_F(LedgerRecv, RaiseAdditionsNumbersEveryRowOfALongRun) {
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) VALUES (?, '02', '202301', 5)", {zh_});
+    const QString source = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+        "SELECT i, CAST(? AS INTEGER), '01', '202401', 1.5 + i, NULL, NULL FROM n");
+    QList<qint64> tags;
+    ASSERT_EQ(run([&](Db& d) { tags = RaiseAdditions(d, LedgerClerk(), source, {zh_}, QStringLiteral("差额"), Rules()); }),
+              std::nullopt);
+    EXPECT_EQ(tags.size(), 40);
+    QSqlQuery q = db().exec("SELECT ZJ_ID, ZJ_HM FROM WYZJ WHERE ZJ_BZ = '差额'");
+    int numbered = 0;
+    while (q.next()) {
+        EXPECT_EQ(q.value(1).toString(), ReceivableNumberText(q.value(0).toLongLong()));
+        ++numbered;
+    }
+    EXPECT_EQ(numbered, 40);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '02' AND ZJ_HM IS NULL"), 1);
+}
+
 // Links expect their old value.
 TEST_F(LedgerRecv, LinksChangeOnlyRowsHoldingTheExpectedValue) {
     const qint64 a = make(S::Open), b = make(S::Open);

@@ -154,13 +154,15 @@ void RecvResolveMethod(Db& db, QString& name, std::optional<qint64>& id) {
 
 }  // namespace
 
-// Fills `dx` (ZJ_JE, JE, DX) with each distinct amount of `rows` (a temporary table's
-// ZJ_JE), its whole fen and its capitals, a few hundred amounts to a statement; with
-// `noZero` an amount of 0 fen is left out.
-void RecvFillAmounts(Db& db, const QString& rows, const QString& dx, bool noZero) {
+// Adds to `dx` (ZJ_JE, JE, DX) each distinct amount of `rows` (a temporary table's ZJ_JE)
+// that it lacks, with its whole fen and its capitals, a few hundred amounts to a statement;
+// with `noZero` an amount of 0 fen is left out. Returns the number of amounts read.
+qsizetype RecvFillAmounts(Db& db, const QString& rows, const QString& dx, bool noZero) {
     QVariantList amounts;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZJ_JE FROM %1 WHERE ZJ_JE IS NOT NULL").arg(rows));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT r.ZJ_JE FROM %1 r WHERE r.ZJ_JE IS NOT NULL "
+                                             "AND NOT EXISTS (SELECT 1 FROM %2 d WHERE d.ZJ_JE = r.ZJ_JE)")
+                                  .arg(rows, dx));
         while (q.next()) amounts << q.value(0);
     }
     for (qsizetype first = 0; first < amounts.size(); first += 200) {
@@ -175,6 +177,7 @@ void RecvFillAmounts(Db& db, const QString& rows, const QString& dx, bool noZero
         if (!marks.isEmpty())
             db.exec(QStringLiteral("INSERT INTO %1 (ZJ_JE, JE, DX) VALUES ").arg(dx) + marks.join(u','), ps);
     }
+    return amounts.size();
 }
 
 void LockPayers(Db& db, std::vector<qint64> ids) {
@@ -260,45 +263,72 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
                      const QString& generatedBy, const ClosedPeriods& periods) {
     RequireTransaction(db, "RaiseMany");
     RaisedMany out;
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_raise (ZH_ID INTEGER, ZL_ID INTEGER, ZJ_LX TEXT, ZJ_CNY TEXT, "
-                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, ZJ_BDRQ TEXT)"));
+    // Work tables private to the connection, kept for the session: a generation calls this
+    // once per batch, and creating them each time costs more than emptying them. The
+    // amounts' table only grows (an amount's fen and capitals never change).
+    const bool pg = db.dialect().isPostgres();
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_raise (ZH_ID INTEGER, ZL_ID INTEGER, ZJ_LX TEXT, "
+                           "ZJ_CNY TEXT, ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, ZJ_BDRQ TEXT)"));
+    db.exec(pg ? QStringLiteral("TRUNCATE ledger_raise") : QStringLiteral("DELETE FROM ledger_raise"));
     db.exec(QStringLiteral("INSERT INTO ledger_raise (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ) ") +
                 sourceSql,
             params);
     const int source = db.lastAffected();
-    if (source <= 0) {
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
-        return out;
-    }
+    if (source <= 0) return out;
     const QString action = QStringLiteral("生成应收");
     // Closed months are a prefix of time: the earliest month (and late-entry date) decides.
-    RecvTestMonth(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(ZJ_CNY) FROM ledger_raise"))), action);
-    RecvTestDate(db, periods, TextOf(db.scalar(QStringLiteral("SELECT MIN(ZJ_BDRQ) FROM ledger_raise"))), action);
+    QString firstMonth, lastMonth, firstDate;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(ZJ_CNY), MAX(ZJ_CNY), MIN(ZJ_BDRQ) FROM ledger_raise"));
+        q.next();
+        firstMonth = TextOf(q.value(0));
+        lastMonth = TextOf(q.value(1));
+        firstDate = TextOf(q.value(2));
+    }
+    RecvTestMonth(db, periods, firstMonth, action);
+    RecvTestDate(db, periods, firstDate, action);
     // Whole fen and capitals, once per distinct amount, looked up by the insert.
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise_dx"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE ledger_raise_dx (ZJ_JE NUMERIC(19,4) PRIMARY KEY, JE NUMERIC(19,4), DX TEXT)"));
-    RecvFillAmounts(db, QStringLiteral("ledger_raise"), QStringLiteral("ledger_raise_dx"), false);
-    db.exec(QStringLiteral("ANALYZE ledger_raise_dx"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_raise_dx (ZJ_JE NUMERIC(19,4) PRIMARY KEY, "
+                           "JE NUMERIC(19,4), DX TEXT)"));
+    if (RecvFillAmounts(db, QStringLiteral("ledger_raise"), QStringLiteral("ledger_raise_dx"), false) > 0)
+        db.exec(QStringLiteral("ANALYZE ledger_raise_dx"));
     // The payers, locked in key order.
-    const QString lockTail = db.dialect().isPostgres() ? QStringLiteral(" ORDER BY ZH_ID FOR UPDATE") : QString();
+    const QString lockTail = pg ? QStringLiteral(" ORDER BY ZH_ID FOR UPDATE") : QString();
     db.exec(QStringLiteral("SELECT ZH_ID FROM 业主表 WHERE ZH_ID IN (SELECT ZH_ID FROM ledger_raise)") + lockTail);
     // The payers' locks and the existence test keep every generator of the program from a
     // month present already; a clash with a writer that took no lock undoes the run in words.
+    // The test reads only the rows of the batch's payers in its months. SQLite looks each row
+    // up in the payer's index. PostgreSQL, left to choose, joins the batch with the whole of
+    // WYZJ (a scan and a sort per batch, growing with the table), or, while WYZJ has no
+    // statistics, looks rows up by item and month; the lateral subquery (OFFSET 0 keeps it
+    // one) reads each payer's rows through an index that starts with the payer instead.
+    QString present, test;
+    QVariantList insertParams;
+    if (pg) {
+        present = QStringLiteral(
+            "WITH present AS MATERIALIZED (SELECT x.ZH_ID, x.ZL, x.ZJ_LX, x.ZJ_CNY "
+            "FROM (SELECT DISTINCT ZH_ID FROM ledger_raise) p CROSS JOIN LATERAL ("
+            "SELECT w.ZH_ID, COALESCE(w.ZL_ID, 0) AS ZL, w.ZJ_LX, w.ZJ_CNY FROM WYZJ w "
+            "WHERE w.ZH_ID = p.ZH_ID AND w.ZJ_CNY >= ? AND w.ZJ_CNY <= ? OFFSET 0) x) ");
+        test = QStringLiteral("SELECT 1 FROM present w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY "
+                              "AND w.ZL = COALESCE(r.ZL_ID, 0)");
+        insertParams << firstMonth << lastMonth;
+    } else {
+        test = QStringLiteral("SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY "
+                              "AND COALESCE(w.ZL_ID, 0) = COALESCE(r.ZL_ID, 0)");
+    }
+    insertParams << TextOrNull(generatedBy) << actor.userCode << actor.nowText();
     WordUniqueViolation(QStringLiteral("其他工作站正在生成同一业户、同一月份的应收，本次生成未保存，请稍后重新生成！"), [&] {
-        db.exec(QStringLiteral(
+        db.exec(present + QStringLiteral(
                     "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, CZY_ID, "
                     "updatedate, interacted) "
                     "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
                     "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
-                    "WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY "
-                    "AND COALESCE(w.ZL_ID, 0) = COALESCE(r.ZL_ID, 0))"),
-                {TextOrNull(generatedBy), actor.userCode, actor.nowText()});
+                    "WHERE NOT EXISTS (") + test + QStringLiteral(")"),
+                insertParams);
     });
     out.written = db.lastAffected();
     out.skipped = source - out.written;
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise"));
-    db.exec(QStringLiteral("DROP TABLE IF EXISTS ledger_raise_dx"));
     return out;
 }
 

@@ -77,7 +77,8 @@ void GenerationFillStandards(Db& db, const GenerationRequest& r) {
                 {day.isValid() ? QVariant(day.toString(QStringLiteral("yyyyMM"))) : NullText(), start});
     }
 
-    db.exec(QStringLiteral("CREATE INDEX recv_gen_std_seq ON recv_gen_std (seq)"));
+    // In the order the rows are raised: a batch's rows come out of it sorted but for the month.
+    db.exec(QStringLiteral("CREATE INDEX recv_gen_std_seq ON recv_gen_std (seq, DH)"));
     // Temporary tables are never analysed by themselves; the planner needs their sizes.
     db.exec(QStringLiteral("ANALYZE recv_gen_std"));
 }
@@ -139,7 +140,12 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
     const QDate today = r.today.isValid() ? r.today : Today();
     const QString currentMonth = YearMonth::FromDate(today);
     const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
-    const int chunk = std::max(r.chunkPayers, 1);
+    const QStringList months = MonthRange(r.fromMonth, r.toMonth);
+    // A statement raises up to about 12,000 rows (WYZJ takes them in a few hundred
+    // milliseconds), so the window repaints as often whatever the range and the items.
+    constexpr int kRowsPerStatement = 12000;
+    const int rowsPerPayer = int(std::max<qsizetype>(r.itemCodes.size() * months.size(), 1));
+    const int chunk = std::max(std::min(r.chunkPayers, kRowsPerStatement / rowsPerPayer), 1);
 
     Transaction t(db);
     // Taken again inside the transaction: a period closed meanwhile refuses the run.
@@ -148,7 +154,7 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
         return result;
     }
     GenerationFillKeys(db, r.payers);
-    GenerationFillMonths(db, MonthRange(r.fromMonth, r.toMonth));
+    GenerationFillMonths(db, months);
     db.exec(QStringLiteral("ANALYZE recv_gen_month"));
     GenerationFillStandards(db, r);
 

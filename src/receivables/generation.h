@@ -29,7 +29,8 @@ struct GenerationRequest {
     bool tenants = false;
     QString userCode;               // written into 收款人ID
     QDate today;                    // invalid: the clock's today
-    int chunkPayers = 500;          // payers per statement between progress reports
+    int chunkPayers = 500;          // payers per statement between progress reports (fewer
+                                    // where the range holds many months and items)
     // Called after each chunk (inside the transaction); the screen repaints here.
     std::function<void(const GenerationProgress&)> progress;
 };

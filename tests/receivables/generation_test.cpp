@@ -67,6 +67,24 @@ TEST_F(GenerationTest, WritesOnlyWhatIsStillMissing) {
     EXPECT_EQ(count("WYZJ"), 8);
 }
 
+TEST_F(GenerationTest, ARunInBatchesSkipsMonthsPresentAtEitherEndOfTheRange) {
+    addStandard(house1_, "01", "100.125");
+    addStandard(house2_, "01", "100.125");
+    addReceivable(house2_, "01", "202401", "7");
+    addReceivable(house2_, "01", "202403", "8");
+    addReceivable(house2_, "01", "202404", "9");  // after the range: no bearing on it
+    GenerationRequest r = Request("202401", "202403", {house1_, house2_});
+    r.chunkPayers = 1;
+    const GenerationResult result = GenerateReceivables(db(), r);
+    EXPECT_EQ(result.rowsWritten, 4);
+    EXPECT_EQ(result.rowsSkipped, 2);
+    // The amount is rounded once to fen in each batch, and so are its capitals.
+    EXPECT_EQ(rowsOf(house1_), QStringList({"01 202401 100.13", "01 202402 100.13", "01 202403 100.13"}));
+    EXPECT_EQ(rowsOf(house2_), QStringList({"01 202401 7.00", "01 202402 100.13", "01 202403 8.00", "01 202404 9.00"}));
+    EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202402'", {house2_}),
+              AmountInChineseCapitals("100.13"));
+}
+
 TEST_F(GenerationTest, StartOfChargingSkipsEarlierMonths) {
     qint64 late = addHousehold(addRoom(building_, "103"), "赵六", QString("2024-05-10"));
     // Written by another program without leading zeros: still May, not "20245-".

@@ -125,6 +125,7 @@ QString Dialect::fill(QString ddl) const {
 Db::Db(const ConnectionSpec& spec, QSqlDatabase db) : spec_(spec), dialect_(spec.backend), db_(db) {}
 
 Db::~Db() {
+    reused_.clear();
     failed_.clear();
     QString name = db_.connectionName();
     db_.close();
@@ -177,6 +178,7 @@ bool Db::connectionBroken() {
 void Db::releaseFailed() { failed_.clear(); }
 
 void Db::reconnect() {
+    reused_.clear();
     releaseFailed();
     db_.close();
     level_ = 0;
@@ -199,22 +201,69 @@ QSqlQuery Db::execStreamed(const QString& sql, const QVariantList& params) {
     return runRetrying(sql, params, true);
 }
 
-QSqlQuery Db::runRetrying(const QString& sql, const QVariantList& params, bool streamed) {
+template <class Run>
+auto Db::retrying(const QString& sql, const QVariantList& params, Run&& run) -> decltype(run()) {
     RefuseNulTexts(params);
     if (lost_) {
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
     }
     try {
-        return run(sql, params, streamed);
+        return run();
     } catch (const DbError&) {
         if (!connectionBroken()) throw;
         lost_ = true;
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
         if (!DbRetryableStatement(sql)) throw DbError(kConnectionLostError, kLostWrite);
-        return run(sql, params, streamed);
+        return run();
     }
+}
+
+QSqlQuery Db::runRetrying(const QString& sql, const QVariantList& params, bool streamed) {
+    return retrying(sql, params, [&] { return run(sql, params, streamed); });
+}
+
+QList<QVariantList> Db::readReused(const QString& sql, const QVariantList& params) {
+    return retrying(sql, params, [&] { return runReused(sql, params); });
+}
+
+QList<QVariantList> Db::runReused(const QString& sql, const QVariantList& params) {
+    QList<QVariantList> rows;
+    auto readAll = [&rows](QSqlQuery& q) {
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i) row << q.value(i);
+            rows << std::move(row);
+        }
+    };
+    // Inside a transaction the statement is not kept: one that fails there cannot be let go
+    // until the rollback (see failed_).
+    if (level_ > 0) {
+        QSqlQuery q = run(sql, params);
+        readAll(q);
+        return rows;
+    }
+    auto it = reused_.find(sql);
+    if (it == reused_.end()) {
+        QSqlQuery q(db_);
+        q.setForwardOnly(!dialect_.isPostgres());
+        if (!q.prepare(sql)) throw ErrorOf(q.lastError(), sql);
+        it = reused_.emplace(sql, std::move(q)).first;
+    }
+    QSqlQuery& q = it->second;
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, ToDbValue(params[i], dialect_));
+    if (!q.exec()) {
+        DbError error = ErrorOf(q.lastError(), sql);
+        reused_.erase(it);
+        throw error;
+    }
+    readAll(q);
+    q.finish();  // ends the read: SQLite resets the statement, PostgreSQL frees the result
+    lastAffected_ = 0;
+    return rows;
 }
 
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool streamed) {

@@ -1,9 +1,11 @@
 #pragma once
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -102,6 +104,11 @@ public:
     // parameters (the driver names each "?"); on PostgreSQL each row is a round trip.
     // lastAffected() gives the rows changed by all of the runs.
     void execEachRow(const QString& sql, int rows, const std::function<void(int, QVariantList&)>& fill);
+    // As exec, for a SELECT of a fixed text that a screen runs again and again with other
+    // values (room after room): outside a transaction it is prepared once on the connection
+    // and kept. Its rows are read whole, each as its column values, and the statement is let
+    // go at once, so no read stays open (SQLite would go on showing the file as it was).
+    QList<QVariantList> readReused(const QString& sql, const QVariantList& params = {});
     // First column of the first row, or a null QVariant when there is none.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     bool exists(const QString& sql, const QVariantList& params = {});
@@ -132,6 +139,9 @@ private:
     Db(const ConnectionSpec& spec, QSqlDatabase db);
     QSqlQuery runRetrying(const QString& sql, const QVariantList& params, bool streamed);
     QSqlQuery run(const QString& sql, const QVariantList& params, bool streamed = false);
+    QList<QVariantList> runReused(const QString& sql, const QVariantList& params);
+    template <class Run>
+    auto retrying(const QString& sql, const QVariantList& params, Run&& run) -> decltype(run());
     void setUpSession();
     // Finishes the statements parked below; after the rollback or commit that ends
     // the failed transaction, when PostgreSQL can free them again.
@@ -141,6 +151,8 @@ private:
     // transaction is aborted fails on PostgreSQL (and the driver prints "Unable to
     // free statement"), so they wait here for the rollback.
     std::vector<QSqlQuery> failed_;
+    // The statements readReused keeps prepared, by their text.
+    std::map<QString, QSqlQuery> reused_;
     ConnectionSpec spec_;
     Dialect dialect_;
     QSqlDatabase db_;

@@ -44,12 +44,12 @@ Member Read(Db& db, qint64 zlId) {
 
 QList<Member> LoadMembers(Db& db, qint64 zhId) {
     QList<Member> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ZL_ID, %1 FROM ZHZL WHERE ZH_ID = ? ORDER BY ZL_ID").arg(ColumnList()),
-                          {zhId});
-    while (q.next()) {
+    // Read household after household as the register's rooms are clicked: kept prepared.
+    static const QString sql = QStringLiteral("SELECT ZL_ID, %1 FROM ZHZL WHERE ZH_ID = ? ORDER BY ZL_ID").arg(ColumnList());
+    for (const QVariantList& row : db.readReused(sql, {zhId})) {
         Member m;
-        m.zlId = q.value(0).toLongLong();
-        for (int i = 0; i < kMemberColumns; ++i) m.values[i] = q.value(i + 1).isNull() ? QVariant() : q.value(i + 1);
+        m.zlId = row[0].toLongLong();
+        for (int i = 0; i < kMemberColumns; ++i) m.values[i] = row[i + 1].isNull() ? QVariant() : row[i + 1];
         out << m;
     }
     return out;

@@ -44,14 +44,14 @@ QString SelectColumns() {
     return cols.join(QStringLiteral(", "));
 }
 
-HouseholdRow RowFrom(const QSqlQuery& q) {
+HouseholdRow RowFrom(const QVariantList& v) {
     HouseholdRow r;
-    r.zhId = q.value(0).toLongLong();
-    r.sId = q.value(1).toInt();
-    r.boxes.sms = !q.value(2).isNull() && q.value(2).toInt() != 0;
+    r.zhId = v[0].toLongLong();
+    r.sId = v[1].toInt();
+    r.boxes.sms = !v[2].isNull() && v[2].toInt() != 0;
     int i = 3;
-    for (QString& t : r.boxes.text2) t = TextOf(q.value(i++));
-    for (QString& t : r.boxes.text5) t = TextOf(q.value(i++));
+    for (QString& t : r.boxes.text2) t = TextOf(v[i++]);
+    for (QString& t : r.boxes.text5) t = TextOf(v[i++]);
     r.movedIn = !r.boxes.text2[6].isEmpty();
     return r;
 }
@@ -69,23 +69,25 @@ QVariantList BoxValues(const HouseholdBoxes& b, int from) {
 
 std::optional<HouseholdRow> LoadCurrentHousehold(Db& db, int sId) {
     // The household's current standards counted through its own index rows (not a count
-    // over every household's standards joined afterwards).
-    QSqlQuery q = db.exec(
+    // over every household's standards joined afterwards). Read room after room, so the
+    // statement is kept prepared.
+    static const QString sql =
         QStringLiteral("SELECT %1, (SELECT COUNT(*) FROM WYDJ w WHERE w.ZH_ID = h.ZH_ID AND w.Histroy = 0) AS M "
                        "FROM 业主表 h WHERE h.S_ID = ? AND h.说明 = ? ORDER BY h.ZH_ID")
-            .arg(SelectColumns()),
-        {sId, QStringLiteral("新进户")});
-    if (!q.next()) return std::nullopt;
-    HouseholdRow r = RowFrom(q);
-    r.currentStandards = q.value(3 + kHouseholdBoxes + kBankBoxes).toInt();
+            .arg(SelectColumns());
+    const QList<QVariantList> rows = db.readReused(sql, {sId, QStringLiteral("新进户")});
+    if (rows.isEmpty()) return std::nullopt;
+    HouseholdRow r = RowFrom(rows.first());
+    r.currentStandards = rows.first()[3 + kHouseholdBoxes + kBankBoxes].toInt();
     r.hasStandards = r.currentStandards > 0;
     return r;
 }
 
 std::optional<HouseholdRow> LoadHousehold(Db& db, qint64 zhId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM 业主表 h WHERE h.ZH_ID = ?").arg(SelectColumns()), {zhId});
-    if (!q.next()) return std::nullopt;
-    return RowFrom(q);
+    static const QString sql = QStringLiteral("SELECT %1 FROM 业主表 h WHERE h.ZH_ID = ?").arg(SelectColumns());
+    const QList<QVariantList> rows = db.readReused(sql, {zhId});
+    if (rows.isEmpty()) return std::nullopt;
+    return RowFrom(rows.first());
 }
 
 std::optional<InputProblem> CheckHouseholdBoxes(const HouseholdBoxes& boxes) {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QRegularExpression>
 
 QVariant IntOrNull(qint64 value) {
@@ -37,6 +38,19 @@ void SetBoxText(QWidget* box, const QString& text) {
         else if (c->isEditable()) c->setEditText(text);
         else c->setCurrentIndex(-1);
     }
+}
+
+void ShowBoxText(QWidget* box, const QString& text) {
+    if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        if (e->text() == text && e->inputMask().isEmpty() && !e->isModified() && !e->isUndoAvailable()
+            && !e->isRedoAvailable() && !e->hasSelectedText() && e->cursorPosition() == text.size())
+            return;
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
+        if (text.isEmpty() && p->document()->isEmpty() && !p->document()->isUndoAvailable()
+            && !p->document()->isRedoAvailable())
+            return;
+    }
+    SetBoxText(box, text);
 }
 
 void ReportDbError(const DbError& e) {

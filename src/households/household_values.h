@@ -20,6 +20,9 @@ std::optional<QVariant> DateBoxValue(const QString& text);
 // Text of a line edit, plain-text edit or combo box (its current text).
 QString BoxText(const QWidget* box);
 void SetBoxText(QWidget* box, const QString& text);
+// As SetBoxText, without the work where the box already shows `text` as a set would leave
+// it (no edit, no undo history, the cursor at the end; a plain-text box only when empty).
+void ShowBoxText(QWidget* box, const QString& text);
 
 // A user-facing problem with the input: the message and the box to put the focus in
 // (-1: leave the focus where it is).

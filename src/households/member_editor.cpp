@@ -64,7 +64,7 @@ void MemberComboShow(QComboBox* combo, const QString& value) {
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
-    if (index < 0 && combo->lineEdit()) combo->lineEdit()->clear();
+    if (index < 0 && combo->lineEdit()) ShowBoxText(combo->lineEdit(), QString());
 }
 }
 
@@ -173,14 +173,12 @@ void MemberEditorPanel::writeRow(int row, const Member& m) {
 
 void MemberEditorPanel::loadMembers(qint64 zhId) {
     QList<Member> members = LoadMembers(db_, zhId);
-    Grid2->setVisible(false);
     Grid2->setRows(1);
     if (host_ == Host::Details)
         for (int c = 0; c < Grid2->cols(); ++c) Grid2->setColAlignment(c, FlexGrid::CenterCenter);
     Grid2->setColWidth(16, 0);
     Grid2->setRows(1 + int(members.size()));
     for (int r = 0; r < members.size(); ++r) writeRow(r + 1, members[r]);
-    Grid2->setVisible(true);
     Command7->setEnabled(false);
 }
 
@@ -193,7 +191,7 @@ void MemberEditorPanel::resetEditor() {
 }
 
 void MemberEditorPanel::emptyBoxes() {
-    for (QWidget* b : Text3) SetBoxText(b, QString());
+    for (QWidget* b : Text3) ShowBoxText(b, QString());
 }
 
 void MemberEditorPanel::clearAll() {

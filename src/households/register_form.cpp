@@ -408,66 +408,82 @@ void frm业主及使用人信息管理::nodeClickSafely(QTreeWidgetItem* node) {
 
 void frm业主及使用人信息管理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     if (!node) return;
-    ClearCol();
-    for (QPushButton* b : {Command1, Command2, Command3, Command10, Command11, Command15}) b->setEnabled(false);
-    Members->resetEditor();
-    Frame1[1]->setEnabled(false);
-    Label1[22]->setText(QStringLiteral("提醒：") + kRenameHint);
-    Picture2->hide();
     Frame2->hide();
     List1->hide();
-
+    Members->resetEditor();
     const QString key = node->data(0, kKeyRole).toString();
-    if (key.startsWith(QStringLiteral("ID"))) {
-        if (node->childCount() == 0) 添加室节点(key.mid(2));
+    if (key.startsWith(QStringLiteral("ID")) || !key.endsWith(u'S')) {
+        hidePanel();
+        if (key.startsWith(QStringLiteral("ID")) && node->childCount() == 0) 添加室节点(key.mid(2));
         return;
     }
-    if (!key.endsWith(u'S')) return;
 
+    // The room's household is read before the panel changes; the panel is then set once,
+    // each control straight to what this room shows (a panel already shown stays shown).
+    const int sId = key.chopped(1).toInt();
+    std::optional<HouseholdRow> h;
+    try {
+        h = LoadCurrentHousehold(db_, sId);
+    } catch (const DbError&) {
+        // Nothing of the room shown before may be saved onto this one.
+        hidePanel();
+        householdKey_.clear();
+        throw;
+    }
+    CurrentRoomId = sId;
     Label1[16]->setText((node->parent() ? node->parent()->text(0) : QString()) + node->text(0));
+    areaTag_ = AreaText(node->data(0, kAreaRole).toDouble());
+    Label1[1]->setText(QStringLiteral("建筑面积：") + areaTag_);
     Command3->setEnabled(true);
     EnableHandOff(Command15, true, kChangeHistory);
     Command11->setEnabled(true);
-    Picture2->show();
-    Picture2->raise();
-    areaTag_ = AreaText(node->data(0, kAreaRole).toDouble());
-    Label1[1]->setText(QStringLiteral("建筑面积：") + areaTag_);
-    CurrentRoomId = key.chopped(1).toInt();
 
-    std::optional<HouseholdRow> h = LoadCurrentHousehold(db_, CurrentRoomId);
     if (!h) {
-        Label1[22]->setText(QStringLiteral("提醒：请输入业户信息"));
-        Command10->setEnabled(false);
-        Command1->setEnabled(false);
-        Command2->setEnabled(false);
-        Command3->setEnabled(true);
         householdKey_.clear();
-        for (int i : kDateBoxes) SetBoxText(Text2[i], TodayText());
+        for (int i = 0; i < kHouseholdBoxes; ++i)
+            ShowBoxText(Text2[i], std::find(kDateBoxes.begin(), kDateBoxes.end(), i) != kDateBoxes.end() ? TodayText()
+                                                                                                     : QString());
+        // A room without a household shows no bank data, so that a new household never
+        // takes over the bank account of the one shown before.
+        for (QLineEdit* b : Text5) ShowBoxText(b, QString());
+        Check1->setChecked(false);
+        Members->clearAll();
+        Label1[22]->setText(QStringLiteral("提醒：请输入业户信息"));
+        for (QPushButton* b : {Command1, Command2, Command10}) b->setEnabled(false);
+        Frame1[1]->setEnabled(false);
         Text2[0]->setEnabled(true);
+        showPanel();
         return;
     }
     asRead_ = h->boxes;
-    for (int i = 0; i < kHouseholdBoxes; ++i) SetBoxText(Text2[i], h->boxes.text2[i]);
-    for (int i = 0; i < kBankBoxes; ++i) Text5[i]->setText(h->boxes.text5[i]);
+    for (int i = 0; i < kHouseholdBoxes; ++i) ShowBoxText(Text2[i], h->boxes.text2[i]);
+    for (int i = 0; i < kBankBoxes; ++i) ShowBoxText(Text5[i], h->boxes.text5[i]);
     Check1->setChecked(h->boxes.sms);
     householdKey_ = QString::number(h->zhId);
     Frame1[1]->setEnabled(true);
-    if (!h->movedIn) {
-        Label1[22]->setText(QStringLiteral("提醒：尚未办理进户") + kRenameHint);
-        Command10->setText(QStringLiteral("收费标准设置"));
-        EnableHandOff(Command10, true, kStandards);
-    } else if (!h->hasStandards) {
-        Label1[22]->setText(QStringLiteral("提醒：尚未设置收费标准") + kRenameHint);
-        Command10->setText(QStringLiteral("收费标准设置"));
-        EnableHandOff(Command10, true, kStandards);
-        Command2->setEnabled(true);
-    } else {
-        Command10->setText(QStringLiteral("查看收费标准"));
-        EnableHandOff(Command10, true, kStandards);
-        Command2->setEnabled(true);
-    }
+    if (!h->movedIn) Label1[22]->setText(QStringLiteral("提醒：尚未办理进户") + kRenameHint);
+    else if (!h->hasStandards) Label1[22]->setText(QStringLiteral("提醒：尚未设置收费标准") + kRenameHint);
+    else Label1[22]->setText(QStringLiteral("提醒：") + kRenameHint);
+    Command10->setText(h->movedIn && h->hasStandards ? QStringLiteral("查看收费标准") : QStringLiteral("收费标准设置"));
+    EnableHandOff(Command10, true, kStandards);
+    Command2->setEnabled(h->movedIn);
+    showPanel();
+    Members->clearAll();
     住户资料();
     EnableHandOff(Command1, true, kMoveInCharges);
+}
+
+void frm业主及使用人信息管理::hidePanel() {
+    ClearCol();
+    for (QPushButton* b : {Command1, Command2, Command3, Command10, Command11, Command15}) b->setEnabled(false);
+    Frame1[1]->setEnabled(false);
+    Label1[22]->setText(QStringLiteral("提醒：") + kRenameHint);
+    Picture2->hide();
+}
+
+void frm业主及使用人信息管理::showPanel() {
+    Picture2->show();
+    Picture2->raise();
 }
 
 void frm业主及使用人信息管理::住户资料() {
@@ -479,10 +495,10 @@ void frm业主及使用人信息管理::住户资料() {
 }
 
 void frm业主及使用人信息管理::ClearCol() {
-    for (QWidget* b : Text2) SetBoxText(b, QString());
+    for (QWidget* b : Text2) ShowBoxText(b, QString());
     // A room without a household shows no bank data, so that a new household never
     // takes over the bank account of the one shown before.
-    for (QLineEdit* b : Text5) b->clear();
+    for (QLineEdit* b : Text5) ShowBoxText(b, QString());
     Check1->setChecked(false);
     Members->clearAll();
 }

@@ -114,6 +114,8 @@ private:
     void buildPanel();
     void layoutScreen();
     void nodeClickSafely(QTreeWidgetItem* node);
+    void hidePanel();
+    void showPanel();
     void stepTo(const HouseholdHit& row);
     QString officeCode() const;
     QString householdKey_;

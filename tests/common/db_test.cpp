@@ -413,6 +413,35 @@ TEST_F(DbLayer, LostConnectionIsReopenedReadsRetriedAndSavesUndoneInWords) {
     EXPECT_EQ(count("楼表"), 2);
 }
 
+// A read kept prepared from one run to the next: each run sees what was written since (by
+// another workstation, or by its own save in progress), and it outlives a failed run, a
+// rollback and a lost connection.
+TEST_F(DbLayer, AReusedReadStaysFreshAndOutlivesErrorsAndLostConnections) {
+    db().exec("INSERT INTO 楼表 (管理处) VALUES ('01')");
+    const QString sql = "SELECT 管理处, L_ID FROM 楼表 WHERE 管理处 >= ? ORDER BY 管理处";
+    auto offices = [&] {
+        QStringList out;
+        for (const QVariantList& row : db().readReused(sql, {"0"})) out << row[0].toString();
+        return out;
+    };
+    EXPECT_EQ(offices(), QStringList{"01"});
+    auto other = openSecond();
+    other->exec("INSERT INTO 楼表 (管理处) VALUES ('02')");
+    EXPECT_EQ(offices(), (QStringList{"01", "02"}));
+    EXPECT_THROW(db().readReused("SELECT 没有这列 FROM 楼表 WHERE L_ID = ?", {1}), DbError);
+    {
+        Transaction t(db());
+        db().exec("INSERT INTO 楼表 (管理处) VALUES ('03')");
+        EXPECT_EQ(offices(), (QStringList{"01", "02", "03"}));
+    }
+    EXPECT_EQ(offices(), (QStringList{"01", "02"}));
+    other->exec("DELETE FROM 楼表 WHERE 管理处 = '01'");  // the other workstation writes in between
+    EXPECT_EQ(offices(), QStringList{"02"});
+    CutConnection(db(), [this] { return openSecond(); });
+    EXPECT_EQ(offices(), QStringList{"02"});
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
 TEST_F(DbLayer, AnSqliteFileOfAnotherProgramIsNotGivenOurTables) {
     const QString path = tempPath("other.db");
     {

@@ -252,6 +252,64 @@ TEST_F(RegisterScreen_, ReminderAndStandardsCaptionFollowTheHousehold) {
     EXPECT_EQ(ui.lastText(), "请输入开始收费日期");
 }
 
+// The register keeps its statements prepared from room to room; what another workstation
+// wrote shows on the next click all the same, over what the clerk had typed.
+TEST_F(RegisterScreen_, AnotherWorkstationsChangesShowOnTheNextClick) {
+    qint64 zh = addHousehold(r101, "张三");
+    auto s = open();
+    choose(*s, "01");
+    clickRoom(*s, b1, r101);
+    EXPECT_EQ(s->Label1[22]->text(), "提醒：尚未设置收费标准  修改业户姓名请在业户变更处理");
+    EXPECT_EQ(s->Members->memberRows(), 0);
+    QTest::keyClicks(s->Text2[1], "9999");
+
+    auto other = openSecond();
+    other->exec("UPDATE 业主表 SET 固定电话 = '8888', 银行 = '中国银行' WHERE ZH_ID = ?", {zh});
+    other->exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_gx) VALUES (?, '李四', '配偶')", {zh});
+    other->exec("INSERT INTO WYDJ (ZH_ID, Histroy) VALUES (?, 0)", {zh});
+    clickRoom(*s, b1, r101);
+    EXPECT_EQ(box(*s, 0), "张三");
+    EXPECT_EQ(box(*s, 1), "8888");
+    EXPECT_FALSE(static_cast<QLineEdit*>(s->Text2[1])->isUndoAvailable());
+    EXPECT_EQ(s->Text5[0]->text(), "中国银行");
+    ASSERT_EQ(s->Members->memberRows(), 1);
+    EXPECT_EQ(s->Members->Grid2->textMatrix(1, 1), "李四");
+    EXPECT_EQ(s->Label1[22]->text(), "提醒：  修改业户姓名请在业户变更处理");
+    EXPECT_EQ(s->Command10->text(), "查看收费标准");
+
+    // Moved out on the other workstation: the room is empty on the next click.
+    other->exec("UPDATE 业主表 SET 说明 = '迁出' WHERE ZH_ID = ?", {zh});
+    clickRoom(*s, b1, r101);
+    EXPECT_EQ(s->householdKey(), 0);
+    EXPECT_EQ(box(*s, 0), "");
+    EXPECT_EQ(box(*s, 4), "2024-06-30");
+    EXPECT_EQ(s->Text5[0]->text(), "");
+    EXPECT_EQ(s->Members->memberRows(), 0);
+    EXPECT_EQ(s->Label1[22]->text(), "提醒：请输入业户信息");
+    EXPECT_FALSE(s->Frame1[1]->isEnabled());
+}
+
+// A room that cannot be read leaves nothing of the household shown before to save onto it.
+TEST_F(RegisterScreen_, ARoomThatCannotBeReadHidesTheHouseholdShownBefore) {
+    addHousehold(r101, "张三");
+    auto s = open();
+    choose(*s, "01");
+    clickRoom(*s, b1, r101);
+    ASSERT_NE(s->householdKey(), 0);
+    db().exec("ALTER TABLE WYDJ RENAME COLUMN Histroy TO Histroy_x");
+    QTreeWidgetItem* room = s->findNode(QStringLiteral("%1S").arg(r201));
+    s->TreeView1->setCurrentItem(room);
+    QTest::keyClick(s->TreeView1, Qt::Key_Return);
+    EXPECT_FALSE(ui.messages.isEmpty());
+    EXPECT_TRUE(s->Picture2->isHidden());
+    EXPECT_EQ(s->householdKey(), 0);
+    EXPECT_FALSE(s->Command3->isEnabled());
+    db().exec("ALTER TABLE WYDJ RENAME COLUMN Histroy_x TO Histroy");
+    QTest::keyClick(s->TreeView1, Qt::Key_Return);
+    EXPECT_FALSE(s->Picture2->isHidden());
+    EXPECT_EQ(s->Label1[22]->text(), "提醒：请输入业户信息");
+}
+
 TEST_F(RegisterScreen_, MembersAreAddedChangedAndDeleted) {
     qint64 zh = addHousehold(r101, "张三");
     db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_gx, ZL_xb) VALUES (?, '张三', '业主', NULL)", {zh});

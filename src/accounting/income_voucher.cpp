@@ -197,24 +197,27 @@ QString IncomeMarks(const QVariant& refunded, const QVariant& exchanged, int pre
 
 // The attachment list: the single receipts, then the quota groups.
 void IncomeAttachments(Db& db, const QString& att, IncomeProposal& p) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 票据本, 票据编号, 地址, 付款人, 开票日期, 记入收入 + 记入税额, 记入税额, 开票人, "
+    // Both queries give the book first and, from the fourth column on, the same columns.
+    const auto attachment = [&p](const QSqlQuery& q, const QString& number, const QString& payer) {
+        IncomeAttachment a;
+        a.row.book = TextOf(q.value(0));
+        a.row.number = number + IncomeMarks(q.value(10), q.value(11), q.value(12).toInt(), TextOf(q.value(9)), p.cutoff);
+        a.row.payer = payer;
+        a.row.issueDate = TextOf(q.value(4)).left(10);
+        a.row.amount = Money::FromVariant(q.value(5));
+        a.row.tax = Money::FromVariant(q.value(6));
+        a.row.issuer = TextOf(q.value(7));
+        a.row.payee = TextOf(q.value(8));
+        a.row.collectDate = TextOf(q.value(9)).left(10);
+        a.hadCollectionVoucher = !q.value(13).isNull();
+        return a;
+    };
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 票据本, 票据编号, 地址, 付款人, 开票日期, 记入收入 + 记入税额, 记入税额, 开票人, "
                                          "收款人, 收款日期, 退票日期, 内换日期, 预开, 收款凭证编号 FROM %1 WHERE 定额组 = 0 "
                                          "ORDER BY 票据本, 票据编号")
                               .arg(att));
     while (q.next()) {
-        IncomeAttachment a;
-        a.row.book = TextOf(q.value(1));
-        a.row.number = TextOf(q.value(2)) +
-                       IncomeMarks(q.value(11), q.value(12), q.value(13).toInt(), TextOf(q.value(10)), p.cutoff);
-        a.row.payer = TextOf(q.value(3)) + u' ' + TextOf(q.value(4));
-        a.row.issueDate = TextOf(q.value(5)).left(10);
-        a.row.amount = Money::FromVariant(q.value(6));
-        a.row.tax = Money::FromVariant(q.value(7));
-        a.row.issuer = TextOf(q.value(8));
-        a.row.payee = TextOf(q.value(9));
-        a.row.collectDate = TextOf(q.value(10)).left(10);
-        a.hadCollectionVoucher = !q.value(14).isNull();
-        p.attachments.push_back(a);
+        p.attachments.push_back(attachment(q, TextOf(q.value(1)), TextOf(q.value(2)) + u' ' + TextOf(q.value(3))));
         p.attachmentCount += 1;
     }
     // Quota receipts of equal state form one group, shown by the range of their numbers.
@@ -225,21 +228,10 @@ void IncomeAttachments(Db& db, const QString& att, IncomeProposal& p) {
                                "WHERE 定额组 = 1 GROUP BY %2 ORDER BY 票据本, MIN(票据编号)")
                     .arg(att, same));
     while (q.next()) {
-        IncomeAttachment a;
+        IncomeAttachment a = attachment(q, TextOf(q.value(1)) + u'-' + TextOf(q.value(2)), TextOf(q.value(3)));
         a.single = false;
-        a.row.book = TextOf(q.value(0));
-        a.row.number = TextOf(q.value(1)) + u'-' + TextOf(q.value(2)) +
-                       IncomeMarks(q.value(10), q.value(11), q.value(12).toInt(), TextOf(q.value(9)), p.cutoff);
-        a.row.payer = TextOf(q.value(3));
-        a.row.issueDate = TextOf(q.value(4)).left(10);
-        a.row.amount = Money::FromVariant(q.value(5));
-        a.row.tax = Money::FromVariant(q.value(6));
-        a.row.issuer = TextOf(q.value(7));
-        a.row.payee = TextOf(q.value(8));
-        a.row.collectDate = TextOf(q.value(9)).left(10);
-        a.hadCollectionVoucher = !q.value(13).isNull();
-        p.attachments.push_back(a);
         p.attachmentCount += a.row.receiptCount();
+        p.attachments.push_back(std::move(a));
     }
 }
 

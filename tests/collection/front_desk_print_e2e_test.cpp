@@ -4,14 +4,12 @@
 #include "front_desk_fixture.h"
 #include "receipts/invoice_dialog_form.h"
 #include "receipts/invoice_dialog_register.h"
-#include "receipts/invoice_folders.h"
-#include "receipts/invoice_settings_files.h"
 #include "receipts/print_file.h"
 #include "receipts/print_file_form.h"
 #include "receipts/print_file_register.h"
 #include "receipts/receipt_lookup_form.h"
 #include "receipts/receipt_lookup_register.h"
-#include "support/fake_tax_control.h"
+#include "support/tax_control_setup.h"
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -93,13 +91,8 @@ TEST_F(FrontDeskPrintE2e, TaxInvoiceIsIssuedThroughTheTaxControlDialog) {
     addReceiptType("03", "增值税普通发票");
     addBook("ZP", "03", "D01", 10000021, 3);
     db().exec("UPDATE 设置管理处 SET 编号字 = 7, 起始编号 = 1 WHERE GYD_DH = '01'");
-    InvoiceFolders folders;
-    folders.paths = {tempPath("exp"), tempPath("res"), tempPath("bak"), tempPath("manual")};
-    ASSERT_EQ(SaveInvoiceFolders("01", folders), "");
-    ASSERT_EQ(SaveInvoiceDefaultReceiptType("03 增值税普通发票"), "");
-    FakeTaxControl taxControl(folders.at(InvoiceFolders::Export), folders.at(InvoiceFolders::Result));
-    taxControl.setNextInvoiceNumber(10000022);  // the outside program printed on the second form
-    taxControl.start();
+    const auto taxControl = StartTaxControl(tempPath(""), "01", "03 增值税普通发票", 10000022);  // the outside program printed on the second form
+    ASSERT_TRUE(taxControl);
 
     frm前台收款处理 f(db());
     f.show();
@@ -134,10 +127,10 @@ TEST_F(FrontDeskPrintE2e, TaxInvoiceIsIssuedThroughTheTaxControlDialog) {
     });
     ui.answers = {MsgResult::Yes};  // 是否要开始打印票据？
     f.Command1_Click();
-    taxControl.stop();
+    taxControl->stop();
     ASSERT_TRUE(reached) << ui.texts().join(" | ").toStdString();
-    EXPECT_EQ(taxControl.errors(), QStringList());
-    EXPECT_EQ(taxControl.processed().size(), 1);
+    EXPECT_EQ(taxControl->errors(), QStringList());
+    EXPECT_EQ(taxControl->processed().size(), 1);
     EXPECT_EQ(ui.texts().value(0), "是否要开始打印票据？");
 
     // The receipt row, its lines and the postings are saved on the printed number.

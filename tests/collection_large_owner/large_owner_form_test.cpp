@@ -9,10 +9,8 @@
 #include "common/xlsx.h"
 #include "receipts/invoice_dialog_form.h"
 #include "receipts/invoice_dialog_register.h"
-#include "receipts/invoice_folders.h"
-#include "receipts/invoice_settings_files.h"
-#include "support/fake_tax_control.h"
 #include "support/keys.h"
+#include "support/tax_control_setup.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,13 +127,8 @@ TEST_F(LargeOwnerScreen, ADifferentAmountIsMatchedByMonthsAndPrintedAsATaxInvoic
         ~Unregister() { UnregisterScreen(kInvoiceDialogForm); }
     } unregister;
     db().exec("UPDATE 设置管理处 SET 编号字 = 7, 起始编号 = 1 WHERE GYD_DH = '01'");
-    InvoiceFolders folders;
-    folders.paths = {tempPath("exp"), tempPath("res"), tempPath("bak"), tempPath("manual")};
-    ASSERT_EQ(SaveInvoiceFolders("01", folders), "");
-    FakeTaxControl taxControl(folders.at(InvoiceFolders::Export), folders.at(InvoiceFolders::Result));
-    taxControl.setNextInvoiceNumber(10001001);
-    ASSERT_EQ(SaveInvoiceDefaultReceiptType("02 增值税普通发票"), "");
-    taxControl.start();
+    const auto taxControl = StartTaxControl(tempPath(""), "01", "02 增值税普通发票", 10001001);
+    ASSERT_TRUE(taxControl);
 
     frm大业主收款处理 f(db());
     listByKeyboard(f);
@@ -174,7 +167,7 @@ TEST_F(LargeOwnerScreen, ADifferentAmountIsMatchedByMonthsAndPrintedAsATaxInvoic
     });
     ui.answers = {MsgResult::Yes, MsgResult::Yes};  // the export reminder, 是否要开始打印票据？
     LargeOwnerPress(f.Command7);
-    taxControl.stop();
+    taxControl->stop();
     ASSERT_TRUE(reached) << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(ui.lastText(), "处理完成");
     EXPECT_FALSE(f.Picture5->isVisible());

@@ -8,12 +8,10 @@
 #include "receipts/invoice_dialog.h"
 #include "receipts/invoice_dialog_form.h"
 #include "receipts/invoice_dialog_register.h"
-#include "receipts/invoice_folders.h"
-#include "receipts/invoice_settings_files.h"
 #include "receipts/layout_print_form.h"
 #include "receipts/layout_register.h"
-#include "support/fake_tax_control.h"
 #include "support/keys.h"
+#include "support/tax_control_setup.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,13 +45,8 @@ TEST_F(ExchangeScreen, ThreeReceiptsForOneTaxInvoiceByKeyboard) {
     threeReceipts();
     RegisterInvoiceDialogScreens();
     db().exec("UPDATE 设置管理处 SET 编号字 = 7, 起始编号 = 1 WHERE GYD_DH = '01'");
-    InvoiceFolders folders;
-    folders.paths = {tempPath("exp"), tempPath("res"), tempPath("bak"), tempPath("manual")};
-    ASSERT_EQ(SaveInvoiceFolders("01", folders), "");
-    ASSERT_EQ(SaveInvoiceDefaultReceiptType("02 增值税普通发票"), "");
-    FakeTaxControl taxControl(folders.at(InvoiceFolders::Export), folders.at(InvoiceFolders::Result));
-    taxControl.setNextInvoiceNumber(20000002);
-    taxControl.start();
+    const auto taxControl = StartTaxControl(tempPath(""), "01", "02 增值税普通发票", 20000002);
+    ASSERT_TRUE(taxControl);
 
     frm内部凭证换税控发票处理 f(db());
     f.show();
@@ -94,13 +87,13 @@ TEST_F(ExchangeScreen, ThreeReceiptsForOneTaxInvoiceByKeyboard) {
     driver.start();
     TabTo(f.Command5);
     PressKey(Qt::Key_Return);  // 换票确定, both questions answered Yes
-    taxControl.stop();
+    taxControl->stop();
     ASSERT_EQ(driver.failure, "");
     EXPECT_EQ(driver.captions, QStringList({"换票负发票打印", "换票新发票打印"}));
     EXPECT_EQ(driver.totals[0], "价税合计：-212.00元     税额：-12.00元");
     EXPECT_EQ(driver.firstLines[0], "物业服务|-212.00");
     EXPECT_EQ(driver.totals[1], "价税合计：662.00元     税额：41.37元");
-    EXPECT_EQ(taxControl.errors(), QStringList());
+    EXPECT_EQ(taxControl->errors(), QStringList());
     EXPECT_TRUE(ui.lastText().startsWith("换票处理完成")) << ui.texts().join(" | ").toStdString();
 
     EXPECT_EQ(count("票据 WHERE 票据编号 = '20000002' AND 退款原因 = '红冲 FP01 20000001' AND 金额 = -212 AND 税额 = -12 "

@@ -7,11 +7,9 @@
 #include "receipts/invoice_dialog.h"
 #include "receipts/invoice_dialog_form.h"
 #include "receipts/invoice_dialog_register.h"
-#include "receipts/invoice_folders.h"
-#include "receipts/invoice_settings_files.h"
 #include "receipts/swap_form.h"
-#include "support/fake_tax_control.h"
 #include "support/keys.h"
+#include "support/tax_control_setup.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,13 +36,8 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     threeReceipts();
     RegisterInvoiceDialogScreens();
     db().exec("UPDATE 设置管理处 SET 编号字 = 7, 起始编号 = 1 WHERE GYD_DH = '01'");
-    InvoiceFolders folders;
-    folders.paths = {tempPath("exp"), tempPath("res"), tempPath("bak"), tempPath("manual")};
-    ASSERT_EQ(SaveInvoiceFolders("01", folders), "");
-    ASSERT_EQ(SaveInvoiceDefaultReceiptType("02 增值税普通发票"), "");
-    FakeTaxControl taxControl(folders.at(InvoiceFolders::Export), folders.at(InvoiceFolders::Result));
-    taxControl.setNextInvoiceNumber(20000005);
-    taxControl.start();
+    const auto taxControl = StartTaxControl(tempPath(""), "01", "02 增值税普通发票", 20000005);
+    ASSERT_TRUE(taxControl);
 
     frm票据调换处理 f(db());
     f.show();
@@ -112,12 +105,12 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     driver.start();
     TabTo(f.Command4);
     PressKey(Qt::Key_Return);
-    taxControl.stop();
+    taxControl->stop();
     ASSERT_EQ(driver.failure, "");
     EXPECT_EQ(driver.captions, QStringList({"票据调换负发票打印", "票据调换新发票打印", "票据调换新发票打印"}));
     EXPECT_EQ(driver.totals[0], "价税合计：-212.00元     税额：-12.00元");
     EXPECT_EQ(driver.totals[1], "价税合计：106.00元     税额：6.00元");
-    EXPECT_EQ(taxControl.errors(), QStringList());
+    EXPECT_EQ(taxControl->errors(), QStringList());
     EXPECT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
 
     EXPECT_EQ(count("票据 WHERE 票据编号 = '20000005' AND 退款原因 = '红冲 FP01 20000001' AND 金额 = -212 AND 税额 = -12 "

@@ -221,12 +221,7 @@ void frm内部凭证换税控发票处理::Combo6_Click() { 收费项目设置�
 
 void frm内部凭证换税控发票处理::收费项目设置刷新() {
     settings_.clear();
-    if (Combo6->currentIndex() < 0) return;
-    try {
-        settings_ = LoadItemTaxSettings(db_, Combo6->currentData().toString());
-    } catch (const DbError& e) {
-        MsgBox(QStringLiteral("读取收费项目的税率设置出错：") + e.text(), kAppTitle, MsgIcon::Information);
-    }
+    if (Combo6->currentIndex() >= 0) settings_ = ExchangeItemTaxSettings(db_, Combo6->currentData().toString());
 }
 
 int frm内部凭证换税控发票处理::chosenTypeIndex() const { return Combo2->currentIndex(); }

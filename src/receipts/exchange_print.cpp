@@ -1,6 +1,8 @@
 #include "receipts/exchange_print.h"
 #include "common/clock.h"
+#include "common/db.h"
 #include "common/screens.h"
+#include "common/ui_services.h"
 #include "receipts/invoice_dialog.h"
 #include <QListWidget>
 
@@ -33,6 +35,15 @@ std::optional<PrintResult> PrintExchangeInvoice(QWidget* caller, const ExchangeP
     }
     BringScreenToFront(caller);
     return *req.result;
+}
+
+std::vector<ItemTaxSetting> ExchangeItemTaxSettings(Db& db, const QString& officeCode) {
+    try {
+        return LoadItemTaxSettings(db, officeCode);
+    } catch (const DbError& e) {
+        MsgBox(QStringLiteral("读取收费项目的税率设置出错：") + e.text(), kAppTitle, MsgIcon::Information);
+        return {};
+    }
 }
 
 void ToggleDropList(QListWidget* list, const QRect& geometry) {

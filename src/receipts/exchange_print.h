@@ -7,8 +7,8 @@
 class QListWidget;
 class QWidget;
 
-// What both exchange screens share on screen: printing one invoice of an exchange, and their
-// drop-down lists of books and numbers.
+// What both exchange screens share on screen: printing one invoice of an exchange, the items'
+// tax settings, and their drop-down lists of books and numbers.
 
 // One invoice as the print screens take it: through the tax-control dialog (a 票据类型, and
 // every red-letter invoice) or the layout print screen of a department layout.
@@ -27,6 +27,9 @@ struct ExchangePrintCall {
 // Shows the print screen modally over `caller`, brings the caller back to the front, and
 // returns what was issued (nullopt: nothing).
 std::optional<PrintResult> PrintExchangeInvoice(QWidget* caller, const ExchangePrintCall& call);
+
+// The tax settings of the office's charge items, or none after saying why they could not be read.
+std::vector<ItemTaxSetting> ExchangeItemTaxSettings(Db& db, const QString& officeCode);
 
 // Shows the list at `geometry` over the others with the focus on its first entry, or hides
 // it when it is shown.

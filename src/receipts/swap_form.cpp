@@ -338,12 +338,7 @@ void frm票据调换处理::Form_Activate() {
 
 void frm票据调换处理::Combo6_Click() {
     settings_.clear();
-    if (Combo6->currentIndex() < 0) return;
-    try {
-        settings_ = LoadItemTaxSettings(db_, Combo6->currentData().toString());
-    } catch (const DbError& e) {
-        MsgBox(QStringLiteral("读取收费项目的税率设置出错：") + e.text(), kAppTitle, MsgIcon::Information);
-    }
+    if (Combo6->currentIndex() >= 0) settings_ = ExchangeItemTaxSettings(db_, Combo6->currentData().toString());
 }
 
 void frm票据调换处理::票据簿列表() {

@@ -14,6 +14,8 @@
 #include "receipts/receipt_lookup_register.h"
 #include "receipts/print_file_register.h"
 #include "receivables/register.h"
+#include "reports/register.h"
+#include "services/register.h"
 #include "settlement/register.h"
 #include "standards/register.h"
 
@@ -35,4 +37,6 @@ void RegisterAllScreens() {
     RegisterExchangeScreens();
     RegisterAccountingScreens();
     RegisterNoticeScreens();
+    RegisterServicesScreens();
+    RegisterReportScreens();
 }

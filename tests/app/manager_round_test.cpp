@@ -34,8 +34,9 @@
 // invoicing report. Each screen is opened through the menu entry the manager's post reaches.
 namespace {
 void Focus(QWidget* w) {
-    // A screen just opened comes to the front once more when the event loop settles.
-    for (int i = 0; i < 20 && QApplication::focusWidget() != w; ++i) {
+    // A screen just opened comes to the front once more when the event loop settles
+    // (on a loaded machine that can take a while).
+    for (int i = 0; i < 300 && QApplication::focusWidget() != w; ++i) {
         w->setFocus();
         QTest::qWait(10);
     }

@@ -1,0 +1,4 @@
+#include "reports/register.h"
+#include "common/screens.h"
+
+void RegisterReportScreens() {}

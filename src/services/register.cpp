@@ -1,0 +1,4 @@
+#include "services/register.h"
+#include "common/screens.h"
+
+void RegisterServicesScreens() {}

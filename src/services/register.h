@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the service-desk and renovation screens.
+void RegisterServicesScreens();

@@ -1,4 +1,9 @@
 #include "reports/register.h"
 #include "common/screens.h"
+#include "common/session.h"
+#include "reports/daily_collection_form.h"
 
-void RegisterReportScreens() {}
+void RegisterReportScreens() {
+    RegisterScreen(QStringLiteral("frm收款日报表"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm收款日报表(Conn()); });
+}

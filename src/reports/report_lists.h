@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/report_frame.h"
+#include "standards/graded_tree_widget.h"
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,221 @@
+#include "reports/daily_collection.h"
+#include "common/db.h"
+#include "common/text_order.h"
+#include "common/values.h"
+#include "reports/report_data.h"
+#include "reports/report_runner.h"
+#include "reports/report_states.h"
+#include <QSqlQuery>
+#include <algorithm>
+
+QStringList CountingOptionTexts() {
+    return {QStringLiteral("不分部门统计"), QStringLiteral("按部门统计"), QStringLiteral("按管理项目统计")};
+}
+
+Money DailyCollectionRow::income() const { return amount.value_or(Money()) - tax.value_or(Money()); }
+
+namespace {
+const QString kWithoutReceiptNumber = QStringLiteral("不记录票据信息");
+
+std::optional<Money> DailyShown(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return Money::FromVariant(v).RoundTo(2);
+}
+
+// The receipt lines of parts A to C, one statement.
+QString DailyReceiptSql(const DailyCollectionRun& run, const ReceiptScope& scope, QVariantList& params) {
+    const QString columns = QStringLiteral(
+        "t.入库单编号, t.票据编号, t.付款人, t.地址, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期, "
+        "t.收款人, l.ID");
+    const QString from = QStringLiteral(" FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE ");
+    auto common = [&](QVariantList& p) {
+        QString w = scope.sql(QStringLiteral("t"), p);
+        w += QStringLiteral(" AND ") + report_states::ReceiptStands(QStringLiteral("t"));
+        w += QStringLiteral(" AND ") + report_states::NotExchangeIssue(QStringLiteral("t"));
+        p << scope.exchangeDept;
+        w += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("l.收费项目代号"), p);
+        return w;
+    };
+    auto cashier = [&](const QString& column, QVariantList& p) {
+        if (run.cashier.isEmpty()) return QString();
+        p << run.cashier;
+        return QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+    };
+    const QString to = run.dates.to.addDays(1).toString(Qt::ISODate), since = run.dates.from.toString(Qt::ISODate);
+    // A: collected in the range, issued in it (or never dated as issued).
+    QString sql = QStringLiteral("SELECT 0 AS part, ") + columns + from + common(params) + QStringLiteral(" AND ") +
+                  run.dates.sql(QStringLiteral("t.收款日期"), params) + QStringLiteral(" AND (") +
+                  run.dates.sql(QStringLiteral("t.开票日期"), params) + QStringLiteral(" OR COALESCE(t.开票日期, '') = '') AND ") +
+                  run.methods.sql(QStringLiteral("t.收款方式"), params) + cashier(QStringLiteral("t.收款人"), params);
+    // B: issued in the range, not collected in it.
+    sql += QStringLiteral(" UNION ALL SELECT 1, ") + columns + from + common(params) + QStringLiteral(" AND ") +
+           run.dates.sql(QStringLiteral("t.开票日期"), params) +
+           QStringLiteral(" AND (t.收款日期 IS NULL OR t.收款日期 < ? OR t.收款日期 >= ?)");
+    params << since << to;
+    sql += cashier(QStringLiteral("t.开票人"), params);
+    // C: collected in the range, issued outside it.
+    sql += QStringLiteral(" UNION ALL SELECT 2, ") + columns + from + common(params) + QStringLiteral(" AND ") +
+           run.dates.sql(QStringLiteral("t.收款日期"), params) +
+           QStringLiteral(" AND COALESCE(t.开票日期, '') <> '' AND (t.开票日期 < ? OR t.开票日期 >= ?) AND ");
+    params << since << to;
+    sql += run.methods.sql(QStringLiteral("t.收款方式"), params) + cashier(QStringLiteral("t.收款人"), params);
+    return sql;
+}
+
+// The payments without receipt of parts D to F, grouped by payer, item, day and cashier.
+QString DailyPaymentSql(const DailyCollectionRun& run, const QString& office, QVariantList& params) {
+    QStringList parts;
+    for (const report_states::PayerRoad& road : report_states::PayerRoads()) {
+        QString payer, address, group;
+        switch (road.kind) {
+        case report_states::PayerRoad::Household:
+            payer = QStringLiteral("y.姓名");
+            address = QStringLiteral("CASE WHEN s.室 IS NULL THEN '' ELSE ") + AddressSql(QStringLiteral("l")) +
+                      QStringLiteral(" || s.室 || '室' END");
+            group = QStringLiteral("l.L_ID, ") + AddressSql(QStringLiteral("l")) + QStringLiteral(", s.室, y.姓名");
+            break;
+        case report_states::PayerRoad::Registration:
+            payer = QStringLiteral("d.车主姓名");
+            address = QStringLiteral("d.地址");
+            group = QStringLiteral("d.车主姓名, d.地址");
+            break;
+        case report_states::PayerRoad::OwnedSpace:
+            payer = QStringLiteral("cs.产权人");
+            address = QStringLiteral("''");
+            group = QStringLiteral("cs.产权人");
+            break;
+        }
+        QString sql = QStringLiteral("SELECT %1, %2, w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人, MIN(w.ZJ_CNY), MAX(w.ZJ_CNY), "
+                                     "SUM(w.ZJ_JE), SUM(CASE WHEN w.收入 IS NULL THEN NULL ELSE w.ZJ_JE - w.收入 END) "
+                                     "FROM WYZJ w")
+                          .arg(payer, address) +
+                      road.joins + QStringLiteral(" WHERE ") + road.office + QStringLiteral(" = ? AND ") + road.only;
+        params << office;
+        sql += QStringLiteral(" AND ") + report_states::PaidWithoutReceipt(QStringLiteral("w"));
+        sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
+        sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
+        sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
+        if (!run.cashier.isEmpty()) {
+            sql += QStringLiteral(" AND w.收款人 = ?");
+            params << run.cashier;
+        }
+        sql += QStringLiteral(" GROUP BY ") + group + QStringLiteral(", w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人");
+        parts << sql;
+    }
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+}  // namespace
+
+std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollectionRun& run, ReportProgress* progress) {
+    std::vector<DailyCollectionRow> out;
+    if (run.offices.isEmpty() || run.items.isNone()) return out;
+    const QString office = run.offices.first().code;
+    const ReceiptScope scope = ReceiptScopeOf(db, CountingOption(run.option), office, run.deptCode);
+    ReportTexts texts;
+    if (scope.any) {
+        QVariantList params;
+        const QString sql = DailyReceiptSql(run, scope, params);
+        QSqlQuery q = db.execStreamed(sql, params);
+        while (q.next()) {
+            DailyCollectionRow r;
+            const int part = q.value(0).toInt();
+            r.part = part == 0 ? DailyCollectionRow::Collected
+                               : part == 1 ? DailyCollectionRow::PreIssued : DailyCollectionRow::PreIssuedCollected;
+            r.book = texts.shared(TextOf(q.value(1)));
+            r.number = texts.shared(TextOf(q.value(2)));
+            r.payer = texts.shared(TextOf(q.value(3)));
+            r.address = texts.shared(TextOf(q.value(4)));
+            r.item = texts.shared(TextOf(q.value(5)));
+            r.summary = texts.shared(TextOf(q.value(6)));
+            const std::optional<Money> amount = DailyShown(q.value(7)), tax = DailyShown(q.value(8));
+            switch (r.part) {
+            case DailyCollectionRow::Collected:
+                r.amount = amount;
+                r.tax = tax;
+                break;
+            case DailyCollectionRow::PreIssued:
+                r.number += QStringLiteral("(预开)");
+                r.amount = tax;
+                r.tax = tax;
+                break;
+            default:
+                r.number += QStringLiteral("(预开收款)");
+                if (amount || tax) r.amount = amount.value_or(Money()) - tax.value_or(Money());
+                r.tax = Money();
+                break;
+            }
+            r.issuedOn = texts.shared(ReportDay(q.value(9)));
+            r.issuer = texts.shared(TextOf(q.value(10)));
+            r.collectedOn = texts.shared(ReportDay(q.value(11)));
+            r.cashier = texts.shared(TextOf(q.value(12)));
+            r.order = q.value(13).toLongLong();
+            out.push_back(std::move(r));
+            if (progress && out.size() % 1000 == 0) {
+                progress->setDone(qint64(out.size()));
+                progress->checkStop();
+            }
+        }
+    }
+    if (CountingOption(run.option) != CountingOption::ByDepartment) {
+        const QHash<QString, QString> names = ItemNames(db);
+        QVariantList params;
+        QSqlQuery q = db.exec(DailyPaymentSql(run, office, params), params);
+        while (q.next()) {
+            DailyCollectionRow r;
+            r.part = DailyCollectionRow::WithoutReceipt;
+            r.payer = TextOf(q.value(0));
+            r.address = TextOf(q.value(1));
+            r.number = kWithoutReceiptNumber;
+            r.item = texts.shared(names.value(TextOf(q.value(2)).trimmed(), TextOf(q.value(2))));
+            r.collectedOn = texts.shared(ReportDay(q.value(3)));
+            r.cashier = texts.shared(TextOf(q.value(4)));
+            r.summary = TextOf(q.value(5)) + u'-' + TextOf(q.value(6));
+            r.amount = DailyShown(q.value(7));
+            r.tax = DailyShown(q.value(8));
+            out.push_back(std::move(r));
+        }
+    }
+    if (progress) progress->checkStop();
+    std::stable_sort(out.begin(), out.end(), [](const DailyCollectionRow& a, const DailyCollectionRow& b) {
+        if (int c = a.book.compare(b.book)) return c < 0;
+        if (int c = a.number.compare(b.number)) return c < 0;
+        if (int c = a.payer.compare(b.payer)) return c < 0;
+        return a.order < b.order;
+    });
+    return out;
+}
+
+DailyCollectionTotals SumDailyCollections(const std::vector<DailyCollectionRow>& rows) {
+    DailyCollectionTotals t;
+    for (const DailyCollectionRow& r : rows) {
+        t.amount += r.amount.value_or(Money());
+        t.tax += r.tax.value_or(Money());
+        t.income += r.income();
+    }
+    return t;
+}
+
+ReportTable DailyCollectionTable(const std::vector<DailyCollectionRow>& rows) {
+    ReportTable t;
+    t.format = kDailyCollectionFormat;
+    t.rows.reserve(rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DailyCollectionRow& r = rows[i];
+        t.add({QString::number(i + 1), r.book, r.number, r.payer, r.address, r.item,
+               r.summary.isEmpty() ? QString() : u'[' + r.summary + u']', r.amount ? ReportAmount(*r.amount) : QString(),
+               r.tax ? ReportAmount(*r.tax) : QString(), ReportAmount(r.income()), r.issuedOn, r.issuer, r.collectedOn,
+               r.cashier});
+    }
+    if (!rows.empty()) {
+        const DailyCollectionTotals sums = SumDailyCollections(rows);
+        QStringList total(14);
+        total[1] = QStringLiteral("合计");
+        total[7] = ReportAmount(sums.amount);
+        total[8] = ReportAmount(sums.tax);
+        total[9] = ReportAmount(sums.income);
+        t.add(total);
+    }
+    t.mergeCols = {0, 1, 2};
+    t.hiddenCols = {13};
+    return t;
+}

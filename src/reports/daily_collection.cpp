@@ -1,6 +1,5 @@
 #include "reports/daily_collection.h"
 #include "common/db.h"
-#include "common/text_order.h"
 #include "common/values.h"
 #include "reports/report_data.h"
 #include "reports/report_runner.h"
@@ -27,83 +26,41 @@ QString DailyReceiptSql(const DailyCollectionRun& run, const ReceiptScope& scope
     const QString columns = QStringLiteral(
         "t.入库单编号, t.票据编号, t.付款人, t.地址, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期, "
         "t.收款人, l.ID");
-    const QString from = QStringLiteral(" FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE ");
-    auto common = [&](QVariantList& p) {
-        QString w = scope.sql(QStringLiteral("t"), p);
-        w += QStringLiteral(" AND ") + report_states::ReceiptStands(QStringLiteral("t"));
-        w += QStringLiteral(" AND ") + report_states::NotExchangeIssue(QStringLiteral("t"));
-        p << scope.exchangeDept;
-        w += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("l.收费项目代号"), p);
-        return w;
+    // Each piece binds its values as it is written, so the text is built one piece a statement.
+    QString sql;
+    auto cashier = [&](const QString& column) {
+        if (run.cashier.isEmpty()) return;
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+        params << run.cashier;
     };
-    auto cashier = [&](const QString& column, QVariantList& p) {
-        if (run.cashier.isEmpty()) return QString();
-        p << run.cashier;
-        return QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+    auto notIn = [&](const QString& column) {
+        sql += QStringLiteral(" AND (%1 IS NULL OR %1 < ? OR %1 >= ?)").arg(column);
+        params << run.dates.from.toString(Qt::ISODate) << run.dates.to.addDays(1).toString(Qt::ISODate);
     };
-    const QString to = run.dates.to.addDays(1).toString(Qt::ISODate), since = run.dates.from.toString(Qt::ISODate);
+    auto part = [&](int n, const QString& dateColumn) {
+        if (n > 0) sql += QStringLiteral(" UNION ALL ");
+        sql += QStringLiteral("SELECT %1 AS part, ").arg(n) + columns;
+        sql += ReceiptLinesFrom(scope, run.items, params);
+        sql += QStringLiteral(" AND ") + run.dates.sql(dateColumn, params);
+    };
     // A: collected in the range, issued in it (or never dated as issued).
-    QString sql = QStringLiteral("SELECT 0 AS part, ") + columns + from + common(params) + QStringLiteral(" AND ") +
-                  run.dates.sql(QStringLiteral("t.收款日期"), params) + QStringLiteral(" AND (") +
-                  run.dates.sql(QStringLiteral("t.开票日期"), params) + QStringLiteral(" OR COALESCE(t.开票日期, '') = '') AND ") +
-                  run.methods.sql(QStringLiteral("t.收款方式"), params) + cashier(QStringLiteral("t.收款人"), params);
-    // B: issued in the range, not collected in it.
-    sql += QStringLiteral(" UNION ALL SELECT 1, ") + columns + from + common(params) + QStringLiteral(" AND ") +
-           run.dates.sql(QStringLiteral("t.开票日期"), params) +
-           QStringLiteral(" AND (t.收款日期 IS NULL OR t.收款日期 < ? OR t.收款日期 >= ?)");
-    params << since << to;
-    sql += cashier(QStringLiteral("t.开票人"), params);
+    part(0, QStringLiteral("t.收款日期"));
+    sql += QStringLiteral(" AND (COALESCE(t.开票日期, '') = '' OR ") + run.dates.sql(QStringLiteral("t.开票日期"), params) + u')';
+    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
+    cashier(QStringLiteral("t.收款人"));
+    // B: issued in the range, not collected in it; whatever the method, by its issuer.
+    part(1, QStringLiteral("t.开票日期"));
+    notIn(QStringLiteral("t.收款日期"));
+    cashier(QStringLiteral("t.开票人"));
     // C: collected in the range, issued outside it.
-    sql += QStringLiteral(" UNION ALL SELECT 2, ") + columns + from + common(params) + QStringLiteral(" AND ") +
-           run.dates.sql(QStringLiteral("t.收款日期"), params) +
-           QStringLiteral(" AND COALESCE(t.开票日期, '') <> '' AND (t.开票日期 < ? OR t.开票日期 >= ?) AND ");
-    params << since << to;
-    sql += run.methods.sql(QStringLiteral("t.收款方式"), params) + cashier(QStringLiteral("t.收款人"), params);
+    part(2, QStringLiteral("t.收款日期"));
+    sql += QStringLiteral(" AND COALESCE(t.开票日期, '') <> ''");
+    notIn(QStringLiteral("t.开票日期"));
+    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
+    cashier(QStringLiteral("t.收款人"));
     return sql;
 }
 
-// The payments without receipt of parts D to F, grouped by payer, item, day and cashier.
-QString DailyPaymentSql(const DailyCollectionRun& run, const QString& office, QVariantList& params) {
-    QStringList parts;
-    for (const report_states::PayerRoad& road : report_states::PayerRoads()) {
-        QString payer, address, group;
-        switch (road.kind) {
-        case report_states::PayerRoad::Household:
-            payer = QStringLiteral("y.姓名");
-            address = QStringLiteral("CASE WHEN s.室 IS NULL THEN '' ELSE ") + AddressSql(QStringLiteral("l")) +
-                      QStringLiteral(" || s.室 || '室' END");
-            group = QStringLiteral("l.L_ID, ") + AddressSql(QStringLiteral("l")) + QStringLiteral(", s.室, y.姓名");
-            break;
-        case report_states::PayerRoad::Registration:
-            payer = QStringLiteral("d.车主姓名");
-            address = QStringLiteral("d.地址");
-            group = QStringLiteral("d.车主姓名, d.地址");
-            break;
-        case report_states::PayerRoad::OwnedSpace:
-            payer = QStringLiteral("cs.产权人");
-            address = QStringLiteral("''");
-            group = QStringLiteral("cs.产权人");
-            break;
-        }
-        QString sql = QStringLiteral("SELECT %1, %2, w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人, MIN(w.ZJ_CNY), MAX(w.ZJ_CNY), "
-                                     "SUM(w.ZJ_JE), SUM(CASE WHEN w.收入 IS NULL THEN NULL ELSE w.ZJ_JE - w.收入 END) "
-                                     "FROM WYZJ w")
-                          .arg(payer, address) +
-                      road.joins + QStringLiteral(" WHERE ") + road.office + QStringLiteral(" = ? AND ") + road.only;
-        params << office;
-        sql += QStringLiteral(" AND ") + report_states::PaidWithoutReceipt(QStringLiteral("w"));
-        sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
-        sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
-        sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
-        if (!run.cashier.isEmpty()) {
-            sql += QStringLiteral(" AND w.收款人 = ?");
-            params << run.cashier;
-        }
-        sql += QStringLiteral(" GROUP BY ") + group + QStringLiteral(", w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人");
-        parts << sql;
-    }
-    return parts.join(QStringLiteral(" UNION ALL "));
-}
 }  // namespace
 
 std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollectionRun& run, ReportProgress* progress) {
@@ -159,7 +116,7 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
     if (CountingOption(run.option) != CountingOption::ByDepartment) {
         const QHash<QString, QString> names = ItemNames(db);
         QVariantList params;
-        QSqlQuery q = db.exec(DailyPaymentSql(run, office, params), params);
+        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql(office, run, params), params);
         while (q.next()) {
             DailyCollectionRow r;
             r.part = DailyCollectionRow::WithoutReceipt;
@@ -171,7 +128,7 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
             r.cashier = texts.shared(TextOf(q.value(4)));
             r.summary = TextOf(q.value(5)) + u'-' + TextOf(q.value(6));
             r.amount = DailyShown(q.value(7));
-            r.tax = DailyShown(q.value(8));
+            r.tax = DailyShown(q.value(9));
             out.push_back(std::move(r));
         }
     }

@@ -17,6 +17,16 @@ QString ReportFilter::sql(const QString& expr, QVariantList& params) const {
     return expr + QStringLiteral(" IN (") + marks + u')';
 }
 
+QString ReportKeysSql(const QString& expr, const QList<qint64>& keys, QVariantList& params) {
+    if (keys.isEmpty()) return QStringLiteral("1 = 0");
+    QString marks;
+    for (qint64 k : keys) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        params << k;
+    }
+    return expr + QStringLiteral(" IN (") + marks + u')';
+}
+
 QString ReportRange::sql(const QString& expr, QVariantList& params) const {
     params << from.toString(Qt::ISODate) << to.addDays(1).toString(Qt::ISODate);
     return QStringLiteral("%1 >= ? AND %1 < ?").arg(expr);

@@ -58,6 +58,9 @@ struct ReportFilter {
     bool isNone() const { return !all && codes.isEmpty(); }
 };
 
+// "expr IN (?, ?)" with the keys bound as numbers; "1 = 0" for none.
+QString ReportKeysSql(const QString& expr, const QList<qint64>& keys, QVariantList& params);
+
 // Collection or issue days from `from` to `to`, both whole days included.
 struct ReportRange {
     QDate from, to;

@@ -1,0 +1,96 @@
+#include "reports/statistics_grid.h"
+#include "common/flex_grid.h"
+#include "common/ui_services.h"
+#include <QAbstractItemModel>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QObject>
+#include <QPushButton>
+#include <QStringList>
+
+QString AddressTextSql(const QString& l) {
+    QStringList parts;
+    for (int i = 1; i <= 4; ++i)
+        parts << QStringLiteral("CASE WHEN COALESCE(%1.地址%2, '') = '' THEN '' ELSE %1.地址%2 || COALESCE(%1.字%2, '') END")
+                     .arg(l)
+                     .arg(i);
+    return parts.join(QStringLiteral(" || "));
+}
+
+QString RoomAddressSql(const QString& l, const QString& s) {
+    return QStringLiteral("CASE WHEN %2.室 IS NULL OR %2.室 = '' THEN %1 ELSE %1 || %2.室 || COALESCE(%2.字, '') END")
+        .arg(AddressTextSql(l), s);
+}
+
+QString RoomAddressShiSql(const QString& l, const QString& s) {
+    return QStringLiteral("CASE WHEN %2.室 IS NULL THEN '' ELSE %1 || %2.室 || '室' END").arg(AddressTextSql(l), s);
+}
+
+QString BuildingOrderSql(const QString& l) {
+    QStringList parts;
+    for (int i = 1; i <= 4; ++i) parts << QStringLiteral("length(COALESCE(%1.地址%2, '')), COALESCE(%1.地址%2, '')").arg(l).arg(i);
+    return parts.join(QStringLiteral(", "));
+}
+
+void MergeEqualCells(FlexGrid& grid, const QList<int>& cols, bool restricted) {
+    grid.clearSpans();
+    const int first = grid.fixedRows(), rows = grid.rows();
+    // runStart[r]: the first row of the merged cell that row r belongs to, in the column to the left.
+    std::vector<int> left(size_t(rows), -1), here(size_t(rows), -1);
+    for (int c : cols) {
+        grid.setMergeCol(c, true);
+        int start = first;
+        for (int r = first; r <= rows; ++r) {
+            const bool same = r < rows && r > start && grid.textMatrix(r, c) == grid.textMatrix(start, c) &&
+                              (!restricted || left.empty() || left[size_t(r)] == left[size_t(r - 1)]);
+            if (same) continue;
+            if (r > start + 1 && !grid.textMatrix(start, c).isEmpty()) grid.setSpan(start - first, c, r - start, 1);
+            for (int k = start; k < r; ++k) here[size_t(k)] = start;
+            start = r;
+        }
+        if (restricted) left = here;
+    }
+}
+
+void MergeRowCells(FlexGrid& grid, int row, int firstCol, int lastCol) {
+    if (row < grid.fixedRows() || lastCol <= firstCol) return;
+    grid.setSpan(row - grid.fixedRows(), firstCol, 1, lastCol - firstCol + 1);
+}
+
+void ShowButtonOverCell(QPushButton* button, FlexGrid& grid, int row, int col) {
+    const QRect cell = grid.visualRect(grid.model()->index(row - grid.fixedRows(), col));
+    button->setGeometry(cell);
+    button->show();
+    button->raise();
+}
+
+namespace {
+class RightButtonExport : public QObject {
+public:
+    RightButtonExport(FlexGrid* grid, std::function<void()> exportGrid) : QObject(grid), export_(std::move(exportGrid)) {
+        grid->viewport()->installEventFilter(this);
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        const bool right = e->type() == QEvent::MouseButtonRelease &&
+                           static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
+        const bool menuKey = e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Menu;
+        if (!right && !menuKey) return false;
+        if (MsgBox(QStringLiteral("是否要输出到Execl文件?"), kAppTitle, MsgIcon::Question, MsgButtons::YesNo) ==
+            MsgResult::Yes)
+            export_();
+        return true;
+    }
+
+private:
+    std::function<void()> export_;
+};
+}  // namespace
+
+void OfferExportOnRightButton(FlexGrid* grid, std::function<void()> exportGrid) {
+    grid->setContextMenuPolicy(Qt::NoContextMenu);
+    new RightButtonExport(grid, std::move(exportGrid));
+}

@@ -1,9 +1,11 @@
 #include "reports/register.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "reports/arrears_form.h"
 #include "reports/charge_summary_form.h"
 #include "reports/collection_summary_form.h"
 #include "reports/daily_collection_form.h"
+#include "reports/item_statistics_form.h"
 #include "reports/routine_items_form.h"
 
 void RegisterReportScreens() {
@@ -15,4 +17,14 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm日常收费项目收款日报表(Conn()); });
     RegisterScreen(QStringLiteral("frm收款汇总表"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm收款汇总表(Conn()); });
+    RegisterScreen(QStringLiteral("frm欠收与溢收汇总"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm欠收与溢收汇总(Conn()); });
+    RegisterScreen(QStringLiteral("frm项目欠费统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm项目欠费统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm项目溢收统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm项目溢收统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm项目欠费汇总统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm项目欠费汇总统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm项目溢收汇总统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm项目溢收汇总统计(Conn()); });
 }

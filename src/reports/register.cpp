@@ -3,10 +3,14 @@
 #include "common/session.h"
 #include "reports/arrears_form.h"
 #include "reports/charge_summary_form.h"
+#include "reports/collection_analysis_form.h"
+#include "reports/collection_status_form.h"
 #include "reports/collection_summary_form.h"
 #include "reports/daily_collection_form.h"
 #include "reports/item_statistics_form.h"
+#include "reports/refund_statistics_form.h"
 #include "reports/routine_items_form.h"
+#include "reports/yearly_receipts_form.h"
 
 void RegisterReportScreens() {
     RegisterScreen(QStringLiteral("frm收费汇总"), ScreenKind::MdiChild,
@@ -27,4 +31,12 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm项目欠费汇总统计(Conn()); });
     RegisterScreen(QStringLiteral("frm项目溢收汇总统计"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm项目溢收汇总统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm租金收缴情况"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm租金收缴情况(Conn()); });
+    RegisterScreen(QStringLiteral("frm退款情况统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm退款情况统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm收款分析"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm收款分析(Conn()); });
+    RegisterScreen(QStringLiteral("frm项目实收年度汇总统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm项目实收年度汇总统计(Conn()); });
 }

@@ -1,13 +1,17 @@
 #include "reports/statistics_grid.h"
 #include "common/flex_grid.h"
+#include "common/grid_print.h"
 #include "common/ui_services.h"
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 
 QString AddressTextSql(const QString& l) {
     QStringList parts;
@@ -93,4 +97,23 @@ private:
 void OfferExportOnRightButton(FlexGrid* grid, std::function<void()> exportGrid) {
     grid->setContextMenuPolicy(Qt::NoContextMenu);
     new RightButtonExport(grid, std::move(exportGrid));
+}
+
+bool PrintRuledGrid(FlexGrid& grid, const QString& title, const QString& subtitle, const QWidget* form,
+                    const QPageLayout* paper) {
+    if (grid.rows() <= grid.fixedRows()) return false;
+    const QFont font = form->font();
+    const double sample = GridPrintSampleWidth(font);
+    double tableTwips = 0;
+    for (int c = 0; c < grid.cols(); ++c)
+        if (grid.colWidth(c) > 0) tableTwips += grid.colWidth(c) + sample / 9;
+    return RunPrintJob(title, [&](QPrinter& printer) {
+        if (paper) printer.setPageLayout(*paper);
+        // A table wider than the paper is printed in a smaller font, so that no column is cut off.
+        const double pageTwips = printer.pageLayout().paintRect(QPageLayout::Point).width() * 20;
+        double size = font.pointSizeF();
+        if (tableTwips > pageTwips) size = std::max(5.0, size * pageTwips / tableTwips);
+        int rowsPerPage = 22;
+        PrintGrid(printer, grid, title, subtitle, font.family(), size, sample, rowsPerPage, true, sample / 9, true);
+    });
 }

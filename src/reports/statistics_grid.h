@@ -4,6 +4,7 @@
 #include <functional>
 
 class FlexGrid;
+class QPageLayout;
 class QPushButton;
 class QWidget;
 
@@ -35,3 +36,9 @@ void ShowButtonOverCell(QPushButton* button, FlexGrid& grid, int row, int col);
 // key: "是否要输出到Execl文件?" with Yes and No; Yes runs `exportGrid`. Other buttons and
 // clicks do nothing.
 void OfferExportOnRightButton(FlexGrid* grid, std::function<void()> exportGrid);
+
+// Prints the grid as a ruled report (PrintGrid) in the font of `form`, a rule under every row,
+// through the print dialog with preview; `paper` (a printer set up on the screen) gives the
+// paper and orientation. False when nothing was printed.
+bool PrintRuledGrid(FlexGrid& grid, const QString& title, const QString& subtitle, const QWidget* form,
+                    const QPageLayout* paper = nullptr);

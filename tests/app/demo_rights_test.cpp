@@ -87,6 +87,14 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"收款汇总表", kStatistics},
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
+        {"应收帐销账情况", kStatistics},
+        {"收款分析", kStatistics},
+        {"欠收与溢收汇总", kStatistics},
+        {"项目实收年度汇总", kStatistics},
+        {"项目欠费统计", kStatistics},
+        {"项目欠费汇总统计", kStatistics},
+        {"项目溢收统计", kStatistics},
+        {"项目溢收汇总统计", kStatistics},
     };
     return posts;
 }

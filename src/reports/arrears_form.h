@@ -73,9 +73,6 @@ public:
     QPushButton* Command4;
     QLabel* StatusPanel[7];
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The house natures of a run: the ticked ones, or every nature when the user agrees.
     std::optional<ReportFilter> chosenNatures();

@@ -30,12 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename W>
-W* AnalysisNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
 // The chart's drawing, in twips inside the picture.
 constexpr int kChartWidth = 5130, kChartHeight = 2775, kBarWidth = 735, kLabelHeight = 180;
 constexpr int kBarLeft[4] = {690, 1695, 2685, 3690};
@@ -92,16 +86,16 @@ frm收款分析::frm收款分析(Db& db, QWidget* parent) : ReportScreen(db, QSt
     auto* left = new QVBoxLayout;
     body->addLayout(left);
     auto* officeLabel = new QLabel(QStringLiteral("管理项目"), this);
-    Combo1 = AnalysisNamed(new QComboBox(this), QStringLiteral("Combo1"));
+    Combo1 = StatisticsNamed(new QComboBox(this), QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     officeLabel->setBuddy(Combo1);
-    Option1[0] = AnalysisNamed(new QRadioButton(QStringLiteral("业主"), this), QStringLiteral("Option1_0"));
-    Option1[1] = AnalysisNamed(new QRadioButton(QStringLiteral("租赁户"), this), QStringLiteral("Option1_1"));
-    TreeView1 = AnalysisNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    Option1[0] = StatisticsNamed(new QRadioButton(QStringLiteral("业主"), this), QStringLiteral("Option1_0"));
+    Option1[1] = StatisticsNamed(new QRadioButton(QStringLiteral("租赁户"), this), QStringLiteral("Option1_1"));
+    TreeView1 = StatisticsNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMaximumWidth(TwipsToPixels(3400));
-    Check1 = AnalysisNamed(new QCheckBox(QStringLiteral("选择全部"), this), QStringLiteral("Check1"));
+    Check1 = StatisticsNamed(new QCheckBox(QStringLiteral("选择全部"), this), QStringLiteral("Check1"));
     left->addWidget(officeLabel);
     left->addWidget(Combo1);
     auto* options = new QHBoxLayout;
@@ -113,41 +107,35 @@ frm收款分析::frm收款分析(Db& db, QWidget* parent) : ReportScreen(db, QSt
 
     auto* right = new QVBoxLayout;
     body->addLayout(right, 1);
-    Grid2 = AnalysisNamed(new FlexGrid(this), QStringLiteral("Grid2"));
-    Grid2->setFixedRows(1);
-    Grid2->setFormatString(kCollectionAnalysisFormat);
-    Grid2->setFixedCols(1);
-    Grid2->setRows(2);
-    Grid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid2->setSelectionByRow(true);
+    Grid2 = NewStatisticsGrid(this, QStringLiteral("Grid2"), kCollectionAnalysisFormat, 1, 2);
     right->addWidget(Grid2, 1);
     auto* lower = new QHBoxLayout;
     right->addLayout(lower);
-    Picture1 = AnalysisNamed(new CollectionAgeChart(this), QStringLiteral("Picture1"));
+    Picture1 = StatisticsNamed(new CollectionAgeChart(this), QStringLiteral("Picture1"));
     lower->addWidget(Picture1);
     auto* frames = new QVBoxLayout;
     lower->addLayout(frames, 1);
-    auto* range = AnalysisNamed(new QGroupBox(QStringLiteral("统计时间范围"), this), QStringLiteral("Frame1_0"));
+    auto* range = StatisticsNamed(new QGroupBox(QStringLiteral("统计时间范围"), this), QStringLiteral("Frame1_0"));
     auto* rangeLayout = new QHBoxLayout(range);
-    DTPicker1 = AnalysisNamed(new ReportDateEdit(range), QStringLiteral("DTPicker1"));
-    DTPicker2 = AnalysisNamed(new ReportDateEdit(range), QStringLiteral("DTPicker2"));
+    DTPicker1 = StatisticsNamed(new ReportDateEdit(range), QStringLiteral("DTPicker1"));
+    DTPicker2 = StatisticsNamed(new ReportDateEdit(range), QStringLiteral("DTPicker2"));
     rangeLayout->addWidget(DTPicker1);
     rangeLayout->addWidget(new QLabel(QStringLiteral("至"), range));
     rangeLayout->addWidget(DTPicker2);
     frames->addWidget(range);
-    auto* itemFrame = AnalysisNamed(new QGroupBox(QStringLiteral("收费项目"), this), QStringLiteral("Frame1_1"));
+    auto* itemFrame = StatisticsNamed(new QGroupBox(QStringLiteral("收费项目"), this), QStringLiteral("Frame1_1"));
     auto* itemLayout = new QVBoxLayout(itemFrame);
-    Check3 = AnalysisNamed(new QCheckBox(QStringLiteral("全选"), itemFrame), QStringLiteral("Check3"));
-    Combo2 = AnalysisNamed(new QListWidget(itemFrame), QStringLiteral("Combo2"));
+    Check3 = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), itemFrame), QStringLiteral("Check3"));
+    Combo2 = StatisticsNamed(new QListWidget(itemFrame), QStringLiteral("Combo2"));
     itemLayout->addWidget(Check3);
     itemLayout->addWidget(Combo2, 1);
     frames->addWidget(itemFrame, 1);
     auto* buttons = new QVBoxLayout;
     lower->addLayout(buttons);
-    Command3D2 = AnalysisNamed(new QPushButton(QStringLiteral("统计"), this), QStringLiteral("Command3D2"));
-    Command3D4 = AnalysisNamed(new QPushButton(QStringLiteral("打 印"), this), QStringLiteral("Command3D4"));
-    Command1 = AnalysisNamed(new QPushButton(QStringLiteral("输出Excel"), this), QStringLiteral("Command1"));
-    Check2 = AnalysisNamed(new QCheckBox(QStringLiteral("只统计开具票据的收款"), this), QStringLiteral("Check2"));
+    Command3D2 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), this), QStringLiteral("Command3D2"));
+    Command3D4 = StatisticsNamed(new QPushButton(QStringLiteral("打 印"), this), QStringLiteral("Command3D4"));
+    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("输出Excel"), this), QStringLiteral("Command1"));
+    Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("只统计开具票据的收款"), this), QStringLiteral("Check2"));
     for (QWidget* w : std::initializer_list<QWidget*>{Command3D2, Command3D4, Command1, Check2}) buttons->addWidget(w);
     buttons->addStretch(1);
     root->addWidget(makeStatusBar(StatusPanel));

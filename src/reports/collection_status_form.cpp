@@ -31,11 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename W>
-W* StatusNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 const QString kAllNatures = QStringLiteral("全部(不分性质)");
 }  // namespace
 
@@ -46,42 +41,36 @@ frm租金收缴情况::frm租金收缴情况(Db& db, QWidget* parent) : ReportSc
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
 
-    Frame6 = StatusNamed(new QGroupBox(QStringLiteral("选择门牌"), this), QStringLiteral("Frame6"));
+    Frame6 = StatisticsNamed(new QGroupBox(QStringLiteral("选择门牌"), this), QStringLiteral("Frame6"));
     Frame6->setMaximumWidth(TwipsToPixels(3400));
     auto* tree = new QVBoxLayout(Frame6);
-    Check3 = StatusNamed(new QCheckBox(QStringLiteral("全选"), Frame6), QStringLiteral("Check3"));
-    TreeView1 = StatusNamed(new QTreeWidget(Frame6), QStringLiteral("TreeView1"));
+    Check3 = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), Frame6), QStringLiteral("Check3"));
+    TreeView1 = StatisticsNamed(new QTreeWidget(Frame6), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     tree->addWidget(Check3);
     tree->addWidget(TreeView1, 1);
     body->addWidget(Frame6);
 
-    SSTab1 = StatusNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
+    SSTab1 = StatisticsNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
     auto* tab = new QWidget;
     auto* tabLayout = new QVBoxLayout(tab);
-    Grid1 = StatusNamed(new FlexGrid(tab), QStringLiteral("Grid1"));
-    Grid1->setFixedRows(1);
-    Grid1->setFormatString(QStringLiteral("<序  |<地址                 |<住户            |"));
-    Grid1->setFixedCols(2);
-    Grid1->setRows(2);
-    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid1->setSelectionByRow(true);
+    Grid1 = NewStatisticsGrid(tab, QStringLiteral("Grid1"), QStringLiteral("<序  |<地址                 |<住户            |"), 2, 2);
     tabLayout->addWidget(Grid1, 1);
-    auto* frame1 = StatusNamed(new QGroupBox(tab), QStringLiteral("Frame1"));
+    auto* frame1 = StatisticsNamed(new QGroupBox(tab), QStringLiteral("Frame1"));
     auto* choices = new QGridLayout(frame1);
-    Combo2 = StatusNamed(new QComboBox(frame1), QStringLiteral("Combo2"));
-    Combo4 = StatusNamed(new QComboBox(frame1), QStringLiteral("Combo4"));
-    Text1 = StatusNamed(new QLineEdit(frame1), QStringLiteral("Text1"));
+    Combo2 = StatisticsNamed(new QComboBox(frame1), QStringLiteral("Combo2"));
+    Combo4 = StatisticsNamed(new QComboBox(frame1), QStringLiteral("Combo4"));
+    Text1 = StatisticsNamed(new QLineEdit(frame1), QStringLiteral("Text1"));
     Text1->setMaximumWidth(TwipsToPixels(800));
-    Combo3 = StatusNamed(new QComboBox(frame1), QStringLiteral("Combo3"));
-    Check1 = StatusNamed(new QCheckBox(QStringLiteral("显示收款日期"), frame1), QStringLiteral("Check1"));
-    Check2 = StatusNamed(new QCheckBox(QStringLiteral("收款截止日期 "), frame1), QStringLiteral("Check2"));
-    DTPicker1 = StatusNamed(new ReportDateEdit(frame1), QStringLiteral("DTPicker1"));
-    Command3D3 = StatusNamed(new QPushButton(QStringLiteral("统计开始"), frame1), QStringLiteral("Command3D3"));
-    Command3D2 = StatusNamed(new QPushButton(QStringLiteral("打 印"), frame1), QStringLiteral("Command3D2"));
-    Command3 = StatusNamed(new QPushButton(QStringLiteral("打印机设置"), frame1), QStringLiteral("Command3"));
-    Command1 = StatusNamed(new QPushButton(QStringLiteral("退出"), frame1), QStringLiteral("Command1"));
-    CommandRefunds = StatusNamed(new QPushButton(QStringLiteral("退款情况统计"), frame1), QStringLiteral("CommandRefunds"));
+    Combo3 = StatisticsNamed(new QComboBox(frame1), QStringLiteral("Combo3"));
+    Check1 = StatisticsNamed(new QCheckBox(QStringLiteral("显示收款日期"), frame1), QStringLiteral("Check1"));
+    Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("收款截止日期 "), frame1), QStringLiteral("Check2"));
+    DTPicker1 = StatisticsNamed(new ReportDateEdit(frame1), QStringLiteral("DTPicker1"));
+    Command3D3 = StatisticsNamed(new QPushButton(QStringLiteral("统计开始"), frame1), QStringLiteral("Command3D3"));
+    Command3D2 = StatisticsNamed(new QPushButton(QStringLiteral("打 印"), frame1), QStringLiteral("Command3D2"));
+    Command3 = StatisticsNamed(new QPushButton(QStringLiteral("打印机设置"), frame1), QStringLiteral("Command3"));
+    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("退出"), frame1), QStringLiteral("Command1"));
+    CommandRefunds = StatisticsNamed(new QPushButton(QStringLiteral("退款情况统计"), frame1), QStringLiteral("CommandRefunds"));
     int col = 0;
     for (const auto& [caption, box] : {std::pair<QString, QWidget*>{QStringLiteral("房屋性质"), Combo2},
                                        {QStringLiteral("收费项目"), Combo4},

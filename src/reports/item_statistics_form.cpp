@@ -19,14 +19,6 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-namespace {
-template <typename W>
-W* ItemNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
-
 ItemStatisticsScreen::ItemStatisticsScreen(Db& db, ItemStatistic kind, const QString& caption, const QString& officeFrame,
                                            const QString& itemFrame, QWidget* parent)
     : ReportScreen(db, caption, parent), kind_(kind) {
@@ -37,38 +29,35 @@ ItemStatisticsScreen::ItemStatisticsScreen(Db& db, ItemStatistic kind, const QSt
     root->addLayout(body, 1);
     auto* left = new QVBoxLayout;
     body->addLayout(left);
-    Frame1 = ItemNamed(new QGroupBox(officeFrame, this), QStringLiteral("Frame1"));
+    Frame1 = StatisticsNamed(new QGroupBox(officeFrame, this), QStringLiteral("Frame1"));
     Frame1->setMaximumWidth(TwipsToPixels(3600));
     auto* offices = new QVBoxLayout(Frame1);
-    Check1 = ItemNamed(new QCheckBox(QStringLiteral("全部"), Frame1), QStringLiteral("Check1"));
-    List1 = ItemNamed(new QListWidget(Frame1), QStringLiteral("List1"));
+    Check1 = StatisticsNamed(new QCheckBox(QStringLiteral("全部"), Frame1), QStringLiteral("Check1"));
+    List1 = StatisticsNamed(new QListWidget(Frame1), QStringLiteral("List1"));
     offices->addWidget(Check1);
     offices->addWidget(List1, 1);
     left->addWidget(Frame1, 1);
-    Frame2 = ItemNamed(new QGroupBox(itemFrame, this), QStringLiteral("Frame2"));
+    Frame2 = StatisticsNamed(new QGroupBox(itemFrame, this), QStringLiteral("Frame2"));
     Frame2->setMaximumWidth(TwipsToPixels(3600));
     auto* items = new QVBoxLayout(Frame2);
-    Check2 = ItemNamed(new QCheckBox(QStringLiteral("全部"), Frame2), QStringLiteral("Check2"));
-    List2 = ItemNamed(new QListWidget(Frame2), QStringLiteral("List2"));
+    Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("全部"), Frame2), QStringLiteral("Check2"));
+    List2 = StatisticsNamed(new QListWidget(Frame2), QStringLiteral("List2"));
     items->addWidget(Check2);
     items->addWidget(List2, 1);
     left->addWidget(Frame2, 1);
 
-    MSFlexGrid1 = ItemNamed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1 = NewStatisticsGrid(this, QStringLiteral("MSFlexGrid1"), QString());
     body->addWidget(MSFlexGrid1, 1);
 
-    Picture1 = ItemNamed(new QWidget(this), QStringLiteral("Picture1"));
+    Picture1 = StatisticsNamed(new QWidget(this), QStringLiteral("Picture1"));
     auto* bar = new QHBoxLayout(Picture1);
-    auto* dateLabel = ItemNamed(new QLabel(QStringLiteral("截止日期"), Picture1), QStringLiteral("Label1_0"));
-    DTPicker1 = ItemNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
+    auto* dateLabel = StatisticsNamed(new QLabel(QStringLiteral("截止日期"), Picture1), QStringLiteral("Label1_0"));
+    DTPicker1 = StatisticsNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
     dateLabel->setBuddy(DTPicker1);
-    Check3 = ItemNamed(new QCheckBox(QStringLiteral("显示终止项目"), Picture1), QStringLiteral("Check3"));
-    Command1 = ItemNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
-    Command2 = ItemNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
-    Command3 = ItemNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
+    Check3 = StatisticsNamed(new QCheckBox(QStringLiteral("显示终止项目"), Picture1), QStringLiteral("Check3"));
+    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
+    Command2 = StatisticsNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
+    Command3 = StatisticsNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
     for (QWidget* w : std::initializer_list<QWidget*>{dateLabel, DTPicker1, Check3, Command1, Command2}) bar->addWidget(w);
     bar->addStretch(1);
     bar->addWidget(Command3);

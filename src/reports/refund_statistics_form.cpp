@@ -21,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename W>
-W* RefundNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 const QString kAllItems = QStringLiteral("全部项目（默认）");
 }  // namespace
 
@@ -35,8 +30,8 @@ frm退款情况统计::frm退款情况统计(Db& db, QWidget* parent) : ReportSc
     root->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
     root->addLayout(top);
-    Combo1 = RefundNamed(new QComboBox(this), QStringLiteral("Combo1"));
-    Combo2 = RefundNamed(new QComboBox(this), QStringLiteral("Combo2"));
+    Combo1 = StatisticsNamed(new QComboBox(this), QStringLiteral("Combo1"));
+    Combo2 = StatisticsNamed(new QComboBox(this), QStringLiteral("Combo2"));
     for (const auto& [caption, box] : {std::pair<QString, QComboBox*>{QStringLiteral("管理处(所)"), Combo1},
                                        {QStringLiteral("收费项目"), Combo2}}) {
         auto* label = new QLabel(caption, this);
@@ -44,22 +39,16 @@ frm退款情况统计::frm退款情况统计(Db& db, QWidget* parent) : ReportSc
         top->addWidget(label);
         top->addWidget(box, 1);
     }
-    MSFlexGrid1 = RefundNamed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(kRefundStatisticsFormat);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1 = NewStatisticsGrid(this, QStringLiteral("MSFlexGrid1"), kRefundStatisticsFormat);
     root->addWidget(MSFlexGrid1, 1);
     auto* bottom = new QHBoxLayout;
     root->addLayout(bottom);
     auto* dates = new QLabel(QStringLiteral("统计日期"), this);
-    Text1[0] = RefundNamed(new QLineEdit(this), QStringLiteral("Text1_0"));
-    Text1[1] = RefundNamed(new QLineEdit(this), QStringLiteral("Text1_1"));
+    Text1[0] = StatisticsNamed(new QLineEdit(this), QStringLiteral("Text1_0"));
+    Text1[1] = StatisticsNamed(new QLineEdit(this), QStringLiteral("Text1_1"));
     dates->setBuddy(Text1[0]);
-    Command1 = RefundNamed(new QPushButton(QStringLiteral("统计"), this), QStringLiteral("Command1"));
-    Command2 = RefundNamed(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("Command2"));
+    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), this), QStringLiteral("Command1"));
+    Command2 = StatisticsNamed(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("Command2"));
     for (QWidget* w : std::initializer_list<QWidget*>{dates, Text1[0], Text1[1], Command1, Command2}) bottom->addWidget(w);
     bottom->addStretch(1);
     QStatusBar* bar = makePlainStatusBar(StatusPanel, 4, {1, 0, 0, 0});

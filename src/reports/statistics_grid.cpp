@@ -13,6 +13,17 @@
 #include <QStringList>
 #include <algorithm>
 
+FlexGrid* NewStatisticsGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols, int rows) {
+    auto* g = StatisticsNamed(new FlexGrid(parent), name);
+    g->setFixedRows(1);
+    g->setFormatString(format);
+    g->setFixedCols(fixedCols);
+    g->setRows(rows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionByRow(true);
+    return g;
+}
+
 QString AddressTextSql(const QString& l) {
     QStringList parts;
     for (int i = 1; i <= 4; ++i)
@@ -92,7 +103,26 @@ protected:
 private:
     std::function<void()> export_;
 };
+
+class EnterOpens : public QObject {
+public:
+    EnterOpens(FlexGrid* grid, std::function<void()> open) : QObject(grid), open_(std::move(open)) { grid->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        open_();
+        return true;
+    }
+
+private:
+    std::function<void()> open_;
+};
 }  // namespace
+
+void OpenOnEnter(FlexGrid* grid, std::function<void()> open) { new EnterOpens(grid, std::move(open)); }
 
 void OfferExportOnRightButton(FlexGrid* grid, std::function<void()> exportGrid) {
     grid->setContextMenuPolicy(Qt::NoContextMenu);

@@ -11,6 +11,16 @@ class QWidget;
 // Pieces the collection-analysis and arrears screens share: the addresses their lists show,
 // merged cells, the "…" button laid over a cell and the export on the right mouse button.
 
+// A control named as its form names it.
+template <typename W>
+W* StatisticsNamed(W* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
+}
+// A read-only result grid: one header row from the format string, `fixedCols` fixed columns,
+// whole rows selected, and `rows` rows in all at first.
+FlexGrid* NewStatisticsGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols = 1, int rows = 1);
+
 // A building's AddressText in SQL (alias of 楼表): each of the four parts that has an address
 // (地址n not empty) followed by its word (字n, empty when Null).
 QString AddressTextSql(const QString& building);
@@ -36,6 +46,8 @@ void ShowButtonOverCell(QPushButton* button, FlexGrid& grid, int row, int col);
 // key: "是否要输出到Execl文件?" with Yes and No; Yes runs `exportGrid`. Other buttons and
 // clicks do nothing.
 void OfferExportOnRightButton(FlexGrid* grid, std::function<void()> exportGrid);
+// Enter (or the keypad's Enter) on the grid runs `open`: the keyboard's way to a row's detail.
+void OpenOnEnter(FlexGrid* grid, std::function<void()> open);
 
 // Prints the grid as a ruled report (PrintGrid) in the font of `form`, a rule under every row,
 // through the print dialog with preview; `paper` (a printer set up on the screen) gives the

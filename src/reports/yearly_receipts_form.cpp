@@ -23,22 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename W>
-W* YearlyNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-FlexGrid* YearlyGrid(QWidget* parent, const QString& name, const QString& format) {
-    auto* g = YearlyNamed(new FlexGrid(parent), name);
-    g->setFixedRows(1);
-    g->setFormatString(format);
-    g->setFixedCols(1);
-    g->setRows(1);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return g;
-}
-
 QLabel* YearlyTitle(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignCenter);
@@ -57,28 +41,28 @@ frm项目实收年度汇总统计::frm项目实收年度汇总统计(Db& db, QWi
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
 
-    Frame1 = YearlyNamed(new QGroupBox(QStringLiteral("选择管理项目"), this), QStringLiteral("Frame1"));
+    Frame1 = StatisticsNamed(new QGroupBox(QStringLiteral("选择管理项目"), this), QStringLiteral("Frame1"));
     Frame1->setMaximumWidth(TwipsToPixels(4000));
     auto* choices = new QVBoxLayout(Frame1);
-    Check1 = YearlyNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check1"));
-    List1 = YearlyNamed(new QListWidget(Frame1), QStringLiteral("List1"));
+    Check1 = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check1"));
+    List1 = StatisticsNamed(new QListWidget(Frame1), QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     choices->addWidget(Check1);
     choices->addWidget(List1, 1);
     auto* itemsHead = new QHBoxLayout;
     itemsHead->addWidget(new QLabel(QStringLiteral("收费项目"), Frame1));
     itemsHead->addStretch(1);
-    Check2 = YearlyNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check2"));
+    Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check2"));
     itemsHead->addWidget(Check2);
     choices->addLayout(itemsHead);
-    TreeView1 = YearlyNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
+    TreeView1 = StatisticsNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     choices->addWidget(TreeView1, 2);
-    auto* picture1 = YearlyNamed(new QWidget(Frame1), QStringLiteral("Picture1"));
+    auto* picture1 = StatisticsNamed(new QWidget(Frame1), QStringLiteral("Picture1"));
     auto* run = new QVBoxLayout(picture1);
     auto* dates = new QHBoxLayout;
-    DTPicker1 = YearlyNamed(new ReportDateEdit(picture1), QStringLiteral("DTPicker1"));
-    DTPicker2 = YearlyNamed(new ReportDateEdit(picture1), QStringLiteral("DTPicker2"));
+    DTPicker1 = StatisticsNamed(new ReportDateEdit(picture1), QStringLiteral("DTPicker1"));
+    DTPicker2 = StatisticsNamed(new ReportDateEdit(picture1), QStringLiteral("DTPicker2"));
     auto* datesLabel = new QLabel(QStringLiteral("收款日期范围"), picture1);
     datesLabel->setBuddy(DTPicker1);
     run->addWidget(datesLabel);
@@ -87,9 +71,9 @@ frm项目实收年度汇总统计::frm项目实收年度汇总统计(Db& db, QWi
     dates->addWidget(DTPicker2);
     run->addLayout(dates);
     auto* buttons = new QHBoxLayout;
-    Command1 = YearlyNamed(new QPushButton(QStringLiteral("统计"), picture1), QStringLiteral("Command1"));
-    Command2 = YearlyNamed(new QPushButton(QStringLiteral("导出EXCEL"), picture1), QStringLiteral("Command2"));
-    Command3 = YearlyNamed(new QPushButton(QStringLiteral("退出"), picture1), QStringLiteral("Command3"));
+    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), picture1), QStringLiteral("Command1"));
+    Command2 = StatisticsNamed(new QPushButton(QStringLiteral("导出EXCEL"), picture1), QStringLiteral("Command2"));
+    Command3 = StatisticsNamed(new QPushButton(QStringLiteral("退出"), picture1), QStringLiteral("Command3"));
     for (QPushButton* b : {Command1, Command2, Command3}) buttons->addWidget(b);
     run->addLayout(buttons);
     choices->addWidget(picture1);
@@ -101,21 +85,22 @@ frm项目实收年度汇总统计::frm项目实收年度汇总统计(Db& db, QWi
     auto* summaryLayout = new QVBoxLayout(summary);
     summaryLayout->setContentsMargins(0, 0, 0, 0);
     summaryLayout->addWidget(YearlyTitle(QStringLiteral("项目实收年度汇总表"), summary));
-    MSFlexGrid1 = YearlyGrid(summary, QStringLiteral("MSFlexGrid1"), kYearlyReceiptsFormat);
-    MSFlexGrid1->installEventFilter(this);
+    MSFlexGrid1 = NewStatisticsGrid(summary, QStringLiteral("MSFlexGrid1"), kYearlyReceiptsFormat);
+    MSFlexGrid1->setSelectionByRow(false);
+    OpenOnEnter(MSFlexGrid1, [this] { Command4_Click(); });
     summaryLayout->addWidget(MSFlexGrid1, 1);
-    Command4 = YearlyNamed(new QPushButton(QStringLiteral("…"), MSFlexGrid1->viewport()), QStringLiteral("Command4"));
+    Command4 = StatisticsNamed(new QPushButton(QStringLiteral("…"), MSFlexGrid1->viewport()), QStringLiteral("Command4"));
     Command4->setFixedWidth(TwipsToPixels(255));
     Command4->hide();
-    Picture2 = YearlyNamed(new QWidget(holder), QStringLiteral("Picture2"));
+    Picture2 = StatisticsNamed(new QWidget(holder), QStringLiteral("Picture2"));
     auto* detail = new QVBoxLayout(Picture2);
     detail->addWidget(YearlyTitle(QStringLiteral("项目实收年度汇总明细表"), Picture2));
-    MSFlexGrid2 = YearlyGrid(Picture2, QStringLiteral("MSFlexGrid2"), kYearlyReceiptsDetailFormat);
+    MSFlexGrid2 = NewStatisticsGrid(Picture2, QStringLiteral("MSFlexGrid2"), kYearlyReceiptsDetailFormat);
     detail->addWidget(MSFlexGrid2, 1);
     auto* detailButtons = new QHBoxLayout;
     detailButtons->addStretch(1);
-    Command6 = YearlyNamed(new QPushButton(QStringLiteral("导出明细"), Picture2), QStringLiteral("Command6"));
-    Command5 = YearlyNamed(new QPushButton(QStringLiteral("关闭"), Picture2), QStringLiteral("Command5"));
+    Command6 = StatisticsNamed(new QPushButton(QStringLiteral("导出明细"), Picture2), QStringLiteral("Command6"));
+    Command5 = StatisticsNamed(new QPushButton(QStringLiteral("关闭"), Picture2), QStringLiteral("Command5"));
     detailButtons->addWidget(Command6);
     detailButtons->addWidget(Command5);
     detail->addLayout(detailButtons);
@@ -244,18 +229,6 @@ void frm项目实收年度汇总统计::Command4_Click() {
 void frm项目实收年度汇总统计::Command5_Click() {
     area_->setCurrentWidget(MSFlexGrid1->parentWidget());
     MSFlexGrid1->setFocus();
-}
-
-bool frm项目实收年度汇总统计::eventFilter(QObject* watched, QEvent* event) {
-    // Enter on a year or total cell opens its households, as the button over it does.
-    if (watched == MSFlexGrid1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Command4_Click();
-            return true;
-        }
-    }
-    return ReportScreen::eventFilter(watched, event);
 }
 
 QString frm项目实收年度汇总统计::exportSubtitle() const {

@@ -51,9 +51,6 @@ public:
     QPushButton* Command5;
     QLabel* StatusPanel[7];
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     bool cellHasDetail(int row, int col) const;
     QString exportSubtitle() const;

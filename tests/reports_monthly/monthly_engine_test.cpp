@@ -213,6 +213,16 @@ TEST_F(MonthlyEngineTest, MonthWindowOfTheLedgerQuery) {
     const qint64 refundedEarlier = MakeReceivable(db(), {.household = h1, .month = "202211", .amount = Money::Yuan(10),
                                                          .state = S::Refunded, .collectedOn = "2022-12-01",
                                                          .refundedOn = "2023-01-03", .nature = "01"});
+    const qint64 adjusted = MakeReceivable(db(), {.household = h1, .month = "202211", .amount = Money::Yuan(10),
+                                                  .paidOn = "2022-12-01", .nature = "01", .adjustedOn = "2024-01-10"});
+    const qint64 writtenOff = MakeReceivable(db(), {.household = h1, .month = "202211", .amount = Money::Yuan(10),
+                                                    .paidOn = "2022-10-01", .state = S::Settled, .settledOn = "2022-11-01",
+                                                    .nature = "01", .adjustedOn = "2023-02-01"});
+    const qint64 writtenOffRefunded = MakeReceivable(db(), {.household = h1, .month = "202211", .amount = Money::Yuan(10),
+                                                            .state = S::Refunded, .collectedOn = "2022-10-01",
+                                                            .refundedOn = "2023-03-01", .nature = "01",
+                                                            .adjustedOn = "2023-02-01"});
+    db().exec("UPDATE WYZJ SET ZJ_JZRQ = '2022-11-01' WHERE ZJ_ID = ?", {writtenOffRefunded});
     MonthlyInputs in = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office, {"01"});
     MonthlySqlContext ctx(db(), in);
     QSet<qint64> ids;
@@ -222,11 +232,10 @@ TEST_F(MonthlyEngineTest, MonthWindowOfTheLedgerQuery) {
         ids.insert(r.id);
         return true;
     });
-    EXPECT_EQ(ids.size(), 10);  // a, b, c, d, f, g, h and the three below
-    EXPECT_TRUE(ids.contains(later));
-    EXPECT_TRUE(ids.contains(lateEntry));
-    EXPECT_TRUE(ids.contains(refunded));
+    EXPECT_EQ(ids.size(), 12);  // a, b, c, d, f, g, h and the five below
+    for (qint64 id : {later, lateEntry, refunded, adjusted, writtenOff}) EXPECT_TRUE(ids.contains(id)) << id;
     EXPECT_FALSE(ids.contains(refundedEarlier));
+    EXPECT_FALSE(ids.contains(writtenOffRefunded));
     EXPECT_FALSE(ids.contains(e));
 }
 

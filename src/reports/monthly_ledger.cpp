@@ -7,6 +7,7 @@ namespace {
 // that brings a group's rows together.
 struct MonthlyLedgerSource {
     QString key, label, from, where;
+    QString labelFrom;  // joins that only the label needs
     QVariantList params;
     QStringList order;
     bool ownerSpace = false;
@@ -57,7 +58,7 @@ MonthlyLedgerSource MonthlyDailySource(MonthlySqlContext& ctx) {
     case MonthlyGrouping::Nature:
         s.key = QStringLiteral("W.FWXZ_DH");
         s.label = QStringLiteral("'[' || F.FWXZ_DH || '] ' || COALESCE(F.FWXZ_XZ,'')");
-        s.from += QStringLiteral(" JOIN FWXZK F ON F.FWXZ_DH = W.FWXZ_DH");
+        s.labelFrom = QStringLiteral(" JOIN FWXZK F ON F.FWXZ_DH = W.FWXZ_DH");
         break;
     case MonthlyGrouping::Item:
         // An item code listed twice in SETUPSFXM counts its receivables once.
@@ -69,15 +70,14 @@ MonthlyLedgerSource MonthlyDailySource(MonthlySqlContext& ctx) {
     case MonthlyGrouping::Committee:
         s.key = QStringLiteral("H.YWH_ID");
         s.label = QStringLiteral("COALESCE(H.YWH_MC,'')");
-        s.from += QStringLiteral(" JOIN 设置管理处 O ON O.GYD_DH = L.管理处 JOIN YWH_FW YF ON YF.L_ID = L.L_ID "
-                                 "JOIN YWH H ON YF.YWH_ID = H.YWH_ID");
+        s.from += QStringLiteral(" JOIN YWH_FW YF ON YF.L_ID = L.L_ID JOIN YWH H ON YF.YWH_ID = H.YWH_ID");
         s.order << QStringLiteral("H.YWH_MC");
         s.labelNeeded = true;
         break;
     default:
         s.key = QStringLiteral("L.管理处");
         s.label = kMonthlyOfficeLabel;
-        s.from += QStringLiteral(" JOIN 设置管理处 O ON O.GYD_DH = L.管理处");
+        s.labelFrom = QStringLiteral(" JOIN 设置管理处 O ON O.GYD_DH = L.管理处");
         break;
     }
     return s;
@@ -132,17 +132,22 @@ MonthlyLedgerSource MonthlyParkingSource(MonthlySqlContext& ctx, MonthlyLedgerPa
     return s;
 }
 
-// The month window of the report month, on the columns of the inner query q. It admits
-// exactly what the nine predicates of the window admit: every row of a charge month from
-// January of the report year on; any row not collected, or collected from that January on;
-// given an adjustment or a refund date from that January on; entered late between that
-// January and M; or written off (both dates) and never refunded.
+// The month window of the report month M, on the ledger's own columns. It admits exactly
+// what the nine predicates of the window admit: every row of a charge month from January of
+// the report year on; any row not collected, or collected from that January on; given an
+// adjustment or a refund date from that January on; entered late between that January and M;
+// or written off (both dates) and never refunded. A date counts by its year where only the
+// year decides, so that most rows are judged without taking their month; a collection counts
+// as before the year only when its text begins with an earlier year.
 QString MonthlyWindow(QVariantList& params, const ReportMonth& m) {
+    const QString y = QString::number(m.year()).rightJustified(4, u'0');
     const QString y01 = ReportMonth::Of(m.y01).text();
-    params << y01 << y01 << y01 << y01 << y01 << m.text();
-    return QStringLiteral("(q.cny >= ? OR q.sk IS NULL OR q.sk >= ? OR q.tz >= ? OR q.tk >= ? "
-                          "OR (q.bd >= ? AND q.bd <= ?) "
-                          "OR (q.jz IS NOT NULL AND q.tz IS NOT NULL AND q.tk IS NULL AND q.cny IS NOT NULL))");
+    params << y01 << y << y << y << y << y01 << m.text();
+    return QStringLiteral("(W.ZJ_CNY >= ? OR NOT (COALESCE(substr(W.ZJ_SKRQ,1,4),'') >= '0000' AND substr(W.ZJ_SKRQ,1,4) < ?) "
+                          "OR substr(W.ZJ_TZRQ,1,4) >= ? OR substr(W.ZJ_TKRQ,1,4) >= ? "
+                          "OR (substr(W.ZJ_BDRQ,1,4) = ? AND %1 >= ? AND %1 <= ?) "
+                          "OR (W.ZJ_JZRQ IS NOT NULL AND W.ZJ_TZRQ IS NOT NULL AND W.ZJ_TKRQ IS NULL AND W.ZJ_CNY IS NOT NULL))")
+        .arg(monthly_sql::MonthOfDate(QStringLiteral("W.ZJ_BDRQ")));
 }
 
 LedgerRow MonthlyLedgerRowOf(const QSqlQuery& q, bool withLabel, bool vat, bool ownerSpace) {
@@ -153,7 +158,7 @@ LedgerRow MonthlyLedgerRowOf(const QSqlQuery& q, bool withLabel, bool vat, bool 
     r.ownerSpace = ownerSpace;
     if (withLabel) r.label = q.value(c++).toString();
     r.cny = ParseMonthlyMonth(q.value(c++).toString());
-    for (MonthlyMonth* month : {&r.sk, &r.tk, &r.bd, &r.jz, &r.tz}) *month = ParseMonthlyMonth(q.value(c++).toString());
+    for (MonthlyMonth* month : {&r.sk, &r.tk, &r.bd, &r.jz, &r.tz}) *month = MonthOfStoredDate(q.value(c++).toString());
     r.je = Money::FromRaw(q.value(c++).toLongLong());
     if (vat) {
         const QVariant income = q.value(c++);
@@ -166,53 +171,49 @@ LedgerRow MonthlyLedgerRowOf(const QSqlQuery& q, bool withLabel, bool vat, bool 
 
 bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLedgerRead read,
                        const std::function<bool(const LedgerRow&)>& sink) {
-    using monthly_sql::MonthOfDate;
     const MonthlyInputs& in = ctx.in;
     if (in.effectiveGrouping() == MonthlyGrouping::None) return true;
     const bool vat = Edition(in.edition).vat;
     const MonthlyLedgerSource s =
         in.scope == MonthlyScope::Daily ? MonthlyDailySource(ctx) : MonthlyParkingSource(ctx, pass);
-    const bool each = read == MonthlyLedgerRead::Each;
-    const bool withLabel = each || s.labelNeeded;
+    const bool inOrder = read == MonthlyLedgerRead::InOrder;
+    // PostgreSQL sums the rows of a signature faster than it hands them over one by one;
+    // SQLite would have to sort them first, and hands them over faster than it sorts.
+    const bool sums = !inOrder && ctx.db.dialect().isPostgres();
+    const bool withLabel = inOrder || s.labelNeeded;
 
     // Amounts as whole ten-thousandths, so that sums are exact on both databases.
-    QStringList inner = {s.key + QStringLiteral(" AS bz")};
-    if (withLabel) inner << s.label + QStringLiteral(" AS lbl");
-    inner << QStringLiteral("W.ZJ_CNY AS cny") << MonthOfDate(QStringLiteral("W.ZJ_SKRQ")) + QStringLiteral(" AS sk")
-          << MonthOfDate(QStringLiteral("W.ZJ_TKRQ")) + QStringLiteral(" AS tk")
-          << MonthOfDate(QStringLiteral("W.ZJ_BDRQ")) + QStringLiteral(" AS bd")
-          << MonthOfDate(QStringLiteral("W.ZJ_JZRQ")) + QStringLiteral(" AS jz")
-          << MonthOfDate(QStringLiteral("W.ZJ_TZRQ")) + QStringLiteral(" AS tz")
-          << QStringLiteral("CAST(round(W.ZJ_JE * 10000) AS BIGINT) AS je");
-    if (vat) inner << QStringLiteral("CAST(round(W.收入 * 10000) AS BIGINT) AS sr");
-    inner << QStringLiteral("W.ZJ_ID AS id");
-    for (int i = 0; i < s.order.size(); ++i) inner << QStringLiteral("%1 AS o%2").arg(s.order[i]).arg(i);
-
-    QVariantList params = s.params;
-    const QString sub = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(inner.join(QStringLiteral(", ")), s.from, s.where);
-    const QString window = MonthlyWindow(params, ctx.month);
-    QStringList cols = {QStringLiteral("q.bz")};
-    if (withLabel) cols << QStringLiteral("q.lbl");
-    cols << QStringLiteral("q.cny") << QStringLiteral("q.sk") << QStringLiteral("q.tk") << QStringLiteral("q.bd")
-         << QStringLiteral("q.jz") << QStringLiteral("q.tz");
-    QString sql;
-    if (each) {
-        cols << QStringLiteral("q.je");
-        if (vat) cols << QStringLiteral("q.sr");
-        cols << QStringLiteral("q.id");
-        QStringList order;
-        for (int i = 0; i < s.order.size(); ++i) order << QStringLiteral("q.o%1 NULLS FIRST").arg(i);
-        order << QStringLiteral("q.bz NULLS FIRST") << QStringLiteral("q.id");
-        sql = QStringLiteral("SELECT %1 FROM (%2) q WHERE %3 ORDER BY %4")
-                  .arg(cols.join(QStringLiteral(", ")), sub, window, order.join(QStringLiteral(", ")));
+    const QString je = QStringLiteral("CAST(round(W.ZJ_JE * 10000) AS BIGINT)");
+    const QString sr = QStringLiteral("CAST(round(W.收入 * 10000) AS BIGINT)");
+    QStringList cols = {s.key};
+    if (withLabel) cols << s.label;
+    cols << QStringLiteral("W.ZJ_CNY") << QStringLiteral("W.ZJ_SKRQ") << QStringLiteral("W.ZJ_TKRQ")
+         << QStringLiteral("W.ZJ_BDRQ") << QStringLiteral("W.ZJ_JZRQ") << QStringLiteral("W.ZJ_TZRQ");
+    const int signature = int(cols.size());
+    if (sums) {
+        cols << QStringLiteral("SUM(%1)").arg(je);
+        if (vat) cols << QStringLiteral("SUM(%1)").arg(sr);
+        const QString fine = vat ? QStringLiteral("%1 % 100 <> 0 OR %2 % 100 <> 0").arg(je, sr) : je + QStringLiteral(" % 100 <> 0");
+        cols << QStringLiteral("CASE WHEN %1 THEN W.ZJ_ID END").arg(fine);
     } else {
-        const QString groupBy = cols.join(QStringLiteral(", "));
-        const QString fine = vat ? QStringLiteral("q.je % 100 <> 0 OR q.sr % 100 <> 0") : QStringLiteral("q.je % 100 <> 0");
-        cols << QStringLiteral("SUM(q.je)");
-        if (vat) cols << QStringLiteral("SUM(q.sr)");
-        cols << QStringLiteral("CASE WHEN %1 THEN q.id END AS one_row").arg(fine);
-        sql = QStringLiteral("SELECT %1 FROM (%2) q WHERE %3 GROUP BY %4, one_row")
-                  .arg(cols.join(QStringLiteral(", ")), sub, window, groupBy);
+        cols << je;
+        if (vat) cols << sr;
+        cols << QStringLiteral("W.ZJ_ID");
+    }
+    QVariantList params = s.params;
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
+                      .arg(cols.join(QStringLiteral(", ")), s.from + (withLabel ? s.labelFrom : QString()), s.where,
+                           MonthlyWindow(params, ctx.month));
+    if (sums) {
+        QStringList groupBy;
+        for (int i = 1; i <= signature; ++i) groupBy << QString::number(i);
+        groupBy << QString::number(cols.size());
+        sql += QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", "));
+    } else if (inOrder) {
+        QStringList order;
+        for (const QString& o : s.order) order << o + QStringLiteral(" NULLS FIRST");
+        order << s.key + QStringLiteral(" NULLS FIRST") << QStringLiteral("W.ZJ_ID");
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
     QSqlQuery q = ctx.db.execStreamed(sql, params);
     while (q.next())

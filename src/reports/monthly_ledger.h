@@ -14,11 +14,12 @@
 // query), by who pays; a daily run reads the ledger query only.
 enum class MonthlyLedgerPass { Ledger, Owners };
 
-// Grouped: one row per group and agreeing charge month and date months, with the summed
-// amounts (what the statistic needs; a receivable with an amount of more than two decimals
-// comes alone, so that it is rounded as a row of its own). Each: one row per receivable, in
-// the order of the grouping (label, address or codes), with the group's label.
-enum class MonthlyLedgerRead { Grouped, Each };
+// Statistic: the rows for the statistic, in no order: each receivable, or (where the
+// database sums faster than it hands over rows) the sums of the receivables that agree in
+// their group, charge month and dates; a receivable with an amount of more than two decimals
+// always comes alone, so that it is rounded as a row of its own. InOrder: each receivable, in
+// the order of the grouping (label, address or codes), with its group's label.
+enum class MonthlyLedgerRead { Statistic, InOrder };
 
 // Streams the rows of one pass to `sink` until it answers false; false when stopped.
 bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLedgerRead read,

@@ -88,7 +88,7 @@ bool AddOpeningArrears(MonthlySqlContext& ctx, MonthlyReport& report, const Mont
     QHash<QString, int> index = MonthlyRowIndex(report);
     qint64 n = 0;
     while (q.next()) {
-        MonthlyRow& row = MonthlyRowFor(report, index, q.value(0).toString(), false, q.value(1).toString());
+        MonthlyRow& row = report.rows[MonthlyRowFor(report, index, q.value(0).toString(), false, q.value(1).toString())];
         if (!row.touched) row.touch();
         const Money lj = OpeningMoney(q.value(5));
         row.add(MonthlyCol::旧欠应收, OpeningMoney(q.value(2)) - OpeningMoney(q.value(3)));

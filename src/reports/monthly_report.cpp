@@ -128,26 +128,31 @@ QHash<QString, int> MonthlyRowIndex(const MonthlyReport& report) {
     return index;
 }
 
-MonthlyRow& MonthlyRowFor(MonthlyReport& report, QHash<QString, int>& index, const QString& key, bool ownerSpace,
-                          const QString& label) {
+int MonthlyRowFor(MonthlyReport& report, QHash<QString, int>& index, const QString& key, bool ownerSpace,
+                  const QString& label) {
     // A NULL key is a group of its own (keys of the group lists are never empty).
     const QString groupKey = key.isNull() ? QStringLiteral("") : key;
     const QString k = MonthlyKeyOf(groupKey, ownerSpace);
     auto it = index.constFind(k);
-    if (it != index.constEnd()) return report.rows[*it];
+    if (it != index.constEnd()) return *it;
     MonthlyRow row;
     row.group = {groupKey, label, ownerSpace};
     row.listed = false;
     report.rows.push_back(std::move(row));
     index.insert(k, int(report.rows.size()) - 1);
-    return report.rows.back();
+    return int(report.rows.size()) - 1;
 }
 
 MonthlyStatistic::MonthlyStatistic(MonthlyReport& report)
     : report_(report), index_(MonthlyRowIndex(report)), vat_(report.editionInfo().vat) {}
 
 void MonthlyStatistic::add(const LedgerRow& r) {
-    MonthlyRow& row = MonthlyRowFor(report_, index_, r.key, r.ownerSpace, r.label);
+    if (last_ < 0 || r.key != lastKey_ || r.key.isNull() != lastKey_.isNull() || r.ownerSpace != lastOwner_) {
+        last_ = MonthlyRowFor(report_, index_, r.key, r.ownerSpace, r.label);
+        lastKey_ = r.key;
+        lastOwner_ = r.ownerSpace;
+    }
+    MonthlyRow& row = report_.rows[last_];
     if (!row.touched) row.touch();
     // Each column takes the sum of its rules for the row, and is written rounded to the fen
     // (an amount of four places, such as 收入, thus rounds row by row).

@@ -71,9 +71,9 @@ struct MonthlyReport {
 // Starts a report with one empty row per group, in the list's order.
 MonthlyReport NewMonthlyReport(MonthlyEditionKind edition, const ReportMonth& month,
                                const std::vector<MonthlyGroup>& groups);
-// The row of a group, added at the end (with `label`) when the report has none.
-MonthlyRow& MonthlyRowFor(MonthlyReport& report, QHash<QString, int>& index, const QString& key, bool ownerSpace,
-                          const QString& label);
+// The position of a group's row, added at the end (with `label`) when the report has none.
+int MonthlyRowFor(MonthlyReport& report, QHash<QString, int>& index, const QString& key, bool ownerSpace,
+                  const QString& label);
 // An index of the report's rows by group, for MonthlyRowFor.
 QHash<QString, int> MonthlyRowIndex(const MonthlyReport& report);
 
@@ -91,6 +91,10 @@ private:
     QHash<QString, int> index_;
     bool vat_;
     qint64 added_ = 0;
+    // The row of the last group added to: rows mostly come by group.
+    QString lastKey_;
+    bool lastOwner_ = false;
+    int last_ = -1;
 };
 
 // Completes each row that received ledger rows or opening receivables: its derived amounts,

@@ -13,6 +13,24 @@ MonthlyMonth ParseMonthlyMonth(QStringView text) {
     return month >= 1 && month <= 12 ? v : 0;
 }
 
+MonthlyMonth MonthOfStoredDate(QStringView t) {
+    t = t.trimmed();
+    if (t.size() < 6) return 0;
+    const auto digit = [&](int i) { return i < t.size() && t[i] >= u'0' && t[i] <= u'9'; };
+    const auto value = [&](int i) { return t[i].unicode() - u'0'; };
+    for (int i = 0; i < 4; ++i)
+        if (!digit(i)) return 0;
+    const int year = value(0) * 1000 + value(1) * 100 + value(2) * 10 + value(3);
+    int month = 0;
+    if (t[4] == u'-' || t[4] == u'/' || t[4] == u'.') {
+        if (!digit(5)) return 0;
+        month = digit(6) ? value(5) * 10 + value(6) : value(5);
+    } else if (digit(4) && digit(5)) {
+        month = value(4) * 10 + value(5);
+    }
+    return month >= 1 && month <= 12 ? year * 100 + month : 0;
+}
+
 std::optional<ReportMonth> ReportMonth::Parse(const QString& text) {
     const MonthlyMonth m = ParseMonthlyMonth(text);
     if (!m) return std::nullopt;

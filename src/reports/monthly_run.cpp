@@ -31,7 +31,7 @@ MonthlyRun RunMonthlyReport(Db& db, const MonthlyInputs& in, const MonthlyProgre
     for (MonthlyLedgerPass pass : MonthlyPasses(in)) {
         MonthlyStatus(progress, QStringLiteral("正在从数据库获得数据,稍等..."));
         bool first = true;
-        go = ReadMonthlyLedger(ctx, pass, MonthlyLedgerRead::Grouped, [&](const LedgerRow& row) {
+        go = ReadMonthlyLedger(ctx, pass, MonthlyLedgerRead::Statistic, [&](const LedgerRow& row) {
             if (first) MonthlyStatus(progress, QStringLiteral("正在统计,稍等..."));
             first = false;
             statistic.add(row);
@@ -59,7 +59,7 @@ MonthlyRun RunEarlierStatistic(Db& db, const MonthlyInputs& in, MonthlyLedgerPas
     if (in.effectiveGrouping() == MonthlyGrouping::None) return run;
     MonthlyReport report = NewMonthlyReport(in.edition, ctx.month, {});
     EarlierStatistic statistic(report);
-    ReadMonthlyLedger(ctx, pass, MonthlyLedgerRead::Each, [&](const LedgerRow& row) {
+    ReadMonthlyLedger(ctx, pass, MonthlyLedgerRead::InOrder, [&](const LedgerRow& row) {
         statistic.add(row);
         return true;
     });

@@ -226,7 +226,7 @@ TEST_F(MonthlyEngineTest, MonthWindowOfTheLedgerQuery) {
     MonthlyInputs in = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office, {"01"});
     MonthlySqlContext ctx(db(), in);
     QSet<qint64> ids;
-    ReadMonthlyLedger(ctx, MonthlyLedgerPass::Ledger, MonthlyLedgerRead::Each, [&](const LedgerRow& r) {
+    ReadMonthlyLedger(ctx, MonthlyLedgerPass::Ledger, MonthlyLedgerRead::InOrder, [&](const LedgerRow& r) {
         EXPECT_EQ(r.key, "01");
         EXPECT_EQ(r.label, "[01] 东城管理处");
         ids.insert(r.id);

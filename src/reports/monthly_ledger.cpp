@@ -150,7 +150,7 @@ QString MonthlyWindow(QVariantList& params, const ReportMonth& m) {
         .arg(monthly_sql::MonthOfDate(QStringLiteral("W.ZJ_BDRQ")));
 }
 
-LedgerRow MonthlyLedgerRowOf(const QSqlQuery& q, bool withLabel, bool vat, bool ownerSpace) {
+LedgerRow MonthlyLedgerRowOf(const QSqlQuery& q, bool withLabel, bool vat, bool ownerSpace, bool sums) {
     LedgerRow r;
     int c = 0;
     const QVariant key = q.value(c++);
@@ -165,6 +165,7 @@ LedgerRow MonthlyLedgerRowOf(const QSqlQuery& q, bool withLabel, bool vat, bool 
         if (!income.isNull()) r.income = Money::FromRaw(income.toLongLong());
     }
     r.id = q.value(c++).toLongLong();
+    if (sums) r.receivables = q.value(c++).toLongLong();
     return r;
 }
 }  // namespace
@@ -194,7 +195,7 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
         cols << QStringLiteral("SUM(%1)").arg(je);
         if (vat) cols << QStringLiteral("SUM(%1)").arg(sr);
         const QString fine = vat ? QStringLiteral("%1 % 100 <> 0 OR %2 % 100 <> 0").arg(je, sr) : je + QStringLiteral(" % 100 <> 0");
-        cols << QStringLiteral("CASE WHEN %1 THEN W.ZJ_ID END").arg(fine);
+        cols << QStringLiteral("CASE WHEN %1 THEN W.ZJ_ID END").arg(fine) << QStringLiteral("COUNT(*)");
     } else {
         cols << je;
         if (vat) cols << sr;
@@ -207,7 +208,7 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
     if (sums) {
         QStringList groupBy;
         for (int i = 1; i <= signature; ++i) groupBy << QString::number(i);
-        groupBy << QString::number(cols.size());
+        groupBy << QString::number(cols.size() - 1);
         sql += QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", "));
     } else if (inOrder) {
         QStringList order;
@@ -217,6 +218,6 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
     }
     QSqlQuery q = ctx.db.execStreamed(sql, params);
     while (q.next())
-        if (!sink(MonthlyLedgerRowOf(q, withLabel, vat, s.ownerSpace))) return false;
+        if (!sink(MonthlyLedgerRowOf(q, withLabel, vat, s.ownerSpace, sums))) return false;
     return true;
 }

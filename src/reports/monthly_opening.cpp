@@ -65,7 +65,7 @@ OpeningGroupSql OpeningGroupOf(MonthlyGrouping g) {
     }
 }
 
-bool IsDailyGrouping(MonthlyGrouping g) {
+bool OpeningDailyGrouping(MonthlyGrouping g) {
     return g == MonthlyGrouping::Office || g == MonthlyGrouping::Nature || g == MonthlyGrouping::Item ||
            g == MonthlyGrouping::Committee || g == MonthlyGrouping::Building || g == MonthlyGrouping::Room;
 }
@@ -75,7 +75,7 @@ Money OpeningMoney(const QVariant& raw) { return Money::FromRaw(raw.toLongLong()
 
 bool AddOpeningArrears(MonthlySqlContext& ctx, MonthlyReport& report, const MonthlyProgress& progress) {
     const MonthlyGrouping g = ctx.in.effectiveGrouping();
-    if (!IsDailyGrouping(g)) return true;
+    if (!OpeningDailyGrouping(g)) return true;
     const OpeningGroupSql group = OpeningGroupOf(g);
     QVariantList params;
     const QString sums = OpeningSums(params, ctx.month);
@@ -111,7 +111,7 @@ std::vector<OpeningDetailRow> OpeningArrearsDetail(MonthlySqlContext& ctx, const
     std::vector<OpeningDetailRow> out;
     const MonthlyInputs& in = ctx.in;
     const MonthlyGrouping g = in.effectiveGrouping();
-    if (!IsOpeningColumn(col) || !IsDailyGrouping(g)) return out;
+    if (!IsOpeningColumn(col) || !OpeningDailyGrouping(g)) return out;
 
     QString amount;
     if (col == MonthlyCol::旧欠应收) amount = OpeningRaw(QStringLiteral("Q.QC_yszj")) + QStringLiteral(" - COALESCE(C.qc, 0)");

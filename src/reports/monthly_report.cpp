@@ -160,7 +160,7 @@ void MonthlyStatistic::add(const LedgerRow& r) {
     for (const MonthlyRule& rule : MonthlyRules()) delta[int(rule.col)] += ApplyMonthlyRule(rule, r, report_.month, vat_);
     for (int i = 0; i < kMonthlyCols; ++i)
         if (!delta[i].isZero()) row.add(MonthlyCol(i), delta[i]);
-    ++added_;
+    added_ += r.receivables;
 }
 
 void CompleteMonthlyRows(MonthlyReport& report) {

@@ -84,7 +84,7 @@ class MonthlyStatistic {
 public:
     explicit MonthlyStatistic(MonthlyReport& report);
     void add(const LedgerRow& row);
-    qint64 rowsAdded() const { return added_; }
+    qint64 receivablesAdded() const { return added_; }
 
 private:
     MonthlyReport& report_;

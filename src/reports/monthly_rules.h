@@ -45,6 +45,7 @@ struct LedgerRow {
     std::optional<Money> income;  // 收入
     MonthlyMonth bd = 0, jz = 0, tz = 0, sk = 0, tk = 0;  // months of ZJ_BDRQ .. ZJ_TKRQ
     qint64 id = 0;             // ZJ_ID of a single receivable; 0 for a sum
+    qint64 receivables = 1;    // how many receivables the row sums
 };
 
 // The report's columns, by their headers; where each stands in a grid is the edition's

@@ -34,8 +34,11 @@ MonthlyRun RunMonthlyReport(Db& db, const MonthlyInputs& in, const MonthlyProgre
         go = ReadMonthlyLedger(ctx, pass, MonthlyLedgerRead::Statistic, [&](const LedgerRow& row) {
             if (first) MonthlyStatus(progress, QStringLiteral("正在统计,稍等..."));
             first = false;
+            const qint64 before = statistic.receivablesAdded();
             statistic.add(row);
-            return !progress.rows || statistic.rowsAdded() % 1000 != 0 || progress.rows(statistic.rowsAdded());
+            // Told every thousand receivables.
+            const qint64 now = statistic.receivablesAdded();
+            return !progress.rows || now / 1000 == before / 1000 || progress.rows(now);
         });
         if (!go) break;
     }

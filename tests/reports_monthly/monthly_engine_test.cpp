@@ -186,6 +186,10 @@ TEST_F(MonthlyEngineTest, DatesOfOtherWritersAndIncomeOfFourPlaces) {
         MakeReceivable(db(), {.household = h3, .item = "02", .month = "202403", .amount = Money::Yuan(100),
                               .state = S::Collected, .collectedOn = "2024-03-01", .nature = "01",
                               .income = Money::FromRaw(333333)});
+    // A receivable without an amount counts as nothing.
+    const qint64 none = MakeReceivable(db(), {.household = h1, .item = "02", .month = "202403", .paidOn = "2024-03-02",
+                                              .nature = "01"});
+    db().exec("UPDATE WYZJ SET ZJ_JE = NULL WHERE ZJ_ID = ?", {none});
     MonthlyInputs in = Daily(MonthlyEditionKind::C, MonthlyGrouping::Office);
     in.items = {"02"};
     const MonthlyReport r = Run(in);
@@ -375,4 +379,33 @@ TEST_F(MonthlyEngineTest, EarlierStatisticOverTheLedgerQuery) {
     MonthlyInputs none = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office);
     none.offices.clear();
     EXPECT_EQ(RunEarlierStatistic(db(), none).problem->text, "请确定小区（项目）");
+}
+
+// A long run tells what it does and stops when asked; a stopped report has no total.
+TEST_F(MonthlyEngineTest, ProgressAndStop) {
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH) "
+              "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 2500) "
+              "SELECT ?, '02', '202403', 1, '01' FROM n",
+              {h1});
+    MonthlyInputs in = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office);
+    in.items = {"02"};
+    QStringList texts;
+    qint64 counted = 0;
+    MonthlyProgress progress{[&](const QString& t) { texts << t; }, [&](qint64 n) {
+                                 counted = n;
+                                 return true;
+                             }};
+    MonthlyRun run = RunMonthlyReport(db(), in, progress);
+    ASSERT_TRUE(run.report);
+    EXPECT_EQ(texts.first(), "正在从数据库获得数据,稍等...");
+    EXPECT_TRUE(texts.contains("正在统计,稍等..."));
+    EXPECT_EQ(texts.last(), "统计完成");
+    EXPECT_GE(counted, 1000);
+    EXPECT_EQ(run.report->total[MonthlyCol::当月应收].text(), "2500.00");
+
+    progress.rows = [](qint64) { return false; };
+    run = RunMonthlyReport(db(), in, progress);
+    ASSERT_TRUE(run.report);
+    EXPECT_TRUE(run.report->stopped);
+    EXPECT_EQ(run.report->total[MonthlyCol::当月应收].text(), "");
 }

@@ -1,5 +1,6 @@
 #include "reports/monthly_earlier.h"
 #include "reports/monthly_inputs.h"
+#include "monthly_test_rows.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -9,26 +10,6 @@ const char* const kEarlierColNames[] = {
     "回收率旧欠", "累计回收率当年", "累计回收率旧欠", "累计回收率", "欠收当年", "欠收旧欠", "欠收合计", "账面累计实收",
     "账面累计实收税额", "账面累计合计", "累计溢收", "收欠费", "当月欠收"};
 static_assert(std::size(kEarlierColNames) == kMonthlyCols);
-
-struct E {
-    MonthlyMonth sk = 0, tk = 0, bd = 0, jz = 0, tz = 0;
-    int je = 100;
-    std::optional<int> income = 90;  // the VAT edition's net income
-};
-
-LedgerRow ERow(MonthlyMonth cny, E e = {}) {
-    LedgerRow r;
-    r.key = QStringLiteral("a");
-    r.cny = cny;
-    r.je = Money::Yuan(e.je);
-    if (e.income) r.income = Money::Yuan(*e.income);
-    r.sk = e.sk;
-    r.tk = e.tk;
-    r.bd = e.bd;
-    r.jz = e.jz;
-    r.tz = e.tz;
-    return r;
-}
 
 // What the rules whose names begin with one of `families` change, summed per column: "列 金额"
 // in column order.
@@ -61,33 +42,33 @@ const QStringList kSeat = {"当月应收 100.00", "当年累计应收 100.00", "
 // a case says otherwise.
 TEST(EarlierRules, TaxAndBookCollections) {
     CheckEarlier("TK", {
-        {"VAT, collected in M", ERow(201605, {.sk = 201605, .je = 106, .income = 100}),
+        {"VAT, collected in M", TestRow(201605, {.sk = 201605, .je = 106, .income = 100}),
          {"当月税额 6.00", "当年累计税额 6.00", "账面累计实收 106.00"}, true},
-        {"VAT, no net income", ERow(201605, {.sk = 201605, .je = 106, .income = std::nullopt}),
+        {"VAT, no net income", TestRow(201605, {.sk = 201605, .je = 106, .income = std::nullopt}),
          {"当月税额 106.00", "当年累计税额 106.00", "账面累计实收 106.00"}, true},
-        {"collected in January", ERow(201605, {.sk = 201601}), {"当年累计税额 10.00", "账面累计实收 100.00"}, true},
-        {"no tax without VAT", ERow(201605, {.sk = 201601}), {"账面累计实收 100.00"}},
-        {"collected last December", ERow(201605, {.sk = 201512}), {}, true},
-        {"collected after M", ERow(201605, {.sk = 201606}), {}, true},
-        {"collected and refunded this year", ERow(201605, {.sk = 201602, .tk = 201604}), {}},
-        {"collected last year, refunded in M", ERow(201505, {.sk = 201512, .tk = 201605}), {"账面累计实收 -100.00"}},
-        {"refunded after M", ERow(201505, {.sk = 201512, .tk = 201606}), {}},
+        {"collected in January", TestRow(201605, {.sk = 201601}), {"当年累计税额 10.00", "账面累计实收 100.00"}, true},
+        {"no tax without VAT", TestRow(201605, {.sk = 201601}), {"账面累计实收 100.00"}},
+        {"collected last December", TestRow(201605, {.sk = 201512}), {}, true},
+        {"collected after M", TestRow(201605, {.sk = 201606}), {}, true},
+        {"collected and refunded this year", TestRow(201605, {.sk = 201602, .tk = 201604}), {}},
+        {"collected last year, refunded in M", TestRow(201505, {.sk = 201512, .tk = 201605}), {"账面累计实收 -100.00"}},
+        {"refunded after M", TestRow(201505, {.sk = 201512, .tk = 201606}), {}},
     });
 }
 
 TEST(EarlierRules, PlainReceivablesOfTheMonth) {
     CheckEarlier("P", {
-        {"unpaid", ERow(201605), kSeat},
-        {"collected in M", ERow(201605, {.sk = 201605}),
+        {"unpaid", TestRow(201605), kSeat},
+        {"collected in M", TestRow(201605, {.sk = 201605}),
          kSeat + QStringList{"收当月 100.00", "实收合计 100.00", "当年累计数 100.00"}},
-        {"VAT, collected in M", ERow(201605, {.sk = 201605, .je = 106, .income = 100}),
+        {"VAT, collected in M", TestRow(201605, {.sk = 201605, .je = 106, .income = 100}),
          {"当月应收 106.00", "当年累计应收 106.00", "应收合计 106.00", "收当月 100.00", "实收合计 100.00", "当年累计数 100.00"},
          true},
-        {"paid earlier", ERow(201605, {.sk = 201603}), kSeat + QStringList{"预收转入 100.00", "当年累计数 100.00"}},
-        {"VAT, paid earlier", ERow(201605, {.sk = 201603}), kSeat + QStringList{"预收转入 100.00", "当年累计数 90.00"}, true},
-        {"paid last year", ERow(201605, {.sk = 201512}), kSeat + QStringList{"预收转入 100.00", "当年累计数 100.00"}},
-        {"paid after M", ERow(201605, {.sk = 201606}), kSeat},
-        {"VAT, no net income", ERow(201605, {.sk = 201605, .income = std::nullopt}), kSeat, true},
+        {"paid earlier", TestRow(201605, {.sk = 201603}), kSeat + QStringList{"预收转入 100.00", "当年累计数 100.00"}},
+        {"VAT, paid earlier", TestRow(201605, {.sk = 201603}), kSeat + QStringList{"预收转入 100.00", "当年累计数 90.00"}, true},
+        {"paid last year", TestRow(201605, {.sk = 201512}), kSeat + QStringList{"预收转入 100.00", "当年累计数 100.00"}},
+        {"paid after M", TestRow(201605, {.sk = 201606}), kSeat},
+        {"VAT, no net income", TestRow(201605, {.sk = 201605, .income = std::nullopt}), kSeat, true},
     });
 }
 
@@ -95,117 +76,117 @@ TEST(EarlierRules, PlainReceivablesOfOtherMonths) {
     const QStringList year = {"当年累计应收 100.00", "应收合计 100.00"};
     const QStringList old = {"旧欠应收 100.00", "应收合计 100.00"};
     CheckEarlier("ABC", {
-        {"March unpaid", ERow(201603), year},
-        {"March paid in M", ERow(201603, {.sk = 201605}), year + QStringList{"收当年 100.00", "实收合计 100.00", "当年累计数 100.00"}},
-        {"March paid in April", ERow(201603, {.sk = 201604}), year + QStringList{"当年累计数 100.00"}},
-        {"March paid last December", ERow(201603, {.sk = 201512}), year + QStringList{"当年累计数 100.00"}},
-        {"March paid in June", ERow(201603, {.sk = 201606}), year},
-        {"July unpaid", ERow(201607), {}},
-        {"July paid in June", ERow(201607, {.sk = 201606}), {}},
-        {"July paid in M", ERow(201607, {.sk = 201605}), {"预收 100.00", "实收合计 100.00", "预收余额 100.00"}},
-        {"VAT, July paid in M", ERow(201607, {.sk = 201605}), {"预收 90.00", "实收合计 90.00", "预收余额 100.00"}, true},
-        {"July paid in March", ERow(201607, {.sk = 201603}), {"预收余额 100.00"}},
-        {"last November unpaid", ERow(201511), old},
-        {"last November paid last December", ERow(201511, {.sk = 201512}), {}},
-        {"last November paid in February", ERow(201511, {.sk = 201602}), old + QStringList{"旧欠累计数 100.00"}},
-        {"last November paid in M", ERow(201511, {.sk = 201605}),
+        {"March unpaid", TestRow(201603), year},
+        {"March paid in M", TestRow(201603, {.sk = 201605}), year + QStringList{"收当年 100.00", "实收合计 100.00", "当年累计数 100.00"}},
+        {"March paid in April", TestRow(201603, {.sk = 201604}), year + QStringList{"当年累计数 100.00"}},
+        {"March paid last December", TestRow(201603, {.sk = 201512}), year + QStringList{"当年累计数 100.00"}},
+        {"March paid in June", TestRow(201603, {.sk = 201606}), year},
+        {"July unpaid", TestRow(201607), {}},
+        {"July paid in June", TestRow(201607, {.sk = 201606}), {}},
+        {"July paid in M", TestRow(201607, {.sk = 201605}), {"预收 100.00", "实收合计 100.00", "预收余额 100.00"}},
+        {"VAT, July paid in M", TestRow(201607, {.sk = 201605}), {"预收 90.00", "实收合计 90.00", "预收余额 100.00"}, true},
+        {"July paid in March", TestRow(201607, {.sk = 201603}), {"预收余额 100.00"}},
+        {"last November unpaid", TestRow(201511), old},
+        {"last November paid last December", TestRow(201511, {.sk = 201512}), {}},
+        {"last November paid in February", TestRow(201511, {.sk = 201602}), old + QStringList{"旧欠累计数 100.00"}},
+        {"last November paid in M", TestRow(201511, {.sk = 201605}),
          {"旧欠应收 100.00", "应收合计 100.00", "收旧欠 100.00", "实收合计 100.00", "旧欠累计数 100.00"}},
-        {"last November paid in June", ERow(201511, {.sk = 201606}), old},
-        {"five years back", ERow(201011), old},
-        {"January: December paid in January", ERow(201512, {.sk = 201601}),
+        {"last November paid in June", TestRow(201511, {.sk = 201606}), old},
+        {"five years back", TestRow(201011), old},
+        {"January: December paid in January", TestRow(201512, {.sk = 201601}),
          {"旧欠应收 100.00", "应收合计 100.00", "收旧欠 100.00", "实收合计 100.00", "旧欠累计数 100.00"}, false, 201601},
-        {"no charge month", ERow(0, {.sk = 201605}), {}},
+        {"no charge month", TestRow(0, {.sk = 201605}), {}},
     });
 }
 
 TEST(EarlierRules, WrittenOffFirstRules) {
     CheckEarlier("R", {
-        {"settled in its month, adjusted in M", ERow(201603, {.jz = 201603, .tz = 201605}),
+        {"settled in its month, adjusted in M", TestRow(201603, {.jz = 201603, .tz = 201605}),
          {"当月调整 -100.00", "当年累计应收 -100.00", "应收合计 -100.00"}},
-        {"M settled in its month, adjusted in M", ERow(201605, {.jz = 201605, .tz = 201605}), {}},
-        {"M settled after its month", ERow(201605, {.jz = 201606, .tz = 201606}), kSeat},
-        {"March settled after its month", ERow(201603, {.jz = 201604, .tz = 201701}),
+        {"M settled in its month, adjusted in M", TestRow(201605, {.jz = 201605, .tz = 201605}), {}},
+        {"M settled after its month", TestRow(201605, {.jz = 201606, .tz = 201606}), kSeat},
+        {"March settled after its month", TestRow(201603, {.jz = 201604, .tz = 201701}),
          {"当年累计应收 100.00", "应收合计 100.00"}},
-        {"July settled after its month", ERow(201607, {.jz = 201608, .tz = 201608}), {}},
-        {"old settled after, unpaid", ERow(201511, {.jz = 201512, .tz = 201512}), {"旧欠应收 100.00", "应收合计 100.00"}},
-        {"old settled after, paid in January", ERow(201511, {.sk = 201601, .jz = 201512, .tz = 201512}),
+        {"July settled after its month", TestRow(201607, {.jz = 201608, .tz = 201608}), {}},
+        {"old settled after, unpaid", TestRow(201511, {.jz = 201512, .tz = 201512}), {"旧欠应收 100.00", "应收合计 100.00"}},
+        {"old settled after, paid in January", TestRow(201511, {.sk = 201601, .jz = 201512, .tz = 201512}),
          {"旧欠应收 100.00", "应收合计 100.00"}},
-        {"old settled after, paid before the year", ERow(201511, {.sk = 201510, .jz = 201512, .tz = 201512}), {}},
-        {"old adjusted in M, unpaid", ERow(201511, {.jz = 201511, .tz = 201605}), {"旧欠应收 -100.00", "应收合计 -100.00"}},
-        {"old adjusted in M, paid in M", ERow(201511, {.sk = 201605, .jz = 201510, .tz = 201605}),
+        {"old settled after, paid before the year", TestRow(201511, {.sk = 201510, .jz = 201512, .tz = 201512}), {}},
+        {"old adjusted in M, unpaid", TestRow(201511, {.jz = 201511, .tz = 201605}), {"旧欠应收 -100.00", "应收合计 -100.00"}},
+        {"old adjusted in M, paid in M", TestRow(201511, {.sk = 201605, .jz = 201510, .tz = 201605}),
          {"旧欠应收 -100.00", "应收合计 -100.00"}},
-        {"old adjusted in M, paid before the year", ERow(201511, {.sk = 201510, .jz = 201510, .tz = 201605}), {}},
-        {"entered late as well", ERow(201605, {.bd = 201605, .jz = 201606, .tz = 201605}), {}},
-        {"adjustment date alone", ERow(201603, {.tz = 201605}), {}},
-        {"no charge month", ERow(0, {.jz = 201603, .tz = 201605}), {}},
+        {"old adjusted in M, paid before the year", TestRow(201511, {.sk = 201510, .jz = 201510, .tz = 201605}), {}},
+        {"entered late as well", TestRow(201605, {.bd = 201605, .jz = 201606, .tz = 201605}), {}},
+        {"adjustment date alone", TestRow(201603, {.tz = 201605}), {}},
+        {"no charge month", TestRow(0, {.jz = 201603, .tz = 201605}), {}},
     });
 }
 
 TEST(EarlierRules, WrittenOffAdjustedBeforeOrAfterTheMonth) {
     CheckEarlier("W", {
-        {"adjusted in March, February", ERow(201602, {.jz = 201602, .tz = 201603}),
+        {"adjusted in March, February", TestRow(201602, {.jz = 201602, .tz = 201603}),
          {"当年累计应收 -100.00", "应收合计 -100.00"}},
-        {"... paid", ERow(201602, {.sk = 201604, .jz = 201602, .tz = 201603}), {"当年累计应收 -100.00", "应收合计 -100.00"}},
-        {"adjusted in March, last November", ERow(201511, {.jz = 201511, .tz = 201603}), {"旧欠应收 -100.00", "应收合计 -100.00"}},
-        {"... paid in June", ERow(201511, {.sk = 201606, .jz = 201511, .tz = 201603}), {"旧欠应收 -100.00", "应收合计 -100.00"}},
-        {"... paid last December", ERow(201511, {.sk = 201512, .jz = 201511, .tz = 201603}), {}},
-        {"adjusted in March, June", ERow(201606, {.jz = 201606, .tz = 201603}), {}},
-        {"adjusted in July, May", ERow(201605, {.jz = 201605, .tz = 201607}), kSeat},
-        {"adjusted in July, February", ERow(201602, {.jz = 201602, .tz = 201607}), {"当年累计应收 100.00", "应收合计 100.00"}},
-        {"adjusted in July, last November", ERow(201511, {.sk = 201603, .jz = 201511, .tz = 201607}),
+        {"... paid", TestRow(201602, {.sk = 201604, .jz = 201602, .tz = 201603}), {"当年累计应收 -100.00", "应收合计 -100.00"}},
+        {"adjusted in March, last November", TestRow(201511, {.jz = 201511, .tz = 201603}), {"旧欠应收 -100.00", "应收合计 -100.00"}},
+        {"... paid in June", TestRow(201511, {.sk = 201606, .jz = 201511, .tz = 201603}), {"旧欠应收 -100.00", "应收合计 -100.00"}},
+        {"... paid last December", TestRow(201511, {.sk = 201512, .jz = 201511, .tz = 201603}), {}},
+        {"adjusted in March, June", TestRow(201606, {.jz = 201606, .tz = 201603}), {}},
+        {"adjusted in July, May", TestRow(201605, {.jz = 201605, .tz = 201607}), kSeat},
+        {"adjusted in July, February", TestRow(201602, {.jz = 201602, .tz = 201607}), {"当年累计应收 100.00", "应收合计 100.00"}},
+        {"adjusted in July, last November", TestRow(201511, {.sk = 201603, .jz = 201511, .tz = 201607}),
          {"旧欠应收 100.00", "应收合计 100.00"}},
-        {"... paid last December", ERow(201511, {.sk = 201512, .jz = 201511, .tz = 201607}), {}},
-        {"adjusted in July, June", ERow(201606, {.jz = 201606, .tz = 201607}), {}},
-        {"adjusted last December", ERow(201602, {.jz = 201602, .tz = 201512}), {}},
-        {"adjusted in M is not theirs", ERow(201602, {.jz = 201602, .tz = 201605}), {}},
-        {"January: adjusted in March, January", ERow(201601, {.jz = 201601, .tz = 201603}), kSeat, false, 201601},
-        {"January: adjusted last December", ERow(201601, {.jz = 201601, .tz = 201512}), {}, false, 201601},
+        {"... paid last December", TestRow(201511, {.sk = 201512, .jz = 201511, .tz = 201607}), {}},
+        {"adjusted in July, June", TestRow(201606, {.jz = 201606, .tz = 201607}), {}},
+        {"adjusted last December", TestRow(201602, {.jz = 201602, .tz = 201512}), {}},
+        {"adjusted in M is not theirs", TestRow(201602, {.jz = 201602, .tz = 201605}), {}},
+        {"January: adjusted in March, January", TestRow(201601, {.jz = 201601, .tz = 201603}), kSeat, false, 201601},
+        {"January: adjusted last December", TestRow(201601, {.jz = 201601, .tz = 201512}), {}, false, 201601},
     });
 }
 
 TEST(EarlierRules, CollectionsOfWrittenOffAndLateRows) {
     const QStringList month = {"收当月 100.00", "实收合计 100.00", "当年累计数 100.00"};
     CheckEarlier("S", {
-        {"M paid in M", ERow(201605, {.sk = 201605, .jz = 201606, .tz = 201606}), month},
-        {"VAT, M paid in M", ERow(201605, {.sk = 201605, .jz = 201606, .tz = 201606}),
+        {"M paid in M", TestRow(201605, {.sk = 201605, .jz = 201606, .tz = 201606}), month},
+        {"VAT, M paid in M", TestRow(201605, {.sk = 201605, .jz = 201606, .tz = 201606}),
          {"收当月 90.00", "实收合计 90.00", "当年累计数 90.00"}, true},
-        {"March paid in M", ERow(201603, {.sk = 201605, .jz = 201604, .tz = 201604}),
+        {"March paid in M", TestRow(201603, {.sk = 201605, .jz = 201604, .tz = 201604}),
          {"收当年 100.00", "实收合计 100.00", "当年累计数 100.00"}},
-        {"last November paid in M", ERow(201511, {.sk = 201605, .jz = 201512, .tz = 201512}),
+        {"last November paid in M", TestRow(201511, {.sk = 201605, .jz = 201512, .tz = 201512}),
          {"收旧欠 100.00", "实收合计 100.00", "旧欠累计数 100.00"}},
-        {"July paid in M", ERow(201607, {.sk = 201605, .jz = 201608, .tz = 201608}),
+        {"July paid in M", TestRow(201607, {.sk = 201605, .jz = 201608, .tz = 201608}),
          {"预收 100.00", "实收合计 100.00", "预收余额 100.00"}},
-        {"VAT, July paid in M", ERow(201607, {.sk = 201605, .jz = 201608, .tz = 201608}),
+        {"VAT, July paid in M", TestRow(201607, {.sk = 201605, .jz = 201608, .tz = 201608}),
          {"预收 90.00", "实收合计 90.00", "预收余额 100.00"}, true},
-        {"M paid in March", ERow(201605, {.sk = 201603, .jz = 201606, .tz = 201606}), {"预收转入 100.00", "当年累计数 100.00"}},
-        {"February paid in March", ERow(201602, {.sk = 201603, .jz = 201603, .tz = 201603}), {"当年累计数 100.00"}},
-        {"last November paid in March", ERow(201511, {.sk = 201603, .jz = 201512, .tz = 201512}), {"旧欠累计数 100.00"}},
-        {"July paid in March", ERow(201607, {.sk = 201603, .jz = 201608, .tz = 201608}), {"预收余额 100.00", "当年累计数 100.00"}},
-        {"paid in June", ERow(201605, {.sk = 201606, .jz = 201604, .tz = 201604}), {}},
-        {"paid last December, settled before the charge month", ERow(201605, {.sk = 201512, .jz = 201604, .tz = 201605}),
+        {"M paid in March", TestRow(201605, {.sk = 201603, .jz = 201606, .tz = 201606}), {"预收转入 100.00", "当年累计数 100.00"}},
+        {"February paid in March", TestRow(201602, {.sk = 201603, .jz = 201603, .tz = 201603}), {"当年累计数 100.00"}},
+        {"last November paid in March", TestRow(201511, {.sk = 201603, .jz = 201512, .tz = 201512}), {"旧欠累计数 100.00"}},
+        {"July paid in March", TestRow(201607, {.sk = 201603, .jz = 201608, .tz = 201608}), {"预收余额 100.00", "当年累计数 100.00"}},
+        {"paid in June", TestRow(201605, {.sk = 201606, .jz = 201604, .tz = 201604}), {}},
+        {"paid last December, settled before the charge month", TestRow(201605, {.sk = 201512, .jz = 201604, .tz = 201605}),
          {"累计溢收 100.00"}},
-        {"M paid in M, settled in April", ERow(201605, {.sk = 201605, .jz = 201604, .tz = 201604}),
+        {"M paid in M, settled in April", TestRow(201605, {.sk = 201605, .jz = 201604, .tz = 201604}),
          month + QStringList{"累计溢收 100.00"}},
-        {"... settled in its month", ERow(201605, {.sk = 201605, .jz = 201605, .tz = 201604}), month + QStringList{"累计溢收 100.00"}},
-        {"... refunded in M", ERow(201605, {.sk = 201605, .tk = 201605, .jz = 201604, .tz = 201604}), month},
-        {"... refunded in June", ERow(201605, {.sk = 201605, .tk = 201606, .jz = 201604, .tz = 201604}),
+        {"... settled in its month", TestRow(201605, {.sk = 201605, .jz = 201605, .tz = 201604}), month + QStringList{"累计溢收 100.00"}},
+        {"... refunded in M", TestRow(201605, {.sk = 201605, .tk = 201605, .jz = 201604, .tz = 201604}), month},
+        {"... refunded in June", TestRow(201605, {.sk = 201605, .tk = 201606, .jz = 201604, .tz = 201604}),
          month + QStringList{"累计溢收 100.00"}},
-        {"unpaid, refund date set", ERow(201605, {.tk = 201605, .jz = 201604, .tz = 201604}), {}},
-        {"January: March paid in January", ERow(201603, {.sk = 201601, .jz = 201604, .tz = 201604}),
+        {"unpaid, refund date set", TestRow(201605, {.tk = 201605, .jz = 201604, .tz = 201604}), {}},
+        {"January: March paid in January", TestRow(201603, {.sk = 201601, .jz = 201604, .tz = 201604}),
          {"预收 100.00", "实收合计 100.00", "预收余额 100.00"}, false, 201601},
         // Late rows: collections of earlier years count as well, except for old arrears.
-        {"late, M paid in M", ERow(201605, {.sk = 201605, .bd = 201605}), month},
-        {"late, entered in June", ERow(201605, {.sk = 201605, .bd = 201606}), month},
-        {"late, M paid last December", ERow(201605, {.sk = 201512, .bd = 201605}), {"预收转入 100.00", "当年累计数 100.00"}},
-        {"late, March paid last December", ERow(201603, {.sk = 201512, .bd = 201605}), {"当年累计数 100.00"}},
-        {"late, July paid last December", ERow(201607, {.sk = 201512, .bd = 201605}), {"预收余额 100.00", "当年累计数 100.00"}},
-        {"late, old paid last December", ERow(201511, {.sk = 201512, .bd = 201605}), {}},
-        {"late, settled in April", ERow(201605, {.sk = 201605, .bd = 201605, .jz = 201604}), month + QStringList{"累计溢收 100.00"}},
-        {"late, settled in June", ERow(201605, {.sk = 201605, .bd = 201605, .jz = 201606}), month},
-        {"late, paid last December, settled in April", ERow(201605, {.sk = 201512, .bd = 201605, .jz = 201604}),
+        {"late, M paid in M", TestRow(201605, {.sk = 201605, .bd = 201605}), month},
+        {"late, entered in June", TestRow(201605, {.sk = 201605, .bd = 201606}), month},
+        {"late, M paid last December", TestRow(201605, {.sk = 201512, .bd = 201605}), {"预收转入 100.00", "当年累计数 100.00"}},
+        {"late, March paid last December", TestRow(201603, {.sk = 201512, .bd = 201605}), {"当年累计数 100.00"}},
+        {"late, July paid last December", TestRow(201607, {.sk = 201512, .bd = 201605}), {"预收余额 100.00", "当年累计数 100.00"}},
+        {"late, old paid last December", TestRow(201511, {.sk = 201512, .bd = 201605}), {}},
+        {"late, settled in April", TestRow(201605, {.sk = 201605, .bd = 201605, .jz = 201604}), month + QStringList{"累计溢收 100.00"}},
+        {"late, settled in June", TestRow(201605, {.sk = 201605, .bd = 201605, .jz = 201606}), month},
+        {"late, paid last December, settled in April", TestRow(201605, {.sk = 201512, .bd = 201605, .jz = 201604}),
          {"预收转入 100.00", "当年累计数 100.00", "累计溢收 100.00"}},
-        {"late, no charge month", ERow(0, {.sk = 201605, .bd = 201605}), {}},
-        {"January: late, last December paid", ERow(201512, {.sk = 201511, .bd = 201512}), {}, false, 201601},
+        {"late, no charge month", TestRow(0, {.sk = 201605, .bd = 201605}), {}},
+        {"January: late, last December paid", TestRow(201512, {.sk = 201511, .bd = 201512}), {}, false, 201601},
     });
 }
 
@@ -214,51 +195,51 @@ TEST(EarlierRules, LateEntries) {
     const QStringList year = {"当年累计应收 100.00", "应收合计 100.00"};
     const QStringList old = {"旧欠应收 100.00", "应收合计 100.00"};
     CheckEarlier("L", {
-        {"entered in M, May", ERow(201605, {.bd = 201605}), adjusted},
-        {"entered in M, March", ERow(201603, {.bd = 201605}), adjusted},
-        {"entered in M, last November", ERow(201511, {.bd = 201605}), old},
-        {"entered in M, July", ERow(201607, {.bd = 201605}), {"应收合计 100.00"}},
-        {"entered in March, March", ERow(201603, {.bd = 201603}), year},
-        {"entered in March, May", ERow(201605, {.bd = 201603}), year},
-        {"entered in March, last November", ERow(201511, {.bd = 201603}), old},
-        {"entered in June", ERow(201603, {.bd = 201606}), {}},
-        {"entered last December, unpaid", ERow(201605, {.bd = 201512}), old},
-        {"entered and paid last December", ERow(201511, {.sk = 201512, .bd = 201512}), {}},
-        {"entered last December, paid in February", ERow(201511, {.sk = 201602, .bd = 201512}), old},
-        {"entered last December, paid in June", ERow(201511, {.sk = 201606, .bd = 201512}), old},
-        {"settled in its month", ERow(201605, {.bd = 201605, .jz = 201605}), {}},
-        {"settled before its month", ERow(201603, {.bd = 201603, .jz = 201602}), {}},
-        {"settled after its month", ERow(201605, {.bd = 201605, .jz = 201606}), adjusted},
-        {"settled, no charge month", ERow(0, {.bd = 201605, .jz = 201606}), {}},
-        {"no charge month", ERow(0, {.bd = 201605}), {"应收合计 100.00"}},
-        {"all three dates", ERow(201605, {.bd = 201605, .jz = 201606, .tz = 201605}), adjusted},
-        {"January: entered in January", ERow(201601, {.bd = 201601}), adjusted, false, 201601},
-        {"January: last December entered", ERow(201512, {.bd = 201601}), old, false, 201601},
-        {"January: March entered", ERow(201603, {.bd = 201601}), {"应收合计 100.00"}, false, 201601},
-        {"January: entered in February", ERow(201601, {.bd = 201602}), {}, false, 201601},
+        {"entered in M, May", TestRow(201605, {.bd = 201605}), adjusted},
+        {"entered in M, March", TestRow(201603, {.bd = 201605}), adjusted},
+        {"entered in M, last November", TestRow(201511, {.bd = 201605}), old},
+        {"entered in M, July", TestRow(201607, {.bd = 201605}), {"应收合计 100.00"}},
+        {"entered in March, March", TestRow(201603, {.bd = 201603}), year},
+        {"entered in March, May", TestRow(201605, {.bd = 201603}), year},
+        {"entered in March, last November", TestRow(201511, {.bd = 201603}), old},
+        {"entered in June", TestRow(201603, {.bd = 201606}), {}},
+        {"entered last December, unpaid", TestRow(201605, {.bd = 201512}), old},
+        {"entered and paid last December", TestRow(201511, {.sk = 201512, .bd = 201512}), {}},
+        {"entered last December, paid in February", TestRow(201511, {.sk = 201602, .bd = 201512}), old},
+        {"entered last December, paid in June", TestRow(201511, {.sk = 201606, .bd = 201512}), old},
+        {"settled in its month", TestRow(201605, {.bd = 201605, .jz = 201605}), {}},
+        {"settled before its month", TestRow(201603, {.bd = 201603, .jz = 201602}), {}},
+        {"settled after its month", TestRow(201605, {.bd = 201605, .jz = 201606}), adjusted},
+        {"settled, no charge month", TestRow(0, {.bd = 201605, .jz = 201606}), {}},
+        {"no charge month", TestRow(0, {.bd = 201605}), {"应收合计 100.00"}},
+        {"all three dates", TestRow(201605, {.bd = 201605, .jz = 201606, .tz = 201605}), adjusted},
+        {"January: entered in January", TestRow(201601, {.bd = 201601}), adjusted, false, 201601},
+        {"January: last December entered", TestRow(201512, {.bd = 201601}), old, false, 201601},
+        {"January: March entered", TestRow(201603, {.bd = 201601}), {"应收合计 100.00"}, false, 201601},
+        {"January: entered in February", TestRow(201601, {.bd = 201602}), {}, false, 201601},
     });
 }
 
 TEST(EarlierRules, Refunds) {
     CheckEarlier("F", {
-        {"M paid in April", ERow(201605, {.sk = 201604, .tk = 201605}), {"预收转入 -100.00", "当年累计数 -100.00"}},
-        {"VAT, M paid in April", ERow(201605, {.sk = 201604, .tk = 201605}), {"预收转入 -100.00", "当年累计数 -90.00"}, true},
-        {"M paid in M", ERow(201605, {.sk = 201605, .tk = 201605}), {"收当月 -100.00", "实收合计 -100.00", "当年累计数 -100.00"}},
-        {"M paid last December", ERow(201605, {.sk = 201512, .tk = 201605}), {"预收转入 -100.00", "当年累计数 -100.00"}},
-        {"M paid in June", ERow(201605, {.sk = 201606, .tk = 201605}), {}},
-        {"March", ERow(201603, {.sk = 201512, .tk = 201605}), {"收当年 -100.00", "实收合计 -100.00", "当年累计数 -100.00"}},
-        {"July", ERow(201607, {.sk = 201604, .tk = 201605}), {"预收 -100.00", "实收合计 -100.00", "预收余额 -100.00"}},
-        {"VAT, July", ERow(201607, {.sk = 201604, .tk = 201605}), {"预收 -90.00", "实收合计 -90.00", "预收余额 -100.00"}, true},
-        {"last November", ERow(201511, {.sk = 201511, .tk = 201605}), {"收旧欠 -100.00", "实收合计 -100.00", "历年退款累计 100.00"}},
-        {"refunded in March, February", ERow(201602, {.sk = 201602, .tk = 201603}), {"当年累计数 -100.00"}},
-        {"refunded in March, July", ERow(201607, {.sk = 201602, .tk = 201603}), {"预收余额 -100.00"}},
-        {"refunded in March, last year", ERow(201510, {.sk = 201510, .tk = 201603}), {"历年退款累计 100.00"}},
-        {"refunded in March, M paid in February", ERow(201605, {.sk = 201602, .tk = 201603}),
+        {"M paid in April", TestRow(201605, {.sk = 201604, .tk = 201605}), {"预收转入 -100.00", "当年累计数 -100.00"}},
+        {"VAT, M paid in April", TestRow(201605, {.sk = 201604, .tk = 201605}), {"预收转入 -100.00", "当年累计数 -90.00"}, true},
+        {"M paid in M", TestRow(201605, {.sk = 201605, .tk = 201605}), {"收当月 -100.00", "实收合计 -100.00", "当年累计数 -100.00"}},
+        {"M paid last December", TestRow(201605, {.sk = 201512, .tk = 201605}), {"预收转入 -100.00", "当年累计数 -100.00"}},
+        {"M paid in June", TestRow(201605, {.sk = 201606, .tk = 201605}), {}},
+        {"March", TestRow(201603, {.sk = 201512, .tk = 201605}), {"收当年 -100.00", "实收合计 -100.00", "当年累计数 -100.00"}},
+        {"July", TestRow(201607, {.sk = 201604, .tk = 201605}), {"预收 -100.00", "实收合计 -100.00", "预收余额 -100.00"}},
+        {"VAT, July", TestRow(201607, {.sk = 201604, .tk = 201605}), {"预收 -90.00", "实收合计 -90.00", "预收余额 -100.00"}, true},
+        {"last November", TestRow(201511, {.sk = 201511, .tk = 201605}), {"收旧欠 -100.00", "实收合计 -100.00", "历年退款累计 100.00"}},
+        {"refunded in March, February", TestRow(201602, {.sk = 201602, .tk = 201603}), {"当年累计数 -100.00"}},
+        {"refunded in March, July", TestRow(201607, {.sk = 201602, .tk = 201603}), {"预收余额 -100.00"}},
+        {"refunded in March, last year", TestRow(201510, {.sk = 201510, .tk = 201603}), {"历年退款累计 100.00"}},
+        {"refunded in March, M paid in February", TestRow(201605, {.sk = 201602, .tk = 201603}),
          {"预收转入 -100.00", "当年累计数 -100.00"}},
-        {"refunded in March, M unpaid", ERow(201605, {.tk = 201603}), {}},
-        {"refunded in June", ERow(201603, {.sk = 201602, .tk = 201606}), {}},
-        {"refunded last December", ERow(201511, {.sk = 201511, .tk = 201512}), {}},
-        {"no charge month", ERow(0, {.sk = 201604, .tk = 201605}), {}},
+        {"refunded in March, M unpaid", TestRow(201605, {.tk = 201603}), {}},
+        {"refunded in June", TestRow(201603, {.sk = 201602, .tk = 201606}), {}},
+        {"refunded last December", TestRow(201511, {.sk = 201511, .tk = 201512}), {}},
+        {"no charge month", TestRow(0, {.sk = 201604, .tk = 201605}), {}},
     });
 }
 
@@ -267,18 +248,18 @@ TEST(EarlierRules, Refunds) {
 TEST(EarlierStatisticRun, OpensAGroupRowPerRunOfKeys) {
     MonthlyReport report = NewMonthlyReport(MonthlyEditionKind::C, ReportMonth::Of(201605), {});
     EarlierStatistic s(report);
-    LedgerRow leading = ERow(201605);
+    LedgerRow leading = TestRow(201605);
     leading.key = QString();
     leading.label = QStringLiteral("无组");
     s.add(leading);
     for (const char* key : {"a", "a", "b", "a"}) {
-        LedgerRow r = ERow(201605, {.sk = 201605, .je = 100, .income = std::nullopt});
+        LedgerRow r = TestRow(201605, {.sk = 201605, .je = 100, .income = std::nullopt});
         r.income = Money::FromRaw(333333);
         r.key = QString::fromUtf8(key);
         r.label = QStringLiteral("组") + r.key;
         s.add(r);
     }
-    LedgerRow keyless = ERow(201605);
+    LedgerRow keyless = TestRow(201605);
     keyless.key = QString();
     s.add(keyless);
     s.finish();

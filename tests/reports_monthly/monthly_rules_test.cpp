@@ -1,25 +1,9 @@
 #include "reports/monthly_report.h"
 #include "reports/monthly_rules.h"
+#include "monthly_test_rows.h"
 #include <gtest/gtest.h>
 
 namespace {
-struct Dates {
-    MonthlyMonth sk = 0, tk = 0, bd = 0, jz = 0, tz = 0;
-};
-
-LedgerRow Row(MonthlyMonth cny, Dates d = {}, int yuan = 100) {
-    LedgerRow r;
-    r.key = QStringLiteral("g");
-    r.cny = cny;
-    r.je = Money::Yuan(yuan);
-    r.sk = d.sk;
-    r.tk = d.tk;
-    r.bd = d.bd;
-    r.jz = d.jz;
-    r.tz = d.tz;
-    return r;
-}
-
 // The rules of `names` that count the row, each written as its name, with "-" before it when
 // the row is taken away.
 QStringList Counting(const QStringList& names, const LedgerRow& r, MonthlyMonth month) {
@@ -69,119 +53,119 @@ TEST(MonthlyMonths, ReportMonthIsSixDigitsAndARealMonth) {
 
 TEST(MonthlyReceivableRules, ByChargeMonthEntryAndWriteOff) {
     CheckRuleCases(kReceivableRules, {
-        {"month M", Row(201603), 201603, {"当月应收", "当年累计应收"}},
-        {"January", Row(201601), 201603, {"当年累计应收"}},
-        {"last year", Row(201512), 201603, {"去年旧欠应收"}},
-        {"last January", Row(201501), 201603, {"去年旧欠应收"}},
-        {"year before last", Row(201412), 201603, {"前年旧欠应收"}},
-        {"its January", Row(201401), 201603, {"前年旧欠应收"}},
-        {"older", Row(201312), 201603, {"前年前旧欠应收"}},
-        {"after M", Row(201604, {.bd = 201603}), 201603, {}},
-        {"no charge month", Row(0), 201603, {}},
-        {"entered in M", Row(201603, {.bd = 201603}), 201603, {"当月应收", "当年累计应收"}},
-        {"entered after M", Row(201603, {.bd = 201604}), 201603, {}},
-        {"entered after M, seen a month later", Row(201603, {.bd = 201604}), 201604, {"当月调整", "当年累计应收"}},
-        {"February entered in March, at March", Row(201602, {.bd = 201603}), 201603, {"当月调整", "当年累计应收"}},
-        {"... at February", Row(201602, {.bd = 201603}), 201602, {}},
-        {"... at April", Row(201602, {.bd = 201603}), 201604, {"当年累计应收"}},
-        {"entered late and written off in M", Row(201602, {.bd = 201603, .jz = 201602, .tz = 201603}), 201603, {}},
-        {"written off from M, at February", Row(201601, {.jz = 201601, .tz = 201603}), 201602, {"当年累计应收"}},
-        {"written off from M, at M", Row(201601, {.jz = 201601, .tz = 201603}), 201603, {"-当月调整"}},
-        {"... entered in February, at February", Row(201601, {.bd = 201602, .jz = 201601, .tz = 201603}), 201602,
+        {"month M", TestRow(201603), 201603, {"当月应收", "当年累计应收"}},
+        {"January", TestRow(201601), 201603, {"当年累计应收"}},
+        {"last year", TestRow(201512), 201603, {"去年旧欠应收"}},
+        {"last January", TestRow(201501), 201603, {"去年旧欠应收"}},
+        {"year before last", TestRow(201412), 201603, {"前年旧欠应收"}},
+        {"its January", TestRow(201401), 201603, {"前年旧欠应收"}},
+        {"older", TestRow(201312), 201603, {"前年前旧欠应收"}},
+        {"after M", TestRow(201604, {.bd = 201603}), 201603, {}},
+        {"no charge month", TestRow(0), 201603, {}},
+        {"entered in M", TestRow(201603, {.bd = 201603}), 201603, {"当月应收", "当年累计应收"}},
+        {"entered after M", TestRow(201603, {.bd = 201604}), 201603, {}},
+        {"entered after M, seen a month later", TestRow(201603, {.bd = 201604}), 201604, {"当月调整", "当年累计应收"}},
+        {"February entered in March, at March", TestRow(201602, {.bd = 201603}), 201603, {"当月调整", "当年累计应收"}},
+        {"... at February", TestRow(201602, {.bd = 201603}), 201602, {}},
+        {"... at April", TestRow(201602, {.bd = 201603}), 201604, {"当年累计应收"}},
+        {"entered late and written off in M", TestRow(201602, {.bd = 201603, .jz = 201602, .tz = 201603}), 201603, {}},
+        {"written off from M, at February", TestRow(201601, {.jz = 201601, .tz = 201603}), 201602, {"当年累计应收"}},
+        {"written off from M, at M", TestRow(201601, {.jz = 201601, .tz = 201603}), 201603, {"-当月调整"}},
+        {"... entered in February, at February", TestRow(201601, {.bd = 201602, .jz = 201601, .tz = 201603}), 201602,
          {"当月调整", "当年累计应收"}},
-        {"... entered in February, at M", Row(201601, {.bd = 201602, .jz = 201601, .tz = 201603}), 201603, {"-当月调整"}},
-        {"... entered in April, at M", Row(201601, {.bd = 201604, .jz = 201601, .tz = 201603}), 201603, {}},
-        {"charge month before the written-off months stands", Row(201601, {.jz = 201602, .tz = 201603}), 201603,
+        {"... entered in February, at M", TestRow(201601, {.bd = 201602, .jz = 201601, .tz = 201603}), 201603, {"-当月调整"}},
+        {"... entered in April, at M", TestRow(201601, {.bd = 201604, .jz = 201601, .tz = 201603}), 201603, {}},
+        {"charge month before the written-off months stands", TestRow(201601, {.jz = 201602, .tz = 201603}), 201603,
          {"当年累计应收"}},
-        {"written off from its month", Row(201602, {.jz = 201602, .tz = 201603}), 201603, {"-当月调整"}},
-        {"M written off", Row(201603, {.jz = 201602, .tz = 201603}), 201603, {}},
-        {"write-off after M", Row(201602, {.jz = 201601, .tz = 201604}), 201603, {"当年累计应收"}},
-        {"settlement date alone", Row(201603, {.jz = 201601}), 201603, {}},
-        {"adjustment date alone", Row(201512, {.tz = 201601}), 201603, {}},
-        {"entered in M after an earlier write-off", Row(201602, {.bd = 201603, .jz = 201601, .tz = 201602}), 201603,
+        {"written off from its month", TestRow(201602, {.jz = 201602, .tz = 201603}), 201603, {"-当月调整"}},
+        {"M written off", TestRow(201603, {.jz = 201602, .tz = 201603}), 201603, {}},
+        {"write-off after M", TestRow(201602, {.jz = 201601, .tz = 201604}), 201603, {"当年累计应收"}},
+        {"settlement date alone", TestRow(201603, {.jz = 201601}), 201603, {}},
+        {"adjustment date alone", TestRow(201512, {.tz = 201601}), 201603, {}},
+        {"entered in M after an earlier write-off", TestRow(201602, {.bd = 201603, .jz = 201601, .tz = 201602}), 201603,
          {"当月调整"}},
-        {"old, collected before the year", Row(201506, {.sk = 201512}), 201603, {}},
-        {"old, collected in January", Row(201506, {.sk = 201601}), 201603, {"去年旧欠应收"}},
-        {"old, collected after M", Row(201506, {.sk = 201605}), 201603, {"去年旧欠应收"}},
-        {"old, written off at M", Row(201506, {.jz = 201501, .tz = 201602}), 201603, {}},
-        {"January: entered in December", Row(201601, {.bd = 201512}), 201601, {"当月应收"}},
-        {"January: older bands", Row(201406, {.sk = 201512}), 201601, {}},
-        {"December: the same row", Row(201406, {.sk = 201512}), 201512, {"去年旧欠应收"}},
-        {"December entered in January, at December", Row(201512, {.bd = 201601}), 201512, {}},
-        {"... at January", Row(201512, {.bd = 201601}), 201601, {"去年旧欠应收"}},
+        {"old, collected before the year", TestRow(201506, {.sk = 201512}), 201603, {}},
+        {"old, collected in January", TestRow(201506, {.sk = 201601}), 201603, {"去年旧欠应收"}},
+        {"old, collected after M", TestRow(201506, {.sk = 201605}), 201603, {"去年旧欠应收"}},
+        {"old, written off at M", TestRow(201506, {.jz = 201501, .tz = 201602}), 201603, {}},
+        {"January: entered in December", TestRow(201601, {.bd = 201512}), 201601, {"当月应收"}},
+        {"January: older bands", TestRow(201406, {.sk = 201512}), 201601, {}},
+        {"December: the same row", TestRow(201406, {.sk = 201512}), 201512, {"去年旧欠应收"}},
+        {"December entered in January, at December", TestRow(201512, {.bd = 201601}), 201512, {}},
+        {"... at January", TestRow(201512, {.bd = 201601}), 201601, {"去年旧欠应收"}},
     });
 }
 
 TEST(MonthlyCollectionRules, ByAgeRefundAndAdvance) {
     CheckRuleCases(kCollectionRules, {
-        {"open", Row(201603), 201603, {}},
-        {"M collected in M", Row(201603, {.sk = 201603}), 201603, {"收当月", "当月税额"}},
-        {"January collected in M", Row(201601, {.sk = 201603}), 201603, {"当月税额", "收当年"}},
-        {"last year collected in M", Row(201512, {.sk = 201603}), 201603, {"当月税额", "收去年旧欠"}},
-        {"year before last", Row(201412, {.sk = 201603}), 201603, {"当月税额", "收前年旧欠"}},
-        {"older", Row(201312, {.sk = 201603}), 201603, {"当月税额", "收前年前旧欠"}},
-        {"advance", Row(201604, {.sk = 201603}), 201603, {"当月税额", "预收", "预收余额"}},
-        {"collected in February, refunded in M, at February", Row(201601, {.sk = 201602, .tk = 201603}), 201602,
+        {"open", TestRow(201603), 201603, {}},
+        {"M collected in M", TestRow(201603, {.sk = 201603}), 201603, {"收当月", "当月税额"}},
+        {"January collected in M", TestRow(201601, {.sk = 201603}), 201603, {"当月税额", "收当年"}},
+        {"last year collected in M", TestRow(201512, {.sk = 201603}), 201603, {"当月税额", "收去年旧欠"}},
+        {"year before last", TestRow(201412, {.sk = 201603}), 201603, {"当月税额", "收前年旧欠"}},
+        {"older", TestRow(201312, {.sk = 201603}), 201603, {"当月税额", "收前年前旧欠"}},
+        {"advance", TestRow(201604, {.sk = 201603}), 201603, {"当月税额", "预收", "预收余额"}},
+        {"collected in February, refunded in M, at February", TestRow(201601, {.sk = 201602, .tk = 201603}), 201602,
          {"当月税额", "收当年"}},
-        {"... at M", Row(201601, {.sk = 201602, .tk = 201603}), 201603, {"-收当年"}},
-        {"collected and refunded in M", Row(201601, {.sk = 201603, .tk = 201603}), 201603, {"当月税额"}},
-        {"M collected and refunded in M stays in 收当月", Row(201603, {.sk = 201603, .tk = 201603}), 201603,
+        {"... at M", TestRow(201601, {.sk = 201602, .tk = 201603}), 201603, {"-收当年"}},
+        {"collected and refunded in M", TestRow(201601, {.sk = 201603, .tk = 201603}), 201603, {"当月税额"}},
+        {"M collected and refunded in M stays in 收当月", TestRow(201603, {.sk = 201603, .tk = 201603}), 201603,
          {"收当月", "当月税额"}},
-        {"M paid in February, refunded in M", Row(201603, {.sk = 201602, .tk = 201603}), 201603, {"预收转入"}},
-        {"January: December collected", Row(201512, {.sk = 201601}), 201601, {"当月税额", "收去年旧欠"}},
-        {"January: 2014 collected", Row(201412, {.sk = 201601}), 201601, {"当月税额", "收前年旧欠"}},
-        {"December: advance for January", Row(201601, {.sk = 201512}), 201512, {"当月税额", "预收", "预收余额"}},
-        {"... carried in at January", Row(201601, {.sk = 201512}), 201601, {"预收转入"}},
-        {"advance, adjustment date alone", Row(201604, {.sk = 201601, .tz = 201602}), 201603, {}},
-        {"advance, written off later", Row(201604, {.sk = 201601, .jz = 201601, .tz = 201604}), 201603, {"预收余额"}},
-        {"advance, written off from its month", Row(201604, {.sk = 201601, .jz = 201604, .tz = 201602}), 201603, {}},
-        {"advance, written off from a later month", Row(201604, {.sk = 201601, .jz = 201605, .tz = 201602}), 201603,
+        {"M paid in February, refunded in M", TestRow(201603, {.sk = 201602, .tk = 201603}), 201603, {"预收转入"}},
+        {"January: December collected", TestRow(201512, {.sk = 201601}), 201601, {"当月税额", "收去年旧欠"}},
+        {"January: 2014 collected", TestRow(201412, {.sk = 201601}), 201601, {"当月税额", "收前年旧欠"}},
+        {"December: advance for January", TestRow(201601, {.sk = 201512}), 201512, {"当月税额", "预收", "预收余额"}},
+        {"... carried in at January", TestRow(201601, {.sk = 201512}), 201601, {"预收转入"}},
+        {"advance, adjustment date alone", TestRow(201604, {.sk = 201601, .tz = 201602}), 201603, {}},
+        {"advance, written off later", TestRow(201604, {.sk = 201601, .jz = 201601, .tz = 201604}), 201603, {"预收余额"}},
+        {"advance, written off from its month", TestRow(201604, {.sk = 201601, .jz = 201604, .tz = 201602}), 201603, {}},
+        {"advance, written off from a later month", TestRow(201604, {.sk = 201601, .jz = 201605, .tz = 201602}), 201603,
          {"预收余额"}},
-        {"advance refunded in April, at M", Row(201604, {.sk = 201601, .tk = 201604}), 201603, {"预收余额"}},
-        {"... at April", Row(201604, {.sk = 201601, .tk = 201604}), 201604, {"预收转入"}},
-        {"advance refunded in M", Row(201604, {.sk = 201601, .tk = 201603}), 201603, {"-预收"}},
-        {"refund without collection", Row(201601, {.tk = 201603}), 201603, {"-收当年"}},
+        {"advance refunded in April, at M", TestRow(201604, {.sk = 201601, .tk = 201604}), 201603, {"预收余额"}},
+        {"... at April", TestRow(201604, {.sk = 201601, .tk = 201604}), 201604, {"预收转入"}},
+        {"advance refunded in M", TestRow(201604, {.sk = 201601, .tk = 201603}), 201603, {"-预收"}},
+        {"refund without collection", TestRow(201601, {.tk = 201603}), 201603, {"-收当年"}},
     });
 }
 
 TEST(MonthlyRunningRules, YearToDateRefundsBookAndOvercollection) {
     // M is June 2016.
     CheckRuleCases(kRunningRules, {
-        {"open", Row(201603), 201606, {}},
-        {"March paid in February", Row(201603, {.sk = 201602}), 201606,
+        {"open", TestRow(201603), 201606, {}},
+        {"March paid in February", TestRow(201603, {.sk = 201602}), 201606,
          {"当年累计数", "当年累计税额", "账面累计实收", "账面累计实收税额"}},
-        {"March paid last December", Row(201603, {.sk = 201512}), 201606, {"当年累计数"}},
-        {"July paid in May", Row(201607, {.sk = 201605}), 201606, {"当年累计税额", "账面累计实收", "账面累计实收税额"}},
-        {"last December paid in January", Row(201512, {.sk = 201601}), 201606,
+        {"March paid last December", TestRow(201603, {.sk = 201512}), 201606, {"当年累计数"}},
+        {"July paid in May", TestRow(201607, {.sk = 201605}), 201606, {"当年累计税额", "账面累计实收", "账面累计实收税额"}},
+        {"last December paid in January", TestRow(201512, {.sk = 201601}), 201606,
          {"当年累计税额", "去年旧欠累计", "账面累计实收", "账面累计实收税额"}},
-        {"last December paid in December", Row(201512, {.sk = 201512}), 201606, {}},
-        {"2014 paid in March", Row(201412, {.sk = 201603}), 201606,
+        {"last December paid in December", TestRow(201512, {.sk = 201512}), 201606, {}},
+        {"2014 paid in March", TestRow(201412, {.sk = 201603}), 201606,
          {"当年累计税额", "前年旧欠累计", "账面累计实收", "账面累计实收税额"}},
-        {"2013 paid in March", Row(201312, {.sk = 201603}), 201606,
+        {"2013 paid in March", TestRow(201312, {.sk = 201603}), 201606,
          {"当年累计税额", "前年前旧欠累计", "账面累计实收", "账面累计实收税额"}},
-        {"old paid last year, refunded in February", Row(201510, {.sk = 201510, .tk = 201602}), 201606,
+        {"old paid last year, refunded in February", TestRow(201510, {.sk = 201510, .tk = 201602}), 201606,
          {"旧欠退款累计", "-账面累计实收", "-账面累计实收税额"}},
-        {"old paid in January, refunded in April", Row(201510, {.sk = 201601, .tk = 201604}), 201606, {}},
-        {"... refunded in August", Row(201510, {.sk = 201601, .tk = 201608}), 201606,
+        {"old paid in January, refunded in April", TestRow(201510, {.sk = 201601, .tk = 201604}), 201606, {}},
+        {"... refunded in August", TestRow(201510, {.sk = 201601, .tk = 201608}), 201606,
          {"当年累计税额", "去年旧欠累计", "账面累计实收", "账面累计实收税额"}},
-        {"May paid in May, refunded in July", Row(201605, {.sk = 201605, .tk = 201607}), 201606,
+        {"May paid in May, refunded in July", TestRow(201605, {.sk = 201605, .tk = 201607}), 201606,
          {"当年累计数", "当年累计税额", "账面累计实收", "账面累计实收税额"}},
-        {"... refunded in June", Row(201605, {.sk = 201605, .tk = 201606}), 201606, {}},
-        {"refund without collection", Row(201510, {.tk = 201602}), 201606, {}},
-        {"written off at M after payment", Row(201608, {.sk = 201603, .jz = 201607, .tz = 201607}), 201607,
+        {"... refunded in June", TestRow(201605, {.sk = 201605, .tk = 201606}), 201606, {}},
+        {"refund without collection", TestRow(201510, {.tk = 201602}), 201606, {}},
+        {"written off at M after payment", TestRow(201608, {.sk = 201603, .jz = 201607, .tz = 201607}), 201607,
          {"当年累计税额", "账面累计实收", "账面累计实收税额", "溢收累计"}},
-        {"... before the write-off", Row(201608, {.sk = 201603, .jz = 201607, .tz = 201607}), 201606,
+        {"... before the write-off", TestRow(201608, {.sk = 201603, .jz = 201607, .tz = 201607}), 201606,
          {"当年累计税额", "账面累计实收", "账面累计实收税额"}},
-        {"charge month before the written-off months", Row(201606, {.sk = 201603, .jz = 201607, .tz = 201607}), 201607,
+        {"charge month before the written-off months", TestRow(201606, {.sk = 201603, .jz = 201607, .tz = 201607}), 201607,
          {"当年累计数", "当年累计税额", "账面累计实收", "账面累计实收税额"}},
-        {"settlement date alone", Row(201608, {.sk = 201603, .jz = 201607}), 201607,
+        {"settlement date alone", TestRow(201608, {.sk = 201603, .jz = 201607}), 201607,
          {"当年累计税额", "账面累计实收", "账面累计实收税额"}},
-        {"refunded by M", Row(201608, {.sk = 201603, .tk = 201607, .jz = 201607, .tz = 201607}), 201607, {}},
-        {"May paid in April, written off in May", Row(201605, {.sk = 201604, .jz = 201605, .tz = 201605}), 201606,
+        {"refunded by M", TestRow(201608, {.sk = 201603, .tk = 201607, .jz = 201607, .tz = 201607}), 201607, {}},
+        {"May paid in April, written off in May", TestRow(201605, {.sk = 201604, .jz = 201605, .tz = 201605}), 201606,
          {"当年累计数", "当年累计税额", "账面累计实收", "账面累计实收税额", "溢收累计"}},
-        {"January: January paid in January", Row(201601, {.sk = 201601}), 201601,
+        {"January: January paid in January", TestRow(201601, {.sk = 201601}), 201601,
          {"当年累计数", "当年累计税额", "账面累计实收", "账面累计实收税额"}},
-        {"January: February paid in February", Row(201602, {.sk = 201602}), 201601, {}},
+        {"January: February paid in February", TestRow(201602, {.sk = 201602}), 201601, {}},
     });
 }
 
@@ -189,7 +173,7 @@ TEST(MonthlyRunningRules, YearToDateRefundsBookAndOvercollection) {
 // otherwise, and ZJ_JE less 收入 for the tax; the other edition has no tax rules.
 TEST(MonthlyRuleAmounts, NetIncomeAndTaxByEdition) {
     const ReportMonth m = ReportMonth::Of(201603);
-    LedgerRow r = Row(201603, {.sk = 201603}, 106);
+    LedgerRow r = TestRow(201603, {.sk = 201603, .je = 106});
     r.income = Money::Yuan(100);
     auto apply = [&](const char* rule, bool vat) { return ApplyMonthlyRule(*FindMonthlyRule(rule), r, m, vat); };
     EXPECT_EQ(apply("收当月", true), Money::Yuan(100));
@@ -202,11 +186,11 @@ TEST(MonthlyRuleAmounts, NetIncomeAndTaxByEdition) {
     r.income = Money::Yuan(106);
     EXPECT_EQ(apply("当月税额", true), Money());
 
-    LedgerRow advance = Row(201604, {.sk = 201603}, 100);
+    LedgerRow advance = TestRow(201604, {.sk = 201603, .je = 100});
     advance.income = Money::Yuan(90);
     EXPECT_EQ(ApplyMonthlyRule(*FindMonthlyRule("预收"), advance, m, true), Money::Yuan(100));
     EXPECT_EQ(ApplyMonthlyRule(*FindMonthlyRule("预收余额"), advance, m, true), Money::Yuan(100));
-    LedgerRow refunded = Row(201510, {.sk = 201510, .tk = 201602}, 100);
+    LedgerRow refunded = TestRow(201510, {.sk = 201510, .tk = 201602, .je = 100});
     refunded.income = Money::Yuan(90);
     EXPECT_EQ(ApplyMonthlyRule(*FindMonthlyRule("账面累计实收"), refunded, m, true), Money::Yuan(-90));
     EXPECT_EQ(ApplyMonthlyRule(*FindMonthlyRule("账面累计实收税额"), refunded, m, true), Money::Yuan(-10));
@@ -253,21 +237,21 @@ TEST(MonthlyStatisticRun, AddsRowsIntoTheirGroupsAndCompletesThem) {
     MonthlyReport report = NewMonthlyReport(MonthlyEditionKind::C, ReportMonth::Of(201603),
                                             {{"01", "[01] 东城", false}, {"02", "[02] 西城", false}, {"03", "[03] 南城", false}});
     MonthlyStatistic s(report);
-    LedgerRow a = Row(201603, {.sk = 201603}, 100);
+    LedgerRow a = TestRow(201603, {.sk = 201603, .je = 100});
     a.key = QStringLiteral("01");
     a.income = Money::FromRaw(333333);  // 33.3333: each row's cells are rounded to the fen
     s.add(a);
     s.add(a);
     s.add(a);
-    LedgerRow b = Row(201602, {}, 40);
+    LedgerRow b = TestRow(201602, {.je = 40});
     b.key = QStringLiteral("02");
     s.add(b);
     // A group the list lacks gets a row of its own, as does a row without a key.
-    LedgerRow stray = Row(201603, {}, 7);
+    LedgerRow stray = TestRow(201603, {.je = 7});
     stray.key = QStringLiteral("09");
     stray.label = QStringLiteral("[09] 外区");
     s.add(stray);
-    LedgerRow none = Row(201603, {}, 5);
+    LedgerRow none = TestRow(201603, {.je = 5});
     none.key = QString();
     s.add(none);
     CompleteMonthlyRows(report);
@@ -307,9 +291,9 @@ TEST(MonthlyStatisticRun, OwnersOfSpacesHaveTheirOwnKeys) {
     MonthlyReport report = NewMonthlyReport(MonthlyEditionKind::B, ReportMonth::Of(201603),
                                             {{"5", "renter", false}, {"5", "owner", true}});
     MonthlyStatistic s(report);
-    LedgerRow renter = Row(201603, {}, 40);
+    LedgerRow renter = TestRow(201603, {.je = 40});
     renter.key = QStringLiteral("5");
-    LedgerRow owner = Row(201603, {}, 30);
+    LedgerRow owner = TestRow(201603, {.je = 30});
     owner.key = QStringLiteral("5");
     owner.ownerSpace = true;
     s.add(renter);

@@ -287,7 +287,7 @@ void frm门牌号数据输入::updateTitle() {
 }
 
 void frm门牌号数据输入::sumAreas() {
-    Text1[8]->setText(PlainNumberText(LeadingNumber(Text1[9]->text()) + LeadingNumber(Text1[10]->text())));
+    Text1[8]->setText(AreaSumText(Text1[9]->text(), Text1[10]->text()));
 }
 
 void frm门牌号数据输入::placeList() {

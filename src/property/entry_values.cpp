@@ -34,6 +34,10 @@ std::optional<double> ParseAreaText(const QString& text) {
     return v;
 }
 
+QString AreaSumText(const QString& residential, const QString& parking) {
+    return PlainNumberText(LeadingNumber(residential) + LeadingNumber(parking));
+}
+
 QString FloorProblemText(const QString& label) { return label + QStringLiteral("必须是整数！"); }
 QString AreaProblemText(const QString& label) { return label + QStringLiteral("必须是不小于0的数字！"); }
 

@@ -39,6 +39,9 @@ public:
 // a thousand million for an area. nullopt when the text is none of these.
 std::optional<int> ParseFloorText(const QString& text);
 std::optional<double> ParseAreaText(const QString& text);
+// The 建筑面积 box of an entry screen following its 住房面积 and 车位面积 boxes while
+// they are typed in: the sum of the numbers they begin with.
+QString AreaSumText(const QString& residential, const QString& parking);
 // The text of a refused number box: "<label>必须是整数" / "<label>必须是不小于0的数字".
 QString FloorProblemText(const QString& label);
 QString AreaProblemText(const QString& label);

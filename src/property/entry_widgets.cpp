@@ -1,10 +1,14 @@
 #include "property/entry_widgets.h"
+#include "common/clock.h"
 #include "common/forms.h"
+#include "common/session.h"
 #include "common/ui_services.h"
 #include "property/entry_values.h"
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -41,4 +45,24 @@ void FocusNextControl(QWidget* from) {
             return;
         }
     }
+}
+
+bool ConfirmDropEdit() {
+    return MsgBox(QStringLiteral("当前数据已修改，尚未保存，是否放弃修改？"), kAppTitle, MsgIcon::Question, MsgButtons::YesNo)
+           == MsgResult::Yes;
+}
+
+QStatusBar* MakeStaffStatusBar(QWidget* parent, std::array<QLabel*, 7>& panels) {
+    auto* bar = new QStatusBar(parent);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const QStringList texts{QStringLiteral("部门"), u' ' + gDeptName, QStringLiteral("岗位"), u' ' + gPostName, QString(),
+                            QString(), QString()};
+    for (int i = 0; i < 7; ++i) {
+        panels[size_t(i)] = new QLabel(texts[i], bar);
+        bar->addWidget(panels[size_t(i)], i == 4 ? 1 : 0);
+    }
+    ShowClockIn(panels[5], QStringLiteral("yyyy-MM-dd"));
+    ShowClockIn(panels[6], QStringLiteral("HH:mm"));
+    return bar;
 }

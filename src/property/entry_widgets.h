@@ -1,8 +1,11 @@
 #pragma once
 #include <QString>
+#include <array>
 
 class DbError;
+class QLabel;
 class QLineEdit;
+class QStatusBar;
 class QWidget;
 
 // Widget helpers of the property entry screens.
@@ -16,3 +19,8 @@ bool ShowRefusal(const DbError& e);
 void ShowSaveError(const DbError& e);
 // Moves the focus to the next control in tab order.
 void FocusNextControl(QWidget* from);
+// Before a window drops edits that are not saved: asks whether to drop them.
+bool ConfirmDropEdit();
+// The seven-panel status bar of the older screens: "部门", the department, "岗位", the
+// post, a message panel (the widest), the date and the time.
+QStatusBar* MakeStaffStatusBar(QWidget* parent, std::array<QLabel*, 7>& panels);

@@ -27,7 +27,8 @@ void ThrowOnRoomInput(const RoomFields& f) {
     if (std::optional<RoomInputProblem> p = CheckRoomInput(f)) throw PropertyInputError(p->message);
 }
 
-// Another room of the building with the same number (室) refuses the save.
+}
+
 void CheckRoomNumberFree(Db& db, qint64 lId, qint64 sId, const RoomFields& f) {
     const QString number = f.室.trimmed();
     if (number.isEmpty()) return;
@@ -35,12 +36,10 @@ void CheckRoomNumberFree(Db& db, qint64 lId, qint64 sId, const RoomFields& f) {
         throw PropertyInputError(RoomTakenText(number));
 }
 
-// Whether a save changes an area box against the stored room.
 bool RoomAreasDiffer(const RoomFields& stored, const RoomFields& typed) {
     auto area = [](const QString& t) { return ParseAreaText(t).value_or(0); };
     return area(stored.建筑面积) != area(typed.建筑面积) || area(stored.S_symj) != area(typed.S_symj)
            || area(stored.车位面积) != area(typed.车位面积);
-}
 }
 
 std::optional<RoomInputProblem> CheckRoomInput(const RoomFields& f) {

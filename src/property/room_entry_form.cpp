@@ -343,7 +343,7 @@ void frm室数据输入New::clearBoxes() {
 void frm室数据输入New::updateText3() { Text3->setText(Text1[0]->text() + Text1[7]->text()); }
 
 void frm室数据输入New::sumAreas() {
-    Text1[4]->setText(PlainNumberText(LeadingNumber(Text1[5]->text()) + LeadingNumber(Text1[6]->text())));
+    Text1[4]->setText(AreaSumText(Text1[5]->text(), Text1[6]->text()));
 }
 
 void frm室数据输入New::Command1_Click() {

@@ -58,6 +58,18 @@ std::optional<QString> OfficeOfRoom(Db& db, qint64 sId) {
     return q.value(0).toString();
 }
 
+QString TakeBuilding(Db& db, qint64 lId) {
+    db.exec(QStringLiteral("UPDATE 楼表 SET L_ID = L_ID WHERE L_ID = ?"), {lId});
+    if (db.lastAffected() != 1) throw ConcurrencyError(kBuildingDeletedText);
+    return OfficeOfBuilding(db, lId).value_or(QString());
+}
+
+QString TakeRoom(Db& db, qint64 sId) {
+    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
+    if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
+    return OfficeOfRoom(db, sId).value_or(QString());
+}
+
 void CheckRoomWritable(Db& db, qint64 sId) {
     std::optional<QString> office = OfficeOfRoom(db, sId);
     if (!office) throw ConcurrencyError(kRoomDeletedText);

@@ -51,6 +51,11 @@ void CheckPropertyEditable(Db& db, const QString& officeCode);
 // The office of a building or of a room's building; nullopt when the row is gone.
 std::optional<QString> OfficeOfBuilding(Db& db, qint64 lId);
 std::optional<QString> OfficeOfRoom(Db& db, qint64 sId);
+// Inside a save: takes the building's (room's) row for the rest of the transaction, so that
+// another workstation writing it or its rooms waits, and returns its office; a row that is
+// gone refuses (ConcurrencyError).
+QString TakeBuilding(Db& db, qint64 lId);
+QString TakeRoom(Db& db, qint64 sId);
 // Inside a save: the room must still exist (ConcurrencyError otherwise) and its
 // office must not be locked (PropertyLockedError).
 void CheckRoomWritable(Db& db, qint64 sId);

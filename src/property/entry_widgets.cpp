@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "property/entry_values.h"
+#include "property/room_entry.h"
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -45,6 +46,18 @@ void FocusNextControl(QWidget* from) {
             return;
         }
     }
+}
+
+RoomFields ReadRoomBoxes(const QLineEdit* const* text1) {
+    RoomFields f;
+    QString* boxes[8] = {&f.室, &f.S_CYBH, &f.层次, &f.房型, &f.建筑面积, &f.S_symj, &f.车位面积, &f.字};
+    for (int i = 0; i < 8; ++i) *boxes[i] = text1[i]->text();
+    return f;
+}
+
+void ShowRoomBoxes(QLineEdit* const* text1, const RoomFields& f) {
+    const QString texts[8] = {f.室, f.S_CYBH, f.层次, f.房型, f.建筑面积, f.S_symj, f.车位面积, f.字};
+    for (int i = 0; i < 8; ++i) text1[i]->setText(texts[i]);
 }
 
 bool ConfirmDropEdit() {

@@ -19,6 +19,11 @@ bool ShowRefusal(const DbError& e);
 void ShowSaveError(const DbError& e);
 // Moves the focus to the next control in tab order.
 void FocusNextControl(QWidget* from);
+// The eight room boxes Text1(0) .. Text1(7) of the room entry windows: 室, 产业编号,
+// 所处层次, 房型, 建筑面积, 住房面积, 车位面积, 字.
+struct RoomFields;
+RoomFields ReadRoomBoxes(const QLineEdit* const* text1);
+void ShowRoomBoxes(QLineEdit* const* text1, const RoomFields& f);
 // Before a window drops edits that are not saved: asks whether to drop them.
 bool ConfirmDropEdit();
 // The seven-panel status bar of the older screens: "部门", the department, "岗位", the

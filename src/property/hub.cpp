@@ -107,16 +107,6 @@ int FirstDependant(Db& db, const Dependant (&list)[N], qint64 key) {
     return db.scalar(sql, params).toInt();
 }
 
-// Takes a room's row for the rest of the transaction and returns its office; a room
-// that is gone refuses.
-QString TakeRoom(Db& db, qint64 sId) {
-    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
-    if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
-    std::optional<QString> office = OfficeOfRoom(db, sId);
-    if (!office) throw ConcurrencyError(kRoomDeletedText);
-    return *office;
-}
-
 QString AreaTotalsSql(const QString& where) {
     auto sum = [](const char* column) {
         return QStringLiteral("(SELECT COALESCE(SUM(COALESCE(r.%1, 0)), 0) FROM 室表 r WHERE r.L_ID = 楼表.L_ID)")
@@ -188,12 +178,8 @@ void CheckHubWrite(Db& db, const QString& officeCode, HubWrite kind) {
 
 void DeleteHubBuilding(Db& db, qint64 lId) {
     Transaction t(db);
-    // Takes the building's row: a room added by another workstation queues behind it.
-    db.exec(QStringLiteral("UPDATE 楼表 SET L_ID = L_ID WHERE L_ID = ?"), {lId});
-    if (db.lastAffected() != 1) throw ConcurrencyError(kBuildingDeletedText);
-    std::optional<QString> office = OfficeOfBuilding(db, lId);
-    if (!office) throw ConcurrencyError(kBuildingDeletedText);
-    CheckHubWrite(db, *office, HubWrite::Structure);
+    // A room added by another workstation meanwhile queues behind the taken row.
+    CheckHubWrite(db, TakeBuilding(db, lId), HubWrite::Structure);
     const int hit = FirstDependant(db, kBuildingDependants, lId);
     if (hit == 0) throw PropertyInputError(kRoomsLeftText);
     if (hit > 0)

@@ -1,4 +1,5 @@
 #include "property/hub_building_form.h"
+#include "property/building_boxes.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -193,43 +194,9 @@ bool frm楼数据输入::load(qint64 lId) {
     return true;
 }
 
-BuildingFields frm楼数据输入::fields() const {
-    BuildingFields f;
-    f.楼编号 = Text1[0]->text();
-    f.楼宇属性 = cobLYSX->currentText();
-    for (size_t i = 0; i < 4; ++i) {
-        f.地址[i] = txtDZ[i]->text();
-        f.字[i] = txtZ[i]->text();
-        f.地址ENG[i] = txtDZ_ENG[i]->text();
-        f.字ENG[i] = txtZ_ENG[i]->text();
-    }
-    f.开始日期 = Text1[5]->text();
-    f.验收 = Text1[6]->text();
-    f.层数 = Text1[7]->text();
-    f.建筑面积 = Text1[8]->text();
-    f.L_Symj = Text1[9]->text();
-    f.L_车位面积 = Text1[10]->text();
-    f.备注 = Text1_11->toPlainText();
-    return f;
-}
+BuildingFields frm楼数据输入::fields() const { return ReadBuildingBoxes(*this); }
 
-void frm楼数据输入::showFields(const BuildingFields& f) {
-    Text1[0]->setText(f.楼编号);
-    cobLYSX->setEditText(f.楼宇属性);
-    for (size_t i = 0; i < 4; ++i) {
-        txtDZ[i]->setText(f.地址[i]);
-        txtZ[i]->setText(f.字[i]);
-        txtDZ_ENG[i]->setText(f.地址ENG[i]);
-        txtZ_ENG[i]->setText(f.字ENG[i]);
-    }
-    Text1[5]->setText(f.开始日期);
-    Text1[6]->setText(f.验收);
-    Text1[7]->setText(f.层数);
-    Text1[8]->setText(f.建筑面积);
-    Text1[9]->setText(f.L_Symj);
-    Text1[10]->setText(f.L_车位面积);
-    Text1_11->setPlainText(f.备注);
-}
+void frm楼数据输入::showFields(const BuildingFields& f) { ShowBuildingBoxes(*this, f); }
 
 void frm楼数据输入::clearFields() {
     showFields(BuildingFields{});

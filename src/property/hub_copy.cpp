@@ -110,10 +110,8 @@ QList<qint64> CopyRooms(Db& db, const RoomCopyRequest& request) {
         if (!q.next()) throw ConcurrencyError(kRoomDeletedText);
         CopyTemplate tp{sId, q.value(0).toLongLong(), TextOf(q.value(1))};
         if (!taken.contains(tp.lId)) {
-            // Takes the building's row: rooms added meanwhile by another workstation queue here.
-            db.exec(QStringLiteral("UPDATE 楼表 SET L_ID = L_ID WHERE L_ID = ?"), {tp.lId});
-            if (db.lastAffected() != 1) throw ConcurrencyError(kBuildingDeletedText);
-            CheckHubWrite(db, OfficeOfBuilding(db, tp.lId).value_or(QString()), HubWrite::Structure);
+            // Rooms added meanwhile by another workstation queue behind the taken row.
+            CheckHubWrite(db, TakeBuilding(db, tp.lId), HubWrite::Structure);
             taken.insert(tp.lId, RoomNumbersOf(db, tp.lId));
         }
         templates << tp;

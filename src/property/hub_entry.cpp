@@ -22,15 +22,6 @@ QVariantList HubRoomValues(const RoomFields& f) {
 void ThrowOnHubRoomInput(const RoomFields& f) {
     if (std::optional<RoomInputProblem> p = CheckRoomInput(f)) throw PropertyInputError(p->message);
 }
-
-// The room's office, its row taken for the rest of the transaction.
-QString TakeHubRoom(Db& db, qint64 sId) {
-    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
-    if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
-    std::optional<QString> office = OfficeOfRoom(db, sId);
-    if (!office) throw ConcurrencyError(kRoomDeletedText);
-    return *office;
-}
 }  // namespace
 
 qint64 SaveHubBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId, const BuildingFields& f,
@@ -54,12 +45,8 @@ qint64 SaveHubBuilding(Db& db, const QString& officeCode, std::optional<qint64> 
 HubRoomAdded InsertHubRoom(Db& db, qint64 lId, const RoomFields& f) {
     ThrowOnHubRoomInput(f);
     Transaction t(db);
-    // Takes the building's row: two workstations adding the same number queue here.
-    db.exec(QStringLiteral("UPDATE 楼表 SET L_ID = L_ID WHERE L_ID = ?"), {lId});
-    if (db.lastAffected() != 1) throw ConcurrencyError(kBuildingDeletedText);
-    std::optional<QString> office = OfficeOfBuilding(db, lId);
-    if (!office) throw ConcurrencyError(kBuildingDeletedText);
-    CheckHubWrite(db, *office, HubWrite::Structure);
+    // Two workstations adding the same number queue behind the taken row.
+    CheckHubWrite(db, TakeBuilding(db, lId), HubWrite::Structure);
     CheckRoomNumberFree(db, lId, 0, f);
     QVariantList values = HubRoomValues(f);
     values << lId << NowText();
@@ -75,7 +62,7 @@ HubRoomAdded InsertHubRoom(Db& db, qint64 lId, const RoomFields& f) {
 void UpdateHubRoom(Db& db, qint64 sId, const RoomFields& f, const RoomFields* asRead) {
     ThrowOnHubRoomInput(f);
     Transaction t(db);
-    const QString office = TakeHubRoom(db, sId);
+    const QString office = TakeRoom(db, sId);
     CheckHubWrite(db, office, HubWrite::Change);
     std::optional<RoomRecord> stored = LoadRoom(db, sId);
     if (!stored) throw ConcurrencyError(kRoomDeletedText);
@@ -95,7 +82,7 @@ void UpdateHubRoom(Db& db, qint64 sId, const RoomFields& f, const RoomFields* as
 
 qint64 SaveDetailLine(Db& db, qint64 sId, qint64 id, const QString& name, const QString& size, const QString& remark) {
     Transaction t(db);
-    CheckHubWrite(db, TakeHubRoom(db, sId), HubWrite::Change);
+    CheckHubWrite(db, TakeRoom(db, sId), HubWrite::Change);
     if (id == 0) {
         id = db.insertReturningId(QStringLiteral("INSERT INTO 室详细 (S_ID, 名称, 大小, 备注) VALUES (?, ?, ?, ?) RETURNING ID"),
                                   {sId, TextOrNull(name), TextOrNull(size), TextOrNull(remark)});

@@ -249,15 +249,7 @@ bool frm室数据输入::loadRoom(qint64 sId) {
 }
 
 RoomFields frm室数据输入::fields() const {
-    RoomFields f;
-    f.室 = Text1[0]->text();
-    f.S_CYBH = Text1[1]->text();
-    f.层次 = Text1[2]->text();
-    f.房型 = Text1[3]->text();
-    f.建筑面积 = Text1[4]->text();
-    f.S_symj = Text1[5]->text();
-    f.车位面积 = Text1[6]->text();
-    f.字 = Text1[7]->text();
+    RoomFields f = ReadRoomBoxes(Text1.data());
     if (asRead_) {
         f.室_ENG = asRead_->室_ENG;
         f.字_ENG = asRead_->字_ENG;
@@ -265,10 +257,7 @@ RoomFields frm室数据输入::fields() const {
     return f;
 }
 
-void frm室数据输入::showFields(const RoomFields& f) {
-    const QString texts[8] = {f.室, f.S_CYBH, f.层次, f.房型, f.建筑面积, f.S_symj, f.车位面积, f.字};
-    for (size_t i = 0; i < Text1.size(); ++i) Text1[i]->setText(texts[i]);
-}
+void frm室数据输入::showFields(const RoomFields& f) { ShowRoomBoxes(Text1.data(), f); }
 
 bool frm室数据输入::dirty() const { return !(fields() == shown_); }
 

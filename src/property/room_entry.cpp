@@ -150,14 +150,11 @@ bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save, const RoomRecord* asRe
     ThrowOnRoomInput(save.fields);
     Transaction t(db);
     // Takes the row before reading it, so that a second workstation waits here.
-    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
-    if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
+    const QString office = TakeRoom(db, sId);
     std::optional<RoomRecord> stored = LoadRoom(db, sId);
     if (!stored) throw ConcurrencyError(kRoomDeletedText);
     if (asRead && !(*stored == *asRead)) throw ConcurrencyError(kRoomChangedText);
-    std::optional<QString> office = OfficeOfRoom(db, sId);
-    if (!office) throw ConcurrencyError(kRoomDeletedText);
-    if (RoomAreasDiffer(stored->fields, save.fields)) CheckPropertyEditable(db, *office);
+    if (RoomAreasDiffer(stored->fields, save.fields)) CheckPropertyEditable(db, office);
     CheckRoomNumberFree(db, db.scalar(QStringLiteral("SELECT L_ID FROM 室表 WHERE S_ID = ?"), {sId}).toLongLong(), sId,
                         save.fields);
     QString sets;
@@ -184,11 +181,9 @@ bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save, const RoomRecord* asRe
 qint64 InsertRoom(Db& db, qint64 lId, const RoomSave& save) {
     ThrowOnRoomInput(save.fields);
     Transaction t(db);
-    // Takes the building's row: two workstations adding the same number queue here.
-    db.exec(QStringLiteral("UPDATE 楼表 SET L_ID = L_ID WHERE L_ID = ?"), {lId});
-    std::optional<QString> office = OfficeOfBuilding(db, lId);
-    if (!office) throw ConcurrencyError(kBuildingDeletedText);
-    if (RoomAreasDiffer(RoomFields{}, save.fields)) CheckPropertyEditable(db, *office);
+    // Two workstations adding the same number queue behind the taken row.
+    const QString office = TakeBuilding(db, lId);
+    if (RoomAreasDiffer(RoomFields{}, save.fields)) CheckPropertyEditable(db, office);
     CheckRoomNumberFree(db, lId, 0, save.fields);
     QVariantList values = Values(save);
     values << lId << NowText() << TextOrNull(save.nature);

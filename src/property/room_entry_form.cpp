@@ -255,8 +255,9 @@ void frm室数据输入New::List1_Click() {
         asRead_ = r;
         if (r) {
             const RoomFields& f = r->fields;
-            const QString values[10] = {f.室, f.S_CYBH, f.层次, f.房型, f.建筑面积, f.S_symj, f.车位面积, f.字, f.室_ENG, f.字_ENG};
-            for (int i = 0; i < 10; ++i) Text1[i]->setText(values[i]);
+            ShowRoomBoxes(Text1.data(), f);
+            Text1[8]->setText(f.室_ENG);
+            Text1[9]->setText(f.字_ENG);
             if (r->房屋性质.isEmpty()) {
                 Combo1->setCurrentIndex(0);
                 Combo1->setEnabled(true);
@@ -322,15 +323,7 @@ void frm室数据输入New::Command3_Click(int index) {
 }
 
 RoomFields frm室数据输入New::boxes() const {
-    RoomFields f;
-    f.室 = Text1[0]->text();
-    f.S_CYBH = Text1[1]->text();
-    f.层次 = Text1[2]->text();
-    f.房型 = Text1[3]->text();
-    f.建筑面积 = Text1[4]->text();
-    f.S_symj = Text1[5]->text();
-    f.车位面积 = Text1[6]->text();
-    f.字 = Text1[7]->text();
+    RoomFields f = ReadRoomBoxes(Text1.data());
     f.室_ENG = Text1[8]->text();
     f.字_ENG = Text1[9]->text();
     return f;

@@ -117,12 +117,7 @@ void frm门牌号数据输入::buildUi() {
     auto* buttons = new QHBoxLayout;
     Check1 = new QCheckBox(QStringLiteral("连续新增"), Frame1);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Command3[0] = new QPushButton(Frame1);
-    Command3[0]->setObjectName(QStringLiteral("Command3(0)"));
-    Command3[0]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Command3[1] = new QPushButton(Frame1);
-    Command3[1]->setObjectName(QStringLiteral("Command3(1)"));
-    Command3[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    Command3 = MakeStepButtons(Frame1, QStringLiteral("门牌"));
     Command4 = new QPushButton(QStringLiteral("新增门牌"), Frame1);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command1 = new QPushButton(QStringLiteral("确定(&R)"), Frame1);

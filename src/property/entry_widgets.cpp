@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -58,6 +60,20 @@ RoomFields ReadRoomBoxes(const QLineEdit* const* text1) {
 void ShowRoomBoxes(QLineEdit* const* text1, const RoomFields& f) {
     const QString texts[8] = {f.室, f.S_CYBH, f.层次, f.房型, f.建筑面积, f.S_symj, f.车位面积, f.字};
     for (int i = 0; i < 8; ++i) text1[i]->setText(texts[i]);
+}
+
+std::array<QPushButton*, 2> MakeStepButtons(QWidget* parent, const QString& what) {
+    std::array<QPushButton*, 2> buttons{};
+    const QStyle::StandardPixmap arrows[2] = {QStyle::SP_ArrowDown, QStyle::SP_ArrowUp};
+    const QString tips[2] = {QStringLiteral("下一"), QStringLiteral("上一")};
+    for (size_t i = 0; i < 2; ++i) {
+        buttons[i] = new QPushButton(parent);
+        buttons[i]->setObjectName(QStringLiteral("Command3(%1)").arg(i));
+        buttons[i]->setIcon(parent->style()->standardIcon(arrows[i]));
+        buttons[i]->setToolTip(tips[i] + what);
+        buttons[i]->setAutoDefault(false);
+    }
+    return buttons;
 }
 
 bool ConfirmDropEdit() {

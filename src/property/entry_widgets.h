@@ -5,6 +5,7 @@
 class DbError;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QStatusBar;
 class QWidget;
 
@@ -24,6 +25,9 @@ void FocusNextControl(QWidget* from);
 struct RoomFields;
 RoomFields ReadRoomBoxes(const QLineEdit* const* text1);
 void ShowRoomBoxes(QLineEdit* const* text1, const RoomFields& f);
+// The two arrow buttons Command3(0) (next, a downward arrow) and Command3(1) (previous)
+// with which an entry window steps through its caller's rows; `what` names the row.
+std::array<QPushButton*, 2> MakeStepButtons(QWidget* parent, const QString& what);
 // Before a window drops edits that are not saved: asks whether to drop them.
 bool ConfirmDropEdit();
 // The seven-panel status bar of the older screens: "部门", the department, "岗位", the

@@ -93,14 +93,7 @@ void frm楼数据输入::buildUi() {
     auto* buttons = new QHBoxLayout;
     Check1 = new QCheckBox(kContinueAdding, frame);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Command3[0] = new QPushButton(frame);
-    Command3[0]->setObjectName(QStringLiteral("Command3(0)"));
-    Command3[0]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Command3[0]->setToolTip(QStringLiteral("下一幢"));
-    Command3[1] = new QPushButton(frame);
-    Command3[1]->setObjectName(QStringLiteral("Command3(1)"));
-    Command3[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    Command3[1]->setToolTip(QStringLiteral("上一幢"));
+    Command3 = MakeStepButtons(frame, QStringLiteral("幢"));
     Command1 = new QPushButton(QStringLiteral("确定(&R)"), frame);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("取消(&C)"), frame);

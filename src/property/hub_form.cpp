@@ -34,6 +34,34 @@ QPushButton* HubButton(QWidget* parent, const char* name, const char* caption) {
     return b;
 }
 
+// A bar of command buttons, right-aligned below a grid.
+struct HubCommand {
+    QPushButton** button;
+    const char* name;
+    const char* caption;
+};
+QWidget* HubBar(QWidget* parent, const char* name, std::initializer_list<HubCommand> commands) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QString::fromUtf8(name));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    for (const HubCommand& c : commands) {
+        *c.button = HubButton(bar, c.name, c.caption);
+        row->addWidget(*c.button);
+    }
+    return bar;
+}
+
+FlexGrid* HubGrid(QWidget* parent, const char* name, const QString& format, int fixedCols) {
+    auto* g = new FlexGrid(parent);
+    g->setObjectName(QString::fromUtf8(name));
+    g->setFormatString(format);
+    g->setFixedCols(fixedCols);
+    g->setSelectionByRow(true);
+    return g;
+}
+
 // The grid row whose key column holds `key`; -1 for none.
 int HubRowOfKey(const FlexGrid& g, int keyCol, qint64 key) {
     const QString k = QString::number(key);
@@ -99,26 +127,15 @@ void Frm产业信息管理::buildUi() {
     officeRow->addWidget(Combo1);
     officeRow->addStretch(1);
     b->addLayout(officeRow);
-    Grid1 = new FlexGrid(buildings);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setFormatString(
-        QStringLiteral("<序|<幢编号|<产业地址|<楼宇属性|<接管日期 |<接管验收|>楼层数|>建筑面积|>住房面积|>车位面积|备注     |"));
-    Grid1->setFixedCols(1);
+    Grid1 = HubGrid(buildings, "Grid1",
+                    QStringLiteral("<序|<幢编号|<产业地址|<楼宇属性|<接管日期 |<接管验收|>楼层数|>建筑面积|>住房面积|>车位面积|备注     |"),
+                    1);
     for (int c = 0; c < kHubBuildingCols; ++c) Grid1->setFixedAlignment(c, FlexGrid::CenterCenter);
-    Grid1->setSelectionByRow(true);
     b->addWidget(Grid1, 1);
-    Picture1 = new QWidget(buildings);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    auto* p1 = new QHBoxLayout(Picture1);
-    p1->setContentsMargins(0, 0, 0, 0);
-    Command2 = HubButton(Picture1, "Command2", "新增数据(&A)");
-    Command1 = HubButton(Picture1, "Command1", "修改数据(&U)");
-    Command9 = HubButton(Picture1, "Command9", "楼删除(&D)");
-    Command3 = HubButton(Picture1, "Command3", "楼复制(&C)");
-    Command4 = HubButton(Picture1, "Command4", "打印楼表");
-    Command11 = HubButton(Picture1, "Command11", "接管默认设置(&S)");
-    p1->addStretch(1);
-    for (QPushButton* x : {Command2, Command1, Command9, Command3, Command4, Command11}) p1->addWidget(x);
+    Picture1 = HubBar(buildings, "Picture1",
+                      {{&Command2, "Command2", "新增数据(&A)"}, {&Command1, "Command1", "修改数据(&U)"},
+                       {&Command9, "Command9", "楼删除(&D)"}, {&Command3, "Command3", "楼复制(&C)"},
+                       {&Command4, "Command4", "打印楼表"}, {&Command11, "Command11", "接管默认设置(&S)"}});
     b->addWidget(Picture1);
     SSTab1->addTab(buildings, QStringLiteral("  楼(门牌)信息  "));
 
@@ -129,25 +146,14 @@ void Frm产业信息管理::buildUi() {
     SelectAllOnFocus(Text2_0);
     EnterMovesFocus(Text2_0);
     r->addWidget(Text2_0);
-    Grid2 = new FlexGrid(rooms);
-    Grid2->setObjectName(QStringLiteral("Grid2"));
-    Grid2->setFormatString(
-        QStringLiteral("序  |<室号      |<产业编号      |<所处楼层|<房型            |>建筑面积 |>住房面积 |>车位面积 |^详细|"));
-    Grid2->setFixedCols(2);
-    Grid2->setSelectionByRow(true);
+    Grid2 = HubGrid(rooms, "Grid2",
+                    QStringLiteral("序  |<室号      |<产业编号      |<所处楼层|<房型            |>建筑面积 |>住房面积 |>车位面积 |^详细|"),
+                    2);
     r->addWidget(Grid2, 1);
-    Picture2 = new QWidget(rooms);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
-    auto* p2 = new QHBoxLayout(Picture2);
-    p2->setContentsMargins(0, 0, 0, 0);
-    Command6 = HubButton(Picture2, "Command6", "新增数据(&N)");
-    Command7 = HubButton(Picture2, "Command7", "修改数据(&M)");
-    Command10 = HubButton(Picture2, "Command10", "室删除(&G)");
-    Command5 = HubButton(Picture2, "Command5", "室复制(&F)");
-    Command13 = HubButton(Picture2, "Command13", "室打印(&V)");
-    Command8 = HubButton(Picture2, "Command8", "总面积计算(&J)");
-    p2->addStretch(1);
-    for (QPushButton* x : {Command6, Command7, Command10, Command5, Command13, Command8}) p2->addWidget(x);
+    Picture2 = HubBar(rooms, "Picture2",
+                      {{&Command6, "Command6", "新增数据(&N)"}, {&Command7, "Command7", "修改数据(&M)"},
+                       {&Command10, "Command10", "室删除(&G)"}, {&Command5, "Command5", "室复制(&F)"},
+                       {&Command13, "Command13", "室打印(&V)"}, {&Command8, "Command8", "总面积计算(&J)"}});
     r->addWidget(Picture2);
     SSTab1->addTab(rooms, QStringLiteral("   室信息   "));
     top->addWidget(SSTab1, 1);

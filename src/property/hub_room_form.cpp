@@ -113,14 +113,7 @@ void frm室数据输入::buildUi() {
     auto* buttons = new QHBoxLayout;
     Command9 = new QPushButton(QStringLiteral("输入新的数据"), Frame1);
     Command9->setObjectName(QStringLiteral("Command9"));
-    Command3[0] = new QPushButton(Frame1);
-    Command3[0]->setObjectName(QStringLiteral("Command3(0)"));
-    Command3[0]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Command3[0]->setToolTip(QStringLiteral("下一室"));
-    Command3[1] = new QPushButton(Frame1);
-    Command3[1]->setObjectName(QStringLiteral("Command3(1)"));
-    Command3[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    Command3[1]->setToolTip(QStringLiteral("上一室"));
+    Command3 = MakeStepButtons(Frame1, QStringLiteral("室"));
     Command1 = new QPushButton(QStringLiteral("确定(&R)"), Frame1);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2 = new QPushButton(QStringLiteral("取消(&C)"), Frame1);

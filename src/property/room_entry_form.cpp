@@ -111,12 +111,7 @@ void frm室数据输入New::buildUi() {
     g->addWidget(Label1_4, 6, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
-    Command3[0] = new QPushButton(Frame1);
-    Command3[0]->setObjectName(QStringLiteral("Command3(0)"));
-    Command3[0]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Command3[1] = new QPushButton(Frame1);
-    Command3[1]->setObjectName(QStringLiteral("Command3(1)"));
-    Command3[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    Command3 = MakeStepButtons(Frame1, QStringLiteral("室"));
     Command9 = new QPushButton(QStringLiteral("输入新的数据"), Frame1);
     Command9->setObjectName(QStringLiteral("Command9"));
     Command9->setEnabled(false);

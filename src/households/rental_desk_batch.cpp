@@ -146,7 +146,7 @@ void frm公租房租户信息管理::标配树列表() {
         auto* node = new QTreeWidgetItem(TreeView4, QStringList{KitNodeText(k)});
         node->setData(0, kNodeKeyRole, QStringLiteral("P") + k.number);
         node->setData(0, kNodeTagRole, k.number);
-        SetNodePicture(node, 5);
+        SetRentalNodePicture(node, 5);
     }
 }
 
@@ -207,13 +207,13 @@ void frm公租房租户信息管理::批量楼列表() {
         for (const BuildingNode& b : LoadBuildingNodes(db_, office)) {
             auto* building = new QTreeWidgetItem(TreeView5, QStringList{b.address});
             building->setData(0, kNodeKeyRole, QStringLiteral("ID%1").arg(b.lId));
-            SetNodePicture(building, 1);
+            SetRentalNodePicture(building, 1);
             building->setCheckState(0, Qt::Unchecked);
             for (const RentalRoom& r : rooms.value(b.lId)) {
                 auto* room = new QTreeWidgetItem(building, QStringList{r.text});
                 room->setData(0, kNodeKeyRole, QStringLiteral("%1S").arg(r.sId));
                 room->setData(0, kNodeTagRole, r.currentZhId);
-                SetNodePicture(room, r.currentZhId != 0 ? 3 : 4);
+                SetRentalNodePicture(room, r.currentZhId != 0 ? 3 : 4);
                 room->setCheckState(0, Qt::Unchecked);
             }
         }
@@ -242,7 +242,7 @@ void frm公租房租户信息管理::Command28_Click() {
     int ticked = 0;
     QList<qint64> households;
     for (QTreeWidgetItemIterator it(TreeView5); *it; ++it) {
-        if (IsBuildingKey(NodeKey(*it)) || (*it)->checkState(0) != Qt::Checked) continue;
+        if (IsBuildingKey(RentalNodeKey(*it)) || (*it)->checkState(0) != Qt::Checked) continue;
         ++ticked;
         if (const qint64 zhId = (*it)->data(0, kNodeTagRole).toLongLong(); zhId != 0) households << zhId;
     }

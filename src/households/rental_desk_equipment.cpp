@@ -170,7 +170,7 @@ void frm公租房租户信息管理::buildEquipmentPanel() {
     connect(Command19, &QPushButton::clicked, Picture6, &QWidget::hide);
     connect(TreeView3, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int) {
         // A kit's tick goes to its items.
-        if (ticking_ || !IsKitKey(NodeKey(node))) return;
+        if (ticking_ || !IsKitKey(RentalNodeKey(node))) return;
         ticking_ = true;
         for (int i = 0; i < node->childCount(); ++i) node->child(i)->setCheckState(0, node->checkState(0));
         ticking_ = false;
@@ -384,7 +384,7 @@ void frm公租房租户信息管理::标配列表() {
         auto* node = new QTreeWidgetItem(tree, QStringList{KitNodeText(k)});
         node->setData(0, kNodeKeyRole, QStringLiteral("P") + k.number);
         node->setData(0, kNodeTagRole, k.number);
-        SetNodePicture(node, 5);
+        SetRentalNodePicture(node, 5);
         if (tree == TreeView3) node->setCheckState(0, Qt::Unchecked);
     }
 }
@@ -396,12 +396,12 @@ void frm公租房租户信息管理::租赁列表() {
         const KitItem& item = leaseItems_[i];
         QTreeWidgetItem* kit = nullptr;
         for (int k = 0; k < TreeView3->topLevelItemCount() && !kit; ++k)
-            if (NodeKey(TreeView3->topLevelItem(k)) == QStringLiteral("P") + item.kit) kit = TreeView3->topLevelItem(k);
+            if (RentalNodeKey(TreeView3->topLevelItem(k)) == QStringLiteral("P") + item.kit) kit = TreeView3->topLevelItem(k);
         if (!kit) continue;
         auto* node = new QTreeWidgetItem(kit, QStringList{item.名称 + QStringLiteral(" [") + item.规格型号 + u']'});
         node->setData(0, kNodeKeyRole, QStringLiteral("S%1").arg(item.id));
         node->setData(0, kNodeTagRole, i);
-        SetNodePicture(node, 6);
+        SetRentalNodePicture(node, 6);
         node->setCheckState(0, Qt::Unchecked);
     }
     ticking_ = false;
@@ -429,7 +429,7 @@ void frm公租房租户信息管理::Command14_Click() {
 void frm公租房租户信息管理::Command20_Click() {
     int added = 0;
     for (QTreeWidgetItemIterator it(TreeView3); *it; ++it) {
-        if (IsKitKey(NodeKey(*it)) || (*it)->checkState(0) != Qt::Checked) continue;
+        if (IsKitKey(RentalNodeKey(*it)) || (*it)->checkState(0) != Qt::Checked) continue;
         const int i = (*it)->data(0, kNodeTagRole).toInt();
         if (i < 0 || i >= leaseItems_.size()) continue;
         sheet_.append(FlatItemOfKit(leaseItems_[i], kLeaseForm));

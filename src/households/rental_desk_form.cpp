@@ -26,9 +26,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-QString NodeKey(const QTreeWidgetItem* node) { return node ? node->data(0, kNodeKeyRole).toString() : QString(); }
+QString RentalNodeKey(const QTreeWidgetItem* node) { return node ? node->data(0, kNodeKeyRole).toString() : QString(); }
 
-void SetNodePicture(QTreeWidgetItem* node, int picture) {
+void SetRentalNodePicture(QTreeWidgetItem* node, int picture) {
     node->setData(0, kNodePictureRole, picture);
     switch (picture) {
     case 1: node->setIcon(0, FolderNodeIcon()); break;
@@ -113,7 +113,7 @@ frm公租房租户信息管理::frm公租房租户信息管理(Db& db, const Scr
     connect(TreeView1, &QTreeWidget::itemActivated, this, nodeClick);
     // A building opened by the arrow keys or its expander gets its rooms then.
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
-        if (IsBuildingKey(NodeKey(item)) && item->childCount() == 0)
+        if (IsBuildingKey(RentalNodeKey(item)) && item->childCount() == 0)
             clickSafely([this, item] { TreeView1_NodeClick(item); });
     });
     connect(Command9, &QPushButton::clicked, this, [this] {
@@ -332,7 +332,7 @@ void frm公租房租户信息管理::clickSafely(const std::function<void()>& ha
 
 QTreeWidgetItem* frm公租房租户信息管理::findNode(const QString& key) const {
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
-        if (NodeKey(*it) == key) return *it;
+        if (RentalNodeKey(*it) == key) return *it;
     return nullptr;
 }
 
@@ -386,7 +386,7 @@ void frm公租房租户信息管理::Combo1_Click() {
         for (const BuildingNode& b : buildings) {
             auto* node = new QTreeWidgetItem(QStringList{b.address});
             node->setData(0, kNodeKeyRole, QStringLiteral("ID%1").arg(b.lId));
-            SetNodePicture(node, 1);
+            SetRentalNodePicture(node, 1);
             node->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);  // rooms come on opening
             nodes << node;
         }
@@ -403,7 +403,7 @@ void frm公租房租户信息管理::Combo1_Click() {
 void frm公租房租户信息管理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     if (!node) return;
     Picture9->hide();
-    const QString key = NodeKey(node);
+    const QString key = RentalNodeKey(node);
     if (IsBuildingKey(key)) {
         ClearCol();
         applyState(DeskStateFor(DeskNode::Building));
@@ -414,7 +414,7 @@ void frm公租房租户信息管理::TreeView1_NodeClick(QTreeWidgetItem* node) 
             room->setData(0, kNodeKeyRole, QStringLiteral("%1S").arg(r.sId));
             room->setData(0, kNodeTagRole, r.currentZhId);
             room->setData(0, kNodeAreaRole, r.area);
-            SetNodePicture(room, r.currentZhId != 0 ? 3 : 4);
+            SetRentalNodePicture(room, r.currentZhId != 0 ? 3 : 4);
             rooms << room;
         }
         node->addChildren(rooms);
@@ -493,7 +493,7 @@ void frm公租房租户信息管理::显示历史数据(const QString& key) {
     for (const Tenancy& t : LoadTenancies(db_, key.chopped(1).toInt())) {
         auto* node = new QTreeWidgetItem(QStringList{TenancyText(t)});
         node->setData(0, kNodeKeyRole, QStringLiteral("Z%1").arg(t.zhId));
-        SetNodePicture(node, 7);
+        SetRentalNodePicture(node, 7);
         nodes << node;
     }
     room->addChildren(nodes);
@@ -501,8 +501,8 @@ void frm公租房租户信息管理::显示历史数据(const QString& key) {
 
 void frm公租房租户信息管理::Command15_Click() {
     QTreeWidgetItem* node = TreeView1->currentItem();
-    if (!node || !IsRoomKey(NodeKey(node)) || node->childCount() > 0) return;
-    显示历史数据(NodeKey(node));
+    if (!node || !IsRoomKey(RentalNodeKey(node)) || node->childCount() > 0) return;
+    显示历史数据(RentalNodeKey(node));
     node->setExpanded(true);
 }
 
@@ -556,7 +556,7 @@ void frm公租房租户信息管理::Command3_Click() {
         // The room is occupied at once: a second check-in is not offered.
         if (QTreeWidgetItem* room = findNode(QStringLiteral("%1S").arg(chosenRoom_))) {
             room->setData(0, kNodeTagRole, key);
-            SetNodePicture(room, 3);
+            SetRentalNodePicture(room, 3);
         }
         shownKind_ = DeskNode::Room;
     }
@@ -638,7 +638,7 @@ void frm公租房租户信息管理::Command4_Click() {
         QTreeWidgetItem* room = IsRoomKey(shownNodeKey_) ? node : node->parent();
         if (room) {
             room->setData(0, kNodeTagRole, qint64(0));
-            SetNodePicture(room, 4);
+            SetRentalNodePicture(room, 4);
         }
         if (QTreeWidgetItem* tenancy = findNode(QStringLiteral("Z%1").arg(zhId))) tenancy->setText(0, TenancyText(ended));
     }

@@ -16,9 +16,9 @@ inline constexpr int kNodeTagRole = Qt::UserRole + 1;
 inline constexpr int kNodeAreaRole = Qt::UserRole + 2;
 inline constexpr int kNodePictureRole = Qt::UserRole + 3;
 
-QString NodeKey(const QTreeWidgetItem* node);
+QString RentalNodeKey(const QTreeWidgetItem* node);
 // Sets a node's picture (and its icon).
-void SetNodePicture(QTreeWidgetItem* node, int picture);
+void SetRentalNodePicture(QTreeWidgetItem* node, int picture);
 inline bool IsBuildingKey(const QString& key) { return key.startsWith(QStringLiteral("ID")); }
 inline bool IsRoomKey(const QString& key) { return !IsBuildingKey(key) && key.endsWith(u'S'); }
 inline bool IsTenancyKey(const QString& key) { return key.startsWith(u'Z'); }

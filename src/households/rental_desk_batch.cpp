@@ -6,7 +6,7 @@
 #include "common/ui_services.h"
 #include "households/register_tree.h"
 #include "households/rental_desk_form.h"
-#include "households/rental_desk_nodes.h"
+#include "households/rental_widgets.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,22 +19,13 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* BatchButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 QString BatchErrorText(const DbError& e) {
     return QStringLiteral("错误编号: ") + QString::number(e.number()) + QStringLiteral(" , 错误描述: ") + e.text();
 }
 }
 
 void frm公租房租户信息管理::buildBatchPanels() {
-    Picture1 = new QFrame(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    static_cast<QFrame*>(Picture1)->setFrameShape(QFrame::Panel);
-    Picture1->setAutoFillBackground(true);
+    Picture1 = RentalPanel(QStringLiteral("Picture1"), this);
     Picture1->resize(TwipsToPixels(4200), TwipsToPixels(4000));
     auto* chooser = new QGridLayout(Picture1);
     Label2[0] = new QLabel(QStringLiteral("请选择标准配置"), Picture1);
@@ -46,14 +37,13 @@ void frm公租房租户信息管理::buildBatchPanels() {
     TreeView4 = new QTreeWidget(Picture1);
     TreeView4->setObjectName(QStringLiteral("TreeView4"));
     TreeView4->setHeaderHidden(true);
-    Command25 = BatchButton(QStringLiteral("Command25"), QStringLiteral("确定"), Picture1);
-    Command26 = BatchButton(QStringLiteral("Command26"), QStringLiteral("关闭"), Picture1);
+    Command25 = RentalButton(QStringLiteral("Command25"), QStringLiteral("确定"), Picture1);
+    Command26 = RentalButton(QStringLiteral("Command26"), QStringLiteral("关闭"), Picture1);
     chooser->addWidget(Label2[0], 0, 0);
     chooser->addWidget(Image1_0, 0, 1, Qt::AlignRight);
     chooser->addWidget(TreeView4, 1, 0, 1, 2);
     chooser->addWidget(Command25, 2, 0, Qt::AlignLeft);
     chooser->addWidget(Command26, 2, 1, Qt::AlignRight);
-    Picture1->hide();
 
     Picture10 = new QFrame(this);
     Picture10->setObjectName(QStringLiteral("Picture10"));
@@ -96,8 +86,8 @@ void frm公租房租户信息管理::buildBatchPanels() {
     Picture11->setObjectName(QStringLiteral("Picture11"));
     auto* strip = new QHBoxLayout(Picture11);
     strip->setContentsMargins(0, 0, 0, 0);
-    Command28 = BatchButton(QStringLiteral("Command28"), QStringLiteral("确定引用"), Picture11);
-    Command27 = BatchButton(QStringLiteral("Command27"), QStringLiteral("关闭"), Picture11);
+    Command28 = RentalButton(QStringLiteral("Command28"), QStringLiteral("确定引用"), Picture11);
+    Command27 = RentalButton(QStringLiteral("Command27"), QStringLiteral("关闭"), Picture11);
     strip->addWidget(Command28);
     strip->addStretch(1);
     strip->addWidget(Command27);

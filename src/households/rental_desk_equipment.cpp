@@ -7,7 +7,7 @@
 #include "common/ui_services.h"
 #include "households/household_values.h"
 #include "households/rental_desk_form.h"
-#include "households/rental_desk_nodes.h"
+#include "households/rental_widgets.h"
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
@@ -28,21 +28,6 @@ namespace {
 enum EquipmentCol { EqNo, EqCategory, EqNumber, EqName, EqModel, EqUnit, EqQuantity, EqForm, EqStart, EqEnd, EqNote,
                     EqOwner, EqRepairer, EqKey, EqColumns };
 const QColor kHighlight(210, 200, 233);
-
-QPushButton* EquipmentButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QFrame* SubPanel(const QString& name, QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::Panel);
-    f->setAutoFillBackground(true);
-    f->hide();
-    return f;
-}
 
 QTreeWidget* KitTree(const QString& name, QWidget* parent) {
     auto* t = new QTreeWidget(parent);
@@ -85,54 +70,54 @@ void frm公租房租户信息管理::buildEquipmentPanel() {
     Text3->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
-    Command1 = EquipmentButton(QStringLiteral("Command1"), QStringLiteral("引用标准配置"), Picture4);
-    Command7 = EquipmentButton(QStringLiteral("Command7"), QStringLiteral("租赁"), Picture4);
-    Command6 = EquipmentButton(QStringLiteral("Command6"), QStringLiteral("保存"), Picture4);
-    Command11 = EquipmentButton(QStringLiteral("Command11"), QStringLiteral("调换"), Picture4);
-    Command13 = EquipmentButton(QStringLiteral("Command13"), QStringLiteral("还回"), Picture4);
-    Command18 = EquipmentButton(QStringLiteral("Command18"), QStringLiteral("删除"), Picture4);
-    Command12 = EquipmentButton(QStringLiteral("Command12"), QStringLiteral("关闭"), Picture4);
+    Command1 = RentalButton(QStringLiteral("Command1"), QStringLiteral("引用标准配置"), Picture4);
+    Command7 = RentalButton(QStringLiteral("Command7"), QStringLiteral("租赁"), Picture4);
+    Command6 = RentalButton(QStringLiteral("Command6"), QStringLiteral("保存"), Picture4);
+    Command11 = RentalButton(QStringLiteral("Command11"), QStringLiteral("调换"), Picture4);
+    Command13 = RentalButton(QStringLiteral("Command13"), QStringLiteral("还回"), Picture4);
+    Command18 = RentalButton(QStringLiteral("Command18"), QStringLiteral("删除"), Picture4);
+    Command12 = RentalButton(QStringLiteral("Command12"), QStringLiteral("关闭"), Picture4);
     for (QPushButton* b : {Command1, Command7, Command6, Command11, Command13, Command18}) buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(Command12);
     panel->addLayout(buttons);
 
     // The kit pickers.
-    Picture5 = SubPanel(QStringLiteral("Picture5"), Picture4);
+    Picture5 = RentalPanel(QStringLiteral("Picture5"), Picture4);
     auto* p5 = new QGridLayout(Picture5);
     p5->addWidget(new QLabel(QStringLiteral("标准配置"), Picture5), 0, 0, 1, 2);
     TreeView2 = KitTree(QStringLiteral("TreeView2"), Picture5);
     p5->addWidget(TreeView2, 1, 0, 1, 2);
-    Command14 = EquipmentButton(QStringLiteral("Command14"), QStringLiteral("选择"), Picture5);
-    Command17 = EquipmentButton(QStringLiteral("Command17"), QStringLiteral("关闭"), Picture5);
+    Command14 = RentalButton(QStringLiteral("Command14"), QStringLiteral("选择"), Picture5);
+    Command17 = RentalButton(QStringLiteral("Command17"), QStringLiteral("关闭"), Picture5);
     p5->addWidget(Command14, 2, 0);
     p5->addWidget(Command17, 2, 1);
-    Picture6 = SubPanel(QStringLiteral("Picture6"), Picture4);
+    Picture6 = RentalPanel(QStringLiteral("Picture6"), Picture4);
     auto* p6 = new QGridLayout(Picture6);
     p6->addWidget(new QLabel(QStringLiteral("物品租赁"), Picture6), 0, 0, 1, 2);
     TreeView3 = KitTree(QStringLiteral("TreeView3"), Picture6);
     p6->addWidget(TreeView3, 1, 0, 1, 2);
-    Command20 = EquipmentButton(QStringLiteral("Command20"), QStringLiteral("选择"), Picture6);
-    Command19 = EquipmentButton(QStringLiteral("Command19"), QStringLiteral("关闭"), Picture6);
+    Command20 = RentalButton(QStringLiteral("Command20"), QStringLiteral("选择"), Picture6);
+    Command19 = RentalButton(QStringLiteral("Command19"), QStringLiteral("关闭"), Picture6);
     p6->addWidget(Command20, 2, 0);
     p6->addWidget(Command19, 2, 1);
 
     // Return and exchange.
-    Picture7 = SubPanel(QStringLiteral("Picture7"), Picture4);
+    Picture7 = RentalPanel(QStringLiteral("Picture7"), Picture4);
     auto* p7 = new QGridLayout(Picture7);
     p7->addWidget(new QLabel(QStringLiteral("租赁物品归还处理"), Picture7), 0, 0, 1, 2);
     DTPicker1 = DatePicker(QStringLiteral("DTPicker1"), Picture7);
     Text5 = new QPlainTextEdit(Picture7);
     Text5->setObjectName(QStringLiteral("Text5"));
-    Command22 = EquipmentButton(QStringLiteral("Command22"), QStringLiteral("确定"), Picture7);
-    Command21 = EquipmentButton(QStringLiteral("Command21"), QStringLiteral("关闭"), Picture7);
+    Command22 = RentalButton(QStringLiteral("Command22"), QStringLiteral("确定"), Picture7);
+    Command21 = RentalButton(QStringLiteral("Command21"), QStringLiteral("关闭"), Picture7);
     p7->addWidget(new QLabel(QStringLiteral("归还日期"), Picture7), 1, 0);
     p7->addWidget(DTPicker1, 1, 1);
     p7->addWidget(new QLabel(QStringLiteral("归还说明"), Picture7), 2, 0);
     p7->addWidget(Text5, 2, 1);
     p7->addWidget(Command22, 3, 0);
     p7->addWidget(Command21, 3, 1);
-    Picture8 = SubPanel(QStringLiteral("Picture8"), Picture4);
+    Picture8 = RentalPanel(QStringLiteral("Picture8"), Picture4);
     auto* p8 = new QGridLayout(Picture8);
     p8->addWidget(new QLabel(QStringLiteral("标配物品调换处理"), Picture8), 0, 0, 1, 2);
     DTPicker2 = DatePicker(QStringLiteral("DTPicker2"), Picture8);
@@ -140,8 +125,8 @@ void frm公租房租户信息管理::buildEquipmentPanel() {
     Text6->setObjectName(QStringLiteral("Text6"));
     Text7 = new QLineEdit(Picture8);
     Text7->setObjectName(QStringLiteral("Text7"));
-    Command23 = EquipmentButton(QStringLiteral("Command23"), QStringLiteral("确定"), Picture8);
-    Command24 = EquipmentButton(QStringLiteral("Command24"), QStringLiteral("关闭"), Picture8);
+    Command23 = RentalButton(QStringLiteral("Command23"), QStringLiteral("确定"), Picture8);
+    Command24 = RentalButton(QStringLiteral("Command24"), QStringLiteral("关闭"), Picture8);
     p8->addWidget(new QLabel(QStringLiteral("调换日期"), Picture8), 1, 0);
     p8->addWidget(DTPicker2, 1, 1);
     p8->addWidget(new QLabel(QStringLiteral("调换说明"), Picture8), 2, 0);
@@ -156,6 +141,8 @@ void frm公租房租户信息管理::buildEquipmentPanel() {
         return [this, handler] { clickSafely([this, handler] { (this->*handler)(); }); };
     };
     connect(MSFlexGrid2, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid2_Click(); });
+    // By keyboard: Enter on a cell acts as a click.
+    connect(MSFlexGrid2, &QAbstractItemView::activated, this, [this] { MSFlexGrid2_Click(); });
     for (QScrollBar* bar : {MSFlexGrid2->verticalScrollBar(), MSFlexGrid2->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, Text3, &QWidget::hide);
     connect(Text3, &QLineEdit::textEdited, this, [this] { Text3_Change(); });

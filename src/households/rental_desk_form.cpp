@@ -8,7 +8,7 @@
 #include "common/ui_services.h"
 #include "households/household_values.h"
 #include "households/register_tree.h"
-#include "households/rental_desk_nodes.h"
+#include "households/rental_widgets.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -26,28 +26,19 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-QString RentalNodeKey(const QTreeWidgetItem* node) { return node ? node->data(0, kNodeKeyRole).toString() : QString(); }
-
-void SetRentalNodePicture(QTreeWidgetItem* node, int picture) {
-    node->setData(0, kNodePictureRole, picture);
-    switch (picture) {
-    case 1: node->setIcon(0, FolderNodeIcon()); break;
-    case 3: node->setIcon(0, SharedStandardIcon(QStyle::SP_DialogApplyButton)); break;
-    case 5: node->setIcon(0, SharedStandardIcon(QStyle::SP_FileDialogListView)); break;
-    case 7: node->setIcon(0, SharedStandardIcon(QStyle::SP_FileDialogDetailedView)); break;
-    default: node->setIcon(0, FileNodeIcon()); break;
-    }
-}
-
 namespace {
 const QString kDeskForm = QStringLiteral("frm公租房租户信息管理");
 const QString kSignatureQuestion = QStringLiteral(
     "确定承租人未签字确认验收情况？\n\n[是] 表示的确未签字  [否] 表示签字确认 [取消] 信息不保存");
 
-QPushButton* TenantDeskButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
+// An acceptance the tenant has not signed is confirmed as such: Yes keeps it unsigned, No
+// ticks the box (signed), Cancel stops the save (false).
+bool ConfirmSignature(QCheckBox* box) {
+    if (box->isChecked()) return true;
+    const MsgResult answer = MsgBox(kSignatureQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNoCancel);
+    if (answer == MsgResult::Cancel) return false;
+    if (answer == MsgResult::No) box->setChecked(true);
+    return true;
 }
 
 QLabel* TenantDeskLabel(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
@@ -83,9 +74,9 @@ frm公租房租户信息管理::frm公租房租户信息管理(Db& db, const Scr
     Picture2->setObjectName(QStringLiteral("Picture2"));
     auto* bar = new QHBoxLayout(Picture2);
     bar->setContentsMargins(4, 2, 4, 2);
-    Command16 = TenantDeskButton(QStringLiteral("Command16"), QStringLiteral("批量引用标准配置"), Picture2);
-    Command15 = TenantDeskButton(QStringLiteral("Command15"), QStringLiteral("租赁变动情况"), Picture2);
-    Command9 = TenantDeskButton(QStringLiteral("Command9"), QStringLiteral("关闭"), Picture2);
+    Command16 = RentalButton(QStringLiteral("Command16"), QStringLiteral("批量引用标准配置"), Picture2);
+    Command15 = RentalButton(QStringLiteral("Command15"), QStringLiteral("租赁变动情况"), Picture2);
+    Command9 = RentalButton(QStringLiteral("Command9"), QStringLiteral("关闭"), Picture2);
     bar->addWidget(Command16);
     bar->addWidget(Command15);
     bar->addStretch(1);
@@ -229,10 +220,10 @@ void frm公租房租户信息管理::buildTenantPanel() {
     panel->addWidget(MSFlexGrid1, 1);
 
     auto* buttons = new QHBoxLayout;
-    Command3 = TenantDeskButton(QStringLiteral("Command3"), QStringLiteral("确定(&T)"), Picture3);
-    Command10 = TenantDeskButton(QStringLiteral("Command10"), QStringLiteral("套内设施设备家俱管理"), Picture3);
-    Command2 = TenantDeskButton(QStringLiteral("Command2"), kCheckOutCaption, Picture3);
-    Command5 = TenantDeskButton(QStringLiteral("Command5"), QStringLiteral("关闭(&E)"), Picture3);
+    Command3 = RentalButton(QStringLiteral("Command3"), QStringLiteral("确定(&T)"), Picture3);
+    Command10 = RentalButton(QStringLiteral("Command10"), QStringLiteral("套内设施设备家俱管理"), Picture3);
+    Command2 = RentalButton(QStringLiteral("Command2"), kCheckOutCaption, Picture3);
+    Command5 = RentalButton(QStringLiteral("Command5"), QStringLiteral("关闭(&E)"), Picture3);
     for (QPushButton* b : {Command3, Command10, Command2, Command5}) buttons->addWidget(b);
     buttons->addStretch(1);
     panel->addLayout(buttons);
@@ -247,10 +238,7 @@ void frm公租房租户信息管理::buildTenantPanel() {
 }
 
 void frm公租房租户信息管理::buildCheckOutPanel() {
-    Picture9 = new QFrame(Picture3);
-    Picture9->setObjectName(QStringLiteral("Picture9"));
-    static_cast<QFrame*>(Picture9)->setFrameShape(QFrame::Panel);
-    Picture9->setAutoFillBackground(true);
+    Picture9 = RentalPanel(QStringLiteral("Picture9"), Picture3);
     auto* g = new QGridLayout(Picture9);
     g->addWidget(TenantDeskLabel(QStringLiteral("退租处理"), Picture9), 0, 0, 1, 6);
     const char* const labels[kCheckOutBoxes] = {"退租日期", "退租验收日期", "退租抄见数：电表 平段", "谷段", "水表",
@@ -267,15 +255,14 @@ void frm公租房租户信息管理::buildCheckOutPanel() {
     }
     Check3 = new QCheckBox(QStringLiteral("承租人签字确认"), Picture9);
     Check3->setObjectName(QStringLiteral("Check3"));
-    Command4 = TenantDeskButton(QStringLiteral("Command4"), QStringLiteral("确定"), Picture9);
-    Command8 = TenantDeskButton(QStringLiteral("Command8"), QStringLiteral("关闭"), Picture9);
+    Command4 = RentalButton(QStringLiteral("Command4"), QStringLiteral("确定"), Picture9);
+    Command8 = RentalButton(QStringLiteral("Command8"), QStringLiteral("关闭"), Picture9);
     g->addWidget(Check3, 1, 4, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Command4);
     buttons->addWidget(Command8);
     g->addLayout(buttons, 6, 0, 1, 6);
-    Picture9->hide();
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 }
@@ -528,14 +515,8 @@ void frm公租房租户信息管理::Command3_Click() {
         return;
     }
     if (RecordsAcceptance(e)) {
-        if (!e.signedIn) {
-            const MsgResult answer = MsgBox(kSignatureQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNoCancel);
-            if (answer == MsgResult::Cancel) return;
-            if (answer == MsgResult::No) {
-                Check2->setChecked(true);
-                e.signedIn = true;
-            }
-        }
+        if (!ConfirmSignature(Check2)) return;
+        e.signedIn = Check2->isChecked();
         if (MSFlexGrid1->rows() <= 1
             && MsgBox(QStringLiteral("确定房内部配置任何设备设施和家俱？"), kAppTitle, MsgIcon::None, MsgButtons::YesNo)
                    != MsgResult::Yes)
@@ -612,14 +593,8 @@ void frm公租房租户信息管理::Command4_Click() {
         MsgBox(problem->message, kAppTitle);
         return;
     }
-    if (!e.signedOut) {
-        const MsgResult answer = MsgBox(kSignatureQuestion, kAppTitle, MsgIcon::None, MsgButtons::YesNoCancel);
-        if (answer == MsgResult::Cancel) return;
-        if (answer == MsgResult::No) {
-            Check3->setChecked(true);
-            e.signedOut = true;
-        }
-    }
+    if (!ConfirmSignature(Check3)) return;
+    e.signedOut = Check3->isChecked();
     const qint64 zhId = shownHousehold_;
     {
         BusyCursor busy;

@@ -5,6 +5,7 @@
 #include "common/offices.h"
 #include "common/ui_services.h"
 #include "households/household_values.h"
+#include "households/rental_widgets.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -30,12 +31,6 @@ const QString kNumberToCome = QStringLiteral("<保存时自动生成>");
 constexpr int kKitKeyRole = Qt::UserRole;
 // Columns of the item grid.
 enum ItemCol { ItNo, ItCategory, ItName, ItModel, ItUnit, ItQuantity, ItOwner, ItRepairer, ItNote, ItKey };
-
-QPushButton* KitButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 QLineEdit* KitBox(const QString& name, QWidget* parent, bool readOnly = false) {
     auto* e = new QLineEdit(parent);
@@ -63,16 +58,13 @@ frm公租房套内设备设施及家俱设置::frm公租房套内设备设施及
     Check1 = new QCheckBox(QStringLiteral("显示已终止的配套类别"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setEnabled(false);  // kits are not ended here
-    Command5 = KitButton(QStringLiteral("Command5"), QStringLiteral("配套类别编辑"), this);
-    Command3 = KitButton(QStringLiteral("Command3"), QStringLiteral("关闭"), this);
+    Command5 = RentalButton(QStringLiteral("Command5"), QStringLiteral("配套类别编辑"), this);
+    Command3 = RentalButton(QStringLiteral("Command3"), QStringLiteral("关闭"), this);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
 
-    Picture1 = new QFrame(this);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    static_cast<QFrame*>(Picture1)->setFrameShape(QFrame::Panel);
-    Picture1->setAutoFillBackground(true);
+    Picture1 = RentalPanel(QStringLiteral("Picture1"), this);
     auto* kit = new QGridLayout(Picture1);
     kit->addWidget(new QLabel(QStringLiteral("配置类别设置"), Picture1), 0, 0, 1, 4);
     Text4 = KitBox(QStringLiteral("Text4"), Picture1, true);
@@ -85,14 +77,13 @@ frm公租房套内设备设施及家俱设置::frm公租房套内设备设施及
         kit->addWidget(new QLabel(QString::fromUtf8(label), Picture1), row, 0);
         kit->addWidget(box, row++, 1, 1, 3);
     }
-    Command6 = KitButton(QStringLiteral("Command6"), kNewCaption, Picture1);
-    Command7 = KitButton(QStringLiteral("Command7"), QStringLiteral("确定"), Picture1);
-    Command8 = KitButton(QStringLiteral("Command8"), QStringLiteral("终止"), Picture1);
+    Command6 = RentalButton(QStringLiteral("Command6"), kNewCaption, Picture1);
+    Command7 = RentalButton(QStringLiteral("Command7"), QStringLiteral("确定"), Picture1);
+    Command8 = RentalButton(QStringLiteral("Command8"), QStringLiteral("终止"), Picture1);
     Command8->setEnabled(false);  // kits are not ended here
-    Command9 = KitButton(QStringLiteral("Command9"), QStringLiteral("关闭"), Picture1);
+    Command9 = RentalButton(QStringLiteral("Command9"), QStringLiteral("关闭"), Picture1);
     int col = 0;
     for (QPushButton* b : {Command6, Command7, Command8, Command9}) kit->addWidget(b, row, col++);
-    Picture1->hide();
 
     buildItemSide();
     buildListPanels();
@@ -144,11 +135,11 @@ void frm公租房套内设备设施及家俱设置::buildItemSide() {
     MSFlexGrid1->setColWidth(ItKey, 0);
     side->addWidget(MSFlexGrid1, 1);
     auto* buttons = new QHBoxLayout;
-    Command1 = KitButton(QStringLiteral("Command1"), kNewCaption, Picture2);
-    Command2 = KitButton(QStringLiteral("Command2"), QStringLiteral("确定"), Picture2);
-    Command10 = KitButton(QStringLiteral("Command10"), QStringLiteral("类别设置"), Picture2);
-    Command12 = KitButton(QStringLiteral("Command12"), QStringLiteral("产权设置"), Picture2);
-    Command13 = KitButton(QStringLiteral("Command13"), QStringLiteral("维修设置"), Picture2);
+    Command1 = RentalButton(QStringLiteral("Command1"), kNewCaption, Picture2);
+    Command2 = RentalButton(QStringLiteral("Command2"), QStringLiteral("确定"), Picture2);
+    Command10 = RentalButton(QStringLiteral("Command10"), QStringLiteral("类别设置"), Picture2);
+    Command12 = RentalButton(QStringLiteral("Command12"), QStringLiteral("产权设置"), Picture2);
+    Command13 = RentalButton(QStringLiteral("Command13"), QStringLiteral("维修设置"), Picture2);
     for (QPushButton* b : {Command1, Command2}) buttons->addWidget(b);
     buttons->addStretch(1);
     for (QPushButton* b : {Command10, Command12, Command13}) buttons->addWidget(b);
@@ -167,6 +158,8 @@ void frm公租房套内设备设施及家俱设置::buildItemSide() {
     hideEditors();
 
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid1_Click(); });
+    // By keyboard: Enter on a cell acts as a click.
+    connect(MSFlexGrid1, &QAbstractItemView::activated, this, [this] { MSFlexGrid1_Click(); });
     for (QScrollBar* bar : {MSFlexGrid1->verticalScrollBar(), MSFlexGrid1->horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { hideAllPanels(); });
     for (QComboBox* list : {Combo2, Combo4, Combo5})

@@ -6,6 +6,7 @@
 #include "common/forms.h"
 #include "common/ui_services.h"
 #include "households/rental_kit_form.h"
+#include "households/rental_widgets.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -25,21 +26,6 @@ const QString kRepairersTitle = QStringLiteral("维修设置");
 // Columns of the unit grid.
 enum UnitCol { UnNo, UnName, UnPhone, UnContact, UnKey };
 
-QPushButton* ListButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
-
-QFrame* ListPanel(const QString& name, QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::Panel);
-    f->setAutoFillBackground(true);
-    f->hide();
-    return f;
-}
-
 // The list's buttons in a row under its grid.
 void ListButtons(QVBoxLayout* panel, std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;
@@ -49,7 +35,7 @@ void ListButtons(QVBoxLayout* panel, std::initializer_list<QPushButton*> buttons
 }
 
 void frm公租房套内设备设施及家俱设置::buildListPanels() {
-    Picture3 = ListPanel(QStringLiteral("Picture3"), this);
+    Picture3 = RentalPanel(QStringLiteral("Picture3"), this);
     auto* categories = new QVBoxLayout(Picture3);
     Label1[8] = new QLabel(QStringLiteral("类别设置"), Picture3);
     Label1[8]->setObjectName(QStringLiteral("Label1_8"));
@@ -65,13 +51,13 @@ void frm公租房套内设备设施及家俱设置::buildListPanels() {
     Text7 = new QLineEdit(MSFlexGrid2->viewport());
     Text7->setObjectName(QStringLiteral("Text7"));
     Text7->hide();
-    Command16 = ListButton(QStringLiteral("Command16"), kListNew, Picture3);
-    Command15 = ListButton(QStringLiteral("Command15"), QStringLiteral("确定"), Picture3);
-    Command14 = ListButton(QStringLiteral("Command14"), QStringLiteral("终止"), Picture3);
-    Command17 = ListButton(QStringLiteral("Command17"), QStringLiteral("关闭"), Picture3);
+    Command16 = RentalButton(QStringLiteral("Command16"), kListNew, Picture3);
+    Command15 = RentalButton(QStringLiteral("Command15"), QStringLiteral("确定"), Picture3);
+    Command14 = RentalButton(QStringLiteral("Command14"), QStringLiteral("终止"), Picture3);
+    Command17 = RentalButton(QStringLiteral("Command17"), QStringLiteral("关闭"), Picture3);
     ListButtons(categories, {Command16, Command15, Command14, Command17});
 
-    Picture4 = ListPanel(QStringLiteral("Picture4"), this);
+    Picture4 = RentalPanel(QStringLiteral("Picture4"), this);
     auto* units = new QVBoxLayout(Picture4);
     Label1[9] = new QLabel(kOwnersTitle, Picture4);
     Label1[9]->setObjectName(QStringLiteral("Label1_9"));
@@ -87,10 +73,10 @@ void frm公租房套内设备设施及家俱设置::buildListPanels() {
     Text8->setObjectName(QStringLiteral("Text8"));
     Text8->hide();
     Text8->installEventFilter(this);
-    Command19 = ListButton(QStringLiteral("Command19"), kListNew, Picture4);
-    Command20 = ListButton(QStringLiteral("Command20"), QStringLiteral("确定"), Picture4);
-    Command21 = ListButton(QStringLiteral("Command21"), QStringLiteral("终止"), Picture4);
-    Command18 = ListButton(QStringLiteral("Command18"), QStringLiteral("关闭"), Picture4);
+    Command19 = RentalButton(QStringLiteral("Command19"), kListNew, Picture4);
+    Command20 = RentalButton(QStringLiteral("Command20"), QStringLiteral("确定"), Picture4);
+    Command21 = RentalButton(QStringLiteral("Command21"), QStringLiteral("终止"), Picture4);
+    Command18 = RentalButton(QStringLiteral("Command18"), QStringLiteral("关闭"), Picture4);
     ListButtons(units, {Command19, Command20, Command21, Command18});
 
     auto safe = [this](void (frm公租房套内设备设施及家俱设置::*handler)()) {
@@ -98,6 +84,8 @@ void frm公租房套内设备设施及家俱设置::buildListPanels() {
     };
     connect(MSFlexGrid2, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid2_Click(); });
     connect(MSFlexGrid3, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid3_Click(); });
+    connect(MSFlexGrid2, &QAbstractItemView::activated, this, [this] { MSFlexGrid2_Click(); });
+    connect(MSFlexGrid3, &QAbstractItemView::activated, this, [this] { MSFlexGrid3_Click(); });
     connect(Text8, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (unitEditRow_ >= 1 && unitEditRow_ < MSFlexGrid3->rows()) MSFlexGrid3->setTextMatrix(unitEditRow_, unitEditCol_, t);
     });

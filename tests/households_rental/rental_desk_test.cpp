@@ -1,6 +1,6 @@
 #include "common/flex_grid.h"
 #include "households/rental_desk_form.h"
-#include "households/rental_desk_nodes.h"
+#include "households/rental_widgets.h"
 #include "rental_fixture.h"
 #include "support/keys.h"
 #include <QCheckBox>

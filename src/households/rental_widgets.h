@@ -3,7 +3,15 @@
 #include <QString>
 #include <Qt>
 
+class QFrame;
+class QPushButton;
 class QTreeWidgetItem;
+class QWidget;
+
+// Widgets of the public rental screens.
+QPushButton* RentalButton(const QString& name, const QString& caption, QWidget* parent);
+// A panel that floats over its parent's controls, hidden until shown.
+QFrame* RentalPanel(const QString& name, QWidget* parent);
 
 // The nodes of the tenant desk's trees. A node's key is kept in column 0 under
 // kNodeKeyRole: a building "ID" + L_ID, a room S_ID + "S", a tenancy "Z" + ZH_ID, a kit

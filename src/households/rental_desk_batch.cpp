@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +27,7 @@ QString BatchErrorText(const DbError& e) {
 
 void frm公租房租户信息管理::buildBatchPanels() {
     Picture1 = RentalPanel(QStringLiteral("Picture1"), this);
-    Picture1->resize(TwipsToPixels(4200), TwipsToPixels(4000));
+    Picture1->resize(TwipsToPixels(5400), TwipsToPixels(4000));
     auto* chooser = new QGridLayout(Picture1);
     Label2[0] = new QLabel(QStringLiteral("请选择标准配置"), Picture1);
     Image1_0 = new QToolButton(Picture1);
@@ -78,9 +79,10 @@ void frm公租房租户信息管理::buildBatchPanels() {
     MSFlexGrid3->setObjectName(QStringLiteral("MSFlexGrid3"));
     MSFlexGrid3->setFixedCols(1);
     MSFlexGrid3->setFormatString(QStringLiteral("^序 |<类别    |<编号      |<名称          |<规格型号      |^单位 |>数量(费)|<形式  "
-                                                "|<开始日期  |<终止日期  |<备注                    ||||"));
+                                                "|<开始日期  |<终止日期  |<备注                    |||"));
     MSFlexGrid3->setRows(1);
     for (int c : {11, 12, 13}) MSFlexGrid3->setColWidth(c, 0);
+    MSFlexGrid3->horizontalHeader()->setSectionResizeMode(10, QHeaderView::Stretch);
     right->addWidget(MSFlexGrid3, 1);
     Picture11 = new QWidget(Picture10);
     Picture11->setObjectName(QStringLiteral("Picture11"));

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,9 +61,10 @@ void frm公租房租户信息管理::buildEquipmentPanel() {
     MSFlexGrid2->setObjectName(QStringLiteral("MSFlexGrid2"));
     MSFlexGrid2->setFixedCols(1);
     MSFlexGrid2->setFormatString(QStringLiteral("^序 |<类别    |<编号      |<名称          |<规格型号      |^单位 |>数量(费)|<形式  "
-                                                "|<开始日期  |<终止日期  |<备注                    ||||"));
+                                                "|<开始日期  |<终止日期  |<备注                    |||"));
     MSFlexGrid2->setRows(1);
     for (int c : {EqOwner, EqRepairer, EqKey}) MSFlexGrid2->setColWidth(c, 0);
+    MSFlexGrid2->horizontalHeader()->setSectionResizeMode(EqNote, QHeaderView::Stretch);
     panel->addWidget(MSFlexGrid2, 1);
     Text3 = new QLineEdit(MSFlexGrid2->viewport());
     Text3->setObjectName(QStringLiteral("Text3"));
@@ -353,12 +355,14 @@ void frm公租房租户信息管理::Command12_Click() {
 
 void frm公租房租户信息管理::Command1_Click() {
     for (QWidget* w : {Picture6, Picture7, Picture8}) w->hide();
+    layoutEquipmentPanel();
     Picture5->show();
     Picture5->raise();
 }
 
 void frm公租房租户信息管理::Command7_Click() {
     for (QWidget* w : {Picture5, Picture7, Picture8}) w->hide();
+    layoutEquipmentPanel();
     Picture6->show();
     Picture6->raise();
 }
@@ -391,6 +395,7 @@ void frm公租房租户信息管理::租赁列表() {
         SetRentalNodePicture(node, 6);
         node->setCheckState(0, Qt::Unchecked);
     }
+    TreeView3->expandAll();
     ticking_ = false;
 }
 
@@ -444,6 +449,7 @@ void frm公租房租户信息管理::Command13_Click() {
         Command22->setEnabled(true);
     }
     for (QWidget* w : {Picture5, Picture6, Picture8}) w->hide();
+    layoutEquipmentPanel();
     Picture7->show();
     Picture7->raise();
 }
@@ -486,6 +492,7 @@ void frm公租房租户信息管理::Command11_Click() {
         Command23->setEnabled(true);
     }
     for (QWidget* w : {Picture5, Picture6, Picture7}) w->hide();
+    layoutEquipmentPanel();
     Picture8->show();
     Picture8->raise();
 }

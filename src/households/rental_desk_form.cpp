@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -217,6 +218,7 @@ void frm公租房租户信息管理::buildTenantPanel() {
     MSFlexGrid1->setMergeCol(1, true);
     MSFlexGrid1->setMergeCol(7, true);
     MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(8, QHeaderView::Stretch);
     panel->addWidget(MSFlexGrid1, 1);
 
     auto* buttons = new QHBoxLayout;

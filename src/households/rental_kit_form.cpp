@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -133,6 +134,7 @@ void frm公租房套内设备设施及家俱设置::buildItemSide() {
                                                 "|<产权单位        |<维修单位        |<备注                |"));
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setColWidth(ItKey, 0);
+    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(ItNote, QHeaderView::Stretch);
     side->addWidget(MSFlexGrid1, 1);
     auto* buttons = new QHBoxLayout;
     Command1 = RentalButton(QStringLiteral("Command1"), kNewCaption, Picture2);
@@ -188,8 +190,9 @@ void frm公租房套内设备设施及家俱设置::layoutScreen() {
     const int panelHeight = std::max(Picture1->sizeHint().height(), TwipsToPixels(2600));
     Picture1->setGeometry(TwipsToPixels(60), Command5->geometry().bottom() - panelHeight, treeWidth, panelHeight);
     const int sideLeft = TwipsToPixels(60) + treeWidth + TwipsToPixels(60);
+    // The item side ends above the bottom strip of Command5, Check1 and Command3.
     Picture2->setGeometry(sideLeft, TwipsToPixels(60), std::max(0, w - TwipsToPixels(45) - sideLeft),
-                          std::max(0, bottom - TwipsToPixels(45) - TwipsToPixels(60)));
+                          std::max(0, Command5->y() - TwipsToPixels(60) - TwipsToPixels(60)));
     Command3->setGeometry(w - TwipsToPixels(1315), Command5->y(), TwipsToPixels(1200), buttonHeight);
     const QPoint at = Picture2->mapTo(this, QPoint(TwipsToPixels(600), TwipsToPixels(900)));
     Picture3->setGeometry(at.x(), at.y(), TwipsToPixels(4200), TwipsToPixels(4200));

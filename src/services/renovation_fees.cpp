@@ -4,6 +4,7 @@
 #include "ledger/ledger.h"
 #include "receipts/receipts.h"
 #include <QSqlQuery>
+#include <optional>
 
 QString FeeRow::cell(int c) const {
     switch (c) {
@@ -46,12 +47,30 @@ QList<ReceiptEntryChoice> RenovationReceiptEntries(Db& db, const QString& deptCo
     return out;
 }
 
+namespace {
+// The department's current printing machine for a receipt type: not ended, with a program.
+// The fee list (is there a program to print with?) and the collection (how many rows a
+// receipt?) ask the same question.
+struct RenovationPrintMachine {
+    QString program;
+    int lineLimit = 12;
+};
+std::optional<RenovationPrintMachine> CurrentPrintMachine(Db& db, const QString& deptCode, const QString& typeCode) {
+    if (typeCode.isEmpty()) return std::nullopt;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 软件名称, 行数 FROM 票据税控机 WHERE 使用单位 = ? AND 对应票据类型 = ? "
+                                         "AND 终止日期 IS NULL AND COALESCE(软件名称, '') <> '' ORDER BY ID LIMIT 1"),
+                          {deptCode, typeCode});
+    if (!q.next()) return std::nullopt;
+    const int lines = q.value(1).toInt();
+    return RenovationPrintMachine{TextOf(q.value(0)), lines > 0 ? lines : 12};
+}
+}
+
 QString FindPrintProgram(Db& db, const QString& deptCode, const QString& entryText) {
     const int blank = entryText.indexOf(u' ');
     if (blank < 0) return {};
-    return TextOf(db.scalar(QStringLiteral("SELECT 软件名称 FROM 票据税控机 WHERE 对应票据类型 = ? AND 使用单位 = ? "
-                                           "ORDER BY ID LIMIT 1"),
-                            {entryText.left(blank), deptCode}));
+    const auto machine = CurrentPrintMachine(db, deptCode, entryText.left(blank));
+    return machine ? machine->program : QString();
 }
 
 QStringList RenovationBooks(Db& db, const QString& deptCode, const QString& entryText) {
@@ -62,13 +81,8 @@ QStringList RenovationBooks(Db& db, const QString& deptCode, const QString& entr
 }
 
 int PrintedReceiptLineLimit(Db& db, const QString& deptCode, const QString& typeCode) {
-    if (typeCode.isEmpty()) return -1;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 行数 FROM 票据税控机 WHERE 使用单位 = ? AND 对应票据类型 = ? AND 终止日期 IS NULL "
-                                         "ORDER BY ID LIMIT 1"),
-                          {deptCode, typeCode});
-    if (!q.next()) return -1;
-    const int lines = q.value(0).toInt();
-    return lines > 0 ? lines : 12;
+    const auto machine = CurrentPrintMachine(db, deptCode, typeCode);
+    return machine ? machine->lineLimit : -1;
 }
 
 std::vector<FeeRow> LoadFeeRows(Db& db, qint64 renovationId) {

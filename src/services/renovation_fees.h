@@ -59,14 +59,14 @@ struct ReceiptEntryChoice {
 };
 // The receipt types without quota by code, then the department's layouts.
 QList<ReceiptEntryChoice> RenovationReceiptEntries(Db& db, const QString& deptCode);
-// The printing program of the department for the type whose code begins the entry text (its
-// first machine, ended or not); empty when there is none.
+// The printing program of the department's current machine (not ended) for the type whose code
+// begins the entry text; empty when there is none.
 QString FindPrintProgram(Db& db, const QString& deptCode, const QString& entryText);
 // The books of the type (code before the entry's first blank) the department may use: its own,
 // then those of the departments sharing theirs.
 QStringList RenovationBooks(Db& db, const QString& deptCode, const QString& entryText);
-// The rows per printed receipt of the department's current machine for the type (12 when it
-// names none); -1 when the department has no current machine for it.
+// The rows per printed receipt of that same machine (12 when it names none); -1 when the
+// department has no current machine with a program for the type.
 int PrintedReceiptLineLimit(Db& db, const QString& deptCode, const QString& typeCode);
 
 // The stored fee rows of a registration, in the order stored.

@@ -160,3 +160,16 @@ TEST_F(FeeCollection, ALayoutPrintStoresItsFeesWithTheReceipt) {
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'ZD01'"), 1);
     EXPECT_EQ(count("装修收款"), 2);
 }
+
+// The fee list and the collection ask one question: the department's current machine for the type.
+TEST_F(FeeCollection, ThePrintingMachineIsTheDepartmentsCurrentOneOnBothRoads) {
+    EXPECT_EQ(FindPrintProgram(db(), "D01", "01 收据"), "打印程序");
+    EXPECT_EQ(PrintedReceiptLineLimit(db(), "D01", "01"), 5);
+    db().exec("UPDATE 票据税控机 SET 行数 = NULL");
+    EXPECT_EQ(PrintedReceiptLineLimit(db(), "D01", "01"), 12);
+    EXPECT_EQ(FindPrintProgram(db(), "D02", "01 收据"), "");
+    EXPECT_EQ(FindPrintProgram(db(), "D01", "东城收款收据"), "");
+    db().exec("UPDATE 票据税控机 SET 终止日期 = '2024-01-01'");
+    EXPECT_EQ(FindPrintProgram(db(), "D01", "01 收据"), "");
+    EXPECT_EQ(PrintedReceiptLineLimit(db(), "D01", "01"), -1);
+}

@@ -47,14 +47,14 @@ QList<DeskBuilding> DeskBuildings(Db& db, const QString& officeCode) {
     return out;
 }
 
-QList<DeskRoom> BuildingRooms(Db& db, qint64 buildingId) {
-    QList<DeskRoom> out;
+QList<DeskRoomNode> BuildingRooms(Db& db, qint64 buildingId) {
+    QList<DeskRoomNode> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT S.S_ID, %1, H.ZH_ID, H.姓名, H.固定电话, H.移动电话 FROM 室表 S "
                                          "LEFT JOIN %2 H ON H.S_ID = S.S_ID WHERE S.L_ID = ? ORDER BY %3, H.ZH_ID")
                               .arg(kDeskRoomText, kDeskCurrentHouseholds, NaturalOrderSql(QStringLiteral("S.室"))),
                           {buildingId});
     while (q.next())
-        out << DeskRoom{q.value(0).toLongLong(), TextOf(q.value(1)), q.value(2).toLongLong(), TextOf(q.value(3)),
+        out << DeskRoomNode{q.value(0).toLongLong(), TextOf(q.value(1)), q.value(2).toLongLong(), TextOf(q.value(3)),
                         TextOf(q.value(4)), TextOf(q.value(5))};
     return out;
 }

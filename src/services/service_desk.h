@@ -32,7 +32,7 @@ struct DeskBuilding {
 QList<DeskBuilding> DeskBuildings(Db& db, const QString& officeCode);
 
 // A room of the repair half's tree with its current household (none: id 0, texts empty).
-struct DeskRoom {
+struct DeskRoomNode {
     qint64 roomId = 0;
     QString roomText;  // 室 and 字
     qint64 householdId = 0;
@@ -42,7 +42,7 @@ struct DeskRoom {
     QString telephone() const { return (phone + QStringLiteral("  ") + mobile).trimmed(); }
 };
 // Every room of the building, in natural order of 室, with its current household.
-QList<DeskRoom> BuildingRooms(Db& db, qint64 buildingId);
+QList<DeskRoomNode> BuildingRooms(Db& db, qint64 buildingId);
 
 // A current household of the complaint half's tree.
 struct DeskHousehold {

@@ -604,7 +604,7 @@ void frm服务受理::TreeView1_NodeClick(QTreeWidgetItem* node) {
         BusyCursor busy;
         TreeView1->setUpdatesEnabled(false);
         try {
-            for (const DeskRoom& r : BuildingRooms(db_, key.mid(1).toLongLong())) {
+            for (const DeskRoomNode& r : BuildingRooms(db_, key.mid(1).toLongLong())) {
                 auto* room = new QTreeWidgetItem(node, {r.nodeText()});
                 room->setData(0, Qt::UserRole, u'@' + QString::number(r.roomId));
                 room->setData(0, Qt::UserRole + 1, QVariant::fromValue(r.householdId));

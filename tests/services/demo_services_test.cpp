@@ -12,8 +12,8 @@ namespace {
 class DemoServices : public DbTest {};
 }
 
-// The demo estate holds a repair order and a complaint the desk lists, and a renovation whose
-// paid deposit the administrator of 东城 can refund.
+// The demo estate holds a repair order and a complaint the desk of 东城 lists, and a renovation
+// in 西城 whose paid deposit the manager can refund.
 TEST_F(DemoServices, TheDemoOrderComplaintAndRenovationAreThere) {
     LoadDemoData(db());
     LoginAs("1002", "D01", "P02");
@@ -25,6 +25,7 @@ TEST_F(DemoServices, TheDemoOrderComplaintAndRenovationAreThere) {
         EXPECT_EQ(desk.MSFlexGrid11->rows(), 2);
         EXPECT_EQ(desk.MSFlexGrid11->textMatrix(1, 2), "噪音扰民");
     }
+    LoginAs("1004", "D00", "P04");
     const qint64 zh = db().scalar("SELECT ZH_ID FROM 装修登记").toLongLong();
     frm装修登记 f(db(), RenovationRequest{.householdId = zh});
     f.show();
@@ -35,8 +36,8 @@ TEST_F(DemoServices, TheDemoOrderComplaintAndRenovationAreThere) {
     f.setCurrentCell(1, 0);
     f.MSFlexGrid1_Click();
     f.Command10_Click();
-    f.Command6_Click();  // 管理员 of 东城 holds the refund right: no approver is asked for
+    f.Command6_Click();  // 经理 holds the refund right: no approver is asked for
     EXPECT_EQ(f.Label1_19->text(), "TK-202600000001") << ui.texts().join(" | ").toStdString();
-    EXPECT_EQ(count("报销单表 WHERE 审批人 = '测试员' AND 报销单编号 = 'D01-00000001'"), 1);
+    EXPECT_EQ(count("报销单表 WHERE 审批人 = '测试员' AND 报销单编号 = 'D00-00000001'"), 1);
     SetFixedClock({});
 }

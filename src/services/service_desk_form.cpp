@@ -61,6 +61,56 @@ QStatusBar* DeskStatusBar(QWidget* parent, QLabel* panels[7]) {
     return bar;
 }
 
+QLabel* DeskTitle(const QString& text, QWidget* parent) {
+    auto* title = new QLabel(text, parent);
+    QFont f = title->font();
+    f.setBold(true);
+    title->setFont(f);
+    return title;
+}
+
+QDateEdit* DeskDate(QWidget* parent) {
+    auto* d = new QDateEdit(parent);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+// A row of widgets from the left, the rest of the row empty.
+QWidget* DeskRow(QWidget* parent, std::initializer_list<QWidget*> widgets) {
+    auto* row = new QWidget(parent);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets) {
+        w->setParent(row);
+        l->addWidget(w);
+    }
+    l->addStretch(1);
+    return row;
+}
+
+// A box with its button at the right end.
+QWidget* DeskBoxWithButton(QWidget* parent, QWidget* box, QPushButton* button) {
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(box, 1);
+    l->addWidget(button);
+    return w;
+}
+
+// A list of the desk: a header row, whole rows selected, not edited in place.
+FlexGrid* DeskGrid(QWidget* parent, const QString& name, const QString& format) {
+    auto* g = new FlexGrid(parent);
+    g->setObjectName(name);
+    g->setFormatString(format);
+    g->setRows(1);
+    g->setSelectionByRow(true);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return g;
+}
+
 QTreeWidget* DeskTree(QWidget* parent) {
     auto* t = new QTreeWidget(parent);
     t->setHeaderHidden(true);
@@ -121,51 +171,24 @@ QHBoxLayout* frm服务受理::buildTop() {
 void frm服务受理::buildRepairHalf() {
     auto* half = new QVBoxLayout(Picture10);
     half->setContentsMargins(0, 0, 0, 0);
-    auto* title = DeskCaption(QStringLiteral("报修信息"), Picture10);
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    half->addWidget(title);
-
-    auto* options = new QWidget(Picture10);
-    auto* opt = new QHBoxLayout(options);
-    opt->setContentsMargins(0, 0, 0, 0);
+    half->addWidget(DeskTitle(QStringLiteral("报修信息"), Picture10));
     const char* captions[4] = {"默认（当月报修服务单）", "指定日期范围", "报修来源", "按报修人查询"};
-    for (int i = 0; i < 4; ++i) Option1[i] = new QRadioButton(QString::fromUtf8(captions[i]), options);
+    for (int i = 0; i < 4; ++i) Option1[i] = new QRadioButton(QString::fromUtf8(captions[i]), Picture10);
     Option1[0]->setChecked(true);
-    for (int i = 0; i < 2; ++i) {
-        DTPicker1[i] = new QDateEdit(options);
-        DTPicker1[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DTPicker1[i]->setCalendarPopup(true);
-    }
-    Combo1 = new QComboBox(options);
+    for (QDateEdit*& d : DTPicker1) d = DeskDate(Picture10);
+    Combo1 = new QComboBox(Picture10);
     Combo1->addItems({kSourceHousehold, kSourceInternal});
     Combo1->setCurrentIndex(-1);
-    Text2 = new QLineEdit(options);
-    Command2 = DeskButton(QStringLiteral("确定"), options);
-    opt->addWidget(Option1[0]);
-    opt->addWidget(Option1[1]);
-    opt->addWidget(DTPicker1[0]);
-    opt->addWidget(DeskCaption(QStringLiteral("至"), options));
-    opt->addWidget(DTPicker1[1]);
-    opt->addWidget(Option1[2]);
-    opt->addWidget(Combo1);
-    opt->addWidget(Option1[3]);
-    opt->addWidget(Text2);
-    opt->addWidget(Command2);
-    opt->addStretch(1);
-    half->addWidget(options);
-
-    MSFlexGrid1 = new FlexGrid(Picture10);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setFormatString(DeskFormat({{"序", 0}, {"任务单编号", 0}, {"报修来源", 2}, {"报修人", 3}, {"地址", 23},
-                                             {"联系电话", 10}, {"报修时间", 12}, {"报修内容", 16}, {"报修部位", 3},
-                                             {"预约时间", 14}, {"接待", 4}, {"派工时间", 9}, {"完成", 0}, {"销单时间", 11},
-                                             {"回访时间", 10}, {"确认时间", 12}},
-                                            9));
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setSelectionByRow(true);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Text2 = new QLineEdit(Picture10);
+    Command2 = DeskButton(QStringLiteral("确定"), Picture10);
+    half->addWidget(DeskRow(Picture10, {Option1[0], Option1[1], DTPicker1[0], DeskCaption(QStringLiteral("至"), Picture10),
+                                        DTPicker1[1], Option1[2], Combo1, Option1[3], Text2, Command2}));
+    MSFlexGrid1 = DeskGrid(Picture10, QStringLiteral("MSFlexGrid1"),
+                           DeskFormat({{"序", 0}, {"任务单编号", 0}, {"报修来源", 2}, {"报修人", 3}, {"地址", 23},
+                                       {"联系电话", 10}, {"报修时间", 12}, {"报修内容", 16}, {"报修部位", 3},
+                                       {"预约时间", 14}, {"接待", 4}, {"派工时间", 9}, {"完成", 0}, {"销单时间", 11},
+                                       {"回访时间", 10}, {"确认时间", 12}},
+                                      9));
     half->addWidget(MSFlexGrid1, 1);
 
     Frame1 = new QGroupBox(Picture10);
@@ -207,15 +230,7 @@ void frm服务受理::buildRepairHalf() {
     Command10 = DeskEndButton(QStringLiteral("…"), Frame1);
     Command17 = DeskEndButton(QStringLiteral("…"), Frame1);
     Command17->setToolTip(QStringLiteral("选择套内设备"));
-    auto withButton = [this](QWidget* box, QPushButton* button) {
-        auto* w = new QWidget(Frame1);
-        auto* l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        l->addWidget(box, 1);
-        l->addWidget(button);
-        return w;
-    };
+    auto withButton = [this](QWidget* box, QPushButton* button) { return DeskBoxWithButton(Frame1, box, button); };
     grid->addWidget(DeskCaption(QStringLiteral("任务单编号"), Frame1), 0, 0);
     grid->addWidget(Text1[6], 0, 1);
     grid->addWidget(DeskCaption(QStringLiteral("报修性质"), Frame1), 0, 2);
@@ -290,52 +305,24 @@ void frm服务受理::buildRepairHalf() {
 void frm服务受理::buildComplaintHalf() {
     auto* half = new QVBoxLayout(Picture11);
     half->setContentsMargins(0, 0, 0, 0);
-    auto* title = DeskCaption(QStringLiteral("投诉信息"), Picture11);
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    half->addWidget(title);
-
-    auto* options = new QWidget(Picture11);
-    auto* opt = new QHBoxLayout(options);
-    opt->setContentsMargins(0, 0, 0, 0);
-    Option10[0] = new QRadioButton(QStringLiteral("默认（当月投诉信息）"), options);
-    Option10[1] = new QRadioButton(QStringLiteral("指定日期范围"), options);
-    Option10[3] = new QRadioButton(QStringLiteral("按投诉人查询"), options);
+    half->addWidget(DeskTitle(QStringLiteral("投诉信息"), Picture11));
+    Option10[0] = new QRadioButton(QStringLiteral("默认（当月投诉信息）"), Picture11);
+    Option10[1] = new QRadioButton(QStringLiteral("指定日期范围"), Picture11);
+    Option10[3] = new QRadioButton(QStringLiteral("按投诉人查询"), Picture11);
     Option10[0]->setChecked(true);
-    for (int i = 0; i < 2; ++i) {
-        DTPicker10[i] = new QDateEdit(options);
-        DTPicker10[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        DTPicker10[i]->setCalendarPopup(true);
-    }
-    Text20 = new QLineEdit(options);
-    Command20 = DeskButton(QStringLiteral("确定"), options);
-    opt->addWidget(Option10[0]);
-    opt->addWidget(Option10[1]);
-    opt->addWidget(DTPicker10[0]);
-    opt->addWidget(DeskCaption(QStringLiteral("至"), options));
-    opt->addWidget(DTPicker10[1]);
-    opt->addWidget(Option10[3]);
-    opt->addWidget(Text20);
-    opt->addWidget(Command20);
-    opt->addStretch(1);
-    half->addWidget(options);
-
-    MSFlexGrid11 = new FlexGrid(Picture11);
-    MSFlexGrid11->setObjectName(QStringLiteral("MSFlexGrid11"));
-    MSFlexGrid11->setFormatString(DeskFormat({{"序", 0}, {"编号", 0}, {"投诉类别", 0}, {"投诉方式", 0}, {"投诉时间", 8},
-                                              {"投诉人", 2}, {"地址", 16}, {"联系电话", 4}, {"投诉内容", 16}, {"接待", 2},
-                                              {"处理状态", 0}, {"处理结果", 8}, {"处理时间", 8}},
-                                             3));
-    MSFlexGrid11->setRows(1);
-    MSFlexGrid11->setSelectionByRow(true);
-    MSFlexGrid11->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (QDateEdit*& d : DTPicker10) d = DeskDate(Picture11);
+    Text20 = new QLineEdit(Picture11);
+    Command20 = DeskButton(QStringLiteral("确定"), Picture11);
+    half->addWidget(DeskRow(Picture11, {Option10[0], Option10[1], DTPicker10[0], DeskCaption(QStringLiteral("至"), Picture11),
+                                        DTPicker10[1], Option10[3], Text20, Command20}));
+    MSFlexGrid11 = DeskGrid(Picture11, QStringLiteral("MSFlexGrid11"),
+                            DeskFormat({{"序", 0}, {"编号", 0}, {"投诉类别", 0}, {"投诉方式", 0}, {"投诉时间", 8},
+                                        {"投诉人", 2}, {"地址", 16}, {"联系电话", 4}, {"投诉内容", 16}, {"接待", 2},
+                                        {"处理状态", 0}, {"处理结果", 8}, {"处理时间", 8}},
+                                       3));
     half->addWidget(MSFlexGrid11, 1);
-    auto* hint = new QHBoxLayout;
-    hint->addWidget(DeskCaption(QStringLiteral("提示"), Picture11));
-    hint->addWidget(DeskCaption(QStringLiteral("上表中红色表示尚未处理的投诉"), Picture11));
-    hint->addStretch(1);
-    half->addLayout(hint);
+    half->addWidget(DeskRow(Picture11, {DeskCaption(QStringLiteral("提示"), Picture11),
+                                        DeskCaption(QStringLiteral("上表中红色表示尚未处理的投诉"), Picture11)}));
 
     Frame10 = new QGroupBox(Picture11);
     auto* grid = new QGridLayout(Frame10);
@@ -355,15 +342,7 @@ void frm服务受理::buildComplaintHalf() {
     Command90 = DeskEndButton(QStringLiteral("…"), Frame10);
     Command100 = DeskEndButton(QStringLiteral("▲"), Frame10);
     Command100->setToolTip(QStringLiteral("选择投诉业户"));
-    auto withButton = [this](QWidget* box, QPushButton* button) {
-        auto* w = new QWidget(Frame10);
-        auto* l = new QHBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        l->addWidget(box, 1);
-        l->addWidget(button);
-        return w;
-    };
+    auto withButton = [this](QWidget* box, QPushButton* button) { return DeskBoxWithButton(Frame10, box, button); };
     grid->addWidget(DeskCaption(QStringLiteral("编号"), Frame10), 0, 0);
     grid->addWidget(Text10[5], 0, 1);
     grid->addWidget(DeskCaption(QStringLiteral("投诉时间"), Frame10), 0, 2);

@@ -264,7 +264,11 @@ void frm服务受理::TreeView10_NodeClick(QTreeWidgetItem* node) {
     Panels20[4]->clear();
 }
 
-void frm服务受理::Command90_Click() { Picture40->open(Text10[0]->text(), QStringLiteral("0")); }
+void frm服务受理::Command90_Click() {
+    // Over the entry frame, its bottom edge on the frame's top edge where there is room.
+    Picture40->move(Frame10->x() + TwipsToPixels(1050), std::max(0, Frame10->y() - Picture40->height()));
+    Picture40->open(Text10[0]->text(), QStringLiteral("0"));
+}
 
 void frm服务受理::Command100_Click() {
     placeOver(Picture30, Command100);

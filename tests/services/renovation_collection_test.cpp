@@ -3,6 +3,7 @@
 #include "ledger/ledger.h"
 #include "receipts/layout_print_form.h"
 #include "receipts/print_file_books.h"
+#include "fee_entry.h"
 #include "renovation_fixture.h"
 #include "services/renovation_collection.h"
 #include "support/test_actor.h"
@@ -17,22 +18,6 @@ protected:
         RenovationTest::SetUp();
         renovation_ = registerZhang();
     }
-    // A row on the entry row of `g`: the item, 1 x amount, and its receipt.
-    static void add(FeeGrid& g, const RenovationChargeItem& item, const QString& amount, const ReceiptEntryChoice& entry,
-                    bool print, const QString& number = {}, qint64 receiptId = 0) {
-        const int r = g.entryRow();
-        g.pickItem(r, item);
-        g.row(r).quantity = "1";
-        g.row(r).price = amount;
-        g.computeAmount(r);
-        if (print) g.togglePrint(r);
-        bool noProgram = false;
-        g.pickEntry(r, entry, entry.layout ? QString() : QStringLiteral("打印程序"), &noProgram);
-        if (!entry.layout && !print) {
-            g.pickBook(r, "SJ01");
-            g.pickNumber(r, number, receiptId);
-        }
-    }
     qint64 receiptId(const QString& book, const QString& number) {
         return db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number}).toLongLong();
     }
@@ -44,10 +29,10 @@ protected:
 
 TEST_F(FeeCollection, ReceiptsNotPrintedAndTheirFeesAreOneTransaction) {
     FeeGrid g;
-    add(g, kCollectedFee, "800", type_, false, "00000001", receiptId("SJ01", "00000001"));
-    add(g, kCollectedDeposit, "5000", layout_, false);
-    add(g, kCollectedDeposit, "200.50", type_, false, "00000001", receiptId("SJ01", "00000001"));
-    add(g, kCollectedFee, "100", layout_, false);
+    EnterFee(g, kCollectedFee, "1", "800", type_, false, "00000001", receiptId("SJ01", "00000001"));
+    EnterFee(g, kCollectedDeposit, "1", "5000", layout_, false);
+    EnterFee(g, kCollectedDeposit, "1", "200.50", type_, false, "00000001", receiptId("SJ01", "00000001"));
+    EnterFee(g, kCollectedFee, "1", "100", layout_, false);
     const CollectionPlan plan = PlanCollection(g);
     ASSERT_EQ(plan.groups.size(), 2);
     const RecordedFees recorded = RecordUnprintedGroups(db(), TestActor(), g, plan.groups, "美家装饰", renovation_);
@@ -72,8 +57,8 @@ TEST_F(FeeCollection, ReceiptsNotPrintedAndTheirFeesAreOneTransaction) {
 // second is told and stores nothing.
 TEST_F(FeeCollection, TheSamePickedReceiptIsRecordedOnce) {
     FeeGrid mine, theirs;
-    add(mine, kCollectedDeposit, "5000", type_, false, "00000002", receiptId("SJ01", "00000002"));
-    add(theirs, kCollectedFee, "300", type_, false, "00000002", receiptId("SJ01", "00000002"));
+    EnterFee(mine, kCollectedDeposit, "1", "5000", type_, false, "00000002", receiptId("SJ01", "00000002"));
+    EnterFee(theirs, kCollectedFee, "1", "300", type_, false, "00000002", receiptId("SJ01", "00000002"));
     auto second = openSecond();
     const qint64 other = second->insertReturningId("INSERT INTO 装修登记 (ZH_ID, 登记日期) VALUES (99, '2024-05-21') RETURNING ID");
     RecordUnprintedGroups(db(), TestActor(), mine, PlanCollection(mine).groups, "美家装饰", renovation_);
@@ -92,8 +77,8 @@ TEST_F(FeeCollection, TheSamePickedReceiptIsRecordedOnce) {
 
 TEST_F(FeeCollection, ANumberedPrintStoresItsFeesWithTheReceipt) {
     FeeGrid g;
-    add(g, kCollectedDeposit, "5000", type_, true);
-    add(g, kCollectedFee, "800", type_, true);
+    EnterFee(g, kCollectedDeposit, "1", "5000", type_, true);
+    EnterFee(g, kCollectedFee, "1", "800", type_, true);
     const QList<int> rows = PlanCollection(g).groups.first().rows;
     const qint64 id = receiptId("SJ01", "00000003");
     std::vector<qint64> fees;
@@ -119,8 +104,8 @@ TEST_F(FeeCollection, ANumberedPrintStoresItsFeesWithTheReceipt) {
 
 TEST_F(FeeCollection, ALayoutPrintStoresItsFeesWithTheReceipt) {
     FeeGrid g;
-    add(g, kCollectedDeposit, "5000", layout_, true);
-    add(g, kCollectedFee, "800", layout_, true);
+    EnterFee(g, kCollectedDeposit, "1", "5000", layout_, true);
+    EnterFee(g, kCollectedFee, "1", "800", layout_, true);
     const QList<int> rows = PlanCollection(g).groups.first().rows;
     auto print = [&](const FeeGrid& grid, std::vector<qint64>* ids) {
         ReceiptPrintRequest req;

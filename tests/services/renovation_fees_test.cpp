@@ -1,5 +1,6 @@
 #include "services/renovation_collection.h"
 #include "services/renovation_fees.h"
+#include "fee_entry.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -7,22 +8,6 @@ const RenovationChargeItem kDeposit{"装修押金", "13", "2241", "其他应付�
 const ReceiptEntryChoice kReceiptType{"01 收据", false, {}};
 const ReceiptEntryChoice kLayout{"东城收款收据", true, "ZD01"};
 
-// A row entered as a clerk enters one: item, quantity, unit price, Enter for the amount, receipt.
-void Enter(FeeGrid& g, const QString& quantity, const QString& price, const ReceiptEntryChoice& entry, bool print,
-           const QString& number = {}) {
-    const int r = g.entryRow();
-    g.pickItem(r, kDeposit);
-    g.row(r).quantity = quantity;
-    g.row(r).price = price;
-    g.computeAmount(r);
-    if (print) g.togglePrint(r);
-    bool noProgram = false;
-    g.pickEntry(r, entry, entry.layout ? QString() : QStringLiteral("打印程序"), &noProgram);
-    if (!entry.layout && !print) {
-        g.pickBook(r, "SJ01");
-        g.pickNumber(r, number, 1);
-    }
-}
 }  // namespace
 
 TEST(FeeGrid, EnterInTheUnitPriceComputesTheAmount) {
@@ -73,9 +58,9 @@ TEST(FeeGrid, PicksOnTheEntryRowAppendTheNextOne) {
 
 TEST(FeeGrid, DeletingARowMovesTheRowsBelowWithTheirValues) {
     FeeGrid g;
-    Enter(g, "1", "100", kReceiptType, false, "00000001");
-    Enter(g, "1", "200", kReceiptType, false, "00000002");
-    Enter(g, "1", "300", kLayout, false);
+    EnterFee(g, kDeposit, "1", "100", kReceiptType, false, "00000001");
+    EnterFee(g, kDeposit, "1", "200", kReceiptType, false, "00000002");
+    EnterFee(g, kDeposit, "1", "300", kLayout, false);
     ASSERT_EQ(g.rowCount(), 4);
     EXPECT_FALSE(g.deleteRow(4));  // the entry row stays
     EXPECT_TRUE(g.deleteRow(2));
@@ -112,13 +97,13 @@ TEST(FeeGrid, AmountsAreNumbersOfWholeFenEqualToQuantityTimesPrice) {
 
 TEST(FeeGrouping, RowsAreGroupedIntoReceipts) {
     FeeGrid g;
-    Enter(g, "1", "100", kReceiptType, false, "00000001");  // 1
-    Enter(g, "1", "200", kReceiptType, true);                // 2 printed
-    Enter(g, "1", "300", kReceiptType, false, "00000001");  // 3 same receipt as 1
-    Enter(g, "1", "400", kReceiptType, false, "00000002");  // 4 another receipt
-    Enter(g, "1", "500", kLayout, false);                    // 5
-    Enter(g, "1", "600", kReceiptType, true);                // 6 printed with 2
-    Enter(g, "1", "700", kLayout, false);                    // 7 with 5
+    EnterFee(g, kDeposit, "1", "100", kReceiptType, false, "00000001");  // 1
+    EnterFee(g, kDeposit, "1", "200", kReceiptType, true);                // 2 printed
+    EnterFee(g, kDeposit, "1", "300", kReceiptType, false, "00000001");  // 3 same receipt as 1
+    EnterFee(g, kDeposit, "1", "400", kReceiptType, false, "00000002");  // 4 another receipt
+    EnterFee(g, kDeposit, "1", "500", kLayout, false);                    // 5
+    EnterFee(g, kDeposit, "1", "600", kReceiptType, true);                // 6 printed with 2
+    EnterFee(g, kDeposit, "1", "700", kLayout, false);                    // 7 with 5
     const CollectionPlan plan = PlanCollection(g);
     ASSERT_TRUE(plan.refusal.isEmpty()) << plan.refusal.toStdString();
     QStringList groups;

@@ -8,6 +8,7 @@
 #include "receipts/print_file.h"
 #include "services/renovation_collection.h"
 #include "services/renovation_form.h"
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,9 +99,17 @@ void frm装修登记::buildFees() {
     List4 = FeeList(this);
 
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid1_Click(); });
-    connect(MSFlexGrid1, &FlexGrid::currentCellChanged, this, [this](int, int) {
-        if (!editing_ && MSFlexGrid1->hasFocus()) MSFlexGrid1_Click();
+    // Moving by keyboard opens the cell's editor as a click does; the print mark toggles only by a
+    // click or Space (a mouse press moves the current cell before its click arrives).
+    connect(MSFlexGrid1, &FlexGrid::currentCellChanged, this, [this](int, int c) {
+        if (!editing_ && MSFlexGrid1->hasFocus() && QApplication::mouseButtons() == Qt::NoButton && c != 7)
+            MSFlexGrid1_Click();
     });
+    MSFlexGrid1->installEventFilter(new FeeEditorKeys(this, [this](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Space || MSFlexGrid1->col() != 7) return false;
+        MSFlexGrid1_Click();
+        return true;
+    }));
     connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { hideEditors(); });
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { hideEditors(); });
     connect(Text2, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -267,6 +276,7 @@ void frm装修登记::Command12_Click() { toggleList(List3, false); }
 void frm装修登记::Command13_Click() { toggleList(List4, false); }
 
 void frm装修登记::List1_Click() {
+    if (!List1->isVisible()) return;  // picked already (a click that also activates)
     const int i = List1->currentRow();
     const int r = MSFlexGrid1->row();
     if (i < 0 || i >= items_.size() || r < 1) return;
@@ -278,6 +288,7 @@ void frm装修登记::List1_Click() {
 }
 
 void frm装修登记::List2_Click() {
+    if (!List2->isVisible()) return;  // picked already (a click that also activates)
     const int i = List2->currentRow();
     const int r = MSFlexGrid1->row();
     if (i < 0 || i >= entries_.size() || r < 1) return;
@@ -328,6 +339,7 @@ void frm装修登记::票据簿列表(int row) {
 }
 
 void frm装修登记::List3_Click() {
+    if (!List3->isVisible()) return;  // picked already (a click that also activates)
     QListWidgetItem* item = List3->currentItem();
     const int r = MSFlexGrid1->row();
     if (!item || r < 1) return;
@@ -348,6 +360,7 @@ void frm装修登记::List3_Click() {
 }
 
 void frm装修登记::List4_Click() {
+    if (!List4->isVisible()) return;  // picked already (a click that also activates)
     const int i = List4->currentRow();
     const int r = MSFlexGrid1->row();
     if (i < 0 || i >= numberIds_.size() || r < 1) return;

@@ -194,9 +194,11 @@ TEST_F(RenovationScreen, ALayoutPrintedFeeIsStoredWithItsReceipt) {
     activate(f);
     ASSERT_EQ(f.registrationId(), id);
     // A row whose receipt the system prints on the layout, and one left unsaved without a number.
-    f.setCurrentCell(1, 7);
-    f.MSFlexGrid1_Click();  // 打印 ticked before the receipt entry: nothing appended
+    // 打印 ticked by a click before the receipt entry: nothing appended.
+    const QRect mark = f.MSFlexGrid1->visualRect(f.MSFlexGrid1->model()->index(0, 7));
+    QTest::mouseClick(f.MSFlexGrid1->viewport(), Qt::LeftButton, {}, mark.center());
     ASSERT_EQ(f.fees().row(1).mark, FeeMark::On);
+    ASSERT_EQ(f.fees().rowCount(), 1);
     enterFee(f, "装修押金", "1", "5000", "东城收款收据");
     ASSERT_EQ(f.fees().rowCount(), 2);
     ui.printerChoices << "layout.pdf";

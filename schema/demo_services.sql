@@ -17,11 +17,11 @@ WHERE NOT EXISTS (SELECT 1 FROM SETUPSFXM WHERE DH = '13');
 
 -- The service desk for the posts of managers (管理员, 主管, 经理); 经理 sees every department's
 -- repair orders and refunds renovation deposits without naming who approved them.
-INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G05', '客户服务', 1);
-INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G05', '服务受理', 1);
-INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G05', 'P02', 1);
-INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G05', 'P03', 1);
-INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G05', 'P04', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G06', '客户服务', 1);
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G06', '服务受理', 1);
+INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G06', 'P02', 1);
+INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G06', 'P03', 1);
+INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G06', 'P04', 1);
 INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('报修接待', 'D00', 'P04');
 INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('装修退款', 'D00', 'P04');
 

@@ -1,6 +1,7 @@
 #include "services/repair_orders.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "households/rental_equipment.h"
 #include "services/desk_time.h"
 #include <QSqlQuery>
 
@@ -211,12 +212,6 @@ QString FlatEquipment::nodeText() const {
 
 QList<FlatEquipment> CurrentFlatEquipment(Db& db, qint64 householdId) {
     QList<FlatEquipment> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 名称, 形式, 维修次数, 维修单位 FROM 业主套内设备清单 "
-                                         "WHERE ZH_ID = ? AND 终止日期 IS NULL "
-                                         "ORDER BY 形式 NULLS FIRST, 类别 NULLS FIRST, 名称 NULLS FIRST, 开始日期 NULLS FIRST, ID"),
-                          {householdId});
-    while (q.next())
-        out << FlatEquipment{q.value(0).toLongLong(), TextOf(q.value(1)), TextOf(q.value(2)), TextOf(q.value(3)),
-                             TextOf(q.value(4))};
+    for (const FlatItem& i : LoadPresentFlatItems(db, householdId)) out << FlatEquipment{i.id, i.名称, i.形式, i.维修次数, i.维修单位};
     return out;
 }

@@ -90,6 +90,6 @@ struct FlatEquipment {
     // "名称 <形式> [维修次数]"; a Null part adds nothing.
     QString nodeText() const;
 };
-// The household's items still in the flat (终止日期 Null), by 形式, 类别, 名称 and 开始日期.
-// Reads 业主套内设备清单 directly until the public rental area offers its own reader.
+// The household's items still in the flat (终止日期 Null), by 形式, 类别, 名称 and 开始日期, as
+// the public rental area's flat equipment lists hold them.
 QList<FlatEquipment> CurrentFlatEquipment(Db& db, qint64 householdId);

@@ -59,13 +59,13 @@ QList<DeskRoomNode> BuildingRooms(Db& db, qint64 buildingId) {
     return out;
 }
 
-QList<DeskHousehold> BuildingHouseholds(Db& db, qint64 buildingId) {
-    QList<DeskHousehold> out;
+QList<ComplaintHouseholdNode> BuildingHouseholds(Db& db, qint64 buildingId) {
+    QList<ComplaintHouseholdNode> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT S.S_ID, H.ZH_ID, %1, H.姓名 FROM 室表 S JOIN %2 H ON H.S_ID = S.S_ID "
                                          "WHERE S.L_ID = ? ORDER BY %3, H.ZH_ID")
                               .arg(kDeskRoomText, kDeskCurrentHouseholds, NaturalOrderSql(QStringLiteral("S.室"))),
                           {buildingId});
-    while (q.next()) out << DeskHousehold{q.value(0).toLongLong(), q.value(1).toLongLong(), TextOf(q.value(2)), TextOf(q.value(3))};
+    while (q.next()) out << ComplaintHouseholdNode{q.value(0).toLongLong(), q.value(1).toLongLong(), TextOf(q.value(2)), TextOf(q.value(3))};
     return out;
 }
 

@@ -45,14 +45,14 @@ struct DeskRoomNode {
 QList<DeskRoomNode> BuildingRooms(Db& db, qint64 buildingId);
 
 // A current household of the complaint half's tree.
-struct DeskHousehold {
+struct ComplaintHouseholdNode {
     qint64 roomId = 0, householdId = 0;
     QString roomText, name;
     QString key() const { return u'@' + QString::number(roomId) + u' ' + QString::number(householdId); }
     QString nodeText() const { return roomText + u' ' + name; }
 };
 // The current households of the building's rooms (a room with two shows two).
-QList<DeskHousehold> BuildingHouseholds(Db& db, qint64 buildingId);
+QList<ComplaintHouseholdNode> BuildingHouseholds(Db& db, qint64 buildingId);
 
 // What a household node fills in a complaint.
 struct Complainant {

@@ -231,7 +231,7 @@ void frm服务受理::TreeView10_NodeClick(QTreeWidgetItem* node) {
         BusyCursor busy;
         TreeView10->setEnabled(false);
         try {
-            for (const DeskHousehold& h : BuildingHouseholds(db_, key.mid(1).toLongLong())) {
+            for (const ComplaintHouseholdNode& h : BuildingHouseholds(db_, key.mid(1).toLongLong())) {
                 auto* child = new QTreeWidgetItem(node, {h.nodeText()});
                 child->setData(0, Qt::UserRole, h.key());
                 child->setIcon(0, FileNodeIcon());

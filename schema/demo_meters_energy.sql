@@ -81,8 +81,3 @@ FROM (SELECT s.*, s.起 - (SUM(s.平) OVER (PARTITION BY s.电表编号 ORDER BY
             WHERE m.管理处 = '01' AND m.类型 = 1
             GROUP BY m.电表编号, m.种类, m.倍率, m.分时电表, h.年月) s) d
 ORDER BY d.年月, d.电表编号;
-
--- The energy charts for the property posts (the statistics posts have them already).
-INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '能耗环比分析图表', 1);
-INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '能耗同比分析图表', 1);
-INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G02', '能耗分析统计图表', 1);

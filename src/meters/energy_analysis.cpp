@@ -167,8 +167,8 @@ QString EnergyTreeMeter::nodeText() const {
 }
 
 QList<EnergyTreeMeter> LoadEnergyMeterTree(Db& db, const QString& office, const QString& meterType) {
-    // A meter linked more than once comes once per link: the link in force first, then the
-    // latest ended one; the rows after the first are passed over.
+    // A meter linked more than once comes once per link: the link in force (no end date)
+    // first, then the latest ended one; the rows after the first are passed over.
     const QString sql = QStringLiteral(
         "SELECT m.电表编号, m.器具名称, COALESCE(m.类型, 1), m.对应总表, m.状态, "
         "       关联.表具编号, 关联.楼栋, 关联.室, 关联.姓名, 关联.说明 "
@@ -179,7 +179,7 @@ QList<EnergyTreeMeter> LoadEnergyMeterTree(Db& db, const QString& office, const 
         "  INNER JOIN 单元表具设置 ON 业主表.ZH_ID = 单元表具设置.ZH_ID "
         "  WHERE b.管理处 = ?) 关联 ON m.电表编号 = 关联.表具编号 "
         "WHERE m.管理处 = ? AND m.种类 = ? "
-        "ORDER BY COALESCE(m.类型, 1), m.电表编号, CASE WHEN 关联.表具编号 IS NOT NULL AND 关联.终止日期 IS NULL THEN 0 ELSE 1 END, "
+        "ORDER BY COALESCE(m.类型, 1), m.电表编号, CASE WHEN 关联.表具编号 IS NOT NULL AND COALESCE(关联.终止日期, '') = '' THEN 0 ELSE 1 END, "
         "  关联.终止日期 DESC NULLS LAST");
     QSqlQuery q = db.exec(sql.arg(AddressSql(QStringLiteral("b"))), {office, office, meterType});
     QList<EnergyTreeMeter> out;
@@ -197,7 +197,7 @@ QList<EnergyTreeMeter> LoadEnergyMeterTree(Db& db, const QString& office, const 
             m.household = TextOf(q.value(6));
             if (!q.value(7).isNull()) m.household += TextOf(q.value(7)) + QStringLiteral("室");
             m.household += TextOf(q.value(8));
-            if (TextOf(q.value(9)) == QLatin1String("迁出")) m.household += QStringLiteral("(迁出)");
+            if (TextOf(q.value(9)) == QStringLiteral("迁出")) m.household += QStringLiteral("(迁出)");
         }
         out << m;
     }

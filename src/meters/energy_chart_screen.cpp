@@ -355,15 +355,21 @@ void EnergyChartScreen::设置月份表头(int start, int end) { layOutGrid(*MSF
 
 void EnergyChartScreen::加载年月选项() {
     for (int y = 1996; y <= 2079; ++y) Combo3->addItem(QString::number(y));
+    // The box shows the text, on its item where the list has one (a year after 2079 has none).
+    const auto show = [](QComboBox* box, const QString& text) {
+        const int i = box->findText(text);
+        if (i >= 0) box->setCurrentIndex(i);
+        box->setCurrentText(text);
+    };
     const QDate today = Today();
-    Combo3->setCurrentText(QString::number(today.year()));
+    show(Combo3, QString::number(today.year()));
     yearsLoaded();
     for (int m = 1; m <= 12; ++m) {
         Combo4->addItem(EnergyRun::MonthText(m));
         Combo5->addItem(EnergyRun::MonthText(m));
     }
-    Combo4->setCurrentText(EnergyRun::MonthText(today.month()));
-    Combo5->setCurrentText(EnergyRun::MonthText(today.month()));
+    show(Combo4, EnergyRun::MonthText(today.month()));
+    show(Combo5, EnergyRun::MonthText(today.month()));
 }
 
 void EnergyChartScreen::加载表具类型() {

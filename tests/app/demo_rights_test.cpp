@@ -83,10 +83,9 @@ const QMap<QString, QStringList>& EntryPosts() {
         // 统计汇总
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
-        // the energy charts: the statistics posts and the property posts that keep the meters
-        {"能耗环比分析图表", {"P02", "P03", "P04", "P05"}},
-        {"能耗同比分析图表", {"P02", "P03", "P04", "P05"}},
-        {"能耗分析统计图表", {"P02", "P03", "P04", "P05"}},
+        {"能耗环比分析图表", kStatistics},
+        {"能耗同比分析图表", kStatistics},
+        {"能耗分析统计图表", kStatistics},
     };
     return posts;
 }

@@ -5,7 +5,10 @@
 #include "meters/energy_charts.h"
 #include "meters/energy_output.h"
 #include "meters/energy_palette.h"
+#include "support/pdf_words.h"
 #include "support/qt_print.h"
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QBuffer>
 #include <QImage>
 #include <cmath>
@@ -397,4 +400,39 @@ TEST(EnergyExport, TheWorkbookKeepsTheDotsOfItsName) {
         {"/tmp/数据.XLSX", "/tmp/数据.XLSX"},
     };
     for (const auto& [chosen, path] : cases) EXPECT_EQ(EnergyWorkbookPath(QString::fromUtf8(chosen)), QString::fromUtf8(path));
+}
+
+TEST(EnergyPrint, TheChartFitsThePaperAndALongGridGoesOnToFurtherPages) {
+    ChartCanvas chart(12300, 4830);
+    chart.printText(12000, 100, QStringLiteral("右端"));
+    FlexGrid grid;
+    grid.setFixedRows(1);
+    grid.setFormatString(QStringLiteral("^序|<表具属性|>能耗数量"));
+    grid.setRows(120);
+    for (int r = 1; r < 120; ++r) {
+        grid.setTextMatrix(r, 0, QString::number(r));
+        grid.setTextMatrix(r, 1, QStringLiteral("属性%1").arg(r));
+    }
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(dir.filePath("energy.pdf"));
+    EnergyPrintout page;
+    page.title = QStringLiteral("能耗同比分析直方图");
+    page.chart = &chart;
+    page.grid = &grid;
+    PrintEnergyAnalysis(printer, page);
+
+    const QList<PdfWord> words = PdfWordsInMm(dir.filePath("energy.pdf"));
+    ASSERT_EQ(WordsNamed(words, "能耗同比分析直方图").size(), 1);
+    // The chart's right end lies on the A4 paper, 210 mm wide.
+    const QList<PdfWord> right = WordsNamed(words, "右端");
+    ASSERT_EQ(right.size(), 1);
+    EXPECT_LT(right[0].xMax, 210);
+    // Every row is printed once; the rows that do not fit go on, under the header again.
+    EXPECT_EQ(WordsNamed(words, "属性1").size(), 1);
+    EXPECT_EQ(WordsNamed(words, "属性119").size(), 1);
+    EXPECT_GE(WordsNamed(words, "属性119")[0].page, 2);
+    EXPECT_EQ(WordsNamed(words, "表具属性").size(), size_t(WordsNamed(words, "属性119")[0].page));
 }

@@ -5,15 +5,9 @@
 -- meters' readings, each a little above what its sub-meters used. They are history: billed,
 -- and the masters' differences settled.
 
--- Household meters: electricity (10 + S_ID mod 7) x factor, in building 1 (time-of-use)
--- (7 + S_ID mod 7) x factor and off-peak (3 + S_ID mod 5) x factor; water (8 + S_ID mod 9)
--- x factor / 10.
-INSERT INTO 单元抄表信息 (管理处, 年月, 表具种类, 表具编号, 抄表日期, 耗量, 谷时耗量, 倍率, 抄表人, 单据生成, 分摊)
-SELECT '01', mo.column1, m.种类, m.电表编号, mo.column2,
-       CASE WHEN m.种类 = '水表' THEN (8 + r.S_ID % 9) * mo.column4 / 10.0
-            WHEN m.分时电表 = 1 THEN (7 + r.S_ID % 7) * mo.column3 ELSE (10 + r.S_ID % 7) * mo.column3 END,
-       CASE WHEN m.种类 = '电表' AND m.分时电表 = 1 THEN (3 + r.S_ID % 5) * mo.column3 ELSE NULL END,
-       1, '李华', 1, 0
+-- The months with their factors of electricity and water use (dropped at the end).
+CREATE TEMP TABLE 演示抄表月份 AS
+SELECT v.column1 AS 年月, v.column2 AS 日期, v.column3 AS 电, v.column4 AS 水
 FROM (VALUES ('202406', '2024-06-28', 11, 10),
              ('202407', '2024-07-28', 14, 12),
              ('202408', '2024-08-28', 15, 12),
@@ -29,12 +23,23 @@ FROM (VALUES ('202406', '2024-06-28', 11, 10),
              ('202506', '2025-06-28', 12, 11),
              ('202507', '2025-07-28', 15, 13),
              ('202508', '2025-08-28', 16, 13),
-             ('202509', '2025-09-28', 12, 11)) mo
+             ('202509', '2025-09-28', 12, 11)) v;
+
+-- Household meters: electricity (10 + S_ID mod 7) x factor, in building 1 (time-of-use)
+-- (7 + S_ID mod 7) x factor and off-peak (3 + S_ID mod 5) x factor; water (8 + S_ID mod 9)
+-- x factor / 10.
+INSERT INTO 单元抄表信息 (管理处, 年月, 表具种类, 表具编号, 抄表日期, 耗量, 谷时耗量, 倍率, 抄表人, 单据生成, 分摊)
+SELECT '01', mo.年月, m.种类, m.电表编号, mo.日期,
+       CASE WHEN m.种类 = '水表' THEN (8 + r.S_ID % 9) * mo.水 / 10.0
+            WHEN m.分时电表 = 1 THEN (7 + r.S_ID % 7) * mo.电 ELSE (10 + r.S_ID % 7) * mo.电 END,
+       CASE WHEN m.种类 = '电表' AND m.分时电表 = 1 THEN (3 + r.S_ID % 5) * mo.电 ELSE NULL END,
+       1, '李华', 1, 0
+FROM 演示抄表月份 mo
 CROSS JOIN 室表 r
 JOIN 楼表 b ON b.L_ID = r.L_ID AND b.楼编号 IN ('D01-01', 'D01-02')
 JOIN 电表设置 m ON m.电表编号 = CASE b.楼编号 WHEN 'D01-01' THEN '1-' ELSE '2-' END || r.室
                 OR (b.楼编号 = 'D01-02' AND m.电表编号 = '2-' || r.室 || 'S')
-ORDER BY mo.column1, m.ID;
+ORDER BY mo.年月, m.ID;
 
 -- The public lighting meter of building 1: 8 x factor a month, read up to its reading of
 -- October 2025.
@@ -43,23 +48,7 @@ SELECT '01', u.年月, '电表', 'D01-GZ01', u.止 - u.耗量, u.止, u.日期, 
 FROM (SELECT h.年月, h.日期, h.耗量,
              (SELECT o.上月抄见数 FROM 单元抄表信息 o WHERE o.表具编号 = 'D01-GZ01' AND o.年月 = '202510')
                - (SUM(h.耗量) OVER (ORDER BY h.年月 DESC) - h.耗量) AS 止
-      FROM (SELECT mo.column1 AS 年月, mo.column2 AS 日期, 8 * mo.column3 AS 耗量
-            FROM (VALUES ('202406', '2024-06-28', 11, 10),
-             ('202407', '2024-07-28', 14, 12),
-             ('202408', '2024-08-28', 15, 12),
-             ('202409', '2024-09-28', 11, 10),
-             ('202410', '2024-10-28', 9, 9),
-             ('202411', '2024-11-28', 10, 9),
-             ('202412', '2024-12-28', 13, 8),
-             ('202501', '2025-01-28', 14, 8),
-             ('202502', '2025-02-28', 12, 9),
-             ('202503', '2025-03-28', 10, 9),
-             ('202504', '2025-04-28', 9, 10),
-             ('202505', '2025-05-28', 10, 10),
-             ('202506', '2025-06-28', 12, 11),
-             ('202507', '2025-07-28', 15, 13),
-             ('202508', '2025-08-28', 16, 13),
-             ('202509', '2025-09-28', 12, 11)) mo) h) u
+      FROM (SELECT mo.年月, mo.日期, 8 * mo.电 AS 耗量 FROM 演示抄表月份 mo) h) u
 ORDER BY u.年月;
 
 -- The master meters: what their sub-meters used and 4 % more, in dial units (divided by the
@@ -81,3 +70,5 @@ FROM (SELECT s.*, s.起 - (SUM(s.平) OVER (PARTITION BY s.电表编号 ORDER BY
             WHERE m.管理处 = '01' AND m.类型 = 1
             GROUP BY m.电表编号, m.种类, m.倍率, m.分时电表, h.年月) s) d
 ORDER BY d.年月, d.电表编号;
+
+DROP TABLE 演示抄表月份;

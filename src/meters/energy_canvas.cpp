@@ -34,20 +34,20 @@ ChartCanvas::Shape ChartCanvas::pen(Shape::Kind kind) const {
     return s;
 }
 
-void ChartCanvas::line(double x1, double y1, double x2, double y2, const QColor& colour) {
-    Shape s = pen(Shape::Line);
-    s.a = {x1, y1};
-    s.b = {x2, y2};
+void ChartCanvas::add(Shape::Kind kind, const QPointF& a, const QPointF& b, const QColor& colour) {
+    Shape s = pen(kind);
+    s.a = a;
+    s.b = b;
     s.colour = colour;
     shapes_ << s;
 }
 
+void ChartCanvas::line(double x1, double y1, double x2, double y2, const QColor& colour) {
+    add(Shape::Line, {x1, y1}, {x2, y2}, colour);
+}
+
 void ChartCanvas::box(double x1, double y1, double x2, double y2, const QColor& colour) {
-    Shape s = pen(Shape::Box);
-    s.a = {x1, y1};
-    s.b = {x2, y2};
-    s.colour = colour;
-    shapes_ << s;
+    add(Shape::Box, {x1, y1}, {x2, y2}, colour);
 }
 
 void ChartCanvas::circle(double x, double y, double radius, const QColor& outline) {

@@ -67,6 +67,7 @@ public:
 
 private:
     Shape pen(Shape::Kind kind) const;
+    void add(Shape::Kind kind, const QPointF& a, const QPointF& b, const QColor& colour);
     double width_ = 0, height_ = 0;
     QFont font_;
     int penWidth_ = 1;

@@ -108,6 +108,38 @@ void EnergyHeight(QRectF& r, double h) {
 }
 }  // namespace
 
+EnergyScreenSpec EnergyScreenSpecOf(EnergyScreenKind kind) {
+    switch (kind) {
+    case EnergyScreenKind::Share:
+        return {.kind = kind, .formName = QStringLiteral("frm能耗分析统计图表"), .caption = QStringLiteral("能耗分析统计图表"),
+                .panelTitle = QStringLiteral("能耗分析统计条件设置"), .yearLabel = QStringLiteral("统计年度"),
+                .monthLabel = QStringLiteral("统计月份"), .startCaption = QStringLiteral("开始统计"),
+                .chartTitle = QStringLiteral("能耗分析统计饼图"), .colour = QColor(192, 255, 192), .titleHeight = 420,
+                .exitMargin = 3675, .panelName = QStringLiteral("Picture7"), .captionName = QStringLiteral("Label4"),
+                .titleHolderName = QStringLiteral("Picture8"), .titleLabelName = QStringLiteral("Label5"),
+                .chartName = QStringLiteral("Picture9"), .holderLeft = 4575, .holderTop = 420, .holderWidth = 3525,
+                .titleLabelTop = 75, .exportLeft = 9495, .printLeft = 10950, .buttonTop = 510, .closeLeft = 11985};
+    case EnergyScreenKind::YearOnYear:
+        return {.kind = kind, .formName = QStringLiteral("frm能耗同比分析图表"), .caption = QStringLiteral("能耗同比分析图表"),
+                .panelTitle = QStringLiteral("能耗同比分析条件设置"), .yearLabel = QStringLiteral("当年年度"),
+                .monthLabel = QStringLiteral("同比月份"), .startCaption = QStringLiteral("开始分析"),
+                .chartTitle = QStringLiteral("能耗同比分析直方图"), .colour = QColor(255, 224, 192), .titleHeight = 390,
+                .exitMargin = 3930, .panelName = QStringLiteral("Picture7"), .captionName = QStringLiteral("Label4"),
+                .titleHolderName = QStringLiteral("Picture8"), .titleLabelName = QStringLiteral("Label5"),
+                .chartName = QStringLiteral("Picture9"), .holderLeft = 4650, .holderTop = 450, .holderWidth = 3315,
+                .titleLabelTop = 45, .exportLeft = 9465, .printLeft = 10935, .buttonTop = 525, .closeLeft = 12030};
+    case EnergyScreenKind::MonthOnMonth: break;
+    }
+    return {.kind = kind, .formName = QStringLiteral("frm能耗环比分析图表"), .caption = QStringLiteral("能耗环比分析图表"),
+            .panelTitle = QStringLiteral("能耗环比分析条件设置"), .yearLabel = QStringLiteral("环比年度"),
+            .monthLabel = QStringLiteral("环比月份"), .startCaption = QStringLiteral("开始分析"),
+            .chartTitle = QStringLiteral("能耗环比分析趋势图"), .colour = QColor(232, 251, 255), .titleHeight = 420,
+            .exitMargin = 4560, .panelName = QStringLiteral("Picture8"), .captionName = QStringLiteral("Label5"),
+            .titleHolderName = QStringLiteral("Picture9"), .titleLabelName = QStringLiteral("Label6"),
+            .chartName = QStringLiteral("Picture10"), .holderLeft = 3915, .holderTop = 465, .holderWidth = 4965,
+            .titleLabelTop = 45, .exportLeft = 9555, .printLeft = 10950, .buttonTop = 510, .closeLeft = 12000};
+}
+
 EnergyLayout LayOutEnergyScreen(const EnergyLayout& before, EnergyScreenKind kind, double w, double h, double s,
                                 double exitMargin) {
     EnergyLayout l = before;
@@ -397,6 +429,29 @@ void EnergyChartScreen::加载管理处() {
 
 void EnergyChartScreen::生成系列颜色() { palette_.generate(); }
 
+void EnergyChartScreen::showLogin() {
+    statusPanels[1]->setText(gUserName);
+    statusPanels[3]->setText(gDeptName);
+}
+
+std::optional<EnergyRun> EnergyChartScreen::takePanelRun(QString (*checkMonths)(int, int)) {
+    const int start = startMonth(), end = endMonth();
+    const QString refused = checkMonths(start, end);
+    if (!refused.isEmpty()) {
+        refuse(refused);
+        showBusy(false);
+        Combo4->setFocus();
+        return std::nullopt;
+    }
+    EnergyRun run;
+    run.office = officeCode();
+    run.meterType = Combo1->currentText();
+    run.year = Combo3->currentText();
+    run.startMonth = start;
+    run.endMonth = end;
+    return run;
+}
+
 bool EnergyChartScreen::officeChosen() const { return Combo2->currentIndex() >= 0; }
 QString EnergyChartScreen::officeCode() const { return OfficeCodeOf(Combo2->currentText()); }
 int EnergyChartScreen::startMonth() const { return LeadingWhole(Combo4->currentText()); }
@@ -519,7 +574,8 @@ void EnergyChartScreen::Command6_Click() {
     if (MSFlexGrid1->rows() <= 1) return;
     const QList<QPushButton*> buttons{Command2, Command3, Command4};
     for (QPushButton* b : buttons) b->setEnabled(false);
-    const QString proposed = QDir(ProgramFolder()).filePath(SafeFileName(exportFileName()) + QStringLiteral(".xlsx"));
+    const EnergyExport texts = exportOf();
+    const QString proposed = QDir(ProgramFolder()).filePath(SafeFileName(texts.fileName) + QStringLiteral(".xlsx"));
     const QString chosen = ChooseSaveFile(QStringLiteral("导出Excel"), QStringLiteral("电子表 (*.xlsx *.xls)"), proposed);
     if (chosen.isEmpty()) {
         MsgBox(kEnergyExportCancelledText, kEnergyTitle, MsgIcon::Information);
@@ -530,7 +586,7 @@ void EnergyChartScreen::Command6_Click() {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QString failure;
         try {
-            WriteWorkbook(EnergyWorkbookPath(chosen), {BuildEnergySheet(*MSFlexGrid1, exportSpec(), previewChart->canvas().toPng())});
+            WriteWorkbook(EnergyWorkbookPath(chosen), {BuildEnergySheet(*MSFlexGrid1, texts.spec, previewChart->canvas().toPng())});
         } catch (const XlsxError& e) {
             failure = e.text();
         }
@@ -538,7 +594,7 @@ void EnergyChartScreen::Command6_Click() {
         Label2->setText(kEnergyBusyText);
         MSFlexGrid1->setRow(MSFlexGrid1->rows() - 1);
         MSFlexGrid1->setCol(1);
-        if (failure.isEmpty()) MsgBox(exportDoneText(), kEnergyTitle, MsgIcon::Information);
+        if (failure.isEmpty()) MsgBox(texts.doneText, kEnergyTitle, MsgIcon::Information);
         else MsgBox(QStringLiteral("导出失败：") + failure, kEnergyTitle, MsgIcon::Critical);
     }
     for (QPushButton* b : buttons) b->setEnabled(true);

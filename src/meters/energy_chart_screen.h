@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QWidget>
+#include <optional>
 
 class ChartPicture;
 class Db;
@@ -18,7 +19,6 @@ class QPushButton;
 class QStatusBar;
 
 // What sets the three energy chart screens apart: texts, colours and places (twips).
-enum class EnergyScreenKind { Share, YearOnYear, MonthOnMonth };
 struct EnergyScreenSpec {
     EnergyScreenKind kind = EnergyScreenKind::Share;
     QString formName, caption, panelTitle, yearLabel, monthLabel, startCaption, chartTitle;
@@ -30,6 +30,9 @@ struct EnergyScreenSpec {
     double holderLeft = 0, holderTop = 0, holderWidth = 0, titleLabelTop = 0;
     double exportLeft = 0, printLeft = 0, buttonTop = 0, closeLeft = 0;
 };
+
+// The spec of each screen (its column in the tables of differences).
+EnergyScreenSpec EnergyScreenSpecOf(EnergyScreenKind kind);
 
 // The places of the screen's areas after a resize, in twips; a step whose size would be
 // negative (a very small window) keeps the size it had.
@@ -108,10 +111,8 @@ public:
     const SeriesPalette& palette() const { return palette_; }
     // The choices of the last run that passed its checks.
     const EnergyRun& lastRun() const { return run_; }
-    // The default file name of the export and its condition line, from the last run.
-    virtual QString exportFileName() const = 0;
-    virtual EnergyExportSpec exportSpec() const = 0;
-    virtual QString exportDoneText() const = 0;
+    // The export's file name, texts and message for the last run.
+    EnergyExport exportOf() const { return EnergyExportOf(spec_.kind, run_); }
     const EnergyScreenSpec& spec() const { return spec_; }
 
 protected:
@@ -125,6 +126,12 @@ protected:
     virtual QString monthHeader(int start, int end) const = 0;
     virtual void yearsLoaded() {}
 
+    // The status bar's user and department, then the grids, the year and month boxes and the
+    // type and office lists, in the screen's order of loading.
+    void showLogin();
+    // The panel's office, type, year and months after the screen's month check; none after a
+    // refusal, which is shown, with the focus in the start month.
+    std::optional<EnergyRun> takePanelRun(QString (*checkMonths)(int, int));
     bool officeChosen() const;
     QString officeCode() const;
     int startMonth() const;

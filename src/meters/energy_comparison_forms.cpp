@@ -2,7 +2,6 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
-#include "common/session.h"
 #include "meters/energy_canvas.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,59 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-EnergyScreenSpec ComparisonSpec(EnergyScreenKind kind) {
-    EnergyScreenSpec s;
-    s.kind = kind;
-    s.startCaption = QStringLiteral("开始分析");
-    s.panelName = QStringLiteral("Picture7");
-    s.captionName = QStringLiteral("Label4");
-    s.titleHolderName = QStringLiteral("Picture8");
-    s.titleLabelName = QStringLiteral("Label5");
-    s.chartName = QStringLiteral("Picture9");
-    s.titleLabelTop = 45;
-    if (kind == EnergyScreenKind::YearOnYear) {
-        s.formName = QStringLiteral("frm能耗同比分析图表");
-        s.caption = QStringLiteral("能耗同比分析图表");
-        s.panelTitle = QStringLiteral("能耗同比分析条件设置");
-        s.yearLabel = QStringLiteral("当年年度");
-        s.monthLabel = QStringLiteral("同比月份");
-        s.chartTitle = QStringLiteral("能耗同比分析直方图");
-        s.colour = QColor(255, 224, 192);
-        s.titleHeight = 390;
-        s.exitMargin = 3930;
-        s.holderLeft = 4650;
-        s.holderTop = 450;
-        s.holderWidth = 3315;
-        s.exportLeft = 9465;
-        s.printLeft = 10935;
-        s.buttonTop = 525;
-        s.closeLeft = 12030;
-    } else {
-        s.formName = QStringLiteral("frm能耗环比分析图表");
-        s.caption = QStringLiteral("能耗环比分析图表");
-        s.panelTitle = QStringLiteral("能耗环比分析条件设置");
-        s.yearLabel = QStringLiteral("环比年度");
-        s.monthLabel = QStringLiteral("环比月份");
-        s.chartTitle = QStringLiteral("能耗环比分析趋势图");
-        s.colour = QColor(232, 251, 255);
-        s.titleHeight = 420;
-        s.exitMargin = 4560;
-        s.panelName = QStringLiteral("Picture8");
-        s.captionName = QStringLiteral("Label5");
-        s.titleHolderName = QStringLiteral("Picture9");
-        s.titleLabelName = QStringLiteral("Label6");
-        s.chartName = QStringLiteral("Picture10");
-        s.holderLeft = 3915;
-        s.holderTop = 465;
-        s.holderWidth = 4965;
-        s.exportLeft = 9555;
-        s.printLeft = 10950;
-        s.buttonTop = 510;
-        s.closeLeft = 12000;
-    }
-    return s;
-}
-
 QListWidget* ComparisonList(QWidget* parent, const QString& name) {
     auto* l = new QListWidget(parent);
     l->setObjectName(name);
@@ -97,6 +43,16 @@ QGroupBox* EnergyComparisonScreen::levelFrame(const QString& listName) {
     (new QVBoxLayout(frame))->addWidget(levelList);
     levelList->setMaximumHeight(TwipsToPixels(1200));
     return frame;
+}
+
+void EnergyComparisonScreen::Form_Load() {
+    showLogin();
+    设置统计表格();
+    设置预览表格();
+    加载年月选项();
+    加载表具类型();
+    加载管理处();
+    生成系列颜色();
 }
 
 void EnergyComparisonScreen::Combo1_Click() {
@@ -166,6 +122,22 @@ bool EnergyComparisonScreen::startChecks() {
     return levelList->count() > 0 && levelList->currentItem();
 }
 
+std::optional<EnergyRun> EnergyComparisonScreen::takeComparisonRun(QString (*checkMonths)(int, int)) {
+    showBusy(true);
+    std::optional<EnergyRun> run = takePanelRun(checkMonths);
+    if (!run) return std::nullopt;
+    run->level = selectedLevel();
+    run->attributes = TickedCodes(List1);
+    return run;
+}
+
+void EnergyComparisonScreen::keep(const EnergyRun& run, const ComparisonTable& table, int leading, int range) {
+    run_ = run;
+    maximum_ = table.maximum;
+    设置月份表头(run.startMonth, run.endMonth);
+    fillGrid(table, leading, range);
+}
+
 void EnergyComparisonScreen::runFailed(const DbError& e) {
     showBusy(false);
     errorBox(e);
@@ -195,7 +167,7 @@ void EnergyComparisonScreen::fillGrid(const ComparisonTable& table, int leading,
 // ---- 能耗同比分析图表
 
 frm能耗同比分析图表::frm能耗同比分析图表(Db& db, QWidget* parent)
-    : EnergyComparisonScreen(db, ComparisonSpec(EnergyScreenKind::YearOnYear), parent) {
+    : EnergyComparisonScreen(db, EnergyScreenSpecOf(EnergyScreenKind::YearOnYear), parent) {
     Check2 = new QCheckBox(QStringLiteral("全选"), Picture1);
     Check2->setObjectName(QStringLiteral("Check2"));
     List2 = ComparisonList(Picture1, QStringLiteral("List2"));
@@ -229,17 +201,6 @@ frm能耗同比分析图表::frm能耗同比分析图表(Db& db, QWidget* parent
     Form_Load();
 }
 
-void frm能耗同比分析图表::Form_Load() {
-    statusPanels[1]->setText(gUserName);
-    statusPanels[3]->setText(gDeptName);
-    设置统计表格();
-    设置预览表格();
-    加载年月选项();
-    加载表具类型();
-    加载管理处();
-    生成系列颜色();
-}
-
 QString frm能耗同比分析图表::openingHeader() const { return YearOnYearOpeningHeader(); }
 QString frm能耗同比分析图表::monthHeader(int start, int end) const { return YearOnYearMonthHeader(start, end); }
 
@@ -263,36 +224,18 @@ void frm能耗同比分析图表::Command3_Click() {
         refuse(QStringLiteral("请勾选以前年度!"));
         return;
     }
-    showBusy(true);
-    const int start = startMonth(), end = endMonth();
-    const QString months = CheckYearOnYearMonths(start, end);
-    if (!months.isEmpty()) {
-        refuse(months);
-        showBusy(false);
-        Combo4->setFocus();
-        return;
-    }
-    EnergyRun run;
-    run.office = officeCode();
-    run.meterType = Combo1->currentText();
-    run.year = Combo3->currentText();
-    run.startMonth = start;
-    run.endMonth = end;
-    run.level = selectedLevel();
-    run.attributes = TickedCodes(List1);
-    run.years = QStringList{run.year} + earlier;
+    std::optional<EnergyRun> run = takeComparisonRun(&CheckYearOnYearMonths);
+    if (!run) return;
+    run->years = QStringList{run->year} + earlier;
     BusyCursor busy;
     ComparisonTable table;
     try {
-        table = RunYearOnYear(db_, run);
+        table = RunYearOnYear(db_, *run);
     } catch (const DbError& e) {
         runFailed(e);
         return;
     }
-    run_ = run;
-    maximum_ = table.maximum;
-    设置月份表头(start, end);
-    fillGrid(table, 3, kYearOnYearColourRange);
+    keep(*run, table, 3, kYearOnYearColourRange);
     drawChart(Picture6, false);
     showBusy(false);
 }
@@ -303,25 +246,10 @@ void frm能耗同比分析图表::drawChart(ChartPicture* picture, bool) {
     picture->setCanvas(canvas);
 }
 
-QString frm能耗同比分析图表::exportFileName() const {
-    return QStringLiteral("能耗年度同比数据") + run_.startText() + QStringLiteral("至") + run_.endText() + QStringLiteral("月");
-}
-
-EnergyExportSpec frm能耗同比分析图表::exportSpec() const {
-    EnergyExportSpec s;
-    s.title = QStringLiteral("能耗年度同比分析数据");
-    s.conditionLine =
-        QStringLiteral(" 同比月份: ") + run_.startText() + QStringLiteral(" 至 ") + run_.endText() + QStringLiteral(" 月");
-    s.textColumns = 3;
-    return s;
-}
-
-QString frm能耗同比分析图表::exportDoneText() const { return QStringLiteral("能耗年度同比数据导出成功！"); }
-
 // ---- 能耗环比分析图表
 
 frm能耗环比分析图表::frm能耗环比分析图表(Db& db, QWidget* parent)
-    : EnergyComparisonScreen(db, ComparisonSpec(EnergyScreenKind::MonthOnMonth), parent) {
+    : EnergyComparisonScreen(db, EnergyScreenSpecOf(EnergyScreenKind::MonthOnMonth), parent) {
     auto* middle = new QWidget(Picture1);
     auto* v = new QVBoxLayout(middle);
     v->setContentsMargins(0, 0, 0, 0);
@@ -335,52 +263,23 @@ frm能耗环比分析图表::frm能耗环比分析图表(Db& db, QWidget* parent
     Form_Load();
 }
 
-void frm能耗环比分析图表::Form_Load() {
-    statusPanels[1]->setText(gUserName);
-    statusPanels[3]->setText(gDeptName);
-    设置统计表格();
-    设置预览表格();
-    加载年月选项();
-    加载表具类型();
-    加载管理处();
-    生成系列颜色();
-}
-
 QString frm能耗环比分析图表::openingHeader() const { return MonthOnMonthOpeningHeader(); }
 QString frm能耗环比分析图表::monthHeader(int start, int end) const { return MonthOnMonthMonthHeader(start, end); }
 
 void frm能耗环比分析图表::Command3_Click() {
     if (!startChecks()) return;
-    showBusy(true);
-    const int start = startMonth(), end = endMonth();
-    const QString months = CheckMonthOnMonthMonths(start, end);
-    if (!months.isEmpty()) {
-        refuse(months);
-        showBusy(false);
-        Combo4->setFocus();
-        return;
-    }
-    EnergyRun run;
-    run.office = officeCode();
-    run.meterType = Combo1->currentText();
-    run.year = Combo3->currentText();
-    run.startMonth = start;
-    run.endMonth = end;
-    run.level = selectedLevel();
-    run.attributes = TickedCodes(List1);
+    const std::optional<EnergyRun> run = takeComparisonRun(&CheckMonthOnMonthMonths);
+    if (!run) return;
     ComparisonTable table;
     {
         BusyCursor busy;
         try {
-            table = RunMonthOnMonth(db_, run);
+            table = RunMonthOnMonth(db_, *run);
         } catch (const DbError& e) {
             runFailed(e);
             return;
         }
-        run_ = run;
-        maximum_ = table.maximum;
-        设置月份表头(start, end);
-        fillGrid(table, 2, kMonthOnMonthColourRange);
+        keep(*run, table, 2, kMonthOnMonthColourRange);
         showBusy(false);
     }
     drawChart(Picture6, false);
@@ -392,18 +291,3 @@ void frm能耗环比分析图表::drawChart(ChartPicture* picture, bool) {
     picture->setCanvas(canvas);
 }
 
-QString frm能耗环比分析图表::exportFileName() const {
-    return QStringLiteral("能耗环比数据") + run_.year + QStringLiteral("年") + run_.startText() + QStringLiteral("至") +
-           run_.endText() + QStringLiteral("月");
-}
-
-EnergyExportSpec frm能耗环比分析图表::exportSpec() const {
-    EnergyExportSpec s;
-    s.title = QStringLiteral("能耗环比分析趋势数据");
-    s.conditionLine = QStringLiteral(" 环比年度: ") + run_.year + QStringLiteral("年   月份: ") + run_.startText() +
-                      QStringLiteral(" 至 ") + run_.endText() + QStringLiteral(" 月");
-    s.textColumns = 2;
-    return s;
-}
-
-QString frm能耗环比分析图表::exportDoneText() const { return QStringLiteral("能耗环比数据导出成功！"); }

@@ -14,6 +14,7 @@ public:
     QListWidget* List1;    // attributes, ticked
     QListWidget* levelList;
 
+    void Form_Load();
     void Combo1_Click() override;
     void Combo2_Click() override;
     void Check1_Click();
@@ -35,6 +36,10 @@ protected:
     void fillGrid(const ComparisonTable& table, int leading, int range);
     // The common start: office, preview, attributes and level; false ends the start.
     bool startChecks();
+    // The panel's run with the level and the ticked attributes, after the month check.
+    std::optional<EnergyRun> takeComparisonRun(QString (*checkMonths)(int, int));
+    // Keeps a run that succeeded and shows its table.
+    void keep(const EnergyRun& run, const ComparisonTable& table, int leading, int range);
     int selectedLevel() const;
     void runFailed(const DbError& e);
 
@@ -51,16 +56,11 @@ public:
     QCheckBox* Check2;     // 全选 of the earlier years
     QListWidget* List2;    // earlier years, ticked
 
-    void Form_Load();
     void Combo3_Click();
     void Check2_Click();
     void Command3_Click() override;
     // 对比年度 of the last run.
     const QStringList& 对比年度() const { return run_.years; }
-
-    QString exportFileName() const override;
-    EnergyExportSpec exportSpec() const override;
-    QString exportDoneText() const override;
 
 protected:
     void drawChart(ChartPicture* picture, bool preview) override;
@@ -76,12 +76,7 @@ public:
 
     QListWidget*& List2 = levelList;
 
-    void Form_Load();
     void Command3_Click() override;
-
-    QString exportFileName() const override;
-    EnergyExportSpec exportSpec() const override;
-    QString exportDoneText() const override;
 
 protected:
     void drawChart(ChartPicture* picture, bool preview) override;

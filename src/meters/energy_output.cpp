@@ -16,6 +16,27 @@ constexpr double kEnergyPrintTop = 720;
 constexpr double kEnergyPrintBottom = 300;
 }  // namespace
 
+EnergyExport EnergyExportOf(EnergyScreenKind kind, const EnergyRun& run) {
+    const QString months = run.startText() + QStringLiteral("至") + run.endText() + QStringLiteral("月");
+    const QString range = run.startText() + QStringLiteral(" 至 ") + run.endText() + QStringLiteral(" 月");
+    switch (kind) {
+    case EnergyScreenKind::Share:
+        return {QStringLiteral("能耗分析饼图数据") + run.year + QStringLiteral("年") + months,
+                {QStringLiteral("能耗统计分析饼图数据"), QStringLiteral(" 分析年度: ") + run.year + QStringLiteral("年    月份: ") + range,
+                 2, true},
+                QStringLiteral("能耗统计分析饼图数据导出成功！")};
+    case EnergyScreenKind::YearOnYear:
+        return {QStringLiteral("能耗年度同比数据") + months,
+                {QStringLiteral("能耗年度同比分析数据"), QStringLiteral(" 同比月份: ") + range, 3, false},
+                QStringLiteral("能耗年度同比数据导出成功！")};
+    case EnergyScreenKind::MonthOnMonth: break;
+    }
+    return {QStringLiteral("能耗环比数据") + run.year + QStringLiteral("年") + months,
+            {QStringLiteral("能耗环比分析趋势数据"), QStringLiteral(" 环比年度: ") + run.year + QStringLiteral("年   月份: ") + range,
+             2, false},
+            QStringLiteral("能耗环比数据导出成功！")};
+}
+
 XlsxSheet BuildEnergySheet(const FlexGrid& grid, const EnergyExportSpec& spec, const QByteArray& chartPng) {
     XlsxSheet s(QStringLiteral("Sheet1"));
     const int k = grid.cols(), rows = grid.rows();

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/xlsx.h"
+#include "meters/energy_analysis.h"
 #include <QByteArray>
 #include <QString>
 
@@ -18,6 +19,17 @@ struct EnergyExportSpec {
     // last row (the total) keeps no colour. Otherwise they are whole numbers ("#0").
     bool shareRule = false;
 };
+
+enum class EnergyScreenKind { Share, YearOnYear, MonthOnMonth };
+
+// What a screen's export names and writes for a run: the proposed file name, the sheet's
+// texts and rule, and the message of success.
+struct EnergyExport {
+    QString fileName;
+    EnergyExportSpec spec;
+    QString doneText;
+};
+EnergyExport EnergyExportOf(EnergyScreenKind kind, const EnergyRun& run);
 
 // The sheet: the title block (rows 1 to 3), the grid from row 4 with its header filled
 // and its rows in their colours, ruled, and the chart picture in A(R + 6) for R grid rows.

@@ -2,7 +2,6 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
-#include "common/session.h"
 #include "meters/energy_canvas.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,35 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-EnergyScreenSpec ShareScreenSpec() {
-    EnergyScreenSpec s;
-    s.kind = EnergyScreenKind::Share;
-    s.formName = QStringLiteral("frm能耗分析统计图表");
-    s.caption = QStringLiteral("能耗分析统计图表");
-    s.panelTitle = QStringLiteral("能耗分析统计条件设置");
-    s.yearLabel = QStringLiteral("统计年度");
-    s.monthLabel = QStringLiteral("统计月份");
-    s.startCaption = QStringLiteral("开始统计");
-    s.chartTitle = QStringLiteral("能耗分析统计饼图");
-    s.colour = QColor(192, 255, 192);
-    s.titleHeight = 420;
-    s.exitMargin = 3675;
-    s.panelName = QStringLiteral("Picture7");
-    s.captionName = QStringLiteral("Label4");
-    s.titleHolderName = QStringLiteral("Picture8");
-    s.titleLabelName = QStringLiteral("Label5");
-    s.chartName = QStringLiteral("Picture9");
-    s.holderLeft = 4575;
-    s.holderTop = 420;
-    s.holderWidth = 3525;
-    s.titleLabelTop = 75;
-    s.exportLeft = 9495;
-    s.printLeft = 10950;
-    s.buttonTop = 510;
-    s.closeLeft = 11985;
-    return s;
-}
-
 // ImageList1: 1 the meter type, 2 a first-level meter in use, 3 a lower meter in use,
 // 4 a meter out of use.
 const QIcon& ShareTreeIcon(int picture) {
@@ -66,7 +36,7 @@ const QIcon& ShareTreeIcon(int picture) {
 }
 }  // namespace
 
-frm能耗分析统计图表::frm能耗分析统计图表(Db& db, QWidget* parent) : EnergyChartScreen(db, ShareScreenSpec(), parent) {
+frm能耗分析统计图表::frm能耗分析统计图表(Db& db, QWidget* parent) : EnergyChartScreen(db, EnergyScreenSpecOf(EnergyScreenKind::Share), parent) {
     auto* frame = new QGroupBox(QStringLiteral("请勾选表具"), Picture1);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto* v = new QVBoxLayout(frame);
@@ -88,8 +58,7 @@ frm能耗分析统计图表::frm能耗分析统计图表(Db& db, QWidget* parent
 }
 
 void frm能耗分析统计图表::Form_Load() {
-    statusPanels[1]->setText(gUserName);
-    statusPanels[3]->setText(gDeptName);
+    showLogin();
     生成系列颜色();
     设置统计表格();
     设置预览表格();
@@ -162,25 +131,13 @@ void frm能耗分析统计图表::Command3_Click() {
         return;
     }
     表具条件_ = check.meters;
-    const int start = startMonth(), end = endMonth();
-    const QString months = CheckMonthRange(start, end);
-    if (!months.isEmpty()) {
-        refuse(months);
-        showBusy(false);
-        Combo4->setFocus();
-        return;
-    }
-    EnergyRun run;
-    run.office = officeCode();
-    run.meterType = Combo1->currentText();
-    run.year = Combo3->currentText();
-    run.startMonth = start;
-    run.endMonth = end;
-    run.meters = 表具条件_;
-    run.loadLoss = Check1->isChecked();
+    std::optional<EnergyRun> run = takePanelRun(&CheckMonthRange);
+    if (!run) return;
+    run->meters = 表具条件_;
+    run->loadLoss = Check1->isChecked();
     showBusy(true);
     BusyCursor busy;
-    if (!能耗占比分析(run)) return;
+    if (!能耗占比分析(*run)) return;
     绘制饼图(Picture6, 1);
 }
 
@@ -227,19 +184,3 @@ void frm能耗分析统计图表::绘制饼图(ChartPicture* picture, int scale)
 
 void frm能耗分析统计图表::drawChart(ChartPicture* picture, bool preview) { 绘制饼图(picture, preview ? 2 : 1); }
 
-QString frm能耗分析统计图表::exportFileName() const {
-    return QStringLiteral("能耗分析饼图数据") + run_.year + QStringLiteral("年") + run_.startText() + QStringLiteral("至") +
-           run_.endText() + QStringLiteral("月");
-}
-
-EnergyExportSpec frm能耗分析统计图表::exportSpec() const {
-    EnergyExportSpec s;
-    s.title = QStringLiteral("能耗统计分析饼图数据");
-    s.conditionLine = QStringLiteral(" 分析年度: ") + run_.year + QStringLiteral("年    月份: ") + run_.startText() +
-                      QStringLiteral(" 至 ") + run_.endText() + QStringLiteral(" 月");
-    s.textColumns = 2;
-    s.shareRule = true;
-    return s;
-}
-
-QString frm能耗分析统计图表::exportDoneText() const { return QStringLiteral("能耗统计分析饼图数据导出成功！"); }

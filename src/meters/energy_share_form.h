@@ -32,10 +32,6 @@ public:
     // 表具条件 of the last start that passed the level check.
     const QStringList& 表具条件() const { return 表具条件_; }
 
-    QString exportFileName() const override;
-    EnergyExportSpec exportSpec() const override;
-    QString exportDoneText() const override;
-
 protected:
     void drawChart(ChartPicture* picture, bool preview) override;
     QString openingHeader() const override;

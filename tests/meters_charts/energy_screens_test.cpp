@@ -203,6 +203,7 @@ TEST_F(EnergyScreens, ThePreviewCopiesTheRunAndPrintsAndExportsIt) {
     ui.saveFiles = {folder + "/能耗数据.xls"};
     Press(f.Command6);
     EXPECT_EQ(ui.lastText(), "能耗统计分析饼图数据导出成功！");
+    EXPECT_EQ(f.exportOf().fileName, "能耗分析饼图数据2024年03至05月");
     const QString book = folder + "/能耗数据.xlsx";
     ASSERT_TRUE(QFile::exists(book));
     const XlsxSheet s = ReadSheet(book, "Sheet1");
@@ -348,7 +349,7 @@ TEST_F(EnergyScreens, TheYearOnYearScreenComparesTheTickedAttributesWithEarlierY
     EXPECT_EQ(ui.lastText(), "能耗年度同比数据导出成功！");
     const XlsxSheet s = ReadSheet(book, "Sheet1");
     EXPECT_EQ(s.text(2, 0), " 同比月份: 01 至 12 月");
-    EXPECT_EQ(f.exportFileName(), "能耗年度同比数据01至12月");
+    EXPECT_EQ(f.exportOf().fileName, "能耗年度同比数据01至12月");
     EXPECT_TRUE(s.isNumber(5, 5));
     EXPECT_EQ(s.number(5, 5), 8);
     EXPECT_EQ(s.number(5, 7), 3);  // May's 2.5 as a whole number
@@ -384,6 +385,6 @@ TEST_F(EnergyScreens, TheMonthOnMonthScreenNeedsThreeMonthsAndDrawsLines) {
     EXPECT_EQ(f.属性条件(), QStringList({"0002", "0003"}));
     EXPECT_EQ(CountShapes(f.Picture6->canvas(), Shape::Circle), 4);
     EXPECT_FALSE(f.Label2->isVisible());
-    EXPECT_EQ(f.exportFileName(), "能耗环比数据2024年03至05月");
-    EXPECT_EQ(f.exportSpec().conditionLine, " 环比年度: 2024年   月份: 03 至 05 月");
+    EXPECT_EQ(f.exportOf().fileName, "能耗环比数据2024年03至05月");
+    EXPECT_EQ(f.exportOf().spec.conditionLine, " 环比年度: 2024年   月份: 03 至 05 月");
 }

@@ -349,13 +349,16 @@ void EnergyChartScreen::Form_Resize() {
 
 bool EnergyChartScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == previewPanel) {
-        auto* m = static_cast<QMouseEvent*>(event);
+        const auto twips = [event](auto handle) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->position() * PixelsToTwips(1);
+            handle(at.x(), at.y());
+        };
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            PreviewPanel_MouseDown(PixelsToTwips(1) * m->position().x(), PixelsToTwips(1) * m->position().y());
+            twips([this](double x, double y) { PreviewPanel_MouseDown(x, y); });
             return true;
         case QEvent::MouseMove:
-            PreviewPanel_MouseMove(PixelsToTwips(1) * m->position().x(), PixelsToTwips(1) * m->position().y());
+            twips([this](double x, double y) { PreviewPanel_MouseMove(x, y); });
             return true;
         case QEvent::MouseButtonRelease: PreviewPanel_MouseUp(); return true;
         case QEvent::Resize: PreviewPanel_Resize(); break;

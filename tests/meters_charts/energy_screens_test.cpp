@@ -127,9 +127,23 @@ TEST_F(EnergyScreens, TheShareScreenTakesTickedMetersOfOneLevelAndDrawsTheirShar
     EXPECT_EQ(QApplication::focusWidget(), f.Combo4);
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
 
-    f.Check1->setChecked(true);
-    Months(f, "03", "05");
-    Press(f.Command3);
+    // By keyboard: the load loss box, then M1 stays ticked and the months are typed.
+    TabTo(f.Check1);
+    PressKey(Qt::Key_Space);
+    EXPECT_TRUE(f.Check1->isChecked());
+    TabTo(f.TreeView1);
+    f.TreeView1->setCurrentItem(NodeOf(f.TreeView1, "M2"));
+    PressKey(Qt::Key_Space);
+    EXPECT_EQ(NodeOf(f.TreeView1, "M2")->checkState(0), Qt::Checked);
+    PressKey(Qt::Key_Space);
+    TabTo(f.Combo4);
+    f.Combo4->lineEdit()->selectAll();
+    TypeText(f.Combo4, "03");
+    TabTo(f.Combo5);
+    f.Combo5->lineEdit()->selectAll();
+    TypeText(f.Combo5, "05");
+    TabTo(f.Command3);
+    PressKey(Qt::Key_Return);
     EXPECT_EQ(f.表具条件(), QStringList({"M1"}));
     const FlexGrid* g = f.MSFlexGrid1;
     ASSERT_EQ(g->rows(), 6);

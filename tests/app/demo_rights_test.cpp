@@ -57,6 +57,7 @@ const QMap<QString, QStringList>& EntryPosts() {
         // 产业信息管理, 业户信息管理
         {"房产信息", kProperty},
         {"房屋性质变更", kProperty},
+        {"房产数据管理", {"P02"}},  // G05: the register's keeper
         {"业户入住或信息修正处理", kProperty},
         {"业户变更处理", kProperty},
         {"业户分等收费标准", kProperty},

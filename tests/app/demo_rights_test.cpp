@@ -88,6 +88,9 @@ const QMap<QString, QStringList>& EntryPosts() {
         // 统计汇总
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
+        {"能耗环比分析图表", kStatistics},
+        {"能耗同比分析图表", kStatistics},
+        {"能耗分析统计图表", kStatistics},
     };
     return posts;
 }

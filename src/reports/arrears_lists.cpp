@@ -5,7 +5,9 @@
 #include "common/year_month.h"
 #include "reports/report_runner.h"
 #include "reports/statistics_grid.h"
+#include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 const QColor kArrearsTotalBack(216, 221, 232);
@@ -21,16 +23,19 @@ QString ArrearsItemName(const QList<ReportCode>& items, const QString& code) {
     return {};
 }
 
+// The office and buildings of an arrears run (alias l), values bound.
+QString ArrearsPlaces(const ArrearsRun& run, QVariantList& params) {
+    params << run.office.code;
+    return QStringLiteral(" WHERE l.管理处 = ? AND ") + ReportKeysSql(QStringLiteral("l.L_ID"), run.buildings, params);
+}
+
 // The rows an arrears run counts (aliases w, y, s, l), values bound.
 QString ArrearsWhere(const ArrearsRun& run, QVariantList& params) {
-    QString sql = QStringLiteral(" WHERE l.管理处 = ?");
-    params << run.office.code;
-    sql += QStringLiteral(" AND ") + ReportKeysSql(QStringLiteral("l.L_ID"), run.buildings, params);
+    QString sql = ArrearsPlaces(run, params);
     sql += QStringLiteral(" AND ") + ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), params);
     sql += QStringLiteral(" AND ") + arrears_rules::OwedInList(QStringLiteral("w"), run.cutoff, run.months,
                                                                 run.withoutLateEntries, run.months.month, params);
-    sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
-    return sql;
+    return sql + QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
 }
 
 // The amount a cell shows, read back as the lists add it.
@@ -43,50 +48,96 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
     ArrearsList out;
     out.table.format = kArrearsListFormat;
     out.table.hiddenCols = {kArrearsHousehold, kArrearsItem};
-    QVariantList params;
-    const QString sql =
-        QStringLiteral("SELECT CASE WHEN s.室 IS NULL THEN '' ELSE ") + AddressSql(QStringLiteral("l")) +
-        QStringLiteral(" || s.室 || '室' END, s.建筑面积, y.姓名, y.ZH_ID, w.ZJ_CNY, w.ZJ_LX, w.ZJ_JE, "
-                       "CASE WHEN COALESCE(d.车位编号, '') <> '' THEN COALESCE(d.车库编号, '') || '-' || d.车位编号 ELSE '' END") +
-        kArrearsFrom + QStringLiteral(" LEFT JOIN 车位申请登记表 d ON d.登记ID = w.DJ_ID") + ArrearsWhere(run, params) +
-        QStringLiteral(" ORDER BY ") + BuildingOrderSql(QStringLiteral("l")) +
-        QStringLiteral(", s.室 NULLS FIRST, y.ZH_ID, w.ZJ_LX NULLS FIRST, w.ZJ_CNY NULLS FIRST, w.ZJ_ID");
-    QSqlQuery q = db.execStreamed(sql, params);
-
-    Money total, sum;
-    int count = 0;
-    arrears_rules::MonthRuns runs;
-    QString household, item;
-    auto finish = [&] {
-        if (out.dataRows == 0) return;
-        QStringList& r = out.table.rows.back();
-        r[5] = runs.text();
-        r[6] = QString::number(count);
-        r[7] = ReportAmount(sum);
+    // The households of the chosen buildings in the list's order (natural order of the address,
+    // then the room number as text), with their rooms' addresses and areas.
+    struct Household {
+        int rank = 0;
+        QString address, name, area;
     };
-    qint64 read = 0;
-    while (q.next()) {
-        const QString zh = q.value(3).toString(), code = TextOf(q.value(5));
-        if (out.dataRows == 0 || zh != household || code != item) {
-            finish();
-            household = zh;
-            item = code;
-            const QVariant area = q.value(1);
-            out.table.add({QString::number(++out.dataRows), TextOf(q.value(0)), TextOf(q.value(2)),
-                           area.isNull() ? QString() : QString::number(area.toDouble(), 'f', 2), ArrearsItemName(run.itemList, code),
-                           QString(), QString(), QString(), TextOf(q.value(7)), QString(), zh, code});
-            runs = {};
-            count = 0;
-            sum = Money();
+    QHash<qint64, Household> households;
+    {
+        QVariantList params;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT y.ZH_ID, CASE WHEN s.室 IS NULL THEN '' ELSE ") + AddressSql(QStringLiteral("l")) +
+                                  QStringLiteral(" || s.室 || '室' END, y.姓名, s.建筑面积 FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID "
+                                                 "JOIN 楼表 l ON l.L_ID = s.L_ID") +
+                                  ArrearsPlaces(run, params) + QStringLiteral(" ORDER BY ") + BuildingOrderSql(QStringLiteral("l")) +
+                                  QStringLiteral(", s.室 NULLS FIRST, y.ZH_ID"),
+                              params);
+        while (q.next()) {
+            const QVariant area = q.value(3);
+            households.insert(q.value(0).toLongLong(),
+                              {int(households.size()), TextOf(q.value(1)), TextOf(q.value(2)),
+                               area.isNull() ? QString() : QString::number(area.toDouble(), 'f', 2)});
         }
-        const Money amount = Money::FromVariant(q.value(6));
-        total += amount;
-        runs.add(TextOf(q.value(4)));
-        sum += amount;
-        ++count;
-        if (progress && ++read % 2000 == 0) progress->checkStop();
     }
-    finish();
+    if (progress) progress->checkStop();
+
+    // The parking spaces receivables may name (a registration with its space number).
+    QHash<qint64, QString> spaces;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT 登记ID, COALESCE(车库编号, '') || '-' || 车位编号 FROM 车位申请登记表 "
+                                             "WHERE COALESCE(车位编号, '') <> ''"));
+        while (q.next()) spaces.insert(q.value(0).toLongLong(), TextOf(q.value(1)));
+    }
+
+    // The owed receivables, read as they come and gathered per household and item.
+    struct Owed {
+        QString month;
+        Money amount;
+        qint64 space = 0;
+    };
+    struct Group {
+        const Household* household = nullptr;
+        qint64 key = 0;
+        QString item;
+        std::vector<Owed> rows;
+    };
+    std::vector<Group> groups;
+    const Household nobody;
+    QHash<qint64, std::vector<std::pair<QString, size_t>>> groupOf;  // a household's items and their groups
+    {
+        QVariantList params;
+        QSqlQuery q = db.execStreamed(QStringLiteral("SELECT y.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE, w.DJ_ID") + kArrearsFrom +
+                                          ArrearsWhere(run, params),
+                                      params);
+        qint64 read = 0;
+        while (q.next()) {
+            const qint64 zh = q.value(0).toLongLong();
+            const QString item = TextOf(q.value(1));
+            std::vector<std::pair<QString, size_t>>& items = groupOf[zh];
+            auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.first == item; });
+            if (it == items.end()) {
+                auto h = households.constFind(zh);
+                items.emplace_back(item, groups.size());
+                it = items.end() - 1;
+                groups.push_back({h == households.cend() ? &nobody : &*h, zh, item, {}});
+            }
+            groups[it->second].rows.push_back({TextOf(q.value(2)), Money::FromVariant(q.value(3)), q.value(4).toLongLong()});
+            if (progress && ++read % 2000 == 0) progress->checkStop();
+        }
+    }
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        if (a.household->rank != b.household->rank) return a.household->rank < b.household->rank;
+        if (a.key != b.key) return a.key < b.key;
+        return a.item < b.item;
+    });
+
+    Money total;
+    for (Group& g : groups) {
+        const auto byMonth = [](const Owed& a, const Owed& b) { return a.month < b.month; };
+        if (!std::is_sorted(g.rows.begin(), g.rows.end(), byMonth)) std::stable_sort(g.rows.begin(), g.rows.end(), byMonth);
+        arrears_rules::MonthRuns runs;
+        Money sum;
+        for (const Owed& o : g.rows) {
+            runs.add(o.month);
+            sum += o.amount;
+        }
+        total += sum;
+        const Household& h = *g.household;
+        out.table.add({QString::number(++out.dataRows), h.address, h.name, h.area, ArrearsItemName(run.itemList, g.item), runs.text(),
+                       QString::number(g.rows.size()), ReportAmount(sum), spaces.value(g.rows.front().space), QString(), QString::number(g.key),
+                       g.item});
+    }
     if (out.dataRows > 0) {
         const int row = out.table.add({QString(), QStringLiteral("合计："), QString(), QString(), QString(), QString(), QString(),
                                        ReportAmount(total)});

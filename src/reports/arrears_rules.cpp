@@ -16,7 +16,7 @@ QString RuleSet(const QString& column) { return QStringLiteral("(%1 IS NOT NULL 
 // The day after the cut-off: stored dates and date-times of the cut-off day lie before it.
 QString RuleDayAfter(const QDate& cutoff) { return cutoff.addDays(1).toString(Qt::ISODate); }
 
-int RuleMonthIndex(const QString& month) { return month.left(4).toInt() * 12 + month.mid(4, 2).toInt(); }
+int RuleMonthIndex(QStringView month) { return month.left(4).toInt() * 12 + month.mid(4, 2).toInt(); }
 QString RuleMonth(int year, int month) { return QStringLiteral("%1%2").arg(year, 4, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')); }
 }  // namespace
 
@@ -98,6 +98,12 @@ int MonthColumns::column(const QString& month) const {
     return -1;
 }
 
+QString MonthColumns::columnSql(const QString& m, QVariantList& params) const {
+    QString sql = QStringLiteral("CASE");
+    for (int k = 0; k < 4; ++k) sql += QStringLiteral(" WHEN %1 THEN %2").arg(ranges[size_t(k)].sql(m, params)).arg(k);
+    return sql + QStringLiteral(" END");
+}
+
 QString MonthColumns::sumsSql(const QString& m, const QString& amount, const std::array<QString, 4>& names,
                               QVariantList& params) const {
     QStringList sums;
@@ -150,18 +156,17 @@ MonthColumns AgeClasses(const QDate& end) {
 }
 
 void MonthRuns::add(const QString& month) {
-    if (previous_.isNull()) {
-        first_ = month;
-        text_ = month + u'-' + month;
-    } else if (RuleMonthIndex(month) - RuleMonthIndex(previous_) > 1) {
-        text_ += u',' + month + u'-' + month;
-        first_ = month;
-    } else if (!text_.contains(u',')) {
-        text_ = first_ + u'-' + month;
-    } else {
-        text_ = text_.left(text_.size() - 6) + month;
+    if (runs_.isEmpty() || RuleMonthIndex(month) - RuleMonthIndex(runs_.last().second) > 1) runs_.append({month, month});
+    else runs_.last().second = month;
+}
+
+QString MonthRuns::text() const {
+    QString out;
+    for (const auto& [first, last] : runs_) {
+        if (!out.isEmpty()) out += u',';
+        out += first + u'-' + last;
     }
-    previous_ = month.isNull() ? QStringLiteral("") : month;
+    return out;
 }
 
 }  // namespace arrears_rules

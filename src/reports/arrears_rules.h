@@ -57,6 +57,8 @@ struct MonthColumns {
     std::array<MonthRange, 4> ranges;
     // The column (0 to 3) of a charge month; -1 outside every column.
     int column(const QString& month) const;
+    // The same in SQL: "CASE WHEN <column 0> THEN 0 … END", Null outside every column.
+    QString columnSql(const QString& monthExpr, QVariantList& params) const;
     // "SUM(CASE WHEN <column k> THEN amount ELSE 0 END) AS name_k, …", the bounds bound: a
     // column without rows sums to 0.
     QString sumsSql(const QString& monthExpr, const QString& amountExpr, const std::array<QString, 4>& names,
@@ -88,10 +90,10 @@ inline const std::array<QString, 4> kAgeClassNames = {QStringLiteral("LNQ"), QSt
 class MonthRuns {
 public:
     void add(const QString& month);
-    QString text() const { return text_; }
+    QString text() const;
 
 private:
-    QString text_, first_, previous_;
+    QList<std::pair<QString, QString>> runs_;  // first and last month of each run
 };
 
 // "YYYYMM" of a stored date in SQL ("YYYY-MM-DD…").

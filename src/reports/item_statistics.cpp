@@ -1,10 +1,14 @@
 #include "reports/item_statistics.h"
 #include "common/db.h"
+#include "common/text_order.h"
 #include "common/values.h"
 #include "reports/arrears_rules.h"
 #include "reports/report_runner.h"
 #include "reports/statistics_grid.h"
+#include <QHash>
+#include <QPair>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 std::array<QString, 4> ItemYearHeaders(ItemStatistic s, const QDate& cutoff) {
@@ -42,51 +46,96 @@ QString ItemFixed(const QVariant& v) { return ReportAmount(Money::FromVariant(v)
 QString ItemArea(const QVariant& v) { return QString::number(v.isNull() ? 0.0 : v.toDouble(), 'f', 2); }
 Money ItemShown(const QString& text) { return Money::Parse(text); }
 
-// The detail: a row per household and item with its current standard (the household's own,
-// else its sub-tenants' first), start date, address and the four year sums.
+// The detail: a row per household and item with the household's own current standard (one at
+// most: its sub-tenants' standards are theirs), start date, address and the four year sums.
 void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& out, ReportProgress* progress) {
+    // The households of the chosen offices in the list's order: office, the building's address
+    // parts and the room in natural order, then the household.
+    struct Household {
+        QString office, name, start, address;
+    };
+    std::vector<Household> households;
+    QHash<qint64, int> rankOf;
+    {
+        QStringList offices;
+        for (const ReportCode& o : run.offices) offices << o.code;
+        QVariantList params;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT y.ZH_ID, l.管理处, y.姓名, y.开始收费日期, ") + AddressSql(QStringLiteral("l")) +
+                                  QStringLiteral(" || COALESCE(s.室, '') || COALESCE(s.字, '') FROM 业主表 y "
+                                                 "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
+                                  ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params) +
+                                  QStringLiteral(" ORDER BY length(l.管理处), l.管理处, ") + BuildingOrderSql(QStringLiteral("l")) +
+                                  QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), y.ZH_ID"),
+                              params);
+        while (q.next()) {
+            rankOf.insert(q.value(0).toLongLong(), int(households.size()));
+            households.push_back({TextOf(q.value(1)), TextOf(q.value(2)), ReportDay(q.value(3)), TextOf(q.value(4))});
+        }
+    }
+    if (progress) progress->checkStop();
+
+    // What each household owes of each item, a sum per year column, with the household's own
+    // current standard of the item.
+    const arrears_rules::MonthColumns years =
+        IsArrears(run.kind) ? arrears_rules::ArrearsYears(run.cutoff) : arrears_rules::OverpaymentYears(run.cutoff);
     QVariantList params;
-    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, ") + ItemYearSums(run, params);
-    sql += ItemCounted(run, params) + QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX) ");
-    sql += QStringLiteral(
-               "SELECT l.管理处, o.ZJ_LX, o.ZH_ID, y.姓名, "
-               "(SELECT d.JE FROM WYDJ d WHERE d.ZH_ID = o.ZH_ID AND d.DH = o.ZJ_LX AND d.Histroy = 0 "
-               "ORDER BY CASE WHEN d.ZL_ID IS NULL THEN 0 ELSE 1 END, d.ID LIMIT 1) AS JE, y.开始收费日期, ") +
-           AddressSql(QStringLiteral("l")) +
-           QStringLiteral(" || COALESCE(s.室, '') || COALESCE(s.字, '') AS 地址, o.JinE1, o.JinE2, o.JinE3, o.JinE4 "
-                          "FROM owed o JOIN 业主表 y ON y.ZH_ID = o.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
-                          "JOIN 楼表 l ON l.L_ID = s.L_ID ORDER BY length(l.管理处), l.管理处, ") +
-           BuildingOrderSql(QStringLiteral("l")) +
-           QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), o.ZH_ID, o.ZJ_LX NULLS FIRST");
-    QSqlQuery q = db.exec(sql, params);
+    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, ") + years.columnSql(QStringLiteral("w.ZJ_CNY"), params) +
+                  QStringLiteral(" AS k, SUM(w.ZJ_JE) AS je") + ItemCounted(run, params) +
+                  QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX, k) SELECT o.ZH_ID, o.ZJ_LX, o.k, o.je, d.JE FROM owed o "
+                                 "LEFT JOIN WYDJ d ON d.ZH_ID = o.ZH_ID AND d.DH = o.ZJ_LX AND d.Histroy = 0 "
+                                 "AND COALESCE(d.ZL_ID, 0) = 0");
+    struct Record {
+        int rank = 0;
+        QString item, standard;
+        std::array<Money, 4> years;
+    };
+    std::vector<Record> records;
+    QHash<QPair<int, QString>, size_t> recordOf;
+    {
+        QSqlQuery q = db.exec(sql, params);
+        while (q.next()) {
+            const int k = q.value(2).isNull() ? -1 : q.value(2).toInt();
+            const auto rank = rankOf.constFind(q.value(0).toLongLong());
+            if (k < 0 || k > 3 || rank == rankOf.cend()) continue;
+            const QPair<int, QString> key{*rank, TextOf(q.value(1))};
+            auto it = recordOf.constFind(key);
+            if (it == recordOf.cend()) {
+                it = recordOf.insert(key, records.size());
+                records.push_back({key.first, key.second, ItemFixed(q.value(4)), {}});
+            }
+            records[*it].years[size_t(k)] += Money::FromVariant(q.value(3));
+        }
+    }
+    std::sort(records.begin(), records.end(),
+              [](const Record& a, const Record& b) { return a.rank != b.rank ? a.rank < b.rank : a.item < b.item; });
+
+    QHash<QString, QString> officeText, itemText;
+    for (const ReportCode& o : run.offices) officeText.insert(o.code, o.text());
+    for (const ReportCode& i : run.items) itemText.insert(i.code, i.text());
     QString office;
     int bands = 0;
     std::array<Money, 5> totals;
-    while (q.next()) {
-        std::array<QString, 4> years;
+    for (const Record& rec : records) {
+        // A household and item whose year sums are all zero has no row.
+        if (std::all_of(rec.years.begin(), rec.years.end(), [](const Money& m) { return m.isZero(); })) continue;
+        const Household& h = households[size_t(rec.rank)];
+        if (out.dataRows == 0 || h.office != office) ++bands;
+        office = h.office;
+        QStringList r{QString::number(out.dataRows + 1), officeText.value(h.office), h.address, h.name, itemText.value(rec.item),
+                      rec.standard, h.start};
         Money sum;
-        bool any = false;
         for (int k = 0; k < 4; ++k) {
-            const Money m = Money::FromVariant(q.value(7 + k));
-            any = any || !m.isZero();
-            years[size_t(k)] = ReportAmount(m);
-            sum += ItemShown(years[size_t(k)]);
+            const QString shown = ReportAmount(rec.years[size_t(k)]);
+            r << shown;
+            sum += ItemShown(shown);
+            totals[size_t(k)] += ItemShown(shown);
         }
-        if (!any) continue;
-        const QString code = TextOf(q.value(0));
-        if (out.dataRows == 0 || code != office) ++bands;
-        office = code;
-        QStringList r{QString::number(out.dataRows + 1), ItemEntryText(run.offices, code), TextOf(q.value(6)), TextOf(q.value(3)),
-                      ItemEntryText(run.items, TextOf(q.value(1))), ItemFixed(q.value(4)), ReportDay(q.value(5))};
-        for (const QString& y : years) r << y;
+        totals[4] += sum;
         r << PlainNumber(sum) << QString() << QString();
         const int row = out.table.add(r);
         out.table.mark(row, out.dataRows % 2 == 0 ? run.colours.second : run.colours.third, 4, 12);
         out.table.mark(row, bands % 2 == 1 ? run.colours.second : run.colours.first, 1, 1);
-        for (int k = 0; k < 4; ++k) totals[size_t(k)] += ItemShown(years[size_t(k)]);
-        totals[4] += sum;
         ++out.dataRows;
-        if (progress && out.dataRows % 2000 == 0) progress->checkStop();
     }
     QStringList total{QString(), QStringLiteral("合计"), QStringLiteral("合计")};
     while (total.size() < 7) total << QString();

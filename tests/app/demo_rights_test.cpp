@@ -74,7 +74,8 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"抄表数据输入", kProperty},
         {"分时电表单价测算", kProperty},
         {"总分表差额分摊处理", kProperty},
-        // 客户服务
+        // 客户服务: the service desk for the managers' posts
+        {"服务受理", {"P02", "P03", "P04"}},
         {"欠费短信提醒", kProperty},
         // 系统设置
         {"项目信息", kProperty},

@@ -25,7 +25,7 @@ private:
 };
 
 enum class XlsxHAlign { None, Left, Center, Right };
-enum class XlsxVAlign { None, Top, Center, Bottom };
+enum class XlsxVAlign { None, Top, Center, Bottom, Distributed };
 
 struct XlsxFormat {
     bool bold = false;

@@ -39,7 +39,7 @@ QTreeWidgetItem* CashierTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, con
     if (tag.isValid()) n->setData(0, kCashierTagRole, tag);
     return n;
 }
-QString CashierCurrentMonth() { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
+QString CashierCurrentMonth() { return Today().toString(QStringLiteral("yyyyMM")); }
 }
 
 void frm前台收款处理::showError(const QString& text) {
@@ -47,8 +47,8 @@ void frm前台收款处理::showError(const QString& text) {
 }
 
 void frm前台收款处理::load() {
-    DTPicker1->setDate(QDate::currentDate());
-    DTPicker2->setDate(QDate::currentDate());
+    DTPicker1->setDate(Today());
+    DTPicker2->setDate(Today());
     for (const QString& t : QStringList{QStringLiteral("部门"), u' ' + gDeptName, QStringLiteral("岗位"), u' ' + gPostName})
         StatusBar1->addWidget(new QLabel(t, StatusBar1));
     StatusBar1->addWidget(new QLabel(StatusBar1), 1);

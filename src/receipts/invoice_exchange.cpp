@@ -180,6 +180,8 @@ QString BuildInvoiceImportXml(const QString& exportNumber, const InvoiceBuyer& b
 
 QString WriteInvoiceImportFile(const QString& folder, const QString& exportNumber, const QString& xml, QString* path)
 {
+    if (const QString bad = InvoiceExportNumberProblem(exportNumber); !bad.isEmpty())
+        return bad;
     const QString check = CheckExchangeFolder(folder);
     if (!check.isEmpty())
         return check;
@@ -228,7 +230,9 @@ InvoiceResult ReadInvoiceResultFile(const QString& folder, const QString& export
     const QString path = InvoiceResultFilePath(folder, exportNumber);
     const QFileInfo info(path);
     if (found)
-        *found = info.exists() || info.isSymLink();
+        *found = !path.isEmpty() && (info.exists() || info.isSymLink());
+    if (path.isEmpty())
+        return {};
     // Only a plain file of the folder is read (not a link, a pipe or a device), and of
     // it only the start: a first line longer than that is no result line.
     if (info.isSymLink() || !info.isFile())

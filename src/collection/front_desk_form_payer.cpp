@@ -73,7 +73,7 @@ void frm前台收款处理::load() {
     }
     Combo2->clear();
     for (const ReceiptTypeEntry& t : state.receiptTypes) Combo2->addItem(t.text, t.kind);
-    const int chosen = DefaultReceiptType(state.receiptTypes, ProgramFolder());
+    const int chosen = DefaultReceiptType(state.receiptTypes);
     Combo2->setCurrentIndex(chosen);
     if (chosen >= 0) Combo2_Click();
     定额票据();

@@ -1,6 +1,6 @@
 #include "receipts/invoice_exchange.h"
 #include "receipts/invoice_folders.h"
-#include "receipts/invoice_gbk.h"
+#include "common/gbk_text.h"
 #include "common/values.h"
 #include <QDir>
 #include <QFile>
@@ -190,7 +190,7 @@ QString WriteInvoiceImportFile(const QString& folder, const QString& exportNumbe
         return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n');
     });
     QByteArray bytes;
-    if (controls || !InvoiceEncodeGbk(xml, &bytes))
+    if (controls || !EncodeGbk(xml, &bytes))
         return QStringLiteral("开票信息中含有税控开票软件无法识别的字符，请修改后再导出");
     const QString name = QDir(folder).filePath(InvoiceImportFileName(exportNumber));
     if (path)
@@ -248,5 +248,5 @@ InvoiceResult ReadInvoiceResultFile(const QString& folder, const QString& export
     QByteArray line = end < 0 ? head : head.left(end);
     while (line.endsWith('\r'))
         line.chop(1);
-    return ParseInvoiceResultLine(InvoiceDecodeGbk(line));
+    return ParseInvoiceResultLine(DecodeGbk(line));
 }

@@ -1,6 +1,6 @@
 #include "receipts/invoice_exchange.h"
 #include "receipts/invoice_folders.h"
-#include "receipts/invoice_gbk.h"
+#include "common/gbk_text.h"
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>
@@ -74,7 +74,7 @@ TEST_F(InvoiceExchangeTest, ANumberThatWouldLeaveTheFolderIsRefused)
     const QString folder = tempPath("export/inner");
     ASSERT_TRUE(QDir().mkpath(folder));
     QByteArray gbk;
-    ASSERT_TRUE(InvoiceEncodeGbk("开票结果：单据号：1，成功，00012345\r\n", &gbk));
+    ASSERT_TRUE(EncodeGbk("开票结果：单据号：1，成功，00012345\r\n", &gbk));
     QFile planted(tempPath("export/9_开票结果.txt"));
     ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
     planted.write(gbk);
@@ -142,7 +142,7 @@ TEST_F(InvoiceExchangeTest, ResultLineIsReadByItsColonsAndCommas)
     EXPECT_FALSE(ReadInvoiceResultFile(folder, "712345678", &found).readable);
     EXPECT_FALSE(found);
     QByteArray gbk;
-    ASSERT_TRUE(InvoiceEncodeGbk("开票结果：单据号：1，成功，00012345\r\n第二行：：0，，\r\n", &gbk));
+    ASSERT_TRUE(EncodeGbk("开票结果：单据号：1，成功，00012345\r\n第二行：：0，，\r\n", &gbk));
     QFile f(QDir(folder).filePath(InvoiceResultFileName("712345678")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(gbk);

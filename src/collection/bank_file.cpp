@@ -66,11 +66,11 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
     BankExportResult r;
     const auto batch = LoadBatch(db, batchNumber);
     if (!batch) {
-        r.message = QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(batchNumber);
+        r.message = QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(batchNumber.trimmed());
         return r;
     }
     if (batch->state() != WithholdingBatchState::NotExported) {
-        r.message = QStringLiteral("扣缴单 %1 的扣缴文件已经导出").arg(batchNumber);
+        r.message = QStringLiteral("扣缴单 %1 的扣缴文件已经导出").arg(batchNumber.trimmed());
         return r;
     }
     const QList<WithholdingLine> lines = BatchLines(db, batchNumber);
@@ -110,7 +110,7 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
                  batchNumber});
         if (db.lastAffected() != 1) {
             QFile::remove(path);
-            r.message = QStringLiteral("扣缴单 %1 已被其他工作站导出或删除").arg(batchNumber);
+            r.message = QStringLiteral("扣缴单 %1 已被其他工作站导出或删除").arg(batchNumber.trimmed());
             return r;
         }
         t.commit();

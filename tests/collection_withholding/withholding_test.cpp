@@ -173,7 +173,8 @@ TEST_F(Withholding, DeletingFreesTheReceivablesOnlyBeforeTheFileIsWritten) {
     const WithholdingBatchResult r = build(db());
     ASSERT_TRUE(r.ok);
     db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2024-03-21 09:00:00' WHERE 扣缴单编号 = ?", {r.number});
-    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))), "扣缴单 " + r.number + " 的扣缴文件已经导出，不能删除");
+    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))),
+              "扣缴单 " + r.number.trimmed() + " 的扣缴文件已经导出，不能删除");
     db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = NULL WHERE 扣缴单编号 = ?", {r.number});
     EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))), "");
     EXPECT_TRUE(column(a, "扣缴清单ID").isNull());
@@ -331,7 +332,9 @@ TEST_F(WithholdingReply, ConfirmationCollectsThePaidAndFreesTheRefused) {
     EXPECT_EQ(after[1].remark, "3008 余额不足");
     EXPECT_EQ(LoadBatch(db(), number)->state(), WithholdingBatchState::AwaitingInvoices);
     // A second confirmation (another workstation) changes nothing.
-    EXPECT_FALSE(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 26), "1002", "李华")).isEmpty());
+    // The number is stored with a leading blank; the message shows it once, between single blanks.
+    EXPECT_EQ(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 26), "1002", "李华")),
+              "扣缴单 东城管理处202403-01 已由其他工作站确认或尚未导出扣缴文件");
     EXPECT_EQ(column(a, "收款人").toString(), "张明");
 }
 

@@ -146,17 +146,29 @@ QString BankReplyCellText(const XlsxSheet& s, int row, int col, int digits) {
 }  // namespace
 
 BankReply ReadBankReply(const QString& path, const QList<WithholdingLine>& lines) {
-    const QList<XlsxSheet> sheets = ReadWorkbook(path);
-    if (sheets.isEmpty()) throw XlsxError(QStringLiteral("回复文件中没有工作表"));
-    const XlsxSheet& s = sheets.first();
+    // A reply holds a header row and a row per line: a file much larger than that is no
+    // reply to this batch, and is refused from its size before it is parsed.
+    const qint64 rows = qint64(lines.size()) + 1;
+    XlsxReadLimits limits;
+    limits.maxPartBytes = quint64(1024 * 1024 + 8 * 1024 * rows);
+    limits.maxItems = 50000 + 64 * rows;
+    XlsxSheet s;
+    try {
+        s = ReadFirstSheet(path, limits);
+    } catch (const XlsxError& e) {
+        if (!e.tooLarge()) throw;
+        throw XlsxError(QStringLiteral("所选文件过大，不是这张扣缴单（共%1条明细）的银行回复文件，未导入：").arg(lines.size()) +
+                            QDir::toNativeSeparators(path),
+                        true);
+    }
     BankReply r;
     r.lines.resize(lines.size());
     for (int row = 1; row < s.rowCount(); ++row) {
         const QString lineText = BankReplyCellText(s, row, 0, 6);
         const QString account = BankReplyCellText(s, row, 4, 0);
         const QString fen = BankReplyCellText(s, row, 10, 0);
-        // The return code is text: a number cell is read as written (0 is not "0000").
-        const QString code = BankReplyCellText(s, row, 19, 0);
+        // The return code is four digits: one stored as a number (0) is "0000".
+        const QString code = BankReplyCellText(s, row, 19, 4);
         if (lineText.isEmpty() && account.isEmpty() && fen.isEmpty() && code.isEmpty()) continue;
         bool ok = false;
         const int n = lineText.toInt(&ok);

@@ -506,3 +506,44 @@ TEST_F(Xlsx, StreamedRowsReadBackInNewAndExistingWorkbooks) {
         EXPECT_EQ(s.columnWidth(0), made.columnWidth(0));
     }
 }
+
+// A formula is noted on its cell (one never calculated has no value); a workbook past the
+// caller's limits is refused from its size; a damaged part is named in words.
+TEST_F(Xlsx, FormulasLimitsAndDamageInWords) {
+    QString path = tempPath("formulas.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml",
+                       SheetXml({}, "<row r=\"1\"><c r=\"A1\"><f>B1+1</f></c><c r=\"B1\"><f>1+1</f><v>2</v></c>"
+                                    "<c r=\"C1\"><v>3</v></c></row>")}});
+    const XlsxSheet s = ReadFirstSheet(path);
+    ASSERT_NE(s.cell(0, 0), nullptr);
+    EXPECT_TRUE(s.cell(0, 0)->formula);
+    EXPECT_EQ(s.cell(0, 0)->kind, XlsxCell::Kind::Empty);
+    EXPECT_TRUE(s.cell(0, 1)->formula);
+    EXPECT_EQ(s.number(0, 1), 2);
+    EXPECT_FALSE(s.cell(0, 2)->formula);
+
+    XlsxReadLimits small;
+    small.maxPartBytes = 100;
+    try {
+        ReadFirstSheet(path, small);
+        ADD_FAILURE() << "a part past the limit was read";
+    } catch (const XlsxError& e) {
+        EXPECT_TRUE(e.tooLarge());
+    }
+    small = {};
+    small.maxItems = 2;
+    EXPECT_THROW(ReadFirstSheet(path, small), XlsxError);
+
+    path = tempPath("damaged.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1"}});
+    try {
+        ReadFirstSheet(path);
+        ADD_FAILURE() << "a damaged sheet was read";
+    } catch (const XlsxError& e) {
+        EXPECT_FALSE(e.tooLarge());
+        EXPECT_TRUE(e.text().startsWith("工作表“")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("内容不完整，文件可能已损坏（第1行第")) << e.text().toStdString();
+    }
+}

@@ -55,6 +55,10 @@ bool UiRecorder::runPrintJob(const QString&, const std::function<void(QPrinter&)
 
 void UiRecorder::openWithRegisteredProgram(const QString& path) { opened << path; }
 
+void UiRecorder::showLines(const QString& text, const QString& title, const QStringList& lines) {
+    messages << RecordedMessage{text, title, MsgIcon::Information, MsgButtons::Ok, lines};
+}
+
 bool UiRecorder::choosePrinter(QPrinter& printer) {
     const QString file = printerChoices.isEmpty() ? QString() : printerChoices.takeFirst();
     if (file.isEmpty()) return false;

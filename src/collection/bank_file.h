@@ -25,7 +25,7 @@ QString BankFileName(const QString& merchant, const QDate& date, int serial, con
 QString BankReplyName(const QString& fileName);
 
 // Fen of an amount, exact (an amount of whole fen is expected; more places round half up).
-qint64 Fen(Money amount);
+inline qint64 Fen(Money amount) { return amount.cents(); }
 
 // The sheet written for the lines.
 XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString& merchant, const QDate& date,

@@ -74,9 +74,6 @@ const QString kLostInSave = QStringLiteral("与数据库的连接中断了，本
 const QString kLostWrite = QStringLiteral("与数据库的连接中断了，已重新连接；本次操作没有完成，请重试。");
 }
 
-DbError::DbError(int number, const QString& text, bool uniqueViolation)
-    : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation) {}
-
 ConnectionSpec ParseConnectionString(const QString& text) {
     ConnectionSpec s;
     QString source;

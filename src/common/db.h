@@ -30,7 +30,8 @@ QString BuildConnectionString(const QString& svr, const QString& uid, const QStr
 // database layer, for the error boxes.
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, const QString& text, bool uniqueViolation = false);
+    DbError(int number, const QString& text, bool uniqueViolation = false)
+        : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation) {}
     int number() const { return number_; }
     QString text() const { return text_; }
     bool isUniqueViolation() const { return unique_; }

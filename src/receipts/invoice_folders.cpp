@@ -152,42 +152,6 @@ QString CheckExchangeFolder(const QString& path)
     return {};
 }
 
-QString InvoiceExportNumberProblem(const QString& exportNumber)
-{
-    static const QRegularExpression numberRe(QStringLiteral("^[0-9A-Za-z_-]+$"));
-    if (numberRe.match(exportNumber).hasMatch())
-        return {};
-    return QStringLiteral("导出编号[") + exportNumber + QStringLiteral("]不能用作文件名，开票信息未导出");
-}
-
-QString InvoiceImportFileName(const QString& exportNumber)
-{
-    if (!InvoiceExportNumberProblem(exportNumber).isEmpty())
-        return {};
-    return exportNumber + QStringLiteral(".XML");
-}
-
-QString InvoiceResultFileName(const QString& exportNumber)
-{
-    if (!InvoiceExportNumberProblem(exportNumber).isEmpty())
-        return {};
-    return exportNumber + QStringLiteral("_开票结果.txt");
-}
-
-QString InvoiceResultFilePath(const QString& folder, const QString& exportNumber)
-{
-    if (!InvoiceExportNumberProblem(exportNumber).isEmpty())
-        return {};
-    const QDir dir(folder);
-    const QString expected = InvoiceResultFileName(exportNumber);
-    if (QFileInfo(dir.filePath(expected)).isFile())
-        return dir.filePath(expected);
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        if (name.compare(expected, Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    }
-    return dir.filePath(expected);
-}
 
 bool RemoveExchangeFiles(const QString& folder, const QStringList& fileNames)
 {

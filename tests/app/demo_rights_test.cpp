@@ -57,10 +57,14 @@ const QMap<QString, QStringList>& EntryPosts() {
         // 产业信息管理, 业户信息管理
         {"房产信息", kProperty},
         {"房屋性质变更", kProperty},
+        {"房产数据管理", {"P02"}},  // G05: the register's keeper
         {"业户入住或信息修正处理", kProperty},
         {"业户变更处理", kProperty},
         {"业户分等收费标准", kProperty},
         {"新进户收费处理", kProperty},
+        // 公租房信息管理
+        {"公租房租户信息管理", kProperty},
+        {"公租房配套设置", kProperty},
         // 抄表数据管理
         {"公寓电费分摊处理", kProperty},
         {"商铺能耗分摊处理", kProperty},

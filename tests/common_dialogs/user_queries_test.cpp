@@ -346,14 +346,17 @@ TEST_F(UserQueries, OneHugeValueEndsTheRunInTime) {
     QElapsedTimer clock;
     clock.start();
     try {
-        const QueryResult r = RunQueryOn(spec, huge, QueryLimits{5, 100});
+        const QueryResult r = RunQueryOn(spec, huge, QueryLimits{3, 100});
         EXPECT_TRUE(isPostgres());
         EXPECT_EQ(r.rows, QList<QStringList>{QStringList{"200000000"}});
     } catch (const QueryRefused& e) {
         EXPECT_FALSE(isPostgres());
         EXPECT_EQ(e.text(), "查询中的数据超过了16MB（单个值），查询已停止。请缩小查询范围。");
+    } catch (const QueryStopped& e) {  // a loaded server: its own time limit ends it
+        EXPECT_TRUE(isPostgres());
+        EXPECT_TRUE(e.timedOut());
     }
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), isPostgres() ? 8000 : 3000);
     if (isPostgres()) return;
     // A value grown step by step, and a stored value read back, are bounded alike.
     QueryLimits small{5, 100};

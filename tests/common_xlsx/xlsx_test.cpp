@@ -1,47 +1,20 @@
 #include "common/xlsx.h"
 #include "support/db_fixture.h"
+#include "support/zip_parts.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
-// Every part of a package with its (uncompressed) bytes.
 QMap<QString, QByteArray> Parts(const QString& path) {
-    QMap<QString, QByteArray> parts;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    EXPECT_NE(z, nullptr) << path.toStdString();
-    if (!z) return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        parts.insert(QString::fromUtf8(st.name), data);
-    }
-    zip_close(z);
+    QMap<QString, QByteArray> parts = ZipParts(path);
+    EXPECT_FALSE(parts.isEmpty()) << path.toStdString();
     return parts;
 }
 
-// A package written by hand, the way other programs write them.
-void WritePackage(const QString& path, const QMap<QString, QByteArray>& parts) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        zip_source_t* s = zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0);
-        const zip_int64_t index = zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
-        ASSERT_GE(index, 0);
-        // large parts are deflated quickly
-        if (it.value().size() > 1024 * 1024) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
+void WritePackage(const QString& path, const QMap<QString, QByteArray>& parts) { ASSERT_TRUE(WriteZipParts(path, parts)); }
 
 QByteArray FileBytes(const QString& path) {
     QFile f(path);

@@ -11,6 +11,7 @@
 #include "meters/reading_import.h"
 #include "receipts/invoice_exchange.h"
 #include "receipts/invoice_folders.h"
+#include "support/zip_parts.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <random>
-#include <zip.h>
 
 namespace {
 
@@ -117,38 +117,6 @@ XlsxSheet FuzzStyledSheet() {
 
 // ---- Packages ----------------------------------------------------------------------------
 
-QMap<QString, QByteArray> ReadParts(const QString& path) {
-    QMap<QString, QByteArray> parts;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z) return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        if (f) {
-            zip_fread(f, data.data(), st.size);
-            zip_fclose(f);
-        }
-        parts.insert(QString::fromUtf8(st.name), data);
-    }
-    zip_discard(z);
-    return parts;
-}
-
-bool WriteParts(const QString& path, const QMap<QString, QByteArray>& parts) {
-    int err = 0;
-    QFile::remove(path);
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) return false;
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        zip_source_t* s = zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0);
-        if (zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) zip_source_free(s);
-    }
-    return zip_close(z) == 0;
-}
-
 QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -231,7 +199,7 @@ bool MutateWorkbook(const QString& from, const QString& to, Rng& rng) {
         WriteBytes(to, bytes);
         return true;
     }
-    QMap<QString, QByteArray> parts = ReadParts(from);
+    QMap<QString, QByteArray> parts = ZipParts(from);
     if (parts.isEmpty()) return false;
     const QStringList names = parts.keys();
     for (int k = 0, m = 1 + int(Pick(rng, 4)); k < m; ++k) {
@@ -243,7 +211,7 @@ bool MutateWorkbook(const QString& from, const QString& to, Rng& rng) {
         MutateXml(parts[name], rng);
     }
     if (Pick(rng, 10) == 0) parts.remove(names[qsizetype(Pick(rng, size_t(names.size())))]);
-    return WriteParts(to, parts);
+    return WriteZipParts(to, parts);
 }
 
 QByteArray MutateText(QByteArray bytes, Rng& rng) {

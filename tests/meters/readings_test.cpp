@@ -4,10 +4,10 @@
 #include "common/xlsx.h"
 #include "meters/reading_import.h"
 #include "support/builders.h"
+#include "support/zip_parts.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <functional>
-#include <zip.h>
 
 namespace {
 ReadingRow HouseholdRow(const QString& prev, const QString& cur, const QString& prevValley, const QString& curValley,
@@ -276,24 +276,11 @@ TEST_F(Readings, ImportLeavesBilledRowsAndNamesUnknownMeters) {
 namespace {
 // Rewrites the first sheet's XML of a workbook, as another spreadsheet program would have written it.
 void ReadingsPatchSheet(const QString& path, const QRegularExpression& from, const QString& to) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &err);
-    ASSERT_NE(z, nullptr);
-    const zip_int64_t index = zip_name_locate(z, "xl/worksheets/sheet1.xml", 0);
-    ASSERT_GE(index, 0);
-    zip_stat_t st;
-    zip_stat_index(z, zip_uint64_t(index), 0, &st);
-    QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
-    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(index), 0);
-    zip_fread(f, xml.data(), st.size);
-    zip_fclose(f);
-    QString text = QString::fromUtf8(xml);
-    ASSERT_TRUE(text.contains(from));
-    static QByteArray patched;
-    patched = text.replace(from, to).toUtf8();
-    zip_source_t* src = zip_source_buffer(z, patched.constData(), zip_uint64_t(patched.size()), 0);
-    ASSERT_EQ(zip_file_replace(z, zip_uint64_t(index), src, 0), 0);
-    ASSERT_EQ(zip_close(z), 0);
+    QMap<QString, QByteArray> parts = ZipParts(path);
+    QString sheet = QString::fromUtf8(parts.value("xl/worksheets/sheet1.xml"));
+    ASSERT_TRUE(sheet.contains(from));
+    parts["xl/worksheets/sheet1.xml"] = sheet.replace(from, to).toUtf8();
+    ASSERT_TRUE(WriteZipParts(path, parts));
 }
 
 // A reading sheet as the screen's export lays it out: title, header, one row per key.

@@ -74,7 +74,8 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"抄表数据输入", kProperty},
         {"分时电表单价测算", kProperty},
         {"总分表差额分摊处理", kProperty},
-        // 客户服务
+        // 客户服务: the service desk for the managers' posts
+        {"服务受理", {"P02", "P03", "P04"}},
         {"欠费短信提醒", kProperty},
         // 系统设置
         {"项目信息", kProperty},
@@ -87,6 +88,9 @@ const QMap<QString, QStringList>& EntryPosts() {
         // 统计汇总
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
+        {"能耗环比分析图表", kStatistics},
+        {"能耗同比分析图表", kStatistics},
+        {"能耗分析统计图表", kStatistics},
     };
     return posts;
 }

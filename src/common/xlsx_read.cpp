@@ -355,7 +355,7 @@ private:
                     if (!media.isEmpty() && zip_.has(media)) sheet.insertPicture(row, col, zip_.read(media));
                 }
             }
-            if (r.hasError()) throw XlsxError(QStringLiteral("图片无法读取：") + r.errorString());
+            if (r.hasError()) throw XlsxError(QStringLiteral("图片无法读取：") + XmlProblemText(r));
         }
     }
 

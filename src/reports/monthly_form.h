@@ -196,6 +196,8 @@ private:
     void choose(QRadioButton* option, const std::function<void()>& rule);
     void unchoose(QRadioButton* option);
     int chosen(QRadioButton* const* options, int count) const;
+    // Check4 and Command5 as the grouping (0 to 3) allows them.
+    void enableChooser(int grouping);
     QButtonGroup* groupOf(QRadioButton* option) const;
     // Fills the door-number list and tree with the office's buildings.
     void loadBuildings(const QString& officeCode);

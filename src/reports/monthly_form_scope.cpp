@@ -302,22 +302,7 @@ void frm综合月报表::Combo1_Click() {
         Option4[1]->setEnabled(true);
         choose(Option4[0], [this] { Option4_Click(0); });
         Option4[2]->setEnabled(true);
-        switch (chosen(Option1, 4)) {
-        case 0:
-        case 1:
-            Check4->setEnabled(false);
-            Command5->setEnabled(false);
-            break;
-        case 2:
-            Check4->setEnabled(true);
-            Command5->setEnabled(Check4->isChecked());
-            break;
-        case 3:
-            Check4->setEnabled(false);
-            Command5->setEnabled(true);
-            break;
-        default: break;
-        }
+        if (const int k = chosen(Option1, 4); k >= 0) enableChooser(k);
         Command1->setEnabled(true);
     } else if (ticked.size() > 1) {
         choose(Option1[0], [this] { Option1_Click(0); });
@@ -360,30 +345,17 @@ void frm综合月报表::Check3_Click() {
     }
 }
 
+void frm综合月报表::enableChooser(int grouping) {
+    // By door number: the chooser once 有选择统计 is ticked; by room: always; else neither.
+    Check4->setEnabled(grouping == 2);
+    Command5->setEnabled(grouping == 3 || (grouping == 2 && Check4->isChecked()));
+}
+
 void frm综合月报表::Option1_Click(int index) {
     command5Tag.clear();
-    Picture2->hide();
-    officeRowKind_ = false;
-    switch (index) {
-    case 0:
-        Check4->setEnabled(false);
-        Command5->setEnabled(false);
-        Picture2->show();
-        officeRowKind_ = true;
-        break;
-    case 1:
-        Check4->setEnabled(false);
-        Command5->setEnabled(false);
-        break;
-    case 2:
-        Check4->setEnabled(true);
-        Command5->setEnabled(Check4->isChecked());
-        break;
-    default:
-        Check4->setEnabled(false);
-        Command5->setEnabled(true);
-        break;
-    }
+    officeRowKind_ = index == 0;
+    Picture2->setVisible(officeRowKind_);
+    enableChooser(index);
 }
 
 void frm综合月报表::Check4_Click() { Command5->setEnabled(Check4->isChecked()); }

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -300,6 +301,12 @@ TEST_F(MonthlyFormTest, DrillDownIntoACell) {
     EXPECT_EQ(Row(d, 1, 1, 5), (QStringList{"长江路10号101室", "202403", "物业管理费", "94.34", "2024-03-10"}));
     EXPECT_EQ(d.textMatrix(2, 4), g.textMatrix(3, 7));
     EXPECT_FALSE(f.Frame7->isEnabled());
+    // Edition C's panel follows the mouse held on its surface.
+    const QPoint at = f.Picture1->pos();
+    QTest::mousePress(f.Picture1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(f.Picture1, QPoint(25, 15));
+    QTest::mouseRelease(f.Picture1, Qt::LeftButton, {}, QPoint(25, 15));
+    EXPECT_EQ(f.Picture1->pos(), at + QPoint(20, 10));
 
     f.Command11->click();
     auto* dlg = dynamic_cast<frm输出到Excel文件*>(FindOpenScreen("frm输出到Excel文件"));

@@ -86,6 +86,10 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"公寓电梯电费分摊段号设置", kProperty},
         {"自定义票据格式设置", kProperty},
         // 统计汇总
+        {"收费汇总", kStatistics},
+        {"日常收费项目收款日报表", kStatistics},
+        {"收款日报表", kStatistics},
+        {"收款汇总表", kStatistics},
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
         {"能耗环比分析图表", kStatistics},

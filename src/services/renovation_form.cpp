@@ -309,10 +309,7 @@ void frm装修登记::Command3_Click() {
 }
 
 void frm装修登记::Command16_Click() {
-    if (!HasScreen(kViolationForm)) {
-        MsgBox(QStringLiteral("装修违章处理界面尚未提供，暂时不能登记违章。"), kAppTitle, MsgIcon::Information);
-        return;
-    }
+    // Without a registration the violations of the household are listed.
     RunScreen(kViolationForm, ScreenRequest{.role = kRenovationForm, .caller = this,
                                             .request = RenovationViolationRequest{renovationId_, request_.householdId}});
     BringScreenToFront(this);

@@ -110,6 +110,8 @@ bool PrintFormSheet(QPrinter& printer, const FormSheet& sheet) {
 }
 
 FormSheetView::FormSheetView(QWidget* parent) : QWidget(parent) {
+    // White paper, also inside a scroll area whose role it would inherit.
+    setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);

@@ -1,6 +1,7 @@
 #include "services/attachment_files.h"
 #include "common/db.h"
 #include "common/session.h"
+#include "common/ui_services.h"
 #include "common/values.h"
 #include <QDir>
 #include <QFile>
@@ -59,6 +60,14 @@ bool IsOpenableAttachment(const QString& fileName) {
     return OpenableSuffixes().contains(QFileInfo(fileName).suffix().toLower());
 }
 
+StoredFileRef RenovationFileRef(qint64 id) {
+    return {QStringLiteral("装修附件情况"), QStringLiteral("文件名"), QStringLiteral("内容"), id};
+}
+
+StoredFileRef ViolationFileRef(qint64 id) {
+    return {QStringLiteral("装修违章记录附件"), QStringLiteral("名称"), QStringLiteral("附件"), id};
+}
+
 QString WriteStoredFileCopy(Db& db, const StoredFileRef& file, QString* error) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(file.nameColumn, file.table), {file.id});
     if (!q.next()) {
@@ -95,4 +104,19 @@ QString WriteStoredFileCopy(Db& db, const StoredFileRef& file, QString* error) {
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return path;
+}
+
+void OpenStoredFile(Db& db, const StoredFileRef& file) {
+    QString error;
+    QString path;
+    try {
+        path = WriteStoredFileCopy(db, file, &error);
+    } catch (const DbError& e) {
+        error = e.text();
+    }
+    if (path.isEmpty()) {
+        MsgBox(error, kAppTitle);
+        return;
+    }
+    OpenWithRegisteredProgram(path);
 }

@@ -26,7 +26,12 @@ struct StoredFileRef {
     QString table, nameColumn, contentColumn;
     qint64 id = 0;
 };
+// The stored files of a renovation (装修附件情况) and of a violation (装修违章记录附件).
+StoredFileRef RenovationFileRef(qint64 id);
+StoredFileRef ViolationFileRef(qint64 id);
 // Writes a stored file to a private copy (a folder of its own under the program's Temp folder,
 // readable by the user alone, no execute bit) under its cleaned name, and returns the copy's
 // path; empty with `error` set when it cannot (gone, not a document or picture, empty).
 QString WriteStoredFileCopy(Db& db, const StoredFileRef& file, QString* error);
+// Opens a private copy with the program registered for its type, or says why it cannot.
+void OpenStoredFile(Db& db, const StoredFileRef& file);

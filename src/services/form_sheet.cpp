@@ -24,6 +24,19 @@ QString FormSheet::text() const {
     return out.join(u'\n');
 }
 
+SheetText& AddSheetText(FormSheet& s, const QString& text, double left, double top, const QString& font, double size,
+                        bool bold, bool value) {
+    SheetText& t = s.texts.emplace_back();
+    t.text = text;
+    t.left = left;
+    t.top = top;
+    t.font = font;
+    t.size = size;
+    t.bold = bold;
+    t.value = value;
+    return t;
+}
+
 QStringList CutIntoLines(const QString& text, double width, const QString& font, double size, int maxLines) {
     QStringList lines;
     if (maxLines <= 0) return lines;

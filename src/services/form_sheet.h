@@ -43,6 +43,10 @@ double SheetTextWidth(const QString& font, double size, const QString& text, boo
 // The height of a line of that font in twips.
 double SheetLineHeight(const QString& font, double size);
 
+// Appends a text (empty font and size: the sheet's) and returns it for the settings beyond these.
+SheetText& AddSheetText(FormSheet& s, const QString& text, double left, double top, const QString& font = {},
+                        double size = 0, bool bold = false, bool value = false);
+
 // Cuts `text` into lines of at most `width` twips (with a margin of 90) in that font, at most
 // `maxLines`; a text that needs more ends its last line with "…".
 QStringList CutIntoLines(const QString& text, double width, const QString& font, double size, int maxLines);

@@ -118,11 +118,6 @@ void DeleteRenovationAttachment(Db& db, qint64 attachmentId) {
     db.exec(QStringLiteral("DELETE FROM 装修附件情况 WHERE ID = ?"), {attachmentId});
 }
 
-QString WriteAttachmentCopy(Db& db, qint64 attachmentId, QString* error) {
-    return WriteStoredFileCopy(db, {QStringLiteral("装修附件情况"), QStringLiteral("文件名"), QStringLiteral("内容"), attachmentId},
-                               error);
-}
-
 bool HasUnsettledFees(Db& db, qint64 renovationId) {
     return db.exists(QStringLiteral("SELECT 1 FROM 装修收款 WHERE 装修ID = ? AND COALESCE(处理结束, 0) = 0"), {renovationId});
 }

@@ -58,8 +58,6 @@ RegistrationSaved SaveRegistration(Db& db, qint64 householdId, qint64 id, const 
 // Deletes a stored attachment.
 void DeleteRenovationAttachment(Db& db, qint64 attachmentId);
 
-// Writes a stored attachment to a private copy (WriteStoredFileCopy).
-QString WriteAttachmentCopy(Db& db, qint64 attachmentId, QString* error);
 
 // Whether the registration has fee rows not yet settled (处理结束 0).
 bool HasUnsettledFees(Db& db, qint64 renovationId);

@@ -281,18 +281,7 @@ void frm装修登记::ListView1_DblClick(QListWidgetItem* item) {
         OpenWithRegisteredProgram(item->text());
         return;
     }
-    QString error;
-    QString path;
-    try {
-        path = WriteAttachmentCopy(db_, key.mid(1).toLongLong(), &error);
-    } catch (const DbError& e) {
-        error = e.text();
-    }
-    if (path.isEmpty()) {
-        MsgBox(error, kAppTitle);
-        return;
-    }
-    OpenWithRegisteredProgram(path);
+    OpenStoredFile(db_, RenovationFileRef(key.mid(1).toLongLong()));
 }
 
 void frm装修登记::Command3_Click() {

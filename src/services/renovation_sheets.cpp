@@ -40,19 +40,6 @@ const CaptionSpec kViolationCaptions[] = {
 const SheetBox kViolationBlocks[4] = {
     {540, 3090, 10605, 1665}, {540, 5520, 10605, 2175}, {540, 8460, 10605, 3495}, {540, 12630, 10605, 3045}};
 
-void AddSheetText(FormSheet& s, const QString& text, double left, double top, const QString& font, double size,
-                  bool bold = false, bool value = false) {
-    SheetText t;
-    t.text = text;
-    t.left = left;
-    t.top = top;
-    t.font = font;
-    t.size = size;
-    t.bold = bold;
-    t.value = value;
-    s.texts.push_back(t);
-}
-
 // What a text too long for its whole cell becomes: cut with "…", or (an amount) smaller.
 enum class Overflow { Cut, Shrink };
 

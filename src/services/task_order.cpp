@@ -116,18 +116,10 @@ const double kCopyRules[] = {13530, 13980, 14430};
 
 void AddText(TaskOrderSheet& s, const QString& text, double left, double top, double width = 0, const QString& font = {},
              double size = 0, bool bold = false, bool centred = false, bool value = false, bool italic = false) {
-    SheetText t;
-    t.text = text;
-    t.left = left;
-    t.top = top;
+    SheetText& t = AddSheetText(s, text, left, top, font, size, bold, value);
     t.width = width;
-    t.font = font;
-    t.size = size;
-    t.bold = bold;
     t.centred = centred;
-    t.value = value;
     t.italic = italic;
-    s.texts.push_back(t);
 }
 
 void AddValue(TaskOrderSheet& s, const QString& text, double left, double top, double width, const QString& font = {},

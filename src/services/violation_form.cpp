@@ -316,9 +316,7 @@ void frm装修违章处理::Command5_Click() {
         refused(e);
         return;
     }
-    fillList();
-    if (reg_.shown()) showDetails(*reg_.shown());
-    showShownState();
+    showStored();
     if (created) 附件列表(id);
 }
 
@@ -334,6 +332,10 @@ void frm装修违章处理::Command7_Click() {
         refused(e);
         return;
     }
+    showStored();
+}
+
+void frm装修违章处理::showStored() {
     fillList();
     if (reg_.shown()) showDetails(*reg_.shown());
     showShownState();

@@ -98,6 +98,7 @@ private:
     void fillList();
     void showShownState();
     void showDetails(const ViolationRecord& v);
+    void showStored();  // the list and the violation shown, as stored
     void setAttachmentButtons(bool on);
     void selectKind(int row);
     void refillKindChoices();

@@ -150,18 +150,7 @@ void frm装修违章处理::Attachment_DblClick(QListWidgetItem* item) {
         Form_Activate();
         return;
     }
-    QString error;
-    QString path;
-    try {
-        path = WriteViolationAttachmentCopy(db_, a.id, &error);
-    } catch (const DbError& e) {
-        error = e.text();
-    }
-    if (path.isEmpty()) {
-        MsgBox(error, kAppTitle);
-        return;
-    }
-    OpenWithRegisteredProgram(path);
+    OpenStoredFile(db_, ViolationFileRef(a.id));
 }
 
 // The preview of the handling form.

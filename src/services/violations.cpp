@@ -213,8 +213,3 @@ void DeleteViolationAttachment(Db& db, qint64 attachmentId) {
     db.exec(QStringLiteral("DELETE FROM 装修违章记录附件 WHERE ID = ?"), {attachmentId});
     t.commit();
 }
-
-QString WriteViolationAttachmentCopy(Db& db, qint64 attachmentId, QString* error) {
-    return WriteStoredFileCopy(db, {QStringLiteral("装修违章记录附件"), QStringLiteral("名称"), QStringLiteral("附件"), attachmentId},
-                               error);
-}

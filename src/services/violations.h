@@ -130,5 +130,3 @@ qint64 AddViolationAttachment(Db& db, qint64 violationId, const QString& path, b
 // Deletes an attachment of an open violation; ConcurrencyError when the violation is closed.
 // One that is gone already deletes nothing.
 void DeleteViolationAttachment(Db& db, qint64 attachmentId);
-// A private copy of a stored attachment to open (WriteStoredFileCopy).
-QString WriteViolationAttachmentCopy(Db& db, qint64 attachmentId, QString* error);

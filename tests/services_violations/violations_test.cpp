@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "services/attachment_files.h"
 #include "services/violations.h"
 #include "violation_fixture.h"
 #include <QFile>
@@ -141,7 +142,7 @@ TEST_F(Violations, AttachmentsAreReadWholeKeptWithAnOpenViolationAndOpenedAsPriv
     EXPECT_EQ(count("装修违章记录附件"), 2);
 
     QString error;
-    const QString copy = WriteViolationAttachmentCopy(db(), notice, &error);
+    const QString copy = WriteStoredFileCopy(db(), ViolationFileRef(notice), &error);
     ASSERT_FALSE(copy.isEmpty()) << error.toStdString();
     EXPECT_TRUE(copy.endsWith("/整改通知.pdf"));
     QFile f(copy);

@@ -321,13 +321,13 @@ void frm装修违章处理::Command5_Click() {
 }
 
 void frm装修违章处理::Command7_Click() {
-    const ViolationClosing closing{DTPicker2->date(), Text3->toPlainText(), Combo3->currentText()};
-    if (const QString problem = CheckViolationClosing(closing); !problem.isEmpty()) {
+    const ViolationInput in = input();
+    if (const QString problem = CheckViolationClosing(in); !problem.isEmpty()) {
         MsgBox(problem, kAppTitle);
         return;
     }
     try {
-        reg_.close(db_, closing, stamp());
+        reg_.close(db_, in, DTPicker2->date(), stamp());
     } catch (const DbError& e) {
         refused(e);
         return;
@@ -392,6 +392,10 @@ void frm装修违章处理::Command9_Click() {
     Picture3->setVisible(!Picture3->isVisible());
     if (!Picture3->isVisible()) return;
     Picture3->raise();
+    beginNewKind();
+}
+
+void frm装修违章处理::beginNewKind() {
     newKind_ = true;
     Command10->setText(QStringLiteral("取消"));
     MSFlexGrid2->setCurrentRow(-1);
@@ -420,12 +424,7 @@ void frm装修违章处理::Command10_Click() {
         else selectKind(r);
         return;
     }
-    newKind_ = true;
-    Command10->setText(QStringLiteral("取消"));
-    MSFlexGrid2->setCurrentRow(-1);
-    Text5->clear();
-    Command12->setEnabled(false);
-    Text5->setFocus();
+    beginNewKind();
 }
 
 void frm装修违章处理::Command11_Click() {
@@ -471,11 +470,7 @@ void frm装修违章处理::Command12_Click() {
     kinds_.removeAt(r);
     delete MSFlexGrid2->takeItem(r);
     refillKindChoices();
-    newKind_ = true;
-    Command10->setText(QStringLiteral("取消"));
-    MSFlexGrid2->setCurrentRow(-1);
-    Text5->clear();
-    Command12->setEnabled(false);
+    beginNewKind();
 }
 
 void frm装修违章处理::Command13_Click() { Picture3->hide(); }

@@ -101,6 +101,7 @@ private:
     void showStored();  // the list and the violation shown, as stored
     void setAttachmentButtons(bool on);
     void selectKind(int row);
+    void beginNewKind();  // the kinds panel enters a new kind
     void refillKindChoices();
     void addAttachment(bool picture);
     ViolationInput input() const;

@@ -90,22 +90,21 @@ void UpdateViolation(Db& db, qint64 id, const ViolationInput& in, const Violatio
     if (db.lastAffected() != 1) throw ConcurrencyError(kViolationGoneText);
 }
 
-QString CheckViolationClosing(const ViolationClosing& c) {
-    if (c.opinion.isEmpty()) return QStringLiteral("请输入处理情况或处理结果");
-    if (c.handler.isEmpty()) return QStringLiteral("请输入或选择处理人");
+QString CheckViolationClosing(const ViolationInput& in) {
+    if (in.opinion.isEmpty()) return QStringLiteral("请输入处理情况或处理结果");
+    if (in.handler.isEmpty()) return QStringLiteral("请输入或选择处理人");
     return {};
 }
 
-void CloseViolation(Db& db, qint64 id, const ViolationClosing& c, const ViolationStamp& stamp) {
-    if (const QString problem = CheckViolationClosing(c); !problem.isEmpty()) throw DbError(0, problem);
+void CloseViolation(Db& db, qint64 id, const ViolationInput& in, QDate closedOn, const ViolationStamp& stamp) {
+    if (const QString problem = CheckViolationClosing(in); !problem.isEmpty()) throw DbError(0, problem);
+    if (closedOn < in.foundOn)
+        throw DbError(0, QStringLiteral("处理结束日期%1早于违章日期%2，请改正。").arg(ViolationDay(closedOn), ViolationDay(in.foundOn)));
     Transaction t(db);
     TakeOpenViolation(db, id, QStringLiteral("该违章已经处理结束（或已被其他用户删除），没有再作处理结束。"));
-    const QDate found = ReadStoredDate(db.scalar(QStringLiteral("SELECT 发现日期 FROM 装修违章记录 WHERE ID = ?"), {id}));
-    if (found.isValid() && c.closedOn < found)
-        throw DbError(0, QStringLiteral("处理结束日期%1早于违章日期%2，请改正。").arg(ViolationDay(c.closedOn), ViolationDay(found)));
-    db.exec(QStringLiteral("UPDATE 装修违章记录 SET 处理结束日期 = ?, 处理意见 = ?, 处理人 = ?, 处理情况 = ?, CZYDH = ?, updatedate = ? "
-                           "WHERE ID = ?"),
-            {ViolationDay(c.closedOn), c.opinion, c.handler, kViolationClosedState, TextOrNull(stamp.userCode), stamp.now, id});
+    UpdateViolation(db, id, in, stamp);
+    db.exec(QStringLiteral("UPDATE 装修违章记录 SET 处理结束日期 = ?, 处理情况 = ? WHERE ID = ?"),
+            {ViolationDay(closedOn), kViolationClosedState, id});
     t.commit();
 }
 
@@ -146,9 +145,9 @@ qint64 ViolationRegister::save(Db& db, const ViolationInput& in, const Violation
     return id;
 }
 
-void ViolationRegister::close(Db& db, const ViolationClosing& c, const ViolationStamp& stamp) {
+void ViolationRegister::close(Db& db, const ViolationInput& in, QDate closedOn, const ViolationStamp& stamp) {
     if (!shown_ || entering_) throw DbError(0, QStringLiteral("请先在违章记录中选择要处理结束的违章。"));
-    CloseViolation(db, shown_->id, c, stamp);
+    CloseViolation(db, shown_->id, in, closedOn, stamp);
     rows_ = LoadViolations(db, registrationId_, householdId_);
     show(db, shown_->id);
 }

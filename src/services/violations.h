@@ -54,15 +54,13 @@ qint64 InsertViolation(Db& db, qint64 registrationId, qint64 householdId, const 
 // Saves the details of an open violation; ConcurrencyError when it is closed or gone.
 void UpdateViolation(Db& db, qint64 id, const ViolationInput& in, const ViolationStamp& stamp);
 
-struct ViolationClosing {
-    QDate closedOn;
-    QString opinion, handler;
-};
-// The first failed check of a closing: an opinion, a handler; empty when it may be closed.
-QString CheckViolationClosing(const ViolationClosing& c);
-// Closes an open violation (处理情况 "处理结束"); refused (DbError 0) when the checks fail or the
-// day is before the day it was found, ConcurrencyError when it is closed or gone meanwhile.
-void CloseViolation(Db& db, qint64 id, const ViolationClosing& c, const ViolationStamp& stamp);
+// The first failed check of a closing: an opinion (处理意见), a handler; empty when it may be closed.
+QString CheckViolationClosing(const ViolationInput& in);
+// Closes an open violation on `closedOn` (处理情况 "处理结束") with the details shown, which are
+// stored with it: a closed violation cannot be saved any more. Refused (DbError 0) when the
+// checks fail or the day is before the day it was found, ConcurrencyError when it is closed or
+// gone meanwhile.
+void CloseViolation(Db& db, qint64 id, const ViolationInput& in, QDate closedOn, const ViolationStamp& stamp);
 
 // The violation screen's state: the list, the violation shown and whether a new one is being
 // entered. The violation shown is the one a save, a closing and an attachment reach, whatever
@@ -89,8 +87,8 @@ public:
     // Stores a new violation while entering, else the details of the one shown; then reads the
     // list and shows the stored violation. Returns its ID.
     qint64 save(Db& db, const ViolationInput& in, const ViolationStamp& stamp);
-    // Closes the violation shown and shows it again.
-    void close(Db& db, const ViolationClosing& c, const ViolationStamp& stamp);
+    // Closes the violation shown with its details and shows it again.
+    void close(Db& db, const ViolationInput& in, QDate closedOn, const ViolationStamp& stamp);
 
 private:
     qint64 registrationId_, householdId_;

@@ -60,14 +60,21 @@ TEST_F(Violations, TheViolationShownIsTheOneSavedAndClosedWhateverTheListReloads
     EXPECT_EQ(count("装修违章记录 WHERE ID = ? AND 现场处置 = ''", {other}), 1);
 
     // Closing: an opinion and a handler are needed, and a day not before the day it was found.
-    EXPECT_EQ(refusalOf([&] { reg.close(db(), {QDate(2024, 5, 21), "", "李工"}, kStamp); }), "请输入处理情况或处理结果");
-    EXPECT_EQ(refusalOf([&] { reg.close(db(), {QDate(2024, 5, 21), "已恢复", ""}, kStamp); }), "请输入或选择处理人");
-    EXPECT_EQ(refusalOf([&] { reg.close(db(), {QDate(2024, 5, 19), "已恢复", "李工"}, kStamp); }),
+    auto closing = [](const QString& opinion, const QString& handler) {
+        ViolationInput in = Entry("私拆承重墙");
+        in.onSite = "责令恢复，已复查";  // changed with the closing: stored with it
+        in.opinion = opinion;
+        in.handler = handler;
+        return in;
+    };
+    EXPECT_EQ(refusalOf([&] { reg.close(db(), closing("", "李工"), QDate(2024, 5, 21), kStamp); }), "请输入处理情况或处理结果");
+    EXPECT_EQ(refusalOf([&] { reg.close(db(), closing("已恢复", ""), QDate(2024, 5, 21), kStamp); }), "请输入或选择处理人");
+    EXPECT_EQ(refusalOf([&] { reg.close(db(), closing("已恢复", "李工"), QDate(2024, 5, 19), kStamp); }),
               "处理结束日期2024-05-19早于违章日期2024-05-20，请改正。");
     reg.reload(db());
-    reg.close(db(), {QDate(2024, 5, 21), "已恢复", "李工"}, kStamp);
+    reg.close(db(), closing("已恢复", "李工"), QDate(2024, 5, 21), kStamp);
     EXPECT_EQ(count("装修违章记录 WHERE ID = ? AND 处理情况 = '处理结束' AND 处理结束日期 = '2024-05-21' AND 处理人 = '李工' "
-                    "AND 处理意见 = '已恢复'",
+                    "AND 处理意见 = '已恢复' AND 现场处置 = '责令恢复，已复查'",
                     {first}),
               1);
     EXPECT_EQ(count("装修违章记录 WHERE 处理结束日期 IS NOT NULL"), 1);
@@ -76,7 +83,7 @@ TEST_F(Violations, TheViolationShownIsTheOneSavedAndClosedWhateverTheListReloads
 
     // A closed violation is kept as it is, also against a save or closing that gets there.
     EXPECT_NE(refusalOf([&] { reg.save(db(), Entry("改了"), kStamp); }), "no refusal");
-    EXPECT_NE(refusalOf([&] { CloseViolation(db(), first, {QDate(2024, 5, 22), "再次", "李工"}, kStamp); }), "no refusal");
+    EXPECT_NE(refusalOf([&] { CloseViolation(db(), first, closing("再次", "李工"), QDate(2024, 5, 22), kStamp); }), "no refusal");
     EXPECT_EQ(count("装修违章记录 WHERE ID = ? AND 违章性质 = '私拆承重墙' AND 处理结束日期 = '2024-05-21'", {first}), 1);
 
     // A new entry is saved as a new violation of the registration.
@@ -150,7 +157,10 @@ TEST_F(Violations, AttachmentsAreReadWholeKeptWithAnOpenViolationAndOpenedAsPriv
     EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 notice"));
 
     // A closed violation keeps its attachments as they are.
-    CloseViolation(db(), v, {QDate(2024, 5, 21), "已清理", "李工"}, kStamp);
+    ViolationInput cleared = Entry("占道");
+    cleared.opinion = "已清理";
+    cleared.handler = "李工";
+    CloseViolation(db(), v, cleared, QDate(2024, 5, 21), kStamp);
     EXPECT_NE(refusalOf([&] { AddViolationAttachment(db(), v, pictureFile("后来.png"), true); }), "no refusal");
     EXPECT_NE(refusalOf([&] { DeleteViolationAttachment(db(), photo); }), "no refusal");
     EXPECT_EQ(count("装修违章记录附件 WHERE 违章ID = ?", {v}), 2);

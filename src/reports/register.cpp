@@ -8,6 +8,7 @@
 #include "reports/collection_summary_form.h"
 #include "reports/daily_collection_form.h"
 #include "reports/item_statistics_form.h"
+#include "reports/monthly_form.h"
 #include "reports/refund_statistics_form.h"
 #include "reports/routine_items_form.h"
 #include "reports/yearly_receipts_form.h"
@@ -39,4 +40,8 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm收款分析(Conn()); });
     RegisterScreen(QStringLiteral("frm项目实收年度汇总统计"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm项目实收年度汇总统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm综合月报表B"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm综合月报表(Conn(), MonthlyEditionKind::B); });
+    RegisterScreen(QStringLiteral("frm综合月报表C"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm综合月报表(Conn(), MonthlyEditionKind::C); });
 }

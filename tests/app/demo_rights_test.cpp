@@ -100,6 +100,8 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"项目欠费汇总统计", kStatistics},
         {"项目溢收统计", kStatistics},
         {"项目溢收汇总统计", kStatistics},
+        {"综合月报表B", kStatistics},
+        {"综合月报表C", kStatistics},
         {"能耗环比分析图表", kStatistics},
         {"能耗同比分析图表", kStatistics},
         {"能耗分析统计图表", kStatistics},

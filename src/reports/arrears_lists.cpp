@@ -16,11 +16,11 @@ const QColor kArrearsSubtotalBack(243, 243, 243);
 const QString kArrearsFrom = QStringLiteral(
     " FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID");
 
-QString ArrearsItemName(const QList<ReportCode>& items, const QString& code) {
-    const QString key = code.trimmed();
-    for (const ReportCode& i : items)
-        if (i.code.trimmed() == key) return i.name;
-    return {};
+// The names of the charge items of a list, by code (trimmed).
+QHash<QString, QString> ArrearsItemNames(const QList<ReportCode>& items) {
+    QHash<QString, QString> out;
+    for (auto it = items.crbegin(); it != items.crend(); ++it) out.insert(it->code.trimmed(), it->name);
+    return out;
 }
 
 // The office and buildings of an arrears run (alias l), values bound.
@@ -48,27 +48,41 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
     ArrearsList out;
     out.table.format = kArrearsListFormat;
     out.table.hiddenCols = {kArrearsHousehold, kArrearsItem};
-    // The households of the chosen buildings in the list's order (natural order of the address,
-    // then the room number as text), with their rooms' addresses and areas.
+    // The households of the chosen buildings in the list's order: the building's address parts in
+    // natural order, the room number as text, the household (put in order here: the database would
+    // compare every part in its collation). Each with its room's address and area.
     struct Household {
         int rank = 0;
         QString address, name, area;
     };
     QHash<qint64, Household> households;
     {
+        struct Place {
+            QString order;  // 地址1 .. 地址4 (natural), room (text, a room without number first)
+            qint64 key = 0;
+        };
+        std::vector<Place> places;
         QVariantList params;
         QSqlQuery q = db.exec(QStringLiteral("SELECT y.ZH_ID, CASE WHEN s.室 IS NULL THEN '' ELSE ") + AddressSql(QStringLiteral("l")) +
-                                  QStringLiteral(" || s.室 || '室' END, y.姓名, s.建筑面积 FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID "
-                                                 "JOIN 楼表 l ON l.L_ID = s.L_ID") +
-                                  ArrearsPlaces(run, params) + QStringLiteral(" ORDER BY ") + BuildingOrderSql(QStringLiteral("l")) +
-                                  QStringLiteral(", s.室 NULLS FIRST, y.ZH_ID"),
+                                  QStringLiteral(" || s.室 || '室' END, y.姓名, s.建筑面积, l.地址1, l.地址2, l.地址3, l.地址4, s.室 "
+                                                 "FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID") +
+                                  ArrearsPlaces(run, params),
                               params);
         while (q.next()) {
+            const qint64 key = q.value(0).toLongLong();
             const QVariant area = q.value(3);
-            households.insert(q.value(0).toLongLong(),
-                              {int(households.size()), TextOf(q.value(1)), TextOf(q.value(2)),
-                               area.isNull() ? QString() : QString::number(area.toDouble(), 'f', 2)});
+            households.insert(key, {0, TextOf(q.value(1)), TextOf(q.value(2)),
+                                    area.isNull() ? QString() : QString::number(area.toDouble(), 'f', 2)});
+            const QString room = q.value(8).toString();
+            places.push_back({CompositeSortKey({{TextOf(q.value(4))}, {TextOf(q.value(5))}, {TextOf(q.value(6))}, {TextOf(q.value(7))},
+                                                {room.isNull() ? QString() : u'1' + room, false}}),
+                              key});
         }
+        std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            const int c = a.order.compare(b.order);
+            return c != 0 ? c < 0 : a.key < b.key;
+        });
+        for (size_t i = 0; i < places.size(); ++i) households[places[i].key].rank = int(i);
     }
     if (progress) progress->checkStop();
 
@@ -100,11 +114,17 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
         QSqlQuery q = db.execStreamed(QStringLiteral("SELECT y.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE, w.DJ_ID") + kArrearsFrom +
                                           ArrearsWhere(run, params),
                                       params);
-        qint64 read = 0;
+        qint64 read = 0, lastHousehold = 0;
+        std::vector<std::pair<QString, size_t>>* lastItems = nullptr;
         while (q.next()) {
             const qint64 zh = q.value(0).toLongLong();
             const QString item = TextOf(q.value(1));
-            std::vector<std::pair<QString, size_t>>& items = groupOf[zh];
+            // A household's receivables mostly come together: its items are looked up once.
+            if (!lastItems || zh != lastHousehold) {
+                lastItems = &groupOf[zh];
+                lastHousehold = zh;
+            }
+            std::vector<std::pair<QString, size_t>>& items = *lastItems;
             auto it = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.first == item; });
             if (it == items.end()) {
                 auto h = households.constFind(zh);
@@ -122,6 +142,7 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
         return a.item < b.item;
     });
 
+    const QHash<QString, QString> itemNames = ArrearsItemNames(run.itemList);
     Money total;
     for (Group& g : groups) {
         const auto byMonth = [](const Owed& a, const Owed& b) { return a.month < b.month; };
@@ -134,7 +155,7 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
         }
         total += sum;
         const Household& h = *g.household;
-        out.table.add({QString::number(++out.dataRows), h.address, h.name, h.area, ArrearsItemName(run.itemList, g.item), runs.text(),
+        out.table.add({QString::number(++out.dataRows), h.address, h.name, h.area, itemNames.value(g.item.trimmed()), runs.text(),
                        QString::number(g.rows.size()), ReportAmount(sum), spaces.value(g.rows.front().space), QString(), QString::number(g.key),
                        g.item});
     }
@@ -193,11 +214,11 @@ ReportTable ArrearsMonths(Db& db, const ArrearsRun& run, qint64 household, const
                   QStringLiteral(" AND y.ZH_ID = ? AND w.ZJ_LX = ? ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_ID");
     params << household << item;
     QSqlQuery q = db.exec(sql, params);
+    const QHash<QString, QString> itemNames = ArrearsItemNames(run.itemList);
     Money total;
     while (q.next()) {
         const QString amount = ReportAmount(Money::FromVariant(q.value(2)));
-        out.add({QString::number(out.rows.size() + 1), ArrearsItemName(run.itemList, TextOf(q.value(0))), TextOf(q.value(1)),
-                 amount});
+        out.add({QString::number(out.rows.size() + 1), itemNames.value(TextOf(q.value(0)).trimmed()), TextOf(q.value(1)), amount});
         total += ShownAmount(amount);
     }
     if (!out.rows.empty()) out.add({QString(), QStringLiteral("合计："), QString(), ReportAmount(total)});
@@ -217,13 +238,14 @@ ReportTable ListOverpayment(Db& db, const OverpaymentRun& run, ReportProgress* p
     sql += QStringLiteral(" ORDER BY ") + BuildingOrderSql(QStringLiteral("l")) +
            QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), w.ZJ_CNY NULLS FIRST, w.ZJ_LX NULLS FIRST, w.ZJ_ID");
     QSqlQuery q = db.execStreamed(sql, params);
+    const QHash<QString, QString> itemNames = ArrearsItemNames(run.itemList);
     Money total;
     qint64 read = 0;
     while (q.next()) {
         const QString amount = q.value(5).isNull() ? QString() : ReportAmount(Money::FromVariant(q.value(5)));
         const QVariant area = q.value(1);
         out.add({QString::number(out.rows.size() + 1), TextOf(q.value(0)), area.isNull() ? QString() : QString::number(area.toDouble()),
-                 TextOf(q.value(2)), TextOf(q.value(3)), ArrearsItemName(run.itemList, TextOf(q.value(4))), amount});
+                 TextOf(q.value(2)), TextOf(q.value(3)), itemNames.value(TextOf(q.value(4)).trimmed()), amount});
         total += ShownAmount(amount);
         if (progress && ++read % 2000 == 0) progress->checkStop();
     }

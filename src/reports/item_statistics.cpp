@@ -6,7 +6,6 @@
 #include "reports/report_runner.h"
 #include "reports/statistics_grid.h"
 #include <QHash>
-#include <QPair>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -50,8 +49,11 @@ Money ItemShown(const QString& text) { return Money::Parse(text); }
 // most: its sub-tenants' standards are theirs), start date, address and the four year sums.
 void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& out, ReportProgress* progress) {
     // The households of the chosen offices in the list's order: office, the building's address
-    // parts and the room in natural order, then the household.
+    // parts and the room in natural order, then the household (put in order here: the database
+    // would compare every part in its collation).
     struct Household {
+        QString order;  // office, 地址1 .. 地址4, room
+        qint64 key = 0;
         QString office, name, start, address;
     };
     std::vector<Household> households;
@@ -61,16 +63,26 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
         for (const ReportCode& o : run.offices) offices << o.code;
         QVariantList params;
         QSqlQuery q = db.exec(QStringLiteral("SELECT y.ZH_ID, l.管理处, y.姓名, y.开始收费日期, ") + AddressSql(QStringLiteral("l")) +
-                                  QStringLiteral(" || COALESCE(s.室, '') || COALESCE(s.字, '') FROM 业主表 y "
-                                                 "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
-                                  ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params) +
-                                  QStringLiteral(" ORDER BY length(l.管理处), l.管理处, ") + BuildingOrderSql(QStringLiteral("l")) +
-                                  QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), y.ZH_ID"),
+                                  QStringLiteral(" || COALESCE(s.室, '') || COALESCE(s.字, ''), l.地址1, l.地址2, l.地址3, l.地址4, s.室 "
+                                                 "FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
+                                  ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params),
                               params);
         while (q.next()) {
-            rankOf.insert(q.value(0).toLongLong(), int(households.size()));
-            households.push_back({TextOf(q.value(1)), TextOf(q.value(2)), ReportDay(q.value(3)), TextOf(q.value(4))});
+            Household h;
+            h.key = q.value(0).toLongLong();
+            h.office = TextOf(q.value(1));
+            h.name = TextOf(q.value(2));
+            h.start = ReportDay(q.value(3));
+            h.address = TextOf(q.value(4));
+            h.order = CompositeSortKey({{h.office}, {TextOf(q.value(5))}, {TextOf(q.value(6))}, {TextOf(q.value(7))},
+                                        {TextOf(q.value(8))}, {TextOf(q.value(9))}});
+            households.push_back(std::move(h));
         }
+        std::sort(households.begin(), households.end(), [](const Household& a, const Household& b) {
+            const int c = a.order.compare(b.order);
+            return c != 0 ? c < 0 : a.key < b.key;
+        });
+        for (size_t i = 0; i < households.size(); ++i) rankOf.insert(households[i].key, int(i));
     }
     if (progress) progress->checkStop();
 
@@ -90,45 +102,56 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
         std::array<Money, 4> years;
     };
     std::vector<Record> records;
-    QHash<QPair<int, QString>, size_t> recordOf;
+    std::vector<std::vector<size_t>> recordsOf(households.size());  // each household's records
     {
         QSqlQuery q = db.exec(sql, params);
         while (q.next()) {
             const int k = q.value(2).isNull() ? -1 : q.value(2).toInt();
             const auto rank = rankOf.constFind(q.value(0).toLongLong());
             if (k < 0 || k > 3 || rank == rankOf.cend()) continue;
-            const QPair<int, QString> key{*rank, TextOf(q.value(1))};
-            auto it = recordOf.constFind(key);
-            if (it == recordOf.cend()) {
-                it = recordOf.insert(key, records.size());
-                records.push_back({key.first, key.second, ItemFixed(q.value(4)), {}});
+            const QString item = TextOf(q.value(1));
+            std::vector<size_t>& mine = recordsOf[size_t(*rank)];
+            auto it = std::find_if(mine.begin(), mine.end(), [&](size_t i) { return records[i].item == item; });
+            if (it == mine.end()) {
+                mine.push_back(records.size());
+                it = mine.end() - 1;
+                records.push_back({*rank, item, ItemFixed(q.value(4)), {}});
             }
             records[*it].years[size_t(k)] += Money::FromVariant(q.value(3));
         }
     }
-    std::sort(records.begin(), records.end(),
-              [](const Record& a, const Record& b) { return a.rank != b.rank ? a.rank < b.rank : a.item < b.item; });
-
+    // In the households' order, a household's items by code.
+    std::vector<size_t> order;
+    order.reserve(records.size());
+    for (std::vector<size_t>& items : recordsOf) {
+        std::sort(items.begin(), items.end(), [&](size_t a, size_t b) { return records[a].item < records[b].item; });
+        order.insert(order.end(), items.begin(), items.end());
+    }
     QHash<QString, QString> officeText, itemText;
     for (const ReportCode& o : run.offices) officeText.insert(o.code, o.text());
     for (const ReportCode& i : run.items) itemText.insert(i.code, i.text());
     QString office;
     int bands = 0;
     std::array<Money, 5> totals;
-    for (const Record& rec : records) {
+    const QString zero = ReportAmount(Money());
+    for (size_t index : order) {
+        const Record& rec = records[index];
         // A household and item whose year sums are all zero has no row.
         if (std::all_of(rec.years.begin(), rec.years.end(), [](const Money& m) { return m.isZero(); })) continue;
         const Household& h = households[size_t(rec.rank)];
         if (out.dataRows == 0 || h.office != office) ++bands;
         office = h.office;
-        QStringList r{QString::number(out.dataRows + 1), officeText.value(h.office), h.address, h.name, itemText.value(rec.item),
-                      rec.standard, h.start};
+        QStringList r;
+        r.reserve(14);
+        r << QString::number(out.dataRows + 1) << officeText.value(h.office) << h.address << h.name << itemText.value(rec.item)
+          << rec.standard << h.start;
         Money sum;
         for (int k = 0; k < 4; ++k) {
-            const QString shown = ReportAmount(rec.years[size_t(k)]);
-            r << shown;
-            sum += ItemShown(shown);
-            totals[size_t(k)] += ItemShown(shown);
+            // The amount as shown, two decimals: what the row's total and the totals add.
+            const Money shown = rec.years[size_t(k)].RoundTo(2);
+            r << (shown.isZero() ? zero : ReportAmount(shown));
+            sum += shown;
+            totals[size_t(k)] += shown;
         }
         totals[4] += sum;
         r << PlainNumber(sum) << QString() << QString();

@@ -48,6 +48,18 @@ QString BuildingOrderSql(const QString& l) {
     return parts.join(QStringLiteral(", "));
 }
 
+QString CompositeSortKey(std::initializer_list<SortKeyPart> parts) {
+    QString key;
+    for (const SortKeyPart& p : parts) {
+        // A length of fixed width first: texts of one length meet at the same place, and the
+        // mark after each part keeps a shorter plain text before a longer one it begins.
+        if (p.natural) key += QStringLiteral("%1").arg(p.text.size(), 6, 10, QChar(u'0'));
+        key += p.text;
+        key += QChar(1);
+    }
+    return key;
+}
+
 void MergeEqualCells(FlexGrid& grid, const QList<int>& cols, bool restricted) {
     grid.clearSpans();
     const int first = grid.fixedRows(), rows = grid.rows();

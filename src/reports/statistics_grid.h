@@ -32,6 +32,15 @@ QString RoomAddressShiSql(const QString& building, const QString& room);
 // "length(x), x" for each of 地址1 .. 地址4 of the building (Null as ''): natural order.
 QString BuildingOrderSql(const QString& building);
 
+// One text whose plain order is the order of its parts one after the other: `natural` parts
+// in natural order (shorter first, then by text), the others as plain text. A list sorts by it
+// with one comparison a pair.
+struct SortKeyPart {
+    QString text;
+    bool natural = true;
+};
+QString CompositeSortKey(std::initializer_list<SortKeyPart> parts);
+
 // Equal neighbouring texts of the data rows merge into one cell, down each column of `cols`
 // (with `restricted`, a cell merges with the one above only where the cell to its left
 // merged too). The merges are shown on the grid and kept for its printout.

@@ -35,10 +35,12 @@ void GradedMerge(XlsxSheet& s, int r1, int c1, int r2, int c2) { s.mergeCells({r
 // number; anything else stays text.
 void GradedPut(XlsxSheet& s, int row, int col, const QString& text) {
     if (text.endsWith(u'%')) {
-        bool ok = false;
-        const double v = text.chopped(1).toDouble(&ok);
+        // "12.34%" is 1234 hundredths of a percent: divided once, so 0.1234 is the nearest double.
+        const qsizetype dot = text.indexOf(u'.');
+        bool ok = dot > 0 && text.size() - dot == 4;
+        const qint64 hundredths = ok ? (text.left(dot) + text.mid(dot + 1, 2)).toLongLong(&ok) : 0;
         if (ok) {
-            s.setNumber(row, col, v / 100);
+            s.setNumber(row, col, double(hundredths) / 10000);
             s.format(row, col).numberFormat = QStringLiteral("0.00%");
             return;
         }

@@ -36,8 +36,9 @@ struct RangeKeyHash {
 
 QString RangeRaw(const QString& amount) { return QStringLiteral("CAST(round(%1 * 10000) AS BIGINT)").arg(amount); }
 
-const QString kRangeOpeningFrom = QStringLiteral(
-    "WYZQ Q JOIN 业主表 Y ON Q.ZH_ID = Y.ZH_ID JOIN 室表 S ON Y.S_ID = S.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID");
+// The joins from an opening receivable (Q) to its household, room and building.
+const QString kRangeOpeningJoins = QStringLiteral(
+    " JOIN 业主表 Y ON Q.ZH_ID = Y.ZH_ID JOIN 室表 S ON Y.S_ID = S.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID");
 
 QString RangePercentText(qint64 hundredths) {
     const qint64 a = hundredths < 0 ? -hundredths : hundredths;
@@ -111,14 +112,14 @@ Money RangeOpening::collectedIn(MonthlyMonth m) const {
 std::map<QString, RangeOpening> ReadRangeOpenings(Db& db, const QString& part, const QString& where,
                                                   const QVariantList& params) {
     std::map<QString, RangeOpening> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, SUM(%2) FROM %3 WHERE %4 GROUP BY %1")
-                              .arg(part, RangeRaw(QStringLiteral("Q.QC_yszj")), kRangeOpeningFrom, where),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, SUM(%2) FROM WYZQ Q%3 WHERE %4 GROUP BY %1")
+                              .arg(part, RangeRaw(QStringLiteral("Q.QC_yszj")), kRangeOpeningJoins, where),
                           params);
     while (q.next()) out[q.value(0).toString()].total = Money::FromRaw(q.value(1).toLongLong());
-    QSqlQuery c = db.exec(QStringLiteral("SELECT %1, %2, SUM(%3) FROM WYSZ Z JOIN %4 ON Q.QC_ID = Z.QC_ID WHERE %5 "
+    QSqlQuery c = db.exec(QStringLiteral("SELECT %1, %2, SUM(%3) FROM WYSZ Z JOIN WYZQ Q ON Q.QC_ID = Z.QC_ID%4 WHERE %5 "
                                          "GROUP BY %1, %2")
                               .arg(part, monthly_sql::MonthOfDate(QStringLiteral("Z.SZ_SZRQ")),
-                                   RangeRaw(QStringLiteral("Z.SZ_je")), kRangeOpeningFrom, where),
+                                   RangeRaw(QStringLiteral("Z.SZ_je")), kRangeOpeningJoins, where),
                           params);
     while (c.next()) {
         const MonthlyMonth m = MonthOfStoredDate(c.value(1).toString());

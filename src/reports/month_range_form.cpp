@@ -5,6 +5,7 @@
 #include "common/grid_helpers.h"
 #include "common/grid_print.h"
 #include "common/session.h"
+#include "common/twips_printer.h"
 #include "common/text_order.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
@@ -53,6 +54,25 @@ QStringList RangeCodes(const QList<ReportCode>& entries) {
     QStringList out;
     for (const ReportCode& c : entries) out << c.code;
     return out;
+}
+
+// The body font size at which the printed grid fits the paper's width: the columns scale with
+// the printed width of the font's sample text, so a smaller font narrows them alike.
+double RangeFittingFontSize(QPrinter& printer, const FlexGrid& grid, const QString& fontName, double size, double sample,
+                            double rightPad) {
+    TwipsPrinter probe(printer);  // measures only: nothing is drawn
+    for (int i = 0; i < 4; ++i) {
+        probe.setFont(fontName, size);
+        const double printed = probe.textWidth(QStringLiteral("测试123"));
+        const double ratio = sample > 0 ? printed / sample : 1.0;
+        double need = printed + 100;
+        for (int c = 0; c < grid.cols(); ++c)
+            need += grid.colWidth(c) * ratio + (grid.colAlignment(c) == FlexGrid::RightCenter ? rightPad : 0);
+        const double room = probe.printableWidth();
+        if (need <= room || size <= 4) break;
+        size = std::max(4.0, size * room / need * 0.98);
+    }
+    return size;
 }
 
 QString RangeProgramTitle() {
@@ -263,9 +283,12 @@ void Frm月报表::按小区打印() {
     const QString title = RangePrintTitle(estate_->run);
     const QString subtitle = RangePrintSubtitle(estate_->run, txt标题->text());
     const double sample = GridPrintSampleWidth(printFont_);
+    // The grid is wider than most paper: its font shrinks until the columns fit the page.
     RunPrintJob(title, [&](QPrinter& printer) {
+        const double size = RangeFittingFontSize(printer, *MSFlexGrid1, printFont_.family(), printFont_.pointSizeF(), sample,
+                                                 sample / 9);
         int rowsPerPage = 0;
-        PrintGrid(printer, *MSFlexGrid1, title, subtitle, printFont_.family(), printFont_.pointSizeF(), sample, rowsPerPage,
-                  true, sample / 9, true);
+        PrintGrid(printer, *MSFlexGrid1, title, subtitle, printFont_.family(), size, sample, rowsPerPage, true, sample / 9,
+                  true);
     });
 }

@@ -1,4 +1,6 @@
+#include "common/schema.h"
 #include "graded_fixture.h"
+#include "reports/month_range.h"
 #include <gtest/gtest.h>
 
 // The report of item 01 in March 2024, every cell worked out by hand (graded_fixture.cpp).
@@ -65,4 +67,34 @@ TEST_F(GradedReportTest, ItemWithoutShareIsRefusedInWords) {
     } catch (const DbError& e) {
         EXPECT_EQ(e.text(), "分等收费项目“23 绿化费”没有设置比例或执行年月，不能统计");
     }
+}
+
+// The demo estate gives both reports rows: 东城's graded households in 2025, and its months.
+class DemoGradedReports : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        LoadDemoData(db());
+    }
+};
+
+TEST_F(DemoGradedReports, ShowTheDemoYear) {
+    const QStringList natures = {"01", "02", "03", "04"};
+    const GradedReport graded = RunGradedReport(db(), {{"01", "东城管理处"}, {"01", "物业管理费"}, "202506", natures});
+    ASSERT_EQ(graded.outcome, GradedReport::Outcome::Done);
+    ASSERT_EQ(graded.items.size(), 2u);
+    EXPECT_EQ(graded.gridText(0, 1), "21 分等物业服务费");
+    EXPECT_NE(graded.total[MonthlyCol::当年累计应收].value(), Money());
+    EXPECT_EQ(graded.items[0][MonthlyCol::当年累计应收].value() + graded.items[1][MonthlyCol::当年累计应收].value(),
+              graded.total[MonthlyCol::当年累计应收].value());
+
+    RangeRun range;
+    range.offices = {{"01", "东城管理处"}};
+    range.natures = natures;
+    range.items = {"01"};
+    range.first = "202501";
+    range.last = "202512";
+    const RangeReport months = RunEstateRange(db(), range);
+    ASSERT_EQ(months.rows.size(), 13u);
+    EXPECT_NE(months.rows[5][5], "0.00");  // June's own receivables
 }

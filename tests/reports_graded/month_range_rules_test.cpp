@@ -226,3 +226,22 @@ TEST(RangeMonthsCheck, MonthsAreCheckedAndPutInOrder) {
     EXPECT_EQ(RangeMonths(202411, 202502), (std::vector<MonthlyMonth>{202411, 202412, 202501, 202502}));
     EXPECT_EQ(NextRangeMonth(202412), 202501);
 }
+
+TEST(RangeEstateChecks, NaturesThenItemsThenEstates) {
+    RangeRun run;
+    EXPECT_EQ(CheckEstateRange(run)->text, "请选定房屋性质");
+    EXPECT_EQ(CheckEstateRange(run)->icon, MsgIcon::Information);
+    run.natures = {"01"};
+    EXPECT_EQ(CheckEstateRange(run)->text, "请选择收费项目");
+    EXPECT_EQ(CheckEstateRange(run)->icon, MsgIcon::None);
+    run.items = {"01"};
+    EXPECT_EQ(CheckEstateRange(run)->text, "请选定管理处");
+    run.offices = {{"01", "东城"}};
+    EXPECT_FALSE(CheckEstateRange(run));
+    run.first = "202411";
+    run.last = "202501";
+    run.titleItem = "物业管理费";
+    run.natureText = "01 住宅";
+    EXPECT_EQ(RangePrintTitle(run), "物业管理费月表报");
+    EXPECT_EQ(RangePrintSubtitle(run, "东城"), "统计范围：东城 统计性质：01 住宅 统计日期：202411 - 202501");
+}

@@ -14,11 +14,6 @@ namespace {
 constexpr qint64 kGradedWhole = 100'000'000;          // the share of the total row: 100 %
 constexpr qint64 kGradedPerCent = 10'000'000'000;     // sum units in a fen
 
-QString GradedProgramTitle() {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? kAppTitle : name;
-}
-
 __int128 GradedValue(const GradedSums& s, MonthlyCol c) { return s.v[int(c)]; }
 
 Money GradedFen(__int128 v) { return Money::FromCents(ReportRoundedQuotient(v, kGradedPerCent)); }
@@ -58,6 +53,11 @@ bool GradedSkipsColumn(MonthlyCol c) {
 // 项目编号 as the grid keeps it: a Null code is an empty one.
 QString GradedCode(const QVariant& v) { return v.isNull() ? QString() : TextOf(v); }
 }  // namespace
+
+QString GradedProgramTitle() {
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? kAppTitle : name;
+}
 
 std::optional<GradedMessage> CheckGradedRun(const GradedRun& run) {
     if (run.office.code.isEmpty()) return GradedMessage{QStringLiteral("请确定小区（项目）"), {}, MsgIcon::Information};

@@ -31,6 +31,8 @@ struct GradedMessage {
     QString title;  // empty: the program's title
     MsgIcon icon = MsgIcon::None;
 };
+// The title of boxes titled with the program's name.
+QString GradedProgramTitle();
 // The checks before the run, in order: estate, charge item, report month.
 std::optional<GradedMessage> CheckGradedRun(const GradedRun& run);
 

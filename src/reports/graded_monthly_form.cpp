@@ -10,7 +10,6 @@
 #include "reports/report_lists.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -27,11 +26,6 @@ namespace {
 const QString kGradedTitle = QStringLiteral("分等综合月报表");
 const QString kGradedShowNatures = QStringLiteral("选择房屋性质");
 const QString kGradedHideNatures = QStringLiteral("隐藏房屋性质");
-
-QString GradedBoxTitle() {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? kAppTitle : name;
-}
 }  // namespace
 
 frm分等综合月报表::frm分等综合月报表(Db& db, QWidget* parent) : ReportScreen(db, kGradedTitle, parent) {
@@ -268,7 +262,7 @@ void frm分等综合月报表::Command7_Click() { Frame3->hide(); }
 
 void frm分等综合月报表::Command8_Click() {
     if (Text2->text().trimmed().isEmpty()) {
-        MsgBox(QStringLiteral("请输入输出文件名"), GradedBoxTitle());
+        MsgBox(QStringLiteral("请输入输出文件名"), GradedProgramTitle());
         return;
     }
     // Before a run the sheet takes the month and item of the boxes and holds no rows.
@@ -289,7 +283,7 @@ void frm分等综合月报表::Command8_Click() {
         ExportGradedReport(path, report, choice);
     } catch (const std::exception& e) {
         const auto* xlsx = dynamic_cast<const XlsxError*>(&e);
-        MsgBox(xlsx ? xlsx->text() : QString::fromUtf8(e.what()), GradedBoxTitle(), MsgIcon::Critical);
+        MsgBox(xlsx ? xlsx->text() : QString::fromUtf8(e.what()), GradedProgramTitle(), MsgIcon::Critical);
         return;
     }
     Frame3->hide();

@@ -49,35 +49,55 @@ QString RangePercentText(qint64 hundredths) {
 
 RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QVariantList& params,
                                       ReportProgress* progress) {
-    // PostgreSQL sums the receivables of a signature faster than it hands them over; SQLite
-    // hands them over faster than it groups them.
+    // PostgreSQL sums the receivables of a charge month and dates faster than it hands them
+    // over (one key of the six texts: it estimates a single key's groups as few, and hashes
+    // them instead of sorting); SQLite hands them over faster than it groups them. The months
+    // are taken here, and equal months summed again.
     const bool grouped = db.dialect().isPostgres();
-    const QStringList dates = {QStringLiteral("W.ZJ_SKRQ"), QStringLiteral("W.ZJ_TKRQ"), QStringLiteral("W.ZJ_BDRQ"),
-                               QStringLiteral("W.ZJ_JZRQ"), QStringLiteral("W.ZJ_TZRQ")};
-    QStringList cols = {QStringLiteral("W.ZJ_CNY")};
-    for (const QString& d : dates) cols << (grouped ? monthly_sql::MonthOfDate(d) : d);
+    const QStringList texts = {QStringLiteral("W.ZJ_CNY"),  QStringLiteral("W.ZJ_SKRQ"), QStringLiteral("W.ZJ_TKRQ"),
+                               QStringLiteral("W.ZJ_BDRQ"), QStringLiteral("W.ZJ_JZRQ"), QStringLiteral("W.ZJ_TZRQ")};
     const QString je = RangeRaw(QStringLiteral("COALESCE(W.ZJ_JE, 0)"));
     QString sql;
-    if (grouped)
-        sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1, 2, 3, 4, 5, 6").arg(cols.join(u','), je, fromWhere);
-    else
-        sql = QStringLiteral("SELECT %1, %2 %3").arg(cols.join(u','), je, fromWhere);
+    if (grouped) {
+        QStringList key;
+        for (const QString& t : texts) key << QStringLiteral("COALESCE(%1, '')").arg(t);
+        sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1").arg(key.join(QStringLiteral(" || '|' || ")), je, fromWhere);
+    } else {
+        sql = QStringLiteral("SELECT %1, %2 %3").arg(texts.join(u','), je, fromWhere);
+    }
     if (progress) progress->setStage(QStringLiteral("正在从数据库获得数据,稍等..."));
     QSqlQuery q = db.execStreamed(sql, params);
     RangeReceivables out;
     std::unordered_map<RangeKey, size_t, RangeKeyHash> index;
     qint64 read = 0;
+    std::array<QString, 6> parts;
     while (q.next()) {
         if (progress && (++read & 4095) == 0) progress->checkStop();
-        const qint64 n = grouped ? q.value(7).toLongLong() : 1;
+        qint64 n = 1;
+        Money amount;
+        if (grouped) {
+            // The dates are the last five parts; the charge month is what stands before them.
+            const QString key = q.value(0).toString();
+            qsizetype end = key.size();
+            for (int i = 5; i > 0; --i) {
+                const qsizetype bar = end > 0 ? key.lastIndexOf(u'|', end - 1) : -1;
+                parts[size_t(i)] = key.mid(bar + 1, end - bar - 1);
+                end = std::max<qsizetype>(bar, 0);
+            }
+            parts[0] = key.left(end);
+            amount = Money::FromRaw(q.value(1).toLongLong());
+            n = q.value(2).toLongLong();
+        } else {
+            for (int i = 0; i < 6; ++i) parts[size_t(i)] = q.value(i).toString();
+            amount = Money::FromRaw(q.value(6).toLongLong());
+        }
         RangeKey k;
-        k.m[0] = ParseMonthlyMonth(q.value(0).toString());
+        k.m[0] = ParseMonthlyMonth(parts[0]);
         if (!k.m[0]) {
             out.skipped += n;
             continue;
         }
-        for (int i = 1; i < 6; ++i) k.m[size_t(i)] = MonthOfStoredDate(q.value(i).toString());
-        const Money amount = Money::FromRaw(q.value(6).toLongLong());
+        for (size_t i = 1; i < 6; ++i) k.m[i] = MonthOfStoredDate(parts[i]);
         out.receivables += n;
         const auto [it, added] = index.try_emplace(k, out.rows.size());
         if (added) {

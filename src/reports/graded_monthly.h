@@ -92,10 +92,10 @@ struct GradedReport {
 // The message a run ends with (nothing for a finished run without skipped receivables).
 std::optional<GradedMessage> GradedOutcomeMessage(const GradedReport& report);
 
-// The whole run after the checks: graded items, item rows and total row, the statistic over
-// the ledger (the month window of the engine, a receivable once per household whatever its
-// current graded standard rows), rates, formats and the balancing of the last item row,
-// whose rates follow its balanced amounts.
+// The whole run after the checks (统计New over 查询语句's rows): graded items, item rows and
+// total row, the statistic over the ledger (the month window of the engine, a receivable once
+// per household whatever its current graded standard rows), rates, formats and the balancing
+// of the last item row, whose rates follow its balanced amounts.
 GradedReport RunGradedReport(Db& db, const GradedRun& run, ReportProgress* progress = nullptr);
 
 // ---- The statistic, apart from the database ---------------------------------------------------
@@ -111,8 +111,9 @@ struct GradedSums {
 // results whole into the total, times each share into the rows of the entries in force.
 void AddGradedReceivable(const LedgerRow& r, const ReportMonth& m, const GradedEntry* first, const GradedEntry* last,
                          GradedSums& total, std::vector<GradedSums>& rows);
-// Completes a row from its sums: derived amounts, amounts to the fen, rates and arrears;
-// a row no ledger row reached keeps empty amounts, "—" rates and zero arrears.
+// Completes a row from its sums (率计算 and the formats): derived amounts, amounts to the fen,
+// rates and arrears; a row no ledger row reached keeps empty amounts, "—" rates and zero
+// arrears.
 void FinishGradedRow(const GradedSums& sums, GradedRow& row);
 // The item rows add up to the total row: the last item row takes every difference of the
 // amount and arrears columns, then its rates are worked out again from its amounts.

@@ -53,6 +53,7 @@ void GradedForEach(XlsxSheet& s, int r1, int c1, int r2, int c2, const std::func
         for (int c = c1; c <= c2; ++c) f(s.format(r, c));
 }
 
+// ShiShouBiaoTou: the header block of rows 1 to 8 with its merges and formats.
 void GradedHeaderBlock(XlsxSheet& s, const GradedReport& report, const GradedExportChoice& choice) {
     const QString month = report.run.month;
     s.setText(0, 0, choice.title);

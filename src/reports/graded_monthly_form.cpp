@@ -89,6 +89,7 @@ frm分等综合月报表::frm分等综合月报表(Db& db, QWidget* parent) : Re
     natures->addWidget(Check7);
     natures->addWidget(List2);
     Frame6->resize(TwipsToPixels(3000), TwipsToPixels(3600));
+    Frame6->setAutoFillBackground(true);
     Frame6->hide();
 
     // The export panel, centred over the grid.
@@ -121,6 +122,7 @@ frm分等综合月报表::frm分等综合月报表(Db& db, QWidget* parent) : Re
     buttons->addWidget(Command7);
     out->addLayout(buttons, 7, 0, 1, 2);
     Frame3->resize(TwipsToPixels(6000), TwipsToPixels(6000));
+    Frame3->setAutoFillBackground(true);
     Frame3->hide();
 
     QWidget* order[] = {Combo1, Combo2, Text1, Command2, Command1, Command13, Command4, Check7, List2,

@@ -4,6 +4,10 @@
 #include "reports/charge_summary_form.h"
 #include "reports/collection_summary_form.h"
 #include "reports/daily_collection_form.h"
+#include "reports/property_summary_form.h"
+#include "reports/resident_ledger_form.h"
+#include "reports/room_ledger_form.h"
+#include "reports/vacant_rooms_form.h"
 #include "reports/routine_items_form.h"
 
 void RegisterReportScreens() {
@@ -15,4 +19,12 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm日常收费项目收款日报表(Conn()); });
     RegisterScreen(QStringLiteral("frm收款汇总表"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm收款汇总表(Conn()); });
+    RegisterScreen(QStringLiteral("Frm房产汇总"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new Frm房产汇总(Conn()); });
+    RegisterScreen(QStringLiteral("frm空房情况统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm空房情况统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm楼室台帐"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm楼室台帐(Conn()); });
+    RegisterScreen(QStringLiteral("frm住户台帐"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm住户台帐(Conn()); });
 }

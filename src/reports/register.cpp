@@ -5,8 +5,10 @@
 #include "reports/collection_summary_form.h"
 #include "reports/daily_collection_form.h"
 #include "reports/property_summary_form.h"
+#include "reports/reduction_statistics_form.h"
 #include "reports/resident_ledger_form.h"
 #include "reports/room_ledger_form.h"
+#include "reports/signoff_reductions_form.h"
 #include "reports/vacant_rooms_form.h"
 #include "reports/routine_items_form.h"
 
@@ -27,4 +29,8 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm楼室台帐(Conn()); });
     RegisterScreen(QStringLiteral("frm住户台帐"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm住户台帐(Conn()); });
+    RegisterScreen(QStringLiteral("frm签报情况统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm签报情况统计(Conn()); });
+    RegisterScreen(QStringLiteral("frmrpt减免情况统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frmrpt减免情况统计(Conn()); });
 }

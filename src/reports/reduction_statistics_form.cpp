@@ -26,13 +26,6 @@ W* ReductionNamed(W* w, const QString& name) {
 }
 }  // namespace
 
-QList<ReportItem> LoadEveryChargeItem(Db& db) {
-    QList<ReportItem> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DH, XM, 收费类别 FROM SETUPSFXM WHERE DH IS NOT NULL ORDER BY ID"));
-    while (q.next()) out << ReportItem{TextOf(q.value(0)).trimmed(), TextOf(q.value(1)), TextOf(q.value(2))};
-    return out;
-}
-
 frmrpt减免情况统计::frmrpt减免情况统计(Db& db, QWidget* parent) : ReportScreen(db, QStringLiteral("减免情况统计"), parent) {
     resize(TwipsToPixels(13000), TwipsToPixels(8000));
     auto* root = new QVBoxLayout(this);

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/report_lists.h"
+#include "reports/collection_assessment.h"
 #include "reports/report_screen.h"
 
 class FlexGrid;
@@ -9,9 +9,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
-
-// Every charge item, ended ones included, in the table's order.
-QList<ReportItem> LoadEveryChargeItem(Db& db);
 
 // "减免情况统计": the choices of a statistic of reduced receivables (office, charge items,
 // collection cut-off day, receivable cut-off month) beside an empty grid. Its three buttons

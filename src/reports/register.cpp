@@ -2,6 +2,7 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "reports/charge_summary_form.h"
+#include "reports/collection_assessment_form.h"
 #include "reports/collection_summary_form.h"
 #include "reports/daily_collection_form.h"
 #include "reports/property_summary_form.h"
@@ -33,4 +34,6 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm签报情况统计(Conn()); });
     RegisterScreen(QStringLiteral("frmrpt减免情况统计"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frmrpt减免情况统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm考核统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm考核统计(Conn()); });
 }

@@ -87,6 +87,13 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"收款汇总表", kStatistics},
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
+        {"房产汇总", kStatistics},
+        {"住户台帐", kStatistics},
+        {"楼室台帐", kStatistics},
+        {"空房情况统计", kStatistics},
+        {"签报情况统计", kStatistics},
+        {"减免情况统计", kStatistics},
+        {"收缴考核", kStatistics},
     };
     return posts;
 }

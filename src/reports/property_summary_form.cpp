@@ -74,7 +74,8 @@ private:
 }  // namespace
 
 PropertyChart::PropertyChart(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(TwipsToPixels(6595), TwipsToPixels(2700));
+    setMinimumWidth(TwipsToPixels(6595));
+    setFixedHeight(TwipsToPixels(2900));
 }
 
 void PropertyChart::setBarCount(int count) {
@@ -97,7 +98,7 @@ QColor PropertyChart::barColour(int k) const { return k == chosen_ ? kChosenColo
 
 void PropertyChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const int left = TwipsToPixels(240), right = width() - TwipsToPixels(145);
+    const int left = fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 6, right = width() - TwipsToPixels(145);
     const int top = TwipsToPixels(300), base = height() - TwipsToPixels(200);
     const double scale = base - top;
     p.setPen(palette().color(QPalette::WindowText));
@@ -105,7 +106,7 @@ void PropertyChart::paintEvent(QPaintEvent*) {
         const int y = int(base - scale * i / 10);
         p.drawLine(left, y, right, y);
         const QString label = QString::number(i * 10) + (i == 10 ? QStringLiteral("%") : QString());
-        p.drawText(QRect(0, y - 8, left - 2, 16), Qt::AlignRight | Qt::AlignVCenter, label);
+        p.drawText(QRect(0, y - 8, left - 3, 16), Qt::AlignRight | Qt::AlignVCenter, label);
     }
     p.drawLine(left, top, left, base);
     p.drawLine(right, top, right, base);
@@ -186,7 +187,7 @@ Frm房产汇总::Frm房产汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     Chart = new PropertyChart(Frame1);
     Grid2 = HousingNamed(new FlexGrid(Frame1), QStringLiteral("Grid2"));
     chartColumn->addWidget(Label3);
-    chartColumn->addWidget(Chart, 1);
+    chartColumn->addWidget(Chart);
     chartColumn->addWidget(Grid2, 1);
     Stack->addWidget(Grid1);
     Stack->addWidget(Frame1);

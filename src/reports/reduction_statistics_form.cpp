@@ -33,7 +33,7 @@ frmrpt减免情况统计::frmrpt减免情况统计(Db& db, QWidget* parent) : Re
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
     Frame1 = ReductionNamed(new QGroupBox(QStringLiteral("管理项目"), this), QStringLiteral("Frame1"));
-    Frame1->setFixedWidth(TwipsToPixels(3435));
+    Frame1->setMinimumWidth(TwipsToPixels(3435));
     auto* left = new QVBoxLayout(Frame1);
     Combo1 = ReductionNamed(new QComboBox(Frame1), QStringLiteral("Combo1"));
     left->addWidget(Combo1);

@@ -2,6 +2,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/grid_export.h"
+#include "common/grid_helpers.h"
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/twips_printer.h"
@@ -181,6 +182,7 @@ void frm楼室台帐::Liebiao(qint64 sId) {
     Grid2->setRows(2 + int(rows.size()));
     for (size_t k = 0; k < rows.size(); ++k)
         for (int c = 0; c < 6; ++c) Grid2->setTextMatrix(2 + int(k), c, rows[k][c]);
+    GridAutoColWidthAll(*Grid2, this);
     StatusBar1->showMessage(QStringLiteral("正在结束！"));
 }
 

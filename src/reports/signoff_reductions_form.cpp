@@ -31,7 +31,7 @@ frm签报情况统计::frm签报情况统计(Db& db, QWidget* parent) : ReportSc
     root->addLayout(body, 1);
 
     Frame1 = SignoffNamed(new QGroupBox(QStringLiteral("选择管理项目"), this), QStringLiteral("Frame1"));
-    Frame1->setFixedWidth(TwipsToPixels(3435));
+    Frame1->setMinimumWidth(TwipsToPixels(3435));
     auto* left = new QVBoxLayout(Frame1);
     Check1 = SignoffNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check1"));
     left->addWidget(Check1, 0, Qt::AlignRight);
@@ -55,13 +55,13 @@ frm签报情况统计::frm签报情况统计(Db& db, QWidget* parent) : ReportSc
     choices->addWidget(Check2, 0, 2, Qt::AlignRight);
     choices->addWidget(List2, 1, 0, 1, 3);
     choices->addWidget(Label1[0], 2, 0);
-    choices->addWidget(DTPicker1, 3, 0);
-    choices->addWidget(new QLabel(QStringLiteral("至"), Picture1), 3, 1);
-    choices->addWidget(DTPicker2, 3, 2);
-    choices->addWidget(Check3, 4, 0, 1, 3);
+    choices->addWidget(DTPicker1, 3, 0, 1, 3);
+    choices->addWidget(new QLabel(QStringLiteral("至"), Picture1), 4, 0, Qt::AlignRight);
+    choices->addWidget(DTPicker2, 4, 1, 1, 2);
+    choices->addWidget(Check3, 5, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {Command1, Command2, Command3}) buttons->addWidget(b);
-    choices->addLayout(buttons, 5, 0, 1, 3);
+    choices->addLayout(buttons, 6, 0, 1, 3);
     left->addWidget(Picture1);
     body->addWidget(Frame1);
 

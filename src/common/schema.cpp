@@ -25,6 +25,8 @@ struct AddedColumn {
 };
 const AddedColumn kAddedColumns[] = {
     {"收入凭证明细", "序号", "INTEGER"},
+    {"投诉信息", "ZH_ID", "INTEGER"},
+    {"报销单表", "审批人", "TEXT"},
 };
 
 void AddMissingColumns(Db& db) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -30,6 +31,7 @@ struct XlsxFormat {
     bool bold = false;
     bool italic = false;
     double fontSize = 0;            // points; 0: the default size (read back: the font's size)
+    QString fontName;               // empty: the default font (read back: the font's name)
     QColor background;              // solid fill; invalid: none
     XlsxHAlign hAlign = XlsxHAlign::None;
     XlsxVAlign vAlign = XlsxVAlign::None;
@@ -89,6 +91,12 @@ public:
 
 private:
     std::vector<Cell> cells_;
+};
+
+// A picture (PNG) with its top-left corner in a cell.
+struct XlsxPicture {
+    int row = 0, col = 0;
+    QByteArray png;
 };
 
 // One cell as a writer gets it: the value, and the format as a number of the sheet's
@@ -151,6 +159,11 @@ public:
     int columnCount() const;
     const std::map<std::pair<int, int>, XlsxCell>& cells() const { return cells_; }
 
+    // Pictures over the cells; written by WriteWorkbook (ReplaceSheet refuses a sheet with
+    // pictures) and read back with the sheet.
+    void insertPicture(int row, int col, const QByteArray& png);
+    const QList<XlsxPicture>& pictures() const { return pictures_; }
+
     // Rows made while the workbook is written, so that a sheet of any length takes no
     // memory of its own: `fill` puts the cells of each row from `firstRow` to
     // firstRow + count - 1 into the XlsxRow it is given, in row order, columns below
@@ -178,6 +191,7 @@ private:
     QList<XlsxRange> merges_;
     std::map<int, double> colWidths_;
     std::map<int, double> rowHeights_;
+    QList<XlsxPicture> pictures_;
 };
 
 // "A1" for row 0, column 0.

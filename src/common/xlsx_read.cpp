@@ -105,6 +105,7 @@ QString BuiltinNumberFormat(int id) {
 struct FontInfo {
     bool bold = false, italic = false;
     double size = 0;
+    QString name;
 };
 
 QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
@@ -141,6 +142,7 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
             else if (n == QLatin1String("b")) fonts.last().bold = FlagElement(a);
             else if (n == QLatin1String("i")) fonts.last().italic = FlagElement(a);
             else if (n == QLatin1String("sz")) fonts.last().size = a.value(QLatin1String("val")).toDouble();
+            else if (n == QLatin1String("name")) fonts.last().name = a.value(QLatin1String("val")).toString();
         } else if (section == QLatin1String("fills")) {
             if (n == QLatin1String("fill")) fills.append(QColor());
             else if (fills.isEmpty()) continue;
@@ -168,6 +170,7 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
                     f.bold = fonts[font].bold;
                     f.italic = fonts[font].italic;
                     f.fontSize = fonts[font].size;
+                    f.fontName = fonts[font].name;
                 }
                 if (fill >= 0 && fill < fills.size()) f.background = fills[fill];
                 if (border >= 0 && border < borders.size()) f.border = borders[border];
@@ -307,6 +310,7 @@ public:
                     sheet.setName(entry.name);
                 } else {
                     ParseSheet(zip_.read(part), strings_, xfs_, sheet, budget_);
+                    readPictures(part, sheet);
                     if (usesOf(part) > 1) parsed_.insert(part.toLower(), sheet);
                 }
             }
@@ -314,6 +318,40 @@ public:
     }
 
 private:
+    // The pictures of the sheet's drawing: each anchor's top-left cell and its image.
+    void readPictures(const QString& sheetPart, XlsxSheet& sheet) {
+        const QString sheetRels = RelsPartOf(sheetPart);
+        if (!zip_.has(sheetRels)) return;
+        for (const Relationship& rel : ParseRelationships(zip_.read(sheetRels))) {
+            if (!rel.type.endsWith(QLatin1String("/drawing"))) continue;
+            const QString drawing = ResolveTarget(sheetPart, rel.target);
+            if (!zip_.has(drawing)) continue;
+            QHash<QString, QString> images;
+            const QString drawingRels = RelsPartOf(drawing);
+            if (zip_.has(drawingRels))
+                for (const Relationship& r : ParseRelationships(zip_.read(drawingRels)))
+                    if (r.type.endsWith(QLatin1String("/image"))) images.insert(r.id, ResolveTarget(drawing, r.target));
+            QXmlStreamReader r(zip_.read(drawing));
+            int row = 0, col = 0;
+            bool inFrom = false;
+            while (!r.atEnd()) {
+                r.readNext();
+                if (r.isEndElement() && r.name() == QLatin1String("from")) inFrom = false;
+                if (!r.isStartElement()) continue;
+                budget_.spend(1);
+                const auto n = r.name();
+                if (n == QLatin1String("from")) inFrom = true;
+                else if (inFrom && n == QLatin1String("col")) col = r.readElementText().toInt();
+                else if (inFrom && n == QLatin1String("row")) row = r.readElementText().toInt();
+                else if (n == QLatin1String("blip")) {
+                    const QString media = images.value(r.attributes().value(QLatin1String("r:embed")).toString());
+                    if (!media.isEmpty() && zip_.has(media)) sheet.insertPicture(row, col, zip_.read(media));
+                }
+            }
+            if (r.hasError()) throw XlsxError(QStringLiteral("图片无法读取：") + r.errorString());
+        }
+    }
+
     int usesOf(const QString& part) {
         if (uses_.isEmpty()) {
             QHash<QString, QString> partOfRel;

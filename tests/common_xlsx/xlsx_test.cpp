@@ -1,6 +1,8 @@
 #include "common/xlsx.h"
 #include "support/db_fixture.h"
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -53,6 +55,7 @@ XlsxSheet SampleSheet(const QString& name) {
     s.setText(0, 0, QStringLiteral("收费汇总"));
     s.format(0, 0).bold = true;
     s.format(0, 0).fontSize = 14;
+    s.format(0, 0).fontName = QStringLiteral("微软雅黑");
     s.format(0, 0).hAlign = XlsxHAlign::Center;
     s.format(0, 0).vAlign = XlsxVAlign::Center;
     s.mergeCells({0, 0, 0, 2});
@@ -75,6 +78,8 @@ void ExpectSample(const XlsxSheet& s) {
     EXPECT_EQ(s.text(0, 0), QStringLiteral("收费汇总"));
     EXPECT_TRUE(s.cell(0, 0)->format.bold);
     EXPECT_EQ(s.cell(0, 0)->format.fontSize, 14);
+    EXPECT_EQ(s.cell(0, 0)->format.fontName, QStringLiteral("微软雅黑"));
+    EXPECT_NE(s.cell(1, 0)->format.fontName, QStringLiteral("微软雅黑"));
     EXPECT_EQ(s.cell(0, 0)->format.hAlign, XlsxHAlign::Center);
     EXPECT_EQ(s.cell(0, 0)->format.vAlign, XlsxVAlign::Center);
     ASSERT_EQ(s.merges().size(), 1);
@@ -115,6 +120,30 @@ TEST_F(Xlsx, WritesAndReadsBackCellsFormatsMergesAndWidths) {
     EXPECT_EQ(XlsxCellName(4, 27), QStringLiteral("AB5"));
     EXPECT_EQ(ReadSheet(path, QStringLiteral("第二页")).cells().size(), 1u);
     EXPECT_THROW(ReadSheet(path, QStringLiteral("第三页")), XlsxError);
+}
+
+TEST_F(Xlsx, PicturesAreWrittenIntoNewWorkbooksAndReadBackAtTheirCell) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 140));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    XlsxSheet s = SampleSheet(QStringLiteral("图表"));
+    s.insertPicture(7, 0, png);
+    const QString path = tempPath(QStringLiteral("picture.xlsx"));
+    WriteWorkbook(path, {s});
+
+    const XlsxSheet back = ReadSheet(path, QStringLiteral("图表"));
+    ExpectSample(back);
+    ASSERT_EQ(back.pictures().size(), 1);
+    EXPECT_EQ(back.pictures()[0].row, 7);
+    EXPECT_EQ(back.pictures()[0].col, 0);
+    EXPECT_EQ(back.pictures()[0].png, png);
+    // A sheet put into an existing workbook would lose them: refused, the file untouched.
+    const QByteArray before = FileBytes(path);
+    EXPECT_THROW(ReplaceSheet(path, s), XlsxError);
+    EXPECT_EQ(FileBytes(path), before);
 }
 
 TEST_F(Xlsx, AddingASheetKeepsEveryOtherPartByteForByte) {

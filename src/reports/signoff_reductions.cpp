@@ -3,6 +3,7 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "reports/report_runner.h"
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -14,10 +15,13 @@ std::optional<Money> SignoffAmount(const QVariant& v) {
 
 std::vector<SignoffReductionRow> ListSignoffReductions(Db& db, const SignoffReductionRun& run, ReportProgress* progress) {
     if (progress) progress->setStage(QStringLiteral("请稍候，正在进行统计！"));
+    // The offices' names, by code; a reduction of an office without a row is not listed.
+    QHash<QString, QString> names;
+    QSqlQuery o = db.exec(QStringLiteral("SELECT GYD_DH, MIN(Gyd_name) FROM 设置管理处 GROUP BY GYD_DH"));
+    while (o.next()) names.insert(TextOf(o.value(0)), TextOf(o.value(1)));
     QVariantList params;
     QString sql =
-        QStringLiteral("SELECT l.管理处, (SELECT MIN(g.Gyd_name) FROM 设置管理处 g WHERE g.GYD_DH = l.管理处), ")
-        + AddressSql(QStringLiteral("l"))
+        QStringLiteral("SELECT l.管理处, ") + AddressSql(QStringLiteral("l"))
         + QStringLiteral(
               " || COALESCE(s.室 || '室 ', '') || COALESCE(y.姓名, ''), r.文号, q.签报类型, q.类型详细, q.签报性质,"
               " r.项目名称, r.减免开始日期, r.减免结束日期, r.OLD应收金额, r.应收金额, r.减免金额"
@@ -28,26 +32,27 @@ std::vector<SignoffReductionRow> ListSignoffReductions(Db& db, const SignoffRedu
         + QStringLiteral(" AND q.数据修改日期 IS NOT NULL AND ") + run.dates.sql(QStringLiteral("r.减免日期"), params)
         + QStringLiteral(" AND (") + ReportFilter::Of(run.natures).sql(QStringLiteral("q.签报性质"), params)
         + (run.withoutNature ? QStringLiteral(" OR q.签报性质 IS NULL)") : QStringLiteral(")"))
-        + QStringLiteral(" AND EXISTS (SELECT 1 FROM 设置管理处 o WHERE o.GYD_DH = l.管理处)"
-                         " ORDER BY l.管理处, r.文号 NULLS FIRST, r.ZH_ID, r.项目名称 NULLS FIRST, r.减免日期");
+        + QStringLiteral(" ORDER BY l.管理处, r.文号 NULLS FIRST, r.ZH_ID, r.项目名称 NULLS FIRST, r.减免日期");
     std::vector<SignoffReductionRow> out;
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
         SignoffReductionRow r;
         r.officeCode = TextOf(q.value(0));
-        r.officeName = TextOf(q.value(1));
-        r.household = TextOf(q.value(2));
-        r.number = TextOf(q.value(3));
-        r.type = TextOf(q.value(4));
-        r.typeDetail = TextOf(q.value(5));
-        r.nature = TextOf(q.value(6));
-        r.item = TextOf(q.value(7));
-        r.from = ReportDay(q.value(8));
-        r.to = ReportDay(q.value(9));
-        r.before = SignoffAmount(q.value(10));
-        r.after = SignoffAmount(q.value(11));
-        r.reduced = SignoffAmount(q.value(12));
-        out.push_back(r);
+        const auto name = names.constFind(r.officeCode);
+        if (name == names.cend()) continue;
+        r.officeName = *name;
+        r.household = TextOf(q.value(1));
+        r.number = TextOf(q.value(2));
+        r.type = TextOf(q.value(3));
+        r.typeDetail = TextOf(q.value(4));
+        r.nature = TextOf(q.value(5));
+        r.item = TextOf(q.value(6));
+        r.from = ReportDay(q.value(7));
+        r.to = ReportDay(q.value(8));
+        r.before = SignoffAmount(q.value(9));
+        r.after = SignoffAmount(q.value(10));
+        r.reduced = SignoffAmount(q.value(11));
+        out.push_back(std::move(r));
     }
     return out;
 }

@@ -17,32 +17,37 @@ std::vector<VacantRoomRow> ListVacantRooms(Db& db, const QList<qint64>& building
     if (progress) progress->setStage(QStringLiteral("正在统计，请稍候……"));
     QVariantList params;
     const QString chosen = ReportKeysSql(QStringLiteral("s.L_ID"), buildings, params);
+    // Every room with its current households, each marked when both its dates are set; a room
+    // with such a household is occupied and left out.
     const QString sql =
         QStringLiteral("SELECT l.管理处, ") + AddressSql(QStringLiteral("l"))
         + QStringLiteral(
-              " || COALESCE(s.室, '') || COALESCE(s.字, ''), y.ZH_ID, y.姓名, s.房屋性质, s.S_ID"
+              " || COALESCE(s.室, '') || COALESCE(s.字, ''), y.ZH_ID, y.姓名, s.房屋性质, s.S_ID,"
+              " CASE WHEN COALESCE(y.进户日期, '') <> '' AND COALESCE(y.开始收费日期, '') <> '' THEN 1 ELSE 0 END"
               " FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID"
-              " LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户'"
-              "  AND (COALESCE(y.进户日期, '') = '' OR COALESCE(y.开始收费日期, '') = '')"
-              " WHERE ")
-        + chosen
-        + QStringLiteral(
-              " AND NOT EXISTS (SELECT 1 FROM 业主表 f WHERE f.S_ID = s.S_ID AND f.说明 = '新进户'"
-              "  AND COALESCE(f.进户日期, '') <> '' AND COALESCE(f.开始收费日期, '') <> '')"
-              " ORDER BY l.管理处 NULLS FIRST")
-        + VacantAddressOrder() + QStringLiteral(", s.S_ID, y.ZH_ID NULLS FIRST");
+              " LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE ")
+        + chosen + QStringLiteral(" ORDER BY l.管理处 NULLS FIRST") + VacantAddressOrder()
+        + QStringLiteral(", s.S_ID, y.ZH_ID NULLS FIRST");
     std::vector<VacantRoomRow> out;
     qint64 lastRoom = -1;
+    bool occupied = false;
+    const auto close = [&] {
+        if (occupied && !out.empty()) out.pop_back();
+    };
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
         const qint64 room = q.value(5).toLongLong();
         const bool household = !q.value(2).isNull();
         if (room != lastRoom) {
+            close();
             lastRoom = room;
+            occupied = false;
             out.push_back({TextOf(q.value(0)).trimmed(), TextOf(q.value(1)), !household && q.value(4).isNull(), {}});
         }
-        if (household) out.back().names << TextOf(q.value(3));
+        if (q.value(6).toInt() == 1) occupied = true;
+        else if (household) out.back().names << TextOf(q.value(3));
     }
+    close();
     return out;
 }
 

@@ -177,6 +177,12 @@ void EnsureSchema(Db& db) {
     int version = SchemaVersion(db);
     if (version >= kSchemaVersion) {
         if (!db.dialect().isPostgres()) return;
+        // Keys stored from elsewhere since the last start: new rows number past them.
+        try {
+            AdvanceIdentitySequences(db);
+        } catch (const DbError& e) {
+            if (e.number() == kConnectionLostError) throw;
+        }
         const QString role = ExistingQueryLogin(db);
         if (!role.isEmpty() && !QueryLoginNeedsRegrant(db, role)) return;
         // A login without the rights for it keeps working; the settings then name the query login.
@@ -206,5 +212,6 @@ void LoadDemoData(Db& db) {
     Transaction t(db);
     for (const QString& area : SchemaAreas())
         for (const QString& f : AreaFiles(QStringLiteral("demo_") + area)) db.execScript(ReadResource(f));
+    AdvanceIdentitySequences(db);
     t.commit();
 }

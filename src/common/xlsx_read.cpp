@@ -12,16 +12,17 @@ namespace {
 // words rather than filling the memory.
 class XlsxReadBudget {
 public:
-    explicit XlsxReadBudget(const QString& path) : path_(path) {}
+    XlsxReadBudget(const QString& path, qint64 maxItems) : path_(path), max_(std::min(maxItems, kXlsxMaxItems)) {}
     void spend(qint64 items) {
         used_ += items;
-        if (used_ > kXlsxMaxItems) throw XlsxError(XlsxTooLargeText(path_));
+        if (used_ > max_) throw XlsxTooLarge(path_);
     }
     void merge() {
-        if (++merges_ > kXlsxMaxMerges) throw XlsxError(XlsxTooLargeText(path_));
+        if (++merges_ > kXlsxMaxMerges) throw XlsxTooLarge(path_);
     }
 private:
     QString path_;
+    qint64 max_;
     qint64 used_ = 0;
     int merges_ = 0;
 };
@@ -84,7 +85,7 @@ QStringList ParseSharedStrings(const QByteArray& xml, XlsxReadBudget& budget) {
             strings << ReadRichText(r);
         }
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("共享字符串无法读取：") + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("共享字符串无法读取：") + XmlProblemText(r));
     return strings;
 }
 
@@ -189,7 +190,7 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
             }
         }
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("样式无法读取：") + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("样式无法读取：") + XmlProblemText(r));
     return xfs;
 }
 
@@ -226,12 +227,15 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
             QString type = a.value(QLatin1String("t")).toString();
             int style = a.value(QLatin1String("s")).toInt();
             QString value;
-            bool hasValue = false;
+            bool hasValue = false, formula = false;
             while (!r.atEnd()) {
                 r.readNext();
                 if (r.isEndElement() && r.name() == QLatin1String("c")) break;
                 if (!r.isStartElement()) continue;
-                if (r.name() == QLatin1String("v")) {
+                if (r.name() == QLatin1String("f")) {
+                    formula = true;
+                    r.skipCurrentElement();
+                } else if (r.name() == QLatin1String("v")) {
                     value = r.readElementText();
                     hasValue = true;
                 } else if (r.name() == QLatin1String("is")) {
@@ -261,6 +265,7 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
                     else if (!value.isEmpty()) sheet.setText(cr, cc, value);
                 }
             }
+            if (formula) sheet.markFormula(cr, cc);
             if (style > 0 && style < xfs.size()) sheet.setFormat(cr, cc, xfs[style]);
         } else if (n == QLatin1String("mergeCell")) {
             QStringList parts = a.value(QLatin1String("ref")).toString().split(u':');
@@ -276,12 +281,14 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
             }
         }
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("工作表“%1”无法读取：").arg(sheet.name()) + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作表“%1”无法读取：").arg(sheet.name()) + XmlProblemText(r));
 }
 
 class WorkbookReader {
 public:
-    explicit WorkbookReader(const QString& path) : zip_(path), budget_(path) {
+    explicit WorkbookReader(const QString& path, const XlsxReadLimits& limits = {})
+        : zip_(path), budget_(path, limits.maxItems) {
+        zip_.setPartLimit(limits.maxPartBytes);
         workbookPart_ = WorkbookPart(zip_);
         entries_ = ParseWorkbookSheets(zip_.read(workbookPart_));
         QString relsPart = RelsPartOf(workbookPart_);
@@ -348,7 +355,7 @@ private:
                     if (!media.isEmpty() && zip_.has(media)) sheet.insertPicture(row, col, zip_.read(media));
                 }
             }
-            if (r.hasError()) throw XlsxError(QStringLiteral("图片无法读取：") + r.errorString());
+            if (r.hasError()) throw XlsxError(QStringLiteral("图片无法读取：") + XmlProblemText(r));
         }
     }
 
@@ -389,8 +396,8 @@ private:
 
 }  // namespace
 
-QList<XlsxSheet> ReadWorkbook(const QString& path) {
-    WorkbookReader reader(path);
+QList<XlsxSheet> ReadWorkbook(const QString& path, const XlsxReadLimits& limits) {
+    WorkbookReader reader(path, limits);
     QList<XlsxSheet> sheets;
     for (const SheetEntry& e : reader.entries()) sheets.append(reader.read(e));
     return sheets;
@@ -398,9 +405,15 @@ QList<XlsxSheet> ReadWorkbook(const QString& path) {
 
 QStringList ReadSheetNames(const QString& path) { return WorkbookReader(path).names(); }
 
-XlsxSheet ReadSheet(const QString& path, const QString& name) {
-    WorkbookReader reader(path);
+XlsxSheet ReadSheet(const QString& path, const QString& name, const XlsxReadLimits& limits) {
+    WorkbookReader reader(path, limits);
     for (const SheetEntry& e : reader.entries())
         if (e.name == name) return reader.read(e);
     throw XlsxError(QStringLiteral("工作簿中没有工作表“%1”").arg(name));
+}
+
+XlsxSheet ReadFirstSheet(const QString& path, const XlsxReadLimits& limits) {
+    WorkbookReader reader(path, limits);
+    if (reader.entries().isEmpty()) throw XlsxError(QStringLiteral("工作簿中没有工作表"));
+    return reader.read(reader.entries().first());
 }

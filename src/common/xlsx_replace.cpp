@@ -88,7 +88,7 @@ QHash<QString, ElementSpan> FindSections(const QString& text, const QStringList&
             --depth;
         }
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿部件无法读取：") + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿部件无法读取：") + XmlProblemText(r));
     return spans;
 }
 

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <set>
 
-XlsxError::XlsxError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+XlsxError::XlsxError(const QString& text, bool tooLarge)
+    : std::runtime_error(text.toStdString()), text_(text), tooLarge_(tooLarge) {}
 
 bool XlsxFormat::operator==(const XlsxFormat& o) const {
     return bold == o.bold && italic == o.italic && fontSize == o.fontSize && background == o.background &&
@@ -34,6 +35,8 @@ QString XlsxCell::text() const {
     }
     return {};
 }
+
+void XlsxSheet::markFormula(int row, int col) { cellFor(row, col).formula = true; }
 
 QString XlsxCellName(int row, int col) {
     QString letters;

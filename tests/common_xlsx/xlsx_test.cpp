@@ -1,5 +1,6 @@
 #include "common/xlsx.h"
 #include "support/db_fixture.h"
+#include "support/zip_parts.h"
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -7,43 +8,15 @@
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
-// Every part of a package with its (uncompressed) bytes.
 QMap<QString, QByteArray> Parts(const QString& path) {
-    QMap<QString, QByteArray> parts;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    EXPECT_NE(z, nullptr) << path.toStdString();
-    if (!z) return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        parts.insert(QString::fromUtf8(st.name), data);
-    }
-    zip_close(z);
+    QMap<QString, QByteArray> parts = ZipParts(path);
+    EXPECT_FALSE(parts.isEmpty()) << path.toStdString();
     return parts;
 }
 
-// A package written by hand, the way other programs write them.
-void WritePackage(const QString& path, const QMap<QString, QByteArray>& parts) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        zip_source_t* s = zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0);
-        const zip_int64_t index = zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
-        ASSERT_GE(index, 0);
-        // large parts are deflated quickly
-        if (it.value().size() > 1024 * 1024) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
+void WritePackage(const QString& path, const QMap<QString, QByteArray>& parts) { ASSERT_TRUE(WriteZipParts(path, parts)); }
 
 QByteArray FileBytes(const QString& path) {
     QFile f(path);
@@ -533,5 +506,46 @@ TEST_F(Xlsx, StreamedRowsReadBackInNewAndExistingWorkbooks) {
         EXPECT_TRUE(s.cell(1 + kRows, 2)->format.italic);
         EXPECT_EQ(s.text(2 + kRows, 0), QStringLiteral("合计"));
         EXPECT_EQ(s.columnWidth(0), made.columnWidth(0));
+    }
+}
+
+// A formula is noted on its cell (one never calculated has no value); a workbook past the
+// caller's limits is refused from its size; a damaged part is named in words.
+TEST_F(Xlsx, FormulasLimitsAndDamageInWords) {
+    QString path = tempPath("formulas.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml",
+                       SheetXml({}, "<row r=\"1\"><c r=\"A1\"><f>B1+1</f></c><c r=\"B1\"><f>1+1</f><v>2</v></c>"
+                                    "<c r=\"C1\"><v>3</v></c></row>")}});
+    const XlsxSheet s = ReadFirstSheet(path);
+    ASSERT_NE(s.cell(0, 0), nullptr);
+    EXPECT_TRUE(s.cell(0, 0)->formula);
+    EXPECT_EQ(s.cell(0, 0)->kind, XlsxCell::Kind::Empty);
+    EXPECT_TRUE(s.cell(0, 1)->formula);
+    EXPECT_EQ(s.number(0, 1), 2);
+    EXPECT_FALSE(s.cell(0, 2)->formula);
+
+    XlsxReadLimits small;
+    small.maxPartBytes = 100;
+    try {
+        ReadFirstSheet(path, small);
+        ADD_FAILURE() << "a part past the limit was read";
+    } catch (const XlsxError& e) {
+        EXPECT_TRUE(e.tooLarge());
+    }
+    small = {};
+    small.maxItems = 2;
+    EXPECT_THROW(ReadFirstSheet(path, small), XlsxError);
+
+    path = tempPath("damaged.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1"}});
+    try {
+        ReadFirstSheet(path);
+        ADD_FAILURE() << "a damaged sheet was read";
+    } catch (const XlsxError& e) {
+        EXPECT_FALSE(e.tooLarge());
+        EXPECT_TRUE(e.text().startsWith("工作表“")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("内容不完整，文件可能已损坏（第1行第")) << e.text().toStdString();
     }
 }

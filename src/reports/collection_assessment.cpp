@@ -42,7 +42,8 @@ QList<ReportItem> LoadEveryChargeItem(Db& db) {
 
 QList<ReportCode> LoadCurrentDepartments(Db& db) {
     QList<ReportCode> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 终止日期 IS NULL"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 终止日期 IS NULL "
+                                         "ORDER BY 职能部门编号 NULLS FIRST"));
     while (q.next()) out << ReportCode{TextOf(q.value(0)).trimmed(), TextOf(q.value(1))};
     return out;
 }

@@ -20,7 +20,7 @@ struct AssessmentRun {
 
 // Every charge item, ended ones included, in the table's order.
 QList<ReportItem> LoadEveryChargeItem(Db& db);
-// The current departments ("职能部门编号 职能部门名称"), in the table's order.
+// The current departments ("职能部门编号 职能部门名称"), by code.
 QList<ReportCode> LoadCurrentDepartments(Db& db);
 
 // Money as the assessment grids write it ("#.00"): two decimals, no digit before the point

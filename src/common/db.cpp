@@ -66,7 +66,8 @@ bool DbRetryableStatement(const QString& sql) {
 PGconn* DbPgHandle(QSqlDatabase& db) {
     if (!db.driver()) return nullptr;
     QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return nullptr;
+    // Qt names the handle's type by the struct behind the typedef ("pg_conn*").
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }
 

@@ -19,17 +19,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-namespace {
-template <typename W>
-W* ChargeNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-// A date of the range as typed: "yyyy/mm/dd" (or another form the one date parser reads).
-QDate ChargeDate(const QLineEdit* box) { return ParseDate(box->text()); }
-}  // namespace
-
 frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QStringLiteral("收费汇总"), parent) {
     resize(TwipsToPixels(14500), TwipsToPixels(8800));
     auto* root = new QVBoxLayout(this);
@@ -43,12 +32,12 @@ frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
         auto* column = new QVBoxLayout;
         auto* head = new QHBoxLayout;
         auto* label = new QLabel(captions[i], this);
-        Check1[i] = ChargeNamed(new QCheckBox(QStringLiteral("全部"), this), QStringLiteral("Check1_%1").arg(i));
+        Check1[i] = ReportNamed(new QCheckBox(QStringLiteral("全部"), this), QStringLiteral("Check1_%1").arg(i));
         head->addWidget(label);
         head->addStretch();
         head->addWidget(Check1[i]);
         column->addLayout(head);
-        *boxes[i] = ChargeNamed(new QListWidget(this), names[i]);
+        *boxes[i] = ReportNamed(new QListWidget(this), names[i]);
         (*boxes[i])->setMaximumHeight(TwipsToPixels(2200));
         label->setBuddy(*boxes[i]);
         column->addWidget(*boxes[i]);
@@ -57,10 +46,10 @@ frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
 
     auto* choices = new QGridLayout;
     root->addLayout(choices);
-    Text1[0] = ChargeNamed(new QLineEdit(this), QStringLiteral("Text1_0"));
-    Text1[1] = ChargeNamed(new QLineEdit(this), QStringLiteral("Text1_1"));
-    Combo2 = ChargeNamed(new QComboBox(this), QStringLiteral("Combo2"));
-    Combo3 = ChargeNamed(new QComboBox(this), QStringLiteral("Combo3"));
+    Text1[0] = ReportNamed(new QLineEdit(this), QStringLiteral("Text1_0"));
+    Text1[1] = ReportNamed(new QLineEdit(this), QStringLiteral("Text1_1"));
+    Combo2 = ReportNamed(new QComboBox(this), QStringLiteral("Combo2"));
+    Combo3 = ReportNamed(new QComboBox(this), QStringLiteral("Combo3"));
     auto* range = new QLabel(QStringLiteral("统计日期范围"), this);
     range->setBuddy(Text1[0]);
     choices->addWidget(range, 0, 0);
@@ -76,24 +65,18 @@ frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     choices->addWidget(cashier, 0, 6);
     choices->addWidget(Combo3, 0, 7);
     auto* buttons = new QHBoxLayout;
-    Command1 = ChargeNamed(new QPushButton(QStringLiteral("汇总确定"), this), QStringLiteral("Command1"));
-    Command2 = ChargeNamed(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("Command2"));
-    Command4 = ChargeNamed(new QPushButton(QStringLiteral("显示合计"), this), QStringLiteral("Command4"));
-    Command5 = ChargeNamed(new QPushButton(QStringLiteral("输出至Excel"), this), QStringLiteral("Command5"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("汇总确定"), this), QStringLiteral("Command1"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("Command2"));
+    Command4 = ReportNamed(new QPushButton(QStringLiteral("显示合计"), this), QStringLiteral("Command4"));
+    Command5 = ReportNamed(new QPushButton(QStringLiteral("输出至Excel"), this), QStringLiteral("Command5"));
     for (QPushButton* b : {Command1, Command2, Command4, Command5}) buttons->addWidget(b);
     buttons->addStretch();
     choices->addLayout(buttons, 1, 0, 1, 8);
 
-    Grid1 = ChargeNamed(new FlexGrid(this), QStringLiteral("Grid1"));
+    Grid1 = ReportGrid(this, QStringLiteral("Grid1"), kChargeSummaryFormat);
     QFont gridFont(QStringLiteral("宋体"));
     gridFont.setPointSizeF(9);
     Grid1->setFont(gridFont);
-    Grid1->setFixedRows(1);
-    Grid1->setFormatString(kChargeSummaryFormat);
-    Grid1->setFixedCols(1);
-    Grid1->setRows(1);
-    Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid1->setSelectionByRow(true);
     for (int c : {0, 1, 2}) Grid1->setMergeCol(c, true);
     root->addWidget(Grid1, 1);
 
@@ -103,7 +86,7 @@ frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     root->addWidget(status);
 
     // The totals panel floats over the screen and is dragged by the mouse.
-    Picture1 = ChargeNamed(new QFrame(this), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new QFrame(this), QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::Panel);
     Picture1->setFrameShadow(QFrame::Raised);
     Picture1->setAutoFillBackground(true);
@@ -111,14 +94,14 @@ frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     const QString totals[4] = {QStringLiteral("合计单据数"), QStringLiteral("合计收入旧租"), QStringLiteral("合计收入新租"),
                                QStringLiteral("合计收入")};
     for (int i = 0; i < 4; ++i) {
-        Label1[i] = ChargeNamed(new QLabel(totals[i], Picture1), QStringLiteral("Label1_%1").arg(i));
-        Text2[i] = ChargeNamed(new QLineEdit(QStringLiteral("0"), Picture1), QStringLiteral("Text2_%1").arg(i));
+        Label1[i] = ReportNamed(new QLabel(totals[i], Picture1), QStringLiteral("Label1_%1").arg(i));
+        Text2[i] = ReportNamed(new QLineEdit(QStringLiteral("0"), Picture1), QStringLiteral("Text2_%1").arg(i));
         Text2[i]->setReadOnly(true);
         Text2[i]->setAlignment(Qt::AlignRight);
         panel->addWidget(Label1[i], i, 0);
         panel->addWidget(Text2[i], i, 1);
     }
-    Command3 = ChargeNamed(new QPushButton(QStringLiteral("确定"), Picture1), QStringLiteral("Command3"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("确定"), Picture1), QStringLiteral("Command3"));
     panel->addWidget(Command3, 4, 1);
     Picture1->adjustSize();
     Picture1->move(TwipsToPixels(5000), TwipsToPixels(3000));
@@ -169,7 +152,8 @@ void frm收费汇总::Check1_Click(int index) {
 
 void frm收费汇总::Command1_Click() {
     if (runner()->running()) return;
-    const QDate from = ChargeDate(Text1[0]), to = ChargeDate(Text1[1]);
+    // The dates as typed: "yyyy/mm/dd" (or another form the one date parser reads).
+    const QDate from = ParseDate(Text1[0]->text()), to = ParseDate(Text1[1]->text());
     if (!from.isValid() || !to.isValid()) {
         MsgBox(QStringLiteral("日期非法"), kAppTitle);
         return;

@@ -169,12 +169,7 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
             out.push_back(std::move(r));
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const CollectionDetailRow& a, const CollectionDetailRow& b) {
-        if (int c = a.book.compare(b.book)) return c < 0;
-        if (int c = a.number.compare(b.number)) return c < 0;
-        if (int c = a.payer.compare(b.payer)) return c < 0;
-        return a.order < b.order;
-    });
+    SortByReceipt(out);
     return out;
 }
 

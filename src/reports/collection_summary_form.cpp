@@ -22,21 +22,10 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename W>
-W* SummaryNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
+// The summary's and the detail's grids centre their header and number cells.
 FlexGrid* SummaryGrid(QWidget* parent, const QString& name, const QString& format) {
-    auto* g = SummaryNamed(new FlexGrid(parent), name);
-    g->setFixedRows(1);
-    g->setFormatString(format);
-    g->setFixedCols(1);
+    FlexGrid* g = ReportGrid(parent, name, format);
     for (int c = 0; c < g->cols(); ++c) g->setFixedAlignment(c, FlexGrid::CenterCenter);
-    g->setRows(1);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionByRow(true);
     return g;
 }
 }  // namespace
@@ -50,34 +39,34 @@ frm收款汇总表::frm收款汇总表(Db& db, QWidget* parent) : ReportScreen(d
 
     auto* left = new QVBoxLayout;
     body->addLayout(left);
-    Frame1 = SummaryNamed(new QGroupBox(QStringLiteral("管理项目"), this), QStringLiteral("Frame1"));
+    Frame1 = ReportNamed(new QGroupBox(QStringLiteral("管理项目"), this), QStringLiteral("Frame1"));
     Frame1->setMaximumWidth(TwipsToPixels(4200));
     auto* choices = new QVBoxLayout(Frame1);
-    Check1 = SummaryNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check1"));
-    List1 = SummaryNamed(new QListWidget(Frame1), QStringLiteral("List1"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check1"));
+    List1 = ReportNamed(new QListWidget(Frame1), QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     choices->addWidget(Check1);
     choices->addWidget(List1, 1);
     auto* itemsHead = new QHBoxLayout;
     Label1[0] = Label1[1] = nullptr;
-    Label1[2] = SummaryNamed(new QLabel(QStringLiteral("收费项目"), Frame1), QStringLiteral("Label1_2"));
-    Check2 = SummaryNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check2"));
+    Label1[2] = ReportNamed(new QLabel(QStringLiteral("收费项目"), Frame1), QStringLiteral("Label1_2"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check2"));
     itemsHead->addWidget(Label1[2]);
     itemsHead->addStretch();
     itemsHead->addWidget(Check2);
     choices->addLayout(itemsHead);
-    TreeView1 = SummaryNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
+    TreeView1 = ReportNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     choices->addWidget(TreeView1, 2);
     left->addWidget(Frame1, 1);
 
-    Picture1 = SummaryNamed(new QWidget(this), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new QWidget(this), QStringLiteral("Picture1"));
     Picture1->setMaximumWidth(TwipsToPixels(4200));
     auto* run = new QGridLayout(Picture1);
-    Combo4 = SummaryNamed(new QComboBox(Picture1), QStringLiteral("Combo4"));
-    DTPicker1 = SummaryNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
-    DTPicker2 = SummaryNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker2"));
-    Combo2 = SummaryNamed(new QComboBox(Picture1), QStringLiteral("Combo2"));
+    Combo4 = ReportNamed(new QComboBox(Picture1), QStringLiteral("Combo4"));
+    DTPicker1 = ReportNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
+    DTPicker2 = ReportNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker2"));
+    Combo2 = ReportNamed(new QComboBox(Picture1), QStringLiteral("Combo2"));
     const std::pair<QString, QWidget*> rows[] = {{QStringLiteral("统计方式"), Combo4},
                                                  {QStringLiteral("收款日期"), DTPicker1},
                                                  {QStringLiteral("至"), DTPicker2},
@@ -95,24 +84,24 @@ frm收款汇总表::frm收款汇总表(Db& db, QWidget* parent) : ReportScreen(d
     body->addLayout(right, 1);
     auto* frameHolder = new QWidget(this);
     frames_ = new QStackedLayout(frameHolder);
-    Frame2 = SummaryNamed(new QGroupBox(QStringLiteral("收费汇总清单"), frameHolder), QStringLiteral("Frame2"));
+    Frame2 = ReportNamed(new QGroupBox(QStringLiteral("收费汇总清单"), frameHolder), QStringLiteral("Frame2"));
     auto* summary = new QVBoxLayout(Frame2);
     MSFlexGrid1 = SummaryGrid(Frame2, QStringLiteral("MSFlexGrid1"), kCollectionSummaryFormat);
     MSFlexGrid1->setColWidth(8, 0);
     MSFlexGrid1->installEventFilter(this);
     summary->addWidget(MSFlexGrid1);
-    Command2 = SummaryNamed(new QPushButton(QStringLiteral("…"), MSFlexGrid1->viewport()), QStringLiteral("Command2"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("…"), MSFlexGrid1->viewport()), QStringLiteral("Command2"));
     Command2->hide();
     frames_->addWidget(Frame2);
-    Frame3 = SummaryNamed(new QGroupBox(QStringLiteral("收费明细清单"), frameHolder), QStringLiteral("Frame3"));
+    Frame3 = ReportNamed(new QGroupBox(QStringLiteral("收费明细清单"), frameHolder), QStringLiteral("Frame3"));
     auto* detail = new QVBoxLayout(Frame3);
     MSFlexGrid2 = SummaryGrid(Frame3, QStringLiteral("MSFlexGrid2"), kCollectionDetailFormat);
     MSFlexGrid2->setColWidth(13, 0);
     detail->addWidget(MSFlexGrid2, 1);
     auto* detailButtons = new QHBoxLayout;
     detailButtons->addStretch();
-    Command4 = SummaryNamed(new QPushButton(QStringLiteral("输出EXCEL"), Frame3), QStringLiteral("Command4"));
-    Command3 = SummaryNamed(new QPushButton(QStringLiteral("关闭"), Frame3), QStringLiteral("Command3"));
+    Command4 = ReportNamed(new QPushButton(QStringLiteral("输出EXCEL"), Frame3), QStringLiteral("Command4"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("关闭"), Frame3), QStringLiteral("Command3"));
     detailButtons->addWidget(Command4);
     detailButtons->addWidget(Command3);
     detail->addLayout(detailButtons);
@@ -120,16 +109,16 @@ frm收款汇总表::frm收款汇总表(Db& db, QWidget* parent) : ReportScreen(d
     frames_->setCurrentWidget(Frame2);
     right->addWidget(frameHolder, 1);
 
-    Picture2 = SummaryNamed(new QWidget(this), QStringLiteral("Picture2"));
+    Picture2 = ReportNamed(new QWidget(this), QStringLiteral("Picture2"));
     auto* buttons = new QHBoxLayout(Picture2);
     const QString names[4] = {QStringLiteral("统计"), QStringLiteral("输出EXCEL"), QStringLiteral("退出"),
                               QStringLiteral("打印")};
     for (int i : {0, 1, 3}) {
-        Command1[i] = SummaryNamed(new QPushButton(names[i], Picture2), QStringLiteral("Command1_%1").arg(i));
+        Command1[i] = ReportNamed(new QPushButton(names[i], Picture2), QStringLiteral("Command1_%1").arg(i));
         buttons->addWidget(Command1[i]);
     }
     buttons->addStretch();
-    Command1[2] = SummaryNamed(new QPushButton(names[2], Picture2), QStringLiteral("Command1_2"));
+    Command1[2] = ReportNamed(new QPushButton(names[2], Picture2), QStringLiteral("Command1_2"));
     buttons->addWidget(Command1[2]);
     buttons->addSpacing(TwipsToPixels(300));
     right->addWidget(Picture2);

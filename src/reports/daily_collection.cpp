@@ -133,12 +133,7 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
         }
     }
     if (progress) progress->checkStop();
-    std::stable_sort(out.begin(), out.end(), [](const DailyCollectionRow& a, const DailyCollectionRow& b) {
-        if (int c = a.book.compare(b.book)) return c < 0;
-        if (int c = a.number.compare(b.number)) return c < 0;
-        if (int c = a.payer.compare(b.payer)) return c < 0;
-        return a.order < b.order;
-    });
+    SortByReceipt(out);
     return out;
 }
 

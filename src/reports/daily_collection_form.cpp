@@ -16,14 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-template <typename W>
-W* DailyNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
-
 frm收款日报表::frm收款日报表(Db& db, QWidget* parent) : ReportScreen(db, QStringLiteral("收款日报表"), parent) {
     resize(TwipsToPixels(15000), TwipsToPixels(9000));
     auto* root = new QVBoxLayout(this);
@@ -33,19 +25,19 @@ frm收款日报表::frm收款日报表(Db& db, QWidget* parent) : ReportScreen(d
 
     auto* left = new QVBoxLayout;
     body->addLayout(left);
-    Picture1[0] = DailyNamed(new QWidget(this), QStringLiteral("Picture1_0"));
+    Picture1[0] = ReportNamed(new QWidget(this), QStringLiteral("Picture1_0"));
     auto* filters = new QGridLayout(Picture1[0]);
     const QString captions[7] = {QStringLiteral("收款日期"), QStringLiteral("至"),     QStringLiteral("收费项目"),
                                  QStringLiteral("收款方式"), QStringLiteral("收款人"), QStringLiteral("统计范围"),
                                  QStringLiteral("管理项目")};
-    for (int i = 0; i < 7; ++i) Label1[i] = DailyNamed(new QLabel(captions[i], this), QStringLiteral("Label1_%1").arg(i));
-    Combo1 = DailyNamed(new QComboBox(Picture1[0]), QStringLiteral("Combo1"));
+    for (int i = 0; i < 7; ++i) Label1[i] = ReportNamed(new QLabel(captions[i], this), QStringLiteral("Label1_%1").arg(i));
+    Combo1 = ReportNamed(new QComboBox(Picture1[0]), QStringLiteral("Combo1"));
     Combo1->setMinimumWidth(TwipsToPixels(2500));
-    DTPicker1 = DailyNamed(new ReportDateEdit(Picture1[0]), QStringLiteral("DTPicker1"));
-    DTPicker2 = DailyNamed(new ReportDateEdit(Picture1[0]), QStringLiteral("DTPicker2"));
-    Combo2 = DailyNamed(new QComboBox(Picture1[0]), QStringLiteral("Combo2"));
-    Combo3 = DailyNamed(new QComboBox(Picture1[0]), QStringLiteral("Combo3"));
-    Combo4 = DailyNamed(new QComboBox(Picture1[0]), QStringLiteral("Combo4"));
+    DTPicker1 = ReportNamed(new ReportDateEdit(Picture1[0]), QStringLiteral("DTPicker1"));
+    DTPicker2 = ReportNamed(new ReportDateEdit(Picture1[0]), QStringLiteral("DTPicker2"));
+    Combo2 = ReportNamed(new QComboBox(Picture1[0]), QStringLiteral("Combo2"));
+    Combo3 = ReportNamed(new QComboBox(Picture1[0]), QStringLiteral("Combo3"));
+    Combo4 = ReportNamed(new QComboBox(Picture1[0]), QStringLiteral("Combo4"));
     const std::pair<QLabel*, QWidget*> rows[] = {{Label1[6], Combo1}, {Label1[0], DTPicker1}, {Label1[1], DTPicker2},
                                                  {Label1[3], Combo2}, {Label1[4], Combo3},    {Label1[5], Combo4}};
     int r = 0;
@@ -56,36 +48,31 @@ frm收款日报表::frm收款日报表(Db& db, QWidget* parent) : ReportScreen(d
     }
     left->addWidget(Picture1[0]);
 
-    Picture1[2] = DailyNamed(new QWidget(this), QStringLiteral("Picture1_2"));
+    Picture1[2] = ReportNamed(new QWidget(this), QStringLiteral("Picture1_2"));
     auto* items = new QVBoxLayout(Picture1[2]);
     auto* itemsHead = new QHBoxLayout;
-    Check2 = DailyNamed(new QCheckBox(QStringLiteral("全选"), Picture1[2]), QStringLiteral("Check2"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Picture1[2]), QStringLiteral("Check2"));
     itemsHead->addWidget(Label1[2]);
     itemsHead->addStretch();
     itemsHead->addWidget(Check2);
     items->addLayout(itemsHead);
-    TreeView1 = DailyNamed(new QTreeWidget(Picture1[2]), QStringLiteral("TreeView1"));
+    TreeView1 = ReportNamed(new QTreeWidget(Picture1[2]), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     items->addWidget(TreeView1, 1);
     left->addWidget(Picture1[2], 1);
 
     auto* right = new QVBoxLayout;
     body->addLayout(right, 1);
-    MSFlexGrid1 = DailyNamed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(kDailyCollectionFormat);
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(2);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1 = ReportGrid(this, QStringLiteral("MSFlexGrid1"), kDailyCollectionFormat);
+    MSFlexGrid1->setRows(2);  // the header and one empty row before the first run
     right->addWidget(MSFlexGrid1, 1);
-    Picture1[1] = DailyNamed(new QWidget(this), QStringLiteral("Picture1_1"));
+    Picture1[1] = ReportNamed(new QWidget(this), QStringLiteral("Picture1_1"));
     auto* buttons = new QHBoxLayout(Picture1[1]);
     const QString names[4] = {QStringLiteral("统计"), QStringLiteral("输出EXCEL"), QStringLiteral("退出"),
                               QStringLiteral("打印")};
     buttons->addStretch();
     for (int i : {0, 3, 1, 2}) {
-        Command1[i] = DailyNamed(new QPushButton(names[i], Picture1[1]), QStringLiteral("Command1_%1").arg(i));
+        Command1[i] = ReportNamed(new QPushButton(names[i], Picture1[1]), QStringLiteral("Command1_%1").arg(i));
         buttons->addWidget(Command1[i]);
     }
     right->addWidget(Picture1[1]);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <algorithm>
+#include <vector>
 
 class Db;
 struct ReportFilter;
@@ -51,6 +53,18 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
 
 // The names of the charge items by code (the current item's where a code has several rows).
 QHash<QString, QString> ItemNames(Db& db);
+
+// Orders listed rows by receipt book, receipt number and payer as text (rows without book,
+// the payments without receipt, first), a receipt's lines in the order they were written.
+template <class Row>
+void SortByReceipt(std::vector<Row>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (int c = a.book.compare(b.book)) return c < 0;
+        if (int c = a.number.compare(b.number)) return c < 0;
+        if (int c = a.payer.compare(b.payer)) return c < 0;
+        return a.order < b.order;
+    });
+}
 
 // Texts that repeat from row to row (items, clerks, days, receipts of several lines) kept as
 // one shared copy.

@@ -1,5 +1,6 @@
 #include "reports/report_screen.h"
 #include "common/clock.h"
+#include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
@@ -9,6 +10,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+
+FlexGrid* ReportGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols) {
+    auto* g = ReportNamed(new FlexGrid(parent), name);
+    g->setFixedRows(1);
+    g->setFormatString(format);
+    g->setFixedCols(fixedCols);
+    g->setRows(1);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionByRow(true);
+    return g;
+}
 
 ReportDateEdit::ReportDateEdit(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -24,16 +24,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-template <typename W>
-W* RoutineNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
-QDate RoutineDate(const QLineEdit* box) { return ParseDate(box->text()); }
-}  // namespace
-
 frm日常收费项目收款日报表::frm日常收费项目收款日报表(Db& db, QWidget* parent)
     : ReportScreen(db, QStringLiteral("日常收费项目收款日报表"), parent) {
     resize(TwipsToPixels(15000), TwipsToPixels(9500));
@@ -44,16 +34,16 @@ frm日常收费项目收款日报表::frm日常收费项目收款日报表(Db& d
 
     auto* left = new QVBoxLayout;
     body->addLayout(left);
-    Frame5 = RoutineNamed(new QGroupBox(QStringLiteral("选择项目"), this), QStringLiteral("Frame5"));
+    Frame5 = ReportNamed(new QGroupBox(QStringLiteral("选择项目"), this), QStringLiteral("Frame5"));
     auto* office = new QVBoxLayout(Frame5);
-    Combo1 = RoutineNamed(new QComboBox(Frame5), QStringLiteral("Combo1"));
+    Combo1 = ReportNamed(new QComboBox(Frame5), QStringLiteral("Combo1"));
     office->addWidget(Combo1);
     left->addWidget(Frame5);
-    Frame1 = RoutineNamed(new QGroupBox(QStringLiteral("选择楼、单元、室"), this), QStringLiteral("Frame1"));
+    Frame1 = ReportNamed(new QGroupBox(QStringLiteral("选择楼、单元、室"), this), QStringLiteral("Frame1"));
     Frame1->setMinimumWidth(TwipsToPixels(3600));
     auto* tree = new QVBoxLayout(Frame1);
-    Check1 = RoutineNamed(new QCheckBox(QStringLiteral("全部楼"), Frame1), QStringLiteral("Check1"));
-    TreeView1 = RoutineNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("全部楼"), Frame1), QStringLiteral("Check1"));
+    TreeView1 = ReportNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     tree->addWidget(Check1);
     tree->addWidget(TreeView1, 1);
@@ -63,29 +53,29 @@ frm日常收费项目收款日报表::frm日常收费项目收款日报表(Db& d
     body->addLayout(right, 1);
     auto* choices = new QHBoxLayout;
     right->addLayout(choices);
-    Frame4 = RoutineNamed(new QGroupBox(QStringLiteral("选择房屋性质"), this), QStringLiteral("Frame4"));
+    Frame4 = ReportNamed(new QGroupBox(QStringLiteral("选择房屋性质"), this), QStringLiteral("Frame4"));
     auto* natures = new QVBoxLayout(Frame4);
-    Check4 = RoutineNamed(new QCheckBox(QStringLiteral("全部"), Frame4), QStringLiteral("Check4"));
-    List1 = RoutineNamed(new QListWidget(Frame4), QStringLiteral("List1"));
+    Check4 = ReportNamed(new QCheckBox(QStringLiteral("全部"), Frame4), QStringLiteral("Check4"));
+    List1 = ReportNamed(new QListWidget(Frame4), QStringLiteral("List1"));
     natures->addWidget(Check4);
     natures->addWidget(List1);
-    Frame2 = RoutineNamed(new QGroupBox(QStringLiteral("选择收费项目"), this), QStringLiteral("Frame2"));
+    Frame2 = ReportNamed(new QGroupBox(QStringLiteral("选择收费项目"), this), QStringLiteral("Frame2"));
     auto* items = new QVBoxLayout(Frame2);
-    Check2 = RoutineNamed(new QCheckBox(QStringLiteral("全部"), Frame2), QStringLiteral("Check2"));
-    List2 = RoutineNamed(new QListWidget(Frame2), QStringLiteral("List2"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("全部"), Frame2), QStringLiteral("Check2"));
+    List2 = ReportNamed(new QListWidget(Frame2), QStringLiteral("List2"));
     items->addWidget(Check2);
     items->addWidget(List2);
     for (QListWidget* l : {List1, List2}) l->setMaximumHeight(TwipsToPixels(1800));
     choices->addWidget(Frame4, 1);
     choices->addWidget(Frame2, 1);
-    Frame3 = RoutineNamed(new QGroupBox(this), QStringLiteral("Frame3"));
+    Frame3 = ReportNamed(new QGroupBox(this), QStringLiteral("Frame3"));
     auto* run = new QGridLayout(Frame3);
-    DTPicker1 = RoutineNamed(new QLineEdit(Frame3), QStringLiteral("DTPicker1"));
-    DTPicker2 = RoutineNamed(new QLineEdit(Frame3), QStringLiteral("DTPicker2"));
-    Combo2 = RoutineNamed(new QComboBox(Frame3), QStringLiteral("Combo2"));
-    Combo3 = RoutineNamed(new QComboBox(Frame3), QStringLiteral("Combo3"));
-    Command1 = RoutineNamed(new QPushButton(QStringLiteral("统计"), Frame3), QStringLiteral("Command1"));
-    Command3 = RoutineNamed(new QPushButton(QStringLiteral("输出到Excel"), Frame3), QStringLiteral("Command3"));
+    DTPicker1 = ReportNamed(new QLineEdit(Frame3), QStringLiteral("DTPicker1"));
+    DTPicker2 = ReportNamed(new QLineEdit(Frame3), QStringLiteral("DTPicker2"));
+    Combo2 = ReportNamed(new QComboBox(Frame3), QStringLiteral("Combo2"));
+    Combo3 = ReportNamed(new QComboBox(Frame3), QStringLiteral("Combo3"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("统计"), Frame3), QStringLiteral("Command1"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("输出到Excel"), Frame3), QStringLiteral("Command3"));
     auto* dates = new QLabel(QStringLiteral("收款日期"), Frame3);
     dates->setBuddy(DTPicker1);
     run->addWidget(dates, 0, 0);
@@ -104,13 +94,7 @@ frm日常收费项目收款日报表::frm日常收费项目收款日报表(Db& d
     run->addWidget(Command3, 1, 4);
     choices->addWidget(Frame3, 1);
 
-    MSFlexGrid1 = RoutineNamed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(kRoutineItemsFormat);
-    MSFlexGrid1->setFixedCols(3);
-    MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1 = ReportGrid(this, QStringLiteral("MSFlexGrid1"), kRoutineItemsFormat, 3);
     right->addWidget(MSFlexGrid1, 1);
     QLabel* panel[1];
     root->addWidget(makePlainStatusBar(panel, 1, {1}));
@@ -217,12 +201,12 @@ void frm日常收费项目收款日报表::Command1_Click() {
         return;
     }
     for (QLineEdit* box : {DTPicker1, DTPicker2})
-        if (!RoutineDate(box).isValid()) {
+        if (!ParseDate(box->text()).isValid()) {
             MsgBox(QStringLiteral("输入正确的日期！"));
             box->setFocus();
             return;
         }
-    const QDate from = RoutineDate(DTPicker1), to = RoutineDate(DTPicker2);
+    const QDate from = ParseDate(DTPicker1->text()), to = ParseDate(DTPicker2->text());
     auto refuse = [this](const QString& text) {
         MsgBox(text, QStringLiteral("系统提示"), MsgIcon::Information);
         DTPicker2->setFocus();

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/report_frame.h"
 #include "support/db_fixture.h"
 
 // A small estate with a month of collections, for checking every collection report against
@@ -24,3 +25,16 @@ CollectionEstate BuildCollectionEstate(Db& db);
 
 // The receipt of a line with a tax left Null.
 void SetLineTaxNull(Db& db, const QString& book, const QString& number, const QString& itemCode);
+
+// The fixture's January 2024 as a run of the user of D01: the offices, the items 01 to 03,
+// every payment method, the counting option.
+template <class Run>
+Run JanuaryRun(QList<ReportCode> offices, int option = 0) {
+    Run run;
+    run.offices = std::move(offices);
+    run.items = ReportFilter::Of({"01", "02", "03"});
+    run.dates = {QDate(2024, 1, 1), QDate(2024, 1, 31)};
+    run.option = option;
+    run.deptCode = "D01";
+    return run;
+}

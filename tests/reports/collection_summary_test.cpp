@@ -28,13 +28,7 @@ protected:
         BuildCollectionEstate(db());
     }
     static CollectionSummaryRun january(QList<ReportCode> offices, int option = 0) {
-        CollectionSummaryRun run;
-        run.offices = std::move(offices);
-        run.items = ReportFilter::Of({"01", "02", "03"});
-        run.dates = {QDate(2024, 1, 1), QDate(2024, 1, 31)};
-        run.option = option;
-        run.deptCode = "D01";
-        return run;
+        return JanuaryRun<CollectionSummaryRun>(std::move(offices), option);
     }
     static QStringList shown(const CollectionSummaryRow& r) {
         return {r.office.code, r.category, r.itemName, r.amount.toString(2), r.tax().toString(2), r.income.toString(2)};

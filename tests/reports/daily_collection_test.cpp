@@ -26,14 +26,8 @@ protected:
         LoginAs("1001", "D01");
         estate = BuildCollectionEstate(db());
     }
-    DailyCollectionRun january(int option = 0) const {
-        DailyCollectionRun run;
-        run.offices = {{"01", "东城管理处"}};
-        run.items = ReportFilter::Of({"01", "02", "03"});
-        run.dates = {QDate(2024, 1, 1), QDate(2024, 1, 31)};
-        run.option = option;
-        run.deptCode = "D01";
-        return run;
+    static DailyCollectionRun january(int option = 0) {
+        return JanuaryRun<DailyCollectionRun>({{"01", "东城管理处"}}, option);
     }
     static QStringList shown(const DailyCollectionRow& r) {
         return {r.book,   r.number, r.payer, r.address, r.item, r.summary, r.amount ? r.amount->toString(2) : "",

@@ -17,21 +17,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-template <typename W>
-W* AssessmentNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
-
 frm考核统计::frm考核统计(Db& db, QWidget* parent) : ReportScreen(db, QStringLiteral("考核统计"), parent) {
     resize(TwipsToPixels(15000), TwipsToPixels(8600));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     auto* head = new QHBoxLayout;
-    Label1 = AssessmentNamed(new QLabel(QStringLiteral("考核统计部门"), this), QStringLiteral("Label1"));
-    Combo1 = AssessmentNamed(new QComboBox(this), QStringLiteral("Combo1"));
+    Label1 = ReportNamed(new QLabel(QStringLiteral("考核统计部门"), this), QStringLiteral("Label1"));
+    Combo1 = ReportNamed(new QComboBox(this), QStringLiteral("Combo1"));
     Combo1->setMinimumWidth(TwipsToPixels(3000));
     Label1->setBuddy(Combo1);
     head->addWidget(Label1);
@@ -41,31 +33,32 @@ frm考核统计::frm考核统计(Db& db, QWidget* parent) : ReportScreen(db, QSt
 
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
-    SSTab1 = AssessmentNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
-    MSFlexGrid2 = AssessmentNamed(new FlexGrid(SSTab1), QStringLiteral("MSFlexGrid2"));
-    MSFlexGrid1 = AssessmentNamed(new FlexGrid(SSTab1), QStringLiteral("MSFlexGrid1"));
+    SSTab1 = ReportNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
+    MSFlexGrid2 = ReportNamed(new FlexGrid(SSTab1), QStringLiteral("MSFlexGrid2"));
+    MSFlexGrid1 = ReportGrid(SSTab1, QStringLiteral("MSFlexGrid1"), ActualFormat());
+    MSFlexGrid1->setRows(2);
     SSTab1->addTab(MSFlexGrid2, QStringLiteral("预收"));
     SSTab1->addTab(MSFlexGrid1, QStringLiteral("实收"));
     body->addWidget(SSTab1, 1);
 
     auto* side = new QVBoxLayout;
-    Frame1[1] = AssessmentNamed(new QGroupBox(QStringLiteral("收费项目"), this), QStringLiteral("Frame1_1"));
+    Frame1[1] = ReportNamed(new QGroupBox(QStringLiteral("收费项目"), this), QStringLiteral("Frame1_1"));
     auto* items = new QVBoxLayout(Frame1[1]);
-    Check3 = AssessmentNamed(new QCheckBox(QStringLiteral("全选"), Frame1[1]), QStringLiteral("Check3"));
-    Combo2 = AssessmentNamed(new QListWidget(Frame1[1]), QStringLiteral("Combo2"));
+    Check3 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Frame1[1]), QStringLiteral("Check3"));
+    Combo2 = ReportNamed(new QListWidget(Frame1[1]), QStringLiteral("Combo2"));
     items->addWidget(Check3);
     items->addWidget(Combo2, 1);
     side->addWidget(Frame1[1], 1);
-    Picture1 = AssessmentNamed(new QWidget(this), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new QWidget(this), QStringLiteral("Picture1"));
     auto* run = new QVBoxLayout(Picture1);
-    Frame1[0] = AssessmentNamed(new QGroupBox(QStringLiteral("统计年月范围"), Picture1), QStringLiteral("Frame1_0"));
+    Frame1[0] = ReportNamed(new QGroupBox(QStringLiteral("统计年月范围"), Picture1), QStringLiteral("Frame1_0"));
     auto* monthBox = new QHBoxLayout(Frame1[0]);
-    Text1 = AssessmentNamed(new QLineEdit(Frame1[0]), QStringLiteral("Text1"));
+    Text1 = ReportNamed(new QLineEdit(Frame1[0]), QStringLiteral("Text1"));
     Text1->setMaxLength(7);
     monthBox->addWidget(Text1);
     run->addWidget(Frame1[0]);
-    Command1 = AssessmentNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
-    Command2 = AssessmentNamed(new QPushButton(QStringLiteral("输出Excel"), Picture1), QStringLiteral("Command2"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("输出Excel"), Picture1), QStringLiteral("Command2"));
     run->addWidget(Command1);
     run->addWidget(Command2);
     side->addWidget(Picture1);
@@ -81,14 +74,8 @@ frm考核统计::frm考核统计(Db& db, QWidget* parent) : ReportScreen(db, QSt
         MSFlexGrid2->setColAlignment(c, c == 0 ? FlexGrid::CenterCenter : FlexGrid::RightCenter);
         MSFlexGrid2->setColWidth(c, c == 0 ? 1100 : 1000);
     }
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(ActualFormat());
-    MSFlexGrid1->setFixedCols(1);
-    MSFlexGrid1->setRows(2);
-    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2}) {
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setSelectionByRow(true);
-    }
+    MSFlexGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid2->setSelectionByRow(true);
 
     QWidget* order[] = {Combo1, SSTab1, Check3, Combo2, Text1, Command1, Command2, stopButton(), MSFlexGrid2, MSFlexGrid1};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);

@@ -32,12 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename W>
-W* HousingNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-
 const QColor kTickedBack(192, 234, 254), kTickedText(110, 110, 110);
 
 // Calls the screen on a mouse button going down (Grid1) or up (Grid2), and on the
@@ -136,36 +130,36 @@ Frm房产汇总::Frm房产汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(QStringLiteral("管理处及门牌"), this));
     head->addStretch();
-    Check1 = HousingNamed(new QCheckBox(QStringLiteral("选择全部管理处"), this), QStringLiteral("Check1"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("选择全部管理处"), this), QStringLiteral("Check1"));
     head->addWidget(Check1);
     left->addLayout(head);
-    TreeView1 = HousingNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    TreeView1 = ReportNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMinimumWidth(TwipsToPixels(3825));
     left->addWidget(TreeView1, 1);
     auto* under = new QHBoxLayout;
-    Frame2 = HousingNamed(new QGroupBox(this), QStringLiteral("Frame2"));
+    Frame2 = ReportNamed(new QGroupBox(this), QStringLiteral("Frame2"));
     auto* options = new QVBoxLayout(Frame2);
     const QString captions[3] = {QStringLiteral("按建筑面积"), QStringLiteral("按单元"), QStringLiteral("全部")};
-    for (int i = 0; i < 3; ++i) Option2[i] = HousingNamed(new QRadioButton(captions[i], Frame2), QStringLiteral("Option2_%1").arg(i));
+    for (int i = 0; i < 3; ++i) Option2[i] = ReportNamed(new QRadioButton(captions[i], Frame2), QStringLiteral("Option2_%1").arg(i));
     for (int i : {2, 0, 1}) options->addWidget(Option2[i]);
     Option2[2]->setChecked(true);
     under->addWidget(Frame2);
     auto* dateColumn = new QVBoxLayout;
     auto* dateLabel = new QLabel(QStringLiteral("统计截止日期"), this);
     dateColumn->addWidget(dateLabel);
-    for (int i = 0; i < 2; ++i) Text1[i] = HousingNamed(new QLineEdit(this), QStringLiteral("Text1_%1").arg(i));
+    for (int i = 0; i < 2; ++i) Text1[i] = ReportNamed(new QLineEdit(this), QStringLiteral("Text1_%1").arg(i));
     Text1[1]->hide();
     dateLabel->setBuddy(Text1[0]);
     dateColumn->addWidget(Text1[0]);
-    Command2 = HousingNamed(new QPushButton(QStringLiteral("统计确定"), this), QStringLiteral("Command2"));
-    Command3 = HousingNamed(new QPushButton(QStringLiteral("打印数据"), this), QStringLiteral("Command3"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("统计确定"), this), QStringLiteral("Command2"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("打印数据"), this), QStringLiteral("Command3"));
     dateColumn->addWidget(Command2);
     dateColumn->addWidget(Command3);
     under->addLayout(dateColumn);
     left->addLayout(under);
 
-    Picture1 = HousingNamed(new QWidget(this), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new QWidget(this), QStringLiteral("Picture1"));
     QFont songTi(kSongTi);
     songTi.setPointSizeF(10.5);
     Picture1->setFont(songTi);
@@ -175,17 +169,18 @@ Frm房产汇总::Frm房产汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     strip->setFrameShape(QFrame::Panel);
     right->addWidget(strip);
     Stack = new QStackedWidget(Picture1);
-    Grid1 = HousingNamed(new FlexGrid(Stack), QStringLiteral("Grid1"));
-    Frame1 = HousingNamed(new QWidget(Stack), QStringLiteral("Frame1"));
+    Grid1 = ReportGrid(Stack, QStringLiteral("Grid1"), kPropertyGrid1Format);
+    Frame1 = ReportNamed(new QWidget(Stack), QStringLiteral("Frame1"));
     auto* chartColumn = new QVBoxLayout(Frame1);
-    Label3 = HousingNamed(new QLabel(Frame1), QStringLiteral("Label3"));
+    Label3 = ReportNamed(new QLabel(Frame1), QStringLiteral("Label3"));
     QFont bold = Label3->font();
     bold.setBold(true);
     bold.setPointSize(12);
     Label3->setFont(bold);
     Label3->setAlignment(Qt::AlignCenter);
     Chart = new PropertyChart(Frame1);
-    Grid2 = HousingNamed(new FlexGrid(Frame1), QStringLiteral("Grid2"));
+    // Until the first run Grid2 shows the area header with four blanks at its end.
+    Grid2 = ReportGrid(Frame1, QStringLiteral("Grid2"), kPropertyAreaFormat + QStringLiteral("   "));
     chartColumn->addWidget(Label3);
     chartColumn->addWidget(Chart);
     chartColumn->addWidget(Grid2, 1);
@@ -199,16 +194,7 @@ Frm房产汇总::Frm房产汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     right->addLayout(progress);
     body->addWidget(Picture1, 1);
 
-    for (FlexGrid* g : {Grid1, Grid2}) {
-        g->setFixedRows(1);
-        g->setFixedCols(1);
-        g->setRows(1);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setSelectionByRow(true);
-    }
-    Grid1->setFormatString(kPropertyGrid1Format);
-    Grid2->setFormatString(kPropertyAreaFormat + QStringLiteral("   "));
-    auto* status = HousingNamed(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    auto* status = ReportNamed(new QStatusBar(this), QStringLiteral("StatusBar1"));
     status->setSizeGripEnabled(false);
     StatusPanel[0] = new QLabel(status);
     status->addWidget(StatusPanel[0], 1);

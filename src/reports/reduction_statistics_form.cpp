@@ -18,41 +18,33 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-template <typename W>
-W* ReductionNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
-
 frmrpt减免情况统计::frmrpt减免情况统计(Db& db, QWidget* parent) : ReportScreen(db, QStringLiteral("减免情况统计"), parent) {
     resize(TwipsToPixels(13000), TwipsToPixels(8000));
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
-    Frame1 = ReductionNamed(new QGroupBox(QStringLiteral("管理项目"), this), QStringLiteral("Frame1"));
+    Frame1 = ReportNamed(new QGroupBox(QStringLiteral("管理项目"), this), QStringLiteral("Frame1"));
     Frame1->setMinimumWidth(TwipsToPixels(3435));
     auto* left = new QVBoxLayout(Frame1);
-    Combo1 = ReductionNamed(new QComboBox(Frame1), QStringLiteral("Combo1"));
+    Combo1 = ReportNamed(new QComboBox(Frame1), QStringLiteral("Combo1"));
     left->addWidget(Combo1);
     auto* itemsHead = new QHBoxLayout;
-    Label3 = ReductionNamed(new QLabel(QStringLiteral("收费项目"), Frame1), QStringLiteral("Label3"));
-    Check2 = ReductionNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check2"));
+    Label3 = ReportNamed(new QLabel(QStringLiteral("收费项目"), Frame1), QStringLiteral("Label3"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check2"));
     itemsHead->addWidget(Label3);
     itemsHead->addStretch();
     itemsHead->addWidget(Check2);
     left->addLayout(itemsHead);
-    TreeView1 = ReductionNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
+    TreeView1 = ReportNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     left->addWidget(TreeView1, 1);
-    Picture1 = ReductionNamed(new QWidget(Frame1), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new QWidget(Frame1), QStringLiteral("Picture1"));
     auto* choices = new QGridLayout(Picture1);
     const QString captions[4] = {QStringLiteral("收款截止日期"), QString(), QString(), QStringLiteral("应收截止年月")};
-    for (int i = 0; i < 4; ++i) Label1[i] = ReductionNamed(new QLabel(captions[i], Picture1), QStringLiteral("Label1_%1").arg(i));
-    DTPicker1 = ReductionNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
-    DTPicker2 = ReductionNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker2"));
+    for (int i = 0; i < 4; ++i) Label1[i] = ReportNamed(new QLabel(captions[i], Picture1), QStringLiteral("Label1_%1").arg(i));
+    DTPicker1 = ReportNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
+    DTPicker2 = ReportNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker2"));
     DTPicker2->setDisplayFormat(QStringLiteral("yyyyMM"));
     Label1[0]->setBuddy(DTPicker1);
     Label1[3]->setBuddy(DTPicker2);
@@ -60,9 +52,9 @@ frmrpt减免情况统计::frmrpt减免情况统计(Db& db, QWidget* parent) : Re
     choices->addWidget(DTPicker1, 0, 1);
     choices->addWidget(Label1[3], 1, 0);
     choices->addWidget(DTPicker2, 1, 1);
-    Command1 = ReductionNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
-    Command2 = ReductionNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
-    Command3 = ReductionNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {Command1, Command2, Command3}) buttons->addWidget(b);
     choices->addLayout(buttons, 2, 0, 1, 2);
@@ -70,18 +62,14 @@ frmrpt减免情况统计::frmrpt减免情况统计(Db& db, QWidget* parent) : Re
     body->addWidget(Frame1);
 
     auto* right = new QVBoxLayout;
-    Label2 = ReductionNamed(new QLabel(QStringLiteral("应收帐款减免情况表"), this), QStringLiteral("Label2"));
+    Label2 = ReportNamed(new QLabel(QStringLiteral("应收帐款减免情况表"), this), QStringLiteral("Label2"));
     QFont heiTi(QStringLiteral("黑体"));
     heiTi.setPointSizeF(10.5);
     Label2->setFont(heiTi);
     Label2->setAlignment(Qt::AlignCenter);
     right->addWidget(Label2);
-    MSFlexGrid1 = ReductionNamed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(QStringLiteral("<序|地址    |业主|建筑面积|月应收|"));
-    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1 = ReportGrid(this, QStringLiteral("MSFlexGrid1"), QStringLiteral("<序|地址    |业主|建筑面积|月应收|"));
     MSFlexGrid1->setRows(2);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     right->addWidget(MSFlexGrid1, 1);
     body->addLayout(right, 1);
     root->addWidget(makeStatusBar(StatusPanel));

@@ -19,43 +19,35 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-template <typename W>
-W* ResidentNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
-
 frm住户台帐::frm住户台帐(Db& db, QWidget* parent) : ReportScreen(db, QStringLiteral("住户台帐"), parent) {
     resize(TwipsToPixels(8400), TwipsToPixels(6600));
     auto* root = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
     auto* left = new QVBoxLayout;
-    TreeView1 = ResidentNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    TreeView1 = ReportNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMinimumWidth(TwipsToPixels(3800));
     left->addWidget(TreeView1, 1);
-    Check4 = ResidentNamed(new QCheckBox(QStringLiteral("选择全部"), this), QStringLiteral("Check4"));
+    Check4 = ReportNamed(new QCheckBox(QStringLiteral("选择全部"), this), QStringLiteral("Check4"));
     left->addWidget(Check4);
     body->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    Frame2 = ResidentNamed(new QGroupBox(QStringLiteral("统计方法"), this), QStringLiteral("Frame2"));
+    Frame2 = ReportNamed(new QGroupBox(QStringLiteral("统计方法"), this), QStringLiteral("Frame2"));
     auto* filters = new QVBoxLayout(Frame2);
-    Check1 = ResidentNamed(new QCheckBox(QStringLiteral("选择房屋性质"), Frame2), QStringLiteral("Check1"));
-    Combo2 = ResidentNamed(new QComboBox(Frame2), QStringLiteral("Combo2"));
-    Check2 = ResidentNamed(new QCheckBox(QStringLiteral("按进户日期"), Frame2), QStringLiteral("Check2"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("选择房屋性质"), Frame2), QStringLiteral("Check1"));
+    Combo2 = ReportNamed(new QComboBox(Frame2), QStringLiteral("Combo2"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("按进户日期"), Frame2), QStringLiteral("Check2"));
     auto* dates = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
-        MaskedEdit1[i] = ResidentNamed(new QLineEdit(Frame2), QStringLiteral("MaskedEdit1_%1").arg(i));
+        MaskedEdit1[i] = ReportNamed(new QLineEdit(Frame2), QStringLiteral("MaskedEdit1_%1").arg(i));
         MaskedEdit1[i]->setInputMask(QStringLiteral("9999-99-99;_"));
         SelectAllOnFocus(MaskedEdit1[i]);
         dates->addWidget(MaskedEdit1[i]);
     }
-    Check3 = ResidentNamed(new QCheckBox(QStringLiteral("按合同单位"), Frame2), QStringLiteral("Check3"));
-    Text1 = ResidentNamed(new QLineEdit(Frame2), QStringLiteral("Text1"));
+    Check3 = ReportNamed(new QCheckBox(QStringLiteral("按合同单位"), Frame2), QStringLiteral("Check3"));
+    Text1 = ReportNamed(new QLineEdit(Frame2), QStringLiteral("Text1"));
     SelectAllOnFocus(Text1);
     filters->addWidget(Check1);
     filters->addWidget(Combo2);
@@ -64,9 +56,9 @@ frm住户台帐::frm住户台帐(Db& db, QWidget* parent) : ReportScreen(db, QSt
     filters->addWidget(Check3);
     filters->addWidget(Text1);
     right->addWidget(Frame2);
-    Command1 = ResidentNamed(new QPushButton(QStringLiteral("住户台帐打印"), this), QStringLiteral("Command1"));
-    Command3 = ResidentNamed(new QPushButton(QStringLiteral("楼室信息打印"), this), QStringLiteral("Command3"));
-    Command2 = ResidentNamed(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Command2"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("住户台帐打印"), this), QStringLiteral("Command1"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("楼室信息打印"), this), QStringLiteral("Command3"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("退出"), this), QStringLiteral("Command2"));
     for (QPushButton* b : {Command1, Command3, Command2}) right->addWidget(b);
     right->addStretch();
     auto* progress = new QHBoxLayout;
@@ -74,7 +66,7 @@ frm住户台帐::frm住户台帐(Db& db, QWidget* parent) : ReportScreen(db, QSt
     progress->addWidget(stopButton());
     right->addLayout(progress);
     body->addLayout(right);
-    Report1 = ResidentNamed(new FlexGrid(this), QStringLiteral("Report1"));
+    Report1 = ReportNamed(new FlexGrid(this), QStringLiteral("Report1"));
     Report1->hide();
     for (QWidget* w : {static_cast<QWidget*>(Combo2), static_cast<QWidget*>(MaskedEdit1[0]),
                        static_cast<QWidget*>(MaskedEdit1[1]), static_cast<QWidget*>(Text1)})

@@ -9,6 +9,7 @@
 #include "common/ui_services.h"
 #include "reports/estate_report_tree.h"
 #include "reports/report_frame.h"
+#include "reports/report_screen.h"
 #include "reports/room_ledger.h"
 #include "standards/graded_tree_widget.h"
 #include <QAction>
@@ -29,11 +30,6 @@ namespace {
 // The name report titles begin with; nothing in the program sets one.
 const QString kReportUnitName;
 
-template <typename W>
-W* LedgerNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 }  // namespace
 
 frm楼室台帐::frm楼室台帐(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
@@ -43,26 +39,26 @@ frm楼室台帐::frm楼室台帐(Db& db, QWidget* parent) : QWidget(parent), db_
     root->setContentsMargins(0, 0, 0, 0);
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
-    Frame2 = LedgerNamed(new QGroupBox(QStringLiteral("选择门牌"), this), QStringLiteral("Frame2"));
+    Frame2 = ReportNamed(new QGroupBox(QStringLiteral("选择门牌"), this), QStringLiteral("Frame2"));
     auto* treeBox = new QVBoxLayout(Frame2);
-    TreeView1 = LedgerNamed(new QTreeWidget(Frame2), QStringLiteral("TreeView1"));
+    TreeView1 = ReportNamed(new QTreeWidget(Frame2), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMinimumWidth(TwipsToPixels(3300));
     treeBox->addWidget(TreeView1);
     body->addWidget(Frame2);
 
-    SSTab1 = LedgerNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
+    SSTab1 = ReportNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
     auto* page = new QWidget(SSTab1);
     auto* pageBox = new QVBoxLayout(page);
-    Grid2 = LedgerNamed(new FlexGrid(page), QStringLiteral("Grid2"));
+    Grid2 = ReportNamed(new FlexGrid(page), QStringLiteral("Grid2"));
     QFont songTi(kSongTi);
     songTi.setPointSize(9);
     Grid2->setFont(songTi);
     pageBox->addWidget(Grid2, 1);
     auto* buttons = new QHBoxLayout;
-    Check1 = LedgerNamed(new QCheckBox(QStringLiteral("启动Excel"), page), QStringLiteral("Check1"));
-    Command1 = LedgerNamed(new QPushButton(QStringLiteral("输出至Excel"), page), QStringLiteral("Command1"));
-    Command3D2 = LedgerNamed(new QPushButton(QStringLiteral("打印(&P)"), page), QStringLiteral("Command3D2"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("启动Excel"), page), QStringLiteral("Check1"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("输出至Excel"), page), QStringLiteral("Command1"));
+    Command3D2 = ReportNamed(new QPushButton(QStringLiteral("打印(&P)"), page), QStringLiteral("Command3D2"));
     buttons->addWidget(Check1);
     buttons->addStretch();
     buttons->addWidget(Command1);
@@ -70,7 +66,7 @@ frm楼室台帐::frm楼室台帐(Db& db, QWidget* parent) : QWidget(parent), db_
     pageBox->addLayout(buttons);
     SSTab1->addTab(page, QStringLiteral("台帐输出"));
     body->addWidget(SSTab1, 1);
-    StatusBar1 = LedgerNamed(new QStatusBar(this), QStringLiteral("StatusBar1"));
+    StatusBar1 = ReportNamed(new QStatusBar(this), QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     root->addWidget(StatusBar1);
 

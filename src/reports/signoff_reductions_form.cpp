@@ -15,14 +15,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-template <typename W>
-W* SignoffNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
-
 frm签报情况统计::frm签报情况统计(Db& db, QWidget* parent) : ReportScreen(db, QStringLiteral("签报情况统计"), parent) {
     resize(TwipsToPixels(15000), TwipsToPixels(9000));
     auto* root = new QVBoxLayout(this);
@@ -30,25 +22,25 @@ frm签报情况统计::frm签报情况统计(Db& db, QWidget* parent) : ReportSc
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
 
-    Frame1 = SignoffNamed(new QGroupBox(QStringLiteral("选择管理项目"), this), QStringLiteral("Frame1"));
+    Frame1 = ReportNamed(new QGroupBox(QStringLiteral("选择管理项目"), this), QStringLiteral("Frame1"));
     Frame1->setMinimumWidth(TwipsToPixels(3435));
     auto* left = new QVBoxLayout(Frame1);
-    Check1 = SignoffNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check1"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check1"));
     left->addWidget(Check1, 0, Qt::AlignRight);
-    List1 = SignoffNamed(new QListWidget(Frame1), QStringLiteral("List1"));
+    List1 = ReportNamed(new QListWidget(Frame1), QStringLiteral("List1"));
     left->addWidget(List1, 1);
-    Picture1 = SignoffNamed(new QWidget(Frame1), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new QWidget(Frame1), QStringLiteral("Picture1"));
     auto* choices = new QGridLayout(Picture1);
     const QString captions[5] = {QStringLiteral("减免日期"), QString(), QString(), QString(), QStringLiteral("减免性质")};
-    for (int i = 0; i < 5; ++i) Label1[i] = SignoffNamed(new QLabel(captions[i], Picture1), QStringLiteral("Label1_%1").arg(i));
-    List2 = SignoffNamed(new QListWidget(Picture1), QStringLiteral("List2"));
-    Check2 = SignoffNamed(new QCheckBox(QStringLiteral("全选"), Picture1), QStringLiteral("Check2"));
-    DTPicker1 = SignoffNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
-    DTPicker2 = SignoffNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker2"));
-    Check3 = SignoffNamed(new QCheckBox(QStringLiteral(" 含无减免性质签报"), Picture1), QStringLiteral("Check3"));
-    Command1 = SignoffNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
-    Command2 = SignoffNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
-    Command3 = SignoffNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
+    for (int i = 0; i < 5; ++i) Label1[i] = ReportNamed(new QLabel(captions[i], Picture1), QStringLiteral("Label1_%1").arg(i));
+    List2 = ReportNamed(new QListWidget(Picture1), QStringLiteral("List2"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Picture1), QStringLiteral("Check2"));
+    DTPicker1 = ReportNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
+    DTPicker2 = ReportNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker2"));
+    Check3 = ReportNamed(new QCheckBox(QStringLiteral(" 含无减免性质签报"), Picture1), QStringLiteral("Check3"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
     Label1[4]->setBuddy(List2);
     Label1[0]->setBuddy(DTPicker1);
     choices->addWidget(Label1[4], 0, 0);
@@ -66,22 +58,17 @@ frm签报情况统计::frm签报情况统计(Db& db, QWidget* parent) : ReportSc
     body->addWidget(Frame1);
 
     auto* right = new QVBoxLayout;
-    Label2 = SignoffNamed(new QLabel(QStringLiteral("签报情况一览表"), this), QStringLiteral("Label2"));
+    Label2 = ReportNamed(new QLabel(QStringLiteral("签报情况一览表"), this), QStringLiteral("Label2"));
     QFont heiTi(QStringLiteral("黑体"));
     heiTi.setPointSizeF(10.5);
     Label2->setFont(heiTi);
     Label2->setAlignment(Qt::AlignCenter);
     right->addWidget(Label2);
-    MSFlexGrid1 = SignoffNamed(new FlexGrid(this), QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1 = ReportGrid(this, QStringLiteral("MSFlexGrid1"), kSignoffReductionFormat);
     QFont songTi(QStringLiteral("宋体"));
     songTi.setPointSize(9);
     MSFlexGrid1->setFont(songTi);
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(kSignoffReductionFormat);
-    MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setRows(2);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setSelectionByRow(true);
     right->addWidget(MSFlexGrid1, 1);
     body->addLayout(right, 1);
     root->addWidget(makeStatusBar(StatusPanel));

@@ -17,14 +17,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-template <typename W>
-W* VacantNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-}  // namespace
-
 frm空房情况统计::frm空房情况统计(Db& db, QWidget* parent) : ReportScreen(db, QStringLiteral("空房情况统计"), parent) {
     resize(TwipsToPixels(12000), TwipsToPixels(7500));
     auto* root = new QVBoxLayout(this);
@@ -32,23 +24,23 @@ frm空房情况统计::frm空房情况统计(Db& db, QWidget* parent) : ReportSc
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
     const QString captions[4] = {QStringLiteral("管理项目"), QString(), QStringLiteral("空房清单"), QString()};
-    for (int i = 0; i < 4; ++i) Label1[i] = VacantNamed(new QLabel(captions[i], this), QStringLiteral("Label1_%1").arg(i));
+    for (int i = 0; i < 4; ++i) Label1[i] = ReportNamed(new QLabel(captions[i], this), QStringLiteral("Label1_%1").arg(i));
     Label1[1]->hide();
 
     auto* left = new QVBoxLayout;
     auto* head = new QHBoxLayout;
     head->addWidget(Label1[0]);
     head->addStretch();
-    Check1 = VacantNamed(new QCheckBox(QStringLiteral("选择全部管理处"), this), QStringLiteral("Check1"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("选择全部管理处"), this), QStringLiteral("Check1"));
     head->addWidget(Check1);
     left->addLayout(head);
-    TreeView1 = VacantNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    TreeView1 = ReportNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMinimumWidth(TwipsToPixels(3600));
     left->addWidget(TreeView1, 1);
     body->addLayout(left);
 
-    Picture2 = VacantNamed(new QWidget(this), QStringLiteral("Picture2"));
+    Picture2 = ReportNamed(new QWidget(this), QStringLiteral("Picture2"));
     auto* right = new QVBoxLayout(Picture2);
     QFont bold = Label1[2]->font();
     bold.setBold(true);
@@ -57,21 +49,16 @@ frm空房情况统计::frm空房情况统计(Db& db, QWidget* parent) : ReportSc
     Label1[2]->setAlignment(Qt::AlignCenter);
     right->addWidget(Label1[2]);
     right->addWidget(Label1[3]);
-    MSFlexGrid1 = VacantNamed(new FlexGrid(Picture2), QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->setFixedRows(1);
-    MSFlexGrid1->setFormatString(kVacantRoomsFormat);
-    MSFlexGrid1->setFixedCols(1);
+    MSFlexGrid1 = ReportGrid(Picture2, QStringLiteral("MSFlexGrid1"), kVacantRoomsFormat);
     MSFlexGrid1->setRows(2);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setSelectionByRow(true);
     right->addWidget(MSFlexGrid1, 1);
     body->addWidget(Picture2, 1);
 
-    Picture1 = VacantNamed(new QWidget(this), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new QWidget(this), QStringLiteral("Picture1"));
     auto* buttons = new QHBoxLayout(Picture1);
-    Command2 = VacantNamed(new QPushButton(QStringLiteral("统计确定"), Picture1), QStringLiteral("Command2"));
-    Command3 = VacantNamed(new QPushButton(QStringLiteral("导出至Excel"), Picture1), QStringLiteral("Command3"));
-    Command4 = VacantNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command4"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("统计确定"), Picture1), QStringLiteral("Command2"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("导出至Excel"), Picture1), QStringLiteral("Command3"));
+    Command4 = ReportNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command4"));
     buttons->addStretch();
     for (QPushButton* b : {Command2, Command3, Command4}) buttons->addWidget(b);
     root->addWidget(Picture1);

@@ -36,26 +36,29 @@ std::vector<QStringList> LoadRoomLedger(Db& db, qint64 sId, const QList<NatureEn
         while (rows.size() <= k) rows.push_back({QString::number(rows.size() + 1), {}, {}, {}, {}, {}});
         return rows[k];
     };
-    QSqlQuery n = db.exec(QStringLiteral("SELECT GG_GGRQ, FWXZ_DH FROM WYXZ_GG WHERE S_ID = ? "
-                                         "ORDER BY GG_GGRQ NULLS FIRST, GG_ID"),
-                          {sId});
-    for (size_t k = 0; n.next(); ++k) {
-        QStringList& r = row(k);
-        r[1] = LedgerDateText(n.value(0));
-        if (!n.value(1).isNull()) {
-            const QString code = TextOf(n.value(1));
-            const auto it = std::find_if(natures.cbegin(), natures.cend(), [&](const NatureEntry& e) { return e.code == code; });
-            if (it != natures.cend()) r[2] = it->text();
+    // Both histories in one read: the nature changes (kind 0), then the household changes.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 0 AS kind, GG_GGRQ AS day, FWXZ_DH AS what, NULL AS who, NULL AS note,"
+                                         " GG_ID AS id FROM WYXZ_GG WHERE S_ID = ?"
+                                         " UNION ALL SELECT 1, 变更日期, 说明, BG_xzh, 备注, ID FROM 业主信息变更 WHERE S_ID = ?"
+                                         " ORDER BY kind, day NULLS FIRST, id"),
+                          {sId, sId});
+    size_t natureRows = 0, changeRows = 0;
+    while (q.next()) {
+        if (q.value(0).toInt() == 0) {
+            QStringList& r = row(natureRows++);
+            r[1] = LedgerDateText(q.value(1));
+            if (!q.value(2).isNull()) {
+                const QString code = TextOf(q.value(2));
+                const auto it =
+                    std::find_if(natures.cbegin(), natures.cend(), [&](const NatureEntry& e) { return e.code == code; });
+                if (it != natures.cend()) r[2] = it->text();
+            }
+        } else {
+            QStringList& r = row(changeRows++);
+            r[3] = LedgerDateText(q.value(1));
+            r[4] = TextOf(q.value(2));
+            r[5] = !q.value(3).isNull() ? TextOf(q.value(3)) : TextOf(q.value(4));
         }
-    }
-    QSqlQuery c = db.exec(QStringLiteral("SELECT 变更日期, 说明, BG_xzh, 备注 FROM 业主信息变更 WHERE S_ID = ? "
-                                         "ORDER BY 变更日期 NULLS FIRST, ID"),
-                          {sId});
-    for (size_t k = 0; c.next(); ++k) {
-        QStringList& r = row(k);
-        r[3] = LedgerDateText(c.value(0));
-        r[4] = TextOf(c.value(1));
-        r[5] = !c.value(2).isNull() ? TextOf(c.value(2)) : TextOf(c.value(3));
     }
     if (rows.empty()) rows.push_back({QString(), {}, {}, {}, {}, {}});
     return rows;

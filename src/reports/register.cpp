@@ -5,6 +5,7 @@
 #include "reports/collection_assessment_form.h"
 #include "reports/collection_summary_form.h"
 #include "reports/daily_collection_form.h"
+#include "reports/monthly_form.h"
 #include "reports/property_summary_form.h"
 #include "reports/reduction_statistics_form.h"
 #include "reports/resident_ledger_form.h"
@@ -36,4 +37,8 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frmrpt减免情况统计(Conn()); });
     RegisterScreen(QStringLiteral("frm考核统计"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm考核统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm综合月报表B"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm综合月报表(Conn(), MonthlyEditionKind::B); });
+    RegisterScreen(QStringLiteral("frm综合月报表C"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm综合月报表(Conn(), MonthlyEditionKind::C); });
 }

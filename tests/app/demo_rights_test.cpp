@@ -99,6 +99,8 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"签报情况统计", kStatistics},
         {"减免情况统计", kStatistics},
         {"收缴考核", kStatistics},
+        {"综合月报表B", kStatistics},
+        {"综合月报表C", kStatistics},
         {"能耗环比分析图表", kStatistics},
         {"能耗同比分析图表", kStatistics},
         {"能耗分析统计图表", kStatistics},

@@ -1,4 +1,5 @@
 #include "ledger/receipts.h"
+#include "ledger/states.h"
 #include "common/values.h"
 #include <QSqlQuery>
 
@@ -33,6 +34,8 @@ Receipt RcptFrom(const QSqlQuery& q) {
     r.管理处 = RcptOpt(q.value(13));
     return r;
 }
+
+const QString kRcptUncollectedExchange = QStringLiteral("开出后尚未收款，不能换票，请先收款。");
 
 QString RcptLabel(const QString& book, const QString& number) {
     return QStringLiteral("票据%1（票据簿%2）").arg(number, book);
@@ -363,7 +366,8 @@ void CollectReceipt(Db& db, const Actor& actor, const Receipt& seen, const Payme
     RcptTestDate(db, periods, payment.date, seen, QStringLiteral("收款日期"), action);
     QVariantList ps{payment.date, TextOrNull(payment.payee.isEmpty() ? actor.userName : payment.payee),
                     TextOrNull(payment.method)};
-    const QString where = RcptGuard(seen, ps);
+    // A receipt given up in an exchange is collected no more: the new one carries it.
+    const QString where = RcptGuard(seen, ps) + QStringLiteral(" AND NOT ") + states::ExchangedReceipt();
     db.exec(QStringLiteral("UPDATE 票据 SET 收款日期 = ?, 收款人 = ?, 收款方式 = ?") + where, ps);
     if (db.lastAffected() != 1)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number,
@@ -381,6 +385,9 @@ void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const Exch
     const Receipt r = RcptRead(db, key, action);
     if (!r.开票日期 || r.作废日期)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是已开出未作废的票据，不能换票。"));
+    // The receipt given up for another: money it never collected must not pass to the new one.
+    const bool givenUp = mark.内换日期 || mark.内换票据编号 || mark.对应调换票据入库单 || mark.对应调换票据编号;
+    if (givenUp && !r.收款日期) RcptThrow(Refusal::Changed, r.id, r.book, r.number, kRcptUncollectedExchange);
     const std::pair<const char*, const std::optional<QString>*> cols[] = {
         {"内换日期", &mark.内换日期},
         {"内换票据编号", &mark.内换票据编号},
@@ -399,6 +406,7 @@ void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const Exch
         where += QStringLiteral(" AND ") + QString::fromUtf8(name) + QStringLiteral(" IS NULL");
     }
     if (set.isEmpty()) return;
+    if (givenUp) where += QStringLiteral(" AND 收款日期 IS NOT NULL");
     ps << r.id;
     db.exec(QStringLiteral("UPDATE 票据 SET ") + set.join(QStringLiteral(", ")) + where, ps);
     if (db.lastAffected() != 1)

@@ -1,4 +1,5 @@
 #include "ledger/receivables.h"
+#include "ledger/invariants.h"
 #include "ledger/withholding.h"
 #include "common/values.h"
 #include <QRegularExpression>
@@ -561,14 +562,16 @@ int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const C
             RecvThrowClosed(QStringLiteral("月份"), r.month, action, {RecvRefused(db, r.zjId, Refusal::ClosedPeriod)});
     }
     if (!refused.isEmpty()) RecvThrow(db, refused, action);
+    // The rows are paid at the amounts the receipt was issued with.
+    RequireReceiptMatchesRows(db, payment.book, payment.number, action);
     int changed = 0;
     for (const Receivable& r : rows) {
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款方式ID = ?, 收款人 = ?, 收款人ID = ?, "
                                "CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND 票据入库单编号 = ? AND 发票号码 = ? "
-                               "AND ZJ_SKRQ IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL"),
+                               "AND ZJ_JE = ? AND ZJ_SKRQ IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL"),
                 {payment.date, TextOrNull(method), RecvKeyOrNull(methodId),
                  TextOrNull(payment.payee.isEmpty() ? actor.userName.trimmed() : payment.payee), actor.userCode,
-                 actor.userCode, actor.nowText(), r.zjId, payment.book, payment.number});
+                 actor.userCode, actor.nowText(), r.zjId, payment.book, payment.number, RecvMoney(r.amount)});
         if (db.lastAffected() != 1) refused << RecvRefused(db, r.zjId, Refusal::Changed);
         else ++changed;
     }
@@ -855,6 +858,15 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
     RequireTransaction(db, "Correct");
     const QString action = QStringLiteral("修改应收");
     RequireWholeFen(next.amount, QStringLiteral("应收金额"));
+    // A row on a receipt keeps the amount and the receipt it was issued with until the receipt
+    // is voided.
+    if (!expected.receiptNo.isEmpty() &&
+        (next.amount != expected.amount || next.receiptNo != expected.receiptNo || next.book != expected.book)) {
+        const QString receipt = QStringLiteral("票据 %1（票据簿 %2）").arg(expected.receiptNo, expected.book);
+        throw LedgerError(Refusal::Invariant,
+                          QStringLiteral("该应收帐款已开在%1上，不能修改金额或票据；请先作废该票据，再修改！").arg(receipt),
+                          {RecvRefused(db, expected.zjId, Refusal::Invariant)});
+    }
     RecvTestCorrection(db, periods, &expected, next, action);
     QStringList set{QStringLiteral("ZJ_JE = ?"), QStringLiteral("ZJ_DX = ?")};
     QVariantList ps{RecvMoney(next.amount), AmountCapitals(next.amount)};

@@ -107,6 +107,7 @@ ledger::ClosedPeriods LookupPeriods(const LookupTarget& t) {
 // The ledger's refusal in the lookup's words.
 LookupOutcome LookupLedgerRefused(const LookupTarget& t, const ledger::LedgerError& e, const QString& receivablesDetail) {
     if (e.reason() == ledger::Refusal::ClosedPeriod) return LookupRefused(e.text(), true);
+    if (e.reason() == ledger::Refusal::Invariant) return LookupRefused(e.text());
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("WYZJ")) return LookupConflict(t, receivablesDetail);
     return LookupConflict(t, QStringLiteral("已被其他工作站处理"));
 }

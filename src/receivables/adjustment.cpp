@@ -257,7 +257,8 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
         }
     } catch (const ledger::LedgerError& err) {
         if (err.reason() == ledger::Refusal::ClosedPeriod) return closed(QStringLiteral("该月已封帐,不能处理!"), false);
-        if (err.reason() == ledger::Refusal::FractionOfFen) return refuse(err.text(), AdjustField::Amount);
+        if (err.reason() == ledger::Refusal::FractionOfFen || err.reason() == ledger::Refusal::Invariant)
+            return refuse(err.text(), AdjustField::Amount);
         return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
                       AdjustField::None);
     }

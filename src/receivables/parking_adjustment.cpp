@@ -180,7 +180,8 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
             res.closedPeriod = true;
             return res;
         }
-        if (err.reason() == ledger::Refusal::FractionOfFen) return refuse(err.text(), AdjustField::Amount);
+        if (err.reason() == ledger::Refusal::FractionOfFen || err.reason() == ledger::Refusal::Invariant)
+            return refuse(err.text(), AdjustField::Amount);
         return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
                       AdjustField::None);
     }

@@ -400,8 +400,16 @@ TEST_F(LedgerRecv, TheFreeCorrectionTestsEveryDateItChanges) {
     EXPECT_EQ(col(id, "ZJ_TKRQ").toString(), "2024-02-15");
     // A row changed since it was read is refused.
     Receivable next = stored;
-    next.amount = Money::Yuan(1);
+    next.remark = QStringLiteral("改");
     EXPECT_EQ(run([&](Db& d) { Correct(d, LedgerClerk(), stored, next, rules); }), Refusal::Changed);
+    // A row on a receipt keeps its amount and its receipt until the receipt is voided.
+    const Receivable now = *ReadReceivable(db(), id);
+    for (auto change : {+[](Receivable& r) { r.amount = Money::Yuan(1); }, +[](Receivable& r) { r.receiptNo = "00000010"; }}) {
+        next = now;
+        change(next);
+        EXPECT_EQ(run([&](Db& d) { Correct(d, LedgerClerk(), now, next, rules); }), Refusal::Invariant);
+    }
+    EXPECT_EQ(Money::FromVariant(col(id, "ZJ_JE")), kSeen);
 }
 
 // A row unpaid in a bank withholding line is the bank's: collecting, pre-issuing, closing it

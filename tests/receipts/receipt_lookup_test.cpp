@@ -655,3 +655,19 @@ TEST_F(ReceiptLookupPaging, FiveHundredOneBooksMakeTwoPages) {
     EXPECT_EQ(f.Combo4->currentText(), "P1501(普通发票)");
     EXPECT_EQ(f.List1Model->entry(f.chosenReceipt()).text(), "7777 (未使用)");
 }
+
+// A pre-issued receipt is collected at the amounts it was issued with: a receivable of it whose
+// amount an older program changed since makes the collection refuse in words, writing nothing.
+TEST_F(ReceiptLookup, APreIssuedReceiptIsCollectedOnlyAtTheAmountsIssued) {
+    ASSERT_TRUE(issue("0002", true).ok);
+    const qint64 row = db().scalar("SELECT MIN(ZJ_ID) FROM WYZJ WHERE 发票号码 = '0002'").toLongLong();
+    const Money printed = Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {row}));
+    db().exec("UPDATE WYZJ SET ZJ_JE = ZJ_JE + 500 WHERE ZJ_ID = ?", {row});
+    const LookupOutcome o = CollectPreIssuedReceipt(db(), targetOf("B1", "0002", "预开"), QDate(2024, 5, 20), "现金", "王收款");
+    EXPECT_FALSE(o.done);
+    EXPECT_TRUE(o.message.contains("与票据开具的金额")) << o.message.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = '0002' AND ZJ_SKRQ IS NOT NULL"), 0);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0002' AND 收款日期 IS NULL"), 1);
+    db().exec("UPDATE WYZJ SET ZJ_JE = ? WHERE ZJ_ID = ?", {QVariant::fromValue(printed), row});
+    EXPECT_TRUE(CollectPreIssuedReceipt(db(), targetOf("B1", "0002", "预开"), QDate(2024, 5, 20), "现金", "王收款").done);
+}

@@ -356,3 +356,26 @@ TEST_F(AdjustmentTest, BatchAmountStopsAtACollectedRowAndRecomputesCapitals) {
     EXPECT_EQ(row(a).amount, "-80.5");
     EXPECT_EQ(row(a).capitals, "负捌拾圆伍角");
 }
+
+// A receivable on a receipt keeps the amount the receipt was issued with: the adjustment
+// refuses to change it (the receipt is voided first), and collecting the pre-issued receipt
+// then pays the amount printed.
+TEST_F(AdjustmentTest, TheAmountOfAReceivableOnAReceiptIsNotChanged) {
+    const qint64 receipt = MakeReceipt(db(), {.book = "SJ01", .number = "00000001", .state = ReceiptSpec::PreIssued,
+                                              .amount = Money::FromCents(10037)});
+    MakeReceiptLine(db(), {.receipt = receipt, .amount = Money::FromCents(10037), .itemCode = "01"});
+    const qint64 id = MakeReceivable(db(), {.household = house1_, .month = "202402", .amount = Money::FromCents(10037),
+                                            .state = ReceivableSpec::PreIssued, .book = "SJ01", .receiptNo = "00000001",
+                                            .nature = "01"});
+    for (const char* field : {"amount", "receipt"}) {
+        SCOPED_TRACE(field);
+        SaveReceivableRequest r = change(id);
+        if (QString::fromUtf8(field) == "amount") r.edits.amount = "600.37";
+        else r.edits.receiptNo = "00000002";
+        const SaveReceivableResult res = SaveAdjustmentReceivable(db(), r);
+        EXPECT_FALSE(res.saved);
+        EXPECT_TRUE(res.message.contains("作废该票据")) << res.message.toStdString();
+    }
+    EXPECT_EQ(row(id).amount, "100.37");
+    EXPECT_EQ(row(id).receiptNo, "00000001");
+}

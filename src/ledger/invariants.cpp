@@ -1,0 +1,47 @@
+#include "ledger/invariants.h"
+#include "common/values.h"
+#include <QSqlQuery>
+
+namespace ledger {
+
+ReceiptSums ReadReceiptSums(Db& db, const QString& book, const QString& number) {
+    ReceiptSums s;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(ID) FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {book, number});
+        if (q.next() && !q.value(0).isNull()) {
+            s.found = true;
+            s.id = q.value(0).toLongLong();
+        }
+    }
+    if (s.found) {
+        const QVariant amount = db.scalar(QStringLiteral("SELECT 金额 FROM 票据 WHERE ID = ?"), {s.id});
+        if (!amount.isNull()) s.amount = Money::FromVariant(amount);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(金额), SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 金额 ELSE 0 END) "
+                                             "FROM 票据开票数据 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
+                              {s.id, book, number});
+        if (q.next()) {
+            s.lineCount = q.value(0).toInt();
+            s.lines = Money::FromVariant(q.value(1));
+            s.dailyLines = Money::FromVariant(q.value(2));
+        }
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(ZJ_JE) FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ?"),
+                          {book, number});
+    if (q.next()) {
+        s.rowCount = q.value(0).toInt();
+        s.rows = Money::FromVariant(q.value(1));
+    }
+    return s;
+}
+
+void RequireReceiptMatchesRows(Db& db, const QString& book, const QString& number, const QString& action) {
+    const ReceiptSums s = ReadReceiptSums(db, book, number);
+    if (!s.found || s.lineCount == 0 || s.rows == s.dailyLines) return;
+    const QString label = QStringLiteral("票据%1（票据簿%2）").arg(number, book);
+    throw LedgerError(Refusal::Invariant,
+                      QStringLiteral("%1的应收金额合计 %2 与票据开具的金额 %3 不符，不能%4；请作废该票据后重新开票。")
+                          .arg(label, s.rows.toString(2), s.dailyLines.toString(2), action),
+                      {RefusedRow{QStringLiteral("票据"), s.id, label, Refusal::Invariant}});
+}
+
+}  // namespace ledger

@@ -44,4 +44,21 @@ void RequireReceiptMatchesRows(Db& db, const QString& book, const QString& numbe
                       {RefusedRow{QStringLiteral("票据"), s.id, label, Refusal::Invariant}});
 }
 
+void RequireVoucherPaysItsRefunds(Db& db, const QString& number) {
+    if (number.isEmpty()) return;
+    const Money lines = Money::FromVariant(db.scalar(
+        QStringLiteral("SELECT SUM(d.金额) FROM 报销单明细 d JOIN 报销单表 v ON v.报销单ID = d.报销单ID WHERE v.报销单编号 = ?"),
+        {number}));
+    Money paidBack;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_JE, ZJ_SKRQ FROM WYZJ WHERE 退款凭证编号 = ?"), {number});
+    while (q.next()) {
+        const Money amount = ToFen(Money::FromVariant(q.value(0)));
+        paidBack += q.value(1).isNull() ? -amount : amount;
+    }
+    if (lines == paidBack) return;
+    throw LedgerError(Refusal::Invariant,
+                      QStringLiteral("报销单 %1 的金额合计 %2 与其退款的应收合计 %3 不符，本次保存未执行。")
+                          .arg(number, lines.toString(2), paidBack.toString(2)));
+}
+
 }  // namespace ledger

@@ -25,4 +25,9 @@ ReceiptSums ReadReceiptSums(Db& db, const QString& book, const QString& number);
 // receipt names, for `action`, what it was issued for and what its receivables hold now.
 void RequireReceiptMatchesRows(Db& db, const QString& book, const QString& number, const QString& action);
 
+// Throws LedgerError(Invariant) unless the refund voucher (报销单表 by its 报销单编号) pays
+// exactly what its receivables (退款凭证编号) are paid back: a refunded row its amount, an
+// unpaid credit its amount negated, each at fen.
+void RequireVoucherPaysItsRefunds(Db& db, const QString& voucherNumber);
+
 }  // namespace ledger

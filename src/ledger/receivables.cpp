@@ -677,16 +677,19 @@ void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
     if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
 }
 
-void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const ClosedPeriods& periods) {
+void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const PaidBackOn& voucher,
+            const ClosedPeriods& periods) {
     RequireTransaction(db, "Refund");
     const QString action = QStringLiteral("退款");
+    if (voucher.number().isEmpty() && voucher.why().isEmpty())
+        throw LedgerError(Refusal::Invalid, QStringLiteral("退款没有报销单，本次退款未保存。"));
     const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
     if (!r) RecvThrowOne(db, seen.zjId, action);
     RecvTestMonth(db, periods, r->month, action, r->zjId);
     RecvTestDate(db, periods, date, action, r->zjId);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_TKRQ = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? "
-                           "AND ZJ_SKRQ IS NOT NULL AND ZJ_TKRQ IS NULL"),
-            {date, actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_TKRQ = ?, 退款凭证编号 = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? "
+                           "AND ZJ_JE = ? AND ZJ_SKRQ IS NOT NULL AND ZJ_TKRQ IS NULL AND 退款凭证编号 IS NULL"),
+            {date, TextOrNull(voucher.number()), actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
     if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
 }
 

@@ -190,8 +190,24 @@ int ChangeMethodOfReceipt(Db& db, const Actor& actor, const QString& book, const
 // Settles a row of the amount seen that is not settled (ZJ_JZRQ, and ZJ_TZRQ when given).
 void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, const QString& adjustDate,
             const ClosedPeriods& periods);
-// Refunds a collected row of the amount seen that is not refunded yet (ZJ_TKRQ).
-void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const ClosedPeriods& periods);
+// The refund voucher (退款凭证编号) what a refund pays back is paid on; or, named, why the
+// screen pays it back on none (every such call is found by one search for "NoVoucher").
+class PaidBackOn {
+public:
+    static PaidBackOn Voucher(const QString& number) { return PaidBackOn(number, {}); }
+    static PaidBackOn NoVoucher(const QString& why) { return PaidBackOn({}, why); }
+    const QString& number() const { return number_; }
+    const QString& why() const { return why_; }
+
+private:
+    PaidBackOn(QString number, QString why) : number_(std::move(number)), why_(std::move(why)) {}
+    QString number_, why_;
+};
+// Refunds a collected row of the amount seen that is not refunded yet (ZJ_TKRQ), and writes
+// the voucher it is paid back on (退款凭证编号; the row must carry none yet). Throws Invalid for
+// a voucher without number that names no reason.
+void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const PaidBackOn& voucher,
+            const ClosedPeriods& periods);
 
 // ---- Links ------------------------------------------------------------------------------
 

@@ -29,11 +29,11 @@ void SettleAsListed(Db& db, const Actor& actor, const Seen& seen, bool paid, con
                           {RefusedRow{QStringLiteral("WYZJ"), seen.zjId, ReceivableNumberText(seen.zjId), Refusal::Gone}});
     if (periods.months.closed(db, r->month))
         SettleThrow(db, seen.zjId, Refusal::ClosedPeriod, QStringLiteral("应收（%1）所属月份已封帐，不能结帐！"));
-    for (const QString& value : {date, adjustDate}) {
-        if (periods.dates.closed(db, value))
-            SettleThrow(db, seen.zjId, Refusal::ClosedPeriod,
-                        QStringLiteral("日期 ") + value.left(10) + QStringLiteral(" 已封帐，不能结帐应收（%1）！"));
-    }
+    // The day of the work: `date` records when the rows fell due (a move-out long past).
+    const QString work = adjustDate.isEmpty() ? date : adjustDate;
+    if (periods.dates.closed(db, work))
+        SettleThrow(db, seen.zjId, Refusal::ClosedPeriod,
+                    QStringLiteral("日期 ") + work.left(10) + QStringLiteral(" 已封帐，不能结帐应收（%1）！"));
     // An unpaid row in a bank withholding line is the bank's to collect, not to close.
     if (!paid) RequireOutsideWithholding(db, {seen.zjId}, QStringLiteral("结帐"));
     const QString state = paid ? QStringLiteral(" AND ZJ_SKRQ IS NOT NULL")
@@ -47,6 +47,23 @@ void SettleAsListed(Db& db, const Actor& actor, const Seen& seen, bool paid, con
         SettleThrow(db, seen.zjId, Refusal::Changed,
                     QStringLiteral("应收（%1）已被其他工作站修改、收款或结帐，本次结帐未保存，请重新显示后再处理。"));
     }
+}
+
+}  // namespace ledger
+
+namespace ledger {
+
+void PayBackCredit(Db& db, const Actor& actor, const Seen& seen, const QString& date, const QString& adjustDate,
+                   const PaidBackOn& voucher, const ClosedPeriods& periods) {
+    RequireTransaction(db, "PayBackCredit");
+    if (voucher.number().isEmpty())
+        throw LedgerError(Refusal::Invalid, QStringLiteral("退还的款项没有报销单，本次结帐未保存。"));
+    SettleAsListed(db, actor, seen, false, date, adjustDate, periods);
+    db.exec(QStringLiteral("UPDATE WYZJ SET 退款凭证编号 = ? WHERE ZJ_ID = ? AND 退款凭证编号 IS NULL AND ZJ_SKRQ IS NULL"),
+            {voucher.number(), seen.zjId});
+    if (db.lastAffected() != 1)
+        SettleThrow(db, seen.zjId, Refusal::Changed,
+                    QStringLiteral("应收（%1）已被其他工作站修改、收款或结帐，本次结帐未保存，请重新显示后再处理。"));
 }
 
 }  // namespace ledger

@@ -70,7 +70,8 @@ std::vector<Transition> Transitions() {
         {"remove open", {S::Open}, false, [=](Db& d, qint64 id) { RemoveOpen(d, a, {id, kSeen}, Rules()); }},
         {"settle", {S::Open, S::PreIssued, S::Collected, S::Refunded}, true,
          [=](Db& d, qint64 id) { Settle(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), {}, Rules()); }},
-        {"refund", {S::Collected}, true, [=](Db& d, qint64 id) { Refund(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), Rules()); }},
+        {"refund", {S::Collected}, true,
+         [=](Db& d, qint64 id) { Refund(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), PaidBackOn::Voucher("2024-D01-000001"), Rules()); }},
     };
 }
 

@@ -219,6 +219,16 @@ Reconciliation Reconcile(ReconcileMode mode, const QList<LargeOwnerRow>& rows, M
         r.message = kNothingTickedMessage;
         return r;
     }
+    // A correction never takes a row below zero.
+    for (const TakenReceivable& t : r.taken) {
+        const Money corrected = t.amount + t.correction;
+        if (t.partial || t.correction >= Money() || corrected >= Money()) continue;
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const LargeOwnerRow& x) { return x.ZJ_ID == t.ZJ_ID; });
+        r.message = QStringLiteral("调整后%1 %2的应收金额为%3，不能小于0，请选择其它处理方式")
+                        .arg(row != rows.end() ? row->address : QString(), t.month, corrected.toString(2));
+        r.taken.clear();
+        return r;
+    }
     DistributeTax(r.taken, receiptTax, rate);
     r.ok = true;
     return r;

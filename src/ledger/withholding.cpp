@@ -73,6 +73,12 @@ void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const Q
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows) {
     RequireTransaction(db, "LinkToWithholding");
     Q_UNUSED(actor);
+    // The bank withholds a line above zero: a line of nothing or of a credit is no bank line.
+    Money line;
+    for (const Seen& s : rows) line += s.amount;
+    if (line <= Money())
+        throw LedgerError(Refusal::Invariant,
+                          QStringLiteral("扣缴金额 %1 不大于0，不能交银行扣缴，扣缴单未保存。").arg(line.toString(2)));
     QList<qint64> refused;
     for (const Seen& s : rows) {
         db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = ? WHERE ZJ_ID = ? AND ZJ_JE = ? AND 扣缴清单ID IS NULL "

@@ -1,12 +1,12 @@
 #include "ledger/movein.h"
+#include "ledger/states.h"
 #include "common/values.h"
 #include <QSqlQuery>
 
 namespace ledger {
 
 namespace {
-const QString kMoveInOpen =
-    QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL");
+const QString kMoveInOpen = QStringLiteral(" AND ") + states::OpenReceivable();
 
 struct MoveInRow {
     MoveInCharge charge;
@@ -16,11 +16,10 @@ struct MoveInRow {
 };
 
 std::optional<MoveInRow> MoveInRead(Db& db, qint64 zjId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_LX, w.实耗数, w.单价, w.ZJ_JE, w.票据类型, w.ZJ_CNY, "
-                                         "CASE WHEN w.ZJ_SKRQ IS NULL AND w.发票号码 IS NULL AND w.ZJ_JZRQ IS NULL "
-                                         "AND w.ZJ_TKRQ IS NULL THEN 1 ELSE 0 END, "
-                                         "(SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX) "
-                                         "FROM WYZJ w WHERE w.ZJ_ID = ?"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_LX, w.实耗数, w.单价, w.ZJ_JE, w.票据类型, w.ZJ_CNY, CASE WHEN ") +
+                              states::OpenReceivable(QStringLiteral("w")) +
+                              QStringLiteral(" THEN 1 ELSE 0 END, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX) "
+                                             "FROM WYZJ w WHERE w.ZJ_ID = ?"),
                           {zjId});
     if (!q.next()) return std::nullopt;
     MoveInRow r;

@@ -1,5 +1,6 @@
 #include "ledger/receivables.h"
 #include "ledger/invariants.h"
+#include "ledger/states.h"
 #include "ledger/withholding.h"
 #include "common/values.h"
 #include <QRegularExpression>
@@ -731,9 +732,9 @@ int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelect
     for (const QString& c : s.itemCodes) ps << c;
     ps << s.fromMonth << s.toMonth;
     db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = ? WHERE ZH_ID = ? AND %1 AND ZJ_LX IN (%2)%3 "
-                           "AND ZJ_SKRQ IS NULL AND HBDJHM IS NULL AND ZJ_CNY BETWEEN ? AND ?")
+                           "AND %4 AND HBDJHM IS NULL AND ZJ_CNY BETWEEN ? AND ?")
                 .arg(payer, RecvPlaces(s.itemCodes.size()),
-                     s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString()),
+                     s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString(), states::Owed()),
             ps);
     return db.lastAffected();
 }
@@ -753,10 +754,11 @@ int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const Noti
                                        : QStringLiteral("(m.ZL_ID IS NULL AND WYZJ.ZL_ID IS NULL)");
     db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = m.HB_ID FROM %1 m WHERE WYZJ.ZH_ID = m.ZH_ID "
                            "AND (%4 OR WYZJ.ZL_ID = m.ZL_ID) "
-                           "AND WYZJ.ZJ_LX IN (%2)%3 AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.HBDJHM IS NULL "
+                           "AND WYZJ.ZJ_LX IN (%2)%3 AND %5 AND WYZJ.HBDJHM IS NULL "
                            "AND WYZJ.ZJ_CNY BETWEEN ? AND ?")
                 .arg(notices, RecvPlaces(s.itemCodes.size()),
-                     s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString(), owner),
+                     s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString(), owner,
+                     states::Owed(QStringLiteral("WYZJ"))),
             ps);
     return db.lastAffected();
 }

@@ -1,4 +1,5 @@
 #include "collection/bank_withholding.h"
+#include "ledger/states.h"
 #include "collection/bank_codes.h"
 #include "common/db.h"
 #include "common/text_order.h"
@@ -188,8 +189,10 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, H.账号, H.账户名, H.银行, H.所在省, H.所在市, Z.ZJ_ID, Z.ZJ_JE, I.对应科目, I.XM "
                        "FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID JOIN 室表 R ON R.S_ID = H.S_ID "
                        "JOIN 楼表 L ON L.L_ID = R.L_ID JOIN SETUPSFXM I ON I.DH = Z.ZJ_LX "
-                       "WHERE L.管理处 = ? AND Z.ZJ_SKRQ IS NULL AND Z.发票号码 IS NULL AND Z.扣缴清单ID IS NULL "
-                       "AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (") +
+                       "WHERE L.管理处 = ? AND ") +
+            ledger::states::OpenReceivable(QStringLiteral("Z")) + QStringLiteral(" AND ") +
+            ledger::states::OutsideWithholding(QStringLiteral("Z")) +
+            QStringLiteral(" AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (") +
             marks.join(u',') +
             QStringLiteral(") AND COALESCE(TRIM(H.账号), '') <> '' AND COALESCE(TRIM(H.账户名), '') <> '' "
                            "AND COALESCE(TRIM(H.银行), '') <> '' "

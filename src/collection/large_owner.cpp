@@ -1,4 +1,5 @@
 #include "collection/large_owner.h"
+#include "ledger/states.h"
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
@@ -28,8 +29,9 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
                   QStringLiteral(", H.姓名, I.XM, Z.ZJ_CNY, Z.ZJ_JE, I.对应科目, Z.FWXZ_DH, Z.ZJ_LX "
                                  "FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID JOIN 室表 R ON R.S_ID = H.S_ID "
                                  "JOIN 楼表 L ON L.L_ID = R.L_ID JOIN SETUPSFXM I ON I.DH = Z.ZJ_LX "
-                                 "WHERE L.管理处 = ? AND Z.ZJ_SKRQ IS NULL AND Z.发票号码 IS NULL AND Z.扣缴清单ID IS NULL "
-                                 "AND Z.ZJ_LX = ?");
+                                 "WHERE L.管理处 = ? AND ") +
+                  ledger::states::OpenReceivable(QStringLiteral("Z")) + QStringLiteral(" AND ") +
+                  ledger::states::OutsideWithholding(QStringLiteral("Z")) + QStringLiteral(" AND Z.ZJ_LX = ?");
     QVariantList params{c.officeCode, c.itemText.trimmed().section(u' ', 0, 0)};
     if (c.byName) {
         sql += QStringLiteral(" AND H.姓名 LIKE ?") + kLikeEscape;

@@ -1,4 +1,5 @@
 #include "ledger/receipts.h"
+#include "ledger/internal.h"
 #include "ledger/states.h"
 #include "common/values.h"
 #include <QSqlQuery>
@@ -212,7 +213,7 @@ qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIss
 
     IssueSet cols = IssueColumns(actor, h);
     cols.params << r.id;
-    db.exec(QStringLiteral("UPDATE 票据 SET ") + cols.set + QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+    db.exec(QStringLiteral("UPDATE 票据 SET ") + cols.set + QStringLiteral(" WHERE ID = ? AND ") + states::FreeReceiptNumber(),
             cols.params);
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
     return r.id;
@@ -224,8 +225,7 @@ void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString
     const QString action = QStringLiteral("开票");
     const Receipt r = RcptFree(db, key, action);
     RcptTestDate(db, periods, date, r, QStringLiteral("开票日期"), action);
-    db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL "
-                           "AND 核销日期 IS NULL"),
+    db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND ") + states::FreeReceiptNumber(),
             {date, r.id});
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
 }
@@ -266,7 +266,7 @@ void VoidFreeNumbers(Db& db, const Actor& actor, const std::vector<ReceiptKey>& 
     for (const ReceiptKey& key : keys) {
         const Receipt r = RcptFree(db, key, action);
         db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ? "
-                               "WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+                               "WHERE ID = ? AND ") + states::FreeReceiptNumber(),
                 {actor.nowText(), TextOrNull(reason), actor.userCode, r.id});
         if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
     }
@@ -332,7 +332,7 @@ void RecordPrintedNumber(Db& db, const Actor& actor, const ReceiptKey& key, cons
     Q_UNUSED(actor);
     const QString action = QStringLiteral("记录实际票据编号");
     const Receipt r = RcptFree(db, key, action);
-    QString where = QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL");
+    QString where = QStringLiteral(" WHERE ID = ? AND ") + states::FreeReceiptNumber();
     QVariantList ps{TextOrNull(printedNumber), r.id};
     if (!key.book.isEmpty()) {
         where += QStringLiteral(" AND 入库单编号 = ? AND 票据编号 = ?");

@@ -1,5 +1,6 @@
 #include "ledger/receivables.h"
 #include "ledger/invariants.h"
+#include "ledger/internal.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
 #include "common/values.h"
@@ -17,8 +18,9 @@ const QString kRecvColumns = QStringLiteral(
     "ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ, ZJ_BZ, FWXZ_DH, 收款方式, 收款人, 收款人ID, HBDJHM, 凭证号码, 扣缴清单ID, 退款凭证编号, 备注");
 
 // The open state, as every transition of an open row names it.
-const QString kRecvOpen =
-    QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL");
+const QString kRecvOpen = QStringLiteral(" AND ") + states::OpenReceivable();
+// Not unpaid in a bank withholding line (of an open row: in no line).
+const QString kRecvOutside = QStringLiteral(" AND ") + states::OutsideWithholding();
 
 std::optional<qint64> RecvOptKey(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
@@ -123,9 +125,8 @@ Receivable RecvOpenSeen(Db& db, const Seen& seen, const QString& action) {
 // The bank withholds a linked row at the amount it was listed with: its amount stays.
 void RecvSetOpenAmount(Db& db, const Actor& actor, const Seen& seen, Money amount, const QString& action) {
     RequireOutsideWithholding(db, {seen.zjId}, action);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? "
-                           "AND 扣缴清单ID IS NULL") +
-                kRecvOpen,
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ?") +
+                kRecvOutside + kRecvOpen,
             {RecvMoney(amount), AmountCapitals(amount), actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
     if (db.lastAffected() != 1) {
         RequireOutsideWithholding(db, {seen.zjId}, action);
@@ -462,7 +463,7 @@ void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriod
     const Receivable r = RecvOpenSeen(db, seen, action);
     RecvTestMonth(db, periods, r.month, action, r.zjId);
     RequireOutsideWithholding(db, {seen.zjId}, action);
-    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ZJ_JE = ? AND 扣缴清单ID IS NULL") + kRecvOpen,
+    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOutside + kRecvOpen,
             {seen.zjId, RecvMoney(seen.amount)});
     if (db.lastAffected() != 1) {
         RequireOutsideWithholding(db, {seen.zjId}, action);
@@ -509,7 +510,7 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     for (const Posting& p : sorted) ids.push_back(p.zjId);
     RequireOutsideWithholding(db, ids, action);
     const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen +
-                        QStringLiteral(" AND 扣缴清单ID IS NULL");
+                        kRecvOutside;
     QList<RefusedRow> refused;
     std::vector<qint64> changed;
     for (const Posting& p : sorted) {
@@ -569,7 +570,7 @@ int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const C
     for (const Receivable& r : rows) {
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款方式ID = ?, 收款人 = ?, 收款人ID = ?, "
                                "CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND 票据入库单编号 = ? AND 发票号码 = ? "
-                               "AND ZJ_JE = ? AND ZJ_SKRQ IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL"),
+                               "AND ZJ_JE = ? AND ") + states::Owed(),
                 {payment.date, TextOrNull(method), RecvKeyOrNull(methodId),
                  TextOrNull(payment.payee.isEmpty() ? actor.userName.trimmed() : payment.payee), actor.userCode,
                  actor.userCode, actor.nowText(), r.zjId, payment.book, payment.number, RecvMoney(r.amount)});
@@ -607,12 +608,12 @@ int RecvReleaseOfReceipt(Db& db, const Actor& actor, const QString& book, const 
                           refused);
     for (const Receivable& r : rows) {
         QVariantList ps{actor.userCode, actor.nowText(), r.zjId, book, number};
-        QString expect = r.collected.isEmpty() ? QStringLiteral(" AND ZJ_SKRQ IS NULL") : QStringLiteral(" AND ZJ_SKRQ = ?");
+        QString expect = r.collected.isEmpty() ? QStringLiteral(" AND ") + states::Uncollected() : QStringLiteral(" AND ZJ_SKRQ = ?");
         if (!r.collected.isEmpty()) ps << r.collected;
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 发票号码 = NULL, 票据入库单编号 = NULL, 收款方式 = NULL, "
                                "收款方式ID = NULL, 收款人 = NULL, 收入 = NULL, CZY_ID = ?, updatedate = ? "
-                               "WHERE ZJ_ID = ? AND 票据入库单编号 = ? AND 发票号码 = ? "
-                               "AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL") + expect,
+                               "WHERE ZJ_ID = ? AND 票据入库单编号 = ? AND 发票号码 = ? AND ") +
+                    states::Unsettled() + QStringLiteral(" AND ") + states::Unrefunded() + expect,
                 ps);
         if (db.lastAffected() != 1) refused << RecvRefused(db, r.zjId, Refusal::Changed);
     }
@@ -674,7 +675,7 @@ void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
         ps << adjustDate;
     }
     ps << seen.zjId << RecvMoney(seen.amount);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ? AND ZJ_JZRQ IS NULL"), ps);
+    db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") + states::Unsettled(), ps);
     if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
 }
 
@@ -689,7 +690,7 @@ void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
     RecvTestMonth(db, periods, r->month, action, r->zjId);
     RecvTestDate(db, periods, date, action, r->zjId);
     db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_TKRQ = ?, 退款凭证编号 = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? "
-                           "AND ZJ_JE = ? AND ZJ_SKRQ IS NOT NULL AND ZJ_TKRQ IS NULL AND 退款凭证编号 IS NULL"),
+                           "AND ZJ_JE = ? AND ZJ_SKRQ IS NOT NULL AND 退款凭证编号 IS NULL AND ") + states::Unrefunded(),
             {date, TextOrNull(voucher.number()), actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
     if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
 }
@@ -782,8 +783,7 @@ int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeI
     Q_UNUSED(actor);
     const QString action = QStringLiteral("删除应收");
     // A row in a bank withholding batch is the bank's: it stays, and the notice keeps it.
-    const QString deletable = QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL "
-                                             "AND 扣缴清单ID IS NULL");
+    const QString deletable = kRecvOpen + kRecvOutside;
     int n = 0;
     for (qsizetype i = 0; i < noticeIds.size(); i += 500) {
         const QList<qint64> part = noticeIds.mid(i, 500);
@@ -955,7 +955,8 @@ void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& e
     RecvTestMonth(db, periods, r->month, action, zjId);
     RecvTestDate(db, periods, expectedCollected, action, zjId);
     RecvTestDate(db, periods, date, action, zjId);
-    const QString expect = expectedCollected.isEmpty() ? QStringLiteral(" AND ZJ_SKRQ IS NULL") : QStringLiteral(" AND ZJ_SKRQ = ?");
+    const QString expect =
+        expectedCollected.isEmpty() ? QStringLiteral(" AND ") + states::Uncollected() : QStringLiteral(" AND ZJ_SKRQ = ?");
     QVariantList ps;
     QString sql;
     if (date.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "ledger/settlement.h"
+#include "ledger/states.h"
 #include "ledger/withholding.h"
 #include "common/values.h"
 #include <QSqlQuery>
@@ -37,10 +38,11 @@ void SettleAsListed(Db& db, const Actor& actor, const Seen& seen, bool paid, con
     // An unpaid row in a bank withholding line is the bank's to collect, not to close.
     if (!paid) RequireOutsideWithholding(db, {seen.zjId}, QStringLiteral("结帐"));
     const QString state = paid ? QStringLiteral(" AND ZJ_SKRQ IS NOT NULL")
-                               : QStringLiteral(" AND ZJ_SKRQ IS NULL AND ZJ_TKRQ IS NULL AND 扣缴清单ID IS NULL");
+                               : QStringLiteral(" AND ") + states::Uncollected() + QStringLiteral(" AND ") +
+                                     states::Unrefunded() + QStringLiteral(" AND ") + states::OutsideWithholding();
     db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JZRQ = ?, ZJ_TZRQ = ?, CZY_ID = ?, interacted = 0, updatedate = ? "
-                           "WHERE ZJ_ID = ? AND ZJ_JE = ? AND ZJ_JZRQ IS NULL") +
-                state,
+                           "WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") +
+                states::Unsettled() + state,
             {date, TextOrNull(adjustDate), actor.userCode, actor.nowText(), seen.zjId, QVariant::fromValue(seen.amount)});
     if (db.lastAffected() != 1) {
         if (!paid) RequireOutsideWithholding(db, {seen.zjId}, QStringLiteral("结帐"));
@@ -59,7 +61,7 @@ void PayBackCredit(Db& db, const Actor& actor, const Seen& seen, const QString& 
     if (voucher.number().isEmpty())
         throw LedgerError(Refusal::Invalid, QStringLiteral("退还的款项没有报销单，本次结帐未保存。"));
     SettleAsListed(db, actor, seen, false, date, adjustDate, periods);
-    db.exec(QStringLiteral("UPDATE WYZJ SET 退款凭证编号 = ? WHERE ZJ_ID = ? AND 退款凭证编号 IS NULL AND ZJ_SKRQ IS NULL"),
+    db.exec(QStringLiteral("UPDATE WYZJ SET 退款凭证编号 = ? WHERE ZJ_ID = ? AND 退款凭证编号 IS NULL AND ") + states::Uncollected(),
             {voucher.number(), seen.zjId});
     if (db.lastAffected() != 1)
         SettleThrow(db, seen.zjId, Refusal::Changed,

@@ -1,4 +1,5 @@
 #include "ledger/shares.h"
+#include "ledger/states.h"
 #include "ledger/withholding.h"
 #include "common/values.h"
 #include <algorithm>
@@ -106,9 +107,8 @@ void AddShare(Db& db, const Actor& actor, const Seen& seen, Money add, const QSt
     RequireOutsideWithholding(db, {seen.zjId}, action);
     const Money amount = ToFen(r->amount) + add;
     db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, 备注 = COALESCE(备注, '') || ?, "
-                           "费用说明 = COALESCE(费用说明, '') || ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? "
-                           "AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL "
-                           "AND 扣缴清单ID IS NULL"),
+                           "费用说明 = COALESCE(费用说明, '') || ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") +
+                states::OpenReceivable() + QStringLiteral(" AND ") + states::OutsideWithholding(),
             {QVariant::fromValue(amount), AmountCapitals(amount), remark, chargeNote, actor.userCode, actor.nowText(), seen.zjId,
              QVariant::fromValue(seen.amount)});
     if (db.lastAffected() != 1) refuse(db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ?"), {seen.zjId})
@@ -118,9 +118,9 @@ void AddShare(Db& db, const Actor& actor, const Seen& seen, Money add, const QSt
 
 std::optional<Seen> OpenReceivableOf(Db& db, qint64 householdId, const QString& itemCode, const QString& month) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ZJ_CNY = ? "
-                                         "AND ZL_ID IS NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_SKRQ IS NULL "
-                                         "AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL AND 扣缴清单ID IS NULL "
-                                         "ORDER BY ZJ_ID LIMIT 1"),
+                                         "AND ZL_ID IS NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ") +
+                              states::OpenReceivable() + QStringLiteral(" AND ") + states::OutsideWithholding() +
+                              QStringLiteral(" ORDER BY ZJ_ID LIMIT 1"),
                           {householdId, itemCode, month});
     if (!q.next()) return std::nullopt;
     return Seen{q.value(0).toLongLong(), Money::FromVariant(q.value(1))};

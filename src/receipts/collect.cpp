@@ -1,4 +1,5 @@
 #include "receipts/receipts.h"
+#include "ledger/states.h"
 #include "common/clock.h"
 #include "ledger/receipts.h"
 #include "ledger/withholding.h"
@@ -48,8 +49,9 @@ std::vector<qint64> CollectTickedIds(const CollectRequest& req) {
 std::vector<qint64> CollectClosedReceivables(Db& db, const std::vector<qint64>& ids) {
     std::vector<qint64> closed;
     for (qint64 id : ids)
-        if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL "
-                                      "AND ZJ_JZRQ IS NULL AND 扣缴清单ID IS NULL"), {id}))
+        if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND ") + ledger::states::OpenReceivable() +
+                           QStringLiteral(" AND ") + ledger::states::OutsideWithholding(),
+                       {id}))
             closed.push_back(id);
     return closed;
 }

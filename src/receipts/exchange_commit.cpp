@@ -9,8 +9,8 @@
 
 // The free row of a book and number (not issued, voided or written off); 0 when there is none.
 qint64 ExchangeFreeRow(Db& db, const QString& book, const QString& number) {
-    return db.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL "
-                                    "AND 作废日期 IS NULL AND 核销日期 IS NULL"),
+    return db.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? AND ") +
+                         ledger::states::FreeReceiptNumber(),
                      {book, number})
         .toLongLong();
 }

@@ -204,7 +204,7 @@ ParkingDeleteResult DeleteParkingReceivable(Db& db, const ledger::Actor& actor, 
         res.message = QStringLiteral("已经进行过收款处理，不能删除该条记录！");
         return res;
     }
-    if (PeriodClosed(db, ClosedBoundary::DeptMonthAtOrAfter, deptCode, stored.month)) {
+    if (ledger::PeriodTest::DeptMonthAtOrAfter(deptCode).closed(db, stored.month)) {
         res.message = QStringLiteral("该月已封帐,不能删除!");
         res.title = QStringLiteral("警告");
         res.closedPeriod = true;
@@ -247,7 +247,7 @@ BatchResult BatchSetParkingCollectionDate(Db& db, const ledger::Actor& actor, co
         const QString problem = ParkCheckStored(db, rows[i].expected, &s);
         if (!problem.isEmpty()) return stop(problem, {});
         for (const QString& m : {s.month, MonthOfDate(AdjustmentDate(s.collected)), MonthOfDate(date)})
-            if (PeriodClosed(db, ClosedBoundary::OfficeMonthAtOrAfter, officeCode, m))
+            if (ledger::PeriodTest::OfficeMonth(officeCode).closed(db, m))
                 return stop(m + QStringLiteral("已封帐,单据不能做修改处理!"), QStringLiteral("警告"));
         stored << s;
     }

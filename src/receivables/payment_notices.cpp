@@ -22,8 +22,8 @@ const QString kNoticeBuildingAddress = QStringLiteral(
     "COALESCE(l.地址3, '') || COALESCE(l.字3, '') || COALESCE(l.地址4, '') || COALESCE(l.字4, '')");
 
 // As the ledger deletes them: unpaid, on no receipt, not settled or refunded, not the bank's.
-const QString kNoticeDeletable = QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL "
-                                                "AND ZJ_TKRQ IS NULL AND 扣缴清单ID IS NULL");
+const QString kNoticeDeletable =
+    QStringLiteral(" AND ") + ledger::states::OpenReceivable() + QStringLiteral(" AND ") + ledger::states::OutsideWithholding();
 
 void NoticeFillPayers(Db& db, const QList<qint64>& payers) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_notice_payer"));

@@ -1,4 +1,5 @@
 #include "ledger_fixture.h"
+#include "ledger/receipts.h"
 #include "ledger/settlement.h"
 #include "ledger/shares.h"
 #include "ledger/withholding.h"
@@ -197,15 +198,19 @@ TEST_F(LedgerRecv, ReopenAndVoidOfAReceiptClearTheSameColumns) {
     for (bool voiding : {false, true}) {
         SCOPED_TRACE(voiding ? "void" : "reopen");
         const qint64 id = make(S::Open);
+        const QString number = voiding ? QStringLiteral("00000007") : QStringLiteral("00000006");
+        const qint64 receipt = MakeReceipt(db(), {.number = number, .state = ReceiptSpec::Issued, .amount = kSeen});
+        MakeReceiptLine(db(), {.receipt = receipt, .amount = kSeen});
         Payment p;
         p.date = QStringLiteral("2024-02-20");
         p.method = QStringLiteral("现金");
         p.book = QStringLiteral("SJ01");
-        p.number = voiding ? QStringLiteral("00000007") : QStringLiteral("00000006");
+        p.number = number;
         ASSERT_EQ(run([&](Db& d) { Collect(d, LedgerClerk(), {{id, kSeen, Money::FromCents(9762)}}, p, Rules()); }), std::nullopt);
         ASSERT_EQ(run([&](Db& d) {
-                      if (voiding) VoidOfReceipt(d, LedgerClerk(), p.book, p.number, Rules());
-                      else ReopenOfReceipt(d, LedgerClerk(), p.book, p.number, Rules());
+                      const Receipt seen = *ReadReceipt(d, {receipt, {}, {}});
+                      if (voiding) VoidIssued(d, LedgerClerk(), seen, QStringLiteral("2024-02-21"), QStringLiteral("填错"), Rules());
+                      else Reopen(d, LedgerClerk(), seen, Rules());
                   }),
                   std::nullopt);
         for (const char* c : {"ZJ_SKRQ", "发票号码", "票据入库单编号", "收款方式", "收款方式ID", "收款人", "收入"})
@@ -217,6 +222,8 @@ TEST_F(LedgerRecv, ReopenAndVoidOfAReceiptClearTheSameColumns) {
 // A pre-issued receipt whose receivable was meanwhile collected elsewhere is not collected
 // again: the count of its rows is checked.
 TEST_F(LedgerRecv, CollectingAPreIssuedReceiptRefusesWhenOneOfItsRowsWasPaidElsewhere) {
+    const qint64 receipt = MakeReceipt(db(), {.number = "00000003", .state = ReceiptSpec::PreIssued, .amount = Money::Yuan(200)});
+    MakeReceiptLine(db(), {.receipt = receipt, .amount = Money::Yuan(200)});
     const qint64 a = MakeReceivable(db(), {.household = zh_, .state = S::PreIssued, .book = "SJ01", .receiptNo = "00000003"});
     const qint64 b = MakeReceivable(db(), {.household = zh_, .month = "202402", .state = S::PreIssued, .book = "SJ01",
                                            .receiptNo = "00000003"});
@@ -224,11 +231,11 @@ TEST_F(LedgerRecv, CollectingAPreIssuedReceiptRefusesWhenOneOfItsRowsWasPaidElse
     Payment p;
     p.date = QStringLiteral("2024-02-20");
     p.method = QStringLiteral("现金");
-    p.book = QStringLiteral("SJ01");
-    p.number = QStringLiteral("00000003");
-    EXPECT_EQ(run([&](Db& d) { CollectPreIssued(d, LedgerClerk(), p, Rules()); }), Refusal::Changed);
+    EXPECT_EQ(run([&](Db& d) { CollectReceipt(d, LedgerClerk(), *ReadReceipt(d, {receipt, {}, {}}), p, Rules()); }),
+              Refusal::Changed);
     EXPECT_TRUE(col(a, "ZJ_SKRQ").isNull());
     EXPECT_EQ(col(b, "ZJ_SKRQ").toString(), "2024-02-15");
+    EXPECT_TRUE(LedgerTest::col("票据", "ID", receipt, "收款日期").isNull());
 }
 
 // Amounts: whole fen written, typed fractions refused, older amounts rounded once when moved,

@@ -55,29 +55,31 @@ TEST_F(AdjustmentTest, ListsAHouseholdsRowsOfTheItemMonthFirstLatestCollectionFi
     EXPECT_FALSE(rows[2].printed);
 }
 
-// The three boundaries of the closed-period tests, and the office's own month lock.
+// The adjustment screens test the ledger's closed periods: the three boundaries of the
+// department and the office's own month lock.
 TEST_F(AdjustmentTest, ClosedPeriodBoundaries) {
     close("D01", "01", "202403", "2024-03-31");
+    using P = ledger::PeriodTest;
     struct Case {
-        ClosedBoundary boundary;
-        QString key, value;
+        P test;
+        QString value;
         bool closed;
     } cases[] = {
-        {ClosedBoundary::DeptMonthAfter, "D01", "202403", false},     // the save: the month itself passes
-        {ClosedBoundary::DeptMonthAfter, "D01", "202402", true},
-        {ClosedBoundary::DeptMonthAtOrAfter, "D01", "202403", true},  // the delete: the month itself is closed
-        {ClosedBoundary::DeptMonthAtOrAfter, "D01", "202404", false},
-        {ClosedBoundary::DeptDateAtOrAfter, "D01", "2024-03-31", true},
-        {ClosedBoundary::DeptDateAtOrAfter, "D01", "2024-04-01", false},
-        {ClosedBoundary::OfficeMonthAtOrAfter, "01", "202403", true},  // the batches and the row click
-        {ClosedBoundary::OfficeMonthAtOrAfter, "01", "202404", false},
-        {ClosedBoundary::OfficeMonthAtOrAfter, "02", "202401", false},
-        {ClosedBoundary::DeptMonthAfter, "D02", "202401", false},
-        {ClosedBoundary::DeptMonthAfter, "D01", "", false},
+        {P::DeptMonthAfter("D01"), "202403", false},     // the save: the month itself passes
+        {P::DeptMonthAfter("D01"), "202402", true},
+        {P::DeptMonthAtOrAfter("D01"), "202403", true},  // the delete: the month itself is closed
+        {P::DeptMonthAtOrAfter("D01"), "202404", false},
+        {P::DeptDate("D01"), "2024-03-31", true},
+        {P::DeptDate("D01"), "2024-04-01", false},
+        {P::OfficeMonth("01"), "202403", true},  // the batches and the row click
+        {P::OfficeMonth("01"), "202404", false},
+        {P::OfficeMonth("02"), "202401", false},
+        {P::DeptMonthAfter("D02"), "202401", false},
+        {P::DeptMonthAfter("D01"), "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PeriodClosed(db(), c.boundary, c.key, c.value), c.closed)
-            << int(c.boundary) << ' ' << c.key.toStdString() << ' ' << c.value.toStdString();
+        EXPECT_EQ(c.test.closed(db(), c.value), c.closed) << int(c.test.kind()) << ' ' << c.test.code().toStdString() << ' '
+                                                          << c.value.toStdString();
 }
 
 TEST_F(AdjustmentTest, SaveValidatesInOrder) {

@@ -62,7 +62,7 @@ TEST_F(GeneratorsGuard, TheMonthlyAndTheMissingRunRacingRaiseOneRow) {
                     secondError = QString::fromUtf8(e.what());
                 }
             });
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            awaitAnotherWaiting();  // the other run waits for the payers this one holds
             first.commit();
             other.join();
         }
@@ -110,7 +110,9 @@ TEST_F(GeneratorsGuard, AClashWithAWriterWithoutLockUndoesTheRunInWords) {
                 error = QString::fromUtf8(e.what());
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // On PostgreSQL the run waits for the other writer's row in the unique index; on
+        // SQLite for the file (it cannot be watched, and the outcome does not depend on it).
+        awaitAnotherWaiting();
         t.commit();
         run.join();
     }

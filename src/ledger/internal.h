@@ -22,4 +22,11 @@ int VoidOfReceipt(Db& db, const Actor& actor, const QString& book, const QString
 int ChangeMethodOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
                           const QString& method, const ClosedPeriods& periods);
 
+// What the open transaction touched, for the invariants tested before it commits
+// (ledger/invariants.h): a receipt by book and number or by row, a bank line, a refund voucher.
+void TouchReceipt(Db& db, const QString& book, const QString& number);
+void TouchReceipt(Db& db, qint64 receiptId);
+void TouchWithholdingLine(Db& db, qint64 lineId);
+void TouchRefundVoucher(Db& db, const QString& number);
+
 }  // namespace ledger

@@ -1,4 +1,5 @@
 #include "ledger/large_owner.h"
+#include "ledger/internal.h"
 #include "common/values.h"
 
 namespace ledger {
@@ -6,6 +7,7 @@ namespace ledger {
 void CompleteMarkedIssue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& h,
                          const ClosedPeriods& periods) {
     RequireTransaction(db, "CompleteMarkedIssue");
+    if (const std::optional<Receipt> touched = ReadReceipt(db, key)) TouchReceipt(db, touched->book, touched->number);
     if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
     if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
     const std::optional<Receipt> r = ReadReceipt(db, key);

@@ -202,6 +202,8 @@ IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& h) {
 
 qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& h, const ClosedPeriods& periods) {
     RequireTransaction(db, "Issue");
+    const Receipt touched = RcptRead(db, key, QStringLiteral("开票"));
+    TouchReceipt(db, touched.book, touched.number);
     const QString action = QStringLiteral("开票");
     if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
     if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
@@ -233,6 +235,7 @@ void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString
 void WriteLines(Db& db, const Actor& actor, const ReceiptKey& key, const std::vector<ReceiptLineRow>& lines,
                 bool replace) {
     RequireTransaction(db, "WriteLines");
+    if (const std::optional<Receipt> touched = ReadReceipt(db, key)) TouchReceipt(db, touched->book, touched->number);
     Q_UNUSED(actor);
     const QString action = QStringLiteral("保存票据明细");
     for (const ReceiptLineRow& l : lines) {
@@ -275,6 +278,7 @@ void VoidFreeNumbers(Db& db, const Actor& actor, const std::vector<ReceiptKey>& 
 void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& date, const QString& reason,
                 const ClosedPeriods& periods) {
     RequireTransaction(db, "VoidIssued");
+    TouchReceipt(db, seen.book, seen.number);
     const QString action = QStringLiteral("作废");
     if (seen.id) {
         if (seen.作废日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已作废，不能再次作废！"));
@@ -293,6 +297,7 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
 
 void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& reason) {
     RequireTransaction(db, "VoidUnprinted");
+    TouchReceipt(db, receiptId);
     db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ? "
                            "WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL"),
             {actor.todayText(), reason, TextOrNull(actor.userName), receiptId});
@@ -305,6 +310,7 @@ void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& 
 
 void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods& periods) {
     RequireTransaction(db, "Reopen");
+    TouchReceipt(db, seen.book, seen.number);
     const QString action = QStringLiteral("重开");
     if (seen.核销日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已核销，不能重开！"));
     if (!seen.开票日期 || seen.作废日期)
@@ -318,6 +324,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
 
 void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
     RequireTransaction(db, "ReleaseUnprinted");
+    TouchReceipt(db, receiptId);
     Q_UNUSED(actor);
     const Receipt r = RcptRead(db, {receiptId, {}, {}}, QStringLiteral("释放"));
     if (!r.开票日期 || r.作废日期)
@@ -360,6 +367,7 @@ void ChangeMethod(Db& db, const Actor& actor, const Receipt& seen, const QString
 void CollectReceipt(Db& db, const Actor& actor, const Receipt& seen, const Payment& payment,
                     const ClosedPeriods& periods) {
     RequireTransaction(db, "CollectReceipt");
+    TouchReceipt(db, seen.book, seen.number);
     const QString action = QStringLiteral("收款");
     if (!seen.开票日期 || seen.收款日期 || seen.作废日期)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是预开的票据，不能收款。"));

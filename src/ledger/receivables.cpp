@@ -476,6 +476,7 @@ void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriod
 void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, const Payment& payment,
              const ClosedPeriods& periods) {
     RequireTransaction(db, "Collect");
+    TouchReceipt(db, payment.book, payment.number);
     const QString action = payment.preIssue ? QStringLiteral("预开票") : QStringLiteral("收款");
     if (!payment.preIssue && payment.date.isEmpty())
         throw LedgerError(Refusal::Invalid, QStringLiteral("没有收款日期，本次收款未保存。"));
@@ -541,6 +542,7 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
 
 int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const ClosedPeriods& periods) {
     RequireTransaction(db, "CollectPreIssued");
+    TouchReceipt(db, payment.book, payment.number);
     const QString action = QStringLiteral("收款");
     if (payment.date.isEmpty() || payment.number.isEmpty())
         throw LedgerError(Refusal::Invalid, QStringLiteral("没有收款日期或票据号码，本次收款未保存。"));
@@ -584,6 +586,7 @@ int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const C
 namespace {
 int RecvReleaseOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
                          const ClosedPeriods& periods, const QString& action) {
+    TouchReceipt(db, book, number);
     std::vector<Receivable> rows;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT ") + kRecvColumns +
@@ -682,6 +685,7 @@ void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
 void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const PaidBackOn& voucher,
             const ClosedPeriods& periods) {
     RequireTransaction(db, "Refund");
+    TouchRefundVoucher(db, voucher.number());
     const QString action = QStringLiteral("退款");
     if (voucher.number().isEmpty() && voucher.why().isEmpty())
         throw LedgerError(Refusal::Invalid, QStringLiteral("退款没有报销单，本次退款未保存。"));
@@ -700,6 +704,8 @@ void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
 void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& zjIds, const QVariant& expectedOld,
              const QVariant& value) {
     RequireTransaction(db, "SetLink");
+    if (link == Link::RefundVoucher)
+        for (const QVariant& v : {expectedOld, value}) TouchRefundVoucher(db, v.toString());
     Q_UNUSED(actor);
     QString column;
     switch (link) {
@@ -861,6 +867,8 @@ void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before
 void Correct(Db& db, const Actor& actor, const Receivable& expected, const Receivable& next,
              const ClosedPeriods& periods) {
     RequireTransaction(db, "Correct");
+    TouchReceipt(db, expected.book, expected.receiptNo);
+    TouchReceipt(db, next.book, next.receiptNo);
     const QString action = QStringLiteral("修改应收");
     RequireWholeFen(next.amount, QStringLiteral("应收金额"));
     // A row on a receipt keeps the amount and the receipt it was issued with until the receipt
@@ -902,6 +910,7 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
 
 qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const ClosedPeriods& periods) {
     RequireTransaction(db, "InsertCorrected");
+    TouchReceipt(db, row.book, row.receiptNo);
     const QString action = QStringLiteral("增加应收");
     RequireWholeFen(row.amount, QStringLiteral("应收金额"));
     RecvTestCorrection(db, periods, nullptr, row, action);
@@ -926,6 +935,7 @@ qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const 
 
 void Remove(Db& db, const Actor& actor, const Receivable& expected, const ClosedPeriods& periods) {
     RequireTransaction(db, "Remove");
+    TouchReceipt(db, expected.book, expected.receiptNo);
     Q_UNUSED(actor);
     const QString action = QStringLiteral("删除应收");
     RecvTestMonth(db, periods, expected.month, action, expected.zjId);

@@ -1,4 +1,5 @@
 #include "ledger/settlement.h"
+#include "ledger/internal.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
 #include "common/values.h"
@@ -58,6 +59,7 @@ namespace ledger {
 void PayBackCredit(Db& db, const Actor& actor, const Seen& seen, const QString& date, const QString& adjustDate,
                    const PaidBackOn& voucher, const ClosedPeriods& periods) {
     RequireTransaction(db, "PayBackCredit");
+    TouchRefundVoucher(db, voucher.number());
     if (voucher.number().isEmpty())
         throw LedgerError(Refusal::Invalid, QStringLiteral("退还的款项没有报销单，本次结帐未保存。"));
     SettleAsListed(db, actor, seen, false, date, adjustDate, periods);

@@ -1,4 +1,5 @@
 #include "ledger/withholding.h"
+#include "ledger/internal.h"
 #include "ledger/states.h"
 #include "common/values.h"
 #include <QSqlQuery>
@@ -72,6 +73,7 @@ void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const Q
 
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows) {
     RequireTransaction(db, "LinkToWithholding");
+    TouchWithholdingLine(db, lineId);
     Q_UNUSED(actor);
     // The bank withholds a line above zero: a line of nothing or of a credit is no bank line.
     Money line;
@@ -118,6 +120,7 @@ void CollectWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vecto
 int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
                     const QStringList& itemCodes, const QString& book, const QString& number) {
     RequireTransaction(db, "InvoiceWithheld");
+    TouchReceipt(db, book, number);
     Q_UNUSED(actor);
     if (zjIds.empty() || itemCodes.isEmpty()) return 0;
     QVariantList where{lineId};

@@ -127,7 +127,9 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
 void RecomputeTotals(LinesResult& r) {
     r.total = Money();
     r.tax = Money();
+    // A line without item is not stored on the receipt, nor counted in its totals.
     for (const ReceiptLine& l : r.lines) {
+        if (l.项目.isEmpty()) continue;
         r.total += l.金额.value_or(Money());
         r.tax += l.税额;
     }

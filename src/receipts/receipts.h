@@ -101,7 +101,8 @@ struct LinesResult {
 // order). The cashier's screen builds its lines with this, at every tick.
 LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
                               const std::vector<ItemTaxSetting>& items, int lineLimit, bool quotaMode);
-// Totals of lines typed by hand or changed by the caller.
+// Totals of lines typed by hand or changed by the caller; a line without item (not stored
+// on the receipt) counts nowhere.
 void RecomputeTotals(LinesResult& r);
 // The lines as the ledger writes them (票据开票数据); a line not made from receivables is non-daily.
 std::vector<ledger::ReceiptLineRow> ReceiptLineRowsOf(const std::vector<ReceiptLine>& lines);

@@ -250,7 +250,11 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
     bool found = false;
     res.row = ReadAdjustmentReceivable(db, zjId, &found);
     if (!found) return refuse(kReceivableGoneText, AdjustField::None);
-    tx.commit();
+    try {
+        tx.commit();  // the ledger tests the receipts the row stands on before it commits
+    } catch (const ledger::LedgerError& err) {
+        return refuse(err.text(), AdjustField::None);
+    }
     res.saved = true;
     return res;
 }

@@ -188,7 +188,11 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
     bool found = false;
     res.row = ReadParkingReceivable(db, zjId, &found);
     if (!found) return refuse(kReceivableGoneText, AdjustField::None);
-    tx.commit();
+    try {
+        tx.commit();  // the ledger tests the receipts the row stands on before it commits
+    } catch (const ledger::LedgerError& err) {
+        return refuse(err.text(), AdjustField::None);
+    }
     res.saved = true;
     return res;
 }

@@ -336,7 +336,6 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
             default: break;
             }
         }
-        if (!out.voucherNumber.isEmpty()) ledger::RequireVoucherPaysItsRefunds(db, out.voucherNumber);
         MarkHouseholdSettled(db, run.householdId);
         t.commit();
         out.ok = true;

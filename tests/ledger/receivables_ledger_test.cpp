@@ -71,8 +71,13 @@ std::vector<Transition> Transitions() {
         {"remove open", {S::Open}, false, [=](Db& d, qint64 id) { RemoveOpen(d, a, {id, kSeen}, Rules()); }},
         {"settle", {S::Open, S::PreIssued, S::Collected, S::Refunded}, true,
          [=](Db& d, qint64 id) { Settle(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), {}, Rules()); }},
-        {"refund", {S::Collected}, true,
-         [=](Db& d, qint64 id) { Refund(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), PaidBackOn::Voucher("2024-D01-000001"), Rules()); }},
+        // Paid back on a voucher of its own, which pays exactly the refund.
+        {"refund", {S::Collected}, true, [=](Db& d, qint64 id) {
+             const QString number = QStringLiteral("V%1").arg(id);
+             const qint64 v = d.insertReturningId("INSERT INTO 报销单表 (报销单编号) VALUES (?) RETURNING 报销单ID", {number});
+             d.exec("INSERT INTO 报销单明细 (报销单ID, 摘要, 金额) VALUES (?, '退款', ?)", {v, QVariant::fromValue(kSeen)});
+             Refund(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), PaidBackOn::Voucher(number), Rules());
+         }},
     };
 }
 
@@ -424,8 +429,13 @@ TEST_F(LedgerRecv, TheFreeCorrectionTestsEveryDateItChanges) {
 // unpaid or deleting it is refused in words that name it and its batch, the row left as it
 // was; the withholding's own collection then takes it.
 TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
-    const qint64 line = db().insertReturningId(
-        "INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序) VALUES (' 东城管理处202403-01', 1) RETURNING 扣缴清单ID");
+    // A line of the batch for each row, of its amount.
+    qint64 line = 0;
+    const auto newLine = [&] {
+        line = db().insertReturningId(
+            "INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 金额) VALUES (' 东城管理处202403-01', 1, ?) RETURNING 扣缴清单ID",
+            {QVariant::fromValue(kSeen)});
+    };
     const Actor a = LedgerClerk();
     const Payment paid = PaidInCash(), pre = PreIssuedOnSJ02();
     const std::pair<const char*, std::function<void(Db&, qint64)>> roads[] = {
@@ -444,6 +454,7 @@ TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
     for (const auto& [name, act] : roads) {
         SCOPED_TRACE(name);
         id = make(S::Open);
+        newLine();
         {
             auto other = openSecond();  // the batch is built on another workstation
             Transaction t(*other);

@@ -518,7 +518,7 @@ TEST_F(ReceiptLookup, RacingCorrectionsLeaveOneWinnerAndWholeReceipts) {
         const QString number = QStringLiteral("N%1").arg(n);
         const bool pre = n % 2 == 0;
         db().exec("UPDATE 票据 SET 开票部门编号 = 'D01', 开票日期 = '2024-05-02', 预开 = ?, 收款日期 = ?, 收款方式 = ?, "
-                  "收款人 = ?, 无需打印票据 = 1 WHERE 入库单编号 = 'R1' AND 票据编号 = ?",
+                  "收款人 = ?, 无需打印票据 = 1, 金额 = 15 WHERE 入库单编号 = 'R1' AND 票据编号 = ?",
                   {pre ? 1 : 0, pre ? QVariant() : QVariant("2024-05-02"), pre ? QVariant() : QVariant("现金"),
                    pre ? QVariant() : QVariant("王收款"), number});
         db().exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 金额) VALUES ('R1', ?, '物业费', 10), ('R1', ?, '水费', 5)",

@@ -1,5 +1,6 @@
 #include "ledger/movein.h"
 #include "ledger/states.h"
+#include "ledger/withholding.h"
 #include "common/values.h"
 #include <QSqlQuery>
 
@@ -71,6 +72,7 @@ void ReviseMoveInCharge(Db& db, const Actor& actor, qint64 zjId, const MoveInCha
     if (next.itemCode.isEmpty()) throw LedgerError(Refusal::Invalid, QStringLiteral("进户收费没有收费项目，未保存。"));
     const MoveInRow r = MoveInOpenSeen(db, zjId, seen, action);
     MoveInTestMonth(db, periods, r, zjId, action);
+    RequireOutsideWithholding(db, {zjId}, action);
     db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_LX = ?, 实耗数 = ?, 单价 = ?, ZJ_JE = ?, ZJ_DX = ?, 票据类型 = ?, CZY_ID = ?, "
                            "updatedate = ? WHERE ZJ_ID = ?") +
                 kMoveInOpen,
@@ -87,6 +89,7 @@ void RemoveMoveInCharge(Db& db, const Actor& actor, qint64 zjId, const MoveInCha
     const QString action = QStringLiteral("删除进户收费");
     const MoveInRow r = MoveInOpenSeen(db, zjId, seen, action);
     MoveInTestMonth(db, periods, r, zjId, action);
+    RequireOutsideWithholding(db, {zjId}, action);
     db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ?") + kMoveInOpen, {zjId});
     if (db.lastAffected() != 1) MoveInOpenSeen(db, zjId, seen, action);
 }

@@ -313,6 +313,9 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
     TouchReceipt(db, seen.book, seen.number);
     const QString action = QStringLiteral("重开");
     if (seen.核销日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已核销，不能重开！"));
+    // A receipt given up for another stays issued: the one it was exchanged for carries it.
+    if (db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND ") + states::ExchangedReceipt(), {seen.id}))
+        RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已换票，不能重开！"));
     if (!seen.开票日期 || seen.作废日期)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
     RcptTestDate(db, periods, seen.开票日期, seen, QStringLiteral("开票日期"), action);

@@ -880,6 +880,19 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
                           QStringLiteral("该应收帐款已开在%1上，不能修改金额或票据；请先作废该票据，再修改！").arg(receipt),
                           {RecvRefused(db, expected.zjId, Refusal::Invariant)});
     }
+    // The bank withholds a row at the amount it was listed with, and it keeps the amount the
+    // bank collected.
+    if (next.amount != expected.amount && expected.withholding) {
+        RequireOutsideWithholding(db, {expected.zjId}, action);
+        throw LedgerError(Refusal::Invariant, QStringLiteral("该应收帐款已由银行扣缴，不能修改金额！"),
+                          {RecvRefused(db, expected.zjId, Refusal::Invariant)});
+    }
+    // A row paid back on a refund voucher keeps the amount the voucher pays.
+    TouchRefundVoucher(db, expected.refundVoucher);
+    if (!expected.refundVoucher.isEmpty() && next.amount != expected.amount)
+        throw LedgerError(Refusal::Invariant,
+                          QStringLiteral("该应收帐款已在报销单 %1 上退款，不能修改金额！").arg(expected.refundVoucher),
+                          {RecvRefused(db, expected.zjId, Refusal::Invariant)});
     RecvTestCorrection(db, periods, &expected, next, action);
     QStringList set{QStringLiteral("ZJ_JE = ?"), QStringLiteral("ZJ_DX = ?")};
     QVariantList ps{RecvMoney(next.amount), AmountCapitals(next.amount)};

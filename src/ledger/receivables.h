@@ -236,7 +236,8 @@ int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeI
 // ---- Free correction (the adjustment screens) ------------------------------------------
 
 // Writes every column of `next` on the row that is exactly `expected` (all its columns as
-// read, amount included). Tests `months` on both months, `dates` on both collection dates,
+// read, amount included). The amount of a row on a receipt, in a bank withholding line
+// (Withheld while unpaid) or paid back on a refund voucher stays (Invariant). Tests `months` on both months, `dates` on both collection dates,
 // and `dates` on every other date that differs between the two (written or cleared:
 // settlement, adjustment, refund, late entry). Throws Changed, Gone, ClosedPeriod,
 // FractionOfFen. ZJ_DX follows the amount; when a collection date is newly set, 收款人 and

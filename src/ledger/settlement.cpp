@@ -38,9 +38,11 @@ void SettleAsListed(Db& db, const Actor& actor, const Seen& seen, bool paid, con
                     QStringLiteral("日期 ") + work.left(10) + QStringLiteral(" 已封帐，不能结帐应收（%1）！"));
     // An unpaid row in a bank withholding line is the bank's to collect, not to close.
     if (!paid) RequireOutsideWithholding(db, {seen.zjId}, QStringLiteral("结帐"));
+    // An unpaid row is closed only while open: a row on a receipt issued before payment goes
+    // with its receipt (collected or voided first), or the receipt could be neither.
     const QString state = paid ? QStringLiteral(" AND ZJ_SKRQ IS NOT NULL")
-                               : QStringLiteral(" AND ") + states::Uncollected() + QStringLiteral(" AND ") +
-                                     states::Unrefunded() + QStringLiteral(" AND ") + states::OutsideWithholding();
+                               : QStringLiteral(" AND ") + states::OpenReceivable() + QStringLiteral(" AND ") +
+                                     states::OutsideWithholding();
     db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JZRQ = ?, ZJ_TZRQ = ?, CZY_ID = ?, interacted = 0, updatedate = ? "
                            "WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") +
                 states::Unsettled() + state,

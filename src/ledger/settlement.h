@@ -5,8 +5,8 @@
 // close its rows as they listed them. See ledger/ledger.h for what every transition does.
 namespace ledger {
 
-// Settles a row that is still as the settlement listed it: unpaid (no collection date, not
-// refunded) or paid, not settled, of the amount seen. Writes ZJ_JZRQ and ZJ_TZRQ. Tests
+// Settles a row that is still as the settlement listed it: unpaid (open: no collection date,
+// on no receipt, not refunded) or paid, not settled, of the amount seen. Writes ZJ_JZRQ and ZJ_TZRQ. Tests
 // `months` on its month and `dates` on the day of the work. Throws Changed, Gone,
 // ClosedPeriod, and Withheld for an unpaid row in a bank withholding line.
 // `date` is the date the rows fall due for settlement (a move-out date, perhaps long past);

@@ -217,13 +217,14 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
         switch (row.action) {
         case SettlementAction::Collect:
         case SettlementAction::Delete:
+        case SettlementAction::Close:
+        case SettlementAction::PayBack:
+            // An unpaid row on a receipt issued before payment goes with its receipt.
             if (!row.preIssuedNumber.isEmpty())
                 return QStringLiteral("应收（%1）已预开票据%2，请先收款或作废该票据后再结账。")
                     .arg(SettleRowText(row), row.preIssuedNumber);
             [[fallthrough]];
-        case SettlementAction::Close:
         case SettlementAction::Refund:
-        case SettlementAction::PayBack:
             // The ledger takes a row only at the amount and state the clerk saw: one without an
             // amount, or refunded already, is put right on the adjustment screen first.
             if (!row.amount)

@@ -160,3 +160,18 @@ TEST_F(DifferenceSharing, ClerkSharesSavesUndoesByKeyboard) {
     EXPECT_EQ(db().scalar("SELECT 分摊 FROM 单元抄表信息 WHERE ID = ?", {master_}).toInt(), 0);
     EXPECT_TRUE(f.Command1->isEnabled());
 }
+
+// The office's closed month stops the billing of the month's shares, writing nothing.
+TEST_F(DifferenceSharing, AClosedMonthStopsTheBilling) {
+    QList<SubMeterShare> rows = share(false);
+    ASSERT_TRUE(SaveShares(db(), scope_, "M1", master_, rows).isEmpty());
+    rows = LoadSubMeters(db(), scope_, "M1").rows;
+    for (qint64 h : {house1_, house2_, house3_})
+        MakeReceivable(db(), {.household = h, .item = "03", .month = "202401", .amount = Money::Yuan(50)});
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')");
+    const Money before = money("SELECT SUM(ZJ_JE) FROM WYZJ");
+    const ShareBilling b = BillShares(db(), ledger::CurrentActor(), scope_, master_, rows, 2);
+    EXPECT_EQ(b.problem, "202401已经封帐,不能再生成该月份的单据");
+    EXPECT_EQ(money("SELECT SUM(ZJ_JE) FROM WYZJ"), before);
+    EXPECT_EQ(count("差额分摊 WHERE 单据生成 = 1"), 0);
+}

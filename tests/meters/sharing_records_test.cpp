@@ -117,3 +117,19 @@ TEST_F(SharingRecords, ARecordThatDoesNotAddUpIsNotBilled) {
     EXPECT_EQ(count("WYZJ"), receivables);
     EXPECT_EQ(count("商铺电梯电费分摊记录 WHERE COALESCE(应收生成, 0) = 0"), 1);
 }
+
+// The office's closed month stops the billing of a record of that month, writing nothing.
+TEST_F(SharingRecords, AClosedMonthStopsTheBilling) {
+    const QString number = RunSharing(db(), lift(), LoadSharingItems(db())).number;
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202405')");
+    const int receivables = count("WYZJ");
+    try {
+        BillSharingRecord(db(), ledger::CurrentActor(), SharingKind::Lift, number, "02");
+        ADD_FAILURE() << "billed into a closed month";
+    } catch (const ledger::LedgerError& e) {  // the screen shows its words
+        EXPECT_EQ(e.reason(), ledger::Refusal::ClosedPeriod);
+        EXPECT_EQ(e.text(), "月份 202405 已封帐，不能生成应收！");
+    }
+    EXPECT_EQ(count("WYZJ"), receivables);
+    EXPECT_EQ(count("商铺电梯电费分摊记录 WHERE COALESCE(应收生成, 0) = 0"), 1);
+}

@@ -270,3 +270,20 @@ TEST_F(ExchangeTest, AReceiptIssuedButNeverPaidIsNotExchanged) {
     EXPECT_TRUE(out.message.contains("尚未收款")) << out.message.toStdString();
     EXPECT_EQ(ExSnapshot(db()), before);
 }
+
+// The department's closed date stops an exchange on its date, writing nothing.
+TEST_F(ExchangeTest, AClosedDateStopsTheExchange) {
+    threeReceipts();
+    ExchangeCommit c = commit(collected(found(lastMonth())), true);
+    c.newReceipt = {"FP01", "20000005", 0, false};
+    c.entries[0].negBook = "FP01";
+    c.entries[0].negNumber = "20000006";
+    ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
+    std::vector<std::pair<size_t, ExchangeTarget>> negatives{{0, {"FP01", "20000006", c.entries[0].negId, false}}};
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2026-12-17')");
+    const QStringList before = ExSnapshot(db());
+    const ExchangeOutcome out = SaveExchange(db(), c, negatives);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains("已封帐")) << out.message.toStdString();
+    EXPECT_EQ(ExSnapshot(db()), before);
+}

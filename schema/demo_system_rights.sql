@@ -33,3 +33,6 @@ INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G03', '项目�
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G03', '项目溢收统计', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G03', '项目溢收汇总统计', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G03', '收缴考核', 1);
+-- G05 keeps the property register through the hub (房产数据管理): the property clerk of 东城.
+INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G05', '房产数据管理', 1);
+INSERT INTO 岗位权限设置 (组代号, 岗位代号, 授权) VALUES ('G05', 'P02', 1);

@@ -49,3 +49,5 @@ CREATE INDEX IF NOT EXISTS ix_apartment_lighting_sharing_office ON 公寓照明�
 CREATE INDEX IF NOT EXISTS ix_apartment_lift_sharing_detail ON 公寓电梯电费分摊记录明细 (记录编号);
 CREATE INDEX IF NOT EXISTS ix_apartment_pump_sharing_detail ON 公寓水泵电费分摊记录明细 (记录编号);
 CREATE INDEX IF NOT EXISTS ix_apartment_lighting_sharing_detail ON 公寓照明电费分摊记录明细 (记录编号);
+-- The energy analyses read an office's readings of a type over a range of months.
+CREATE INDEX IF NOT EXISTS ix_reading_office_type_month ON 单元抄表信息 (管理处, 表具种类, 年月);

@@ -105,6 +105,7 @@ CREATE TABLE IF NOT EXISTS 报销单表 (
     制单人 TEXT,
     发卡银行 TEXT,
     备注 TEXT,
+    审批人 TEXT,
     审批日期 TEXT,
     审批通过 INTEGER,
     报批日期 TEXT,

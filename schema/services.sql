@@ -63,6 +63,7 @@ CREATE TABLE IF NOT EXISTS PG派工单 (
 CREATE TABLE IF NOT EXISTS 投诉信息 (
     ID {IDENTITY},
     S_ID INTEGER,
+    ZH_ID INTEGER,
     回访人 TEXT,
     回访时间 TEXT,
     回访记录 TEXT,

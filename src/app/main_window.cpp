@@ -83,10 +83,12 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) enabled_[it.key()] = true;
     resize(1100, 760);
     quitProgram = [] { QApplication::exit(0); };
+    SetMenuEntryQuery([this](const QString& name) { return isEntryEnabled(name); });
 }
 
 MDIForm1::~MDIForm1() {
     if (MainClientArea() == area_) SetMainClientArea(nullptr);
+    SetMenuEntryQuery({});
 }
 
 void MDIForm1::buildMenu() {
@@ -109,6 +111,7 @@ void MDIForm1::buildMenu() {
                 QAction* a = menu->addAction(e.name);
                 a->setObjectName(e.name);
                 a->setVisible(!e.hidden);
+                if (e.hidden) hidden_.insert(e.name);
                 actions_.insert(e.name, a);
                 opens_.insert(e.name, e.opens);
                 const QString name = e.name, opens = e.opens;
@@ -135,7 +138,11 @@ bool MDIForm1::isEntryEnabled(const QString& name) const { return enabled_.value
 
 void MDIForm1::setEntryEnabled(const QString& name, bool on) {
     enabled_[name] = on;
-    if (QAction* a = actions_.value(name)) a->setEnabled(on);
+    if (QAction* a = actions_.value(name)) {
+        a->setEnabled(on);
+        // A hidden entry of the menu design shows to the posts that hold it.
+        if (hidden_.contains(name)) a->setVisible(on);
+    }
 }
 
 void MDIForm1::load() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QSet>
 #include <QMainWindow>
 #include <functional>
 
@@ -51,4 +52,5 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QString> opens_;
     QHash<QString, bool> enabled_;
+    QSet<QString> hidden_;  // entries shown only while enabled
 };

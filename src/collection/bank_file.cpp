@@ -30,8 +30,6 @@ QString BankReplyName(const QString& fileName) {
     return f.completeBaseName() + QStringLiteral("_rnt.") + f.suffix();
 }
 
-qint64 Fen(Money amount) { return amount.RoundTo(2).raw() / 100; }
-
 XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString& merchant, const QDate& date,
                               const QString& businessType) {
     XlsxSheet s(kBankFileSheet);
@@ -66,11 +64,11 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
     BankExportResult r;
     const auto batch = LoadBatch(db, batchNumber);
     if (!batch) {
-        r.message = QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(batchNumber);
+        r.message = QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(batchNumber.trimmed());
         return r;
     }
     if (batch->state() != WithholdingBatchState::NotExported) {
-        r.message = QStringLiteral("扣缴单 %1 的扣缴文件已经导出").arg(batchNumber);
+        r.message = QStringLiteral("扣缴单 %1 的扣缴文件已经导出").arg(batchNumber.trimmed());
         return r;
     }
     const QList<WithholdingLine> lines = BatchLines(db, batchNumber);
@@ -110,7 +108,7 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
                  batchNumber});
         if (db.lastAffected() != 1) {
             QFile::remove(path);
-            r.message = QStringLiteral("扣缴单 %1 已被其他工作站导出或删除").arg(batchNumber);
+            r.message = QStringLiteral("扣缴单 %1 已被其他工作站导出或删除").arg(batchNumber.trimmed());
             return r;
         }
         t.commit();
@@ -130,64 +128,3 @@ QString CheckReplyFile(const QString& chosenPath, const QString& exportedPath) {
     return {};
 }
 
-namespace {
-// A cell as text; a whole number keeps `digits` places with leading zeros.
-QString BankReplyCellText(const XlsxSheet& s, int row, int col, int digits) {
-    const XlsxCell* c = s.cell(row, col);
-    if (!c || c->kind == XlsxCell::Kind::Empty) return {};
-    if (c->kind == XlsxCell::Kind::Number) {
-        const double v = c->numberValue;
-        if (v == std::floor(v) && v >= 0 && v < 1e15)
-            return QStringLiteral("%1").arg(qint64(v), digits, 10, QChar(u'0'));
-        return c->text();
-    }
-    return c->textValue.trimmed();
-}
-}  // namespace
-
-BankReply ReadBankReply(const QString& path, const QList<WithholdingLine>& lines) {
-    const QList<XlsxSheet> sheets = ReadWorkbook(path);
-    if (sheets.isEmpty()) throw XlsxError(QStringLiteral("回复文件中没有工作表"));
-    const XlsxSheet& s = sheets.first();
-    BankReply r;
-    r.lines.resize(lines.size());
-    for (int row = 1; row < s.rowCount(); ++row) {
-        const QString lineText = BankReplyCellText(s, row, 0, 6);
-        const QString account = BankReplyCellText(s, row, 4, 0);
-        const QString fen = BankReplyCellText(s, row, 10, 0);
-        // The return code is text: a number cell is read as written (0 is not "0000").
-        const QString code = BankReplyCellText(s, row, 19, 0);
-        if (lineText.isEmpty() && account.isEmpty() && fen.isEmpty() && code.isEmpty()) continue;
-        bool ok = false;
-        const int n = lineText.toInt(&ok);
-        const bool fits = ok && n >= 1 && n <= lines.size() && !r.lines[n - 1].matched &&
-                          lines[n - 1].account.trimmed() == account && QString::number(Fen(lines[n - 1].amount)) == fen;
-        if (!fits) {
-            ++r.unmatched;
-            r.unmatchedRows << QStringLiteral("第%1行").arg(row + 1);
-            continue;
-        }
-        ReplyLineResult& res = r.lines[n - 1];
-        res.matched = true;
-        res.code = code;
-        res.withheld = code == kWithheldCode;
-        res.reason = res.withheld ? QString() : ReturnCodeReason(code);
-    }
-    for (const ReplyLineResult& l : r.lines) {
-        r.matched += l.matched ? 1 : 0;
-        r.withheld += l.withheld ? 1 : 0;
-    }
-    r.failed = int(lines.size()) - r.withheld;
-    return r;
-}
-
-QString BankReply::summary() const {
-    QString s = QStringLiteral("银行反馈信息导入完成\n\n总数：%1\n已匹配：%2\n扣缴成功：%3\n扣缴失败：%4\n未匹配的回复行：%5")
-                    .arg(lines.size())
-                    .arg(matched)
-                    .arg(withheld)
-                    .arg(failed)
-                    .arg(unmatched);
-    if (!unmatchedRows.isEmpty()) s += QStringLiteral("（") + unmatchedRows.join(QStringLiteral("、")) + QStringLiteral("）");
-    return s;
-}

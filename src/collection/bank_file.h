@@ -25,7 +25,7 @@ QString BankFileName(const QString& merchant, const QDate& date, int serial, con
 QString BankReplyName(const QString& fileName);
 
 // Fen of an amount, exact (an amount of whole fen is expected; more places round half up).
-qint64 Fen(Money amount);
+inline qint64 Fen(Money amount) { return amount.cents(); }
 
 // The sheet written for the lines.
 XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString& merchant, const QDate& date,
@@ -65,5 +65,6 @@ struct BankReply {
 // Reads the first sheet: from row 2, column A the line number, E the account, K the
 // amount in fen, T the result code, each as text (a code stored as a number keeps its
 // four digits). A row answers the line of its number when account and amount agree.
-// Throws XlsxError when the file cannot be read.
+// Throws XlsxError, in words, when the file cannot be read or is too large to be a reply
+// to these lines (its sheet is not parsed then).
 BankReply ReadBankReply(const QString& path, const QList<WithholdingLine>& lines);

@@ -361,13 +361,13 @@ WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& 
 QString DeleteWithholdingBatch(Db& db, const QString& number, const ledger::Actor& actor) {
     Transaction t(db);
     const auto batch = LoadBatch(db, number);
-    if (!batch) return QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(number);
+    if (!batch) return QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(number.trimmed());
     if (batch->state() != WithholdingBatchState::NotExported)
-        return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number);
+        return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number.trimmed());
     for (const WithholdingLine& l : BatchLines(db, number)) ledger::ReleaseWithholdingLine(db, actor, l.id);
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单 WHERE 扣缴单编号 = ? AND 文件导出日期 IS NULL"), {number});
-    if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number);
+    if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number.trimmed());
     t.commit();
     return {};
 }
@@ -382,7 +382,7 @@ QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcom
     db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 扣缴确认日期 = ?, 确认人 = ? WHERE 扣缴单编号 = ? "
                            "AND 文件导出日期 IS NOT NULL AND 扣缴确认日期 IS NULL"),
             {actor.nowText(), actor.userCode, number});
-    if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 已由其他工作站确认或尚未导出扣缴文件").arg(number);
+    if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 已由其他工作站确认或尚未导出扣缴文件").arg(number.trimmed());
     const QList<WithholdingLine> lines = BatchLines(db, number);
     try {
         for (const WithholdingLine& l : lines) {

@@ -414,7 +414,7 @@ void frm银行扣缴处理::Command15_Click() {
 
 void frm银行扣缴处理::Command6_Click() {
     const QString number = Label1_11->text();
-    if (MsgBox(QStringLiteral("确认要删除 ") + number + QStringLiteral(" 银行扣缴单?"), {}, MsgIcon::None,
+    if (MsgBox(QStringLiteral("确认要删除 ") + number.trimmed() + QStringLiteral(" 银行扣缴单?"), {}, MsgIcon::None,
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     if (!saved([&] { return DeleteWithholdingBatch(db_, number, ledger::CurrentActor()); })) return;

@@ -375,7 +375,7 @@ void frm银行扣缴处理::Command16_Click() {
     const auto batch = chosenBatch();
     if (!batch) return;
     if (batch->state() != WithholdingBatchState::AwaitingInvoices) {
-        MsgBox(QStringLiteral("扣缴单 %1 的发票已由其他工作站打印").arg(batch->number), {}, MsgIcon::Information);
+        MsgBox(QStringLiteral("扣缴单 %1 的发票已由其他工作站打印").arg(batch->number.trimmed()), {}, MsgIcon::Information);
         refreshNode(*batch);
         return;
     }

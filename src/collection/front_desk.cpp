@@ -1,5 +1,6 @@
 #include "collection/front_desk.h"
 #include "ledger/states.h"
+#include "receipts/invoice_settings_files.h"
 #include "receipts/invoice_dialog.h"
 #include "common/db.h"
 #include "common/text_order.h"
@@ -318,17 +319,10 @@ QList<ReceiptTypeEntry> LoadReceiptTypes(Db& db, const QString& deptCode) {
     return out;
 }
 
-int DefaultReceiptType(const QList<ReceiptTypeEntry>& types, const QString& programFolder) {
-    QFile f(QDir(programFolder).filePath(QStringLiteral("ZPDYPJLX.INI")));
-    if (!f.exists()) return types.isEmpty() ? -1 : 0;
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    QTextStream in(&f);
-    const QString first = in.readLine();
-    QString value = first.section(u',', 0, 0);
-    while (value.startsWith(u' ')) value.remove(0, 1);
-    for (int i = 0; i < types.size(); ++i)
-        if (types[i].text == value) return i;
-    return -1;
+int DefaultReceiptType(const QList<ReceiptTypeEntry>& types) {
+    QStringList texts;
+    for (const ReceiptTypeEntry& t : types) texts << t.text;
+    return DefaultReceiptTypeIndex(texts, types.isEmpty() ? -1 : 0);
 }
 
 QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode) {

@@ -129,10 +129,9 @@ inline const QString kNoReceiptRecord = QStringLiteral("不记录票据信息");
 // Ordinary receipt types, layouts with managed books, the department's layouts and,
 // last, "不记录票据信息".
 QList<ReceiptTypeEntry> LoadReceiptTypes(Db& db, const QString& deptCode);
-// The entry that the workstation's "ZPDYPJLX.INI" names (its first line up to the
-// first comma, leading blanks dropped): its index, -1 when none matches; the
-// first entry when the file is missing.
-int DefaultReceiptType(const QList<ReceiptTypeEntry>& types, const QString& programFolder);
+// The entry that the workstation's "ZPDYPJLX.INI" names: its index, -1 when none
+// matches; the first entry when the file is missing.
+int DefaultReceiptType(const QList<ReceiptTypeEntry>& types);
 
 // UsableBooks: the books of a type issued to the department, or to a department
 // sharing its books with it, neither written off nor returned: own books first.

@@ -1,4 +1,5 @@
 #include "collection/front_desk_form.h"
+#include "common/clock.h"
 #include "collection/floating_panels.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -292,8 +293,8 @@ void frm前台收款处理::buildReceiptPanel() {
     v->addLayout(totals);
 
     auto* opts = new QGridLayout;
-    DTPicker1 = new QDateEdit(QDate::currentDate(), Picture4);
-    DTPicker2 = new QDateEdit(QDate::currentDate(), Picture4);
+    DTPicker1 = new QDateEdit(Today(), Picture4);
+    DTPicker2 = new QDateEdit(Today(), Picture4);
     for (QDateEdit* d : {DTPicker1, DTPicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

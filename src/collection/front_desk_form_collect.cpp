@@ -1,4 +1,5 @@
 // The collect buttons of the cashier screen: collection confirmation, print routing,
+#include "common/clock.h"
 // the other-items save and the quota sale, through the receipt functions.
 #include "collection/front_desk_form.h"
 #include "common/db.h"
@@ -71,7 +72,7 @@ CollectRequest frm前台收款处理::collectRequest(bool otherItems) const {
     req.deptCode = gDeptCode;
     req.userName = gUserName;
     req.userCode = gUserCode;
-    req.today = QDate::currentDate();
+    req.today = Today();
     return req;
 }
 
@@ -116,7 +117,7 @@ void frm前台收款处理::reloadReceivables() {
         } else {
             try {
                 state.setRows(ParkingReceivables(db_, ids, *kind, state.order,
-                                                 QDate::currentDate().toString(QStringLiteral("yyyyMM"))));
+                                                 Today().toString(QStringLiteral("yyyyMM"))));
             } catch (const DbError& e) {
                 ShowErrorDetails(e.number(), e.text(), kAppTitle);
             }

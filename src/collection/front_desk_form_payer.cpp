@@ -39,7 +39,7 @@ QTreeWidgetItem* CashierTreeNode(QTreeWidget* tree, QTreeWidgetItem* parent, con
     if (tag.isValid()) n->setData(0, kCashierTagRole, tag);
     return n;
 }
-QString CashierCurrentMonth() { return QDate::currentDate().toString(QStringLiteral("yyyyMM")); }
+QString CashierCurrentMonth() { return Today().toString(QStringLiteral("yyyyMM")); }
 }
 
 void frm前台收款处理::showError(const QString& text) {
@@ -47,8 +47,8 @@ void frm前台收款处理::showError(const QString& text) {
 }
 
 void frm前台收款处理::load() {
-    DTPicker1->setDate(QDate::currentDate());
-    DTPicker2->setDate(QDate::currentDate());
+    DTPicker1->setDate(Today());
+    DTPicker2->setDate(Today());
     for (const QString& t : QStringList{QStringLiteral("部门"), u' ' + gDeptName, QStringLiteral("岗位"), u' ' + gPostName})
         StatusBar1->addWidget(new QLabel(t, StatusBar1));
     StatusBar1->addWidget(new QLabel(StatusBar1), 1);
@@ -73,7 +73,7 @@ void frm前台收款处理::load() {
     }
     Combo2->clear();
     for (const ReceiptTypeEntry& t : state.receiptTypes) Combo2->addItem(t.text, t.kind);
-    const int chosen = DefaultReceiptType(state.receiptTypes, ProgramFolder());
+    const int chosen = DefaultReceiptType(state.receiptTypes);
     Combo2->setCurrentIndex(chosen);
     if (chosen >= 0) Combo2_Click();
     定额票据();

@@ -1,4 +1,5 @@
 // The receipt panel of the cashier screen: receipt type, book and number, the
+#include "common/clock.h"
 // receipt lines with the cell editor, other items and the quota panel.
 #include "collection/front_desk_form.h"
 #include "collection/floating_panels.h"
@@ -142,8 +143,8 @@ void frm前台收款处理::Check6_Click() {
         Check3_Click();
     }
     Check3->setEnabled(false);
-    DTPicker1->setDate(QDate::currentDate());
-    DTPicker2->setDate(QDate::currentDate());
+    DTPicker1->setDate(Today());
+    DTPicker2->setDate(Today());
     Combo5->clear();
     Combo8->clear();
     state.book.clear();

@@ -36,19 +36,6 @@ namespace {
 const QString kLargeOwnerTick = QStringLiteral("√");
 const QColor kLargeOwnerDue(249, 243, 214);
 
-// The workstation's default receipt type ("ZPDYPJLX.INI", as the invoice dialog saves it):
-// its first field; the first entry when there is no such file, none when nothing matches.
-int LargeOwnerDefaultType(const QList<ReceiptTypeEntry>& types) {
-    if (!QFileInfo::exists(QDir(ProgramFolder()).filePath(QStringLiteral("ZPDYPJLX.INI"))))
-        return types.isEmpty() ? -1 : 0;
-    QString value = ReadInvoiceDefaultReceiptType().section(u',', 0, 0);
-    while (value.startsWith(u' ')) value.remove(0, 1);
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
-    for (int i = 0; i < types.size(); ++i)
-        if (types[i].text == value) return i;
-    return -1;
-}
-
 }  // namespace
 
 frm大业主收款处理::frm大业主收款处理(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
@@ -271,7 +258,7 @@ void frm大业主收款处理::Form_Load() {
         types_ = LoadReceiptTypes(db_, gDeptCode);
         Combo2->clear();
         for (const ReceiptTypeEntry& t : types_) Combo2->addItem(t.text, t.kind);
-        const int def = LargeOwnerDefaultType(types_);
+        const int def = DefaultReceiptType(types_);
         Combo2->setCurrentIndex(def);
         const QStringList staff = DepartmentStaff(db_, gDeptCode);
         Combo6->addItems(staff);

@@ -188,7 +188,7 @@ QString MarkBatchInvoiced(Db& db, const QString& batchNumber, const QString& tod
     db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 发票打印日期 = ? WHERE 扣缴单编号 = ? AND 扣缴确认日期 IS NOT NULL "
                            "AND 发票打印日期 IS NULL"),
             {today, batchNumber});
-    if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 的发票已由其他工作站打印").arg(batchNumber);
+    if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 的发票已由其他工作站打印").arg(batchNumber.trimmed());
     return {};
 }
 

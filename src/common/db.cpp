@@ -66,16 +66,14 @@ bool DbRetryableStatement(const QString& sql) {
 PGconn* DbPgHandle(QSqlDatabase& db) {
     if (!db.driver()) return nullptr;
     QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return nullptr;
+    // Qt names the handle's type by the struct behind the typedef ("pg_conn*").
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }
 
 const QString kLostInSave = QStringLiteral("与数据库的连接中断了，本次保存没有完成，已全部撤销。请稍后重试。");
 const QString kLostWrite = QStringLiteral("与数据库的连接中断了，已重新连接；本次操作没有完成，请重试。");
 }
-
-DbError::DbError(int number, const QString& text, bool uniqueViolation)
-    : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation) {}
 
 ConnectionSpec ParseConnectionString(const QString& text) {
     ConnectionSpec s;
@@ -498,23 +496,45 @@ SerialNumber NextSerialNumber(Db& db, const SerialSpec& spec) {
 SerialNumber InsertWithSerial(Db& db, const SerialSpec& spec,
                               const std::function<void(const SerialNumber&)>& insert, int attempts) {
     qint64 floor = 0;
+    bool sequencesAdvanced = false;
     for (int i = 0; i < attempts; ++i) {
         SerialNumber sn = NextSerialNumber(db, spec);
         while (sn.serial <= floor) {
             ++sn.serial;
             sn.number = spec.format ? spec.format(sn.serial) : QString::number(sn.serial);
         }
-        Transaction t(db);
-        try {
-            insert(sn);
-            t.commit();
-            return sn;
-        } catch (const DbError& e) {
-            if (!e.isUniqueViolation()) throw;
-            floor = sn.serial;
+        for (;;) {
+            Transaction t(db);
+            try {
+                insert(sn);
+                t.commit();
+                return sn;
+            } catch (const DbError& e) {
+                if (!e.isUniqueViolation() || !spec.taken) throw;
+                t.rollback();
+                if (spec.taken(db, sn.number)) break;  // another workstation took the number
+                if (sequencesAdvanced) throw;
+                AdvanceIdentitySequences(db);
+                sequencesAdvanced = true;
+            }
         }
+        floor = sn.serial;
     }
     throw DbError(-2147217900, QStringLiteral("无法取得新的单据编号，请重试。"));
+}
+
+void AdvanceIdentitySequences(Db& db) {
+    if (!db.dialect().isPostgres()) return;
+    db.exec(QStringLiteral(
+        "DO $$ DECLARE r record; m bigint; BEGIN "
+        "FOR r IN SELECT a.attrelid::regclass AS tbl, a.attname AS col, "
+        "pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) AS seq "
+        "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "WHERE a.attidentity <> '' AND NOT a.attisdropped AND c.relkind = 'r' "
+        "AND c.relnamespace = current_schema()::regnamespace LOOP "
+        "EXECUTE format('SELECT max(%I) FROM %s', r.col, r.tbl) INTO m; "
+        "IF m IS NOT NULL AND m > COALESCE(pg_sequence_last_value(r.seq), 0) THEN PERFORM setval(r.seq, m); END IF; "
+        "END LOOP; END $$"));
 }
 
 QList<int> BlobPieces(qint64 length) {

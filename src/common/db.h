@@ -30,7 +30,8 @@ QString BuildConnectionString(const QString& svr, const QString& uid, const QStr
 // database layer, for the error boxes.
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, const QString& text, bool uniqueViolation = false);
+    DbError(int number, const QString& text, bool uniqueViolation = false)
+        : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation) {}
     int number() const { return number_; }
     QString text() const { return text_; }
     bool isUniqueViolation() const { return unique_; }
@@ -254,10 +255,18 @@ struct SerialNumber { qint64 serial = 0; QString number; };
 SerialNumber NextSerialNumber(Db& db, const SerialSpec& spec);
 
 // Takes the next number and runs `insert` with it inside a savepoint; when the
-// insert hits the UNIQUE constraint because another workstation took the number
-// first, takes the next number again (up to `attempts` times).
+// insert hits a UNIQUE constraint and `taken` then finds the number in use (another
+// workstation took it first), takes the next number again (up to `attempts` times).
+// Any other clash is the caller's: after the identity sequences are moved past the
+// keys stored (AdvanceIdentitySequences) the same number is tried once more, then the
+// error goes up as it came. Without `taken` nothing is retried.
 SerialNumber InsertWithSerial(Db& db, const SerialSpec& spec,
                               const std::function<void(const SerialNumber&)>& insert, int attempts = 20);
+
+// PostgreSQL: moves each identity column's sequence of the program's schema past the
+// highest key stored, so that rows stored with their own keys (loaded from elsewhere)
+// never make a new row clash on its key. SQLite's keys always follow the table.
+void AdvanceIdentitySequences(Db& db);
 
 // Long binary columns. A reference to one value: table and column come from the
 // program's own lists, never from input.

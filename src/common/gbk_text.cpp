@@ -1,4 +1,8 @@
 #include "common/gbk_text.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <iconv.h>
 
@@ -47,4 +51,57 @@ QString DecodeGbk(const QByteArray& bytes)
     QByteArray utf8;
     GbkConvert("GBK", "UTF-8", bytes, &utf8, true);
     return QString::fromUtf8(utf8);
+}
+
+std::optional<QStringList> ReadGbkLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly))
+        throw GbkFileError(GbkFileError::Kind::Unreadable,
+                           QStringLiteral("文件 %1 无法读取").arg(QDir::toNativeSeparators(path)));
+    QString text = DecodeGbk(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void WriteGbkLines(const QString& path, const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
+            throw GbkFileError(GbkFileError::Kind::LineBreak, QStringLiteral("“%1”含有换行，不能保存").arg(line), line);
+        QByteArray encoded;
+        if (!EncodeGbk(line, &encoded))
+            throw GbkFileError(GbkFileError::Kind::NotGbk, QStringLiteral("“%1”含有不能保存为GBK编码的字符").arg(line),
+                               line);
+        bytes += encoded;
+        bytes += "\r\n";
+    }
+    const QString unwritable = QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(path));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw GbkFileError(GbkFileError::Kind::Unwritable, unwritable);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw GbkFileError(GbkFileError::Kind::Unwritable, unwritable);
+}
+
+QString FirstDelimitedField(const QString& line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+        ++i;
+    if (i < line.size() && line[i] == QLatin1Char('"')) {
+        const qsizetype close = line.indexOf(QLatin1Char('"'), i + 1);
+        return close < 0 ? line.mid(i + 1) : line.mid(i + 1, close - i - 1);
+    }
+    QString field = line.mid(i).section(QLatin1Char(','), 0, 0);
+    while (field.endsWith(QLatin1Char(' ')) || field.endsWith(QLatin1Char('\t')))
+        field.chop(1);
+    return field;
 }

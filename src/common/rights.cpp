@@ -35,3 +35,14 @@ bool DeptDateLock(Db& db, const QString& deptCode, const QString& date) {
     }
     return false;
 }
+
+namespace {
+std::function<bool(const QString&)>& MenuEntryQuery() {
+    static std::function<bool(const QString&)> query;
+    return query;
+}
+}  // namespace
+
+bool MenuEntryEnabled(const QString& name) { return MenuEntryQuery() && MenuEntryQuery()(name); }
+
+void SetMenuEntryQuery(std::function<bool(const QString&)> query) { MenuEntryQuery() = std::move(query); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class Db;
 
@@ -13,3 +14,7 @@ bool IsPropertyEditLocked(Db& db, const QString& officeCode);
 // or a department's date ("YYYY-MM-DD") on or before its last closed date.
 bool OfficeMonthLock(Db& db, const QString& officeCode, const QString& yearMonth);
 bool DeptDateLock(Db& db, const QString& deptCode, const QString& date);
+// Whether the main window's menu entry (by its control name) is enabled for the logged-in
+// post. The main window answers; without one, no entry is.
+bool MenuEntryEnabled(const QString& name);
+void SetMenuEntryQuery(std::function<bool(const QString&)> query);

@@ -25,6 +25,8 @@ struct AddedColumn {
 };
 const AddedColumn kAddedColumns[] = {
     {"收入凭证明细", "序号", "INTEGER"},
+    {"投诉信息", "ZH_ID", "INTEGER"},
+    {"报销单表", "审批人", "TEXT"},
 };
 
 void AddMissingColumns(Db& db) {
@@ -175,6 +177,12 @@ void EnsureSchema(Db& db) {
     int version = SchemaVersion(db);
     if (version >= kSchemaVersion) {
         if (!db.dialect().isPostgres()) return;
+        // Keys stored from elsewhere since the last start: new rows number past them.
+        try {
+            AdvanceIdentitySequences(db);
+        } catch (const DbError& e) {
+            if (e.number() == kConnectionLostError) throw;
+        }
         const QString role = ExistingQueryLogin(db);
         if (!role.isEmpty() && !QueryLoginNeedsRegrant(db, role)) return;
         // A login without the rights for it keeps working; the settings then name the query login.
@@ -204,5 +212,6 @@ void LoadDemoData(Db& db) {
     Transaction t(db);
     for (const QString& area : SchemaAreas())
         for (const QString& f : AreaFiles(QStringLiteral("demo_") + area)) db.execScript(ReadResource(f));
+    AdvanceIdentitySequences(db);
     t.commit();
 }

@@ -66,6 +66,18 @@ struct RenovationRequest {
     qint64 cellHouseholdId = 0;  // the household the caller's map cell shows
 };
 
+// frm装修违章处理: the violations of a renovation registration, or of the household while
+// the registration is not saved yet (registrationId 0).
+struct RenovationViolationRequest {
+    qint64 registrationId = 0;
+    qint64 householdId = 0;
+};
+
+// frm退款凭证打印: the refund voucher's texts as the renovation screen's refund panel shows them.
+struct RefundVoucherPrintRequest {
+    QString payee{}, date{}, summary{}, amount{}, amountInCapitals{}, number{};  // number: "No." and the voucher number
+};
+
 // The change history of a room.
 struct ChangeHistoryRequest {
     qint64 roomId = 0;

@@ -62,6 +62,15 @@ void TwipsPrinter::line(double x1, double y1, double x2, double y2) {
     painter_.drawLine(QPointF(toDevice(x1), toDevice(y1)), QPointF(toDevice(x2), toDevice(y2)));
 }
 
+void TwipsPrinter::drawTwips(double x, double y, double scale, const std::function<void(QPainter&)>& draw) {
+    ensurePage();
+    painter_.save();
+    painter_.translate(toDevice(x), toDevice(y));
+    painter_.scale(scale_ * scale, scale_ * scale);
+    draw(painter_);
+    painter_.restore();
+}
+
 void TwipsPrinter::newPage() {
     if (painter_.isActive()) pendingPage_ = true;
 }

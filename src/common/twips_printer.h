@@ -2,6 +2,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QString>
+#include <functional>
 
 class QPrinter;
 
@@ -33,6 +34,8 @@ public:
 
     void printText(double x, double y, const QString& text);
     void line(double x1, double y1, double x2, double y2);
+    // Lets `draw` paint in twips from (x, y), its lengths multiplied by `scale`.
+    void drawTwips(double x, double y, double scale, const std::function<void(QPainter&)>& draw);
     void newPage();
     // Ends the job; false when nothing was printed (no document was begun).
     bool endDoc();

@@ -1,6 +1,14 @@
 #include "common/ui_services.h"
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -69,6 +77,32 @@ public:
     void openWithRegisteredProgram(const QString& path) override {
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
+    void showLines(const QString& text, const QString& title, const QStringList& lines) override {
+        QDialog box(QApplication::activeWindow());
+        box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
+        auto* layout = new QVBoxLayout(&box);
+        auto* label = new QLabel(text, &box);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+        auto* list = new QPlainTextEdit(&box);
+        list->setReadOnly(true);
+        list->setLineWrapMode(QPlainTextEdit::NoWrap);
+        list->setPlainText(lines.join(QLatin1Char('\n')));
+        list->setMinimumSize(480, 240);
+        layout->addWidget(list, 1);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+        QPushButton* save = buttons->addButton(QStringLiteral("保存..."), QDialogButtonBox::ActionRole);
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        QObject::connect(save, &QPushButton::clicked, &box, [&box, lines] {
+            const QString path = ChooseSaveFile(QStringLiteral("保存"), QStringLiteral("文本文件 (*.txt)"));
+            if (path.isEmpty()) return;
+            if (const QString failed = SaveLinesToFile(path, lines); !failed.isEmpty())
+                MsgBox(failed, box.windowTitle(), MsgIcon::Warning);
+        });
+        buttons->button(QDialogButtonBox::Ok)->setFocus();
+        box.exec();
+    }
     bool choosePrinter(QPrinter& printer) override {
         QPrintDialog dlg(&printer, QApplication::activeWindow());
         dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -82,6 +116,23 @@ UiServices* gServices = &gDialogs;
 }
 
 void SetUiServices(UiServices* s) { gServices = s ? s : &gDialogs; }
+
+void UiServices::showLines(const QString& text, const QString& title, const QStringList& lines) {
+    msgBox(text + QLatin1Char('\n') + lines.join(QLatin1Char('\n')), title, MsgIcon::Information, MsgButtons::Ok);
+}
+
+void ShowLines(const QString& text, const QString& title, const QStringList& lines) {
+    gServices->showLines(text, title.isEmpty() ? kAppTitle : title, lines);
+}
+
+QString SaveLinesToFile(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& l : lines) bytes += l.toUtf8() + "\r\n";
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        return QStringLiteral("无法写入文件") + QDir::toNativeSeparators(path);
+    return {};
+}
 
 MsgResult MsgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) {
     return gServices->msgBox(text, title.isEmpty() ? kAppTitle : title, icon, buttons);

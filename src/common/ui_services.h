@@ -17,6 +17,11 @@ inline const QString kAppTitle = QStringLiteral("Tenvara");
 
 MsgResult MsgBox(const QString& text, const QString& title = {}, MsgIcon icon = MsgIcon::None,
                  MsgButtons buttons = MsgButtons::Ok);
+// A message with a list of lines under it (rows not taken, keys not found…), in a box the
+// user can scroll and save as a text file, however long the list.
+void ShowLines(const QString& text, const QString& title, const QStringList& lines);
+// Writes the lines as a UTF-8 text file, CR LF after each; the message when it cannot.
+QString SaveLinesToFile(const QString& path, const QStringList& lines);
 // Asks for a line of text; false when cancelled.
 bool InputText(const QString& prompt, const QString& title, QString& value);
 // File choices; an empty result means cancelled.
@@ -40,6 +45,8 @@ public:
     virtual bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) = 0;
     virtual void openWithRegisteredProgram(const QString& path) = 0;
     virtual bool choosePrinter(QPrinter& printer) = 0;
+    // By default the lines go under the text of a message box.
+    virtual void showLines(const QString& text, const QString& title, const QStringList& lines);
 };
 // Replaces the services (tests install a recorder); nullptr restores the dialogs.
 void SetUiServices(UiServices* services);

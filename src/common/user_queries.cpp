@@ -8,8 +8,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QMultiHash>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <libpq-fe.h>
 #include <mutex>
 #include <poll.h>
@@ -387,35 +389,126 @@ int QuerySqliteProgress(void* p) {
     return 0;
 }
 
+// Where the secret columns lie in the file: the root page of each table holding one and
+// the column's place in its rows, and the root pages of the indexes that hold the column
+// (or an expression or condition naming it).
+struct QuerySecretPages {
+    QList<std::pair<int, int>> columns;  // table root page, column number
+    QList<int> indexes;
+};
+
+QuerySecretPages QuerySqliteSecretPages(QSqlDatabase& d) {
+    QuerySecretPages out;
+    for (const SecretColumn& s : SecretColumns()) {
+        QSqlQuery q(d);
+        q.prepare(QStringLiteral("SELECT t.rootpage, c.cid FROM sqlite_schema t, pragma_table_info(t.name) c "
+                                 "WHERE t.type = 'table' AND t.name = ? COLLATE NOCASE AND c.name = ? COLLATE NOCASE"));
+        q.addBindValue(s.table);
+        q.addBindValue(s.column);
+        if (!q.exec()) throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法读取数据库结构。"));
+        while (q.next()) out.columns << std::pair{q.value(0).toInt(), q.value(1).toInt()};
+        QSqlQuery i(d);
+        i.prepare(QStringLiteral(
+            "SELECT s.rootpage FROM sqlite_schema s WHERE s.type = 'index' AND s.tbl_name = ? COLLATE NOCASE "
+            "AND (instr(lower(COALESCE(s.sql, '')), lower(?)) > 0 OR EXISTS (SELECT 1 FROM pragma_index_info(s.name) x "
+            "WHERE x.name IS NULL OR x.name = ? COLLATE NOCASE))"));
+        i.addBindValue(s.table);
+        i.addBindValue(s.column);
+        i.addBindValue(s.column);
+        if (!i.exec()) throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法读取数据库结构。"));
+        while (i.next()) out.indexes << i.value(0).toInt();
+    }
+    return out;
+}
+
+// True when the statement's program reads a secret column or an index of one. The
+// authorizer never sees the columns that USING and NATURAL joins compare; the program
+// that SQLite would run does: each cursor opened on a secret table or index, and each
+// column read through it.
+bool QuerySqliteProgramReadsSecret(sqlite3* handle, const QString& sql, const QuerySecretPages& secret) {
+    if (secret.columns.isEmpty() && secret.indexes.isEmpty()) return false;
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray explain = "EXPLAIN " + text;
+    if (sqlite3_prepare_v2(handle, explain.constData(), int(explain.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        // The statement is itself an EXPLAIN (it reads nothing), or it fails on its own.
+        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        const bool explains = sqlite3_stmt_isexplain(stmt) != 0;
+        sqlite3_finalize(stmt);
+        return !explains;
+    }
+    struct Op {
+        QByteArray code;
+        int p1, p2, p3;
+    };
+    QList<Op> program;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        program << Op{QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))), sqlite3_column_int(stmt, 2),
+                      sqlite3_column_int(stmt, 3), sqlite3_column_int(stmt, 4)};
+    const bool complete = sqlite3_finalize(stmt) == SQLITE_OK;
+    if (!complete) return true;
+    // Cursors of the main file opened on a secret table: cursor -> the secret column numbers.
+    QMultiHash<int, int> cursors;
+    for (const Op& op : program) {
+        if (op.code != "OpenRead" && op.code != "ReopenIdx" && op.code != "OpenWrite") continue;
+        if (op.p3 != 0) continue;
+        if (secret.indexes.contains(op.p2)) return true;
+        for (const auto& [root, column] : secret.columns)
+            if (root == op.p2) cursors.insert(op.p1, column);
+    }
+    if (cursors.isEmpty()) return false;
+    for (const Op& op : program) {
+        if (!cursors.contains(op.p1)) continue;
+        if (op.code == "RowData") return true;
+        if (op.code == "Column" && cursors.values(op.p1).contains(op.p2)) return true;
+    }
+    return false;
+}
+
 QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLimits& limits, QueryCancel* cancel) {
     QueryRunBounds bounds(limits, cancel);
     QVariant h = d.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法限制查询连接只读。"));
     sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+    const QuerySecretPages secret = QuerySqliteSecretPages(d);
     QuerySqliteWatch watch{&bounds};
     if (sqlite3_set_authorizer(handle, QuerySqliteAuthorizer, &watch) != SQLITE_OK)
         throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法限制查询连接只读。"));
-    sqlite3_progress_handler(handle, 1000, QuerySqliteProgress, &watch);
+    // Every value the run makes or reads stays small, so no one step outlasts the deadline.
+    const int valueLimit = int(std::clamp<qint64>(limits.maxValueBytes, 1, INT_MAX));
+    const int oldValueLimit = sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, valueLimit);
+    sqlite3_progress_handler(handle, 100, QuerySqliteProgress, &watch);
     if (cancel) cancel->attach([handle] { sqlite3_interrupt(handle); });
     struct Detach {
         QueryCancel* c;
         sqlite3* h;
+        int valueLimit;
         ~Detach() {
             if (c) c->detach();
             sqlite3_progress_handler(h, 0, nullptr, nullptr);
             sqlite3_set_authorizer(h, nullptr, nullptr);
+            sqlite3_limit(h, SQLITE_LIMIT_LENGTH, valueLimit);
         }
-    } detach{cancel, handle};
+    } detach{cancel, handle, oldValueLimit};
 
+    const QString tooLarge = QStringLiteral("查询中的数据超过了%1MB（单个值），查询已停止。请缩小查询范围。")
+                                 .arg(std::max<qint64>(1, limits.maxValueBytes / (1024 * 1024)));
     auto fail = [&](const QSqlError& e) {
         if (watch.timedOut) throw QueryStopped(true, QueryTimeoutText(limits));
         if (bounds.cancelled()) throw QueryStopped(false, kQueryCancelledText);
         if (watch.denied) throw QueryRefused(kQueryDeniedText);
+        if (sqlite3_errcode(handle) == SQLITE_TOOBIG) throw QueryRefused(tooLarge);
         QString text = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText();
         if (text.trimmed().isEmpty()) text = QStringLiteral("数据库拒绝了这条语句，但没有说明原因。");
         throw DbError(-2147217900, text.trimmed());
     };
+    if (QuerySqliteProgramReadsSecret(handle, sql, secret)) throw QueryRefused(kQueryDeniedText);
     QueryResult result;
     QSqlQuery q(d);
     q.setForwardOnly(true);

@@ -34,11 +34,13 @@ extern QueryLogin gQueryLogin;
 
 // The bounds of one run: the whole run (connecting, the server's work and reading
 // the rows) ends after timeoutSeconds; reading stops after maxRows rows or once the
-// rows kept hold maxBytes of text.
+// rows kept hold maxBytes of text. On SQLite no single value (a text, a blob, what a
+// function makes) may grow past maxValueBytes: the run stops with a QueryRefused.
 struct QueryLimits {
     int timeoutSeconds = 30;
     int maxRows = 100000;
     qint64 maxBytes = qint64(64) * 1024 * 1024;
+    qint64 maxValueBytes = qint64(16) * 1024 * 1024;
 };
 
 // Stops a running query from another thread (the screen's cancel button).
@@ -72,7 +74,8 @@ public:
     explicit QueryUnsafe(const QString& text) : DbError(-2147217843, text) {}
 };
 // A query the read-only connection refuses: a COPY, a column it may not read (a
-// staff password) or a function it may not call. The text says so in words.
+// staff password, in any form: read, compared, sorted, grouped or joined on), a
+// function it may not call or a value too large. The text says so in words.
 class QueryRefused : public DbError {
 public:
     explicit QueryRefused(const QString& text) : DbError(-2147217911, text) {}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -17,10 +18,21 @@
 
 class XlsxError : public std::runtime_error {
 public:
-    explicit XlsxError(const QString& text);
+    explicit XlsxError(const QString& text, bool tooLarge = false);
     QString text() const { return text_; }
+    // The workbook was refused for its size (XlsxReadLimits), not for damage.
+    bool tooLarge() const { return tooLarge_; }
 private:
     QString text_;
+    bool tooLarge_;
+};
+
+// What one workbook may make the reader hold: the bytes of each part once inflated (a
+// part beyond is refused from the size the file states, before it is read), and the
+// cells, strings, formats, widths and heights kept. Beyond either, XlsxError (tooLarge).
+struct XlsxReadLimits {
+    quint64 maxPartBytes = 64ull * 1024 * 1024;
+    qint64 maxItems = 1000000;
 };
 
 enum class XlsxHAlign { None, Left, Center, Right };
@@ -30,6 +42,7 @@ struct XlsxFormat {
     bool bold = false;
     bool italic = false;
     double fontSize = 0;            // points; 0: the default size (read back: the font's size)
+    QString fontName;               // empty: the default font (read back: the font's name)
     QColor background;              // solid fill; invalid: none
     XlsxHAlign hAlign = XlsxHAlign::None;
     XlsxVAlign vAlign = XlsxVAlign::None;
@@ -51,6 +64,9 @@ struct XlsxCell {
 
     // The value as text; a number in its shortest exact form ("1234.5").
     QString text() const;
+    // Read from a workbook: the cell holds a formula (its value, if any, is the one last
+    // calculated; a formula never calculated leaves the cell Empty).
+    bool formula = false;
 };
 
 // A rectangle of cells, inclusive on both ends.
@@ -91,6 +107,12 @@ private:
     std::vector<Cell> cells_;
 };
 
+// A picture (PNG) with its top-left corner in a cell.
+struct XlsxPicture {
+    int row = 0, col = 0;
+    QByteArray png;
+};
+
 // One cell as a writer gets it: the value, and the format as a number of the sheet's
 // list (palette >= 0) or as the format itself.
 struct XlsxOutCell {
@@ -117,6 +139,8 @@ public:
     void setValue(int row, int col, const QString& text);
     // Empties the value and keeps the cell's format.
     void clearValue(int row, int col);
+    // Marks the cell as holding a formula (a reader's note; writers leave it out).
+    void markFormula(int row, int col);
     // The cell's format, created on first use.
     XlsxFormat& format(int row, int col);
     void setFormat(int row, int col, const XlsxFormat& f) { format(row, col) = f; }
@@ -151,6 +175,11 @@ public:
     int columnCount() const;
     const std::map<std::pair<int, int>, XlsxCell>& cells() const { return cells_; }
 
+    // Pictures over the cells; written by WriteWorkbook (ReplaceSheet refuses a sheet with
+    // pictures) and read back with the sheet.
+    void insertPicture(int row, int col, const QByteArray& png);
+    const QList<XlsxPicture>& pictures() const { return pictures_; }
+
     // Rows made while the workbook is written, so that a sheet of any length takes no
     // memory of its own: `fill` puts the cells of each row from `firstRow` to
     // firstRow + count - 1 into the XlsxRow it is given, in row order, columns below
@@ -178,6 +207,7 @@ private:
     QList<XlsxRange> merges_;
     std::map<int, double> colWidths_;
     std::map<int, double> rowHeights_;
+    QList<XlsxPicture> pictures_;
 };
 
 // "A1" for row 0, column 0.
@@ -196,10 +226,12 @@ using XlsxBusy = std::function<void()>;
 void WriteWorkbook(const QString& path, const QList<XlsxSheet>& sheets, const XlsxBusy& busy = {});
 
 // Reads every sheet (values, formats, merges, widths and heights).
-QList<XlsxSheet> ReadWorkbook(const QString& path);
+QList<XlsxSheet> ReadWorkbook(const QString& path, const XlsxReadLimits& limits = {});
 QStringList ReadSheetNames(const QString& path);
 // The sheet of exactly that name; XlsxError when there is none.
-XlsxSheet ReadSheet(const QString& path, const QString& name);
+XlsxSheet ReadSheet(const QString& path, const QString& name, const XlsxReadLimits& limits = {});
+// The first sheet in workbook order; XlsxError when there is none.
+XlsxSheet ReadFirstSheet(const QString& path, const XlsxReadLimits& limits = {});
 
 // Puts the sheet into an existing workbook: a sheet of exactly that name is
 // replaced, otherwise the sheet is added after the last one. A name that

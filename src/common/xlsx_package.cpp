@@ -18,6 +18,20 @@ QString XlsxTooLargeText(const QString& path) {
     return QStringLiteral("工作簿过大或结构异常（数据、列或合并区域过多），无法读取：") + path;
 }
 
+XlsxError XlsxTooLarge(const QString& path) { return XlsxError(XlsxTooLargeText(path), true); }
+
+QString XmlProblemText(const QXmlStreamReader& r) {
+    const QString where = QStringLiteral("（第%1行第%2列）").arg(r.lineNumber()).arg(r.columnNumber());
+    switch (r.error()) {
+    case QXmlStreamReader::PrematureEndOfDocumentError: return QStringLiteral("内容不完整，文件可能已损坏") + where;
+    case QXmlStreamReader::UnexpectedElementError: return QStringLiteral("含有不应出现的元素") + where;
+    case QXmlStreamReader::NotWellFormedError: return QStringLiteral("内容不是格式正确的XML") + where;
+    case QXmlStreamReader::CustomError:
+    case QXmlStreamReader::NoError: break;
+    }
+    return QStringLiteral("内容无法读取") + where;
+}
+
 ZipIn::ZipIn(const QString& path) : path_(path) {
     if (!QFileInfo(path).isFile()) throw XlsxError(QStringLiteral("找不到文件：") + path);
     int err = 0;
@@ -51,7 +65,7 @@ QByteArray ZipIn::read(const QString& partName) const {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) throw XlsxError(bad);
-    if (st.size > kXlsxMaxPartSize || inflated_ + st.size > kXlsxMaxInflated) throw XlsxError(XlsxTooLargeText(path_));
+    if (st.size > partLimit_ || inflated_ + st.size > kXlsxMaxInflated) throw XlsxTooLarge(path_);
     inflated_ += st.size;
     zip_file_t* f = zip_fopen_index(z_, zip_uint64_t(index), 0);
     if (!f) throw XlsxError(bad);
@@ -97,7 +111,7 @@ QList<Relationship> ParseRelationships(const QByteArray& xml) {
         rels.append({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
                      a.value(QLatin1String("Target")).toString(), a.value(QLatin1String("TargetMode")).toString()});
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿的关系部件无法读取：") + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿的关系部件无法读取：") + XmlProblemText(r));
     return rels;
 }
 
@@ -156,7 +170,7 @@ ContentTypes ParseContentTypes(const QByteArray& xml) {
         else if (r.name() == QLatin1String("Override"))
             types.overrides.append({a.value(QLatin1String("PartName")).toString(), a.value(QLatin1String("ContentType")).toString()});
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿的内容类型无法读取：") + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿的内容类型无法读取：") + XmlProblemText(r));
     return types;
 }
 
@@ -195,7 +209,7 @@ QList<SheetEntry> ParseWorkbookSheets(const QByteArray& workbookXml) {
         }
         sheets.append(s);
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿部件无法读取：") + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿部件无法读取：") + XmlProblemText(r));
     return sheets;
 }
 

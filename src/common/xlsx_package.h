@@ -5,8 +5,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 
 struct zip;
+class XlsxError;
+class QXmlStreamReader;
 
 namespace xlsx_detail {
 
@@ -22,6 +25,18 @@ inline const QString kRelCalcChain = kNsRel + QStringLiteral("/calcChain");
 inline const QString kTypeWorksheet =
     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
 inline const QString kTypeStyles = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml");
+
+// Limits of what one workbook may make the reader hold.
+constexpr quint64 kXlsxMaxPartSize = 64ull * 1024 * 1024;
+constexpr quint64 kXlsxMaxInflated = 256ull * 1024 * 1024;
+constexpr int kXlsxMaxColumns = 16384;   // Excel's last column, XFD
+constexpr qint64 kXlsxMaxItems = 1000000;  // cells, column widths, row heights, strings, formats
+constexpr int kXlsxMaxMerges = 10000;
+QString XlsxTooLargeText(const QString& path);
+// The error of a workbook refused for its size.
+XlsxError XlsxTooLarge(const QString& path);
+// What went wrong in an XML part, in words.
+QString XmlProblemText(const QXmlStreamReader& r);
 
 // A workbook file opened for reading.
 class ZipIn {
@@ -41,20 +56,15 @@ public:
     // XlsxError when missing, or when the part, or all parts read so far, would
     // inflate beyond the limits (a crafted or damaged workbook).
     QByteArray read(const QString& partName) const;
+    // The largest part read() takes (at most kXlsxMaxPartSize).
+    void setPartLimit(quint64 bytes) { partLimit_ = std::min(bytes, kXlsxMaxPartSize); }
 
 private:
     QString path_;
     zip* z_ = nullptr;
     mutable quint64 inflated_ = 0;
+    quint64 partLimit_ = kXlsxMaxPartSize;
 };
-
-// Limits of what one workbook may make the reader hold.
-constexpr quint64 kXlsxMaxPartSize = 64ull * 1024 * 1024;
-constexpr quint64 kXlsxMaxInflated = 256ull * 1024 * 1024;
-constexpr int kXlsxMaxColumns = 16384;   // Excel's last column, XFD
-constexpr qint64 kXlsxMaxItems = 1000000;  // cells, column widths, row heights, strings, formats
-constexpr int kXlsxMaxMerges = 10000;
-QString XlsxTooLargeText(const QString& path);
 
 // A new file written beside its target and renamed over it on commit; removed
 // when it is not committed.

@@ -12,16 +12,17 @@ namespace {
 // words rather than filling the memory.
 class XlsxReadBudget {
 public:
-    explicit XlsxReadBudget(const QString& path) : path_(path) {}
+    XlsxReadBudget(const QString& path, qint64 maxItems) : path_(path), max_(std::min(maxItems, kXlsxMaxItems)) {}
     void spend(qint64 items) {
         used_ += items;
-        if (used_ > kXlsxMaxItems) throw XlsxError(XlsxTooLargeText(path_));
+        if (used_ > max_) throw XlsxTooLarge(path_);
     }
     void merge() {
-        if (++merges_ > kXlsxMaxMerges) throw XlsxError(XlsxTooLargeText(path_));
+        if (++merges_ > kXlsxMaxMerges) throw XlsxTooLarge(path_);
     }
 private:
     QString path_;
+    qint64 max_;
     qint64 used_ = 0;
     int merges_ = 0;
 };
@@ -84,7 +85,7 @@ QStringList ParseSharedStrings(const QByteArray& xml, XlsxReadBudget& budget) {
             strings << ReadRichText(r);
         }
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("共享字符串无法读取：") + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("共享字符串无法读取：") + XmlProblemText(r));
     return strings;
 }
 
@@ -105,6 +106,7 @@ QString BuiltinNumberFormat(int id) {
 struct FontInfo {
     bool bold = false, italic = false;
     double size = 0;
+    QString name;
 };
 
 QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
@@ -141,6 +143,7 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
             else if (n == QLatin1String("b")) fonts.last().bold = FlagElement(a);
             else if (n == QLatin1String("i")) fonts.last().italic = FlagElement(a);
             else if (n == QLatin1String("sz")) fonts.last().size = a.value(QLatin1String("val")).toDouble();
+            else if (n == QLatin1String("name")) fonts.last().name = a.value(QLatin1String("val")).toString();
         } else if (section == QLatin1String("fills")) {
             if (n == QLatin1String("fill")) fills.append(QColor());
             else if (fills.isEmpty()) continue;
@@ -168,6 +171,7 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
                     f.bold = fonts[font].bold;
                     f.italic = fonts[font].italic;
                     f.fontSize = fonts[font].size;
+                    f.fontName = fonts[font].name;
                 }
                 if (fill >= 0 && fill < fills.size()) f.background = fills[fill];
                 if (border >= 0 && border < borders.size()) f.border = borders[border];
@@ -186,7 +190,7 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
             }
         }
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("样式无法读取：") + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("样式无法读取：") + XmlProblemText(r));
     return xfs;
 }
 
@@ -223,12 +227,15 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
             QString type = a.value(QLatin1String("t")).toString();
             int style = a.value(QLatin1String("s")).toInt();
             QString value;
-            bool hasValue = false;
+            bool hasValue = false, formula = false;
             while (!r.atEnd()) {
                 r.readNext();
                 if (r.isEndElement() && r.name() == QLatin1String("c")) break;
                 if (!r.isStartElement()) continue;
-                if (r.name() == QLatin1String("v")) {
+                if (r.name() == QLatin1String("f")) {
+                    formula = true;
+                    r.skipCurrentElement();
+                } else if (r.name() == QLatin1String("v")) {
                     value = r.readElementText();
                     hasValue = true;
                 } else if (r.name() == QLatin1String("is")) {
@@ -258,6 +265,7 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
                     else if (!value.isEmpty()) sheet.setText(cr, cc, value);
                 }
             }
+            if (formula) sheet.markFormula(cr, cc);
             if (style > 0 && style < xfs.size()) sheet.setFormat(cr, cc, xfs[style]);
         } else if (n == QLatin1String("mergeCell")) {
             QStringList parts = a.value(QLatin1String("ref")).toString().split(u':');
@@ -273,12 +281,14 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
             }
         }
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("工作表“%1”无法读取：").arg(sheet.name()) + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作表“%1”无法读取：").arg(sheet.name()) + XmlProblemText(r));
 }
 
 class WorkbookReader {
 public:
-    explicit WorkbookReader(const QString& path) : zip_(path), budget_(path) {
+    explicit WorkbookReader(const QString& path, const XlsxReadLimits& limits = {})
+        : zip_(path), budget_(path, limits.maxItems) {
+        zip_.setPartLimit(limits.maxPartBytes);
         workbookPart_ = WorkbookPart(zip_);
         entries_ = ParseWorkbookSheets(zip_.read(workbookPart_));
         QString relsPart = RelsPartOf(workbookPart_);
@@ -307,6 +317,7 @@ public:
                     sheet.setName(entry.name);
                 } else {
                     ParseSheet(zip_.read(part), strings_, xfs_, sheet, budget_);
+                    readPictures(part, sheet);
                     if (usesOf(part) > 1) parsed_.insert(part.toLower(), sheet);
                 }
             }
@@ -314,6 +325,40 @@ public:
     }
 
 private:
+    // The pictures of the sheet's drawing: each anchor's top-left cell and its image.
+    void readPictures(const QString& sheetPart, XlsxSheet& sheet) {
+        const QString sheetRels = RelsPartOf(sheetPart);
+        if (!zip_.has(sheetRels)) return;
+        for (const Relationship& rel : ParseRelationships(zip_.read(sheetRels))) {
+            if (!rel.type.endsWith(QLatin1String("/drawing"))) continue;
+            const QString drawing = ResolveTarget(sheetPart, rel.target);
+            if (!zip_.has(drawing)) continue;
+            QHash<QString, QString> images;
+            const QString drawingRels = RelsPartOf(drawing);
+            if (zip_.has(drawingRels))
+                for (const Relationship& r : ParseRelationships(zip_.read(drawingRels)))
+                    if (r.type.endsWith(QLatin1String("/image"))) images.insert(r.id, ResolveTarget(drawing, r.target));
+            QXmlStreamReader r(zip_.read(drawing));
+            int row = 0, col = 0;
+            bool inFrom = false;
+            while (!r.atEnd()) {
+                r.readNext();
+                if (r.isEndElement() && r.name() == QLatin1String("from")) inFrom = false;
+                if (!r.isStartElement()) continue;
+                budget_.spend(1);
+                const auto n = r.name();
+                if (n == QLatin1String("from")) inFrom = true;
+                else if (inFrom && n == QLatin1String("col")) col = r.readElementText().toInt();
+                else if (inFrom && n == QLatin1String("row")) row = r.readElementText().toInt();
+                else if (n == QLatin1String("blip")) {
+                    const QString media = images.value(r.attributes().value(QLatin1String("r:embed")).toString());
+                    if (!media.isEmpty() && zip_.has(media)) sheet.insertPicture(row, col, zip_.read(media));
+                }
+            }
+            if (r.hasError()) throw XlsxError(QStringLiteral("图片无法读取：") + XmlProblemText(r));
+        }
+    }
+
     int usesOf(const QString& part) {
         if (uses_.isEmpty()) {
             QHash<QString, QString> partOfRel;
@@ -351,8 +396,8 @@ private:
 
 }  // namespace
 
-QList<XlsxSheet> ReadWorkbook(const QString& path) {
-    WorkbookReader reader(path);
+QList<XlsxSheet> ReadWorkbook(const QString& path, const XlsxReadLimits& limits) {
+    WorkbookReader reader(path, limits);
     QList<XlsxSheet> sheets;
     for (const SheetEntry& e : reader.entries()) sheets.append(reader.read(e));
     return sheets;
@@ -360,9 +405,15 @@ QList<XlsxSheet> ReadWorkbook(const QString& path) {
 
 QStringList ReadSheetNames(const QString& path) { return WorkbookReader(path).names(); }
 
-XlsxSheet ReadSheet(const QString& path, const QString& name) {
-    WorkbookReader reader(path);
+XlsxSheet ReadSheet(const QString& path, const QString& name, const XlsxReadLimits& limits) {
+    WorkbookReader reader(path, limits);
     for (const SheetEntry& e : reader.entries())
         if (e.name == name) return reader.read(e);
     throw XlsxError(QStringLiteral("工作簿中没有工作表“%1”").arg(name));
+}
+
+XlsxSheet ReadFirstSheet(const QString& path, const XlsxReadLimits& limits) {
+    WorkbookReader reader(path, limits);
+    if (reader.entries().isEmpty()) throw XlsxError(QStringLiteral("工作簿中没有工作表"));
+    return reader.read(reader.entries().first());
 }

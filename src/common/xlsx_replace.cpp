@@ -88,7 +88,7 @@ QHash<QString, ElementSpan> FindSections(const QString& text, const QStringList&
             --depth;
         }
     }
-    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿部件无法读取：") + r.errorString());
+    if (r.hasError()) throw XlsxError(QStringLiteral("工作簿部件无法读取：") + XmlProblemText(r));
     return spans;
 }
 
@@ -165,7 +165,9 @@ public:
         QString key = f.key();
         if (xfs_.contains(key)) return xfs_.value(key);
         int font = 0, fill = 0, border = 0, numFmt = 0;
-        if (f.bold || f.italic || (f.fontSize > 0 && f.fontSize != fontSize_)) font = fontOf(f);
+        if (f.bold || f.italic || (f.fontSize > 0 && f.fontSize != fontSize_) ||
+            (!f.fontName.isEmpty() && f.fontName != fontName_))
+            font = fontOf(f);
         if (f.background.isValid()) fill = fillOf(f.background);
         if (f.border) border = borderOf();
         if (!f.numberFormat.isEmpty()) numFmt = numFmtOf(f.numberFormat);
@@ -227,13 +229,14 @@ private:
 
     int fontOf(const XlsxFormat& f) {
         double size = f.fontSize > 0 ? f.fontSize : fontSize_;
-        QString key = QStringLiteral("%1|%2|%3").arg(int(f.bold)).arg(int(f.italic)).arg(size);
+        const QString name = f.fontName.isEmpty() ? fontName_ : f.fontName;
+        QString key = QStringLiteral("%1|%2|%3|%4").arg(int(f.bold)).arg(int(f.italic)).arg(size).arg(name);
         if (fonts_.contains(key)) return fonts_.value(key);
         QString x = u'<' + q(QStringLiteral("font")) + u'>';
         if (f.bold) x += u'<' + q(QStringLiteral("b")) + QStringLiteral("/>");
         if (f.italic) x += u'<' + q(QStringLiteral("i")) + QStringLiteral("/>");
         x += QStringLiteral("<%1 val=\"%2\"/>").arg(q(QStringLiteral("sz")), Num(size));
-        if (!fontName_.isEmpty()) x += QStringLiteral("<%1 val=\"%2\"/>").arg(q(QStringLiteral("name")), EscapeAttr(fontName_));
+        if (!name.isEmpty()) x += QStringLiteral("<%1 val=\"%2\"/>").arg(q(QStringLiteral("name")), EscapeAttr(name));
         if (!fontFamily_.isEmpty())
             x += QStringLiteral("<%1 val=\"%2\"/>").arg(q(QStringLiteral("family")), EscapeAttr(fontFamily_));
         x += QStringLiteral("</") + q(QStringLiteral("font")) + u'>';
@@ -487,6 +490,7 @@ QString UnusedRelId(const QList<Relationship>& rels) {
 void ReplaceSheet(const QString& path, const XlsxSheet& sheet, const XlsxBusy& busy) {
     QString problem = XlsxSheetNameProblem(sheet.name());
     if (!problem.isEmpty()) throw XlsxError(problem);
+    if (!sheet.pictures().isEmpty()) throw XlsxError(QStringLiteral("带图片的工作表只能写入新的工作簿"));
     ZipIn in(path);
     const QString workbookPart = WorkbookPart(in);
     const QString folder = workbookPart.left(workbookPart.lastIndexOf(u'/') + 1);

@@ -6,15 +6,17 @@
 #include <cmath>
 #include <set>
 
-XlsxError::XlsxError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+XlsxError::XlsxError(const QString& text, bool tooLarge)
+    : std::runtime_error(text.toStdString()), text_(text), tooLarge_(tooLarge) {}
 
 bool XlsxFormat::operator==(const XlsxFormat& o) const {
     return bold == o.bold && italic == o.italic && fontSize == o.fontSize && background == o.background &&
-           hAlign == o.hAlign && vAlign == o.vAlign && border == o.border && numberFormat == o.numberFormat;
+           hAlign == o.hAlign && vAlign == o.vAlign && border == o.border && numberFormat == o.numberFormat &&
+           fontName == o.fontName;
 }
 
 QString XlsxFormat::key() const {
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
         .arg(int(bold))
         .arg(int(italic))
         .arg(fontSize)
@@ -22,7 +24,7 @@ QString XlsxFormat::key() const {
         .arg(int(hAlign))
         .arg(int(vAlign))
         .arg(int(border))
-        .arg(numberFormat);
+        .arg(numberFormat, fontName);
 }
 
 QString XlsxCell::text() const {
@@ -33,6 +35,8 @@ QString XlsxCell::text() const {
     }
     return {};
 }
+
+void XlsxSheet::markFormula(int row, int col) { cellFor(row, col).formula = true; }
 
 QString XlsxCellName(int row, int col) {
     QString letters;
@@ -65,6 +69,12 @@ QString XlsxPath(const QString& path) {
         return path.left(path.size() - suffix.size()) + QStringLiteral("xlsx");
     if (suffix.isEmpty()) return path.endsWith(u'.') ? path + QStringLiteral("xlsx") : path + QStringLiteral(".xlsx");
     return path;
+}
+
+void XlsxSheet::insertPicture(int row, int col, const QByteArray& png) {
+    if (row < 0 || col < 0 || row >= 1048576 || col >= 16384)
+        throw XlsxError(QStringLiteral("单元格超出工作表范围：%1,%2").arg(row).arg(col));
+    pictures_.append({row, col, png});
 }
 
 XlsxCell& XlsxSheet::cellFor(int row, int col) {

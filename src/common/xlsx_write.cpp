@@ -18,6 +18,7 @@ lxw_format* FormatFor(lxw_workbook* wb, const XlsxFormat& f, QHash<QString, lxw_
     if (f.bold) format_set_bold(fmt);
     if (f.italic) format_set_italic(fmt);
     if (f.fontSize > 0) format_set_font_size(fmt, f.fontSize);
+    if (!f.fontName.isEmpty()) format_set_font_name(fmt, f.fontName.toUtf8().constData());
     if (f.background.isValid()) {
         lxw_color_t rgb = f.background.rgb() & 0xFFFFFF;
         format_set_bg_color(fmt, rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb);
@@ -99,6 +100,11 @@ void WriteSheet(lxw_workbook* wb, lxw_worksheet* ws, const XlsxSheet& sheet, QHa
             }
         }
     });
+    // The library reads the picture's bytes when it is inserted.
+    for (const XlsxPicture& p : sheet.pictures())
+        Check(worksheet_insert_image_buffer(ws, lxw_row_t(p.row), lxw_col_t(p.col),
+                                            reinterpret_cast<const unsigned char*>(p.png.constData()), size_t(p.png.size())),
+              where);
 }
 }
 

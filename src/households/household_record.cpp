@@ -98,6 +98,16 @@ std::optional<InputProblem> CheckHouseholdBoxes(const HouseholdBoxes& boxes) {
     return std::nullopt;
 }
 
+void ClaimVacantRoom(Db& db, int sId) {
+    // The room's row is taken first, so that two workstations entering a household for
+    // one room queue here and the second one finds the first one's household.
+    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
+    if (db.lastAffected() != 1)
+        throw ConcurrencyError(QStringLiteral("该房间已不存在（可能已被其他工作站删除），本次保存没有写入。"));
+    if (db.exists(QStringLiteral("SELECT 1 FROM 业主表 WHERE S_ID = ? AND 说明 = ?"), {sId, QStringLiteral("新进户")}))
+        throw ConcurrencyError(QStringLiteral("该房间已有当前业户（可能刚被其他工作站录入），本次保存没有写入，请重新选择房间。"));
+}
+
 qint64 SaveHousehold(Db& db, HouseholdSaveKind kind, qint64 zhId, int sId, const HouseholdBoxes& boxes,
                      const HouseholdBoxes* asRead) {
     if (auto problem = CheckHouseholdBoxes(boxes)) throw HouseholdInputError(problem->message);
@@ -144,15 +154,7 @@ qint64 SaveHousehold(Db& db, HouseholdSaveKind kind, qint64 zhId, int sId, const
             params << TextOrNull(boxes.text5[i]);
         }
     }
-    // The room must still be without a current household: another workstation may
-    // have entered one since the room was shown. The room's row is taken first, so
-    // that two workstations entering a household for one room queue here and the
-    // second one finds the first one's household.
-    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
-    if (db.lastAffected() != 1)
-        throw ConcurrencyError(QStringLiteral("该房间已不存在（可能已被其他工作站删除），本次保存没有写入。"));
-    if (db.exists(QStringLiteral("SELECT 1 FROM 业主表 WHERE S_ID = ? AND 说明 = ?"), {sId, QStringLiteral("新进户")}))
-        throw ConcurrencyError(QStringLiteral("该房间已有当前业户（可能刚被其他工作站录入），本次保存没有写入，请重新选择房间。"));
+    ClaimVacantRoom(db, sId);
     QStringList marks;
     for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
     qint64 key = db.insertReturningId(QStringLiteral("INSERT INTO 业主表 (%1) VALUES (%2) RETURNING ZH_ID")
@@ -277,8 +279,13 @@ QString MoveOutRemark(const QString& remark, const QString& reason) {
 
 void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QString& reason) {
     if (auto problem = CheckMoveOutDate(dateText)) throw DbError(-2147217900, problem->message);
-    const QString moveOut = ParseDate(dateText, kDatabaseDateRules).toString(QStringLiteral("yyyy-MM-dd"));
     Transaction t(db);
+    MarkMovedOut(db, zhId, ParseDate(dateText, kDatabaseDateRules), reason);
+    t.commit();
+}
+
+void MarkMovedOut(Db& db, qint64 zhId, const QDate& moveOutDate, const QString& reason) {
+    const QString moveOut = moveOutDate.toString(QStringLiteral("yyyy-MM-dd"));
     // Takes the row first: a second workstation waits here and then finds it moved out.
     db.exec(QStringLiteral("UPDATE 业主表 SET ZH_ID = ZH_ID WHERE ZH_ID = ? AND 说明 = ?"), {zhId, QStringLiteral("新进户")});
     QSqlQuery q = db.exec(QStringLiteral("SELECT 进户日期, 备注 FROM 业主表 WHERE ZH_ID = ? AND 说明 = ?"),
@@ -287,7 +294,7 @@ void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QStrin
         throw ConcurrencyError(QStringLiteral("该业户已不是本房间的当前业户（可能已被其他工作站作迁出处理），本次迁出没有写入。"));
     const QDate moveIn = ReadStoredDate(q.value(0));
     const QString remark = TextOf(q.value(1));
-    if (moveIn.isValid() && ParseDate(moveOut) < moveIn)
+    if (moveIn.isValid() && moveOutDate < moveIn)
         throw HouseholdInputError(MoveOutBeforeMoveInText(moveIn.toString(QStringLiteral("yyyy-MM-dd"))));
     // The remark keeps what it held; the reason is added below it.
     db.exec(QStringLiteral("UPDATE 业主表 SET 说明 = ?, 退户日期 = ?, 备注 = ?, 迁出注记日期 = ? WHERE ZH_ID = ? AND 说明 = ?"),
@@ -295,7 +302,6 @@ void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QStrin
              QStringLiteral("新进户")});
     if (db.lastAffected() != 1)
         throw ConcurrencyError(QStringLiteral("该业户已不是本房间的当前业户（可能已被其他工作站作迁出处理），本次迁出没有写入。"));
-    t.commit();
 }
 
 QString MoveOutBeforeMoveInText(const QString& moveIn) {

@@ -42,6 +42,12 @@ std::optional<HouseholdRow> LoadCurrentHousehold(Db& db, int sId);
 // One household by key (any state).
 std::optional<HouseholdRow> LoadHousehold(Db& db, qint64 zhId);
 
+// In the caller's transaction: room sId is to get a new current household. Throws a
+// ConcurrencyError when the room has one already ('新进户', perhaps entered by another
+// workstation a moment ago) or is gone; the room's row stays locked until the end of the
+// transaction, so two workstations entering a household for one room queue here.
+void ClaimVacantRoom(Db& db, int sId);
+
 // Which window saves: the register screen keeps the stored name and writes the bank
 // data; the details window writes the name and leaves the bank data alone.
 enum class HouseholdSaveKind { Register, Details };
@@ -76,6 +82,8 @@ std::optional<InputProblem> CheckMoveOutDate(const QString& dateText);
 // move-in date (DbError with MoveOutBeforeMoveInText). Throws ConcurrencyError when it
 // is no longer the room's current household (another workstation moved it out first).
 void MoveOutHousehold(Db& db, qint64 zhId, const QString& dateText, const QString& reason);
+// The same in the caller's transaction, with the date already read.
+void MarkMovedOut(Db& db, qint64 zhId, const QDate& moveOut, const QString& reason);
 QString MoveOutBeforeMoveInText(const QString& moveIn);
 // The remark after a move-out: the stored remark with the reason on a line below it.
 QString MoveOutRemark(const QString& remark, const QString& reason);

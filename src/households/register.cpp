@@ -9,6 +9,8 @@
 #include "households/payment_history_form.h"
 #include "households/register_form.h"
 #include "households/rename_history_form.h"
+#include "households/rental_desk_form.h"
+#include "households/rental_kit_form.h"
 #include "households/sublease_form.h"
 #include "households/succession_form.h"
 
@@ -33,4 +35,8 @@ void RegisterHouseholdScreens() {
                    [](const ScreenRequest& r) { return new frm业主委员会设置(Conn(), r); });
     RegisterScreen(QStringLiteral("frm业主开户数据"), ScreenKind::MdiChild,
                    [](const ScreenRequest& r) { return new frm业主开户数据(Conn(), r); });
+    RegisterScreen(QStringLiteral("frm公租房租户信息管理"), ScreenKind::MdiChild,
+                   [](const ScreenRequest& r) { return new frm公租房租户信息管理(Conn(), r); });
+    RegisterScreen(QStringLiteral("frm公租房套内设备设施及家俱设置"), ScreenKind::MdiChild,
+                   [](const ScreenRequest& r) { return new frm公租房套内设备设施及家俱设置(Conn(), r); });
 }

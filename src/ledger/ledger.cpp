@@ -4,6 +4,7 @@
 #include "common/rights.h"
 #include "common/session.h"
 #include "common/values.h"
+#include <cmath>
 
 namespace ledger {
 
@@ -106,6 +107,17 @@ void RequireWholeFen(Money amount, const QString& what) {
         throw LedgerError(Refusal::FractionOfFen,
                           QStringLiteral("%1 %2 有不足一分的尾数：金额只能精确到分（两位小数），未保存。")
                               .arg(what, PlainNumber(amount)));
+}
+
+void RequireQuantity(std::optional<double> value, const QString& what) {
+    if (value && !(std::isfinite(*value) && std::fabs(*value) < 1e12))
+        throw LedgerError(Refusal::Invalid,
+                          QStringLiteral("%1 %2 不是有效的数量，未保存。").arg(what, QString::number(*value, 'g', 6)));
+}
+
+void RequireChargeItem(Db& db, const QString& itemCode) {
+    if (!db.exists(QStringLiteral("SELECT 1 FROM SETUPSFXM WHERE DH = ?"), {itemCode}))
+        throw LedgerError(Refusal::Invalid, QStringLiteral("收费项目 %1 不存在，未保存。").arg(itemCode));
 }
 
 QString FractionOfFenText(const QString& typed) {

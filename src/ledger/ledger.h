@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include <QDate>
 #include <QDateTime>
+#include <optional>
 #include <QList>
 #include <QString>
 
@@ -129,6 +130,11 @@ bool IsWholeFen(Money amount);
 Money ToFen(Money stored);
 // Throws LedgerError(FractionOfFen) naming `what` when the amount is not whole fen.
 void RequireWholeFen(Money amount, const QString& what);
+// Throws LedgerError(Invalid) naming `what` when a quantity or reading is no finite number
+// below 10^12 in size (NaN, infinity, 1e300 are none).
+void RequireQuantity(std::optional<double> value, const QString& what);
+// Throws LedgerError(Invalid) when no charge item (SETUPSFXM) has the code.
+void RequireChargeItem(Db& db, const QString& itemCode);
 
 // An amount a user typed: common's one amount parser, then at most two decimals.
 struct TypedAmount {

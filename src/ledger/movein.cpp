@@ -3,6 +3,7 @@
 #include "ledger/withholding.h"
 #include "common/values.h"
 #include <QSqlQuery>
+#include <cmath>
 
 namespace ledger {
 
@@ -58,6 +59,13 @@ void MoveInTestMonth(Db& db, const ClosedPeriods& p, const MoveInRow& r, qint64 
 }
 }  // namespace
 
+bool MoveInCharge::operator==(const MoveInCharge& o) const {
+    const bool sameQuantity = quantity.has_value() == o.quantity.has_value() &&
+                              (!quantity || *quantity == *o.quantity || (std::isnan(*quantity) && std::isnan(*o.quantity)));
+    return itemCode == o.itemCode && sameQuantity && unitPrice == o.unitPrice && amount == o.amount &&
+           receiptType == o.receiptType;
+}
+
 std::optional<MoveInCharge> ReadMoveInCharge(Db& db, qint64 zjId) {
     std::optional<MoveInRow> r = MoveInRead(db, zjId);
     if (!r) return std::nullopt;
@@ -70,6 +78,8 @@ void ReviseMoveInCharge(Db& db, const Actor& actor, qint64 zjId, const MoveInCha
     const QString action = QStringLiteral("修改进户收费");
     RequireWholeFen(next.amount, QStringLiteral("进户收费金额"));
     if (next.itemCode.isEmpty()) throw LedgerError(Refusal::Invalid, QStringLiteral("进户收费没有收费项目，未保存。"));
+    RequireQuantity(next.quantity, QStringLiteral("进户收费数量"));
+    RequireChargeItem(db, next.itemCode);
     const MoveInRow r = MoveInOpenSeen(db, zjId, seen, action);
     MoveInTestMonth(db, periods, r, zjId, action);
     RequireOutsideWithholding(db, {zjId}, action);

@@ -14,7 +14,8 @@ struct MoveInCharge {
     std::optional<Money> unitPrice;    // 单价 (four decimals kept)
     Money amount;                      // ZJ_JE (whole fen)
     QString receiptType;               // 票据类型
-    bool operator==(const MoveInCharge&) const = default;
+    // A quantity stored as NaN (by older releases) equals NaN: such a row can be put right.
+    bool operator==(const MoveInCharge& o) const;
 };
 
 // The charge as stored (nullopt when the row is gone).

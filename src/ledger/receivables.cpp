@@ -214,6 +214,10 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
         throw LedgerError(Refusal::Invalid, QStringLiteral("应收没有缴费人，未保存。"));
     if (row.itemCode.isEmpty() || row.month.isEmpty())
         throw LedgerError(Refusal::Invalid, QStringLiteral("应收没有收费项目或年月，未保存。"));
+    RequireQuantity(row.used, QStringLiteral("实耗数"));
+    RequireQuantity(row.lastReading, QStringLiteral("上次抄见数"));
+    RequireQuantity(row.thisReading, QStringLiteral("本次抄见数"));
+    RequireChargeItem(db, row.itemCode);
     const QString action = QStringLiteral("生成应收");
     RecvTestMonth(db, periods, row.month, action);
     RecvTestDate(db, periods, row.lateEntry, action);

@@ -727,6 +727,7 @@ void frm耗量输入::Command6_Click() {
         putRow(g, r + 1, rows[r]);
         if (householdMode()) changed_.insert(r + 1);
     }
-    MsgBox(ImportSummaryText(result, Text1->text(), Combo2->currentText(), householdMode()), kReadingTitle,
-           MsgIcon::Information);
+    const QString summary = ImportSummaryText(result, Text1->text(), Combo2->currentText(), householdMode());
+    if (result.problems.isEmpty()) MsgBox(summary, kReadingTitle, MsgIcon::Information);
+    else ShowLines(summary, kReadingTitle, ImportProblemLines(result));
 }

@@ -3,6 +3,8 @@
 #include "common/values.h"
 #include "common/xlsx.h"
 #include <QFileInfo>
+#include <QHash>
+#include <cmath>
 
 namespace {
 // A date cell: a text date, or an Excel date serial.
@@ -14,10 +16,87 @@ QDate ImportDate(const XlsxSheet& sheet, int row, int col) {
     }
     return ParseDate(sheet.text(row, col).trimmed());
 }
+
+// A reading cell: its value (none for an empty cell or 0, which leave the grid's reading),
+// or why it is no reading.
+struct ImportCell {
+    std::optional<Decimal> value;
+    ReadingImportProblem::Kind fault = ReadingImportProblem::Kind::Unmatched;
+    QString problem;
+};
+
+constexpr double kImportReadingLimit = 1e12;
+
+ImportCell ImportReading(const XlsxSheet& sheet, int row, int col, const QString& caption) {
+    using K = ReadingImportProblem::Kind;
+    ImportCell out;
+    const XlsxCell* c = sheet.cell(row, col);
+    if (!c || c->kind == XlsxCell::Kind::Empty) {
+        if (c && c->formula) {
+            out.fault = K::Formula;
+            out.problem = caption + QStringLiteral("是没有计算结果的公式");
+        }
+        return out;
+    }
+    Decimal d;
+    QString shown;
+    if (c->kind == XlsxCell::Kind::Number) {
+        const double v = c->numberValue;
+        shown = c->text();
+        if (!std::isfinite(v) || std::fabs(v) >= kImportReadingLimit) {
+            out.fault = K::BadNumber;
+            out.problem = QStringLiteral("%1“%2”超出读数的范围").arg(caption, shown);
+            return out;
+        }
+        d = Decimal::FromDouble(v, 6);
+    } else {
+        shown = c->textValue.trimmed();
+        if (shown.isEmpty()) return out;
+        bool ok = false;
+        d = Decimal::Parse(shown, &ok);
+        if (!ok || std::fabs(d.toDouble()) >= kImportReadingLimit) {
+            out.fault = K::BadNumber;
+            out.problem = QStringLiteral("%1“%2”不是有效的读数").arg(caption, shown.left(40));
+            return out;
+        }
+    }
+    if (d.digits < 0) {
+        out.fault = K::Negative;
+        out.problem = QStringLiteral("%1“%2”小于0").arg(caption, shown);
+        return out;
+    }
+    if (d.digits != 0) out.value = d;
+    return out;
+}
+
+// Any text in the row's columns up to `lastCol`.
+bool ImportRowHasText(const XlsxSheet& sheet, int row, int lastCol) {
+    for (int c = 0; c <= lastCol; ++c)
+        if (!sheet.text(row, c).trimmed().isEmpty()) return true;
+    return false;
+}
 }  // namespace
+
+QString ReadingImportProblem::text() const {
+    QString what;
+    switch (kind) {
+    case Kind::Unmatched: what = QStringLiteral("列表中没有对应的表具"); break;
+    case Kind::Billed: what = QStringLiteral("已生成应收帐"); break;
+    case Kind::Duplicate: what = QStringLiteral("表具在导入文件中出现多次"); break;
+    case Kind::AfterBlank: what = QStringLiteral("在空行之后"); break;
+    case Kind::BadDate:
+    case Kind::BadNumber:
+    case Kind::Negative:
+    case Kind::Formula: break;
+    }
+    if (!detail.isEmpty()) what = what.isEmpty() ? detail : what + QStringLiteral("，") + detail;
+    const QString name = key.trimmed().isEmpty() ? QStringLiteral("（没有表具）") : key;
+    return QStringLiteral("第%1行 %2：%3").arg(row).arg(name, what);
+}
 
 ReadingImport ImportReadings(const QString& path, const QString& month, bool household, int decimals,
                              QList<ReadingRow>& rows) {
+    using K = ReadingImportProblem::Kind;
     ReadingImport out;
     if (QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0) {
         out.problem = kLegacyWorkbookText;
@@ -42,56 +121,79 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         return out;
     }
     const int last = sheet.rowCount();
-    int first = 0;
-    bool monthSeen = false;
-    for (int r = 0; r < last; ++r) {
+    // The month above the header row; without a header row, in the title rows above the data.
+    int header = -1, monthRow = -1;
+    for (int r = 0; r < last && header < 0; ++r) {
         const QString a = sheet.text(r, 0);
-        if (a.contains(u'序')) {
-            if (!monthSeen) {
-                out.problem = kImportMonthProblemText;
-                return out;
-            }
-            first = r + 1;
-            break;
-        }
-        if (a.contains(month)) monthSeen = true;
+        if (a.contains(u'序')) header = r;
+        else if (!month.isEmpty() && a.contains(month)) monthRow = r;
     }
+    if (monthRow < 0) {
+        out.problem = kImportMonthProblemText;
+        return out;
+    }
+    const int first = header >= 0 ? header + 1 : monthRow + 1;
     // Household: G, I, J; others: D, F, G: grid column n is the sheet's (n + 1)th column.
     const int meterCol = household ? int(HouseholdCol::Meter) : int(MeterCol::Meter);
     const int normalCol = household ? int(HouseholdCol::CurNormal) : int(MeterCol::CurNormal);
     const int valleyCol = household ? int(HouseholdCol::CurValley) : int(MeterCol::CurValley);
     const int dateCol = household ? int(HouseholdCol::Date) : int(MeterCol::Date);
+    const QString normalCaption = QStringLiteral("本月平时抄见数"), valleyCaption = QStringLiteral("本月谷时抄见数");
+
+    // The data rows end at the first row whose column A is empty; rows below it are named.
+    int end = first;
+    while (end < last && !sheet.text(end, 0).trimmed().isEmpty()) ++end;
+    QHash<QString, int> keyCount;
+    for (int r = first; r < end; ++r) ++keyCount[sheet.text(r, meterCol)];
+    QHash<QString, int> gridRow;
+    for (int i = rows.size() - 1; i >= 0; --i) gridRow.insert(rows[i][meterCol], i);
+
     QList<ReadingRow> before = rows;
-    for (int r = first; r < last; ++r) {
-        if (sheet.text(r, 0).trimmed().isEmpty()) break;
+    auto refuse = [&](K kind, int r, const QString& key, const QString& detail = {}) {
+        out.problems << ReadingImportProblem{kind, r + 1, key, detail};
+    };
+    for (int r = first; r < end; ++r) {
         const QString key = sheet.text(r, meterCol);
-        int at = -1;
-        for (int i = 0; i < rows.size(); ++i)
-            if (rows[i][meterCol] == key) {
-                at = i;
-                break;
-            }
-        if (at < 0) {
-            out.unmatched << key;
+        if (keyCount.value(key) > 1) {
+            refuse(K::Duplicate, r, key);
             continue;
         }
-        if (household && rows[at][HouseholdCol::Billed] == kBilledYes) {
-            out.billed << key;
+        const auto at = gridRow.constFind(key);
+        if (key.trimmed().isEmpty() || at == gridRow.constEnd()) {
+            refuse(K::Unmatched, r, key);
             continue;
         }
+        ReadingRow& row = rows[*at];
+        if (household && row[HouseholdCol::Billed] == kBilledYes) {
+            refuse(K::Billed, r, key);
+            continue;
+        }
+        const XlsxCell* dateCell = sheet.cell(r, dateCol);
         QDate date = Today();
+        if (dateCell && dateCell->formula && dateCell->kind == XlsxCell::Kind::Empty) {
+            refuse(K::Formula, r, key, QStringLiteral("抄表日期是没有计算结果的公式"));
+            continue;
+        }
         if (!sheet.text(r, dateCol).trimmed().isEmpty()) date = ImportDate(sheet, r, dateCol);
         if (!date.isValid()) {
-            out.badDates << key;
+            refuse(K::BadDate, r, key, QStringLiteral("抄表日期“%1”无效").arg(sheet.text(r, dateCol).trimmed().left(40)));
             continue;
         }
-        for (int col : {normalCol, valleyCol}) {
-            const Decimal v = CellNumber(sheet.text(r, col));
-            if (v.digits != 0) rows[at][col] = PlainDecimal(v);
+        const ImportCell normal = ImportReading(sheet, r, normalCol, normalCaption);
+        const ImportCell valley = ImportReading(sheet, r, valleyCol, valleyCaption);
+        if (!normal.problem.isEmpty() || !valley.problem.isEmpty()) {
+            const ImportCell& bad = normal.problem.isEmpty() ? valley : normal;
+            refuse(bad.fault, r, key, bad.problem);
+            continue;
         }
-        rows[at][dateCol] = date.toString(QStringLiteral("yyyy-MM-dd"));
+        if (normal.value) row[normalCol] = PlainDecimal(*normal.value);
+        if (valley.value) row[valleyCol] = PlainDecimal(*valley.value);
+        row[dateCol] = date.toString(QStringLiteral("yyyy-MM-dd"));
         ++out.matched;
     }
+    for (int r = end + 1; r < last; ++r)
+        if (ImportRowHasText(sheet, r, dateCol)) refuse(K::AfterBlank, r, sheet.text(r, meterCol));
+
     for (int i = 0; i < rows.size(); ++i) {
         if (household) {
             // Rows without a present reading (not read this month) keep their empty amount.
@@ -110,13 +212,14 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
 }
 
 QString ImportSummaryText(const ReadingImport& r, const QString& month, const QString& type, bool household) {
-    QString text = month + QStringLiteral("月份 ") + type
-                   + (household ? QStringLiteral(" 抄表数据导入成功!") : QStringLiteral(" 非业户抄表数据导入成功!"));
-    if (!r.unmatched.isEmpty())
-        text += u'\n' + QStringLiteral("以下表具在列表中没有对应行，未导入：") + r.unmatched.join(QStringLiteral("、"));
-    if (!r.billed.isEmpty())
-        text += u'\n' + QStringLiteral("以下表具已生成应收帐，未导入：") + r.billed.join(QStringLiteral("、"));
-    if (!r.badDates.isEmpty())
-        text += u'\n' + QStringLiteral("以下表具的抄表日期无效，未导入：") + r.badDates.join(QStringLiteral("、"));
-    return text;
+    const QString what = household ? QStringLiteral(" 抄表数据") : QStringLiteral(" 非业户抄表数据");
+    if (r.problems.isEmpty()) return month + QStringLiteral("月份 ") + type + what + QStringLiteral("导入成功!");
+    return month + QStringLiteral("月份 ") + type + what +
+           QStringLiteral("导入完成：导入%1行，以下%2行未导入：").arg(r.matched).arg(r.problems.size());
+}
+
+QStringList ImportProblemLines(const ReadingImport& r) {
+    QStringList lines;
+    for (const ReadingImportProblem& p : r.problems) lines << p.text();
+    return lines;
 }

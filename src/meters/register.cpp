@@ -4,6 +4,8 @@
 #include "meters/apartment_settings_form.h"
 #include "meters/apartment_sharing_form.h"
 #include "meters/difference_form.h"
+#include "meters/energy_comparison_forms.h"
+#include "meters/energy_share_form.h"
 #include "meters/meter_link_form.h"
 #include "meters/meter_register_form.h"
 #include "meters/reading_form.h"
@@ -32,4 +34,10 @@ void RegisterMetersScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm公寓电梯电费分摊段号设置(Conn()); });
     RegisterScreen(QStringLiteral("frm公寓电费分摊处理"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm公寓电费分摊处理(Conn()); });
+    RegisterScreen(QStringLiteral("frm能耗分析统计图表"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm能耗分析统计图表(Conn()); });
+    RegisterScreen(QStringLiteral("frm能耗同比分析图表"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm能耗同比分析图表(Conn()); });
+    RegisterScreen(QStringLiteral("frm能耗环比分析图表"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm能耗环比分析图表(Conn()); });
 }

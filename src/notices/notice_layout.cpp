@@ -108,28 +108,6 @@ QString FormatLayoutFontSize(double points) {
     return QString::number(double(float(points)), 'g', 7);
 }
 
-void WriteGbkLines(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        QByteArray encoded;
-        if (!EncodeGbk(line, &encoded))
-            throw NoticeFileError(QStringLiteral("“%1”含有不能保存为GBK编码的字符").arg(line));
-        bytes += encoded;
-        bytes += "\r\n";
-    }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw NoticeFileError(QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(path)));
-}
-
-std::optional<QStringList> ReadGbkLines(const QString& path) {
-    QFile f(path);
-    if (!f.exists()) return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly))
-        throw NoticeFileError(QStringLiteral("文件 %1 无法读取").arg(QDir::toNativeSeparators(path)));
-    return SplitFileLines(DecodeGbk(f.readAll()));
-}
-
 NoticePage ReadNoticePage(const QString& typeName) {
     const QString path = NoticePageFile(typeName);
     NoticePage page;
@@ -200,14 +178,7 @@ QString NoticeLayoutLine(const NoticeLayoutItem& item) {
 void WriteNoticeLayout(const QString& typeName, const NoticeLayout& items) {
     QStringList lines;
     for (const NoticeLayoutItem& item : items) lines << NoticeLayoutLine(item);
-    const QString path = NoticeLayoutFile(typeName);
-    if (lines.isEmpty()) {
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || !f.commit())
-            throw NoticeFileError(QStringLiteral("文件 %1 无法写入").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    WriteGbkLines(path, lines);
+    WriteGbkLines(NoticeLayoutFile(typeName), lines);
 }
 
 std::optional<QString> ReadNoticeLayoutText(const QString& typeName) {

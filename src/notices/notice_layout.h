@@ -1,4 +1,5 @@
 #pragma once
+#include "common/gbk_text.h"
 #include <QList>
 #include <QString>
 #include <optional>
@@ -38,13 +39,7 @@ struct NoticeLayoutItem {
 using NoticeLayout = QList<NoticeLayoutItem>;
 
 // A layout or page file that cannot be named, read or written; the text is for the user.
-class NoticeFileError : public std::runtime_error {
-public:
-    explicit NoticeFileError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
-    QString text() const { return text_; }
-private:
-    QString text_;
-};
+using NoticeFileError = GbkFileError;
 
 // The folder of the layout files: "layouts" in the program's folder (made when missing).
 QString NoticeLayoutFolder();
@@ -96,8 +91,3 @@ QStringList NoticeTypeNames(Db& db);
 // Adds the type's row unless a row of exactly that name exists.
 void RegisterNoticeType(Db& db, const QString& typeName);
 
-// Writes GBK text with CR LF line ends to a file inside the program's folder, whole;
-// throws NoticeFileError when a character has no GBK form or the file cannot be written.
-void WriteGbkLines(const QString& path, const QStringList& lines);
-// The lines of a GBK file, or nothing when it does not exist.
-std::optional<QStringList> ReadGbkLines(const QString& path);

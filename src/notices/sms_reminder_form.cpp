@@ -260,8 +260,9 @@ void frm欠费短信提醒::Command5_Click() {
     for (int row = 1; row < MSFlexGrid1->rows() && row - 1 < rows.size(); ++row)
         if (ticked(row)) chosen << rows[row - 1];
     auto crlf = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n")); };
+    QStringList noNumber;
     const QList<ReminderMessage> messages =
-        ComposeReminders(chosen, crlf(Text1->toPlainText()), crlf(Text2->toPlainText()), gDeptCode, Now());
+        ComposeReminders(chosen, crlf(Text1->toPlainText()), crlf(Text2->toPlainText()), gDeptCode, Now(), &noNumber);
     try {
         if (!messages.isEmpty()) {
             const int again = RemindersQueuedToday(db_, messages, Today());
@@ -278,5 +279,6 @@ void frm欠费短信提醒::Command5_Click() {
         Panel1->clear();
         return;
     }
-    Panel1->setText(QStringLiteral("发送结束！"));
+    Panel1->setText(noNumber.isEmpty() ? QStringLiteral("发送结束！")
+                                       : QStringLiteral("发送结束！其中%1户没有有效的手机号码，未发送。").arg(noNumber.size()));
 }

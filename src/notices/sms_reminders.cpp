@@ -5,6 +5,7 @@
 #include "common/text_order.h"
 #include "notices/notice_layout.h"
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 QList<SmsCategory> SmsItemTree(Db& db) {
@@ -56,11 +57,29 @@ QList<ArrearsRow> ArrearsStatistic(Db& db, const QString& officeCode, const QStr
     return out;
 }
 
+QStringList MobileNumbers(const QString& field) {
+    static const QRegularExpression separators(QStringLiteral("[\\s,，;；/、|]+"));
+    static const QRegularExpression mobile(QStringLiteral("^1[3-9][0-9]{9}$"));
+    QStringList pieces = field.split(separators, Qt::SkipEmptyParts);
+    // One number written in groups ("138 0000 0001") is one number.
+    QString joined = field;
+    joined.remove(QRegularExpression(QStringLiteral("[\\s-]")));
+    QStringList out;
+    for (QString p : pieces.size() > 1 && mobile.match(joined).hasMatch() ? QStringList{joined} : pieces) {
+        p.remove(u'-');
+        if (p.startsWith(QStringLiteral("+86"))) p.remove(0, 3);
+        else if (p.size() == 13 && p.startsWith(QStringLiteral("86"))) p.remove(0, 2);
+        if (mobile.match(p).hasMatch() && !out.contains(p)) out << p;
+    }
+    return out;
+}
+
 QList<ReminderMessage> ComposeReminders(const QList<ArrearsRow>& ticked, const QString& front, const QString& end,
-                                        const QString& deptCode, const QDateTime& now) {
+                                        const QString& deptCode, const QDateTime& now, QStringList* skipped) {
     QList<std::pair<qint64, QString>> keys;
     QList<QList<const ArrearsRow*>> groups;
     for (const ArrearsRow& r : ticked) {
+        if (r.欠费金额 <= Money()) continue;  // a credit or nothing owed is no arrears
         const std::pair<qint64, QString> key{r.household, r.移动电话};
         const qsizetype i = keys.indexOf(key);
         if (i < 0) {
@@ -71,9 +90,14 @@ QList<ReminderMessage> ComposeReminders(const QList<ArrearsRow>& ticked, const Q
     QList<ReminderMessage> out;
     const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (const auto& g : groups) {
+        const QStringList numbers = MobileNumbers(g.first()->移动电话);
+        if (numbers.isEmpty()) {
+            if (skipped) *skipped << g.first()->地址;
+            continue;
+        }
         QString text = g.first()->地址 + front;
         for (const ArrearsRow* r : g) text += r->显示名称 + u' ' + r->欠费金额.toString(2) + QStringLiteral("; ");
-        out << ReminderMessage{deptCode, g.first()->移动电话, text + end, stamp};
+        for (const QString& number : numbers) out << ReminderMessage{deptCode, number, text + end, stamp};
     }
     return out;
 }

@@ -29,10 +29,17 @@ QList<ArrearsRow> ArrearsStatistic(Db& db, const QString& officeCode, const QStr
 struct ReminderMessage {
     QString 部门代号, 电话号码, 发送内容, 发送时间;
 };
-// One message per household and phone number of the ticked rows, in the order the
-// rows come: the address, the front text, "name amount; " per row, the end text.
+// One message per household and mobile number of the ticked rows, in the order the rows
+// come: the address, the front text, "name amount; " per row owing more than 0, the end
+// text. A household owing nothing (credits and zeros only) gets none; a mobile field
+// holding several numbers gets one message for each valid one. `skipped` gets the
+// addresses of households that owe but have no valid number.
 QList<ReminderMessage> ComposeReminders(const QList<ArrearsRow>& ticked, const QString& front, const QString& end,
-                                        const QString& deptCode, const QDateTime& now);
+                                        const QString& deptCode, const QDateTime& now, QStringList* skipped = nullptr);
+// The valid mobile numbers of a mobile field (eleven digits starting with 1; a leading
+// "+86" or "86" dropped), in order, each once: the field may hold several, separated by
+// blanks, commas, slashes, semicolons or "、".
+QStringList MobileNumbers(const QString& field);
 // How many of the messages were queued already today (same phone and text).
 int RemindersQueuedToday(Db& db, const QList<ReminderMessage>& messages, const QDate& today);
 // Queues the messages in 发送短信表, one row each, all in one transaction.

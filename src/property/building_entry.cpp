@@ -78,14 +78,15 @@ std::optional<BuildingFields> LoadBuilding(Db& db, qint64 lId) {
     return f;
 }
 
-QList<BuildingListEntry> LoadOfficeBuildings(Db& db, const QString& officeCode) {
+QString BuildingOrderSql() {
     QString order;
-    for (int i = 1; i <= 4; ++i) {
-        if (!order.isEmpty()) order += QStringLiteral(", ");
-        order += NaturalOrderSql(QStringLiteral("COALESCE(地址%1, '')").arg(i));
-    }
+    for (int i = 1; i <= 4; ++i) order += NaturalOrderSql(QStringLiteral("COALESCE(地址%1, '')").arg(i)) + QStringLiteral(", ");
+    return order + QStringLiteral("L_ID");
+}
+
+QList<BuildingListEntry> LoadOfficeBuildings(Db& db, const QString& officeCode) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT L_ID, ") + AddressSql(QStringLiteral("楼表"))
-                              + QStringLiteral(" FROM 楼表 WHERE 管理处 = ? ORDER BY ") + order + QStringLiteral(", L_ID"),
+                              + QStringLiteral(" FROM 楼表 WHERE 管理处 = ? ORDER BY ") + BuildingOrderSql(),
                           {officeCode});
     QList<BuildingListEntry> out;
     while (q.next()) out << BuildingListEntry{q.value(0).toLongLong(), q.value(1).toString()};
@@ -103,7 +104,7 @@ std::optional<BuildingListEntry> LoadBuildingListEntry(Db& db, qint64 lId) {
 std::optional<BuildingInputProblem> CheckBuildingInput(const BuildingFields& f) {
     bool anyAddress = false;
     for (const QString& a : f.地址) anyAddress = anyAddress || !a.isEmpty();
-    if (!anyAddress) return BuildingInputProblem{QStringLiteral("至少填写一种地址栏和字号栏!"), BuildingField::None};
+    if (!anyAddress) return BuildingInputProblem{kNoAddressText, BuildingField::None};
     if (!f.开始日期.isEmpty() && !ParseDate(f.开始日期).isValid())
         return BuildingInputProblem{QStringLiteral("非法接管日期"), BuildingField::开始日期};
     if (f.楼宇属性.isEmpty()) return BuildingInputProblem{QStringLiteral("楼宇属性不能为空!"), BuildingField::None};
@@ -130,10 +131,18 @@ bool BuildingAreasDiffer(const BuildingFields& stored, const BuildingFields& typ
 }
 
 qint64 SaveBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId, const BuildingFields& f,
-                    const BuildingFields* asRead) {
+                    const BuildingFields* asRead, UnshownColumns unshown) {
     if (std::optional<BuildingInputProblem> p = CheckBuildingInput(f)) throw PropertyInputError(p->message);
     Transaction t(db);
     QVariantList values = Values(officeCode, f);
+    QStringList columns = kColumns.split(QStringLiteral(", "));
+    if (unshown == UnshownColumns::Keep) {
+        for (const QString& c : {QStringLiteral("结构"), QStringLiteral("终止日期")}) {
+            const qsizetype i = columns.indexOf(c);
+            columns.removeAt(i);
+            values.removeAt(i);
+        }
+    }
     qint64 key = 0;
     if (lId) {
         // Takes the row before reading it, so that a second workstation waits here.
@@ -147,7 +156,7 @@ qint64 SaveBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId
             if (*stored != officeCode) CheckPropertyEditable(db, *stored);
         }
         QString sets;
-        for (const QString& c : kColumns.split(QStringLiteral(", "))) {
+        for (const QString& c : columns) {
             if (!sets.isEmpty()) sets += QStringLiteral(", ");
             sets += c + QStringLiteral(" = ?");
         }
@@ -159,7 +168,8 @@ qint64 SaveBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId
         QString marks;
         if (BuildingAreasDiffer(BuildingFields{}, f)) CheckPropertyEditable(db, officeCode);
         for (int i = 0; i < values.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        key = db.insertReturningId(QStringLiteral("INSERT INTO 楼表 (") + kColumns + QStringLiteral(") VALUES (") + marks
+        key = db.insertReturningId(QStringLiteral("INSERT INTO 楼表 (") + columns.join(QStringLiteral(", "))
+                                       + QStringLiteral(") VALUES (") + marks
                                        + QStringLiteral(") RETURNING L_ID"),
                                    values);
     }

@@ -28,7 +28,9 @@ struct BuildingListEntry {
     qint64 L_ID = 0;
     QString text;  // AddressText
 };
-// An office's buildings in natural order of 地址1 .. 地址4.
+// The order of an office's buildings: natural order of 地址1 .. 地址4, then L_ID.
+QString BuildingOrderSql();
+// An office's buildings in that order.
 QList<BuildingListEntry> LoadOfficeBuildings(Db& db, const QString& officeCode);
 // One building as a list entry; nullopt when it is gone.
 std::optional<BuildingListEntry> LoadBuildingListEntry(Db& db, qint64 lId);
@@ -40,6 +42,8 @@ struct BuildingInputProblem {
     BuildingField field = BuildingField::None;
 };
 std::optional<BuildingInputProblem> CheckBuildingInput(const BuildingFields& f);
+// Its first refusal: all four 地址 boxes empty.
+inline const QString kNoAddressText = QStringLiteral("至少填写一种地址栏和字号栏!");
 
 inline const QString kBuildingChangedText = QStringLiteral("该门牌数据已被其他用户修改，未保存！请重新读取后再修改。");
 
@@ -47,6 +51,8 @@ inline const QString kBuildingChangedText = QStringLiteral("该门牌数据已�
 // is empty, else the existing row. Refuses input CheckBuildingInput refuses
 // (PropertyInputError), a change of an area while the office is locked
 // (PropertyLockedError), a row deleted meanwhile or, with `asRead`, changed since it
-// was read (ConcurrencyError); then nothing is written.
+// was read (ConcurrencyError); then nothing is written. 结构 and 终止日期, which no box
+// shows, are cleared unless `unshown` keeps them.
+enum class UnshownColumns { Clear, Keep };
 qint64 SaveBuilding(Db& db, const QString& officeCode, std::optional<qint64> lId, const BuildingFields& f,
-                    const BuildingFields* asRead = nullptr);
+                    const BuildingFields* asRead = nullptr, UnshownColumns unshown = UnshownColumns::Clear);

@@ -1,4 +1,5 @@
 #include "property/building_entry_form.h"
+#include "property/building_boxes.h"
 #include "common/screens_requests.h"
 #include "common/db.h"
 #include "common/forms.h"
@@ -116,12 +117,7 @@ void frm门牌号数据输入::buildUi() {
     auto* buttons = new QHBoxLayout;
     Check1 = new QCheckBox(QStringLiteral("连续新增"), Frame1);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Command3[0] = new QPushButton(Frame1);
-    Command3[0]->setObjectName(QStringLiteral("Command3(0)"));
-    Command3[0]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Command3[1] = new QPushButton(Frame1);
-    Command3[1]->setObjectName(QStringLiteral("Command3(1)"));
-    Command3[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    Command3 = MakeStepButtons(Frame1, QStringLiteral("门牌"));
     Command4 = new QPushButton(QStringLiteral("新增门牌"), Frame1);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command1 = new QPushButton(QStringLiteral("确定(&R)"), Frame1);
@@ -242,43 +238,9 @@ qint64 frm门牌号数据输入::currentKey() const {
     return item ? item->data(Qt::UserRole).toLongLong() : 0;
 }
 
-BuildingFields frm门牌号数据输入::fields() const {
-    BuildingFields f;
-    f.楼编号 = Text1[0]->text();
-    f.楼宇属性 = cobLYSX->currentText();
-    for (int i = 0; i < 4; ++i) {
-        f.地址[i] = txtDZ[i]->text();
-        f.字[i] = txtZ[i]->text();
-        f.地址ENG[i] = txtDZ_ENG[i]->text();
-        f.字ENG[i] = txtZ_ENG[i]->text();
-    }
-    f.开始日期 = Text1[5]->text();
-    f.验收 = Text1[6]->text();
-    f.层数 = Text1[7]->text();
-    f.建筑面积 = Text1[8]->text();
-    f.L_Symj = Text1[9]->text();
-    f.L_车位面积 = Text1[10]->text();
-    f.备注 = Text1_11->toPlainText();
-    return f;
-}
+BuildingFields frm门牌号数据输入::fields() const { return ReadBuildingBoxes(*this); }
 
-void frm门牌号数据输入::showFields(const BuildingFields& f) {
-    for (int i = 0; i < 4; ++i) {
-        txtDZ[i]->setText(f.地址[i]);
-        txtZ[i]->setText(f.字[i]);
-        txtDZ_ENG[i]->setText(f.地址ENG[i]);
-        txtZ_ENG[i]->setText(f.字ENG[i]);
-    }
-    Text1[0]->setText(f.楼编号);
-    cobLYSX->setEditText(f.楼宇属性);
-    Text1[6]->setText(f.验收);
-    Text1[7]->setText(f.层数);
-    Text1[9]->setText(f.L_Symj);
-    Text1[8]->setText(f.建筑面积);
-    Text1[10]->setText(f.L_车位面积);
-    Text1[5]->setText(f.开始日期);
-    Text1_11->setPlainText(f.备注);
-}
+void frm门牌号数据输入::showFields(const BuildingFields& f) { ShowBuildingBoxes(*this, f); }
 
 void frm门牌号数据输入::updateTitle() {
     QString t;
@@ -287,7 +249,7 @@ void frm门牌号数据输入::updateTitle() {
 }
 
 void frm门牌号数据输入::sumAreas() {
-    Text1[8]->setText(PlainNumberText(LeadingNumber(Text1[9]->text()) + LeadingNumber(Text1[10]->text())));
+    Text1[8]->setText(AreaSumText(Text1[9]->text(), Text1[10]->text()));
 }
 
 void frm门牌号数据输入::placeList() {

@@ -34,6 +34,10 @@ std::optional<double> ParseAreaText(const QString& text) {
     return v;
 }
 
+QString AreaSumText(const QString& residential, const QString& parking) {
+    return PlainNumberText(LeadingNumber(residential) + LeadingNumber(parking));
+}
+
 QString FloorProblemText(const QString& label) { return label + QStringLiteral("必须是整数！"); }
 QString AreaProblemText(const QString& label) { return label + QStringLiteral("必须是不小于0的数字！"); }
 
@@ -52,6 +56,18 @@ std::optional<QString> OfficeOfRoom(Db& db, qint64 sId) {
                           {sId});
     if (!q.next()) return std::nullopt;
     return q.value(0).toString();
+}
+
+QString TakeBuilding(Db& db, qint64 lId) {
+    db.exec(QStringLiteral("UPDATE 楼表 SET L_ID = L_ID WHERE L_ID = ?"), {lId});
+    if (db.lastAffected() != 1) throw ConcurrencyError(kBuildingDeletedText);
+    return OfficeOfBuilding(db, lId).value_or(QString());
+}
+
+QString TakeRoom(Db& db, qint64 sId) {
+    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
+    if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
+    return OfficeOfRoom(db, sId).value_or(QString());
 }
 
 void CheckRoomWritable(Db& db, qint64 sId) {

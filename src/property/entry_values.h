@@ -39,6 +39,9 @@ public:
 // a thousand million for an area. nullopt when the text is none of these.
 std::optional<int> ParseFloorText(const QString& text);
 std::optional<double> ParseAreaText(const QString& text);
+// The 建筑面积 box of an entry screen following its 住房面积 and 车位面积 boxes while
+// they are typed in: the sum of the numbers they begin with.
+QString AreaSumText(const QString& residential, const QString& parking);
 // The text of a refused number box: "<label>必须是整数" / "<label>必须是不小于0的数字".
 QString FloorProblemText(const QString& label);
 QString AreaProblemText(const QString& label);
@@ -48,6 +51,11 @@ void CheckPropertyEditable(Db& db, const QString& officeCode);
 // The office of a building or of a room's building; nullopt when the row is gone.
 std::optional<QString> OfficeOfBuilding(Db& db, qint64 lId);
 std::optional<QString> OfficeOfRoom(Db& db, qint64 sId);
+// Inside a save: takes the building's (room's) row for the rest of the transaction, so that
+// another workstation writing it or its rooms waits, and returns its office; a row that is
+// gone refuses (ConcurrencyError).
+QString TakeBuilding(Db& db, qint64 lId);
+QString TakeRoom(Db& db, qint64 sId);
 // Inside a save: the room must still exist (ConcurrencyError otherwise) and its
 // office must not be locked (PropertyLockedError).
 void CheckRoomWritable(Db& db, qint64 sId);

@@ -93,8 +93,8 @@ frm产业信息::frm产业信息(Db& db, QWidget* parent) : QWidget(parent), db_
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    Panels = {new QLabel, new QLabel(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
-              new QLabel(QTime::currentTime().toString(QStringLiteral("HH:mm")))};
+    Panels = {new QLabel, new QLabel(Today().toString(QStringLiteral("yyyy-MM-dd"))),
+              new QLabel(Now().time().toString(QStringLiteral("HH:mm")))};
     StatusBar1->addWidget(Panels[0], 1);
     StatusBar1->addPermanentWidget(Panels[1]);
     StatusBar1->addPermanentWidget(Panels[2]);

@@ -3,4 +3,5 @@
 void RegisterPropertyScreens() {
     RegisterPropertyEntryScreens();
     RegisterEstateScreens();
+    RegisterHubScreens();
 }

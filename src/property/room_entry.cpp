@@ -27,7 +27,8 @@ void ThrowOnRoomInput(const RoomFields& f) {
     if (std::optional<RoomInputProblem> p = CheckRoomInput(f)) throw PropertyInputError(p->message);
 }
 
-// Another room of the building with the same number (室) refuses the save.
+}
+
 void CheckRoomNumberFree(Db& db, qint64 lId, qint64 sId, const RoomFields& f) {
     const QString number = f.室.trimmed();
     if (number.isEmpty()) return;
@@ -35,12 +36,10 @@ void CheckRoomNumberFree(Db& db, qint64 lId, qint64 sId, const RoomFields& f) {
         throw PropertyInputError(RoomTakenText(number));
 }
 
-// Whether a save changes an area box against the stored room.
 bool RoomAreasDiffer(const RoomFields& stored, const RoomFields& typed) {
     auto area = [](const QString& t) { return ParseAreaText(t).value_or(0); };
     return area(stored.建筑面积) != area(typed.建筑面积) || area(stored.S_symj) != area(typed.S_symj)
            || area(stored.车位面积) != area(typed.车位面积);
-}
 }
 
 std::optional<RoomInputProblem> CheckRoomInput(const RoomFields& f) {
@@ -151,14 +150,11 @@ bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save, const RoomRecord* asRe
     ThrowOnRoomInput(save.fields);
     Transaction t(db);
     // Takes the row before reading it, so that a second workstation waits here.
-    db.exec(QStringLiteral("UPDATE 室表 SET L_ID = L_ID WHERE S_ID = ?"), {sId});
-    if (db.lastAffected() != 1) throw ConcurrencyError(kRoomDeletedText);
+    const QString office = TakeRoom(db, sId);
     std::optional<RoomRecord> stored = LoadRoom(db, sId);
     if (!stored) throw ConcurrencyError(kRoomDeletedText);
     if (asRead && !(*stored == *asRead)) throw ConcurrencyError(kRoomChangedText);
-    std::optional<QString> office = OfficeOfRoom(db, sId);
-    if (!office) throw ConcurrencyError(kRoomDeletedText);
-    if (RoomAreasDiffer(stored->fields, save.fields)) CheckPropertyEditable(db, *office);
+    if (RoomAreasDiffer(stored->fields, save.fields)) CheckPropertyEditable(db, office);
     CheckRoomNumberFree(db, db.scalar(QStringLiteral("SELECT L_ID FROM 室表 WHERE S_ID = ?"), {sId}).toLongLong(), sId,
                         save.fields);
     QString sets;
@@ -185,11 +181,9 @@ bool UpdateRoom(Db& db, qint64 sId, const RoomSave& save, const RoomRecord* asRe
 qint64 InsertRoom(Db& db, qint64 lId, const RoomSave& save) {
     ThrowOnRoomInput(save.fields);
     Transaction t(db);
-    // Takes the building's row: two workstations adding the same number queue here.
-    db.exec(QStringLiteral("UPDATE 楼表 SET L_ID = L_ID WHERE L_ID = ?"), {lId});
-    std::optional<QString> office = OfficeOfBuilding(db, lId);
-    if (!office) throw ConcurrencyError(kBuildingDeletedText);
-    if (RoomAreasDiffer(RoomFields{}, save.fields)) CheckPropertyEditable(db, *office);
+    // Two workstations adding the same number queue behind the taken row.
+    const QString office = TakeBuilding(db, lId);
+    if (RoomAreasDiffer(RoomFields{}, save.fields)) CheckPropertyEditable(db, office);
     CheckRoomNumberFree(db, lId, 0, save.fields);
     QVariantList values = Values(save);
     values << lId << NowText() << TextOrNull(save.nature);

@@ -73,6 +73,11 @@ struct RoomInputProblem {
 std::optional<RoomInputProblem> CheckRoomInput(const RoomFields& f);
 // The refusal of a room number that the building already has.
 QString RoomTakenText(const QString& roomText);
+// Another room of the building (not sId) with the same number (室, blanks aside)
+// refuses the save (PropertyInputError).
+void CheckRoomNumberFree(Db& db, qint64 lId, qint64 sId, const RoomFields& f);
+// Whether a save changes an area box against the stored room.
+bool RoomAreasDiffer(const RoomFields& stored, const RoomFields& typed);
 inline const QString kRoomChangedText = QStringLiteral("该室数据已被其他用户修改，未保存！请重新读取后再修改。");
 
 // Updates a room in one transaction. The nature is written only while the stored

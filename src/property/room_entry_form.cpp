@@ -111,12 +111,7 @@ void frm室数据输入New::buildUi() {
     g->addWidget(Label1_4, 6, 0, 1, 4);
 
     auto* buttons = new QHBoxLayout;
-    Command3[0] = new QPushButton(Frame1);
-    Command3[0]->setObjectName(QStringLiteral("Command3(0)"));
-    Command3[0]->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    Command3[1] = new QPushButton(Frame1);
-    Command3[1]->setObjectName(QStringLiteral("Command3(1)"));
-    Command3[1]->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    Command3 = MakeStepButtons(Frame1, QStringLiteral("室"));
     Command9 = new QPushButton(QStringLiteral("输入新的数据"), Frame1);
     Command9->setObjectName(QStringLiteral("Command9"));
     Command9->setEnabled(false);
@@ -255,8 +250,9 @@ void frm室数据输入New::List1_Click() {
         asRead_ = r;
         if (r) {
             const RoomFields& f = r->fields;
-            const QString values[10] = {f.室, f.S_CYBH, f.层次, f.房型, f.建筑面积, f.S_symj, f.车位面积, f.字, f.室_ENG, f.字_ENG};
-            for (int i = 0; i < 10; ++i) Text1[i]->setText(values[i]);
+            ShowRoomBoxes(Text1.data(), f);
+            Text1[8]->setText(f.室_ENG);
+            Text1[9]->setText(f.字_ENG);
             if (r->房屋性质.isEmpty()) {
                 Combo1->setCurrentIndex(0);
                 Combo1->setEnabled(true);
@@ -322,15 +318,7 @@ void frm室数据输入New::Command3_Click(int index) {
 }
 
 RoomFields frm室数据输入New::boxes() const {
-    RoomFields f;
-    f.室 = Text1[0]->text();
-    f.S_CYBH = Text1[1]->text();
-    f.层次 = Text1[2]->text();
-    f.房型 = Text1[3]->text();
-    f.建筑面积 = Text1[4]->text();
-    f.S_symj = Text1[5]->text();
-    f.车位面积 = Text1[6]->text();
-    f.字 = Text1[7]->text();
+    RoomFields f = ReadRoomBoxes(Text1.data());
     f.室_ENG = Text1[8]->text();
     f.字_ENG = Text1[9]->text();
     return f;
@@ -343,7 +331,7 @@ void frm室数据输入New::clearBoxes() {
 void frm室数据输入New::updateText3() { Text3->setText(Text1[0]->text() + Text1[7]->text()); }
 
 void frm室数据输入New::sumAreas() {
-    Text1[4]->setText(PlainNumberText(LeadingNumber(Text1[5]->text()) + LeadingNumber(Text1[6]->text())));
+    Text1[4]->setText(AreaSumText(Text1[5]->text(), Text1[6]->text()));
 }
 
 void frm室数据输入New::Command1_Click() {

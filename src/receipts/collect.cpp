@@ -8,6 +8,7 @@
 #include "common/screens.h"
 #include "common/values.h"
 #include <QSqlQuery>
+#include <map>
 #include <algorithm>
 
 namespace {
@@ -56,18 +57,34 @@ std::vector<qint64> CollectClosedReceivables(Db& db, const std::vector<qint64>& 
     return closed;
 }
 
-QString CollectTakenText(Db& db, const std::vector<qint64>& ids) {
-    QStringList names;
+// The rows refused, in words: those collected or gone, and those still open whose amount
+// differs from the one the cashier saw (`seen`, by ZJ_ID), with both amounts.
+QString CollectTakenText(Db& db, const std::vector<qint64>& ids, const std::map<qint64, Money>& seen = {}) {
+    QStringList taken, changed;
     for (qint64 id : ids) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT s.XM, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w LEFT JOIN SETUPSFXM s "
-                                             "ON s.DH = w.ZJ_LX WHERE w.ZJ_ID = ?"), {id});
-        if (q.next())
-            names << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(),
-                                                    Money::FromVariant(q.value(2)).toString());
+        QSqlQuery q = db.exec(QStringLiteral("SELECT s.XM, w.ZJ_CNY, w.ZJ_JE, CASE WHEN w.ZJ_SKRQ IS NULL AND w.发票号码 IS NULL "
+                                             "AND w.ZJ_JZRQ IS NULL AND w.扣缴清单ID IS NULL THEN 1 ELSE 0 END "
+                                             "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX WHERE w.ZJ_ID = ?"),
+                              {id});
+        if (!q.next()) {
+            taken << QString::number(id);
+            continue;
+        }
+        const Money now = Money::FromVariant(q.value(2));
+        const auto saw = seen.find(id);
+        if (q.value(3).toInt() == 1 && saw != seen.end() && saw->second != now)
+            changed << QStringLiteral("%1 %2 原金额 %3，现金额 %4")
+                           .arg(q.value(0).toString(), q.value(1).toString(), saw->second.toString(), now.toString());
         else
-            names << QString::number(id);
+            taken << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), now.toString());
     }
-    return QStringLiteral("以下应收已由其他工作站收款或已不存在，本次收款未保存：\n") + names.join(u'\n');
+    QStringList parts;
+    if (!changed.isEmpty())
+        parts << QStringLiteral("以下应收的金额已被其他工作站修改，本次收款未保存，请重新选择业户后再收款：\n") +
+                     changed.join(u'\n');
+    if (!taken.isEmpty())
+        parts << QStringLiteral("以下应收已由其他工作站收款或已不存在，本次收款未保存：\n") + taken.join(u'\n');
+    return parts.join(u'\n');
 }
 
 // Why the rows cannot be collected: in a bank withholding batch, or taken.
@@ -167,7 +184,8 @@ qint64 CollectPost(Db& db, const CollectRequest& req, const QString& book, const
 }
 
 // The refusal of the ledger in the cashier's words.
-CollectResult CollectRefused(Db& db, const ledger::LedgerError& e, const QString& book, const QString& number) {
+CollectResult CollectRefused(Db& db, const CollectRequest& req, const ledger::LedgerError& e, const QString& book,
+                             const QString& number) {
     CollectResult r;
     if (e.reason() == ledger::Refusal::ClosedPeriod) {
         r.message = QStringLiteral("该月已封帐,不能收款!");
@@ -175,7 +193,9 @@ CollectResult CollectRefused(Db& db, const ledger::LedgerError& e, const QString
     }
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("WYZJ")) {
         for (qint64 id : e.ids()) r.takenReceivables.push_back(id);
-        r.message = e.reason() == ledger::Refusal::Withheld ? e.text() : CollectTakenText(db, r.takenReceivables);
+        std::map<qint64, Money> seen;
+        for (const ledger::Posting& p : CollectPostingsOf(req)) seen[p.zjId] = p.seenAmount;
+        r.message = e.reason() == ledger::Refusal::Withheld ? e.text() : CollectTakenText(db, r.takenReceivables, seen);
         return r;
     }
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("票据")) {
@@ -280,7 +300,7 @@ CollectResult Collect(Db& db, const CollectRequest& req) {
         r.message = req.kind == ReceiptKind::NoRecord ? QStringLiteral("不记录票据信息收款处理完成！")
                                                       : QStringLiteral("收款记录处理完成！");
     } catch (const ledger::LedgerError& e) {
-        return CollectRefused(db, e, book, number);
+        return CollectRefused(db, req, e, book, number);
     } catch (const DbError& e) {
         return CollectDbFailed(e);
     }
@@ -304,7 +324,7 @@ CollectResult SaveAfterPrint(Db& db, const CollectRequest& req, const PrintResul
         r.book = printed.book;
         r.number = printed.number;
     } catch (const ledger::LedgerError& e) {
-        r = CollectRefused(db, e, printed.book, printed.number);
+        r = CollectRefused(db, req, e, printed.book, printed.number);
         r.message += QStringLiteral("\n如已经打印好发票，请把该票据做作废处理");
     } catch (const DbError& e) {
         r = CollectDbFailed(e);
@@ -339,7 +359,7 @@ CollectResult SaveOtherItemsReceipt(Db& db, const CollectRequest& req) {
         r.number = other.number;
         r.receiptId = id;
     } catch (const ledger::LedgerError& e) {
-        return CollectRefused(db, e, other.book, other.number);
+        return CollectRefused(db, other, e, other.book, other.number);
     } catch (const DbError& e) {
         return CollectDbFailed(e);
     }

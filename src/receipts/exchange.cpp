@@ -78,16 +78,6 @@ int ExchangeTypeOfCode(const std::vector<ExchangeType>& types, const QString& ty
     return -1;
 }
 
-QString ExchangeDefaultTypeEntry() {
-    const QString line = ReadInvoiceDefaultReceiptType();
-    const QString t = line.trimmed();
-    if (t.startsWith(u'"')) {
-        const int close = t.indexOf(u'"', 1);
-        return close < 0 ? t.mid(1) : t.mid(1, close - 1);
-    }
-    return line.section(u',', 0, 0).trimmed();
-}
-
 QList<OfficeEntry> LoadExchangeOffices(Db& db) {
     return LoadOffices(db, {OfficeFilter::Kind::ResidentialOrMixed, false});
 }

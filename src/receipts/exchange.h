@@ -46,10 +46,6 @@ std::vector<ExchangeType> LoadExchangeTypes(Db& db, const QString& deptCode, boo
 // The index of the first type whose code is `typeCode` exactly; -1 when none.
 int ExchangeTypeOfCode(const std::vector<ExchangeType>& types, const QString& typeCode);
 
-// The workstation's default receipt type: the first item of "ZPDYPJLX.INI" (up to the first
-// comma or the end of the first line; a quoted item without its quotes); empty when missing.
-QString ExchangeDefaultTypeEntry();
-
 // The offices with 商用物业 0 or 2 that the user may see (every one for a user of all offices).
 QList<OfficeEntry> LoadExchangeOffices(Db& db);
 

@@ -1,4 +1,5 @@
 #include "receipts/exchange_form.h"
+#include "receipts/invoice_settings_files.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -384,8 +385,9 @@ void frm内部凭证换税控发票处理::Form_Load() {
     } else {
         Combo6->setCurrentIndex(-1);
     }
-    const QString entry = ExchangeDefaultTypeEntry();
-    const int i = entry.isEmpty() ? -1 : Combo2->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QStringList entries;
+    for (int k = 0; k < Combo2->count(); ++k) entries << Combo2->itemText(k);
+    const int i = DefaultReceiptTypeIndex(entries, -1);
     Combo2->setCurrentIndex(i);
     if (i >= 0) Combo2_Click();
 }

@@ -255,7 +255,7 @@ void frm增值税发票打印::票据类型列表()
     } catch (const DbError& e) {
         InvoiceDialogDbError(e);
     }
-    savedType_ = ReadInvoiceDefaultReceiptType();
+    savedType_ = ReadInvoiceDefaultReceiptType().value_or(QString());
     const int index = savedType_.isEmpty() ? -1 : Combo1->findText(savedType_, Qt::MatchExactly);
     Combo1->setCurrentIndex(index);
     if (index >= 0)

@@ -1,6 +1,6 @@
 #include "receipts/invoice_exchange.h"
 #include "receipts/invoice_folders.h"
-#include "receipts/invoice_gbk.h"
+#include "common/gbk_text.h"
 #include "common/values.h"
 #include <QDir>
 #include <QFile>
@@ -180,6 +180,8 @@ QString BuildInvoiceImportXml(const QString& exportNumber, const InvoiceBuyer& b
 
 QString WriteInvoiceImportFile(const QString& folder, const QString& exportNumber, const QString& xml, QString* path)
 {
+    if (const QString bad = InvoiceExportNumberProblem(exportNumber); !bad.isEmpty())
+        return bad;
     const QString check = CheckExchangeFolder(folder);
     if (!check.isEmpty())
         return check;
@@ -188,7 +190,7 @@ QString WriteInvoiceImportFile(const QString& folder, const QString& exportNumbe
         return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n');
     });
     QByteArray bytes;
-    if (controls || !InvoiceEncodeGbk(xml, &bytes))
+    if (controls || !EncodeGbk(xml, &bytes))
         return QStringLiteral("开票信息中含有税控开票软件无法识别的字符，请修改后再导出");
     const QString name = QDir(folder).filePath(InvoiceImportFileName(exportNumber));
     if (path)
@@ -203,46 +205,3 @@ QString WriteInvoiceImportFile(const QString& folder, const QString& exportNumbe
     return {};
 }
 
-InvoiceResult ParseInvoiceResultLine(const QString& line)
-{
-    InvoiceResult r;
-    const QStringList pieces = line.split(QStringLiteral("："));
-    if (pieces.size() < 3)
-        return r;
-    const QStringList parts = pieces[2].split(QStringLiteral("，"));
-    if (parts.size() < 3)
-        return r;
-    // The code is a whole number: 0 is not issued, any other is ("nan" or "1.5" is no code).
-    static const QRegularExpression codeRe(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString code = parts[0].trimmed();
-    if (!codeRe.match(code).hasMatch())
-        return r;
-    r.readable = true;
-    r.issued = code.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    r.invoiceNumber = parts[2];
-    return r;
-}
-
-InvoiceResult ReadInvoiceResultFile(const QString& folder, const QString& exportNumber, bool* found)
-{
-    const QString path = InvoiceResultFilePath(folder, exportNumber);
-    const QFileInfo info(path);
-    if (found)
-        *found = info.exists() || info.isSymLink();
-    // Only a plain file of the folder is read (not a link, a pipe or a device), and of
-    // it only the start: a first line longer than that is no result line.
-    if (info.isSymLink() || !info.isFile())
-        return {};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    constexpr qint64 kInvoiceResultLineMax = 4096;
-    QByteArray head = f.read(kInvoiceResultLineMax + 1);
-    const qsizetype end = head.indexOf('\n');
-    if (end < 0 && head.size() > kInvoiceResultLineMax)
-        return {};
-    QByteArray line = end < 0 ? head : head.left(end);
-    while (line.endsWith('\r'))
-        line.chop(1);
-    return ParseInvoiceResultLine(InvoiceDecodeGbk(line));
-}

@@ -1,6 +1,6 @@
 #include "receipts/invoice_folders.h"
 #include "common/session.h"
-#include "receipts/invoice_gbk.h"
+#include "common/gbk_text.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,17 +44,17 @@ InvoiceFolders ReadInvoiceFolders(const QString& officeCode, const QString& offi
             legacy = true;
         }
     }
-    QFile f(name);
-    if (name.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (name.isEmpty())
         return folders;
-    const QByteArray all = f.readAll();
-    const QList<QByteArray> lines = all.split('\n');
-    for (int i = 0; i < 4 && i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        folders.paths[static_cast<size_t>(i)] = InvoiceDecodeGbk(line);
+    std::optional<QStringList> lines;
+    try {
+        lines = ReadGbkLines(name);
+    } catch (const GbkFileError&) {
     }
+    if (!lines)
+        return folders;
+    for (int i = 0; i < 4 && i < lines->size(); ++i)
+        folders.paths[static_cast<size_t>(i)] = lines->at(i);
     if (legacy)
         SaveInvoiceFolders(officeCode, folders);  // from now on under the office's code
     return folders;
@@ -65,19 +65,15 @@ QString SaveInvoiceFolders(const QString& officeCode, const InvoiceFolders& fold
     const QString name = InvoiceFoldersFile(officeCode);
     if (name.isEmpty())
         return QStringLiteral("管理处代号[") + officeCode + QStringLiteral("]不能用作文件名，目录设置未保存");
-    QByteArray content;
-    for (const QString& p : folders.paths) {
-        if (p.contains(QLatin1Char('\n')) || p.contains(QLatin1Char('\r')))
-            return QStringLiteral("目录[") + p + QStringLiteral("]不能包含换行");
-        QByteArray bytes;
-        if (!InvoiceEncodeGbk(p, &bytes))
-            return QStringLiteral("目录[") + p + QStringLiteral("]含有无法保存的字符");
-        content += bytes + "\r\n";
+    try {
+        WriteGbkLines(name, QStringList(folders.paths.begin(), folders.paths.end()));
+    } catch (const GbkFileError& e) {
+        switch (e.kind()) {
+        case GbkFileError::Kind::LineBreak: return QStringLiteral("目录[") + e.line() + QStringLiteral("]不能包含换行");
+        case GbkFileError::Kind::NotGbk: return QStringLiteral("目录[") + e.line() + QStringLiteral("]含有无法保存的字符");
+        default: return QStringLiteral("无法写入文件") + name;
+        }
     }
-    QDir().mkpath(ProgramFolder());
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit())
-        return QStringLiteral("无法写入文件") + name;
     QStringList failed;
     for (const QString& p : folders.paths) {
         if (p.isEmpty() || QFileInfo::exists(p))
@@ -156,28 +152,6 @@ QString CheckExchangeFolder(const QString& path)
     return {};
 }
 
-QString InvoiceImportFileName(const QString& exportNumber)
-{
-    return exportNumber + QStringLiteral(".XML");
-}
-
-QString InvoiceResultFileName(const QString& exportNumber)
-{
-    return exportNumber + QStringLiteral("_开票结果.txt");
-}
-
-QString InvoiceResultFilePath(const QString& folder, const QString& exportNumber)
-{
-    const QDir dir(folder);
-    const QString expected = InvoiceResultFileName(exportNumber);
-    if (QFileInfo(dir.filePath(expected)).isFile())
-        return dir.filePath(expected);
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        if (name.compare(expected, Qt::CaseInsensitive) == 0)
-            return dir.filePath(name);
-    }
-    return dir.filePath(expected);
-}
 
 bool RemoveExchangeFiles(const QString& folder, const QStringList& fileNames)
 {

@@ -35,11 +35,16 @@ QString CheckInvoiceFolderChoice(const InvoiceFolders& folders, int slot, const 
 // not empty, absolute, not a root or system folder. Returns the message, or empty.
 QString CheckExchangeFolder(const QString& path);
 
-// The exchange's own files, by number.
+// An export number names the exchange's files: letters, digits, "_" and "-" only, so
+// it holds no separator and no "..". Returns the message when it may not, or empty.
+QString InvoiceExportNumberProblem(const QString& exportNumber);
+
+// The exchange's own files, by number; empty for a number that may not name a file.
 QString InvoiceImportFileName(const QString& exportNumber);   // "<number>.XML"
 QString InvoiceResultFileName(const QString& exportNumber);   // "<number>_开票结果.txt"
 // The result file of the exchange in `folder`: the file of that name in any letter
-// case (the outside program may write ".TXT"); the expected path when none lies there.
+// case (the outside program may write ".TXT"); the expected path when none lies there,
+// empty for a number that may not name a file.
 QString InvoiceResultFilePath(const QString& folder, const QString& exportNumber);
 
 // Deletes from `folder` only the named files (the exchange's own expected

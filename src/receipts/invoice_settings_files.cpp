@@ -1,9 +1,7 @@
 #include "receipts/invoice_settings_files.h"
+#include "common/gbk_text.h"
 #include "common/session.h"
-#include "receipts/invoice_gbk.h"
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -12,28 +10,28 @@ QString InvoiceSettingsPath(const QString& name)
     return QDir(ProgramFolder()).filePath(name);
 }
 
-bool InvoiceSettingsFirstLine(const QString& name, QString* line)
+// The first field of the file's first line; nullopt without the file or when it cannot be read.
+std::optional<QString> InvoiceSettingsField(const QString& name)
 {
-    QFile f(InvoiceSettingsPath(name));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray bytes = f.readLine();
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    *line = InvoiceDecodeGbk(bytes);
-    return true;
+    try {
+        const std::optional<QStringList> lines = ReadGbkLines(InvoiceSettingsPath(name));
+        if (!lines)
+            return std::nullopt;
+        return lines->isEmpty() ? QString() : FirstDelimitedField(lines->first());
+    } catch (const GbkFileError&) {
+        return std::nullopt;
+    }
 }
 
 QString InvoiceSettingsWrite(const QString& name, const QString& text)
 {
-    QByteArray bytes;
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || !InvoiceEncodeGbk(text, &bytes))
+    try {
+        WriteGbkLines(InvoiceSettingsPath(name), {text});
+    } catch (const GbkFileError& e) {
+        if (e.kind() == GbkFileError::Kind::Unwritable || e.kind() == GbkFileError::Kind::Unreadable)
+            return QStringLiteral("无法写入文件") + InvoiceSettingsPath(name);
         return QStringLiteral("[") + text + QStringLiteral("]含有无法保存的字符");
-    bytes += "\r\n";
-    QDir().mkpath(ProgramFolder());
-    QSaveFile f(InvoiceSettingsPath(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return QStringLiteral("无法写入文件") + f.fileName();
+    }
     return {};
 }
 
@@ -44,8 +42,7 @@ const QString kInvoiceReceiptTypeFile = QStringLiteral("ZPDYPJLX.INI");
 
 QString ReadInvoiceGoodsCodeVersion()
 {
-    QString line;
-    return InvoiceSettingsFirstLine(kInvoiceVersionFile, &line) ? line : QStringLiteral("10.0");
+    return InvoiceSettingsField(kInvoiceVersionFile).value_or(QStringLiteral("10.0"));
 }
 
 QString SaveInvoiceGoodsCodeVersion(const QString& version)
@@ -55,14 +52,20 @@ QString SaveInvoiceGoodsCodeVersion(const QString& version)
     return InvoiceSettingsWrite(kInvoiceVersionFile, version);
 }
 
-QString ReadInvoiceDefaultReceiptType()
+std::optional<QString> ReadInvoiceDefaultReceiptType()
 {
-    QString line;
-    InvoiceSettingsFirstLine(kInvoiceReceiptTypeFile, &line);
-    return line;
+    return InvoiceSettingsField(kInvoiceReceiptTypeFile);
 }
 
 QString SaveInvoiceDefaultReceiptType(const QString& entry)
 {
     return InvoiceSettingsWrite(kInvoiceReceiptTypeFile, entry);
+}
+
+int DefaultReceiptTypeIndex(const QStringList& entries, int withoutFile)
+{
+    const std::optional<QString> entry = ReadInvoiceDefaultReceiptType();
+    if (!entry)
+        return withoutFile;
+    return entry->isEmpty() ? -1 : int(entries.indexOf(*entry));
 }

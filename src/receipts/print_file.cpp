@@ -1,7 +1,7 @@
 #include "receipts/print_file.h"
 #include "common/session.h"
 #include "common/xlsx.h"
-#include "receipts/invoice_gbk.h"
+#include "common/gbk_text.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -281,32 +281,27 @@ QString PrintFileSettingsPath() { return QDir(ProgramFolder()).filePath(QStringL
 
 PrintFileSettings ReadPrintFileSettings() {
     PrintFileSettings s;
-    QFile f(PrintFileSettingsPath());
-    if (!f.open(QIODevice::ReadOnly)) return s;
-    QList<QByteArray> lines = f.readAll().split('\n');
+    std::optional<QStringList> lines;
+    try {
+        lines = ReadGbkLines(PrintFileSettingsPath());
+    } catch (const GbkFileError&) {
+    }
+    if (!lines) return s;
     QString* fields[] = {&s.templatePath, &s.outputFolder, &s.taxItem, &s.invoiceKind,
                          &s.payeeName, &s.payeeCertNumber, &s.taxOffice, &s.payerCertKind};
-    for (int i = 0; i < 8 && i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (line.endsWith('\r')) line.chop(1);
-        *fields[i] = InvoiceDecodeGbk(line);
-    }
+    for (int i = 0; i < 8 && i < lines->size(); ++i) *fields[i] = lines->at(i);
     return s;
 }
 
 QString SavePrintFileSettings(const PrintFileSettings& s) {
-    QByteArray content;
-    for (const QString& v : {s.templatePath, s.outputFolder, s.taxItem, s.invoiceKind, s.payeeName,
-                             s.payeeCertNumber, s.taxOffice, s.payerCertKind}) {
-        QByteArray bytes;
-        if (v.contains(u'\n') || v.contains(u'\r') || !InvoiceEncodeGbk(v, &bytes))
-            return QStringLiteral("[") + v + QStringLiteral("]含有无法保存的字符，设置未保存");
-        content += bytes + "\r\n";
-    }
-    QDir().mkpath(ProgramFolder());
-    QSaveFile f(PrintFileSettingsPath());
-    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit())
+    try {
+        WriteGbkLines(PrintFileSettingsPath(), {s.templatePath, s.outputFolder, s.taxItem, s.invoiceKind, s.payeeName,
+                                                s.payeeCertNumber, s.taxOffice, s.payerCertKind});
+    } catch (const GbkFileError& e) {
+        if (e.kind() == GbkFileError::Kind::NotGbk || e.kind() == GbkFileError::Kind::LineBreak)
+            return QStringLiteral("[") + e.line() + QStringLiteral("]含有无法保存的字符，设置未保存");
         return QStringLiteral("无法写入文件") + PrintFileSettingsPath() + QStringLiteral("，设置未保存");
+    }
     return {};
 }
 

@@ -46,7 +46,8 @@ QString VoidPrintFileReceipt(Db& db, qint64 receiptId, const QString& userCode) 
     return {};
 }
 
-PrintCompletion CompleteSinglePrint(Db& db, qint64 receiptId, const QString& actualNumber) {
+PrintCompletion CompleteSinglePrint(Db& db, qint64 receiptId, const QString& actualNumber,
+                                    const std::function<void(Db&, const PrintResult&)>& storeWithReceipt) {
     PrintCompletion c;
     Transaction t(db);
     try {
@@ -63,6 +64,7 @@ PrintCompletion CompleteSinglePrint(Db& db, qint64 receiptId, const QString& act
     c.result.book = q.value(0).toString();
     c.result.number = q.value(1).toString();
     c.result.receiptId = receiptId;
+    if (storeWithReceipt) storeWithReceipt(db, c.result);
     t.commit();
     c.ok = true;
     return c;

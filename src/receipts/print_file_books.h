@@ -26,8 +26,10 @@ struct PrintCompletion {
     PrintResult result;   // book, number and ID of the row
 };
 // Stores the number the printing program printed (null when empty) on the chosen
-// receipt row while it is still unused; one transaction, row count checked.
-PrintCompletion CompleteSinglePrint(Db& db, qint64 receiptId, const QString& actualNumber);
+// receipt row while it is still unused; one transaction, row count checked. A caller's
+// `storeWithReceipt` runs in that transaction (what it throws undoes the whole completion).
+PrintCompletion CompleteSinglePrint(Db& db, qint64 receiptId, const QString& actualNumber,
+                                    const std::function<void(Db&, const PrintResult&)>& storeWithReceipt = {});
 
 // The message shown when a row is no longer unused.
 extern const QString kPrintFileReceiptTaken;

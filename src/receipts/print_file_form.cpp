@@ -358,6 +358,7 @@ bool frm打印文件导出::takeReceipt(const ReceiptPrintRequest& request) {
         return false;
     }
     result_ = request.result;
+    storeWithReceipt_ = request.storeWithReceipt;
     Text6->setText(request.receipt.header.payer);
     ReceiptTypeCode = request.receiptTypeText.section(u' ', 0, 0);
     ReceiptTypeName = request.receiptTypeText.section(u' ', 1, 1);
@@ -667,7 +668,7 @@ void frm打印文件导出::completeSingle() {
     }
     PrintCompletion c;
     try {
-        c = CompleteSinglePrint(db_, item->data(Qt::UserRole).toLongLong(), Text2->text());
+        c = CompleteSinglePrint(db_, item->data(Qt::UserRole).toLongLong(), Text2->text(), storeWithReceipt_);
     } catch (const DbError& e) {
         c.message = e.text();
     }

@@ -146,6 +146,7 @@ private:
 
     Db& db_;
     std::shared_ptr<std::optional<PrintResult>> result_;
+    std::function<void(Db&, const PrintResult&)> storeWithReceipt_;
     std::shared_ptr<bool> batchDone_;
     QString numberPanelPickedBook_;
     QString List3Tag;                 // "pcl": a pick goes to the payer panel

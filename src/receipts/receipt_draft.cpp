@@ -164,6 +164,7 @@ void DraftIntakeCaller(Db& db, const ReceiptPrintRequest& req, const QString& de
     in.draft.IssueDate = data.issueDate.isValid() ? data.issueDate : today;
     in.draft.CollectDate = in.draft.IssueDate;
     in.draft.PreIssue = data.preIssue;
+    in.draft.storeWithReceipt = req.storeWithReceipt;
     if (!DraftLoadLayout(db, deptCode, false, in)) return;
     int lineNo = 0;
     for (const CallerReceiptLine& l : data.lines) {
@@ -187,6 +188,8 @@ void DraftIntakeCaller(Db& db, const ReceiptPrintRequest& req, const QString& de
             d.数量 = DraftOptionalAmount(l.数量);
             d.单价 = DraftOptionalAmount(l.单价);
             d.金额 = amount.value;
+            d.科目代号 = l.科目代号;
+            d.收费项目代号 = l.收费项目代号;
             in.draft.Lines.push_back(d);
         }
         if (!DraftPlaceLine(in.sheet, lineNo, {l.项目, l.摘要, l.单位, l.数量, l.单价, l.金额})) {
@@ -310,6 +313,7 @@ ReceiptIssueResult IssueLayoutReceipt(Db& db, ReceiptDraft& draft, const Receipt
         try {
             ledger::Issue(db, actor, {id, book, number}, issue, periods);
             ledger::WriteLines(db, actor, {id, book, number}, lines, true);
+            if (draft.storeWithReceipt) draft.storeWithReceipt(db, PrintResult{book, number, id});
         } catch (const ledger::LedgerError& e) {
             r.message = e.reason() == ledger::Refusal::ClosedPeriod ? QStringLiteral("该月已封帐,不能收款!")
                         : e.reason() == ledger::Refusal::FractionOfFen ? e.text()

@@ -30,6 +30,8 @@ struct ReceiptDraft {
     QDate IssueDate, CollectDate;
     bool PreIssue = false;
     std::vector<ReceiptDraftLine> Lines;
+    // The caller's rows stored in the same transaction as the receipt (ReceiptPrintRequest).
+    std::function<void(Db&, const PrintResult&)> storeWithReceipt{};
 };
 
 // A loaded layout with the value of each of its data fields (same index as

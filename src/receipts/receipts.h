@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -190,6 +191,7 @@ inline const QString kRenovationPrintRole = QStringLiteral("装修登记");
 // One line of a receipt as an exchange or renovation screen holds it: the texts of its cells.
 struct CallerReceiptLine {
     QString 项目, 摘要, 单位, 数量, 单价, 金额;
+    QString 科目代号{}, 收费项目代号{};  // the renovation screen's lines: subject and charge item
 };
 // The receipt an exchange screen (内换票处理, 调换票处理) or the renovation screen (装修登记)
 // hands to the layout print screen.
@@ -211,6 +213,10 @@ struct ReceiptPrintRequest {
     std::optional<CallerReceiptData> callerReceipt;  // the roles other than the cashier
     QString caption;          // the tax-control dialog's heading (Label1(9)) a caller gives
     std::shared_ptr<std::optional<PrintResult>> result = std::make_shared<std::optional<PrintResult>>();
+    // A caller's own rows stored with the receipt (the renovation screen's fees): run inside the
+    // print screen's transaction once the receipt is recorded; what it throws undoes the whole
+    // save, so the receipt and the caller's rows are stored together or not at all.
+    std::function<void(Db&, const PrintResult&)> storeWithReceipt{};
 };
 
 // Checks a collection before anything is printed or written: ticked rows, closed period

@@ -1,4 +1,5 @@
 #include "receipts/swap_form.h"
+#include "receipts/invoice_settings_files.h"
 #include "receipts/exchange_print.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -299,8 +300,9 @@ void frm票据调换处理::Form_Load() {
         Combo4->addItem(t.text, t.swapKind());
     }
     Combo2->setCurrentIndex(-1);
-    const QString entry = ExchangeDefaultTypeEntry();
-    const int i = entry.isEmpty() ? -1 : Combo4->findText(entry, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QStringList entries;
+    for (int k = 0; k < Combo4->count(); ++k) entries << Combo4->itemText(k);
+    const int i = DefaultReceiptTypeIndex(entries, -1);
     Combo4->setCurrentIndex(i);
     if (i >= 0) Combo4_Click();
     // The offices, the tax settings of the first.

@@ -1,4 +1,5 @@
 #include "receivables/adjustment_form.h"
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -546,7 +547,7 @@ void frm应收帐调整::SSCommand7_Click() {
     for (int l : lines) amounts << MSFlexGrid1->textMatrix(l, 5);
     Text4->setText(QString::number(lines.size()));
     Text5->setText(AdjustmentTotal(amounts).toString(2));
-    Text3->setText(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+    Text3->setText(Today().toString(QStringLiteral("yyyy/MM/dd")));
     Picture1->show();
     Text3->selectAll();
     Text3->setFocus();

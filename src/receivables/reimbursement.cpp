@@ -32,19 +32,35 @@ QString SettlementRefundVoucherNumber(int year, const QString& deptCode, qint64 
     return QStringLiteral("%1-%2-%3").arg(year).arg(deptCode).arg(serial, 6, 10, QChar(u'0'));
 }
 
+namespace {
+// The serial shared by every reimbursement voucher: the highest 流水号 of the whole table plus
+// one, moved past numbers in use.
+SerialSpec VoucherSerialSpec(std::function<QString(qint64)> format) {
+    SerialSpec spec;
+    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 报销单表");
+    spec.format = std::move(format);
+    spec.taken = [](Db& d, const QString& number) {
+        return d.exists(QStringLiteral("SELECT 1 FROM 报销单表 WHERE 报销单编号 = ?"), {number});
+    };
+    return spec;
+}
+
+void InsertVoucherLines(Db& db, ReimbursementVoucher& v) {
+    for (ReimbursementLine& l : v.lines)
+        l.id = db.insertReturningId(QStringLiteral("INSERT INTO 报销单明细 (报销单ID, 摘要, 科目代号, 金额, CzyDH, updatedate) "
+                                                   "VALUES (?, ?, ?, ?, ?, ?) RETURNING ID"),
+                                    {v.id, l.summary, TextOrNull(l.subject), QVariant::fromValue(l.amount), v.userCode, v.updated});
+}
+}
+
 ReimbursementVoucher SaveSettlementRefundVoucher(Db& db, ReimbursementVoucher v, QDate today, const QString& now) {
     v.date = today.toString(QStringLiteral("yyyy-MM-dd"));
     v.updated = now;
     v.type = kSettlementRefundVoucherType;
     v.payMethod = kVoucherCashPayment;
-    SerialSpec spec;
-    spec.maxSql = QStringLiteral("SELECT MAX(流水号) FROM 报销单表");
     const int year = today.year();
     const QString dept = v.deptCode;
-    spec.format = [year, dept](qint64 n) { return SettlementRefundVoucherNumber(year, dept, n); };
-    spec.taken = [](Db& d, const QString& number) {
-        return d.exists(QStringLiteral("SELECT 1 FROM 报销单表 WHERE 报销单编号 = ?"), {number});
-    };
+    const SerialSpec spec = VoucherSerialSpec([year, dept](qint64 n) { return SettlementRefundVoucherNumber(year, dept, n); });
     const SerialNumber sn = InsertWithSerial(db, spec, [&](const SerialNumber& s) {
         v.id = db.insertReturningId(
             QStringLiteral("INSERT INTO 报销单表 (报销单编号, 部门类别编号, 部门代号, 流水号, 报销费用类别, 报销类型, 报销日期, "
@@ -55,18 +71,61 @@ ReimbursementVoucher SaveSettlementRefundVoucher(Db& db, ReimbursementVoucher v,
     });
     v.number = sn.number;
     v.serial = sn.serial;
-    for (const ReimbursementLine& l : v.lines)
-        db.exec(QStringLiteral("INSERT INTO 报销单明细 (报销单ID, 摘要, 科目代号, 金额, CzyDH, updatedate) "
-                               "VALUES (?, ?, ?, ?, ?, ?)"),
-                {v.id, l.summary, TextOrNull(l.subject), QVariant::fromValue(l.amount), v.userCode, v.updated});
+    InsertVoucherLines(db, v);
     return v;
 }
 
-std::optional<ReimbursementVoucher> LoadReimbursementVoucher(Db& db, const QString& number) {
+QString RenovationRefundNumber(const QString& deptCode, qint64 serial) {
+    return QStringLiteral("%1-%2").arg(deptCode).arg(serial, 8, 10, QChar(u'0'));
+}
+
+QString RefundVoucherNumber(int year, qint64 serial) {
+    return QStringLiteral("TK-%1%2").arg(year, 4, 10, QChar(u'0')).arg(serial, 8, 10, QChar(u'0'));
+}
+
+ReimbursementVoucher SaveRenovationRefundVoucher(Db& db, ReimbursementVoucher v, QDate today, const QString& now) {
+    v.updated = now;
+    v.type = kRenovationRefundVoucherType;
+    v.payMethod = kVoucherCashPayment;
+    v.submittedDate = v.date;
+    v.paidDate = v.approvedDate = today.toString(QStringLiteral("yyyy-MM-dd"));
+    v.approved = true;
+    const QString dept = v.deptCode;
+    const SerialNumber sn = InsertWithSerial(db, VoucherSerialSpec([dept](qint64 n) { return RenovationRefundNumber(dept, n); }),
+                                             [&](const SerialNumber& s) {
+        v.id = db.insertReturningId(
+            QStringLiteral("INSERT INTO 报销单表 (报销单编号, 流水号, 报销费用类别, 报销类型, 付款方式, 报销日期, 报批日期, 制单人, "
+                           "报销人, 财务支付确认日期, 报销单类型, 审批日期, 审批通过, 审批人, 备注) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?) RETURNING 报销单ID"),
+            {s.number, s.serial, v.category, v.budgetKind, v.payMethod, v.date, v.submittedDate, v.maker, v.payee,
+             v.paidDate, v.type, v.approvedDate, TextOrNull(v.approver), v.remark});
+    });
+    v.number = sn.number;
+    v.serial = sn.serial;
+    SerialSpec voucher;
+    voucher.maxSql = QStringLiteral("SELECT MAX(凭证流水号) FROM 报销单表");
+    const int year = today.year();
+    voucher.format = [year](qint64 n) { return RefundVoucherNumber(year, n); };
+    voucher.taken = [](Db& d, const QString& number) {
+        return d.exists(QStringLiteral("SELECT 1 FROM 报销单表 WHERE 凭证编号 = ?"), {number});
+    };
+    const SerialNumber vn = InsertWithSerial(db, voucher, [&](const SerialNumber& s) {
+        db.exec(QStringLiteral("UPDATE 报销单表 SET 凭证编号 = ?, 凭证流水号 = ? WHERE 报销单ID = ?"), {s.number, s.serial, v.id});
+    });
+    v.voucherNumber = vn.number;
+    v.voucherSerial = vn.serial;
+    InsertVoucherLines(db, v);
+    return v;
+}
+
+namespace {
+std::optional<ReimbursementVoucher> LoadVoucherWhere(Db& db, const QString& column, const QString& number) {
+    // The column is one of the two fixed calls below.
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT 报销单ID, 报销单编号, 流水号, 部门类别编号, 部门代号, 报销费用类别, 报销类型, 报销日期, 付款方式, "
-                       "发卡银行, 银行卡种类, 银行卡号, 报销单类型, 制单人, 报销人, 备注, CzyDH, updatedate "
-                       "FROM 报销单表 WHERE 报销单编号 = ?"),
+                       "发卡银行, 银行卡种类, 银行卡号, 报销单类型, 制单人, 报销人, 备注, CzyDH, updatedate, "
+                       "报批日期, 财务支付确认日期, 审批日期, 审批通过, 审批人, 凭证编号, 凭证流水号 "
+                       "FROM 报销单表 WHERE %1 = ?").arg(column),
         {number});
     if (!q.next()) return std::nullopt;
     ReimbursementVoucher v;
@@ -77,9 +136,26 @@ std::optional<ReimbursementVoucher> LoadReimbursementVoucher(Db& db, const QStri
                         &v.cardBank, &v.cardKind, &v.cardNumber, &v.type, &v.maker, &v.payee, &v.remark,
                         &v.userCode, &v.updated};
     for (int i = 0; i < int(std::size(texts)); ++i) *texts[i] = TextOf(q.value(3 + i));
-    QSqlQuery l = db.exec(QStringLiteral("SELECT 摘要, 科目代号, 金额 FROM 报销单明细 WHERE 报销单ID = ? ORDER BY ID"), {v.id});
-    while (l.next()) v.lines.push_back({TextOf(l.value(0)), TextOf(l.value(1)), Money::FromVariant(l.value(2))});
+    v.submittedDate = TextOf(q.value(18));
+    v.paidDate = TextOf(q.value(19));
+    v.approvedDate = TextOf(q.value(20));
+    v.approved = q.value(21).toInt() != 0;
+    v.approver = TextOf(q.value(22));
+    v.voucherNumber = TextOf(q.value(23));
+    v.voucherSerial = q.value(24).toLongLong();
+    QSqlQuery l = db.exec(QStringLiteral("SELECT 摘要, 科目代号, 金额, ID FROM 报销单明细 WHERE 报销单ID = ? ORDER BY ID"), {v.id});
+    while (l.next())
+        v.lines.push_back({TextOf(l.value(0)), TextOf(l.value(1)), Money::FromVariant(l.value(2)), l.value(3).toLongLong()});
     return v;
+}
+}
+
+std::optional<ReimbursementVoucher> LoadReimbursementVoucher(Db& db, const QString& number) {
+    return LoadVoucherWhere(db, QStringLiteral("报销单编号"), number);
+}
+
+std::optional<ReimbursementVoucher> LoadRefundVoucher(Db& db, const QString& voucherNumber) {
+    return LoadVoucherWhere(db, QStringLiteral("凭证编号"), voucherNumber);
 }
 
 void PrintReimbursementVoucher(QPrinter& printer, const ReimbursementVoucher& v, const QString& companyName,

@@ -28,6 +28,7 @@ struct ReimbursementLine {
     QString summary;   // 摘要
     QString subject;   // 科目代号
     Money amount;      // 金额
+    qint64 id = 0;     // 报销单明细.ID, once stored
 };
 
 struct ReimbursementVoucher {
@@ -46,6 +47,12 @@ struct ReimbursementVoucher {
     QString userCode;       // CzyDH
     QString updated;        // updatedate
     std::vector<ReimbursementLine> lines;
+    // A renovation refund's approval and its refund voucher number.
+    QString submittedDate = {}, paidDate = {}, approvedDate = {};  // 报批日期, 财务支付确认日期, 审批日期
+    bool approved = false;                                         // 审批通过
+    QString approver = {};                                         // 审批人
+    QString voucherNumber = {};                                    // 凭证编号
+    qint64 voucherSerial = 0;                                      // 凭证流水号
     Money total() const;
 };
 
@@ -59,8 +66,24 @@ QString SettlementRefundVoucherNumber(int year, const QString& deptCode, qint64 
 ReimbursementVoucher SaveSettlementRefundVoucher(Db& db, ReimbursementVoucher voucher, QDate today,
                                                  const QString& now);
 
+// The number of a renovation refund: "<department>-<serial, eight digits>".
+QString RenovationRefundNumber(const QString& deptCode, qint64 serial);
+// The refund voucher number of a renovation refund: "TK-<year><serial, eight digits>"; the
+// serial runs on over the years.
+QString RefundVoucherNumber(int year, qint64 serial);
+
+// Numbers and stores a renovation deposit refund voucher with its lines inside the caller's
+// transaction: 报销单编号 under the serial that settlement refunds share, then its refund
+// voucher number (凭证编号, a serial of its own over the whole table); both taken again when
+// another workstation stored a voucher at the same moment. Approved (审批通过 1) by
+// `approver`, paid and approved `today`, submitted on the refund date `v.date`. Returns the
+// voucher as stored (ids, numbers and serials filled in).
+ReimbursementVoucher SaveRenovationRefundVoucher(Db& db, ReimbursementVoucher v, QDate today, const QString& now);
+
 // A stored voucher by its number, with its lines in the order stored.
 std::optional<ReimbursementVoucher> LoadReimbursementVoucher(Db& db, const QString& number);
+// A stored renovation refund by its refund voucher number (凭证编号).
+std::optional<ReimbursementVoucher> LoadRefundVoucher(Db& db, const QString& voucherNumber);
 
 // Draws the voucher on one page: title, number and date, category and kind, the lines with
 // their total and the total in capitals, the payment and card, the people who sign.

@@ -1,4 +1,5 @@
 #include "settlement/settlement.h"
+#include "common/staff.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/values.h"
@@ -182,7 +183,7 @@ std::optional<StaffBankCard> LoadStaffBankCard(Db& db, const QString& staffCode)
     return StaffBankCard{TextOf(q.value(0)), TextOf(q.value(1)), TextOf(q.value(2))};
 }
 
-ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& r) {
+ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& r, const QString& deptCode) {
     using F = ReceiptCheck::Field;
     if (r.managedBook) {
         if (r.receiptId <= 0 || r.number.isEmpty() || r.book.isEmpty()) return {QStringLiteral("请确定票据编号"), F::Number};
@@ -196,7 +197,12 @@ ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& r) {
     }
     if (r.method.isEmpty()) return {QStringLiteral("请确定收款方式"), F::Method};
     if (r.issuer.trimmed().isEmpty()) return {QStringLiteral("请选择开票人"), F::Issuer};
+    const QList<StaffEntry> staff = StaffInPost(db, deptCode);
+    if (StaffIndexOfName(staff, r.issuer) < 0)
+        return {QStringLiteral("开票人“%1”不是本部门在岗的员工，请从列表中选择").arg(r.issuer.trimmed()), F::Issuer};
     if (r.payee.trimmed().isEmpty()) return {QStringLiteral("请确定收款人"), F::Payee};
+    if (StaffIndexOfName(staff, r.payee) < 0)
+        return {QStringLiteral("收款人“%1”不是本部门在岗的员工，请从列表中选择").arg(r.payee.trimmed()), F::Payee};
     for (const SettlementReceiptLine& l : r.lines)
         if (!l.item.isEmpty() && l.subject.isEmpty())
             return {QStringLiteral("没有设置对应科目，请核对，不能处理结账"), F::Lines};
@@ -266,7 +272,7 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
         // The screen's receipt checks again, inside the transaction: a number typed by hand
         // may have been used on another workstation since.
         if (run.receipt)
-            if (const ReceiptCheck check = CheckSettlementReceipt(db, *run.receipt); !check.message.isEmpty())
+            if (const ReceiptCheck check = CheckSettlementReceipt(db, *run.receipt, actor.deptCode); !check.message.isEmpty())
                 throw ledger::LedgerError(ledger::Refusal::Invalid, check.message);
         if (const QString closed = CheckSettlementRows(db, run); !closed.isEmpty())
             throw ledger::LedgerError(ledger::Refusal::ClosedPeriod, closed);

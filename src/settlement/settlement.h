@@ -141,15 +141,15 @@ struct SettlementRun {
     ledger::Actor actor;
 };
 
-// The receipt checks, in the screen's order: number, payment method, issuer, payee, the
-// subjects of the lines, and a typed number (not blank, no blanks inside, not yet used on
-// another receivable). Empty when fine.
+// The receipt checks, in the screen's order: number, payment method, issuer, payee (each a
+// member of the department's staff in post), the subjects of the lines, and a typed number
+// (not blank, no blanks inside, not yet used on another receivable). Empty when fine.
 struct ReceiptCheck {
     enum class Field { None, Number, Method, Issuer, Payee, Lines };
     QString message;
     Field field = Field::None;
 };
-ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& receipt);
+ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& receipt, const QString& deptCode);
 
 // The closed periods of the run: the collection date of the arrears against the department's
 // closing date, and every receivable the run touches against its office's closed months; no

@@ -639,7 +639,7 @@ void frm日常收费结账处理::Command2_Click() {
     try {
         if (!Picture1[0]->isHidden()) {
             const SettlementReceipt receipt = receiptOnScreen();
-            const ReceiptCheck check = CheckSettlementReceipt(db_, receipt);
+            const ReceiptCheck check = CheckSettlementReceipt(db_, receipt, gDeptCode);
             if (!check.message.isEmpty()) {
                 MsgBox(check.message, kAppTitle);
                 using F = ReceiptCheck::Field;

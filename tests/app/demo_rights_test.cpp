@@ -57,10 +57,14 @@ const QMap<QString, QStringList>& EntryPosts() {
         // 产业信息管理, 业户信息管理
         {"房产信息", kProperty},
         {"房屋性质变更", kProperty},
+        {"房产数据管理", {"P02"}},  // G05: the register's keeper
         {"业户入住或信息修正处理", kProperty},
         {"业户变更处理", kProperty},
         {"业户分等收费标准", kProperty},
         {"新进户收费处理", kProperty},
+        // 公租房信息管理
+        {"公租房租户信息管理", kProperty},
+        {"公租房配套设置", kProperty},
         // 抄表数据管理
         {"公寓电费分摊处理", kProperty},
         {"商铺能耗分摊处理", kProperty},
@@ -70,7 +74,8 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"抄表数据输入", kProperty},
         {"分时电表单价测算", kProperty},
         {"总分表差额分摊处理", kProperty},
-        // 客户服务
+        // 客户服务: the service desk for the managers' posts
+        {"服务受理", {"P02", "P03", "P04"}},
         {"欠费短信提醒", kProperty},
         // 系统设置
         {"项目信息", kProperty},
@@ -81,8 +86,15 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"公寓电梯电费分摊段号设置", kProperty},
         {"自定义票据格式设置", kProperty},
         // 统计汇总
+        {"收费汇总", kStatistics},
+        {"日常收费项目收款日报表", kStatistics},
+        {"收款日报表", kStatistics},
+        {"收款汇总表", kStatistics},
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
+        {"能耗环比分析图表", kStatistics},
+        {"能耗同比分析图表", kStatistics},
+        {"能耗分析统计图表", kStatistics},
     };
     return posts;
 }

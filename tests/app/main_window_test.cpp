@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/menu_tree.h"
 #include "app_fixture.h"
+#include "common/rights.h"
 #include "common/screens.h"
 #include "common/session.h"
 #include <QAction>
@@ -97,12 +98,18 @@ TEST_F(MainWindow, PostWithoutGrantsSeesOnlyTheFixedEntries) {
     EXPECT_EQ(EnabledEntries(*window), Sorted(kAlways));
 }
 
-TEST_F(MainWindow, HiddenEntryGrantedStaysInvisibleAndAllOfficesRightIsRead) {
+// The entry hidden in the menu design shows to the posts that hold it, and only to them.
+TEST_F(MainWindow, HiddenEntryShowsWhenGrantedAndAllOfficesRightIsRead) {
     LoginAs("1002", "D01", "P02");
     window->load();
     EXPECT_TRUE(window->isEntryEnabled("房产数据管理"));
-    EXPECT_FALSE(window->entry("房产数据管理")->isVisible());
+    EXPECT_TRUE(window->entry("房产数据管理")->isVisible());
+    EXPECT_TRUE(MenuEntryEnabled("房产数据管理"));
     EXPECT_TRUE(gAllOffices);
+    LoginAs("1001", "D01", "P01");
+    window->load();
+    EXPECT_FALSE(window->entry("房产数据管理")->isVisible());
+    EXPECT_FALSE(MenuEntryEnabled("房产数据管理"));
 }
 
 TEST_F(MainWindow, EmptyPopedomStopsWithTheDetailsBox) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "collection/front_desk_form.h"
 #include "collection_fixture.h"
+#include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "common/session.h"
@@ -65,7 +66,7 @@ protected:
         f.Combo5->setCurrentIndex(book);
         f.Combo5_Click();
     }
-    QString today() const { return QDate::currentDate().toString("yyyy-MM-dd"); }
+    QString today() const { return Today().toString("yyyy-MM-dd"); }
 };
 
 // Registered for one test; the registration goes with it.

@@ -1,6 +1,7 @@
 #include "collection/front_desk_form.h"
 #include "collection/register.h"
 #include "front_desk_fixture.h"
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/schema.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -592,6 +594,26 @@ TEST_F(FrontDeskCollect, RoadBPaysWithoutReceiptAndKeepsTheOtherRows) {
     EXPECT_EQ(count("票据开票数据"), 0);
     EXPECT_EQ(f.MSFlexGrid1->rows(), 4);
     EXPECT_FALSE(f.Picture4->isVisible());
+}
+
+// The screen's dates and the collection's recorded date come from the program's clock.
+TEST_F(FrontDeskCollect, TheProgramsClockDatesTheCollection) {
+    SetFixedClock(QDateTime(QDate(2031, 5, 6), QTime(10, 0)));
+    struct Restore {
+        ~Restore() { SetFixedClock({}); }
+    } restore;
+    frm前台收款处理 f(db());
+    f.show();
+    EXPECT_EQ(f.DTPicker1->date(), QDate(2031, 5, 6));
+    EXPECT_EQ(f.DTPicker2->date(), QDate(2031, 5, 6));
+    choosePayer(f, 0);
+    f.MSFlexGrid1_Click(1, 2);
+    f.Command17_Click();
+    f.Combo2->setCurrentIndex(f.Combo2->count() - 1);
+    f.Combo2_Click();
+    f.Command1_Click();
+    EXPECT_EQ(ui.lastText(), "不记录票据信息收款处理完成！");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2031-05-06' AND updatedate LIKE '2031-05-06%'"), 1);
 }
 
 TEST_F(FrontDeskCollect, RefusalsWriteNothing) {

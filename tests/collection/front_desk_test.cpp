@@ -229,7 +229,7 @@ TEST_F(CollectionTest, ParkingReceivablesOfSeveralPayersMarkDueRows) {
 
 TEST_F(CollectionTest, ReceiptTypesAndTheWorkstationsDefault) {
     EXPECT_EQ(LoadReceiptTypes(db(), "D01").size(), 1);  // only "不记录票据信息"
-    EXPECT_EQ(DefaultReceiptType(LoadReceiptTypes(db(), "D01"), tempPath("")), 0);
+    EXPECT_EQ(DefaultReceiptType(LoadReceiptTypes(db(), "D01")), 0);
     addReceiptType("02", "增值税普通发票", 0, 0, 5);
     addReceiptType("01", "收据", 0, 1);
     addReceiptType("09", "定额发票", 1, 0, {}, "10");
@@ -244,18 +244,19 @@ TEST_F(CollectionTest, ReceiptTypesAndTheWorkstationsDefault) {
     EXPECT_EQ(types[1].code(), "02");
     EXPECT_EQ(types[1].name(), "增值税普通发票");
 
-    QFile f(tempPath("ZPDYPJLX.INI"));
+    // The file as the tax-control dialog (or a peer) writes it: GBK, CR LF.
+    QFile f(QDir(ProgramFolder()).filePath("ZPDYPJLX.INI"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("  02 增值税普通发票,1\r\n");
+    f.write("  02 \xd4\xf6\xd6\xb5\xcb\xb0\xc6\xd5\xcd\xa8\xb7\xa2\xc6\xb1,1\r\n");
     f.close();
-    EXPECT_EQ(DefaultReceiptType(types, tempPath("")), 1);
+    EXPECT_EQ(DefaultReceiptType(types), 1);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("02\n");
     f.close();
-    EXPECT_EQ(DefaultReceiptType(types, tempPath("")), -1);
+    EXPECT_EQ(DefaultReceiptType(types), -1);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.close();
-    EXPECT_EQ(DefaultReceiptType(types, tempPath("")), -1);
+    EXPECT_EQ(DefaultReceiptType(types), -1);
 }
 
 TEST_F(CollectionTest, UsableBooksAreOwnThenSharedAndFreeNumbersSkipUsedOnes) {

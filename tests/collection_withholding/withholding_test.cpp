@@ -6,6 +6,7 @@
 #include "support/spreadsheet.h"
 #include "withholding_fixture.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -173,7 +174,8 @@ TEST_F(Withholding, DeletingFreesTheReceivablesOnlyBeforeTheFileIsWritten) {
     const WithholdingBatchResult r = build(db());
     ASSERT_TRUE(r.ok);
     db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2024-03-21 09:00:00' WHERE 扣缴单编号 = ?", {r.number});
-    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))), "扣缴单 " + r.number + " 的扣缴文件已经导出，不能删除");
+    EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))),
+              "扣缴单 " + r.number.trimmed() + " 的扣缴文件已经导出，不能删除");
     db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = NULL WHERE 扣缴单编号 = ?", {r.number});
     EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 21))), "");
     EXPECT_TRUE(column(a, "扣缴清单ID").isNull());
@@ -300,13 +302,46 @@ TEST_F(WithholdingReply, RowsMatchLinesByNumberAccountAndAmount) {
                                           lines);
     EXPECT_EQ(wrong.withheld, 0);
     EXPECT_EQ(wrong.unmatched, 2);
-    // Codes are read as text: a number 0 is not the withheld code "0000", so its line fails.
+    // A code stored as a number is its four digits: 0 is the withheld code "0000".
     const BankReply numeric = ReadBankReply(writeReply({{"000001", "6222020000000001", "13650", "0"},
                                                         {"000002", "6217000000000002", "8000", "3004"}}, true),
                                             lines);
-    EXPECT_FALSE(numeric.lines[0].withheld);
-    EXPECT_EQ(numeric.lines[0].code, "0");
+    EXPECT_TRUE(numeric.lines[0].withheld);
+    EXPECT_EQ(numeric.lines[0].code, "0000");
+    EXPECT_EQ(numeric.withheld, 1);
     EXPECT_EQ(numeric.lines[1].reason, "3004 无效卡号 ");
+}
+
+// The bank's "withheld" written as the number 0: confirming collects the line's receivables,
+// it never frees what the bank took (which would be collected a second time).
+TEST_F(WithholdingReply, ANumericWithheldCodeCollectsTheLine) {
+    const BankReply r = ReadBankReply(writeReply({{"000001", "6222020000000001", "13650", "0"},
+                                                  {"000002", "6217000000000002", "8000", "3008"}}, true),
+                                      lines);
+    QList<LineOutcome> outcomes;
+    for (int i = 0; i < lines.size(); ++i) outcomes << LineOutcome{lines[i].id, r.lines[i].withheld, r.lines[i].reason};
+    ASSERT_EQ(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 25))), "");
+    for (qint64 k : {a, b}) EXPECT_EQ(column(k, "ZJ_SKRQ").toString(), "2024-03-25");
+    EXPECT_TRUE(column(c, "ZJ_SKRQ").isNull());
+}
+
+// A file far larger than a reply to these two lines (here 100,000 rows) is refused from its
+// size, in words, before its sheet is parsed.
+TEST_F(WithholdingReply, AFileTooLargeToBeAReplyIsRefusedFromItsSize) {
+    XlsxSheet s("Sheet1");
+    s.setStreamedRows(0, 100000, 1, [](int row, XlsxRow& cells) { cells.setText(0, QStringLiteral("%1").arg(row, 6, 10, QChar(u'0'))); });
+    const QString path = QDir(tempPath("bank")).filePath(BankReplyName(QFileInfo(exported).fileName()));
+    WriteWorkbook(path, {s});
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        ReadBankReply(path, lines);
+        ADD_FAILURE() << "a file of 100,000 rows was read as a reply";
+    } catch (const XlsxError& e) {
+        EXPECT_TRUE(e.tooLarge());
+        EXPECT_EQ(e.text(), "所选文件过大，不是这张扣缴单（共2条明细）的银行回复文件，未导入：" + QDir::toNativeSeparators(path));
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
 }
 
 TEST_F(WithholdingReply, ConfirmationCollectsThePaidAndFreesTheRefused) {
@@ -331,7 +366,9 @@ TEST_F(WithholdingReply, ConfirmationCollectsThePaidAndFreesTheRefused) {
     EXPECT_EQ(after[1].remark, "3008 余额不足");
     EXPECT_EQ(LoadBatch(db(), number)->state(), WithholdingBatchState::AwaitingInvoices);
     // A second confirmation (another workstation) changes nothing.
-    EXPECT_FALSE(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 26), "1002", "李华")).isEmpty());
+    // The number is stored with a leading blank; the message shows it once, between single blanks.
+    EXPECT_EQ(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 26), "1002", "李华")),
+              "扣缴单 东城管理处202403-01 已由其他工作站确认或尚未导出扣缴文件");
     EXPECT_EQ(column(a, "收款人").toString(), "张明");
 }
 

@@ -19,6 +19,7 @@ protected:
         SerialSpec spec;
         spec.maxSql = "SELECT MAX(流水号) FROM 测试单据";
         spec.format = [](qint64 n) { return QString::number(n).rightJustified(8, u'0'); };
+        spec.taken = [](Db& d, const QString& n) { return d.exists("SELECT 1 FROM 测试单据 WHERE 编号 = ?", {n}); };
         return spec;
     }
 };
@@ -105,15 +106,59 @@ TEST_F(DbLayer, NestedTransactionRollsBackOnlyItsOwnPart) {
 TEST_F(DbLayer, NumberingTakesTheNextNumberWhenOneIsTaken) {
     SerialSpec spec = numbering();
     int attempts = 0;
+    // The other workstation commits 00000002 between the choice of the number and the insert.
+    const auto taken = spec.taken;
+    bool committed = false;
+    spec.taken = [&](Db& d, const QString& n) { return committed && taken(d, n); };
     SerialNumber sn = InsertWithSerial(db(), spec, [&](const SerialNumber& s) {
         ++attempts;
+        committed = true;
         db().exec("INSERT INTO 测试单据 VALUES (?, ?)", {s.serial, s.number});
     });
     EXPECT_EQ(sn.number, "00000003");
     EXPECT_EQ(attempts, 2);
     EXPECT_EQ(count("测试单据"), 3);
-    spec.taken = [](Db& d, const QString& n) { return d.exists("SELECT 1 FROM 测试单据 WHERE 编号 = ?", {n}); };
+    spec.taken = taken;
     EXPECT_EQ(NextSerialNumber(db(), spec).number, "00000004");
+}
+
+// Keys stored with the rows (loaded from elsewhere) are no clash of the number: the number
+// is not skipped, the key's sequence moves past them. Any other clash is the caller's at once.
+TEST_F(DbLayer, NumberingRetriesOnlyWhenTheNumberItselfIsTaken) {
+    db().exec(db().dialect().fill("CREATE TABLE 测试凭证 (ID {IDENTITY}, 流水号 INTEGER, 编号 TEXT UNIQUE, 备注 TEXT UNIQUE)"));
+    for (int i = 1; i <= 25; ++i)
+        db().exec("INSERT INTO 测试凭证 (ID, 流水号, 编号) VALUES (?, ?, ?)", {i, i, QStringLiteral("P%1").arg(i)});
+    SerialSpec spec;
+    spec.maxSql = "SELECT MAX(流水号) FROM 测试凭证";
+    spec.format = [](qint64 n) { return QStringLiteral("P%1").arg(n); };
+    spec.taken = [](Db& d, const QString& n) { return d.exists("SELECT 1 FROM 测试凭证 WHERE 编号 = ?", {n}); };
+    int attempts = 0;
+    auto save = [&](const QString& remark) {
+        return InsertWithSerial(db(), spec, [&](const SerialNumber& s) {
+            ++attempts;
+            db().exec("INSERT INTO 测试凭证 (流水号, 编号, 备注) VALUES (?, ?, ?)", {s.serial, s.number, remark});
+        });
+    };
+    EXPECT_EQ(save("甲").number, "P26");
+    EXPECT_LE(attempts, 2);
+    EXPECT_GT(db().scalar("SELECT ID FROM 测试凭证 WHERE 编号 = 'P26'").toLongLong(), 25);
+    attempts = 0;
+    EXPECT_EQ(save("乙").number, "P27");
+    EXPECT_EQ(attempts, 1);  // the sequence stays ahead
+    attempts = 0;
+    try {
+        save("甲");
+        ADD_FAILURE() << "a second row with the same remark was written";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation());
+        EXPECT_NE(e.text(), "无法取得新的单据编号，请重试。");
+    }
+    EXPECT_LE(attempts, 2);
+    EXPECT_EQ(count("测试凭证"), 27);
+    // The sequences move past keys stored since, whatever wrote them.
+    db().exec("INSERT INTO 测试凭证 (ID, 流水号, 编号) VALUES (100, 100, 'P100')");
+    AdvanceIdentitySequences(db());
+    EXPECT_GT(db().insertReturningId("INSERT INTO 测试凭证 (流水号, 编号) VALUES (101, 'P101') RETURNING ID"), 100);
 }
 
 namespace {
@@ -371,8 +416,15 @@ TEST_F(DbLayer, LostConnectionIsReopenedReadsRetriedAndSavesUndoneInWords) {
     db().exec("INSERT INTO 楼表 (管理处) VALUES ('01')");
     auto second = [this] { return openSecond(); };
 
-    // a read after the loss: reconnected and retried, the user sees nothing
+    // the loss is seen as such (on PostgreSQL: the server ended the session)
+    EXPECT_FALSE(db().connectionBroken());
     CutConnection(db(), second);
+    {
+        QSqlQuery probe(db().raw());
+        EXPECT_FALSE(probe.exec(QStringLiteral("SELECT 1")));
+    }
+    EXPECT_TRUE(db().connectionBroken());
+    // a read after the loss: reconnected and retried, the user sees nothing
     EXPECT_EQ(count("楼表"), 1);
     EXPECT_TRUE(ui.messages.isEmpty());
 

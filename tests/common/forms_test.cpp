@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QDate>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,6 +26,22 @@ TEST_F(Forms, DecimalFilterLetsDigitsAndOnePointThrough) {
         EXPECT_EQ(DecimalKeyFilter(c.key, QString::fromUtf8(c.text)), c.kept) << c.key;
         EXPECT_EQ(ui.lastText(), QString::fromUtf8(c.message)) << c.key;
     }
+}
+
+// A list too long for a message box is shown in one the clerk can scroll, and saved as text.
+TEST_F(Forms, ALongListIsShownWholeAndSavedAsText) {
+    QStringList lines;
+    for (int i = 1; i <= 500; ++i) lines << QStringLiteral("第%1行 未导入").arg(i);
+    ShowLines("以下500行未导入：", "系统提示", lines);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages.last().text, "以下500行未导入：");
+    EXPECT_EQ(ui.messages.last().lines, lines);
+    const QString path = tempPath("未导入.txt");
+    EXPECT_EQ(SaveLinesToFile(path, lines.mid(0, 2)), "");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QStringLiteral("第1行 未导入\r\n第2行 未导入\r\n").toUtf8());
+    EXPECT_NE(SaveLinesToFile(tempPath("no/such/folder/x.txt"), lines), "");
 }
 
 TEST_F(Forms, IntegerFilterRefusesThePoint) {

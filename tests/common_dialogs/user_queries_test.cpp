@@ -337,6 +337,36 @@ TEST_F(UserQueries, WideRowsEndAtTheByteCap) {
     EXPECT_EQ(f.Grid1->textMatrix(shown, 1).size(), 100000);
 }
 
+TEST_F(UserQueries, OneHugeValueEndsTheRunInTime) {
+    // A function asked for 200 MB (and its hex for twice that): refused at once on SQLite,
+    // where no value may pass the limit; PostgreSQL's server keeps its own time limit.
+    const ConnectionSpec spec = QueryConnectionSpec(db());
+    const QString huge = isPostgres() ? QStringLiteral("SELECT length(repeat('x', 200000000))")
+                                      : QStringLiteral("SELECT length(hex(randomblob(200000000)))");
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        const QueryResult r = RunQueryOn(spec, huge, QueryLimits{3, 100});
+        EXPECT_TRUE(isPostgres());
+        EXPECT_EQ(r.rows, QList<QStringList>{QStringList{"200000000"}});
+    } catch (const QueryRefused& e) {
+        EXPECT_FALSE(isPostgres());
+        EXPECT_EQ(e.text(), "查询中的数据超过了16MB（单个值），查询已停止。请缩小查询范围。");
+    } catch (const QueryStopped& e) {  // a loaded server: its own time limit ends it
+        EXPECT_TRUE(isPostgres());
+        EXPECT_TRUE(e.timedOut());
+    }
+    EXPECT_LT(clock.elapsed(), isPostgres() ? 8000 : 3000);
+    if (isPostgres()) return;
+    // A value grown step by step, and a stored value read back, are bounded alike.
+    QueryLimits small{5, 100};
+    small.maxValueBytes = 1024 * 1024;
+    EXPECT_THROW(RunQueryOn(spec, SqliteSeries(30) + "SELECT length(group_concat(hex(zeroblob(100000)), '')) FROM s", small),
+                 QueryRefused);
+    EXPECT_EQ(RunQueryOn(spec, "SELECT length(hex(zeroblob(400000)))", small).rows,
+              QList<QStringList>{QStringList{"800000"}});
+}
+
 TEST_F(UserQueries, TheTimeLimitAndTheCancelButtonHoldWhileConnecting) {
     if (!isPostgres()) GTEST_SKIP() << "SQLite opens a file";
     // A listening socket that takes the connection and never answers.
@@ -424,16 +454,53 @@ TEST_F(UserQueries, StaffPasswordsAreNeverRead) {
         f.cmdExecuteSQL_Click();
         EXPECT_EQ(ui.texts(), QStringList{kDeniedText}) << text;
     };
-    for (const char* text : {"SELECT 帐号密码 FROM 员工档案", "SELECT * FROM 员工档案",
-                             "SELECT 工号 FROM 员工档案 WHERE 帐号密码 = '1234'",
-                             "SELECT L_ID, (SELECT MAX(帐号密码) FROM 员工档案) FROM 楼表",
-                             "SELECT x FROM (SELECT 帐号密码 AS x FROM 员工档案) t"})
-        refused(text);
+    // Read, compared, sorted, grouped or joined on: a guessed list of codes joined on the
+    // column answers with every match, one guessed row answers yes or no.
+    const char* guesses = "(SELECT '0000' AS 帐号密码 UNION ALL SELECT '1234' UNION ALL SELECT '9999')";
+    for (const QString& text : {QStringLiteral("SELECT 帐号密码 FROM 员工档案"), QStringLiteral("SELECT * FROM 员工档案"),
+                               QStringLiteral("SELECT 工号 FROM 员工档案 WHERE 帐号密码 = '1234'"),
+                               QStringLiteral("SELECT L_ID, (SELECT MAX(帐号密码) FROM 员工档案) FROM 楼表"),
+                               QStringLiteral("SELECT x FROM (SELECT 帐号密码 AS x FROM 员工档案) t"),
+                               QStringLiteral("SELECT 工号 FROM 员工档案 ORDER BY 帐号密码"),
+                               QStringLiteral("SELECT COUNT(*) FROM 员工档案 GROUP BY 帐号密码"),
+                               QStringLiteral("SELECT 工号, rank() OVER (ORDER BY 帐号密码) FROM 员工档案"),
+                               QStringLiteral("SELECT 1 FROM 楼表 WHERE EXISTS (SELECT 1 FROM 员工档案 WHERE 帐号密码 LIKE '1%')"),
+                               QStringLiteral("SELECT 工号, g.帐号密码 FROM %1 g JOIN 员工档案 USING (帐号密码)").arg(guesses),
+                               QStringLiteral("SELECT 工号 FROM %1 g NATURAL JOIN 员工档案").arg(guesses),
+                               QStringLiteral("SELECT 工号 FROM 员工档案 NATURAL JOIN %1 g").arg(guesses),
+                               QStringLiteral("SELECT 工号 FROM 员工档案 LEFT JOIN %1 g USING (帐号密码)").arg(guesses),
+                               QStringLiteral("SELECT 工号 FROM 员工档案 RIGHT JOIN %1 g USING (帐号密码)").arg(guesses),
+                               QStringLiteral("SELECT 工号 FROM 员工档案 FULL JOIN %1 g USING (帐号密码)").arg(guesses),
+                               QStringLiteral("SELECT COUNT(*) FROM 楼表 WHERE EXISTS (SELECT 1 FROM 员工档案 NATURAL JOIN "
+                                              "(SELECT '1234' AS 帐号密码) g)"),
+                               QStringLiteral("WITH g AS %1 SELECT 工号 FROM g JOIN 员工档案 USING (帐号密码)").arg(guesses)})
+        refused(text.toUtf8().constData());
+    // The whole row, in PostgreSQL's forms (SQLite has no such value: the text fails there).
+    for (const char* text : {"SELECT e FROM 员工档案 e", "SELECT row_to_json(e) FROM 员工档案 e",
+                             "SELECT e::text FROM 员工档案 e", "SELECT to_jsonb(e) ->> '工号' FROM 员工档案 e"}) {
+        ui.clear();
+        f.Text1->setPlainText(QString::fromUtf8(text));
+        f.cmdExecuteSQL_Click();
+        ASSERT_EQ(ui.texts().size(), 1) << text;
+        if (isPostgres()) EXPECT_EQ(ui.lastText(), kDeniedText) << text;
+        else EXPECT_NE(ui.lastText(), "执行完成") << text;
+    }
     ui.clear();
     f.Text1->setPlainText("SELECT 0, 工号, 姓名, 离职日期 FROM 员工档案");
     f.cmdExecuteSQL_Click();
     EXPECT_EQ(ui.texts(), QStringList{"执行完成"});
     EXPECT_EQ(Row(*f.Grid1, 1), (QStringList{"1", "1001", "张明", ""}));
+    // Joins on the other columns, and counting the rows, stay allowed.
+    for (const char* text : {"SELECT 0, 姓名 FROM 员工档案 JOIN (SELECT '1001' AS 工号) g USING (工号)",
+                             "SELECT 0, 姓名 FROM (SELECT '1001' AS 工号, '张明' AS 姓名) g NATURAL JOIN 员工档案",
+                             "SELECT 0, COUNT(*) FROM 员工档案"}) {
+        ui.clear();
+        f.Text1->setPlainText(QString::fromUtf8(text));
+        f.cmdExecuteSQL_Click();
+        EXPECT_EQ(ui.texts(), QStringList{"执行完成"}) << text;
+        ASSERT_EQ(f.Grid1->rows(), 2) << text;
+        EXPECT_EQ(f.Grid1->textMatrix(1, 1), QString::fromUtf8(QByteArray(text).contains("COUNT") ? "1" : "张明")) << text;
+    }
     if (isPostgres()) {
         // A query login of an older release reads the column until the next start takes it away.
         const QString role = db().scalar("SELECT role_name FROM tv_query_login").toString();

@@ -1,47 +1,22 @@
 #include "common/xlsx.h"
 #include "support/db_fixture.h"
+#include "support/zip_parts.h"
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 namespace {
-// Every part of a package with its (uncompressed) bytes.
 QMap<QString, QByteArray> Parts(const QString& path) {
-    QMap<QString, QByteArray> parts;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    EXPECT_NE(z, nullptr) << path.toStdString();
-    if (!z) return parts;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        parts.insert(QString::fromUtf8(st.name), data);
-    }
-    zip_close(z);
+    QMap<QString, QByteArray> parts = ZipParts(path);
+    EXPECT_FALSE(parts.isEmpty()) << path.toStdString();
     return parts;
 }
 
-// A package written by hand, the way other programs write them.
-void WritePackage(const QString& path, const QMap<QString, QByteArray>& parts) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        zip_source_t* s = zip_source_buffer(z, it.value().constData(), zip_uint64_t(it.value().size()), 0);
-        const zip_int64_t index = zip_file_add(z, it.key().toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
-        ASSERT_GE(index, 0);
-        // large parts are deflated quickly
-        if (it.value().size() > 1024 * 1024) zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
+void WritePackage(const QString& path, const QMap<QString, QByteArray>& parts) { ASSERT_TRUE(WriteZipParts(path, parts)); }
 
 QByteArray FileBytes(const QString& path) {
     QFile f(path);
@@ -53,6 +28,7 @@ XlsxSheet SampleSheet(const QString& name) {
     s.setText(0, 0, QStringLiteral("收费汇总"));
     s.format(0, 0).bold = true;
     s.format(0, 0).fontSize = 14;
+    s.format(0, 0).fontName = QStringLiteral("微软雅黑");
     s.format(0, 0).hAlign = XlsxHAlign::Center;
     s.format(0, 0).vAlign = XlsxVAlign::Center;
     s.mergeCells({0, 0, 0, 2});
@@ -75,6 +51,8 @@ void ExpectSample(const XlsxSheet& s) {
     EXPECT_EQ(s.text(0, 0), QStringLiteral("收费汇总"));
     EXPECT_TRUE(s.cell(0, 0)->format.bold);
     EXPECT_EQ(s.cell(0, 0)->format.fontSize, 14);
+    EXPECT_EQ(s.cell(0, 0)->format.fontName, QStringLiteral("微软雅黑"));
+    EXPECT_NE(s.cell(1, 0)->format.fontName, QStringLiteral("微软雅黑"));
     EXPECT_EQ(s.cell(0, 0)->format.hAlign, XlsxHAlign::Center);
     EXPECT_EQ(s.cell(0, 0)->format.vAlign, XlsxVAlign::Center);
     ASSERT_EQ(s.merges().size(), 1);
@@ -115,6 +93,30 @@ TEST_F(Xlsx, WritesAndReadsBackCellsFormatsMergesAndWidths) {
     EXPECT_EQ(XlsxCellName(4, 27), QStringLiteral("AB5"));
     EXPECT_EQ(ReadSheet(path, QStringLiteral("第二页")).cells().size(), 1u);
     EXPECT_THROW(ReadSheet(path, QStringLiteral("第三页")), XlsxError);
+}
+
+TEST_F(Xlsx, PicturesAreWrittenIntoNewWorkbooksAndReadBackAtTheirCell) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(200, 120, 140));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    XlsxSheet s = SampleSheet(QStringLiteral("图表"));
+    s.insertPicture(7, 0, png);
+    const QString path = tempPath(QStringLiteral("picture.xlsx"));
+    WriteWorkbook(path, {s});
+
+    const XlsxSheet back = ReadSheet(path, QStringLiteral("图表"));
+    ExpectSample(back);
+    ASSERT_EQ(back.pictures().size(), 1);
+    EXPECT_EQ(back.pictures()[0].row, 7);
+    EXPECT_EQ(back.pictures()[0].col, 0);
+    EXPECT_EQ(back.pictures()[0].png, png);
+    // A sheet put into an existing workbook would lose them: refused, the file untouched.
+    const QByteArray before = FileBytes(path);
+    EXPECT_THROW(ReplaceSheet(path, s), XlsxError);
+    EXPECT_EQ(FileBytes(path), before);
 }
 
 TEST_F(Xlsx, AddingASheetKeepsEveryOtherPartByteForByte) {
@@ -504,5 +506,46 @@ TEST_F(Xlsx, StreamedRowsReadBackInNewAndExistingWorkbooks) {
         EXPECT_TRUE(s.cell(1 + kRows, 2)->format.italic);
         EXPECT_EQ(s.text(2 + kRows, 0), QStringLiteral("合计"));
         EXPECT_EQ(s.columnWidth(0), made.columnWidth(0));
+    }
+}
+
+// A formula is noted on its cell (one never calculated has no value); a workbook past the
+// caller's limits is refused from its size; a damaged part is named in words.
+TEST_F(Xlsx, FormulasLimitsAndDamageInWords) {
+    QString path = tempPath("formulas.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml",
+                       SheetXml({}, "<row r=\"1\"><c r=\"A1\"><f>B1+1</f></c><c r=\"B1\"><f>1+1</f><v>2</v></c>"
+                                    "<c r=\"C1\"><v>3</v></c></row>")}});
+    const XlsxSheet s = ReadFirstSheet(path);
+    ASSERT_NE(s.cell(0, 0), nullptr);
+    EXPECT_TRUE(s.cell(0, 0)->formula);
+    EXPECT_EQ(s.cell(0, 0)->kind, XlsxCell::Kind::Empty);
+    EXPECT_TRUE(s.cell(0, 1)->formula);
+    EXPECT_EQ(s.number(0, 1), 2);
+    EXPECT_FALSE(s.cell(0, 2)->formula);
+
+    XlsxReadLimits small;
+    small.maxPartBytes = 100;
+    try {
+        ReadFirstSheet(path, small);
+        ADD_FAILURE() << "a part past the limit was read";
+    } catch (const XlsxError& e) {
+        EXPECT_TRUE(e.tooLarge());
+    }
+    small = {};
+    small.maxItems = 2;
+    EXPECT_THROW(ReadFirstSheet(path, small), XlsxError);
+
+    path = tempPath("damaged.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1"}});
+    try {
+        ReadFirstSheet(path);
+        ADD_FAILURE() << "a damaged sheet was read";
+    } catch (const XlsxError& e) {
+        EXPECT_FALSE(e.tooLarge());
+        EXPECT_TRUE(e.text().startsWith("工作表“")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("内容不完整，文件可能已损坏（第1行第")) << e.text().toStdString();
     }
 }

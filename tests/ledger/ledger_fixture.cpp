@@ -11,7 +11,7 @@ void LedgerTest::SetUp() {
     const qint64 b = MakeBuilding(db());
     const qint64 r = MakeRoom(db(), {.building = b});
     zh_ = MakeHousehold(db(), {.room = r});
-    db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('01', '物业费')");
+    db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('01', '物业费'), ('02', '水费')");
     db().exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('现金')");
     db().exec("INSERT INTO 收款方式列表 (收款方式) VALUES ('转帐')");
 }

@@ -1,11 +1,14 @@
 #include "ledger_fixture.h"
+#include "ledger/movein.h"
 #include "ledger/receipts.h"
 #include "ledger/settlement.h"
 #include "ledger/shares.h"
 #include "ledger/withholding.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 
 using namespace ledger;
@@ -479,4 +482,44 @@ TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
     EXPECT_EQ(run([&](Db& d) { CollectWithheld(d, a, line, {id}, "2024-02-21", Rules()); }), std::nullopt);
     EXPECT_EQ(col(id, "ZJ_SKRQ").toString(), "2024-02-21");
     EXPECT_EQ(col(id, "收款方式").toString(), "银行扣缴");
+}
+
+// A quantity that is no number (NaN, infinity) or absurd (1e300), and an item no charge
+// item has, never reach a receivable: neither raised nor written over a move-in charge.
+TEST_F(LedgerRecv, MoveInChargesTakeOnlyRealQuantitiesAndKnownItems) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const auto raise = [&](const QString& item, std::optional<double> used) {
+        return run([&](Db& d) {
+            Raise(d, LedgerClerk(), {.householdId = zh_, .itemCode = item, .month = "202402", .amount = Money::Yuan(10),
+                                     .used = used, .numbered = false}, Rules());
+        });
+    };
+    for (double bad : {nan, inf, -inf, 1e300, -1e13}) EXPECT_EQ(raise("01", bad), Refusal::Invalid) << bad;
+    EXPECT_EQ(raise("99", 2.0), Refusal::Invalid);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM WYZJ").toInt(), 0);
+    ASSERT_EQ(raise("01", 2.5), std::nullopt);
+    const qint64 id = db().scalar("SELECT ZJ_ID FROM WYZJ").toLongLong();
+    const MoveInCharge seen = *ReadMoveInCharge(db(), id);
+    EXPECT_EQ(seen.quantity, 2.5);
+    const auto revise = [&](const MoveInCharge& from, const MoveInCharge& to) {
+        return run([&](Db& d) { ReviseMoveInCharge(d, LedgerClerk(), id, from, to, Rules()); });
+    };
+    for (double bad : {nan, inf, 1e300}) {
+        MoveInCharge next = seen;
+        next.quantity = bad;
+        EXPECT_EQ(revise(seen, next), Refusal::Invalid) << bad;
+    }
+    MoveInCharge unknown = seen;
+    unknown.itemCode = "99";
+    EXPECT_EQ(revise(seen, unknown), Refusal::Invalid);
+    EXPECT_EQ(*ReadMoveInCharge(db(), id), seen);
+    if (!isPostgres()) return;
+    // A NaN an older release stored (PostgreSQL keeps it) can be put right.
+    db().exec("UPDATE WYZJ SET 实耗数 = CAST('NaN' AS DOUBLE PRECISION) WHERE ZJ_ID = ?", {id});
+    const MoveInCharge stored = *ReadMoveInCharge(db(), id);
+    ASSERT_TRUE(stored.quantity && std::isnan(*stored.quantity));
+    MoveInCharge fixed = stored;
+    fixed.quantity = 3;
+    EXPECT_EQ(revise(stored, fixed), std::nullopt);
+    EXPECT_EQ(ReadMoveInCharge(db(), id)->quantity, 3.0);
 }

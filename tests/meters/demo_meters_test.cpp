@@ -50,7 +50,7 @@ TEST_F(DemoMeters, TwoMonthsOfReadingsAgreeWithTheScreensArithmetic) {
     EXPECT_EQ(count("表具类型列表"), 2);
     EXPECT_EQ(count("电表设置"), 23);
     EXPECT_EQ(count("单元表具设置 WHERE 终止日期 IS NULL"), 16);
-    EXPECT_EQ(count("单元抄表信息"), 40);
+    EXPECT_EQ(count("单元抄表信息 WHERE 年月 >= '202510'"), 40);
     EXPECT_EQ(count("契约电费分摊"), 12);
     const qint64 building = db().scalar("SELECT L_ID FROM 楼表 WHERE 楼编号 = 'D01-01'").toLongLong();
     for (const char* month : {"202510", "202511"}) {

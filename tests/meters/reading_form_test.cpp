@@ -240,7 +240,9 @@ TEST_F(ReadingScreen, ListIsPrintedAndExportedAndTheExportImportsBack) {
     WriteWorkbook(path, {sheet});
     ui.openFiles = {path};
     f->Command6->click();
-    EXPECT_EQ(ui.lastText(), "202401月份 电表 抄表数据导入成功!\n以下表具在列表中没有对应行，未导入：X9 【】");
+    // The rows not taken are listed in a box the clerk can scroll and save.
+    EXPECT_EQ(ui.lastText(), "202401月份 电表 抄表数据导入完成：导入2行，以下1行未导入：");
+    EXPECT_EQ(ui.messages.last().lines, QStringList{"第7行 X9 【】：列表中没有对应的表具"});
     FlexGrid* g = f->MSFlexGrid1;
     EXPECT_EQ(g->textMatrix(1, NormalUse), "100");
     EXPECT_EQ(g->textMatrix(1, Date), "2024-01-31");  // blank date cell: today

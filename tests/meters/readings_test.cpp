@@ -4,6 +4,10 @@
 #include "common/xlsx.h"
 #include "meters/reading_import.h"
 #include "support/builders.h"
+#include "support/zip_parts.h"
+#include <QFile>
+#include <QRegularExpression>
+#include <functional>
 
 namespace {
 ReadingRow HouseholdRow(const QString& prev, const QString& cur, const QString& prevValley, const QString& curValley,
@@ -262,8 +266,7 @@ TEST_F(Readings, ImportLeavesBilledRowsAndNamesUnknownMeters) {
     const ReadingImport r = ImportReadings(path, "202401", true, 1, rows);
     ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
     EXPECT_EQ(r.matched, 1);
-    EXPECT_EQ(r.billed, QStringList({keys[0]}));
-    EXPECT_EQ(r.unmatched, QStringList({"Z9 【】"}));
+    EXPECT_EQ(ImportProblemLines(r), (QStringList{"第5行 " + keys[0] + "：已生成应收帐", "第7行 Z9 【】：列表中没有对应的表具"}));
     EXPECT_TRUE(rows[0][CurNormal].isEmpty());
     EXPECT_EQ(rows[1][CurNormal], "1200");
     EXPECT_EQ(rows[1][NormalUse], "1200");
@@ -299,4 +302,147 @@ TEST_F(Readings, ASharedOrBilledReadingIsNotRewritten) {
         EXPECT_EQ(db().scalar("SELECT 本月抄见数 FROM 单元抄表信息 WHERE 表具编号 = 'M1'").toDouble(), 600);
         EXPECT_EQ(db().scalar("SELECT 本月抄见数 FROM 单元抄表信息 WHERE 表具编号 = 'M0'").toDouble(), 600);
     }
+}
+
+namespace {
+// Rewrites the first sheet's XML of a workbook, as another spreadsheet program would have written it.
+void ReadingsPatchSheet(const QString& path, const QRegularExpression& from, const QString& to) {
+    QMap<QString, QByteArray> parts = ZipParts(path);
+    QString sheet = QString::fromUtf8(parts.value("xl/worksheets/sheet1.xml"));
+    ASSERT_TRUE(sheet.contains(from));
+    parts["xl/worksheets/sheet1.xml"] = sheet.replace(from, to).toUtf8();
+    ASSERT_TRUE(WriteZipParts(path, parts));
+}
+
+// A reading sheet as the screen's export lays it out: title, header, one row per key.
+XlsxSheet ImportSheet(const QString& title) {
+    XlsxSheet sheet("抄见数输入");
+    sheet.setText(0, 0, title);
+    sheet.setText(3, 0, "序");
+    return sheet;
+}
+}
+
+// Number cells are numbers: 100000 is not "1e+05" read as 1. The screen's own export
+// written back in leaves every reading as it was.
+TEST_F(Readings, ImportReadsNumberCellsAsTheNumbersTheyHold) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = load("202401");
+    XlsxSheet sheet = ImportSheet("月份：202401");
+    const QStringList readings{"100000", "500000.25", "0.0005"};
+    for (int i = 0; i < 3; ++i) {
+        sheet.setValue(4 + i, 0, QString::number(i + 1));
+        sheet.setText(4 + i, Meter, rows[i][Meter]);
+        sheet.setValue(4 + i, CurNormal, readings[i]);
+        sheet.setValue(4 + i, CurValley, "1200000");
+        sheet.setText(4 + i, Date, "2024-01-28");
+    }
+    const QString path = tempPath("numbers.xlsx");
+    WriteWorkbook(path, {sheet});
+    ASSERT_TRUE(ReadSheet(path, "抄见数输入").isNumber(4, CurNormal));
+    const ReadingImport r = ImportReadings(path, "202401", true, 1, rows);
+    ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
+    EXPECT_TRUE(r.problems.isEmpty());
+    EXPECT_EQ(r.matched, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i][CurNormal], readings[i]);
+        EXPECT_EQ(rows[i][CurValley], "1200000");
+        EXPECT_EQ(rows[i][Date], "2024-01-28");
+    }
+    EXPECT_EQ(rows[0][NormalUse], "99000");  // from 1000
+    EXPECT_EQ(ImportSummaryText(r, "202401", "电表", true), "202401月份 电表 抄表数据导入成功!");
+}
+
+// A row with a cell that is no reading is named and changes nothing; the other rows go in.
+TEST_F(Readings, ImportNamesEveryRowItCannotTake) {
+    using namespace HouseholdCol;
+    addMeter("H4", "M1");
+    addMeter("H5", "M1");
+    const qint64 house4 = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building_, .room = "104"})});
+    const qint64 house5 = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building_, .room = "105"})});
+    addLink(house4, "H4", "0.5");
+    addLink(house5, "H5", "0.5");
+    QList<ReadingRow> rows = load("202401");
+    ASSERT_EQ(rows.size(), 5);
+    const QList<ReadingRow> before = rows;
+    XlsxSheet sheet = ImportSheet("202401");
+    int r = 4;
+    auto line = [&](const QString& key, const std::function<void(int)>& fill) {
+        sheet.setValue(r, 0, QString::number(r - 3));
+        sheet.setText(r, Meter, key);
+        fill(r);
+        ++r;
+    };
+    const QString digits400(400, u'9');
+    line(rows[0][Meter], [&](int at) { sheet.setText(at, CurNormal, "abc"); });
+    line(rows[1][Meter], [&](int at) { sheet.setText(at, CurNormal, "1,234"); });
+    line(rows[2][Meter], [&](int at) { sheet.setText(at, CurValley, digits400); });
+    line(rows[3][Meter], [&](int at) { sheet.setNumber(at, CurNormal, 1e300); });
+    line(rows[4][Meter], [&](int at) { sheet.setNumber(at, CurNormal, -5); });
+    const QString path = tempPath("faults.xlsx");
+    WriteWorkbook(path, {sheet});
+    ReadingImport out = ImportReadings(path, "202401", true, 1, rows);
+    ASSERT_TRUE(out.problem.isEmpty());
+    EXPECT_EQ(out.matched, 0);
+    EXPECT_EQ(rows, before);
+    EXPECT_EQ(ImportProblemLines(out),
+              (QStringList{"第5行 " + rows[0][Meter] + "：本月平时抄见数“abc”不是有效的读数",
+                           "第6行 " + rows[1][Meter] + "：本月平时抄见数“1,234”不是有效的读数",
+                           "第7行 " + rows[2][Meter] + "：本月谷时抄见数“" + digits400.left(40) + "”不是有效的读数",
+                           "第8行 " + rows[3][Meter] + "：本月平时抄见数“1e+300”超出读数的范围",
+                           "第9行 " + rows[4][Meter] + "：本月平时抄见数“-5”小于0"}));
+    EXPECT_EQ(ImportSummaryText(out, "202401", "电表", true), "202401月份 电表 抄表数据导入完成：导入0行，以下5行未导入：");
+
+    // A formula never calculated, a key twice, and a row below the blank row.
+    XlsxSheet second = ImportSheet("202401");
+    auto put = [&](int at, const QString& key, const QString& reading) {
+        second.setValue(at, 0, QString::number(at - 3));
+        second.setText(at, Meter, key);
+        second.setValue(at, CurNormal, reading);
+    };
+    put(4, rows[0][Meter], "1500");
+    put(5, rows[1][Meter], "1600");
+    put(6, rows[1][Meter], "1700");
+    put(7, rows[2][Meter], "1");
+    put(8, rows[4][Meter], "");
+    put(10, rows[3][Meter], "1800");
+    const QString formulas = tempPath("formulas.xlsx");
+    WriteWorkbook(formulas, {second});
+    // The writer stores no formulas: the spreadsheet program's never-calculated one is put in by hand.
+    ReadingsPatchSheet(formulas, QRegularExpression("<c r=\"G8\"[^>]*>.*?</c>"), "<c r=\"G8\"><f>G7+1</f></c>");
+    rows = before;
+    out = ImportReadings(formulas, "202401", true, 1, rows);
+    EXPECT_EQ(out.matched, 2);  // H1, and H5 (an empty reading leaves the grid's and dates the row)
+    EXPECT_EQ(rows[0][CurNormal], "1500");
+    EXPECT_EQ(rows[4][CurNormal], before[4][CurNormal]);
+    EXPECT_FALSE(rows[4][Date].isEmpty());
+    for (int i : {1, 2, 3}) EXPECT_EQ(rows[i], before[i]) << i;
+    EXPECT_EQ(ImportProblemLines(out),
+              (QStringList{"第6行 " + rows[1][Meter] + "：表具在导入文件中出现多次",
+                           "第7行 " + rows[1][Meter] + "：表具在导入文件中出现多次",
+                           "第8行 " + rows[2][Meter] + "：本月平时抄见数是没有计算结果的公式",
+                           "第11行 " + rows[3][Meter] + "：在空行之后"}));
+}
+
+// A sheet without the "序" header row is still checked for its month: its data starts below
+// the title row that names the month.
+TEST_F(Readings, ImportChecksTheMonthAlsoWithoutAHeaderRow) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = load("202401");
+    XlsxSheet sheet("Sheet1");
+    sheet.setText(0, 0, "202312 抄表数据");
+    sheet.setValue(1, 0, "1");
+    sheet.setText(1, Meter, rows[0][Meter]);
+    sheet.setValue(1, CurNormal, "1300");
+    const QString path = tempPath("noheader.xlsx");
+    WriteWorkbook(path, {sheet});
+    const QList<ReadingRow> before = rows;
+    EXPECT_EQ(ImportReadings(path, "202401", true, 1, rows).problem, kImportMonthProblemText);
+    EXPECT_EQ(rows, before);
+    sheet.setText(0, 0, "202401 抄表数据");
+    WriteWorkbook(path, {sheet});
+    const ReadingImport r = ImportReadings(path, "202401", true, 1, rows);
+    ASSERT_TRUE(r.problem.isEmpty());
+    EXPECT_EQ(r.matched, 1);
+    EXPECT_EQ(rows[0][CurNormal], "1300");
 }

@@ -158,3 +158,52 @@ TEST_F(SmsReminders, ScreenQueuesOneMessagePerHouseholdAndPhone) {
     EXPECT_EQ(ReadSmsTemplate(true), QStringLiteral("您好"));  // an empty box leaves its file
     f->close();
 }
+
+// Only what is owed above zero is a reminder, and each valid mobile number of the field
+// gets its own message; a household without one is named, not queued to nonsense.
+TEST(SmsCompose, OnlyArrearsAboveZeroAndOneValidNumberAMessage) {
+    auto row = [](qint64 household, const char* address, const char* item, const char* amount, const char* mobile) {
+        ArrearsRow r;
+        r.household = household;
+        r.地址 = QString::fromUtf8(address);
+        r.显示名称 = QString::fromUtf8(item);
+        r.欠费金额 = Money::Parse(QString::fromUtf8(amount));
+        r.移动电话 = QString::fromUtf8(mobile);
+        return r;
+    };
+    const QList<ArrearsRow> ticked = {
+        row(1, "1号101室", "物业费", "-50.00", "13800000001"),
+        row(2, "1号102室", "水费", "-20.00", "13800000002/13900000003"),
+        row(2, "1号102室", "物业费", "120.00", "13800000002/13900000003"),
+        row(2, "1号102室", "电费", "0.00", "13800000002/13900000003"),
+        row(3, "1号103室", "物业费", "10.00", "139"),
+        row(4, "1号104室", "物业费", "5.00", "138 0000 0004"),
+        row(5, "1号105室", "物业费", "6.00", "+8613800000005，abc；13800000005"),
+    };
+    QStringList skipped;
+    const QList<ReminderMessage> m =
+        ComposeReminders(ticked, "您好", "请缴费", "D01", QDateTime(QDate(2024, 5, 6), QTime(9, 0)), &skipped);
+    QStringList got;
+    for (const ReminderMessage& r : m) got << r.电话号码 + u'|' + r.发送内容;
+    EXPECT_EQ(got, (QStringList{"13800000002|1号102室您好物业费 120.00; 请缴费", "13900000003|1号102室您好物业费 120.00; 请缴费",
+                                "13800000004|1号104室您好物业费 5.00; 请缴费", "13800000005|1号105室您好物业费 6.00; 请缴费"}));
+    EXPECT_EQ(skipped, QStringList{"1号103室"});
+
+    struct Case {
+        const char* field;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {"13800000001", {"13800000001"}},
+        {" 13800000001 , 13900000002 ", {"13800000001", "13900000002"}},
+        {"13800000001、13900000002;13700000003", {"13800000001", "13900000002", "13700000003"}},
+        {"138-0000-0001", {"13800000001"}},
+        {"8613800000001", {"13800000001"}},
+        {"0571-88000001", {}},
+        {"1380000000", {}},
+        {"138000000012", {}},
+        {"12800000001", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MobileNumbers(QString::fromUtf8(c.field)), c.numbers) << c.field;
+}

@@ -98,9 +98,10 @@ TEST_F(EstateDetailsTest, ArrearsCountUncollectedMonthsUpToTheCurrentOne) {
 TEST_F(EstateDetailsTest, RepairOrdersWithTheirState) {
     auto add = [&](const char* at, const QVariant& dispatched, const QVariant& closed, const QVariant& done,
                    const QVariant& reason) {
+        // Order numbers are unique: each order numbered by its day.
         db().exec("INSERT INTO PG派工单 (ZH_ID, 编号, 报修时间, 报修内容, 派工日期, 销单日期, 维修完成, 未完成原因) "
-                  "VALUES (?, '00000001', ?, '水管', ?, ?, ?, ?)",
-                  {hh, QString(at), dispatched, closed, done, reason});
+                  "VALUES (?, ?, ?, '水管', ?, ?, ?, ?)",
+                  {hh, QString(at).left(10), QString(at), dispatched, closed, done, reason});
     };
     const QVariant none = NullText();
     const QVariant noFlag = QVariant(QMetaType::fromType<int>());

@@ -3,7 +3,7 @@
 #include "receipts/invoice_dialog_form.h"
 #include "receipts/invoice_dialog_register.h"
 #include "receipts/invoice_folders.h"
-#include "receipts/invoice_gbk.h"
+#include "common/gbk_text.h"
 #include "receipts/invoice_settings_files.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -43,7 +43,7 @@ QString InvoiceDialogFileText(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return InvoiceDecodeGbk(f.readAll());
+    return DecodeGbk(f.readAll());
 }
 
 class InvoiceDialogTest : public DbTest {
@@ -517,7 +517,7 @@ TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
     ASSERT_TRUE(d->waiting());
     QFile result(QDir(folders.at(InvoiceFolders::Result)).filePath(d->exportNumber() + "_开票结果.TXT"));
     QByteArray line;
-    ASSERT_TRUE(InvoiceEncodeGbk(QStringLiteral("开票结果：单据号%1：1，开票成功，10000004\r\n").arg(d->exportNumber()),
+    ASSERT_TRUE(EncodeGbk(QStringLiteral("开票结果：单据号%1：1，开票成功，10000004\r\n").arg(d->exportNumber()),
                                  &line));
     ASSERT_TRUE(result.open(QIODevice::WriteOnly));
     result.write(line);

@@ -1,6 +1,6 @@
 #include "receipts/invoice_exchange.h"
 #include "receipts/invoice_folders.h"
-#include "receipts/invoice_gbk.h"
+#include "common/gbk_text.h"
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>
@@ -67,6 +67,32 @@ TEST_F(InvoiceExchangeTest, TextGbkCannotHoldIsRefusedAndNoFileIsLeft)
     EXPECT_NE(WriteInvoiceImportFile("", "9", "x"), "");
 }
 
+// The number names the exchange's files: one holding a separator or ".." reaches no file
+// outside the folder, neither written nor read.
+TEST_F(InvoiceExchangeTest, ANumberThatWouldLeaveTheFolderIsRefused)
+{
+    const QString folder = tempPath("export/inner");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QByteArray gbk;
+    ASSERT_TRUE(EncodeGbk("开票结果：单据号：1，成功，00012345\r\n", &gbk));
+    QFile planted(tempPath("export/9_开票结果.txt"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write(gbk);
+    planted.close();
+    for (const char* number : {"../9", "..\\9", "a/b", "/tmp/9", "..", ".", "", "9.XML/.."}) {
+        const QString n = QString::fromUtf8(number);
+        EXPECT_EQ(WriteInvoiceImportFile(folder, n, "<Kp/>"), QStringLiteral("导出编号[") + n + "]不能用作文件名，开票信息未导出")
+            << number;
+        bool found = true;
+        EXPECT_FALSE(ReadInvoiceResultFile(folder, n, &found).readable) << number;
+        EXPECT_FALSE(found) << number;
+        EXPECT_EQ(InvoiceImportFileName(n), "") << number;
+    }
+    EXPECT_FALSE(QFile::exists(tempPath("export/9.XML")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(WriteInvoiceImportFile(folder, "88800000012", "<Kp/>"), "");
+}
+
 TEST(InvoiceNetOfTaxTest, SixDecimalsHalfAwayFromZero)
 {
     const struct { const char* cell; const char* rate; const char* net; } cases[] = {
@@ -116,7 +142,7 @@ TEST_F(InvoiceExchangeTest, ResultLineIsReadByItsColonsAndCommas)
     EXPECT_FALSE(ReadInvoiceResultFile(folder, "712345678", &found).readable);
     EXPECT_FALSE(found);
     QByteArray gbk;
-    ASSERT_TRUE(InvoiceEncodeGbk("开票结果：单据号：1，成功，00012345\r\n第二行：：0，，\r\n", &gbk));
+    ASSERT_TRUE(EncodeGbk("开票结果：单据号：1，成功，00012345\r\n第二行：：0，，\r\n", &gbk));
     QFile f(QDir(folder).filePath(InvoiceResultFileName("712345678")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(gbk);

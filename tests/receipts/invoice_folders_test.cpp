@@ -64,6 +64,20 @@ TEST_F(InvoiceFoldersTest, SavedFoldersReadBackWholeAndAreCreated)
     EXPECT_EQ(ReadInvoiceFolders("02").paths, (std::array<QString, 4>{}));
 }
 
+// The file as the tax-control program's own set-up writes it: GBK, CR LF, an empty line.
+TEST_F(InvoiceFoldersTest, AFileAPeerWroteIsReadLineByLine)
+{
+    QFile f(InvoiceFoldersFile("01"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("D:\\\xcb\xb0\xbf\xd8\xb5\xbc\xb3\xf6\r\nD:\\\xcb\xb0\xbf\xd8\xbb\xd8\xd0\xb4,1\r\n\r\nE:\\\xca\xd6\xb6\xaf");
+    f.close();
+    const InvoiceFolders read = ReadInvoiceFolders("01");
+    EXPECT_EQ(read.paths[0], "D:\\税控导出");
+    EXPECT_EQ(read.paths[1], "D:\\税控回写,1");  // a folder's comma stays
+    EXPECT_EQ(read.paths[2], "");
+    EXPECT_EQ(read.paths[3], "E:\\手动");
+}
+
 TEST_F(InvoiceFoldersTest, ShortFileLeavesTheRestEmptyAndMissingParentIsReported)
 {
     QFile file(InvoiceFoldersFile("03"));

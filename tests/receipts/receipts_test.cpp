@@ -459,7 +459,11 @@ TEST_F(Receipts, ACollectionOfAReceivableRaisedMeanwhileIsRefused) {
         const CollectResult r = Collect(db(), req);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.takenReceivables, std::vector<qint64>{raised});
-        EXPECT_NE(r.message.indexOf("600.00"), -1) << r.message.toStdString();
+        // It is open with a new amount: the message says so, with both amounts.
+        const QString item = db().scalar("SELECT s.XM || ' ' || w.ZJ_CNY FROM WYZJ w JOIN SETUPSFXM s ON s.DH = w.ZJ_LX "
+                                         "WHERE w.ZJ_ID = ?", {raised}).toString();
+        EXPECT_EQ(r.message, "以下应收的金额已被其他工作站修改，本次收款未保存，请重新选择业户后再收款：\n" + item +
+                                 " 原金额 100.00，现金额 600.00");
         EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR 发票号码 IS NOT NULL"), 0);
         EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
         openSecond()->exec("UPDATE WYZJ SET ZJ_JE = ZJ_JE - 500 WHERE ZJ_ID = ?", {raised});

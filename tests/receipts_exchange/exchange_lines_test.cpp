@@ -145,12 +145,3 @@ TEST(ExchangeLines, CollectionAddAndRemove) {
     EXPECT_EQ(c.header.taxNo, "");
 }
 
-// The workstation's default type: the first item of "ZPDYPJLX.INI".
-class ExchangeDefaultType : public UiTest {};
-TEST_F(ExchangeDefaultType, FirstItemOfTheFile) {
-    EXPECT_EQ(ExchangeDefaultTypeEntry(), "");
-    ASSERT_EQ(SaveInvoiceDefaultReceiptType("02 增值税普通发票,1,2"), "");
-    EXPECT_EQ(ExchangeDefaultTypeEntry(), "02 增值税普通发票");
-    ASSERT_EQ(SaveInvoiceDefaultReceiptType("\"东城,收据\",3"), "");
-    EXPECT_EQ(ExchangeDefaultTypeEntry(), "东城,收据");
-}

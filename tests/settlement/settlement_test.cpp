@@ -180,7 +180,12 @@ TEST_F(SettlementTest, ANumberTypedByHand) {
     SettlementRun run = plannedRun(zh_);
     run.receipt->managedBook = false;
     run.receipt->number = " WL20240001 ";
-    ASSERT_TRUE(CheckSettlementReceipt(db(), *run.receipt).message.isEmpty());
+    ASSERT_TRUE(CheckSettlementReceipt(db(), *run.receipt, "D01").message.isEmpty());
+    SettlementRun typedName = run;  // the issuer box holds a name typed in: refused on this road too
+    typedName.receipt->issuer = "随便谁";
+    const SettlementOutcome refused = ExecuteSettlement(db(), typedName);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "开票人“随便谁”不是本部门在岗的员工，请从列表中选择");
     ASSERT_TRUE(ExecuteSettlement(db(), run).ok);
     EXPECT_EQ(count("WYZJ WHERE 发票号码 = 'WL20240001' AND 票据入库单编号 = '无票据管理(联网开票)' AND ZJ_SKRQ = '2024-05-20'"), 1);
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
@@ -193,7 +198,7 @@ TEST_F(SettlementTest, ANumberTypedByHand) {
                  {"WL20240001", "票据编号WL20240001已经用于其他应收款的收款，请核对后重新输入"}};
     for (const auto& c : cases) {
         again.number = c.number;
-        const ReceiptCheck check = CheckSettlementReceipt(db(), again);
+        const ReceiptCheck check = CheckSettlementReceipt(db(), again, "D01");
         EXPECT_EQ(check.message, c.says);
         EXPECT_EQ(check.field, ReceiptCheck::Field::Number);
     }
@@ -203,7 +208,7 @@ TEST_F(SettlementTest, ANumberTypedByHand) {
     SettlementRun second = plannedRun(zh_);
     second.receipt->managedBook = false;
     second.receipt->number = "WL20240002";
-    ASSERT_TRUE(CheckSettlementReceipt(db(), *second.receipt).message.isEmpty());
+    ASSERT_TRUE(CheckSettlementReceipt(db(), *second.receipt, "D01").message.isEmpty());
     const qint64 other = MakeHousehold(db(), {.room = room_, .name = "李四"});
     MakeReceivable(*openSecond(), {.household = other, .item = "01", .month = "202403", .amount = Money::Yuan(50),
                                    .state = ReceivableSpec::Collected, .collectedOn = "2024-05-19",
@@ -218,19 +223,33 @@ TEST_F(SettlementTest, ReceiptChecksInTheScreensOrder) {
     SettlementReceipt r;
     r.lines = {{"物业管理费", "摘要", Money::Yuan(1), "", "01"}};
     using F = ReceiptCheck::Field;
-    EXPECT_EQ(CheckSettlementReceipt(db(), r).field, F::Number);
+    EXPECT_EQ(CheckSettlementReceipt(db(), r, "D01").field, F::Number);
     r.book = "FP01";
     r.number = "00000001";
     r.receiptId = receiptId("00000001");
-    EXPECT_EQ(CheckSettlementReceipt(db(), r).message, "请确定收款方式");
+    EXPECT_EQ(CheckSettlementReceipt(db(), r, "D01").message, "请确定收款方式");
     r.method = "现金";
-    EXPECT_EQ(CheckSettlementReceipt(db(), r).message, "请选择开票人");
-    r.issuer = "测试员";
-    EXPECT_EQ(CheckSettlementReceipt(db(), r).message, "请确定收款人");
-    r.payee = "测试员";
-    EXPECT_EQ(CheckSettlementReceipt(db(), r).message, "没有设置对应科目，请核对，不能处理结账");
+    EXPECT_EQ(CheckSettlementReceipt(db(), r, "D01").message, "请选择开票人");
+    // Only staff in post of the department: a typed name, one who left, another department's.
+    db().exec("INSERT INTO 员工档案 (工号, 姓名, 离职日期) VALUES ('1010', '周离', '2024-01-31'), ('2001', '西城员', NULL)");
+    db().exec("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号) VALUES ('P02', '收费员', 'D02')");
+    db().exec("INSERT INTO 岗位员工new (员工代号, 岗位代号, 主要岗位) VALUES ('1010', 'P01', 0), ('2001', 'P02', 1)");
+    for (const char* name : {"随便谁", "周离", "西城员"}) {
+        r.issuer = QString::fromUtf8(name);
+        EXPECT_EQ(CheckSettlementReceipt(db(), r, "D01").message,
+                  QStringLiteral("开票人“%1”不是本部门在岗的员工，请从列表中选择").arg(name));
+        EXPECT_EQ(CheckSettlementReceipt(db(), r, "D01").field, F::Issuer);
+    }
+    r.issuer = " 测试员 ";
+    EXPECT_EQ(CheckSettlementReceipt(db(), r, "D01").message, "请确定收款人");
+    r.payee = "西城员";
+    EXPECT_EQ(CheckSettlementReceipt(db(), r, "D01").message, "收款人“西城员”不是本部门在岗的员工，请从列表中选择");
+    EXPECT_EQ(CheckSettlementReceipt(db(), r, "D01").field, F::Payee);
+    EXPECT_EQ(CheckSettlementReceipt(db(), r, "D02").message, "开票人“测试员”不是本部门在岗的员工，请从列表中选择");
+    r.payee = "钱七";
+    EXPECT_EQ(CheckSettlementReceipt(db(), r, "D01").message, "没有设置对应科目，请核对，不能处理结账");
     r.lines[0].subject = "510101";
-    EXPECT_TRUE(CheckSettlementReceipt(db(), r).message.isEmpty());
+    EXPECT_TRUE(CheckSettlementReceipt(db(), r, "D01").message.isEmpty());
 }
 
 // The settlement's receipt books: detailed invoice types only, own books then shared ones.

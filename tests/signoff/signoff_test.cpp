@@ -167,7 +167,9 @@ TEST_F(SignOff, NumberTakenByAnotherWorkstationBetweenCheckAndInsertIsTakenAgain
     // The other workstation stores 2026-D01-000001 after our check found it free.
     openSecond()->exec("INSERT INTO 签报情况表 (文号字, 签报类型, 管理处) VALUES ('2026-D01-000001', '收费标准调整', '02')");
     SerialSpec blind = SignOffNumbering(2026, "D01");
-    blind.taken = nullptr;
+    const auto taken = blind.taken;
+    int asked = 0;  // the first look finds it free; after the clash it is found taken
+    blind.taken = [&](Db& d, const QString& number) { return ++asked > 1 && taken(d, number); };
     SignOffPanel p(db());
     draft(p, {roomA, roomB});
     SaveSignOff(db(), p.doc, p.lines, &blind);

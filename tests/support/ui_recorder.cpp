@@ -18,7 +18,7 @@ QStringList UiRecorder::texts() const {
 }
 
 MsgResult UiRecorder::msgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) {
-    messages << RecordedMessage{text, title, icon, buttons};
+    messages << RecordedMessage{text, title, icon, buttons, {}};
     if (!answers.isEmpty()) return answers.takeFirst();
     if (defaultAnswer == MsgResult::Ok && (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel))
         return MsgResult::Yes;
@@ -26,7 +26,7 @@ MsgResult UiRecorder::msgBox(const QString& text, const QString& title, MsgIcon 
 }
 
 bool UiRecorder::inputText(const QString& prompt, const QString& title, QString& value) {
-    messages << RecordedMessage{prompt, title, MsgIcon::Question, MsgButtons::OkCancel};
+    messages << RecordedMessage{prompt, title, MsgIcon::Question, MsgButtons::OkCancel, {}};
     if (inputs.isEmpty()) return false;
     value = inputs.takeFirst();
     return true;
@@ -54,6 +54,10 @@ bool UiRecorder::runPrintJob(const QString&, const std::function<void(QPrinter&)
 }
 
 void UiRecorder::openWithRegisteredProgram(const QString& path) { opened << path; }
+
+void UiRecorder::showLines(const QString& text, const QString& title, const QStringList& lines) {
+    messages << RecordedMessage{text, title, MsgIcon::Information, MsgButtons::Ok, lines};
+}
 
 bool UiRecorder::choosePrinter(QPrinter& printer) {
     const QString file = printerChoices.isEmpty() ? QString() : printerChoices.takeFirst();

@@ -9,6 +9,7 @@ struct RecordedMessage {
     QString text, title;
     MsgIcon icon;
     MsgButtons buttons;
+    QStringList lines;  // the list of a ShowLines box
 };
 
 class UiRecorder : public UiServices {
@@ -39,6 +40,7 @@ public:
     bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) override;
     void openWithRegisteredProgram(const QString& path) override;
     bool choosePrinter(QPrinter& printer) override;
+    void showLines(const QString& text, const QString& title, const QStringList& lines) override;
 };
 
 // Text and page count of a PDF (through pdftotext / pdfinfo).

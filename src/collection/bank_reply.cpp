@@ -1,0 +1,80 @@
+// Reading the bank's reply workbook: kept apart from the writing of the bank's file, so
+// that the reader builds on its own (the sanitizer run of tests/fuzz).
+#include "collection/bank_codes.h"
+#include "collection/bank_file.h"
+#include <QDir>
+#include <cmath>
+
+namespace {
+// A cell as text; a whole number keeps `digits` places with leading zeros.
+QString BankReplyCellText(const XlsxSheet& s, int row, int col, int digits) {
+    const XlsxCell* c = s.cell(row, col);
+    if (!c || c->kind == XlsxCell::Kind::Empty) return {};
+    if (c->kind == XlsxCell::Kind::Number) {
+        const double v = c->numberValue;
+        if (v == std::floor(v) && v >= 0 && v < 1e15)
+            return QStringLiteral("%1").arg(qint64(v), digits, 10, QChar(u'0'));
+        return c->text();
+    }
+    return c->textValue.trimmed();
+}
+}  // namespace
+
+BankReply ReadBankReply(const QString& path, const QList<WithholdingLine>& lines) {
+    // A reply holds a header row and a row per line: a file much larger than that is no
+    // reply to this batch, and is refused from its size before it is parsed.
+    const qint64 rows = qint64(lines.size()) + 1;
+    XlsxReadLimits limits;
+    limits.maxPartBytes = quint64(1024 * 1024 + 8 * 1024 * rows);
+    limits.maxItems = 50000 + 64 * rows;
+    XlsxSheet s;
+    try {
+        s = ReadFirstSheet(path, limits);
+    } catch (const XlsxError& e) {
+        if (!e.tooLarge()) throw;
+        throw XlsxError(QStringLiteral("所选文件过大，不是这张扣缴单（共%1条明细）的银行回复文件，未导入：").arg(lines.size()) +
+                            QDir::toNativeSeparators(path),
+                        true);
+    }
+    BankReply r;
+    r.lines.resize(lines.size());
+    for (int row = 1; row < s.rowCount(); ++row) {
+        const QString lineText = BankReplyCellText(s, row, 0, 6);
+        const QString account = BankReplyCellText(s, row, 4, 0);
+        const QString fen = BankReplyCellText(s, row, 10, 0);
+        // The return code is four digits: one stored as a number (0) is "0000".
+        const QString code = BankReplyCellText(s, row, 19, 4);
+        if (lineText.isEmpty() && account.isEmpty() && fen.isEmpty() && code.isEmpty()) continue;
+        bool ok = false;
+        const int n = lineText.toInt(&ok);
+        const bool fits = ok && n >= 1 && n <= lines.size() && !r.lines[n - 1].matched &&
+                          lines[n - 1].account.trimmed() == account && QString::number(Fen(lines[n - 1].amount)) == fen;
+        if (!fits) {
+            ++r.unmatched;
+            r.unmatchedRows << QStringLiteral("第%1行").arg(row + 1);
+            continue;
+        }
+        ReplyLineResult& res = r.lines[n - 1];
+        res.matched = true;
+        res.code = code;
+        res.withheld = code == kWithheldCode;
+        res.reason = res.withheld ? QString() : ReturnCodeReason(code);
+    }
+    for (const ReplyLineResult& l : r.lines) {
+        r.matched += l.matched ? 1 : 0;
+        r.withheld += l.withheld ? 1 : 0;
+    }
+    r.failed = int(lines.size()) - r.withheld;
+    return r;
+}
+
+QString BankReply::summary() const {
+    QString s = QStringLiteral("银行反馈信息导入完成\n\n总数：%1\n已匹配：%2\n扣缴成功：%3\n扣缴失败：%4\n未匹配的回复行：%5")
+                    .arg(lines.size())
+                    .arg(matched)
+                    .arg(withheld)
+                    .arg(failed)
+                    .arg(unmatched);
+    if (!unmatchedRows.isEmpty()) s += QStringLiteral("（") + unmatchedRows.join(QStringLiteral("、")) + QStringLiteral("）");
+    return s;
+}

@@ -1,0 +1,107 @@
+#include "energy_fixture.h"
+#include "meters/energy_analysis.h"
+#include "support/builders.h"
+
+namespace {
+QStringList ShareTexts(const ShareTable& t) {
+    QStringList out;
+    for (const ShareRow& r : t.rows) out << r.name + u'|' + r.value + u'|' + r.share;
+    return out;
+}
+QStringList ComparisonTexts(const ComparisonTable& t) {
+    QStringList out;
+    for (const ComparisonRow& r : t.rows) {
+        QStringList months;
+        for (double v : r.months) months << QString::number(v);
+        out << r.name + u'|' + r.year + u'|' + months.join(u',');
+    }
+    return out;
+}
+EnergyRun Run2024(int start = 3, int end = 5) {
+    EnergyRun run;
+    run.office = QStringLiteral("01");
+    run.meterType = QStringLiteral("电表");
+    run.year = QStringLiteral("2024");
+    run.startMonth = start;
+    run.endMonth = end;
+    return run;
+}
+}  // namespace
+
+using EnergyAnalysis = EnergyTest;
+
+TEST_F(EnergyAnalysis, TheShareTotalsTheDirectSubMetersOfTheTickedMetersByAttribute) {
+    addReadings();
+    EnergyRun run = Run2024();
+    run.meters = QStringList{"M1"};
+    run.loadLoss = true;
+    // Own use 100 + 20 + 50; sub-meters: 户表 30 + 10 + 5 + 20, 公共照明 12; X1 lies two levels down.
+    EXPECT_EQ(ShareTexts(RunShareAnalysis(db(), run)),
+              QStringList({"总表|0|0.00%", "【业户用】户表|65|38.24%", "公共照明|12|7.06%", "负载损耗|93|54.71%", "合计|170|"}));
+    run.loadLoss = false;
+    run.meters = QStringList{"M1", "M2"};
+    EXPECT_EQ(ShareTexts(RunShareAnalysis(db(), run)),
+              QStringList({"总表|500|81.04%", "【业户用】户表|105|17.02%", "公共照明|12|1.94%", "合计|617|"}));
+    // One month, and a year without readings: every attribute with 0, no shares.
+    run = Run2024(4, 4);
+    run.meters = QStringList{"M1"};
+    EXPECT_EQ(ShareTexts(RunShareAnalysis(db(), run)),
+              QStringList({"总表|0|0.00%", "【业户用】户表|20|100.00%", "公共照明|0|0.00%", "合计|20|"}));
+    run.year = QStringLiteral("2019");
+    EXPECT_EQ(ShareTexts(RunShareAnalysis(db(), run)),
+              QStringList({"总表|0|", "【业户用】户表|0|", "公共照明|0|", "合计|0|"}));
+}
+
+TEST_F(EnergyAnalysis, TheComparisonsTotalEachTickedAttributePerMonthAtOneLevel) {
+    addReadings();
+    EnergyRun run = Run2024();
+    run.level = 2;
+    run.attributes = QStringList{"0002", "0003"};
+    run.years = QStringList{"2024", "2023"};
+    const ComparisonTable yoy = RunYearOnYear(db(), run);
+    // The attribute's rows together, the current year with the household mark first.
+    EXPECT_EQ(ComparisonTexts(yoy), QStringList({"户表【业户用】|2024|70,20,15", "户表|2023|8,0,2.5",
+                                                 "公共照明|2024|0,0,12", "公共照明|2023|0,0,0"}));
+    // Z (总表, not ticked) has the largest monthly total of the level.
+    EXPECT_EQ(yoy.maximum, 500);
+
+    const ComparisonTable mom = RunMonthOnMonth(db(), run);
+    EXPECT_EQ(ComparisonTexts(mom), QStringList({"户表【业户用】|2024|70,20,15", "公共照明|2024|0,0,12"}));
+    EXPECT_EQ(mom.maximum, 500);
+    // Level 1: the masters alone; the off-peak use counts.
+    run.level = 1;
+    run.attributes = QStringList{"0001"};
+    EXPECT_EQ(ComparisonTexts(RunMonthOnMonth(db(), run)), QStringList({"总表|2024|120,50,0"}));
+    // A second run over a smaller range: its maximum alone; no readings at all: 0.
+    run.level = 2;
+    run.startMonth = run.endMonth = 5;
+    EXPECT_EQ(RunYearOnYear(db(), run).maximum, 15);
+    run.year = QStringLiteral("2019");
+    run.years = QStringList{"2019", "2018"};
+    const ComparisonTable none = RunYearOnYear(db(), run);
+    EXPECT_EQ(none.maximum, 0);
+    EXPECT_EQ(ComparisonTexts(none), QStringList({"总表|2019|0", "总表|2018|0"}));
+}
+
+TEST_F(EnergyAnalysis, TheTreeShowsEachMeterWithTheHouseholdOfItsLink) {
+    addLink(house1_, "S1");
+    // S2: a moved-out household's ended link and the current household's link.
+    const qint64 gone = MakeHousehold(db(), {.room = room2_, .name = QStringLiteral("老住户"), .note = QStringLiteral("迁出")});
+    addLink(gone, "S2");
+    db().exec("UPDATE 单元表具设置 SET 终止日期 = '2024-01-31' WHERE 表具编号 = 'S2'");
+    addLink(house2_, "S2");
+    // S3: only the moved-out household.
+    const qint64 left = MakeHousehold(db(), {.room = room3_, .name = QStringLiteral("赵四"), .note = QStringLiteral("迁出")});
+    addLink(left, "S3");
+    db().exec("UPDATE 电表设置 SET 状态 = 0 WHERE 电表编号 = 'P1'");
+    // Another office's and another type's meters stay out.
+    MakeOffice(db(), {.code = QStringLiteral("02"), .name = QStringLiteral("西城管理处")});
+    db().exec("INSERT INTO 电表设置 (电表编号, 管理处, 种类, 类型, 状态) VALUES ('W1', '02', '电表', 1, 1), ('W2', '01', '水表', 1, 1)");
+
+    QStringList texts;
+    for (const EnergyTreeMeter& m : LoadEnergyMeterTree(db(), "01", "电表"))
+        texts << QString::number(m.level) + u'|' + m.master + u'|' + (m.inUse ? u'1' : u'0') + u'|' + m.nodeText();
+    EXPECT_EQ(texts, QStringList({"1||1|M1 1号总表", "1||1|M2 2号总表", "2|M1|0|P1 照明",
+                                  "2|M1|1|S1 101户表 【建国路88弄101室张一】", "2|M1|1|S2 【建国路88弄102室李二】",
+                                  "2|M2|1|S3 【建国路88弄201室赵四(迁出)】", "2|M2|1|Z", "3|S1|1|X1"}));
+}

@@ -62,9 +62,11 @@ std::vector<qint64> CollectClosedReceivables(Db& db, const std::vector<qint64>& 
 QString CollectTakenText(Db& db, const std::vector<qint64>& ids, const std::map<qint64, Money>& seen = {}) {
     QStringList taken, changed;
     for (qint64 id : ids) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT s.XM, w.ZJ_CNY, w.ZJ_JE, CASE WHEN w.ZJ_SKRQ IS NULL AND w.发票号码 IS NULL "
-                                             "AND w.ZJ_JZRQ IS NULL AND w.扣缴清单ID IS NULL THEN 1 ELSE 0 END "
-                                             "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX WHERE w.ZJ_ID = ?"),
+        QSqlQuery q = db.exec(QStringLiteral("SELECT s.XM, w.ZJ_CNY, w.ZJ_JE, CASE WHEN ") +
+                                  ledger::states::OpenReceivable(QStringLiteral("w")) + QStringLiteral(" AND ") +
+                                  ledger::states::OutsideWithholding(QStringLiteral("w")) +
+                                  QStringLiteral(" THEN 1 ELSE 0 END "
+                                                 "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX WHERE w.ZJ_ID = ?"),
                               {id});
         if (!q.next()) {
             taken << QString::number(id);

@@ -36,8 +36,7 @@ protected:
     std::unique_ptr<frm产权人变更处理> openDesk() {
         auto d = std::make_unique<frm产权人变更处理>(db());
         d->show();
-        d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        EXPECT_TRUE(ActivateWindow(d.get()));
         return d;
     }
     // Chooses office 01 and the room by keyboard: office list, tree, arrows.
@@ -240,8 +239,7 @@ TEST_F(ChangeDesk, RenameHistoryEditorFromTheDeskWritesHouseholdAndRegister) {
     ASSERT_FALSE(e.isNull());
     EXPECT_EQ(e->householdKey(), zh);
     EXPECT_EQ(e->Label1->text(), "长江路1幢1012020-05-01 (张三)");
-    e->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    ASSERT_TRUE(ActivateWindow(e));
     e->Form_Activate();
     ASSERT_EQ(e->MSFlexGrid1->rows(), 2);  // the entry row alone
     EXPECT_TRUE(e->Text1->isVisible());

@@ -20,6 +20,7 @@
 #include "common/session.h"
 #include "common/xlsx.h"
 #include "company_generator.h"
+#include "report_bench_arrears.h"
 #include "reports/charge_summary.h"
 #include "reports/collection_status.h"
 #include "reports/collection_assessment.h"
@@ -507,6 +508,16 @@ const ReportStep kReportSteps[] = {
     {"monthly_c_office", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::C, false); }, [](Db& db) { return MonthlyBare(db, false); }},
     {"monthly_b_room", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::B, true); }, [](Db& db) { return MonthlyBare(db, true); }},
     {"monthly_c_room", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::C, true); }, [](Db& db) { return MonthlyBare(db, true); }},
+    {"arrears_list", ArrearsListStep, ArrearsListBare},
+    {"overpayment_list", OverpaymentListStep, OverpaymentListBare},
+    {"item_arrears_detail", ItemArrearsDetailStep, ItemArrearsDetailBare},
+    {"item_overpayment_detail", ItemOverpaymentDetailStep, ItemOverpaymentDetailBare},
+    {"item_arrears_summary", ItemArrearsSummaryStep, ItemArrearsSummaryBare},
+    {"item_overpayment_summary", ItemOverpaymentSummaryStep, ItemOverpaymentSummaryBare},
+    {"collection_analysis", CollectionAnalysisStep, CollectionAnalysisBare},
+    {"yearly_receipts", YearlyReceiptsStep, YearlyReceiptsBare},
+    {"yearly_receipts_detail", YearlyReceiptsDetailStep, YearlyReceiptsDetailBare},
+    {"refund_statistics", RefundStatisticsStep, RefundStatisticsBare},
 };
 
 // ---- Measuring, one report a process -------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "demo_posts.h"
 #include "app/menu_tree.h"
 #include "app/screens.h"
 #include "common/schema.h"
@@ -15,121 +16,9 @@
 #include <QTimer>
 
 // The demo posts reach the screens their clerks use: every menu entry of a built screen is
-// given to the posts listed here, and to no other. A screen built later fails the first test
-// until its entry is given to a demo post (a GroupPrivilege row in the area's demo file)
-// and listed here.
-namespace {
-struct DemoPost {
-    const char* user;
-    const char* dept;
-    const char* post;
-};
-// README's table: 1001 收费员 东城, 1002 管理员 东城 and 主管 西城, 1004 经理 of all offices,
-// 1005 收费员 西城.
-const DemoPost kDemoPosts[] = {
-    {"1001", "D01", "P01"}, {"1002", "D01", "P02"}, {"1002", "D02", "P03"}, {"1004", "D00", "P04"}, {"1005", "D02", "P05"}};
-
-const QStringList kCashier = {"P01", "P04", "P05"};      // G01
-const QStringList kProperty = {"P02", "P04", "P05"};     // G02
-const QStringList kStatistics = {"P03", "P04"};          // G03
-
-// The posts that reach each menu entry of a built screen.
-const QMap<QString, QStringList>& EntryPosts() {
-    static const QMap<QString, QStringList> posts = {
-        // 收费处理
-        {"日常收费处理", kCashier},
-        {"大业主收款处理", kCashier},
-        {"银行扣缴", kCashier},
-        {"内部凭证更换税控发票", kCashier},
-        {"票据调换处理", kCashier},
-        {"收入凭证获取", kCashier},
-        {"应收账款结账", kCashier},
-        // 应收帐款处理: generation is both the cashier's and the property clerk's
-        {"应收帐款生成", {"P01", "P02", "P04", "P05"}},
-        {"付款通知书打印", kProperty},
-        {"催缴通知书打印", kProperty},
-        {"应收帐款调整", kProperty},
-        {"停车应收帐款调整", kProperty},
-        {"应收帐完整性核对", kProperty},
-        {"应收差额生成", kProperty},
-        {"日常收费标准调整签报", kProperty},
-        {"付费通知书格式设置", kProperty},
-        // 产业信息管理, 业户信息管理
-        {"房产信息", kProperty},
-        {"房屋性质变更", kProperty},
-        {"房产数据管理", {"P02"}},  // G05: the register's keeper
-        {"业户入住或信息修正处理", kProperty},
-        {"业户变更处理", kProperty},
-        {"业户分等收费标准", kProperty},
-        {"新进户收费处理", kProperty},
-        // 公租房信息管理
-        {"公租房租户信息管理", kProperty},
-        {"公租房配套设置", kProperty},
-        // 抄表数据管理
-        {"公寓电费分摊处理", kProperty},
-        {"商铺能耗分摊处理", kProperty},
-        {"小区公共能耗分摊处理", kProperty},
-        {"表具设置", kProperty},
-        {"住户对应表具设置", kProperty},
-        {"抄表数据输入", kProperty},
-        {"分时电表单价测算", kProperty},
-        {"总分表差额分摊处理", kProperty},
-        // 客户服务: the service desk for the managers' posts
-        {"服务受理", {"P02", "P03", "P04"}},
-        {"欠费短信提醒", kProperty},
-        // 系统设置
-        {"项目信息", kProperty},
-        {"业主委员会设置", kProperty},
-        {"进户一次性收费设置", kProperty},
-        {"分等收费标准设置", kProperty},
-        {"商铺能耗分摊设置", kProperty},
-        {"公寓电梯电费分摊段号设置", kProperty},
-        {"自定义票据格式设置", kProperty},
-        // 统计汇总
-        {"开票数据统计", kStatistics},
-        {"进户收费汇总", kStatistics},
-        {"能耗环比分析图表", kStatistics},
-        {"能耗同比分析图表", kStatistics},
-        {"能耗分析统计图表", kStatistics},
-    };
-    return posts;
-}
-
-struct BuiltEntry {
-    QString name, opens, top;
-};
-
-// Every menu entry whose screen is registered, with its top menu.
-QList<BuiltEntry> BuiltEntries() {
-    QList<BuiltEntry> out;
-    for (const TopMenu& t : MainMenuTree())
-        for (const MenuEntry& e : t.entries)
-            if (!e.separator && !e.opens.isEmpty() && HasScreen(e.opens)) out << BuiltEntry{e.name, e.opens, t.name};
-    return out;
-}
-
-void LogInAs(const DemoPost& p) { LoginAs(QString::fromUtf8(p.user), QString::fromUtf8(p.dept), QString::fromUtf8(p.post)); }
-
-// Runs `open`, closing a modal screen once its own event loop runs.
-void OpenClosingModals(const std::function<void()>& open) {
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
-    closer.start();
-    open();
-    closer.stop();
-    QCoreApplication::processEvents();
-}
-
-void CloseScreens(MDIForm1* window, const QString& formName) {
-    if (window) window->clientArea()->closeAllSubWindows();
-    if (QWidget* w = FindOpenScreen(formName)) w->close();
-    QCoreApplication::processEvents();
-}
-}  // namespace
-
+// given to the posts EntryPosts lists, and to no other. A screen built later fails the first
+// test until its entry is given to a demo post (a GroupPrivilege row in the area's demo file)
+// and listed there.
 class DemoRights : public DbTest {
 protected:
     void SetUp() override {
@@ -149,7 +38,7 @@ TEST_F(DemoRights, EveryBuiltScreenOpensThroughTheMenuForThePostsThatUseIt) {
             << e.name.toStdString() << " (" << e.opens.toStdString()
             << ") is built: give it to the demo posts that use it and list it here";
 
-    for (const DemoPost& p : kDemoPosts) {
+    for (const DemoPost& p : DemoPosts()) {
         const QString post = QString::fromUtf8(p.post);
         SCOPED_TRACE(post.toStdString());
         LogInAs(p);
@@ -207,11 +96,11 @@ TEST_F(DemoRights, AUserOfAllOfficesListsEveryOffice) {
     for (const BuiltEntry& e : BuiltEntries()) {
         if (departmentOnly.contains(e.opens) || KindOfScreen(e.opens) == ScreenKind::Modal) continue;
         SCOPED_TRACE(e.opens.toStdString());
-        LogInAs(kDemoPosts[0]);
+        LogInAs(DemoPosts()[0]);
         gAllOffices = false;
         const QMap<QString, QStringList> own = officeBoxes(e.opens, false);
         if (own.isEmpty()) continue;
-        LogInAs(kDemoPosts[3]);
+        LogInAs(DemoPosts()[3]);
         gAllOffices = true;
         const QMap<QString, QStringList> all = officeBoxes(e.opens, true);
         for (auto it = own.cbegin(); it != own.cend(); ++it) {

@@ -263,7 +263,9 @@ void frm大业主收款处理::Form_Load() {
         const QStringList staff = DepartmentStaff(db_, gDeptCode);
         Combo6->addItems(staff);
         Combo7->addItems(staff);
-        const int me = int(staff.indexOf(gUserName.trimmed()));
+        int me = -1;
+        for (int i = 0; i < staff.size() && me < 0; ++i)
+            if (staff[i].trimmed() == gUserName.trimmed()) me = i;
         Combo6->setCurrentIndex(me);
         Combo7->setCurrentIndex(me);
         Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);

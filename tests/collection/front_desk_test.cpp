@@ -329,6 +329,8 @@ TEST_F(CollectionTest, PaymentMethodsChooseTheLastCashAndLookUpsGiveNames) {
     ASSERT_EQ(m.size(), 4);
     EXPECT_EQ(DefaultPaymentMethod(m), 2);
 
+    db().exec("DELETE FROM 岗位信息new");  // the fixture's own clerk
+    db().exec("DELETE FROM 员工档案");
     db().exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('1001', '张明'), ('1002', '李华')");
     db().exec("INSERT INTO 岗位信息new (岗位代号, 工号, 职能部门代号) VALUES ('P02', '1001', 'D01'), ('P01', '1002', 'D01'), "
               "('P03', '1001', 'D01'), ('P09', '1001', 'D09')");

@@ -37,6 +37,9 @@ void frm前台收款处理::updateCollectButtons() {
     Command1->setEnabled(may && !otherItemsMode());
     Command4->setEnabled(may && !state.noReceiptRecord());
     Command2->setEnabled(may && !state.noReceiptRecord() && !otherItemsMode() && !state.lines().isEmpty());
+    // A user of all offices only looks: the screen says so where the clerk would collect.
+    browseOnlyLabel->setVisible(!may);
+    for (QPushButton* b : {Command1, Command2, Command4}) b->setToolTip(may ? QString() : kBrowseOnlyText);
 }
 
 void frm前台收款处理::hideLineEditors() {

@@ -283,6 +283,10 @@ TEST_F(FrontDeskScreen, AllOfficesUsersBrowseButNeverCollect) {
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_FALSE(f.Command4->isEnabled());
     EXPECT_FALSE(f.Command2->isEnabled());
+    // The panel says why, beside the buttons and on them.
+    EXPECT_TRUE(f.browseOnlyLabel->isVisible());
+    EXPECT_EQ(f.browseOnlyLabel->text(), kBrowseOnlyText);
+    EXPECT_EQ(f.Command1->toolTip(), kBrowseOnlyText);
     f.Command4_Click();
     EXPECT_FALSE(f.otherItemsMode());
     f.Combo2->setCurrentIndex(0);
@@ -444,6 +448,7 @@ TEST_F(FrontDeskScreen, KeyboardOnlyCashierReachesTheReceiptPanel) {
     EXPECT_TRUE(f.Picture4->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), f.Combo2);
     EXPECT_EQ(f.Text5[0]->text(), "张三");
+    EXPECT_FALSE(f.browseOnlyLabel->isVisible());
 }
 
 // A building opened by the arrow keys gets its households (read with the whole office's)
@@ -475,6 +480,15 @@ TEST_F(FrontDeskScreen, BuildingsOpenByArrowKeysWithoutDroppingThePayer) {
     EXPECT_TRUE(second->isExpanded());
     ASSERT_EQ(second->childCount(), 1);
     EXPECT_EQ(second->child(0)->text(0), "301室 王五");
+    EXPECT_EQ(f.Text2[1]->text(), "张三");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 5);
+    // Down reaches the household, which is loaded as a click loads it; Up back to 张三.
+    QTest::keyClick(f.TreeView1, Qt::Key_Down);
+    ASSERT_EQ(f.TreeView1->currentItem(), second->child(0));
+    EXPECT_EQ(f.Text2[1]->text(), "王五");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    f.TreeView1->setCurrentItem(first->child(1));
+    QTest::keyClick(f.TreeView1, Qt::Key_Up);
     EXPECT_EQ(f.Text2[1]->text(), "张三");
     EXPECT_EQ(f.MSFlexGrid1->rows(), 5);
 }

@@ -493,6 +493,32 @@ TEST_F(FrontDeskScreen, BuildingsOpenByArrowKeysWithoutDroppingThePayer) {
     EXPECT_EQ(f.MSFlexGrid1->rows(), 5);
 }
 
+// A household whose room has no known house nature is served like any other.
+TEST_F(FrontDeskScreen, AHouseholdInARoomWithoutHouseNatureIsServed) {
+    const qint64 room = addRoom(building_, "103", QString());
+    const qint64 zh = addHousehold(room, "孙七");
+    addReceivable(zh, "01", "202401", "88");
+    frm前台收款处理 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Combo3->setCurrentIndex(1);
+    f.Combo3_Click();
+    QTreeWidgetItem* building = f.TreeView1->topLevelItem(0);
+    f.TreeView1_NodeClick(building);
+    QTreeWidgetItem* node = nullptr;
+    for (int i = 0; i < building->childCount(); ++i)
+        if (building->child(i)->text(0).contains("孙七")) node = building->child(i);
+    ASSERT_TRUE(node);
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(node);
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    EXPECT_EQ(f.Text2[1]->text(), "孙七");
+    EXPECT_EQ(f.Text2[2]->text(), "");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 2);
+    EXPECT_FALSE(ui.texts().contains("无业户信息"));
+}
+
 // The demo estate on an empty database.
 class CollectionDemo : public DbTest {};
 

@@ -72,9 +72,12 @@ TEST_F(CollectionTest, BuildingTreeListsCurrentOrEarlierHouseholdsInRoomOrder) {
     EXPECT_EQ(payer->nature, "住宅");
     EXPECT_EQ(payer->natureCode, "01");
     EXPECT_EQ(payer->mobile, "13900000000");
-    // A room without a house nature gives no payer ("无业户信息").
+    // A room whose house nature is unknown still gives its household, without a nature.
     const qint64 bare = addRoom(building_, "103", "99");
-    EXPECT_FALSE(LoadHouseholdPayer(db(), addHousehold(bare, "孙七")));
+    const auto unknown = LoadHouseholdPayer(db(), addHousehold(bare, "孙七"));
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->name, "孙七");
+    EXPECT_EQ(unknown->nature, "");
 }
 
 TEST_F(CollectionTest, ParkingTreeListsOpenSpacesOfNonHouseholdsPerGarage) {

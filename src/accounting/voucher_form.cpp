@@ -592,7 +592,7 @@ void frm收入凭证::Command9_Click() {
     try {
         ShowGridExport(MSFlexGrid3, name, name, QString(), this);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
 }
 

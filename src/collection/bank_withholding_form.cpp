@@ -207,7 +207,7 @@ void frm银行扣缴处理::connectHandlers() {
 
 void frm银行扣缴处理::dbError(const DbError& e) {
     QApplication::restoreOverrideCursor();
-    MsgBox(QString::number(e.number()) + u' ' + e.text(), windowTitle(), MsgIcon::Information);
+    MsgBox(e.text(), windowTitle(), MsgIcon::Information);
 }
 
 bool frm银行扣缴处理::saved(const std::function<QString()>& save) {

@@ -230,7 +230,7 @@ void frm业主委员会设置::Combo1_Click() {
         highlightRow();
         Text1[0]->setFocus();
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Combo1_Click"));
+        ShowError(e, QStringLiteral("Combo1_Click"));
     }
 }
 
@@ -353,7 +353,7 @@ void frm业主委员会设置::Combo2_Click() {
             }
         }
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Combo2_Click"));
+        ShowError(e, QStringLiteral("Combo2_Click"));
     }
 }
 

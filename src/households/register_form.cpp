@@ -160,7 +160,7 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(Db& db, con
         List赋值();
         Members->Grid2->setColWidth(16, 0);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     layoutScreen();
 
@@ -378,7 +378,7 @@ void frm业主及使用人信息管理::Combo1_Click() {
         Command11->setEnabled(false);
         Picture2->hide();
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Combo1_Click"));
+        ShowError(e, QStringLiteral("Combo1_Click"));
     }
 }
 

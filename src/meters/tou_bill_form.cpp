@@ -158,7 +158,7 @@ void frm分时电表电费帐单输入::Form_Load() {
         filter.currentOnly = false;
         for (const OfficeEntry& o : LoadOffices(db_, filter)) Combo1->addItem(o.text(), o.code);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"), windowTitle());
+        ShowError(e, QStringLiteral("Form_Load"), windowTitle());
     }
     Combo1->setCurrentIndex(-1);
     MSFlexGrid1->setRows(1);

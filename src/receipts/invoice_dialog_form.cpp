@@ -57,7 +57,7 @@ private:
 // A database error of a handler, in words; the dialog stays where it was.
 void InvoiceDialogDbError(const DbError& e)
 {
-    MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+    MsgBox(e.text(), kAppTitle, MsgIcon::Information);
 }
 
 } // namespace

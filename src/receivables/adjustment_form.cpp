@@ -37,7 +37,7 @@ W* AdjNamed(W* w, const QString& name) {
     return w;
 }
 
-QString AdjErrorText(const DbError& e) { return QString::number(e.number()) + u' ' + e.text(); }
+QString AdjErrorText(const DbError& e) { return e.text(); }
 
 }  // namespace
 
@@ -262,7 +262,7 @@ void frm应收帐调整::Combo6_Click() {
         FillAdjustmentTree(TreeView1, LoadAdjustmentTree(db_, officeCode(), Check1->isChecked()),
                            {.natureTag = true, .selectFirst = true});
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + QStringLiteral("| ") + e.text(), kAppTitle, MsgIcon::Critical);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Critical);
     }
 }
 
@@ -383,7 +383,7 @@ void frm应收帐调整::MSFlexGrid1_Click() {
                                          month.isEmpty() ? QStringLiteral("0") : month);
         setRowButtons(!closed);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("MSFlexGrid1_Click"));
+        ShowError(e, QStringLiteral("MSFlexGrid1_Click"));
     }
 }
 

@@ -167,7 +167,7 @@ void frm新进户收费处理::Form_Load() {
     try {
         FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::Residential, true});
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     const QString today = Today().toString(QStringLiteral("yyyy/MM/dd"));
     Text1[0]->setText(today);
@@ -232,7 +232,7 @@ void frm新进户收费处理::Option5_Click() {
     try {
         showRows(LoadPaidNewcomers(db_, officeCode(), from, to), true);
     } catch (const DbError& e) {
-        return ShowError(e.number(), QStringLiteral("Option5_Click"));
+        return ShowError(e, QStringLiteral("Option5_Click"));
     }
 }
 
@@ -358,7 +358,7 @@ void frm新进户收费处理::Command4_Click() {
     try {
         report = LoadNewcomerReport(db_, in);
     } catch (const DbError& e) {
-        return ShowError(e.number(), QStringLiteral("Command4_Click"));
+        return ShowError(e, QStringLiteral("Command4_Click"));
     }
     RunPrintJob(report.title, [&](QPrinter& printer) { PrintNewcomerReport(printer, report); });
 }

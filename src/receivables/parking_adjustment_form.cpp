@@ -27,7 +27,7 @@ const QColor kParkTickColour(255, 128, 128);
 const QString kParkTitle = QStringLiteral("停车应收帐款调整");
 const QString kParkTick = QStringLiteral("√");
 
-QString ParkErrorText(const DbError& e) { return QString::number(e.number()) + u' ' + e.text(); }
+QString ParkErrorText(const DbError& e) { return e.text(); }
 
 QTreeWidgetItem* ParkNode(QTreeWidgetItem* parent, QTreeWidget* tree, const QString& key, const QString& text,
                           const QVariant& tag = {}) {

@@ -363,7 +363,7 @@ void frm日常收费结账处理::Combo6_Click() {
             n->setIcon(0, FolderNodeIcon());
         }
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + QStringLiteral("| ") + e.text(), kAppTitle, MsgIcon::Critical);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Critical);
     }
     clearGrids();
     mHouseholdId = 0;
@@ -672,7 +672,7 @@ void frm日常收费结账处理::Command2_Click() {
             run.voucher = voucherOnScreen(lines.lines);
         }
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
         return;
     }
 

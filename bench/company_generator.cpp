@@ -1,6 +1,12 @@
 #include "company_generator.h"
 #include "common/db.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
+#include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 // The month `index` months after 2023-01 as text, "YYYYMM" or with `sep` "YYYY-MM".
@@ -93,4 +99,90 @@ GeneratedCompany GenerateCompany(Db& db, int households) {
     }
     db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     return c;
+}
+
+CompanyBenchArgs ParseCompanyBenchArgs(const QStringList& args) {
+    CompanyBenchArgs a;
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--households")) a.households = args[++i].toInt();
+        else if (args[i] == QLatin1String("--step")) a.step = args[++i];
+        else if (args[i] == QLatin1String("--database")) a.database = args[++i];
+        else if (args[i] == QLatin1String("--folder")) a.folder = args[++i];
+        else if (args[i] == QLatin1String("--pg-database")) a.pgDatabase = args[++i];
+    }
+    return a;
+}
+
+ConnectionSpec CompanyBenchSpec(const QString& database) {
+    ConnectionSpec spec;
+    if (database.startsWith(QLatin1String("pg:"))) BenchPgSpec(database.mid(3), &spec);
+    else spec.database = database;
+    return spec;
+}
+
+CompanyStepResult SpawnCompanyStep(const QString& step, const QString& database, const QString& folder) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--step"), step, QStringLiteral("--database"), database, QStringLiteral("--folder"), folder});
+    p.waitForFinished(-1);
+    CompanyStepResult r;
+    for (const QByteArray& raw : p.readAllStandardOutput().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (!line.startsWith(QLatin1String("step "))) {
+            if (!line.trimmed().isEmpty()) std::printf("  %s\n", qPrintable(line.trimmed()));
+            continue;
+        }
+        const QStringList f = line.split(u' ');
+        r.ok = f.size() >= 4 && p.exitCode() == 0;
+        r.screenMs = f.value(1).toDouble();
+        r.bareMs = f.value(2).toDouble();
+        r.peakKb = f.value(3).toLong();
+        r.note = f.mid(4).join(u' ');
+    }
+    return r;
+}
+
+double BenchBestMs(int times, const std::function<void()>& run) {
+    double best = 0;
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (i == 0 || ms < best) best = ms;
+    }
+    return best;
+}
+
+long BenchPeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void RunCompanyBench(const CompanyBenchArgs& args, const QString& folder, const QString& scratchPrefix,
+                     const std::function<void(const QString& label, const QString& database, bool reuse)>& onDatabase) {
+    const QString sqliteFile = folder + QStringLiteral("/company.db");
+    onDatabase(QStringLiteral("sqlite"), sqliteFile, !args.folder.isEmpty() && QFile::exists(sqliteFile));
+    ConnectionSpec admin;
+    if (!BenchPgSpec(QStringLiteral("postgres"), &admin)) return;
+    const bool keep = !args.pgDatabase.isEmpty();
+    const QString scratch = keep ? args.pgDatabase : scratchPrefix + QStringLiteral("_%1").arg(QCoreApplication::applicationPid());
+    std::unique_ptr<Db> server = Db::Open(admin, QStringLiteral("bench_admin"));
+    const bool reuse = keep && server->exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {scratch});
+    if (!reuse) {
+        server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
+        server->exec(QStringLiteral("CREATE DATABASE %1").arg(scratch));
+    }
+    auto drop = [&] {
+        if (!keep) server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scratch));
+    };
+    try {
+        onDatabase(QStringLiteral("pg"), QStringLiteral("pg:") + scratch, reuse);
+    } catch (...) {
+        drop();
+        throw;
+    }
+    drop();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "estate_generator.h"
 #include <QDate>
+#include <QString>
+#include <functional>
 
 // A company at full size for benchmarks, on top of the estate generator: two offices (of
 // their own departments D01, D02) of households/2 each, 24 months of receivables for every
@@ -19,3 +21,37 @@ struct GeneratedCompany {
 constexpr int kCompanyMonths = 24;         // 202301 .. 202412
 constexpr int kCompanyReceipts = 10;       // a household's receipts, two months each
 GeneratedCompany GenerateCompany(Db& db, int households);
+
+// ---- Running a company benchmark, each step in a process of its own ----------------------
+
+// The command line: [--households N] [--folder DIR] [--pg-database NAME]; a child gets
+// --step NAME --database DB --folder DIR.
+struct CompanyBenchArgs {
+    int households = 20000;
+    QString step, database, folder, pgDatabase;
+};
+CompanyBenchArgs ParseCompanyBenchArgs(const QStringList& args);
+
+// A child's database: "pg:NAME" on the server of TENVARA_TEST_PG, otherwise an SQLite file.
+ConnectionSpec CompanyBenchSpec(const QString& database);
+
+// What a child printed on its line "step <screen ms> <bare ms> <peak rss kb> <note>"; its
+// other lines are passed on indented.
+struct CompanyStepResult {
+    bool ok = false;
+    double screenMs = 0, bareMs = 0;
+    long peakKb = 0;
+    QString note;
+};
+CompanyStepResult SpawnCompanyStep(const QString& step, const QString& database, const QString& folder);
+
+// The shortest of several runs, in ms: the machine's other work only ever adds time.
+double BenchBestMs(int times, const std::function<void()>& run);
+long BenchPeakRssKb();
+
+// Calls `onDatabase(label, database, reuse)` for the SQLite company in `folder` ("sqlite", its
+// file) and, when TENVARA_TEST_PG names a server, for a PostgreSQL one ("pg", "pg:NAME"): the
+// database named by --pg-database (kept, and reused when it is there) or a scratch database
+// `scratchPrefix`_<pid> dropped afterwards. `reuse` says that the company is there already.
+void RunCompanyBench(const CompanyBenchArgs& args, const QString& folder, const QString& scratchPrefix,
+                     const std::function<void(const QString& label, const QString& database, bool reuse)>& onDatabase);

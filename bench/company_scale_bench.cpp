@@ -38,7 +38,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -52,7 +51,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <sys/resource.h>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -75,15 +73,6 @@ double ScaleMedianMs(int times, const std::function<void()>& run) {
     return v[v.size() / 2];
 }
 
-// The shortest of several runs: the machine's other work only ever adds time.
-double ScaleBestMs(int times, const std::function<void()>& run) {
-    double best = 0;
-    for (int i = 0; i < times; ++i) {
-        const double ms = ScaleMs(run);
-        if (i == 0 || ms < best) best = ms;
-    }
-    return best;
-}
 // The same, for runs that time their own part (after setting up what they need).
 double ScaleBestOfMs(int times, const std::function<double()>& run) {
     double best = 0;
@@ -94,12 +83,6 @@ double ScaleBestOfMs(int times, const std::function<double()>& run) {
     return best;
 }
 constexpr int kScaleRuns = 5;
-
-long ScalePeakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 long ScaleRssKb() {
     QFile f(QStringLiteral("/proc/self/statm"));
@@ -199,7 +182,7 @@ ScaleStep ScaleExportStep(Db& db, const GeneratedCompany& c, const QString& fold
     dlg.Text1[0]->setText(folder + QStringLiteral("/export.xlsx"));
     bool ok = false;
     // The better of two exports into a new workbook (the machine's other work only adds time).
-    s.screenMs = ScaleBestMs(2, [&] {
+    s.screenMs = BenchBestMs(2, [&] {
         QFile::remove(folder + QStringLiteral("/export.xlsx"));
         ok = dlg.To_Execl(f.MSFlexGrid1, QStringLiteral("开票明细表"), QStringLiteral("开票明细表"));
     });
@@ -207,7 +190,7 @@ ScaleStep ScaleExportStep(Db& db, const GeneratedCompany& c, const QString& fold
                  .arg(f.MSFlexGrid1->rows())
                  .arg(QFile(folder + QStringLiteral("/export.xlsx")).size() / 1048576.0, 0, 'f', 1)
                  .arg(before / 1024)
-                 .arg(ScalePeakRssKb() / 1024);
+                 .arg(BenchPeakRssKb() / 1024);
     if (!ok) s.note += QStringLiteral(" FAILED: ") + dlg.LastError();
     return s;
 }
@@ -222,7 +205,7 @@ ScaleStep ScaleExportLibraryStep(Db& db, const GeneratedCompany& c, const QStrin
     q.typeCodes = {c.receiptType};
     q.allMethods = true;
     const QList<InvoiceDetailRecord> records = ListInvoiceDetail(db, q);
-    s.screenMs = ScaleBestMs(2, [&] {
+    s.screenMs = BenchBestMs(2, [&] {
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
         lxw_workbook* wb = workbook_new_opt(QFile::encodeName(folder + QStringLiteral("/direct.xlsx")).constData(), &options);
@@ -270,7 +253,7 @@ ScaleStep ScaleRegisterStep(Db& db, const GeneratedCompany& c) {
                                     {c.reportOffice}));
     };
     const qint64 rooms = bare();
-    s.bareMs = ScaleBestMs(kScaleRuns, [&] { bare(); });
+    s.bareMs = BenchBestMs(kScaleRuns, [&] { bare(); });
     int nodes = 0, buildings = 0;
     s.screenMs = ScaleBestOfMs(kScaleRuns, [&] {
         frm业主及使用人信息管理 f(db);
@@ -287,7 +270,7 @@ ScaleStep ScaleRegisterStep(Db& db, const GeneratedCompany& c) {
                  .arg(buildings)
                  .arg(nodes)
                  .arg(rooms)
-                 .arg(ScalePeakRssKb() / 1024);
+                 .arg(BenchPeakRssKb() / 1024);
     return s;
 }
 
@@ -350,7 +333,7 @@ ScaleStep ScalePayerTreeStep(Db& db, const GeneratedCompany& c) {
                                     {c.reportOffice}));
     };
     const qint64 households = bare();
-    s.bareMs = ScaleBestMs(kScaleRuns, [&] { bare(); });
+    s.bareMs = BenchBestMs(kScaleRuns, [&] { bare(); });
     int nodes = 0, buildings = 0;
     s.screenMs = ScaleBestOfMs(kScaleRuns, [&] {
         frm前台收款处理 f(db);
@@ -392,7 +375,7 @@ ScaleStep ScaleNoticesStep(Db& db, const GeneratedCompany& c) {
         // rolled back when t leaves
     };
     bare();
-    s.bareMs = ScaleBestMs(3, bare);
+    s.bareMs = BenchBestMs(3, bare);
     NoticeRequest r;
     r.fromMonth = r.toMonth = month;
     r.itemCodes = c.estate.itemCodes;
@@ -441,7 +424,7 @@ ScaleStep ScaleDifferencesStep(Db& db, const GeneratedCompany& c) {
                 ps);
     };
     bare();
-    s.bareMs = ScaleBestMs(3, bare);
+    s.bareMs = BenchBestMs(3, bare);
     int written = 0;
     const ledger::Actor actor = ledger::Actor::At(kScaleUser, QStringLiteral("出纳员"), QStringLiteral("D01"));
     s.screenMs = ScaleBestOfMs(3, [&] {
@@ -643,13 +626,6 @@ GeneratedCompany ScaleCompany() {
     return c;
 }
 
-ConnectionSpec ScaleSpec(const QString& database) {
-    ConnectionSpec spec;
-    if (database.startsWith(QLatin1String("pg:"))) BenchPgSpec(database.mid(3), &spec);
-    else spec.database = database;
-    return spec;
-}
-
 // A child: runs one step and prints "step <screen ms> <bare ms> <peak rss kb> <note>".
 int ScaleChild(const QString& step, const QString& database, const QString& folder) {
     static ScaleUi ui;
@@ -668,9 +644,9 @@ int ScaleChild(const QString& step, const QString& database, const QString& fold
     RegisterCommonScreens();
     RegisterExportScreens();
     try {
-        std::unique_ptr<Db> db = Db::Open(ScaleSpec(database));
+        std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
         const ScaleStep s = ScaleRunStep(step, *db, ScaleCompany(), folder);
-        std::printf("step %.3f %.3f %ld %s\n", s.screenMs, s.bareMs, ScalePeakRssKb(), qPrintable(s.note));
+        std::printf("step %.3f %.3f %ld %s\n", s.screenMs, s.bareMs, BenchPeakRssKb(), qPrintable(s.note));
     } catch (const DbError& e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
         return 1;
@@ -691,36 +667,6 @@ const ScaleLine kScaleLines[] = {
     {QStringLiteral("difference receivables"), QStringLiteral("differences"), QStringLiteral("bare SQL")},
 };
 
-struct ScaleChildResult {
-    bool ok = false;
-    double screenMs = 0, bareMs = 0;
-    long peakKb = 0;
-    QString note;
-};
-
-ScaleChildResult ScaleSpawn(const QString& step, const QString& database, const QString& folder) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--step"), step, QStringLiteral("--database"), database, QStringLiteral("--folder"), folder});
-    p.waitForFinished(-1);
-    ScaleChildResult r;
-    for (const QByteArray& raw : p.readAllStandardOutput().split('\n')) {
-        const QString line = QString::fromUtf8(raw);
-        if (!line.startsWith(QLatin1String("step "))) {
-            if (!line.trimmed().isEmpty()) std::printf("  %s\n", qPrintable(line.trimmed()));
-            continue;
-        }
-        const QStringList f = line.split(u' ');
-        r.ok = f.size() >= 4 && p.exitCode() == 0;
-        r.screenMs = f.value(1).toDouble();
-        r.bareMs = f.value(2).toDouble();
-        r.peakKb = f.value(3).toLong();
-        r.note = f.mid(4).join(u' ');
-    }
-    return r;
-}
-
 // Generates the company in `database`, then runs every step on it.
 struct ScaleDbOutcome {
     double worst = 0;
@@ -731,7 +677,7 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
                                bool reuse) {
     ScaleDbOutcome o;
     if (!reuse) {
-        std::unique_ptr<Db> db = Db::Open(ScaleSpec(database));
+        std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
         EnsureSchema(*db);
         QElapsedTimer clock;
         clock.start();
@@ -742,9 +688,9 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
                     static_cast<long long>(db->scalar(QStringLiteral("SELECT COUNT(*) FROM 票据")).toLongLong()),
                     static_cast<long long>(db->scalar(QStringLiteral("SELECT COUNT(*) FROM 票据开票数据")).toLongLong()));
     }
-    const ScaleChildResult library = ScaleSpawn(QStringLiteral("export_library"), database, folder);
+    const CompanyStepResult library = SpawnCompanyStep(QStringLiteral("export_library"), database, folder);
     for (const ScaleLine& line : kScaleLines) {
-        ScaleChildResult r = ScaleSpawn(line.step, database, folder);
+        CompanyStepResult r = SpawnCompanyStep(line.step, database, folder);
         if (line.step == QLatin1String("export")) {
             r.bareMs = library.screenMs;
             o.exportPeakKb = r.peakKb;
@@ -760,7 +706,7 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
                     qPrintable(line.baseline), r.bareMs, ratio, qPrintable(r.note));
     }
     // The clerk's path by keyboard, with the longest time the window went unpainted.
-    const ScaleChildResult keys = ScaleSpawn(QStringLiteral("keyboard"), database, folder);
+    const CompanyStepResult keys = SpawnCompanyStep(QStringLiteral("keyboard"), database, folder);
     std::printf("clerk's path by keyboard %s: %s\n", qPrintable(name), keys.ok ? qPrintable(keys.note) : "FAILED");
     return o;
 }
@@ -770,62 +716,28 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QStringList args = app.arguments();
-    int households = 20000;
-    QString step, database, folderArg, pgDatabase;
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--households")) households = args[++i].toInt();
-        else if (args[i] == QLatin1String("--step")) step = args[++i];
-        else if (args[i] == QLatin1String("--database")) database = args[++i];
-        else if (args[i] == QLatin1String("--folder")) folderArg = args[++i];
-        else if (args[i] == QLatin1String("--pg-database")) pgDatabase = args[++i];
+    const CompanyBenchArgs args = ParseCompanyBenchArgs(app.arguments());
+    if (!args.step.isEmpty()) {
+        qputenv("TENVARA_HOME", args.folder.toUtf8());
+        return ScaleChild(args.step, args.database, args.folder);
     }
-    if (!step.isEmpty()) {
-        qputenv("TENVARA_HOME", folderArg.toUtf8());
-        return ScaleChild(step, database, folderArg);
-    }
-    if (households < 200) {
+    if (args.households < 200) {
         std::fprintf(stderr, "usage: %s [--households N], N at least 200\n", argv[0]);
         return 2;
     }
     QTemporaryDir temporary;
-    const QString folder = folderArg.isEmpty() ? temporary.path() : QDir(folderArg).absolutePath();
+    const QString folder = args.folder.isEmpty() ? temporary.path() : QDir(args.folder).absolutePath();
     QDir().mkpath(folder);
-    const QString sqliteFile = folder + QStringLiteral("/company.db");
-    const bool reuse = !folderArg.isEmpty() && QFile::exists(sqliteFile);
     qputenv("TENVARA_HOME", folder.toUtf8());
     gUserCode = kScaleUser;
     QStringList lines;
     long exportPeakKb = 0;
     try {
-        const ScaleDbOutcome sqlite = ScaleOnDatabase(QStringLiteral("sqlite"), sqliteFile, folder, households, reuse);
-        lines << QStringLiteral("ratio sqlite %1").arg(sqlite.worst, 0, 'f', 2);
-        exportPeakKb = sqlite.exportPeakKb;
-        ConnectionSpec admin;
-        if (BenchPgSpec(QStringLiteral("postgres"), &admin)) {
-            const bool keep = !pgDatabase.isEmpty();
-            const QString scratch = keep ? pgDatabase : QStringLiteral("tv_scale_%1").arg(QCoreApplication::applicationPid());
-            std::unique_ptr<Db> server = Db::Open(admin, QStringLiteral("bench_admin"));
-            const bool reusePg =
-                keep && server->exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {scratch});
-            if (!reusePg) {
-                server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(scratch));
-                server->exec(QStringLiteral("CREATE DATABASE %1").arg(scratch));
-            }
-            auto drop = [&] {
-                if (!keep) server->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(scratch));
-            };
-            try {
-                const ScaleDbOutcome pg =
-                    ScaleOnDatabase(QStringLiteral("pg"), QStringLiteral("pg:") + scratch, folder, households, reusePg);
-                lines << QStringLiteral("ratio pg %1").arg(pg.worst, 0, 'f', 2);
-                exportPeakKb = std::max(exportPeakKb, pg.exportPeakKb);
-            } catch (...) {
-                drop();
-                throw;
-            }
-            drop();
-        }
+        RunCompanyBench(args, folder, QStringLiteral("tv_scale"), [&](const QString& label, const QString& database, bool reuse) {
+            const ScaleDbOutcome o = ScaleOnDatabase(label, database, folder, args.households, reuse);
+            lines << QStringLiteral("ratio %1 %2").arg(label).arg(o.worst, 0, 'f', 2);
+            exportPeakKb = std::max(exportPeakKb, o.exportPeakKb);
+        });
     } catch (const DbError& e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
         return 1;

@@ -14,3 +14,8 @@ CREATE INDEX IF NOT EXISTS ix_renovation_files ON 装修附件情况 (装修ID);
 CREATE UNIQUE INDEX IF NOT EXISTS ux_refund_voucher_number ON 报销单表 (凭证编号) WHERE 凭证编号 IS NOT NULL;
 CREATE UNIQUE INDEX IF NOT EXISTS ux_refund_voucher_serial ON 报销单表 (凭证流水号) WHERE 凭证流水号 IS NOT NULL;
 CREATE INDEX IF NOT EXISTS ix_refund_attachment_line ON 报销附件 (报销单明细ID);
+-- The violations of a registration or of a household, their attachments, and the pick lists.
+CREATE INDEX IF NOT EXISTS ix_violation_registration ON 装修违章记录 (登记ID);
+CREATE INDEX IF NOT EXISTS ix_violation_household ON 装修违章记录 (ZH_ID);
+CREATE INDEX IF NOT EXISTS ix_violation_files ON 装修违章记录附件 (违章ID);
+CREATE INDEX IF NOT EXISTS ix_edit_list ON 编辑列表信息 (Index_Text);

@@ -97,7 +97,8 @@ bool DbRetryableStatement(const QString& sql) {
 PGconn* DbPgHandle(QSqlDatabase& db) {
     if (!db.driver()) return nullptr;
     QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return nullptr;
+    // Qt names the handle's type by the struct behind the typedef ("pg_conn*").
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
     return *static_cast<PGconn* const*>(h.constData());
 }
 
@@ -144,6 +145,9 @@ QString Dialect::identityColumn() const {
 }
 QString Dialect::blobType() const { return isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
 QString Dialect::beginWrite() const { return isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"); }
+QString Dialect::tempTable(const QString& name) const {
+    return (isPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + name;
+}
 QString Dialect::fill(QString ddl) const {
     ddl.replace(QLatin1String("{IDENTITY}"), identityColumn());
     ddl.replace(QLatin1String("{BLOB}"), blobType());

@@ -173,7 +173,7 @@ void CheckHubWrite(Db& db, const QString& officeCode, HubWrite kind) {
                          || db.exists(QStringLiteral("SELECT 1 FROM 设置管理处 WHERE GYD_DH = ? AND 对应部门代号 = ?"),
                                       {officeCode, gDeptCode});
     if (!mayKeep) throw PropertyRightsError();
-    if (kind == HubWrite::Structure) CheckPropertyEditable(db, officeCode);
+    if (kind != HubWrite::Change) CheckPropertyEditable(db, officeCode);
 }
 
 void DeleteHubBuilding(Db& db, qint64 lId) {
@@ -217,14 +217,14 @@ void TotalBuildingAreas(Db& db, qint64 lId) {
     Transaction t(db);
     std::optional<QString> office = OfficeOfBuilding(db, lId);
     if (!office) throw ConcurrencyError(kBuildingDeletedText);
-    CheckHubWrite(db, *office, HubWrite::Change);
+    CheckHubWrite(db, *office, HubWrite::Areas);
     db.exec(AreaTotalsSql(QStringLiteral("L_ID = ?")), {lId});
     t.commit();
 }
 
 void TotalOfficeAreas(Db& db, const QString& officeCode) {
     Transaction t(db);
-    CheckHubWrite(db, officeCode, HubWrite::Change);
+    CheckHubWrite(db, officeCode, HubWrite::Areas);
     db.exec(AreaTotalsSql(QStringLiteral("管理处 = ?")), {officeCode});
     t.commit();
 }

@@ -50,14 +50,16 @@ QString DetailLinesText(const QList<DetailLine>& lines);
 
 // Writes of the hub and its windows. Every one checks, in its own transaction, that the
 // user may keep the office's register (his department's office, or every office with the
-// right to all offices; the super-user any) and, for adding, copying and deleting, that
-// the office is not locked for editing.
+// right to all offices; the super-user any) and, for adding, copying, deleting and area
+// totals, that the office is not locked for editing.
 inline const QString kHubNoRightText = QStringLiteral("您没有该管理处房产数据的维护权限，未保存！");
 class PropertyRightsError : public PropertyInputError {
 public:
     PropertyRightsError() : PropertyInputError(kHubNoRightText) {}
 };
-enum class HubWrite { Change, Structure };
+// Change: the user's right alone; Structure (rooms and buildings added, copied or deleted) and
+// Areas (building areas rewritten): the edit lock as well.
+enum class HubWrite { Change, Structure, Areas };
 void CheckHubWrite(Db& db, const QString& officeCode, HubWrite kind);
 
 inline const QString kRoomsLeftText = QStringLiteral("室数据未删除,不能删除楼数据");
@@ -74,7 +76,8 @@ std::optional<QString> RoomDeleteRefusal(Db& db, qint64 sId, const QString& addr
 void DeleteHubRoom(Db& db, qint64 sId, bool withLinked, const QString& address, const QString& roomText);
 
 // Area totals: a building's 建筑面积, L_Symj and L_车位面积 become the sums of its rooms'
-// 建筑面积, S_symj and 车位面积 (Null counts 0; no rooms gives 0). One statement each.
+// 建筑面积, S_symj and 车位面积 (Null counts 0; no rooms gives 0). One statement each; refused
+// in a locked office (PropertyLockedError).
 void TotalBuildingAreas(Db& db, qint64 lId);
 void TotalOfficeAreas(Db& db, const QString& officeCode);
 

@@ -2,11 +2,7 @@
 #include "common/db.h"
 #include "common/session.h"
 #include "common/values.h"
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 namespace {
 QString RenovationDay(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
@@ -15,32 +11,6 @@ QString RenovationDay(QDate d) { return d.toString(QStringLiteral("yyyy-MM-dd"))
 QString RenovationDateText(const QVariant& v) {
     const QString d = ReadStoredDateText(v);
     return d.isEmpty() ? TextOf(v) : d;
-}
-
-QString AttachmentSizeText(qint64 bytes) { return QStringLiteral("%1MB").arg(double(bytes) / (1024 * 1024), 0, 'f', 1); }
-
-// The bytes of a file to attach, or a refusal naming it.
-QByteArray ReadAttachmentFile(const QString& path, QString* refusal) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *refusal = QStringLiteral("无法读取附件“%1”：%2").arg(QDir::toNativeSeparators(path), f.errorString());
-        return {};
-    }
-    if (f.size() > kAttachmentLimitBytes) {
-        *refusal = QStringLiteral("附件“%1”有%2，超过了%3的上限，请压缩或拆分后再添加。")
-                       .arg(AttachmentFileName(path), AttachmentSizeText(f.size()), AttachmentSizeText(kAttachmentLimitBytes));
-        return {};
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) *refusal = QStringLiteral("无法读取附件“%1”：%2").arg(path, f.errorString());
-    return bytes;
-}
-
-const QStringList& OpenableSuffixes() {
-    static const QStringList list = {
-        "pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "odt", "ods", "odp", "rtf", "txt", "csv", "wps", "et",
-        "jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff", "webp", "dwg", "dxf"};
-    return list;
 }
 }
 
@@ -90,24 +60,6 @@ QList<StoredAttachment> RenovationAttachments(Db& db, qint64 renovationId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 文件名 FROM 装修附件情况 WHERE 装修ID = ? ORDER BY ID"), {renovationId});
     while (q.next()) out << StoredAttachment{q.value(0).toLongLong(), TextOf(q.value(1))};
     return out;
-}
-
-QString AttachmentFileName(const QString& path) {
-    const int cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
-    return path.mid(cut + 1);
-}
-
-QString CheckNewAttachment(const QString& path, const QStringList& listedNames) {
-    const QString name = AttachmentFileName(path);
-    for (const QString& listed : listedNames)
-        if (AttachmentFileName(listed) == name)
-            return QDir::toNativeSeparators(path) + QStringLiteral("资料已经添加。如果是不同的资料，请改变文件名称");
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) return QStringLiteral("无法读取附件“%1”，请检查文件是否存在。").arg(QDir::toNativeSeparators(path));
-    if (info.size() > kAttachmentLimitBytes)
-        return QStringLiteral("附件“%1”有%2，超过了%3的上限，请压缩或拆分后再添加。")
-            .arg(name, AttachmentSizeText(info.size()), AttachmentSizeText(kAttachmentLimitBytes));
-    return {};
 }
 
 RegistrationSaved SaveRegistration(Db& db, qint64 householdId, qint64 id, const RegistrationInput& in,
@@ -164,48 +116,6 @@ RegistrationSaved SaveRegistration(Db& db, qint64 householdId, qint64 id, const 
 
 void DeleteRenovationAttachment(Db& db, qint64 attachmentId) {
     db.exec(QStringLiteral("DELETE FROM 装修附件情况 WHERE ID = ?"), {attachmentId});
-}
-
-bool IsOpenableAttachment(const QString& fileName) {
-    return OpenableSuffixes().contains(QFileInfo(fileName).suffix().toLower());
-}
-
-QString WriteAttachmentCopy(Db& db, qint64 attachmentId, QString* error) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 文件名 FROM 装修附件情况 WHERE ID = ?"), {attachmentId});
-    if (!q.next()) {
-        *error = QStringLiteral("该附件已被删除。");
-        return {};
-    }
-    QString name = SafeFileName(TextOf(q.value(0)));
-    if (!IsOpenableAttachment(name)) {
-        *error = QStringLiteral("只能打开文档和图片类的附件（%1），附件“%2”不能直接打开。")
-                     .arg(OpenableSuffixes().join(QStringLiteral("、")), TextOf(q.value(0)));
-        return {};
-    }
-    QByteArray bytes;
-    if (!ReadBlob(db, {QStringLiteral("装修附件情况"), QStringLiteral("内容"), QStringLiteral("ID"), attachmentId}, bytes)) {
-        *error = QStringLiteral("附件“%1”没有内容（添加时是空文件）。").arg(name);
-        return {};
-    }
-    const QString root = QDir(ProgramFolder()).filePath(QStringLiteral("Temp"));
-    QDir().mkpath(root);
-    // A folder of its own (readable by the user alone), kept so that the program opening the
-    // copy finds it.
-    QTemporaryDir folder(QDir(root).filePath(QStringLiteral("att-XXXXXX")));
-    if (!folder.isValid()) {
-        *error = QStringLiteral("无法在%1建立临时文件夹：%2").arg(QDir::toNativeSeparators(root), folder.errorString());
-        return {};
-    }
-    folder.setAutoRemove(false);
-    const QString path = folder.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("无法写入附件的临时文件：") + f.errorString();
-        return {};
-    }
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return path;
 }
 
 bool HasUnsettledFees(Db& db, qint64 renovationId) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "services/attachment_files.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -39,13 +40,6 @@ struct StoredAttachment {
 };
 QList<StoredAttachment> RenovationAttachments(Db& db, qint64 renovationId);
 
-// The largest file an attachment may be.
-inline constexpr qint64 kAttachmentLimitBytes = 20 * 1024 * 1024;
-// Why a chosen file cannot be added (a listed attachment of the same name, a file that cannot
-// be read, one past the limit); empty when it may be added.
-QString CheckNewAttachment(const QString& path, const QStringList& listedNames);
-// The file name of a path (the text after its last "\" or "/").
-QString AttachmentFileName(const QString& path);
 
 struct RegistrationSaved {
     qint64 id = 0;
@@ -64,12 +58,6 @@ RegistrationSaved SaveRegistration(Db& db, qint64 householdId, qint64 id, const 
 // Deletes a stored attachment.
 void DeleteRenovationAttachment(Db& db, qint64 attachmentId);
 
-// Whether an attachment may be opened: documents and pictures only.
-bool IsOpenableAttachment(const QString& fileName);
-// Writes a stored attachment to a private copy (a folder of its own under the program's
-// Temp folder, readable by the user alone, no execute bit) under its cleaned name, and
-// returns the copy's path; empty with `error` set when it cannot.
-QString WriteAttachmentCopy(Db& db, qint64 attachmentId, QString* error);
 
 // Whether the registration has fee rows not yet settled (处理结束 0).
 bool HasUnsettledFees(Db& db, qint64 renovationId);

@@ -281,18 +281,7 @@ void frm装修登记::ListView1_DblClick(QListWidgetItem* item) {
         OpenWithRegisteredProgram(item->text());
         return;
     }
-    QString error;
-    QString path;
-    try {
-        path = WriteAttachmentCopy(db_, key.mid(1).toLongLong(), &error);
-    } catch (const DbError& e) {
-        error = e.text();
-    }
-    if (path.isEmpty()) {
-        MsgBox(error, kAppTitle);
-        return;
-    }
-    OpenWithRegisteredProgram(path);
+    OpenStoredFile(db_, RenovationFileRef(key.mid(1).toLongLong()));
 }
 
 void frm装修登记::Command3_Click() {
@@ -309,10 +298,7 @@ void frm装修登记::Command3_Click() {
 }
 
 void frm装修登记::Command16_Click() {
-    if (!HasScreen(kViolationForm)) {
-        MsgBox(QStringLiteral("装修违章处理界面尚未提供，暂时不能登记违章。"), kAppTitle, MsgIcon::Information);
-        return;
-    }
+    // Without a registration the violations of the household are listed.
     RunScreen(kViolationForm, ScreenRequest{.role = kRenovationForm, .caller = this,
                                             .request = RenovationViolationRequest{renovationId_, request_.householdId}});
     BringScreenToFront(this);

@@ -209,11 +209,6 @@ void frm装修登记::Command6_Click() {
 }
 
 void frm装修登记::Command15_Click() {
-    if (!HasScreen(kRefundVoucherPrintForm)) {
-        MsgBox(QStringLiteral("退款凭证打印界面尚未提供，暂时不能打印。退款凭证已保存，凭证编号：") + Label1_19->text(), kAppTitle,
-               MsgIcon::Information);
-        return;
-    }
     RefundVoucherPrintRequest req;
     req.payee = Text5->text();
     req.date = DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd"));

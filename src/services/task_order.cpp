@@ -3,8 +3,6 @@
 #include "common/notice_painter.h"
 #include "common/values.h"
 #include "services/desk_time.h"
-#include <QPainter>
-#include <QPrinter>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -13,9 +11,7 @@ constexpr double kTwipsPerMm = 1440.0 / 25.4;
 constexpr double kLineMargin = 90;  // added to every measured width
 const QString kSong = QStringLiteral("宋体");
 
-double TwipsWidth(const QString& font, double size, const QString& text, bool bold = false) {
-    return NoticeTextWidthMm(font, size, text, bold) * kTwipsPerMm;
-}
+double TwipsWidth(const QString& font, double size, const QString& text) { return SheetTextWidth(font, size, text); }
 
 // The fixed texts of the sheet: a caption of the task order (宋体 10.5, bold where asked) over
 // its English caption in the page's font, or a plain text.
@@ -120,18 +116,10 @@ const double kCopyRules[] = {13530, 13980, 14430};
 
 void AddText(TaskOrderSheet& s, const QString& text, double left, double top, double width = 0, const QString& font = {},
              double size = 0, bool bold = false, bool centred = false, bool value = false, bool italic = false) {
-    SheetText t;
-    t.text = text;
-    t.left = left;
-    t.top = top;
+    SheetText& t = AddSheetText(s, text, left, top, font, size, bold, value);
     t.width = width;
-    t.font = font;
-    t.size = size;
-    t.bold = bold;
     t.centred = centred;
-    t.value = value;
     t.italic = italic;
-    s.texts.push_back(t);
 }
 
 void AddValue(TaskOrderSheet& s, const QString& text, double left, double top, double width, const QString& font = {},
@@ -237,38 +225,6 @@ QString FillLayoutPart(const QString& part, const TaskOrderValues& v) {
     return out;
 }
 
-QString TaskOrderSheet::text() const {
-    QStringList out;
-    for (const SheetText& t : texts)
-        if (!t.text.isEmpty()) out << t.text;
-    return out.join(u'\n');
-}
-
-QStringList CutIntoLines(const QString& text, double width, const QString& font, double size, int maxLines) {
-    QStringList lines;
-    QString current;
-    int i = 0;
-    for (; i < text.size(); ++i) {
-        const QString next = current + text[i];
-        if (!current.isEmpty() && TwipsWidth(font, size, next) + kLineMargin > width) {
-            lines << current;
-            current = text[i];
-            if (lines.size() == maxLines) break;
-        } else {
-            current = next;
-        }
-    }
-    if (lines.size() < maxLines) {
-        if (!current.isEmpty()) lines << current;
-    } else if (i < text.size()) {
-        // More than the lines hold: the last line says so.
-        QString& last = lines.last();
-        last.chop(1);
-        last += QStringLiteral("…");
-    }
-    return lines;
-}
-
 TaskOrderSheet BuildTaskOrderSheet(const TaskOrderValues& v) {
     TaskOrderSheet s;
     AddFixed(s);
@@ -349,33 +305,4 @@ TaskOrderSheet BuildLayoutSheet(const ServiceDeskPrintLayout& layout, const Task
         y += lineHeight / 2;
     }
     return s;
-}
-
-void DrawTaskOrderSheet(QPainter& p, const TaskOrderSheet& sheet, bool screen) {
-    const double scale = p.device()->logicalDpiX() / 1440.0;
-    auto dev = [scale](double twips) { return twips * scale; };
-    p.save();
-    p.setPen(QPen(Qt::black, 0));
-    for (const QLineF& l : sheet.rules) p.drawLine(QPointF(dev(l.x1()), dev(l.y1())), QPointF(dev(l.x2()), dev(l.y2())));
-    for (const SheetText& t : sheet.texts) {
-        if (t.text.isEmpty()) continue;
-        const QString family = t.font.isEmpty() ? sheet.font : t.font;
-        const double size = t.size > 0 ? t.size : sheet.size;
-        QFont f = NoticeFont(family, size, t.bold);
-        f.setItalic(t.italic);
-        p.setFont(f);
-        p.setPen(screen && t.value ? QColor(0, 0, 255) : QColor(Qt::black));
-        double left = t.left;
-        if (t.centred && t.width > 0) left += (t.width - TwipsWidth(family, size, t.text, t.bold)) / 2;
-        const QFontMetricsF fm(f, p.device());
-        p.drawText(QPointF(dev(left), dev(t.top) + fm.ascent()), t.text);
-    }
-    p.restore();
-}
-
-bool PrintTaskOrderSheet(QPrinter& printer, const TaskOrderSheet& sheet) {
-    QPainter p;
-    if (!p.begin(&printer)) return false;
-    DrawTaskOrderSheet(p, sheet, false);
-    return p.end();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <QLineF>
+#include "services/form_sheet.h"
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -45,39 +45,18 @@ struct TaskOrderRequest {
     std::optional<ServiceDeskPrintLayout> layout;
 };
 
-// One text of the sheet. Value places show blue on screen and print in the printer's colour.
-struct SheetText {
-    QString text;
-    double left = 0, top = 0, width = 0;  // twips
-    QString font;                          // empty: the page's font
-    double size = 0;                       // 0: the page's size
-    bool bold = false, italic = false, centred = false, value = false;
-};
-
-struct TaskOrderSheet {
-    double width = 11925, height = 17008;
-    QString font = QStringLiteral("宋体");
-    double size = 9;
-    std::vector<SheetText> texts;  // printed in order
-    std::vector<QLineF> rules;
-    // The request text as laid out: the task order's four lines and the copy's two, and the
-    // copy's font size.
+// The task order's sheet, with the request text as laid out: the task order's four lines and
+// the copy's two, and the copy's font size.
+struct TaskOrderSheet : FormSheet {
+    TaskOrderSheet() {
+        width = 11925;
+        height = 17008;
+    }
     QStringList orderLines, copyLines;
     double copySize = 9;
-    QString text() const;          // every text, one a line (for tests and searching)
 };
 
 // The built-in sheet, filled.
 TaskOrderSheet BuildTaskOrderSheet(const TaskOrderValues& v);
 // A sheet of the department's layout: its parts one after another, filled.
 TaskOrderSheet BuildLayoutSheet(const ServiceDeskPrintLayout& layout, const TaskOrderValues& v);
-
-// Cuts `text` into lines of at most `width` twips (with a margin of 90) in that font, at most
-// `maxLines`; a text that needs more ends its last line with "…".
-QStringList CutIntoLines(const QString& text, double width, const QString& font, double size, int maxLines);
-
-// Draws the sheet with its top-left corner at the painter's origin, in twips scaled to the
-// device; `screen` shows the value places blue.
-void DrawTaskOrderSheet(QPainter& p, const TaskOrderSheet& sheet, bool screen);
-// Prints the sheet on one page of the printer; false when the printer could not print.
-bool PrintTaskOrderSheet(QPrinter& printer, const TaskOrderSheet& sheet);

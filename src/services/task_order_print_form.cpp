@@ -1,30 +1,16 @@
 #include "services/task_order_print_form.h"
 #include "common/ui_services.h"
 #include <QAction>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TaskOrderSheetView::TaskOrderSheetView(QWidget* parent) : QWidget(parent) {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-    setSheet(TaskOrderSheet{});
-}
+TaskOrderSheetView::TaskOrderSheetView(QWidget* parent) : FormSheetView(parent) { setSheet(TaskOrderSheet{}); }
 
 void TaskOrderSheetView::setSheet(const TaskOrderSheet& sheet) {
     sheet_ = sheet;
-    setFixedSize(int(sheet.width * logicalDpiX() / 1440.0), int(sheet.height * logicalDpiY() / 1440.0));
-    update();
-}
-
-void TaskOrderSheetView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    DrawTaskOrderSheet(p, sheet_, true);
+    setFormSheet(sheet);
 }
 
 frm维修服务任务单打印::frm维修服务任务单打印(const TaskOrderRequest& request, QWidget* parent) : QWidget(parent) {
@@ -73,6 +59,6 @@ void frm维修服务任务单打印::Toolbar1_ButtonClick(const QString& key) {
     }
     // The printer (or a PDF file) is chosen each time; cancelling the choice prints nothing.
     if (!ChoosePrinter(printer_)) return;
-    if (!PrintTaskOrderSheet(printer_, Picture2->sheet()))
+    if (!PrintFormSheet(printer_, Picture2->sheet()))
         MsgBox(QStringLiteral("打印出错：打印机不能打印，请检查打印机后重试。"), kAppTitle, MsgIcon::Warning);
 }

@@ -9,15 +9,12 @@ class QScrollBar;
 class QToolBar;
 class QAction;
 
-// The sheet on screen: white, the page's size, drawn as it prints.
-class TaskOrderSheetView : public QWidget {
+// The task order on screen.
+class TaskOrderSheetView : public FormSheetView {
 public:
     explicit TaskOrderSheetView(QWidget* parent);
     void setSheet(const TaskOrderSheet& sheet);
     const TaskOrderSheet& sheet() const { return sheet_; }
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
 
 private:
     TaskOrderSheet sheet_;

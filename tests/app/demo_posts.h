@@ -1,6 +1,5 @@
 #pragma once
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,9 +15,6 @@ struct DemoPost {
 };
 const QList<DemoPost>& DemoPosts();
 void LogInAs(const DemoPost& p);
-
-// The posts that reach each menu entry of a built screen.
-const QMap<QString, QStringList>& EntryPosts();
 
 // Every menu entry whose screen is registered, with its top menu.
 struct BuiltEntry {

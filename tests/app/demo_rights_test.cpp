@@ -16,9 +16,84 @@
 #include <QTimer>
 
 // The demo posts reach the screens their clerks use: every menu entry of a built screen is
-// given to the posts EntryPosts lists, and to no other. A screen built later fails the first
-// test until its entry is given to a demo post (a GroupPrivilege row in the area's demo file)
-// and listed there.
+// given to the posts listed here, and to no other. A screen built later fails the first test
+// until its entry is given to a demo post (a GroupPrivilege row in the area's demo file)
+// and listed here.
+namespace {
+const QStringList kCashier = {"P01", "P04", "P05"};      // G01
+const QStringList kProperty = {"P02", "P04", "P05"};     // G02
+const QStringList kStatistics = {"P03", "P04"};          // G03
+
+// The posts that reach each menu entry of a built screen.
+const QMap<QString, QStringList>& EntryPosts() {
+    static const QMap<QString, QStringList> posts = {
+        // 收费处理
+        {"日常收费处理", kCashier},
+        {"大业主收款处理", kCashier},
+        {"银行扣缴", kCashier},
+        {"内部凭证更换税控发票", kCashier},
+        {"票据调换处理", kCashier},
+        {"收入凭证获取", kCashier},
+        {"应收账款结账", kCashier},
+        // 应收帐款处理: generation is both the cashier's and the property clerk's
+        {"应收帐款生成", {"P01", "P02", "P04", "P05"}},
+        {"付款通知书打印", kProperty},
+        {"催缴通知书打印", kProperty},
+        {"应收帐款调整", kProperty},
+        {"停车应收帐款调整", kProperty},
+        {"应收帐完整性核对", kProperty},
+        {"应收差额生成", kProperty},
+        {"日常收费标准调整签报", kProperty},
+        {"付费通知书格式设置", kProperty},
+        // 产业信息管理, 业户信息管理
+        {"房产信息", kProperty},
+        {"房屋性质变更", kProperty},
+        {"房产数据管理", {"P02"}},  // G05: the register's keeper
+        {"业户入住或信息修正处理", kProperty},
+        {"业户变更处理", kProperty},
+        {"业户分等收费标准", kProperty},
+        {"新进户收费处理", kProperty},
+        // 公租房信息管理
+        {"公租房租户信息管理", kProperty},
+        {"公租房配套设置", kProperty},
+        // 抄表数据管理
+        {"公寓电费分摊处理", kProperty},
+        {"商铺能耗分摊处理", kProperty},
+        {"小区公共能耗分摊处理", kProperty},
+        {"表具设置", kProperty},
+        {"住户对应表具设置", kProperty},
+        {"抄表数据输入", kProperty},
+        {"分时电表单价测算", kProperty},
+        {"总分表差额分摊处理", kProperty},
+        // 客户服务: the service desk for the managers' posts
+        {"服务受理", {"P02", "P03", "P04"}},
+        {"欠费短信提醒", kProperty},
+        // 系统设置
+        {"项目信息", kProperty},
+        {"业主委员会设置", kProperty},
+        {"进户一次性收费设置", kProperty},
+        {"分等收费标准设置", kProperty},
+        {"商铺能耗分摊设置", kProperty},
+        {"公寓电梯电费分摊段号设置", kProperty},
+        {"自定义票据格式设置", kProperty},
+        // 统计汇总
+        {"收费汇总", kStatistics},
+        {"日常收费项目收款日报表", kStatistics},
+        {"收款日报表", kStatistics},
+        {"收款汇总表", kStatistics},
+        {"开票数据统计", kStatistics},
+        {"进户收费汇总", kStatistics},
+        {"综合月报表B", kStatistics},
+        {"综合月报表C", kStatistics},
+        {"能耗环比分析图表", kStatistics},
+        {"能耗同比分析图表", kStatistics},
+        {"能耗分析统计图表", kStatistics},
+    };
+    return posts;
+}
+
+}  // namespace
+
 class DemoRights : public DbTest {
 protected:
     void SetUp() override {

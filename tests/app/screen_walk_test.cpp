@@ -59,6 +59,12 @@ QString ScreenName(QWidget* w) {
     return w->objectName() + (title.isEmpty() ? QString() : QStringLiteral(" 「") + title + QStringLiteral("」"));
 }
 
+// WALK_SHOTS=<folder> keeps a picture of each screen looked at.
+void WalkShot(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("WALK_SHOTS");
+    if (!folder.isEmpty()) w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
 }  // namespace
 
 class ScreenWalk : public DbTest {
@@ -86,14 +92,14 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
         window.show();
         QCoreApplication::processEvents();
         for (const BuiltEntry& e : BuiltEntries()) {
-            if (walked.contains(e.name) || !EntryPosts().value(e.name).contains(post)) continue;
+            if (walked.contains(e.name) || !window.isEntryEnabled(e.name)) continue;
             walked.insert(e.name);
             ui.clear();
             const QString where = e.name + QStringLiteral(" (") + post + u')';
             auto inspectModal = [&](QWidget* w) {
                 QCoreApplication::processEvents();
                 note(where + QStringLiteral(" → ") + ScreenName(w), ScreenFaults(w));
-                if (qEnvironmentVariableIsSet("WALK_SHOTS")) w->grab().save(QString::fromUtf8(qgetenv("WALK_SHOTS")) + u'/' + e.opens + QStringLiteral("-modal.png"));
+                WalkShot(w, e.opens + QStringLiteral("-modal"));
             };
             OpenClosingModals(
                 [&] {
@@ -103,9 +109,10 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                         QTest::qWait(50);
                         FillFromDemoEstate(w);
                         QTest::qWait(50);
-                        if (QPointer<QWidget> alive = FindOpenScreen(e.opens); alive && qEnvironmentVariableIsSet("WALK_SHOTS")) { QPixmap px = alive->grab(); if (auto* sub = qobject_cast<QMdiSubWindow*>(alive->parentWidget())) qDebug() << sub->geometry() << sub->windowState() << window.clientArea()->viewport()->size() << alive->minimumSize() << alive->minimumSizeHint();
- qDebug() << "shot" << e.opens << px.size() << alive->size() << alive->isVisible() << px.save(QString::fromUtf8(qgetenv("WALK_SHOTS")) + u'/' + e.opens + QStringLiteral(".png")); }
-                        if (QPointer<QWidget> alive = FindOpenScreen(e.opens)) note(where + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
+                        if (QPointer<QWidget> alive = FindOpenScreen(e.opens)) {
+                            note(where + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
+                            WalkShot(alive, e.opens);
+                        }
                     }
                 },
                 inspectModal);
@@ -137,7 +144,7 @@ TEST_F(ScreenWalk, EveryScreenOpenedByAnotherShowsItsWorkWhole) {
         auto inspect = [&](QWidget* w) {
             QCoreApplication::processEvents();
             for (const QString& f : ScreenFaults(w)) faults << name + QStringLiteral(" → ") + ScreenName(w) + QStringLiteral(": ") + f;
-            if (qEnvironmentVariableIsSet("WALK_SHOTS")) w->grab().save(QString::fromUtf8(qgetenv("WALK_SHOTS")) + u'/' + name + QStringLiteral("-other.png"));
+            WalkShot(w, name + QStringLiteral("-other"));
         };
         OpenClosingModals(
             [&] {

@@ -416,8 +416,15 @@ TEST_F(DbLayer, LostConnectionIsReopenedReadsRetriedAndSavesUndoneInWords) {
     db().exec("INSERT INTO 楼表 (管理处) VALUES ('01')");
     auto second = [this] { return openSecond(); };
 
-    // a read after the loss: reconnected and retried, the user sees nothing
+    // the loss is seen as such (on PostgreSQL: the server ended the session)
+    EXPECT_FALSE(db().connectionBroken());
     CutConnection(db(), second);
+    {
+        QSqlQuery probe(db().raw());
+        EXPECT_FALSE(probe.exec(QStringLiteral("SELECT 1")));
+    }
+    EXPECT_TRUE(db().connectionBroken());
+    // a read after the loss: reconnected and retried, the user sees nothing
     EXPECT_EQ(count("楼表"), 1);
     EXPECT_TRUE(ui.messages.isEmpty());
 

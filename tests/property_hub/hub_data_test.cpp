@@ -86,9 +86,11 @@ TEST_F(HubTest, WritesCheckTheEditLockAndTheUsersOffices) {
     EXPECT_EQ(RefusalOf<PropertyLockedError>([&] { DeleteHubBuilding(db(), own); }), kPropertyLockedText);
     const qint64 r = room(own, "101", 50);
     EXPECT_EQ(RefusalOf<PropertyLockedError>([&] { DeleteHubRoom(db(), r, true, "长江路1号", "101室"); }), kPropertyLockedText);
-    // Totals change no structure: a locked office keeps them.
-    TotalBuildingAreas(db(), own);
-    EXPECT_DOUBLE_EQ(cell("楼表", "建筑面积", "L_ID", own).toDouble(), 50);
+    // Totals rewrite the building areas that the lock keeps: refused, and nothing is written.
+    db().exec("UPDATE 楼表 SET 建筑面积 = 7 WHERE L_ID = ?", {own});
+    EXPECT_EQ(RefusalOf<PropertyLockedError>([&] { TotalBuildingAreas(db(), own); }), kPropertyLockedText);
+    EXPECT_EQ(RefusalOf<PropertyLockedError>([&] { TotalOfficeAreas(db(), "01"); }), kPropertyLockedText);
+    EXPECT_DOUBLE_EQ(cell("楼表", "建筑面积", "L_ID", own).toDouble(), 7);
     EXPECT_EQ(rowsOf("楼表", "L_ID IN (?, ?)", {own, other}), 2);
     // The right to all offices, and the super-user, keep every office.
     gAllOffices = true;

@@ -87,6 +87,12 @@ TEST_F(HubScreen, LockedOfficeHidesTheCommandsThatAddCopyOrDelete) {
     for (QPushButton* b : {hub->Command2, hub->Command3, hub->Command9, hub->Command6, hub->Command10, hub->Command5})
         EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
     for (QPushButton* b : {hub->Command1, hub->Command7, hub->Command8}) EXPECT_FALSE(b->isHidden());
+    // 总面积计算 stays, and is refused in words when it would rewrite the areas.
+    db().exec("UPDATE 楼表 SET 建筑面积 = 1");
+    ui.answers = {MsgResult::Yes};
+    hub->Command8_Click();
+    EXPECT_EQ(ui.lastText(), kPropertyLockedText);
+    EXPECT_EQ(count("楼表 WHERE 建筑面积 <> 1"), 0);
     lockOffice("01", false);
     chooseOffice("03");
     EXPECT_FALSE(hub->Command2->isHidden());

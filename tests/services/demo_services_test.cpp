@@ -3,6 +3,8 @@
 #include "common/schema.h"
 #include "services/renovation_form.h"
 #include "services/service_desk_form.h"
+#include "services/violation_form.h"
+#include <QComboBox>
 #include "support/db_fixture.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +15,7 @@ class DemoServices : public DbTest {};
 }
 
 // The demo estate holds a repair order and a complaint the desk of 东城 lists, and a renovation
-// in 西城 whose paid deposit the manager can refund.
+// in 西城 whose paid deposit the manager can refund, with an open violation.
 TEST_F(DemoServices, TheDemoOrderComplaintAndRenovationAreThere) {
     LoadDemoData(db());
     LoginAs("1002", "D01", "P02");
@@ -39,5 +41,11 @@ TEST_F(DemoServices, TheDemoOrderComplaintAndRenovationAreThere) {
     f.Command6_Click();  // 经理 holds the refund right: no approver is asked for
     EXPECT_EQ(f.Label1_19->text(), "TK-202600000001") << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(count("报销单表 WHERE 审批人 = '测试员' AND 报销单编号 = 'D00-00000001'"), 1);
+    // Its violation, open, with the kinds to choose from.
+    frm装修违章处理 violations(db(), RenovationViolationRequest{f.registrationId(), zh});
+    violations.show();
+    ASSERT_EQ(violations.MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(violations.MSFlexGrid1->textMatrix(1, 2), "夜间或休息日违规施工");
+    EXPECT_EQ(violations.Combo2->count(), 4);
     SetFixedClock({});
 }

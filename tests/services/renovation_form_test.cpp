@@ -4,7 +4,10 @@
 #include "receipts/layout_print_form.h"
 #include "receipts/layout_register.h"
 #include "renovation_fixture.h"
+#include "services/refund_voucher_print_form.h"
+#include "services/register.h"
 #include "services/renovation_form.h"
+#include "services/violation_form.h"
 #include "support/keys.h"
 #include "support/widgets.h"
 #include <QApplication>
@@ -157,8 +160,19 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     EXPECT_EQ(count("装修收款 WHERE 处理结束 = 1 AND 退款支付凭证编号 = 'TK-202400000001'"), 1);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 10), "OK");
     EXPECT_FALSE(f.Command6->isEnabled());
+    // The voucher is printed from its own window, which stays open for another copy.
+    RegisterServicesScreens();
+    OnNextModal([&](QWidget* w) {
+        auto* voucher = dynamic_cast<frm退款凭证打印*>(w);
+        ASSERT_TRUE(voucher);
+        voucher->Command1_Click();
+        EXPECT_TRUE(voucher->isVisible());
+    });
     f.Command15_Click();
-    EXPECT_TRUE(ui.lastText().contains("退款凭证打印界面尚未提供")) << ui.lastText().toStdString();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString voucher = PdfText(ui.printedPdfs.last());
+    for (const char* text : {"No.TK-202400000001", "退装修押金", "5000.00", "伍仟圆整", "张三", "2024-05-21", "制单："})
+        EXPECT_TRUE(voucher.contains(QString::fromUtf8(text))) << text << "\n" << voucher.toStdString();
     f.Command14_Click();
     f.Command10_Click();  // a refunded row opens for viewing
     EXPECT_FALSE(f.Command6->isEnabled());
@@ -166,8 +180,16 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     EXPECT_EQ(f.Label1_23->text(), "制单人：测试员");
     f.Command14_Click();
 
+    // The violations of this registration; none yet, so a new one is being entered.
+    OnNextModal([&](QWidget* w) {
+        auto* violations = dynamic_cast<frm装修违章处理*>(w);
+        ASSERT_TRUE(violations);
+        EXPECT_TRUE(violations->state().entering());
+        EXPECT_EQ(violations->Command4->text(), "取消新增违章记录");
+        violations->Command5_Click();
+    });
     f.Command16_Click();
-    EXPECT_TRUE(ui.lastText().contains("违章处理界面尚未提供"));
+    EXPECT_EQ(count("装修违章记录 WHERE 登记ID = ? AND ZH_ID = ?", {f.registrationId(), zhang_}), 1);
 
     // 装修结束 asks while a fee is not settled.
     ui.answers << MsgResult::No;

@@ -116,7 +116,7 @@ TEST_F(Renovation, AttachmentsAreComparedByNameReadWholeAndOpenedAsPrivateCopies
     ASSERT_EQ(listed.size(), 2);
 
     QString error;
-    const QString copy = WriteAttachmentCopy(db(), listed[0].id, &error);
+    const QString copy = WriteStoredFileCopy(db(), RenovationFileRef(listed[0].id), &error);
     ASSERT_FALSE(copy.isEmpty()) << error.toStdString();
     EXPECT_TRUE(copy.startsWith(QDir(tempPath("Temp")).absolutePath()));
     EXPECT_EQ(QFileInfo(copy).fileName(), "plan.doc");
@@ -125,10 +125,10 @@ TEST_F(Renovation, AttachmentsAreComparedByNameReadWholeAndOpenedAsPrivateCopies
     EXPECT_EQ(c.readAll(), "PLAN");
     EXPECT_EQ(QFileInfo(copy).permissions() & (QFile::ExeOwner | QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     // A script is never opened, and a stored name cannot leave the folder.
-    EXPECT_TRUE(WriteAttachmentCopy(db(), listed[1].id, &error).isEmpty());
+    EXPECT_TRUE(WriteStoredFileCopy(db(), RenovationFileRef(listed[1].id), &error).isEmpty());
     EXPECT_TRUE(error.contains("不能直接打开"));
     db().exec("UPDATE 装修附件情况 SET 文件名 = '../../escape.pdf' WHERE ID = ?", {listed[0].id});
-    const QString cleaned = WriteAttachmentCopy(db(), listed[0].id, &error);
+    const QString cleaned = WriteStoredFileCopy(db(), RenovationFileRef(listed[0].id), &error);
     EXPECT_EQ(QFileInfo(cleaned).fileName(), "escape.pdf");
     EXPECT_TRUE(cleaned.startsWith(QDir(tempPath("Temp")).absolutePath()));
 

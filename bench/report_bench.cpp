@@ -1,0 +1,349 @@
+// The statistics reports at company size (by default 20,000 households: 2.88 million
+// receivables, 200,000 receipts with 1.2 million lines, bench/company_generator.h), each beside
+// one bare query over the same rows, on SQLite and, when TENVARA_TEST_PG names a server
+// ("host:port:user"), on PostgreSQL in a scratch database. Each report runs in a process of
+// its own (the program starts itself with --step), so that the peak memory of its export is
+// its own.
+//
+// Per database it prints one line per report with both times, then "ratio <report> <run /
+// bare>" and "rss_mb <report> <peak of the run and its export>"; at the end "ratio <sqlite|pg>
+// <worst ratio>". A report of a later issue adds one function and one line of kReportSteps.
+//
+//   bench_reports [--households N] [--folder DIR] [--pg-database NAME]
+//
+// With --folder the SQLite company is kept in DIR/company.db, and with --pg-database the
+// PostgreSQL one in that database; later runs use them again.
+#include "common/db.h"
+#include "common/flex_grid.h"
+#include "common/grid_export.h"
+#include "common/schema.h"
+#include "common/session.h"
+#include "common/xlsx.h"
+#include "company_generator.h"
+#include "reports/charge_summary.h"
+#include "reports/collection_status.h"
+#include "reports/collection_summary.h"
+#include "reports/daily_collection.h"
+#include "reports/monthly_grid.h"
+#include "reports/monthly_run.h"
+#include "reports/report_frame.h"
+#include "reports/routine_items.h"
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+namespace {
+// ---- The company the reports are measured on ---------------------------------------------
+
+// Both offices (B1 of D01, B2 of D02); March 2024 holds one receipt of every household, the
+// first quarter of 2024 two months of collections.
+const QDate kMarchFrom(2024, 3, 1), kMarchTo(2024, 3, 31), kQuarterFrom(2024, 1, 1), kQuarterTo(2024, 3, 31);
+const QList<ReportCode> kBothOffices = {{QStringLiteral("B1"), QStringLiteral("测试管理处1")},
+                                        {QStringLiteral("B2"), QStringLiteral("测试管理处2")}};
+const ReportCode kOffice = kBothOffices.first();
+
+QStringList ReportBenchItems() {
+    QStringList out;
+    for (int i = 1; i <= 6; ++i) out << QStringLiteral("0%1").arg(i);
+    return out;
+}
+
+QList<qint64> ReportBenchBuildings(Db& db) {
+    QList<qint64> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ? ORDER BY L_ID"), {kOffice.code});
+    while (q.next()) out << q.value(0).toLongLong();
+    return out;
+}
+
+// Reads every value of every row, as a report's reading would.
+qint64 ReportBenchReadAll(QSqlQuery q) {
+    qint64 rows = 0;
+    const int cols = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c) (void)q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+
+// ---- The reports: each one's run (what the screen does: the run value's work and its
+// table) and the bare query over the same rows ----------------------------------------------
+
+using ReportTablePtr = std::shared_ptr<const ReportTable>;
+
+ReportTablePtr ChargeSummaryStep(Db& db) {
+    ChargeSummaryRun run;
+    run.offices = kBothOffices;
+    run.dates = {kQuarterFrom, kQuarterTo};
+    run.fromText = QStringLiteral("2024/01/01");
+    run.toText = QStringLiteral("2024/03/31");
+    run.comparisonYear = QStringLiteral("2024");
+    run.itemList = LoadCurrentItems(db);
+    run.natureList = LoadReportNatures(db);
+    return std::make_shared<const ReportTable>(ChargeSummaryTable(SummarizeCharges(db, run)));
+}
+qint64 ChargeSummaryBare(Db& db) {
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT l.管理处, w.ZJ_LX, w.FWXZ_DH, COUNT(*), SUM(w.ZJ_JE) FROM WYZJ w "
+                       "JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
+                       "WHERE l.管理处 IN ('B1', 'B2') AND w.ZJ_SKRQ >= '2024-01-01' AND w.ZJ_SKRQ < '2024-04-01' "
+                       "GROUP BY l.管理处, w.ZJ_LX, w.FWXZ_DH")));
+}
+
+CollectionSummaryRun ReportBenchSummaryRun() {
+    CollectionSummaryRun run;
+    run.offices = kBothOffices;
+    run.items = ReportFilter::Of(ReportBenchItems());
+    run.dates = {kMarchFrom, kMarchTo};
+    run.deptCode = QStringLiteral("D01");
+    return run;
+}
+ReportTablePtr CollectionSummaryStep(Db& db) {
+    return std::make_shared<const ReportTable>(CollectionSummaryTable(SummarizeCollections(db, ReportBenchSummaryRun())));
+}
+qint64 CollectionSummaryBare(Db& db) {
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT t.开票部门编号, l.收费项目代号, SUM(l.金额), SUM(l.金额 - COALESCE(l.税额, 0)) "
+                       "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 IN ('D01', 'D02') "
+                       "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' GROUP BY t.开票部门编号, l.收费项目代号")));
+}
+
+ReportTablePtr CollectionDetailStep(Db& db) {
+    return std::make_shared<const ReportTable>(
+        CollectionDetailTable(CollectionDetail(db, ReportBenchSummaryRun(), kOffice.code, QStringLiteral("01"))));
+}
+qint64 CollectionDetailBare(Db& db) {
+    return ReportBenchReadAll(db.execStreamed(
+        QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.收款日期, t.收款人, "
+                       "t.开票人, t.开票日期 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
+                       "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' AND l.收费项目代号 = '01'")));
+}
+
+ReportTablePtr DailyCollectionStep(Db& db) {
+    DailyCollectionRun run;
+    run.offices = {kOffice};
+    run.items = ReportFilter::Of(ReportBenchItems());
+    run.dates = {kMarchFrom, kMarchTo};
+    run.deptCode = QStringLiteral("D01");
+    return std::make_shared<const ReportTable>(DailyCollectionTable(ListDailyCollections(db, run)));
+}
+qint64 DailyCollectionBare(Db& db) {
+    return ReportBenchReadAll(db.execStreamed(
+        QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, t.地址, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, "
+                       "t.收款日期, t.收款人 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
+                       "AND (t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' "
+                       "OR t.开票日期 >= '2024-03-01' AND t.开票日期 < '2024-04-01')")));
+}
+
+ReportTablePtr RoutineItemsStep(Db& db) {
+    RoutineItemsRun run;
+    run.offices = {kOffice};
+    run.buildings = ReportBenchBuildings(db);
+    for (const QString& code : ReportBenchItems()) run.itemColumns << ReportCode{code, code};
+    run.items = ReportFilter::Of(ReportBenchItems());
+    run.dates = {kQuarterFrom, kQuarterTo};
+    return std::make_shared<const ReportTable>(RoutineItemsTable(SpreadCollections(db, run), run));
+}
+qint64 RoutineItemsBare(Db& db) {
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT w.ZH_ID, w.ZJ_CNY, w.ZJ_LX, SUM(w.ZJ_JE) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
+                       "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = 'B1' "
+                       "AND w.ZJ_SKRQ >= '2024-01-01' AND w.ZJ_SKRQ < '2024-04-01' GROUP BY w.ZH_ID, w.ZJ_CNY, w.ZJ_LX")));
+}
+
+ReportTablePtr CollectionStatusStep(Db& db) {
+    CollectionStatusRun run;
+    run.buildings = ReportBenchBuildings(db);
+    run.year = QStringLiteral("2024");
+    run.period = 2;
+    run.itemCode = QStringLiteral("01");
+    return std::make_shared<const ReportTable>(CollectionStatus(db, run).table);
+}
+qint64 CollectionStatusBare(Db& db) {
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT w.ZH_ID, w.ZJ_CNY, SUM(w.ZJ_JE), SUM(CASE WHEN w.ZJ_SKRQ IS NULL THEN 0 ELSE w.ZJ_JE END) "
+                       "FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+                       "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = 'B1' AND w.ZJ_LX = '01' "
+                       "AND w.ZJ_CNY >= '202401' AND w.ZJ_CNY <= '202412' GROUP BY w.ZH_ID, w.ZJ_CNY")));
+}
+
+// The comprehensive monthly report of December 2024, editions B and C: by office over both
+// offices, and by room over every room of B1. Its bare query: the same joins, lists and month
+// window (each date's month taken plainly), summed per group.
+const QString kMonthlyBenchMonth = QStringLiteral("202412");
+
+QStringList ReportBenchColumn(Db& db, const QString& sql) {
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+MonthlyInputs MonthlyBenchInputs(Db& db, MonthlyEditionKind edition, bool byRoom) {
+    MonthlyInputs in;
+    in.edition = edition;
+    in.month = kMonthlyBenchMonth;
+    in.grouping = byRoom ? MonthlyGrouping::Room : MonthlyGrouping::Office;
+    for (const ReportCode& o : byRoom ? QList<ReportCode>{kOffice} : kBothOffices) in.offices << o.code;
+    in.items = ReportBenchColumn(db, QStringLiteral("SELECT DH FROM SETUPSFXM ORDER BY 1"));
+    in.natures = ReportBenchColumn(db, QStringLiteral("SELECT DISTINCT 房屋性质 FROM 室表 WHERE 房屋性质 IS NOT NULL ORDER BY 1"));
+    if (byRoom) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT S.S_ID FROM 室表 S JOIN 楼表 L ON L.L_ID = S.L_ID WHERE L.管理处 = ?"),
+                              {kOffice.code});
+        while (q.next()) in.units << q.value(0).toLongLong();
+    }
+    return in;
+}
+
+ReportTablePtr MonthlyStep(Db& db, MonthlyEditionKind edition, bool byRoom) {
+    const MonthlyInputs in = MonthlyBenchInputs(db, edition, byRoom);
+    const MonthlyRun run = RunMonthlyReport(db, in);
+    if (!run.report) throw DbError(-1, run.problem ? run.problem->text : QStringLiteral("no report"));
+    return std::make_shared<const ReportTable>(
+        MonthlyReportTable(*run.report, MonthlyGroupingWordOf(in.scope, in.grouping)));
+}
+
+qint64 MonthlyBare(Db& db, bool byRoom) {
+    const MonthlyInputs in = MonthlyBenchInputs(db, MonthlyEditionKind::B, byRoom);
+    const QString month = QStringLiteral("(substr(%1,1,4) || substr(%1,6,2))");
+    const auto m = [&](const char* c) { return month.arg(QString::fromUtf8(c)); };
+    QVariantList p;
+    QString where = QStringLiteral("L.管理处 IN (%1)").arg(monthly_sql::Marks(in.offices.size()));
+    p += monthly_sql::Values(in.offices);
+    where += QStringLiteral(" AND W.ZJ_LX IN (%1) AND W.FWXZ_DH IN (%2)")
+                 .arg(monthly_sql::Marks(in.items.size()), monthly_sql::Marks(in.natures.size()));
+    p += monthly_sql::Values(in.items) + monthly_sql::Values(in.natures);
+    const QString y01 = kMonthlyBenchMonth.left(4) + QStringLiteral("01");
+    where += QStringLiteral(" AND (W.ZJ_CNY >= ? OR W.ZJ_SKRQ IS NULL OR %1 >= ? OR %2 >= ? OR %3 >= ? OR %4 BETWEEN ? AND ? "
+                            "OR (W.ZJ_JZRQ IS NOT NULL AND W.ZJ_TZRQ IS NOT NULL AND W.ZJ_TKRQ IS NULL))")
+                 .arg(m("W.ZJ_SKRQ"), m("W.ZJ_TZRQ"), m("W.ZJ_TKRQ"), m("W.ZJ_BDRQ"));
+    p << y01 << y01 << y01 << y01 << y01 << kMonthlyBenchMonth;
+    const QString key = byRoom ? QStringLiteral("S.S_ID") : QStringLiteral("L.管理处");
+    return ReportBenchReadAll(db.execStreamed(
+        QStringLiteral("SELECT %1, SUM(W.ZJ_JE), SUM(W.收入) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+                       "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE %2 GROUP BY %1")
+            .arg(key, where),
+        p));
+}
+
+struct ReportStep {
+    const char* name;
+    std::function<ReportTablePtr(Db&)> run;
+    std::function<qint64(Db&)> bare;
+};
+const ReportStep kReportSteps[] = {
+    {"charge_summary", ChargeSummaryStep, ChargeSummaryBare},
+    {"collection_summary", CollectionSummaryStep, CollectionSummaryBare},
+    {"collection_detail", CollectionDetailStep, CollectionDetailBare},
+    {"daily_collection", DailyCollectionStep, DailyCollectionBare},
+    {"routine_items", RoutineItemsStep, RoutineItemsBare},
+    {"collection_status", CollectionStatusStep, CollectionStatusBare},
+    {"monthly_b_office", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::B, false); }, [](Db& db) { return MonthlyBare(db, false); }},
+    {"monthly_c_office", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::C, false); }, [](Db& db) { return MonthlyBare(db, false); }},
+    {"monthly_b_room", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::B, true); }, [](Db& db) { return MonthlyBare(db, true); }},
+    {"monthly_c_room", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::C, true); }, [](Db& db) { return MonthlyBare(db, true); }},
+};
+
+// ---- Measuring, one report a process -------------------------------------------------------
+
+// A child: runs one report (its work up to its table) and its bare query, shows the table in a
+// grid and exports the grid; prints "step <run ms> <bare ms> <peak rss kb> <note>".
+int ReportBenchChild(const QString& name, const QString& database, const QString& folder) {
+    const ReportStep* step = nullptr;
+    for (const ReportStep& s : kReportSteps)
+        if (name == QLatin1String(s.name)) step = &s;
+    if (!step) return 2;
+    try {
+        std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
+        const qint64 bareRows = step->bare(*db);  // warms the cache
+        // The run is the report's work up to its table, as the runner hands it to the window;
+        // showing the table in the grid is timed apart.
+        ReportTablePtr table = step->run(*db);
+        const double runMs = BenchBestMs(3, [&] { table = step->run(*db); });
+        const double bareMs = BenchBestMs(3, [&] { step->bare(*db); });
+        FlexGrid grid;
+        grid.setFixedRows(1);
+        const double showMs = BenchBestMs(1, [&] { ShowReportTable(grid, table); });
+        QList<int> columns;
+        for (int c = 0; c < grid.cols(); ++c) columns << c;
+        const QString path = folder + QStringLiteral("/%1.xlsx").arg(name);
+        const double exportMs = BenchBestMs(1, [&] {
+            WriteWorkbook(path, {BuildGridExportSheet(grid, columns, QStringLiteral("report"), QStringLiteral("report"),
+                                                      QString(), QDate(2024, 4, 1))});
+        });
+        std::printf("step %.3f %.3f %ld %lld rows, %lld read bare; shown in %.0f ms; export %.0f ms, %.1f MB\n", runMs,
+                    bareMs, BenchPeakRssKb(), static_cast<long long>(table->rows.size()),
+                    static_cast<long long>(bareRows), showMs, exportMs, QFile(path).size() / 1048576.0);
+        QFile::remove(path);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(name), e.what());
+        return 1;
+    }
+    return 0;
+}
+
+// Generates the company (unless kept from an earlier run) and runs every report on it;
+// returns the worst ratio.
+double ReportBenchOnDatabase(const QString& label, const QString& database, const QString& folder, int households,
+                             bool reuse) {
+    if (!reuse) {
+        std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
+        EnsureSchema(*db);
+        QElapsedTimer clock;
+        clock.start();
+        GenerateCompany(*db, households);
+        std::printf("%s: company of %d households written in %.1f s\n", qPrintable(label), households,
+                    clock.elapsed() / 1000.0);
+    }
+    std::printf("%s:\n", qPrintable(label));
+    double worst = 0;
+    for (const ReportStep& s : kReportSteps) {
+        const CompanyStepResult r = SpawnCompanyStep(QString::fromLatin1(s.name), database, folder);
+        if (!r.ok) {
+            std::printf("  %s FAILED\n", s.name);
+            worst = 1e9;
+            continue;
+        }
+        const double ratio = r.bareMs > 0 ? r.screenMs / r.bareMs : 0;
+        worst = std::max(worst, ratio);
+        std::printf("  %s: run %.1f ms, bare %.1f ms (%s)\n", s.name, r.screenMs, r.bareMs, qPrintable(r.note));
+        std::printf("ratio %s %.2f\n", s.name, ratio);
+        std::printf("rss_mb %s %ld\n", s.name, r.peakKb / 1024);
+    }
+    return worst;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const CompanyBenchArgs args = ParseCompanyBenchArgs(app.arguments());
+    gAllOffices = true;
+    if (!args.step.isEmpty()) return ReportBenchChild(args.step, args.database, args.folder);
+    if (args.households < 200) {
+        std::fprintf(stderr, "usage: %s [--households N], N at least 200\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir temporary;
+    const QString folder = args.folder.isEmpty() ? temporary.path() : QDir(args.folder).absolutePath();
+    QDir().mkpath(folder);
+    QStringList lines;
+    try {
+        RunCompanyBench(args, folder, QStringLiteral("tv_reports"), [&](const QString& label, const QString& database, bool reuse) {
+            const double worst = ReportBenchOnDatabase(label, database, folder, args.households, reuse);
+            lines << QStringLiteral("ratio %1 %2").arg(label).arg(worst, 0, 'f', 2);
+        });
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    for (const QString& l : lines) std::printf("%s\n", qPrintable(l));
+    return 0;
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <algorithm>
+#include <vector>
+
+class Db;
+struct ReportFilter;
+struct ReportRun;
+enum class CountingOption;
+
+// Pieces the collection reports share when they read receipts and receivables.
+
+// Which receipts count for an office under a counting option.
+struct ReceiptScope {
+    bool any = true;             // false: no receipt can count (no office of the department)
+    QString dept;                // 开票部门编号 of the receipts that count
+    QString office;              // set: only receipts that name this office (按管理项目统计)
+    bool withoutOffice = false;  // only receipts that name no office (按部门统计)
+    QStringList notOffices;      // receipts that name one of these offices go elsewhere
+    QString exchangeDept;        // the office's department, whose exchanges are left out
+
+    // The scope's condition on the receipt alias, values bound.
+    QString sql(const QString& receipt, QVariantList& params) const;
+};
+// 不分部门统计: every receipt of the office's department; 按部门统计: the receipts of the user's
+// department that name no office (none when no office belongs to that department);
+// 按管理项目统计: the receipts of the office's department that name the office.
+ReceiptScope ReceiptScopeOf(Db& db, CountingOption option, const QString& office, const QString& userDept);
+// The department that looks after the office; empty when none.
+QString OfficeDepartment(Db& db, const QString& office);
+// The scopes of several offices chosen together: each receipt counts under one of them.
+// 不分部门统计: a receipt goes to the office it names when that office is chosen, otherwise
+// to the first chosen office of its department; 按部门统计: the user's department's
+// receipts without office go to the first chosen office of that department (or the first
+// chosen office when none is of it); 按管理项目统计: to the office they name.
+QList<ReceiptScope> ReceiptScopesOf(Db& db, CountingOption option, const QStringList& offices, const QString& userDept);
+
+// "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE …": the lines of the scope's
+// receipts that stand (not refunded, not voided, not an exchange issue) of the items.
+QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, QVariantList& params);
+
+// The payments without receipt of an office in the run's days, items, methods and cashier,
+// one row per payer, item, day and cashier, by every payer road. Columns: 0 payer, 1 the
+// payer's address, 2 item code, 3 day, 4 cashier, 5 first and 6 last charge month,
+// 7 amount, 8 income, 9 tax (amount less income over the rows with an income; Null when none),
+// 10 the road (report_states::PayerRoad::Kind); named payer, address, code, day, cashier,
+// first_month, last_month, amount, income, tax, road.
+QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, QVariantList& params);
+
+// The names of the charge items by code (the current item's where a code has several rows).
+QHash<QString, QString> ItemNames(Db& db);
+
+// Orders listed rows by receipt book, receipt number and payer as text (rows without book,
+// the payments without receipt, first), a receipt's lines in the order they were written.
+template <class Row>
+void SortByReceipt(std::vector<Row>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (int c = a.book.compare(b.book)) return c < 0;
+        if (int c = a.number.compare(b.number)) return c < 0;
+        if (int c = a.payer.compare(b.payer)) return c < 0;
+        return a.order < b.order;
+    });
+}
+
+// Texts that repeat from row to row (items, clerks, days, receipts of several lines) kept as
+// one shared copy.
+class ReportTexts {
+public:
+    QString shared(QString text) {
+        if (text.isEmpty()) return {};
+        if (last_ == text) return last_;
+        if (auto it = seen_.constFind(text); it != seen_.cend()) return last_ = *it;
+        if (seen_.size() < 8192) seen_.insert(text);
+        return last_ = text;
+    }
+
+private:
+    QString last_;
+    QSet<QString> seen_;
+};

@@ -1,0 +1,247 @@
+#include "collection_fixture.h"
+#include "common/clock.h"
+#include "common/flex_grid.h"
+#include "common/register.h"
+#include "common/screens.h"
+#include "common/session.h"
+#include "common/values.h"
+#include "reports/charge_summary.h"
+#include "reports/charge_summary_form.h"
+#include "reports/register.h"
+#include "support/builders.h"
+#include "support/keys.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+
+// The rules of one receivable row, without a database.
+TEST(ChargeSummaryRules, CollectionsRefundsAndOpeningBalancesByChargeYear) {
+    struct Case {
+        ChargeMovement movement;
+        QString month, year;
+        qint64 documents;
+        QString oldArrears, newCharges;
+    };
+    const Case cases[] = {
+        {ChargeMovement::Collection, "202312", "2024", 1, "100.00", "0.00"},
+        {ChargeMovement::Collection, "202401", "2024", 1, "0.00", "100.00"},
+        {ChargeMovement::Collection, "202312", "2023", 1, "0.00", "100.00"},  // a range from 2023/12/20
+        {ChargeMovement::Collection, "202506", "2024", 1, "0.00", "100.00"},  // paid in advance
+        {ChargeMovement::Refund, "202401", "2024", 0, "0.00", "-100.00"},     // a refund is no document
+        {ChargeMovement::Refund, "202311", "2024", 0, "-100.00", "0.00"},
+        {ChargeMovement::OpeningCollection, "", "2024", 1, "100.00", "0.00"},
+    };
+    for (const Case& c : cases) {
+        const ChargeFigures f = ChargeRule(c.movement, c.month, c.year, Money::Yuan(100));
+        EXPECT_EQ(f.documents, c.documents) << c.month.toStdString();
+        EXPECT_EQ(f.oldArrears.toString(2), c.oldArrears) << c.month.toStdString();
+        EXPECT_EQ(f.newCharges.toString(2), c.newCharges) << c.month.toStdString();
+    }
+}
+
+namespace {
+class ChargeSummaryTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        LoginAs("1001", "D01");
+        BuildCollectionEstate(db());
+    }
+    ChargeSummaryRun january(const QString& from = "2024/01/01") {
+        ChargeSummaryRun run;
+        run.offices = {{"01", "东城管理处"}, {"02", "北城管理处"}};
+        run.fromText = from;
+        run.toText = "2024/01/31";
+        run.dates = {ParseDate(from), QDate(2024, 1, 31)};
+        run.comparisonYear = from.left(4);
+        run.itemList = LoadCurrentItems(db());
+        run.natureList = LoadReportNatures(db());
+        run.deptCode = "D01";
+        return run;
+    }
+    static QList<QStringList> rowsOf(const ReportTable& t) {
+        QList<QStringList> out;
+        for (const QStringList& r : t.rows) out << r;
+        return out;
+    }
+};
+}  // namespace
+
+// The office blocks worked out by hand: 收旧欠 and 收新租 by charge year, a refund taken off
+// without a document, an ended item and a parking fee without nature in rows of their own,
+// and the opening balance of office 02.
+TEST_F(ChargeSummaryTest, OfficeBlocksWithHandWorkedFigures) {
+    const std::vector<ChargeSummaryBlock> blocks = SummarizeCharges(db(), january());
+    const QList<QStringList> expected = {
+        {"1", "东城管理处", "物业费", "01 住宅", "4", "0.00", "400.00", "400.00"},
+        {"1", "东城管理处", "物业费", "02 商铺", "2", "120.00", "80.00", "200.00"},
+        {"1", "东城管理处", "小计", "", "6", "120.00", "480.00", "600.00"},
+        {"1", "东城管理处", "水费", "01 住宅", "1", "-40.00", "50.00", "10.00"},
+        {"1", "东城管理处", "小计", "", "1", "-40.00", "50.00", "10.00"},
+        {"1", "东城管理处", "停车费", "其他", "1", "0.00", "150.00", "150.00"},
+        {"1", "东城管理处", "小计", "", "1", "0.00", "150.00", "150.00"},
+        {"1", "东城管理处", "旧项目", "01 住宅", "1", "0.00", "25.00", "25.00"},
+        {"1", "东城管理处", "小计", "", "1", "0.00", "25.00", "25.00"},
+        {"1", "东城管理处", "合计：", "", "9", "80.00", "705.00", "785.00"},
+        {"2", "北城管理处", "物业费", "01 住宅", "1", "60.00", "0.00", "60.00"},
+        {"2", "北城管理处", "小计", "", "1", "60.00", "0.00", "60.00"},
+        {"2", "北城管理处", "合计：", "", "1", "60.00", "0.00", "60.00"},
+        {"", "", "总计：", "", "10", "140.00", "705.00", "845.00"},
+    };
+    const ReportTable t = ChargeSummaryTable(blocks);
+    EXPECT_EQ(rowsOf(t), expected);
+    EXPECT_EQ(t.marks.value(0).back, QColor(162, 251, 192));
+}
+
+TEST_F(ChargeSummaryTest, ChoicesNarrowTheStatistic) {
+    struct Case {
+        const char* name;
+        std::function<void(ChargeSummaryRun&)> change;
+        QString total;  // documents / old / new of both offices
+    };
+    const Case cases[] = {
+        // from 2023/12/20 the year 2023 is this year's; the row collected on 2023-12-28 and
+        // refunded in the range adds a document and nothing to the amounts
+        {"earlier start", [](ChargeSummaryRun&) {}, ""},
+        {"one nature", [](ChargeSummaryRun& r) { r.natures = ReportFilter::Of({"01"}); }, "7/20.00/475.00"},
+        {"one item", [](ChargeSummaryRun& r) { r.items = ReportFilter::Of({"02"}); }, "1/-40.00/50.00"},
+        // a method or a cashier leaves the opening balances whole
+        {"one method", [](ChargeSummaryRun& r) { r.methods = ReportFilter::Of({"银行卡"}); }, "1/60.00/0.00"},
+        {"one cashier", [](ChargeSummaryRun& r) { r.cashier = "李丽"; }, "1/60.00/0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChargeSummaryRun run = c.total.isEmpty() ? january("2023/12/20") : january();
+        c.change(run);
+        const ChargeFigures f = ChargeSummaryTotal(SummarizeCharges(db(), run));
+        const QString got = QStringLiteral("%1/%2/%3").arg(f.documents).arg(f.oldArrears.toString(2), f.newCharges.toString(2));
+        EXPECT_EQ(got, c.total.isEmpty() ? "11/60.00/825.00" : c.total);
+    }
+}
+
+// A receivable whose item code carries trailing blanks belongs to its item.
+TEST_F(ChargeSummaryTest, AnItemCodeWithTrailingBlanksMatchesItsItem) {
+    db().exec("UPDATE WYZJ SET ZJ_LX = '01  ' WHERE ZJ_CNY = '202406'");
+    ChargeSummaryRun run = january();
+    run.items = ReportFilter::Of({"01"});
+    const ChargeSummaryBlock b = ChargeSummaryOf(db(), run, {"01", "东城管理处"}, 1);
+    ASSERT_EQ(b.entries.size(), 2u);
+    EXPECT_EQ(b.entries[1].natureCode, "02");
+    EXPECT_EQ(b.entries[1].figures.newCharges.toString(2), "80.00");
+}
+
+namespace {
+// A grid shaped as the summary's, with `rows` data rows.
+void FillChargeGrid(FlexGrid& g, int rows) {
+    g.setFixedRows(1);
+    g.setFormatString(kChargeSummaryFormat);
+    g.setRows(1 + rows);
+    for (int r = 1; r <= rows; ++r) {
+        g.setTextMatrix(r, 0, "1");
+        g.setTextMatrix(r, 1, "东城管理处");
+        g.setTextMatrix(r, 2, r % 2 ? "物业费" : "小计");
+        g.setTextMatrix(r, 4, QString::number(r));
+    }
+    for (int c = 0; c < g.cols(); ++c) g.setColWidth(c, 1200);
+}
+}  // namespace
+
+TEST_F(ChargeSummaryTest, ThePrintoutPagesAsThePaperHolds) {
+    QPrinter probe(QPrinter::HighResolution);
+    probe.setOutputFormat(QPrinter::PdfFormat);
+    probe.setPageSize(QPageSize(QPageSize::A4));
+    FlexGrid sizing;
+    FillChargeGrid(sizing, 1);
+    const int perPage = ChargeSummaryRowsPerPage(probe, sizing);
+    ASSERT_GT(perPage, 10);
+    for (auto [rows, pages] : {std::pair{perPage, 1}, {perPage + 1, 2}, {2 * perPage, 2}}) {
+        FlexGrid g;
+        FillChargeGrid(g, rows);
+        ui.printedPdfs.clear();
+        RunPrintJob("收费汇总", [&](QPrinter& p) { PrintChargeSummary(p, g, "统计日期范围：2024/01/01 至 2024/01/31"); });
+        ASSERT_EQ(ui.printedPdfs.size(), 1);
+        EXPECT_EQ(PdfPageCount(ui.printedPdfs[0]), pages) << rows;
+        const QString text = PdfText(ui.printedPdfs[0]);
+        EXPECT_TRUE(text.contains(QStringLiteral("第%1页 共%1页").arg(pages))) << text.toStdString();
+        EXPECT_TRUE(text.contains("统计日期范围：2024/01/01 至 2024/01/31"));
+        EXPECT_TRUE(text.contains("交款人签章"));
+        // The office's name stands once on each page: its cells merge down the column.
+        EXPECT_EQ(text.count("东城管理处"), pages) << rows;
+    }
+
+    // Wider than the paper: Yes opens the printer set-up and prints nothing.
+    FlexGrid wide;
+    FillChargeGrid(wide, 3);
+    for (int c = 0; c < wide.cols(); ++c) wide.setColWidth(c, 3000);
+    for (const QString& pdf : ui.printedPdfs) QFile::remove(pdf);  // the next job takes the same name
+    ui.printedPdfs.clear();
+    ui.answers = {MsgResult::Yes};
+    RunPrintJob("收费汇总", [&](QPrinter& p) { EXPECT_FALSE(PrintChargeSummary(p, wide, "x")); });
+    EXPECT_TRUE(ui.texts().contains("重新按[打印]"));
+    EXPECT_FALSE(QFileInfo(ui.printedPdfs.value(0)).size() > 0);
+    // No: printed as it is.
+    ui.answers = {MsgResult::No};
+    RunPrintJob("收费汇总", [&](QPrinter& p) { EXPECT_TRUE(PrintChargeSummary(p, wide, "x")); });
+    EXPECT_EQ(PdfPageCount(ui.printedPdfs.value(1)), 1);
+}
+
+TEST_F(ChargeSummaryTest, TheScreenRunsTotalsAndExports) {
+    RegisterCommonScreens();
+    RegisterExportScreens();
+    SetFixedClock(QDateTime(QDate(2024, 2, 10), QTime(9, 0)));
+    frm收费汇总 f(db());
+    f.show();
+    EXPECT_EQ(f.Text1[0]->text(), "2024/02/01");
+    EXPECT_EQ(f.Text1[1]->text(), "2024/02/29");
+    ASSERT_EQ(f.Combo1->count(), 2);
+    EXPECT_EQ(f.List2->item(0)->text(), "01\t物业费");
+
+    f.Text1[0]->setText("2024/13/01");
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "日期非法");
+    ui.clear();
+    f.Text1[0]->setText("2024/01/01");
+    f.Text1[1]->setText("2024/01/31");
+    f.Check1[0]->click();  // every office
+    f.Command1->click();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    const FlexGrid& g = *f.Grid1;
+    ASSERT_EQ(g.rows(), 1 + 14);
+    EXPECT_EQ(g.textMatrix(14, 2), "总计：");
+    EXPECT_EQ(g.textMatrix(14, 7), "845.00");
+    EXPECT_EQ(f.Text2[0]->text(), "10");
+    EXPECT_EQ(f.Text2[3]->text(), "845.00");
+    EXPECT_TRUE(f.StatusPanel[1]->text().startsWith("统计完成!耗时"));
+    EXPECT_FALSE(f.totalsShown());
+    f.Command4->click();
+    EXPECT_TRUE(f.totalsShown());
+    f.Command3->click();
+    EXPECT_FALSE(f.totalsShown());
+
+    f.Combo2->setCurrentIndex(1);  // changed after the run: the export takes the run's choices
+    f.Command5->click();
+    QWidget* out = FindOpenScreen("frm输出到Excel文件");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->findChild<QLineEdit*>("Text1_3")->text(), "统计日期：2024/01/01至2024/01/31");
+    EXPECT_EQ(out->findChild<QLineEdit*>("Text1_1")->text(), "收费汇总");
+    delete out;
+
+    f.Command2->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("845.00"));
+}
+
+TEST_F(ChargeSummaryTest, TheMenuEntryOpensTheReport) {
+    RegisterReportScreens();
+    QWidget* w = ShowScreen("frm收费汇总");
+    ASSERT_NE(dynamic_cast<frm收费汇总*>(w), nullptr);
+    EXPECT_EQ(w->windowTitle(), "收费汇总");
+    delete w;
+}

@@ -1,0 +1,187 @@
+#include "collection_fixture.h"
+#include "common/clock.h"
+#include "common/flex_grid.h"
+#include "common/register.h"
+#include "common/screens.h"
+#include "common/session.h"
+#include "common/to_excel_form.h"
+#include "reports/collection_summary.h"
+#include "reports/collection_summary_form.h"
+#include "reports/register.h"
+#include "support/builders.h"
+#include "support/keys.h"
+#include "support/widgets.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+class CollectionSummaryTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        LoginAs("1001", "D01");
+        BuildCollectionEstate(db());
+    }
+    static CollectionSummaryRun january(QList<ReportCode> offices, int option = 0) {
+        return JanuaryRun<CollectionSummaryRun>(std::move(offices), option);
+    }
+    static QStringList shown(const CollectionSummaryRow& r) {
+        return {r.office.code, r.category, r.itemName, r.amount.toString(2), r.tax().toString(2), r.income.toString(2)};
+    }
+    const ReportCode east{"01", "东城管理处"}, north{"02", "北城管理处"};
+};
+}  // namespace
+
+// Two offices of one department: each receipt counts once, under the office it names (or the
+// first chosen office of the department); payments without receipt under their payer's office.
+TEST_F(CollectionSummaryTest, ItemRowsPerOfficeWithHandWorkedSums) {
+    const std::vector<CollectionSummaryRow> rows = SummarizeCollections(db(), january({east, north}));
+    const QList<QStringList> expected = {
+        {"01", "代收费用", "水费", "80.00", "0.00", "80.00"},
+        {"01", "日常收费", "物业费", "600.00", "109.98", "490.02"},
+        {"01", "日常收费", "停车费", "150.00", "0.00", "150.00"},
+        {"02", "日常收费", "物业费", "200.00", "0.00", "200.00"},  // collected at 18:30 on the last day
+    };
+    ASSERT_EQ(rows.size(), size_t(expected.size()));
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown(rows[i]), expected[int(i)]);
+
+    const ReportTable t = CollectionSummaryTable(rows);
+    ASSERT_EQ(t.rows.size(), 7u);
+    EXPECT_EQ(t.rows[1], (QStringList{"2", "东城管理处", "日常收费", "物业费", "600.00", "109.98", "490.02", "", "01 01"}));
+    EXPECT_EQ(t.rows[3], (QStringList{"4", "小计", "", "", "830.00", "109.98", "720.02", "", ""}));
+    EXPECT_EQ(t.rows[5][1], "小计");
+    EXPECT_EQ(t.rows[6], (QStringList{"7", "合计", "", "", "1030.00", "109.98", "920.02", "", ""}));
+}
+
+TEST_F(CollectionSummaryTest, CountingOptionsAndAnOfficeAlone) {
+    struct Case {
+        const char* name;
+        QList<ReportCode> offices;
+        int option;
+        QString total;
+    };
+    const Case cases[] = {
+        // alone, office 02 is the first of its department: every receipt of D01 counts under it
+        {"all of department, 02 alone", {{"02", "北城管理处"}}, 0, "500.00"},
+        // the department's receipts without office, once
+        {"by department", {{"01", "东城管理处"}, {"02", "北城管理处"}}, 1, "30.00"},
+        {"by office", {{"01", "东城管理处"}, {"02", "北城管理处"}}, 2, "1000.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CollectionSummaryRow> rows = SummarizeCollections(db(), january(c.offices, c.option));
+        EXPECT_EQ(SumCollectionRows(rows).amount.toString(2), c.total);
+    }
+}
+
+// The detail of a row takes the row's run, so its total equals the row, whatever the option.
+TEST_F(CollectionSummaryTest, TheDetailOfARowAddsUpToTheRow) {
+    const CollectionSummaryRun run = january({east, north});
+    const std::vector<CollectionDetailRow> rows = CollectionDetail(db(), run, "01", "01");
+    QStringList payers, amounts;
+    for (const CollectionDetailRow& r : rows) {
+        payers << r.payer;
+        amounts << r.amount->toString(2) + u'/' + r.tax().toString(2);
+    }
+    EXPECT_EQ(payers, (QStringList{"长江路1号101室 张三", "长江路1号102室 李四", "张三", "张三"}));
+    EXPECT_EQ(amounts, (QStringList{"300.00/16.98", "80.00/80.00", "100.00/6.00", "120.00/7.00"}));
+    const ReportTable t = CollectionDetailTable(rows);
+    EXPECT_EQ(t.rows[1][3], "长江路1号102室 李四");
+    EXPECT_EQ(t.rows[1][5], "[202406-202406]");
+    EXPECT_EQ(t.rows[1][8], "");  // no income recorded
+    EXPECT_EQ(t.rows[4], (QStringList{"", "合计", "", "", "", "", "600.00", "109.98", "490.02", "", "", "", "", ""}));
+
+    for (int option : {1, 2}) {
+        const CollectionSummaryRun other = january({east, north}, option);
+        for (const CollectionSummaryRow& row : SummarizeCollections(db(), other)) {
+            Money sum;
+            for (const CollectionDetailRow& d : CollectionDetail(db(), other, row.office.code, row.itemCode))
+                sum += d.amount.value_or(Money());
+            EXPECT_EQ(sum, row.amount) << option << " " << row.itemName.toStdString();
+        }
+    }
+}
+
+// Two lines of one receipt that look alike are two rows of the detail and both count.
+TEST_F(CollectionSummaryTest, EqualLinesOfAReceiptAreKept) {
+    ReceiptSpec s;
+    s.book = "SJ03";
+    s.number = "00000030";
+    s.state = ReceiptSpec::Issued;
+    s.office = "02";
+    s.issuedOn = s.collectedOn = "2024-01-22";
+    const qint64 id = MakeReceipt(db(), s);
+    for (int i = 0; i < 2; ++i) MakeReceiptLine(db(), {.receipt = id, .item = "物业费", .amount = Money::Yuan(45), .itemCode = "01"});
+    const CollectionSummaryRun run = january({east, north});
+    EXPECT_EQ(CollectionDetail(db(), run, "02", "01").size(), 3u);
+    EXPECT_EQ(SummarizeCollections(db(), run).back().amount.toString(2), "290.00");
+}
+
+TEST_F(CollectionSummaryTest, TheScreenRunsAndOpensARowIntoItsDetail) {
+    RegisterCommonScreens();
+    RegisterExportScreens();
+    SetFixedClock(QDateTime(QDate(2024, 1, 31), QTime(9, 0)));
+    frm收款汇总表 f(db());
+    f.show();
+    ASSERT_EQ(f.List1->count(), 2);
+    EXPECT_EQ(f.Combo4->currentText(), "不分部门统计");
+    EXPECT_EQ(f.Combo2->currentText(), "选择全部");
+
+    // No item ticked: the run says so and the grid stays.
+    f.Command1[0]->click();
+    EXPECT_EQ(ui.lastText(), "请选择收费项目！");
+    f.Check1->click();
+    EXPECT_TRUE(f.List1->item(1)->isSelected());
+    f.Check2->click();
+    f.DTPicker1->setDate(QDate(2024, 1, 1));
+    ui.clear();
+    f.Command1[0]->click();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    FlexGrid& g = *f.MSFlexGrid1;
+    ASSERT_EQ(g.rows(), 1 + 7);
+    EXPECT_EQ(g.textMatrix(7, 4), "1030.00");
+    EXPECT_EQ(g.colWidth(8), 0);
+    EXPECT_EQ(f.StatusPanel[4]->text(), "统计结束！");
+
+    // The dates change after the run: the detail still lists the run's days.
+    f.DTPicker2->setDate(QDate(2024, 1, 30));
+    g.setRow(2);
+    g.setFocus();
+    PressKey(Qt::Key_Return);
+    ASSERT_TRUE(f.detailShown());
+    FlexGrid& d = *f.MSFlexGrid2;
+    ASSERT_EQ(d.rows(), 1 + 4 + 1);
+    EXPECT_EQ(d.textMatrix(5, 6), "600.00");
+    EXPECT_EQ(QApplication::focusWidget(), f.Command3);
+
+    f.Command4->click();
+    auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Text1[1]->text(), "东城管理处收款汇总明细统计");
+    EXPECT_EQ(dlg->Tag, "日期范围:2024年01月01日至2024年01月31日");
+    delete dlg;
+    PressKey(Qt::Key_Return);  // 关闭
+    EXPECT_FALSE(f.detailShown());
+
+    // A subtotal row has no detail; the 明细 cell of an item row shows the button.
+    g.setRow(4);
+    f.Command2_Click();
+    EXPECT_FALSE(f.detailShown());
+    f.MSFlexGrid1_Click(3, 7);
+    EXPECT_TRUE(f.Command2->isVisible());
+    f.MSFlexGrid1_Click(3, 2);
+    EXPECT_FALSE(f.Command2->isVisible());
+}
+
+TEST_F(CollectionSummaryTest, TheMenuEntryOpensTheReport) {
+    RegisterReportScreens();
+    QWidget* w = ShowScreen("frm收款汇总表");
+    ASSERT_NE(dynamic_cast<frm收款汇总表*>(w), nullptr);
+    EXPECT_EQ(w->windowTitle(), "收款汇总表");
+    delete w;
+}

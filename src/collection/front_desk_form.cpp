@@ -126,6 +126,7 @@ void frm前台收款处理::buildPayerSide() {
         f1->addWidget(Text2[i], i / 2, (i % 2) * 2 + 1);
     }
     Text2[4]->setParent(Frame1);
+    f1->addWidget(new QLabel(QStringLiteral("固定电话"), Frame1), 2, 2);
     f1->addWidget(Text2[4], 2, 3);
     f1->addWidget(new QLabel(QStringLiteral("建筑面积"), Frame1), 2, 0);
     f1->addWidget(Text9, 2, 1);

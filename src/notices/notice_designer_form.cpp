@@ -217,6 +217,7 @@ frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent
     Toolbar1->addSeparator();
     Text1 = new QLineEdit(this);
     Text1->setMaximumWidth(180);
+    Toolbar1->addWidget(new QLabel(QStringLiteral("单据格式"), this));
     Toolbar1->addWidget(Text1);
     Command9 = new QPushButton(QStringLiteral("选择"), this);
     Toolbar1->addWidget(Command9);

@@ -65,6 +65,7 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     Text1 = new QLineEdit(QStringLiteral("100%"), this);
     Text1->setReadOnly(true);
     Text1->setMaximumWidth(60);
+    Toolbar1->addWidget(new QLabel(QStringLiteral("显示比例"), this));
     Toolbar1->addWidget(Text1);
     root->addWidget(Toolbar1);
 
@@ -72,6 +73,7 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     auto* left = new QWidget(Image1);
     auto* ll = new QVBoxLayout(left);
     Combo2 = new QComboBox(left);
+    Combo2->setPlaceholderText(QStringLiteral("选择管理处"));
     List2 = new QListWidget(left);
     List2->setSelectionMode(QAbstractItemView::MultiSelection);
     ll->addWidget(Combo2);
@@ -91,6 +93,7 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     for (int i = 0; i < 2; ++i) {
         Text5[i] = new QLineEdit(picture1);
         Text5[i]->setMaxLength(6);
+        Text5[i]->setMinimumWidth(Text5[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
         InstallIntegerFilter(Text5[i]);
     }
     const QString arrows[4] = {QStringLiteral("◀"), QStringLiteral("▶"), QStringLiteral("▶"), QStringLiteral("◀")};
@@ -102,6 +105,7 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     months->addWidget(Text5[0]);
     months->addWidget(Command7[0]);
     months->addWidget(Command7[1]);
+    months->addWidget(new QLabel(QStringLiteral("至"), picture1));
     months->addWidget(Text5[1]);
     months->addWidget(Command7[3]);
     months->addWidget(Command7[2]);

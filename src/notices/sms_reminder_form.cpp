@@ -39,6 +39,7 @@ frm欠费短信提醒::frm欠费短信提醒(Db& db, QWidget* parent) : QWidget(
     auto* frame1 = new QGroupBox(QStringLiteral("管理处"), this);
     auto* fl = new QVBoxLayout(frame1);
     Combo1 = new QComboBox(frame1);
+    Combo1->setPlaceholderText(QStringLiteral("选择管理处"));
     fl->addWidget(Combo1);
     auto* itemsRow = new QHBoxLayout;
     itemsRow->addWidget(new QLabel(QStringLiteral("收费项目"), frame1));

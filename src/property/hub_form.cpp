@@ -143,6 +143,7 @@ void Frm产业信息管理::buildUi() {
     auto* r = new QVBoxLayout(rooms);
     Text2_0 = new QLineEdit(rooms);
     Text2_0->setObjectName(QStringLiteral("Text2(0)"));
+    Text2_0->setPlaceholderText(QStringLiteral("楼(门牌)"));
     SelectAllOnFocus(Text2_0);
     EnterMovesFocus(Text2_0);
     r->addWidget(Text2_0);

@@ -129,6 +129,7 @@ void frm打印文件导出::buildUi() {
     Text7->setMaximumWidth(160);
     Picture5 = PrintFileDropButton(single);
     Text8 = new QLineEdit(single);
+    Text8->setPlaceholderText(QStringLiteral("证件号码"));
     g->addWidget(new QLabel(QStringLiteral("付款方证件号码"), single), row, 0);
     auto* cert = new QHBoxLayout;
     cert->addWidget(Text7);

@@ -299,7 +299,8 @@ void frm应收帐调整::Check3_Click() {
 
 void frm应收帐调整::fillLine(int line, const AdjustmentRow& r) {
     FlexGrid& g = *MSFlexGrid1;
-    const QStringList cells = {QString::number(line), QString(), r.parking, r.month, r.number, r.amount, r.collected,
+    const QString amount = r.amount.isEmpty() ? QString() : Money::Parse(r.amount).toString(2);
+    const QStringList cells = {QString::number(line), QString(), r.parking, r.month, r.number, amount, r.collected,
                                r.capitals, r.method, r.voucher, r.natureName, r.mark, r.settled, r.adjusted,
                                r.refunded, r.lateEntry, r.book, r.receiptNo,
                                r.printed ? QStringLiteral("是") : QStringLiteral("否"), r.natureCode};

@@ -60,6 +60,7 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     }
     for (int i : {0, 1}) {
         Text1[i]->setMaximumWidth(100);
+        if (i == 1) top->addWidget(new QLabel(QStringLiteral("至"), this));
         top->addWidget(Text1[i]);
     }
     top->addStretch();
@@ -80,6 +81,8 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     auto* strip = new QHBoxLayout;
     Text1[2]->setReadOnly(true);
     Text1[3]->setReadOnly(true);
+    Text1[2]->setPlaceholderText(QStringLiteral("地址"));
+    Text1[3]->setPlaceholderText(QStringLiteral("住户"));
     strip->addWidget(Text1[2], 2);
     strip->addWidget(Text1[3], 1);
     strip->addWidget(new QLabel(QStringLiteral("收款日期"), this));

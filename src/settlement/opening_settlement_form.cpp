@@ -61,6 +61,7 @@ frm单据结帐处理::frm单据结帐处理(Db& db, QWidget* parent) : QWidget(
         Text3[i] = OpeningNamed(new QLineEdit(this), QStringLiteral("Text3_%1").arg(i));
         Text3[i]->setReadOnly(true);
     }
+    Text3[0]->setPlaceholderText(QStringLiteral("业户"));
     middle->addWidget(Text3[0]);
     Grid2 = OpeningNamed(new FlexGrid(this), QStringLiteral("Grid2"));
     Grid2->setFixedRows(1);

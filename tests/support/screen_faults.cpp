@@ -85,6 +85,23 @@ QString PlaceholderOf(const QWidget* w) {
     return {};
 }
 
+// Boxes stacked right under a header, one column of a table of boxes, down to the box at r.
+bool ColumnOfBoxes(const QRect& r, const QRect& header, const QList<QWidget*>& boxes, const QWidget* screen) {
+    int reached = header.bottom();
+    for (bool grew = true; grew && reached < r.top() - 40;) {
+        grew = false;
+        for (QWidget* o : boxes) {
+            const QRect ob = RectIn(o, screen);
+            if (std::abs(ob.left() - r.left()) <= 6 && std::abs(ob.right() - r.right()) <= 6 && ob.top() > reached &&
+                ob.top() - reached <= 40 && ob.bottom() < r.top()) {
+                reached = ob.bottom();
+                grew = true;
+            }
+        }
+    }
+    return reached >= r.top() - 40;
+}
+
 // The caption a clerk reads for a box: the label whose buddy it is, its placeholder, a label
 // (or check or option button) just left of it or just above it with no other box between,
 // the title of a group box or the tab of a page that holds it alone.
@@ -107,15 +124,21 @@ QString CaptionOf(const QWidget* box, const QWidget* screen, const QList<QWidget
             between = QRect(QPoint(l.right() + 1, r.top()), QPoint(r.left() - 1, r.bottom()));
         } else if (l.bottom() <= r.top() + 2 && l.left() < r.right() && l.right() > r.left()) {
             gap = r.top() - l.bottom();
-            if (gap > 40) continue;
+            if (gap > 40 && !ColumnOfBoxes(r, l, boxes, screen)) continue;
             between = QRect(QPoint(r.left(), l.bottom() + 1), QPoint(r.right(), r.top() - 1));
         } else {
             continue;
         }
+        // Boxes between a header and the box in the same column of a table of boxes do not
+        // block it: the header captions the whole column.
+        const bool above = l.bottom() <= r.top() + 2;
         bool blocked = false;
         if (between.isValid())
-            for (QWidget* o : boxes)
-                if (o != box && RectIn(o, screen).intersects(between)) blocked = true;
+            for (QWidget* o : boxes) {
+                const QRect ob = RectIn(o, screen);
+                const bool sameColumn = above && std::abs(ob.left() - r.left()) <= 6 && std::abs(ob.right() - r.right()) <= 6;
+                if (o != box && !sameColumn && ob.intersects(between)) blocked = true;
+            }
         if (!blocked && gap < bestGap) {
             bestGap = gap;
             best = text;
@@ -168,7 +191,7 @@ AmountKind AmountKindOfCaption(QString h) {
         QStringLiteral("量"),   QStringLiteral("面积"), QStringLiteral("类型"), QStringLiteral("标志"), QStringLiteral("说明"),
         QStringLiteral("备注"), QStringLiteral("状态"), QStringLiteral("时间"), QStringLiteral("科目"), QStringLiteral("性质"),
         QStringLiteral("码"),   QStringLiteral("次"),   QStringLiteral("户"),   QStringLiteral("天"),   QStringLiteral("系数"),
-        QStringLiteral("度"),   QStringLiteral("表"),   QStringLiteral("摘要"), QStringLiteral("种类"), QStringLiteral("对象")};
+        QStringLiteral("度"),   QStringLiteral("表"),   QStringLiteral("摘要"), QStringLiteral("种类"), QStringLiteral("对象"), QStringLiteral("比例")};
     if (h.contains(QStringLiteral("单价"))) return AmountKind::UnitPrice;
     for (const QString& w : notMoney)
         if (h.contains(w)) return AmountKind::None;
@@ -194,9 +217,11 @@ QString AmountTextFault(const QString& text, AmountKind kind) {
     const QString t = text.trimmed();
     const QRegularExpressionMatch m = NumberPattern().match(t);
     if (!m.hasMatch()) return {};
+    if (kind == AmountKind::None) return {};
     const int places = int(m.captured(1).size());
     if (places > 4) return QStringLiteral("shows the noise of a binary fraction");
-    if (kind == AmountKind::Money && places != 2) return QStringLiteral("is not shown with two decimals");
+    // Four places: an amount per unit (per square metre) shown at its precision.
+    if (kind == AmountKind::Money && places != 2 && places != 4) return QStringLiteral("is not shown with two decimals");
     if (kind == AmountKind::UnitPrice && (places < 2 || places > 4)) return QStringLiteral("is not shown with two to four decimals");
     return {};
 }
@@ -285,6 +310,11 @@ QString DescribeWidget(const QWidget* w) {
     else if (auto* b = qobject_cast<const QAbstractButton*>(w)) hint = ShownText(b->text());
     else if (auto* g = qobject_cast<const QGroupBox*>(w)) hint = g->title();
     if (!hint.trimmed().isEmpty()) name += u' ' + Quote(hint.trimmed());
+    // A widget without a name is found by where it stands in its window.
+    if (w->objectName().isEmpty() && w->window() != w) {
+        const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+        name += QStringLiteral(" at %1,%2").arg(at.x()).arg(at.y());
+    }
     if (const QGroupBox* g = AncestorOf<QGroupBox>(w, nullptr); g && !g->title().isEmpty()) name += QStringLiteral(" in ") + Quote(g->title());
     return name;
 }
@@ -302,7 +332,19 @@ QStringList ItemViewFaults(QAbstractItemView* view) {
     for (int c = 0; c < cols; ++c) {
         if (!ColumnShown(view, c)) continue;
         const QString caption = HeaderText(view, c);
-        if (headerShown && caption.isEmpty() && cols > 1)
+        // A column that shows nothing yet (an empty sheet before a run) has nothing to caption.
+        auto showsText = [&] {
+            if (flex) {
+                for (int r : flex->widthSampleRows())
+                    if (r >= flex->fixedRows() && !flex->textMatrix(r, c).trimmed().isEmpty()) return true;
+                return false;
+            }
+            for (const QModelIndex& first : rows)
+                if (const QModelIndex i = first.sibling(first.row(), c); i.isValid() && !i.data().toString().trimmed().isEmpty())
+                    return true;
+            return false;
+        };
+        if (headerShown && caption.isEmpty() && cols > 1 && showsText())
             out << name + QStringLiteral(": column ") + QString::number(c) + QStringLiteral(" has no caption");
         // Header texts cut off.
         if (headerShown) {
@@ -324,7 +366,15 @@ QStringList ItemViewFaults(QAbstractItemView* view) {
             for (int r : flex->widthSampleRows()) {
                 if (r < flex->fixedRows()) continue;
                 const QString text = flex->textMatrix(r, c);
-                if (!cut && !flex->wordWrap() && flex->cellWidthNeeded(r, c) > width) {
+                // A cell spanning several columns has their width; the cells it covers are not shown.
+                int spanWidth = width;
+                const int mr = r - flex->fixedRows();
+                if (flex->columnSpan(mr, c) > 1) {
+                    const QRect vr = flex->visualRect(m->index(mr, c));
+                    if (c > 0 && vr == flex->visualRect(m->index(mr, c - 1))) continue;
+                    spanWidth = vr.width();
+                }
+                if (!cut && !flex->wordWrap() && flex->cellWidthNeeded(r, c) > spanWidth) {
                     out << name + QStringLiteral(": cell ") + Quote(text) + QStringLiteral(" of column ") + Quote(caption) +
                                QStringLiteral(" is cut off");
                     cut = true;
@@ -433,7 +483,12 @@ void LeafFaults(QWidget* w, QWidget* screen, const QList<QWidget*>& captions, co
 
     if (IsInputBox(w)) {
         const QString caption = CaptionOf(w, screen, captions, boxes);
-        if (caption.isEmpty()) out << name + QStringLiteral(" has no caption");
+        if (caption.isEmpty()) {
+            QString shown;
+            if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->text().isEmpty()) shown = u' ' + Quote(e->text());
+            if (auto* c = qobject_cast<QComboBox*>(w); c && !c->currentText().isEmpty()) shown = u' ' + Quote(c->currentText());
+            out << name + shown + QStringLiteral(" has no caption");
+        }
         else if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isReadOnly())
             if (const QString f = AmountTextFault(e->text(), AmountKindOfCaption(caption)); !f.isEmpty())
                 out << name + QStringLiteral(" (") + caption + QStringLiteral("): ") + Quote(e->text()) + u' ' + f;

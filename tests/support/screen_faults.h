@@ -9,7 +9,7 @@ class QWidget;
 // What a clerk finds wrong on a shown screen at its present size, each fault naming its
 // widget: text cut off (elided or clipped) in a grid cell, a grid header, a box, a label or a
 // button; an input box or a grid column without a caption; an amount without its two
-// decimals (a unit price may show four) or with the noise of a binary fraction. Every page
+// decimals (four for an amount per unit) or with the noise of a binary fraction. Every page
 // of a tab widget is looked at.
 QStringList ScreenFaults(QWidget* screen);
 // The same, for one grid or tree.

@@ -145,6 +145,15 @@ QString CaptionOf(const QWidget* box, const QWidget* screen, const QList<QWidget
         }
     }
     if (!best.isEmpty()) return best;
+    // The title of a group box captions the box right under it, above everything else in it.
+    if (QGroupBox* g = AncestorOf<QGroupBox>(box, screen); g && !ShownText(g->title()).trimmed().isEmpty()) {
+        const QRect gr = RectIn(g, screen);
+        bool first = r.top() - gr.top() <= 60;
+        for (const QList<QWidget*>* list : {&boxes, &captions})
+            for (QWidget* o : *list)
+                if (o != box && g->isAncestorOf(o) && RectIn(o, screen).top() < r.top() - 2) first = false;
+        if (first) return ShownText(g->title());
+    }
     for (QWidget* p = box->parentWidget(); p && p != screen; p = p->parentWidget()) {
         int inside = 0;
         for (QWidget* o : boxes)

@@ -232,7 +232,7 @@ std::optional<RangeMessage> CheckEstateRange(const RangeRun& run) {
     return std::nullopt;
 }
 
-RangeReport RunEstateRange(Db& db, const RangeRun& run, ReportProgress* progress) {
+RangeReport RunRangeOver(Db& db, const RangeRun& run, const RangeScopeSql& scope, ReportProgress* progress) {
     using monthly_sql::Marks;
     using monthly_sql::Values;
     RangeReport report;
@@ -240,32 +240,43 @@ RangeReport RunEstateRange(Db& db, const RangeRun& run, ReportProgress* progress
     std::vector<RangeMonthRow> months;
     for (MonthlyMonth m : RangeMonths(ParseMonthlyMonth(run.first), ParseMonthlyMonth(run.last))) months.push_back({m, {}, {}});
 
-    QStringList offices;
-    for (const ReportCode& o : run.offices) offices << o.code;
-    QVariantList params = Values(offices) + Values(run.items) + Values(run.natures);
-    const QString lists = QStringLiteral("L.管理处 IN (%1) AND %2 IN (%3) AND %4 IN (%5)");
-    const QString openingWhere = lists.arg(Marks(offices.size()), QStringLiteral("Q.QC_LX"), Marks(run.items.size()),
+    const QVariantList params = scope.params + Values(run.items) + Values(run.natures);
+    const QString lists = QStringLiteral("%1 AND %2 IN (%3) AND %4 IN (%5)");
+    const QString openingWhere = lists.arg(scope.where, QStringLiteral("Q.QC_LX"), Marks(run.items.size()),
                                            QStringLiteral("Q.FWXZ_DH"), Marks(run.natures.size()));
-    const std::map<QString, RangeOpening> openings = ReadRangeOpenings(db, QStringLiteral("L.管理处"), openingWhere, params);
+    const std::map<QString, RangeOpening> openings = ReadRangeOpenings(db, scope.part, openingWhere, params);
     std::vector<RangeOpening> parts;
-    for (const QString& code : offices) {
-        const auto it = openings.find(code);
-        parts.push_back(it == openings.end() ? RangeOpening{} : it->second);
+    if (scope.partOrder.isEmpty()) {
+        for (const auto& [key, opening] : openings) parts.push_back(opening);
+    } else {
+        for (const QString& key : scope.partOrder) {
+            const auto it = openings.find(key);
+            parts.push_back(it == openings.end() ? RangeOpening{} : it->second);
+        }
     }
     AddRangeOpenings(months, parts);
 
-    // Every household of the estates counts, whatever its 说明 says.
+    // Every household of the scope counts, whatever its 说明 says.
     const QString from = QStringLiteral(
         "FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE ");
     const RangeReceivables receivables =
         ReadRangeReceivables(db,
-                             from + lists.arg(Marks(offices.size()), QStringLiteral("W.ZJ_LX"), Marks(run.items.size()),
+                             from + lists.arg(scope.where, QStringLiteral("W.ZJ_LX"), Marks(run.items.size()),
                                               QStringLiteral("W.FWXZ_DH"), Marks(run.natures.size())),
                              params, progress);
     report.receivables = receivables.receivables;
     report.skipped = receivables.skipped;
     report.rows = RangeStatistic(months, receivables.rows, progress);
     return report;
+}
+
+RangeReport RunEstateRange(Db& db, const RangeRun& run, ReportProgress* progress) {
+    RangeScopeSql scope;
+    for (const ReportCode& o : run.offices) scope.partOrder << o.code;
+    scope.where = QStringLiteral("L.管理处 IN (%1)").arg(monthly_sql::Marks(scope.partOrder.size()));
+    scope.params = monthly_sql::Values(scope.partOrder);
+    scope.part = QStringLiteral("L.管理处");
+    return RunRangeOver(db, run, scope, progress);
 }
 
 std::optional<RangeMessage> RangeSkippedMessage(qint64 skipped) {

@@ -29,6 +29,8 @@
 #include "reports/month_range_scope.h"
 #include "reports/monthly_inputs.h"
 #include "reports/monthly_ledger.h"
+#include "reports/monthly_grid.h"
+#include "reports/monthly_run.h"
 #include "reports/report_frame.h"
 #include "reports/report_lists.h"
 #include "reports/routine_items.h"
@@ -177,6 +179,65 @@ qint64 CollectionStatusBare(Db& db) {
                        "AND w.ZJ_CNY >= '202401' AND w.ZJ_CNY <= '202412' GROUP BY w.ZH_ID, w.ZJ_CNY")));
 }
 
+// The comprehensive monthly report of December 2024, editions B and C: by office over both
+// offices, and by room over every room of B1. Its bare query: the same joins, lists and month
+// window (each date's month taken plainly), summed per group.
+const QString kMonthlyBenchMonth = QStringLiteral("202412");
+
+QStringList ReportBenchColumn(Db& db, const QString& sql) {
+    QStringList out;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+MonthlyInputs MonthlyBenchInputs(Db& db, MonthlyEditionKind edition, bool byRoom) {
+    MonthlyInputs in;
+    in.edition = edition;
+    in.month = kMonthlyBenchMonth;
+    in.grouping = byRoom ? MonthlyGrouping::Room : MonthlyGrouping::Office;
+    for (const ReportCode& o : byRoom ? QList<ReportCode>{kOffice} : kBothOffices) in.offices << o.code;
+    in.items = ReportBenchColumn(db, QStringLiteral("SELECT DH FROM SETUPSFXM ORDER BY 1"));
+    in.natures = ReportBenchColumn(db, QStringLiteral("SELECT DISTINCT 房屋性质 FROM 室表 WHERE 房屋性质 IS NOT NULL ORDER BY 1"));
+    if (byRoom) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT S.S_ID FROM 室表 S JOIN 楼表 L ON L.L_ID = S.L_ID WHERE L.管理处 = ?"),
+                              {kOffice.code});
+        while (q.next()) in.units << q.value(0).toLongLong();
+    }
+    return in;
+}
+
+ReportTablePtr MonthlyStep(Db& db, MonthlyEditionKind edition, bool byRoom) {
+    const MonthlyInputs in = MonthlyBenchInputs(db, edition, byRoom);
+    const MonthlyRun run = RunMonthlyReport(db, in);
+    if (!run.report) throw DbError(-1, run.problem ? run.problem->text : QStringLiteral("no report"));
+    return std::make_shared<const ReportTable>(
+        MonthlyReportTable(*run.report, MonthlyGroupingWordOf(in.scope, in.grouping)));
+}
+
+qint64 MonthlyBare(Db& db, bool byRoom) {
+    const MonthlyInputs in = MonthlyBenchInputs(db, MonthlyEditionKind::B, byRoom);
+    const QString month = QStringLiteral("(substr(%1,1,4) || substr(%1,6,2))");
+    const auto m = [&](const char* c) { return month.arg(QString::fromUtf8(c)); };
+    QVariantList p;
+    QString where = QStringLiteral("L.管理处 IN (%1)").arg(monthly_sql::Marks(in.offices.size()));
+    p += monthly_sql::Values(in.offices);
+    where += QStringLiteral(" AND W.ZJ_LX IN (%1) AND W.FWXZ_DH IN (%2)")
+                 .arg(monthly_sql::Marks(in.items.size()), monthly_sql::Marks(in.natures.size()));
+    p += monthly_sql::Values(in.items) + monthly_sql::Values(in.natures);
+    const QString y01 = kMonthlyBenchMonth.left(4) + QStringLiteral("01");
+    where += QStringLiteral(" AND (W.ZJ_CNY >= ? OR W.ZJ_SKRQ IS NULL OR %1 >= ? OR %2 >= ? OR %3 >= ? OR %4 BETWEEN ? AND ? "
+                            "OR (W.ZJ_JZRQ IS NOT NULL AND W.ZJ_TZRQ IS NOT NULL AND W.ZJ_TKRQ IS NULL))")
+                 .arg(m("W.ZJ_SKRQ"), m("W.ZJ_TZRQ"), m("W.ZJ_TKRQ"), m("W.ZJ_BDRQ"));
+    p << y01 << y01 << y01 << y01 << y01 << kMonthlyBenchMonth;
+    const QString key = byRoom ? QStringLiteral("S.S_ID") : QStringLiteral("L.管理处");
+    return ReportBenchReadAll(db.execStreamed(
+        QStringLiteral("SELECT %1, SUM(W.ZJ_JE), SUM(W.收入) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+                       "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE %2 GROUP BY %1")
+            .arg(key, where),
+        p));
+}
+
 // The graded monthly report of office B1, item 01, December 2024: every household pays the
 // item on one graded standard of three items (the second replaced by the third in July).
 // The standard is written into the company once (kept companies keep it).
@@ -307,6 +368,10 @@ const ReportStep kReportSteps[] = {
      [](Db& db) { return ScopeRangeBare(db, UnitRangeBenchScope(db)); }},
     {"month_range_building", [](Db& db) { return ScopeRangeStep(db, BuildingRangeBenchScope(db)); },
      [](Db& db) { return ScopeRangeBare(db, BuildingRangeBenchScope(db)); }},
+    {"monthly_b_office", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::B, false); }, [](Db& db) { return MonthlyBare(db, false); }},
+    {"monthly_c_office", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::C, false); }, [](Db& db) { return MonthlyBare(db, false); }},
+    {"monthly_b_room", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::B, true); }, [](Db& db) { return MonthlyBare(db, true); }},
+    {"monthly_c_room", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::C, true); }, [](Db& db) { return MonthlyBare(db, true); }},
 };
 
 // ---- Measuring, one report a process -------------------------------------------------------

@@ -114,6 +114,9 @@ QString Dialect::identityColumn() const {
 }
 QString Dialect::blobType() const { return isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
 QString Dialect::beginWrite() const { return isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"); }
+QString Dialect::tempTable(const QString& name) const {
+    return (isPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + name;
+}
 QString Dialect::fill(QString ddl) const {
     ddl.replace(QLatin1String("{IDENTITY}"), identityColumn());
     ddl.replace(QLatin1String("{BLOB}"), blobType());

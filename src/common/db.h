@@ -49,6 +49,13 @@ public:
     QString identityColumn() const;   // integer key assigned by the database
     QString blobType() const;
     QString beginWrite() const;       // starts a write transaction
+    // The database sums rows that agree in a set of columns faster than it hands the rows
+    // over one by one (PostgreSQL); a statistic then reads grouped sums. SQLite hands rows
+    // over faster than it sorts them for a grouping.
+    bool sumsFasterThanItStreams() const { return isPostgres(); }
+    // A work table of this connection by its own name only ("temp." or "pg_temp."), so that a
+    // statement on it never reaches a table of the database of the same name.
+    QString tempTable(const QString& name) const;
     // Fills the dialect words ({IDENTITY}, {BLOB}) of a portable DDL text.
     QString fill(QString ddl) const;
 private:

@@ -6,7 +6,7 @@
 
 QString gUserCode, gUserName, gDeptCode, gDeptName, gPostCode, gPostName,
     gDeptCategoryCode, gDeptCategoryName, gPostCategoryCode, gPostCategoryName;
-QString gConnString, gDBEdition, gCompanyName, gCompanyNameEng, gTempSuffix, gLockDate, gLauncherTag;
+QString gConnString, gDBEdition, gCompanyName, gCompanyNameEng, gTempSuffix, gLockDate, gLauncherTag, gReportUnitName;
 bool gAllOffices = false;
 std::unique_ptr<Db> gConn;
 

@@ -26,6 +26,7 @@ extern bool gAllOffices;        // the user's post holds the right '项目管理
 extern QString gTempSuffix;     // suffix of work tables
 extern QString gLockDate;       // never assigned: empty for the whole run
 extern QString gLauncherTag;    // multi-module marker; never set
+extern QString gReportUnitName; // the organisation name before report titles; never set
 
 // The one connection of the program, opened at login.
 extern std::unique_ptr<Db> gConn;

@@ -36,7 +36,7 @@ struct XlsxReadLimits {
 };
 
 enum class XlsxHAlign { None, Left, Center, Right };
-enum class XlsxVAlign { None, Top, Center, Bottom };
+enum class XlsxVAlign { None, Top, Center, Bottom, Distributed };
 
 struct XlsxFormat {
     bool bold = false;

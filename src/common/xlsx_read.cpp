@@ -187,6 +187,7 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
                 if (v == QLatin1String("top")) f.vAlign = XlsxVAlign::Top;
                 else if (v == QLatin1String("center")) f.vAlign = XlsxVAlign::Center;
                 else if (v == QLatin1String("bottom")) f.vAlign = XlsxVAlign::Bottom;
+                else if (v == QLatin1String("distributed")) f.vAlign = XlsxVAlign::Distributed;
             }
         }
     }

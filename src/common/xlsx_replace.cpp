@@ -183,7 +183,7 @@ public:
         if (border) xf += QStringLiteral(" applyBorder=\"1\"");
         QString align;
         static const char* h[] = {nullptr, "left", "center", "right"};
-        static const char* v[] = {nullptr, "top", "center", "bottom"};
+        static const char* v[] = {nullptr, "top", "center", "bottom", "distributed"};
         if (f.hAlign != XlsxHAlign::None) align += QStringLiteral(" horizontal=\"%1\"").arg(QLatin1String(h[int(f.hAlign)]));
         if (f.vAlign != XlsxVAlign::None) align += QStringLiteral(" vertical=\"%1\"").arg(QLatin1String(v[int(f.vAlign)]));
         if (align.isEmpty()) xf += QStringLiteral("/>");

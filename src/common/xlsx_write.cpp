@@ -34,6 +34,7 @@ lxw_format* FormatFor(lxw_workbook* wb, const XlsxFormat& f, QHash<QString, lxw_
     case XlsxVAlign::Top: format_set_align(fmt, LXW_ALIGN_VERTICAL_TOP); break;
     case XlsxVAlign::Center: format_set_align(fmt, LXW_ALIGN_VERTICAL_CENTER); break;
     case XlsxVAlign::Bottom: format_set_align(fmt, LXW_ALIGN_VERTICAL_BOTTOM); break;
+    case XlsxVAlign::Distributed: format_set_align(fmt, LXW_ALIGN_VERTICAL_DISTRIBUTED); break;
     case XlsxVAlign::None: break;
     }
     if (f.border) format_set_border(fmt, LXW_BORDER_THIN);

@@ -75,11 +75,15 @@ MonthlyMessage MonthlyEdition::message(MonthlyCheck check) const {
     }
     // Edition B titles its boxes with the program's name and shows an icon only on the
     // first three.
-    m.title = QCoreApplication::applicationName();
-    if (m.title.isEmpty()) m.title = kAppTitle;
+    m.title = MonthlyProgramName();
     const bool icon = check == MonthlyCheck::Office || check == MonthlyCheck::Item || check == MonthlyCheck::Nature;
     m.icon = icon ? MsgIcon::Information : MsgIcon::None;
     return m;
+}
+
+QString MonthlyProgramName() {
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? kAppTitle : name;
 }
 
 const MonthlyEdition& Edition(MonthlyEditionKind kind) {

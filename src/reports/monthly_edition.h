@@ -36,3 +36,6 @@ struct MonthlyEdition {
 };
 
 const MonthlyEdition& Edition(MonthlyEditionKind kind);
+
+// The program's executable name, the title of the boxes that name no other.
+QString MonthlyProgramName();

@@ -23,6 +23,13 @@ QString MonthOfDate(const QString& c) {
                           "ELSE '0' || substr(%1,6,1) END WHEN length(%1) >= 6 THEN substr(%1,1,6) END)")
         .arg(c);
 }
+
+const QString kSpaceLabel = QStringLiteral(
+    "'[' || COALESCE(D.车库编号,'') || '] ' || COALESCE(D.车位编号, '非固定' || CAST(D.登记ID AS TEXT)) "
+    "|| COALESCE(' ' || D.地址,'') || COALESCE(' ' || D.车主姓名,'') || COALESCE(' |' || D.牌照号,'')");
+const QString kOwnedSpaceLabel = QStringLiteral(
+    "'[' || COALESCE(V.车库编号,'') || '] ' || COALESCE(V.车位编号,'') || COALESCE(' ' || P.产权人,'') "
+    "|| COALESCE(' |' || P.车牌号,'') || ' [产权人]'");
 }  // namespace monthly_sql
 
 MonthlyGrouping MonthlyInputs::effectiveGrouping() const {
@@ -89,16 +96,6 @@ MonthlySqlContext::MonthlySqlContext(Db& d, const MonthlyInputs& i) : db(d), in(
 }
 
 namespace {
-// The label of a parking space as the group list writes it: garage code, the space's
-// number ("非固定" and the registration's key for a space without one), address, holder
-// and plate.
-const QString kMonthlySpaceLabel = QStringLiteral(
-    "'[' || COALESCE(D.车库编号,'') || '] ' || COALESCE(D.车位编号, '非固定' || CAST(D.登记ID AS TEXT)) "
-    "|| COALESCE(' ' || D.地址,'') || COALESCE(' ' || D.车主姓名,'') || COALESCE(' |' || D.牌照号,'')");
-const QString kMonthlyOwnedSpaceLabel = QStringLiteral(
-    "'[' || COALESCE(V.车库编号,'') || '] ' || COALESCE(V.车位编号,'') || COALESCE(' ' || P.产权人,'') "
-    "|| COALESCE(' |' || P.车牌号,'') || ' [产权人]'");
-
 void MonthlyReadGroups(Db& db, const QString& sql, const QVariantList& params, bool ownerSpace,
                        std::vector<MonthlyGroup>& out) {
     QSqlQuery q = db.exec(sql, params);
@@ -163,14 +160,14 @@ std::vector<MonthlyGroup> LoadMonthlyGroups(MonthlySqlContext& ctx) {
         MonthlyReadGroups(ctx.db,
                           QStringLiteral("SELECT D.登记ID, %1 FROM 车位申请登记表 D WHERE D.管理处 IN (%2) "
                                          "AND D.车库编号 IN (%3) ORDER BY D.车库编号, D.车位编号 NULLS FIRST, D.登记ID")
-                              .arg(kMonthlySpaceLabel, inOffices, inGarages),
+                              .arg(monthly_sql::kSpaceLabel, inOffices, inGarages),
                           lists, false, out);
         if (in.owners())
             MonthlyReadGroups(ctx.db,
                               QStringLiteral("SELECT P.ID, %1 FROM 车位产权 P JOIN 车位说明表 V ON V.ID = P.车位ID "
                                              "WHERE V.管理处 IN (%2) AND V.车库编号 IN (%3) "
                                              "ORDER BY V.车库编号, V.车位编号 NULLS FIRST, P.ID")
-                                  .arg(kMonthlyOwnedSpaceLabel, inOffices, inGarages),
+                                  .arg(monthly_sql::kOwnedSpaceLabel, inOffices, inGarages),
                               lists, true, out);
         return out;
     }

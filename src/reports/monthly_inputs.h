@@ -92,4 +92,9 @@ QVariantList Values(const QStringList& list);
 // The month "YYYYMM" of a stored date column in SQL: "YYYY-MM-DD", "YYYY-M-D", "YYYY/MM/DD",
 // "YYYYMMDD", a time after it allowed; NULL for NULL or a blank text.
 QString MonthOfDate(const QString& column);
+// The label of a rented parking space (registration D): garage code, the space's number
+// ("非固定" and the registration's key for a space without one), address, holder and plate.
+extern const QString kSpaceLabel;
+// The label of an owned space (V, its owner P): garage code, number, owner, plate, "[产权人]".
+extern const QString kOwnedSpaceLabel;
 }  // namespace monthly_sql

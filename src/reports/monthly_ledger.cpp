@@ -12,7 +12,15 @@ struct MonthlyLedgerSource {
     QStringList order;
     bool ownerSpace = false;
     bool labelNeeded = false;  // keys the group list may lack (ended items, other committees)
+    bool numericKey = false;   // the key is a row's number (committee, building, room, garage, space)
+    QString place;             // a receivable's place: the room's address, or the parking space
+    QStringList placeOrder;
 };
+
+// Natural order terms (shorter first, then by text) of a column that may be NULL.
+QStringList MonthlyNaturalTerms(const QString& column) {
+    return {QStringLiteral("length(%1) NULLS FIRST").arg(column), column + QStringLiteral(" NULLS FIRST")};
+}
 
 const QString kMonthlyDailyFrom = QStringLiteral(
     "WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID");
@@ -37,6 +45,10 @@ MonthlyLedgerSource MonthlyDailySource(MonthlySqlContext& ctx) {
     const MonthlyInputs& in = ctx.in;
     MonthlyLedgerSource s;
     s.from = kMonthlyDailyFrom;
+    s.place = AddressSql(QStringLiteral("L")) + QStringLiteral(" || COALESCE(S.室 || '室','')");
+    s.placeOrder << QStringLiteral("L.管理处 NULLS FIRST");
+    for (const char* part : {"L.路", "L.弄", "L.支弄", "L.号", "S.室"}) s.placeOrder += MonthlyNaturalTerms(QString::fromUtf8(part));
+    s.placeOrder << QStringLiteral("S.S_ID");
     const QString itemsAndNatures = QStringLiteral(" AND W.ZJ_LX IN (%1) AND W.FWXZ_DH IN (%2)")
                                         .arg(Marks(in.items.size()), Marks(in.natures.size()));
     const QVariantList itemAndNatureValues = Values(in.items) + Values(in.natures);
@@ -44,6 +56,7 @@ MonthlyLedgerSource MonthlyDailySource(MonthlySqlContext& ctx) {
     if (g == MonthlyGrouping::Building || g == MonthlyGrouping::Room) {
         const bool room = g == MonthlyGrouping::Room;
         s.key = room ? QStringLiteral("S.S_ID") : QStringLiteral("L.L_ID");
+        s.numericKey = true;
         s.label = AddressSql(QStringLiteral("L"));
         if (room) s.label += QStringLiteral(" || COALESCE(S.室,'') || COALESCE(S.字,'')");
         s.where = QStringLiteral("%1 IN (%2)").arg(s.key, ctx.units->select()) + itemsAndNatures;
@@ -69,6 +82,7 @@ MonthlyLedgerSource MonthlyDailySource(MonthlySqlContext& ctx) {
         break;
     case MonthlyGrouping::Committee:
         s.key = QStringLiteral("H.YWH_ID");
+        s.numericKey = true;
         s.label = QStringLiteral("COALESCE(H.YWH_MC,'')");
         s.from += QStringLiteral(" JOIN YWH_FW YF ON YF.L_ID = L.L_ID JOIN YWH H ON YF.YWH_ID = H.YWH_ID");
         s.order << QStringLiteral("H.YWH_MC");
@@ -90,11 +104,15 @@ MonthlyLedgerSource MonthlyParkingSource(MonthlySqlContext& ctx, MonthlyLedgerPa
     const bool owners = pass == MonthlyLedgerPass::Owners;
     MonthlyLedgerSource s;
     s.from = owners ? kMonthlyOwnersFrom : kMonthlyRentersFrom;
+    s.place = owners ? monthly_sql::kOwnedSpaceLabel : monthly_sql::kSpaceLabel;
+    const QString space = owners ? QStringLiteral("V.") : QStringLiteral("D.");
+    for (const char* c : {"管理处", "车库编号", "车位编号"}) s.placeOrder << space + QString::fromUtf8(c) + QStringLiteral(" NULLS FIRST");
     const QString items = QStringLiteral(" AND W.ZJ_LX IN (%1)").arg(Marks(in.items.size()));
     switch (in.effectiveGrouping()) {
     case MonthlyGrouping::Garage:
         if (!owners) s.from += QStringLiteral(" JOIN 车库名 K ON K.管理处 = D.管理处 AND K.车库编号 = D.车库编号");
         s.key = QStringLiteral("K.ID");
+        s.numericKey = true;
         s.label = QStringLiteral("'[' || COALESCE(K.管理处,'') || '管理处] ' || COALESCE(K.车库编号,'') || ' ' || COALESCE(K.车库名,'')");
         s.where = QStringLiteral("K.管理处 IN (%1)").arg(Marks(in.offices.size())) + items;
         s.params = Values(in.offices) + Values(in.items);
@@ -105,20 +123,19 @@ MonthlyLedgerSource MonthlyParkingSource(MonthlySqlContext& ctx, MonthlyLedgerPa
             // The owners' rows have groups of their own, keyed by the owned space.
             s.key = QStringLiteral("P.ID");
             s.ownerSpace = true;
-            s.label = QStringLiteral("'[' || COALESCE(V.车库编号,'') || '] ' || COALESCE(V.车位编号,'') || "
-                                     "COALESCE(' ' || P.产权人,'') || COALESCE(' |' || P.车牌号,'') || ' [产权人]'");
+            s.label = monthly_sql::kOwnedSpaceLabel;
             s.where = QStringLiteral("V.管理处 IN (%1)").arg(Marks(in.offices.size())) + items +
                       QStringLiteral(" AND V.车库编号 IN (%1)").arg(Marks(in.garages.size()));
             s.order << QStringLiteral("V.车库编号") << QStringLiteral("V.车位编号");
         } else {
             s.key = QStringLiteral("D.登记ID");
-            s.label = QStringLiteral("'[' || COALESCE(D.车库编号,'') || '] ' || COALESCE(D.车位编号, '非固定' || CAST(D.登记ID AS TEXT)) "
-                                     "|| COALESCE(' ' || D.地址,'') || COALESCE(' ' || D.车主姓名,'') || COALESCE(' |' || D.牌照号,'')");
+            s.label = monthly_sql::kSpaceLabel;
             s.where = QStringLiteral("D.管理处 IN (%1)").arg(Marks(in.offices.size())) + items +
                       QStringLiteral(" AND D.车库编号 IN (%1)").arg(Marks(in.garages.size()));
             s.order << QStringLiteral("D.车库编号") << QStringLiteral("D.车位编号");
         }
         s.params = Values(in.offices) + Values(in.items) + Values(in.garages);
+        s.numericKey = true;
         break;
     default:
         if (!owners) s.from += QStringLiteral(" JOIN 车库名 K ON D.车库编号 = K.车库编号 AND D.管理处 = K.管理处");
@@ -171,29 +188,21 @@ LedgerRow MonthlyLedgerRowOf(const QSqlQuery& q, bool withLabel, bool vat, bool 
     if (sums) r.receivables = q.value(c++).toLongLong();
     return r;
 }
-}  // namespace
 
-bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLedgerRead read,
-                       const std::function<bool(const LedgerRow&)>& sink) {
-    const MonthlyInputs& in = ctx.in;
-    if (in.effectiveGrouping() == MonthlyGrouping::None) return true;
-    const bool vat = Edition(in.edition).vat;
-    const MonthlyLedgerSource s =
-        in.scope == MonthlyScope::Daily ? MonthlyDailySource(ctx) : MonthlyParkingSource(ctx, pass);
-    const bool inOrder = read == MonthlyLedgerRead::InOrder;
-    // PostgreSQL sums the rows of a signature faster than it hands them over one by one;
-    // SQLite would have to sort them first, and hands them over faster than it sorts.
-    const bool sums = !inOrder && ctx.db.dialect().isPostgres();
-    const bool withLabel = inOrder || s.labelNeeded;
+MonthlyLedgerSource MonthlySourceOf(MonthlySqlContext& ctx, MonthlyLedgerPass pass) {
+    return ctx.in.scope == MonthlyScope::Daily ? MonthlyDailySource(ctx) : MonthlyParkingSource(ctx, pass);
+}
 
+// The columns MonthlyLedgerRowOf reads: key, label (the group's or another), charge month,
+// the five dates, the amounts (each whole, or their sums) and the receivable.
+QStringList MonthlyLedgerColumns(const MonthlyLedgerSource& s, const QString& label, bool vat, bool sums) {
     // Amounts as whole ten-thousandths, so that sums are exact on both databases.
     const QString je = QStringLiteral("CAST(round(W.ZJ_JE * 10000) AS BIGINT)");
     const QString sr = QStringLiteral("CAST(round(W.收入 * 10000) AS BIGINT)");
     QStringList cols = {s.key};
-    if (withLabel) cols << s.label;
+    if (!label.isEmpty()) cols << label;
     cols << QStringLiteral("W.ZJ_CNY") << QStringLiteral("W.ZJ_SKRQ") << QStringLiteral("W.ZJ_TKRQ")
          << QStringLiteral("W.ZJ_BDRQ") << QStringLiteral("W.ZJ_JZRQ") << QStringLiteral("W.ZJ_TZRQ");
-    const int signature = int(cols.size());
     if (sums) {
         cols << QStringLiteral("SUM(%1)").arg(je);
         if (vat) cols << QStringLiteral("SUM(%1)").arg(sr);
@@ -204,6 +213,23 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
         if (vat) cols << sr;
         cols << QStringLiteral("W.ZJ_ID");
     }
+    return cols;
+}
+}  // namespace
+
+bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLedgerRead read,
+                       const std::function<bool(const LedgerRow&)>& sink) {
+    const MonthlyInputs& in = ctx.in;
+    if (in.effectiveGrouping() == MonthlyGrouping::None) return true;
+    const bool vat = Edition(in.edition).vat;
+    const MonthlyLedgerSource s = MonthlySourceOf(ctx, pass);
+    const bool inOrder = read == MonthlyLedgerRead::InOrder;
+    const bool sums = read == MonthlyLedgerRead::StatisticSums ||
+                      (read == MonthlyLedgerRead::Statistic && ctx.db.dialect().sumsFasterThanItStreams());
+    const bool withLabel = inOrder || s.labelNeeded;
+
+    const QStringList cols = MonthlyLedgerColumns(s, withLabel ? s.label : QString(), vat, sums);
+    const int signature = withLabel ? 8 : 7;
     QVariantList params = s.params;
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
                       .arg(cols.join(QStringLiteral(", ")), s.from + (withLabel ? s.labelFrom : QString()), s.where,
@@ -222,5 +248,52 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
     QSqlQuery q = ctx.db.execStreamed(sql, params);
     while (q.next())
         if (!sink(MonthlyLedgerRowOf(q, withLabel, vat, s.ownerSpace, sums))) return false;
+    return true;
+}
+
+bool ReadMonthlyGroupLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, const MonthlyGroup& group,
+                            MonthlyDetailOrder order, const std::function<bool(const MonthlyLedgerDetail&)>& sink) {
+    const MonthlyInputs& in = ctx.in;
+    if (in.effectiveGrouping() == MonthlyGrouping::None) return true;
+    const bool vat = Edition(in.edition).vat;
+    const MonthlyLedgerSource s = MonthlySourceOf(ctx, pass);
+    // Owned spaces are groups of their own only where the grouping is by space.
+    if (in.effectiveGrouping() == MonthlyGrouping::Space && group.ownerSpace != s.ownerSpace) return true;
+
+    QVariantList params = s.params;
+    QString where = s.where;
+    if (group.key.isEmpty()) {
+        where += QStringLiteral(" AND %1 IS NULL").arg(s.key);
+    } else if (s.numericKey) {
+        bool number = false;
+        const qint64 id = group.key.toLongLong(&number);
+        if (!number) return true;
+        where += QStringLiteral(" AND %1 = ?").arg(s.key);
+        params << id;
+    } else {
+        where += QStringLiteral(" AND %1 = ?").arg(s.key);
+        params << group.key;
+    }
+    QStringList cols = MonthlyLedgerColumns(s, s.place, vat, false);
+    cols << QStringLiteral("W.ZJ_LX");
+    QStringList sortBy = s.placeOrder;
+    const QStringList monthAndItem = {QStringLiteral("W.ZJ_CNY NULLS FIRST"), QStringLiteral("W.ZJ_LX NULLS FIRST")};
+    sortBy << (order == MonthlyDetailOrder::ByMonth ? monthAndItem : QStringList{monthAndItem[1], monthAndItem[0]});
+    sortBy << QStringLiteral("W.ZJ_ID");
+    const QString window = MonthlyWindowSql(params, ctx.month);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5")
+                            .arg(cols.join(QStringLiteral(", ")), s.from, where, window, sortBy.join(QStringLiteral(", ")));
+    QSqlQuery q = ctx.db.execStreamed(sql, params);
+    const int itemCol = int(cols.size()) - 1;
+    while (q.next()) {
+        MonthlyLedgerDetail d;
+        d.row = MonthlyLedgerRowOf(q, true, vat, s.ownerSpace, false);
+        d.month = q.value(2).toString();
+        d.item = q.value(itemCol).toString().trimmed();
+        // SKRQ, JZRQ, TZRQ, BDRQ, TKRQ from the columns SKRQ, TKRQ, BDRQ, JZRQ, TZRQ.
+        const int from[5] = {3, 6, 7, 5, 4};
+        for (int i = 0; i < 5; ++i) d.dates[i] = q.value(from[i]);
+        if (!sink(d)) return false;
+    }
     return true;
 }

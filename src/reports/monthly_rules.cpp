@@ -218,3 +218,18 @@ Money ApplyMonthlyRule(const MonthlyRule& rule, const LedgerRow& r, const Report
     const Money a = RowAmount(r, rule.amount, vatEdition);
     return sign > 0 ? a : -a;
 }
+
+std::optional<Money> MonthlyColumnAmount(MonthlyCol col, const LedgerRow& r, const ReportMonth& m, bool vatEdition) {
+    std::optional<Money> sum;
+    for (const MonthlyRule& rule : MonthlyRules()) {
+        if (rule.col != col || (rule.vatOnly && !vatEdition) || !rule.sign(r, m)) continue;
+        sum = sum.value_or(Money()) + ApplyMonthlyRule(rule, r, m, vatEdition);
+    }
+    return sum;
+}
+
+std::optional<MonthlyAmount> MonthlyColumnAmountKind(MonthlyCol col) {
+    for (const MonthlyRule& rule : MonthlyRules())
+        if (rule.col == col) return rule.amount;
+    return std::nullopt;
+}

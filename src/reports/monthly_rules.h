@@ -89,6 +89,13 @@ const std::vector<MonthlyRule>& MonthlyRules();
 const MonthlyRule* FindMonthlyRule(const char* name);
 // What one row adds to a rule's column.
 Money ApplyMonthlyRule(const MonthlyRule& rule, const LedgerRow& r, const ReportMonth& m, bool vatEdition);
+// What one row adds to a column: the sum of what the column's rules add (a column's cell is
+// the sum of this over its group's rows); nothing when none of them counts the row. The
+// statistic and the drill-down both go by it, so a cell and its rows agree.
+std::optional<Money> MonthlyColumnAmount(MonthlyCol col, const LedgerRow& r, const ReportMonth& m, bool vatEdition);
+// The amount that the rules of a column take of a row (all of a column's rules take the same
+// one); nothing for a column without rules.
+std::optional<MonthlyAmount> MonthlyColumnAmountKind(MonthlyCol col);
 
 // The shared sub-conditions, for the rules and their tests.
 namespace monthly {

@@ -2,10 +2,7 @@
 #include "reports/monthly_earlier.h"
 #include "reports/monthly_opening.h"
 
-namespace {
-// The passes of a run: a daily run reads the ledger query; a parking run the renters' query,
-// the owners' or both.
-std::vector<MonthlyLedgerPass> MonthlyPasses(const MonthlyInputs& in) {
+std::vector<MonthlyLedgerPass> MonthlyPassesOf(const MonthlyInputs& in) {
     if (in.scope == MonthlyScope::Daily) return {MonthlyLedgerPass::Ledger};
     std::vector<MonthlyLedgerPass> passes;
     if (in.renters()) passes.push_back(MonthlyLedgerPass::Ledger);
@@ -13,6 +10,7 @@ std::vector<MonthlyLedgerPass> MonthlyPasses(const MonthlyInputs& in) {
     return passes;
 }
 
+namespace {
 void MonthlyStatus(const MonthlyProgress& p, const QString& text) {
     if (p.status) p.status(text);
 }
@@ -28,7 +26,7 @@ MonthlyRun RunMonthlyReport(Db& db, const MonthlyInputs& in, const MonthlyProgre
 
     MonthlyStatistic statistic(report);
     bool go = true;
-    for (MonthlyLedgerPass pass : MonthlyPasses(in)) {
+    for (MonthlyLedgerPass pass : MonthlyPassesOf(in)) {
         MonthlyStatus(progress, QStringLiteral("正在从数据库获得数据,稍等..."));
         bool first = true;
         go = ReadMonthlyLedger(ctx, pass, MonthlyLedgerRead::Statistic, [&](const LedgerRow& row) {

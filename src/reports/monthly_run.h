@@ -12,6 +12,9 @@ struct MonthlyRun {
     std::optional<MonthlyMessage> problem;  // the check that failed; nothing ran
     std::optional<MonthlyReport> report;    // none after a failed check, or with no grouping chosen
 };
+// The ledger passes of a run: a daily run reads the ledger query; a parking run the renters'
+// query, the owners' or both, by who pays.
+std::vector<MonthlyLedgerPass> MonthlyPassesOf(const MonthlyInputs& in);
 MonthlyRun RunMonthlyReport(Db& db, const MonthlyInputs& in, const MonthlyProgress& progress = {});
 
 // The earlier statistic 统计 over the rows of one pass of the ledger query, in the query's

@@ -6,6 +6,7 @@
 #include "reports/daily_collection_form.h"
 #include "reports/graded_monthly_form.h"
 #include "reports/month_range_form.h"
+#include "reports/monthly_form.h"
 #include "reports/routine_items_form.h"
 
 void RegisterReportScreens() {
@@ -21,4 +22,8 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm分等综合月报表(Conn()); });
     RegisterScreen(QStringLiteral("Frm月报表"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new Frm月报表(Conn()); });
+    RegisterScreen(QStringLiteral("frm综合月报表B"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm综合月报表(Conn(), MonthlyEditionKind::B); });
+    RegisterScreen(QStringLiteral("frm综合月报表C"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm综合月报表(Conn(), MonthlyEditionKind::C); });
 }

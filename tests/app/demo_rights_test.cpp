@@ -94,6 +94,8 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"分等综合月报表", kStatistics},
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
+        {"综合月报表B", kStatistics},
+        {"综合月报表C", kStatistics},
         {"能耗环比分析图表", kStatistics},
         {"能耗同比分析图表", kStatistics},
         {"能耗分析统计图表", kStatistics},

@@ -1,3 +1,5 @@
+#include "reports/monthly_detail.h"
+#include "reports/monthly_grid.h"
 #include "reports/monthly_ledger.h"
 #include "reports/monthly_opening.h"
 #include "reports/monthly_run.h"
@@ -80,6 +82,7 @@ protected:
         in.grouping = g;
         in.offices = offices;
         in.items = {"01"};
+        in.itemNames = {"物业管理费"};
         in.natures = {"01"};
         return in;
     }
@@ -408,4 +411,117 @@ TEST_F(MonthlyEngineTest, ProgressAndStop) {
     ASSERT_TRUE(run.report);
     EXPECT_TRUE(run.report->stopped);
     EXPECT_EQ(run.report->total[MonthlyCol::当月应收].text(), "");
+}
+
+// The statistic adds the same cells whether the database hands over each receivable or the
+// sums of receivables that agree, on either database.
+TEST_F(MonthlyEngineTest, StatisticReadsRowsOrSumsAlike) {
+    for (const MonthlyEditionKind edition : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
+        const MonthlyInputs in = Daily(edition, MonthlyGrouping::Office);
+        QList<QStringList> reports;
+        for (const MonthlyLedgerRead read : {MonthlyLedgerRead::StatisticRows, MonthlyLedgerRead::StatisticSums}) {
+            MonthlySqlContext ctx(db(), in);
+            MonthlyReport r = NewMonthlyReport(edition, ctx.month, LoadMonthlyGroups(ctx));
+            MonthlyStatistic statistic(r);
+            ReadMonthlyLedger(ctx, MonthlyLedgerPass::Ledger, read, [&](const LedgerRow& row) {
+                statistic.add(row);
+                return true;
+            });
+            CompleteMonthlyRows(r);
+            AddMonthlyTotal(r);
+            reports << Cells(r, 0) + Cells(r, 1) + Cells(r, 2);
+        }
+        EXPECT_EQ(reports[0], reports[1]);
+        EXPECT_EQ(reports[0].mid(0, 3), Texts({"160.00", "0.00", "300.00"}));
+    }
+}
+
+// A cell's drill-down lists the receivables its column's rules count, each with what it
+// added: in every grouping and drillable column of both editions the listing adds up to the
+// cell (the opening arrears included).
+TEST_F(MonthlyEngineTest, EveryDrillableCellListsRowsThatAddUpToIt) {
+    db().exec("INSERT INTO 车库名 (管理处, 车库编号, 车库名) VALUES ('01', 'A', '地下车库')");
+    const qint64 space = db().insertReturningId(
+        "INSERT INTO 车位说明表 (管理处, 车库编号, 车位编号) VALUES ('01', 'A', '001') RETURNING ID");
+    const qint64 owned = db().insertReturningId("INSERT INTO 车位产权 (车位ID, 产权人) VALUES (?, '李四') RETURNING ID", {space});
+    const qint64 rented = db().insertReturningId(
+        "INSERT INTO 车位申请登记表 (管理处, 车库编号, 车位编号, 车主姓名) VALUES ('01', 'A', '002', '张三') RETURNING 登记ID");
+    using S = ReceivableSpec;
+    MakeReceivable(db(), {.item = "04", .month = "202403", .amount = Money::Yuan(40), .state = S::Collected,
+                          .collectedOn = "2024-03-03", .registration = rented, .income = Money::FromRaw(377358)});
+    MakeReceivable(db(), {.item = "04", .month = "202402", .amount = Money::Yuan(30), .ownedSpace = owned});
+
+    using G = MonthlyGrouping;
+    struct Case {
+        G grouping;
+        std::function<void(MonthlyInputs&)> change;
+    } cases[] = {
+        {G::Office, {}},
+        {G::Nature, [](MonthlyInputs& i) { i.natures = {"01", "02"}; }},
+        {G::Item, [](MonthlyInputs& i) { i.items = {"01", "03"}; }},
+        {G::Committee, [](MonthlyInputs& i) { i.offices = {"01"}; }},
+        {G::Building, [&](MonthlyInputs& i) { i.offices = {"01"}, i.units = {l1, l3}; }},
+        {G::Room, [&](MonthlyInputs& i) { i.offices = {"01"}, i.units = {r1, r2}; }},
+        {G::ParkingOffice, [](MonthlyInputs& i) { i.scope = MonthlyScope::Parking, i.items = {"04"}; }},
+        {G::Garage, [](MonthlyInputs& i) { i.scope = MonthlyScope::Parking, i.items = {"04"}; }},
+        {G::Space, [](MonthlyInputs& i) { i.scope = MonthlyScope::Parking, i.items = {"04"}, i.garages = {"A"}; }},
+    };
+    int cells = 0;
+    for (const MonthlyEditionKind edition : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
+        for (const Case& c : cases) {
+            MonthlyInputs in = Daily(edition, c.grouping);
+            if (c.change) c.change(in);
+            const MonthlyReport r = Run(in);
+            ASSERT_FALSE(r.rows.empty());
+            for (const MonthlyRow& row : r.rows) {
+                for (int gridCol = 2; gridCol < r.editionInfo().keyCol(); ++gridCol) {
+                    const std::optional<MonthlyCol> col = MonthlyDrillColumn(r.editionInfo(), gridCol);
+                    if (!col) continue;
+                    const std::optional<MonthlyCellDetail> d =
+                        ListMonthlyCell(db(), in, row.group, *col, MonthlyDetailOrder::ByItem);
+                    ASSERT_TRUE(d);
+                    EXPECT_EQ(d->total.toString(2), row.value(*col).toString(2))
+                        << int(edition) << " grouping " << int(c.grouping) << " " << row.group.label.toStdString()
+                        << " column " << gridCol;
+                    if (!d->lines.empty()) ++cells;
+                }
+            }
+        }
+    }
+    EXPECT_GT(cells, 100);
+}
+
+// What a listing shows: the place, month, item and amount of each receivable (edition C's
+// net and tax columns take the net income and the tax; a net income never recorded shows
+// nothing and counts 0), the amounts per date, and the opening receivables after the ledger's.
+TEST_F(MonthlyEngineTest, ListingOfACell) {
+    const MonthlyGroup east{"01", "[01] 东城管理处"};
+    const auto shown = [&](const MonthlyInputs& in, MonthlyCol col) {
+        const MonthlyCellDetail d = *ListMonthlyCell(db(), in, east, col, MonthlyDetailOrder::ByMonth);
+        return MonthlyDetailTable(Edition(in.edition), d).rows;
+    };
+    const MonthlyInputs c = Daily(MonthlyEditionKind::C, MonthlyGrouping::Office);
+    // 收当月 (net) and 当月税额: receivable a, 100.00 of which 94.34 net.
+    EXPECT_EQ(shown(c, MonthlyCol::收当月),
+              (std::vector<QStringList>{{"1", "长江路10号101室", "202403", "物业管理费", "94.34", "2024-03-10", "", "", "", ""},
+                                        {"2", "合计", "合计", "合计", "94.34", "94.34", "0.00", "0.00", "0.00", "0.00"}}));
+    EXPECT_EQ(shown(c, MonthlyCol::当月税额)[0][4], "5.66");
+    // 收当年 of edition C: h was refunded in March (net 40 taken away); a receivable of the
+    // year collected in March without a net income shows an empty amount.
+    MakeReceivable(db(), {.household = h1, .month = "202402", .amount = Money::Yuan(20), .state = ReceivableSpec::Collected,
+                          .collectedOn = "2024-03-01 10:30:00", .nature = "01"});
+    const std::vector<QStringList> year = shown(c, MonthlyCol::收当年);
+    ASSERT_EQ(year.size(), 3u);
+    EXPECT_EQ(year[0][4], "");
+    EXPECT_EQ(year[0][5], "2024-03-01");
+    EXPECT_EQ(year[1], (QStringList{"2", "长江路10号102室", "202401", "物业管理费", "-40.00", "2024-01-05", "", "", "", "2024-03-02"}));
+    EXPECT_EQ(year[2], (QStringList{"3", "合计", "合计", "合计", "-40.00", "-40.00", "0.00", "0.00", "0.00", "-40.00"}));
+    // Edition B shows the time of day a date carries, and the opening receivables of 收旧欠.
+    const MonthlyInputs b = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office);
+    EXPECT_EQ(shown(b, MonthlyCol::收当年)[0][5], "2024-03-01 10:30:00");
+    const std::vector<QStringList> old = shown(b, MonthlyCol::收旧欠);
+    ASSERT_EQ(old.size(), 2u);
+    EXPECT_EQ(old[0], (QStringList{"1", "长江路10弄3号102室", "期初", "物业管理费", "50.00", "", "", "", "", ""}));
+    // The opening receivable's amount counts under no date.
+    EXPECT_EQ(old[1], (QStringList{"2", "合计", "合计", "合计", "50.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
 }

@@ -49,21 +49,21 @@ QString RangePercentText(qint64 hundredths) {
 
 RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QVariantList& params,
                                       ReportProgress* progress) {
-    // PostgreSQL sums the receivables of a charge month and dates faster than it hands them
-    // over (one key of the six texts: it estimates a single key's groups as few, and hashes
-    // them instead of sorting); SQLite hands them over faster than it groups them. The months
-    // are taken here, and equal months summed again.
-    const bool grouped = db.dialect().isPostgres();
+    // Both databases sum the receivables of a charge month and dates faster than they hand them
+    // over: PostgreSQL by one key of the six texts (it estimates a single key's groups as few,
+    // and hashes them instead of sorting), SQLite by the six columns. The months are taken
+    // here, and equal months summed again.
+    const bool oneKey = db.dialect().isPostgres();
     const QStringList texts = {QStringLiteral("W.ZJ_CNY"),  QStringLiteral("W.ZJ_SKRQ"), QStringLiteral("W.ZJ_TKRQ"),
                                QStringLiteral("W.ZJ_BDRQ"), QStringLiteral("W.ZJ_JZRQ"), QStringLiteral("W.ZJ_TZRQ")};
     const QString je = RangeRaw(QStringLiteral("COALESCE(W.ZJ_JE, 0)"));
     QString sql;
-    if (grouped) {
+    if (oneKey) {
         QStringList key;
         for (const QString& t : texts) key << QStringLiteral("COALESCE(%1, '')").arg(t);
         sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1").arg(key.join(QStringLiteral(" || '|' || ")), je, fromWhere);
     } else {
-        sql = QStringLiteral("SELECT %1, %2 %3").arg(texts.join(u','), je, fromWhere);
+        sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1, 2, 3, 4, 5, 6").arg(texts.join(u','), je, fromWhere);
     }
     if (progress) progress->setStage(QStringLiteral("正在从数据库获得数据,稍等..."));
     QSqlQuery q = db.execStreamed(sql, params);
@@ -73,9 +73,9 @@ RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QV
     std::array<QString, 6> parts;
     while (q.next()) {
         if (progress && (++read & 4095) == 0) progress->checkStop();
-        qint64 n = 1;
+        qint64 n = 0;
         Money amount;
-        if (grouped) {
+        if (oneKey) {
             // The dates are the last five parts; the charge month is what stands before them.
             const QString key = q.value(0).toString();
             qsizetype end = key.size();
@@ -90,6 +90,7 @@ RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QV
         } else {
             for (int i = 0; i < 6; ++i) parts[size_t(i)] = q.value(i).toString();
             amount = Money::FromRaw(q.value(6).toLongLong());
+            n = q.value(7).toLongLong();
         }
         RangeKey k;
         k.m[0] = ParseMonthlyMonth(parts[0]);

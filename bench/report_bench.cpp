@@ -25,11 +25,16 @@
 #include "reports/collection_assessment.h"
 #include "reports/collection_summary.h"
 #include "reports/daily_collection.h"
+#include "reports/graded_monthly.h"
+#include "reports/month_range.h"
+#include "reports/monthly_inputs.h"
+#include "reports/monthly_ledger.h"
 #include "property/room_entry.h"
 #include "reports/monthly_grid.h"
 #include "reports/monthly_run.h"
 #include "reports/property_summary.h"
 #include "reports/report_frame.h"
+#include "reports/report_lists.h"
 #include "reports/resident_ledger.h"
 #include "reports/room_ledger.h"
 #include "reports/routine_items.h"
@@ -397,6 +402,85 @@ qint64 MonthlyBare(Db& db, bool byRoom) {
         p));
 }
 
+// The graded monthly report of office B1, item 01, December 2024: every household pays the
+// item on one graded standard of three items (the second replaced by the third in July).
+// The standard is written into the company once (kept companies keep it).
+void GradedBenchPrepare(Db& db) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Transaction t(db);
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 分等收费标准明细 WHERE 分等代号 = 'BG1'")))
+        db.exec(QStringLiteral("INSERT INTO 分等收费标准明细 (分等代号, 项目编号, 项目名称, 比例, 执行年月, 取消年月) VALUES "
+                               "('BG1', 'G1', '服务费', 60, 202301, NULL), ('BG1', 'G2', '能耗费', 40, 202301, 202407), "
+                               "('BG1', 'G3', '绿化费', 40, 202407, NULL)"));
+    db.exec(QStringLiteral("UPDATE WYDJ SET 分等标准 = 'BG1' WHERE DH = '01' AND Histroy = 0 AND 分等标准 IS NULL"));
+    t.commit();
+}
+GradedRun GradedBenchRun(Db& db) {
+    GradedRun run{kOffice, {QStringLiteral("01"), QStringLiteral("物业费")}, QStringLiteral("202412"), {}};
+    for (const ReportCode& n : LoadReportNatures(db)) run.natures << n.code;
+    return run;
+}
+ReportTablePtr GradedMonthlyStep(Db& db) {
+    GradedBenchPrepare(db);
+    const GradedReport r = RunGradedReport(db, GradedBenchRun(db));
+    auto table = std::make_shared<ReportTable>();
+    QStringList header;
+    for (int c = 0; c < kGradedCols; ++c) header << GradedHeader(1, c);
+    table->format = header.join(u'|');
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList row;
+        for (int c = 0; c < kGradedCols; ++c) row << r.gridText(i, c);
+        table->add(row);
+    }
+    return table;
+}
+qint64 GradedMonthlyBare(Db& db) {
+    GradedBenchPrepare(db);
+    const GradedRun run = GradedBenchRun(db);
+    QVariantList p = {run.office.code, run.item.code};
+    p += monthly_sql::Values(run.natures);
+    p << run.item.code;
+    const QString window = MonthlyWindowSql(p, ReportMonth::Of(202412));
+    return ReportBenchReadAll(db.execStreamed(
+        QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+                       "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE L.管理处 = ? AND W.ZJ_LX = ? "
+                       "AND W.FWXZ_DH IN (%1) AND EXISTS (SELECT 1 FROM WYDJ J WHERE J.ZH_ID = W.ZH_ID AND J.DH = ? "
+                       "AND J.分等标准 IS NOT NULL AND J.Histroy = 0) AND %2 GROUP BY W.ZJ_CNY")
+            .arg(monthly_sql::Marks(run.natures.size()), window),
+        p));
+}
+
+// The month-range report's estate run over both offices, every item, 2024's twelve months.
+RangeRun MonthRangeBenchRun(Db& db) {
+    RangeRun run;
+    run.offices = kBothOffices;
+    run.items = ReportBenchItems();
+    for (const ReportCode& n : LoadReportNatures(db)) run.natures << n.code;
+    run.first = QStringLiteral("202401");
+    run.last = QStringLiteral("202412");
+    return run;
+}
+ReportTablePtr MonthRangeStep(Db& db) {
+    const RangeReport r = RunEstateRange(db, MonthRangeBenchRun(db));
+    auto table = std::make_shared<ReportTable>();
+    table->format = kRangeFormat;
+    for (const QStringList& row : r.rows) table->add(row);
+    return table;
+}
+qint64 MonthRangeBare(Db& db) {
+    const RangeRun run = MonthRangeBenchRun(db);
+    QVariantList p = {kBothOffices[0].code, kBothOffices[1].code};
+    p += monthly_sql::Values(run.items) + monthly_sql::Values(run.natures);
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+                       "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE L.管理处 IN (?, ?) "
+                       "AND W.ZJ_LX IN (%1) AND W.FWXZ_DH IN (%2) GROUP BY W.ZJ_CNY")
+            .arg(monthly_sql::Marks(run.items.size()), monthly_sql::Marks(run.natures.size())),
+        p));
+}
+
 struct ReportStep {
     const char* name;
     std::function<ReportTablePtr(Db&)> run;
@@ -409,6 +493,8 @@ const ReportStep kReportSteps[] = {
     {"daily_collection", DailyCollectionStep, DailyCollectionBare},
     {"routine_items", RoutineItemsStep, RoutineItemsBare},
     {"collection_status", CollectionStatusStep, CollectionStatusBare},
+    {"graded_monthly", GradedMonthlyStep, GradedMonthlyBare},
+    {"month_range", MonthRangeStep, MonthRangeBare},
     {"property_summary", PropertySummaryStep, PropertySummaryBare},
     {"vacant_rooms", VacantRoomsStep, VacantRoomsBare},
     {"room_ledger", RoomLedgerStep, RoomLedgerBare},

@@ -5,6 +5,8 @@
 #include "reports/collection_assessment_form.h"
 #include "reports/collection_summary_form.h"
 #include "reports/daily_collection_form.h"
+#include "reports/graded_monthly_form.h"
+#include "reports/month_range_form.h"
 #include "reports/monthly_form.h"
 #include "reports/property_summary_form.h"
 #include "reports/reduction_statistics_form.h"
@@ -23,6 +25,10 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm日常收费项目收款日报表(Conn()); });
     RegisterScreen(QStringLiteral("frm收款汇总表"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm收款汇总表(Conn()); });
+    RegisterScreen(QStringLiteral("frm分等综合月报表"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm分等综合月报表(Conn()); });
+    RegisterScreen(QStringLiteral("Frm月报表"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new Frm月报表(Conn()); });
     RegisterScreen(QStringLiteral("Frm房产汇总"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new Frm房产汇总(Conn()); });
     RegisterScreen(QStringLiteral("frm空房情况统计"), ScreenKind::MdiChild,

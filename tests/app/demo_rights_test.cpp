@@ -90,6 +90,8 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"日常收费项目收款日报表", kStatistics},
         {"收款日报表", kStatistics},
         {"收款汇总表", kStatistics},
+        {"月报表", kStatistics},
+        {"分等综合月报表", kStatistics},
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
         {"房产汇总", kStatistics},

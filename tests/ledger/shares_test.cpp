@@ -32,6 +32,7 @@ TEST(LedgerShares, SharesAddUpToWhatIsShared) {
         {"shop lift, seven equal", "600.00", Weights({"10", "10", "10", "10", "10", "10", "10"}), 2,
          {"85.72", "85.72", "85.72", "85.71", "85.71", "85.71", "85.71"}},
         {"at 元, the total rounded once", "65.40", Weights({"1", "1", "1"}), 0, {"22.00", "22.00", "21.00"}},
+        {"a total past the run's precision, halves up", "100.005", Weights({"1", "1"}), 2, {"50.01", "50.00"}},
         {"a credit, as its mirror", "-10.00", Weights({"1", "2"}), 2, {"-3.33", "-6.67"}},
         {"a weight of nothing takes nothing", "10.00", Weights({"0", "1", "1"}), 2, {"0.00", "5.00", "5.00"}},
         {"no weight at all", "10.00", Weights({"0", "0"}), 2, {"0.00", "0.00"}},

@@ -262,3 +262,14 @@ TEST_F(LedgerGuards, ABatchConfirmedTwice) {
     EXPECT_EQ(run([&](Db& d) { EXPECT_EQ(ReleaseWithholdingLine(d, a, l), 0); }), std::nullopt);
     EXPECT_EQ(rowText(id), before);
 }
+
+// A line takes the rows it names and no other row of the same amount.
+TEST_F(LedgerGuards, ALineTakesOnlyTheRowsItNames) {
+    const Actor a = LedgerClerk();
+    const qint64 named = MakeReceivable(db(), {.household = zh_, .amount = kGuardSeen});
+    const qint64 other = MakeReceivable(db(), {.household = zh_, .month = "202402", .amount = kGuardSeen});
+    const qint64 l = line(kGuardSeen);
+    ASSERT_EQ(run([&](Db& d) { LinkToWithholding(d, a, l, {{named, kGuardSeen}}); }), std::nullopt);
+    EXPECT_EQ(db().scalar("SELECT 扣缴清单ID FROM WYZJ WHERE ZJ_ID = ?", {named}).toLongLong(), l);
+    EXPECT_TRUE(db().scalar("SELECT 扣缴清单ID FROM WYZJ WHERE ZJ_ID = ?", {other}).isNull());
+}

@@ -272,6 +272,16 @@ TEST_F(LedgerGuards, ALineTakesOnlyTheRowsItNames) {
     ASSERT_EQ(run([&](Db& d) { LinkToWithholding(d, a, l, {{named, kGuardSeen}}); }), std::nullopt);
     EXPECT_EQ(db().scalar("SELECT 扣缴清单ID FROM WYZJ WHERE ZJ_ID = ?", {named}).toLongLong(), l);
     EXPECT_TRUE(db().scalar("SELECT 扣缴清单ID FROM WYZJ WHERE ZJ_ID = ?", {other}).isNull());
+    // A row another workstation removed meanwhile is named by its number.
+    const qint64 gone = MakeReceivable(db(), {.household = zh_, .month = "202403", .amount = kGuardSeen});
+    db().exec("DELETE FROM WYZJ WHERE ZJ_ID = ?", {gone});
+    try {
+        Transaction t(db());
+        LinkToWithholding(db(), a, l, {{gone, kGuardSeen}});
+        FAIL() << "a removed row was withheld";
+    } catch (const LedgerError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("应收账（应收 %1）").arg(ReceivableNumberText(gone)))) << e.text().toStdString();
+    }
 }
 
 // The ledger itself refuses a large-owner correction that takes a row below zero, and a cut

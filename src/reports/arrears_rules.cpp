@@ -1,13 +1,14 @@
 #include "reports/arrears_rules.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 
 namespace arrears_rules {
 
 namespace {
 // The ledger's named states of one receivable (alias w).
-QString RuleUncollected(const QString& w) { return w + QStringLiteral(".ZJ_SKRQ IS NULL"); }
-QString RuleUnsettled(const QString& w) { return w + QStringLiteral(".ZJ_JZRQ IS NULL"); }
-QString RuleUnrefunded(const QString& w) { return w + QStringLiteral(".ZJ_TKRQ IS NULL"); }
+QString RuleUncollected(const QString& w) { return ledger::states::Uncollected(w); }
+QString RuleUnsettled(const QString& w) { return ledger::states::Unsettled(w); }
+QString RuleUnrefunded(const QString& w) { return ledger::states::Unrefunded(w); }
 
 // A date column older programs may have left as an empty text: Null or '' is not set.
 QString RuleNotSet(const QString& column) { return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column); }

@@ -48,6 +48,10 @@ TEST(LedgerShares, SharesAddUpToWhatIsShared) {
     EXPECT_EQ(kwh[1].digits, 50000);
     EXPECT_EQ(kwh[2].digits, 16667);
     EXPECT_EQ(kwh[2].scale, 3);
+    // A quantity past the precision is rounded once, halves up: 10.0005 at three places is 10.001.
+    const std::vector<Decimal> past = ledger::ShareOut(Decimal{100005, 4}, Weights({"1"}), 3);
+    ASSERT_EQ(past.size(), 1u);
+    EXPECT_EQ(past[0].digits, 10001);
 }
 
 TEST(LedgerShares, SharesThatDoNotAddUpAreRefusedInWords) {

@@ -112,6 +112,8 @@ TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
     for (int serial : {1, 3})
         db().exec("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处, 扣缴年月, 流水号) VALUES (?, '01', '202403', ?)",
                   {QStringLiteral("旧%1").arg(serial), serial});
+    // An older batch's line is none of the new batch's.
+    db().exec("INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 金额) VALUES ('旧1', 1, 5)");
     const WithholdingBatchResult r = build(db());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.number, " 东城管理处202403-04");
@@ -130,6 +132,10 @@ TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
     EXPECT_EQ(column(c, "扣缴清单ID").toLongLong(), lines[1].id);
     // Listing again shows none of them.
     EXPECT_TRUE(ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {}).rows.isEmpty());
+    // A batch without lines writes no bank file.
+    const BankExportResult empty = ExportBankFile(db(), "旧3", "00898", "10704", tempPath("bank"), "1001", QDateTime::currentDateTime());
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.message, "无内容导出");
 }
 
 // The list was made with items 01 and 02 ticked; 02 was unticked before generating. The

@@ -24,11 +24,13 @@ GeneratedCompany GenerateCompany(Db& db, int households);
 
 // ---- Running a company benchmark, each step in a process of its own ----------------------
 
-// The command line: [--households N] [--folder DIR] [--pg-database NAME]; a child gets
+// The command line: [--households N] [--folder DIR] [--pg-database NAME] [--only STEP,..];
+// a child gets
 // --step NAME --database DB --folder DIR.
 struct CompanyBenchArgs {
     int households = 20000;
     QString step, database, folder, pgDatabase;
+    QStringList only;
 };
 CompanyBenchArgs ParseCompanyBenchArgs(const QStringList& args);
 

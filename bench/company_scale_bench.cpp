@@ -8,7 +8,7 @@
 // longest wait for the event loop of each action), then "ratio <sqlite|pg> <worst screen /
 // bare>" per database and "rss_mb export <peak of the report's export>".
 //
-//   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME]
+//   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME] [--only STEP,STEP]
 //
 // With --folder the SQLite company is kept in DIR/company.db, and with --pg-database the
 // PostgreSQL one in that database; later runs use them again.
@@ -23,6 +23,7 @@
 #include "common/to_excel_form.h"
 #include "common/ui_services.h"
 #include "company_generator.h"
+#include "company_runs.h"
 #include "households/register_form.h"
 #include "receipts/invoice_report.h"
 #include "receipts/invoice_report_form.h"
@@ -611,6 +612,8 @@ ScaleStep ScaleRunStep(const QString& step, Db& db, const GeneratedCompany& c, c
     if (step == QLatin1String("payer_tree")) return ScalePayerTreeStep(db, c);
     if (step == QLatin1String("notices")) return ScaleNoticesStep(db, c);
     if (step == QLatin1String("differences")) return ScaleDifferencesStep(db, c);
+    CompanyRunTiming run;
+    if (RunCompanyRun(step, db, c, &run)) return ScaleStep{run.runMs, run.bareMs, run.note};
     throw DbError(-1, QStringLiteral("unknown step ") + step);
 }
 
@@ -674,7 +677,7 @@ struct ScaleDbOutcome {
 };
 
 ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, const QString& folder, int households,
-                               bool reuse) {
+                               bool reuse, const QStringList& only) {
     ScaleDbOutcome o;
     if (!reuse) {
         std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
@@ -688,8 +691,13 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
                     static_cast<long long>(db->scalar(QStringLiteral("SELECT COUNT(*) FROM 票据")).toLongLong()),
                     static_cast<long long>(db->scalar(QStringLiteral("SELECT COUNT(*) FROM 票据开票数据")).toLongLong()));
     }
-    const CompanyStepResult library = SpawnCompanyStep(QStringLiteral("export_library"), database, folder);
+    // --only names the steps to run (all when empty).
+    auto wanted = [&](const QString& step) { return only.isEmpty() || only.contains(step); };
+    QStringList ratios;
+    const CompanyStepResult library =
+        wanted(QStringLiteral("export")) ? SpawnCompanyStep(QStringLiteral("export_library"), database, folder) : CompanyStepResult{};
     for (const ScaleLine& line : kScaleLines) {
+        if (!wanted(line.step)) continue;
         CompanyStepResult r = SpawnCompanyStep(line.step, database, folder);
         if (line.step == QLatin1String("export")) {
             r.bareMs = library.screenMs;
@@ -704,8 +712,27 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
         o.worst = std::max(o.worst, ratio);
         std::printf("%s %s: %.1f ms, %s %.1f ms, ratio %.2f (%s)\n", qPrintable(line.label), qPrintable(name), r.screenMs,
                     qPrintable(line.baseline), r.bareMs, ratio, qPrintable(r.note));
+        if (line.step == QLatin1String("report")) ratios << QStringLiteral("ratio report %1").arg(ratio, 0, 'f', 2);
     }
+    // The long runs, each with its own ratio line.
+    for (const CompanyRun& run : CompanyRuns()) {
+        if (!wanted(QString::fromLatin1(run.step))) continue;
+        const CompanyStepResult r = SpawnCompanyStep(QString::fromLatin1(run.step), database, folder);
+        if (!r.ok) {
+            std::printf("%s %s: FAILED\n", run.label, qPrintable(name));
+            ratios << QStringLiteral("ratio %1 FAILED").arg(QString::fromLatin1(run.step));
+            o.worst = std::max(o.worst, 1e9);
+            continue;
+        }
+        const double ratio = r.bareMs > 0 ? r.screenMs / r.bareMs : 0;
+        o.worst = std::max(o.worst, ratio);
+        std::printf("%s %s: %.1f ms, bare SQL %.1f ms, ratio %.2f (%s)\n", run.label, qPrintable(name), r.screenMs, r.bareMs,
+                    ratio, qPrintable(r.note));
+        ratios << QStringLiteral("ratio %1 %2").arg(QString::fromLatin1(run.step)).arg(ratio, 0, 'f', 2);
+    }
+    for (const QString& line : ratios) std::printf("%s\n", qPrintable(line));
     // The clerk's path by keyboard, with the longest time the window went unpainted.
+    if (!wanted(QStringLiteral("keyboard"))) return o;
     const CompanyStepResult keys = SpawnCompanyStep(QStringLiteral("keyboard"), database, folder);
     std::printf("clerk's path by keyboard %s: %s\n", qPrintable(name), keys.ok ? qPrintable(keys.note) : "FAILED");
     return o;
@@ -734,7 +761,7 @@ int main(int argc, char** argv) {
     long exportPeakKb = 0;
     try {
         RunCompanyBench(args, folder, QStringLiteral("tv_scale"), [&](const QString& label, const QString& database, bool reuse) {
-            const ScaleDbOutcome o = ScaleOnDatabase(label, database, folder, args.households, reuse);
+            const ScaleDbOutcome o = ScaleOnDatabase(label, database, folder, args.households, reuse, args.only);
             lines << QStringLiteral("ratio %1 %2").arg(label).arg(o.worst, 0, 'f', 2);
             exportPeakKb = std::max(exportPeakKb, o.exportPeakKb);
         });

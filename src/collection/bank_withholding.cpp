@@ -1,4 +1,5 @@
 #include "collection/bank_withholding.h"
+#include "ledger/states.h"
 #include "collection/bank_codes.h"
 #include "common/db.h"
 #include "common/text_order.h"
@@ -203,7 +204,7 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
     // rows spilled to disk.
     const QString officeHouseholds = QStringLiteral(
         "JOIN 室表 R ON R.S_ID = H.S_ID JOIN 楼表 L ON L.L_ID = R.L_ID WHERE L.管理处 = ? "
-        "AND H.账号 IS NOT NULL AND H.账户名 IS NOT NULL AND H.银行 IS NOT NULL ");
+        "AND COALESCE(TRIM(H.账号), '') <> '' AND COALESCE(TRIM(H.账户名), '') <> '' AND COALESCE(TRIM(H.银行), '') <> '' ");
     struct Bank {
         QString account, holder, bank, province, city;
     };
@@ -231,9 +232,9 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
     std::vector<Row> rows;
     q = db.exec(QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID, Z.ZJ_JE FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID ") +
                     officeHouseholds +
-                    QStringLiteral("AND Z.ZJ_SKRQ IS NULL AND Z.发票号码 IS NULL AND Z.扣缴清单ID IS NULL "
-                                   "AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (%1)")
-                        .arg(items),
+                    QStringLiteral("AND %1 AND %2 AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (%3)")
+                        .arg(ledger::states::OpenReceivable(QStringLiteral("Z")),
+                             ledger::states::OutsideWithholding(QStringLiteral("Z")), items),
                 QVariantList{officeCode, fromMonth, toMonth} + itemParams);
     while (q.next()) {
         Row r{q.value(0).toLongLong(), q.value(3).toLongLong(), TextOf(q.value(1)), TextOf(q.value(2)),
@@ -302,9 +303,12 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         cur->amount += amount;
         cur->receivables << zj;
         cur->receivableAmounts << amount;
-        out.total += amount;
     }
     closeItem();
+    // Only lines above zero go to the bank: a household whose rows net to nothing or to a
+    // credit keeps them open.
+    out.rows.removeIf([](const WithholdingCandidate& c) { return c.amount <= Money(); });
+    for (const WithholdingCandidate& c : out.rows) out.total += c.amount;
     return out;
 }
 
@@ -349,6 +353,13 @@ WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& 
         r.message = m;
         return r;
     }
+    for (int i = 0; i < b.candidates.size(); ++i)
+        if (b.candidates[i].amount <= Money() || b.candidates[i].account.trimmed().isEmpty()) {
+            r.message = QStringLiteral("第%1行 %2 业主的扣缴金额 %3 不大于0或没有账号，不能扣缴，请重新列出扣缴业主")
+                            .arg(i + 1)
+                            .arg(b.candidates[i].name, b.candidates[i].amount.toString(2));
+            return r;
+        }
     // The items ticked now, and every item the lines hold: an item unticked after the
     // listing would otherwise be left out of the batch's invoices.
     QStringList codes = b.itemCodes;

@@ -1,4 +1,6 @@
 #include "ledger/withholding.h"
+#include "ledger/internal.h"
+#include "ledger/states.h"
 #include "common/values.h"
 #include <QHash>
 #include <QSet>
@@ -87,9 +89,8 @@ QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
         QSqlQuery q = db.exec(
             QStringLiteral("SELECT w.ZJ_ID, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), w.ZJ_LX, "
                            "w.ZJ_JE, (SELECT MIN(l.扣缴单编号) FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID = w.扣缴清单ID) "
-                           "FROM WYZJ w WHERE w.扣缴清单ID IS NOT NULL AND w.ZJ_SKRQ IS NULL AND w.ZJ_ID IN (%1) "
-                           "ORDER BY w.ZJ_ID")
-                .arg(WithheldPlaces(qsizetype(n))),
+                           "FROM WYZJ w WHERE NOT %2 AND w.ZJ_ID IN (%1) ORDER BY w.ZJ_ID")
+                .arg(WithheldPlaces(qsizetype(n)), states::OutsideWithholding(QStringLiteral("w"))),
             ids);
         while (q.next()) {
             const QString item = q.value(2).isNull() ? TextOf(q.value(3)) : TextOf(q.value(2));
@@ -123,8 +124,16 @@ void LinkToWithholdingLines(Db& db, const Actor& actor, const std::vector<LineRo
     RequireTransaction(db, "LinkToWithholding");
     Q_UNUSED(actor);
     std::vector<WithheldRow> rows;
-    for (const LineRows& l : lines)
+    for (const LineRows& l : lines) {
+        TouchWithholdingLine(db, l.lineId);
+        // The bank withholds a line above zero: a line of nothing or of a credit is no bank line.
+        Money line;
+        for (const Seen& s : l.rows) line += s.amount;
+        if (line <= Money())
+            throw LedgerError(Refusal::Invariant,
+                              QStringLiteral("扣缴金额 %1 不大于0，不能交银行扣缴，扣缴单未保存。").arg(line.toString(2)));
         for (const Seen& s : l.rows) rows.push_back({s.zjId, l.lineId, s.amount});
+    }
     QList<qint64> refused = WithheldTwice(rows);
     for (size_t from = 0; from < rows.size() && refused.isEmpty(); from += kWithheldChunk) {
         const size_t n = std::min(kWithheldChunk, rows.size() - from);
@@ -132,11 +141,12 @@ void LinkToWithholdingLines(Db& db, const Actor& actor, const std::vector<LineRo
         for (size_t i = from; i < from + n; ++i) params << rows[i].zjId << rows[i].lineId << QVariant::fromValue(rows[i].amount);
         db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = v.column2 FROM ") +
                     WithheldValues(n, QStringLiteral("(CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS NUMERIC))")) +
-                    QStringLiteral(" WHERE WYZJ.ZJ_ID = v.column1 AND WYZJ.ZJ_JE = v.column3 AND WYZJ.扣缴清单ID IS NULL "
-                                   "AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.发票号码 IS NULL AND WYZJ.ZJ_JZRQ IS NULL AND WYZJ.ZJ_TKRQ IS NULL"),
+                    QStringLiteral(" WHERE WYZJ.ZJ_ID = v.column1 AND WYZJ.ZJ_JE = v.column3 AND ") +
+                    states::OutsideWithholding(QStringLiteral("WYZJ")) + QStringLiteral(" AND ") +
+                    states::OpenReceivable(QStringLiteral("WYZJ")),
                 params);
         if (db.lastAffected() != qsizetype(n))
-            refused << WithheldNotIn(db, rows, from, n, QStringLiteral("w.扣缴清单ID IS NOT NULL"));
+            refused << WithheldNotIn(db, rows, from, n, QStringLiteral("NOT ") + states::OutsideWithholding(QStringLiteral("w")));
     }
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴单"));
 }
@@ -153,8 +163,8 @@ int ReleaseWithholdingLines(Db& db, const Actor& actor, const std::vector<qint64
         const size_t n = std::min(kWithheldChunk, lineIds.size() - from);
         QVariantList ids;
         for (size_t i = from; i < from + n; ++i) ids << lineIds[i];
-        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID IN (%1) AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL")
-                    .arg(WithheldPlaces(qsizetype(n))),
+        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID IN (%1) AND %2")
+                    .arg(WithheldPlaces(qsizetype(n)), states::OpenReceivable()),
                 ids);
         freed += db.lastAffected();
     }
@@ -205,8 +215,8 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ? "
                                "FROM ") +
                     WithheldValues(n, QStringLiteral("(CAST(? AS BIGINT), CAST(? AS BIGINT))")) +
-                    QStringLiteral(" WHERE WYZJ.ZJ_ID = v.column1 AND WYZJ.扣缴清单ID = v.column2 AND WYZJ.ZJ_SKRQ IS NULL "
-                                   "AND WYZJ.发票号码 IS NULL"),
+                    QStringLiteral(" WHERE WYZJ.ZJ_ID = v.column1 AND WYZJ.扣缴清单ID = v.column2 AND ") +
+                    states::OpenReceivable(QStringLiteral("WYZJ")),
                 params);
         if (db.lastAffected() != qsizetype(n))
             refused << WithheldNotIn(db, rows, from, n, QStringLiteral("w.收款方式 = '银行扣缴' AND w.updatedate = ?"), {now});
@@ -217,6 +227,7 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
 int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
                     const QStringList& itemCodes, const QString& book, const QString& number) {
     RequireTransaction(db, "InvoiceWithheld");
+    TouchReceipt(db, book, number);
     Q_UNUSED(actor);
     if (zjIds.empty() || itemCodes.isEmpty()) return 0;
     QVariantList where{lineId};

@@ -1,5 +1,6 @@
 #include "reports/monthly_ledger.h"
 #include "common/text_order.h"
+#include "ledger/states.h"
 #include <QSqlQuery>
 
 namespace {
@@ -165,8 +166,8 @@ QString MonthlyWindowSql(QVariantList& params, const ReportMonth& m) {
     return QStringLiteral("(W.ZJ_CNY >= ? OR NOT (COALESCE(substr(W.ZJ_SKRQ,1,4),'') >= '0000' AND substr(W.ZJ_SKRQ,1,4) < ?) "
                           "OR substr(W.ZJ_TZRQ,1,4) >= ? OR substr(W.ZJ_TKRQ,1,4) >= ? "
                           "OR (substr(W.ZJ_BDRQ,1,4) = ? AND %1 >= ? AND %1 <= ?) "
-                          "OR (W.ZJ_JZRQ IS NOT NULL AND W.ZJ_TZRQ IS NOT NULL AND W.ZJ_TKRQ IS NULL AND W.ZJ_CNY IS NOT NULL))")
-        .arg(monthly_sql::MonthOfDate(QStringLiteral("W.ZJ_BDRQ")));
+                          "OR (W.ZJ_JZRQ IS NOT NULL AND W.ZJ_TZRQ IS NOT NULL AND %2 AND W.ZJ_CNY IS NOT NULL))")
+        .arg(monthly_sql::MonthOfDate(QStringLiteral("W.ZJ_BDRQ")), ledger::states::Unrefunded(QStringLiteral("W")));
 }
 
 namespace {

@@ -52,11 +52,9 @@ struct WithheldRow {
 
 // The rows of rows[from .. from + n - 1] whose receivable is not in `state` (a condition on
 // w) in its own line, in their order.
-QList<qint64> WithheldNotIn(Db& db, const std::vector<WithheldRow>& rows, size_t from, size_t n, const QString& state,
-                            const QVariantList& stateParams = {}) {
+QList<qint64> WithheldNotIn(Db& db, const std::vector<WithheldRow>& rows, size_t from, size_t n, const QString& state) {
     QVariantList ids;
     for (size_t i = from; i < from + n; ++i) ids << rows[i].zjId;
-    ids << stateParams;
     QHash<qint64, qint64> lineOf;
     QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, w.扣缴清单ID FROM WYZJ w WHERE w.ZJ_ID IN (%1) AND %2")
                               .arg(WithheldPlaces(qsizetype(n)), state),
@@ -66,6 +64,13 @@ QList<qint64> WithheldNotIn(Db& db, const std::vector<WithheldRow>& rows, size_t
     for (size_t i = from; i < from + n; ++i)
         if (lineOf.value(rows[i].zjId, -1) != rows[i].lineId) out << rows[i].zjId;
     return out;
+}
+
+// " AND WYZJ.ZJ_ID IN (..)" of the rows, their keys appended to `params`: SQLite would
+// otherwise read the whole table for the VALUES it joins.
+QString WithheldKeys(const std::vector<WithheldRow>& rows, size_t from, size_t n, QVariantList& params) {
+    for (size_t i = from; i < from + n; ++i) params << rows[i].zjId;
+    return QStringLiteral(" AND WYZJ.ZJ_ID IN (%1)").arg(WithheldPlaces(qsizetype(n)));
 }
 
 // The rows listed a second time: the first takes the receivable, the second is refused.
@@ -143,7 +148,7 @@ void LinkToWithholdingLines(Db& db, const Actor& actor, const std::vector<LineRo
                     WithheldValues(n, QStringLiteral("(CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS NUMERIC))")) +
                     QStringLiteral(" WHERE WYZJ.ZJ_ID = v.column1 AND WYZJ.ZJ_JE = v.column3 AND ") +
                     states::OutsideWithholding(QStringLiteral("WYZJ")) + QStringLiteral(" AND ") +
-                    states::OpenReceivable(QStringLiteral("WYZJ")),
+                    states::OpenReceivable(QStringLiteral("WYZJ")) + WithheldKeys(rows, from, n, params),
                 params);
         if (db.lastAffected() != qsizetype(n))
             refused << WithheldNotIn(db, rows, from, n, QStringLiteral("NOT ") + states::OutsideWithholding(QStringLiteral("w")));
@@ -210,16 +215,20 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
     const QString now = actor.nowText();
     for (size_t from = 0; from < rows.size() && refused.isEmpty(); from += kWithheldChunk) {
         const size_t n = std::min(kWithheldChunk, rows.size() - from);
+        // Each row must still be unpaid in its line (a row collected before, by this batch's
+        // first confirmation too, is refused).
+        refused << WithheldNotIn(db, rows, from, n, states::OpenReceivable(QStringLiteral("w")));
+        if (!refused.isEmpty()) break;
         QVariantList params{date, actor.userName.trimmed(), actor.userCode, actor.userCode, now};
         for (size_t i = from; i < from + n; ++i) params << rows[i].zjId << rows[i].lineId;
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ? "
                                "FROM ") +
                     WithheldValues(n, QStringLiteral("(CAST(? AS BIGINT), CAST(? AS BIGINT))")) +
                     QStringLiteral(" WHERE WYZJ.ZJ_ID = v.column1 AND WYZJ.扣缴清单ID = v.column2 AND ") +
-                    states::OpenReceivable(QStringLiteral("WYZJ")),
+                    states::OpenReceivable(QStringLiteral("WYZJ")) + WithheldKeys(rows, from, n, params),
                 params);
-        if (db.lastAffected() != qsizetype(n))
-            refused << WithheldNotIn(db, rows, from, n, QStringLiteral("w.收款方式 = '银行扣缴' AND w.updatedate = ?"), {now});
+        if (db.lastAffected() != qsizetype(n))  // another workstation came in between
+            for (size_t i = from; i < from + n; ++i) refused << rows[i].zjId;
     }
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴确认"));
 }

@@ -6,6 +6,7 @@
 #include "common/grid_helpers.h"
 #include "common/grid_print.h"
 #include "common/offices.h"
+#include "common/twips_printer.h"
 #include "common/ui_services.h"
 #include "common/values.h"
 #include "property/entry_widgets.h"

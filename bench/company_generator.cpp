@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -162,6 +163,16 @@ double BenchBestMs(int times, const std::function<void()>& run) {
         if (i == 0 || ms < best) best = ms;
     }
     return best;
+}
+
+qint64 BenchReadAll(QSqlQuery q) {
+    qint64 rows = 0;
+    const int cols = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c) (void)q.value(c);
+        ++rows;
+    }
+    return rows;
 }
 
 long BenchPeakRssKb() {

@@ -49,6 +49,9 @@ CompanyStepResult SpawnCompanyStep(const QString& step, const QString& database,
 
 // The shortest of several runs, in ms: the machine's other work only ever adds time.
 double BenchBestMs(int times, const std::function<void()>& run);
+// Reads every value of every row, as a screen's reading would; returns the rows.
+class QSqlQuery;
+qint64 BenchReadAll(QSqlQuery q);
 long BenchPeakRssKb();
 
 // Calls `onDatabase(label, database, reuse)` for the SQLite company in `folder` ("sqlite", its

@@ -25,16 +25,6 @@ double RunBestMs(const std::function<double()>& run) {
     return first > 20000 ? first : std::min(first, run());
 }
 
-qint64 RunReadAll(QSqlQuery q) {
-    qint64 rows = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) (void)q.value(c);
-        ++rows;
-    }
-    return rows;
-}
-
 ledger::Actor RunActor() {
     return ledger::Actor::At(QStringLiteral("1001"), QStringLiteral("出纳员"), QStringLiteral("D01"));
 }
@@ -52,7 +42,7 @@ void DunningRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     r.itemCodes = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
     r.cutoffMonth = kRunMonthTo;
     auto bare = [&] {
-        return RunReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w "
+        return BenchReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w "
                                                  "JOIN SETUPSFXM x ON x.DH = w.ZJ_LX WHERE w.ZH_ID IN (") +
                                       kRunOfficeHouseholds +
                                       QStringLiteral(") AND w.ZJ_LX IN ('01', '02', '03') AND w.ZJ_SKRQ IS NULL "
@@ -114,8 +104,8 @@ const QString kRunCandidateRows = QStringLiteral(
 void CandidatesRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     RunUndoBatches(db);
     auto bare = [&] {
-        RunReadAll(db.exec(kRunOfficeHouseholds, {c.reportOffice}));
-        return RunReadAll(db.exec(QStringLiteral("SELECT z.ZH_ID, z.ZJ_LX, h.账号, h.账户名, h.银行, z.ZJ_ID, z.ZJ_JE ") +
+        BenchReadAll(db.exec(kRunOfficeHouseholds, {c.reportOffice}));
+        return BenchReadAll(db.exec(QStringLiteral("SELECT z.ZH_ID, z.ZJ_LX, h.账号, h.账户名, h.银行, z.ZJ_ID, z.ZJ_JE ") +
                                       kRunCandidateRows,
                                   {c.reportOffice, kRunMonthFrom, kRunMonthTo}));
     };
@@ -218,7 +208,7 @@ void NoticeDetailsRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
     QList<qint64> households;
     for (const NoticeRecord& r : notices) households << r.household();
     auto bare = [&] {
-        return RunReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, x.ID, w.备注, w.上次抄见数, w.本次抄见数, w.实耗数, w.单价, w.ZJ_JE, "
+        return BenchReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, x.ID, w.备注, w.上次抄见数, w.本次抄见数, w.实耗数, w.单价, w.ZJ_JE, "
                                                  "r.倍率, w.ZJ_CNY, y.车牌号, r.表具编号, w.抄表日期 FROM WYZJ w "
                                                  "JOIN SETUPSFXM x ON x.DH = w.ZJ_LX JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
                                                  "LEFT JOIN 单元抄表信息 r ON r.单据ID = w.ZJ_ID "

@@ -92,17 +92,6 @@ long ScaleRssKb() {
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// Reads every value of every row, as a screen's reading would.
-qint64 ScaleReadAll(QSqlQuery q) {
-    qint64 rows = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) (void)q.value(c);
-        ++rows;
-    }
-    return rows;
-}
-
 // The screens' questions answered without a dialog.
 class ScaleUi : public UiServices {
 public:
@@ -143,7 +132,7 @@ void ScaleRunReport(frm开票数据统计& f, const GeneratedCompany& c) {
 
 // The same rows of the report, read by the plainest query.
 qint64 ScaleBareReport(Db& db, const GeneratedCompany& c) {
-    return ScaleReadAll(db.execStreamed(
+    return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期 "
                        "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id "
                        "WHERE t.开票部门编号 = (SELECT 对应部门代号 FROM 设置管理处 WHERE GYD_DH = ?) "
@@ -248,8 +237,8 @@ int ScaleOpenEveryBuilding(QTreeWidget* tree) {
 ScaleStep ScaleRegisterStep(Db& db, const GeneratedCompany& c) {
     ScaleStep s;
     auto bare = [&] {
-        ScaleReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
-        return ScaleReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, R.室, R.字, R.建筑面积 FROM 室表 R "
+        BenchReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
+        return BenchReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, R.室, R.字, R.建筑面积 FROM 室表 R "
                                                    "JOIN 楼表 L ON L.L_ID = R.L_ID WHERE L.管理处 = ? ORDER BY R.L_ID, R.S_ID"),
                                     {c.reportOffice}));
     };
@@ -298,8 +287,8 @@ ScaleStep ScaleRoomClickStep(Db& db, const GeneratedCompany& c) {
         const int sId = sIds[next++ % sIds.size()];
         QSqlQuery h = db.exec(QStringLiteral("SELECT * FROM 业主表 WHERE S_ID = ? AND 说明 = '新进户'"), {sId});
         const qint64 zh = h.next() ? h.value(QStringLiteral("ZH_ID")).toLongLong() : 0;
-        ScaleReadAll(db.exec(QStringLiteral("SELECT COUNT(*) FROM WYDJ WHERE ZH_ID = ? AND Histroy = 0"), {zh}));
-        ScaleReadAll(db.exec(QStringLiteral("SELECT * FROM ZHZL WHERE ZH_ID = ?"), {zh}));
+        BenchReadAll(db.exec(QStringLiteral("SELECT COUNT(*) FROM WYDJ WHERE ZH_ID = ? AND Histroy = 0"), {zh}));
+        BenchReadAll(db.exec(QStringLiteral("SELECT * FROM ZHZL WHERE ZH_ID = ?"), {zh}));
     };
     bare();
     s.bareMs = ScaleMedianMs(int(sIds.size()), bare);
@@ -327,8 +316,8 @@ ScaleStep ScaleRoomClickStep(Db& db, const GeneratedCompany& c) {
 ScaleStep ScalePayerTreeStep(Db& db, const GeneratedCompany& c) {
     ScaleStep s;
     auto bare = [&] {
-        ScaleReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
-        return ScaleReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, Z.ZH_ID, R.室, R.字, Z.姓名 FROM 室表 R "
+        BenchReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
+        return BenchReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, Z.ZH_ID, R.室, R.字, Z.姓名 FROM 室表 R "
                                                    "JOIN 业主表 Z ON Z.S_ID = R.S_ID JOIN 楼表 L ON L.L_ID = R.L_ID "
                                                    "WHERE L.管理处 = ? AND Z.说明 = '新进户' ORDER BY R.L_ID, R.S_ID"),
                                     {c.reportOffice}));

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 
 namespace ledger {
 namespace {
@@ -36,13 +37,8 @@ QString WithheldPlaces(qsizetype n) {
 }
 
 // A few hundred rows a statement: one statement a row is what made a batch of thousands of
-// lines take a minute. Cast values, so that PostgreSQL knows their types in a VALUES list.
+// lines take a minute.
 constexpr size_t kWithheldChunk = 300;
-QString WithheldValues(size_t n, const QString& row) {
-    QStringList rows;
-    for (size_t i = 0; i < n; ++i) rows << row;
-    return QStringLiteral("(VALUES ") + rows.join(u',') + QStringLiteral(") AS v");
-}
 
 // One row of a line: the receivable, its line and the amount seen.
 struct WithheldRow {
@@ -66,11 +62,23 @@ QList<qint64> WithheldNotIn(Db& db, const std::vector<WithheldRow>& rows, size_t
     return out;
 }
 
-// " AND WYZJ.ZJ_ID IN (..)" of the rows, their keys appended to `params`: SQLite would
-// otherwise read the whole table for the VALUES it joins.
+// "CASE ZJ_ID WHEN key THEN value .. END" over the rows, its values appended to `params`: a
+// value per row in one statement (SQLite runs an UPDATE .. FROM a VALUES list slowly).
+QString WithheldCase(const std::vector<WithheldRow>& rows, size_t from, size_t n, const char* type,
+                     const std::function<QVariant(const WithheldRow&)>& value, QVariantList& params) {
+    QString out = QStringLiteral("CASE ZJ_ID");
+    const QString when = QStringLiteral(" WHEN CAST(? AS BIGINT) THEN CAST(? AS %1)").arg(QLatin1String(type));
+    for (size_t i = from; i < from + n; ++i) {
+        out += when;
+        params << rows[i].zjId << value(rows[i]);
+    }
+    return out + QStringLiteral(" END");
+}
+
+// "ZJ_ID IN (..)" of the rows, their keys appended to `params`.
 QString WithheldKeys(const std::vector<WithheldRow>& rows, size_t from, size_t n, QVariantList& params) {
     for (size_t i = from; i < from + n; ++i) params << rows[i].zjId;
-    return QStringLiteral(" AND WYZJ.ZJ_ID IN (%1)").arg(WithheldPlaces(qsizetype(n)));
+    return QStringLiteral("ZJ_ID IN (%1)").arg(WithheldPlaces(qsizetype(n)));
 }
 
 // The rows listed a second time: the first takes the receivable, the second is refused.
@@ -142,14 +150,15 @@ void LinkToWithholdingLines(Db& db, const Actor& actor, const std::vector<LineRo
     QList<qint64> refused = WithheldTwice(rows);
     for (size_t from = 0; from < rows.size() && refused.isEmpty(); from += kWithheldChunk) {
         const size_t n = std::min(kWithheldChunk, rows.size() - from);
-        QVariantList params;
-        for (size_t i = from; i < from + n; ++i) params << rows[i].zjId << rows[i].lineId << QVariant::fromValue(rows[i].amount);
-        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = v.column2 FROM ") +
-                    WithheldValues(n, QStringLiteral("(CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS NUMERIC))")) +
-                    QStringLiteral(" WHERE WYZJ.ZJ_ID = v.column1 AND WYZJ.ZJ_JE = v.column3 AND ") +
-                    states::OutsideWithholding(QStringLiteral("WYZJ")) + QStringLiteral(" AND ") +
-                    states::OpenReceivable(QStringLiteral("WYZJ")) + WithheldKeys(rows, from, n, params),
-                params);
+        QVariantList lineParams, keyParams, amountParams;
+        const QString line =
+            WithheldCase(rows, from, n, "BIGINT", [](const WithheldRow& r) { return QVariant(r.lineId); }, lineParams);
+        const QString keys = WithheldKeys(rows, from, n, keyParams);
+        const QString amount = WithheldCase(rows, from, n, "NUMERIC",
+                                            [](const WithheldRow& r) { return QVariant::fromValue(r.amount); }, amountParams);
+        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = %1 WHERE %2 AND ZJ_JE = %3 AND %4 AND %5")
+                    .arg(line, keys, amount, states::OutsideWithholding(), states::OpenReceivable()),
+                lineParams + keyParams + amountParams);
         if (db.lastAffected() != qsizetype(n))
             refused << WithheldNotIn(db, rows, from, n, QStringLiteral("NOT ") + states::OutsideWithholding(QStringLiteral("w")));
     }
@@ -220,13 +229,13 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
         refused << WithheldNotIn(db, rows, from, n, states::OpenReceivable(QStringLiteral("w")));
         if (!refused.isEmpty()) break;
         QVariantList params{date, actor.userName.trimmed(), actor.userCode, actor.userCode, now};
-        for (size_t i = from; i < from + n; ++i) params << rows[i].zjId << rows[i].lineId;
+        QVariantList lineParams;
+        const QString line = WithheldCase(rows, from, n, "BIGINT", [](const WithheldRow& r) { return QVariant(r.lineId); }, lineParams);
+        const QString keys = WithheldKeys(rows, from, n, params);
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ? "
-                               "FROM ") +
-                    WithheldValues(n, QStringLiteral("(CAST(? AS BIGINT), CAST(? AS BIGINT))")) +
-                    QStringLiteral(" WHERE WYZJ.ZJ_ID = v.column1 AND WYZJ.扣缴清单ID = v.column2 AND ") +
-                    states::OpenReceivable(QStringLiteral("WYZJ")) + WithheldKeys(rows, from, n, params),
-                params);
+                               "WHERE %1 AND 扣缴清单ID = %2 AND %3")
+                    .arg(keys, line, states::OpenReceivable()),
+                params + lineParams);
         if (db.lastAffected() != qsizetype(n))  // another workstation came in between
             for (size_t i = from; i < from + n; ++i) refused << rows[i].zjId;
     }

@@ -36,9 +36,9 @@ QString WithheldPlaces(qsizetype n) {
     return marks.join(u',');
 }
 
-// A few hundred rows a statement: one statement a row is what made a batch of thousands of
-// lines take a minute.
-constexpr size_t kWithheldChunk = 300;
+// A hundred rows a statement: one statement a row is what made a batch of thousands of lines
+// take a minute, and the CASE below grows with the square of the rows of its statement.
+constexpr size_t kWithheldChunk = 100;
 
 // One row of a line: the receivable, its line and the amount seen.
 struct WithheldRow {
@@ -67,7 +67,7 @@ QList<qint64> WithheldNotIn(Db& db, const std::vector<WithheldRow>& rows, size_t
 QString WithheldCase(const std::vector<WithheldRow>& rows, size_t from, size_t n, const char* type,
                      const std::function<QVariant(const WithheldRow&)>& value, QVariantList& params) {
     QString out = QStringLiteral("CASE ZJ_ID");
-    const QString when = QStringLiteral(" WHEN CAST(? AS BIGINT) THEN CAST(? AS %1)").arg(QLatin1String(type));
+    const QString when = QStringLiteral(" WHEN ? THEN CAST(? AS %1)").arg(QLatin1String(type));
     for (size_t i = from; i < from + n; ++i) {
         out += when;
         params << rows[i].zjId << value(rows[i]);

@@ -179,8 +179,9 @@ QString WithholdingBatchNumber(const QString& officeName, const QString& month, 
 int BatchSerial(const QString& number) { return number.section(u'-', -1).toInt(); }
 
 namespace {
-// Lines a statement when many are written, and the lines of one step of a long run.
-constexpr int kBankLinesAStatement = 100;
+// Lines a statement when many are written (SQLite numbers a statement's values in a time
+// that grows with their square), and the lines of one step of a long run.
+constexpr int kBankLinesAStatement = 25;
 constexpr int kBankLinesAStep = 500;
 const QString kBankStopped = QStringLiteral("已取消，本次操作未保存。");
 

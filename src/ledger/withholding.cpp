@@ -32,9 +32,10 @@ QString WithheldPlaces(qsizetype n) {
     return marks.join(u',');
 }
 
-// A hundred rows a statement: one statement a row is what made a batch of thousands of lines
-// take a minute, and the CASE below grows with the square of the rows of its statement.
-constexpr size_t kWithheldChunk = 100;
+// Fifty rows a statement: one statement a row is what made a batch of thousands of lines take
+// a minute, and both the CASE below and SQLite's numbering of the values grow with the
+// square of the rows of a statement.
+constexpr size_t kWithheldChunk = 50;
 
 // One row of a line: the receivable, its line and the amount seen.
 struct WithheldRow {

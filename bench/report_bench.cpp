@@ -498,7 +498,7 @@ qint64 ScopeRangeBare(Db& db, const RangeScope& scope) {
         for (qint64 id : scope.ids) p << id;
     }
     p += monthly_sql::Values(run.items) + monthly_sql::Values(run.natures);
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
                        "JOIN 室表 S ON S.S_ID = Y.S_ID WHERE %1 AND W.ZJ_LX IN (%2) AND W.FWXZ_DH IN (%3) GROUP BY W.ZJ_CNY")
             .arg(where, monthly_sql::Marks(run.items.size()), monthly_sql::Marks(run.natures.size())),

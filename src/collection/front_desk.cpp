@@ -1,6 +1,6 @@
 #include "collection/front_desk.h"
-#include "receipts/invoice_settings_files.h"
-#include "receipts/invoice_dialog.h"
+#include "invoicing/invoice_settings_files.h"
+#include "invoicing/invoice_dialog.h"
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"

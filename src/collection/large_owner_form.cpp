@@ -10,7 +10,7 @@
 #include "common/xlsx.h"
 #include "common/year_month.h"
 #include "property/room_entry.h"
-#include "receipts/invoice_settings_files.h"
+#include "invoicing/invoice_settings_files.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/ui_services.h"
-#include "receipts/invoice_dialog.h"
+#include "invoicing/invoice_dialog.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/values.h"
-#include "receipts/exchange.h"
+#include "exchange/receipt_exchange.h"
 #include "ledger/exchange.h"
 #include <QSqlQuery>
 #include <set>

@@ -1,5 +1,5 @@
-#include "receipts/exchange_form.h"
-#include "receipts/invoice_settings_files.h"
+#include "exchange/exchange_form.h"
+#include "invoicing/invoice_settings_files.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"

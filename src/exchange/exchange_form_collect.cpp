@@ -5,9 +5,9 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/ui_services.h"
-#include "receipts/exchange_form.h"
-#include "receipts/exchange_print.h"
-#include "receipts/invoice_dialog.h"
+#include "exchange/exchange_form.h"
+#include "exchange/exchange_print.h"
+#include "invoicing/invoice_dialog.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

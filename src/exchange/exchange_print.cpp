@@ -1,9 +1,9 @@
-#include "receipts/exchange_print.h"
+#include "exchange/exchange_print.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/screens.h"
 #include "common/ui_services.h"
-#include "receipts/invoice_dialog.h"
+#include "invoicing/invoice_dialog.h"
 #include <QListWidget>
 
 std::optional<PrintResult> PrintExchangeInvoice(QWidget* caller, const ExchangePrintCall& call) {

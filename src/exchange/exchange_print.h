@@ -1,5 +1,5 @@
 #pragma once
-#include "receipts/exchange.h"
+#include "exchange/receipt_exchange.h"
 #include <QDate>
 #include <QRect>
 #include <optional>

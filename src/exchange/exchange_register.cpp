@@ -1,9 +1,9 @@
-#include "receipts/exchange_register.h"
+#include "exchange/exchange_register.h"
 #include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
-#include "receipts/exchange_form.h"
-#include "receipts/swap_form.h"
+#include "exchange/exchange_form.h"
+#include "exchange/swap_form.h"
 
 void RegisterExchangeScreens() {
     RegisterScreen(kInternalExchangeForm, ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* {

@@ -1,10 +1,10 @@
-#include "receipts/exchange.h"
+#include "exchange/receipt_exchange.h"
 #include "common/offices.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
-#include "receipts/invoice_settings_files.h"
+#include "invoicing/invoice_settings_files.h"
 #include <QSqlQuery>
 
 namespace {

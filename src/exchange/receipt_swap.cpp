@@ -1,8 +1,8 @@
-#include "receipts/swap.h"
+#include "exchange/receipt_swap.h"
 #include "common/db.h"
 #include "common/values.h"
 #include "ledger/exchange.h"
-#include "receipts/exchange.h"
+#include "exchange/receipt_exchange.h"
 #include <QSqlQuery>
 
 namespace {

@@ -1,7 +1,7 @@
 #include "common/db.h"
 #include "common/values.h"
 #include "ledger/swap.h"
-#include "receipts/swap_exchange.h"
+#include "exchange/swap_exchange.h"
 #include <QSqlQuery>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "receipts/swap_exchange.h"
+#include "exchange/swap_exchange.h"
 #include "common/db.h"
 #include "common/values.h"
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
-#include "receipts/exchange.h"
-#include "receipts/swap.h"
+#include "exchange/receipt_exchange.h"
+#include "exchange/receipt_swap.h"
 #include <QDate>
 #include <optional>
 #include <vector>

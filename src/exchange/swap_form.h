@@ -1,7 +1,7 @@
 #pragma once
-#include "receipts/exchange.h"
-#include "receipts/swap.h"
-#include "receipts/swap_exchange.h"
+#include "exchange/receipt_exchange.h"
+#include "exchange/receipt_swap.h"
+#include "exchange/swap_exchange.h"
 #include <functional>
 #include <optional>
 #include <QWidget>

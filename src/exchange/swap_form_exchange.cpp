@@ -6,9 +6,9 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
-#include "receipts/exchange_print.h"
-#include "receipts/invoice_dialog.h"
-#include "receipts/swap_form.h"
+#include "exchange/exchange_print.h"
+#include "invoicing/invoice_dialog.h"
+#include "exchange/swap_form.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "receipts/invoice_dialog.h"
+#include "invoicing/invoice_dialog.h"
 #include "ledger/receipts.h"
 #include "common/db.h"
 #include "common/values.h"

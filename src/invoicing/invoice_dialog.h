@@ -1,5 +1,5 @@
 #pragma once
-#include "receipts/invoice_exchange.h"
+#include "invoicing/invoice_exchange.h"
 #include "receipts/receipts.h"
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
-#include "receipts/invoice_dialog_form.h"
+#include "invoicing/invoice_dialog_form.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/session.h"
 #include "common/ui_services.h"
-#include "receipts/invoice_export.h"
-#include "receipts/invoice_folders.h"
-#include "receipts/invoice_settings_files.h"
+#include "invoicing/invoice_export.h"
+#include "invoicing/invoice_folders.h"
+#include "invoicing/invoice_settings_files.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
 #pragma once
-#include "receipts/invoice_dialog.h"
+#include "invoicing/invoice_dialog.h"
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "receipts/invoice_dialog_register.h"
+#include "invoicing/invoice_dialog_register.h"
 #include "common/session.h"
-#include "receipts/invoice_dialog_form.h"
+#include "invoicing/invoice_dialog_form.h"
 
 QWidget* MakeInvoiceDialog(const ScreenRequest& request)
 {

@@ -1,5 +1,5 @@
-#include "receipts/invoice_exchange.h"
-#include "receipts/invoice_folders.h"
+#include "invoicing/invoice_exchange.h"
+#include "invoicing/invoice_folders.h"
 #include "common/gbk_text.h"
 #include "common/values.h"
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "receipts/invoice_export.h"
-#include "receipts/invoice_folders.h"
-#include "receipts/invoice_numbering.h"
+#include "invoicing/invoice_export.h"
+#include "invoicing/invoice_folders.h"
+#include "invoicing/invoice_numbering.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "receipts/invoice_folders.h"
+#include "invoicing/invoice_folders.h"
 #include "common/session.h"
 #include "common/gbk_text.h"
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "receipts/invoice_goods.h"
+#include "invoicing/invoice_goods.h"
 #include "common/db.h"
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "receipts/invoice_goods_form.h"
+#include "invoicing/invoice_goods_form.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -6,8 +6,8 @@
 #include "common/grid_helpers.h"
 #include "common/session.h"
 #include "common/ui_services.h"
-#include "receipts/invoice_folders.h"
-#include "receipts/invoice_numbering.h"
+#include "invoicing/invoice_folders.h"
+#include "invoicing/invoice_numbering.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>

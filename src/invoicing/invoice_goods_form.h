@@ -1,5 +1,5 @@
 #pragma once
-#include "receipts/invoice_goods.h"
+#include "invoicing/invoice_goods.h"
 #include <QDialog>
 #include <QHash>
 #include <array>

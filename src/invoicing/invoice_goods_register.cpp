@@ -1,8 +1,8 @@
-#include "receipts/invoice_goods_register.h"
+#include "invoicing/invoice_goods_register.h"
 #include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
-#include "receipts/invoice_goods_form.h"
+#include "invoicing/invoice_goods_form.h"
 
 void RegisterInvoiceGoodsScreens()
 {

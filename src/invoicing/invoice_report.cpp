@@ -1,4 +1,4 @@
-#include "receipts/invoice_report.h"
+#include "invoicing/invoice_report.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "common/values.h"

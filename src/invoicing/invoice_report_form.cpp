@@ -1,4 +1,4 @@
-#include "receipts/invoice_report_form.h"
+#include "invoicing/invoice_report_form.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"

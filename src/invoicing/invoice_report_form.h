@@ -1,5 +1,5 @@
 #pragma once
-#include "receipts/invoice_report.h"
+#include "invoicing/invoice_report.h"
 #include <QWidget>
 
 class Db;

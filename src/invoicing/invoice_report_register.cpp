@@ -1,7 +1,7 @@
-#include "receipts/invoice_report_register.h"
+#include "invoicing/invoice_report_register.h"
 #include "common/screens.h"
 #include "common/session.h"
-#include "receipts/invoice_report_form.h"
+#include "invoicing/invoice_report_form.h"
 
 void RegisterInvoiceReportScreens() {
     RegisterScreen(QStringLiteral("frm开票数据统计"), ScreenKind::MdiChild,

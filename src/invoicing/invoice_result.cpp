@@ -2,8 +2,8 @@
 // from the writing of the exchange, so that the reader builds on its own (the sanitizer
 // run of tests/fuzz).
 #include "common/gbk_text.h"
-#include "receipts/invoice_exchange.h"
-#include "receipts/invoice_folders.h"
+#include "invoicing/invoice_exchange.h"
+#include "invoicing/invoice_folders.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

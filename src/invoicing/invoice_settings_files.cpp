@@ -1,4 +1,4 @@
-#include "receipts/invoice_settings_files.h"
+#include "invoicing/invoice_settings_files.h"
 #include "common/gbk_text.h"
 #include "common/session.h"
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "receipts/batch_print.h"
+#include "print_file/batch_print.h"
 #include "ledger/receipts.h"
 #include "common/db.h"
 #include "common/values.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "receipts/print_file.h"
+#include "print_file/print_file.h"
 #include "receipts/receipts.h"
 #include <QString>
 #include <memory>

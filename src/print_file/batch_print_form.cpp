@@ -1,7 +1,7 @@
 #include "common/db.h"
 #include "common/forms.h"
 #include "common/ui_services.h"
-#include "receipts/print_file_form.h"
+#include "print_file/print_file_form.h"
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "receipts/print_file.h"
+#include "print_file/print_file.h"
 #include "common/session.h"
 #include "common/xlsx.h"
 #include "common/gbk_text.h"

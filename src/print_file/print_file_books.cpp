@@ -1,4 +1,4 @@
-#include "receipts/print_file_books.h"
+#include "print_file/print_file_books.h"
 #include "ledger/receipts.h"
 #include "common/clock.h"
 #include "common/db.h"

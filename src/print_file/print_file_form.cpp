@@ -1,10 +1,10 @@
-#include "receipts/print_file_form.h"
+#include "print_file/print_file_form.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/forms.h"
 #include "common/session.h"
 #include "common/ui_services.h"
-#include "receipts/print_file_books.h"
+#include "print_file/print_file_books.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>

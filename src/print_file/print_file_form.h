@@ -1,6 +1,6 @@
 #pragma once
-#include "receipts/batch_print.h"
-#include "receipts/print_file.h"
+#include "print_file/batch_print.h"
+#include "print_file/print_file.h"
 #include "receipts/receipts.h"
 #include <QAbstractTableModel>
 #include <QDialog>

@@ -1,9 +1,9 @@
-#include "receipts/print_file_register.h"
+#include "print_file/print_file_register.h"
 #include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
-#include "receipts/batch_print.h"
-#include "receipts/print_file_form.h"
+#include "print_file/batch_print.h"
+#include "print_file/print_file_form.h"
 
 void RegisterReceiptPrintFileScreens() {
     RegisterScreen(QStringLiteral("frm打印文件导出"), ScreenKind::Modal, [](const ScreenRequest& r) -> QWidget* {

@@ -1,4 +1,4 @@
-#include "receipts/layout_designer_form.h"
+#include "receipt_layouts/layout_designer_form.h"
 #include "common/db.h"
 #include "common/forms.h"
 #include "common/session.h"

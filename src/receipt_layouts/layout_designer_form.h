@@ -1,6 +1,6 @@
 #pragma once
-#include "receipts/layout_model.h"
-#include "receipts/layout_sheet.h"
+#include "receipt_layouts/layout_model.h"
+#include "receipt_layouts/layout_sheet.h"
 #include <QFont>
 #include <QWidget>
 #include <functional>

@@ -1,5 +1,5 @@
 // The grid rows, floating cell editors, "…" buttons and paper handling of the layout designer.
-#include "receipts/layout_designer_form.h"
+#include "receipt_layouts/layout_designer_form.h"
 #include "common/forms.h"
 #include "common/ui_services.h"
 #include <QClipboard>

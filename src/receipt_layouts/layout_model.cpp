@@ -1,4 +1,4 @@
-#include "receipts/layout_model.h"
+#include "receipt_layouts/layout_model.h"
 #include "common/values.h"
 #include "common/db.h"
 #include <QRegularExpression>

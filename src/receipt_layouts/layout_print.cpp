@@ -1,4 +1,4 @@
-#include "receipts/layout_print.h"
+#include "receipt_layouts/layout_print.h"
 #include "common/db.h"
 #include <QFontMetricsF>
 #include <QPageLayout>

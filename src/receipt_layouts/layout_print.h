@@ -1,5 +1,5 @@
 #pragma once
-#include "receipts/layout_model.h"
+#include "receipt_layouts/layout_model.h"
 #include <functional>
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "receipts/layout_print_form.h"
+#include "receipt_layouts/layout_print_form.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/session.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "receipts/receipt_draft.h"
+#include "receipt_layouts/receipt_draft.h"
 #include <QDialog>
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "receipts/layout_register.h"
+#include "receipt_layouts/layout_register.h"
 #include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
-#include "receipts/layout_designer_form.h"
-#include "receipts/layout_print_form.h"
+#include "receipt_layouts/layout_designer_form.h"
+#include "receipt_layouts/layout_print_form.h"
 
 void RegisterReceiptLayoutScreens() {
     RegisterScreen(QStringLiteral("frm自定义票据格式设置"), ScreenKind::MdiChild, [](const ScreenRequest&) -> QWidget* {

@@ -1,4 +1,4 @@
-#include "receipts/layout_sheet.h"
+#include "receipt_layouts/layout_sheet.h"
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>

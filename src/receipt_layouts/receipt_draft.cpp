@@ -1,4 +1,4 @@
-#include "receipts/receipt_draft.h"
+#include "receipt_layouts/receipt_draft.h"
 #include "ledger/receipts.h"
 #include "common/capitals.h"
 #include "common/clock.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/db.h"
 #include "common/money.h"
-#include "receipts/layout_print.h"
+#include "receipt_layouts/layout_print.h"
 #include "receipts/receipts.h"
 #include <QDate>
 #include <QString>

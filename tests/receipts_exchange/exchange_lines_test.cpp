@@ -1,5 +1,5 @@
-#include "receipts/exchange.h"
-#include "receipts/invoice_settings_files.h"
+#include "exchange/receipt_exchange.h"
+#include "invoicing/invoice_settings_files.h"
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>

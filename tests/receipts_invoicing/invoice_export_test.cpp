@@ -1,5 +1,5 @@
-#include "receipts/invoice_export.h"
-#include "receipts/invoice_folders.h"
+#include "invoicing/invoice_export.h"
+#include "invoicing/invoice_folders.h"
 #include "support/db_fixture.h"
 #include "support/fake_tax_control.h"
 #include <QDeadlineTimer>

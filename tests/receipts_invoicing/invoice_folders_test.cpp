@@ -1,5 +1,5 @@
 #include "common/session.h"
-#include "receipts/invoice_folders.h"
+#include "invoicing/invoice_folders.h"
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>

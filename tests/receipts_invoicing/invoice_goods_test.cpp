@@ -1,5 +1,5 @@
-#include "receipts/invoice_goods.h"
-#include "receipts/invoice_numbering.h"
+#include "invoicing/invoice_goods.h"
+#include "invoicing/invoice_numbering.h"
 #include "support/builders.h"
 #include "tax_goods_rows.h"
 #include "support/db_fixture.h"

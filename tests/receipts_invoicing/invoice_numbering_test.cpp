@@ -1,4 +1,4 @@
-#include "receipts/invoice_numbering.h"
+#include "invoicing/invoice_numbering.h"
 #include "support/db_fixture.h"
 #include <chrono>
 #include <thread>

@@ -1,5 +1,5 @@
 #include "common/session.h"
-#include "receipts/invoice_settings_files.h"
+#include "invoicing/invoice_settings_files.h"
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "common/db.h"
 #include "common/screens.h"
-#include "receipts/layout_designer_form.h"
-#include "receipts/layout_register.h"
+#include "receipt_layouts/layout_designer_form.h"
+#include "receipt_layouts/layout_register.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QCheckBox>

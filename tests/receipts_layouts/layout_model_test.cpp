@@ -1,7 +1,7 @@
 #include "common/db.h"
 #include "common/schema.h"
-#include "receipts/layout_model.h"
-#include "receipts/layout_print.h"
+#include "receipt_layouts/layout_model.h"
+#include "receipt_layouts/layout_print.h"
 #include "support/db_fixture.h"
 #include <QSet>
 

@@ -1,9 +1,9 @@
 #include "common/capitals.h"
 #include "common/db.h"
 #include "common/screens.h"
-#include "receipts/layout_print_form.h"
-#include "receipts/layout_register.h"
-#include "receipts/receipt_draft.h"
+#include "receipt_layouts/layout_print_form.h"
+#include "receipt_layouts/layout_register.h"
+#include "receipt_layouts/receipt_draft.h"
 #include "support/db_fixture.h"
 #include "support/pdf_words.h"
 #include <QApplication>

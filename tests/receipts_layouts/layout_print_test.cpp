@@ -1,5 +1,5 @@
 #include "common/db.h"
-#include "receipts/layout_print.h"
+#include "receipt_layouts/layout_print.h"
 #include "support/db_fixture.h"
 #include "support/pdf_words.h"
 #include <QPrinter>

@@ -1,8 +1,8 @@
 #include "common/session.h"
 #include "common/xlsx.h"
-#include "receipts/batch_print.h"
-#include "receipts/print_file.h"
-#include "receipts/print_file_form.h"
+#include "print_file/batch_print.h"
+#include "print_file/print_file.h"
+#include "print_file/print_file_form.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QComboBox>

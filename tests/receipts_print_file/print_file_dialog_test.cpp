@@ -1,10 +1,10 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/xlsx.h"
-#include "receipts/print_file.h"
-#include "receipts/print_file_books.h"
-#include "receipts/print_file_form.h"
-#include "receipts/print_file_register.h"
+#include "print_file/print_file.h"
+#include "print_file/print_file_books.h"
+#include "print_file/print_file_form.h"
+#include "print_file/print_file_register.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "common/session.h"
 #include "common/xlsx.h"
-#include "receipts/print_file.h"
+#include "print_file/print_file.h"
 #include "support/db_fixture.h"
 #include "support/spreadsheet.h"
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "property/room_standards.h"
+#include "property/room_entry_standards.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "property/entry_values.h"

@@ -7,6 +7,9 @@
 
 class Db;
 
+// The standards tab of the room entry screen (frm室数据输入New): a room's current standards
+// with their items and subjects.
+
 // A daily charge item that a room standard may take (SETUPSFXM with its finance subject).
 struct RoomStandardItem {
     QString code, name, subjectName, subjectCode;

@@ -6,7 +6,7 @@
 #include "property/entry_screens.h"
 #include "property/entry_values.h"
 #include "property/room_entry_form.h"
-#include "property/room_standards.h"
+#include "property/room_entry_standards.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

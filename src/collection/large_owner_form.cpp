@@ -257,7 +257,7 @@ void frm大业主收款处理::Form_Load() {
         刷新房屋性质();
         types_ = LoadReceiptTypes(db_, gDeptCode);
         Combo2->clear();
-        for (const ReceiptTypeEntry& t : types_) Combo2->addItem(t.text, t.kind);
+        for (const ReceiptTypeEntry& t : types_) Combo2->addItem(t.text, int(t.kind));
         const int def = DefaultReceiptType(types_);
         Combo2->setCurrentIndex(def);
         const QStringList staff = DepartmentStaff(db_, gDeptCode);

@@ -81,15 +81,8 @@ void frm内部凭证换税控发票处理::TreeView1_NodeClick(QTreeWidgetItem* 
 
 void frm内部凭证换税控发票处理::Command3_Click() {
     if (!shown_) return;
-    if (Combo6->currentIndex() < 0) {
-        MsgBox(QStringLiteral("请确定税率标准设置"), kAppTitle);
-        return;
-    }
-    if (Combo2->currentIndex() < 0) {
-        MsgBox(QStringLiteral("请确定票据类型"), kAppTitle);
-        return;
-    }
-    if (const QString refused = collection_.refusal(*shown_); !refused.isEmpty()) {
+    if (const QString refused = collection_.addRefusal(*shown_, Combo6->currentIndex() >= 0, Combo2->currentIndex() >= 0);
+        !refused.isEmpty()) {
         MsgBox(refused, kAppTitle);
         return;
     }
@@ -400,14 +393,11 @@ void frm内部凭证换税控发票处理::List2_Click(QListWidgetItem* item) {
 
 void frm内部凭证换税控发票处理::List3_Click(QListWidgetItem* item) {
     if (!item || editorRow_ < 1 || size_t(editorRow_) > collection_.entries.size()) return;
-    ExchangeEntry& e = collection_.entries[size_t(editorRow_ - 1)];
-    for (size_t i = 0; i < collection_.entries.size(); ++i) {
-        const ExchangeEntry& other = collection_.entries[i];
-        if (int(i) != editorRow_ - 1 && other.negBook == e.negBook && other.negNumber == item->text()) {
-            MsgBox(e.negBook + QStringLiteral(" 票据编号：") + item->text() + QStringLiteral("已经选择，不能重复选择"), kAppTitle);
-            return;
-        }
+    if (const QString refused = collection_.negativeNumberRefusal(size_t(editorRow_ - 1), item->text()); !refused.isEmpty()) {
+        MsgBox(refused, kAppTitle);
+        return;
     }
+    ExchangeEntry& e = collection_.entries[size_t(editorRow_ - 1)];
     e.negNumber = item->text();
     e.negId = item->data(Qt::UserRole).toLongLong();
     Text8->setText(item->text());
@@ -468,17 +458,14 @@ void frm内部凭证换税控发票处理::Command5_Click() {
         MsgResult::Yes)
         return;
     const bool noPrint = Check1->isChecked();
-    if (noPrint) {
-        const bool generated = chosenTypeIndex() >= 0 &&
-                               types_[size_t(chosenTypeIndex())].cls == ExchangeTypeClass::GeneratedLayout;
-        if (!generated && Text3->text().trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("请输入新发票的编号"), kAppTitle);
-            return;
-        }
-    } else if (MsgBox(QStringLiteral("请确认增票打印是否已经准备好，一旦开始打印增票，其进程无法中止的。\n\n是否继续？"), kAppTitle,
-                      MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) {
+    const ExchangeType* newType = chosenTypeIndex() >= 0 ? &types_[size_t(chosenTypeIndex())] : nullptr;
+    if (const QString refused = NewInvoiceNumberRefusal(noPrint, newType, Text3->text()); !refused.isEmpty()) {
+        MsgBox(refused, kAppTitle);
         return;
     }
+    if (!noPrint && MsgBox(QStringLiteral("请确认增票打印是否已经准备好，一旦开始打印增票，其进程无法中止的。\n\n是否继续？"),
+                           kAppTitle, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+        return;
     if (collection_.entries.empty()) return;
     if (chosenTypeIndex() < 0) {
         MsgBox(QStringLiteral("请确定票据类型"), kAppTitle);

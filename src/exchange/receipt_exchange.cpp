@@ -355,6 +355,26 @@ QString ExchangeCollection::refusal(const FoundReceipt& r) const {
     return {};
 }
 
+QString ExchangeCollection::addRefusal(const FoundReceipt& r, bool settingChosen, bool typeChosen) const {
+    if (!settingChosen) return QStringLiteral("请确定税率标准设置");
+    if (!typeChosen) return QStringLiteral("请确定票据类型");
+    return refusal(r);
+}
+
+QString ExchangeCollection::negativeNumberRefusal(size_t i, const QString& number) const {
+    if (i >= entries.size()) return {};
+    const QString& book = entries[i].negBook;
+    for (size_t j = 0; j < entries.size(); ++j)
+        if (j != i && entries[j].negBook == book && entries[j].negNumber == number)
+            return book + QStringLiteral(" 票据编号：") + number + QStringLiteral("已经选择，不能重复选择");
+    return {};
+}
+
+QString NewInvoiceNumberRefusal(bool noPrint, const ExchangeType* newType, const QString& typedNumber) {
+    if (!noPrint || (newType && newType->cls == ExchangeTypeClass::GeneratedLayout)) return {};
+    return typedNumber.trimmed().isEmpty() ? QStringLiteral("请输入新发票的编号") : QString();
+}
+
 bool ExchangeCollection::asksPayer(const FoundReceipt& r) const {
     return !header.payer.isEmpty() && header.payer != r.payer;
 }

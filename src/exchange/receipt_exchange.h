@@ -168,6 +168,12 @@ public:
 
     // Why the receipt cannot join (another payment method); empty when it can.
     QString refusal(const FoundReceipt& r) const;
+    // Why the receipt cannot be added yet: no tax setting or no new type chosen, or the refusal
+    // above; empty when it can.
+    QString addRefusal(const FoundReceipt& r, bool settingChosen, bool typeChosen) const;
+    // Why entry `i` cannot take this red-letter number: another entry took it in the same book;
+    // empty when it can.
+    QString negativeNumberRefusal(size_t i, const QString& number) const;
     // Whether adding asks to replace the payer.
     bool asksPayer(const FoundReceipt& r) const;
     // Adds the receipt with its lines; the red-letter mark is set for an invoice type issued
@@ -186,6 +192,10 @@ public:
 private:
     void rebuild(const std::vector<ItemTaxSetting>& settings);
 };
+
+// Why an exchange without printing cannot be committed with the new number typed (a generated
+// layout numbers itself); empty when it can, and always when the screen prints.
+QString NewInvoiceNumberRefusal(bool noPrint, const ExchangeType* newType, const QString& typedNumber);
 
 // ---- Commit ---------------------------------------------------------------------------
 

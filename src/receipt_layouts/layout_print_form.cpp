@@ -22,8 +22,6 @@
 #include <cmath>
 
 namespace {
-const QString kPrintCaption = QStringLiteral("打印");
-const QString kReprintCaption = QStringLiteral("重新打印");
 const QString kPrintReprintHint = QStringLiteral("请确认打印机处于正常,然后按[重新打印]按钮");
 constexpr double kPrintSheetMaxMm = 5000.0;
 
@@ -123,7 +121,7 @@ frm自定义票据打印::frm自定义票据打印(Db& db, const ReceiptPrintReq
     Picture3 = new QWidget(this);
     auto* bar = new QHBoxLayout(Picture3);
     Label2 = new QLabel(Picture3);
-    Command1 = new QPushButton(kPrintCaption, Picture3);
+    Command1 = new QPushButton(LayoutPrintCaption(LayoutPrintStep::Issue), Picture3);
     Command4 = new QPushButton(QStringLiteral("票据选择"), Picture3);
     Command3 = new QPushButton(QStringLiteral("选择打印机"), Picture3);
     Command2 = new QPushButton(QStringLiteral("退出"), Picture3);
@@ -300,7 +298,7 @@ bool frm自定义票据打印::票据打印() {
 void frm自定义票据打印::Command1_Click() {
     if (!Command1->isEnabled() || !intake_.printable()) return;
     ReceiptDraft& draft = intake_.draft;
-    if (Command1->text() == kPrintCaption) {
+    if (step_ == LayoutPrintStep::Issue) {
         syncBoxes();
         ReceiptIssueResult r;
         for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -337,7 +335,7 @@ void frm自定义票据打印::Command1_Click() {
                    QStringLiteral("）。\n票据%1（票据簿%2）已保存，可按[选择打印机]换一台打印机或PDF文件后重新打印。")
                        .arg(number_, book_),
                kAppTitle, MsgIcon::Critical);
-        Command1->setText(kReprintCaption);
+        setStep(LayoutPrintStep::Reprint);
         MsgBox(kPrintReprintHint, kAppTitle, MsgIcon::Information);
         return;
     }
@@ -360,7 +358,7 @@ void frm自定义票据打印::Command1_Click() {
         receiptId_ = 0;
         MsgBox(QStringLiteral("请确认打印机处于正常，并处理作废的票据后，根据打印机上的票据编号选择票据，然后进行打印"), kAppTitle,
                MsgIcon::Information);
-        Command1->setText(kPrintCaption);
+        setStep(LayoutPrintStep::Issue);
         票据号刷新();
         Command6->show();
         Command6->setEnabled(Combo2->currentIndex() >= 0);
@@ -369,7 +367,12 @@ void frm自定义票据打印::Command1_Click() {
         return;
     }
     MsgBox(kPrintReprintHint, kAppTitle, MsgIcon::Information);
-    Command1->setText(kReprintCaption);
+    setStep(LayoutPrintStep::Reprint);
+}
+
+void frm自定义票据打印::setStep(LayoutPrintStep step) {
+    step_ = step;
+    Command1->setText(LayoutPrintCaption(step));
 }
 
 void frm自定义票据打印::handBack() {
@@ -387,7 +390,7 @@ void frm自定义票据打印::handBack() {
 }
 
 void frm自定义票据打印::Command2_Click() {
-    if (Command1->text() == kReprintCaption && receiptId_ > 0) {
+    if (LeavingVoidsReceipt(step_, receiptId_)) {
         if (MsgBox(QStringLiteral("确认不再重新打印票据？\n如果您选择[是]，系统将自动作废该票据"), kAppTitle, MsgIcon::Question,
                    MsgButtons::YesNo) != MsgResult::Yes)
             return;

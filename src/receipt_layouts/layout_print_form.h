@@ -71,6 +71,7 @@ private:
     void syncBoxes();
     void enablePrintWhenReady();
     void handBack();
+    void setStep(LayoutPrintStep step);
     void focusFirstButton();
     ChosenReceiptNumber chosenNumber() const;
 
@@ -79,6 +80,7 @@ private:
     ReceiptIntake intake_;
     std::unique_ptr<QPrinter> printer_;
     bool activated_ = false;
+    LayoutPrintStep step_ = LayoutPrintStep::Issue;
     // The receipt numbered and saved in this opening (0: none yet).
     qint64 receiptId_ = 0;
     QString book_, number_;

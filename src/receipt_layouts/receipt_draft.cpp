@@ -380,3 +380,7 @@ std::optional<DbError> RunWithServerRetries(Db& db, const std::function<void()>&
         }
     }
 }
+
+QString LayoutPrintCaption(LayoutPrintStep step) {
+    return step == LayoutPrintStep::Reprint ? QStringLiteral("重新打印") : QStringLiteral("打印");
+}

@@ -108,6 +108,16 @@ ReceiptIssueResult IssueLayoutReceipt(Db& db, ReceiptDraft& draft, const Receipt
                                       const ChosenReceiptNumber& chosen, const QString& deptCode,
                                       const QString& userName);
 
+// The print screen's step with the receipt it numbers: first the print button numbers, saves
+// and prints a receipt; after a bad print it prints that receipt again, and leaving then voids
+// it. The button's caption shows the step and decides nothing.
+enum class LayoutPrintStep { Issue, Reprint };
+QString LayoutPrintCaption(LayoutPrintStep step);  // "打印", "重新打印"
+// Leaving voids the saved receipt only while it waits to be printed again.
+inline bool LeavingVoidsReceipt(LayoutPrintStep step, qint64 receiptId) {
+    return step == LayoutPrintStep::Reprint && receiptId > 0;
+}
+
 // "作废票据": voids a free number (reason 打印错误); false when it is no longer free.
 bool VoidFreeReceiptNumber(Db& db, qint64 receiptId, const QString& userCode);
 // Voids an issued receipt that failed to print (reason 打印失败) or whose form was spoiled

@@ -295,6 +295,28 @@ TEST_F(LayoutPrintFormTest, AGeneratedReceiptNotPrintedIsPrintedAgainOrVoidedOnE
     EXPECT_FALSE(column("作废日期", id).isNull());
 }
 
+// The screen keeps its step itself: a caption changed from outside neither skips the numbering
+// nor spares the saved receipt from being voided on exit.
+TEST_F(LayoutPrintFormTest, TheButtonsCaptionDecidesNothing) {
+    makeLayout("收据", "SJ", false);
+    auto req = cashier("SJ 收据", ReceiptKind::GeneratedLayout, {line("物业费", 1, Money::Yuan(100))});
+    frm自定义票据打印 f(db(), req);
+    f.show();
+    toPdf(f, "a.pdf");
+    f.Command1->setText("重新打印");
+    ui.answers = {MsgResult::No};
+    f.Command1_Click();  // numbers and saves all the same
+    const qint64 id = idOf("SJ", "00000001");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(f.Command1->text(), "重新打印");
+    f.Command1->setText("Reprint");
+    ui.answers = {MsgResult::Yes};
+    f.Command2_Click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(column("作废原因", id).toString(), "打印失败");
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ'"), 1);
+}
+
 TEST_F(LayoutPrintFormTest, CancellingLeavesTheResultEmptyAndNoIssuedRow) {
     makeLayout("收据", "SJ", false);
     auto req = cashier("SJ 收据", ReceiptKind::GeneratedLayout, {line("物业费", 1, Money::Yuan(100))});

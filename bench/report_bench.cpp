@@ -22,12 +22,24 @@
 #include "company_generator.h"
 #include "reports/charge_summary.h"
 #include "reports/collection_status.h"
+#include "reports/collection_assessment.h"
 #include "reports/collection_summary.h"
 #include "reports/daily_collection.h"
+#include "reports/graded_monthly.h"
+#include "reports/month_range.h"
+#include "reports/monthly_inputs.h"
+#include "reports/monthly_ledger.h"
+#include "property/room_entry.h"
 #include "reports/monthly_grid.h"
 #include "reports/monthly_run.h"
+#include "reports/property_summary.h"
 #include "reports/report_frame.h"
+#include "reports/report_lists.h"
+#include "reports/resident_ledger.h"
+#include "reports/room_ledger.h"
 #include "reports/routine_items.h"
+#include "reports/signoff_reductions.h"
+#include "reports/vacant_rooms.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,6 +185,164 @@ qint64 CollectionStatusBare(Db& db) {
                        "AND w.ZJ_CNY >= '202401' AND w.ZJ_CNY <= '202412' GROUP BY w.ZH_ID, w.ZJ_CNY")));
 }
 
+// ---- The property ledgers and the assessment ------------------------------------------------
+
+// The rows the ledgers read beside the company's, written once (the first step that needs them):
+// every room's nature from 2022, a third of them a shop from 2024-03-01 14:00; every household
+// moved in on 2023-01-01 (a tenth moved out on 2024-02-01); a reduction of a tenth of the
+// households on 2024-03-15 under an applied document.
+void LedgerBenchRows(Db& db) {
+    if (db.exists(QStringLiteral("SELECT 1 FROM WYXZ_GG"))) return;
+    Transaction t(db);
+    db.exec(QStringLiteral("INSERT INTO WYXZ_GG (S_ID, GG_GGRQ, FWXZ_DH) SELECT S_ID, '2022-01-01', 房屋性质 FROM 室表"));
+    db.exec(QStringLiteral("INSERT INTO WYXZ_GG (S_ID, GG_GGRQ, FWXZ_DH) "
+                           "SELECT S_ID, '2024-03-01 14:00:00', '02' FROM 室表 WHERE S_ID % 3 = 0"));
+    db.exec(QStringLiteral("INSERT INTO 业主信息变更 (S_ID, ZH_ID, 变更日期, 说明, 进户日期, BG_xzh) "
+                           "SELECT S_ID, ZH_ID, '2023-01-01', '新进户', '2023-01-01', 姓名 FROM 业主表"));
+    db.exec(QStringLiteral("INSERT INTO 业主信息变更 (S_ID, ZH_ID, 变更日期, 说明, 备注) "
+                           "SELECT S_ID, ZH_ID, '2024-02-01', '迁出', 姓名 FROM 业主表 WHERE ZH_ID % 10 = 0"));
+    db.exec(QStringLiteral("INSERT INTO 系统设置表 (名称, 值) VALUES ('减免性质', '困难减免')"));
+    db.exec(QStringLiteral("INSERT INTO 签报情况表 (文号字, 签报类型, 类型详细, 签报性质, 数据修改日期) "
+                           "VALUES ('BENCH-1', '减免', '困难户', '困难减免', '2024-03-10')"));
+    db.exec(QStringLiteral("INSERT INTO 签报减免信息 (文号, ZH_ID, 项目名称, 减免日期, 减免开始日期, 减免结束日期, OLD应收金额, "
+                           "应收金额, 减免金额) SELECT 'BENCH-1', ZH_ID, '收费项目1', '2024-03-15', '2024-04-01', '2024-12-31', "
+                           "900, 450, 450 FROM 业主表 WHERE ZH_ID % 10 = 1"));
+    t.commit();
+    for (const char* table : {"WYXZ_GG", "业主信息变更", "签报情况表", "签报减免信息"})
+        db.exec(QStringLiteral("ANALYZE ") + QString::fromUtf8(table));
+}
+
+ReportTablePtr PropertySummaryStep(Db& db) {
+    LedgerBenchRows(db);
+    QStringList natures;
+    for (const NatureEntry& n : LoadNatures(db)) natures << n.code;
+    const std::vector<NatureGroup> groups = SummarizeNatures(db, ReportBenchBuildings(db), QDate(2024, 6, 30));
+    ReportTable t;
+    t.format = kPropertyGrid1Format;
+    const PropertyPass units = ComputePropertyPass(groups, natures, PropertyMeasure::Units);
+    const PropertyPass areas = ComputePropertyPass(groups, natures, PropertyMeasure::Area);
+    for (size_t k = 0; k < units.rows.size(); ++k) {
+        const PropertyPass::Row &u = units.rows[k], &a = areas.rows[k];
+        t.add({QString::number(k + 1), k < size_t(natures.size()) ? natures[qsizetype(k)] : kUndeterminedNature, u.measure,
+               u.share, u.occupied, u.rate, a.measure, a.share, a.occupied, a.rate});
+    }
+    return std::make_shared<const ReportTable>(std::move(t));
+}
+// The rooms with the latest date of their nature rows and of their moves up to the day.
+qint64 PropertySummaryBare(Db& db) {
+    LedgerBenchRows(db);
+    return ReportBenchReadAll(db.exec(QStringLiteral(
+        "SELECT s.房屋性质, COUNT(*), SUM(s.建筑面积), COUNT(h.d), COUNT(c.d) FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID "
+        "LEFT JOIN (SELECT g.S_ID, MAX(g.GG_GGRQ) AS d FROM WYXZ_GG g JOIN 室表 gs ON gs.S_ID = g.S_ID "
+        "JOIN 楼表 gl ON gl.L_ID = gs.L_ID WHERE gl.管理处 = 'B1' AND g.GG_GGRQ < '2024-07-01' GROUP BY g.S_ID) h "
+        "ON h.S_ID = s.S_ID LEFT JOIN (SELECT c.S_ID, MAX(c.变更日期) AS d FROM 业主信息变更 c JOIN 室表 cs ON cs.S_ID = c.S_ID "
+        "JOIN 楼表 cl ON cl.L_ID = cs.L_ID WHERE cl.管理处 = 'B1' AND c.变更日期 < '2024-07-01' GROUP BY c.S_ID) c "
+        "ON c.S_ID = s.S_ID WHERE l.管理处 = 'B1' GROUP BY s.房屋性质")));
+}
+
+ReportTablePtr VacantRoomsStep(Db& db) {
+    return std::make_shared<const ReportTable>(
+        VacantRoomsTable(ListVacantRooms(db, ReportBenchBuildings(db)), {{kOffice.code, kOffice.text()}}));
+}
+// The lists' bare queries read the same rows in the order shown.
+qint64 VacantRoomsBare(Db& db) {
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT l.管理处, l.地址1, l.地址2, s.室, s.房屋性质, y.姓名 FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID "
+                       "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' "
+                       "ORDER BY l.管理处, l.地址1, l.地址2, s.室")));
+}
+
+qint64 ReportBenchRoom(Db& db) {
+    return db.scalar(QStringLiteral("SELECT MIN(S_ID) FROM 室表 WHERE S_ID % 3 = 0")).toLongLong();
+}
+ReportTablePtr RoomLedgerStep(Db& db) {
+    LedgerBenchRows(db);
+    ReportTable t;
+    t.format = QStringLiteral("序|变更日期|房屋性质|变更日期|变更说明|住户");
+    for (const QStringList& r : LoadRoomLedger(db, ReportBenchRoom(db), LoadNatures(db))) t.add(r);
+    return std::make_shared<const ReportTable>(std::move(t));
+}
+qint64 RoomLedgerBare(Db& db) {
+    LedgerBenchRows(db);
+    const qint64 room = ReportBenchRoom(db);
+    return ReportBenchReadAll(db.exec(QStringLiteral("SELECT GG_GGRQ, FWXZ_DH, NULL FROM WYXZ_GG WHERE S_ID = ? UNION ALL "
+                                                     "SELECT 变更日期, 说明, BG_xzh FROM 业主信息变更 WHERE S_ID = ?"),
+                                      {room, room}));
+}
+
+ResidentLedgerRun ReportBenchResidents(Db& db) {
+    ResidentLedgerRun run;
+    run.buildings = ReportBenchBuildings(db);
+    return run;
+}
+ReportTablePtr RoomListStep(Db& db) {
+    return std::make_shared<const ReportTable>(RoomListTable(RoomListRows(db, ReportBenchResidents(db))));
+}
+ReportTablePtr ResidentSummaryStep(Db& db) {
+    return std::make_shared<const ReportTable>(ResidentSummaryTable(ResidentSummaryRows(db, ReportBenchResidents(db))));
+}
+qint64 ResidentsBare(Db& db) {
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT l.路, l.号, l.地址1, l.地址2, s.室, y.姓名, k.FWXZ_XZ, y.进户日期, y.开始收费日期, s.建筑面积 "
+                       "FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID LEFT JOIN FWXZK k ON k.FWXZ_DH = s.房屋性质 "
+                       "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' "
+                       "ORDER BY l.路, l.号, l.地址1, l.地址2, s.室")));
+}
+
+ReportTablePtr SignoffReductionsStep(Db& db) {
+    LedgerBenchRows(db);
+    SignoffReductionRun run;
+    run.offices = {QStringLiteral("B1"), QStringLiteral("B2")};
+    run.natures = {QStringLiteral("困难减免")};
+    run.dates = {kMarchFrom, kMarchTo};
+    return std::make_shared<const ReportTable>(SignoffReductionTable(ListSignoffReductions(db, run)));
+}
+qint64 SignoffReductionsBare(Db& db) {
+    LedgerBenchRows(db);
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT l.管理处, l.地址1, l.地址2, s.室, y.姓名, r.文号, q.签报类型, q.类型详细, q.签报性质, r.项目名称, "
+                       "r.减免开始日期, r.减免结束日期, r.OLD应收金额, r.应收金额, r.减免金额 "
+                       "FROM 签报减免信息 r JOIN 业主表 y ON y.ZH_ID = r.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+                       "JOIN 楼表 l ON l.L_ID = s.L_ID JOIN 签报情况表 q ON q.文号字 = r.文号 "
+                       "WHERE r.减免日期 >= '2024-03-01' AND r.减免日期 < '2024-04-01' ORDER BY l.管理处, r.文号")));
+}
+
+AssessmentRun ReportBenchAssessment() {
+    AssessmentRun run{QStringLiteral("D01"), QStringLiteral("202412"), {}};
+    for (const QString& code : ReportBenchItems()) run.items << ReportCode{code, code};
+    return run;
+}
+ReportTablePtr AdvanceCollectionStep(Db& db) {
+    const AssessmentRun run = ReportBenchAssessment();
+    const AdvanceMatrix m = BuildAdvanceMatrix(run.month, AdvanceSums(db, run));
+    ReportTable t;
+    t.format = QStringLiteral("业户|01|02|03|04|05|06|07|08|09|10|11|12|以后年度|合计");
+    for (int r = 2; r < 16; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 15; ++c) cells << m.cells[r][c];
+        t.add(cells);
+    }
+    return std::make_shared<const ReportTable>(std::move(t));
+}
+qint64 AdvanceCollectionBare(Db& db) {
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT substr(w.ZJ_SKRQ, 1, 7), w.ZJ_CNY, SUM(w.ZJ_JE) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
+                       "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID JOIN 设置管理处 g ON g.GYD_DH = l.管理处 "
+                       "WHERE w.ZJ_SKRQ < '2025-01-01' AND w.ZJ_CNY >= '202401' AND g.对应部门代号 = 'D01' "
+                       "GROUP BY substr(w.ZJ_SKRQ, 1, 7), w.ZJ_CNY")));
+}
+ReportTablePtr ActualCollectionStep(Db& db) {
+    const AssessmentRun run = ReportBenchAssessment();
+    return std::make_shared<const ReportTable>(BuildActualTable(run, ActualSums(db, run)));
+}
+qint64 ActualCollectionBare(Db& db) {
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT w.ZJ_LX, w.ZJ_CNY, SUM(w.ZJ_JE) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
+                       "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID JOIN 设置管理处 g ON g.GYD_DH = l.管理处 "
+                       "WHERE w.ZJ_SKRQ >= '2024-01-01' AND w.ZJ_SKRQ < '2025-01-01' AND g.对应部门代号 = 'D01' "
+                       "GROUP BY w.ZJ_LX, w.ZJ_CNY")));
+}
+
 // The comprehensive monthly report of December 2024, editions B and C: by office over both
 // offices, and by room over every room of B1. Its bare query: the same joins, lists and month
 // window (each date's month taken plainly), summed per group.
@@ -232,6 +402,85 @@ qint64 MonthlyBare(Db& db, bool byRoom) {
         p));
 }
 
+// The graded monthly report of office B1, item 01, December 2024: every household pays the
+// item on one graded standard of three items (the second replaced by the third in July).
+// The standard is written into the company once (kept companies keep it).
+void GradedBenchPrepare(Db& db) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Transaction t(db);
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 分等收费标准明细 WHERE 分等代号 = 'BG1'")))
+        db.exec(QStringLiteral("INSERT INTO 分等收费标准明细 (分等代号, 项目编号, 项目名称, 比例, 执行年月, 取消年月) VALUES "
+                               "('BG1', 'G1', '服务费', 60, 202301, NULL), ('BG1', 'G2', '能耗费', 40, 202301, 202407), "
+                               "('BG1', 'G3', '绿化费', 40, 202407, NULL)"));
+    db.exec(QStringLiteral("UPDATE WYDJ SET 分等标准 = 'BG1' WHERE DH = '01' AND Histroy = 0 AND 分等标准 IS NULL"));
+    t.commit();
+}
+GradedRun GradedBenchRun(Db& db) {
+    GradedRun run{kOffice, {QStringLiteral("01"), QStringLiteral("物业费")}, QStringLiteral("202412"), {}};
+    for (const ReportCode& n : LoadReportNatures(db)) run.natures << n.code;
+    return run;
+}
+ReportTablePtr GradedMonthlyStep(Db& db) {
+    GradedBenchPrepare(db);
+    const GradedReport r = RunGradedReport(db, GradedBenchRun(db));
+    auto table = std::make_shared<ReportTable>();
+    QStringList header;
+    for (int c = 0; c < kGradedCols; ++c) header << GradedHeader(1, c);
+    table->format = header.join(u'|');
+    for (int i = 0; i < r.rowCount(); ++i) {
+        QStringList row;
+        for (int c = 0; c < kGradedCols; ++c) row << r.gridText(i, c);
+        table->add(row);
+    }
+    return table;
+}
+qint64 GradedMonthlyBare(Db& db) {
+    GradedBenchPrepare(db);
+    const GradedRun run = GradedBenchRun(db);
+    QVariantList p = {run.office.code, run.item.code};
+    p += monthly_sql::Values(run.natures);
+    p << run.item.code;
+    const QString window = MonthlyWindowSql(p, ReportMonth::Of(202412));
+    return ReportBenchReadAll(db.execStreamed(
+        QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+                       "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE L.管理处 = ? AND W.ZJ_LX = ? "
+                       "AND W.FWXZ_DH IN (%1) AND EXISTS (SELECT 1 FROM WYDJ J WHERE J.ZH_ID = W.ZH_ID AND J.DH = ? "
+                       "AND J.分等标准 IS NOT NULL AND J.Histroy = 0) AND %2 GROUP BY W.ZJ_CNY")
+            .arg(monthly_sql::Marks(run.natures.size()), window),
+        p));
+}
+
+// The month-range report's estate run over both offices, every item, 2024's twelve months.
+RangeRun MonthRangeBenchRun(Db& db) {
+    RangeRun run;
+    run.offices = kBothOffices;
+    run.items = ReportBenchItems();
+    for (const ReportCode& n : LoadReportNatures(db)) run.natures << n.code;
+    run.first = QStringLiteral("202401");
+    run.last = QStringLiteral("202412");
+    return run;
+}
+ReportTablePtr MonthRangeStep(Db& db) {
+    const RangeReport r = RunEstateRange(db, MonthRangeBenchRun(db));
+    auto table = std::make_shared<ReportTable>();
+    table->format = kRangeFormat;
+    for (const QStringList& row : r.rows) table->add(row);
+    return table;
+}
+qint64 MonthRangeBare(Db& db) {
+    const RangeRun run = MonthRangeBenchRun(db);
+    QVariantList p = {kBothOffices[0].code, kBothOffices[1].code};
+    p += monthly_sql::Values(run.items) + monthly_sql::Values(run.natures);
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+                       "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE L.管理处 IN (?, ?) "
+                       "AND W.ZJ_LX IN (%1) AND W.FWXZ_DH IN (%2) GROUP BY W.ZJ_CNY")
+            .arg(monthly_sql::Marks(run.items.size()), monthly_sql::Marks(run.natures.size())),
+        p));
+}
+
 struct ReportStep {
     const char* name;
     std::function<ReportTablePtr(Db&)> run;
@@ -244,6 +493,16 @@ const ReportStep kReportSteps[] = {
     {"daily_collection", DailyCollectionStep, DailyCollectionBare},
     {"routine_items", RoutineItemsStep, RoutineItemsBare},
     {"collection_status", CollectionStatusStep, CollectionStatusBare},
+    {"graded_monthly", GradedMonthlyStep, GradedMonthlyBare},
+    {"month_range", MonthRangeStep, MonthRangeBare},
+    {"property_summary", PropertySummaryStep, PropertySummaryBare},
+    {"vacant_rooms", VacantRoomsStep, VacantRoomsBare},
+    {"room_ledger", RoomLedgerStep, RoomLedgerBare},
+    {"room_list", RoomListStep, ResidentsBare},
+    {"resident_summary", ResidentSummaryStep, ResidentsBare},
+    {"signoff_reductions", SignoffReductionsStep, SignoffReductionsBare},
+    {"advance_collection", AdvanceCollectionStep, AdvanceCollectionBare},
+    {"actual_collection", ActualCollectionStep, ActualCollectionBare},
     {"monthly_b_office", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::B, false); }, [](Db& db) { return MonthlyBare(db, false); }},
     {"monthly_c_office", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::C, false); }, [](Db& db) { return MonthlyBare(db, false); }},
     {"monthly_b_room", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::B, true); }, [](Db& db) { return MonthlyBare(db, true); }},

@@ -133,24 +133,31 @@ QString IncomeAttachmentSelect(const IncomeConditions& c, QVariantList& params, 
     return s.sql;
 }
 
-// The credit lines, summed by subject name, summary and subject, ordered by subject code.
-std::vector<VoucherLine> IncomeCreditLines(Db& db, const QString& att, const QDate& cutoff) {
+// The credit lines, summed by subject name, summary and subject, ordered by subject code;
+// what has no finance subject (an item of no period nature's subject, a subject that is no
+// finance subject) goes to `unresolved`, summed the same way.
+std::vector<VoucherLine> IncomeCreditLines(Db& db, const QString& att, const QDate& cutoff,
+                                           std::vector<VoucherLine>& unresolved) {
     const QString year = cutoff.toString(QStringLiteral("yyyy"));
     const QString lines = QStringLiteral(" FROM 票据开票数据 d JOIN %1 a ON d.入库单编号 = a.票据本 AND d.票据编号 = a.票据编号 ")
                               .arg(att);
     const QString sql =
-        // The receivables paid by the collected receipts that carry a daily line of a mapped item.
+        // The receivables paid by the collected receipts that carry a daily line, with their
+        // period nature.
         QStringLiteral("WITH recv AS (SELECT DISTINCT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, "
-                       "CASE WHEN w.收入 IS NOT NULL AND w.收入 <> 0 THEN w.收入 ELSE w.ZJ_JE END AS je "
+                       "CASE WHEN w.收入 IS NOT NULL AND w.收入 <> 0 THEN w.收入 ELSE w.ZJ_JE END AS je, "
+                       "CASE WHEN w.ZJ_CNY < ? THEN '收历年' WHEN w.ZJ_CNY <= ? THEN '收当年' WHEN w.ZJ_CNY <= ? "
+                       "THEN '预收当年' ELSE '预收明年' END AS 性质 "
                        "FROM WYZJ w JOIN %1 a ON w.票据入库单编号 = a.票据本 AND w.发票号码 = a.票据编号 "
                        "WHERE a.记收款 = 1 AND EXISTS (SELECT 1 FROM 票据开票数据 d WHERE d.入库单编号 = a.票据本 "
-                       "AND d.票据编号 = a.票据编号 AND COALESCE(d.非日常, 0) = 0 "
-                       "AND d.收费项目代号 IN (SELECT 收费项目代号 FROM 收款年月性质对应科目设置))), ")
+                       "AND d.票据编号 = a.票据编号 AND COALESCE(d.非日常, 0) = 0)), ")
             .arg(att) +
-        QStringLiteral("parts AS (SELECT COALESCE(n.性质, '') || COALESCE(n.收费项目名称, '') AS 项目, n.对应科目代号 AS 科目代号, "
-                       "r.je AS amt FROM recv r JOIN 收款年月性质对应科目设置 n ON n.收费项目代号 = r.ZJ_LX AND n.性质 = "
-                       "CASE WHEN r.ZJ_CNY < ? THEN '收历年' WHEN r.ZJ_CNY <= ? THEN '收当年' WHEN r.ZJ_CNY <= ? "
-                       "THEN '预收当年' ELSE '预收明年' END ") +
+        // An item without the nature's subject keeps its nature and name, and no subject.
+        QStringLiteral("parts AS (SELECT CASE WHEN n.对应科目代号 IS NULL THEN r.性质 || COALESCE((SELECT MIN(x.XM) FROM SETUPSFXM x "
+                       "WHERE x.DH = r.ZJ_LX), (SELECT MIN(m.收费项目名称) FROM 收款年月性质对应科目设置 m WHERE m.收费项目代号 = r.ZJ_LX), "
+                       "r.ZJ_LX) ELSE COALESCE(n.性质, '') || COALESCE(n.收费项目名称, '') END AS 项目, "
+                       "n.对应科目代号 AS 科目代号, r.je AS amt FROM recv r LEFT JOIN 收款年月性质对应科目设置 n "
+                       "ON n.收费项目代号 = r.ZJ_LX AND n.性质 = r.性质 ") +
         // Non-daily lines of collected receipts; every line of refunds and exchanges reversed.
         QStringLiteral("UNION ALL SELECT d.项目, d.科目代号, COALESCE(d.金额, 0) - COALESCE(d.税额, 0)") + lines +
         QStringLiteral("WHERE a.记收款 = 1 AND d.非日常 = 1 ") +
@@ -162,9 +169,10 @@ std::vector<VoucherLine> IncomeCreditLines(Db& db, const QString& att, const QDa
         QStringLiteral("UNION ALL SELECT '增值税额', d.应税科目, COALESCE(d.税额, 0)") + lines + QStringLiteral("WHERE a.记税额 = 1 ") +
         QStringLiteral("UNION ALL SELECT '增值税额', d.应税科目, -COALESCE(d.税额, 0)") + lines + QStringLiteral("WHERE a.记退票 = 1 ") +
         QStringLiteral("UNION ALL SELECT '增值税额', d.应税科目, -COALESCE(d.税额, 0)") + lines + QStringLiteral("WHERE a.记内换 = 1) ") +
-        // A subject without a finance subject row gives no line.
-        QStringLiteral("SELECT p.项目, p.科目代号, s.科目名称, SUM(p.amt) FROM parts p JOIN 财务科目 s ON s.科目代号 = p.科目代号 "
-                       "GROUP BY s.科目名称, p.项目, p.科目代号");
+        // A subject without a finance subject row is unresolved.
+        QStringLiteral("SELECT p.项目, p.科目代号, s.科目名称, SUM(p.amt), CASE WHEN s.科目代号 IS NULL THEN 1 ELSE 0 END "
+                       "FROM parts p LEFT JOIN 财务科目 s ON s.科目代号 = p.科目代号 "
+                       "GROUP BY s.科目名称, p.项目, p.科目代号, CASE WHEN s.科目代号 IS NULL THEN 1 ELSE 0 END");
     QSqlQuery q = db.exec(sql, {year + QStringLiteral("01"), YearMonth::FromDate(cutoff), year + QStringLiteral("12")});
     std::vector<VoucherLine> out;
     while (q.next()) {
@@ -175,13 +183,14 @@ std::vector<VoucherLine> IncomeCreditLines(Db& db, const QString& att, const QDa
         l.code = TextOf(q.value(1));
         l.name = TextOf(q.value(2));
         l.credit = sum;
-        out.push_back(l);
+        (q.value(4).toInt() == 1 ? unresolved : out).push_back(l);
     }
     // By subject code, then summary, compared by character codes: the same order on both databases.
-    std::stable_sort(out.begin(), out.end(), [](const VoucherLine& a, const VoucherLine& b) {
-        const int c = a.code.compare(b.code);
-        return c != 0 ? c < 0 : a.summary.compare(b.summary) < 0;
-    });
+    for (std::vector<VoucherLine>* list : {&out, &unresolved})
+        std::stable_sort(list->begin(), list->end(), [](const VoucherLine& a, const VoucherLine& b) {
+            const int c = a.code.compare(b.code);
+            return c != 0 ? c < 0 : a.summary.compare(b.summary) < 0;
+        });
     return out;
 }
 
@@ -224,13 +233,14 @@ void IncomeAttachments(Db& db, const QString& att, IncomeProposal& p) {
     const QString same = QStringLiteral("票据本, 开票部门编号, 开票日期, 退票日期, 内换日期, 付款人, 预开, 收款日期, 开票人, 收款人, "
                                         "作废日期, 作废原因, 作废人, 核销日期, 核销人, 收款方式, 收款凭证编号, 税额凭证编号");
     q = db.exec(QStringLiteral("SELECT 票据本, MIN(票据编号), MAX(票据编号), 付款人, 开票日期, SUM(记入收入 + 记入税额), "
-                               "SUM(记入税额), 开票人, 收款人, 收款日期, 退票日期, 内换日期, 预开, 收款凭证编号 FROM %1 "
+                               "SUM(记入税额), 开票人, 收款人, 收款日期, 退票日期, 内换日期, 预开, 收款凭证编号, COUNT(*) FROM %1 "
                                "WHERE 定额组 = 1 GROUP BY %2 ORDER BY 票据本, MIN(票据编号)")
                     .arg(att, same));
     while (q.next()) {
         IncomeAttachment a = attachment(q, TextOf(q.value(1)) + u'-' + TextOf(q.value(2)), TextOf(q.value(3)));
         a.single = false;
-        p.attachmentCount += a.row.receiptCount();
+        // The receipts the group books: a number of its range booked by another voucher is none of them.
+        p.attachmentCount += q.value(14).toInt();
         p.attachments.push_back(std::move(a));
     }
 }
@@ -267,7 +277,7 @@ IncomeProposal GatherIncomeVoucher(Db& db, const IncomeGathering& g) {
         QVariantList params;
         const QString select = IncomeAttachmentSelect(c, params, g.deptCode);
         WorkTable att(db, QStringLiteral("票据_收入凭证_附件"), select, params);
-        p.lines = IncomeCreditLines(db, att.name(), g.cutoff);
+        p.lines = IncomeCreditLines(db, att.name(), g.cutoff, p.unresolved);
         IncomeAttachments(db, att.name(), p);
         QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 票据本, 票据编号, 记收款, 记税额, 记退票, 记内换 FROM %1 ORDER BY ID")
                                   .arg(att.name()));
@@ -308,7 +318,18 @@ IncomeProposal GatherIncomeVoucher(Db& db, const IncomeGathering& g) {
     return p;
 }
 
+QString IncomeProposal::unresolvedText() const {
+    if (unresolved.empty()) return {};
+    QStringList items;
+    for (const VoucherLine& l : unresolved)
+        items << l.summary + (l.code.isEmpty() ? QString() : QStringLiteral("（科目 %1）").arg(l.code)) + QStringLiteral("：") +
+                     l.credit.value_or(Money()).toString(2);
+    return QStringLiteral("以下收入没有对应的会计科目，本凭证不能生成，请先设置收款年月性质对应科目或财务科目：\n") +
+           items.join(u'\n');
+}
+
 SavedVoucher SaveIncomeVoucher(Db& db, const ledger::Actor& actor, const IncomeProposal& p) {
+    if (!p.unresolved.empty()) throw DbError(-2147217900, p.unresolvedText());
     if (!p.confirmable()) throw DbError(-2147217900, QStringLiteral("没有可保存的凭证分录。"));
     Transaction t(db);
     NewVoucher v;

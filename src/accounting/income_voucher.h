@@ -45,10 +45,16 @@ struct IncomeProposal {
     VoucherSheets sheets;
     Money total;                       // credit lines less the fee
     std::vector<IncomeAttachment> attachments;
-    int attachmentCount = 0;           // receipts (a quota range counts its numbers)
+    int attachmentCount = 0;           // the receipts the voucher books
     std::vector<ledger::ReceiptBooking> bookings;
-    // A voucher can be confirmed only with at least one credit line (a fee alone is none).
-    bool confirmable() const { return !lines.empty(); }
+    // Income that has no finance subject (an item without its period nature's subject, a
+    // subject that is no finance subject), summed as the lines are: while any is left the
+    // voucher is not saved, so that no receipt is marked booked for income it does not carry.
+    std::vector<VoucherLine> unresolved;
+    QString unresolvedText() const;    // the message naming them; empty when none
+    // A voucher can be confirmed only with at least one credit line (a fee alone is none) and
+    // nothing unresolved.
+    bool confirmable() const { return !lines.empty() && unresolved.empty(); }
     Money attachmentAmount() const;
     Money attachmentTax() const;
 };

@@ -147,6 +147,7 @@ void frm收入凭证::收入凭证数据获取() {
     shownVoucher_ = 0;
     voucherNo_.clear();
     sheets_ = p.sheets;
+    if (!p.unresolved.empty()) MsgBox(p.unresolvedText(), kAppTitle, MsgIcon::Information, MsgButtons::Ok);
     if (p.confirmable()) {
         Label6[0]->setText(QStringLiteral("总计：") + p.total.toString(2));
         creditTag_ = PlainNumber(p.total);
@@ -328,8 +329,10 @@ void frm收入凭证::MSFlexGrid1_Click() {
         Command5->setEnabled(open);
         if (!v.transfer) {
             const std::vector<VoucherAttachment> rows = ReadVoucherAttachments(db_, v.id);
-            int count = 0;
-            for (const VoucherAttachment& a : rows) count += a.receiptCount();
+            // The receipts the voucher books; a voided one books none any more: its list's count.
+            int count = CountBookedReceipts(db_, v.number);
+            if (count == 0)
+                for (const VoucherAttachment& a : rows) count += a.receiptCount();
             fillAttachments(rows, true, QStringLiteral("合计金额"));
             Label5[5]->setText(QString::number(count));
         }

@@ -175,6 +175,13 @@ int CountVoucherReceipts(Db& db, const QString& voucherNo) {
         .toInt();
 }
 
+int CountBookedReceipts(Db& db, const QString& voucherNo) {
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 票据 WHERE 收款凭证编号 = ? OR 税额凭证编号 = ? OR 退票凭证编号 = ? "
+                                    "OR 内换凭证编号 = ?"),
+                     {voucherNo, voucherNo, voucherNo, voucherNo})
+        .toInt();
+}
+
 SavedVoucher InsertVoucher(Db& db, const NewVoucher& v, const std::vector<VoucherLine>& lines) {
     SavedVoucher saved;
     const SerialNumber sn = WordUniqueViolation(QStringLiteral("凭证编号已被其他工作站使用，请重新保存。"), [&] {

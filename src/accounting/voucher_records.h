@@ -89,6 +89,8 @@ std::vector<VoucherAttachment> ReadVoucherAttachments(Db& db, qint64 voucherId);
 // The receipts booked by the voucher's number in 收款凭证编号, 退票凭证编号 or 内换凭证编号
 // (each receipt once).
 int CountVoucherReceipts(Db& db, const QString& voucherNo);
+// The receipts an income voucher books on any side (its VAT too), each once.
+int CountBookedReceipts(Db& db, const QString& voucherNo);
 
 // ---- Storing -----------------------------------------------------------------------------
 

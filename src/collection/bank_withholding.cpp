@@ -1,4 +1,5 @@
 #include "collection/bank_withholding.h"
+#include "ledger/states.h"
 #include "collection/bank_codes.h"
 #include "common/db.h"
 #include "common/text_order.h"
@@ -188,10 +189,13 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, H.账号, H.账户名, H.银行, H.所在省, H.所在市, Z.ZJ_ID, Z.ZJ_JE, I.对应科目, I.XM "
                        "FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID JOIN 室表 R ON R.S_ID = H.S_ID "
                        "JOIN 楼表 L ON L.L_ID = R.L_ID JOIN SETUPSFXM I ON I.DH = Z.ZJ_LX "
-                       "WHERE L.管理处 = ? AND Z.ZJ_SKRQ IS NULL AND Z.发票号码 IS NULL AND Z.扣缴清单ID IS NULL "
-                       "AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (") +
+                       "WHERE L.管理处 = ? AND ") +
+            ledger::states::OpenReceivable(QStringLiteral("Z")) + QStringLiteral(" AND ") +
+            ledger::states::OutsideWithholding(QStringLiteral("Z")) +
+            QStringLiteral(" AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (") +
             marks.join(u',') +
-            QStringLiteral(") AND H.账号 IS NOT NULL AND H.账户名 IS NOT NULL AND H.银行 IS NOT NULL "
+            QStringLiteral(") AND COALESCE(TRIM(H.账号), '') <> '' AND COALESCE(TRIM(H.账户名), '') <> '' "
+                           "AND COALESCE(TRIM(H.银行), '') <> '' "
                            "AND EXISTS (SELECT 1 FROM WYDJ W WHERE W.ZH_ID = Z.ZH_ID AND W.DH = Z.ZJ_LX AND W.银行划转 = 1) "
                            "ORDER BY Z.ZH_ID, H.账号, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID"),
         params);
@@ -247,9 +251,12 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         cur->amount += amount;
         cur->receivables << zj;
         cur->receivableAmounts << amount;
-        out.total += amount;
     }
     closeItem();
+    // Only lines above zero go to the bank: a household whose rows net to nothing or to a
+    // credit keeps them open.
+    out.rows.removeIf([](const WithholdingCandidate& c) { return c.amount <= Money(); });
+    for (const WithholdingCandidate& c : out.rows) out.total += c.amount;
     return out;
 }
 
@@ -292,6 +299,13 @@ WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& 
         r.message = m;
         return r;
     }
+    for (int i = 0; i < b.candidates.size(); ++i)
+        if (b.candidates[i].amount <= Money() || b.candidates[i].account.trimmed().isEmpty()) {
+            r.message = QStringLiteral("第%1行 %2 业主的扣缴金额 %3 不大于0或没有账号，不能扣缴，请重新列出扣缴业主")
+                            .arg(i + 1)
+                            .arg(b.candidates[i].name, b.candidates[i].amount.toString(2));
+            return r;
+        }
     // The items ticked now, and every item the lines hold: an item unticked after the
     // listing would otherwise be left out of the batch's invoices.
     QStringList codes = b.itemCodes;

@@ -1,4 +1,5 @@
 #include "collection/front_desk.h"
+#include "ledger/states.h"
 #include "invoicing/invoice_settings_files.h"
 #include "invoicing/invoice_dialog.h"
 #include "common/db.h"
@@ -242,8 +243,8 @@ QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& hou
                        "LEFT JOIN 业主表 Z ON W.ZH_ID = Z.ZH_ID LEFT JOIN 室表 R ON Z.S_ID = R.S_ID "
                        "LEFT JOIN 楼表 L ON R.L_ID = L.L_ID WHERE W.ZH_ID IN (") +
         FrontDeskPlaceholders(int(households.size())) +
-        QStringLiteral(") AND W.ZL_ID IS NULL AND W.ZJ_SKRQ IS NULL AND W.发票号码 IS NULL AND W.ZJ_JZRQ IS NULL "
-                       "AND W.扣缴清单ID IS NULL") +
+        QStringLiteral(") AND W.ZL_ID IS NULL AND ") + ledger::states::OpenReceivable(QStringLiteral("W")) +
+        QStringLiteral(" AND ") + ledger::states::OutsideWithholding(QStringLiteral("W")) +
         FrontDeskReceivableOrder(order, merged ? QStringLiteral("14") : QString());  // then the address
     QSqlQuery q = db.exec(sql, FrontDeskIds(households));
     bool band = false;
@@ -286,8 +287,8 @@ QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, 
                                               "JOIN 车位产权 C ON W.CW_ID = C.ID JOIN 车位说明表 V ON C.车位ID = V.ID "
                                               "WHERE W.CW_ID IN (");
     sql += FrontDeskPlaceholders(int(ids.size())) +
-           QStringLiteral(") AND W.ZJ_SKRQ IS NULL AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL AND W.发票号码 IS NULL "
-                          "AND W.扣缴清单ID IS NULL") +
+           QStringLiteral(") AND W.ZJ_TZRQ IS NULL AND ") + ledger::states::OpenReceivable(QStringLiteral("W")) +
+           QStringLiteral(" AND ") + ledger::states::OutsideWithholding(QStringLiteral("W")) +
            FrontDeskReceivableOrder(order);
     QSqlQuery q = db.exec(sql, FrontDeskIds(ids));
     while (q.next()) {
@@ -324,27 +325,10 @@ int DefaultReceiptType(const QList<ReceiptTypeEntry>& types) {
     return DefaultReceiptTypeIndex(texts, types.isEmpty() ? -1 : 0);
 }
 
-namespace {
-QStringList FrontDeskBooksIssuedTo(Db& db, const QString& dept, const QString& typeCode) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT C.入库单编号 FROM 票据领用记录 R JOIN 票据领用清单 C ON R.票据领用记录编号 = C.领用记录编号 "
-                                         "JOIN 票据入库单 B ON C.入库单编号 = B.入库单编号 WHERE C.核销日期 IS NULL AND C.归还日期 IS NULL "
-                                         "AND R.领用部门代号 = ? AND B.票据类型编号 = ? ORDER BY C.入库单编号"),
-                          {dept, typeCode});
-    QStringList out;
-    while (q.next()) out << FrontDeskText(q, 0);
-    return out;
-}
-QStringList FrontDeskSharingDepartments(Db& db, const QString& dept) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ?"), {dept});
-    QStringList out;
-    while (q.next()) out << FrontDeskText(q, 0).trimmed();
-    return out;
-}
-}
-
 QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode) {
-    QStringList out = FrontDeskBooksIssuedTo(db, deptCode, typeCode);
-    for (const QString& d : FrontDeskSharingDepartments(db, deptCode)) out += FrontDeskBooksIssuedTo(db, d, typeCode);
+    QStringList out;
+    for (const ledger::UsableBook& b : ledger::UsableBooks(db, deptCode, {ledger::BookFilter::Kind::OneType, typeCode}))
+        out << b.book;
     return out;
 }
 
@@ -386,23 +370,10 @@ QString SubjectName(Db& db, const QString& code) {
     return db.scalar(QStringLiteral("SELECT 科目名称 FROM 财务科目 WHERE 科目代号 = ?"), {code}).toString();
 }
 
-namespace {
-QList<QuotaBook> FrontDeskQuotaBooksIssuedTo(Db& db, const QString& dept) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT C.入库单编号, T.票据类型, T.面值 FROM 票据领用记录 R "
-                                         "JOIN 票据领用清单 C ON R.票据领用记录编号 = C.领用记录编号 "
-                                         "JOIN 票据入库单 B ON C.入库单编号 = B.入库单编号 JOIN 票据类型 T ON B.票据类型编号 = T.票据类型代号 "
-                                         "WHERE T.定额 = 1 AND C.核销日期 IS NULL AND C.归还日期 IS NULL AND R.领用部门代号 = ? "
-                                         "ORDER BY C.入库单编号"),
-                          {dept});
-    QList<QuotaBook> out;
-    while (q.next()) out << QuotaBook{FrontDeskText(q, 0), FrontDeskText(q, 1), Money::FromVariant(q.value(2))};
-    return out;
-}
-}
-
 QList<QuotaBook> QuotaBooks(Db& db, const QString& deptCode) {
-    QList<QuotaBook> out = FrontDeskQuotaBooksIssuedTo(db, deptCode);
-    for (const QString& d : FrontDeskSharingDepartments(db, deptCode)) out += FrontDeskQuotaBooksIssuedTo(db, d);
+    QList<QuotaBook> out;
+    for (const ledger::UsableBook& b : ledger::UsableBooks(db, deptCode, {ledger::BookFilter::Kind::Quota, {}}))
+        out << QuotaBook{b.book, b.typeName, b.faceValue};
     return out;
 }
 
@@ -443,7 +414,8 @@ QList<FrontDeskHistoryRow> HouseholdHistory(Db& db, qint64 zhId, bool byMonth) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT W.ZJ_SKRQ, X.XM, W.ZJ_CNY, W.ZJ_JE, W.收款方式, W.收款人, W.发票号码, W.票据入库单编号, "
                                          "D.车库编号, D.车位编号, D.牌照号 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
                                          "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID "
-                                         "WHERE W.ZH_ID = ? AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL") +
+                                         "WHERE W.ZH_ID = ? AND W.ZJ_TZRQ IS NULL AND ") +
+                              ledger::states::Unsettled(QStringLiteral("W")) +
                               FrontDeskHistoryOrder(byMonth),
                           {zhId});
     return FrontDeskHistoryFromQuery(q, true);
@@ -453,7 +425,8 @@ QList<FrontDeskHistoryRow> ParkingHistory(Db& db, ParkingKind kind, qint64 id, b
     const QString key = kind == ParkingKind::Rented ? QStringLiteral("W.DJ_ID") : QStringLiteral("W.CW_ID");
     QSqlQuery q = db.exec(QStringLiteral("SELECT W.ZJ_SKRQ, X.XM, W.ZJ_CNY, W.ZJ_JE, W.收款方式, W.收款人, W.发票号码, W.票据入库单编号 "
                                          "FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH WHERE ") +
-                              key + QStringLiteral(" = ? AND W.ZJ_JZRQ IS NULL AND W.ZJ_TZRQ IS NULL") + FrontDeskHistoryOrder(byMonth),
+                              key + QStringLiteral(" = ? AND W.ZJ_TZRQ IS NULL AND ") + ledger::states::Unsettled(QStringLiteral("W")) +
+                              FrontDeskHistoryOrder(byMonth),
                           {id});
     return FrontDeskHistoryFromQuery(q, false);
 }

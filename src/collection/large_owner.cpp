@@ -1,4 +1,5 @@
 #include "collection/large_owner.h"
+#include "ledger/states.h"
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
@@ -28,8 +29,9 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
                   QStringLiteral(", H.姓名, I.XM, Z.ZJ_CNY, Z.ZJ_JE, I.对应科目, Z.FWXZ_DH, Z.ZJ_LX "
                                  "FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID JOIN 室表 R ON R.S_ID = H.S_ID "
                                  "JOIN 楼表 L ON L.L_ID = R.L_ID JOIN SETUPSFXM I ON I.DH = Z.ZJ_LX "
-                                 "WHERE L.管理处 = ? AND Z.ZJ_SKRQ IS NULL AND Z.发票号码 IS NULL AND Z.扣缴清单ID IS NULL "
-                                 "AND Z.ZJ_LX = ?");
+                                 "WHERE L.管理处 = ? AND ") +
+                  ledger::states::OpenReceivable(QStringLiteral("Z")) + QStringLiteral(" AND ") +
+                  ledger::states::OutsideWithholding(QStringLiteral("Z")) + QStringLiteral(" AND Z.ZJ_LX = ?");
     QVariantList params{c.officeCode, c.itemText.trimmed().section(u' ', 0, 0)};
     if (c.byName) {
         sql += QStringLiteral(" AND H.姓名 LIKE ?") + kLikeEscape;
@@ -217,6 +219,16 @@ Reconciliation Reconcile(ReconcileMode mode, const QList<LargeOwnerRow>& rows, M
     }
     if (r.taken.isEmpty()) {
         r.message = kNothingTickedMessage;
+        return r;
+    }
+    // A correction never takes a row below zero.
+    for (const TakenReceivable& t : r.taken) {
+        const Money corrected = t.amount + t.correction;
+        if (t.partial || t.correction >= Money() || corrected >= Money()) continue;
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const LargeOwnerRow& x) { return x.ZJ_ID == t.ZJ_ID; });
+        r.message = QStringLiteral("调整后%1 %2的应收金额为%3，不能小于0，请选择其它处理方式")
+                        .arg(row != rows.end() ? row->address : QString(), t.month, corrected.toString(2));
+        r.taken.clear();
         return r;
     }
     DistributeTax(r.taken, receiptTax, rate);

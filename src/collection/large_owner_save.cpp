@@ -18,6 +18,7 @@ QString CheckLargeOwnerCollection(Db& db, const LargeOwnerState& state, const La
     const AmountResult amount = ParseAmount(state.line.amountText);
     if (!amount.ok()) return QStringLiteral("只能输入金额");
     if (!LargeOwnerWholeFen(amount.value)) return QStringLiteral("票据金额最多两位小数");
+    if (amount.value <= Money()) return QStringLiteral("票据金额必须大于0");
     return {};
 }
 
@@ -67,9 +68,9 @@ QString SaveLargeOwnerCollection(Db& db, const LargeOwnerState& state, const Rec
     Transaction tx(db);
     try {
         ledger::PostLargeOwner(db, r.actor, p, LargeOwnerPeriods(r.actor.deptCode));
+        tx.commit();
     } catch (const ledger::LedgerError& e) {
         return e.reason() == ledger::Refusal::ClosedPeriod ? kLargeOwnerClosedMessage : e.text();
     }
-    tx.commit();
     return {};
 }

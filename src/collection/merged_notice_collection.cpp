@@ -1,4 +1,5 @@
 #include "collection/merged_notice_collection.h"
+#include "ledger/states.h"
 #include "common/db.h"
 #include "ledger/receivables.h"
 #include <QMap>
@@ -11,7 +12,8 @@ QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, con
     // the item's name by a subquery, so that an item code listed twice cannot double a row
     const QString select = QStringLiteral(
         "SELECT w.ZJ_ID, w.ZJ_HM, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
-        "w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_LX, CASE WHEN w.扣缴清单ID IS NULL THEN 0 ELSE 1 END FROM WYZJ w WHERE ");
+        "w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_LX, CASE WHEN ") + ledger::states::OutsideWithholding(QStringLiteral("w")) +
+        QStringLiteral(" THEN 0 ELSE 1 END FROM WYZJ w WHERE ");
     const QString order = QStringLiteral(" ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_LX NULLS FIRST, w.ZJ_ID");
     QSqlQuery q;
     if (!notice.trimmed().isEmpty()) {

@@ -177,10 +177,10 @@ QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
             ledger::InvoiceWithheld(db, actor, l.id, std::vector<qint64>(keys.begin(), keys.end()), itemCodes,
                                     rec.BookNumber, rec.ReceiptNumber);
         }
+        t.commit();
     } catch (const ledger::LedgerError& e) {
         return e.text() + QStringLiteral("本组票据未保存");
     }
-    t.commit();
     return {};
 }
 

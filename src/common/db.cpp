@@ -180,6 +180,7 @@ void Db::releaseFailed() { failed_.clear(); }
 
 void Db::reconnect() {
     reused_.clear();
+    watches_.clear();
     releaseFailed();
     db_.close();
     level_ = 0;
@@ -404,9 +405,22 @@ Transaction::~Transaction() {
     }
 }
 
+Db::TransactionWatch* Db::transactionWatch(const void* key) const {
+    for (const auto& [k, w] : watches_)
+        if (k == key) return w.get();
+    return nullptr;
+}
+
+void Db::addTransactionWatch(const void* key, std::unique_ptr<TransactionWatch> watch) {
+    if (level_ > 0) watches_.emplace_back(key, std::move(watch));
+}
+
 void Transaction::commit() {
     if (!open_) return;
     if (level_ == 0) {
+        // The watches check what the transaction did; one that throws keeps it uncommitted.
+        for (size_t i = 0; i < db_.watches_.size(); ++i) db_.watches_[i].second->beforeCommit();
+        db_.watches_.clear();
         db_.exec(QStringLiteral("COMMIT"));
         db_.releaseFailed();
     } else {
@@ -420,6 +434,7 @@ void Transaction::rollback() {
     if (!open_) return;
     open_ = false;
     db_.level_ = level_;
+    if (level_ == 0) db_.watches_.clear();
     // a lost connection took the transaction with it; the next statement reconnects
     if (db_.lost_) return;
     if (level_ == 0) {

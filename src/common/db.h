@@ -135,6 +135,19 @@ public:
 
     int transactionLevel() const { return level_; }
 
+    // What a layer keeps for the open transaction (the ledger's record of what was changed),
+    // with the check it runs just before the outermost COMMIT, inside the transaction. A
+    // check that throws keeps the transaction from committing: commit() throws it and the
+    // transaction's scope rolls it back. Watches end with the transaction, one per key.
+    class TransactionWatch {
+    public:
+        virtual ~TransactionWatch() = default;
+        virtual void beforeCommit() = 0;
+    };
+    // The watch of `key` in the open transaction; nullptr when it has none yet.
+    TransactionWatch* transactionWatch(const void* key) const;
+    void addTransactionWatch(const void* key, std::unique_ptr<TransactionWatch> watch);
+
     // Opens the connection again in place (after it was lost); throws a worded
     // DbError when the database cannot be reached. Work tables of the old
     // connection are gone.
@@ -166,6 +179,7 @@ private:
     QSqlDatabase db_;
     int level_ = 0;
     int lastAffected_ = 0;
+    std::vector<std::pair<const void*, std::unique_ptr<TransactionWatch>>> watches_;
 };
 
 // A work table private to this connection (CREATE TEMP TABLE ... AS SELECT), dropped

@@ -3,15 +3,23 @@
 #include "common/values.h"
 #include "exchange/receipt_exchange.h"
 #include "ledger/exchange.h"
+#include "ledger/states.h"
 #include <QSqlQuery>
 #include <set>
 
 // The free row of a book and number (not issued, voided or written off); 0 when there is none.
 qint64 ExchangeFreeRow(Db& db, const QString& book, const QString& number) {
-    return db.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? AND 开票日期 IS NULL "
-                                    "AND 作废日期 IS NULL AND 核销日期 IS NULL"),
+    return db.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? AND ") +
+                         ledger::states::FreeReceiptNumber(),
                      {book, number})
         .toLongLong();
+}
+
+QString ExchangeUncollectedText(Db& db, qint64 id, const QString& book, const QString& number) {
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 票据 t WHERE t.ID = ? AND ") + ledger::states::UncollectedReceipt(QStringLiteral("t")),
+                   {id}))
+        return {};
+    return QStringLiteral("票据%1（票据簿%2）开出后尚未收款，不能换票，请先收款。").arg(number, book);
 }
 
 QString ExchangeTakenText(const QString& book, const QString& number) {
@@ -152,6 +160,11 @@ ExchangeCheck CheckExchangeCommit(Db& db, ExchangeCommit& c) {
             if (id <= 0 || (e.negId > 0 && e.negId != id)) return {ExchangeTakenText(e.negBook, e.negNumber), int(i)};
             e.negId = id;
         }
+    }
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+        const FoundReceipt& r = c.entries[i].receipt;
+        if (const QString unpaid = ExchangeUncollectedText(db, r.id, r.book, r.number); !unpaid.isEmpty())
+            return {unpaid, int(i)};
     }
     for (size_t i = 0; i < c.entries.size(); ++i)
         if (!CommitStillOpen(db, c.entries[i].receipt))

@@ -1,4 +1,5 @@
 #include "exchange/receipt_exchange.h"
+#include "ledger/states.h"
 #include "common/offices.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -88,12 +89,11 @@ QStringList ExchangeTypeBooks(Db& db, const QString& deptCode, const QString& ty
             out << b.book;
         return out;
     }
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT b.入库单编号 FROM 票据领用记录 r JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
-        "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 "
-        "WHERE (c.核销日期 IS NULL OR c.核销日期 = '') AND (c.归还日期 IS NULL OR c.归还日期 = '') "
-        "AND r.领用部门代号 = ? AND b.票据类型编号 = ? ORDER BY b.入库单编号 NULLS FIRST"),
-        {deptCode, typeCode});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT b.入库单编号 FROM 票据领用记录 r JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
+                                         "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 WHERE ") +
+                              ledger::states::BookInUse(QStringLiteral("c")) +
+                              QStringLiteral(" AND r.领用部门代号 = ? AND b.票据类型编号 = ? ORDER BY b.入库单编号 NULLS FIRST"),
+                          {deptCode, typeCode});
     while (q.next()) out << TextOf(q.value(0));
     return out;
 }

@@ -253,6 +253,9 @@ ExchangeOutcome SaveExchange(Db& db, const ExchangeCommit& c,
 
 // The free row of a book and number (not issued, voided or written off); 0 when there is none.
 qint64 ExchangeFreeRow(Db& db, const QString& book, const QString& number);
+// Why an issued receipt that was never paid cannot be given up in an exchange or a swap
+// (the new receipts would be collected ones); empty when it was paid.
+QString ExchangeUncollectedText(Db& db, qint64 id, const QString& book, const QString& number);
 // "票据<number>（票据簿<book>）不是该票据簿中未使用的票据…".
 QString ExchangeTakenText(const QString& book, const QString& number);
 // The lines as receipt lines of the ledger (non-daily).

@@ -68,6 +68,8 @@ QString CheckSwapCommit(Db& db, SwapCommit& c) {
             c.red.number = c.red.number.trimmed();
         }
     }
+    if (const QString unpaid = ExchangeUncollectedText(db, c.old.id, c.old.book, c.old.number); !unpaid.isEmpty())
+        return unpaid;
     if (!SwapStillOpen(db, c.old))
         return QStringLiteral("票据%1（票据簿%2）已被其他工作站换票、作废或退票，请重新检索。").arg(c.old.number, c.old.book);
     return {};

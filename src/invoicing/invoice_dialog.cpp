@@ -1,4 +1,5 @@
 #include "invoicing/invoice_dialog.h"
+#include "ledger/states.h"
 #include "ledger/receipts.h"
 #include "common/db.h"
 #include "common/values.h"
@@ -170,8 +171,8 @@ std::vector<InvoiceLocated> LocateInvoiceNumber(Db& db, const QString& number, c
         params << b;
     }
     QSqlQuery q = db.exec(QStringLiteral("SELECT 入库单编号, ID FROM 票据 WHERE 票据编号 = ? AND 入库单编号 IN (") + marks +
-                              QStringLiteral(") AND 开票日期 IS NULL AND 作废日期 IS NULL AND 核销日期 IS NULL "
-                                             "ORDER BY 入库单编号, ID"),
+                              QStringLiteral(") AND ") + ledger::states::FreeReceiptNumber() +
+                              QStringLiteral(" ORDER BY 入库单编号, ID"),
                           params);
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toLongLong()});
@@ -222,8 +223,8 @@ QString ConfirmInvoiceReceipt(Db& db, const QString& role, const QString& book, 
         } catch (const ledger::LedgerError&) {
             return kInvoiceTakenMessage.arg(number, book);
         }
-    } else if (!db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? "
-                                         "AND 开票日期 IS NULL AND 作废日期 IS NULL AND 核销日期 IS NULL"),
+    } else if (!db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND 入库单编号 = ? AND 票据编号 = ? AND ") +
+                              ledger::states::FreeReceiptNumber(),
                           {id, book, number})) {
         return kInvoiceTakenMessage.arg(number, book);
     }

@@ -1,4 +1,5 @@
 #include "ledger/exchange.h"
+#include "ledger/internal.h"
 #include "common/values.h"
 #include <QSqlQuery>
 
@@ -28,6 +29,7 @@ const QString kExPrinted = QStringLiteral(
 qint64 IssueExchangeReceipt(Db& db, const Actor& actor, const ReceiptKey& key, bool printed, const ExchangeIssue& x,
                             const ClosedPeriods& periods) {
     RequireTransaction(db, "IssueExchangeReceipt");
+    if (const std::optional<Receipt> touched = ReadReceipt(db, key)) TouchReceipt(db, touched->book, touched->number);
     const QString action = QStringLiteral("换票开票");
     const ReceiptIssue& h = x.issue;
     qint64 id = 0;
@@ -75,6 +77,7 @@ void VoidUnfinishedExchange(Db& db, const Actor& actor, const ReceiptKey& key) {
 
 int MarkLinesNonDaily(Db& db, const Actor& actor, const ReceiptKey& key) {
     RequireTransaction(db, "MarkLinesNonDaily");
+    if (const std::optional<Receipt> touched = ReadReceipt(db, key)) TouchReceipt(db, touched->book, touched->number);
     Q_UNUSED(actor);
     const Receipt r = ExRead(db, key, QStringLiteral("保存票据明细"));
     if (!r.开票日期 || r.作废日期)

@@ -1,4 +1,5 @@
 #include "ledger/large_owner.h"
+#include "ledger/internal.h"
 #include "common/values.h"
 
 namespace ledger {
@@ -6,6 +7,7 @@ namespace ledger {
 void CompleteMarkedIssue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& h,
                          const ClosedPeriods& periods) {
     RequireTransaction(db, "CompleteMarkedIssue");
+    if (const std::optional<Receipt> touched = ReadReceipt(db, key)) TouchReceipt(db, touched->book, touched->number);
     if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
     if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
     const std::optional<Receipt> r = ReadReceipt(db, key);
@@ -32,6 +34,19 @@ void CompleteMarkedIssue(Db& db, const Actor& actor, const ReceiptKey& key, cons
 
 qint64 PostLargeOwner(Db& db, const Actor& actor, const LargeOwnerPost& post, const ClosedPeriods& periods) {
     RequireTransaction(db, "PostLargeOwner");
+    // No receipt of no amount, and no row corrected below zero or cut into parts that are not
+    // both above zero.
+    if (post.header.amount.value_or(Money()) <= Money())
+        throw LedgerError(Refusal::Invariant, QStringLiteral("大业主收款的票据金额必须大于0，本次收款未保存。"));
+    for (const LargeOwnerRowPost& r : post.rows) {
+        const bool below = r.partial ? (r.collected <= Money() || r.correction <= Money() || r.collected + r.correction != r.seen)
+                                     : (r.correction < Money() && r.seen + r.correction < Money());
+        if (below)
+            throw LedgerError(Refusal::Invariant,
+                              QStringLiteral("%1 %2 的应收经大业主收款调整后为 %3，不能小于0，本次收款未保存。")
+                                  .arg(r.month, r.itemCode, (r.partial ? r.collected : r.seen + r.correction).toString(2)),
+                              {RefusedRow{QStringLiteral("WYZJ"), r.zjId, r.month, Refusal::Invariant}});
+    }
     // A balancing row of the row's household, item and month, raised open.
     auto balancing = [&](const LargeOwnerRowPost& r) {
         NewReceivable row;

@@ -93,6 +93,7 @@ enum class Refusal {
     FractionOfFen,  // an amount to write has more than two decimals
     Invalid,        // an argument the transition cannot take
     Withheld,       // the row is unpaid in a bank withholding line: the bank collects it
+    Invariant,      // the call would leave a money invariant broken (ledger/invariants.h names them)
 };
 
 // One row a transition refused, and why.

@@ -1,4 +1,6 @@
 #include "ledger/movein.h"
+#include "ledger/states.h"
+#include "ledger/withholding.h"
 #include "common/values.h"
 #include <QSqlQuery>
 #include <cmath>
@@ -6,8 +8,7 @@
 namespace ledger {
 
 namespace {
-const QString kMoveInOpen =
-    QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL");
+const QString kMoveInOpen = QStringLiteral(" AND ") + states::OpenReceivable();
 
 struct MoveInRow {
     MoveInCharge charge;
@@ -17,11 +18,10 @@ struct MoveInRow {
 };
 
 std::optional<MoveInRow> MoveInRead(Db& db, qint64 zjId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_LX, w.实耗数, w.单价, w.ZJ_JE, w.票据类型, w.ZJ_CNY, "
-                                         "CASE WHEN w.ZJ_SKRQ IS NULL AND w.发票号码 IS NULL AND w.ZJ_JZRQ IS NULL "
-                                         "AND w.ZJ_TKRQ IS NULL THEN 1 ELSE 0 END, "
-                                         "(SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX) "
-                                         "FROM WYZJ w WHERE w.ZJ_ID = ?"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_LX, w.实耗数, w.单价, w.ZJ_JE, w.票据类型, w.ZJ_CNY, CASE WHEN ") +
+                              states::OpenReceivable(QStringLiteral("w")) +
+                              QStringLiteral(" THEN 1 ELSE 0 END, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX) "
+                                             "FROM WYZJ w WHERE w.ZJ_ID = ?"),
                           {zjId});
     if (!q.next()) return std::nullopt;
     MoveInRow r;
@@ -82,6 +82,7 @@ void ReviseMoveInCharge(Db& db, const Actor& actor, qint64 zjId, const MoveInCha
     RequireChargeItem(db, next.itemCode);
     const MoveInRow r = MoveInOpenSeen(db, zjId, seen, action);
     MoveInTestMonth(db, periods, r, zjId, action);
+    RequireOutsideWithholding(db, {zjId}, action);
     db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_LX = ?, 实耗数 = ?, 单价 = ?, ZJ_JE = ?, ZJ_DX = ?, 票据类型 = ?, CZY_ID = ?, "
                            "updatedate = ? WHERE ZJ_ID = ?") +
                 kMoveInOpen,
@@ -98,6 +99,7 @@ void RemoveMoveInCharge(Db& db, const Actor& actor, qint64 zjId, const MoveInCha
     const QString action = QStringLiteral("删除进户收费");
     const MoveInRow r = MoveInOpenSeen(db, zjId, seen, action);
     MoveInTestMonth(db, periods, r, zjId, action);
+    RequireOutsideWithholding(db, {zjId}, action);
     db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ?") + kMoveInOpen, {zjId});
     if (db.lastAffected() != 1) MoveInOpenSeen(db, zjId, seen, action);
 }

@@ -22,7 +22,8 @@ struct MoveInCharge {
 std::optional<MoveInCharge> ReadMoveInCharge(Db& db, qint64 zjId);
 
 // Writes `next` over an open row that still holds `seen`; the capitals follow the amount.
-// Tests `months` on the row's month. Throws Changed, Gone, ClosedPeriod, FractionOfFen.
+// Tests `months` on the row's month. Throws Changed, Gone, ClosedPeriod, FractionOfFen, and
+// Withheld for a row in a bank withholding line (as RemoveMoveInCharge).
 void ReviseMoveInCharge(Db& db, const Actor& actor, qint64 zjId, const MoveInCharge& seen, const MoveInCharge& next,
                         const ClosedPeriods& periods);
 // Deletes an open row that still holds `seen`. Tests `months` on its month.

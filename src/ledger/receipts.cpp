@@ -1,4 +1,6 @@
 #include "ledger/receipts.h"
+#include "ledger/internal.h"
+#include "ledger/states.h"
 #include "common/values.h"
 #include <QSqlQuery>
 
@@ -33,6 +35,8 @@ Receipt RcptFrom(const QSqlQuery& q) {
     r.管理处 = RcptOpt(q.value(13));
     return r;
 }
+
+const QString kRcptUncollectedExchange = QStringLiteral("开出后尚未收款，不能换票，请先收款。");
 
 QString RcptLabel(const QString& book, const QString& number) {
     return QStringLiteral("票据%1（票据簿%2）").arg(number, book);
@@ -198,6 +202,8 @@ IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& h) {
 
 qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& h, const ClosedPeriods& periods) {
     RequireTransaction(db, "Issue");
+    const Receipt touched = RcptRead(db, key, QStringLiteral("开票"));
+    TouchReceipt(db, touched.book, touched.number);
     const QString action = QStringLiteral("开票");
     if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
     if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
@@ -209,7 +215,7 @@ qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIss
 
     IssueSet cols = IssueColumns(actor, h);
     cols.params << r.id;
-    db.exec(QStringLiteral("UPDATE 票据 SET ") + cols.set + QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+    db.exec(QStringLiteral("UPDATE 票据 SET ") + cols.set + QStringLiteral(" WHERE ID = ? AND ") + states::FreeReceiptNumber(),
             cols.params);
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
     return r.id;
@@ -221,8 +227,7 @@ void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString
     const QString action = QStringLiteral("开票");
     const Receipt r = RcptFree(db, key, action);
     RcptTestDate(db, periods, date, r, QStringLiteral("开票日期"), action);
-    db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL "
-                           "AND 核销日期 IS NULL"),
+    db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND ") + states::FreeReceiptNumber(),
             {date, r.id});
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
 }
@@ -230,6 +235,7 @@ void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString
 void WriteLines(Db& db, const Actor& actor, const ReceiptKey& key, const std::vector<ReceiptLineRow>& lines,
                 bool replace) {
     RequireTransaction(db, "WriteLines");
+    if (const std::optional<Receipt> touched = ReadReceipt(db, key)) TouchReceipt(db, touched->book, touched->number);
     Q_UNUSED(actor);
     const QString action = QStringLiteral("保存票据明细");
     for (const ReceiptLineRow& l : lines) {
@@ -263,7 +269,7 @@ void VoidFreeNumbers(Db& db, const Actor& actor, const std::vector<ReceiptKey>& 
     for (const ReceiptKey& key : keys) {
         const Receipt r = RcptFree(db, key, action);
         db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ? "
-                               "WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL"),
+                               "WHERE ID = ? AND ") + states::FreeReceiptNumber(),
                 {actor.nowText(), TextOrNull(reason), actor.userCode, r.id});
         if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
     }
@@ -272,6 +278,7 @@ void VoidFreeNumbers(Db& db, const Actor& actor, const std::vector<ReceiptKey>& 
 void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& date, const QString& reason,
                 const ClosedPeriods& periods) {
     RequireTransaction(db, "VoidIssued");
+    TouchReceipt(db, seen.book, seen.number);
     const QString action = QStringLiteral("作废");
     if (seen.id) {
         if (seen.作废日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已作废，不能再次作废！"));
@@ -290,6 +297,7 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
 
 void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& reason) {
     RequireTransaction(db, "VoidUnprinted");
+    TouchReceipt(db, receiptId);
     db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ? "
                            "WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL"),
             {actor.todayText(), reason, TextOrNull(actor.userName), receiptId});
@@ -302,8 +310,12 @@ void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& 
 
 void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods& periods) {
     RequireTransaction(db, "Reopen");
+    TouchReceipt(db, seen.book, seen.number);
     const QString action = QStringLiteral("重开");
     if (seen.核销日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已核销，不能重开！"));
+    // A receipt given up for another stays issued: the one it was exchanged for carries it.
+    if (db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND ") + states::ExchangedReceipt(), {seen.id}))
+        RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已换票，不能重开！"));
     if (!seen.开票日期 || seen.作废日期)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
     RcptTestDate(db, periods, seen.开票日期, seen, QStringLiteral("开票日期"), action);
@@ -315,6 +327,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
 
 void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
     RequireTransaction(db, "ReleaseUnprinted");
+    TouchReceipt(db, receiptId);
     Q_UNUSED(actor);
     const Receipt r = RcptRead(db, {receiptId, {}, {}}, QStringLiteral("释放"));
     if (!r.开票日期 || r.作废日期)
@@ -329,7 +342,7 @@ void RecordPrintedNumber(Db& db, const Actor& actor, const ReceiptKey& key, cons
     Q_UNUSED(actor);
     const QString action = QStringLiteral("记录实际票据编号");
     const Receipt r = RcptFree(db, key, action);
-    QString where = QStringLiteral(" WHERE ID = ? AND 开票日期 IS NULL AND 作废日期 IS NULL");
+    QString where = QStringLiteral(" WHERE ID = ? AND ") + states::FreeReceiptNumber();
     QVariantList ps{TextOrNull(printedNumber), r.id};
     if (!key.book.isEmpty()) {
         where += QStringLiteral(" AND 入库单编号 = ? AND 票据编号 = ?");
@@ -357,13 +370,15 @@ void ChangeMethod(Db& db, const Actor& actor, const Receipt& seen, const QString
 void CollectReceipt(Db& db, const Actor& actor, const Receipt& seen, const Payment& payment,
                     const ClosedPeriods& periods) {
     RequireTransaction(db, "CollectReceipt");
+    TouchReceipt(db, seen.book, seen.number);
     const QString action = QStringLiteral("收款");
     if (!seen.开票日期 || seen.收款日期 || seen.作废日期)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是预开的票据，不能收款。"));
     RcptTestDate(db, periods, payment.date, seen, QStringLiteral("收款日期"), action);
     QVariantList ps{payment.date, TextOrNull(payment.payee.isEmpty() ? actor.userName : payment.payee),
                     TextOrNull(payment.method)};
-    const QString where = RcptGuard(seen, ps);
+    // A receipt given up in an exchange is collected no more: the new one carries it.
+    const QString where = RcptGuard(seen, ps) + QStringLiteral(" AND NOT ") + states::ExchangedReceipt();
     db.exec(QStringLiteral("UPDATE 票据 SET 收款日期 = ?, 收款人 = ?, 收款方式 = ?") + where, ps);
     if (db.lastAffected() != 1)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number,
@@ -381,6 +396,9 @@ void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const Exch
     const Receipt r = RcptRead(db, key, action);
     if (!r.开票日期 || r.作废日期)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是已开出未作废的票据，不能换票。"));
+    // The receipt given up for another: money it never collected must not pass to the new one.
+    const bool givenUp = mark.内换日期 || mark.内换票据编号 || mark.对应调换票据入库单 || mark.对应调换票据编号;
+    if (givenUp && !r.收款日期) RcptThrow(Refusal::Changed, r.id, r.book, r.number, kRcptUncollectedExchange);
     const std::pair<const char*, const std::optional<QString>*> cols[] = {
         {"内换日期", &mark.内换日期},
         {"内换票据编号", &mark.内换票据编号},
@@ -399,6 +417,7 @@ void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const Exch
         where += QStringLiteral(" AND ") + QString::fromUtf8(name) + QStringLiteral(" IS NULL");
     }
     if (set.isEmpty()) return;
+    if (givenUp) where += QStringLiteral(" AND 收款日期 IS NOT NULL");
     ps << r.id;
     db.exec(QStringLiteral("UPDATE 票据 SET ") + set.join(QStringLiteral(", ")) + where, ps);
     if (db.lastAffected() != 1)

@@ -4,8 +4,8 @@
 #include <vector>
 
 // The receipts (票据, 票据开票数据): every transition of a receipt row and its lines, and
-// the issue-and-post of a collection. A receipt row is
-//   free      开票日期 and 作废日期 Null (stock not used yet)
+// the issue-and-post of a collection. A receipt row is (ledger/states.h)
+//   free      开票日期 and 作废日期 Null, 核销日期 not set (stock not used yet)
 //   issued    开票日期 filled, 作废日期 Null (pre-issued while 收款日期 is Null)
 //   voided    作废日期 filled
 // See ledger/ledger.h for what every transition does (transaction, closed periods, row
@@ -25,7 +25,7 @@ struct Receipt {
     QString book, number;
     std::optional<QString> 开票日期, 收款日期, 作废日期, 核销日期, 退票日期, 内换日期;
     std::optional<QString> 收款凭证编号, 税额凭证编号, 开票部门编号, 收款方式, 管理处;
-    bool isFree() const { return !开票日期 && !作废日期; }
+    bool isFree() const { return states::IsFree(*this); }
 };
 // The row of the book and number (the lowest ID when the pair were ever stored twice),
 // or of the id; nullopt when there is none.

@@ -1,4 +1,7 @@
 #include "ledger/receivables.h"
+#include "ledger/invariants.h"
+#include "ledger/internal.h"
+#include "ledger/states.h"
 #include "ledger/withholding.h"
 #include "common/values.h"
 #include <QRegularExpression>
@@ -15,8 +18,9 @@ const QString kRecvColumns = QStringLiteral(
     "ZJ_TZRQ, ZJ_TKRQ, ZJ_BDRQ, ZJ_BZ, FWXZ_DH, 收款方式, 收款人, 收款人ID, HBDJHM, 凭证号码, 扣缴清单ID, 退款凭证编号, 备注");
 
 // The open state, as every transition of an open row names it.
-const QString kRecvOpen =
-    QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL");
+const QString kRecvOpen = QStringLiteral(" AND ") + states::OpenReceivable();
+// Not unpaid in a bank withholding line (of an open row: in no line).
+const QString kRecvOutside = QStringLiteral(" AND ") + states::OutsideWithholding();
 
 std::optional<qint64> RecvOptKey(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
@@ -121,9 +125,8 @@ Receivable RecvOpenSeen(Db& db, const Seen& seen, const QString& action) {
 // The bank withholds a linked row at the amount it was listed with: its amount stays.
 void RecvSetOpenAmount(Db& db, const Actor& actor, const Seen& seen, Money amount, const QString& action) {
     RequireOutsideWithholding(db, {seen.zjId}, action);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? "
-                           "AND 扣缴清单ID IS NULL") +
-                kRecvOpen,
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ?") +
+                kRecvOutside + kRecvOpen,
             {RecvMoney(amount), AmountCapitals(amount), actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
     if (db.lastAffected() != 1) {
         RequireOutsideWithholding(db, {seen.zjId}, action);
@@ -464,7 +467,7 @@ void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriod
     const Receivable r = RecvOpenSeen(db, seen, action);
     RecvTestMonth(db, periods, r.month, action, r.zjId);
     RequireOutsideWithholding(db, {seen.zjId}, action);
-    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ZJ_JE = ? AND 扣缴清单ID IS NULL") + kRecvOpen,
+    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOutside + kRecvOpen,
             {seen.zjId, RecvMoney(seen.amount)});
     if (db.lastAffected() != 1) {
         RequireOutsideWithholding(db, {seen.zjId}, action);
@@ -477,6 +480,7 @@ void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriod
 void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, const Payment& payment,
              const ClosedPeriods& periods) {
     RequireTransaction(db, "Collect");
+    TouchReceipt(db, payment.book, payment.number);
     const QString action = payment.preIssue ? QStringLiteral("预开票") : QStringLiteral("收款");
     if (!payment.preIssue && payment.date.isEmpty())
         throw LedgerError(Refusal::Invalid, QStringLiteral("没有收款日期，本次收款未保存。"));
@@ -511,7 +515,7 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     for (const Posting& p : sorted) ids.push_back(p.zjId);
     RequireOutsideWithholding(db, ids, action);
     const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen +
-                        QStringLiteral(" AND 扣缴清单ID IS NULL");
+                        kRecvOutside;
     QList<RefusedRow> refused;
     std::vector<qint64> changed;
     for (const Posting& p : sorted) {
@@ -542,6 +546,7 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
 
 int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const ClosedPeriods& periods) {
     RequireTransaction(db, "CollectPreIssued");
+    TouchReceipt(db, payment.book, payment.number);
     const QString action = QStringLiteral("收款");
     if (payment.date.isEmpty() || payment.number.isEmpty())
         throw LedgerError(Refusal::Invalid, QStringLiteral("没有收款日期或票据号码，本次收款未保存。"));
@@ -565,14 +570,16 @@ int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const C
             RecvThrowClosed(QStringLiteral("月份"), r.month, action, {RecvRefused(db, r.zjId, Refusal::ClosedPeriod)});
     }
     if (!refused.isEmpty()) RecvThrow(db, refused, action);
+    // The rows are paid at the amounts the receipt was issued with.
+    RequireReceiptMatchesRows(db, payment.book, payment.number, action);
     int changed = 0;
     for (const Receivable& r : rows) {
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = ?, 收款方式ID = ?, 收款人 = ?, 收款人ID = ?, "
                                "CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND 票据入库单编号 = ? AND 发票号码 = ? "
-                               "AND ZJ_SKRQ IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL"),
+                               "AND ZJ_JE = ? AND ") + states::Owed(),
                 {payment.date, TextOrNull(method), RecvKeyOrNull(methodId),
                  TextOrNull(payment.payee.isEmpty() ? actor.userName.trimmed() : payment.payee), actor.userCode,
-                 actor.userCode, actor.nowText(), r.zjId, payment.book, payment.number});
+                 actor.userCode, actor.nowText(), r.zjId, payment.book, payment.number, RecvMoney(r.amount)});
         if (db.lastAffected() != 1) refused << RecvRefused(db, r.zjId, Refusal::Changed);
         else ++changed;
     }
@@ -583,6 +590,7 @@ int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const C
 namespace {
 int RecvReleaseOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
                          const ClosedPeriods& periods, const QString& action) {
+    TouchReceipt(db, book, number);
     std::vector<Receivable> rows;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT ") + kRecvColumns +
@@ -607,12 +615,12 @@ int RecvReleaseOfReceipt(Db& db, const Actor& actor, const QString& book, const 
                           refused);
     for (const Receivable& r : rows) {
         QVariantList ps{actor.userCode, actor.nowText(), r.zjId, book, number};
-        QString expect = r.collected.isEmpty() ? QStringLiteral(" AND ZJ_SKRQ IS NULL") : QStringLiteral(" AND ZJ_SKRQ = ?");
+        QString expect = r.collected.isEmpty() ? QStringLiteral(" AND ") + states::Uncollected() : QStringLiteral(" AND ZJ_SKRQ = ?");
         if (!r.collected.isEmpty()) ps << r.collected;
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 发票号码 = NULL, 票据入库单编号 = NULL, 收款方式 = NULL, "
                                "收款方式ID = NULL, 收款人 = NULL, 收入 = NULL, CZY_ID = ?, updatedate = ? "
-                               "WHERE ZJ_ID = ? AND 票据入库单编号 = ? AND 发票号码 = ? "
-                               "AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL") + expect,
+                               "WHERE ZJ_ID = ? AND 票据入库单编号 = ? AND 发票号码 = ? AND ") +
+                    states::Unsettled() + QStringLiteral(" AND ") + states::Unrefunded() + expect,
                 ps);
         if (db.lastAffected() != 1) refused << RecvRefused(db, r.zjId, Refusal::Changed);
     }
@@ -674,20 +682,24 @@ void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
         ps << adjustDate;
     }
     ps << seen.zjId << RecvMoney(seen.amount);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ? AND ZJ_JZRQ IS NULL"), ps);
+    db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") + states::Unsettled(), ps);
     if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
 }
 
-void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const ClosedPeriods& periods) {
+void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const PaidBackOn& voucher,
+            const ClosedPeriods& periods) {
     RequireTransaction(db, "Refund");
+    TouchRefundVoucher(db, voucher.number());
     const QString action = QStringLiteral("退款");
+    if (voucher.number().isEmpty() && voucher.why().isEmpty())
+        throw LedgerError(Refusal::Invalid, QStringLiteral("退款没有报销单，本次退款未保存。"));
     const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
     if (!r) RecvThrowOne(db, seen.zjId, action);
     RecvTestMonth(db, periods, r->month, action, r->zjId);
     RecvTestDate(db, periods, date, action, r->zjId);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_TKRQ = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? "
-                           "AND ZJ_SKRQ IS NOT NULL AND ZJ_TKRQ IS NULL"),
-            {date, actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_TKRQ = ?, 退款凭证编号 = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? "
+                           "AND ZJ_JE = ? AND ZJ_SKRQ IS NOT NULL AND 退款凭证编号 IS NULL AND ") + states::Unrefunded(),
+            {date, TextOrNull(voucher.number()), actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
     if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
 }
 
@@ -696,6 +708,8 @@ void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
 void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& zjIds, const QVariant& expectedOld,
              const QVariant& value) {
     RequireTransaction(db, "SetLink");
+    if (link == Link::RefundVoucher)
+        for (const QVariant& v : {expectedOld, value}) TouchRefundVoucher(db, v.toString());
     Q_UNUSED(actor);
     QString column;
     switch (link) {
@@ -729,9 +743,9 @@ int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelect
     for (const QString& c : s.itemCodes) ps << c;
     ps << s.fromMonth << s.toMonth;
     db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = ? WHERE ZH_ID = ? AND %1 AND ZJ_LX IN (%2)%3 "
-                           "AND ZJ_SKRQ IS NULL AND HBDJHM IS NULL AND ZJ_CNY BETWEEN ? AND ?")
+                           "AND %4 AND HBDJHM IS NULL AND ZJ_CNY BETWEEN ? AND ?")
                 .arg(payer, RecvPlaces(s.itemCodes.size()),
-                     s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString()),
+                     s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString(), states::Owed()),
             ps);
     return db.lastAffected();
 }
@@ -751,10 +765,11 @@ int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const Noti
                                        : QStringLiteral("(m.ZL_ID IS NULL AND WYZJ.ZL_ID IS NULL)");
     db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = m.HB_ID FROM %1 m WHERE WYZJ.ZH_ID = m.ZH_ID "
                            "AND (%4 OR WYZJ.ZL_ID = m.ZL_ID) "
-                           "AND WYZJ.ZJ_LX IN (%2)%3 AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.HBDJHM IS NULL "
+                           "AND WYZJ.ZJ_LX IN (%2)%3 AND %5 AND WYZJ.HBDJHM IS NULL "
                            "AND WYZJ.ZJ_CNY BETWEEN ? AND ?")
                 .arg(notices, RecvPlaces(s.itemCodes.size()),
-                     s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString(), owner),
+                     s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString(), owner,
+                     states::Owed(QStringLiteral("WYZJ"))),
             ps);
     return db.lastAffected();
 }
@@ -778,8 +793,7 @@ int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeI
     Q_UNUSED(actor);
     const QString action = QStringLiteral("删除应收");
     // A row in a bank withholding batch is the bank's: it stays, and the notice keeps it.
-    const QString deletable = QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL "
-                                             "AND 扣缴清单ID IS NULL");
+    const QString deletable = kRecvOpen + kRecvOutside;
     int n = 0;
     for (qsizetype i = 0; i < noticeIds.size(); i += 500) {
         const QList<qint64> part = noticeIds.mid(i, 500);
@@ -857,8 +871,32 @@ void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before
 void Correct(Db& db, const Actor& actor, const Receivable& expected, const Receivable& next,
              const ClosedPeriods& periods) {
     RequireTransaction(db, "Correct");
+    TouchReceipt(db, expected.book, expected.receiptNo);
+    TouchReceipt(db, next.book, next.receiptNo);
     const QString action = QStringLiteral("修改应收");
     RequireWholeFen(next.amount, QStringLiteral("应收金额"));
+    // A row on a receipt keeps the amount and the receipt it was issued with until the receipt
+    // is voided.
+    if (!expected.receiptNo.isEmpty() &&
+        (next.amount != expected.amount || next.receiptNo != expected.receiptNo || next.book != expected.book)) {
+        const QString receipt = QStringLiteral("票据 %1（票据簿 %2）").arg(expected.receiptNo, expected.book);
+        throw LedgerError(Refusal::Invariant,
+                          QStringLiteral("该应收帐款已开在%1上，不能修改金额或票据；请先作废该票据，再修改！").arg(receipt),
+                          {RecvRefused(db, expected.zjId, Refusal::Invariant)});
+    }
+    // The bank withholds a row at the amount it was listed with, and it keeps the amount the
+    // bank collected.
+    if (next.amount != expected.amount && expected.withholding) {
+        RequireOutsideWithholding(db, {expected.zjId}, action);
+        throw LedgerError(Refusal::Invariant, QStringLiteral("该应收帐款已由银行扣缴，不能修改金额！"),
+                          {RecvRefused(db, expected.zjId, Refusal::Invariant)});
+    }
+    // A row paid back on a refund voucher keeps the amount the voucher pays.
+    TouchRefundVoucher(db, expected.refundVoucher);
+    if (!expected.refundVoucher.isEmpty() && next.amount != expected.amount)
+        throw LedgerError(Refusal::Invariant,
+                          QStringLiteral("该应收帐款已在报销单 %1 上退款，不能修改金额！").arg(expected.refundVoucher),
+                          {RecvRefused(db, expected.zjId, Refusal::Invariant)});
     RecvTestCorrection(db, periods, &expected, next, action);
     QStringList set{QStringLiteral("ZJ_JE = ?"), QStringLiteral("ZJ_DX = ?")};
     QVariantList ps{RecvMoney(next.amount), AmountCapitals(next.amount)};
@@ -889,6 +927,7 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
 
 qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const ClosedPeriods& periods) {
     RequireTransaction(db, "InsertCorrected");
+    TouchReceipt(db, row.book, row.receiptNo);
     const QString action = QStringLiteral("增加应收");
     RequireWholeFen(row.amount, QStringLiteral("应收金额"));
     RecvTestCorrection(db, periods, nullptr, row, action);
@@ -913,6 +952,7 @@ qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const 
 
 void Remove(Db& db, const Actor& actor, const Receivable& expected, const ClosedPeriods& periods) {
     RequireTransaction(db, "Remove");
+    TouchReceipt(db, expected.book, expected.receiptNo);
     Q_UNUSED(actor);
     const QString action = QStringLiteral("删除应收");
     RecvTestMonth(db, periods, expected.month, action, expected.zjId);
@@ -942,7 +982,8 @@ void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& e
     RecvTestMonth(db, periods, r->month, action, zjId);
     RecvTestDate(db, periods, expectedCollected, action, zjId);
     RecvTestDate(db, periods, date, action, zjId);
-    const QString expect = expectedCollected.isEmpty() ? QStringLiteral(" AND ZJ_SKRQ IS NULL") : QStringLiteral(" AND ZJ_SKRQ = ?");
+    const QString expect =
+        expectedCollected.isEmpty() ? QStringLiteral(" AND ") + states::Uncollected() : QStringLiteral(" AND ZJ_SKRQ = ?");
     QVariantList ps;
     QString sql;
     if (date.isEmpty()) {

@@ -1,10 +1,11 @@
 #pragma once
 #include "ledger/ledger.h"
+#include "ledger/states.h"
 #include <optional>
 #include <vector>
 
 // The receivables (WYZJ): every transition of a row. The state of a row is read from
-// its columns:
+// its columns, as ledger/states.h names it:
 //   open        ZJ_SKRQ, 发票号码, ZJ_JZRQ and ZJ_TKRQ Null
 //   pre-issued  发票号码 filled, ZJ_SKRQ Null
 //   collected   ZJ_SKRQ filled
@@ -39,8 +40,8 @@ struct Receivable {
     QString refundVoucher;            // 退款凭证编号
     QString remark;                   // 备注
 
-    bool isOpen() const { return collected.isEmpty() && receiptNo.isEmpty() && settled.isEmpty() && refunded.isEmpty(); }
-    bool isPreIssued() const { return !receiptNo.isEmpty() && collected.isEmpty(); }
+    bool isOpen() const { return states::IsOpen(*this); }
+    bool isPreIssued() const { return states::IsPreIssued(*this); }
 };
 // The row, or nullopt when it does not exist.
 std::optional<Receivable> ReadReceivable(Db& db, qint64 zjId);
@@ -171,27 +172,29 @@ struct Payment {
 // collection date; `months` the rows' months. updatedate is the actor's date.
 void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, const Payment& payment,
              const ClosedPeriods& periods);
-// Collects the pre-issued rows of a receipt (payment.book/number): all rows linked to it must
-// still be unpaid. Returns their count. Throws Changed naming rows paid meanwhile.
-int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const ClosedPeriods& periods);
-// Opens again the rows of a receipt that is reopened, or voided: ZJ_SKRQ, 发票号码,
-// 票据入库单编号, 收款方式, 收款方式ID, 收款人 and 收入 are cleared. Settled or refunded
-// rows refuse (Changed). `dates` tests each row's collection date. Returns the count.
-int ReopenOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
-                    const ClosedPeriods& periods);
-int VoidOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
-                  const ClosedPeriods& periods);
-// Sets the payment method of every row of a receipt (name and ID). Returns the count.
-int ChangeMethodOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
-                          const QString& method, const ClosedPeriods& periods);
-
 // ---- Settling and refunding -------------------------------------------------------------
 
 // Settles a row of the amount seen that is not settled (ZJ_JZRQ, and ZJ_TZRQ when given).
 void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, const QString& adjustDate,
             const ClosedPeriods& periods);
-// Refunds a collected row of the amount seen that is not refunded yet (ZJ_TKRQ).
-void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const ClosedPeriods& periods);
+// The refund voucher (退款凭证编号) what a refund pays back is paid on; or, named, why the
+// screen pays it back on none (every such call is found by one search for "NoVoucher").
+class PaidBackOn {
+public:
+    static PaidBackOn Voucher(const QString& number) { return PaidBackOn(number, {}); }
+    static PaidBackOn NoVoucher(const QString& why) { return PaidBackOn({}, why); }
+    const QString& number() const { return number_; }
+    const QString& why() const { return why_; }
+
+private:
+    PaidBackOn(QString number, QString why) : number_(std::move(number)), why_(std::move(why)) {}
+    QString number_, why_;
+};
+// Refunds a collected row of the amount seen that is not refunded yet (ZJ_TKRQ), and writes
+// the voucher it is paid back on (退款凭证编号; the row must carry none yet). Throws Invalid for
+// a voucher without number that names no reason.
+void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const PaidBackOn& voucher,
+            const ClosedPeriods& periods);
 
 // ---- Links ------------------------------------------------------------------------------
 
@@ -233,7 +236,8 @@ int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeI
 // ---- Free correction (the adjustment screens) ------------------------------------------
 
 // Writes every column of `next` on the row that is exactly `expected` (all its columns as
-// read, amount included). Tests `months` on both months, `dates` on both collection dates,
+// read, amount included). The amount of a row on a receipt, in a bank withholding line
+// (Withheld while unpaid) or paid back on a refund voucher stays (Invariant). Tests `months` on both months, `dates` on both collection dates,
 // and `dates` on every other date that differs between the two (written or cleared:
 // settlement, adjustment, refund, late entry). Throws Changed, Gone, ClosedPeriod,
 // FractionOfFen. ZJ_DX follows the amount; when a collection date is newly set, 收款人 and

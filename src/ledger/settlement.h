@@ -5,11 +5,18 @@
 // close its rows as they listed them. See ledger/ledger.h for what every transition does.
 namespace ledger {
 
-// Settles a row that is still as the settlement listed it: unpaid (no collection date, not
-// refunded) or paid, not settled, of the amount seen. Writes ZJ_JZRQ and ZJ_TZRQ. Tests
-// `months` on its month and `dates` on both dates. Throws Changed, Gone, ClosedPeriod, and
-// Withheld for an unpaid row in a bank withholding line.
+// Settles a row that is still as the settlement listed it: unpaid (open: no collection date,
+// on no receipt, not refunded) or paid, not settled, of the amount seen. Writes ZJ_JZRQ and ZJ_TZRQ. Tests
+// `months` on its month and `dates` on the day of the work. Throws Changed, Gone,
+// ClosedPeriod, and Withheld for an unpaid row in a bank withholding line.
+// `date` is the date the rows fall due for settlement (a move-out date, perhaps long past);
+// the closed periods are tested on `adjustDate`, the day the settlement is made (`date`
+// without one).
 void SettleAsListed(Db& db, const Actor& actor, const Seen& seen, bool paid, const QString& date,
                     const QString& adjustDate, const ClosedPeriods& periods);
+// Pays a credit back on a refund voucher: the unpaid row (of the amount seen, in a credit
+// the household is owed) is settled as listed and carries the voucher (退款凭证编号).
+void PayBackCredit(Db& db, const Actor& actor, const Seen& seen, const QString& date, const QString& adjustDate,
+                   const PaidBackOn& voucher, const ClosedPeriods& periods);
 
 }  // namespace ledger

@@ -1,5 +1,6 @@
 #pragma once
 #include "ledger/receivables.h"
+#include <vector>
 
 // Shares of energy bills put onto receivables (the master-meter difference sharing and
 // the sharing records): the share is added to an open receivable, and the texts that say
@@ -12,6 +13,21 @@ namespace ledger {
 // Gone, ClosedPeriod, FractionOfFen.
 void AddShare(Db& db, const Actor& actor, const Seen& seen, Money add, const QString& remark,
               const QString& chargeNote, const ClosedPeriods& periods);
+
+// ---- Shares that add up --------------------------------------------------------------------
+
+// Shares of `total` in proportion to `weights`, each a whole number of units of
+// 10^-decimals, that add up to `total` rounded once (half away from zero) to that unit:
+// each share takes its exact part cut down to the unit, and the units left over go one
+// each to the largest remainders (of two equal ones, the earlier). Weights are exact
+// decimals (areas, consumptions, area times coefficient; equal weights share equally);
+// when they add up to nothing every share is 0.
+std::vector<Money> ShareOut(Money total, const std::vector<Decimal>& weights, int decimals = 2);
+std::vector<Decimal> ShareOut(Decimal total, const std::vector<Decimal>& weights, int decimals);
+
+// Throws LedgerError(Invariant) naming `what` unless the shares add up to `total` (an
+// amount shared at `decimals`: the total rounded once to that unit).
+void RequireSharesAddUp(Money total, const std::vector<Money>& shares, int decimals, const QString& what);
 
 // The household's own open receivable of an item and month (no tenant or parking row) that
 // a share goes onto: the first by key; nullopt when there is none.

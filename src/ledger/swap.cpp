@@ -11,6 +11,9 @@ void MarkSwapped(Db& db, const Actor& actor, const ReceiptKey& key, const SwapMa
     if (!r)
         throw LedgerError(Refusal::Gone, label + QStringLiteral("不存在，本次调换未保存。"),
                           {RefusedRow{QStringLiteral("票据"), key.id, label, Refusal::Gone}});
+    if (!r->收款日期)
+        throw LedgerError(Refusal::Changed, label + QStringLiteral("开出后尚未收款，不能换票，请先收款。"),
+                          {RefusedRow{QStringLiteral("票据"), r->id, label, Refusal::Changed}});
     const bool red = !mark.redBook.isEmpty() || !mark.redNumber.isEmpty();
     const QString set = red ? QStringLiteral("对应调换票据入库单 = ?, 对应调换票据编号 = ?") : QStringLiteral("内换日期 = ?");
     QVariantList ps;
@@ -19,7 +22,8 @@ void MarkSwapped(Db& db, const Actor& actor, const ReceiptKey& key, const SwapMa
     ps << r->id;
     db.exec(QStringLiteral("UPDATE 票据 SET ") + set +
                 QStringLiteral(" WHERE ID = ? AND 开票日期 IS NOT NULL AND 作废日期 IS NULL AND 退票日期 IS NULL "
-                               "AND 内换日期 IS NULL AND 对应调换票据入库单 IS NULL AND 对应调换票据编号 IS NULL"),
+                               "AND 收款日期 IS NOT NULL AND 内换日期 IS NULL AND 对应调换票据入库单 IS NULL "
+                               "AND 对应调换票据编号 IS NULL"),
             ps);
     if (db.lastAffected() != 1) {
         const QString l = QStringLiteral("票据%1（票据簿%2）").arg(r->number, r->book);

@@ -1,4 +1,6 @@
 #include "ledger/withholding.h"
+#include "ledger/internal.h"
+#include "ledger/states.h"
 #include "common/values.h"
 #include <QSqlQuery>
 #include <algorithm>
@@ -42,9 +44,8 @@ QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
         QSqlQuery q = db.exec(
             QStringLiteral("SELECT w.ZJ_ID, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), w.ZJ_LX, "
                            "w.ZJ_JE, (SELECT MIN(l.扣缴单编号) FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID = w.扣缴清单ID) "
-                           "FROM WYZJ w WHERE w.扣缴清单ID IS NOT NULL AND w.ZJ_SKRQ IS NULL AND w.ZJ_ID IN (%1) "
-                           "ORDER BY w.ZJ_ID")
-                .arg(WithheldPlaces(qsizetype(n))),
+                           "FROM WYZJ w WHERE NOT %2 AND w.ZJ_ID IN (%1) ORDER BY w.ZJ_ID")
+                .arg(WithheldPlaces(qsizetype(n)), states::OutsideWithholding(QStringLiteral("w"))),
             ids);
         while (q.next()) {
             const QString item = q.value(2).isNull() ? TextOf(q.value(3)) : TextOf(q.value(2));
@@ -72,11 +73,18 @@ void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const Q
 
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows) {
     RequireTransaction(db, "LinkToWithholding");
+    TouchWithholdingLine(db, lineId);
     Q_UNUSED(actor);
+    // The bank withholds a line above zero: a line of nothing or of a credit is no bank line.
+    Money line;
+    for (const Seen& s : rows) line += s.amount;
+    if (line <= Money())
+        throw LedgerError(Refusal::Invariant,
+                          QStringLiteral("扣缴金额 %1 不大于0，不能交银行扣缴，扣缴单未保存。").arg(line.toString(2)));
     QList<qint64> refused;
     for (const Seen& s : rows) {
-        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = ? WHERE ZJ_ID = ? AND ZJ_JE = ? AND 扣缴清单ID IS NULL "
-                               "AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL AND ZJ_TKRQ IS NULL"),
+        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = ? WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") + states::OutsideWithholding() +
+                    QStringLiteral(" AND ") + states::OpenReceivable(),
                 {lineId, s.zjId, QVariant::fromValue(s.amount)});
         if (db.lastAffected() != 1) refused << s.zjId;
     }
@@ -86,7 +94,7 @@ void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vec
 int ReleaseWithholdingLine(Db& db, const Actor& actor, qint64 lineId) {
     RequireTransaction(db, "ReleaseWithholdingLine");
     Q_UNUSED(actor);
-    db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL"),
+    db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID = ? AND ") + states::OpenReceivable(),
             {lineId});
     return db.lastAffected();
 }
@@ -102,7 +110,7 @@ void CollectWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vecto
             throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，扣缴确认未保存。").arg(r->month),
                               {RefusedRow{QStringLiteral("WYZJ"), id, WithheldLabel(db, id), Refusal::ClosedPeriod}});
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, "
-                               "updatedate = ? WHERE ZJ_ID = ? AND 扣缴清单ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL"),
+                               "updatedate = ? WHERE ZJ_ID = ? AND 扣缴清单ID = ? AND ") + states::OpenReceivable(),
                 {date, actor.userName.trimmed(), actor.userCode, actor.userCode, actor.nowText(), id, lineId});
         if (db.lastAffected() != 1) refused << id;
     }
@@ -112,6 +120,7 @@ void CollectWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vecto
 int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
                     const QStringList& itemCodes, const QString& book, const QString& number) {
     RequireTransaction(db, "InvoiceWithheld");
+    TouchReceipt(db, book, number);
     Q_UNUSED(actor);
     if (zjIds.empty() || itemCodes.isEmpty()) return 0;
     QVariantList where{lineId};

@@ -20,7 +20,8 @@ QString WithheldText(const QList<RefusedRow>& rows, const QString& action);
 void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const QString& action);
 
 // Links open rows (no collection date, no receipt, in no line) of the amounts seen to the
-// line. Throws Changed naming every row that another workstation took or changed.
+// line. Throws Changed naming every row that another workstation took or changed, and
+// Invariant when the rows add up to nothing or a credit (no bank line is below zero).
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows);
 // Frees the rows of a line that are still unpaid (a deleted batch, a line the bank refused).
 // Returns their count.

@@ -92,9 +92,16 @@ QString ShareDifference(const QString& master, QList<SubMeterShare>& rows, Diffe
     const Decimal difference = CellNumber(totals.difference);
     const Decimal coefficient = equal ? DecimalQuotient(difference, Decimal{int64_t(rows.size()), 0}, 3)
                                       : DecimalQuotient(difference, subTotal, 3);
+    // The shares add up to the difference at three decimals: each is its exact part of it
+    // (not the coefficient shown, which is rounded), the largest remainders taking what
+    // rounding leaves.
+    std::vector<Decimal> weights;
+    for (const SubMeterShare& r : rows) weights.push_back(equal ? Decimal{1, 0} : CellNumber(r.use));
+    const std::vector<Decimal> shares = ledger::ShareOut(difference, weights, 3);
     Decimal sum;
-    for (SubMeterShare& r : rows) {
-        const Decimal share = equal ? coefficient : DecimalProduct(coefficient, CellNumber(r.use), 3);
+    for (int i = 0; i < rows.size(); ++i) {
+        SubMeterShare& r = rows[i];
+        const Decimal share = shares[size_t(i)];
         r.share = PlainDecimal(share);
         r.amount = CellMoney(r.price).times(share, decimals).toString(decimals);
         sum = DecimalSum(sum, share);

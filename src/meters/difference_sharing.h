@@ -53,10 +53,11 @@ struct DifferenceTotals {
 };
 DifferenceTotals TotalsOf(const QString& masterUse, const QList<SubMeterShare>& rows);
 
-// Shares the difference: the coefficient (difference ÷ the sub-meters' total, or ÷ their
-// number when `equal`) at three decimals, each share from it at three decimals, each
-// amount = share × unit price rounded once to `decimals`. The message when nothing can be
-// shared ("<master> 没有分表抄见数，不能分摊").
+// Shares the difference: the coefficient shown (difference ÷ the sub-meters' total, or ÷
+// their number when `equal`) at three decimals; the shares, at three decimals, are the
+// difference in proportion to the consumptions (or equally), adding up to it (the largest
+// remainders take what rounding leaves); each amount = share × unit price rounded once to
+// `decimals`. The message when nothing can be shared ("<master> 没有分表抄见数，不能分摊").
 QString ShareDifference(const QString& master, QList<SubMeterShare>& rows, DifferenceTotals& totals, bool equal,
                         int decimals);
 

@@ -255,6 +255,29 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
     return result;
 }
 
+namespace {
+// Shared (its master meter's difference) or billed (its receivable made, or still there).
+bool ReadingSharedOrBilled(Db& db, qint64 id) {
+    return db.exists(QStringLiteral("SELECT 1 FROM 单元抄表信息 r WHERE r.ID = ? AND (COALESCE(r.分摊, 0) <> 0 "
+                                    "OR COALESCE(r.单据生成, 0) <> 0 OR EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZJ_ID = r.单据ID))"),
+                     {id});
+}
+// Whether the stored figures (the four readings, the two consumptions, the multiplier) are
+// `figures`, Null as Null.
+bool ReadingFiguresAre(Db& db, qint64 id, const QVariantList& figures) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 耗量, 谷时耗量, 倍率 "
+                                         "FROM 单元抄表信息 WHERE ID = ?"),
+                          {id});
+    if (!q.next()) return false;
+    for (int i = 0; i < int(figures.size()); ++i) {
+        const QVariant stored = q.value(i);
+        if (stored.isNull() != figures[i].isNull()) return false;
+        if (!stored.isNull() && stored.toDouble() != figures[i].toDouble()) return false;
+    }
+    return true;
+}
+}  // namespace
+
 ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows, const QString& reader) {
     using namespace MeterCol;
     ReadingSaveResult result;
@@ -273,6 +296,14 @@ ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<Rea
                             NumberOrNull(r[ValleyUse]),  LeadingNumber(r[Multiplier]), reader};
         const qint64 id = r[ReadingId].toLongLong();
         if (id != 0) {
+            // A reading whose difference was shared, or that was billed, keeps its figures (its
+            // date and reader may still be written): as its deletion, its change is refused.
+            if (ReadingSharedOrBilled(db, id) && !ReadingFiguresAre(db, id, params.mid(0, 4) + params.mid(5, 3))) {
+                result.problem = QStringLiteral("第%1行【%2】的抄见数已分摊或已生成应收帐，不能修改！").arg(i + 1).arg(r[Meter]);
+                result.badRow = i;
+                result.written = 0;
+                return result;
+            }
             params << id;
             db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 上月抄见数 = ?, 本月抄见数 = ?, 上月谷时抄见数 = ?, 本月谷时抄见数 = ?, "
                                    "抄表日期 = ?, 耗量 = ?, 谷时耗量 = ?, 倍率 = ?, 抄表人 = ? WHERE ID = ?"),

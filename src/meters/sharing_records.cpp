@@ -262,6 +262,7 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
     const QString noArea = QStringLiteral("符合条件的分摊面积为0，请核对！");
     const QList<SharingRoom> rooms = in.buildings.isEmpty() && !estate ? QList<SharingRoom>{} : LoadSharingRooms(db, in, pumpFloor);
     QList<SharingRunLine> lines;
+    std::vector<Decimal> weights;  // what each line's share of the bill is in proportion to
     QVariant areaValue;
     if (in.kind == SharingKind::ApartmentLift) {
         // The weighted area: per segment, the floor area of its rooms times its coefficient.
@@ -289,8 +290,8 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
             const Decimal coefficient = coefficients[r.segment];
             const Decimal share = ExactQuotient(
                 ExactProduct(ExactProduct(ExactNumber::Of(r.area), ExactNumber::Of(coefficient)), totalExact), weighted, 6);
-            lines << SharingRunLine{&r, coefficient.toDouble(), share.toDouble(),
-                                 DecimalMoney(DecimalProduct(price, share, in.decimals))};
+            lines << SharingRunLine{&r, coefficient.toDouble(), share.toDouble(), {}};
+            weights.push_back(Decimal{r.area.digits * coefficient.digits, r.area.scale + coefficient.scale});
         }
     } else if (in.kind == SharingKind::ApartmentPump) {
         out.area = QString::number(rooms.size());
@@ -298,9 +299,10 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
         areaValue = int(rooms.size());
         const ExactNumber count = ExactNumber::Whole(rooms.size());
         const double share = ExactRatio(ExactNumber::Of(total), count);
-        const Money amount =
-            DecimalMoney(ExactQuotient(ExactProduct(ExactNumber::Of(price), ExactNumber::Of(total)), count, in.decimals));
-        for (const SharingRoom& r : rooms) lines << SharingRunLine{&r, {}, share, amount};
+        for (const SharingRoom& r : rooms) {
+            lines << SharingRunLine{&r, {}, share, {}};
+            weights.push_back(Decimal{1, 0});
+        }
     } else {
         Decimal areaTotal;
         for (const SharingRoom& r : rooms) areaTotal = DecimalSum(areaTotal, r.area);
@@ -310,17 +312,18 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
         const ExactNumber totalExact = ExactNumber::Of(total), areaExact = ExactNumber::Of(areaTotal);
         for (const SharingRoom& r : rooms) {
             const ExactNumber part = ExactProduct(ExactNumber::Of(r.area), totalExact);
-            if (in.kind == SharingKind::ApartmentLighting) {
-                // The share kept in full; the amount worked from it unrounded.
-                lines << SharingRunLine{&r, {}, ExactRatio(part, areaExact),
-                                     DecimalMoney(ExactQuotient(ExactProduct(part, ExactNumber::Of(price)), areaExact,
-                                                                in.decimals))};
-            } else {
-                const Decimal share = ExactQuotient(part, areaExact, 6);
-                lines << SharingRunLine{&r, {}, share.toDouble(), DecimalMoney(DecimalProduct(price, share, in.decimals))};
-            }
+            // The lighting keeps the share in full, the others at six decimals.
+            lines << SharingRunLine{&r, {},
+                                 in.kind == SharingKind::ApartmentLighting ? ExactRatio(part, areaExact)
+                                                                           : ExactQuotient(part, areaExact, 6).toDouble(),
+                                 {}};
+            weights.push_back(r.area);
         }
     }
+    // The bill shared at the run's precision: the lines add up to it, the largest remainders
+    // taking the units rounding leaves (vacant rooms' lines included, which stay unbilled).
+    const std::vector<Money> amounts = ledger::ShareOut(Money::Parse(out.fee), weights, in.decimals);
+    for (int i = 0; i < lines.size(); ++i) lines[i].amount = amounts[size_t(i)];
 
     const SharingKindInfo& k = KindInfo(in.kind);
     const QString precision = kPrecisionCaptions.value(in.decimals);
@@ -391,6 +394,16 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
             return {QStringLiteral("分摊记录的收费项目未设置，不能生成应收！请先设置收费项目，再重新分摊。"), 0, {}};
     const ledger::ClosedPeriods periods{ledger::PeriodTest::OfficeMonth(header->office),
                                         ledger::PeriodTest::OfficeMonth(header->office)};
+    // The record's lines (vacant rooms' too) add up to its bill at its precision.
+    std::vector<Money> shares;
+    for (const SharingDetailRow& d : details) shares.push_back(d.amount);
+    const int decimals = kPrecisionCaptions.indexOf(header->precision);
+    try {
+        ledger::RequireSharesAddUp(header->fee, shares, decimals < 0 ? 2 : decimals,
+                                   QStringLiteral("分摊记录【") + number + QStringLiteral("】"));
+    } catch (const ledger::LedgerError& e) {
+        return {e.text() + QStringLiteral("请删除该分摊记录后重新分摊。"), 0, {}};
+    }
     Transaction t(db);
     // Claim the record: another workstation that billed it first makes this 0.
     db.exec(QStringLiteral("UPDATE %1 SET 应收生成 = 1 WHERE 编号 = ? AND COALESCE(应收生成, 0) = 0").arg(k.header), {number});

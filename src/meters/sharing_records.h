@@ -124,15 +124,16 @@ struct SharingRun {
 // Checks the inputs, shares the total over the rooms and saves the header and its details
 // in one transaction, numbered prefix + office + "-" + month + "-" + eight-digit serial.
 // Each room's area is taken at two decimals, and one line is made per room, for its first
-// current household (none: a vacant room). Each line is rounded on its own to the
-// precision; no line takes a rounding remainder.
+// current household (none: a vacant room). The lines' amounts are the bill (price × total)
+// at the precision, shared by each kind's weight so that they add up to it: each line its
+// exact part cut down, the largest remainders taking the units left (ledger::ShareOut).
 //  - by floor area (shops, estate, apartment lighting): quantity = area × total ÷ area
-//    total; amount = price × that quantity (six decimals for the shops and the estate);
+//    total (six decimals for the shops and the estate); the amount by area;
 //  - apartment lift: quantity = area × coefficient × total ÷ Σ segment area × coefficient,
-//    at six decimals; amount = price × quantity. A room whose segment has no coefficient
-//    set refuses the run, naming the segments;
+//    at six decimals; the amount by area × coefficient. A room whose segment has no
+//    coefficient set refuses the run, naming the segments;
 //  - apartment pump: the rooms on or above the pump floor share equally: quantity = total ÷
-//    rooms; amount = price × total ÷ rooms.
+//    rooms; the amount equally.
 SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem>& items);
 
 // Deletes a record not yet billed; the message when refused.
@@ -140,8 +141,10 @@ QString DeleteSharingRecord(Db& db, SharingKind kind, const QString& number);
 
 // Adds each detail's amount to the open receivable of the room's current household for the
 // record's item and month, or raises a new one, links the details and marks the record, in
-// one transaction; refused when the record is billed already (by another workstation too)
-// or a detail has no item. Rooms without a household get no receivable and are named.
+// one transaction; refused when the record is billed already (by another workstation too),
+// a detail has no item, or the details do not add up to the bill at its precision (a record
+// made before they did: it is deleted and shared again). Rooms without a household get no
+// receivable and are named.
 struct SharingBilling {
     QString problem;
     int billed = 0;

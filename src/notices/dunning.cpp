@@ -1,4 +1,5 @@
 #include "notices/dunning.h"
+#include "ledger/states.h"
 #include "common/capitals.h"
 #include "common/db.h"
 #include "common/notice_painter.h"
@@ -73,8 +74,8 @@ std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r) {
     params << r.cutoffMonth;
     return std::make_unique<WorkTable>(
         db, QStringLiteral("催缴工作表"),
-        QStringLiteral("SELECT * FROM WYZJ WHERE ZH_ID IN (%1) AND ZJ_LX IN (%2) AND ZJ_SKRQ IS NULL AND ZJ_JZRQ IS NULL AND ZJ_CNY <= ?")
-            .arg(DunningMarks(int(r.households.size())), DunningMarks(int(r.itemCodes.size()))),
+        QStringLiteral("SELECT * FROM WYZJ WHERE ZH_ID IN (%1) AND ZJ_LX IN (%2) AND %3")
+            .arg(DunningMarks(int(r.households.size())), DunningMarks(int(r.itemCodes.size())), ledger::states::OwedUpTo()),
         params);
 }
 

@@ -1,4 +1,5 @@
 #include "notices/notice_data.h"
+#include "ledger/states.h"
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
@@ -54,7 +55,7 @@ QString NoticeConditions(const NoticeBuildParams& p, QVariantList& params) {
     QString where = QStringLiteral(" WHERE w.ZH_ID IN (%1)").arg(Placeholders(int(p.households.size())));
     for (qint64 h : p.households) params << h;
     where += NoticeMonthsAndItems(p, params);
-    where += QStringLiteral(" AND l.管理处 = ? AND w.ZJ_SKRQ IS NULL");
+    where += QStringLiteral(" AND l.管理处 = ? AND ") + ledger::states::Owed(QStringLiteral("w"));
     params << p.officeCode;
     return where;
 }
@@ -145,7 +146,8 @@ QString NoticeDetails::totalText() const { return PlainNumber(total); }
 NoticeDetails ReadNoticeDetails(Db& db, const NoticeBuildParams& p, qint64 household) {
     NoticeDetails out;
     QVariantList params{household};
-    const QString where = QStringLiteral(" WHERE w.ZH_ID = ? AND w.ZJ_SKRQ IS NULL") + NoticeMonthsAndItems(p, params);
+    const QString where =
+        QStringLiteral(" WHERE w.ZH_ID = ? AND ") + ledger::states::Owed(QStringLiteral("w")) + NoticeMonthsAndItems(p, params);
     const QString from = QStringLiteral(" FROM WYZJ w JOIN SETUPSFXM x ON x.DH = w.ZJ_LX JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
                                         "LEFT JOIN 单元抄表信息 r ON r.单据ID = w.ZJ_ID");
     auto money = [](const QVariant& v) { return v.isNull() ? Money() : Money::FromVariant(v); };

@@ -1,4 +1,5 @@
 #include "print_file/print_file_books.h"
+#include "ledger/states.h"
 #include "ledger/receipts.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -10,15 +11,15 @@ const QString kPrintFileReceiptTaken =
 
 namespace {
 void PrintFileAppendBooks(Db& db, const QString& dept, const QString& typeCode, std::vector<PrintFileBook>& out) {
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT b.入库单编号, u.n FROM 票据领用记录 r "
-        "JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
-        "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 "
-        "JOIN (SELECT 入库单编号, COUNT(*) AS n FROM 票据 WHERE 开票日期 IS NULL AND 作废日期 IS NULL "
-        "      GROUP BY 入库单编号) u ON u.入库单编号 = b.入库单编号 "
-        "WHERE (c.核销日期 IS NULL OR c.核销日期 = '') AND (c.归还日期 IS NULL OR c.归还日期 = '') "
-        "AND r.领用部门代号 = ? AND b.票据类型编号 = ? ORDER BY b.入库单编号 NULLS FIRST"),
-        {dept, typeCode});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT b.入库单编号, u.n FROM 票据领用记录 r "
+                                         "JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
+                                         "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 "
+                                         "JOIN (SELECT 入库单编号, COUNT(*) AS n FROM 票据 WHERE ") +
+                              ledger::states::FreeReceiptNumber() +
+                              QStringLiteral(" GROUP BY 入库单编号) u ON u.入库单编号 = b.入库单编号 WHERE ") +
+                              ledger::states::BookInUse(QStringLiteral("c")) +
+                              QStringLiteral(" AND r.领用部门代号 = ? AND b.票据类型编号 = ? ORDER BY b.入库单编号 NULLS FIRST"),
+                          {dept, typeCode});
     while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toInt()});
 }
 }

@@ -1,4 +1,5 @@
 #include "property/estate_details.h"
+#include "ledger/states.h"
 #include "common/values.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -21,7 +22,7 @@ QString NewestFirst(const QString& column) {
 }
 
 QString ArrearsText(Db& db, qint64 householdId) {
-    QVariant m = db.scalar(QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_CNY <= ?"),
+    QVariant m = db.scalar(QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ") + ledger::states::OwedUpTo(),
                            {householdId, Today().toString(QStringLiteral("yyyyMM"))});
     if (m.isNull()) return QStringLiteral("无");
     Money sum = Money::FromVariant(m);

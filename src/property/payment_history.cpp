@@ -3,6 +3,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -10,12 +11,14 @@
 
 PaymentHistory LoadPaymentHistory(Db& db, qint64 zhId, const QString& currentMonth) {
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT x.XM, z.ZJ_CNY, z.ZJ_JE, z.ZJ_SKRQ, z.DJ_ID, p.车库名, p.车位编号, p.牌照号 "
+        QStringLiteral("SELECT x.XM, z.ZJ_CNY, z.ZJ_JE, z.ZJ_SKRQ, z.DJ_ID, p.车库名, p.车位编号, p.牌照号, CASE WHEN ") +
+            ledger::states::OwedUpTo(QStringLiteral("z")) +
+            QStringLiteral(" THEN 1 ELSE 0 END "
                        "FROM WYZJ z JOIN SETUPSFXM x ON z.ZJ_LX = x.DH "
                        "LEFT JOIN (SELECT d.登记ID, g.车库名, d.车位编号, d.牌照号 FROM 车位申请登记表 d "
                        "JOIN 车库名 g ON g.管理处 = d.管理处 AND g.车库编号 = d.车库编号) p ON p.登记ID = z.DJ_ID "
                        "WHERE z.ZH_ID = ? ORDER BY COALESCE(x.XM, ''), COALESCE(z.ZJ_CNY, ''), z.ZJ_ID"),
-        {zhId});
+        {currentMonth, zhId});
     PaymentHistory h;
     while (q.next()) {
         PaymentLine l;
@@ -26,7 +29,8 @@ PaymentHistory LoadPaymentHistory(Db& db, qint64 zhId, const QString& currentMon
         l.collected = TextOf(q.value(3));
         if (!q.value(4).isNull())
             l.parking = TextOf(q.value(5)) + QStringLiteral(" 第") + TextOf(q.value(6)) + u'(' + TextOf(q.value(7)) + u')';
-        l.counted = l.collected.isEmpty() && !l.month.isEmpty() && l.month <= currentMonth;
+        // What the household owes up to this month: a row a settlement wrote off is not.
+        l.counted = !l.month.isEmpty() && q.value(8).toInt() == 1;
         if (l.counted) h.arrears += l.value;
         h.lines << l;
     }

@@ -1,4 +1,5 @@
 #include "receipts/receipts.h"
+#include "ledger/states.h"
 #include "common/clock.h"
 #include "ledger/receipts.h"
 #include "ledger/withholding.h"
@@ -49,8 +50,9 @@ std::vector<qint64> CollectTickedIds(const CollectRequest& req) {
 std::vector<qint64> CollectClosedReceivables(Db& db, const std::vector<qint64>& ids) {
     std::vector<qint64> closed;
     for (qint64 id : ids)
-        if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL "
-                                      "AND ZJ_JZRQ IS NULL AND 扣缴清单ID IS NULL"), {id}))
+        if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND ") + ledger::states::OpenReceivable() +
+                           QStringLiteral(" AND ") + ledger::states::OutsideWithholding(),
+                       {id}))
             closed.push_back(id);
     return closed;
 }
@@ -60,9 +62,11 @@ std::vector<qint64> CollectClosedReceivables(Db& db, const std::vector<qint64>& 
 QString CollectTakenText(Db& db, const std::vector<qint64>& ids, const std::map<qint64, Money>& seen = {}) {
     QStringList taken, changed;
     for (qint64 id : ids) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT s.XM, w.ZJ_CNY, w.ZJ_JE, CASE WHEN w.ZJ_SKRQ IS NULL AND w.发票号码 IS NULL "
-                                             "AND w.ZJ_JZRQ IS NULL AND w.扣缴清单ID IS NULL THEN 1 ELSE 0 END "
-                                             "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX WHERE w.ZJ_ID = ?"),
+        QSqlQuery q = db.exec(QStringLiteral("SELECT s.XM, w.ZJ_CNY, w.ZJ_JE, CASE WHEN ") +
+                                  ledger::states::OpenReceivable(QStringLiteral("w")) + QStringLiteral(" AND ") +
+                                  ledger::states::OutsideWithholding(QStringLiteral("w")) +
+                                  QStringLiteral(" THEN 1 ELSE 0 END "
+                                                 "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX WHERE w.ZJ_ID = ?"),
                               {id});
         if (!q.next()) {
             taken << QString::number(id);

@@ -127,7 +127,9 @@ LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
 void RecomputeTotals(LinesResult& r) {
     r.total = Money();
     r.tax = Money();
+    // A line without item is not stored on the receipt, nor counted in its totals.
     for (const ReceiptLine& l : r.lines) {
+        if (l.项目.isEmpty()) continue;
         r.total += l.金额.value_or(Money());
         r.tax += l.税额;
     }
@@ -162,62 +164,6 @@ std::vector<ReceiptTypeChoice> ReceiptTypeChoices(Db& db, const QString& deptCod
     while (q.next())
         out.push_back({q.value(0).toString() + u' ' + q.value(1).toString(), ReceiptKind::GeneratedLayout, 0});
     out.push_back({kNoRecordText, ReceiptKind::NoRecord, 0});
-    return out;
-}
-
-namespace {
-void StockAppendBooks(Db& db, const QString& dept, const BookFilter& f, std::vector<UsableBook>& out) {
-    QString join, where;
-    QVariantList params{dept};
-    switch (f.kind) {
-    case BookFilter::Kind::OneType:
-        join = QStringLiteral("LEFT JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
-        where = QStringLiteral(" AND b.票据类型编号 = ?");
-        params << f.typeCode;
-        break;
-    case BookFilter::Kind::Quota:
-        join = QStringLiteral("JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
-        where = QStringLiteral(" AND t.定额 = 1");
-        break;
-    case BookFilter::Kind::OrdinaryOfType:
-        join = QStringLiteral("JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
-        where = QStringLiteral(" AND COALESCE(t.定额, 0) = 0 AND t.票据类型代号 = ?");
-        params << f.typeCode;
-        break;
-    case BookFilter::Kind::DetailedInvoices:
-        join = QStringLiteral("JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
-        where = QStringLiteral(" AND COALESCE(t.定额, 0) = 0 AND t.类别 = '发票' AND t.摘要 = 1 AND t.项目 = 1 "
-                               "AND t.单价 = 1 AND t.数量 = 1");
-        break;
-    }
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT b.入库单编号, t.票据类型, t.面值, COALESCE(t.税控, b.税控, 0) FROM 票据领用记录 r "
-        "JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
-        "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 ") + join +
-        QStringLiteral("WHERE (c.核销日期 IS NULL OR c.核销日期 = '') AND (c.归还日期 IS NULL OR c.归还日期 = '') "
-                       "AND r.领用部门代号 = ?") + where + QStringLiteral(" ORDER BY b.入库单编号 NULLS FIRST"),
-        params);
-    while (q.next())
-        out.push_back({q.value(0).toString(), q.value(1).toString(), Money::FromVariant(q.value(2)),
-                       q.value(3).toInt() == 1});
-}
-}
-
-std::vector<UsableBook> UsableBooks(Db& db, const QString& deptCode, const BookFilter& filter) {
-    std::vector<UsableBook> out;
-    StockAppendBooks(db, deptCode, filter, out);
-    QStringList sharing;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ?"), {deptCode});
-    while (q.next()) sharing << q.value(0).toString().trimmed();
-    for (const QString& d : sharing) StockAppendBooks(db, d, filter, out);
-    return out;
-}
-
-std::vector<FreeNumber> FreeNumbers(Db& db, const QString& book) {
-    std::vector<FreeNumber> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 票据编号 FROM 票据 WHERE 入库单编号 = ? AND 开票日期 IS NULL "
-                                         "AND 作废日期 IS NULL ORDER BY 票据编号"), {book});
-    while (q.next()) out.push_back({q.value(0).toLongLong(), q.value(1).toString()});
     return out;
 }
 

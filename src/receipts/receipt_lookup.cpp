@@ -1,4 +1,5 @@
 #include "receipts/receipt_lookup.h"
+#include "ledger/states.h"
 #include "ledger/receipts.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -107,6 +108,7 @@ ledger::ClosedPeriods LookupPeriods(const LookupTarget& t) {
 // The ledger's refusal in the lookup's words.
 LookupOutcome LookupLedgerRefused(const LookupTarget& t, const ledger::LedgerError& e, const QString& receivablesDetail) {
     if (e.reason() == ledger::Refusal::ClosedPeriod) return LookupRefused(e.text(), true);
+    if (e.reason() == ledger::Refusal::Invariant) return LookupRefused(e.text());
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("WYZJ")) return LookupConflict(t, receivablesDetail);
     return LookupConflict(t, QStringLiteral("已被其他工作站处理"));
 }
@@ -302,8 +304,8 @@ std::optional<LookupSearchHit> FindLookupReceipt(Db& db, const QString& number, 
 std::vector<PreIssuedReceipt> PreIssuedReceipts(Db& db, const QString& deptCode) {
     std::vector<PreIssuedReceipt> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT 入库单编号, 票据编号, 付款人, 金额, 开票日期, 税额 FROM 票据 "
-                                         "WHERE 开票部门编号 = ? AND 收款日期 IS NULL AND 退票日期 IS NULL "
-                                         "AND 作废日期 IS NULL ORDER BY 入库单编号, 票据编号"),
+                                         "WHERE 开票部门编号 = ? AND 退票日期 IS NULL AND ") +
+                              ledger::states::UncollectedReceipt() + QStringLiteral(" ORDER BY 入库单编号, 票据编号"),
                           {deptCode});
     while (q.next()) {
         PreIssuedReceipt r;

@@ -1,4 +1,5 @@
 #pragma once
+#include "ledger/states.h"
 #include "common/money.h"
 #include "ledger/receipts.h"
 #include <QDate>
@@ -51,25 +52,12 @@ inline const QString kNoRecordText = QStringLiteral("不记录票据信息");
 
 // ---- Receipt book stock -------------------------------------------------------------
 
-struct BookFilter {
-    enum class Kind { OneType, Quota, OrdinaryOfType, DetailedInvoices };
-    Kind kind = Kind::OneType;
-    QString typeCode;  // OneType / OrdinaryOfType
-};
-struct UsableBook {
-    QString book;       // 入库单编号
-    QString typeName;   // 票据类型.票据类型 (empty for OneType on a layout)
-    Money faceValue;    // 面值 of quota types
-    bool taxControl = false;
-    QString text() const { return typeName.isEmpty() ? book : book + u' ' + typeName; }
-};
-// The books a department may use: its own open books by book number, then those of each
-// department that shares with it (one step only). A book on two open list rows shows twice.
-std::vector<UsableBook> UsableBooks(Db& db, const QString& deptCode, const BookFilter& filter);
-
-struct FreeNumber { qint64 id = 0; QString number; };
-// The numbers of a book neither issued nor voided, in number order.
-std::vector<FreeNumber> FreeNumbers(Db& db, const QString& book);
+// The books a department may use and their free numbers are the ledger's (ledger/states.h).
+using ledger::BookFilter;
+using ledger::FreeNumber;
+using ledger::FreeNumbers;
+using ledger::UsableBook;
+using ledger::UsableBooks;
 
 // ---- Receipt lines and their tax --------------------------------------------------------
 
@@ -131,7 +119,8 @@ struct LinesResult {
 // order). The cashier's screen builds its lines with this, at every tick.
 LinesResult BuildReceiptLines(const std::vector<TickedReceivable>& ticked,
                               const std::vector<ItemTaxSetting>& items, int lineLimit, bool quotaMode);
-// Totals of lines typed by hand or changed by the caller.
+// Totals of lines typed by hand or changed by the caller; a line without item (not stored
+// on the receipt) counts nowhere.
 void RecomputeTotals(LinesResult& r);
 // The lines as the ledger writes them (票据开票数据); a line not made from receivables is non-daily.
 std::vector<ledger::ReceiptLineRow> ReceiptLineRowsOf(const std::vector<ReceiptLine>& lines);

@@ -114,21 +114,6 @@ AdjustmentRow ReadAdjustmentReceivable(Db& db, qint64 zjId, bool* found) {
     return {};
 }
 
-bool PeriodClosed(Db& db, ClosedBoundary boundary, const QString& key, const QString& value) {
-    if (value.trimmed().isEmpty()) return false;
-    switch (boundary) {
-    case ClosedBoundary::DeptMonthAfter:
-        return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐年月 > ?"), {key, value});
-    case ClosedBoundary::DeptMonthAtOrAfter:
-        return db.exists(QStringLiteral("SELECT 1 FROM 封帐 WHERE 职能部门代号 = ? AND 封帐年月 >= ?"), {key, value});
-    case ClosedBoundary::DeptDateAtOrAfter:
-        return DeptDateLock(db, key, value);
-    case ClosedBoundary::OfficeMonthAtOrAfter:
-        return OfficeMonthLock(db, key, value);
-    }
-    return false;
-}
-
 QString AdjustmentDate(const QString& text) {
     static const QRegularExpression re(
         QStringLiteral("^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
@@ -164,11 +149,11 @@ EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
 
 ClosedChange ChangeInClosedPeriod(Db& db, const QString& deptCode, const QString& month, const QString& storedMonth,
                                   const QString& collected, const QString& storedCollected) {
-    if (PeriodClosed(db, ClosedBoundary::DeptMonthAfter, deptCode, month) ||
-        PeriodClosed(db, ClosedBoundary::DeptMonthAfter, deptCode, storedMonth))
+    if (ledger::PeriodTest::DeptMonthAfter(deptCode).closed(db, month) ||
+        ledger::PeriodTest::DeptMonthAfter(deptCode).closed(db, storedMonth))
         return {QStringLiteral("该月已封帐,不能处理!"), true};
-    if (PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, deptCode, collected) ||
-        PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, deptCode, storedCollected))
+    if (ledger::PeriodTest::DeptDate(deptCode).closed(db, collected) ||
+        ledger::PeriodTest::DeptDate(deptCode).closed(db, storedCollected))
         return {QStringLiteral("该月已封帐,不能收款!"), false};
     return {};
 }
@@ -217,8 +202,8 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
     };
     const QString cannotCollect = QStringLiteral("该月已封帐,不能收款!");
     if (req.adding && !lateEntry.isEmpty()) {
-        if (PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, lateEntry) &&
-            (collected.isEmpty() || PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, collected)))
+        if (ledger::PeriodTest::DeptDate(req.deptCode).closed(db, lateEntry) &&
+            (collected.isEmpty() || ledger::PeriodTest::DeptDate(req.deptCode).closed(db, collected)))
             return closed(cannotCollect, false);
     } else {
         // The new values, and on a change the stored ones too.
@@ -257,14 +242,19 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
         }
     } catch (const ledger::LedgerError& err) {
         if (err.reason() == ledger::Refusal::ClosedPeriod) return closed(QStringLiteral("该月已封帐,不能处理!"), false);
-        if (err.reason() == ledger::Refusal::FractionOfFen) return refuse(err.text(), AdjustField::Amount);
+        if (err.reason() == ledger::Refusal::FractionOfFen || err.reason() == ledger::Refusal::Invariant)
+            return refuse(err.text(), AdjustField::Amount);
         return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
                       AdjustField::None);
     }
     bool found = false;
     res.row = ReadAdjustmentReceivable(db, zjId, &found);
     if (!found) return refuse(kReceivableGoneText, AdjustField::None);
-    tx.commit();
+    try {
+        tx.commit();  // the ledger tests the receipts the row stands on before it commits
+    } catch (const ledger::LedgerError& err) {
+        return refuse(err.text(), AdjustField::None);
+    }
     res.saved = true;
     return res;
 }
@@ -282,8 +272,8 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
         return res;
     }
     // The stored values and those the screen showed (the same, as just checked).
-    if (PeriodClosed(db, ClosedBoundary::DeptMonthAtOrAfter, req.deptCode, stored.month) ||
-        PeriodClosed(db, ClosedBoundary::DeptDateAtOrAfter, req.deptCode, AdjustmentDate(stored.collected))) {
+    if (ledger::PeriodTest::DeptMonthAtOrAfter(req.deptCode).closed(db, stored.month) ||
+        ledger::PeriodTest::DeptDate(req.deptCode).closed(db, AdjustmentDate(stored.collected))) {
         res.message = QStringLiteral("该月已封帐,不能删除!");
         res.title = QStringLiteral("警告");
         res.closedPeriod = true;
@@ -356,7 +346,7 @@ BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& offic
                                   MonthOfDate(AdjustmentDate(s.collected)),
                                   kind == AdjBatchKind::Date ? MonthOfDate(newDate) : QString()};
         for (const QString& m : months)
-            if (!closedMonth.isEmpty() && PeriodClosed(db, ClosedBoundary::OfficeMonthAtOrAfter, officeCode, m))
+            if (!closedMonth.isEmpty() && ledger::PeriodTest::OfficeMonth(officeCode).closed(db, m))
                 return stop(closedMonth + QStringLiteral("已封帐,") + (m == months[0] ? s.month : m) + tail,
                             QStringLiteral("警告"));
         if (kind == AdjBatchKind::Amount && (!s.collected.isEmpty() || !s.receiptNo.isEmpty() || !s.settled.isEmpty()))

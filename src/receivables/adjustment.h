@@ -34,14 +34,11 @@ QList<AdjustmentRow> ListAdjustmentReceivables(Db& db, qint64 householdId, const
 // One receivable by its key; found is false when it is gone.
 AdjustmentRow ReadAdjustmentReceivable(Db& db, qint64 zjId, bool* found);
 
-// The closed-period tests of the adjustment screens, all in one place. Each names its
-// boundary: the save refuses months its department closed after the month, the delete
-// also the closed month itself; a date is closed on or before the department's closing
-// date (DeptDateLock); the batch changes use the office's closed month (OfficeMonthLock).
-enum class ClosedBoundary { DeptMonthAfter, DeptMonthAtOrAfter, DeptDateAtOrAfter, OfficeMonthAtOrAfter };
-// `key` is the department or office code, `value` the month "YYYYMM" or the date.
-// An empty value is never closed.
-bool PeriodClosed(Db& db, ClosedBoundary boundary, const QString& key, const QString& value);
+// The closed-period tests of the adjustment screens are the ledger's (ledger::PeriodTest):
+// the save refuses months its department closed after the month (DeptMonthAfter), the
+// delete also the closed month itself (DeptMonthAtOrAfter); a date is closed on or before
+// the department's closing date (DeptDate); the batch changes use the office's closed month
+// (OfficeMonth).
 
 // A date typed by a user ("2024-03-05", "2024/3/5", with or without a time) as
 // "YYYY-MM-DD"; empty when the text is not a date.

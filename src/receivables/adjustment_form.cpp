@@ -379,8 +379,8 @@ void frm应收帐调整::MSFlexGrid1_Click() {
         }
         fillEditors(rowOfLine(line));
         const QString month = g.textMatrix(line, 3);
-        const bool closed = PeriodClosed(db_, ClosedBoundary::OfficeMonthAtOrAfter, officeCode(),
-                                         month.isEmpty() ? QStringLiteral("0") : month);
+        const bool closed =
+            ledger::PeriodTest::OfficeMonth(officeCode()).closed(db_, month.isEmpty() ? QStringLiteral("0") : month);
         setRowButtons(!closed);
     } catch (const DbError& e) {
         ShowError(e.number(), QStringLiteral("MSFlexGrid1_Click"));

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/values.h"
 #include "property/entry_values.h"
+#include "ledger/states.h"
 #include <QSet>
 
 namespace {
@@ -33,7 +34,9 @@ QString MoveInItemCode(const QString& itemText) { return itemText.section(u' ', 
 
 QList<MoveInChargeRow> LoadMoveInCharges(Db& db, qint64 zhId) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, w.ZJ_LX, x.XM, w.实耗数, w.单价, w.ZJ_JE, k.科目名称, k.科目代号, "
-                                         "w.票据类型, w.发票号码, w.ZJ_SKRQ FROM WYZJ w "
+                                         "w.票据类型, w.发票号码, CASE WHEN ") +
+                              ledger::states::OpenReceivable(QStringLiteral("w")) +
+                              QStringLiteral(" THEN 1 ELSE 0 END FROM WYZJ w "
                                          "JOIN SETUPSFXM x ON x.DH = w.ZJ_LX JOIN 财务科目 k ON k.科目代号 = x.对应科目 "
                                          "WHERE w.ZH_ID = ? AND x.收费类别 = ? ORDER BY w.ZJ_LX, w.ZJ_ID"),
                           {zhId, kMoveInCategory});
@@ -61,7 +64,7 @@ QList<MoveInChargeRow> LoadMoveInCharges(Db& db, qint64 zhId) {
         c.receiptType = TextOf(q.value(8));
         r.receiptType = c.receiptType;
         r.receiptNo = TextOf(q.value(9));
-        r.collected = !q.value(10).isNull();
+        r.open = q.value(10).toInt() == 1;
         r.asRead = c;
         out << r;
     }
@@ -120,7 +123,7 @@ std::optional<MoveInRowProblem> CheckMoveInRows(const QList<MoveInChargeRow>& ro
                                                 const QList<MoveInItemChoice>& items) {
     for (int i = 0; i < rows.size(); ++i) {
         const MoveInChargeRow& r = rows[i];
-        if (r.collected) continue;
+        if (!r.open) continue;
         const int row = i + 1;
         const QString prefix = QStringLiteral("第%1行：").arg(row);
         const QString code = MoveInItemCode(r.item);
@@ -166,7 +169,7 @@ void SaveMoveInCharges(Db& db, const ledger::Actor& actor, const QString& office
         throw ConcurrencyError(QStringLiteral("其他工作站已为该业户录入了以下进户收费，本次保存没有写入，请重新显示后再处理：\n") +
                                others.join(u'\n'));
     for (const MoveInChargeRow& r : rows) {
-        if (r.collected) {
+        if (!r.open) {
             saved << std::pair{r.zjId, r.asRead.value_or(ledger::MoveInCharge{})};
             continue;
         }
@@ -190,7 +193,7 @@ void SaveMoveInCharges(Db& db, const ledger::Actor& actor, const QString& office
     }
     t.commit();
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i].collected) continue;
+        if (!rows[i].open) continue;
         rows[i].zjId = saved[i].first;
         rows[i].asRead = saved[i].second;
     }

@@ -18,7 +18,7 @@ struct MoveInChargeRow {
     QString subjectName{}, subjectCode{};       // columns 5, 6
     QString receiptType{};                      // column 7
     QString receiptNo{};                        // column 8
-    bool collected = false;                     // ZJ_SKRQ set: read-only
+    bool open = true;  // an open receivable (ledger/states.h), or a row not saved yet: else read-only
     std::optional<ledger::MoveInCharge> asRead{};  // a saved row as read
 };
 
@@ -56,7 +56,8 @@ std::optional<MoveInRowProblem> CheckMoveInRows(const QList<MoveInChargeRow>& ro
 
 // Saves the rows in one transaction through the ledger: a row without key is raised as an
 // open receivable of the month of today, a saved row is rewritten where it is still open
-// and as read; collected rows are passed over. The office's closed months are tested.
+// and as read; rows no longer open (collected, on a receipt, settled) are passed over. The
+// office's closed months are tested.
 // On success the rows get their keys and what is now stored. A LedgerError (another
 // workstation changed, collected or deleted a row) undoes the whole save.
 void SaveMoveInCharges(Db& db, const ledger::Actor& actor, const QString& office, qint64 zhId,

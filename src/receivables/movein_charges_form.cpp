@@ -23,7 +23,7 @@ namespace {
 const QString kMoveInAdd = QStringLiteral("新增");
 const QString kMoveInCancelAdd = QStringLiteral("取消新增");
 constexpr int kMoveInKeyCol = 9;
-const QColor kMoveInCollected(220, 232, 210);
+const QColor kMoveInLocked(220, 232, 210);
 constexpr int kMoveInChoiceRole = Qt::UserRole;
 
 QPushButton* MoveInButton(const QString& name, const QString& caption, QWidget* parent) {
@@ -162,7 +162,10 @@ bool Frm进户收费::adding() const { return Command1->text() == kMoveInCancelA
 
 void Frm进户收费::setAdding(bool on) { Command1->setText(on ? kMoveInCancelAdd : kMoveInAdd); }
 
-bool Frm进户收费::collectedAt(int row) const { return Grid3->cellBackColor(row, 1) == kMoveInCollected; }
+bool Frm进户收费::lockedAt(int row) const {
+    const QVariantList read = Grid3->rowData(row).toList();
+    return read.size() == 6 && !read[5].toBool();
+}
 
 void Frm进户收费::hideEditor() {
     for (QWidget* w : {static_cast<QWidget*>(Text2), static_cast<QWidget*>(List1), static_cast<QWidget*>(List2),
@@ -181,10 +184,10 @@ void Frm进户收费::appendRow(const MoveInChargeRow& r) {
                                                                         r.asRead->quantity ? QVariant(*r.asRead->quantity) : QVariant(),
                                                                         r.asRead->unitPrice ? QVariant::fromValue(*r.asRead->unitPrice) : QVariant(),
                                                                         QVariant::fromValue(r.asRead->amount),
-                                                                        r.asRead->receiptType})
+                                                                        r.asRead->receiptType, r.open})
                                     : QVariant());
-    if (r.collected)
-        for (int c = 1; c <= 8; ++c) Grid3->setCellBackColor(row, c, kMoveInCollected);
+    if (!r.open)
+        for (int c = 1; c <= 8; ++c) Grid3->setCellBackColor(row, c, kMoveInLocked);
 }
 
 QList<MoveInChargeRow> Frm进户收费::gridRows(QList<int>* gridIndex) const {
@@ -201,9 +204,9 @@ QList<MoveInChargeRow> Frm进户收费::gridRows(QList<int>* gridIndex) const {
         r.subjectCode = Grid3->textMatrix(row, 6);
         r.receiptType = Grid3->textMatrix(row, 7);
         r.receiptNo = Grid3->textMatrix(row, 8);
-        r.collected = collectedAt(row);
+        r.open = !lockedAt(row);
         const QVariantList read = Grid3->rowData(row).toList();
-        if (read.size() == 5) {
+        if (read.size() == 6) {
             ledger::MoveInCharge c;
             c.itemCode = read[0].toString();
             if (!read[1].isNull()) c.quantity = read[1].toDouble();
@@ -250,7 +253,7 @@ void Frm进户收费::Form_Activate() {
         if (!rows.isEmpty()) {
             Grid3->setRow(Grid3->rows() - 1);
             Command2->setEnabled(true);
-            if (!rows.last().collected) Command3->setEnabled(true);
+            if (rows.last().open) Command3->setEnabled(true);
         }
     } catch (const DbError& e) {
         Grid3->setVisible(true);
@@ -289,7 +292,7 @@ void Frm进户收费::Grid3_Click() {
     Command3->setEnabled(false);
     int row = Grid3->row();
     if (row < 1) Grid3->setRow(row = 1);
-    if (collectedAt(row)) return;
+    if (lockedAt(row)) return;
     int col = Grid3->col();
     if (col == 5 || col == 6 || col == 8) Grid3->setCol(col = 4);
     if (col < 1 || col > 7) Grid3->setCol(col = 1);
@@ -473,14 +476,14 @@ void Frm进户收费::Command2_Click() {
         return;
     }
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i].collected) continue;
+        if (!rows[i].open) continue;
         const int row = index[i];
         Grid3->setTextMatrix(row, kMoveInKeyCol, QString::number(rows[i].zjId));
         Grid3->setTextMatrix(row, 4, rows[i].asRead->amount.toString(2));
         const ledger::MoveInCharge& c = *rows[i].asRead;
         Grid3->setRowData(row, QVariantList{c.itemCode, c.quantity ? QVariant(*c.quantity) : QVariant(),
                                             c.unitPrice ? QVariant::fromValue(*c.unitPrice) : QVariant(),
-                                            QVariant::fromValue(c.amount), c.receiptType});
+                                            QVariant::fromValue(c.amount), c.receiptType, true});
     }
     dirty_ = false;
     for (int row = 1; row < Grid3->rows(); ++row)
@@ -493,7 +496,7 @@ void Frm进户收费::Command2_Click() {
 
 void Frm进户收费::Command3_Click() {
     const int row = Grid3->row();
-    if (dataRows() <= 0 || row < 1 || collectedAt(row)) return;
+    if (dataRows() <= 0 || row < 1 || lockedAt(row)) return;
     if (MsgBox(QStringLiteral("是否要删除") + Grid3->textMatrix(row, 1) + QStringLiteral("?"), kAppTitle, MsgIcon::Warning,
                MsgButtons::YesNo) != MsgResult::Yes)
         return;

@@ -67,7 +67,7 @@ protected:
 private:
     int dataRows() const { return Grid3->rows() - 1; }
     bool adding() const;
-    bool collectedAt(int row) const;
+    bool lockedAt(int row) const;
     void setAdding(bool on);
     void hideEditor();
     void placeEditor();

@@ -180,14 +180,19 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
             res.closedPeriod = true;
             return res;
         }
-        if (err.reason() == ledger::Refusal::FractionOfFen) return refuse(err.text(), AdjustField::Amount);
+        if (err.reason() == ledger::Refusal::FractionOfFen || err.reason() == ledger::Refusal::Invariant)
+            return refuse(err.text(), AdjustField::Amount);
         return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
                       AdjustField::None);
     }
     bool found = false;
     res.row = ReadParkingReceivable(db, zjId, &found);
     if (!found) return refuse(kReceivableGoneText, AdjustField::None);
-    tx.commit();
+    try {
+        tx.commit();  // the ledger tests the receipts the row stands on before it commits
+    } catch (const ledger::LedgerError& err) {
+        return refuse(err.text(), AdjustField::None);
+    }
     res.saved = true;
     return res;
 }
@@ -203,7 +208,7 @@ ParkingDeleteResult DeleteParkingReceivable(Db& db, const ledger::Actor& actor, 
         res.message = QStringLiteral("已经进行过收款处理，不能删除该条记录！");
         return res;
     }
-    if (PeriodClosed(db, ClosedBoundary::DeptMonthAtOrAfter, deptCode, stored.month)) {
+    if (ledger::PeriodTest::DeptMonthAtOrAfter(deptCode).closed(db, stored.month)) {
         res.message = QStringLiteral("该月已封帐,不能删除!");
         res.title = QStringLiteral("警告");
         res.closedPeriod = true;
@@ -246,7 +251,7 @@ BatchResult BatchSetParkingCollectionDate(Db& db, const ledger::Actor& actor, co
         const QString problem = ParkCheckStored(db, rows[i].expected, &s);
         if (!problem.isEmpty()) return stop(problem, {});
         for (const QString& m : {s.month, MonthOfDate(AdjustmentDate(s.collected)), MonthOfDate(date)})
-            if (PeriodClosed(db, ClosedBoundary::OfficeMonthAtOrAfter, officeCode, m))
+            if (ledger::PeriodTest::OfficeMonth(officeCode).closed(db, m))
                 return stop(m + QStringLiteral("已封帐,单据不能做修改处理!"), QStringLiteral("警告"));
         stored << s;
     }

@@ -1,5 +1,6 @@
 #include "receivables/payment_notices.h"
 #include "ledger/receivables.h"
+#include "ledger/states.h"
 #include "common/capitals.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -21,8 +22,8 @@ const QString kNoticeBuildingAddress = QStringLiteral(
     "COALESCE(l.地址3, '') || COALESCE(l.字3, '') || COALESCE(l.地址4, '') || COALESCE(l.字4, '')");
 
 // As the ledger deletes them: unpaid, on no receipt, not settled or refunded, not the bank's.
-const QString kNoticeDeletable = QStringLiteral(" AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL "
-                                                "AND ZJ_TKRQ IS NULL AND 扣缴清单ID IS NULL");
+const QString kNoticeDeletable =
+    QStringLiteral(" AND ") + ledger::states::OpenReceivable() + QStringLiteral(" AND ") + ledger::states::OutsideWithholding();
 
 void NoticeFillPayers(Db& db, const QList<qint64>& payers) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_notice_payer"));
@@ -77,9 +78,9 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
     const QString tenantJoin = r.tenants ? QStringLiteral(" JOIN 租赁户表 z ON z.租赁ID = hj.ZL_ID AND z.ZH_ID = y.ZH_ID") : QString();
     const QString sums = QStringLiteral(
         "SELECT SUM(w.ZJ_JE) AS Je, COUNT(*) AS n, w.ZH_ID, %4 AS ZL_ID FROM WYZJ w JOIN recv_notice_payer p ON %1 "
-        "WHERE w.ZJ_LX IN (%2)%3 AND w.ZJ_SKRQ IS NULL AND w.HBDJHM IS NULL AND w.ZJ_CNY BETWEEN ? AND ? "
+        "WHERE w.ZJ_LX IN (%2)%3 AND %5 AND w.HBDJHM IS NULL AND w.ZJ_CNY BETWEEN ? AND ? "
         "GROUP BY w.ZH_ID, %4")
-                             .arg(payerMatch, items, difference, payerKey);
+                             .arg(payerMatch, items, difference, payerKey, ledger::states::Owed(QStringLiteral("w")));
     // The notices of a block: one per payer whose rows do not sum to 0, numbered by payer.
     const QString sumsOfBlock = QStringLiteral(
         "INSERT INTO recv_notice_sum (seq, ZH_ID, ZL_ID, DZ, S_sh, S_CYBH, FWXZ_DH, name, JinE, n) "

@@ -1,4 +1,5 @@
 #include "receivables/split.h"
+#include "ledger/states.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/values.h"
@@ -53,8 +54,7 @@ SplitResult SplitReceivable(Db& db, const SplitRequest& req) {
         return SplitRefused(QStringLiteral("拆分后金额合计为：") + sum.toString(2) + QStringLiteral(" 与被拆分金额不符，请核对！"));
 
     Transaction tx(db);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_CNY, ZJ_JE FROM WYZJ WHERE ZJ_ID = ? "
-                                          "AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_CNY, ZJ_JE FROM WYZJ WHERE ZJ_ID = ? AND ") + ledger::states::OpenReceivable(),
                            {req.zjId});
     if (!q.next())
         return SplitRefused(QStringLiteral("该应收款已收款或已不存在，不能拆分，请重新显示！"));

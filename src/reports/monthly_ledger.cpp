@@ -1,5 +1,6 @@
 #include "reports/monthly_ledger.h"
 #include "common/text_order.h"
+#include "ledger/states.h"
 #include <QSqlQuery>
 
 namespace {
@@ -149,6 +150,8 @@ MonthlyLedgerSource MonthlyParkingSource(MonthlySqlContext& ctx, MonthlyLedgerPa
     return s;
 }
 
+}  // namespace
+
 // The month window of the report month M, on the ledger's own columns. It admits exactly
 // what the nine predicates of the window admit: every row of a charge month from January of
 // the report year on; any row not collected, or collected from that January on; given an
@@ -156,17 +159,18 @@ MonthlyLedgerSource MonthlyParkingSource(MonthlySqlContext& ctx, MonthlyLedgerPa
 // or written off (both dates) and never refunded. A date counts by its year where only the
 // year decides, so that most rows are judged without taking their month; a collection counts
 // as before the year only when its text begins with an earlier year.
-QString MonthlyWindow(QVariantList& params, const ReportMonth& m) {
+QString MonthlyWindowSql(QVariantList& params, const ReportMonth& m) {
     const QString y = QString::number(m.year()).rightJustified(4, u'0');
     const QString y01 = ReportMonth::Of(m.y01).text();
     params << y01 << y << y << y << y << y01 << m.text();
     return QStringLiteral("(W.ZJ_CNY >= ? OR NOT (COALESCE(substr(W.ZJ_SKRQ,1,4),'') >= '0000' AND substr(W.ZJ_SKRQ,1,4) < ?) "
                           "OR substr(W.ZJ_TZRQ,1,4) >= ? OR substr(W.ZJ_TKRQ,1,4) >= ? "
                           "OR (substr(W.ZJ_BDRQ,1,4) = ? AND %1 >= ? AND %1 <= ?) "
-                          "OR (W.ZJ_JZRQ IS NOT NULL AND W.ZJ_TZRQ IS NOT NULL AND W.ZJ_TKRQ IS NULL AND W.ZJ_CNY IS NOT NULL))")
-        .arg(monthly_sql::MonthOfDate(QStringLiteral("W.ZJ_BDRQ")));
+                          "OR (W.ZJ_JZRQ IS NOT NULL AND W.ZJ_TZRQ IS NOT NULL AND %2 AND W.ZJ_CNY IS NOT NULL))")
+        .arg(monthly_sql::MonthOfDate(QStringLiteral("W.ZJ_BDRQ")), ledger::states::Unrefunded(QStringLiteral("W")));
 }
 
+namespace {
 LedgerRow MonthlyLedgerRowOf(const QSqlQuery& q, bool withLabel, bool vat, bool ownerSpace, bool sums) {
     LedgerRow r;
     int c = 0;
@@ -230,7 +234,7 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
     QVariantList params = s.params;
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
                       .arg(cols.join(QStringLiteral(", ")), s.from + (withLabel ? s.labelFrom : QString()), s.where,
-                           MonthlyWindow(params, ctx.month));
+                           MonthlyWindowSql(params, ctx.month));
     if (sums) {
         QStringList groupBy;
         for (int i = 1; i <= signature; ++i) groupBy << QString::number(i);
@@ -277,7 +281,7 @@ bool ReadMonthlyGroupLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, cons
     const QStringList monthAndItem = {QStringLiteral("W.ZJ_CNY NULLS FIRST"), QStringLiteral("W.ZJ_LX NULLS FIRST")};
     sortBy << (order == MonthlyDetailOrder::ByMonth ? monthAndItem : QStringList{monthAndItem[1], monthAndItem[0]});
     sortBy << QStringLiteral("W.ZJ_ID");
-    const QString window = MonthlyWindow(params, ctx.month);
+    const QString window = MonthlyWindowSql(params, ctx.month);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5")
                             .arg(cols.join(QStringLiteral(", ")), s.from, where, window, sortBy.join(QStringLiteral(", ")));
     QSqlQuery q = ctx.db.execStreamed(sql, params);

@@ -22,6 +22,9 @@ enum class MonthlyLedgerPass { Ledger, Owners };
 // codes), with its group's label.
 enum class MonthlyLedgerRead { Statistic, StatisticRows, StatisticSums, InOrder };
 
+// The month window on the ledger's columns (alias W), its values appended to `params`.
+QString MonthlyWindowSql(QVariantList& params, const ReportMonth& m);
+
 // Streams the rows of one pass to `sink` until it answers false; false when stopped.
 bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLedgerRead read,
                        const std::function<bool(const LedgerRow&)>& sink);

@@ -2,9 +2,18 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "reports/charge_summary_form.h"
+#include "reports/collection_assessment_form.h"
 #include "reports/collection_summary_form.h"
 #include "reports/daily_collection_form.h"
+#include "reports/graded_monthly_form.h"
+#include "reports/month_range_form.h"
 #include "reports/monthly_form.h"
+#include "reports/property_summary_form.h"
+#include "reports/reduction_statistics_form.h"
+#include "reports/resident_ledger_form.h"
+#include "reports/room_ledger_form.h"
+#include "reports/signoff_reductions_form.h"
+#include "reports/vacant_rooms_form.h"
 #include "reports/routine_items_form.h"
 
 void RegisterReportScreens() {
@@ -16,6 +25,24 @@ void RegisterReportScreens() {
                    [](const ScreenRequest&) -> QWidget* { return new frm日常收费项目收款日报表(Conn()); });
     RegisterScreen(QStringLiteral("frm收款汇总表"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm收款汇总表(Conn()); });
+    RegisterScreen(QStringLiteral("frm分等综合月报表"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm分等综合月报表(Conn()); });
+    RegisterScreen(QStringLiteral("Frm月报表"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new Frm月报表(Conn()); });
+    RegisterScreen(QStringLiteral("Frm房产汇总"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new Frm房产汇总(Conn()); });
+    RegisterScreen(QStringLiteral("frm空房情况统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm空房情况统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm楼室台帐"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm楼室台帐(Conn()); });
+    RegisterScreen(QStringLiteral("frm住户台帐"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm住户台帐(Conn()); });
+    RegisterScreen(QStringLiteral("frm签报情况统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm签报情况统计(Conn()); });
+    RegisterScreen(QStringLiteral("frmrpt减免情况统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frmrpt减免情况统计(Conn()); });
+    RegisterScreen(QStringLiteral("frm考核统计"), ScreenKind::MdiChild,
+                   [](const ScreenRequest&) -> QWidget* { return new frm考核统计(Conn()); });
     RegisterScreen(QStringLiteral("frm综合月报表B"), ScreenKind::MdiChild,
                    [](const ScreenRequest&) -> QWidget* { return new frm综合月报表(Conn(), MonthlyEditionKind::B); });
     RegisterScreen(QStringLiteral("frm综合月报表C"), ScreenKind::MdiChild,

@@ -98,8 +98,6 @@ bool PrintReportGrid(FlexGrid& grid, const QString& title, const QString& subtit
     });
 }
 
-namespace {
-// n / d rounded half away from zero, exact.
 qint64 ReportRoundedQuotient(__int128 n, __int128 d) {
     if (d < 0) {
         n = -n;
@@ -111,6 +109,7 @@ qint64 ReportRoundedQuotient(__int128 n, __int128 d) {
     return negative ? -qint64(q) : qint64(q);
 }
 
+namespace {
 QString ReportHundredths(qint64 v) {
     const QString sign = v < 0 ? QStringLiteral("-") : QString();
     const qint64 a = v < 0 ? -v : v;

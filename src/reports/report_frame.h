@@ -130,5 +130,7 @@ inline QString ReportCount(qint64 n) { return QString::number(n); }
 // exactly; "-" when the whole is zero.
 QString ReportPercent(Money part, Money whole);
 QString ReportPercent(qint64 part, qint64 whole);
+// n / d rounded half away from zero, exact (d not 0).
+qint64 ReportRoundedQuotient(__int128 n, __int128 d);
 // A stored date or date-time as "YYYY-MM-DD"; empty when Null or unreadable.
 QString ReportDay(const QVariant& stored);

@@ -158,7 +158,10 @@ OpeningOutcome ExecuteOpeningSettlement(Db& db, const OpeningSettlementView& v, 
                 ledger::SettleAsListed(db, actor, seen, e.collectClears, settle, adjust, periods);
                 break;
             case OpeningMark::Refund:
-                if (e.refundClears) ledger::Refund(db, actor, seen, adjust, periods);
+                if (e.refundClears)
+                    ledger::Refund(db, actor, seen, adjust,
+                                   ledger::PaidBackOn::NoVoucher(QStringLiteral("应收账结帐处理 pays back outside the program's vouchers")),
+                                   periods);
                 ledger::SettleAsListed(db, actor, seen, paid, settle, adjust, periods);
                 break;
             case OpeningMark::Close:

@@ -7,6 +7,7 @@
 #include "ledger/receipts.h"
 #include "receipts/receipts.h"
 #include "ledger/exchange.h"
+#include "ledger/invariants.h"
 #include "ledger/settlement.h"
 #include "ledger/withholding.h"
 #include <QSqlQuery>
@@ -45,7 +46,8 @@ QString SettlementActionWord(SettlementAction a) {
     case SettlementAction::Close: return QStringLiteral("调整");
     case SettlementAction::Delete: return QStringLiteral("删除");
     case SettlementAction::Keep: return QStringLiteral("不变");
-    case SettlementAction::Refund: return QStringLiteral("退款");
+    case SettlementAction::Refund:
+    case SettlementAction::PayBack: return QStringLiteral("退款");
     }
     return {};
 }
@@ -81,30 +83,57 @@ SettlementRow SettlementRowOf(const SettlementReceivable& r, SettlementAction ac
 SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows, const QString& C, const QString& A) {
     SettlementPlan plan;
     std::map<QString, size_t> arrearsIndex, refundIndex;
+    // At fen, as the ledger collects it: an older amount with more places is rounded once.
+    auto fen = [](const SettlementReceivable& r) { return ledger::ToFen(r.amount.value_or(Money())); };
+    // What each item's unpaid months before C add up to.
+    std::map<QString, Money> arrearsOf;
+    for (const SettlementReceivable& r : rows)
+        if (!r.settledBefore && !r.paid() && r.month < C) arrearsOf[r.itemCode] += fen(r);
     for (const SettlementReceivable& r : rows) {
         SettlementAction a;
         const QString& m = r.month;
         if (r.settledBefore) a = SettlementAction::Settled;
         else if (r.paid()) a = m < C ? SettlementAction::Keep : SettlementAction::Refund;
-        else if (m < C) a = SettlementAction::Collect;
-        else if (m <= A) a = SettlementAction::Close;
+        else if (m < C) {
+            const Money owed = arrearsOf[r.itemCode];
+            a = owed > Money() ? SettlementAction::Collect : owed < Money() ? SettlementAction::PayBack : SettlementAction::Close;
+        } else if (m <= A) a = SettlementAction::Close;
         else a = SettlementAction::Delete;
         plan.actions.push_back(a);
-        // At fen, as the ledger collects it: an older amount with more places is rounded once.
-        const Money amount = ledger::ToFen(r.amount.value_or(Money()));
+        const Money amount = fen(r);
         if (a == SettlementAction::Collect) {
             SettlementGroup& g = SettleGroupOf(plan.arrears, arrearsIndex, r);
             g.sum += amount;
             g.zjIds.push_back(r.zjId);
             plan.arrearsTotal += amount;
-        } else if (a == SettlementAction::Refund) {
+        } else if (a == SettlementAction::Refund || a == SettlementAction::PayBack) {
+            // A refund returns what was paid; a credit paid back is what the unpaid rows owe the household.
+            const Money back = a == SettlementAction::Refund ? amount : -amount;
             SettlementGroup& g = SettleGroupOf(plan.refunds, refundIndex, r);
-            g.sum += amount;
+            g.sum += back;
             g.zjIds.push_back(r.zjId);
-            plan.refundTotal += amount;
+            plan.refundTotal += back;
         }
     }
     return plan;
+}
+
+QString CheckSettlementVoucher(const SettlementRun& run) {
+    const Money payBack = SettlementPayBack(run.rows);
+    const Money voucherTotal = run.voucher ? run.voucher->total() : Money();
+    if (voucherTotal == payBack) return {};
+    return QStringLiteral("报销单金额合计 %1 与应退金额 %2 不符，请核对报销单后再结账处理。")
+        .arg(voucherTotal.toString(), payBack.toString());
+}
+
+Money SettlementPayBack(const std::vector<SettlementRow>& rows) {
+    Money back;
+    for (const SettlementRow& row : rows) {
+        const Money amount = ledger::ToFen(row.amount.value_or(Money()));
+        if (row.action == SettlementAction::Refund) back += amount;
+        else if (row.action == SettlementAction::PayBack) back -= amount;
+    }
+    return back;
 }
 
 std::vector<SettlementReceiptLine> SettlementReceiptLines(const SettlementPlan& plan, const QString& building,
@@ -194,11 +223,13 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
         switch (row.action) {
         case SettlementAction::Collect:
         case SettlementAction::Delete:
+        case SettlementAction::Close:
+        case SettlementAction::PayBack:
+            // An unpaid row on a receipt issued before payment goes with its receipt.
             if (!row.preIssuedNumber.isEmpty())
                 return QStringLiteral("应收（%1）已预开票据%2，请先收款或作废该票据后再结账。")
                     .arg(SettleRowText(row), row.preIssuedNumber);
             [[fallthrough]];
-        case SettlementAction::Close:
         case SettlementAction::Refund:
             // The ledger takes a row only at the amount and state the clerk saw: one without an
             // amount, or refunded already, is put right on the adjustment screen first.
@@ -217,7 +248,7 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
     std::vector<qint64> unpaid;
     for (const SettlementRow& row : run.rows)
         if (row.action == SettlementAction::Collect || row.action == SettlementAction::Close ||
-            row.action == SettlementAction::Delete)
+            row.action == SettlementAction::Delete || row.action == SettlementAction::PayBack)
             unpaid.push_back(row.zjId);
     if (const QList<ledger::RefusedRow> withheld = ledger::InWithholding(db, unpaid); !withheld.isEmpty())
         return ledger::WithheldText(withheld, QStringLiteral("结账"));
@@ -246,6 +277,10 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
         if (const QString closed = CheckSettlementRows(db, run); !closed.isEmpty())
             throw ledger::LedgerError(ledger::Refusal::ClosedPeriod, closed);
         const ledger::ClosedPeriods periods = SettlementPeriods(HouseholdOfficeCode(db, run.householdId), actor.deptCode);
+        // The voucher pays exactly what the run pays back.
+        const Money payBack = SettlementPayBack(run.rows);
+        if (const QString voucher = CheckSettlementVoucher(run); !voucher.isEmpty())
+            throw ledger::LedgerError(ledger::Refusal::Invariant, voucher);
 
         // The arrears: collected on the receipt.
         std::vector<ledger::Posting> postings;
@@ -290,23 +325,24 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
         }
 
         // The refund voucher, then the rows closed, deleted and refunded as listed.
-        if (run.voucher) out.voucherNumber = SaveSettlementRefundVoucher(db, *run.voucher, actor.today, actor.nowText()).number;
+        if (run.voucher && !payBack.isZero())
+            out.voucherNumber = SaveSettlementRefundVoucher(db, *run.voucher, actor.today, actor.nowText()).number;
+        const ledger::PaidBackOn voucher = ledger::PaidBackOn::Voucher(out.voucherNumber);
         const QString settle = run.settleDate.toString(dateFormat), adjust = run.adjustDate.toString(dateFormat);
-        std::vector<qint64> refunded;
         for (const SettlementRow& row : run.rows) {
             switch (row.action) {
             case SettlementAction::Close: ledger::SettleAsListed(db, actor, SettleSeen(row), false, settle, adjust, periods); break;
             case SettlementAction::Delete: ledger::RemoveOpen(db, actor, SettleSeen(row), periods); break;
             case SettlementAction::Refund:
-                ledger::Refund(db, actor, SettleSeen(row), actor.todayText(), periods);
+                ledger::Refund(db, actor, SettleSeen(row), actor.todayText(), voucher, periods);
                 ledger::SettleAsListed(db, actor, SettleSeen(row), true, settle, adjust, periods);
-                refunded.push_back(row.zjId);
+                break;
+            case SettlementAction::PayBack:
+                ledger::PayBackCredit(db, actor, SettleSeen(row), settle, adjust, voucher, periods);
                 break;
             default: break;
             }
         }
-        if (!refunded.empty() && !out.voucherNumber.isEmpty())
-            ledger::SetLink(db, actor, ledger::Link::RefundVoucher, refunded, QVariant(), out.voucherNumber);
         MarkHouseholdSettled(db, run.householdId);
         t.commit();
         out.ok = true;

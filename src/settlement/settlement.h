@@ -24,6 +24,8 @@ enum class SettlementAction {
     Delete,   // "删除": unpaid, month after A (and not before C)
     Keep,     // "不变": paid, month before C
     Refund,   // "退款": paid, month from C on
+    PayBack,  // "退款": unpaid, month before C, of an item whose unpaid months before C net to a
+              // credit: closed, the credit paid back on the voucher
 };
 // The word of the grid's column 处理: "OK", "补收", "调整", "删除", "不变", "退款"; "" for None.
 QString SettlementActionWord(SettlementAction a);
@@ -63,6 +65,10 @@ struct SettlementPlan {
 // ("YYYYMM", compared as texts; an empty month is before every C). Rows settled before stay
 // "OK" and count nowhere. Rows of one item code form one group, whatever their names. Amounts
 // count at fen, as the ledger collects them (an older amount with more places rounded once).
+// The unpaid months before C of an item are collected when they add up to more than nothing;
+// when they add up to a credit, it is owed to the household and joins the item's refund on
+// the voucher (PayBack); when they add up to nothing, they are closed. No receipt is ever
+// below zero, and the voucher pays what is owed to the household.
 SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows, const QString& settleMonth,
                                   const QString& adjustMonth);
 
@@ -164,10 +170,16 @@ struct SettlementOutcome {
     Refusal refusal = Refusal::None;  // Rows: a receivable changed meanwhile; Receipt: the number was taken
     QString voucherNumber;   // the refund voucher stored
 };
+// What the run pays back on the voucher: the refunded rows' amounts and the credits paid back.
+Money SettlementPayBack(const std::vector<SettlementRow>& rows);
+
 // Carries the settlement out in one transaction through the ledger: the arrears collected
 // (issued and posted on the still-free number, or posted on the number typed), the rows
 // closed, deleted or refunded as listed, the refund voucher with its number on each refunded
-// row, and the household's settled flag. When another
+// row and credit paid back, and the household's settled flag. The voucher's total must be
+// what the run pays back (SettlementPayBack), else nothing is written. When another
 // workstation changed a row, took the number or settled meanwhile, or a period is closed,
 // nothing is written and the message says why.
 SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run);
+// Why the run's voucher does not pay back what the run pays back; empty when it does.
+QString CheckSettlementVoucher(const SettlementRun& run);

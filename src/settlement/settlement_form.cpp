@@ -671,6 +671,11 @@ void frm日常收费结账处理::Command2_Click() {
                 return;
             run.voucher = voucherOnScreen(lines.lines);
         }
+        if (const QString voucher = CheckSettlementVoucher(run); !voucher.isEmpty()) {
+            MsgBox(voucher, kAppTitle, MsgIcon::Information);
+            SSTab1->setCurrentIndex(1);
+            return;
+        }
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
         return;

@@ -54,7 +54,7 @@ protected:
 // The month of May 2024 in cash, worked out by hand:
 //   R1 SJ01/1  collected 05-10: receivables 物业管理费 202312 (收入 100), 202405 (收入 100),
 //              202406 (106, 收入 0: the amount counts), 202501 (收入 100); 公共能耗费 202405 (20) and
-//              202312 (20, no 收历年 subject); lines 物业管理费 358 tax 18, 公共能耗费 40
+//              202312 (20); lines 物业管理费 358 tax 18, 公共能耗费 40
 //   R2 SJ01/2  collected 05-12: a non-daily line 装修管理费 53 tax 3
 //   R3 SJ01/3  pre-issued 05-20 by 银行转账, unpaid: its VAT 6 is booked, nothing else
 //   R4 SJ01/4  issued 05-25 by 银行转账, paid 06-03: books nothing, so it is no attachment
@@ -64,13 +64,18 @@ protected:
 //   R8 DE01    quota 5001, 5002, 5004 paid 05-06 by 张三 (5003 booked by another voucher), and
 //              5010 by 李四: 停车费 10 each
 //   R9 ZD01/1  a generated number collected 05-30: 停车费 15
-//   R13 XX01/1 a book of unknown kind collected 05-09: a line whose subject has no finance subject
+//   R13 XX01/1 a book of unknown kind collected 05-09: a line 其他收入 8 on subject 9999
 //   and receipts that never come in: another department's, a voided one, one of 银行卡.
+// Every income has its subject (公共能耗费 收历年 on 112202); IncomeWithoutASubject takes
+// that and 9999 away.
 class MayOfDeptD01 : public IncomeVoucherTest {
 protected:
     void SetUp() override {
         IncomeVoucherTest::SetUp();
         if (HasFatalFailure()) return;
+        db().exec("INSERT INTO 财务科目 (科目代号, 科目名称) VALUES ('112202', '应收公共能耗费'), ('9999', '其他收入')");
+        db().exec("INSERT INTO 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号) VALUES "
+                  "('06', '公共能耗费', '收历年', '112202')");
         const qint64 r1 = receipt({.number = "00000001", .issued = "2024-05-10", .collected = "2024-05-10",
                                    .amount = Y(398), .tax = Y(18)});
         line(r1, "物业管理费", Y(358), Y(18), "510101", "01", false);
@@ -134,6 +139,7 @@ TEST_F(MayOfDeptD01, GathersCreditLinesAndAttachmentsWorkedOutByHand) {
     const IncomeProposal p = gather("现金", QDate(2024, 5, 31));
     const std::vector<CreditLine> want = {
         {"112201", "收历年物业管理费", "应收物业服务费", 100},
+        {"112202", "收历年公共能耗费", "应收公共能耗费", 20},
         {"220301", "预收当年物业管理费", "预收物业服务费", 106},
         {"220301", "预收明年物业管理费", "预收物业服务费", 100},
         {"22210101", "增值税额", "销项税额", 18 + 3 + 6 - 12},
@@ -143,6 +149,7 @@ TEST_F(MayOfDeptD01, GathersCreditLinesAndAttachmentsWorkedOutByHand) {
         {"510105", "公共能耗费", "公共能耗收入", -30},
         {"510105", "收当年公共能耗费", "公共能耗收入", 20},
         {"510106", "装修管理费", "装修管理收入", 50},
+        {"9999", "其他收入", "其他收入", 8},
     };
     ASSERT_EQ(p.lines.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
@@ -153,9 +160,9 @@ TEST_F(MayOfDeptD01, GathersCreditLinesAndAttachmentsWorkedOutByHand) {
         EXPECT_EQ(*p.lines[i].credit, Y(want[i].amount));
         EXPECT_FALSE(p.lines[i].debit);
     }
-    EXPECT_EQ(p.total, Y(316));
+    EXPECT_EQ(p.total, Y(344));
     EXPECT_FALSE(p.fee);
-    EXPECT_EQ(p.sheets.count(), 2);  // ten lines: seven and three
+    EXPECT_EQ(p.sheets.count(), 2);  // twelve lines: seven and five
 
     struct Att {
         QString book, number, payer;
@@ -177,8 +184,8 @@ TEST_F(MayOfDeptD01, GathersCreditLinesAndAttachmentsWorkedOutByHand) {
         EXPECT_EQ(p.attachments[i].row.amount, Y(atts[i].amount));
         EXPECT_EQ(p.attachments[i].row.tax, Y(atts[i].tax));
     }
-    // Eight single receipts, a range of four numbers and one of one.
-    EXPECT_EQ(p.attachmentCount, 13);
+    // Eight single receipts, three of the range 5001-5004 (5003 is another voucher's) and one.
+    EXPECT_EQ(p.attachmentCount, 12);
     EXPECT_EQ(p.bookings.size(), 12u);
 }
 
@@ -220,7 +227,7 @@ TEST_F(MayOfDeptD01, ConfirmingMarksExactlyWhatWasBookedAndVoidingClearsExactlyT
     EXPECT_EQ(q.value(3).toString(), "2024-06-03");
     EXPECT_EQ(q.value(4).toString(), "现金");
     EXPECT_EQ(q.value(5).toString(), "收历年物业管理费");
-    EXPECT_EQ(Money::FromVariant(q.value(6)), Y(316));
+    EXPECT_EQ(Money::FromVariant(q.value(6)), Y(344));
     EXPECT_EQ(q.value(7).toString(), "张明");
     EXPECT_TRUE(q.value(8).isNull());
     EXPECT_TRUE(q.value(9).isNull());
@@ -249,7 +256,7 @@ TEST_F(MayOfDeptD01, ConfirmingMarksExactlyWhatWasBookedAndVoidingClearsExactlyT
     EXPECT_EQ(db().scalar("SELECT 作废日期 FROM 收入凭证 WHERE ID = ?", {v.id}).toString(), "2024-06-03");
     // Freed, the receipts are gathered again, and the next number follows the voided one.
     const IncomeProposal third = gather("现金", QDate(2024, 5, 31));
-    EXPECT_EQ(third.total, Y(316));
+    EXPECT_EQ(third.total, Y(344));
     EXPECT_EQ(SaveIncomeVoucher(db(), actor(), third).number, "I202406000002");
 }
 
@@ -291,7 +298,7 @@ TEST_F(MayOfDeptD01, AReceiptReopenedMeanwhileRefusesTheConfirmation) {
 TEST_F(MayOfDeptD01, AllMethodsWithoutFeeAndAMethodWithAFee) {
     // 全部无手续费方式 takes 现金 and 银行转账: R4, issued by the cut-off in 银行转账, adds its VAT.
     const IncomeProposal all = gather("全部无手续费方式", QDate(2024, 5, 31));
-    EXPECT_EQ(all.total, Y(322));
+    EXPECT_EQ(all.total, Y(350));
     EXPECT_EQ(all.method, "全部无手续费方式");
 
     // 银行卡 at 0.006 on its receipt of 50 and R3's VAT of 6 (pre-issued: booked by whichever voucher
@@ -315,6 +322,33 @@ TEST_F(MayOfDeptD01, AllMethodsWithoutFeeAndAMethodWithAFee) {
     EXPECT_TRUE(none.lines.empty());
     EXPECT_TRUE(none.attachments.empty());
     EXPECT_FALSE(none.confirmable());
+}
+
+// Income without a finance subject is named and nothing is saved: no receipt is marked booked
+// for income the voucher would not carry.
+TEST_F(MayOfDeptD01, IncomeWithoutASubjectIsNamedAndNothingIsBooked) {
+    db().exec("DELETE FROM 收款年月性质对应科目设置 WHERE 收费项目代号 = '06' AND 性质 = '收历年'");
+    db().exec("DELETE FROM 财务科目 WHERE 科目代号 = '9999'");
+    const IncomeProposal p = gather("现金", QDate(2024, 5, 31));
+    ASSERT_EQ(p.unresolved.size(), 2u);
+    EXPECT_FALSE(p.confirmable());
+    EXPECT_EQ(p.unresolvedText(), "以下收入没有对应的会计科目，本凭证不能生成，请先设置收款年月性质对应科目或财务科目：\n"
+                                  "收历年公共能耗费：20.00\n其他收入（科目 9999）：8.00");
+    try {
+        SaveIncomeVoucher(db(), actor(), p);
+        FAIL() << "saved with income left out";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), p.unresolvedText());
+    }
+    EXPECT_EQ(count("收入凭证"), 0);
+    EXPECT_EQ(marks("SJ01", "00000001"), "-|-|-|-");
+    EXPECT_EQ(marks("XX01", "00000001"), "-|-|-|-");
+}
+
+// A stored voucher shows the receipts it books, not the numbers its quota ranges span.
+TEST_F(MayOfDeptD01, AStoredVoucherCountsTheReceiptsItBooks) {
+    const SavedVoucher v = SaveIncomeVoucher(db(), actor(), gather("现金", QDate(2024, 5, 31)));
+    EXPECT_EQ(CountBookedReceipts(db(), v.number), 12);
 }
 
 TEST_F(IncomeVoucherTest, ChecksBeforeGathering) {

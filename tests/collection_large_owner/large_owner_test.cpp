@@ -260,3 +260,22 @@ TEST_F(LargeOwner, ExportReplacesItsSheetAndKeepsTheOthers) {
     EXPECT_EQ(s.text(2, 0), "长江路号102室");
     EXPECT_EQ(ReadSheet(path, "其它").text(0, 0), "保留");
 }
+
+// A receipt of no amount writes off no arrears, and no correction takes a row below zero:
+// both are refused in words with nothing written.
+TEST_F(LargeOwner, NoReceiptOfNoAmountAndNoRowBelowZero) {
+    list(conditions());
+    state.click(4);  // 王五 unticked: 400.00 ticked
+    state.buildLine();
+    state.enterAmount("0");
+    Reconciliation rec = state.reconcile(ReconcileMode::Proportional);
+    EXPECT_EQ(SaveLargeOwnerCollection(db(), state, rec, receipt()), "票据金额必须大于0");
+    // 235.00 for 400.00 on one row: 100.00 - 165.00 would leave -65.00.
+    state.enterAmount("235");
+    rec = state.reconcile(ReconcileMode::SingleRow);
+    EXPECT_FALSE(rec.ok);
+    EXPECT_EQ(rec.message, "调整后长江路号101室 202402的应收金额为-65.00，不能小于0，请选择其它处理方式");
+    EXPECT_EQ(SaveLargeOwnerCollection(db(), state, rec, receipt()), rec.message);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR ZJ_JE < 0"), 0);
+    EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
+}

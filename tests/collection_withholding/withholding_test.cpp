@@ -416,3 +416,34 @@ TEST(WithholdingGroupings, ChecksBeforeIssuing) {
     EXPECT_EQ(CheckGroupings({five}, {}), "");
     EXPECT_EQ(CheckGroupings({five, six}, {}), six + "票据明细项目超过5项，请核对！");
 }
+
+// Only lines above zero with a real account go to the bank: a household whose open rows net to
+// nothing or to a credit gets no line (its rows stay open), nor does an account left empty.
+TEST_F(Withholding, OnlyLinesAboveZeroWithAnAccountGoToTheBank) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> rows;  // 张三's item and amount, January
+        const char* account;                                    // 李四's account (he owes 50.00)
+        int lines;
+        const char* total;
+    } cases[] = {
+        {"net zero", {{"01", "30"}, {"02", "-30"}}, "6217000000000002", 1, "50"},
+        {"a credit", {{"01", "30"}, {"02", "-60"}}, "6217000000000002", 1, "50"},
+        {"an empty account", {{"01", "30"}}, "", 1, "30"},
+        {"an account of blanks", {{"01", "30"}}, "  ", 1, "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM WYZJ");
+        for (const auto& [item, amount] : c.rows) due(zh1_, item, "202401", amount);
+        due(zh2_, "01", "202401", "50");
+        setBank(zh2_, "中国建设银行", c.account, "李四");
+        const CandidateList list = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", HouseholdAddresses(db(), "01"));
+        EXPECT_EQ(list.rows.size(), c.lines);
+        EXPECT_EQ(list.total, WithholdingMoney(c.total));
+        for (const WithholdingCandidate& l : list.rows) {
+            EXPECT_GT(l.amount, Money());
+            EXPECT_FALSE(l.account.trimmed().isEmpty());
+        }
+    }
+}

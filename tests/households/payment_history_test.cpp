@@ -79,3 +79,16 @@ TEST_F(PaymentHistoryTest, AHouseholdWithoutReceivablesOwesNothing) {
     EXPECT_EQ(w.MSFlexGrid1->rows(), 1);
     EXPECT_EQ(w.Text1->text(), "0.00");
 }
+
+TEST_F(PaymentHistoryTest, RowsASettlementWroteOffOrRefundedAreNotOwed) {
+    receivable("01", "202405", "120");
+    receivable("01", "202406", "80");  // on a receipt issued before payment: still owed
+    db().exec("UPDATE WYZJ SET 票据入库单编号 = 'SJ01', 发票号码 = '00000001' WHERE ZJ_CNY = '202406'");
+    MakeReceivable(db(), {.household = zh, .item = "01", .month = "202404", .amount = Money::Yuan(50),
+                          .state = ReceivableSpec::Settled});
+    MakeReceivable(db(), {.household = zh, .item = "01", .month = "202403", .amount = Money::Yuan(70),
+                          .state = ReceivableSpec::Refunded});
+    PaymentHistory h = LoadPaymentHistory(db(), zh, "202406");
+    ASSERT_EQ(h.lines.size(), 4);
+    EXPECT_EQ(h.arrears.toString(2), "200.00");
+}

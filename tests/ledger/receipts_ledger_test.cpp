@@ -77,7 +77,8 @@ std::vector<ReceiptTransition> ReceiptTransitions() {
          [=](Db& d, qint64 id) { ChangeMethod(d, a, seen(d, id), "转帐", ReceiptRules()); }},
         {"collect pre-issued", {RS::PreIssued}, true,
          [=](Db& d, qint64 id) { CollectReceipt(d, a, seen(d, id), paid, ReceiptRules()); }},
-        {"mark exchanged", {RS::Issued, RS::PreIssued}, false, [=](Db& d, qint64 id) {
+        // A receipt never paid is not given up for another.
+        {"mark exchanged", {RS::Issued}, false, [=](Db& d, qint64 id) {
              ExchangeMark m;
              m.内换日期 = QStringLiteral("2024-02-20");
              MarkExchanged(d, a, {id, {}, {}}, m);
@@ -218,4 +219,21 @@ TEST_F(LedgerRcpt, GeneratedNumbersFollowTheHighestSerial) {
     EXPECT_EQ(n.number, "00000008");
     EXPECT_EQ(col(n.id, "开票部门编号").toString(), "D01");
     EXPECT_TRUE(ReadReceipt(db(), {n.id, {}, {}})->isFree());
+}
+
+// A receipt issued before payment and given up in an exchange by an older program: its number
+// is collected no more (the receipt it was exchanged for carries the money).
+TEST_F(LedgerRcpt, AnExchangedReceiptIsNotCollected) {
+    for (const char* mark : {"内换日期 = '2024-02-19'", "对应调换票据入库单 = 'FP01', 对应调换票据编号 = '20000001'"}) {
+        SCOPED_TRACE(mark);
+        const qint64 id = make(RS::PreIssued);
+        db().exec(QStringLiteral("UPDATE 票据 SET %1 WHERE ID = ?").arg(QString::fromUtf8(mark)), {id});
+        Payment paid;
+        paid.date = QStringLiteral("2024-02-20");
+        paid.method = QStringLiteral("现金");
+        const QStringList before = rowText(id);
+        EXPECT_EQ(run([&](Db& d) { CollectReceipt(d, LedgerClerk(), *ReadReceipt(d, {id, {}, {}}), paid, ReceiptRules()); }),
+                  Refusal::Changed);
+        EXPECT_EQ(rowText(id), before);
+    }
 }

@@ -1,5 +1,6 @@
 #include "ledger_fixture.h"
 #include "ledger/movein.h"
+#include "ledger/receipts.h"
 #include "ledger/settlement.h"
 #include "ledger/shares.h"
 #include "ledger/withholding.h"
@@ -73,7 +74,13 @@ std::vector<Transition> Transitions() {
         {"remove open", {S::Open}, false, [=](Db& d, qint64 id) { RemoveOpen(d, a, {id, kSeen}, Rules()); }},
         {"settle", {S::Open, S::PreIssued, S::Collected, S::Refunded}, true,
          [=](Db& d, qint64 id) { Settle(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), {}, Rules()); }},
-        {"refund", {S::Collected}, true, [=](Db& d, qint64 id) { Refund(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), Rules()); }},
+        // Paid back on a voucher of its own, which pays exactly the refund.
+        {"refund", {S::Collected}, true, [=](Db& d, qint64 id) {
+             const QString number = QStringLiteral("V%1").arg(id);
+             const qint64 v = d.insertReturningId("INSERT INTO 报销单表 (报销单编号) VALUES (?) RETURNING 报销单ID", {number});
+             d.exec("INSERT INTO 报销单明细 (报销单ID, 摘要, 金额) VALUES (?, '退款', ?)", {v, QVariant::fromValue(kSeen)});
+             Refund(d, a, {id, kSeen}, QStringLiteral("2024-02-20"), PaidBackOn::Voucher(number), Rules());
+         }},
     };
 }
 
@@ -199,15 +206,19 @@ TEST_F(LedgerRecv, ReopenAndVoidOfAReceiptClearTheSameColumns) {
     for (bool voiding : {false, true}) {
         SCOPED_TRACE(voiding ? "void" : "reopen");
         const qint64 id = make(S::Open);
+        const QString number = voiding ? QStringLiteral("00000007") : QStringLiteral("00000006");
+        const qint64 receipt = MakeReceipt(db(), {.number = number, .state = ReceiptSpec::Issued, .amount = kSeen});
+        MakeReceiptLine(db(), {.receipt = receipt, .amount = kSeen});
         Payment p;
         p.date = QStringLiteral("2024-02-20");
         p.method = QStringLiteral("现金");
         p.book = QStringLiteral("SJ01");
-        p.number = voiding ? QStringLiteral("00000007") : QStringLiteral("00000006");
+        p.number = number;
         ASSERT_EQ(run([&](Db& d) { Collect(d, LedgerClerk(), {{id, kSeen, Money::FromCents(9762)}}, p, Rules()); }), std::nullopt);
         ASSERT_EQ(run([&](Db& d) {
-                      if (voiding) VoidOfReceipt(d, LedgerClerk(), p.book, p.number, Rules());
-                      else ReopenOfReceipt(d, LedgerClerk(), p.book, p.number, Rules());
+                      const Receipt seen = *ReadReceipt(d, {receipt, {}, {}});
+                      if (voiding) VoidIssued(d, LedgerClerk(), seen, QStringLiteral("2024-02-21"), QStringLiteral("填错"), Rules());
+                      else Reopen(d, LedgerClerk(), seen, Rules());
                   }),
                   std::nullopt);
         for (const char* c : {"ZJ_SKRQ", "发票号码", "票据入库单编号", "收款方式", "收款方式ID", "收款人", "收入"})
@@ -219,6 +230,8 @@ TEST_F(LedgerRecv, ReopenAndVoidOfAReceiptClearTheSameColumns) {
 // A pre-issued receipt whose receivable was meanwhile collected elsewhere is not collected
 // again: the count of its rows is checked.
 TEST_F(LedgerRecv, CollectingAPreIssuedReceiptRefusesWhenOneOfItsRowsWasPaidElsewhere) {
+    const qint64 receipt = MakeReceipt(db(), {.number = "00000003", .state = ReceiptSpec::PreIssued, .amount = Money::Yuan(200)});
+    MakeReceiptLine(db(), {.receipt = receipt, .amount = Money::Yuan(200)});
     const qint64 a = MakeReceivable(db(), {.household = zh_, .state = S::PreIssued, .book = "SJ01", .receiptNo = "00000003"});
     const qint64 b = MakeReceivable(db(), {.household = zh_, .month = "202402", .state = S::PreIssued, .book = "SJ01",
                                            .receiptNo = "00000003"});
@@ -226,11 +239,11 @@ TEST_F(LedgerRecv, CollectingAPreIssuedReceiptRefusesWhenOneOfItsRowsWasPaidElse
     Payment p;
     p.date = QStringLiteral("2024-02-20");
     p.method = QStringLiteral("现金");
-    p.book = QStringLiteral("SJ01");
-    p.number = QStringLiteral("00000003");
-    EXPECT_EQ(run([&](Db& d) { CollectPreIssued(d, LedgerClerk(), p, Rules()); }), Refusal::Changed);
+    EXPECT_EQ(run([&](Db& d) { CollectReceipt(d, LedgerClerk(), *ReadReceipt(d, {receipt, {}, {}}), p, Rules()); }),
+              Refusal::Changed);
     EXPECT_TRUE(col(a, "ZJ_SKRQ").isNull());
     EXPECT_EQ(col(b, "ZJ_SKRQ").toString(), "2024-02-15");
+    EXPECT_TRUE(LedgerTest::col("票据", "ID", receipt, "收款日期").isNull());
 }
 
 // Amounts: whole fen written, typed fractions refused, older amounts rounded once when moved,
@@ -403,16 +416,29 @@ TEST_F(LedgerRecv, TheFreeCorrectionTestsEveryDateItChanges) {
     EXPECT_EQ(col(id, "ZJ_TKRQ").toString(), "2024-02-15");
     // A row changed since it was read is refused.
     Receivable next = stored;
-    next.amount = Money::Yuan(1);
+    next.remark = QStringLiteral("改");
     EXPECT_EQ(run([&](Db& d) { Correct(d, LedgerClerk(), stored, next, rules); }), Refusal::Changed);
+    // A row on a receipt keeps its amount and its receipt until the receipt is voided.
+    const Receivable now = *ReadReceivable(db(), id);
+    for (auto change : {+[](Receivable& r) { r.amount = Money::Yuan(1); }, +[](Receivable& r) { r.receiptNo = "00000010"; }}) {
+        next = now;
+        change(next);
+        EXPECT_EQ(run([&](Db& d) { Correct(d, LedgerClerk(), now, next, rules); }), Refusal::Invariant);
+    }
+    EXPECT_EQ(Money::FromVariant(col(id, "ZJ_JE")), kSeen);
 }
 
 // A row unpaid in a bank withholding line is the bank's: collecting, pre-issuing, closing it
 // unpaid or deleting it is refused in words that name it and its batch, the row left as it
 // was; the withholding's own collection then takes it.
 TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
-    const qint64 line = db().insertReturningId(
-        "INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序) VALUES (' 东城管理处202403-01', 1) RETURNING 扣缴清单ID");
+    // A line of the batch for each row, of its amount.
+    qint64 line = 0;
+    const auto newLine = [&] {
+        line = db().insertReturningId(
+            "INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 金额) VALUES (' 东城管理处202403-01', 1, ?) RETURNING 扣缴清单ID",
+            {QVariant::fromValue(kSeen)});
+    };
     const Actor a = LedgerClerk();
     const Payment paid = PaidInCash(), pre = PreIssuedOnSJ02();
     const std::pair<const char*, std::function<void(Db&, qint64)>> roads[] = {
@@ -431,6 +457,7 @@ TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
     for (const auto& [name, act] : roads) {
         SCOPED_TRACE(name);
         id = make(S::Open);
+        newLine();
         {
             auto other = openSecond();  // the batch is built on another workstation
             Transaction t(*other);

@@ -54,7 +54,8 @@ TEST_F(LedgerTest, SettleAsListedFromTheListedStateOnly) {
 TEST_F(LedgerTest, ExchangeReceiptsFreeOrPrinted) {
     const qint64 free = MakeReceipt(db(), {.book = "FP01", .number = "00000001"});
     const qint64 printed = MakeReceipt(db(), {.book = "FP01", .number = "00000002", .state = ReceiptSpec::PreIssued});
-    const qint64 done = MakeReceipt(db(), {.book = "FP01", .number = "00000003", .state = ReceiptSpec::Issued});
+    const qint64 done =
+        MakeReceipt(db(), {.book = "FP01", .number = "00000003", .state = ReceiptSpec::Issued, .amount = Money::Yuan(100)});
     MakeReceiptLine(db(), {.receipt = done});
     ExchangeIssue x;
     x.issue.issueDate = x.issue.collectDate = "2024-02-20";

@@ -165,7 +165,7 @@ TEST_F(ApartmentScreens, ClerkSharesTheLiftAndThePumpAndBillsThemByKeyboard) {
     EXPECT_EQ(f.chosenRecord(), "SB01-202405-00000001");
     EXPECT_EQ(pump->grid->rows(), 4);
     EXPECT_EQ(pump->areaValue->text(), "3");
-    EXPECT_EQ(pump->amountTotal->text(), "65.01");
+    EXPECT_EQ(pump->amountTotal->text(), "65.00");
     EXPECT_EQ(pump->feeValue->text(), "65.00");
     // Deleted before billing; the tree no longer lists it.
     ui.answers = {MsgResult::Yes};

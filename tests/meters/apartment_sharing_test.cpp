@@ -30,15 +30,15 @@ TEST_F(ApartmentTest, LiftIsSharedByAreaTimesSegmentCoefficient) {
     EXPECT_EQ(h->precision, "分");
     EXPECT_EQ(text("SELECT L_ID || '|' || 地址 || '|' || 分摊人 || '|' || 分摊日期 FROM 公寓电梯电费分摊记录"),
               QString("%1|建国路88弄|1001|2024-05-31").arg(building_));
-    // 角 and 元: each line rounded on its own.
+    // 角 and 元: the lines still add up to the bill, the largest remainders taking the units.
     const SharingRun jiao = RunSharing(db(), run(SharingKind::ApartmentLift, "1000", "0.6", 1), {});
     QStringList amounts;
     for (const SharingDetailRow& r : LoadSharingDetails(db(), SharingKind::ApartmentLift, jiao.number)) amounts << r.amount.toString(2);
-    EXPECT_EQ(amounts, QStringList({"110.30", "137.90", "248.30", "103.40"}));
+    EXPECT_EQ(amounts, QStringList({"110.30", "137.90", "248.30", "103.50"}));
     const SharingRun yuan = RunSharing(db(), run(SharingKind::ApartmentLift, "1000", "0.6", 0), {});
     amounts.clear();
     for (const SharingDetailRow& r : LoadSharingDetails(db(), SharingKind::ApartmentLift, yuan.number)) amounts << r.amount.toString(2);
-    EXPECT_EQ(amounts, QStringList({"110.00", "138.00", "248.00", "103.00"}));
+    EXPECT_EQ(amounts, QStringList({"110.00", "138.00", "248.00", "104.00"}));
     EXPECT_EQ(yuan.number, "DT01-202405-00000003");
     EXPECT_EQ(text("SELECT 精度 FROM 公寓电梯电费分摊记录 WHERE 编号 = ?", {yuan.number}), "元");
 }
@@ -65,20 +65,22 @@ TEST_F(ApartmentTest, LiftIsRefusedForASegmentWithoutCoefficientAndForNoArea) {
     EXPECT_EQ(count("公寓电梯电费分摊记录"), 1);
 }
 
-// Rooms on floor 2 and up: 201, 301 (vacant) and 302; 100 kWh at 0.65: 100 / 3 each,
-// 21.67 (21.7, 22), which add up to 65.01 (each line rounded on its own).
+// Rooms on floor 2 and up: 201, 301 (vacant) and 302; 100 kWh at 0.65, the bill 65.00 shared
+// equally: 21.66 each and the two fen left to the first two (21.6 and 22 and 21 at 角 and 元),
+// adding up to the bill.
 TEST_F(ApartmentTest, PumpIsSharedEquallyFromThePumpFloorUp) {
     const struct {
         int decimals;
-        const char* amount;
-    } cases[] = {{2, "21.67"}, {1, "21.70"}, {0, "22.00"}};
+        const char *first, *last;
+    } cases[] = {{2, "21.67", "21.66"}, {1, "21.70", "21.60"}, {0, "22.00", "21.00"}};
     for (const auto& c : cases) {
         const SharingRun r = RunSharing(db(), run(SharingKind::ApartmentPump, "100", "0.65", c.decimals), LoadSharingItems(db()));
         ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
         EXPECT_EQ(r.area, "3");
         EXPECT_EQ(lines(SharingKind::ApartmentPump, r.number),
-                  QStringList({QString("建国路88弄 201|王三|%1").arg(c.amount), QString("建国路88弄 301||%1").arg(c.amount),
-                               QString("建国路88弄 302|钱五|%1").arg(c.amount)}));
+                  QStringList({QString("建国路88弄 201|王三|%1").arg(c.first), QString("建国路88弄 301||%1").arg(c.first),
+                               QString("建国路88弄 302|钱五|%1").arg(c.last)}));
+        EXPECT_EQ(money("SELECT SUM(分摊金额) FROM 公寓水泵电费分摊记录明细 WHERE 记录编号 = ?", {r.number}), Money::Yuan(65));
     }
     EXPECT_EQ(text("SELECT MIN(编号) FROM 公寓水泵电费分摊记录"), "SB01-202405-00000001");
     EXPECT_EQ(db().scalar("SELECT MIN(分摊户数) FROM 公寓水泵电费分摊记录").toInt(), 3);

@@ -60,15 +60,17 @@ TEST_F(DifferenceSharing, SharesAreWorkedOutToTheFenProportionallyAndEqually) {
     ASSERT_EQ(masters.size(), 1);
     EXPECT_EQ(masters[0].use, "400");
     DifferenceTotals t;
-    // 100 / 300 = 0.333; the shares 33.3, 49.95, 16.65 add up to 99.9: no remainder is placed.
-    EXPECT_EQ(Figures(share(false, &t)), QStringList({"H1 100 33.3 0.5000 16.65", "H2 150 49.95 0.6000 29.97",
-                                                      "H3 50 16.65 0.4567 7.60"}));
+    // 100 / 300 = 0.333 shown; the shares are the difference's exact parts, 33.3333, 50 and
+    // 16.6667, cut to three decimals (99.999) with the last unit to the largest remainder:
+    // they add up to the difference.
+    EXPECT_EQ(Figures(share(false, &t)), QStringList({"H1 100 33.333 0.5000 16.67", "H2 150 50 0.6000 30.00",
+                                                      "H3 50 16.667 0.4567 7.61"}));
     EXPECT_EQ(QStringList({t.subTotal, t.difference, t.coefficient, t.shareTotal}),
-              QStringList({"300", "100", "0.333", "99.9"}));
-    // Equally: 33.333 each, 99.999 together; priced at four decimals, rounded once.
-    EXPECT_EQ(Figures(share(true, &t)), QStringList({"H1 100 33.333 0.5000 16.67", "H2 150 33.333 0.6000 20.00",
+              QStringList({"300", "100", "0.333", "100"}));
+    // Equally: 33.333 each and the unit left to the first; priced at four decimals, rounded once.
+    EXPECT_EQ(Figures(share(true, &t)), QStringList({"H1 100 33.334 0.5000 16.67", "H2 150 33.333 0.6000 20.00",
                                                      "H3 50 33.333 0.4567 15.22"}));
-    EXPECT_EQ(t.shareTotal, "99.999");
+    EXPECT_EQ(t.shareTotal, "100");
     // Nothing to share over.
     QList<SubMeterShare> none;
     DifferenceTotals empty{"0", "400", {}, {}};
@@ -99,19 +101,19 @@ TEST_F(DifferenceSharing, SavedSharesAreBilledOnceIntoTheHouseholdsReceivables) 
     ASSERT_TRUE(b.problem.isEmpty());
     EXPECT_TRUE(b.masterBilled);
     EXPECT_EQ(text("SELECT CAST(ZJ_JE AS TEXT) || '|' || 备注 || '|' || ZJ_DX FROM WYZJ WHERE ZJ_ID = ?", {r1}).section('|', 1),
-              " 应收加上差额分摊数16.65|陆拾陆圆陆角伍分");
-    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {r1}), Money::FromCents(6665));
-    // Household 2's receivable is collected: its share is a new receivable; 5 % of 29.97 is 1.50.
+              " 应收加上差额分摊数16.67|陆拾陆圆陆角柒分");
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {r1}), Money::FromCents(6667));
+    // Household 2's receivable is collected: its share is a new receivable; 5 % of 30.00 is 1.50.
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03' AND ZJ_SKRQ IS NULL", {house2_}),
-              Money::FromCents(2997));
-    EXPECT_EQ(text("SELECT 备注 FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house2_}), "电费差额分摊数29.97×0.05");
+              Money::FromCents(3000));
+    EXPECT_EQ(text("SELECT 备注 FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house2_}), "电费差额分摊数30.00×0.05");
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house2_}), Money::FromCents(150));
-    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house3_}), Money::FromCents(2760));
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house3_}), Money::FromCents(2761));
     EXPECT_EQ(db().scalar("SELECT 单据生成 FROM 单元抄表信息 WHERE ID = ?", {master_}).toInt(), 1);
     // The cashier lists the new amount.
     bool listed = false;
     for (const FrontDeskReceivable& r : HouseholdReceivables(db(), {house1_}, ReceivableOrder::ByItem, false))
-        listed = listed || (r.ZJ_ID == r1 && r.amount == Money::FromCents(6665));
+        listed = listed || (r.ZJ_ID == r1 && r.amount == Money::FromCents(6667));
     EXPECT_TRUE(listed);
 
     // Billing again, from this screen or another workstation's stale one, writes nothing more;
@@ -157,4 +159,19 @@ TEST_F(DifferenceSharing, ClerkSharesSavesUndoesByKeyboard) {
     EXPECT_EQ(count("差额分摊"), 0);
     EXPECT_EQ(db().scalar("SELECT 分摊 FROM 单元抄表信息 WHERE ID = ?", {master_}).toInt(), 0);
     EXPECT_TRUE(f.Command1->isEnabled());
+}
+
+// The office's closed month stops the billing of the month's shares, writing nothing.
+TEST_F(DifferenceSharing, AClosedMonthStopsTheBilling) {
+    QList<SubMeterShare> rows = share(false);
+    ASSERT_TRUE(SaveShares(db(), scope_, "M1", master_, rows).isEmpty());
+    rows = LoadSubMeters(db(), scope_, "M1").rows;
+    for (qint64 h : {house1_, house2_, house3_})
+        MakeReceivable(db(), {.household = h, .item = "03", .month = "202401", .amount = Money::Yuan(50)});
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')");
+    const Money before = money("SELECT SUM(ZJ_JE) FROM WYZJ");
+    const ShareBilling b = BillShares(db(), ledger::CurrentActor(), scope_, master_, rows, 2);
+    EXPECT_EQ(b.problem, "202401已经封帐,不能再生成该月份的单据");
+    EXPECT_EQ(money("SELECT SUM(ZJ_JE) FROM WYZJ"), before);
+    EXPECT_EQ(count("差额分摊 WHERE 单据生成 = 1"), 0);
 }

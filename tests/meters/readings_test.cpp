@@ -273,6 +273,37 @@ TEST_F(Readings, ImportLeavesBilledRowsAndNamesUnknownMeters) {
     EXPECT_EQ(r.changedRows, QSet<int>({1}));
 }
 
+// A master meter's reading whose difference was shared, or a reading that was billed, is not
+// rewritten by the non-household save (the next month would start from the new value and the
+// units between would never be shared); a save that leaves them as they are still goes through.
+TEST_F(Readings, ASharedOrBilledReadingIsNotRewritten) {
+    using namespace MeterCol;
+    addMeter("M0", {}, "0001");
+    QList<ReadingRow> rows = LoadMeterReadings(db(), selection("202402"));
+    ASSERT_EQ(rows.size(), 2);
+    for (ReadingRow& r : rows) {
+        r[CurNormal] = "600";
+        r[Date] = "2024-02-28";
+        RecomputeMeterUse(r, CurNormal);
+    }
+    ASSERT_TRUE(SaveMeterReadings(db(), selection("202402"), rows, "张明").problem.isEmpty());
+    db().exec("UPDATE 单元抄表信息 SET 分摊 = 1 WHERE 表具编号 = 'M1'");
+    EXPECT_TRUE(SaveMeterReadings(db(), selection("202402"), rows, "张明").problem.isEmpty());
+    for (const auto& [shared, billed] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        SCOPED_TRACE(shared ? "shared" : "billed");
+        db().exec("UPDATE 单元抄表信息 SET 分摊 = ?, 单据生成 = ? WHERE 表具编号 = 'M1'", {shared, billed});
+        QList<ReadingRow> changed = rows;
+        changed[0][CurNormal] = "650";  // M0, free to change
+        changed[1][CurNormal] = "700";  // M1
+        RecomputeMeterUse(changed[1], CurNormal);
+        const ReadingSaveResult r = SaveMeterReadings(db(), selection("202402"), changed, "张明");
+        EXPECT_EQ(r.badRow, 1);
+        EXPECT_TRUE(r.problem.contains("不能修改")) << r.problem.toStdString();
+        EXPECT_EQ(db().scalar("SELECT 本月抄见数 FROM 单元抄表信息 WHERE 表具编号 = 'M1'").toDouble(), 600);
+        EXPECT_EQ(db().scalar("SELECT 本月抄见数 FROM 单元抄表信息 WHERE 表具编号 = 'M0'").toDouble(), 600);
+    }
+}
+
 namespace {
 // Rewrites the first sheet's XML of a workbook, as another spreadsheet program would have written it.
 void ReadingsPatchSheet(const QString& path, const QRegularExpression& from, const QString& to) {

@@ -104,3 +104,32 @@ TEST_F(SharingRecords, EstateEnergyIsSharedOverEveryRoomWithANature) {
     EXPECT_EQ(details[3].amount, Money::FromCents(9310));
     EXPECT_EQ(LoadSharingHeader(db(), SharingKind::Estate, run.number)->category, "外景观用电");
 }
+
+// A record whose lines do not add up to its bill (one made before they did) is not billed: the
+// clerk is told to share again, and nothing is written.
+TEST_F(SharingRecords, ARecordThatDoesNotAddUpIsNotBilled) {
+    const QString number = RunSharing(db(), lift(), LoadSharingItems(db())).number;
+    EXPECT_EQ(money("SELECT SUM(分摊金额) FROM 商铺电梯电费分摊记录明细 WHERE 记录编号 = ?", {number}), Money::Yuan(500));
+    db().exec("UPDATE 商铺电梯电费分摊记录明细 SET 分摊金额 = 分摊金额 - 0.01 WHERE 记录编号 = ? AND 室 LIKE '%东-1'", {number});
+    const int receivables = count("WYZJ");
+    const SharingBilling b = BillSharingRecord(db(), ledger::CurrentActor(), SharingKind::Lift, number, "02");
+    EXPECT_EQ(b.problem, QString("分摊记录【%1】的分摊金额合计 499.99 与分摊总金额 500.00 不符，未保存。请删除该分摊记录后重新分摊。").arg(number));
+    EXPECT_EQ(count("WYZJ"), receivables);
+    EXPECT_EQ(count("商铺电梯电费分摊记录 WHERE COALESCE(应收生成, 0) = 0"), 1);
+}
+
+// The office's closed month stops the billing of a record of that month, writing nothing.
+TEST_F(SharingRecords, AClosedMonthStopsTheBilling) {
+    const QString number = RunSharing(db(), lift(), LoadSharingItems(db())).number;
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202405')");
+    const int receivables = count("WYZJ");
+    try {
+        BillSharingRecord(db(), ledger::CurrentActor(), SharingKind::Lift, number, "02");
+        ADD_FAILURE() << "billed into a closed month";
+    } catch (const ledger::LedgerError& e) {  // the screen shows its words
+        EXPECT_EQ(e.reason(), ledger::Refusal::ClosedPeriod);
+        EXPECT_EQ(e.text(), "月份 202405 已封帐，不能生成应收！");
+    }
+    EXPECT_EQ(count("WYZJ"), receivables);
+    EXPECT_EQ(count("商铺电梯电费分摊记录 WHERE COALESCE(应收生成, 0) = 0"), 1);
+}

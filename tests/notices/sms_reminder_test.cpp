@@ -56,8 +56,8 @@ TEST_F(SmsReminders, ArrearsPerHouseholdAndDisplayName) {
     due(cur, "01", "202405", "20");
     due(cur, "01", "202406", "999");              // after the cut-off
     due(cur, "02", "202303", "0.5");
-    due(cur, "03", "202304", "1", "2023-05-10");  // an ended item under a ticked name; written off after its month
-    due(cur, "03", "202305", "7", "2023-05-10");  // written off in its month
+    due(cur, "03", "202304", "1");                // an ended item under a ticked name
+    due(cur, "03", "202305", "7", "2023-05-10");  // written off by a settlement: owed no more
     due(old, "02", "202401", "-3");
     due(other, "01", "202401", "50");
     MakeReceivable(db(), {.household = cur, .item = QStringLiteral("01"), .month = QStringLiteral("202403"), .paidOn = QStringLiteral("2024-03-05")});

@@ -518,7 +518,7 @@ TEST_F(ReceiptLookup, RacingCorrectionsLeaveOneWinnerAndWholeReceipts) {
         const QString number = QStringLiteral("N%1").arg(n);
         const bool pre = n % 2 == 0;
         db().exec("UPDATE 票据 SET 开票部门编号 = 'D01', 开票日期 = '2024-05-02', 预开 = ?, 收款日期 = ?, 收款方式 = ?, "
-                  "收款人 = ?, 无需打印票据 = 1 WHERE 入库单编号 = 'R1' AND 票据编号 = ?",
+                  "收款人 = ?, 无需打印票据 = 1, 金额 = 15 WHERE 入库单编号 = 'R1' AND 票据编号 = ?",
                   {pre ? 1 : 0, pre ? QVariant() : QVariant("2024-05-02"), pre ? QVariant() : QVariant("现金"),
                    pre ? QVariant() : QVariant("王收款"), number});
         db().exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 项目, 金额) VALUES ('R1', ?, '物业费', 10), ('R1', ?, '水费', 5)",
@@ -654,4 +654,20 @@ TEST_F(ReceiptLookupPaging, FiveHundredOneBooksMakeTwoPages) {
     EXPECT_EQ(f.Label1_27->text(), "2");
     EXPECT_EQ(f.Combo4->currentText(), "P1501(普通发票)");
     EXPECT_EQ(f.List1Model->entry(f.chosenReceipt()).text(), "7777 (未使用)");
+}
+
+// A pre-issued receipt is collected at the amounts it was issued with: a receivable of it whose
+// amount an older program changed since makes the collection refuse in words, writing nothing.
+TEST_F(ReceiptLookup, APreIssuedReceiptIsCollectedOnlyAtTheAmountsIssued) {
+    ASSERT_TRUE(issue("0002", true).ok);
+    const qint64 row = db().scalar("SELECT MIN(ZJ_ID) FROM WYZJ WHERE 发票号码 = '0002'").toLongLong();
+    const Money printed = Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {row}));
+    db().exec("UPDATE WYZJ SET ZJ_JE = ZJ_JE + 500 WHERE ZJ_ID = ?", {row});
+    const LookupOutcome o = CollectPreIssuedReceipt(db(), targetOf("B1", "0002", "预开"), QDate(2024, 5, 20), "现金", "王收款");
+    EXPECT_FALSE(o.done);
+    EXPECT_TRUE(o.message.contains("与票据开具的金额")) << o.message.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = '0002' AND ZJ_SKRQ IS NOT NULL"), 0);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0002' AND 收款日期 IS NULL"), 1);
+    db().exec("UPDATE WYZJ SET ZJ_JE = ? WHERE ZJ_ID = ?", {QVariant::fromValue(printed), row});
+    EXPECT_TRUE(CollectPreIssuedReceipt(db(), targetOf("B1", "0002", "预开"), QDate(2024, 5, 20), "现金", "王收款").done);
 }

@@ -331,7 +331,7 @@ TEST_F(Receipts, OtherItemsSaveStoresTypedLines) {
     typed.金额 = M("10.60");
     typed.税额 = M("0.60");
     typed.rateFraction = M("0.06");
-    ReceiptLine empty;  // a row without item text is not stored
+    ReceiptLine empty;  // a row without item text is not stored, nor counted in the receipt's amount
     empty.金额 = M("5");
     req.lines = {};
     req.lines.lines = {typed, empty};
@@ -341,7 +341,9 @@ TEST_F(Receipts, OtherItemsSaveStoresTypedLines) {
     CollectResult r = SaveOtherItemsReceipt(db(), req);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '0004' AND 非日常 = 1 AND 数量 IS NULL AND 单价 IS NULL"), 1);
-    EXPECT_EQ(count("票据 WHERE 票据编号 = '0004' AND 付款人 = '' AND 金额 = 15.6 AND 无需打印票据 IS NULL AND ZH_ID IS NULL"), 1);
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '0004' AND 付款人 = '' AND 金额 = 10.6 AND 税额 = 0.6 AND 无需打印票据 IS NULL "
+                    "AND ZH_ID IS NULL"),
+              1);
     EXPECT_EQ(paidCount(), 0);
     // the same number a second time: taken
     r = SaveOtherItemsReceipt(db(), req);

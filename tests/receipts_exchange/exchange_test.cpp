@@ -252,3 +252,38 @@ TEST_F(ExchangeTest, TwoWorkstationsExchangeOneReceipt) {
     EXPECT_EQ(ExSnapshot(db()), before);
     EXPECT_EQ(count("票据 WHERE 票据编号 = '20000006' AND 开票日期 IS NULL"), 1);
 }
+
+// A receipt issued before payment was never paid: exchanging it would turn money not received
+// into a collected receipt. The check and the save both refuse it and write nothing, and the
+// old number stays collectable.
+TEST_F(ExchangeTest, AReceiptIssuedButNeverPaidIsNotExchanged) {
+    issued("NB01", "00000001", "2026-12-05", {"物业管理费|202612|1|100|100|0|0|01"});
+    db().exec("UPDATE 票据 SET 收款日期 = NULL, 收款人 = NULL, 预开 = 1 WHERE 票据编号 = '00000001'");
+    ExchangeCommit c = commit(collected(found(lastMonth())), true);
+    c.newReceipt = {"FP01", "20000005", 0, false};
+    const ExchangeCheck check = CheckExchangeCommit(db(), c);
+    EXPECT_EQ(check.message, "票据00000001（票据簿NB01）开出后尚未收款，不能换票，请先收款。");
+    EXPECT_EQ(check.entry, 0);
+    const QStringList before = ExSnapshot(db());
+    const ExchangeOutcome out = SaveExchange(db(), c, {});
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains("尚未收款")) << out.message.toStdString();
+    EXPECT_EQ(ExSnapshot(db()), before);
+}
+
+// The department's closed date stops an exchange on its date, writing nothing.
+TEST_F(ExchangeTest, AClosedDateStopsTheExchange) {
+    threeReceipts();
+    ExchangeCommit c = commit(collected(found(lastMonth())), true);
+    c.newReceipt = {"FP01", "20000005", 0, false};
+    c.entries[0].negBook = "FP01";
+    c.entries[0].negNumber = "20000006";
+    ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
+    std::vector<std::pair<size_t, ExchangeTarget>> negatives{{0, {"FP01", "20000006", c.entries[0].negId, false}}};
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2026-12-17')");
+    const QStringList before = ExSnapshot(db());
+    const ExchangeOutcome out = SaveExchange(db(), c, negatives);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains("已封帐")) << out.message.toStdString();
+    EXPECT_EQ(ExSnapshot(db()), before);
+}

@@ -209,3 +209,27 @@ TEST_F(SwapExchangeTest, APrintThatIssuesNothingVoidsThePrintedAndLeavesTheOldRe
                     "AND 被换票票据编号 = '20000001'"),
               1);
 }
+
+// An invoice issued before payment is not swapped: the new receipts would be collected ones.
+TEST_F(SwapExchangeTest, AnInvoiceIssuedButNeverPaidIsNotSwapped) {
+    db().exec("UPDATE 票据 SET 收款日期 = NULL, 预开 = 1 WHERE ID = ?", {invoice});
+    SwapCommit c = commit({page("NB01", "00000003", "212")}, true);
+    EXPECT_EQ(CheckSwapCommit(db(), c), "票据20000001（票据簿FP01）开出后尚未收款，不能换票，请先收款。");
+    const ExchangeOutcome out = SaveSwap(db(), c, chosen(c), std::nullopt);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains("尚未收款")) << out.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000003' AND 开票日期 IS NULL"), 1);
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 内换日期 IS NULL AND 对应调换票据编号 IS NULL", {invoice}), 1);
+}
+
+// The department's closed date stops a swap on its date, writing nothing.
+TEST_F(SwapExchangeTest, AClosedDateStopsTheSwap) {
+    SwapCommit c = commit({page("NB01", "00000003", "212")}, true);
+    ASSERT_EQ(CheckSwapCommit(db(), c), "");
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2026-12-17')");
+    const ExchangeOutcome out = SaveSwap(db(), c, chosen(c), std::nullopt);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains("已封帐")) << out.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000003' AND 开票日期 IS NULL"), 1);
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 内换日期 IS NULL", {invoice}), 1);
+}

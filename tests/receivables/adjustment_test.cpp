@@ -55,29 +55,31 @@ TEST_F(AdjustmentTest, ListsAHouseholdsRowsOfTheItemMonthFirstLatestCollectionFi
     EXPECT_FALSE(rows[2].printed);
 }
 
-// The three boundaries of the closed-period tests, and the office's own month lock.
+// The adjustment screens test the ledger's closed periods: the three boundaries of the
+// department and the office's own month lock.
 TEST_F(AdjustmentTest, ClosedPeriodBoundaries) {
     close("D01", "01", "202403", "2024-03-31");
+    using P = ledger::PeriodTest;
     struct Case {
-        ClosedBoundary boundary;
-        QString key, value;
+        P test;
+        QString value;
         bool closed;
     } cases[] = {
-        {ClosedBoundary::DeptMonthAfter, "D01", "202403", false},     // the save: the month itself passes
-        {ClosedBoundary::DeptMonthAfter, "D01", "202402", true},
-        {ClosedBoundary::DeptMonthAtOrAfter, "D01", "202403", true},  // the delete: the month itself is closed
-        {ClosedBoundary::DeptMonthAtOrAfter, "D01", "202404", false},
-        {ClosedBoundary::DeptDateAtOrAfter, "D01", "2024-03-31", true},
-        {ClosedBoundary::DeptDateAtOrAfter, "D01", "2024-04-01", false},
-        {ClosedBoundary::OfficeMonthAtOrAfter, "01", "202403", true},  // the batches and the row click
-        {ClosedBoundary::OfficeMonthAtOrAfter, "01", "202404", false},
-        {ClosedBoundary::OfficeMonthAtOrAfter, "02", "202401", false},
-        {ClosedBoundary::DeptMonthAfter, "D02", "202401", false},
-        {ClosedBoundary::DeptMonthAfter, "D01", "", false},
+        {P::DeptMonthAfter("D01"), "202403", false},     // the save: the month itself passes
+        {P::DeptMonthAfter("D01"), "202402", true},
+        {P::DeptMonthAtOrAfter("D01"), "202403", true},  // the delete: the month itself is closed
+        {P::DeptMonthAtOrAfter("D01"), "202404", false},
+        {P::DeptDate("D01"), "2024-03-31", true},
+        {P::DeptDate("D01"), "2024-04-01", false},
+        {P::OfficeMonth("01"), "202403", true},  // the batches and the row click
+        {P::OfficeMonth("01"), "202404", false},
+        {P::OfficeMonth("02"), "202401", false},
+        {P::DeptMonthAfter("D02"), "202401", false},
+        {P::DeptMonthAfter("D01"), "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PeriodClosed(db(), c.boundary, c.key, c.value), c.closed)
-            << int(c.boundary) << ' ' << c.key.toStdString() << ' ' << c.value.toStdString();
+        EXPECT_EQ(c.test.closed(db(), c.value), c.closed) << int(c.test.kind()) << ' ' << c.test.code().toStdString() << ' '
+                                                          << c.value.toStdString();
 }
 
 TEST_F(AdjustmentTest, SaveValidatesInOrder) {
@@ -355,4 +357,27 @@ TEST_F(AdjustmentTest, BatchAmountStopsAtACollectedRowAndRecomputesCapitals) {
     ASSERT_TRUE(res.done);
     EXPECT_EQ(row(a).amount, "-80.5");
     EXPECT_EQ(row(a).capitals, "负捌拾圆伍角");
+}
+
+// A receivable on a receipt keeps the amount the receipt was issued with: the adjustment
+// refuses to change it (the receipt is voided first), and collecting the pre-issued receipt
+// then pays the amount printed.
+TEST_F(AdjustmentTest, TheAmountOfAReceivableOnAReceiptIsNotChanged) {
+    const qint64 receipt = MakeReceipt(db(), {.book = "SJ01", .number = "00000001", .state = ReceiptSpec::PreIssued,
+                                              .amount = Money::FromCents(10037)});
+    MakeReceiptLine(db(), {.receipt = receipt, .amount = Money::FromCents(10037), .itemCode = "01"});
+    const qint64 id = MakeReceivable(db(), {.household = house1_, .month = "202402", .amount = Money::FromCents(10037),
+                                            .state = ReceivableSpec::PreIssued, .book = "SJ01", .receiptNo = "00000001",
+                                            .nature = "01"});
+    for (const char* field : {"amount", "receipt"}) {
+        SCOPED_TRACE(field);
+        SaveReceivableRequest r = change(id);
+        if (QString::fromUtf8(field) == "amount") r.edits.amount = "600.37";
+        else r.edits.receiptNo = "00000002";
+        const SaveReceivableResult res = SaveAdjustmentReceivable(db(), r);
+        EXPECT_FALSE(res.saved);
+        EXPECT_TRUE(res.message.contains("作废该票据")) << res.message.toStdString();
+    }
+    EXPECT_EQ(row(id).amount, "100.37");
+    EXPECT_EQ(row(id).receiptNo, "00000001");
 }

@@ -218,7 +218,7 @@ TEST_F(GenerationTest, TwoWorkstationsGeneratingAtOnceWriteEachMonthOnce) {
         first = GenerateReceivables(db(), r).rowsWritten;
         firstWritten.count_down();
         secondStarted.wait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        awaitAnotherWaiting();  // the other run waits for the payers this one holds
         outer.commit();
     }
     other.join();

@@ -62,7 +62,7 @@ TEST_F(GeneratorsGuard, TheMonthlyAndTheMissingRunRacingRaiseOneRow) {
                     secondError = QString::fromUtf8(e.what());
                 }
             });
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            awaitAnotherWaiting();  // the other run waits for the payers this one holds
             first.commit();
             other.join();
         }
@@ -110,14 +110,9 @@ TEST_F(GeneratorsGuard, AClashWithAWriterWithoutLockUndoesTheRunInWords) {
                 error = QString::fromUtf8(e.what());
             }
         });
-        // On PostgreSQL the outside row stays uncommitted until the run waits for it (however
-        // long a loaded machine takes to get there); SQLite's run waits for the file.
-        if (db().dialect().isPostgres()) {
-            for (int i = 0; i < 400 && db().scalar("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt() == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        }
+        // On PostgreSQL the run waits for the other writer's row in the unique index; on
+        // SQLite for the file (it cannot be watched, and the outcome does not depend on it).
+        awaitAnotherWaiting();
         t.commit();
         run.join();
     }

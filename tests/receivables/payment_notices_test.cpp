@@ -259,3 +259,14 @@ TEST_F(NoticeTest, BatchDeletionByScopeRefusesAClosedMonthAnywhereInTheRange) {
     EXPECT_EQ(count("HBDD"), 3);
     EXPECT_EQ(count("WYZJ WHERE HBDJHM IS NOT NULL AND HBDJHM NOT IN (SELECT HB_ID FROM HBDD)"), 0);
 }
+
+// A notice built after a settlement asks for what the household owes: the rows the settlement
+// wrote off are neither summed nor put on the notice.
+TEST_F(NoticeTest, ANoticeAfterASettlementLeavesTheWrittenOffRowsOut) {
+    addReceivable(house1_, "01", "202401", "40");
+    const qint64 writtenOff = addReceivable(house1_, "01", "202402", "100");
+    db().exec("UPDATE WYZJ SET ZJ_JZRQ = '2024-02-10', ZJ_TZRQ = '2024-02-10' WHERE ZJ_ID = ?", {writtenOff});
+    EXPECT_EQ(BuildNotices(db(), Notices("202401", "202402", {house1_})).notices, 1);
+    EXPECT_EQ(notices(), QStringList({"h1 202401- 40.00 01,02"}));
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ? AND HBDJHM IS NULL", {writtenOff}), 1);
+}

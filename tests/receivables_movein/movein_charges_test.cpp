@@ -92,7 +92,7 @@ TEST_F(MoveInCharges, SavedRowsAreOpenReceivablesOfThisMonthAndASecondSaveAddsNo
         t.commit();
     }
     const QList<MoveInChargeRow> after = LoadMoveInCharges(db(), zh);
-    EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const MoveInChargeRow& r) { return r.collected; }), 1);
+    EXPECT_EQ(std::count_if(after.begin(), after.end(), [](const MoveInChargeRow& r) { return !r.open; }), 1);
 }
 
 TEST_F(MoveInCharges, RowsTheSaveRefusesAndWhatItPassesOver) {
@@ -122,7 +122,7 @@ TEST_F(MoveInCharges, RowsTheSaveRefusesAndWhatItPassesOver) {
     SaveMoveInCharges(db(), Clerk(), "01", zh, rows);
     db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-03-15' WHERE ZJ_ID = ?", {rows[0].zjId});
     rows = LoadMoveInCharges(db(), zh);
-    ASSERT_TRUE(rows[0].collected);
+    ASSERT_FALSE(rows[0].open);
     rows[0].amount = "bad";
     EXPECT_FALSE(CheckMoveInRows(rows, items));
     {

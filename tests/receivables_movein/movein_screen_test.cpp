@@ -172,3 +172,26 @@ TEST_F(MoveInScreen, SecondWorkstationIsToldAndKeepsItsRows) {
     EXPECT_EQ(Money::FromVariant(wyzj("ZJ_JE", rows[1].zjId)), Money::Yuan(220));
     EXPECT_EQ(wyzj("ZJ_DX", rows[1].zjId).toString(), AmountInChineseCapitals("220.00"));
 }
+
+// A row on a receipt not yet paid is no open receivable either: it shows read-only as a
+// collected one does, and a save passes over it without any refusal.
+TEST_F(MoveInScreen, AnInvoicedUncollectedRowIsReadOnly) {
+    QList<MoveInChargeRow> rows = ExpandMoveInList(LoadMoveInListItems(db(), "DC01"), "85.5", {}).rows;
+    SaveMoveInCharges(db(), ledger::CurrentActor(), "01", zh, rows);
+    db().exec("UPDATE WYZJ SET 发票号码 = '00000002', 票据入库单编号 = 'SJ01' WHERE ZJ_ID = ?", {rows[0].zjId});
+    const QList<MoveInChargeRow> loaded = LoadMoveInCharges(db(), zh);
+    EXPECT_FALSE(loaded[0].open);
+    EXPECT_TRUE(loaded[1].open);
+    auto s = open(db(), zh);
+    EXPECT_EQ(s->Grid3->cellBackColor(1, 1), QColor(220, 232, 210));
+    s->Grid3->setRow(1);
+    s->Grid3->setCol(4);
+    s->Grid3_Click();
+    EXPECT_FALSE(s->Text2->isVisible());
+    EXPECT_FALSE(s->Command3->isEnabled());
+    // Even with its amount changed in the grid, the save passes over it.
+    s->Grid3->setTextMatrix(1, 4, "1.00");
+    s->Command2_Click();
+    for (const QString& text : ui.texts()) EXPECT_FALSE(text.contains("其他工作站")) << text.toStdString();
+    EXPECT_NE(Money::FromVariant(wyzj("ZJ_JE", rows[0].zjId)), Money::Yuan(1));
+}

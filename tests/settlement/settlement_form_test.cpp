@@ -129,7 +129,8 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
 }
 
 // Refunds of more items than the voucher's seven rows make a second voucher page; the clerk's
-// edits stay with their line, and a cleared summary keeps the line off the voucher.
+// edits stay with their line, and a cleared summary keeps the line off the voucher; the voucher
+// must still pay back what is refunded.
 TEST_F(SettlementScreen, VoucherPagesAndEditedLines) {
     for (int i = 1; i <= 9; ++i) {
         const QString code = QStringLiteral("%1").arg(20 + i);
@@ -151,8 +152,17 @@ TEST_F(SettlementScreen, VoucherPagesAndEditedLines) {
     f.Combo4->setCurrentIndex(0);
     f.Combo4_Click();
     f.Command2_Click();
+    EXPECT_EQ(ui.lastText(), "报销单金额合计 355.00 与应退金额 450.00 不符，请核对报销单后再结账处理。");
+    EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(f.Command2->isEnabled());
+    EXPECT_EQ(count("报销单表"), 0);
+    // The first line pays 5.00 less and the last 5.00 more: the voucher pays back the 450.00.
+    f.VoucherNext->click();
+    f.Text1[1]->setText("退项目29");
+    f.Text5[1]->setText("95.00");
+    f.Command2_Click();
     ASSERT_EQ(ui.lastText(), "结账处理完成") << ui.texts().join(" | ").toStdString();
-    EXPECT_EQ(count("报销单明细"), 8);
+    EXPECT_EQ(count("报销单明细"), 9);
     EXPECT_EQ(count("报销单明细 WHERE 金额 = 5"), 1);
     EXPECT_EQ(count("WYZJ WHERE ZJ_TKRQ IS NOT NULL AND 退款凭证编号 IS NOT NULL"), 9);
 }

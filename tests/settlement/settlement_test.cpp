@@ -260,3 +260,86 @@ TEST_F(SettlementTest, ReceiptBooksOwnThenShared) {
     db().exec("INSERT INTO 票据共用设置 (共用部门编号, 领用部门编号) VALUES ('D01', 'D02')");
     EXPECT_EQ(SettlementReceiptBooks(db(), "D01"), QStringList({"FP01 增值税普通发票", "FP02 增值税普通发票"}));
 }
+
+// Credits among the arrears are owed to the household: an item whose unpaid months before the
+// settlement net to a credit is paid back on the voucher (its rows closed and tied to it), and
+// no receipt ever goes below zero.
+TEST_F(SettlementTest, CreditsAmongTheArrearsArePaidBackOnTheVoucher) {
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<const char*, const char*, int, bool>> rows;  // item, month, yuan, paid
+        std::optional<int> receipt;  // the arrears receipt's amount; none
+        int voucher;                 // the voucher's total
+    } cases[] = {
+        {"one item nets to a credit", {{"01", "202403", 100, false}, {"01", "202404", -150, false}}, std::nullopt, 50},
+        {"a credit of another item", {{"01", "202403", 100, false}, {"06", "202403", -150, false}, {"01", "202405", 200, true}},
+         100, 350},
+        {"a credit inside an item's arrears", {{"01", "202403", 100, false}, {"01", "202404", -30, false}}, 70, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM WYZJ");
+        db().exec("DELETE FROM 报销单明细");
+        db().exec("DELETE FROM 报销单表");
+        db().exec("UPDATE 票据 SET 开票日期 = NULL, 收款日期 = NULL, 金额 = NULL");
+        db().exec("DELETE FROM 票据开票数据");
+        for (const auto& [item, month, yuan, paid] : c.rows) receivable(item, month, yuan, paid);
+        const SettlementRun run = plannedRun(zh_);
+        ASSERT_EQ(run.receipt.has_value(), c.receipt.has_value());
+        if (c.receipt) EXPECT_EQ(run.receipt->total, Money::Yuan(*c.receipt));
+        const SettlementOutcome out = ExecuteSettlement(db(), run);
+        ASSERT_TRUE(out.ok) << out.message.toStdString();
+        EXPECT_EQ(count("票据 WHERE 金额 < 0"), 0);
+        if (c.receipt) EXPECT_EQ(count("票据 WHERE 票据编号 = '00000001' AND 金额 = ?", {*c.receipt}), 1);
+        EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(金额) FROM 报销单明细")), Money::Yuan(c.voucher));
+        // Every row of the household is settled or collected: nothing is left owing.
+        EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NULL AND ZJ_JZRQ IS NULL"), 0);
+        EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NULL AND ZJ_JE < 0 AND 退款凭证编号 IS NULL AND ZJ_CNY < '202405'"), 0);
+    }
+}
+
+// The refund voucher pays what the settlement refunds: an edited voucher of another total, or
+// one without lines, stops the run in words with nothing written.
+TEST_F(SettlementTest, TheVoucherPaysExactlyTheRefunds) {
+    marchToOctober();
+    const SettlementRun planned = plannedRun(zh_);
+    ASSERT_EQ(planned.voucher->total(), Money::Yuan(200));
+    const std::function<void(SettlementRun&)> edits[] = {
+        [](SettlementRun& r) { r.voucher->lines[0].amount = Money::Yuan(1); },
+        [](SettlementRun& r) { r.voucher->lines.clear(); },
+        [](SettlementRun& r) { r.voucher.reset(); },
+    };
+    const QStringList before = SettleSnapshot(db());
+    for (const auto& edit : edits) {
+        SettlementRun run = planned;
+        edit(run);
+        const SettlementOutcome out = ExecuteSettlement(db(), run);
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.message.contains("应退金额 200.00")) << out.message.toStdString();
+        EXPECT_EQ(SettleSnapshot(db()), before);
+    }
+}
+
+// A household that moved out in a period since closed is settled with its move-out date as
+// the settlement date: the closed period is tested on the dates of the work (the collection,
+// the refund, the day the settlement is made), not on the move-out date the rows record.
+TEST_F(SettlementTest, AMoveOutInAClosedPeriodIsSettledOnTheDayOfTheWork) {
+    marchToOctober();
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-05-20')");
+    SettlementRun run = plannedRun(zh_);
+    run.receipt->collectDate = QDate(2024, 5, 21);
+    const SettlementOutcome out = ExecuteSettlement(db(), run);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_CNY IN ('202407', '202408') AND ZJ_JZRQ = '2024-05-20' AND ZJ_TZRQ = '2024-08-10'"), 2);
+    // The day of the work closed: refused.
+    db().exec("DELETE FROM WYZJ");
+    marchToOctober();
+    db().exec("UPDATE 票据 SET 开票日期 = NULL, 收款日期 = NULL");
+    db().exec("DELETE FROM 票据开票数据");
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-08-10')");
+    run = plannedRun(zh_);
+    run.receipt->collectDate = QDate(2024, 8, 11);
+    const QStringList before = SettleSnapshot(db());
+    EXPECT_FALSE(ExecuteSettlement(db(), run).ok);
+    EXPECT_EQ(SettleSnapshot(db()), before);
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "ledger/receivables.h"
+
+// The halves of the receipts' transitions that change only the receivables of a receipt:
+// called by ledger/receipts.cpp together with the receipt's own change, never alone (a row
+// reopened or paid without its receipt would leave the two apart). Not for use outside
+// src/ledger/ (the CTest entry `ledger_states` fails on an include of this header there).
+namespace ledger {
+
+// Collects the pre-issued rows of a receipt (payment.book/number) at the amounts the receipt
+// was issued with: all rows linked to it must still be unpaid. Returns their count. Throws
+// Changed naming rows paid meanwhile, Invariant when the rows no longer add up to the receipt.
+int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const ClosedPeriods& periods);
+// Opens again the rows of a receipt that is reopened, or voided: ZJ_SKRQ, 发票号码,
+// 票据入库单编号, 收款方式, 收款方式ID, 收款人 and 收入 are cleared. Settled or refunded
+// rows refuse (Changed). `dates` tests each row's collection date. Returns the count.
+int ReopenOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                    const ClosedPeriods& periods);
+int VoidOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                  const ClosedPeriods& periods);
+// Sets the payment method of every row of a receipt (name and ID). Returns the count.
+int ChangeMethodOfReceipt(Db& db, const Actor& actor, const QString& book, const QString& number,
+                          const QString& method, const ClosedPeriods& periods);
+
+// What the open transaction touched, for the invariants tested before it commits
+// (ledger/invariants.h): a receipt by book and number or by row, a bank line, a refund voucher.
+void TouchReceipt(Db& db, const QString& book, const QString& number);
+void TouchReceipt(Db& db, qint64 receiptId);
+void TouchWithholdingLine(Db& db, qint64 lineId);
+void TouchRefundVoucher(Db& db, const QString& number);
+
+}  // namespace ledger

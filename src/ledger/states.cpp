@@ -1,0 +1,112 @@
+#include "ledger/states.h"
+#include "ledger/receipts.h"
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace ledger {
+
+namespace states {
+
+namespace {
+// "a.col" or "col".
+QString StCol(const QString& a, const char* column) {
+    const QString c = QString::fromUtf8(column);
+    return a.isEmpty() ? c : a + u'.' + c;
+}
+QString StNull(const QString& a, const char* column) { return StCol(a, column) + QStringLiteral(" IS NULL"); }
+// Null or an empty text: a date column older programs may have left ''.
+QString StNotSet(const QString& a, const char* column) {
+    return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(StCol(a, column));
+}
+QString StAnd(const QStringList& parts) { return parts.join(QStringLiteral(" AND ")); }
+bool StNotSet(const std::optional<QString>& v) { return !v || v->isEmpty(); }
+}  // namespace
+
+QString Uncollected(const QString& a) { return StNull(a, "ZJ_SKRQ"); }
+QString Unsettled(const QString& a) { return StNull(a, "ZJ_JZRQ"); }
+QString Unrefunded(const QString& a) { return StNull(a, "ZJ_TKRQ"); }
+QString OpenReceivable(const QString& a) { return StAnd({Uncollected(a), StNull(a, "发票号码"), Unsettled(a), Unrefunded(a)}); }
+QString OutsideWithholding(const QString& a) {
+    return QStringLiteral("(%1 OR %2 IS NOT NULL)").arg(StNull(a, "扣缴清单ID"), StCol(a, "ZJ_SKRQ"));
+}
+QString Owed(const QString& a) { return StAnd({Uncollected(a), Unsettled(a), Unrefunded(a)}); }
+QString OwedUpTo(const QString& a) { return Owed(a) + QStringLiteral(" AND ") + StCol(a, "ZJ_CNY") + QStringLiteral(" <= ?"); }
+
+bool IsOpen(const Receivable& r) {
+    return r.collected.isEmpty() && r.receiptNo.isEmpty() && r.settled.isEmpty() && r.refunded.isEmpty();
+}
+bool IsOwed(const Receivable& r) { return r.collected.isEmpty() && r.settled.isEmpty() && r.refunded.isEmpty(); }
+bool IsPreIssued(const Receivable& r) { return !r.receiptNo.isEmpty() && r.collected.isEmpty(); }
+
+QString FreeReceiptNumber(const QString& a) {
+    return StAnd({StNull(a, "开票日期"), StNull(a, "作废日期"), StNotSet(a, "核销日期")});
+}
+QString IssuedReceipt(const QString& a) { return StCol(a, "开票日期") + QStringLiteral(" IS NOT NULL AND ") + StNull(a, "作废日期"); }
+QString UncollectedReceipt(const QString& a) { return IssuedReceipt(a) + QStringLiteral(" AND ") + StNull(a, "收款日期"); }
+QString ExchangedReceipt(const QString& a) {
+    return QStringLiteral("(%1 IS NOT NULL OR %2 IS NOT NULL OR %3 IS NOT NULL)")
+        .arg(StCol(a, "内换日期"), StCol(a, "对应调换票据入库单"), StCol(a, "对应调换票据编号"));
+}
+
+bool IsFree(const Receipt& r) { return !r.开票日期 && !r.作废日期 && StNotSet(r.核销日期); }
+
+QString BookInUse(const QString& a) { return StAnd({StNotSet(a, "核销日期"), StNotSet(a, "归还日期")}); }
+
+}  // namespace states
+
+namespace {
+void StatesAppendBooks(Db& db, const QString& dept, const BookFilter& f, std::vector<UsableBook>& out) {
+    QString join, where;
+    QVariantList params{dept};
+    switch (f.kind) {
+    case BookFilter::Kind::OneType:
+        join = QStringLiteral("LEFT JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
+        where = QStringLiteral(" AND b.票据类型编号 = ?");
+        params << f.typeCode;
+        break;
+    case BookFilter::Kind::Quota:
+        join = QStringLiteral("JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
+        where = QStringLiteral(" AND t.定额 = 1");
+        break;
+    case BookFilter::Kind::OrdinaryOfType:
+        join = QStringLiteral("JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
+        where = QStringLiteral(" AND COALESCE(t.定额, 0) = 0 AND t.票据类型代号 = ?");
+        params << f.typeCode;
+        break;
+    case BookFilter::Kind::DetailedInvoices:
+        join = QStringLiteral("JOIN 票据类型 t ON t.票据类型代号 = b.票据类型编号 ");
+        where = QStringLiteral(" AND COALESCE(t.定额, 0) = 0 AND t.类别 = '发票' AND t.摘要 = 1 AND t.项目 = 1 "
+                               "AND t.单价 = 1 AND t.数量 = 1");
+        break;
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT b.入库单编号, t.票据类型, t.面值, COALESCE(t.税控, b.税控, 0) FROM 票据领用记录 r "
+                                         "JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
+                                         "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 ") +
+                              join + QStringLiteral("WHERE ") + states::BookInUse(QStringLiteral("c")) +
+                              QStringLiteral(" AND r.领用部门代号 = ?") + where + QStringLiteral(" ORDER BY b.入库单编号 NULLS FIRST"),
+                          params);
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(), Money::FromVariant(q.value(2)), q.value(3).toInt() == 1});
+}
+}  // namespace
+
+std::vector<UsableBook> UsableBooks(Db& db, const QString& deptCode, const BookFilter& filter) {
+    std::vector<UsableBook> out;
+    StatesAppendBooks(db, deptCode, filter, out);
+    QStringList sharing;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ?"), {deptCode});
+    while (q.next()) sharing << q.value(0).toString().trimmed();
+    for (const QString& d : sharing) StatesAppendBooks(db, d, filter, out);
+    return out;
+}
+
+std::vector<FreeNumber> FreeNumbers(Db& db, const QString& book) {
+    std::vector<FreeNumber> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 票据编号 FROM 票据 WHERE 入库单编号 = ? AND ") + states::FreeReceiptNumber() +
+                              QStringLiteral(" ORDER BY 票据编号"),
+                          {book});
+    while (q.next()) out.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    return out;
+}
+
+}  // namespace ledger

@@ -1,0 +1,93 @@
+#pragma once
+#include "common/db.h"
+#include "common/money.h"
+#include <QString>
+#include <vector>
+
+// The named states of the money rules, each written once. Readers and writers, in the ledger
+// and outside it, use these instead of spelling the columns themselves: the CTest entry
+// `ledger_states` (scripts/check-ledger-states) fails on such a spelling anywhere else.
+//
+//   open receivable       what the desk may collect, reprice or delete now
+//   uncollected           no collection date (a row on a receipt not yet paid included)
+//   unsettled, unrefunded no settlement date, no refund date
+//   outside withholding   not unpaid in a bank withholding line (such a row is the bank's)
+//   owed (up to a month)  what a household owes: uncollected, unsettled, unrefunded
+//   free receipt number   not issued, not voided, not written off
+//   book in use           a book issued to a department, neither written off nor returned
+//
+// Each state is a condition on one row of its table, for the table alias `a` ("w" gives
+// "w.ZJ_SKRQ IS NULL ..."; empty gives the bare column names). A date column that older
+// programs may have left as an empty text counts as not set when it is Null or ''.
+namespace ledger {
+
+struct Receivable;
+struct Receipt;
+
+namespace states {
+
+// ---- Receivables (WYZJ) ----------------------------------------------------------------
+
+QString Uncollected(const QString& a = {});
+QString Unsettled(const QString& a = {});
+QString Unrefunded(const QString& a = {});
+// Uncollected, on no receipt (发票号码), unsettled and unrefunded.
+QString OpenReceivable(const QString& a = {});
+QString OutsideWithholding(const QString& a = {});
+// Uncollected, unsettled and unrefunded: a row on a receipt issued before payment, or in a
+// withholding batch, is owed until it is paid; a row a settlement wrote off is not.
+QString Owed(const QString& a = {});
+// Owed, of a month up to the month bound as the condition's one parameter ("YYYYMM").
+QString OwedUpTo(const QString& a = {});
+
+// The same states of a row read into the ledger's struct.
+bool IsOpen(const Receivable& r);
+bool IsOwed(const Receivable& r);
+// On a receipt and not collected: issued before payment.
+bool IsPreIssued(const Receivable& r);
+
+// ---- Receipts (票据) -------------------------------------------------------------------
+
+// Not issued, not voided, not written off.
+QString FreeReceiptNumber(const QString& a = {});
+// Issued and not voided.
+QString IssuedReceipt(const QString& a = {});
+// Issued, not voided and not paid yet: issued before payment.
+QString UncollectedReceipt(const QString& a = {});
+// Given up in an exchange or a swap.
+QString ExchangedReceipt(const QString& a = {});
+
+bool IsFree(const Receipt& r);
+
+// ---- Receipt books (票据领用清单) --------------------------------------------------------
+
+QString BookInUse(const QString& a = {});
+
+}  // namespace states
+
+// ---- The books a department may use, and their free numbers ------------------------------
+
+struct BookFilter {
+    enum class Kind { OneType, Quota, OrdinaryOfType, DetailedInvoices };
+    Kind kind = Kind::OneType;
+    QString typeCode;  // OneType / OrdinaryOfType
+};
+struct UsableBook {
+    QString book;       // 入库单编号
+    QString typeName;   // 票据类型.票据类型 (empty for OneType on a layout)
+    Money faceValue;    // 面值 of quota types
+    bool taxControl = false;
+    QString text() const { return typeName.isEmpty() ? book : book + u' ' + typeName; }
+};
+// The books in use of a department: its own by book number, then those of each department
+// that shares with it (one step only). A book on two open list rows shows twice.
+std::vector<UsableBook> UsableBooks(Db& db, const QString& deptCode, const BookFilter& filter);
+
+struct FreeNumber {
+    qint64 id = 0;
+    QString number;
+};
+// The free numbers of a book, in number order.
+std::vector<FreeNumber> FreeNumbers(Db& db, const QString& book);
+
+}  // namespace ledger

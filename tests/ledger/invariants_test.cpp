@@ -1,0 +1,134 @@
+// The money invariants: a transaction whose calls would leave one broken is refused when it
+// commits, whole, naming the invariant and the document.
+#include "common/schema.h"
+#include "ledger/invariants.h"
+#include "ledger/withholding.h"
+#include "ledger_fixture.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace ledger;
+
+namespace {
+
+// Every row of the tables the ledger writes and the documents beside them.
+QStringList InvSnapshot(Db& db) {
+    QStringList out;
+    for (const char* table : {"WYZJ", "票据", "票据开票数据", "报销单表", "业主银行扣缴单清单"}) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QString::fromUtf8(table)));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i) row << q.value(i).toString();
+            out << row.join(u'|');
+        }
+    }
+    out.sort();
+    return out;
+}
+
+class LedgerInvariants : public LedgerTest {
+protected:
+    // A collection of the rows on the free receipt SJ01 00000001: a line of `line` (of
+    // receivables), the receipt of `header`.
+    CollectionPost post(const std::vector<std::pair<qint64, Money>>& rows, Money line, Money header) {
+        CollectionPost p;
+        p.receipt = {0, QStringLiteral("SJ01"), QStringLiteral("00000001")};
+        p.header.issueDate = p.header.collectDate = QStringLiteral("2024-02-20");
+        p.header.amount = header;
+        p.header.method = QStringLiteral("现金");
+        ReceiptLineRow l;
+        l.项目 = QStringLiteral("物业费");
+        l.金额 = line;
+        l.收费项目代号 = QStringLiteral("01");
+        p.lines = {l};
+        for (const auto& [id, amount] : rows) p.postings.push_back({id, amount, amount});
+        p.payment.date = QStringLiteral("2024-02-20");
+        p.payment.method = QStringLiteral("现金");
+        return p;
+    }
+    // Runs `act`, which breaks an invariant: refused at the commit, naming it, nothing written.
+    void expectRefused(const std::function<void(Db&)>& act, const char* says) {
+        const QStringList before = InvSnapshot(db());
+        try {
+            Transaction t(db());
+            act(db());
+            t.commit();
+            ADD_FAILURE() << "committed: " << says;
+        } catch (const LedgerError& e) {
+            EXPECT_EQ(e.reason(), Refusal::Invariant);
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(says))) << e.text().toStdString();
+        }
+        EXPECT_EQ(InvSnapshot(db()), before);
+        EXPECT_TRUE(InvariantBreaches(db()).isEmpty()) << InvariantBreaches(db()).join(" | ").toStdString();
+    }
+    void SetUp() override {
+        LedgerTest::SetUp();
+        if (HasFatalFailure()) return;
+        MakeReceipt(db(), {.number = "00000001"});
+    }
+};
+
+}  // namespace
+
+TEST_F(LedgerInvariants, ACallThatWouldBreakOneIsUndoneWholeAndNamesIt) {
+    const qint64 a = MakeReceivable(db(), {.household = zh_, .amount = Money::Yuan(100)});
+    const qint64 credit = MakeReceivable(db(), {.household = zh_, .month = "202402", .amount = Money::Yuan(-150)});
+    const Actor clerk = LedgerClerk();
+    const ClosedPeriods rules = NotTested(QStringLiteral("the test"));
+    struct Case {
+        const char* name;
+        std::function<void(Db&)> act;
+        const char* says;
+    } cases[] = {
+        {"a receipt of another amount than its lines",
+         [&](Db& d) { IssueAndPost(d, clerk, post({{a, Money::Yuan(100)}}, Money::Yuan(100), Money::Yuan(120)), rules); },
+         "票据00000001（票据簿SJ01）的金额 120.00 与其明细合计 100.00 不符"},
+        {"a receipt of other lines than its receivables",
+         [&](Db& d) { IssueAndPost(d, clerk, post({{a, Money::Yuan(100)}}, Money::Yuan(90), Money::Yuan(90)), rules); },
+         "的应收合计 100.00 与其应收明细合计 90.00 不符"},
+        {"a collection receipt below zero",
+         [&](Db& d) {
+             IssueAndPost(d, clerk, post({{a, Money::Yuan(100)}, {credit, Money::Yuan(-150)}}, Money::Yuan(-50), Money::Yuan(-50)),
+                          rules);
+         },
+         "的金额为 -50.00：收款票据必须大于0"},
+        {"a bank line of another amount than its receivables",
+         [&](Db& d) {
+             const qint64 line = d.insertReturningId(
+                 "INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 金额) VALUES ('B1', 1, 80) RETURNING 扣缴清单ID");
+             LinkToWithholding(d, clerk, line, {{a, Money::Yuan(100)}});
+         },
+         "扣缴单B1的扣缴清单金额 80.00 与其应收合计 100.00 不符"},
+        {"a refund the voucher does not pay",
+         [&](Db& d) {
+             d.exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-02-10' WHERE ZJ_ID = ?", {a});
+             const qint64 v = d.insertReturningId("INSERT INTO 报销单表 (报销单编号) VALUES ('2024-D01-000001') RETURNING 报销单ID");
+             d.exec("INSERT INTO 报销单明细 (报销单ID, 摘要, 金额) VALUES (?, '退', 1)", {v});
+             Refund(d, clerk, {a, Money::Yuan(100)}, "2024-02-20", PaidBackOn::Voucher("2024-D01-000001"), rules);
+         },
+         "报销单 2024-D01-000001 的金额合计 1.00 与其退款的应收合计 100.00 不符"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectRefused(c.act, c.says);
+    }
+    // Kept, the same documents commit.
+    EXPECT_EQ(run([&](Db& d) { IssueAndPost(d, clerk, post({{a, Money::Yuan(100)}}, Money::Yuan(100), Money::Yuan(100)), rules); }),
+              std::nullopt);
+    EXPECT_TRUE(InvariantBreaches(db()).isEmpty());
+}
+
+// The whole-database check names every broken document, as older data may hold them.
+TEST_F(LedgerInvariants, TheDatabaseIsCheckedWhole) {
+    const qint64 receipt = MakeReceipt(db(), {.number = "00000002", .state = ReceiptSpec::Issued, .amount = Money::Yuan(100)});
+    MakeReceiptLine(db(), {.receipt = receipt, .amount = Money::Yuan(100)});
+    MakeReceivable(db(), {.household = zh_, .amount = Money::Yuan(99), .state = ReceivableSpec::Collected, .book = "SJ01",
+                          .receiptNo = "00000002"});
+    EXPECT_EQ(InvariantBreaches(db()), QStringList{"票据00000002（票据簿SJ01）的应收合计 99.00 与其应收明细合计 100.00 不符"});
+}
+
+// The demo estate holds to every invariant.
+TEST_F(DbTest, TheDemoEstateKeepsTheMoneyInvariants) {
+    LoadDemoData(db());
+    EXPECT_TRUE(InvariantBreaches(db()).isEmpty()) << InvariantBreaches(db()).join(" | ").toStdString();
+}

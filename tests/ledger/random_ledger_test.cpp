@@ -1,0 +1,786 @@
+// The ledger driven at random: long seeded sequences of every public operation, valid and
+// invalid, from two workstations interleaved, each working from the rows it listed last. After
+// every step the money invariants hold on the whole database, and a model of every row (and so
+// of what each household owes) matches the database; an operation the model says is valid
+// commits, one it says is not is refused. A failing seed is shrunk to its shortest failing
+// sequence, which the failure prints.
+//
+// In CI the fixed seeds below run; by hand, a longer run:
+//   ledger_test --gtest_filter='LedgerRandom.*' --seeds 100 --steps 100 [--first-seed 1000]
+#include "ledger/invariants.h"
+#include "ledger/large_owner.h"
+#include "ledger/movein.h"
+#include "ledger/settlement.h"
+#include "ledger/shares.h"
+#include "ledger/swap.h"
+#include "ledger/exchange.h"
+#include "ledger/withholding.h"
+#include "ledger_fixture.h"
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <map>
+#include <random>
+
+using namespace ledger;
+
+namespace {
+
+// ---- The model ------------------------------------------------------------------------------
+
+enum class RState { Open, Pre, Collected, Settled, Refunded };
+struct MRow {
+    qint64 id = 0, zh = 0;
+    QString item, month;
+    Money amount;
+    RState st = RState::Open;
+    qint64 receipt = 0;  // the 票据 row it stands on (0: none)
+    qint64 line = 0;     // the withholding line that holds it unpaid (0: none)
+    bool voucher = false;  // paid back on a refund voucher
+    bool owed() const { return st == RState::Open || st == RState::Pre; }
+};
+enum class PState { Pre, Collected, Voided, Free, GivenUp };
+struct MReceipt {
+    qint64 id = 0;
+    QString number;
+    PState st = PState::Free;
+    Money amount;
+};
+struct MLine {
+    qint64 id = 0;
+    std::vector<qint64> rows;
+    bool answered = false;
+};
+struct Model {
+    std::map<qint64, MRow> rows;
+    std::map<qint64, MReceipt> receipts;
+    std::map<qint64, MLine> lines;
+};
+
+// ---- A step ---------------------------------------------------------------------------------
+
+// What a step does: its words, the work in one transaction, whether the model says it is
+// valid, and what it changes in the model when it commits.
+struct Op {
+    QString text;
+    std::function<void(Db&)> run;
+    bool valid = true;
+    std::function<void(Db&)> apply;
+};
+
+Op Named(QString text) {
+    Op op;
+    op.text = std::move(text);
+    return op;
+}
+
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : g_(seed) {}
+    int below(int n) { return n <= 0 ? 0 : int(g_() % uint64_t(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+    uint64_t next() { return g_(); }
+
+private:
+    std::mt19937_64 g_;
+};
+
+const QString kBook = QStringLiteral("SJ01");
+const QString kDate = QStringLiteral("2024-03-10");
+
+class LedgerRandom : public LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        if (HasFatalFailure()) return;
+        other_ = openSecond();
+        const qint64 building = MakeBuilding(db(), {.street = QStringLiteral("黄河路")});
+        households_ = {zh_};
+        for (const char* room : {"201", "202"})
+            households_.push_back(MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building, .room = room})}));
+        db().exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('02', '水费', '日常收费'), ('05', '装修押金', '进户收费')");
+    }
+
+    // Every row of the ledger's tables gone: the next sequence starts afresh.
+    void reset() {
+        for (const char* t : {"WYZJ", "票据开票数据", "票据", "报销单明细", "报销单表", "业主银行扣缴单清单"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+        model_ = {};
+        views_[0] = views_[1] = {};
+        serial_ = 0;
+    }
+
+    // Runs the sequence of step seeds; the failure's step and words, or nullopt.
+    std::optional<std::pair<int, QString>> runSequence(const std::vector<uint64_t>& steps, QStringList* log) {
+        reset();
+        for (int i = 0; i < int(steps.size()); ++i) {
+            Rng r(steps[size_t(i)]);
+            const int w = r.below(2);
+            Db& conn = w == 0 ? db() : *other_;
+            if (r.chance(40)) views_[w] = model_;  // the clerk lists the rows again
+            Op op = generate(r, views_[w]);
+            if (log) *log << QStringLiteral("%1. [%2] %3").arg(i + 1).arg(w == 0 ? "A" : "B", op.text);
+            std::optional<LedgerError> refused;
+            try {
+                Transaction t(conn);
+                op.run(conn);
+                t.commit();
+            } catch (const LedgerError& e) {
+                refused = e;
+            }
+            if (op.valid && refused)
+                return std::pair{i, QStringLiteral("a valid step was refused: %1\n%2").arg(op.text, refused->text())};
+            if (!op.valid && !refused) return std::pair{i, QStringLiteral("an invalid step was saved: ") + op.text};
+            if (refused && refused->text().isEmpty()) return std::pair{i, QStringLiteral("a refusal without words: ") + op.text};
+            if (!refused && op.apply) op.apply(conn);
+            if (const QString wrong = compare(); !wrong.isEmpty()) return std::pair{i, op.text + u'\n' + wrong};
+        }
+        return std::nullopt;
+    }
+
+    // The invariants and the model against the database.
+    QString compare() {
+        const QStringList breaches = InvariantBreaches(db());
+        if (!breaches.isEmpty()) return QStringLiteral("invariants broken:\n") + breaches.join(u'\n');
+        for (qint64 zh : households_) {
+            Money modelled;
+            for (const auto& [id, r] : model_.rows)
+                if (r.zh == zh && r.owed()) modelled += r.amount;
+            const Money stored = Money::FromVariant(db().scalar(
+                QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ") + states::Owed(), {zh}));
+            if (modelled != stored)
+                return QStringLiteral("household %1 owes %2, the model %3").arg(zh).arg(stored.toString(2), modelled.toString(2));
+        }
+        QSqlQuery q = db().exec(QStringLiteral("SELECT ZJ_ID, ZJ_JE, ZJ_SKRQ, ZJ_JZRQ, ZJ_TKRQ, 发票号码, 扣缴清单ID FROM WYZJ"));
+        int n = 0;
+        while (q.next()) {
+            ++n;
+            const auto it = model_.rows.find(q.value(0).toLongLong());
+            if (it == model_.rows.end()) return QStringLiteral("row %1 is not in the model").arg(q.value(0).toLongLong());
+            const MRow& r = it->second;
+            const bool collected = !q.value(2).isNull(), settled = !q.value(3).isNull(), refunded = !q.value(4).isNull();
+            const RState st = refunded ? RState::Refunded : settled ? RState::Settled : collected ? RState::Collected
+                              : !q.value(5).isNull() ? RState::Pre : RState::Open;
+            if (Money::FromVariant(q.value(1)) != r.amount || st != r.st || (q.value(6).isNull() ? 0 : 1) != (r.line ? 1 : 0))
+                return QStringLiteral("row %1 stored %2 in state %3, the model %4 in state %5")
+                    .arg(r.id)
+                    .arg(Money::FromVariant(q.value(1)).toString(2))
+                    .arg(int(st))
+                    .arg(r.amount.toString(2))
+                    .arg(int(r.st));
+        }
+        if (n != int(model_.rows.size())) return QStringLiteral("%1 rows stored, %2 in the model").arg(n).arg(model_.rows.size());
+        return {};
+    }
+
+    // ---- Generating a step from what a workstation listed ----------------------------------
+
+    Op generate(Rng& r, const Model& view) {
+        using Gen = Op (LedgerRandom::*)(Rng&, const Model&);
+        static const Gen gens[] = {
+            &LedgerRandom::raise,     &LedgerRandom::raise,       &LedgerRandom::raise,    &LedgerRandom::reprice,
+            &LedgerRandom::split,     &LedgerRandom::removeOpen,  &LedgerRandom::adjust,   &LedgerRandom::collect,
+            &LedgerRandom::collect,   &LedgerRandom::preIssue,    &LedgerRandom::collectPre, &LedgerRandom::voidReceipt,
+            &LedgerRandom::exchange,  &LedgerRandom::swap,        &LedgerRandom::settle,   &LedgerRandom::refund,
+            &LedgerRandom::payBack,   &LedgerRandom::withhold,    &LedgerRandom::answer,   &LedgerRandom::largeOwner,
+            &LedgerRandom::share,     &LedgerRandom::moveIn,
+        };
+        return (this->*gens[r.below(int(std::size(gens)))])(r, view);
+    }
+
+    Money amount(Rng& r) {
+        if (r.chance(15)) return -Money::FromCents(100 + r.below(8000));  // a credit
+        return Money::FromCents(1000 + r.below(20000));
+    }
+    QString month(Rng& r) { return QStringLiteral("2024%1").arg(1 + r.below(6), 2, 10, QChar(u'0')); }
+    qint64 household(Rng& r) { return households_[size_t(r.below(int(households_.size())))]; }
+
+    // Up to `most` rows of the view that pass `pick`, of one household when `oneHousehold`.
+    std::vector<MRow> rowsOf(Rng& r, const Model& view, const std::function<bool(const MRow&)>& pick, int most,
+                             bool oneHousehold = true) {
+        std::vector<MRow> all;
+        const qint64 zh = household(r);
+        for (const auto& [id, row] : view.rows)
+            if (pick(row) && (!oneHousehold || row.zh == zh)) all.push_back(row);
+        std::vector<MRow> out;
+        while (!all.empty() && int(out.size()) < most) {
+            const int i = r.below(int(all.size()));
+            out.push_back(all[size_t(i)]);
+            all.erase(all.begin() + i);
+        }
+        return out;
+    }
+    static bool OpenInView(const MRow& row) { return row.st == RState::Open && !row.line; }
+    // Still as the clerk saw it: open, in no line, of the amount seen.
+    bool stillOpen(const MRow& seen) const {
+        const auto it = model_.rows.find(seen.id);
+        return it != model_.rows.end() && it->second.st == RState::Open && !it->second.line && it->second.amount == seen.amount;
+    }
+    // Sometimes the clerk's amount is one fen off (a screen of another time).
+    Money seenAmount(Rng& r, const MRow& row) { return r.chance(8) ? row.amount + Money::FromCents(1) : row.amount; }
+    QString freeNumber() {
+        const QString number = QStringLiteral("%1").arg(++serial_, 8, 10, QChar(u'0'));
+        const qint64 id = MakeReceipt(db(), {.book = kBook, .number = number});
+        model_.receipts[id] = MReceipt{id, number, PState::Free, {}};
+        return number;
+    }
+    qint64 receiptId(const QString& number) {
+        for (const auto& [id, p] : model_.receipts)
+            if (p.number == number) return id;
+        return 0;
+    }
+    static ClosedPeriods Rules() {
+        return {PeriodTest::OfficeMonth(QStringLiteral("01")), PeriodTest::DeptDate(QStringLiteral("D01"))};
+    }
+    QString rowsText(const std::vector<MRow>& rows, const std::vector<Money>& seen) {
+        QStringList out;
+        for (size_t i = 0; i < rows.size(); ++i) out << QStringLiteral("%1@%2").arg(rows[i].id).arg(seen[i].toString(2));
+        return out.join(u',');
+    }
+
+    Op raise(Rng& r, const Model&) {
+        NewReceivable n;
+        n.householdId = household(r);
+        n.itemCode = r.chance(70) ? QStringLiteral("01") : QStringLiteral("02");
+        n.month = month(r);
+        n.amount = amount(r);
+        Op op = Named(QStringLiteral("raise %1 %2 %3 for %4").arg(n.itemCode, n.month, n.amount.toString(2)).arg(n.householdId));
+        auto id = std::make_shared<qint64>(0);
+        op.run = [=](Db& d) { *id = Raise(d, LedgerClerk(), n, Rules()).zjId; };
+        op.apply = [=, this](Db&) { model_.rows[*id] = MRow{*id, n.householdId, n.itemCode, n.month, n.amount}; };
+        return op;
+    }
+
+    Op reprice(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, [](const MRow& x) { return x.st == RState::Open; }, 1, false);
+        if (rows.empty()) return raise(r, view);
+        const MRow row = rows[0];
+        const Money seen = seenAmount(r, row);
+        const bool fraction = r.chance(10);
+        const Money to = fraction ? Money::FromRaw(amount(r).raw() + 1) : amount(r);
+        const bool add = r.chance(40);
+        Op op = Named(QStringLiteral("%1 row %2 seen %3 by %4").arg(add ? "add to" : "reprice").arg(row.id).arg(seen.toString(2), to.toString(4)));
+        op.valid = !fraction && stillOpen(MRow{row.id, 0, {}, {}, seen});
+        op.run = [=](Db& d) {
+            if (add) AddTo(d, LedgerClerk(), {row.id, seen}, to, Rules());
+            else Reprice(d, LedgerClerk(), {row.id, seen}, to, Rules());
+        };
+        op.apply = [=, this](Db&) { model_.rows[row.id].amount = add ? seen + to : to; };
+        return op;
+    }
+
+    Op split(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, [](const MRow& x) { return x.st == RState::Open; }, 1, false);
+        if (rows.empty()) return raise(r, view);
+        const MRow row = rows[0];
+        const Money seen = seenAmount(r, row);
+        const Money part = Money::FromCents(100 + r.below(3000));
+        const Money remaining = seen - part + (r.chance(10) ? Money::FromCents(1) : Money());
+        Op op = Named(QStringLiteral("split row %1 seen %2 into %3 and %4").arg(row.id).arg(seen.toString(2), remaining.toString(2),
+                                                                                   part.toString(2)));
+        op.valid = remaining + part == seen && stillOpen(MRow{row.id, 0, {}, {}, seen});
+        auto ids = std::make_shared<std::vector<qint64>>();
+        op.run = [=](Db& d) { *ids = Split(d, LedgerClerk(), {row.id, seen}, remaining, {part}, Rules()); };
+        op.apply = [=, this](Db&) {
+            MRow& m = model_.rows[row.id];
+            m.amount = remaining;
+            MRow p = m;
+            p.id = ids->at(0);
+            p.amount = part;
+            model_.rows[p.id] = p;
+        };
+        return op;
+    }
+
+    Op removeOpen(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, [](const MRow& x) { return x.st == RState::Open; }, 1, false);
+        if (rows.empty()) return raise(r, view);
+        const MRow row = rows[0];
+        const Money seen = seenAmount(r, row);
+        Op op = Named(QStringLiteral("remove row %1 seen %2").arg(row.id).arg(seen.toString(2)));
+        op.valid = stillOpen(MRow{row.id, 0, {}, {}, seen});
+        op.run = [=](Db& d) { RemoveOpen(d, LedgerClerk(), {row.id, seen}, Rules()); };
+        op.apply = [=, this](Db&) { model_.rows.erase(row.id); };
+        return op;
+    }
+
+    // The free correction of a row's amount, in any state, as the adjustment screen reads it.
+    Op adjust(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, [](const MRow&) { return true; }, 1, false);
+        if (rows.empty()) return raise(r, view);
+        const qint64 id = rows[0].id;
+        const bool fraction = r.chance(10);
+        const Money to = fraction ? Money::FromRaw(amount(r).raw() + 1) : amount(r);
+        Op op = Named(QStringLiteral("correct row %1 to %2").arg(id).arg(to.toString(4)));
+        const auto it = model_.rows.find(id);
+        op.valid = !fraction && it != model_.rows.end() && !it->second.receipt && !it->second.voucher &&
+                   (!it->second.line || it->second.amount == to);
+        op.run = [=](Db& d) {
+            const std::optional<Receivable> stored = ReadReceivable(d, id);
+            if (!stored) throw LedgerError(Refusal::Gone, QStringLiteral("应收已不存在"));
+            Receivable next = *stored;
+            next.amount = to;
+            Correct(d, LedgerClerk(), *stored, next, NotTested(QStringLiteral("the free correction of the test")));
+        };
+        op.apply = [=, this](Db&) { model_.rows[id].amount = to; };
+        return op;
+    }
+
+    // A collection (on a receipt, or on none), or with `pre` a pre-issue, of one household's rows.
+    Op collectOrPreIssue(Rng& r, const Model& view, bool pre) {
+        const std::vector<MRow> rows = rowsOf(r, view, OpenInView, 1 + r.below(3));
+        if (rows.empty()) return raise(r, view);
+        std::vector<Money> seen;
+        Money total;
+        bool valid = true;
+        for (const MRow& row : rows) {
+            seen.push_back(seenAmount(r, row));
+            total += seen.back();
+            valid = valid && stillOpen(MRow{row.id, 0, {}, {}, seen.back()});
+        }
+        const bool receipt = pre || r.chance(85);
+        const Money header = total + (r.chance(8) ? Money::FromCents(100) : Money());  // a header the lines do not make
+        const QString number = receipt ? freeNumber() : QString();
+        Op op = Named(QStringLiteral("%1 %2 on %3 of %4").arg(pre ? "pre-issue" : "collect", rowsText(rows, seen),
+                                                      receipt ? number : QStringLiteral("no receipt"), header.toString(2)));
+        op.valid = valid && (!receipt || (total > Money() && header == total));
+        CollectionPost post;
+        if (receipt) post.receipt = {0, kBook, number};
+        post.header.issueDate = kDate;
+        post.header.amount = header;
+        post.header.preIssue = pre;
+        post.header.collectDate = kDate;
+        post.header.method = QStringLiteral("现金");
+        ReceiptLineRow line;
+        line.项目 = QStringLiteral("物业费");
+        line.金额 = total;
+        post.lines = {line};
+        for (size_t i = 0; i < rows.size(); ++i) post.postings.push_back({rows[i].id, seen[i], seen[i]});
+        post.payment.preIssue = pre;
+        if (!pre) post.payment.date = kDate;
+        post.payment.method = QStringLiteral("现金");
+        op.run = [=](Db& d) { IssueAndPost(d, LedgerClerk(), post, Rules()); };
+        op.apply = [=, this](Db&) {
+            const qint64 p = receipt ? receiptId(number) : 0;
+            if (p) model_.receipts[p].st = pre ? PState::Pre : PState::Collected;
+            if (p) model_.receipts[p].amount = total;
+            for (const MRow& row : rows) {
+                MRow& m = model_.rows[row.id];
+                m.st = pre ? RState::Pre : RState::Collected;
+                m.receipt = p;
+            }
+        };
+        return op;
+    }
+    Op collect(Rng& r, const Model& view) { return collectOrPreIssue(r, view, false); }
+    Op preIssue(Rng& r, const Model& view) { return collectOrPreIssue(r, view, true); }
+
+    // A receipt of the view in `st`.
+    std::optional<MReceipt> receiptOf(Rng& r, const Model& view, std::initializer_list<PState> st) {
+        std::vector<MReceipt> all;
+        for (const auto& [id, p] : view.receipts)
+            if (std::find(st.begin(), st.end(), p.st) != st.end()) all.push_back(p);
+        if (all.empty()) return std::nullopt;
+        return all[size_t(r.below(int(all.size())))];
+    }
+    std::vector<qint64> rowsOn(qint64 receipt) const {
+        std::vector<qint64> out;
+        for (const auto& [id, row] : model_.rows)
+            if (row.receipt == receipt) out.push_back(id);
+        return out;
+    }
+
+    Op collectPre(Rng& r, const Model& view) {
+        const std::optional<MReceipt> p = receiptOf(r, view, {PState::Pre});
+        if (!p) return preIssue(r, view);
+        Op op = Named(QStringLiteral("collect pre-issued ") + p->number);
+        bool valid = model_.receipts[p->id].st == PState::Pre;
+        for (qint64 id : rowsOn(p->id)) valid = valid && model_.rows[id].st == RState::Pre;
+        op.valid = valid;
+        op.run = [=](Db& d) {
+            Payment pay;
+            pay.date = kDate;
+            pay.method = QStringLiteral("现金");
+            CollectReceipt(d, LedgerClerk(), *ReadReceipt(d, {p->id, {}, {}}), pay, Rules());
+        };
+        op.apply = [=, this](Db&) {
+            model_.receipts[p->id].st = PState::Collected;
+            for (qint64 id : rowsOn(p->id)) model_.rows[id].st = RState::Collected;
+        };
+        return op;
+    }
+
+    Op voidReceipt(Rng& r, const Model& view) {
+        const std::optional<MReceipt> p = receiptOf(r, view, {PState::Pre, PState::Collected, PState::GivenUp});
+        if (!p) return collect(r, view);
+        const bool reopen = r.chance(40);
+        Op op = Named(QStringLiteral("%1 receipt %2").arg(reopen ? "reopen" : "void", p->number));
+        const PState now = model_.receipts[p->id].st;
+        bool valid = now == PState::Pre || now == PState::Collected || (now == PState::GivenUp && !reopen);
+        for (qint64 id : rowsOn(p->id))
+            valid = valid && model_.rows[id].st != RState::Settled && model_.rows[id].st != RState::Refunded;
+        op.valid = valid;
+        op.run = [=](Db& d) {
+            const std::optional<Receipt> seen = ReadReceipt(d, {p->id, {}, {}});
+            if (reopen) Reopen(d, LedgerClerk(), *seen, Rules());
+            else VoidIssued(d, LedgerClerk(), *seen, kDate, QStringLiteral("填错"), Rules());
+        };
+        op.apply = [=, this](Db&) {
+            model_.receipts[p->id].st = reopen ? PState::Free : PState::Voided;
+            for (qint64 id : rowsOn(p->id)) {
+                model_.rows[id].st = RState::Open;
+                model_.rows[id].receipt = 0;
+            }
+        };
+        return op;
+    }
+
+    // A collected receipt given up for a new one of its amount: an exchange or, with `swap`, a swap.
+    Op giveUp(Rng& r, const Model& view, bool swap) {
+        const std::optional<MReceipt> p = receiptOf(r, view, {PState::Collected, PState::Pre});
+        if (!p) return collect(r, view);
+        const QString number = freeNumber();
+        Op op = Named(QStringLiteral("%1 receipt %2 for %3").arg(swap ? "swap" : "exchange", p->number, number));
+        op.valid = model_.receipts[p->id].st == PState::Collected;
+        const Money amount = model_.receipts[p->id].amount;
+        op.run = [=](Db& d) {
+            ExchangeIssue x;
+            x.issue.issueDate = x.issue.collectDate = kDate;
+            x.issue.method = QStringLiteral("现金");
+            x.issue.amount = amount;
+            const qint64 id = IssueExchangeReceipt(d, LedgerClerk(), {0, kBook, number}, false, x,
+                                                   NotTested(QStringLiteral("the exchange of the test")));
+            ReceiptLineRow line;
+            line.项目 = QStringLiteral("物业费");
+            line.金额 = amount;
+            line.非日常 = true;
+            WriteLines(d, LedgerClerk(), {id, kBook, number}, {line}, false);
+            if (swap) {
+                SwapMark mark;
+                mark.date = kDate;
+                MarkSwapped(d, LedgerClerk(), {p->id, {}, {}}, mark);
+            } else {
+                ExchangeMark mark;
+                mark.内换日期 = kDate;
+                mark.对应调换票据入库单 = kBook;
+                mark.对应调换票据编号 = number;
+                MarkExchanged(d, LedgerClerk(), {p->id, {}, {}}, mark);
+            }
+        };
+        op.apply = [=, this](Db&) {
+            model_.receipts[p->id].st = PState::GivenUp;
+            MReceipt& n = model_.receipts[receiptId(number)];
+            n.st = PState::Collected;
+            n.amount = amount;
+        };
+        return op;
+    }
+    Op exchange(Rng& r, const Model& view) { return giveUp(r, view, false); }
+    Op swap(Rng& r, const Model& view) { return giveUp(r, view, true); }
+
+    Op settle(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(
+            r, view, [](const MRow& x) { return x.st == RState::Open || x.st == RState::Pre || x.st == RState::Collected; }, 1,
+            false);
+        if (rows.empty()) return raise(r, view);
+        const MRow row = rows[0];
+        const bool paid = row.st == RState::Collected;
+        const Money seen = seenAmount(r, row);
+        Op op = Named(QStringLiteral("settle row %1 %2 seen %3").arg(row.id).arg(paid ? "paid" : "unpaid", seen.toString(2)));
+        const MRow& now = model_.rows.count(row.id) ? model_.rows[row.id] : row;
+        op.valid = model_.rows.count(row.id) && now.amount == seen &&
+                   (paid ? now.st == RState::Collected : now.st == RState::Open && !now.line);
+        op.run = [=](Db& d) { SettleAsListed(d, LedgerClerk(), {row.id, seen}, paid, QStringLiteral("2024-02-29"), kDate, Rules()); };
+        op.apply = [=, this](Db&) { model_.rows[row.id].st = RState::Settled; };
+        return op;
+    }
+
+    // A voucher with one line, for the refunds and credits of one step.
+    static QString Voucher(Db& d, Money line) {
+        const QString number = QStringLiteral("V%1").arg(d.scalar("SELECT COUNT(*) FROM 报销单表").toLongLong() + 1);
+        const qint64 v = d.insertReturningId("INSERT INTO 报销单表 (报销单编号) VALUES (?) RETURNING 报销单ID", {number});
+        d.exec("INSERT INTO 报销单明细 (报销单ID, 摘要, 金额) VALUES (?, '退款', ?)", {v, QVariant::fromValue(line)});
+        return number;
+    }
+
+    Op refund(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, [](const MRow& x) { return x.st == RState::Collected; }, 1, false);
+        if (rows.empty()) return collect(r, view);
+        const MRow row = rows[0];
+        const Money seen = seenAmount(r, row);
+        const Money line = r.chance(8) ? seen + Money::FromCents(100) : seen;  // a voucher of another amount
+        Op op = Named(QStringLiteral("refund row %1 seen %2 on a voucher of %3").arg(row.id).arg(seen.toString(2), line.toString(2)));
+        op.valid = model_.rows.count(row.id) && model_.rows[row.id].st == RState::Collected &&
+                   model_.rows[row.id].amount == seen && line == seen;
+        op.run = [=](Db& d) {
+            Refund(d, LedgerClerk(), {row.id, seen}, kDate, PaidBackOn::Voucher(Voucher(d, line)), Rules());
+            SettleAsListed(d, LedgerClerk(), {row.id, seen}, true, QStringLiteral("2024-02-29"), kDate, Rules());
+        };
+        op.apply = [=, this](Db&) {
+            model_.rows[row.id].st = RState::Refunded;
+            model_.rows[row.id].voucher = true;
+        };
+        return op;
+    }
+
+    Op payBack(Rng& r, const Model& view) {
+        const std::vector<MRow> rows =
+            rowsOf(r, view, [](const MRow& x) { return OpenInView(x) && x.amount < Money(); }, 1, false);
+        if (rows.empty()) return raise(r, view);
+        const MRow row = rows[0];
+        const Money seen = seenAmount(r, row);
+        Op op = Named(QStringLiteral("pay back the credit of row %1 seen %2").arg(row.id).arg(seen.toString(2)));
+        op.valid = stillOpen(MRow{row.id, 0, {}, {}, seen});
+        op.run = [=](Db& d) {
+            PayBackCredit(d, LedgerClerk(), {row.id, seen}, QStringLiteral("2024-02-29"), kDate, PaidBackOn::Voucher(Voucher(d, -seen)),
+                          Rules());
+        };
+        op.apply = [=, this](Db&) {
+            model_.rows[row.id].st = RState::Settled;
+            model_.rows[row.id].voucher = true;
+        };
+        return op;
+    }
+
+    Op withhold(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, OpenInView, 1 + r.below(3));
+        if (rows.empty()) return raise(r, view);
+        std::vector<Money> seen;
+        Money total;
+        bool valid = true;
+        for (const MRow& row : rows) {
+            seen.push_back(seenAmount(r, row));
+            total += seen.back();
+            valid = valid && stillOpen(MRow{row.id, 0, {}, {}, seen.back()});
+        }
+        Op op = Named(QStringLiteral("withhold %1").arg(rowsText(rows, seen)));
+        op.valid = valid && total > Money();
+        auto line = std::make_shared<qint64>(0);
+        op.run = [=](Db& d) {
+            *line = d.insertReturningId("INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 金额) VALUES ('B1', 1, ?) RETURNING 扣缴清单ID",
+                                        {QVariant::fromValue(total)});
+            std::vector<Seen> s;
+            for (size_t i = 0; i < rows.size(); ++i) s.push_back({rows[i].id, seen[i]});
+            LinkToWithholding(d, LedgerClerk(), *line, s);
+        };
+        op.apply = [=, this](Db&) {
+            MLine& l = model_.lines[*line];
+            l.id = *line;
+            for (const MRow& row : rows) {
+                model_.rows[row.id].line = *line;
+                l.rows.push_back(row.id);
+            }
+        };
+        return op;
+    }
+
+    // The bank's answer to a line: withheld (the rows collected) or refused (the rows freed).
+    Op answer(Rng& r, const Model& view) {
+        std::vector<MLine> open;
+        for (const auto& [id, l] : view.lines)
+            if (!l.answered) open.push_back(l);
+        if (open.empty()) return withhold(r, view);
+        const MLine l = open[size_t(r.below(int(open.size())))];
+        const bool paid = r.chance(70);
+        Op op = Named(QStringLiteral("the bank %1 line %2").arg(paid ? "withheld" : "refused").arg(l.id));
+        // A refusal frees what is still unpaid in the line: nothing, after an answer.
+        op.valid = !paid || !model_.lines[l.id].answered;
+        op.run = [=](Db& d) {
+            if (paid) CollectWithheld(d, LedgerClerk(), l.id, l.rows, kDate, NotTested(QStringLiteral("the bank's date")));
+            else ReleaseWithholdingLine(d, LedgerClerk(), l.id);
+        };
+        op.apply = [=, this](Db&) {
+            if (model_.lines[l.id].answered) return;
+            model_.lines[l.id].answered = true;
+            for (qint64 id : l.rows) {
+                MRow& m = model_.rows[id];
+                if (paid) m.st = RState::Collected;
+                else m.line = 0;
+            }
+        };
+        return op;
+    }
+
+    // A large owner pays some households' rows of item 01 with one receipt; the first row takes
+    // the difference on a balancing row.
+    Op largeOwner(Rng& r, const Model& view) {
+        const std::vector<MRow> rows =
+            rowsOf(r, view, [](const MRow& x) { return OpenInView(x) && x.item == QLatin1String("01"); }, 1 + r.below(3), false);
+        if (rows.empty()) return raise(r, view);
+        Money listed;
+        bool valid = true;
+        for (const MRow& row : rows) {
+            listed += row.amount;
+            valid = valid && stillOpen(row);
+        }
+        const Money correction = r.chance(50) ? Money() : Money::FromCents(r.below(6000) - 3000);
+        const Money total = listed + correction;
+        const QString number = freeNumber();
+        Op op = Named(QStringLiteral("large owner pays %1 for rows of %2 on %3").arg(total.toString(2), listed.toString(2), number));
+        op.valid = valid && total > Money() && !(correction < Money() && rows[0].amount + correction < Money());
+        LargeOwnerPost post;
+        post.receipt = {0, kBook, number};
+        post.header.issueDate = post.header.collectDate = kDate;
+        post.header.payer = QStringLiteral("大业主");
+        post.header.amount = total;
+        post.header.method = QStringLiteral("转帐");
+        post.line.项目 = QStringLiteral("物业费");
+        post.line.金额 = total;
+        post.line.收费项目代号 = QStringLiteral("01");
+        for (size_t i = 0; i < rows.size(); ++i)
+            post.rows.push_back({rows[i].id, rows[i].zh, rows[i].month, rows[i].item, {}, rows[i].amount, rows[i].amount,
+                                 rows[i].amount, i == 0 ? correction : Money(), false});
+        post.payment.date = kDate;
+        post.payment.method = QStringLiteral("转帐");
+        const qint64 before = maxRow();
+        op.run = [=](Db& d) {
+            LargeOwnerPost p = post;
+            p.receipt.id = d.scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {kBook, number}).toLongLong();
+            PostLargeOwner(d, LedgerClerk(), p, Rules());
+        };
+        op.apply = [=, this](Db& d) {
+            const qint64 p = receiptId(number);
+            model_.receipts[p].st = PState::Collected;
+            model_.receipts[p].amount = total;
+            for (const MRow& row : rows) {
+                model_.rows[row.id].st = RState::Collected;
+                model_.rows[row.id].receipt = p;
+            }
+            // The balancing row, raised and collected on the receipt.
+            QSqlQuery q = d.exec("SELECT ZJ_ID, ZJ_JE FROM WYZJ WHERE ZJ_ID > ? ORDER BY ZJ_ID", {before});
+            while (q.next()) {
+                MRow b = rows[0];
+                b.id = q.value(0).toLongLong();
+                b.amount = correction;
+                b.st = RState::Collected;
+                b.receipt = p;
+                model_.rows[b.id] = b;
+            }
+        };
+        return op;
+    }
+    qint64 maxRow() const { return model_.rows.empty() ? 0 : model_.rows.rbegin()->first; }
+
+    // An energy bill shared over the households: each share onto the household's open row of
+    // the month, or raised; the shares add up to the bill.
+    Op share(Rng& r, const Model&) {
+        const Money bill = Money::FromCents(1000 + r.below(20000));
+        const QString m = month(r);
+        std::vector<Decimal> weights;
+        for (size_t i = 0; i < households_.size(); ++i) weights.push_back(Decimal{1 + r.below(3), 0});
+        const std::vector<Money> shares = ShareOut(bill, weights);
+        Op op = Named(QStringLiteral("share %1 of %2 over the households").arg(bill.toString(2), m));
+        auto raised = std::make_shared<std::map<qint64, qint64>>();  // household -> new row
+        auto added = std::make_shared<std::map<qint64, std::pair<qint64, Money>>>();  // household -> row, amount before
+        op.run = [=, this](Db& d) {
+            raised->clear();
+            added->clear();
+            RequireSharesAddUp(bill, shares, 2, QStringLiteral("分摊"));
+            for (size_t i = 0; i < households_.size(); ++i) {
+                const qint64 zh = households_[i];
+                if (const std::optional<Seen> open = OpenReceivableOf(d, zh, QStringLiteral("02"), m)) {
+                    AddShare(d, LedgerClerk(), *open, shares[i], QStringLiteral(" 分摊"), {}, Rules());
+                    (*added)[zh] = {open->zjId, open->amount};
+                } else {
+                    NewReceivable n;
+                    n.householdId = zh;
+                    n.itemCode = QStringLiteral("02");
+                    n.month = m;
+                    n.amount = shares[i];
+                    (*raised)[zh] = Raise(d, LedgerClerk(), n, Rules()).zjId;
+                }
+            }
+        };
+        op.apply = [=, this](Db&) {
+            for (size_t i = 0; i < households_.size(); ++i) {
+                const qint64 zh = households_[i];
+                if (added->count(zh)) model_.rows[(*added)[zh].first].amount = (*added)[zh].second + shares[i];
+                else model_.rows[(*raised)[zh]] = MRow{(*raised)[zh], zh, QStringLiteral("02"), m, shares[i]};
+            }
+        };
+        return op;
+    }
+
+    // A move-in charge raised, or one revised as the move-in screen read it.
+    Op moveIn(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, [](const MRow& x) { return x.item == QLatin1String("05"); }, 1, false);
+        if (rows.empty() || r.chance(30)) {
+            NewReceivable n;
+            n.householdId = household(r);
+            n.itemCode = QStringLiteral("05");
+            n.month = QStringLiteral("202403");
+            n.amount = Money::FromCents(5000 + r.below(100000));
+            n.numbered = false;
+            Op op = Named(QStringLiteral("raise a move-in charge of %1 for %2").arg(n.amount.toString(2)).arg(n.householdId));
+            auto id = std::make_shared<qint64>(0);
+            op.run = [=](Db& d) { *id = Raise(d, LedgerClerk(), n, Rules()).zjId; };
+            op.apply = [=, this](Db&) { model_.rows[*id] = MRow{*id, n.householdId, n.itemCode, n.month, n.amount}; };
+            return op;
+        }
+        const MRow row = rows[0];
+        MoveInCharge seen;
+        seen.itemCode = QStringLiteral("05");
+        seen.amount = seenAmount(r, row);
+        MoveInCharge next = seen;
+        next.amount = Money::FromCents(5000 + r.below(100000));
+        Op op = Named(QStringLiteral("revise the move-in charge %1 seen %2 to %3").arg(row.id).arg(seen.amount.toString(2),
+                                                                                         next.amount.toString(2)));
+        op.valid = stillOpen(MRow{row.id, 0, {}, {}, seen.amount});
+        op.run = [=](Db& d) { ReviseMoveInCharge(d, LedgerClerk(), row.id, seen, next, Rules()); };
+        op.apply = [=, this](Db&) { model_.rows[row.id].amount = next.amount; };
+        return op;
+    }
+
+    std::unique_ptr<Db> other_;
+    std::vector<qint64> households_;
+    Model model_;
+    Model views_[2];
+    int serial_ = 0;
+};
+
+// The number after `--name` among the program's arguments, or `fallback`.
+uint64_t RandomArgument(const char* name, uint64_t fallback) {
+    const QStringList args = QCoreApplication::arguments();
+    const int i = int(args.indexOf(QString::fromUtf8(name)));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1].toULongLong() : fallback;
+}
+
+std::vector<uint64_t> RandomSteps(uint64_t seed, int steps) {
+    Rng r(seed);
+    std::vector<uint64_t> out;
+    for (int i = 0; i < steps; ++i) out.push_back(r.next());
+    return out;
+}
+
+}  // namespace
+
+// A fixed list of seeds in CI; `--seeds N --steps M --first-seed S` by hand.
+TEST_F(LedgerRandom, EverySequenceKeepsTheInvariantsAndWhatEachHouseholdOwes) {
+    const uint64_t seeds = RandomArgument("--seeds", 4), steps = RandomArgument("--steps", 60),
+                   first = RandomArgument("--first-seed", 1);
+    for (uint64_t seed = first; seed < first + seeds; ++seed) {
+        std::vector<uint64_t> sequence = RandomSteps(seed, int(steps));
+        std::optional<std::pair<int, QString>> failure = runSequence(sequence, nullptr);
+        if (!failure) continue;
+        // The shortest sequence that still fails: cut after the failing step, then leave out
+        // every step the failure does not need.
+        sequence.resize(size_t(failure->first + 1));
+        for (bool shortened = true; shortened;) {
+            shortened = false;
+            for (int i = int(sequence.size()) - 2; i >= 0; --i) {
+                std::vector<uint64_t> shorter = sequence;
+                shorter.erase(shorter.begin() + i);
+                if (std::optional<std::pair<int, QString>> f = runSequence(shorter, nullptr)) {
+                    shorter.resize(size_t(f->first + 1));
+                    sequence = shorter;
+                    failure = f;
+                    shortened = true;
+                }
+            }
+        }
+        QStringList log;
+        failure = runSequence(sequence, &log);
+        FAIL() << "seed " << seed << " fails after " << sequence.size() << " steps:\n"
+               << log.join(u'\n').toStdString() << "\n"
+               << (failure ? failure->second.toStdString() : std::string("(the shortened sequence passed)"));
+    }
+}

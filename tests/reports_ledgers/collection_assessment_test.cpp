@@ -1,0 +1,193 @@
+#include "common/clock.h"
+#include "common/flex_grid.h"
+#include "common/screens.h"
+#include "common/to_excel_form.h"
+#include "ledger_fixture.h"
+#include "reports/collection_assessment.h"
+#include "reports/collection_assessment_form.h"
+#include "reports/register.h"
+#include "support/builders.h"
+#include "support/keys.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+TEST(CollectionAssessmentRules, AmountsAsTheGridsWriteThem) {
+    EXPECT_EQ(AssessmentAmount(Money()), ".00");
+    EXPECT_EQ(AssessmentAmount(Money::Parse(u"0.5")), ".50");
+    EXPECT_EQ(AssessmentAmount(Money::Parse(u"-0.5")), "-.50");
+    EXPECT_EQ(AssessmentAmount(Money::Parse(u"1234.5")), "1234.50");
+    // A statistic month 01: the earlier years and January run; the total row leaves the
+    // earlier years out, and a charge month after M is shown but left out of its row total.
+    const AdvanceMatrix m = BuildAdvanceMatrix("202401", {{0, "202401", Money::Yuan(5)},
+                                                         {0, "", std::nullopt},
+                                                         {1, "202403", Money::Yuan(7)},
+                                                         {1, "202401", Money::Yuan(9)},
+                                                         {1, "", Money::Parse(u"0.5")}});
+    EXPECT_EQ(QStringList({m.cells[2][1], m.cells[2][13], m.cells[2][14]}), (QStringList{"5.00", "0.00", "5.00"}));
+    EXPECT_EQ(QStringList({m.cells[3][1], m.cells[3][3], m.cells[3][13], m.cells[3][14]}), (QStringList{"", "7.00", ".50", ".50"}));
+    EXPECT_EQ(m.cells[4][14], "");
+    EXPECT_EQ(QStringList({m.cells[15][1], m.cells[15][3], m.cells[15][13], m.cells[15][14]}),
+              (QStringList{".00", "7.00", ".50", ".50"}));
+    EXPECT_TRUE(m.skipped.isEmpty());
+}
+
+namespace {
+class CollectionAssessmentTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        e = BuildLedgerEstate(db());
+        for (const auto& [code, name, ended] : {std::tuple{"D01", "东城物业部", false}, {"D02", "西城物业部", false},
+                                                {"D09", "旧部门", true}})
+            db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 终止日期) VALUES (?, ?, ?)",
+                      {code, name, ended ? QVariant("2020-01-01") : QVariant(QMetaType::fromType<QString>())});
+        paid(e.zhang, "01", "202403", 100, "2024-02-15");
+        paid(e.zhang, "01", "202401", 50, "2023-12-20");
+        paid(e.zhang, "01", "202501", 30, "2024-12-31 23:59:00");  // late on 31 December
+        paid(e.zhang, "02", "202406", 40, "2024-01-10");             // 02 is also named 物业费
+        paid(e.zhang, "03", "202402", 20, "2024-02-01");
+        paid(e.zhang, "01", "202312", 10, "2024-03-05");
+        MakeReceivable(db(), {.household = e.zhang, .item = "01", .month = "202405", .amount = Money::Yuan(1)});
+        paid(e.zhao, "01", "202404", 60, "2024-03-31");
+        paid(e.zhao, "01", "2024051", 7, "2024-03-10");  // a charge month no column has
+        paid(e.qian, "01", "202405", 999, "2024-02-02");  // another department's office
+    }
+    void paid(qint64 household, const char* item, const char* month, int amount, const char* day) {
+        MakeReceivable(db(), {.household = household, .item = item, .month = month, .amount = Money::Yuan(amount),
+                              .state = ReceivableSpec::Collected, .collectedOn = day});
+    }
+    AssessmentRun run(const QString& month, QList<ReportCode> items = {{"01", "物业费"}, {"02", "物业费"}}) const {
+        return {"D01", month, std::move(items)};
+    }
+    AdvanceMatrix advance(const QString& month) { return BuildAdvanceMatrix(month, AdvanceSums(db(), run(month))); }
+    LedgerEstate e;
+};
+
+QStringList Column(const AdvanceMatrix& m, int c) {
+    QStringList out;
+    for (int r = 2; r <= 15; ++r) out << m.cells[r][c];
+    return out;
+}
+}  // namespace
+
+// Worked out by hand from the receivables of SetUp.
+TEST_F(CollectionAssessmentTest, TheAdvanceMatrixByReceiptPeriodAndChargeMonth) {
+    AdvanceMatrix m = advance("202412");
+    EXPECT_EQ(Column(m, 1), (QStringList{"50.00", "", "", "", "", "", "", "", "", "", "", "", "", ".00"}));
+    EXPECT_EQ(m.cells[4][3], "100.00");
+    EXPECT_EQ(m.cells[5][4], "60.00");
+    EXPECT_EQ(m.cells[3][6], "40.00");
+    EXPECT_EQ(Column(m, 13), (QStringList{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+                                          "0.00", "0.00", "0.00", "30.00", "30.00"}));
+    EXPECT_EQ(Column(m, 14), (QStringList{"50.00", "40.00", "100.00", "60.00", ".00", ".00", ".00", ".00", ".00", ".00",
+                                          ".00", ".00", "30.00", "230.00"}));
+    EXPECT_EQ(m.skipped, QStringList{"2024051"});
+
+    // March: the later months stay empty; June's charge in January is shown, not in its row total.
+    m = advance("202403");
+    EXPECT_EQ(m.cells[3][6], "40.00");
+    EXPECT_EQ(m.cells[3][14], ".00");
+    EXPECT_EQ(m.cells[6][13], "");
+    EXPECT_EQ(m.cells[14][13], "");
+    EXPECT_EQ(m.cells[15][14], "100.00");
+}
+
+TEST_F(CollectionAssessmentTest, TheActualCollectionPerItemByPeriodOfTheChargeMonth) {
+    const QList<ReportCode> items = {{"01", "物业费"}, {"02", "物业费"}, {"03", "水费"}};
+    ReportTable t = BuildActualTable(run("202412", items), ActualSums(db(), run("202412", items)));
+    ASSERT_EQ(t.rows.size(), 4u);
+    EXPECT_EQ(t.rows[0], (QStringList{"物业费", "207.00", "10", "167", "", "30"}));
+    EXPECT_EQ(t.rows[1], (QStringList{"物业费", "40.00", "", "40", "", ""}));
+    EXPECT_EQ(t.rows[2], (QStringList{"水费", "20.00", "", "20", "", ""}));
+    EXPECT_EQ(t.rows[3], (QStringList{"合计", "267.00", "10.00", "227.00", ".00", "30.00"}));
+
+    // January: a charge month after January falls in the rest of the year; items without
+    // collections keep empty cells and count as nothing.
+    t = BuildActualTable(run("202401", items), ActualSums(db(), run("202401", items)));
+    EXPECT_EQ(t.rows[0], (QStringList{"物业费", "", "", "", "", ""}));
+    EXPECT_EQ(t.rows[1], (QStringList{"物业费", "40.00", "", "", "40", ""}));
+    EXPECT_EQ(t.rows[3], (QStringList{"合计", "40.00", ".00", ".00", "40.00", ".00"}));
+}
+
+TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFront) {
+    RegisterCommonScreens();
+    RegisterExportScreens();
+    LoginAs("1001", "D01");
+    SetFixedClock(QDateTime(QDate(2024, 12, 15), QTime(9, 0)));
+    frm考核统计 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.Text1->text(), "202412");
+    ASSERT_EQ(f.Combo1->count(), 2);
+    EXPECT_EQ(f.Combo2->count(), 3);
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 1), "202401");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(14, 0), "202412");
+    EXPECT_EQ(f.MSFlexGrid2->colWidth(15), 0);
+
+    // Another year relabels the matrix when the month box is left.
+    f.Text1->setFocus();
+    f.Text1->selectAll();
+    TypeText(f.Text1, "202303");
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 12), "202312");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(3, 0), "202301");
+
+    f.Text1->setText("20241");
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "请选择考核统计部门！");
+    f.Combo1->setCurrentIndex(0);
+    for (const char* bad : {"20241", "202413", "2024011"}) {
+        f.Text1->setText(bad);
+        ui.clear();
+        f.Command1->click();
+        EXPECT_EQ(ui.lastText(), "年月非法") << bad;
+        EXPECT_TRUE(f.Text1->hasFocus());
+    }
+    f.Text1->setText("202412");
+    f.LabelAdvanceGrid();
+    ui.clear();
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "请选择收费项目！");
+
+    TabTo(f.Check3);
+    PressKey(Qt::Key_Space);
+    EXPECT_EQ(f.Combo2->item(2)->checkState(), Qt::Checked);
+    f.Combo2->item(2)->setCheckState(Qt::Unchecked);
+    ui.clear();
+    TabTo(f.Command1);
+    PressKey(Qt::Key_Return);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.lastText(), "以下应收年月不在统计表的年月中，未计入：2024051");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(15, 14), "230.00");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(14, 13), "30.00");
+
+    f.SSTab1->setCurrentIndex(1);
+    ui.clear();
+    f.Command1->click();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 3);
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 0), "合计");
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 1), "247.00");
+
+    f.Command2->click();
+    auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Text1[1]->text(), "实收考核统计");
+    EXPECT_EQ(dlg->Tag, "统计年月：202412");
+    delete dlg;
+}
+
+TEST_F(CollectionAssessmentTest, TheMenuEntryOpensTheAssessment) {
+    LoginAs("1001", "D01");
+    RegisterReportScreens();
+    QWidget* w = ShowScreen("frm考核统计");
+    ASSERT_NE(dynamic_cast<frm考核统计*>(w), nullptr);
+    EXPECT_EQ(w->windowTitle(), "考核统计");
+    delete w;
+}

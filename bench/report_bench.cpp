@@ -20,6 +20,7 @@
 #include "common/session.h"
 #include "common/xlsx.h"
 #include "company_generator.h"
+#include "report_bench_arrears.h"
 #include "reports/charge_summary.h"
 #include "reports/collection_status.h"
 #include "reports/collection_assessment.h"
@@ -27,6 +28,7 @@
 #include "reports/daily_collection.h"
 #include "reports/graded_monthly.h"
 #include "reports/month_range.h"
+#include "reports/month_range_scope.h"
 #include "reports/monthly_inputs.h"
 #include "reports/monthly_ledger.h"
 #include "property/room_entry.h"
@@ -481,6 +483,39 @@ qint64 MonthRangeBare(Db& db) {
         p));
 }
 
+// The unit run over the first building of office B1 ("(所有)": its hundred rooms) and the
+// building run over every building of B1, as the estate run; each beside the same aggregate
+// query over its scope.
+RangeScope UnitRangeBenchScope(Db& db) {
+    return {RangeScope::Units, ReportBenchBuildings(db).value(0), true, {}};
+}
+RangeScope BuildingRangeBenchScope(Db& db) { return {RangeScope::Buildings, 0, false, ReportBenchBuildings(db)}; }
+ReportTablePtr ScopeRangeStep(Db& db, const RangeScope& scope) {
+    const RangeReport r = RunScopeRange(db, MonthRangeBenchRun(db), scope);
+    auto table = std::make_shared<ReportTable>();
+    table->format = kRangeFormat;
+    for (const QStringList& row : r.rows) table->add(row);
+    return table;
+}
+qint64 ScopeRangeBare(Db& db, const RangeScope& scope) {
+    const RangeRun run = MonthRangeBenchRun(db);
+    QVariantList p;
+    QString where;
+    if (scope.wholeBuilding) {
+        where = QStringLiteral("S.L_ID = ?");
+        p << scope.building;
+    } else {
+        where = QStringLiteral("S.L_ID IN (%1)").arg(monthly_sql::Marks(scope.ids.size()));
+        for (qint64 id : scope.ids) p << id;
+    }
+    p += monthly_sql::Values(run.items) + monthly_sql::Values(run.natures);
+    return ReportBenchReadAll(db.exec(
+        QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+                       "JOIN 室表 S ON S.S_ID = Y.S_ID WHERE %1 AND W.ZJ_LX IN (%2) AND W.FWXZ_DH IN (%3) GROUP BY W.ZJ_CNY")
+            .arg(where, monthly_sql::Marks(run.items.size()), monthly_sql::Marks(run.natures.size())),
+        p));
+}
+
 struct ReportStep {
     const char* name;
     std::function<ReportTablePtr(Db&)> run;
@@ -495,6 +530,10 @@ const ReportStep kReportSteps[] = {
     {"collection_status", CollectionStatusStep, CollectionStatusBare},
     {"graded_monthly", GradedMonthlyStep, GradedMonthlyBare},
     {"month_range", MonthRangeStep, MonthRangeBare},
+    {"month_range_unit", [](Db& db) { return ScopeRangeStep(db, UnitRangeBenchScope(db)); },
+     [](Db& db) { return ScopeRangeBare(db, UnitRangeBenchScope(db)); }},
+    {"month_range_building", [](Db& db) { return ScopeRangeStep(db, BuildingRangeBenchScope(db)); },
+     [](Db& db) { return ScopeRangeBare(db, BuildingRangeBenchScope(db)); }},
     {"property_summary", PropertySummaryStep, PropertySummaryBare},
     {"vacant_rooms", VacantRoomsStep, VacantRoomsBare},
     {"room_ledger", RoomLedgerStep, RoomLedgerBare},
@@ -507,6 +546,16 @@ const ReportStep kReportSteps[] = {
     {"monthly_c_office", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::C, false); }, [](Db& db) { return MonthlyBare(db, false); }},
     {"monthly_b_room", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::B, true); }, [](Db& db) { return MonthlyBare(db, true); }},
     {"monthly_c_room", [](Db& db) { return MonthlyStep(db, MonthlyEditionKind::C, true); }, [](Db& db) { return MonthlyBare(db, true); }},
+    {"arrears_list", ArrearsListStep, ArrearsListBare},
+    {"overpayment_list", OverpaymentListStep, OverpaymentListBare},
+    {"item_arrears_detail", ItemArrearsDetailStep, ItemArrearsDetailBare},
+    {"item_overpayment_detail", ItemOverpaymentDetailStep, ItemOverpaymentDetailBare},
+    {"item_arrears_summary", ItemArrearsSummaryStep, ItemArrearsSummaryBare},
+    {"item_overpayment_summary", ItemOverpaymentSummaryStep, ItemOverpaymentSummaryBare},
+    {"collection_analysis", CollectionAnalysisStep, CollectionAnalysisBare},
+    {"yearly_receipts", YearlyReceiptsStep, YearlyReceiptsBare},
+    {"yearly_receipts_detail", YearlyReceiptsDetailStep, YearlyReceiptsDetailBare},
+    {"refund_statistics", RefundStatisticsStep, RefundStatisticsBare},
 };
 
 // ---- Measuring, one report a process -------------------------------------------------------

@@ -9,11 +9,11 @@ INSERT INTO 职能部门new (职能部门编号, 职能部门名称, 职能部�
 INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('C1', '管理岗位');
 INSERT INTO 岗位类别 (岗位类别编号, 岗位类别名称) VALUES ('C2', '操作岗位');
 
-INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P01', '收费员', 'D01', 'C2');
-INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P02', '管理员', 'D01', 'C1');
-INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P03', '主管', 'D02', 'C1');
-INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P04', '经理', 'D00', 'C1');
-INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号) VALUES ('P05', '收费员', 'D02', 'C2');
+INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES ('P01', '收费员', 'D01', 'C2', '1001');
+INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES ('P02', '管理员', 'D01', 'C1', '1002');
+INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES ('P03', '主管', 'D02', 'C1', '1002');
+INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES ('P04', '经理', 'D00', 'C1', '1004');
+INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 岗位类别代号, 工号) VALUES ('P05', '收费员', 'D02', 'C2', '1005');
 
 -- 1001 holds one post; 1002 two; 1003 has left; 1004 is the manager with every office.
 INSERT INTO 员工档案 (工号, 姓名, 帐号密码, 离职日期) VALUES ('1001', '张明', '1234', NULL);

@@ -119,6 +119,7 @@ void frm收入凭证::build() {
         Command10[i]->setToolTip(QStringLiteral("日历"));
         Command10[i]->setMaximumWidth(28);
         Command10[i]->setAutoDefault(false);
+        if (i == 1) filters->addWidget(new QLabel(QStringLiteral("至"), this));
         filters->addWidget(Text11[i]);
         filters->addWidget(Command10[i]);
         connect(Command10[i], &QPushButton::clicked, this, [this, i] { Command10_Click(i); });
@@ -592,7 +593,7 @@ void frm收入凭证::Command9_Click() {
     try {
         ShowGridExport(MSFlexGrid3, name, name, QString(), this);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
 }
 

@@ -165,7 +165,9 @@ bool frmLogin::eventFilter(QObject* o, QEvent* e) {
     if (edit && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            (edit == TxtUser ? static_cast<QWidget*>(txtPassword) : cmdOK)->setFocus();
+            // Enter in the user box moves on to the password; in the password box it logs in.
+            if (edit == TxtUser) txtPassword->setFocus();
+            else cmdOK->click();
             return true;
         }
     }

@@ -187,6 +187,8 @@ void frm银行扣缴处理::connectHandlers() {
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    connect(List1, &QListWidget::itemChanged, this, [this] { candidateConditionsChanged(); });
+    for (QLineEdit* e : Text2) connect(e, &QLineEdit::textEdited, this, [this] { candidateConditionsChanged(); });
     connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
     connect(Command11, &QPushButton::clicked, Picture2, &QWidget::hide);
     connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
@@ -207,7 +209,7 @@ void frm银行扣缴处理::connectHandlers() {
 
 void frm银行扣缴处理::dbError(const DbError& e) {
     QApplication::restoreOverrideCursor();
-    MsgBox(QString::number(e.number()) + u' ' + e.text(), windowTitle(), MsgIcon::Information);
+    MsgBox(e.text(), windowTitle(), MsgIcon::Information);
 }
 
 bool frm银行扣缴处理::saved(const std::function<QString()>& save) {
@@ -360,6 +362,8 @@ void frm银行扣缴处理::清单列表(const QString& batchNumber) {
         return;
     }
     reply.reset();
+    const auto batch = chosenBatch();
+    linesConfirmed = batch && !batch->confirmedAt.isEmpty();
     showLines();
 }
 
@@ -373,7 +377,7 @@ void frm银行扣缴处理::showLines() {
         const int row = i + 1;
         bool withheld = l.withheld;
         QString remark = l.remark;
-        bool failed = false;
+        bool failed = linesConfirmed && !l.withheld;
         if (reply) {
             const ReplyLineResult& r = reply->lines[i];
             withheld = r.withheld;

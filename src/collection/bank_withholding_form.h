@@ -111,6 +111,7 @@ public:
     QHash<qint64, HouseholdAddressEntry> householdAddresses;  // HouseholdAddressCache
     QList<WithholdingLine> lines;
     std::optional<BankReply> reply;       // the imported answer, until confirmed
+    bool linesConfirmed = false;          // the batch shown is confirmed: its lines not withheld failed
     CandidateList candidates;
     InvoiceGroupingEditor editor;
     QString bankFolder;                   // BankFileFolder() at load; tests set it
@@ -132,6 +133,8 @@ private:
     QString officeCode() const;
     QString officeName() const;
     std::optional<WithholdingBatch> chosenBatch();
+    // The conditions of a new batch changed: the owner list follows them.
+    void candidateConditionsChanged();
     QTreeWidgetItem* batchNode(const QString& number) const;
     void refreshNode(const WithholdingBatch& b);
     void dbError(const class DbError& e);

@@ -75,6 +75,21 @@ void frm银行扣缴处理::Command9_Click() {
     showCandidates();
 }
 
+void frm银行扣缴处理::candidateConditionsChanged() {
+    if (!Picture2->isVisible() || candidates.rows.isEmpty()) return;
+    // A list for other items or months is never built into a batch: it is listed again, or
+    // emptied while the conditions are incomplete.
+    candidates = {};
+    showCandidates();
+    Picture3->hide();
+    Command12->hide();
+    bool anyItem = false;
+    for (int i = 0; i < List1->count(); ++i) anyItem = anyItem || List1->item(i)->checkState() == Qt::Checked;
+    if (anyItem && Combo1->currentIndex() >= 0 && YearMonth::IsValid(Text2[0]->text().trimmed()) &&
+        YearMonth::IsValid(Text2[1]->text().trimmed()))
+        Command9_Click();
+}
+
 void frm银行扣缴处理::showCandidates() {
     FlexGrid& g = *MSFlexGrid2;
     g.setUpdatesEnabled(false);

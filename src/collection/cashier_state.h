@@ -46,6 +46,8 @@ struct CashierOutcome {
     static CashierOutcome Refused(const QString& m) { return {false, m}; }
 };
 
+inline const QString kBrowseOnlyText =
+    QStringLiteral("您的岗位可查看所有管理处的应收帐款，仅供查询，不能在此收款。");
 inline const QString kOrderRuleMessage = QStringLiteral("请按照顺序从上向下选择应收帐款！");
 inline const QString kMixedParkingMessage =
     QStringLiteral("合并列表中不能同时包含出租车位和产权车位，请分开收款");

@@ -124,7 +124,7 @@ std::optional<HouseholdPayer> LoadHouseholdPayer(Db& db, qint64 zhId) {
                               QStringLiteral(" || COALESCE(R.室,'') || COALESCE(R.字,''), L.L_ID, R.S_ID, Z.ZH_ID, R.建筑面积, Z.姓名, "
                                              "N.FWXZ_DH, N.FWXZ_XZ, Z.固定电话, Z.移动电话 FROM 楼表 L "
                                              "JOIN 室表 R ON R.L_ID = L.L_ID JOIN 业主表 Z ON Z.S_ID = R.S_ID "
-                                             "JOIN FWXZK N ON R.房屋性质 = N.FWXZ_DH WHERE Z.ZH_ID = ?"),
+                                             "LEFT JOIN FWXZK N ON N.FWXZ_DH = R.房屋性质 WHERE Z.ZH_ID = ?"),
                           {zhId});
     if (!q.next()) return std::nullopt;
     HouseholdPayer p;

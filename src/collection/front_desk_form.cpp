@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -125,6 +126,7 @@ void frm前台收款处理::buildPayerSide() {
         f1->addWidget(Text2[i], i / 2, (i % 2) * 2 + 1);
     }
     Text2[4]->setParent(Frame1);
+    f1->addWidget(new QLabel(QStringLiteral("固定电话"), Frame1), 2, 2);
     f1->addWidget(Text2[4], 2, 3);
     f1->addWidget(new QLabel(QStringLiteral("建筑面积"), Frame1), 2, 0);
     f1->addWidget(Text9, 2, 1);
@@ -327,6 +329,11 @@ void frm前台收款处理::buildReceiptPanel() {
     Command22 = new QPushButton(QStringLiteral("开票项目设置"), Picture4);
     for (QPushButton* b : {Command16, Command1, Command4, Command3, Command22}) buttons->addWidget(b);
     v->addLayout(buttons);
+    browseOnlyLabel = new QLabel(kBrowseOnlyText, Picture4);
+    browseOnlyLabel->setObjectName(QStringLiteral("browseOnlyLabel"));
+    browseOnlyLabel->setStyleSheet(QStringLiteral("color: red;"));
+    browseOnlyLabel->hide();
+    v->addWidget(browseOnlyLabel);
 }
 
 void frm前台收款处理::buildQuotaPanel() {
@@ -452,6 +459,15 @@ void frm前台收款处理::connectHandlers() {
         };
         connect(t, &QTreeWidget::itemClicked, this, handler);
         connect(t, &QTreeWidget::itemActivated, this, handler);
+        // The arrow keys load the payer they reach, as a click does (not while a merge list
+        // is being built, where a click adds to it); a building or garage keeps the payer.
+        connect(t, &QTreeWidget::currentItemChanged, this, [this, t](QTreeWidgetItem* n) {
+            if (!treeKeyMove_ || !n) return;
+            const QString key = n->data(0, Qt::UserRole).toString();
+            if (t == TreeView1 && key.startsWith(u'@') && !Picture3->isVisible()) TreeView1_NodeClick(n);
+            if (t == TreeView2 && (key.startsWith(u'D') || key.startsWith(u'Q')) && !Picture5->isVisible()) TreeView2_NodeClick(n);
+        });
+        t->installEventFilter(this);
     }
     connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) {
         try {
@@ -460,7 +476,6 @@ void frm前台收款处理::connectHandlers() {
             ShowErrorDetails(e.number(), e.text(), kAppTitle);
         }
     });
-    TreeView1->installEventFilter(this);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) {
         MSFlexGrid1_Click(r, c, QGuiApplication::keyboardModifiers() == Qt::ControlModifier);
     });
@@ -537,6 +552,13 @@ bool frm前台收款处理::eventFilter(QObject* o, QEvent* e) {
         if (o == Text4 && enter) {
             Text4_Enter();
             return true;
+        }
+        if ((o == TreeView1 || o == TreeView2) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            static const int moves[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
+            if (std::find(std::begin(moves), std::end(moves), k->key()) != std::end(moves)) {
+                treeKeyMove_ = true;
+                QTimer::singleShot(0, this, [this] { treeKeyMove_ = false; });
+            }
         }
         // A room number typed in the payer tree: found in any building.
         if (o == TreeView1 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !k->text().isEmpty() &&

@@ -76,6 +76,7 @@ public:
     std::array<QLineEdit*, 5> Text5;  // 付款人, 税号, 地址, 账号, 备注
     QCheckBox* Check4;
     QLabel* noteLabel;
+    QLabel* browseOnlyLabel;  // why a user of all offices cannot collect
     FlexGrid* MSFlexGrid2;
     QLineEdit* Text4;
     QPushButton* Command8;
@@ -260,6 +261,7 @@ private:
     Money quotaFace_;
     QList<FreeReceiptNumber> quotaNumbers_;
     bool centred_ = false;
+    bool treeKeyMove_ = false;  // the payer tree's current node moves by an arrow key
     QWidget* content_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QString roomTyped_;     // what the clerk typed into the payer tree so far

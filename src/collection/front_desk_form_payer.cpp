@@ -643,7 +643,7 @@ void frm前台收款处理::Command20_Click() {
             rows = ParkingHistory(db_, historyParking_->kind, historyParking_->id, byMonth);
         }
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
         return;
     }
     FlexGrid& g = *MSFlexGrid3;
@@ -679,7 +679,7 @@ void frm前台收款处理::Check8_Click() {
     try {
         rows = OtherCharges(db_, gDeptCode, payer, Option3[3]->isChecked());
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
     FlexGrid& g = *MSFlexGrid4;
     g.setRows(1 + int(rows.size()));

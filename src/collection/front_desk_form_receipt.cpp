@@ -37,6 +37,9 @@ void frm前台收款处理::updateCollectButtons() {
     Command1->setEnabled(may && !otherItemsMode());
     Command4->setEnabled(may && !state.noReceiptRecord());
     Command2->setEnabled(may && !state.noReceiptRecord() && !otherItemsMode() && !state.lines().isEmpty());
+    // A user of all offices only looks: the screen says so where the clerk would collect.
+    browseOnlyLabel->setVisible(!may);
+    for (QPushButton* b : {Command1, Command2, Command4}) b->setToolTip(may ? QString() : kBrowseOnlyText);
 }
 
 void frm前台收款处理::hideLineEditors() {
@@ -159,7 +162,7 @@ void frm前台收款处理::票据簿刷新() {
     try {
         for (const QString& b : UsableBooks(db_, gDeptCode, t->code())) Combo5->addItem(b + u' ' + t->name());
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
     Combo5->setCurrentIndex(-1);
 }
@@ -428,7 +431,7 @@ void frm前台收款处理::定额票据() {
         for (const QuotaBook& b : QuotaBooks(db_, gDeptCode))
             Combo4->addItem(b.text(), QVariant::fromValue(b.faceValue.raw()));
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
 }
 
@@ -464,7 +467,7 @@ void frm前台收款处理::Combo4_Click() {
     try {
         quotaNumbers_ = QuotaNumbers(db_, Combo4->currentText().section(u' ', 0, 0));
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
     for (const FreeReceiptNumber& n : quotaNumbers_) List3->addItem(n.number);
     if (!quotaNumbers_.isEmpty()) {

@@ -263,13 +263,15 @@ void frm大业主收款处理::Form_Load() {
         const QStringList staff = DepartmentStaff(db_, gDeptCode);
         Combo6->addItems(staff);
         Combo7->addItems(staff);
-        const int me = int(staff.indexOf(gUserName.trimmed()));
+        int me = -1;
+        for (int i = 0; i < staff.size() && me < 0; ++i)
+            if (staff[i].trimmed() == gUserName.trimmed()) me = i;
         Combo6->setCurrentIndex(me);
         Combo7->setCurrentIndex(me);
         Combo1->setCurrentIndex(Combo1->count() > 0 ? 0 : -1);
         if (def >= 0) Combo2_Click();
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), windowTitle(), MsgIcon::Information);
+        MsgBox(e.text(), windowTitle(), MsgIcon::Information);
     }
     QApplication::restoreOverrideCursor();
     Combo3->setFocus();
@@ -300,7 +302,7 @@ void frm大业主收款处理::Combo3_Click() {
     try {
         收费项目设置刷新();
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), windowTitle(), MsgIcon::Information);
+        MsgBox(e.text(), windowTitle(), MsgIcon::Information);
     }
     清空输入信息();
     Command2->setEnabled(true);
@@ -395,7 +397,7 @@ void frm大业主收款处理::Command12_Click() {
         list = ListLargeOwnerReceivables(db_, c, YearMonth::Current());
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), windowTitle(), MsgIcon::Information);
+        MsgBox(e.text(), windowTitle(), MsgIcon::Information);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -233,7 +233,7 @@ void frm大业主收款处理::票据簿刷新() {
     try {
         for (const QString& book : UsableBooks(db_, gDeptCode, code)) Combo5->addItem(book + u' ' + word);
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), windowTitle(), MsgIcon::Information);
+        MsgBox(e.text(), windowTitle(), MsgIcon::Information);
     }
     Combo5->setCurrentIndex(-1);
 }
@@ -244,7 +244,7 @@ void frm大业主收款处理::Combo5_Click() {
     try {
         for (const FreeNumber& n : FreeNumbers(db_, Combo5->currentText().section(u' ', 0, 0))) Combo8->addItem(n.number, n.id);
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), windowTitle(), MsgIcon::Information);
+        MsgBox(e.text(), windowTitle(), MsgIcon::Information);
     }
     Combo8->setCurrentIndex(Combo8->count() > 0 ? 0 : -1);
     QApplication::restoreOverrideCursor();
@@ -310,7 +310,7 @@ void frm大业主收款处理::Command1_Click() {
     try {
         refusal = CheckLargeOwnerCollection(db_, state, receiptInput());
     } catch (const DbError& e) {
-        refusal = QString::number(e.number()) + u' ' + e.text();
+        refusal = e.text();
     }
     if (!refusal.isEmpty()) {
         const bool plain = refusal == QStringLiteral("请输入付款人");
@@ -401,7 +401,7 @@ bool frm大业主收款处理::saveCollection(const Reconciliation& rec, const L
     try {
         refusal = SaveLargeOwnerCollection(db_, state, rec, r);
     } catch (const DbError& e) {
-        refusal = QString::number(e.number()) + u' ' + e.text();
+        refusal = e.text();
     }
     if (refusal.isEmpty()) return true;
     if (r.printed) refusal += QStringLiteral("\n如已经打印好发票，请把该票据做作废处理");

@@ -15,6 +15,8 @@ QString CheckLargeOwnerCollection(Db& db, const LargeOwnerState& state, const La
     if (DeptDateLock(db, r.actor.deptCode, r.collectDate)) return kLargeOwnerClosedMessage;
     if (r.method.isEmpty()) return QStringLiteral("请选择收款方式!");
     if (r.payer.trimmed().isEmpty()) return QStringLiteral("请输入付款人");
+    if (r.issuer.trimmed().isEmpty()) return QStringLiteral("请选择开票人!");
+    if (r.payee.trimmed().isEmpty()) return QStringLiteral("请选择收款人!");
     const AmountResult amount = ParseAmount(state.line.amountText);
     if (!amount.ok()) return QStringLiteral("只能输入金额");
     if (!LargeOwnerWholeFen(amount.value)) return QStringLiteral("票据金额最多两位小数");

@@ -35,12 +35,43 @@ QVariant ToDbValue(const QVariant& v, const Dialect& d) {
     }
 }
 
+// What a refusal of the database means for the clerk and what to do, by the SQLSTATE of
+// PostgreSQL or the (extended) result code and words of SQLite.
+QString DbRefusalWords(const QString& code, const QString& text, bool unique) {
+    auto is = [&](std::initializer_list<const char*> codes, std::initializer_list<const char*> words) {
+        for (const char* c : codes)
+            if (code == QLatin1String(c)) return true;
+        for (const char* w : words)
+            if (text.contains(QLatin1String(w), Qt::CaseInsensitive)) return true;
+        return false;
+    };
+    if (unique) return QStringLiteral("要保存的记录已经存在（可能是其他工作站刚刚保存了同样的记录），本次没有保存。请重新显示后再试。");
+    if (is({"23503", "787"}, {"FOREIGN KEY constraint failed", "violates foreign key"}))
+        return QStringLiteral("相关的记录已不存在或仍被其他记录使用，本次没有保存。请重新显示后再试。");
+    if (is({"23502", "1299"}, {"NOT NULL constraint failed", "violates not-null"}))
+        return QStringLiteral("缺少必须填写的内容，本次没有保存。请补全后再试。");
+    if (is({"23514", "275"}, {"CHECK constraint failed", "violates check constraint"}))
+        return QStringLiteral("数据不符合规定，本次没有保存。请检查输入后再试。");
+    if (is({"22001"}, {"value too long"})) return QStringLiteral("输入的内容太长，本次没有保存。请缩短后再试。");
+    if (is({"22003"}, {"out of range"})) return QStringLiteral("数值超出了允许的范围，本次没有保存。请检查输入后再试。");
+    if (is({"40001", "40P01", "55P03", "57014", "5", "6", "261", "517"}, {"database is locked", "database table is locked", "deadlock", "could not serialize"}))
+        return QStringLiteral("数据库正忙（其他工作站正在处理同样的数据），本次没有完成。请稍后再试。");
+    if (is({"42501", "8"}, {"readonly database", "read-only", "permission denied"}))
+        return QStringLiteral("没有写入数据库的权限，本次没有保存。请与系统管理员联系。");
+    if (is({"53100", "13"}, {"disk is full", "No space left"}))
+        return QStringLiteral("数据库所在的磁盘已满，本次没有保存。请与系统管理员联系。");
+    return QStringLiteral("数据库没有完成这次操作，已全部撤销。请稍后再试；如仍不成功，请把本信息告诉系统管理员。");
+}
+
+// A failure of the database in words: what it means and what to do, then the database's own
+// text for the administrator.
 DbError ErrorOf(const QSqlError& e, const QString& sql) {
     QString code = e.nativeErrorCode();
     QString text = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText();
     if (text.trimmed().isEmpty()) text = QStringLiteral("数据库报告了错误，但没有说明原因。");
     bool unique = code == QLatin1String("23505") || code == QLatin1String("2067") || code == QLatin1String("1555")
                   || text.contains(QLatin1String("UNIQUE constraint failed"));
+    text = DbRefusalWords(code, text, unique) + QStringLiteral("\n（数据库信息：") + text.trimmed() + QStringLiteral("）");
     bool ok = false;
     int n = code.toInt(&ok);
     int number = ok && n > 0 ? -2147217900 - (n % 1000) : -2147217900;

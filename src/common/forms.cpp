@@ -1,4 +1,5 @@
 #include "common/forms.h"
+#include "common/db.h"
 #include "common/money.h"
 #include "common/session.h"
 #include "common/ui_services.h"
@@ -152,7 +153,12 @@ BusyCursor::~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 void ShowError(int errNumber, const QString& procName, const QString& formCaption) {
     Q_UNUSED(formCaption);
-    MsgBox(QString::number(errNumber) + u' ' + procName);
+    MsgBox(QStringLiteral("操作没有完成（错误号 %1，%2）。请重试；如仍不成功，请与系统管理员联系。").arg(errNumber).arg(procName));
+}
+
+void ShowError(const DbError& e, const QString& procName, const QString& formCaption) {
+    Q_UNUSED(formCaption);
+    MsgBox(e.text() + QStringLiteral("（错误号 %1，%2）").arg(e.number()).arg(procName));
 }
 
 void ShowErrorDetails(int errNumber, const QString& errDescription, const QString& title) {
@@ -161,7 +167,8 @@ void ShowErrorDetails(int errNumber, const QString& errDescription, const QStrin
 }
 
 void ShowErrorBrief(int errNumber, const QString& errDescription) {
-    MsgBox(QString::number(errNumber) + u' ' + errDescription, kAppTitle, MsgIcon::Information);
+    // The words say what failed and what to do; the number is only for the administrator.
+    MsgBox(errDescription + QStringLiteral("（错误号 %1）").arg(errNumber), kAppTitle, MsgIcon::Information);
 }
 
 bool IsAfterLockDate(const QDate& d) {

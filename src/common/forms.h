@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStringList>
 
+class DbError;
 class QDate;
 class QIcon;
 class QLineEdit;
@@ -39,7 +40,10 @@ public:
 };
 
 // The error boxes of the handlers.
+// The error boxes say in words what failed and what to do; the number and the procedure
+// follow for the administrator.
 void ShowError(int errNumber, const QString& procName, const QString& formCaption = {});
+void ShowError(const DbError& e, const QString& procName, const QString& formCaption = {});
 void ShowErrorDetails(int errNumber, const QString& errDescription, const QString& title = {});
 void ShowErrorBrief(int errNumber, const QString& errDescription);
 // Whether a date lies after the lock date; always true while no lock date is set.

@@ -69,6 +69,16 @@ void GridSetColWidths(FlexGrid& g, const QWidget* form) {
     }
 }
 
+void GridWidenShownColumns(FlexGrid& g, const QWidget* form) {
+    QFontMetrics fm = MetricsOf(g, form);
+    const QList<int> rows = g.widthSampleRows();
+    for (int c = 0; c < g.cols(); ++c) {
+        if (g.colWidth(c) <= 0 || rows.isEmpty()) continue;
+        const double w = ColumnNeed(g, fm, rows, c, 90);
+        if (w > g.colWidth(c)) g.setColWidth(c, std::nearbyint(w));
+    }
+}
+
 void GridAutoColWidthAll(FlexGrid& g, const QWidget* form) {
     QFontMetrics fm = MetricsOf(g, form);
     const QList<int> rows = g.widthSampleRows();

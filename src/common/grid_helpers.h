@@ -14,6 +14,9 @@ void GridAutoColWidth(FlexGrid& grid, const QWidget* form);
 void GridSetColWidths(FlexGrid& grid, const QWidget* form);
 // GridAutoColWidthAll: margin 90; widens any column to its widest cell, never narrows.
 void GridAutoColWidthAll(FlexGrid& grid, const QWidget* form);
+// Widens every shown column to its widest cell (margin 90), never narrows; a hidden column
+// (width 0) stays hidden.
+void GridWidenShownColumns(FlexGrid& grid, const QWidget* form);
 // Widens the columns firstCol .. lastCol to the cells of one row (margin 90), as rows
 // are added one by one; never narrows.
 void GridWidenToRow(FlexGrid& grid, int row, const QWidget* form, int firstCol, int lastCol);

@@ -76,15 +76,25 @@ void BringScreenToFront(QWidget* screen) {
 }
 
 namespace {
-// Keeps a child window inside the work area when it first shows: a window larger than
-// the area is made to fit, one that would stick out is moved in.
+// Opens a child window at the size its screen gave itself (a screen laid out by hand has no
+// size hint the frame could take) and keeps it inside the work area when it first shows: a
+// window larger than the area is made to fit, one that would stick out is moved in.
 class ScreenInsideArea : public QObject {
 public:
-    ScreenInsideArea(QMdiSubWindow* sub, QMdiArea* area) : QObject(sub), area_(area) { sub->installEventFilter(this); }
+    ScreenInsideArea(QMdiSubWindow* sub, QMdiArea* area, QSize wanted) : QObject(sub), area_(area), wanted_(wanted) {
+        sub->installEventFilter(this);
+    }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Show && area_) {
             auto* sub = static_cast<QMdiSubWindow*>(o);
-            QTimer::singleShot(0, sub, [sub, area = area_] { if (area) FitInside(sub, area->viewport()->rect()); });
+            QTimer::singleShot(0, sub, [sub, area = area_, wanted = wanted_] {
+                if (!area) return;
+                if (wanted.isValid() && !sub->isMaximized() && sub->widget()) {
+                    const QSize frame = sub->size() - sub->widget()->size();
+                    sub->resize(sub->size().expandedTo(wanted + frame));
+                }
+                FitInside(sub, area->viewport()->rect());
+            });
             sub->removeEventFilter(this);
         }
         return false;
@@ -101,12 +111,14 @@ public:
 
 private:
     QPointer<QMdiArea> area_;
+    QSize wanted_;
 };
 }
 
 QMdiSubWindow* AddMdiChild(QMdiArea* area, QWidget* screen) {
+    const QSize wanted = screen->testAttribute(Qt::WA_Resized) ? screen->size() : QSize();
     QMdiSubWindow* sub = area->addSubWindow(screen);
-    new ScreenInsideArea(sub, area);
+    new ScreenInsideArea(sub, area, wanted);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A screen that closes itself (its 确定 or 退出) takes its frame with it.
     QObject::connect(screen, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);

@@ -124,7 +124,7 @@ void Frm搜索::Cmd刷新_Click() {
         Text1[2]->setText(office_);
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
-        ShowError(e.number(), QStringLiteral("cmd刷新_Click"));
+        ShowError(e, QStringLiteral("cmd刷新_Click"));
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -105,7 +105,7 @@ void frm查询::Form_Load() {
             texts_ << s.text;
         }
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     Grid1->setRows(1);
     Text1->clear();

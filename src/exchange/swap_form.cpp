@@ -273,12 +273,11 @@ void frm票据调换处理::Form_Load() {
     Text3[5]->setText(TodayText());
     MonthView1->setSelectedDate(Today());
     MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
-    MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 2, 0);
     for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
         for (int c = 0; c < g->cols(); ++c) g->setFixedAlignment(c, FlexGrid::CenterCenter);
     MSFlexGrid2->setRows(1);
-    for (int c : {kSwapSpare, kSwapItemCode, kSwapGoodsCode, kSwapGoodsName}) MSFlexGrid2->setColWidth(c, 0);
+    for (FlexGrid* g : {MSFlexGrid1, MSFlexGrid2})
+        for (int c : {kSwapSpare, kSwapItemCode, kSwapGoodsCode, kSwapGoodsName}) g->setColWidth(c, 0);
     // Staff of the department, the user preselected as issuer.
     List2->clear();
     try {

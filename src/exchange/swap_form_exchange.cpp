@@ -428,7 +428,21 @@ std::optional<PrintResult> frm票据调换处理::printOne(const SwapPrintJob& j
 
 void frm票据调换处理::Command4_Click() {
     Text5->hide();
-    if (pages_.count() == 0 || !old_) return;
+    if (!old_) {
+        SwapNotice(QStringLiteral("请先查询并选定要调换的原票据。"));
+        return;
+    }
+    // The page on screen goes with the kept ones: a new page is kept as 下一张 keeps it, a
+    // kept page takes the changes made to it.
+    if (!screenLines_.empty()) {
+        const bool kept = pageNo_ <= pages_.count() ? 修改票据数据(pageNo_) : 新增票据数据();
+        if (!kept) return;
+        setCounter(pageNo_, pages_.count());
+    }
+    if (pages_.count() == 0) {
+        SwapNotice(QStringLiteral("还没有新票据：请从原票据的项目中选取新票据的项目，再按“确定/打印”。"));
+        return;
+    }
     SwapCommit c;
     c.old = *old_;
     c.old.remark = Text3[12]->text();

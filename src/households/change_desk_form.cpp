@@ -111,7 +111,7 @@ frm产权人变更处理::frm产权人变更处理(Db& db, const ScreenRequest&,
     try {
         FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::Residential, true});
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     Grid1->setColWidth(kDeskKeyCol, 0);
     CenterForm(this);
@@ -160,7 +160,7 @@ void frm产权人变更处理::Combo1_Click() {
         Command3->setEnabled(false);
         Command4->setEnabled(false);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Combo1_Click"));
+        ShowError(e, QStringLiteral("Combo1_Click"));
     }
 }
 
@@ -353,7 +353,7 @@ void frm产权人变更处理::Command3_Click() {
         Grid1->removeItem(row);
         for (int r = 1; r < Grid1->rows(); ++r) Grid1->setTextMatrix(r, 0, QString::number(r));
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("command3_Click"));
+        ShowError(e, QStringLiteral("command3_Click"));
     }
 }
 

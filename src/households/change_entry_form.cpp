@@ -117,7 +117,17 @@ void frm产权人变更数据输入::setUp(const ChangeEntrySetup& s) {
     setWindowTitle(windowTitle() + s.captionSuffix);
     if (s.emptyComboList) Combo2->clear();
     if (s.fill) {
-        for (int i = 0; i < kChangeBoxes; ++i) SetBoxText(Text1[i], s.fill->text1[i]);
+        for (int i = 0; i < kChangeBoxes; ++i) {
+            // A prompt ("<请输入签报文号>") is the box's placeholder: what the clerk types replaces it.
+            const QString& t = s.fill->text1[i];
+            auto* e = qobject_cast<QLineEdit*>(Text1[i]);
+            if (e && t.startsWith(u'<') && t.endsWith(u'>')) {
+                e->clear();
+                e->setPlaceholderText(t.mid(1, t.size() - 2));
+            } else {
+                SetBoxText(Text1[i], t);
+            }
+        }
         const int at = Combo2->findText(s.fill->kind);
         if (at >= 0) Combo2->setCurrentIndex(at);
         Combo2->setEditText(s.fill->kind);
@@ -141,7 +151,9 @@ bool frm产权人变更数据输入::eventFilter(QObject* o, QEvent* e) {
 
 void frm产权人变更数据输入::Text1_GotFocus(int index) {
     if (index != kBox变更日期) return;
-    if (HoldsPrompt(BoxText(Text1[index]))) SetBoxText(Text1[index], TodayText());
+    auto* e = qobject_cast<QLineEdit*>(Text1[index]);
+    if (HoldsPrompt(BoxText(Text1[index])) || (e && e->text().isEmpty() && !e->placeholderText().isEmpty()))
+        SetBoxText(Text1[index], TodayText());
 }
 
 void frm产权人变更数据输入::focusBox(int index) {

@@ -198,6 +198,7 @@ void frm业主委员会设置::PutDataToGrid(const QList<Committee>& committees)
         Grid1->setTextMatrix(r, kCommitteeIdCol, QString::number(c.id));
         ++r;
     }
+    GridWidenShownColumns(*Grid1, this);
     committeeRows_ = int(committees.size());
     if (committeeRows_ > 0) {
         Grid1->setRow(committeeRows_);
@@ -230,7 +231,7 @@ void frm业主委员会设置::Combo1_Click() {
         highlightRow();
         Text1[0]->setFocus();
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Combo1_Click"));
+        ShowError(e, QStringLiteral("Combo1_Click"));
     }
 }
 
@@ -272,6 +273,7 @@ void frm业主委员会设置::Command1_Click() {
             for (int i = 0; i < kCommitteeFields; ++i) Grid1->setTextMatrix(r, i + 1, fields[i]);
             Grid1->setTextMatrix(r, kCommitteeIdCol, QString::number(id));
             ++committeeRows_;
+            GridWidenShownColumns(*Grid1, this);
             Grid1->setRow(r);
             highlightRow();
         } else {
@@ -280,8 +282,10 @@ void frm业主委员会设置::Command1_Click() {
             CommitteeFields asRead;
             for (int i = 0; i < kCommitteeFields; ++i) asRead[i] = Grid1->textMatrix(r, i + 1);
             if (UpdateCommittee(db_, office(), Grid1->textMatrix(r, kCommitteeIdCol).toLongLong(), fields, asRead,
-                                gUserCode, TodayText()))
+                                gUserCode, TodayText())) {
                 PutTextToGrid();
+                GridWidenShownColumns(*Grid1, this);
+            }
         }
         Command2->setText(kCommitteeNew);
     } catch (const DbError& e) {
@@ -353,7 +357,7 @@ void frm业主委员会设置::Combo2_Click() {
             }
         }
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Combo2_Click"));
+        ShowError(e, QStringLiteral("Combo2_Click"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "households/member_editor.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include <QComboBox>
@@ -134,18 +135,19 @@ MemberEditorPanel::MemberEditorPanel(Db& db, Host host, QWidget* parent) : QWidg
     int last = (int(cells.size()) + 3) / 4;
     g->addWidget(new QLabel(labels[12], Picture3), last, 0);
     Text3[12]->setMaximumHeight(60);
-    g->addWidget(Text3[12], last, 1, 1, 5);
+    g->addWidget(Text3[12], last, 1, 1, 7);
     Command5 = new QPushButton(QStringLiteral("确定(&Q)"), Picture3);
     Command5->setObjectName(QStringLiteral("Command5"));
     Command6 = new QPushButton(kNew, Picture3);
     Command6->setObjectName(QStringLiteral("Command6"));
     Command7 = new QPushButton(QStringLiteral("删除(&D)"), Picture3);
     Command7->setObjectName(QStringLiteral("Command7"));
-    auto* buttons = new QVBoxLayout;
+    // The buttons take the free end of the last row of boxes, beside 民族.
+    auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command6);
     buttons->addWidget(Command5);
     buttons->addWidget(Command7);
-    g->addLayout(buttons, last, 6, 1, 2);
+    g->addLayout(buttons, last - 1, 4, 1, 4);
     outer->addWidget(Picture3);
 
     if (host == Host::Register) {
@@ -179,6 +181,7 @@ void MemberEditorPanel::loadMembers(qint64 zhId) {
     Grid2->setColWidth(16, 0);
     Grid2->setRows(1 + int(members.size()));
     for (int r = 0; r < members.size(); ++r) writeRow(r + 1, members[r]);
+    GridWidenShownColumns(*Grid2, this);
     Command7->setEnabled(false);
 }
 

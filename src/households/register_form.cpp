@@ -160,7 +160,7 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(Db& db, con
         List赋值();
         Members->Grid2->setColWidth(16, 0);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     layoutScreen();
 
@@ -210,6 +210,12 @@ void frm业主及使用人信息管理::buildPanel() {
         Text2[i] = box;
     }
     Text2[10]->setMaximumHeight(TwipsToPixels(840));
+    // The phone, ID card and date boxes show their whole text (an ID card has 18 characters).
+    const std::pair<int, QString> widest[] = {{1, QStringLiteral("0000-00000000")}, {2, QStringLiteral("00000000000")},
+                                              {3, QStringLiteral("000000000000000000")}, {4, QStringLiteral("0000-00-00")},
+                                              {5, QStringLiteral("0000-00-00")}, {6, QStringLiteral("0000-00-00")},
+                                              {7, QStringLiteral("0000-00-00")}};
+    for (const auto& [i, sample] : widest) Text2[i]->setMinimumWidth(Text2[i]->fontMetrics().horizontalAdvance(sample) + 16);
     for (int i = 0; i < kBankBoxes; ++i) {
         Text5[i] = new QLineEdit(Frame1[0]);
         Text5[i]->setObjectName(QStringLiteral("Text5_%1").arg(i));
@@ -317,8 +323,8 @@ void frm业主及使用人信息管理::layoutScreen() {
     // The panel keeps its width beside the tree and takes the window's height above
     // the bar, so that the members grid grows with the window.
     const int margin = TwipsToPixels(60);
-    const int panelWidth = std::min(TwipsToPixels(9855), w);
-    const int height = std::max(std::min(panelHeight, barTop), barTop - 2 * margin);
+    const int panelWidth = std::min(std::max(TwipsToPixels(9855), Picture2->minimumSizeHint().width()), w);
+    const int height = std::min(std::max({std::min(panelHeight, barTop), barTop - 2 * margin, Picture2->minimumSizeHint().height()}), barTop);
     Picture2->setGeometry((w - panelWidth) / 2, std::max(0, (barTop - height) / 2), panelWidth, height);
 }
 
@@ -378,7 +384,7 @@ void frm业主及使用人信息管理::Combo1_Click() {
         Command11->setEnabled(false);
         Picture2->hide();
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Combo1_Click"));
+        ShowError(e, QStringLiteral("Combo1_Click"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "households/rental_kit_form.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/forms.h"
 #include "common/offices.h"
 #include "common/ui_services.h"
@@ -328,6 +329,7 @@ void frm公租房套内设备设施及家俱设置::loadItems() {
                                  k.产权人, k.维修单位, k.备注, QString::number(k.id)};
         for (int c = 0; c <= ItKey; ++c) MSFlexGrid1->setTextMatrix(i + 1, c, cells[c]);
     }
+    GridWidenShownColumns(*MSFlexGrid1, this);
     Command1->setEnabled(true);
     Command1->setText(kNewCaption);
     if (items.isEmpty()) {

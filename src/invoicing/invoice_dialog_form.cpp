@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "invoicing/invoice_export.h"
@@ -56,7 +57,7 @@ private:
 // A database error of a handler, in words; the dialog stays where it was.
 void InvoiceDialogDbError(const DbError& e)
 {
-    MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+    MsgBox(e.text(), kAppTitle, MsgIcon::Information);
 }
 
 } // namespace
@@ -219,6 +220,8 @@ void frm增值税发票打印::fillFromRequest()
     const QStringList buyer{b.name, b.taxNumber, b.address, b.bank, b.remark};
     for (int r = 1; r <= 5; ++r)
         MSFlexGrid2->setTextMatrix(r, 1, buyer[r - 1]);
+    GridWidenShownColumns(*MSFlexGrid1, this);
+    GridWidenShownColumns(*MSFlexGrid2, this);
     if (InvoiceRoleHidesCancel(role_))
         Command3->hide();
 }
@@ -330,6 +333,7 @@ bool frm增值税发票打印::建立接口文件(bool manual)
     r.lines = gridLines();
     r.userName = gUserName;
     r.goodsCodeVersion = Text2->text();
+    r.role = role_;
     InvoiceExportOutcome out;
     try {
         out = RunInvoiceExport(db_, r);
@@ -446,6 +450,8 @@ void frm增值税发票打印::keyPressEvent(QKeyEvent* e)
         Command9_Click();
     else if (Command3->isVisible() && Command3->isEnabled())
         Command3_Click();
+    else if (Command3->isHidden())
+        reject();  // the exchange screens offer no 取消打印: Escape leaves as the close box does
 }
 
 void frm增值税发票打印::showPanel()

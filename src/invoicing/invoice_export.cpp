@@ -1,9 +1,22 @@
 #include "invoicing/invoice_export.h"
+#include "invoicing/invoice_dialog.h"
 #include "invoicing/invoice_folders.h"
 #include "invoicing/invoice_numbering.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+// How the clerk leaves the dialog and reaches the tax goods settings from the caller's screen:
+// the exchange screens offer no 取消打印, and only the cashier's screen has 开票项目设置.
+QString InvoiceSettingsWay(const QString& role)
+{
+    const QString leave = InvoiceRoleHidesCancel(role) ? QStringLiteral("按Esc关闭本窗口后，") : QStringLiteral("按取消打印后，");
+    const QString button = role.isEmpty() || role == kCashierPrintRole ? QStringLiteral("按[开票项目设置]按钮")
+                                                                       : QStringLiteral("在日常收费处理中按[开票项目设置]按钮");
+    return leave + button;
+}
+}  // namespace
 
 InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& request)
 {
@@ -14,7 +27,7 @@ InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& reques
     const QString configPath = InvoiceFoldersFile(request.officeCode);
     if (configPath.isEmpty() || !QFileInfo::exists(configPath)) {
         out.message = QStringLiteral("未找到“") + configPath + QStringLiteral("”这个接口配置文件，暂时无法打印\n") +
-                      QStringLiteral("按取消打印后，按[开票项目设置]按钮，点击[接口文件目录设置]进行设置");
+                      InvoiceSettingsWay(request.role) + QStringLiteral("，点击[接口文件目录设置]进行设置");
         return out;
     }
     QString folder;
@@ -44,7 +57,7 @@ InvoiceExportOutcome RunInvoiceExport(Db& db, const InvoiceExportRequest& reques
     for (const InvoiceLine& l : request.lines) {
         if (l.goodsCode.isEmpty()) {
             out.message = QStringLiteral("未设置") + l.itemName + QStringLiteral("项目的商品编号，暂时无法打印\n") +
-                          QStringLiteral("按取消打印后，按[开票项目设置]按钮在开票项目设置中进行设置");
+                          InvoiceSettingsWay(request.role) + QStringLiteral("在开票项目设置中进行设置");
             return out;
         }
     }

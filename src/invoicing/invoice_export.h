@@ -14,6 +14,7 @@ struct InvoiceExportRequest {
     QList<InvoiceLine> lines;
     QString userName;
     QString goodsCodeVersion;
+    QString role;  // the caller's role word: the messages name the way to the settings from there
 };
 
 struct InvoiceExportOutcome {

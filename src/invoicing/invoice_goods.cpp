@@ -39,7 +39,7 @@ QString TaxGoodsDbMessage(const DbError& e)
 {
     if (dynamic_cast<const ConcurrencyError*>(&e))
         return QStringLiteral("开票项目设置已被其他工作站修改，本次保存未执行，请重新选择项目后再修改");
-    return QString::number(e.number()) + u' ' + e.text();
+    return e.text();
 }
 
 } // namespace

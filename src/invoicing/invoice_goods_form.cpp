@@ -710,7 +710,7 @@ void frm开票项目设置::Command10_Click()
     try {
         message = SaveInvoiceNumbering(db_, officeCode(), Text5[0]->text(), Text5[1]->text());
     } catch (const DbError& e) {
-        message = QString::number(e.number()) + u' ' + e.text();
+        message = e.text();
     }
     if (!message.isEmpty()) {
         MsgBox(message, kAppTitle, MsgIcon::Information);

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -107,6 +108,7 @@ FlexGrid* InvoiceReportGrid(QWidget* parent, const QString& name, const QString&
     g->setFormatString(format);
     g->setFixedCols(1);
     g->setRows(1);
+    g->setColWidth(11, 0);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionByRow(true);
     return g;
@@ -174,6 +176,8 @@ frm开票数据统计::frm开票数据统计(Db& db, QWidget* parent) : QWidget(
     TreeView2 = InvoiceReportNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView2"));
     TreeView2->setHeaderHidden(true);
     TreeView2->setRootIsDecorated(false);
+    TreeView2->header()->setStretchLastSection(false);
+    TreeView2->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     frame1Box->addWidget(TreeView2, 2);
 
     // The bottom box, and the filter panel that covers it.
@@ -189,6 +193,7 @@ frm开票数据统计::frm开票数据统计(Db& db, QWidget* parent) : QWidget(
     for (QDateEdit* d : {DTPicker1, DTPicker2}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);
+        d->setMinimumWidth(d->sizeHint().width());
     }
     Label4 = new QLabel(QStringLiteral("收款方式"), Picture1);
     Combo2 = InvoiceReportNamed(new QComboBox(Picture1), QStringLiteral("Combo2"));

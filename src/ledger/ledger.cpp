@@ -3,7 +3,9 @@
 #include "common/clock.h"
 #include "common/rights.h"
 #include "common/session.h"
+#include "common/text_order.h"
 #include "common/values.h"
+#include <QSqlQuery>
 #include <cmath>
 
 namespace ledger {
@@ -164,5 +166,23 @@ TypedAmount ParseTypedAmount(const QString& text, AmountRules rules) {
 QString AmountCapitals(Money amount) { return AmountInChineseCapitals(ToFen(amount).toString(2)); }
 
 QString ReceivableNumberText(qint64 zjId) { return QStringLiteral("%1").arg(zjId, 8, 10, QLatin1Char('0')); }
+
+QString ReceivableLabel(Db& db, qint64 zjId) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ") + AddressSql(QStringLiteral("l")) +
+                              QStringLiteral(" || COALESCE(r.室, '') || COALESCE(r.字, ''), h.姓名, w.ZJ_CNY, "
+                                             "(SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), w.ZJ_LX, w.ZJ_JE "
+                                             "FROM WYZJ w LEFT JOIN 业主表 h ON h.ZH_ID = w.ZH_ID LEFT JOIN 室表 r ON r.S_ID = h.S_ID "
+                                             "LEFT JOIN 楼表 l ON l.L_ID = r.L_ID WHERE w.ZJ_ID = ?"),
+                          {zjId});
+    if (!q.next()) return QStringLiteral("应收 %1").arg(ReceivableNumberText(zjId));
+    QStringList parts;
+    for (int c : {0, 1}) {
+        const QString t = TextOf(q.value(c)).trimmed();
+        if (!t.isEmpty()) parts << t;
+    }
+    const QString item = q.value(3).isNull() ? TextOf(q.value(4)) : TextOf(q.value(3));
+    parts << TextOf(q.value(2)) << item << Money::FromVariant(q.value(5)).toString(2);
+    return parts.join(u' ');
+}
 
 }  // namespace ledger

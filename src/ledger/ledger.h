@@ -155,4 +155,9 @@ QString AmountCapitals(Money amount);
 // The receivable number ZJ_HM: ZJ_ID zero-filled to eight digits (longer ids in full).
 QString ReceivableNumberText(qint64 zjId);
 
+// How a refusal names a receivable to the clerk: the household's room and name, then month,
+// charge item and amount ("东方路120号101室 胡伟 202510 物业管理费 91.68"); "应收 <number>"
+// when the row is gone.
+QString ReceivableLabel(Db& db, qint64 zjId);
+
 }  // namespace ledger

@@ -62,14 +62,7 @@ Receivable RecvFrom(const QSqlQuery& q) {
 }
 
 // How a clerk knows a receivable: "202401 物业费 103.48".
-QString RecvLabel(Db& db, qint64 zjId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
-                                         "w.ZJ_LX, w.ZJ_JE FROM WYZJ w WHERE w.ZJ_ID = ?"),
-                          {zjId});
-    if (!q.next()) return QStringLiteral("应收 %1").arg(ReceivableNumberText(zjId));
-    const QString item = q.value(1).isNull() ? TextOf(q.value(2)) : TextOf(q.value(1));
-    return QStringLiteral("%1 %2 %3").arg(TextOf(q.value(0)), item, Money::FromVariant(q.value(3)).toString());
-}
+QString RecvLabel(Db& db, qint64 zjId) { return ReceivableLabel(db, zjId); }
 
 RefusedRow RecvRefused(Db& db, qint64 zjId, Refusal reason) {
     return {QStringLiteral("WYZJ"), zjId, RecvLabel(db, zjId), reason};

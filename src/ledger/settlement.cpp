@@ -8,13 +8,7 @@
 namespace ledger {
 
 namespace {
-QString SettleRowLabel(Db& db, qint64 zjId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
-                                         "w.ZJ_JE FROM WYZJ w WHERE w.ZJ_ID = ?"),
-                          {zjId});
-    if (!q.next()) return QStringLiteral("应收 %1").arg(ReceivableNumberText(zjId));
-    return QStringLiteral("%1 %2 %3").arg(TextOf(q.value(0)), TextOf(q.value(1)), Money::FromVariant(q.value(2)).toString());
-}
+QString SettleRowLabel(Db& db, qint64 zjId) { return ReceivableLabel(db, zjId); }
 
 [[noreturn]] void SettleThrow(Db& db, qint64 zjId, Refusal reason, const QString& text) {
     const QString label = SettleRowLabel(db, zjId);

@@ -7,11 +7,7 @@
 
 namespace ledger {
 namespace {
-QString WithheldLabel(Db& db, qint64 zjId) {
-    const std::optional<Receivable> r = ReadReceivable(db, zjId);
-    if (!r) return QStringLiteral("应收 %1").arg(ReceivableNumberText(zjId));
-    return QStringLiteral("%1 %2 %3").arg(r->month, r->itemCode, r->amount.toString(2));
-}
+QString WithheldLabel(Db& db, qint64 zjId) { return ReceivableLabel(db, zjId); }
 
 [[noreturn]] void WithheldThrow(Db& db, const QList<qint64>& ids, const QString& what) {
     QList<RefusedRow> rows;
@@ -48,9 +44,8 @@ QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
                 .arg(WithheldPlaces(qsizetype(n)), states::OutsideWithholding(QStringLiteral("w"))),
             ids);
         while (q.next()) {
-            const QString item = q.value(2).isNull() ? TextOf(q.value(3)) : TextOf(q.value(2));
             const QString batch = TextOf(q.value(5)).trimmed();
-            QString label = QStringLiteral("%1 %2 %3").arg(TextOf(q.value(1)), item, Money::FromVariant(q.value(4)).toString());
+            QString label = ReceivableLabel(db, q.value(0).toLongLong());
             if (!batch.isEmpty()) label += QStringLiteral("（扣缴单 %1）").arg(batch);
             out << RefusedRow{QStringLiteral("WYZJ"), q.value(0).toLongLong(), label, Refusal::Withheld};
         }

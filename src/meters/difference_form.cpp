@@ -141,7 +141,7 @@ void frm总分表差额分摊处理::Form_Load() {
         for (const OfficeEntry& o : LoadOffices(db_, filter)) Combo1->addItem(o.text(), o.code);
         for (const MeterType& t : LoadMeterTypes(db_)) Combo2->addItem(t.name, t.id);
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text());
+        MsgBox(e.text());
     }
     Combo1->setCurrentIndex(-1);
     Combo2->setCurrentIndex(-1);
@@ -188,7 +188,7 @@ void frm总分表差额分摊处理::总表列表() {
         masters_ = LoadMasterReadings(db_, s);
     } catch (const DbError& e) {
         masters_.clear();
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kDifferenceTitle, MsgIcon::Information);
+        MsgBox(e.text(), kDifferenceTitle, MsgIcon::Information);
     }
     MSFlexGrid1->blockSignals(true);
     MSFlexGrid1->setRows(1);
@@ -247,7 +247,7 @@ void frm总分表差额分摊处理::MSFlexGrid1_Click() {
     try {
         list = LoadSubMeters(db_, shown_, master_);
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kDifferenceTitle, MsgIcon::Information);
+        MsgBox(e.text(), kDifferenceTitle, MsgIcon::Information);
         return;
     }
     rows_ = list.rows;
@@ -285,7 +285,7 @@ void frm总分表差额分摊处理::Command2_Click() {
     try {
         problem = SaveShares(db_, shown_, master_, masterReading_, rows_);
     } catch (const DbError& e) {
-        problem = QString::number(e.number()) + u' ' + e.text();
+        problem = e.text();
     }
     if (!problem.isEmpty()) {
         MsgBox(problem, kDifferenceTitle, MsgIcon::Information);
@@ -304,7 +304,7 @@ void frm总分表差额分摊处理::Command3_Click() {
     try {
         problem = UndoShares(db_, shown_, master_, masterReading_);
     } catch (const DbError& e) {
-        problem = QString::number(e.number()) + u' ' + e.text();
+        problem = e.text();
     }
     if (!problem.isEmpty()) {
         MsgBox(problem, kDifferenceTitle, MsgIcon::Information);

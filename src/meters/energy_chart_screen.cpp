@@ -163,7 +163,8 @@ EnergyLayout LayOutEnergyScreen(const EnergyLayout& before, EnergyScreenKind kin
         p6.moveLeft(30);
         p6.moveTop(p5.top() + p5.height() + 15);
         EnergyWidth(p6, l.picture2.width() - 60);
-        EnergyHeight(p6, l.picture2.height() - p5.height());
+        // Down to the frame's bottom edge, not past it.
+        EnergyHeight(p6, l.picture2.height() - p6.top());
         break;
     case EnergyScreenKind::Share:
     case EnergyScreenKind::MonthOnMonth:

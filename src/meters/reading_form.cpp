@@ -273,7 +273,7 @@ void frm耗量输入::appendTiming(qint64 ms) {
     StatusPanel[1]->setText(StatusPanel[1]->text() + QStringLiteral(" 耗时") + SecondsText(ms) + QStringLiteral("秒"));
 }
 
-void frm耗量输入::Combo1_Click() {
+void frm耗量输入::fillBuildings() {
     CbLou->clear();
     try {
         for (const BuildingListEntry& b : LoadOfficeBuildings(db_, officeCode())) CbLou->addItem(b.text, b.L_ID);
@@ -281,7 +281,40 @@ void frm耗量输入::Combo1_Click() {
         MsgBox(ReadingErrorText(e), kReadingTitle, MsgIcon::Information);
     }
     CbLou->setCurrentIndex(-1);
+}
+
+void frm耗量输入::Combo1_Click() {
+    fillBuildings();
     if (!householdMode()) Refresh();
+}
+
+frm耗量输入::View frm耗量输入::currentView() const {
+    return {Combo1->currentIndex(), CbLou->currentIndex(), Combo2->currentIndex(), Text1->text(), Check2->isChecked()};
+}
+
+void frm耗量输入::showView(const View& v) {
+    if (Combo1->currentIndex() != v.office) {
+        Combo1->setCurrentIndex(v.office);
+        fillBuildings();
+    }
+    CbLou->setCurrentIndex(v.building);
+    Combo2->setCurrentIndex(v.type);
+    Text1->setText(v.month);
+    Check2->setChecked(v.meters);
+}
+
+bool frm耗量输入::mayDropReadings() {
+    return !hasUnsavedReadings() ||
+           MsgBox(QStringLiteral("抄表数据尚未存盘，是否放弃这些修改？"), kReadingTitle, MsgIcon::Question, MsgButtons::YesNo) ==
+               MsgResult::Yes;
+}
+
+void frm耗量输入::closeEvent(QCloseEvent* e) {
+    if (!mayDropReadings()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void frm耗量输入::CbLou_Click() {
@@ -329,6 +362,14 @@ void frm耗量输入::Text1_Enter() {
 }
 
 void frm耗量输入::Refresh() {
+    // Another office, building, type or month: the readings not saved are dropped only when
+    // the clerk says so; otherwise the boxes show again what the grid holds.
+    if (!mayDropReadings()) {
+        showView(shown_);
+        return;
+    }
+    shown_ = currentView();
+    meterEdited_ = false;
     hideEditors();
     BusyCursor busy;
     QElapsedTimer timer;
@@ -489,6 +530,7 @@ void frm耗量输入::Text3_Enter() {
     ReadingRow cells = rowOf(g, row);
     cells[col] = col == Date ? ParseDate(Text3->text().trimmed()).toString(QStringLiteral("yyyy-MM-dd")) : Text3->text();
     RecomputeMeterUse(cells, col);
+    if (cells != rowOf(g, row)) meterEdited_ = true;
     putRow(g, row, cells);
     moveEditor(g, Text3, row, col + 1, col == Multiplier, CurNormal);
 }
@@ -563,6 +605,8 @@ void frm耗量输入::Command1_Click() {
     if (householdMode()) {
         changed_.clear();
         loaded_ = s;
+    } else {
+        meterEdited_ = false;
     }
     StatusPanel[1]->setText(QStringLiteral("数据保存完成! 耗时") + SecondsText(timer.elapsed()) + QStringLiteral("秒"));
     MsgBox(QStringLiteral("抄表数据存盘完毕!"), QStringLiteral("系统提示!"), MsgIcon::Information);
@@ -726,6 +770,7 @@ void frm耗量输入::Command6_Click() {
     for (int r : result.changedRows) {
         putRow(g, r + 1, rows[r]);
         if (householdMode()) changed_.insert(r + 1);
+        else meterEdited_ = true;
     }
     const QString summary = ImportSummaryText(result, Text1->text(), Combo2->currentText(), householdMode());
     if (result.problems.isEmpty()) MsgBox(summary, kReadingTitle, MsgIcon::Information);

@@ -73,7 +73,24 @@ public:
     QPushButton* Command8;
     QLabel* StatusPanel[2];
 
+    // Readings typed, recalculated or imported and not saved yet (either grid).
+    bool hasUnsavedReadings() const { return !changed_.isEmpty() || meterEdited_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
+    // What the grid in front was loaded for, as the boxes showed it.
+    struct View {
+        int office = -1, building = -1, type = -1;
+        QString month;
+        bool meters = false;
+    };
+    View currentView() const;
+    void showView(const View& v);
+    void fillBuildings();
+    // True when there is nothing unsaved, or the clerk chose to drop it.
+    bool mayDropReadings();
     bool eventFilter(QObject* watched, QEvent* event) override;
     QString officeCode() const;
     qint64 buildingId() const;
@@ -90,5 +107,7 @@ private:
     Db& db_;
     ReadingSelection loaded_;
     QSet<int> changed_;
+    bool meterEdited_ = false;  // the non-household grid holds unsaved readings
+    View shown_;
     QString nextMeterDate_;  // the date an empty non-household date cell proposes
 };

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/grid_helpers.h"
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
@@ -158,11 +159,12 @@ void frm分时电表电费帐单输入::Form_Load() {
         filter.currentOnly = false;
         for (const OfficeEntry& o : LoadOffices(db_, filter)) Combo1->addItem(o.text(), o.code);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"), windowTitle());
+        ShowError(e, QStringLiteral("Form_Load"), windowTitle());
     }
     Combo1->setCurrentIndex(-1);
     MSFlexGrid1->setRows(1);
     for (int c : {int(TouNumber), int(TouBillId), int(TouSpare)}) MSFlexGrid1->setColWidth(c, 0);
+    MSFlexGrid1->setTextMatrix(0, TouMethod, QStringLiteral("测算方式"));
     comOK->setEnabled(false);
 }
 
@@ -227,6 +229,7 @@ void frm分时电表电费帐单输入::Command1_Click() {
                                         QString()};
         for (int c = 0; c < TouCols; ++c) MSFlexGrid1->setTextMatrix(i + 1, c, cells[c]);
     }
+    GridWidenShownColumns(*MSFlexGrid1, this);
     MSFlexGrid1->blockSignals(false);
     loadedRow_ = -1;
     if (!rows.isEmpty()) {

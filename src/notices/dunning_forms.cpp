@@ -66,7 +66,7 @@ frm催缴通知单::frm催缴通知单(Db& db, std::unique_ptr<WorkTable> table,
         Picture2->office = DunningOfficeOf(db_, officeCode);
         households = DunningHouseholds(db_, tableName());
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()), kAppTitle);
+        MsgBox(e.text(), kAppTitle);
     }
     if (households.isEmpty()) {
         for (QAction* a : Toolbar1->actions())
@@ -120,7 +120,7 @@ void frm催缴通知单::Toolbar1_ButtonClick(const QString& key) {
         else if (key == QStringLiteral("R")) ShowSheet(std::max(position - 1, 1));
         else if (key == QStringLiteral("P")) printNotes(1, int(households.size()));
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()), kAppTitle);
+        MsgBox(e.text(), kAppTitle);
     }
 }
 
@@ -239,7 +239,7 @@ void frm催缴通知单打印::loadRooms(QTreeWidgetItem* building) {
         MsgBox(QString::fromStdString(e.what()), kAppTitle);
     } catch (const DbError& e) {
         syncing_ = false;
-        MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()), kAppTitle);
+        MsgBox(e.text(), kAppTitle);
     }
 }
 
@@ -260,6 +260,7 @@ void frm催缴通知单打印::Check2_Click() {
     const Qt::CheckState s = Check2->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* b = TreeView1->topLevelItem(i);
+        if (s == Qt::Checked) loadRooms(b);  // every room of the office, also of buildings not opened yet
         b->setCheckState(0, s);
         for (int j = 0; j < b->childCount(); ++j) b->child(j)->setCheckState(0, s);
     }

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,6 +21,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPageSize>
+#include <QPrinter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -47,6 +50,27 @@ DesignerPaper::DesignerPaper(NoticeDesigner& model, QWidget* parent) : QWidget(p
     resizeToPaper();
 }
 
+void DrawDesign(QPainter& p, const NoticeDesigner& m, double pxPerMm) {
+    NoticePainter t(p, 25.4);
+    for (const DesignLine& l : m.lines) t.line(l.x1, l.y1, l.x2, l.y2);
+    for (const DesignElement& e : m.elements) {
+        const QRectF r(QPointF(e.left, e.top) * pxPerMm, QSizeF(m.width(e) * pxPerMm, m.height(e) * pxPerMm));
+        if (e.family == int(DesignFamily::BarCode)) {
+            p.fillRect(r, QColor(230, 230, 230));
+            p.setPen(Qt::black);
+            p.drawText(r, Qt::AlignCenter, QStringLiteral("条码"));
+            continue;
+        }
+        t.setFontName(e.fontName);
+        t.setFontSize(e.fontSize);
+        t.printAt(e.left, e.top, e.caption);
+        if (e.bordered) {
+            p.setPen(QPen(Qt::black, 0));
+            p.drawRect(r);
+        }
+    }
+}
+
 double DesignerPaper::scale() const { return logicalDpiX() / 25.4; }
 
 void DesignerPaper::resizeToPaper() {
@@ -65,24 +89,7 @@ void DesignerPaper::paintEvent(QPaintEvent*) {
             for (double x = 10; x < m_.paperWidth; x += 10) p.drawLine(QPointF(x * s, (y - 0.5) * s), QPointF(x * s, (y + 0.5) * s));
         }
     }
-    NoticePainter t(p, 25.4);
-    for (const DesignLine& l : m_.lines) t.line(l.x1, l.y1, l.x2, l.y2);
-    for (const DesignElement& e : m_.elements) {
-        const QRectF r(toPx(QPointF(e.left, e.top)), QSizeF(m_.width(e) * s, m_.height(e) * s));
-        if (e.family == int(DesignFamily::BarCode)) {
-            p.fillRect(r, QColor(230, 230, 230));
-            p.setPen(Qt::black);
-            p.drawText(r, Qt::AlignCenter, QStringLiteral("条码"));
-            continue;
-        }
-        t.setFontName(e.fontName);
-        t.setFontSize(e.fontSize);
-        t.printAt(e.left, e.top, e.caption);
-        if (e.bordered) {
-            p.setPen(QPen(Qt::black, 0));
-            p.drawRect(r);
-        }
-    }
+    DrawDesign(p, m_, s);
     if (m_.focusShown)
         if (const DesignElement* e = m_.element(m_.cur))
             for (const QRectF& f : m_.focusRects(*e)) p.fillRect(QRectF(toPx(f.topLeft()), f.size() * s), palette().color(QPalette::WindowText));
@@ -189,7 +196,12 @@ frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent
         {"纸张", "ZhiZhang"}, {"文字", "Caption"}, {"线段", "Line"}, {"字段", "Fields"}, {"收费项目", "Item"},
         {"管理项目", "Inf"}, {"合计字段", "HJ"}, {"大写字段", "DX"}, {"日期", "DYRQ"}, {nullptr, nullptr},
         {"保存", "SAVE"}, {"预览", "PR"}, {nullptr, nullptr}, {"配置文件", "Change"}, {nullptr, nullptr}, {"退出", "Exit"}};
-    // Alt+1 … Alt+0 in order; 保存 also Ctrl+S.
+    // Alt+1 … Alt+9 for the keys that add to the layout, Ctrl+S 保存, Alt+0 预览, Ctrl+E the
+    // layout file, Ctrl+Q 退出: no two keys share a shortcut.
+    const QHash<QString, QKeySequence> fixed = {{QStringLiteral("SAVE"), QKeySequence(QKeySequence::Save)},
+                                                {QStringLiteral("PR"), QKeySequence(QStringLiteral("Alt+0"))},
+                                                {QStringLiteral("Change"), QKeySequence(Qt::CTRL | Qt::Key_E)},
+                                                {QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)}};
     QList<NoticeToolKey> toolKeys;
     int shortcut = 1;
     for (const auto& k : keys) {
@@ -198,15 +210,14 @@ frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent
             continue;
         }
         const QString key = QString::fromUtf8(k.key);
-        toolKeys << NoticeToolKey{QString::fromUtf8(k.caption), key,
-                                  key == QStringLiteral("SAVE") ? QKeySequence(QKeySequence::Save)
-                                                                : QKeySequence(QStringLiteral("Alt+%1").arg(shortcut % 10))};
-        ++shortcut;
+        const QKeySequence seq = fixed.contains(key) ? fixed.value(key) : QKeySequence(QStringLiteral("Alt+%1").arg(shortcut++));
+        toolKeys << NoticeToolKey{QString::fromUtf8(k.caption), key, seq};
     }
     AddNoticeToolKeys(Toolbar1, this, toolKeys, [this](const QString& k) { Toolbar1_ButtonClick(k); });
     Toolbar1->addSeparator();
     Text1 = new QLineEdit(this);
     Text1->setMaximumWidth(180);
+    Toolbar1->addWidget(new QLabel(QStringLiteral("单据格式"), this));
     Toolbar1->addWidget(Text1);
     Command9 = new QPushButton(QStringLiteral("选择"), this);
     Toolbar1->addWidget(Command9);
@@ -393,6 +404,11 @@ frm特殊单据格式设置::frm特殊单据格式设置(Db& db, QWidget* parent
         List8->addItems(model.types);
     } catch (const DbError&) {
     }
+    // Opens large enough to show the whole paper of the last layout (at least A5 landscape).
+    const double pxPerMm = logicalDpiX() / 25.4;
+    const QSize paper(int(std::max(210.0, model.paperWidth) * pxPerMm + 0.5), int(std::max(148.0, model.paperHeight) * pxPerMm + 0.5));
+    const int frame = PicBOX->frameWidth() * 2 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+    resize(std::max(paper.width() + frame, Toolbar1->sizeHint().width() + 24), Toolbar1->sizeHint().height() + paper.height() + frame);
 }
 
 QAction* frm特殊单据格式设置::toolAction(const QString& key) const {
@@ -478,6 +494,15 @@ void frm特殊单据格式设置::Toolbar1_ButtonClick(const QString& key) {
         refresh();
     } else if (key == QStringLiteral("SAVE")) {
         保存数据();
+    } else if (key == QStringLiteral("PR")) {
+        // The layout on its paper as it prints, without the grid and the marks of the editing.
+        RunPrintJob(windowTitle() + QStringLiteral("预览"), [this](QPrinter& printer) {
+            if (model.paperWidth > 0 && model.paperHeight > 0)
+                printer.setPageSize(QPageSize(QSizeF(model.paperWidth, model.paperHeight), QPageSize::Millimeter));
+            printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter p(&printer);
+            DrawDesign(p, model, printer.logicalDpiX() / 25.4);
+        });
     } else if (key == QStringLiteral("Change")) {
         if (!PicTxt->isHidden()) {
             PicTxt->hide();

@@ -9,10 +9,15 @@ class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QToolBar;
+
+// Draws the lines and elements of a layout, in millimetres, on a device of that many pixels
+// to the millimetre (the designer's paper, or a printer).
+void DrawDesign(QPainter& p, const NoticeDesigner& m, double pxPerMm);
 
 // The paper of the designer: paints the designer's elements and sends it the mouse.
 class DesignerPaper : public QWidget {

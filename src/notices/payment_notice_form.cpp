@@ -65,6 +65,7 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     Text1 = new QLineEdit(QStringLiteral("100%"), this);
     Text1->setReadOnly(true);
     Text1->setMaximumWidth(60);
+    Toolbar1->addWidget(new QLabel(QStringLiteral("显示比例"), this));
     Toolbar1->addWidget(Text1);
     root->addWidget(Toolbar1);
 
@@ -72,6 +73,7 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     auto* left = new QWidget(Image1);
     auto* ll = new QVBoxLayout(left);
     Combo2 = new QComboBox(left);
+    Combo2->setPlaceholderText(QStringLiteral("选择管理处"));
     List2 = new QListWidget(left);
     List2->setSelectionMode(QAbstractItemView::MultiSelection);
     ll->addWidget(Combo2);
@@ -91,6 +93,7 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     for (int i = 0; i < 2; ++i) {
         Text5[i] = new QLineEdit(picture1);
         Text5[i]->setMaxLength(6);
+        Text5[i]->setMinimumWidth(Text5[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
         InstallIntegerFilter(Text5[i]);
     }
     const QString arrows[4] = {QStringLiteral("◀"), QStringLiteral("▶"), QStringLiteral("▶"), QStringLiteral("◀")};
@@ -102,6 +105,7 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     months->addWidget(Text5[0]);
     months->addWidget(Command7[0]);
     months->addWidget(Command7[1]);
+    months->addWidget(new QLabel(QStringLiteral("至"), picture1));
     months->addWidget(Text5[1]);
     months->addWidget(Command7[3]);
     months->addWidget(Command7[2]);
@@ -145,6 +149,14 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     Image1->addWidget(desk);
     Image1->setStretchFactor(1, 1);
     root->addWidget(Image1, 1);
+    // Opens wide and high enough for a whole notice of 210 × 148 mm at 100 % beside the lists.
+    const double pxPerMm = logicalDpiX() / 25.4;
+    const int listWidth = std::max(300, left->minimumSizeHint().width());
+    const QSize paper(int(210 * pxPerMm + 0.5), int(148 * pxPerMm + 0.5));
+    const int frame = PicBOX->frameWidth() * 2 + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    Image1->setSizes({listWidth, paper.width() + frame});
+    resize(listWidth + Image1->handleWidth() + paper.width() + frame,
+           Toolbar1->sizeHint().height() + paper.height() + frame + 40);
 
     auto* status = new QStatusBar(this);
     for (int i = 0; i < 5; ++i) {
@@ -350,14 +362,17 @@ void frm付款请求书打印::读取通知单明细() {
     try {
         Details = ReadNoticeDetails(db_, built, NoticeSet[current].household());
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("%1|%2").arg(e.number()).arg(e.text()));
+        MsgBox(e.text());
     }
 }
 
 void frm付款请求书打印::刷新() {
     picPrint->update();
     const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
-    if (float(area.width()) != float(PaperWidth) || float(area.height()) != float(PaperHeight)) {
+    // Told once for a printer paper and notice paper that differ, not at every build.
+    const QString mismatch = QStringLiteral("%1x%2/%3x%4").arg(area.width()).arg(area.height()).arg(PaperWidth).arg(PaperHeight);
+    if ((float(area.width()) != float(PaperWidth) || float(area.height()) != float(PaperHeight)) && mismatch != paperTold_) {
+        paperTold_ = mismatch;
         MsgBox(QStringLiteral("打印机的纸张规格与通知单纸张设置规格不同\n请把打印机纸张设置为宽=%1mm 长=%2mm规格\n"
                               "(预览没有影响，你在打印时在打印对话框里进行设置)")
                    .arg(QString::number(double(float(PaperWidth)), 'g', 7), QString::number(double(float(PaperHeight)), 'g', 7)),

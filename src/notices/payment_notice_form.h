@@ -91,4 +91,5 @@ private:
     bool printerChosen_ = false;  // the printer setup set a paper for the prints
     QList<QAction*> noticeKeys_;
     bool loading_ = false;
+    QString paperTold_;  // the printer and notice papers last told to differ
 };

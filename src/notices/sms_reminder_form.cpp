@@ -39,6 +39,7 @@ frm欠费短信提醒::frm欠费短信提醒(Db& db, QWidget* parent) : QWidget(
     auto* frame1 = new QGroupBox(QStringLiteral("管理处"), this);
     auto* fl = new QVBoxLayout(frame1);
     Combo1 = new QComboBox(frame1);
+    Combo1->setPlaceholderText(QStringLiteral("选择管理处"));
     fl->addWidget(Combo1);
     auto* itemsRow = new QHBoxLayout;
     itemsRow->addWidget(new QLabel(QStringLiteral("收费项目"), frame1));
@@ -148,7 +149,7 @@ void frm欠费短信提醒::Form_Load() {
         Text2->setPlainText(ReadSmsTemplate(false));
     } catch (const DbError& e) {
         syncing_ = false;
-        MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     } catch (const NoticeFileError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
@@ -193,7 +194,7 @@ void frm欠费短信提醒::Command1_Click() {
     try {
         result = ArrearsStatistic(db_, OfficeCodeOf(Combo1->currentText()), names, cutoffMonth());
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()), kAppTitle);
+        MsgBox(e.text(), kAppTitle);
         return;
     }
     rows = result;
@@ -259,6 +260,11 @@ void frm欠费短信提醒::Command5_Click() {
     QList<ArrearsRow> chosen;
     for (int row = 1; row < MSFlexGrid1->rows() && row - 1 < rows.size(); ++row)
         if (ticked(row)) chosen << rows[row - 1];
+    if (chosen.isEmpty()) {
+        Panel1->setText(QStringLiteral("没有发送短信。"));
+        MsgBox(QStringLiteral("您没有勾选要提醒的业户，没有发送任何短信。"), kAppTitle, MsgIcon::Information);
+        return;
+    }
     auto crlf = [](QString t) { return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n")); };
     QStringList noNumber;
     const QList<ReminderMessage> messages =
@@ -275,10 +281,11 @@ void frm欠费短信提醒::Command5_Click() {
             QueueReminders(db_, messages);
         }
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()), kAppTitle);
+        MsgBox(e.text(), kAppTitle);
         Panel1->clear();
         return;
     }
-    Panel1->setText(noNumber.isEmpty() ? QStringLiteral("发送结束！")
-                                       : QStringLiteral("发送结束！其中%1户没有有效的手机号码，未发送。").arg(noNumber.size()));
+    QString done = QStringLiteral("发送结束！共%1条短信已排入发送队列。").arg(messages.size());
+    if (!noNumber.isEmpty()) done += QStringLiteral("其中%1户没有有效的手机号码，未发送。").arg(noNumber.size());
+    Panel1->setText(done);
 }

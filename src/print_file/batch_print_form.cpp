@@ -314,7 +314,7 @@ void frm打印文件导出::Command13_Click() {
         try {
             msg = CompleteBatchPrint(db_, records);
         } catch (const DbError& e) {
-            msg = QString::number(e.number()) + u' ' + e.text();
+            msg = e.text();
         }
     }
     if (!msg.isEmpty()) {

@@ -129,6 +129,7 @@ void frm打印文件导出::buildUi() {
     Text7->setMaximumWidth(160);
     Picture5 = PrintFileDropButton(single);
     Text8 = new QLineEdit(single);
+    Text8->setPlaceholderText(QStringLiteral("证件号码"));
     g->addWidget(new QLabel(QStringLiteral("付款方证件号码"), single), row, 0);
     auto* cert = new QHBoxLayout;
     cert->addWidget(Text7);
@@ -575,7 +576,7 @@ void frm打印文件导出::加载票据簿() {
         for (const PrintFileBook& b : PrintFileBooks(db_, gDeptCode, ReceiptTypeCode))
             Combo1->addItem(b.text(ReceiptTypeName), b.unused);
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
     Combo1->setCurrentIndex(-1);
     Label1_7->setText(QStringLiteral("票据张数："));

@@ -48,6 +48,7 @@ void frm门牌号数据输入::buildUi() {
     Text2->setReadOnly(true);
     Text2->setFocusPolicy(Qt::NoFocus);
     Text2->setAlignment(Qt::AlignCenter);
+    Text2->setPlaceholderText(QStringLiteral("门牌号"));
     QFont tf(QStringLiteral("宋体"));
     tf.setPointSizeF(15.75);
     tf.setBold(true);
@@ -83,6 +84,7 @@ void frm门牌号数据输入::buildUi() {
         wide[i] = Box(Frame1, QStringLiteral("txtDZ%1%2").arg(i + 1).arg(prefix));
         narrow[i] = Box(Frame1, QStringLiteral("txtZ%1%2").arg(i + 1).arg(prefix));
         narrow[i]->setMaximumWidth(48);
+        narrow[i]->setPlaceholderText(QStringLiteral("字"));
         int r = row + i / 2, c = (i % 2) * 3;
         label(QStringLiteral("地址%1%2").arg(i + 1).arg(suffix), r, c);
         g->addWidget(wide[i], r, c + 1);

@@ -143,6 +143,7 @@ void Frm产业信息管理::buildUi() {
     auto* r = new QVBoxLayout(rooms);
     Text2_0 = new QLineEdit(rooms);
     Text2_0->setObjectName(QStringLiteral("Text2(0)"));
+    Text2_0->setPlaceholderText(QStringLiteral("楼(门牌)"));
     SelectAllOnFocus(Text2_0);
     EnterMovesFocus(Text2_0);
     r->addWidget(Text2_0);
@@ -298,7 +299,7 @@ void Frm产业信息管理::Combo1_Click() {
         Panels[4]->setText(QStringLiteral("统计完成!耗时") + HubElapsedText(timer.elapsed() / 1000.0) + QStringLiteral("秒"));
     } catch (const DbError& e) {
         Grid1->setUpdatesEnabled(true);
-        ShowError(e.number(), QStringLiteral("Combo1_Click"));
+        ShowError(e, QStringLiteral("Combo1_Click"));
     }
 }
 
@@ -429,7 +430,7 @@ void Frm产业信息管理::Command9_Click() {
     try {
         DeleteHubBuilding(db_, key);
     } catch (const DbError& e) {
-        if (!ShowRefusal(e)) ShowError(e.number(), QStringLiteral("楼删除处理"));
+        if (!ShowRefusal(e)) ShowError(e, QStringLiteral("楼删除处理"));
         return;
     }
     const int row = HubRowOfKey(*Grid1, kHubBuildingKeyCol, key);
@@ -509,7 +510,7 @@ void Frm产业信息管理::Command10_Click() {
         if (linked == MsgResult::Cancel) return;
         DeleteHubRoom(db_, key, linked == MsgResult::Yes, address, room);
     } catch (const DbError& e) {
-        if (!ShowRefusal(e)) ShowError(e.number(), QStringLiteral("室删除"));
+        if (!ShowRefusal(e)) ShowError(e, QStringLiteral("室删除"));
         return;
     }
     const int at = HubRowOfKey(*Grid2, kHubRoomKeyCol, key);

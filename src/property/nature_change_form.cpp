@@ -154,7 +154,7 @@ void frm房屋性质变更::Form_Load() {
         }
         Combo2->setCurrentIndex(-1);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
 }
 
@@ -189,7 +189,7 @@ void frm房屋性质变更::Combo1_Click() {
             node->setIcon(0, icon);
         }
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Combo1_Click"));
+        ShowError(e, QStringLiteral("Combo1_Click"));
     }
 }
 
@@ -244,7 +244,7 @@ void frm房屋性质变更::TreeView1_NodeClick(QTreeWidgetItem* node) {
         Grid3->setRow(Grid3->rows() - 1);
         Grid3_Click();
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Treeview1"));
+        ShowError(e, QStringLiteral("Treeview1"));
     }
 }
 
@@ -325,7 +325,7 @@ void frm房屋性质变更::To_Data_Grid3() {
             Grid3->setRow(Grid3->rows() - 1);
             Grid3_Click();
         } catch (const DbError& e) {
-            if (!ShowRefusal(e)) ShowError(e.number(), QStringLiteral("确定"));
+            if (!ShowRefusal(e)) ShowError(e, QStringLiteral("确定"));
             return;
         }
     }
@@ -334,7 +334,7 @@ void frm房屋性质变更::To_Data_Grid3() {
     try {
         household = HouseholdOfRoom(db_, c.S_ID);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("确定"));
+        ShowError(e, QStringLiteral("确定"));
         return;
     }
     if (!household || !HasScreen(kStandardChangeForm)) return;
@@ -366,7 +366,7 @@ void frm房屋性质变更::Command2_Click() {
     try {
         DeleteNatureRow(db_, Grid3->textMatrix(r, 6).toLongLong());
     } catch (const DbError& e) {
-        if (!ShowRefusal(e)) ShowError(e.number(), QStringLiteral("删除"));
+        if (!ShowRefusal(e)) ShowError(e, QStringLiteral("删除"));
         return;
     }
     if (Grid3->rows() < 3) {

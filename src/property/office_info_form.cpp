@@ -187,7 +187,7 @@ void frm项目信息::Combo1_Click() {
         ListView1->clear();
         for (const OfficeAttachment& a : LoadAttachments(db_, code)) addItem(a);
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), ExeTitle(), MsgIcon::Information);
+        MsgBox(e.text(), ExeTitle(), MsgIcon::Information);
     }
 }
 

@@ -52,6 +52,7 @@ void frm室数据输入New::buildUi() {
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setReadOnly(true);
     Text3->setFocusPolicy(Qt::NoFocus);
+    Text3->setPlaceholderText(QStringLiteral("室地址"));
     Command11 = new QPushButton(this);
     Command11->setObjectName(QStringLiteral("Command11"));
     Command11->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -69,6 +70,8 @@ void frm室数据输入New::buildUi() {
     }
     Text1[7]->setMaximumWidth(48);
     Text1[9]->setMaximumWidth(48);
+    Text1[7]->setPlaceholderText(QStringLiteral("字"));
+    Text1[9]->setPlaceholderText(QStringLiteral("字"));
     auto label = [&](const QString& text, int r, int c) { g->addWidget(new QLabel(text, Frame1), r, c); };
     auto pair = [&](QLineEdit* a, QLineEdit* b) {
         auto* h = new QHBoxLayout;

@@ -84,7 +84,7 @@ void frm新产业接管默认设置::Form_Load() {
         for (const NatureEntry& n : LoadNatures(db_)) Combo2->addItem(n.code + u'\t' + n.name, n.code);
         Combo2->setCurrentIndex(-1);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     filling_ = false;
     Command1->setEnabled(false);

@@ -241,7 +241,7 @@ void frm票据查询::build() {
     MSFlexGrid1 = new FlexGrid(Picture1);
     MSFlexGrid1->setFormatString(kLookupLinesFormat);
     for (int c = 0; c < MSFlexGrid1->cols(); ++c) MSFlexGrid1->setColAlignment(c, FlexGrid::CenterCenter);
-    MSFlexGrid1->setColWidth(8, 40);
+    MSFlexGrid1->setColWidth(8, 0);
     MSFlexGrid1->setColWidth(MSFlexGrid1->cols() - 1, 0);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setWordWrap(true);

@@ -37,7 +37,7 @@ W* AdjNamed(W* w, const QString& name) {
     return w;
 }
 
-QString AdjErrorText(const DbError& e) { return QString::number(e.number()) + u' ' + e.text(); }
+QString AdjErrorText(const DbError& e) { return e.text(); }
 
 }  // namespace
 
@@ -262,7 +262,7 @@ void frm应收帐调整::Combo6_Click() {
         FillAdjustmentTree(TreeView1, LoadAdjustmentTree(db_, officeCode(), Check1->isChecked()),
                            {.natureTag = true, .selectFirst = true});
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + QStringLiteral("| ") + e.text(), kAppTitle, MsgIcon::Critical);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Critical);
     }
 }
 
@@ -299,7 +299,8 @@ void frm应收帐调整::Check3_Click() {
 
 void frm应收帐调整::fillLine(int line, const AdjustmentRow& r) {
     FlexGrid& g = *MSFlexGrid1;
-    const QStringList cells = {QString::number(line), QString(), r.parking, r.month, r.number, r.amount, r.collected,
+    const QString amount = r.amount.isEmpty() ? QString() : Money::Parse(r.amount).toString(2);
+    const QStringList cells = {QString::number(line), QString(), r.parking, r.month, r.number, amount, r.collected,
                                r.capitals, r.method, r.voucher, r.natureName, r.mark, r.settled, r.adjusted,
                                r.refunded, r.lateEntry, r.book, r.receiptNo,
                                r.printed ? QStringLiteral("是") : QStringLiteral("否"), r.natureCode};
@@ -383,7 +384,7 @@ void frm应收帐调整::MSFlexGrid1_Click() {
             ledger::PeriodTest::OfficeMonth(officeCode()).closed(db_, month.isEmpty() ? QStringLiteral("0") : month);
         setRowButtons(!closed);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("MSFlexGrid1_Click"));
+        ShowError(e, QStringLiteral("MSFlexGrid1_Click"));
     }
 }
 

@@ -173,7 +173,7 @@ void frm日常应收数据完整性核对::Form_Load() {
         items_.fill(Combo2);
         Combo2->setCurrentIndex(-1);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     const QString year = QString::number(Today().year());
     Text1[2]->setText(year + QStringLiteral("01"));
@@ -271,7 +271,7 @@ void frm日常应收数据完整性核对::DJHD() {
         list_.officeCode = Combo1->currentData().toString();
     } catch (const DbError& e) {
         Command3->setEnabled(true);
-        ShowError(e.number(), QStringLiteral("DJHD"));
+        ShowError(e, QStringLiteral("DJHD"));
         return;
     }
     Command3->setEnabled(true);

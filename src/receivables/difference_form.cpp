@@ -33,7 +33,7 @@ W* DifferenceNamed(W* w, const QString& name) {
 }
 
 // The busy pointer while a handler runs.
-QString DifferenceErrorText(const DbError& e) { return QString::number(e.number()) + u' ' + e.text(); }
+QString DifferenceErrorText(const DbError& e) { return e.text(); }
 }  // namespace
 
 frm应收差额生成::frm应收差额生成(Db& db, QWidget* parent, bool page) : QWidget(parent), db_(db), page_(page) {
@@ -163,7 +163,7 @@ void frm应收差额生成::Combo7_Click() {
             }
         }
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + QStringLiteral("| ") + e.text(), {}, MsgIcon::Critical);
+        MsgBox(e.text(), {}, MsgIcon::Critical);
     }
     passingTicks_ = false;
 }

@@ -50,7 +50,7 @@ Frm进户收费::Frm进户收费(Db& db, const ScreenRequest& request, QWidget* 
     top->addWidget(Combo1);
     top->addStretch(1);
     auto* totalLabel = new QLabel(QStringLiteral("合计金额"), this);
-    Text1 = new QLineEdit(QStringLiteral("0"), this);
+    Text1 = new QLineEdit(QStringLiteral("0.00"), this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setFocusPolicy(Qt::NoFocus);

@@ -233,7 +233,7 @@ void frm进户收费汇总::Form_Load() {
             SummaryCheckItem(List2, o.text(), false, o.code);
         }
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     Combo1->setCurrentIndex(-1);
     List1->clear();
@@ -265,7 +265,7 @@ void frm进户收费汇总::Combo1_Click() {
         for (const QString& item : LoadMoveInSummaryItems(db_)) SummaryCheckItem(List1, item, true);
     } catch (const DbError& e) {
         QGuiApplication::restoreOverrideCursor();
-        return ShowError(e.number(), QStringLiteral("Combo1_Click"));
+        return ShowError(e, QStringLiteral("Combo1_Click"));
     }
     MaskedEdit1[0]->setFocus();
     QGuiApplication::restoreOverrideCursor();
@@ -279,7 +279,7 @@ void frm进户收费汇总::List2_Click(QListWidgetItem* item) {
         for (const QString& name : LoadMoveInSummaryItems(db_))
             if (!present.contains(name)) SummaryCheckItem(List3, name, true);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("List2_Click"));
+        ShowError(e, QStringLiteral("List2_Click"));
     }
 }
 
@@ -303,7 +303,7 @@ void frm进户收费汇总::Command1_Click() {
         TongJiHangShu = e.lastRow;
         TongJiLieShu = e.lastCol;
     } catch (const DbError& e) {
-        return ShowError(e.number(), QStringLiteral("刷新"));
+        return ShowError(e, QStringLiteral("刷新"));
     }
     if (items.isEmpty()) MsgBox(QStringLiteral("请确定要统计的项目"), kAppTitle);
 }
@@ -352,7 +352,7 @@ void frm进户收费汇总::Command4_Click() {
         ZHB_LieShu = e.lastCol;
     } catch (const DbError& e) {
         QGuiApplication::restoreOverrideCursor();
-        return ShowError(e.number(), QStringLiteral("刷新"));
+        return ShowError(e, QStringLiteral("刷新"));
     }
     QGuiApplication::restoreOverrideCursor();
     sheetRow_ = sheetCol_ = 0;

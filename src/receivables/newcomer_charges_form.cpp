@@ -60,6 +60,7 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     }
     for (int i : {0, 1}) {
         Text1[i]->setMaximumWidth(100);
+        if (i == 1) top->addWidget(new QLabel(QStringLiteral("至"), this));
         top->addWidget(Text1[i]);
     }
     top->addStretch();
@@ -80,6 +81,8 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     auto* strip = new QHBoxLayout;
     Text1[2]->setReadOnly(true);
     Text1[3]->setReadOnly(true);
+    Text1[2]->setPlaceholderText(QStringLiteral("地址"));
+    Text1[3]->setPlaceholderText(QStringLiteral("住户"));
     strip->addWidget(Text1[2], 2);
     strip->addWidget(Text1[3], 1);
     strip->addWidget(new QLabel(QStringLiteral("收款日期"), this));
@@ -167,7 +170,7 @@ void frm新进户收费处理::Form_Load() {
     try {
         FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::Residential, true});
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     const QString today = Today().toString(QStringLiteral("yyyy/MM/dd"));
     Text1[0]->setText(today);
@@ -232,7 +235,7 @@ void frm新进户收费处理::Option5_Click() {
     try {
         showRows(LoadPaidNewcomers(db_, officeCode(), from, to), true);
     } catch (const DbError& e) {
-        return ShowError(e.number(), QStringLiteral("Option5_Click"));
+        return ShowError(e, QStringLiteral("Option5_Click"));
     }
 }
 
@@ -358,7 +361,7 @@ void frm新进户收费处理::Command4_Click() {
     try {
         report = LoadNewcomerReport(db_, in);
     } catch (const DbError& e) {
-        return ShowError(e.number(), QStringLiteral("Command4_Click"));
+        return ShowError(e, QStringLiteral("Command4_Click"));
     }
     RunPrintJob(report.title, [&](QPrinter& printer) { PrintNewcomerReport(printer, report); });
 }

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/payment_methods.h"
 #include "common/offices.h"
 #include "common/session.h"
@@ -27,7 +28,7 @@ const QColor kParkTickColour(255, 128, 128);
 const QString kParkTitle = QStringLiteral("停车应收帐款调整");
 const QString kParkTick = QStringLiteral("√");
 
-QString ParkErrorText(const DbError& e) { return QString::number(e.number()) + u' ' + e.text(); }
+QString ParkErrorText(const DbError& e) { return e.text(); }
 
 QTreeWidgetItem* ParkNode(QTreeWidgetItem* parent, QTreeWidget* tree, const QString& key, const QString& text,
                           const QVariant& tag = {}) {
@@ -56,6 +57,7 @@ frm停车应收帐款调整::frm停车应收帐款调整(Db& db, QWidget* parent
     for (QTreeWidget* t : {TreeView1, TreeView3}) t->setHeaderHidden(true);
     TreeView3->hide();
     Combo3 = new QComboBox(this);
+    left->addWidget(new QLabel(QStringLiteral("管理处"), this));
     left->addWidget(Combo6);
     auto* options = new QHBoxLayout;
     options->addWidget(Option1);
@@ -283,12 +285,14 @@ void frm停车应收帐款调整::TreeView3_NodeClick(QTreeWidgetItem* node) {
 
 void frm停车应收帐款调整::fillLine(int line, const ParkingRow& r, int ordinal) {
     FlexGrid& g = *MSFlexGrid1;
-    const QString cells[] = {QString::number(ordinal), QString(), r.month, r.number, r.amount, r.collected,
+    const QString amount = r.amount.isEmpty() ? QString() : Money::Parse(r.amount).toString(2);
+    const QString cells[] = {QString::number(ordinal), QString(), r.month, r.number, amount, r.collected,
                              r.capitals, r.method, r.natureName, r.mark, r.settled, r.adjusted, r.refunded,
                              r.lateEntry, r.issued, r.book, r.receiptNo, r.remark, r.natureCode};
     for (int c = 0; c < 19; ++c) g.setTextMatrix(line, c, cells[c]);
     g.setRowData(line, r.zjId);
     stored_.insert(r.zjId, r);
+    GridWidenToRow(g, line, this, 2, 17);
 }
 
 void frm停车应收帐款调整::显示单据(qint64 householdId) {

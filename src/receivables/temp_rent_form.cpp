@@ -144,7 +144,7 @@ void frm临时租金单据修正::Form_Load() {
         QSqlQuery n = db_.exec(QStringLiteral("SELECT FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
         while (n.next()) Combo1->addItem(n.value(0).toString() + u' ' + n.value(1).toString(), n.value(0).toString());
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     Combo6->setCurrentIndex(-1);
     if (Combo3->count() > 0) Combo3->setCurrentIndex(0);
@@ -159,7 +159,7 @@ void frm临时租金单据修正::Combo6_Click() {
                            {.knownNatureOnly = true, .selectFirst = true});
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QString::number(e.number()) + QStringLiteral("| ") + e.text(), {}, MsgIcon::Information);
+        MsgBox(e.text(), {}, MsgIcon::Information);
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -197,7 +197,7 @@ void frm临时租金单据修正::TreeView1_NodeClick(QTreeWidgetItem* node) {
             TempRentFill(*Grid3, {});
         }
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("TreeView1_NodeClick"));
+        ShowError(e, QStringLiteral("TreeView1_NodeClick"));
     }
 }
 
@@ -255,7 +255,7 @@ void frm临时租金单据修正::显示单据(qint64 householdId) {
         GridAutoColWidth(*Grid1, this);
         Label5->setText(QStringLiteral("记录数:") + QString::number(rows.size()));
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
 }
 
@@ -268,7 +268,7 @@ void frm临时租金单据修正::SSCommand3_Click() {
     try {
         res = CorrectTempRentAmounts(db_, ledger::CurrentActor(), {id}, Text1->text());
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
         return;
     }
     if (!res.done) {
@@ -289,7 +289,7 @@ void frm临时租金单据修正::SSCommand4_Click() {
     try {
         res = CorrectTempRentAmounts(db_, ledger::CurrentActor(), ids, Text1->text());
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("SSCommand4_click"));
+        ShowError(e, QStringLiteral("SSCommand4_click"));
         return;
     }
     if (!res.done) {

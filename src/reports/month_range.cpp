@@ -49,21 +49,21 @@ QString RangePercentText(qint64 hundredths) {
 
 RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QVariantList& params,
                                       ReportProgress* progress) {
-    // PostgreSQL sums the receivables of a charge month and dates faster than it hands them
-    // over (one key of the six texts: it estimates a single key's groups as few, and hashes
-    // them instead of sorting); SQLite hands them over faster than it groups them. The months
-    // are taken here, and equal months summed again.
-    const bool grouped = db.dialect().isPostgres();
+    // Both databases sum the receivables of a charge month and dates faster than they hand them
+    // over: PostgreSQL by one key of the six texts (it estimates a single key's groups as few,
+    // and hashes them instead of sorting), SQLite by the six columns. The months are taken
+    // here, and equal months summed again.
+    const bool oneKey = db.dialect().isPostgres();
     const QStringList texts = {QStringLiteral("W.ZJ_CNY"),  QStringLiteral("W.ZJ_SKRQ"), QStringLiteral("W.ZJ_TKRQ"),
                                QStringLiteral("W.ZJ_BDRQ"), QStringLiteral("W.ZJ_JZRQ"), QStringLiteral("W.ZJ_TZRQ")};
     const QString je = RangeRaw(QStringLiteral("COALESCE(W.ZJ_JE, 0)"));
     QString sql;
-    if (grouped) {
+    if (oneKey) {
         QStringList key;
         for (const QString& t : texts) key << QStringLiteral("COALESCE(%1, '')").arg(t);
         sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1").arg(key.join(QStringLiteral(" || '|' || ")), je, fromWhere);
     } else {
-        sql = QStringLiteral("SELECT %1, %2 %3").arg(texts.join(u','), je, fromWhere);
+        sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1, 2, 3, 4, 5, 6").arg(texts.join(u','), je, fromWhere);
     }
     if (progress) progress->setStage(QStringLiteral("正在从数据库获得数据,稍等..."));
     QSqlQuery q = db.execStreamed(sql, params);
@@ -73,9 +73,9 @@ RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QV
     std::array<QString, 6> parts;
     while (q.next()) {
         if (progress && (++read & 4095) == 0) progress->checkStop();
-        qint64 n = 1;
+        qint64 n = 0;
         Money amount;
-        if (grouped) {
+        if (oneKey) {
             // The dates are the last five parts; the charge month is what stands before them.
             const QString key = q.value(0).toString();
             qsizetype end = key.size();
@@ -90,6 +90,7 @@ RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QV
         } else {
             for (int i = 0; i < 6; ++i) parts[size_t(i)] = q.value(i).toString();
             amount = Money::FromRaw(q.value(6).toLongLong());
+            n = q.value(7).toLongLong();
         }
         RangeKey k;
         k.m[0] = ParseMonthlyMonth(parts[0]);
@@ -232,7 +233,7 @@ std::optional<RangeMessage> CheckEstateRange(const RangeRun& run) {
     return std::nullopt;
 }
 
-RangeReport RunEstateRange(Db& db, const RangeRun& run, ReportProgress* progress) {
+RangeReport RunRangeOver(Db& db, const RangeRun& run, const RangeScopeSql& scope, ReportProgress* progress) {
     using monthly_sql::Marks;
     using monthly_sql::Values;
     RangeReport report;
@@ -240,32 +241,43 @@ RangeReport RunEstateRange(Db& db, const RangeRun& run, ReportProgress* progress
     std::vector<RangeMonthRow> months;
     for (MonthlyMonth m : RangeMonths(ParseMonthlyMonth(run.first), ParseMonthlyMonth(run.last))) months.push_back({m, {}, {}});
 
-    QStringList offices;
-    for (const ReportCode& o : run.offices) offices << o.code;
-    QVariantList params = Values(offices) + Values(run.items) + Values(run.natures);
-    const QString lists = QStringLiteral("L.管理处 IN (%1) AND %2 IN (%3) AND %4 IN (%5)");
-    const QString openingWhere = lists.arg(Marks(offices.size()), QStringLiteral("Q.QC_LX"), Marks(run.items.size()),
+    const QVariantList params = scope.params + Values(run.items) + Values(run.natures);
+    const QString lists = QStringLiteral("%1 AND %2 IN (%3) AND %4 IN (%5)");
+    const QString openingWhere = lists.arg(scope.where, QStringLiteral("Q.QC_LX"), Marks(run.items.size()),
                                            QStringLiteral("Q.FWXZ_DH"), Marks(run.natures.size()));
-    const std::map<QString, RangeOpening> openings = ReadRangeOpenings(db, QStringLiteral("L.管理处"), openingWhere, params);
+    const std::map<QString, RangeOpening> openings = ReadRangeOpenings(db, scope.part, openingWhere, params);
     std::vector<RangeOpening> parts;
-    for (const QString& code : offices) {
-        const auto it = openings.find(code);
-        parts.push_back(it == openings.end() ? RangeOpening{} : it->second);
+    if (scope.partOrder.isEmpty()) {
+        for (const auto& [key, opening] : openings) parts.push_back(opening);
+    } else {
+        for (const QString& key : scope.partOrder) {
+            const auto it = openings.find(key);
+            parts.push_back(it == openings.end() ? RangeOpening{} : it->second);
+        }
     }
     AddRangeOpenings(months, parts);
 
-    // Every household of the estates counts, whatever its 说明 says.
+    // Every household of the scope counts, whatever its 说明 says.
     const QString from = QStringLiteral(
         "FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE ");
     const RangeReceivables receivables =
         ReadRangeReceivables(db,
-                             from + lists.arg(Marks(offices.size()), QStringLiteral("W.ZJ_LX"), Marks(run.items.size()),
+                             from + lists.arg(scope.where, QStringLiteral("W.ZJ_LX"), Marks(run.items.size()),
                                               QStringLiteral("W.FWXZ_DH"), Marks(run.natures.size())),
                              params, progress);
     report.receivables = receivables.receivables;
     report.skipped = receivables.skipped;
     report.rows = RangeStatistic(months, receivables.rows, progress);
     return report;
+}
+
+RangeReport RunEstateRange(Db& db, const RangeRun& run, ReportProgress* progress) {
+    RangeScopeSql scope;
+    for (const ReportCode& o : run.offices) scope.partOrder << o.code;
+    scope.where = QStringLiteral("L.管理处 IN (%1)").arg(monthly_sql::Marks(scope.partOrder.size()));
+    scope.params = monthly_sql::Values(scope.partOrder);
+    scope.part = QStringLiteral("L.管理处");
+    return RunRangeOver(db, run, scope, progress);
 }
 
 std::optional<RangeMessage> RangeSkippedMessage(qint64 skipped) {

@@ -82,8 +82,11 @@ struct RangeRun {
     QString natureText;         // the text of the house nature current in its list (print subtitle)
 };
 struct RangeMessage {
+    RangeMessage(QString text, MsgIcon icon = MsgIcon::None, QString title = {})
+        : text(std::move(text)), icon(icon), title(std::move(title)) {}
     QString text;
     MsgIcon icon = MsgIcon::None;
+    QString title;  // empty: the program's name
 };
 // The checks of the estate run, in order: house natures, charge items, estates.
 std::optional<RangeMessage> CheckEstateRange(const RangeRun& run);
@@ -94,6 +97,19 @@ struct RangeReport {
     qint64 receivables = 0;
     qint64 skipped = 0;  // receivables without a valid charge month, left out
 };
+// The scope of a run: its condition on the aliases S (室表) and L (楼表) with its values; the
+// opening balances are summed by `part` (SQL of a key) and added in `partOrder` (every part
+// found, by key, when empty).
+struct RangeScopeSql {
+    QString where;
+    QVariantList params;
+    QString part;
+    QStringList partOrder;
+};
+// A run over a scope after its checks: month rows with the scope's opening balances, the
+// receivables of its households (current or not, whatever their 说明) of the items and
+// natures, and the statistic.
+RangeReport RunRangeOver(Db& db, const RangeRun& run, const RangeScopeSql& scope, ReportProgress* progress = nullptr);
 // 按小区统计 after the checks: month rows with the estates' opening balances, the receivables
 // of the estates' households (current or not, whatever their 说明) of the items and natures,
 // and the statistic.

@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/grid_export.h"
 #include "common/grid_helpers.h"
 #include "common/grid_print.h"
 #include "common/session.h"
@@ -9,6 +10,7 @@
 #include "common/text_order.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
+#include "reports/month_range_scope.h"
 #include "reports/report_lists.h"
 #include <QElapsedTimer>
 #include <QFontDialog>
@@ -16,10 +18,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -116,42 +121,40 @@ Frm月报表::Frm月报表(Db& db, QWidget* parent) : ReportScreen(db, kRangeCap
     left->addWidget(txtNY[1], 6, 3);
     left->addWidget(Label1[5], 7, 0);
     left->addWidget(txt标题, 7, 1, 1, 3);
-    auto* buttons = new QHBoxLayout;
+    auto* buttons = new QGridLayout;
     cmd统计 = ReportNamed(new QPushButton(QStringLiteral("统计(&T)"), this), QStringLiteral("cmd统计"));
     cmd打印 = ReportNamed(new QPushButton(QStringLiteral("打印(&P)"), this), QStringLiteral("cmd打印"));
     Command1 = ReportNamed(new QPushButton(QStringLiteral("字体设置(&F)"), this), QStringLiteral("Command1"));
-    buttons->addWidget(cmd统计);
-    buttons->addWidget(cmd打印);
-    buttons->addWidget(Command1);
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("打印设置(&S)"), this), QStringLiteral("Command2"));
+    buttons->addWidget(cmd统计, 0, 0);
+    buttons->addWidget(cmd打印, 0, 1);
+    buttons->addWidget(Command1, 1, 0);
+    buttons->addWidget(Command2, 1, 1);
     left->addLayout(buttons, 8, 0, 1, 4);
 
     STab = ReportNamed(new QTabWidget(this), QStringLiteral("STab"));
     Grd单元 = ReportGrid(this, QStringLiteral("Grd单元"), kRangeFormat, 2);
     Grd楼 = ReportGrid(this, QStringLiteral("Grd楼"), kRangeFormat, 2);
     MSFlexGrid1 = ReportGrid(this, QStringLiteral("MSFlexGrid1"), kRangeFormat, 2);
-    const std::pair<FlexGrid*, QString> tabs[3] = {
-        {Grd单元, QStringLiteral("按单元统计")}, {Grd楼, QStringLiteral("按楼统计")}, {MSFlexGrid1, QStringLiteral("按小区统计")}};
-    for (int i = 0; i < 3; ++i) {
-        auto* page = new QWidget(STab);
-        auto* layout = new QVBoxLayout(page);
-        if (i < 2) {
-            auto* note = new QLabel(tabs[i].second + QStringLiteral("尚未提供，请在“按小区统计”页统计"), page);
-            note->setObjectName(QStringLiteral("NotBuilt_%1").arg(i));
-            layout->addWidget(note);
-        }
-        layout->addWidget(tabs[i].first, 1);
-        STab->addTab(page, tabs[i].second);
-    }
-    STab->setCurrentIndex(2);
+    STab->addTab(unitPage(), QStringLiteral("按单元统计"));
+    STab->addTab(buildingPage(), QStringLiteral("按楼统计"));
+    auto* estatePage = new QWidget(STab);
+    (new QVBoxLayout(estatePage))->addWidget(MSFlexGrid1, 1);
+    STab->addTab(estatePage, QStringLiteral("按小区统计"));
+    STab->setCurrentIndex(0);
     body->addWidget(STab, 1);
 
     root->addWidget(makePlainStatusBar(StatusPanel, 3, {1, 1, 0}));
     ShowClockIn(StatusPanel[2], QStringLiteral("yyyy-MM-dd"));
     setRunMessagePanel(StatusPanel[1]);
 
-    QWidget* order[] = {List1, List2, List3, txtNY[0], txtNY[1], txt标题, cmd统计, cmd打印, Command1, stopButton(), STab};
+    QWidget* order[] = {List1, List2, List3, txtNY[0], txtNY[1], txt标题, cmd统计, cmd打印, Command1, Command2, stopButton(), STab};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    runner()->setLockedWhileRunning({cmd统计, cmd打印, Command1, List1, List2, List3, txtNY[0], txtNY[1], STab});
+    // From the tab bar into the choices and grid of the tab shown.
+    QWidget* pages[] = {STab->tabBar(), cbo小区[0], cbo楼, lst单元, Grd单元, cbo小区[1], lst楼, Grd楼, MSFlexGrid1};
+    for (size_t i = 1; i < std::size(pages); ++i) setTabOrder(pages[i - 1], pages[i]);
+    runner()->setLockedWhileRunning({cmd统计, cmd打印, Command1, Command2, List1, List2, List3, txtNY[0], txtNY[1], STab,
+                                     cbo小区[0], cbo小区[1], cbo楼, lst单元, lst楼});
 
     printFont_ = font();
     chooseFont = [this](QFont& f) {
@@ -163,6 +166,11 @@ Frm月报表::Frm月报表(Db& db, QWidget* parent) : ReportScreen(db, kRangeCap
     connect(cmd统计, &QPushButton::clicked, this, [this] { cmd统计_Click(); });
     connect(cmd打印, &QPushButton::clicked, this, [this] { cmd打印_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    printerSetup = [this](QPrinter& p) { return QPageSetupDialog(&p, this).exec() == QDialog::Accepted; };
+    for (FlexGrid* grid : {Grd单元, Grd楼, MSFlexGrid1}) {
+        grid->viewport()->installEventFilter(this);
+    }
     maximizeWhenActive();
     Form_Load();
 }
@@ -174,6 +182,8 @@ void Frm月报表::Form_Load() {
         std::stable_sort(offices.begin(), offices.end(),
                          [](const ReportCode& a, const ReportCode& b) { return NaturalLess(a.code, b.code); });
         RangeFill(List1, offices);
+        FillOfficeCombo(cbo小区[0], offices);
+        FillOfficeCombo(cbo小区[1], offices);
         RangeFill(List2, LoadReportNatures(db_));
         if (List2->count() > 0) List2->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         QList<ReportCode> items;
@@ -204,13 +214,13 @@ void Frm月报表::cmd统计_Click() {
     StatusPanel[1]->setText(QStringLiteral("正在统计..."));
     QElapsedTimer clock;
     clock.start();
+    bool done = false;
     switch (STab->currentIndex()) {
-    case 0: 按单元统计(); return;
-    case 1: 按楼统计(); return;
-    default:
-        if (!按小区统计()) return;
-        break;
+    case 0: done = 按单元统计(); break;
+    case 1: done = 按楼统计(); break;
+    default: done = 按小区统计(); break;
     }
+    if (!done) return;
     StatusPanel[1]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0, 'f', 2) + QStringLiteral("秒"));
 }
 
@@ -232,19 +242,19 @@ void Frm月报表::Command1_Click() {
     if (chooseFont && chooseFont(f)) printFont_ = f;
 }
 
-void Frm月报表::notBuilt(const QString& tab) {
-    StatusPanel[1]->clear();
-    MsgBox(tab + QStringLiteral("尚未提供，请在“按小区统计”页统计"), kRangeCaption, MsgIcon::Information);
+bool Frm月报表::按小区统计() {
+    RangeRun run = rangeChoices();
+    run.offices = RangeChosen(List1);
+    return runRange(MSFlexGrid1, estate_, CheckEstateRange(run),
+                    [run](Db& db, ReportProgress& p) { return RunEstateRange(db, run, &p); });
 }
 
-void Frm月报表::按单元统计() { notBuilt(QStringLiteral("按单元统计")); }
-void Frm月报表::按楼统计() { notBuilt(QStringLiteral("按楼统计")); }
-void Frm月报表::按单元打印() { notBuilt(QStringLiteral("按单元打印")); }
-void Frm月报表::按楼打印() { notBuilt(QStringLiteral("按楼打印")); }
+void Frm月报表::按小区打印() { printRange(MSFlexGrid1, estate_); }
 
-bool Frm月报表::按小区统计() {
+Frm月报表::~Frm月报表() = default;
+
+RangeRun Frm月报表::rangeChoices() const {
     RangeRun run;
-    run.offices = RangeChosen(List1);
     run.natures = RangeCodes(RangeChosen(List2));
     const QList<ReportCode> items = RangeChosen(List3);
     run.items = RangeCodes(items);
@@ -255,40 +265,68 @@ bool Frm月报表::按小区统计() {
     if (const QListWidgetItem* current = List3->currentItem()) run.titleItem = current->data(Qt::UserRole + 1).toString();
     else if (!items.isEmpty()) run.titleItem = items.first().name;
     if (const QListWidgetItem* current = List2->currentItem()) run.natureText = current->text();
-    if (const std::optional<RangeMessage> m = CheckEstateRange(run)) {
+    return run;
+}
+
+bool Frm月报表::runRange(FlexGrid* grid, std::optional<RangeReport>& kept, const std::optional<RangeMessage>& check,
+                         const std::function<RangeReport(Db&, ReportProgress&)>& work) {
+    if (check) {
         StatusPanel[1]->clear();
-        MsgBox(m->text, RangeProgramTitle(), m->icon);
+        MsgBox(check->text, check->title.isEmpty() ? RangeProgramTitle() : check->title, check->icon);
         return false;
     }
-    MSFlexGrid1->setDataRows({});
-    MSFlexGrid1->setRows(1);
+    grid->setDataRows({});
+    grid->setRows(1);
+    kept.reset();
     try {
-        const std::optional<RangeReport> done =
-            runner()->run<RangeReport>(db_, [run](Db& db, ReportProgress& p) { return RunEstateRange(db, run, &p); });
+        const std::optional<RangeReport> done = runner()->run<RangeReport>(db_, work);
         if (!done) return false;
-        estate_ = *done;
+        kept = *done;
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kRangeCaption, MsgIcon::Critical);
         return false;
     }
-    auto rows = std::make_shared<const std::vector<QStringList>>(estate_->rows);
-    MSFlexGrid1->setDataRows({int(rows->size()), [rows](int i, int col) { return (*rows)[size_t(i)].value(col); }});
-    GridWidenToRow(*MSFlexGrid1, MSFlexGrid1->rows() - 1, this, 0, MSFlexGrid1->cols() - 1);
-    if (const std::optional<RangeMessage> m = RangeSkippedMessage(estate_->skipped)) MsgBox(m->text, kRangeCaption, m->icon);
+    auto rows = std::make_shared<const std::vector<QStringList>>(kept->rows);
+    grid->setDataRows({int(rows->size()), [rows](int i, int col) { return (*rows)[size_t(i)].value(col); }});
+    GridWidenToRow(*grid, grid->rows() - 1, this, 0, grid->cols() - 1);
+    if (const std::optional<RangeMessage> m = RangeSkippedMessage(kept->skipped)) MsgBox(m->text, kRangeCaption, m->icon);
     return true;
 }
 
-void Frm月报表::按小区打印() {
-    if (!estate_ || MSFlexGrid1->rows() <= MSFlexGrid1->fixedRows()) return;
-    const QString title = RangePrintTitle(estate_->run);
-    const QString subtitle = RangePrintSubtitle(estate_->run, txt标题->text());
+void Frm月报表::printRange(FlexGrid* grid, const std::optional<RangeReport>& report) {
+    // The texts of the run the grid shows; before a run, those of the screen.
+    const RangeRun run = report ? report->run : rangeChoices();
+    const QString title = RangePrintTitle(run);
+    const QString subtitle = RangePrintSubtitle(run, txt标题->text());
     const double sample = GridPrintSampleWidth(printFont_);
     // The grid is wider than most paper: its font shrinks until the columns fit the page.
     RunPrintJob(title, [&](QPrinter& printer) {
-        const double size = RangeFittingFontSize(printer, *MSFlexGrid1, printFont_.family(), printFont_.pointSizeF(), sample,
-                                                 sample / 9);
+        if (printer_) printer.setPageLayout(printer_->pageLayout());
+        const double size =
+            RangeFittingFontSize(printer, *grid, printFont_.family(), printFont_.pointSizeF(), sample, sample / 9);
         int rowsPerPage = 0;
-        PrintGrid(printer, *MSFlexGrid1, title, subtitle, printFont_.family(), size, sample, rowsPerPage, true, sample / 9,
-                  true);
+        PrintGrid(printer, *grid, title, subtitle, printFont_.family(), size, sample, rowsPerPage, true, sample / 9, true);
     });
+}
+
+void Frm月报表::Command2_Click() {
+    auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (printer_) chosen->setPageLayout(printer_->pageLayout());
+    // A cancelled set-up keeps the page as it was.
+    if (printerSetup && printerSetup(*chosen)) printer_ = std::move(chosen);
+}
+
+void Frm月报表::Grd_MouseUp(FlexGrid* grid, Qt::MouseButton button) {
+    if (button != Qt::RightButton) return;
+    if (MsgBox(QStringLiteral("是否要输出到Execl文件?"), RangeProgramTitle(), MsgIcon::Question, MsgButtons::YesNo) !=
+        MsgResult::Yes)
+        return;
+    ShowGridExport(grid, QString(), QString(), QString(), this);
+}
+
+bool Frm月报表::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (FlexGrid* grid : {Grd单元, Grd楼, MSFlexGrid1})
+            if (watched == grid->viewport()) Grd_MouseUp(grid, static_cast<QMouseEvent*>(event)->button());
+    return ReportScreen::eventFilter(watched, event);
 }

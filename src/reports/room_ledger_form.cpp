@@ -82,6 +82,7 @@ frm楼室台帐::frm楼室台帐(Db& db, QWidget* parent) : QWidget(parent), db_
     }
     const double widths[6] = {500, 1050, 1455, 1020, 1965, 3810};
     for (int c = 0; c < 6; ++c) Grid2->setColWidth(c, widths[c]);
+    GridWidenShownColumns(*Grid2, this);  // the two header lines whole
     Grid2->setMergeCol(0, true);
     Grid2->setMergeCol(5, true);
     resetGrid();

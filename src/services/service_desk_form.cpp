@@ -478,7 +478,7 @@ void frm服务受理::Form_Load() {
         fillStatusBar(Panels2);
         fillStatusBar(Panels20);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("%1 %2").arg(e.number()).arg(e.text()), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
     loaded_ = true;
 }

@@ -59,6 +59,7 @@ frm单据结帐处理::frm单据结帐处理(Db& db, QWidget* parent) : QWidget(
         Text3[i] = OpeningNamed(new QLineEdit(this), QStringLiteral("Text3_%1").arg(i));
         Text3[i]->setReadOnly(true);
     }
+    Text3[0]->setPlaceholderText(QStringLiteral("业户"));
     middle->addWidget(Text3[0]);
     Grid2 = OpeningNamed(new FlexGrid(this), QStringLiteral("Grid2"));
     Grid2->setFixedRows(1);
@@ -159,7 +160,7 @@ void frm单据结帐处理::Form_Load() {
         for (const OpeningItem& i : items_) Combo2->addItem(i.text, i.code);
         Combo2->setCurrentIndex(-1);
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
     Grid2->setRows(1);
     Grid3->setRows(1);
@@ -175,7 +176,7 @@ void frm单据结帐处理::Combo1_Click() {
             TreeView1, LoadAdjustmentTree(db_, Combo1->currentData().toString(), Check4->isChecked()));
         if (n > 0) StatusBar1->showMessage(QStringLiteral("正在刷新业户列表 记录数%1").arg(n));
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
 }
 
@@ -227,7 +228,7 @@ void frm单据结帐处理::Command1_Click() {
     } catch (const DbError& e) {
         view_.reset();
         Command2->setEnabled(false);
-        ShowError(e.number(), QStringLiteral("Command1_Click"));
+        ShowError(e, QStringLiteral("Command1_Click"));
         return;
     }
     showView();

@@ -308,12 +308,11 @@ frm日常收费结账处理::frm日常收费结账处理(Db& db, QWidget* parent
 void frm日常收费结账处理::Form_Load() {
     CenterForm(this);
     MSFlexGrid1->setRows(1);
-    MSFlexGrid1->setColWidth(8, 0);
-    MSFlexGrid1->setColWidth(9, 0);
+    for (int c : {6, 8, 9}) MSFlexGrid1->setColWidth(c, 0);
     for (int c = 0; c <= 7; ++c) MSFlexGrid1->setFixedAlignment(c, FlexGrid::CenterCenter);
     MSFlexGrid1->setRowHeight(0, MSFlexGrid1->rowHeight(0) * 1.1);
     MSFlexGrid2->setRows(1);
-    MSFlexGrid2->setColWidth(8, 0);
+    for (int c : {6, 8}) MSFlexGrid2->setColWidth(c, 0);
     for (int c = 0; c < MSFlexGrid2->cols(); ++c) MSFlexGrid2->setFixedAlignment(c, FlexGrid::CenterCenter);
     for (QDateEdit* d : {DTPicker1[0], DTPicker1[1], DTPicker2}) d->setDate(Today());
     for (QPushButton* b : {Command1, Command2, Command3}) b->setEnabled(false);
@@ -363,7 +362,7 @@ void frm日常收费结账处理::Combo6_Click() {
             n->setIcon(0, FolderNodeIcon());
         }
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + QStringLiteral("| ") + e.text(), kAppTitle, MsgIcon::Critical);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Critical);
     }
     clearGrids();
     mHouseholdId = 0;
@@ -450,8 +449,7 @@ void frm日常收费结账处理::结账应收列表(qint64 householdId) {
     }
     g.setColAlignment(7, FlexGrid::LeftCenter);
     GridAutoColWidthAll(g, this);
-    g.setColWidth(8, 0);
-    g.setColWidth(9, 0);
+    for (int c : {6, 8, 9}) g.setColWidth(c, 0);
     g.setUpdatesEnabled(true);
     MSFlexGrid2->setRows(1);
     receiptLines_.clear();
@@ -532,7 +530,7 @@ void frm日常收费结账处理::Command1_Click() {
         for (int c = 0; c < cells.size(); ++c) MSFlexGrid2->setTextMatrix(r + 1, c, cells[c]);
     }
     GridAutoColWidthAll(*MSFlexGrid2, this);
-    MSFlexGrid2->setColWidth(8, 0);
+    for (int c : {6, 8}) MSFlexGrid2->setColWidth(c, 0);
     if (receiptLines_.empty()) {
         Picture1[0]->hide();
     } else {
@@ -677,7 +675,7 @@ void frm日常收费结账处理::Command2_Click() {
             return;
         }
     } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
         return;
     }
 

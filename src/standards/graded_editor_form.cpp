@@ -1,6 +1,7 @@
 #include "standards/graded_editor_form.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/forms.h"
 #include "common/offices.h"
 #include "common/ui_services.h"
@@ -360,6 +361,7 @@ void frm分等收费标准设置::List1_Click(int entry) {
     MSFlexGrid1->setUpdatesEnabled(false);
     MSFlexGrid1->setRows(int(items.size()) + 1);
     for (int i = 0; i < items.size(); ++i) fillRow(i + 1, items[i]);
+    GridWidenShownColumns(*MSFlexGrid1, this);
     MSFlexGrid1->setUpdatesEnabled(true);
     if (items.isEmpty()) {
         enterAddMode();
@@ -466,6 +468,7 @@ void frm分等收费标准设置::Command3_Click() {
         Command2->setText(QStringLiteral("添加"));
     }
     fillRow(row, saved);
+    GridWidenShownColumns(*MSFlexGrid1, this);
     MSFlexGrid1->setRow(row);
     showTotals();
 }

@@ -41,12 +41,12 @@ void FocusAfter(QWidget* w) {
 }
 
 void ShowCritical(const DbError& e) {
-    MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Critical);
+    MsgBox(e.text(), kAppTitle, MsgIcon::Critical);
 }
 // A conflict is told in words; other errors in the screen's short form.
 void ShowProcError(const DbError& e, const QString& proc) {
     if (dynamic_cast<const ConcurrencyError*>(&e)) ShowErrorBrief(e.number(), e.text());
-    else ShowError(e.number(), proc);
+    else ShowError(e, proc);
 }
 }
 
@@ -192,7 +192,7 @@ Frm收费标准调整::Frm收费标准调整(Db& db, QWidget* parent) : QWidget(
             Grid2_Click();
         }
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Form_Load"));
+        ShowError(e, QStringLiteral("Form_Load"));
     }
 }
 
@@ -276,7 +276,7 @@ void Frm收费标准调整::Grid2_Click() {
         Grid3_Click();
         Text1[fDate]->setFocus();
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Grid2_Click"));
+        ShowError(e, QStringLiteral("Grid2_Click"));
     }
 }
 
@@ -343,7 +343,7 @@ int Frm收费标准调整::Text1_KeyPress(int index, int keyAscii) {
         if (o.textChanged) Text1[index]->setText(o.text);
         return o.accept ? keyAscii : 0;
     } catch (const DbError& e) {
-        ShowError(e.number(), QStringLiteral("Text1_KeyPress"));
+        ShowError(e, QStringLiteral("Text1_KeyPress"));
         return 0;
     }
 }

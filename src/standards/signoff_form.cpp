@@ -3,6 +3,7 @@
 #include "common/values.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/forms.h"
 #include "common/offices.h"
 #include "common/session.h"
@@ -92,6 +93,7 @@ void frm日常收费标准调整签报::buildFilterAndRegister() {
     for (int i = 0; i < 2; ++i) {
         Text3[i] = SignOffNamed(new QLineEdit(this), QStringLiteral("Text3_%1").arg(i));
         Text3[i]->setMaximumWidth(100);
+        if (i == 1) filter->addWidget(new QLabel(QStringLiteral("至"), this));
         filter->addWidget(Text3[i]);
     }
     Command10 = SignOffButton(QStringLiteral("Command10"), QStringLiteral("刷新"), this);
@@ -389,6 +391,8 @@ void frm日常收费标准调整签报::Command10_Click() {
         for (int c = 0; c < cells.size(); ++c) MSFlexGrid1->setTextMatrix(row, c, cells[c]);
         paintRegisterRow(row, r.status == kStatusVoided);
     }
+    GridWidenShownColumns(*MSFlexGrid1, this);
+    layoutPanels();
     if (MSFlexGrid1->rows() > 1) MSFlexGrid1->setRow(MSFlexGrid1->rows() - 1);
     MSFlexGrid1->setUpdatesEnabled(true);
     StatusPanel[4]->setText(QStringLiteral("共 %1 份签报").arg(rows.size()));

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "demo_posts.h"
 #include "app/menu_tree.h"
 #include "app/screens.h"
 #include "common/schema.h"
@@ -19,16 +20,6 @@
 // until its entry is given to a demo post (a GroupPrivilege row in the area's demo file)
 // and listed here.
 namespace {
-struct DemoPost {
-    const char* user;
-    const char* dept;
-    const char* post;
-};
-// README's table: 1001 收费员 东城, 1002 管理员 东城 and 主管 西城, 1004 经理 of all offices,
-// 1005 收费员 西城.
-const DemoPost kDemoPosts[] = {
-    {"1001", "D01", "P01"}, {"1002", "D01", "P02"}, {"1002", "D02", "P03"}, {"1004", "D00", "P04"}, {"1005", "D02", "P05"}};
-
 const QStringList kCashier = {"P01", "P04", "P05"};      // G01
 const QStringList kProperty = {"P02", "P04", "P05"};     // G02
 const QStringList kStatistics = {"P03", "P04"};          // G03
@@ -94,6 +85,14 @@ const QMap<QString, QStringList>& EntryPosts() {
         {"分等综合月报表", kStatistics},
         {"开票数据统计", kStatistics},
         {"进户收费汇总", kStatistics},
+        {"应收帐销账情况", kStatistics},
+        {"收款分析", kStatistics},
+        {"欠收与溢收汇总", kStatistics},
+        {"项目实收年度汇总", kStatistics},
+        {"项目欠费统计", kStatistics},
+        {"项目欠费汇总统计", kStatistics},
+        {"项目溢收统计", kStatistics},
+        {"项目溢收汇总统计", kStatistics},
         {"房产汇总", kStatistics},
         {"住户台帐", kStatistics},
         {"楼室台帐", kStatistics},
@@ -110,39 +109,6 @@ const QMap<QString, QStringList>& EntryPosts() {
     return posts;
 }
 
-struct BuiltEntry {
-    QString name, opens, top;
-};
-
-// Every menu entry whose screen is registered, with its top menu.
-QList<BuiltEntry> BuiltEntries() {
-    QList<BuiltEntry> out;
-    for (const TopMenu& t : MainMenuTree())
-        for (const MenuEntry& e : t.entries)
-            if (!e.separator && !e.opens.isEmpty() && HasScreen(e.opens)) out << BuiltEntry{e.name, e.opens, t.name};
-    return out;
-}
-
-void LogInAs(const DemoPost& p) { LoginAs(QString::fromUtf8(p.user), QString::fromUtf8(p.dept), QString::fromUtf8(p.post)); }
-
-// Runs `open`, closing a modal screen once its own event loop runs.
-void OpenClosingModals(const std::function<void()>& open) {
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* w = QApplication::activeModalWidget()) w->close();
-    });
-    closer.start();
-    open();
-    closer.stop();
-    QCoreApplication::processEvents();
-}
-
-void CloseScreens(MDIForm1* window, const QString& formName) {
-    if (window) window->clientArea()->closeAllSubWindows();
-    if (QWidget* w = FindOpenScreen(formName)) w->close();
-    QCoreApplication::processEvents();
-}
 }  // namespace
 
 class DemoRights : public DbTest {
@@ -164,7 +130,7 @@ TEST_F(DemoRights, EveryBuiltScreenOpensThroughTheMenuForThePostsThatUseIt) {
             << e.name.toStdString() << " (" << e.opens.toStdString()
             << ") is built: give it to the demo posts that use it and list it here";
 
-    for (const DemoPost& p : kDemoPosts) {
+    for (const DemoPost& p : DemoPosts()) {
         const QString post = QString::fromUtf8(p.post);
         SCOPED_TRACE(post.toStdString());
         LogInAs(p);
@@ -222,11 +188,11 @@ TEST_F(DemoRights, AUserOfAllOfficesListsEveryOffice) {
     for (const BuiltEntry& e : BuiltEntries()) {
         if (departmentOnly.contains(e.opens) || KindOfScreen(e.opens) == ScreenKind::Modal) continue;
         SCOPED_TRACE(e.opens.toStdString());
-        LogInAs(kDemoPosts[0]);
+        LogInAs(DemoPosts()[0]);
         gAllOffices = false;
         const QMap<QString, QStringList> own = officeBoxes(e.opens, false);
         if (own.isEmpty()) continue;
-        LogInAs(kDemoPosts[3]);
+        LogInAs(DemoPosts()[3]);
         gAllOffices = true;
         const QMap<QString, QStringList> all = officeBoxes(e.opens, true);
         for (auto it = own.cbegin(); it != own.cend(); ++it) {

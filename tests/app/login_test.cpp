@@ -130,6 +130,21 @@ TEST_F(Login, EnterOnTheFocusedLoginButtonLogsIn) {
     EXPECT_EQ(gUserName, QString::fromUtf8("张明"));
 }
 
+// By keyboard alone: the user code, Enter, the password, Enter logs in.
+TEST_F(Login, EnterInThePasswordBoxLogsIn) {
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->TxtUser->setFocus();
+    QTest::keyClicks(form->TxtUser, "1001");
+    QTest::keyClick(form->TxtUser, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), form->txtPassword);
+    QTest::keyClicks(form->txtPassword, "1234");
+    QTest::keyClick(form->txtPassword, Qt::Key_Return);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(gUserName, QString::fromUtf8("张明"));
+}
+
 TEST_F(Login, TwoPostsAreListedAndOneIsChosen) {
     confirm("1002", " pw ");  // the typed password is compared without its blanks
     EXPECT_EQ(mainShown, 0);

@@ -12,6 +12,9 @@ QVariant VarOrNull(const QVariant& v) { return v.isValid() ? v : NullText(); }
 void CollectionTest::SetUp() {
     DbTest::SetUp();
     LoginAs();
+    // The clerk holds the cashier's post of D01: the staff lists name the drawer and cashier.
+    db().exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('1001', '测试员')");
+    db().exec("INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 工号) VALUES ('P01', '收费员', 'D01', '1001')");
     db().exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('01', '住宅')");
     addOffice("01", "东城管理处", "D01");
     addItem("01", "物业管理费", "日常收费", "510101");

@@ -365,7 +365,7 @@ TEST_F(FrontDeskCollect, AReceivableInABankWithholdingBatchIsLeftToTheBank) {
     ASSERT_TRUE(first.ok) << first.message.toStdString();
     f.Command1_Click();
     EXPECT_EQ(ui.lastText(), "以下应收已在银行扣缴单中，由银行代收，不能收款，本次收款未保存：\n"
-                             "202402 物业管理费 106.00（扣缴单 东城管理处202403-01）\n请待银行扣缴确认后再处理。");
+                             "长江路号101室 张三 202402 物业管理费 106.00（扣缴单 东城管理处202403-01）\n请待银行扣缴确认后再处理。");
     EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR 发票号码 IS NOT NULL OR 收入 IS NOT NULL"), 0);
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);  // the fixture's issued number only
     QStringList listed = Column(*f.MSFlexGrid1, 3);

@@ -283,6 +283,10 @@ TEST_F(FrontDeskScreen, AllOfficesUsersBrowseButNeverCollect) {
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_FALSE(f.Command4->isEnabled());
     EXPECT_FALSE(f.Command2->isEnabled());
+    // The panel says why, beside the buttons and on them.
+    EXPECT_TRUE(f.browseOnlyLabel->isVisible());
+    EXPECT_EQ(f.browseOnlyLabel->text(), kBrowseOnlyText);
+    EXPECT_EQ(f.Command1->toolTip(), kBrowseOnlyText);
     f.Command4_Click();
     EXPECT_FALSE(f.otherItemsMode());
     f.Combo2->setCurrentIndex(0);
@@ -444,6 +448,7 @@ TEST_F(FrontDeskScreen, KeyboardOnlyCashierReachesTheReceiptPanel) {
     EXPECT_TRUE(f.Picture4->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), f.Combo2);
     EXPECT_EQ(f.Text5[0]->text(), "张三");
+    EXPECT_FALSE(f.browseOnlyLabel->isVisible());
 }
 
 // A building opened by the arrow keys gets its households (read with the whole office's)
@@ -477,6 +482,41 @@ TEST_F(FrontDeskScreen, BuildingsOpenByArrowKeysWithoutDroppingThePayer) {
     EXPECT_EQ(second->child(0)->text(0), "301室 王五");
     EXPECT_EQ(f.Text2[1]->text(), "张三");
     EXPECT_EQ(f.MSFlexGrid1->rows(), 5);
+    // Down reaches the household, which is loaded as a click loads it; Up back to 张三.
+    QTest::keyClick(f.TreeView1, Qt::Key_Down);
+    ASSERT_EQ(f.TreeView1->currentItem(), second->child(0));
+    EXPECT_EQ(f.Text2[1]->text(), "王五");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    f.TreeView1->setCurrentItem(first->child(1));
+    QTest::keyClick(f.TreeView1, Qt::Key_Up);
+    EXPECT_EQ(f.Text2[1]->text(), "张三");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 5);
+}
+
+// A household whose room has no known house nature is served like any other.
+TEST_F(FrontDeskScreen, AHouseholdInARoomWithoutHouseNatureIsServed) {
+    const qint64 room = addRoom(building_, "103", QString());
+    const qint64 zh = addHousehold(room, "孙七");
+    addReceivable(zh, "01", "202401", "88");
+    frm前台收款处理 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Combo3->setCurrentIndex(1);
+    f.Combo3_Click();
+    QTreeWidgetItem* building = f.TreeView1->topLevelItem(0);
+    f.TreeView1_NodeClick(building);
+    QTreeWidgetItem* node = nullptr;
+    for (int i = 0; i < building->childCount(); ++i)
+        if (building->child(i)->text(0).contains("孙七")) node = building->child(i);
+    ASSERT_TRUE(node);
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(node);
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    EXPECT_EQ(f.Text2[1]->text(), "孙七");
+    EXPECT_EQ(f.Text2[2]->text(), "");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 2);
+    EXPECT_FALSE(ui.texts().contains("无业户信息"));
 }
 
 // The demo estate on an empty database.

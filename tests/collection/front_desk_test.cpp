@@ -72,9 +72,12 @@ TEST_F(CollectionTest, BuildingTreeListsCurrentOrEarlierHouseholdsInRoomOrder) {
     EXPECT_EQ(payer->nature, "住宅");
     EXPECT_EQ(payer->natureCode, "01");
     EXPECT_EQ(payer->mobile, "13900000000");
-    // A room without a house nature gives no payer ("无业户信息").
+    // A room whose house nature is unknown still gives its household, without a nature.
     const qint64 bare = addRoom(building_, "103", "99");
-    EXPECT_FALSE(LoadHouseholdPayer(db(), addHousehold(bare, "孙七")));
+    const auto unknown = LoadHouseholdPayer(db(), addHousehold(bare, "孙七"));
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->name, "孙七");
+    EXPECT_EQ(unknown->nature, "");
 }
 
 TEST_F(CollectionTest, ParkingTreeListsOpenSpacesOfNonHouseholdsPerGarage) {
@@ -329,6 +332,8 @@ TEST_F(CollectionTest, PaymentMethodsChooseTheLastCashAndLookUpsGiveNames) {
     ASSERT_EQ(m.size(), 4);
     EXPECT_EQ(DefaultPaymentMethod(m), 2);
 
+    db().exec("DELETE FROM 岗位信息new");  // the fixture's own clerk
+    db().exec("DELETE FROM 员工档案");
     db().exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('1001', '张明'), ('1002', '李华')");
     db().exec("INSERT INTO 岗位信息new (岗位代号, 工号, 职能部门代号) VALUES ('P02', '1001', 'D01'), ('P01', '1002', 'D01'), "
               "('P03', '1001', 'D01'), ('P09', '1001', 'D09')");

@@ -5,7 +5,9 @@
 #include "collection/collection_fixture.h"
 #include "collection/large_owner_form.h"
 #include "common/flex_grid.h"
+#include "common/schema.h"
 #include "common/screens.h"
+#include "common/session.h"
 #include "common/xlsx.h"
 #include "invoicing/invoice_dialog_form.h"
 #include "invoicing/invoice_dialog_register.h"
@@ -104,6 +106,14 @@ TEST_F(LargeOwnerScreen, CollectsTheTickedRowsOnAChosenNumber) {
     EXPECT_EQ(ui.lastText(), "请输入付款人");
     f.Text5[0]->setFocus();
     TypeText(f.Text5[0], "大业主公司");
+    // The clerk is drawer and cashier; a receipt without either name is refused.
+    EXPECT_EQ(f.Combo6->currentText(), "测试员");
+    EXPECT_EQ(f.Combo7->currentText(), "测试员");
+    f.Combo7->setCurrentIndex(-1);
+    LargeOwnerPress(f.Command1);
+    EXPECT_EQ(ui.lastText(), "请选择收款人!");
+    LargeOwnerPress(f.Combo7, Qt::Key_Down);
+    EXPECT_EQ(f.Combo7->currentText(), "测试员");
     // No print: the box by Space, the book by the arrow key (its first free number follows).
     LargeOwnerPress(f.Check6, Qt::Key_Space);
     ASSERT_TRUE(f.Check6->isChecked());
@@ -185,4 +195,23 @@ TEST_F(LargeOwnerScreen, ADifferentAmountIsMatchedByMonthsAndPrintedAsATaxInvoic
                     "AND 税额 = 14.15 AND 开票日期 IS NOT NULL"),
               1);
     EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '10001001' AND 金额 = 250 AND 非日常 = 0"), 1);
+}
+
+// On the demo estate each cashier finds herself chosen as drawer and cashier.
+class LargeOwnerDemo : public DbTest {};
+TEST_F(LargeOwnerDemo, EachCashierIsDrawerAndCashierOfHerReceipts) {
+    LoadDemoData(db());
+    const struct {
+        PostRecord login;
+        const char* name;
+    } cashiers[] = {{{"1001", "张明", "D01", "东城物业部", "P01", "收费员", "K1", "管理处", "C2", "操作岗位"}, "张明"},
+                    {{"1005", "陈静", "D02", "西城物业部", "P05", "收费员", "K1", "管理处", "C2", "操作岗位"}, "陈静"},
+                    {{"1004", "赵敏", "D00", "公司总部", "P04", "经理", "K2", "职能部门", "C1", "管理岗位"}, "赵敏"}};
+    for (const auto& c : cashiers) {
+        SCOPED_TRACE(c.name);
+        SetLoginRecord(c.login);
+        frm大业主收款处理 f(db());
+        EXPECT_EQ(f.Combo6->currentText(), c.name);
+        EXPECT_EQ(f.Combo7->currentText(), c.name);
+    }
 }

@@ -97,6 +97,13 @@ TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
     WithholdingPress(f.Command9);
     ASSERT_EQ(f.MSFlexGrid2->rows(), 3);
     EXPECT_EQ(f.Label1_10->text(), "216.50");
+    // The list follows a change of its items at once: 水费 off, 水费 on again.
+    f.List1->setCurrentRow(1);
+    QTest::keyClick(f.List1, Qt::Key_Space);
+    EXPECT_EQ(f.Label1_10->text(), "200.00");
+    QTest::keyClick(f.List1, Qt::Key_Space);
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 3);
+    EXPECT_EQ(f.Label1_10->text(), "216.50");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 1), "张三");
     WithholdingPress(f.MSFlexGrid2);  // the receivables behind the first candidate
     EXPECT_TRUE(f.Picture3->isVisible());
@@ -149,6 +156,9 @@ TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
     EXPECT_TRUE(column(c, "扣缴清单ID").isNull());
     EXPECT_TRUE(f.TreeView1->currentItem()->text(0).endsWith("[发票尚未打印]"));
     EXPECT_TRUE(f.Command5->isEnabled());
+    // After the confirmation the refused line stays red, the withheld one not.
+    EXPECT_EQ(f.MSFlexGrid1->cellForeColor(2, 1), QColor(255, 0, 0));
+    EXPECT_NE(f.MSFlexGrid1->cellForeColor(1, 1), QColor(255, 0, 0));
 
     // Invoices: one grouping of both items, the print-file type, the print-file screen.
     WithholdingPress(f.Command5);

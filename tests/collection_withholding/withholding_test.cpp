@@ -161,6 +161,8 @@ TEST_F(Withholding, TwoWorkstationsNeverWithholdOneReceivableTwice) {
     const WithholdingBatchResult late = BuildWithholdingBatch(*second, b, actorOn(QDate(2024, 3, 20), "1005", "陈静"));
     EXPECT_FALSE(late.ok);
     EXPECT_TRUE(late.message.contains("已被其他工作站")) << late.message.toStdString();
+    // The refusal names the household and its room, the month, the item and the amount.
+    EXPECT_TRUE(late.message.contains("101室 张三 202401 物业管理费 120.00")) << late.message.toStdString();
     EXPECT_EQ(count("业主银行扣缴单"), 1);
     EXPECT_EQ(count("业主银行扣缴单清单"), 2);
     EXPECT_EQ(count("WYZJ WHERE 扣缴清单ID IS NOT NULL"), 2);

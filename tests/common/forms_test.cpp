@@ -62,7 +62,8 @@ TEST_F(Forms, FilterOnALineEditSwallowsRefusedKeys) {
 
 TEST_F(Forms, ErrorBoxes) {
     ShowError(-2147217900, "Combo1_Click", "某窗体");
-    EXPECT_EQ(ui.messages.last().text, "-2147217900 Combo1_Click");
+    EXPECT_EQ(ui.messages.last().text,
+              QString::fromUtf8("操作没有完成（错误号 -2147217900，Combo1_Click）。请重试；如仍不成功，请与系统管理员联系。"));
     EXPECT_EQ(ui.messages.last().title, "Tenvara");
     EXPECT_EQ(ui.messages.last().icon, MsgIcon::None);
     ShowErrorDetails(3021, "无当前记录");
@@ -71,7 +72,7 @@ TEST_F(Forms, ErrorBoxes) {
     ShowErrorDetails(5, "x", "提示");
     EXPECT_EQ(ui.messages.last().title, QString::fromUtf8("提示"));
     ShowErrorBrief(3021, "无当前记录");
-    EXPECT_EQ(ui.messages.last().text, QString::fromUtf8("3021 无当前记录"));
+    EXPECT_EQ(ui.messages.last().text, QString::fromUtf8("无当前记录（错误号 3021）"));
     EXPECT_EQ(ui.messages.last().icon, MsgIcon::Information);
 }
 

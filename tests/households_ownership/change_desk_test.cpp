@@ -36,8 +36,7 @@ protected:
     std::unique_ptr<frm产权人变更处理> openDesk() {
         auto d = std::make_unique<frm产权人变更处理>(db());
         d->show();
-        d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        EXPECT_TRUE(ActivateWindow(d.get()));
         return d;
     }
     // Chooses office 01 and the room by keyboard: office list, tree, arrows.
@@ -113,16 +112,19 @@ TEST_F(ChangeDesk, RenameByKeyboardUpdatesHistoryNodeRegisterAndSuccession) {
         f->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(f));
         QCoreApplication::processEvents();  // the application takes the activation
-        f->Text1[kBox签报文号]->setFocus();
-        // 确定 with the prompt still in the sign-off box is refused.
+        // The prompts are placeholders: the boxes are empty, and 确定 asks for the number.
+        auto* number = qobject_cast<QLineEdit*>(f->Text1[kBox签报文号]);
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->text(), "");
+        EXPECT_EQ(number->placeholderText(), "请输入签报文号");
         f->Command1->setFocus();
         PressKey(Qt::Key_Return);
-        EXPECT_EQ(ui.lastText(), "变更日期非法");
-        EXPECT_EQ(QApplication::focusWidget(), f->Text1[kBox变更日期]);
-        EXPECT_EQ(Box(f, kBox变更日期), "2024-06-30");  // the focus turned the prompt into today
-        PressKey(Qt::Key_Backtab);
-        Retype("QB-2024-07");
+        EXPECT_EQ(ui.lastText(), "请输入签报文号！");
+        EXPECT_EQ(QApplication::focusWidget(), number);
+        TypeText(number, "QB-2024-07");  // typed as it stands, nothing before or after it
+        EXPECT_EQ(number->text(), "QB-2024-07");
         PressKey(Qt::Key_Tab);
+        EXPECT_EQ(Box(f, kBox变更日期), "2024-06-30");  // the focus turned the empty date into today
         PressKey(Qt::Key_Tab);
         EXPECT_TRUE(f->Combo2->hasFocus());
         PressKey(Qt::Key_Tab);
@@ -240,8 +242,7 @@ TEST_F(ChangeDesk, RenameHistoryEditorFromTheDeskWritesHouseholdAndRegister) {
     ASSERT_FALSE(e.isNull());
     EXPECT_EQ(e->householdKey(), zh);
     EXPECT_EQ(e->Label1->text(), "长江路1幢1012020-05-01 (张三)");
-    e->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    ASSERT_TRUE(ActivateWindow(e));
     e->Form_Activate();
     ASSERT_EQ(e->MSFlexGrid1->rows(), 2);  // the entry row alone
     EXPECT_TRUE(e->Text1->isVisible());

@@ -260,3 +260,36 @@ TEST_F(ReadingScreen, ListIsPrintedAndExportedAndTheExportImportsBack) {
     f->Command6->click();
     EXPECT_EQ(ui.lastText(), kImportMonthProblemText);
 }
+
+// Readings typed and not saved are not dropped without asking: neither by another month nor
+// by leaving the screen. Saved, the screen is left without a question.
+TEST_F(ReadingScreen, UnsavedReadingsAreKeptUnlessTheClerkDropsThem) {
+    using namespace HouseholdCol;
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, CurNormal));
+    Key(g, Qt::Key_Return);
+    Enter(f->Text2, "1100");
+    for (int i = 0; i < 3; ++i) Enter(f->Text2);  // 7, 8 and the date offered
+    Key(f->Text2, Qt::Key_Escape);
+    ui.answers = {MsgResult::No};
+    f->Command7[0]->setFocus();
+    Key(f->Command7[0], Qt::Key_Return);  // a month back
+    EXPECT_EQ(ui.lastText(), "抄表数据尚未存盘，是否放弃这些修改？");
+    EXPECT_EQ(f->Text1->text(), "202401");
+    EXPECT_EQ(g->textMatrix(1, CurNormal), "1100");
+    ui.answers = {MsgResult::No};
+    f->Command8->setFocus();
+    Key(f->Command8, Qt::Key_Return);  // 退出
+    EXPECT_EQ(ui.lastText(), "抄表数据尚未存盘，是否放弃这些修改？");
+    EXPECT_TRUE(f->isVisible());
+    f->Command1->setFocus();
+    Key(f->Command1, Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "抄表数据存盘完毕!");
+    ui.clear();
+    f->Command8->setFocus();
+    Key(f->Command8, Qt::Key_Return);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}

@@ -109,8 +109,14 @@ TEST_F(Dunning, ScreenBuildsShowsAndPrintsTheSheet) {
     FindNodeByKey(f->TreeView3, QStringLiteral("X03"))->setCheckState(0, Qt::Unchecked);
     f->Command3_Click();
     EXPECT_EQ(ui.lastText(), QStringLiteral("请先选定室"));
-    // By keyboard: the space bar ticks the building, which loads its rooms and ticks them.
+    // 全选 ticks every room, also of a building not opened yet; ticked off again, none.
     f->show();
+    f->Check2->setFocus();
+    QTest::keyClick(f->Check2, Qt::Key_Space);
+    EXPECT_EQ(FindNodeByKey(f->TreeView1, QStringLiteral("%1S").arg(h2))->checkState(0), Qt::Checked);
+    QTest::keyClick(f->Check2, Qt::Key_Space);
+    EXPECT_EQ(FindNodeByKey(f->TreeView1, QStringLiteral("%1S").arg(h2))->checkState(0), Qt::Unchecked);
+    // By keyboard: the space bar ticks the building, which loads its rooms and ticks them.
     f->TreeView1->setFocus();
     f->TreeView1->setCurrentItem(FindNodeByKey(f->TreeView1, QStringLiteral("ID%1").arg(b)));
     QTest::keyClick(f->TreeView1, Qt::Key_Space);

@@ -242,3 +242,25 @@ TEST_F(NoticeDesignerScreen, ElementMenuCommands) {
     EXPECT_TRUE(f->model.lists[0].isEmpty());
     f->close();
 }
+
+// 预览 shows the layout on its paper as it prints: one page with the texts of its elements.
+TEST_F(NoticeDesignerScreen, PreviewShowsTheLayoutAsItPrints) {
+    auto* f = new frm特殊单据格式设置(db());
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->Text3[0]->setText(QStringLiteral("150"));
+    f->Text3[1]->setText(QStringLiteral("100"));
+    f->Command1_Click();
+    f->Toolbar1_ButtonClick(QStringLiteral("HJ"));
+    f->Toolbar1_ButtonClick(QStringLiteral("Caption"));
+    TypeText(f->Text2, QStringLiteral("物业费通知"));
+    QTest::keyClick(f->Text2, Qt::Key_Return);
+    QTest::keyClick(f, Qt::Key_0, Qt::AltModifier);  // 预览
+    ASSERT_EQ(ui.printedPdfs.size(), 1) << ui.texts().join(u'|').toStdString();
+    EXPECT_EQ(PdfPageCount(ui.printedPdfs[0]), 1);
+    const QString text = PdfText(ui.printedPdfs[0]);
+    EXPECT_TRUE(text.contains(QStringLiteral("物业费通知"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("合计金额"))) << text.toStdString();
+    f->close();
+}

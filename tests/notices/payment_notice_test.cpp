@@ -5,6 +5,12 @@
 #include "notices/notice_layout.h"
 #include "notices/notice_render.h"
 #include "notices/payment_notice_form.h"
+#include "notices/notice_designer_form.h"
+#include "notices/register.h"
+#include "common/forms.h"
+#include "common/screens.h"
+#include <QMdiArea>
+#include <QScrollArea>
 #include "support/builders.h"
 #include "support/db_fixture.h"
 #include "support/pdf_words.h"
@@ -258,6 +264,13 @@ TEST_F(PaymentNotices, PrintedNoticeHasTextsAtLayoutPositionsAndReadableBarCode)
     ui.clear();
     f->Command3_Click();
     ASSERT_EQ(f->NoticeSet.size(), 2);
+    // The printer's paper differs from the notice's: told at the first build, not at each.
+    EXPECT_EQ(ui.texts().filter(QStringLiteral("打印机的纸张规格")).size(), 1);
+    f->show();
+    f->Command3->setFocus();
+    QTest::keyClick(f->Command3, Qt::Key_Return);
+    ASSERT_EQ(f->NoticeSet.size(), 2);
+    EXPECT_EQ(ui.texts().filter(QStringLiteral("打印机的纸张规格")).size(), 1);
     EXPECT_TRUE(f->toolAction(QStringLiteral("Print"))->isEnabled());
     EXPECT_EQ(f->Details.totalText(), QStringLiteral("135.5"));
 
@@ -349,4 +362,34 @@ TEST_F(PaymentNotices, OpenedOnTheReceivableScreensChoice) {
     ASSERT_EQ(f->NoticeSet.size(), 2);
     EXPECT_EQ(f->built.itemCodes, (QStringList{QStringLiteral("01"), QStringLiteral("02")}));
     f->close();
+}
+
+// The working windows open large enough for their work in a main window of 1280 × 800: the
+// notice window shows a whole notice of 210 × 140 mm at 100 % beside its lists, the designer
+// the whole paper.
+TEST_F(PaymentNotices, TheWindowsOpenLargeEnoughForAWholeNotice) {
+    WriteNoticePage(QStringLiteral("物业通知"), QStringLiteral("210"), QStringLiteral("140"));
+    WriteNoticeLayout(QStringLiteral("物业通知"), {{QStringLiteral("客户名称"), 1, -1, 20, 15, 0, 0, QStringLiteral("宋体"), 12, QStringLiteral("T")}});
+    RegisterNoticeType(db(), QStringLiteral("物业通知"));
+    RegisterNoticeScreens();
+    QMdiArea area;
+    area.resize(1280, 800);
+    area.show();
+    SetMainClientArea(&area);
+    auto* f = dynamic_cast<frm付款请求书打印*>(ShowScreen(QStringLiteral("frm付款请求书打印")));
+    ASSERT_TRUE(f);
+    QTest::qWait(20);
+    f->Combo1->setFocus();
+    QTest::keyClick(f->Combo1, Qt::Key_Down);  // 物业通知
+    ASSERT_EQ(f->Text1->text(), QStringLiteral("100%"));
+    QCoreApplication::processEvents();
+    EXPECT_GE(f->PicBOX->viewport()->width(), f->picPrint->width());
+    EXPECT_GE(f->PicBOX->viewport()->height(), f->picPrint->height());
+    auto* d = dynamic_cast<frm特殊单据格式设置*>(ShowScreen(QStringLiteral("frm特殊单据格式设置")));
+    ASSERT_TRUE(d);
+    QTest::qWait(20);
+    EXPECT_GE(d->PicBOX->viewport()->width(), d->picPrint->width());
+    EXPECT_GE(d->PicBOX->viewport()->height(), d->picPrint->height());
+    area.closeAllSubWindows();
+    SetMainClientArea(nullptr);
 }

@@ -122,6 +122,12 @@ TEST_F(SmsReminders, ScreenQueuesOneMessagePerHouseholdAndPhone) {
     EXPECT_TRUE(csv.startsWith(QStringLiteral("\"应收帐款到期提醒清单\""))) << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral("\"王一\",\"水费\",\"202405-202405\",30.5,"))) << csv.toStdString();
     ui.clear();
+    // 发送 with nothing ticked says that nothing was sent.
+    f->Command5->setFocus();
+    QTest::keyClick(f->Command5, Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), QStringLiteral("您没有勾选要提醒的业户，没有发送任何短信。"));
+    EXPECT_EQ(f->Panel1->text(), QStringLiteral("没有发送短信。"));
+    EXPECT_EQ(count(QStringLiteral("发送短信表")), 0);
 
     f->MSFlexGrid1->setFocus();
     for (int row = 1; row <= 4; ++row) {
@@ -133,6 +139,7 @@ TEST_F(SmsReminders, ScreenQueuesOneMessagePerHouseholdAndPhone) {
     f->Text2->setPlainText(QStringLiteral("请尽快缴费"));
     f->Command5_Click();
     EXPECT_EQ(count(QStringLiteral("发送短信表")), 2);
+    EXPECT_EQ(f->Panel1->text(), QStringLiteral("发送结束！共2条短信已排入发送队列。"));
     QSqlQuery q = db().exec(QStringLiteral("SELECT 部门代号, 电话号码, 发送内容, 发送时间 FROM 发送短信表 ORDER BY ID"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("D01"));

@@ -9,6 +9,7 @@
 #include "invoicing/invoice_dialog_register.h"
 #include "exchange/swap_form.h"
 #include "support/keys.h"
+#include "support/widgets.h"
 #include "support/tax_control_setup.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -172,6 +173,65 @@ TEST_F(SwapClerk, NoPrintRefusalsAndTheSearchMessages) {
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000003' AND 金额 = 300 AND 无需打印票据 = 1"), 1);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001' AND 内换日期 = '2026-12-17'"), 1);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);
+}
+
+// 确定/打印 says what is missing, and takes the page on screen without 下一张; its print
+// window is left by Escape, and a refusal there names that way out. Nothing is saved.
+TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowLeftByEscape) {
+    threeReceipts();
+    RegisterInvoiceDialogScreens();
+    frm票据调换处理 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Command4_Click();
+    EXPECT_EQ(ui.lastText(), "请先查询并选定要调换的原票据。");
+
+    f.Combo2->setCurrentIndex(f.Combo2->findText("04 内部收据"));
+    f.Combo2_Click();
+    f.Check3->setChecked(true);
+    f.DTPicker1[0]->setDate(QDate(2026, 12, 1));
+    f.DTPicker1[1]->setDate(QDate(2026, 12, 31));
+    f.Command1_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));  // NB01 00000001: 300.00
+    ASSERT_TRUE(f.oldReceipt());
+    f.Command4_Click();
+    EXPECT_EQ(ui.lastText(), "还没有新票据：请从原票据的项目中选取新票据的项目，再按“确定/打印”。");
+
+    f.Combo4->setCurrentIndex(f.Combo4->findText("02 增值税普通发票"));
+    f.Combo4_Click();
+    for (int row : {1, 2}) {
+        f.MSFlexGrid1->setRow(row);
+        f.MSFlexGrid1_Click();
+    }
+    ASSERT_EQ(f.screenLines().size(), 2u);
+    ASSERT_EQ(f.pages().count(), 0);
+    bool shown = false, leftByEscape = false, cancelHidden = false;
+    QString refusal;
+    OnNextModal([&](QWidget* w) {
+        auto* d = dynamic_cast<frm增值税发票打印*>(w);
+        if (!d) return;
+        shown = true;
+        cancelHidden = d->Command3->isHidden();
+        while (!d->Combo1->currentText().startsWith("02") && d->Combo1->currentIndex() < d->Combo1->count() - 1)
+            QTest::keyClick(d->Combo1, Qt::Key_Down);
+        QTest::keyClick(d->Command1, Qt::Key_Return);  // 批量导出文件: office 01 has no interface folders
+        refusal = ui.lastText();
+        QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape);
+        leftByEscape = !d->isVisible();
+    });
+    TabTo(f.Command4);
+    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f.pages().count(), 1);
+    EXPECT_TRUE(cancelHidden);
+    EXPECT_TRUE(refusal.contains("按Esc关闭本窗口后，在日常收费处理中按[开票项目设置]按钮")) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains("取消打印")) << refusal.toStdString();
+    EXPECT_TRUE(leftByEscape);
+    EXPECT_EQ(count("票据 WHERE 被换票票据编号 = '00000001'"), 0);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001' AND 内换日期 IS NULL"), 1);
+    UnregisterScreen(kInvoiceDialogForm);
 }
 
 // On the demo estate, as 张明 of 东城物业部, by keyboard: an internal receipt of 150.00 found by

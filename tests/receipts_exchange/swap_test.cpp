@@ -96,9 +96,8 @@ TEST_F(SwapScreen, TheFrameSetsItselfUp) {
     f.Text3[5]->setText("不是日期");
     f.Command10_Click();
     EXPECT_EQ(f.MonthView1->selectedDate(), QDate(2026, 12, 17));
-    const qsizetype shown = ui.messages.size();
-    f.Command4->click();  // no kept page: nothing to commit
-    EXPECT_EQ(ui.messages.size(), shown);
+    f.Command4->click();  // nothing to commit: the clerk is told what is missing
+    EXPECT_EQ(ui.lastText(), "请先查询并选定要调换的原票据。");
 }
 
 // 下一张 keeps the page on screen and starts a blank one with the page's header; 上一张 shows a

@@ -11,6 +11,7 @@
 #include "common/session.h"
 #include "support/db_fixture.h"
 #include "support/fake_tax_control.h"
+#include "support/screen_faults.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -424,8 +425,9 @@ TEST_F(InvoiceDialogTest, AnotherWorkstationFirstVoidsAndTiesNothing)
     EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 = '2024-05-03'", {id1}), 1);
 }
 
-// Before any export Escape cancels as 取消打印 does; the exchange screens, which offer
-// no cancel, are not cancelled by it.
+// Before any export Escape cancels as 取消打印 does. The exchange screens offer no 取消打印:
+// Escape leaves their window as the close box does, without a result, and a refusal tells
+// the clerk that way out and where the settings are.
 TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
 {
     auto d = open(request);
@@ -436,13 +438,42 @@ TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(request.result->has_value());
 
-    ReceiptPrintRequest exchange = cashierRequest();
-    exchange.role = kInvoiceRoleReceiptSwap;
-    auto x = open(exchange);
-    x->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(x.get()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(x->isVisible());
+    for (const QString& role : {kInvoiceRoleReceiptSwap, kInvoiceRoleInternalExchange}) {
+        SCOPED_TRACE(role.toStdString());
+        ReceiptPrintRequest exchange = cashierRequest();
+        exchange.role = role;
+        exchange.receipt.lines.lines[1].SKDH.clear();
+        auto x = open(exchange);
+        x->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(x.get()));
+        EXPECT_TRUE(x->Command3->isHidden());
+        QTest::keyClick(x->Command1, Qt::Key_Return);
+        EXPECT_EQ(ui.lastText(), "未设置自来水项目的商品编号，暂时无法打印\n"
+                                 "按Esc关闭本窗口后，在日常收费处理中按[开票项目设置]按钮在开票项目设置中进行设置");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(x->result(), QDialog::Rejected);
+        EXPECT_FALSE(x->isVisible());
+        EXPECT_FALSE(exchange.result->has_value());
+    }
+}
+
+// A large owner's lines (many households' months, five- and six-figure amounts) show whole
+// in the window as it opens: every amount, price, tax and summary.
+TEST_F(InvoiceDialogTest, TheLinesShowWholeAtTheWindowsSize)
+{
+    ReceiptPrintRequest r = cashierRequest();
+    r.role = kInvoiceRoleLargeOwner;
+    ReceiptLine& big = r.receipt.lines.lines[0];
+    big.数量 = 1236;
+    big.单价 = Money::Parse(u"112.3456");
+    big.金额 = Money::Parse(u"138859.16");
+    big.税额 = Money::Parse(u"7860.14");
+    big.摘要 = "202401-12,202501-12 东城花园1-20幢全部住户";
+    auto d = open(r);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->MSFlexGrid1->textMatrix(1, 5), "138859.16");
+    EXPECT_EQ(ItemViewFaults(d->MSFlexGrid1), QStringList());
+    EXPECT_EQ(ItemViewFaults(d->MSFlexGrid2), QStringList());
 }
 
 TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)

@@ -51,7 +51,7 @@ TEST_F(AdjustmentScreen, TreeListAndEditorsFollowTheRowClicked) {
     EXPECT_EQ(f->TreeView1->topLevelItem(0)->child(0)->childCount(), 1);  // moved-out household hidden
     EXPECT_EQ(f->chosenHousehold(), house1_);
     ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
-    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "120.5");
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "120.50");
     EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 18), "是");
     click(*f, 1);
     EXPECT_EQ(f->Text1[0]->text(), "202401");
@@ -125,11 +125,11 @@ TEST_F(AdjustmentScreen, BatchAmountStopsAtCollectedRowWithNothingWritten) {
     f->Text8->setText("80");
     f->Command6_Click();
     EXPECT_EQ(ui.lastText(), "已经收过款的应收金额不能调整！");
-    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "100");
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "100.00");
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {a})), Money::Yuan(100));
     click(*f, 2);  // untick the collected row
     f->Command6_Click();
-    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "80");
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 5), "80.00");
     EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 7), "捌拾圆整");
     EXPECT_TRUE(f->Picture2->isHidden());
 }

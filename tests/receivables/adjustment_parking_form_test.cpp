@@ -86,7 +86,7 @@ TEST_F(ParkingAdjustmentScreen, ListsAddsChangesAndDeletesWithEditorsOnTheCurren
     auto f = open();
     EXPECT_EQ(f->chosenHousehold(), house1_);
     ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
-    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 4), "120.5");
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 4), "120.50");
     EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 17), "车库:G1 车位:1 车牌:粤A1");
     click(*f, 1);
     EXPECT_EQ(f->MSFlexGrid1->textMatrix(1, 1), "√");

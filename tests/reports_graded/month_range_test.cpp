@@ -95,7 +95,7 @@ TEST_F(MonthRangeTest, OneEstateOneMonth) {
                                    "0.00", "50.00", "250.00", "0.00", "1050.00", "50.00", "", "0.00", "0.00", "0.00", "0.00"}));
 }
 
-// The screen: months checked and put in order, the unit and building tabs not there yet, the
+// The screen: months checked and put in order before the unit tab's own checks, the
 // estate run chosen by keyboard, the print with the run's item, nature and months, all 21
 // columns on the paper.
 TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
@@ -110,7 +110,7 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     EXPECT_EQ(f.List3->item(0)->text(), "01 物业管理费");
     EXPECT_EQ(f.txtNY[0]->text(), "202501");
     EXPECT_EQ(f.List2->currentRow(), 0);
-    EXPECT_EQ(f.STab->currentIndex(), 2);
+    EXPECT_EQ(f.STab->currentIndex(), 0);
 
     f.txtNY[0]->clear();
     TypeText(f.txtNY[0], "202413");
@@ -126,7 +126,7 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     f.STab->setCurrentIndex(0);
     ui.clear();
     f.cmd统计->click();
-    EXPECT_EQ(ui.lastText(), "按单元统计尚未提供，请在“按小区统计”页统计");
+    EXPECT_EQ(ui.lastText(), "请确定室号");
     EXPECT_EQ(f.txtNY[0]->text(), "202411");  // the range put in order
     EXPECT_EQ(f.txtNY[1]->text(), "202501");
     f.STab->setCurrentIndex(2);

@@ -129,7 +129,7 @@ TEST_F(SettlementTest, ARefusedRunWritesNothing) {
          SettlementOutcome::Refusal::Other, true},
         // A month the bank has not answered for yet is the bank's to collect.
         {"a month to collect is in a bank withholding batch", [this](Db& d) { withhold(d, "202404"); },
-         "以下应收已在银行扣缴单中，由银行代收，不能结账，本次结账未保存：\n202404 物业管理费 100.00（扣缴单 东城管理处202403-",
+         "以下应收已在银行扣缴单中，由银行代收，不能结账，本次结账未保存：\n长江路号101室 张三 202404 物业管理费 100.00（扣缴单 东城管理处202403-",
          SettlementOutcome::Refusal::Other, true},
         {"a month to close was taken into a bank withholding batch meanwhile", [this](Db& d) { withhold(d, "202407"); },
          "202407 物业管理费 100.00（扣缴单", SettlementOutcome::Refusal::Other},

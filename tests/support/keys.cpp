@@ -1,5 +1,6 @@
 #include "support/keys.h"
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -23,4 +24,18 @@ void PressKey(int key, Qt::KeyboardModifiers mods) {
 void TabTo(QWidget* target, int presses) {
     for (int i = 0; i < presses && QApplication::focusWidget() != target; ++i) PressKey(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), target) << target->objectName().toStdString() << " is not reached by Tab";
+}
+
+bool ActivateWindow(QWidget* w) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+        w->raise();
+        w->activateWindow();
+        if (QTest::qWaitFor([w] { return w->isActiveWindow(); }, 100)) {
+            QTest::qWait(20);  // still ours once pending activations are delivered
+            if (w->isActiveWindow()) return true;
+        }
+    }
+    return w->isActiveWindow();
 }

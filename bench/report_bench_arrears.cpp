@@ -1,0 +1,186 @@
+#include "report_bench_arrears.h"
+#include "common/db.h"
+#include "reports/arrears_lists.h"
+#include "reports/arrears_rules.h"
+#include "reports/collection_analysis.h"
+#include "reports/item_statistics.h"
+#include "reports/refund_statistics.h"
+#include "reports/yearly_receipts.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+const QDate kArrearsCutoff(2024, 6, 30);
+const ReportRange kFirstQuarter{QDate(2024, 1, 1), QDate(2024, 3, 31)};
+const QList<ReportCode> kArrearsOffices = {{QStringLiteral("B1"), QStringLiteral("测试管理处1")},
+                                           {QStringLiteral("B2"), QStringLiteral("测试管理处2")}};
+
+QStringList ArrearsBenchItems() {
+    QStringList out;
+    for (int i = 1; i <= 6; ++i) out << QStringLiteral("0%1").arg(i);
+    return out;
+}
+QList<ReportCode> ArrearsBenchItemList() {
+    QList<ReportCode> out;
+    for (const QString& code : ArrearsBenchItems()) out << ReportCode{code, QStringLiteral("项目") + code};
+    return out;
+}
+QList<qint64> ArrearsBenchBuildings(Db& db) {
+    QList<qint64> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = 'B1' ORDER BY L_ID"));
+    while (q.next()) out << q.value(0).toLongLong();
+    return out;
+}
+qint64 ArrearsBenchReadAll(QSqlQuery q) {
+    qint64 rows = 0;
+    const int cols = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c) (void)q.value(c);
+        ++rows;
+    }
+    return rows;
+}
+const QString kBenchJoins = QStringLiteral(
+    " FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
+
+// A bare query over the rows a report reads: `select`, the joins, the report's own conditions
+// (the same rule of the same rows), then `tail` (a GROUP BY); read to its end.
+qint64 ArrearsBenchBare(Db& db, const QString& select, const std::function<QString(QVariantList&)>& where,
+                        const QString& tail = {}) {
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT ") + select + kBenchJoins + where(params) + tail;
+    return ArrearsBenchReadAll(tail.isEmpty() ? db.execStreamed(sql, params) : db.exec(sql, params));
+}
+QString ArrearsBenchOffices(QVariantList& params) {
+    return ReportFilter::Of({QStringLiteral("B1"), QStringLiteral("B2")}).sql(QStringLiteral("l.管理处"), params) +
+           QStringLiteral(" AND ") + ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), params);
+}
+
+ArrearsRun ArrearsBenchRun(Db& db) {
+    ArrearsRun run;
+    run.office = kArrearsOffices.first();
+    run.buildings = ArrearsBenchBuildings(db);
+    run.items = ArrearsBenchItems();
+    run.itemList = ArrearsBenchItemList();
+    run.months.month = QStringLiteral("202412");
+    run.cutoff = kArrearsCutoff;
+    return run;
+}
+
+ItemStatisticsRun ItemBenchRun(ItemStatistic kind) {
+    ItemStatisticsRun run;
+    run.kind = kind;
+    run.cutoff = kArrearsCutoff;
+    run.offices = kArrearsOffices;
+    run.items = ArrearsBenchItemList();
+    return run;
+}
+std::shared_ptr<const ReportTable> ItemBenchStep(Db& db, ItemStatistic kind) {
+    return std::make_shared<const ReportTable>(std::move(RunItemStatistic(db, ItemBenchRun(kind)).table));
+}
+
+YearlyReceiptsRun YearlyBenchRun() { return {kArrearsOffices, ArrearsBenchItems(), {QDate(2023, 7, 1), QDate(2024, 5, 31)}}; }
+}  // namespace
+
+std::shared_ptr<const ReportTable> ArrearsListStep(Db& db) {
+    return std::make_shared<const ReportTable>(ListArrears(db, ArrearsBenchRun(db)).table);
+}
+qint64 ArrearsListBare(Db& db) {
+    const ArrearsRun run = ArrearsBenchRun(db);
+    return ArrearsBenchBare(db, QStringLiteral("y.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE"), [&](QVariantList& p) {
+        return QStringLiteral("l.管理处 = 'B1' AND ") + ReportKeysSql(QStringLiteral("l.L_ID"), run.buildings, p) +
+               QStringLiteral(" AND ") + ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), p) + QStringLiteral(" AND ") +
+               arrears_rules::OwedInList(QStringLiteral("w"), run.cutoff, run.months, false, run.months.month, p);
+    });
+}
+
+std::shared_ptr<const ReportTable> OverpaymentListStep(Db& db) {
+    OverpaymentRun run;
+    run.office = kArrearsOffices.first();
+    run.buildings = ArrearsBenchBuildings(db);
+    run.items = ArrearsBenchItems();
+    run.itemList = ArrearsBenchItemList();
+    run.month = QStringLiteral("202406");
+    run.cutoff = kArrearsCutoff;
+    return std::make_shared<const ReportTable>(ListOverpayment(db, run));
+}
+qint64 OverpaymentListBare(Db& db) {
+    const QList<qint64> buildings = ArrearsBenchBuildings(db);
+    return ArrearsBenchBare(db, QStringLiteral("s.室, y.姓名, w.ZJ_CNY, w.ZJ_LX, w.ZJ_JE"), [&](QVariantList& p) {
+        return ReportKeysSql(QStringLiteral("l.L_ID"), buildings, p) + QStringLiteral(" AND ") +
+               ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), p) + QStringLiteral(" AND ") +
+               arrears_rules::OverpaidInList(QStringLiteral("w"), kArrearsCutoff, QStringLiteral("202406"), p);
+    });
+}
+
+// The item statistics' bare queries: the year sums per household and item (details) or the
+// households and sums per office and item (summaries), owed or overpaid at the cut-off.
+namespace {
+qint64 ItemBenchBare(Db& db, bool summary, bool owed) {
+    return ArrearsBenchBare(
+        db, summary ? QStringLiteral("l.管理处, w.ZJ_LX, COUNT(DISTINCT w.ZH_ID), SUM(w.ZJ_JE)") : QStringLiteral("w.ZH_ID, w.ZJ_LX, SUM(w.ZJ_JE)"),
+        [&](QVariantList& p) {
+            return ArrearsBenchOffices(p) + QStringLiteral(" AND ") +
+                   (owed ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), kArrearsCutoff, p) : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), kArrearsCutoff, p));
+        },
+        summary ? QStringLiteral(" GROUP BY l.管理处, w.ZJ_LX") : QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX"));
+}
+}  // namespace
+
+std::shared_ptr<const ReportTable> ItemArrearsDetailStep(Db& db) { return ItemBenchStep(db, ItemStatistic::ArrearsDetail); }
+qint64 ItemArrearsDetailBare(Db& db) { return ItemBenchBare(db, false, true); }
+std::shared_ptr<const ReportTable> ItemOverpaymentDetailStep(Db& db) { return ItemBenchStep(db, ItemStatistic::OverpaymentDetail); }
+qint64 ItemOverpaymentDetailBare(Db& db) { return ItemBenchBare(db, false, false); }
+std::shared_ptr<const ReportTable> ItemArrearsSummaryStep(Db& db) { return ItemBenchStep(db, ItemStatistic::ArrearsSummary); }
+qint64 ItemArrearsSummaryBare(Db& db) { return ItemBenchBare(db, true, true); }
+std::shared_ptr<const ReportTable> ItemOverpaymentSummaryStep(Db& db) { return ItemBenchStep(db, ItemStatistic::OverpaymentSummary); }
+qint64 ItemOverpaymentSummaryBare(Db& db) { return ItemBenchBare(db, true, false); }
+
+std::shared_ptr<const ReportTable> CollectionAnalysisStep(Db& db) {
+    CollectionAnalysisRun run;
+    run.buildings = ArrearsBenchBuildings(db);
+    run.items = ArrearsBenchItems();
+    run.dates = kFirstQuarter;
+    return std::make_shared<const ReportTable>(AnalyseCollections(db, run).table);
+}
+qint64 CollectionAnalysisBare(Db& db) {
+    const QList<qint64> buildings = ArrearsBenchBuildings(db);
+    return ArrearsBenchBare(db, QStringLiteral("w.ZH_ID, SUM(w.ZJ_JE)"), [&](QVariantList& p) {
+        return ReportKeysSql(QStringLiteral("s.L_ID"), buildings, p) + QStringLiteral(" AND ") +
+               kFirstQuarter.sql(QStringLiteral("w.ZJ_SKRQ"), p) + QStringLiteral(" AND ") +
+               ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), p) + QStringLiteral(" AND COALESCE(w.发票号码, '') <> ''");
+    }, QStringLiteral(" GROUP BY w.ZH_ID"));
+}
+
+std::shared_ptr<const ReportTable> YearlyReceiptsStep(Db& db) {
+    return std::make_shared<const ReportTable>(SummarizeYearlyReceipts(db, YearlyBenchRun())->table);
+}
+qint64 YearlyReceiptsBare(Db& db) {
+    return ArrearsBenchBare(db, QStringLiteral("l.管理处, substr(w.ZJ_CNY, 1, 4), SUM(w.ZJ_JE)"), [](QVariantList& p) {
+        return ArrearsBenchOffices(p) + QStringLiteral(" AND ") + YearlyBenchRun().dates.sql(QStringLiteral("w.ZJ_SKRQ"), p);
+    }, QStringLiteral(" GROUP BY l.管理处, substr(w.ZJ_CNY, 1, 4)"));
+}
+
+std::shared_ptr<const ReportTable> YearlyReceiptsDetailStep(Db& db) {
+    return std::make_shared<const ReportTable>(YearlyReceiptsDetail(db, YearlyBenchRun(), QStringLiteral("B1"), 2024));
+}
+qint64 YearlyReceiptsDetailBare(Db& db) {
+    return ArrearsBenchBare(db, QStringLiteral("s.S_ID, y.姓名, SUM(w.ZJ_JE)"), [](QVariantList& p) {
+        return QStringLiteral("l.管理处 = 'B1' AND substr(w.ZJ_CNY, 1, 4) = '2024' AND ") +
+               ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), p) + QStringLiteral(" AND ") +
+               YearlyBenchRun().dates.sql(QStringLiteral("w.ZJ_SKRQ"), p);
+    }, QStringLiteral(" GROUP BY s.S_ID, y.姓名"));
+}
+
+std::shared_ptr<const ReportTable> RefundStatisticsStep(Db& db) {
+    RefundRun run;
+    run.office = kArrearsOffices.first();
+    run.itemList = ArrearsBenchItemList();
+    run.dates = {QDate(2023, 1, 1), QDate(2024, 12, 31)};
+    return std::make_shared<const ReportTable>(ListRefunds(db, run));
+}
+qint64 RefundStatisticsBare(Db& db) {
+    return ArrearsBenchBare(db, QStringLiteral("s.室, y.姓名, w.ZJ_CNY, w.ZJ_TKRQ, w.ZJ_JE"), [](QVariantList& p) {
+        return QStringLiteral("l.管理处 = 'B1' AND ") + ReportRange{QDate(2023, 1, 1), QDate(2024, 12, 31)}.sql(QStringLiteral("w.ZJ_TKRQ"), p);
+    });
+}

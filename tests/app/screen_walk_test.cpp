@@ -1,0 +1,167 @@
+#include "app/main_window.h"
+#include "app/screens.h"
+#include "common/schema.h"
+#include "common/screens.h"
+#include "demo_posts.h"
+#include "support/db_fixture.h"
+#include "support/screen_faults.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeWidget>
+
+// Every screen the demo posts reach, opened through the menu at its own size and filled from
+// the demo estate as a clerk would start: no text cut off, every box and column captioned,
+// every amount with its two decimals, every message in Chinese words.
+namespace {
+
+// A clerk's first steps on a screen: an office chosen where none is, and the first household
+// (or first leaf) of each tree opened and clicked.
+void FillFromDemoEstate(QWidget* screen) {
+    for (QComboBox* c : screen->findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(screen) || !c->isEnabled() || c->currentIndex() >= 0 || c->count() == 0) continue;
+        // An office where the list offers one ("01 东城管理处"), else the first entry.
+        static const QRegularExpression office(QStringLiteral("^\\d+ \\S"));
+        int steps = 1;
+        for (int i = 0; i < c->count(); ++i)
+            if (office.match(c->itemText(i)).hasMatch()) {
+                steps = i + 1;
+                break;
+            }
+        c->setFocus();
+        for (int i = 0; i < steps; ++i) QTest::keyClick(c, Qt::Key_Down);
+        QCoreApplication::processEvents();
+    }
+    for (QTreeWidget* t : screen->findChildren<QTreeWidget*>()) {
+        if (!t->isVisibleTo(screen) || t->topLevelItemCount() == 0) continue;
+        QTreeWidgetItem* item = t->topLevelItem(0);
+        for (int depth = 0; item && depth < 8; ++depth) {
+            t->expandItem(item);
+            QCoreApplication::processEvents();
+            if (item->childCount() == 0) break;
+            item = item->child(0);
+        }
+        if (!item) continue;
+        t->setCurrentItem(item);
+        t->scrollToItem(item);
+        const QRect r = t->visualItemRect(item);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+    }
+}
+
+QString ScreenName(QWidget* w) {
+    const QString title = w->windowTitle();
+    return w->objectName() + (title.isEmpty() ? QString() : QStringLiteral(" 「") + title + QStringLiteral("」"));
+}
+
+// WALK_SHOTS=<folder> keeps a picture of each screen looked at.
+void WalkShot(QWidget* w, const QString& name) {
+    const QString folder = qEnvironmentVariable("WALK_SHOTS");
+    if (!folder.isEmpty()) w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+class ScreenWalk : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        LoadDemoData(db());
+        for (const QString& name : RegisteredScreens()) UnregisterScreen(name);
+        RegisterAllScreens();
+    }
+};
+
+TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
+    QStringList faults;
+    QSet<QString> walked;
+    auto note = [&](const QString& where, const QStringList& found) {
+        for (const QString& f : found) faults << where + QStringLiteral(": ") + f;
+    };
+    for (const DemoPost& p : DemoPosts()) {
+        const QString post = QString::fromUtf8(p.post);
+        LogInAs(p);
+        MDIForm1 window;
+        window.quitProgram = [] {};
+        window.load();
+        window.show();
+        QCoreApplication::processEvents();
+        for (const BuiltEntry& e : BuiltEntries()) {
+            if (walked.contains(e.name) || !window.isEntryEnabled(e.name)) continue;
+            walked.insert(e.name);
+            ui.clear();
+            const QString where = e.name + QStringLiteral(" (") + post + u')';
+            auto inspectModal = [&](QWidget* w) {
+                QCoreApplication::processEvents();
+                note(where + QStringLiteral(" → ") + ScreenName(w), ScreenFaults(w));
+                WalkShot(w, e.opens + QStringLiteral("-modal"));
+            };
+            OpenClosingModals(
+                [&] {
+                    window.trigger(e.name);
+                    QCoreApplication::processEvents();
+                    if (QWidget* w = FindOpenScreen(e.opens)) {
+                        QTest::qWait(50);
+                        FillFromDemoEstate(w);
+                        QTest::qWait(50);
+                        if (QPointer<QWidget> alive = FindOpenScreen(e.opens)) {
+                            note(where + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
+                            WalkShot(alive, e.opens);
+                        }
+                    }
+                },
+                inspectModal);
+            note(where, MessageFaults(ui.messages));
+            CloseScreens(&window, e.opens);
+        }
+    }
+    EXPECT_GT(walked.size(), 40);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+// The screens other screens open (print windows, pickers, editors), opened with an empty
+// request as the manager of all offices.
+TEST_F(ScreenWalk, EveryScreenOpenedByAnotherShowsItsWorkWhole) {
+    QSet<QString> onMenu;
+    for (const BuiltEntry& e : BuiltEntries()) onMenu.insert(e.opens);
+    LogInAs(DemoPosts()[3]);
+    MDIForm1 window;
+    window.quitProgram = [] {};
+    window.load();
+    window.show();
+    QCoreApplication::processEvents();
+    QStringList faults;
+    int walked = 0;
+    for (const QString& name : RegisteredScreens()) {
+        if (onMenu.contains(name)) continue;
+        ++walked;
+        ui.clear();
+        auto inspect = [&](QWidget* w) {
+            QCoreApplication::processEvents();
+            for (const QString& f : ScreenFaults(w)) faults << name + QStringLiteral(" → ") + ScreenName(w) + QStringLiteral(": ") + f;
+            WalkShot(w, name + QStringLiteral("-other"));
+        };
+        OpenClosingModals(
+            [&] {
+                if (KindOfScreen(name) == ScreenKind::Modal) {
+                    RunScreen(name, ScreenRequest{});
+                    return;
+                }
+                QPointer<QWidget> w = ShowScreen(name, ScreenRequest{});
+                QTest::qWait(50);
+                if (w) inspect(w);
+                if (w) w->close();
+            },
+            inspect);
+        for (const QString& f : MessageFaults(ui.messages)) faults << name + QStringLiteral(": ") + f;
+        window.clientArea()->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(walked, 10);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}

@@ -1,0 +1,226 @@
+#include "arrears_fixture.h"
+#include "common/clock.h"
+#include "common/flex_grid.h"
+#include "common/register.h"
+#include "common/screens.h"
+#include "common/session.h"
+#include "common/to_excel_form.h"
+#include "reports/arrears_form.h"
+#include "reports/item_statistics_form.h"
+#include "reports/register.h"
+#include "support/builders.h"
+#include "support/keys.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+class ArrearsScreensTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        LoginAs("1001", "D01");
+        SetFixedClock(QDateTime(QDate(2018, 6, 20), QTime(9, 0)));
+        RegisterCommonScreens();
+        RegisterExportScreens();
+        estate = BuildArrearsEstate(db());
+    }
+    void TearDown() override {
+        SetFixedClock({});
+        DbTest::TearDown();
+    }
+    static frmToExcel* OpenExport() { return dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel")); }
+    static int TickedColumns(frmToExcel* dlg) {
+        int n = 0;
+        for (int c = 0; c < dlg->Grid1->cols(); ++c) n += dlg->Grid1->textMatrix(1, c) == "√";
+        return n;
+    }
+    ArrearsEstate estate;
+};
+}  // namespace
+
+TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
+    frm欠收与溢收汇总 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));  // the keys below go to the widget with the focus
+    ASSERT_EQ(f.Combo1->count(), 1);  // 北城 belongs to D02
+    EXPECT_EQ(f.Text1->text(), "201806");
+    EXPECT_EQ(f.Text2->text(), "2018/06/20");
+    EXPECT_FALSE(f.Text3->isEnabled());
+    EXPECT_EQ(f.List3->count(), 2);  // the ended item is not offered
+
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "请选择门牌号");
+    f.Combo1->setCurrentIndex(0);
+    f.Combo1_Click();
+    ASSERT_EQ(f.List1->count(), 1);
+    EXPECT_EQ(f.List1->item(0)->text(), "长江路1号");
+    f.Check1->click();
+    f.Check4->click();
+    f.Text2->setText("2018/06/15");
+
+    // No nature ticked: No leaves the grid as it was.
+    ui.answers = {MsgResult::No};
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "未选择房屋性质,是否忽略房屋性质？");
+    EXPECT_EQ(f.Grid1->rows(), 2);
+    // An empty cut-off day is refused, not read as 1900-01-01.
+    f.Text2->clear();
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "请输入收款截止日期！");
+    f.Text2->setText("2018/06/15");
+    // The range is checked only where it is used.
+    f.Text3->setText("201809");
+    ui.clear();
+    f.Command1->click();  // Yes to the natures' question
+    EXPECT_EQ(ui.texts(), QStringList{"未选择房屋性质,是否忽略房屋性质？"});
+    FlexGrid& g = *f.Grid1;
+    ASSERT_EQ(g.rows(), 1 + 3 + 1);
+    EXPECT_EQ(g.textMatrix(1, 7), "650.00");
+    EXPECT_EQ(g.textMatrix(4, 1), "合计：");
+    EXPECT_EQ(g.textMatrix(4, 7), "730.00");
+    EXPECT_EQ(g.colWidth(kArrearsHousehold), 0);
+    EXPECT_EQ(g.rowSpan(0, 1), 2);  // one room's address over its two households
+    EXPECT_EQ(f.StatusPanel[4]->text(), "统计结束，请核对数据！");
+    f.Option1[1]->click();
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "起始年月不能大于截止年月，请重新输入！");
+    f.Option1[0]->click();
+
+    // The subtotal view; its months under the run's choices.
+    f.Check6->click();
+    ASSERT_TRUE(f.subtotalsShown());
+    FlexGrid& s = *f.Grid4;
+    ASSERT_EQ(s.rows(), 1 + 6);
+    EXPECT_EQ(s.textMatrix(3, 1), "小计");
+    EXPECT_EQ(s.textMatrix(3, 7), "730.00");
+    EXPECT_EQ(s.textMatrix(6, 0), "6");
+    f.Grid4_Click(3, kArrearsNote);
+    EXPECT_FALSE(f.Command9->isVisible());
+    f.Grid4_Click(1, kArrearsNote);
+    ASSERT_TRUE(f.Command9->isVisible());
+    f.Text2->setText("2018/06/17");  // changed after the run: the months keep the run's day
+    s.setRow(1);
+    f.Command9->click();
+    ASSERT_TRUE(f.monthsShown());
+    ASSERT_EQ(f.Grid3->rows(), 1 + 7 + 1);
+    EXPECT_EQ(f.Grid3->textMatrix(8, 3), "650.00");
+    EXPECT_EQ(QApplication::focusWidget(), f.Command8);
+    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(f.subtotalsShown());
+
+    // Exports follow the view shown.
+    f.Command5->click();
+    frmToExcel* dlg = OpenExport();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Text1[1]->text(), "表二");
+    EXPECT_EQ(dlg->Text1[2]->text(), "01 东城管理处欠费明细清单");
+    delete dlg;
+    f.Check6->click();
+    EXPECT_FALSE(f.subtotalsShown());
+    g.setRow(2);
+    g.setFocus();
+    PressKey(Qt::Key_Return);
+    ASSERT_TRUE(f.monthsShown());
+    EXPECT_EQ(f.Grid3->textMatrix(1, 2), "201705");
+
+    // The overpayment tab.
+    f.SSTab1->setCurrentIndex(1);
+    f.Text2->setText("2018/06/15");
+    f.Check2->click();
+    ui.clear();
+    f.Command3->click();
+    ASSERT_EQ(f.Grid2->rows(), 1 + 4 + 1);
+    EXPECT_EQ(f.Grid2->textMatrix(5, 6), "400.00");
+    QTest::mouseClick(f.Grid2->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(OpenExport(), nullptr);
+    QTest::mouseClick(f.Grid2->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(ui.lastText(), "是否要输出到Execl文件?");
+    dlg = OpenExport();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Text1[1]->text(), "表2");
+    EXPECT_EQ(dlg->Text1[2]->text(), "01 东城管理处各室溢收情况清单");
+    delete dlg;
+
+    f.Command4->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("统计年月：201806 收款截止日期：2018/06/15"));
+}
+
+TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
+    MakeOffice(db(), {"03", "南城管理处", "D01", 0});
+    MakeOffice(db(), {"04", "无部门管理处", QString(), 0});
+    {
+        // Without the right: every office of the department ticked and locked.
+        frm项目欠费统计 f(db());
+        ASSERT_EQ(f.List1->count(), 4);
+        EXPECT_TRUE(ui.messages.isEmpty());
+        EXPECT_FALSE(f.officesFree());
+        EXPECT_FALSE(f.List1->isEnabled());
+        EXPECT_FALSE(f.Check1->isEnabled());
+        QStringList ticked;
+        for (int i = 0; i < f.List1->count(); ++i)
+            if (f.List1->item(i)->checkState() == Qt::Checked) ticked << f.List1->item(i)->text();
+        EXPECT_EQ(ticked, (QStringList{"01 东城管理处", "03 南城管理处"}));
+        EXPECT_EQ(f.MSFlexGrid1->textMatrix(0, 7), "2016年前欠费");
+
+        f.DTPicker1->setDate(QDate(2018, 6, 15));
+        f.Check2->click();
+        f.Command1->click();
+        FlexGrid& g = *f.MSFlexGrid1;
+        ASSERT_EQ(g.rows(), 1 + 2 + 1);
+        EXPECT_EQ(g.textMatrix(1, 11), "450");
+        EXPECT_EQ(g.textMatrix(3, 11), "530.00");
+        EXPECT_EQ(g.rowSpan(0, 1), 2);     // one office cell over its rows
+        EXPECT_EQ(g.columnSpan(2, 1), 2);  // "合计" over two columns
+        EXPECT_EQ(f.StatusPanel[4]->text(), "统计完成！");
+        f.Command2->click();
+        frmToExcel* dlg = OpenExport();
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(TickedColumns(dlg), 13);
+        EXPECT_EQ(dlg->Text1[2]->text(), "项目欠费统计");
+        delete dlg;
+
+        // Another day, even of the same year, empties the grid.
+        f.DTPicker1->setDate(QDate(2019, 12, 31));
+        EXPECT_EQ(g.rows(), 1);
+        EXPECT_EQ(g.textMatrix(0, 7), "2017年前欠费");
+        // The ended item shows with 显示终止项目.
+        f.Check3->click();
+        EXPECT_EQ(f.List2->count(), 3);
+    }
+    db().exec("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('预算执行情况', 'D01')");
+    frm项目溢收汇总统计 f(db());
+    EXPECT_TRUE(f.officesFree());
+    EXPECT_TRUE(f.List1->isEnabled());
+    EXPECT_EQ(f.List1->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(0, 6), "2020年后溢收");
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "请选择管理处！");
+    f.Check1->click();
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "请选择收费项目！");
+}
+
+TEST_F(ArrearsScreensTest, TheMenuEntriesOpenTheScreens) {
+    RegisterReportScreens();
+    const std::pair<const char*, const char*> screens[] = {
+        {"frm欠收与溢收汇总", "欠收与溢收"},       {"frm项目欠费统计", "项目欠费统计"},
+        {"frm项目溢收统计", "项目溢收统计"},       {"frm项目欠费汇总统计", "项目欠费汇总统计"},
+        {"frm项目溢收汇总统计", "项目溢收汇总统计"},
+    };
+    for (const auto& [form, caption] : screens) {
+        QWidget* w = ShowScreen(form);
+        ASSERT_NE(w, nullptr) << form;
+        EXPECT_EQ(w->windowTitle(), caption);
+        delete w;
+    }
+}

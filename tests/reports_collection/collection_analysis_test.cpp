@@ -1,0 +1,114 @@
+#include "arrears_fixture.h"
+#include "reports/collection_analysis.h"
+#include "reports/refund_statistics.h"
+#include "reports/yearly_receipts.h"
+#include <algorithm>
+
+namespace {
+class CollectionAnalysisTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        estate = BuildArrearsEstate(db());
+    }
+    CollectionAnalysisRun analysis() const {
+        CollectionAnalysisRun run;
+        run.buildings = {estate.building};
+        run.items = {"01", "02"};
+        run.receiptsOnly = false;
+        run.dates = {QDate(2018, 6, 1), QDate(2018, 6, 15)};
+        return run;
+    }
+    YearlyReceiptsRun yearly() const {
+        return {{{"01", "东城管理处"}, {"02", "北城管理处"}}, {"01", "02"}, {QDate(2018, 6, 1), QDate(2018, 6, 15)}};
+    }
+    static std::vector<QStringList> Sorted(std::vector<QStringList> rows) {
+        for (QStringList& r : rows) r[0].clear();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    ArrearsEstate estate;
+};
+}  // namespace
+
+// Collected from 2018-06-01 to the whole of 2018-06-15, against June 2018: 张三 r3 (201707, at
+// 10:00 on the last day) earlier years, r16 and his sub-tenant's r17 this year, r10 the rest of
+// the year, r11 later years; 李四 r21 earlier years.
+TEST_F(CollectionAnalysisTest, CollectionsSplitByTheAgeOfTheirChargeMonth) {
+    CollectionAnalysisResult r = AnalyseCollections(db(), analysis());
+    ASSERT_EQ(r.payers, 2);
+    EXPECT_EQ(r.table.rows[0], (QStringList{"1", "长江路1号101[张三]", "100.00", "45.00", "100.00", "100.00", "345.00"}));
+    EXPECT_EQ(r.table.rows[1], (QStringList{"2", "长江路1号101[李四]", "80.00", "0.00", "0.00", "0.00", "80.00"}));
+    EXPECT_EQ(r.table.rows[2], (QStringList{"", "合计：总收入：425.00", "180.00", "45.00", "100.00", "100.00", "425.00"}));
+    EXPECT_EQ(r.grand, Money::Yuan(425));
+
+    // Per sub-tenant: the sub-tenant's own row, named with its household.
+    CollectionAnalysisRun run = analysis();
+    run.tenants = true;
+    r = AnalyseCollections(db(), run);
+    ASSERT_EQ(r.payers, 1);
+    EXPECT_EQ(r.table.rows[0], (QStringList{"1", "长江路1号101[张三]", "0.00", "20.00", "0.00", "0.00", "20.00"}));
+
+    // Only receivables with a receipt: r10.
+    run = analysis();
+    run.receiptsOnly = true;
+    r = AnalyseCollections(db(), run);
+    ASSERT_EQ(r.payers, 1);
+    EXPECT_EQ(r.table.rows[0].mid(2), (QStringList{"0.00", "0.00", "100.00", "0.00", "100.00"}));
+
+    // A range that ends before it begins: the totals row alone.
+    run = analysis();
+    run.dates = {QDate(2018, 6, 15), QDate(2018, 6, 1)};
+    r = AnalyseCollections(db(), run);
+    ASSERT_EQ(r.table.rows.size(), 1u);
+    EXPECT_EQ(r.table.rows[0], (QStringList{"", "合计：总收入：0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+}
+
+// The same collections by charge year: office 01 2017 r3 r21, 2018 r10 r16 r17, 2019 r11; office
+// 02 赵六's +60 and -60 of 2019.
+TEST_F(CollectionAnalysisTest, YearlyReceiptsPerOfficeAndChargeYearWithTheirHouseholds) {
+    const std::optional<YearlyReceipts> y = SummarizeYearlyReceipts(db(), yearly());
+    ASSERT_TRUE(y);
+    EXPECT_EQ(y->table.format, "<序|<管理处         |>2017年度|>2018年度|>2019年度|>实收合计");
+    const std::vector<QStringList> expected = {
+        {"1", "01 东城管理处", "180.00", "145.00", "100.00", "425.00"},
+        {"2", "02 北城管理处", "0.00", "0.00", "0.00", "0.00"},
+        {"", "实收小计", "180.00", "145.00", "100.00", "425.00"},
+    };
+    EXPECT_EQ(y->table.rows, expected);
+
+    // The households behind office 01's 2017 and behind its total add up to the cells.
+    ReportTable d = YearlyReceiptsDetail(db(), yearly(), "01", 2017);
+    EXPECT_EQ(Sorted(d.rows), Sorted({{"", "长江路1号101室", "张三", "80", "100.00"},
+                                      {"", "长江路1号101室", "李四", "80", "80.00"},
+                                      {"", "合计", "", "", "180.00"}}));
+    d = YearlyReceiptsDetail(db(), yearly(), "01", std::nullopt);
+    EXPECT_EQ(d.rows.back()[4], "425.00");
+
+    YearlyReceiptsRun none = yearly();
+    none.dates = {QDate(2018, 6, 15), QDate(2018, 6, 1)};
+    EXPECT_FALSE(SummarizeYearlyReceipts(db(), none));
+}
+
+// Refunded in June 2018 (the whole of the 30th): 张三 r14 (新进户) first, then 李四 (迁出) r21 and
+// 王五 (说明 empty, counted as moved out) r31.
+TEST_F(CollectionAnalysisTest, RefundsOfCurrentHouseholdsThenOfTheOthers) {
+    RefundRun run{{"01", "东城管理处"}, QString(), {{"01", "物业费"}, {"02", "水费"}}, {QDate(2018, 6, 1), QDate(2018, 6, 30)}};
+    ReportTable t = ListRefunds(db(), run);
+    const std::vector<QStringList> expected = {
+        {"1", "长江路1号101室", "张三", "否", "01 物业费", "202104", "2018-05-01", "2018-06-10", "100.00"},
+        {"2", "长江路1号101室", "李四", "是", "01 物业费", "201706", "2018-06-01", "2018-06-30", "80.00"},
+        {"3", "长江路1号102室", "王五", "是", "02 水费", "201805", "2018-05-10", "2018-06-05", "30.00"},
+        {"", "", "", "", "", "", "", "合计：", "210.00"},
+    };
+    EXPECT_EQ(t.rows, expected);
+
+    run.item = "02";
+    t = ListRefunds(db(), run);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[1][8], "30.00");
+
+    run.item.clear();
+    run.dates = {QDate(2018, 7, 1), QDate(2018, 7, 31)};
+    EXPECT_EQ(ListRefunds(db(), run).rows, (std::vector<QStringList>{{"", "", "", "", "", "", "", "合计：", "0.00"}}));
+}

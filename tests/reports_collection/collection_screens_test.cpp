@@ -1,0 +1,254 @@
+#include "arrears_fixture.h"
+#include "common/clock.h"
+#include "common/flex_grid.h"
+#include "common/register.h"
+#include "common/screens.h"
+#include "common/session.h"
+#include "common/to_excel_form.h"
+#include "reports/collection_analysis_form.h"
+#include "reports/collection_status_form.h"
+#include "reports/refund_statistics_form.h"
+#include "reports/register.h"
+#include "reports/yearly_receipts_form.h"
+#include "support/widgets.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+class CollectionScreensTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        LoginAs("1001", "D01");
+        gAllOffices = false;
+        SetFixedClock(QDateTime(QDate(2018, 6, 20), QTime(9, 0)));
+        RegisterCommonScreens();
+        RegisterExportScreens();
+        estate = BuildArrearsEstate(db());
+    }
+    void TearDown() override {
+        gAllOffices = false;
+        SetFixedClock({});
+        DbTest::TearDown();
+    }
+    static frmToExcel* OpenExport() { return dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel")); }
+    ArrearsEstate estate;
+};
+}  // namespace
+
+TEST_F(CollectionScreensTest, TheCollectionStatusScreenRunsPrintsAndOpensTheRefunds) {
+    RegisterReportScreens();
+    frm租金收缴情况 f(db());
+    f.show();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);  // 北城 is of D02, and mixed
+    QTreeWidgetItem* office = f.TreeView1->topLevelItem(0);
+    EXPECT_EQ(office->data(0, Qt::UserRole).toString(), "GYD 01");
+    ASSERT_EQ(office->childCount(), 1);
+    EXPECT_EQ(office->child(0)->text(0), "长江路1号");
+    EXPECT_EQ(f.Combo2->itemText(0), "全部(不分性质)");
+    EXPECT_EQ(f.Combo4->count(), 2);
+    EXPECT_EQ(f.Combo3->currentText(), "上半年");
+    EXPECT_EQ(f.StatusPanel[1]->text(), "2018年上半年");
+    EXPECT_FALSE(f.Command3D2->isEnabled());
+
+    f.Command3D3->click();  // no building ticked: nothing but an empty grid
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(f.Grid1->rows(), 1);
+    office->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(office->child(0)->checkState(0), Qt::Checked);
+    f.Command3D3->click();
+    EXPECT_EQ(ui.lastText(), "请选择收费项目");
+    f.Combo4->setCurrentIndex(0);
+    f.Combo3->setCurrentIndex(2);
+    f.Combo3_Click();
+    EXPECT_EQ(f.StatusPanel[1]->text(), "2018年全年");
+    ui.clear();
+    f.Command3D3->click();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    // 张三 alone was charged 物业费 in 2018: 770.00 due, 220.00 collected.
+    ASSERT_EQ(f.Grid1->rows(), 1 + 1 + 4);
+    EXPECT_EQ(f.Grid1->textMatrix(1, 2), "张三");
+    EXPECT_EQ(f.Text2[0]->text(), "770.00");
+    EXPECT_EQ(f.Text2[1]->text(), "220.00");
+    EXPECT_TRUE(f.Command3D2->isEnabled());
+    EXPECT_TRUE(f.StatusPanel[4]->text().startsWith("统计完成!耗时"));
+
+    f.Command3->click();  // the printer set-up, cancelled
+    f.Command3D2->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString printed = PdfText(ui.printedPdfs[0]);
+    EXPECT_TRUE(printed.contains("物业费收缴情况统计"));
+    EXPECT_TRUE(printed.contains("【东城管理处】按(全部(不分性质))统计 统计年份: 2018"));
+
+    QTest::mouseClick(f.Grid1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    frmToExcel* dlg = OpenExport();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Text1[1]->text(), "收款情况表");
+    delete dlg;
+
+    f.CommandRefunds->click();
+    QWidget* refunds = FindOpenScreen("frm退款情况统计");
+    ASSERT_NE(refunds, nullptr);
+    EXPECT_EQ(refunds->windowTitle(), "退款情况统计");
+    delete refunds;
+}
+
+TEST_F(CollectionScreensTest, TheRefundScreenChecksItsDatesAndListsTheRefunds) {
+    frm退款情况统计 f(db());
+    ASSERT_EQ(f.Combo1->count(), 1);
+    EXPECT_EQ(f.Combo2->currentText(), "全部项目（默认）");
+    EXPECT_EQ(f.Text1[0]->text(), "2018/06/20");
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "请选择管理处");
+    f.Combo1->setCurrentIndex(0);
+    f.Text1[0]->setText("2018/02/30");
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "非法日期");
+    EXPECT_EQ(QApplication::focusWidget(), f.Text1[0]);
+    f.Text1[0]->setText("2018-6-1");
+    f.Text1[1]->setText("2018/06/30");
+    ui.clear();
+    f.Command1->click();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 3 + 1);
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 3), "是");
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(4, 8), "210.00");
+    EXPECT_EQ(f.StatusPanel[0]->text(), "统计完成！");
+    f.Command2->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).simplified().contains("管理处：01 东城管理处 统计日期：2018-6-1-2018/06/30"));
+}
+
+TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
+    frm收款分析 f(db());
+    f.show();
+    EXPECT_TRUE(f.Option1[0]->isChecked());
+    EXPECT_TRUE(f.Check2->isChecked());
+    ASSERT_EQ(f.Combo1->count(), 1);  // the offices of D01
+    f.Combo1->setCurrentIndex(0);
+    f.Combo1_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    QTreeWidgetItem* building = f.TreeView1->topLevelItem(0);
+    ASSERT_EQ(building->childCount(), 2);
+    EXPECT_EQ(building->child(0)->text(0), "101");
+
+    building->child(0)->setCheckState(0, Qt::Checked);  // a room ticks no building
+    EXPECT_EQ(building->checkState(0), Qt::Unchecked);
+    f.Command3D2->click();
+    EXPECT_EQ(ui.lastText(), "请选择统计的门牌");
+    EXPECT_EQ(f.StatusPanel[1]->text(), "统计完成");
+    building->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(building->child(1)->checkState(0), Qt::Checked);
+    f.Command3D2->click();
+    EXPECT_EQ(ui.lastText(), "请选择收费项目");
+    f.Check3->click();
+    f.Check2->click();
+    f.DTPicker1->setDate(QDate(2018, 6, 1));
+    f.DTPicker2->setDate(QDate(2018, 6, 15));
+    ui.clear();
+    f.Command3D2->click();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    ASSERT_EQ(f.Grid2->rows(), 1 + 2 + 1);
+    EXPECT_EQ(f.Grid2->textMatrix(3, 1), "合计：总收入：425.00");
+    EXPECT_TRUE(f.StatusPanel[0]->text().startsWith("服务器处理数据完毕,耗时"));
+    EXPECT_EQ(f.Picture1->barHeight(0), 775);
+    EXPECT_EQ(f.Picture1->percentText(0), "42.35%");
+
+    // Nothing in the range: flat bars, the percentages of the run before.
+    f.DTPicker1->setDate(QDate(2018, 7, 1));
+    f.DTPicker2->setDate(QDate(2018, 7, 31));
+    f.Command3D2->click();
+    EXPECT_EQ(f.Grid2->rows(), 1 + 1);
+    EXPECT_EQ(f.Picture1->barHeight(0), 30);
+    EXPECT_EQ(f.Picture1->percentText(0), "42.35%");
+
+    // Choosing the office again rebuilds the tree and clears "选择全部".
+    f.Check1->click();
+    EXPECT_EQ(building->child(0)->checkState(0), Qt::Checked);
+    f.Combo1_Click();
+    EXPECT_FALSE(f.Check1->isChecked());
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->checkState(0), Qt::Unchecked);
+
+    f.Command1->click();
+    frmToExcel* dlg = OpenExport();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Text1[2]->text(), "收款分析");
+    delete dlg;
+}
+
+TEST_F(CollectionScreensTest, TheYearlyReceiptsOpenAnOfficeAndYearIntoItsHouseholds) {
+    gAllOffices = true;
+    frm项目实收年度汇总统计 f(db());
+    f.show();
+    ASSERT_EQ(f.List1->count(), 2);
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "您没有选择管理项目，无法进行统计！");
+    f.Check1->click();
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "您没有选择收费项目，无法进行统计！");
+    f.Check2->click();
+    f.Command1->click();  // today's collections: none
+    EXPECT_EQ(ui.lastText(), "未找到相应记录，无法统计！");
+    f.DTPicker1->setDate(QDate(2018, 6, 1));
+    f.DTPicker2->setDate(QDate(2018, 6, 15));
+    ui.clear();
+    f.Command1->click();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    FlexGrid& g = *f.MSFlexGrid1;
+    ASSERT_EQ(g.rows(), 1 + 2 + 1);
+    EXPECT_EQ(g.textMatrix(0, 2), "2017年度");
+    EXPECT_EQ(g.textMatrix(3, 5), "425.00");
+
+    f.MSFlexGrid1_Click(3, 2);  // the 实收小计 row has no households
+    EXPECT_FALSE(f.Command4->isVisible());
+    f.MSFlexGrid1_Click(1, 1);
+    EXPECT_FALSE(f.Command4->isVisible());
+    f.MSFlexGrid1_Click(1, 2);
+    ASSERT_TRUE(f.Command4->isVisible());
+    // The items change after the summary: the households still add up to its cell.
+    f.Check2->click();
+    g.setRow(1);
+    g.setCol(2);
+    f.Command4->click();
+    ASSERT_TRUE(f.detailShown());
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 1 + 2 + 1);
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(3, 4), "180.00");
+    f.Command6->click();
+    frmToExcel* dlg = OpenExport();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Tag, "收款日期范围：2018年06月01日至2018年06月15日");
+    EXPECT_EQ(dlg->Text1[1]->text(), "项目实收年度汇总明细表");
+    delete dlg;
+    f.Command5->click();
+    EXPECT_FALSE(f.detailShown());
+    g.setCol(5);
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_Return);
+    ASSERT_TRUE(f.detailShown());
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(f.MSFlexGrid2->rows() - 1, 4), "425.00");
+}
+
+TEST_F(CollectionScreensTest, TheMenuEntriesOpenTheScreens) {
+    RegisterReportScreens();
+    const std::pair<const char*, const char*> screens[] = {
+        {"frm租金收缴情况", "应收帐销帐情况"}, {"frm收款分析", "日常收费收款分析"},
+        {"frm项目实收年度汇总统计", "项目实收年度汇总统计"}, {"frm退款情况统计", "退款情况统计"},
+    };
+    for (const auto& [form, caption] : screens) {
+        QWidget* w = ShowScreen(form);
+        ASSERT_NE(w, nullptr) << form;
+        EXPECT_EQ(w->windowTitle(), caption);
+        delete w;
+    }
+}

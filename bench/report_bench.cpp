@@ -251,25 +251,39 @@ qint64 VacantRoomsBare(Db& db) {
     return ReportBenchReadAll(db.exec(
         QStringLiteral("SELECT l.管理处, l.地址1, l.地址2, s.室, s.房屋性质, y.姓名 FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID "
                        "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' "
-                       "ORDER BY l.管理处, l.地址1, l.地址2, s.室")));
+                       "ORDER BY l.管理处, length(l.地址1), l.地址1, length(l.地址2), l.地址2, length(s.室), s.室")));
 }
 
-qint64 ReportBenchRoom(Db& db) {
-    return db.scalar(QStringLiteral("SELECT MIN(S_ID) FROM 室表 WHERE S_ID % 3 = 0")).toLongLong();
+// The room ledger as a clerk walks it: a hundred rooms of B1 clicked one after another, the
+// nature list read once (as the screen reads it when it opens). Its bare query: each room's
+// two histories in their order.
+QList<qint64> ReportBenchRooms(Db& db) {
+    QList<qint64> rooms;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT s.S_ID FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = 'B1' "
+                                         "AND s.S_ID % 3 = 0 ORDER BY s.S_ID LIMIT 100"));
+    while (q.next()) rooms << q.value(0).toLongLong();
+    return rooms;
 }
 ReportTablePtr RoomLedgerStep(Db& db) {
     LedgerBenchRows(db);
+    static const QList<NatureEntry> natures = LoadNatures(db);
+    static const QList<qint64> rooms = ReportBenchRooms(db);
     ReportTable t;
     t.format = QStringLiteral("序|变更日期|房屋性质|变更日期|变更说明|住户");
-    for (const QStringList& r : LoadRoomLedger(db, ReportBenchRoom(db), LoadNatures(db))) t.add(r);
+    for (qint64 room : rooms)
+        for (const QStringList& r : LoadRoomLedger(db, room, natures)) t.add(r);
     return std::make_shared<const ReportTable>(std::move(t));
 }
 qint64 RoomLedgerBare(Db& db) {
     LedgerBenchRows(db);
-    const qint64 room = ReportBenchRoom(db);
-    return ReportBenchReadAll(db.exec(QStringLiteral("SELECT GG_GGRQ, FWXZ_DH, NULL FROM WYXZ_GG WHERE S_ID = ? UNION ALL "
-                                                     "SELECT 变更日期, 说明, BG_xzh FROM 业主信息变更 WHERE S_ID = ?"),
-                                      {room, room}));
+    static const QList<qint64> rooms = ReportBenchRooms(db);
+    qint64 read = 0;
+    for (qint64 room : rooms)
+        read += ReportBenchReadAll(db.exec(QStringLiteral("SELECT 0 AS k, GG_GGRQ AS d, FWXZ_DH, NULL FROM WYXZ_GG WHERE S_ID = ? "
+                                                          "UNION ALL SELECT 1, 变更日期, 说明, BG_xzh FROM 业主信息变更 "
+                                                          "WHERE S_ID = ? ORDER BY k, d"),
+                                           {room, room}));
+    return read;
 }
 
 ResidentLedgerRun ReportBenchResidents(Db& db) {

@@ -1,14 +1,10 @@
 #include "reports/arrears_rules.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 
 namespace arrears_rules {
 
 namespace {
-// The ledger's named states of one receivable (alias w).
-QString RuleUncollected(const QString& w) { return w + QStringLiteral(".ZJ_SKRQ IS NULL"); }
-QString RuleUnsettled(const QString& w) { return w + QStringLiteral(".ZJ_JZRQ IS NULL"); }
-QString RuleUnrefunded(const QString& w) { return w + QStringLiteral(".ZJ_TKRQ IS NULL"); }
-
 // A date column older programs may have left as an empty text: Null or '' is not set.
 QString RuleNotSet(const QString& column) { return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column); }
 QString RuleSet(const QString& column) { return QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(column); }
@@ -24,7 +20,7 @@ QString MonthOfSql(const QString& column) { return QStringLiteral("substr(%1, 1,
 
 QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& months, bool withoutLateEntries,
                    const QString& lateMonth, QVariantList& params) {
-    QString sql = QStringLiteral("(%1 OR %2.ZJ_SKRQ >= ?)").arg(RuleUncollected(w), w);
+    QString sql = QStringLiteral("(%1 OR %2.ZJ_SKRQ >= ?)").arg(ledger::states::Uncollected(w), w);
     params << RuleDayAfter(cutoff);
     if (months.range) {
         sql += QStringLiteral(" AND %1.ZJ_CNY >= ? AND %1.ZJ_CNY <= ?").arg(w);
@@ -33,7 +29,8 @@ QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& mont
         sql += QStringLiteral(" AND %1.ZJ_CNY <= ?").arg(w);
         params << months.month;
     }
-    sql += QStringLiteral(" AND (%1 OR %2.ZJ_CNY < %3)").arg(RuleUnsettled(w), w, MonthOfSql(w + QStringLiteral(".ZJ_JZRQ")));
+    sql += QStringLiteral(" AND (%1 OR %2.ZJ_CNY < %3)")
+               .arg(ledger::states::Unsettled(w), w, MonthOfSql(w + QStringLiteral(".ZJ_JZRQ")));
     if (withoutLateEntries) {
         const QString late = w + QStringLiteral(".ZJ_BDRQ");
         sql += QStringLiteral(" AND (%1 OR %2 <= ?)").arg(RuleNotSet(late), MonthOfSql(late));
@@ -49,11 +46,12 @@ QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& mon
     params << dayAfter;
     // Paid ahead, unless settled in or before its month and refunded by the cut-off.
     sql += QStringLiteral(" AND ((%1.ZJ_CNY > ? AND (%2 OR %1.ZJ_CNY < %3 OR %4 OR %1.ZJ_TKRQ >= ?))")
-               .arg(w, RuleUnsettled(w), settledMonth, RuleUnrefunded(w));
+               .arg(w, ledger::states::Unsettled(w), settledMonth, ledger::states::Unrefunded(w));
     params << month << dayAfter;
     // Written off by adjustment in or before its month and not refunded by the cut-off.
     sql += QStringLiteral(" OR (%1.ZJ_CNY <= ? AND NOT (%2) AND %1.ZJ_CNY >= %3 AND %4 AND (%5 OR %1.ZJ_TKRQ >= ?)))")
-               .arg(w, RuleUnsettled(w), settledMonth, RuleSet(w + QStringLiteral(".ZJ_TZRQ")), RuleUnrefunded(w));
+               .arg(w, ledger::states::Unsettled(w), settledMonth, RuleSet(w + QStringLiteral(".ZJ_TZRQ")),
+                    ledger::states::Unrefunded(w));
     params << month << dayAfter;
     return sql;
 }
@@ -63,7 +61,7 @@ QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params
     const QString adjusted = w + QStringLiteral(".ZJ_TZRQ"), late = w + QStringLiteral(".ZJ_BDRQ");
     params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
     return QStringLiteral("%1.ZJ_CNY <= ? AND (%2 OR %1.ZJ_SKRQ >= ?) AND (%3 OR %4 >= ?) AND (%5 OR %6 < ?)")
-        .arg(w, RuleUncollected(w), RuleNotSet(adjusted), adjusted, RuleNotSet(late), late);
+        .arg(w, ledger::states::Uncollected(w), RuleNotSet(adjusted), adjusted, RuleNotSet(late), late);
 }
 
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {

@@ -42,7 +42,8 @@ frm租金收缴情况::frm租金收缴情况(Db& db, QWidget* parent) : ReportSc
     root->addLayout(body, 1);
 
     Frame6 = StatisticsNamed(new QGroupBox(QStringLiteral("选择门牌"), this), QStringLiteral("Frame6"));
-    Frame6->setMaximumWidth(TwipsToPixels(3400));
+    Frame6->setMinimumWidth(TwipsToPixels(3800));
+    Frame6->setMaximumWidth(TwipsToPixels(4200));
     auto* tree = new QVBoxLayout(Frame6);
     Check3 = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), Frame6), QStringLiteral("Check3"));
     TreeView1 = StatisticsNamed(new QTreeWidget(Frame6), QStringLiteral("TreeView1"));
@@ -60,6 +61,8 @@ frm租金收缴情况::frm租金收缴情况(Db& db, QWidget* parent) : ReportSc
     auto* choices = new QGridLayout(frame1);
     Combo2 = StatisticsNamed(new QComboBox(frame1), QStringLiteral("Combo2"));
     Combo4 = StatisticsNamed(new QComboBox(frame1), QStringLiteral("Combo4"));
+    Combo4->setMinimumContentsLength(12);
+    Combo4->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Text1 = StatisticsNamed(new QLineEdit(frame1), QStringLiteral("Text1"));
     Text1->setMaximumWidth(TwipsToPixels(800));
     Combo3 = StatisticsNamed(new QComboBox(frame1), QStringLiteral("Combo3"));
@@ -80,6 +83,9 @@ frm租金收缴情况::frm租金收缴情况(Db& db, QWidget* parent) : ReportSc
         choices->addWidget(label, 0, col++);
         choices->addWidget(box, 0, col++);
     }
+    auto* period = new QLabel(QStringLiteral("期间"), frame1);
+    period->setBuddy(Combo3);
+    choices->addWidget(period, 0, col++);
     choices->addWidget(Combo3, 0, col++);
     choices->addWidget(Check1, 0, col);
     col = 0;

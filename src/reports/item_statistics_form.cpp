@@ -144,11 +144,11 @@ void ItemStatisticsScreen::showHeader() {
     g.setFormatString(ItemStatisticsFormat(kind_, DTPicker1->date()));
     g.setFixedCols(1);
     if (IsDetail(kind_)) {
-        for (int c = 7; c <= 10; ++c) g.setColWidth(c, 1100);
+        for (int c = 7; c <= 10; ++c) g.setColWidth(c, 1400);  // "2024年前欠费" whole
         g.setColWidth(13, 0);
     } else {
         const double widths[] = {450, 2500, 2000};
-        for (int c = 0; c < g.cols(); ++c) g.setColWidth(c, c < 3 ? widths[c] : 1200);
+        for (int c = 0; c < g.cols(); ++c) g.setColWidth(c, c < 3 ? widths[c] : 1400);
     }
 }
 

@@ -49,7 +49,8 @@ frm退款情况统计::frm退款情况统计(Db& db, QWidget* parent) : ReportSc
     dates->setBuddy(Text1[0]);
     Command1 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), this), QStringLiteral("Command1"));
     Command2 = StatisticsNamed(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("Command2"));
-    for (QWidget* w : std::initializer_list<QWidget*>{dates, Text1[0], Text1[1], Command1, Command2}) bottom->addWidget(w);
+    auto* to = new QLabel(QStringLiteral("至"), this);
+    for (QWidget* w : std::initializer_list<QWidget*>{dates, Text1[0], to, Text1[1], Command1, Command2}) bottom->addWidget(w);
     bottom->addStretch(1);
     QStatusBar* bar = makePlainStatusBar(StatusPanel, 4, {1, 0, 0, 0});
     ShowClockIn(StatusPanel[2], QStringLiteral("yyyy-MM-dd"));

@@ -1,4 +1,5 @@
 #include "reports/report_runner.h"
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMutexLocker>
@@ -115,19 +116,22 @@ bool ReportRunner::runCore(Db& db, const std::function<void(Db&, ReportProgress&
     if (running_) return false;
     running_ = true;
     progress_ = std::make_shared<ReportProgress>();
+    // The focus goes to Stop before its control is locked (a locked control would otherwise
+    // hand it on until nothing has it), and comes back when the run ends.
+    const QPointer<QWidget> hadFocus = QApplication::focusWidget();
+    const bool lockedHasFocus = hadFocus && std::any_of(locked_.cbegin(), locked_.cend(), [&](QWidget* w) {
+        return w && (w == hadFocus || w->isAncestorOf(hadFocus));
+    });
+    if (stop_) {
+        stop_->setEnabled(true);
+        if (lockedHasFocus) stop_->setFocus();
+    }
     QList<QPointer<QWidget>> wereOn;
     for (QWidget* w : locked_)
         if (w && w->isEnabled()) {
             wereOn << w;
             w->setEnabled(false);
         }
-    if (stop_) {
-        stop_->setEnabled(true);
-        if (!wereOn.isEmpty() && std::any_of(wereOn.cbegin(), wereOn.cend(), [](const QPointer<QWidget>& w) {
-                return w && w->hasFocus();
-            }))
-            stop_->setFocus();
-    }
     if (bar_) {
         bar_->setRange(0, 0);
         bar_->show();
@@ -172,7 +176,8 @@ bool ReportRunner::runCore(Db& db, const std::function<void(Db&, ReportProgress&
         if (w) w->setEnabled(true);
     const bool stopHadFocus = stop_ && stop_->hasFocus();
     if (stop_) stop_->setEnabled(false);
-    if (stopHadFocus && !wereOn.isEmpty() && wereOn.first()) wereOn.first()->setFocus();
+    if (lockedHasFocus && (stopHadFocus || !QApplication::focusWidget()) && hadFocus && hadFocus->isEnabled())
+        hadFocus->setFocus();
     if (bar_) {
         bar_->setRange(0, 1000);
         bar_->setValue(stopped ? 0 : 1000);

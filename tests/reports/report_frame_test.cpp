@@ -1,12 +1,14 @@
 #include "reports/report_frame.h"
 #include "reports/report_runner.h"
 #include "support/db_fixture.h"
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -107,12 +109,15 @@ TEST_F(ReportRunnerTest, AnErrorOfTheWorkReachesTheCaller) {
     EXPECT_TRUE(runButton->isEnabled());
 }
 
-// While a statement runs: the run button is off, a second run is refused, and the stop
-// button interrupts the statement itself.
+// While a statement runs: the run button is off, the focus waits on the stop button, a
+// second run is refused, and the stop button interrupts the statement itself.
 TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRunIsRefused) {
+    QApplication::setActiveWindow(screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    runButton->setFocus();
     bool sawLocked = false, secondRefused = false;
     QTimer::singleShot(300, screen, [&] {
-        sawLocked = !runButton->isEnabled() && stopButton->isEnabled() && runner->running();
+        sawLocked = !runButton->isEnabled() && stopButton->isEnabled() && stopButton->hasFocus() && runner->running();
         secondRefused = !runner->run<int>(db(), [](Db&, ReportProgress&) { return 1; }).has_value();
         stopButton->click();
     });
@@ -126,6 +131,7 @@ TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRun
     EXPECT_TRUE(secondRefused);
     EXPECT_EQ(statuses.value(statuses.size() - 1), "统计已停止");
     EXPECT_TRUE(runButton->isEnabled());
+    EXPECT_TRUE(runButton->hasFocus());
 }
 
 TEST_F(ReportRunnerTest, ClosingTheScreenStopsTheRunAndClosesItAfterwards) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -95,6 +96,14 @@ GeneratedCompany GenerateCompany(Db& db, int households) {
                 + kCompanyHouseholds
                 + QStringLiteral("JOIN WYDJ W ON W.ZH_ID = h.ZH_ID AND W.Histroy = 0 CROSS JOIN n"));
         for (const QString& sql : indexes) db.exec(sql);
+
+        // Bank withholding: every household has an account and pays items 01 and 06 by
+        // bank transfer; the offices have their merchant numbers.
+        db.exec(QStringLiteral("UPDATE 业主表 SET 银行 = '中国工商银行', 账号 = '6222' || CAST(100000000 + ZH_ID AS TEXT), "
+                               "账户名 = 姓名, 所在省 = '浙江省', 所在市 = '杭州市', 身份证 = '33010' || CAST(100000000 + ZH_ID AS TEXT), "
+                               "移动电话 = '139' || CAST(10000000 + ZH_ID AS TEXT) WHERE 说明 = '新进户'"));
+        db.exec(QStringLiteral("UPDATE WYDJ SET 银行划转 = 1 WHERE Histroy = 0 AND DH IN ('01', '06')"));
+        db.exec(QStringLiteral("UPDATE 设置管理处 SET 银联账号 = '898310048990001', 代收业务类型 = '10703'"));
         t.commit();
     }
     db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
@@ -109,6 +118,7 @@ CompanyBenchArgs ParseCompanyBenchArgs(const QStringList& args) {
         else if (args[i] == QLatin1String("--database")) a.database = args[++i];
         else if (args[i] == QLatin1String("--folder")) a.folder = args[++i];
         else if (args[i] == QLatin1String("--pg-database")) a.pgDatabase = args[++i];
+        else if (args[i] == QLatin1String("--only")) a.only = args[++i].split(u',', Qt::SkipEmptyParts);
     }
     return a;
 }
@@ -153,6 +163,16 @@ double BenchBestMs(int times, const std::function<void()>& run) {
         if (i == 0 || ms < best) best = ms;
     }
     return best;
+}
+
+qint64 BenchReadAll(QSqlQuery q) {
+    qint64 rows = 0;
+    const int cols = q.record().count();
+    while (q.next()) {
+        for (int c = 0; c < cols; ++c) (void)q.value(c);
+        ++rows;
+    }
+    return rows;
 }
 
 long BenchPeakRssKb() {

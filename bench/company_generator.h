@@ -24,11 +24,13 @@ GeneratedCompany GenerateCompany(Db& db, int households);
 
 // ---- Running a company benchmark, each step in a process of its own ----------------------
 
-// The command line: [--households N] [--folder DIR] [--pg-database NAME]; a child gets
+// The command line: [--households N] [--folder DIR] [--pg-database NAME] [--only STEP,..];
+// a child gets
 // --step NAME --database DB --folder DIR.
 struct CompanyBenchArgs {
     int households = 20000;
     QString step, database, folder, pgDatabase;
+    QStringList only;
 };
 CompanyBenchArgs ParseCompanyBenchArgs(const QStringList& args);
 
@@ -47,6 +49,9 @@ CompanyStepResult SpawnCompanyStep(const QString& step, const QString& database,
 
 // The shortest of several runs, in ms: the machine's other work only ever adds time.
 double BenchBestMs(int times, const std::function<void()>& run);
+// Reads every value of every row, as a screen's reading would; returns the rows.
+class QSqlQuery;
+qint64 BenchReadAll(QSqlQuery q);
 long BenchPeakRssKb();
 
 // Calls `onDatabase(label, database, reuse)` for the SQLite company in `folder` ("sqlite", its

@@ -8,7 +8,7 @@
 // longest wait for the event loop of each action), then "ratio <sqlite|pg> <worst screen /
 // bare>" per database and "rss_mb export <peak of the report's export>".
 //
-//   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME]
+//   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME] [--only STEP,STEP]
 //
 // With --folder the SQLite company is kept in DIR/company.db, and with --pg-database the
 // PostgreSQL one in that database; later runs use them again.
@@ -23,6 +23,7 @@
 #include "common/to_excel_form.h"
 #include "common/ui_services.h"
 #include "company_generator.h"
+#include "company_runs.h"
 #include "households/register_form.h"
 #include "invoicing/invoice_report.h"
 #include "invoicing/invoice_report_form.h"
@@ -91,17 +92,6 @@ long ScaleRssKb() {
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-// Reads every value of every row, as a screen's reading would.
-qint64 ScaleReadAll(QSqlQuery q) {
-    qint64 rows = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) (void)q.value(c);
-        ++rows;
-    }
-    return rows;
-}
-
 // The screens' questions answered without a dialog.
 class ScaleUi : public UiServices {
 public:
@@ -142,7 +132,7 @@ void ScaleRunReport(frm开票数据统计& f, const GeneratedCompany& c) {
 
 // The same rows of the report, read by the plainest query.
 qint64 ScaleBareReport(Db& db, const GeneratedCompany& c) {
-    return ScaleReadAll(db.execStreamed(
+    return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期 "
                        "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id "
                        "WHERE t.开票部门编号 = (SELECT 对应部门代号 FROM 设置管理处 WHERE GYD_DH = ?) "
@@ -247,8 +237,8 @@ int ScaleOpenEveryBuilding(QTreeWidget* tree) {
 ScaleStep ScaleRegisterStep(Db& db, const GeneratedCompany& c) {
     ScaleStep s;
     auto bare = [&] {
-        ScaleReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
-        return ScaleReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, R.室, R.字, R.建筑面积 FROM 室表 R "
+        BenchReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
+        return BenchReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, R.室, R.字, R.建筑面积 FROM 室表 R "
                                                    "JOIN 楼表 L ON L.L_ID = R.L_ID WHERE L.管理处 = ? ORDER BY R.L_ID, R.S_ID"),
                                     {c.reportOffice}));
     };
@@ -297,8 +287,8 @@ ScaleStep ScaleRoomClickStep(Db& db, const GeneratedCompany& c) {
         const int sId = sIds[next++ % sIds.size()];
         QSqlQuery h = db.exec(QStringLiteral("SELECT * FROM 业主表 WHERE S_ID = ? AND 说明 = '新进户'"), {sId});
         const qint64 zh = h.next() ? h.value(QStringLiteral("ZH_ID")).toLongLong() : 0;
-        ScaleReadAll(db.exec(QStringLiteral("SELECT COUNT(*) FROM WYDJ WHERE ZH_ID = ? AND Histroy = 0"), {zh}));
-        ScaleReadAll(db.exec(QStringLiteral("SELECT * FROM ZHZL WHERE ZH_ID = ?"), {zh}));
+        BenchReadAll(db.exec(QStringLiteral("SELECT COUNT(*) FROM WYDJ WHERE ZH_ID = ? AND Histroy = 0"), {zh}));
+        BenchReadAll(db.exec(QStringLiteral("SELECT * FROM ZHZL WHERE ZH_ID = ?"), {zh}));
     };
     bare();
     s.bareMs = ScaleMedianMs(int(sIds.size()), bare);
@@ -326,8 +316,8 @@ ScaleStep ScaleRoomClickStep(Db& db, const GeneratedCompany& c) {
 ScaleStep ScalePayerTreeStep(Db& db, const GeneratedCompany& c) {
     ScaleStep s;
     auto bare = [&] {
-        ScaleReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
-        return ScaleReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, Z.ZH_ID, R.室, R.字, Z.姓名 FROM 室表 R "
+        BenchReadAll(db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ?"), {c.reportOffice}));
+        return BenchReadAll(db.exec(QStringLiteral("SELECT R.L_ID, R.S_ID, Z.ZH_ID, R.室, R.字, Z.姓名 FROM 室表 R "
                                                    "JOIN 业主表 Z ON Z.S_ID = R.S_ID JOIN 楼表 L ON L.L_ID = R.L_ID "
                                                    "WHERE L.管理处 = ? AND Z.说明 = '新进户' ORDER BY R.L_ID, R.S_ID"),
                                     {c.reportOffice}));
@@ -611,6 +601,8 @@ ScaleStep ScaleRunStep(const QString& step, Db& db, const GeneratedCompany& c, c
     if (step == QLatin1String("payer_tree")) return ScalePayerTreeStep(db, c);
     if (step == QLatin1String("notices")) return ScaleNoticesStep(db, c);
     if (step == QLatin1String("differences")) return ScaleDifferencesStep(db, c);
+    CompanyRunTiming run;
+    if (RunCompanyRun(step, db, c, &run)) return ScaleStep{run.runMs, run.bareMs, run.note};
     throw DbError(-1, QStringLiteral("unknown step ") + step);
 }
 
@@ -674,7 +666,7 @@ struct ScaleDbOutcome {
 };
 
 ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, const QString& folder, int households,
-                               bool reuse) {
+                               bool reuse, const QStringList& only) {
     ScaleDbOutcome o;
     if (!reuse) {
         std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
@@ -688,8 +680,13 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
                     static_cast<long long>(db->scalar(QStringLiteral("SELECT COUNT(*) FROM 票据")).toLongLong()),
                     static_cast<long long>(db->scalar(QStringLiteral("SELECT COUNT(*) FROM 票据开票数据")).toLongLong()));
     }
-    const CompanyStepResult library = SpawnCompanyStep(QStringLiteral("export_library"), database, folder);
+    // --only names the steps to run (all when empty).
+    auto wanted = [&](const QString& step) { return only.isEmpty() || only.contains(step); };
+    QStringList ratios;
+    const CompanyStepResult library =
+        wanted(QStringLiteral("export")) ? SpawnCompanyStep(QStringLiteral("export_library"), database, folder) : CompanyStepResult{};
     for (const ScaleLine& line : kScaleLines) {
+        if (!wanted(line.step)) continue;
         CompanyStepResult r = SpawnCompanyStep(line.step, database, folder);
         if (line.step == QLatin1String("export")) {
             r.bareMs = library.screenMs;
@@ -704,8 +701,27 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
         o.worst = std::max(o.worst, ratio);
         std::printf("%s %s: %.1f ms, %s %.1f ms, ratio %.2f (%s)\n", qPrintable(line.label), qPrintable(name), r.screenMs,
                     qPrintable(line.baseline), r.bareMs, ratio, qPrintable(r.note));
+        if (line.step == QLatin1String("report")) ratios << QStringLiteral("ratio report %1").arg(ratio, 0, 'f', 2);
     }
+    // The long runs, each with its own ratio line.
+    for (const CompanyRun& run : CompanyRuns()) {
+        if (!wanted(QString::fromLatin1(run.step))) continue;
+        const CompanyStepResult r = SpawnCompanyStep(QString::fromLatin1(run.step), database, folder);
+        if (!r.ok) {
+            std::printf("%s %s: FAILED\n", run.label, qPrintable(name));
+            ratios << QStringLiteral("ratio %1 FAILED").arg(QString::fromLatin1(run.step));
+            o.worst = std::max(o.worst, 1e9);
+            continue;
+        }
+        const double ratio = r.bareMs > 0 ? r.screenMs / r.bareMs : 0;
+        o.worst = std::max(o.worst, ratio);
+        std::printf("%s %s: %.1f ms, bare SQL %.1f ms, ratio %.2f (%s)\n", run.label, qPrintable(name), r.screenMs, r.bareMs,
+                    ratio, qPrintable(r.note));
+        ratios << QStringLiteral("ratio %1 %2").arg(QString::fromLatin1(run.step)).arg(ratio, 0, 'f', 2);
+    }
+    for (const QString& line : ratios) std::printf("%s\n", qPrintable(line));
     // The clerk's path by keyboard, with the longest time the window went unpainted.
+    if (!wanted(QStringLiteral("keyboard"))) return o;
     const CompanyStepResult keys = SpawnCompanyStep(QStringLiteral("keyboard"), database, folder);
     std::printf("clerk's path by keyboard %s: %s\n", qPrintable(name), keys.ok ? qPrintable(keys.note) : "FAILED");
     return o;
@@ -734,7 +750,7 @@ int main(int argc, char** argv) {
     long exportPeakKb = 0;
     try {
         RunCompanyBench(args, folder, QStringLiteral("tv_scale"), [&](const QString& label, const QString& database, bool reuse) {
-            const ScaleDbOutcome o = ScaleOnDatabase(label, database, folder, args.households, reuse);
+            const ScaleDbOutcome o = ScaleOnDatabase(label, database, folder, args.households, reuse, args.only);
             lines << QStringLiteral("ratio %1 %2").arg(label).arg(o.worst, 0, 'f', 2);
             exportPeakKb = std::max(exportPeakKb, o.exportPeakKb);
         });

@@ -44,11 +44,12 @@ GeneratedEstate GenerateEstate(Db& db, const EstateSize& size) {
     db.exec(QStringLiteral("INSERT INTO 业主表 (S_ID, 姓名, 说明, 开始收费日期) "
                            "SELECT S_ID, '业主' || CAST(S_ID AS TEXT), '新进户', NULL FROM 室表 ORDER BY S_ID LIMIT %1")
                 .arg(size.households));
-    // One current standard per household and item, amounts from 20.00 to 69.99; the
-    // first item also has a history row.
+    // One current standard per household and item, amounts from 20.00 to 69.99 (whole fen
+    // divided once, so that SQLite holds the double nearest to the amount); the first item
+    // also has a history row.
     db.exec(QStringLiteral("INSERT INTO WYDJ (ZH_ID, DH, StDate, JE, BZ, Histroy) "
-                           "SELECT Y.ZH_ID, X.DH, '2023-01-01', 20 + (Y.ZH_ID * 7 + X.ID * 13) % 5000 / 100.0, "
-                           "20 + (Y.ZH_ID * 7 + X.ID * 13) % 5000 / 100.0, 0 FROM 业主表 Y CROSS JOIN SETUPSFXM X"));
+                           "SELECT Y.ZH_ID, X.DH, '2023-01-01', (2000 + (Y.ZH_ID * 7 + X.ID * 13) % 5000) / 100.0, "
+                           "(2000 + (Y.ZH_ID * 7 + X.ID * 13) % 5000) / 100.0, 0 FROM 业主表 Y CROSS JOIN SETUPSFXM X"));
     db.exec(QStringLiteral("INSERT INTO WYDJ (ZH_ID, DH, StDate, JE, BZ, Histroy) "
                            "SELECT ZH_ID, '01', '2022-01-01', 15, 15, 1 FROM 业主表"));
     t.commit();

@@ -75,17 +75,6 @@ QList<qint64> ReportBenchBuildings(Db& db) {
     return out;
 }
 
-// Reads every value of every row, as a report's reading would.
-qint64 ReportBenchReadAll(QSqlQuery q) {
-    qint64 rows = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) (void)q.value(c);
-        ++rows;
-    }
-    return rows;
-}
-
 // ---- The reports: each one's run (what the screen does: the run value's work and its
 // table) and the bare query over the same rows ----------------------------------------------
 
@@ -103,7 +92,7 @@ ReportTablePtr ChargeSummaryStep(Db& db) {
     return std::make_shared<const ReportTable>(ChargeSummaryTable(SummarizeCharges(db, run)));
 }
 qint64 ChargeSummaryBare(Db& db) {
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT l.管理处, w.ZJ_LX, w.FWXZ_DH, COUNT(*), SUM(w.ZJ_JE) FROM WYZJ w "
                        "JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
                        "WHERE l.管理处 IN ('B1', 'B2') AND w.ZJ_SKRQ >= '2024-01-01' AND w.ZJ_SKRQ < '2024-04-01' "
@@ -122,7 +111,7 @@ ReportTablePtr CollectionSummaryStep(Db& db) {
     return std::make_shared<const ReportTable>(CollectionSummaryTable(SummarizeCollections(db, ReportBenchSummaryRun())));
 }
 qint64 CollectionSummaryBare(Db& db) {
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT t.开票部门编号, l.收费项目代号, SUM(l.金额), SUM(l.金额 - COALESCE(l.税额, 0)) "
                        "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 IN ('D01', 'D02') "
                        "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' GROUP BY t.开票部门编号, l.收费项目代号")));
@@ -133,7 +122,7 @@ ReportTablePtr CollectionDetailStep(Db& db) {
         CollectionDetailTable(CollectionDetail(db, ReportBenchSummaryRun(), kOffice.code, QStringLiteral("01"))));
 }
 qint64 CollectionDetailBare(Db& db) {
-    return ReportBenchReadAll(db.execStreamed(
+    return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.收款日期, t.收款人, "
                        "t.开票人, t.开票日期 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
                        "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' AND l.收费项目代号 = '01'")));
@@ -148,7 +137,7 @@ ReportTablePtr DailyCollectionStep(Db& db) {
     return std::make_shared<const ReportTable>(DailyCollectionTable(ListDailyCollections(db, run)));
 }
 qint64 DailyCollectionBare(Db& db) {
-    return ReportBenchReadAll(db.execStreamed(
+    return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, t.地址, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, "
                        "t.收款日期, t.收款人 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
                        "AND (t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' "
@@ -165,7 +154,7 @@ ReportTablePtr RoutineItemsStep(Db& db) {
     return std::make_shared<const ReportTable>(RoutineItemsTable(SpreadCollections(db, run), run));
 }
 qint64 RoutineItemsBare(Db& db) {
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT w.ZH_ID, w.ZJ_CNY, w.ZJ_LX, SUM(w.ZJ_JE) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
                        "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = 'B1' "
                        "AND w.ZJ_SKRQ >= '2024-01-01' AND w.ZJ_SKRQ < '2024-04-01' GROUP BY w.ZH_ID, w.ZJ_CNY, w.ZJ_LX")));
@@ -180,7 +169,7 @@ ReportTablePtr CollectionStatusStep(Db& db) {
     return std::make_shared<const ReportTable>(CollectionStatus(db, run).table);
 }
 qint64 CollectionStatusBare(Db& db) {
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT w.ZH_ID, w.ZJ_CNY, SUM(w.ZJ_JE), SUM(CASE WHEN w.ZJ_SKRQ IS NULL THEN 0 ELSE w.ZJ_JE END) "
                        "FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
                        "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = 'B1' AND w.ZJ_LX = '01' "
@@ -233,7 +222,7 @@ ReportTablePtr PropertySummaryStep(Db& db) {
 // The rooms with the latest date of their nature rows and of their moves up to the day.
 qint64 PropertySummaryBare(Db& db) {
     LedgerBenchRows(db);
-    return ReportBenchReadAll(db.exec(QStringLiteral(
+    return BenchReadAll(db.exec(QStringLiteral(
         "SELECT s.房屋性质, COUNT(*), SUM(s.建筑面积), COUNT(h.d), COUNT(c.d) FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID "
         "LEFT JOIN (SELECT g.S_ID, MAX(g.GG_GGRQ) AS d FROM WYXZ_GG g JOIN 室表 gs ON gs.S_ID = g.S_ID "
         "JOIN 楼表 gl ON gl.L_ID = gs.L_ID WHERE gl.管理处 = 'B1' AND g.GG_GGRQ < '2024-07-01' GROUP BY g.S_ID) h "
@@ -248,7 +237,7 @@ ReportTablePtr VacantRoomsStep(Db& db) {
 }
 // The lists' bare queries read the same rows in the order shown.
 qint64 VacantRoomsBare(Db& db) {
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT l.管理处, l.地址1, l.地址2, s.室, s.房屋性质, y.姓名 FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID "
                        "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' "
                        "ORDER BY l.管理处, length(l.地址1), l.地址1, length(l.地址2), l.地址2, length(s.室), s.室")));
@@ -279,7 +268,7 @@ qint64 RoomLedgerBare(Db& db) {
     static const QList<qint64> rooms = ReportBenchRooms(db);
     qint64 read = 0;
     for (qint64 room : rooms)
-        read += ReportBenchReadAll(db.exec(QStringLiteral("SELECT 0 AS k, GG_GGRQ AS d, FWXZ_DH, NULL FROM WYXZ_GG WHERE S_ID = ? "
+        read += BenchReadAll(db.exec(QStringLiteral("SELECT 0 AS k, GG_GGRQ AS d, FWXZ_DH, NULL FROM WYXZ_GG WHERE S_ID = ? "
                                                           "UNION ALL SELECT 1, 变更日期, 说明, BG_xzh FROM 业主信息变更 "
                                                           "WHERE S_ID = ? ORDER BY k, d"),
                                            {room, room}));
@@ -298,7 +287,7 @@ ReportTablePtr ResidentSummaryStep(Db& db) {
     return std::make_shared<const ReportTable>(ResidentSummaryTable(ResidentSummaryRows(db, ReportBenchResidents(db))));
 }
 qint64 ResidentsBare(Db& db) {
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT l.路, l.号, l.地址1, l.地址2, s.室, y.姓名, k.FWXZ_XZ, y.进户日期, y.开始收费日期, s.建筑面积 "
                        "FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID LEFT JOIN FWXZK k ON k.FWXZ_DH = s.房屋性质 "
                        "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' "
@@ -315,7 +304,7 @@ ReportTablePtr SignoffReductionsStep(Db& db) {
 }
 qint64 SignoffReductionsBare(Db& db) {
     LedgerBenchRows(db);
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT l.管理处, l.地址1, l.地址2, s.室, y.姓名, r.文号, q.签报类型, q.类型详细, q.签报性质, r.项目名称, "
                        "r.减免开始日期, r.减免结束日期, r.OLD应收金额, r.应收金额, r.减免金额 "
                        "FROM 签报减免信息 r JOIN 业主表 y ON y.ZH_ID = r.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
@@ -341,7 +330,7 @@ ReportTablePtr AdvanceCollectionStep(Db& db) {
     return std::make_shared<const ReportTable>(std::move(t));
 }
 qint64 AdvanceCollectionBare(Db& db) {
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT substr(w.ZJ_SKRQ, 1, 7), w.ZJ_CNY, SUM(w.ZJ_JE) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
                        "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID JOIN 设置管理处 g ON g.GYD_DH = l.管理处 "
                        "WHERE w.ZJ_SKRQ < '2025-01-01' AND w.ZJ_CNY >= '202401' AND g.对应部门代号 = 'D01' "
@@ -352,7 +341,7 @@ ReportTablePtr ActualCollectionStep(Db& db) {
     return std::make_shared<const ReportTable>(BuildActualTable(run, ActualSums(db, run)));
 }
 qint64 ActualCollectionBare(Db& db) {
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT w.ZJ_LX, w.ZJ_CNY, SUM(w.ZJ_JE) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
                        "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID JOIN 设置管理处 g ON g.GYD_DH = l.管理处 "
                        "WHERE w.ZJ_SKRQ >= '2024-01-01' AND w.ZJ_SKRQ < '2025-01-01' AND g.对应部门代号 = 'D01' "
@@ -411,7 +400,7 @@ qint64 MonthlyBare(Db& db, bool byRoom) {
                  .arg(m("W.ZJ_SKRQ"), m("W.ZJ_TZRQ"), m("W.ZJ_TKRQ"), m("W.ZJ_BDRQ"));
     p << y01 << y01 << y01 << y01 << y01 << kMonthlyBenchMonth;
     const QString key = byRoom ? QStringLiteral("S.S_ID") : QStringLiteral("L.管理处");
-    return ReportBenchReadAll(db.execStreamed(
+    return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT %1, SUM(W.ZJ_JE), SUM(W.收入) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
                        "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE %2 GROUP BY %1")
             .arg(key, where),
@@ -459,7 +448,7 @@ qint64 GradedMonthlyBare(Db& db) {
     p += monthly_sql::Values(run.natures);
     p << run.item.code;
     const QString window = MonthlyWindowSql(p, ReportMonth::Of(202412));
-    return ReportBenchReadAll(db.execStreamed(
+    return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
                        "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE L.管理处 = ? AND W.ZJ_LX = ? "
                        "AND W.FWXZ_DH IN (%1) AND EXISTS (SELECT 1 FROM WYDJ J WHERE J.ZH_ID = W.ZH_ID AND J.DH = ? "
@@ -489,7 +478,7 @@ qint64 MonthRangeBare(Db& db) {
     const RangeRun run = MonthRangeBenchRun(db);
     QVariantList p = {kBothOffices[0].code, kBothOffices[1].code};
     p += monthly_sql::Values(run.items) + monthly_sql::Values(run.natures);
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
                        "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE L.管理处 IN (?, ?) "
                        "AND W.ZJ_LX IN (%1) AND W.FWXZ_DH IN (%2) GROUP BY W.ZJ_CNY")
@@ -523,7 +512,7 @@ qint64 ScopeRangeBare(Db& db, const RangeScope& scope) {
         for (qint64 id : scope.ids) p << id;
     }
     p += monthly_sql::Values(run.items) + monthly_sql::Values(run.natures);
-    return ReportBenchReadAll(db.exec(
+    return BenchReadAll(db.exec(
         QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
                        "JOIN 室表 S ON S.S_ID = Y.S_ID WHERE %1 AND W.ZJ_LX IN (%2) AND W.FWXZ_DH IN (%3) GROUP BY W.ZJ_CNY")
             .arg(where, monthly_sql::Marks(run.items.size()), monthly_sql::Marks(run.natures.size())),

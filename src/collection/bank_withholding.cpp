@@ -5,6 +5,10 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "ledger/withholding.h"
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -174,45 +178,94 @@ QString WithholdingBatchNumber(const QString& officeName, const QString& month, 
 
 int BatchSerial(const QString& number) { return number.section(u'-', -1).toInt(); }
 
+namespace {
+// Lines a statement when many are written (SQLite numbers a statement's values in a time
+// that grows with their square), and the lines of one step of a long run.
+constexpr int kBankLinesAStatement = 25;
+constexpr int kBankLinesAStep = 500;
+const QString kBankStopped = QStringLiteral("已取消，本次操作未保存。");
+
+QString BankMarks(int n) {
+    QStringList marks;
+    for (int i = 0; i < n; ++i) marks << QStringLiteral("?");
+    return marks.join(u',');
+}
+}  // namespace
+
 CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringList& itemCodes, const QString& fromMonth,
                              const QString& toMonth, const QHash<qint64, HouseholdAddressEntry>& households) {
     CandidateList out;
     if (itemCodes.isEmpty()) return out;
-    QStringList marks;
-    QVariantList params{officeCode, fromMonth, toMonth};
-    for (const QString& c : itemCodes) {
-        marks << QStringLiteral("?");
-        params << c;
+    const QString items = BankMarks(int(itemCodes.size()));
+    QVariantList itemParams;
+    for (const QString& c : itemCodes) itemParams << c;
+    // Three plain reads joined here: the office's open receivables, the items its households
+    // pay by bank transfer and their bank data. As one statement the planner misjudged the
+    // bank-transfer test (a handful of rows for tens of thousands), and sorting the wide
+    // rows spilled to disk.
+    const QString officeHouseholds = QStringLiteral(
+        "JOIN 室表 R ON R.S_ID = H.S_ID JOIN 楼表 L ON L.L_ID = R.L_ID WHERE L.管理处 = ? "
+        "AND COALESCE(TRIM(H.账号), '') <> '' AND COALESCE(TRIM(H.账户名), '') <> '' AND COALESCE(TRIM(H.银行), '') <> '' ");
+    struct Bank {
+        QString account, holder, bank, province, city;
+    };
+    QHash<qint64, Bank> banks;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT H.ZH_ID, H.账号, H.账户名, H.银行, H.所在省, H.所在市 FROM 业主表 H ") + officeHouseholds,
+                          {officeCode});
+    while (q.next())
+        banks.insert(q.value(0).toLongLong(),
+                     Bank{TextOf(q.value(1)), TextOf(q.value(2)), TextOf(q.value(3)), TextOf(q.value(4)), TextOf(q.value(5))});
+    QSet<QPair<qint64, QString>> byBank;  // household and item paid by bank transfer
+    q = db.exec(QStringLiteral("SELECT DISTINCT W.ZH_ID, W.DH FROM WYDJ W JOIN 业主表 H ON H.ZH_ID = W.ZH_ID ") + officeHouseholds +
+                    QStringLiteral("AND W.银行划转 = 1 AND W.DH IN (%1)").arg(items),
+                QVariantList{officeCode} + itemParams);
+    while (q.next()) byBank.insert({q.value(0).toLongLong(), TextOf(q.value(1))});
+    QHash<QString, QPair<QString, QString>> itemOf;  // subject and name
+    q = db.exec(QStringLiteral("SELECT DH, 对应科目, XM FROM SETUPSFXM WHERE DH IN (%1)").arg(items), itemParams);
+    while (q.next())
+        if (!itemOf.contains(TextOf(q.value(0)))) itemOf.insert(TextOf(q.value(0)), {TextOf(q.value(1)), TextOf(q.value(2))});
+
+    struct Row {
+        qint64 zh, zj;
+        QString code, month;
+        Money amount;
+    };
+    std::vector<Row> rows;
+    q = db.exec(QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID, Z.ZJ_JE FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID ") +
+                    officeHouseholds +
+                    QStringLiteral("AND %1 AND %2 AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (%3)")
+                        .arg(ledger::states::OpenReceivable(QStringLiteral("Z")),
+                             ledger::states::OutsideWithholding(QStringLiteral("Z")), items),
+                QVariantList{officeCode, fromMonth, toMonth} + itemParams);
+    while (q.next()) {
+        Row r{q.value(0).toLongLong(), q.value(3).toLongLong(), TextOf(q.value(1)), TextOf(q.value(2)),
+              Money::FromVariant(q.value(4))};
+        // Each receivable once, whatever number of standards rows mark its item for bank transfer.
+        if (itemOf.contains(r.code) && byBank.contains({r.zh, r.code})) rows.push_back(std::move(r));
     }
-    // Each receivable once, whatever number of standards rows mark its item for bank transfer.
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, H.账号, H.账户名, H.银行, H.所在省, H.所在市, Z.ZJ_ID, Z.ZJ_JE, I.对应科目, I.XM "
-                       "FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID JOIN 室表 R ON R.S_ID = H.S_ID "
-                       "JOIN 楼表 L ON L.L_ID = R.L_ID JOIN SETUPSFXM I ON I.DH = Z.ZJ_LX "
-                       "WHERE L.管理处 = ? AND ") +
-            ledger::states::OpenReceivable(QStringLiteral("Z")) + QStringLiteral(" AND ") +
-            ledger::states::OutsideWithholding(QStringLiteral("Z")) +
-            QStringLiteral(" AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (") +
-            marks.join(u',') +
-            QStringLiteral(") AND COALESCE(TRIM(H.账号), '') <> '' AND COALESCE(TRIM(H.账户名), '') <> '' "
-                           "AND COALESCE(TRIM(H.银行), '') <> '' "
-                           "AND EXISTS (SELECT 1 FROM WYDJ W WHERE W.ZH_ID = Z.ZH_ID AND W.DH = Z.ZJ_LX AND W.银行划转 = 1) "
-                           "ORDER BY Z.ZH_ID, H.账号, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID"),
-        params);
+    // A household has one account: by household, item, month and key.
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.zh != b.zh) return a.zh < b.zh;
+        if (a.code != b.code) return a.code < b.code;
+        if (a.month != b.month) return a.month < b.month;
+        return a.zj < b.zj;
+    });
+
     WithholdingCandidate* cur = nullptr;
     QString curItem;
     Money itemAmount;
     auto closeItem = [&] {
         if (cur) cur->itemAmounts += u'|' + PlainNumber(itemAmount);
     };
-    while (q.next()) {
-        const qint64 zh = q.value(0).toLongLong();
-        const QString code = TextOf(q.value(1)), account = TextOf(q.value(2));
-        const qint64 zj = q.value(7).toLongLong();
-        const Money amount = Money::FromVariant(q.value(8));
-        const QString subject = TextOf(q.value(9)), itemName = TextOf(q.value(10));
-        if (!cur || cur->ZH_ID != zh || cur->account != account) {
+    for (const Row& row : rows) {
+        const qint64 zh = row.zh;
+        const QString& code = row.code;
+        const qint64 zj = row.zj;
+        const Money amount = row.amount;
+        const QString subject = itemOf.value(code).first, itemName = itemOf.value(code).second;
+        if (!cur || cur->ZH_ID != zh) {
             closeItem();
+            const Bank bank = banks.value(zh);
             out.rows << WithholdingCandidate{};
             cur = &out.rows.last();
             cur->ZH_ID = zh;
@@ -223,12 +276,12 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
                 cur->certNumber = it->certNumber;
                 cur->mobile = it->mobile;
             }
-            cur->province = TextOf(q.value(5));
-            cur->city = TextOf(q.value(6));
-            cur->bankName = TextOf(q.value(4));
+            cur->province = bank.province;
+            cur->city = bank.city;
+            cur->bankName = bank.bank;
             cur->bankCode = BankCodeOf(cur->bankName);
-            cur->account = account;
-            cur->holder = TextOf(q.value(3));
+            cur->account = bank.account;
+            cur->holder = bank.holder;
             cur->itemCodes = code;
             cur->subjects = subject;
             cur->itemNames = itemName;
@@ -285,7 +338,9 @@ QString CheckCandidateBanks(const QList<WithholdingCandidate>& rows) {
     return {};
 }
 
-WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b, const ledger::Actor& actor) {
+
+WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& b, const ledger::Actor& actor,
+                                             const WithholdingProgress& progress) {
     WithholdingBatchResult r;
     if (b.officeCode.isEmpty()) {
         r.message = QStringLiteral("请选择管理项目");
@@ -334,19 +389,45 @@ WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& 
                      quoted.join(u','), actor.userCode, actor.userCode, n.serial, actor.nowText()});
         });
         r.number = sn.number;
-        for (int i = 0; i < b.candidates.size(); ++i) {
-            const WithholdingCandidate& c = b.candidates[i];
-            const qint64 lineId = db.insertReturningId(
-                QStringLiteral("INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, "
-                               "开户行所在市, 收费项目, 金额, 扣缴成功, 对应地址, 业主, ZJID, 项目金额, 对应科目, 项目, 证件类别, "
-                               "证件编号, 手机) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                               "RETURNING 扣缴清单ID"),
-                {sn.number, i + 1, c.bankCode, c.bankName, c.account, c.holder, c.province, c.city, c.itemNames,
-                 QVariant::fromValue(c.amount), c.address, QString::number(c.ZH_ID) + u'|' + c.name, c.receivableKeys,
-                 c.itemAmounts, c.subjects, c.itemCodes, c.certKind, c.certNumber, c.mobile});
-            std::vector<ledger::Seen> seen;
-            for (int k = 0; k < c.receivables.size(); ++k) seen.push_back({c.receivables[k], c.receivableAmounts.value(k)});
-            ledger::LinkToWithholding(db, actor, lineId, seen);
+        const int count = int(b.candidates.size());
+        const QString row = QStringLiteral("(%1, 0, %2)").arg(BankMarks(10), BankMarks(9));
+        for (int from = 0; from < count; from += kBankLinesAStep) {
+            const int to = std::min(count, from + kBankLinesAStep);
+            for (int first = from; first < to; first += kBankLinesAStatement) {
+                const int last = std::min(to, first + kBankLinesAStatement);
+                QStringList rows;
+                QVariantList params;
+                for (int i = first; i < last; ++i) {
+                    const WithholdingCandidate& c = b.candidates[i];
+                    rows << row;
+                    params << sn.number << i + 1 << c.bankCode << c.bankName << c.account << c.holder << c.province << c.city
+                           << c.itemNames << QVariant::fromValue(c.amount) << c.address << QString::number(c.ZH_ID) + u'|' + c.name
+                           << c.receivableKeys << c.itemAmounts << c.subjects << c.itemCodes << c.certKind << c.certNumber << c.mobile;
+                }
+                db.exec(QStringLiteral("INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, "
+                                       "开户行所在市, 收费项目, 金额, 扣缴成功, 对应地址, 业主, ZJID, 项目金额, 对应科目, 项目, 证件类别, "
+                                       "证件编号, 手机) VALUES ") +
+                            rows.join(u','),
+                        params);
+            }
+            // The lines' keys by their place, then their receivables linked.
+            QHash<int, qint64> lineOf;
+            QSqlQuery q = db.exec(QStringLiteral("SELECT 序, 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 序 > ? AND 序 <= ?"),
+                                  {sn.number, from, to});
+            while (q.next()) lineOf.insert(q.value(0).toInt(), q.value(1).toLongLong());
+            std::vector<ledger::LineRows> links;
+            for (int i = from; i < to; ++i) {
+                const WithholdingCandidate& c = b.candidates[i];
+                ledger::LineRows l{lineOf.value(i + 1), {}};
+                for (int k = 0; k < c.receivables.size(); ++k) l.rows.push_back({c.receivables[k], c.receivableAmounts.value(k)});
+                links.push_back(std::move(l));
+            }
+            ledger::LinkToWithholdingLines(db, actor, links);
+            if (progress && !progress(to, count)) {
+                r.number.clear();
+                r.message = kBankStopped;
+                return r;  // the transaction is rolled back
+            }
         }
         t.commit();
     } catch (const ledger::LedgerError& e) {
@@ -377,28 +458,45 @@ ledger::ClosedPeriods WithholdingPeriods() {
 }
 
 QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcome>& outcomes,
-                           const ledger::Actor& actor) {
+                           const ledger::Actor& actor, const WithholdingProgress& progress) {
     Transaction t(db);
     db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 扣缴确认日期 = ?, 确认人 = ? WHERE 扣缴单编号 = ? "
                            "AND 文件导出日期 IS NOT NULL AND 扣缴确认日期 IS NULL"),
             {actor.nowText(), actor.userCode, number});
     if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 已由其他工作站确认或尚未导出扣缴文件").arg(number.trimmed());
     const QList<WithholdingLine> lines = BatchLines(db, number);
+    QHash<qint64, const LineOutcome*> outcomeOf;
+    for (const LineOutcome& o : outcomes)
+        if (!outcomeOf.contains(o.lineId)) outcomeOf.insert(o.lineId, &o);
     try {
-        for (const WithholdingLine& l : lines) {
-            auto it = std::find_if(outcomes.begin(), outcomes.end(), [&](const LineOutcome& o) { return o.lineId == l.id; });
-            const bool withheld = it != outcomes.end() && it->withheld;
-            const QString remark = it != outcomes.end() ? it->remark : l.remark;
-            if (withheld) {
-                db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = 1 WHERE 扣缴清单ID = ?"), {l.id});
-                const QList<qint64> keys = l.receivables();
-                ledger::CollectWithheld(db, actor, l.id, std::vector<qint64>(keys.begin(), keys.end()), actor.todayText(),
-                                        WithholdingPeriods());
-            } else {
-                db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = 0, 备注 = ? WHERE 扣缴清单ID = ?"),
-                        {TextOrNull(remark), l.id});
-                ledger::ReleaseWithholdingLine(db, actor, l.id);
+        for (int from = 0; from < lines.size(); from += kBankLinesAStep) {
+            const int to = std::min(int(lines.size()), from + kBankLinesAStep);
+            QVariantList withheld;
+            QMap<QString, QVariantList> failedByRemark;  // lines that failed, by the reason they keep
+            std::vector<ledger::LineKeys> collect;
+            std::vector<qint64> release;
+            for (int i = from; i < to; ++i) {
+                const WithholdingLine& l = lines[i];
+                const LineOutcome* o = outcomeOf.value(l.id);
+                if (o && o->withheld) {
+                    withheld << l.id;
+                    const QList<qint64> keys = l.receivables();
+                    collect.push_back({l.id, std::vector<qint64>(keys.begin(), keys.end())});
+                } else {
+                    failedByRemark[o ? o->remark : l.remark] << l.id;
+                    release.push_back(l.id);
+                }
             }
+            if (!withheld.isEmpty())
+                db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = 1 WHERE 扣缴清单ID IN (%1)").arg(BankMarks(int(withheld.size()))),
+                        withheld);
+            for (auto it = failedByRemark.cbegin(); it != failedByRemark.cend(); ++it)
+                db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = 0, 备注 = ? WHERE 扣缴清单ID IN (%1)")
+                            .arg(BankMarks(int(it.value().size()))),
+                        QVariantList{TextOrNull(it.key())} + it.value());
+            ledger::CollectWithheldLines(db, actor, collect, actor.todayText(), WithholdingPeriods());
+            ledger::ReleaseWithholdingLines(db, actor, release);
+            if (progress && !progress(to, int(lines.size()))) return kBankStopped;  // rolled back
         }
     } catch (const ledger::LedgerError& e) {
         return e.text();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Db;
@@ -134,7 +135,11 @@ struct WithholdingBatchResult {
 // Writes header, lines and the receivables' links in one transaction. Each receivable
 // must still be open, in no batch and of the listed amount; when another workstation took
 // one first (or built a batch of the same number), nothing is written.
-WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& batch, const ledger::Actor& actor);
+// `progress` (may be empty) hears the lines written of all; when it returns false the run
+// stops and nothing is written.
+using WithholdingProgress = std::function<bool(int done, int total)>;
+WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& batch, const ledger::Actor& actor,
+                                             const WithholdingProgress& progress = {});
 
 // Deletes a batch whose bank file is not written yet, with its lines, and frees its
 // receivables; one transaction. The message when refused.
@@ -152,7 +157,8 @@ struct LineOutcome {
 // ("银行扣缴" by the user, today); failed lines keep their reason and free their
 // receivables; the header records the confirmation. Refused (nothing written) when the
 // batch is not awaiting confirmation or a receivable is no longer in its line unpaid.
+// `progress` as for building a batch, over the lines confirmed.
 QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcome>& outcomes,
-                           const ledger::Actor& actor);
+                           const ledger::Actor& actor, const WithholdingProgress& progress = {});
 // The closed-period rule of bank withholding: none is tested.
 ledger::ClosedPeriods WithholdingPeriods();

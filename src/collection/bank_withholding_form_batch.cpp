@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/run_progress.h"
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/ui_services.h"
@@ -164,7 +165,8 @@ void frm银行扣缴处理::Command10_Click() {
     b.candidates = candidates.rows;
     WithholdingBatchResult r;
     try {
-        r = BuildWithholdingBatch(db_, b, ledger::CurrentActor());
+        RunProgress progress(this, QStringLiteral("正在生成扣缴单"), int(b.candidates.size()));
+        r = BuildWithholdingBatch(db_, b, ledger::CurrentActor(), [&](int done, int) { return progress.step(done); });
     } catch (const DbError& e) {
         dbError(e);
         return;
@@ -263,7 +265,12 @@ void frm银行扣缴处理::Command4_Click() {
                     reply ? QStringLiteral("银行反馈信息") : QStringLiteral("尚未导入银行回复文件，全部明细将作为扣缴失败处理"));
     if (MsgBox(summary + QStringLiteral("\n\n是否确认扣缴结果？"), {}, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    if (!saved([&] { return ConfirmWithholding(db_, number, outcomes, ledger::CurrentActor()); })) return;
+    if (!saved([&] {
+            RunProgress progress(this, QStringLiteral("正在确认扣缴结果"), int(outcomes.size()));
+            return ConfirmWithholding(db_, number, outcomes, ledger::CurrentActor(),
+                                      [&](int done, int) { return progress.step(done); });
+        }))
+        return;
     清单列表(number);
     if (const auto b = chosenBatch()) refreshNode(*b);
     Command5->setFocus();

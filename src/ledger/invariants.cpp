@@ -2,6 +2,7 @@
 #include "ledger/internal.h"
 #include "common/values.h"
 #include <QSqlQuery>
+#include <algorithm>
 #include <set>
 
 namespace ledger {
@@ -29,17 +30,30 @@ QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& numbe
     return out;
 }
 
-// The broken invariant of a bank line (4).
-QStringList InvLineBreaches(Db& db, qint64 lineId) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT l.金额, l.扣缴单编号, (SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE w.扣缴清单ID = l.扣缴清单ID) "
-                                         "FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID = ?"),
-                          {lineId});
-    if (!q.next()) return {};
-    const Money amount = Money::FromVariant(q.value(0)), rows = Money::FromVariant(q.value(2));
-    const QString label = QStringLiteral("扣缴单%1的扣缴清单").arg(TextOf(q.value(1)).trimmed());
+// The broken invariants of bank lines (4), in key order: a few hundred lines a statement, as
+// a batch touches thousands.
+QStringList InvLineBreaches(Db& db, const std::vector<qint64>& lineIds) {
     QStringList out;
-    if (amount != rows) out << QStringLiteral("%1金额 %2 与其应收合计 %3 不符").arg(label, amount.toString(2), rows.toString(2));
-    if (amount <= Money()) out << QStringLiteral("%1金额为 %2：银行扣缴必须大于0").arg(label, amount.toString(2));
+    constexpr size_t kChunk = 300;
+    for (size_t from = 0; from < lineIds.size(); from += kChunk) {
+        const size_t n = std::min(kChunk, lineIds.size() - from);
+        QStringList marks;
+        QVariantList ids;
+        for (size_t i = from; i < from + n; ++i) {
+            marks << QStringLiteral("?");
+            ids << lineIds[i];
+        }
+        QSqlQuery q = db.exec(QStringLiteral("SELECT l.金额, l.扣缴单编号, (SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE w.扣缴清单ID = l.扣缴清单ID) "
+                                             "FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID IN (%1) ORDER BY l.扣缴清单ID")
+                                  .arg(marks.join(u',')),
+                              ids);
+        while (q.next()) {
+            const Money amount = Money::FromVariant(q.value(0)), rows = Money::FromVariant(q.value(2));
+            const QString label = QStringLiteral("扣缴单%1的扣缴清单").arg(TextOf(q.value(1)).trimmed());
+            if (amount != rows) out << QStringLiteral("%1金额 %2 与其应收合计 %3 不符").arg(label, amount.toString(2), rows.toString(2));
+            if (amount <= Money()) out << QStringLiteral("%1金额为 %2：银行扣缴必须大于0").arg(label, amount.toString(2));
+        }
+    }
     return out;
 }
 
@@ -68,7 +82,7 @@ public:
     void beforeCommit() override {
         QStringList breaches;
         for (const auto& [book, number] : receipts) breaches << InvReceiptBreaches(db_, book, number);
-        for (qint64 line : lines) breaches << InvLineBreaches(db_, line);
+        breaches << InvLineBreaches(db_, std::vector<qint64>(lines.begin(), lines.end()));
         for (const QString& v : vouchers) {
             const auto [paid, back] = InvVoucherSums(db_, v);
             if (paid != back) breaches << InvVoucherBreach(v, paid, back);
@@ -177,7 +191,8 @@ QStringList InvariantBreaches(Db& db) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT 扣缴清单ID FROM WYZJ WHERE 扣缴清单ID IS NOT NULL"));
         while (q.next()) lines.push_back(q.value(0).toLongLong());
     }
-    for (qint64 l : lines) out << InvLineBreaches(db, l);
+    std::sort(lines.begin(), lines.end());
+    out << InvLineBreaches(db, lines);
     QStringList vouchers;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT 退款凭证编号 FROM WYZJ WHERE 退款凭证编号 IS NOT NULL"));

@@ -2,8 +2,11 @@
 #include "ledger/internal.h"
 #include "ledger/states.h"
 #include "common/values.h"
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 
 namespace ledger {
 namespace {
@@ -27,6 +30,62 @@ QString WithheldPlaces(qsizetype n) {
     QStringList marks;
     for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
     return marks.join(u',');
+}
+
+// Fifty rows a statement: one statement a row is what made a batch of thousands of lines take
+// a minute, and both the CASE below and SQLite's numbering of the values grow with the
+// square of the rows of a statement.
+constexpr size_t kWithheldChunk = 50;
+
+// One row of a line: the receivable, its line and the amount seen.
+struct WithheldRow {
+    qint64 zjId = 0, lineId = 0;
+    Money amount;
+};
+
+// The rows of rows[from .. from + n - 1] whose receivable is not in `state` (a condition on
+// w) in its own line, in their order.
+QList<qint64> WithheldNotIn(Db& db, const std::vector<WithheldRow>& rows, size_t from, size_t n, const QString& state) {
+    QVariantList ids;
+    for (size_t i = from; i < from + n; ++i) ids << rows[i].zjId;
+    QHash<qint64, qint64> lineOf;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, w.扣缴清单ID FROM WYZJ w WHERE w.ZJ_ID IN (%1) AND %2")
+                              .arg(WithheldPlaces(qsizetype(n)), state),
+                          ids);
+    while (q.next()) lineOf.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+    QList<qint64> out;
+    for (size_t i = from; i < from + n; ++i)
+        if (lineOf.value(rows[i].zjId, -1) != rows[i].lineId) out << rows[i].zjId;
+    return out;
+}
+
+// "CASE ZJ_ID WHEN key THEN value .. END" over the rows, its values appended to `params`: a
+// value per row in one statement (SQLite runs an UPDATE .. FROM a VALUES list slowly).
+QString WithheldCase(const std::vector<WithheldRow>& rows, size_t from, size_t n, const char* type,
+                     const std::function<QVariant(const WithheldRow&)>& value, QVariantList& params) {
+    QString out = QStringLiteral("CASE ZJ_ID");
+    const QString when = QStringLiteral(" WHEN ? THEN CAST(? AS %1)").arg(QLatin1String(type));
+    for (size_t i = from; i < from + n; ++i) {
+        out += when;
+        params << rows[i].zjId << value(rows[i]);
+    }
+    return out + QStringLiteral(" END");
+}
+
+// "ZJ_ID IN (..)" of the rows, their keys appended to `params`.
+QString WithheldKeys(const std::vector<WithheldRow>& rows, size_t from, size_t n, QVariantList& params) {
+    for (size_t i = from; i < from + n; ++i) params << rows[i].zjId;
+    return QStringLiteral("ZJ_ID IN (%1)").arg(WithheldPlaces(qsizetype(n)));
+}
+
+// The rows listed a second time: the first takes the receivable, the second is refused.
+QList<qint64> WithheldTwice(const std::vector<WithheldRow>& rows) {
+    QSet<qint64> seen;
+    QList<qint64> out;
+    for (const WithheldRow& r : rows)
+        if (seen.contains(r.zjId)) out << r.zjId;
+        else seen.insert(r.zjId);
+    return out;
 }
 }  // namespace
 
@@ -67,47 +126,114 @@ void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const Q
 }
 
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows) {
+    LinkToWithholdingLines(db, actor, {LineRows{lineId, rows}});
+}
+
+void LinkToWithholdingLines(Db& db, const Actor& actor, const std::vector<LineRows>& lines) {
     RequireTransaction(db, "LinkToWithholding");
-    TouchWithholdingLine(db, lineId);
     Q_UNUSED(actor);
-    // The bank withholds a line above zero: a line of nothing or of a credit is no bank line.
-    Money line;
-    for (const Seen& s : rows) line += s.amount;
-    if (line <= Money())
-        throw LedgerError(Refusal::Invariant,
-                          QStringLiteral("扣缴金额 %1 不大于0，不能交银行扣缴，扣缴单未保存。").arg(line.toString(2)));
-    QList<qint64> refused;
-    for (const Seen& s : rows) {
-        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = ? WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") + states::OutsideWithholding() +
-                    QStringLiteral(" AND ") + states::OpenReceivable(),
-                {lineId, s.zjId, QVariant::fromValue(s.amount)});
-        if (db.lastAffected() != 1) refused << s.zjId;
+    std::vector<WithheldRow> rows;
+    for (const LineRows& l : lines) {
+        TouchWithholdingLine(db, l.lineId);
+        // The bank withholds a line above zero: a line of nothing or of a credit is no bank line.
+        Money line;
+        for (const Seen& s : l.rows) line += s.amount;
+        if (line <= Money())
+            throw LedgerError(Refusal::Invariant,
+                              QStringLiteral("扣缴金额 %1 不大于0，不能交银行扣缴，扣缴单未保存。").arg(line.toString(2)));
+        for (const Seen& s : l.rows) rows.push_back({s.zjId, l.lineId, s.amount});
+    }
+    QList<qint64> refused = WithheldTwice(rows);
+    for (size_t from = 0; from < rows.size() && refused.isEmpty(); from += kWithheldChunk) {
+        const size_t n = std::min(kWithheldChunk, rows.size() - from);
+        QVariantList lineParams, keyParams, amountParams;
+        const QString line =
+            WithheldCase(rows, from, n, "BIGINT", [](const WithheldRow& r) { return QVariant(r.lineId); }, lineParams);
+        const QString keys = WithheldKeys(rows, from, n, keyParams);
+        const QString amount = WithheldCase(rows, from, n, "NUMERIC",
+                                            [](const WithheldRow& r) { return QVariant::fromValue(r.amount); }, amountParams);
+        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = %1 WHERE %2 AND ZJ_JE = %3 AND %4 AND %5")
+                    .arg(line, keys, amount, states::OutsideWithholding(), states::OpenReceivable()),
+                lineParams + keyParams + amountParams);
+        if (db.lastAffected() != qsizetype(n))
+            refused << WithheldNotIn(db, rows, from, n, QStringLiteral("NOT ") + states::OutsideWithholding(QStringLiteral("w")));
     }
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴单"));
 }
 
 int ReleaseWithholdingLine(Db& db, const Actor& actor, qint64 lineId) {
+    return ReleaseWithholdingLines(db, actor, {lineId});
+}
+
+int ReleaseWithholdingLines(Db& db, const Actor& actor, const std::vector<qint64>& lineIds) {
     RequireTransaction(db, "ReleaseWithholdingLine");
     Q_UNUSED(actor);
-    db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID = ? AND ") + states::OpenReceivable(),
-            {lineId});
-    return db.lastAffected();
+    int freed = 0;
+    for (size_t from = 0; from < lineIds.size(); from += kWithheldChunk) {
+        const size_t n = std::min(kWithheldChunk, lineIds.size() - from);
+        QVariantList ids;
+        for (size_t i = from; i < from + n; ++i) ids << lineIds[i];
+        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID IN (%1) AND %2")
+                    .arg(WithheldPlaces(qsizetype(n)), states::OpenReceivable()),
+                ids);
+        freed += db.lastAffected();
+    }
+    return freed;
 }
 
 void CollectWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
                      const QString& date, const ClosedPeriods& periods) {
+    CollectWithheldLines(db, actor, {LineKeys{lineId, zjIds}}, date, periods);
+}
+
+void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys>& lines, const QString& date,
+                          const ClosedPeriods& periods) {
     RequireTransaction(db, "CollectWithheld");
     if (periods.dates.closed(db, date))
         throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("日期 %1 已封帐，扣缴确认未保存。").arg(date.left(10)));
-    QList<qint64> refused;
-    for (qint64 id : zjIds) {
-        if (const std::optional<Receivable> r = ReadReceivable(db, id); r && periods.months.closed(db, r->month))
-            throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，扣缴确认未保存。").arg(r->month),
-                              {RefusedRow{QStringLiteral("WYZJ"), id, WithheldLabel(db, id), Refusal::ClosedPeriod}});
-        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, "
-                               "updatedate = ? WHERE ZJ_ID = ? AND 扣缴清单ID = ? AND ") + states::OpenReceivable(),
-                {date, actor.userName.trimmed(), actor.userCode, actor.userCode, actor.nowText(), id, lineId});
-        if (db.lastAffected() != 1) refused << id;
+    std::vector<WithheldRow> rows;
+    for (const LineKeys& l : lines)
+        for (qint64 id : l.zjIds) rows.push_back({id, l.lineId, Money()});
+    if (periods.months.kind() != PeriodTest::Kind::NotTested) {
+        // The first row, in the order given, of a closed month.
+        QHash<QString, bool> closed;
+        for (size_t from = 0; from < rows.size(); from += kWithheldChunk) {
+            const size_t n = std::min(kWithheldChunk, rows.size() - from);
+            QVariantList ids;
+            for (size_t i = from; i < from + n; ++i) ids << rows[i].zjId;
+            QHash<qint64, QString> monthOf;
+            QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_CNY FROM WYZJ WHERE ZJ_ID IN (%1)").arg(WithheldPlaces(qsizetype(n))),
+                                  ids);
+            while (q.next()) monthOf.insert(q.value(0).toLongLong(), TextOf(q.value(1)));
+            for (size_t i = from; i < from + n; ++i) {
+                const auto m = monthOf.constFind(rows[i].zjId);
+                if (m == monthOf.constEnd()) continue;
+                if (!closed.contains(*m)) closed.insert(*m, periods.months.closed(db, *m));
+                if (closed.value(*m))
+                    throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，扣缴确认未保存。").arg(*m),
+                                      {RefusedRow{QStringLiteral("WYZJ"), rows[i].zjId, WithheldLabel(db, rows[i].zjId),
+                                                  Refusal::ClosedPeriod}});
+            }
+        }
+    }
+    QList<qint64> refused = WithheldTwice(rows);
+    const QString now = actor.nowText();
+    for (size_t from = 0; from < rows.size() && refused.isEmpty(); from += kWithheldChunk) {
+        const size_t n = std::min(kWithheldChunk, rows.size() - from);
+        // Each row must still be unpaid in its line (a row collected before, by this batch's
+        // first confirmation too, is refused).
+        refused << WithheldNotIn(db, rows, from, n, states::OpenReceivable(QStringLiteral("w")));
+        if (!refused.isEmpty()) break;
+        QVariantList params{date, actor.userName.trimmed(), actor.userCode, actor.userCode, now};
+        QVariantList lineParams;
+        const QString line = WithheldCase(rows, from, n, "BIGINT", [](const WithheldRow& r) { return QVariant(r.lineId); }, lineParams);
+        const QString keys = WithheldKeys(rows, from, n, params);
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ? "
+                               "WHERE %1 AND 扣缴清单ID = %2 AND %3")
+                    .arg(keys, line, states::OpenReceivable()),
+                params + lineParams);
+        if (db.lastAffected() != qsizetype(n))  // another workstation came in between
+            for (size_t i = from; i < from + n; ++i) refused << rows[i].zjId;
     }
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴确认"));
 }

@@ -23,14 +23,30 @@ void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const Q
 // line. Throws Changed naming every row that another workstation took or changed, and
 // Invariant when the rows add up to nothing or a credit (no bank line is below zero).
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows);
+// The same for many lines in a few statements (a batch of thousands of lines): every row
+// refused by any line is named, and nothing is linked then.
+struct LineRows {
+    qint64 lineId = 0;
+    std::vector<Seen> rows;
+};
+void LinkToWithholdingLines(Db& db, const Actor& actor, const std::vector<LineRows>& lines);
 // Frees the rows of a line that are still unpaid (a deleted batch, a line the bank refused).
 // Returns their count.
 int ReleaseWithholdingLine(Db& db, const Actor& actor, qint64 lineId);
+// The same for many lines; returns the count of rows freed.
+int ReleaseWithholdingLines(Db& db, const Actor& actor, const std::vector<qint64>& lineIds);
 // Collects rows that are still unpaid in the line (收款方式 "银行扣缴", the actor as 收款人 and
 // 收款人ID). `dates` tests the collection date, `months` the rows' months. Throws Changed
 // naming the rows no longer in the line unpaid.
 void CollectWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
                      const QString& date, const ClosedPeriods& periods);
+// The same for many lines, each with its rows.
+struct LineKeys {
+    qint64 lineId = 0;
+    std::vector<qint64> zjIds;
+};
+void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys>& lines, const QString& date,
+                          const ClosedPeriods& periods);
 // Puts the receipt (book, number) on the line's collected rows of the items that have no
 // receipt yet. Every such row among `zjIds` must take it. Returns the count.
 int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,

@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/text_order.h"
 #include "common/year_month.h"
+#include <QHash>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -72,11 +73,14 @@ std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r) {
     for (qint64 h : r.households) params << h;
     for (const QString& c : r.itemCodes) params << c;
     params << r.cutoffMonth;
-    return std::make_unique<WorkTable>(
+    auto table = std::make_unique<WorkTable>(
         db, QStringLiteral("催缴工作表"),
         QStringLiteral("SELECT * FROM WYZJ WHERE ZH_ID IN (%1) AND ZJ_LX IN (%2) AND %3")
             .arg(DunningMarks(int(r.households.size())), DunningMarks(int(r.itemCodes.size())), ledger::states::OwedUpTo()),
         params);
+    // The sheets read the table household by household.
+    db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (ZH_ID)").arg(table->name()));
+    return table;
 }
 
 bool LateFeeRatesExist(Db& db, const QStringList& itemCodes) {
@@ -100,24 +104,55 @@ QList<DunningHousehold> DunningHouseholds(Db& db, const QString& table) {
     return out;
 }
 
+namespace {
+// A receivable of the sheet: lines follow the items, entries their months.
+void AddDunningEntry(DunningSheetData& s, const QSqlQuery& q, int first) {
+    const QString item = q.value(first).toString();
+    const Money amount = Money::FromVariant(q.value(first + 3));
+    const QString entry = q.value(first + 2).toString() + u'[' + amount.toString(2) + u']';
+    if (s.lines.isEmpty() || s.lines.last().XM != item)
+        s.lines << DunningLine{item, q.value(first + 1).toString(), entry, amount};
+    else {
+        s.lines.last().months += u' ' + entry;
+        s.lines.last().total += amount;
+    }
+    s.total += amount;
+}
+
+const QString kDunningSheetRows = QStringLiteral(
+    "SELECT w.ZH_ID, x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM %1 w JOIN SETUPSFXM x ON x.DH = w.ZJ_LX WHERE w.ZH_ID ");
+const QString kDunningSheetOrder = QStringLiteral(" ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_ID");
+}  // namespace
+
 DunningSheetData DunningSheetOf(Db& db, const QString& table, const DunningHousehold& h) {
     DunningSheetData s{h.姓名, h.DZ, h.DZ_ENG, {}, {}};
-    QSqlQuery q = db.exec(QStringLiteral("SELECT x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM %1 w JOIN SETUPSFXM x ON x.DH = w.ZJ_LX "
-                                         "WHERE w.ZH_ID = ? ORDER BY w.ZJ_LX, w.ZJ_CNY, w.ZJ_ID")
-                              .arg(table),
-                          {h.household});
-    while (q.next()) {
-        const Money amount = Money::FromVariant(q.value(3));
-        const QString entry = q.value(2).toString() + u'[' + amount.toString(2) + u']';
-        if (s.lines.isEmpty() || s.lines.last().XM != q.value(0).toString())
-            s.lines << DunningLine{q.value(0).toString(), q.value(1).toString(), entry, amount};
-        else {
-            s.lines.last().months += u' ' + entry;
-            s.lines.last().total += amount;
-        }
-    }
-    for (const DunningLine& l : s.lines) s.total += l.total;
+    QSqlQuery q = db.exec(kDunningSheetRows.arg(table) + QStringLiteral("= ?") + kDunningSheetOrder, {h.household});
+    while (q.next()) AddDunningEntry(s, q, 1);
     return s;
+}
+
+bool ReadDunningSheets(Db& db, const QString& table, const QList<DunningHousehold>& households, int first, int last,
+                       const std::function<bool(int, const DunningSheetData&)>& sheet) {
+    // A few hundred households a statement: one statement per sheet is what made long
+    // runs slow, and one for the whole office would hold every sheet in memory.
+    constexpr int kChunk = 500;
+    for (int from = std::max(first, 0); from < last; from += kChunk) {
+        const int to = std::min(last, from + kChunk);
+        QHash<qint64, DunningSheetData> read;
+        QVariantList ids;
+        for (int i = from; i < to; ++i) {
+            const DunningHousehold& h = households[i];
+            read.insert(h.household, DunningSheetData{h.姓名, h.DZ, h.DZ_ENG, {}, {}});
+            ids << h.household;
+        }
+        QSqlQuery q = db.exec(kDunningSheetRows.arg(table) + QStringLiteral("IN (%1)").arg(DunningMarks(int(ids.size()))) +
+                                  kDunningSheetOrder,
+                              ids);
+        while (q.next()) AddDunningEntry(read[q.value(0).toLongLong()], q, 1);
+        for (int i = from; i < to; ++i)
+            if (!sheet(i, read.value(households[i].household))) return false;
+    }
+    return true;
 }
 
 DunningOffice DunningOfficeOf(Db& db, const QString& officeCode) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -52,6 +53,10 @@ struct DunningSheetData {
     Money total{};
 };
 DunningSheetData DunningSheetOf(Db& db, const QString& table, const DunningHousehold& household);
+// The sheets of households[first .. last - 1] in that order, each passed to `sheet` with its
+// index; stops when `sheet` returns false. Returns false when stopped.
+bool ReadDunningSheets(Db& db, const QString& table, const QList<DunningHousehold>& households, int first, int last,
+                       const std::function<bool(int, const DunningSheetData&)>& sheet);
 
 // The office's texts of the sheet: 办公地址, 办公地址_ENG, Gyd_name, GYD_Name_eng,
 // 联系电话1, 单位名称, 开户银行, 银行账号.

@@ -3,6 +3,7 @@
 #include "common/forms.h"
 #include "common/notice_painter.h"
 #include "common/offices.h"
+#include "common/run_progress.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
@@ -98,12 +99,18 @@ void frm催缴通知单::printNotes(int first, int last) {
         to = std::clamp(to, 1, int(households.size()));
         if (to < from) std::swap(from, to);
         QPainter painter(&printer);
-        for (int p = from; p <= to; ++p) {
-            ShowSheet(p);
-            if (p > from) printer.newPage();
+        RunProgress progress(this, QStringLiteral("正在打印催缴通知单"), to - from + 1);
+        int printed = from;
+        ReadDunningSheets(db_, tableName(), households, from - 1, to, [&](int i, const DunningSheetData& sheet) {
+            if (i > from - 1) printer.newPage();
             NoticePainter t(painter, 1440);
-            DrawDunningPage(t, Picture2->sheet, Picture2->office, true);
-        }
+            DrawDunningPage(t, sheet, Picture2->office, true);
+            printed = i + 1;
+            if (progress.step(i - from + 2)) return true;
+            printer.abort();  // stopped: the job is not sent
+            return false;
+        });
+        ShowSheet(printed);  // the last sheet printed is the one on show
     }, false);
 }
 

@@ -143,79 +143,98 @@ QList<NoticeRecord> BuildNoticeSet(Db& db, const NoticeBuildParams& p) {
 
 QString NoticeDetails::totalText() const { return PlainNumber(total); }
 
-NoticeDetails ReadNoticeDetails(Db& db, const NoticeBuildParams& p, qint64 household) {
-    NoticeDetails out;
-    QVariantList params{household};
-    const QString where =
-        QStringLiteral(" WHERE w.ZH_ID = ? AND ") + ledger::states::Owed(QStringLiteral("w")) + NoticeMonthsAndItems(p, params);
+namespace {
+// The detail rows of the notices of the households that `households` picks ("= ?", "IN (..)"),
+// each led by its household's key, by household.
+QSqlQuery NoticeDetailRows(Db& db, const NoticeBuildParams& p, const QString& households, QVariantList params) {
+    const QString where = QStringLiteral(" WHERE w.ZH_ID ") + households + QStringLiteral(" AND ") +
+                          ledger::states::Owed(QStringLiteral("w")) + NoticeMonthsAndItems(p, params);
     const QString from = QStringLiteral(" FROM WYZJ w JOIN SETUPSFXM x ON x.DH = w.ZJ_LX JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
                                         "LEFT JOIN 单元抄表信息 r ON r.单据ID = w.ZJ_ID");
+    if (p.range)
+        return db.exec(QStringLiteral("SELECT w.ZH_ID, x.ID, w.ZJ_BZ, y.车牌号, r.表具编号, SUM(w.ZJ_JE), COUNT(w.ZJ_JE)") + from + where +
+                           QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_BZ, x.ID, y.车牌号, r.表具编号 "
+                                          "ORDER BY w.ZH_ID, x.ID, w.ZJ_BZ NULLS FIRST, r.表具编号 NULLS FIRST"),
+                       params);
+    if (!p.mergeEnergy)
+        return db.exec(QStringLiteral("SELECT w.ZH_ID, x.ID, w.备注, w.上次抄见数, w.本次抄见数, w.实耗数, w.单价, w.ZJ_JE, r.倍率, "
+                                      "w.ZJ_CNY, y.车牌号, r.表具编号, w.抄表日期") +
+                           from + where + QStringLiteral(" ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_ID, r.ID"),
+                       params);
+    return db.exec(QStringLiteral("SELECT w.ZH_ID, x.ID, SUM(w.上次抄见数), SUM(w.本次抄见数), SUM(w.实耗数), SUM(w.单价), SUM(w.ZJ_JE), "
+                                  "SUM(r.倍率), COUNT(r.倍率), COUNT(*), MIN(w.ZJ_CNY), w.抄表日期") +
+                       from + where +
+                       QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX, x.ID, w.抄表日期 ORDER BY w.ZH_ID, w.ZJ_LX, x.ID, w.抄表日期 NULLS FIRST"),
+                   params);
+}
+
+// One row of NoticeDetailRows (its columns after the household's key).
+NoticeDetail NoticeDetailOf(const NoticeBuildParams& p, const QSqlQuery& q) {
     auto money = [](const QVariant& v) { return v.isNull() ? Money() : Money::FromVariant(v); };
+    NoticeDetail d;
+    d.收费项目ID = q.value(1).toString();
     if (p.range) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT x.ID, w.ZJ_BZ, y.车牌号, r.表具编号, SUM(w.ZJ_JE), COUNT(w.ZJ_JE)") + from + where +
-                                  QStringLiteral(" GROUP BY w.ZJ_BZ, x.ID, y.车牌号, r.表具编号 "
-                                                 "ORDER BY x.ID, w.ZJ_BZ NULLS FIRST, r.表具编号 NULLS FIRST"),
-                              params);
-        while (q.next()) {
-            NoticeDetail d;
-            d.收费项目ID = q.value(0).toString();
-            d.备注 = q.value(1).toString();
-            d.车牌号 = q.value(2).toString();
-            d.表具编号 = q.value(3).toString().trimmed();
-            d.本月应收 = money(q.value(4));
-            const int n = q.value(5).toInt();
-            d.单价 = n > 0 ? d.本月应收.mulDiv(1, n) : Money();
-            out.rows << d;
-            out.total += d.本月应收;
-        }
-        return out;
-    }
-    if (!p.mergeEnergy) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT x.ID, w.备注, w.上次抄见数, w.本次抄见数, w.实耗数, w.单价, w.ZJ_JE, r.倍率, "
-                                             "w.ZJ_CNY, y.车牌号, r.表具编号, w.抄表日期") +
-                                  from + where + QStringLiteral(" ORDER BY w.ZJ_LX, w.ZJ_ID, r.ID"),
-                              params);
-        while (q.next()) {
-            NoticeDetail d;
-            d.收费项目ID = q.value(0).toString();
-            d.备注 = q.value(1).toString();
-            d.上月抄见数 = q.value(2).toDouble();
-            d.本月抄见数 = q.value(3).toDouble();
-            d.实耗数 = q.value(4).toDouble();
-            d.本月应收 = money(q.value(6));
-            d.单价 = (q.value(5).isNull() ? d.本月应收 : money(q.value(5))).RoundTo(4);
-            d.倍率 = q.value(7).isNull() ? 1 : q.value(7).toDouble();
-            d.单据年月 = q.value(8).toString();
-            d.车牌号 = q.value(9).toString();
-            d.表具编号 = q.value(10).toString().trimmed();
-            d.抄表日期 = q.value(11).toString().trimmed();
-            out.rows << d;
-            out.total += d.本月应收;
-        }
-        return out;
-    }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT x.ID, SUM(w.上次抄见数), SUM(w.本次抄见数), SUM(w.实耗数), SUM(w.单价), SUM(w.ZJ_JE), "
-                                         "SUM(r.倍率), COUNT(r.倍率), COUNT(*), MIN(w.ZJ_CNY), w.抄表日期") +
-                              from + where +
-                              QStringLiteral(" GROUP BY w.ZJ_LX, x.ID, w.抄表日期 ORDER BY w.ZJ_LX, x.ID, w.抄表日期 NULLS FIRST"),
-                          params);
-    while (q.next()) {
-        NoticeDetail d;
-        d.收费项目ID = q.value(0).toString();
-        d.上月抄见数 = q.value(1).toDouble();
-        d.本月抄见数 = q.value(2).toDouble();
-        d.实耗数 = q.value(3).toDouble();
+        d.备注 = q.value(2).toString();
+        d.车牌号 = q.value(3).toString();
+        d.表具编号 = q.value(4).toString().trimmed();
         d.本月应收 = money(q.value(5));
-        const int n = std::max(1, q.value(8).toInt());
-        const Money price = (q.value(4).isNull() ? d.本月应收 : money(q.value(4))).RoundTo(4);
-        d.单价 = price.mulDiv(1, n);
-        d.倍率 = q.value(7).toInt() > 0 ? q.value(6).toDouble() / n : 1;
+        const int n = q.value(6).toInt();
+        d.单价 = n > 0 ? d.本月应收.mulDiv(1, n) : Money();
+    } else if (!p.mergeEnergy) {
+        d.备注 = q.value(2).toString();
+        d.上月抄见数 = q.value(3).toDouble();
+        d.本月抄见数 = q.value(4).toDouble();
+        d.实耗数 = q.value(5).toDouble();
+        d.本月应收 = money(q.value(7));
+        d.单价 = (q.value(6).isNull() ? d.本月应收 : money(q.value(6))).RoundTo(4);
+        d.倍率 = q.value(8).isNull() ? 1 : q.value(8).toDouble();
         d.单据年月 = q.value(9).toString();
-        d.抄表日期 = q.value(10).toString().trimmed();
-        out.rows << d;
-        out.total += d.本月应收;
+        d.车牌号 = q.value(10).toString();
+        d.表具编号 = q.value(11).toString().trimmed();
+        d.抄表日期 = q.value(12).toString().trimmed();
+    } else {
+        d.上月抄见数 = q.value(2).toDouble();
+        d.本月抄见数 = q.value(3).toDouble();
+        d.实耗数 = q.value(4).toDouble();
+        d.本月应收 = money(q.value(6));
+        const int n = std::max(1, q.value(9).toInt());
+        const Money price = (q.value(5).isNull() ? d.本月应收 : money(q.value(5))).RoundTo(4);
+        d.单价 = price.mulDiv(1, n);
+        d.倍率 = q.value(8).toInt() > 0 ? q.value(7).toDouble() / n : 1;
+        d.单据年月 = q.value(10).toString();
+        d.抄表日期 = q.value(11).toString().trimmed();
     }
+    return d;
+}
+
+void AddNoticeDetail(NoticeDetails& out, const NoticeDetail& d) {
+    out.rows << d;
+    out.total += d.本月应收;
+}
+}  // namespace
+
+NoticeDetails ReadNoticeDetails(Db& db, const NoticeBuildParams& p, qint64 household) {
+    NoticeDetails out;
+    QSqlQuery q = NoticeDetailRows(db, p, QStringLiteral("= ?"), {household});
+    while (q.next()) AddNoticeDetail(out, NoticeDetailOf(p, q));
     return out;
+}
+
+bool ReadNoticeDetailsOf(Db& db, const NoticeBuildParams& p, const QList<qint64>& households,
+                         const std::function<bool(int, const NoticeDetails&)>& notice) {
+    // A few hundred notices a statement, not one statement a notice.
+    constexpr int kChunk = 500;
+    for (int from = 0; from < households.size(); from += kChunk) {
+        const int to = std::min(int(households.size()), from + kChunk);
+        QHash<qint64, NoticeDetails> read;
+        QVariantList ids;
+        for (int i = from; i < to; ++i) ids << households[i];
+        QSqlQuery q = NoticeDetailRows(db, p, QStringLiteral("IN (%1)").arg(Placeholders(int(ids.size()))), ids);
+        while (q.next()) AddNoticeDetail(read[q.value(0).toLongLong()], NoticeDetailOf(p, q));
+        for (int i = from; i < to; ++i)
+            if (!notice(i, read.value(households[i]))) return false;
+    }
+    return true;
 }
 
 QVariantMap NoticeOfficeRow(Db& db, const QString& officeCode) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class Db;
 
@@ -65,6 +66,10 @@ struct NoticeDetails {
 // The detail rows of one household's notice, with the build's months, items and
 // options and the same unpaid test as the notices.
 NoticeDetails ReadNoticeDetails(Db& db, const NoticeBuildParams& params, qint64 household);
+// The details of the households' notices, in that order, each passed to `notice` with its
+// index; stops when `notice` returns false. Returns false when stopped.
+bool ReadNoticeDetailsOf(Db& db, const NoticeBuildParams& params, const QList<qint64>& households,
+                         const std::function<bool(int, const NoticeDetails&)>& notice);
 
 // The office row for office fields: every column by its own name, and 名称 / 地址.
 // Empty when the office has no row.

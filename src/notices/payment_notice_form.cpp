@@ -4,6 +4,7 @@
 #include "common/forms.h"
 #include "common/notice_painter.h"
 #include "common/offices.h"
+#include "common/run_progress.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
@@ -416,16 +417,24 @@ void frm付款请求书打印::PrintNotices(QPrinter& target, int first, int las
     if (!painter.begin(&target)) return;
     if (last < first) return;  // an empty document
     current = first - 1;
-    读取通知单明细();
     ToPictrue();
-    for (int i = 1; i <= last - first + 1; ++i) {
-        NoticePainter t(painter, 25.4);
-        PrintSource(t, 1);
-        if (i < last - first + 1) {
-            target.newPage();
-            ++current;
-            读取通知单明细();
-        }
+    // The details are read a few hundred notices at a time, not one statement a page.
+    QList<qint64> households;
+    for (int i = first - 1; i < last; ++i) households << NoticeSet[i].household();
+    RunProgress progress(this, QStringLiteral("正在打印通知单"), last - first + 1);
+    try {
+        ReadNoticeDetailsOf(db_, built, households, [&](int k, const NoticeDetails& details) {
+            if (k > 0) target.newPage();
+            current = first - 1 + k;
+            Details = details;
+            NoticePainter t(painter, 25.4);
+            PrintSource(t, 1);
+            if (progress.step(k + 1)) return true;
+            target.abort();  // stopped: the job is not sent
+            return false;
+        });
+    } catch (const DbError& e) {
+        MsgBox(QStringLiteral("%1|%2").arg(e.number()).arg(e.text()));
     }
 }
 

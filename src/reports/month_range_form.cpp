@@ -18,9 +18,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
-#include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -168,9 +168,7 @@ Frm月报表::Frm月报表(Db& db, QWidget* parent) : ReportScreen(db, kRangeCap
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     printerSetup = [this](QPrinter& p) { return QPageSetupDialog(&p, this).exec() == QDialog::Accepted; };
-    for (FlexGrid* grid : {Grd单元, Grd楼, MSFlexGrid1}) {
-        grid->viewport()->installEventFilter(this);
-    }
+    for (FlexGrid* grid : {Grd单元, Grd楼, MSFlexGrid1}) grid->viewport()->installEventFilter(this);
     maximizeWhenActive();
     Form_Load();
 }

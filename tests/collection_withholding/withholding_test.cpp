@@ -112,6 +112,8 @@ TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
     for (int serial : {1, 3})
         db().exec("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处, 扣缴年月, 流水号) VALUES (?, '01', '202403', ?)",
                   {QStringLiteral("旧%1").arg(serial), serial});
+    // An older batch's line is none of the new batch's.
+    db().exec("INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 金额) VALUES ('旧1', 1, 5)");
     const WithholdingBatchResult r = build(db());
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.number, " 东城管理处202403-04");
@@ -130,6 +132,10 @@ TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
     EXPECT_EQ(column(c, "扣缴清单ID").toLongLong(), lines[1].id);
     // Listing again shows none of them.
     EXPECT_TRUE(ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {}).rows.isEmpty());
+    // A batch without lines writes no bank file.
+    const BankExportResult empty = ExportBankFile(db(), "旧3", "00898", "10704", tempPath("bank"), "1001", QDateTime::currentDateTime());
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.message, "无内容导出");
 }
 
 // The list was made with items 01 and 02 ticked; 02 was unticked before generating. The
@@ -167,6 +173,76 @@ TEST_F(Withholding, TwoWorkstationsNeverWithholdOneReceivableTwice) {
     EXPECT_EQ(count("业主银行扣缴单清单"), 2);
     EXPECT_EQ(count("WYZJ WHERE 扣缴清单ID IS NOT NULL"), 2);
     EXPECT_NE(column(a, "扣缴清单ID"), QVariant());
+}
+
+// A batch of hundreds of lines is written a few statements at a time: every line in its
+// place with its own receivables, a stop (or a receivable listed twice) writes nothing, and
+// the confirmation collects and frees line by line as the bank answered.
+TEST_F(Withholding, ManyLinesAreWrittenAndConfirmedWholeOrNotAtAll) {
+    constexpr int kLines = 320;
+    QList<WithholdingCandidate> rows;
+    for (int i = 0; i < kLines; ++i) {
+        WithholdingCandidate c;
+        c.ZH_ID = i % 2 ? zh2_ : zh1_;
+        c.name = QStringLiteral("户%1").arg(i);
+        c.bankCode = "102";
+        c.bankName = "中国工商银行";
+        c.account = QStringLiteral("62220200%1").arg(i, 8, 10, QChar(u'0'));
+        c.holder = c.name;
+        const Money amount = WithholdingMoney("10.01") + Money::Yuan(i);
+        const qint64 id = due(c.ZH_ID, "01", QStringLiteral("%1").arg(200001 + i % 12 + (i / 12) * 100), amount.toString(2));
+        c.receivables << id;
+        c.receivableAmounts << amount;
+        c.receivableKeys = QString::number(id);
+        c.amount = amount;
+        c.itemCodes = "01";
+        rows << c;
+    }
+    NewWithholdingBatch b{"01", "东城管理处", "202403", "202401", "202403", {"01"}, rows};
+    const ledger::Actor clerk = actorOn(QDate(2024, 3, 20));
+
+    int heard = 0;
+    WithholdingBatchResult r = BuildWithholdingBatch(db(), b, clerk, [&](int done, int total) {
+        heard = done;
+        EXPECT_EQ(total, kLines);
+        return false;
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "已取消，本次操作未保存。");
+    EXPECT_EQ(heard, kLines);
+    b.candidates[200].receivables << rows[7].receivables[0];  // listed by two lines
+    b.candidates[200].receivableAmounts << rows[7].receivableAmounts[0];
+    r = BuildWithholdingBatch(db(), b, clerk);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.contains("已被其他工作站")) << r.message.toStdString();
+    EXPECT_EQ(count("业主银行扣缴单") + count("业主银行扣缴单清单") + count("WYZJ WHERE 扣缴清单ID IS NOT NULL"), 0);
+
+    b.candidates = rows;
+    r = BuildWithholdingBatch(db(), b, clerk);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const QList<WithholdingLine> lines = BatchLines(db(), r.number);
+    ASSERT_EQ(lines.size(), kLines);
+    for (int i = 0; i < kLines; ++i) {
+        EXPECT_EQ(lines[i].seq, i + 1);
+        EXPECT_EQ(lines[i].account, rows[i].account);
+        EXPECT_EQ(lines[i].amount, rows[i].amount);
+        EXPECT_EQ(column(rows[i].receivables[0], "扣缴清单ID").toLongLong(), lines[i].id) << i;
+    }
+
+    // Every seventh line refused by the bank.
+    db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2024-03-21 09:00:00' WHERE 扣缴单编号 = ?", {r.number});
+    QList<LineOutcome> outcomes;
+    for (const WithholdingLine& l : lines) outcomes << LineOutcome{l.id, l.seq % 7 != 0, l.seq % 7 ? QString() : "3008 余额不足"};
+    EXPECT_EQ(ConfirmWithholding(db(), r.number, outcomes, actorOn(QDate(2024, 3, 25))), "");
+    const QList<WithholdingLine> after = BatchLines(db(), r.number);
+    for (int i = 0; i < kLines; ++i) {
+        const bool refused = after[i].seq % 7 == 0;
+        EXPECT_EQ(after[i].withheld, !refused) << i;
+        EXPECT_EQ(after[i].remark, refused ? "3008 余额不足" : "") << i;
+        const qint64 id = rows[i].receivables[0];
+        EXPECT_EQ(column(id, "ZJ_SKRQ").toString(), refused ? "" : "2024-03-25") << i;
+        EXPECT_EQ(column(id, "扣缴清单ID").isNull(), refused) << i;
+    }
 }
 
 TEST_F(Withholding, DeletingFreesTheReceivablesOnlyBeforeTheFileIsWritten) {

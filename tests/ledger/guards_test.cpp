@@ -262,3 +262,52 @@ TEST_F(LedgerGuards, ABatchConfirmedTwice) {
     EXPECT_EQ(run([&](Db& d) { EXPECT_EQ(ReleaseWithholdingLine(d, a, l), 0); }), std::nullopt);
     EXPECT_EQ(rowText(id), before);
 }
+
+// A line takes the rows it names and no other row of the same amount.
+TEST_F(LedgerGuards, ALineTakesOnlyTheRowsItNames) {
+    const Actor a = LedgerClerk();
+    const qint64 named = MakeReceivable(db(), {.household = zh_, .amount = kGuardSeen});
+    const qint64 other = MakeReceivable(db(), {.household = zh_, .month = "202402", .amount = kGuardSeen});
+    const qint64 l = line(kGuardSeen);
+    ASSERT_EQ(run([&](Db& d) { LinkToWithholding(d, a, l, {{named, kGuardSeen}}); }), std::nullopt);
+    EXPECT_EQ(db().scalar("SELECT 扣缴清单ID FROM WYZJ WHERE ZJ_ID = ?", {named}).toLongLong(), l);
+    EXPECT_TRUE(db().scalar("SELECT 扣缴清单ID FROM WYZJ WHERE ZJ_ID = ?", {other}).isNull());
+    // A row another workstation removed meanwhile is named by its number.
+    const qint64 gone = MakeReceivable(db(), {.household = zh_, .month = "202403", .amount = kGuardSeen});
+    db().exec("DELETE FROM WYZJ WHERE ZJ_ID = ?", {gone});
+    try {
+        Transaction t(db());
+        LinkToWithholding(db(), a, l, {{gone, kGuardSeen}});
+        FAIL() << "a removed row was withheld";
+    } catch (const LedgerError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("应收账（应收 %1）").arg(ReceivableNumberText(gone)))) << e.text().toStdString();
+    }
+}
+
+// The ledger itself refuses a large-owner correction that takes a row below zero, and a cut
+// row whose parts are not both above zero or do not add up to it, whatever the screen checked.
+TEST_F(LedgerGuards, ALargeOwnerPostTakesNoRowBelowZero) {
+    const Actor a = LedgerClerk();
+    const qint64 small = MakeReceivable(db(), {.household = zh_, .amount = Money::Yuan(50)});
+    const qint64 large = MakeReceivable(db(), {.household = zh_, .month = "202402", .amount = Money::Yuan(100)});
+    const auto rowOf = [&](qint64 id, Money seen, Money collected, Money correction, bool partial) {
+        return LargeOwnerRowPost{id, zh_, "202401", "01", {}, seen, collected, collected, correction, partial};
+    };
+    struct Case {
+        const char* name;
+        LargeOwnerRowPost first;
+    } cases[] = {
+        {"50.00 corrected by -65.00", rowOf(small, Money::Yuan(50), Money::Yuan(50), Money::Yuan(-65), false)},
+        {"a cut leaving nothing open", rowOf(small, Money::Yuan(50), Money::Yuan(50), Money(), true)},
+        {"a cut whose parts exceed the row", rowOf(small, Money::Yuan(50), Money::Yuan(40), Money::Yuan(20), true)},
+    };
+    const QStringList before = rowText(small) + rowText(large);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LargeOwnerPost post;
+        post.header.amount = Money::Yuan(85);
+        post.rows = {c.first, rowOf(large, Money::Yuan(100), Money::Yuan(100), Money(), false)};
+        EXPECT_EQ(run([&](Db& d) { PostLargeOwner(d, a, post, GuardRules()); }), Refusal::Invariant);
+        EXPECT_EQ(rowText(small) + rowText(large), before);
+    }
+}

@@ -124,7 +124,13 @@ TEST_F(LedgerInvariants, TheDatabaseIsCheckedWhole) {
     MakeReceiptLine(db(), {.receipt = receipt, .amount = Money::Yuan(100)});
     MakeReceivable(db(), {.household = zh_, .amount = Money::Yuan(99), .state = ReceivableSpec::Collected, .book = "SJ01",
                           .receiptNo = "00000002"});
-    EXPECT_EQ(InvariantBreaches(db()), QStringList{"票据00000002（票据簿SJ01）的应收合计 99.00 与其应收明细合计 100.00 不符"});
+    // A refund whose voucher pays back 1.00 of 100.00.
+    const qint64 refunded = MakeReceivable(db(), {.household = zh_, .amount = Money::Yuan(100), .state = ReceivableSpec::Refunded});
+    db().exec("UPDATE WYZJ SET 退款凭证编号 = '2024-D01-000009' WHERE ZJ_ID = ?", {refunded});
+    const qint64 v = db().insertReturningId("INSERT INTO 报销单表 (报销单编号) VALUES ('2024-D01-000009') RETURNING 报销单ID");
+    db().exec("INSERT INTO 报销单明细 (报销单ID, 摘要, 金额) VALUES (?, '退', 1)", {v});
+    EXPECT_EQ(InvariantBreaches(db()), (QStringList{"票据00000002（票据簿SJ01）的应收合计 99.00 与其应收明细合计 100.00 不符",
+                                                    "报销单 2024-D01-000009 的金额合计 1.00 与其退款的应收合计 100.00 不符"}));
 }
 
 // The demo estate holds to every invariant.

@@ -119,6 +119,20 @@ TEST_F(LedgerRecv, EveryTransitionRunsOnlyFromItsStatesAndOutsideClosedPeriods) 
     }
 }
 
+// A collection date moves neither out of nor into a closed period.
+TEST_F(LedgerRecv, ACollectionDateIsNotMovedIntoAClosedPeriod) {
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-02-05')");
+    const qint64 id = make(S::Collected);  // collected 2024-02-10
+    const QStringList before = RowText(db(), id);
+    EXPECT_EQ(run([&](Db& d) { SetCollectionDate(d, LedgerClerk(), id, "2024-02-10", "2024-02-01", Rules()); }),
+              Refusal::ClosedPeriod);
+    EXPECT_EQ(RowText(db(), id), before);
+    EXPECT_EQ(run([&](Db& d) { SetCollectionDate(d, LedgerClerk(), id, "2024-02-10", "2024-02-12", Rules()); }), std::nullopt);
+    EXPECT_EQ(col(id, "ZJ_SKRQ").toString().left(10), "2024-02-12");
+    EXPECT_EQ(run([&](Db& d) { SetCollectionDate(d, LedgerClerk(), id, "2024-02-12", "2024-02-05", Rules()); }),
+              Refusal::ClosedPeriod);
+}
+
 TEST_F(LedgerRecv, TransitionsRefuseToRunOutsideATransaction) {
     const qint64 id = make(S::Open);
     try {

@@ -32,6 +32,7 @@ TEST(LedgerShares, SharesAddUpToWhatIsShared) {
         {"shop lift, seven equal", "600.00", Weights({"10", "10", "10", "10", "10", "10", "10"}), 2,
          {"85.72", "85.72", "85.72", "85.71", "85.71", "85.71", "85.71"}},
         {"at 元, the total rounded once", "65.40", Weights({"1", "1", "1"}), 0, {"22.00", "22.00", "21.00"}},
+        {"a total past the run's precision, halves up", "100.005", Weights({"1", "1"}), 2, {"50.01", "50.00"}},
         {"a credit, as its mirror", "-10.00", Weights({"1", "2"}), 2, {"-3.33", "-6.67"}},
         {"a weight of nothing takes nothing", "10.00", Weights({"0", "1", "1"}), 2, {"0.00", "5.00", "5.00"}},
         {"no weight at all", "10.00", Weights({"0", "0"}), 2, {"0.00", "0.00"}},
@@ -47,6 +48,10 @@ TEST(LedgerShares, SharesAddUpToWhatIsShared) {
     EXPECT_EQ(kwh[1].digits, 50000);
     EXPECT_EQ(kwh[2].digits, 16667);
     EXPECT_EQ(kwh[2].scale, 3);
+    // A quantity past the precision is rounded once, halves up: 10.0005 at three places is 10.001.
+    const std::vector<Decimal> past = ledger::ShareOut(Decimal{100005, 4}, Weights({"1"}), 3);
+    ASSERT_EQ(past.size(), 1u);
+    EXPECT_EQ(past[0].digits, 10001);
 }
 
 TEST(LedgerShares, SharesThatDoNotAddUpAreRefusedInWords) {

@@ -82,6 +82,12 @@ TEST_F(DifferenceSharing, SavedSharesAreBilledOnceIntoTheHouseholdsReceivables) 
     ASSERT_TRUE(SaveShares(db(), scope_, "M1", master_, rows).isEmpty());
     EXPECT_EQ(count("差额分摊"), 3);
     EXPECT_EQ(db().scalar("SELECT 分摊 FROM 单元抄表信息 WHERE ID = ?", {master_}).toInt(), 1);
+    // The saved rows know their shares, so the screen can bill them without reading them again.
+    QList<qint64> saved, known;
+    for (QSqlQuery q = db().exec("SELECT ID FROM 差额分摊 ORDER BY ID"); q.next();) saved << q.value(0).toLongLong();
+    for (const SubMeterShare& r : rows)
+        if (r.shareId != 0) known << r.shareId;
+    EXPECT_EQ(known, saved);
     // A second save of the same sharing is refused.
     QList<SubMeterShare> again = share(false);
     EXPECT_FALSE(SaveShares(db(), scope_, "M1", master_, again).isEmpty());

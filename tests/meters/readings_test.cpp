@@ -281,8 +281,10 @@ TEST_F(Readings, ASharedOrBilledReadingIsNotRewritten) {
     addMeter("M0", {}, "0001");
     QList<ReadingRow> rows = LoadMeterReadings(db(), selection("202402"));
     ASSERT_EQ(rows.size(), 2);
+    // Figures apart, so that each reading is compared with its own.
+    rows[0][CurNormal] = "550";
+    rows[1][CurNormal] = "600";
     for (ReadingRow& r : rows) {
-        r[CurNormal] = "600";
         r[Date] = "2024-02-28";
         RecomputeMeterUse(r, CurNormal);
     }
@@ -300,7 +302,7 @@ TEST_F(Readings, ASharedOrBilledReadingIsNotRewritten) {
         EXPECT_EQ(r.badRow, 1);
         EXPECT_TRUE(r.problem.contains("不能修改")) << r.problem.toStdString();
         EXPECT_EQ(db().scalar("SELECT 本月抄见数 FROM 单元抄表信息 WHERE 表具编号 = 'M1'").toDouble(), 600);
-        EXPECT_EQ(db().scalar("SELECT 本月抄见数 FROM 单元抄表信息 WHERE 表具编号 = 'M0'").toDouble(), 600);
+        EXPECT_EQ(db().scalar("SELECT 本月抄见数 FROM 单元抄表信息 WHERE 表具编号 = 'M0'").toDouble(), 550);
     }
 }
 

@@ -79,6 +79,44 @@ TEST_F(Dunning, WorkTableHoldsTheUnpaidNotWrittenOffRowsUpToTheCutOff) {
     EXPECT_THROW(DunningRooms(db(), b, QString()), std::invalid_argument);
 }
 
+// Printing reads the sheets of many households in one statement: each sheet is the one
+// read alone, for the range asked and in the list's order; a stop ends the reading.
+TEST_F(Dunning, SheetsReadTogetherAreEachHouseholdsOwn) {
+    due(h1, "01", "202402", "100");
+    due(h1, "02", "202401", "30.5");
+    due(h1, "01", "202403", "100");
+    due(h2, "02", "202403", "12");
+    auto table = BuildDunningTable(db(), {{h1, h2, late}, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("202403")});
+    const QList<DunningHousehold> list{{h2, QStringLiteral("甲"), {}, QStringLiteral("王二")},
+                                       {late, QStringLiteral("乙"), {}, QStringLiteral("新户")},
+                                       {h1, QStringLiteral("丙"), {}, QStringLiteral("王一")}};
+    QList<int> indexes;
+    QList<DunningSheetData> read;
+    EXPECT_TRUE(ReadDunningSheets(db(), table->name(), list, 0, 3, [&](int i, const DunningSheetData& s) {
+        indexes << i;
+        read << s;
+        return true;
+    }));
+    ASSERT_EQ(indexes, (QList<int>{0, 1, 2}));
+    for (int i = 0; i < 3; ++i) {
+        const DunningSheetData alone = DunningSheetOf(db(), table->name(), list[i]);
+        EXPECT_EQ(read[i].DZ, list[i].DZ);
+        EXPECT_EQ(read[i].total, alone.total);
+        ASSERT_EQ(read[i].lines.size(), alone.lines.size()) << i;
+        for (int k = 0; k < alone.lines.size(); ++k) EXPECT_EQ(read[i].lines[k].months, alone.lines[k].months) << i;
+    }
+    EXPECT_TRUE(read[1].lines.isEmpty());
+    EXPECT_EQ(read[2].lines[0].months, QStringLiteral("202402[100.00] 202403[100.00]"));
+    EXPECT_EQ(read[2].total, Money::Parse(u"230.5"));
+
+    indexes.clear();
+    EXPECT_FALSE(ReadDunningSheets(db(), table->name(), list, 1, 3, [&](int i, const DunningSheetData&) {
+        indexes << i;
+        return false;
+    }));
+    EXPECT_EQ(indexes, QList<int>{1});
+}
+
 TEST(DunningWrap, MonthListsShrinkUntilTheyFitTheirBox) {
     QStringList entries;
     for (int i = 0; i < 36; ++i) entries << QStringLiteral("2022%1[1234.50]").arg(i % 12 + 1, 2, 10, QChar(u'0'));

@@ -233,6 +233,45 @@ TEST_F(PaymentNotices, DetailForms) {
     EXPECT_DOUBLE_EQ(c.rows[1].倍率, 1);  // the summed multiplier over the rows summed
 }
 
+// Printing reads the details of many notices in one statement: each notice gets what it
+// reads alone, in the order asked, in every form; a stop ends the reading.
+TEST_F(PaymentNotices, DetailsOfManyNoticesAreEachNoticesOwn) {
+    const qint64 r1 = receivable(a, "02", "202405", "10");
+    receivable(a, "01", "202405", "7.5");
+    receivable(a, "01", "202406", "4");
+    receivable(d, "02", "202405", "3.25");
+    receivable(d, "03", "202406", "8");
+    db().exec(QStringLiteral("UPDATE WYZJ SET 单价 = 2.5, 抄表日期 = '2024-05-01', 上次抄见数 = 1, 本次抄见数 = 5 WHERE ZJ_ID = ?"), {r1});
+    db().exec(QStringLiteral("INSERT INTO 单元抄表信息 (单据ID, 表具编号, 倍率) VALUES (?, 'M-7', 2)"), {r1});
+    const QList<qint64> asked{d, a, c, d};
+    for (int form = 0; form < 3; ++form) {
+        NoticeBuildParams p = params(form == 2);
+        p.mergeEnergy = form == 1;
+        QList<NoticeDetails> read;
+        EXPECT_TRUE(ReadNoticeDetailsOf(db(), p, asked, [&](int i, const NoticeDetails& n) {
+            EXPECT_EQ(i, read.size());
+            read << n;
+            return true;
+        }));
+        ASSERT_EQ(read.size(), asked.size());
+        for (int i = 0; i < asked.size(); ++i) {
+            const NoticeDetails alone = ReadNoticeDetails(db(), p, asked[i]);
+            EXPECT_EQ(read[i].total, alone.total) << form << i;
+            ASSERT_EQ(read[i].rows.size(), alone.rows.size()) << form << i;
+            for (int k = 0; k < alone.rows.size(); ++k) {
+                const NoticeDetail &x = read[i].rows[k], &y = alone.rows[k];
+                EXPECT_TRUE(x.收费项目ID == y.收费项目ID && x.本月应收 == y.本月应收 && x.单价 == y.单价 && x.倍率 == y.倍率 &&
+                            x.表具编号 == y.表具编号 && x.单据年月 == y.单据年月 && x.实耗数 == y.实耗数)
+                    << form << i << k;
+            }
+        }
+        EXPECT_TRUE(read[2].rows.isEmpty());  // c owes nothing
+    }
+    int seen = 0;
+    EXPECT_FALSE(ReadNoticeDetailsOf(db(), params(false), asked, [&](int, const NoticeDetails&) { return ++seen < 2; }));
+    EXPECT_EQ(seen, 2);
+}
+
 // The screen builds the notices and prints them: texts at the layout's positions, the
 // total's right edge on its X1, and a bar code that reads back as the notice number.
 TEST_F(PaymentNotices, PrintedNoticeHasTextsAtLayoutPositionsAndReadableBarCode) {

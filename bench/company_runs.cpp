@@ -1,0 +1,262 @@
+#include "company_runs.h"
+#include "collection/bank_withholding.h"
+#include "common/db.h"
+#include "ledger/ledger.h"
+#include "notices/dunning.h"
+#include "notices/notice_data.h"
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+const QString kRunMonthFrom = QStringLiteral("202409"), kRunMonthTo = QStringLiteral("202412");
+const QStringList kRunBankItems = {QStringLiteral("01"), QStringLiteral("06")};
+
+double RunMs(const std::function<void()>& run) {
+    QElapsedTimer t;
+    t.start();
+    run();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The better of two runs, or the one when it took long (the machine's other work only adds time).
+double RunBestMs(const std::function<double()>& run) {
+    const double first = run();
+    return first > 20000 ? first : std::min(first, run());
+}
+
+ledger::Actor RunActor() {
+    return ledger::Actor::At(QStringLiteral("1001"), QStringLiteral("出纳员"), QStringLiteral("D01"));
+}
+
+// The households of the office, as a join.
+const QString kRunOfficeHouseholds = QStringLiteral(
+    "SELECT y.ZH_ID FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
+    "WHERE l.管理处 = ? AND y.说明 = '新进户'");
+
+// ---- Dunning sheets: every sheet of the office read as printing reads it -------------------
+
+void DunningRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
+    DunningRequest r;
+    r.households = EstateHouseholds(db, c.reportOffice);
+    r.itemCodes = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
+    r.cutoffMonth = kRunMonthTo;
+    auto bare = [&] {
+        return BenchReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w "
+                                                 "JOIN SETUPSFXM x ON x.DH = w.ZJ_LX WHERE w.ZH_ID IN (") +
+                                      kRunOfficeHouseholds +
+                                      QStringLiteral(") AND w.ZJ_LX IN ('01', '02', '03') AND w.ZJ_SKRQ IS NULL "
+                                                     "AND w.ZJ_JZRQ IS NULL AND w.ZJ_CNY <= ? ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_ID"),
+                                  {c.reportOffice, r.cutoffMonth}));
+    };
+    const qint64 rows = bare();
+    out->bareMs = RunBestMs([&] { return RunMs(bare); });
+    int sheets = 0;
+    Money total;
+    out->runMs = RunBestMs([&] {
+        return RunMs([&] {
+            std::unique_ptr<WorkTable> table = BuildDunningTable(db, r);
+            const QList<DunningHousehold> hs = DunningHouseholds(db, table->name());
+            sheets = 0;
+            total = Money();
+            ReadDunningSheets(db, table->name(), hs, 0, int(hs.size()), [&](int, const DunningSheetData& s) {
+                ++sheets;
+                total += s.total;
+                return true;
+            });
+        });
+    });
+    out->note = QStringLiteral("%1 sheets, %2 owed; %3 rows read bare").arg(sheets).arg(total.toString(2)).arg(rows);
+}
+
+// ---- Bank withholding -------------------------------------------------------------------
+
+NewWithholdingBatch RunBatchOf(Db& db, const GeneratedCompany& c) {
+    NewWithholdingBatch b;
+    b.officeCode = c.reportOffice;
+    b.officeName = QStringLiteral("测试管理处1");
+    b.month = kRunMonthTo;
+    b.fromMonth = kRunMonthFrom;
+    b.toMonth = kRunMonthTo;
+    b.itemCodes = kRunBankItems;
+    b.candidates = ListCandidates(db, c.reportOffice, kRunBankItems, kRunMonthFrom, kRunMonthTo,
+                                  HouseholdAddresses(db, c.reportOffice))
+                       .rows;
+    return b;
+}
+
+// Takes every batch back, with its receivables as they were (the bench's own undoing).
+void RunUndoBatches(Db& db) {
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款方式 = NULL, 收款人 = NULL, 扣缴清单ID = NULL "
+                           "WHERE 扣缴清单ID IS NOT NULL"));
+    db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单清单"));
+    db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单"));
+    t.commit();
+}
+
+const QString kRunCandidateRows = QStringLiteral(
+    "FROM WYZJ z JOIN 业主表 h ON h.ZH_ID = z.ZH_ID JOIN 室表 s ON s.S_ID = h.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
+    "JOIN WYDJ d ON d.ZH_ID = z.ZH_ID AND d.DH = z.ZJ_LX AND d.Histroy = 0 AND d.银行划转 = 1 "
+    "WHERE l.管理处 = ? AND z.ZJ_SKRQ IS NULL AND z.发票号码 IS NULL AND z.扣缴清单ID IS NULL "
+    "AND z.ZJ_CNY >= ? AND z.ZJ_CNY <= ? AND z.ZJ_LX IN ('01', '06') AND h.账号 IS NOT NULL ");
+
+void CandidatesRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
+    RunUndoBatches(db);
+    auto bare = [&] {
+        BenchReadAll(db.exec(kRunOfficeHouseholds, {c.reportOffice}));
+        return BenchReadAll(db.exec(QStringLiteral("SELECT z.ZH_ID, z.ZJ_LX, h.账号, h.账户名, h.银行, z.ZJ_ID, z.ZJ_JE ") +
+                                      kRunCandidateRows,
+                                  {c.reportOffice, kRunMonthFrom, kRunMonthTo}));
+    };
+    const qint64 rows = bare();
+    out->bareMs = RunBestMs([&] { return RunMs(bare); });
+    int lines = 0;
+    out->runMs = RunBestMs([&] { return RunMs([&] { lines = int(RunBatchOf(db, c).candidates.size()); }); });
+    out->note = QStringLiteral("%1 candidates; %2 receivables read bare").arg(lines).arg(rows);
+}
+
+// The bare writing of a batch: its header, a line per household and the links, set-based.
+void BareBatch(Db& db, const GeneratedCompany& c) {
+    db.exec(QStringLiteral("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处, 扣缴年月, 总金额, 流水号) VALUES ('BARE', ?, ?, 0, 99)"),
+            {c.reportOffice, kRunMonthTo});
+    db.exec(QStringLiteral("INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 银行代码, 开户行名称, 账号, 账户名, 金额, 扣缴成功, 业主, ZJID) "
+                           "SELECT 'BARE', z.ZH_ID, '102', MIN(h.银行), MIN(h.账号), MIN(h.账户名), SUM(z.ZJ_JE), 0, MIN(h.姓名), "
+                           "MIN(CAST(z.ZJ_ID AS TEXT)) ") +
+                kRunCandidateRows + QStringLiteral("GROUP BY z.ZH_ID"),
+            {c.reportOffice, kRunMonthFrom, kRunMonthTo});
+    db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = k.扣缴清单ID FROM 业主银行扣缴单清单 k "
+                           "WHERE k.扣缴单编号 = 'BARE' AND k.序 = WYZJ.ZH_ID AND WYZJ.ZJ_LX IN ('01', '06') "
+                           "AND WYZJ.ZJ_CNY >= ? AND WYZJ.ZJ_CNY <= ? AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.扣缴清单ID IS NULL"),
+            {kRunMonthFrom, kRunMonthTo});
+}
+
+void BatchRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
+    RunUndoBatches(db);
+    auto bare = [&] {
+        Transaction t(db);
+        BareBatch(db, c);
+        // rolled back when t leaves
+    };
+    bare();
+    out->bareMs = RunBestMs([&] { return RunMs(bare); });
+    const NewWithholdingBatch b = RunBatchOf(db, c);
+    WithholdingBatchResult result;
+    out->runMs = RunBestMs([&] {
+        const double ms = RunMs([&] { result = BuildWithholdingBatch(db, b, RunActor()); });
+        RunUndoBatches(db);
+        return ms;
+    });
+    out->note = QStringLiteral("%1 lines%2").arg(b.candidates.size()).arg(result.ok ? QString() : QStringLiteral(" FAILED: ") + result.message);
+}
+
+void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
+    RunUndoBatches(db);
+    const NewWithholdingBatch b = RunBatchOf(db, c);
+    const ledger::Actor actor = RunActor();
+    auto setUp = [&] {
+        const WithholdingBatchResult r = BuildWithholdingBatch(db, b, actor);
+        if (!r.ok) throw DbError(-1, r.message);
+        db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2025-01-05 10:00:00' WHERE 扣缴单编号 = ?"), {r.number});
+        return r.number;
+    };
+    // Every tenth line refused by the bank.
+    auto bare = [&](const QString& number) {
+        Transaction t(db);
+        db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 扣缴确认日期 = ?, 确认人 = '1001' WHERE 扣缴单编号 = ?"),
+                {actor.nowText(), number});
+        db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = CASE WHEN 序 % 10 = 1 THEN 0 ELSE 1 END, "
+                               "备注 = CASE WHEN 序 % 10 = 1 THEN '余额不足' END WHERE 扣缴单编号 = ?"),
+                {number});
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = '出纳员', CZY_ID = '1001' "
+                               "WHERE 扣缴清单ID IN (SELECT 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 扣缴成功 = 1)"),
+                {actor.todayText(), number});
+        db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID IN "
+                               "(SELECT 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 扣缴成功 = 0)"),
+                {number});
+    };
+    QString number = setUp();
+    bare(number);
+    out->bareMs = RunBestMs([&] { return RunMs([&] { bare(number); }); });
+    int failed = 0;
+    QString message;
+    out->runMs = RunBestMs([&] {
+        if (number.isEmpty()) number = setUp();
+        QList<LineOutcome> outcomes;
+        for (const WithholdingLine& l : BatchLines(db, number))
+            outcomes << LineOutcome{l.id, l.seq % 10 != 1, l.seq % 10 == 1 ? QStringLiteral("余额不足") : QString()};
+        failed = int(std::count_if(outcomes.begin(), outcomes.end(), [](const LineOutcome& o) { return !o.withheld; }));
+        const double ms = RunMs([&] { message = ConfirmWithholding(db, number, outcomes, actor); });
+        RunUndoBatches(db);
+        number.clear();
+        return ms;
+    });
+    out->note = QStringLiteral("%1 lines, %2 refused by the bank%3")
+                    .arg(b.candidates.size())
+                    .arg(failed)
+                    .arg(message.isEmpty() ? QString() : QStringLiteral(" FAILED: ") + message);
+}
+
+// ---- Payment notice details: the details of every notice of the office for a month ----------
+
+void NoticeDetailsRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
+    NoticeBuildParams p;
+    p.officeCode = c.reportOffice;
+    p.households = EstateHouseholds(db, c.reportOffice);
+    p.firstMonth = p.lastMonth = kRunMonthTo;
+    const QList<NoticeRecord> notices = BuildNoticeSet(db, p);
+    QList<qint64> households;
+    for (const NoticeRecord& r : notices) households << r.household();
+    auto bare = [&] {
+        return BenchReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, x.ID, w.备注, w.上次抄见数, w.本次抄见数, w.实耗数, w.单价, w.ZJ_JE, "
+                                                 "r.倍率, w.ZJ_CNY, y.车牌号, r.表具编号, w.抄表日期 FROM WYZJ w "
+                                                 "JOIN SETUPSFXM x ON x.DH = w.ZJ_LX JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
+                                                 "LEFT JOIN 单元抄表信息 r ON r.单据ID = w.ZJ_ID "
+                                                 "WHERE w.ZH_ID IN (") +
+                                      kRunOfficeHouseholds +
+                                      QStringLiteral(") AND w.ZJ_CNY = ? AND w.ZJ_SKRQ IS NULL ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_ID, r.ID"),
+                                  {c.reportOffice, p.firstMonth}));
+    };
+    const qint64 rows = bare();
+    out->bareMs = RunBestMs([&] { return RunMs(bare); });
+    int details = 0;
+    Money total;
+    out->runMs = RunBestMs([&] {
+        return RunMs([&] {
+            details = 0;
+            total = Money();
+            ReadNoticeDetailsOf(db, p, households, [&](int, const NoticeDetails& d) {
+                details += int(d.rows.size());
+                total += d.total;
+                return true;
+            });
+        });
+    });
+    out->note = QStringLiteral("%1 notices, %2 detail rows, %3 in all; %4 rows read bare")
+                    .arg(notices.size())
+                    .arg(details)
+                    .arg(total.toString(2))
+                    .arg(rows);
+}
+}  // namespace
+
+const QList<CompanyRun>& CompanyRuns() {
+    static const QList<CompanyRun> runs = {
+        {"dunning", "dunning sheets of the office"},
+        {"bank_candidates", "bank: find candidates"},
+        {"bank_batch", "bank: build the withholding batch"},
+        {"bank_return", "bank: apply the return file"},
+        {"notice_details", "payment notice details"},
+    };
+    return runs;
+}
+
+bool RunCompanyRun(const QString& step, Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
+    if (step == QLatin1String("dunning")) DunningRun(db, c, out);
+    else if (step == QLatin1String("bank_candidates")) CandidatesRun(db, c, out);
+    else if (step == QLatin1String("bank_batch")) BatchRun(db, c, out);
+    else if (step == QLatin1String("bank_return")) ReturnRun(db, c, out);
+    else if (step == QLatin1String("notice_details")) NoticeDetailsRun(db, c, out);
+    else return false;
+    return true;
+}

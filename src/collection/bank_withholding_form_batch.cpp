@@ -8,7 +8,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
-#include "receipts/batch_print.h"
+#include "print_file/batch_print.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>

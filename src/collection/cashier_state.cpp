@@ -451,7 +451,7 @@ const ReceiptTypeEntry* CashierState::receiptType() const {
 
 bool CashierState::noReceiptRecord() const {
     const ReceiptTypeEntry* t = receiptType();
-    return t && t->kind == 0;
+    return t && t->kind == ReceiptKind::NoRecord;
 }
 
 QStringList CashierState::chooseReceiptType(int index) {
@@ -463,7 +463,7 @@ QStringList CashierState::chooseReceiptType(int index) {
     number.clear();
     numberId = 0;
     if (!t) return refusals;
-    if (t->kind == 0) {
+    if (t->kind == ReceiptKind::NoRecord) {
         noPrint = true;
         quotaMode_ = false;
         clearLines();
@@ -473,7 +473,7 @@ QStringList CashierState::chooseReceiptType(int index) {
         tickAllDue_ = false;
         untickAll();
     }
-    if (t->kind == 2 || t->kind == 3 || t->kind == 4) noPrint = false;
+    if (PrintsOwnForm(t->kind)) noPrint = false;
     if (!noPrint) quotaMode_ = false;
     lines_.clear();
     // The ticked rows from the top; a row that no longer fits leaves the receipt and the total.

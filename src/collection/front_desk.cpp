@@ -1,7 +1,7 @@
 #include "collection/front_desk.h"
 #include "ledger/states.h"
-#include "receipts/invoice_settings_files.h"
-#include "receipts/invoice_dialog.h"
+#include "invoicing/invoice_settings_files.h"
+#include "invoicing/invoice_dialog.h"
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
@@ -308,14 +308,14 @@ QList<ReceiptTypeEntry> LoadReceiptTypes(Db& db, const QString& deptCode) {
     QSqlQuery t = db.exec(QStringLiteral("SELECT 票据类型代号, 票据类型, 无票据编号, 行数 FROM 票据类型 WHERE 定额 = 0 "
                                          "ORDER BY 票据类型代号 NULLS FIRST, ID"));
     while (t.next())
-        out << ReceiptTypeEntry{FrontDeskText(t, 0) + u' ' + FrontDeskText(t, 1), t.value(2).toInt() != 0 ? 4 : 1,
+        out << ReceiptTypeEntry{FrontDeskText(t, 0) + u' ' + FrontDeskText(t, 1), t.value(2).toInt() != 0 ? ReceiptKind::PrintFile : ReceiptKind::ManagedBook,
                                 t.value(3).toInt()};
     QSqlQuery m = db.exec(QStringLiteral("SELECT 编号字, 格式名称 FROM 票据自定义格式 WHERE 票据管理 = 1 ORDER BY ID"));
-    while (m.next()) out << ReceiptTypeEntry{FrontDeskText(m, 0) + u' ' + FrontDeskText(m, 1), 3, 0};
+    while (m.next()) out << ReceiptTypeEntry{FrontDeskText(m, 0) + u' ' + FrontDeskText(m, 1), ReceiptKind::ManagedLayout, 0};
     QSqlQuery d = db.exec(QStringLiteral("SELECT 编号字, 格式名称 FROM 票据自定义格式 WHERE 部门编号 = ? AND 票据管理 = 0 ORDER BY ID"),
                           {deptCode});
-    while (d.next()) out << ReceiptTypeEntry{FrontDeskText(d, 0) + u' ' + FrontDeskText(d, 1), 2, 0};
-    out << ReceiptTypeEntry{kNoReceiptRecord, 0, 0};
+    while (d.next()) out << ReceiptTypeEntry{FrontDeskText(d, 0) + u' ' + FrontDeskText(d, 1), ReceiptKind::GeneratedLayout, 0};
+    out << ReceiptTypeEntry{kNoReceiptRecord, ReceiptKind::NoRecord, 0};
     return out;
 }
 

@@ -116,11 +116,9 @@ QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, 
                                          const QString& currentMonth);
 
 // ---- Receipts -------------------------------------------------------------------
-// ReceiptKind: 0 no receipt record, 1 pre-numbered type, 2 department layout with
-// generated numbers, 3 layout with managed books, 4 type without pre-printed numbers.
 struct ReceiptTypeEntry {
     QString text;   // code + " " + name, or "不记录票据信息"
-    int kind = 0;
+    ReceiptKind kind = ReceiptKind::NoRecord;
     int lines = 0;  // 行数; 0 sets no limit
     QString code() const { return text.section(u' ', 0, 0); }
     QString name() const { return text.section(u' ', 1, 1); }
@@ -169,6 +167,28 @@ struct QuotaBook {
 QList<QuotaBook> QuotaBooks(Db& db, const QString& deptCode);
 // The unissued, not voided numbers of a quota book.
 QList<FreeReceiptNumber> QuotaNumbers(Db& db, const QString& book);
+
+// The count typed for a quota sale: a whole number above zero and no more than the book's
+// free numbers. `message` says what is wrong (`notWhole`: the text is no whole number).
+struct QuotaCount {
+    int count = 0;
+    QString message;
+    bool notWhole = false;
+};
+QuotaCount CheckQuotaCount(const QString& typed, int freeNumbers);
+
+// Who pays a quota sale: with the link ticked, the household (code and name) or, outside the
+// household mode, the car owner and space; otherwise the payer typed.
+struct QuotaPayerInput {
+    bool linked = false, households = true;
+    QString householdCode, householdName, carOwner, carSpace, typed;
+};
+struct QuotaPayer {
+    QString payer;
+    QString refusal;         // the link names no payer
+    bool askEmpty = false;   // nothing typed: the clerk confirms a sale without payer
+};
+QuotaPayer QuotaSalePayer(const QuotaPayerInput& in);
 
 // ---- Payment history ------------------------------------------------------------
 struct FrontDeskHistoryRow {

@@ -31,7 +31,7 @@ const QString kCashierParkingLink = QStringLiteral("票据记录对应车主信�
 CollectRequest frm前台收款处理::collectRequest(bool otherItems) const {
     CollectRequest req;
     const ReceiptTypeEntry* t = state.receiptType();
-    req.kind = t ? ReceiptKind(t->kind) : ReceiptKind::NoRecord;
+    req.kind = t ? t->kind : ReceiptKind::NoRecord;
     req.noPrint = noPrint();
     req.otherItems = otherItems;
     req.book = state.book;
@@ -129,7 +129,7 @@ void frm前台收款处理::reloadReceivables() {
 
 void frm前台收款处理::afterCollection(const CollectResult& r) {
     const ReceiptTypeEntry* t = state.receiptType();
-    if (t && t->kind == int(ReceiptKind::GeneratedLayout) && !r.number.isEmpty()) {
+    if (t && t->kind == ReceiptKind::GeneratedLayout && !r.number.isEmpty()) {
         // The generated number was the only entry; it is used now.
         Combo5->clear();
         Combo5->addItem(r.book + QStringLiteral(" 自定义票据"));
@@ -156,7 +156,7 @@ void frm前台收款处理::afterRefusal(const CollectResult& r) {
     if (Check1->isChecked()) Check1->setChecked(false);
     reloadReceivables();
     const ReceiptTypeEntry* t = state.receiptType();
-    if (!r.takenReceivables.empty() || !t || t->kind == int(ReceiptKind::GeneratedLayout) || Combo5->currentIndex() < 0)
+    if (!r.takenReceivables.empty() || !t || t->kind == ReceiptKind::GeneratedLayout || Combo5->currentIndex() < 0)
         return;
     const QString keep = state.number;
     Combo5_Click();
@@ -237,7 +237,7 @@ void frm前台收款处理::startPrint(bool fromButton) {
         MsgBox(QStringLiteral("请选择票据类型"), kAppTitle);
         return;
     }
-    const ReceiptKind kind = ReceiptKind(t->kind);
+    const ReceiptKind kind = t->kind;
     const PrintRoute route = RouteForKind(kind);
     if (route.screen.isEmpty()) return;
     const bool other = otherItemsMode();
@@ -360,22 +360,13 @@ void frm前台收款处理::Command7_Click() {
 }
 
 void frm前台收款处理::Command9_Click() {
-    const QString countText = Text7->text().trimmed();
-    if (!countText.isEmpty() && !IsWholeNumberText(countText)) {
-        MsgBox(QStringLiteral("“张数”只能是整数：") + Text7->text(), kAppTitle);
-        Text7->setFocus();
+    const QuotaCount counted = CheckQuotaCount(Text7->text(), List3->count());
+    if (!counted.message.isEmpty()) {
+        MsgBox(counted.message, kAppTitle);
+        if (counted.notWhole) Text7->setFocus();
         return;
     }
-    bool countOk = false;
-    const int count = countText.toInt(&countOk);
-    if (!countOk || count <= 0) {
-        MsgBox(QStringLiteral("请输入核销的票据数量"), kAppTitle);
-        return;
-    }
-    if (count > List3->count()) {
-        MsgBox(QStringLiteral("票据剩余不够，不能核销"), kAppTitle);
-        return;
-    }
+    const int count = counted.count;
     QTreeWidgetItem* node = TreeView4->currentItem();
     const QString key = node ? node->data(0, Qt::UserRole).toString() : QString();
     const ChargeItemTax* item = key.startsWith(u'X') ? FindChargeItem(state.chargeItems, key.mid(1)) : nullptr;
@@ -383,28 +374,24 @@ void frm前台收款处理::Command9_Click() {
         MsgBox(QStringLiteral("没有选择项目"), kAppTitle);
         return;
     }
-    // The payer of a quota sale: with the link, address and name (or owner and garage);
-    // the payer box is left as it is.
-    QString payer;
-    if (Check4->isChecked() && state.mode == PayerMode::Households) {
-        if (Text2[0]->text().isEmpty()) {
-            MsgBox(QStringLiteral("请确定业主\n\n你在业户选择框单击选择"), kAppTitle, MsgIcon::Warning);
-            return;
-        }
-        payer = Text2[0]->text() + u' ' + Text2[1]->text();
-    } else if (Check4->isChecked()) {
-        if (Text2[5]->text().isEmpty()) {
-            MsgBox(QStringLiteral("请确定缴费的车主或车位产权人"), kAppTitle, MsgIcon::Information);
-            return;
-        }
-        payer = Text2[5]->text() + u' ' + Text2[6]->text();
-    } else {
-        if (Text5[0]->text().isEmpty() &&
-            MsgBox(QStringLiteral("没有输入付款人，是否确认不保存付款人？"), kAppTitle, MsgIcon::Information,
-                   MsgButtons::YesNo) == MsgResult::No)
-            return;
-        payer = Text5[0]->text();
+    // The payer box is left as it is.
+    QuotaPayerInput who;
+    who.linked = Check4->isChecked();
+    who.households = state.mode == PayerMode::Households;
+    who.householdCode = Text2[0]->text();
+    who.householdName = Text2[1]->text();
+    who.carOwner = Text2[5]->text();
+    who.carSpace = Text2[6]->text();
+    who.typed = Text5[0]->text();
+    const QuotaPayer paying = QuotaSalePayer(who);
+    if (!paying.refusal.isEmpty()) {
+        MsgBox(paying.refusal, kAppTitle, who.households ? MsgIcon::Warning : MsgIcon::Information);
+        return;
     }
+    if (paying.askEmpty && MsgBox(QStringLiteral("没有输入付款人，是否确认不保存付款人？"), kAppTitle, MsgIcon::Information,
+                                  MsgButtons::YesNo) == MsgResult::No)
+        return;
+    const QString payer = paying.payer;
     try {
         if (DeptDateLock(db_, gDeptCode, DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd")))) {
             MsgBox(QStringLiteral("该月已封帐,不能收款!"), kAppTitle, MsgIcon::Information);

@@ -69,10 +69,10 @@ void frm前台收款处理::load() {
         state.receiptTypes = LoadReceiptTypes(db_, gDeptCode);
     } catch (const DbError& e) {
         ShowErrorDetails(e.number(), e.text());
-        state.receiptTypes = {ReceiptTypeEntry{kNoReceiptRecord, 0, 0}};
+        state.receiptTypes = {ReceiptTypeEntry{kNoReceiptRecord, ReceiptKind::NoRecord, 0}};
     }
     Combo2->clear();
-    for (const ReceiptTypeEntry& t : state.receiptTypes) Combo2->addItem(t.text, t.kind);
+    for (const ReceiptTypeEntry& t : state.receiptTypes) Combo2->addItem(t.text, int(t.kind));
     const int chosen = DefaultReceiptType(state.receiptTypes);
     Combo2->setCurrentIndex(chosen);
     if (chosen >= 0) Combo2_Click();

@@ -89,9 +89,10 @@ void frm前台收款处理::Combo2_Click() {
     const ReceiptTypeEntry* t = state.receiptType();
     if (!t) return;
     // 预开票据 needs a receipt to pre-issue.
-    if (t->kind == 0) Check2->setChecked(false);
-    Check2->setEnabled(t->kind != 0);
-    if (t->kind == 0) {
+    const bool noRecord = t->kind == ReceiptKind::NoRecord;
+    if (noRecord) Check2->setChecked(false);
+    Check2->setEnabled(!noRecord);
+    if (noRecord) {
         Command16->setEnabled(false);
         Check6->setChecked(true);
         Check6->setEnabled(false);
@@ -107,10 +108,8 @@ void frm前台收款处理::Combo2_Click() {
     }
     if (wasAllDue) Check1->setChecked(false);
     Check6->setEnabled(true);
-    if (t->kind == 2 || t->kind == 3)
-        noteLabel->setText(QStringLiteral("【注】自定义票据格式，将采用打印票据模式处理。"));
-    if (t->kind == 4) noteLabel->setText(QStringLiteral("【注】采用打印文件导出方式打印票据。"));
-    noteLabel->setVisible(t->kind != 1);
+    noteLabel->setText(ReceiptKindNote(t->kind));
+    noteLabel->setVisible(PrintsOwnForm(t->kind));
     Check6->setChecked(state.noPrint);
     Check6_Click();
     showLines();
@@ -131,12 +130,12 @@ void frm前台收款处理::Check6_Click() {
         Command16->setEnabled(false);
         Check3->setEnabled(true);
         const ReceiptTypeEntry* t = state.receiptType();
-        if (!t || t->kind == 0) return;
-        if (t->kind == 2) {
+        if (!t || t->kind == ReceiptKind::NoRecord) return;
+        if (UsesManagedBooks(t->kind)) {
+            票据簿刷新();
+        } else {
             Combo5->clear();
             Combo8->clear();
-        } else {
-            票据簿刷新();
         }
         return;
     }

@@ -10,7 +10,7 @@
 #include "common/xlsx.h"
 #include "common/year_month.h"
 #include "property/room_entry.h"
-#include "receipts/invoice_settings_files.h"
+#include "invoicing/invoice_settings_files.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>
@@ -257,7 +257,7 @@ void frm大业主收款处理::Form_Load() {
         刷新房屋性质();
         types_ = LoadReceiptTypes(db_, gDeptCode);
         Combo2->clear();
-        for (const ReceiptTypeEntry& t : types_) Combo2->addItem(t.text, t.kind);
+        for (const ReceiptTypeEntry& t : types_) Combo2->addItem(t.text, int(t.kind));
         const int def = DefaultReceiptType(types_);
         Combo2->setCurrentIndex(def);
         const QStringList staff = DepartmentStaff(db_, gDeptCode);

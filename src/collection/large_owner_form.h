@@ -129,7 +129,7 @@ public:
     void Option1_Click(int index);
     void 票据打印处理();
 
-    int 处理方式 = 0;
+    std::optional<ReconcileMode> 处理方式;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -149,7 +149,7 @@ private:
     void setMainEnabled(bool on);
     void closeOptions();
     void afterSave(bool noPrint);
-    int receiptKind() const;
+    ReceiptKind receiptKind() const;  // NoRecord when no type is chosen
     LargeOwnerReceipt receiptInput() const;
     bool saveCollection(const Reconciliation& rec, const LargeOwnerReceipt& r);
     ReceiptPrintRequest printRequest() const;

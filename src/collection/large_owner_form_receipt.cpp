@@ -9,7 +9,7 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/ui_services.h"
-#include "receipts/invoice_dialog.h"
+#include "invoicing/invoice_dialog.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,8 +124,8 @@ void frm大业主收款处理::buildReceipt() {
     Picture4->setMinimumWidth(820);
 }
 
-int frm大业主收款处理::receiptKind() const {
-    return Combo2->currentIndex() < 0 ? -1 : Combo2->currentData().toInt();
+ReceiptKind frm大业主收款处理::receiptKind() const {
+    return Combo2->currentIndex() < 0 ? ReceiptKind::NoRecord : ReceiptKind(Combo2->currentData().toInt());
 }
 
 void frm大业主收款处理::Command17_Click() {
@@ -185,10 +185,9 @@ void frm大业主收款处理::Combo2_Click() {
         return;
     }
     Check6->setEnabled(true);
-    const int kind = receiptKind();
-    if (kind == 2 || kind == 3 || kind == 4) {
-        Label1_25->setText(kind == 4 ? QStringLiteral("【注】采用打印文件导出方式打印票据。")
-                                     : QStringLiteral("【注】自定义票据格式，将采用打印票据模式处理。"));
+    const ReceiptKind kind = receiptKind();
+    if (PrintsOwnForm(kind)) {
+        Label1_25->setText(ReceiptKindNote(kind));
         Label1_25->show();
         Check6->setChecked(false);
         if (wasTicked) Check6_Click();
@@ -198,7 +197,7 @@ void frm大业主收款处理::Combo2_Click() {
         return;
     }
     for (QWidget* w : std::initializer_list<QWidget*>{Combo5, Combo8, Label1_18, Label1_19}) w->setEnabled(true);
-    if (kind == 1 || kind == 3 || kind == 4) {
+    if (UsesManagedBooks(kind)) {
         票据簿刷新();
     } else {
         Combo5->clear();
@@ -211,8 +210,7 @@ void frm大业主收款处理::Check6_Click() {
         for (QWidget* w : std::initializer_list<QWidget*>{Label1_18, Label1_19, Combo5, Combo8, DTPicker1, DTPicker2})
             w->setEnabled(true);
         if (Combo2->currentIndex() < 0 || Combo2->currentIndex() == Combo2->count() - 1) return;
-        const int kind = receiptKind();
-        if (kind == 1 || kind == 3 || kind == 4) {
+        if (UsesManagedBooks(receiptKind())) {
             票据簿刷新();
         } else {
             Combo5->clear();
@@ -357,22 +355,20 @@ void frm大业主收款处理::Option1_Click(int index) {
 void frm大业主收款处理::Command8_Click() { closeOptions(); }
 
 void frm大业主收款处理::Command7_Click() {
-    处理方式 = 0;
+    处理方式.reset();
     if (MsgBox(QStringLiteral("【提醒】\n是否已经导出清单，如果没有导出，建议导出清单 \n\n是否继续？"), {}, MsgIcon::None,
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    if (Option1[0]->isChecked())
-        处理方式 = 1;
-    else if (Option1[1]->isChecked())
-        处理方式 = Option2[0]->isChecked() ? 20 : 21;
-    else if (Option1[2]->isChecked())
-        处理方式 = 3;
-    if (处理方式 == 0) {
+    int option = -1;
+    for (int i = 0; i < int(Option1.size()); ++i)
+        if (Option1[i]->isChecked()) option = i;
+    处理方式 = ChosenReconcileMode(option, Option2[0]->isChecked());
+    if (!处理方式) {
         MsgBox(QStringLiteral("请选择处理方式"));
         return;
     }
-    if (处理方式 == 1) 票据明细生成();
-    const Reconciliation rec = state.reconcile(static_cast<ReconcileMode>(处理方式));
+    if (*处理方式 == ReconcileMode::AsListed) 票据明细生成();
+    const Reconciliation rec = state.reconcile(*处理方式);
     if (!rec.ok) {
         MsgBox(rec.message, {}, MsgIcon::Information);
         return;
@@ -474,12 +470,13 @@ void frm大业主收款处理::票据打印处理() {
         MsgBox(QStringLiteral("请选择票据类型"));
         return;
     }
-    if (receiptKind() != 1) {
+    if (receiptKind() != ReceiptKind::ManagedBook) {
         MsgBox(QStringLiteral("票据类型选择有误"));
         return;
     }
     // The reconciliation of this confirmation, worked out again for the save after the print.
-    const Reconciliation rec = state.reconcile(static_cast<ReconcileMode>(处理方式));
+    if (!处理方式) return;
+    const Reconciliation rec = state.reconcile(*处理方式);
     const ReceiptPrintRequest req = printRequest();
     RunScreen(kInvoiceDialogForm, ScreenRequest{kInvoiceRoleLargeOwner, this, req});
     if (!req.result || !req.result->has_value()) return;

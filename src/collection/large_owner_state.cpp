@@ -114,3 +114,12 @@ void LargeOwnerState::enterAmount(const QString& text) {
 Reconciliation LargeOwnerState::reconcile(ReconcileMode mode) const {
     return Reconcile(mode, rows_, receiptAmount(), receiptTax(), line.rate);
 }
+
+std::optional<ReconcileMode> ChosenReconcileMode(int option, bool proportional) {
+    switch (option) {
+    case 0: return ReconcileMode::AsListed;
+    case 1: return proportional ? ReconcileMode::Proportional : ReconcileMode::SingleRow;
+    case 2: return ReconcileMode::MonthMatch;
+    default: return std::nullopt;
+    }
+}

@@ -3,6 +3,7 @@
 #include "collection/large_owner.h"
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The working state of the large-owner screen apart from its widgets: the office's
 // charge items, the listed receivables with their ticks and totals, and the one receipt
@@ -18,6 +19,11 @@ struct LargeOwnerLine {
     QString subject, itemCode, taxAccount, goodsCode, goodsName;
     Money amount() const;     // the leading number of the amount text
 };
+
+// The processing mode the options panel names (处理方式): option 0 the list amount, 1 the ticked
+// rows corrected (平均处理 when `proportional`, else 局部调整), 2 matched by months; none for no
+// option (-1).
+std::optional<ReconcileMode> ChosenReconcileMode(int option, bool proportional);
 
 class LargeOwnerState {
 public:

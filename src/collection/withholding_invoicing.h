@@ -1,6 +1,6 @@
 #pragma once
 #include "collection/bank_withholding.h"
-#include "receipts/print_file.h"
+#include "print_file/print_file.h"
 #include <QList>
 #include <QSet>
 #include <QString>

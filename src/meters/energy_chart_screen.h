@@ -31,7 +31,7 @@ struct EnergyScreenSpec {
     double exportLeft = 0, printLeft = 0, buttonTop = 0, closeLeft = 0;
 };
 
-// The spec of each screen (its column in the tables of differences).
+// What sets each of the three screens apart: names, texts and geometry.
 EnergyScreenSpec EnergyScreenSpecOf(EnergyScreenKind kind);
 
 // The places of the screen's areas after a resize, in twips; a step whose size would be
@@ -70,7 +70,7 @@ public:
     QPushButton* Command2;  // hidden
     QStatusBar* StatusBar1;
     QLabel* statusPanels[7];
-    // The preview panel (its names differ per screen: see the spec).
+    // The preview panel (its names differ per screen: see EnergyScreenSpecOf).
     QFrame* previewPanel;
     QLabel* previewCaption;
     QLabel* Image1;

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/screens.h"
 #include "property/room_entry.h"
-#include "property/room_standards.h"
+#include "property/room_entry_standards.h"
 #include <QDialog>
 #include <array>
 

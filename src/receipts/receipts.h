@@ -12,6 +12,10 @@
 
 class Db;
 
+// The receipt core, shared by every road that issues a receipt: the cashier's receipt kinds,
+// types, lines and their tax (receipt_lines.cpp), the collection road with its print routes
+// (collect.cpp), and quota sales with the voucher lines of a receipt (quota_voucher.cpp).
+
 // How a receipt type of the cashier is numbered and printed (item data of its list entry).
 enum class ReceiptKind {
     NoRecord = 0,        // "不记录票据信息": no receipt row, no lines
@@ -20,6 +24,19 @@ enum class ReceiptKind {
     ManagedLayout = 3,   // layout with managed books
     PrintFile = 4,       // 票据类型 without pre-printed numbers; print-file export screen
 };
+// Kinds whose numbers come from the department's books (offered for the clerk to choose).
+inline bool UsesManagedBooks(ReceiptKind k) {
+    return k == ReceiptKind::ManagedBook || k == ReceiptKind::ManagedLayout || k == ReceiptKind::PrintFile;
+}
+// Kinds the program prints itself, on a layout or through the print file.
+inline bool PrintsOwnForm(ReceiptKind k) {
+    return k == ReceiptKind::GeneratedLayout || k == ReceiptKind::ManagedLayout || k == ReceiptKind::PrintFile;
+}
+// The clerk's note for a kind the program prints itself; empty for the others.
+inline QString ReceiptKindNote(ReceiptKind k) {
+    if (k == ReceiptKind::PrintFile) return QStringLiteral("【注】采用打印文件导出方式打印票据。");
+    return PrintsOwnForm(k) ? QStringLiteral("【注】自定义票据格式，将采用打印票据模式处理。") : QString();
+}
 
 // One entry of the cashier's receipt-type list.
 struct ReceiptTypeChoice {

@@ -21,7 +21,7 @@ ReportTable ListRefunds(Db& db, const RefundRun& run, ReportProgress* progress) 
     ReportTable out;
     out.format = kRefundStatisticsFormat;
     QVariantList params;
-    // Part 0: the rooms' current households (新进户); part 1: every other household.
+    // Branch 0: the rooms' current households (新进户); branch 1: every other household.
     QString sql = QStringLiteral("SELECT CASE WHEN y.说明 = '新进户' THEN 0 ELSE 1 END AS part, ") + RefundAddressSql() +
                   QStringLiteral(", y.姓名, w.ZJ_LX, w.ZJ_CNY, w.ZJ_SKRQ, w.ZJ_TKRQ, w.ZJ_JE FROM WYZJ w "
                                  "JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "

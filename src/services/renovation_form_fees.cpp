@@ -5,7 +5,7 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/ui_services.h"
-#include "receipts/print_file.h"
+#include "print_file/print_file.h"
 #include "services/renovation_collection.h"
 #include "services/renovation_form.h"
 #include <QApplication>

@@ -184,3 +184,26 @@ OpeningOutcome ExecuteOpeningSettlement(Db& db, const OpeningSettlementView& v, 
     }
     return out;
 }
+
+QDate OpeningDateOf(const QString& text) { return ParseDate(text.trimmed(), kDatabaseDateRules); }
+
+OpeningInputCheck CheckOpeningInput(const OpeningInput& in) {
+    OpeningInputCheck c;
+    if (in.household.isEmpty()) {
+        c.message = QStringLiteral("请确定结帐的住户");
+        return c;
+    }
+    c.settle = OpeningDateOf(in.settleText);
+    c.adjust = OpeningDateOf(in.adjustText);
+    if (!c.settle.isValid())
+        c.message = QStringLiteral("结帐日期非法");
+    else if (!c.adjust.isValid())
+        c.message = QStringLiteral("调整日期非法");
+    else if (in.oneItem && !in.itemChosen)
+        c.message = QStringLiteral("请选择项目");
+    return c;
+}
+
+bool OpeningDatesUnchanged(const OpeningSettlementView& v, const QString& settleText, const QString& adjustText) {
+    return OpeningDateOf(settleText) == v.settleDate && OpeningDateOf(adjustText) == v.adjustDate;
+}

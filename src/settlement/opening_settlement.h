@@ -57,6 +57,22 @@ struct OpeningSettlementView {
     bool any() const { return !receivables.empty() || !balances.empty(); }
 };
 
+// The screen's inputs for a classification, as typed.
+struct OpeningInput {
+    QString household;  // the chosen household's key; empty: none chosen
+    QString settleText, adjustText;
+    bool oneItem = false, itemChosen = false;
+};
+struct OpeningInputCheck {
+    QString message;  // the first input missing or wrong; empty when the classification may run
+    QDate settle, adjust;
+};
+OpeningInputCheck CheckOpeningInput(const OpeningInput& in);
+// A date box's text as a date (invalid when it is none).
+QDate OpeningDateOf(const QString& text);
+// Whether the view was classified with the dates typed now (its marks follow those dates).
+bool OpeningDatesUnchanged(const OpeningSettlementView& v, const QString& settleText, const QString& adjustText);
+
 // Lists and marks the household's receivables (every row of the household, also those of a
 // sub-tenant or parking space) and opening receivables, limited to one item when `itemCode`
 // is not empty.

@@ -33,8 +33,6 @@ W* OpeningNamed(W* w, const QString& name) {
     w->setObjectName(name);
     return w;
 }
-
-QDate OpeningDateOf(const QString& text) { return ParseDate(text.trimmed(), kDatabaseDateRules); }
 }  // namespace
 
 frm单据结帐处理::frm单据结帐处理(Db& db, QWidget* parent) : QWidget(parent), db_(db) {
@@ -211,13 +209,19 @@ QString frm单据结帐处理::chosenItemCode() const {
 }
 
 void frm单据结帐处理::Command1_Click() {
-    const QString household = Text3[0]->property("Tag").toString();
-    auto refuse = [](const QString& text) { MsgBox(text, kAppTitle); };
-    if (household.isEmpty()) return refuse(QStringLiteral("请确定结帐的住户"));
-    const QDate settle = OpeningDateOf(Text1->text()), adjust = OpeningDateOf(Text2->text());
-    if (!settle.isValid()) return refuse(QStringLiteral("结帐日期非法"));
-    if (!adjust.isValid()) return refuse(QStringLiteral("调整日期非法"));
-    if (Check1->isChecked() && Combo2->currentIndex() < 0) return refuse(QStringLiteral("请选择项目"));
+    OpeningInput in;
+    in.household = Text3[0]->property("Tag").toString();
+    in.settleText = Text1->text();
+    in.adjustText = Text2->text();
+    in.oneItem = Check1->isChecked();
+    in.itemChosen = Combo2->currentIndex() >= 0;
+    const OpeningInputCheck checked = CheckOpeningInput(in);
+    if (!checked.message.isEmpty()) {
+        MsgBox(checked.message, kAppTitle);
+        return;
+    }
+    const QString household = in.household;
+    const QDate settle = checked.settle, adjust = checked.adjust;
     BusyCursor busy;
     try {
         view_ = ClassifyOpeningSettlement(db_, household.toLongLong(), chosenItemCode(), items_, settle, adjust);
@@ -276,7 +280,7 @@ void frm单据结帐处理::Command2_Click() {
         MsgBox(QStringLiteral("退款不清帐?"), kAppTitle, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
         return;
     // The marks were made with the dates of the last classification.
-    if (OpeningDateOf(Text1->text()) != view_->settleDate || OpeningDateOf(Text2->text()) != view_->adjustDate) {
+    if (!OpeningDatesUnchanged(*view_, Text1->text(), Text2->text())) {
         MsgBox(QStringLiteral("结帐日期或调整日期已改变，请重新点击“结帐”后再确认。"), kAppTitle, MsgIcon::Information);
         return;
     }

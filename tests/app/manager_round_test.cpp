@@ -8,7 +8,7 @@
 #include "common/session.h"
 #include "common/to_excel_form.h"
 #include "common/xlsx.h"
-#include "receipts/invoice_report_form.h"
+#include "invoicing/invoice_report_form.h"
 #include "receivables/adjustment_form.h"
 #include "receivables/completeness_form.h"
 #include "receivables/difference_form.h"

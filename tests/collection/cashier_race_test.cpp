@@ -22,8 +22,8 @@ QStringList RaceWorkerRounds(Db& conn, int worker, QTextStream& out) {
     QStringList errors;
     CashierState s;
     s.setOffice("G1", LoadChargeItemTaxes(conn, "G1"));
-    s.receiptTypes = {ReceiptTypeEntry{"QD 前台收据", int(ReceiptKind::GeneratedLayout), 0},
-                      ReceiptTypeEntry{"FP 普通发票", int(ReceiptKind::ManagedBook), 0}};
+    s.receiptTypes = {ReceiptTypeEntry{"QD 前台收据", ReceiptKind::GeneratedLayout, 0},
+                      ReceiptTypeEntry{"FP 普通发票", ReceiptKind::ManagedBook, 0}};
     std::mt19937 rng(worker);
     for (int round = 0; round < kRaceRounds; ++round) {
         const qint64 household = 1 + qint64(rng() % kRaceHouseholds);

@@ -30,7 +30,8 @@ ChargeItemTax Item(const QString& code, const QString& name, const QString& perc
 CashierState Cashier(int lines = 0) {
     CashierState s;
     s.setOffice("01", {Item("01", "物业管理费", "6"), Item("02", "水费", "0")});
-    s.receiptTypes = {ReceiptTypeEntry{"02 发票", 1, lines}, ReceiptTypeEntry{kNoReceiptRecord, 0, 0}};
+    s.receiptTypes = {ReceiptTypeEntry{"02 发票", ReceiptKind::ManagedBook, lines},
+                      ReceiptTypeEntry{kNoReceiptRecord, ReceiptKind::NoRecord, 0}};
     s.chooseReceiptType(0);
     s.setRows({Row(11, "01", "物业管理费", "202401", "106"), Row(12, "01", "物业管理费", "202402", "106"),
                Row(13, "01", "物业管理费", "202403", "110"), Row(14, "02", "水费", "202401", "35.5"),
@@ -124,7 +125,7 @@ TEST(CashierState, LineLimitLeavesRowsThatDoNotFitUnticked) {
     EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "-", "-"}));
 
     // A type without limit: the ticked rows are built again.
-    s.receiptTypes.insert(0, ReceiptTypeEntry{"01 收据", 4, 0});
+    s.receiptTypes.insert(0, ReceiptTypeEntry{"01 收据", ReceiptKind::PrintFile, 0});
     s.chooseReceiptType(0);
     s.click(3);
     EXPECT_EQ(s.lines().size(), 2);
@@ -165,8 +166,9 @@ TEST(CashierState, NoReceiptRecordTicksWithoutLinesAndTickAllDue) {
 
 TEST(CashierState, ReceiptKindsSetNoPrint) {
     CashierState s = Cashier();
-    s.receiptTypes = {ReceiptTypeEntry{"01 收据", 1, 0}, ReceiptTypeEntry{"02 打印", 4, 0}, ReceiptTypeEntry{"ZD 格式", 3, 0},
-                      ReceiptTypeEntry{kNoReceiptRecord, 0, 0}};
+    s.receiptTypes = {ReceiptTypeEntry{"01 收据", ReceiptKind::ManagedBook, 0}, ReceiptTypeEntry{"02 打印", ReceiptKind::PrintFile, 0},
+                      ReceiptTypeEntry{"ZD 格式", ReceiptKind::ManagedLayout, 0},
+                      ReceiptTypeEntry{kNoReceiptRecord, ReceiptKind::NoRecord, 0}};
     s.chooseReceiptType(3);
     EXPECT_TRUE(s.noPrint);
     s.chooseReceiptType(0);
@@ -276,7 +278,7 @@ TEST(CashierState, TypedCellsRefuseWhatIsNoNumberOrDoesNotAddUp) {
 // Under "不记录票据信息" every ticked row counts, also after a type of one line refused some.
 TEST(CashierState, WithoutReceiptEveryTickedRowCounts) {
     CashierState s = Cashier(1);
-    s.receiptTypes.insert(0, ReceiptTypeEntry{"01 收据", 1, 0});
+    s.receiptTypes.insert(0, ReceiptTypeEntry{"01 收据", ReceiptKind::ManagedBook, 0});
     s.chooseReceiptType(0);
     for (int i : {0, 1, 3}) s.click(i);
     EXPECT_EQ(s.tickedTotal(), Money::Parse(u"247.5"));
@@ -296,7 +298,7 @@ TEST(CashierState, WithoutReceiptEveryTickedRowCounts) {
 TEST(CashierState, LinesAreTheReceiptFunctionsLines) {
     CashierState s;
     s.setOffice("01", {Item("01", "物业管理费", "6")});
-    s.receiptTypes = {ReceiptTypeEntry{"02 发票", 1, 0}};
+    s.receiptTypes = {ReceiptTypeEntry{"02 发票", ReceiptKind::ManagedBook, 0}};
     s.chooseReceiptType(0);
     s.setRows({Row(11, "01", "物业管理费", "202401", "100.005"), Row(12, "01", "物业管理费", "202402", "100.005")});
     s.click(1);
@@ -307,4 +309,58 @@ TEST(CashierState, LinesAreTheReceiptFunctionsLines) {
     EXPECT_EQ(r.lines[0].摘要, "202401,202402");
     EXPECT_EQ(r.lines[0].zjIds, (std::vector<qint64>{12, 11}));
     EXPECT_EQ(s.cellText(0, 5), "200.02");
+}
+
+// The quota sale's count: whole, above zero, within the book's free numbers.
+TEST(QuotaSaleInput, CountIsWholeAboveZeroAndWithinTheBook) {
+    struct Case {
+        const char* typed;
+        int count;
+        const char* message;
+        bool notWhole;
+    } cases[] = {
+        {"3", 3, "", false},
+        {" 5 ", 5, "", false},
+        {"5", 5, "", false},
+        {"6", 0, "票据剩余不够，不能核销", false},
+        {"0", 0, "请输入核销的票据数量", false},
+        {"", 0, "请输入核销的票据数量", false},
+        {"2.5", 0, "“张数”只能是整数：2.5", true},
+        {"-1", 0, "请输入核销的票据数量", false},
+        {"两", 0, "“张数”只能是整数：两", true},
+    };
+    for (const Case& c : cases) {
+        const QuotaCount q = CheckQuotaCount(QString::fromUtf8(c.typed), 5);
+        EXPECT_EQ(q.count, c.count) << c.typed;
+        EXPECT_EQ(q.message, QString::fromUtf8(c.message)) << c.typed;
+        EXPECT_EQ(q.notWhole, c.notWhole) << c.typed;
+    }
+}
+
+// The payer: the linked household or car space, else what was typed; a link without payer is
+// refused, nothing typed is asked about.
+TEST(QuotaSaleInput, PayerFollowsTheLink) {
+    QuotaPayerInput in;
+    in.householdCode = "A-101";
+    in.householdName = "张三";
+    in.carOwner = "李四";
+    in.carSpace = "B2-07";
+    in.typed = "王五";
+    EXPECT_EQ(QuotaSalePayer(in).payer, "王五");
+    in.linked = true;
+    EXPECT_EQ(QuotaSalePayer(in).payer, "A-101 张三");
+    in.households = false;
+    EXPECT_EQ(QuotaSalePayer(in).payer, "李四 B2-07");
+    in.carOwner.clear();
+    const QuotaPayer noCar = QuotaSalePayer(in);
+    EXPECT_EQ(noCar.refusal, "请确定缴费的车主或车位产权人");
+    EXPECT_TRUE(noCar.payer.isEmpty());
+    in.households = true;
+    in.householdCode.clear();
+    EXPECT_EQ(QuotaSalePayer(in).refusal, "请确定业主\n\n你在业户选择框单击选择");
+    in.linked = false;
+    in.typed.clear();
+    const QuotaPayer none = QuotaSalePayer(in);
+    EXPECT_TRUE(none.askEmpty);
+    EXPECT_TRUE(none.refusal.isEmpty());
 }

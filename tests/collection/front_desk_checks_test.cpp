@@ -2,8 +2,8 @@
 // keyboard in the receipt lines.
 #include "collection/front_desk_form.h"
 #include "front_desk_fixture.h"
-#include "receipts/layout_print_form.h"
-#include "receipts/layout_register.h"
+#include "receipt_layouts/layout_print_form.h"
+#include "receipt_layouts/layout_register.h"
 #include "support/keys.h"
 #include "support/widgets.h"
 #include "support/withholding_batch.h"

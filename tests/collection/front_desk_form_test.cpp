@@ -7,8 +7,8 @@
 #include "common/schema.h"
 #include "common/screens.h"
 #include "common/session.h"
-#include "receipts/layout_print_form.h"
-#include "receipts/layout_register.h"
+#include "receipt_layouts/layout_print_form.h"
+#include "receipt_layouts/layout_register.h"
 #include "receipts/receipts.h"
 #include "support/pdf_words.h"
 #include <QApplication>

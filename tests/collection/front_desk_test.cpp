@@ -241,7 +241,7 @@ TEST_F(CollectionTest, ReceiptTypesAndTheWorkstationsDefault) {
     db().exec("INSERT INTO 票据自定义格式 (编号字, 格式名称, 票据管理, 部门编号) VALUES ('XB', '西城收据', 0, 'D02')");
     const QList<ReceiptTypeEntry> types = LoadReceiptTypes(db(), "D01");
     QStringList seen;
-    for (const ReceiptTypeEntry& t : types) seen << t.text + "/" + QString::number(t.kind) + "/" + QString::number(t.lines);
+    for (const ReceiptTypeEntry& t : types) seen << t.text + "/" + QString::number(int(t.kind)) + "/" + QString::number(t.lines);
     EXPECT_EQ(seen, QStringList({"01 收据/4/0", "02 增值税普通发票/1/5", "ZD 自定义收据/3/0", "BM 部门收据/2/0",
                                  "不记录票据信息/0/0"}));
     EXPECT_EQ(types[1].code(), "02");

@@ -9,8 +9,8 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/xlsx.h"
-#include "receipts/invoice_dialog_form.h"
-#include "receipts/invoice_dialog_register.h"
+#include "invoicing/invoice_dialog_form.h"
+#include "invoicing/invoice_dialog_register.h"
 #include "support/keys.h"
 #include "support/tax_control_setup.h"
 #include <QApplication>

@@ -1,6 +1,7 @@
 // The four ways of reconciling a receipt amount with the ticked receivables, against
 // cases worked out by hand.
 #include "collection/large_owner.h"
+#include "collection/large_owner_state.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -213,4 +214,20 @@ TEST(LargeOwnerReconcile, IndexesOfRemainderAndTaxDifference) {
     // (n - 1) / 2 with halves to even: 0.5 -> 0, 1.5 -> 2, 2.5 -> 2, 3.5 -> 4.
     const int tax[][2] = {{1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 2}, {6, 2}, {7, 3}, {8, 4}};
     for (const auto& c : tax) EXPECT_EQ(TaxDifferenceIndex(c[0]), c[1]) << c[0];
+}
+
+// The options panel's choice is the reconciliation run; no choice runs none.
+TEST(LargeOwnerReconcile, TheOptionsPanelNamesTheMode) {
+    struct Case {
+        int option;
+        bool proportional;
+        std::optional<ReconcileMode> mode;
+    } cases[] = {
+        {0, false, ReconcileMode::AsListed},     {0, true, ReconcileMode::AsListed},
+        {1, true, ReconcileMode::Proportional},  {1, false, ReconcileMode::SingleRow},
+        {2, true, ReconcileMode::MonthMatch},    {-1, true, std::nullopt},
+        {3, false, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChosenReconcileMode(c.option, c.proportional), c.mode) << c.option << ' ' << c.proportional;
 }

@@ -9,8 +9,8 @@
 #include "common/gbk_text.h"
 #include "common/xlsx.h"
 #include "meters/reading_import.h"
-#include "receipts/invoice_exchange.h"
-#include "receipts/invoice_folders.h"
+#include "invoicing/invoice_exchange.h"
+#include "invoicing/invoice_folders.h"
 #include "support/zip_parts.h"
 #include <QCoreApplication>
 #include <QDir>

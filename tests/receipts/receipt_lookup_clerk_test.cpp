@@ -4,7 +4,7 @@
 #include "common/register.h"
 #include "common/session.h"
 #include "receipts/receipt_lookup.h"
-#include "receipts/invoice_report_form.h"
+#include "invoicing/invoice_report_form.h"
 #include "receipts/receipt_lookup_form.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"

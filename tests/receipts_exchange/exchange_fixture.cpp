@@ -1,7 +1,7 @@
 #include "exchange_fixture.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
-#include "receipts/invoice_dialog_form.h"
+#include "invoicing/invoice_dialog_form.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>

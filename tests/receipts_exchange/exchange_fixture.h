@@ -1,5 +1,5 @@
 #pragma once
-#include "receipts/exchange.h"
+#include "exchange/receipt_exchange.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
 #include <QStringList>

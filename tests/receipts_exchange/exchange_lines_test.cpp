@@ -1,5 +1,5 @@
-#include "receipts/exchange.h"
-#include "receipts/invoice_settings_files.h"
+#include "exchange/receipt_exchange.h"
+#include "invoicing/invoice_settings_files.h"
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>
@@ -145,3 +145,34 @@ TEST(ExchangeLines, CollectionAddAndRemove) {
     EXPECT_EQ(c.header.taxNo, "");
 }
 
+
+// What the screen asks before adding a receipt, taking a red-letter number and committing.
+TEST(ExchangeLines, AddAndNumberChecks) {
+    const auto settings = ExSettings();
+    ExchangeCollection c;
+    const FoundReceipt first = ExFound(1, "张三", "2026-11-05");
+    EXPECT_EQ(c.addRefusal(first, false, true), "请确定税率标准设置");
+    EXPECT_EQ(c.addRefusal(first, true, false), "请确定票据类型");
+    EXPECT_EQ(c.addRefusal(first, true, true), "");
+    c.add(first, 1, true, {ExLine("物业管理费", "100", "100", "01")}, settings, "202612", false);
+    EXPECT_EQ(c.addRefusal(ExFound(2, "张三", "2026-11-06", "转账"), true, true), "收款方式不一致，请核对");
+    c.add(ExFound(2, "张三", "2026-11-06"), 1, true, {ExLine("水费", "10", "10", "02")}, settings, "202612", false);
+
+    // A red-letter number is taken once per book.
+    c.entries[0].negBook = c.entries[1].negBook = "HB01";
+    c.entries[0].negNumber = "00000007";
+    EXPECT_EQ(c.negativeNumberRefusal(1, "00000007"), "HB01 票据编号：00000007已经选择，不能重复选择");
+    EXPECT_EQ(c.negativeNumberRefusal(0, "00000007"), "");  // its own number again
+    EXPECT_EQ(c.negativeNumberRefusal(1, "00000008"), "");
+    c.entries[1].negBook = "HB02";
+    EXPECT_EQ(c.negativeNumberRefusal(1, "00000007"), "");  // another book
+
+    // Without printing, the new number is typed unless a generated layout numbers itself.
+    ExchangeType invoice{"01 增值税发票", ExchangeTypeClass::Invoice, "01", "增值税发票"};
+    ExchangeType generated{"收据格式", ExchangeTypeClass::GeneratedLayout, "SJ", "收据格式"};
+    EXPECT_EQ(NewInvoiceNumberRefusal(true, &invoice, "  "), "请输入新发票的编号");
+    EXPECT_EQ(NewInvoiceNumberRefusal(true, nullptr, ""), "请输入新发票的编号");
+    EXPECT_EQ(NewInvoiceNumberRefusal(true, &invoice, "00001234"), "");
+    EXPECT_EQ(NewInvoiceNumberRefusal(true, &generated, ""), "");
+    EXPECT_EQ(NewInvoiceNumberRefusal(false, &invoice, ""), "");
+}

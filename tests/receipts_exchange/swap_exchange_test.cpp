@@ -1,6 +1,6 @@
 #include "exchange_fixture.h"
 #include "ledger/receipts.h"
-#include "receipts/swap_exchange.h"
+#include "exchange/swap_exchange.h"
 #include <QSqlQuery>
 
 namespace {

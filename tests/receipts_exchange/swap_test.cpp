@@ -1,9 +1,9 @@
 #include "common/flex_grid.h"
 #include "exchange_fixture.h"
 #include "ledger/receipts.h"
-#include "receipts/invoice_settings_files.h"
-#include "receipts/swap.h"
-#include "receipts/swap_form.h"
+#include "invoicing/invoice_settings_files.h"
+#include "exchange/receipt_swap.h"
+#include "exchange/swap_form.h"
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>

@@ -26,7 +26,7 @@ TEST_F(GradedReportTest, ReportEqualsTheHandSums) {
     EXPECT_EQ(m->text, "有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计");
 }
 
-// The run stops where the Part's run stops: no graded item, no nature ticked, no ledger row.
+// The run stops early without a graded item, a ticked nature or a ledger row.
 TEST_F(GradedReportTest, RunsThatStopEarly) {
     GradedRun water = run();
     water.item = {"02", "水费"};

@@ -1,3 +1,4 @@
+#include "settlement/opening_settlement.h"
 #include "settlement/settlement.h"
 #include <gtest/gtest.h>
 
@@ -103,4 +104,44 @@ TEST(SettlementClassification, VoucherLinesToStore) {
         EXPECT_TRUE(r.message.startsWith("报销单第1行的借方金额")) << bad;
         EXPECT_TRUE(r.lines.empty());
     }
+}
+
+// The opening settlement runs only on a chosen household, two real dates and, when limited to
+// one item, a chosen item; the first missing input is named.
+TEST(OpeningSettlementInput, TheFirstMissingOrWrongInputIsNamed) {
+    struct Case {
+        const char* household;
+        const char* settle;
+        const char* adjust;
+        bool oneItem, itemChosen;
+        const char* message;
+    } cases[] = {
+        {"12", "2024-05-31", "2024-08-31", false, false, ""},
+        {"12", " 2024-05-31 ", "2024-08-31 10:00:00", true, true, ""},
+        {"", "", "", true, false, "请确定结帐的住户"},
+        {"12", "2024-02-30", "2024-08-31", false, false, "结帐日期非法"},
+        {"12", "", "2024-08-31", false, false, "结帐日期非法"},
+        {"12", "2024-05-31", "八月", false, false, "调整日期非法"},
+        {"12", "2024-05-31", "2024-08-31", true, false, "请选择项目"},
+    };
+    for (const Case& c : cases) {
+        OpeningInput in{QString::fromUtf8(c.household), QString::fromUtf8(c.settle), QString::fromUtf8(c.adjust), c.oneItem,
+                        c.itemChosen};
+        const OpeningInputCheck check = CheckOpeningInput(in);
+        EXPECT_EQ(check.message, QString::fromUtf8(c.message)) << c.settle << ' ' << c.adjust;
+        if (check.message.isEmpty()) {
+            EXPECT_EQ(check.settle, QDate(2024, 5, 31));
+            EXPECT_EQ(check.adjust, QDate(2024, 8, 31));
+        }
+    }
+}
+
+// The marks follow the dates they were made with: a date typed anew asks for a new classification.
+TEST(OpeningSettlementInput, ConfirmingNeedsTheDatesOfTheClassification) {
+    OpeningSettlementView v;
+    v.settleDate = QDate(2024, 5, 31);
+    v.adjustDate = QDate(2024, 8, 31);
+    EXPECT_TRUE(OpeningDatesUnchanged(v, "2024-05-31", " 2024-08-31"));
+    EXPECT_FALSE(OpeningDatesUnchanged(v, "2024-06-01", "2024-08-31"));
+    EXPECT_FALSE(OpeningDatesUnchanged(v, "2024-05-31", ""));
 }

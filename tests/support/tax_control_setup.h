@@ -1,6 +1,6 @@
 #pragma once
-#include "receipts/invoice_folders.h"
-#include "receipts/invoice_settings_files.h"
+#include "invoicing/invoice_folders.h"
+#include "invoicing/invoice_settings_files.h"
 #include "support/fake_tax_control.h"
 #include <QDir>
 #include <gtest/gtest.h>

@@ -289,7 +289,7 @@ TEST_F(MayOfDeptD01, AReceiptReopenedMeanwhileRefusesTheConfirmation) {
         FAIL() << "a reopened receipt was booked";
     } catch (const ledger::LedgerError& e) {
         EXPECT_EQ(e.reason(), ledger::Refusal::Changed);
-        EXPECT_TRUE(e.text().contains("00000001")) << e.text().toStdString();
+        EXPECT_EQ(e.text(), "票据00000001（票据簿SJ01）已被其他凭证记账、已作废或已重开，本凭证未保存，请重新获取数据。");
     }
     EXPECT_EQ(count("收入凭证"), 0);
     EXPECT_EQ(marks("SJ01", "00000001"), "-|-|-|-");
@@ -314,6 +314,16 @@ TEST_F(MayOfDeptD01, AllMethodsWithoutFeeAndAMethodWithAFee) {
     EXPECT_EQ(*card.fee->credit, Y(-0.34));
     EXPECT_EQ(card.total, Y(55.66));
     EXPECT_EQ(card.sheets.sheet(1)[2]->summary, "银行卡手续费");
+    // A fee typed for methods that carry none is not taken.
+    EXPECT_FALSE(gather("全部无手续费方式", QDate(2024, 5, 31), "5").fee);
+    EXPECT_FALSE(gather("现金", QDate(2024, 5, 31), "5").fee);
+    // A fee by amount is taken to the fen.
+    db().exec("UPDATE 收款方式列表 SET 费率 = NULL WHERE 收款方式 = '银行卡'");
+    choices = LoadPaymentChoices(db());
+    const IncomeProposal byAmount = gather("银行卡", QDate(2024, 5, 31), "1.234");
+    ASSERT_TRUE(byAmount.fee);
+    EXPECT_EQ(*byAmount.fee->credit, Y(-1.23));
+    EXPECT_EQ(byAmount.total, Y(54.77));
 
     // Every method carrying a fee: the closing entry covers none, and gathers nothing.
     db().exec("UPDATE 收款方式列表 SET 手续费 = 1");

@@ -100,6 +100,11 @@ TEST(LargeOwnerReconcile, NothingTickedOrNothingToShareIsRefused) {
     const Reconciliation zero = Reconcile(ReconcileMode::Proportional, ReconcileRows(2, "0"), LargeOwnerMoney("80"), Money(), Decimal{});
     EXPECT_FALSE(zero.ok);
     EXPECT_EQ(zero.message, kZeroTickedTotalMessage);
+    // Rows that net to nothing have no proportion: nothing is corrected.
+    QList<TakenReceivable> net{TakenReceivable{.amount = LargeOwnerMoney("40")}, TakenReceivable{.amount = LargeOwnerMoney("-40")}};
+    ProportionalCorrection(net, LargeOwnerMoney("80"));
+    EXPECT_TRUE(net[0].correction.isZero());
+    EXPECT_TRUE(net[1].correction.isZero());
 }
 
 // Two households, two months of 50.00 each. The list runs by address, so the months are

@@ -278,4 +278,18 @@ TEST_F(LargeOwner, NoReceiptOfNoAmountAndNoRowBelowZero) {
     EXPECT_EQ(SaveLargeOwnerCollection(db(), state, rec, receipt()), rec.message);
     EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR ZJ_JE < 0"), 0);
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
+
+    // 300.00 on one row takes that row to exactly 0.00: allowed, but only on a chosen receipt.
+    state.enterAmount("300");
+    rec = state.reconcile(ReconcileMode::SingleRow);
+    ASSERT_TRUE(rec.ok) << rec.message.toStdString();
+    LargeOwnerReceipt none = receipt();
+    none.receiptId = 0;
+    none.number.clear();
+    EXPECT_EQ(SaveLargeOwnerCollection(db(), state, rec, none), "请选择票据");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 0);
+    ASSERT_EQ(SaveLargeOwnerCollection(db(), state, rec, receipt()), "");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-02-10' AND ZJ_JE = -100 AND 备注 = '大业主收款处理调整应收账' AND ZH_ID = ?", {zh1_}),
+              1);
+    EXPECT_EQ(wyzj(a2, "发票号码").toString(), "00001001");
 }

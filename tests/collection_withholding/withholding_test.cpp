@@ -51,6 +51,10 @@ TEST_F(Withholding, OfficesAreTheDepartmentsCurrentOnesInNaturalOrder) {
     EXPECT_EQ(SaveMerchantNumber(db(), "2", "89A"), "商户编号只能由数字组成");
     EXPECT_EQ(SaveMerchantNumber(db(), "2", "000123"), "");
     EXPECT_EQ(db().scalar("SELECT 银联账号 FROM 设置管理处 WHERE GYD_DH = '2'").toString(), "000123");
+    EXPECT_EQ(SaveBusinessType(db(), "", "10705"), "请选择管理项目");
+    EXPECT_EQ(SaveBusinessType(db(), "2", ""), "请选择业务类型");
+    EXPECT_EQ(SaveBusinessType(db(), "2", "10705"), "");
+    EXPECT_EQ(db().scalar("SELECT 代收业务类型 FROM 设置管理处 WHERE GYD_DH = '2'").toString(), "10705");
 }
 
 TEST_F(Withholding, CandidatesPackOneLinePerHouseholdAndAccount) {

@@ -261,6 +261,13 @@ TEST_F(LedgerGuards, ABatchConfirmedTwice) {
     EXPECT_EQ(run([&](Db& d) { CollectWithheld(d, a, l, {id}, "2024-02-21", GuardRules()); }), Refusal::Changed);
     EXPECT_EQ(run([&](Db& d) { EXPECT_EQ(ReleaseWithholdingLine(d, a, l), 0); }), std::nullopt);
     EXPECT_EQ(rowText(id), before);
+    // Invoicing no rows, or no items, of the line writes nothing.
+    EXPECT_EQ(run([&](Db& d) {
+                  EXPECT_EQ(InvoiceWithheld(d, a, l, {}, {QStringLiteral("01")}, "FP1", "00000001"), 0);
+                  EXPECT_EQ(InvoiceWithheld(d, a, l, {id}, {}, "FP1", "00000001"), 0);
+              }),
+              std::nullopt);
+    EXPECT_EQ(rowText(id), before);
 }
 
 // A line takes the rows it names and no other row of the same amount.

@@ -56,6 +56,10 @@ protected:
 };
 
 TEST_F(DifferenceSharing, SharesAreWorkedOutToTheFenProportionallyAndEqually) {
+    // A master read with no use this month has nothing to share.
+    addMeter("M2", {}, "0001");
+    db().exec("INSERT INTO 单元抄表信息 (管理处, 年月, 表具种类, 表具编号, 上月抄见数, 本月抄见数, 倍率, 单据生成, 分摊) "
+              "VALUES ('01', '202401', '电表', 'M2', 500, 500, 1, 0, 0)");
     const QList<MasterReading> masters = LoadMasterReadings(db(), scope_);
     ASSERT_EQ(masters.size(), 1);
     EXPECT_EQ(masters[0].use, "400");
@@ -102,6 +106,12 @@ TEST_F(DifferenceSharing, SavedSharesAreBilledOnceIntoTheHouseholdsReceivables) 
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {r1}), Money::Yuan(50));
 
     MakeReceivable(db(), {.household = house3_, .item = "03", .month = "202401", .amount = Money::Yuan(20)});
+    // An older, ended link of H1 as a water meter of the same household: the share goes by the
+    // electricity link's item.
+    db().exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('02', '水费', '日常收费')");
+    db().exec("INSERT INTO 单元表具设置 (设置ID, ZH_ID, 表具编号, 表具种类, 项目ID, 收附加费, 终止日期) "
+              "VALUES (0, ?, 'H1', '水表', '02', 0, '2023-12-31')",
+              {house1_});
     QList<SubMeterShare> stale = rows;
     const ShareBilling b = BillShares(db(), ledger::CurrentActor(), scope_, master_, rows, 2);
     ASSERT_TRUE(b.problem.isEmpty());
@@ -115,6 +125,7 @@ TEST_F(DifferenceSharing, SavedSharesAreBilledOnceIntoTheHouseholdsReceivables) 
     EXPECT_EQ(text("SELECT 备注 FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house2_}), "电费差额分摊数30.00×0.05");
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house2_}), Money::FromCents(150));
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house3_}), Money::FromCents(2761));
+    EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '02'"), 0);
     EXPECT_EQ(db().scalar("SELECT 单据生成 FROM 单元抄表信息 WHERE ID = ?", {master_}).toInt(), 1);
     // The cashier lists the new amount.
     bool listed = false;
@@ -165,6 +176,19 @@ TEST_F(DifferenceSharing, ClerkSharesSavesUndoesByKeyboard) {
     EXPECT_EQ(count("差额分摊"), 0);
     EXPECT_EQ(db().scalar("SELECT 分摊 FROM 单元抄表信息 WHERE ID = ?", {master_}).toInt(), 0);
     EXPECT_TRUE(f.Command1->isEnabled());
+}
+
+// A master reading billed, or shared by another workstation meanwhile, is not shared again.
+TEST_F(DifferenceSharing, AMasterReadingSharedOrBilledIsNotSharedAgain) {
+    QList<SubMeterShare> rows = share(false);
+    db().exec("UPDATE 单元抄表信息 SET 单据生成 = 1 WHERE ID = ?", {master_});
+    EXPECT_EQ(SaveShares(db(), scope_, "M1", master_, rows), "总表【M1】本月的差额已经分摊，请重新选择总表！");
+    EXPECT_EQ(count("差额分摊"), 0);
+    db().exec("UPDATE 单元抄表信息 SET 单据生成 = 0 WHERE ID = ?", {master_});
+    db().exec("INSERT INTO 差额分摊 (管理处, 年月, 种类, 总表编号, 表具编号, 耗量, 单据生成) VALUES ('01', '202401', '电表', 'M1', 'H1', 100, 0)");
+    EXPECT_EQ(SaveShares(db(), scope_, "M1", master_, rows), "总表【M1】本月的差额已经分摊，请重新选择总表！");
+    EXPECT_EQ(count("差额分摊"), 1);
+    EXPECT_EQ(db().scalar("SELECT 分摊 FROM 单元抄表信息 WHERE ID = ?", {master_}).toInt(), 0);
 }
 
 // The office's closed month stops the billing of the month's shares, writing nothing.

@@ -25,6 +25,14 @@ TEST_F(SharingRecords, ShopLiftIsSharedOverTwoBuildingsByArea) {
     light.kind = SharingKind::Lighting;
     light.month = "202406";
     EXPECT_EQ(RunSharing(db(), light, {}).number, "ZM01-202406-00000001");
+
+    // The office's records of the year, by month; another office's and another year's are not listed.
+    db().exec("INSERT INTO 商铺电梯电费分摊记录 (编号, 管理处, 年月, 地址) VALUES ('DT02-202405-00000001', '02', '202405', '别处'), "
+              "('DT01-202305-00000001', '01', '202305', '去年')");
+    QStringList records;
+    for (const SharingRecordNode& n : LoadSharingRecords(db(), SharingKind::Lift, "01", "2024"))
+        records << n.number + u'|' + n.month + u'|' + n.label;
+    EXPECT_EQ(records, QStringList({"DT01-202405-00000001|202405|东方路1号,东方路2号", "DT01-202405-00000002|202405|东方路1号,东方路2号"}));
 }
 
 TEST_F(SharingRecords, InputsAreCheckedBeforeAnythingIsSaved) {

@@ -1,4 +1,5 @@
 #include "common/db.h"
+#include "common/notice_painter.h"
 #include "common/session.h"
 #include "notices/dunning.h"
 #include "notices/dunning_forms.h"
@@ -123,6 +124,14 @@ TEST(DunningWrap, MonthListsShrinkUntilTheyFitTheirBox) {
     const DunningWrap w = WrapDunningMonths(entries.join(u' '), QStringLiteral("宋体"), 9);
     EXPECT_LT(w.points, 9);
     EXPECT_EQ(w.lines.join(QString()).split(u' ', Qt::SkipEmptyParts), entries);
+    // Whatever the length, the wrapped lines fit the box's 645 twips in height.
+    for (int n : {12, 20, 36, 60}) {
+        SCOPED_TRACE(n);
+        const DunningWrap fit = WrapDunningMonths(entries.mid(0, std::min<int>(n, int(entries.size()))).join(u' ') +
+                                                      (n > 36 ? u' ' + entries.mid(0, n - 36).join(u' ') : QString()),
+                                                  QStringLiteral("宋体"), 9);
+        if (fit.points > 4) EXPECT_LT(fit.lines.size() * NoticeTextHeightMm(QStringLiteral("宋体"), fit.points) / 25.4 * 1440, 645);
+    }
     const DunningWrap one = WrapDunningMonths(QStringLiteral("202401[10.00]"), QStringLiteral("宋体"), 9);
     EXPECT_EQ(one.points, 9);
     EXPECT_EQ(one.lines, QStringList{QStringLiteral("202401[10.00]")});

@@ -3,6 +3,7 @@
 #include "ledger/receipts.h"
 #include "ledger/settlement.h"
 #include "ledger/shares.h"
+#include "ledger/vouchers.h"
 #include "ledger/withholding.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -134,14 +135,24 @@ TEST_F(LedgerRecv, ACollectionDateIsNotMovedIntoAClosedPeriod) {
 }
 
 TEST_F(LedgerRecv, TransitionsRefuseToRunOutsideATransaction) {
-    const qint64 id = make(S::Open);
-    try {
-        Reprice(db(), LedgerClerk(), {id, kSeen}, Money::Yuan(1), Rules());
-        FAIL() << "no refusal";
-    } catch (const LedgerError& e) {
-        EXPECT_EQ(e.reason(), Refusal::NoTransaction);
+    const qint64 id = make(S::Collected);
+    const QStringList before = RowText(db(), id);
+    const std::pair<const char*, std::function<void()>> transitions[] = {
+        {"Reprice", [&] { Reprice(db(), LedgerClerk(), {id, kSeen}, Money::Yuan(1), Rules()); }},
+        {"SetCollectionDate", [&] { SetCollectionDate(db(), LedgerClerk(), id, "2024-02-10", "2024-02-12", Rules()); }},
+        {"RecordPrintedNumber", [&] { RecordPrintedNumber(db(), LedgerClerk(), ReceiptKey{0, "B1", "00000001"}, "00000002"); }},
+        {"BookReceipts", [&] { BookReceipts(db(), LedgerClerk(), "V0001", {}); }},
+    };
+    for (const auto& [name, transition] : transitions) {
+        SCOPED_TRACE(name);
+        try {
+            transition();
+            ADD_FAILURE() << "no refusal";
+        } catch (const LedgerError& e) {
+            EXPECT_EQ(e.reason(), Refusal::NoTransaction);
+        }
+        EXPECT_EQ(RowText(db(), id), before);
     }
-    EXPECT_EQ(Money::FromVariant(col(id, "ZJ_JE")), kSeen);
 }
 
 // The measured fault: the cashier read 103.48, another workstation raised it to 603.48, the

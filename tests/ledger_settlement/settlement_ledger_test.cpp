@@ -73,6 +73,10 @@ TEST_F(LedgerTest, ExchangeReceiptsFreeOrPrinted) {
     EXPECT_EQ(run([&](Db& d) { IssueExchangeReceipt(d, LedgerClerk(), {done, {}, {}}, true, x, rules); }), Refusal::Changed);
     x.issue.amount = Money::FromRaw(-500001);
     EXPECT_EQ(run([&](Db& d) { IssueExchangeReceipt(d, LedgerClerk(), {free, {}, {}}, true, x, rules); }), Refusal::FractionOfFen);
+    x.issue.amount = Money::Yuan(-50);
+    x.issue.tax = Money::FromRaw(-29126);  // -2.9126: the tax is refused to the fen too
+    EXPECT_EQ(run([&](Db& d) { IssueExchangeReceipt(d, LedgerClerk(), {free, {}, {}}, true, x, rules); }), Refusal::FractionOfFen);
+    x.issue.tax.reset();
 
     EXPECT_EQ(run([&](Db& d) { VoidUnfinishedExchange(d, LedgerClerk(), {done, {}, {}}); }), Refusal::Changed);
     const qint64 unfinished = MakeReceipt(db(), {.book = "FP01", .number = "00000004", .state = ReceiptSpec::PreIssued});

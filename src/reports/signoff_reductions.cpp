@@ -28,10 +28,12 @@ std::vector<SignoffReductionRow> ListSignoffReductions(Db& db, const SignoffRedu
               " FROM 签报减免信息 r JOIN 业主表 y ON y.ZH_ID = r.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID"
               " JOIN 楼表 l ON l.L_ID = s.L_ID JOIN 签报情况表 q ON q.文号字 = r.文号"
               " WHERE ")
-        + ReportFilter::Of(run.offices).sql(QStringLiteral("l.管理处"), params)
-        + QStringLiteral(" AND q.数据修改日期 IS NOT NULL AND ") + run.dates.sql(QStringLiteral("r.减免日期"), params)
-        + QStringLiteral(" AND (") + ReportFilter::Of(run.natures).sql(QStringLiteral("q.签报性质"), params)
-        + (run.withoutNature ? QStringLiteral(" OR q.签报性质 IS NULL)") : QStringLiteral(")"))
+        + ReportFilter::Of(run.offices).sql(QStringLiteral("l.管理处"), params);
+    // One statement per condition: the parameters go in the order of their marks whatever
+    // order a compiler evaluates the operands of + in.
+    sql += QStringLiteral(" AND q.数据修改日期 IS NOT NULL AND ") + run.dates.sql(QStringLiteral("r.减免日期"), params);
+    sql += QStringLiteral(" AND (") + ReportFilter::Of(run.natures).sql(QStringLiteral("q.签报性质"), params);
+    sql += (run.withoutNature ? QStringLiteral(" OR q.签报性质 IS NULL)") : QStringLiteral(")"))
         + QStringLiteral(" ORDER BY l.管理处, r.文号 NULLS FIRST, r.ZH_ID, r.项目名称 NULLS FIRST, r.减免日期");
     std::vector<SignoffReductionRow> out;
     QSqlQuery q = db.exec(sql, params);

@@ -552,7 +552,9 @@ protected:
             total += seen.back();
             valid = valid && stillOpen(MRow{row.id, 0, {}, {}, seen.back()});
         }
-        Op op = Named(QStringLiteral("withhold %1").arg(rowsText(rows, seen)));
+        // The batch's road links many lines in a few statements; both forms keep the same rules.
+        const bool batch = r.chance(50);
+        Op op = Named(QStringLiteral("withhold%1 %2").arg(batch ? " (batch)" : "", rowsText(rows, seen)));
         op.valid = valid && total > Money();
         auto line = std::make_shared<qint64>(0);
         op.run = [=](Db& d) {
@@ -560,7 +562,8 @@ protected:
                                         {QVariant::fromValue(total)});
             std::vector<Seen> s;
             for (size_t i = 0; i < rows.size(); ++i) s.push_back({rows[i].id, seen[i]});
-            LinkToWithholding(d, LedgerClerk(), *line, s);
+            if (batch) LinkToWithholdingLines(d, LedgerClerk(), {{*line, s}});
+            else LinkToWithholding(d, LedgerClerk(), *line, s);
         };
         op.apply = [=, this](Db&) {
             MLine& l = model_.lines[*line];
@@ -581,11 +584,15 @@ protected:
         if (open.empty()) return withhold(r, view);
         const MLine l = open[size_t(r.below(int(open.size())))];
         const bool paid = r.chance(70);
-        Op op = Named(QStringLiteral("the bank %1 line %2").arg(paid ? "withheld" : "refused").arg(l.id));
+        const bool batch = r.chance(50);
+        Op op = Named(QStringLiteral("the bank %1 line %2%3").arg(paid ? "withheld" : "refused").arg(l.id).arg(batch ? " (batch)" : ""));
         // A refusal frees what is still unpaid in the line: nothing, after an answer.
         op.valid = !paid || !model_.lines[l.id].answered;
         op.run = [=](Db& d) {
-            if (paid) CollectWithheld(d, LedgerClerk(), l.id, l.rows, kDate, NotTested(QStringLiteral("the bank's date")));
+            const ClosedPeriods periods = NotTested(QStringLiteral("the bank's date"));
+            if (paid && batch) CollectWithheldLines(d, LedgerClerk(), {{l.id, l.rows}}, kDate, periods);
+            else if (paid) CollectWithheld(d, LedgerClerk(), l.id, l.rows, kDate, periods);
+            else if (batch) ReleaseWithholdingLines(d, LedgerClerk(), {l.id});
             else ReleaseWithholdingLine(d, LedgerClerk(), l.id);
         };
         op.apply = [=, this](Db&) {

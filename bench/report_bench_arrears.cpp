@@ -1,4 +1,5 @@
 #include "report_bench_arrears.h"
+#include "company_generator.h"
 #include "common/db.h"
 #include "reports/arrears_lists.h"
 #include "reports/arrears_rules.h"
@@ -31,15 +32,6 @@ QList<qint64> ArrearsBenchBuildings(Db& db) {
     while (q.next()) out << q.value(0).toLongLong();
     return out;
 }
-qint64 ArrearsBenchReadAll(QSqlQuery q) {
-    qint64 rows = 0;
-    const int cols = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < cols; ++c) (void)q.value(c);
-        ++rows;
-    }
-    return rows;
-}
 const QString kBenchJoins = QStringLiteral(
     " FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
 
@@ -49,7 +41,7 @@ qint64 ArrearsBenchBare(Db& db, const QString& select, const std::function<QStri
                         const QString& tail = {}) {
     QVariantList params;
     const QString sql = QStringLiteral("SELECT ") + select + kBenchJoins + where(params) + tail;
-    return ArrearsBenchReadAll(tail.isEmpty() ? db.execStreamed(sql, params) : db.exec(sql, params));
+    return BenchReadAll(tail.isEmpty() ? db.execStreamed(sql, params) : db.exec(sql, params));
 }
 QString ArrearsBenchOffices(QVariantList& params) {
     return ReportFilter::Of({QStringLiteral("B1"), QStringLiteral("B2")}).sql(QStringLiteral("l.管理处"), params) +

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 bool MayDropWork(const QString& what, const std::function<bool()>& save) {
@@ -77,10 +78,15 @@ void UnsavedWork::watch(const QList<QWidget*>& inputs) {
     mark();
 }
 
+void UnsavedWork::chooses(const QList<QComboBox*>& choosers) {
+    for (QComboBox* c : choosers) shownEntry_.insert(c, c->currentIndex());
+}
+
 void UnsavedWork::mark() {
     QList<QWidget*> roots;
     for (const QPointer<QWidget>& w : inputs_) roots << w.data();
     marked_ = InputValues(roots);
+    for (auto it = shownEntry_.begin(); it != shownEntry_.end(); ++it) it.value() = it.key()->currentIndex();
 }
 
 bool UnsavedWork::unsaved() const {
@@ -100,6 +106,26 @@ bool UnsavedWork::mayDrop() {
     }) : std::function<bool()>());
     asking_ = false;
     return go;
+}
+
+bool UnsavedWork::mayLeave(const std::function<void()>& back, const std::function<void()>& forth) {
+    if (asking_ || !unsaved()) return true;
+    back();
+    if (!mayDrop()) return false;
+    forth();
+    return true;
+}
+
+bool UnsavedWork::mayLeave(QComboBox* chooser) {
+    const int wanted = chooser->currentIndex();
+
+    const auto show = [chooser](int i) {
+        const QSignalBlocker quiet(chooser);
+        chooser->setCurrentIndex(i);
+    };
+    if (!mayLeave([&] { show(shownEntry_.value(chooser, -1)); }, [&] { show(wanted); })) return false;
+    shownEntry_.insert(chooser, wanted);
+    return true;
 }
 
 bool UnsavedWork::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,6 @@
 #include "app/screens.h"
 #include "common/screens.h"
+#include "common/session.h"
 #include "demo_posts.h"
 #include "support/db_fixture.h"
 #include "support/keys.h"
@@ -50,6 +51,8 @@ const QList<UnsavedCase>& Cases() {
     static const QList<UnsavedCase> cases = {
         {"frm项目信息", "管理项目信息", [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0); },
          [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 1); }, "Text9_0"},
+        {"frm业主委员会设置", "业主委员会设置", [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0); },
+         [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 1); }, "Text1_0"},
     };
     return cases;
 }
@@ -68,7 +71,8 @@ protected:
         LoadDemoData(db());
         for (const QString& name : RegisteredScreens()) UnregisterScreen(name);
         RegisterAllScreens();
-        LogInAs(DemoPosts()[1]);  // 1002 管理员 of 东城物业部
+        LogInAs(DemoPosts()[3]);  // 1004 经理 of all offices
+        gAllOffices = true;
     }
     QPointer<QWidget> open(const UnsavedCase& c) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the screen closed before

@@ -31,12 +31,25 @@ void ChooseByKeys(QComboBox* c, int index) {
     QCoreApplication::processEvents();
 }
 
-// Replaces a box's text by keyboard.
-void Retype(QWidget* box, const QString& text) {
+QString BoxText(QWidget* box) {
+    if (auto* e = qobject_cast<QLineEdit*>(box)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(box)) return c->currentText();
+    return box->property("plainText").toString();
+}
+
+// The clerk's n-th change of a box by keyboard: a text typed over it, or the entry n steps
+// further down a drop list (round to its top). Returns what the box then shows.
+QString Change(QWidget* box, int n) {
     box->setFocus();
+    if (auto* c = qobject_cast<QComboBox*>(box)) {
+        const int to = (std::max(c->currentIndex(), 0) + n) % c->count();
+        ChooseByKeys(c, to);
+        return BoxText(box);
+    }
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
-    TypeText(box, text);
+    TypeText(box, QStringLiteral("改%1").arg(n));
+    return BoxText(box);
 }
 
 struct UnsavedCase {
@@ -53,13 +66,12 @@ const QList<UnsavedCase>& Cases() {
          [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 1); }, "Text9_0"},
         {"frm业主委员会设置", "业主委员会设置", [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0); },
          [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 1); }, "Text1_0"},
+        {"frm新产业接管默认设置", "新产业接管默认设置", [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0); },
+         [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 1); }, "Text1"},
+        {"frm商铺能耗分摊设置", "商铺能耗分摊设置", [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0); },
+         [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 1); }, "Combo4"},
     };
     return cases;
-}
-
-QString BoxText(QWidget* box) {
-    if (auto* e = qobject_cast<QLineEdit*>(box)) return e->text();
-    return box->property("plainText").toString();
 }
 
 }  // namespace
@@ -73,6 +85,8 @@ protected:
         RegisterAllScreens();
         LogInAs(DemoPosts()[3]);  // 1004 经理 of all offices
         gAllOffices = true;
+        // Defaults stored for the first office the screen lists (the demo estate has none).
+        db().exec("INSERT INTO 产业接管默认数据 (GYD_DH, 姓名, FWXZDH) VALUES ('01', '开发商', '01')");
     }
     QPointer<QWidget> open(const UnsavedCase& c) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the screen closed before
@@ -99,25 +113,26 @@ TEST_F(UnsavedWorkScreens, TypedWorkIsSavedDroppedOrKeptAsTheClerkAnswers) {
 
         s = open(c);
         box = Child(s, c.box);
-        Retype(box, "未存01");
+        const QString dropped = Change(box, 1);
+        ASSERT_NE(dropped, loaded);
         if (c.other) {
             ui.answers = {MsgResult::Cancel};
             c.other(s);
             EXPECT_EQ(ui.lastText(), question);
-            EXPECT_EQ(BoxText(box), "未存01") << "another record chosen and the clerk stays";
+            EXPECT_EQ(BoxText(box), dropped) << "another record chosen and the clerk stays";
         }
         ui.clear();
         ui.answers = {MsgResult::Cancel};
         EXPECT_FALSE(s->close());
         EXPECT_EQ(ui.texts(), QStringList{question});
-        EXPECT_EQ(BoxText(box), "未存01");
+        EXPECT_EQ(BoxText(box), dropped);
         ui.answers = {MsgResult::No};
         EXPECT_TRUE(s->close()) << "dropped";
 
         s = open(c);
         box = Child(s, c.box);
         EXPECT_EQ(BoxText(box), loaded) << "dropped work is not saved";
-        Retype(box, "已存02");
+        const QString saved = Change(box, 2);
         ui.clear();
         ui.answers = {MsgResult::Yes};
         EXPECT_TRUE(s->close()) << "saved from the question";
@@ -125,14 +140,14 @@ TEST_F(UnsavedWorkScreens, TypedWorkIsSavedDroppedOrKeptAsTheClerkAnswers) {
 
         s = open(c);
         box = Child(s, c.box);
-        EXPECT_EQ(BoxText(box), "已存02");
+        EXPECT_EQ(BoxText(box), saved);
         if (c.other) {
-            Retype(box, "换户03");
+            const QString typed = Change(box, 1);
             ui.clear();
             ui.answers = {MsgResult::No};
             c.other(s);
             EXPECT_EQ(ui.texts(), QStringList{question});
-            EXPECT_NE(BoxText(box), "换户03") << "another record shown after the work was dropped";
+            EXPECT_NE(BoxText(box), typed) << "another record shown after the work was dropped";
             ui.clear();
         }
         EXPECT_TRUE(s->close());

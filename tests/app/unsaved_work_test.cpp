@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTreeWidget>
 
 // A clerk's typed work on the screens saved by a button is not dropped without a question:
 // neither by choosing another record nor by closing the window. The question saves (and the
@@ -52,6 +53,16 @@ QString Change(QWidget* box, int n) {
     return BoxText(box);
 }
 
+// Opens the first building of a tree by keyboard and presses Enter on its room `room`.
+void ChooseRoom(QTreeWidget* t, int room) {
+    t->setFocus();
+    t->setCurrentItem(t->topLevelItem(0));
+    QTest::keyClick(t, Qt::Key_Right);
+    for (int i = 0; i <= room; ++i) QTest::keyClick(t, Qt::Key_Down);
+    QTest::keyClick(t, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 struct UnsavedCase {
     const char* screen;
     const char* what;                          // the work as the question names it
@@ -70,6 +81,18 @@ const QList<UnsavedCase>& Cases() {
          [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 1); }, "Text1"},
         {"frm商铺能耗分摊设置", "商铺能耗分摊设置", [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0); },
          [](QWidget* s) { ChooseByKeys(Child<QComboBox>(s, "Combo1"), 1); }, "Combo4"},
+        {"frm业主及使用人信息管理", "业户信息",
+         [](QWidget* s) {
+             ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0);
+             ChooseRoom(Child<QTreeWidget>(s, "TreeView1"), 0);
+         },
+         [](QWidget* s) {
+             QTreeWidget* t = Child<QTreeWidget>(s, "TreeView1");
+             t->setFocus();
+             QTest::keyClick(t, Qt::Key_Down);
+             QTest::keyClick(t, Qt::Key_Return);
+         },
+         "Text2_1"},
     };
     return cases;
 }

@@ -333,6 +333,7 @@ void frm应收帐调整::Check3_Click() {
         for (int r = 1; r < MSFlexGrid1->rows(); ++r)
             if (MSFlexGrid1->cellBackColor(r, 1) == kAdjTickColour)
                 for (int c = 1; c < MSFlexGrid1->cols(); ++c) MSFlexGrid1->setCellBackColor(r, c, QColor());
+    showTickedTotals();
 }
 
 void frm应收帐调整::fillLine(int line, const AdjustmentRow& r) {
@@ -367,6 +368,7 @@ void frm应收帐调整::显示单据(qint64 householdId) {
         MsgBox(AdjErrorText(e), kAppTitle, MsgIcon::Critical);
     }
     clearEditors();
+    showTickedTotals();
 }
 
 void frm应收帐调整::clearEditors() {
@@ -417,6 +419,7 @@ void frm应收帐调整::MSFlexGrid1_Click() {
             const bool tick = g.textMatrix(line, 1).isEmpty();
             g.setTextMatrix(line, 1, tick ? QStringLiteral("√") : QString());
             for (int c = 1; c < g.cols(); ++c) g.setCellBackColor(line, c, tick ? kAdjTickColour : QColor());
+            showTickedTotals();
         }
         fillEditors(rowOfLine(line));
         const QString month = g.textMatrix(line, 3);
@@ -525,6 +528,7 @@ void frm应收帐调整::SSCommand4_Click() {
     }
     fillEditors(res.row);
     SSCommand3->setText(QStringLiteral("新增"));
+    showTickedTotals();  // the line's amount may be among the ticked
 }
 
 void frm应收帐调整::SSCommand5_Click() {
@@ -560,6 +564,18 @@ void frm应收帐调整::SSCommand5_Click() {
         g.setRows(1);
         clearEditors();
     }
+    showTickedTotals();
+}
+
+void frm应收帐调整::showTickedTotals() {
+    QStringList amounts;
+    const QList<int> lines = tickedLines();
+    for (int l : lines) amounts << MSFlexGrid1->textMatrix(l, 5);
+    const QString count = QString::number(lines.size()), total = AdjustmentTotal(amounts).toString(2);
+    Text4->setText(count);
+    Text5->setText(total);
+    Text7->setText(count);
+    Text6->setText(total);
 }
 
 QList<int> frm应收帐调整::tickedLines() const {
@@ -585,10 +601,7 @@ void frm应收帐调整::SSCommand7_Click() {
         MsgBox(QStringLiteral("请选择需要批量修改收款日期的记录"));
         return;
     }
-    QStringList amounts;
-    for (int l : lines) amounts << MSFlexGrid1->textMatrix(l, 5);
-    Text4->setText(QString::number(lines.size()));
-    Text5->setText(AdjustmentTotal(amounts).toString(2));
+    showTickedTotals();
     Text3->setText(Today().toString(QStringLiteral("yyyy/MM/dd")));
     Picture1->show();
     Text3->selectAll();
@@ -602,10 +615,7 @@ void frm应收帐调整::Command4_Click() {
         MsgBox(QStringLiteral("请选择需要批量修改应收金额的记录！"));
         return;
     }
-    QStringList amounts;
-    for (int l : lines) amounts << MSFlexGrid1->textMatrix(l, 5);
-    Text7->setText(QString::number(lines.size()));
-    Text6->setText(AdjustmentTotal(amounts).toString(2));
+    showTickedTotals();
     Text8->clear();
     Picture2->show();
 }

@@ -83,6 +83,8 @@ private:
     void clearEditors();
     void setRowButtons(bool on);
     QList<int> tickedLines() const;
+    // The count and total of the ticked lines in both batch panels.
+    void showTickedTotals();
     QList<BatchRow> tickedRows() const;
     AdjustmentRow rowOfLine(int line) const;
     QTreeWidgetItem* householdNode(qint64 householdId) const;

@@ -217,3 +217,50 @@ TEST_F(AdjustmentScreen, TypedReceivableIsSavedDroppedOrKeptAsTheClerkAnswers) {
     EXPECT_TRUE(f->close());
     EXPECT_TRUE(ui.messages.isEmpty());
 }
+
+// The batch panel's count and total follow the ticks made while it is open, a saved amount
+// and another household: what 确定 then changes is what the panel says.
+TEST_F(AdjustmentScreen, BatchPanelCountAndTotalFollowTheTicks) {
+    addReceivable(house1_, "01", "202401", "100");
+    addReceivable(house1_, "01", "202402", "50");
+    addReceivable(house2_, "01", "202401", "80");
+    db().exec("UPDATE WYZJ SET FWXZ_DH = '01'");
+    auto f = open(house1_);
+    FlexGrid* g = f->MSFlexGrid1;
+    f->Check3->setFocus();
+    QTest::keyClick(f->Check3, Qt::Key_Space);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 3));
+    QTest::keyClick(g, Qt::Key_Return);  // tick line 1
+    f->SSCommand7->setFocus();
+    QTest::keyClick(f->SSCommand7, Qt::Key_Return);
+    ASSERT_FALSE(f->Picture1->isHidden());
+    EXPECT_EQ(f->Text4->text(), "1");
+    EXPECT_EQ(f->Text5->text(), "100.00");
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);  // tick line 2
+    EXPECT_EQ(f->Text4->text(), "2");
+    EXPECT_EQ(f->Text5->text(), "150.00");
+    f->Text1[2]->setFocus();
+    f->Text1[2]->selectAll();
+    QTest::keyClicks(f->Text1[2], "60");
+    f->SSCommand4->setFocus();
+    QTest::keyClick(f->SSCommand4, Qt::Key_Return);  // 保存 unticks the saved line
+    EXPECT_EQ(f->Text4->text(), "1");
+    EXPECT_EQ(f->Text5->text(), "100.00");
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);  // ticked again, with its new amount
+    EXPECT_EQ(f->Text4->text(), "2");
+    EXPECT_EQ(f->Text5->text(), "160.00");
+    QTest::keyClick(g, Qt::Key_Up);
+    QTest::keyClick(g, Qt::Key_Return);  // untick line 1
+    EXPECT_EQ(f->Text4->text(), "1");
+    EXPECT_EQ(f->Text5->text(), "60.00");
+    QTreeWidgetItem* other = FindNodeByKey(f->TreeView1, QStringLiteral("%1Z").arg(house2_));
+    f->TreeView1->setFocus();
+    f->TreeView1->setCurrentItem(other);
+    QTest::keyClick(f->TreeView1, Qt::Key_Return);
+    EXPECT_EQ(f->Text4->text(), "0");
+    EXPECT_EQ(f->Text5->text(), "0.00");
+}

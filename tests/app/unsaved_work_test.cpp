@@ -94,6 +94,7 @@ const QList<UnsavedCase>& Cases() {
              QTest::keyClick(t, Qt::Key_Return);
          },
          "Text2_1"},
+        {"frm欠费短信提醒", "短信模板", [](QWidget*) {}, nullptr, "Text1"},
     };
     return cases;
 }
@@ -172,8 +173,8 @@ TEST_F(UnsavedWorkScreens, TypedWorkIsSavedDroppedOrKeptAsTheClerkAnswers) {
             c.other(s);
             EXPECT_EQ(ui.texts(), QStringList{question});
             EXPECT_NE(BoxText(box), typed) << "another record shown after the work was dropped";
-            ui.clear();
         }
+        ui.clear();
         EXPECT_TRUE(s->close());
         EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(u'/').toStdString();
     }

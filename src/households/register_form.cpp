@@ -218,12 +218,9 @@ void frm业主及使用人信息管理::buildPanel() {
         Text2[i] = box;
     }
     Text2[10]->setMaximumHeight(TwipsToPixels(840));
-    // The phone, ID card and date boxes show their whole text (an ID card has 18 characters).
-    const std::pair<int, QString> widest[] = {{1, QStringLiteral("0000-00000000")}, {2, QStringLiteral("00000000000")},
-                                              {3, QStringLiteral("000000000000000000")}, {4, QStringLiteral("0000-00-00")},
-                                              {5, QStringLiteral("0000-00-00")}, {6, QStringLiteral("0000-00-00")},
-                                              {7, QStringLiteral("0000-00-00")}};
-    for (const auto& [i, sample] : widest) Text2[i]->setMinimumWidth(Text2[i]->fontMetrics().horizontalAdvance(sample) + 16);
+    // The phone, ID card and date boxes show their whole text.
+    for (int i = 0; i < kHouseholdBoxes; ++i)
+        if (auto* e = qobject_cast<QLineEdit*>(Text2[i]); e && !HouseholdBoxSample(i).isEmpty()) WidenBoxFor(e, HouseholdBoxSample(i));
     for (int i = 0; i < kBankBoxes; ++i) {
         Text5[i] = new QLineEdit(Frame1[0]);
         Text5[i]->setObjectName(QStringLiteral("Text5_%1").arg(i));

@@ -529,7 +529,7 @@ void frm日常收费结账处理::Command1_Click() {
     resetReceiptGrid(int(receiptLines_.size()));
     for (int r = 0; r < int(receiptLines_.size()); ++r) {
         const SettlementReceiptLine& l = receiptLines_[size_t(r)];
-        const QStringList cells = {l.item,     l.summary, QString(), QString(), QString(), PlainNumber(l.amount),
+        const QStringList cells = {l.item,     l.summary, QString(), QString(), QString(), l.amount.toString(),
                                    QString(), l.subject, l.itemCode};
         for (int c = 0; c < cells.size(); ++c) MSFlexGrid2->setTextMatrix(r + 1, c, cells[c]);
     }

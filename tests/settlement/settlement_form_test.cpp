@@ -93,7 +93,7 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
     EXPECT_EQ(f.Text2[2]->text(), "0.00");
     EXPECT_FALSE(f.Picture1[0]->isHidden());
     EXPECT_FALSE(f.Picture1[1]->isHidden());
-    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 5), "200");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 5), "200.00");
     EXPECT_EQ(f.Text6->text(), "长江路号101室 张三");
     EXPECT_EQ(f.Text5[0]->text(), "200.00");
     EXPECT_EQ(f.Text5[1]->text(), "");

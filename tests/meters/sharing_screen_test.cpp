@@ -144,6 +144,7 @@ TEST_F(SharingScreens, TotalsFollowTheTreeAwayFromARecord) {
     Key(f.TreeView1, Qt::Key_Up);  // the month
     EXPECT_EQ(f.chosenRecord(), "");
     EXPECT_EQ(p->grid->rows(), 1);
-    for (QLabel* l : {p->amountTotal, p->quantityTotal, p->feeValue, p->totalValue}) EXPECT_EQ(l->text(), "0");
+    for (QLabel* l : {p->quantityTotal, p->totalValue}) EXPECT_EQ(l->text(), "0");
+    for (QLabel* l : {p->amountTotal, p->feeValue}) EXPECT_EQ(l->text(), "0.00");
     EXPECT_EQ(p->monthValue->text(), "");
 }

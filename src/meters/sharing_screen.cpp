@@ -193,7 +193,8 @@ int SharingPanel::decimals() const {
 }
 
 void SharingPanel::clearInfo() {
-    for (QLabel* l : {totalValue, priceValue, quantityTotal, amountTotal, areaValue, feeValue}) l->setText(QStringLiteral("0"));
+    for (QLabel* l : {totalValue, priceValue, quantityTotal, areaValue}) l->setText(QStringLiteral("0"));
+    for (QLabel* l : {amountTotal, feeValue}) l->setText(Money().toString(2));
     buildingsValue->clear();
     monthValue->clear();
     categoryValue->clear();

@@ -94,8 +94,13 @@ public:
     WithheldRowTable(const WithheldRowTable&) = delete;
     WithheldRowTable& operator=(const WithheldRowTable&) = delete;
 
-    // The receivables of the rows, as a condition on WYZJ.
-    QString keys() const { return QStringLiteral("ZJ_ID IN (SELECT zj FROM %1)").arg(name_); }
+    // The receivables of the rows, as a condition on WYZJ that PostgreSQL looks up by key
+    // whatever it believes of the other conditions' indexes.
+    QString keys() const {
+        return (db_.dialect().isPostgres() ? QStringLiteral("ZJ_ID = ANY (ARRAY(SELECT zj FROM %1))")
+                                           : QStringLiteral("ZJ_ID IN (SELECT zj FROM %1)"))
+            .arg(name_);
+    }
     // The row's `column` of the receivable being changed (WYZJ unaliased).
     QString of(const char* column) const {
         return QStringLiteral("(SELECT k.%1 FROM %2 k WHERE k.zj = WYZJ.ZJ_ID)").arg(QLatin1String(column), name_);
@@ -106,11 +111,12 @@ public:
         return QStringLiteral("(SELECT k.units / 10000.0 FROM %1 k WHERE k.zj = WYZJ.ZJ_ID)").arg(name_);
     }
     // The rows whose receivable is not in `state` (a condition on w) in its own line, in
-    // their order.
+    // their order. A count per row, looked up by its key: as a join PostgreSQL read every
+    // row of every line (the statistics of the line's column are of a time it was empty).
     QList<qint64> notIn(const QString& state, const QVariantList& params = {}) {
         QList<qint64> out;
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT k.zj FROM %1 k WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZJ_ID = k.zj "
-                                              "AND w.扣缴清单ID = k.line AND %2) ORDER BY k.ord")
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT k.zj FROM %1 k WHERE (SELECT COUNT(*) FROM WYZJ w WHERE w.ZJ_ID = k.zj "
+                                              "AND w.扣缴清单ID = k.line AND %2) = 0 ORDER BY k.ord")
                                    .arg(name_, state),
                                params);
         while (q.next()) out << q.value(0).toLongLong();
@@ -260,9 +266,11 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
         // first confirmation too, is refused).
         refused << k.notIn(states::OpenReceivable(QStringLiteral("w")));
         if (refused.isEmpty()) {
+            // The line tested beside the key, not by the line's index (the planner, believing it
+            // nearly empty, would read every linked row for each step of a batch).
             const QString now = actor.nowText(), user = actor.userName.trimmed();
             db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ? "
-                                   "WHERE %1 AND 扣缴清单ID = %2 AND %3")
+                                   "WHERE %1 AND COALESCE(扣缴清单ID, 0) = %2 AND %3")
                         .arg(k.keys(), k.of("line"), states::OpenReceivable()),
                     {date, user, actor.userCode, actor.userCode, now});
             // Another workstation came in between: the rows this statement did not collect.

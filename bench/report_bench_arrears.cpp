@@ -35,6 +35,9 @@ QList<qint64> ArrearsBenchBuildings(Db& db) {
 const QString kBenchJoins = QStringLiteral(
     " FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
 
+// The conditions joined by AND. A braced list is evaluated in order, so the marks follow the
+// order their values are bound in (the operands of + are not, under some compilers).
+QString AllOf(const QStringList& conditions) { return conditions.join(QStringLiteral(" AND ")); }
 // A bare query over the rows a report reads: `select`, the joins, the report's own conditions
 // (the same rule of the same rows), then `tail` (a GROUP BY); read to its end.
 qint64 ArrearsBenchBare(Db& db, const QString& select, const std::function<QString(QVariantList&)>& where,
@@ -44,8 +47,8 @@ qint64 ArrearsBenchBare(Db& db, const QString& select, const std::function<QStri
     return BenchReadAll(tail.isEmpty() ? db.execStreamed(sql, params) : db.exec(sql, params));
 }
 QString ArrearsBenchOffices(QVariantList& params) {
-    return ReportFilter::Of({QStringLiteral("B1"), QStringLiteral("B2")}).sql(QStringLiteral("l.管理处"), params) +
-           QStringLiteral(" AND ") + ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), params);
+    return AllOf({ReportFilter::Of({QStringLiteral("B1"), QStringLiteral("B2")}).sql(QStringLiteral("l.管理处"), params),
+                  ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), params)});
 }
 
 ArrearsRun ArrearsBenchRun(Db& db) {
@@ -80,9 +83,9 @@ std::shared_ptr<const ReportTable> ArrearsListStep(Db& db) {
 qint64 ArrearsListBare(Db& db) {
     const ArrearsRun run = ArrearsBenchRun(db);
     return ArrearsBenchBare(db, QStringLiteral("y.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE"), [&](QVariantList& p) {
-        return QStringLiteral("l.管理处 = 'B1' AND ") + ReportKeysSql(QStringLiteral("l.L_ID"), run.buildings, p) +
-               QStringLiteral(" AND ") + ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), p) + QStringLiteral(" AND ") +
-               arrears_rules::OwedInList(QStringLiteral("w"), run.cutoff, run.months, false, run.months.month, p);
+        return AllOf({QStringLiteral("l.管理处 = 'B1'"), ReportKeysSql(QStringLiteral("l.L_ID"), run.buildings, p),
+                      ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), p),
+                      arrears_rules::OwedInList(QStringLiteral("w"), run.cutoff, run.months, false, run.months.month, p)});
     });
 }
 
@@ -99,9 +102,9 @@ std::shared_ptr<const ReportTable> OverpaymentListStep(Db& db) {
 qint64 OverpaymentListBare(Db& db) {
     const QList<qint64> buildings = ArrearsBenchBuildings(db);
     return ArrearsBenchBare(db, QStringLiteral("s.室, y.姓名, w.ZJ_CNY, w.ZJ_LX, w.ZJ_JE"), [&](QVariantList& p) {
-        return ReportKeysSql(QStringLiteral("l.L_ID"), buildings, p) + QStringLiteral(" AND ") +
-               ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), p) + QStringLiteral(" AND ") +
-               arrears_rules::OverpaidInList(QStringLiteral("w"), kArrearsCutoff, QStringLiteral("202406"), p);
+        return AllOf({ReportKeysSql(QStringLiteral("l.L_ID"), buildings, p),
+                      ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), p),
+                      arrears_rules::OverpaidInList(QStringLiteral("w"), kArrearsCutoff, QStringLiteral("202406"), p)});
     });
 }
 
@@ -112,8 +115,9 @@ qint64 ItemBenchBare(Db& db, bool summary, bool owed) {
     return ArrearsBenchBare(
         db, summary ? QStringLiteral("l.管理处, w.ZJ_LX, COUNT(DISTINCT w.ZH_ID), SUM(w.ZJ_JE)") : QStringLiteral("w.ZH_ID, w.ZJ_LX, SUM(w.ZJ_JE)"),
         [&](QVariantList& p) {
-            return ArrearsBenchOffices(p) + QStringLiteral(" AND ") +
-                   (owed ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), kArrearsCutoff, p) : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), kArrearsCutoff, p));
+            return AllOf({ArrearsBenchOffices(p),
+                          owed ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), kArrearsCutoff, p)
+                               : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), kArrearsCutoff, p)});
         },
         summary ? QStringLiteral(" GROUP BY l.管理处, w.ZJ_LX") : QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX"));
 }
@@ -138,9 +142,9 @@ std::shared_ptr<const ReportTable> CollectionAnalysisStep(Db& db) {
 qint64 CollectionAnalysisBare(Db& db) {
     const QList<qint64> buildings = ArrearsBenchBuildings(db);
     return ArrearsBenchBare(db, QStringLiteral("w.ZH_ID, SUM(w.ZJ_JE)"), [&](QVariantList& p) {
-        return ReportKeysSql(QStringLiteral("s.L_ID"), buildings, p) + QStringLiteral(" AND ") +
-               kFirstQuarter.sql(QStringLiteral("w.ZJ_SKRQ"), p) + QStringLiteral(" AND ") +
-               ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), p) + QStringLiteral(" AND COALESCE(w.发票号码, '') <> ''");
+        return AllOf({ReportKeysSql(QStringLiteral("s.L_ID"), buildings, p), kFirstQuarter.sql(QStringLiteral("w.ZJ_SKRQ"), p),
+                      ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), p),
+                      QStringLiteral("COALESCE(w.发票号码, '') <> ''")});
     }, QStringLiteral(" GROUP BY w.ZH_ID"));
 }
 
@@ -149,7 +153,7 @@ std::shared_ptr<const ReportTable> YearlyReceiptsStep(Db& db) {
 }
 qint64 YearlyReceiptsBare(Db& db) {
     return ArrearsBenchBare(db, QStringLiteral("l.管理处, substr(w.ZJ_CNY, 1, 4), SUM(w.ZJ_JE)"), [](QVariantList& p) {
-        return ArrearsBenchOffices(p) + QStringLiteral(" AND ") + YearlyBenchRun().dates.sql(QStringLiteral("w.ZJ_SKRQ"), p);
+        return AllOf({ArrearsBenchOffices(p), YearlyBenchRun().dates.sql(QStringLiteral("w.ZJ_SKRQ"), p)});
     }, QStringLiteral(" GROUP BY l.管理处, substr(w.ZJ_CNY, 1, 4)"));
 }
 
@@ -158,9 +162,9 @@ std::shared_ptr<const ReportTable> YearlyReceiptsDetailStep(Db& db) {
 }
 qint64 YearlyReceiptsDetailBare(Db& db) {
     return ArrearsBenchBare(db, QStringLiteral("s.S_ID, y.姓名, SUM(w.ZJ_JE)"), [](QVariantList& p) {
-        return QStringLiteral("l.管理处 = 'B1' AND substr(w.ZJ_CNY, 1, 4) = '2024' AND ") +
-               ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), p) + QStringLiteral(" AND ") +
-               YearlyBenchRun().dates.sql(QStringLiteral("w.ZJ_SKRQ"), p);
+        return AllOf({QStringLiteral("l.管理处 = 'B1' AND substr(w.ZJ_CNY, 1, 4) = '2024'"),
+                      ReportFilter::Of(ArrearsBenchItems()).sql(QStringLiteral("w.ZJ_LX"), p),
+                      YearlyBenchRun().dates.sql(QStringLiteral("w.ZJ_SKRQ"), p)});
     }, QStringLiteral(" GROUP BY s.S_ID, y.姓名"));
 }
 

@@ -146,10 +146,11 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     if (!query.allMethods)
         sql += QStringLiteral(" AND ") + InvoiceReportInList(QStringLiteral("t.收款方式"), query.methods, params);
     if (query.uncollectedOnly) sql += QStringLiteral(" AND t.收款日期 IS NULL");
-    sql += QStringLiteral(" AND (EXISTS (SELECT 1 FROM 票据入库单 b WHERE b.入库单编号 = t.入库单编号 AND ")
-           + InvoiceReportInList(QStringLiteral("b.票据类型编号"), query.typeCodes, params) + QStringLiteral(") OR ")
-           // a layout's generated numbers have its 编号字 as book and no book row
-           + InvoiceReportInList(QStringLiteral("t.入库单编号"), query.typeCodes, params) + u')';
+    // One append per list: the marks must follow the order the values are bound in.
+    sql += QStringLiteral(" AND (EXISTS (SELECT 1 FROM 票据入库单 b WHERE b.入库单编号 = t.入库单编号 AND ");
+    sql += InvoiceReportInList(QStringLiteral("b.票据类型编号"), query.typeCodes, params) + QStringLiteral(") OR ");
+    // a layout's generated numbers have its 编号字 as book and no book row
+    sql += InvoiceReportInList(QStringLiteral("t.入库单编号"), query.typeCodes, params) + u')';
     // No ORDER BY: sorted by the database, no line would come before all were read and
     // sorted (seconds for a year of an office, with the window frozen); they are sorted below.
 

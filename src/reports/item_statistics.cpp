@@ -25,10 +25,11 @@ QString ItemCounted(const ItemStatisticsRun& run, QVariantList& params) {
     QStringList offices, items;
     for (const ReportCode& o : run.offices) offices << o.code;
     for (const ReportCode& i : run.items) items << i.code;
+    // One append per filter: the marks must follow the order the values are bound in.
     QString sql = QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
-                                 "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
-                  ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params) + QStringLiteral(" AND ") +
-                  ReportFilter::Of(items).sql(QStringLiteral("w.ZJ_LX"), params) + QStringLiteral(" AND ");
+                                 "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
+    sql += ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params) + QStringLiteral(" AND ");
+    sql += ReportFilter::Of(items).sql(QStringLiteral("w.ZJ_LX"), params) + QStringLiteral(" AND ");
     sql += IsArrears(run.kind) ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), run.cutoff, params)
                                : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), run.cutoff, params);
     return sql;
@@ -91,11 +92,11 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
     const arrears_rules::MonthColumns years =
         IsArrears(run.kind) ? arrears_rules::ArrearsYears(run.cutoff) : arrears_rules::OverpaymentYears(run.cutoff);
     QVariantList params;
-    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, ") + years.columnSql(QStringLiteral("w.ZJ_CNY"), params) +
-                  QStringLiteral(" AS k, SUM(w.ZJ_JE) AS je") + ItemCounted(run, params) +
-                  QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX, k) SELECT o.ZH_ID, o.ZJ_LX, o.k, o.je, d.JE FROM owed o "
-                                 "LEFT JOIN WYDJ d ON d.ZH_ID = o.ZH_ID AND d.DH = o.ZJ_LX AND d.Histroy = 0 "
-                                 "AND COALESCE(d.ZL_ID, 0) = 0");
+    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, ") + years.columnSql(QStringLiteral("w.ZJ_CNY"), params);
+    sql += QStringLiteral(" AS k, SUM(w.ZJ_JE) AS je") + ItemCounted(run, params);
+    sql += QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX, k) SELECT o.ZH_ID, o.ZJ_LX, o.k, o.je, d.JE FROM owed o "
+                          "LEFT JOIN WYDJ d ON d.ZH_ID = o.ZH_ID AND d.DH = o.ZJ_LX AND d.Histroy = 0 "
+                          "AND COALESCE(d.ZL_ID, 0) = 0");
     struct Record {
         int rank = 0;
         QString item, standard;

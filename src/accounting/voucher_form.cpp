@@ -288,6 +288,7 @@ void frm收入凭证::buildSheet(QFrame* area) {
         if (j < 7) {
             Text2[j] = VoucherCell(area);
             Text3[j] = VoucherCell(area);
+            WidenBoxFor(Text1[j], QStringLiteral("预收明年物业管理费"));
             body->addWidget(Text1[j], j + 1, 1);
             body->addWidget(Text2[j], j + 1, 2);
             body->addWidget(Text3[j], j + 1, 3);

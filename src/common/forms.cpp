@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 #include <map>
 
@@ -188,6 +189,19 @@ const QIcon& SharedStandardIcon(QStyle::StandardPixmap which) {
     auto it = icons->find(int(which));
     if (it == icons->end()) it = icons->emplace(int(which), QApplication::style()->standardIcon(which)).first;
     return it->second;
+}
+
+void WidenBoxFor(QLineEdit* box, const QString& sample) {
+    // As QLineEdit sizes itself: the text, its inner margins of 2 and the text margins, then
+    // the style's frame; a little room for the cursor.
+    const QMargins tm = box->textMargins();
+    const QMargins cm = box->contentsMargins();
+    const int text = box->fontMetrics().horizontalAdvance(sample) + 2 * 2 + tm.left() + tm.right() + cm.left() + cm.right() + 6;
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    const QSize need = box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(text, box->fontMetrics().height()), box);
+    box->setMinimumWidth(std::max(box->minimumWidth(), need.width()));
 }
 
 int TwipsToPixels(double twips) { return int(twips / 15.0 + 0.5); }

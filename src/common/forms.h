@@ -30,6 +30,9 @@ void SetDecimalFilterActive(QLineEdit* edit, bool on);
 void InstallIntegerFilter(QLineEdit* edit);
 // Enter in the widget moves the focus to the next field, like Tab.
 void EnterMovesFocus(QWidget* w);
+// Keeps a box at least wide enough to show `sample` whole (a full date, an 18-digit ID card
+// number, a memo), whatever the layout gives the boxes beside it.
+void WidenBoxFor(QLineEdit* box, const QString& sample);
 // The hourglass pointer while a scope runs.
 class BusyCursor {
 public:

@@ -193,6 +193,7 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     Picture5 = SwapNamed(new QFrame(this), QStringLiteral("Picture5"));
     auto* p5 = new QHBoxLayout(Picture5);
     p5->addWidget(labels.value(5));
+    WidenBoxFor(Text3[5], QStringLiteral("0000-00-00"));
     p5->addWidget(Text3[5]);
     Command10 = SwapNamed(new QPushButton(QStringLiteral("▼"), Picture5), QStringLiteral("Command10"));
     p5->addWidget(Command10);

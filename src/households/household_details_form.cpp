@@ -3,6 +3,7 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "households/household_record.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "households/member_editor.h"
@@ -39,6 +40,8 @@ frm业户信息::frm业户信息(Db& db, const ScreenRequest& request, QWidget* 
         Text2[i] = box;
     }
     Text2[10]->setFixedHeight(TwipsToPixels(840));
+    for (int i = 0; i < kHouseholdBoxes; ++i)
+        if (auto* e = qobject_cast<QLineEdit*>(Text2[i]); e && !HouseholdBoxSample(i).isEmpty()) WidenBoxFor(e, HouseholdBoxSample(i));
     Check1 = new QCheckBox(QStringLiteral("允许短信通知"), Frame1[0]);
     Check1->setObjectName(QStringLiteral("Check1"));
     Command3 = new QPushButton(QStringLiteral("确定(&T)"), Frame1[0]);
@@ -69,6 +72,8 @@ frm业户信息::frm业户信息(Db& db, const ScreenRequest& request, QWidget* 
     m->addWidget(Members);
     Frame1[1]->setEnabled(false);
     outer->addWidget(Frame1[1], 1);
+    // Wider than its usual size where the phone, ID card and date boxes need it.
+    resize(size().expandedTo(minimumSizeHint()));
 
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

@@ -4,6 +4,16 @@
 #include "common/db.h"
 #include <algorithm>
 
+QString HouseholdBoxSample(int box) {
+    switch (box) {
+    case 1: return QStringLiteral("0000-00000000");
+    case 2: return QStringLiteral("00000000000");
+    case 3: return kIdCardSample;
+    case 4: case 5: case 6: case 7: return QStringLiteral("0000-00-00");
+    default: return {};
+    }
+}
+
 const std::array<QString, kHouseholdBoxes>& HouseholdBoxColumns() {
     static const std::array<QString, kHouseholdBoxes> c = {
         QStringLiteral("姓名"),     QStringLiteral("固定电话"),     QStringLiteral("移动电话"),

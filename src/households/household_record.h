@@ -25,6 +25,10 @@ const std::array<QString, kBankBoxes>& BankBoxColumns();
 const std::array<QString, kBankBoxes>& BankBoxLabels();
 // Indexes of the date boxes among Text2: 购房日期, 收房日期, 进户日期, 开始收费日期.
 inline constexpr std::array<int, 4> kDateBoxes = {4, 5, 6, 7};
+// The widest value a phone, ID card or date box holds (an ID card has 18 characters, the
+// last may be X), for sizing the box; empty for a box of free text.
+QString HouseholdBoxSample(int box);
+inline const QString kIdCardSample = QStringLiteral("00000000000000000X");
 
 // A household row as the screens show it.
 struct HouseholdRow {

@@ -1,6 +1,8 @@
 #include "households/member_editor.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
+#include "households/household_record.h"
 #include "common/grid_helpers.h"
 #include "common/session.h"
 #include "common/ui_services.h"
@@ -107,6 +109,10 @@ MemberEditorPanel::MemberEditorPanel(Db& db, Host host, QWidget* parent) : QWidg
         box->setObjectName(QStringLiteral("Text3_%1").arg(i));
         Text3[i] = box;
     }
+    // The birth date, ID card and phone boxes show their whole text.
+    for (const auto& [i, sample] : {std::pair{2, QStringLiteral("0000-00-00")}, std::pair{6, kIdCardSample},
+                                    std::pair{7, QStringLiteral("0000-00000000")}, std::pair{8, QStringLiteral("00000000000")}})
+        WidenBoxFor(static_cast<QLineEdit*>(Text3[i]), sample);
     Combo4 = new QComboBox(Picture3);
     Combo4->setObjectName(QStringLiteral("Combo4"));
     Combo4->addItems({QStringLiteral("男"), QStringLiteral("女")});

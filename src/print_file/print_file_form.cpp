@@ -127,6 +127,7 @@ void frm打印文件导出::buildUi() {
     addField(QStringLiteral("付款方名称"), Text6);
     Text7 = new QLineEdit(single);
     Text7->setMaximumWidth(160);
+    Text7->setPlaceholderText(QStringLiteral("证件类型"));
     Picture5 = PrintFileDropButton(single);
     Text8 = new QLineEdit(single);
     Text8->setPlaceholderText(QStringLiteral("证件号码"));

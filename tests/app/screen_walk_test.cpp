@@ -4,9 +4,11 @@
 #include "common/screens.h"
 #include "demo_posts.h"
 #include "support/db_fixture.h"
+#include "common/flex_grid.h"
 #include "support/screen_faults.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -54,6 +56,69 @@ void FillFromDemoEstate(QWidget* screen) {
     }
 }
 
+template <class W>
+W* Named(QWidget* screen, const QString& name) {
+    W* w = screen->findChild<W*>(name);
+    if (!w) ADD_FAILURE() << screen->objectName().toStdString() << " has no " << name.toStdString();
+    return w;
+}
+
+// A grid shows a filled line.
+bool ShowsData(FlexGrid* g) {
+    for (int r = g->fixedRows(); r < g->rows(); ++r)
+        for (int c = 0; c < g->cols(); ++c)
+            if (!g->textMatrix(r, c).trimmed().isEmpty()) return true;
+    return false;
+}
+
+void PressButton(QWidget* screen, const QString& caption) {
+    for (QPushButton* b : screen->findChildren<QPushButton*>())
+        if (b->isVisibleTo(screen) && b->isEnabled() && b->text().remove(u'&') == caption) {
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Space);
+            QCoreApplication::processEvents();
+            return;
+        }
+    ADD_FAILURE() << screen->objectName().toStdString() << " has no enabled button " << caption.toStdString();
+}
+
+// Clicks the items of a tree one after another (a clicked node may bring its children) until
+// the grid shows a line.
+void ClickUntilFilled(QWidget* screen, const QString& tree, const QString& grid) {
+    auto* t = Named<QTreeWidget>(screen, tree);
+    auto* g = Named<FlexGrid>(screen, grid);
+    if (!t || !g) return;
+    QList<QTreeWidgetItem*> todo;
+    for (int i = 0; i < t->topLevelItemCount(); ++i) todo << t->topLevelItem(i);
+    for (int clicks = 0; !todo.isEmpty() && clicks < 200 && !ShowsData(g); ++clicks) {
+        QTreeWidgetItem* item = todo.takeFirst();
+        t->scrollToItem(item);
+        t->setCurrentItem(item);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+        for (int i = item->childCount() - 1; i >= 0; --i) todo.prepend(item->child(i));
+    }
+    EXPECT_TRUE(ShowsData(g)) << screen->objectName().toStdString() << ": no item of " << tree.toStdString() << " fills "
+                              << grid.toStdString();
+}
+
+// The screens whose grids fill only after a choice, with the clerk's steps that fill them from
+// the demo estate; the walk looks at them again once filled.
+struct FillStep {
+    QString screen;
+    std::function<void(QWidget*)> fill;
+};
+const QList<FillStep>& FillSteps() {
+    static const QList<FillStep> steps = {
+        {QStringLiteral("frm日常收费结账处理"),
+         [](QWidget* w) {
+             ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1"));
+             PressButton(w, QStringLiteral("结账处理"));
+         }},
+    };
+    return steps;
+}
+
 QString ScreenName(QWidget* w) {
     const QString title = w->windowTitle();
     return w->objectName() + (title.isEmpty() ? QString() : QStringLiteral(" 「") + title + QStringLiteral("」"));
@@ -79,7 +144,7 @@ protected:
 
 TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
     QStringList faults;
-    QSet<QString> walked;
+    QSet<QString> walked, filled;
     auto note = [&](const QString& where, const QStringList& found) {
         for (const QString& f : found) faults << where + QStringLiteral(": ") + f;
     };
@@ -113,6 +178,16 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                             note(where + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
                             WalkShot(alive, e.opens);
                         }
+                        for (const FillStep& step : FillSteps()) {
+                            QPointer<QWidget> alive = FindOpenScreen(e.opens);
+                            if (step.screen != e.opens || !alive) continue;
+                            step.fill(alive);
+                            QTest::qWait(50);
+                            if (!alive) continue;
+                            filled.insert(e.opens);
+                            note(where + QStringLiteral(" filled → ") + ScreenName(alive), ScreenFaults(alive));
+                            WalkShot(alive, e.opens + QStringLiteral("-filled"));
+                        }
                     }
                 },
                 inspectModal);
@@ -121,6 +196,7 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
         }
     }
     EXPECT_GT(walked.size(), 40);
+    for (const FillStep& step : FillSteps()) EXPECT_TRUE(filled.contains(step.screen)) << step.screen.toStdString() << " was not filled";
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
 

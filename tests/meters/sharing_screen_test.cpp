@@ -58,6 +58,8 @@ TEST_F(SharingScreens, ClerkSharesTheShopLiftAndBillsItByKeyboard) {
     f.show();
     QApplication::setActiveWindow(&f);
     EXPECT_FALSE(f.Command1->isEnabled());
+    EXPECT_EQ(f.panel()->amountTotal->text(), "0.00");  // no record chosen: the money totals are still amounts
+    EXPECT_EQ(f.panel()->feeValue->text(), "0.00");
     Key(f.Combo1, Qt::Key_Down);
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 12);
     Press(f.Command1);

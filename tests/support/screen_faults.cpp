@@ -235,6 +235,18 @@ QString AmountTextFault(const QString& text, AmountKind kind) {
     return {};
 }
 
+// What a box captioned so holds when in use, for the boxes that open empty: a full date, an
+// 18-digit ID card number, a memo as a clerk types one or a voucher line carries it (a nature
+// and an item).
+QStringList SamplesForCaption(QString caption) {
+    caption.remove(u' ');
+    if (caption.contains(QStringLiteral("身份证")) || caption.contains(QStringLiteral("证件号")))
+        return {QStringLiteral("11010119900307123X")};
+    if (caption.contains(QStringLiteral("摘要"))) return {QStringLiteral("预收明年物业管理费")};
+    if (caption.contains(QStringLiteral("日期"))) return {QStringLiteral("2026-12-17")};
+    return {};
+}
+
 // An amount in a caption's sentence ("合计：103.2", "金额 60元").
 QString LabelAmountFault(const QString& text) {
     static const QRegularExpression re(
@@ -490,8 +502,9 @@ void LeafFaults(QWidget* w, QWidget* screen, const QList<QWidget*>& captions, co
     }
     if (!IsInputBox(w) && !qobject_cast<QLineEdit*>(w)) return;
 
+    QString caption;
     if (IsInputBox(w)) {
-        const QString caption = CaptionOf(w, screen, captions, boxes);
+        caption = CaptionOf(w, screen, captions, boxes);
         if (caption.isEmpty()) {
             QString shown;
             if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->text().isEmpty()) shown = u' ' + Quote(e->text());
@@ -503,7 +516,19 @@ void LeafFaults(QWidget* w, QWidget* screen, const QList<QWidget*>& captions, co
                 out << name + QStringLiteral(" (") + caption + QStringLiteral("): ") + Quote(e->text()) + u' ' + f;
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        const QString text = e->displayText();
+        // An empty date, ID card or memo box is measured with what it holds when in use.
+        QString text = e->displayText();
+        QString sample;
+        if (text.isEmpty()) {
+            const QStringList samples = SamplesForCaption(caption);
+            for (const QString& s : samples) {
+                if (e->maxLength() < s.size())
+                    out << name + QStringLiteral(" (") + caption + QStringLiteral(") takes only ") + QString::number(e->maxLength()) +
+                               QStringLiteral(" characters of ") + Quote(s);
+                if (sample.isEmpty() || e->fontMetrics().horizontalAdvance(s) > e->fontMetrics().horizontalAdvance(sample)) sample = s;
+            }
+            text = sample;
+        }
         if (text.isEmpty() || e->echoMode() != QLineEdit::Normal) return;
         QStyleOptionFrame opt;
         opt.initFrom(e);
@@ -516,7 +541,8 @@ void LeafFaults(QWidget* w, QWidget* screen, const QList<QWidget*>& captions, co
         const QString shown = qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || qobject_cast<QComboBox*>(e->parentWidget())
                                   ? DescribeWidget(e->parentWidget())
                                   : name;
-        if (fm.horizontalAdvance(text) > cr.width() - 4) out << shown + QStringLiteral(": ") + Quote(text) + QStringLiteral(" is cut off");
+        if (fm.horizontalAdvance(text) > cr.width() - 4)
+            out << shown + QStringLiteral(": ") + Quote(text) + (sample.isEmpty() ? QStringLiteral(" is cut off") : QStringLiteral(" would be cut off"));
         else if (cr.height() + 2 < fm.height()) out << shown + QStringLiteral(": ") + Quote(text) + QStringLiteral(" is cut off at the bottom");
         return;
     }

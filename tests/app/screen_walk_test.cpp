@@ -7,7 +7,11 @@
 #include "common/flex_grid.h"
 #include "support/screen_faults.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -82,6 +86,58 @@ void PressButton(QWidget* screen, const QString& caption) {
     ADD_FAILURE() << screen->objectName().toStdString() << " has no enabled button " << caption.toStdString();
 }
 
+void TypeInto(QLineEdit* box, const QString& text) {
+    if (!box) return;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QCoreApplication::processEvents();
+}
+
+// Chooses each entry of a list box in turn (by the arrow key, as a clerk would) until `done`.
+bool ChooseUntil(QComboBox* box, const std::function<bool()>& done) {
+    if (!box) return false;
+    box->setFocus();
+    for (int i = 0; i < box->count() && !done(); ++i) {
+        if (i == 0 && box->currentIndex() == 0) continue;
+        if (i == 0) box->setCurrentIndex(-1);
+        QTest::keyClick(box, Qt::Key_Down);
+        QCoreApplication::processEvents();
+    }
+    return done();
+}
+
+// A new sharing of 1000 at 0.5 over every building the panel offers.
+void ShareOverEveryBuilding(QWidget* screen) {
+    PressButton(screen, QStringLiteral("新分摊"));
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : screen->findChildren<QPushButton*>(QStringLiteral("okButton")))
+        if (b->isVisibleTo(screen)) ok = b;
+    if (!ok) {
+        ADD_FAILURE() << "新分摊 shows no panel";
+        return;
+    }
+    QWidget* input = ok->parentWidget();
+    QList<QLineEdit*> boxes;
+    for (QLineEdit* e : input->findChildren<QLineEdit*>())
+        if (e->isVisibleTo(input) && !e->isReadOnly()) boxes << e;
+    ASSERT_GE(boxes.size(), 3);  // 年月, the total, the price
+    TypeInto(boxes[1], QStringLiteral("1000"));
+    TypeInto(boxes[2], QStringLiteral("0.5"));
+    if (auto* drop = input->findChild<QPushButton*>(QStringLiteral("dropButton")); drop && drop->isVisibleTo(input)) {
+        drop->setFocus();
+        QTest::keyClick(drop, Qt::Key_Space);
+        for (QListWidget* list : screen->findChildren<QListWidget*>())
+            if (list->isVisible()) {
+                list->selectAll();
+                QTest::keyClick(list, Qt::Key_Return);
+            }
+    }
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Space);
+    QCoreApplication::processEvents();
+}
+
 // Clicks the items of a tree one after another (a clicked node may bring its children) until
 // the grid shows a line.
 void ClickUntilFilled(QWidget* screen, const QString& tree, const QString& grid) {
@@ -115,6 +171,36 @@ const QList<FillStep>& FillSteps() {
              ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1"));
              PressButton(w, QStringLiteral("结账处理"));
          }},
+        {QStringLiteral("frm票据调换处理"),
+         [](QWidget* w) {
+             // Receipts issued since 2020, of the first receipt type that has some to swap.
+             auto* type = Named<QComboBox>(w, QStringLiteral("Combo2"));
+             auto* found = Named<QTreeWidget>(w, QStringLiteral("TreeView1"));
+             auto* byDate = Named<QCheckBox>(w, QStringLiteral("Check3"));
+             auto* from = Named<QDateEdit>(w, QStringLiteral("DTPicker1_0"));
+             if (!type || !found || !byDate || !from) return;
+             byDate->setChecked(true);
+             from->setDate(QDate(2020, 1, 1));
+             ChooseUntil(type, [&] {
+                 PressButton(w, QStringLiteral("查询"));
+                 return found->topLevelItemCount() > 0;
+             });
+             ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1"));
+         }},
+        {QStringLiteral("frm耗量输入"),
+         [](QWidget* w) {
+             // The demo readings' last month, in the first building and meter kind that have some.
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("Text1")), QStringLiteral("202511"));
+             QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+             auto* g = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
+             auto* building = Named<QComboBox>(w, QStringLiteral("CbLou"));
+             auto* kind = Named<QComboBox>(w, QStringLiteral("Combo2"));
+             if (!g || !building || !kind) return;
+             EXPECT_TRUE(ChooseUntil(building, [&] { return ChooseUntil(kind, [&] { return ShowsData(g); }); }))
+                 << "no building's readings of 202511 fill the reading grid";
+         }},
+        {QStringLiteral("frm商铺能耗分摊处理"), ShareOverEveryBuilding},
+        {QStringLiteral("frm公寓电费分摊处理"), ShareOverEveryBuilding},
     };
     return steps;
 }

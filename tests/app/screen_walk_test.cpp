@@ -270,6 +270,13 @@ const QList<FillStep>& FillSteps() {
              ASSERT_TRUE(ShowsData(subs));
              PressButton(w, QStringLiteral("分摊"));
          }},
+        {QStringLiteral("frm收入凭证"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // The desk's receipts up to today, made into a voucher.
+             PressButton(w, QStringLiteral("获取数据"));
+             auto* receipts = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid3"));
+             EXPECT_TRUE(receipts && ShowsData(receipts)) << "获取数据 finds no receipts; " << ui.texts().join(u'|').toStdString();
+         }},
         {QStringLiteral("frm商铺能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm小区公共能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm公寓电费分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},

@@ -277,6 +277,16 @@ const QList<FillStep>& FillSteps() {
              auto* receipts = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid3"));
              EXPECT_TRUE(receipts && ShowsData(receipts)) << "获取数据 finds no receipts; " << ui.texts().join(u'|').toStdString();
          }},
+        {QStringLiteral("frm产权人变更处理"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid1")); }},
+        {QStringLiteral("frm公租房租户信息管理"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1")); }},
+        {QStringLiteral("frm楼室台帐"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid2")); }},
+        {QStringLiteral("frm房屋性质变更"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid3")); }},
+        {QStringLiteral("frm业户分等收费标准设置"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1")); }},
         {QStringLiteral("frm商铺能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm小区公共能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm公寓电费分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},

@@ -141,6 +141,10 @@ void ShareOverEveryBuilding(QWidget* screen) {
     ok->setFocus();
     QTest::keyClick(ok, Qt::Key_Space);
     QCoreApplication::processEvents();
+    bool shared = false;
+    for (FlexGrid* g : screen->findChildren<FlexGrid*>())
+        if (g->isVisibleTo(screen) && ShowsData(g)) shared = true;
+    EXPECT_TRUE(shared) << screen->objectName().toStdString() << ": the new sharing shows no lines";
 }
 
 // A statistics run over the demo estate's 2025: every "全选"/"全部" ticked, the date range
@@ -220,6 +224,8 @@ const QList<FillStep>& FillSteps() {
          [](QWidget* w, const UiRecorder&) {
              ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1"));
              PressButton(w, QStringLiteral("结账处理"));
+             auto* receipt = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid2"));
+             EXPECT_TRUE(receipt && ShowsData(receipt)) << "结账处理 makes no receipt lines";
          }},
         {QStringLiteral("frm票据调换处理"),
          [](QWidget* w, const UiRecorder&) {

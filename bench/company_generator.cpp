@@ -106,8 +106,46 @@ GeneratedCompany GenerateCompany(Db& db, int households) {
         db.exec(QStringLiteral("UPDATE 设置管理处 SET 银联账号 = '898310048990001', 代收业务类型 = '10703'"));
         t.commit();
     }
+    GenerateCompanyEnergy(db, c.reportOffice);
     db.exec(db.dialect().isPostgres() ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     return c;
+}
+
+void GenerateCompanyEnergy(Db& db, const QString& reportOffice) {
+    Transaction t(db);
+    db.exec(QStringLiteral("INSERT INTO 表具属性设置 (编号, 属性, 业户表, 流水号, 表具种类) VALUES ('0002', '住户电表', 1, 1, '电表')"));
+    // A meter per current household, numbered by it ("E" and the key), and its link.
+    db.exec(QStringLiteral("INSERT INTO 电表设置 (电表编号, 管理处, 种类, 器具名称, 属性, 安装日期, 初始数, 倍率, 类型, 状态) "
+                           "SELECT 'E' || CAST(Y.ZH_ID AS TEXT), L.管理处, '电表', '住户电表', '0002', '2023-01-01', 0, 1, 2, 1 "
+                           "FROM 业主表 Y JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON L.L_ID = S.L_ID WHERE Y.说明 = '新进户'"));
+    db.exec(QStringLiteral("INSERT INTO 单元表具设置 (ZH_ID, 表具编号, 表具种类, 表具属性编号, 项目ID, 收附加费, 起始年月, 起始抄见数, "
+                           "谷时起始抄见数, 倍率, 处理流程, 固定单价, 固定补贴金额) "
+                           "SELECT ZH_ID, 'E' || CAST(ZH_ID AS TEXT), '电表', '0002', '05', 0, '202301', 0, 0, 1, 0, 0.6, 0 "
+                           "FROM 业主表 WHERE 说明 = '新进户'"));
+    // Last month's reading, billed, as the month before the one read.
+    const QString previous = QString::number(kCompanyEnergyMonth.toInt() - 1);
+    db.exec(QStringLiteral("INSERT INTO 单元抄表信息 (设置ID, ZH_ID, 管理处, 年月, 表具种类, 表具编号, 上月抄见数, 本月抄见数, "
+                           "抄表日期, 耗量, 倍率, 单价, 固定补贴金额, 应收, 收费项目, 抄表人, 单据生成, 分摊) "
+                           "SELECT l.设置ID, l.ZH_ID, m.管理处, ?, '电表', l.表具编号, 1000, 1000 + l.ZH_ID % 200, '2024-11-25', "
+                           "l.ZH_ID % 200, 1, 0.6, 0, (l.ZH_ID % 200) * 6 / 10.0, '05', '1001', 1, 0 "
+                           "FROM 单元表具设置 l JOIN 电表设置 m ON m.电表编号 = l.表具编号"),
+            {previous});
+    // The estate sharing record of the report office: a line per room with a house nature,
+    // for its first current household (none: a vacant room).
+    db.exec(QStringLiteral("INSERT INTO 小区能耗分摊记录明细 (记录编号, 室, 住户姓名, 面积, 分摊量, 单价, 分摊金额, 项目, 科目, "
+                           "S_ID, ZH_ID, 性质) "
+                           "SELECT ?, B.地址1 || B.地址2 || B.字2 || ' ' || S.室 || S.字, Z.姓名, S.建筑面积, S.建筑面积 / 2.0, 0.7, "
+                           "S.建筑面积 * 35 / 100.0, '03 收费项目3', NULL, S.S_ID, Z.ZH_ID, S.房屋性质 "
+                           "FROM 室表 S JOIN 楼表 B ON B.L_ID = S.L_ID JOIN FWXZK F ON F.FWXZ_DH = S.房屋性质 "
+                           "LEFT JOIN 业主表 Z ON Z.ZH_ID = (SELECT MIN(H.ZH_ID) FROM 业主表 H WHERE H.S_ID = S.S_ID "
+                           "AND H.说明 = '新进户') WHERE B.管理处 = ? ORDER BY S.S_ID"),
+            {kCompanyEnergyRecord, reportOffice});
+    db.exec(QStringLiteral("INSERT INTO 小区能耗分摊记录 (编号, 管理处, 流水号, 年月, 总耗量, 单价, 总金额, 分摊面积, 精度, 分摊日期, "
+                           "分摊人, 类别, 应收生成) "
+                           "SELECT ?, ?, 1, ?, SUM(分摊量), 0.7, SUM(面积 * 35) / 100.0, SUM(面积), '分', '2024-12-20', "
+                           "'1001', '电费', 0 FROM 小区能耗分摊记录明细 WHERE 记录编号 = ?"),
+            {kCompanyEnergyRecord, reportOffice, kCompanyEnergyMonth, kCompanyEnergyRecord});
+    t.commit();
 }
 
 CompanyBenchArgs ParseCompanyBenchArgs(const QStringList& args) {

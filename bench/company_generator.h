@@ -22,6 +22,17 @@ constexpr int kCompanyMonths = 24;         // 202301 .. 202412
 constexpr int kCompanyReceipts = 10;       // a household's receipts, two months each
 GeneratedCompany GenerateCompany(Db& db, int households);
 
+// What the energy runs need, written set-based into a company (GenerateCompany calls it; a
+// company kept from before gets it once, when it has no sharing record yet): a household
+// meter for every current household of both offices with its link in force and a reading
+// of kCompanyEnergyMonth's month before, and an estate sharing record of the report
+// office's rooms for kCompanyEnergyMonth on item 03 (each room 0.35 a square metre, the
+// record's bill the sum of its lines), not yet billed.
+inline const QString kCompanyEnergyMonth = QStringLiteral("202412");
+inline const QString kCompanyEnergyItem = QStringLiteral("03");
+inline const QString kCompanyEnergyRecord = QStringLiteral("XQFTB1-202412-00000001");
+void GenerateCompanyEnergy(Db& db, const QString& reportOffice);
+
 // ---- Running a company benchmark, each step in a process of its own ----------------------
 
 // The command line: [--households N] [--folder DIR] [--pg-database NAME] [--only STEP,..];

@@ -2,8 +2,13 @@
 #include "collection/bank_withholding.h"
 #include "common/db.h"
 #include "ledger/ledger.h"
+#include "meters/reading_import.h"
+#include "meters/readings.h"
+#include "meters/sharing_records.h"
+#include "common/xlsx.h"
 #include "notices/dunning.h"
 #include "notices/notice_data.h"
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -238,6 +243,161 @@ void NoticeDetailsRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
                     .arg(total.toString(2))
                     .arg(rows);
 }
+
+// ---- Energy sharing: billing the estate sharing record of the office ----------------------
+
+// A company kept from before the energy data gets it once.
+void EnergyEnsure(Db& db, const GeneratedCompany& c) {
+    if (db.exists(QStringLiteral("SELECT 1 FROM 小区能耗分摊记录 WHERE 编号 = ?"), {kCompanyEnergyRecord})) return;
+    GenerateCompanyEnergy(db, c.reportOffice);
+    db.exec(QStringLiteral("ANALYZE"));
+}
+
+// Keeps the receivables of the record's item and month as they are; returns the last key.
+qint64 EnergyKeep(Db& db) {
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS bench_energy_keep (ZJ_ID INTEGER PRIMARY KEY, ZJ_JE NUMERIC(19,4), "
+                           "ZJ_DX TEXT, 备注 TEXT, 费用说明 TEXT, CZY_ID TEXT, updatedate TEXT)"));
+    db.exec(QStringLiteral("DELETE FROM bench_energy_keep"));
+    db.exec(QStringLiteral("INSERT INTO bench_energy_keep SELECT ZJ_ID, ZJ_JE, ZJ_DX, 备注, 费用说明, CZY_ID, updatedate "
+                           "FROM WYZJ WHERE ZJ_LX = ? AND ZJ_CNY = ?"),
+            {kCompanyEnergyItem, kCompanyEnergyMonth});
+    return db.scalar(QStringLiteral("SELECT MAX(ZJ_ID) FROM WYZJ")).toLongLong();
+}
+
+// Puts the receivables back as kept and the record unbilled (the bench's own undoing).
+void EnergyUndo(Db& db, qint64 lastKey) {
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = k.ZJ_JE, ZJ_DX = k.ZJ_DX, 备注 = k.备注, 费用说明 = k.费用说明, CZY_ID = k.CZY_ID, "
+                           "updatedate = k.updatedate FROM bench_energy_keep k WHERE k.ZJ_ID = WYZJ.ZJ_ID"));
+    db.exec(QStringLiteral("DELETE FROM WYZJ WHERE ZJ_ID > ?"), {lastKey});
+    db.exec(QStringLiteral("UPDATE 小区能耗分摊记录明细 SET ZJ_ID = NULL WHERE 记录编号 = ?"), {kCompanyEnergyRecord});
+    db.exec(QStringLiteral("UPDATE 小区能耗分摊记录 SET 应收生成 = 0 WHERE 编号 = ?"), {kCompanyEnergyRecord});
+    t.commit();
+}
+
+void EnergyBillingRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
+    EnergyEnsure(db, c);
+    const qint64 lastKey = EnergyKeep(db);
+    EnergyUndo(db, lastKey);
+    const ledger::Actor actor = RunActor();
+    // The bare billing: the record claimed, each line added to its household's open
+    // receivable with its note, and the lines linked, set-based; rolled back.
+    auto bare = [&] {
+        Transaction t(db);
+        db.exec(QStringLiteral("UPDATE 小区能耗分摊记录 SET 应收生成 = 1 WHERE 编号 = ? AND COALESCE(应收生成, 0) = 0"),
+                {kCompanyEnergyRecord});
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = WYZJ.ZJ_JE + d.分摊金额, "
+                               "费用说明 = COALESCE(WYZJ.费用说明, '') || ' [电费分摊：金额' || CAST(d.分摊金额 AS TEXT) || ']', "
+                               "CZY_ID = ?, updatedate = ? FROM 小区能耗分摊记录明细 d WHERE d.记录编号 = ? AND d.ZH_ID = WYZJ.ZH_ID "
+                               "AND WYZJ.ZJ_LX = ? AND WYZJ.ZJ_CNY = ? AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.扣缴清单ID IS NULL"),
+                {actor.userCode, actor.nowText(), kCompanyEnergyRecord, kCompanyEnergyItem, kCompanyEnergyMonth});
+        db.exec(QStringLiteral("UPDATE 小区能耗分摊记录明细 SET ZJ_ID = (SELECT MIN(w.ZJ_ID) FROM WYZJ w WHERE "
+                               "w.ZH_ID = 小区能耗分摊记录明细.ZH_ID AND w.ZJ_LX = ? AND w.ZJ_CNY = ?) "
+                               "WHERE 记录编号 = ? AND ZH_ID IS NOT NULL"),
+                {kCompanyEnergyItem, kCompanyEnergyMonth, kCompanyEnergyRecord});
+        // rolled back when t leaves
+    };
+    bare();
+    out->bareMs = RunBestMs([&] { return RunMs(bare); });
+    SharingBilling b;
+    out->runMs = RunBestMs([&] {
+        const double ms = RunMs([&] {
+            b = BillSharingRecord(db, actor, SharingKind::Estate, kCompanyEnergyRecord, QStringLiteral("01"));
+        });
+        EnergyUndo(db, lastKey);
+        return ms;
+    });
+    out->note = QStringLiteral("%1 lines billed, %2 rooms vacant%3")
+                    .arg(b.billed)
+                    .arg(b.vacant.size())
+                    .arg(b.problem.isEmpty() ? QString() : QStringLiteral(" FAILED: ") + b.problem);
+}
+
+// ---- Reading import: the office's month of household readings from one workbook -----------
+
+// The month's readings of the office, all buildings in one grid, as the reading screen loads
+// each building's.
+QList<ReadingRow> ImportGrid(Db& db, const ReadingSelection& office) {
+    QList<ReadingRow> rows;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ? ORDER BY L_ID"), {office.office});
+    QList<qint64> buildings;
+    while (q.next()) buildings << q.value(0).toLongLong();
+    for (qint64 b : buildings) {
+        ReadingSelection s = office;
+        s.building = b;
+        rows << LoadHouseholdReadings(db, s, 2);
+    }
+    for (int i = 0; i < rows.size(); ++i) rows[i][HouseholdCol::No] = QString::number(i + 1);
+    return rows;
+}
+
+// The workbook as the screen's export lays it out, a present reading and a date on every row.
+void ImportWorkbook(const QString& path, const QList<ReadingRow>& rows, const QString& month) {
+    XlsxSheet sheet(QStringLiteral("抄见数"));
+    sheet.setText(0, 0, month + QStringLiteral(" 电表抄见数"));
+    sheet.setText(1, 0, QStringLiteral("序"));
+    for (int i = 0; i < rows.size(); ++i) {
+        const int r = i + 2;
+        sheet.setNumber(r, 0, i + 1);
+        sheet.setText(r, HouseholdCol::Meter, rows[i][HouseholdCol::Meter]);
+        sheet.setNumber(r, HouseholdCol::CurNormal, LeadingNumber(rows[i][HouseholdCol::PrevNormal]) + 10 + i % 90);
+        sheet.setText(r, HouseholdCol::Date, QStringLiteral("2024-12-25"));
+    }
+    WriteWorkbook(path, {sheet});
+}
+
+void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
+    EnergyEnsure(db, c);
+    ReadingSelection office;
+    office.office = c.reportOffice;
+    office.type = QStringLiteral("电表");
+    office.month = kCompanyEnergyMonth;
+    auto undo = [&] { db.exec(QStringLiteral("DELETE FROM 单元抄表信息 WHERE 年月 = ?"), {kCompanyEnergyMonth}); };
+    undo();
+    const QList<ReadingRow> grid = ImportGrid(db, office);
+    // The step's folder (the bench's TENVARA_HOME) takes the workbook.
+    const QString path = qEnvironmentVariable("TENVARA_HOME", QDir::tempPath()) + QStringLiteral("/readings.xlsx");
+    ImportWorkbook(path, grid, kCompanyEnergyMonth);
+    // The bare import: the workbook read whole, and the month's readings written set-based
+    // from the links and last month's readings; rolled back.
+    auto bare = [&] {
+        const XlsxSheet sheet = ReadSheet(path, QStringLiteral("抄见数"));
+        qint64 cells = 0;
+        for (int r = 0; r < sheet.rowCount(); ++r)
+            for (int col = 0; col <= HouseholdCol::Date; ++col) cells += sheet.text(r, col).size();
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO 单元抄表信息 (设置ID, ZH_ID, 管理处, 年月, 表具种类, 表具编号, 上月抄见数, 本月抄见数, "
+                               "抄表日期, 耗量, 倍率, 单价, 固定补贴金额, 应收, 收费项目, 抄表人, 单据生成, 分摊) "
+                               "SELECT p.设置ID, p.ZH_ID, p.管理处, ?, p.表具种类, p.表具编号, p.本月抄见数, p.本月抄见数 + 10, "
+                               "'2024-12-25', 10, 1, 0.6, 0, 6, p.收费项目, '1001', 0, 0 FROM 单元抄表信息 p "
+                               "WHERE p.管理处 = ? AND p.表具种类 = '电表' AND p.年月 = ? AND p.设置ID IS NOT NULL"),
+                {kCompanyEnergyMonth, c.reportOffice, QString::number(kCompanyEnergyMonth.toInt() - 1)});
+        return cells;
+    };
+    bare();
+    out->bareMs = RunBestMs([&] { return RunMs([&] { bare(); }); });
+    ReadingImport imported;
+    ReadingSaveResult saved;
+    double importMs = 0;
+    out->runMs = RunBestMs([&] {
+        QList<ReadingRow> rows = grid;
+        const double ms = RunMs([&] {
+            importMs = RunMs([&] { imported = ImportReadings(path, kCompanyEnergyMonth, true, 2, rows); });
+            saved = SaveHouseholdReadings(db, office, rows, QStringLiteral("1001"));
+        });
+        undo();
+        return ms;
+    });
+    out->note = QStringLiteral("%1 grid rows, %2 imported (the workbook read in %5 ms), %3 saved%4")
+                    .arg(grid.size())
+                    .arg(imported.matched)
+                    .arg(saved.written)
+                    .arg(!imported.problem.isEmpty() || !imported.problems.isEmpty() || !saved.problem.isEmpty()
+                             ? QStringLiteral(" FAILED: ") + imported.problem + saved.problem +
+                                   QStringLiteral(" (%1 rows not imported)").arg(imported.problems.size())
+                             : QString())
+                    .arg(importMs, 0, 'f', 1);
+}
 }  // namespace
 
 const QList<CompanyRun>& CompanyRuns() {
@@ -247,6 +407,8 @@ const QList<CompanyRun>& CompanyRuns() {
         {"bank_batch", "bank: build the withholding batch"},
         {"bank_return", "bank: apply the return file"},
         {"notice_details", "payment notice details"},
+        {"energy_billing", "energy sharing: bill the shares"},
+        {"reading_import", "reading import, the office's month"},
     };
     return runs;
 }
@@ -257,6 +419,8 @@ bool RunCompanyRun(const QString& step, Db& db, const GeneratedCompany& c, Compa
     else if (step == QLatin1String("bank_batch")) BatchRun(db, c, out);
     else if (step == QLatin1String("bank_return")) ReturnRun(db, c, out);
     else if (step == QLatin1String("notice_details")) NoticeDetailsRun(db, c, out);
+    else if (step == QLatin1String("energy_billing")) EnergyBillingRun(db, c, out);
+    else if (step == QLatin1String("reading_import")) ReadingImportRun(db, c, out);
     else return false;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "households/committees_form.h"
 #include "common/clock.h"
 #include "common/db.h"
+#include "common/unsaved_work.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/grid_helpers.h"
@@ -145,6 +146,11 @@ frm业主委员会设置::frm业主委员会设置(Db& db, const ScreenRequest&,
         connect(List1[i], &QListWidget::itemActivated, this, [this, i](QListWidgetItem*) { List1_DblClick(i); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
 
+    work_ = new UnsavedWork(this, kCommitteeTitle);
+    work_->watch(QList<QWidget*>(Text1.begin(), Text1.end()));
+    work_->chooses({Combo1});
+    work_->savesBy([this] { Command1_Click(); });
+
     // Form_Load: the offices, none chosen.
     try {
         FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::Residential, true});
@@ -209,6 +215,8 @@ void frm业主委员会设置::PutDataToGrid(const QList<Committee>& committees)
 void frm业主委员会设置::PutGridToText() {
     const int r = Grid1->row();
     for (int i = 0; i < kCommitteeFields; ++i) Text1[i]->setText(r >= 1 ? Grid1->textMatrix(r, i + 1) : QString());
+    shownRow_ = r;
+    work_->mark();
 }
 
 void frm业主委员会设置::PutTextToGrid() {
@@ -217,7 +225,7 @@ void frm业主委员会设置::PutTextToGrid() {
 }
 
 void frm业主委员会设置::Combo1_Click() {
-    if (Combo1->currentIndex() < 0) return;
+    if (Combo1->currentIndex() < 0 || !work_->mayLeave(Combo1)) return;
     for (QPushButton* b : Command4) b->setEnabled(false);
     Command5->setEnabled(false);
     SSTab1->setCurrentIndex(0);
@@ -233,9 +241,20 @@ void frm业主委员会设置::Combo1_Click() {
     } catch (const DbError& e) {
         ShowError(e, QStringLiteral("Combo1_Click"));
     }
+    work_->mark();
 }
 
 void frm业主委员会设置::Grid1_Click() {
+    if (Grid1->row() != shownRow_) {
+        // Another committee while the boxes hold unsaved work: asked on the committee shown.
+        const int wanted = Grid1->row();
+        const auto showRow = [this](int r) {
+            const QSignalBlocker quiet(Grid1);
+            Grid1->setRow(r);
+            highlightRow();
+        };
+        if (!work_->mayLeave([&] { showRow(shownRow_); }, [&] { showRow(wanted); })) return;
+    }
     if (Grid1->rows() > 1) {
         if (Grid1->row() < 1) Grid1->setRow(1);
         PutGridToText();
@@ -246,6 +265,7 @@ void frm业主委员会设置::Grid1_Click() {
 void frm业主委员会设置::Command2_Click() {
     if (Command2->text() == kCommitteeNew) {
         for (QLineEdit* b : Text1) b->clear();
+        work_->mark();
         Command2->setText(kCommitteeAdding);
     } else {
         Command2->setText(kCommitteeNew);
@@ -276,6 +296,8 @@ void frm业主委员会设置::Command1_Click() {
             GridWidenShownColumns(*Grid1, this);
             Grid1->setRow(r);
             highlightRow();
+            shownRow_ = r;
+            work_->mark();
         } else {
             const int r = Grid1->row();
             if (Grid1->rows() <= 1 || r < 1 || Grid1->textMatrix(r, kCommitteeIdCol).isEmpty()) return;
@@ -285,6 +307,7 @@ void frm业主委员会设置::Command1_Click() {
                                 gUserCode, TodayText())) {
                 PutTextToGrid();
                 GridWidenShownColumns(*Grid1, this);
+                work_->mark();
             }
         }
         Command2->setText(kCommitteeNew);
@@ -307,6 +330,7 @@ void frm业主委员会设置::Command3_Click() {
         if (Grid1->rows() == 2) {
             Grid1->setRows(1);
             for (QLineEdit* b : Text1) b->clear();
+            work_->mark();
         } else {
             Grid1->removeItem(r);
             Grid1->setRow(std::min(r, Grid1->rows() - 1));

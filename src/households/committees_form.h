@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class UnsavedWork;
 class QTabWidget;
 
 // "业主委员会设置": an office's owners' committees (tab 0) and the buildings each one
@@ -61,4 +62,6 @@ private:
     Db& db_;
     int committeeRows_ = 0;
     int shownTab_ = 0;
+    int shownRow_ = 0;  // the grid row the boxes show
+    UnsavedWork* work_ = nullptr;
 };

@@ -1,4 +1,6 @@
 #include "households/register_form.h"
+#include "common/unsaved_work.h"
+#include <QScopeGuard>
 #include "common/screens_requests.h"
 #include "common/clock.h"
 #include "common/values.h"
@@ -132,6 +134,12 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(Db& db, con
     };
     Locator->onShow = [this](const QString& office, int sId) { return showRoom(office, sId); };
 
+    work_ = new UnsavedWork(this, QStringLiteral("业户信息"));
+    QList<QWidget*> householdBoxes(Text2.begin(), Text2.end());
+    householdBoxes << QList<QWidget*>(Text5.begin(), Text5.end()) << Check1;
+    work_->watch(householdBoxes);
+    work_->chooses({Combo1});
+    work_->savesBy([this] { Command3_Click(); });
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int) { Combo1_Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { nodeClickSafely(item); });
     // By keyboard: Enter opens a node as a click does; a building opened with the arrow
@@ -356,7 +364,7 @@ QTreeWidgetItem* frm业主及使用人信息管理::findNode(const QString& key)
 }
 
 void frm业主及使用人信息管理::Combo1_Click() {
-    if (Combo1->currentIndex() < 0) return;
+    if (Combo1->currentIndex() < 0 || !work_->mayLeave(Combo1)) return;
     try {
         CurrentRoomId = 0;
         householdKey_.clear();
@@ -409,8 +417,17 @@ void frm业主及使用人信息管理::nodeClickSafely(QTreeWidgetItem* node) {
     }
 }
 
-void frm业主及使用人信息管理::TreeView1_NodeClick(QTreeWidgetItem* node) {
-    if (!node) return;
+bool frm业主及使用人信息管理::TreeView1_NodeClick(QTreeWidgetItem* node) {
+    if (!node) return false;
+    // Another node while the household's boxes hold unsaved work: asked on the room shown.
+    const auto showNode = [this](QTreeWidgetItem* n) {
+        const QSignalBlocker quiet(TreeView1);
+        if (n) TreeView1->setCurrentItem(n);
+    };
+    if (!work_->mayLeave([&] { showNode(CurrentRoomId ? findNode(QStringLiteral("%1S").arg(CurrentRoomId)) : nullptr); },
+                         [&] { showNode(node); }))
+        return false;
+    const auto marked = qScopeGuard([this] { work_->mark(); });
     Frame2->hide();
     List1->hide();
     Members->resetEditor();
@@ -418,7 +435,7 @@ void frm业主及使用人信息管理::TreeView1_NodeClick(QTreeWidgetItem* nod
     if (key.startsWith(QStringLiteral("ID")) || !key.endsWith(u'S')) {
         hidePanel();
         if (key.startsWith(QStringLiteral("ID")) && node->childCount() == 0) 添加室节点(key.mid(2));
-        return;
+        return true;
     }
 
     // The room's household is read before the panel changes; the panel is then set once,
@@ -456,7 +473,7 @@ void frm业主及使用人信息管理::TreeView1_NodeClick(QTreeWidgetItem* nod
         Frame1[1]->setEnabled(false);
         Text2[0]->setEnabled(true);
         showPanel();
-        return;
+        return true;
     }
     asRead_ = h->boxes;
     for (int i = 0; i < kHouseholdBoxes; ++i) ShowBoxText(Text2[i], h->boxes.text2[i]);
@@ -474,6 +491,7 @@ void frm业主及使用人信息管理::TreeView1_NodeClick(QTreeWidgetItem* nod
     Members->clearAll();
     住户资料();
     EnableHandOff(Command1, true, kMoveInCharges);
+    return true;
 }
 
 void frm业主及使用人信息管理::hidePanel() {
@@ -504,6 +522,7 @@ void frm业主及使用人信息管理::ClearCol() {
     for (QLineEdit* b : Text5) ShowBoxText(b, QString());
     Check1->setChecked(false);
     Members->clearAll();
+    work_->mark();
 }
 
 HouseholdBoxes frm业主及使用人信息管理::boxes() const {
@@ -517,11 +536,13 @@ HouseholdBoxes frm业主及使用人信息管理::boxes() const {
 void frm业主及使用人信息管理::householdRenamed(qint64 zhId, const QString& name, const QString& idCard,
                                               const QString& work, const QString& remark) {
     if (householdKey_.isEmpty() || zhId != householdKey()) return;
+    const bool typed = work_->unsaved();
     const std::pair<int, QString> boxes[] = {{0, name}, {3, idCard}, {8, work}, {10, remark}};
     for (const auto& [i, text] : boxes) {
         SetBoxText(Text2[i], text);
         if (asRead_) asRead_->text2[i] = text;
     }
+    if (!typed) work_->mark();  // the renamed household as stored
 }
 
 void frm业主及使用人信息管理::Command3_Click() {
@@ -539,6 +560,7 @@ void frm业主及使用人信息管理::Command3_Click() {
         EnableHandOff(Command1, true, kMoveInCharges);
         Command2->setEnabled(true);
         Frame1[1]->setEnabled(true);
+        work_->mark();
     } catch (const DbError& e) {
         ReportDbError(e);
     }

@@ -8,6 +8,7 @@
 #include <array>
 
 class Db;
+class UnsavedWork;
 
 class FlexGrid;
 class HouseholdRoomLocator;
@@ -70,7 +71,8 @@ public:
     QString areaTag() const { return areaTag_; }                 // Label1(1).Tag
 
     // Public procedures (database errors reach the caller).
-    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    // False when the clerk stays on the household shown, with its unsaved boxes.
+    bool TreeView1_NodeClick(QTreeWidgetItem* node);
     void 添加室节点(const QString& lId);
     void 住户资料();
     void ClearCol();
@@ -111,6 +113,7 @@ protected:
 
 private:
     Db& db_;
+    UnsavedWork* work_ = nullptr;
     void buildPanel();
     void layoutScreen();
     void nodeClickSafely(QTreeWidgetItem* node);

@@ -5,6 +5,7 @@
 #include "common/household_search_results_form.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "households/handoffs.h"
 #include "households/register_form.h"
 #include "households/register_tree.h"
@@ -24,6 +25,7 @@ void frm业主及使用人信息管理::Command16_Click() {
         Command16->setText(QStringLiteral("业户查询"));
         return;
     }
+    work_->mark();  // what the boxes hold is the search, not a household's data to save
     QList<HouseholdHit> hits;
     try {
         hits = SearchHouseholds(db_, search);
@@ -37,8 +39,7 @@ void frm业主及使用人信息管理::Command16_Click() {
         if (CurrentRoomId != 0) {
             if (QTreeWidgetItem* node = findNode(QStringLiteral("%1S").arg(CurrentRoomId))) {
                 try {
-                    TreeView1_NodeClick(node);
-                    TreeView1->setCurrentItem(node);
+                    if (TreeView1_NodeClick(node)) TreeView1->setCurrentItem(node);
                 } catch (const DbError& e) {
                     ShowErrorBrief(e.number(), e.text());
                 }
@@ -60,8 +61,7 @@ void frm业主及使用人信息管理::stepTo(const HouseholdHit& row) {
         building->setExpanded(true);
     }
     if (QTreeWidgetItem* room = findNode(QStringLiteral("%1S").arg(row.S_ID))) {
-        TreeView1_NodeClick(room);
-        TreeView1->setCurrentItem(room);
+        if (TreeView1_NodeClick(room)) TreeView1->setCurrentItem(room);
     }
 }
 
@@ -78,15 +78,13 @@ void frm业主及使用人信息管理::CmdCX_Click(int index) {
 bool frm业主及使用人信息管理::locateRoom(int sId, int lId) {
     const QString key = QStringLiteral("%1S").arg(sId);
     if (QTreeWidgetItem* node = findNode(key)) {
-        TreeView1_NodeClick(node);
-        TreeView1->setCurrentItem(node);
+        if (TreeView1_NodeClick(node)) TreeView1->setCurrentItem(node);
         return true;
     }
     添加室节点(QString::number(lId));
     if (QTreeWidgetItem* building = findNode(QStringLiteral("ID%1").arg(lId))) building->setExpanded(true);
     if (QTreeWidgetItem* node = findNode(key)) {
-        TreeView1_NodeClick(node);
-        TreeView1->setCurrentItem(node);
+        if (TreeView1_NodeClick(node)) TreeView1->setCurrentItem(node);
     }
     return false;
 }
@@ -103,7 +101,6 @@ bool frm业主及使用人信息管理::showRoom(const QString& officeCode, int 
     building->setExpanded(true);
     QTreeWidgetItem* node = findNode(QStringLiteral("%1S").arg(sId));
     if (!node) return false;
-    TreeView1_NodeClick(node);
-    TreeView1->setCurrentItem(node);
+    if (TreeView1_NodeClick(node)) TreeView1->setCurrentItem(node);
     return true;
 }

@@ -4,6 +4,8 @@
 #include "common/values.h"
 #include <algorithm>
 #include <numeric>
+#include <QSet>
+#include <QSqlQuery>
 
 namespace ledger {
 
@@ -87,43 +89,121 @@ void RequireSharesAddUp(Money total, const std::vector<Money>& shares, int decim
 
 void AddShare(Db& db, const Actor& actor, const Seen& seen, Money add, const QString& remark,
               const QString& chargeNote, const ClosedPeriods& periods) {
+    AddShares(db, actor, {ShareOnto{seen, add, remark, chargeNote}}, periods);
+}
+
+namespace {
+[[noreturn]] void ShareRefuse(Refusal reason, qint64 zjId, const QString& action) {
+    const QString label = QStringLiteral("应收 %1").arg(ReceivableNumberText(zjId));
+    throw LedgerError(reason,
+                      QStringLiteral("以下应收已被其他工作站修改、收款或删除，本次%1未保存，请重新显示后再处理：\n").arg(action) + label,
+                      {{QStringLiteral("WYZJ"), zjId, label, reason}});
+}
+
+// Tests the rows of ledger_share in their order as AddShare tests one: gone, changed (not
+// open, or not of the amount seen), its month closed, in a withholding batch.
+void ShareTestRows(Db& db, const ClosedPeriods& periods, const QString& action) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT s.zj, w.ZJ_ID, CASE WHEN %1 AND w.ZJ_JE = s.seen THEN 1 ELSE 0 END, w.ZJ_CNY, "
+                                         "CASE WHEN %2 THEN 1 ELSE 0 END FROM ledger_share s "
+                                         "LEFT JOIN WYZJ w ON w.ZJ_ID = s.zj ORDER BY s.ord")
+                              .arg(states::OpenReceivable(QStringLiteral("w")), states::OutsideWithholding(QStringLiteral("w"))));
+    QHash<QString, bool> closed;
+    while (q.next()) {
+        const qint64 zj = q.value(0).toLongLong();
+        if (q.value(1).isNull()) ShareRefuse(Refusal::Gone, zj, action);
+        if (q.value(2).toInt() != 1) ShareRefuse(Refusal::Changed, zj, action);
+        const QString month = TextOf(q.value(3));
+        auto c = closed.constFind(month);
+        if (c == closed.constEnd()) c = closed.insert(month, periods.months.closed(db, month));
+        if (*c)
+            throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，不能%2！").arg(month, action),
+                              {{QStringLiteral("WYZJ"), zj, QStringLiteral("应收 %1").arg(ReceivableNumberText(zj)),
+                                Refusal::ClosedPeriod}});
+        if (q.value(4).toInt() != 1) RequireOutsideWithholding(db, {zj}, action);
+    }
+}
+}  // namespace
+
+void AddShares(Db& db, const Actor& actor, const std::vector<ShareOnto>& rows, const ClosedPeriods& periods) {
     RequireTransaction(db, "AddShare");
     const QString action = QStringLiteral("增加分摊金额");
-    RequireWholeFen(add, QStringLiteral("分摊金额"));
-    const std::optional<Receivable> r = ReadReceivable(db, seen.zjId);
-    const auto refuse = [&](Refusal reason) {
-        throw LedgerError(reason,
-                          QStringLiteral("以下应收已被其他工作站修改、收款或删除，本次%1未保存，请重新显示后再处理：\n").arg(action)
-                              + QStringLiteral("应收 %1").arg(ReceivableNumberText(seen.zjId)),
-                          {{QStringLiteral("WYZJ"), seen.zjId, QStringLiteral("应收 %1").arg(ReceivableNumberText(seen.zjId)),
-                            reason}});
-    };
-    if (!r) refuse(Refusal::Gone);
-    if (!r->isOpen() || r->amount != seen.amount) refuse(Refusal::Changed);
-    if (periods.months.closed(db, r->month))
-        throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，不能%2！").arg(r->month, action),
-                          {{QStringLiteral("WYZJ"), seen.zjId, QStringLiteral("应收 %1").arg(ReceivableNumberText(seen.zjId)),
-                            Refusal::ClosedPeriod}});
-    RequireOutsideWithholding(db, {seen.zjId}, action);
-    const Money amount = ToFen(r->amount) + add;
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, 备注 = COALESCE(备注, '') || ?, "
-                           "费用说明 = COALESCE(费用说明, '') || ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") +
-                states::OpenReceivable() + QStringLiteral(" AND ") + states::OutsideWithholding(),
-            {QVariant::fromValue(amount), AmountCapitals(amount), remark, chargeNote, actor.userCode, actor.nowText(), seen.zjId,
-             QVariant::fromValue(seen.amount)});
-    if (db.lastAffected() != 1) refuse(db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ?"), {seen.zjId})
-                                           ? Refusal::Changed
-                                           : Refusal::Gone);
+    QSet<qint64> listed;
+    for (const ShareOnto& r : rows) {
+        RequireWholeFen(r.add, QStringLiteral("分摊金额"));
+        if (listed.contains(r.seen.zjId)) ShareRefuse(Refusal::Changed, r.seen.zjId, action);
+        listed.insert(r.seen.zjId);
+    }
+    if (rows.empty()) return;
+    // The rows go into a work table private to the connection (kept for the session), are
+    // tested there in one read and written in one statement.
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_share (zj INTEGER PRIMARY KEY, ord INTEGER, "
+                           "seen NUMERIC(19,4), je NUMERIC(19,4), dx TEXT, remark TEXT, note TEXT)"));
+    const bool pg = db.dialect().isPostgres();
+    db.exec(pg ? QStringLiteral("TRUNCATE ledger_share") : QStringLiteral("DELETE FROM ledger_share"));
+    // SQLite's driver looks up a statement's values in a time that grows with the square of
+    // their number: there thirty rows a statement, on PostgreSQL (where each statement costs
+    // round trips) three hundred.
+    const size_t kShareRowsAStatement = pg ? 300 : 30;
+    for (size_t from = 0; from < rows.size(); from += kShareRowsAStatement) {
+        const size_t n = std::min(kShareRowsAStatement, rows.size() - from);
+        QStringList values;
+        QVariantList params;
+        for (size_t i = from; i < from + n; ++i) {
+            const ShareOnto& r = rows[i];
+            const Money amount = ToFen(r.seen.amount) + r.add;
+            values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
+            params << r.seen.zjId << qint64(i) << QVariant::fromValue(r.seen.amount) << QVariant::fromValue(amount)
+                   << AmountCapitals(amount) << QString(r.remark.isNull() ? QStringLiteral("") : r.remark)
+                   << QString(r.chargeNote.isNull() ? QStringLiteral("") : r.chargeNote);
+        }
+        db.exec(QStringLiteral("INSERT INTO ledger_share (zj, ord, seen, je, dx, remark, note) VALUES ") + values.join(u','), params);
+    }
+    ShareTestRows(db, periods, action);
+    // SQLite, left alone, scans the whole of WYZJ for the join; the IN makes it look the rows up.
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = s.je, ZJ_DX = s.dx, 备注 = COALESCE(WYZJ.备注, '') || s.remark, "
+                           "费用说明 = COALESCE(WYZJ.费用说明, '') || s.note, CZY_ID = ?, updatedate = ? FROM ledger_share s "
+                           "WHERE s.zj = WYZJ.ZJ_ID AND WYZJ.ZJ_JE = s.seen AND ") +
+                (pg ? QString() : QStringLiteral("WYZJ.ZJ_ID IN (SELECT zj FROM ledger_share) AND ")) +
+                states::OpenReceivable(QStringLiteral("WYZJ")) + QStringLiteral(" AND ") +
+                states::OutsideWithholding(QStringLiteral("WYZJ")),
+            {actor.userCode, actor.nowText()});
+    if (db.lastAffected() != int(rows.size())) {
+        // Changed between the test and the write (a writer that took no lock).
+        ShareTestRows(db, periods, action);
+        ShareRefuse(Refusal::Changed, rows.front().seen.zjId, action);
+    }
 }
 
 std::optional<Seen> OpenReceivableOf(Db& db, qint64 householdId, const QString& itemCode, const QString& month) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ZJ_CNY = ? "
-                                         "AND ZL_ID IS NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ") +
-                              states::OpenReceivable() + QStringLiteral(" AND ") + states::OutsideWithholding() +
-                              QStringLiteral(" ORDER BY ZJ_ID LIMIT 1"),
-                          {householdId, itemCode, month});
-    if (!q.next()) return std::nullopt;
-    return Seen{q.value(0).toLongLong(), Money::FromVariant(q.value(1))};
+    const QHash<qint64, Seen> open = OpenReceivablesOf(db, {householdId}, itemCode, month);
+    if (open.isEmpty()) return std::nullopt;
+    return open.begin().value();
+}
+
+QHash<qint64, Seen> OpenReceivablesOf(Db& db, const std::vector<qint64>& householdIds, const QString& itemCode,
+                                      const QString& month) {
+    QHash<qint64, Seen> out;
+    constexpr size_t kShareHouseholdsAStatement = 200;
+    for (size_t from = 0; from < householdIds.size(); from += kShareHouseholdsAStatement) {
+        const size_t n = std::min(kShareHouseholdsAStatement, householdIds.size() - from);
+        QStringList marks;
+        QVariantList params{itemCode, month};
+        for (size_t i = from; i < from + n; ++i) {
+            marks << QStringLiteral("?");
+            params << householdIds[i];
+        }
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZH_ID, ZJ_ID, ZJ_JE FROM WYZJ WHERE ZJ_LX = ? AND ZJ_CNY = ? AND ZH_ID IN (%1) "
+                                             "AND ZL_ID IS NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ")
+                                      .arg(marks.join(u',')) +
+                                  states::OpenReceivable() + QStringLiteral(" AND ") + states::OutsideWithholding() +
+                                  QStringLiteral(" ORDER BY ZH_ID, ZJ_ID"),
+                              params);
+        while (q.next()) {
+            const qint64 zh = q.value(0).toLongLong();
+            if (!out.contains(zh)) out.insert(zh, Seen{q.value(1).toLongLong(), Money::FromVariant(q.value(2))});
+        }
+    }
+    return out;
 }
 
 }  // namespace ledger

@@ -1,5 +1,6 @@
 #pragma once
 #include "ledger/receivables.h"
+#include <QHash>
 #include <vector>
 
 // Shares of energy bills put onto receivables (the master-meter difference sharing and
@@ -13,6 +14,16 @@ namespace ledger {
 // Gone, ClosedPeriod, FractionOfFen.
 void AddShare(Db& db, const Actor& actor, const Seen& seen, Money add, const QString& remark,
               const QString& chargeNote, const ClosedPeriods& periods);
+
+// AddShare for many rows in a few statements, whatever their number: each row is tested as
+// AddShare tests it, in the order given, and the first refused refuses them all (nothing
+// changes). A receivable listed twice is refused as changed (the first share changes it).
+struct ShareOnto {
+    Seen seen;
+    Money add;
+    QString remark, chargeNote;
+};
+void AddShares(Db& db, const Actor& actor, const std::vector<ShareOnto>& rows, const ClosedPeriods& periods);
 
 // ---- Shares that add up --------------------------------------------------------------------
 
@@ -32,5 +43,9 @@ void RequireSharesAddUp(Money total, const std::vector<Money>& shares, int decim
 // The household's own open receivable of an item and month (no tenant or parking row) that
 // a share goes onto: the first by key; nullopt when there is none.
 std::optional<Seen> OpenReceivableOf(Db& db, qint64 householdId, const QString& itemCode, const QString& month);
+// The same for many households, a statement for every few hundred: by household, those
+// that have one.
+QHash<qint64, Seen> OpenReceivablesOf(Db& db, const std::vector<qint64>& householdIds, const QString& itemCode,
+                                      const QString& month);
 
 }  // namespace ledger

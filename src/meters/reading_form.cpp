@@ -8,6 +8,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "common/values.h"
 #include "common/year_month.h"
 #include "meters/meter_types.h"
@@ -181,6 +182,12 @@ frm耗量输入::frm耗量输入(Db& db, QWidget* parent) : QWidget(parent), db_
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command8, &QPushButton::clicked, this, &QWidget::close);
+    work_ = new UnsavedWork(this, QStringLiteral("抄表数据"));
+    work_->alsoUnsaved([this] { return hasUnsavedReadings(); });
+    work_->savesBy([this] {
+        showView(shown_);
+        Command1_Click();
+    });
     Form_Load();
 }
 
@@ -303,20 +310,6 @@ void frm耗量输入::showView(const View& v) {
     Check2->setChecked(v.meters);
 }
 
-bool frm耗量输入::mayDropReadings() {
-    return !hasUnsavedReadings() ||
-           MsgBox(QStringLiteral("抄表数据尚未存盘，是否放弃这些修改？"), kReadingTitle, MsgIcon::Question, MsgButtons::YesNo) ==
-               MsgResult::Yes;
-}
-
-void frm耗量输入::closeEvent(QCloseEvent* e) {
-    if (!mayDropReadings()) {
-        e->ignore();
-        return;
-    }
-    QWidget::closeEvent(e);
-}
-
 void frm耗量输入::CbLou_Click() {
     if (officeCode().isEmpty()) return;
     if (!householdMode()) CbLou->setCurrentIndex(-1);
@@ -364,9 +357,11 @@ void frm耗量输入::Text1_Enter() {
 void frm耗量输入::Refresh() {
     // Another office, building, type or month: the readings not saved are dropped only when
     // the clerk says so; otherwise the boxes show again what the grid holds.
-    if (!mayDropReadings()) {
-        showView(shown_);
-        return;
+    if (work_->unsaved()) {
+        const View wanted = currentView();
+        showView(shown_);  // a save from the question saves what the grid was loaded for
+        if (!work_->mayDrop()) return;
+        showView(wanted);
     }
     shown_ = currentView();
     meterEdited_ = false;

@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UnsavedWork;
 class QRadioButton;
 class QStackedWidget;
 
@@ -76,9 +77,6 @@ public:
     // Readings typed, recalculated or imported and not saved yet (either grid).
     bool hasUnsavedReadings() const { return !changed_.isEmpty() || meterEdited_; }
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
 private:
     // What the grid in front was loaded for, as the boxes showed it.
     struct View {
@@ -89,8 +87,6 @@ private:
     View currentView() const;
     void showView(const View& v);
     void fillBuildings();
-    // True when there is nothing unsaved, or the clerk chose to drop it.
-    bool mayDropReadings();
     bool eventFilter(QObject* watched, QEvent* event) override;
     QString officeCode() const;
     qint64 buildingId() const;
@@ -109,5 +105,6 @@ private:
     QSet<int> changed_;
     bool meterEdited_ = false;  // the non-household grid holds unsaved readings
     View shown_;
+    UnsavedWork* work_;
     QString nextMeterDate_;  // the date an empty non-household date cell proposes
 };

@@ -38,6 +38,28 @@ qint64 InsertReading(Db& db, const QString& sql, const QVariantList& params, int
     }
 }
 
+// The stored values of a household row, from 上月抄见数 to 抄表人.
+QVariantList HouseholdReadingValues(const ReadingRow& r, const QString& reader) {
+    using namespace HouseholdCol;
+    return {NumberOrNull(r[PrevNormal]),
+            NumberOrNull(r[CurNormal]),
+            NumberOrNull(r[PrevValley]),
+            NumberOrNull(r[CurValley]),
+            ReadingDateOrNull(r[Date]),
+            NumberOrNull(r[NormalUse]),
+            NumberOrNull(r[ValleyUse]),
+            LeadingNumber(r[Multiplier]),
+            QVariant::fromValue(CellMoney(r[Price])),
+            QVariant::fromValue(CellMoney(r[ValleyPrice])),
+            MoneyOrNull(r[Subsidy]),
+            MoneyOrNull(r[Amount]),
+            NumberOrNull(r[Rate]),
+            MoneyOrNull(r[Surcharge]),
+            TextOrNull(r[ItemCode]),
+            TextOrNull(r[SurchargeItemCode]),
+            reader};
+}
+
 // The month of a stored date "yyyy-MM-dd" as YYYYMM, in SQL.
 const QString kEndMonthSql = QStringLiteral("substr(replace(%1, '-', ''), 1, 6)");
 }  // namespace
@@ -193,6 +215,7 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
             return result;
         }
     QList<qint64> newIds(rows.size(), 0);
+    QList<int> fresh;  // rows of new readings, written together below
     Transaction t(db);
     for (int i = 0; i < rows.size(); ++i) {
         const ReadingRow& r = rows[i];
@@ -201,51 +224,81 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
         const bool hasReading = CellNumber(r[CurNormal]).digits != 0 || CellNumber(r[CurValley]).digits != 0
                                 || CellNumber(r[NormalUse]).digits != 0 || CellNumber(r[ValleyUse]).digits != 0;
         if (id == 0 && !hasReading) continue;
-        const QVariantList values{NumberOrNull(r[PrevNormal]),
-                                  NumberOrNull(r[CurNormal]),
-                                  NumberOrNull(r[PrevValley]),
-                                  NumberOrNull(r[CurValley]),
-                                  ReadingDateOrNull(r[Date]),
-                                  NumberOrNull(r[NormalUse]),
-                                  NumberOrNull(r[ValleyUse]),
-                                  LeadingNumber(r[Multiplier]),
-                                  QVariant::fromValue(CellMoney(r[Price])),
-                                  QVariant::fromValue(CellMoney(r[ValleyPrice])),
-                                  MoneyOrNull(r[Subsidy]),
-                                  MoneyOrNull(r[Amount]),
-                                  NumberOrNull(r[Rate]),
-                                  MoneyOrNull(r[Surcharge]),
-                                  TextOrNull(r[ItemCode]),
-                                  TextOrNull(r[SurchargeItemCode]),
-                                  reader};
-        if (id != 0) {
-            QVariantList params = values;
-            params << id;
-            db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 上月抄见数 = ?, 本月抄见数 = ?, 上月谷时抄见数 = ?, 本月谷时抄见数 = ?, "
-                                   "抄表日期 = ?, 耗量 = ?, 谷时耗量 = ?, 倍率 = ?, 单价 = ?, 谷时单价 = ?, 固定补贴金额 = ?, "
-                                   "应收 = ?, 附加费率 = ?, 附加金额 = ?, 收费项目 = ?, 附加收费项目 = ?, 抄表人 = ? "
-                                   "WHERE ID = ? AND COALESCE(单据生成, 0) = 0"),
-                    params);
-            if (db.lastAffected() == 1) ++result.written;
-            else if (db.exists(QStringLiteral("SELECT 1 FROM 单元抄表信息 WHERE ID = ?"), {id}))
-                throw ConcurrencyError(QStringLiteral("第%1行【%2】的抄见数已由其他工作站生成应收帐，不能再修改，"
-                                                      "请重新加载后再输入！")
-                                           .arg(i + 1)
-                                           .arg(r[Meter]));
+        if (id == 0) {
+            fresh << i;
             continue;
         }
-        QVariantList params = values;
-        params << r[HouseholdId].toLongLong() << r[LinkId].toLongLong() << s.office << s.month << s.type
-               << MeterNumberOfCell(r[Meter]);
-        newIds[i] = InsertReading(
-            db,
-            QStringLiteral("INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, "
-                           "谷时耗量, 倍率, 单价, 谷时单价, 固定补贴金额, 应收, 附加费率, 附加金额, 收费项目, 附加收费项目, "
-                           "抄表人, ZH_ID, 设置ID, 管理处, 年月, 表具种类, 表具编号, 单据生成, 分摊) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0) RETURNING ID"),
-            params, i, r[Meter]);
-        ++result.written;
+        QVariantList params = HouseholdReadingValues(r, reader);
+        params << id;
+        db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 上月抄见数 = ?, 本月抄见数 = ?, 上月谷时抄见数 = ?, 本月谷时抄见数 = ?, "
+                               "抄表日期 = ?, 耗量 = ?, 谷时耗量 = ?, 倍率 = ?, 单价 = ?, 谷时单价 = ?, 固定补贴金额 = ?, "
+                               "应收 = ?, 附加费率 = ?, 附加金额 = ?, 收费项目 = ?, 附加收费项目 = ?, 抄表人 = ? "
+                               "WHERE ID = ? AND COALESCE(单据生成, 0) = 0"),
+                params);
+        if (db.lastAffected() == 1) ++result.written;
+        else if (db.exists(QStringLiteral("SELECT 1 FROM 单元抄表信息 WHERE ID = ?"), {id}))
+            throw ConcurrencyError(QStringLiteral("第%1行【%2】的抄见数已由其他工作站生成应收帐，不能再修改，"
+                                                  "请重新加载后再输入！")
+                                       .arg(i + 1)
+                                       .arg(r[Meter]));
     }
+    // New readings: none of their links may have a reading of the month yet (another
+    // workstation's), then written a few a statement, and their keys read back by link and
+    // month, which are unique. Links are looked up two hundred a statement; SQLite's driver
+    // looks up a statement's values in a time that grows with the square of their number, so
+    // there a statement writes ten rows, on PostgreSQL fifty.
+    const auto taken = [&](int i) {
+        return ConcurrencyError(QStringLiteral("第%1行【%2】本月的抄见数已由其他工作站保存，请重新加载后再输入！")
+                                    .arg(i + 1)
+                                    .arg(rows[i][Meter]));
+    };
+    const auto readingsOf = [&](const QList<int>& part) {
+        QHash<qint64, qint64> out;  // link -> reading
+        for (int from = 0; from < part.size(); from += 200) {
+            QVariantList params{s.month};
+            QStringList marks;
+            for (int i : part.mid(from, 200)) {
+                params << rows[i][LinkId].toLongLong();
+                marks << QStringLiteral("?");
+            }
+            QSqlQuery q = db.exec(QStringLiteral("SELECT 设置ID, ID FROM 单元抄表信息 WHERE 年月 = ? AND 设置ID IN (%1)")
+                                      .arg(marks.join(u',')),
+                                  params);
+            while (q.next()) out.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+        }
+        return out;
+    };
+    {
+        const QHash<qint64, qint64> present = readingsOf(fresh);
+        for (int i : fresh)
+            if (present.contains(rows[i][LinkId].toLongLong())) throw taken(i);
+    }
+    const int perStatement = db.dialect().isPostgres() ? 50 : 10;
+    for (int from = 0; from < fresh.size(); from += perStatement) {
+        const QList<int> part = fresh.mid(from, perStatement);
+        QStringList values;
+        QVariantList params;
+        for (int i : part) {
+            const ReadingRow& r = rows[i];
+            values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
+            params << HouseholdReadingValues(r, reader) << r[HouseholdId].toLongLong() << r[LinkId].toLongLong() << s.office
+                   << s.month << s.type << MeterNumberOfCell(r[Meter]);
+        }
+        try {
+            db.exec(QStringLiteral("INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, "
+                                   "谷时耗量, 倍率, 单价, 谷时单价, 固定补贴金额, 应收, 附加费率, 附加金额, 收费项目, 附加收费项目, "
+                                   "抄表人, ZH_ID, 设置ID, 管理处, 年月, 表具种类, 表具编号, 单据生成, 分摊) VALUES ") +
+                        values.join(u','),
+                    params);
+        } catch (const DbError& e) {
+            // Saved by another workstation between the test and the insert.
+            if (e.isUniqueViolation()) throw taken(part.first());
+            throw;
+        }
+        result.written += int(part.size());
+    }
+    const QHash<qint64, qint64> written = readingsOf(fresh);
+    for (int i : fresh) newIds[i] = written.value(rows[i][LinkId].toLongLong());
     t.commit();
     for (int i = 0; i < rows.size(); ++i)
         if (newIds[i] != 0) {

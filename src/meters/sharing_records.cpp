@@ -383,7 +383,7 @@ QString DeleteSharingRecord(Db& db, SharingKind kind, const QString& number) {
 }
 
 SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind kind, const QString& number,
-                                 const QString& nature) {
+                                 const QString& nature, const SharingProgress& progress) {
     const SharingKindInfo& k = KindInfo(kind);
     SharingBilling out;
     const std::optional<SharingHeader> header = LoadSharingHeader(db, kind, number);
@@ -409,18 +409,41 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
     db.exec(QStringLiteral("UPDATE %1 SET 应收生成 = 1 WHERE 编号 = ? AND COALESCE(应收生成, 0) = 0").arg(k.header), {number});
     if (db.lastAffected() != 1) return {QStringLiteral("分摊记录【") + number + QStringLiteral("】已经生成应收！"), 0, {}};
     const QString word = IsEstate(kind) ? header->category : k.noteWord;
-    for (const SharingDetailRow& d : details) {
-        if (!d.householdId) {
-            out.vacant << d.room;
-            continue;
-        }
-        const QString item = d.item.section(u' ', 0, 0);
-        const QString note = u'[' + word + QStringLiteral("分摊：金额") + d.amount.toString(2) + u']';
-        qint64 zj = 0;
-        if (const std::optional<ledger::Seen> open = ledger::OpenReceivableOf(db, *d.householdId, item, header->month)) {
-            ledger::AddShare(db, actor, *open, d.amount, {}, u' ' + note, periods);
-            zj = open->zjId;
-        } else {
+    // A step of details: their households' open receivables found at once, the shares added to
+    // them at once, the others raised, and the details linked a few statements a step.
+    constexpr int kSharingStep = 500;
+    const int total = int(details.size());
+    for (int from = 0; from < total; from += kSharingStep) {
+        const int to = std::min(total, from + kSharingStep);
+        QHash<QString, std::vector<qint64>> households;  // by item
+        for (int i = from; i < to; ++i)
+            if (details[i].householdId) households[details[i].item.section(u' ', 0, 0)].push_back(*details[i].householdId);
+        QHash<QString, QHash<qint64, ledger::Seen>> open;
+        for (auto it = households.cbegin(); it != households.cend(); ++it)
+            open.insert(it.key(), ledger::OpenReceivablesOf(db, it.value(), it.key(), header->month));
+        std::vector<ledger::ShareOnto> onto;
+        QHash<qint64, size_t> ontoIndex;  // receivable -> its place in onto
+        QList<QPair<qint64, qint64>> links;  // detail, receivable
+        for (int i = from; i < to; ++i) {
+            const SharingDetailRow& d = details[i];
+            if (!d.householdId) {
+                out.vacant << d.room;
+                continue;
+            }
+            const QString item = d.item.section(u' ', 0, 0);
+            const QString note = u'[' + word + QStringLiteral("分摊：金额") + d.amount.toString(2) + u']';
+            // A second line of a household and item goes onto the same receivable after the first.
+            if (const auto o = open[item].constFind(*d.householdId); o != open[item].constEnd()) {
+                if (const auto at = ontoIndex.constFind(o->zjId); at != ontoIndex.constEnd()) {
+                    onto[*at].add += d.amount;
+                    onto[*at].chargeNote += u' ' + note;
+                } else {
+                    ontoIndex.insert(o->zjId, onto.size());
+                    onto.push_back({*o, d.amount, {}, u' ' + note});
+                }
+                links << qMakePair(d.id, o->zjId);
+                continue;
+            }
             ledger::NewReceivable n;
             n.householdId = *d.householdId;
             n.itemCode = item;
@@ -428,11 +451,30 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
             n.amount = d.amount;
             n.natureCode = IsEstate(kind) ? d.natureCode : nature;
             n.chargeNote = note;
-            zj = ledger::Raise(db, actor, n, periods).zjId;
+            const qint64 zj = ledger::Raise(db, actor, n, periods).zjId;
+            open[item].insert(*d.householdId, ledger::Seen{zj, d.amount});
+            links << qMakePair(d.id, zj);
         }
-        db.exec(QStringLiteral("UPDATE %1 SET ZJ_ID = ? WHERE ID = ? AND ZJ_ID IS NULL").arg(k.detail), {zj, d.id});
-        if (db.lastAffected() != 1) throw ConcurrencyError(QStringLiteral("分摊明细已被其他工作站修改，请重新显示！"));
-        ++out.billed;
+        ledger::AddShares(db, actor, onto, periods);
+        // Fifty links a statement on SQLite, whose driver looks up a statement's values in a
+        // time that grows with the square of their number; the step's at once on PostgreSQL.
+        const qsizetype linksAStatement = db.dialect().isPostgres() ? kSharingStep : 50;
+        for (qsizetype first = 0; first < links.size(); first += linksAStatement) {
+            QString cases;
+            QVariantList params, ids;
+            for (const auto& [detail, zj] : links.mid(first, linksAStatement)) {
+                cases += QStringLiteral(" WHEN ? THEN CAST(? AS BIGINT)");
+                params << detail << zj;
+                ids << detail;
+            }
+            db.exec(QStringLiteral("UPDATE %1 SET ZJ_ID = CASE ID%2 END WHERE ID IN (%3) AND ZJ_ID IS NULL")
+                        .arg(k.detail, cases, Places(ids.size())),
+                    params + ids);
+            if (db.lastAffected() != int(ids.size()))
+                throw ConcurrencyError(QStringLiteral("分摊明细已被其他工作站修改，请重新显示！"));
+        }
+        out.billed += int(links.size());
+        if (progress && !progress(to, total)) return {kSharingStoppedText, 0, {}};  // rolled back
     }
     t.commit();
     return out;

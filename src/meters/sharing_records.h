@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Db;
@@ -144,14 +145,18 @@ QString DeleteSharingRecord(Db& db, SharingKind kind, const QString& number);
 // one transaction; refused when the record is billed already (by another workstation too),
 // a detail has no item, or the details do not add up to the bill at its precision (a record
 // made before they did: it is deleted and shared again). Rooms without a household get no
-// receivable and are named.
+// receivable and are named. The details go in steps of a few hundred; `progress` (may be
+// empty) hears the details done of all, and when it returns false the run stops with
+// kSharingStoppedText and nothing is written.
 struct SharingBilling {
     QString problem;
     int billed = 0;
     QStringList vacant;  // the room labels of details without a household
 };
+using SharingProgress = std::function<bool(int done, int total)>;
 SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind kind, const QString& number,
-                                 const QString& nature);
+                                 const QString& nature, const SharingProgress& progress = {});
+inline const QString kSharingStoppedText = QStringLiteral("已取消，本次操作未保存。");
 
 // ---- Apartment settings --------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/grid_export.h"
+#include "common/run_progress.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
@@ -597,11 +598,10 @@ void SharingScreen::generate() {
     StatusPanel[1]->setText(QStringLiteral("正在生成应收，请稍等… …"));
     SharingBilling b;
     try {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        b = BillSharingRecord(db_, ledger::CurrentActor(), panel()->kind(), number, nature);
-        QGuiApplication::restoreOverrideCursor();
+        RunProgress progress(this, QStringLiteral("正在生成应收"), panel()->grid->rows() - 1);
+        b = BillSharingRecord(db_, ledger::CurrentActor(), panel()->kind(), number, nature,
+                              [&](int done, int) { return progress.step(done); });
     } catch (const DbError& e) {
-        QGuiApplication::restoreOverrideCursor();
         StatusPanel[1]->clear();
         MsgBox(e.text() + u'\n' + QStringLiteral("应收没有生成。"), kAppTitle, MsgIcon::Information);
         return;

@@ -1,4 +1,5 @@
 #include "meters/shop_settings_form.h"
+#include "common/unsaved_work.h"
 #include "common/db.h"
 #include "common/forms.h"
 #include "common/ui_services.h"
@@ -50,6 +51,14 @@ frm商铺能耗分摊设置::frm商铺能耗分摊设置(Db& db, QWidget* parent
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
+    work_ = new UnsavedWork(this, QStringLiteral("商铺能耗分摊设置"));
+    work_->watch({Combo2, Combo3, Combo4, Combo5});
+    work_->chooses({Combo1});
+    work_->savesBy([this] {
+        Command1_Click();
+        Command4_Click();
+        Command5_Click();
+    });
     Form_Load();
 }
 
@@ -57,17 +66,19 @@ void frm商铺能耗分摊设置::Form_Load() {
     CenterForm(this);
     FillSharingSettingsLists(db_, estates_, Combo1, Combo3, {Combo2, Combo4, Combo5});
     for (QPushButton* b : {Command1, Command4, Command5}) b->setEnabled(false);
+    work_->mark();
 }
 
 void frm商铺能耗分摊设置::Combo1_Click() {
     const int i = Combo1->currentIndex();
-    if (i < 0 || i >= estates_.size()) return;
+    if (i < 0 || i >= estates_.size() || !work_->mayLeave(Combo1)) return;
     const ShopSharingSettings& s = estates_[i].settings;
     Combo2->setCurrentIndex(ComboIndexOfCode(Combo2, s.liftItem));
     Combo3->setCurrentIndex(ComboIndexOfCode(Combo3, s.nature));
     Combo4->setCurrentIndex(ComboIndexOfCode(Combo4, s.waterItem));
     Combo5->setCurrentIndex(ComboIndexOfCode(Combo5, s.lightingItem));
     for (QPushButton* b : {Command1, Command4, Command5}) b->setEnabled(true);
+    work_->mark();
 }
 
 void frm商铺能耗分摊设置::Command1_Click() {
@@ -82,6 +93,7 @@ void frm商铺能耗分摊设置::Command1_Click() {
     }
     estates_[i].settings.liftItem = Combo2->currentData().toString();
     estates_[i].settings.nature = Combo3->currentData().toString();
+    markSaved();
 }
 
 void frm商铺能耗分摊设置::Command4_Click() {
@@ -94,6 +106,7 @@ void frm商铺能耗分摊设置::Command4_Click() {
         return ShowErrorDetails(e.number(), e.text(), kAppTitle);
     }
     estates_[i].settings.waterItem = Combo4->currentData().toString();
+    markSaved();
 }
 
 void frm商铺能耗分摊设置::Command5_Click() {
@@ -106,4 +119,17 @@ void frm商铺能耗分摊设置::Command5_Click() {
         return ShowErrorDetails(e.number(), e.text(), kAppTitle);
     }
     estates_[i].settings.lightingItem = Combo5->currentData().toString();
+    markSaved();
+}
+
+// Unsaved while a drop list differs from what is stored for the estate shown.
+void frm商铺能耗分摊设置::markSaved() {
+    const int i = Combo1->currentIndex();
+    if (i < 0 || i >= estates_.size()) return;
+    const ShopSharingSettings& s = estates_[i].settings;
+    const bool stored = Combo2->currentIndex() == ComboIndexOfCode(Combo2, s.liftItem) &&
+                        Combo3->currentIndex() == ComboIndexOfCode(Combo3, s.nature) &&
+                        Combo4->currentIndex() == ComboIndexOfCode(Combo4, s.waterItem) &&
+                        Combo5->currentIndex() == ComboIndexOfCode(Combo5, s.lightingItem);
+    if (stored) work_->mark();
 }

@@ -5,6 +5,7 @@
 class Db;
 class QComboBox;
 class QPushButton;
+class UnsavedWork;
 
 // "商铺能耗分摊设置": each estate's shop room house nature and the charge items of its
 // shop lift, water and lighting sharing.
@@ -29,6 +30,8 @@ public:
     QPushButton* Command3;
 
 private:
+    void markSaved();
     Db& db_;
+    UnsavedWork* work_ = nullptr;
     QList<SharingEstate> estates_;
 };

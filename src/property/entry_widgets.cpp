@@ -1,4 +1,5 @@
 #include "property/entry_widgets.h"
+#include "common/unsaved_work.h"
 #include "common/clock.h"
 #include "common/forms.h"
 #include "common/session.h"
@@ -76,10 +77,7 @@ std::array<QPushButton*, 2> MakeStepButtons(QWidget* parent, const QString& what
     return buttons;
 }
 
-bool ConfirmDropEdit() {
-    return MsgBox(QStringLiteral("当前数据已修改，尚未保存，是否放弃修改？"), kAppTitle, MsgIcon::Question, MsgButtons::YesNo)
-           == MsgResult::Yes;
-}
+bool ConfirmDropEdit() { return MayDropWork(QStringLiteral("当前数据")); }
 
 QStatusBar* MakeStaffStatusBar(QWidget* parent, std::array<QLabel*, 7>& panels) {
     auto* bar = new QStatusBar(parent);

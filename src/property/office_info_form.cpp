@@ -1,4 +1,5 @@
 #include "property/office_info_form.h"
+#include "common/unsaved_work.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/forms.h"
@@ -143,6 +144,10 @@ frm项目信息::frm项目信息(Db& db, QWidget* parent) : QWidget(parent), db_
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(ListView1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { ListView1_DblClick(); });
 
+    work_ = new UnsavedWork(this, QStringLiteral("管理项目信息"));
+    work_->watch({Text9[0], Text9[1], Text9[2], Text9[3], Text9[4], Text9[5], Text9[6], Text9[7], Text9[8], Text9_9});
+    work_->chooses({Combo1});
+    work_->savesBy([this] { Command3_Click(); });
     BMSZCL();
     CenterForm(this);
 }
@@ -177,6 +182,7 @@ void frm项目信息::addItem(const OfficeAttachment& a) {
 }
 
 void frm项目信息::Combo1_Click() {
+    if (!work_->mayLeave(Combo1)) return;
     for (int i = 0; i < kOfficeBoxCount; ++i) setBoxText(i, QString());
     const QString code = officeCode();
     try {
@@ -189,6 +195,7 @@ void frm项目信息::Combo1_Click() {
     } catch (const DbError& e) {
         MsgBox(e.text(), ExeTitle(), MsgIcon::Information);
     }
+    work_->mark();
 }
 
 void frm项目信息::Command3_Click() {
@@ -196,8 +203,8 @@ void frm项目信息::Command3_Click() {
     OfficeBoxes boxes;
     for (int i = 0; i < kOfficeBoxCount; ++i) boxes[size_t(i)] = boxText(i);
     try {
-        if (!SaveOfficeBaseData(db_, officeCode(), boxes))
-            MsgBox(QStringLiteral("该管理处已不存在，资料未保存"));
+        if (SaveOfficeBaseData(db_, officeCode(), boxes)) work_->mark();
+        else MsgBox(QStringLiteral("该管理处已不存在，资料未保存"));
     } catch (const std::invalid_argument& e) {
         MsgBox(QString::fromStdString(e.what()));
         (QString::fromStdString(e.what()).startsWith(QStringLiteral("绿化")) ? Text9[8] : Text9[7])->setFocus();

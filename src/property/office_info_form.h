@@ -4,7 +4,6 @@
 #include <array>
 
 class Db;
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -12,6 +11,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class UnsavedWork;
 
 // 管理项目信息: base data of a management office and the documents attached to it.
 class frm项目信息 : public QWidget {
@@ -43,6 +43,7 @@ public:
 
 private:
     Db& db_;
+    UnsavedWork* work_ = nullptr;
     QString officeCode() const;
     void addItem(const OfficeAttachment& a);
 };

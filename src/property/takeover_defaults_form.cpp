@@ -1,4 +1,5 @@
 #include "property/takeover_defaults_form.h"
+#include "common/unsaved_work.h"
 #include "common/db.h"
 #include "common/forms.h"
 #include "common/offices.h"
@@ -73,6 +74,10 @@ void frm新产业接管默认设置::buildUi() {
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { close(); });
+    work_ = new UnsavedWork(this, QStringLiteral("新产业接管默认设置"));
+    work_->watch({Text1, Combo2});
+    work_->chooses({Combo1});
+    work_->savesBy([this] { Command1_Click(); });
 }
 
 void frm新产业接管默认设置::Form_Load() {
@@ -89,6 +94,7 @@ void frm新产业接管默认设置::Form_Load() {
     filling_ = false;
     Command1->setEnabled(false);
     Command3->setEnabled(false);
+    work_->mark();
     CenterForm(this);
 }
 
@@ -100,7 +106,7 @@ void frm新产业接管默认设置::takeRequest(const ScreenRequest& request) {
 }
 
 void frm新产业接管默认设置::Combo1_Click() {
-    if (Combo1->currentIndex() < 0) return;
+    if (Combo1->currentIndex() < 0 || !work_->mayLeave(Combo1)) return;
     try {
         std::optional<TakeoverDefaults> d = LoadTakeoverDefaults(db_, Combo1->currentData().toString());
         filling_ = true;
@@ -112,6 +118,7 @@ void frm新产业接管默认设置::Combo1_Click() {
         rowId = d ? d->id : 0;
         Command1->setEnabled(!d);
         Command3->setEnabled(d.has_value());
+        work_->mark();
     } catch (const DbError& e) {
         filling_ = false;
         ShowErrorBrief(e.number(), e.text());
@@ -136,6 +143,7 @@ void frm新产业接管默认设置::Command1_Click() {
     }
     try {
         rowId = SaveTakeoverDefaults(db_, rowId, Combo1->currentData().toString(), Text1->text(), Combo2->currentData().toString());
+        work_->mark();
     } catch (const DbError& e) {
         ShowSaveError(e);
     }
@@ -154,6 +162,7 @@ void frm新产业接管默认设置::Command3_Click() {
     Combo2->setCurrentIndex(-1);
     filling_ = false;
     rowId = 0;
+    work_->mark();
     Command1->setEnabled(true);
     Command3->setEnabled(false);
 }

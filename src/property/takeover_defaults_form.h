@@ -7,6 +7,7 @@ class Db;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class UnsavedWork;
 
 inline const QString kTakeoverDefaultsForm = QStringLiteral("frm新产业接管默认设置");
 // The office to show when the screen opens (the hub hands its own).
@@ -36,6 +37,7 @@ public:
 
 private:
     Db& db_;
+    UnsavedWork* work_ = nullptr;
     bool filling_ = false;
     void buildUi();
     void Form_Load();

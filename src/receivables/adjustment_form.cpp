@@ -8,6 +8,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "receivables/adjustment_tree.h"
 #include "receivables/difference_form.h"
 #include <QApplication>
@@ -24,7 +25,9 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -219,7 +222,14 @@ frm应收帐调整::frm应收帐调整(Db& db, QWidget* parent) : QWidget(parent
     connect(Command2, &QPushButton::clicked, Picture1, &QWidget::hide);
     connect(Command5, &QPushButton::clicked, Picture2, &QWidget::hide);
 
+    work_ = new UnsavedWork(this, QStringLiteral("应收款"));
+    QList<QWidget*> editors(std::begin(Text1), std::end(Text1));
+    editors << Combo1 << Combo2 << Combo5 << Check4;
+    work_->watch(editors);
+    work_->chooses({Combo3});
+    work_->savesBy([this] { SSCommand4_Click(); });
     Form_Load();
+    work_->mark();
 }
 
 void frm应收帐调整::Form_Load() {
@@ -266,7 +276,33 @@ void frm应收帐调整::Combo6_Click() {
     }
 }
 
+QTreeWidgetItem* frm应收帐调整::householdNode(qint64 householdId) const {
+    const QString key = QString::number(householdId) + u'Z';
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key) return *it;
+    return nullptr;
+}
+
+bool frm应收帐调整::mayLeaveLine(int wanted) {
+    const auto showLine = [this](int line) {
+        const QSignalBlocker quiet(MSFlexGrid1);
+        if (line >= 1 && line < MSFlexGrid1->rows()) MSFlexGrid1->setRow(line);
+    };
+    int shown = MSFlexGrid1->row();
+    for (int r = 1; r < MSFlexGrid1->rows(); ++r)
+        if (shown_.zjId != 0 && MSFlexGrid1->rowData(r).toLongLong() == shown_.zjId) shown = r;
+    return work_->mayLeave([&] { showLine(shown); }, [&] { showLine(wanted); });
+}
+
 void frm应收帐调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
+    if (work_->unsaved()) {
+        // Another household while the editors hold unsaved work: asked on the one shown.
+        const auto showNode = [this](QTreeWidgetItem* n) {
+            const QSignalBlocker quiet(TreeView1);
+            if (n) TreeView1->setCurrentItem(n);
+        };
+        if (!work_->mayLeave([&] { showNode(householdNode(household_)); }, [&] { showNode(node); })) return;
+    }
     MSFlexGrid1->setRows(1);
     stored_.clear();
     household_ = 0;
@@ -283,6 +319,8 @@ void frm应收帐调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
 }
 
 void frm应收帐调整::Combo3_Click() {
+    if (!work_->mayLeave(Combo3)) return;
+    work_->mark();  // the item's question is answered: the household's is not asked again
     if (QTreeWidgetItem* n = TreeView1->currentItem()) TreeView1_NodeClick(n);
 }
 
@@ -295,6 +333,7 @@ void frm应收帐调整::Check3_Click() {
         for (int r = 1; r < MSFlexGrid1->rows(); ++r)
             if (MSFlexGrid1->cellBackColor(r, 1) == kAdjTickColour)
                 for (int c = 1; c < MSFlexGrid1->cols(); ++c) MSFlexGrid1->setCellBackColor(r, c, QColor());
+    showTickedTotals();
 }
 
 void frm应收帐调整::fillLine(int line, const AdjustmentRow& r) {
@@ -329,6 +368,7 @@ void frm应收帐调整::显示单据(qint64 householdId) {
         MsgBox(AdjErrorText(e), kAppTitle, MsgIcon::Critical);
     }
     clearEditors();
+    showTickedTotals();
 }
 
 void frm应收帐调整::clearEditors() {
@@ -336,6 +376,7 @@ void frm应收帐调整::clearEditors() {
     Combo2->setCurrentIndex(-1);
     Combo5->setCurrentText(QString());
     shown_ = {};
+    work_->mark();
 }
 
 void frm应收帐调整::fillEditors(const AdjustmentRow& r) {
@@ -347,6 +388,7 @@ void frm应收帐调整::fillEditors(const AdjustmentRow& r) {
     Combo5->setCurrentText(r.mark);
     Check4->setChecked(r.printed);
     shown_ = r;
+    work_->mark();
 }
 
 void frm应收帐调整::setRowButtons(bool on) {
@@ -371,12 +413,13 @@ bool frm应收帐调整::eventFilter(QObject* watched, QEvent* event) {
 void frm应收帐调整::MSFlexGrid1_Click() {
     FlexGrid& g = *MSFlexGrid1;
     const int line = g.row();
-    if (g.rows() <= 1 || line < 1) return;
+    if (g.rows() <= 1 || line < 1 || !mayLeaveLine(line)) return;
     try {
         if (Check3->isChecked()) {
             const bool tick = g.textMatrix(line, 1).isEmpty();
             g.setTextMatrix(line, 1, tick ? QStringLiteral("√") : QString());
             for (int c = 1; c < g.cols(); ++c) g.setCellBackColor(line, c, tick ? kAdjTickColour : QColor());
+            showTickedTotals();
         }
         fillEditors(rowOfLine(line));
         const QString month = g.textMatrix(line, 3);
@@ -398,6 +441,7 @@ void frm应收帐调整::SSCommand3_Click() {
             const int i = Combo2->findText(n->data(0, Qt::UserRole + 1).toString());
             if (i >= 0 && !n->data(0, Qt::UserRole + 1).toString().isEmpty()) Combo2->setCurrentIndex(i);
         }
+        work_->mark();
         Text1[0]->setFocus();
         return;
     }
@@ -484,6 +528,7 @@ void frm应收帐调整::SSCommand4_Click() {
     }
     fillEditors(res.row);
     SSCommand3->setText(QStringLiteral("新增"));
+    showTickedTotals();  // the line's amount may be among the ticked
 }
 
 void frm应收帐调整::SSCommand5_Click() {
@@ -519,6 +564,18 @@ void frm应收帐调整::SSCommand5_Click() {
         g.setRows(1);
         clearEditors();
     }
+    showTickedTotals();
+}
+
+void frm应收帐调整::showTickedTotals() {
+    QStringList amounts;
+    const QList<int> lines = tickedLines();
+    for (int l : lines) amounts << MSFlexGrid1->textMatrix(l, 5);
+    const QString count = QString::number(lines.size()), total = AdjustmentTotal(amounts).toString(2);
+    Text4->setText(count);
+    Text5->setText(total);
+    Text7->setText(count);
+    Text6->setText(total);
 }
 
 QList<int> frm应收帐调整::tickedLines() const {
@@ -544,10 +601,7 @@ void frm应收帐调整::SSCommand7_Click() {
         MsgBox(QStringLiteral("请选择需要批量修改收款日期的记录"));
         return;
     }
-    QStringList amounts;
-    for (int l : lines) amounts << MSFlexGrid1->textMatrix(l, 5);
-    Text4->setText(QString::number(lines.size()));
-    Text5->setText(AdjustmentTotal(amounts).toString(2));
+    showTickedTotals();
     Text3->setText(Today().toString(QStringLiteral("yyyy/MM/dd")));
     Picture1->show();
     Text3->selectAll();
@@ -561,10 +615,7 @@ void frm应收帐调整::Command4_Click() {
         MsgBox(QStringLiteral("请选择需要批量修改应收金额的记录！"));
         return;
     }
-    QStringList amounts;
-    for (int l : lines) amounts << MSFlexGrid1->textMatrix(l, 5);
-    Text7->setText(QString::number(lines.size()));
-    Text6->setText(AdjustmentTotal(amounts).toString(2));
+    showTickedTotals();
     Text8->clear();
     Picture2->show();
 }

@@ -16,6 +16,7 @@ class QTabBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class frm应收差额生成;
+class UnsavedWork;
 
 inline const QString kAdjustmentForm = QStringLiteral("frm应收帐调整");
 
@@ -82,12 +83,18 @@ private:
     void clearEditors();
     void setRowButtons(bool on);
     QList<int> tickedLines() const;
+    // The count and total of the ticked lines in both batch panels.
+    void showTickedTotals();
     QList<BatchRow> tickedRows() const;
     AdjustmentRow rowOfLine(int line) const;
+    QTreeWidgetItem* householdNode(qint64 householdId) const;
+    // Another line while the editors hold unsaved work: asked on the line they show.
+    bool mayLeaveLine(int wanted);
 
     Db& db_;
     ItemList items_;
     qint64 household_ = 0;
     AdjustmentRow shown_;  // the stored receivable the editors show
     QHash<qint64, AdjustmentRow> stored_;  // the rows as listed or last written
+    UnsavedWork* work_ = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "receivables/movein_charges_form.h"
+#include "common/unsaved_work.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -124,6 +125,9 @@ Frm进户收费::Frm进户收费(Db& db, const ScreenRequest& request, QWidget* 
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
 
+    work_ = new UnsavedWork(this, QStringLiteral("当前业户的进户收费"));
+    work_->alsoUnsaved([this] { return dirty_; });
+    work_->savesBy([this] { Command2_Click(); });
     applyRequest(request);
     // Every return to the screen reloads it, unless it holds unsaved rows.
     OnScreenActivate(this, [this] {
@@ -142,20 +146,9 @@ void Frm进户收费::applyRequest(const ScreenRequest& request) {
 void Frm进户收费::takeRequest(const ScreenRequest& request) {
     const auto* r = RequestAs<MoveInChargesRequest>(request);
     if (!r || (r->householdId == zhId_ && r->office.trimmed() == office_)) return;
-    if (dirty_ && MsgBox(QStringLiteral("当前业户的进户收费尚未保存，是否放弃这些修改？"), kAppTitle, MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgResult::Yes)
-        return;
+    if (!work_->mayDrop()) return;
     applyRequest(request);
     Form_Activate();
-}
-
-void Frm进户收费::closeEvent(QCloseEvent* e) {
-    if (dirty_ && MsgBox(QStringLiteral("进户收费尚未保存，是否放弃这些修改？"), kAppTitle, MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgResult::Yes) {
-        e->ignore();
-        return;
-    }
-    QWidget::closeEvent(e);
 }
 
 bool Frm进户收费::adding() const { return Command1->text() == kMoveInCancelAdd; }

@@ -9,6 +9,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class UnsavedWork;
 
 // "进户收费": one household's move-in charges (its receivables of "进户收费" items). A
 // chosen list becomes new rows priced by their rules; rows are edited through a cell
@@ -62,7 +63,6 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     int dataRows() const { return Grid3->rows() - 1; }
@@ -80,5 +80,6 @@ private:
     QString office_, area_;
     qint64 zhId_ = 0;
     bool dirty_ = false;
+    UnsavedWork* work_;
     QList<MoveInItemChoice> choices_;
 };

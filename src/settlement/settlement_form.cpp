@@ -364,6 +364,8 @@ void frm日常收费结账处理::Combo6_Click() {
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Critical);
     }
+    // Nothing of the household settled before stays: its totals, receipt and voucher.
+    clearTexts();
     clearGrids();
     mHouseholdId = 0;
     for (QPushButton* b : {Command1, Command2, Command3}) b->setEnabled(false);
@@ -377,6 +379,7 @@ void frm日常收费结账处理::clearTexts() {
         for (QLineEdit* e : {Text1[k], Text3[k], Text4[k], Text5[k]}) e->clear();
     voucherLines_.clear();
     showVoucherPage(0);
+    for (QWidget* panel : Picture1) panel->hide();
 }
 
 void frm日常收费结账处理::resetReceiptGrid(int lines) {
@@ -390,6 +393,7 @@ void frm日常收费结账处理::clearGrids() {
     receivables_.clear();
     plan_.reset();
     receiptLines_.clear();
+    StatusBar2->clearMessage();  // the count of the list shown before
 }
 
 void frm日常收费结账处理::TreeView1_NodeClick(QTreeWidgetItem* node) {

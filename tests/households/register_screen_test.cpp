@@ -253,7 +253,7 @@ TEST_F(RegisterScreen_, ReminderAndStandardsCaptionFollowTheHousehold) {
 }
 
 // The register keeps its statements prepared from room to room; what another workstation
-// wrote shows on the next click all the same, over what the clerk had typed.
+// wrote shows on the next click all the same, over what the clerk had typed and chose to drop.
 TEST_F(RegisterScreen_, AnotherWorkstationsChangesShowOnTheNextClick) {
     qint64 zh = addHousehold(r101, "张三");
     auto s = open();
@@ -267,7 +267,9 @@ TEST_F(RegisterScreen_, AnotherWorkstationsChangesShowOnTheNextClick) {
     other->exec("UPDATE 业主表 SET 固定电话 = '8888', 银行 = '中国银行' WHERE ZH_ID = ?", {zh});
     other->exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_gx) VALUES (?, '李四', '配偶')", {zh});
     other->exec("INSERT INTO WYDJ (ZH_ID, Histroy) VALUES (?, 0)", {zh});
+    ui.answers = {MsgResult::No};
     clickRoom(*s, b1, r101);
+    EXPECT_EQ(ui.lastText(), "业户信息尚未保存，是否保存？");
     EXPECT_EQ(box(*s, 0), "张三");
     EXPECT_EQ(box(*s, 1), "8888");
     EXPECT_FALSE(static_cast<QLineEdit*>(s->Text2[1])->isUndoAvailable());

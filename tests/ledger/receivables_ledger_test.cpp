@@ -548,3 +548,63 @@ TEST_F(LedgerRecv, MoveInChargesTakeOnlyRealQuantitiesAndKnownItems) {
     EXPECT_EQ(revise(stored, fixed), std::nullopt);
     EXPECT_EQ(ReadMoveInCharge(db(), id)->quantity, 3.0);
 }
+
+// Shares onto many rows are tested row by row, in the order given, before any is written: the
+// first refused row refuses them all and is named.
+TEST_F(LedgerRecv, SharesOntoManyRowsAreAllWrittenOrNone) {
+    const Actor a = LedgerClerk();
+    const auto rowsOf = [&] {
+        db().exec("DELETE FROM WYZJ");
+        db().exec("DELETE FROM 封帐");
+        std::vector<ShareOnto> rows;
+        for (const char* month : {"202401", "202402", "202403"}) {
+            const qint64 id = MakeReceivable(db(), {.household = zh_, .month = month, .amount = Money::FromCents(10348)});
+            rows.push_back({{id, Money::FromCents(10348)}, Money::FromCents(250), " 分摊", QStringLiteral("[分摊：金额2.50]")});
+        }
+        return rows;
+    };
+    using Spoil = std::function<void(std::vector<ShareOnto>&)>;
+    const std::tuple<const char*, Refusal, Spoil> cases[] = {
+        {"gone", Refusal::Gone, [&](auto& rows) { db().exec("DELETE FROM WYZJ WHERE ZJ_ID = ?", {rows[1].seen.zjId}); }},
+        {"amount changed", Refusal::Changed, [](auto& rows) { rows[1].seen.amount += Money::Yuan(1); }},
+        {"collected", Refusal::Changed,
+         [&](auto& rows) { db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-02-01' WHERE ZJ_ID = ?", {rows[1].seen.zjId}); }},
+        {"closed month", Refusal::ClosedPeriod,
+         [&](auto& rows) {
+             db().exec("UPDATE WYZJ SET ZJ_CNY = '202312' WHERE ZJ_ID = ?", {rows[1].seen.zjId});
+             db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202312')");
+         }},
+        {"listed twice", Refusal::Changed, [](auto& rows) { rows[2].seen = rows[1].seen; }},
+        {"fraction of a fen", Refusal::FractionOfFen, [](auto& rows) { rows[1].add = Money::FromRaw(1); }},
+    };
+    for (const auto& [name, reason, spoil] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<ShareOnto> rows = rowsOf();
+        const qint64 named = rows[1].seen.zjId;
+        spoil(rows);
+        const QStringList first = RowText(db(), rows[0].seen.zjId), last = RowText(db(), rows[2].seen.zjId);
+        try {
+            Transaction t(db());
+            AddShares(db(), a, rows, Rules());
+            t.commit();
+            FAIL() << "written";
+        } catch (const LedgerError& e) {
+            EXPECT_EQ(e.reason(), reason);
+            if (reason != Refusal::FractionOfFen) EXPECT_EQ(e.ids(), QList<qint64>{named});
+        }
+        EXPECT_EQ(RowText(db(), rows[0].seen.zjId), first);
+        EXPECT_EQ(RowText(db(), rows[2].seen.zjId), last);
+    }
+    // All sound: each row its own amount, capitals and notes.
+    std::vector<ShareOnto> rows = rowsOf();
+    rows[2].add = Money::FromCents(-348);
+    EXPECT_EQ(run([&](Db& d) { AddShares(d, a, rows, Rules()); }), std::nullopt);
+    for (const auto& [row, amount] : {std::pair{0, Money::FromCents(10598)}, {2, Money::Yuan(100)}}) {
+        const qint64 id = rows[size_t(row)].seen.zjId;
+        EXPECT_EQ(Money::FromVariant(col(id, "ZJ_JE")), amount);
+        EXPECT_EQ(col(id, "ZJ_DX").toString(), AmountCapitals(amount));
+        EXPECT_EQ(col(id, "费用说明").toString(), "[分摊：金额2.50]");
+        EXPECT_EQ(col(id, "备注").toString(), " 分摊");
+        EXPECT_EQ(col(id, "CZY_ID").toString(), a.userCode);
+    }
+}

@@ -262,9 +262,11 @@ TEST_F(ReadingScreen, ListIsPrintedAndExportedAndTheExportImportsBack) {
 }
 
 // Readings typed and not saved are not dropped without asking: neither by another month nor
-// by leaving the screen. Saved, the screen is left without a question.
+// by leaving the screen. Saved from the question, the screen is left; with nothing unsaved it
+// is left without a question.
 TEST_F(ReadingScreen, UnsavedReadingsAreKeptUnlessTheClerkDropsThem) {
     using namespace HouseholdCol;
+    const QString question = "抄表数据尚未保存，是否保存？";
     auto f = open();
     FlexGrid* g = f->MSFlexGrid1;
     g->setFocus();
@@ -273,23 +275,50 @@ TEST_F(ReadingScreen, UnsavedReadingsAreKeptUnlessTheClerkDropsThem) {
     Enter(f->Text2, "1100");
     for (int i = 0; i < 3; ++i) Enter(f->Text2);  // 7, 8 and the date offered
     Key(f->Text2, Qt::Key_Escape);
-    ui.answers = {MsgResult::No};
+    ui.answers = {MsgResult::Cancel};
     f->Command7[0]->setFocus();
     Key(f->Command7[0], Qt::Key_Return);  // a month back
-    EXPECT_EQ(ui.lastText(), "抄表数据尚未存盘，是否放弃这些修改？");
+    EXPECT_EQ(ui.lastText(), question);
+    EXPECT_EQ(ui.messages.last().buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(f->Text1->text(), "202401");
     EXPECT_EQ(g->textMatrix(1, CurNormal), "1100");
-    ui.answers = {MsgResult::No};
+    ui.answers = {MsgResult::Cancel};
     f->Command8->setFocus();
     Key(f->Command8, Qt::Key_Return);  // 退出
-    EXPECT_EQ(ui.lastText(), "抄表数据尚未存盘，是否放弃这些修改？");
+    EXPECT_EQ(ui.lastText(), question);
     EXPECT_TRUE(f->isVisible());
-    f->Command1->setFocus();
-    Key(f->Command1, Qt::Key_Return);
-    EXPECT_EQ(ui.lastText(), "抄表数据存盘完毕!");
     ui.clear();
-    f->Command8->setFocus();
+    ui.answers = {MsgResult::Yes};
     Key(f->Command8, Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList({question, "抄表数据存盘完毕!"}));
     EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->hasUnsavedReadings());
+    f->show();
+    ui.clear();
+    EXPECT_TRUE(f->close());
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// Dropped from the question, another month is loaded without the typed reading.
+TEST_F(ReadingScreen, ReadingsDroppedFromTheQuestionAreNotSaved) {
+    using namespace HouseholdCol;
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    const QString before = g->textMatrix(1, CurNormal);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, CurNormal));
+    Key(g, Qt::Key_Return);
+    Enter(f->Text2, "1100");
+    Key(f->Text2, Qt::Key_Escape);
+    ui.answers = {MsgResult::No};
+    f->Command7[0]->setFocus();
+    Key(f->Command7[0], Qt::Key_Return);  // a month back, dropping the reading
+    EXPECT_NE(f->Text1->text(), "202401");
+    EXPECT_FALSE(f->hasUnsavedReadings());
+    ui.clear();
+    f->Command7[1]->setFocus();
+    Key(f->Command7[1], Qt::Key_Return);  // and forth again
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(f->Text1->text(), "202401");
+    EXPECT_EQ(g->textMatrix(1, CurNormal), before);
 }

@@ -6,6 +6,7 @@
 #include "support/builders.h"
 #include "support/zip_parts.h"
 #include <QFile>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <functional>
 
@@ -448,4 +449,32 @@ TEST_F(Readings, ImportChecksTheMonthAlsoWithoutAHeaderRow) {
     ASSERT_TRUE(r.problem.isEmpty());
     EXPECT_EQ(r.matched, 1);
     EXPECT_EQ(rows[0][CurNormal], "1300");
+}
+
+// New readings are written together, many a statement: each row gets the key of its own.
+TEST_F(Readings, ManyNewReadingsEachGetTheirOwnKey) {
+    using namespace HouseholdCol;
+    for (int i = 0; i < 90; ++i) {
+        const qint64 room = MakeRoom(db(), {.building = building_, .room = QString("N%1").arg(i)});
+        const qint64 household = MakeHousehold(db(), {.room = room, .name = QString("乙%1").arg(i)});
+        addMeter(QString("N%1").arg(i), "M1");
+        addLink(household, QString("N%1").arg(i));
+    }
+    QList<ReadingRow> rows = load("202401");
+    ASSERT_EQ(rows.size(), 93);
+    for (int i = 0; i < rows.size(); ++i) {
+        rows[i][CurNormal] = QString::number(2000 + i);
+        rows[i][Date] = "2024-01-31";
+        RecomputeHouseholdUse(rows[i]);
+    }
+    const ReadingSaveResult r = SaveHouseholdReadings(db(), selection("202401"), rows, "张明");
+    ASSERT_TRUE(r.problem.isEmpty());
+    EXPECT_EQ(r.written, 93);
+    for (const ReadingRow& row : rows) {
+        QSqlQuery q = db().exec("SELECT 设置ID, 本月抄见数 FROM 单元抄表信息 WHERE ID = ?", {row[ReadingId].toLongLong()});
+        ASSERT_TRUE(q.next()) << row[Meter].toStdString();
+        EXPECT_EQ(q.value(0).toLongLong(), row[LinkId].toLongLong());
+        EXPECT_EQ(q.value(1).toDouble(), row[CurNormal].toDouble());
+        EXPECT_EQ(row[Billed], kBilledNo);
+    }
 }

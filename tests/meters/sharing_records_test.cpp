@@ -1,6 +1,7 @@
 #include "collection/front_desk.h"
 #include "ledger/ledger.h"
 #include "sharing_fixture.h"
+#include <QSqlQuery>
 
 TEST_F(SharingRecords, ShopLiftIsSharedOverTwoBuildingsByArea) {
     const SharingRun run = RunSharing(db(), lift(), LoadSharingItems(db()));
@@ -140,4 +141,63 @@ TEST_F(SharingRecords, AClosedMonthStopsTheBilling) {
     }
     EXPECT_EQ(count("WYZJ"), receivables);
     EXPECT_EQ(count("商铺电梯电费分摊记录 WHERE COALESCE(应收生成, 0) = 0"), 1);
+}
+
+// A record of more rooms than a step of the billing: every household's line goes onto its open
+// receivable of the month or a new one, the progress hears each step, and a stop in the middle
+// leaves nothing written.
+TEST_F(SharingRecords, ALargeRecordIsBilledInStepsAndAStopWritesNothing) {
+    const qint64 b3 = MakeBuilding(db(), {.street = "南京路", .number = "3", .numberWord = "号"});
+    db().exec("INSERT INTO 室表 (L_ID, 室, 字, 建筑面积, 房屋性质) "
+              "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 520) "
+              "SELECT ?, CAST(1000 + i AS TEXT), '室', 10 + i % 7, '01' FROM n",
+              {b3});
+    db().exec("INSERT INTO 业主表 (S_ID, 姓名, 说明) SELECT S_ID, '户' || 室, '新进户' FROM 室表 WHERE L_ID = ?", {b3});
+    QList<qint64> households;
+    QSqlQuery q = db().exec("SELECT ZH_ID FROM 业主表 Y JOIN 室表 S ON S.S_ID = Y.S_ID WHERE S.L_ID = ? ORDER BY ZH_ID", {b3});
+    while (q.next()) households << q.value(0).toLongLong();
+    ASSERT_EQ(households.size(), 520);
+    for (int i = 0; i < households.size(); i += 2)
+        MakeReceivable(db(), {.household = households[i], .item = "03", .month = "202405", .amount = Money::Yuan(10)});
+    SharingRunInput in = lift();
+    in.kind = SharingKind::Estate;
+    in.category = "公共用电";
+    in.total = "10000";
+    in.price = "0.77";
+    in.buildings.clear();
+    const SharingRun run = RunSharing(db(), in, LoadSharingItems(db()));
+    ASSERT_TRUE(run.problem.isEmpty()) << run.problem.toStdString();
+    const QString receivables = "WYZJ WHERE ZJ_LX = '03' AND ZJ_CNY = '202405'";
+    const Money before = money("SELECT SUM(ZJ_JE) FROM " + receivables);
+    const qint64 lastBefore = db().scalar("SELECT MAX(ZJ_ID) FROM WYZJ").toLongLong();
+
+    QList<QPair<int, int>> heard;
+    SharingBilling b = BillSharingRecord(db(), ledger::CurrentActor(), SharingKind::Estate, run.number, "01", [&](int done, int total) {
+        heard << qMakePair(done, total);
+        return false;
+    });
+    EXPECT_EQ(b.problem, kSharingStoppedText);
+    EXPECT_EQ(heard, (QList<QPair<int, int>>{{500, 524}}));
+    EXPECT_EQ(count(receivables), 260);
+    EXPECT_EQ(money("SELECT SUM(ZJ_JE) FROM " + receivables), before);
+    EXPECT_EQ(count("小区能耗分摊记录明细 WHERE ZJ_ID IS NOT NULL"), 0);
+    EXPECT_EQ(count("小区能耗分摊记录 WHERE COALESCE(应收生成, 0) = 0"), 1);
+
+    heard.clear();
+    b = BillSharingRecord(db(), ledger::CurrentActor(), SharingKind::Estate, run.number, "01", [&](int done, int total) {
+        heard << qMakePair(done, total);
+        return true;
+    });
+    ASSERT_TRUE(b.problem.isEmpty()) << b.problem.toStdString();
+    EXPECT_EQ(heard, (QList<QPair<int, int>>{{500, 524}, {524, 524}}));
+    EXPECT_EQ(b.billed, 522);
+    EXPECT_EQ(b.vacant, QStringList({"东方路1号 东-2", "东方路2号 西-9"}));
+    // One receivable a household, holding its line; the vacant rooms' lines stay unbilled.
+    EXPECT_EQ(count(receivables), 522);
+    const QString linked = "小区能耗分摊记录明细 d JOIN WYZJ w ON w.ZJ_ID = d.ZJ_ID AND w.ZH_ID = d.ZH_ID "
+                           "AND w.ZJ_LX = '03' AND w.ZJ_CNY = '202405' WHERE ";
+    EXPECT_EQ(count(linked + "w.ZJ_ID <= ? AND ROUND(w.ZJ_JE - d.分摊金额, 2) = 10", {lastBefore}), 260);
+    EXPECT_EQ(count(linked + "w.ZJ_ID > ? AND ROUND(w.ZJ_JE - d.分摊金额, 2) = 0", {lastBefore}), 262);
+    EXPECT_EQ(money("SELECT SUM(ZJ_JE) FROM " + receivables),
+              before + money("SELECT SUM(分摊金额) FROM 小区能耗分摊记录明细 WHERE ZH_ID IS NOT NULL"));
 }

@@ -110,7 +110,7 @@ TEST_F(HubWindows, EditedBuildingStepsThroughTheGridAskingBeforeDroppingAnEdit) 
     w->Text1[0]->setText("未保存");
     ui.answers = {MsgResult::No};
     w->Command3_Click(0);
-    EXPECT_EQ(ui.lastText(), "当前数据已修改，尚未保存，是否放弃修改？");
+    EXPECT_EQ(ui.lastText(), "当前数据尚未保存，是否放弃这些修改？");
     EXPECT_EQ(w->gridRow, 1);
     EXPECT_EQ(w->Text1[0]->text(), "未保存");
     w->Command3_Click(0);  // answered Yes

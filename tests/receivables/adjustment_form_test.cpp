@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 
@@ -155,4 +156,111 @@ TEST_F(AdjustmentScreen, ClosedRefusalWhileAddingShowsTheCurrentLineAgainAndOnly
     EXPECT_EQ(f->MSFlexGrid1->rows(), 1);
     EXPECT_EQ(f->shownReceivable(), 0);
     EXPECT_TRUE(f->Text1[0]->text().isEmpty());
+}
+
+// A receivable typed into the editors is not dropped by another line or household or by
+// closing without a question: staying keeps the editors, saving from the question writes the
+// receivable shown (not the line chosen), dropping shows the other line as stored.
+TEST_F(AdjustmentScreen, TypedReceivableIsSavedDroppedOrKeptAsTheClerkAnswers) {
+    const QString question = "应收款尚未保存，是否保存？";
+    const qint64 a = addReceivable(house1_, "01", "202401", "100");
+    addReceivable(house1_, "01", "202402", "100");
+    addReceivable(house2_, "01", "202401", "80");
+    db().exec("UPDATE WYZJ SET FWXZ_DH = '01'");
+    auto f = open(house1_);
+    FlexGrid* g = f->MSFlexGrid1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 3));
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_EQ(f->shownReceivable(), a);
+    f->Text1[2]->setFocus();
+    f->Text1[2]->selectAll();
+    QTest::keyClicks(f->Text1[2], "56");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f->shownReceivable(), a);
+    EXPECT_EQ(f->Text1[2]->text(), "56");
+    EXPECT_EQ(g->row(), 1);
+
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {a})), Money::Yuan(56));
+    EXPECT_EQ(g->row(), 2);
+    EXPECT_EQ(f->Text1[0]->text(), "202402");
+    EXPECT_EQ(g->textMatrix(1, 5), "56.00");
+
+    QTest::keyClicks(f->Text1[2], "7");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    QTreeWidgetItem* other = FindNodeByKey(f->TreeView1, QStringLiteral("%1Z").arg(house2_));
+    ASSERT_TRUE(other);
+    f->TreeView1->setFocus();
+    f->TreeView1->setCurrentItem(other);
+    QTest::keyClick(f->TreeView1, Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f->chosenHousehold(), house1_);
+    EXPECT_EQ(f->TreeView1->currentItem(), FindNodeByKey(f->TreeView1, QStringLiteral("%1Z").arg(house1_)));
+    ui.answers = {MsgResult::No};
+    f->TreeView1->setCurrentItem(other);
+    QTest::keyClick(f->TreeView1, Qt::Key_Return);
+    EXPECT_EQ(f->chosenHousehold(), house2_);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_JE = 1007"), 0);
+
+    ui.clear();
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// The batch panel's count and total follow the ticks made while it is open, a saved amount
+// and another household: what 确定 then changes is what the panel says.
+TEST_F(AdjustmentScreen, BatchPanelCountAndTotalFollowTheTicks) {
+    addReceivable(house1_, "01", "202401", "100");
+    addReceivable(house1_, "01", "202402", "50");
+    addReceivable(house2_, "01", "202401", "80");
+    db().exec("UPDATE WYZJ SET FWXZ_DH = '01'");
+    auto f = open(house1_);
+    FlexGrid* g = f->MSFlexGrid1;
+    f->Check3->setFocus();
+    QTest::keyClick(f->Check3, Qt::Key_Space);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 3));
+    QTest::keyClick(g, Qt::Key_Return);  // tick line 1
+    f->SSCommand7->setFocus();
+    QTest::keyClick(f->SSCommand7, Qt::Key_Return);
+    ASSERT_FALSE(f->Picture1->isHidden());
+    EXPECT_EQ(f->Text4->text(), "1");
+    EXPECT_EQ(f->Text5->text(), "100.00");
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);  // tick line 2
+    EXPECT_EQ(f->Text4->text(), "2");
+    EXPECT_EQ(f->Text5->text(), "150.00");
+    f->Text1[2]->setFocus();
+    f->Text1[2]->selectAll();
+    QTest::keyClicks(f->Text1[2], "60");
+    f->SSCommand4->setFocus();
+    QTest::keyClick(f->SSCommand4, Qt::Key_Return);  // 保存 unticks the saved line
+    EXPECT_EQ(f->Text4->text(), "1");
+    EXPECT_EQ(f->Text5->text(), "100.00");
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);  // ticked again, with its new amount
+    EXPECT_EQ(f->Text4->text(), "2");
+    EXPECT_EQ(f->Text5->text(), "160.00");
+    QTest::keyClick(g, Qt::Key_Up);
+    QTest::keyClick(g, Qt::Key_Return);  // untick line 1
+    EXPECT_EQ(f->Text4->text(), "1");
+    EXPECT_EQ(f->Text5->text(), "60.00");
+    QTreeWidgetItem* other = FindNodeByKey(f->TreeView1, QStringLiteral("%1Z").arg(house2_));
+    f->TreeView1->setFocus();
+    f->TreeView1->setCurrentItem(other);
+    QTest::keyClick(f->TreeView1, Qt::Key_Return);
+    EXPECT_EQ(f->Text4->text(), "0");
+    EXPECT_EQ(f->Text5->text(), "0.00");
 }

@@ -65,10 +65,10 @@ TEST_F(MoveInScreen, RegisterOpensItAndUnsavedRowsAreKeptOrTheClerkIsAsked) {
     EXPECT_TRUE(ui.lastText().contains("未重复调入"));
 
     // Another household handed over asks before the unsaved rows go.
-    ui.answers = {MsgResult::No};
+    ui.answers = {MsgResult::Cancel};
     const qint64 other = MakeHousehold(db(), {.room = room, .name = "李四", .note = "迁出"});
     s->takeRequest({.request = MoveInChargesRequest{.office = "01", .householdId = other, .area = "60"}});
-    EXPECT_EQ(ui.lastText(), "当前业户的进户收费尚未保存，是否放弃这些修改？");
+    EXPECT_EQ(ui.lastText(), "当前业户的进户收费尚未保存，是否保存？");
     EXPECT_EQ(s->householdKey(), zh);
     EXPECT_EQ(s->Grid3->rows(), 4);
     s->Command2_Click();

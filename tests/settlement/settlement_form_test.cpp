@@ -224,6 +224,35 @@ TEST_F(SettlementScreen, TheOpeningBalanceSettlementFromTheSettlementScreen) {
     f->close();
 }
 
+// Another office or building leaves nothing of the household classified before: its totals,
+// its record count, its receipt and voucher panels.
+TEST_F(SettlementScreen, TotalsAndCountsFollowAnotherOfficeOrBuilding) {
+    marchToOctober();
+    MakeOffice(db(), {.code = "02", .name = "西城管理处", .dept = "D01"});
+    frm日常收费结账处理 f(db());
+    classifyZhang(f);
+    ASSERT_EQ(f.Text2[0]->text(), "200.00");
+    ASSERT_FALSE(f.Picture1[0]->isHidden());
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0));
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);  // the building
+    EXPECT_EQ(f.StatusBar2->currentMessage(), "");
+    EXPECT_TRUE(f.Picture1[0]->isHidden());
+    EXPECT_TRUE(f.Picture1[1]->isHidden());
+
+    classifyZhang(f);
+    EXPECT_EQ(f.StatusBar2->currentMessage(), "记录数：8");
+    f.Combo6->setFocus();
+    QTest::keyClick(f.Combo6, Qt::Key_Down);
+    ASSERT_EQ(f.Combo6->currentText(), "02 西城管理处");
+    for (QLineEdit* t : f.Text2) EXPECT_EQ(t->text(), "");
+    EXPECT_EQ(f.Text6->text(), "");
+    EXPECT_EQ(f.StatusBar2->currentMessage(), "");
+    EXPECT_TRUE(f.Picture1[0]->isHidden());
+    EXPECT_TRUE(f.Picture1[1]->isHidden());
+    EXPECT_FALSE(f.Command2->isEnabled());
+}
+
 // The marks hold for the months they were made with: a settlement or adjustment date of
 // another month takes 结账确定 away until 结账处理 classifies the rows again.
 TEST_F(SettlementScreen, ADateOfAnotherMonthAsksForANewClassification) {

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -256,6 +257,9 @@ SharingScreen::SharingScreen(Db& db, const QList<SharingKind>& kinds, QWidget* p
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMinimumWidth(260);
+    // A record names all its buildings: the tree scrolls sideways to show them whole.
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     body->addWidget(TreeView1);
     panels = new QStackedWidget(this);
     for (SharingKind k : kinds) {

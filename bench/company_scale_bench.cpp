@@ -207,7 +207,7 @@ ScaleStep ScaleExportLibraryStep(Db& db, const GeneratedCompany& c, const QStrin
             const InvoiceDetailRecord& r = records[i];
             const lxw_row_t row = lxw_row_t(i + 4);
             worksheet_write_number(ws, row, 0, i + 1, body);
-            const QString texts[] = {r.入库单编号, r.票据编号, r.付款人, r.项目, r.摘要, r.开票日期, r.开票人, r.收款日期};
+            const QString texts[] = {r.入库单编号(), r.票据编号(), r.付款人(), r.项目, r.摘要, r.开票日期(), r.开票人(), r.收款日期()};
             const int cols[] = {1, 2, 3, 4, 5, 8, 9, 10};
             for (int k = 0; k < 8; ++k) worksheet_write_string(ws, row, lxw_col_t(cols[k]), texts[k].toUtf8().constData(), body);
             worksheet_write_number(ws, row, 6, r.金额.toDouble(), body);
@@ -527,7 +527,7 @@ ScaleStep ScaleKeyboardStep(Db& db, const GeneratedCompany& c, const QString& fo
         if (!ScaleTabTo(f.Command1[0])) problems << QStringLiteral("report: 统计 not reached by Tab");
         s.screenMs = ScaleMs([&] { watch.run(QStringLiteral("统计 (Enter)"), [] { ScaleKey(Qt::Key_Return); }); });
         s.note = QStringLiteral("%1 lines").arg(f.records().size());
-        const QString payer = f.records().isEmpty() ? QString() : f.records().first().付款人;
+        const QString payer = f.records().isEmpty() ? QString() : f.records().first().付款人();
         ScaleTabTo(f.Command1[3]);
         ScaleKey(Qt::Key_Return);  // 筛选
         ScaleType(f.Text1, payer);

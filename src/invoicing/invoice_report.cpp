@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/session.h"
 #include "common/values.h"
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -26,17 +27,9 @@ QString InvoiceReportInList(const QString& column, const QStringList& values, QV
 
 QString InvoiceReportDay(const QVariant& v) { return TextOf(v).trimmed().left(10); }
 
-// Texts that repeat from line to line share one copy: a receipt's book, number, payer and
-// dates stand on each of its lines, and items and clerks are few.
+// Texts that repeat from line to line share one copy: books, items, clerks and days are few.
 class InvoiceReportTexts {
 public:
-    // The text, or an equal one kept from the line before.
-    QString sameAsBefore(int column, QString text) {
-        QString& before = last_[column];
-        if (before == text) return before;
-        before = text;
-        return text;
-    }
     // The text made of a column's value, made again only when the value differs from the
     // line before's.
     template <typename Make>
@@ -58,7 +51,6 @@ private:
         QString raw, made;
         bool valid = false;
     };
-    QString last_[3];
     Derived derived_[4];
     QSet<QString> seen_;
 };
@@ -127,8 +119,8 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     }
     QVariantList params;
     QString sql = QStringLiteral(
-        "SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期, "
-        "CASE WHEN e.book IS NULL THEN 0 ELSE 1 END AS exchange_row, l.ID "
+        "SELECT t.ID, t.入库单编号, t.票据编号, t.付款人, t.开票日期, t.开票人, t.收款日期, "
+        "CASE WHEN e.book IS NULL THEN 0 ELSE 1 END AS exchange_row, l.ID, l.项目, l.摘要, l.金额, l.税额 "
         "FROM 票据 t JOIN 票据开票数据 l ON l.票据id = t.ID "
         // An invoice issued in exchange for an internal receipt: the exchanged receipt
         // names its book and number.
@@ -156,73 +148,101 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
 
     QList<InvoiceDetailRecord> out;
     std::vector<qint64> lineIds;
+    // Each receipt's texts are read once and shared by its lines.
+    QHash<qint64, QExplicitlySharedDataPointer<const InvoiceDetailReceipt>> receipts;
+    QExplicitlySharedDataPointer<const InvoiceDetailReceipt> receipt;
     InvoiceReportTexts texts;
+    const auto day = [&texts](const QString& t) { return texts.common(InvoiceReportDay(t)); };
     QSqlQuery q = db.execStreamed(sql, params);
     while (q.next()) {
-        lineIds.push_back(q.value(11).toLongLong());
-        InvoiceDetailRecord r;
-        r.exchange = q.value(10).toInt() != 0;
-        r.入库单编号 = texts.sameAsBefore(0, TextOf(q.value(0)));
-        r.票据编号 = texts.sameAsBefore(1, TextOf(q.value(1)) + (r.exchange ? kExchangeMark : QString()));
-        r.付款人 = texts.sameAsBefore(2, TextOf(q.value(2)));
-        r.项目 = texts.common(TextOf(q.value(3)));
-        const QVariant summary = q.value(4);
+        const qint64 id = q.value(0).toLongLong();
+        if (!receipt || id != receipt->id) {
+            auto& known = receipts[id];
+            if (!known) {
+                auto* made = new InvoiceDetailReceipt;
+                made->id = id;
+                made->exchange = q.value(7).toInt() != 0;
+                made->入库单编号 = texts.common(TextOf(q.value(1)));
+                made->票据编号 = TextOf(q.value(2)) + (made->exchange ? kExchangeMark : QString());
+                made->付款人 = TextOf(q.value(3));
+                made->开票日期 = texts.derived(1, TextOf(q.value(4)), day);
+                made->开票人 = texts.common(TextOf(q.value(5)));
+                made->收款日期 = texts.derived(2, TextOf(q.value(6)), day);
+                known.reset(made);
+            }
+            receipt = known;
+        }
+        lineIds.push_back(q.value(8).toLongLong());
+        InvoiceDetailRecord& r = out.emplaceBack();
+        r.receipt = receipt;
+        r.项目 = texts.common(TextOf(q.value(9)));
+        const QVariant summary = q.value(10);
         if (!summary.isNull())
             r.摘要 = texts.derived(0, summary.toString(), [](const QString& t) { return u'[' + t + u']'; });
-        r.金额 = Money::FromVariant(q.value(5)).RoundTo(2);
-        if (!q.value(6).isNull()) r.税额 = Money::FromVariant(q.value(6)).RoundTo(2);
-        const auto day = [&texts](const QString& t) { return texts.common(InvoiceReportDay(t)); };
-        r.开票日期 = texts.derived(1, TextOf(q.value(7)), day);
-        r.开票人 = texts.common(TextOf(q.value(8)));
-        r.收款日期 = texts.derived(2, TextOf(q.value(9)), day);
-        out << r;
-        if (progress && out.size() % 200 == 0) progress(int(out.size()));
+        r.金额 = Money::FromVariant(q.value(11)).RoundTo(2);
+        if (const QVariant tax = q.value(12); !tax.isNull()) r.税额 = Money::FromVariant(tax).RoundTo(2);
+        if (progress && out.size() % 200 == 0 && !progress(int(out.size()))) return {};
     }
-    if (progress) progress(int(out.size()));
-    // Exchange rows last; then by book, number and payer (a missing one first, as an empty
-    // text), and the lines of a receipt in the order they were written. The lines of a
-    // receipt mostly come together: the runs of them are sorted, not each line.
-    auto sameReceipt = [&out](qsizetype a, qsizetype b) {
-        const InvoiceDetailRecord& x = out[a];
-        const InvoiceDetailRecord& y = out[b];
-        return x.exchange == y.exchange && InvoiceReportCompare(x.入库单编号, y.入库单编号) == 0 &&
-               InvoiceReportCompare(x.票据编号, y.票据编号) == 0 && InvoiceReportCompare(x.付款人, y.付款人) == 0;
-    };
+    if (progress && !progress(int(out.size()))) return {};
+    receipts.clear();
+    OrderInvoiceDetail(out, lineIds);
+    return out;
+}
+
+void OrderInvoiceDetail(QList<InvoiceDetailRecord>& lines, const std::vector<qint64>& lineIds) {
+    // The lines of a receipt mostly come one after another: the runs of them are sorted, not
+    // each line.
     struct InvoiceReportRun {
+        const InvoiceDetailReceipt* receipt;
+        qint64 firstLineId;
         qsizetype first, count;
     };
     std::vector<InvoiceReportRun> runs;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        if (!runs.empty() && sameReceipt(runs.back().first, i) && lineIds[size_t(i)] > lineIds[size_t(i - 1)])
+    const QList<InvoiceDetailRecord>& read = lines;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const InvoiceDetailReceipt* receipt = read[i].receipt.data();
+        if (!runs.empty() && runs.back().receipt == receipt && lineIds[size_t(i)] > lineIds[size_t(i - 1)])
             ++runs.back().count;
         else
-            runs.push_back({i, 1});
+            runs.push_back({receipt, lineIds[size_t(i)], i, 1});
     }
-    std::sort(runs.begin(), runs.end(), [&](const InvoiceReportRun& a, const InvoiceReportRun& b) {
-        const InvoiceDetailRecord& x = out[a.first];
-        const InvoiceDetailRecord& y = out[b.first];
+    std::sort(runs.begin(), runs.end(), [](const InvoiceReportRun& a, const InvoiceReportRun& b) {
+        const InvoiceDetailReceipt& x = *a.receipt;
+        const InvoiceDetailReceipt& y = *b.receipt;
         if (x.exchange != y.exchange) return !x.exchange;
         if (int c = InvoiceReportCompare(x.入库单编号, y.入库单编号)) return c < 0;
         if (int c = InvoiceReportCompare(x.票据编号, y.票据编号)) return c < 0;
         if (int c = InvoiceReportCompare(x.付款人, y.付款人)) return c < 0;
-        return lineIds[size_t(a.first)] < lineIds[size_t(b.first)];
+        if (x.id != y.id) return x.id < y.id;
+        return a.firstLineId < b.firstLineId;
     });
     std::vector<qsizetype> order;
-    order.reserve(size_t(out.size()));
-    for (const InvoiceReportRun& run : runs)
-        for (qsizetype i = run.first; i < run.first + run.count; ++i) order.push_back(i);
-    // A receipt whose lines came in several runs: its lines by the order they were written.
-    for (size_t start = 0; start < order.size();) {
-        size_t end = start + 1;
-        while (end < order.size() && sameReceipt(order[start], order[end])) ++end;
-        std::sort(order.begin() + qsizetype(start), order.begin() + qsizetype(end),
-                  [&lineIds](qsizetype a, qsizetype b) { return lineIds[size_t(a)] < lineIds[size_t(b)]; });
-        start = end;
+    order.reserve(size_t(read.size()));
+    for (size_t k = 0; k < runs.size();) {
+        const size_t start = order.size();
+        size_t next = k;
+        for (; next < runs.size() && runs[next].receipt == runs[k].receipt; ++next)
+            for (qsizetype i = runs[next].first; i < runs[next].first + runs[next].count; ++i) order.push_back(i);
+        // A receipt whose lines came in several runs: its lines by the order they were written.
+        if (next - k > 1)
+            std::sort(order.begin() + qsizetype(start), order.end(),
+                      [&lineIds](qsizetype a, qsizetype b) { return lineIds[size_t(a)] < lineIds[size_t(b)]; });
+        k = next;
     }
-    QList<InvoiceDetailRecord> sorted;
-    sorted.reserve(out.size());
-    for (qsizetype i : order) sorted << std::move(out[i]);
-    return sorted;
+    // The lines are put in that order where they stand, a cycle of the order at a time: line
+    // k takes the one read as order[k]. No second list of all the lines is made.
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (order[k] < 0 || order[k] == qsizetype(k)) continue;
+        InvoiceDetailRecord first = std::move(lines[qsizetype(k)]);
+        size_t to = k;
+        for (qsizetype from = order[to]; from != qsizetype(k); from = order[to]) {
+            lines[qsizetype(to)] = std::move(lines[from]);
+            order[to] = -1;
+            to = size_t(from);
+        }
+        lines[qsizetype(to)] = std::move(first);
+        order[to] = -1;
+    }
 }
 
 InvoiceDetailTotals SumInvoiceDetail(const QList<InvoiceDetailRecord>& records) {

@@ -9,6 +9,7 @@
 #include "common/ui_services.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -47,8 +49,6 @@ const QString kInvoiceReportAllMethods = QStringLiteral("选择全部");
 
 QString InvoiceReportKey(const QTreeWidgetItem* n) { return n->data(0, Qt::UserRole).toString(); }
 
-void InvoiceReportRepaint() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
-
 // Shows the records as the grid's data rows (its header kept): the grid reads each cell
 // from the records when it is drawn or exported, nothing is copied.
 void InvoiceReportFill(FlexGrid& grid, const QList<InvoiceDetailRecord>& records) {
@@ -56,16 +56,16 @@ void InvoiceReportFill(FlexGrid& grid, const QList<InvoiceDetailRecord>& records
                           const InvoiceDetailRecord& r = records[i];
                           switch (col) {
                           case 0: return QString::number(i + 1);
-                          case 1: return r.入库单编号;
-                          case 2: return r.票据编号;
-                          case 3: return r.付款人;
+                          case 1: return r.入库单编号();
+                          case 2: return r.票据编号();
+                          case 3: return r.付款人();
                           case 4: return r.项目;
                           case 5: return r.摘要;
                           case 6: return r.amountText();
                           case 7: return r.taxText();
-                          case 8: return r.开票日期;
-                          case 9: return r.开票人;
-                          case 10: return r.收款日期;
+                          case 8: return r.开票日期();
+                          case 9: return r.开票人();
+                          case 10: return r.收款日期();
                           default: return {};
                           }
                       }});
@@ -261,6 +261,9 @@ frm开票数据统计::frm开票数据统计(Db& db, QWidget* parent) : QWidget(
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
     StatusBar1->addPermanentWidget(ProgressBar1);
+    cmdStop = InvoiceReportNamed(new QPushButton(QStringLiteral("停止"), StatusBar1), QStringLiteral("cmdStop"));
+    cmdStop->hide();
+    StatusBar1->addPermanentWidget(cmdStop);
     root->addWidget(StatusBar1);
 
     QWidget* order[] = {Combo1, Check2, TreeView1, Check1, TreeView2, DTPicker1, DTPicker2, Combo2, Check3,
@@ -276,6 +279,7 @@ frm开票数据统计::frm开票数据统计(Db& db, QWidget* parent) : QWidget(
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Text1, &QLineEdit::returnPressed, this, [this] { Command2_Click(); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { stopRun(); });
 
     Form_Load();
 }
@@ -410,21 +414,75 @@ void frm开票数据统计::开票明细统计() {
     query.to = DTPicker2->date();
     query.uncollectedOnly = Check3->isChecked();
 
-    running_ = true;
     // The last run's lines go before the new ones are read, not after.
     records_.clear();
     InvoiceReportFill(*MSFlexGrid1, records_);
-    ProgressBar1->setRange(0, 0);
-    ProgressBar1->show();
-    InvoiceReportRepaint();
+    beginRun(0);
     try {
-        records_ = ListInvoiceDetail(db_, query, [](int) { InvoiceReportRepaint(); });
-        showRecords();
+        QList<InvoiceDetailRecord> read =
+            ListInvoiceDetail(db_, query, [this](int rows) { return keepPainting(rows); });
+        // Stopped: the list stays empty, no part of the lines is shown.
+        if (!stopAsked_) {
+            records_ = std::move(read);
+            showRecords();
+        }
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
+    endRun(QStringLiteral("统计已停止"));
+}
+
+void frm开票数据统计::beginRun(int total) {
+    running_ = true;
+    stopAsked_ = false;
+    StatusBar1->clearMessage();
+    // The focus goes to 停止 while the inputs are locked, and comes back when the run ends.
+    focusBeforeRun_ = QApplication::focusWidget();
+    cmdStop->setEnabled(true);
+    cmdStop->show();
+    if (focusBeforeRun_ && Frame1->isAncestorOf(focusBeforeRun_)) cmdStop->setFocus();
+    Frame1->setEnabled(false);
+    ProgressBar1->setRange(0, std::max(total, 0));
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    QApplication::processEvents();
+    sincePaint_.start();
+}
+
+bool frm开票数据统计::keepPainting(int done) {
+    // Painting more often would cost more than the rows between.
+    if (sincePaint_.elapsed() >= 50) {
+        if (ProgressBar1->maximum() > 0) ProgressBar1->setValue(std::min(done, ProgressBar1->maximum()));
+        QApplication::processEvents();
+        sincePaint_.restart();
+    }
+    return !stopAsked_;
+}
+
+void frm开票数据统计::endRun(const QString& stoppedText) {
     ProgressBar1->hide();
+    cmdStop->hide();
+    Frame1->setEnabled(true);
+    if (focusBeforeRun_ && focusBeforeRun_->isVisible() && focusBeforeRun_->isEnabled()) focusBeforeRun_->setFocus();
+    focusBeforeRun_ = nullptr;
+    if (stopAsked_) StatusBar1->showMessage(stoppedText);
+    stopAsked_ = false;
     running_ = false;
+    if (closeWhenDone_) {
+        closeWhenDone_ = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+void frm开票数据统计::closeEvent(QCloseEvent* e) {
+    // A run in progress stops first; the screen closes once it has ended.
+    if (running_) {
+        closeWhenDone_ = true;
+        stopAsked_ = true;
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void frm开票数据统计::showRecords() {
@@ -449,21 +507,37 @@ void frm开票数据统计::showRecords() {
 }
 
 void frm开票数据统计::Command2_Click() {
+    if (running_) return;
     const QString payer = Text1->text().trimmed();
     if (payer.isEmpty()) return;
+    beginRun(int(records_.size()));
     QList<InvoiceDetailRecord> shown;
-    for (const InvoiceDetailRecord& r : records_)
-        if (r.付款人.contains(payer, Qt::CaseSensitive)) shown << r;
-    FlexGrid& g = *MSFlexGrid2;
-    InvoiceReportFill(g, shown);
-    if (shown.isEmpty()) return;
-    InvoiceReportWiden(g);
-    const int row = g.rows();
-    g.setRows(row + 1);
-    g.setTextMatrix(row, 1, QStringLiteral("合计"));
-    g.setTextMatrix(row, 6, SumInvoiceDetail(shown).amount.toString(2));
-    g.setColWidth(11, 0);
-    gridStack_->setCurrentWidget(MSFlexGrid2);
+    const InvoiceDetailReceipt* receipt = nullptr;
+    bool match = false;
+    for (qsizetype i = 0; i < records_.size(); ++i) {
+        if (i % 1024 == 0 && !keepPainting(int(i))) break;
+        const InvoiceDetailRecord& r = records_[i];
+        if (r.receipt.data() != receipt) {  // a receipt's lines stand together
+            receipt = r.receipt.data();
+            match = receipt->付款人.contains(payer, Qt::CaseSensitive);
+        }
+        if (match) shown << r;
+    }
+    // Stopped: the lists stay as they were.
+    if (!stopAsked_ && !shown.isEmpty()) {
+        FlexGrid& g = *MSFlexGrid2;
+        InvoiceReportFill(g, shown);
+        InvoiceReportWiden(g);
+        const int row = g.rows();
+        g.setRows(row + 1);
+        g.setTextMatrix(row, 1, QStringLiteral("合计"));
+        g.setTextMatrix(row, 6, SumInvoiceDetail(shown).amount.toString(2));
+        g.setColWidth(11, 0);
+        gridStack_->setCurrentWidget(MSFlexGrid2);
+    } else if (!stopAsked_) {
+        InvoiceReportFill(*MSFlexGrid2, shown);
+    }
+    endRun(QStringLiteral("筛选已停止"));
 }
 
 void frm开票数据统计::Command3_Click() {

@@ -1,8 +1,11 @@
 #pragma once
 #include "invoicing/invoice_report.h"
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 class Db;
+class QCloseEvent;
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
@@ -38,6 +41,9 @@ public:
 
     // The records of the last run that found lines.
     const QList<InvoiceDetailRecord>& records() const { return records_; }
+    // Asks the running 统计 or 筛选 to stop (the 停止 button).
+    void stopRun() { stopAsked_ = running_; }
+    bool running() const { return running_; }
 
     QFrame* Picture4;
     QLabel* Label6;
@@ -71,10 +77,12 @@ public:
     FlexGrid* MSFlexGrid2;
     QStatusBar* StatusBar1;
     QProgressBar* ProgressBar1;
+    QPushButton* cmdStop;  // 停止, while 统计 or 筛选 runs
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void showRecords();
@@ -82,6 +90,12 @@ private:
     FlexGrid* shownGrid() const;
     void setAllChecks(QTreeWidget* tree, bool on);
     QString officeName() const;
+    // A long 统计 or 筛选: the inputs are locked, the bar and 停止 shown, and the window
+    // painted every 50 ms (`total` 0: a bar without an end).
+    void beginRun(int total);
+    // Paints the window when it is due; false once 停止 was pressed.
+    bool keepPainting(int done);
+    void endRun(const QString& stoppedText);
 
     Db& db_;
     QList<InvoiceDetailRecord> records_;
@@ -89,4 +103,8 @@ private:
     QStackedLayout* gridStack_ = nullptr;
     bool passingTicks_ = false;
     bool running_ = false;
+    bool stopAsked_ = false;
+    bool closeWhenDone_ = false;
+    QElapsedTimer sincePaint_;
+    QPointer<QWidget> focusBeforeRun_;
 };

@@ -21,7 +21,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
 
@@ -123,7 +126,7 @@ protected:
     }
     static QStringList keys(const QList<InvoiceDetailRecord>& records) {
         QStringList out;
-        for (const InvoiceDetailRecord& r : records) out << r.入库单编号 + u' ' + r.票据编号 + u' ' + r.项目;
+        for (const InvoiceDetailRecord& r : records) out << r.入库单编号() + u' ' + r.票据编号() + u' ' + r.项目;
         return out;
     }
 };
@@ -135,12 +138,12 @@ const QStringList kInvoiceReportAllRows = {"B1 0001 物业费", "B1 0001 水费"
 
 TEST_F(InvoiceReportTest, ListsTheOfficesLinesWithExchangeRowsLastAndHandWorkedTotals) {
     int lastProgress = -1;
-    const QList<InvoiceDetailRecord> rows = ListInvoiceDetail(db(), everything(), [&](int n) { lastProgress = n; });
+    const QList<InvoiceDetailRecord> rows = ListInvoiceDetail(db(), everything(), [&](int n) { lastProgress = n; return true; });
     ASSERT_EQ(keys(rows), kInvoiceReportAllRows);
     EXPECT_EQ(lastProgress, 9);
     QStringList shown;
     for (const InvoiceDetailRecord& r : rows)
-        shown << QStringList{r.付款人, r.摘要, r.amountText(), r.taxText(), r.开票日期, r.开票人, r.收款日期}.join(u'|');
+        shown << QStringList{r.付款人(), r.摘要, r.amountText(), r.taxText(), r.开票日期(), r.开票人(), r.收款日期()}.join(u'|');
     EXPECT_EQ(shown, (QStringList{
                          "张三|[202403]|100.00|6.00|2024-03-05|王会计|2024-03-05",
                          "张三||50.00||2024-03-05|王会计|2024-03-05",
@@ -193,6 +196,69 @@ TEST_F(InvoiceReportTest, FiltersNarrowTheList) {
     }
 }
 
+// Receipts issued in another order than their numbers, whose lines were written in rounds
+// (each receipt's second line long after its first): each receipt's lines stand together in
+// the order they were written, the receipts by book and number.
+TEST_F(InvoiceReportTest, LinesWrittenInRoundsStandTogetherUnderTheirReceipt) {
+    db().exec("INSERT INTO SETUPSFXM (收费类别, DH, XM) VALUES ('物业', '05', '车位费')");
+    std::vector<std::pair<qint64, QString>> receipts;
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const QString book = i % 2 ? "B1" : "B3";
+        const QString number = QString::number(9000 + 919 * (i + 1) % 1000);  // distinct, not in issue order
+        const QString day = QDate(2024, 3, 30 - i % 29).toString(Qt::ISODate);
+        const qint64 id = db().insertReturningId(
+            "INSERT INTO 票据 (入库单编号, 票据编号, 付款人, 开票日期, 开票人, 收款日期, 收款方式, 开票部门编号) "
+            "VALUES (?, ?, '钱九', ?, '王会计', ?, '现金', 'D01') RETURNING ID",
+            {book, number, day, day});
+        receipts.emplace_back(id, book + u' ' + number);
+        for (int round = 1; round <= 3; ++round) expected << book + u' ' + number + QStringLiteral(" [第%1行]").arg(round);
+    }
+    for (int round = 1; round <= 3; ++round)
+        for (const auto& [id, key] : receipts)
+            db().exec("INSERT INTO 票据开票数据 (票据id, 入库单编号, 票据编号, 收费项目代号, 项目, 摘要, 金额) VALUES (?, ?, ?, '05', '车位费', ?, 1)",
+                      {id, key.section(u' ', 0, 0), key.section(u' ', 1), QStringLiteral("第%1行").arg(round)});
+    expected.sort();  // books and numbers of one width: the text order is the listed order
+    InvoiceDetailQuery q = everything();
+    q.itemCodes = {"05"};
+    QStringList listed;
+    for (const InvoiceDetailRecord& r : ListInvoiceDetail(db(), q)) listed << r.入库单编号() + u' ' + r.票据编号() + u' ' + r.摘要;
+    EXPECT_EQ(listed, expected);
+    // Stopped while reading, it lists nothing.
+    int calls = 0;
+    EXPECT_TRUE(ListInvoiceDetail(db(), q, [&](int) { return ++calls < 1; }).isEmpty());
+    EXPECT_EQ(calls, 1);
+}
+
+// The order does not depend on the order the database hands the lines over in: a
+// receipt's lines split by another receipt's, or come in another order than written,
+// stand together in the order written; exchange invoices come last.
+TEST(InvoiceReportOrder, LinesInAnyReadOrderStandTogetherUnderTheirReceipt) {
+    auto receipt = [](qint64 id, const QString& book, const QString& number, bool exchange = false) {
+        auto* r = new InvoiceDetailReceipt;
+        r->id = id;
+        r->入库单编号 = book;
+        r->票据编号 = number;
+        r->exchange = exchange;
+        return QExplicitlySharedDataPointer<const InvoiceDetailReceipt>(r);
+    };
+    const auto a = receipt(1, "B1", "0002"), b = receipt(2, "B1", "0001"), c = receipt(3, "B0", "0009", true),
+               d = receipt(4, "B3", "0001"), e = receipt(5, "B3", "0001");  // e: d's texts, another receipt
+    const std::pair<QExplicitlySharedDataPointer<const InvoiceDetailReceipt>, qint64> read[] = {
+        {a, 5}, {a, 9}, {b, 3}, {c, 1}, {e, 2}, {d, 11}, {d, 6}, {b, 4}, {e, 8}, {a, 7}};
+    QList<InvoiceDetailRecord> lines;
+    std::vector<qint64> lineIds;
+    for (const auto& [r, id] : read) {
+        lines.append(InvoiceDetailRecord{r, {}, QString::number(id), {}, {}});
+        lineIds.push_back(id);
+    }
+    OrderInvoiceDetail(lines, lineIds);
+    QStringList listed;
+    for (const InvoiceDetailRecord& l : lines) listed << l.入库单编号() + u' ' + l.票据编号() + u' ' + l.摘要;
+    EXPECT_EQ(listed, (QStringList{"B1 0001 3", "B1 0001 4", "B1 0002 5", "B1 0002 7", "B1 0002 9", "B3 0001 6",
+                                   "B3 0001 11", "B3 0001 2", "B3 0001 8", "B0 0009 1"}));
+}
+
 TEST_F(InvoiceReportTest, ListsLoadAsTheScreenShowsThem) {
     QStringList offices;
     for (const OfficeEntry& o : LoadInvoiceReportOffices(db())) offices << o.text();
@@ -234,7 +300,7 @@ TEST_F(InvoiceReportTest, LayoutReceiptsAreListedUnderTheirLayout) {
     q.typeCodes = {"QD", "ZS"};
     const QList<InvoiceDetailRecord> rows = ListInvoiceDetail(db(), q);
     ASSERT_EQ(keys(rows), (QStringList{"QD 00000001 物业费", "ZB 0501 水费"}));
-    EXPECT_EQ(rows[0].开票人, "王会计");
+    EXPECT_EQ(rows[0].开票人(), "王会计");
     EXPECT_EQ(rows[0].taxText(), "13.13");
     q.typeCodes = {"T1", "T2"};
     EXPECT_EQ(keys(ListInvoiceDetail(db(), q)), kInvoiceReportAllRows);
@@ -457,4 +523,70 @@ TEST_F(InvoiceReportScreen, TheMenuEntryOpensTheReport) {
     ASSERT_NE(dynamic_cast<frm开票数据统计*>(w), nullptr);
     EXPECT_EQ(w->windowTitle(), "开票数据统计");
     delete w;
+}
+
+// 统计 and 筛选 show their bar and 停止 while they run, with the inputs locked; 停止 (by
+// keyboard: it holds the focus meanwhile) leaves the lists whole: 统计 lists nothing,
+// 筛选 leaves both lists as they were. Closing the screen during a run stops it first.
+TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
+    frm开票数据统计 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Combo1->setCurrentIndex(0);
+    f.DTPicker1->setDate(QDate(2024, 3, 1));
+    tickAll(f);
+    struct Seen {
+        bool bar = false, stop = false, locked = false;
+        int maximum = -1;
+    } seen;
+    // Runs `run` with the clerk pressing Space on the focused control as soon as the run
+    // lets the window work.
+    auto stopDuring = [&](const std::function<void()>& run) {
+        seen = {};
+        QTimer::singleShot(0, &f, [&] {
+            seen = {f.ProgressBar1->isVisible(), QApplication::focusWidget() == f.cmdStop, !f.Command1[0]->isEnabled(),
+                    f.ProgressBar1->maximum()};
+            key(Qt::Key_Space);
+        });
+        run();
+    };
+
+    f.Command1[0]->setFocus();
+    f.开票明细统计();
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 11 + 1);
+    stopDuring([&] { f.开票明细统计(); });
+    EXPECT_TRUE(seen.bar && seen.stop && seen.locked);
+    EXPECT_EQ(seen.maximum, 0);  // a bar without an end while reading
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_TRUE(f.records().isEmpty());
+    EXPECT_EQ(f.StatusBar1->currentMessage(), "统计已停止");
+    EXPECT_FALSE(f.ProgressBar1->isVisible());
+    EXPECT_FALSE(f.cmdStop->isVisible());
+    EXPECT_TRUE(f.Command1[0]->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), f.Command1[0]);
+
+    f.开票明细统计();
+    ASSERT_EQ(f.records().size(), 11);
+    EXPECT_TRUE(f.StatusBar1->currentMessage().isEmpty());
+    f.Command1_Click(3);
+    type(f.Text1, "李四");
+    f.Command2_Click();
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 1 + 1 + 1);
+    f.Text1->setText("张三");
+    stopDuring([&] { f.Command2_Click(); });
+    EXPECT_TRUE(seen.bar && seen.stop && seen.locked);
+    EXPECT_EQ(seen.maximum, 11);  // the lines filtered
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1 + 1 + 1);  // still 李四's line
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 3), "李四");
+    EXPECT_EQ(f.records().size(), 11);
+    EXPECT_EQ(f.StatusBar1->currentMessage(), "筛选已停止");
+    EXPECT_EQ(QApplication::focusWidget(), f.Text1);
+
+    // Closed while 统计 runs: the run stops, then the screen closes.
+    QTimer::singleShot(0, &f, [&] { f.close(); });
+    f.开票明细统计();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }));
+    EXPECT_TRUE(f.records().isEmpty());
 }

@@ -139,24 +139,35 @@ void AddShares(Db& db, const Actor& actor, const std::vector<ShareOnto>& rows, c
     db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_share (zj INTEGER PRIMARY KEY, ord INTEGER, "
                            "seen NUMERIC(19,4), je NUMERIC(19,4), dx TEXT, remark TEXT, note TEXT)"));
     const bool pg = db.dialect().isPostgres();
-    db.exec(pg ? QStringLiteral("TRUNCATE ledger_share") : QStringLiteral("DELETE FROM ledger_share"));
-    // SQLite's driver looks up a statement's values in a time that grows with the square of
-    // their number: there thirty rows a statement, on PostgreSQL (where each statement costs
-    // round trips) three hundred.
-    const size_t kShareRowsAStatement = pg ? 300 : 30;
-    for (size_t from = 0; from < rows.size(); from += kShareRowsAStatement) {
-        const size_t n = std::min(kShareRowsAStatement, rows.size() - from);
-        QStringList values;
-        QVariantList params;
-        for (size_t i = from; i < from + n; ++i) {
-            const ShareOnto& r = rows[i];
-            const Money amount = ToFen(r.seen.amount) + r.add;
-            values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
-            params << r.seen.zjId << qint64(i) << QVariant::fromValue(r.seen.amount) << QVariant::fromValue(amount)
-                   << AmountCapitals(amount) << QString(r.remark.isNull() ? QStringLiteral("") : r.remark)
-                   << QString(r.chargeNote.isNull() ? QStringLiteral("") : r.chargeNote);
+    // PostgreSQL keeps a deleted row until a vacuum, which no temporary table gets: a large
+    // fill empties the table whole.
+    db.exec(pg && rows.size() >= 100 ? QStringLiteral("TRUNCATE ledger_share") : QStringLiteral("DELETE FROM ledger_share"));
+    const auto valuesOf = [&](size_t i, QVariantList& params) {
+        const ShareOnto& r = rows[i];
+        const Money amount = ToFen(r.seen.amount) + r.add;
+        params << r.seen.zjId << qint64(i) << QVariant::fromValue(r.seen.amount) << QVariant::fromValue(amount)
+               << AmountCapitals(amount) << QString(r.remark.isNull() ? QStringLiteral("") : r.remark)
+               << QString(r.chargeNote.isNull() ? QStringLiteral("") : r.chargeNote);
+    };
+    const QString insert = QStringLiteral("INSERT INTO ledger_share (zj, ord, seen, je, dx, remark, note) VALUES ");
+    const QString marks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
+    if (pg) {
+        // Three hundred rows a statement: each statement is a round trip.
+        constexpr size_t kShareRowsAStatement = 300;
+        for (size_t from = 0; from < rows.size(); from += kShareRowsAStatement) {
+            const size_t n = std::min(kShareRowsAStatement, rows.size() - from);
+            QStringList values;
+            QVariantList params;
+            for (size_t i = from; i < from + n; ++i) {
+                values << marks;
+                valuesOf(i, params);
+            }
+            db.exec(insert + values.join(u','), params);
         }
-        db.exec(QStringLiteral("INSERT INTO ledger_share (zj, ord, seen, je, dx, remark, note) VALUES ") + values.join(u','), params);
+    } else {
+        // One prepared statement a row: SQLite's driver names a statement's values in a time
+        // that grows with the square of their number.
+        db.execEachRow(insert + marks, int(rows.size()), [&](int i, QVariantList& params) { valuesOf(size_t(i), params); });
     }
     ShareTestRows(db, periods, action);
     // SQLite, left alone, scans the whole of WYZJ for the join; the IN makes it look the rows up.

@@ -60,6 +60,24 @@ QVariantList HouseholdReadingValues(const ReadingRow& r, const QString& reader) 
             reader};
 }
 
+// A column of values as a PostgreSQL array literal: numbers as they are, texts quoted, Null
+// as NULL.
+QString ReadingArrayText(const QVariantList& values) {
+    QStringList items;
+    for (const QVariant& v : values) {
+        if (v.isNull()) items << QStringLiteral("NULL");
+        else if (v.userType() == qMetaTypeId<Money>()) items << v.value<Money>().toString(4);
+        else if (v.typeId() == QMetaType::Double) items << QString::number(v.toDouble(), 'g', 17);
+        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) items << QString::number(v.toLongLong());
+        else {
+            QString t = v.toString();
+            t.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+            items << u'"' + t + u'"';
+        }
+    }
+    return u'{' + items.join(u',') + u'}';
+}
+
 // The month of a stored date "yyyy-MM-dd" as YYYYMM, in SQL.
 const QString kEndMonthSql = QStringLiteral("substr(replace(%1, '-', ''), 1, 6)");
 }  // namespace
@@ -243,10 +261,13 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
                                        .arg(r[Meter]));
     }
     // New readings: none of their links may have a reading of the month yet (another
-    // workstation's), then written a few a statement, and their keys read back by link and
-    // month, which are unique. Links are looked up two hundred a statement; SQLite's driver
-    // looks up a statement's values in a time that grows with the square of their number, so
-    // there a statement writes ten rows, on PostgreSQL fifty.
+    // workstation's), then they are written, and their keys read back by link and month,
+    // which are unique. On PostgreSQL (a round trip a statement) links are looked up five
+    // hundred a statement and every row goes in one statement, a column's values as an array;
+    // SQLite, whose driver names a statement's values in a time that grows with the square of
+    // their number, looks up two hundred links a statement and runs one prepared statement a row.
+    const bool pg = db.dialect().isPostgres();
+    const int linksAStatement = pg ? 500 : 200;
     const auto taken = [&](int i) {
         return ConcurrencyError(QStringLiteral("第%1行【%2】本月的抄见数已由其他工作站保存，请重新加载后再输入！")
                                     .arg(i + 1)
@@ -254,10 +275,10 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
     };
     const auto readingsOf = [&](const QList<int>& part) {
         QHash<qint64, qint64> out;  // link -> reading
-        for (int from = 0; from < part.size(); from += 200) {
+        for (int from = 0; from < part.size(); from += linksAStatement) {
             QVariantList params{s.month};
             QStringList marks;
-            for (int i : part.mid(from, 200)) {
+            for (int i : part.mid(from, linksAStatement)) {
                 params << rows[i][LinkId].toLongLong();
                 marks << QStringLiteral("?");
             }
@@ -273,30 +294,48 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
         for (int i : fresh)
             if (present.contains(rows[i][LinkId].toLongLong())) throw taken(i);
     }
-    const int perStatement = db.dialect().isPostgres() ? 50 : 10;
-    for (int from = 0; from < fresh.size(); from += perStatement) {
-        const QList<int> part = fresh.mid(from, perStatement);
-        QStringList values;
-        QVariantList params;
-        for (int i : part) {
-            const ReadingRow& r = rows[i];
-            values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
-            params << HouseholdReadingValues(r, reader) << r[HouseholdId].toLongLong() << r[LinkId].toLongLong() << s.office
-                   << s.month << s.type << MeterNumberOfCell(r[Meter]);
+    const QString insert = QStringLiteral(
+        "INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, 谷时耗量, 倍率, 单价, "
+        "谷时单价, 固定补贴金额, 应收, 附加费率, 附加金额, 收费项目, 附加收费项目, 抄表人, ZH_ID, 设置ID, 管理处, 年月, 表具种类, "
+        "表具编号, 单据生成, 分摊) ");
+    const QString marks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
+    const auto valuesOf = [&](int i, QVariantList& params) {
+        const ReadingRow& r = rows[i];
+        params << HouseholdReadingValues(r, reader) << r[HouseholdId].toLongLong() << r[LinkId].toLongLong() << s.office
+               << s.month << s.type << MeterNumberOfCell(r[Meter]);
+    };
+    try {
+        if (pg) {
+            QList<QVariantList> columns;
+            for (int i : fresh) {
+                QVariantList values;
+                valuesOf(i, values);
+                columns.resize(values.size());
+                for (qsizetype c = 0; c < values.size(); ++c) columns[c] << values[c];
+            }
+            static const char* const kTypes[] = {"DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION",
+                                                 "TEXT", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "NUMERIC",
+                                                 "NUMERIC", "NUMERIC", "NUMERIC", "DOUBLE PRECISION", "NUMERIC", "TEXT", "TEXT",
+                                                 "TEXT", "BIGINT", "BIGINT", "TEXT", "TEXT", "TEXT", "TEXT"};
+            QStringList arrays;
+            QVariantList params;
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                arrays << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(kTypes[c]));
+                params << ReadingArrayText(columns[c]);
+            }
+            if (!fresh.isEmpty())
+                db.exec(insert + QStringLiteral("SELECT u.*, 0, 0 FROM unnest(%1) AS u").arg(arrays.join(QStringLiteral(", "))),
+                        params);
+        } else {
+            db.execEachRow(insert + QStringLiteral("VALUES ") + marks, int(fresh.size()),
+                           [&](int k, QVariantList& params) { valuesOf(fresh[k], params); });
         }
-        try {
-            db.exec(QStringLiteral("INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, "
-                                   "谷时耗量, 倍率, 单价, 谷时单价, 固定补贴金额, 应收, 附加费率, 附加金额, 收费项目, 附加收费项目, "
-                                   "抄表人, ZH_ID, 设置ID, 管理处, 年月, 表具种类, 表具编号, 单据生成, 分摊) VALUES ") +
-                        values.join(u','),
-                    params);
-        } catch (const DbError& e) {
-            // Saved by another workstation between the test and the insert.
-            if (e.isUniqueViolation()) throw taken(part.first());
-            throw;
-        }
-        result.written += int(part.size());
+    } catch (const DbError& e) {
+        // Saved by another workstation between the test and the insert.
+        if (!fresh.isEmpty() && e.isUniqueViolation()) throw taken(fresh.first());
+        throw;
     }
+    result.written += int(fresh.size());
     const QHash<qint64, qint64> written = readingsOf(fresh);
     for (int i : fresh) newIds[i] = written.value(rows[i][LinkId].toLongLong());
     t.commit();

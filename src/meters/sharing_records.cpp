@@ -456,13 +456,13 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
             links << qMakePair(d.id, zj);
         }
         ledger::AddShares(db, actor, onto, periods);
-        // Fifty links a statement on SQLite, whose driver looks up a statement's values in a
-        // time that grows with the square of their number; the step's at once on PostgreSQL.
-        const qsizetype linksAStatement = db.dialect().isPostgres() ? kSharingStep : 50;
-        for (qsizetype first = 0; first < links.size(); first += linksAStatement) {
+        // The step's links in one statement on PostgreSQL; on SQLite, whose driver names a
+        // statement's values in a time that grows with the square of their number, one prepared
+        // statement a link.
+        if (db.dialect().isPostgres() && !links.isEmpty()) {
             QString cases;
             QVariantList params, ids;
-            for (const auto& [detail, zj] : links.mid(first, linksAStatement)) {
+            for (const auto& [detail, zj] : links) {
                 cases += QStringLiteral(" WHEN ? THEN CAST(? AS BIGINT)");
                 params << detail << zj;
                 ids << detail;
@@ -470,9 +470,11 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
             db.exec(QStringLiteral("UPDATE %1 SET ZJ_ID = CASE ID%2 END WHERE ID IN (%3) AND ZJ_ID IS NULL")
                         .arg(k.detail, cases, Places(ids.size())),
                     params + ids);
-            if (db.lastAffected() != int(ids.size()))
-                throw ConcurrencyError(QStringLiteral("分摊明细已被其他工作站修改，请重新显示！"));
+        } else {
+            db.execEachRow(QStringLiteral("UPDATE %1 SET ZJ_ID = ? WHERE ID = ? AND ZJ_ID IS NULL").arg(k.detail),
+                           int(links.size()), [&](int i, QVariantList& params) { params << links[i].second << links[i].first; });
         }
+        if (db.lastAffected() != int(links.size())) throw ConcurrencyError(QStringLiteral("分摊明细已被其他工作站修改，请重新显示！"));
         out.billed += int(links.size());
         if (progress && !progress(to, total)) return {kSharingStoppedText, 0, {}};  // rolled back
     }

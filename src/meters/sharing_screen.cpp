@@ -421,6 +421,9 @@ void SharingScreen::TreeView1_NodeClick(QTreeWidgetItem* node) {
     RecordLabel->clear();
     const QString key = node->data(0, kMeterNodeKey).toString();
     if (!key.startsWith(u'F')) {
+        // No record chosen: nothing of the record shown before stays, nor its totals.
+        panel()->clearInfo();
+        panel()->emptyGrid();
         Generate->setEnabled(false);
         Command2->setEnabled(false);
         return;
@@ -439,7 +442,10 @@ void SharingScreen::TreeView1_NodeClick(QTreeWidgetItem* node) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
     }
-    if (!h) panel()->emptyGrid();
+    if (!h) {
+        panel()->clearInfo();
+        panel()->emptyGrid();
+    }
     Generate->setEnabled(h && !h->billed);
     Command2->setEnabled(h && !h->billed);
 }

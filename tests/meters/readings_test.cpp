@@ -451,15 +451,18 @@ TEST_F(Readings, ImportChecksTheMonthAlsoWithoutAHeaderRow) {
     EXPECT_EQ(rows[0][CurNormal], "1300");
 }
 
-// New readings are written together, many a statement: each row gets the key of its own.
+// New readings are written together, many a statement: each row gets the key of its own, and
+// a meter number with quotes, a backslash, a comma or braces is stored as it is.
 TEST_F(Readings, ManyNewReadingsEachGetTheirOwnKey) {
     using namespace HouseholdCol;
+    const auto meterOf = [](int i) { return i == 7 ? QString(R"(N"7\,{x})") : QString("N%1").arg(i); };
     for (int i = 0; i < 90; ++i) {
         const qint64 room = MakeRoom(db(), {.building = building_, .room = QString("N%1").arg(i)});
         const qint64 household = MakeHousehold(db(), {.room = room, .name = QString("乙%1").arg(i)});
-        addMeter(QString("N%1").arg(i), "M1");
-        addLink(household, QString("N%1").arg(i));
+        addMeter(meterOf(i), "M1");
+        addLink(household, meterOf(i));
     }
+    EXPECT_EQ(count("单元抄表信息"), 0);
     QList<ReadingRow> rows = load("202401");
     ASSERT_EQ(rows.size(), 93);
     for (int i = 0; i < rows.size(); ++i) {
@@ -470,6 +473,7 @@ TEST_F(Readings, ManyNewReadingsEachGetTheirOwnKey) {
     const ReadingSaveResult r = SaveHouseholdReadings(db(), selection("202401"), rows, "张明");
     ASSERT_TRUE(r.problem.isEmpty());
     EXPECT_EQ(r.written, 93);
+    EXPECT_EQ(count("单元抄表信息 WHERE 表具编号 = ?", {meterOf(7)}), 1);
     for (const ReadingRow& row : rows) {
         QSqlQuery q = db().exec("SELECT 设置ID, 本月抄见数 FROM 单元抄表信息 WHERE ID = ?", {row[ReadingId].toLongLong()});
         ASSERT_TRUE(q.next()) << row[Meter].toStdString();

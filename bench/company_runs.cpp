@@ -141,13 +141,19 @@ void BareBatch(Db& db, const GeneratedCompany& c) {
 
 void BatchRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     RunUndoBatches(db);
+    // Committed as the run commits (a write rolled back never writes its pages), then undone
+    // outside the time.
     auto bare = [&] {
-        Transaction t(db);
-        BareBatch(db, c);
-        // rolled back when t leaves
+        const double ms = RunMs([&] {
+            Transaction t(db);
+            BareBatch(db, c);
+            t.commit();
+        });
+        RunUndoBatches(db);
+        return ms;
     };
     bare();
-    out->bareMs = RunBestMs([&] { return RunMs(bare); });
+    out->bareMs = RunBestMs(bare);
     const NewWithholdingBatch b = RunBatchOf(db, c);
     WithholdingBatchResult result;
     out->runMs = RunBestMs([&] {
@@ -182,10 +188,18 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
         db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID IN "
                                "(SELECT 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 扣缴成功 = 0)"),
                 {number});
+        t.commit();
     };
-    QString number = setUp();
-    bare(number);
-    out->bareMs = RunBestMs([&] { return RunMs([&] { bare(number); }); });
+    // Each on a batch of its own, committed as the run commits, then undone outside the time.
+    auto bareOnce = [&] {
+        const QString n = setUp();
+        const double ms = RunMs([&] { bare(n); });
+        RunUndoBatches(db);
+        return ms;
+    };
+    bareOnce();
+    out->bareMs = RunBestMs(bareOnce);
+    QString number;
     int failed = 0;
     QString message;
     out->runMs = RunBestMs([&] {

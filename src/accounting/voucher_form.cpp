@@ -288,7 +288,10 @@ void frm收入凭证::buildSheet(QFrame* area) {
         if (j < 7) {
             Text2[j] = VoucherCell(area);
             Text3[j] = VoucherCell(area);
+            // The memo, the subject's code and its name show whole.
             WidenBoxFor(Text1[j], QStringLiteral("预收明年物业管理费"));
+            WidenBoxFor(Text2[j], QStringLiteral("2221010101"));
+            WidenBoxFor(Text3[j], QStringLiteral("销项税额（物业服务）"));
             body->addWidget(Text1[j], j + 1, 1);
             body->addWidget(Text2[j], j + 1, 2);
             body->addWidget(Text3[j], j + 1, 3);

@@ -105,9 +105,9 @@ void frm收入凭证::fillAttachments(const std::vector<VoucherAttachment>& rows
         const int r = g.rows();
         g.setRows(r + 1);
         g.setTextMatrix(r, 4, totalCaption);
-        g.setTextMatrix(r, 5, PlainNumber(amount));
-        g.setTextMatrix(r, 6, PlainNumber(tax));
-        g.setTextMatrix(r, 7, PlainNumber(income));
+        g.setTextMatrix(r, 5, amount.toString(2));
+        g.setTextMatrix(r, 6, tax.toString(2));
+        g.setTextMatrix(r, 7, income.toString(2));
     }
     GridAutoColWidthAll(g, this);
     for (int c = 8; c < g.cols(); ++c) g.setColWidth(c, 0);

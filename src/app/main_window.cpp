@@ -179,7 +179,10 @@ void MDIForm1::trigger(const QString& name) {
 }
 
 void MDIForm1::openEntry(const QString& name, const QString& opens, bool wait) {
-    if (name == QStringLiteral("退出")) { quitProgram(); return; }
+    if (name == QStringLiteral("退出")) {
+        if (closeScreens()) quitProgram();
+        return;
+    }
     if (name == QStringLiteral("注销")) { logOff(); return; }
     if (name == QStringLiteral("关于软件")) {
         auto* about = new frmAbout();
@@ -205,8 +208,15 @@ void MDIForm1::otherModules() {
 
 void MDIForm1::contactUs() { QDesktopServices::openUrl(QUrl(ReadSettings().contactUrl)); }
 
-void MDIForm1::logOff() {
+bool MDIForm1::closeScreens() {
     area_->closeAllSubWindows();
+    for (QMdiSubWindow* w : area_->subWindowList())
+        if (!w->isHidden()) return false;  // a screen whose clerk chose to stay with unsaved work
+    return true;
+}
+
+void MDIForm1::logOff() {
+    if (!closeScreens()) return;
     for (QMdiSubWindow* w : area_->subWindowList()) delete w;
     if (!runLogin || !runLogin()) {
         quitProgram();
@@ -233,6 +243,10 @@ void MDIForm1::updateBackground() {
 }
 
 void MDIForm1::closeEvent(QCloseEvent* e) {
+    if (!closeScreens()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     quitProgram();
 }

@@ -38,6 +38,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Closes every screen, each asking about its unsaved work; false when one stays open.
+    bool closeScreens();
     void buildMenu();
     void openEntry(const QString& controlName, const QString& formName, bool wait);
     void otherModules();

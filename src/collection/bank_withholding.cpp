@@ -179,8 +179,9 @@ QString WithholdingBatchNumber(const QString& officeName, const QString& month, 
 int BatchSerial(const QString& number) { return number.section(u'-', -1).toInt(); }
 
 namespace {
-// Lines a statement when many are written (SQLite numbers a statement's values in a time
-// that grows with their square), and the lines of one step of a long run.
+// Lines a statement when many are written on PostgreSQL (SQLite writes them one by one with
+// one prepared statement: it numbers a statement's values in a time that grows with their
+// square), and the lines of one step of a long run.
 constexpr int kBankLinesAStatement = 25;
 constexpr int kBankLinesAStep = 500;
 const QString kBankStopped = QStringLiteral("已取消，本次操作未保存。");
@@ -390,25 +391,31 @@ WithholdingBatchResult BuildWithholdingBatch(Db& db, const NewWithholdingBatch& 
         });
         r.number = sn.number;
         const int count = int(b.candidates.size());
+        const QString insert = QStringLiteral("INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, "
+                                              "开户行所在市, 收费项目, 金额, 扣缴成功, 对应地址, 业主, ZJID, 项目金额, 对应科目, 项目, "
+                                              "证件类别, 证件编号, 手机) VALUES ");
         const QString row = QStringLiteral("(%1, 0, %2)").arg(BankMarks(10), BankMarks(9));
+        auto lineValues = [&](int i, QVariantList& params) {
+            const WithholdingCandidate& c = b.candidates[i];
+            params << sn.number << i + 1 << c.bankCode << c.bankName << c.account << c.holder << c.province << c.city
+                   << c.itemNames << QVariant::fromValue(c.amount) << c.address << QString::number(c.ZH_ID) + u'|' + c.name
+                   << c.receivableKeys << c.itemAmounts << c.subjects << c.itemCodes << c.certKind << c.certNumber << c.mobile;
+        };
         for (int from = 0; from < count; from += kBankLinesAStep) {
             const int to = std::min(count, from + kBankLinesAStep);
-            for (int first = from; first < to; first += kBankLinesAStatement) {
-                const int last = std::min(to, first + kBankLinesAStatement);
-                QStringList rows;
-                QVariantList params;
-                for (int i = first; i < last; ++i) {
-                    const WithholdingCandidate& c = b.candidates[i];
-                    rows << row;
-                    params << sn.number << i + 1 << c.bankCode << c.bankName << c.account << c.holder << c.province << c.city
-                           << c.itemNames << QVariant::fromValue(c.amount) << c.address << QString::number(c.ZH_ID) + u'|' + c.name
-                           << c.receivableKeys << c.itemAmounts << c.subjects << c.itemCodes << c.certKind << c.certNumber << c.mobile;
+            if (db.dialect().isPostgres()) {
+                for (int first = from; first < to; first += kBankLinesAStatement) {
+                    const int last = std::min(to, first + kBankLinesAStatement);
+                    QStringList rows;
+                    QVariantList params;
+                    for (int i = first; i < last; ++i) {
+                        rows << row;
+                        lineValues(i, params);
+                    }
+                    db.exec(insert + rows.join(u','), params);
                 }
-                db.exec(QStringLiteral("INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, "
-                                       "开户行所在市, 收费项目, 金额, 扣缴成功, 对应地址, 业主, ZJID, 项目金额, 对应科目, 项目, 证件类别, "
-                                       "证件编号, 手机) VALUES ") +
-                            rows.join(u','),
-                        params);
+            } else {
+                db.execEachRow(insert + row, to - from, [&](int i, QVariantList& params) { lineValues(from + i, params); });
             }
             // The lines' keys by their place, then their receivables linked.
             QHash<int, qint64> lineOf;
@@ -445,7 +452,9 @@ QString DeleteWithholdingBatch(Db& db, const QString& number, const ledger::Acto
     if (!batch) return QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(number.trimmed());
     if (batch->state() != WithholdingBatchState::NotExported)
         return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number.trimmed());
-    for (const WithholdingLine& l : BatchLines(db, number)) ledger::ReleaseWithholdingLine(db, actor, l.id);
+    std::vector<qint64> lineIds;
+    for (const WithholdingLine& l : BatchLines(db, number)) lineIds.push_back(l.id);
+    ledger::ReleaseWithholdingLines(db, actor, lineIds);
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ?"), {number});
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单 WHERE 扣缴单编号 = ? AND 文件导出日期 IS NULL"), {number});
     if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 的扣缴文件已经导出，不能删除").arg(number.trimmed());

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -100,7 +101,7 @@ bool UnsavedWork::unsaved() const {
 bool UnsavedWork::mayDrop() {
     if (asking_ || !unsaved()) return true;
     asking_ = true;
-    const bool go = MayDropWork(what_, save_ ? std::function<bool()>([this] {
+    const bool go = MayDropWork(what_, save_ && (!canSave_ || canSave_()) ? std::function<bool()>([this] {
         save_();
         return !unsaved();
     }) : std::function<bool()>());
@@ -129,7 +130,8 @@ bool UnsavedWork::mayLeave(QComboBox* chooser) {
 }
 
 bool UnsavedWork::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form_ && event->type() == QEvent::Close && !mayDrop()) {
+    // A dialog closes through reject(), which the dialog guards with mayDrop().
+    if (watched == form_ && event->type() == QEvent::Close && !qobject_cast<QDialog*>(form_) && !mayDrop()) {
         event->ignore();
         return true;
     }

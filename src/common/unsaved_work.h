@@ -21,7 +21,8 @@ QStringList InputValues(const QList<QWidget*>& roots);
 
 // The unsaved work of one screen. It compares what the watched boxes hold with what they
 // held at the last mark (a load or a save), adds the screen's own flags, and asks before
-// the screen closes while anything is unsaved.
+// the screen closes while anything is unsaved (a dialog asks in its own reject() and
+// closing buttons, as a dialog's Escape never sends a close).
 class UnsavedWork : public QObject {
 public:
     // `what` names the work in the question ("抄表数据"…).
@@ -33,8 +34,12 @@ public:
     void chooses(const QList<QComboBox*>& choosers);
     // Unsaved state the boxes do not show (rows changed in a grid's own model…).
     void alsoUnsaved(std::function<bool()> unsaved) { extra_ = std::move(unsaved); }
-    // How the screen saves; the save worked when nothing is unsaved after it.
-    void savesBy(std::function<void()> save) { save_ = std::move(save); }
+    // How the screen saves; the save worked when nothing is unsaved after it. While `can`
+    // says no (the save button is off), the question offers only to drop or stay.
+    void savesBy(std::function<void()> save, std::function<bool()> can = {}) {
+        save_ = std::move(save);
+        canSave_ = std::move(can);
+    }
 
     // What the boxes hold now is loaded or saved (and the drop lists given to chooses() show
     // what is loaded).
@@ -60,6 +65,7 @@ private:
     QStringList marked_;
     std::function<bool()> extra_;
     std::function<void()> save_;
+    std::function<bool()> canSave_;
     bool asking_ = false;
     QHash<QComboBox*, int> shownEntry_;
 };

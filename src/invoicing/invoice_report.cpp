@@ -144,7 +144,7 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     // a layout's generated numbers have its 编号字 as book and no book row
     sql += InvoiceReportInList(QStringLiteral("t.入库单编号"), query.typeCodes, params) + u')';
     // No ORDER BY: sorted by the database, no line would come before all were read and
-    // sorted (seconds for a year of an office, with the window frozen); they are sorted below.
+    // sorted (seconds for a year of an office, with the window frozen); they are ordered below.
 
     QList<InvoiceDetailRecord> out;
     std::vector<qint64> lineIds;
@@ -186,6 +186,7 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     if (progress && !progress(int(out.size()))) return {};
     receipts.clear();
     OrderInvoiceDetail(out, lineIds);
+    if (progress && !progress(int(out.size()))) return {};
     return out;
 }
 

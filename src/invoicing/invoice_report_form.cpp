@@ -30,6 +30,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace {
 template <typename W>
@@ -49,11 +50,15 @@ const QString kInvoiceReportAllMethods = QStringLiteral("选择全部");
 
 QString InvoiceReportKey(const QTreeWidgetItem* n) { return n->data(0, Qt::UserRole).toString(); }
 
-// Shows the records as the grid's data rows (its header kept): the grid reads each cell
-// from the records when it is drawn or exported, nothing is copied.
-void InvoiceReportFill(FlexGrid& grid, const QList<InvoiceDetailRecord>& records) {
-    grid.setDataRows({int(records.size()), [records](int i, int col) -> QString {
-                          const InvoiceDetailRecord& r = records[i];
+// Shows the records (those at `picked`, when given) as the grid's data rows (its header
+// kept), and `totals` as a last row when given: the grid reads each cell from the records
+// when it is drawn or exported, nothing is copied.
+void InvoiceReportFill(FlexGrid& grid, const QList<InvoiceDetailRecord>& records,
+                       const std::optional<QList<qsizetype>>& picked = {}, const QStringList& totals = {}) {
+    const qsizetype shown = picked ? picked->size() : records.size();
+    grid.setDataRows({int(shown + (totals.isEmpty() ? 0 : 1)), [records, picked, totals, shown](int i, int col) -> QString {
+                          if (i == shown) return totals.value(col);
+                          const InvoiceDetailRecord& r = records[picked ? picked->at(i) : i];
                           switch (col) {
                           case 0: return QString::number(i + 1);
                           case 1: return r.入库单编号();
@@ -415,7 +420,7 @@ void frm开票数据统计::开票明细统计() {
     query.uncollectedOnly = Check3->isChecked();
 
     // The last run's lines go before the new ones are read, not after.
-    records_.clear();
+    records_ = {};
     InvoiceReportFill(*MSFlexGrid1, records_);
     beginRun(0);
     try {
@@ -425,6 +430,7 @@ void frm开票数据统计::开票明细统计() {
         if (!stopAsked_) {
             records_ = std::move(read);
             showRecords();
+            stopAsked_ = false;  // 停止 pressed while the whole list was being shown: nothing left to stop
         }
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
@@ -487,15 +493,15 @@ void frm开票数据统计::closeEvent(QCloseEvent* e) {
 
 void frm开票数据统计::showRecords() {
     FlexGrid& g = *MSFlexGrid1;
-    InvoiceReportFill(g, records_);
-    if (!records_.isEmpty()) {
-        InvoiceReportWiden(g);
+    if (records_.isEmpty()) {
+        InvoiceReportFill(g, records_);
+    } else {
         const InvoiceDetailTotals totals = SumInvoiceDetail(records_);
-        const int row = g.rows();
-        g.setRows(row + 1);
-        g.setTextMatrix(row, 1, QStringLiteral("合计："));
-        g.setTextMatrix(row, 6, totals.amount.toString(2));
-        g.setTextMatrix(row, 7, totals.tax.toString(2));
+        InvoiceReportFill(g, records_, {},
+                          {QString(), QStringLiteral("合计："), {}, {}, {}, {}, totals.amount.toString(2), totals.tax.toString(2)});
+        keepPainting(0);
+        InvoiceReportWiden(g);
+        const int row = g.rows() - 1;
         for (int c = 1; c < g.cols(); ++c) {
             g.setCellBackColor(row, c, kInvoiceReportTotalsBack);
             g.setCellFontBold(row, c, true);
@@ -511,31 +517,35 @@ void frm开票数据统计::Command2_Click() {
     const QString payer = Text1->text().trimmed();
     if (payer.isEmpty()) return;
     beginRun(int(records_.size()));
-    QList<InvoiceDetailRecord> shown;
+    QList<qsizetype> shown;
+    Money amount;
     const InvoiceDetailReceipt* receipt = nullptr;
     bool match = false;
-    for (qsizetype i = 0; i < records_.size(); ++i) {
+    // Read through a const view: the grid shares the list, and a write access would copy it whole.
+    const QList<InvoiceDetailRecord>& records = records_;
+    for (qsizetype i = 0; i < records.size(); ++i) {
         if (i % 1024 == 0 && !keepPainting(int(i))) break;
-        const InvoiceDetailRecord& r = records_[i];
+        const InvoiceDetailRecord& r = records[i];
         if (r.receipt.data() != receipt) {  // a receipt's lines stand together
             receipt = r.receipt.data();
             match = receipt->付款人.contains(payer, Qt::CaseSensitive);
         }
-        if (match) shown << r;
+        if (match) {
+            shown << i;
+            amount += r.金额;
+        }
     }
     // Stopped: the lists stay as they were.
     if (!stopAsked_ && !shown.isEmpty()) {
         FlexGrid& g = *MSFlexGrid2;
-        InvoiceReportFill(g, shown);
+        InvoiceReportFill(g, records_, shown, {QString(), QStringLiteral("合计"), {}, {}, {}, {}, amount.toString(2)});
+        keepPainting(int(records.size()));
         InvoiceReportWiden(g);
-        const int row = g.rows();
-        g.setRows(row + 1);
-        g.setTextMatrix(row, 1, QStringLiteral("合计"));
-        g.setTextMatrix(row, 6, SumInvoiceDetail(shown).amount.toString(2));
         g.setColWidth(11, 0);
         gridStack_->setCurrentWidget(MSFlexGrid2);
+        stopAsked_ = false;  // pressed while the whole list was being shown
     } else if (!stopAsked_) {
-        InvoiceReportFill(*MSFlexGrid2, shown);
+        InvoiceReportFill(*MSFlexGrid2, records_, shown);
     }
     endRun(QStringLiteral("筛选已停止"));
 }

@@ -32,9 +32,7 @@ QString WithheldPlaces(qsizetype n) {
     return marks.join(u',');
 }
 
-// Fifty rows a statement: one statement a row is what made a batch of thousands of lines take
-// a minute, and both the CASE below and SQLite's numbering of the values grow with the
-// square of the rows of a statement.
+// Fifty keys a statement where a few are read by key (the months of the rows).
 constexpr size_t kWithheldChunk = 50;
 
 // One row of a line: the receivable, its line and the amount seen.
@@ -43,40 +41,92 @@ struct WithheldRow {
     Money amount;
 };
 
-// The rows of rows[from .. from + n - 1] whose receivable is not in `state` (a condition on
-// w) in its own line, in their order.
-QList<qint64> WithheldNotIn(Db& db, const std::vector<WithheldRow>& rows, size_t from, size_t n, const QString& state) {
-    QVariantList ids;
-    for (size_t i = from; i < from + n; ++i) ids << rows[i].zjId;
-    QHash<qint64, qint64> lineOf;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, w.扣缴清单ID FROM WYZJ w WHERE w.ZJ_ID IN (%1) AND %2")
-                              .arg(WithheldPlaces(qsizetype(n)), state),
-                          ids);
-    while (q.next()) lineOf.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
-    QList<qint64> out;
-    for (size_t i = from; i < from + n; ++i)
-        if (lineOf.value(rows[i].zjId, -1) != rows[i].lineId) out << rows[i].zjId;
-    return out;
-}
-
-// "CASE ZJ_ID WHEN key THEN value .. END" over the rows, its values appended to `params`: a
-// value per row in one statement (SQLite runs an UPDATE .. FROM a VALUES list slowly).
-QString WithheldCase(const std::vector<WithheldRow>& rows, size_t from, size_t n, const char* type,
-                     const std::function<QVariant(const WithheldRow&)>& value, QVariantList& params) {
-    QString out = QStringLiteral("CASE ZJ_ID");
-    const QString when = QStringLiteral(" WHEN ? THEN CAST(? AS %1)").arg(QLatin1String(type));
-    for (size_t i = from; i < from + n; ++i) {
-        out += when;
-        params << rows[i].zjId << value(rows[i]);
+// The rows of a call in a work table of the connection (ord, zj, line, units: the amount in
+// ten-thousandths), filled by one statement from a text of their values, so that a batch of
+// tens of thousands of rows is linked or collected by a few statements that join it. (A
+// statement of many "?" costs SQLite the square of them, and a statement per fifty rows
+// costs PostgreSQL a round trip and a plan each.)
+class WithheldRowTable {
+public:
+    WithheldRowTable(Db& db, const std::vector<WithheldRow>& rows)
+        : db_(db), name_(db.dialect().tempTable(QStringLiteral("tv_withheld_rows"))) {
+        db_.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tv_withheld_rows "
+                                "(ord BIGINT NOT NULL, zj BIGINT PRIMARY KEY, line BIGINT NOT NULL, units BIGINT NOT NULL)"));
+        db_.exec(QStringLiteral("DELETE FROM ") + name_);
+        if (db_.dialect().isPostgres()) {
+            QStringList ords, zjs, lines, units;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                ords << QString::number(i);
+                zjs << QString::number(rows[i].zjId);
+                lines << QString::number(rows[i].lineId);
+                units << QString::number(rows[i].amount.raw());
+            }
+            auto array = [](const QStringList& v) { return QString(u'{' + v.join(u',') + u'}'); };
+            db_.exec(QStringLiteral("INSERT INTO %1 (ord, zj, line, units) SELECT * FROM unnest(CAST(? AS BIGINT[]), "
+                                    "CAST(? AS BIGINT[]), CAST(? AS BIGINT[]), CAST(? AS BIGINT[]))")
+                         .arg(name_),
+                     {array(ords), array(zjs), array(lines), array(units)});
+        } else {
+            QString json = QStringLiteral("[");
+            for (size_t i = 0; i < rows.size(); ++i)
+                json += QStringLiteral("%1[%2,%3,%4]")
+                            .arg(i ? QStringLiteral(",") : QString())
+                            .arg(rows[i].zjId)
+                            .arg(rows[i].lineId)
+                            .arg(rows[i].amount.raw());
+            json += u']';
+            db_.exec(QStringLiteral("INSERT INTO %1 (ord, zj, line, units) SELECT CAST(key AS INTEGER), "
+                                    "json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]') "
+                                    "FROM json_each(?)")
+                         .arg(name_),
+                     {json});
+        }
+        if (db_.lastAffected() != qsizetype(rows.size()))
+            throw DbError(-1, QStringLiteral("扣缴应收的工作表未能写入全部 %1 行").arg(rows.size()));
     }
-    return out + QStringLiteral(" END");
-}
+    ~WithheldRowTable() {
+        try {
+            db_.exec(QStringLiteral("DROP TABLE IF EXISTS ") + name_);
+        } catch (...) {
+            // A failed transaction takes the table with it when it is rolled back.
+        }
+    }
+    WithheldRowTable(const WithheldRowTable&) = delete;
+    WithheldRowTable& operator=(const WithheldRowTable&) = delete;
 
-// "ZJ_ID IN (..)" of the rows, their keys appended to `params`.
-QString WithheldKeys(const std::vector<WithheldRow>& rows, size_t from, size_t n, QVariantList& params) {
-    for (size_t i = from; i < from + n; ++i) params << rows[i].zjId;
-    return QStringLiteral("ZJ_ID IN (%1)").arg(WithheldPlaces(qsizetype(n)));
-}
+    // The receivables of the rows, as a condition on WYZJ that PostgreSQL looks up by key
+    // whatever it believes of the other conditions' indexes.
+    QString keys() const {
+        return (db_.dialect().isPostgres() ? QStringLiteral("ZJ_ID = ANY (ARRAY(SELECT zj FROM %1))")
+                                           : QStringLiteral("ZJ_ID IN (SELECT zj FROM %1)"))
+            .arg(name_);
+    }
+    // The row's `column` of the receivable being changed (WYZJ unaliased).
+    QString of(const char* column) const {
+        return QStringLiteral("(SELECT k.%1 FROM %2 k WHERE k.zj = WYZJ.ZJ_ID)").arg(QLatin1String(column), name_);
+    }
+    // The amount seen of the receivable being changed: ten-thousandths divided as Money
+    // makes a double on SQLite, and exactly on PostgreSQL.
+    QString amount() const {
+        return QStringLiteral("(SELECT k.units / 10000.0 FROM %1 k WHERE k.zj = WYZJ.ZJ_ID)").arg(name_);
+    }
+    // The rows whose receivable is not in `state` (a condition on w) in its own line, in
+    // their order. A count per row, looked up by its key: as a join PostgreSQL read every
+    // row of every line (the statistics of the line's column are of a time it was empty).
+    QList<qint64> notIn(const QString& state, const QVariantList& params = {}) {
+        QList<qint64> out;
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT k.zj FROM %1 k WHERE (SELECT COUNT(*) FROM WYZJ w WHERE w.ZJ_ID = k.zj "
+                                              "AND w.扣缴清单ID = k.line AND %2) = 0 ORDER BY k.ord")
+                                   .arg(name_, state),
+                               params);
+        while (q.next()) out << q.value(0).toLongLong();
+        return out;
+    }
+
+private:
+    Db& db_;
+    QString name_;
+};
 
 // The rows listed a second time: the first takes the receivable, the second is refused.
 QList<qint64> WithheldTwice(const std::vector<WithheldRow>& rows) {
@@ -144,19 +194,12 @@ void LinkToWithholdingLines(Db& db, const Actor& actor, const std::vector<LineRo
         for (const Seen& s : l.rows) rows.push_back({s.zjId, l.lineId, s.amount});
     }
     QList<qint64> refused = WithheldTwice(rows);
-    for (size_t from = 0; from < rows.size() && refused.isEmpty(); from += kWithheldChunk) {
-        const size_t n = std::min(kWithheldChunk, rows.size() - from);
-        QVariantList lineParams, keyParams, amountParams;
-        const QString line =
-            WithheldCase(rows, from, n, "BIGINT", [](const WithheldRow& r) { return QVariant(r.lineId); }, lineParams);
-        const QString keys = WithheldKeys(rows, from, n, keyParams);
-        const QString amount = WithheldCase(rows, from, n, "NUMERIC",
-                                            [](const WithheldRow& r) { return QVariant::fromValue(r.amount); }, amountParams);
+    if (refused.isEmpty() && !rows.empty()) {
+        WithheldRowTable k(db, rows);
         db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = %1 WHERE %2 AND ZJ_JE = %3 AND %4 AND %5")
-                    .arg(line, keys, amount, states::OutsideWithholding(), states::OpenReceivable()),
-                lineParams + keyParams + amountParams);
-        if (db.lastAffected() != qsizetype(n))
-            refused << WithheldNotIn(db, rows, from, n, QStringLiteral("NOT ") + states::OutsideWithholding(QStringLiteral("w")));
+                    .arg(k.of("line"), k.keys(), k.amount(), states::OutsideWithholding(), states::OpenReceivable()));
+        if (db.lastAffected() != qsizetype(rows.size()))
+            refused << k.notIn(QStringLiteral("NOT ") + states::OutsideWithholding(QStringLiteral("w")));
     }
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴单"));
 }
@@ -217,23 +260,24 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
         }
     }
     QList<qint64> refused = WithheldTwice(rows);
-    const QString now = actor.nowText();
-    for (size_t from = 0; from < rows.size() && refused.isEmpty(); from += kWithheldChunk) {
-        const size_t n = std::min(kWithheldChunk, rows.size() - from);
+    if (refused.isEmpty() && !rows.empty()) {
+        WithheldRowTable k(db, rows);
         // Each row must still be unpaid in its line (a row collected before, by this batch's
         // first confirmation too, is refused).
-        refused << WithheldNotIn(db, rows, from, n, states::OpenReceivable(QStringLiteral("w")));
-        if (!refused.isEmpty()) break;
-        QVariantList params{date, actor.userName.trimmed(), actor.userCode, actor.userCode, now};
-        QVariantList lineParams;
-        const QString line = WithheldCase(rows, from, n, "BIGINT", [](const WithheldRow& r) { return QVariant(r.lineId); }, lineParams);
-        const QString keys = WithheldKeys(rows, from, n, params);
-        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ? "
-                               "WHERE %1 AND 扣缴清单ID = %2 AND %3")
-                    .arg(keys, line, states::OpenReceivable()),
-                params + lineParams);
-        if (db.lastAffected() != qsizetype(n))  // another workstation came in between
-            for (size_t i = from; i < from + n; ++i) refused << rows[i].zjId;
+        refused << k.notIn(states::OpenReceivable(QStringLiteral("w")));
+        if (refused.isEmpty()) {
+            // The line tested beside the key, not by the line's index (the planner, believing it
+            // nearly empty, would read every linked row for each step of a batch).
+            const QString now = actor.nowText(), user = actor.userName.trimmed();
+            db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ? "
+                                   "WHERE %1 AND COALESCE(扣缴清单ID, 0) = %2 AND %3")
+                        .arg(k.keys(), k.of("line"), states::OpenReceivable()),
+                    {date, user, actor.userCode, actor.userCode, now});
+            // Another workstation came in between: the rows this statement did not collect.
+            if (db.lastAffected() != qsizetype(rows.size()))
+                refused << k.notIn(QStringLiteral("w.ZJ_SKRQ = ? AND w.收款方式 = '银行扣缴' AND w.CZY_ID = ? AND w.updatedate = ?"),
+                                   {date, actor.userCode, now});
+        }
     }
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴确认"));
 }

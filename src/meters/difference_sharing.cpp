@@ -106,7 +106,7 @@ QString ShareDifference(const QString& master, QList<SubMeterShare>& rows, Diffe
         SubMeterShare& r = rows[i];
         const Decimal share = shares[size_t(i)];
         r.share = PlainDecimal(share);
-        r.amount = CellMoney(r.price).times(share, decimals).toString(decimals);
+        r.amount = CellMoney(r.price).times(share, decimals).toString(2);  // rounded to the precision, shown as an amount
         sum = DecimalSum(sum, share);
     }
     totals.coefficient = PlainDecimal(coefficient);

@@ -1,6 +1,8 @@
 #include "meters/meter_type_form.h"
 #include "common/db.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
+#include <QSignalBlocker>
 #include "meters/meter_types.h"
 #include <QEvent>
 #include <QGridLayout>
@@ -96,7 +98,21 @@ frm表具类型设置::frm表具类型设置(Db& db, QWidget* parent) : QDialog(
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::close);
+    work_ = new UnsavedWork(this, QStringLiteral("计量器具类型"));
+    work_->watch({Text1[0]});
+    work_->alsoUnsaved([this] { return picture_ != markedPicture_; });
+    work_->savesBy([this] { Command2_Click(); }, [this] { return Command2->isEnabled(); });
     Form_Load();
+}
+
+void frm表具类型设置::markShown() {
+    markedPicture_ = picture_;
+    shownRow_ = List1->currentRow();
+    work_->mark();
+}
+
+void frm表具类型设置::reject() {
+    if (work_->mayDrop()) QDialog::reject();
 }
 
 bool frm表具类型设置::eventFilter(QObject* watched, QEvent* event) {
@@ -132,6 +148,13 @@ void frm表具类型设置::chooseRow(int row) {
 void frm表具类型设置::List1_Click() {
     QListWidgetItem* item = List1->currentItem();
     if (!item) return;
+    // Another type while a name or picture is unsaved: asked on the type shown.
+    const int wanted = List1->currentRow();
+    const auto showRow = [this](int row) {
+        const QSignalBlocker quiet(List1);
+        List1->setCurrentRow(row);
+    };
+    if (!work_->mayLeave([&] { showRow(shownRow_); }, [&] { showRow(wanted); })) return;
     Text1[0]->setText(item->text());
     try {
         showPicture(LoadMeterTypePicture(db_, item->data(Qt::UserRole).toLongLong()));
@@ -141,6 +164,7 @@ void frm表具类型设置::List1_Click() {
     Command1->setText(QStringLiteral("新增"));
     Command2->setEnabled(true);
     Command3->setEnabled(true);
+    markShown();
 }
 
 void frm表具类型设置::Command1_Click() {
@@ -156,6 +180,7 @@ void frm表具类型设置::Command1_Click() {
         Command2->setEnabled(false);
         Command3->setEnabled(false);
     }
+    markShown();
 }
 
 void frm表具类型设置::Command4_Click() {
@@ -186,6 +211,7 @@ void frm表具类型设置::Command2_Click() {
         for (int i = 0; i < List1->count(); ++i)
             if (List1->item(i)->text() == name) {
                 MsgBox(MeterTypeExistsText(List1->item(i)->text()), kTypeTitle, MsgIcon::Information);
+                markShown();  // the type of that name is shown instead, as the message says
                 chooseRow(i);
                 return;
             }
@@ -220,6 +246,7 @@ void frm表具类型设置::Command2_Click() {
     Command1->setText(QStringLiteral("新增"));
     Command2->setEnabled(false);
     Command3->setEnabled(false);
+    markShown();
 }
 
 void frm表具类型设置::Command3_Click() {
@@ -248,7 +275,9 @@ void frm表具类型设置::Command3_Click() {
         showPicture(std::nullopt);
         Command2->setEnabled(false);
         Command3->setEnabled(false);
+        markShown();
         return;
     }
+    markShown();  // the deleted type: nothing of it is left to save
     chooseRow(row < List1->count() ? row : List1->count() - 1);
 }

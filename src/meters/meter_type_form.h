@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class UnsavedWork;
 
 // Shows a picture held in memory in a label, scaled into it; nothing for none.
 void ShowMeterPicture(QLabel* image, const std::optional<QByteArray>& picture);
@@ -39,10 +40,17 @@ public:
     QPushButton* Command5;
     QPushButton* cmdExit;
 
+    // 退出, Escape and the window's close ask before a typed name or picture is dropped.
+    void reject() override;
+
 private:
+    void markShown();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showPicture(const std::optional<QByteArray>& picture);
     void chooseRow(int row);
     Db& db_;
     std::optional<QByteArray> picture_;
+    std::optional<QByteArray> markedPicture_;  // the picture as loaded or saved
+    int shownRow_ = -1;                        // the type the boxes show
+    UnsavedWork* work_ = nullptr;
 };

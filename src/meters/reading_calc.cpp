@@ -103,8 +103,9 @@ void RecomputeHouseholdUse(ReadingRow& row) {
 void RecomputeHouseholdAmount(ReadingRow& row, int decimals) {
     using namespace HouseholdCol;
     const Money amount = HouseholdAmount(row, decimals);
-    row[Amount] = amount.toString(decimals);
-    if (CellNumber(row[Rate]).digits != 0) row[Surcharge] = SurchargeOf(amount, row[Rate], decimals).toString(decimals);
+    // Rounded to the chosen precision, shown as an amount.
+    row[Amount] = amount.toString(2);
+    if (CellNumber(row[Rate]).digits != 0) row[Surcharge] = SurchargeOf(amount, row[Rate], decimals).toString(2);
 }
 
 void RecomputeMeterUse(ReadingRow& row, int enteredCol) {

@@ -556,9 +556,9 @@ void frm耗量输入::Option1_Click(int index) {
         ReadingRow cells = rowOf(MSFlexGrid1, r);
         if (CellMoney(cells[Amount]).isZero()) continue;
         const Money amount = HouseholdAmount(cells, decimals());
-        cells[Amount] = amount.toString(decimals());
+        cells[Amount] = amount.toString(2);
         if (!CellMoney(cells[Surcharge]).isZero())
-            cells[Surcharge] = SurchargeOf(amount, cells[Rate], decimals()).toString(decimals());
+            cells[Surcharge] = SurchargeOf(amount, cells[Rate], decimals()).toString(2);
         putRow(MSFlexGrid1, r, cells);
         if (cells[Billed] != kBilledYes) changed_.insert(r);
     }

@@ -154,19 +154,19 @@ QList<ReadingRow> LoadHouseholdReadings(Db& db, const ReadingSelection& s, int d
         Money amount;
         if (!q.value(22).isNull()) {
             amount = Money::FromVariant(q.value(22));
-            row[Amount] = amount.isZero() ? QStringLiteral("0") : amount.toString(decimals);
+            row[Amount] = amount.toString(2);
         } else if (CellNumber(row[NormalUse]).digits != 0 || CellNumber(row[ValleyUse]).digits != 0) {
             amount = HouseholdAmount(row, decimals);
-            row[Amount] = amount.toString(decimals);
+            row[Amount] = amount.toString(2);
         }
         if (!q.value(23).isNull()) {
             row[Rate] = MeterNumberText(q.value(23));
-            row[Surcharge] = q.value(24).isNull() ? QString() : Money::FromVariant(q.value(24)).toString(decimals);
+            row[Surcharge] = q.value(24).isNull() ? QString() : Money::FromVariant(q.value(24)).toString(2);
             row[SurchargeItemName] = TextOf(q.value(28));
             row[SurchargeItemCode] = TextOf(q.value(27)).trimmed();
         } else if (q.value(41).toInt() != 0) {
             row[Rate] = MeterNumberText(q.value(42));
-            if (!amount.isZero()) row[Surcharge] = SurchargeOf(amount, row[Rate], decimals).toString(decimals);
+            if (!amount.isZero()) row[Surcharge] = SurchargeOf(amount, row[Rate], decimals).toString(2);
             row[SurchargeItemName] = TextOf(q.value(44));
             row[SurchargeItemCode] = TextOf(q.value(43)).trimmed();
         }

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -256,6 +257,9 @@ SharingScreen::SharingScreen(Db& db, const QList<SharingKind>& kinds, QWidget* p
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMinimumWidth(260);
+    // A record names all its buildings: the tree scrolls sideways to show them whole.
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     body->addWidget(TreeView1);
     panels = new QStackedWidget(this);
     for (SharingKind k : kinds) {
@@ -416,6 +420,9 @@ void SharingScreen::TreeView1_NodeClick(QTreeWidgetItem* node) {
     RecordLabel->clear();
     const QString key = node->data(0, kMeterNodeKey).toString();
     if (!key.startsWith(u'F')) {
+        // No record chosen: nothing of the record shown before stays, nor its totals.
+        panel()->clearInfo();
+        panel()->emptyGrid();
         Generate->setEnabled(false);
         Command2->setEnabled(false);
         return;
@@ -434,7 +441,10 @@ void SharingScreen::TreeView1_NodeClick(QTreeWidgetItem* node) {
         ShowErrorDetails(e.number(), e.text(), kAppTitle);
         return;
     }
-    if (!h) panel()->emptyGrid();
+    if (!h) {
+        panel()->clearInfo();
+        panel()->emptyGrid();
+    }
     Generate->setEnabled(h && !h->billed);
     Command2->setEnabled(h && !h->billed);
 }

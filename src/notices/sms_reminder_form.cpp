@@ -1,4 +1,5 @@
 #include "notices/sms_reminder_form.h"
+#include "common/unsaved_work.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -80,6 +81,8 @@ frm欠费短信提醒::frm欠费短信提醒(Db& db, QWidget* parent) : QWidget(
     texts->addLayout(sendRow, 0, 2);
     Text1 = new QPlainTextEdit(this);
     Text2 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text2->setObjectName(QStringLiteral("Text2"));
     for (QPlainTextEdit* t : {Text1, Text2}) {
         t->setTabChangesFocus(true);
         t->setMaximumHeight(110);
@@ -113,6 +116,9 @@ frm欠费短信提醒::frm欠费短信提醒(Db& db, QWidget* parent) : QWidget(
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
     MSFlexGrid1->installEventFilter(this);
+    work_ = new UnsavedWork(this, QStringLiteral("短信模板"));
+    work_->watch({Text1, Text2});
+    work_->savesBy([this] { Command4_Click(); });
     Form_Load();
 }
 
@@ -147,6 +153,7 @@ void frm欠费短信提醒::Form_Load() {
         Combo1->setCurrentIndex(-1);
         Text1->setPlainText(ReadSmsTemplate(true));
         Text2->setPlainText(ReadSmsTemplate(false));
+        work_->mark();
     } catch (const DbError& e) {
         syncing_ = false;
         MsgBox(e.text(), kAppTitle, MsgIcon::Information);
@@ -246,6 +253,7 @@ void frm欠费短信提醒::Command4_Click() {
     try {
         WriteSmsTemplate(true, Text1->toPlainText());
         WriteSmsTemplate(false, Text2->toPlainText());
+        work_->mark();
     } catch (const NoticeFileError& e) {
         MsgBox(e.text(), kAppTitle);
     }

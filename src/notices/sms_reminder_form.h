@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UnsavedWork;
 
 // 欠费短信提醒: the arrears per room and display name, queued as text messages.
 class frm欠费短信提醒 : public QWidget {
@@ -47,5 +48,6 @@ protected:
 private:
     void setTick(int row, bool on);
     Db& db_;
+    UnsavedWork* work_ = nullptr;
     bool syncing_ = false;
 };

@@ -284,7 +284,7 @@ void frm日常应收数据完整性核对::showList() {
     Grid1->setRows(std::max(2, listCount() + 1));
     for (int i = 0; i < listCount(); ++i) {
         const MissingReceivable& r = list_.rows[i];
-        const QString cells[7] = {QString::number(i + 1), r.address, r.name, r.month, PlainNumber(r.amount),
+        const QString cells[7] = {QString::number(i + 1), r.address, r.name, r.month, r.amount.toString(),
                                   QString::number(r.householdId), r.natureCode};
         for (int c = 0; c < 7; ++c) Grid1->setTextMatrix(i + 1, c, cells[c]);
     }
@@ -294,7 +294,7 @@ void frm日常应收数据完整性核对::showList() {
 void frm日常应收数据完整性核对::showTotals() {
     Money total;
     for (const MissingReceivable& r : list_.rows) total += r.amount;
-    Text1[0]->setText(PlainNumber(total));
+    Text1[0]->setText(total.toString());
     Text1[1]->setText(QString::number(listCount()));
 }
 

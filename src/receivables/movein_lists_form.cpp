@@ -1,4 +1,5 @@
 #include "receivables/movein_lists_form.h"
+#include "common/unsaved_work.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -190,7 +191,17 @@ frm进户收费清单设置::frm进户收费清单设置(Db& db, const ScreenReq
     } catch (const DbError& e) {
         MsgBox(QStringLiteral("%1\n出现%2错误").arg(e.number()).arg(e.text()), kAppTitle, MsgIcon::Critical);
     }
+    work_ = new UnsavedWork(this, QStringLiteral("进户收费项目"));
+    work_->watch({Combo2, Text1, Text2, Option1[0], Option1[1], Option1[2], Option2[0], Option2[1]});
+    work_->chooses({Combo1});
+    work_->savesBy([this] { Command3_Click(); }, [this] { return Command3->isEnabled(); });
     CenterForm(this);
+}
+
+void frm进户收费清单设置::markShown() {
+    shownRow_ = MSFlexGrid1->row();
+    shownList_ = chosenListCode();
+    work_->mark();
 }
 
 int frm进户收费清单设置::dataRows() const { return MSFlexGrid1->rows() - 1; }
@@ -216,7 +227,7 @@ void frm进户收费清单设置::resetEditors() {
 }
 
 void frm进户收费清单设置::Combo1_Click() {
-    if (Combo1->currentIndex() < 0) return;
+    if (Combo1->currentIndex() < 0 || !work_->mayLeave(Combo1)) return;
     office_ = Combo1->currentData().toString();
     {
         const QSignalBlocker block(TreeView1);
@@ -240,6 +251,7 @@ void frm进户收费清单设置::Combo1_Click() {
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
+    markShown();
 }
 
 void frm进户收费清单设置::Command1_Click() { showFrame(true); }
@@ -283,6 +295,7 @@ void frm进户收费清单设置::Command6_Click() {
         Text2->setText(QStringLiteral("0"));
         resetEditors();
         for (QPushButton* b : {Command2, Command3, Command4, Command6}) b->setEnabled(false);
+        markShown();
         if (TreeView1->topLevelItemCount() == 0) showFrame(true);
     } catch (const DbError& e) {
         ReportListError(e);
@@ -306,6 +319,17 @@ void frm进户收费清单设置::writeRow(int row, const MoveInListItem& item, 
 
 void frm进户收费清单设置::TreeView1_NodeClick(QTreeWidgetItem* node) {
     if (!node) return;
+    // Another list while the editors hold an unsaved item: asked on the list shown.
+    const auto showNode = [this](QTreeWidgetItem* n) {
+        const QSignalBlocker quiet(TreeView1);
+        TreeView1->setCurrentItem(n);
+    };
+    const auto shownNode = [this]() -> QTreeWidgetItem* {
+        for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
+            if (TreeView1->topLevelItem(i)->data(0, kListCodeRole).toString() == shownList_) return TreeView1->topLevelItem(i);
+        return nullptr;
+    };
+    if (!work_->mayLeave([&] { showNode(shownNode()); }, [&] { showNode(node); })) return;
     Command2->setEnabled(true);
     Command6->setEnabled(true);
     Command3->setEnabled(false);
@@ -333,6 +357,7 @@ void frm进户收费清单设置::TreeView1_NodeClick(QTreeWidgetItem* node) {
         MSFlexGrid1->setVisible(true);
         ShowErrorBrief(e.number(), e.text());
     }
+    markShown();
 }
 
 MoveInPricing frm进户收费清单设置::pricing() const {
@@ -350,6 +375,15 @@ void frm进户收费清单设置::Option1_Click(int index) {
 }
 
 void frm进户收费清单设置::MSFlexGrid1_Click() {
+    if (dataRows() > 0) {
+        // Another item while the editors hold an unsaved one: asked on the item shown.
+        const int wanted = MSFlexGrid1->row();
+        const auto showRow = [this](int r) {
+            const QSignalBlocker quiet(MSFlexGrid1);
+            if (r >= 1 && r < MSFlexGrid1->rows()) MSFlexGrid1->setRow(r);
+        };
+        if (!work_->mayLeave([&] { showRow(shownRow_); }, [&] { showRow(wanted); })) return;
+    }
     Option1_Click(0);
     if (dataRows() <= 0) return;
     int row = MSFlexGrid1->row();
@@ -365,6 +399,7 @@ void frm进户收费清单设置::MSFlexGrid1_Click() {
     Text2->setText(MSFlexGrid1->textMatrix(row, 7));
     const bool invoice = MSFlexGrid1->textMatrix(row, 8) == QStringLiteral("发票");
     Option2[invoice ? 0 : 1]->setChecked(true);
+    markShown();
 }
 
 void frm进户收费清单设置::Command2_Click() {
@@ -374,9 +409,11 @@ void frm进户收费清单设置::Command2_Click() {
         Command3->setEnabled(true);
         Combo2->setCurrentIndex(-1);
         Text1->setText(QStringLiteral("0"));
+        markShown();
         Combo2->setFocus();
         return;
     }
+    markShown();  // the new item is dropped by the clerk's own 取消新增
     MSFlexGrid1_Click();
 }
 
@@ -410,6 +447,7 @@ void frm进户收费清单设置::Command3_Click() {
         asRead_.insert(item.id, item);
         MSFlexGrid1->selectRow(row - 1);
         Command4->setEnabled(true);
+        markShown();
     } catch (const DbError& e) {
         ReportListError(e);
     }
@@ -433,6 +471,7 @@ void frm进户收费清单设置::Command4_Click() {
         // The editors still show the deleted item: nothing acts on them until a row is chosen.
         Command3->setEnabled(false);
         Command4->setEnabled(false);
+        markShown();
     } catch (const DbError& e) {
         ReportListError(e);
     }

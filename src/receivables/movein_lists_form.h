@@ -7,6 +7,7 @@
 
 class Db;
 class FlexGrid;
+class UnsavedWork;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -65,6 +66,8 @@ public:
     QString chosenListCode() const;
 
 private:
+    // What the editors show now is loaded or saved.
+    void markShown();
     void showFrame(bool on);
     void resetEditors();
     void writeRow(int row, const MoveInListItem& item, bool savedHere);
@@ -74,4 +77,7 @@ private:
     QString office_;
     QList<MoveInItemChoice> choices_;
     QHash<qint64, MoveInListItem> asRead_;  // the grid's items as read or saved
+    int shownRow_ = 0;                       // the grid row the editors show
+    QString shownList_;                      // the list whose items the grid shows
+    UnsavedWork* work_ = nullptr;
 };

@@ -1,4 +1,6 @@
 #include "receivables/parking_adjustment_form.h"
+#include "common/unsaved_work.h"
+#include <QSignalBlocker>
 #include "common/forms.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -171,7 +173,13 @@ frm停车应收帐款调整::frm停车应收帐款调整(Db& db, QWidget* parent
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, Picture1, &QWidget::hide);
     connect(Command3, &QPushButton::clicked, this, &QWidget::close);
+    work_ = new UnsavedWork(this, QStringLiteral("应收款"));
+    QList<QWidget*> editors(std::begin(Text1), std::end(Text1));
+    editors << TxtPZ << Combo1 << Combo2 << Combo5;
+    work_->watch(editors);
+    work_->savesBy([this] { SSCommand4_Click(); }, [this] { return SSCommand4->isEnabled(); });
     Form_Load();
+    work_->mark();
 }
 
 void frm停车应收帐款调整::Form_Load() {
@@ -209,6 +217,7 @@ void frm停车应收帐款调整::Combo6_Click() {
         const QList<ParkingHouseholdNode> rows = LoadParkingHouseholdTree(db_, officeCode(), Check1->isChecked());
         const QList<ParkingGarageNode> garages = LoadParkingGarageTree(db_, officeCode());
         TreeView1->clear();
+        shownPayer_ = nullptr;  // its node is gone with the tree
         QTreeWidgetItem *building = nullptr, *room = nullptr;
         qint64 lastBuilding = -1, lastRoom = -1;
         for (const ParkingHouseholdNode& r : rows) {
@@ -250,9 +259,48 @@ void frm停车应收帐款调整::clearEditors() {
     Combo2->setCurrentIndex(-1);
     Combo5->setCurrentText(QString());
     shown_ = {};
+    work_->mark();
+}
+
+bool frm停车应收帐款调整::mayLeavePayer(QTreeWidget* tree, QTreeWidgetItem* node) {
+    if (!work_->unsaved()) return true;
+    QTreeWidgetItem* shown = shownPayer_;
+    const auto showNode = [](QTreeWidget* t, QTreeWidgetItem* n) {
+        const QSignalBlocker quiet(t);
+        if (n) t->setCurrentItem(n);
+    };
+    return work_->mayLeave([&] { showNode(shownTree_, shown); }, [&] { showNode(tree, node); });
+}
+
+bool frm停车应收帐款调整::mayLeaveLine(int wanted) {
+    FlexGrid& g = *MSFlexGrid1;
+    int shown = g.row();
+    for (int r = 1; r < g.rows(); ++r)
+        if (shown_.zjId != 0 && g.rowData(r).toLongLong() == shown_.zjId) shown = r;
+    const auto showLine = [&g](int line) {
+        const QSignalBlocker quiet(&g);
+        if (line >= 1 && line < g.rows()) g.setRow(line);
+    };
+    return work_->mayLeave([&] { showLine(shown); }, [&] { showLine(wanted); });
+}
+
+void frm停车应收帐款调整::showTickedTotals() {
+    FlexGrid& g = *MSFlexGrid1;
+    int count = 0;
+    QStringList amounts;
+    for (int i = 1; i < g.rows(); ++i)
+        if (g.textMatrix(i, 1) == kParkTick) {
+            ++count;
+            amounts << g.textMatrix(i, 4);
+        }
+    Text4->setText(QString::number(count));
+    Text5->setText(count == 0 ? QStringLiteral("0") : AdjustmentTotal(amounts).toString(2));
 }
 
 void frm停车应收帐款调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
+    if (!mayLeavePayer(TreeView1, node)) return;
+    shownTree_ = TreeView1;
+    shownPayer_ = node;
     MSFlexGrid1->setRows(1);
     household_ = 0;
     clearEditors();
@@ -267,9 +315,13 @@ void frm停车应收帐款调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
         }
     }
     SSCommand3->setText(QStringLiteral("新增"));
+    showTickedTotals();
 }
 
 void frm停车应收帐款调整::TreeView3_NodeClick(QTreeWidgetItem* node) {
+    if (!mayLeavePayer(TreeView3, node)) return;
+    shownTree_ = TreeView3;
+    shownPayer_ = node;
     MSFlexGrid1->setRows(1);
     household_ = 0;
     clearEditors();
@@ -281,6 +333,7 @@ void frm停车应收帐款调整::TreeView3_NodeClick(QTreeWidgetItem* node) {
     const qint64 tag = node ? node->data(0, Qt::UserRole + 1).toLongLong() : 0;
     if (key.startsWith(u'D')) 显示车位单据(tag, QStringLiteral("登记"));
     else if (key.startsWith(u'Q')) 显示车位单据(tag, QStringLiteral("产权"));
+    showTickedTotals();
 }
 
 void frm停车应收帐款调整::fillLine(int line, const ParkingRow& r, int ordinal) {
@@ -334,11 +387,12 @@ void frm停车应收帐款调整::fillEditors(const ParkingRow& r) {
     Combo2->setCurrentIndex(Combo2->findData(r.natureCode));
     if (r.natureCode.isEmpty()) Combo2->setCurrentIndex(-1);
     Combo5->setCurrentText(r.mark);
+    work_->mark();
 }
 
 void frm停车应收帐款调整::MSFlexGrid1_Click() {
     FlexGrid& g = *MSFlexGrid1;
-    if (g.rows() <= 1 || g.row() < 1) return;
+    if (g.rows() <= 1 || g.row() < 1 || !mayLeaveLine(g.row())) return;
     const int line = g.row();
     const bool tick = g.textMatrix(line, 1) != kParkTick;
     g.setTextMatrix(line, 1, tick ? kParkTick : QString());
@@ -346,10 +400,12 @@ void frm停车应收帐款调整::MSFlexGrid1_Click() {
     ParkingRow r = rowOfLine(line);
     r.remark = g.textMatrix(line, 17);
     fillEditors(r);
+    showTickedTotals();
 }
 
 void frm停车应收帐款调整::SSCommand3_Click() {
     if (SSCommand3->text() == QStringLiteral("取消")) {
+        work_->mark();  // the new receivable is dropped by the clerk's own 取消
         if (MSFlexGrid1->rows() > 1) MSFlexGrid1_Click();
         SSCommand3->setText(QStringLiteral("新增"));
         return;
@@ -359,6 +415,7 @@ void frm停车应收帐款调整::SSCommand3_Click() {
     clearEditors();
     Combo5->setCurrentText(mark);
     Combo1->setCurrentIndex(-1);
+    work_->mark();
     Text1[0]->setFocus();
 }
 
@@ -426,6 +483,7 @@ void frm停车应收帐款调整::SSCommand4_Click() {
     MsgBox(req.adding ? QStringLiteral("新增成功，请核对新增的数据！") : QStringLiteral("修改成功，请核对修改的数据！"),
            kAppTitle, MsgIcon::Information);
     SSCommand3->setText(QStringLiteral("新增"));
+    showTickedTotals();  // the saved line is no longer ticked
 }
 
 void frm停车应收帐款调整::SSCommand5_Click() {
@@ -461,27 +519,17 @@ void frm停车应收帐款调整::SSCommand5_Click() {
     } else {
         clearEditors();
     }
+    showTickedTotals();
 }
 
 void frm停车应收帐款调整::SSCommand7_Click() {
-    FlexGrid& g = *MSFlexGrid1;
-    Text4->setText(QStringLiteral("0"));
-    Text5->setText(QStringLiteral("0"));
     const QString today = Today().toString(QStringLiteral("yyyy/MM/dd"));
     Text3->setText(today);
-    int count = 0;
-    QStringList amounts;
-    for (int i = 1; i < g.rows(); ++i)
-        if (g.textMatrix(i, 1) == kParkTick) {
-            ++count;
-            amounts << g.textMatrix(i, 4);
-        }
-    if (count == 0) {
+    showTickedTotals();
+    if (Text4->text() == QStringLiteral("0")) {
         MsgBox(QStringLiteral("请选择需要批量修改收款日期的记录"), kAppTitle);
         return;
     }
-    Text4->setText(QString::number(count));
-    Text5->setText(AdjustmentTotal(amounts).toString(2));
     Picture1->show();
     Text3->selectAll();
     Text3->setFocus();

@@ -10,9 +10,10 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UnsavedWork;
+class QRadioButton;
 
 inline const QString kParkingAdjustmentForm = QStringLiteral("frm停车应收帐款调整");
 
@@ -63,9 +64,17 @@ private:
     void fillEditors(const ParkingRow& r);
     ParkingRow rowOfLine(int line) const;
     ParkingPayer chosenPayer() const;
+    // Another payer or line while the editors hold unsaved work: asked on the one shown.
+    bool mayLeavePayer(QTreeWidget* tree, QTreeWidgetItem* node);
+    bool mayLeaveLine(int wanted);
+    // The count and total of the ticked lines in the batch panel.
+    void showTickedTotals();
 
     Db& db_;
     qint64 household_ = 0;
     ParkingRow shown_;                    // the stored receivable the editors show
     QHash<qint64, ParkingRow> stored_;    // the rows as listed or last written
+    QTreeWidget* shownTree_ = nullptr;     // the payer whose lines are listed
+    QTreeWidgetItem* shownPayer_ = nullptr;
+    UnsavedWork* work_ = nullptr;
 };

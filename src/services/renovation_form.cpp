@@ -1,4 +1,5 @@
 #include "services/renovation_form.h"
+#include "common/unsaved_work.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -77,6 +78,14 @@ frm装修登记::frm装修登记(Db& db, const RenovationRequest& request, QWidg
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     // The opener's address and household.
     Text1[1]->setText(request.address);
+    work_ = new UnsavedWork(this, QStringLiteral("装修登记"));
+    work_->watch({Text1[1], Text1[2], Text1[3], Text1[4], Text1[5], Text1[6], Text1[7], Check1[0], Check1[1], Check1[2]});
+    work_->alsoUnsaved([this] {
+        for (int i = 0; i < ListView1->count(); ++i)
+            if (ListView1->item(i)->data(kAttachmentTagRole).toString() == kNewAttachmentTag) return true;
+        return false;
+    });
+    work_->savesBy([this] { Command1_Click(); });
     resize(1000, 720);
 }
 
@@ -176,6 +185,7 @@ void frm装修登记::Form_Activate() {
         fees_.load({});
     }
     showFees();
+    work_->mark();
 }
 
 void frm装修登记::registeredState() {
@@ -234,6 +244,7 @@ void frm装修登记::Command1_Click() {
         waitingItems[i]->setData(kAttachmentKeyRole, u'F' + QString::number(saved.stored[i].id));
         waitingItems[i]->setData(kAttachmentTagRole, QString());
     }
+    work_->mark();
 }
 
 void frm装修登记::Command4_Click() {
@@ -304,4 +315,10 @@ void frm装修登记::Command16_Click() {
     BringScreenToFront(this);
 }
 
-void frm装修登记::Command2_Click() { accept(); }
+void frm装修登记::Command2_Click() {
+    if (work_->mayDrop()) accept();
+}
+
+void frm装修登记::reject() {
+    if (work_->mayDrop()) QDialog::reject();
+}

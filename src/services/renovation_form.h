@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class UnsavedWork;
 
 inline const QString kRenovationForm = QStringLiteral("frm装修登记");
 inline const QString kViolationForm = QStringLiteral("frm装修违章处理");
@@ -91,6 +92,9 @@ public:
     QPlainTextEdit* Text6;
     QPushButton *Command15, *Command6, *Command14;
 
+    // Escape and the window's close ask before typed registration data is dropped.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 
@@ -112,6 +116,7 @@ private:
                      FeeMark mark);
 
     Db& db_;
+    UnsavedWork* work_ = nullptr;
     RenovationRequest request_;
     bool loaded_ = false;             // the form's Tag "OLD"
     qint64 renovationId_ = 0;         // Text1(0).Tag

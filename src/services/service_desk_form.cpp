@@ -1,4 +1,5 @@
 #include "services/service_desk_form.h"
+#include "common/unsaved_work.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -147,8 +148,34 @@ frm服务受理::frm服务受理(Db& db, QWidget* parent) : QWidget(parent), db_
     root->addWidget(StatusBar1);
     Picture11->hide();
     resize(1100, 760);
+    repairWork_ = new UnsavedWork(this, QStringLiteral("报修单"));
+    QList<QWidget*> repairBoxes{Text1_4, Combo2, Option2[0], Option2[1], Option3[0], Option3[1], Check1};
+    for (QLineEdit* box : Text1)
+        if (box) repairBoxes << box;
+    repairWork_->watch(repairBoxes);
+    repairWork_->savesBy([this] { Command4_Click(); }, [this] { return Command4->isEnabled(); });
+    complaintWork_ = new UnsavedWork(this, QStringLiteral("投诉单"));
+    QList<QWidget*> complaintBoxes{Text10_4, Combo20, Combo40, Combo50};
+    for (QLineEdit* box : Text10)
+        if (box) complaintBoxes << box;
+    complaintWork_->watch(complaintBoxes);
+    complaintWork_->savesBy([this] { Command40_Click(); }, [this] { return Command40->isEnabled(); });
     Form_Load();
+    repairWork_->mark();
+    complaintWork_->mark();
     OnScreenActivate(this, [this] { Form_Activate(); });
+}
+
+bool frm服务受理::mayLeaveRow(UnsavedWork* work, FlexGrid* grid, int shownRow) {
+    const int wanted = grid->row();
+    const auto showRow = [grid](int r) {
+        const QSignalBlocker quiet(grid);
+        if (r >= 1 && r < grid->rows()) {
+            grid->setRow(r);
+            grid->selectRow(r - 1);
+        }
+    };
+    return work->mayLeave([&] { showRow(shownRow); }, [&] { showRow(wanted); });
 }
 
 QHBoxLayout* frm服务受理::buildTop() {

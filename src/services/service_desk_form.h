@@ -10,6 +10,7 @@ class Db;
 class DbError;
 class DateTimePickerPanel;
 class FlexGrid;
+class UnsavedWork;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -166,7 +167,11 @@ private:
     void chooseOffice(QComboBox* combo, const QString& code);
     void repairError(const DbError& e);
 
+    // Another row of `grid` while `work` is unsaved: asked on the row shown.
+    bool mayLeaveRow(UnsavedWork* work, FlexGrid* grid, int shownRow);
     Db& db_;
+    UnsavedWork* repairWork_ = nullptr;
+    UnsavedWork* complaintWork_ = nullptr;
     bool loaded_ = false;
     // The order the repair entry shows, as read (id 0: none); voided on this screen.
     RepairOrderRow shownOrder_;

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "common/unsaved_work.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -56,6 +57,7 @@ ComplaintInput frm服务受理::complaintInput() const {
 void frm服务受理::Command30_Click() {
     if (Command30->text() == QStringLiteral("取消")) {
         Command30->setText(QStringLiteral("新投诉"));
+        complaintWork_->mark();  // the new complaint is dropped by the clerk's own 取消
         MSFlexGrid11_Click();
         return;
     }
@@ -70,6 +72,7 @@ void frm服务受理::Command30_Click() {
     Command130->setEnabled(false);
     Text10Tag1 = complaintRoom = 0;
     shownComplaint_ = ComplaintRow{};
+    complaintWork_->mark();
 }
 
 void frm服务受理::Command40_Click() {
@@ -95,6 +98,7 @@ void frm服务受理::SaveDataTS() {
         }
     }
     Text10[5]->setText(c.number);
+    complaintWork_->mark();
     const int row = MSFlexGrid11->rows();
     MSFlexGrid11->setRows(row + 1);
     writeComplaintRow(row, c);
@@ -123,6 +127,7 @@ void frm服务受理::UpdateDataTS() {
         }
     }
     Text10[5]->setText(c.number);
+    complaintWork_->mark();
     for (int r = 1; r < MSFlexGrid11->rows(); ++r)
         if (MSFlexGrid11->textMatrix(r, 15).toLongLong() == c.id) {
             writeComplaintRow(r, c);
@@ -198,6 +203,11 @@ void frm服务受理::FillGridTS() {
 
 void frm服务受理::MSFlexGrid11_Click() {
     if (MSFlexGrid11->rows() <= 1) return;
+    int shownRow = -1;
+    for (int r = 1; r < MSFlexGrid11->rows(); ++r)
+        if (shownComplaint_.id != 0 && MSFlexGrid11->textMatrix(r, 15).toLongLong() == shownComplaint_.id) shownRow = r;
+    // Another complaint while the boxes hold an unsaved one: asked on the complaint shown.
+    if (!mayLeaveRow(complaintWork_, MSFlexGrid11, shownRow)) return;
     const int r = std::max(1, MSFlexGrid11->row());
     Command30->setText(QStringLiteral("新投诉"));
     Text10[0]->setText(MSFlexGrid11->textMatrix(r, 4));
@@ -222,6 +232,7 @@ void frm服务受理::MSFlexGrid11_Click() {
     // A complaint not yet handled can be voided again.
     Command130->setEnabled(!c.handled());
     Command40->setEnabled(true);
+    complaintWork_->mark();
 }
 
 void frm服务受理::TreeView10_NodeClick(QTreeWidgetItem* node) {

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "common/unsaved_work.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -58,6 +59,7 @@ RepairOrderInput frm服务受理::repairInput() const {
 void frm服务受理::Command3_Click() {
     if (Command3->text() == QStringLiteral("取消")) {
         Command3->setText(QStringLiteral("新报修"));
+        repairWork_->mark();  // the new order is dropped by the clerk's own 取消
         MSFlexGrid1_Click();
         // Nothing to confirm when the list shows no order.
         if (shownOrder_.id == 0) Command4->setEnabled(false);
@@ -78,6 +80,7 @@ void frm服务受理::Command3_Click() {
     Command4->setEnabled(true);
     Text1Tag[1] = Text1Tag[2] = Text1Tag[7] = 0;
     shownOrder_ = RepairOrderRow{};
+    repairWork_->mark();
 }
 
 void frm服务受理::Command4_Click() {
@@ -102,6 +105,7 @@ void frm服务受理::SaveData() {
         }
     }
     Text1[6]->setText(order.number);
+    repairWork_->mark();
     const int row = MSFlexGrid1->rows();
     MSFlexGrid1->setRows(row + 1);
     writeRepairRow(row, order);
@@ -131,6 +135,7 @@ void frm服务受理::UpdateData() {
     }
     shownOrder_ = order;
     if (const int row = repairRowOf(order.id); row > 0) writeRepairRow(row, order);
+    repairWork_->mark();
 }
 
 void frm服务受理::writeRepairRow(int row, const RepairOrderRow& order) {
@@ -231,6 +236,8 @@ void frm服务受理::FillGrid1() {
 
 void frm服务受理::MSFlexGrid1_Click() {
     if (MSFlexGrid1->rows() <= 1) return;
+    // Another order while the boxes hold an unsaved one: asked on the order shown.
+    if (!mayLeaveRow(repairWork_, MSFlexGrid1, repairRowOf(shownOrder_.id))) return;
     const int r = std::max(1, MSFlexGrid1->row());
     const qint64 id = MSFlexGrid1->textMatrix(r, 24).toLongLong();
     RepairOrderRow order;
@@ -261,6 +268,7 @@ void frm服务受理::MSFlexGrid1_Click() {
     chooseOffice(Combo3, MSFlexGrid1->textMatrix(r, 16));
     Combo2->setEditText(MSFlexGrid1->textMatrix(r, 10));
     MSFlexGrid1->selectRow(r - 1);
+    repairWork_->mark();
 }
 
 void frm服务受理::setRepairButtons() {

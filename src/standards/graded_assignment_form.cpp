@@ -1,6 +1,7 @@
 #include "standards/graded_assignment_form.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/forms.h"
 #include "common/offices.h"
 #include "common/ui_services.h"
@@ -176,6 +177,8 @@ void frm业户分等收费标准设置::Combo3_Click() {
                           c.ratioText(6)};
         for (int col = 0; col < cells.size(); ++col) MSFlexGrid1->setTextMatrix(i + 1, col, cells[col]);
     }
+    GridAutoColWidthAll(*MSFlexGrid1, this);
+    MSFlexGrid1->setColWidth(6, 0);
     totalText_ = ComponentsTotal(items).toString(2);
     Label1[4]->setText(totalText_ + QStringLiteral("元/每平方 "));
     TreeView2->setEnabled(false);

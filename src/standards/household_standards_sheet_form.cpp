@@ -1,4 +1,5 @@
 #include "standards/household_standards_sheet_form.h"
+#include "common/unsaved_work.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -90,6 +91,13 @@ frm业户收费标准设置::frm业户收费标准设置(Db& db, qint64 househol
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) { MSFlexGrid1_Click(r, c); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
+    work_ = new UnsavedWork(this, QStringLiteral("起始日期"));
+    work_->watch({MSFlexGrid1});
+    work_->savesBy([this] { Command3_Click(); }, [this] { return Command3->isEnabled(); });
+}
+
+void frm业户收费标准设置::reject() {
+    if (work_->mayDrop()) QDialog::reject();
 }
 
 void frm业户收费标准设置::showEvent(QShowEvent* e) {
@@ -124,6 +132,7 @@ void frm业户收费标准设置::listing(bool history) {
     Text1->hide();
     MSFlexGrid1->setRows(1);
     for (const SheetRow& r : ListSheetRows(db_, householdId_, history)) addRow(r);
+    work_->mark();
 }
 
 void frm业户收费标准设置::Form_Activate() {
@@ -142,6 +151,7 @@ void frm业户收费标准设置::Form_Activate() {
         Command1->setEnabled(true);
         if (seeded.rows.isEmpty()) listing(false);  // seeded meanwhile at another workstation
         for (const SheetRow& r : seeded.rows) addRow(r);
+        work_->mark();
         Label1->hide();
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
@@ -149,6 +159,10 @@ void frm业户收费标准设置::Form_Activate() {
 }
 
 void frm业户收费标准设置::Check1_Click() {
+    // The other listing reloads the grid: typed start dates go only when the clerk says so.
+    const bool wanted = Check1->isChecked();
+    if (!work_->mayLeave([this, wanted] { Check1->setChecked(!wanted); }, [this, wanted] { Check1->setChecked(wanted); }))
+        return;
     if (Check1->isChecked()) {
         try {
             listing(true);
@@ -167,7 +181,9 @@ void frm业户收费标准设置::MSFlexGrid1_Click(int row, int col) {
         const bool on = g.textMatrix(row, shcBank).isEmpty();
         try {
             SetBankWithholding(db_, g.textMatrix(row, shcId).toLongLong(), on);
+            const bool typed = work_->unsaved();
             g.setTextMatrix(row, shcBank, on ? kTick : QString());
+            if (!typed) work_->mark();  // stored at once
         } catch (const DbError& e) {
             ShowErrorBrief(e.number(), e.text());
             return;
@@ -211,6 +227,7 @@ void frm业户收费标准设置::Command3_Click() {
     if (rows.isEmpty()) return;
     try {
         if (std::optional<EntryFailure> f = ChangeStartDates(db_, rows)) MsgBox(f->message);
+        else work_->mark();
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class Db;
+class UnsavedWork;
 
 class FlexGrid;
 class QCheckBox;
@@ -33,11 +34,15 @@ public:
     void Text1_Enter();
     void Command3_Click();
 
+    // 关闭, Escape and the window's close ask before typed start dates are dropped.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 
 private:
     Db& db_;
+    UnsavedWork* work_ = nullptr;
     void listing(bool history);
     void addRow(const SheetRow& r);
     void placeEditor(int row, bool selectAll);

@@ -7,7 +7,11 @@
 #include "common/flex_grid.h"
 #include "support/screen_faults.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -82,6 +86,112 @@ void PressButton(QWidget* screen, const QString& caption) {
     ADD_FAILURE() << screen->objectName().toStdString() << " has no enabled button " << caption.toStdString();
 }
 
+void TypeInto(QLineEdit* box, const QString& text) {
+    if (!box) return;
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QCoreApplication::processEvents();
+}
+
+// Chooses each entry of a list box in turn (by the arrow key, as a clerk would) until `done`.
+bool ChooseUntil(QComboBox* box, const std::function<bool()>& done) {
+    if (!box) return false;
+    box->setFocus();
+    for (int i = 0; i < box->count() && !done(); ++i) {
+        if (i == 0 && box->currentIndex() == 0) continue;
+        if (i == 0) box->setCurrentIndex(-1);
+        QTest::keyClick(box, Qt::Key_Down);
+        QCoreApplication::processEvents();
+    }
+    return done();
+}
+
+// A new sharing of 1000 at 0.5 over every building the panel offers.
+void ShareOverEveryBuilding(QWidget* screen) {
+    PressButton(screen, QStringLiteral("新分摊"));
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : screen->findChildren<QPushButton*>(QStringLiteral("okButton")))
+        if (b->isVisibleTo(screen)) ok = b;
+    if (!ok) {
+        ADD_FAILURE() << "新分摊 shows no panel";
+        return;
+    }
+    QWidget* input = ok->parentWidget();
+    QList<QLineEdit*> boxes;
+    for (QLineEdit* e : input->findChildren<QLineEdit*>())
+        if (e->isVisibleTo(input) && !e->isReadOnly()) boxes << e;
+    ASSERT_GE(boxes.size(), 3);  // 年月, the total, the price
+    for (QComboBox* c : input->findChildren<QComboBox*>())  // an estate sharing's category
+        if (c->isVisibleTo(input) && c->currentIndex() < 0) {
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_Down);
+        }
+    TypeInto(boxes[1], QStringLiteral("1000"));
+    TypeInto(boxes[2], QStringLiteral("0.5"));
+    if (auto* drop = input->findChild<QPushButton*>(QStringLiteral("dropButton")); drop && drop->isVisibleTo(input)) {
+        drop->setFocus();
+        QTest::keyClick(drop, Qt::Key_Space);
+        for (QListWidget* list : screen->findChildren<QListWidget*>())
+            if (list->isVisible()) {
+                list->selectAll();
+                QTest::keyClick(list, Qt::Key_Return);
+            }
+    }
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    bool shared = false;
+    for (FlexGrid* g : screen->findChildren<FlexGrid*>())
+        if (g->isVisibleTo(screen) && ShowsData(g)) shared = true;
+    EXPECT_TRUE(shared) << screen->objectName().toStdString() << ": the new sharing shows no lines";
+}
+
+// A statistics run over the demo estate's 2025: every "全选"/"全部" ticked, the date range
+// 2025-01-01 to 2025-12-31 in its date boxes, the run button pressed and waited for.
+std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const QString& button) {
+    return [button](QWidget* screen, const UiRecorder& ui) {
+        for (QCheckBox* c : screen->findChildren<QCheckBox*>())
+            if (c->isVisibleTo(screen) && c->isEnabled() && !c->isChecked() &&
+                (c->text() == QStringLiteral("全选") || c->text() == QStringLiteral("全部"))) {
+                c->setFocus();
+                QTest::keyClick(c, Qt::Key_Space);
+            }
+        auto byPlace = [screen](QWidget* a, QWidget* b) {
+            const QPoint pa = a->mapTo(screen, QPoint()), pb = b->mapTo(screen, QPoint());
+            return std::pair(pa.y() / 10, pa.x()) < std::pair(pb.y() / 10, pb.x());
+        };
+        QList<QDateEdit*> dates;
+        for (QDateEdit* d : screen->findChildren<QDateEdit*>())
+            if (d->isVisibleTo(screen) && d->isEnabled()) dates << d;
+        std::sort(dates.begin(), dates.end(), byPlace);
+        if (!dates.isEmpty()) dates.first()->setDate(QDate(2025, 1, 1));
+        if (dates.size() > 1) dates[1]->setDate(QDate(2025, 12, 31));
+        // Dates typed into plain boxes, in the boxes' own form.
+        QList<QLineEdit*> typed;
+        static const QRegularExpression day(QStringLiteral("^\\d{4}([/-])\\d{1,2}\\1\\d{1,2}$"));
+        for (QLineEdit* e : screen->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(screen) && e->isEnabled() && !e->isReadOnly() && day.match(e->text()).hasMatch()) typed << e;
+        std::sort(typed.begin(), typed.end(), byPlace);
+        for (int i = 0; i < typed.size() && i < 2; ++i) {
+            const QString sep = day.match(typed[i]->text()).captured(1);
+            TypeInto(typed[i], i == 0 ? QStringLiteral("2025") + sep + QStringLiteral("01") + sep + QStringLiteral("01")
+                                      : QStringLiteral("2025") + sep + QStringLiteral("12") + sep + QStringLiteral("31"));
+        }
+        PressButton(screen, button);
+        const bool filled = QTest::qWaitFor(
+            [&] {
+                for (FlexGrid* g : screen->findChildren<FlexGrid*>())
+                    if (g->isVisibleTo(screen) && ShowsData(g)) return true;
+                return false;
+            },
+            15000);
+        EXPECT_TRUE(filled) << screen->objectName().toStdString() << ": " << button.toStdString() << " fills no grid; "
+                            << ui.texts().join(u'|').toStdString();
+        QCoreApplication::processEvents();
+    };
+}
+
 // Clicks the items of a tree one after another (a clicked node may bring its children) until
 // the grid shows a line.
 void ClickUntilFilled(QWidget* screen, const QString& tree, const QString& grid) {
@@ -106,15 +216,86 @@ void ClickUntilFilled(QWidget* screen, const QString& tree, const QString& grid)
 // the demo estate; the walk looks at them again once filled.
 struct FillStep {
     QString screen;
-    std::function<void(QWidget*)> fill;
+    std::function<void(QWidget*, const UiRecorder&)> fill;
 };
 const QList<FillStep>& FillSteps() {
     static const QList<FillStep> steps = {
         {QStringLiteral("frm日常收费结账处理"),
-         [](QWidget* w) {
+         [](QWidget* w, const UiRecorder&) {
              ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1"));
              PressButton(w, QStringLiteral("结账处理"));
+             auto* receipt = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid2"));
+             EXPECT_TRUE(receipt && ShowsData(receipt)) << "结账处理 makes no receipt lines";
          }},
+        {QStringLiteral("frm票据调换处理"),
+         [](QWidget* w, const UiRecorder&) {
+             // Receipts issued since 2020, of the first receipt type that has some to swap.
+             auto* type = Named<QComboBox>(w, QStringLiteral("Combo2"));
+             auto* found = Named<QTreeWidget>(w, QStringLiteral("TreeView1"));
+             auto* byDate = Named<QCheckBox>(w, QStringLiteral("Check3"));
+             auto* from = Named<QDateEdit>(w, QStringLiteral("DTPicker1_0"));
+             if (!type || !found || !byDate || !from) return;
+             byDate->setChecked(true);
+             from->setDate(QDate(2020, 1, 1));
+             ChooseUntil(type, [&] {
+                 PressButton(w, QStringLiteral("查询"));
+                 return found->topLevelItemCount() > 0;
+             });
+             ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1"));
+         }},
+        {QStringLiteral("frm耗量输入"),
+         [](QWidget* w, const UiRecorder&) {
+             // The demo readings' last month, in the first building and meter kind that have some.
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("Text1")), QStringLiteral("202511"));
+             QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+             auto* g = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
+             auto* building = Named<QComboBox>(w, QStringLiteral("CbLou"));
+             auto* kind = Named<QComboBox>(w, QStringLiteral("Combo2"));
+             if (!g || !building || !kind) return;
+             EXPECT_TRUE(ChooseUntil(building, [&] { return ChooseUntil(kind, [&] { return ShowsData(g); }); }))
+                 << "no building's readings of 202511 fill the reading grid";
+         }},
+        {QStringLiteral("frm收款日报表"), RunOver2025(QStringLiteral("统计"))},
+        {QStringLiteral("frm收款汇总表"), RunOver2025(QStringLiteral("统计"))},
+        {QStringLiteral("frm收费汇总"), RunOver2025(QStringLiteral("汇总确定"))},
+        {QStringLiteral("frm日常应收数据完整性核对"), RunOver2025(QStringLiteral("重新搜索"))},
+        {QStringLiteral("frm总分表差额分摊处理"),
+         [](QWidget* w, const UiRecorder&) {
+             // The demo readings' last month: the first master meter with readings, shared out.
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("Text1")), QStringLiteral("202512"));
+             if (auto* back = Named<QPushButton>(w, QStringLiteral("Command7_0"))) {
+                 back->setFocus();
+                 QTest::keyClick(back, Qt::Key_Space);
+             }
+             auto* masters = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid1"));
+             auto* subs = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid2"));
+             if (!masters || !subs) return;
+             ASSERT_TRUE(ChooseUntil(Named<QComboBox>(w, QStringLiteral("Combo2")), [&] { return ShowsData(masters); }));
+             QTest::mouseClick(masters->viewport(), Qt::LeftButton, {}, masters->visualRect(masters->model()->index(0, 1)).center());
+             QCoreApplication::processEvents();
+             ASSERT_TRUE(ShowsData(subs));
+             PressButton(w, QStringLiteral("分摊"));
+         }},
+        {QStringLiteral("frm收入凭证"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // The desk's receipts up to today, made into a voucher.
+             PressButton(w, QStringLiteral("获取数据"));
+             auto* receipts = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid3"));
+             EXPECT_TRUE(receipts && ShowsData(receipts)) << "获取数据 finds no receipts; " << ui.texts().join(u'|').toStdString();
+         }},
+        {QStringLiteral("frm产权人变更处理"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid1")); }},
+        {QStringLiteral("frm公租房租户信息管理"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1")); }},
+        {QStringLiteral("frm楼室台帐"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid2")); }},
+        {QStringLiteral("frm房屋性质变更"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid3")); }},
+        {QStringLiteral("frm业户分等收费标准设置"),
+         [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1")); }},
+        {QStringLiteral("frm商铺能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
+        {QStringLiteral("frm小区公共能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
+        {QStringLiteral("frm公寓电费分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
     };
     return steps;
 }
@@ -181,7 +362,7 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                         for (const FillStep& step : FillSteps()) {
                             QPointer<QWidget> alive = FindOpenScreen(e.opens);
                             if (step.screen != e.opens || !alive) continue;
-                            step.fill(alive);
+                            step.fill(alive, ui);
                             QTest::qWait(50);
                             if (!alive) continue;
                             filled.insert(e.opens);

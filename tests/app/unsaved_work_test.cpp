@@ -1,3 +1,4 @@
+#include "app/main_window.h"
 #include "app/screens.h"
 #include "common/screens.h"
 #include "common/session.h"
@@ -93,6 +94,7 @@ const QList<UnsavedCase>& Cases() {
              QTest::keyClick(t, Qt::Key_Return);
          },
          "Text2_1"},
+        {"frm欠费短信提醒", "短信模板", [](QWidget*) {}, nullptr, "Text1"},
     };
     return cases;
 }
@@ -171,9 +173,49 @@ TEST_F(UnsavedWorkScreens, TypedWorkIsSavedDroppedOrKeptAsTheClerkAnswers) {
             c.other(s);
             EXPECT_EQ(ui.texts(), QStringList{question});
             EXPECT_NE(BoxText(box), typed) << "another record shown after the work was dropped";
-            ui.clear();
         }
+        ui.clear();
         EXPECT_TRUE(s->close());
         EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(u'/').toStdString();
     }
+}
+
+// Quitting or logging off closes every screen the way its own window does: a clerk who
+// stays with unsaved work keeps the program, the login and the screen.
+TEST_F(UnsavedWorkScreens, QuittingAndLoggingOffAskForEachScreensWork) {
+    MDIForm1 window;
+    int quits = 0, logins = 0;
+    window.quitProgram = [&] { ++quits; };
+    window.runLogin = [&] {
+        ++logins;
+        return true;
+    };
+    window.load();
+    const UnsavedCase& c = Cases().first();
+    QPointer<QWidget> s = open(c);
+    ASSERT_TRUE(s);
+    Change(Child(s, c.box), 1);
+    const QString question = QString::fromUtf8(c.what) + "尚未保存，是否保存？";
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    window.trigger("退出");
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(quits, 0);
+    ui.answers = {MsgResult::Cancel};
+    window.trigger("注销");
+    EXPECT_EQ(logins, 0);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->isHidden());
+    ui.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(quits, 0);
+    ui.answers = {MsgResult::No};
+    window.trigger("注销");
+    EXPECT_EQ(logins, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(s);
+    ui.clear();
+    window.trigger("退出");
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(ui.messages.isEmpty());
 }

@@ -291,6 +291,57 @@ TEST_F(LedgerGuards, ALineTakesOnlyTheRowsItNames) {
     }
 }
 
+// Many lines are linked and collected by a few statements: amounts to the ten-thousandth
+// match exactly, and every row another workstation changed or took is named with nothing
+// written.
+TEST_F(LedgerGuards, ManyLinesAreLinkedAndCollectedWholeOrNotAtAll) {
+    const Actor a = LedgerClerk();
+    const Money amounts[] = {Money::FromRaw(333333), Money::FromRaw(1), Money::FromCents(10740), Money::FromRaw(12345678901)};
+    std::vector<qint64> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(MakeReceivable(db(), {.household = zh_, .month = QStringLiteral("20240%1").arg(i + 1), .amount = amounts[i]}));
+    const qint64 taken = MakeReceivable(db(), {.household = zh_, .month = "202405", .amount = kGuardSeen});
+    ASSERT_EQ(run([&](Db& d) { LinkToWithholding(d, a, line(kGuardSeen), {{taken, kGuardSeen}}); }), std::nullopt);
+    const qint64 l1 = line(amounts[0] + amounts[1]), l2 = line(amounts[2]), l3 = line(amounts[3]);
+    auto linked = [&] { return count("WYZJ WHERE 扣缴清单ID IN (?, ?, ?)", {l1, l2, l3}); };
+
+    // The third row seen a fen below what it holds, and a row already in another batch.
+    try {
+        Transaction t(db());
+        LinkToWithholdingLines(db(), a,
+                               {{l1, {{ids[0], amounts[0]}, {ids[1], amounts[1]}}},
+                                {l2, {{ids[2], amounts[2] - Money::FromCents(1)}, {taken, kGuardSeen}}},
+                                {l3, {{ids[3], amounts[3]}}}});
+        FAIL() << "changed rows were withheld";
+    } catch (const LedgerError& e) {
+        EXPECT_EQ(e.reason(), Refusal::Changed);
+        EXPECT_EQ(e.ids(), (QList<qint64>{ids[2], taken}));
+    }
+    EXPECT_EQ(linked(), 0);
+    ASSERT_EQ(run([&](Db& d) {
+                  LinkToWithholdingLines(d, a, {{l1, {{ids[0], amounts[0]}, {ids[1], amounts[1]}}}, {l2, {{ids[2], amounts[2]}}},
+                                                {l3, {{ids[3], amounts[3]}}}});
+              }),
+              std::nullopt);
+    const qint64 lineOf[] = {l1, l1, l2, l3};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(col("WYZJ", "ZJ_ID", ids[i], "扣缴清单ID").toLongLong(), lineOf[i]) << i;
+
+    // The second row collected meanwhile: the confirmation names it and collects nothing.
+    ASSERT_EQ(run([&](Db& d) { CollectWithheld(d, a, l1, {ids[1]}, "2024-02-20", GuardRules()); }), std::nullopt);
+    const std::vector<LineKeys> all = {{l1, {ids[0], ids[1]}}, {l2, {ids[2]}}, {l3, {ids[3]}}};
+    try {
+        Transaction t(db());
+        CollectWithheldLines(db(), a, all, "2024-02-21", GuardRules());
+        FAIL() << "a collected row was collected again";
+    } catch (const LedgerError& e) {
+        EXPECT_EQ(e.ids(), QList<qint64>{ids[1]});
+    }
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-02-21'"), 0);
+    ASSERT_EQ(run([&](Db& d) { CollectWithheldLines(d, a, {{l1, {ids[0]}}, {l2, {ids[2]}}, {l3, {ids[3]}}}, "2024-02-21", GuardRules()); }),
+              std::nullopt);
+    for (qint64 id : {ids[0], ids[2], ids[3]}) EXPECT_EQ(col("WYZJ", "ZJ_ID", id, "ZJ_SKRQ").toString(), "2024-02-21");
+}
+
 // The ledger itself refuses a large-owner correction that takes a row below zero, and a cut
 // row whose parts are not both above zero or do not add up to it, whatever the screen checked.
 TEST_F(LedgerGuards, ALargeOwnerPostTakesNoRowBelowZero) {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 QByteArray PngBytes(int side) {
@@ -146,4 +147,36 @@ TEST_F(MeterTypes, AttributeScreenNumbersAndMarksHouseholdMeters) {
     f.Command2->click();
     EXPECT_EQ(db().scalar("SELECT 业户表 FROM 表具属性设置 WHERE 编号 = '0003'").toInt(), 0);
     EXPECT_EQ(f.List1->currentItem()->text(), "0003 商铺表");
+}
+
+// A type renamed and not saved is not dropped by another type, Escape or 退出 without a
+// question; saved from it, the new name is stored.
+TEST_F(MeterTypes, TypeScreenAsksBeforeAnUnsavedNameIsDropped) {
+    const QString question = "计量器具类型尚未保存，是否保存？";
+    db().exec("INSERT INTO 表具类型列表 (表具类型) VALUES ('水表')");
+    frm表具类型设置 f(db());
+    f.show();
+    ASSERT_EQ(f.List1->count(), 2);
+    f.List1->setFocus();
+    QTest::keyClick(f.List1, Qt::Key_Down);  // 水表, in use nowhere
+    ASSERT_EQ(f.Text1[0]->text(), "水表");
+    f.Text1[0]->setFocus();
+    f.Text1[0]->selectAll();
+    TypeText(f.Text1[0], "冷水表");
+    ui.answers = {MsgResult::Cancel};
+    f.List1->setFocus();
+    QTest::keyClick(f.List1, Qt::Key_Up);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f.List1->currentRow(), 1);
+    EXPECT_EQ(f.Text1[0]->text(), "冷水表");
+    ui.answers = {MsgResult::Cancel};
+    QTest::keyClick(f.List1, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.cmdExit->setFocus();
+    QTest::keyClick(f.cmdExit, Qt::Key_Space);  // 退出
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(count("表具类型列表 WHERE 表具类型 = '冷水表'"), 1);
 }

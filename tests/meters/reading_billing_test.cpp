@@ -6,8 +6,8 @@
 TEST_F(ReadingBills, AMonthBecomesReceivablesWorkedOutByHand) {
     using namespace HouseholdCol;
     QList<ReadingRow> rows = readAndSave();
-    EXPECT_EQ(QStringList({rows[0][Amount], rows[1][Amount], rows[2][Amount]}), QStringList({"103.0", "439.5", "391.9"}));
-    EXPECT_EQ(QStringList({rows[0][Surcharge], rows[1][Surcharge], rows[2][Surcharge]}), QStringList({"10.3", "44.0", "39.2"}));
+    EXPECT_EQ(QStringList({rows[0][Amount], rows[1][Amount], rows[2][Amount]}), QStringList({"103.00", "439.50", "391.90"}));
+    EXPECT_EQ(QStringList({rows[0][Surcharge], rows[1][Surcharge], rows[2][Surcharge]}), QStringList({"10.30", "44.00", "39.20"}));
     // Household 2 has an open surcharge receivable of the month already; household 3 one
     // that is collected, which no surcharge may change.
     MakeReceivable(db(), {.household = house2_, .item = "12", .month = "202401", .amount = Money::Yuan(5)});

@@ -76,7 +76,7 @@ TEST_F(ReadingScreen, ClerkEntersSavesAndBillsAMonthByKeyboard) {
     ASSERT_TRUE(f->Text2->isVisible());
     Enter(f->Text2, "1100");
     EXPECT_EQ(g->textMatrix(1, NormalUse), "100");
-    EXPECT_EQ(g->textMatrix(1, Amount), "103.0");
+    EXPECT_EQ(g->textMatrix(1, Amount), "103.00");
     for (int i = 0; i < 2; ++i) Enter(f->Text2);  // 7, 8
     EXPECT_EQ(f->Text2->text(), "2024-01-31");
     Enter(f->Text2);  // 9: the offered date
@@ -99,8 +99,8 @@ TEST_F(ReadingScreen, ClerkEntersSavesAndBillsAMonthByKeyboard) {
     Enter(f->Text2);
     Enter(f->Text2);
     Enter(f->Text2, "0.3");
-    EXPECT_EQ(g->textMatrix(2, Amount), "439.5");
-    EXPECT_EQ(g->textMatrix(2, Surcharge), "44.0");
+    EXPECT_EQ(g->textMatrix(2, Amount), "439.50");
+    EXPECT_EQ(g->textMatrix(2, Surcharge), "44.00");
     Enter(f->Text2);
     // Row 3, the last: after 固定补额 the editor closes.
     Enter(f->Text2, "50");
@@ -108,7 +108,7 @@ TEST_F(ReadingScreen, ClerkEntersSavesAndBillsAMonthByKeyboard) {
     Enter(f->Text2);
     for (int i = 0; i < 4; ++i) Enter(f->Text2);
     EXPECT_FALSE(f->Text2->isVisible());
-    EXPECT_EQ(g->textMatrix(3, Amount), "391.9");
+    EXPECT_EQ(g->textMatrix(3, Amount), "391.90");
 
     // Billing before saving is refused.
     f->Command4->setFocus();
@@ -139,13 +139,13 @@ TEST_F(ReadingScreen, PrecisionChangesRoundEachAmountOnceAndTheMonthSteps) {
     readAndSave();
     auto f = open();
     FlexGrid* g = f->MSFlexGrid1;
-    EXPECT_EQ(g->textMatrix(3, Amount), "391.9");
+    EXPECT_EQ(g->textMatrix(3, Amount), "391.90");
     f->Option1[2]->click();
     EXPECT_EQ(g->textMatrix(3, Amount), "391.88");
     EXPECT_EQ(g->textMatrix(3, Surcharge), "39.19");
     f->Option1[0]->click();
-    EXPECT_EQ(g->textMatrix(2, Amount), "440");  // 439.5 once, not 128 + 300 + 12
-    EXPECT_EQ(g->textMatrix(2, Surcharge), "44");
+    EXPECT_EQ(g->textMatrix(2, Amount), "440.00");  // 439.5 once, not 128 + 300 + 12
+    EXPECT_EQ(g->textMatrix(2, Surcharge), "44.00");
     // Changed amounts must be saved before they are billed.
     f->Command4->click();
     EXPECT_TRUE(ui.lastText().endsWith("请先存盘再生成应收帐！"));
@@ -246,9 +246,9 @@ TEST_F(ReadingScreen, ListIsPrintedAndExportedAndTheExportImportsBack) {
     FlexGrid* g = f->MSFlexGrid1;
     EXPECT_EQ(g->textMatrix(1, NormalUse), "100");
     EXPECT_EQ(g->textMatrix(1, Date), "2024-01-31");  // blank date cell: today
-    EXPECT_EQ(g->textMatrix(1, Amount), "103.0");
+    EXPECT_EQ(g->textMatrix(1, Amount), "103.00");
     EXPECT_EQ(g->textMatrix(2, Date), "2024-01-30");
-    EXPECT_EQ(g->textMatrix(2, Amount), "427.5");  // no off-peak price in a new month: 127.5 + 300
+    EXPECT_EQ(g->textMatrix(2, Amount), "427.50");  // no off-peak price in a new month: 127.5 + 300
     EXPECT_TRUE(g->textMatrix(3, Amount).isEmpty());  // not read: untouched
     // A legacy workbook is refused with the way out.
     ui.openFiles = {tempPath("old.xls")};

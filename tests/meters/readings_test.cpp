@@ -38,11 +38,12 @@ TEST(ReadingArithmetic, HouseholdAmountIsWorkedOutExactlyAndRoundedOnce) {
         const char *normal, *total, *amount, *surcharge;
     };
     // 100 → cur, valley 20 → 30, multiplier 2, prices 0.6 / 0.3, subsidy 5, rate 0.1.
-    const Case cases[] = {{"150", 1, "50", "60", "68.0", "6.8"},
+    // Rounded to the precision chosen, always shown as an amount with two decimals.
+    const Case cases[] = {{"150", 1, "50", "60", "68.00", "6.80"},
                           {"150", 2, "50", "60", "68.00", "6.80"},
-                          {"150", 0, "50", "60", "68", "7"},
-                          {"0", 1, "", "10", "8.0", "0.8"},
-                          {"90", 1, "-10", "0", "-4.0", "-0.4"}};
+                          {"150", 0, "50", "60", "68.00", "7.00"},
+                          {"0", 1, "", "10", "8.00", "0.80"},
+                          {"90", 1, "-10", "0", "-4.00", "-0.40"}};
     for (const Case& c : cases) {
         ReadingRow r = HouseholdRow("100", c.cur, "20", "30", "2", "0.6", "0.3", "5", "0.1");
         RecomputeHouseholdAmount(r, c.decimals);
@@ -148,8 +149,8 @@ TEST_F(Readings, SaveWritesZeroAndValleyOnlyReadingsOnceAndRefusesRowsBilledElse
     rows[1][ValleyPrice] = "0.3";
     RecomputeHouseholdUse(rows[1]);
     RecomputeHouseholdAmount(rows[1], 1);
-    EXPECT_EQ(rows[1][Amount], "12.0");
-    EXPECT_EQ(rows[1][Surcharge], "1.2");
+    EXPECT_EQ(rows[1][Amount], "12.00");
+    EXPECT_EQ(rows[1][Surcharge], "1.20");
     // A row with an amount needs a reading date.
     ReadingSaveResult r = SaveHouseholdReadings(db(), selection("202401"), rows, "张明");
     EXPECT_EQ(r.problem, kReadingDateProblemText);

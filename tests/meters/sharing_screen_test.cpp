@@ -124,3 +124,27 @@ TEST_F(SharingScreens, EstateEnergyIsSharedDeletedAndSharedAgain) {
     Press(p->okButton);
     EXPECT_EQ(ui.lastText(), "只能分摊当年的电梯电费");
 }
+
+// The totals and header beside the grid follow the tree: a month chosen after a record shows
+// no record, and neither its rows nor its totals.
+TEST_F(SharingScreens, TotalsFollowTheTreeAwayFromARecord) {
+    const SharingRun run = RunSharing(db(), lift(), {});
+    ASSERT_TRUE(run.problem.isEmpty()) << run.problem.toStdString();
+    frm商铺能耗分摊处理 f(db());
+    f.show();
+    QApplication::setActiveWindow(&f);
+    Key(f.Combo1, Qt::Key_Down);
+    SharingPanel* p = f.panel();
+    QTreeWidgetItem* month = f.TreeView1->topLevelItem(4);
+    ASSERT_EQ(month->childCount(), 1);
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(month->child(0));
+    ASSERT_EQ(f.chosenRecord(), run.number);
+    ASSERT_EQ(p->amountTotal->text(), "500.00");
+    Key(f.TreeView1, Qt::Key_Up);  // the month
+    EXPECT_EQ(f.chosenRecord(), "");
+    EXPECT_EQ(p->grid->rows(), 1);
+    for (QLabel* l : {p->quantityTotal, p->totalValue}) EXPECT_EQ(l->text(), "0");
+    for (QLabel* l : {p->amountTotal, p->feeValue}) EXPECT_EQ(l->text(), "0.00");
+    EXPECT_EQ(p->monthValue->text(), "");
+}

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 
@@ -193,4 +194,45 @@ TEST_F(ParkingAdjustmentScreen, BatchDateWritesTickedRowsOrStopsAtAClosedOne) {
     EXPECT_EQ(text("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {b}), "2024-06-07");
     EXPECT_EQ(text("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {a}), "2024-06-07");
     EXPECT_TRUE(f->Picture1->isVisibleTo(f.get()));
+}
+
+// A receivable typed into the editors is not dropped by another line or payer without a
+// question, and the batch panel's count and total follow the ticks made while it is open.
+TEST_F(ParkingAdjustmentScreen, UnsavedEditsAskAndTheBatchTotalsFollowTheTicks) {
+    const QString question = "应收款尚未保存，是否保存？";
+    const qint64 a = addParking("202405", "10");
+    addParking("202406", "20");
+    auto f = open();
+    click(*f, 1);
+    f->SSCommand7_Click();
+    ASSERT_EQ(f->Text4->text(), "1");
+    EXPECT_EQ(f->Text5->text(), "10.00");
+    f->Text1[2]->setFocus();
+    f->Text1[2]->selectAll();
+    QTest::keyClicks(f->Text1[2], "12");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    click(*f, 2);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f->MSFlexGrid1->row(), 1);
+    EXPECT_EQ(f->Text1[2]->text(), "12");
+    EXPECT_EQ(f->Text4->text(), "1");
+    QTreeWidgetItem* alone = FindNodeByKey(f->TreeView3, QStringLiteral("D%1").arg(regAlone_));
+    f->Option2->setChecked(true);
+    f->TreeView3->setFocus();
+    f->TreeView3->setCurrentItem(alone);
+    ui.answers = {MsgResult::Cancel};
+    f->TreeView3_NodeClick(alone);
+    EXPECT_EQ(f->MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(f->Text1[2]->text(), "12");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    click(*f, 2);  // saved from the question, then line 2 ticked
+    EXPECT_EQ(ui.messages.value(0).text, question);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {a})), Money::Yuan(12));
+    EXPECT_EQ(f->Text4->text(), "1");  // the saved line is no longer ticked
+    EXPECT_EQ(f->Text5->text(), "20.00");
+    click(*f, 1);
+    EXPECT_EQ(f->Text4->text(), "2");
+    EXPECT_EQ(f->Text5->text(), "32.00");
 }

@@ -219,8 +219,8 @@ TEST_F(CompletenessScreen, SearchDeleteAndGenerate) {
     ASSERT_EQ(f.listCount(), 5);
     EXPECT_EQ(g.textMatrix(1, 1), "建国路88弄1号101室");
     EXPECT_EQ(g.textMatrix(1, 3), "202406");
-    EXPECT_EQ(g.textMatrix(2, 4), "101");
-    EXPECT_EQ(f.Text1[0]->text(), "506");
+    EXPECT_EQ(g.textMatrix(2, 4), "101.00");
+    EXPECT_EQ(f.Text1[0]->text(), "506.00");
     EXPECT_EQ(f.Text1[1]->text(), "5");
     EXPECT_TRUE(f.Command1->isEnabled());
     EXPECT_EQ(f.StatusPanel[2]->text(), "岗位");  // the panel keeps its word
@@ -236,7 +236,7 @@ TEST_F(CompletenessScreen, SearchDeleteAndGenerate) {
     EXPECT_EQ(f.listCount(), 4);
     EXPECT_EQ(g.textMatrix(2, 0), "2");
     EXPECT_EQ(g.textMatrix(2, 3), "202406");
-    EXPECT_EQ(f.Text1[0]->text(), "405");
+    EXPECT_EQ(f.Text1[0]->text(), "405.00");
     EXPECT_EQ(f.Text1[1]->text(), "4");
 
     // Another item chosen after the search: the list's own item is generated.
@@ -251,7 +251,7 @@ TEST_F(CompletenessScreen, SearchDeleteAndGenerate) {
     EXPECT_EQ(f.StatusPanel[4]->text(), "应收生成完毕！记录数4");
     EXPECT_EQ(f.listCount(), 0);
     EXPECT_EQ(g.textMatrix(1, 1), "");
-    EXPECT_EQ(f.Text1[0]->text(), "0");
+    EXPECT_EQ(f.Text1[0]->text(), "0.00");
     EXPECT_EQ(f.Text1[1]->text(), "0");
 
     // A new search lists only the deleted household-month.
@@ -292,7 +292,7 @@ TEST_F(CompletenessScreen, RefusesBadMonthsAndAnEmptyChoice) {
     EXPECT_EQ(ui.messages.last().title, "警告");
     EXPECT_EQ(ui.lastText(), "请选择楼室！");
     EXPECT_EQ(f.listCount(), 0);
-    EXPECT_EQ(f.Text1[0]->text(), "0");
+    EXPECT_EQ(f.Text1[0]->text(), "0.00");
     EXPECT_EQ(f.Text1[1]->text(), "0");
     EXPECT_FALSE(f.Command1->isEnabled());
     // 全选 ticks every node, unticking clears them.

@@ -164,3 +164,50 @@ TEST_F(MoveInLists, ScreenByKeyboardAddsAListAndItsItems) {
     EXPECT_EQ(count("进户收费清单明细"), 0);
     EXPECT_TRUE(s.Frame1->isVisible());
 }
+
+// An item changed in the editors and not saved is not dropped by another row or by closing
+// without a question; saved from it, the item shown is stored, then the row chosen is shown.
+TEST_F(MoveInLists, ScreenAsksBeforeAnUnsavedItemIsDropped) {
+    const QString question = "进户收费项目尚未保存，是否保存？";
+    const QString office = db().scalar("SELECT MIN(GYD_DH) FROM 设置管理处").toString();
+    AddMoveInList(db(), office, "DC01", "住宅进户");
+    const QList<MoveInItemChoice> choices = LoadMoveInItemChoices(db());
+    for (int i : {0, 1}) {
+        MoveInListItem item = MoveInItemFrom(choices[i], "10", MoveInPricing::Fixed, "", "收据");
+        item.listCode = "DC01";
+        AddMoveInItem(db(), item);
+    }
+    frm进户收费清单设置 s(db());
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    s.Combo1->setFocus();
+    QTest::keyClick(s.Combo1, Qt::Key_Down);
+    s.TreeView1->setFocus();
+    QTest::keyClick(s.TreeView1, Qt::Key_Down);
+    ASSERT_EQ(s.MSFlexGrid1->rows(), 3);
+    s.MSFlexGrid1->setFocus();
+    s.MSFlexGrid1->setCurrentIndex(s.MSFlexGrid1->model()->index(0, 1));
+    s.MSFlexGrid1_Click();
+    ASSERT_EQ(s.Text1->text(), "10.00");
+    s.Text1->setFocus();
+    s.Text1->selectAll();
+    TypeText(s.Text1, "88");
+    ui.answers = {MsgResult::Cancel};
+    s.MSFlexGrid1->setFocus();
+    QTest::keyClick(s.MSFlexGrid1, Qt::Key_Down);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(s.MSFlexGrid1->row(), 1);
+    EXPECT_EQ(s.Text1->text(), "88");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    QTest::keyClick(s.MSFlexGrid1, Qt::Key_Down);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(s.MSFlexGrid1->textMatrix(1, 6), "88.00");
+    EXPECT_EQ(count("进户收费清单明细 WHERE 金额 = 88"), 1);
+    EXPECT_EQ(s.MSFlexGrid1->row(), 2);
+    EXPECT_EQ(s.Text1->text(), "10.00");
+    ui.clear();
+    EXPECT_TRUE(s.close());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}

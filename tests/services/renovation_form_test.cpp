@@ -266,3 +266,46 @@ TEST_F(RenovationScreen, ARunStopsAtARowWithoutANumberOrWithWrongAmounts) {
     EXPECT_TRUE(ui.lastText().startsWith("第1行（装修押金）的金额")) << ui.lastText().toStdString();
     EXPECT_EQ(count("装修收款"), 0);
 }
+
+// Registration data typed and not registered is not dropped by Escape or 关闭 without a
+// question: staying keeps it, dropping registers nothing, saving from the question registers.
+TEST_F(RenovationScreen, TypedRegistrationIsSavedDroppedOrKeptAsTheClerkAnswers) {
+    const QString question = "装修登记尚未保存，是否保存？";
+    {
+        frm装修登记 f(db(), request());
+        activate(f);
+        TabTo(f.Text1[5]);
+        TypeText(f.Text1[5], "美家装饰");
+        ui.answers = {MsgResult::Cancel};
+        PressKey(Qt::Key_Escape);
+        EXPECT_EQ(ui.texts(), QStringList{question});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.Text1[5]->text(), "美家装饰");
+        ui.answers = {MsgResult::No};
+        PressKey(Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(count("装修登记"), 0);
+    }
+    frm装修登记 f(db(), request());
+    activate(f);
+    const std::pair<int, const char*> typed[] = {{4, "2024-05-25"}, {5, "美家装饰"}, {6, "王工"}, {7, "137"}};
+    for (const auto& [box, text] : typed) {
+        TabTo(f.Text1[box]);
+        TypeText(f.Text1[box], text);
+    }
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    TabTo(f.Command2);
+    PressKey(Qt::Key_Return);  // 关闭
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(count("装修登记 WHERE 装修单位 = '美家装饰'"), 1);
+
+    frm装修登记 again(db(), request());
+    activate(again);
+    EXPECT_EQ(again.Text1[5]->text(), "美家装饰");
+    ui.clear();
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}

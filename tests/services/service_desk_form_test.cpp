@@ -155,6 +155,50 @@ TEST_F(ServiceDesk, DispatchAndVoidActOnTheOrderShownAfterARefresh) {
     EXPECT_EQ(f.shownOrderId(), second);
 }
 
+// An order or complaint typed and not confirmed is not dropped by another row or by leaving
+// without a question: staying keeps it, saving from the question stores the order shown (not
+// the row chosen) and then shows the row chosen.
+TEST_F(ServiceDesk, TypedOrdersAreSavedDroppedOrKeptAsTheClerkAnswers) {
+    const QString question = "报修单尚未保存，是否保存？";
+    const qint64 first = storeOrder("00000001", "李四");
+    const qint64 second = storeOrder("00000002", "王五");
+    frm服务受理 f(db());
+    activate(f);
+    FlexGrid* g = f.MSFlexGrid1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 1));
+    QTest::keyClick(g, Qt::Key_Return);
+    ASSERT_EQ(f.shownOrderId(), first);
+    f.Text1[3]->setFocus();
+    TypeText(f.Text1[3], "139");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f.shownOrderId(), first);
+    EXPECT_EQ(f.Text1[3]->text(), "139");
+    EXPECT_EQ(g->row(), 1);
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(db().scalar("SELECT 联系电话 FROM PG派工单 WHERE ID = ?", {first}).toString(), "139");
+    EXPECT_EQ(f.shownOrderId(), second);
+
+    f.Command15->click();  // 客户投诉
+    f.Command30->click();  // 新投诉
+    f.Text10[1]->setFocus();
+    TypeText(f.Text10[1], "赵六");
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(ui.texts(), QStringList{"投诉单尚未保存，是否保存？"});
+    EXPECT_EQ(count("投诉信息"), 0);
+}
+
 TEST_F(ServiceDesk, OfficeListsFollowTheRightAndTheDepartment) {
     MakeOffice(db(), {.code = "10", .name = "商铺管理处", .commercial = 1});
     MakeOffice(db(), {.code = "9", .name = "混合管理处", .commercial = 2});

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -76,6 +77,38 @@ TEST_F(StandardsTest, SheetSeedsFromTheRoomAndMarksBankWithholding) {
     sheet.MSFlexGrid1_Click(2, 7);
     EXPECT_EQ(g.textMatrix(2, 7), "");
     EXPECT_EQ(count("WYDJ WHERE 银行划转 = 1"), 1);
+}
+
+// Start dates typed and not confirmed are not dropped by the history listing, Escape or 关闭
+// without a question; saved from it they are stored as 调整确定 stores them.
+TEST_F(StandardsTest, SheetAsksBeforeTypedStartDatesAreDropped) {
+    const QString question = "起始日期尚未保存，是否保存？";
+    addRoomStandard(room_, "01", "2020-01-01", "120", "100");
+    frm业户收费标准设置 sheet(db(), household_, room_, "2024-03-01");
+    sheet.show();
+    ui.clear();
+    QTest::keyClick(sheet.Check2, Qt::Key_Space);
+    sheet.MSFlexGrid1_Click(1, 2);
+    ASSERT_TRUE(sheet.Text1->isVisible());
+    sheet.Text1->selectAll();
+    QTest::keyClicks(sheet.Text1, "2024-04-01");
+    QTest::keyClick(sheet.Text1, Qt::Key_Return);
+    ui.answers = {MsgResult::Cancel};
+    sheet.Check1->setFocus();
+    QTest::keyClick(sheet.Check1, Qt::Key_Space);  // 显示历史记录
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_FALSE(sheet.Check1->isChecked());
+    EXPECT_EQ(sheet.MSFlexGrid1->textMatrix(1, 2), "2024-04-01");
+    ui.answers = {MsgResult::Cancel};
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    sheet.Command2->setFocus();
+    QTest::keyClick(sheet.Command2, Qt::Key_Space);  // 关闭
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(count("WYDJ WHERE StDate = '2024-04-01'"), 1);
 }
 
 TEST_F(StandardsTest, SheetOfARoomWithoutStandardsSaysSo) {

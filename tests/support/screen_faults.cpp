@@ -202,6 +202,8 @@ AmountKind AmountKindOfCaption(QString h) {
         QStringLiteral("码"),   QStringLiteral("次"),   QStringLiteral("户"),   QStringLiteral("天"),   QStringLiteral("系数"),
         QStringLiteral("度"),   QStringLiteral("表"),   QStringLiteral("摘要"), QStringLiteral("种类"), QStringLiteral("对象"), QStringLiteral("比例")};
     if (h.contains(QStringLiteral("单价"))) return AmountKind::UnitPrice;
+    // The sum of the shared quantities of a meter's difference.
+    if (h == QStringLiteral("分摊合计")) return AmountKind::None;
     for (const QString& w : notMoney)
         if (h.contains(w)) return AmountKind::None;
     static const QStringList money = {

@@ -194,7 +194,8 @@ int SharingPanel::decimals() const {
 }
 
 void SharingPanel::clearInfo() {
-    for (QLabel* l : {totalValue, priceValue, quantityTotal, areaValue}) l->setText(QStringLiteral("0"));
+    for (QLabel* l : {totalValue, quantityTotal, areaValue}) l->setText(QStringLiteral("0"));
+    priceValue->setText(Money().toString(4));
     for (QLabel* l : {amountTotal, feeValue}) l->setText(Money().toString(2));
     buildingsValue->clear();
     monthValue->clear();
@@ -566,7 +567,7 @@ void SharingScreen::confirm() {
         return;
     }
     p->totalValue->setText(in.total);
-    p->priceValue->setText(in.price);
+    p->priceValue->setText(Money::Parse(in.price).toString(4));  // as a saved record shows it
     p->feeValue->setText(run.fee);
     p->areaValue->setText(run.area);
     p->monthValue->setText(in.month);

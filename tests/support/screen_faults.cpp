@@ -200,7 +200,8 @@ AmountKind AmountKindOfCaption(QString h) {
         QStringLiteral("量"),   QStringLiteral("面积"), QStringLiteral("类型"), QStringLiteral("标志"), QStringLiteral("说明"),
         QStringLiteral("备注"), QStringLiteral("状态"), QStringLiteral("时间"), QStringLiteral("科目"), QStringLiteral("性质"),
         QStringLiteral("码"),   QStringLiteral("次"),   QStringLiteral("户"),   QStringLiteral("天"),   QStringLiteral("系数"),
-        QStringLiteral("度"),   QStringLiteral("表"),   QStringLiteral("摘要"), QStringLiteral("种类"), QStringLiteral("对象"), QStringLiteral("比例")};
+        QStringLiteral("度"),   QStringLiteral("表"),   QStringLiteral("摘要"), QStringLiteral("种类"), QStringLiteral("对象"), QStringLiteral("比例"),
+        QStringLiteral("百分比")};
     if (h.contains(QStringLiteral("单价"))) return AmountKind::UnitPrice;
     // The sum of the shared quantities of a meter's difference.
     if (h == QStringLiteral("分摊合计")) return AmountKind::None;
@@ -466,6 +467,16 @@ void LeafFaults(QWidget* w, QWidget* screen, const QList<QWidget*>& captions, co
             else if (need.height() > cr.height() + fm.leading() + 2) out << name + QStringLiteral(" is cut off at the bottom");
         }
         if (const QString f = LabelAmountFault(text); !f.isEmpty()) out << name + QStringLiteral(": ") + f;
+        // A label that shows only a number takes its kind from the caption beside it ("总电费 | 0").
+        else if (NumberPattern().match(text.trimmed()).hasMatch()) {
+            // Other values (the one above it in a column of values) caption nothing.
+            QList<QWidget*> words;
+            for (QWidget* c : captions)
+                if (!NumberPattern().match(CaptionText(c)).hasMatch()) words << c;
+            if (const QString caption = CaptionOf(w, screen, words, boxes); !caption.isEmpty())
+                if (const QString f = AmountTextFault(text, AmountKindOfCaption(caption)); !f.isEmpty())
+                    out << name + QStringLiteral(" (") + caption + QStringLiteral("): ") + Quote(text) + u' ' + f;
+        }
         return;
     }
     if (auto* b = qobject_cast<QPushButton*>(w)) {

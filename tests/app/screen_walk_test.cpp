@@ -259,6 +259,7 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm收款汇总表"), RunOver2025(QStringLiteral("统计"))},
         {QStringLiteral("frm收费汇总"), RunOver2025(QStringLiteral("汇总确定"))},
         {QStringLiteral("frm日常应收数据完整性核对"), RunOver2025(QStringLiteral("重新搜索"))},
+        {QStringLiteral("frm租金收缴情况"), RunOver2025(QStringLiteral("统计开始"))},
         {QStringLiteral("frm总分表差额分摊处理"),
          [](QWidget* w, const UiRecorder&) {
              // The demo readings' last month: the first master meter with readings, shared out.

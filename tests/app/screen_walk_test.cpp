@@ -3,6 +3,7 @@
 #include "common/schema.h"
 #include "common/screens.h"
 #include "demo_posts.h"
+#include "support/builders.h"
 #include "support/db_fixture.h"
 #include "common/flex_grid.h"
 #include "support/screen_faults.h"
@@ -260,6 +261,7 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm收费汇总"), RunOver2025(QStringLiteral("汇总确定"))},
         {QStringLiteral("frm日常应收数据完整性核对"), RunOver2025(QStringLiteral("重新搜索"))},
         {QStringLiteral("frm租金收缴情况"), RunOver2025(QStringLiteral("统计开始"))},
+        {QStringLiteral("frm开票数据统计"), RunOver2025(QStringLiteral("统计"))},
         {QStringLiteral("frm总分表差额分摊处理"),
          [](QWidget* w, const UiRecorder&) {
              // The demo readings' last month: the first master meter with readings, shared out.
@@ -316,9 +318,31 @@ void WalkShot(QWidget* w, const QString& name) {
 
 class ScreenWalk : public DbTest {
 protected:
+    // The demo estate's receipts are all 东城's; 西城's supervisor, who reaches the invoice
+    // statistics, is given one of 2025 in a book of its own.
+    void AddWestOfficeReceipt() {
+        db().exec(QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 起始编号, 终止编号) "
+                                 "VALUES ('SJ2025W01', '01', '00000001', '00000010')"));
+        ReceiptSpec r;
+        r.book = QStringLiteral("SJ2025W01");
+        r.state = ReceiptSpec::Issued;
+        r.dept = QStringLiteral("D02");
+        r.office = QStringLiteral("02");
+        r.issuedOn = r.collectedOn = QStringLiteral("2025-06-18");
+        r.amount = Money::Parse(QStringLiteral("1234.50"));
+        const qint64 id = MakeReceipt(db(), r);
+        ReceiptLineSpec line;
+        line.receipt = id;
+        line.amount = *r.amount;
+        line.itemCode = db().scalar(QStringLiteral("SELECT MIN(DH) FROM SETUPSFXM WHERE 收费类别 IS NOT NULL")).toString();
+        line.item = db().scalar(QStringLiteral("SELECT XM FROM SETUPSFXM WHERE DH = ?"), {line.itemCode}).toString();
+        MakeReceiptLine(db(), line);
+    }
+
     void SetUp() override {
         DbTest::SetUp();
         LoadDemoData(db());
+        AddWestOfficeReceipt();
         for (const QString& name : RegisteredScreens()) UnregisterScreen(name);
         RegisterAllScreens();
     }

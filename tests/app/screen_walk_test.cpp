@@ -148,13 +148,14 @@ void ShareOverEveryBuilding(QWidget* screen) {
     EXPECT_TRUE(shared) << screen->objectName().toStdString() << ": the new sharing shows no lines";
 }
 
-// A statistics run over the demo estate's 2025: every "全选"/"全部" ticked, the date range
-// 2025-01-01 to 2025-12-31 in its date boxes, the run button pressed and waited for.
-std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const QString& button) {
-    return [button](QWidget* screen, const UiRecorder& ui) {
+// A statistics run over the demo estate's 2025: every "全选"/"全部" (and the screen's own
+// choose-all boxes, `ticks`) ticked, the date range 2025-01-01 to 2025-12-31 in its date boxes,
+// the run button pressed and waited for.
+std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const QString& button, const QStringList& ticks = {}) {
+    return [button, ticks](QWidget* screen, const UiRecorder& ui) {
         for (QCheckBox* c : screen->findChildren<QCheckBox*>())
             if (c->isVisibleTo(screen) && c->isEnabled() && !c->isChecked() &&
-                (c->text() == QStringLiteral("全选") || c->text() == QStringLiteral("全部"))) {
+                (c->text() == QStringLiteral("全选") || c->text() == QStringLiteral("全部") || ticks.contains(c->text()))) {
                 c->setFocus();
                 QTest::keyClick(c, Qt::Key_Space);
             }
@@ -262,6 +263,7 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm日常应收数据完整性核对"), RunOver2025(QStringLiteral("重新搜索"))},
         {QStringLiteral("frm租金收缴情况"), RunOver2025(QStringLiteral("统计开始"))},
         {QStringLiteral("frm开票数据统计"), RunOver2025(QStringLiteral("统计"))},
+        {QStringLiteral("frm收款分析"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("选择全部")})},
         {QStringLiteral("frm总分表差额分摊处理"),
          [](QWidget* w, const UiRecorder&) {
              // The demo readings' last month: the first master meter with readings, shared out.

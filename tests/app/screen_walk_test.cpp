@@ -264,6 +264,7 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm租金收缴情况"), RunOver2025(QStringLiteral("统计开始"))},
         {QStringLiteral("frm开票数据统计"), RunOver2025(QStringLiteral("统计"))},
         {QStringLiteral("frm收款分析"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("选择全部")})},
+        {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("全部楼")})},
         {QStringLiteral("frm总分表差额分摊处理"),
          [](QWidget* w, const UiRecorder&) {
              // The demo readings' last month: the first master meter with readings, shared out.

@@ -265,6 +265,16 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm开票数据统计"), RunOver2025(QStringLiteral("统计"))},
         {QStringLiteral("frm收款分析"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("选择全部")})},
         {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("全部楼")})},
+        {QStringLiteral("Frm月报表"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // Every unit of the first building the screen offers.
+             for (QListWidget* list : w->findChildren<QListWidget*>())
+                 if (list->isVisibleTo(w) && list->count() > 0) {
+                     list->setFocus();
+                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+                 }
+             RunOver2025(QStringLiteral("统计(T)"))(w, ui);
+         }},
         {QStringLiteral("frm总分表差额分摊处理"),
          [](QWidget* w, const UiRecorder&) {
              // The demo readings' last month: the first master meter with readings, shared out.

@@ -265,6 +265,7 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm开票数据统计"), RunOver2025(QStringLiteral("统计"))},
         {QStringLiteral("frm收款分析"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("选择全部")})},
         {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("全部楼")})},
+        {QStringLiteral("frm空房情况统计"), RunOver2025(QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")})},
         {QStringLiteral("Frm月报表"),
          [](QWidget* w, const UiRecorder& ui) {
              // Every unit of the first building the screen offers.

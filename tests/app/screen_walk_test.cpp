@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 // Every screen the demo posts reach, opened through the menu at its own size and filled from
@@ -194,6 +195,19 @@ std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const QString& butt
     };
 }
 
+// The monthly report: its scope panel opened by its arrow, every office, item and nature
+// ticked ("全部"), then run over 2025.
+std::function<void(QWidget*, const UiRecorder&)> OpenScopeThenRunOver2025() {
+    return [](QWidget* w, const UiRecorder& ui) {
+        if (auto* open = Named<QToolButton>(w, QStringLiteral("Image1_0"))) {
+            open->setFocus();
+            QTest::keyClick(open, Qt::Key_Space);
+            QCoreApplication::processEvents();
+        }
+        RunOver2025(QStringLiteral("统计确定"))(w, ui);
+    };
+}
+
 // Clicks the items of a tree one after another (a clicked node may bring its children) until
 // the grid shows a line.
 void ClickUntilFilled(QWidget* screen, const QString& tree, const QString& grid) {
@@ -265,6 +279,7 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm开票数据统计"), RunOver2025(QStringLiteral("统计"))},
         {QStringLiteral("frm收款分析"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("选择全部")})},
         {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("全部楼")})},
+        {QStringLiteral("frm综合月报表B"), OpenScopeThenRunOver2025()},
         {QStringLiteral("frm空房情况统计"), RunOver2025(QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")})},
         {QStringLiteral("Frm月报表"),
          [](QWidget* w, const UiRecorder& ui) {

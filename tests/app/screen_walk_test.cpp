@@ -280,6 +280,7 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm收款分析"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("选择全部")})},
         {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("全部楼")})},
         {QStringLiteral("frm综合月报表B"), OpenScopeThenRunOver2025()},
+        {QStringLiteral("frm综合月报表C"), OpenScopeThenRunOver2025()},
         {QStringLiteral("frm空房情况统计"), RunOver2025(QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")})},
         {QStringLiteral("Frm月报表"),
          [](QWidget* w, const UiRecorder& ui) {

@@ -30,29 +30,26 @@ QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& numbe
     return out;
 }
 
-// The broken invariants of bank lines (4), in key order: a few hundred lines a statement, as
-// a batch touches thousands.
+// The broken invariants of bank lines (4), in key order: one statement for the thousands of
+// lines of a batch, their keys in one parameter (an array on PostgreSQL, a JSON list on
+// SQLite), as a statement of thousands of "?" costs SQLite the square of them.
 QStringList InvLineBreaches(Db& db, const std::vector<qint64>& lineIds) {
     QStringList out;
-    constexpr size_t kChunk = 300;
-    for (size_t from = 0; from < lineIds.size(); from += kChunk) {
-        const size_t n = std::min(kChunk, lineIds.size() - from);
-        QStringList marks;
-        QVariantList ids;
-        for (size_t i = from; i < from + n; ++i) {
-            marks << QStringLiteral("?");
-            ids << lineIds[i];
-        }
-        QSqlQuery q = db.exec(QStringLiteral("SELECT l.金额, l.扣缴单编号, (SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE w.扣缴清单ID = l.扣缴清单ID) "
-                                             "FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID IN (%1) ORDER BY l.扣缴清单ID")
-                                  .arg(marks.join(u',')),
-                              ids);
-        while (q.next()) {
-            const Money amount = Money::FromVariant(q.value(0)), rows = Money::FromVariant(q.value(2));
-            const QString label = QStringLiteral("扣缴单%1的扣缴清单").arg(TextOf(q.value(1)).trimmed());
-            if (amount != rows) out << QStringLiteral("%1金额 %2 与其应收合计 %3 不符").arg(label, amount.toString(2), rows.toString(2));
-            if (amount <= Money()) out << QStringLiteral("%1金额为 %2：银行扣缴必须大于0").arg(label, amount.toString(2));
-        }
+    if (lineIds.empty()) return out;
+    QStringList keys;
+    for (qint64 id : lineIds) keys << QString::number(id);
+    const bool pg = db.dialect().isPostgres();
+    const QString list = pg ? u'{' + keys.join(u',') + u'}' : u'[' + keys.join(u',') + u']';
+    QSqlQuery q = db.exec(QStringLiteral("SELECT l.金额, l.扣缴单编号, (SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE w.扣缴清单ID = l.扣缴清单ID) "
+                                         "FROM 业主银行扣缴单清单 l WHERE %1 ORDER BY l.扣缴清单ID")
+                              .arg(pg ? QStringLiteral("l.扣缴清单ID = ANY (CAST(? AS BIGINT[]))")
+                                      : QStringLiteral("l.扣缴清单ID IN (SELECT value FROM json_each(?))")),
+                          {list});
+    while (q.next()) {
+        const Money amount = Money::FromVariant(q.value(0)), rows = Money::FromVariant(q.value(2));
+        const QString label = QStringLiteral("扣缴单%1的扣缴清单").arg(TextOf(q.value(1)).trimmed());
+        if (amount != rows) out << QStringLiteral("%1金额 %2 与其应收合计 %3 不符").arg(label, amount.toString(2), rows.toString(2));
+        if (amount <= Money()) out << QStringLiteral("%1金额为 %2：银行扣缴必须大于0").arg(label, amount.toString(2));
     }
     return out;
 }

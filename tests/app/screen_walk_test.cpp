@@ -281,6 +281,23 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("全部楼")})},
         {QStringLiteral("frm综合月报表B"), OpenScopeThenRunOver2025()},
         {QStringLiteral("frm综合月报表C"), OpenScopeThenRunOver2025()},
+        {QStringLiteral("frm进户收费汇总"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // 2025 typed into the masked date boxes, every item ticked by the space bar.
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("MaskedEdit1_0")), QStringLiteral("20250101"));
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("MaskedEdit1_1")), QStringLiteral("20251231"));
+             if (auto* items = Named<QListWidget>(w, QStringLiteral("List1"))) {
+                 items->setFocus();
+                 for (int i = 0; i < items->count(); ++i)
+                     if (items->item(i)->checkState() != Qt::Checked) {
+                         items->setCurrentRow(i);
+                         QTest::keyClick(items, Qt::Key_Space);
+                     }
+             }
+             PressButton(w, QStringLiteral("刷新"));
+             auto* g = Named<FlexGrid>(w, QStringLiteral("Grid1"));
+             EXPECT_TRUE(g && ShowsData(g)) << "刷新 fills no summary; " << ui.texts().join(u'|').toStdString();
+         }},
         {QStringLiteral("frm空房情况统计"), RunOver2025(QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")})},
         {QStringLiteral("Frm月报表"),
          [](QWidget* w, const UiRecorder& ui) {

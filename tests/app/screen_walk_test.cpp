@@ -298,6 +298,20 @@ const QList<FillStep>& FillSteps() {
              auto* g = Named<FlexGrid>(w, QStringLiteral("Grid1"));
              EXPECT_TRUE(g && ShowsData(g)) << "刷新 fills no summary; " << ui.texts().join(u'|').toStdString();
          }},
+        {QStringLiteral("frm应收差额生成"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // The months of 2025, every building's households ticked.
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("Text2_0")), QStringLiteral("202501"));
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("Text2_1")), QStringLiteral("202512"));
+             if (auto* tree = Named<QTreeWidget>(w, QStringLiteral("TreeView2")))
+                 for (int i = 0; i < tree->topLevelItemCount(); ++i) tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+             // The first item whose receivables differ from the standard somewhere.
+             auto* g = Named<FlexGrid>(w, QStringLiteral("Grid3"));
+             EXPECT_TRUE(g && ChooseUntil(Named<QComboBox>(w, QStringLiteral("Combo4")), [&] {
+                 PressButton(w, QStringLiteral("搜索"));
+                 return ShowsData(g);
+             })) << "搜索 finds no differences; " << ui.texts().join(u'|').toStdString();
+         }},
         {QStringLiteral("frm空房情况统计"), RunOver2025(QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")})},
         {QStringLiteral("Frm月报表"),
          [](QWidget* w, const UiRecorder& ui) {

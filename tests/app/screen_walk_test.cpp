@@ -298,6 +298,19 @@ const QList<FillStep>& FillSteps() {
              auto* g = Named<FlexGrid>(w, QStringLiteral("Grid1"));
              EXPECT_TRUE(g && ShowsData(g)) << "刷新 fills no summary; " << ui.texts().join(u'|').toStdString();
          }},
+        {QStringLiteral("frm欠费短信提醒"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // Every item's arrears up to this month.
+             for (QCheckBox* c : w->findChildren<QCheckBox*>())
+                 if (c->isVisibleTo(w) && c->text() == QStringLiteral("全选") && !c->isChecked()) {
+                     c->setFocus();
+                     QTest::keyClick(c, Qt::Key_Space);
+                 }
+             PressButton(w, QStringLiteral("统计"));
+             bool filled = false;
+             for (FlexGrid* g : w->findChildren<FlexGrid*>()) filled = filled || ShowsData(g);
+             EXPECT_TRUE(filled) << "统计 lists no arrears; " << ui.texts().join(u'|').toStdString();
+         }},
         {QStringLiteral("frm应收差额生成"),
          [](QWidget* w, const UiRecorder& ui) {
              // The months of 2025, every building's households ticked.

@@ -3,12 +3,15 @@
 #include "common/db.h"
 #include "ledger/ledger.h"
 #include "meters/reading_import.h"
+#include "meters/meter_values.h"
 #include "meters/readings.h"
 #include "meters/sharing_records.h"
 #include "common/xlsx.h"
 #include "notices/dunning.h"
 #include "notices/notice_data.h"
 #include <QDir>
+#include <QHash>
+#include <cmath>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -372,21 +375,62 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
     // The step's folder (the bench's TENVARA_HOME) takes the workbook.
     const QString path = qEnvironmentVariable("TENVARA_HOME", QDir::tempPath()) + QStringLiteral("/readings.xlsx");
     ImportWorkbook(path, grid, kCompanyEnergyMonth);
-    // The bare import: the workbook read whole, and the month's readings written set-based
-    // from the links and last month's readings; rolled back.
+    // The bare import: the workbook read whole, each row found in the grid by its meter, and
+    // its values written from here in the fewest statements: one prepared statement run a
+    // row on SQLite, one statement on PostgreSQL; rolled back.
+    QHash<QString, int> gridAt;
+    for (int i = 0; i < grid.size(); ++i) gridAt.insert(grid[i][HouseholdCol::Meter], i);
+    const QString bareInsert = QStringLiteral(
+        "INSERT INTO 单元抄表信息 (设置ID, ZH_ID, 管理处, 年月, 表具种类, 表具编号, 上月抄见数, 本月抄见数, 抄表日期, 耗量, "
+        "倍率, 单价, 固定补贴金额, 应收, 收费项目, 抄表人, 单据生成, 分摊) VALUES ");
+    const QString bareRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, 0)");
     auto bare = [&] {
         const XlsxSheet sheet = ReadSheet(path, QStringLiteral("抄见数"));
-        qint64 cells = 0;
-        for (int r = 0; r < sheet.rowCount(); ++r)
-            for (int col = 0; col <= HouseholdCol::Date; ++col) cells += sheet.text(r, col).size();
+        QList<QVariantList> values;
+        for (int r = 2; r < sheet.rowCount(); ++r) {
+            const int at = gridAt.value(sheet.text(r, HouseholdCol::Meter), -1);
+            if (at < 0) continue;
+            const ReadingRow& g = grid[at];
+            const double previous = LeadingNumber(g[HouseholdCol::PrevNormal]);
+            const double present = sheet.number(r, HouseholdCol::CurNormal);
+            const double price = LeadingNumber(g[HouseholdCol::Price]), times = LeadingNumber(g[HouseholdCol::Multiplier]);
+            values << QVariantList{g[HouseholdCol::LinkId].toLongLong(), g[HouseholdCol::HouseholdId].toLongLong(),
+                                   c.reportOffice, kCompanyEnergyMonth, office.type,
+                                   MeterNumberOfCell(g[HouseholdCol::Meter]), previous, present,
+                                   sheet.text(r, HouseholdCol::Date), present - previous, times, price,
+                                   std::round((present - previous) * times * price * 100) / 100,
+                                   g[HouseholdCol::ItemCode], QStringLiteral("1001")};
+        }
         Transaction t(db);
-        db.exec(QStringLiteral("INSERT INTO 单元抄表信息 (设置ID, ZH_ID, 管理处, 年月, 表具种类, 表具编号, 上月抄见数, 本月抄见数, "
-                               "抄表日期, 耗量, 倍率, 单价, 固定补贴金额, 应收, 收费项目, 抄表人, 单据生成, 分摊) "
-                               "SELECT p.设置ID, p.ZH_ID, p.管理处, ?, p.表具种类, p.表具编号, p.本月抄见数, p.本月抄见数 + 10, "
-                               "'2024-12-25', 10, 1, 0.6, 0, 6, p.收费项目, '1001', 0, 0 FROM 单元抄表信息 p "
-                               "WHERE p.管理处 = ? AND p.表具种类 = '电表' AND p.年月 = ? AND p.设置ID IS NOT NULL"),
-                {kCompanyEnergyMonth, c.reportOffice, QString::number(kCompanyEnergyMonth.toInt() - 1)});
-        return cells;
+        if (db.dialect().isPostgres()) {
+            // Rows of placeholders cost more through the driver than the run itself (a
+            // thousand rows a statement: five times the run); a column's values as one array
+            // is the driver's quick way.
+            static const int kArrayCols[] = {0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+            static const char* const kArrayTypes[] = {"BIGINT", "BIGINT", "TEXT", "DOUBLE PRECISION", "DOUBLE PRECISION", "TEXT",
+                                                      "DOUBLE PRECISION", "DOUBLE PRECISION", "NUMERIC", "NUMERIC", "TEXT"};
+            QVariantList params{c.reportOffice, kCompanyEnergyMonth, office.type, QStringLiteral("1001")};
+            QStringList arrays;
+            for (int k = 0; k < 11; ++k) {
+                QStringList items;
+                for (const QVariantList& v : values) {
+                    const QVariant& x = v[kArrayCols[k]];
+                    items << (x.typeId() == QMetaType::QString ? u'"' + x.toString() + u'"'
+                              : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'g', 17)
+                                                                : x.toString());
+                }
+                params << u'{' + items.join(u',') + u'}';
+                arrays << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(kArrayTypes[k]));
+            }
+            db.exec(QStringLiteral("INSERT INTO 单元抄表信息 (管理处, 年月, 表具种类, 抄表人, 设置ID, ZH_ID, 表具编号, 上月抄见数, "
+                                   "本月抄见数, 抄表日期, 耗量, 倍率, 单价, 应收, 收费项目, 固定补贴金额, 单据生成, 分摊) "
+                                   "SELECT ?, ?, ?, ?, u.*, 0, 0, 0 FROM unnest(%1) AS u")
+                        .arg(arrays.join(QStringLiteral(", "))),
+                    params);
+        } else {
+            db.execEachRow(bareInsert + bareRow, int(values.size()), [&](int i, QVariantList& params) { params << values[i]; });
+        }
+        return values.size();
     };
     bare();
     out->bareMs = RunBestMs([&] { return RunMs([&] { bare(); }); });

@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/shared_dialogs_util.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -74,6 +75,13 @@ frmhebin查询::frmhebin查询(Db& db, const ScreenRequest& request, QWidget* pa
     connect(CmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
 
     if (const auto* r = RequestAs<MergedNoticeRequest>(request)) row_ = r->row;
+    work_ = new UnsavedWork(this, QStringLiteral("收款日期"));
+    work_->alsoUnsaved([this] {
+        for (int i = Grid4->fixedRows(); i < Grid4->rows(); ++i)
+            if (takesDate(i) && !Grid4->textMatrix(i, kDate).isEmpty()) return true;
+        return false;
+    });
+    work_->savesBy([this] { Command1_Click(); });
     Form_Load();
     Form_Activate();
 }
@@ -101,10 +109,24 @@ bool frmhebin查询::event(QEvent* e) {
 }
 
 void frmhebin查询::Form_Activate() {
-    if (auto* caller = dynamic_cast<MergedNoticeCaller*>(caller_.data())) row_ = caller->CurrentNoticeRow();
+    NoticeRowView wanted = row_;
+    if (auto* caller = dynamic_cast<MergedNoticeCaller*>(caller_.data())) wanted = caller->CurrentNoticeRow();
     // reloading the same notice would throw away dates not yet confirmed
-    const QString key = row_.notice + u'\x1f' + row_.month + u'\x1f' + QString::number(row_.household);
-    if (key == loadedKey_) return;
+    const QString key = wanted.notice + u'\x1f' + wanted.month + u'\x1f' + QString::number(wanted.household);
+    if (key == loadedKey_) {
+        row_ = wanted;
+        return;
+    }
+    // Another notice while dates typed here are not confirmed: asked once for that notice.
+    // Only to drop them or stay: a confirmation now would report its amounts onto the
+    // notice the caller shows, which is the other one.
+    if (key == declinedKey_) return;
+    if (work_->unsaved() && !MayDropWork(QStringLiteral("收款日期"))) {
+        declinedKey_ = key;
+        return;
+    }
+    declinedKey_.clear();
+    row_ = wanted;
     loadedKey_ = key;
     loadReceivables();
 }

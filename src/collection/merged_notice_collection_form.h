@@ -8,6 +8,7 @@
 class Db;
 
 class FlexGrid;
+class UnsavedWork;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -81,6 +82,8 @@ private:
     QSet<int> withheldRows_;
     NoticeRowView row_;
     QString loadedKey_;
+    QString declinedKey_;  // the notice the clerk chose not to leave the typed dates for
+    UnsavedWork* work_ = nullptr;
     int editRow_ = -1;
     bool centred_ = false;
 };

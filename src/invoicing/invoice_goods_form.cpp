@@ -6,6 +6,7 @@
 #include "common/grid_helpers.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "invoicing/invoice_folders.h"
 #include "invoicing/invoice_numbering.h"
 #include <QComboBox>
@@ -246,6 +247,10 @@ void frm开票项目设置::buildUi()
     connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { hideEditor(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { reject(); });
+    work_ = new UnsavedWork(this, QStringLiteral("开票项目设置"));
+    work_->alsoUnsaved([this] { return edited_; });
+    work_->chooses({Combo1});
+    work_->savesBy([this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     for (int i = 0; i < 3; ++i)
         connect(Label2[i], &QPushButton::clicked, this, [this, i] { Label2_Click(i); });
@@ -446,6 +451,8 @@ void frm开票项目设置::hideEditor()
 
 void frm开票项目设置::Combo1_Click()
 {
+    if (!work_->mayLeave(Combo1))
+        return;
     closePanels(true);
     hideEditor();
     fillGrid();
@@ -493,6 +500,8 @@ void frm开票项目设置::fillGrid()
     for (QPushButton* link : Label2)
         link->setEnabled(true);
     copyAllowed_ = true;
+    edited_ = false;
+    work_->mark();
 
     List1->clear();
     for (int i = 0; i < Combo1->count(); ++i) {
@@ -557,6 +566,8 @@ void frm开票项目设置::Text1_KeyPress(int keyAscii)
     const int c = MSFlexGrid1->col();
     if (r < 1 || c < kTaxGoodsAccountCol || c > kTaxGoodsRateCol)
         return;
+    if (MSFlexGrid1->textMatrix(r, c) != Text1->text())
+        edited_ = true;
     MSFlexGrid1->setTextMatrix(r, c, Text1->text());
     copyAllowed_ = false;
     Label2[0]->setEnabled(false);
@@ -630,8 +641,15 @@ void frm开票项目设置::Command1_Click()
         MsgBox(message, kAppTitle, MsgIcon::Information);
         return;
     }
+    edited_ = false;
     if (written)
         Combo1_Click();
+}
+
+void frm开票项目设置::reject()
+{
+    if (work_->mayDrop())
+        QDialog::reject();
 }
 
 void frm开票项目设置::Label2_Click(int index)

@@ -6,6 +6,7 @@
 
 class Db;
 class FlexGrid;
+class UnsavedWork;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -93,6 +94,9 @@ public:
     QString chooserFolder() const { return chooserPath_; }
     void moveChooserTo(const QString& path);
 
+    // 关闭, Escape and the window's close ask before edited lines are dropped.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     // Escape closes the open panel on top before it would close the screen.
@@ -121,6 +125,8 @@ private:
     QString chooserPath_;
     QString renamingPath_;
     bool copyAllowed_ = false;
+    bool edited_ = false;  // lines changed since the office was listed or saved
+    UnsavedWork* work_ = nullptr;
     QValidator* goodsCodeKeys_ = nullptr;
     QValidator* rateKeys_ = nullptr;
 };

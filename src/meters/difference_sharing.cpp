@@ -3,6 +3,9 @@
 #include "common/values.h"
 #include "ledger/shares.h"
 #include "meters/meter_values.h"
+#include <QHash>
+#include <QSet>
+#include <vector>
 
 namespace {
 // (present − previous) × multiplier, exact at six decimals; Null readings count 0.
@@ -160,6 +163,16 @@ ShareBilling BillShares(Db& db, const ledger::Actor& actor, const DifferenceScop
         out.problem = s.month + QStringLiteral("已经封帐,不能再生成该月份的单据");
         return out;
     }
+    // Each share is claimed and checked row by row (another workstation may bill first);
+    // what it adds goes onto the receivables together, a batch an item (a receivable that two
+    // shares go onto takes the second in a later batch).
+    struct Put {
+        qint64 householdId;
+        QString code;
+        Money add;
+        QString addedNote, newNote;
+    };
+    QList<Put> puts;
     QList<int> done;
     Transaction t(db);
     for (int i = 0; i < rows.size(); ++i) {
@@ -188,27 +201,51 @@ ShareBilling BillShares(Db& db, const ledger::Actor& actor, const DifferenceScop
                        {r.householdId, item, s.month}))
             throw ledger::LedgerError(ledger::Refusal::Invalid, kShareReceivableMissingText + QStringLiteral("（表具") + r.meter
                                                                    + QStringLiteral("）"));
-        const auto put = [&](const QString& code, Money add, const QString& addedNote, const QString& newNote) {
-            if (const std::optional<ledger::Seen> open = ledger::OpenReceivableOf(db, r.householdId, code, s.month)) {
-                ledger::AddShare(db, actor, *open, add, addedNote, {}, periods);
-                return;
-            }
-            ledger::NewReceivable n;
-            n.householdId = r.householdId;
-            n.itemCode = code;
-            n.month = s.month;
-            n.amount = add;
-            n.remark = newNote;
-            ledger::Raise(db, actor, n, periods);
-        };
         const QString shareNote = QStringLiteral(" 应收加上差额分摊数") + amountText;
-        put(item, amount, shareNote, shareNote.mid(1));
+        puts << Put{r.householdId, item, amount, shareNote, shareNote.mid(1)};
         if (surcharge) {
-            const Money extra = SurchargeOf(amount, rate, decimals);
             const QString note = itemName + QStringLiteral("差额分摊数") + amountText + QStringLiteral("×") + rate;
-            put(surchargeItem, extra, u',' + note, note);
+            puts << Put{r.householdId, surchargeItem, SurchargeOf(amount, rate, decimals), u',' + note, note};
         }
         done << i;
+    }
+    // Batches in the order of the shares: each takes, of every item, the first put of each
+    // household not yet placed.
+    QList<bool> placed(puts.size(), false);
+    for (qsizetype left = puts.size(); left > 0;) {
+        QList<QString> codes;
+        QHash<QString, QList<qsizetype>> batch;  // item -> puts
+        QSet<QPair<qint64, QString>> taken;
+        for (qsizetype k = 0; k < puts.size(); ++k) {
+            const Put& p = puts[k];
+            if (placed[k] || taken.contains({p.householdId, p.code})) continue;
+            taken.insert({p.householdId, p.code});
+            if (!batch.contains(p.code)) codes << p.code;
+            batch[p.code] << k;
+        }
+        for (const QString& code : codes) {
+            std::vector<qint64> households;
+            for (qsizetype k : batch[code]) households.push_back(puts[k].householdId);
+            const QHash<qint64, ledger::Seen> open = ledger::OpenReceivablesOf(db, households, code, s.month);
+            std::vector<ledger::ShareOnto> onto;
+            for (qsizetype k : batch[code]) {
+                const Put& p = puts[k];
+                if (const auto at = open.constFind(p.householdId); at != open.constEnd()) {
+                    onto.push_back({*at, p.add, p.addedNote, {}});
+                } else {
+                    ledger::NewReceivable n;
+                    n.householdId = p.householdId;
+                    n.itemCode = code;
+                    n.month = s.month;
+                    n.amount = p.add;
+                    n.remark = p.newNote;
+                    ledger::Raise(db, actor, n, periods);
+                }
+                placed[k] = true;
+                --left;
+            }
+            ledger::AddShares(db, actor, onto, periods);
+        }
     }
     const bool all = out.unbilled.isEmpty();
     if (all) {

@@ -141,8 +141,12 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     const QString normalCaption = QStringLiteral("本月平时抄见数"), valleyCaption = QStringLiteral("本月谷时抄见数");
 
     // The data rows end at the first row whose column A is empty; rows below it are named.
+    const auto filled = [&](int r) {
+        const XlsxCell* a = sheet.cell(r, 0);
+        return a && (a->kind == XlsxCell::Kind::Number || !a->textValue.trimmed().isEmpty());
+    };
     int end = first;
-    while (end < last && !sheet.text(end, 0).trimmed().isEmpty()) ++end;
+    while (end < last && filled(end)) ++end;
     QHash<QString, int> keyCount;
     for (int r = first; r < end; ++r) ++keyCount[sheet.text(r, meterCol)];
     QHash<QString, int> gridRow;
@@ -152,6 +156,9 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     auto refuse = [&](K kind, int r, const QString& key, const QString& detail = {}) {
         out.problems << ReadingImportProblem{kind, r + 1, key, detail};
     };
+    // Dates repeat down a sheet: each text is read once.
+    const QDate today = Today();
+    QHash<QString, QDate> dates;
     for (int r = first; r < end; ++r) {
         const QString key = sheet.text(r, meterCol);
         if (keyCount.value(key) > 1) {
@@ -169,12 +176,21 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
             continue;
         }
         const XlsxCell* dateCell = sheet.cell(r, dateCol);
-        QDate date = Today();
+        QDate date = today;
         if (dateCell && dateCell->formula && dateCell->kind == XlsxCell::Kind::Empty) {
             refuse(K::Formula, r, key, QStringLiteral("抄表日期是没有计算结果的公式"));
             continue;
         }
-        if (!sheet.text(r, dateCol).trimmed().isEmpty()) date = ImportDate(sheet, r, dateCol);
+        if (dateCell && dateCell->kind == XlsxCell::Kind::Text) {
+            const QString text = dateCell->textValue.trimmed();
+            if (!text.isEmpty()) {
+                auto known = dates.constFind(text);
+                if (known == dates.constEnd()) known = dates.insert(text, ParseDate(text));
+                date = *known;
+            }
+        } else if (dateCell && dateCell->kind == XlsxCell::Kind::Number) {
+            date = ImportDate(sheet, r, dateCol);
+        }
         if (!date.isValid()) {
             refuse(K::BadDate, r, key, QStringLiteral("抄表日期“%1”无效").arg(sheet.text(r, dateCol).trimmed().left(40)));
             continue;

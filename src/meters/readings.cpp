@@ -4,6 +4,7 @@
 #include "common/values.h"
 #include "meters/meter_values.h"
 #include "standards/charge_items.h"
+#include <algorithm>
 
 namespace {
 QString ReadingPriceText(const QVariant& v) {
@@ -261,83 +262,105 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
                                        .arg(r[Meter]));
     }
     // New readings: none of their links may have a reading of the month yet (another
-    // workstation's), then they are written, and their keys read back by link and month,
-    // which are unique. On PostgreSQL (a round trip a statement) links are looked up five
-    // hundred a statement and every row goes in one statement, a column's values as an array;
+    // workstation's). On PostgreSQL (a round trip a statement) every row goes in one
+    // statement, a column's values as an array (one value where the rows share it), that
+    // leaves out the links already read and gives back the keys of those it writes.
     // SQLite, whose driver names a statement's values in a time that grows with the square of
-    // their number, looks up two hundred links a statement and runs one prepared statement a row.
-    const bool pg = db.dialect().isPostgres();
-    const int linksAStatement = pg ? 500 : 200;
+    // their number, looks the links up two hundred a statement, runs one prepared statement a
+    // row and reads the keys back by link and month, which are unique.
     const auto taken = [&](int i) {
         return ConcurrencyError(QStringLiteral("第%1行【%2】本月的抄见数已由其他工作站保存，请重新加载后再输入！")
                                     .arg(i + 1)
                                     .arg(rows[i][Meter]));
     };
-    const auto readingsOf = [&](const QList<int>& part) {
-        QHash<qint64, qint64> out;  // link -> reading
-        for (int from = 0; from < part.size(); from += linksAStatement) {
-            QVariantList params{s.month};
-            QStringList marks;
-            for (int i : part.mid(from, linksAStatement)) {
-                params << rows[i][LinkId].toLongLong();
-                marks << QStringLiteral("?");
-            }
-            QSqlQuery q = db.exec(QStringLiteral("SELECT 设置ID, ID FROM 单元抄表信息 WHERE 年月 = ? AND 设置ID IN (%1)")
-                                      .arg(marks.join(u',')),
-                                  params);
-            while (q.next()) out.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
-        }
-        return out;
-    };
-    {
-        const QHash<qint64, qint64> present = readingsOf(fresh);
-        for (int i : fresh)
-            if (present.contains(rows[i][LinkId].toLongLong())) throw taken(i);
-    }
     const QString insert = QStringLiteral(
         "INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, 谷时耗量, 倍率, 单价, "
         "谷时单价, 固定补贴金额, 应收, 附加费率, 附加金额, 收费项目, 附加收费项目, 抄表人, ZH_ID, 设置ID, 管理处, 年月, 表具种类, "
         "表具编号, 单据生成, 分摊) ");
-    const QString marks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
     const auto valuesOf = [&](int i, QVariantList& params) {
         const ReadingRow& r = rows[i];
         params << HouseholdReadingValues(r, reader) << r[HouseholdId].toLongLong() << r[LinkId].toLongLong() << s.office
                << s.month << s.type << MeterNumberOfCell(r[Meter]);
     };
-    try {
-        if (pg) {
+    if (db.dialect().isPostgres()) {
+        if (!fresh.isEmpty()) {
             QList<QVariantList> columns;
             for (int i : fresh) {
                 QVariantList values;
                 valuesOf(i, values);
-                columns.resize(values.size());
+                if (columns.isEmpty()) columns.resize(values.size());
                 for (qsizetype c = 0; c < values.size(); ++c) columns[c] << values[c];
             }
             static const char* const kTypes[] = {"DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION",
                                                  "TEXT", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "NUMERIC",
                                                  "NUMERIC", "NUMERIC", "NUMERIC", "DOUBLE PRECISION", "NUMERIC", "TEXT", "TEXT",
                                                  "TEXT", "BIGINT", "BIGINT", "TEXT", "TEXT", "TEXT", "TEXT"};
-            QStringList arrays;
-            QVariantList params;
+            constexpr qsizetype kLinkColumn = 18;  // always an array: the rows' own
+            QStringList picked, arrays, names;
+            QVariantList scalars, arrayParams;
             for (qsizetype c = 0; c < columns.size(); ++c) {
-                arrays << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(kTypes[c]));
-                params << ReadingArrayText(columns[c]);
+                const QVariantList& column = columns[c];
+                const bool same = c != kLinkColumn && std::all_of(column.begin(), column.end(), [&](const QVariant& v) {
+                                      return v.isNull() == column.first().isNull() && v == column.first();
+                                  });
+                if (same) {
+                    picked << QStringLiteral("CAST(? AS %1)").arg(QLatin1String(kTypes[c]));
+                    scalars << column.first();
+                } else {
+                    const QString name = QStringLiteral("c%1").arg(c);
+                    picked << QStringLiteral("u.") + name;
+                    names << name;
+                    arrays << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(kTypes[c]));
+                    arrayParams << ReadingArrayText(column);
+                }
             }
-            if (!fresh.isEmpty())
-                db.exec(insert + QStringLiteral("SELECT u.*, 0, 0 FROM unnest(%1) AS u").arg(arrays.join(QStringLiteral(", "))),
-                        params);
-        } else {
-            db.execEachRow(insert + QStringLiteral("VALUES ") + marks, int(fresh.size()),
-                           [&](int k, QVariantList& params) { valuesOf(fresh[k], params); });
+            QHash<qint64, qint64> written;  // link -> reading
+            QSqlQuery q = db.exec(insert + QStringLiteral("SELECT %1, 0, 0 FROM unnest(%2) AS u(%3) "
+                                                          "ON CONFLICT (设置ID, 年月) WHERE 设置ID IS NOT NULL DO NOTHING "
+                                                          "RETURNING 设置ID, ID")
+                                               .arg(picked.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                                                    names.join(QStringLiteral(", "))),
+                                  scalars + arrayParams);
+            while (q.next()) written.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+            for (int i : fresh) {
+                newIds[i] = written.value(rows[i][LinkId].toLongLong());
+                if (newIds[i] == 0) throw taken(i);
+            }
         }
-    } catch (const DbError& e) {
-        // Saved by another workstation between the test and the insert.
-        if (!fresh.isEmpty() && e.isUniqueViolation()) throw taken(fresh.first());
-        throw;
+    } else {
+        const auto readingsOf = [&](const QList<int>& part) {
+            QHash<qint64, qint64> out;  // link -> reading
+            for (int from = 0; from < part.size(); from += 200) {
+                QVariantList params{s.month};
+                QStringList marks;
+                for (int i : part.mid(from, 200)) {
+                    params << rows[i][LinkId].toLongLong();
+                    marks << QStringLiteral("?");
+                }
+                QSqlQuery q = db.exec(QStringLiteral("SELECT 设置ID, ID FROM 单元抄表信息 WHERE 年月 = ? AND 设置ID IN (%1)")
+                                          .arg(marks.join(u',')),
+                                      params);
+                while (q.next()) out.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+            }
+            return out;
+        };
+        {
+            const QHash<qint64, qint64> present = readingsOf(fresh);
+            for (int i : fresh)
+                if (present.contains(rows[i][LinkId].toLongLong())) throw taken(i);
+        }
+        try {
+            db.execEachRow(insert + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+                           int(fresh.size()), [&](int k, QVariantList& params) { valuesOf(fresh[k], params); });
+        } catch (const DbError& e) {
+            // Saved by another workstation between the test and the insert.
+            if (e.isUniqueViolation()) throw taken(fresh.first());
+            throw;
+        }
+        const QHash<qint64, qint64> written = readingsOf(fresh);
+        for (int i : fresh) newIds[i] = written.value(rows[i][LinkId].toLongLong());
     }
     result.written += int(fresh.size());
-    const QHash<qint64, qint64> written = readingsOf(fresh);
-    for (int i : fresh) newIds[i] = written.value(rows[i][LinkId].toLongLong());
     t.commit();
     for (int i = 0; i < rows.size(); ++i)
         if (newIds[i] != 0) {

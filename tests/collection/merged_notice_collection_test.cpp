@@ -253,3 +253,44 @@ TEST_F(MergedNoticeCollection, AReceivableInABankWithholdingBatchTakesNoDate) {
     EXPECT_EQ(listed.Grid4->textMatrix(2, 5), "银行扣缴中");
     EXPECT_EQ(screen.row.collected, "45.50");
 }
+
+// Dates typed and not confirmed are not dropped without a question: another notice chosen
+// on the caller asks once (drop or stay), closing asks and can confirm them.
+TEST_F(MergedNoticeCollection, TypedDatesAreNotDroppedWithoutAQuestion) {
+    frmhebin查询 f(db(), {.caller = &screen});
+    f.Grid4_Click(2, 5);
+    Enter(f, "2009-03-15");
+    screen.row = {"501", "200904", "5.00", "0", 7};
+    ui.answers = {MsgResult::No};
+    f.Form_Activate();
+    EXPECT_EQ(ui.texts(), QStringList{"收款日期尚未保存，是否放弃这些修改？"});
+    EXPECT_EQ(f.Grid4->textMatrix(2, 5), "2009-03-15");
+    EXPECT_EQ(f.noticeRow().notice, "500");
+    f.Form_Activate();  // the same notice: not asked again
+    EXPECT_EQ(ui.texts().size(), 1);
+
+    screen.row = {"500", "200903", "200.00", "10", 7};
+    f.Form_Activate();  // back to the notice shown
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(ui.texts(), QStringList{"收款日期尚未保存，是否保存？"});
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(ui.texts(), QStringList({"收款日期尚未保存，是否保存？", "收款确定"}));
+    EXPECT_EQ(collectedOn(fee), "2009-03-15");
+
+    frmhebin查询 other(db(), {.caller = &screen});
+    other.Grid4_Click(3, 5);
+    Enter(other, "2009-03-16");
+    screen.row = {"501", "200904", "5.00", "0", 7};
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    other.Form_Activate();  // dropped
+    EXPECT_EQ(other.noticeRow().notice, "501");
+    EXPECT_EQ(collectedOn(water), "");
+    ui.clear();
+    EXPECT_TRUE(other.close());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}

@@ -146,6 +146,35 @@ TEST_F(DifferenceSharing, SavedSharesAreBilledOnceIntoTheHouseholdsReceivables) 
     EXPECT_EQ(count("差额分摊"), 3);
 }
 
+TEST_F(DifferenceSharing, TwoSharesOfOneHouseholdBothGoOntoItsReceivable) {
+    // A second sub-meter of household 1 (use 40): its share and H1's land on the one receivable.
+    addMeter("H4", "M1");
+    const qint64 link = addLink(house1_, "H4", "0.5");
+    db().exec("INSERT INTO 单元抄表信息 (设置ID, ZH_ID, 管理处, 年月, 表具种类, 表具编号, 上月抄见数, 本月抄见数, 耗量, 倍率, 单价, "
+              "收费项目, 单据生成, 分摊) VALUES (?, ?, '01', '202401', '电表', 'H4', 0, 40, 40, 1, 0.5, '03', 1, 0)",
+              {link, house1_});
+    QList<SubMeterShare> rows = LoadSubMeters(db(), scope_, "M1").rows;
+    DifferenceTotals t = TotalsOf("400", rows);
+    ASSERT_TRUE(ShareDifference("M1", rows, t, false, 2).isEmpty());
+    ASSERT_TRUE(SaveShares(db(), scope_, "M1", master_, rows).isEmpty());
+    const qint64 r1 = MakeReceivable(db(), {.household = house1_, .item = "03", .month = "202401", .amount = Money::Yuan(50)});
+    MakeReceivable(db(), {.household = house2_, .item = "03", .month = "202401", .amount = Money::Yuan(90)});
+    MakeReceivable(db(), {.household = house3_, .item = "03", .month = "202401", .amount = Money::Yuan(20)});
+    const ShareBilling b = BillShares(db(), ledger::CurrentActor(), scope_, master_, rows, 2);
+    ASSERT_TRUE(b.problem.isEmpty());
+    EXPECT_EQ(b.billed.size(), 4);
+    Money expected = Money::Yuan(50);
+    QStringList notes;
+    for (const SubMeterShare& r : rows)
+        if (r.householdId == house1_) {
+            expected = expected + CellMoney(r.amount);
+            notes << QStringLiteral(" 应收加上差额分摊数") + r.amount;
+        }
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {r1}), expected);
+    EXPECT_EQ(text("SELECT 备注 FROM WYZJ WHERE ZJ_ID = ?", {r1}).right(notes.join("").size()), notes.join(""));
+    EXPECT_EQ(count("WYZJ"), 3 + 1);  // household 2's surcharge is new
+}
+
 TEST_F(DifferenceSharing, ClerkSharesSavesUndoesByKeyboard) {
     frm总分表差额分摊处理 f(db());
     f.show();

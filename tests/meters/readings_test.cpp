@@ -194,11 +194,21 @@ TEST_F(Readings, TwoWorkstationsSavingANewReadingKeepOne) {
         (*rows)[0][Date] = "2024-01-31";
         RecomputeHouseholdUse((*rows)[0]);
     }
+    // Mine also reads the second meter, which nobody has saved: it is not written either.
+    mine[1][CurNormal] = "2050";
+    mine[1][Date] = "2024-01-31";
+    RecomputeHouseholdUse(mine[1]);
     auto other = openSecond();
     EXPECT_TRUE(SaveHouseholdReadings(*other, selection("202401"), theirs, "王").problem.isEmpty());
-    EXPECT_THROW(SaveHouseholdReadings(db(), selection("202401"), mine, "张"), ConcurrencyError);
+    try {
+        SaveHouseholdReadings(db(), selection("202401"), mine, "张");
+        ADD_FAILURE() << "saved over another workstation's reading";
+    } catch (const ConcurrencyError& e) {
+        EXPECT_TRUE(e.text().startsWith("第1行")) << e.what();
+    }
     EXPECT_EQ(count("单元抄表信息"), 1);
     EXPECT_TRUE(mine[0][ReadingId].isEmpty());
+    EXPECT_TRUE(mine[1][ReadingId].isEmpty());
 }
 
 TEST_F(Readings, NonHouseholdGridListsTheOfficesOtherMetersWithTheirPreviousReadings) {

@@ -185,6 +185,45 @@ TEST_F(InvoiceGoodsFormTest, SwitchingOfficesKeepsNothingOfThePreviousOne)
     EXPECT_EQ(rows("02"), QStringList{"02|2|乙|9|NULL"});
 }
 
+// Lines typed and not saved are not dropped by another office or by 关闭 without a question;
+// saved from it, they are stored for the office they were typed for.
+TEST_F(InvoiceGoodsFormTest, UnsavedLinesAreNotDroppedWithoutAQuestion)
+{
+    const QString question = "开票项目设置尚未保存，是否保存？";
+    frm开票项目设置 f(db());
+    f.show();
+    chooseOffice(f, 0);
+    editCell(f, 1, 4);
+    type(f.Text1, "3040801");
+    enter(f.Text1);
+    enter(f.Text1);
+    type(f.Text1, "6");
+    enter(f.Text1);
+    ui.answers = {MsgResult::Cancel};
+    f.Combo1->setFocus();
+    QTest::keyClick(f.Combo1, Qt::Key_Down);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f.Combo1->currentIndex(), 0);
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 6), "6");
+    ui.answers = {MsgResult::Cancel};
+    f.Command2->setFocus();
+    QTest::keyClick(f.Command2, Qt::Key_Space);  // 关闭
+    EXPECT_TRUE(f.isVisible());
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Combo1->setFocus();
+    QTest::keyClick(f.Combo1, Qt::Key_Down);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(rows("01"), QStringList{"01|3040801|物业服务费|6|22210101"});
+    EXPECT_EQ(rows("02"), QStringList{});
+    EXPECT_EQ(f.Combo1->currentIndex(), 1);
+    ui.clear();
+    f.Command2->setFocus();
+    QTest::keyClick(f.Command2, Qt::Key_Space);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
 TEST_F(InvoiceGoodsFormTest, CopyToMarkedOfficesAfterConfirmation)
 {
     db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率, 应税科目) VALUES "
@@ -353,6 +392,9 @@ TEST_F(InvoiceGoodsFormTest, EscapeClosesThePanelNotTheScreen)
     QTest::keyClick(static_cast<QWidget*>(f.Image2), Qt::Key_Return);
     EXPECT_FALSE(f.Picture2->isVisible());
     EXPECT_TRUE(f.isVisible());
+    ui.clear();
+    ui.answers = {MsgResult::No};
     QTest::keyClick(f.MSFlexGrid1, Qt::Key_Escape);     // nothing open: Escape closes the screen
+    EXPECT_EQ(ui.texts(), QStringList{"开票项目设置尚未保存，是否保存？"});  // once the edit is dropped
     EXPECT_FALSE(f.isVisible());
 }

@@ -5,6 +5,7 @@
 #include "common/forms.h"
 #include "common/offices.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -192,8 +194,12 @@ void frm分等收费标准设置::build() {
 
     for (QPushButton* b : {Command1, Command2, Command3, Command4, Command6, Command13}) b->setEnabled(false);
 
-    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
-    connect(Combo2, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (work_->mayLeave(Combo1)) Combo1_Click();
+    });
+    connect(Combo2, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (work_->mayLeave(Combo2)) Combo1_Click();
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
@@ -210,6 +216,11 @@ void frm分等收费标准设置::build() {
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { close(); });
+    // The item row being typed is the work; it is saved by 保存 (Command3).
+    work_ = new UnsavedWork(this, QStringLiteral("分等收费项目"));
+    work_->watch({Combo3, Text1, Text2, Text5, Text6});
+    work_->chooses({Combo1, Combo2});
+    work_->savesBy([this] { Command3_Click(); }, [this] { return Command3->isEnabled(); });
 }
 
 void frm分等收费标准设置::loadLists() {
@@ -243,6 +254,7 @@ void frm分等收费标准设置::setButtons(std::initializer_list<QPushButton*>
 
 void frm分等收费标准设置::emptyGrid() {
     MSFlexGrid1->setRows(1);
+    shownRow_ = 0;
     showTotals();
 }
 
@@ -253,13 +265,21 @@ void frm分等收费标准设置::forgetStandard() {
     List1->clear();
 }
 
+void frm分等收费标准设置::clearEntry() {
+    Combo3->setCurrentIndex(-1);
+    Text1->setText(QStringLiteral("0"));
+    Text5->clear();
+    Text6->clear();
+}
+
 void frm分等收费标准设置::Combo1_Click() {
+    const auto marked = qScopeGuard([this] { work_->mark(); });
     TreeView1->clear();
+    shownNode_ = nullptr;
     forgetStandard();
     setButtons({}, {Command2, Command3, Command4, Command6});
-    Text1->setText(QStringLiteral("0"));
+    clearEntry();
     Text2->setText(QStringLiteral("0"));
-    Combo3->setCurrentIndex(-1);
     emptyGrid();
     std::optional<ChargeItemEntry> item = dailyItem();
     if (officeCode().isEmpty() || !item) return;
@@ -324,10 +344,15 @@ void frm分等收费标准设置::Command6_Click() {
 }
 
 void frm分等收费标准设置::TreeView1_NodeClick(QTreeWidgetItem* node) {
-    if (!node) return;
+    if (!node || !work_->mayLeave([this] { TreeView1->setCurrentItem(shownNode_); },
+                                  [this, node] { TreeView1->setCurrentItem(node); }))
+        return;
     TreeView1->setCurrentItem(node);
+    shownNode_ = node;
     setButtons({Command2, Command6}, {Command3, Command4});
-    Combo3->setCurrentIndex(-1);
+    clearEntry();
+    work_->mark();  // what List1_Click then asks about is nothing
+    const auto marked = qScopeGuard([this] { work_->mark(); });
     forgetStandard();
     emptyGrid();
     code_ = node->data(0, kCodeRole).toString();
@@ -345,13 +370,22 @@ void frm分等收费标准设置::TreeView1_NodeClick(QTreeWidgetItem* node) {
     for (int i = 0; i < batches_.size(); ++i)
         if (batches_[i].month == *s->startMonth) {
             List1->setCurrentRow(i);
-            List1_Click(i);
+            showBatch(i);
             return;
         }
 }
 
 void frm分等收费标准设置::List1_Click(int entry) {
     if (entry < 0 || entry >= batches_.size() || code_.isEmpty()) return;
+    int shown = -1;
+    for (int i = 0; i < batches_.size(); ++i)
+        if (batches_[i].month == batchMonth_) shown = i;
+    if (work_->mayLeave([this, shown] { List1->setCurrentRow(shown); }, [this, entry] { List1->setCurrentRow(entry); }))
+        showBatch(entry);
+}
+
+void frm分等收费标准设置::showBatch(int entry) {
+    const auto marked = qScopeGuard([this] { work_->mark(); });
     setButtons({Command2, Command6}, {Command3, Command4, Command13});
     Combo3->setCurrentIndex(-1);
     batchMonth_ = batches_[entry].month;
@@ -360,6 +394,7 @@ void frm分等收费标准设置::List1_Click(int entry) {
     if (!EditorGuarded([&] { items = LoadBatchComponents(db_, code_, batchMonth_); })) return;
     MSFlexGrid1->setUpdatesEnabled(false);
     MSFlexGrid1->setRows(int(items.size()) + 1);
+    shownRow_ = 0;
     for (int i = 0; i < items.size(); ++i) fillRow(i + 1, items[i]);
     GridWidenShownColumns(*MSFlexGrid1, this);
     MSFlexGrid1->setUpdatesEnabled(true);
@@ -384,6 +419,7 @@ void frm分等收费标准设置::Command9_Click() {
 }
 
 void frm分等收费标准设置::Command12_Click() {
+    if (!work_->mayDrop()) return;  // the new batch is shown in place of the typed item
     NewGradedBatch b;
     b.code = code_;
     b.monthText = Text8->text();
@@ -398,7 +434,7 @@ void frm分等收费标准设置::Command12_Click() {
     batches_ << saved;
     List1->addItem(saved.entryText());
     List1->setCurrentRow(int(batches_.size()) - 1);
-    List1_Click(int(batches_.size()) - 1);
+    showBatch(int(batches_.size()) - 1);
     Picture1->hide();
 }
 
@@ -411,16 +447,20 @@ void frm分等收费标准设置::enterAddMode() {
     Text1->setText(QStringLiteral("0"));
     Text5->setText(batchMonth_ ? QString::number(batchMonth_) : QString());
     Text6->clear();
+    work_->mark();
 }
 
 void frm分等收费标准设置::Command2_Click() {
-    if (!addMode_) enterAddMode();
+    if (!addMode_ && work_->mayDrop()) enterAddMode();
     else MSFlexGrid1_Click();
 }
 
 void frm分等收费标准设置::MSFlexGrid1_Click() {
     int row = MSFlexGrid1->row();
     if (MSFlexGrid1->rows() <= 1 || row < 1) return;
+    if (!work_->mayLeave([this] { MSFlexGrid1->setRow(shownRow_); }, [this, row] { MSFlexGrid1->setRow(row); })) return;
+    const auto marked = qScopeGuard([this] { work_->mark(); });
+    shownRow_ = row;
     addMode_ = false;
     Command2->setText(QStringLiteral("添加"));
     setButtons({Command3, Command4}, {});
@@ -470,7 +510,9 @@ void frm分等收费标准设置::Command3_Click() {
     fillRow(row, saved);
     GridWidenShownColumns(*MSFlexGrid1, this);
     MSFlexGrid1->setRow(row);
+    shownRow_ = row;
     showTotals();
+    work_->mark();
 }
 
 void frm分等收费标准设置::Command4_Click() {
@@ -482,6 +524,8 @@ void frm分等收费标准设置::Command4_Click() {
     qint64 id = MSFlexGrid1->textMatrix(row, 8).toLongLong();
     if (!EditorGuarded([&] { DeleteGradedComponent(db_, id); })) return;
     MSFlexGrid1->removeItem(row);
+    if (shownRow_ == row) shownRow_ = 0;
+    else if (shownRow_ > row) --shownRow_;
     for (int r = row; r < MSFlexGrid1->rows(); ++r) MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
     showTotals();
 }

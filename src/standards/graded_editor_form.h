@@ -14,6 +14,7 @@ class QRadioButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UnsavedWork;
 class Db;
 
 // 分等收费标准设置: graded standards of an office and daily item, their amount batches
@@ -73,6 +74,8 @@ private:
     void fillRow(int row, const GradedComponent& c);
     void setButtons(std::initializer_list<QPushButton*> on, std::initializer_list<QPushButton*> off);
     void forgetStandard();
+    void clearEntry();
+    void showBatch(int entry);
 
     Db& db_;
     QList<ChargeItemEntry> dailyItems_, componentItems_;
@@ -80,4 +83,7 @@ private:
     QString code_;          // the chosen standard's code
     int batchMonth_ = 0;    // the batch shown
     bool addMode_ = false;
+    UnsavedWork* work_ = nullptr;
+    QTreeWidgetItem* shownNode_ = nullptr;
+    int shownRow_ = 0;  // the grid row whose item the boxes show
 };

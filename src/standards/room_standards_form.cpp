@@ -8,6 +8,7 @@
 #include "common/money.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -159,12 +161,24 @@ Frm收费标准调整::Frm收费标准调整(Db& db, QWidget* parent) : QWidget(
     setTabOrder(Text1[fActualChange], Text1[fWenHao]);
     setTabOrder(Text1[fWenHao], SSCommand2);
 
+    // The line being typed is the work; 确定 saves it.
+    work_ = new UnsavedWork(this, QStringLiteral("收费标准调整"));
+    work_->chooses({Combo2});
+    work_->savesBy([this] { SSCommand2_Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) {
+        if (!work_->mayLeave([this] { TreeView1->setCurrentItem(shownNode_); }, [this, n] { TreeView1->setCurrentItem(n); }))
+            return;
         TreeView1->setCurrentItem(n);
         TreeView1_NodeClick(n);
     });
-    connect(Combo2, &QComboBox::activated, this, [this] { Grid2_Click(); });
+    connect(Combo2, &QComboBox::activated, this, [this] {
+        if (work_->mayLeave(Combo2)) Grid2_Click();
+    });
     connect(Grid3, &FlexGrid::cellClicked, this, [this](int r, int) {
+        if (!work_->mayLeave([this] { Grid3->setRow(shownRow_); }, [this, r] { Grid3->setRow(r); })) {
+            Grid3->selectRow(shownRow_ - Grid3->fixedRows());
+            return;
+        }
         Grid3->setRow(r);
         Grid3_Click();
     });
@@ -194,6 +208,8 @@ Frm收费标准调整::Frm收费标准调整(Db& db, QWidget* parent) : QWidget(
     } catch (const DbError& e) {
         ShowError(e, QStringLiteral("Form_Load"));
     }
+    work_->watch({Text1[fDate], Text1[fStandard], Text1[fActual], Combo3, Text1[fStandardChange], Text1[fActualChange],
+                  Text1[fWenHao]});
 }
 
 void Frm收费标准调整::showEvent(QShowEvent* e) {
@@ -212,6 +228,8 @@ QString Frm收费标准调整::chosenItemCode() const {
 }
 
 void Frm收费标准调整::TreeView1_NodeClick(QTreeWidgetItem* node) {
+    shownNode_ = node;
+    const auto marked = qScopeGuard([this] { work_->mark(); });
     try {
         Grid3->setRows(1);
         grid3Tag_.clear();
@@ -295,6 +313,8 @@ void Frm收费标准调整::Grid3_Click() {
     Grid3->selectRow(row - Grid3->fixedRows());
     Command3D4->setEnabled(row != Grid3->rows() - 1);
     Text1[fDate]->setFocus();
+    shownRow_ = row;
+    work_->mark();
 }
 
 bool Frm收费标准调整::eventFilter(QObject* o, QEvent* e) {

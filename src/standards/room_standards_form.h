@@ -16,6 +16,7 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UnsavedWork;
 
 // The room standard adjustment screen (caption "收费标准调整处理"): the
 // adjustments (WYZJ_TZ) of one room and daily charge item, chosen in a tree of
@@ -71,4 +72,7 @@ private:
     QString grid3Tag_;
     bool centred_ = false;
     bool saved_ = false;  // the last 新增 wrote its rows
+    UnsavedWork* work_ = nullptr;
+    QTreeWidgetItem* shownNode_ = nullptr;
+    int shownRow_ = 0;  // the line the boxes show
 };

@@ -4,11 +4,13 @@
 #include "standards/graded_editor_form.h"
 #include "standards/graded_standards.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 class GradedStandards : public DbTest {
@@ -329,4 +331,71 @@ TEST_F(GradedStandards, ComponentChangedElsewhereIsNotOverwritten) {
     GradedComponentInput mine{c.id, "A1", part, "2.5", "10", "201406", "201501", ours};
     EXPECT_THROW(SaveGradedComponent(db(), mine), ConcurrencyError);
     EXPECT_EQ(count("分等收费标准明细 WHERE 金额 = 3 AND 取消年月 IS NULL"), 1);
+}
+
+// An item row typed and not saved is asked about before another row, office or the closing
+// window drops it: the clerk stays (on the row typed), saves it, or drops it.
+TEST_F(GradedStandards, EditorAsksBeforeDroppingATypedItem) {
+    CreateGradedStandard(db(), "01", item, "A1", "一等");
+    SaveGradedBatch(db(), NewGradedBatch{"A1", "202401", "1.5", AmountPrecision::Jiao, true, true});
+    fx::GradeItem(db(), "A1", "21", "1.2", 202401);
+    fx::GradeItem(db(), "A1", "22", "0.3", 202401);
+    fx::Item(db(), "02", "水费", "日常收费");
+    const QString question = "分等收费项目尚未保存，是否保存？";
+    auto open = [&] {
+        auto f = std::make_unique<frm分等收费标准设置>(db());
+        f->show();
+        for (QComboBox* c : {f->Combo1, f->Combo2}) {
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_Down);
+        }
+        QTreeWidget* t = f->TreeView1;
+        EXPECT_EQ(t->topLevelItemCount(), 1);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(t->topLevelItem(0)).center());
+        EXPECT_EQ(f->MSFlexGrid1->rows(), 3);
+        return f;
+    };
+    auto clickRow = [](frm分等收费标准设置& f, int row) {
+        FlexGrid* g = f.MSFlexGrid1;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 1)).center());
+    };
+    auto typeAmount = [](frm分等收费标准设置& f, const QString& text) {
+        f.Text1->setFocus();
+        QTest::keyClick(f.Text1, Qt::Key_A, Qt::ControlModifier);
+        TypeText(f.Text1, text);
+    };
+
+    auto f = open();
+    clickRow(*f, 1);
+    EXPECT_EQ(f->Text1->text(), "1.2000");
+    clickRow(*f, 2);
+    EXPECT_TRUE(ui.messages.isEmpty()) << "nothing typed";
+    clickRow(*f, 1);
+    typeAmount(*f, "9");
+    ui.answers = {MsgResult::Cancel};
+    clickRow(*f, 2);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f->Text1->text(), "9");
+    EXPECT_EQ(f->MSFlexGrid1->row(), 1) << "the row typed stays chosen, so a save saves it";
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(ui.messages.value(0).text, question);
+    EXPECT_EQ(count("分等收费标准明细 WHERE 项目编号 = '21' AND 金额 = 9"), 1);
+    EXPECT_EQ(count("分等收费标准明细 WHERE 项目编号 = '22' AND 金额 = 0.3"), 1);
+
+    f = open();
+    clickRow(*f, 2);
+    typeAmount(*f, "5");
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    f->Combo2->setFocus();
+    QTest::keyClick(f->Combo2, Qt::Key_Down);  // another item
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f->Combo2->currentIndex(), 1);
+    EXPECT_EQ(f->Text1->text(), "0");
+    ui.clear();
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(count("分等收费标准明细 WHERE 项目编号 = '22' AND 金额 = 0.3"), 1);
 }

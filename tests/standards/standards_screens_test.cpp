@@ -388,3 +388,72 @@ TEST_F(StandardsTest, DemoStandardsFollowTheDemoHouseholds) {
     EXPECT_EQ(count("WYDJ WHERE JE IS NULL"), 0);
     EXPECT_EQ(money("SELECT JE FROM WYDJ WHERE ZH_ID = ? AND DH = '06'", {household_}).toString(), "25.00");
 }
+
+// A line typed and not saved is asked about before another line, item, room or the closing
+// window drops it: the clerk stays on the line typed, saves it, or drops it.
+TEST_F(StandardsTest, RoomScreenAsksBeforeDroppingATypedLine) {
+    addRoomStandard(room_, "01", "2023-01-01", "100", "100", 0, "新增");
+    addStandard(household_, "01", "2023-01-01", "100", "100", 0);
+    const QString question = "收费标准调整尚未保存，是否保存？";
+    auto click = [](QTreeWidget* t, QTreeWidgetItem* n) {
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(n).center());
+    };
+    auto open = [&] {
+        auto f = std::make_unique<Frm收费标准调整>(db());
+        f->show();
+        QTreeWidget* t = f->TreeView1;
+        click(t, t->topLevelItem(0));
+        click(t, t->topLevelItem(0)->child(0));
+        click(t, t->topLevelItem(0)->child(0)->child(0));
+        EXPECT_EQ(f->Grid3->rows(), 3);  // the adjustment and the new line
+        return f;
+    };
+    auto clickLine = [](Frm收费标准调整& f, int row) {
+        FlexGrid* g = f.Grid3;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row - 1, 1)).center());
+    };
+    auto type = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    };
+
+    auto f = open();
+    clickLine(*f, 1);
+    clickLine(*f, 2);
+    EXPECT_TRUE(ui.messages.isEmpty()) << "nothing typed";
+    type(f->Text1[0], "2024/02/01");
+    ui.answers = {MsgResult::Cancel};
+    clickLine(*f, 1);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f->Text1[0]->text(), "2024/02/01");
+    EXPECT_EQ(f->Grid3->row(), 2) << "the line typed stays chosen, so a save saves it";
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    clickLine(*f, 1);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f->Text1[1]->text(), "100.00");
+
+    type(f->Text1[5], "X9");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    EXPECT_TRUE(f->close());
+    EXPECT_EQ(ui.messages.value(0).text, question);
+    f = open();
+    EXPECT_EQ(f->Grid3->textMatrix(1, 7), "X9");
+    EXPECT_EQ(f->Grid3->rows(), 3) << "the dropped line was not saved";
+
+    clickLine(*f, 1);
+    type(f->Text1[5], "Y1");
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    QTreeWidget* t = f->TreeView1;
+    click(t, t->topLevelItem(0)->child(0));  // another node of the tree
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f->Grid3->rows(), 1);
+    ui.clear();
+    EXPECT_TRUE(f->close());
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(count("WYZJ_TZ WHERE TZ_LX = '01'"), 1);
+}

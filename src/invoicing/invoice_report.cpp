@@ -113,7 +113,7 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
                                   codes);
         while (known.next()) items << known.value(0).toString();
     }
-    if (dept.isNull() || items.isEmpty()) {
+    if (dept.isNull() || items.isEmpty() || query.typeCodes.isEmpty()) {
         if (progress) progress(0);
         return {};
     }
@@ -138,11 +138,17 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     if (!query.allMethods)
         sql += QStringLiteral(" AND ") + InvoiceReportInList(QStringLiteral("t.收款方式"), query.methods, params);
     if (query.uncollectedOnly) sql += QStringLiteral(" AND t.收款日期 IS NULL");
-    // One append per list: the marks must follow the order the values are bound in.
-    sql += QStringLiteral(" AND (EXISTS (SELECT 1 FROM 票据入库单 b WHERE b.入库单编号 = t.入库单编号 AND ");
-    sql += InvoiceReportInList(QStringLiteral("b.票据类型编号"), query.typeCodes, params) + QStringLiteral(") OR ");
-    // a layout's generated numbers have its 编号字 as book and no book row
-    sql += InvoiceReportInList(QStringLiteral("t.入库单编号"), query.typeCodes, params) + u')';
+    // The books of the types, and the types' codes themselves: a layout's generated numbers
+    // have its 编号字 as book and no book row. One list the receipt's book is looked up in, so
+    // that the planner joins it (an OR of two tests made it guess the receipts' reading a
+    // hundred times dearer than it is, and compile it on PostgreSQL).
+    sql += QStringLiteral(" AND t.入库单编号 IN (SELECT b.入库单编号 FROM 票据入库单 b WHERE ")
+           + InvoiceReportInList(QStringLiteral("b.票据类型编号"), query.typeCodes, params);
+    for (const QString& code : query.typeCodes) {
+        sql += QStringLiteral(" UNION ALL SELECT CAST(? AS TEXT)");
+        params << code;
+    }
+    sql += u')';
     // No ORDER BY: sorted by the database, no line would come before all were read and
     // sorted (seconds for a year of an office, with the window frozen); they are ordered below.
 

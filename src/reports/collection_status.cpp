@@ -150,7 +150,7 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
             }
             r << dueText << mark;
         }
-        r << PlainNumber(hDue) << PlainNumber(hCollected);
+        r << ReportAmount(hDue) << ReportAmount(hCollected);
         out.due += hDue;
         out.collected += hCollected;
         out.table.add(r);

@@ -3,6 +3,7 @@
 #include "common/schema.h"
 #include "common/screens.h"
 #include "demo_posts.h"
+#include "support/builders.h"
 #include "support/db_fixture.h"
 #include "common/flex_grid.h"
 #include "support/screen_faults.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 // Every screen the demo posts reach, opened through the menu at its own size and filled from
@@ -147,13 +149,14 @@ void ShareOverEveryBuilding(QWidget* screen) {
     EXPECT_TRUE(shared) << screen->objectName().toStdString() << ": the new sharing shows no lines";
 }
 
-// A statistics run over the demo estate's 2025: every "全选"/"全部" ticked, the date range
-// 2025-01-01 to 2025-12-31 in its date boxes, the run button pressed and waited for.
-std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const QString& button) {
-    return [button](QWidget* screen, const UiRecorder& ui) {
+// A statistics run over the demo estate's 2025: every "全选"/"全部" (and the screen's own
+// choose-all boxes, `ticks`) ticked, the date range 2025-01-01 to 2025-12-31 in its date boxes,
+// the run button pressed and waited for.
+std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const QString& button, const QStringList& ticks = {}) {
+    return [button, ticks](QWidget* screen, const UiRecorder& ui) {
         for (QCheckBox* c : screen->findChildren<QCheckBox*>())
             if (c->isVisibleTo(screen) && c->isEnabled() && !c->isChecked() &&
-                (c->text() == QStringLiteral("全选") || c->text() == QStringLiteral("全部"))) {
+                (c->text() == QStringLiteral("全选") || c->text() == QStringLiteral("全部") || ticks.contains(c->text()))) {
                 c->setFocus();
                 QTest::keyClick(c, Qt::Key_Space);
             }
@@ -189,6 +192,19 @@ std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const QString& butt
         EXPECT_TRUE(filled) << screen->objectName().toStdString() << ": " << button.toStdString() << " fills no grid; "
                             << ui.texts().join(u'|').toStdString();
         QCoreApplication::processEvents();
+    };
+}
+
+// The monthly report: its scope panel opened by its arrow, every office, item and nature
+// ticked ("全部"), then run over 2025.
+std::function<void(QWidget*, const UiRecorder&)> OpenScopeThenRunOver2025() {
+    return [](QWidget* w, const UiRecorder& ui) {
+        if (auto* open = Named<QToolButton>(w, QStringLiteral("Image1_0"))) {
+            open->setFocus();
+            QTest::keyClick(open, Qt::Key_Space);
+            QCoreApplication::processEvents();
+        }
+        RunOver2025(QStringLiteral("统计确定"))(w, ui);
     };
 }
 
@@ -259,6 +275,67 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm收款汇总表"), RunOver2025(QStringLiteral("统计"))},
         {QStringLiteral("frm收费汇总"), RunOver2025(QStringLiteral("汇总确定"))},
         {QStringLiteral("frm日常应收数据完整性核对"), RunOver2025(QStringLiteral("重新搜索"))},
+        {QStringLiteral("frm租金收缴情况"), RunOver2025(QStringLiteral("统计开始"))},
+        {QStringLiteral("frm开票数据统计"), RunOver2025(QStringLiteral("统计"))},
+        {QStringLiteral("frm收款分析"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("选择全部")})},
+        {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("全部楼")})},
+        {QStringLiteral("frm综合月报表B"), OpenScopeThenRunOver2025()},
+        {QStringLiteral("frm综合月报表C"), OpenScopeThenRunOver2025()},
+        {QStringLiteral("frm进户收费汇总"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // 2025 typed into the masked date boxes, every item ticked by the space bar.
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("MaskedEdit1_0")), QStringLiteral("20250101"));
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("MaskedEdit1_1")), QStringLiteral("20251231"));
+             if (auto* items = Named<QListWidget>(w, QStringLiteral("List1"))) {
+                 items->setFocus();
+                 for (int i = 0; i < items->count(); ++i)
+                     if (items->item(i)->checkState() != Qt::Checked) {
+                         items->setCurrentRow(i);
+                         QTest::keyClick(items, Qt::Key_Space);
+                     }
+             }
+             PressButton(w, QStringLiteral("刷新"));
+             auto* g = Named<FlexGrid>(w, QStringLiteral("Grid1"));
+             EXPECT_TRUE(g && ShowsData(g)) << "刷新 fills no summary; " << ui.texts().join(u'|').toStdString();
+         }},
+        {QStringLiteral("frm欠费短信提醒"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // Every item's arrears up to this month.
+             for (QCheckBox* c : w->findChildren<QCheckBox*>())
+                 if (c->isVisibleTo(w) && c->text() == QStringLiteral("全选") && !c->isChecked()) {
+                     c->setFocus();
+                     QTest::keyClick(c, Qt::Key_Space);
+                 }
+             PressButton(w, QStringLiteral("统计"));
+             bool filled = false;
+             for (FlexGrid* g : w->findChildren<FlexGrid*>()) filled = filled || ShowsData(g);
+             EXPECT_TRUE(filled) << "统计 lists no arrears; " << ui.texts().join(u'|').toStdString();
+         }},
+        {QStringLiteral("frm应收差额生成"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // The months of 2025, every building's households ticked.
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("Text2_0")), QStringLiteral("202501"));
+             TypeInto(Named<QLineEdit>(w, QStringLiteral("Text2_1")), QStringLiteral("202512"));
+             if (auto* tree = Named<QTreeWidget>(w, QStringLiteral("TreeView2")))
+                 for (int i = 0; i < tree->topLevelItemCount(); ++i) tree->topLevelItem(i)->setCheckState(0, Qt::Checked);
+             // The first item whose receivables differ from the standard somewhere.
+             auto* g = Named<FlexGrid>(w, QStringLiteral("Grid3"));
+             EXPECT_TRUE(g && ChooseUntil(Named<QComboBox>(w, QStringLiteral("Combo4")), [&] {
+                 PressButton(w, QStringLiteral("搜索"));
+                 return ShowsData(g);
+             })) << "搜索 finds no differences; " << ui.texts().join(u'|').toStdString();
+         }},
+        {QStringLiteral("frm空房情况统计"), RunOver2025(QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")})},
+        {QStringLiteral("Frm月报表"),
+         [](QWidget* w, const UiRecorder& ui) {
+             // Every unit of the first building the screen offers.
+             for (QListWidget* list : w->findChildren<QListWidget*>())
+                 if (list->isVisibleTo(w) && list->count() > 0) {
+                     list->setFocus();
+                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+                 }
+             RunOver2025(QStringLiteral("统计(T)"))(w, ui);
+         }},
         {QStringLiteral("frm总分表差额分摊处理"),
          [](QWidget* w, const UiRecorder&) {
              // The demo readings' last month: the first master meter with readings, shared out.
@@ -315,9 +392,31 @@ void WalkShot(QWidget* w, const QString& name) {
 
 class ScreenWalk : public DbTest {
 protected:
+    // The demo estate's receipts are all 东城's; 西城's supervisor, who reaches the invoice
+    // statistics, is given one of 2025 in a book of its own.
+    void AddWestOfficeReceipt() {
+        db().exec(QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 起始编号, 终止编号) "
+                                 "VALUES ('SJ2025W01', '01', '00000001', '00000010')"));
+        ReceiptSpec r;
+        r.book = QStringLiteral("SJ2025W01");
+        r.state = ReceiptSpec::Issued;
+        r.dept = QStringLiteral("D02");
+        r.office = QStringLiteral("02");
+        r.issuedOn = r.collectedOn = QStringLiteral("2025-06-18");
+        r.amount = Money::Parse(QStringLiteral("1234.50"));
+        const qint64 id = MakeReceipt(db(), r);
+        ReceiptLineSpec line;
+        line.receipt = id;
+        line.amount = *r.amount;
+        line.itemCode = db().scalar(QStringLiteral("SELECT MIN(DH) FROM SETUPSFXM WHERE 收费类别 IS NOT NULL")).toString();
+        line.item = db().scalar(QStringLiteral("SELECT XM FROM SETUPSFXM WHERE DH = ?"), {line.itemCode}).toString();
+        MakeReceiptLine(db(), line);
+    }
+
     void SetUp() override {
         DbTest::SetUp();
         LoadDemoData(db());
+        AddWestOfficeReceipt();
         for (const QString& name : RegisteredScreens()) UnregisterScreen(name);
         RegisterAllScreens();
     }

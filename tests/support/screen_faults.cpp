@@ -343,6 +343,13 @@ QString DescribeWidget(const QWidget* w) {
     return name;
 }
 
+// A summary line that counts households ("按应缴户数统计：") holds counts in the amount columns.
+bool CountsHouseholds(FlexGrid* flex, int r) {
+    for (int c = 0; c < flex->cols() && c < 4; ++c)
+        if (flex->textMatrix(r, c).contains(QStringLiteral("户数"))) return true;
+    return false;
+}
+
 QStringList ItemViewFaults(QAbstractItemView* view) {
     QStringList out;
     QAbstractItemModel* m = view->model();
@@ -403,7 +410,7 @@ QStringList ItemViewFaults(QAbstractItemView* view) {
                                QStringLiteral(" is cut off");
                     cut = true;
                 }
-                if (!amount)
+                if (!amount && !CountsHouseholds(flex, r))
                     if (const QString f = AmountTextFault(text, kind); !f.isEmpty()) {
                         out << name + QStringLiteral(": amount ") + Quote(text) + QStringLiteral(" of column ") + Quote(caption) +
                                    u' ' + f;

@@ -1,5 +1,6 @@
 #include "meters/meter_attribute_form.h"
 #include "common/db.h"
+#include "common/unsaved_work.h"
 #include "common/ui_services.h"
 #include "meters/meter_types.h"
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,15 +75,30 @@ frm表具属性设置::frm表具属性设置(Db& db, QWidget* parent) : QDialog(
     setTabOrder(Command2, Command3);
     setTabOrder(Command3, Command4);
 
-    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
+    // The attribute typed is the work; 确定 saves it.
+    work_ = new UnsavedWork(this, QStringLiteral("表具属性"));
+    work_->watch({Text1[1], Check1});
+    work_->chooses({Combo1});
+    work_->savesBy([this] { Command2_Click(); }, [this] { return Command2->isEnabled(); });
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (work_->mayLeave(Combo1)) Combo1_Click();
+    });
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) List1_Click();
+        const auto show = [this](int r) {
+            const QSignalBlocker quiet(List1);
+            List1->setCurrentRow(r);
+        };
+        if (row >= 0 && work_->mayLeave([&] { show(shownRow_); }, [&] { show(row); })) List1_Click();
     });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, &QDialog::close);
     Form_Load();
+}
+
+void frm表具属性设置::reject() {
+    if (work_->mayDrop()) QDialog::reject();
 }
 
 void frm表具属性设置::Form_Load() {
@@ -125,6 +142,8 @@ void frm表具属性设置::Combo1_Click() {
     Text1[0]->clear();
     Text1[1]->clear();
     Check1->setChecked(false);
+    shownRow_ = -1;
+    work_->mark();
 }
 
 void frm表具属性设置::List1_Click() {
@@ -136,16 +155,20 @@ void frm表具属性设置::List1_Click() {
     Command1->setText(QStringLiteral("新增"));
     Command2->setEnabled(true);
     Command3->setEnabled(true);
+    shownRow_ = List1->currentRow();
+    work_->mark();
 }
 
 void frm表具属性设置::Command1_Click() {
     if (Command1->text() == QStringLiteral("新增")) {
+        if (!work_->mayDrop()) return;
         Command1->setText(QStringLiteral("取消新增"));
         Text1[0]->setText(QStringLiteral("[自动生成]"));
         Text1[1]->clear();
         Check1->setChecked(false);
         Text1[1]->setFocus();
         Command2->setEnabled(true);
+        work_->mark();
     } else {
         Command1->setText(QStringLiteral("新增"));
         Command2->setEnabled(false);
@@ -174,7 +197,9 @@ void frm表具属性设置::Command2_Click() {
         AttributeErrorBox(e);
         return;
     }
+    work_->mark();
     刷新属性列表();
+    shownRow_ = -1;
     const QString line = MeterAttribute{0, code, name, household}.line();
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->text() == line) {
@@ -201,8 +226,10 @@ void frm表具属性设置::Command3_Click() {
         return;
     }
     刷新属性列表();
+    shownRow_ = -1;
     Text1[0]->clear();
     Text1[1]->clear();
     Command2->setEnabled(false);
     Command3->setEnabled(false);
+    work_->mark();
 }

@@ -7,6 +7,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class UnsavedWork;
 
 // "表具属性设置": the attributes of each meter type, with their codes.
 class frm表具属性设置 : public QDialog {
@@ -20,6 +21,7 @@ public:
     void Command2_Click();
     void Command3_Click();
     void 刷新属性列表();
+    void reject() override;
 
     QComboBox* Combo1;
     QListWidget* List1;
@@ -32,4 +34,6 @@ public:
 
 private:
     Db& db_;
+    UnsavedWork* work_ = nullptr;
+    int shownRow_ = -1;  // the list entry the boxes show
 };

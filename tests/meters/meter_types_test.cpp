@@ -180,3 +180,48 @@ TEST_F(MeterTypes, TypeScreenAsksBeforeAnUnsavedNameIsDropped) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(count("表具类型列表 WHERE 表具类型 = '冷水表'"), 1);
 }
+
+// An attribute renamed and not saved is asked about before another entry, another type,
+// 新增, Escape or 退出 drops it.
+TEST_F(MeterTypes, AttributeScreenAsksBeforeAnUnsavedNameIsDropped) {
+    const QString question = "表具属性尚未保存，是否保存？";
+    frm表具属性设置 f(db());
+    f.show();
+    f.Combo1->setFocus();
+    QTest::keyClick(f.Combo1, Qt::Key_Down);
+    ASSERT_EQ(f.List1->count(), 2);
+    f.List1->setFocus();
+    QTest::keyClick(f.List1, Qt::Key_Down);
+    QTest::keyClick(f.List1, Qt::Key_Down);
+    EXPECT_TRUE(ui.messages.isEmpty()) << "nothing typed";
+    ASSERT_EQ(f.Text1[0]->text(), "0002");
+    f.Text1[1]->setFocus();
+    f.Text1[1]->selectAll();
+    TypeText(f.Text1[1], "公表");
+    ui.answers = {MsgResult::Cancel, MsgResult::Cancel, MsgResult::Cancel};
+    f.List1->setFocus();
+    QTest::keyClick(f.List1, Qt::Key_Up);
+    f.Command1->click();  // 新增
+    QTest::keyClick(f.List1, Qt::Key_Escape);
+    EXPECT_EQ(ui.texts(), QStringList(3, question));
+    EXPECT_EQ(f.List1->currentRow(), 1);
+    EXPECT_EQ(f.Text1[1]->text(), "公表");
+    EXPECT_TRUE(f.isVisible());
+
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    QTest::keyClick(f.List1, Qt::Key_Up);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f.Text1[0]->text(), "0001");
+    f.Text1[1]->setFocus();
+    f.Text1[1]->selectAll();
+    TypeText(f.Text1[1], "进线总表");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Command4->setFocus();
+    QTest::keyClick(f.Command4, Qt::Key_Space);  // 退出
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(count("表具属性设置 WHERE 编号 = '0001' AND 属性 = '进线总表'"), 1);
+    EXPECT_EQ(count("表具属性设置 WHERE 属性 = '公表'"), 0);
+}

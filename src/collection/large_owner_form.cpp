@@ -298,6 +298,7 @@ void frm大业主收款处理::清空输入信息() {
 
 void frm大业主收款处理::Combo3_Click() {
     if (Combo3->currentIndex() < 0) return;
+    const QString before = state.officeCode;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         收费项目设置刷新();
@@ -305,6 +306,11 @@ void frm大业主收款处理::Combo3_Click() {
         MsgBox(e.text(), windowTitle(), MsgIcon::Information);
     }
     清空输入信息();
+    // Another office's list and totals are not this office's to collect.
+    if (state.officeCode != before) {
+        state.clearList();
+        showRows();
+    }
     Command2->setEnabled(true);
     Command17->setEnabled(true);
     QApplication::restoreOverrideCursor();
@@ -421,7 +427,7 @@ void frm大业主收款处理::showRows() {
         const LargeOwnerRow& r = rows[i];
         const int row = i + 1;
         const QStringList cells = {QString::number(row), r.ticked ? kLargeOwnerTick : QString(), r.address, r.name,
-                                   r.itemName, r.month, PlainNumber(r.amount), r.subject, QString::number(r.ZH_ID),
+                                   r.itemName, r.month, r.amount.toString(2), r.subject, QString::number(r.ZH_ID),
                                    r.natureCode, r.itemCode, QString::number(r.ZJ_ID)};
         for (int c = 0; c < cells.size(); ++c) g.setTextMatrix(row, c, cells[c]);
         if (r.due)

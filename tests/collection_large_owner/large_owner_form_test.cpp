@@ -131,6 +131,21 @@ TEST_F(LargeOwnerScreen, CollectsTheTickedRowsOnAChosenNumber) {
     EXPECT_EQ(count("票据 WHERE 票据编号 = '10001001' AND 付款人 = '大业主公司' AND 金额 = 300 AND 税额 = 16.98"), 1);
 }
 
+TEST_F(LargeOwnerScreen, AnotherOfficeClearsTheListAndItsTotals) {
+    addOffice("02", "测试管理处2", "D01");
+    frm大业主收款处理 f(db());
+    listByKeyboard(f);
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 5);
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 6), "100.00");
+    EXPECT_EQ(f.Label1_9->text(), "400.00");
+    // The other office by the arrow key: nothing of the first office's list is left to collect.
+    LargeOwnerPress(f.Combo3, Qt::Key_Down);
+    ASSERT_TRUE(f.Combo3->currentText().contains("测试管理处2")) << f.Combo3->currentText().toStdString();
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(f.Label1_9->text(), "0.00");
+    EXPECT_EQ(f.Label1_2->text(), "0.00");
+}
+
 TEST_F(LargeOwnerScreen, ADifferentAmountIsMatchedByMonthsAndPrintedAsATaxInvoice) {
     RegisterInvoiceDialogScreens();
     struct Unregister {

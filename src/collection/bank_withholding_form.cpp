@@ -270,12 +270,19 @@ void frm银行扣缴处理::setStateButtons(WithholdingBatchState s) {
     }
 }
 
-void frm银行扣缴处理::Combo1_Click() {
-    disableStateButtons();
-    Text4->clear();
+// No batch chosen: no lines, total or batch number left from the one before.
+void frm银行扣缴处理::clearLines() {
     MSFlexGrid1->setRows(1);
     lines.clear();
     reply.reset();
+    Label1_11->setText(QStringLiteral("银行扣缴单"));
+    Label1_15->setText(QStringLiteral("0.00"));
+}
+
+void frm银行扣缴处理::Combo1_Click() {
+    disableStateButtons();
+    Text4->clear();
+    clearLines();
     const int i = Combo1->currentIndex();
     if (i < 0 || i >= offices.size()) return;
     Text4->setText(offices[i].merchantNumber);
@@ -342,9 +349,7 @@ void frm银行扣缴处理::refreshNode(const WithholdingBatch& b) {
 
 void frm银行扣缴处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     disableStateButtons();
-    MSFlexGrid1->setRows(1);
-    lines.clear();
-    reply.reset();
+    clearLines();
     if (!node) return;
     const QString key = node->data(0, Qt::UserRole).toString();
     if (!key.startsWith(u'D')) return;

@@ -128,6 +128,7 @@ private:
     void setStateButtons(WithholdingBatchState s);
     void disableStateButtons();
     void showLines();
+    void clearLines();
     void showCandidates();
     void showEditor();
     QString officeCode() const;

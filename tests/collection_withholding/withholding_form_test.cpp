@@ -117,6 +117,20 @@ TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
     EXPECT_TRUE(f.Command2->isEnabled());
     EXPECT_TRUE(f.Command6->isEnabled());
     EXPECT_EQ(f.MSFlexGrid1->rows(), 3);
+    EXPECT_EQ(f.Label1_15->text(), "216.50");
+    // Its month chosen instead: no batch's lines, total or number is left on the screen.
+    f.TreeView1->setFocus();
+    QTest::keyClick(f.TreeView1, Qt::Key_Up);
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(f.Label1_15->text(), "0.00");
+    EXPECT_EQ(f.Label1_11->text(), "银行扣缴单");
+    EXPECT_FALSE(f.Command6->isEnabled());
+    QTest::keyClick(f.TreeView1, Qt::Key_Down);
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    ASSERT_EQ(f.Label1_11->text(), number);
+    EXPECT_EQ(f.Label1_15->text(), "216.50");
+    EXPECT_TRUE(f.Command6->isEnabled());
 
     // The bank file.
     WithholdingPress(f.Command2);

@@ -675,17 +675,25 @@ protected:
         std::vector<Decimal> weights;
         for (size_t i = 0; i < households_.size(); ++i) weights.push_back(Decimal{1 + r.below(3), 0});
         const std::vector<Money> shares = ShareOut(bill, weights);
-        Op op = Named(QStringLiteral("share %1 of %2 over the households").arg(bill.toString(2), m));
+        // Half the time the batch form: every household's open row looked up at once, the
+        // shares put on in one call.
+        const bool many = r.chance(50);
+        Op op = Named(QStringLiteral("share %1 of %2 over the households%3").arg(bill.toString(2), m, many ? QStringLiteral(" at once") : QString()));
         auto raised = std::make_shared<std::map<qint64, qint64>>();  // household -> new row
         auto added = std::make_shared<std::map<qint64, std::pair<qint64, Money>>>();  // household -> row, amount before
         op.run = [=, this](Db& d) {
             raised->clear();
             added->clear();
             RequireSharesAddUp(bill, shares, 2, QStringLiteral("分摊"));
+            const QHash<qint64, Seen> opened = many ? OpenReceivablesOf(d, households_, QStringLiteral("02"), m) : QHash<qint64, Seen>{};
+            std::vector<ShareOnto> onto;
             for (size_t i = 0; i < households_.size(); ++i) {
                 const qint64 zh = households_[i];
-                if (const std::optional<Seen> open = OpenReceivableOf(d, zh, QStringLiteral("02"), m)) {
-                    AddShare(d, LedgerClerk(), *open, shares[i], QStringLiteral(" 分摊"), {}, Rules());
+                const std::optional<Seen> open = many ? (opened.contains(zh) ? std::optional<Seen>(opened.value(zh)) : std::nullopt)
+                                                      : OpenReceivableOf(d, zh, QStringLiteral("02"), m);
+                if (open) {
+                    if (many) onto.push_back(ShareOnto{*open, shares[i], QStringLiteral(" 分摊"), {}});
+                    else AddShare(d, LedgerClerk(), *open, shares[i], QStringLiteral(" 分摊"), {}, Rules());
                     (*added)[zh] = {open->zjId, open->amount};
                 } else {
                     NewReceivable n;
@@ -696,6 +704,7 @@ protected:
                     (*raised)[zh] = Raise(d, LedgerClerk(), n, Rules()).zjId;
                 }
             }
+            if (!onto.empty()) AddShares(d, LedgerClerk(), onto, Rules());
         };
         op.apply = [=, this](Db&) {
             for (size_t i = 0; i < households_.size(); ++i) {

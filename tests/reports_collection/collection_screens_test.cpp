@@ -128,6 +128,21 @@ TEST_F(CollectionScreensTest, TheRefundScreenChecksItsDatesAndListsTheRefunds) {
     f.Command2->click();
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     EXPECT_TRUE(PdfText(ui.printedPdfs[0]).simplified().contains("管理处：01 东城管理处 统计日期：2018-6-1-2018/06/30"));
+
+    // Another item or end date chosen: the refunds listed are cleared, and 打印 prints nothing,
+    // until 统计 runs for them.
+    f.Combo2->setFocus();
+    QTest::keyClick(f.Combo2, Qt::Key_Down);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_TRUE(f.StatusPanel[0]->text().isEmpty());
+    f.Command2->click();
+    EXPECT_EQ(ui.printedPdfs.size(), 1);
+    QTest::keyClick(f.Combo2, Qt::Key_Up);
+    f.Command1->click();
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 3 + 1);
+    f.Text1[1]->setFocus();
+    QTest::keyClick(f.Text1[1], Qt::Key_Backspace);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
 }
 
 TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {

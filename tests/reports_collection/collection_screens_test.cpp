@@ -94,6 +94,27 @@ TEST_F(CollectionScreensTest, TheCollectionStatusScreenRunsPrintsAndOpensTheRefu
     EXPECT_EQ(dlg->Text1[1]->text(), "收款情况表");
     delete dlg;
 
+    // Another period chosen: no figures of 2018's whole year stay under 上半年, nor can they print.
+    f.Combo3->setFocus();
+    QTest::keyClick(f.Combo3, Qt::Key_Home);
+    EXPECT_EQ(f.StatusPanel[1]->text(), "2018年上半年");
+    EXPECT_EQ(f.Grid1->rows(), 1);
+    EXPECT_TRUE(f.Text2[0]->text().isEmpty());
+    EXPECT_TRUE(f.Text2[1]->text().isEmpty());
+    EXPECT_FALSE(f.Command3D2->isEnabled());
+    // Run again, then a building unticked by the space bar clears them too.
+    QTest::keyClick(f.Combo3, Qt::Key_Down);
+    QTest::keyClick(f.Combo3, Qt::Key_Down);
+    ASSERT_EQ(f.StatusPanel[1]->text(), "2018年全年");
+    f.Command3D3->click();
+    ASSERT_EQ(f.Text2[0]->text(), "770.00");
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(office->child(0));
+    QTest::keyClick(f.TreeView1, Qt::Key_Space);
+    ASSERT_EQ(office->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(f.Grid1->rows(), 1);
+    EXPECT_TRUE(f.Text2[0]->text().isEmpty());
+
     f.CommandRefunds->click();
     QWidget* refunds = FindOpenScreen("frm退款情况统计");
     ASSERT_NE(refunds, nullptr);

@@ -201,13 +201,25 @@ TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
     EXPECT_EQ(f.Picture1->barHeight(0), 775);
     EXPECT_EQ(f.Picture1->percentText(0), "42.35%");
 
-    // Nothing in the range: flat bars, the percentages of the run before.
+    // Another end day by the arrow key: the run's grid and chart are cleared.
+    f.DTPicker2->setFocus();
+    f.DTPicker2->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(f.DTPicker2, Qt::Key_Up);
+    ASSERT_EQ(f.DTPicker2->date(), QDate(2018, 6, 16));
+    EXPECT_EQ(f.Grid2->rows(), 1);
+    EXPECT_EQ(f.Picture1->barHeight(0), 30);
+    EXPECT_EQ(f.Picture1->percentText(0), "");
+    EXPECT_TRUE(f.StatusPanel[1]->text().isEmpty());
+
+    // Nothing in the range: flat bars without percentages.
+    f.Command3D2->click();
+    ASSERT_FALSE(f.Picture1->percentText(0).isEmpty());
     f.DTPicker1->setDate(QDate(2018, 7, 1));
     f.DTPicker2->setDate(QDate(2018, 7, 31));
     f.Command3D2->click();
     EXPECT_EQ(f.Grid2->rows(), 1 + 1);
     EXPECT_EQ(f.Picture1->barHeight(0), 30);
-    EXPECT_EQ(f.Picture1->percentText(0), "42.35%");
+    EXPECT_EQ(f.Picture1->percentText(0), "");
 
     // Choosing the office again rebuilds the tree and clears "选择全部".
     f.Check1->click();

@@ -189,6 +189,19 @@ TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
         EXPECT_EQ(dlg->Text1[2]->text(), "项目欠费统计");
         delete dlg;
 
+        // An item unticked by the space bar: the arrears of the items before are cleared.
+        f.show();
+        f.List2->setFocus();
+        f.List2->setCurrentRow(0);
+        QTest::keyClick(f.List2, Qt::Key_Space);
+        ASSERT_EQ(f.List2->item(0)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(g.rows(), 1);
+        EXPECT_FALSE(f.lastRun().has_value());
+        EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());
+        QTest::keyClick(f.List2, Qt::Key_Space);
+        f.Command1->click();
+        ASSERT_EQ(g.rows(), 1 + 2 + 1);
+
         // Another day, even of the same year, empties the grid.
         f.DTPicker1->setDate(QDate(2019, 12, 31));
         EXPECT_EQ(g.rows(), 1);

@@ -264,8 +264,7 @@ TEST_F(CollectionScreensTest, TheYearlyReceiptsOpenAnOfficeAndYearIntoItsHouseho
     EXPECT_FALSE(f.Command4->isVisible());
     f.MSFlexGrid1_Click(1, 2);
     ASSERT_TRUE(f.Command4->isVisible());
-    // The items change after the summary: the households still add up to its cell.
-    f.Check2->click();
+    // A cell's households add up to it.
     g.setRow(1);
     g.setCol(2);
     f.Command4->click();
@@ -285,6 +284,14 @@ TEST_F(CollectionScreensTest, TheYearlyReceiptsOpenAnOfficeAndYearIntoItsHouseho
     QTest::keyClick(&g, Qt::Key_Return);
     ASSERT_TRUE(f.detailShown());
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(f.MSFlexGrid2->rows() - 1, 4), "425.00");
+
+    // The items unticked: the summary and its households are cleared, with no cell to open.
+    f.Check2->setFocus();
+    QTest::keyClick(f.Check2, Qt::Key_Space);
+    EXPECT_FALSE(f.detailShown());
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+    EXPECT_FALSE(f.lastRun().has_value());
 }
 
 TEST_F(CollectionScreensTest, TheMenuEntriesOpenTheScreens) {

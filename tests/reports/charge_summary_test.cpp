@@ -246,6 +246,14 @@ TEST_F(ChargeSummaryTest, TheScreenRunsTotalsAndExports) {
     EXPECT_FALSE(f.lastRun().has_value());
     f.Command2->click();
     EXPECT_EQ(ui.printedPdfs.size(), 1);
+    // Every office unticked at once by its 全选 box: cleared as well.
+    QTest::keyClick(f.Combo2, Qt::Key_Up);
+    f.Command1->click();
+    ASSERT_EQ(g.rows(), 1 + 14);
+    f.Check1[0]->setFocus();
+    QTest::keyClick(f.Check1[0], Qt::Key_Space);
+    ASSERT_FALSE(f.Check1[0]->isChecked());
+    EXPECT_EQ(g.rows(), 1);
 }
 
 TEST_F(ChargeSummaryTest, TheMenuEntryOpensTheReport) {

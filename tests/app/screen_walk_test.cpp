@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/screens.h"
+#include "collection/large_owner_form.h"
 #include "common/schema.h"
 #include "common/screens.h"
 #include "demo_posts.h"
@@ -228,8 +229,70 @@ void ClickUntilFilled(QWidget* screen, const QString& tree, const QString& grid)
                               << grid.toStdString();
 }
 
+// Presses a button by the space bar, as a clerk tabbing to it would.
+void Press(QAbstractButton* b) {
+    if (!b) return;
+    if (!b->isVisible() || !b->isEnabled()) {
+        ADD_FAILURE() << "button " << b->text().toStdString() << " is not there to press";
+        return;
+    }
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    QCoreApplication::processEvents();
+}
+
+// Chooses a tree's node by the keyboard: made current, then Enter.
+void EnterNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+    tree->setFocus();
+    tree->scrollToItem(node);
+    tree->setCurrentItem(node);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Large-owner collection at the office already chosen: the conditions panel with the charge
+// items' tree open; then the first item whose open receivables fill the list; then step 2,
+// the receipt of the ticked rows.
+frm大业主收款处理* LargeOwnerScreen(QWidget* w) {
+    auto* f = dynamic_cast<frm大业主收款处理*>(w);
+    if (!f) ADD_FAILURE() << w->objectName().toStdString() << " is not the large-owner screen";
+    return f;
+}
+
+void LargeOwnerConditions(QWidget* w, const UiRecorder&) {
+    frm大业主收款处理* f = LargeOwnerScreen(w);
+    if (!f) return;
+    Press(f->Command2);
+    Press(f->Command6);
+    EXPECT_TRUE(f->TreeView3->isVisible() && f->TreeView3->topLevelItemCount() > 0) << "第一步 offers no charge items";
+}
+
+void LargeOwnerList(QWidget* w, const UiRecorder& ui) {
+    frm大业主收款处理* f = LargeOwnerScreen(w);
+    if (!f) return;
+    QList<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(f->TreeView3); *it; ++it)
+        if ((*it)->childCount() == 0) items << *it;
+    for (QTreeWidgetItem* item : items) {
+        if (!f->Picture3->isVisible()) Press(f->Command2);
+        if (!f->TreeView3->isVisible()) Press(f->Command6);
+        EnterNode(f->TreeView3, item);
+        Press(f->Command12);
+        if (ShowsData(f->MSFlexGrid1)) return;
+    }
+    ADD_FAILURE() << "no charge item lists open receivables; " << ui.texts().join(u'|').toStdString();
+}
+
+void LargeOwnerReceipt(QWidget* w, const UiRecorder& ui) {
+    frm大业主收款处理* f = LargeOwnerScreen(w);
+    if (!f) return;
+    Press(f->Command17);
+    EXPECT_TRUE(f->Picture4->isVisible() && ShowsData(f->MSFlexGrid2))
+        << "第二步 shows no receipt line; " << ui.texts().join(u'|').toStdString();
+}
+
 // The screens whose grids fill only after a choice, with the clerk's steps that fill them from
-// the demo estate; the walk looks at them again once filled.
+// the demo estate; the walk looks at them again once filled, after each of a screen's steps.
 struct FillStep {
     QString screen;
     std::function<void(QWidget*, const UiRecorder&)> fill;
@@ -370,6 +433,9 @@ const QList<FillStep>& FillSteps() {
          [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid3")); }},
         {QStringLiteral("frm业户分等收费标准设置"),
          [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1")); }},
+        {kLargeOwnerForm, LargeOwnerConditions},
+        {kLargeOwnerForm, LargeOwnerList},
+        {kLargeOwnerForm, LargeOwnerReceipt},
         {QStringLiteral("frm商铺能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm小区公共能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm公寓电费分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
@@ -458,6 +524,7 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                             note(where + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
                             WalkShot(alive, e.opens);
                         }
+                        int steps = 0;
                         for (const FillStep& step : FillSteps()) {
                             QPointer<QWidget> alive = FindOpenScreen(e.opens);
                             if (step.screen != e.opens || !alive) continue;
@@ -466,7 +533,7 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                             if (!alive) continue;
                             filled.insert(e.opens);
                             note(where + QStringLiteral(" filled → ") + ScreenName(alive), ScreenFaults(alive));
-                            WalkShot(alive, e.opens + QStringLiteral("-filled"));
+                            WalkShot(alive, e.opens + QStringLiteral("-filled") + (steps++ ? QString::number(steps) : QString()));
                         }
                     }
                 },

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "app/screens.h"
+#include "collection/bank_withholding_form.h"
 #include "collection/large_owner_form.h"
+#include "common/clock.h"
 #include "common/schema.h"
 #include "common/screens.h"
 #include "demo_posts.h"
@@ -291,6 +293,47 @@ void LargeOwnerReceipt(QWidget* w, const UiRecorder& ui) {
         << "第二步 shows no receipt line; " << ui.texts().join(u'|').toStdString();
 }
 
+// Bank withholding at the office already chosen: a new batch over 2025 and this year of every
+// item that households pay by bank transfer, its owner list; the first owner's receivables;
+// then the batch written, its lines shown.
+frm银行扣缴处理* WithholdingScreen(QWidget* w) {
+    auto* f = dynamic_cast<frm银行扣缴处理*>(w);
+    if (!f) ADD_FAILURE() << w->objectName().toStdString() << " is not the bank withholding screen";
+    return f;
+}
+
+void WithholdingCandidates(QWidget* w, const UiRecorder& ui) {
+    frm银行扣缴处理* f = WithholdingScreen(w);
+    if (!f) return;
+    Press(f->Command1);
+    TypeInto(f->Text2[0], QStringLiteral("202501"));
+    TypeInto(f->Text2[1], QString::number(Today().year()) + QStringLiteral("12"));
+    f->List1->setFocus();
+    for (int i = 0; i < f->List1->count(); ++i) {
+        f->List1->setCurrentRow(i);
+        QTest::keyClick(f->List1, Qt::Key_Space);
+    }
+    Press(f->Command9);
+    EXPECT_TRUE(ShowsData(f->MSFlexGrid2)) << "业主列表 lists no household; " << ui.texts().join(u'|').toStdString();
+}
+
+void WithholdingCandidateReceivables(QWidget* w, const UiRecorder&) {
+    frm银行扣缴处理* f = WithholdingScreen(w);
+    if (!f) return;
+    f->MSFlexGrid2->setFocus();
+    QTest::keyClick(f->MSFlexGrid2, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->Picture3->isVisible() && ShowsData(f->MSFlexGrid3)) << "Enter on an owner shows none of its receivables";
+}
+
+void WithholdingBatchWritten(QWidget* w, const UiRecorder& ui) {
+    frm银行扣缴处理* f = WithholdingScreen(w);
+    if (!f) return;
+    Press(f->Command10);
+    EXPECT_TRUE(!f->Picture2->isVisible() && ShowsData(f->MSFlexGrid1))
+        << "扣缴单生成 shows no batch lines; " << ui.texts().join(u'|').toStdString();
+}
+
 // The screens whose grids fill only after a choice, with the clerk's steps that fill them from
 // the demo estate; the walk looks at them again once filled, after each of a screen's steps.
 struct FillStep {
@@ -436,6 +479,9 @@ const QList<FillStep>& FillSteps() {
         {kLargeOwnerForm, LargeOwnerConditions},
         {kLargeOwnerForm, LargeOwnerList},
         {kLargeOwnerForm, LargeOwnerReceipt},
+        {kBankWithholdingForm, WithholdingCandidates},
+        {kBankWithholdingForm, WithholdingCandidateReceivables},
+        {kBankWithholdingForm, WithholdingBatchWritten},
         {QStringLiteral("frm商铺能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm小区公共能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm公寓电费分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},

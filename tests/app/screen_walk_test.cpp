@@ -6,6 +6,7 @@
 #include "common/schema.h"
 #include "common/screens.h"
 #include "demo_posts.h"
+#include "exchange/exchange_form.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
 #include "common/flex_grid.h"
@@ -334,6 +335,47 @@ void WithholdingBatchWritten(QWidget* w, const UiRecorder& ui) {
         << "扣缴单生成 shows no batch lines; " << ui.texts().join(u'|').toStdString();
 }
 
+// The swap of internal receipts for a tax invoice: the search panel set to the internal
+// receipts since 2025; the first one found shown; then every one found added to the swap.
+frm内部凭证换税控发票处理* SwapScreen(QWidget* w) {
+    auto* f = dynamic_cast<frm内部凭证换税控发票处理*>(w);
+    if (!f) ADD_FAILURE() << w->objectName().toStdString() << " is not the swap screen";
+    return f;
+}
+
+void SwapSearch(QWidget* w, const UiRecorder&) {
+    frm内部凭证换税控发票处理* f = SwapScreen(w);
+    if (!f) return;
+    Press(f->Command12);
+    f->DTPicker1->setDate(QDate(2025, 1, 1));
+    f->Combo1->setFocus();
+    EXPECT_TRUE(ChooseUntil(f->Combo1, [f] { return f->Combo1->currentText().contains(QStringLiteral("内部")); }))
+        << "票据检索 offers no internal receipt type";
+}
+
+void SwapFirstFound(QWidget* w, const UiRecorder& ui) {
+    frm内部凭证换税控发票处理* f = SwapScreen(w);
+    if (!f) return;
+    Press(f->Command1);
+    if (f->TreeView1->topLevelItemCount() == 0) {
+        ADD_FAILURE() << "检索 finds no internal receipt; " << ui.texts().join(u'|').toStdString();
+        return;
+    }
+    EnterNode(f->TreeView1, f->TreeView1->topLevelItem(0));
+    EXPECT_TRUE(ShowsData(f->MSFlexGrid1)) << "the found receipt shows no lines";
+}
+
+void SwapEveryFound(QWidget* w, const UiRecorder& ui) {
+    frm内部凭证换税控发票处理* f = SwapScreen(w);
+    if (!f) return;
+    for (int added = 0; f->Command3->isEnabled() && added < 5; ++added) {
+        Press(f->Command3);
+        if (f->TreeView1->topLevelItemCount() > 0) EnterNode(f->TreeView1, f->TreeView1->topLevelItem(0));
+    }
+    EXPECT_TRUE(ShowsData(f->MSFlexGrid2) && ShowsData(f->MSFlexGrid3))
+        << "添加至换票列表中 fills neither the swap list nor the new invoice; " << ui.texts().join(u'|').toStdString();
+}
+
 // The screens whose grids fill only after a choice, with the clerk's steps that fill them from
 // the demo estate; the walk looks at them again once filled, after each of a screen's steps.
 struct FillStep {
@@ -482,6 +524,9 @@ const QList<FillStep>& FillSteps() {
         {kBankWithholdingForm, WithholdingCandidates},
         {kBankWithholdingForm, WithholdingCandidateReceivables},
         {kBankWithholdingForm, WithholdingBatchWritten},
+        {kInternalExchangeForm, SwapSearch},
+        {kInternalExchangeForm, SwapFirstFound},
+        {kInternalExchangeForm, SwapEveryFound},
         {QStringLiteral("frm商铺能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm小区公共能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm公寓电费分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
@@ -578,8 +623,9 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                             QTest::qWait(50);
                             if (!alive) continue;
                             filled.insert(e.opens);
-                            note(where + QStringLiteral(" filled → ") + ScreenName(alive), ScreenFaults(alive));
-                            WalkShot(alive, e.opens + QStringLiteral("-filled") + (steps++ ? QString::number(steps) : QString()));
+                            const QString nth = steps++ ? QString::number(steps) : QString();
+                            note(where + QStringLiteral(" filled") + nth + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
+                            WalkShot(alive, e.opens + QStringLiteral("-filled") + nth);
                         }
                     }
                 },

@@ -73,6 +73,16 @@ void ClickRow(FlexGrid* g, int row) {
     QCoreApplication::processEvents();
 }
 
+// Goes down a tree by keyboard and presses Enter: `steps` nodes below its first node, or with
+// a negative count that many below the current one.
+void EnterNode(QTreeWidget* t, int steps) {
+    t->setFocus();
+    if (steps >= 0) t->setCurrentItem(t->topLevelItem(0));
+    for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(t, Qt::Key_Down);
+    QTest::keyClick(t, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 struct UnsavedCase {
     const char* screen;
     const char* what;                          // the work as the question names it
@@ -111,6 +121,12 @@ const QList<UnsavedCase>& Cases() {
              ClickRow(Child<FlexGrid>(s, "Grid2"), 1);
          },
          [](QWidget* s) { ClickRow(Child<FlexGrid>(s, "Grid2"), 2); }, "Text3_0"},
+        {"frm表具设置", "表具信息",
+         [](QWidget* s) {
+             ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0);
+             EnterNode(Child<QTreeWidget>(s, "TreeView1"), 1);
+         },
+         [](QWidget* s) { EnterNode(Child<QTreeWidget>(s, "TreeView1"), -1); }, "Text1_1"},
         {"frm欠费短信提醒", "短信模板", [](QWidget*) {}, nullptr, "Text1"},
     };
     return cases;

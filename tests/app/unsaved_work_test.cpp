@@ -127,6 +127,12 @@ const QList<UnsavedCase>& Cases() {
              EnterNode(Child<QTreeWidget>(s, "TreeView1"), 1);
          },
          [](QWidget* s) { EnterNode(Child<QTreeWidget>(s, "TreeView1"), -1); }, "Text1_1"},
+        {"frm业户对应表具设置", "表具关联",
+         [](QWidget* s) {
+             ChooseByKeys(Child<QComboBox>(s, "Combo2"), 0);
+             EnterNode(Child<QTreeWidget>(s, "TreeView1"), 2);  // a household's meter
+         },
+         [](QWidget* s) { EnterNode(Child<QTreeWidget>(s, "TreeView1"), -1); }, "Text1_7"},
         {"frm欠费短信提醒", "短信模板", [](QWidget*) {}, nullptr, "Text1"},
     };
     return cases;

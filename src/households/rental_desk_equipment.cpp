@@ -5,6 +5,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "households/household_values.h"
 #include "households/rental_desk_form.h"
 #include "households/rental_widgets.h"
@@ -348,6 +349,8 @@ void frm公租房租户信息管理::Command18_Click() {
 }
 
 void frm公租房租户信息管理::Command12_Click() {
+    if (!equipmentWork_->mayDrop()) return;
+    if (sheet_.hasChanges()) dropEquipment();
     Text3->hide();
     Picture4->hide();
     设备资料();

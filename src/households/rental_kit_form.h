@@ -16,6 +16,7 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UnsavedWork;
 
 // The kit set-up "公租房套内设备设施及家俱设置": per office, the standard and lease kits of
 // the public rental flats as a tree, a kit's header in the kit panel, its items edited in
@@ -126,9 +127,21 @@ private:
     void startNewUnit();
     void startNewCategory();
     void rebuildPickList(QComboBox* list, FlexGrid* grid, int col, bool onlyNewRow);
+    // The item rows typed over and not stored: each compared with the row as stored.
+    QString itemRowText(int row) const;
+    bool itemRowUnsaved(int row) const;
+    void markItems();
+    bool saveItemRow(int row);  // false when refused
+    // Before another office or kit replaces the kit and its items: asked for each (false: stay).
+    bool mayLeaveKit(const std::function<void()>& back, const std::function<void()>& forth);
 
     std::optional<Kit> currentKit_;
     QHash<QString, Kit> kits_;  // the kits of the tree, by number
     QString form_;              // 配套形式 of the node chosen last
     int unitEditRow_ = 0, unitEditCol_ = 1;  // the cell under Text8
+    QHash<qint64, QString> storedItems_;     // the item rows as stored, by key
+    UnsavedWork* headerWork_ = nullptr;
+    UnsavedWork* itemsWork_ = nullptr;
+    QString shownNode_;  // the key of the tree node the screen shows
+    int shownOffice_ = -1;  // Combo1's entry the tree shows
 };

@@ -517,6 +517,7 @@ void frm应收帐调整::SSCommand4_Click() {
     }
     fillLine(line, res.row);
     g.setTextMatrix(line, 1, QString());
+    for (int c = 1; c < g.cols(); ++c) g.setCellBackColor(line, c, QColor());
     if (adding) g.setRow(line);  // the new receivable is the current line, as the editors show it
     GridAutoColWidth(g, this);
     g.setColWidth(1, Check3->isChecked() ? 500 : 0);

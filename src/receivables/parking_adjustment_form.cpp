@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +110,7 @@ frm停车应收帐款调整::frm停车应收帐款调整(Db& db, QWidget* parent
         "<调整日期|<退款日期|<补打日期|<开票日期|<凭证编号|<发票号码|<备注       |"));
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setSelectionByRow(true);
+    MSFlexGrid1->installEventFilter(this);  // Enter or Space ticks the current line
     right->addWidget(MSFlexGrid1, 1);
 
     Frame1 = new QFrame(this);
@@ -390,6 +392,17 @@ void frm停车应收帐款调整::fillEditors(const ParkingRow& r) {
     work_->mark();
 }
 
+bool frm停车应收帐款调整::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == MSFlexGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            MSFlexGrid1_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frm停车应收帐款调整::MSFlexGrid1_Click() {
     FlexGrid& g = *MSFlexGrid1;
     if (g.rows() <= 1 || g.row() < 1 || !mayLeaveLine(g.row())) return;
@@ -478,6 +491,7 @@ void frm停车应收帐款调整::SSCommand4_Click() {
     }
     fillLine(line, res.row, line);
     g.setTextMatrix(line, 1, QString());
+    for (int c = 1; c <= 17; ++c) g.setCellBackColor(line, c, QColor());
     g.setRow(line);  // the editors and the current line show the saved receivable
     fillEditors(res.row);
     MsgBox(req.adding ? QStringLiteral("新增成功，请核对新增的数据！") : QStringLiteral("修改成功，请核对修改的数据！"),

@@ -415,7 +415,10 @@ protected:
         const bool reopen = r.chance(40);
         Op op = Named(QStringLiteral("%1 receipt %2").arg(reopen ? "reopen" : "void", p->number));
         const PState now = model_.receipts[p->id].st;
-        bool valid = now == PState::Pre || now == PState::Collected || (now == PState::GivenUp && !reopen);
+        // Read afresh when the clerk acts: a number another workstation freed meanwhile is voided
+        // as an unused number.
+        bool valid = now == PState::Pre || now == PState::Collected ||
+                     ((now == PState::GivenUp || now == PState::Free) && !reopen);
         for (qint64 id : rowsOn(p->id))
             valid = valid && model_.rows[id].st != RState::Settled && model_.rows[id].st != RState::Refunded;
         op.valid = valid;

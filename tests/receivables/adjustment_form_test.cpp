@@ -246,7 +246,9 @@ TEST_F(AdjustmentScreen, BatchPanelCountAndTotalFollowTheTicks) {
     f->Text1[2]->selectAll();
     QTest::keyClicks(f->Text1[2], "60");
     f->SSCommand4->setFocus();
-    QTest::keyClick(f->SSCommand4, Qt::Key_Return);  // 保存 unticks the saved line
+    QTest::keyClick(f->SSCommand4, Qt::Key_Return);  // 保存 unticks the saved line, colour and all
+    EXPECT_EQ(g->cellBackColor(2, 3), QColor());
+    EXPECT_NE(g->cellBackColor(1, 3), QColor());
     EXPECT_EQ(f->Text4->text(), "1");
     EXPECT_EQ(f->Text5->text(), "100.00");
     g->setFocus();

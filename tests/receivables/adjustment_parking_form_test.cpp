@@ -236,3 +236,29 @@ TEST_F(ParkingAdjustmentScreen, UnsavedEditsAskAndTheBatchTotalsFollowTheTicks) 
     EXPECT_EQ(f->Text4->text(), "2");
     EXPECT_EQ(f->Text5->text(), "32.00");
 }
+
+// The clerk ticks lines from the keyboard, and a line saved is no longer ticked nor coloured.
+TEST_F(ParkingAdjustmentScreen, LinesAreTickedByKeyboardAndASavedLineLosesItsTick) {
+    addParking("202405", "10");
+    addParking("202406", "20");
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 3));
+    QTest::keyClick(g, Qt::Key_Space);
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(g->textMatrix(1, 1), "√");
+    EXPECT_EQ(g->textMatrix(2, 1), "√");
+    f->SSCommand7_Click();
+    EXPECT_EQ(f->Text4->text(), "2");
+    EXPECT_EQ(f->Text5->text(), "30.00");
+
+    f->Text1[2]->setText("25");
+    f->SSCommand4_Click();
+    EXPECT_EQ(g->textMatrix(2, 1), "");
+    EXPECT_EQ(g->cellBackColor(2, 3), QColor());
+    EXPECT_NE(g->cellBackColor(1, 3), QColor());
+    EXPECT_EQ(f->Text4->text(), "1");
+    EXPECT_EQ(f->Text5->text(), "10.00");
+}

@@ -112,6 +112,12 @@ frm公租房租户信息管理::frm公租房租户信息管理(Db& db, const Scr
     equipmentWork_ = new UnsavedWork(this, QStringLiteral("设备设施清单"));
     equipmentWork_->alsoUnsaved([this] { return sheet_.hasChanges(); });
     equipmentWork_->savesBy([this] { clickSafely([this] { Command6_Click(); }); }, [this] { return shownHousehold_ != 0; });
+    returnWork_ = new UnsavedWork(this, QStringLiteral("归还信息"));
+    returnWork_->watch({DTPicker1, Text5});
+    returnWork_->savesBy([this] { clickSafely([this] { Command22_Click(); }); }, [this] { return Command22->isEnabled(); });
+    exchangeWork_ = new UnsavedWork(this, QStringLiteral("调换信息"));
+    exchangeWork_->watch({DTPicker2, Text6, Text7});
+    exchangeWork_->savesBy([this] { clickSafely([this] { Command23_Click(); }); }, [this] { return Command23->isEnabled(); });
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int) { Combo1_Click(); });
     auto nodeClick = [this](QTreeWidgetItem* item, int) { clickSafely([this, item] { TreeView1_NodeClick(item); }); };
@@ -341,6 +347,7 @@ QTreeWidgetItem* frm公租房租户信息管理::findNode(const QString& key) co
 
 bool frm公租房租户信息管理::mayLeaveShown(const std::function<void()>& back, const std::function<void()>& forth) {
     // The panel on top is asked first.
+    if (!mayLeaveItemPanels(back, forth)) return false;
     for (UnsavedWork* w : {equipmentWork_, checkOutWork_, tenantWork_})
         if (!w->mayLeave(back, forth)) return false;
     if (equipmentWork_->unsaved()) dropEquipment();

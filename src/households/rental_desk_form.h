@@ -179,6 +179,9 @@ private:
     bool mayLeaveShown(const std::function<void()>& back = [] {}, const std::function<void()>& forth = [] {});
     void dropCheckOut();
     void dropEquipment();
+    // The same for a typed return or exchange of an item: `back` and `forth` put the item
+    // grid on the row the panel was opened for and on the new choice.
+    bool mayLeaveItemPanels(const std::function<void()>& back = [] {}, const std::function<void()>& forth = [] {});
     // The equipment grid.
     void fillEquipmentGrid();
     void writeEquipmentRow(int gridRow, const FlatItem& item);
@@ -214,5 +217,8 @@ private:
     UnsavedWork* tenantWork_ = nullptr;
     UnsavedWork* checkOutWork_ = nullptr;
     UnsavedWork* equipmentWork_ = nullptr;
+    UnsavedWork* returnWork_ = nullptr;
+    UnsavedWork* exchangeWork_ = nullptr;
+    int itemPanelRow_ = 0;  // the grid row the return or exchange panel was opened for
     int shownOffice_ = -1;  // Combo1's entry the tree shows
 };

@@ -467,3 +467,34 @@ TEST_F(RentalDesk, TypedWorkIsAskedForBeforeItIsDropped) {
     EXPECT_EQ(ui.texts(), QStringList{"设备设施清单尚未保存，是否保存？"});
     EXPECT_EQ(count("业主套内设备清单 WHERE 备注 = '旧'"), 0);
 }
+
+// A typed return of a leased item is asked for before another item is chosen: 取消 keeps the
+// panel on its item, 是 returns that item, not the one chosen.
+TEST_F(RentalDesk, ATypedReturnIsAskedForBeforeAnotherItem) {
+    const qint64 zh = SaveCheckIn(db(), 0, r102, checkIn("李四", true));
+    const qint64 aircon = addFlatItem(zh, kLeaseForm, "空调");
+    addFlatItem(zh, kLeaseForm, "冰箱");
+    auto s = open();
+    chooseOffice(*s, "01");
+    clickRoom(*s, b1, r102);
+    s->Command10_Click();
+    const int airconRow = gridRowOf(s->MSFlexGrid2, 3, "空调"), fridgeRow = gridRowOf(s->MSFlexGrid2, 3, "冰箱");
+    clickItem(*s, airconRow);
+    s->Command13->click();
+    s->Text5->setFocus();
+    TypeText(s->Text5, "不再租用");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    clickItem(*s, fridgeRow);
+    EXPECT_EQ(ui.texts(), QStringList{"归还信息尚未保存，是否保存？"});
+    EXPECT_EQ(s->MSFlexGrid2->row(), airconRow);
+    EXPECT_FALSE(s->Picture7->isHidden());
+    ui.answers = {MsgResult::Cancel};
+    s->Command21->click();
+    EXPECT_FALSE(s->Picture7->isHidden()) << "the panel's 关闭 asks too";
+    ui.answers = {MsgResult::Yes};
+    clickItem(*s, fridgeRow);
+    EXPECT_EQ(count("业主套内设备清单 WHERE ID = ? AND 终止日期 = '2024-06-30' AND 备注 = '不再租用'", {aircon}), 1);
+    EXPECT_EQ(count("业主套内设备清单 WHERE 终止日期 IS NOT NULL"), 1);
+    EXPECT_EQ(s->MSFlexGrid2->row(), fridgeRow);
+}

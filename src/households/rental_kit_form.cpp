@@ -134,10 +134,27 @@ frm公租房套内设备设施及家俱设置::frm公租房套内设备设施及
             if (!saved) return;
         }
     });
+    categoryWork_ = new UnsavedWork(this, QStringLiteral("类别"));
+    categoryWork_->watch({Text7});
+    categoryWork_->savesBy([this] { clickSafely([this] { Command15_Click(); }); });
+    unitsWork_ = new UnsavedWork(this, QStringLiteral("产权及维修单位"));
+    unitsWork_->alsoUnsaved([this] {
+        for (int r = 1; r < MSFlexGrid3->rows(); ++r)
+            if (unitRowUnsaved(r)) return true;
+        return false;
+    });
+    unitsWork_->savesBy([this] {
+        for (int r = 1; r < MSFlexGrid3->rows(); ++r) {
+            if (!unitRowUnsaved(r)) continue;
+            unitEditRow_ = r;
+            clickSafely([this] { Command20_Click(); });
+            if (unitRowUnsaved(r)) return;
+        }
+    });
 }
 
 bool frm公租房套内设备设施及家俱设置::mayLeaveKit(const std::function<void()>& back, const std::function<void()>& forth) {
-    return itemsWork_->mayLeave(back, forth) && headerWork_->mayLeave(back, forth);
+    return mayLeaveLists() && itemsWork_->mayLeave(back, forth) && headerWork_->mayLeave(back, forth);
 }
 
 QString frm公租房套内设备设施及家俱设置::itemRowText(int r) const {
@@ -480,6 +497,7 @@ void frm公租房套内设备设施及家俱设置::appendNewItemRow() {
 }
 
 void frm公租房套内设备设施及家俱设置::MSFlexGrid1_Click() {
+    if (!mayLeaveLists()) return;
     hideEditors();
     Picture1->hide();
     Picture3->hide();

@@ -134,6 +134,11 @@ private:
     bool saveItemRow(int row);  // false when refused
     // Before another office or kit replaces the kit and its items: asked for each (false: stay).
     bool mayLeaveKit(const std::function<void()>& back, const std::function<void()>& forth);
+    // Before a lookup panel closes or is filled again: asked for its typed entries (false: stay).
+    bool mayLeaveLists();
+    QString unitRowText(int row) const;
+    bool unitRowUnsaved(int row) const;
+    void markUnits();
 
     std::optional<Kit> currentKit_;
     QHash<QString, Kit> kits_;  // the kits of the tree, by number
@@ -142,6 +147,10 @@ private:
     QHash<qint64, QString> storedItems_;     // the item rows as stored, by key
     UnsavedWork* headerWork_ = nullptr;
     UnsavedWork* itemsWork_ = nullptr;
+    UnsavedWork* categoryWork_ = nullptr;
+    UnsavedWork* unitsWork_ = nullptr;
+    QHash<qint64, QString> storedUnits_;  // the unit rows as stored, by key
+    int categoryRow_ = -1;                // the category row Text7 edits
     QString shownNode_;  // the key of the tree node the screen shows
     int shownOffice_ = -1;  // Combo1's entry the tree shows
 };

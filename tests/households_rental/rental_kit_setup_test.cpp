@@ -301,3 +301,40 @@ TEST_F(RentalKitSetup, TypedItemsAndHeaderAreAskedForBeforeTheyAreDropped) {
     EXPECT_TRUE(s->close());
     EXPECT_EQ(count("公租房套内配套设备表 WHERE 配套编号 = '01-0001' AND 配套名称 = '一室标配'"), 1);
 }
+
+// A lookup entry typed over is asked for before its panel closes: 取消 stays, 否 drops, 是 saves.
+TEST_F(RentalKitSetup, TypedLookupEntriesAreAskedForBeforeThePanelCloses) {
+    SaveKitListEntry(db(), KitList::Categories, "01", {0, "家具", {}, {}});
+    SaveKitListEntry(db(), KitList::Owners, "01", {0, "房管局", {}, {}});
+    auto s = open();
+    chooseOffice(*s, "01");
+    s->openCategories();
+    s->MSFlexGrid2->setRow(0);
+    s->MSFlexGrid2_Click();
+    s->Text7->selectAll();
+    TypeText(s->Text7, "家俱");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    s->Command17_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"类别尚未保存，是否保存？"});
+    EXPECT_FALSE(s->Picture3->isHidden());
+    ui.answers = {MsgResult::No};
+    s->Command17_Click();
+    EXPECT_TRUE(s->Picture3->isHidden());
+    EXPECT_EQ(count("公租房配套设备类别及形式 WHERE 内容 = '家俱'"), 0);
+
+    s->openUnits(KitList::Owners);
+    s->MSFlexGrid3->setRow(1);
+    s->MSFlexGrid3->setCol(2);
+    s->MSFlexGrid3_Click();
+    TypeText(s->Text8, "88886666");
+    s->MSFlexGrid3->setRow(1);  // another cell: the typed one stays in the grid, still unsaved
+    s->MSFlexGrid3->setCol(3);
+    s->MSFlexGrid3_Click();
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    s->Command18_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"产权及维修单位尚未保存，是否保存？"});
+    EXPECT_TRUE(s->Picture4->isHidden());
+    EXPECT_EQ(count("公租房配套设备产权及维修单位设置 WHERE 名称 = '房管局' AND 联系电话 = '88886666'"), 1);
+}

@@ -122,58 +122,19 @@ frm公租房套内设备设施及家俱设置::frm公租房套内设备设施及
     headerWork_->watch({Text5, Text6});
     headerWork_->savesBy([this] { clickSafely([this] { Command7_Click(); }); }, [this] { return Command7->isEnabled(); });
     itemsWork_ = new UnsavedWork(this, QStringLiteral("配套设备清单"));
-    itemsWork_->alsoUnsaved([this] {
-        for (int r = 1; r < MSFlexGrid1->rows(); ++r)
-            if (itemRowUnsaved(r)) return true;
-        return false;
-    });
+    storedItems_.emplace(MSFlexGrid1, ItCategory, ItNote, ItKey);
+    itemsWork_->alsoUnsaved([this] { return storedItems_->anyUnsaved(); });
     itemsWork_->savesBy([this] {
         for (int r = 1; r < MSFlexGrid1->rows(); ++r) {
             bool saved = false;
-            clickSafely([&] { saved = !itemRowUnsaved(r) || saveItemRow(r); });
+            clickSafely([&] { saved = !storedItems_->unsaved(r) || saveItemRow(r); });
             if (!saved) return;
-        }
-    });
-    categoryWork_ = new UnsavedWork(this, QStringLiteral("类别"));
-    categoryWork_->watch({Text7});
-    categoryWork_->savesBy([this] { clickSafely([this] { Command15_Click(); }); });
-    unitsWork_ = new UnsavedWork(this, QStringLiteral("产权及维修单位"));
-    unitsWork_->alsoUnsaved([this] {
-        for (int r = 1; r < MSFlexGrid3->rows(); ++r)
-            if (unitRowUnsaved(r)) return true;
-        return false;
-    });
-    unitsWork_->savesBy([this] {
-        for (int r = 1; r < MSFlexGrid3->rows(); ++r) {
-            if (!unitRowUnsaved(r)) continue;
-            unitEditRow_ = r;
-            clickSafely([this] { Command20_Click(); });
-            if (unitRowUnsaved(r)) return;
         }
     });
 }
 
 bool frm公租房套内设备设施及家俱设置::mayLeaveKit(const std::function<void()>& back, const std::function<void()>& forth) {
     return mayLeaveLists() && itemsWork_->mayLeave(back, forth) && headerWork_->mayLeave(back, forth);
-}
-
-QString frm公租房套内设备设施及家俱设置::itemRowText(int r) const {
-    QStringList cells;
-    for (int c = ItCategory; c <= ItNote; ++c) cells << MSFlexGrid1->textMatrix(r, c);
-    return cells.join(u'\t');
-}
-
-bool frm公租房套内设备设施及家俱设置::itemRowUnsaved(int r) const {
-    const qint64 key = MSFlexGrid1->textMatrix(r, ItKey).toLongLong();
-    const QString text = itemRowText(r);
-    if (key == 0) return text.size() > ItNote - ItCategory;  // a new row with anything typed
-    return storedItems_.value(key) != text;
-}
-
-void frm公租房套内设备设施及家俱设置::markItems() {
-    storedItems_.clear();
-    for (int r = 1; r < MSFlexGrid1->rows(); ++r)
-        if (const qint64 key = MSFlexGrid1->textMatrix(r, ItKey).toLongLong(); key != 0) storedItems_.insert(key, itemRowText(r));
 }
 
 void frm公租房套内设备设施及家俱设置::buildItemSide() {
@@ -324,7 +285,7 @@ void frm公租房套内设备设施及家俱设置::Combo1_Click() {
     hideAllPanels();
     currentKit_.reset();
     headerWork_->mark();
-    markItems();
+    storedItems_->mark();
     if (Combo1->currentIndex() < 0) return;
     Command5->setEnabled(true);
     fillPickLists();
@@ -356,7 +317,7 @@ void frm公租房套内设备设施及家俱设置::TreeView1_NodeClick(QTreeWid
     };
     if (!mayLeaveKit([&] { showNode(findNode(shownNode_)); }, [&] { showNode(node); })) return;
     MSFlexGrid1->setRows(1);
-    markItems();
+    storedItems_->mark();
     hideEditors();
     Picture3->hide();
     Picture4->hide();
@@ -420,7 +381,7 @@ void frm公租房套内设备设施及家俱设置::loadItems() {
         Command2->setEnabled(true);
         appendNewItemRow();
     }
-    markItems();
+    storedItems_->mark();
 }
 
 void frm公租房套内设备设施及家俱设置::Command5_Click() {
@@ -614,7 +575,7 @@ bool frm公租房套内设备设施及家俱设置::saveItemRow(int r) {
     const bool added = item.id == 0;
     const qint64 key = SaveKitItem(db_, item);
     MSFlexGrid1->setTextMatrix(r, ItKey, QString::number(key));
-    storedItems_.insert(key, itemRowText(r));
+    storedItems_->mark(r);
     if (added) appendNewItemRow();
     return true;
 }

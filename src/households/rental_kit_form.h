@@ -1,6 +1,7 @@
 #pragma once
 #include "common/screens.h"
 #include "households/rental_kits.h"
+#include "households/rental_widgets.h"
 #include <QHash>
 #include <QWidget>
 #include <array>
@@ -127,29 +128,22 @@ private:
     void startNewUnit();
     void startNewCategory();
     void rebuildPickList(QComboBox* list, FlexGrid* grid, int col, bool onlyNewRow);
-    // The item rows typed over and not stored: each compared with the row as stored.
-    QString itemRowText(int row) const;
-    bool itemRowUnsaved(int row) const;
-    void markItems();
     bool saveItemRow(int row);  // false when refused
     // Before another office or kit replaces the kit and its items: asked for each (false: stay).
     bool mayLeaveKit(const std::function<void()>& back, const std::function<void()>& forth);
     // Before a lookup panel closes or is filled again: asked for its typed entries (false: stay).
     bool mayLeaveLists();
-    QString unitRowText(int row) const;
-    bool unitRowUnsaved(int row) const;
-    void markUnits();
 
     std::optional<Kit> currentKit_;
     QHash<QString, Kit> kits_;  // the kits of the tree, by number
     QString form_;              // 配套形式 of the node chosen last
     int unitEditRow_ = 0, unitEditCol_ = 1;  // the cell under Text8
-    QHash<qint64, QString> storedItems_;     // the item rows as stored, by key
+    std::optional<StoredGridRows> storedItems_;  // the item rows as stored
     UnsavedWork* headerWork_ = nullptr;
     UnsavedWork* itemsWork_ = nullptr;
     UnsavedWork* categoryWork_ = nullptr;
     UnsavedWork* unitsWork_ = nullptr;
-    QHash<qint64, QString> storedUnits_;  // the unit rows as stored, by key
+    std::optional<StoredGridRows> storedUnits_;  // the unit rows as stored
     int categoryRow_ = -1;                // the category row Text7 edits
     QString shownNode_;  // the key of the tree node the screen shows
     int shownOffice_ = -1;  // Combo1's entry the tree shows

@@ -99,6 +99,21 @@ void frm公租房套内设备设施及家俱设置::buildListPanels() {
     connect(Command20, &QPushButton::clicked, this, safe(&frm公租房套内设备设施及家俱设置::Command20_Click));
     connect(Command21, &QPushButton::clicked, this, safe(&frm公租房套内设备设施及家俱设置::Command21_Click));
     connect(Command18, &QPushButton::clicked, this, safe(&frm公租房套内设备设施及家俱设置::Command18_Click));
+
+    categoryWork_ = new UnsavedWork(this, QStringLiteral("类别"));
+    categoryWork_->watch({Text7});
+    categoryWork_->savesBy([this] { clickSafely([this] { Command15_Click(); }); });
+    unitsWork_ = new UnsavedWork(this, QStringLiteral("产权及维修单位"));
+    storedUnits_.emplace(MSFlexGrid3, UnName, UnContact, UnKey);
+    unitsWork_->alsoUnsaved([this] { return storedUnits_->anyUnsaved(); });
+    unitsWork_->savesBy([this] {
+        for (int r = 1; r < MSFlexGrid3->rows(); ++r) {
+            if (!storedUnits_->unsaved(r)) continue;
+            unitEditRow_ = r;
+            clickSafely([this] { Command20_Click(); });
+            if (storedUnits_->unsaved(r)) return;
+        }
+    });
 }
 
 bool frm公租房套内设备设施及家俱设置::categoryAdding() const { return Command16->text() == kListCancel; }
@@ -111,27 +126,8 @@ bool frm公租房套内设备设施及家俱设置::mayLeaveLists() {
     if (!categoryWork_->mayDrop() || !unitsWork_->mayDrop()) return false;
     // What is left was dropped: each panel reads its list again when it opens.
     categoryWork_->mark();
-    markUnits();
+    storedUnits_->mark();
     return true;
-}
-
-QString frm公租房套内设备设施及家俱设置::unitRowText(int r) const {
-    return QStringList{MSFlexGrid3->textMatrix(r, UnName), MSFlexGrid3->textMatrix(r, UnPhone),
-                       MSFlexGrid3->textMatrix(r, UnContact)}
-        .join(u'\t');
-}
-
-bool frm公租房套内设备设施及家俱设置::unitRowUnsaved(int r) const {
-    const qint64 key = MSFlexGrid3->textMatrix(r, UnKey).toLongLong();
-    const QString text = unitRowText(r);
-    if (key == 0) return text.size() > UnContact - UnName;  // a new row with anything typed
-    return storedUnits_.value(key) != text;
-}
-
-void frm公租房套内设备设施及家俱设置::markUnits() {
-    storedUnits_.clear();
-    for (int r = 1; r < MSFlexGrid3->rows(); ++r)
-        if (const qint64 key = MSFlexGrid3->textMatrix(r, UnKey).toLongLong(); key != 0) storedUnits_.insert(key, unitRowText(r));
 }
 
 // The category panel.
@@ -281,7 +277,7 @@ void frm公租房套内设备设施及家俱设置::openUnits(KitList list) {
         const QString cells[] = {QString::number(i + 1), e.name, e.phone, e.contact, QString::number(e.id)};
         for (int c = 0; c <= UnKey; ++c) MSFlexGrid3->setTextMatrix(i + 1, c, cells[c]);
     }
-    markUnits();
+    storedUnits_->mark();
     if (entries.isEmpty()) startNewUnit();
     Picture4->show();
     Picture4->raise();
@@ -354,7 +350,7 @@ void frm公租房套内设备设施及家俱设置::Command20_Click() {
     }
     const qint64 key = SaveKitListEntry(db_, unitList(), officeCode(), entry);
     MSFlexGrid3->setTextMatrix(r, UnKey, QString::number(key));
-    storedUnits_.insert(key, unitRowText(r));
+    storedUnits_->mark(r);
     if (added) {
         Command19->setText(kListNew);
         Command21->setEnabled(true);

@@ -437,7 +437,10 @@ void frm装修违章处理::refillKindChoices() {
 }
 
 void frm装修违章处理::Command9_Click() {
-    if (Picture3->isVisible() && !kindWork_->mayDrop()) return;
+    if (Picture3->isVisible()) {
+        if (!kindWork_->mayDrop()) return;
+        kindWork_->mark();  // dropped: the panel begins a new kind when it opens
+    }
     Picture3->setVisible(!Picture3->isVisible());
     if (!Picture3->isVisible()) return;
     Picture3->raise();
@@ -532,5 +535,7 @@ void frm装修违章处理::Command12_Click() {
 }
 
 void frm装修违章处理::Command13_Click() {
-    if (kindWork_->mayDrop()) Picture3->hide();
+    if (!kindWork_->mayDrop()) return;
+    kindWork_->mark();
+    Picture3->hide();
 }

@@ -286,7 +286,17 @@ TEST_F(ViolationScreen, TypedWorkIsAskedForBeforeItIsDropped) {
     EXPECT_EQ(ui.texts(), QStringList{"违章性质尚未保存，是否保存？"});
     EXPECT_TRUE(g.Picture3->isVisible());
     ui.answers = {MsgResult::Yes};
-    PressKey(Qt::Key_Escape);
-    EXPECT_FALSE(g.isVisible());
+    g.Command13_Click();
+    EXPECT_FALSE(g.Picture3->isVisible());
     EXPECT_EQ(count("编辑列表信息 WHERE NewAdd_Text = '高空抛物'"), 1);
+    g.Command9_Click();
+    TypeText(g.Text5, "噪音扰民");
+    ui.answers = {MsgResult::No};
+    g.Command13_Click();
+    ui.clear();
+    g.activateWindow();
+    PressKey(Qt::Key_Escape);
+    EXPECT_TRUE(ui.messages.isEmpty()) << "dropped, not asked again";
+    EXPECT_FALSE(g.isVisible());
+    EXPECT_EQ(count("编辑列表信息 WHERE NewAdd_Text = '噪音扰民'"), 0);
 }

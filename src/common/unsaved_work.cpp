@@ -98,19 +98,24 @@ bool UnsavedWork::unsaved() const {
     return InputValues(roots) != marked_;
 }
 
+bool UnsavedWork::anyUnsaved() const { return unsaved() || (inner_ && inner_->anyUnsaved()); }
+
 bool UnsavedWork::mayDrop() {
-    if (asking_ || !unsaved()) return true;
-    asking_ = true;
-    const bool go = MayDropWork(what_, save_ && (!canSave_ || canSave_()) ? std::function<bool()>([this] {
-        save_();
-        return !unsaved();
-    }) : std::function<bool()>());
-    asking_ = false;
-    return go;
+    if (asking_) return true;
+    if (unsaved()) {
+        asking_ = true;
+        const bool go = MayDropWork(what_, save_ && (!canSave_ || canSave_()) ? std::function<bool()>([this] {
+            save_();
+            return !unsaved();
+        }) : std::function<bool()>());
+        asking_ = false;
+        if (!go) return false;
+    }
+    return !inner_ || inner_->mayDrop();
 }
 
 bool UnsavedWork::mayLeave(const std::function<void()>& back, const std::function<void()>& forth) {
-    if (asking_ || !unsaved()) return true;
+    if (asking_ || !anyUnsaved()) return true;
     back();
     if (!mayDrop()) return false;
     forth();

@@ -40,10 +40,14 @@ public:
         save_ = std::move(save);
         canSave_ = std::move(can);
     }
+    // The unsaved work of a panel inside the screen (saved by its own button): asked for
+    // after this work's question, wherever this work asks.
+    void alsoAsks(UnsavedWork* inner) { inner_ = inner; }
 
     // What the boxes hold now is loaded or saved (and the drop lists given to chooses() show
     // what is loaded).
     void mark();
+    // This work's own boxes and flags (not those of alsoAsks()).
     bool unsaved() const;
     // True when nothing is unsaved, or the clerk saved it or chose to drop it.
     bool mayDrop();
@@ -59,6 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool anyUnsaved() const;
+
     QPointer<QWidget> form_;
     QString what_;
     QList<QPointer<QWidget>> inputs_;
@@ -66,6 +72,7 @@ private:
     std::function<bool()> extra_;
     std::function<void()> save_;
     std::function<bool()> canSave_;
+    UnsavedWork* inner_ = nullptr;
     bool asking_ = false;
     QHash<QComboBox*, int> shownEntry_;
 };

@@ -6,6 +6,7 @@
 #include "households/household_record.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "households/member_editor.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -75,6 +76,12 @@ frm业户信息::frm业户信息(Db& db, const ScreenRequest& request, QWidget* 
     // Wider than its usual size where the phone, ID card and date boxes need it.
     resize(size().expandedTo(minimumSizeHint()));
 
+    work_ = new UnsavedWork(this, QStringLiteral("业户信息"));
+    QList<QWidget*> householdBoxes(Text2.begin(), Text2.end());
+    householdBoxes << Check1;
+    work_->watch(householdBoxes);
+    work_->savesBy([this] { Command3_Click(); });
+    work_->alsoAsks(Members->work());
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
@@ -96,6 +103,7 @@ void frm业户信息::Form_Activate() {
             for (QWidget* b : Members->Text3) SetBoxText(b, QString());
             Members->Grid2->setRows(1);
             Members->resetEditor();
+            work_->mark();
             return;
         }
         if (std::optional<HouseholdRow> h = LoadHousehold(db_, householdKey())) {
@@ -106,6 +114,7 @@ void frm业户信息::Form_Activate() {
         Members->loadMembers(householdKey());
         Members->startForDetails();
         Frame1[1]->setEnabled(true);
+        work_->mark();
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
@@ -126,12 +135,18 @@ void frm业户信息::Command3_Click() {
         householdKey_ = QString::number(key);
         if (std::optional<HouseholdRow> saved = LoadHousehold(db_, key)) asRead_ = saved->boxes;
         Frame1[1]->setEnabled(true);
+        work_->mark();
     } catch (const DbError& e) {
         ReportDbError(e);
     }
 }
 
-void frm业户信息::Command2_Click() { done(QDialog::Rejected); }
+void frm业户信息::Command2_Click() { reject(); }
+
+// 关闭, Escape and the title bar's close ask before typed work is dropped.
+void frm业户信息::reject() {
+    if (work_->mayDrop()) QDialog::reject();
+}
 
 // However the window closes, a household key it holds goes back to the opener.
 void frm业户信息::done(int r) {

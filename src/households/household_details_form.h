@@ -10,6 +10,7 @@ class MemberEditorPanel;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
+class UnsavedWork;
 
 // The household details window "业户信息": the current household of one room with its
 // members, without bank data. Opened modally with data "ZH_ID" (empty or 0 for a room
@@ -35,6 +36,7 @@ public:
     void Command2_Click();
 
     void done(int r) override;
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -45,4 +47,5 @@ private:
     std::optional<HouseholdBoxes> asRead_;  // the shown household as read
     QString roomKey_;
     bool loaded_ = false;
+    UnsavedWork* work_ = nullptr;
 };

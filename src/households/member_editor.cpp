@@ -6,6 +6,7 @@
 #include "common/grid_helpers.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -164,7 +167,13 @@ MemberEditorPanel::MemberEditorPanel(Db& db, Host host, QWidget* parent) : QWidg
             if (c->lineEdit()) c->lineEdit()->installEventFilter(keys);
         }
     }
-    connect(Grid2, &FlexGrid::cellClicked, this, [this](int, int) { Grid2_Click(); });
+    // Typed into while nothing is picked, the boxes hold nothing 确定 could save.
+    work_ = new UnsavedWork(this, QStringLiteral("业户成员信息"));
+    work_->alsoUnsaved([this] { return state_ != State::NothingPicked && boxValues() != shown_; });
+    work_->savesBy([this] { Command5_Click(); }, [this] {
+        return state_ == State::MemberPicked || (state_ == State::AddingMember && householdKey && householdKey() != 0);
+    });
+    connect(Grid2, &FlexGrid::cellClicked, this, [this](int, int) { memberClicked(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
@@ -172,6 +181,27 @@ MemberEditorPanel::MemberEditorPanel(Db& db, Host host, QWidget* parent) : QWidg
 }
 
 int MemberEditorPanel::memberRows() const { return Grid2->rows() - 1; }
+
+QStringList MemberEditorPanel::boxValues() const {
+    QList<QWidget*> boxes(Text3.begin(), Text3.end());
+    boxes << Combo4 << Combo5;
+    return InputValues(boxes);
+}
+
+void MemberEditorPanel::markShown() {
+    shown_ = boxValues();
+    shownRow_ = Grid2->row();
+}
+
+void MemberEditorPanel::memberClicked() {
+    const int wanted = Grid2->row();
+    const auto showRow = [this](int r) {
+        const QSignalBlocker quiet(Grid2);
+        if (r >= 1 && r < Grid2->rows()) Grid2->setRow(r);
+    };
+    if (!work_->mayLeave([&] { showRow(shownRow_); }, [&] { showRow(wanted); })) return;
+    Grid2_Click();
+}
 
 void MemberEditorPanel::writeRow(int row, const Member& m) {
     Grid2->setTextMatrix(row, 0, QString::number(row));
@@ -189,6 +219,7 @@ void MemberEditorPanel::loadMembers(qint64 zhId) {
     for (int r = 0; r < members.size(); ++r) writeRow(r + 1, members[r]);
     GridWidenShownColumns(*Grid2, this);
     Command7->setEnabled(false);
+    markShown();
 }
 
 void MemberEditorPanel::resetEditor() {
@@ -197,6 +228,7 @@ void MemberEditorPanel::resetEditor() {
     Command7->setEnabled(false);
     state_ = State::NothingPicked;
     pickedRow_ = 0;
+    markShown();
 }
 
 void MemberEditorPanel::emptyBoxes() {
@@ -208,6 +240,7 @@ void MemberEditorPanel::clearAll() {
     MemberComboShow(Combo4, {});
     MemberComboShow(Combo5, {});
     Grid2->setRows(1);
+    markShown();
 }
 
 void MemberEditorPanel::startForDetails() {
@@ -217,6 +250,7 @@ void MemberEditorPanel::startForDetails() {
         Command5->setEnabled(true);
         state_ = State::AddingMember;
     }
+    markShown();
 }
 
 void MemberEditorPanel::Grid2_Click() {
@@ -224,6 +258,7 @@ void MemberEditorPanel::Grid2_Click() {
         Command5->setEnabled(false);
         Command7->setEnabled(false);
     }
+    const auto marked = qScopeGuard([this] { markShown(); });
     if (memberRows() <= 0) {
         if (host_ == Host::Register) state_ = State::NothingPicked;
         return;
@@ -278,6 +313,7 @@ void MemberEditorPanel::Command5_Click() {
             Member m = UpdateMember(db_, zlId, values);
             writeRow(pickedRow_, m);
         }
+        markShown();
     } catch (const DbError& e) {
         ReportDbError(e);
     }
@@ -285,9 +321,10 @@ void MemberEditorPanel::Command5_Click() {
 
 void MemberEditorPanel::Command6_Click() {
     if (Command6->text() != kNew) {
-        Grid2_Click();
+        Grid2_Click();  // the new member is cancelled: no question
         return;
     }
+    if (!work_->mayDrop()) return;
     Command6->setText(kCancelNew);
     Command7->setEnabled(false);
     Command5->setEnabled(true);
@@ -295,6 +332,7 @@ void MemberEditorPanel::Command6_Click() {
     MemberComboShow(Combo5, {});
     Text3[0]->setFocus();
     state_ = State::AddingMember;
+    markShown();
 }
 
 void MemberEditorPanel::Command7_Click() {
@@ -321,4 +359,5 @@ void MemberEditorPanel::Command7_Click() {
     }
     pickedRow_ = 0;
     Command7->setEnabled(false);
+    markShown();
 }

@@ -10,6 +10,7 @@ class FlexGrid;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class UnsavedWork;
 
 // The members editor of a household: the grid Grid2 with the edit panel Picture3
 // below it (Text3(0)..(12), Combo4 sex, Combo5 marital status, Command5 "确定(&Q)",
@@ -43,6 +44,8 @@ public:
     // The start state for a household shown by the details window.
     void startForDetails();
 
+    // Shows the member of the grid's current row in the boxes (a click on the grid asks
+    // first while the boxes hold unsaved work).
     void Grid2_Click();
     void Command5_Click();
     void Command6_Click();
@@ -50,13 +53,23 @@ public:
 
     State state() const { return state_; }
     int memberRows() const;
+    // The member typed and not yet saved by 确定: the host asks for it with its own work
+    // (UnsavedWork::alsoAsks).
+    UnsavedWork* work() const { return work_; }
 
 private:
     Db& db_;
     std::array<QVariant, kMemberColumns> valuesFromBoxes() const;
     void writeRow(int row, const Member& m);
     void emptyBoxes();
+    void memberClicked();
+    // What the boxes show now is the member as loaded or saved.
+    void markShown();
+    QStringList boxValues() const;
     Host host_;
     State state_ = State::NothingPicked;
     int pickedRow_ = 0;
+    UnsavedWork* work_;
+    QStringList shown_;
+    int shownRow_ = 0;
 };

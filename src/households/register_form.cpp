@@ -140,6 +140,7 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(Db& db, con
     work_->watch(householdBoxes);
     work_->chooses({Combo1});
     work_->savesBy([this] { Command3_Click(); });
+    work_->alsoAsks(Members->work());
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int) { Combo1_Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { nodeClickSafely(item); });
     // By keyboard: Enter opens a node as a click does; a building opened with the arrow

@@ -5,6 +5,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "meters/meter_values.h"
 #include "common/values.h"
 #include "common/year_month.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -225,6 +228,12 @@ frm业户对应表具设置::frm业户对应表具设置(Db& db, QWidget* parent
                                 Combo5,   Text1[5], Text1[6],  Command6, Text1[7], Command8,  Command9};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
+    // The link in the panel until 保存关联 stores it.
+    work_ = new UnsavedWork(this, QStringLiteral("表具关联"));
+    QList<QWidget*> linkBoxes(std::begin(Text1), std::end(Text1));
+    linkBoxes << Combo3 << Combo4 << Combo5 << Check1 << Check2;
+    work_->watch(linkBoxes);
+    work_->savesBy([this] { Command8_Click(); }, [this] { return Command8->isEnabled(); });
     connect(Combo1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
         if (i >= 0) Combo1_Click();
     });
@@ -377,10 +386,21 @@ void frm业户对应表具设置::清空关联设置() {
     Combo5->setCurrentIndex(-1);
     Label2->hide();
     for (QPushButton* b : {Command1, Command2, Command8, Command9}) b->setEnabled(false);
+    if (work_) work_->mark();
 }
 
 void frm业户对应表具设置::TreeView1_NodeClick(QTreeWidgetItem* node) {
     if (!node) return;
+    // Another meter while the panel holds an unsaved link: asked on the meter shown.
+    const auto showNode = [this](QTreeWidgetItem* n) {
+        const QSignalBlocker quiet(TreeView1);
+        TreeView1->setCurrentItem(n);
+    };
+    QTreeWidgetItem* shown = TreeView1->topLevelItem(0);
+    for (QTreeWidgetItemIterator it(TreeView1); *it && !meter_.isEmpty(); ++it)
+        if ((*it)->data(0, kMeterNodeKey).toString() == u'D' + meter_) shown = *it;
+    if (!work_->mayLeave([&] { showNode(shown); }, [&] { showNode(node); })) return;
+    const auto marked = qScopeGuard([this] { work_->mark(); });
     清空关联设置();
     if (node->data(0, kMeterNodeKey).toString() == QStringLiteral("Root")) return;
     household_ = node->data(0, kLinkNodeHousehold).toLongLong();

@@ -15,6 +15,7 @@ class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UnsavedWork;
 
 // Tree node roles of the link screen: the household of a meter's open link (0 free),
 // and of a picker room its current household.
@@ -98,4 +99,5 @@ private:
     QString householdText_;
     QString attributeCode_;
     QPoint dragFrom_;
+    UnsavedWork* work_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "common/forms.h"
 #include "common/offices.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "common/values.h"
 #include "meters/meter_attribute_form.h"
 #include "meters/meter_register.h"
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -223,6 +226,15 @@ frm表具设置::frm表具设置(Db& db, QWidget* parent) : QWidget(parent), db_
                                 Command7, Command8, Command1, Command2,  Command4,  Command5};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
+    // The meter in the panel until 保存 stores it (a new one, or changes to the one shown).
+    work_ = new UnsavedWork(this, QStringLiteral("表具信息"));
+    QList<QWidget*> meterBoxes;
+    for (QLineEdit* t : Text1)
+        if (t) meterBoxes << t;
+    meterBoxes << Text1_11 << Option1[0] << Option1[1] << Check1 << Combo5 << Text2;
+    work_->watch(meterBoxes);
+    work_->chooses({Combo4, Combo1});
+    work_->savesBy([this] { Command2_Click(); }, [this] { return Command2->isEnabled(); });
     connect(Combo4, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
         if (i >= 0) Combo4_Click();
     });
@@ -307,6 +319,7 @@ void frm表具设置::Form_Load() {
     Command12->hide();
     加载计量器具类型();
     if (Combo4->count() == 0) BuildTree();
+    work_->mark();
 }
 
 void frm表具设置::加载计量器具类型() {
@@ -343,6 +356,7 @@ QString frm表具设置::attributeLineOf(const QString& code) const {
 }
 
 void frm表具设置::Combo4_Click() {
+    if (!work_->mayLeave(Combo4)) return;
     Command12->hide();
     Command6->hide();
     Command11->setText(QStringLiteral("查找"));
@@ -356,7 +370,9 @@ void frm表具设置::Combo4_Click() {
     BuildTree();
 }
 
-void frm表具设置::Combo1_Click() { BuildTree(); }
+void frm表具设置::Combo1_Click() {
+    if (work_->mayLeave(Combo1)) BuildTree();
+}
 
 void frm表具设置::BuildTree() {
     Command12->hide();
@@ -397,6 +413,7 @@ void frm表具设置::BuildTree() {
     Command1->setEnabled(true);
     Command2->setEnabled(false);
     Command4->setEnabled(false);
+    work_->mark();  // the panel's meter can no longer be saved
 }
 
 QTreeWidgetItem* frm表具设置::nodeOfNumber(const QString& number) const {
@@ -414,12 +431,23 @@ void frm表具设置::clearPanel() {
 
 void frm表具设置::TreeView1_NodeClick(QTreeWidgetItem* node) {
     if (!node) return;
-    if (choosing_) chooseMaster(node);
-    else showMeter(node);
+    if (choosing_) {
+        chooseMaster(node);
+        return;
+    }
+    // Another meter while the panel holds unsaved work: asked on the meter shown.
+    const auto showNode = [this](QTreeWidgetItem* n) {
+        const QSignalBlocker quiet(TreeView1);
+        TreeView1->setCurrentItem(n);
+    };
+    QTreeWidgetItem* shown = shownNumber_.isEmpty() ? TreeView1->topLevelItem(0) : nodeOfNumber(shownNumber_);
+    if (!work_->mayLeave([&] { showNode(shown); }, [&] { showNode(node); })) return;
+    showMeter(node);
 }
 
 void frm表具设置::showMeter(QTreeWidgetItem* node) {
     if (officeCode().isEmpty()) return;
+    const auto marked = qScopeGuard([this] { work_->mark(); });
     Command12->hide();
     Command6->hide();
     setStatus(QStringLiteral("就绪"));
@@ -502,6 +530,7 @@ void frm表具设置::chooseMaster(QTreeWidgetItem* node) {
 
 void frm表具设置::Command1_Click() {
     if (Command1->text() == QStringLiteral("添加")) {
+        if (!work_->mayDrop()) return;
         Command6->show();
         Command12->show();
         Command1->setText(QStringLiteral("取消添加"));
@@ -533,8 +562,10 @@ void frm表具设置::Command1_Click() {
         Command2->setEnabled(true);
         Command4->setEnabled(false);
         choosing_ = true;
+        work_->mark();  // a new meter's defaults: nothing typed yet
         return;
     }
+    // 取消添加 drops the new meter: the clerk asked for it.
     Command1->setText(QStringLiteral("添加"));
     choosing_ = false;
     QTreeWidgetItem* selected = TreeView1->currentItem();
@@ -644,6 +675,7 @@ void frm表具设置::Command4_Click() {
     shownNumber_.clear();
     Command2->setEnabled(false);
     Command4->setEnabled(false);
+    work_->mark();
 }
 
 void frm表具设置::Command10_Click() {
@@ -783,6 +815,9 @@ void frm表具设置::Command11_Click() {
 }
 
 void frm表具设置::Label4_Click() {
+    // The types are read again afterwards, which shows another tree.
+    if (!work_->mayDrop()) return;
+    work_->mark();
     const QString chosen = Combo4->currentText();
     {
         frm表具类型设置 dialog(db_, this);

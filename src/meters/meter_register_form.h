@@ -14,6 +14,7 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UnsavedWork;
 
 // Tree node roles of the meter trees: key ("Root", "D" + number), level, picture
 // (1 level-1 meter in use, 2 deeper meter in use, 3 stopped, 4 root) and, in the
@@ -110,4 +111,5 @@ private:
     bool choosing_ = false;
     int searchNext_ = 0;
     QLineEdit* calendarTarget_ = nullptr;
+    UnsavedWork* work_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "standards/graded_tree_widget.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -72,7 +73,33 @@ frm日常收费标准调整签报::frm日常收费标准调整签报(Db& db, QWi
     buildDocumentPanel();
     buildDraftingPanel();
     buildApprovalPanel();
+
+    // The document's boxes and lines until 保存 (or 提交) stores them.
+    work_ = new UnsavedWork(this, QStringLiteral("签报"));
+    // (The date of an approved document is only what 处理 takes.)
+    work_->chooses({Combo3});
+    work_->alsoUnsaved([this] {
+        return panel_.actions().save && (documentBoxes() != markedBoxes_ || lineTexts() != markedLines_);
+    });
+    work_->savesBy([this] { Command2_Click(); });
     loadLists();
+    markDocument();
+}
+
+QMap<qint64, QString> frm日常收费标准调整签报::lineTexts() const {
+    QMap<qint64, QString> texts;
+    for (const SignOffLine& l : panel_.lines)
+        texts.insert(l.roomId, l.newText + u'|' + l.unitPriceText + u'|' + l.gradeCode);
+    return texts;
+}
+
+QStringList frm日常收费标准调整签报::documentBoxes() const { return InputValues({Text4, Text1, DTPicker1, Combo1}); }
+
+void frm日常收费标准调整签报::markDocument() {
+    markedBoxes_ = documentBoxes();
+    markedLines_ = lineTexts();
+    shownRow_ = MSFlexGrid1->row();
+    work_->mark();
 }
 
 void frm日常收费标准调整签报::buildFilterAndRegister() {
@@ -130,7 +157,9 @@ void frm日常收费标准调整签报::buildFilterAndRegister() {
     Command1->setEnabled(false);
 
     connect(Combo3, qOverload<int>(&QComboBox::activated), this, [this] { Combo3_Click(); });
-    connect(Command10, &QPushButton::clicked, this, [this] { Command10_Click(); });
+    connect(Command10, &QPushButton::clicked, this, [this] {
+        if (work_->mayDrop()) Command10_Click();
+    });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this] { MSFlexGrid1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, [this] { MSFlexGrid1_DblClick(); });
     connect(Command15, &QPushButton::clicked, this, [this] { Command15_Click(); });
@@ -220,8 +249,13 @@ void frm日常收费标准调整签报::buildDocumentPanel() {
     for (QPushButton* b : {Command2, Command3, Command4, Command5, Command7, Command11, Command12, Command14})
         b->setEnabled(false);
 
-    connect(Image1, &QToolButton::clicked, this, [this] { Picture3->hide(); });
-    connect(Command13, &QPushButton::clicked, this, [this] { Picture3->hide(); });
+    // Closing the document panel drops what it holds unsaved.
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{Image1, Command13})
+        connect(b, &QAbstractButton::clicked, this, [this] {
+            if (!work_->mayDrop()) return;
+            Picture3->hide();
+            markDocument();
+        });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
@@ -353,7 +387,9 @@ void frm日常收费标准调整签报::hidePanels() {
     Picture4->hide();
 }
 
-void frm日常收费标准调整签报::Combo3_Click() { Command10_Click(); }
+void frm日常收费标准调整签报::Combo3_Click() {
+    if (work_->mayLeave(Combo3)) Command10_Click();
+}
 
 void frm日常收费标准调整签报::Command10_Click() {
     if (officeCode().isEmpty()) {
@@ -414,10 +450,15 @@ void frm日常收费标准调整签报::resetDocumentFields() {
     Text5->hide();
     Command1->setEnabled(true);
     for (QPushButton* b : {Command2, Command3, Command4, Command5, Command7}) b->setEnabled(false);
+    markDocument();
 }
 
 void frm日常收费标准调整签报::MSFlexGrid1_Click() {
+    // Another document chosen while the one shown holds unsaved work: asked on its row.
+    const int wanted = MSFlexGrid1->row();
+    if (!work_->mayLeave([&] { MSFlexGrid1->setRow(shownRow_); }, [&] { MSFlexGrid1->setRow(wanted); })) return;
     hidePanels();
+    markDocument();
     Command15->setEnabled(MSFlexGrid1->rows() > 1);
 }
 
@@ -428,8 +469,10 @@ void frm日常收费标准调整签报::MSFlexGrid1_DblClick() {
 void frm日常收费标准调整签报::Command15_Click() {
     Shape1->hide();
     Command14->setEnabled(false);
-    int row = MSFlexGrid1->row();
-    if (MSFlexGrid1->rows() <= 1 || row < 1) return;
+    const int wanted = MSFlexGrid1->row();
+    if (MSFlexGrid1->rows() <= 1 || wanted < 1) return;
+    if (!work_->mayLeave([&] { MSFlexGrid1->setRow(shownRow_); }, [&] { MSFlexGrid1->setRow(wanted); })) return;
+    const int row = MSFlexGrid1->row();
     Command15->setEnabled(true);
     if (!panel_.open(MSFlexGrid1->textMatrix(row, 8).toLongLong())) return;
     // The register row follows the document's status as read now.
@@ -450,9 +493,11 @@ void frm日常收费标准调整签报::Command15_Click() {
     显示审批情况();
     Picture3->show();
     Picture3->raise();
+    markDocument();
 }
 
 void frm日常收费标准调整签报::Command1_Click() {
+    if (!work_->mayDrop()) return;
     Picture2->hide();
     Picture4->hide();
     panel_.newDocument(officeCode());
@@ -465,6 +510,7 @@ void frm日常收费标准调整签报::Command1_Click() {
     Text4->setFocus();
     Picture3->show();
     Picture3->raise();
+    markDocument();
 }
 
 void frm日常收费标准调整签报::readDocumentControls() {
@@ -551,17 +597,19 @@ void frm日常收费标准调整签报::syncRegisterRow() {
 void frm日常收费标准调整签报::Command2_Click() {
     readDocumentControls();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    panel_.save();
+    const bool saved = panel_.save();
     QApplication::restoreOverrideCursor();
     syncRegisterRow();
     showDocument();
+    if (saved) markDocument();
 }
 
 void frm日常收费标准调整签报::Command3_Click() {
     readDocumentControls();
-    panel_.submit();
+    const bool submitted = panel_.submit();
     syncRegisterRow();
     showDocument();
+    if (submitted) markDocument();
     if (panel_.doc.status == kStatusInApproval) 显示审批情况();
 }
 
@@ -576,7 +624,12 @@ void frm日常收费标准调整签报::Command4_Click() {
 }
 
 void frm日常收费标准调整签报::Command5_Click() {
-    panel_.voidDocument();
+    if (panel_.voidDocument()) {
+        syncRegisterRow();
+        showDocument();
+        markDocument();  // nothing of a voided document is saved any more
+        return;
+    }
     syncRegisterRow();
     showDocument();
 }

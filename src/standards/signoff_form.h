@@ -1,5 +1,7 @@
 #pragma once
 #include "standards/signoff_panel.h"
+#include <QMap>
+#include <QStringList>
 #include <QWidget>
 
 class FlexGrid;
@@ -18,6 +20,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Db;
+class UnsavedWork;
 
 // 日常收费标准调整签报: the register of an office's sign-off documents, the document
 // panel, the drafting panel and the approval view. The document's state lives in
@@ -124,6 +127,15 @@ private:
     void paintRegisterRow(int row, bool voided);
     void hidePanels();
     void resetDocumentFields();
+    // The document shown as loaded or saved: neither its boxes nor its lines are unsaved.
+    void markDocument();
+    QMap<qint64, QString> lineTexts() const;
+    QStringList documentBoxes() const;
+
+    UnsavedWork* work_ = nullptr;
+    QStringList markedBoxes_;
+    QMap<qint64, QString> markedLines_;  // by room: the lines as loaded or saved
+    int shownRow_ = 0;                   // the register row of the document shown
 
     Db& db_;
     SignOffPanel panel_;

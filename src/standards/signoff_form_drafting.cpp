@@ -99,8 +99,10 @@ void frm日常收费标准调整签报::Command8_Click() {
     }
 }
 
+// Saved lines are deleted at once: they are no longer among the lines as saved.
 void frm日常收费标准调整签报::Command11_Click() {
     if (!panel_.clearLines()) return;
+    markedLines_.clear();
     showLines();
     Text5->hide();
 }
@@ -108,7 +110,11 @@ void frm日常收费标准调整签报::Command11_Click() {
 void frm日常收费标准调整签报::Command12_Click() {
     int line = MSFlexGrid3->row() - 1;
     if (line < 0 || line >= panel_.lines.size()) return;
-    if (panel_.removeLine(line)) showLines();
+    const SignOffLine removed = panel_.lines[line];
+    if (panel_.removeLine(line)) {
+        if (removed.lineId != 0) markedLines_.remove(removed.roomId);
+        showLines();
+    }
     Text5->hide();
 }
 

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/screens.h"
+#include "common/flex_grid.h"
 #include "common/screens.h"
 #include "common/session.h"
 #include "demo_posts.h"
@@ -64,6 +65,24 @@ void ChooseRoom(QTreeWidget* t, int room) {
     QCoreApplication::processEvents();
 }
 
+// Clicks a data row of a grid, as a clerk picks a line with the mouse.
+void ClickRow(FlexGrid* g, int row) {
+    const QModelIndex i = g->model()->index(row - 1, 1);  // below the header row
+    g->scrollTo(i);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+    QCoreApplication::processEvents();
+}
+
+// Goes down a tree by keyboard and presses Enter: `steps` nodes below its first node, or with
+// a negative count that many below the current one.
+void EnterNode(QTreeWidget* t, int steps) {
+    t->setFocus();
+    if (steps >= 0) t->setCurrentItem(t->topLevelItem(0));
+    for (int i = 0; i < std::abs(steps); ++i) QTest::keyClick(t, Qt::Key_Down);
+    QTest::keyClick(t, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 struct UnsavedCase {
     const char* screen;
     const char* what;                          // the work as the question names it
@@ -85,7 +104,7 @@ const QList<UnsavedCase>& Cases() {
         {"frm业主及使用人信息管理", "业户信息",
          [](QWidget* s) {
              ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0);
-             ChooseRoom(Child<QTreeWidget>(s, "TreeView1"), 0);
+             ChooseRoom(Child<QTreeWidget>(s, "TreeView1"), 2);  // three members
          },
          [](QWidget* s) {
              QTreeWidget* t = Child<QTreeWidget>(s, "TreeView1");
@@ -94,6 +113,26 @@ const QList<UnsavedCase>& Cases() {
              QTest::keyClick(t, Qt::Key_Return);
          },
          "Text2_1"},
+        // A member of the household, saved by the members' own 确定.
+        {"frm业主及使用人信息管理", "业户成员信息",
+         [](QWidget* s) {
+             ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0);
+             ChooseRoom(Child<QTreeWidget>(s, "TreeView1"), 2);  // three members
+             ClickRow(Child<FlexGrid>(s, "Grid2"), 1);
+         },
+         [](QWidget* s) { ClickRow(Child<FlexGrid>(s, "Grid2"), 2); }, "Text3_0"},
+        {"frm表具设置", "表具信息",
+         [](QWidget* s) {
+             ChooseByKeys(Child<QComboBox>(s, "Combo1"), 0);
+             EnterNode(Child<QTreeWidget>(s, "TreeView1"), 1);
+         },
+         [](QWidget* s) { EnterNode(Child<QTreeWidget>(s, "TreeView1"), -1); }, "Text1_1"},
+        {"frm业户对应表具设置", "表具关联",
+         [](QWidget* s) {
+             ChooseByKeys(Child<QComboBox>(s, "Combo2"), 0);
+             EnterNode(Child<QTreeWidget>(s, "TreeView1"), 2);  // a household's meter
+         },
+         [](QWidget* s) { EnterNode(Child<QTreeWidget>(s, "TreeView1"), -1); }, "Text1_7"},
         {"frm欠费短信提醒", "短信模板", [](QWidget*) {}, nullptr, "Text1"},
     };
     return cases;

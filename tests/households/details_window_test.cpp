@@ -4,10 +4,12 @@
 #include "households/household_details_form.h"
 #include "households/member_editor.h"
 #include "households/register.h"
+#include "support/keys.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 
 class DetailsWindow : public HouseholdTest {
 protected:
@@ -112,4 +114,40 @@ TEST_F(DetailsWindow, StoredSexAndMaritalStatusOutsideTheListsAreKept) {
     m.Command5_Click();
     EXPECT_EQ(db().scalar("SELECT ZL_xb FROM ZHZL WHERE ZL_xm = '李四'").toString(), "女");
     EXPECT_EQ(db().scalar("SELECT ZL_hy FROM ZHZL WHERE ZL_xm = '李四'").toString(), "已婚");
+}
+
+// 新增, Escape and 关闭 ask before typed work is dropped: the household's boxes first, then
+// the member; each answer saves, drops or keeps the window as it was.
+TEST_F(DetailsWindow, TypedWorkIsAskedForBeforeItIsDropped) {
+    const qint64 zh = addHousehold(room, "张三");
+    db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm) VALUES (?, '张三')", {zh});
+    frm业户信息 w(db(), {.request = HouseholdInfoRequest{.householdId = zh, .roomId = room}});
+    w.show();
+    MemberEditorPanel& m = *w.Members;
+    m.Grid2->setRow(1);
+    m.Grid2_Click();
+    const QString household = QStringLiteral("业户信息尚未保存，是否保存？");
+    const QString member = QStringLiteral("业户成员信息尚未保存，是否保存？");
+    QTest::keyClick(m.Text3[0], Qt::Key_End);
+    TypeText(m.Text3[0], "丰");
+    ui.answers = {MsgResult::Cancel};
+    m.Command6_Click();
+    EXPECT_EQ(ui.texts(), QStringList{member});
+    EXPECT_EQ(BoxText(m.Text3[0]), "张三丰");
+    EXPECT_EQ(m.state(), MemberEditorPanel::State::MemberPicked);
+
+    QTest::keyClick(w.Text2[0], Qt::Key_End);
+    TypeText(w.Text2[0], "李");
+    ui.clear();
+    ui.answers = {MsgResult::No, MsgResult::Cancel};
+    QTest::keyClick(m.Text3[0], Qt::Key_Escape);
+    EXPECT_EQ(ui.texts(), (QStringList{household, member}));
+    EXPECT_TRUE(w.isVisible());
+    ui.clear();
+    ui.answers = {MsgResult::No, MsgResult::Yes};
+    w.Command2->click();
+    EXPECT_EQ(ui.texts(), (QStringList{household, member}));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(column("姓名", zh).toString(), "张三");
+    EXPECT_EQ(db().scalar("SELECT ZL_xm FROM ZHZL WHERE ZH_ID = ?", {zh}).toString(), "张三丰");
 }

@@ -6,6 +6,7 @@
 #include "standards/register.h"
 #include "standards/signoff_form.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -202,4 +203,64 @@ TEST_F(SignOffScreen, PanelsGrowWithTheWindowAndTheCountFollowsASave) {
     f.Command2_Click();
     EXPECT_EQ(count("签报情况表"), 1);
     EXPECT_EQ(f.StatusPanel[4]->text(), "共 1 份签报");
+}
+
+// A document's typed boxes and lines are asked for before 新签报, 查询, another document, the
+// panel's 关闭 or the window's closing drop them; each answer saves, drops or stays.
+TEST_F(SignOffScreen, UnsavedDocumentIsAskedForBeforeItIsDropped) {
+    frm日常收费标准调整签报 f(db());
+    f.show();
+    const QStringList question{"签报尚未保存，是否保存？"};
+    draft(f, 0, {"101"}, "1.8");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(ui.texts(), question);
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    f.Command1->click();
+    EXPECT_EQ(ui.texts(), question);
+    EXPECT_EQ(f.Text4->text(), "");
+    EXPECT_EQ(f.MSFlexGrid3->rows(), 1);
+    EXPECT_EQ(count("签报情况表"), 0);
+
+    draft(f, 0, {"101"}, "1.8");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Command13->click();
+    EXPECT_EQ(ui.texts(), question);
+    EXPECT_TRUE(f.Picture3->isHidden());
+    EXPECT_EQ(count("签报情况表 WHERE 签报标题 = '物业费调整'"), 1);
+    EXPECT_EQ(count("日常收费标准调整签报明细"), 1);
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 2);
+
+    // The saved document opened again: a subject typed, and a line deleted at once is no work.
+    f.MSFlexGrid1->setRow(1);
+    f.MSFlexGrid1_Click();
+    f.Command15->click();
+    ASSERT_FALSE(f.Picture3->isHidden());
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Command12->click();
+    EXPECT_EQ(count("日常收费标准调整签报明细"), 0);
+    ui.clear();
+    f.Command13->click();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(f.Picture3->isHidden());
+    f.Command15->click();
+    QTest::keyClick(f.Text4, Qt::Key_End);
+    TypeText(f.Text4, "二");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    f.Command13->click();
+    EXPECT_EQ(ui.texts(), question);
+    EXPECT_FALSE(f.Picture3->isHidden());
+    EXPECT_EQ(f.Text4->text(), "物业费调整二");
+    ui.answers = {MsgResult::No};
+    f.Command10->click();
+    EXPECT_TRUE(f.Picture3->isHidden());
+    EXPECT_EQ(count("签报情况表 WHERE 签报标题 = '物业费调整'"), 1);
+    ui.clear();
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(u'/').toStdString();
 }

@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,6 +76,9 @@ frm内部凭证换税控发票处理::frm内部凭证换税控发票处理(Db& d
     treeCol->addLayout(treeHead);
     TreeView1 = ExNamed(new QTreeWidget(Picture3), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
+    // A found receipt's number, date and payer read whole: the list scrolls sideways.
+    TreeView1->header()->setStretchLastSection(false);
+    TreeView1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     treeCol->addWidget(TreeView1, 1);
     auto* treeBox = new QWidget(Picture3);
     treeBox->setObjectName(QStringLiteral("TreeBox"));

@@ -192,7 +192,7 @@ void frm内部凭证换税控发票处理::showNewInvoice() {
     for (int i = 0; i < int(collection_.lines.size()); ++i) {
         const ExchangeInvoiceLine& l = collection_.lines[size_t(i)];
         ExLineRow(g, i + 1,
-                  {QString::number(i + 1), l.项目, l.摘要, l.单位, l.quantityText(), l.单价.toString(), PlainNumber(l.金额),
+                  {QString::number(i + 1), l.项目, l.摘要, l.单位, l.quantityText(), l.单价.toString(), l.金额.toString(),
                    RateText(l.rate), l.税额.toString(), l.科目代号, l.应税科目, l.收费项目代号, l.SKDH, l.SKXM});
     }
     GridAutoColWidthAll(g, this);

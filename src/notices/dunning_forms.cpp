@@ -187,6 +187,7 @@ frm催缴通知单打印::frm催缴通知单打印(Db& db, QWidget* parent) : QW
         syncing_ = false;
     });
     connect(Check2, &QCheckBox::clicked, this, [this] { Check2_Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { reloadRooms(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { close(); });
 
@@ -250,8 +251,32 @@ void frm催缴通知单打印::loadRooms(QTreeWidgetItem* building) {
     }
 }
 
+void frm催缴通知单打印::reloadRooms() {
+    if (!YearMonth::IsValid(Text1->text().trimmed())) return;
+    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* b = TreeView1->topLevelItem(i);
+        if (b->childCount() == 0) continue;
+        QStringList ticked;
+        for (int j = 0; j < b->childCount(); ++j)
+            if (b->child(j)->checkState(0) == Qt::Checked) ticked << b->child(j)->data(0, Qt::UserRole).toString();
+        const bool was = syncing_;
+        syncing_ = true;
+        qDeleteAll(b->takeChildren());
+        loadRooms(b);
+        syncing_ = true;
+        for (int j = 0; j < b->childCount(); ++j) {
+            QTreeWidgetItem* room = b->child(j);
+            const bool on = b->checkState(0) == Qt::Checked || ticked.contains(room->data(0, Qt::UserRole).toString());
+            room->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        }
+        syncing_ = was;
+    }
+}
+
 void frm催缴通知单打印::TreeView1_NodeCheck(QTreeWidgetItem* node) {
     if (syncing_) return;
+    // Anything unticked: not every room is chosen any more.
+    if (node->checkState(0) == Qt::Unchecked) Check2->setChecked(false);
     syncing_ = true;
     if (!node->parent()) {
         syncing_ = false;

@@ -68,6 +68,8 @@ public:
     void Command3_Click();
 
 private:
+    // Another cut-off month: the opened buildings list the rooms of that month, their ticks kept.
+    void reloadRooms();
     Db& db_;
     bool syncing_ = false;
 };

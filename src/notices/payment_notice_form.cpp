@@ -173,6 +173,8 @@ frm付款请求书打印::frm付款请求书打印(Db& db, QWidget* parent) : QW
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(chHB, &QCheckBox::toggled, this, [this] { chHB_Click(); });
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { showSelectCaptions(); });
+    connect(List2, &QListWidget::itemSelectionChanged, this, [this] { showSelectCaptions(); });
     picPrint->clicked = [this] { Toolbar1_ButtonClick(QStringLiteral("Change")); };
     picPrint->draw = [this](NoticePainter& t) {
         if (current < 0 || Layout.isEmpty()) return;
@@ -251,18 +253,32 @@ void frm付款请求书打印::Combo2_Click() {
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
+    showSelectCaptions();
+    // The notices built for another office's households are not this office's.
+    if (!NoticeSet.isEmpty() && built.officeCode != officeCode()) clearNotices();
+}
+
+void frm付款请求书打印::clearNotices() {
+    NoticeSet.clear();
+    Details = {};
+    current = -1;
+    setNoticeKeys(false);
+    Panels[1]->setText(QStringLiteral("共有: 0 张单据,显示第 0 张"));
+    picPrint->update();
+}
+
+void frm付款请求书打印::showSelectCaptions() {
+    const auto allSelected = [](const QListWidget* l) { return l->count() > 0 && l->selectedItems().size() == l->count(); };
+    Command1->setText(allSelected(List2) ? QStringLiteral("取消全部客户") : QStringLiteral("选择全部客户"));
+    Command5->setText(allSelected(List1) ? QStringLiteral("取消全部项目") : QStringLiteral("选择全部项目"));
 }
 
 void frm付款请求书打印::Command1_Click() {
-    const bool all = Command1->text() == QStringLiteral("选择全部客户");
-    all ? List2->selectAll() : List2->clearSelection();
-    Command1->setText(all ? QStringLiteral("取消全部客户") : QStringLiteral("选择全部客户"));
+    Command1->text() == QStringLiteral("选择全部客户") ? List2->selectAll() : List2->clearSelection();
 }
 
 void frm付款请求书打印::Command5_Click() {
-    const bool all = Command5->text() == QStringLiteral("选择全部项目");
-    all ? List1->selectAll() : List1->clearSelection();
-    Command5->setText(all ? QStringLiteral("取消全部项目") : QStringLiteral("选择全部项目"));
+    Command5->text() == QStringLiteral("选择全部项目") ? List1->selectAll() : List1->clearSelection();
 }
 
 void frm付款请求书打印::Command7_Click(int index) {

@@ -85,6 +85,10 @@ private:
     QString officeCode() const;
     void setNoticeKeys(bool on);
     void showPosition();
+    // No notices on show (another office's households were chosen).
+    void clearNotices();
+    // The select-all buttons' captions follow what the lists have selected.
+    void showSelectCaptions();
     void applyZoom();
 
     Db& db_;

@@ -116,6 +116,8 @@ frm欠费短信提醒::frm欠费短信提醒(Db& db, QWidget* parent) : QWidget(
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int) { MSFlexGrid1_Click(row); });
     MSFlexGrid1->installEventFilter(this);
+    connect(Combo1, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { clearList(); });
+    connect(DTPicker1, &QDateEdit::dateChanged, this, [this] { clearList(); });
     work_ = new UnsavedWork(this, QStringLiteral("短信模板"));
     work_->watch({Text1, Text2});
     work_->savesBy([this] { Command4_Click(); });
@@ -171,10 +173,13 @@ void frm欠费短信提醒::Check3_Click() {
         for (int j = 0; j < cat->childCount(); ++j) cat->child(j)->setCheckState(0, s);
     }
     syncing_ = false;
+    clearList();
 }
 
 void frm欠费短信提醒::TreeView1_NodeCheck(QTreeWidgetItem* node) {
-    if (syncing_ || node->parent()) return;
+    if (syncing_) return;
+    clearList();
+    if (node->parent()) return;
     syncing_ = true;
     for (int j = 0; j < node->childCount(); ++j) node->child(j)->setCheckState(0, node->checkState(0));
     syncing_ = false;
@@ -204,8 +209,10 @@ void frm欠费短信提醒::Command1_Click() {
         MsgBox(e.text(), kAppTitle);
         return;
     }
+    clearList();
     rows = result;
-    MSFlexGrid1->setRows(1);
+    // The new rows start unticked: so does the box that ticks them all.
+    Check1->setChecked(false);
     MSFlexGrid1->setRows(int(rows.size()) + 1);
     for (int i = 0; i < rows.size(); ++i) {
         const ArrearsRow& r = rows[i];
@@ -224,6 +231,12 @@ void frm欠费短信提醒::Command1_Click() {
     }
     MSFlexGrid1->setMergeCol(1, true);
     MSFlexGrid1->setMergeCol(2, true);
+}
+
+void frm欠费短信提醒::clearList() {
+    rows.clear();
+    MSFlexGrid1->setRows(1);
+    Panel1->clear();
 }
 
 bool frm欠费短信提醒::ticked(int row) const { return MSFlexGrid1->textMatrix(row, 1) == kSmsTick; }

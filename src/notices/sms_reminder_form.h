@@ -47,6 +47,8 @@ protected:
 
 private:
     void setTick(int row, bool on);
+    // Another office, month or item: the list of the choice before is cleared.
+    void clearList();
     Db& db_;
     UnsavedWork* work_ = nullptr;
     bool syncing_ = false;

@@ -189,6 +189,8 @@ void frm装修登记::MSFlexGrid1_Click() {
     hideEditors();
     const int r = MSFlexGrid1->row(), c = MSFlexGrid1->col();
     if (r < 1 || r > fees_.rowCount()) return;
+    // The refund panel shows one fee row: another row closes it rather than leave it showing.
+    if (Picture2->isVisible() && fees_.row(r).id != panelFee_) Command14_Click();
     if (r < fees_.entryRow()) {
         if (fees_.row(r).stored()) {
             Command8->setEnabled(false);

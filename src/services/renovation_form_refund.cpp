@@ -150,8 +150,8 @@ void frm装修登记::显示凭证(const QString& voucherNumber) {
 void frm装修登记::Command6_Click() {
     RefundInput in;
     in.feeId = panelFee_;
-    const int r = MSFlexGrid1->row();
-    if (r >= 1 && r < fees_.entryRow()) in.item = fees_.row(r).item;
+    for (int r = 1; r < fees_.entryRow(); ++r)
+        if (fees_.row(r).id == panelFee_) in.item = fees_.row(r).item;
     in.summary = Text3[0]->text();
     in.subject = Text3[1]->text();
     in.amount = Text3[3]->text();

@@ -1,8 +1,12 @@
 #include "app/main_window.h"
 #include "app/screens.h"
+#include "collection/bank_withholding_form.h"
+#include "collection/large_owner_form.h"
+#include "common/clock.h"
 #include "common/schema.h"
 #include "common/screens.h"
 #include "demo_posts.h"
+#include "exchange/exchange_form.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
 #include "common/flex_grid.h"
@@ -228,8 +232,152 @@ void ClickUntilFilled(QWidget* screen, const QString& tree, const QString& grid)
                               << grid.toStdString();
 }
 
+// Presses a button by the space bar, as a clerk tabbing to it would.
+void Press(QAbstractButton* b) {
+    if (!b) return;
+    if (!b->isVisible() || !b->isEnabled()) {
+        ADD_FAILURE() << "button " << b->text().toStdString() << " is not there to press";
+        return;
+    }
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    QCoreApplication::processEvents();
+}
+
+// Chooses a tree's node by the keyboard: made current, then Enter.
+void EnterNode(QTreeWidget* tree, QTreeWidgetItem* node) {
+    tree->setFocus();
+    tree->scrollToItem(node);
+    tree->setCurrentItem(node);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Large-owner collection at the office already chosen: the conditions panel with the charge
+// items' tree open; then the first item whose open receivables fill the list; then step 2,
+// the receipt of the ticked rows.
+frm大业主收款处理* LargeOwnerScreen(QWidget* w) {
+    auto* f = dynamic_cast<frm大业主收款处理*>(w);
+    if (!f) ADD_FAILURE() << w->objectName().toStdString() << " is not the large-owner screen";
+    return f;
+}
+
+void LargeOwnerConditions(QWidget* w, const UiRecorder&) {
+    frm大业主收款处理* f = LargeOwnerScreen(w);
+    if (!f) return;
+    Press(f->Command2);
+    Press(f->Command6);
+    EXPECT_TRUE(f->TreeView3->isVisible() && f->TreeView3->topLevelItemCount() > 0) << "第一步 offers no charge items";
+}
+
+void LargeOwnerList(QWidget* w, const UiRecorder& ui) {
+    frm大业主收款处理* f = LargeOwnerScreen(w);
+    if (!f) return;
+    QList<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator it(f->TreeView3); *it; ++it)
+        if ((*it)->childCount() == 0) items << *it;
+    for (QTreeWidgetItem* item : items) {
+        if (!f->Picture3->isVisible()) Press(f->Command2);
+        if (!f->TreeView3->isVisible()) Press(f->Command6);
+        EnterNode(f->TreeView3, item);
+        Press(f->Command12);
+        if (ShowsData(f->MSFlexGrid1)) return;
+    }
+    ADD_FAILURE() << "no charge item lists open receivables; " << ui.texts().join(u'|').toStdString();
+}
+
+void LargeOwnerReceipt(QWidget* w, const UiRecorder& ui) {
+    frm大业主收款处理* f = LargeOwnerScreen(w);
+    if (!f) return;
+    Press(f->Command17);
+    EXPECT_TRUE(f->Picture4->isVisible() && ShowsData(f->MSFlexGrid2))
+        << "第二步 shows no receipt line; " << ui.texts().join(u'|').toStdString();
+}
+
+// Bank withholding at the office already chosen: a new batch over 2025 and this year of every
+// item that households pay by bank transfer, its owner list; the first owner's receivables;
+// then the batch written, its lines shown.
+frm银行扣缴处理* WithholdingScreen(QWidget* w) {
+    auto* f = dynamic_cast<frm银行扣缴处理*>(w);
+    if (!f) ADD_FAILURE() << w->objectName().toStdString() << " is not the bank withholding screen";
+    return f;
+}
+
+void WithholdingCandidates(QWidget* w, const UiRecorder& ui) {
+    frm银行扣缴处理* f = WithholdingScreen(w);
+    if (!f) return;
+    Press(f->Command1);
+    TypeInto(f->Text2[0], QStringLiteral("202501"));
+    TypeInto(f->Text2[1], QString::number(Today().year()) + QStringLiteral("12"));
+    f->List1->setFocus();
+    for (int i = 0; i < f->List1->count(); ++i) {
+        f->List1->setCurrentRow(i);
+        QTest::keyClick(f->List1, Qt::Key_Space);
+    }
+    Press(f->Command9);
+    EXPECT_TRUE(ShowsData(f->MSFlexGrid2)) << "业主列表 lists no household; " << ui.texts().join(u'|').toStdString();
+}
+
+void WithholdingCandidateReceivables(QWidget* w, const UiRecorder&) {
+    frm银行扣缴处理* f = WithholdingScreen(w);
+    if (!f) return;
+    f->MSFlexGrid2->setFocus();
+    QTest::keyClick(f->MSFlexGrid2, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f->Picture3->isVisible() && ShowsData(f->MSFlexGrid3)) << "Enter on an owner shows none of its receivables";
+}
+
+void WithholdingBatchWritten(QWidget* w, const UiRecorder& ui) {
+    frm银行扣缴处理* f = WithholdingScreen(w);
+    if (!f) return;
+    Press(f->Command10);
+    EXPECT_TRUE(!f->Picture2->isVisible() && ShowsData(f->MSFlexGrid1))
+        << "扣缴单生成 shows no batch lines; " << ui.texts().join(u'|').toStdString();
+}
+
+// The swap of internal receipts for a tax invoice: the search panel set to the internal
+// receipts since 2025; the first one found shown; then every one found added to the swap.
+frm内部凭证换税控发票处理* SwapScreen(QWidget* w) {
+    auto* f = dynamic_cast<frm内部凭证换税控发票处理*>(w);
+    if (!f) ADD_FAILURE() << w->objectName().toStdString() << " is not the swap screen";
+    return f;
+}
+
+void SwapSearch(QWidget* w, const UiRecorder&) {
+    frm内部凭证换税控发票处理* f = SwapScreen(w);
+    if (!f) return;
+    Press(f->Command12);
+    f->DTPicker1->setDate(QDate(2025, 1, 1));
+    f->Combo1->setFocus();
+    EXPECT_TRUE(ChooseUntil(f->Combo1, [f] { return f->Combo1->currentText().contains(QStringLiteral("内部")); }))
+        << "票据检索 offers no internal receipt type";
+}
+
+void SwapFirstFound(QWidget* w, const UiRecorder& ui) {
+    frm内部凭证换税控发票处理* f = SwapScreen(w);
+    if (!f) return;
+    Press(f->Command1);
+    if (f->TreeView1->topLevelItemCount() == 0) {
+        ADD_FAILURE() << "检索 finds no internal receipt; " << ui.texts().join(u'|').toStdString();
+        return;
+    }
+    EnterNode(f->TreeView1, f->TreeView1->topLevelItem(0));
+    EXPECT_TRUE(ShowsData(f->MSFlexGrid1)) << "the found receipt shows no lines";
+}
+
+void SwapEveryFound(QWidget* w, const UiRecorder& ui) {
+    frm内部凭证换税控发票处理* f = SwapScreen(w);
+    if (!f) return;
+    for (int added = 0; f->Command3->isEnabled() && added < 5; ++added) {
+        Press(f->Command3);
+        if (f->TreeView1->topLevelItemCount() > 0) EnterNode(f->TreeView1, f->TreeView1->topLevelItem(0));
+    }
+    EXPECT_TRUE(ShowsData(f->MSFlexGrid2) && ShowsData(f->MSFlexGrid3))
+        << "添加至换票列表中 fills neither the swap list nor the new invoice; " << ui.texts().join(u'|').toStdString();
+}
+
 // The screens whose grids fill only after a choice, with the clerk's steps that fill them from
-// the demo estate; the walk looks at them again once filled.
+// the demo estate; the walk looks at them again once filled, after each of a screen's steps.
 struct FillStep {
     QString screen;
     std::function<void(QWidget*, const UiRecorder&)> fill;
@@ -370,6 +518,15 @@ const QList<FillStep>& FillSteps() {
          [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid3")); }},
         {QStringLiteral("frm业户分等收费标准设置"),
          [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1")); }},
+        {kLargeOwnerForm, LargeOwnerConditions},
+        {kLargeOwnerForm, LargeOwnerList},
+        {kLargeOwnerForm, LargeOwnerReceipt},
+        {kBankWithholdingForm, WithholdingCandidates},
+        {kBankWithholdingForm, WithholdingCandidateReceivables},
+        {kBankWithholdingForm, WithholdingBatchWritten},
+        {kInternalExchangeForm, SwapSearch},
+        {kInternalExchangeForm, SwapFirstFound},
+        {kInternalExchangeForm, SwapEveryFound},
         {QStringLiteral("frm商铺能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm小区公共能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm公寓电费分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
@@ -458,6 +615,7 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                             note(where + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
                             WalkShot(alive, e.opens);
                         }
+                        int steps = 0;
                         for (const FillStep& step : FillSteps()) {
                             QPointer<QWidget> alive = FindOpenScreen(e.opens);
                             if (step.screen != e.opens || !alive) continue;
@@ -465,8 +623,9 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                             QTest::qWait(50);
                             if (!alive) continue;
                             filled.insert(e.opens);
-                            note(where + QStringLiteral(" filled → ") + ScreenName(alive), ScreenFaults(alive));
-                            WalkShot(alive, e.opens + QStringLiteral("-filled"));
+                            const QString nth = steps++ ? QString::number(steps) : QString();
+                            note(where + QStringLiteral(" filled") + nth + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
+                            WalkShot(alive, e.opens + QStringLiteral("-filled") + nth);
                         }
                     }
                 },

@@ -139,6 +139,45 @@ TEST(DunningWrap, MonthListsShrinkUntilTheyFitTheirBox) {
 
 // The clerk chooses office, rooms and items, builds, pages and prints: one page per
 // household with the texts at the sheet's places, and the work table is gone afterwards.
+// The rooms offered follow the cut-off month (a household is dunned from its first charged month),
+// with their ticks kept; 全选 is cleared as soon as a room is unticked.
+TEST_F(Dunning, RoomsAndSelectAllFollowTheCutOffAndTheTicks) {
+    auto* f = new frm催缴通知单打印(db());
+    f->show();
+    ChooseByPrefix(f->Combo1, QStringLiteral("01 "));
+    f->Combo1_Click();
+    const auto type = [&](const char* month) {
+        f->Text1->setFocus();
+        f->Text1->selectAll();
+        QTest::keyClicks(f->Text1, QString::fromUtf8(month));
+    };
+    const auto node = [&](qint64 h) { return FindNodeByKey(f->TreeView1, QStringLiteral("%1S").arg(h)); };
+    type("202404");
+    f->Check2->setFocus();
+    QTest::keyClick(f->Check2, Qt::Key_Space);
+    ASSERT_NE(node(late), nullptr);
+    EXPECT_EQ(node(late)->checkState(0), Qt::Checked);
+
+    type("202403");
+    EXPECT_EQ(node(late), nullptr);
+    ASSERT_NE(node(h1), nullptr);
+    EXPECT_EQ(node(h1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(node(h2)->checkState(0), Qt::Checked);
+
+    f->TreeView1->setFocus();
+    f->TreeView1->setCurrentItem(node(h2));
+    QTest::keyClick(f->TreeView1, Qt::Key_Space);
+    EXPECT_EQ(node(h2)->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(f->Check2->isChecked());
+
+    type("202404");
+    ASSERT_NE(node(late), nullptr);
+    EXPECT_EQ(node(late)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(node(h1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(node(h2)->checkState(0), Qt::Unchecked);
+    f->close();
+}
+
 TEST_F(Dunning, ScreenBuildsShowsAndPrintsTheSheet) {
     due(h1, "01", "202403", "100");
     due(h1, "01", "202402", "20.5");

@@ -354,6 +354,56 @@ TEST_F(PaymentNotices, PrintedNoticeHasTextsAtLayoutPositionsAndReadableBarCode)
     f->close();
 }
 
+// The select-all captions follow the lists' selections, and another office clears the notices
+// built for the households of the office before.
+TEST_F(PaymentNotices, CaptionsAndNoticesFollowTheChoices) {
+    MakeOffice(db(), {.code = QStringLiteral("02"), .name = QStringLiteral("西城管理处")});
+    receivable(a, "01", "202405", "100");
+    receivable(c, "01", "202405", "20");
+    WriteNoticeLayout(QStringLiteral("物业通知"), {{QStringLiteral("客户名称"), 1, -1, 20, 15, 0, 0, QStringLiteral("宋体"), 12,
+                                                  QStringLiteral("T")}});
+    RegisterNoticeType(db(), QStringLiteral("物业通知"));
+    auto* f = new frm付款请求书打印(db());
+    f->show();
+    f->Combo1->setCurrentIndex(0);
+    f->Combo1_Click();
+    f->Text5[0]->setText(QStringLiteral("202405"));
+    f->Combo2->setFocus();
+    QTest::keyClick(f->Combo2, Qt::Key_Down);
+    ASSERT_TRUE(f->Combo2->currentText().startsWith(QStringLiteral("01 ")));
+    ASSERT_EQ(f->List2->count(), 3);
+    const auto press = [](QWidget* w, int key) {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key));
+    };
+    press(f->Command1, Qt::Key_Space);
+    EXPECT_EQ(f->List2->selectedItems().size(), 3);
+    EXPECT_EQ(f->Command1->text(), QStringLiteral("取消全部客户"));
+    // One household and one item unselected by a click: their buttons select all again.
+    const auto click = [](QListWidget* l, int row) {
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+    };
+    click(f->List2, 2);
+    ASSERT_EQ(f->List2->selectedItems().size(), 2);
+    EXPECT_EQ(f->Command1->text(), QStringLiteral("选择全部客户"));
+    press(f->Command5, Qt::Key_Space);
+    EXPECT_EQ(f->Command5->text(), QStringLiteral("取消全部项目"));
+    click(f->List1, 2);
+    EXPECT_EQ(f->Command5->text(), QStringLiteral("选择全部项目"));
+
+    press(f->Command3, Qt::Key_Space);
+    ASSERT_EQ(f->NoticeSet.size(), 2) << ui.texts().join(u'|').toStdString();
+    EXPECT_TRUE(f->toolAction(QStringLiteral("Print"))->isEnabled());
+    // Another office: none of the first office's notices is left to show or print under it.
+    press(f->Combo2, Qt::Key_Down);
+    ASSERT_TRUE(f->Combo2->currentText().startsWith(QStringLiteral("02 ")));
+    EXPECT_TRUE(f->NoticeSet.isEmpty());
+    EXPECT_EQ(f->current, -1);
+    EXPECT_FALSE(f->toolAction(QStringLiteral("Print"))->isEnabled());
+    EXPECT_EQ(f->Panels[1]->text(), QStringLiteral("共有: 0 张单据,显示第 0 张"));
+    f->close();
+}
+
 TEST_F(PaymentNotices, ScreenRefusesWhatItCannotBuild) {
     auto* f = new frm付款请求书打印(db());
     RegisterNoticeType(db(), QStringLiteral("无格式"));

@@ -166,6 +166,54 @@ TEST_F(SmsReminders, ScreenQueuesOneMessagePerHouseholdAndPhone) {
     f->close();
 }
 
+// A statistic's list stands only under its own choice: another month or item clears it, and a
+// new statistic's rows start unticked with "选择全部客户" cleared.
+TEST_F(SmsReminders, TheListFollowsTheMonthAndItemsChosen) {
+    due(cur, "01", "202405", "120");
+    due(old, "01", "202401", "10");
+    auto* f = new frm欠费短信提醒(db());
+    f->show();
+    f->Combo1->setCurrentIndex(0);
+    f->Check3->setFocus();
+    QTest::keyClick(f->Check3, Qt::Key_Space);
+    f->DTPicker1->setDate(QDate(2024, 5, 1));
+    const auto run = [&] {
+        f->Command1->setFocus();
+        QTest::keyClick(f->Command1, Qt::Key_Return);
+    };
+    run();
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
+    f->Check1->setFocus();
+    QTest::keyClick(f->Check1, Qt::Key_Space);
+    ASSERT_TRUE(f->ticked(1) && f->ticked(2));
+    f->Command5_Click();
+    ASSERT_FALSE(f->Panel1->text().isEmpty());
+
+    run();
+    EXPECT_FALSE(f->ticked(1) || f->ticked(2));
+    EXPECT_FALSE(f->Check1->isChecked());
+    EXPECT_TRUE(f->Panel1->text().isEmpty()) << f->Panel1->text().toStdString();
+
+    // Another month by the arrow key: the list of 202405 is not left under 202406.
+    f->DTPicker1->setFocus();
+    f->DTPicker1->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(f->DTPicker1, Qt::Key_Up);
+    ASSERT_EQ(f->cutoffMonth(), QStringLiteral("202406"));
+    EXPECT_EQ(f->MSFlexGrid1->rows(), 1);
+    run();
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
+    // An item unticked: the list clears until 统计 runs again.
+    f->TreeView1->setFocus();
+    f->TreeView1->setCurrentItem(FindNodeByKey(f->TreeView1, QStringLiteral("X水费")));
+    QTest::keyClick(f->TreeView1, Qt::Key_Space);
+    ASSERT_EQ(FindNodeByKey(f->TreeView1, QStringLiteral("X水费"))->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(f->MSFlexGrid1->rows(), 1);
+    ui.clear();
+    f->Command5_Click();
+    EXPECT_EQ(ui.lastText(), QStringLiteral("您没有需要发送的欠费信息！"));
+    f->close();
+}
+
 // Only what is owed above zero is a reminder, and each valid mobile number of the field
 // gets its own message; a household without one is named, not queued to nonsense.
 TEST(SmsCompose, OnlyArrearsAboveZeroAndOneValidNumberAMessage) {

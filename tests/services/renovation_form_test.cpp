@@ -153,11 +153,22 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     EXPECT_EQ(f.Text3[3]->text(), "5000.00");
     EXPECT_EQ(f.Text5->text(), "张三");
     EXPECT_FALSE(f.Command15->isEnabled());
+    // Another row by the arrow key closes the panel: it no longer shows the chosen row.
+    f.MSFlexGrid1->setFocus();
+    PressKey(Qt::Key_Down);
+    ASSERT_EQ(f.MSFlexGrid1->row(), 2);
+    EXPECT_FALSE(f.Picture2->isVisible());
+    PressKey(Qt::Key_Up);
+    ASSERT_TRUE(f.Command10->isEnabled());
+    f.Command10_Click();
+    ASSERT_TRUE(f.Picture2->isVisible());
+    EXPECT_EQ(f.Text3[0]->text(), "退装修押金");
     ui.inputs << "经理";  // the user holds no refund right: who approved it
     f.Command6_Click();
     EXPECT_EQ(f.Label1_19->text(), "TK-202400000001") << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(count("报销单表 WHERE 审批人 = '经理' AND 报销单类型 = '装修退款'"), 1);
     EXPECT_EQ(count("装修收款 WHERE 处理结束 = 1 AND 退款支付凭证编号 = 'TK-202400000001'"), 1);
+    EXPECT_EQ(count("报销附件 WHERE 项目 = '装修押金' AND 金额 = 5000"), 1);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 10), "OK");
     EXPECT_FALSE(f.Command6->isEnabled());
     // The voucher is printed from its own window, which stays open for another copy.

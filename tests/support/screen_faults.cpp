@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -582,10 +583,50 @@ void LeafFaults(QWidget* w, QWidget* screen, const QList<QWidget*>& captions, co
     }
 }
 
+bool LaidOutBy(const QLayout* layout, const QWidget* w) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && LaidOutBy(item->layout(), w))) return true;
+    }
+    return false;
+}
+
+// A panel floating over its parent's laid-out widgets: placed by hand, painting its own
+// background.
+bool FloatingPanelOf(const QWidget* w) {
+    const QWidget* parent = w->parentWidget();
+    return parent && !w->isWindow() && w->autoFillBackground() && parent->layout() && !LaidOutBy(parent->layout(), w);
+}
+
+// Whether `p` is stacked above `w` (neither inside the other).
+bool StackedAbove(const QWidget* p, const QWidget* w) {
+    for (const QWidget* cp = p; cp->parentWidget(); cp = cp->parentWidget()) {
+        const QWidget* a = cp->parentWidget();
+        if (!a->isAncestorOf(w)) continue;
+        const QWidget* cw = w;
+        while (cw->parentWidget() != a) cw = cw->parentWidget();
+        return a->children().indexOf(cp) > a->children().indexOf(cw);
+    }
+    return false;
+}
+
+// What lies under a floating panel (a search or detail panel that is up) is not what the
+// clerk reads: it is looked at once the panel is closed.
+bool CoveredByPanel(const QWidget* w, const QList<QWidget*>& panels, const QWidget* screen) {
+    for (const QWidget* p : panels)
+        if (p != w && !p->isAncestorOf(w) && !w->isAncestorOf(p) && RectIn(w, screen).intersects(RectIn(p, screen)) &&
+            StackedAbove(p, w))
+            return true;
+    return false;
+}
+
 void PageFaults(QWidget* screen, QStringList& out) {
+    QList<QWidget*> panels;
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (Shown(w, screen) && !InsideItemView(w) && FloatingPanelOf(w)) panels << w;
     QList<QWidget*> shown;
     for (QWidget* w : screen->findChildren<QWidget*>())
-        if (Shown(w, screen) && !InsideItemView(w)) shown << w;
+        if (Shown(w, screen) && !InsideItemView(w) && !CoveredByPanel(w, panels, screen)) shown << w;
     QList<QWidget*> captions, boxes;
     for (QWidget* w : shown) {
         if (!CaptionText(w).isEmpty()) captions << w;

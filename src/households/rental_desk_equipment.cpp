@@ -5,6 +5,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "households/household_values.h"
 #include "households/rental_desk_form.h"
 #include "households/rental_widgets.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -166,10 +168,14 @@ void frm公租房租户信息管理::buildEquipmentPanel() {
     });
     connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
     connect(Command22, &QPushButton::clicked, this, safe(&frm公租房租户信息管理::Command22_Click));
-    connect(Command21, &QPushButton::clicked, Picture7, &QWidget::hide);
+    connect(Command21, &QPushButton::clicked, this, [this] {
+        if (mayLeaveItemPanels()) Picture7->hide();
+    });
     connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
     connect(Command23, &QPushButton::clicked, this, safe(&frm公租房租户信息管理::Command23_Click));
-    connect(Command24, &QPushButton::clicked, Picture8, &QWidget::hide);
+    connect(Command24, &QPushButton::clicked, this, [this] {
+        if (mayLeaveItemPanels()) Picture8->hide();
+    });
 }
 
 void frm公租房租户信息管理::layoutEquipmentPanel() {
@@ -233,7 +239,22 @@ int frm公租房租户信息管理::currentItemRow() const {
     return r >= 1 && r <= sheet_.size() ? r : 0;
 }
 
+bool frm公租房租户信息管理::mayLeaveItemPanels(const std::function<void()>& back, const std::function<void()>& forth) {
+    for (UnsavedWork* w : {returnWork_, exchangeWork_})
+        if (!w->mayLeave(back, forth)) return false;
+    // What is left was dropped: the panels fill their boxes again when they open.
+    returnWork_->mark();
+    exchangeWork_->mark();
+    return true;
+}
+
 void frm公租房租户信息管理::MSFlexGrid2_Click() {
+    const int wanted = MSFlexGrid2->row();
+    const auto showRow = [this](int r) {
+        const QSignalBlocker quiet(MSFlexGrid2);
+        if (r >= 1 && r < MSFlexGrid2->rows()) MSFlexGrid2->setRow(r);
+    };
+    if (!mayLeaveItemPanels([&] { showRow(itemPanelRow_); }, [&] { showRow(wanted); })) return;
     Text3->hide();
     for (QPushButton* b : {Command18, Command13, Command11, Command6}) b->setEnabled(false);
     const int row = currentItemRow();
@@ -348,12 +369,16 @@ void frm公租房租户信息管理::Command18_Click() {
 }
 
 void frm公租房租户信息管理::Command12_Click() {
+    if (!mayLeaveItemPanels() || !equipmentWork_->mayDrop()) return;
+    for (QWidget* w : {Picture7, Picture8}) w->hide();
+    if (sheet_.hasChanges()) dropEquipment();
     Text3->hide();
     Picture4->hide();
     设备资料();
 }
 
 void frm公租房租户信息管理::Command1_Click() {
+    if (!mayLeaveItemPanels()) return;
     for (QWidget* w : {Picture6, Picture7, Picture8}) w->hide();
     layoutEquipmentPanel();
     Picture5->show();
@@ -361,6 +386,7 @@ void frm公租房租户信息管理::Command1_Click() {
 }
 
 void frm公租房租户信息管理::Command7_Click() {
+    if (!mayLeaveItemPanels()) return;
     for (QWidget* w : {Picture5, Picture7, Picture8}) w->hide();
     layoutEquipmentPanel();
     Picture6->show();
@@ -437,7 +463,7 @@ void frm公租房租户信息管理::Command20_Click() {
 
 void frm公租房租户信息管理::Command13_Click() {
     const int row = currentItemRow();
-    if (row == 0) return;
+    if (row == 0 || !mayLeaveItemPanels()) return;
     const FlatItem& item = sheet_.item(row - 1);
     if (!item.present()) {
         DTPicker1->setDate(ParseDate(item.终止日期));
@@ -448,6 +474,8 @@ void frm公租房租户信息管理::Command13_Click() {
         Text5->clear();
         Command22->setEnabled(true);
     }
+    itemPanelRow_ = row;
+    returnWork_->mark();
     for (QWidget* w : {Picture5, Picture6, Picture8}) w->hide();
     layoutEquipmentPanel();
     Picture7->show();
@@ -469,6 +497,7 @@ void frm公租房租户信息管理::Command22_Click() {
     }
     const QString date = PickerDateText(DTPicker1);
     ReturnFlatItem(db_, shownHousehold_, item.id, date, reason);
+    returnWork_->mark();
     sheet_.ended(row - 1, date, reason);
     MSFlexGrid2->setTextMatrix(row, EqEnd, date);
     MSFlexGrid2->setTextMatrix(row, EqNote, reason);
@@ -477,7 +506,7 @@ void frm公租房租户信息管理::Command22_Click() {
 
 void frm公租房租户信息管理::Command11_Click() {
     const int row = currentItemRow();
-    if (row == 0) return;
+    if (row == 0 || !mayLeaveItemPanels()) return;
     const FlatItem& item = sheet_.item(row - 1);
     if (!item.present()) {
         const auto [reason, number] = SplitExchangeNote(item.备注);
@@ -491,6 +520,8 @@ void frm公租房租户信息管理::Command11_Click() {
         Text7->clear();
         Command23->setEnabled(true);
     }
+    itemPanelRow_ = row;
+    exchangeWork_->mark();
     for (QWidget* w : {Picture5, Picture6, Picture7}) w->hide();
     layoutEquipmentPanel();
     Picture8->show();
@@ -523,6 +554,7 @@ void frm公租房租户信息管理::Command23_Click() {
     replacement.维修次数.clear();
     const QString date = PickerDateText(DTPicker2);
     replacement.id = ExchangeFlatItem(db_, shownHousehold_, item.id, date, reason, replacement);
+    exchangeWork_->mark();
     const QString note = ExchangeNote(reason, replacement.编号);
     sheet_.ended(row - 1, date, note);
     MSFlexGrid2->setTextMatrix(row, EqEnd, date);

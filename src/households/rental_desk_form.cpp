@@ -6,6 +6,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "households/household_values.h"
 #include "households/register_tree.h"
 #include "households/rental_widgets.h"
@@ -21,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -98,6 +100,24 @@ frm公租房租户信息管理::frm公租房租户信息管理(Db& db, const Scr
     buildCheckOutPanel();
     buildEquipmentPanel();
     buildBatchPanels();
+
+    tenantWork_ = new UnsavedWork(this, QStringLiteral("租户资料"));
+    QList<QWidget*> tenantBoxes(Text2.begin(), Text2.end());
+    tenantWork_->watch(tenantBoxes << Check1 << Check2);
+    tenantWork_->savesBy([this] { Command3_Click(); }, [this] { return Command3->isEnabled() && !Picture3->isHidden(); });
+    checkOutWork_ = new UnsavedWork(this, QStringLiteral("退租信息"));
+    QList<QWidget*> checkOutBoxes(Text1.begin(), Text1.end());
+    checkOutWork_->watch(checkOutBoxes << Check3);
+    checkOutWork_->savesBy([this] { Command4_Click(); }, [this] { return Command4->isEnabled(); });
+    equipmentWork_ = new UnsavedWork(this, QStringLiteral("设备设施清单"));
+    equipmentWork_->alsoUnsaved([this] { return sheet_.hasChanges(); });
+    equipmentWork_->savesBy([this] { clickSafely([this] { Command6_Click(); }); }, [this] { return shownHousehold_ != 0; });
+    returnWork_ = new UnsavedWork(this, QStringLiteral("归还信息"));
+    returnWork_->watch({DTPicker1, Text5});
+    returnWork_->savesBy([this] { clickSafely([this] { Command22_Click(); }); }, [this] { return Command22->isEnabled(); });
+    exchangeWork_ = new UnsavedWork(this, QStringLiteral("调换信息"));
+    exchangeWork_->watch({DTPicker2, Text6, Text7});
+    exchangeWork_->savesBy([this] { clickSafely([this] { Command23_Click(); }); }, [this] { return Command23->isEnabled(); });
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this](int) { Combo1_Click(); });
     auto nodeClick = [this](QTreeWidgetItem* item, int) { clickSafely([this, item] { TreeView1_NodeClick(item); }); };
@@ -325,6 +345,29 @@ QTreeWidgetItem* frm公租房租户信息管理::findNode(const QString& key) co
     return nullptr;
 }
 
+bool frm公租房租户信息管理::mayLeaveShown(const std::function<void()>& back, const std::function<void()>& forth) {
+    // The panel on top is asked first.
+    if (!mayLeaveItemPanels(back, forth)) return false;
+    for (UnsavedWork* w : {equipmentWork_, checkOutWork_, tenantWork_})
+        if (!w->mayLeave(back, forth)) return false;
+    if (equipmentWork_->unsaved()) dropEquipment();
+    if (checkOutWork_->unsaved()) dropCheckOut();
+    tenantWork_->mark();
+    return true;
+}
+
+void frm公租房租户信息管理::dropCheckOut() {
+    Picture9->hide();
+    checkOutWork_->mark();
+}
+
+void frm公租房租户信息管理::dropEquipment() {
+    Text3->hide();
+    Picture4->hide();
+    sheet_.load({});  // the panel reads the list again when it opens
+}
+
+// Every panel filled from a node ends here: what the tenant boxes hold now is what was read.
 void frm公租房租户信息管理::applyState(const DeskPanelState& s) {
     state_ = s;
     Label1[5]->setText(s.status);
@@ -349,6 +392,7 @@ void frm公租房租户信息管理::applyState(const DeskPanelState& s) {
     } else {
         Picture3->hide();
     }
+    tenantWork_->mark();
 }
 
 void frm公租房租户信息管理::ClearCol() {
@@ -356,6 +400,14 @@ void frm公租房租户信息管理::ClearCol() {
 }
 
 void frm公租房租户信息管理::Combo1_Click() {
+    const int wanted = Combo1->currentIndex();
+    const auto showOffice = [this](int i) {
+        const QSignalBlocker quiet(Combo1);
+        Combo1->setCurrentIndex(i);
+    };
+    if (!mayLeaveShown([&] { showOffice(shownOffice_); }, [&] { showOffice(wanted); })) return;
+    shownOffice_ = wanted;
+    dropCheckOut();
     Picture3->hide();
     Picture4->hide();
     Picture10->hide();
@@ -391,7 +443,12 @@ void frm公租房租户信息管理::Combo1_Click() {
 
 void frm公租房租户信息管理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     if (!node) return;
-    Picture9->hide();
+    const auto showNode = [this](QTreeWidgetItem* n) {
+        const QSignalBlocker quiet(TreeView1);
+        if (n) TreeView1->setCurrentItem(n);
+    };
+    if (!mayLeaveShown([&] { showNode(findNode(shownNodeKey_)); }, [&] { showNode(node); })) return;
+    dropCheckOut();
     const QString key = RentalNodeKey(node);
     if (IsBuildingKey(key)) {
         ClearCol();
@@ -535,6 +592,7 @@ void frm公租房租户信息管理::Command3_Click() {
             return;
         }
     }
+    tenantWork_->mark();
     if (isNew) {
         // The room is occupied at once: a second check-in is not offered.
         if (QTreeWidgetItem* room = findNode(QStringLiteral("%1S").arg(chosenRoom_))) {
@@ -556,8 +614,10 @@ void frm公租房租户信息管理::showRoomAgain() {
 }
 
 void frm公租房租户信息管理::Command5_Click() {
-    Picture9->hide();
+    if (!checkOutWork_->mayDrop() || !tenantWork_->mayDrop()) return;
+    dropCheckOut();
     Picture3->hide();
+    tenantWork_->mark();
 }
 
 void frm公租房租户信息管理::Command2_Click() {
@@ -579,6 +639,7 @@ void frm公租房租户信息管理::Command2_Click() {
         for (int i = 0; i < kCheckOutBoxes; ++i) ShowBoxText(Text1[i], r->checkOut.text1[i]);
         Check3->setChecked(r->checkOut.signedOut);
     }
+    checkOutWork_->mark();
     Picture9->show();
     Picture9->raise();
     Text1[0]->setFocus();
@@ -609,6 +670,7 @@ void frm公租房租户信息管理::Command4_Click() {
     }
     shownHousehold_ = 0;
     asRead_.reset();
+    checkOutWork_->mark();
     // The tree follows: the room is vacant, its tenancy (when listed) ended.
     const Tenancy ended{zhId, name, ReadStoredDateText(BoxText(Text2[6])), ReadStoredDateText(e.text1[0]), false};
     if (QTreeWidgetItem* node = findNode(shownNodeKey_)) {
@@ -624,4 +686,6 @@ void frm公租房租户信息管理::Command4_Click() {
     MsgBox(QStringLiteral("退租处理完成"), kAppTitle);
 }
 
-void frm公租房租户信息管理::Command8_Click() { Picture9->hide(); }
+void frm公租房租户信息管理::Command8_Click() {
+    if (checkOutWork_->mayDrop()) dropCheckOut();
+}

@@ -22,6 +22,7 @@ class QStatusBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UnsavedWork;
 
 // The public rental tenant desk "公租房租户信息管理": the office's buildings and rooms as a
 // tree; for a room its current tenant, checked in and out with an acceptance of the flat;
@@ -172,6 +173,15 @@ private:
     void showTenant(const TenantRecord& r);
     void showRoomAgain();
     void clickSafely(const std::function<void()>& handler);
+    // Before another office, node or panel replaces what the panels hold: each unsaved work
+    // is saved, dropped or kept (false) as the clerk answers, `back` and `forth` putting the
+    // chooser on what is shown and on the new choice while asked. What was dropped is let go.
+    bool mayLeaveShown(const std::function<void()>& back = [] {}, const std::function<void()>& forth = [] {});
+    void dropCheckOut();
+    void dropEquipment();
+    // The same for a typed return or exchange of an item: `back` and `forth` put the item
+    // grid on the row the panel was opened for and on the new choice.
+    bool mayLeaveItemPanels(const std::function<void()>& back = [] {}, const std::function<void()>& forth = [] {});
     // The equipment grid.
     void fillEquipmentGrid();
     void writeEquipmentRow(int gridRow, const FlatItem& item);
@@ -203,4 +213,12 @@ private:
     QList<KitItem> batchItems_;  // the kit taken for the batch application
     Kit batchKit_;
     QString batchOffice_;        // the office TreeView5 was built for
+    // The typed work: the tenant panel, the check-out panel and the equipment list.
+    UnsavedWork* tenantWork_ = nullptr;
+    UnsavedWork* checkOutWork_ = nullptr;
+    UnsavedWork* equipmentWork_ = nullptr;
+    UnsavedWork* returnWork_ = nullptr;
+    UnsavedWork* exchangeWork_ = nullptr;
+    int itemPanelRow_ = 0;  // the grid row the return or exchange panel was opened for
+    int shownOffice_ = -1;  // Combo1's entry the tree shows
 };

@@ -5,6 +5,7 @@
 #include "common/forms.h"
 #include "common/offices.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "households/household_values.h"
 #include "households/rental_widgets.h"
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -97,7 +99,11 @@ frm公租房套内设备设施及家俱设置::frm公租房套内设备设施及
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { clickSafely([this] { Command7_Click(); }); });
-    connect(Command9, &QPushButton::clicked, Picture1, &QWidget::hide);
+    connect(Command9, &QPushButton::clicked, this, [this] {
+        if (!headerWork_->mayDrop()) return;
+        headerWork_->mark();  // the panel shows the kit again when it opens
+        Picture1->hide();
+    });
     connect(Command3, &QPushButton::clicked, this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
         else close();
@@ -111,6 +117,24 @@ frm公租房套内设备设施及家俱设置::frm公租房套内设备设施及
     Command5->setEnabled(false);
     for (QPushButton* b : {Command1, Command2, Command10, Command12, Command13}) b->setEnabled(false);
     layoutScreen();
+
+    headerWork_ = new UnsavedWork(this, QStringLiteral("配套类别"));
+    headerWork_->watch({Text5, Text6});
+    headerWork_->savesBy([this] { clickSafely([this] { Command7_Click(); }); }, [this] { return Command7->isEnabled(); });
+    itemsWork_ = new UnsavedWork(this, QStringLiteral("配套设备清单"));
+    storedItems_.emplace(MSFlexGrid1, ItCategory, ItNote, ItKey);
+    itemsWork_->alsoUnsaved([this] { return storedItems_->anyUnsaved(); });
+    itemsWork_->savesBy([this] {
+        for (int r = 1; r < MSFlexGrid1->rows(); ++r) {
+            bool saved = false;
+            clickSafely([&] { saved = !storedItems_->unsaved(r) || saveItemRow(r); });
+            if (!saved) return;
+        }
+    });
+}
+
+bool frm公租房套内设备设施及家俱设置::mayLeaveKit(const std::function<void()>& back, const std::function<void()>& forth) {
+    return mayLeaveLists() && itemsWork_->mayLeave(back, forth) && headerWork_->mayLeave(back, forth);
 }
 
 void frm公租房套内设备设施及家俱设置::buildItemSide() {
@@ -248,11 +272,20 @@ void frm公租房套内设备设施及家俱设置::fillPickLists() {
 }
 
 void frm公租房套内设备设施及家俱设置::Combo1_Click() {
+    const int wanted = Combo1->currentIndex();
+    const auto showOffice = [this](int i) {
+        const QSignalBlocker quiet(Combo1);
+        Combo1->setCurrentIndex(i);
+    };
+    if (!mayLeaveKit([&] { showOffice(shownOffice_); }, [&] { showOffice(wanted); })) return;
+    shownOffice_ = wanted;
     for (QPushButton* b : {Command1, Command2, Command5}) b->setEnabled(false);
     MSFlexGrid1->setRows(1);
     for (QLineEdit* t : {Text1, Text2, Text3}) t->clear();
     hideAllPanels();
     currentKit_.reset();
+    headerWork_->mark();
+    storedItems_->mark();
     if (Combo1->currentIndex() < 0) return;
     Command5->setEnabled(true);
     fillPickLists();
@@ -273,11 +306,18 @@ void frm公租房套内设备设施及家俱设置::Combo1_Click() {
     standard->setExpanded(true);
     lease->setExpanded(true);
     for (QPushButton* b : {Command10, Command12, Command13}) b->setEnabled(true);
+    shownNode_.clear();
 }
 
 void frm公租房套内设备设施及家俱设置::TreeView1_NodeClick(QTreeWidgetItem* node) {
     if (!node) return;
+    const auto showNode = [this](QTreeWidgetItem* n) {
+        const QSignalBlocker quiet(TreeView1);
+        if (n) TreeView1->setCurrentItem(n);
+    };
+    if (!mayLeaveKit([&] { showNode(findNode(shownNode_)); }, [&] { showNode(node); })) return;
     MSFlexGrid1->setRows(1);
+    storedItems_->mark();
     hideEditors();
     Picture3->hide();
     Picture4->hide();
@@ -285,6 +325,7 @@ void frm公租房套内设备设施及家俱设置::TreeView1_NodeClick(QTreeWid
     Command2->setEnabled(false);
     Command1->setText(kNewCaption);
     const QString key = node->data(0, kKitKeyRole).toString();
+    shownNode_ = key;
     if (key == QStringLiteral("B") || key == QStringLiteral("Z")) {
         // A new kit of that form.
         form_ = key == QStringLiteral("B") ? kStandardForm : kLeaseForm;
@@ -297,6 +338,7 @@ void frm公租房套内设备设施及家俱设置::TreeView1_NodeClick(QTreeWid
         Command6->setText(kCancelNewCaption);
         Command7->setEnabled(true);
         currentKit_.reset();
+        headerWork_->mark();
         return;
     }
     const auto kit = kits_.constFind(key.mid(1));
@@ -318,6 +360,7 @@ void frm公租房套内设备设施及家俱设置::showKitInPanel(const Kit& ki
     Text6->setText(kit.flatType);
     Command6->setText(kNewCaption);
     Command7->setEnabled(true);
+    headerWork_->mark();
 }
 
 void frm公租房套内设备设施及家俱设置::loadItems() {
@@ -338,20 +381,26 @@ void frm公租房套内设备设施及家俱设置::loadItems() {
         Command2->setEnabled(true);
         appendNewItemRow();
     }
+    storedItems_->mark();
 }
 
 void frm公租房套内设备设施及家俱设置::Command5_Click() {
-    if (currentKit_) showKitInPanel(*currentKit_);
+    if (currentKit_) {
+        if (!headerWork_->mayDrop()) return;
+        showKitInPanel(*currentKit_);
+    }
     Picture1->show();
     Picture1->raise();
 }
 
 void frm公租房套内设备设施及家俱设置::Command6_Click() {
     if (Command6->text() == kNewCaption) {
+        if (!headerWork_->mayDrop()) return;
         Command6->setText(kCancelNewCaption);
         Text4->setText(kNumberToCome);
         Text5->clear();
         Text6->clear();
+        headerWork_->mark();
         return;
     }
     if (!currentKit_) return;
@@ -377,6 +426,7 @@ void frm公租房套内设备设施及家俱设置::Command7_Click() {
     k.flatType = Text6->text();
     k.form = Text10->text();
     UpdateKit(db_, k);
+    headerWork_->mark();
     currentKit_ = k;
     kits_.insert(k.number, k);
     if (QTreeWidgetItem* node = findNode(QStringLiteral("P") + k.number)) node->setText(0, KitNodeText(k));
@@ -387,6 +437,7 @@ void frm公租房套内设备设施及家俱设置::配套类别新增() {
     const Kit k = CreateKit(db_, officeCode(), Text5->text(), Text6->text(), Text10->text());
     Text4->setText(k.number);
     Command6->setText(kNewCaption);
+    headerWork_->mark();
     QTreeWidgetItem* root = findNode(k.form == kStandardForm ? QStringLiteral("B") : QStringLiteral("Z"));
     if (!root) return;
     auto* node = new QTreeWidgetItem(root, QStringList{KitNodeText(k)});
@@ -394,6 +445,7 @@ void frm公租房套内设备设施及家俱设置::配套类别新增() {
     node->setIcon(0, FileNodeIcon());
     kits_.insert(k.number, k);
     TreeView1->setCurrentItem(node);
+    shownNode_ = QStringLiteral("P") + k.number;
     currentKit_ = k;
 }
 
@@ -406,6 +458,7 @@ void frm公租房套内设备设施及家俱设置::appendNewItemRow() {
 }
 
 void frm公租房套内设备设施及家俱设置::MSFlexGrid1_Click() {
+    if (!mayLeaveLists()) return;
     hideEditors();
     Picture1->hide();
     Picture3->hide();
@@ -499,9 +552,12 @@ void frm公租房套内设备设施及家俱设置::Command1_Click() {
 
 void frm公租房套内设备设施及家俱设置::Command2_Click() {
     const int r = MSFlexGrid1->row();
-    if (r < 1 || r >= MSFlexGrid1->rows()) return;
+    if (r >= 1 && r < MSFlexGrid1->rows()) saveItemRow(r);
+}
+
+bool frm公租房套内设备设施及家俱设置::saveItemRow(int r) {
     KitItem item;
-    item.id = adding() ? 0 : MSFlexGrid1->textMatrix(r, ItKey).toLongLong();
+    item.id = adding() && r == MSFlexGrid1->rows() - 1 ? 0 : MSFlexGrid1->textMatrix(r, ItKey).toLongLong();
     item.kit = Text1->text();
     item.类别 = MSFlexGrid1->textMatrix(r, ItCategory);
     item.名称 = MSFlexGrid1->textMatrix(r, ItName);
@@ -511,13 +567,15 @@ void frm公租房套内设备设施及家俱设置::Command2_Click() {
     item.产权人 = MSFlexGrid1->textMatrix(r, ItOwner);
     item.维修单位 = MSFlexGrid1->textMatrix(r, ItRepairer);
     item.备注 = MSFlexGrid1->textMatrix(r, ItNote);
-    if (!adding() && item.id == 0) return;  // only the adding state stores a new row
+    if (!adding() && item.id == 0) return false;  // only the adding state stores a new row
     if (auto problem = CheckKitItem(item)) {
         MsgBox(*problem);
-        return;
+        return false;
     }
     const bool added = item.id == 0;
     const qint64 key = SaveKitItem(db_, item);
     MSFlexGrid1->setTextMatrix(r, ItKey, QString::number(key));
+    storedItems_->mark(r);
     if (added) appendNewItemRow();
+    return true;
 }

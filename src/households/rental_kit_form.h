@@ -1,6 +1,7 @@
 #pragma once
 #include "common/screens.h"
 #include "households/rental_kits.h"
+#include "households/rental_widgets.h"
 #include <QHash>
 #include <QWidget>
 #include <array>
@@ -16,6 +17,7 @@ class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class UnsavedWork;
 
 // The kit set-up "公租房套内设备设施及家俱设置": per office, the standard and lease kits of
 // the public rental flats as a tree, a kit's header in the kit panel, its items edited in
@@ -126,9 +128,23 @@ private:
     void startNewUnit();
     void startNewCategory();
     void rebuildPickList(QComboBox* list, FlexGrid* grid, int col, bool onlyNewRow);
+    bool saveItemRow(int row);  // false when refused
+    // Before another office or kit replaces the kit and its items: asked for each (false: stay).
+    bool mayLeaveKit(const std::function<void()>& back, const std::function<void()>& forth);
+    // Before a lookup panel closes or is filled again: asked for its typed entries (false: stay).
+    bool mayLeaveLists();
 
     std::optional<Kit> currentKit_;
     QHash<QString, Kit> kits_;  // the kits of the tree, by number
     QString form_;              // 配套形式 of the node chosen last
     int unitEditRow_ = 0, unitEditCol_ = 1;  // the cell under Text8
+    std::optional<StoredGridRows> storedItems_;  // the item rows as stored
+    UnsavedWork* headerWork_ = nullptr;
+    UnsavedWork* itemsWork_ = nullptr;
+    UnsavedWork* categoryWork_ = nullptr;
+    UnsavedWork* unitsWork_ = nullptr;
+    std::optional<StoredGridRows> storedUnits_;  // the unit rows as stored
+    int categoryRow_ = -1;                // the category row Text7 edits
+    QString shownNode_;  // the key of the tree node the screen shows
+    int shownOffice_ = -1;  // Combo1's entry the tree shows
 };

@@ -5,6 +5,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "households/rental_kit_form.h"
 #include "households/rental_widgets.h"
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,6 +99,21 @@ void frm公租房套内设备设施及家俱设置::buildListPanels() {
     connect(Command20, &QPushButton::clicked, this, safe(&frm公租房套内设备设施及家俱设置::Command20_Click));
     connect(Command21, &QPushButton::clicked, this, safe(&frm公租房套内设备设施及家俱设置::Command21_Click));
     connect(Command18, &QPushButton::clicked, this, safe(&frm公租房套内设备设施及家俱设置::Command18_Click));
+
+    categoryWork_ = new UnsavedWork(this, QStringLiteral("类别"));
+    categoryWork_->watch({Text7});
+    categoryWork_->savesBy([this] { clickSafely([this] { Command15_Click(); }); });
+    unitsWork_ = new UnsavedWork(this, QStringLiteral("产权及维修单位"));
+    storedUnits_.emplace(MSFlexGrid3, UnName, UnContact, UnKey);
+    unitsWork_->alsoUnsaved([this] { return storedUnits_->anyUnsaved(); });
+    unitsWork_->savesBy([this] {
+        for (int r = 1; r < MSFlexGrid3->rows(); ++r) {
+            if (!storedUnits_->unsaved(r)) continue;
+            unitEditRow_ = r;
+            clickSafely([this] { Command20_Click(); });
+            if (storedUnits_->unsaved(r)) return;
+        }
+    });
 }
 
 bool frm公租房套内设备设施及家俱设置::categoryAdding() const { return Command16->text() == kListCancel; }
@@ -105,9 +122,18 @@ KitList frm公租房套内设备设施及家俱设置::unitList() const {
     return Label1[9]->text() == kOwnersTitle ? KitList::Owners : KitList::RepairUnits;
 }
 
+bool frm公租房套内设备设施及家俱设置::mayLeaveLists() {
+    if (!categoryWork_->mayDrop() || !unitsWork_->mayDrop()) return false;
+    // What is left was dropped: each panel reads its list again when it opens.
+    categoryWork_->mark();
+    storedUnits_->mark();
+    return true;
+}
+
 // The category panel.
 
 void frm公租房套内设备设施及家俱设置::openCategories() {
+    if (!mayLeaveLists()) return;
     Label1[8]->setText(QStringLiteral("类别设置"));
     const QList<KitListEntry> entries = LoadKitList(db_, KitList::Categories, officeCode());
     Command16->setText(kListNew);
@@ -120,6 +146,7 @@ void frm公租房套内设备设施及家俱设置::openCategories() {
         MSFlexGrid2->setTextMatrix(i, 1, QString::number(entries[i].id));
     }
     if (entries.isEmpty()) startNewCategory();
+    categoryWork_->mark();
     Picture3->show();
     Picture3->raise();
 }
@@ -137,6 +164,8 @@ void frm公租房套内设备设施及家俱设置::startNewCategory() {
     Text7->show();
     Text7->raise();
     Text7->setFocus();
+    categoryRow_ = r;
+    categoryWork_->mark();
 }
 
 void frm公租房套内设备设施及家俱设置::MSFlexGrid2_Click() {
@@ -148,9 +177,17 @@ void frm公租房套内设备设施及家俱设置::MSFlexGrid2_Click() {
     }
     const int r = MSFlexGrid2->row();
     if (r < 0 || r > last) return;
+    // Another entry while the one edited is typed over: asked on the one edited.
+    const auto showRow = [this](int row) {
+        const QSignalBlocker quiet(MSFlexGrid2);
+        if (row >= 0 && row < MSFlexGrid2->rows()) MSFlexGrid2->setRow(row);
+    };
+    if (!categoryWork_->mayLeave([&] { showRow(categoryRow_); }, [&] { showRow(r); })) return;
     MSFlexGrid2->setCol(0);
     Text7->setGeometry(MSFlexGrid2->visualRect(MSFlexGrid2->model()->index(r, 0)));
     Text7->setText(MSFlexGrid2->textMatrix(r, 0));
+    categoryRow_ = r;
+    categoryWork_->mark();
     Text7->show();
     Text7->raise();
     Text7->setFocus();
@@ -160,7 +197,7 @@ void frm公租房套内设备设施及家俱设置::MSFlexGrid2_Click() {
 
 void frm公租房套内设备设施及家俱设置::Command16_Click() {
     if (!categoryAdding()) {
-        startNewCategory();
+        if (categoryWork_->mayDrop()) startNewCategory();
         return;
     }
     if (MSFlexGrid2->rows() <= 1) return;
@@ -169,6 +206,7 @@ void frm公租房套内设备设施及家俱设置::Command16_Click() {
     Command15->setEnabled(false);
     Command14->setEnabled(false);
     MSFlexGrid2->removeItem(MSFlexGrid2->rows() - 1);
+    categoryWork_->mark();  // the new entry is given up
 }
 
 void frm公租房套内设备设施及家俱设置::Command15_Click() {
@@ -180,6 +218,7 @@ void frm公租房套内设备设施及家俱设置::Command15_Click() {
         return;
     }
     const qint64 key = SaveKitListEntry(db_, KitList::Categories, officeCode(), entry);
+    categoryWork_->mark();
     MSFlexGrid2->setTextMatrix(r, 0, entry.name);
     MSFlexGrid2->setTextMatrix(r, 1, QString::number(key));
     if (categoryAdding()) {
@@ -198,6 +237,7 @@ void frm公租房套内设备设施及家俱设置::Command14_Click() {
     EndKitListEntry(db_, KitList::Categories, MSFlexGrid2->textMatrix(r, 1).toLongLong());
     MSFlexGrid2->removeItem(r);
     Text7->hide();
+    categoryWork_->mark();
     Command15->setEnabled(false);
     Command14->setEnabled(false);
     if (MSFlexGrid2->rows() == 0) startNewCategory();
@@ -208,6 +248,7 @@ void frm公租房套内设备设施及家俱设置::Command17_Click() {
         MsgBox(QStringLiteral("新增内容状态不能关闭"));
         return;
     }
+    if (!mayLeaveLists()) return;
     rebuildPickList(Combo2, MSFlexGrid2, 0, categoryAdding());
     Text7->hide();
     Picture3->hide();
@@ -223,6 +264,7 @@ void frm公租房套内设备设施及家俱设置::rebuildPickList(QComboBox* l
 // The unit panel: owners or repair units, told by its title.
 
 void frm公租房套内设备设施及家俱设置::openUnits(KitList list) {
+    if (!mayLeaveLists()) return;
     Label1[9]->setText(list == KitList::Owners ? kOwnersTitle : kRepairersTitle);
     const QList<KitListEntry> entries = LoadKitList(db_, list, officeCode());
     Command19->setText(kListNew);
@@ -235,6 +277,7 @@ void frm公租房套内设备设施及家俱设置::openUnits(KitList list) {
         const QString cells[] = {QString::number(i + 1), e.name, e.phone, e.contact, QString::number(e.id)};
         for (int c = 0; c <= UnKey; ++c) MSFlexGrid3->setTextMatrix(i + 1, c, cells[c]);
     }
+    storedUnits_->mark();
     if (entries.isEmpty()) startNewUnit();
     Picture4->show();
     Picture4->raise();
@@ -296,7 +339,8 @@ void frm公租房套内设备设施及家俱设置::Command19_Click() {
 void frm公租房套内设备设施及家俱设置::Command20_Click() {
     const int r = unitEditRow_;
     if (r < 1 || r >= MSFlexGrid3->rows()) return;
-    const KitListEntry entry{unitAdding() ? 0 : MSFlexGrid3->textMatrix(r, UnKey).toLongLong(),
+    const bool added = unitAdding() && r == MSFlexGrid3->rows() - 1;
+    const KitListEntry entry{added ? 0 : MSFlexGrid3->textMatrix(r, UnKey).toLongLong(),
                              MSFlexGrid3->textMatrix(r, UnName), MSFlexGrid3->textMatrix(r, UnPhone),
                              MSFlexGrid3->textMatrix(r, UnContact)};
     if (auto problem = CheckKitListEntry(unitList(), entry)) {
@@ -306,7 +350,8 @@ void frm公租房套内设备设施及家俱设置::Command20_Click() {
     }
     const qint64 key = SaveKitListEntry(db_, unitList(), officeCode(), entry);
     MSFlexGrid3->setTextMatrix(r, UnKey, QString::number(key));
-    if (unitAdding()) {
+    storedUnits_->mark(r);
+    if (added) {
         Command19->setText(kListNew);
         Command21->setEnabled(true);
     }
@@ -337,6 +382,7 @@ void frm公租房套内设备设施及家俱设置::Command18_Click() {
         MsgBox(QStringLiteral("新增内容状态不能关闭"));
         return;
     }
+    if (!mayLeaveLists()) return;
     rebuildPickList(unitList() == KitList::Owners ? Combo4 : Combo5, MSFlexGrid3, UnName, unitAdding());
     Text8->hide();
     Picture4->hide();

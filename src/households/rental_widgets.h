@@ -1,8 +1,10 @@
 #pragma once
+#include <QHash>
 #include <QIcon>
 #include <QString>
 #include <Qt>
 
+class FlexGrid;
 class QFrame;
 class QPushButton;
 class QTreeWidgetItem;
@@ -12,6 +14,25 @@ class QWidget;
 QPushButton* RentalButton(const QString& name, const QString& caption, QWidget* parent);
 // A panel that floats over its parent's controls, hidden until shown.
 QFrame* RentalPanel(const QString& name, QWidget* parent);
+
+// The rows of a grid edited in place and saved a row at a time, as last stored: a row with a
+// key (in `keyCol`) is unsaved while its cells `first`..`last` differ from the stored ones, a
+// row without one once anything is typed in it.
+class StoredGridRows {
+public:
+    StoredGridRows(const FlexGrid* grid, int first, int last, int keyCol)
+        : grid_(grid), first_(first), last_(last), keyCol_(keyCol) {}
+    void mark();         // every keyed row as it shows now
+    void mark(int row);  // one row just stored
+    bool unsaved(int row) const;
+    bool anyUnsaved() const;
+
+private:
+    QString text(int row) const;
+    const FlexGrid* grid_;
+    int first_, last_, keyCol_;
+    QHash<qint64, QString> stored_;
+};
 
 // The nodes of the tenant desk's trees. A node's key is kept in column 0 under
 // kNodeKeyRole: a building "ID" + L_ID, a room S_ID + "S", a tenancy "Z" + ZH_ID, a kit

@@ -7,6 +7,7 @@
 #include "common/forms.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "households/sublease.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -116,6 +118,16 @@ frm租赁信息::frm租赁信息(Db& db, const ScreenRequest& request, QWidget* 
     setRowEnabled(false);
     CenterForm(this);
 
+    letWork_ = new UnsavedWork(this, QStringLiteral("出租信息"));
+    letWork_->watch({Check1, DTPicker1});
+    letWork_->savesBy([this] { Command1_Click(); });
+    entryWork_ = new UnsavedWork(this, QStringLiteral("租赁人信息"));
+    entryWork_->watch({Text4, Text5, Text6, Text7});
+    entryWork_->savesBy([this] { Command4_Click(); }, [this] { return adding_ || shownRow_ >= 1; });
+    endWork_ = new UnsavedWork(this, QStringLiteral("退租日期"));
+    endWork_->watch({Text8});
+    endWork_->savesBy([this] { Command5_Click(); }, [this] { return Command5->isEnabled(); });
+
     Text2->installEventFilter(this);
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int, int) { MSFlexGrid1_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -171,6 +183,11 @@ void frm租赁信息::Form_Activate() {
     } catch (const DbError& e) {
         ReportDbError(e);
     }
+    letWork_->mark();
+}
+
+void frm租赁信息::reject() {
+    if (letWork_->mayDrop() && entryWork_->mayDrop() && endWork_->mayDrop()) QDialog::reject();
 }
 
 void frm租赁信息::Text2_GotFocus() {
@@ -185,6 +202,8 @@ void frm租赁信息::Command1_Click() {
     try {
         if (auto problem = SetLetFlag(db_, zhId_, Check1->isChecked(), DTPicker1->date()))
             MsgBox(problem->message, kAppTitle);
+        else
+            letWork_->mark();
     } catch (const DbError& e) {
         ReportDbError(e);
     }
@@ -192,19 +211,34 @@ void frm租赁信息::Command1_Click() {
 
 void frm租赁信息::Command3_Click() {
     if (Command3->text() != kNewEntry) {
-        if (dataRows() > 0) MSFlexGrid1_Click();
+        // The new entry is given up: the row shown before comes back.
+        if (dataRows() > 0) showSubTenant();
         return;
     }
+    if (!entryWork_->mayDrop() || !endWork_->mayDrop()) return;
     Command3->setText(kSubleaseCancelNew);
     for (QLineEdit* b : {Text4, Text5, Text6, Text7}) b->clear();
     Text8->setEnabled(false);
     Label1_8->setEnabled(false);
     Text4->setFocus();
     adding_ = true;
+    entryWork_->mark();
+    endWork_->mark();
 }
 
 void frm租赁信息::MSFlexGrid1_Click() {
     if (dataRows() <= 0) return;
+    const int wanted = MSFlexGrid1->row();
+    const auto showRow = [this](int r) {
+        const QSignalBlocker quiet(MSFlexGrid1);
+        if (r >= 1 && r < MSFlexGrid1->rows()) MSFlexGrid1->setRow(r);
+    };
+    for (UnsavedWork* w : {entryWork_, endWork_})
+        if (!w->mayLeave([&] { showRow(shownRow_); }, [&] { showRow(wanted); })) return;
+    showSubTenant();
+}
+
+void frm租赁信息::showSubTenant() {
     int r = MSFlexGrid1->row();
     if (r < 1 || r >= MSFlexGrid1->rows()) MSFlexGrid1->setRow(r = 1);
     Command3->setText(kNewEntry);
@@ -212,6 +246,9 @@ void frm租赁信息::MSFlexGrid1_Click() {
     QLineEdit* boxes[] = {Text4, Text5, Text6, Text7, Text8};
     for (int c = 0; c < 5; ++c) boxes[c]->setText(MSFlexGrid1->textMatrix(r, c + 1));
     setRowEnabled(true);
+    shownRow_ = r;
+    entryWork_->mark();
+    endWork_->mark();
 }
 
 void frm租赁信息::Command4_Click() {
@@ -239,6 +276,8 @@ void frm租赁信息::Command4_Click() {
         Command3->setText(kNewEntry);
         adding_ = false;
         setRowEnabled(true);
+        shownRow_ = row;
+        entryWork_->mark();
     } catch (const DbError& e) {
         ReportDbError(e);
     }
@@ -258,6 +297,7 @@ void frm租赁信息::Command5_Click() {
             return;
         }
         MSFlexGrid1->setTextMatrix(row, 5, end.isEmpty() ? QString() : ParseDate(end, kDatabaseDateRules).toString(QStringLiteral("yyyy-MM-dd")));
+        endWork_->mark();
     } catch (const DbError& e) {
         ReportDbError(e);
     }
@@ -283,6 +323,9 @@ void frm租赁信息::Command6_Click() {
     }
     // No sub-tenant is chosen any more.
     setRowEnabled(false);
+    shownRow_ = 0;
+    entryWork_->mark();
+    endWork_->mark();
 }
 
 void frm租赁信息::Command2_Click() { reject(); }

@@ -10,6 +10,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class UnsavedWork;
 
 // The sub-lease window "租赁信息" of one household: its let flag and date, and its
 // sub-tenants. Opened modally with data "ZH_ID" and "地址" (the room's address).
@@ -47,6 +48,8 @@ public:
     void Command4_Click();
     void Command5_Click();
     void Command6_Click();
+    // Closing (关闭, Escape) asks for each typed and unsaved part first.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -55,9 +58,15 @@ protected:
 private:
     Db& db_;
     void setRowEnabled(bool on);
+    void showSubTenant();  // the boxes show the grid's current row
     int dataRows() const;
     qint64 zhId_ = 0;
     QString address_;
     bool adding_ = false;
     bool loaded_ = false;
+    int shownRow_ = 0;  // the grid row the boxes show
+    // The typed work: the let flag and date, a sub-tenant's entry, its end date.
+    UnsavedWork* letWork_ = nullptr;
+    UnsavedWork* entryWork_ = nullptr;
+    UnsavedWork* endWork_ = nullptr;
 };

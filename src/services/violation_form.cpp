@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/staff.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "services/renovation_form.h"
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,6 +121,20 @@ frm装修违章处理::frm装修违章处理(Db& db, const RenovationViolationRe
         refused(e);
     }
     resize(1000, 780);
+
+    detailsWork_ = new UnsavedWork(this, QStringLiteral("违章记录"));
+    // The closing day belongs to 违章处理结束, not to the details 保存 stores.
+    detailsWork_->watch({DTPicker1, Combo1, Combo2, Text1, Text4, Text2, Text3, Combo3});
+    detailsWork_->savesBy([this] { Command5_Click(); }, [this] { return Command5->isEnabled(); });
+    kindWork_ = new UnsavedWork(this, QStringLiteral("违章性质"));
+    kindWork_->watch({Text5});
+    kindWork_->savesBy([this] { Command11_Click(); });
+}
+
+bool frm装修违章处理::mayDropAll() { return kindWork_->mayDrop() && detailsWork_->mayDrop(); }
+
+void frm装修违章处理::reject() {
+    if (mayDropAll()) QDialog::reject();
 }
 
 void frm装修违章处理::buildDetails() {
@@ -228,6 +244,7 @@ void frm装修违章处理::showShownState() {
     setAttachmentButtons(open);
 }
 
+// The details as read: what they hold now is no typed work.
 void frm装修违章处理::showDetails(const ViolationRecord& v) {
     DTPicker1->setDate(v.foundOn.isValid() ? v.foundOn : Today());
     Combo1->setEditText(v.reporter);
@@ -238,9 +255,27 @@ void frm装修违章处理::showDetails(const ViolationRecord& v) {
     Text3->setPlainText(v.opinion);
     Combo3->setEditText(v.handler);
     DTPicker2->setDate(v.closed && v.closedOn.isValid() ? v.closedOn : Today());
+    detailsRow_ = MSFlexGrid1->row();
+    detailsWork_->mark();
 }
 
 void frm装修违章处理::MSFlexGrid1_Click() {
+    const int r = MSFlexGrid1->row();
+    if (reg_.rows().isEmpty() || r < 1 || r > reg_.rows().size()) return;
+    if (detailsWork_->unsaved()) {
+        // Another violation while the details hold typed work: asked on the row they belong to
+        // (a save may list a new violation, so the row chosen is found again by its ID).
+        const qint64 wanted = reg_.rows()[r - 1].id;
+        const auto showRow = [this](int row) {
+            const QSignalBlocker quiet(MSFlexGrid1);
+            if (row >= 1 && row < MSFlexGrid1->rows()) MSFlexGrid1->setRow(row);
+        };
+        if (!detailsWork_->mayLeave([&] { showRow(detailsRow_); }, [&] { showRow(reg_.rowOf(wanted) + 1); })) return;
+    }
+    showListRow();
+}
+
+void frm装修违章处理::showListRow() {
     const int r = MSFlexGrid1->row();
     if (reg_.rows().isEmpty() || r < 1 || r > reg_.rows().size()) return;
     const qint64 id = reg_.rows()[r - 1].id;
@@ -264,13 +299,16 @@ void frm装修违章处理::Command4_Click() {
         // Cancelling shows the violation of the list's current row; with an empty list the entry stays.
         if (reg_.rows().isEmpty()) return;
         if (MSFlexGrid1->row() < 1) MSFlexGrid1->setRow(1);
-        MSFlexGrid1_Click();
+        showListRow();
         return;
     }
+    if (!detailsWork_->mayDrop()) return;
     reg_.beginNew();
     for (QPlainTextEdit* t : {Text1, Text2, Text3, Text4}) t->clear();
     DTPicker1->setDate(Today());
     DTPicker2->setDate(Today());
+    detailsRow_ = MSFlexGrid1->row();
+    detailsWork_->mark();
     showShownState();
     清空附件();
     Combo2->setFocus();
@@ -341,7 +379,9 @@ void frm装修违章处理::showStored() {
     showShownState();
 }
 
-void frm装修违章处理::Command8_Click() { accept(); }
+void frm装修违章处理::Command8_Click() {
+    if (mayDropAll()) accept();
+}
 
 // The kinds panel.
 
@@ -369,7 +409,13 @@ void frm装修违章处理::buildKinds() {
     connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
     connect(Command13, &QPushButton::clicked, this, [this] { Command13_Click(); });
     connect(MSFlexGrid2, &QListWidget::currentRowChanged, this, [this](int r) {
-        if (r >= 0) MSFlexGrid2_Click();
+        if (r < 0) return;
+        // Another kind while the one shown is typed over: asked on the one shown.
+        const auto showRow = [this](int row) {
+            const QSignalBlocker quiet(MSFlexGrid2);
+            MSFlexGrid2->setCurrentRow(row);
+        };
+        if (kindWork_->mayLeave([&] { showRow(kindRow_); }, [&] { showRow(r); })) MSFlexGrid2_Click();
     });
 }
 
@@ -381,14 +427,20 @@ void frm装修违章处理::显示装修违章性质() {
 }
 
 void frm装修违章处理::refillKindChoices() {
-    // The kind typed in the details stays.
+    // The kind typed in the details stays, and so does whether the details hold typed work.
+    const bool clean = detailsWork_ && !detailsWork_->unsaved();
     const QString typed = Combo2->currentText();
     Combo2->clear();
     for (const ViolationKind& k : kinds_) Combo2->addItem(k.text);
     Combo2->setEditText(typed);
+    if (clean) detailsWork_->mark();
 }
 
 void frm装修违章处理::Command9_Click() {
+    if (Picture3->isVisible()) {
+        if (!kindWork_->mayDrop()) return;
+        kindWork_->mark();  // dropped: the panel begins a new kind when it opens
+    }
     Picture3->setVisible(!Picture3->isVisible());
     if (!Picture3->isVisible()) return;
     Picture3->raise();
@@ -399,7 +451,9 @@ void frm装修违章处理::beginNewKind() {
     newKind_ = true;
     Command10->setText(QStringLiteral("取消"));
     MSFlexGrid2->setCurrentRow(-1);
+    kindRow_ = -1;
     Text5->clear();
+    kindWork_->mark();
     Command12->setEnabled(false);
     Text5->setFocus();
 }
@@ -408,6 +462,8 @@ void frm装修违章处理::selectKind(int row) {
     newKind_ = false;
     Command10->setText(QStringLiteral("新增"));
     Text5->setText(kinds_[row].text);
+    kindRow_ = row;
+    kindWork_->mark();
     Command12->setEnabled(true);
 }
 
@@ -419,11 +475,13 @@ void frm装修违章处理::MSFlexGrid2_Click() {
 void frm装修违章处理::Command10_Click() {
     if (newKind_) {
         if (kinds_.isEmpty()) return;
+        kindWork_->mark();  // the new kind is given up
         const int r = std::max(0, MSFlexGrid2->currentRow());
         if (MSFlexGrid2->currentRow() != r) MSFlexGrid2->setCurrentRow(r);
         else selectKind(r);
         return;
     }
+    if (!kindWork_->mayDrop()) return;
     beginNewKind();
 }
 
@@ -437,6 +495,7 @@ void frm装修违章处理::Command11_Click() {
     try {
         if (newKind_) {
             const qint64 id = AddViolationKind(db_, text);
+            kindWork_->mark();
             kinds_ << ViolationKind{id, text};
             MSFlexGrid2->addItem(text);
             MSFlexGrid2->setCurrentRow(int(kinds_.size()) - 1);
@@ -444,6 +503,7 @@ void frm装修违章处理::Command11_Click() {
             const int r = MSFlexGrid2->currentRow();
             if (r < 0 || r >= kinds_.size()) return;
             RenameViolationKind(db_, kinds_[r].id, text);
+            kindWork_->mark();
             kinds_[r].text = text;
             MSFlexGrid2->item(r)->setText(text);
         }
@@ -463,6 +523,7 @@ void frm装修违章处理::Command12_Click() {
         return;
     try {
         DeleteViolationKind(db_, kinds_[r].id);
+        kindWork_->mark();
     } catch (const DbError& e) {
         refused(e);
         return;
@@ -473,4 +534,8 @@ void frm装修违章处理::Command12_Click() {
     beginNewKind();
 }
 
-void frm装修违章处理::Command13_Click() { Picture3->hide(); }
+void frm装修违章处理::Command13_Click() {
+    if (!kindWork_->mayDrop()) return;
+    kindWork_->mark();
+    Picture3->hide();
+}

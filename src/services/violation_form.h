@@ -20,6 +20,7 @@ class QPushButton;
 class QScrollArea;
 class QScrollBar;
 class QToolBar;
+class UnsavedWork;
 
 // "装修违章处理": the violations found while a household renovates, opened modally by the
 // renovation screen for its registration (or, without one, for the household). One window
@@ -63,6 +64,8 @@ public:
     // The attachments listed, as the panel shows them.
     const QList<ViolationAttachment>& attachments() const { return attachments_; }
     QPrinter& printer() { return printer_; }
+    // Closing by Escape asks for typed and unsaved details and kinds first.
+    void reject() override;
 
     FlexGrid* MSFlexGrid1;
     QDateEdit *DTPicker1, *DTPicker2;
@@ -99,6 +102,8 @@ private:
     void showShownState();
     void showDetails(const ViolationRecord& v);
     void showStored();  // the list and the violation shown, as stored
+    void showListRow();  // the violation of the list's current row, asked for nothing
+    bool mayDropAll();
     void setAttachmentButtons(bool on);
     void selectKind(int row);
     void beginNewKind();  // the kinds panel enters a new kind
@@ -118,4 +123,8 @@ private:
     QList<ViolationAttachment> attachments_;
     ViolationSheetValues preview_;  // the sheet as Command14 filled it
     QPrinter printer_;
+    UnsavedWork* detailsWork_ = nullptr;  // the details typed for the violation shown or new
+    UnsavedWork* kindWork_ = nullptr;     // the kind typed in the kinds panel
+    int detailsRow_ = 0;                  // the list row current when the details were shown
+    int kindRow_ = -1;                    // the kind Text5 shows; -1: a new one
 };

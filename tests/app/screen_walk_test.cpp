@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 // Every screen the demo posts reach, opened through the menu at its own size and filled from
 // the demo estate as a clerk would start: no text cut off, every box and column captioned,
@@ -679,4 +681,37 @@ TEST_F(ScreenWalk, EveryScreenOpenedByAnotherShowsItsWorkWhole) {
     }
     EXPECT_GT(walked, 10);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
+}
+
+// A box under a floating panel that is up is not judged; once the panel closes it is, and
+// the panel's own boxes are judged while it is up.
+TEST(ScreenFaultsCheck, WhatAFloatingPanelCoversIsJudgedOnceItCloses) {
+    QWidget screen;
+    auto* v = new QVBoxLayout(&screen);
+    auto* bare = new QLineEdit(&screen);
+    bare->setObjectName(QStringLiteral("bare"));
+    v->addWidget(bare);
+    v->addStretch(1);
+    auto* panel = new QFrame(&screen);
+    panel->setAutoFillBackground(true);
+    auto* inside = new QLineEdit(panel);
+    inside->setObjectName(QStringLiteral("inside"));
+    inside->setGeometry(10, 40, 120, 24);
+    screen.resize(400, 300);
+    screen.show();
+    panel->setGeometry(0, 0, 300, 120);
+    panel->hide();
+    QCoreApplication::processEvents();
+    auto names = [&] {
+        QStringList boxes;
+        for (const QString& f : ScreenFaults(&screen))
+            for (const QString& n : {QStringLiteral("bare"), QStringLiteral("inside")})
+                if (f.startsWith(n + QStringLiteral(" has no caption"))) boxes << n;
+        return boxes;
+    };
+    EXPECT_EQ(names(), QStringList{QStringLiteral("bare")});
+    panel->show();
+    panel->raise();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("inside")});
 }

@@ -4,11 +4,13 @@
 #include "household_fixture.h"
 #include "households/sublease.h"
 #include "households/sublease_form.h"
+#include "support/keys.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 class Subleases : public HouseholdTest {
 protected:
@@ -144,4 +146,71 @@ TEST_F(Subleases, StoredDatesAreComparedAsDates) {
     auto refused = SetLeaseEnd(db(), zl, "2024-04-30", "");
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->message.contains("2024-05-01")) << refused->message.toStdString();
+}
+
+// Typed and unsaved parts are asked for before another sub-tenant, 新增, 关闭 or Escape drops
+// them: 取消 stays on the row shown, 否 drops, 是 saves. With nothing typed, nothing is asked.
+TEST_F(Subleases, TypedWorkIsAskedForBeforeItIsDropped) {
+    InsertSubTenant(db(), zh, {"2012-03-01", "杭州启明公司", "", "HT-1"});
+    InsertSubTenant(db(), zh, {"2013-03-01", "宁波远航公司", "", "HT-2"});
+    auto w = open();
+    w->show();
+    auto choose = [&](int row) {
+        w->MSFlexGrid1->setRow(row);
+        w->MSFlexGrid1_Click();
+    };
+    auto typeOver = [](QWidget* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        TypeText(box, text);
+    };
+    const QString entryQuestion = "租赁人信息尚未保存，是否保存？";
+    choose(1);
+    choose(2);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(ui.messages.isEmpty()) << "nothing typed";
+    EXPECT_TRUE(w->isHidden());
+
+    w = open();
+    w->show();
+    choose(1);
+    typeOver(w->Text5, "杭州启明有限公司");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    choose(2);
+    EXPECT_EQ(ui.texts(), QStringList{entryQuestion});
+    EXPECT_EQ(w->MSFlexGrid1->row(), 1);
+    EXPECT_EQ(w->Text5->text(), "杭州启明有限公司");
+    ui.answers = {MsgResult::Cancel};
+    w->Command3_Click();
+    EXPECT_EQ(w->Command3->text(), "新增租赁人信息") << "新增 asks too";
+    ui.answers = {MsgResult::No};
+    choose(2);
+    EXPECT_EQ(w->Text5->text(), "宁波远航公司");
+    choose(1);
+    EXPECT_EQ(w->Text5->text(), "杭州启明公司");
+    typeOver(w->Text5, "杭州启明有限公司");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    choose(2);
+    EXPECT_EQ(count("租赁户表 WHERE 租赁人 = '杭州启明有限公司'"), 1);
+    EXPECT_EQ(w->Text5->text(), "宁波远航公司");
+
+    // The end date, and the let flag ticked by keyboard: each asked for as the window closes.
+    typeOver(w->Text8, "2014-1-31");
+    w->Check1->setFocus();
+    QTest::keyClick(w->Check1, Qt::Key_Space);
+    ASSERT_TRUE(w->Check1->isChecked());
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(ui.texts(), QStringList{"出租信息尚未保存，是否保存？"});
+    EXPECT_FALSE(w->isHidden());
+    ui.clear();
+    ui.answers = {MsgResult::Yes, MsgResult::Yes};
+    w->Command2->click();
+    EXPECT_EQ(ui.texts(), (QStringList{"出租信息尚未保存，是否保存？", "退租日期尚未保存，是否保存？"}));
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_EQ(column("出租", zh).toInt(), 1);
+    EXPECT_EQ(count("租赁户表 WHERE 租赁人 = '宁波远航公司' AND 退租日期 = '2014-01-31'"), 1);
 }

@@ -374,3 +374,127 @@ TEST_F(RentalDesk, ABatchOfRooms) {
     EXPECT_EQ(s->TreeView5->topLevelItemCount(), 0);
     EXPECT_EQ(s->Text4[0]->text(), "02-0001");
 }
+
+// Typed work on each panel is not dropped by another room, the panel's own 关闭 or the window
+// closing without a question: 取消 keeps it (the tree back on the room shown), 否 drops it,
+// 是 saves it. With nothing typed, nothing is asked.
+TEST_F(RentalDesk, TypedWorkIsAskedForBeforeItIsDropped) {
+    const qint64 zh = SaveCheckIn(db(), 0, r102, checkIn("李四"));
+    auto s = open();
+    chooseOffice(*s, "01");
+    QTreeWidgetItem* room = clickRoom(*s, b1, r102);
+    ASSERT_TRUE(room);
+    auto typeOver = [](QWidget* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        TypeText(box, text);
+    };
+    auto otherRoom = [&] {  // 101, one up in the tree, by keyboard
+        s->TreeView1->setFocus();
+        QTest::keyClick(s->TreeView1, Qt::Key_Up);
+        QTest::keyClick(s->TreeView1, Qt::Key_Return);
+    };
+    const QString tenantQuestion = "租户资料尚未保存，是否保存？";
+
+    ui.clear();
+    otherRoom();
+    EXPECT_TRUE(ui.messages.isEmpty()) << "nothing typed";
+    EXPECT_EQ(s->chosenRoom(), r101);
+    clickRoom(*s, b1, r102);
+
+    typeOver(s->Text2[1], "87654321");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    otherRoom();
+    EXPECT_EQ(ui.texts(), QStringList{tenantQuestion});
+    EXPECT_EQ(s->chosenRoom(), r102);
+    EXPECT_EQ(s->TreeView1->currentItem(), room);
+    EXPECT_EQ(BoxText(s->Text2[1]), "87654321");
+    ui.answers = {MsgResult::Cancel};
+    s->Command5_Click();
+    EXPECT_FALSE(s->Picture3->isHidden()) << "the panel's 关闭 asks too";
+    ui.answers = {MsgResult::No};
+    otherRoom();
+    EXPECT_EQ(s->chosenRoom(), r101);
+    EXPECT_TRUE(column("固定电话", zh).isNull());
+
+    clickRoom(*s, b1, r102);
+    EXPECT_EQ(BoxText(s->Text2[1]), "");
+    typeOver(s->Text2[1], "87654321");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    otherRoom();
+    EXPECT_EQ(ui.texts(), QStringList{tenantQuestion});
+    EXPECT_EQ(column("固定电话", zh).toString(), "87654321");
+    EXPECT_EQ(s->chosenRoom(), r101) << "saved, then the other room";
+
+    // The check-out panel: its 关闭 and the window ask for its boxes.
+    clickRoom(*s, b1, r102);
+    s->Command2_Click();
+    typeOver(s->Text1[8], "刘强");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    s->Command8_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"退租信息尚未保存，是否保存？"});
+    EXPECT_FALSE(s->Picture9->isHidden());
+    ui.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(s->close());
+    ui.answers = {MsgResult::No};
+    s->Command8_Click();
+    EXPECT_TRUE(s->Picture9->isHidden());
+    EXPECT_EQ(column("说明", zh).toString(), "新进户");
+
+    // The equipment list: a kit taken over is saved from the question of the panel's 关闭.
+    s->Command10_Click();
+    s->TreeView2->topLevelItem(0)->setSelected(true);
+    s->Command14_Click();
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    s->Command12_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"设备设施清单尚未保存，是否保存？"});
+    EXPECT_FALSE(s->Picture4->isHidden());
+    ui.answers = {MsgResult::Yes};
+    s->Command12_Click();
+    EXPECT_TRUE(s->Picture4->isHidden());
+    EXPECT_EQ(count("业主套内设备清单 WHERE ZH_ID = ?", {zh}), 3);
+    // Taken over again and dropped by the window closing: not saved, the window closes.
+    s->Command10_Click();
+    clickItem(*s, 1, 10);
+    TypeText(s->Text3, "旧");
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    EXPECT_TRUE(s->close());
+    EXPECT_EQ(ui.texts(), QStringList{"设备设施清单尚未保存，是否保存？"});
+    EXPECT_EQ(count("业主套内设备清单 WHERE 备注 = '旧'"), 0);
+}
+
+// A typed return of a leased item is asked for before another item is chosen: 取消 keeps the
+// panel on its item, 是 returns that item, not the one chosen.
+TEST_F(RentalDesk, ATypedReturnIsAskedForBeforeAnotherItem) {
+    const qint64 zh = SaveCheckIn(db(), 0, r102, checkIn("李四", true));
+    const qint64 aircon = addFlatItem(zh, kLeaseForm, "空调");
+    addFlatItem(zh, kLeaseForm, "冰箱");
+    auto s = open();
+    chooseOffice(*s, "01");
+    clickRoom(*s, b1, r102);
+    s->Command10_Click();
+    const int airconRow = gridRowOf(s->MSFlexGrid2, 3, "空调"), fridgeRow = gridRowOf(s->MSFlexGrid2, 3, "冰箱");
+    clickItem(*s, airconRow);
+    s->Command13->click();
+    s->Text5->setFocus();
+    TypeText(s->Text5, "不再租用");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    clickItem(*s, fridgeRow);
+    EXPECT_EQ(ui.texts(), QStringList{"归还信息尚未保存，是否保存？"});
+    EXPECT_EQ(s->MSFlexGrid2->row(), airconRow);
+    EXPECT_FALSE(s->Picture7->isHidden());
+    ui.answers = {MsgResult::Cancel};
+    s->Command21->click();
+    EXPECT_FALSE(s->Picture7->isHidden()) << "the panel's 关闭 asks too";
+    ui.answers = {MsgResult::Yes};
+    clickItem(*s, fridgeRow);
+    EXPECT_EQ(count("业主套内设备清单 WHERE ID = ? AND 终止日期 = '2024-06-30' AND 备注 = '不再租用'", {aircon}), 1);
+    EXPECT_EQ(count("业主套内设备清单 WHERE 终止日期 IS NOT NULL"), 1);
+    EXPECT_EQ(s->MSFlexGrid2->row(), fridgeRow);
+}

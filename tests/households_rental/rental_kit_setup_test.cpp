@@ -228,3 +228,113 @@ TEST_F(RentalKitSetup, LookupListsAreEndedNeverDeleted) {
     EXPECT_EQ(s->Combo4->count(), 0);
     EXPECT_EQ(count("公租房配套设备产权及维修单位设置"), 1);
 }
+
+// Items typed over in the grid and a kit header typed in its panel are not dropped by another
+// kit, the panel's 关闭 or the window closing without a question; a new empty row is no work.
+TEST_F(RentalKitSetup, TypedItemsAndHeaderAreAskedForBeforeTheyAreDropped) {
+    auto s = open();
+    chooseOffice(*s, "01");
+    click(*s, "P01-0001");
+    const int bed = 1;
+    ASSERT_EQ(s->MSFlexGrid1->textMatrix(bed, 2), "床");
+    auto otherKit = [&] {  // the lease kit, two down the tree, by keyboard
+        s->TreeView1->setFocus();
+        QTest::keyClick(s->TreeView1, Qt::Key_Down);
+        QTest::keyClick(s->TreeView1, Qt::Key_Down);
+        enter(s->TreeView1);
+    };
+    auto typeName = [&](const QString& name) {
+        s->MSFlexGrid1->setRow(bed);
+        s->MSFlexGrid1->setCol(2);
+        s->MSFlexGrid1_Click();
+        s->Text9->selectAll();
+        TypeText(s->Text9, name);
+    };
+    const QString itemsQuestion = "配套设备清单尚未保存，是否保存？";
+
+    s->Command1_Click();  // a new row, nothing typed in it
+    ui.clear();
+    otherKit();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(s->Text1->text(), "01-0002");
+    click(*s, "P01-0001");
+
+    typeName("双人床");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    otherKit();
+    EXPECT_EQ(ui.texts(), QStringList{itemsQuestion});
+    EXPECT_EQ(s->Text1->text(), "01-0001");
+    EXPECT_EQ(s->TreeView1->currentItem(), s->findNode("P01-0001"));
+    EXPECT_EQ(s->MSFlexGrid1->textMatrix(bed, 2), "双人床");
+    ui.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(s->close());
+    ui.answers = {MsgResult::No};
+    otherKit();
+    EXPECT_EQ(s->Text1->text(), "01-0002");
+    EXPECT_EQ(count("公租房套内配套设备详细表 WHERE 名称 = '双人床'"), 0);
+
+    click(*s, "P01-0001");
+    EXPECT_EQ(s->MSFlexGrid1->textMatrix(bed, 2), "床");
+    typeName("单人床");
+    s->MSFlexGrid1->setRow(2);  // another row chosen: the typed one is still asked for
+    s->MSFlexGrid1_Click();
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    chooseOffice(*s, "01");  // the same office again reads it anew
+    EXPECT_EQ(ui.texts(), QStringList{itemsQuestion});
+    EXPECT_EQ(count("公租房套内配套设备详细表 WHERE 名称 = '单人床' AND 配套编号 = '01-0001'"), 1);
+    EXPECT_EQ(count("公租房套内配套设备详细表 WHERE 配套编号 = '01-0001'"), 3);
+
+    // The kit header: the panel's 关闭 and the window ask for it.
+    click(*s, "P01-0001");
+    s->Command5_Click();
+    s->Text5->setFocus();
+    s->Text5->selectAll();
+    TypeText(s->Text5, "一室标配");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    s->Command9->click();
+    EXPECT_EQ(ui.texts(), QStringList{"配套类别尚未保存，是否保存？"});
+    EXPECT_FALSE(s->Picture1->isHidden());
+    ui.answers = {MsgResult::Yes};
+    EXPECT_TRUE(s->close());
+    EXPECT_EQ(count("公租房套内配套设备表 WHERE 配套编号 = '01-0001' AND 配套名称 = '一室标配'"), 1);
+}
+
+// A lookup entry typed over is asked for before its panel closes: 取消 stays, 否 drops, 是 saves.
+TEST_F(RentalKitSetup, TypedLookupEntriesAreAskedForBeforeThePanelCloses) {
+    SaveKitListEntry(db(), KitList::Categories, "01", {0, "家具", {}, {}});
+    SaveKitListEntry(db(), KitList::Owners, "01", {0, "房管局", {}, {}});
+    auto s = open();
+    chooseOffice(*s, "01");
+    s->openCategories();
+    s->MSFlexGrid2->setRow(0);
+    s->MSFlexGrid2_Click();
+    s->Text7->selectAll();
+    TypeText(s->Text7, "家俱");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    s->Command17_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"类别尚未保存，是否保存？"});
+    EXPECT_FALSE(s->Picture3->isHidden());
+    ui.answers = {MsgResult::No};
+    s->Command17_Click();
+    EXPECT_TRUE(s->Picture3->isHidden());
+    EXPECT_EQ(count("公租房配套设备类别及形式 WHERE 内容 = '家俱'"), 0);
+
+    s->openUnits(KitList::Owners);
+    s->MSFlexGrid3->setRow(1);
+    s->MSFlexGrid3->setCol(2);
+    s->MSFlexGrid3_Click();
+    TypeText(s->Text8, "88886666");
+    s->MSFlexGrid3->setRow(1);  // another cell: the typed one stays in the grid, still unsaved
+    s->MSFlexGrid3->setCol(3);
+    s->MSFlexGrid3_Click();
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    s->Command18_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"产权及维修单位尚未保存，是否保存？"});
+    EXPECT_TRUE(s->Picture4->isHidden());
+    EXPECT_EQ(count("公租房配套设备产权及维修单位设置 WHERE 名称 = '房管局' AND 联系电话 = '88886666'"), 1);
+}

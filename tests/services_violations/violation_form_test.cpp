@@ -227,3 +227,76 @@ TEST_F(ViolationScreen, KindsAreKeptInTheirPanelAndOfferedInTheList) {
     f.Command13_Click();
     EXPECT_FALSE(f.Picture3->isVisible());
 }
+
+// Typed details are not dropped by another violation, 新违章记录, 关闭 or Escape without a
+// question, nor a kind typed in its panel by the panel's 关闭: 取消 keeps them on the violation
+// shown, 否 drops, 是 saves. Moving through the list with nothing typed asks nothing.
+TEST_F(ViolationScreen, TypedWorkIsAskedForBeforeItIsDropped) {
+    const qint64 older = storeViolation("2024-05-02", "噪音", registration_);
+    storeViolation("2024-05-10", "占道", registration_);
+    frm装修违章处理 f(db(), {registration_, zhang_});
+    activate(f);
+    const QString question = "违章记录尚未保存，是否保存？";
+    auto move = [&](int key) {
+        f.MSFlexGrid1->setFocus();
+        PressKey(key);
+    };
+    move(Qt::Key_Down);
+    move(Qt::Key_Up);
+    move(Qt::Key_Down);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    ASSERT_EQ(f.state().shown()->id, older);
+
+    TabTo(f.Text2);
+    TypeText(f.Text2, "已劝阻");
+    ui.answers = {MsgResult::Cancel};
+    move(Qt::Key_Up);
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(f.state().shown()->id, older);
+    EXPECT_EQ(f.MSFlexGrid1->row(), 2);
+    EXPECT_EQ(f.Text2->toPlainText(), "已劝阻");
+    ui.answers = {MsgResult::Cancel};
+    f.Command4_Click();
+    EXPECT_EQ(f.Command4->text(), "新违章记录");
+    ui.answers = {MsgResult::Cancel};
+    move(Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    ui.answers = {MsgResult::No};
+    move(Qt::Key_Up);
+    EXPECT_EQ(f.Combo2->currentText(), "占道");
+    move(Qt::Key_Down);
+    EXPECT_EQ(f.Text2->toPlainText(), "");
+
+    TabTo(f.Text2);
+    TypeText(f.Text2, "已劝阻");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Command8->click();
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(count("装修违章记录 WHERE ID = ? AND 现场处置 = '已劝阻'", {older}), 1);
+
+    frm装修违章处理 g(db(), {registration_, zhang_});
+    activate(g);
+    g.Command9_Click();
+    TypeText(g.Text5, "高空抛物");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    g.Command13_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"违章性质尚未保存，是否保存？"});
+    EXPECT_TRUE(g.Picture3->isVisible());
+    ui.answers = {MsgResult::Yes};
+    g.Command13_Click();
+    EXPECT_FALSE(g.Picture3->isVisible());
+    EXPECT_EQ(count("编辑列表信息 WHERE NewAdd_Text = '高空抛物'"), 1);
+    g.Command9_Click();
+    TypeText(g.Text5, "噪音扰民");
+    ui.answers = {MsgResult::No};
+    g.Command13_Click();
+    ui.clear();
+    g.activateWindow();
+    PressKey(Qt::Key_Escape);
+    EXPECT_TRUE(ui.messages.isEmpty()) << "dropped, not asked again";
+    EXPECT_FALSE(g.isVisible());
+    EXPECT_EQ(count("编辑列表信息 WHERE NewAdd_Text = '噪音扰民'"), 0);
+}

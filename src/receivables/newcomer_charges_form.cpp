@@ -7,6 +7,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "common/values.h"
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,15 +146,24 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     for (QLineEdit* e : {Text1[0], Text1[2], Text1[3]}) EnterMovesFocus(e);
     Text1[1]->installEventFilter(this);
 
-    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] { Combo1_Click(); });
+    // Payment dates taken into the list until 确定 saves them.
+    work_ = new UnsavedWork(this, QStringLiteral("收款日期"));
+    work_->chooses({Combo1});
+    work_->alsoUnsaved([this] { return !changedPayments().isEmpty(); });
+    work_->savesBy([this] { Command2_Click(); });
+    connect(Combo1, qOverload<int>(&QComboBox::activated), this, [this] {
+        if (work_->mayLeave(Combo1)) Combo1_Click();
+    });
     connect(Option4, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) Option4_Click();
+        if (on) listBy(Option4);
     });
     connect(Option5, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) Option5_Click();
+        if (on) listBy(Option5);
     });
     connect(Grid1, &FlexGrid::cellClicked, this, [this](int row, int) { Grid1_Click(row); });
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] {
+        if (work_->mayDrop()) Command1_Click();
+    });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
@@ -187,8 +198,11 @@ void frm新进户收费处理::Combo1_Click() {
         stripRow_ = 0;
         return;
     }
-    if (Option4->isChecked()) Option4_Click();
-    else Option4->setChecked(true);
+    if (!Option4->isChecked()) {
+        const QSignalBlocker quiet4(Option4), quiet5(Option5);
+        Option4->setChecked(true);
+    }
+    Option4_Click();
 }
 
 void frm新进户收费处理::showRows(const QList<NewcomerRow>& rows, bool withDates) {
@@ -207,6 +221,7 @@ void frm新进户收费处理::showRows(const QList<NewcomerRow>& rows, bool wit
     GridSetColWidths(*Grid1, this);
     Text1[2]->clear();
     Text1[3]->clear();
+    work_->mark();  // the office listed
 }
 
 void frm新进户收费处理::Option4_Click() {
@@ -237,6 +252,17 @@ void frm新进户收费处理::Option5_Click() {
     } catch (const DbError& e) {
         return ShowError(e, QStringLiteral("Option5_Click"));
     }
+}
+
+void frm新进户收费处理::listBy(QRadioButton* chosen) {
+    QRadioButton* other = chosen == Option4 ? Option5 : Option4;
+    const auto check = [this](QRadioButton* b) {
+        const QSignalBlocker quiet4(Option4), quiet5(Option5);
+        b->setChecked(true);
+    };
+    if (!work_->mayLeave([&] { check(other); }, [&] { check(chosen); })) return;
+    if (chosen == Option4) Option4_Click();
+    else Option5_Click();
 }
 
 void frm新进户收费处理::runList() {
@@ -294,7 +320,7 @@ bool frm新进户收费处理::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == Text1[1] && enter) {
-        if (Option5->isChecked()) Option5_Click();
+        if (Option5->isChecked() && work_->mayDrop()) Option5_Click();
         return true;
     }
     if (watched == Grid1 && enter) {
@@ -306,8 +332,7 @@ bool frm新进户收费处理::eventFilter(QObject* watched, QEvent* event) {
 
 void frm新进户收费处理::Command1_Click() { runList(); }
 
-void frm新进户收费处理::Command2_Click() {
-    if (listed_ <= 0) return;
+QList<NewcomerPayment> frm新进户收费处理::changedPayments() const {
     QList<NewcomerPayment> changed;
     for (int r = 1; r <= listed_ && r <= rows_.size(); ++r) {
         const NewcomerRow& read = rows_[r - 1];
@@ -316,6 +341,12 @@ void frm新进户收费处理::Command2_Click() {
         if (NewcomerDateText(typed) == NewcomerDateText(read.paidOn)) continue;
         changed << NewcomerPayment{read.zhId, read.name, read.paidAsRead, typed};
     }
+    return changed;
+}
+
+void frm新进户收费处理::Command2_Click() {
+    if (listed_ <= 0) return;
+    const QList<NewcomerPayment> changed = changedPayments();
     if (changed.isEmpty()) return;
     try {
         SaveNewcomerPayments(db_, changed, gUserCode, TodayText());

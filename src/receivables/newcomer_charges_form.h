@@ -10,6 +10,7 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class UnsavedWork;
 
 // "新进户收费处理": the new households of an office with a move-in amount still to pay
 // (收费处理), or with a payment date in a range (查询修正); the clerk types each payment
@@ -59,10 +60,15 @@ protected:
 private:
     void showRows(const QList<NewcomerRow>& rows, bool withDates);
     void runList();
+    // Lists again by 收费处理 or 查询修正 once the dates typed into the list may go.
+    void listBy(QRadioButton* chosen);
     QString officeCode() const;
+    // The listed households whose payment date in the grid is not the one read.
+    QList<NewcomerPayment> changedPayments() const;
 
     Db& db_;
     QList<NewcomerRow> rows_;  // the listed households as read
     int listed_ = 0;
     int stripRow_ = 0;
+    UnsavedWork* work_ = nullptr;
 };

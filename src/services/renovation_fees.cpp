@@ -4,6 +4,7 @@
 #include "ledger/ledger.h"
 #include "receipts/receipts.h"
 #include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 
 QString FeeRow::cell(int c) const {
@@ -117,6 +118,10 @@ void FeeGrid::load(std::vector<FeeRow> stored) {
 }
 
 void FeeGrid::appendEntryRow() { rows_.push_back({}); }
+
+bool FeeGrid::hasUnstored() const {
+    return std::any_of(rows_.begin(), rows_.end() - 1, [](const FeeRow& x) { return !x.stored(); });
+}
 
 void FeeGrid::pickItem(int r, const RenovationChargeItem& item) {
     FeeRow& x = row(r);

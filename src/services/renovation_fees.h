@@ -105,6 +105,8 @@ public:
     bool computeAmount(int r);
     // Removes an unsaved row above the entry row and numbers the rows below it again.
     bool deleteRow(int r);
+    // Rows above the entry row that 保存相关收费数据 has not stored yet.
+    bool hasUnstored() const;
     // A stored row settled by a refund.
     void settle(int r) { row(r).settled = QStringLiteral("OK"); }
 

@@ -86,6 +86,11 @@ frm装修登记::frm装修登记(Db& db, const RenovationRequest& request, QWidg
         return false;
     });
     work_->savesBy([this] { Command1_Click(); });
+    // Fee rows entered and not stored by 保存相关收费数据 (its own button), asked for next.
+    auto* feeWork = new UnsavedWork(MSFlexGrid1, QStringLiteral("相关收费"));
+    feeWork->alsoUnsaved([this] { return fees_.hasUnstored(); });
+    feeWork->savesBy([this] { Command9_Click(); }, [this] { return renovationId_ != 0; });
+    work_->alsoAsks(feeWork);
     resize(1000, 720);
 }
 

@@ -103,7 +103,10 @@ TEST_F(NewcomerScreens, ClerkEntersPaymentDatesAndCorrectsThemByKeyboard) {
     Press(f.Command2);
     EXPECT_TRUE(ui.lastText().contains("张三"));
     EXPECT_EQ(paid(zh), "2024-03-17");
-    Press(f.Command1);
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    Press(f.Command1);  // the refused date is dropped
+    EXPECT_EQ(ui.texts(), QStringList{"收款日期尚未保存，是否保存？"});
     ui.answers = {MsgResult::Yes};
     f.Grid1_Click(1);
     Type(f.MaskedEdit1, "2024/03/16");
@@ -132,6 +135,45 @@ TEST_F(NewcomerScreens, ClerkEntersPaymentDatesAndCorrectsThemByKeyboard) {
     EXPECT_FALSE(printed.contains("孙七"));
     Press(f.Command5);
     EXPECT_FALSE(f.Picture1->isVisible());
+}
+
+// A payment date taken into the list is not dropped by another office, 查询修正, 刷新 or closing
+// without a question: staying keeps it, dropping saves nothing, saving from the question saves it.
+TEST_F(NewcomerScreens, PaymentDatesNotSavedAreAskedFor) {
+    frm新进户收费处理 f(db());
+    Open(f);
+    Key(f.Combo1, Qt::Key_Down);
+    ASSERT_EQ(f.ListedRowCount(), 2);
+    const auto enterDate = [&] {
+        TypeText(f.MaskedEdit1, "2024/03/15");
+        Key(f.MaskedEdit1, Qt::Key_Return);
+        ASSERT_EQ(f.Grid1->textMatrix(1, 5), "2024/03/15");
+    };
+    enterDate();
+    const QStringList question{"收款日期尚未保存，是否保存？"};
+    ui.clear();
+    ui.answers = {MsgResult::Cancel, MsgResult::Cancel, MsgResult::Cancel};
+    Key(f.Combo1, Qt::Key_Down);
+    EXPECT_EQ(f.Combo1->currentIndex(), 0);
+    f.Option5->click();
+    EXPECT_TRUE(f.Option4->isChecked());
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(ui.texts(), question + question + question);
+    EXPECT_EQ(f.Grid1->textMatrix(1, 5), "2024/03/15");
+
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    Press(f.Command1);
+    EXPECT_EQ(ui.texts(), question);
+    EXPECT_EQ(f.Grid1->textMatrix(1, 5), "");
+    EXPECT_TRUE(paid(zh).isEmpty());
+    f.Grid1_Click(1);
+    enterDate();
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(ui.texts(), question);
+    EXPECT_EQ(paid(zh), "2024-03-15");
 }
 
 TEST_F(NewcomerScreens, SummaryAndCorrectedSheetByKeyboard) {

@@ -320,3 +320,44 @@ TEST_F(RenovationScreen, TypedRegistrationIsSavedDroppedOrKeptAsTheClerkAnswers)
     EXPECT_FALSE(again.isVisible());
     EXPECT_TRUE(ui.messages.isEmpty());
 }
+
+// Fee rows entered and not stored are asked for when the window closes: staying keeps them,
+// dropping stores nothing, saving from the question stores them as 保存相关收费数据 does.
+TEST_F(RenovationScreen, UnstoredFeesAreAskedForBeforeTheWindowCloses) {
+    const qint64 renovation = registerZhang();
+    const QString question = "相关收费尚未保存，是否保存？";
+    const auto enterFeeWithNumber = [&](frm装修登记& f) {
+        enterFee(f, "装修管理费", "2", "400", "01 收据");
+        PressKey(Qt::Key_Space);
+        pick(f.List3, "SJ01");
+        f.setCurrentCell(1, 9);
+        f.MSFlexGrid1_Click();
+        f.Command13_Click();
+        pick(f.List4, "00000002");
+    };
+    {
+        frm装修登记 f(db(), request());
+        activate(f);
+        enterFeeWithNumber(f);
+        ui.clear();
+        ui.answers = {MsgResult::Cancel};
+        PressKey(Qt::Key_Escape);
+        EXPECT_EQ(ui.texts(), QStringList{question});
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.fees().rowCount(), 2);
+        ui.answers = {MsgResult::No};
+        f.Command2->click();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(count("装修收款"), 0);
+    }
+    frm装修登记 f(db(), request());
+    activate(f);
+    enterFeeWithNumber(f);
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Command2->click();
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(count("装修收款 WHERE 装修ID = ?", {renovation}), 1);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ01' AND 票据编号 = '00000002' AND 金额 = 800"), 1);
+}

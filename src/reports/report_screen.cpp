@@ -96,7 +96,10 @@ void ReportScreen::clearOnChoice(const QList<QWidget*>& choosers, std::function<
         else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) connect(d, &QDateTimeEdit::dateTimeChanged, this, changed);
         else if (auto* b = qobject_cast<QAbstractButton*>(w)) connect(b, &QAbstractButton::toggled, this, changed);
         else if (auto* l = qobject_cast<QListWidget*>(w)) {
-            connect(l, &QListWidget::itemSelectionChanged, this, changed);
+            // A list of ticks chooses by its ticks: the current line moving over it is no choice.
+            connect(l, &QListWidget::itemSelectionChanged, this, [l, changed] {
+                if (l->count() == 0 || !(l->item(0)->flags() & Qt::ItemIsUserCheckable)) changed();
+            });
             connect(l, &QListWidget::itemChanged, this, changed);
         } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
             connect(tree, &QTreeWidget::itemChanged, this, changed);

@@ -236,6 +236,8 @@ TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
         QTest::keyClick(f.List2, Qt::Key_Space);
         f.Command1->click();
         ASSERT_EQ(g.rows(), 1 + 2 + 1);
+        QTest::keyClick(f.List2, Qt::Key_Down);  // the current line moves, no tick changes
+        EXPECT_EQ(g.rows(), 1 + 2 + 1);
 
         // Another day, even of the same year, empties the grid.
         f.DTPicker1->setDate(QDate(2019, 12, 31));

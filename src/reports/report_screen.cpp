@@ -5,6 +5,7 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -104,5 +105,20 @@ void ReportScreen::clearOnChoice(const QList<QWidget*>& choosers, std::function<
         } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
             connect(tree, &QTreeWidget::itemChanged, this, changed);
         }
+    }
+}
+
+void ReportScreen::selectAllFollows(const QList<std::pair<QCheckBox*, QWidget*>>& boxes) {
+    for (const auto& entry : boxes) {
+        QCheckBox* box = entry.first;
+        QWidget* lines = entry.second;
+        if (auto* l = qobject_cast<QListWidget*>(lines))
+            connect(l, &QListWidget::itemChanged, this, [box](QListWidgetItem* e) {
+                if (e->checkState() == Qt::Unchecked) box->setChecked(false);
+            });
+        else if (auto* t = qobject_cast<QTreeWidget*>(lines))
+            connect(t, &QTreeWidget::itemChanged, this, [box](QTreeWidgetItem* n) {
+                if (n->checkState(0) == Qt::Unchecked) box->setChecked(false);
+            });
     }
 }

@@ -230,6 +230,7 @@ TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
         f.List2->setCurrentRow(0);
         QTest::keyClick(f.List2, Qt::Key_Space);
         ASSERT_EQ(f.List2->item(0)->checkState(), Qt::Unchecked);
+        EXPECT_FALSE(f.Check2->isChecked());  // 全选 no longer says every item
         EXPECT_EQ(g.rows(), 1);
         EXPECT_FALSE(f.lastRun().has_value());
         EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());

@@ -186,6 +186,23 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     OfferExportOnRightButton(Grid2, [this] { exportOverpayment(); });
     maximizeWhenActive();
     Form_Load();
+    // The lists, their prints and exports follow their runs; another office's runs are not shown
+    // beside its buildings.
+    clearOnChoice({Combo1}, [this] {
+        arrearsRun_.reset();
+        list_ = {};
+        overpaymentRun_.reset();
+        // Each grid as the screen opens: the lists with one empty row.
+        for (FlexGrid* g : {Grid1, Grid4, Grid2}) {
+            g->clearSpans();
+            g->setRows(1);
+            if (g != Grid4) g->setRows(2);
+        }
+        Command7->hide();
+        Command9->hide();
+        arrearsArea_->setCurrentWidget(Check6->isChecked() ? Grid4 : Grid1);
+        StatusPanel[4]->clear();
+    });
 }
 
 void frm欠收与溢收汇总::Form_Load() {

@@ -122,6 +122,14 @@ frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     Form_Load();
+    clearOnChoice({Combo1, List1, List2, Check1[0], Check1[1], Check1[2], Text1[0], Text1[1], Combo2, Combo3}, [this] {
+        run_.reset();
+        blocks_.clear();
+        Grid1->clearSpans();
+        Grid1->setRows(1);
+        for (QLineEdit* t : Text2) t->setText(QStringLiteral("0"));
+        StatusPanel[1]->clear();
+    });
 }
 
 void frm收费汇总::Form_Load() {

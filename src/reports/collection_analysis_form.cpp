@@ -47,8 +47,8 @@ CollectionAgeChart::CollectionAgeChart(QWidget* parent) : QWidget(parent) {
 
 void CollectionAgeChart::setBars(const std::array<AgeBar, 4>& bars) {
     bars_ = bars;
-    for (size_t k = 0; k < 4; ++k)
-        if (!bars[k].percent.isEmpty()) percent_[k] = bars[k].percent;
+    // A bar without a share (nothing collected) shows no percentage, not the one of the run before.
+    for (size_t k = 0; k < 4; ++k) percent_[k] = bars[k].percent;
     update();
 }
 
@@ -155,6 +155,13 @@ frm收款分析::frm收款分析(Db& db, QWidget* parent) : ReportScreen(db, QSt
     connect(Command3D4, &QPushButton::clicked, this, [this] { Command3D4_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     Form_Load();
+    clearOnChoice({Combo1, Option1[0], Option1[1], TreeView1, Check1, DTPicker1, DTPicker2, Combo2, Check3, Check2}, [this] {
+        run_.reset();
+        Grid2->setRows(1);
+        Picture1->setBars({});
+        StatusPanel[0]->clear();
+        StatusPanel[1]->clear();
+    });
 }
 
 void frm收款分析::Form_Load() {

@@ -21,7 +21,7 @@ class QTreeWidgetItem;
 class CollectionAgeChart : public QWidget {
 public:
     explicit CollectionAgeChart(QWidget* parent = nullptr);
-    // Bars of a run; a bar without a percentage keeps the text it showed.
+    // Bars of a run, each with its percentage (none for a bar without one).
     void setBars(const std::array<AgeBar, 4>& bars);
     int barHeight(int k) const { return bars_[size_t(k)].height; }
     QString percentText(int k) const { return percent_[size_t(k)]; }

@@ -144,6 +144,16 @@ frm收款汇总表::frm收款汇总表(Db& db, QWidget* parent) : ReportScreen(d
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     maximizeWhenActive();
     Form_Load();
+    clearOnChoice({List1, TreeView1, Check2, Combo4, DTPicker1, DTPicker2, Combo2}, [this] {
+        run_.reset();
+        rows_.clear();
+        MSFlexGrid1->clearSpans();
+        MSFlexGrid1->setRows(1);
+        MSFlexGrid2->setRows(1);
+        Command2->hide();
+        frames_->setCurrentWidget(Frame2);
+        StatusPanel[4]->clear();
+    });
 }
 
 void frm收款汇总表::Form_Load() {

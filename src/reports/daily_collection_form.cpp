@@ -88,6 +88,12 @@ frm收款日报表::frm收款日报表(Db& db, QWidget* parent) : ReportScreen(d
     for (int i = 0; i < 4; ++i) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     maximizeWhenActive();
     Form_Load();
+    clearOnChoice({Combo1, DTPicker1, DTPicker2, Combo2, Combo3, Combo4, TreeView1, Check2}, [this] {
+        run_.reset();
+        rows_.clear();
+        MSFlexGrid1->clearSpans();
+        MSFlexGrid1->setRows(1);
+    });
 }
 
 void frm收款日报表::Form_Load() {

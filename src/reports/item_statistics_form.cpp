@@ -80,6 +80,11 @@ ItemStatisticsScreen::ItemStatisticsScreen(Db& db, ItemStatistic kind, const QSt
     connect(Command3, &QPushButton::clicked, this, [this] { close(); });
     if (kind_ == ItemStatistic::ArrearsSummary) maximizeWhenActive();
     Form_Load();
+    clearOnChoice({List1, Check1, List2, Check2, Check3, DTPicker1}, [this] {
+        run_.reset();
+        showHeader();
+        StatusPanel[4]->clear();
+    });
 }
 
 void ItemStatisticsScreen::Form_Load() {

@@ -171,6 +171,21 @@ Frm月报表::Frm月报表(Db& db, QWidget* parent) : ReportScreen(db, kRangeCap
     for (FlexGrid* grid : {Grd单元, Grd楼, MSFlexGrid1}) grid->viewport()->installEventFilter(this);
     maximizeWhenActive();
     Form_Load();
+    // A tab's report stands under its own choices and the shared ones.
+    const auto clearRun = [](FlexGrid* grid, std::optional<RangeReport>& kept) {
+        kept.reset();
+        grid->setDataRows({});
+        grid->setRows(1);
+    };
+    clearOnChoice({List2, List3, txtNY[0], txtNY[1]}, [this, clearRun] {
+        clearRun(Grd单元, unit_);
+        clearRun(Grd楼, building_);
+        clearRun(MSFlexGrid1, estate_);
+        StatusPanel[1]->clear();
+    });
+    clearOnChoice({cbo小区[0], cbo楼, lst单元}, [this, clearRun] { clearRun(Grd单元, unit_); });
+    clearOnChoice({cbo小区[1], lst楼}, [this, clearRun] { clearRun(Grd楼, building_); });
+    clearOnChoice({List1}, [this, clearRun] { clearRun(MSFlexGrid1, estate_); });
 }
 
 void Frm月报表::Form_Load() {

@@ -156,6 +156,27 @@ frm综合月报表::frm综合月报表(Db& db, MonthlyEditionKind edition, QWidg
     maximizeWhenActive();
     Form_Load();
     Form_Resize();
+    // The report stands under the choices it was run for: another scope, grouping, payer, month,
+    // office, item, nature, unit or garage clears it down to its header, with its panels.
+    QList<QWidget*> choosers = {Combo1, Check3, TreeView2, Check6, List1, Check7, Text1, Check4, List2, TreeView1,
+                                Check8, List3, Check5};
+    for (QWidget* w : std::initializer_list<QWidget*>{Option1[0], Option1[1], Option1[2], Option1[3], Option6[0], Option6[1],
+                                                      Option6[2], Option3[0], Option3[1], Option4[0], Option4[1],
+                                                      Option4[2], Option2[0], Option2[1], Option2[2]})
+        choosers << w;
+    clearOnChoice(choosers, [this] {
+        if (!run_) return;
+        const QString word = run_->word.word;
+        run_.reset();
+        drillColumn_.reset();
+        mHighlightedRow = 0;
+        Command10->hide();
+        MSFlexGrid1->setDataRows({});
+        BT(word);
+        if (detailShown()) Command12_Click();
+        Frame3->hide();
+        StatusPanel[1]->clear();
+    });
 }
 
 void frm综合月报表::buildButtonBar() {

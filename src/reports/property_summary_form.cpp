@@ -219,6 +219,15 @@ Frm房产汇总::Frm房产汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     new SummaryGridMouse(Grid1, false, [this](Qt::MouseButton b) { GridMouse(Grid1, b); });
     new SummaryGridMouse(Grid2, true, [this](Qt::MouseButton b) { GridMouse(Grid2, b); });
     Form_Load();
+    clearOnChoice({TreeView1, Check1, Text1[0]}, [this] {
+        grid1Run_.reset();
+        grid2Run_.reset();
+        clearFigures();
+        Chart->setHeights({});
+        Label3->clear();
+        StatusPanel[0]->clear();
+        updatePrintButton();
+    });
 }
 
 void Frm房产汇总::Form_Load() {

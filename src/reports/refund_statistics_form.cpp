@@ -66,6 +66,11 @@ frm退款情况统计::frm退款情况统计(Db& db, QWidget* parent) : ReportSc
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     OfferExportOnRightButton(MSFlexGrid1, [this] { ShowGridExport(MSFlexGrid1, QString(), QString(), QString(), this); });
     Form_Load();
+    clearOnChoice({Combo1, Combo2, Text1[0], Text1[1]}, [this] {
+        run_.reset();
+        MSFlexGrid1->setRows(1);
+        StatusPanel[0]->clear();
+    });
 }
 
 void frm退款情况统计::Form_Load() {

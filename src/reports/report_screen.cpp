@@ -4,7 +4,13 @@
 #include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -78,4 +84,22 @@ void ReportScreen::maximizeWhenActive() {
     OnScreenActivate(this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized()) sub->showMaximized();
     });
+}
+
+void ReportScreen::clearOnChoice(const QList<QWidget*>& choosers, std::function<void()> clear) {
+    const auto changed = [this, clear = std::move(clear)] {
+        if (!runner_->running()) clear();
+    };
+    for (QWidget* w : choosers) {
+        if (auto* c = qobject_cast<QComboBox*>(w)) connect(c, &QComboBox::currentIndexChanged, this, changed);
+        else if (auto* t = qobject_cast<QLineEdit*>(w)) connect(t, &QLineEdit::textChanged, this, changed);
+        else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) connect(d, &QDateTimeEdit::dateTimeChanged, this, changed);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) connect(b, &QAbstractButton::toggled, this, changed);
+        else if (auto* l = qobject_cast<QListWidget*>(w)) {
+            connect(l, &QListWidget::itemSelectionChanged, this, changed);
+            connect(l, &QListWidget::itemChanged, this, changed);
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+            connect(tree, &QTreeWidget::itemChanged, this, changed);
+        }
+    }
 }

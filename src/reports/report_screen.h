@@ -2,6 +2,7 @@
 #include "reports/report_runner.h"
 #include <QDateEdit>
 #include <QWidget>
+#include <functional>
 
 class Db;
 class FlexGrid;
@@ -53,6 +54,11 @@ protected:
     void maximizeWhenActive();
     // Where the runner writes its stage words.
     void setRunMessagePanel(QLabel* panel) { messagePanel_ = panel; }
+    // A run's figures stand only under the choices they were made for: a change of any of
+    // `choosers` (a drop list's entry, a box's text or date, a tick, a list's selection, a tree
+    // node's tick) runs `clear`, which empties what the run showed, while no run is going. A box
+    // that ticks a whole list or tree ticks it unheard, so it is named among the choosers too.
+    void clearOnChoice(const QList<QWidget*>& choosers, std::function<void()> clear);
 
     Db& db_;
 

@@ -85,6 +85,13 @@ frm签报情况统计::frm签报情况统计(Db& db, QWidget* parent) : ReportSc
     connect(Command3, &QPushButton::clicked, this, [this] { close(); });
     maximizeWhenActive();
     Form_Load();
+    clearOnChoice({Check1, List1, List2, Check2, DTPicker1, DTPicker2, Check3}, [this] {
+        run_.reset();
+        MSFlexGrid1->clearSpans();
+        MSFlexGrid1->setRows(1);
+        MSFlexGrid1->setRows(2);
+        StatusPanel[4]->clear();
+    });
 }
 
 void frm签报情况统计::Form_Load() {

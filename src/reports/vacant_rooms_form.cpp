@@ -76,6 +76,11 @@ frm空房情况统计::frm空房情况统计(Db& db, QWidget* parent) : ReportSc
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { close(); });
     Form_Load();
+    clearOnChoice({TreeView1, Check1}, [this] {
+        run_.reset();
+        MSFlexGrid1->clearSpans();
+        MSFlexGrid1->setRows(1);
+    });
 }
 
 void frm空房情况统计::Form_Load() {

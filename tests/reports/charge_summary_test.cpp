@@ -225,7 +225,6 @@ TEST_F(ChargeSummaryTest, TheScreenRunsTotalsAndExports) {
     f.Command3->click();
     EXPECT_FALSE(f.totalsShown());
 
-    f.Combo2->setCurrentIndex(1);  // changed after the run: the export takes the run's choices
     f.Command5->click();
     QWidget* out = FindOpenScreen("frm输出到Excel文件");
     ASSERT_NE(out, nullptr);
@@ -236,6 +235,25 @@ TEST_F(ChargeSummaryTest, TheScreenRunsTotalsAndExports) {
     f.Command2->click();
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("845.00"));
+
+    // Another method by the arrow key: the run's blocks and totals are cleared, nothing to print.
+    f.Combo2->setFocus();
+    QTest::keyClick(f.Combo2, Qt::Key_Down);
+    ASSERT_EQ(f.Combo2->currentIndex(), 1);
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(f.Text2[0]->text(), "0");
+    EXPECT_EQ(f.Text2[3]->text(), "0");
+    EXPECT_FALSE(f.lastRun().has_value());
+    f.Command2->click();
+    EXPECT_EQ(ui.printedPdfs.size(), 1);
+    // Every office unticked at once by its 全选 box: cleared as well.
+    QTest::keyClick(f.Combo2, Qt::Key_Up);
+    f.Command1->click();
+    ASSERT_EQ(g.rows(), 1 + 14);
+    f.Check1[0]->setFocus();
+    QTest::keyClick(f.Check1[0], Qt::Key_Space);
+    ASSERT_FALSE(f.Check1[0]->isChecked());
+    EXPECT_EQ(g.rows(), 1);
 }
 
 TEST_F(ChargeSummaryTest, TheMenuEntryOpensTheReport) {

@@ -148,8 +148,7 @@ TEST_F(CollectionSummaryTest, TheScreenRunsAndOpensARowIntoItsDetail) {
     EXPECT_EQ(g.colWidth(8), 0);
     EXPECT_EQ(f.StatusPanel[4]->text(), "统计结束！");
 
-    // The dates change after the run: the detail still lists the run's days.
-    f.DTPicker2->setDate(QDate(2024, 1, 30));
+    // A row's detail lists the run's days.
     g.setRow(2);
     g.setFocus();
     PressKey(Qt::Key_Return);
@@ -176,6 +175,18 @@ TEST_F(CollectionSummaryTest, TheScreenRunsAndOpensARowIntoItsDetail) {
     EXPECT_TRUE(f.Command2->isVisible());
     f.MSFlexGrid1_Click(3, 2);
     EXPECT_FALSE(f.Command2->isVisible());
+
+    // Another end day by the arrow key: the summary of the run's days is cleared, with no detail
+    // left to open.
+    f.DTPicker2->setFocus();
+    f.DTPicker2->setCurrentSection(QDateTimeEdit::DaySection);
+    PressKey(Qt::Key_Down);
+    ASSERT_EQ(f.DTPicker2->date(), QDate(2024, 1, 30));
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_FALSE(f.lastRun().has_value());
+    EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());
+    f.Command2_Click();
+    EXPECT_FALSE(f.detailShown());
 }
 
 TEST_F(CollectionSummaryTest, TheMenuEntryOpensTheReport) {

@@ -188,21 +188,33 @@ TEST_F(DailyCollectionTest, TheScreenRunsPrintsAndExportsWhatTheRunTook) {
     EXPECT_EQ(g.colWidth(13), 0);
     EXPECT_TRUE(f.Command1[0]->isEnabled());
 
-    // The export and the print take the run's office and dates, not the boxes as changed since.
-    f.DTPicker2->setDate(QDate(2024, 3, 31));
-    f.Combo1->setCurrentIndex(1);
-    f.Command1[1]->click();
-    auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
-    ASSERT_NE(dlg, nullptr);
-    EXPECT_EQ(dlg->Tag, "日期范围:2024年01月01日至2024年01月31日");
-    EXPECT_EQ(dlg->Text1[1]->text(), "(东城管理处) 收款日报表");
-    delete dlg;
     ui.answers = {MsgResult::No};  // the paper is narrower than the list: print it anyway
     f.Command1[3]->click();
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     const QString printed = PdfText(ui.printedPdfs[0]);
     EXPECT_TRUE(printed.contains("(东城管理处)收款日报表")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("1041.00")) << printed.toStdString();
+
+    // Another end day, then another office, by the arrow keys: the run's list is cleared, and the
+    // export names the boxes' office and days over an empty list.
+    f.DTPicker2->setFocus();
+    f.DTPicker2->setCurrentSection(QDateTimeEdit::DaySection);
+    PressKey(Qt::Key_Down);
+    ASSERT_EQ(f.DTPicker2->date(), QDate(2024, 1, 30));
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_FALSE(f.lastRun().has_value());
+    f.Command1[0]->click();
+    ASSERT_GT(g.rows(), 1);
+    f.Combo1->setFocus();
+    PressKey(Qt::Key_Down);
+    ASSERT_EQ(f.Combo1->currentIndex(), 1);
+    EXPECT_EQ(g.rows(), 1);
+    f.Command1[1]->click();
+    auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Tag, "日期范围:2024年01月01日至2024年01月30日");
+    EXPECT_EQ(dlg->Text1[1]->text(), "(" + f.Combo1->currentText().section(' ', 1) + ") 收款日报表");
+    delete dlg;
 }
 
 TEST_F(DailyCollectionTest, TheMenuEntryOpensTheReport) {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 TEST(RoutineItemsRules, ChargeMonthsSpreadFromTheReferenceYear) {
@@ -142,6 +143,15 @@ TEST_F(RoutineItemsTest, TheScreenChecksRunsAndSortsByInvoice) {
     f.MSFlexGrid1_DblClick(3);
     EXPECT_EQ(g.textMatrix(1, 2), "张三");
     EXPECT_EQ(g.textMatrix(3, 1), "总计：");
+
+    // A room unticked by the space bar: the households of the rooms before are cleared.
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(b->child(0));
+    QTest::keyClick(f.TreeView1, Qt::Key_Space);
+    ASSERT_EQ(b->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(g.rows(), 1);
+    f.MSFlexGrid1_DblClick(3);  // no run to sort
+    EXPECT_EQ(g.rows(), 1);
 }
 
 TEST_F(RoutineItemsTest, TheMenuEntryOpensTheReport) {

@@ -155,6 +155,41 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("统计年月：201806 收款截止日期：2018/06/15"));
 }
 
+// Another office: the arrears and overpayment of the office before are not left beside its
+// buildings.
+TEST_F(ArrearsScreensTest, AnotherOfficeClearsTheArrearsAndOverpayment) {
+    MakeOffice(db(), {"03", "南城管理处", "D01", 0});
+    frm欠收与溢收汇总 f(db());
+    f.show();
+    ASSERT_EQ(f.Combo1->count(), 2);
+    f.Combo1->setFocus();
+    QTest::keyClick(f.Combo1, Qt::Key_Home);
+    ASSERT_EQ(f.List1->count(), 1);
+    f.Check1->click();
+    f.Check2->click();
+    f.Check4->click();
+    f.Text2->setText("2018/06/15");
+    ui.answers = {MsgResult::Yes, MsgResult::Yes};
+    f.Command1->click();
+    ASSERT_EQ(f.Grid1->rows(), 1 + 3 + 1);
+    f.Command3->click();
+    ASSERT_EQ(f.Grid2->rows(), 1 + 4 + 1);
+    f.Check6->click();
+    ASSERT_TRUE(f.subtotalsShown());
+
+    f.Combo1->setFocus();
+    QTest::keyClick(f.Combo1, Qt::Key_Down);
+    ASSERT_TRUE(f.Combo1->currentText().startsWith("03"));
+    EXPECT_EQ(f.Grid1->rows(), 2);  // one empty row, as the screen opens
+    EXPECT_TRUE(f.Grid1->textMatrix(1, 7).isEmpty());
+    EXPECT_EQ(f.Grid4->rows(), 1);
+    EXPECT_EQ(f.Grid2->rows(), 2);
+    EXPECT_TRUE(f.Grid2->textMatrix(1, 6).isEmpty());
+    EXPECT_FALSE(f.lastArrearsRun().has_value());
+    EXPECT_TRUE(f.subtotalsShown());
+    EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());
+}
+
 TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
     MakeOffice(db(), {"03", "南城管理处", "D01", 0});
     MakeOffice(db(), {"04", "无部门管理处", QString(), 0});
@@ -188,6 +223,19 @@ TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
         EXPECT_EQ(TickedColumns(dlg), 13);
         EXPECT_EQ(dlg->Text1[2]->text(), "项目欠费统计");
         delete dlg;
+
+        // An item unticked by the space bar: the arrears of the items before are cleared.
+        f.show();
+        f.List2->setFocus();
+        f.List2->setCurrentRow(0);
+        QTest::keyClick(f.List2, Qt::Key_Space);
+        ASSERT_EQ(f.List2->item(0)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(g.rows(), 1);
+        EXPECT_FALSE(f.lastRun().has_value());
+        EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());
+        QTest::keyClick(f.List2, Qt::Key_Space);
+        f.Command1->click();
+        ASSERT_EQ(g.rows(), 1 + 2 + 1);
 
         // Another day, even of the same year, empties the grid.
         f.DTPicker1->setDate(QDate(2019, 12, 31));

@@ -94,6 +94,27 @@ TEST_F(CollectionScreensTest, TheCollectionStatusScreenRunsPrintsAndOpensTheRefu
     EXPECT_EQ(dlg->Text1[1]->text(), "收款情况表");
     delete dlg;
 
+    // Another period chosen: no figures of 2018's whole year stay under 上半年, nor can they print.
+    f.Combo3->setFocus();
+    QTest::keyClick(f.Combo3, Qt::Key_Home);
+    EXPECT_EQ(f.StatusPanel[1]->text(), "2018年上半年");
+    EXPECT_EQ(f.Grid1->rows(), 1);
+    EXPECT_TRUE(f.Text2[0]->text().isEmpty());
+    EXPECT_TRUE(f.Text2[1]->text().isEmpty());
+    EXPECT_FALSE(f.Command3D2->isEnabled());
+    // Run again, then a building unticked by the space bar clears them too.
+    QTest::keyClick(f.Combo3, Qt::Key_Down);
+    QTest::keyClick(f.Combo3, Qt::Key_Down);
+    ASSERT_EQ(f.StatusPanel[1]->text(), "2018年全年");
+    f.Command3D3->click();
+    ASSERT_EQ(f.Text2[0]->text(), "770.00");
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(office->child(0));
+    QTest::keyClick(f.TreeView1, Qt::Key_Space);
+    ASSERT_EQ(office->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(f.Grid1->rows(), 1);
+    EXPECT_TRUE(f.Text2[0]->text().isEmpty());
+
     f.CommandRefunds->click();
     QWidget* refunds = FindOpenScreen("frm退款情况统计");
     ASSERT_NE(refunds, nullptr);
@@ -128,6 +149,21 @@ TEST_F(CollectionScreensTest, TheRefundScreenChecksItsDatesAndListsTheRefunds) {
     f.Command2->click();
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     EXPECT_TRUE(PdfText(ui.printedPdfs[0]).simplified().contains("管理处：01 东城管理处 统计日期：2018-6-1-2018/06/30"));
+
+    // Another item or end date chosen: the refunds listed are cleared, and 打印 prints nothing,
+    // until 统计 runs for them.
+    f.Combo2->setFocus();
+    QTest::keyClick(f.Combo2, Qt::Key_Down);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_TRUE(f.StatusPanel[0]->text().isEmpty());
+    f.Command2->click();
+    EXPECT_EQ(ui.printedPdfs.size(), 1);
+    QTest::keyClick(f.Combo2, Qt::Key_Up);
+    f.Command1->click();
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 3 + 1);
+    f.Text1[1]->setFocus();
+    QTest::keyClick(f.Text1[1], Qt::Key_Backspace);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
 }
 
 TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
@@ -165,13 +201,25 @@ TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
     EXPECT_EQ(f.Picture1->barHeight(0), 775);
     EXPECT_EQ(f.Picture1->percentText(0), "42.35%");
 
-    // Nothing in the range: flat bars, the percentages of the run before.
+    // Another end day by the arrow key: the run's grid and chart are cleared.
+    f.DTPicker2->setFocus();
+    f.DTPicker2->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(f.DTPicker2, Qt::Key_Up);
+    ASSERT_EQ(f.DTPicker2->date(), QDate(2018, 6, 16));
+    EXPECT_EQ(f.Grid2->rows(), 1);
+    EXPECT_EQ(f.Picture1->barHeight(0), 30);
+    EXPECT_EQ(f.Picture1->percentText(0), "");
+    EXPECT_TRUE(f.StatusPanel[1]->text().isEmpty());
+
+    // Nothing in the range: flat bars without percentages.
+    f.Command3D2->click();
+    ASSERT_FALSE(f.Picture1->percentText(0).isEmpty());
     f.DTPicker1->setDate(QDate(2018, 7, 1));
     f.DTPicker2->setDate(QDate(2018, 7, 31));
     f.Command3D2->click();
     EXPECT_EQ(f.Grid2->rows(), 1 + 1);
     EXPECT_EQ(f.Picture1->barHeight(0), 30);
-    EXPECT_EQ(f.Picture1->percentText(0), "42.35%");
+    EXPECT_EQ(f.Picture1->percentText(0), "");
 
     // Choosing the office again rebuilds the tree and clears "选择全部".
     f.Check1->click();
@@ -216,8 +264,7 @@ TEST_F(CollectionScreensTest, TheYearlyReceiptsOpenAnOfficeAndYearIntoItsHouseho
     EXPECT_FALSE(f.Command4->isVisible());
     f.MSFlexGrid1_Click(1, 2);
     ASSERT_TRUE(f.Command4->isVisible());
-    // The items change after the summary: the households still add up to its cell.
-    f.Check2->click();
+    // A cell's households add up to it.
     g.setRow(1);
     g.setCol(2);
     f.Command4->click();
@@ -237,6 +284,14 @@ TEST_F(CollectionScreensTest, TheYearlyReceiptsOpenAnOfficeAndYearIntoItsHouseho
     QTest::keyClick(&g, Qt::Key_Return);
     ASSERT_TRUE(f.detailShown());
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(f.MSFlexGrid2->rows() - 1, 4), "425.00");
+
+    // The items unticked: the summary and its households are cleared, with no cell to open.
+    f.Check2->setFocus();
+    QTest::keyClick(f.Check2, Qt::Key_Space);
+    EXPECT_FALSE(f.detailShown());
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
+    EXPECT_FALSE(f.lastRun().has_value());
 }
 
 TEST_F(CollectionScreensTest, TheMenuEntriesOpenTheScreens) {

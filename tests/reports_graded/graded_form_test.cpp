@@ -94,10 +94,18 @@ TEST_F(GradedScreenTest, AClerkRunsTheReportByKeyboard) {
     EXPECT_EQ(g.textMatrix(6, 2), "360.00");
     EXPECT_EQ(g.textMatrix(6, 27), "160.00");
     EXPECT_EQ(f.StatusPanel[1]->text(), "统计完成");
+
+    // Another month typed: the figures of 202403 are cleared down to the header rows.
+    f.Text1->setFocus();
+    f.Text1->selectAll();
+    TypeText(f.Text1, "202402");
+    EXPECT_EQ(g.rows(), 3);
+    EXPECT_FALSE(f.report());
+    EXPECT_TRUE(f.StatusPanel[1]->text().isEmpty());
 }
 
 // The export panel lists the item rows; a missing file name is asked for and the panel stays;
-// the sheet takes the run's month and item though the boxes changed since.
+// the sheet takes the run's month and item.
 TEST_F(GradedScreenTest, ExportPanelWritesTheRunsMonth) {
     frm分等综合月报表 f(db());
     f.show();
@@ -106,8 +114,6 @@ TEST_F(GradedScreenTest, ExportPanelWritesTheRunsMonth) {
     f.List2->item(0)->setCheckState(Qt::Checked);
     f.Command1->click();
     ASSERT_TRUE(f.report());
-    f.Text1->setText("202405");
-    f.Combo2->setCurrentIndex(1);
 
     f.Command13->click();
     EXPECT_TRUE(f.Frame3->isVisible());

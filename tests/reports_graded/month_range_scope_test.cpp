@@ -330,7 +330,7 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     EXPECT_TRUE(f.StatusPanel[1]->text().startsWith("统计完成!耗时"));
     EXPECT_EQ(f.Grd楼->rows(), 1);  // the other tabs keep their grids
 
-    // Printed in landscape as set up, with the run's texts whatever the boxes show now.
+    // Printed in landscape as set up, with the run's texts.
     QPageLayout::Orientation setUp = QPageLayout::Portrait;
     f.printerSetup = [&](QPrinter& p) {
         p.setPageOrientation(QPageLayout::Landscape);
@@ -339,7 +339,6 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     };
     f.Command2->click();
     EXPECT_EQ(setUp, QPageLayout::Landscape);
-    f.txtNY[1]->setText("202612");
     f.txt标题->setText("长江路10号");
     ui.printedPdfs.clear();
     f.cmd打印->click();
@@ -369,6 +368,14 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
     ASSERT_NE(dlg, nullptr);
     delete dlg;
+
+    // Another building by the arrow key: the units of the building before are cleared.
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    TabTo(f.cbo楼);
+    PressKey(Qt::Key_Down);
+    ASSERT_EQ(f.cbo楼->currentText(), "长江路12号");
+    EXPECT_EQ(g.rows(), 1);
 }
 
 // The building tab: "(所有)" ticks every building of the office; nothing ticked is refused;

@@ -156,8 +156,7 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     EXPECT_EQ(g.textMatrix(4, 2), "1180.00");
     EXPECT_TRUE(f.StatusPanel[1]->text().startsWith("统计完成!耗时"));
 
-    // The print takes the run's item and months whatever the boxes show now.
-    f.txtNY[0]->setText("202401");
+    // The print takes the run's item and months.
     f.txt标题->setText("东城、西城");
     QFont chosen(f.printFont());
     chosen.setPointSizeF(12);
@@ -176,6 +175,13 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     EXPECT_TRUE(text.contains("结余/合计"));
     EXPECT_TRUE(text.contains("补打调整"));  // every column on the page: the font shrinks to fit
     EXPECT_EQ(f.StatusPanel[0]->text(), "输出到打印机完成");
+
+    // Another first month typed: the figures of the months before are cleared.
+    f.txtNY[0]->setFocus();
+    f.txtNY[0]->selectAll();
+    TypeText(f.txtNY[0], "202401");
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_TRUE(f.StatusPanel[1]->text().isEmpty());
     gAllOffices = false;
     SetFixedClock({});
 }

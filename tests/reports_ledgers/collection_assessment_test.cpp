@@ -181,6 +181,16 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     EXPECT_EQ(dlg->Text1[1]->text(), "实收考核统计");
     EXPECT_EQ(dlg->Tag, "统计年月：202412");
     delete dlg;
+
+    // Another year typed: neither tab keeps 2024's figures under 2023's labels.
+    f.Text1->setFocus();
+    f.Text1->selectAll();
+    TypeText(f.Text1, "202312");
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 12), "202312");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(15, 14), "");
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(14, 13), "");
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
 }
 
 TEST_F(CollectionAssessmentTest, TheMenuEntryOpensTheAssessment) {

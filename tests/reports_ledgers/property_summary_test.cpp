@@ -154,14 +154,22 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     EXPECT_EQ(totals, (QStringList{"5", "2", "40.00", "360.88", "180.38", "49.98"}));
     EXPECT_TRUE(f.StatusPanel[0]->text().startsWith("统计完成!耗时"));
 
-    // The print shows the cut-off day of the run, whatever the box says now.
-    f.Text1[0]->setText("2024-01-01");
+    // The print shows the cut-off day of the run.
     ASSERT_TRUE(f.Command3->isEnabled());
     f.Command3->click();
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     const QString printed = PdfText(ui.printedPdfs[0]);
     EXPECT_TRUE(printed.contains("统计截止日期:2024/06/30")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("360.88")) << printed.toStdString();
+    // Another cut-off day typed: the figures of the day before are cleared, with nothing to print.
+    f.Text1[0]->setFocus();
+    f.Text1[0]->selectAll();
+    QTest::keyClicks(f.Text1[0], "2024-01-01");
+    EXPECT_EQ(f.Grid1->textMatrix(1, 2), "");
+    EXPECT_EQ(f.Grid1->textMatrix(5, 6), "");
+    EXPECT_EQ(f.Grid1->textMatrix(5, 1), "合计:");
+    EXPECT_FALSE(f.Command3->isEnabled());
+    EXPECT_TRUE(f.StatusPanel[0]->text().isEmpty());
     f.Text1[0]->setText("2024-06-30");
 
     // By units: Grid2 with the chart and the total line.
@@ -200,6 +208,15 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     EXPECT_EQ(f.Grid2->cols(), 8);
     EXPECT_EQ(f.Label3->text(), "总面积：360.88");
     EXPECT_EQ(f.Grid2->textMatrix(4, 2), "50.50");
+    // An office unticked: the area figures, the chart and the total line are cleared.
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(east);
+    QTest::keyClick(f.TreeView1, Qt::Key_Space);
+    ASSERT_EQ(east->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(f.Grid2->textMatrix(4, 2), "");
+    EXPECT_DOUBLE_EQ(f.Chart->barHeight(0), 0.0);
+    EXPECT_TRUE(f.Label3->text().isEmpty());
+    EXPECT_FALSE(f.Command3->isEnabled());
 }
 
 TEST_F(PropertySummaryTest, WithoutNaturesThereIsNothingToRun) {

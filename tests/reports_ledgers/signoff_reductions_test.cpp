@@ -124,13 +124,21 @@ TEST_F(SignoffReductionsTest, TheScreenRefusesInOrderRunsAndExportsTheRunsDays) 
     EXPECT_TRUE(f.MSFlexGrid1->mergeCol(1));
     EXPECT_EQ(f.StatusPanel[4]->text(), "统计完成！");
 
-    f.DTPicker2->setDate(QDate(2024, 12, 31));
     f.Command2->click();
     auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->Tag, "减免日期：2024年06月01日至2024年06月30日");
     EXPECT_EQ(dlg->Text1[1]->text(), "签报情况统计");
     delete dlg;
+
+    // Another end day by the arrow key: the reductions of the days before are cleared.
+    f.DTPicker2->setFocus();
+    f.DTPicker2->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(f.DTPicker2, Qt::Key_Down);
+    ASSERT_EQ(f.DTPicker2->date(), QDate(2024, 6, 29));
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 2);  // one empty row, as the screen opens
+    EXPECT_TRUE(f.MSFlexGrid1->textMatrix(1, 1).isEmpty());
+    EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());
 }
 
 TEST_F(SignoffReductionsTest, TheMenuEntryOpensTheStatistic) {

@@ -85,6 +85,13 @@ TEST_F(VacantRoomsTest, TheScreenListsTheTickedBuildingsAndExportsTheRunsDay) {
     EXPECT_EQ(dlg->Text1[1]->text(), "空房清单");
     EXPECT_EQ(dlg->Tag, "统计截止日期：2024-07-01");
     delete dlg;
+
+    // A building unticked by the space bar: the rooms of the buildings before are cleared.
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(east->child(0));
+    PressKey(Qt::Key_Space);
+    ASSERT_EQ(east->child(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
 }
 
 TEST_F(VacantRoomsTest, TheMenuEntryOpensTheList) {

@@ -232,8 +232,8 @@ TEST_F(MonthlyFormTest, ItemsNaturesAndParking) {
     EXPECT_FALSE(f.Command9->isEnabled());
 }
 
-// The run fills the grid under the grouping's header and closes it with the total; a run
-// refused by its checks says why and leaves the report shown.
+// The run fills the grid under the grouping's header and closes it with the total; another
+// month typed clears it down to the header, and a run refused by its checks says why.
 TEST_F(MonthlyFormTest, RunAndARefusedRun) {
     for (const MonthlyEditionKind edition : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
         SCOPED_TRACE(int(edition));
@@ -259,19 +259,23 @@ TEST_F(MonthlyFormTest, RunAndARefusedRun) {
         EXPECT_EQ(g.colWidth(key), 0);
         EXPECT_EQ(f.StatusPanel[1]->text(), "统计完成");
 
-        f.Text1->setText("2024");
+        f.Text1->setFocus();
+        f.Text1->selectAll();
+        TypeText(f.Text1, "2024");
+        EXPECT_EQ(g.rows(), 3);
+        EXPECT_EQ(g.textMatrix(1, 1), "小区（项目）");
+        EXPECT_FALSE(f.lastRun().has_value());
+        EXPECT_TRUE(f.StatusPanel[1]->text().isEmpty());
         ui.clear();
         f.Command1->click();
         ASSERT_EQ(ui.messages.size(), 1);
         EXPECT_EQ(ui.messages[0].text, edition == MonthlyEditionKind::C ? "统计年月非法！" : "统计年月非法");
-        EXPECT_EQ(g.rows(), 6);
-        EXPECT_EQ(g.textMatrix(5, 2), "160.00");
-        EXPECT_EQ(f.lastRun()->inputs.month, "202403");
+        EXPECT_EQ(g.rows(), 3);
     }
 }
 
-// A click on a summed cell offers its drill-down; the listing, of the run's month whatever the
-// box shows now, adds up to the cell. The panel exports through the shared dialog and closes.
+// A click on a summed cell offers its drill-down; the listing, of the run's month, adds up to
+// the cell. The panel exports through the shared dialog and closes.
 TEST_F(MonthlyFormTest, DrillDownIntoACell) {
     RegisterExportScreens();
     frm综合月报表 f(db(), MonthlyEditionKind::C);
@@ -292,7 +296,6 @@ TEST_F(MonthlyFormTest, DrillDownIntoACell) {
     EXPECT_FALSE(f.Command10->isVisible());
     EXPECT_EQ(f.highlightedRow(), 4);
 
-    f.Text1->setText("202401");
     f.MSFlexGrid1_Click(3, 7);  // 收当月 of office 01: net income
     f.Command10->click();
     ASSERT_TRUE(f.detailShown());
@@ -336,7 +339,6 @@ TEST_F(MonthlyFormTest, WorkbookOfTheRun) {
     f.show();
     ChooseAll(f);
     f.Command1->click();
-    f.Text1->setText("202312");  // after the run: the sheet is still the run's month
     f.Command13->click();
     EXPECT_TRUE(f.Frame3->isVisible());
     ui.clear();

@@ -5,6 +5,7 @@
 #include "common/forms.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/unsaved_work.h"
 #include "households/acceptance.h"
 #include <QGridLayout>
 #include <QLabel>
@@ -58,6 +59,9 @@ Frm新进户验收情况::Frm新进户验收情况(Db& db, const ScreenRequest& 
     setTabOrder(Text1[3], Command1[0]);
     setTabOrder(Command1[0], Command1[1]);
     setTabOrder(Command1[1], Command1[2]);
+    work_ = new UnsavedWork(this, QStringLiteral("验收情况"));
+    work_->watch(QList<QWidget*>(Text1.begin(), Text1.end()));
+    work_->savesBy([this] { save(); });
 }
 
 void Frm新进户验收情况::showEvent(QShowEvent* e) {
@@ -77,6 +81,7 @@ void Frm新进户验收情况::Form_Activate() {
             ClearText();
             SetBoxText(Text1[0], TodayText());
         }
+        work_->mark();
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
@@ -87,27 +92,37 @@ void Frm新进户验收情况::closeWindow() {
     else close();
 }
 
-void Frm新进户验收情况::Command1_Click(int index) {
-    if (index == 2) {
-        closeWindow();
-        return;
+bool Frm新进户验收情况::save() {
+    AcceptanceRecord r;
+    for (int i = 0; i < 4; ++i) r.text[i] = BoxText(Text1[i]);
+    if (auto problem = CheckAcceptance(r)) {
+        MsgBox(problem->message, QStringLiteral("警告"));
+        if (problem->box >= 0) Text1[problem->box]->setFocus();
+        return false;
     }
     try {
-        if (index == 0) {
-            AcceptanceRecord r;
-            for (int i = 0; i < 4; ++i) r.text[i] = BoxText(Text1[i]);
-            if (auto problem = CheckAcceptance(r)) {
-                MsgBox(problem->message, QStringLiteral("警告"));
-                if (problem->box >= 0) Text1[problem->box]->setFocus();
-                return;
-            }
-            SaveAcceptance(db_, roomId_, zhId_, r);
-        } else {
-            DeleteAcceptance(db_, roomId_, zhId_);
-        }
+        SaveAcceptance(db_, roomId_, zhId_, r);
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
+        return false;
+    }
+    work_->mark();
+    return true;
+}
+
+void Frm新进户验收情况::Command1_Click(int index) {
+    if (index == 0) {
+        if (save()) closeWindow();
         return;
+    }
+    if (index == 1) {
+        try {
+            DeleteAcceptance(db_, roomId_, zhId_);
+        } catch (const DbError& e) {
+            ShowErrorBrief(e.number(), e.text());
+            return;
+        }
+        work_->mark();  // the record is gone: what the boxes hold is dropped with it
     }
     closeWindow();
 }

@@ -8,6 +8,7 @@ class Db;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class UnsavedWork;
 
 // The acceptance record "新进户验收情况" of a room and its new household. Opened with
 // data "S_ID", "ZH_ID" and "Label1" (the description line).
@@ -34,6 +35,9 @@ protected:
 private:
     Db& db_;
     void closeWindow();
+    // Checks and saves the boxes; false (with the reason shown) when nothing was saved.
+    bool save();
     int roomId_ = 0;
     qint64 zhId_ = 0;
+    UnsavedWork* work_ = nullptr;
 };

@@ -174,10 +174,22 @@ MemberEditorPanel::MemberEditorPanel(Db& db, Host host, QWidget* parent) : QWidg
         return state_ == State::MemberPicked || (state_ == State::AddingMember && householdKey && householdKey() != 0);
     });
     connect(Grid2, &FlexGrid::cellClicked, this, [this](int, int) { memberClicked(); });
+    Grid2->installEventFilter(this);  // Enter picks the member of the current row, as a click does
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     resetEditor();
+}
+
+bool MemberEditorPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid2 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (Grid2->row() >= 1) memberClicked();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int MemberEditorPanel::memberRows() const { return Grid2->rows() - 1; }

@@ -57,6 +57,9 @@ public:
     // (UnsavedWork::alsoAsks).
     UnsavedWork* work() const { return work_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Db& db_;
     std::array<QVariant, kMemberColumns> valuesFromBoxes() const;

@@ -2,6 +2,7 @@
 #include "common/screens_requests.h"
 #include "household_fixture.h"
 #include "households/acceptance_form.h"
+#include "support/keys.h"
 #include <QPushButton>
 
 class Acceptance : public HouseholdTest {
@@ -68,4 +69,41 @@ TEST_F(Acceptance, ChecksSavesOnceAndDeletes) {
     const int messages = int(ui.messages.size());
     open()->Command1_Click(1);  // nothing to delete: no message
     EXPECT_EQ(ui.messages.size(), messages);
+}
+
+// Closing with typed findings asks: 取消 stays, 是 saves (a refused save stays too), 否 drops.
+TEST_F(Acceptance, ClosingWithTypedFindingsAsks) {
+    const QString question = "验收情况尚未保存，是否保存？";
+    auto w = open();
+    ui.clear();
+    EXPECT_TRUE(w->close()) << "nothing typed";
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    w = open();
+    w->Text1[3]->setFocus();
+    TypeText(w->Text1[3], "墙面开裂");
+    ui.answers = {MsgResult::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(ui.texts(), QStringList{question});
+    EXPECT_EQ(BoxText(w->Text1[3]), "墙面开裂");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    EXPECT_FALSE(w->close()) << "no inspector: the save is refused and the window stays";
+    EXPECT_EQ(ui.texts(), (QStringList{question, "请正确输入验收人员"}));
+    EXPECT_EQ(count("新进户验收情况表"), 0);
+
+    w->Text1[1]->setFocus();
+    TypeText(w->Text1[1], "王工");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(db().scalar("SELECT 验收情况 FROM 新进户验收情况表").toString(), "墙面开裂");
+
+    w = open();
+    w->Text1[3]->setFocus();
+    TypeText(w->Text1[3], "，已修复");
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(db().scalar("SELECT 验收情况 FROM 新进户验收情况表").toString(), "墙面开裂");
 }

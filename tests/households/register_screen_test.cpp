@@ -546,3 +546,23 @@ TEST_F(RegisterScreen_, MembersGridGrowsWithTheWindow) {
     QCoreApplication::processEvents();
     EXPECT_GT(g->viewport()->height(), small + 2 * row);  // a taller window shows more members
 }
+
+// The clerk picks a member from the keyboard: arrows move, Enter loads the member of the row.
+TEST_F(RegisterScreen_, MemberIsPickedByEnterOnTheGrid) {
+    qint64 zh = addHousehold(r101, "张三");
+    db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm, ZL_gx) VALUES (?, '张三', '业主'), (?, '李四', '租客')", {zh, zh});
+    auto s = open();
+    choose(*s, "01");
+    clickRoom(*s, b1, r101);
+    MemberEditorPanel& m = *s->Members;
+    ASSERT_EQ(m.memberRows(), 2);
+    FlexGrid* g = m.Grid2;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 1));
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(m.state(), MemberEditorPanel::State::MemberPicked);
+    EXPECT_EQ(BoxText(m.Text3[0]), g->textMatrix(1, 1));
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(BoxText(m.Text3[0]), g->textMatrix(2, 1));
+}

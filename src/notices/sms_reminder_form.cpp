@@ -179,6 +179,7 @@ void frm欠费短信提醒::Check3_Click() {
 void frm欠费短信提醒::TreeView1_NodeCheck(QTreeWidgetItem* node) {
     if (syncing_) return;
     clearList();
+    if (node->checkState(0) == Qt::Unchecked) Check3->setChecked(false);  // not every item any more
     if (node->parent()) return;
     syncing_ = true;
     for (int j = 0; j < node->childCount(); ++j) node->child(j)->setCheckState(0, node->checkState(0));
@@ -247,6 +248,7 @@ void frm欠费短信提醒::MSFlexGrid1_Click(int row) {
     if (row < 1 || row >= MSFlexGrid1->rows()) return;
     if (MSFlexGrid1->textMatrix(row, kSmsPhoneCol).isEmpty()) return;
     setTick(row, !ticked(row));
+    if (!ticked(row)) Check1->setChecked(false);  // not every household any more
 }
 
 void frm欠费短信提醒::Check1_Click() {

@@ -226,7 +226,7 @@ frm应收帐调整::frm应收帐调整(Db& db, QWidget* parent) : QWidget(parent
     QList<QWidget*> editors(std::begin(Text1), std::end(Text1));
     editors << Combo1 << Combo2 << Combo5 << Check4;
     work_->watch(editors);
-    work_->chooses({Combo3});
+    work_->chooses({Combo3, Combo6});
     work_->savesBy([this] { SSCommand4_Click(); });
     Form_Load();
     work_->mark();
@@ -267,6 +267,20 @@ void frm应收帐调整::TabStrip1_Click() {
 
 void frm应收帐调整::Combo6_Click() {
     if (Combo6->currentIndex() < 0) return;
+    if (officeCode() != listedOffice_) {
+        // Another office: the household, receivables and batch totals of the office before go,
+        // so that nothing is changed or checked under the wrong office.
+        if (!work_->mayLeave(Combo6)) return;
+        listedOffice_ = officeCode();
+        MSFlexGrid1->setRows(1);
+        stored_.clear();
+        household_ = 0;
+        clearEditors();
+        SSCommand3->setText(QStringLiteral("新增"));
+        Picture1->hide();
+        Picture2->hide();
+        showTickedTotals();
+    }
     BusyCursor busy;
     try {
         FillAdjustmentTree(TreeView1, LoadAdjustmentTree(db_, officeCode(), Check1->isChecked()),

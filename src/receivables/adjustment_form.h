@@ -94,6 +94,7 @@ private:
     Db& db_;
     ItemList items_;
     qint64 household_ = 0;
+    QString listedOffice_;  // the office the tree and the household's receivables are of
     AdjustmentRow shown_;  // the stored receivable the editors show
     QHash<qint64, AdjustmentRow> stored_;  // the rows as listed or last written
     UnsavedWork* work_ = nullptr;

@@ -179,6 +179,7 @@ frm停车应收帐款调整::frm停车应收帐款调整(Db& db, QWidget* parent
     QList<QWidget*> editors(std::begin(Text1), std::end(Text1));
     editors << TxtPZ << Combo1 << Combo2 << Combo5;
     work_->watch(editors);
+    work_->chooses({Combo6});
     work_->savesBy([this] { SSCommand4_Click(); }, [this] { return SSCommand4->isEnabled(); });
     Form_Load();
     work_->mark();
@@ -214,6 +215,18 @@ QString frm停车应收帐款调整::itemCode() const {
 
 void frm停车应收帐款调整::Combo6_Click() {
     if (Combo6->currentIndex() < 0) return;
+    if (officeCode() != listedOffice_) {
+        // Another office: the payer's lines, editors and batch totals of the office before go.
+        if (!work_->mayLeave(Combo6)) return;
+        listedOffice_ = officeCode();
+        MSFlexGrid1->setRows(1);
+        stored_.clear();
+        household_ = 0;
+        clearEditors();
+        SSCommand3->setText(QStringLiteral("新增"));
+        Picture1->hide();
+        showTickedTotals();
+    }
     BusyCursor busy;
     try {
         const QList<ParkingHouseholdNode> rows = LoadParkingHouseholdTree(db_, officeCode(), Check1->isChecked());

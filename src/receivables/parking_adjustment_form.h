@@ -75,6 +75,7 @@ private:
 
     Db& db_;
     qint64 household_ = 0;
+    QString listedOffice_;  // the office the trees and the payer's lines are of
     ParkingRow shown_;                    // the stored receivable the editors show
     QHash<qint64, ParkingRow> stored_;    // the rows as listed or last written
     QTreeWidget* shownTree_ = nullptr;     // the payer whose lines are listed

@@ -123,6 +123,8 @@ frm临时租金单据修正::frm临时租金单据修正(Db& db, QWidget* parent
 
     connect(Combo6, qOverload<int>(&QComboBox::activated), this, [this] { Combo6_Click(); });
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    // By keyboard: Enter on a node chooses it.
+    connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
     connect(Text3, &QLineEdit::returnPressed, this, [this] { Text3_Enter(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(SSCommand3, &QPushButton::clicked, this, [this] { SSCommand3_Click(); });
@@ -132,6 +134,13 @@ frm临时租金单据修正::frm临时租金单据修正(Db& db, QWidget* parent
         else close();
     });
     Form_Load();
+    connect(Combo3, &QComboBox::currentIndexChanged, this, [this] { clearList(); });
+    for (QLineEdit* t : Text4) connect(t, &QLineEdit::textChanged, this, [this] { clearList(); });
+}
+
+void frm临时租金单据修正::clearList() {
+    ResetGrid(*Grid1);
+    Label5->setText(QStringLiteral("记录数:0"));
 }
 
 void frm临时租金单据修正::Form_Load() {
@@ -153,6 +162,8 @@ void frm临时租金单据修正::Form_Load() {
 
 void frm临时租金单据修正::Combo6_Click() {
     if (Combo6->currentIndex() < 0) return;
+    household_ = 0;
+    clearList();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         FillAdjustmentTree(TreeView1, LoadAdjustmentTree(db_, Combo6->currentData().toString(), Check1->isChecked()),
@@ -167,6 +178,7 @@ void frm临时租金单据修正::Combo6_Click() {
 
 void frm临时租金单据修正::TreeView1_NodeClick(QTreeWidgetItem* node) {
     household_ = 0;
+    clearList();
     if (!node) return;
     const QString key = node->data(0, Qt::UserRole).toString();
     try {

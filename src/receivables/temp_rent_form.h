@@ -46,6 +46,8 @@ public:
     QComboBox* Combo1;
 
 private:
+    // Another household, office, item or month range: the rows listed before go until 查询.
+    void clearList();
     Db& db_;
     ItemList items_;
     qint64 household_ = 0;

@@ -186,6 +186,7 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     OfferExportOnRightButton(Grid2, [this] { exportOverpayment(); });
     maximizeWhenActive();
     Form_Load();
+    selectAllFollows({{Check1, List1}, {Check2, List2}, {Check3, List4}, {Check4, List3}});
     // The lists, their prints and exports follow their runs; another office's runs are not shown
     // beside its buildings.
     clearOnChoice({Combo1}, [this] {

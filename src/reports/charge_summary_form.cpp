@@ -122,6 +122,7 @@ frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     Form_Load();
+    selectAllFollows({{Check1[0], Combo1}, {Check1[1], List1}, {Check1[2], List2}});
     clearOnChoice({Combo1, List1, List2, Check1[0], Check1[1], Check1[2], Text1[0], Text1[1], Combo2, Combo3}, [this] {
         run_.reset();
         blocks_.clear();

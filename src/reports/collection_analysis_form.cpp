@@ -155,6 +155,7 @@ frm收款分析::frm收款分析(Db& db, QWidget* parent) : ReportScreen(db, QSt
     connect(Command3D4, &QPushButton::clicked, this, [this] { Command3D4_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     Form_Load();
+    selectAllFollows({{Check1, TreeView1}, {Check3, Combo2}});
     clearOnChoice({Combo1, Option1[0], Option1[1], TreeView1, Check1, DTPicker1, DTPicker2, Combo2, Check3, Check2}, [this] {
         run_.reset();
         Grid2->setRows(1);

@@ -86,6 +86,7 @@ frm考核统计::frm考核统计(Db& db, QWidget* parent) : ReportScreen(db, QSt
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     Form_Load();
+    selectAllFollows({{Check3, Combo2}});
     // The matrix's years follow the month box: its figures of another month or year do not stay.
     clearOnChoice({Combo1, Check3, Combo2, Text1}, [this] {
         ClearGridCells(*MSFlexGrid2, 2, 1);

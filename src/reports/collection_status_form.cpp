@@ -126,6 +126,7 @@ frm租金收缴情况::frm租金收缴情况(Db& db, QWidget* parent) : ReportSc
     OfferExportOnRightButton(Grid1, [this] { ShowGridExport(Grid1, QStringLiteral("收款情况"), QStringLiteral("收款情况表"), QString(), this); });
     maximizeWhenActive();
     Form_Load();
+    selectAllFollows({{Check3, TreeView1}});
     clearOnChoice({TreeView1, Check3, Combo2, Combo4, Text1, Combo3, Check1, Check2, DTPicker1}, [this] {
         run_.reset();
         Grid1->clearSpans();

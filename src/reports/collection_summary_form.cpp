@@ -144,6 +144,7 @@ frm收款汇总表::frm收款汇总表(Db& db, QWidget* parent) : ReportScreen(d
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     maximizeWhenActive();
     Form_Load();
+    selectAllFollows({{Check2, TreeView1}});
     clearOnChoice({List1, TreeView1, Check2, Combo4, DTPicker1, DTPicker2, Combo2}, [this] {
         run_.reset();
         rows_.clear();

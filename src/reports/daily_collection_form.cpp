@@ -88,6 +88,7 @@ frm收款日报表::frm收款日报表(Db& db, QWidget* parent) : ReportScreen(d
     for (int i = 0; i < 4; ++i) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     maximizeWhenActive();
     Form_Load();
+    selectAllFollows({{Check2, TreeView1}});
     clearOnChoice({Combo1, DTPicker1, DTPicker2, Combo2, Combo3, Combo4, TreeView1, Check2}, [this] {
         run_.reset();
         rows_.clear();

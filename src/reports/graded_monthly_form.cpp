@@ -139,6 +139,7 @@ frm分等综合月报表::frm分等综合月报表(Db& db, QWidget* parent) : Re
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     Form_Load();
+    selectAllFollows({{Check7, List2}});
     clearOnChoice({Combo1, Combo2, Text1, List2, Check7}, [this] {
         report_.reset();
         showReport();

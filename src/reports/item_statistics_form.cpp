@@ -80,6 +80,7 @@ ItemStatisticsScreen::ItemStatisticsScreen(Db& db, ItemStatistic kind, const QSt
     connect(Command3, &QPushButton::clicked, this, [this] { close(); });
     if (kind_ == ItemStatistic::ArrearsSummary) maximizeWhenActive();
     Form_Load();
+    selectAllFollows({{Check1, List1}, {Check2, List2}});
     clearOnChoice({List1, Check1, List2, Check2, Check3, DTPicker1}, [this] {
         run_.reset();
         showHeader();

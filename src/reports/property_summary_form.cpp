@@ -219,6 +219,7 @@ Frm房产汇总::Frm房产汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     new SummaryGridMouse(Grid1, false, [this](Qt::MouseButton b) { GridMouse(Grid1, b); });
     new SummaryGridMouse(Grid2, true, [this](Qt::MouseButton b) { GridMouse(Grid2, b); });
     Form_Load();
+    selectAllFollows({{Check1, TreeView1}});
     clearOnChoice({TreeView1, Check1, Text1[0]}, [this] {
         grid1Run_.reset();
         grid2Run_.reset();

@@ -5,6 +5,7 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -96,10 +97,28 @@ void ReportScreen::clearOnChoice(const QList<QWidget*>& choosers, std::function<
         else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) connect(d, &QDateTimeEdit::dateTimeChanged, this, changed);
         else if (auto* b = qobject_cast<QAbstractButton*>(w)) connect(b, &QAbstractButton::toggled, this, changed);
         else if (auto* l = qobject_cast<QListWidget*>(w)) {
-            connect(l, &QListWidget::itemSelectionChanged, this, changed);
+            // A list of ticks chooses by its ticks: the current line moving over it is no choice.
+            connect(l, &QListWidget::itemSelectionChanged, this, [l, changed] {
+                if (l->count() == 0 || !(l->item(0)->flags() & Qt::ItemIsUserCheckable)) changed();
+            });
             connect(l, &QListWidget::itemChanged, this, changed);
         } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
             connect(tree, &QTreeWidget::itemChanged, this, changed);
         }
+    }
+}
+
+void ReportScreen::selectAllFollows(const QList<std::pair<QCheckBox*, QWidget*>>& boxes) {
+    for (const auto& entry : boxes) {
+        QCheckBox* box = entry.first;
+        QWidget* lines = entry.second;
+        if (auto* l = qobject_cast<QListWidget*>(lines))
+            connect(l, &QListWidget::itemChanged, this, [box](QListWidgetItem* e) {
+                if (e->checkState() == Qt::Unchecked) box->setChecked(false);
+            });
+        else if (auto* t = qobject_cast<QTreeWidget*>(lines))
+            connect(t, &QTreeWidget::itemChanged, this, [box](QTreeWidgetItem* n) {
+                if (n->checkState(0) == Qt::Unchecked) box->setChecked(false);
+            });
     }
 }

@@ -6,6 +6,7 @@
 
 class Db;
 class FlexGrid;
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -59,6 +60,9 @@ protected:
     // node's tick) runs `clear`, which empties what the run showed, while no run is going. A box
     // that ticks a whole list or tree ticks it unheard, so it is named among the choosers too.
     void clearOnChoice(const QList<QWidget*>& choosers, std::function<void()> clear);
+    // Each 全选 box says whether every line of its list or tree is ticked: a line unticked by
+    // hand clears it.
+    void selectAllFollows(const QList<std::pair<QCheckBox*, QWidget*>>& boxes);
 
     Db& db_;
 

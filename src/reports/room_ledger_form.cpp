@@ -163,9 +163,10 @@ void frm楼室台帐::TreeView1_NodeClick(QTreeWidgetItem* node) {
             node->setChildIndicatorPolicy(node->childCount() ? QTreeWidgetItem::DontShowIndicatorWhenChildless
                                                              : QTreeWidgetItem::ShowIndicator);
             node->setExpanded(true);
-        } else if (key.startsWith(u'S')) {
-            Liebiao(key.mid(1).toLongLong());
         }
+        // Only a room shows a ledger: another node leaves no room's ledger beneath it.
+        if (key.startsWith(u'S')) Liebiao(key.mid(1).toLongLong());
+        else resetGrid();
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
     }

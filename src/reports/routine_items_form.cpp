@@ -120,6 +120,7 @@ frm日常收费项目收款日报表::frm日常收费项目收款日报表(Db& d
     connect(MSFlexGrid1, &FlexGrid::cellDoubleClicked, this, [this](int, int col) { MSFlexGrid1_DblClick(col); });
     maximizeWhenActive();
     Form_Load();
+    selectAllFollows({{Check1, TreeView1}, {Check4, List1}, {Check2, List2}});
     clearOnChoice({Combo1, TreeView1, Check1, List1, Check4, List2, Check2, DTPicker1, DTPicker2, Combo2, Combo3}, [this] {
         run_.reset();
         rows_.clear();

@@ -85,6 +85,7 @@ frm签报情况统计::frm签报情况统计(Db& db, QWidget* parent) : ReportSc
     connect(Command3, &QPushButton::clicked, this, [this] { close(); });
     maximizeWhenActive();
     Form_Load();
+    selectAllFollows({{Check1, List1}, {Check2, List2}});
     clearOnChoice({Check1, List1, List2, Check2, DTPicker1, DTPicker2, Check3}, [this] {
         run_.reset();
         MSFlexGrid1->clearSpans();

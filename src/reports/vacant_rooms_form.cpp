@@ -76,6 +76,7 @@ frm空房情况统计::frm空房情况统计(Db& db, QWidget* parent) : ReportSc
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { close(); });
     Form_Load();
+    selectAllFollows({{Check1, TreeView1}});
     clearOnChoice({TreeView1, Check1}, [this] {
         run_.reset();
         MSFlexGrid1->clearSpans();

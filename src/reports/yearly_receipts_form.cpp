@@ -127,6 +127,7 @@ frm项目实收年度汇总统计::frm项目实收年度汇总统计(Db& db, QWi
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int row, int col) { MSFlexGrid1_Click(row, col); });
     maximizeWhenActive();
     加载管理处与收费项目();
+    selectAllFollows({{Check2, TreeView1}});
     clearOnChoice({List1, TreeView1, Check2, DTPicker1, DTPicker2}, [this] {
         run_.reset();
         MSFlexGrid1->clearSpans();

@@ -186,6 +186,13 @@ TEST_F(SmsReminders, TheListFollowsTheMonthAndItemsChosen) {
     f->Check1->setFocus();
     QTest::keyClick(f->Check1, Qt::Key_Space);
     ASSERT_TRUE(f->ticked(1) && f->ticked(2));
+    // One household unticked by the space bar: 选择全部客户 no longer says every one.
+    f->MSFlexGrid1->setFocus();
+    f->MSFlexGrid1->setRow(2);
+    QTest::keyClick(f->MSFlexGrid1, Qt::Key_Space);
+    ASSERT_FALSE(f->ticked(2));
+    EXPECT_FALSE(f->Check1->isChecked());
+    QTest::keyClick(f->MSFlexGrid1, Qt::Key_Space);
     f->Command5_Click();
     ASSERT_FALSE(f->Panel1->text().isEmpty());
 
@@ -202,12 +209,14 @@ TEST_F(SmsReminders, TheListFollowsTheMonthAndItemsChosen) {
     EXPECT_EQ(f->MSFlexGrid1->rows(), 1);
     run();
     ASSERT_EQ(f->MSFlexGrid1->rows(), 3);
-    // An item unticked: the list clears until 统计 runs again.
+    // An item unticked: the list clears until 统计 runs again, and 全选 no longer says every item.
+    ASSERT_TRUE(f->Check3->isChecked());
     f->TreeView1->setFocus();
     f->TreeView1->setCurrentItem(FindNodeByKey(f->TreeView1, QStringLiteral("X水费")));
     QTest::keyClick(f->TreeView1, Qt::Key_Space);
     ASSERT_EQ(FindNodeByKey(f->TreeView1, QStringLiteral("X水费"))->checkState(0), Qt::Unchecked);
     EXPECT_EQ(f->MSFlexGrid1->rows(), 1);
+    EXPECT_FALSE(f->Check3->isChecked());
     ui.clear();
     f->Command5_Click();
     EXPECT_EQ(ui.lastText(), QStringLiteral("您没有需要发送的欠费信息！"));

@@ -266,3 +266,41 @@ TEST_F(AdjustmentScreen, BatchPanelCountAndTotalFollowTheTicks) {
     EXPECT_EQ(f->Text4->text(), "0");
     EXPECT_EQ(f->Text5->text(), "0.00");
 }
+
+// Another office: the household's receivables, editors and batch totals of the office before are
+// cleared (a batch would have been checked against the new office's closed month); typed work
+// is asked about first.
+TEST_F(AdjustmentScreen, AnotherOfficeClearsTheHouseholdShown) {
+    addReceivable(house1_, "01", "202401", "100");
+    db().exec("UPDATE 设置管理处 SET 对应部门代号 = 'D01'");  // both offices the user's
+    auto f = open(house1_);
+    ASSERT_GE(f->Combo6->count(), 2);
+    FlexGrid* g = f->MSFlexGrid1;
+    f->Check3->setFocus();
+    QTest::keyClick(f->Check3, Qt::Key_Space);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 3));
+    QTest::keyClick(g, Qt::Key_Return);  // tick line 1
+    ASSERT_EQ(f->Text4->text(), "1");
+    f->Text1[2]->setFocus();
+    f->Text1[2]->selectAll();
+    QTest::keyClicks(f->Text1[2], "60");
+
+    ui.answers = {MsgResult::Cancel};  // stay with the typed amount
+    f->Combo6->setFocus();
+    QTest::keyClick(f->Combo6, Qt::Key_Down);
+    EXPECT_TRUE(f->Combo6->currentText().startsWith("01")) << f->Combo6->currentText().toStdString();
+    EXPECT_EQ(g->rows(), 2);
+    EXPECT_EQ(f->Text1[2]->text(), "60");
+
+    ui.answers = {MsgResult::No};  // drop it
+    QTest::keyClick(f->Combo6, Qt::Key_Down);
+    ASSERT_TRUE(f->Combo6->currentText().startsWith("02")) << f->Combo6->currentText().toStdString();
+    EXPECT_EQ(g->rows(), 1);
+    EXPECT_EQ(f->chosenHousehold(), 0);
+    EXPECT_EQ(f->shownReceivable(), 0);
+    EXPECT_TRUE(f->Text1[2]->text().isEmpty());
+    EXPECT_EQ(f->Text4->text(), "0");
+    EXPECT_EQ(f->Text5->text(), "0.00");
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_JE = 100", {house1_}), 1);
+}

@@ -262,3 +262,22 @@ TEST_F(ParkingAdjustmentScreen, LinesAreTickedByKeyboardAndASavedLineLosesItsTic
     EXPECT_EQ(f->Text4->text(), "1");
     EXPECT_EQ(f->Text5->text(), "10.00");
 }
+
+// Another office: the payer's lines, editors and batch totals of the office before are cleared.
+TEST_F(ParkingAdjustmentScreen, AnotherOfficeClearsThePayerShown) {
+    addParking("202405", "10");
+    db().exec("UPDATE 设置管理处 SET 对应部门代号 = 'D01', 商用物业 = 0");  // every office the user's
+    auto f = open();
+    ASSERT_GE(f->Combo6->count(), 2);
+    click(*f, 1);
+    f->SSCommand7_Click();
+    ASSERT_EQ(f->Text4->text(), "1");
+    f->Combo6->setFocus();
+    QTest::keyClick(f->Combo6, Qt::Key_Down);
+    ASSERT_FALSE(f->Combo6->currentText().startsWith("01")) << f->Combo6->currentText().toStdString();
+    EXPECT_EQ(f->MSFlexGrid1->rows(), 1);
+    EXPECT_EQ(f->chosenHousehold(), 0);
+    EXPECT_TRUE(f->Text1[2]->text().isEmpty());
+    EXPECT_EQ(f->Text4->text(), "0");
+    EXPECT_EQ(f->Text5->text(), "0");
+}

@@ -4,6 +4,7 @@
 #include "generation_fixture.h"
 #include "receivables/temp_rent.h"
 #include "receivables/temp_rent_form.h"
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,4 +86,26 @@ TEST_F(TempRentTest, ScreenLooksUpListsAndCorrectsAll) {
     f.SSCommand3_Click();
     EXPECT_EQ(amountOf(a), Money::Yuan(90));
     EXPECT_EQ(f.Grid1->textMatrix(1, 3), "90.00");
+
+    // The room chosen by Enter instead: the household's rows and count go, and 全部修正 has
+    // nothing of them to correct.
+    f.show();
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(household->parent());
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    EXPECT_EQ(f.Grid1->rows(), 2);  // one empty line, as the screen opens
+    EXPECT_TRUE(f.Grid1->textMatrix(1, 3).isEmpty());
+    EXPECT_EQ(f.Label5->text(), "记录数:0");
+    f.Text1->setText("80");
+    f.SSCommand4_Click();
+    EXPECT_EQ(amountOf(a), Money::Yuan(90));
+    // The household again, listed, then another first month typed: cleared until 查询.
+    f.TreeView1->setCurrentItem(household);
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    f.Command1_Click();
+    ASSERT_EQ(f.Label5->text(), "记录数:2");
+    f.Text4[0]->setFocus();
+    QTest::keyClicks(f.Text4[0], "2024");
+    EXPECT_TRUE(f.Grid1->textMatrix(1, 3).isEmpty());
+    EXPECT_EQ(f.Label5->text(), "记录数:0");
 }

@@ -230,12 +230,15 @@ TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
         f.List2->setCurrentRow(0);
         QTest::keyClick(f.List2, Qt::Key_Space);
         ASSERT_EQ(f.List2->item(0)->checkState(), Qt::Unchecked);
+        EXPECT_FALSE(f.Check2->isChecked());  // 全选 no longer says every item
         EXPECT_EQ(g.rows(), 1);
         EXPECT_FALSE(f.lastRun().has_value());
         EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());
         QTest::keyClick(f.List2, Qt::Key_Space);
         f.Command1->click();
         ASSERT_EQ(g.rows(), 1 + 2 + 1);
+        QTest::keyClick(f.List2, Qt::Key_Down);  // the current line moves, no tick changes
+        EXPECT_EQ(g.rows(), 1 + 2 + 1);
 
         // Another day, even of the same year, empties the grid.
         f.DTPicker1->setDate(QDate(2019, 12, 31));

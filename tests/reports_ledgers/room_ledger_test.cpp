@@ -120,6 +120,12 @@ TEST_F(RoomLedgerTest, TheScreenShowsExportsAndPrintsTheChosenRoom) {
     EXPECT_TRUE(printed.contains("长江路1号 104室")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("迁出")) << printed.toStdString();
     EXPECT_FALSE(printed.contains("王五迁出")) << printed.toStdString();
+
+    // Back up to the building by the arrow key: no room's ledger stays under it.
+    for (int i = 0; i < 4; ++i) QTest::keyClick(f.TreeView1, Qt::Key_Up);
+    ASSERT_EQ(f.TreeView1->currentItem(), building);
+    EXPECT_EQ(f.Grid2->rows(), 3);
+    EXPECT_TRUE(f.Grid2->textMatrix(2, 5).isEmpty());
 }
 
 TEST_F(RoomLedgerTest, TheRuledLedgerPagesWithTheirPrinterAndFont) {

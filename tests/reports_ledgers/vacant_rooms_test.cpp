@@ -92,6 +92,7 @@ TEST_F(VacantRoomsTest, TheScreenListsTheTickedBuildingsAndExportsTheRunsDay) {
     PressKey(Qt::Key_Space);
     ASSERT_EQ(east->child(0)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    EXPECT_FALSE(f.Check1->isChecked());  // 全选 no longer says every building
 }
 
 TEST_F(VacantRoomsTest, TheMenuEntryOpensTheList) {

@@ -63,7 +63,8 @@ int TwipsToPixels(double twips);
 double PixelsToTwips(int pixels);
 
 // The desktop conventions of the whole program, installed once at start (and by the
-// tests' main): Enter on a focused button clicks it, Qt's own dialogs speak Chinese,
+// tests' main): Enter on a focused button clicks it, Space chooses or unchooses the current
+// line of a list of many choices, Qt's own dialogs speak Chinese,
 // and the font names the screens use map to installed CJK fonts.
 void InstallDesktopConventions();
 // The program's own icon (every window carries it).

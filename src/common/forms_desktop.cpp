@@ -1,10 +1,12 @@
 #include "common/forms.h"
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPolygonF>
 #include <QPixmap>
 #include <QPainter>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLibraryInfo>
@@ -27,6 +29,27 @@ public:
         if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible()) return false;
         if (button->inherits("QCheckBox") || button->inherits("QRadioButton")) return false;
         if (!k->isAutoRepeat()) button->click();
+        return true;
+    }
+};
+
+// Space in a list where several lines may be chosen chooses or unchooses the current line
+// (the view's own handling may take the blank as a search and jump to the first line that
+// begins with one).
+class SpaceTogglesListLine : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Space || k->modifiers() != Qt::NoModifier) return false;
+        auto* view = qobject_cast<QAbstractItemView*>(o);
+        if (!view || view->selectionMode() != QAbstractItemView::MultiSelection || !view->selectionModel()) return false;
+        const QModelIndex current = view->currentIndex();
+        if (!current.isValid()) return false;
+        QItemSelectionModel::SelectionFlags how = QItemSelectionModel::Toggle;
+        if (view->selectionBehavior() == QAbstractItemView::SelectRows) how |= QItemSelectionModel::Rows;
+        if (!k->isAutoRepeat()) view->selectionModel()->select(current, how);
         return true;
     }
 };
@@ -113,6 +136,7 @@ void InstallDesktopConventions() {
     // Every window, child windows included, carries the program's icon.
     app->setWindowIcon(ProgramIcon());
     app->installEventFilter(new EnterClicksFocusedButton(app));
+    app->installEventFilter(new SpaceTogglesListLine(app));
     LoadQtTranslations(*app);
     MapDesktopFonts();
 }

@@ -385,6 +385,18 @@ TEST_F(PaymentNotices, CaptionsAndNoticesFollowTheChoices) {
     };
     click(f->List2, 2);
     ASSERT_EQ(f->List2->selectedItems().size(), 2);
+    // By keyboard: Space selects or unselects the current line, whatever its text begins with.
+    f->List2->setFocus();
+    QTest::keyClick(f->List2, Qt::Key_Space);
+    EXPECT_EQ(f->List2->selectedItems().size(), 3);
+    EXPECT_EQ(f->List2->currentRow(), 2);
+    QTest::keyClick(f->List2, Qt::Key_Up);
+    QTest::keyClick(f->List2, Qt::Key_Space);
+    EXPECT_FALSE(f->List2->item(1)->isSelected());
+    EXPECT_EQ(f->List2->selectedItems().size(), 2);
+    QTest::keyClick(f->List2, Qt::Key_Space);
+    click(f->List2, 2);
+    ASSERT_EQ(f->List2->selectedItems().size(), 2);
     EXPECT_EQ(f->Command1->text(), QStringLiteral("选择全部客户"));
     press(f->Command5, Qt::Key_Space);
     EXPECT_EQ(f->Command5->text(), QStringLiteral("取消全部项目"));

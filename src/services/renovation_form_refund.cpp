@@ -136,7 +136,14 @@ void frm装修登记::显示凭证(const QString& voucherNumber) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Warning);
         return;
     }
-    if (!v) return;
+    if (!v) {
+        // The voucher can no longer be read: nothing of the row shown before stays.
+        for (QLineEdit* t : Text3) t->clear();
+        Text5->clear();
+        Label1_19->setText(voucherNumber);
+        Label1_23->setText(QStringLiteral("制单人："));
+        return;
+    }
     Text3[0]->setText(v->summary);
     Text3[1]->setText(v->subject);
     Text3[2]->setText(v->subjectName);

@@ -190,6 +190,21 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     EXPECT_FALSE(f.DTPicker1->isEnabled());
     EXPECT_EQ(f.Label1_23->text(), "制单人：测试员");
     f.Command14_Click();
+    // A refunded row whose voucher can no longer be read shows nothing of the row opened before.
+    f.setCurrentCell(2, 0);
+    f.MSFlexGrid1_Click();
+    f.Command10_Click();
+    ASSERT_TRUE(f.Command6->isEnabled());
+    f.Command14_Click();
+    db().exec("DELETE FROM 报销单明细");
+    f.setCurrentCell(1, 0);
+    f.MSFlexGrid1_Click();
+    f.Command10_Click();
+    EXPECT_EQ(f.Text3[0]->text(), "");
+    EXPECT_EQ(f.Text3[3]->text(), "");
+    EXPECT_EQ(f.Text5->text(), "");
+    EXPECT_EQ(f.Label1_19->text(), "TK-202400000001");
+    f.Command14_Click();
 
     // The violations of this registration; none yet, so a new one is being entered.
     OnNextModal([&](QWidget* w) {

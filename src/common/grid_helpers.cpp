@@ -2,6 +2,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWheelEvent>
 #include <cmath>
@@ -148,4 +149,25 @@ void UnhookMouseWheel(FlexGrid* grid) {
         delete gFilter;
     }
     gHooked = nullptr;
+}
+
+namespace {
+class EnterOrSpaceFilter : public QObject {
+public:
+    EnterOrSpaceFilter(QObject* parent, std::function<void()> act) : QObject(parent), act_(std::move(act)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return QObject::eventFilter(o, e);
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+        act_();
+        return true;
+    }
+
+private:
+    std::function<void()> act_;
+};
+}  // namespace
+
+void EnterOrSpaceRuns(FlexGrid* grid, std::function<void()> act) {
+    grid->installEventFilter(new EnterOrSpaceFilter(grid, std::move(act)));
 }

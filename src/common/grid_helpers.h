@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <functional>
 
 class FlexGrid;
 class QWidget;
@@ -20,6 +21,9 @@ void GridWidenShownColumns(FlexGrid& grid, const QWidget* form);
 // Widens the columns firstCol .. lastCol to the cells of one row (margin 90), as rows
 // are added one by one; never narrows.
 void GridWidenToRow(FlexGrid& grid, int row, const QWidget* form, int firstCol, int lastCol);
+
+// Enter or Space on the grid runs `act` on its current line, as a click does (ticking it…).
+void EnterOrSpaceRuns(FlexGrid* grid, std::function<void()> act);
 
 // Empties the grid down to its first row and one empty row below it.
 void ResetGrid(FlexGrid& grid);

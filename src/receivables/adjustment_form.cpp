@@ -18,7 +18,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,7 +208,7 @@ frm应收帐调整::frm应收帐调整(Db& db, QWidget* parent) : QWidget(parent
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
     // By keyboard: Enter on a node chooses it.
     connect(TreeView1, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
-    MSFlexGrid1->installEventFilter(this);
+    EnterOrSpaceRuns(MSFlexGrid1, [this] { MSFlexGrid1_Click(); });  // ticks the current line
     connect(Combo3, qOverload<int>(&QComboBox::activated), this, [this] { Combo3_Click(); });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this] { MSFlexGrid1_Click(); });
     connect(SSCommand3, &QPushButton::clicked, this, [this] { SSCommand3_Click(); });
@@ -411,17 +410,6 @@ void frm应收帐调整::setRowButtons(bool on) {
 
 AdjustmentRow frm应收帐调整::rowOfLine(int line) const {
     return stored_.value(MSFlexGrid1->rowData(line).toLongLong());
-}
-
-bool frm应收帐调整::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == MSFlexGrid1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            MSFlexGrid1_Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frm应收帐调整::MSFlexGrid1_Click() {

@@ -72,10 +72,6 @@ public:
     QPushButton *SSCommand3, *SSCommand4, *SSCommand5;
     QStatusBar* StatusBar2;
 
-protected:
-    // Enter or Space on the receivable list acts as a click on the current line.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QString officeCode() const;
     void fillLine(int line, const AdjustmentRow& r);

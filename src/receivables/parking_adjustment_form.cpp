@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,7 +109,7 @@ frm停车应收帐款调整::frm停车应收帐款调整(Db& db, QWidget* parent
         "<调整日期|<退款日期|<补打日期|<开票日期|<凭证编号|<发票号码|<备注       |"));
     MSFlexGrid1->setFixedCols(1);
     MSFlexGrid1->setSelectionByRow(true);
-    MSFlexGrid1->installEventFilter(this);  // Enter or Space ticks the current line
+    EnterOrSpaceRuns(MSFlexGrid1, [this] { MSFlexGrid1_Click(); });  // ticks the current line
     right->addWidget(MSFlexGrid1, 1);
 
     Frame1 = new QFrame(this);
@@ -403,17 +402,6 @@ void frm停车应收帐款调整::fillEditors(const ParkingRow& r) {
     if (r.natureCode.isEmpty()) Combo2->setCurrentIndex(-1);
     Combo5->setCurrentText(r.mark);
     work_->mark();
-}
-
-bool frm停车应收帐款调整::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == MSFlexGrid1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            MSFlexGrid1_Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frm停车应收帐款调整::MSFlexGrid1_Click() {

@@ -56,9 +56,6 @@ public:
     QLineEdit *Text4, *Text5, *Text3;
     QPushButton *Command1, *Command2;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QString officeCode() const;
     QString itemCode() const;

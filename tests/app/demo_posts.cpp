@@ -2,6 +2,7 @@
 #include "app/login.h"
 #include "app/main_window.h"
 #include "app/menu_tree.h"
+#include "app/screens.h"
 #include "common/screens.h"
 #include "support/db_fixture.h"
 #include <QApplication>
@@ -59,4 +60,9 @@ void CloseScreens(MDIForm1* window, const QString& formName) {
     if (window) window->clientArea()->closeAllSubWindows();
     if (QWidget* w = FindOpenScreen(formName)) w->close();
     QCoreApplication::processEvents();
+}
+
+void RegisterProgramScreensOnly() {
+    for (const QString& name : RegisteredScreens()) UnregisterScreen(name);
+    RegisterAllScreens();
 }

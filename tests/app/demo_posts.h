@@ -16,6 +16,9 @@ struct DemoPost {
 const QList<DemoPost>& DemoPosts();
 void LogInAs(const DemoPost& p);
 
+// The program's own screens registered, and only they (other tests register stand-ins).
+void RegisterProgramScreensOnly();
+
 // Every menu entry whose screen is registered, with its top menu.
 struct BuiltEntry {
     QString name, opens, top;

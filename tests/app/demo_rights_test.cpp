@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 #include "demo_posts.h"
 #include "app/menu_tree.h"
-#include "app/screens.h"
 #include "common/schema.h"
 #include "common/screens.h"
 #include "common/session.h"
@@ -116,9 +115,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         LoadDemoData(db());
-        // The program's own screens only: other tests register stand-ins.
-        for (const QString& name : RegisteredScreens()) UnregisterScreen(name);
-        RegisterAllScreens();
+        RegisterProgramScreensOnly();
     }
 };
 

@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/screens.h"
+#include "demo_posts.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/rights.h"
@@ -75,8 +75,7 @@ class ManagerRound : public DbTest {};
 
 TEST_F(ManagerRound, AMonthByKeyboardOnTheDemoEstate) {
     LoadDemoData(db());
-    for (const QString& name : RegisteredScreens()) UnregisterScreen(name);
-    RegisterAllScreens();
+    RegisterProgramScreensOnly();
     SetFixedClock(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
     LoginAs(QStringLiteral("1004"), QStringLiteral("D00"), QStringLiteral("P04"));
     MDIForm1 window;

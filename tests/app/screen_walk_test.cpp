@@ -1,5 +1,4 @@
 #include "app/main_window.h"
-#include "app/screens.h"
 #include "collection/bank_withholding_form.h"
 #include "collection/large_owner_form.h"
 #include "common/clock.h"
@@ -576,8 +575,7 @@ protected:
         DbTest::SetUp();
         LoadDemoData(db());
         AddWestOfficeReceipt();
-        for (const QString& name : RegisteredScreens()) UnregisterScreen(name);
-        RegisterAllScreens();
+        RegisterProgramScreensOnly();
     }
 };
 

@@ -1,5 +1,4 @@
 #include "app/main_window.h"
-#include "app/screens.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "common/session.h"
@@ -145,8 +144,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         LoadDemoData(db());
-        for (const QString& name : RegisteredScreens()) UnregisterScreen(name);
-        RegisterAllScreens();
+        RegisterProgramScreensOnly();
         LogInAs(DemoPosts()[3]);  // 1004 经理 of all offices
         gAllOffices = true;
         // Defaults stored for the first office the screen lists (the demo estate has none).

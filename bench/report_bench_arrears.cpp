@@ -1,12 +1,12 @@
 #include "report_bench_arrears.h"
 #include "company_generator.h"
 #include "common/db.h"
-#include "reports/arrears_lists.h"
-#include "reports/arrears_rules.h"
-#include "reports/collection_analysis.h"
-#include "reports/item_statistics.h"
-#include "reports/refund_statistics.h"
-#include "reports/yearly_receipts.h"
+#include "reports/arrears/arrears_lists.h"
+#include "reports/arrears/arrears_rules.h"
+#include "reports/arrears/collection_analysis.h"
+#include "reports/arrears/item_statistics.h"
+#include "reports/arrears/refund_statistics.h"
+#include "reports/arrears/yearly_receipts.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 

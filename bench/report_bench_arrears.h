@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/report_frame.h"
+#include "reports/frame/report_frame.h"
 #include <memory>
 
 class Db;

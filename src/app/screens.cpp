@@ -14,7 +14,7 @@
 #include "receipts/receipt_lookup_register.h"
 #include "print_file/print_file_register.h"
 #include "receivables/register.h"
-#include "reports/register.h"
+#include "reports/frame/register.h"
 #include "services/register.h"
 #include "settlement/register.h"
 #include "standards/register.h"

@@ -5,9 +5,9 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/values.h"
-#include "reports/charge_summary.h"
-#include "reports/charge_summary_form.h"
-#include "reports/register.h"
+#include "reports/collection/charge_summary.h"
+#include "reports/collection/charge_summary_form.h"
+#include "reports/frame/register.h"
 #include "support/builders.h"
 #include "support/keys.h"
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/report_frame.h"
+#include "reports/frame/report_frame.h"
 #include "support/db_fixture.h"
 
 // A small estate with a month of collections, for checking every collection report against

@@ -1,5 +1,5 @@
 #include "collection_fixture.h"
-#include "reports/collection_status.h"
+#include "reports/collection/collection_status.h"
 #include "support/builders.h"
 
 TEST(CollectionStatusRules, ARowIsCollectedByItsDateUpToTheWholeCutOffDay) {

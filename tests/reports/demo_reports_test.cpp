@@ -1,10 +1,10 @@
 #include "common/schema.h"
 #include "common/session.h"
-#include "reports/charge_summary.h"
-#include "reports/collection_status.h"
-#include "reports/collection_summary.h"
-#include "reports/daily_collection.h"
-#include "reports/routine_items.h"
+#include "reports/collection/charge_summary.h"
+#include "reports/collection/collection_status.h"
+#include "reports/collection/collection_summary.h"
+#include "reports/collection/daily_collection.h"
+#include "reports/collection/routine_items.h"
 #include "support/db_fixture.h"
 
 // The demo estate gives every report rows: its cashiers collected 2025 at the desk of each

@@ -1,5 +1,5 @@
-#include "reports/report_frame.h"
-#include "reports/report_runner.h"
+#include "reports/frame/report_frame.h"
+#include "reports/frame/report_runner.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,9 +3,9 @@
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "common/session.h"
-#include "reports/register.h"
-#include "reports/routine_items.h"
-#include "reports/routine_items_form.h"
+#include "reports/frame/register.h"
+#include "reports/collection/routine_items.h"
+#include "reports/collection/routine_items_form.h"
 #include "support/widgets.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "arrears_fixture.h"
-#include "reports/arrears_lists.h"
+#include "reports/arrears/arrears_lists.h"
 #include "support/builders.h"
 
 namespace {

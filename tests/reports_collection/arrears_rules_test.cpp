@@ -1,6 +1,6 @@
-#include "reports/arrears_lists.h"
-#include "reports/arrears_rules.h"
-#include "reports/collection_analysis.h"
+#include "reports/arrears/arrears_lists.h"
+#include "reports/arrears/arrears_rules.h"
+#include "reports/arrears/collection_analysis.h"
 #include <gtest/gtest.h>
 
 using namespace arrears_rules;

@@ -5,9 +5,9 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/to_excel_form.h"
-#include "reports/arrears_form.h"
-#include "reports/item_statistics_form.h"
-#include "reports/register.h"
+#include "reports/arrears/arrears_form.h"
+#include "reports/arrears/item_statistics_form.h"
+#include "reports/frame/register.h"
 #include "support/builders.h"
 #include "support/keys.h"
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "arrears_fixture.h"
-#include "reports/collection_analysis.h"
-#include "reports/refund_statistics.h"
-#include "reports/yearly_receipts.h"
+#include "reports/arrears/collection_analysis.h"
+#include "reports/arrears/refund_statistics.h"
+#include "reports/arrears/yearly_receipts.h"
 #include <algorithm>
 
 namespace {

@@ -5,11 +5,11 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/to_excel_form.h"
-#include "reports/collection_analysis_form.h"
-#include "reports/collection_status_form.h"
-#include "reports/refund_statistics_form.h"
-#include "reports/register.h"
-#include "reports/yearly_receipts_form.h"
+#include "reports/arrears/collection_analysis_form.h"
+#include "reports/collection/collection_status_form.h"
+#include "reports/arrears/refund_statistics_form.h"
+#include "reports/frame/register.h"
+#include "reports/arrears/yearly_receipts_form.h"
 #include "support/widgets.h"
 #include <QApplication>
 #include <QCheckBox>

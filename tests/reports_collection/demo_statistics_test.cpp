@@ -1,8 +1,8 @@
 #include "common/schema.h"
-#include "reports/arrears_lists.h"
-#include "reports/collection_analysis.h"
-#include "reports/item_statistics.h"
-#include "reports/yearly_receipts.h"
+#include "reports/arrears/arrears_lists.h"
+#include "reports/arrears/collection_analysis.h"
+#include "reports/arrears/item_statistics.h"
+#include "reports/arrears/yearly_receipts.h"
 #include "support/db_fixture.h"
 
 // The demo estate's 2025 receivables show in the arrears and collection statistics: the

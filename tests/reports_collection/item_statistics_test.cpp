@@ -1,5 +1,5 @@
 #include "arrears_fixture.h"
-#include "reports/item_statistics.h"
+#include "reports/arrears/item_statistics.h"
 #include "support/builders.h"
 
 namespace {

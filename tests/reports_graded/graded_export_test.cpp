@@ -1,5 +1,5 @@
 #include "graded_fixture.h"
-#include "reports/graded_monthly_export.h"
+#include "reports/monthly/graded_monthly_export.h"
 #include <QFile>
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/graded_monthly.h"
+#include "reports/monthly/graded_monthly.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
 

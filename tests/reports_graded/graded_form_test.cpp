@@ -2,7 +2,7 @@
 #include "common/flex_grid.h"
 #include "common/session.h"
 #include "graded_fixture.h"
-#include "reports/graded_monthly_form.h"
+#include "reports/monthly/graded_monthly_form.h"
 #include "support/keys.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "common/schema.h"
 #include "graded_fixture.h"
-#include "reports/month_range.h"
+#include "reports/monthly/month_range.h"
 #include <gtest/gtest.h>
 
 // The report of item 01 in March 2024, every cell worked out by hand (graded_fixture.cpp).

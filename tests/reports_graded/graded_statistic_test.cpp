@@ -1,4 +1,4 @@
-#include "reports/graded_monthly.h"
+#include "reports/monthly/graded_monthly.h"
 #include "../reports_monthly/monthly_test_rows.h"
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "reports/month_range.h"
+#include "reports/monthly/month_range.h"
 #include "../reports_monthly/monthly_test_rows.h"
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "common/session.h"
 #include "common/to_excel_form.h"
 #include "graded_fixture.h"
-#include "reports/month_range_form.h"
-#include "reports/month_range_scope.h"
+#include "reports/monthly/month_range_form.h"
+#include "reports/monthly/month_range_scope.h"
 #include "support/keys.h"
 #include "support/ui_recorder.h"
 #include <QComboBox>

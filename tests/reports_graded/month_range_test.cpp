@@ -2,7 +2,7 @@
 #include "common/flex_grid.h"
 #include "common/session.h"
 #include "graded_fixture.h"
-#include "reports/month_range_form.h"
+#include "reports/monthly/month_range_form.h"
 #include "support/keys.h"
 #include <QLabel>
 #include <QLineEdit>

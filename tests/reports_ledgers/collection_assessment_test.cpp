@@ -3,9 +3,9 @@
 #include "common/screens.h"
 #include "common/to_excel_form.h"
 #include "ledger_fixture.h"
-#include "reports/collection_assessment.h"
-#include "reports/collection_assessment_form.h"
-#include "reports/register.h"
+#include "reports/ledgers/collection_assessment.h"
+#include "reports/ledgers/collection_assessment_form.h"
+#include "reports/frame/register.h"
 #include "support/builders.h"
 #include "support/keys.h"
 #include <QCheckBox>

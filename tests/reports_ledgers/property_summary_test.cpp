@@ -4,9 +4,9 @@
 #include "common/session.h"
 #include "common/to_excel_form.h"
 #include "ledger_fixture.h"
-#include "reports/property_summary.h"
-#include "reports/property_summary_form.h"
-#include "reports/register.h"
+#include "reports/ledgers/property_summary.h"
+#include "reports/ledgers/property_summary_form.h"
+#include "reports/frame/register.h"
 #include "support/keys.h"
 #include "support/widgets.h"
 #include <QCheckBox>

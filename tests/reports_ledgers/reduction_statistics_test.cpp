@@ -2,8 +2,8 @@
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "ledger_fixture.h"
-#include "reports/reduction_statistics_form.h"
-#include "reports/register.h"
+#include "reports/ledgers/reduction_statistics_form.h"
+#include "reports/frame/register.h"
 #include "support/keys.h"
 #include "support/widgets.h"
 #include <QCheckBox>

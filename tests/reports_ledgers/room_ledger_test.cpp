@@ -3,9 +3,9 @@
 #include "common/xlsx.h"
 #include "ledger_fixture.h"
 #include "property/room_entry.h"
-#include "reports/register.h"
-#include "reports/room_ledger.h"
-#include "reports/room_ledger_form.h"
+#include "reports/frame/register.h"
+#include "reports/ledgers/room_ledger.h"
+#include "reports/ledgers/room_ledger_form.h"
 #include "support/keys.h"
 #include "support/widgets.h"
 #include <QAction>

@@ -3,9 +3,9 @@
 #include "common/screens.h"
 #include "common/to_excel_form.h"
 #include "ledger_fixture.h"
-#include "reports/register.h"
-#include "reports/signoff_reductions.h"
-#include "reports/signoff_reductions_form.h"
+#include "reports/frame/register.h"
+#include "reports/ledgers/signoff_reductions.h"
+#include "reports/ledgers/signoff_reductions_form.h"
 #include "support/keys.h"
 #include <QCheckBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "reports/monthly_earlier.h"
-#include "reports/monthly_inputs.h"
+#include "reports/monthly/monthly_earlier.h"
+#include "reports/monthly/monthly_inputs.h"
 #include "monthly_test_rows.h"
 #include <gtest/gtest.h>
 

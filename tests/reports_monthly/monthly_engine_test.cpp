@@ -1,8 +1,8 @@
-#include "reports/monthly_detail.h"
-#include "reports/monthly_grid.h"
-#include "reports/monthly_ledger.h"
-#include "reports/monthly_opening.h"
-#include "reports/monthly_run.h"
+#include "reports/monthly/monthly_detail.h"
+#include "reports/monthly/monthly_grid.h"
+#include "reports/monthly/monthly_ledger.h"
+#include "reports/monthly/monthly_opening.h"
+#include "reports/monthly/monthly_run.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "reports/monthly_report.h"
-#include "reports/monthly_rules.h"
+#include "reports/monthly/monthly_report.h"
+#include "reports/monthly/monthly_rules.h"
 #include "monthly_test_rows.h"
 #include <gtest/gtest.h>
 

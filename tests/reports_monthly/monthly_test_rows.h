@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/monthly_rules.h"
+#include "reports/monthly/monthly_rules.h"
 #include <optional>
 
 // A ledger row of group "a" for the rule tables: its charge month, the months of its dates

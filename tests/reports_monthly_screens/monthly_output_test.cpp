@@ -1,9 +1,9 @@
 #include "common/flex_grid.h"
 #include "common/gbk_text.h"
 #include "common/grid_export.h"
-#include "reports/monthly_grid.h"
-#include "reports/monthly_window.h"
-#include "reports/monthly_workbook.h"
+#include "reports/monthly/monthly_grid.h"
+#include "reports/monthly/monthly_window.h"
+#include "reports/monthly/monthly_workbook.h"
 #include "support/db_fixture.h"
 #include "support/spreadsheet.h"
 #include <QFile>

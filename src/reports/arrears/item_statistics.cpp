@@ -1,0 +1,252 @@
+#include "reports/arrears/item_statistics.h"
+#include "common/db.h"
+#include "common/text_order.h"
+#include "common/values.h"
+#include "reports/arrears/arrears_rules.h"
+#include "reports/frame/report_runner.h"
+#include "reports/frame/statistics_grid.h"
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+std::array<QString, 4> ItemYearHeaders(ItemStatistic s, const QDate& cutoff) {
+    return IsArrears(s) ? arrears_rules::ArrearsYearHeaders(cutoff) : arrears_rules::OverpaymentYearHeaders(cutoff);
+}
+
+QString ItemEntryText(const QList<ReportCode>& entries, const QString& code) {
+    for (const ReportCode& e : entries)
+        if (e.code == code) return e.text();
+    return {};
+}
+
+// What a statistic counts, on WYZJ w joined to its household y, room s and building l.
+QString ItemCounted(const ItemStatisticsRun& run, QVariantList& params) {
+    QStringList offices, items;
+    for (const ReportCode& o : run.offices) offices << o.code;
+    for (const ReportCode& i : run.items) items << i.code;
+    // One append per filter: the marks must follow the order the values are bound in.
+    QString sql = QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+                                 "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
+    sql += ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params) + QStringLiteral(" AND ");
+    sql += ReportFilter::Of(items).sql(QStringLiteral("w.ZJ_LX"), params) + QStringLiteral(" AND ");
+    sql += IsArrears(run.kind) ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), run.cutoff, params)
+                               : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), run.cutoff, params);
+    return sql;
+}
+
+QString ItemYearSums(const ItemStatisticsRun& run, QVariantList& params) {
+    const arrears_rules::MonthColumns years =
+        IsArrears(run.kind) ? arrears_rules::ArrearsYears(run.cutoff) : arrears_rules::OverpaymentYears(run.cutoff);
+    return years.sumsSql(QStringLiteral("w.ZJ_CNY"), QStringLiteral("w.ZJ_JE"), arrears_rules::kYearSumNames, params);
+}
+
+// "0.00": amounts and areas as the statistics show them.
+QString ItemFixed(const QVariant& v) { return ReportAmount(Money::FromVariant(v)); }
+QString ItemArea(const QVariant& v) { return QString::number(v.isNull() ? 0.0 : v.toDouble(), 'f', 2); }
+Money ItemShown(const QString& text) { return Money::Parse(text); }
+
+// The detail: a row per household and item with the household's own current standard (one at
+// most: its sub-tenants' standards are theirs), start date, address and the four year sums.
+void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& out, ReportProgress* progress) {
+    // The households of the chosen offices in the list's order: office, the building's address
+    // parts and the room in natural order, then the household (put in order here: the database
+    // would compare every part in its collation).
+    struct Household {
+        QString order;  // office, 地址1 .. 地址4, room
+        qint64 key = 0;
+        QString office, name, start, address;
+    };
+    std::vector<Household> households;
+    QHash<qint64, int> rankOf;
+    {
+        QStringList offices;
+        for (const ReportCode& o : run.offices) offices << o.code;
+        QVariantList params;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT y.ZH_ID, l.管理处, y.姓名, y.开始收费日期, ") + AddressSql(QStringLiteral("l")) +
+                                  QStringLiteral(" || COALESCE(s.室, '') || COALESCE(s.字, ''), l.地址1, l.地址2, l.地址3, l.地址4, s.室 "
+                                                 "FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
+                                  ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params),
+                              params);
+        while (q.next()) {
+            Household h;
+            h.key = q.value(0).toLongLong();
+            h.office = TextOf(q.value(1));
+            h.name = TextOf(q.value(2));
+            h.start = ReportDay(q.value(3));
+            h.address = TextOf(q.value(4));
+            h.order = CompositeSortKey({{h.office}, {TextOf(q.value(5))}, {TextOf(q.value(6))}, {TextOf(q.value(7))},
+                                        {TextOf(q.value(8))}, {TextOf(q.value(9))}});
+            households.push_back(std::move(h));
+        }
+        std::sort(households.begin(), households.end(), [](const Household& a, const Household& b) {
+            const int c = a.order.compare(b.order);
+            return c != 0 ? c < 0 : a.key < b.key;
+        });
+        for (size_t i = 0; i < households.size(); ++i) rankOf.insert(households[i].key, int(i));
+    }
+    if (progress) progress->checkStop();
+
+    // What each household owes of each item, a sum per year column, with the household's own
+    // current standard of the item.
+    const arrears_rules::MonthColumns years =
+        IsArrears(run.kind) ? arrears_rules::ArrearsYears(run.cutoff) : arrears_rules::OverpaymentYears(run.cutoff);
+    QVariantList params;
+    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, ") + years.columnSql(QStringLiteral("w.ZJ_CNY"), params);
+    sql += QStringLiteral(" AS k, SUM(w.ZJ_JE) AS je") + ItemCounted(run, params);
+    sql += QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX, k) SELECT o.ZH_ID, o.ZJ_LX, o.k, o.je, d.JE FROM owed o "
+                          "LEFT JOIN WYDJ d ON d.ZH_ID = o.ZH_ID AND d.DH = o.ZJ_LX AND d.Histroy = 0 "
+                          "AND COALESCE(d.ZL_ID, 0) = 0");
+    struct Record {
+        int rank = 0;
+        QString item, standard;
+        std::array<Money, 4> years;
+    };
+    std::vector<Record> records;
+    std::vector<std::vector<size_t>> recordsOf(households.size());  // each household's records
+    {
+        QSqlQuery q = db.exec(sql, params);
+        while (q.next()) {
+            const int k = q.value(2).isNull() ? -1 : q.value(2).toInt();
+            const auto rank = rankOf.constFind(q.value(0).toLongLong());
+            if (k < 0 || k > 3 || rank == rankOf.cend()) continue;
+            const QString item = TextOf(q.value(1));
+            std::vector<size_t>& mine = recordsOf[size_t(*rank)];
+            auto it = std::find_if(mine.begin(), mine.end(), [&](size_t i) { return records[i].item == item; });
+            if (it == mine.end()) {
+                mine.push_back(records.size());
+                it = mine.end() - 1;
+                records.push_back({*rank, item, ItemFixed(q.value(4)), {}});
+            }
+            records[*it].years[size_t(k)] += Money::FromVariant(q.value(3));
+        }
+    }
+    // In the households' order, a household's items by code.
+    std::vector<size_t> order;
+    order.reserve(records.size());
+    for (std::vector<size_t>& items : recordsOf) {
+        std::sort(items.begin(), items.end(), [&](size_t a, size_t b) { return records[a].item < records[b].item; });
+        order.insert(order.end(), items.begin(), items.end());
+    }
+    QHash<QString, QString> officeText, itemText;
+    for (const ReportCode& o : run.offices) officeText.insert(o.code, o.text());
+    for (const ReportCode& i : run.items) itemText.insert(i.code, i.text());
+    QString office;
+    int bands = 0;
+    std::array<Money, 5> totals;
+    const QString zero = ReportAmount(Money());
+    for (size_t index : order) {
+        const Record& rec = records[index];
+        // A household and item whose year sums are all zero has no row.
+        if (std::all_of(rec.years.begin(), rec.years.end(), [](const Money& m) { return m.isZero(); })) continue;
+        const Household& h = households[size_t(rec.rank)];
+        if (out.dataRows == 0 || h.office != office) ++bands;
+        office = h.office;
+        QStringList r;
+        r.reserve(14);
+        r << QString::number(out.dataRows + 1) << officeText.value(h.office) << h.address << h.name << itemText.value(rec.item)
+          << rec.standard << h.start;
+        Money sum;
+        for (int k = 0; k < 4; ++k) {
+            // The amount as shown, two decimals: what the row's total and the totals add.
+            const Money shown = rec.years[size_t(k)].RoundTo(2);
+            r << (shown.isZero() ? zero : ReportAmount(shown));
+            sum += shown;
+            totals[size_t(k)] += shown;
+        }
+        totals[4] += sum;
+        r << PlainNumber(sum) << QString() << QString();
+        const int row = out.table.add(r);
+        out.table.mark(row, out.dataRows % 2 == 0 ? run.colours.second : run.colours.third, 4, 12);
+        out.table.mark(row, bands % 2 == 1 ? run.colours.second : run.colours.first, 1, 1);
+        ++out.dataRows;
+    }
+    QStringList total{QString(), QStringLiteral("合计"), QStringLiteral("合计")};
+    while (total.size() < 7) total << QString();
+    for (const Money& t : totals) total << (out.dataRows > 0 ? ReportAmount(t) : QString());
+    out.table.add(total);
+    out.table.mergeCols = {1, 2, 3};
+}
+
+// The summary: a row per office and item with the households counted and their rooms' area.
+void ItemSummaryRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& out, ReportProgress* progress) {
+    QVariantList params;
+    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, l.管理处 AS office, s.建筑面积 AS area, ") +
+                  ItemYearSums(run, params);
+    sql += ItemCounted(run, params) + QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX, l.管理处, s.建筑面积) ");
+    sql += QStringLiteral("SELECT office, ZJ_LX, COUNT(*), SUM(area), SUM(JinE1), SUM(JinE2), SUM(JinE3), SUM(JinE4) FROM owed "
+                          "GROUP BY office, ZJ_LX ORDER BY length(office), office, ZJ_LX NULLS FIRST");
+    QSqlQuery q = db.exec(sql, params);
+    QString office;
+    int bands = 0;
+    std::array<Money, 5> totals;
+    Money areas;
+    qint64 households = 0;
+    const bool skipZero = run.kind == ItemStatistic::ArrearsSummary;
+    while (q.next()) {
+        std::array<QString, 4> years;
+        Money sum;
+        for (int k = 0; k < 4; ++k) {
+            years[size_t(k)] = ReportAmount(Money::FromVariant(q.value(4 + k)));
+            sum += ItemShown(years[size_t(k)]);
+        }
+        // The arrears summary leaves out an office and item whose owed amounts add up to zero.
+        if (skipZero && sum.isZero()) continue;
+        const QString code = TextOf(q.value(0));
+        if (out.dataRows == 0 || code != office) ++bands;
+        office = code;
+        const qint64 count = q.value(2).toLongLong();
+        const QString area = ItemArea(q.value(3));
+        QStringList r{QString::number(out.dataRows + 1), ItemEntryText(run.offices, code), ItemEntryText(run.items, TextOf(q.value(1)))};
+        for (const QString& y : years) r << y;
+        r << ReportAmount(sum) << ReportCount(count) << area;
+        const int row = out.table.add(r);
+        out.table.mark(row, bands % 2 == 1 ? run.colours.second : run.colours.first, 1, 9);
+        for (int k = 0; k < 4; ++k) totals[size_t(k)] += ItemShown(years[size_t(k)]);
+        totals[4] += sum;
+        households += count;
+        areas += ItemShown(area);
+        ++out.dataRows;
+        if (progress && out.dataRows % 2000 == 0) progress->checkStop();
+    }
+    QStringList total{QString(), QStringLiteral("合计"), QStringLiteral("合计")};
+    const bool any = out.dataRows > 0;
+    for (const Money& t : totals) total << (any ? ReportAmount(t) : QString());
+    total << (any ? ReportCount(households) : QString()) << (any ? ReportAmount(areas) : QString());
+    out.table.add(total);
+    out.table.mergeCols = {1};
+}
+}  // namespace
+
+QString ItemStatisticsFormat(ItemStatistic s, const QDate& cutoff) {
+    const std::array<QString, 4> years = ItemYearHeaders(s, cutoff);
+    const bool arrears = IsArrears(s);
+    QStringList cols{QStringLiteral("<序"), QStringLiteral("<管理处")};
+    if (IsDetail(s)) {
+        cols << QStringLiteral("<地址") << QStringLiteral("<业户")
+             << (arrears ? QStringLiteral("<欠费项目") : QStringLiteral("<收费项目")) << QStringLiteral(">收费标准")
+             << QStringLiteral("<起始时间");
+        for (const QString& y : years) cols << u'>' + y;
+        cols << (arrears ? QStringLiteral(">欠费合计金额") : QStringLiteral(">溢费合计金额")) << QStringLiteral("<说明")
+             << QString();
+    } else {
+        cols << (arrears ? QStringLiteral("<欠费项目") : QStringLiteral("<收费项目"));
+        for (const QString& y : years) cols << u'>' + y;
+        cols << (arrears ? QStringLiteral(">欠费合计金额") : QStringLiteral(">溢收合计金额"))
+             << (arrears ? QStringLiteral(">欠费户数") : QStringLiteral(">溢收户数"))
+             << (arrears ? QStringLiteral(">欠费面积") : QStringLiteral(">溢收面积"));
+    }
+    return cols.join(u'|');
+}
+
+ItemStatisticsResult RunItemStatistic(Db& db, const ItemStatisticsRun& run, ReportProgress* progress) {
+    ItemStatisticsResult out;
+    out.table.format = ItemStatisticsFormat(run.kind, run.cutoff);
+    if (IsDetail(run.kind)) {
+        out.table.hiddenCols = {13};
+        ItemDetailRows(db, run, out, progress);
+    } else {
+        ItemSummaryRows(db, run, out, progress);
+    }
+    return out;
+}

@@ -1,0 +1,117 @@
+#include "reports/arrears/yearly_receipts.h"
+#include "common/db.h"
+#include "common/values.h"
+#include "reports/frame/report_runner.h"
+#include "reports/frame/statistics_grid.h"
+#include <QMap>
+#include <QSqlQuery>
+
+namespace {
+const QColor kYearlyTotalBack(234, 234, 234);
+const QColor kYearlySubtotalBack(216, 221, 232);
+
+// The counted receivables of the run (aliases l, s, y, w, g), values bound.
+QString YearlyCounted(const YearlyReceiptsRun& run, const QStringList& offices, QVariantList& params) {
+    QString sql = QStringLiteral(" FROM 楼表 l JOIN 室表 s ON s.L_ID = l.L_ID JOIN 业主表 y ON y.S_ID = s.S_ID "
+                                 "JOIN WYZJ w ON w.ZH_ID = y.ZH_ID JOIN 设置管理处 g ON g.GYD_DH = l.管理处 WHERE ");
+    sql += ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params);
+    sql += QStringLiteral(" AND ") + ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), params);
+    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
+    return sql;
+}
+
+int YearOf(const QVariant& month) {
+    bool ok = false;
+    const int y = TextOf(month).left(4).toInt(&ok);
+    return ok && y > 0 ? y : 0;
+}
+}  // namespace
+
+std::optional<YearlyReceipts> SummarizeYearlyReceipts(Db& db, const YearlyReceiptsRun& run, ReportProgress* progress) {
+    QStringList offices;
+    for (const ReportCode& o : run.offices) offices << o.code;
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT l.管理处, g.Gyd_name, substr(w.ZJ_CNY, 1, 4), SUM(w.ZJ_JE)") +
+                        YearlyCounted(run, offices, params) +
+                        QStringLiteral(" AND w.ZJ_CNY IS NOT NULL GROUP BY l.管理处, g.Gyd_name, substr(w.ZJ_CNY, 1, 4) "
+                                       "ORDER BY length(l.管理处), l.管理处, g.Gyd_name NULLS FIRST");
+    if (progress) progress->setStage(QStringLiteral("请稍候，正在进行统计！"));
+    QSqlQuery q = db.exec(sql, params);
+    struct Office {
+        QString text;
+        QMap<int, Money> years;
+    };
+    QList<Office> rows;
+    QString lastKey;
+    int first = 0, last = 0;
+    while (q.next()) {
+        const int year = YearOf(q.value(2));
+        if (year == 0) continue;
+        const QString key = TextOf(q.value(0)) + u'\x1f' + TextOf(q.value(1));
+        if (rows.isEmpty() || key != lastKey) rows << Office{TextOf(q.value(0)) + u' ' + TextOf(q.value(1)), {}};
+        lastKey = key;
+        rows.last().years[year] += Money::FromVariant(q.value(3));
+        first = first == 0 ? year : std::min(first, year);
+        last = std::max(last, year);
+    }
+    if (rows.isEmpty()) return std::nullopt;
+
+    YearlyReceipts out;
+    out.firstYear = first;
+    out.lastYear = last;
+    QStringList format{QStringLiteral("<序"), QStringLiteral("<管理处         ")};
+    for (int y = first; y <= last; ++y) format << QStringLiteral(">%1年度").arg(y);
+    format << QStringLiteral(">实收合计");
+    out.table.format = format.join(u'|');
+    const int cols = int(format.size());
+    std::vector<Money> subtotals(static_cast<size_t>(cols));
+    for (const Office& o : rows) {
+        QStringList r{QString::number(++out.officeRows), o.text};
+        Money total;
+        for (int y = first; y <= last; ++y) {
+            const Money m = o.years.value(y);
+            r << ReportAmount(m);
+            total += m;
+        }
+        r << ReportAmount(total);
+        for (int c = 2; c < cols; ++c) subtotals[size_t(c)] += Money::Parse(r[c]);
+        const int row = out.table.add(r);
+        out.table.mark(row, kYearlyTotalBack, cols - 1, cols - 1);
+    }
+    QStringList sub{QString(), QStringLiteral("实收小计")};
+    for (int c = 2; c < cols; ++c) sub << ReportAmount(subtotals[size_t(c)]);
+    const int row = out.table.add(sub);
+    out.table.mark(row, kYearlySubtotalBack, 1, cols - 1);
+    out.table.mark(row, kYearlySubtotalBack, 1, 1, true);
+    return out;
+}
+
+ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QString& office, std::optional<int> year) {
+    ReportTable out;
+    out.format = kYearlyReceiptsDetailFormat;
+    QVariantList params;
+    QString sql = QStringLiteral("SELECT ") + RoomAddressShiSql(QStringLiteral("l"), QStringLiteral("s")) +
+                  QStringLiteral(", y.姓名, s.建筑面积, SUM(w.ZJ_JE)") + YearlyCounted(run, {office}, params);
+    if (year) {
+        sql += QStringLiteral(" AND substr(w.ZJ_CNY, 1, 4) = ?");
+        params << QStringLiteral("%1").arg(*year, 4, 10, QChar(u'0'));
+    }
+    sql += QStringLiteral(" GROUP BY l.地址1, l.字1, l.地址2, l.字2, l.地址3, l.字3, l.地址4, l.字4, s.室, y.姓名, s.建筑面积 ORDER BY ") +
+           BuildingOrderSql(QStringLiteral("l")) +
+           QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), y.姓名 NULLS FIRST, s.建筑面积 NULLS FIRST");
+    QSqlQuery q = db.exec(sql, params);
+    Money total;
+    while (q.next()) {
+        const QVariant area = q.value(2), amount = q.value(3);
+        const QString shown = amount.isNull() ? QString() : ReportAmount(Money::FromVariant(amount));
+        out.add({QString::number(out.rows.size() + 1), TextOf(q.value(0)), TextOf(q.value(1)),
+                 area.isNull() ? QString() : QString::number(area.toDouble()), shown});
+        if (!shown.isEmpty()) total += Money::Parse(shown);
+    }
+    if (!out.rows.empty()) {
+        const int row = out.add({QString(), QStringLiteral("合计"), QString(), QString(), ReportAmount(total)});
+        out.mark(row, kYearlySubtotalBack, 1, 4);
+        out.mark(row, kYearlySubtotalBack, 1, 1, true);
+    }
+    return out;
+}

@@ -1,0 +1,173 @@
+#include "reports/collection/charge_summary.h"
+#include "common/db.h"
+#include "common/values.h"
+#include "reports/frame/report_data.h"
+#include "reports/frame/report_runner.h"
+#include "reports/frame/report_states.h"
+#include <QSqlQuery>
+#include <algorithm>
+#include <map>
+
+namespace {
+const QColor kChargeSubtotalBack(162, 251, 192);
+const QColor kChargeOfficeBack(162, 251, 0);
+const QColor kChargeGrandBack(252, 204, 255);
+const QString kChargeOtherNature = QStringLiteral("其他");
+
+// The receivables of the office moved in the range (collected: kind 0, refunded: kind 1), by
+// every payer road, and the collections of its opening balances (kind 2).
+QString ChargeSql(const ChargeSummaryRun& run, const QString& office, QVariantList& params) {
+    QString sql = QStringLiteral("SELECT code, nature, kind, substr(month, 1, 4), SUM(amount), COUNT(*) FROM (");
+    bool first = true;
+    for (const report_states::PayerRoad& road : report_states::PayerRoads()) {
+        for (int kind : {0, 1}) {
+            if (!first) sql += QStringLiteral(" UNION ALL ");
+            first = false;
+            sql += QStringLiteral("SELECT TRIM(w.ZJ_LX) AS code, w.FWXZ_DH AS nature, %1 AS kind, w.ZJ_CNY AS month, "
+                                  "w.ZJ_JE AS amount FROM WYZJ w")
+                       .arg(kind) +
+                   road.joins + QStringLiteral(" WHERE ") + road.office + QStringLiteral(" = ? AND ") + road.only;
+            params << office;
+            sql += QStringLiteral(" AND ") + run.dates.sql(kind == 0 ? QStringLiteral("w.ZJ_SKRQ") : QStringLiteral("w.ZJ_TKRQ"), params);
+            sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
+            sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("TRIM(w.ZJ_LX)"), params);
+            sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
+            if (!run.cashier.isEmpty()) {
+                sql += QStringLiteral(" AND w.收款人 = ?");
+                params << run.cashier;
+            }
+        }
+    }
+    // Opening balances: neither the payment method nor the cashier restricts them.
+    sql += QStringLiteral(" UNION ALL SELECT TRIM(q.QC_LX), q.FWXZ_DH, 2, NULL, z.SZ_je FROM WYZQ q "
+                          "JOIN WYSZ z ON z.QC_ID = q.QC_ID JOIN 业主表 y ON y.ZH_ID = q.ZH_ID "
+                          "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = ?");
+    params << office;
+    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("z.SZ_SZRQ"), params);
+    sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("q.FWXZ_DH"), params);
+    sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("TRIM(q.QC_LX)"), params);
+    sql += QStringLiteral(") m GROUP BY code, nature, kind, substr(month, 1, 4)");
+    return sql;
+}
+
+QString ChargeCount(qint64 n) { return QString::number(n); }
+}  // namespace
+
+ChargeFigures& ChargeFigures::operator+=(const ChargeFigures& o) {
+    documents += o.documents;
+    oldArrears += o.oldArrears;
+    newCharges += o.newCharges;
+    return *this;
+}
+
+ChargeFigures ChargeRule(ChargeMovement movement, const QString& chargeMonth, const QString& comparisonYear, Money amount) {
+    ChargeFigures f;
+    const bool fresh = movement != ChargeMovement::OpeningCollection && chargeMonth.left(4) >= comparisonYear;
+    const Money signedAmount = movement == ChargeMovement::Refund ? -amount : amount;
+    (fresh ? f.newCharges : f.oldArrears) = signedAmount;
+    f.documents = movement == ChargeMovement::Refund ? 0 : 1;
+    return f;
+}
+
+ChargeFigures ChargeSummaryBlock::total() const {
+    ChargeFigures t;
+    for (const ChargeSummaryEntry& e : entries) t += e.figures;
+    return t;
+}
+
+ChargeSummaryBlock ChargeSummaryOf(Db& db, const ChargeSummaryRun& run, const ReportCode& office, int number) {
+    ChargeSummaryBlock block;
+    block.office = office;
+    block.number = number;
+    // (item, nature) → figures; an empty nature and a Null one are one "其他".
+    std::map<std::pair<QString, QString>, ChargeFigures> found;
+    QVariantList params;
+    QSqlQuery q = db.exec(ChargeSql(run, office.code, params), params);
+    while (q.next()) {
+        const std::pair<QString, QString> key{TextOf(q.value(0)), TextOf(q.value(1))};
+        const ChargeMovement movement = q.value(2).toInt() == 0   ? ChargeMovement::Collection
+                                        : q.value(2).toInt() == 1 ? ChargeMovement::Refund
+                                                                  : ChargeMovement::OpeningCollection;
+        ChargeFigures f = ChargeRule(movement, TextOf(q.value(3)), run.comparisonYear, Money::FromVariant(q.value(4)));
+        f.documents *= q.value(5).toLongLong();
+        found[key] += f;
+    }
+    auto take = [&](const QString& item, const QString& itemName, const QString& nature, const QString& natureText) {
+        auto it = found.find({item, nature});
+        if (it == found.end()) return;
+        if (!it->second.isEmpty()) block.entries.push_back({item, itemName, nature, natureText, it->second});
+        found.erase(it);
+    };
+    // The listed items and natures in the screen's order, then what the lists lack.
+    QStringList items;
+    QHash<QString, QString> names = ItemNames(db);
+    for (const ReportItem& i : run.itemList) {
+        items << i.code;
+        names.insert(i.code, i.name);
+    }
+    QStringList others;
+    for (const auto& [key, figures] : found)
+        if (!items.contains(key.first) && !others.contains(key.first)) others << key.first;
+    items += others;
+    for (const QString& item : items) {
+        const QString name = names.value(item, item);
+        for (const ReportCode& n : run.natureList) take(item, name, n.code, n.text());
+        QStringList rest;
+        for (const auto& [key, figures] : found)
+            if (key.first == item) rest << key.second;
+        for (const QString& nature : rest) take(item, name, nature, nature.isEmpty() ? kChargeOtherNature : nature);
+    }
+    return block;
+}
+
+std::vector<ChargeSummaryBlock> SummarizeCharges(Db& db, const ChargeSummaryRun& run, ReportProgress* progress) {
+    std::vector<ChargeSummaryBlock> out;
+    if (progress) progress->setTotal(run.offices.size());
+    for (int i = 0; i < run.offices.size(); ++i) {
+        if (progress) progress->checkStop();
+        out.push_back(ChargeSummaryOf(db, run, run.offices[i], i + 1));
+        if (progress) progress->advance();
+    }
+    return out;
+}
+
+ChargeFigures ChargeSummaryTotal(const std::vector<ChargeSummaryBlock>& blocks) {
+    ChargeFigures t;
+    for (const ChargeSummaryBlock& b : blocks) t += b.total();
+    return t;
+}
+
+ReportTable ChargeSummaryTable(const std::vector<ChargeSummaryBlock>& blocks) {
+    ReportTable t;
+    t.format = kChargeSummaryFormat;
+    auto figures = [](const ChargeFigures& f) {
+        return QStringList{ChargeCount(f.documents), ReportAmount(f.oldArrears), ReportAmount(f.newCharges),
+                           ReportAmount(f.total())};
+    };
+    for (const ChargeSummaryBlock& b : blocks) {
+        const QString number = QString::number(b.number);
+        const std::vector<ChargeSummaryEntry>& e = b.entries;
+        auto subtotal = [&](size_t from, size_t to) {
+            ChargeFigures s;
+            for (size_t i = from; i < to; ++i) s += e[i].figures;
+            t.mark(t.add(QStringList{number, b.office.name, QStringLiteral("小计"), QString()} + figures(s)),
+                   kChargeSubtotalBack, 2, 7);
+        };
+        size_t group = 0;
+        for (size_t i = 0; i < e.size(); ++i) {
+            if (i > group && e[i].itemCode != e[group].itemCode) {
+                subtotal(group, i);
+                group = i;
+            }
+            t.add(QStringList{number, b.office.name, e[i].itemName, e[i].natureText} + figures(e[i].figures));
+        }
+        // The last group's subtotal, also when the office has no row at all.
+        subtotal(group, e.size());
+        t.mark(t.add(QStringList{number, b.office.name, QStringLiteral("合计："), QString()} + figures(b.total())),
+               kChargeOfficeBack, 1, 7);
+    }
+    t.mark(t.add(QStringList{QString(), QString(), QStringLiteral("总计："), QString()} + figures(ChargeSummaryTotal(blocks))),
+           kChargeGrandBack, 1, 7);
+    t.mergeCols = {0, 1, 2};
+    return t;
+}

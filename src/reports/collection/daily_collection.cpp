@@ -1,0 +1,173 @@
+#include "reports/collection/daily_collection.h"
+#include "common/db.h"
+#include "common/values.h"
+#include "reports/frame/report_data.h"
+#include "reports/frame/report_runner.h"
+#include "reports/frame/report_states.h"
+#include <QSqlQuery>
+#include <algorithm>
+
+QStringList CountingOptionTexts() {
+    return {QStringLiteral("不分部门统计"), QStringLiteral("按部门统计"), QStringLiteral("按管理项目统计")};
+}
+
+Money DailyCollectionRow::income() const { return amount.value_or(Money()) - tax.value_or(Money()); }
+
+namespace {
+const QString kWithoutReceiptNumber = QStringLiteral("不记录票据信息");
+
+std::optional<Money> DailyShown(const QVariant& v) {
+    if (v.isNull()) return std::nullopt;
+    return Money::FromVariant(v).RoundTo(2);
+}
+
+// The receipt lines of parts A to C, one statement.
+QString DailyReceiptSql(const DailyCollectionRun& run, const ReceiptScope& scope, QVariantList& params) {
+    const QString columns = QStringLiteral(
+        "t.入库单编号, t.票据编号, t.付款人, t.地址, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期, "
+        "t.收款人, l.ID");
+    // Each piece binds its values as it is written, so the text is built one piece a statement.
+    QString sql;
+    auto cashier = [&](const QString& column) {
+        if (run.cashier.isEmpty()) return;
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+        params << run.cashier;
+    };
+    auto notIn = [&](const QString& column) {
+        sql += QStringLiteral(" AND (%1 IS NULL OR %1 < ? OR %1 >= ?)").arg(column);
+        params << run.dates.from.toString(Qt::ISODate) << run.dates.to.addDays(1).toString(Qt::ISODate);
+    };
+    auto part = [&](int n, const QString& dateColumn) {
+        if (n > 0) sql += QStringLiteral(" UNION ALL ");
+        sql += QStringLiteral("SELECT %1 AS part, ").arg(n) + columns;
+        sql += ReceiptLinesFrom(scope, run.items, params);
+        sql += QStringLiteral(" AND ") + run.dates.sql(dateColumn, params);
+    };
+    // A: collected in the range, issued in it (or never dated as issued).
+    part(0, QStringLiteral("t.收款日期"));
+    sql += QStringLiteral(" AND (COALESCE(t.开票日期, '') = '' OR ") + run.dates.sql(QStringLiteral("t.开票日期"), params) + u')';
+    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
+    cashier(QStringLiteral("t.收款人"));
+    // B: issued in the range, not collected in it; whatever the method, by its issuer.
+    part(1, QStringLiteral("t.开票日期"));
+    notIn(QStringLiteral("t.收款日期"));
+    cashier(QStringLiteral("t.开票人"));
+    // C: collected in the range, issued outside it.
+    part(2, QStringLiteral("t.收款日期"));
+    sql += QStringLiteral(" AND COALESCE(t.开票日期, '') <> ''");
+    notIn(QStringLiteral("t.开票日期"));
+    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
+    cashier(QStringLiteral("t.收款人"));
+    return sql;
+}
+
+}  // namespace
+
+std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollectionRun& run, ReportProgress* progress) {
+    std::vector<DailyCollectionRow> out;
+    if (run.offices.isEmpty() || run.items.isNone()) return out;
+    const QString office = run.offices.first().code;
+    const ReceiptScope scope = ReceiptScopeOf(db, CountingOption(run.option), office, run.deptCode);
+    ReportTexts texts;
+    if (scope.any) {
+        QVariantList params;
+        const QString sql = DailyReceiptSql(run, scope, params);
+        QSqlQuery q = db.execStreamed(sql, params);
+        while (q.next()) {
+            DailyCollectionRow r;
+            const int part = q.value(0).toInt();
+            r.part = part == 0 ? DailyCollectionRow::Collected
+                               : part == 1 ? DailyCollectionRow::PreIssued : DailyCollectionRow::PreIssuedCollected;
+            r.book = texts.shared(TextOf(q.value(1)));
+            r.number = texts.shared(TextOf(q.value(2)));
+            r.payer = texts.shared(TextOf(q.value(3)));
+            r.address = texts.shared(TextOf(q.value(4)));
+            r.item = texts.shared(TextOf(q.value(5)));
+            r.summary = texts.shared(TextOf(q.value(6)));
+            const std::optional<Money> amount = DailyShown(q.value(7)), tax = DailyShown(q.value(8));
+            switch (r.part) {
+            case DailyCollectionRow::Collected:
+                r.amount = amount;
+                r.tax = tax;
+                break;
+            case DailyCollectionRow::PreIssued:
+                r.number += QStringLiteral("(预开)");
+                r.amount = tax;
+                r.tax = tax;
+                break;
+            default:
+                r.number += QStringLiteral("(预开收款)");
+                if (amount || tax) r.amount = amount.value_or(Money()) - tax.value_or(Money());
+                r.tax = Money();
+                break;
+            }
+            r.issuedOn = texts.shared(ReportDay(q.value(9)));
+            r.issuer = texts.shared(TextOf(q.value(10)));
+            r.collectedOn = texts.shared(ReportDay(q.value(11)));
+            r.cashier = texts.shared(TextOf(q.value(12)));
+            r.order = q.value(13).toLongLong();
+            out.push_back(std::move(r));
+            if (progress && out.size() % 1000 == 0) {
+                progress->setDone(qint64(out.size()));
+                progress->checkStop();
+            }
+        }
+    }
+    if (CountingOption(run.option) != CountingOption::ByDepartment) {
+        const QHash<QString, QString> names = ItemNames(db);
+        QVariantList params;
+        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql(office, run, params), params);
+        while (q.next()) {
+            DailyCollectionRow r;
+            r.part = DailyCollectionRow::WithoutReceipt;
+            r.payer = TextOf(q.value(0));
+            r.address = TextOf(q.value(1));
+            r.number = kWithoutReceiptNumber;
+            r.item = texts.shared(names.value(TextOf(q.value(2)).trimmed(), TextOf(q.value(2))));
+            r.collectedOn = texts.shared(ReportDay(q.value(3)));
+            r.cashier = texts.shared(TextOf(q.value(4)));
+            r.summary = TextOf(q.value(5)) + u'-' + TextOf(q.value(6));
+            r.amount = DailyShown(q.value(7));
+            r.tax = DailyShown(q.value(9));
+            out.push_back(std::move(r));
+        }
+    }
+    if (progress) progress->checkStop();
+    SortByReceipt(out);
+    return out;
+}
+
+DailyCollectionTotals SumDailyCollections(const std::vector<DailyCollectionRow>& rows) {
+    DailyCollectionTotals t;
+    for (const DailyCollectionRow& r : rows) {
+        t.amount += r.amount.value_or(Money());
+        t.tax += r.tax.value_or(Money());
+        t.income += r.income();
+    }
+    return t;
+}
+
+ReportTable DailyCollectionTable(const std::vector<DailyCollectionRow>& rows) {
+    ReportTable t;
+    t.format = kDailyCollectionFormat;
+    t.rows.reserve(rows.size() + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DailyCollectionRow& r = rows[i];
+        t.add({QString::number(i + 1), r.book, r.number, r.payer, r.address, r.item,
+               r.summary.isEmpty() ? QString() : u'[' + r.summary + u']', r.amount ? ReportAmount(*r.amount) : QString(),
+               r.tax ? ReportAmount(*r.tax) : QString(), ReportAmount(r.income()), r.issuedOn, r.issuer, r.collectedOn,
+               r.cashier});
+    }
+    if (!rows.empty()) {
+        const DailyCollectionTotals sums = SumDailyCollections(rows);
+        QStringList total(14);
+        total[1] = QStringLiteral("合计");
+        total[7] = ReportAmount(sums.amount);
+        total[8] = ReportAmount(sums.tax);
+        total[9] = ReportAmount(sums.income);
+        t.add(total);
+    }
+    t.mergeCols = {0, 1, 2};
+    t.hiddenCols = {13};
+    return t;
+}

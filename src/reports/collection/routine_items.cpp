@@ -1,0 +1,112 @@
+#include "reports/collection/routine_items.h"
+#include "common/db.h"
+#include "common/text_order.h"
+#include "common/values.h"
+#include "reports/frame/report_runner.h"
+#include <QSqlQuery>
+
+namespace {
+const QColor kRoutineTotalBack(128, 204, 0);
+
+QString RoutineCell(const std::optional<Money>& m) { return m ? ReportAmount(*m) : QString(); }
+
+void RoutineAdd(std::optional<Money>& cell, Money amount) { cell = cell.value_or(Money()) + amount; }
+}  // namespace
+
+int SpreadColumn(const QString& chargeMonth, int year) {
+    if (chargeMonth.size() != 6) return -1;
+    bool okYear = false, okMonth = false;
+    const int y = chargeMonth.left(4).toInt(&okYear);
+    const int m = chargeMonth.mid(4).toInt(&okMonth);
+    if (!okYear || !okMonth || m < 1 || m > 12) return -1;
+    if (y < year) return kSpreadFirst;
+    if (y == year) return m + 4;
+    if (y == year + 1) return m + 16;
+    return kSpreadLast;
+}
+
+Money RoutineHousehold::total() const {
+    Money t;
+    for (const std::optional<Money>& m : months) t += m.value_or(Money());
+    return t;
+}
+
+std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& run, ReportProgress* progress) {
+    std::vector<RoutineHousehold> out;
+    if (run.buildings.isEmpty() && run.rooms.isEmpty()) return out;
+    QVariantList params;
+    QString sql = QStringLiteral("SELECT y.S_ID, w.ZH_ID, y.姓名, w.ZJ_CNY, w.ZJ_LX, SUM(w.ZJ_JE), MAX(w.发票号码), ") +
+                  AddressSql(QStringLiteral("l")) +
+                  QStringLiteral(" || COALESCE(s.室, '') || '室' FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
+                                 "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE (");
+    sql += ReportKeysSql(QStringLiteral("s.L_ID"), run.buildings, params);
+    sql += QStringLiteral(" OR ") + ReportKeysSql(QStringLiteral("y.S_ID"), run.rooms, params);
+    sql += QStringLiteral(") AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
+    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
+    if (!run.cashier.isEmpty()) {
+        sql += QStringLiteral(" AND w.收款人 = ?");
+        params << run.cashier;
+    }
+    sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
+    sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
+    sql += QStringLiteral(" GROUP BY y.S_ID, w.ZH_ID, y.姓名, w.ZJ_CNY, w.ZJ_LX, ") + AddressSql(QStringLiteral("l")) +
+           QStringLiteral(", s.室 ORDER BY y.S_ID, w.ZH_ID");
+    QStringList itemCodes;
+    for (const ReportCode& c : run.itemColumns) itemCodes << c.code;
+    QSqlQuery q = db.execStreamed(sql, params);
+    qint64 rowsRead = 0;
+    while (q.next()) {
+        const qint64 household = q.value(1).toLongLong();
+        if (out.empty() || out.back().household != household) {
+            RoutineHousehold h;
+            h.household = household;
+            h.room = q.value(0).toLongLong();
+            h.roomText = TextOf(q.value(7));
+            h.items.resize(size_t(itemCodes.size()));
+            out.push_back(std::move(h));
+        }
+        RoutineHousehold& h = out.back();
+        h.name = TextOf(q.value(2));
+        const QString invoice = TextOf(q.value(6));
+        if (invoice > h.invoice) h.invoice = invoice;
+        const Money amount = Money::FromVariant(q.value(5));
+        const int column = SpreadColumn(TextOf(q.value(3)), run.year());
+        if (column >= 0) RoutineAdd(h.months[size_t(column - kSpreadFirst)], amount);
+        const int item = int(itemCodes.indexOf(TextOf(q.value(4))));
+        if (item >= 0) RoutineAdd(h.items[size_t(item)], amount);
+        if (progress && ++rowsRead % 2000 == 0) progress->checkStop();
+    }
+    return out;
+}
+
+ReportTable RoutineItemsTable(const std::vector<RoutineHousehold>& rows, const RoutineItemsRun& run,
+                              const std::vector<size_t>& order) {
+    ReportTable t;
+    t.format = kRoutineItemsFormat;
+    for (const ReportCode& c : run.itemColumns) t.format += QStringLiteral("|>") + c.name;
+    const int cols = kSpreadItemsFrom + int(run.itemColumns.size());
+    std::vector<Money> sums(static_cast<size_t>(cols));
+    auto add = [&](size_t i) {
+        const RoutineHousehold& h = rows[i];
+        QStringList r{QString::number(i + 1), h.roomText, h.name, h.invoice};
+        for (size_t m = 0; m < h.months.size(); ++m) {
+            r << RoutineCell(h.months[m]);
+            sums[m + kSpreadFirst] += h.months[m].value_or(Money());
+        }
+        r << ReportAmount(h.total());
+        sums[kSpreadTotal] += h.total();
+        for (size_t k = 0; k < h.items.size(); ++k) {
+            r << RoutineCell(h.items[k]);
+            sums[kSpreadItemsFrom + k] += h.items[k].value_or(Money());
+        }
+        t.add(r);
+    };
+    if (order.empty())
+        for (size_t i = 0; i < rows.size(); ++i) add(i);
+    else
+        for (size_t i : order) add(i);
+    QStringList total{QString(), QStringLiteral("总计："), QString(), QString()};
+    for (int c = kSpreadFirst; c < cols; ++c) total << ReportAmount(sums[size_t(c)]);
+    t.mark(t.add(total), kRoutineTotalBack, kSpreadFirst, -1);
+    return t;
+}

@@ -1,0 +1,109 @@
+#include "reports/ledgers/property_summary.h"
+#include "common/db.h"
+#include "common/values.h"
+#include "reports/frame/report_frame.h"
+#include "reports/frame/report_runner.h"
+#include <QSqlQuery>
+
+namespace {
+// An area column summed exactly: each room's value taken at four decimals.
+QString ExactAreaSql(const QString& column) {
+    return QStringLiteral("CAST(ROUND(COALESCE(%1, 0) * 10000) AS BIGINT)").arg(column);
+}
+
+Money AreaOf(const QVariant& v) { return Money::FromRaw(v.isNull() ? 0 : v.toLongLong()); }
+}  // namespace
+
+std::vector<NatureGroup> SummarizeNatures(Db& db, const QList<qint64>& buildings, const QDate& cutoff,
+                                          ReportProgress* progress) {
+    if (progress) progress->setStage(QStringLiteral("正在统计，请稍候……"));
+    // Stored dates and date-times of day D are before the next day.
+    const QString dayAfter = cutoff.addDays(1).toString(Qt::ISODate);
+    QVariantList params{dayAfter, dayAfter, dayAfter};
+    const QString rooms = ReportKeysSql(QStringLiteral("s.L_ID"), buildings, params);
+    const QString sql =
+        QStringLiteral(
+            "SELECT n.nature, COUNT(*), SUM(n.area), SUM(n.occupied), SUM(n.occupied * n.area), SUM(n.usable), "
+            "SUM(n.parking) FROM ("
+            " SELECT COALESCE((SELECT g.FWXZ_DH FROM WYXZ_GG g WHERE g.S_ID = s.S_ID AND g.GG_GGRQ < ?"
+            "  ORDER BY g.GG_GGRQ DESC, g.GG_ID DESC LIMIT 1), s.房屋性质) AS nature, ")
+        + ExactAreaSql(QStringLiteral("s.建筑面积")) + QStringLiteral(" AS area, ") + ExactAreaSql(QStringLiteral("s.S_symj"))
+        + QStringLiteral(" AS usable, ") + ExactAreaSql(QStringLiteral("s.车位面积"))
+        + QStringLiteral(
+              " AS parking,"
+              " CASE WHEN EXISTS (SELECT 1 FROM 业主信息变更 c WHERE c.S_ID = s.S_ID AND c.说明 = '新进户'"
+              "  AND COALESCE(c.进户日期, '') <> '' AND c.进户日期 < ?"
+              "  AND c.变更日期 = (SELECT MAX(m.变更日期) FROM 业主信息变更 m WHERE m.S_ID = s.S_ID"
+              "   AND m.说明 IN ('新进户', '迁出') AND m.变更日期 < ?)) THEN 1 ELSE 0 END AS occupied"
+              " FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ")
+        + rooms + QStringLiteral(") n GROUP BY n.nature");
+    std::vector<NatureGroup> out;
+    QSqlQuery q = db.exec(sql, params);
+    while (q.next()) {
+        NatureGroup g;
+        g.hasNature = !q.value(0).isNull();
+        g.code = TextOf(q.value(0));
+        g.rooms = q.value(1).toLongLong();
+        g.area = AreaOf(q.value(2));
+        g.occupiedRooms = q.value(3).toLongLong();
+        g.occupiedArea = AreaOf(q.value(4));
+        g.usableArea = AreaOf(q.value(5));
+        g.parkingArea = AreaOf(q.value(6));
+        out.push_back(g);
+    }
+    return out;
+}
+
+PropertyPass ComputePropertyPass(const std::vector<NatureGroup>& groups, const QStringList& natureCodes,
+                                 PropertyMeasure measure) {
+    const bool units = measure == PropertyMeasure::Units;
+    const qsizetype n = natureCodes.size();
+    std::vector<Money> value(size_t(n + 1)), occupied(size_t(n + 1)), usable(size_t(n + 1)), parking(size_t(n + 1));
+    Money grand;
+    for (const NatureGroup& g : groups) {
+        const Money v = units ? Money::Yuan(g.rooms) : g.area;
+        grand += v;
+        const qsizetype k = g.hasNature ? natureCodes.indexOf(g.code) : n;
+        if (k < 0) continue;
+        value[size_t(k)] += v;
+        occupied[size_t(k)] += units ? Money::Yuan(g.occupiedRooms) : g.occupiedArea;
+        usable[size_t(k)] += g.usableArea;
+        parking[size_t(k)] += g.parkingArea;
+    }
+    // Rooms as plain counts, areas with two decimals; the totals add what the cells show.
+    const auto shown = [units](Money m) { return units ? m : m.RoundTo(2); };
+    const auto text = [units](Money m) { return units ? PlainNumber(m) : m.toString(2); };
+    PropertyPass out;
+    out.grandIsZero = grand.isZero();
+    Money totalValue, totalOccupied, totalUsable, totalParking;
+    for (size_t k = 0; k <= size_t(n); ++k) {
+        PropertyPass::Row r;
+        if (!grand.isZero()) {
+            r.share = ReportPercent(value[k], grand);
+            if (!value[k].isZero()) r.rate = ReportPercent(occupied[k], value[k]);
+            r.bar = value[k].toDouble() / grand.toDouble();
+        }
+        r.measure = text(value[k]);
+        r.occupied = text(occupied[k]);
+        r.usable = usable[k].toString(2);
+        r.parking = parking[k].toString(2);
+        totalValue += shown(value[k]);
+        totalOccupied += shown(occupied[k]);
+        totalUsable += usable[k].RoundTo(2);
+        totalParking += parking[k].RoundTo(2);
+        out.rows.push_back(r);
+    }
+    out.totalMeasure = PlainNumber(totalValue);
+    out.totalOccupied = PlainNumber(totalOccupied);
+    out.totalUsable = PlainNumber(totalUsable);
+    out.totalParking = PlainNumber(totalParking);
+    if (!totalValue.isZero()) out.totalRate = ReportPercent(totalOccupied, totalValue).chopped(1);
+    return out;
+}
+
+QString PropertySummaryTitle(const QStringList& offices, bool bare) {
+    if (offices.isEmpty() && bare) return QStringLiteral("房产汇总表");
+    QString list;
+    for (const QString& o : offices) list += o + u' ';
+    return QStringLiteral("房产汇总表[") + list + u']';
+}

@@ -1,4 +1,5 @@
 #include "ledger/invariants.h"
+#include "ledger/fees.h"
 #include "ledger/internal.h"
 #include "common/values.h"
 #include <QSqlQuery>
@@ -27,6 +28,40 @@ QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& numbe
         out << QStringLiteral("%1的应收合计 %2 与其应收明细合计 %3 不符").arg(label, s.rows.toString(2), s.dailyLines.toString(2));
     if ((s.lineCount > 0 || s.rowCount > 0) && !s.refundDocument && amount <= Money())
         out << QStringLiteral("%1的金额为 %2：收款票据必须大于0").arg(label, amount.toString(2));
+    // Renovation fees are lines of their own (非日常): the fees on the receipt are its lines.
+    if (s.lineCount > 0 && s.lines != s.dailyLines) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(金额) FROM 装修收款 WHERE 票据入库单编号 = ? AND 票据编号 = ?"),
+                              {book, number});
+        if (q.next() && q.value(0).toInt() > 0 && Money::FromVariant(q.value(1)) != s.lines)
+            out << QStringLiteral("%1的装修收费合计 %2 与其明细合计 %3 不符")
+                       .arg(label, Money::FromVariant(q.value(1)).toString(2), s.lines.toString(2));
+    }
+    return out;
+}
+
+// The broken invariants of a renovation fee: a refunded fee has exactly one voucher line, of
+// the amount refunded, and its receipt is not voided.
+QStringList InvFeeBreaches(Db& db, qint64 feeId) {
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 退款支付凭证编号, 退款金额, 票据入库单编号, 票据编号, 收费项目, 金额 FROM 装修收款 "
+                                         "WHERE ID = ? AND 退款支付凭证编号 IS NOT NULL"),
+                          {feeId});
+    if (!q.next()) return out;
+    const QString voucher = TextOf(q.value(0)), book = TextOf(q.value(2)), number = TextOf(q.value(3));
+    const Money refunded = Money::FromVariant(q.value(1));
+    const QString label = QStringLiteral("装修收款“%1 %2”").arg(TextOf(q.value(4)), Money::FromVariant(q.value(5)).toString(2));
+    QSqlQuery l = db.exec(QStringLiteral("SELECT COUNT(*), SUM(d.金额) FROM 报销单明细 d JOIN 报销单表 v ON v.报销单ID = d.报销单ID "
+                                         "WHERE v.凭证编号 = ?"),
+                          {voucher});
+    const int lines = l.next() ? l.value(0).toInt() : 0;
+    const Money paid = lines > 0 ? Money::FromVariant(l.value(1)) : Money();
+    if (lines != 1 || paid != refunded)
+        out << QStringLiteral("%1退款 %2，而其退款凭证%3有%4行明细、合计 %5")
+                   .arg(label, refunded.toString(2), voucher)
+                   .arg(lines)
+                   .arg(paid.toString(2));
+    if (db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? AND 作废日期 IS NOT NULL"), {book, number}))
+        out << QStringLiteral("%1已由退款凭证%2退款，而其%3已作废").arg(label, voucher, InvReceiptLabel(book, number));
     return out;
 }
 
@@ -84,6 +119,7 @@ public:
             const auto [paid, back] = InvVoucherSums(db_, v);
             if (paid != back) breaches << InvVoucherBreach(v, paid, back);
         }
+        for (qint64 fee : fees) breaches << InvFeeBreaches(db_, fee);
         if (breaches.isEmpty()) return;
         throw LedgerError(Refusal::Invariant, QStringLiteral("本次保存违反了账务规则，已全部撤销，没有写入任何数据：\n") +
                                                   breaches.join(u'\n'));
@@ -91,6 +127,7 @@ public:
     std::set<std::pair<QString, QString>> receipts;
     std::set<qint64> lines;
     std::set<QString> vouchers;
+    std::set<qint64> fees;
 
 private:
     Db& db_;
@@ -122,6 +159,13 @@ void TouchWithholdingLine(Db& db, qint64 lineId) { InvWatch(db).lines.insert(lin
 
 void TouchRefundVoucher(Db& db, const QString& number) {
     if (!number.isEmpty()) InvWatch(db).vouchers.insert(number);
+}
+
+void TouchFee(Db& db, qint64 feeId) {
+    InvWatch(db).fees.insert(feeId);
+    // The fee's receipt adds up with it.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 票据入库单编号, 票据编号 FROM 装修收款 WHERE ID = ?"), {feeId});
+    if (q.next()) TouchReceipt(db, TextOf(q.value(0)), TextOf(q.value(1)));
 }
 
 ReceiptSums ReadReceiptSums(Db& db, const QString& book, const QString& number) {
@@ -199,6 +243,12 @@ QStringList InvariantBreaches(Db& db) {
         const auto [paid, back] = InvVoucherSums(db, v);
         if (paid != back) out << InvVoucherBreach(v, paid, back);
     }
+    std::vector<qint64> fees;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM 装修收款 WHERE 退款支付凭证编号 IS NOT NULL ORDER BY ID"));
+        while (q.next()) fees.push_back(q.value(0).toLongLong());
+    }
+    for (qint64 fee : fees) out << InvFeeBreaches(db, fee);
     return out;
 }
 

@@ -20,6 +20,9 @@
 //   5. Every refunded fen is on a refund voucher: a voucher pays exactly what its
 //      receivables are paid back (a refunded row its amount, an unpaid credit its amount
 //      negated, each at fen).
+//   6. A renovation fee row is its receipt: the fees on a receipt add up to its lines.
+//   7. A refunded fee has exactly one voucher line, of the amount refunded, and its receipt
+//      is not voided (a voided receipt has no refunded fee).
 //
 // Two more are tested by the calls themselves, which alone know the whole: shares add up to
 // what is shared (RequireSharesAddUp, ledger/shares.h), and a large-owner collection takes no

@@ -457,7 +457,7 @@ void frm装修登记::printLayoutGroups(const QList<ReceiptGroup>& groups) {
         const qint64 renovation = renovationId_;
         const QList<int> rows = g.rows;
         req.storeWithReceipt = [=](Db& db, const PrintResult& printed) {
-            *ids = InsertFeeRows(db, renovation, snapshot, rows, printed.book, printed.number, true);
+            *ids = InsertFeeRows(db, ledger::CurrentActor(), renovation, snapshot, rows, printed.book, printed.number, true);
         };
         RunScreen(kLayoutPrintForm, ScreenRequest{.role = kRenovationPrintRole, .caller = this, .request = req});
         BringScreenToFront(this);

@@ -326,7 +326,7 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
 
         // The refund voucher, then the rows closed, deleted and refunded as listed.
         if (run.voucher && !payBack.isZero())
-            out.voucherNumber = SaveSettlementRefundVoucher(db, *run.voucher, actor.today, actor.nowText()).number;
+            out.voucherNumber = ledger::StoreSettlementRefundVoucher(db, *run.voucher, actor.today, actor.nowText(), periods).number;
         const ledger::PaidBackOn voucher = ledger::PaidBackOn::Voucher(out.voucherNumber);
         const QString settle = run.settleDate.toString(dateFormat), adjust = run.adjustDate.toString(dateFormat);
         for (const SettlementRow& row : run.rows) {

@@ -171,6 +171,12 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     EXPECT_EQ(count("报销附件 WHERE 项目 = '装修押金' AND 金额 = 5000"), 1);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 10), "OK");
     EXPECT_FALSE(f.Command6->isEnabled());
+    // A saved refund's boxes are read-only; its voucher prints as stored, whatever they hold.
+    EXPECT_TRUE(f.Text3[3]->isReadOnly());
+    EXPECT_TRUE(f.Text5->isReadOnly());
+    EXPECT_FALSE(f.Option2[1]->isEnabled());
+    f.Text3[3]->setText("50000");
+    f.Text5->setText("李四");
     // The voucher is printed from its own window, which stays open for another copy.
     RegisterServicesScreens();
     OnNextModal([&](QWidget* w) {
@@ -184,6 +190,8 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     const QString voucher = PdfText(ui.printedPdfs.last());
     for (const char* text : {"No.TK-202400000001", "退装修押金", "5000.00", "伍仟圆整", "张三", "2024-05-21", "制单："})
         EXPECT_TRUE(voucher.contains(QString::fromUtf8(text))) << text << "\n" << voucher.toStdString();
+    EXPECT_FALSE(voucher.contains("50000.00")) << voucher.toStdString();
+    EXPECT_FALSE(voucher.contains("李四")) << voucher.toStdString();
     f.Command14_Click();
     f.Command10_Click();  // a refunded row opens for viewing
     EXPECT_FALSE(f.Command6->isEnabled());

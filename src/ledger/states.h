@@ -40,6 +40,14 @@ QString Owed(const QString& a = {});
 // Owed, of a month up to the month bound as the condition's one parameter ("YYYYMM").
 QString OwedUpTo(const QString& a = {});
 
+// The net income of a collected row (its amount less its tax), whichever road collected it:
+// 收入 as the road recorded it; where a road recorded none (Null, or 0 on a row of an amount:
+// a payment without a receipt record, the opening settlement, bank withholding) the amount
+// less its tax at the item's rate of the row's office (税控盘收费项目设置, 税率 percent; none:
+// 0), amount x r / (100 + r) rounded to fen. An uncollected row keeps its 收入. An expression,
+// not a condition.
+QString NetIncome(const QString& a = {});
+
 // The same states of a row read into the ledger's struct.
 bool IsOpen(const Receivable& r);
 bool IsOwed(const Receivable& r);

@@ -184,7 +184,7 @@ TEST_F(MonthlyEngineTest, DatesOfOtherWritersAndIncomeOfFourPlaces) {
     for (const auto& [month, paid] : std::initializer_list<std::pair<const char*, const char*>>{
              {"202403", "2024/3/5"}, {"202402", "2024-3-5 08:00:00"}, {"202401", "20240305"}, {"202312", " "}})
         MakeReceivable(db(), {.household = h1, .item = "02", .month = month, .amount = Money::Yuan(10), .paidOn = paid,
-                              .nature = "01"});
+                              .nature = "01", .office = "01"});
     for (int i = 0; i < 3; ++i)
         MakeReceivable(db(), {.household = h3, .item = "02", .month = "202403", .amount = Money::Yuan(100),
                               .state = S::Collected, .collectedOn = "2024-03-01", .nature = "01",
@@ -193,13 +193,15 @@ TEST_F(MonthlyEngineTest, DatesOfOtherWritersAndIncomeOfFourPlaces) {
     const qint64 none = MakeReceivable(db(), {.household = h1, .item = "02", .month = "202403", .paidOn = "2024-03-02",
                                               .nature = "01"});
     db().exec("UPDATE WYZJ SET ZJ_JE = NULL WHERE ZJ_ID = ?", {none});
+    db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率) VALUES ('01', '02', 6)");
     MonthlyInputs in = Daily(MonthlyEditionKind::C, MonthlyGrouping::Office);
     in.items = {"02"};
     const MonthlyReport r = Run(in);
     const MonthlyRow& east = r.rows[0];
     EXPECT_EQ(east[MonthlyCol::当月应收].text(), "10.00");
-    EXPECT_EQ(east[MonthlyCol::当月税额].text(), "30.00");  // no net income: all tax
-    EXPECT_EQ(east[MonthlyCol::当年累计税额].text(), "30.00");
+    // No net income recorded: the tax is worked out at the item's rate, 0.57 of each 10.00.
+    EXPECT_EQ(east[MonthlyCol::当月税额].text(), "1.71");
+    EXPECT_EQ(east[MonthlyCol::当年累计税额].text(), "1.71");
     EXPECT_EQ(east[MonthlyCol::旧欠应收].text(), "10.00");  // the blank date is no collection
     const MonthlyRow& west = r.rows[1];
     EXPECT_EQ(west[MonthlyCol::收当月].text(), "99.99");
@@ -492,8 +494,9 @@ TEST_F(MonthlyEngineTest, EveryDrillableCellListsRowsThatAddUpToIt) {
 }
 
 // What a listing shows: the place, month, item and amount of each receivable (edition C's
-// net and tax columns take the net income and the tax; a net income never recorded shows
-// nothing and counts 0), the amounts per date, and the opening receivables after the ledger's.
+// net and tax columns take the net income and the tax; a net income never recorded is the
+// amount less its tax at the item's rate), the amounts per date, and the opening receivables
+// after the ledger's.
 TEST_F(MonthlyEngineTest, ListingOfACell) {
     const MonthlyGroup east{"01", "[01] 东城管理处"};
     const auto shown = [&](const MonthlyInputs& in, MonthlyCol col) {
@@ -507,15 +510,15 @@ TEST_F(MonthlyEngineTest, ListingOfACell) {
                                         {"2", "合计", "合计", "合计", "94.34", "94.34", "0.00", "0.00", "0.00", "0.00"}}));
     EXPECT_EQ(shown(c, MonthlyCol::当月税额)[0][4], "5.66");
     // 收当年 of edition C: h was refunded in March (net 40 taken away); a receivable of the
-    // year collected in March without a net income shows an empty amount.
+    // year collected in March without a net income shows its amount (the item has no tax here).
     MakeReceivable(db(), {.household = h1, .month = "202402", .amount = Money::Yuan(20), .state = ReceivableSpec::Collected,
                           .collectedOn = "2024-03-01 10:30:00", .nature = "01"});
     const std::vector<QStringList> year = shown(c, MonthlyCol::收当年);
     ASSERT_EQ(year.size(), 3u);
-    EXPECT_EQ(year[0][4], "");
+    EXPECT_EQ(year[0][4], "20.00");
     EXPECT_EQ(year[0][5], "2024-03-01");
     EXPECT_EQ(year[1], (QStringList{"2", "长江路10号102室", "202401", "物业管理费", "-40.00", "2024-01-05", "", "", "", "2024-03-02"}));
-    EXPECT_EQ(year[2], (QStringList{"3", "合计", "合计", "合计", "-40.00", "-40.00", "0.00", "0.00", "0.00", "-40.00"}));
+    EXPECT_EQ(year[2], (QStringList{"3", "合计", "合计", "合计", "-20.00", "-20.00", "0.00", "0.00", "0.00", "-40.00"}));
     // Edition B shows the time of day a date carries, and the opening receivables of 收旧欠.
     const MonthlyInputs b = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office);
     EXPECT_EQ(shown(b, MonthlyCol::收当年)[0][5], "2024-03-01 10:30:00");

@@ -1,3 +1,6 @@
+#include "ledger/states.h"
+#include "reports/arrears/arrears_rules.h"
+#include "reports/monthly/month_range_rules.h"
 #include "reports/monthly/monthly_detail.h"
 #include "reports/monthly/monthly_grid.h"
 #include "reports/monthly/monthly_ledger.h"
@@ -5,6 +8,7 @@
 #include "reports/monthly/monthly_run.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -527,4 +531,65 @@ TEST_F(MonthlyEngineTest, ListingOfACell) {
     EXPECT_EQ(old[0], (QStringList{"1", "长江路10弄3号102室", "期初", "物业管理费", "50.00", "", "", "", "", ""}));
     // The opening receivable's amount counts under no date.
     EXPECT_EQ(old[1], (QStringList{"2", "合计", "合计", "合计", "50.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+}
+
+// A household of its own office settled in June 2024 (202403 +100.00 and 202404 -150.00 netted,
+// 50.00 paid back; 202402 +30.00 closed with a settlement date alone), 202405 +60.00 still open:
+// the ledger, the arrears list, the item statistics, the monthly report and the month-range
+// report all say it owes 60.00 at the end of the year, and 40.00 at the end of May.
+TEST_F(MonthlyEngineTest, EveryReportReadsWhatASettlementClosedAsClosed) {
+    using S = ReceivableSpec;
+    MakeOffice(db(), {.code = "03", .name = "南城管理处", .dept = "D03"});
+    const qint64 room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = "03", .street = "珠江路", .number = "5",
+                                                                       .numberWord = "号"}),
+                                        .room = "301"});
+    const qint64 h = MakeHousehold(db(), {.room = room, .name = "赵六"});
+    const auto add = [&](const char* month, int yuan, S::State state, const char* settled, const char* adjusted) {
+        return MakeReceivable(db(), {.household = h, .month = month, .amount = Money::Yuan(yuan), .state = state,
+                                     .settledOn = settled, .nature = "01", .adjustedOn = adjusted});
+    };
+    add("202403", 100, S::Settled, "2024-06-15", "2024-06-15");
+    const qint64 credit = add("202404", -150, S::Settled, "2024-06-15", "2024-06-15");
+    db().exec("UPDATE WYZJ SET 退款凭证编号 = '2024-D03-000001' WHERE ZJ_ID = ?", {credit});
+    add("202402", 30, S::Settled, "2024-06-15", "");
+    add("202405", 60, S::Open, "", "");
+
+    for (const auto& [day, owed] : std::initializer_list<std::pair<QDate, const char*>>{{QDate(2024, 12, 31), "60.00"},
+                                                                                      {QDate(2024, 5, 31), "40.00"}}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const auto sum = [&](const QString& condition, const QVariantList& params) {
+            QVariantList ps{h};
+            ps += params;
+            return Money::FromVariant(db().scalar("SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE w.ZH_ID = ? AND " + condition, ps))
+                .toString(2);
+        };
+        QVariantList params;
+        const QString list = arrears_rules::OwedInList("w", day, {false, "202412", {}, {}}, false, {}, params);
+        EXPECT_EQ(sum(list, params), owed);
+        params.clear();
+        const QString items = arrears_rules::OwedAtCutoff("w", day, params);
+        EXPECT_EQ(sum(items, params), owed);
+        // The monthly report of the cut-off's month, 欠收 of its office.
+        MonthlyInputs in = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office, {"03"});
+        in.month = day.toString("yyyyMM");
+        const MonthlyReport r = Run(in);
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.rows[0].value(MonthlyCol::欠收合计).toString(2), owed);
+        // The month-range report's row of that month: this year's arrears and the month's own.
+        RangeSums sums{};
+        QSqlQuery q = db().exec("SELECT ZJ_CNY, ZJ_JE, ZJ_JZRQ, ZJ_TZRQ FROM WYZJ WHERE ZH_ID = ?", {h});
+        while (q.next()) {
+            LedgerRow row;
+            row.cny = ParseMonthlyMonth(q.value(0).toString());
+            row.je = Money::FromVariant(q.value(1));
+            row.jz = MonthOfStoredDate(q.value(2).toString());
+            row.tz = MonthOfStoredDate(q.value(3).toString());
+            AddToRangeSums(sums, row, ParseMonthlyMonth(day.toString("yyyyMM")));
+        }
+        EXPECT_EQ((sums[size_t(RangeSum::当年欠)] + sums[size_t(RangeSum::当月应收)]).toString(2), owed);
+    }
+    // The ledger: owed today.
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND " + ledger::states::Owed(), {h}))
+                  .toString(2),
+              "60.00");
 }

@@ -219,6 +219,7 @@ qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIss
     db.exec(QStringLiteral("UPDATE 票据 SET ") + cols.set + QStringLiteral(" WHERE ID = ? AND ") + states::FreeReceiptNumber(),
             cols.params);
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
+    NoteIssuedHere(db, touched.book, touched.number);
     return r.id;
 }
 

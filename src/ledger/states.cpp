@@ -49,6 +49,11 @@ bool ClosedByMonth(int settledMonth, int adjustedMonth, int month) {
     return closing && closing <= month;
 }
 
+QString OpeningSettlementRefund(const QString& a) {
+    return QStringLiteral("(%1 IS NULL AND %2 IS NOT NULL AND %3 IS NOT NULL AND %4 = %3)")
+        .arg(StCol(a, "退款凭证编号"), StCol(a, "ZJ_JZRQ"), StCol(a, "ZJ_TZRQ"), StCol(a, "ZJ_TKRQ"));
+}
+
 QString NetIncome(const QString& a) {
     const QString income = StCol(a, "收入"), amount = StCol(a, "ZJ_JE");
     const QString rate = QStringLiteral("COALESCE((SELECT CAST(MAX(t.税率) AS NUMERIC(19,4)) FROM 税控盘收费项目设置 t "

@@ -55,6 +55,10 @@ QString OpenAtCutoff(const QString& a = {});
 int ClosingMonth(int settledMonth, int adjustedMonth);
 bool ClosedByMonth(int settledMonth, int adjustedMonth, int month);
 
+// A refund of the opening settlement (应收账结帐处理), which pays back outside the program's
+// vouchers: refunded without a voucher on the day its settlement was made (ZJ_TKRQ = ZJ_TZRQ).
+QString OpeningSettlementRefund(const QString& a = {});
+
 // The net income of a collected row (its amount less its tax), whichever road collected it:
 // 收入 as the road recorded it; where a road recorded none (Null, or 0 on a row of an amount:
 // a payment without a receipt record, the opening settlement, bank withholding) the amount

@@ -3,25 +3,11 @@
 // written-off receipt number marked issued or reopened.
 #include "ledger/exchange.h"
 #include "ledger_fixture.h"
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 using namespace ledger;
 
 namespace {
-QStringList RoadsSnapshot(Db& db) {
-    QStringList out;
-    for (const char* table : {"WYZJ", "票据", "票据开票数据"}) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QString::fromUtf8(table)));
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i) row << q.value(i).toString();
-            out << row.join(u'|');
-        }
-    }
-    out.sort();
-    return out;
-}
+QStringList RoadsSnapshot(Db& db) { return LedgerSnapshot(db, {"WYZJ", "票据", "票据开票数据"}); }
 ClosedPeriods RoadRules() { return {PeriodTest::OfficeMonth(QStringLiteral("01")), PeriodTest::DeptDate(QStringLiteral("D01"))}; }
 }  // namespace
 

@@ -119,8 +119,32 @@ void FeeGrid::load(std::vector<FeeRow> stored) {
 
 void FeeGrid::appendEntryRow() { rows_.push_back({}); }
 
+bool FeeRow::typed() const {
+    return !item.isEmpty() || !quantity.isEmpty() || !price.isEmpty() || !amount.isEmpty() || !entry.isEmpty() ||
+           !book.isEmpty() || !number.isEmpty();
+}
+
+void FeeRow::showAsStored() {
+    bool ok = false;
+    const Decimal q = Decimal::Parse(quantity, &ok);
+    if (ok && q.scale <= 2) quantity = QString::number(q.toDouble(), 'f', 2);
+    for (QString* text : {&price, &amount}) {
+        const Money m = Money::Parse(*text, &ok);
+        if (ok) *text = m.toString(2);
+    }
+}
+
 bool FeeGrid::hasUnstored() const {
-    return std::any_of(rows_.begin(), rows_.end() - 1, [](const FeeRow& x) { return !x.stored(); });
+    return std::any_of(rows_.begin(), rows_.end(), [](const FeeRow& x) { return !x.stored() && x.typed(); });
+}
+
+QString FeeGrid::unfinishedEntryRow() const {
+    const FeeRow& x = row(entryRow());
+    if (x.stored() || !x.typed()) return {};
+    const int r = entryRow();
+    if (x.item.isEmpty()) return QStringLiteral("第%1行请输入收费项目。").arg(r);
+    if (x.entry.isEmpty()) return QStringLiteral("第%1行（%2）请选择票据类型。").arg(r).arg(x.item);
+    return QStringLiteral("第%1行（%2）请输入票据编号。").arg(r).arg(x.item);
 }
 
 void FeeGrid::pickItem(int r, const RenovationChargeItem& item) {
@@ -214,6 +238,24 @@ bool FeeGrid::computeAmount(int r) {
     } catch (const MoneyRangeError&) {
         return false;
     }
+    return true;
+}
+
+bool FeeGrid::fillAmount(int r) {
+    FeeRow& x = row(r);
+    QString amount;
+    bool quantityOk = false, priceOk = false;
+    const Decimal quantity = Decimal::Parse(x.quantity, &quantityOk);
+    const Decimal priceText = Decimal::Parse(x.price, &priceOk);
+    if (quantityOk && priceOk && priceText.scale <= 4) {
+        try {
+            amount = Money::Parse(x.price).times(quantity, 2, Money::Round::HalfUp).toString(2);
+        } catch (const MoneyRangeError&) {
+            amount.clear();
+        }
+    }
+    if (amount == x.amount) return false;
+    x.amount = amount;
     return true;
 }
 

@@ -376,3 +376,88 @@ TEST_F(RenovationScreen, UnstoredFeesAreAskedForBeforeTheWindowCloses) {
     EXPECT_EQ(count("装修收款 WHERE 装修ID = ?", {renovation}), 1);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ01' AND 票据编号 = '00000002' AND 金额 = 800"), 1);
 }
+
+// The clerk's first fee line is the grid's entry row: typed and not stored, it is asked for on
+// 关闭 too; saving from the question names what the line still lacks and keeps the window.
+TEST_F(RenovationScreen, AFirstTypedFeeLineIsAskedForOnClose) {
+    registerZhang();
+    frm装修登记 f(db(), request());
+    activate(f);
+    f.setCurrentCell(1, 1);
+    f.MSFlexGrid1_Click();
+    PressKey(Qt::Key_F4);
+    pick(f.List1, "装修管理费");
+    PressKey(Qt::Key_Return);  // 科目编号
+    PressKey(Qt::Key_Return);  // 数量
+    TypeText(f.Text2, "2");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    f.Command2->click();
+    EXPECT_EQ(ui.texts(), QStringList{"相关收费尚未保存，是否保存？"});
+    EXPECT_TRUE(f.isVisible());
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Command2->click();
+    EXPECT_EQ(ui.texts(), (QStringList{"相关收费尚未保存，是否保存？", "第1行（装修管理费）请选择票据类型。"}));
+    EXPECT_TRUE(f.isVisible());
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    f.Command2->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(count("装修收款"), 0);
+}
+
+// 金额 follows 数量 x 单价 as the clerk types either, exactly to the fen; a stored line shows its
+// amounts with two decimals in columns that hold them, and so does the refund panel.
+TEST_F(RenovationScreen, TheAmountFollowsQuantityAndPriceAndShowsTwoDecimals) {
+    const qint64 renovation = registerZhang();
+    storeFee(renovation, "装修押金", "1234567.89");
+    frm装修登记 f(db(), request());
+    activate(f);
+    ASSERT_EQ(f.fees().rowCount(), 2);
+    for (int c : {4, 5}) {
+        EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, c), "1234567.89");
+        EXPECT_GE(f.MSFlexGrid1->colWidth(c), f.MSFlexGrid1->cellWidthNeeded(1, c)) << c;
+    }
+    f.setCurrentCell(2, 1);
+    f.MSFlexGrid1_Click();
+    PressKey(Qt::Key_F4);
+    pick(f.List1, "装修管理费");
+    PressKey(Qt::Key_Return);  // 科目编号
+    PressKey(Qt::Key_Return);  // 数量
+    TypeText(f.Text2, "0.3");
+    PressKey(Qt::Key_Return);  // 单价
+    const std::pair<const char*, const char*> typed[] = {{"3", "0.90"}, {"3.3", "0.99"}, {"0.335", "0.10"}};
+    for (const auto& [price, amount] : typed) {
+        f.Text2->selectAll();
+        TypeText(f.Text2, price);
+        EXPECT_EQ(f.fees().row(2).amount, amount) << price;
+        EXPECT_EQ(f.MSFlexGrid1->textMatrix(2, 5), amount) << price;
+    }
+    f.Text2->selectAll();
+    TypeText(f.Text2, "单价");
+    EXPECT_EQ(f.fees().row(2).amount, "");
+    f.Text2->selectAll();
+    TypeText(f.Text2, "200");
+    PressKey(Qt::Key_Return);  // 金额: the clerk types it over
+    f.Text2->selectAll();
+    TypeText(f.Text2, "60");
+    EXPECT_EQ(f.fees().row(2).amount, "60");
+    PressKey(Qt::Key_Return);  // 票据类型
+    PressKey(Qt::Key_Space);
+    pick(f.List2, "01 收据");
+    PressKey(Qt::Key_Space);
+    pick(f.List3, "SJ01");
+    f.setCurrentCell(2, 9);
+    f.MSFlexGrid1_Click();
+    f.Command13_Click();
+    pick(f.List4, "00000002");
+    f.Command9_Click();
+    ASSERT_EQ(count("装修收款 WHERE 金额 = 60"), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(2, 5), "60.00");
+    f.setCurrentCell(2, 0);
+    f.MSFlexGrid1_Click();
+    f.Command10_Click();
+    ASSERT_TRUE(f.Picture2->isVisible());
+    EXPECT_EQ(f.Text3[3]->text(), "60.00");
+}

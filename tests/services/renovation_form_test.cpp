@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -460,4 +461,34 @@ TEST_F(RenovationScreen, TheAmountFollowsQuantityAndPriceAndShowsTwoDecimals) {
     f.Command10_Click();
     ASSERT_TRUE(f.Picture2->isVisible());
     EXPECT_EQ(f.Text3[3]->text(), "60.00");
+}
+
+// 违章处理 before the renovation is saved records no violation (登记ID 0) however the clerk goes
+// on; 添加资料 opens in the user's documents, not the program's data folder.
+TEST_F(RenovationScreen, AnUnsavedRenovationRecordsNoViolationAndPicksFilesFromDocuments) {
+    RegisterServicesScreens();
+    frm装修登记 f(db(), request());
+    activate(f);
+    ASSERT_EQ(f.registrationId(), 0);
+    bool opened = false;
+    OnNextModal([&](QWidget* w) {
+        auto* violations = dynamic_cast<frm装修违章处理*>(w);
+        ASSERT_TRUE(violations);
+        opened = true;
+        EXPECT_FALSE(violations->state().entering());
+        EXPECT_FALSE(violations->Command4->isEnabled());
+        EXPECT_FALSE(violations->Command5->isEnabled());
+        violations->Command5_Click();
+        violations->reject();
+    });
+    f.Command16_Click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(count("装修违章记录"), 0);
+    ui.answers = {MsgResult::No};
+    f.Command2->click();
+    EXPECT_EQ(count("装修违章记录"), 0);
+
+    ui.openDirs.clear();
+    f.Command4_Click();  // cancelled
+    EXPECT_EQ(ui.openDirs, QStringList{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
 }

@@ -652,7 +652,7 @@ void frm公租房租户信息管理::Command4_Click() {
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     CheckOutEntry e = checkOutEntry();
-    if (auto problem = CheckCheckOut(e)) {
+    if (auto problem = CheckCheckOut(e, asRead_ ? &asRead_->entry : nullptr)) {
         MsgBox(problem->message, kAppTitle);
         return;
     }

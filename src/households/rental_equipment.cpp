@@ -80,8 +80,10 @@ QString FlatItemStateText(const FlatItem& item) {
 
 std::optional<QString> CheckQuantity(const QString& text, int row) {
     if (text.trimmed().isEmpty()) return std::nullopt;
-    if (IsNumberText(text) && std::isfinite(text.trimmed().toDouble())) return std::nullopt;
-    const QString what = QStringLiteral("数量(费)“%1”不是数字，请核对！").arg(text);
+    const bool number = IsNumberText(text) && std::isfinite(text.trimmed().toDouble());
+    if (number && text.trimmed().toDouble() >= 0) return std::nullopt;
+    const QString what = number ? QStringLiteral("数量(费)“%1”不能为负数，请核对！").arg(text)
+                                : QStringLiteral("数量(费)“%1”不是数字，请核对！").arg(text);
     return row > 0 ? QStringLiteral("第%1行的").arg(row) + what : what;
 }
 

@@ -35,7 +35,7 @@ QList<FlatItem> LoadPresentFlatItems(Db& db, qint64 zhId);
 // then "维修次数：" and the count.
 QString FlatItemStateText(const FlatItem& item);
 
-// A quantity as typed: empty, or a number. The message names the grid row (from 1) when
+// A quantity as typed: empty, or a number not below 0. The message names the grid row (from 1) when
 // one is given.
 std::optional<QString> CheckQuantity(const QString& text, int row = 0);
 

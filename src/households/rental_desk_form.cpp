@@ -656,6 +656,16 @@ void frm公租房租户信息管理::Command4_Click() {
         MsgBox(problem->message, kAppTitle);
         return;
     }
+    // Leased items still in the flat are asked back before the tenant leaves.
+    try {
+        const QList<FlatItem> leased = LeasedItemsOut(db_, shownHousehold_);
+        if (!leased.isEmpty()
+            && MsgBox(LeasedItemsOutQuestion(leased), kAppTitle, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+            return;
+    } catch (const DbError& err) {
+        ReportDbError(err);
+        return;
+    }
     if (!ConfirmSignature(Check3)) return;
     e.signedOut = Check3->isChecked();
     const qint64 zhId = shownHousehold_;

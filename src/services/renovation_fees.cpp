@@ -81,6 +81,21 @@ QStringList RenovationBooks(Db& db, const QString& deptCode, const QString& entr
     return out;
 }
 
+QString WhyNoRenovationBooks(Db& db, const QString& deptCode, const QString& deptName, const QString& entryText) {
+    const QString type = entryText.section(u' ', 0, 0);
+    const bool taken = db.exists(QStringLiteral("SELECT 1 FROM 票据领用记录 r JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
+                                                "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 WHERE b.票据类型编号 = ? AND "
+                                                "(r.领用部门代号 = ? OR r.领用部门代号 IN "
+                                                "(SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ?))"),
+                                 {type, deptCode, deptCode});
+    const QString dept = deptName.isEmpty() ? deptCode : deptName;
+    if (!taken)
+        return QStringLiteral("本部门（%1）没有领用“%2”的票据簿，不能选择票据簿。\n请先为本部门领用该类票据，或选择其他票据类型、打印票据。")
+            .arg(dept, entryText);
+    return QStringLiteral("本部门（%1）领用的“%2”票据簿都已核销或归还，没有在用的票据簿。\n请先为本部门领用新的票据簿，或选择其他票据类型、打印票据。")
+        .arg(dept, entryText);
+}
+
 int PrintedReceiptLineLimit(Db& db, const QString& deptCode, const QString& typeCode) {
     const auto machine = CurrentPrintMachine(db, deptCode, typeCode);
     return machine ? machine->lineLimit : -1;

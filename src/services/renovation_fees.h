@@ -69,6 +69,9 @@ QString FindPrintProgram(Db& db, const QString& deptCode, const QString& entryTe
 // The books of the type (code before the entry's first blank) the department may use: its own,
 // then those of the departments sharing theirs.
 QStringList RenovationBooks(Db& db, const QString& deptCode, const QString& entryText);
+// Why RenovationBooks is empty, in words: the department (and those sharing theirs) never took
+// a book of the type, or every book it took is used up, returned or written off.
+QString WhyNoRenovationBooks(Db& db, const QString& deptCode, const QString& deptName, const QString& entryText);
 // The rows per printed receipt of that same machine (12 when it names none); -1 when the
 // department has no current machine with a program for the type.
 int PrintedReceiptLineLimit(Db& db, const QString& deptCode, const QString& typeCode);

@@ -342,6 +342,7 @@ void frm装修登记::票据簿列表(int row) {
     List3->clear();
     try {
         List3->addItems(RenovationBooks(db_, gDeptCode, fees_.row(row).entry));
+        if (List3->count() == 0) MsgBox(WhyNoRenovationBooks(db_, gDeptCode, gDeptName, fees_.row(row).entry), kAppTitle);
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Warning);
     }

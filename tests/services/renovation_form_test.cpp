@@ -9,6 +9,7 @@
 #include "services/renovation_form.h"
 #include "services/violation_form.h"
 #include "support/keys.h"
+#include "support/screen_faults.h"
 #include "support/widgets.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -416,10 +417,8 @@ TEST_F(RenovationScreen, TheAmountFollowsQuantityAndPriceAndShowsTwoDecimals) {
     frm装修登记 f(db(), request());
     activate(f);
     ASSERT_EQ(f.fees().rowCount(), 2);
-    for (int c : {4, 5}) {
-        EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, c), "1234567.89");
-        EXPECT_GE(f.MSFlexGrid1->colWidth(c), f.MSFlexGrid1->cellWidthNeeded(1, c)) << c;
-    }
+    for (int c : {4, 5}) EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, c), "1234567.89");
+    EXPECT_EQ(ItemViewFaults(f.MSFlexGrid1), QStringList());
     f.setCurrentCell(2, 1);
     f.MSFlexGrid1_Click();
     PressKey(Qt::Key_F4);
@@ -456,6 +455,10 @@ TEST_F(RenovationScreen, TheAmountFollowsQuantityAndPriceAndShowsTwoDecimals) {
     f.Command9_Click();
     ASSERT_EQ(count("装修收款 WHERE 金额 = 60"), 1) << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(2, 5), "60.00");
+    EXPECT_EQ(ItemViewFaults(f.MSFlexGrid1), QStringList());
+    enterFee(f, "装修押金", "1", "5000.00", "东城收款收据");  // 票据编号 "<自动生成>"
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 9), "<自动生成>");
+    EXPECT_EQ(ItemViewFaults(f.MSFlexGrid1), QStringList());
     f.setCurrentCell(2, 0);
     f.MSFlexGrid1_Click();
     f.Command10_Click();

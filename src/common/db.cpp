@@ -1,4 +1,5 @@
 #include "common/db.h"
+#include "common/attached_files.h"
 #include "common/clock.h"
 #include "common/money.h"
 #include "common/session.h"
@@ -571,52 +572,25 @@ void AdvanceIdentitySequences(Db& db) {
         "END LOOP; END $$"));
 }
 
-QList<int> BlobPieces(qint64 length) {
-    QList<int> out;
-    if (length <= 0) return out;
-    int r = int(length % 2048);
-    if (r > 0) out << r;
-    for (qint64 n = length / 2048; n > 0; --n) out << 2048;
-    return out;
-}
-
 namespace {
 QString BlobWhere(const BlobRef& ref) { return QStringLiteral(" FROM %1 WHERE %2 = ?").arg(ref.table, ref.keyColumn); }
-
-bool ReadPieces(Db& db, const BlobRef& ref, QByteArray& out, qint64* lengthOut) {
-    QVariant len = db.scalar(QStringLiteral("SELECT length(%1)").arg(ref.column) + BlobWhere(ref), {ref.key});
-    if (len.isNull()) return false;
-    qint64 length = len.toLongLong();
-    *lengthOut = length;
-    out.clear();
-    out.reserve(length);
-    qint64 pos = 1;
-    for (int piece : BlobPieces(length)) {
-        QVariant chunk = db.scalar(QStringLiteral("SELECT substr(%1, ?, ?)").arg(ref.column) + BlobWhere(ref),
-                                   {pos, piece, ref.key});
-        out += chunk.toByteArray();
-        pos += piece;
-    }
-    return true;
-}
 }
 
 bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes) {
-    qint64 length = 0;
-    QByteArray work;
-    if (!ReadPieces(db, ref, work, &length)) return false;
-    if (work.size() != length) throw DbError(-2147217900, QStringLiteral("读取的数据长度不符"));
-    bytes = work;
+    // One statement: reading in pieces makes the database load the whole value for each piece.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1").arg(ref.column) + BlobWhere(ref), {ref.key});
+    if (!q.next() || q.value(0).isNull()) return false;
+    bytes = q.value(0).toByteArray();
     return true;
 }
 
 bool WriteBlobFromFile(Db& db, const BlobRef& ref, const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        MsgBox(f.errorString(), QStringLiteral("写图像数据出错!"), MsgIcon::Information);
+    QString refusal;
+    const QByteArray bytes = ReadPickedFile(path, &refusal);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, QStringLiteral("写图像数据出错!"), MsgIcon::Information);
         return false;
     }
-    QByteArray bytes = f.readAll();
     try {
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(ref.table, ref.column, ref.keyColumn),
                 {bytes, ref.key});
@@ -629,11 +603,8 @@ bool WriteBlobFromFile(Db& db, const BlobRef& ref, const QString& path) {
 
 bool DownloadBlobToFile(Db& db, const BlobRef& ref, const QString& path) {
     try {
-        QVariant len = db.scalar(QStringLiteral("SELECT length(%1)").arg(ref.column) + BlobWhere(ref), {ref.key});
-        if (len.isNull() || len.toLongLong() < 8) return false;
         QByteArray bytes;
-        qint64 length = 0;
-        if (!ReadPieces(db, ref, bytes, &length)) return false;
+        if (!ReadBlob(db, ref, bytes) || bytes.size() < 8) return false;
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
             MsgBox(f.errorString(), QStringLiteral("下载文件出错!"), MsgIcon::Critical);

@@ -281,11 +281,10 @@ struct BlobRef {
     QString table, column, keyColumn;
     QVariant key;
 };
-// Piece sizes of a transfer of `length` bytes: the remainder first, then 2048-byte pieces.
-QList<int> BlobPieces(qint64 length);
-// False when the value is Null. Reads the value piece by piece.
+// False when the value is Null. Reads the value whole, in one statement.
 bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes);
-// Stores the file's bytes in the value. False after an error box "写图像数据出错!".
+// Stores the bytes of a picked file (ReadPickedFile: a regular file within the attachment
+// limit) in the value. False after an error box "写图像数据出错!" saying why.
 bool WriteBlobFromFile(Db& db, const BlobRef& ref, const QString& path);
 // Writes the value to `path`, replacing any file there. False when the value is
 // Null or shorter than 8 bytes, or after an error box "下载文件出错!".

@@ -214,10 +214,7 @@ TEST_F(DbLayer, UniqueViolationsInsideASaveAreWordedAndFreeTheirStatementsQuietl
     EXPECT_EQ(DriverMessages::seen().filter("free statement"), QStringList());
 }
 
-TEST_F(DbLayer, BlobsMoveInPiecesAndArriveWhole) {
-    EXPECT_EQ(BlobPieces(5000), (QList<int>{904, 2048, 2048}));
-    EXPECT_EQ(BlobPieces(4096), (QList<int>{2048, 2048}));
-    EXPECT_EQ(BlobPieces(100), (QList<int>{100}));
+TEST_F(DbLayer, BlobsArriveWhole) {
     db().exec("INSERT INTO 设置管理处资料 (文件名) VALUES ('a')");
     qint64 id = db().scalar("SELECT MAX(ID) FROM 设置管理处资料").toLongLong();
     BlobRef ref{"设置管理处资料", "内容", "ID", id};

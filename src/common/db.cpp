@@ -159,6 +159,7 @@ Db::Db(const ConnectionSpec& spec, QSqlDatabase db) : spec_(spec), dialect_(spec
 
 Db::~Db() {
     reused_.clear();
+    clearPrepared();
     failed_.clear();
     QString name = db_.connectionName();
     db_.close();
@@ -212,6 +213,7 @@ void Db::releaseFailed() { failed_.clear(); }
 
 void Db::reconnect() {
     reused_.clear();
+    clearPrepared();
     watches_.clear();
     releaseFailed();
     db_.close();
@@ -300,7 +302,133 @@ QList<QVariantList> Db::runReused(const QString& sql, const QVariantList& params
     return rows;
 }
 
+namespace {
+// The statement with its "?" placeholders numbered ($1, $2 …) for PREPARE; quoted text and
+// names are left alone.
+QString DbNumberedPlaceholders(const QString& sql, int* count) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    *count = n;
+    return out;
+}
+
+// The table a DDL statement (CREATE, DROP, ALTER … TABLE) works on, without its schema, in
+// lower case; empty for any other statement.
+QString DbDdlTable(const QString& sql) {
+    const QStringList words = sql.simplified().split(u' ');
+    if (words.isEmpty()) return {};
+    const QString verb = words[0].toUpper();
+    if (verb != QLatin1String("CREATE") && verb != QLatin1String("DROP") && verb != QLatin1String("ALTER")) return {};
+    int i = 1;
+    while (i < words.size() && words[i].toUpper() != QLatin1String("TABLE")) ++i;
+    ++i;
+    while (i < words.size() && QStringList{"IF", "NOT", "EXISTS"}.contains(words[i].toUpper())) ++i;
+    if (i >= words.size()) return {};
+    QString name = words[i];
+    name = name.section(u'(', 0, 0).section(u'.', -1).remove(u'"');
+    return name.toLower();
+}
+}
+
+QString Db::formatParam(const QVariant& value) {
+    const QVariant v = ToDbValue(value, dialect_);
+    QSqlField field(QString(), v.metaType());
+    if (v.isNull()) field.clear();
+    else field.setValue(v);
+    return db_.driver()->formatValue(field);
+}
+
+void Db::clearPrepared() {
+    prepared_.clear();
+    preparedByText_.clear();
+    unprepared_.clear();
+}
+
+void Db::forgetPrepared(std::list<PreparedStatement>::iterator it) {
+    unprepared_ << it->name;
+    preparedByText_.remove(it->sql);
+    prepared_.erase(it);
+}
+
+void Db::forgetPreparedOn(const QString& ddl) {
+    const QString table = DbDdlTable(ddl);
+    if (table.isEmpty()) return;
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        auto next = std::next(it);
+        if (it->sql.contains(table, Qt::CaseInsensitive)) forgetPrepared(it);
+        it = next;
+    }
+}
+
+QString Db::preparedName(const QString& sql) {
+    if (auto found = preparedByText_.find(sql); found != preparedByText_.end()) {
+        prepared_.splice(prepared_.begin(), prepared_, found.value());
+        return prepared_.front().name;
+    }
+    // The names let go are deallocated in one round trip, outside a transaction (an aborted
+    // one refuses even that).
+    if (level_ == 0 && unprepared_.size() >= 16) {
+        QStringList deallocate;
+        for (const QString& name : unprepared_) deallocate << QStringLiteral("DEALLOCATE ") + name;
+        unprepared_.clear();
+        QSqlQuery q(db_);
+        q.exec(deallocate.join(QStringLiteral("; ")));
+    }
+    int count = 0;
+    const QString numbered = DbNumberedPlaceholders(sql, &count);
+    const QString name = QStringLiteral("tv_p%1").arg(++preparedCounter_);
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PREPARE %1 AS %2").arg(name, numbered))) throw ErrorOf(q.lastError(), sql);
+    prepared_.push_front({sql, name});
+    preparedByText_.insert(sql, prepared_.begin());
+    while (int(prepared_.size()) > kPreparedLimit) forgetPrepared(std::prev(prepared_.end()));
+    return name;
+}
+
+QSqlQuery Db::runPrepared(const QString& sql, const QVariantList& params) {
+    QStringList values;
+    values.reserve(params.size());
+    for (const QVariant& p : params) values << formatParam(p);
+    const QString list = values.join(QStringLiteral(", "));
+    for (int attempt = 0;; ++attempt) {
+        const QString name = preparedName(sql);
+        QSqlQuery q(db_);
+        q.setForwardOnly(false);
+        if (q.exec(QStringLiteral("EXECUTE %1 (%2)").arg(name, list))) {
+            lastAffected_ = q.isSelect() ? 0 : q.numRowsAffected();
+            return q;
+        }
+        const QSqlError error = q.lastError();
+        const QString code = error.nativeErrorCode();
+        // A statement whose table was made anew with other columns (0A000), or one the server
+        // no longer knows (26000), is prepared again; inside a transaction the error has already
+        // undone it, so it goes up.
+        if (code == QLatin1String("0A000") || code == QLatin1String("26000")) {
+            if (auto found = preparedByText_.find(sql); found != preparedByText_.end()) forgetPrepared(found.value());
+            if (level_ == 0 && attempt == 0) continue;
+        }
+        throw ErrorOf(error, sql);
+    }
+}
+
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool streamed) {
+    if (dialect_.isPostgres()) {
+        if (!params.isEmpty() && !streamed) return runPrepared(sql, params);
+        if (!prepared_.empty()) forgetPreparedOn(sql);
+    }
     QSqlQuery q(db_);
     // On PostgreSQL a forward-only query fetches row by row and loses its rows when another
     // statement runs on the connection before it is drained; results are read whole there

@@ -197,6 +197,8 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
 void Db::setUpSession() {
     if (dialect_.isPostgres()) {
         run(QStringLiteral("SET client_min_messages TO warning"), {});
+        // The program's statements are short: compiling them costs more than it saves.
+        run(QStringLiteral("SET jit = off"), {});
     } else {
         run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
         run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});

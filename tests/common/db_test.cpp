@@ -594,3 +594,14 @@ TEST_F(DbLayer, StatementsRunAgainArePreparedOnceAndFollowTheirTables) {
     if (isPostgres()) EXPECT_LE(db().scalar("SELECT COUNT(*) FROM pg_prepared_statements").toInt(), 200 + 16);
     EXPECT_TRUE(ui.messages.isEmpty());
 }
+
+// The program's PostgreSQL sessions do not compile their statements (JIT), whatever the
+// server or the database says.
+TEST_F(DbLayer, NewConnectionsDoNotCompileStatements) {
+    if (!isPostgres()) GTEST_SKIP() << "PostgreSQL only";
+    db().exec("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET jit = on', current_database()); END $$");
+    auto fresh = openSecond();
+    EXPECT_EQ(fresh->scalar("SHOW jit").toString(), "off");
+    fresh->reconnect();
+    EXPECT_EQ(fresh->scalar("SHOW jit").toString(), "off");
+}

@@ -327,9 +327,12 @@ QString DbNumberedPlaceholders(const QString& sql, int* count) {
     return out;
 }
 
-// The table a DDL statement (CREATE, DROP, ALTER … TABLE) works on, without its schema, in
+// The table a DDL statement (CREATE, DROP, ALTER … TABLE) may change, without its schema, in
 // lower case; empty for any other statement.
 QString DbDdlTable(const QString& sql) {
+    const QString head = sql.trimmed().left(8).toUpper();
+    if (!head.startsWith(QLatin1String("CREATE")) && !head.startsWith(QLatin1String("DROP")) && !head.startsWith(QLatin1String("ALTER")))
+        return {};
     const QStringList words = sql.simplified().split(u' ');
     if (words.isEmpty()) return {};
     const QString verb = words[0].toUpper();
@@ -337,6 +340,8 @@ QString DbDdlTable(const QString& sql) {
     int i = 1;
     while (i < words.size() && words[i].toUpper() != QLatin1String("TABLE")) ++i;
     ++i;
+    // CREATE … IF NOT EXISTS leaves a table that is there as it is.
+    if (verb == QLatin1String("CREATE") && i + 2 < words.size() && words[i].toUpper() == QLatin1String("IF")) return {};
     while (i < words.size() && QStringList{"IF", "NOT", "EXISTS"}.contains(words[i].toUpper())) ++i;
     if (i >= words.size()) return {};
     QString name = words[i];

@@ -414,7 +414,7 @@ QSqlQuery Db::runPrepared(const QString& sql, const QVariantList& params) {
         const QString name = preparedName(sql);
         QSqlQuery q(db_);
         q.setForwardOnly(false);
-        if (q.exec(QStringLiteral("EXECUTE %1 (%2)").arg(name, list))) {
+        if (q.exec(list.isEmpty() ? QStringLiteral("EXECUTE ") + name : QStringLiteral("EXECUTE %1 (%2)").arg(name, list))) {
             lastAffected_ = q.isSelect() ? 0 : q.numRowsAffected();
             return q;
         }
@@ -463,6 +463,27 @@ void Db::execEachRow(const QString& sql, int rows, const std::function<void(int,
     if (lost_) {
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
+    }
+    if (dialect_.isPostgres()) {
+        // Each row is one EXECUTE of the statement prepared on the connection.
+        int affected = 0;
+        QVariantList values;
+        for (int i = 0; i < rows; ++i) {
+            values.clear();
+            fill(i, values);
+            RefuseNulTexts(values);
+            try {
+                affected += runPrepared(sql, values).numRowsAffected();
+            } catch (const DbError&) {
+                if (!connectionBroken()) throw;
+                lost_ = true;
+                if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+                reconnect();
+                throw DbError(kConnectionLostError, kLostWrite);
+            }
+        }
+        lastAffected_ = affected;
+        return;
     }
     QSqlQuery q(db_);
     q.setForwardOnly(true);

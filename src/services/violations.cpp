@@ -1,5 +1,6 @@
 #include "services/violations.h"
 #include "common/db.h"
+#include "common/picture_viewer.h"
 #include "common/values.h"
 #include "services/attachment_files.h"
 #include <QImage>
@@ -190,8 +191,10 @@ qint64 AddViolationAttachment(Db& db, qint64 violationId, const QString& path, b
     const QByteArray bytes = ReadAttachmentFile(path, &refusal);
     if (!refusal.isEmpty()) throw DbError(0, refusal + QStringLiteral("\n没有添加。"));
     const QString name = AttachmentFileName(path);
-    if (picture && QImage::fromData(bytes).isNull())
-        throw DbError(0, QStringLiteral("“%1”不是可以显示的图片，没有添加。").arg(name));
+    if (picture) {
+        if (const QString problem = PictureProblemText(DecodePicture(bytes)); !problem.isEmpty())
+            throw DbError(0, QStringLiteral("“%1”%2，没有添加。").arg(name, problem));
+    }
     Transaction t(db);
     TakeOpenViolation(db, violationId, QStringLiteral("该违章已经处理结束（或已被其他用户删除），资料没有添加。"));
     QStringList names;

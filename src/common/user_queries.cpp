@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 QueryLogin gQueryLogin;
+std::function<void()> gQueryInspectionStep;
 
 QList<StoredQuery> LoadStoredQueries(Db& db) {
     QList<StoredQuery> list;
@@ -421,53 +422,72 @@ QuerySecretPages QuerySqliteSecretPages(QSqlDatabase& d) {
     return out;
 }
 
-// True when the statement's program reads a secret column or an index of one. The
+// What the inspection of a statement's program found: nothing secret, a secret read
+// (or a program that could not be read whole), or a stop by the cancel button or the
+// deadline before it was read whole.
+enum class QueryInspection { Clean, ReadsSecret, Stopped };
+
+// Whether the statement's program reads a secret column or an index of one. The
 // authorizer never sees the columns that USING and NATURAL joins compare; the program
 // that SQLite would run does: each cursor opened on a secret table or index, and each
 // column read through it.
-bool QuerySqliteProgramReadsSecret(sqlite3* handle, const QString& sql, const QuerySecretPages& secret) {
-    if (secret.columns.isEmpty() && secret.indexes.isEmpty()) return false;
+QueryInspection QuerySqliteInspect(sqlite3* handle, const QString& sql, const QuerySecretPages& secret,
+                                   const QueryRunBounds& bounds) {
+    if (secret.columns.isEmpty() && secret.indexes.isEmpty()) return QueryInspection::Clean;
+    const auto stopped = [&](int rc) {
+        return (rc & 0xff) == SQLITE_INTERRUPT || bounds.cancelled() || bounds.timedOut();
+    };
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const QByteArray explain = "EXPLAIN " + text;
-    if (sqlite3_prepare_v2(handle, explain.constData(), int(explain.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+    int rc = sqlite3_prepare_v2(handle, explain.constData(), int(explain.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
         sqlite3_finalize(stmt);
         stmt = nullptr;
+        if (stopped(rc)) return QueryInspection::Stopped;
         // The statement is itself an EXPLAIN (it reads nothing), or it fails on its own.
-        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr);
+        if (rc != SQLITE_OK || !stmt) {
             sqlite3_finalize(stmt);
-            return false;
+            return stopped(rc) ? QueryInspection::Stopped : QueryInspection::Clean;
         }
         const bool explains = sqlite3_stmt_isexplain(stmt) != 0;
         sqlite3_finalize(stmt);
-        return !explains;
+        return explains ? QueryInspection::Clean : QueryInspection::ReadsSecret;
     }
     struct Op {
         QByteArray code;
         int p1, p2, p3;
     };
     QList<Op> program;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         program << Op{QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))), sqlite3_column_int(stmt, 2),
                       sqlite3_column_int(stmt, 3), sqlite3_column_int(stmt, 4)};
-    const bool complete = sqlite3_finalize(stmt) == SQLITE_OK;
-    if (!complete) return true;
+        if (gQueryInspectionStep) gQueryInspectionStep();
+        if (bounds.cancelled() || bounds.timedOut()) {
+            sqlite3_finalize(stmt);
+            return QueryInspection::Stopped;
+        }
+    }
+    const int finalized = sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE || finalized != SQLITE_OK)
+        return stopped(rc) || stopped(finalized) ? QueryInspection::Stopped : QueryInspection::ReadsSecret;
     // Cursors of the main file opened on a secret table: cursor -> the secret column numbers.
     QMultiHash<int, int> cursors;
     for (const Op& op : program) {
         if (op.code != "OpenRead" && op.code != "ReopenIdx" && op.code != "OpenWrite") continue;
         if (op.p3 != 0) continue;
-        if (secret.indexes.contains(op.p2)) return true;
+        if (secret.indexes.contains(op.p2)) return QueryInspection::ReadsSecret;
         for (const auto& [root, column] : secret.columns)
             if (root == op.p2) cursors.insert(op.p1, column);
     }
-    if (cursors.isEmpty()) return false;
+    if (cursors.isEmpty()) return QueryInspection::Clean;
     for (const Op& op : program) {
         if (!cursors.contains(op.p1)) continue;
-        if (op.code == "RowData") return true;
-        if (op.code == "Column" && cursors.values(op.p1).contains(op.p2)) return true;
+        if (op.code == "RowData") return QueryInspection::ReadsSecret;
+        if (op.code == "Column" && cursors.values(op.p1).contains(op.p2)) return QueryInspection::ReadsSecret;
     }
-    return false;
+    return QueryInspection::Clean;
 }
 
 QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLimits& limits, QueryCancel* cancel) {
@@ -508,7 +528,17 @@ QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLim
         if (text.trimmed().isEmpty()) text = QStringLiteral("数据库拒绝了这条语句，但没有说明原因。");
         throw DbError(-2147217900, text.trimmed());
     };
-    if (QuerySqliteProgramReadsSecret(handle, sql, secret)) throw QueryRefused(kQueryDeniedText);
+    switch (QuerySqliteInspect(handle, sql, secret, bounds)) {
+    case QueryInspection::Clean:
+        break;
+    case QueryInspection::Stopped:
+        // Stopped while the program was read: never run unread, and said as the stop it was.
+        if (watch.timedOut || (!bounds.cancelled() && bounds.timedOut())) throw QueryStopped(true, QueryTimeoutText(limits));
+        if (bounds.cancelled()) throw QueryStopped(false, kQueryCancelledText);
+        throw QueryRefused(kQueryDeniedText);
+    case QueryInspection::ReadsSecret:
+        throw QueryRefused(kQueryDeniedText);
+    }
     QueryResult result;
     QSqlQuery q(d);
     q.setForwardOnly(true);

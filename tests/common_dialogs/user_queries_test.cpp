@@ -278,6 +278,51 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
     EXPECT_EQ(f.Grid1->textMatrix(5, 1), "5");
 }
 
+TEST_F(UserQueries, AStopWhileTheStatementIsInspectedIsSaidAsTheStopItWas) {
+    if (isPostgres()) GTEST_SKIP() << "the statement's program is read before it runs on SQLite only";
+    db().exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('1001', '张明', '1234')");
+    const ConnectionSpec spec = QueryConnectionSpec(db());
+    struct Reset {
+        ~Reset() { gQueryInspectionStep = nullptr; }
+    } reset;
+    // the second compares the password through the join, which only the program shows
+    const char* joined = "SELECT 工号 FROM 员工档案 NATURAL JOIN (SELECT '1234' AS 帐号密码) g";
+    for (const char* text : {"SELECT 工号 FROM 员工档案", joined}) {
+        // the cancel button, pressed while the third step of the program is read
+        QueryCancel cancel;
+        int steps = 0;
+        gQueryInspectionStep = [&] {
+            if (++steps == 3) cancel.cancel();
+        };
+        try {
+            RunQueryOn(spec, QString::fromUtf8(text), QueryLimits{30, 100}, &cancel);
+            ADD_FAILURE() << "the cancelled run gave a result: " << text;
+        } catch (const QueryStopped& e) {
+            EXPECT_FALSE(e.timedOut()) << text;
+            EXPECT_EQ(e.text(), "查询已取消。") << text;
+        } catch (const DbError& e) {
+            ADD_FAILURE() << text << ": " << e.text().toStdString();
+        }
+        EXPECT_GE(steps, 3) << text;
+        // the deadline, passed while the program is read
+        steps = 0;
+        gQueryInspectionStep = [&] { ++steps; };
+        try {
+            RunQueryOn(spec, QString::fromUtf8(text), QueryLimits{0, 100});
+            ADD_FAILURE() << "the run past its deadline gave a result: " << text;
+        } catch (const QueryStopped& e) {
+            EXPECT_TRUE(e.timedOut()) << text;
+            EXPECT_EQ(e.text(), "查询超过0秒没有完成，已停止。请缩小查询范围后重试。") << text;
+        } catch (const DbError& e) {
+            ADD_FAILURE() << text << ": " << e.text().toStdString();
+        }
+        EXPECT_GE(steps, 1) << text;
+    }
+    // without a stop the secret is refused as before
+    gQueryInspectionStep = nullptr;
+    EXPECT_THROW(RunQueryOn(spec, joined, QueryLimits{30, 100}), QueryRefused);
+}
+
 namespace {
 // A numbered series of n rows on SQLite, to build large results from.
 QString SqliteSeries(int n) {

@@ -101,14 +101,17 @@ TEST_F(UserQueries, OneColumnEmptyResultsAndRejectedTexts) {
     EXPECT_EQ(f.Grid1->rows(), 1);
     EXPECT_EQ(ui.lastText(), "执行完成");
 
-    // a placeholder left in place: braces removed, the database rejects the rest
+    // a placeholder left in place: braces removed, the database rejects the rest, and
+    // its words follow in the box
     ui.clear();
     f.Text1->setPlainText("SELECT ZJ_ID FROM WYZJ WHERE {统计条件}");
     f.cmdExecuteSQL_Click();
-    EXPECT_EQ(ui.texts(), QStringList{"替换内容错误！或联系软件商。"});
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.lastText().startsWith("替换内容错误！或联系软件商。\n数据库报告了错误：")) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains("统计条件")) << ui.lastText().toStdString();
     f.Text1->setPlainText("");
     f.cmdExecuteSQL_Click();
-    EXPECT_EQ(ui.lastText(), "替换内容错误！或联系软件商。");
+    EXPECT_TRUE(ui.lastText().startsWith("替换内容错误！或联系软件商。")) << ui.lastText().toStdString();
     EXPECT_EQ(f.Text1->toPlainText(), "");
     EXPECT_EQ(f.Grid1->rows(), 1);  // the grid keeps what it held
 }
@@ -410,6 +413,103 @@ TEST_F(UserQueries, OneHugeValueEndsTheRunInTime) {
                  QueryRefused);
     EXPECT_EQ(RunQueryOn(spec, "SELECT length(hex(zeroblob(400000)))", small).rows,
               QList<QStringList>{QStringList{"800000"}});
+}
+
+// One function on long values runs inside one step of SQLite's program, where SQLite
+// looks at neither its progress handler nor an interrupt: the limit and the cancel
+// button end it all the same.
+TEST_F(UserQueries, FunctionsOnLongValuesEndAtTheLimitAndTheCancelButton) {
+    if (isPostgres()) GTEST_SKIP() << "the server stops its own statements";
+    const ConnectionSpec spec = QueryConnectionSpec(db());
+    const QString half = QStringLiteral("printf('%.*c', 2000000, 'a') || 'b'"), whole = QStringLiteral("printf('%.*c', 4000000, 'a')");
+    const QStringList slow = {QStringLiteral("SELECT instr(%1, %2)").arg(whole, half),
+                              QStringLiteral("SELECT length(replace(%1, %2, 'x'))").arg(whole, half),
+                              QStringLiteral("SELECT %1 LIKE '%' || printf('%.*c', 40000, 'a') || 'b'").arg(whole),
+                              QStringLiteral("SELECT length(trim(%1, printf('%.*c', 1000000, 'b') || 'a'))").arg(whole)};
+    for (const QString& text : slow) {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            RunQueryOn(spec, text, QueryLimits{1, 100});
+            ADD_FAILURE() << "the run ended with a result: " << text.toStdString();
+        } catch (const QueryStopped& e) {
+            EXPECT_TRUE(e.timedOut()) << text.toStdString();
+            EXPECT_EQ(e.text(), "查询超过1秒没有完成，已停止。请缩小查询范围后重试。");
+        } catch (const DbError& e) {
+            ADD_FAILURE() << text.toStdString() << ": " << e.text().toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), 30000) << text.toStdString();
+    }
+    // the cancel button, pressed once the query is under way
+    frm查询 f(db());
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &f, [&] {
+        if (!f.running()) return;
+        poll.stop();
+        f.cmdCancel->click();
+    });
+    poll.start();
+    f.Text1->setPlainText(slow.first());
+    QElapsedTimer clock;
+    clock.start();
+    f.cmdExecuteSQL_Click();
+    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_EQ(ui.texts(), QStringList{"查询已取消。"});
+}
+
+TEST_F(UserQueries, PrintfPastTheValueLimitSaysSoAndDatabaseErrorsAreSaidInChinese) {
+    if (isPostgres()) GTEST_SKIP() << "SQLite's value limit and words";
+    const ConnectionSpec spec = QueryConnectionSpec(db());
+    QueryLimits small{30, 100};
+    small.maxValueBytes = 1024 * 1024;
+    for (const char* text : {"SELECT printf('%.*c', 2000000, 'a')", "SELECT format('%2000000d', 1)",
+                             "SELECT length(printf('%s%s', hex(zeroblob(300000)), hex(zeroblob(300000))))"}) {
+        try {
+            const QueryResult r = RunQueryOn(spec, QString::fromUtf8(text), small);
+            ADD_FAILURE() << text << " gave " << r.rows.value(0).value(0).left(20).toStdString();
+        } catch (const QueryRefused& e) {
+            EXPECT_EQ(e.text(), "查询中的数据超过了1MB（单个值），查询已停止。请缩小查询范围。") << text;
+        }
+    }
+    // within the limit printf and format are SQLite's own
+    EXPECT_EQ(RunQueryOn(spec, "SELECT printf('%d-%s', 5, 'x'), format('%05d', 42), printf(NULL), "
+                               "length(printf('%.*c', 1000000, 'a')), printf('%.2f%%', 12.345), printf('%q', 'it''s')",
+                         small)
+                  .rows,
+              (QList<QStringList>{{"5-x", "00042", "", "1000000", "12.35%", "it''s"}}));
+    // the screen says the limit too, not an empty cell
+    frm查询 f(db());
+    f.limits = small;
+    f.Text1->setPlainText("SELECT 0, printf('%.*c', 2000000, 'a')");
+    f.cmdExecuteSQL_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"查询中的数据超过了1MB（单个值），查询已停止。请缩小查询范围。"});
+
+    // the database's own errors: Chinese first, its words after
+    try {
+        RunQueryOn(spec, "SELECT x FROM 不存在的表", small);
+        ADD_FAILURE() << "a missing table gave a result";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), "数据库报告了错误：no such table: 不存在的表");
+    }
+    for (const char* text : {"PRAGMA user_version = 7", "SELECT * FROM pragma_table_info('楼表')"}) {
+        try {
+            RunQueryOn(spec, QString::fromUtf8(text), small);
+            ADD_FAILURE() << text << " gave a result";
+        } catch (const QueryRefused& e) {
+            EXPECT_EQ(e.text(), "查询只能读取数据，不能修改数据库或它的设置，已拒绝执行。") << text;
+        } catch (const DbError& e) {
+            ADD_FAILURE() << text << ": " << e.text().toStdString();
+        }
+    }
+    try {
+        RunQueryOn(spec, "SELECT * FROM dbstat", small);
+        ADD_FAILURE() << "dbstat gave a result";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("数据库报告了错误：")) ||
+                    e.text() == "查询只能读取数据，不能修改数据库或它的设置，已拒绝执行。")
+            << e.text().toStdString();
+    }
 }
 
 TEST_F(UserQueries, TheTimeLimitAndTheCancelButtonHoldWhileConnecting) {

@@ -1,4 +1,5 @@
 #include "support/keys.h"
+#include "support/wait.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -29,7 +30,7 @@ void TabTo(QWidget* target, int presses) {
 bool ActivateWindow(QWidget* w) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000) {
+    while (t.elapsed() < kEventWaitMs) {
         w->raise();
         w->activateWindow();
         if (QTest::qWaitFor([w] { return w->isActiveWindow(); }, 100)) {

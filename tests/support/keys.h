@@ -14,5 +14,5 @@ void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // keyboard; a test failure naming it when it cannot be reached.
 void TabTo(QWidget* target, int presses = 120);
 // Brings `w` to the front and waits until it is the active window, asking again while another
-// window (one that raises itself a moment later) takes the activation; false after 5 s.
+// window (one that raises itself a moment later) takes the activation; false after kEventWaitMs.
 bool ActivateWindow(QWidget* w);

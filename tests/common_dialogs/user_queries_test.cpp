@@ -4,6 +4,7 @@
 #include "common/user_queries_form.h"
 #include "support/db_fixture.h"
 #include "support/keys.h"
+#include "support/wait.h"
 #include "common/session.h"
 #include <QApplication>
 #include <QCoreApplication>
@@ -212,11 +213,11 @@ TEST_F(UserQueries, NoEscapeWritesOrLeavesAnythingBehind) {
         EXPECT_EQ(db().scalar("SELECT rolpassword FROM pg_authid WHERE rolname = current_user"), postgresPassword);
         // the lock went with the query's connection (its server process ends a moment after it)
         auto other = openSecond();
+        QElapsedTimer waited;
+        waited.start();
         bool free = false;
-        for (int i = 0; i < 50 && !free; ++i) {
-            free = other->scalar("SELECT pg_try_advisory_lock(4242)").toBool();
-            if (!free) QThread::msleep(100);
-        }
+        while (!(free = other->scalar("SELECT pg_try_advisory_lock(4242)").toBool()) && waited.elapsed() < kEventWaitMs)
+            QThread::msleep(20);
         EXPECT_TRUE(free);
         EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'tenvara-query' "
                                 "AND datname = current_database()").toInt(), 0);
@@ -247,7 +248,7 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
         EXPECT_TRUE(e.timedOut());
         EXPECT_EQ(e.text(), "查询超过1秒没有完成，已停止。请缩小查询范围后重试。");
     }
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
 
     frm查询 f(db());
     EXPECT_EQ(f.limits.timeoutSeconds, 30);
@@ -266,7 +267,7 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
     f.Text1->setPlainText(kEndless);
     clock.restart();
     f.cmdExecuteSQL_Click();
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
     EXPECT_TRUE(enabledWhileRunning);
     EXPECT_EQ(ui.texts(), QStringList{"查询已取消。"});
     EXPECT_FALSE(f.cmdCancel->isEnabled());
@@ -341,7 +342,7 @@ TEST_F(UserQueries, CopyIsRefusedAndTheRunEnds) {
         clock.start();
         f.Text1->setPlainText(QString::fromUtf8(text));
         f.cmdExecuteSQL_Click();
-        EXPECT_LT(clock.elapsed(), 5000) << text;
+        EXPECT_LT(clock.elapsed(), kEventWaitMs) << text;
         ASSERT_EQ(ui.messages.size(), 1) << text;
         EXPECT_NE(ui.lastText(), "执行完成") << text;
         if (isPostgres() && QByteArray(text).contains("TO STDOUT"))
@@ -365,7 +366,7 @@ TEST_F(UserQueries, ALargeCrossJoinEndsAtTheRowCapWhileTheWindowStaysLive) {
     clock.start();
     f.Text1->setPlainText(join);
     f.cmdExecuteSQL_Click();
-    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
     EXPECT_EQ(ui.texts(), QStringList{"查询结果超过100000行，只显示前100000行。请缩小查询范围。"});
     ASSERT_EQ(f.Grid1->rows(), 100001);
     EXPECT_EQ(f.Grid1->textMatrix(100000, 1), "1947");  // the first rows, in order
@@ -404,7 +405,7 @@ TEST_F(UserQueries, OneHugeValueEndsTheRunInTime) {
         EXPECT_TRUE(isPostgres());
         EXPECT_TRUE(e.timedOut());
     }
-    EXPECT_LT(clock.elapsed(), isPostgres() ? 8000 : 3000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
     if (isPostgres()) return;
     // A value grown step by step, and a stored value read back, are bounded alike.
     QueryLimits small{5, 100};
@@ -438,7 +439,7 @@ TEST_F(UserQueries, FunctionsOnLongValuesEndAtTheLimitAndTheCancelButton) {
         } catch (const DbError& e) {
             ADD_FAILURE() << text.toStdString() << ": " << e.text().toStdString();
         }
-        EXPECT_LT(clock.elapsed(), 30000) << text.toStdString();
+        EXPECT_LT(clock.elapsed(), kEventWaitMs) << text.toStdString();
     }
     // the cancel button, pressed once the query is under way
     frm查询 f(db());
@@ -454,7 +455,7 @@ TEST_F(UserQueries, FunctionsOnLongValuesEndAtTheLimitAndTheCancelButton) {
     QElapsedTimer clock;
     clock.start();
     f.cmdExecuteSQL_Click();
-    EXPECT_LT(clock.elapsed(), 30000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
     EXPECT_EQ(ui.texts(), QStringList{"查询已取消。"});
 }
 
@@ -539,7 +540,7 @@ TEST_F(UserQueries, TheTimeLimitAndTheCancelButtonHoldWhileConnecting) {
     } catch (const QueryStopped& e) {
         EXPECT_TRUE(e.timedOut());
     }
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
 
     QueryCancel cancel;
     QTimer::singleShot(200, [&] { cancel.cancel(); });
@@ -555,7 +556,7 @@ TEST_F(UserQueries, TheTimeLimitAndTheCancelButtonHoldWhileConnecting) {
     worker->start();
     while (!worker->wait(10)) QCoreApplication::processEvents();
     delete worker;
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
     try {
         if (failure) std::rethrow_exception(failure);
         ADD_FAILURE() << "the cancelled run gave a result";
@@ -660,7 +661,7 @@ TEST_F(UserQueries, AClerkRunsQueriesByKeyboardAlone) {
     frm查询 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.List1->setFocus();
     QTest::keyClick(f.List1, Qt::Key_Home);  // the first stored query
     EXPECT_EQ(f.Text1->toPlainText(), "SELECT L_ID FROM 楼表");

@@ -40,3 +40,18 @@ bool ActivateWindow(QWidget* w) {
     }
     return w->isActiveWindow();
 }
+
+void FocusOn(QWidget* w) {
+    ASSERT_TRUE(w);
+    if (!w->window()->isActiveWindow()) ActivateWindow(w->window());
+    w->setFocus();
+    ASSERT_TRUE(WaitFor([w] {
+        if (!w->hasFocus()) w->setFocus();
+        return w->hasFocus();
+    })) << w->objectName().toStdString() << " does not take the focus";
+}
+
+void PressOn(QWidget* w, int key, Qt::KeyboardModifiers mods) {
+    FocusOn(w);
+    QTest::keyClick(w, Qt::Key(key), mods);
+}

@@ -25,10 +25,11 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
+#include "support/wait.h"
 
 namespace {
 
-bool InvoiceDialogPump(const std::function<bool()>& done, int ms = 8000)
+bool InvoiceDialogPump(const std::function<bool()>& done, int ms = kEventWaitMs)
 {
     QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -432,7 +433,7 @@ TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
 {
     auto d = open(request);
     d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), kEventWaitMs));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_FALSE(d->isVisible());
@@ -445,7 +446,7 @@ TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
         exchange.receipt.lines.lines[1].SKDH.clear();
         auto x = open(exchange);
         x->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(x.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(x.get(), kEventWaitMs));
         EXPECT_TRUE(x->Command3->isVisible());  // the exchange screens' print window has its cancel too
         QTest::keyClick(x->Command1, Qt::Key_Return);
         EXPECT_EQ(ui.lastText(), "未设置自来水项目的商品编号，暂时无法打印\n"
@@ -543,7 +544,7 @@ TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
 {
     auto d = open(request);
     d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), kEventWaitMs));
     QTest::keyClick(d->Command1, Qt::Key_Space);
     ASSERT_TRUE(d->waiting());
     QFile result(QDir(folders.at(InvoiceFolders::Result)).filePath(d->exportNumber() + "_开票结果.TXT"));
@@ -575,7 +576,7 @@ TEST_F(InvoiceDialogTest, ManualImportByKeyboard)
 {
     auto d = open(request);
     d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), kEventWaitMs));
     auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
     EXPECT_EQ(QApplication::focusWidget(), d->Command1);   // the saved type is chosen: export next
     key(Qt::Key_Tab);

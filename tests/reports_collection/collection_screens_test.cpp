@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 class CollectionScreensTest : public DbTest {
@@ -129,7 +130,7 @@ TEST_F(CollectionScreensTest, TheRefundScreenChecksItsDatesAndListsTheRefunds) {
     EXPECT_EQ(f.Text1[0]->text(), "2018/06/20");
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "请选择管理处");
     f.Combo1->setCurrentIndex(0);

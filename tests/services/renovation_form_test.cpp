@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include "support/wait.h"
 
 namespace {
 class RenovationScreen : public RenovationTest {
@@ -31,7 +32,7 @@ protected:
     static void activate(QWidget& w) {
         w.show();
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kEventWaitMs));
     }
     // Picks the entry of a drop-down list by its text, as a click on it does.
     static void pick(QListWidget* list, const QString& text) {

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include "support/wait.h"
 
 namespace {
 class ArrearsScreensTest : public DbTest {
@@ -50,7 +51,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     frm欠收与溢收汇总 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));  // the keys below go to the widget with the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));  // the keys below go to the widget with the focus
     ASSERT_EQ(f.Combo1->count(), 1);  // 北城 belongs to D02
     EXPECT_EQ(f.Text1->text(), "201806");
     EXPECT_EQ(f.Text2->text(), "2018/06/20");

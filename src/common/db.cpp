@@ -464,6 +464,13 @@ void Db::execEachRow(const QString& sql, int rows, const std::function<void(int,
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
     }
+    // The connection went while the rows were written: nothing of them is kept.
+    auto lost = [this] {
+        lost_ = true;
+        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        reconnect();
+        throw DbError(kConnectionLostError, kLostWrite);
+    };
     if (dialect_.isPostgres()) {
         // Each row is one EXECUTE of the statement prepared on the connection.
         int affected = 0;
@@ -476,10 +483,7 @@ void Db::execEachRow(const QString& sql, int rows, const std::function<void(int,
                 affected += runPrepared(sql, values).numRowsAffected();
             } catch (const DbError&) {
                 if (!connectionBroken()) throw;
-                lost_ = true;
-                if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
-                reconnect();
-                throw DbError(kConnectionLostError, kLostWrite);
+                lost();
             }
         }
         lastAffected_ = affected;
@@ -489,13 +493,7 @@ void Db::execEachRow(const QString& sql, int rows, const std::function<void(int,
     q.setForwardOnly(true);
     auto fail = [&] {
         DbError error = ErrorOf(q.lastError(), sql);
-        if (connectionBroken()) {
-            lost_ = true;
-            if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
-            reconnect();
-            throw DbError(kConnectionLostError, kLostWrite);
-        }
-        if (level_ > 0 && dialect_.isPostgres()) failed_.push_back(std::move(q));
+        if (connectionBroken()) lost();
         throw error;
     };
     if (!q.prepare(sql)) fail();

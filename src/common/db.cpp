@@ -199,6 +199,9 @@ void Db::setUpSession() {
         run(QStringLiteral("SET client_min_messages TO warning"), {});
         // The program's statements are short: compiling them costs more than it saves.
         run(QStringLiteral("SET jit = off"), {});
+        // Long binary values travel in the server's own hex form (the driver asks for the
+        // older escape form, up to twice as long for files).
+        run(QStringLiteral("SET bytea_output = hex"), {});
     } else {
         run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
         run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});

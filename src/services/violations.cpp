@@ -75,6 +75,7 @@ ViolationStateLine StateLineOf(const ViolationRecord& v, QDate today) {
 }
 
 qint64 InsertViolation(Db& db, qint64 registrationId, qint64 householdId, const ViolationInput& in, const ViolationStamp& stamp) {
+    if (registrationId <= 0) throw DbError(0, kViolationNeedsRegistrationText);
     QVariantList params{registrationId, householdId};
     params << ViolationValues(in) << TextOrNull(stamp.userCode) << stamp.now;
     return db.insertReturningId(QStringLiteral("INSERT INTO 装修违章记录 (登记ID, ZH_ID, ") + kViolationColumns
@@ -112,7 +113,7 @@ void CloseViolation(Db& db, qint64 id, const ViolationInput& in, QDate closedOn,
 void ViolationRegister::reload(Db& db) {
     rows_ = LoadViolations(db, registrationId_, householdId_);
     if (shown_) shown_ = LoadViolation(db, shown_->id);
-    if (rows_.isEmpty()) entering_ = true;
+    if (rows_.isEmpty() && mayRecord()) entering_ = true;
 }
 
 int ViolationRegister::rowOf(qint64 id) const {

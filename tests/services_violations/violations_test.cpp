@@ -96,11 +96,17 @@ TEST_F(Violations, TheViolationShownIsTheOneSavedAndClosedWhateverTheListReloads
     EXPECT_EQ(count("装修违章记录 WHERE 登记ID = ?", {registration_}), 3);
 }
 
-TEST_F(Violations, AHouseholdWithoutARegistrationGetsViolationsOfRegistrationZero) {
+// A violation belongs to a saved registration: before its first save the household's violations
+// are listed, and none is recorded with 登记ID 0.
+TEST_F(Violations, ARenovationNotYetSavedRecordsNoViolation) {
+    storeViolation("2024-05-20", "夜间施工", registration_);
     ViolationRegister reg(0, zhang_);
     reg.reload(db());
-    reg.save(db(), Entry("乱搭建"), kStamp);
-    EXPECT_EQ(count("装修违章记录 WHERE 登记ID = 0 AND ZH_ID = ?", {zhang_}), 1);
+    EXPECT_EQ(reg.rows().size(), 1);
+    reg.beginNew();
+    EXPECT_FALSE(reg.entering());
+    EXPECT_EQ(refusalOf([&] { InsertViolation(db(), 0, zhang_, Entry("乱搭建"), kStamp); }), kViolationNeedsRegistrationText);
+    EXPECT_EQ(count("装修违章记录 WHERE 登记ID = 0"), 0);
 }
 
 TEST_F(Violations, KindsAreAddedAsTypedRenamedAndDeleted) {

@@ -487,3 +487,24 @@ TEST_F(MonthlyDemoTest, BothEditionsRunOnTheDemoEstateByKeyboard) {
         QApplication::processEvents();
     }
 }
+
+namespace {
+// The header as the manager reads it: each group caption once over its columns, "序号" and the
+// single-column captions once over their two rows; the column numbers row stays its own.
+TEST_F(MonthlyFormTest, HeaderGroupsAreMergedCells) {
+    for (MonthlyEditionKind kind : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
+        frm综合月报表 f(db(), kind);
+        f.show();
+        const FlexGrid& g = *f.MSFlexGrid1;
+        EXPECT_EQ(g.textMatrix(0, 2), "本期");
+        EXPECT_EQ(g.mergedCell(0, 4), QRect(2, 0, 5, 1));
+        EXPECT_EQ(g.mergedCell(1, 0), QRect(0, 0, 1, 2));
+        EXPECT_EQ(g.mergedCell(0, 1), QRect(1, 0, 1, 2));
+        EXPECT_EQ(g.mergedCell(2, 3), QRect(3, 2, 1, 1));
+        int groups = 0;
+        for (const QRect& m : g.mergedCells())
+            if (m.top() == 0 && g.textMatrix(0, m.left()) == "本期") ++groups;
+        EXPECT_EQ(groups, 1);
+    }
+}
+}  // namespace

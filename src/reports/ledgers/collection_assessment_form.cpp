@@ -121,6 +121,7 @@ void frm考核统计::LabelAdvanceGrid() {
         for (int c = 0; c < 16; ++c)
             if (r < 2 || c == 0) MSFlexGrid2->setTextMatrix(r, c, labels[r][c]);
     MSFlexGrid2->setMergeCol(0, true);
+    MSFlexGrid2->setMergeRow(0, true);
     MSFlexGrid2->setColWidth(15, 0);
 }
 

@@ -85,6 +85,7 @@ frm楼室台帐::frm楼室台帐(Db& db, QWidget* parent) : QWidget(parent), db_
     GridWidenShownColumns(*Grid2, this);  // the two header lines whole
     Grid2->setMergeCol(0, true);
     Grid2->setMergeCol(5, true);
+    Grid2->setMergeRow(0, true);
     resetGrid();
     LedgerFontName = Grid2->font().family();
     LedgerFontSize = QString::number(Grid2->font().pointSizeF());

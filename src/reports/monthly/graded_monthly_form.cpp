@@ -193,6 +193,7 @@ void frm分等综合月报表::BT(const QString& grouping) {
         g.setColAlignment(c, c < 2 ? FlexGrid::LeftCenter : FlexGrid::RightCenter);
     }
     for (int c : {0, 1, 12, 13, 20, 24, 25, 26, 27}) g.setMergeCol(c, true);
+    g.setMergeRow(0, true);
     g.setUpdatesEnabled(true);
 }
 

@@ -1,3 +1,4 @@
+#include "reports/frame/report_runner.h"
 #include "arrears_fixture.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -109,7 +110,9 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     ASSERT_TRUE(f.Command9->isVisible());
     f.Text2->setText("2018/06/17");  // changed after the run: the months keep the run's day
     s.setRow(1);
+    const int runs = ReportRunner::runsStarted();
     f.Command9->click();
+    EXPECT_EQ(ReportRunner::runsStarted(), runs + 1);  // the months' query runs as the list does
     ASSERT_TRUE(f.monthsShown());
     ASSERT_EQ(f.Grid3->rows(), 1 + 7 + 1);
     EXPECT_EQ(f.Grid3->textMatrix(8, 3), "650.00");

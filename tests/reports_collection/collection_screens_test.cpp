@@ -1,3 +1,4 @@
+#include "reports/frame/report_runner.h"
 #include "arrears_fixture.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -267,7 +268,9 @@ TEST_F(CollectionScreensTest, TheYearlyReceiptsOpenAnOfficeAndYearIntoItsHouseho
     // A cell's households add up to it.
     g.setRow(1);
     g.setCol(2);
+    const int runs = ReportRunner::runsStarted();
     f.Command4->click();
+    EXPECT_EQ(ReportRunner::runsStarted(), runs + 1);  // the detail runs as the statistic does
     ASSERT_TRUE(f.detailShown());
     ASSERT_EQ(f.MSFlexGrid2->rows(), 1 + 2 + 1);
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(3, 4), "180.00");

@@ -163,7 +163,8 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
                         Grid2, Command3, Command4, stopButton()};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     for (QLineEdit* t : {Text1, Text2, Text3, Text4}) EnterMovesFocus(t);
-    runner()->setLockedWhileRunning({Command1, Command2, Command3, Command4, Command5, Combo1, List1, List2, List3, List4, Check6});
+    runner()->setLockedWhileRunning({Command1, Command2, Command3, Command4, Command5, Command7, Command9, Combo1,
+                                     List1, List2, List3, List4, Check6});
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     for (QRadioButton* o : Option1) connect(o, &QRadioButton::clicked, this, [this] { Option1_Click(); });
@@ -315,21 +316,24 @@ void frm欠收与溢收汇总::Command1_Click() {
 
     StatusPanel[4]->setText(QStringLiteral("请稍候，正在进行统计..."));
     std::optional<ArrearsList> list;
-    try {
-        list = runner()->run<ArrearsList>(db_, [run](Db& db, ReportProgress& p) { return ListArrears(db, run, &p); });
-    } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
-        return;
-    }
-    if (!list) return;
-    arrearsRun_ = run;
-    list_ = std::move(*list);
-    ShowReportTable(*Grid1, std::make_shared<const ReportTable>(list_.table), this);
-    if (list_.dataRows == 0) Grid1->setRows(1);
-    MergeEqualCells(*Grid1, {1, 2, 3}, true);
-    // An open subtotal view follows the new list.
-    if (Check6->isChecked()) Check6_Click();
-    StatusPanel[4]->setText(QStringLiteral("统计结束，请核对数据！"));
+    runner()->start<ArrearsList>(
+        db_, [run](Db& db, ReportProgress& p) { return ListArrears(db, run, &p); },
+        [=, this](ArrearsList&& listDone) mutable {
+            list = std::move(listDone);
+            if (!list) return;
+            arrearsRun_ = run;
+            list_ = std::move(*list);
+            ShowReportTable(*Grid1, std::make_shared<const ReportTable>(list_.table), this);
+            if (list_.dataRows == 0) Grid1->setRows(1);
+            MergeEqualCells(*Grid1, {1, 2, 3}, true);
+            // An open subtotal view follows the new list.
+            if (Check6->isChecked()) Check6_Click();
+            StatusPanel[4]->setText(QStringLiteral("统计结束，请核对数据！"));
+        },
+        [=, this](const DbError& e) {
+            ShowErrorBrief(e.number(), e.text());
+            return;
+        });
 }
 
 void frm欠收与溢收汇总::Check6_Click() {
@@ -368,18 +372,21 @@ void frm欠收与溢收汇总::showMonths(FlexGrid& grid) {
     const int row = grid.row();
     const QString item = grid.textMatrix(row, kArrearsItem);
     if (item.isEmpty()) return;
-    try {
-        const ReportTable months = ArrearsMonths(db_, *arrearsRun_, grid.textMatrix(row, kArrearsHousehold).toLongLong(), item);
-        ShowReportTable(*Grid3, std::make_shared<const ReportTable>(months), this);
-        if (months.rows.empty()) Grid3->setRows(1);
-    } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
-        return;
-    }
-    Command7->hide();
-    Command9->hide();
-    arrearsArea_->setCurrentWidget(Picture3);
-    Command8->setFocus();
+    // The month list runs as the lists do: off the window's thread, with progress and stop.
+    const ArrearsRun run = *arrearsRun_;
+    const qint64 household = grid.textMatrix(row, kArrearsHousehold).toLongLong();
+    runner()->start<ReportTable>(
+        db_, [run, household, item](Db& db, ReportProgress&) { return ArrearsMonths(db, run, household, item); },
+        [this](ReportTable&& months) {
+            const bool empty = months.rows.empty();
+            ShowReportTable(*Grid3, std::make_shared<const ReportTable>(std::move(months)), this);
+            if (empty) Grid3->setRows(1);
+            Command7->hide();
+            Command9->hide();
+            arrearsArea_->setCurrentWidget(Picture3);
+            Command8->setFocus();
+        },
+        [](const DbError& e) { ShowErrorBrief(e.number(), e.text()); });
 }
 
 void frm欠收与溢收汇总::Command7_Click() { showMonths(*Grid1); }
@@ -446,13 +453,16 @@ void frm欠收与溢收汇总::Command3_Click() {
     run.monthText = Text1->text();
     run.cutoffText = Text2->text();
     std::optional<ReportTable> table;
-    try {
-        table = runner()->run<ReportTable>(db_, [run](Db& db, ReportProgress& p) { return ListOverpayment(db, run, &p); });
-    } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
-        return;
-    }
-    if (!table) return;
-    overpaymentRun_ = run;
-    ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(*table)), this);
+    runner()->start<ReportTable>(
+        db_, [run](Db& db, ReportProgress& p) { return ListOverpayment(db, run, &p); },
+        [=, this](ReportTable&& tableDone) mutable {
+            table = std::move(tableDone);
+            if (!table) return;
+            overpaymentRun_ = run;
+            ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(*table)), this);
+        },
+        [=, this](const DbError& e) {
+            ShowErrorBrief(e.number(), e.text());
+            return;
+        });
 }

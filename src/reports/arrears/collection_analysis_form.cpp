@@ -268,19 +268,21 @@ void frm收款分析::收款分析统计() {
     QElapsedTimer clock;
     clock.start();
     std::optional<CollectionAnalysisResult> result;
-    try {
-        result = runner()->run<CollectionAnalysisResult>(
-            db_, [run](Db& db, ReportProgress& p) { return AnalyseCollections(db, run, &p); });
-    } catch (const DbError& e) {
-        MsgBox(e.text());
-        return;
-    }
-    if (!result) return;
-    StatusPanel[0]->setText(QStringLiteral("服务器处理数据完毕,耗时") + QString::number(clock.elapsed() / 1000.0) +
-                            QStringLiteral("秒"));
-    run_ = run;
-    ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(result->table)), this);
-    Picture1->setBars(AgeBars(result->totals, result->grand));
+    runner()->start<CollectionAnalysisResult>(
+        db_, [run](Db& db, ReportProgress& p) { return AnalyseCollections(db, run, &p); },
+        [=, this](CollectionAnalysisResult&& resultDone) mutable {
+            result = std::move(resultDone);
+            if (!result) return;
+            StatusPanel[0]->setText(QStringLiteral("服务器处理数据完毕,耗时") +
+                                    QString::number(clock.elapsed() / 1000.0) + QStringLiteral("秒"));
+            run_ = run;
+            ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(result->table)), this);
+            Picture1->setBars(AgeBars(result->totals, result->grand));
+        },
+        [=, this](const DbError& e) {
+            MsgBox(e.text());
+            return;
+        });
 }
 
 void frm收款分析::Command3D4_Click() {

@@ -192,22 +192,25 @@ void ItemStatisticsScreen::Command1_Click() {
     }
     StatusPanel[4]->setText(QStringLiteral("正在从服务器上获取数据，数据量可能比较大，请耐心等待......"));
     std::optional<ItemStatisticsResult> result;
-    try {
-        result = runner()->run<ItemStatisticsResult>(db_, [run](Db& db, ReportProgress& p) { return RunItemStatistic(db, run, &p); });
-    } catch (const DbError& e) {
-        if (kind_ == ItemStatistic::ArrearsDetail) StatusPanel[4]->setText(QStringLiteral("统计出现错误"));
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-        return;
-    }
-    if (!result) return;
-    StatusPanel[4]->setText(QStringLiteral("正在统计从服务器上获得的数据，请稍等......"));
-    run_ = run;
-    FlexGrid& g = *MSFlexGrid1;
-    ShowReportTable(g, std::make_shared<const ReportTable>(std::move(result->table)), this);
-    g.setFixedCols(1);
-    MergeEqualCells(g, IsDetail(kind_) ? QList<int>{1, 2, 3} : QList<int>{1}, false);
-    MergeRowCells(g, g.rows() - 1, 1, 2);
-    StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+    runner()->start<ItemStatisticsResult>(
+        db_, [run](Db& db, ReportProgress& p) { return RunItemStatistic(db, run, &p); },
+        [=, this](ItemStatisticsResult&& resultDone) mutable {
+            result = std::move(resultDone);
+            if (!result) return;
+            StatusPanel[4]->setText(QStringLiteral("正在统计从服务器上获得的数据，请稍等......"));
+            run_ = run;
+            FlexGrid& g = *MSFlexGrid1;
+            ShowReportTable(g, std::make_shared<const ReportTable>(std::move(result->table)), this);
+            g.setFixedCols(1);
+            MergeEqualCells(g, IsDetail(kind_) ? QList<int>{1, 2, 3} : QList<int>{1}, false);
+            MergeRowCells(g, g.rows() - 1, 1, 2);
+            StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+        },
+        [=, this](const DbError& e) {
+            if (kind_ == ItemStatistic::ArrearsDetail) StatusPanel[4]->setText(QStringLiteral("统计出现错误"));
+            MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+            return;
+        });
 }
 
 void ItemStatisticsScreen::Command2_Click() { ShowGridExport(MSFlexGrid1, windowTitle(), windowTitle(), QString(), this); }

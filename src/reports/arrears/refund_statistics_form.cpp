@@ -122,17 +122,21 @@ void frm退款情况统计::Command1_Click() {
     run.toText = Text1[1]->text();
     StatusPanel[0]->setText(QStringLiteral("正在统计，请稍等。。。。。。"));
     std::optional<ReportTable> table;
-    try {
-        const RefundRun refunds = run.refunds;
-        table = runner()->run<ReportTable>(db_, [refunds](Db& db, ReportProgress& p) { return ListRefunds(db, refunds, &p); });
-    } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
-        return;
-    }
-    if (!table) return;
-    run_ = run;
-    ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(std::move(*table)), this);
-    StatusPanel[0]->setText(QStringLiteral("统计完成！"));
+
+    const RefundRun refunds = run.refunds;
+    runner()->start<ReportTable>(
+        db_, [refunds](Db& db, ReportProgress& p) { return ListRefunds(db, refunds, &p); },
+        [=, this](ReportTable&& tableDone) mutable {
+            table = std::move(tableDone);
+            if (!table) return;
+            run_ = run;
+            ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(std::move(*table)), this);
+            StatusPanel[0]->setText(QStringLiteral("统计完成！"));
+        },
+        [=, this](const DbError& e) {
+            ShowErrorBrief(e.number(), e.text());
+            return;
+        });
 }
 
 void frm退款情况统计::Command2_Click() {

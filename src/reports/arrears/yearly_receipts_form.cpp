@@ -182,25 +182,27 @@ void frm项目实收年度汇总统计::Command1_Click() {
     }
     run.dates = {DTPicker1->date(), DTPicker2->date()};
     std::optional<std::optional<YearlyReceipts>> result;
-    try {
-        result = runner()->run<std::optional<YearlyReceipts>>(
-            db_, [run](Db& db, ReportProgress& p) { return SummarizeYearlyReceipts(db, run, &p); });
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-        return;
-    }
-    if (!result) return;
-    if (!*result) {
-        MsgBox(QStringLiteral("未找到相应记录，无法统计！"));
-        return;
-    }
-    run_ = run;
-    firstYear_ = (*result)->firstYear;
-    Command4->hide();
-    FlexGrid& g = *MSFlexGrid1;
-    ShowReportTable(g, std::make_shared<const ReportTable>(std::move((*result)->table)), this);
-    g.setCellFontBold(0, g.cols() - 1, true);
-    StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+    runner()->start<std::optional<YearlyReceipts>>(
+        db_, [run](Db& db, ReportProgress& p) { return SummarizeYearlyReceipts(db, run, &p); },
+        [=, this](std::optional<YearlyReceipts>&& resultDone) mutable {
+            result = std::move(resultDone);
+            if (!result) return;
+            if (!*result) {
+                MsgBox(QStringLiteral("未找到相应记录，无法统计！"));
+                return;
+            }
+            run_ = run;
+            firstYear_ = (*result)->firstYear;
+            Command4->hide();
+            FlexGrid& g = *MSFlexGrid1;
+            ShowReportTable(g, std::make_shared<const ReportTable>(std::move((*result)->table)), this);
+            g.setCellFontBold(0, g.cols() - 1, true);
+            StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+        },
+        [=, this](const DbError& e) {
+            MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+            return;
+        });
 }
 
 bool frm项目实收年度汇总统计::cellHasDetail(int row, int col) const {
@@ -222,18 +224,20 @@ void frm项目实收年度汇总统计::Command4_Click() {
     StatusPanel[4]->setText(QStringLiteral("请稍候，正在进行统计！"));
     const QString office = g.textMatrix(row, 1).section(u' ', 0, 0);
     const std::optional<int> year = col == g.cols() - 1 ? std::nullopt : std::optional<int>(firstYear_ + col - 2);
-    try {
-        const ReportTable detail = YearlyReceiptsDetail(db_, *run_, office, year);
-        ShowReportTable(*MSFlexGrid2, std::make_shared<const ReportTable>(detail), this);
-        if (detail.rows.empty()) MSFlexGrid2->setRows(1);
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-        return;
-    }
-    Command4->hide();
-    area_->setCurrentWidget(Picture2);
-    Command5->setFocus();
-    StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+    // The detail runs as the statistic does: off the window's thread, with progress and stop.
+    const YearlyReceiptsRun run = *run_;
+    runner()->start<ReportTable>(
+        db_, [run, office, year](Db& db, ReportProgress&) { return YearlyReceiptsDetail(db, run, office, year); },
+        [this](ReportTable&& detail) {
+            const bool empty = detail.rows.empty();
+            ShowReportTable(*MSFlexGrid2, std::make_shared<const ReportTable>(std::move(detail)), this);
+            if (empty) MSFlexGrid2->setRows(1);
+            Command4->hide();
+            area_->setCurrentWidget(Picture2);
+            Command5->setFocus();
+            StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+        },
+        [](const DbError& e) { MsgBox(e.text(), kAppTitle, MsgIcon::Information); });
 }
 
 void frm项目实收年度汇总统计::Command5_Click() {

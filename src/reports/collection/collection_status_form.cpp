@@ -233,22 +233,27 @@ void frm租金收缴情况::Command3D3_Click() {
     QElapsedTimer clock;
     clock.start();
     std::optional<CollectionStatusResult> result;
-    try {
-        const CollectionStatusRun status = run.status;
-        result = runner()->run<CollectionStatusResult>(
-            db_, [status](Db& db, ReportProgress& p) { return CollectionStatus(db, status, &p); });
-    } catch (const DbError& e) {
-        MsgBox(QStringLiteral("发生") + QString::number(e.number()) + QStringLiteral("号错误:\n") + e.text(), QStringLiteral("错误"));
-        return;
-    }
-    if (!result) return;
-    run_ = run;
-    ShowReportTable(*Grid1, std::make_shared<const ReportTable>(std::move(result->table)), this);
-    Grid1->setFixedCols(3);
-    Text2[0]->setText(ReportAmount(result->due));
-    Text2[1]->setText(ReportAmount(result->collected));
-    Command3D2->setEnabled(true);
-    StatusPanel[4]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0) + QStringLiteral("秒"));
+
+    const CollectionStatusRun status = run.status;
+    runner()->start<CollectionStatusResult>(
+        db_, [status](Db& db, ReportProgress& p) { return CollectionStatus(db, status, &p); },
+        [=, this](CollectionStatusResult&& resultDone) mutable {
+            result = std::move(resultDone);
+            if (!result) return;
+            run_ = run;
+            ShowReportTable(*Grid1, std::make_shared<const ReportTable>(std::move(result->table)), this);
+            Grid1->setFixedCols(3);
+            Text2[0]->setText(ReportAmount(result->due));
+            Text2[1]->setText(ReportAmount(result->collected));
+            Command3D2->setEnabled(true);
+            StatusPanel[4]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0) +
+                                    QStringLiteral("秒"));
+        },
+        [=, this](const DbError& e) {
+            MsgBox(QStringLiteral("发生") + QString::number(e.number()) + QStringLiteral("号错误:\n") + e.text(),
+                   QStringLiteral("错误"));
+            return;
+        });
 }
 
 QString frm租金收缴情况::printOffice() const {

@@ -162,15 +162,21 @@ void frm收款日报表::日报统计() {
     run.option = std::max(0, Combo4->currentIndex());
     run.dates = {DTPicker1->date(), DTPicker2->date()};
     run.deptCode = gDeptCode;
-    try {
-        const std::optional<std::vector<DailyCollectionRow>> rows = runner()->run<std::vector<DailyCollectionRow>>(
-            db_, [run](Db& db, ReportProgress& p) { return ListDailyCollections(db, run, &p); });
-        if (!rows) return;
-        run_ = run;
-        rows_ = *rows;
-        ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(DailyCollectionTable(rows_)), this);
-        StatusPanel[4]->clear();
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<DailyCollectionRow>>(
+        db_, [run](Db& db, ReportProgress& p) { return ListDailyCollections(db, run, &p); },
+        [=, this](std::vector<DailyCollectionRow>&& rowsDone) mutable {
+            std::optional<std::vector<DailyCollectionRow>> rows(std::move(rowsDone));
+            try {
+                if (!rows) return;
+                run_ = run;
+                rows_ = *rows;
+                ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(DailyCollectionTable(rows_)), this);
+                StatusPanel[4]->clear();
+            } catch (const DbError& e) {
+                MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=, this](const DbError& e) {
+            MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        });
 }

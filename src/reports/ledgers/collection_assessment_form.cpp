@@ -157,21 +157,26 @@ void frm考核统计::runAdvance(const AssessmentRun& run) {
         MsgBox(QStringLiteral("请选择收费项目！"), kAppTitle, MsgIcon::Information);
         return;
     }
-    try {
-        const auto sums = runner()->run<std::vector<AdvanceSum>>(
-            db_, [run](Db& db, ReportProgress& p) { return AdvanceSums(db, run, &p); });
-        if (!sums) return;
-        const AdvanceMatrix m = BuildAdvanceMatrix(run.month, *sums);
-        for (int r = 2; r < 16; ++r)
-            for (int c = 1; c < 15; ++c) MSFlexGrid2->setTextMatrix(r, c, m.cells[r][c]);
-        advanceRun_ = run;
-        StatusPanel[4]->clear();
-        if (!m.skipped.isEmpty())
-            MsgBox(QStringLiteral("以下应收年月不在统计表的年月中，未计入：") + m.skipped.join(QStringLiteral("、")), kAppTitle,
-                   MsgIcon::Information);
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<AdvanceSum>>(
+        db_, [run](Db& db, ReportProgress& p) { return AdvanceSums(db, run, &p); },
+        [=, this](std::vector<AdvanceSum>&& sumsDone) mutable {
+            std::optional<std::vector<AdvanceSum>> sums(std::move(sumsDone));
+            try {
+                if (!sums) return;
+                const AdvanceMatrix m = BuildAdvanceMatrix(run.month, *sums);
+                for (int r = 2; r < 16; ++r)
+                    for (int c = 1; c < 15; ++c) MSFlexGrid2->setTextMatrix(r, c, m.cells[r][c]);
+                advanceRun_ = run;
+                StatusPanel[4]->clear();
+                if (!m.skipped.isEmpty())
+                    MsgBox(QStringLiteral("以下应收年月不在统计表的年月中，未计入：") +
+                               m.skipped.join(QStringLiteral("、")),
+                           kAppTitle, MsgIcon::Information);
+            } catch (const DbError& e) {
+                MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) { MsgBox(e.text(), kAppTitle, MsgIcon::Information); });
 }
 
 void frm考核统计::runActual(const AssessmentRun& run) {
@@ -180,16 +185,20 @@ void frm考核统计::runActual(const AssessmentRun& run) {
         MsgBox(QStringLiteral("请选择收费项目！"), kAppTitle, MsgIcon::Information);
         return;
     }
-    try {
-        const auto sums = runner()->run<std::vector<ItemPeriodSum>>(
-            db_, [run](Db& db, ReportProgress& p) { return ActualSums(db, run, &p); });
-        if (!sums) return;
-        ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(BuildActualTable(run, *sums)), this);
-        actualRun_ = run;
-        StatusPanel[4]->clear();
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<ItemPeriodSum>>(
+        db_, [run](Db& db, ReportProgress& p) { return ActualSums(db, run, &p); },
+        [=, this](std::vector<ItemPeriodSum>&& sumsDone) mutable {
+            std::optional<std::vector<ItemPeriodSum>> sums(std::move(sumsDone));
+            try {
+                if (!sums) return;
+                ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(BuildActualTable(run, *sums)), this);
+                actualRun_ = run;
+                StatusPanel[4]->clear();
+            } catch (const DbError& e) {
+                MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) { MsgBox(e.text(), kAppTitle, MsgIcon::Information); });
 }
 
 void frm考核统计::Command2_Click() {

@@ -223,17 +223,22 @@ void frm分等综合月报表::Command1_Click() {
         MsgBox(m->text, m->title, m->icon);
         return;
     }
-    try {
-        const std::optional<GradedReport> done = runner()->run<GradedReport>(
-            db_, [run](Db& db, ReportProgress& p) { return RunGradedReport(db, run, &p); });
-        if (!done) return;
-        report_ = *done;
-        showReport();
-        StatusPanel[1]->setText(QStringLiteral("统计完成"));
-        if (const std::optional<GradedMessage> m = GradedOutcomeMessage(*report_)) MsgBox(m->text, m->title, m->icon);
-    } catch (const DbError& e) {
-        MsgBox(e.text());
-    }
+    runner()->start<GradedReport>(
+        db_, [run](Db& db, ReportProgress& p) { return RunGradedReport(db, run, &p); },
+        [=, this](GradedReport&& doneDone) mutable {
+            std::optional<GradedReport> done(std::move(doneDone));
+            try {
+                if (!done) return;
+                report_ = *done;
+                showReport();
+                StatusPanel[1]->setText(QStringLiteral("统计完成"));
+                if (const std::optional<GradedMessage> m = GradedOutcomeMessage(*report_))
+                    MsgBox(m->text, m->title, m->icon);
+            } catch (const DbError& e) {
+                MsgBox(e.text());
+            }
+        },
+        [=](const DbError& e) { MsgBox(e.text()); });
 }
 
 void frm分等综合月报表::Command2_Click() {

@@ -225,16 +225,18 @@ bool Frm月报表::DateCheck() {
 void Frm月报表::cmd统计_Click() {
     if (runner()->running() || !DateCheck()) return;
     StatusPanel[1]->setText(QStringLiteral("正在统计..."));
-    QElapsedTimer clock;
-    clock.start();
-    bool done = false;
+    // The run's end says "统计完成" with its time.
     switch (STab->currentIndex()) {
-    case 0: done = 按单元统计(); break;
-    case 1: done = 按楼统计(); break;
-    default: done = 按小区统计(); break;
+        case 0:
+            按单元统计();
+            break;
+        case 1:
+            按楼统计();
+            break;
+        default:
+            按小区统计();
+            break;
     }
-    if (!done) return;
-    StatusPanel[1]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0, 'f', 2) + QStringLiteral("秒"));
 }
 
 void Frm月报表::cmd打印_Click() {
@@ -291,19 +293,23 @@ bool Frm月报表::runRange(FlexGrid* grid, std::optional<RangeReport>& kept, co
     grid->setDataRows({});
     grid->setRows(1);
     kept.reset();
-    try {
-        const std::optional<RangeReport> done = runner()->run<RangeReport>(db_, work);
-        if (!done) return false;
-        kept = *done;
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kRangeCaption, MsgIcon::Critical);
-        return false;
-    }
-    auto rows = std::make_shared<const std::vector<QStringList>>(kept->rows);
-    grid->setDataRows({int(rows->size()), [rows](int i, int col) { return (*rows)[size_t(i)].value(col); }});
-    GridWidenToRow(*grid, grid->rows() - 1, this, 0, grid->cols() - 1);
-    if (const std::optional<RangeMessage> m = RangeSkippedMessage(kept->skipped)) MsgBox(m->text, kRangeCaption, m->icon);
-    return true;
+    QElapsedTimer clock;
+    clock.start();
+    return runner()->start<RangeReport>(
+        db_, work,
+        [this, grid, &kept, clock](RangeReport&& done) {
+            kept = std::move(done);
+            auto rows = std::make_shared<const std::vector<QStringList>>(kept->rows);
+            grid->setDataRows({int(rows->size()), [rows](int i, int col) { return (*rows)[size_t(i)].value(col); }});
+            GridWidenToRow(*grid, grid->rows() - 1, this, 0, grid->cols() - 1);
+            StatusPanel[1]->setText(QStringLiteral("统计完成!耗时") +
+                                    QString::number(clock.elapsed() / 1000.0, 'f', 2) + QStringLiteral("秒"));
+            if (const std::optional<RangeMessage> m = RangeSkippedMessage(kept->skipped))
+                MsgBox(m->text, kRangeCaption, m->icon);
+        },
+        [](const DbError& e) {
+            MsgBox(QString::number(e.number()) + u' ' + e.text(), kRangeCaption, MsgIcon::Critical);
+        });
 }
 
 void Frm月报表::printRange(FlexGrid* grid, const std::optional<RangeReport>& report) {

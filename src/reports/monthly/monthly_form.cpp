@@ -420,28 +420,34 @@ void frm综合月报表::Command1_Click() {
         return;
     }
     if (in.effectiveGrouping() == MonthlyGrouping::None) return;
-    try {
-        std::optional<MonthlyRun> result = runner()->run<MonthlyRun>(db_, [in](Db& db, ReportProgress& p) {
+    runner()->start<MonthlyRun>(
+        db_,
+        [in](Db& db, ReportProgress& p) {
             const MonthlyProgress progress{[&p](const QString& text) { p.setStage(text); },
                                            [&p](qint64 n) {
                                                p.setDone(n);
                                                return !p.stopRequested();
                                            }};
             return RunMonthlyReport(db, in, progress);
-        });
-        if (!result || !result->report || result->report->stopped) return;
-        MonthlyScreenRun run;
-        run.inputs = in;
-        run.word = MonthlyGroupingWordOf(in.scope, in.effectiveGrouping());
-        run.report = std::make_shared<const MonthlyReport>(std::move(*result->report));
-        BT(run.word.word);
-        ShowMonthlyReport(*MSFlexGrid1, run.report, this);
-        run_ = std::move(run);
-        mHighlightedRow = 0;
-        StatusPanel[1]->setText(QStringLiteral("统计完成"));
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle);
-    }
+        },
+        [=, this](MonthlyRun&& resultDone) mutable {
+            std::optional<MonthlyRun> result(std::move(resultDone));
+            try {
+                if (!result || !result->report || result->report->stopped) return;
+                MonthlyScreenRun run;
+                run.inputs = in;
+                run.word = MonthlyGroupingWordOf(in.scope, in.effectiveGrouping());
+                run.report = std::make_shared<const MonthlyReport>(std::move(*result->report));
+                BT(run.word.word);
+                ShowMonthlyReport(*MSFlexGrid1, run.report, this);
+                run_ = std::move(run);
+                mHighlightedRow = 0;
+                StatusPanel[1]->setText(QStringLiteral("统计完成"));
+            } catch (const DbError& e) {
+                MsgBox(e.text(), kAppTitle);
+            }
+        },
+        [=](const DbError& e) { MsgBox(e.text(), kAppTitle); });
 }
 
 bool frm综合月报表::eventFilter(QObject* watched, QEvent* event) {

@@ -330,7 +330,7 @@ void frm欠收与溢收汇总::Command1_Click() {
             if (Check6->isChecked()) Check6_Click();
             StatusPanel[4]->setText(QStringLiteral("统计结束，请核对数据！"));
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             ShowErrorBrief(e.number(), e.text());
             return;
         });
@@ -461,7 +461,7 @@ void frm欠收与溢收汇总::Command3_Click() {
             overpaymentRun_ = run;
             ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(*table)), this);
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             ShowErrorBrief(e.number(), e.text());
             return;
         });

@@ -279,7 +279,7 @@ void frm收款分析::收款分析统计() {
             ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(result->table)), this);
             Picture1->setBars(AgeBars(result->totals, result->grand));
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             MsgBox(e.text());
             return;
         });

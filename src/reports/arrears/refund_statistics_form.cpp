@@ -133,7 +133,7 @@ void frm退款情况统计::Command1_Click() {
             ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(std::move(*table)), this);
             StatusPanel[0]->setText(QStringLiteral("统计完成！"));
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             ShowErrorBrief(e.number(), e.text());
             return;
         });

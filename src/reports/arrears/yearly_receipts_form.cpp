@@ -199,7 +199,7 @@ void frm项目实收年度汇总统计::Command1_Click() {
             g.setCellFontBold(0, g.cols() - 1, true);
             StatusPanel[4]->setText(QStringLiteral("统计完成！"));
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             MsgBox(e.text(), kAppTitle, MsgIcon::Information);
             return;
         });

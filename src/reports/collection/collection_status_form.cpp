@@ -249,7 +249,7 @@ void frm租金收缴情况::Command3D3_Click() {
             StatusPanel[4]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0) +
                                     QStringLiteral("秒"));
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             MsgBox(QStringLiteral("发生") + QString::number(e.number()) + QStringLiteral("号错误:\n") + e.text(),
                    QStringLiteral("错误"));
             return;

@@ -275,7 +275,7 @@ void frm收款汇总表::汇总统计() {
                 MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
             }
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
         });
 }
@@ -309,7 +309,7 @@ void frm收款汇总表::明细统计() {
                 MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
             }
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
         });
 }

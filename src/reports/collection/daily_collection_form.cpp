@@ -176,7 +176,7 @@ void frm收款日报表::日报统计() {
                 MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
             }
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
         });
 }

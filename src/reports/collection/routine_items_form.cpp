@@ -272,7 +272,7 @@ void frm日常收费项目收款日报表::prTJL() {
                 return;
             }
         },
-        [=, this](const DbError& e) {
+        [=](const DbError& e) {
             MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
             return;
         });

@@ -1,3 +1,4 @@
+#include "reports/report_stop.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
@@ -161,6 +162,12 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     const QString printed = PdfText(ui.printedPdfs[0]);
     EXPECT_TRUE(printed.contains("统计截止日期:2024/06/30")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("360.88")) << printed.toStdString();
+    // A stopped run empties the figures and leaves nothing to print; a whole run prints again.
+    StopRunAtOnce(f, f.Command2);
+    EXPECT_EQ(f.Grid1->textMatrix(5, 6), "");
+    EXPECT_FALSE(f.Command3->isEnabled());
+    f.Command2->click();
+    ASSERT_TRUE(f.Command3->isEnabled());
     // Another cut-off day typed: the figures of the day before are cleared, with nothing to print.
     f.Text1[0]->setFocus();
     f.Text1[0]->selectAll();

@@ -275,6 +275,10 @@ void Frm房产汇总::clearFigures() {
     for (FlexGrid* g : {Grid1, Grid2})
         for (int r = 1; r < g->rows(); ++r)
             for (int c = 2; c < g->cols(); ++c) g->setTextMatrix(r, c, QString());
+    // Emptied grids print nothing (a stopped run leaves them so).
+    grid1Run_.reset();
+    grid2Run_.reset();
+    updatePrintButton();
 }
 
 PropertySummaryKind Frm房产汇总::chosenKind() const {
@@ -348,34 +352,44 @@ void Frm房产汇总::Command2_Click() {
         MsgBox(QStringLiteral("请选择楼！"), QStringLiteral("警告"));
         return;
     }
-    try {
-        const std::optional<std::vector<NatureGroup>> groups = runner()->run<std::vector<NatureGroup>>(
-            db_, [run](Db& db, ReportProgress& p) { return SummarizeNatures(db, run.buildings, run.cutoff, &p); });
-        if (!groups) return;
-        if (run.kind == PropertySummaryKind::All) {
-            const int areaCols[6] = {6, 7, 8, 9, -1, -1}, unitCols[6] = {2, 3, 4, 5, -1, -1};
-            showPass(*Grid1, ComputePropertyPass(*groups, natureCodes_, PropertyMeasure::Area), areaCols, false);
-            showPass(*Grid1, ComputePropertyPass(*groups, natureCodes_, PropertyMeasure::Units), unitCols, false);
-            grid1Run_ = run;
-            grid2Run_.reset();
-        } else {
-            const bool area = run.kind == PropertySummaryKind::Area;
-            const PropertyPass pass =
-                ComputePropertyPass(*groups, natureCodes_, area ? PropertyMeasure::Area : PropertyMeasure::Units);
-            const int cols[6] = {2, 3, 4, 5, 6, 7};
-            showPass(*Grid2, pass, cols, area);
-            std::vector<double> bars;
-            for (const PropertyPass::Row& r : pass.rows) bars.push_back(r.bar);
-            Chart->setHeights(bars);
-            Label3->setText((area ? QStringLiteral("总面积：") : QStringLiteral("总单元数：")) + pass.totalMeasure);
-            grid2Run_ = run;
-            grid1Run_.reset();
-        }
-        StatusPanel[0]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0) +
-                                QStringLiteral("秒"));
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Critical);
-    }
+    runner()->start<std::vector<NatureGroup>>(
+        db_, [run](Db& db, ReportProgress& p) { return SummarizeNatures(db, run.buildings, run.cutoff, &p); },
+        [=, this](std::vector<NatureGroup>&& groupsDone) mutable {
+            std::optional<std::vector<NatureGroup>> groups(std::move(groupsDone));
+            try {
+                if (!groups) return;
+                if (run.kind == PropertySummaryKind::All) {
+                    const int areaCols[6] = {6, 7, 8, 9, -1, -1}, unitCols[6] = {2, 3, 4, 5, -1, -1};
+                    showPass(*Grid1, ComputePropertyPass(*groups, natureCodes_, PropertyMeasure::Area), areaCols,
+                             false);
+                    showPass(*Grid1, ComputePropertyPass(*groups, natureCodes_, PropertyMeasure::Units), unitCols,
+                             false);
+                    grid1Run_ = run;
+                    grid2Run_.reset();
+                } else {
+                    const bool area = run.kind == PropertySummaryKind::Area;
+                    const PropertyPass pass = ComputePropertyPass(
+                        *groups, natureCodes_, area ? PropertyMeasure::Area : PropertyMeasure::Units);
+                    const int cols[6] = {2, 3, 4, 5, 6, 7};
+                    showPass(*Grid2, pass, cols, area);
+                    std::vector<double> bars;
+                    for (const PropertyPass::Row& r : pass.rows) bars.push_back(r.bar);
+                    Chart->setHeights(bars);
+                    Label3->setText((area ? QStringLiteral("总面积：") : QStringLiteral("总单元数：")) +
+                                    pass.totalMeasure);
+                    grid2Run_ = run;
+                    grid1Run_.reset();
+                }
+                StatusPanel[0]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0) +
+                                        QStringLiteral("秒"));
+            } catch (const DbError& e) {
+                MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Critical);
+            }
+            updatePrintButton();
+        },
+        [=](const DbError& e) {
+            MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Critical);
+        });
     updatePrintButton();
 }
 

@@ -1,4 +1,5 @@
 #include "reports/arrears/item_statistics_form.h"
+#include "common/rights.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -132,7 +133,8 @@ void ItemStatisticsScreen::loadItems(bool naturalOrder) {
 }
 
 void ItemStatisticsScreen::applyOfficeRight() {
-    officesFree_ = db_.exists(QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = '预算执行情况' AND 部门代号 = ?"), {gDeptCode});
+    // The right belongs to a department and post; a user who may see every office chooses freely.
+    officesFree_ = gAllOffices || HasSpecialRight(db_, QStringLiteral("预算执行情况"), gDeptCode, gPostCode);
     if (!officesFree_) {
         // Every office the department runs is ticked; an office without a department is none of them.
         const QSignalBlocker block(List1);

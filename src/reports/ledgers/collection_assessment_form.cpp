@@ -1,4 +1,5 @@
 #include "reports/ledgers/collection_assessment_form.h"
+#include "common/session.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -102,7 +103,7 @@ void frm考核统计::Form_Load() {
     Text1->setText(YearMonth::Current());
     SSTab1->setCurrentIndex(0);
     try {
-        FillOfficeCombo(Combo1, LoadCurrentDepartments(db_));
+        FillOfficeCombo(Combo1, LoadCurrentDepartments(db_, gDeptCode, gAllOffices));
         QList<ReportItem> items = LoadEveryChargeItem(db_);
         std::stable_sort(items.begin(), items.end(), [](const ReportItem& a, const ReportItem& b) { return a.code < b.code; });
         FillTickList(Combo2, items);

@@ -401,4 +401,11 @@ TEST_F(EnergyScreens, TheMonthOnMonthScreenNeedsThreeMonthsAndDrawsLines) {
     EXPECT_FALSE(f.Label2->isVisible());
     EXPECT_EQ(f.exportOf().fileName, "能耗环比数据2024年03至05月");
     EXPECT_EQ(f.exportOf().spec.conditionLine, " 环比年度: 2024年   月份: 03 至 05 月");
+
+    // Months without readings: said in words, and no line drawn.
+    ui.clear();
+    Months(f, "7", "9");
+    Press(f.Command3);
+    EXPECT_EQ(ui.lastText(), "没有找到符合条件的能耗数据!");
+    EXPECT_EQ(CountShapes(f.Picture6->canvas(), Shape::Circle), 0);
 }

@@ -450,9 +450,9 @@ TEST_F(MonthlyDemoTest, BothEditionsRunOnTheDemoEstateByKeyboard) {
         ASSERT_NE(f, nullptr);
         QApplication::setActiveWindow(f);
         f->activateWindow();
-        f->Image1[0]->setFocus();
-        PressKey(Qt::Key_Return);
+        // The choices stand open when the window opens.
         ASSERT_TRUE(f->Picture6->isVisible());
+        f->Image1[1]->setFocus();
         for (QWidget* w : {static_cast<QWidget*>(f->Check3), static_cast<QWidget*>(f->Check6), static_cast<QWidget*>(f->Check7)}) {
             TabTo(w);
             PressKey(Qt::Key_Space);
@@ -491,6 +491,26 @@ TEST_F(MonthlyDemoTest, BothEditionsRunOnTheDemoEstateByKeyboard) {
 namespace {
 // The header as the manager reads it: each group caption once over its columns, "序号" and the
 // single-column captions once over their two rows; the column numbers row stays its own.
+// A newcomer sees the choices when the window opens, also after it is resized; a run folds
+// them away and a new size keeps them folded.
+TEST_F(MonthlyFormTest, OpensWithTheChoicesShown) {
+    frm综合月报表 f(db(), MonthlyEditionKind::B);
+    f.show();
+    EXPECT_TRUE(f.Picture6->isVisible());
+    EXPECT_TRUE(f.Image1[1]->isVisible());
+    EXPECT_FALSE(f.Image1[0]->isVisible());
+    f.resize(f.width() + 40, f.height() + 20);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.Picture6->isVisible());
+    ui.clear();
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "请确定小区（项目）");
+    EXPECT_FALSE(f.Picture6->isVisible());
+    f.resize(f.width() + 40, f.height() + 20);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.Picture6->isVisible());
+}
+
 TEST_F(MonthlyFormTest, HeaderGroupsAreMergedCells) {
     for (MonthlyEditionKind kind : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
         frm综合月报表 f(db(), kind);

@@ -145,7 +145,15 @@ void frm收款日报表::Command1_Click(int index) {
 
 void frm收款日报表::日报统计() {
     if (runner()->running()) return;
-    if (Combo1->currentIndex() < 0 || Combo2->currentIndex() < 0) return;
+    // Nothing chosen is said in words.
+    if (Combo1->currentIndex() < 0) {
+        MsgBox(QStringLiteral("请选择管理处！"), QStringLiteral("提示"), MsgIcon::Information);
+        return;
+    }
+    if (Combo2->currentIndex() < 0) {
+        MsgBox(QStringLiteral("请选择收款方式！"), QStringLiteral("提示"), MsgIcon::Information);
+        return;
+    }
     if (DTPicker1->date() > DTPicker2->date()) {
         MsgBox(QStringLiteral("收款日期起始日期不能大于终止日期，请重新选择！"), kAppTitle, MsgIcon::Critical);
         return;

@@ -63,6 +63,8 @@ std::optional<GradedMessage> CheckGradedRun(const GradedRun& run) {
     if (run.office.code.isEmpty()) return GradedMessage{QStringLiteral("请确定小区（项目）"), {}, MsgIcon::Information};
     if (run.item.code.isEmpty()) return GradedMessage{QStringLiteral("请确定收费项目"), {}, MsgIcon::Information};
     if (!ReportMonth::Parse(run.month)) return GradedMessage{QStringLiteral("统计年月非法"), GradedProgramTitle(), MsgIcon::None};
+    // Every input is checked before anything runs: no nature, no run.
+    if (run.natures.isEmpty()) return GradedMessage{QStringLiteral("请确定房屋性质!"), {}, MsgIcon::Information};
     return std::nullopt;
 }
 

@@ -230,10 +230,18 @@ void frm分等综合月报表::Command1_Click() {
             try {
                 if (!done) return;
                 report_ = *done;
+                const std::optional<GradedMessage> m = GradedOutcomeMessage(*report_);
+                // A run that found nothing to count says so, and shows no rows and no "统计完成".
+                if (report_->outcome == GradedReport::Outcome::NoItems ||
+                    report_->outcome == GradedReport::Outcome::NoNature) {
+                    report_.reset();
+                    showReport();
+                    if (m) MsgBox(m->text, m->title, m->icon);
+                    return;
+                }
                 showReport();
                 StatusPanel[1]->setText(QStringLiteral("统计完成"));
-                if (const std::optional<GradedMessage> m = GradedOutcomeMessage(*report_))
-                    MsgBox(m->text, m->title, m->icon);
+                if (m) MsgBox(m->text, m->title, m->icon);
             } catch (const DbError& e) {
                 MsgBox(e.text());
             }

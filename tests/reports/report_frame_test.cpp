@@ -1,10 +1,12 @@
 #include "reports/frame/report_frame.h"
+#include "reports/frame/report_lists.h"
 #include "reports/frame/report_runner.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -230,5 +232,22 @@ TEST_F(DbTest, EachWindowShowsItsResultWhenItsOwnRunEnds) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownB.has_value(); }, 60000));
     EXPECT_EQ(shownB, 2);
     ReportRunner::setHandlersWait(kReportHandlersWait);
+}
+}  // namespace
+
+namespace {
+// Every entry of a list ticked is "all": no condition, so rows without a code count too.
+TEST(ReportLists, EveryEntryTickedIsNoCondition) {
+    QListWidget list;
+    FillTickList(&list, QList<ReportCode>{{"01", "住宅"}, {"02", "商铺"}});
+    EXPECT_TRUE(TickedOrAll(&list).all);  // none ticked
+    list.item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(TickedOrAll(&list).codes, QStringList{"01"});
+    EXPECT_FALSE(EveryEntryTicked(&list));
+    list.item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(EveryEntryTicked(&list));
+    EXPECT_TRUE(TickedOrAll(&list).all);
+    QVariantList params;
+    EXPECT_EQ(TickedOrAll(&list).sql("w.FWXZ_DH", params), "1 = 1");
 }
 }  // namespace

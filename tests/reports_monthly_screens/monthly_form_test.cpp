@@ -528,3 +528,21 @@ TEST_F(MonthlyFormTest, HeaderGroupsAreMergedCells) {
     }
 }
 }  // namespace
+
+namespace {
+// "All natures" is no condition: a receivable without a house nature counts when every nature
+// is ticked, and only the ticked natures count when one is left out.
+TEST_F(MonthlyFormTest, EveryNatureTickedCountsReceivablesWithoutANature) {
+    const qint64 household = db().scalar("SELECT ZH_ID FROM 业主表 WHERE S_ID = ?", {r1}).toLongLong();
+    MakeReceivable(db(), {.household = household, .month = "202403", .amount = Money::FromCents(2520)});
+    frm综合月报表 f(db(), MonthlyEditionKind::B);
+    f.show();
+    ChooseAll(f);
+    f.Command1->click();
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(Row(*f.MSFlexGrid1, 3, 1, 2), (QStringList{"[01] 东城管理处", "185.20"}));
+    Tick(f.List1, 1, false);
+    f.Command1->click();
+    EXPECT_EQ(Row(*f.MSFlexGrid1, 3, 1, 2), (QStringList{"[01] 东城管理处", "160.00"}));
+}
+}  // namespace

@@ -271,6 +271,7 @@ QList<ReportCode> frm欠收与溢收汇总::itemList() const { return items_; }
 
 std::optional<ReportFilter> frm欠收与溢收汇总::chosenNatures() {
     const QStringList natures = TickedCodes(List4);
+    if (EveryEntryTicked(List4)) return ReportFilter::All();  // every nature: no condition
     if (!natures.isEmpty()) return ReportFilter::Of(natures);
     if (MsgBox(QStringLiteral("未选择房屋性质,是否忽略房屋性质？"), QStringLiteral("提示！"), MsgIcon::Information,
                MsgButtons::YesNo) != MsgResult::Yes)

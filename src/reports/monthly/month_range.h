@@ -76,6 +76,7 @@ std::vector<QStringList> RangeStatistic(const std::vector<RangeMonthRow>& months
 struct RangeRun {
     QList<ReportCode> offices;  // the chosen estates, in list order
     QStringList natures;        // the chosen house natures
+    bool allNatures = false;    // every nature chosen: no condition (rows without a nature count)
     QStringList items;          // the chosen charge items
     QString first, last;        // the checked months, in order
     QString titleItem;          // the name of the charge item current in its list (print title)

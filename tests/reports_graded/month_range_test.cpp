@@ -1,3 +1,4 @@
+#include "reports/cut_text.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/session.h"
@@ -185,3 +186,30 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     gAllOffices = false;
     SetFixedClock({});
 }
+
+namespace {
+// Columns fit the widest amount of the run, in whichever row it stands.
+TEST_F(MonthRangeTest, ColumnsFitTheWidestAmountOfTheRun) {
+    LoginAs();
+    gAllOffices = true;
+    SetFixedClock(QDateTime(QDate(2025, 1, 20), QTime(9, 0)));
+    receivable({.household = p2, .month = "202411", .amount = Money::FromCents(123456789)});
+    Frm月报表 f(db());
+    f.show();
+    f.txtNY[0]->setText("202411");
+    f.txtNY[1]->setText("202501");
+    f.STab->setCurrentIndex(2);
+    f.List1->item(0)->setSelected(true);
+    f.List1->item(1)->setSelected(true);
+    f.List2->item(0)->setSelected(true);
+    f.List3->item(0)->setSelected(true);
+    f.cmd统计->click();
+    const FlexGrid& g = *f.MSFlexGrid1;
+    ASSERT_EQ(g.rows(), 1 + 4);
+    bool big = false;
+    for (int r = 1; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c) big = big || g.textMatrix(r, c).startsWith("123");
+    EXPECT_TRUE(big);
+    EXPECT_EQ(CutTexts(g), QStringList{});
+}
+}  // namespace

@@ -1,6 +1,7 @@
 #include "reports/monthly/graded_monthly_form.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/forms.h"
 #include "common/grid_export.h"
 #include "common/session.h"
@@ -203,6 +204,7 @@ GradedRun frm分等综合月报表::runFromBoxes() const {
     run.item = OfficeChoice(Combo2);
     run.month = Text1->text();
     run.natures = TickedCodes(List2);
+    run.allNatures = EveryEntryTicked(List2);
     return run;
 }
 
@@ -212,6 +214,9 @@ void frm分等综合月报表::showReport() {
     if (!report_ || report_->rowCount() == 0) return;
     auto shown = std::make_shared<const GradedReport>(*report_);
     MSFlexGrid1->setDataRows({shown->rowCount(), [shown](int i, int col) { return shown->gridText(i, col); }});
+    // Columns fit the run's widest name and amount.
+    GridAutoColWidthAll(*MSFlexGrid1, this);
+    MSFlexGrid1->setColWidth(kGradedKeyCol, 0);
 }
 
 void frm分等综合月报表::Command1_Click() {

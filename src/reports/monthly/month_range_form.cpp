@@ -271,6 +271,7 @@ Frm月报表::~Frm月报表() = default;
 RangeRun Frm月报表::rangeChoices() const {
     RangeRun run;
     run.natures = RangeCodes(RangeChosen(List2));
+    run.allNatures = List2->count() > 0 && run.natures.size() == List2->count();
     const QList<ReportCode> items = RangeChosen(List3);
     run.items = RangeCodes(items);
     run.first = txtNY[0]->text();
@@ -301,7 +302,8 @@ bool Frm月报表::runRange(FlexGrid* grid, std::optional<RangeReport>& kept, co
             kept = std::move(done);
             auto rows = std::make_shared<const std::vector<QStringList>>(kept->rows);
             grid->setDataRows({int(rows->size()), [rows](int i, int col) { return (*rows)[size_t(i)].value(col); }});
-            GridWidenToRow(*grid, grid->rows() - 1, this, 0, grid->cols() - 1);
+            // Columns fit the run's widest amount, whichever row holds it.
+            GridAutoColWidthAll(*grid, this);
             StatusPanel[1]->setText(QStringLiteral("统计完成!耗时") +
                                     QString::number(clock.elapsed() / 1000.0, 'f', 2) + QStringLiteral("秒"));
             if (const std::optional<RangeMessage> m = RangeSkippedMessage(kept->skipped))

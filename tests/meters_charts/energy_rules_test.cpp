@@ -306,6 +306,37 @@ TEST(EnergyCharts, PieSlicesFillTheirShareAndTheLastEndsAtAFullTurn) {
     }
 }
 
+// The labels of the slices stand inside the picture and never over one another: two small
+// slices side by side, a long name at the right edge.
+TEST(EnergyCharts, PieLabelsStayInsideThePictureAndApart) {
+    SeriesPalette palette;
+    SeedChartRandom(2);
+    palette.generate();
+    ChartCanvas c(9000, 5000);
+    DrawPieChart(c,
+                 {{QStringLiteral("照明"), QStringLiteral("1.00%"), 1},
+                  {QStringLiteral("电梯"), QStringLiteral("1.50%"), 2},
+                  {QStringLiteral("二号楼地下车库排风机"), QStringLiteral("47.50%"), 3},
+                  {QStringLiteral("水泵"), QStringLiteral("50.00%"), 4}},
+                 palette, 1);
+    QList<QRectF> labels;
+    const QList<ChartCanvas::Shape> texts = ShapesOf(c, ChartCanvas::Shape::Text);
+    ASSERT_EQ(texts.size(), 8);
+    for (int i = 0; i < texts.size(); i += 2) {
+        const ChartCanvas::Shape& name = texts[i];
+        const ChartCanvas::Shape& share = texts[i + 1];
+        const double w = std::max(c.textWidth(name.text), c.textWidth(share.text));
+        const QRectF r(name.a, QPointF(name.a.x() + w, share.a.y() + c.textHeight(share.text)));
+        SCOPED_TRACE(name.text.toStdString());
+        EXPECT_GE(r.left(), 0);
+        EXPECT_GE(r.top(), 0);
+        EXPECT_LE(r.right(), c.width());
+        EXPECT_LE(r.bottom(), c.height());
+        for (const QRectF& o : labels) EXPECT_FALSE(o.intersects(r));
+        labels << r;
+    }
+}
+
 TEST(EnergyLayout, AVerySmallWindowKeepsTheSizesItCannotWorkOut) {
     EnergyLayout before;
     before.picture5 = QRectF(0, 30, 3600, 420);

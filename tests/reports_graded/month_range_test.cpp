@@ -213,3 +213,32 @@ TEST_F(MonthRangeTest, ColumnsFitTheWidestAmountOfTheRun) {
     EXPECT_EQ(CutTexts(g), QStringList{});
 }
 }  // namespace
+
+namespace {
+// The print names what the run covered: both items and both natures chosen.
+TEST_F(MonthRangeTest, ThePrintNamesEveryItemAndNatureOfTheRun) {
+    LoginAs();
+    gAllOffices = true;
+    SetFixedClock(QDateTime(QDate(2025, 1, 20), QTime(9, 0)));
+    Frm月报表 f(db());
+    f.show();
+    f.txtNY[0]->setText("202411");
+    f.txtNY[1]->setText("202501");
+    f.STab->setCurrentIndex(2);
+    f.List1->item(0)->setSelected(true);
+    ASSERT_GE(f.List2->count(), 2);
+    ASSERT_GE(f.List3->count(), 2);
+    for (QListWidget* list : {f.List2, f.List3})
+        for (int i = 0; i < 2; ++i) list->item(i)->setSelected(true);
+    f.cmd统计->click();
+    ui.printedPdfs.clear();
+    f.cmd打印->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString text = PdfText(ui.printedPdfs[0]);
+    const QString items = f.List3->item(0)->data(Qt::UserRole + 1).toString() + "、" +
+                          f.List3->item(1)->data(Qt::UserRole + 1).toString() + "月表报";
+    EXPECT_TRUE(text.contains(items)) << text.toStdString();
+    EXPECT_TRUE(text.contains("统计性质：" + f.List2->item(0)->text() + "、" + f.List2->item(1)->text()))
+        << text.toStdString();
+}
+}  // namespace

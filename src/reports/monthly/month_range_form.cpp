@@ -276,11 +276,13 @@ RangeRun Frm月报表::rangeChoices() const {
     run.items = RangeCodes(items);
     run.first = txtNY[0]->text();
     run.last = txtNY[1]->text();
-    // The print names the item and nature current in their lists (the first chosen item when
-    // none was clicked).
-    if (const QListWidgetItem* current = List3->currentItem()) run.titleItem = current->data(Qt::UserRole + 1).toString();
-    else if (!items.isEmpty()) run.titleItem = items.first().name;
-    if (const QListWidgetItem* current = List2->currentItem()) run.natureText = current->text();
+    // The print names what the run covers: every chosen item and every chosen nature.
+    QStringList names, natures;
+    for (const ReportCode& c : items) names << c.name;
+    for (int i = 0; i < List2->count(); ++i)
+        if (List2->item(i)->isSelected()) natures << List2->item(i)->text();
+    run.titleItem = names.join(QStringLiteral("、"));
+    run.natureText = natures.join(QStringLiteral("、"));
     return run;
 }
 

@@ -290,14 +290,25 @@ void frm收款汇总表::Command2_Click() {
 }
 
 void frm收款汇总表::明细统计() {
-    const std::pair<QString, QString> key = rowKey(MSFlexGrid1->row());
+    const int row = MSFlexGrid1->row();
+    const std::pair<QString, QString> key = rowKey(row);
     const QString office = key.first, item = key.second;
     if (office.isEmpty() || !run_) return;
+    // The row's source: the n-th row of its office and item is the n-th such row of the run.
+    int nth = 0;
+    for (int r = MSFlexGrid1->fixedRows(); r < row; ++r)
+        if (MSFlexGrid1->textMatrix(r, 8) == MSFlexGrid1->textMatrix(row, 8)) ++nth;
+    int source = -1;
+    for (const CollectionSummaryRow& r : rows_)
+        if (r.office.code == office && r.itemCode == item && nth-- == 0) {
+            source = r.source;
+            break;
+        }
     StatusPanel[4]->setText(QStringLiteral("请稍候，正在统计明细..."));
     MSFlexGrid2->setRows(1);
     const CollectionSummaryRun run = *run_;
     runner()->start<std::vector<CollectionDetailRow>>(
-        db_, [run, office, item](Db& db, ReportProgress&) { return CollectionDetail(db, run, office, item); },
+        db_, [run, office, item, source](Db& db, ReportProgress&) { return CollectionDetail(db, run, office, item, source); },
         [=, this](std::vector<CollectionDetailRow>&& rowsDone) mutable {
             std::optional<std::vector<CollectionDetailRow>> rows(std::move(rowsDone));
             try {

@@ -199,7 +199,7 @@ TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
     ASSERT_EQ(f.Grid2->rows(), 1 + 2 + 1);
     EXPECT_EQ(f.Grid2->textMatrix(3, 1), "合计：总收入：425.00");
     EXPECT_TRUE(f.StatusPanel[0]->text().startsWith("服务器处理数据完毕,耗时"));
-    EXPECT_EQ(f.Picture1->barHeight(0), 775);
+    EXPECT_NEAR(f.Picture1->barHeight(0), 180.0 * 1830 / 425, 1e-9);  // 775.06, not cut to 775
     EXPECT_EQ(f.Picture1->percentText(0), "42.35%");
 
     // Another end day by the arrow key: the run's grid and chart are cleared.
@@ -220,6 +220,7 @@ TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
     f.Command3D2->click();
     EXPECT_EQ(f.Grid2->rows(), 1 + 1);
     EXPECT_EQ(f.Picture1->barHeight(0), 30);
+    EXPECT_EQ(f.Picture1->barTop(0), 2250);  // flat on the baseline
     EXPECT_EQ(f.Picture1->percentText(0), "");
 
     // Choosing the office again rebuilds the tree and clears "选择全部".

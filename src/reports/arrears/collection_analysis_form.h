@@ -23,7 +23,8 @@ public:
     explicit CollectionAgeChart(QWidget* parent = nullptr);
     // Bars of a run, each with its percentage (none for a bar without one).
     void setBars(const std::array<AgeBar, 4>& bars);
-    int barHeight(int k) const { return bars_[size_t(k)].height; }
+    double barHeight(int k) const { return bars_[size_t(k)].height; }
+    double barTop(int k) const { return bars_[size_t(k)].top; }
     QString percentText(int k) const { return percent_[size_t(k)]; }
 
 protected:

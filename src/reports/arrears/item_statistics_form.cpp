@@ -1,4 +1,5 @@
 #include "reports/arrears/item_statistics_form.h"
+#include "reports/frame/report_screen.h"
 #include "common/rights.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -30,35 +31,35 @@ ItemStatisticsScreen::ItemStatisticsScreen(Db& db, ItemStatistic kind, const QSt
     root->addLayout(body, 1);
     auto* left = new QVBoxLayout;
     body->addLayout(left);
-    Frame1 = StatisticsNamed(new QGroupBox(officeFrame, this), QStringLiteral("Frame1"));
+    Frame1 = ReportNamed(new QGroupBox(officeFrame, this), QStringLiteral("Frame1"));
     Frame1->setMaximumWidth(TwipsToPixels(3600));
     auto* offices = new QVBoxLayout(Frame1);
-    Check1 = StatisticsNamed(new QCheckBox(QStringLiteral("全部"), Frame1), QStringLiteral("Check1"));
-    List1 = StatisticsNamed(new QListWidget(Frame1), QStringLiteral("List1"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("全部"), Frame1), QStringLiteral("Check1"));
+    List1 = ReportNamed(new QListWidget(Frame1), QStringLiteral("List1"));
     offices->addWidget(Check1);
     offices->addWidget(List1, 1);
     left->addWidget(Frame1, 1);
-    Frame2 = StatisticsNamed(new QGroupBox(itemFrame, this), QStringLiteral("Frame2"));
+    Frame2 = ReportNamed(new QGroupBox(itemFrame, this), QStringLiteral("Frame2"));
     Frame2->setMaximumWidth(TwipsToPixels(3600));
     auto* items = new QVBoxLayout(Frame2);
-    Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("全部"), Frame2), QStringLiteral("Check2"));
-    List2 = StatisticsNamed(new QListWidget(Frame2), QStringLiteral("List2"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("全部"), Frame2), QStringLiteral("Check2"));
+    List2 = ReportNamed(new QListWidget(Frame2), QStringLiteral("List2"));
     items->addWidget(Check2);
     items->addWidget(List2, 1);
     left->addWidget(Frame2, 1);
 
-    MSFlexGrid1 = NewStatisticsGrid(this, QStringLiteral("MSFlexGrid1"), QString());
+    MSFlexGrid1 = ReportGrid(this, QStringLiteral("MSFlexGrid1"), QString());
     body->addWidget(MSFlexGrid1, 1);
 
-    Picture1 = StatisticsNamed(new QWidget(this), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new QWidget(this), QStringLiteral("Picture1"));
     auto* bar = new QHBoxLayout(Picture1);
-    auto* dateLabel = StatisticsNamed(new QLabel(QStringLiteral("截止日期"), Picture1), QStringLiteral("Label1_0"));
-    DTPicker1 = StatisticsNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
+    auto* dateLabel = ReportNamed(new QLabel(QStringLiteral("截止日期"), Picture1), QStringLiteral("Label1_0"));
+    DTPicker1 = ReportNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
     dateLabel->setBuddy(DTPicker1);
-    Check3 = StatisticsNamed(new QCheckBox(QStringLiteral("显示终止项目"), Picture1), QStringLiteral("Check3"));
-    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
-    Command2 = StatisticsNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
-    Command3 = StatisticsNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
+    Check3 = ReportNamed(new QCheckBox(QStringLiteral("显示终止项目"), Picture1), QStringLiteral("Check3"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
     for (QWidget* w : std::initializer_list<QWidget*>{dateLabel, DTPicker1, Check3, Command1, Command2}) bar->addWidget(w);
     bar->addStretch(1);
     bar->addWidget(Command3);

@@ -13,17 +13,6 @@
 #include <QStringList>
 #include <algorithm>
 
-FlexGrid* NewStatisticsGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols, int rows) {
-    auto* g = StatisticsNamed(new FlexGrid(parent), name);
-    g->setFixedRows(1);
-    g->setFormatString(format);
-    g->setFixedCols(fixedCols);
-    g->setRows(rows);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionByRow(true);
-    return g;
-}
-
 QString AddressTextSql(const QString& l) {
     QStringList parts;
     for (int i = 1; i <= 4; ++i)

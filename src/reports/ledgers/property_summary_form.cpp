@@ -16,12 +16,14 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -402,9 +404,21 @@ void Frm房产汇总::Command3_Click() {
     const QString subtitle = QStringLiteral("统计截止日期:") + run->cutoff.toString(QStringLiteral("yyyy/MM/dd"));
     const double sample = GridPrintSampleWidth(font());
     try {
+        // Every column on the page: landscape when the table is wider than the portrait page,
+        // and a smaller font when it is wider still.
+        QFont printFont(kSongTi);
+        printFont.setPointSizeF(10.5);
+        const double ratio = GridPrintSampleWidth(printFont) / sample;  // printed over screen widths
+        double tableTwips = sample * ratio + 200;
+        for (int c = 0; c < grid.cols(); ++c)
+            if (grid.colWidth(c) > 0) tableTwips += (grid.colWidth(c) + sample / 9) * ratio;
         RunPrintJob(title, [&](QPrinter& printer) {
+            const auto pageTwips = [&] { return printer.pageLayout().paintRect(QPageLayout::Point).width() * 20; };
+            if (tableTwips > pageTwips()) printer.setPageOrientation(QPageLayout::Landscape);
+            double size = 10.5;
+            if (tableTwips > pageTwips()) size = std::max(5.0, size * pageTwips() / tableTwips);
             int rowsPerPage = 30;
-            PrintGrid(printer, grid, title, subtitle, kSongTi, 10.5, sample, rowsPerPage, true, sample / 9, true);
+            PrintGrid(printer, grid, title, subtitle, kSongTi, size, sample, rowsPerPage, true, sample / 9, true);
         });
     } catch (const DbError& e) {
         ShowError(e.number(), QStringLiteral("Print"));
@@ -416,7 +430,9 @@ void Frm房产汇总::GridMouse(FlexGrid* grid, Qt::MouseButton button) {
         MsgBox(QStringLiteral("是否要输出到Execl文件?"), kAppTitle, MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes) {
         const QStringList offices = TickedOfficeTexts(TreeView1);
         const std::optional<PropertySummaryRun>& run = grid == Grid1 ? grid1Run_ : grid2Run_;
-        ShowGridExport(grid, QString(), offices.isEmpty() ? QString() : PropertySummaryTitle(offices, false),
+        // The sheet is named for the user (an empty name would stop the export with a message
+        // about the title).
+        ShowGridExport(grid, QStringLiteral("房产汇总"), offices.isEmpty() ? QString() : PropertySummaryTitle(offices, false),
                        run ? QStringLiteral("统计截止日期:") + run->cutoff.toString(QStringLiteral("yyyy/MM/dd")) : QString(),
                        this);
     }

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "common/session.h"
 #include "meters/energy_analysis.h"
 #include "meters/energy_canvas.h"
 #include "meters/energy_chart_screen.h"
@@ -378,9 +379,11 @@ TEST(EnergyExport, TheShareSheetKeepsTheGridTextsAndLeavesTheTotalUncoloured) {
     auto g = EnergyGrid({ShareMonthHeader(3, 5), "1|照明|60|50.00%", "2|负载损耗|60|50.00%", "3|合计|120|"}, {a, b, {}});
     EnergyExportSpec spec{QStringLiteral("能耗统计分析饼图数据"), QStringLiteral(" 分析年度: 2024年    月份: 03 至 05 月"), 2, true};
     const QByteArray png = SmallPng();
+    gCompanyName = QStringLiteral("东方物业公司");
     const XlsxSheet s = BuildEnergySheet(*g, spec, png);
+    gCompanyName.clear();
     EXPECT_EQ(s.text(0, 0), "能耗统计分析饼图数据");
-    EXPECT_EQ(s.text(1, 0), " 物业公司: ");
+    EXPECT_EQ(s.text(1, 0), " 物业公司: 东方物业公司");  // the company named
     EXPECT_EQ(s.text(2, 0), " 分析年度: 2024年    月份: 03 至 05 月");
     ASSERT_EQ(s.merges().size(), 3);
     EXPECT_EQ(s.merges()[0].ref(), "A1:D1");

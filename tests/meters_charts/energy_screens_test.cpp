@@ -332,7 +332,7 @@ TEST_F(EnergyScreens, TheYearOnYearScreenComparesTheTickedAttributesWithEarlierY
     ASSERT_EQ(g->cols(), 6);
     EXPECT_EQ(g->textMatrix(0, 3), "03月能耗        ");
     EXPECT_EQ(GridRow(g, 1), QStringList({"1", "户表【业户用】", "2024", "70", "20", "15"}));
-    EXPECT_EQ(GridRow(g, 2), QStringList({"2", "户表", "2023", "8", "0", "2.5"}));
+    EXPECT_EQ(GridRow(g, 2), QStringList({"2", "户表【业户用】", "2023", "8", "0", "2.5"}));
     EXPECT_EQ(GridRow(g, 4), QStringList({"4", "公共照明", "2023", "0", "0", "0"}));
     EXPECT_EQ(f.最大耗量(), 500);
     EXPECT_EQ(f.对比年度(), QStringList({"2024", "2023"}));

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include "support/wait.h"
 
 TEST(ReportFilterRules, AllMeansNoConditionAndAnEmptyChoiceMatchesNothing) {
     struct Case {
@@ -90,7 +91,7 @@ RunEnd<T> RunToEnd(ReportRunner& runner, Db& db, std::function<T(Db&, ReportProg
         [end](const DbError& e) { end->error = e.text(); });
     if (started) *started = ok;
     ReportRunner::setHandlersWait(kReportHandlersWait);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !runner.running(); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return !runner.running(); }));
     return *end;
 }
 
@@ -150,7 +151,7 @@ TEST_F(ReportRunnerTest, AnErrorOfTheWorkReachesTheCaller) {
 // second run is refused, and the stop button interrupts the statement itself.
 TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRunIsRefused) {
     QApplication::setActiveWindow(screen);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen, kEventWaitMs));
     runButton->setFocus();
     bool sawLocked = false, secondRefused = false;
     QTimer::singleShot(300, screen, [&] {
@@ -194,7 +195,7 @@ TEST_F(ReportRunnerTest, ClosingTheScreenStopsTheRunAndClosesItAfterwards) {
         RunToEnd<qint64>(own, db(), [](Db& d, ReportProgress&) { return d.scalar(kEndlessCount).toLongLong(); });
     EXPECT_FALSE(r.result.has_value());
     EXPECT_TRUE(heldOpen);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.isVisible(); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return !s.isVisible(); }));
 }
 
 namespace {
@@ -224,12 +225,12 @@ TEST_F(DbTest, EachWindowShowsItsResultWhenItsOwnRunEnds) {
         [&](int&& r) { shownB = r; }, {}));
     EXPECT_TRUE(a.running() && b.running());
     releaseA->release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownA.has_value(); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return shownA.has_value(); }));
     EXPECT_EQ(shownA, 1);
     EXPECT_FALSE(shownB.has_value());
     EXPECT_TRUE(b.running());
     releaseB->release();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownB.has_value(); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return shownB.has_value(); }));
     EXPECT_EQ(shownB, 2);
     ReportRunner::setHandlersWait(kReportHandlersWait);
 }

@@ -2,6 +2,7 @@
 #include "reports/frame/report_runner.h"
 #include "reports/frame/report_screen.h"
 #include <QPushButton>
+#include "support/wait.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,5 +14,5 @@ inline void StopRunAtOnce(ReportScreen& screen, QPushButton* button) {
     ReportRunner::setHandlersWait(true);
     ASSERT_TRUE(screen.runner()->running());
     screen.stopButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.runner()->running(); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return !screen.runner()->running(); }));
 }

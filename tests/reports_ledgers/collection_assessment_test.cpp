@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include "support/wait.h"
 
 TEST(CollectionAssessmentRules, AmountsAsTheGridsWriteThem) {
     EXPECT_EQ(AssessmentAmount(Money()), ".00");
@@ -123,7 +124,7 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     frm考核统计 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Text1->text(), "202412");
     ASSERT_EQ(f.Combo1->count(), 1);  // the user's own department only
     EXPECT_EQ(f.Combo1->itemData(0).toString(), "D01");

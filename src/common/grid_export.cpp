@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRect>
 
 namespace {
 XlsxFormat TitleFormat(double size, XlsxHAlign h) {
@@ -53,7 +54,30 @@ void MergeTwoRowHeader(XlsxSheet& sheet, int h, int j) {
         }
     }
 }
+
+// The grid's merged cells as merged ranges of the sheet: grid row r at sheet row r + top,
+// grid column columns[k] at sheet column k (a cell merges only over neighbouring sheet
+// columns). Ranges that meet one made already are left out.
+void MergeGridCells(XlsxSheet& sheet, const FlexGrid& grid, int top, const QList<int>& columns) {
+    for (const QRect& m : grid.mergedCells()) {
+        const int first = int(columns.indexOf(m.left()));
+        if (first < 0) continue;
+        int last = first;
+        while (last + 1 < columns.size() && columns[last + 1] == columns[last] + 1 && columns[last + 1] <= m.right()) ++last;
+        if (last == first && m.height() == 1) continue;
+        bool free = true;
+        for (int r = m.top(); r <= m.bottom() && free; ++r)
+            for (int k = first; k <= last && free; ++k) free = !sheet.mergeAt(r + top, k);
+        if (free) sheet.mergeCells({m.top() + top, first, m.bottom() + top, last});
+    }
 }
+
+QList<int> AllGridColumns(const FlexGrid& grid) {
+    QList<int> out;
+    for (int c = 0; c < grid.cols(); ++c) out << c;
+    return out;
+}
+}  // namespace
 
 XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, const QString& sheetName,
                                const QString& title, const QString& subtitle, const QDate& printDate,
@@ -95,6 +119,7 @@ XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, 
         if (progress && (r + 1) % 1000 == 0) progress(r + 1, rows);
     });
     if (grid.fixedRows() == 2 && rows >= 2) MergeTwoRowHeader(sheet, 3, j);
+    MergeGridCells(sheet, grid, 3, columns);
     return sheet;
 }
 
@@ -137,6 +162,7 @@ XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, c
         if (progress && (r + 1) % 1000 == 0) progress(r + 1, rows);
     });
     if (rows > 0) sheet.autoFitColumns({2, 0, rows + 1, j - 1});
+    MergeGridCells(sheet, grid, 2, AllGridColumns(grid));
     return sheet;
 }
 

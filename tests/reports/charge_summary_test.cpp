@@ -1,3 +1,4 @@
+#include "reports/report_stop.h"
 #include "collection_fixture.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -254,6 +255,17 @@ TEST_F(ChargeSummaryTest, TheScreenRunsTotalsAndExports) {
     QTest::keyClick(f.Check1[0], Qt::Key_Space);
     ASSERT_FALSE(f.Check1[0]->isChecked());
     EXPECT_EQ(g.rows(), 1);
+
+    // A stopped run leaves no figures of the run before and nothing to print.
+    QTest::keyClick(f.Check1[0], Qt::Key_Space);
+    f.Command1->click();
+    ASSERT_EQ(g.rows(), 1 + 14);
+    StopRunAtOnce(f, f.Command1);
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(f.Text2[3]->text(), "0");
+    EXPECT_FALSE(f.lastRun().has_value());
+    f.Command2->click();
+    EXPECT_EQ(ui.printedPdfs.size(), 1);
 }
 
 TEST_F(ChargeSummaryTest, TheMenuEntryOpensTheReport) {

@@ -1,3 +1,4 @@
+#include "common/session.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
@@ -125,7 +126,8 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Text1->text(), "202412");
-    ASSERT_EQ(f.Combo1->count(), 2);
+    ASSERT_EQ(f.Combo1->count(), 1);  // the user's own department only
+    EXPECT_EQ(f.Combo1->itemData(0).toString(), "D01");
     EXPECT_EQ(f.Combo2->count(), 3);
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 1), "202401");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(14, 0), "202412");
@@ -192,6 +194,26 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(15, 14), "");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(14, 13), "");
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+}
+
+// The departments offered follow the user's department and post: a clerk of 西城物业部 assesses
+// only it; a post with the all-offices right every current department.
+TEST_F(CollectionAssessmentTest, OnlyTheUsersDepartmentsAreOffered) {
+    struct Case {
+        const char* dept;
+        bool all;
+        QStringList codes;
+    };
+    for (const Case& c : {Case{"D02", false, {"D02"}}, Case{"D05", false, {}}, Case{"D00", true, {"D01", "D02"}}}) {
+        SCOPED_TRACE(c.dept);
+        LoginAs("1002", c.dept);
+        gAllOffices = c.all;
+        frm考核统计 f(db());
+        QStringList codes;
+        for (int i = 0; i < f.Combo1->count(); ++i) codes << f.Combo1->itemData(i).toString();
+        EXPECT_EQ(codes, c.codes);
+    }
+    gAllOffices = false;
 }
 
 TEST_F(CollectionAssessmentTest, TheMenuEntryOpensTheAssessment) {

@@ -85,6 +85,7 @@ void ShowReportTable(FlexGrid& grid, std::shared_ptr<const ReportTable> table, c
         }
     }
     for (int c = 0; c < grid.cols(); ++c) grid.setMergeCol(c, t->mergeCols.contains(c));
+    if (!t->mergeCols.isEmpty()) grid.mergeEqualCells(true);
     GridAutoColWidthAll(grid, form);
     for (int c : t->hiddenCols) grid.setColWidth(c, 0);
     grid.setUpdatesEnabled(true);

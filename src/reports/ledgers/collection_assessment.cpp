@@ -40,10 +40,15 @@ QList<ReportItem> LoadEveryChargeItem(Db& db) {
     return out;
 }
 
-QList<ReportCode> LoadCurrentDepartments(Db& db) {
+QList<ReportCode> LoadCurrentDepartments(Db& db, const QString& deptCode, bool allOffices) {
     QList<ReportCode> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 终止日期 IS NULL "
-                                         "ORDER BY 职能部门编号 NULLS FIRST"));
+    QVariantList params;
+    QString sql = QStringLiteral("SELECT 职能部门编号, 职能部门名称 FROM 职能部门new WHERE 终止日期 IS NULL");
+    if (!allOffices) {
+        sql += QStringLiteral(" AND 职能部门编号 = ?");
+        params << deptCode;
+    }
+    QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY 职能部门编号 NULLS FIRST"), params);
     while (q.next()) out << ReportCode{TextOf(q.value(0)).trimmed(), TextOf(q.value(1))};
     return out;
 }

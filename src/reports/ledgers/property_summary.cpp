@@ -93,11 +93,12 @@ PropertyPass ComputePropertyPass(const std::vector<NatureGroup>& groups, const Q
         totalParking += parking[k].RoundTo(2);
         out.rows.push_back(r);
     }
-    out.totalMeasure = PlainNumber(totalValue);
-    out.totalOccupied = PlainNumber(totalOccupied);
-    out.totalUsable = PlainNumber(totalUsable);
-    out.totalParking = PlainNumber(totalParking);
-    if (!totalValue.isZero()) out.totalRate = ReportPercent(totalOccupied, totalValue).chopped(1);
+    // The totals read as their rows do: counts plain, areas with two decimals, the rate with "%".
+    out.totalMeasure = text(totalValue);
+    out.totalOccupied = text(totalOccupied);
+    out.totalUsable = totalUsable.toString(2);
+    out.totalParking = totalParking.toString(2);
+    if (!totalValue.isZero()) out.totalRate = ReportPercent(totalOccupied, totalValue);
     return out;
 }
 

@@ -63,6 +63,8 @@ std::optional<GradedMessage> CheckGradedRun(const GradedRun& run) {
     if (run.office.code.isEmpty()) return GradedMessage{QStringLiteral("请确定小区（项目）"), {}, MsgIcon::Information};
     if (run.item.code.isEmpty()) return GradedMessage{QStringLiteral("请确定收费项目"), {}, MsgIcon::Information};
     if (!ReportMonth::Parse(run.month)) return GradedMessage{QStringLiteral("统计年月非法"), GradedProgramTitle(), MsgIcon::None};
+    // Every input is checked before anything runs: no nature, no run.
+    if (run.natures.isEmpty()) return GradedMessage{QStringLiteral("请确定房屋性质!"), {}, MsgIcon::Information};
     return std::nullopt;
 }
 
@@ -229,16 +231,18 @@ GradedReport RunGradedReport(Db& db, const GradedRun& run, ReportProgress* progr
 
     // A receivable counts once per household, whatever its current graded standard rows.
     QVariantList params = {run.office.code, run.item.code};
-    params += monthly_sql::Values(run.natures);
+    if (!run.allNatures) params += monthly_sql::Values(run.natures);
     params << run.item.code;
+    const QString natures = run.allNatures ? QStringLiteral("1 = 1")
+                                           : QStringLiteral("W.FWXZ_DH IN (%1)").arg(monthly_sql::Marks(run.natures.size()));
     const QString sql =
         QStringLiteral("SELECT W.ZH_ID, W.ZJ_CNY, W.ZJ_SKRQ, W.ZJ_TKRQ, W.ZJ_BDRQ, W.ZJ_JZRQ, W.ZJ_TZRQ, "
                        "CAST(round(COALESCE(W.ZJ_JE, 0) * 10000) AS BIGINT) "
                        "FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID JOIN 室表 S ON S.S_ID = Y.S_ID "
                        "JOIN 楼表 L ON S.L_ID = L.L_ID "
-                       "WHERE L.管理处 = ? AND W.ZJ_LX = ? AND W.FWXZ_DH IN (%1) AND EXISTS (SELECT 1 FROM WYDJ J "
+                       "WHERE L.管理处 = ? AND W.ZJ_LX = ? AND %1 AND EXISTS (SELECT 1 FROM WYDJ J "
                        "WHERE J.ZH_ID = W.ZH_ID AND J.DH = ? AND J.分等标准 IS NOT NULL AND J.Histroy = 0) AND %2")
-            .arg(monthly_sql::Marks(run.natures.size()), MonthlyWindowSql(params, month));
+            .arg(natures, MonthlyWindowSql(params, month));
     QSqlQuery q = db.execStreamed(sql, params);
     if (progress) progress->setStage(QStringLiteral("正在统计,稍等..."));
 

@@ -242,9 +242,11 @@ RangeReport RunRangeOver(Db& db, const RangeRun& run, const RangeScopeSql& scope
     for (MonthlyMonth m : RangeMonths(ParseMonthlyMonth(run.first), ParseMonthlyMonth(run.last))) months.push_back({m, {}, {}});
 
     const QVariantList params = scope.params + Values(run.items) + Values(run.natures);
-    const QString lists = QStringLiteral("%1 AND %2 IN (%3) AND %4 IN (%5)");
+    // Every nature chosen is no condition: rows without a nature count too.
+    const QString lists = QStringLiteral("%1 AND %2 IN (%3) AND (%4 IN (%5) OR 1 = %6)");
+    const QString allNatures = run.allNatures ? QStringLiteral("1") : QStringLiteral("0");
     const QString openingWhere = lists.arg(scope.where, QStringLiteral("Q.QC_LX"), Marks(run.items.size()),
-                                           QStringLiteral("Q.FWXZ_DH"), Marks(run.natures.size()));
+                                           QStringLiteral("Q.FWXZ_DH"), Marks(run.natures.size()), allNatures);
     const std::map<QString, RangeOpening> openings = ReadRangeOpenings(db, scope.part, openingWhere, params);
     std::vector<RangeOpening> parts;
     if (scope.partOrder.isEmpty()) {
@@ -263,7 +265,7 @@ RangeReport RunRangeOver(Db& db, const RangeRun& run, const RangeScopeSql& scope
     const RangeReceivables receivables =
         ReadRangeReceivables(db,
                              from + lists.arg(scope.where, QStringLiteral("W.ZJ_LX"), Marks(run.items.size()),
-                                              QStringLiteral("W.FWXZ_DH"), Marks(run.natures.size())),
+                                              QStringLiteral("W.FWXZ_DH"), Marks(run.natures.size()), allNatures),
                              params, progress);
     report.receivables = receivables.receivables;
     report.skipped = receivables.skipped;

@@ -76,10 +76,11 @@ std::vector<QStringList> RangeStatistic(const std::vector<RangeMonthRow>& months
 struct RangeRun {
     QList<ReportCode> offices;  // the chosen estates, in list order
     QStringList natures;        // the chosen house natures
+    bool allNatures = false;    // every nature chosen: no condition (rows without a nature count)
     QStringList items;          // the chosen charge items
     QString first, last;        // the checked months, in order
-    QString titleItem;          // the name of the charge item current in its list (print title)
-    QString natureText;         // the text of the house nature current in its list (print subtitle)
+    QString titleItem;          // the names of the chosen charge items (print title)
+    QString natureText;         // the texts of the chosen house natures (print subtitle)
 };
 struct RangeMessage {
     RangeMessage(QString text, MsgIcon icon = MsgIcon::None, QString title = {})

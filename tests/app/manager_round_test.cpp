@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "support/wait.h"
 #include "demo_posts.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 // The demo manager (1004, 经理 of every office) goes through a month by keyboard on the
 // demo estate: generates the month, runs the completeness check and generates what is

@@ -1,4 +1,5 @@
 #include "common/forms.h"
+#include "support/wait.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
 #include "common/values.h"
@@ -154,7 +155,6 @@ TEST_F(Forms, CenterFormPlacesAChildInTheClientArea) {
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-#include "support/wait.h"
 
 namespace {
 // A key press as an X11 session delivers it: Tab carries "\t", Delete U+007F,

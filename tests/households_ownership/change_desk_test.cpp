@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "households/change_desk_form.h"
 #include "households/change_entry_form.h"
 #include "households/register.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 // Replaces the focused box's text as a clerk does: select all, type.

@@ -1,4 +1,5 @@
 #include "collection_fixture.h"
+#include "support/wait.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 class DailyCollectionTest : public DbTest {

@@ -1,4 +1,5 @@
 #include "reports/frame/report_frame.h"
+#include "support/wait.h"
 #include "reports/frame/report_runner.h"
 #include "support/db_fixture.h"
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include "support/wait.h"
 
 TEST(ReportFilterRules, AllMeansNoConditionAndAnEmptyChoiceMatchesNothing) {
     struct Case {

@@ -1,4 +1,5 @@
 #include "arrears_fixture.h"
+#include "support/wait.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
@@ -20,7 +21,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include "support/wait.h"
 
 namespace {
 class ArrearsScreensTest : public DbTest {

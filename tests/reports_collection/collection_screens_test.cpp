@@ -1,4 +1,5 @@
 #include "arrears_fixture.h"
+#include "support/wait.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
@@ -21,7 +22,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 class CollectionScreensTest : public DbTest {

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/session.h"
 #include "graded_fixture.h"
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "support/wait.h"
 
 class GradedScreenTest : public GradedReportTest {
 protected:

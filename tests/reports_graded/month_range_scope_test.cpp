@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/register.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
@@ -22,7 +23,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "support/wait.h"
 
 namespace {
 // Office 01: building L1 (长江路10号) with rooms 101 (p1, 新进户), 102 (p2, 迁出) and 103 (p3,

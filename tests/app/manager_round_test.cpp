@@ -37,6 +37,7 @@ namespace {
 void Focus(QWidget* w) {
     // A screen just opened comes to the front once more when the event loop settles
     // (on a loaded machine that can take a while).
+    WaitFor([] { return PendingScreenRaises() == 0; });
     WaitFor([w] {
         if (QApplication::focusWidget() != w) w->setFocus();
         return QApplication::focusWidget() == w;

@@ -350,7 +350,7 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     EXPECT_TRUE(text.contains("结余/合计"));
     QProcess info;
     info.start("pdfinfo", {ui.printedPdfs[0]});
-    info.waitForFinished(30000);
+    info.waitForFinished(kEventWaitMs);
     const QString pages = QString::fromUtf8(info.readAllStandardOutput());
     const QRegularExpressionMatch size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(pages);
     ASSERT_TRUE(size.hasMatch()) << pages.toStdString();

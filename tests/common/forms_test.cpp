@@ -2,6 +2,7 @@
 #include "support/wait.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
+#include "support/wait.h"
 #include "common/values.h"
 #include "common/screens.h"
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "common/screens.h"
 #include "common/forms.h"
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QHash>
@@ -62,6 +63,10 @@ void ScreenToFrontNow(QWidget* frame) {
 }
 }
 
+namespace {
+int gPendingScreenRaises = 0;
+}
+
 void BringScreenToFront(QWidget* screen) {
     if (!screen) return;
     QWidget* frame = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
@@ -71,9 +76,17 @@ void BringScreenToFront(QWidget* screen) {
     // to its caller once it has closed, and the window system activates the caller
     // again a little later: raise the screen once more after both have settled.
     QPointer<QWidget> guard(frame);
-    for (int delay : {0, 200})
-        QTimer::singleShot(delay, frame, [guard] { if (guard && guard->isVisible()) ScreenToFrontNow(guard); });
+    for (int delay : {0, 200}) {
+        ++gPendingScreenRaises;
+        // on the application: it comes (and is counted off) even when the frame has gone
+        QTimer::singleShot(delay, QCoreApplication::instance(), [guard] {
+            --gPendingScreenRaises;
+            if (guard && guard->isVisible()) ScreenToFrontNow(guard);
+        });
+    }
 }
+
+int PendingScreenRaises() { return gPendingScreenRaises; }
 
 namespace {
 // Opens a child window at the size its screen gave itself (a screen laid out by hand has no

@@ -58,6 +58,8 @@ QVariantMap RunScreen(const QString& formName, const ScreenRequest& request = {}
 // Shows a screen (or its MDI frame) in front and active, now and again once the event
 // loop has settled (after a message box that was open hands the focus back).
 void BringScreenToFront(QWidget* screen);
+// How many of those later raises are still to come (tests wait for none before a key).
+int PendingScreenRaises();
 // Puts a screen into the client area; the frame closes when the screen closes itself.
 QMdiSubWindow* AddMdiChild(QMdiArea* area, QWidget* screen);
 // The open child screen of that name, if any.

@@ -1,4 +1,5 @@
 #include "accounting/register.h"
+#include "support/wait.h"
 #include "accounting/voucher_form.h"
 #include "accounting/voucher_print_form.h"
 #include "accounting_fixture.h"
@@ -19,7 +20,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include "support/wait.h"
 
 // The department's cashier on the demo estate in December 2026, keyboard only: an income
 // voucher gathered and confirmed, submitted; November's voucher voided; the month's transfer

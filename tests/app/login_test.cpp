@@ -1,4 +1,5 @@
 #include "app/login.h"
+#include "support/wait.h"
 #include "app/login_form.h"
 #include "app_fixture.h"
 #include "common/session.h"
@@ -10,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include "support/wait.h"
 
 namespace {
 QString Launcher(const QString& values, const QString& conn, const QString& company = "启动器公司") {

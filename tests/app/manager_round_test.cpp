@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "support/wait.h"
 #include "demo_posts.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 // The demo manager (1004, 经理 of every office) goes through a month by keyboard on the
 // demo estate: generates the month, runs the completeness check and generates what is
@@ -37,6 +37,7 @@ namespace {
 void Focus(QWidget* w) {
     // A screen just opened comes to the front once more when the event loop settles
     // (on a loaded machine that can take a while).
+    WaitFor([] { return PendingScreenRaises() == 0; });
     WaitFor([w] {
         if (QApplication::focusWidget() != w) w->setFocus();
         return QApplication::focusWidget() == w;

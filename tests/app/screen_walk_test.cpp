@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "support/wait.h"
 #include "collection/bank_withholding_form.h"
 #include "collection/large_owner_form.h"
 #include "common/clock.h"

@@ -3,6 +3,7 @@
 // a collection without printing, the lookup voiding it, and the same receivable collected
 // again; every box of the screen shows its whole value.
 #include "collection/bank_withholding.h"
+#include "support/wait.h"
 #include "collection/front_desk_form.h"
 #include "collection/register.h"
 #include "common/db.h"
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
-#include "support/wait.h"
 
 namespace {
 class CashierDay : public DbTest {

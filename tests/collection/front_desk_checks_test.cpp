@@ -1,6 +1,7 @@
 // The cashier's checks on every road, what the screen shows after a refusal or a print, and the
 // keyboard in the receipt lines.
 #include "collection/front_desk_form.h"
+#include "support/wait.h"
 #include "front_desk_fixture.h"
 #include "receipt_layouts/layout_print_form.h"
 #include "receipt_layouts/layout_register.h"
@@ -16,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include "support/wait.h"
 
 namespace {
 // A print screen that must not open: counts its openings and answers nothing.

@@ -1,4 +1,5 @@
 #include "collection/front_desk_form.h"
+#include "support/wait.h"
 #include "collection/register.h"
 #include "front_desk_fixture.h"
 #include "common/clock.h"
@@ -30,7 +31,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
-#include "support/wait.h"
 
 TEST_F(FrontDeskScreen, ChoosesPayerTicksInOrderAndReachesTheReceipt) {
     frm前台收款处理 f(db());

@@ -1,6 +1,7 @@
 // The cashier's receipt printing and lookup end to end: the real print and lookup screens
 // open modally from the cashier and are driven the way a clerk works them.
 #include "common/xlsx.h"
+#include "support/wait.h"
 #include "front_desk_fixture.h"
 #include "invoicing/invoice_dialog_form.h"
 #include "invoicing/invoice_dialog_register.h"
@@ -22,7 +23,6 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include "support/wait.h"
 
 namespace {
 

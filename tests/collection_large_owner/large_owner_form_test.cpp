@@ -2,6 +2,7 @@
 // ticks, receipt and collection, once on a chosen number and once through the
 // tax-control invoice dialog with a differing amount reconciled by whole months.
 #include "support/spreadsheet.h"
+#include "support/wait.h"
 #include "collection/collection_fixture.h"
 #include "collection/large_owner_form.h"
 #include "common/flex_grid.h"
@@ -25,7 +26,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 void LargeOwnerPress(QWidget* w, Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers m = Qt::NoModifier) {

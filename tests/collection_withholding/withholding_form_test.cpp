@@ -3,6 +3,7 @@
 // matches nothing), confirmed, and its paid lines invoiced in bulk through the print-file
 // screen; the refused receivables stay open.
 #include "collection/bank_file.h"
+#include "support/wait.h"
 #include "collection/bank_withholding_form.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
@@ -22,7 +23,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 // Enter on a widget that has the focus, as the clerk presses it.

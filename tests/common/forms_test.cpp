@@ -1,4 +1,5 @@
 #include "common/forms.h"
+#include "support/wait.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
 #include "support/wait.h"

@@ -1,10 +1,10 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "common/grid_export.h"
 #include "common/money.h"
 #include "common/user_queries_form.h"
 #include "support/db_fixture.h"
 #include "support/keys.h"
-#include "support/wait.h"
 #include "common/session.h"
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "common/grid_helpers.h"
 #include "support/qt_print.h"
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
-#include "support/wait.h"
 
 namespace {
 // Column 0: a key column (fixedAlignment 9) with a long text; column 1: a long header

@@ -1,4 +1,5 @@
 #include "print_test_support.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include <QProcess>
 
@@ -12,7 +13,7 @@ std::unique_ptr<QPrinter> RecorderLikePrinter() {
 QStringList PdfPages(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
+    p.waitForFinished(kEventWaitMs);
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/excel_output_form.h"
 #include "common/flex_grid.h"
 #include "common/grid_export.h"
@@ -21,7 +22,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-#include "support/wait.h"
 
 namespace {
 // A grid from rows of "|"-separated texts; the first `fixedRows` rows are headers.

@@ -1,4 +1,6 @@
 #include "common/flex_grid.h"
+#include "common/screens.h"
+#include "support/wait.h"
 #include "households/change_desk_form.h"
 #include "households/change_entry_form.h"
 #include "households/register.h"
@@ -17,7 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 // Replaces the focused box's text as a clerk does: select all, type.
@@ -229,7 +230,7 @@ TEST_F(ChangeDesk, NewHouseholdFromTheDeskMovesTheSettledOneOut) {
 TEST_F(ChangeDesk, RenameHistoryEditorFromTheDeskWritesHouseholdAndRegister) {
     const qint64 zh = addHousehold(r101, "张三");
     ShowScreen("frm业主及使用人信息管理");  // the open register the editor writes into
-    QTest::qWait(250);                      // its own bringing to the front is done
+    WaitFor([] { return PendingScreenRaises() == 0; });  // its own bringing to the front is done
     auto* open = dynamic_cast<frm业主及使用人信息管理*>(FindOpenScreen("frm业主及使用人信息管理"));
     ASSERT_NE(open, nullptr);
     open->Combo1->setCurrentIndex(open->Combo1->findData("01"));

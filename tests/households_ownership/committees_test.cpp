@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "households/committees.h"
 #include "households/committees_form.h"
 #include "households/fund_accounts.h"
@@ -17,7 +18,6 @@
 #include <QTest>
 #include <chrono>
 #include <thread>
-#include "support/wait.h"
 
 namespace {
 CommitteeFields Fields(const QString& name, const QString& code) {

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "common/schema.h"
 #include "households/change_desk_form.h"
 #include "households/change_entry_form.h"
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 // A clerk of the property post on the demo estate, keyboard only: office, building and
 // room on the change desk, a record chosen and corrected through the entry form.

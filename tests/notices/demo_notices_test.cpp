@@ -1,4 +1,5 @@
 #include "common/db.h"
+#include "support/wait.h"
 #include "common/schema.h"
 #include "common/session.h"
 #include "notices/demo_layouts.h"
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include "support/wait.h"
 
 class DemoNotices : public DbTest {};
 

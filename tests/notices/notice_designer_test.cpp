@@ -1,4 +1,5 @@
 #include "notices/notice_designer.h"
+#include "support/wait.h"
 #include "notices/notice_designer_form.h"
 #include "support/db_fixture.h"
 #include "support/keys.h"
@@ -12,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include "support/wait.h"
 
 namespace {
 QPoint Px(DesignerPaper* p, double xMm, double yMm) { return p->toPx(QPointF(xMm, yMm)).toPoint(); }

@@ -1,4 +1,5 @@
 #include "hub_fixture.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/rights.h"
 #include "common/screens.h"
@@ -20,7 +21,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
-#include "support/wait.h"
 
 namespace {
 class HubWindows : public HubTest {

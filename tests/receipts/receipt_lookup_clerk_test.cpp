@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 // A clerk at the receipt lookup of a department with 1,200 books and a book of 300
 // receipts, working with the keyboard only.

@@ -1,4 +1,5 @@
 #include "exchange_fixture.h"
+#include "support/wait.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "invoicing/invoice_dialog_form.h"
@@ -6,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include "support/wait.h"
 
 void ExchangeTest::SetUp() {
     DbTest::SetUp();

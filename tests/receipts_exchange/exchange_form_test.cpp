@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/schema.h"
 #include "common/session.h"
@@ -26,7 +27,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 

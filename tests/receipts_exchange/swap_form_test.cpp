@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/schema.h"
 #include "common/screens.h"
@@ -27,7 +28,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "invoicing/invoice_dialog.h"
+#include "support/wait.h"
 #include "support/builders.h"
 #include "invoicing/invoice_dialog_form.h"
 #include "invoicing/invoice_dialog_register.h"
@@ -25,7 +26,6 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
-#include "support/wait.h"
 
 namespace {
 

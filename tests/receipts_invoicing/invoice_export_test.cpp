@@ -1,4 +1,5 @@
 #include "invoicing/invoice_export.h"
+#include "support/wait.h"
 #include "invoicing/invoice_folders.h"
 #include "support/db_fixture.h"
 #include "support/fake_tax_control.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <thread>
-#include "support/wait.h"
 
 namespace {
 

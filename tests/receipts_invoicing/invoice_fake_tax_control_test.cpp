@@ -1,4 +1,5 @@
 #include "invoicing/invoice_exchange.h"
+#include "support/wait.h"
 #include "invoicing/invoice_folders.h"
 #include "support/db_fixture.h"
 #include "support/fake_tax_control.h"
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <thread>
-#include "support/wait.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
@@ -27,7 +28,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
-#include "support/wait.h"
 
 namespace {
 struct InvoiceReportReceipt {

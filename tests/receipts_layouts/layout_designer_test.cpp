@@ -1,4 +1,5 @@
 #include "common/db.h"
+#include "support/wait.h"
 #include "common/screens.h"
 #include "receipt_layouts/layout_designer_form.h"
 #include "receipt_layouts/layout_register.h"
@@ -15,7 +16,6 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
-#include "support/wait.h"
 
 namespace {
 class LayoutDesignerTest : public DbTest {

@@ -1,4 +1,5 @@
 #include "common/capitals.h"
+#include "support/wait.h"
 #include "common/db.h"
 #include "common/screens.h"
 #include "receipt_layouts/layout_print_form.h"
@@ -19,7 +20,6 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTest>
-#include "support/wait.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "common/session.h"
+#include "support/wait.h"
 #include "common/xlsx.h"
 #include "print_file/batch_print.h"
 #include "print_file/print_file.h"
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include "support/wait.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "common/screens.h"
+#include "support/wait.h"
 #include "common/session.h"
 #include "common/xlsx.h"
 #include "print_file/print_file.h"
@@ -18,7 +19,6 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
-#include "support/wait.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "common/capitals.h"
+#include "support/wait.h"
 #include "support/builders.h"
 #include "common/db.h"
 #include "common/values.h"
@@ -9,7 +10,6 @@
 #include "common/flex_grid.h"
 #include <QLineEdit>
 #include <QTest>
-#include "support/wait.h"
 
 // Splitting an open receivable of household 1 at the cashier.
 class SplitTest : public GenerationTest {

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "common/schema.h"
 #include "common/screens_requests.h"
 #include "receivables/movein_charges_form.h"
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include "support/wait.h"
 
 // The property clerk applies the demo list DC01 to a demo household by keyboard and saves;
 // a second workstation changes a charge first and the first one is told.

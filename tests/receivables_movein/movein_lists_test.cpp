@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "movein_fixture.h"
 #include "receivables/movein_lists.h"
 #include "receivables/movein_lists_form.h"
@@ -12,7 +13,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 class MoveInLists : public MoveInTest {};
 

@@ -1,4 +1,5 @@
 #include "common/capitals.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/screens_requests.h"
 #include "households/register.h"
@@ -13,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include "support/wait.h"
 
 class MoveInScreen : public MoveInTest {
 protected:

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         LoginAs("1001", "D01");
-        BuildCollectionEstate(db());
+        estate = BuildCollectionEstate(db());
     }
     static CollectionSummaryRun january(QList<ReportCode> offices, int option = 0) {
         return JanuaryRun<CollectionSummaryRun>(std::move(offices), option);
@@ -35,6 +35,7 @@ protected:
                 r.income ? r.income->toString(2) : QString()};
     }
     const ReportCode east{"01", "东城管理处"}, north{"02", "北城管理处"};
+    CollectionEstate estate;
 };
 }  // namespace
 
@@ -75,6 +76,32 @@ TEST_F(CollectionSummaryTest, AnUnrecordedIncomeIsAnEmptyCell) {
     const ReportTable t = CollectionSummaryTable({r});
     EXPECT_EQ(t.rows[0], (QStringList{"1", "东城管理处", "日常收费", "物业费", "80.00", "80.00", "", "", "01 01"}));
     EXPECT_EQ(t.rows[2], (QStringList{"3", "合计", "", "", "80.00", "80.00", "0.00", "", ""}));
+}
+
+// The chosen payment methods hold for the receipts and for the payments without receipt: by
+// bank card, the card's receipt and a card payment without receipt; by cash, the rest.
+TEST_F(CollectionSummaryTest, OnlyTheChosenPaymentMethodsCount) {
+    ReceivableSpec byCard{.household = estate.zhang, .item = "03", .month = "202401", .amount = Money::Yuan(7)};
+    byCard.state = ReceivableSpec::Collected;
+    byCard.collectedOn = "2024-01-15";
+    byCard.method = "银行卡";
+    byCard.income = Money::Yuan(7);
+    byCard.nature = "01";
+    MakeReceivable(db(), byCard);
+    auto by = [&](QStringList methods) {
+        CollectionSummaryRun run = january({east, north});
+        run.methods = ReportFilter::Of(std::move(methods));
+        return run;
+    };
+    const std::vector<CollectionSummaryRow> card = SummarizeCollections(db(), by({"银行卡"}));
+    ASSERT_EQ(card.size(), 2u);
+    EXPECT_EQ(shown(card[0]), (QStringList{"01", "日常收费", "停车费", "7.00", "0.00", "7.00"}));
+    EXPECT_EQ(shown(card[1]), (QStringList{"02", "日常收费", "物业费", "200.00", "0.00", "200.00"}));
+    EXPECT_EQ(CollectionDetail(db(), by({"银行卡"}), "02", "01").size(), 1u);
+    EXPECT_TRUE(CollectionDetail(db(), by({"银行卡"}), "01", "01").empty());
+    EXPECT_EQ(SumCollectionRows(SummarizeCollections(db(), by({"现金"}))).amount.toString(2), "830.00");
+    EXPECT_EQ(SumCollectionRows(SummarizeCollections(db(), by({"现金", "银行卡"}))).amount.toString(2), "1037.00");
+    EXPECT_EQ(SumCollectionRows(SummarizeCollections(db(), january({east, north}))).amount.toString(2), "1037.00");
 }
 
 TEST_F(CollectionSummaryTest, CountingOptionsAndAnOfficeAlone) {

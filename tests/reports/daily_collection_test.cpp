@@ -1,5 +1,6 @@
 #include "reports/frame/report_runner.h"
 #include "collection_fixture.h"
+#include "support/wait.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 class DailyCollectionTest : public DbTest {

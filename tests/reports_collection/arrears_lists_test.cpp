@@ -154,6 +154,38 @@ TEST_F(ArrearsListsTest, WhatEachListCountsAtTheCutOff) {
     EXPECT_EQ(ListOverpayment(db(), paidRun).rows.size(), 2u);
 }
 
+// A refund on each side of the cut-off (2018-06-15), in both ways a receivable is overpaid: a
+// refund on the cut-off day (at any hour) is made by it, one of the day after is not.
+TEST_F(ArrearsListsTest, ARefundCountsFromItsDayOnEachSideOfTheCutOff) {
+    using S = ReceivableSpec;
+    const ReceivableSpec settledAhead{.month = "201809", .paidOn = "2018-06-01", .state = S::Settled, .settledOn = "2018-06-05"};
+    const ReceivableSpec adjusted{
+        .month = "201805", .paidOn = "2018-05-01", .state = S::Settled, .settledOn = "2018-05-03", .adjustedOn = "2018-05-03"};
+    const struct {
+        const char* name;
+        ReceivableSpec spec;
+        const char* refundedOn;
+        bool overpaid;
+    } cases[] = {
+        {"settled ahead, refunded on the cut-off day", settledAhead, "2018-06-15", false},
+        {"settled ahead, refunded late on the cut-off day", settledAhead, "2018-06-15 23:59:59", false},
+        {"settled ahead, refunded the day after", settledAhead, "2018-06-16", true},
+        {"written off, refunded on the cut-off day", adjusted, "2018-06-15", false},
+        {"written off, refunded the day after", adjusted, "2018-06-16", true},
+    };
+    OverpaymentRun paidRun = overpayment();
+    paidRun.buildings = {estate.northBuilding};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM WYZJ WHERE ZH_ID = ?", {estate.zhao});
+        ReceivableSpec spec = c.spec;
+        spec.household = estate.zhao;
+        const qint64 id = MakeReceivable(db(), spec);
+        db().exec("UPDATE WYZJ SET ZJ_TKRQ = ? WHERE ZJ_ID = ?", {QString::fromUtf8(c.refundedOn), id});
+        EXPECT_EQ(ListOverpayment(db(), paidRun).rows.size(), c.overpaid ? 2u : 1u);
+    }
+}
+
 // The fixture's overpayment at 2018-06-15: r15 written off by adjustment in its month, r10 and
 // r11 paid ahead, r13 paid ahead and written off later; r14 was settled before its month and
 // refunded before the cut-off.

@@ -1,5 +1,6 @@
 #include "reports/frame/report_runner.h"
 #include "arrears_fixture.h"
+#include "support/wait.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 class CollectionScreensTest : public DbTest {

@@ -108,3 +108,44 @@ TEST_F(ItemStatisticsTest, OfficesInNaturalOrderItemsAsText) {
     for (int i = 0; i < 4; ++i) order << out.table.rows[size_t(i)][1].left(2).trimmed() + '/' + out.table.rows[size_t(i)][2].left(2).trimmed();
     EXPECT_EQ(order, (QStringList{"2/10", "2/2", "10/10", "10/2"}));
 }
+
+// Each boundary of the overpayment view at 2018-06-15, one household alone, each row its own
+// power of two so that a row counted twice or in the wrong column shows: the cut-off's month
+// paid before the cut-off is not overpaid; a later month paid on the cut-off day is, paid the
+// day after is not; the first and last month of each year fall in their year's column, the
+// December two years ahead in its own year's column alone, not also in the one after it.
+TEST_F(ItemStatisticsTest, TheOverpaymentColumnsAtEachBoundary) {
+    MakeOffice(db(), {"05", "西城管理处", "D01", 0});
+    const qint64 h = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = "05"})})});
+    const struct {
+        const char* month;
+        const char* paidOn;
+        int amount;
+    } rows[] = {
+        {"201806", "2018-06-01", 1},           {"201807", "2018-06-15 10:00:00", 2}, {"201807", "2018-06-16", 4},
+        {"201812", "2018-06-01", 8},           {"201901", "2018-06-01", 16},         {"201912", "2018-06-01", 32},
+        {"202001", "2018-06-01", 64},          {"202012", "2018-06-01", 128},        {"202101", "2018-06-01", 256},
+    };
+    for (const auto& r : rows)
+        MakeReceivable(db(), {.household = h, .month = r.month, .amount = Money::Yuan(r.amount), .paidOn = r.paidOn});
+    // a second household with the cut-off's month alone, paid before the cut-off: not counted
+    const qint64 other = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = "05"})})});
+    MakeReceivable(db(), {.household = other, .month = "201806", .amount = Money::Yuan(1), .paidOn = "2018-06-01"});
+    const QList<ReportCode> west = {{"05", "西城管理处"}};
+    ItemStatisticsResult s = run(ItemStatistic::OverpaymentSummary, west);
+    ASSERT_EQ(s.dataRows, 1);
+    EXPECT_EQ(s.table.rows[0].mid(3, 6), (QStringList{"10.00", "48.00", "192.00", "256.00", "506.00", "1"}));
+    s = run(ItemStatistic::OverpaymentDetail, west);
+    ASSERT_EQ(s.dataRows, 1);
+    EXPECT_EQ(s.table.rows[0].mid(7, 5), (QStringList{"10.00", "48.00", "192.00", "256.00", "506"}));
+    // At the year's end the rest of the year is empty and January opens the next year's column.
+    ItemStatisticsRun december;
+    december.kind = ItemStatistic::OverpaymentSummary;
+    december.cutoff = QDate(2018, 12, 31);
+    december.offices = west;
+    december.items = {{"01", "物业费"}};
+    s = RunItemStatistic(db(), december);
+    ASSERT_EQ(s.dataRows, 1);
+    // 201807 paid the day after the first cut-off is paid by this one
+    EXPECT_EQ(s.table.rows[0].mid(3, 5), (QStringList{"0.00", "48.00", "192.00", "256.00", "496.00"}));
+}

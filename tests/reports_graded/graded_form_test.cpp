@@ -1,5 +1,6 @@
 #include "reports/frame/report_runner.h"
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/session.h"
 #include "graded_fixture.h"
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "support/wait.h"
 
 class GradedScreenTest : public GradedReportTest {
 protected:

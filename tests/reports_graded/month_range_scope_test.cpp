@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/register.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
@@ -22,7 +23,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "support/wait.h"
 
 namespace {
 // Office 01: building L1 (长江路10号) with rooms 101 (p1, 新进户), 102 (p2, 迁出) and 103 (p3,
@@ -350,7 +350,7 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     EXPECT_TRUE(text.contains("结余/合计"));
     QProcess info;
     info.start("pdfinfo", {ui.printedPdfs[0]});
-    info.waitForFinished(30000);
+    info.waitForFinished(kEventWaitMs);
     const QString pages = QString::fromUtf8(info.readAllStandardOutput());
     const QRegularExpressionMatch size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(pages);
     ASSERT_TRUE(size.hasMatch()) << pages.toStdString();

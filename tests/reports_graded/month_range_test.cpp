@@ -1,5 +1,6 @@
 #include "reports/cut_text.h"
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/session.h"
 #include "graded_fixture.h"
@@ -12,7 +13,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
-#include "support/wait.h"
 
 namespace {
 // Offices 01 and 02; range 202411 to 202501 of item 01, nature 01.

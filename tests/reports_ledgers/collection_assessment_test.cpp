@@ -1,5 +1,6 @@
 #include "common/session.h"
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "common/to_excel_form.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include "support/wait.h"
 
 TEST(CollectionAssessmentRules, AmountsAsTheGridsWriteThem) {
     EXPECT_EQ(AssessmentAmount(Money()), ".00");

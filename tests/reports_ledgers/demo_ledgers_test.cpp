@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
 #include "common/schema.h"
@@ -30,7 +31,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 // The demo estate gives the ledgers and the assessment rows to show.
 class DemoLedgers : public DbTest {

@@ -1,5 +1,6 @@
 #include "reports/report_stop.h"
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "common/session.h"
@@ -18,7 +19,6 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 NatureGroup Group(const char* code, qint64 rooms, qint64 occupied, const char* area = "0", const char* occupiedArea = "0") {

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "ledger_fixture.h"
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 class ReductionStatisticsTest : public DbTest {

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "common/screens.h"
 #include "ledger_fixture.h"
 #include "reports/frame/register.h"
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 class ResidentLedgerTest : public DbTest {

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "common/screens.h"
 #include "common/xlsx.h"
 #include "ledger_fixture.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 class RoomLedgerTest : public DbTest {

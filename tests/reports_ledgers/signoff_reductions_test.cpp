@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "common/to_excel_form.h"
@@ -13,7 +14,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include "support/wait.h"
 
 namespace {
 class SignoffReductionsTest : public DbTest {

@@ -155,6 +155,16 @@ TEST(MonthlyRunningRules, YearToDateRefundsBookAndOvercollection) {
          {"当年累计数", "当年累计税额", "账面累计实收", "账面累计实收税额"}},
         {"... refunded in June", TestRow(201605, {.sk = 201605, .tk = 201606}), 201606, {}},
         {"refund without collection", TestRow(201510, {.tk = 201602}), 201606, {}},
+        // Old arrears are of a charge month before this year: January, paid ahead last year
+        // and refunded this year, is not; last December is, refunded from January to M.
+        {"January paid last December, refunded in March", TestRow(201601, {.sk = 201512, .tk = 201603}), 201606,
+         {"-账面累计实收", "-账面累计实收税额"}},
+        {"last December paid last December, refunded in January", TestRow(201512, {.sk = 201512, .tk = 201601}), 201606,
+         {"旧欠退款累计", "-账面累计实收", "-账面累计实收税额"}},
+        {"... refunded in M", TestRow(201512, {.sk = 201512, .tk = 201606}), 201606,
+         {"旧欠退款累计", "-账面累计实收", "-账面累计实收税额"}},
+        {"... refunded last December", TestRow(201512, {.sk = 201512, .tk = 201512}), 201606, {}},
+        {"... refunded after M", TestRow(201512, {.sk = 201512, .tk = 201607}), 201606, {}},
         {"written off at M after payment", TestRow(201608, {.sk = 201603, .jz = 201607, .tz = 201607}), 201607,
          {"当年累计税额", "账面累计实收", "账面累计实收税额", "溢收累计"}},
         {"... before the write-off", TestRow(201608, {.sk = 201603, .jz = 201607, .tz = 201607}), 201606,

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "receipt_layouts/layout_print_form.h"
@@ -23,7 +24,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
-#include "support/wait.h"
 
 namespace {
 class RenovationScreen : public RenovationTest {

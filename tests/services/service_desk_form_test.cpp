@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "common/session.h"
@@ -21,7 +22,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 class ServiceDesk : public ServicesTest {

@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "support/wait.h"
 #include "common/picture_viewer_form.h"
 #include "common/register.h"
 #include "common/session.h"
@@ -17,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include "support/wait.h"
 
 namespace {
 class ViolationScreen : public ViolationTest {

@@ -1,4 +1,5 @@
 #include "common/clock.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "common/schema.h"
 #include "common/screens.h"
@@ -24,7 +25,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 namespace {
 class SettlementScreen : public SettlementTest {

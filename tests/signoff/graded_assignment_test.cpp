@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "support/wait.h"
 #include "common/flex_grid.h"
 #include "standards/graded_assignment.h"
 #include "standards/graded_assignment_form.h"
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include "support/wait.h"
 
 // Office 01 with two buildings: 长江路1号 (rooms 2, 10 and a vacant 3) and 长江路2号 (room 101).
 class GradedAssignment : public DbTest {

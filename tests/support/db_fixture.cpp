@@ -1,4 +1,5 @@
 #include "support/db_fixture.h"
+#include "support/wait.h"
 #include "common/clock.h"
 #include "common/schema.h"
 #include "common/session.h"
@@ -7,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
-#include "support/wait.h"
 
 namespace {
 struct PgServer {

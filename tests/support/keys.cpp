@@ -1,4 +1,5 @@
 #include "support/keys.h"
+#include "common/screens.h"
 #include "support/wait.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,6 +29,8 @@ void TabTo(QWidget* target, int presses) {
 }
 
 bool ActivateWindow(QWidget* w) {
+    // a screen shown a moment ago raises itself once more: after that, not during the keys
+    WaitFor([] { return PendingScreenRaises() == 0; });
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < kEventWaitMs) {
@@ -43,6 +46,7 @@ bool ActivateWindow(QWidget* w) {
 
 void FocusOn(QWidget* w) {
     ASSERT_TRUE(w);
+    WaitFor([] { return PendingScreenRaises() == 0; });
     if (!w->window()->isActiveWindow()) ActivateWindow(w->window());
     w->setFocus();
     ASSERT_TRUE(WaitFor([w] {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include "support/wait.h"
 #include <Qt>
 
 class QWidget;

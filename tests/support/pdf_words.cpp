@@ -1,11 +1,12 @@
 #include "support/pdf_words.h"
+#include "support/wait.h"
 #include <QProcess>
 #include <QRegularExpression>
 
 QList<PdfWord> PdfWords(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
+    p.waitForFinished(kEventWaitMs);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     static const QRegularExpression re(QStringLiteral(
         "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));

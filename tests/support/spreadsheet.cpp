@@ -14,19 +14,27 @@ QString SpreadsheetCsv(const QString& workbook) {
         return {};
     }
     // A profile and an output folder of its own: conversions of tests running at once
-    // never meet.
+    // never meet. On a heavily loaded machine a first start may take minutes, and now and then
+    // soffice never ends: it gets a generous bound, and one fresh start more.
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/tv-calc-XXXXXX"));
     const QString out = work.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), QStringLiteral("--outdir"), out,
-                      workbook});
-    if (!p.waitForFinished(180000)) {
+    bool finished = false;
+    for (int attempt = 0; attempt < 2 && !finished; ++attempt) {
+        const QString profile = work.filePath(QStringLiteral("profile%1").arg(attempt));
+        p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
+                          QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
+                          QStringLiteral("--outdir"), out, workbook});
+        finished = p.waitForFinished(400000);
+        if (!finished) {
+            p.kill();
+            p.waitForFinished(30000);
+        }
+    }
+    if (!finished) {
         ADD_FAILURE() << "soffice did not finish converting " << workbook.toStdString();
-        p.kill();
         return {};
     }
     QFile csv(QDir(out).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".csv")));

@@ -1,4 +1,5 @@
 #include "support/ui_recorder.h"
+#include "support/wait.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QPrinter>
@@ -71,14 +72,14 @@ bool UiRecorder::choosePrinter(QPrinter& printer) {
 QString PdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
+    p.waitForFinished(kEventWaitMs);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int PdfPageCount(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished(30000);
+    p.waitForFinished(kEventWaitMs);
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
         if (line.startsWith(QLatin1String("Pages:"))) return line.mid(6).trimmed().toInt();
     return -1;

@@ -64,6 +64,19 @@ QString NetIncome(const QString& a) {
         .arg(income, amount, Uncollected(a), rate);
 }
 
+bool HasChargeMonth(QStringView chargeMonth) {
+    chargeMonth = chargeMonth.trimmed();
+    if (chargeMonth.size() != 6) return false;
+    for (QChar c : chargeMonth)
+        if (c < u'0' || c > u'9') return false;
+    const int month = chargeMonth.mid(4).toInt();
+    return month >= 1 && month <= 12;
+}
+
+QString NoChargeMonthText(qint64 receivables) {
+    return QStringLiteral("有 %1 条应收帐款的收费年月为空或不是有效年月，未计入统计").arg(receivables);
+}
+
 bool IsOpen(const Receivable& r) {
     return r.collected.isEmpty() && r.receiptNo.isEmpty() && r.settled.isEmpty() && r.refunded.isEmpty();
 }

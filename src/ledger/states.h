@@ -67,6 +67,13 @@ QString OpeningSettlementRefund(const QString& a = {});
 // not a condition.
 QString NetIncome(const QString& a = {});
 
+// A charge month (ZJ_CNY): six digits "YYYYMM" with a month 01 to 12, blanks around it
+// allowed. A receivable without one (Null, empty, or no such month) belongs to no month:
+// every report that sorts money by charge month leaves its amount out of its month columns
+// and totals, and names how many it left out in NoChargeMonthText.
+bool HasChargeMonth(QStringView chargeMonth);
+QString NoChargeMonthText(qint64 receivables);
+
 // The same states of a row read into the ledger's struct.
 bool IsOpen(const Receivable& r);
 bool IsOwed(const Receivable& r);

@@ -8,6 +8,10 @@
 #include "common/values.h"
 #include "reports/collection/charge_summary.h"
 #include "reports/collection/charge_summary_form.h"
+#include "reports/collection/routine_items.h"
+#include "reports/monthly/month_range.h"
+#include "reports/monthly/monthly_run.h"
+#include "ledger/states.h"
 #include "reports/frame/register.h"
 #include "support/builders.h"
 #include "support/keys.h"
@@ -38,12 +42,18 @@ TEST(ChargeSummaryRules, CollectionsRefundsAndOpeningBalancesByChargeYear) {
         {ChargeMovement::Refund, "202401", "2024", 0, "0.00", "-100.00"},     // a refund is no document
         {ChargeMovement::Refund, "202311", "2024", 0, "-100.00", "0.00"},
         {ChargeMovement::OpeningCollection, "", "2024", 1, "100.00", "0.00"},
+        // without a charge month: nothing added, counted apart
+        {ChargeMovement::Collection, "", "2024", 0, "0.00", "0.00"},
+        {ChargeMovement::Refund, "2024", "2024", 0, "0.00", "0.00"},
+        {ChargeMovement::Collection, "202413", "2024", 0, "0.00", "0.00"},
     };
     for (const Case& c : cases) {
         const ChargeFigures f = ChargeRule(c.movement, c.month, c.year, Money::Yuan(100));
         EXPECT_EQ(f.documents, c.documents) << c.month.toStdString();
         EXPECT_EQ(f.oldArrears.toString(2), c.oldArrears) << c.month.toStdString();
         EXPECT_EQ(f.newCharges.toString(2), c.newCharges) << c.month.toStdString();
+        EXPECT_EQ(f.withoutMonth, c.movement != ChargeMovement::OpeningCollection && !ledger::states::HasChargeMonth(c.month))
+            << c.month.toStdString();
     }
 }
 
@@ -274,4 +284,85 @@ TEST_F(ChargeSummaryTest, TheMenuEntryOpensTheReport) {
     ASSERT_NE(dynamic_cast<frm收费汇总*>(w), nullptr);
     EXPECT_EQ(w->windowTitle(), "收费汇总");
     delete w;
+}
+
+// 张三 物业费 44.00 without a charge month (Null), collected without receipt on 2024-01-12: the
+// charge summary, the routine items report, the monthly report and the month-range report each
+// leave it out of their figures (as before it was written) and name it once, in the same words.
+TEST_F(ChargeSummaryTest, AReceivableWithoutChargeMonthIsLeftOutAndNamedByEveryReport) {
+    const ChargeSummaryRun summary = january();
+    RoutineItemsRun routine;
+    routine.offices = {{"01", "东城管理处"}};
+    routine.buildings = {db().scalar("SELECT s.L_ID FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID WHERE y.姓名 = '张三'")
+                             .toLongLong()};
+    routine.itemColumns = {{"01", "01 物业费"}, {"02", "02 水费"}};
+    routine.items = ReportFilter::Of({"01", "02"});
+    routine.dates = {QDate(2024, 1, 1), QDate(2024, 1, 31)};
+    MonthlyInputs monthly;
+    monthly.month = "202401";
+    monthly.grouping = MonthlyGrouping::Office;
+    monthly.offices = {"01"};
+    monthly.items = {"01"};
+    monthly.itemNames = {"物业费"};
+    monthly.natures = {"01"};
+    RangeRun range;
+    range.offices = {{"01", "东城管理处"}};
+    range.natures = {"01"};
+    range.items = {"01"};
+    range.first = range.last = "202401";
+
+    struct Seen {
+        QString summary;
+        QList<QStringList> routine, monthly, range;
+        qint64 summaryLeft = 0, routineLeft = 0, monthlyLeft = 0, rangeLeft = 0;
+    };
+    auto see = [&] {
+        Seen s;
+        const std::vector<ChargeSummaryBlock> blocks = SummarizeCharges(db(), summary);
+        const ChargeFigures f = ChargeSummaryTotal(blocks);
+        s.summary = QStringLiteral("%1/%2/%3").arg(f.documents).arg(f.oldArrears.toString(2), f.newCharges.toString(2));
+        s.summaryLeft = ChargeSummaryWithoutMonth(blocks);
+        const std::vector<RoutineHousehold> households = SpreadCollections(db(), routine, nullptr, &s.routineLeft);
+        s.routine = rowsOf(RoutineItemsTable(households, routine));
+        const MonthlyRun m = RunMonthlyReport(db(), monthly);
+        EXPECT_TRUE(m.report);
+        if (m.report) {
+            for (int row = 0; row <= int(m.report->rows.size()); ++row) {
+                QStringList cells;
+                for (int c = 2; c < m.report->editionInfo().keyCol(); ++c) cells << m.report->gridText(row, c);
+                s.monthly << cells;
+            }
+            s.monthlyLeft = m.report->withoutMonth;
+        }
+        const RangeReport r = RunEstateRange(db(), range);
+        for (const QStringList& row : r.rows) s.range << row;
+        s.rangeLeft = r.skipped;
+        return s;
+    };
+    const Seen before = see();
+    EXPECT_EQ(before.summary, "10/140.00/705.00");
+
+    ReceivableSpec noMonth;
+    noMonth.household = db().scalar("SELECT ZH_ID FROM 业主表 WHERE 姓名 = '张三'").toLongLong();
+    noMonth.item = "01";
+    noMonth.month = "202401";
+    noMonth.amount = Money::Yuan(44);
+    noMonth.state = ReceivableSpec::Collected;
+    noMonth.collectedOn = "2024-01-12";
+    noMonth.nature = "01";
+    MakeReceivable(db(), noMonth);
+    db().exec("UPDATE WYZJ SET ZJ_CNY = NULL WHERE ZJ_JE = 44");
+
+    const Seen after = see();
+    EXPECT_EQ(after.summary, before.summary);  // not 收旧欠 (184.00)
+    EXPECT_EQ(after.routine, before.routine);  // nor in the item column 物业费
+    EXPECT_EQ(after.monthly, before.monthly);
+    EXPECT_EQ(after.range, before.range);
+    EXPECT_EQ(before.summaryLeft + before.routineLeft + before.monthlyLeft + before.rangeLeft, 0);
+    EXPECT_EQ(after.summaryLeft, 1);
+    EXPECT_EQ(after.routineLeft, 1);
+    EXPECT_EQ(after.monthlyLeft, 1);
+    EXPECT_EQ(after.rangeLeft, 1);
+    EXPECT_EQ(ledger::states::NoChargeMonthText(1), "有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计");
+    EXPECT_EQ(RangeSkippedMessage(after.rangeLeft)->text, ledger::states::NoChargeMonthText(1));
 }

@@ -1,3 +1,6 @@
+#include "ledger/states.h"
+#include "reports/collection/routine_items.h"
+#include "reports/monthly/month_range_rules.h"
 #include "reports/monthly/monthly_report.h"
 #include "reports/monthly/monthly_rules.h"
 #include "monthly_test_rows.h"
@@ -49,6 +52,36 @@ TEST(MonthlyMonths, ReportMonthIsSixDigitsAndARealMonth) {
     EXPECT_EQ(m->y101, 201501);
     EXPECT_EQ(m->y201, 201401);
     EXPECT_EQ(m->text(), QStringLiteral("201603"));
+}
+
+// The one rule of a charge month, as every report reads it: the month parse of the monthly
+// reports and the routine items' spread column say the same of each text.
+TEST(ChargeMonthRule, EveryReportReadsOneRule) {
+    const std::pair<const char*, bool> cases[] = {
+        {"202401", true}, {" 202412 ", true}, {"", false}, {"   ", false}, {"2024", false}, {"202400", false},
+        {"202413", false}, {"2024-1", false}, {"20240101", false}, {"2024AB", false}, {"-20401", false},
+    };
+    for (const auto& [text, valid] : cases) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(ledger::states::HasChargeMonth(t), valid) << text;
+        EXPECT_EQ(ParseMonthlyMonth(t) != 0, valid) << text;
+        EXPECT_EQ(SpreadColumn(t, 2024) >= 0, valid) << text;
+    }
+    EXPECT_FALSE(ledger::states::HasChargeMonth(QString()));  // Null
+
+    // A row without one, collected and refunded in the month, entered late, closed: no rule of
+    // the monthly report and no sum of the month-range report counts it.
+    LedgerRow none;
+    none.cny = 0;
+    none.je = Money::Yuan(44);
+    none.sk = none.tk = none.bd = none.jz = none.tz = 202401;
+    for (MonthlyMonth month : {202312, 202401, 202402, 202501}) {
+        const ReportMonth m = ReportMonth::Of(month);
+        for (const MonthlyRule& rule : MonthlyRules()) EXPECT_EQ(rule.sign(none, m), 0) << rule.name << ' ' << month;
+        RangeSums sums{};
+        AddToRangeSums(sums, none, month);
+        for (const Money& s : sums) EXPECT_TRUE(s.isZero()) << month;
+    }
 }
 
 TEST(MonthlyReceivableRules, ByChargeMonthEntryAndWriteOff) {

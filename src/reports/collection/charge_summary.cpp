@@ -1,6 +1,7 @@
 #include "reports/collection/charge_summary.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/frame/report_data.h"
 #include "reports/frame/report_runner.h"
 #include "reports/frame/report_states.h"
@@ -17,7 +18,7 @@ const QString kChargeOtherNature = QStringLiteral("其他");
 // The receivables of the office moved in the range (collected: kind 0, refunded: kind 1), by
 // every payer road, and the collections of its opening balances (kind 2).
 QString ChargeSql(const ChargeSummaryRun& run, const QString& office, QVariantList& params) {
-    QString sql = QStringLiteral("SELECT code, nature, kind, substr(month, 1, 4), SUM(amount), COUNT(*) FROM (");
+    QString sql = QStringLiteral("SELECT code, nature, kind, month, SUM(amount), COUNT(*) FROM (");
     bool first = true;
     for (const report_states::PayerRoad& road : report_states::PayerRoads()) {
         for (int kind : {0, 1}) {
@@ -46,7 +47,7 @@ QString ChargeSql(const ChargeSummaryRun& run, const QString& office, QVariantLi
     sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("z.SZ_SZRQ"), params);
     sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("q.FWXZ_DH"), params);
     sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("TRIM(q.QC_LX)"), params);
-    sql += QStringLiteral(") m GROUP BY code, nature, kind, substr(month, 1, 4)");
+    sql += QStringLiteral(") m GROUP BY code, nature, kind, month");
     return sql;
 }
 
@@ -55,6 +56,7 @@ QString ChargeCount(qint64 n) { return QString::number(n); }
 
 ChargeFigures& ChargeFigures::operator+=(const ChargeFigures& o) {
     documents += o.documents;
+    withoutMonth += o.withoutMonth;
     oldArrears += o.oldArrears;
     newCharges += o.newCharges;
     return *this;
@@ -62,7 +64,11 @@ ChargeFigures& ChargeFigures::operator+=(const ChargeFigures& o) {
 
 ChargeFigures ChargeRule(ChargeMovement movement, const QString& chargeMonth, const QString& comparisonYear, Money amount) {
     ChargeFigures f;
-    const bool fresh = movement != ChargeMovement::OpeningCollection && chargeMonth.left(4) >= comparisonYear;
+    if (movement != ChargeMovement::OpeningCollection && !ledger::states::HasChargeMonth(chargeMonth)) {
+        f.withoutMonth = 1;
+        return f;
+    }
+    const bool fresh = movement != ChargeMovement::OpeningCollection && chargeMonth.trimmed().left(4) >= comparisonYear;
     const Money signedAmount = movement == ChargeMovement::Refund ? -amount : amount;
     (fresh ? f.newCharges : f.oldArrears) = signedAmount;
     f.documents = movement == ChargeMovement::Refund ? 0 : 1;
@@ -89,6 +95,10 @@ ChargeSummaryBlock ChargeSummaryOf(Db& db, const ChargeSummaryRun& run, const Re
                                         : q.value(2).toInt() == 1 ? ChargeMovement::Refund
                                                                   : ChargeMovement::OpeningCollection;
         ChargeFigures f = ChargeRule(movement, TextOf(q.value(3)), run.comparisonYear, Money::FromVariant(q.value(4)));
+        if (f.withoutMonth) {
+            block.withoutMonth += q.value(5).toLongLong();
+            continue;
+        }
         f.documents *= q.value(5).toLongLong();
         found[key] += f;
     }
@@ -129,6 +139,12 @@ std::vector<ChargeSummaryBlock> SummarizeCharges(Db& db, const ChargeSummaryRun&
         if (progress) progress->advance();
     }
     return out;
+}
+
+qint64 ChargeSummaryWithoutMonth(const std::vector<ChargeSummaryBlock>& blocks) {
+    qint64 n = 0;
+    for (const ChargeSummaryBlock& b : blocks) n += b.withoutMonth;
+    return n;
 }
 
 ChargeFigures ChargeSummaryTotal(const std::vector<ChargeSummaryBlock>& blocks) {

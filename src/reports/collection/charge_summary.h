@@ -24,9 +24,11 @@ struct ChargeSummaryRun : ReportRun {
 // a collection adds one document and its amount, a refund takes its amount off and adds no
 // document (a refund is no receipt), a collection of an opening balance adds one document
 // and its amount to the old arrears. The charge year of a receivable is the first four
-// characters of its month, compared as text with the comparison year.
+// characters of its month, compared as text with the comparison year. A receivable without a
+// charge month (ledger::states::HasChargeMonth) adds nothing and is counted apart.
 struct ChargeFigures {
     qint64 documents = 0;
+    qint64 withoutMonth = 0;  // 1: a receivable without a charge month, left out
     Money oldArrears, newCharges;
     Money total() const { return oldArrears + newCharges; }
     bool isEmpty() const { return documents == 0 && oldArrears.isZero() && newCharges.isZero(); }
@@ -44,6 +46,7 @@ struct ChargeSummaryEntry {
 struct ChargeSummaryBlock {
     ReportCode office;
     int number = 0;  // the office's place among the ticked offices, from 1
+    qint64 withoutMonth = 0;  // receivables moved in the range without a charge month, left out
     std::vector<ChargeSummaryEntry> entries;
     ChargeFigures total() const;
 };
@@ -62,6 +65,7 @@ std::vector<ChargeSummaryBlock> SummarizeCharges(Db& db, const ChargeSummaryRun&
 // grand total row "总计：".
 ReportTable ChargeSummaryTable(const std::vector<ChargeSummaryBlock>& blocks);
 ChargeFigures ChargeSummaryTotal(const std::vector<ChargeSummaryBlock>& blocks);
+qint64 ChargeSummaryWithoutMonth(const std::vector<ChargeSummaryBlock>& blocks);
 inline const QString kChargeSummaryFormat = QStringLiteral(
     "<序  |<管理处           |<收款项目       |<房屋性质       |>单据张数|>收旧欠      |>收新租      |>小计         ");
 

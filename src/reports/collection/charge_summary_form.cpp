@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -205,6 +206,8 @@ void frm收费汇总::Command1_Click() {
             Text2[3]->setText(ReportAmount(total.total()));
             StatusPanel[1]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0, 'g', 7) +
                                     QStringLiteral("秒"));
+            if (const qint64 n = ChargeSummaryWithoutMonth(blocks_))
+                MsgBox(ledger::states::NoChargeMonthText(n), kAppTitle, MsgIcon::Warning);
         },
         [](const DbError& e) { MsgBox(QString::number(e.number()) + u'|' + e.text()); });
 }

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/frame/report_runner.h"
 #include <QSqlQuery>
 
@@ -14,11 +15,10 @@ void RoutineAdd(std::optional<Money>& cell, Money amount) { cell = cell.value_or
 }  // namespace
 
 int SpreadColumn(const QString& chargeMonth, int year) {
-    if (chargeMonth.size() != 6) return -1;
-    bool okYear = false, okMonth = false;
-    const int y = chargeMonth.left(4).toInt(&okYear);
-    const int m = chargeMonth.mid(4).toInt(&okMonth);
-    if (!okYear || !okMonth || m < 1 || m > 12) return -1;
+    if (!ledger::states::HasChargeMonth(chargeMonth)) return -1;
+    const QString t = chargeMonth.trimmed();
+    const int y = t.left(4).toInt();
+    const int m = t.mid(4).toInt();
     if (y < year) return kSpreadFirst;
     if (y == year) return m + 4;
     if (y == year + 1) return m + 16;
@@ -31,13 +31,15 @@ Money RoutineHousehold::total() const {
     return t;
 }
 
-std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& run, ReportProgress* progress) {
+std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& run, ReportProgress* progress,
+                                                qint64* withoutMonth) {
     std::vector<RoutineHousehold> out;
+    if (withoutMonth) *withoutMonth = 0;
     if (run.buildings.isEmpty() && run.rooms.isEmpty()) return out;
     QVariantList params;
     QString sql = QStringLiteral("SELECT y.S_ID, w.ZH_ID, y.姓名, w.ZJ_CNY, w.ZJ_LX, SUM(w.ZJ_JE), MAX(w.发票号码), ") +
                   AddressSql(QStringLiteral("l")) +
-                  QStringLiteral(" || COALESCE(s.室, '') || '室' FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
+                  QStringLiteral(" || COALESCE(s.室, '') || '室', COUNT(*) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
                                  "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE (");
     sql += ReportKeysSql(QStringLiteral("s.L_ID"), run.buildings, params);
     sql += QStringLiteral(" OR ") + ReportKeysSql(QStringLiteral("y.S_ID"), run.rooms, params);
@@ -56,6 +58,12 @@ std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& r
     QSqlQuery q = db.execStreamed(sql, params);
     qint64 rowsRead = 0;
     while (q.next()) {
+        if (progress && ++rowsRead % 2000 == 0) progress->checkStop();
+        const int column = SpreadColumn(TextOf(q.value(3)), run.year());
+        if (column < 0) {
+            if (withoutMonth) *withoutMonth += q.value(8).toLongLong();
+            continue;
+        }
         const qint64 household = q.value(1).toLongLong();
         if (out.empty() || out.back().household != household) {
             RoutineHousehold h;
@@ -70,11 +78,9 @@ std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& r
         const QString invoice = TextOf(q.value(6));
         if (invoice > h.invoice) h.invoice = invoice;
         const Money amount = Money::FromVariant(q.value(5));
-        const int column = SpreadColumn(TextOf(q.value(3)), run.year());
-        if (column >= 0) RoutineAdd(h.months[size_t(column - kSpreadFirst)], amount);
+        RoutineAdd(h.months[size_t(column - kSpreadFirst)], amount);
         const int item = int(itemCodes.indexOf(TextOf(q.value(4))));
         if (item >= 0) RoutineAdd(h.items[size_t(item)], amount);
-        if (progress && ++rowsRead % 2000 == 0) progress->checkStop();
     }
     return out;
 }

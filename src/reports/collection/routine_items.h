@@ -25,7 +25,7 @@ struct RoutineItemsRun : ReportRun {
 
 // The column of a charge month seen from the reference year: 4 (收历年) before January of
 // the year, 5 to 16 for its months, 17 to 28 for the next year's, 29 (收次年后) later; -1 for
-// a month that is no "YYYYMM".
+// a month that is no "YYYYMM" (ledger::states::HasChargeMonth).
 int SpreadColumn(const QString& chargeMonth, int year);
 constexpr int kSpreadFirst = 4, kSpreadLast = 29, kSpreadTotal = 30, kSpreadItemsFrom = 31;
 
@@ -38,8 +38,10 @@ struct RoutineHousehold {
     Money total() const;                      // the months' sum (合计)
 };
 
-// The households of the rooms with collections in the run, by room and household.
-std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& run, ReportProgress* progress = nullptr);
+// The households of the rooms with collections in the run, by room and household. A collected
+// receivable without a charge month adds to no cell, month nor item; `withoutMonth` counts them.
+std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& run, ReportProgress* progress = nullptr,
+                                                qint64* withoutMonth = nullptr);
 
 // The grid: the base header and one column per item, a row per household, the total row
 // "总计：". `order` gives the households in the order to show (all of them by default).

@@ -8,6 +8,7 @@
 #include "common/text_order.h"
 #include "common/ui_services.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "property/building_entry.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 frm日常收费项目收款日报表::frm日常收费项目收款日报表(Db& db, QWidget* parent)
     : ReportScreen(db, QStringLiteral("日常收费项目收款日报表"), parent) {
@@ -259,12 +261,15 @@ void frm日常收费项目收款日报表::prTJL() {
         MSFlexGrid1->setRows(1);
         return;
     }
+    // Written by the run, read when it has ended.
+    const auto withoutMonth = std::make_shared<qint64>(0);
     runner()->start<std::vector<RoutineHousehold>>(
-        db_, [run](Db& db, ReportProgress& p) { return SpreadCollections(db, run, &p); },
+        db_, [run, withoutMonth](Db& db, ReportProgress& p) { return SpreadCollections(db, run, &p, withoutMonth.get()); },
         [=, this](std::vector<RoutineHousehold>&& rows) {
             run_ = run;
             rows_ = std::move(rows);
             showRows();
+            if (*withoutMonth) MsgBox(ledger::states::NoChargeMonthText(*withoutMonth), kAppTitle, MsgIcon::Warning);
         },
         [](const DbError& e) { MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information); });
 }

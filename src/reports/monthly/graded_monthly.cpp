@@ -1,6 +1,7 @@
 #include "reports/monthly/graded_monthly.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/monthly/monthly_edition.h"
 #include "reports/monthly/monthly_ledger.h"
 #include "reports/frame/report_runner.h"
@@ -210,8 +211,7 @@ std::optional<GradedMessage> GradedOutcomeMessage(const GradedReport& report) {
     default: break;
     }
     if (report.skipped > 0)
-        return GradedMessage{QStringLiteral("有 %1 条应收帐款的收费年月为空或不是有效年月，未计入统计").arg(report.skipped),
-                             {}, MsgIcon::Warning};
+        return GradedMessage{ledger::states::NoChargeMonthText(report.skipped), {}, MsgIcon::Warning};
     return std::nullopt;
 }
 

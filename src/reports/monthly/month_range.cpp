@@ -1,6 +1,7 @@
 #include "reports/monthly/month_range.h"
 #include "common/db.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 #include "reports/monthly/monthly_inputs.h"
 #include "reports/frame/report_runner.h"
 #include <QSqlQuery>
@@ -284,7 +285,7 @@ RangeReport RunEstateRange(Db& db, const RangeRun& run, ReportProgress* progress
 
 std::optional<RangeMessage> RangeSkippedMessage(qint64 skipped) {
     if (skipped <= 0) return std::nullopt;
-    return RangeMessage{QStringLiteral("有 %1 条应收帐款的收费年月为空或不是有效年月，未计入统计").arg(skipped), MsgIcon::Warning};
+    return RangeMessage{ledger::states::NoChargeMonthText(skipped), MsgIcon::Warning};
 }
 
 QString RangePrintTitle(const RangeRun& run) { return run.titleItem.trimmed() + QStringLiteral("月表报"); }

@@ -123,6 +123,7 @@ const std::array<std::vector<const RangeRule*>, 5>& RangeRulesByCategory() {
 }  // namespace
 
 void AddToRangeSums(RangeSums& sums, const LedgerRow& r, MonthlyMonth m) {
+    if (!r.cny) return;  // no charge month: no sum
     const RangeCategory c = RangeCategoryOf(r.cny, m);
     if (c == RangeCategory::None) return;
     for (const RangeRule* rule : RangeRulesByCategory()[size_t(c)])

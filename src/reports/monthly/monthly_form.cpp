@@ -5,6 +5,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 #include "reports/frame/report_lists.h"
 #include "reports/monthly/monthly_run.h"
 #include "reports/monthly/monthly_window.h"
@@ -449,11 +450,13 @@ void frm综合月报表::Command1_Click() {
                 run.inputs = in;
                 run.word = MonthlyGroupingWordOf(in.scope, in.effectiveGrouping());
                 run.report = std::make_shared<const MonthlyReport>(std::move(*result->report));
+                const qint64 withoutMonth = run.report->withoutMonth;
                 BT(run.word.word);
                 ShowMonthlyReport(*MSFlexGrid1, run.report, this);
                 run_ = std::move(run);
                 mHighlightedRow = 0;
                 StatusPanel[1]->setText(QStringLiteral("统计完成"));
+                if (withoutMonth) MsgBox(ledger::states::NoChargeMonthText(withoutMonth), kAppTitle, MsgIcon::Warning);
             } catch (const DbError& e) {
                 MsgBox(e.text(), kAppTitle);
             }

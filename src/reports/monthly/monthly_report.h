@@ -59,6 +59,7 @@ struct MonthlyReport {
     std::vector<MonthlyRow> rows;  // the group list's rows, then rows added for other keys
     MonthlyRow total;              // "合计"
     bool stopped = false;          // the run was stopped before it ended
+    qint64 withoutMonth = 0;       // receivables read without a charge month, in no column
 
     const MonthlyEdition& editionInfo() const { return Edition(edition); }
     // The row of a group (first of equal keys), or nullptr.

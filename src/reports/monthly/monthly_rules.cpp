@@ -3,15 +3,7 @@
 #include <cstring>
 
 MonthlyMonth ParseMonthlyMonth(QStringView text) {
-    text = text.trimmed();
-    if (text.size() != 6) return 0;
-    int v = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9') return 0;
-        v = v * 10 + (c.unicode() - u'0');
-    }
-    const int month = v % 100;
-    return month >= 1 && month <= 12 ? v : 0;
+    return ledger::states::HasChargeMonth(text) ? text.trimmed().toInt() : 0;
 }
 
 MonthlyMonth MonthOfStoredDate(QStringView t) {
@@ -119,7 +111,8 @@ int 去年旧欠应收(const LedgerRow& r, const ReportMonth& m) { return OldRec
 
 // No refund branch: a row of M collected and refunded in M still counts.
 int 收当月(const LedgerRow& r, const ReportMonth& m) { return If(ThisMonth(r.cny, m) && CollectedInMonth(r, m)); }
-int 当月税额(const LedgerRow& r, const ReportMonth& m) { return If(CollectedInMonth(r, m)); }
+// Of any charge month; a row without one adds to no column (ledger::states::HasChargeMonth).
+int 当月税额(const LedgerRow& r, const ReportMonth& m) { return If(r.cny && CollectedInMonth(r, m)); }
 // Collected in M adds, refunded in M takes away, within one charge-month window.
 int CollectedLessRefunded(bool window, const LedgerRow& r, const ReportMonth& m) {
     return window ? If(CollectedInMonth(r, m)) - If(RefundedInMonth(r, m)) : 0;
@@ -142,7 +135,7 @@ int 当年累计数(const LedgerRow& r, const ReportMonth& m) {
     return If(YearToMonth(r.cny, m) && CollectedByMonth(r, m) && NotRefundedByMonth(r, m));
 }
 int 当年累计税额(const LedgerRow& r, const ReportMonth& m) {
-    return If(CollectedYearToDate(r, m) && NotRefundedByMonth(r, m));
+    return If(r.cny && CollectedYearToDate(r, m) && NotRefundedByMonth(r, m));
 }
 // Collected this year, and not refunded this year.
 int OldCollected(bool band, const LedgerRow& r, const ReportMonth& m) {
@@ -155,8 +148,9 @@ int 去年旧欠累计(const LedgerRow& r, const ReportMonth& m) { return OldCol
 int 旧欠退款累计(const LedgerRow& r, const ReportMonth& m) {
     return If(BeforeYear(r.cny, m) && r.sk && r.sk < m.y01 && RefundedYearToDate(r, m));
 }
-// Collections of the year less its refunds, whatever the charge month.
+// Collections of the year less its refunds, of any charge month (none: no column).
 int 账面累计实收(const LedgerRow& r, const ReportMonth& m) {
+    if (!r.cny) return 0;
     return If(CollectedYearToDate(r, m)) - If(r.sk && RefundedYearToDate(r, m));
 }
 int 溢收累计(const LedgerRow& r, const ReportMonth& m) {

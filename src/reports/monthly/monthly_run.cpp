@@ -33,6 +33,7 @@ MonthlyRun RunMonthlyReport(Db& db, const MonthlyInputs& in, const MonthlyProgre
             if (first) MonthlyStatus(progress, QStringLiteral("正在统计,稍等..."));
             first = false;
             const qint64 before = statistic.receivablesAdded();
+            if (!row.cny) report.withoutMonth += row.receivables;
             statistic.add(row);
             // Told every thousand receivables.
             const qint64 now = statistic.receivablesAdded();

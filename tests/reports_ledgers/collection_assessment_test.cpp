@@ -1,5 +1,6 @@
 #include "common/clock.h"
 #include "common/flex_grid.h"
+#include "common/register.h"
 #include "common/screens.h"
 #include "common/to_excel_form.h"
 #include "ledger_fixture.h"

@@ -585,9 +585,11 @@ int ReportBenchChild(const QString& name, const QString& database, const QString
             if (i == 0 || ms < runMs) runMs = ms;
         }
         const double bareMs = BenchBestMs(3, [&] { step->bare(*db); });
+        const long runPeakKb = BenchPeakRssKb();
         FlexGrid grid;
         grid.setFixedRows(1);
         const double showMs = BenchBestMs(1, [&] { ShowReportTable(grid, table); });
+        const long shownPeakKb = BenchPeakRssKb();
         QList<int> columns;
         for (int c = 0; c < grid.cols(); ++c) columns << c;
         const QString path = folder + QStringLiteral("/%1.xlsx").arg(name);
@@ -595,9 +597,11 @@ int ReportBenchChild(const QString& name, const QString& database, const QString
             WriteWorkbook(path, {BuildGridExportSheet(grid, columns, QStringLiteral("report"), QStringLiteral("report"),
                                                       QString(), QDate(2024, 4, 1))});
         });
-        std::printf("step %.3f %.3f %ld %lld rows, %lld read bare; shown in %.0f ms; export %.0f ms, %.1f MB\n", runMs,
-                    bareMs, BenchPeakRssKb(), static_cast<long long>(table->rows.size()),
-                    static_cast<long long>(bareRows), showMs, exportMs, QFile(path).size() / 1048576.0);
+        std::printf("step %.3f %.3f %ld %lld rows, %lld read bare; shown in %.0f ms; export %.0f ms, %.1f MB; "
+                    "peak %ld MB after the runs, %ld MB shown\n",
+                    runMs, bareMs, BenchPeakRssKb(), static_cast<long long>(table->rows.size()),
+                    static_cast<long long>(bareRows), showMs, exportMs, QFile(path).size() / 1048576.0, runPeakKb / 1024,
+                    shownPeakKb / 1024);
         QFile::remove(path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(name), e.what());

@@ -61,3 +61,7 @@ ORDER BY p.ID, v.column12;
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G01', '应收账款结账', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G01', '内部凭证更换税控发票', 1);
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G01', '票据调换处理', 1);
+
+-- The offices' numbering of tax-control exchanges (日常收费处理 → 开票项目设置): 888 followed by the
+-- exchange's number from 00000001, so that an exchange or swap with printing can export.
+UPDATE 设置管理处 SET 编号字 = 888, 起始编号 = 1 WHERE GYD_DH IN ('01', '02') AND 编号字 IS NULL;

@@ -93,7 +93,7 @@ bool IsSuperUserLogin(const AppSettings& s, const QString& user, const QString& 
     return user == s.superUser && passwordMatches;
 }
 
-bool OpenDatabase(const QString& connText, const QString& companyText) {
+bool OpenDatabase(const QString& connText, const QString& companyText, const std::function<void()>& waiting) {
     if (!connText.isEmpty()) {
         gConnString = connText;
         gCompanyName = companyText;
@@ -113,7 +113,7 @@ bool OpenDatabase(const QString& connText, const QString& companyText) {
         gDBEdition = s.edition;
         gConnString = BuildConnectionString(s.svr, s.uid, s.pwd, s.dbName);
     }
-    if (OpenConnection()) return true;
+    if (OpenConnection(waiting)) return true;
     MsgBox(QStringLiteral("数据库连接失败!"), QStringLiteral("连接提示"), MsgIcon::Information);
     return false;
 }

@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Db;
@@ -37,5 +38,6 @@ bool IsSuperUserLogin(const AppSettings& settings, const QString& user, const QS
 
 // Opens the connection from a connection text (or, when it is empty, from the
 // settings, which also give the company names and edition). Shows
-// "数据库连接失败!" and returns false when it fails.
-bool OpenDatabase(const QString& connText, const QString& companyText);
+// "数据库连接失败!" and returns false when it fails. `waiting` is called when the start waits
+// for another workstation's build of the schema.
+bool OpenDatabase(const QString& connText, const QString& companyText, const std::function<void()>& waiting = {});

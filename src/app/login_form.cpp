@@ -57,6 +57,12 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: blue;"));
     grid->addWidget(Label1, 6, 0, 1, 3, Qt::AlignRight);
+    waitLabel = new QLabel(this);
+    waitLabel->setObjectName(QStringLiteral("waitLabel"));
+    waitLabel->setWordWrap(true);
+    waitLabel->setStyleSheet(QStringLiteral("color: rgb(255,128,0);"));
+    grid->addWidget(waitLabel, 7, 0, 1, 3);
+    waitLabel->hide();
     grid->setRowStretch(5, 1);
     Label2->hide();
     List1->hide();
@@ -78,7 +84,11 @@ bool frmLogin::startUp(const QString& commandLine) {
         std::optional<LauncherLine> line = ParseLauncherCommandLine(commandLine);
         if (line) {
             SetLoginRecord(line->record);
-            if (OpenDatabase(line->connection, line->company)) {
+            const bool opened = OpenDatabase(line->connection, line->company, [this] { showSchemaWait(); });
+            waitLabel->hide();
+            if (shownForWait_) hide();
+            shownForWait_ = false;
+            if (opened) {
                 if (ConfirmLauncherLogin(Conn(), line->record)) {
                     SetLoginRecord(line->record);
                     if (showMainWindow) showMainWindow();
@@ -102,7 +112,9 @@ void frmLogin::cmdOK_Click() {
         return;
     }
     ClearLoginRecord();
-    if (!OpenDatabase(QString(), QString())) {
+    const bool opened = OpenDatabase(QString(), QString(), [this] { showSchemaWait(); });
+    waitLabel->hide();
+    if (!opened) {
         quitProgram();
         return;
     }
@@ -137,6 +149,18 @@ void frmLogin::cmdOK_Click() {
     } catch (const DbError& e) {
         ShowErrorBrief(e.number(), e.text());
     }
+}
+
+void frmLogin::showSchemaWait() {
+    waitLabel->setText(kSchemaWaitText);
+    waitLabel->show();
+    if (!isVisible()) {  // a launcher start shows the window while it waits
+        shownForWait_ = true;
+        show();
+    }
+    // The word is drawn before the start waits on the database.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (onSchemaWait) onSchemaWait();
 }
 
 void frmLogin::List1_DblClick() {

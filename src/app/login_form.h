@@ -8,6 +8,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+// The word on the login window while another workstation builds the schema of an empty database.
+inline const QString kSchemaWaitText = QStringLiteral("另一个工作站正在建立数据库，请稍候……");
+
 // The login dialog: user code and password, then the choice of a post.
 class frmLogin : public QDialog {
     Q_OBJECT
@@ -31,6 +34,9 @@ public:
     QLabel* Label1;
     QLabel* Label2;
     QListWidget* List1;
+    QLabel* waitLabel;  // kSchemaWaitText while the start waits
+    // Called after the word was shown.
+    std::function<void()> onSchemaWait;
 
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -43,5 +49,7 @@ protected:
 
 private:
     void loginDone();
+    void showSchemaWait();
     QList<PostChoice> posts_;
+    bool shownForWait_ = false;
 };

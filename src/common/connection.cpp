@@ -12,7 +12,7 @@ bool gLoadDemoDataIfNew = false;
 namespace {
 void CloseAtQtExit() { CloseConnection(); }
 
-void Open() {
+void Open(const std::function<void()>& waiting) {
     ConnectionSpec spec = ParseConnectionString(gConnString);
     if (spec.backend == ConnectionSpec::Backend::Sqlite) {
         if (spec.database.isEmpty()) spec.database = QStringLiteral("tenvara.db");
@@ -29,8 +29,11 @@ void Open() {
                                                       "没有改动它。请检查设置中的数据库名称。")
                                            .arg(QDir::toNativeSeparators(spec.database), foreign.mid(0, 5).join(QStringLiteral("、"))));
     }
-    EnsureSchema(*db);
-    if (fresh && gLoadDemoDataIfNew) LoadDemoData(*db);
+    SchemaStart start;
+    start.waiting = waiting;
+    Db& made = *db;
+    if (gLoadDemoDataIfNew) start.afterCreate = [&made] { LoadDemoData(made); };
+    EnsureSchema(*db, start);
     gConn = std::move(db);
     // The connection goes before Qt's connection registry and drivers do.
     static bool hooked = false;
@@ -41,9 +44,9 @@ void Open() {
 }
 }
 
-bool OpenConnection() {
+bool OpenConnection(const std::function<void()>& waiting) {
     try {
-        Open();
+        Open(waiting);
         return true;
     } catch (const DbError& e) {
         MsgBox(QStringLiteral("错误信息：") + e.text(), QStringLiteral("信息文本"), MsgIcon::Information);
@@ -54,7 +57,7 @@ bool OpenConnection() {
 void ReopenConnection() {
     try {
         if (gConn) gConn->reconnect();
-        else Open();
+        else Open({});
     } catch (const DbError& e) {
         MsgBox(e.text());
     }

@@ -1,11 +1,14 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // Opens gConn from gConnString, creating the schema where it is missing (and the
 // demo data when gLoadDemoDataIfNew is set and the database is new). Shows
 // "错误信息：" with the error's description and returns false when it fails.
-// An SQLite file that holds tables of another program is left as it is.
-bool OpenConnection();
+// An SQLite file that holds tables of another program is left as it is. While another
+// workstation builds the schema of an empty database, `waiting` is called once and the
+// start waits for it.
+bool OpenConnection(const std::function<void()>& waiting = {});
 // Opens the program's connection again in place after it was lost (forms keep
 // their Db&); a failure shows the error's description alone.
 void ReopenConnection();

@@ -1,4 +1,5 @@
 #include "common/db.h"
+#include "common/attached_files.h"
 #include "common/clock.h"
 #include "common/money.h"
 #include "common/session.h"
@@ -158,6 +159,7 @@ Db::Db(const ConnectionSpec& spec, QSqlDatabase db) : spec_(spec), dialect_(spec
 
 Db::~Db() {
     reused_.clear();
+    clearPrepared();
     failed_.clear();
     QString name = db_.connectionName();
     db_.close();
@@ -195,6 +197,8 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
 void Db::setUpSession() {
     if (dialect_.isPostgres()) {
         run(QStringLiteral("SET client_min_messages TO warning"), {});
+        // The program's statements are short: compiling them costs more than it saves.
+        run(QStringLiteral("SET jit = off"), {});
     } else {
         run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
         run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
@@ -211,6 +215,7 @@ void Db::releaseFailed() { failed_.clear(); }
 
 void Db::reconnect() {
     reused_.clear();
+    clearPrepared();
     watches_.clear();
     releaseFailed();
     db_.close();
@@ -299,7 +304,138 @@ QList<QVariantList> Db::runReused(const QString& sql, const QVariantList& params
     return rows;
 }
 
+namespace {
+// The statement with its "?" placeholders numbered ($1, $2 …) for PREPARE; quoted text and
+// names are left alone.
+QString DbNumberedPlaceholders(const QString& sql, int* count) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    *count = n;
+    return out;
+}
+
+// The table a DDL statement (CREATE, DROP, ALTER … TABLE) may change, without its schema, in
+// lower case; empty for any other statement.
+QString DbDdlTable(const QString& sql) {
+    const QString head = sql.trimmed().left(8).toUpper();
+    if (!head.startsWith(QLatin1String("CREATE")) && !head.startsWith(QLatin1String("DROP")) && !head.startsWith(QLatin1String("ALTER")))
+        return {};
+    const QStringList words = sql.simplified().split(u' ');
+    if (words.isEmpty()) return {};
+    const QString verb = words[0].toUpper();
+    if (verb != QLatin1String("CREATE") && verb != QLatin1String("DROP") && verb != QLatin1String("ALTER")) return {};
+    int i = 1;
+    while (i < words.size() && words[i].toUpper() != QLatin1String("TABLE")) ++i;
+    ++i;
+    // CREATE … IF NOT EXISTS leaves a table that is there as it is.
+    if (verb == QLatin1String("CREATE") && i + 2 < words.size() && words[i].toUpper() == QLatin1String("IF")) return {};
+    while (i < words.size() && QStringList{"IF", "NOT", "EXISTS"}.contains(words[i].toUpper())) ++i;
+    if (i >= words.size()) return {};
+    QString name = words[i];
+    name = name.section(u'(', 0, 0).section(u'.', -1).remove(u'"');
+    return name.toLower();
+}
+}
+
+QString Db::formatParam(const QVariant& value) {
+    const QVariant v = ToDbValue(value, dialect_);
+    QSqlField field(QString(), v.metaType());
+    if (v.isNull()) field.clear();
+    else field.setValue(v);
+    return db_.driver()->formatValue(field);
+}
+
+void Db::clearPrepared() {
+    prepared_.clear();
+    preparedByText_.clear();
+    unprepared_.clear();
+}
+
+void Db::forgetPrepared(std::list<PreparedStatement>::iterator it) {
+    unprepared_ << it->name;
+    preparedByText_.remove(it->sql);
+    prepared_.erase(it);
+}
+
+void Db::forgetPreparedOn(const QString& ddl) {
+    const QString table = DbDdlTable(ddl);
+    if (table.isEmpty()) return;
+    for (auto it = prepared_.begin(); it != prepared_.end();) {
+        auto next = std::next(it);
+        if (it->sql.contains(table, Qt::CaseInsensitive)) forgetPrepared(it);
+        it = next;
+    }
+}
+
+QString Db::preparedName(const QString& sql) {
+    if (auto found = preparedByText_.find(sql); found != preparedByText_.end()) {
+        prepared_.splice(prepared_.begin(), prepared_, found.value());
+        return prepared_.front().name;
+    }
+    // The names let go are deallocated in one round trip, outside a transaction (an aborted
+    // one refuses even that).
+    if (level_ == 0 && unprepared_.size() >= 16) {
+        QStringList deallocate;
+        for (const QString& name : unprepared_) deallocate << QStringLiteral("DEALLOCATE ") + name;
+        unprepared_.clear();
+        QSqlQuery q(db_);
+        q.exec(deallocate.join(QStringLiteral("; ")));
+    }
+    int count = 0;
+    const QString numbered = DbNumberedPlaceholders(sql, &count);
+    const QString name = QStringLiteral("tv_p%1").arg(++preparedCounter_);
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PREPARE %1 AS %2").arg(name, numbered))) throw ErrorOf(q.lastError(), sql);
+    prepared_.push_front({sql, name});
+    preparedByText_.insert(sql, prepared_.begin());
+    while (int(prepared_.size()) > kPreparedLimit) forgetPrepared(std::prev(prepared_.end()));
+    return name;
+}
+
+QSqlQuery Db::runPrepared(const QString& sql, const QVariantList& params) {
+    QStringList values;
+    values.reserve(params.size());
+    for (const QVariant& p : params) values << formatParam(p);
+    const QString list = values.join(QStringLiteral(", "));
+    for (int attempt = 0;; ++attempt) {
+        const QString name = preparedName(sql);
+        QSqlQuery q(db_);
+        q.setForwardOnly(false);
+        if (q.exec(list.isEmpty() ? QStringLiteral("EXECUTE ") + name : QStringLiteral("EXECUTE %1 (%2)").arg(name, list))) {
+            lastAffected_ = q.isSelect() ? 0 : q.numRowsAffected();
+            return q;
+        }
+        const QSqlError error = q.lastError();
+        const QString code = error.nativeErrorCode();
+        // A statement whose table was made anew with other columns (0A000), or one the server
+        // no longer knows (26000), is prepared again; inside a transaction the error has already
+        // undone it, so it goes up.
+        if (code == QLatin1String("0A000") || code == QLatin1String("26000")) {
+            if (auto found = preparedByText_.find(sql); found != preparedByText_.end()) forgetPrepared(found.value());
+            if (level_ == 0 && attempt == 0) continue;
+        }
+        throw ErrorOf(error, sql);
+    }
+}
+
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool streamed) {
+    if (dialect_.isPostgres()) {
+        if (!params.isEmpty() && !streamed) return runPrepared(sql, params);
+        if (!prepared_.empty()) forgetPreparedOn(sql);
+    }
     QSqlQuery q(db_);
     // On PostgreSQL a forward-only query fetches row by row and loses its rows when another
     // statement runs on the connection before it is drained; results are read whole there
@@ -327,6 +463,27 @@ void Db::execEachRow(const QString& sql, int rows, const std::function<void(int,
     if (lost_) {
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
+    }
+    if (dialect_.isPostgres()) {
+        // Each row is one EXECUTE of the statement prepared on the connection.
+        int affected = 0;
+        QVariantList values;
+        for (int i = 0; i < rows; ++i) {
+            values.clear();
+            fill(i, values);
+            RefuseNulTexts(values);
+            try {
+                affected += runPrepared(sql, values).numRowsAffected();
+            } catch (const DbError&) {
+                if (!connectionBroken()) throw;
+                lost_ = true;
+                if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+                reconnect();
+                throw DbError(kConnectionLostError, kLostWrite);
+            }
+        }
+        lastAffected_ = affected;
+        return;
     }
     QSqlQuery q(db_);
     q.setForwardOnly(true);
@@ -571,52 +728,25 @@ void AdvanceIdentitySequences(Db& db) {
         "END LOOP; END $$"));
 }
 
-QList<int> BlobPieces(qint64 length) {
-    QList<int> out;
-    if (length <= 0) return out;
-    int r = int(length % 2048);
-    if (r > 0) out << r;
-    for (qint64 n = length / 2048; n > 0; --n) out << 2048;
-    return out;
-}
-
 namespace {
 QString BlobWhere(const BlobRef& ref) { return QStringLiteral(" FROM %1 WHERE %2 = ?").arg(ref.table, ref.keyColumn); }
-
-bool ReadPieces(Db& db, const BlobRef& ref, QByteArray& out, qint64* lengthOut) {
-    QVariant len = db.scalar(QStringLiteral("SELECT length(%1)").arg(ref.column) + BlobWhere(ref), {ref.key});
-    if (len.isNull()) return false;
-    qint64 length = len.toLongLong();
-    *lengthOut = length;
-    out.clear();
-    out.reserve(length);
-    qint64 pos = 1;
-    for (int piece : BlobPieces(length)) {
-        QVariant chunk = db.scalar(QStringLiteral("SELECT substr(%1, ?, ?)").arg(ref.column) + BlobWhere(ref),
-                                   {pos, piece, ref.key});
-        out += chunk.toByteArray();
-        pos += piece;
-    }
-    return true;
-}
 }
 
 bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes) {
-    qint64 length = 0;
-    QByteArray work;
-    if (!ReadPieces(db, ref, work, &length)) return false;
-    if (work.size() != length) throw DbError(-2147217900, QStringLiteral("读取的数据长度不符"));
-    bytes = work;
+    // One statement: reading in pieces makes the database load the whole value for each piece.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1").arg(ref.column) + BlobWhere(ref), {ref.key});
+    if (!q.next() || q.value(0).isNull()) return false;
+    bytes = q.value(0).toByteArray();
     return true;
 }
 
 bool WriteBlobFromFile(Db& db, const BlobRef& ref, const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        MsgBox(f.errorString(), QStringLiteral("写图像数据出错!"), MsgIcon::Information);
+    QString refusal;
+    const QByteArray bytes = ReadPickedFile(path, &refusal);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, QStringLiteral("写图像数据出错!"), MsgIcon::Information);
         return false;
     }
-    QByteArray bytes = f.readAll();
     try {
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(ref.table, ref.column, ref.keyColumn),
                 {bytes, ref.key});
@@ -629,11 +759,8 @@ bool WriteBlobFromFile(Db& db, const BlobRef& ref, const QString& path) {
 
 bool DownloadBlobToFile(Db& db, const BlobRef& ref, const QString& path) {
     try {
-        QVariant len = db.scalar(QStringLiteral("SELECT length(%1)").arg(ref.column) + BlobWhere(ref), {ref.key});
-        if (len.isNull() || len.toLongLong() < 8) return false;
         QByteArray bytes;
-        qint64 length = 0;
-        if (!ReadPieces(db, ref, bytes, &length)) return false;
+        if (!ReadBlob(db, ref, bytes) || bytes.size() < 8) return false;
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
             MsgBox(f.errorString(), QStringLiteral("下载文件出错!"), MsgIcon::Critical);

@@ -1,10 +1,12 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -174,6 +176,25 @@ private:
     std::vector<QSqlQuery> failed_;
     // The statements readReused keeps prepared, by their text.
     std::map<QString, QSqlQuery> reused_;
+    // PostgreSQL: the statements with values prepared on this connection, by their text, the
+    // most recently used first. A statement runs again as one EXECUTE (one round trip); the
+    // least recently used goes past kPreparedLimit. They go with the connection.
+    struct PreparedStatement {
+        QString sql, name;
+    };
+    static constexpr int kPreparedLimit = 200;
+    std::list<PreparedStatement> prepared_;
+    QHash<QString, std::list<PreparedStatement>::iterator> preparedByText_;
+    QStringList unprepared_;  // names let go, deallocated together outside a transaction
+    int preparedCounter_ = 0;
+    QSqlQuery runPrepared(const QString& sql, const QVariantList& params);
+    QString preparedName(const QString& sql);
+    void forgetPrepared(std::list<PreparedStatement>::iterator it);
+    // After DDL on a table, the statements that name it are prepared again (a table made anew
+    // may give other columns, which a prepared statement refuses).
+    void forgetPreparedOn(const QString& ddl);
+    void clearPrepared();
+    QString formatParam(const QVariant& value);
     ConnectionSpec spec_;
     Dialect dialect_;
     QSqlDatabase db_;
@@ -281,11 +302,10 @@ struct BlobRef {
     QString table, column, keyColumn;
     QVariant key;
 };
-// Piece sizes of a transfer of `length` bytes: the remainder first, then 2048-byte pieces.
-QList<int> BlobPieces(qint64 length);
-// False when the value is Null. Reads the value piece by piece.
+// False when the value is Null. Reads the value whole, in one statement.
 bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes);
-// Stores the file's bytes in the value. False after an error box "写图像数据出错!".
+// Stores the bytes of a picked file (ReadPickedFile: a regular file within the attachment
+// limit) in the value. False after an error box "写图像数据出错!" saying why.
 bool WriteBlobFromFile(Db& db, const BlobRef& ref, const QString& path);
 // Writes the value to `path`, replacing any file there. False when the value is
 // Null or shorter than 8 bytes, or after an error box "下载文件出错!".

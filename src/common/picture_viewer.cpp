@@ -1,7 +1,9 @@
 #include "common/picture_viewer.h"
+#include "common/attached_files.h"
 #include "common/db.h"
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 
 PictureRect FitPicture(double w, double h, double W, double H) {
     PictureRect r;
@@ -78,20 +80,49 @@ QList<PictureSource> FilePictures(const QStringList& paths) {
     return list;
 }
 
-QImage LoadPicture(Db* db, const PictureSource& source) {
+DecodedPicture DecodePicture(const QByteArray& bytes) {
+    DecodedPicture out;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    out.size = reader.size();
+    if (reader.read(&out.image)) return out;
+    out.image = QImage();
+    // The decoder refuses a picture whose pixels pass its memory limit (a large photograph).
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bitsPerPixel = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    out.tooLarge = limit > 0 && out.size.isValid() && qint64(out.size.width()) * out.size.height() * bitsPerPixel / 8 > limit;
+    return out;
+}
+
+QString PictureProblemText(const DecodedPicture& picture) {
+    if (!picture.image.isNull()) return {};
+    if (picture.tooLarge)
+        return QStringLiteral("是%1×%2像素的图片，太大了，无法显示").arg(picture.size.width()).arg(picture.size.height());
+    return QStringLiteral("不是可以显示的图片");
+}
+
+QImage LoadPicture(Db* db, const PictureSource& source, QString* problem) {
     QByteArray bytes;
+    QString why;
     if (source.attachmentId >= 0) {
         const BlobRef ref{QStringLiteral("装修违章记录附件"), QStringLiteral("附件"), QStringLiteral("ID"),
                           source.attachmentId};
         try {
-            if (!db || !ReadBlob(*db, ref, bytes)) return {};
-        } catch (const DbError&) {
-            return {};
+            if (!db || !ReadBlob(*db, ref, bytes)) why = QStringLiteral("没有内容");
+        } catch (const DbError& e) {
+            why = e.text();
         }
     } else {
-        QFile f(source.path);
-        if (source.path.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
-        bytes = f.readAll();
+        bytes = ReadPickedFile(source.path, &why);
     }
-    return QImage::fromData(bytes);
+    DecodedPicture picture;
+    if (why.isEmpty()) {
+        picture = DecodePicture(bytes);
+        why = PictureProblemText(picture);
+    }
+    if (problem) *problem = why;
+    return picture.image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 
@@ -44,6 +45,17 @@ struct PictureSource {
 // The pictures of attachment keys (in thumbnail order) or of picture files.
 QList<PictureSource> AttachmentPictures(const QList<qint64>& attachmentIds);
 QList<PictureSource> FilePictures(const QStringList& paths);
-// Loads a picture (an attachment needs the database); a null image when it is
-// missing or cannot be read.
-QImage LoadPicture(Db* db, const PictureSource& source);
+// Picture bytes decoded: a null image when they are no picture the program can show,
+// `tooLarge` when they are one too large to show (its pixels past the decoder's limit).
+struct DecodedPicture {
+    QImage image;
+    bool tooLarge = false;
+    QSize size;  // as the picture's header gives it
+};
+DecodedPicture DecodePicture(const QByteArray& bytes);
+// Why a decoded picture cannot be shown ("不是可以显示的图片", or that it is too large);
+// empty when it can.
+QString PictureProblemText(const DecodedPicture& picture);
+// Loads a picture (an attachment needs the database; a file is read as a picked file);
+// a null image when it is missing or cannot be shown, `problem` saying why.
+QImage LoadPicture(Db* db, const PictureSource& source, QString* problem = nullptr);

@@ -70,8 +70,9 @@ void frm图片浏览::setButtons(const PictureButtons& b) {
 }
 
 void frm图片浏览::显示图片(const PictureSource& source) {
-    Image1 = LoadPicture(gConn.get(), source);
-    Picture1->setPicture(Image1, source.name());
+    QString problem;
+    Image1 = LoadPicture(gConn.get(), source, &problem);
+    Picture1->setPicture(Image1, problem.isEmpty() ? source.name() : source.name() + QStringLiteral("（") + problem + QStringLiteral("）"));
 }
 
 void frm图片浏览::Form_Activate() {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 // The files of an area: <area>.sql first, then <area>_*.sql by name.
@@ -173,28 +174,93 @@ void EnsureQueryLogin(Db& db, bool regrant) {
     QueryLoginRevokeFunctions(db, role);
 }
 
-void EnsureSchema(Db& db) {
-    int version = SchemaVersion(db);
-    if (version >= kSchemaVersion) {
-        if (!db.dialect().isPostgres()) return;
-        // Keys stored from elsewhere since the last start: new rows number past them.
-        try {
-            AdvanceIdentitySequences(db);
-        } catch (const DbError& e) {
-            if (e.number() == kConnectionLostError) throw;
-        }
-        const QString role = ExistingQueryLogin(db);
-        if (!role.isEmpty() && !QueryLoginNeedsRegrant(db, role)) return;
-        // A login without the rights for it keeps working; the settings then name the query login.
-        try {
-            Transaction t(db);
-            EnsureQueryLogin(db, !role.isEmpty());
-            t.commit();
-        } catch (const DbError&) {
-        }
-        return;
+namespace {
+// The start on a database whose schema is current: keys stored from elsewhere and the
+// query login's rights are brought up to date.
+void RefreshCurrentSchema(Db& db) {
+    if (!db.dialect().isPostgres()) return;
+    // Keys stored from elsewhere since the last start: new rows number past them.
+    try {
+        AdvanceIdentitySequences(db);
+    } catch (const DbError& e) {
+        if (e.number() == kConnectionLostError) throw;
     }
-    Transaction t(db);
+    const QString role = ExistingQueryLogin(db);
+    if (!role.isEmpty() && !QueryLoginNeedsRegrant(db, role)) return;
+    // A login without the rights for it keeps working; the settings then name the query login.
+    try {
+        Transaction t(db);
+        EnsureQueryLogin(db, !role.isEmpty());
+        t.commit();
+    } catch (const DbError&) {
+    }
+}
+
+// PostgreSQL: the session's advisory lock on the build, taken at once or, when another
+// workstation holds it, after `waiting` was called; let go when the object goes.
+class SchemaPgBuildLock {
+public:
+    SchemaPgBuildLock(Db& db, const std::function<void()>& waiting) : db_(db) {
+        if (db_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {kSchemaBuildLockKey}).toBool()) return;
+        if (waiting) waiting();
+        db_.exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kSchemaBuildLockKey});
+    }
+    ~SchemaPgBuildLock() {
+        try {
+            db_.exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kSchemaBuildLockKey});
+        } catch (const DbError&) {
+        }  // a lost connection took the lock with it
+    }
+    SchemaPgBuildLock(const SchemaPgBuildLock&) = delete;
+    SchemaPgBuildLock& operator=(const SchemaPgBuildLock&) = delete;
+private:
+    Db& db_;
+};
+
+// SQLite: the build's write transaction (BEGIN IMMEDIATE), taken at once or, when another
+// workstation writes the file, after `waiting` was called, waiting as long as a build takes.
+void SchemaSqliteBegin(Db& db, std::optional<Transaction>& t, const std::function<void()>& waiting) {
+    db.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    try {
+        t.emplace(db);
+    } catch (const DbError&) {
+    }
+    if (!t) {
+        if (waiting) waiting();
+        db.exec(QStringLiteral("PRAGMA busy_timeout = 600000"));
+        try {
+            t.emplace(db);
+        } catch (const DbError&) {
+            db.exec(QStringLiteral("PRAGMA busy_timeout = 15000"));
+            throw;
+        }
+    }
+    db.exec(QStringLiteral("PRAGMA busy_timeout = 15000"));
+}
+}
+
+bool EnsureSchema(Db& db, const SchemaStart& start) {
+    if (SchemaVersion(db) >= kSchemaVersion) {
+        RefreshCurrentSchema(db);
+        return false;
+    }
+    std::optional<SchemaPgBuildLock> lock;
+    std::optional<Transaction> t;
+    if (db.dialect().isPostgres()) {
+        lock.emplace(db, start.waiting);
+        t.emplace(db);
+    } else {
+        SchemaSqliteBegin(db, t, start.waiting);
+    }
+    // Another workstation may have built it while this one waited.
+    const int found = SchemaVersion(db);
+    if (found >= kSchemaVersion) {
+        t->commit();
+        t.reset();
+        lock.reset();
+        RefreshCurrentSchema(db);
+        return false;
+    }
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied TEXT)"));
     AddMissingColumns(db);
     for (const QString& area : SchemaAreas()) {
@@ -205,7 +271,9 @@ void EnsureSchema(Db& db) {
     db.exec(QStringLiteral("DELETE FROM schema_version"));
     db.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, CURRENT_TIMESTAMP)"), {kSchemaVersion});
     EnsureQueryLogin(db, true);
-    t.commit();
+    if (found == 0 && start.afterCreate) start.afterCreate();
+    t->commit();
+    return true;
 }
 
 void LoadDemoData(Db& db) {

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Db;
 
@@ -11,10 +12,23 @@ constexpr int kSchemaVersion = 17;
 
 // The schema files in the order they are applied.
 QStringList SchemaAreas();
+// What a start asks of the schema build beyond the tables.
+struct SchemaStart {
+    // Called once, before it waits, when another workstation is building the schema.
+    std::function<void()> waiting;
+    // Runs in the build's transaction after this start made the schema in an empty
+    // database (the demo data), so that no other workstation finds the tables without it.
+    std::function<void()> afterCreate;
+};
+// The PostgreSQL advisory lock (database-wide) held while the schema is built; on SQLite
+// the build's write transaction locks the file.
+constexpr qint64 kSchemaBuildLockKey = 0x54564152534348;  // "TVARSCH"
 // Creates every table (and index) that is missing and records the version.
-// Runs in one transaction. On PostgreSQL it also makes the query screen's
-// login (EnsureQueryLogin) where the program's login may create roles.
-void EnsureSchema(Db& db);
+// Runs in one transaction, under the build lock: workstations started together on an
+// empty database wait for the first one's build and then find the schema made. On
+// PostgreSQL it also makes the query screen's login (EnsureQueryLogin) where the
+// program's login may create roles. True when this call built the schema.
+bool EnsureSchema(Db& db, const SchemaStart& start = {});
 int SchemaVersion(Db& db);
 // Columns the query screen may never read: staff passwords (员工档案 is filled
 // outside the program, so the column keeps its form). On PostgreSQL the query

@@ -16,8 +16,16 @@
 #include <mutex>
 #include <poll.h>
 #include <sqlite3.h>
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 QueryLogin gQueryLogin;
+std::function<void()> gQueryInspectionStep;
 
 QList<StoredQuery> LoadStoredQueries(Db& db) {
     QList<StoredQuery> list;
@@ -133,6 +141,12 @@ QString QueryCellText(const QVariant& v, bool two) {
 }
 
 const QString kQueryCopyText = QStringLiteral("查询中不能使用COPY语句，查询已停止。");
+const QString kQueryReadOnlyText = QStringLiteral("查询只能读取数据，不能修改数据库或它的设置，已拒绝执行。");
+// A database's own error, said in Chinese with the database's words after.
+DbError QueryDatabaseError(const QString& words) {
+    return DbError(-2147217900, QStringLiteral("数据库报告了错误：") +
+                                    (words.isEmpty() ? QStringLiteral("（没有说明原因）") : words));
+}
 const QString kQueryDeniedText =
     QStringLiteral("查询用到了不允许查询的数据（如员工的登录密码）或不允许使用的函数，已拒绝执行。");
 
@@ -332,7 +346,7 @@ QueryResult QueryRunPostgres(const ConnectionSpec& spec, const QString& sql, con
         throw QueryStopped(true, QueryTimeoutText(limits));
     }
     if (state == QLatin1String("42501")) throw QueryRefused(kQueryDeniedText);
-    if (!failure.isEmpty()) throw DbError(-2147217900, failure);
+    if (!failure.isEmpty()) throw QueryDatabaseError(failure);
     if (!gotRows) throw DbError(-2147217900, kQueryNoRowsText);
     return result;
 }
@@ -342,6 +356,7 @@ struct QuerySqliteWatch {
     QueryRunBounds* bounds = nullptr;
     bool timedOut = false;
     bool denied = false;  // a secret column or a refused function
+    bool refused = false;  // anything but reading
 };
 
 bool QuerySecretColumn(const char* table, const char* column) {
@@ -375,6 +390,7 @@ int QuerySqliteAuthorizer(void* p, int action, const char* a, const char* b, con
         return SQLITE_OK;
     }
     default:
+        w->refused = true;
         return SQLITE_DENY;
     }
 }
@@ -421,53 +437,350 @@ QuerySecretPages QuerySqliteSecretPages(QSqlDatabase& d) {
     return out;
 }
 
-// True when the statement's program reads a secret column or an index of one. The
+// What the inspection of a statement's program found: nothing secret, a secret read
+// (or a program that could not be read whole), or a stop by the cancel button or the
+// deadline before it was read whole.
+enum class QueryInspection { Clean, ReadsSecret, Stopped };
+
+// Whether the statement's program reads a secret column or an index of one. The
 // authorizer never sees the columns that USING and NATURAL joins compare; the program
 // that SQLite would run does: each cursor opened on a secret table or index, and each
 // column read through it.
-bool QuerySqliteProgramReadsSecret(sqlite3* handle, const QString& sql, const QuerySecretPages& secret) {
-    if (secret.columns.isEmpty() && secret.indexes.isEmpty()) return false;
+QueryInspection QuerySqliteInspect(sqlite3* handle, const QString& sql, const QuerySecretPages& secret,
+                                   const QueryRunBounds& bounds) {
+    if (secret.columns.isEmpty() && secret.indexes.isEmpty()) return QueryInspection::Clean;
+    const auto stopped = [&](int rc) {
+        return (rc & 0xff) == SQLITE_INTERRUPT || bounds.cancelled() || bounds.timedOut();
+    };
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const QByteArray explain = "EXPLAIN " + text;
-    if (sqlite3_prepare_v2(handle, explain.constData(), int(explain.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+    int rc = sqlite3_prepare_v2(handle, explain.constData(), int(explain.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
         sqlite3_finalize(stmt);
         stmt = nullptr;
+        if (stopped(rc)) return QueryInspection::Stopped;
         // The statement is itself an EXPLAIN (it reads nothing), or it fails on its own.
-        if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK || !stmt) {
+        rc = sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &stmt, nullptr);
+        if (rc != SQLITE_OK || !stmt) {
             sqlite3_finalize(stmt);
-            return false;
+            return stopped(rc) ? QueryInspection::Stopped : QueryInspection::Clean;
         }
         const bool explains = sqlite3_stmt_isexplain(stmt) != 0;
         sqlite3_finalize(stmt);
-        return !explains;
+        return explains ? QueryInspection::Clean : QueryInspection::ReadsSecret;
     }
     struct Op {
         QByteArray code;
         int p1, p2, p3;
     };
     QList<Op> program;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         program << Op{QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))), sqlite3_column_int(stmt, 2),
                       sqlite3_column_int(stmt, 3), sqlite3_column_int(stmt, 4)};
-    const bool complete = sqlite3_finalize(stmt) == SQLITE_OK;
-    if (!complete) return true;
+        if (gQueryInspectionStep) gQueryInspectionStep();
+        if (bounds.cancelled() || bounds.timedOut()) {
+            sqlite3_finalize(stmt);
+            return QueryInspection::Stopped;
+        }
+    }
+    const int finalized = sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE || finalized != SQLITE_OK)
+        return stopped(rc) || stopped(finalized) ? QueryInspection::Stopped : QueryInspection::ReadsSecret;
     // Cursors of the main file opened on a secret table: cursor -> the secret column numbers.
     QMultiHash<int, int> cursors;
     for (const Op& op : program) {
         if (op.code != "OpenRead" && op.code != "ReopenIdx" && op.code != "OpenWrite") continue;
         if (op.p3 != 0) continue;
-        if (secret.indexes.contains(op.p2)) return true;
+        if (secret.indexes.contains(op.p2)) return QueryInspection::ReadsSecret;
         for (const auto& [root, column] : secret.columns)
             if (root == op.p2) cursors.insert(op.p1, column);
     }
-    if (cursors.isEmpty()) return false;
+    if (cursors.isEmpty()) return QueryInspection::Clean;
     for (const Op& op : program) {
         if (!cursors.contains(op.p1)) continue;
-        if (op.code == "RowData") return true;
-        if (op.code == "Column" && cursors.values(op.p1).contains(op.p2)) return true;
+        if (op.code == "RowData") return QueryInspection::ReadsSecret;
+        if (op.code == "Column" && cursors.values(op.p1).contains(op.p2)) return QueryInspection::ReadsSecret;
     }
-    return false;
+    return QueryInspection::Clean;
+}
+
+// The run itself goes on in a process of its own, so that the cancel button and the
+// deadline end it at once whatever SQLite is asked: one function (instr, replace, trim
+// or like on long values) runs inside one step of the program, where SQLite looks at
+// neither the progress handler nor an interrupt. The child writes what it finds to a
+// pipe as messages; the parent keeps the rows within the limits and kills the child
+// once the run is stopped or has all it keeps.
+enum class QueryChildFailure : quint8 { Error, Denied, TooBig, NotAuthorized, NoRows };
+
+// The child's side of the pipe. It uses SQLite and plain memory only, never Qt's
+// threads or connections: it is a fork of a process with threads.
+struct QueryChildOut {
+    int fd;
+    QByteArray buf;
+    void raw(const void* p, qsizetype n) { buf.append(static_cast<const char*>(p), n); }
+    void u8(quint8 v) { raw(&v, 1); }
+    void i32(qint32 v) { raw(&v, sizeof v); }
+    void i64(qint64 v) { raw(&v, sizeof v); }
+    void f64(double v) { raw(&v, sizeof v); }
+    void bytes(const void* p, qint64 n) {
+        i64(n);
+        if (n > 0) raw(p, n);
+    }
+    void flush() {
+        qsizetype done = 0;
+        while (done < buf.size()) {
+            const ssize_t n = write(fd, buf.constData() + done, size_t(buf.size() - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) _exit(1);  // the parent has gone or stopped reading
+            done += n;
+        }
+        buf.clear();
+    }
+    [[noreturn]] void fail(QueryChildFailure kind, int code, const char* words) {
+        u8('E');
+        u8(quint8(kind));
+        i32(code);
+        bytes(words ? words : "", words ? qint64(strlen(words)) : 0);
+        flush();
+        _exit(0);
+    }
+};
+
+// printf and format past the value limit: the limit's error, where SQLite's own would give
+// an empty text. The value is made by SQLite's own printf on a connection of its own whose
+// limit is one byte more, after a leading mark that an overflow empties with the rest.
+void QuerySqlitePrintf(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    auto* helper = static_cast<sqlite3*>(sqlite3_user_data(context));
+    if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QByteArray select = "SELECT printf('x' || ?1";
+    for (int i = 2; i <= argc; ++i) select += ", ?" + QByteArray::number(i);
+    select += ")";
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(helper, select.constData(), int(select.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_result_error(context, sqlite3_errmsg(helper), -1);
+        sqlite3_finalize(stmt);
+        return;
+    }
+    for (int i = 0; i < argc; ++i) sqlite3_bind_value(stmt, i + 1, argv[i]);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        if (sqlite3_errcode(helper) == SQLITE_TOOBIG) sqlite3_result_error_toobig(context);
+        else sqlite3_result_error(context, sqlite3_errmsg(helper), -1);
+    } else {  // Null for a text past the limit
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const int n = sqlite3_column_bytes(stmt, 0);
+        if (n < 1 || !text || text[0] != 'x') sqlite3_result_error_toobig(context);
+        else sqlite3_result_text(context, text + 1, n - 1, SQLITE_TRANSIENT);
+    }
+    sqlite3_finalize(stmt);
+}
+
+[[noreturn]] void QuerySqliteChild(int fd, const QByteArray& path, const QByteArray& sql, qint64 maxValueBytes) {
+    signal(SIGPIPE, SIG_IGN);
+    QueryChildOut out{fd, {}};
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        out.fail(QueryChildFailure::Error, db ? sqlite3_errcode(db) : SQLITE_CANTOPEN, db ? sqlite3_errmsg(db) : "");
+    sqlite3_busy_timeout(db, 5000);
+    // Every value the run makes or reads stays within the limit.
+    const int valueLimit = int(std::clamp<qint64>(maxValueBytes, 1, INT_MAX - 1));
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, valueLimit);
+    sqlite3* helper = nullptr;
+    if (sqlite3_open_v2(":memory:", &helper, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr) !=
+        SQLITE_OK)
+        out.fail(QueryChildFailure::Error, SQLITE_CANTOPEN, helper ? sqlite3_errmsg(helper) : "");
+    sqlite3_limit(helper, SQLITE_LIMIT_LENGTH, valueLimit + 1);
+    for (const char* name : {"printf", "format"})
+        sqlite3_create_function_v2(db, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, helper, QuerySqlitePrintf, nullptr,
+                                   nullptr, nullptr);
+    QuerySqliteWatch watch;
+    sqlite3_set_authorizer(db, QuerySqliteAuthorizer, &watch);
+    auto failed = [&](int rc) {
+        if (watch.denied) out.fail(QueryChildFailure::Denied, rc, "");
+        if ((rc & 0xff) == SQLITE_TOOBIG) out.fail(QueryChildFailure::TooBig, rc, "");
+        if ((rc & 0xff) == SQLITE_AUTH || watch.refused) out.fail(QueryChildFailure::NotAuthorized, rc, sqlite3_errmsg(db));
+        out.fail(QueryChildFailure::Error, rc, sqlite3_errmsg(db));
+    };
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, &tail);
+    if (prepared != SQLITE_OK) failed(prepared);
+    if (!stmt) out.fail(QueryChildFailure::NoRows, SQLITE_OK, "");
+    for (const char* t = tail; t && *t; ++t)
+        if (!isspace(static_cast<unsigned char>(*t))) out.fail(QueryChildFailure::Error, SQLITE_ERROR, "只能执行一条查询语句");
+    // a parameter would run as Null: none is given
+    if (sqlite3_bind_parameter_count(stmt) > 0)
+        out.fail(QueryChildFailure::Error, SQLITE_RANGE, "语句中有参数（?、:名称、@名称或$名称），查询不为参数取值");
+    const int n = sqlite3_column_count(stmt);
+    if (n == 0) out.fail(QueryChildFailure::NoRows, SQLITE_OK, "");
+    out.u8('H');
+    out.i32(n);
+    for (int i = 0; i < n; ++i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        out.bytes(name, name ? qint64(strlen(name)) : 0);
+        const char* declared = sqlite3_column_decltype(stmt, i);
+        out.u8(declared && QueryTwoDecimalDeclared(QString::fromUtf8(declared)) ? 1 : 0);
+    }
+    out.flush();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        out.u8('R');
+        for (int i = 0; i < n; ++i) {
+            const int type = sqlite3_column_type(stmt, i);
+            out.u8(quint8(type));
+            if (type == SQLITE_INTEGER) out.i64(sqlite3_column_int64(stmt, i));
+            else if (type == SQLITE_FLOAT) out.f64(sqlite3_column_double(stmt, i));
+            else if (type == SQLITE_TEXT) {
+                const unsigned char* text = sqlite3_column_text(stmt, i);
+                out.bytes(text, sqlite3_column_bytes(stmt, i));
+            } else if (type == SQLITE_BLOB) {
+                const void* blob = sqlite3_column_blob(stmt, i);
+                out.bytes(blob, sqlite3_column_bytes(stmt, i));
+            }
+        }
+        if (out.buf.size() >= 65536) out.flush();
+    }
+    if (rc != SQLITE_DONE) failed(rc);
+    out.u8('D');
+    out.flush();
+    _exit(0);
+}
+
+// The parent's side: reads whole messages from what has come so far.
+struct QueryChildIn {
+    const QByteArray& buf;
+    qsizetype pos;
+    bool ok = true;
+    bool need(qint64 n) {
+        if (ok && (n < 0 || pos + n > buf.size())) ok = false;
+        return ok;
+    }
+    template <typename T>
+    T get() {
+        T v{};
+        if (need(sizeof v)) {
+            memcpy(&v, buf.constData() + pos, sizeof v);
+            pos += sizeof v;
+        }
+        return v;
+    }
+    QByteArray bytes() {
+        const qint64 n = get<qint64>();
+        if (!need(n)) return {};
+        QByteArray b = buf.mid(pos, n);
+        pos += n;
+        return b;
+    }
+};
+
+QueryResult QuerySqliteRunApart(const QString& path, const QString& sql, const QueryLimits& limits,
+                                QueryRunBounds& bounds) {
+    const QString tooLarge = QStringLiteral("查询中的数据超过了%1MB（单个值），查询已停止。请缩小查询范围。")
+                                 .arg(std::max<qint64>(1, limits.maxValueBytes / (1024 * 1024)));
+    const QString unstarted = QStringLiteral("无法启动查询：");
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw DbError(-2147217900, unstarted + QString::fromLocal8Bit(strerror(errno)));
+    const QByteArray file = QFile::encodeName(path), text = sql.toUtf8();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        const int error = errno;
+        close(fds[0]);
+        close(fds[1]);
+        throw DbError(-2147217900, unstarted + QString::fromLocal8Bit(strerror(error)));
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        QuerySqliteChild(fds[1], file, text, limits.maxValueBytes);
+    }
+    close(fds[1]);
+    // However the run ends, the child ends with it.
+    struct Reap {
+        pid_t pid;
+        int fd;
+        ~Reap() {
+            close(fd);
+            kill(pid, SIGKILL);
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    } reap{pid, fds[0]};
+
+    QueryResult result;
+    QList<bool> two;
+    int columns = -1;
+    QByteArray buf;
+    for (;;) {
+        // every whole message that has come
+        qsizetype used = 0;
+        for (;;) {
+            QueryChildIn in{buf, used};
+            const char kind = in.get<char>();
+            if (!in.ok) break;
+            if (kind == 'H') {
+                columns = in.get<qint32>();
+                QStringList names;
+                QList<bool> decimals;
+                for (int i = 0; i < columns && in.ok; ++i) {
+                    names << QString::fromUtf8(in.bytes());
+                    decimals << (in.get<quint8>() != 0);
+                }
+                if (!in.ok) break;
+                result.columns = names;
+                two = decimals;
+            } else if (kind == 'R') {
+                QStringList row;
+                row.reserve(columns);
+                for (int i = 0; i < columns && in.ok; ++i) {
+                    const int type = in.get<quint8>();
+                    QVariant v;
+                    if (type == SQLITE_INTEGER) v = QVariant(qlonglong(in.get<qint64>()));
+                    else if (type == SQLITE_FLOAT) v = QVariant(in.get<double>());
+                    else if (type == SQLITE_TEXT) v = QString::fromUtf8(in.bytes());
+                    else if (type == SQLITE_BLOB) v = in.bytes();
+                    row << QueryCellText(v, two.value(i));
+                }
+                if (!in.ok) break;
+                if (!bounds.keep(result, std::move(row))) return result;  // the child is stopped
+            } else if (kind == 'E') {
+                const auto failure = QueryChildFailure(in.get<quint8>());
+                in.get<qint32>();
+                QString words = QString::fromUtf8(in.bytes()).trimmed();
+                if (!in.ok) break;
+                switch (failure) {
+                case QueryChildFailure::Denied:
+                    throw QueryRefused(kQueryDeniedText);
+                case QueryChildFailure::TooBig:
+                    throw QueryRefused(tooLarge);
+                case QueryChildFailure::NotAuthorized:
+                    throw QueryRefused(kQueryReadOnlyText);
+                case QueryChildFailure::NoRows:
+                    throw DbError(-2147217900, kQueryNoRowsText);
+                case QueryChildFailure::Error:
+                    throw QueryDatabaseError(words);
+                }
+                throw QueryDatabaseError(words);
+            } else if (kind == 'D') {
+                return result;
+            } else {
+                throw DbError(-2147217900, QStringLiteral("查询意外中止。"));
+            }
+            used = in.pos;
+        }
+        buf.remove(0, used);
+        // a row too large to keep is not read to its end
+        if (columns >= 0 && result.rows.size() < limits.maxRows && !bounds.room(result, buf.size() * 2 / 3)) return result;
+        bounds.check();
+        pollfd fd{reap.fd, POLLIN, 0};
+        if (poll(&fd, 1, bounds.slice()) <= 0) continue;
+        char chunk[65536];
+        const ssize_t got = read(reap.fd, chunk, sizeof chunk);
+        if (got > 0) buf.append(chunk, got);
+        else if (got == 0 || errno != EINTR) throw DbError(-2147217900, QStringLiteral("查询意外中止。"));
+    }
 }
 
 QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLimits& limits, QueryCancel* cancel) {
@@ -497,43 +810,18 @@ QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLim
         }
     } detach{cancel, handle, oldValueLimit};
 
-    const QString tooLarge = QStringLiteral("查询中的数据超过了%1MB（单个值），查询已停止。请缩小查询范围。")
-                                 .arg(std::max<qint64>(1, limits.maxValueBytes / (1024 * 1024)));
-    auto fail = [&](const QSqlError& e) {
-        if (watch.timedOut) throw QueryStopped(true, QueryTimeoutText(limits));
+    switch (QuerySqliteInspect(handle, sql, secret, bounds)) {
+    case QueryInspection::Clean:
+        break;
+    case QueryInspection::Stopped:
+        // Stopped while the program was read: never run unread, and said as the stop it was.
+        if (watch.timedOut || (!bounds.cancelled() && bounds.timedOut())) throw QueryStopped(true, QueryTimeoutText(limits));
         if (bounds.cancelled()) throw QueryStopped(false, kQueryCancelledText);
-        if (watch.denied) throw QueryRefused(kQueryDeniedText);
-        if (sqlite3_errcode(handle) == SQLITE_TOOBIG) throw QueryRefused(tooLarge);
-        QString text = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText();
-        if (text.trimmed().isEmpty()) text = QStringLiteral("数据库拒绝了这条语句，但没有说明原因。");
-        throw DbError(-2147217900, text.trimmed());
-    };
-    if (QuerySqliteProgramReadsSecret(handle, sql, secret)) throw QueryRefused(kQueryDeniedText);
-    QueryResult result;
-    QSqlQuery q(d);
-    q.setForwardOnly(true);
-    // prepared: a second statement in the text is refused
-    if (!q.prepare(sql) || !q.exec()) fail(q.lastError());
-    if (!q.isSelect()) throw DbError(-2147217900, kQueryNoRowsText);
-    const QSqlRecord rec = q.record();
-    QList<bool> two;
-    QVariant sh = q.result() ? q.result()->handle() : QVariant();
-    sqlite3_stmt* stmt = sh.isValid() && qstrcmp(sh.typeName(), "sqlite3_stmt*") == 0
-                             ? *static_cast<sqlite3_stmt* const*>(sh.constData())
-                             : nullptr;
-    for (int i = 0; i < rec.count(); ++i) {
-        result.columns << rec.fieldName(i);
-        const char* declared = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-        two << (declared && QueryTwoDecimalDeclared(QString::fromUtf8(declared)));
+        throw QueryRefused(kQueryDeniedText);
+    case QueryInspection::ReadsSecret:
+        throw QueryRefused(kQueryDeniedText);
     }
-    while (q.next()) {
-        QStringList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) row << QueryCellText(q.value(i), two[i]);
-        if (!bounds.keep(result, std::move(row))) return result;
-    }
-    if (q.lastError().isValid()) fail(q.lastError());
-    return result;
+    return QuerySqliteRunApart(d.databaseName(), sql, limits, bounds);
 }
 
 QueryResult QueryRunSqlite(const ConnectionSpec& spec, const QString& sql, const QueryLimits& limits,

@@ -81,6 +81,10 @@ public:
     explicit QueryRefused(const QString& text) : DbError(-2147217911, text) {}
 };
 
+// Called after each step of a SQLite run's inspection of the statement's program,
+// before the statement runs; empty but in tests that stop a run at that moment.
+extern std::function<void()> gQueryInspectionStep;
+
 // A result: the names of all columns and, for each row, the texts of all columns
 // (Null as empty text; money, decimal and single-precision columns as "0.00").
 // `capped`: there were more rows than the limit; `oversized`: the rows held more

@@ -170,7 +170,7 @@ void frm查询::cmdExecuteSQL_Click() {
         return;
     } catch (const DbError& e) {
         if (e.number() == kConnectionLostError) MsgBox(e.text(), kWarning);
-        else MsgBox(QStringLiteral("替换内容错误！或联系软件商。"), kWarning);
+        else MsgBox(QStringLiteral("替换内容错误！或联系软件商。\n") + e.text(), kWarning);  // the database's words after
         return;
     }
     fillGrid(result);

@@ -40,11 +40,15 @@ QString CheckSwapSearch(const SwapSearch& s) {
     return {};
 }
 
-std::vector<SwapCandidate> SearchSwapReceipts(Db& db, const SwapSearch& s) {
+namespace {
+// The search's statement: the department's receipts, or with `elsewhere` those of every other
+// department, under the same conditions.
+std::pair<QString, QVariantList> SwapSearchSql(const SwapSearch& s, bool elsewhere) {
     QString sql = QStringLiteral(
         "SELECT p.ID, p.入库单编号, p.票据编号, p.付款人 FROM 票据 p LEFT JOIN 票据入库单 b ON b.入库单编号 = p.入库单编号 "
-        "WHERE p.开票部门编号 = ? AND p.作废日期 IS NULL AND p.退票日期 IS NULL AND p.内换日期 IS NULL "
-        "AND p.对应调换票据入库单 IS NULL AND p.对应调换票据编号 IS NULL AND ");
+        "WHERE ") + (elsewhere ? QStringLiteral("COALESCE(p.开票部门编号, '') <> ?") : QStringLiteral("p.开票部门编号 = ?")) +
+        QStringLiteral(" AND p.作废日期 IS NULL AND p.退票日期 IS NULL AND p.内换日期 IS NULL "
+                       "AND p.对应调换票据入库单 IS NULL AND p.对应调换票据编号 IS NULL AND ");
     QVariantList ps{s.deptCode};
     if (s.type.cls == ExchangeTypeClass::GeneratedLayout) sql += QStringLiteral("p.入库单编号 = ?");
     else sql += QStringLiteral("b.票据类型编号 = ?");
@@ -62,11 +66,32 @@ std::vector<SwapCandidate> SearchSwapReceipts(Db& db, const SwapSearch& s) {
         sql += QStringLiteral(" AND p.开票日期 >= ? AND p.开票日期 < ?");
         ps << SwapDay(s.issued->first) << SwapDay(s.issued->second.addDays(1));
     }
+    return {sql, ps};
+}
+}  // namespace
+
+std::vector<SwapCandidate> SearchSwapReceipts(Db& db, const SwapSearch& s) {
+    auto [sql, ps] = SwapSearchSql(s, false);
     sql += QStringLiteral(" ORDER BY p.入库单编号, p.票据编号");
     std::vector<SwapCandidate> out;
     QSqlQuery q = db.exec(sql, ps);
     while (q.next()) out.push_back({q.value(0).toLongLong(), TextOf(q.value(1)), TextOf(q.value(2)), TextOf(q.value(3))});
     return out;
+}
+
+QString SwapSearchFoundNoneText(Db& db, const SwapSearch& s, const QString& deptName) {
+    QStringList conditions;
+    if (s.payer) conditions << QStringLiteral("付款人含“%1”").arg(*s.payer);
+    if (s.number) conditions << QStringLiteral("票据编号为%1").arg(*s.number);
+    if (s.issued)
+        conditions << QStringLiteral("开票日期在%1至%2之间")
+                          .arg(s.issued->first.toString(QStringLiteral("yyyy-MM-dd")), s.issued->second.toString(QStringLiteral("yyyy-MM-dd")));
+    QString text = QStringLiteral("没有找到可以调换的票据：只查询本部门（%1）开出的、尚未作废、退票或调换的“%2”票据（%3）。")
+                       .arg(deptName.isEmpty() ? s.deptCode : deptName, s.type.text, conditions.join(QStringLiteral("，")));
+    const auto [sql, ps] = SwapSearchSql(s, true);
+    if (db.exists(QStringLiteral("SELECT 1 FROM (") + sql + QStringLiteral(") x"), ps))
+        text += QStringLiteral("\n其他部门开出的票据符合这些条件，须由开票的部门调换。");
+    return text;
 }
 
 // ---- The old receipt ---------------------------------------------------------------------

@@ -30,6 +30,9 @@ struct SwapCandidate {
 };
 // By book, then number.
 std::vector<SwapCandidate> SearchSwapReceipts(Db& db, const SwapSearch& s);
+// Why the search found nothing: what it looks for, in words, and whether other departments
+// issued receipts that meet the conditions.
+QString SwapSearchFoundNoneText(Db& db, const SwapSearch& s, const QString& deptName);
 
 // ---- The old receipt ---------------------------------------------------------------------
 

@@ -104,8 +104,9 @@ void frm票据调换处理::clearForNewReceipts(bool withTree) {
     pages_.clear();
     pageNo_ = 1;
     Command3[0]->setProperty("Tag", pageNo_);
+    // The issuer and the swap date (换票日期) are the clerk's, whatever receipt comes next.
     for (int i = 0; i < 23; ++i)
-        if (Text3[i] && i != 4) Text3[i]->clear();
+        if (Text3[i] && i != 4 && i != 5) Text3[i]->clear();
     old_.reset();
     if (withTree) TreeView1->clear();
     setCounter(1, 0);
@@ -131,9 +132,11 @@ void frm票据调换处理::Command1_Click() {
         return;
     }
     std::vector<SwapCandidate> found;
+    QString none;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         found = SearchSwapReceipts(db_, s);
+        if (found.empty()) none = SwapSearchFoundNoneText(db_, s, gDeptName);
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
         SwapNotice(e.text());
@@ -151,6 +154,7 @@ void frm票据调换处理::Command1_Click() {
         node->setData(0, Qt::UserRole, QStringLiteral("P%1").arg(c.id));
     }
     QApplication::restoreOverrideCursor();
+    if (!none.isEmpty()) SwapNotice(none);
     if (TreeView1->topLevelItemCount() > 0) {
         TreeView1->setCurrentItem(TreeView1->topLevelItem(0)->child(0));
         TreeView1->setFocus();
@@ -183,7 +187,7 @@ void frm票据调换处理::Combo2_Click() {
 
 void frm票据调换处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
     clearForNewReceipts(false);
-    Text3[5]->setText(MonthView1->selectedDate().toString(QStringLiteral("yyyy-MM-dd")));
+    if (Text3[5]->text().isEmpty()) Text3[5]->setText(MonthView1->selectedDate().toString(QStringLiteral("yyyy-MM-dd")));
     if (!node) return;
     const QString key = node->data(0, Qt::UserRole).toString();
     if (!key.startsWith(u'P')) return;

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/forms.h"
 #include "common/ui_services.h"
 #include "common/unsaved_work.h"
@@ -201,6 +202,7 @@ void frm公租房租户信息管理::设备资料() {
                                  FlatItemStateText(f), QString::number(f.id)};
         for (int c = 0; c < 10; ++c) MSFlexGrid1->setTextMatrix(r, c, cells[c]);
     }
+    GridWidenShownColumns(*MSFlexGrid1, this);
 }
 
 void frm公租房租户信息管理::writeEquipmentRow(int r, const FlatItem& f) {
@@ -215,6 +217,7 @@ void frm公租房租户信息管理::fillEquipmentGrid() {
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setRows(1 + sheet_.size());
     for (int i = 0; i < sheet_.size(); ++i) writeEquipmentRow(i + 1, sheet_.item(i));
+    GridWidenShownColumns(*MSFlexGrid2, this);
     highlighted_ = 0;
 }
 
@@ -345,6 +348,7 @@ void frm公租房租户信息管理::Command6_Click() {
         MSFlexGrid2->setTextMatrix(i + 1, EqStart, sheet_.item(i).开始日期);
         MSFlexGrid2->setTextMatrix(i + 1, EqKey, QString::number(sheet_.item(i).id));
     }
+    GridWidenShownColumns(*MSFlexGrid2, this);
 }
 
 void frm公租房租户信息管理::Command18_Click() {

@@ -652,8 +652,18 @@ void frm公租房租户信息管理::Command4_Click() {
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     CheckOutEntry e = checkOutEntry();
-    if (auto problem = CheckCheckOut(e)) {
+    if (auto problem = CheckCheckOut(e, asRead_ ? &asRead_->entry : nullptr)) {
         MsgBox(problem->message, kAppTitle);
+        return;
+    }
+    // Leased items still in the flat are asked back before the tenant leaves.
+    try {
+        const QList<FlatItem> leased = LeasedItemsOut(db_, shownHousehold_);
+        if (!leased.isEmpty()
+            && MsgBox(LeasedItemsOutQuestion(leased), kAppTitle, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+            return;
+    } catch (const DbError& err) {
+        ReportDbError(err);
         return;
     }
     if (!ConfirmSignature(Check3)) return;

@@ -72,6 +72,25 @@ const QString kItemEndedText = QStringLiteral("该物品已归还或调换（可
 QList<FlatItem> LoadFlatItems(Db& db, qint64 zhId) { return ReadFlatItems(db, zhId, false); }
 QList<FlatItem> LoadPresentFlatItems(Db& db, qint64 zhId) { return ReadFlatItems(db, zhId, true); }
 
+QList<FlatItem> LeasedItemsOut(Db& db, qint64 zhId) {
+    QList<FlatItem> out;
+    for (const FlatItem& f : LoadPresentFlatItems(db, zhId))
+        if (f.形式 == kLeaseForm) out << f;
+    return out;
+}
+
+QString LeasedItemsOutQuestion(const QList<FlatItem>& items) {
+    QStringList lines;
+    for (const FlatItem& f : items) {
+        QString line = f.名称;
+        if (!f.编号.trimmed().isEmpty()) line += QStringLiteral("（编号%1）").arg(f.编号.trimmed());
+        if (!f.数量.isEmpty()) line += u' ' + f.数量 + f.单位;
+        lines << line;
+    }
+    return QStringLiteral("该租户租赁的以下物品尚未退回：\n") + lines.join(u'\n') +
+           QStringLiteral("\n请先收回这些物品并作还回处理。仍要办理退租吗？");
+}
+
 QString FlatItemStateText(const FlatItem& item) {
     QString t;
     if (!item.终止日期.isEmpty()) t = QStringLiteral("在") + item.终止日期 + QStringLiteral("退回 ");
@@ -80,8 +99,10 @@ QString FlatItemStateText(const FlatItem& item) {
 
 std::optional<QString> CheckQuantity(const QString& text, int row) {
     if (text.trimmed().isEmpty()) return std::nullopt;
-    if (IsNumberText(text) && std::isfinite(text.trimmed().toDouble())) return std::nullopt;
-    const QString what = QStringLiteral("数量(费)“%1”不是数字，请核对！").arg(text);
+    const bool number = IsNumberText(text) && std::isfinite(text.trimmed().toDouble());
+    if (number && text.trimmed().toDouble() >= 0) return std::nullopt;
+    const QString what = number ? QStringLiteral("数量(费)“%1”不能为负数，请核对！").arg(text)
+                                : QStringLiteral("数量(费)“%1”不是数字，请核对！").arg(text);
     return row > 0 ? QStringLiteral("第%1行的").arg(row) + what : what;
 }
 

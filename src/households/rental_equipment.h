@@ -31,11 +31,15 @@ QList<FlatItem> LoadFlatItems(Db& db, qint64 zhId);
 // The items in the flat now (终止日期 empty), in the same order: what a repair request
 // can name.
 QList<FlatItem> LoadPresentFlatItems(Db& db, qint64 zhId);
+// The leased items still in the flat (形式 '租赁', not returned), in the list's order.
+QList<FlatItem> LeasedItemsOut(Db& db, qint64 zhId);
+// The question before a check-out while leased items are still out, naming each one.
+QString LeasedItemsOutQuestion(const QList<FlatItem>& items);
 // The 备注 text of the tenant panel's short list: "在" + end + "退回 " for an ended row,
 // then "维修次数：" and the count.
 QString FlatItemStateText(const FlatItem& item);
 
-// A quantity as typed: empty, or a number. The message names the grid row (from 1) when
+// A quantity as typed: empty, or a number not below 0. The message names the grid row (from 1) when
 // one is given.
 std::optional<QString> CheckQuantity(const QString& text, int row = 0);
 

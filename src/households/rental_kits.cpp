@@ -5,6 +5,7 @@
 #include "common/values.h"
 #include "households/household_values.h"
 #include "households/register_tree.h"
+#include "households/rental_equipment.h"
 #include <cmath>
 
 namespace {
@@ -131,9 +132,7 @@ QList<KitItem> LoadLeaseItems(Db& db, const QString& office) {
 std::optional<QString> CheckKitItem(const KitItem& item) {
     for (const QString* t : {&item.类别, &item.名称, &item.单位, &item.数量})
         if (t->trimmed().isEmpty()) return QStringLiteral("数据不完整，请核对！");
-    if (!IsNumberText(item.数量) || !std::isfinite(item.数量.trimmed().toDouble()))
-        return QStringLiteral("数量(费)“%1”不是数字，请核对！").arg(item.数量);
-    return std::nullopt;
+    return CheckQuantity(item.数量);
 }
 
 qint64 SaveKitItem(Db& db, const KitItem& item) {

@@ -51,6 +51,14 @@ bool IsTenantDate(const QString& text) { return ParseDate(text, kDatabaseDateRul
 const char* const kMeters[4] = {"平段", "谷段", "水表", "燃气表"};
 QString MeterName(int k) { return QString::fromUtf8(kMeters[k]); }
 
+// A typed reading that is no number, or below 0; `when` begins the message ("退租时的").
+std::optional<InputProblem> ReadingProblem(const QString& text, int k, int box, const QString& when) {
+    if (!IsReading(text)) return InputProblem{MeterName(k) + QStringLiteral("抄见数非法"), box};
+    if (text.trimmed().toDouble() < 0)
+        return InputProblem{when + MeterName(k) + QStringLiteral("抄见数“%1”不能为负数，请改正！").arg(text.trimmed()), box};
+    return std::nullopt;
+}
+
 QString TenantSelect() {
     QStringList cols = {QStringLiteral("ZH_ID"), QStringLiteral("S_ID"), QStringLiteral("短信"),
                         QStringLiteral("入住承租人签字"), QStringLiteral("退租承租人签字")};
@@ -159,8 +167,8 @@ std::optional<InputProblem> CheckCheckIn(const TenantEntry& e) {
             if (t[13 + k].isEmpty()) return InputProblem{QStringLiteral("请输入") + MeterName(k) + QStringLiteral("抄见数"), 13 + k};
     }
     for (int k = 0; k < 4; ++k)
-        if (!t[13 + k].isEmpty() && !IsReading(t[13 + k]))
-            return InputProblem{MeterName(k) + QStringLiteral("抄见数非法"), 13 + k};
+        if (!t[13 + k].isEmpty())
+            if (auto problem = ReadingProblem(t[13 + k], k, 13 + k, QString())) return problem;
     return std::nullopt;
 }
 
@@ -210,7 +218,7 @@ qint64 SaveCheckIn(Db& db, qint64 zhId, int sId, const TenantEntry& e, const Ten
     return zhId;
 }
 
-std::optional<InputProblem> CheckCheckOut(const CheckOutEntry& e) {
+std::optional<InputProblem> CheckCheckOut(const CheckOutEntry& e, const TenantEntry* checkIn) {
     const auto& t = e.text1;
     if (!IsTenantDate(t[0])) return InputProblem{QStringLiteral("退租日期非法"), 0};
     if (!IsTenantDate(t[1])) return InputProblem{QStringLiteral("退租验收日期非法"), 1};
@@ -218,7 +226,13 @@ std::optional<InputProblem> CheckCheckOut(const CheckOutEntry& e) {
     if (t[8].isEmpty()) return InputProblem{QStringLiteral("请输入物业管家姓名"), 8};
     for (int k = 0; k < 4; ++k) {
         if (t[2 + k].isEmpty()) return InputProblem{QStringLiteral("请输入") + MeterName(k) + QStringLiteral("抄见数"), 2 + k};
-        if (!IsReading(t[2 + k])) return InputProblem{MeterName(k) + QStringLiteral("抄见数非法"), 2 + k};
+        if (auto problem = ReadingProblem(t[2 + k], k, 2 + k, QStringLiteral("退租时的"))) return problem;
+        // A meter does not run backwards between check-in and check-out.
+        const QString in = checkIn ? checkIn->text2[13 + k].trimmed() : QString();
+        if (!in.isEmpty() && IsReading(in) && t[2 + k].trimmed().toDouble() < in.toDouble())
+            return InputProblem{QStringLiteral("退租时的%1抄见数%2小于入住时的抄见数%3，请核对！")
+                                    .arg(MeterName(k), t[2 + k].trimmed(), in),
+                                2 + k};
     }
     return std::nullopt;
 }
@@ -228,6 +242,8 @@ void SaveCheckOut(Db& db, qint64 zhId, const CheckOutEntry& e) {
     const auto& t = e.text1;
     // An empty finding is stored as an empty text, not Null.
     Transaction tr(db);
+    if (const std::optional<TenantRecord> stored = LoadTenant(db, zhId))
+        if (auto problem = CheckCheckOut(e, &stored->entry)) throw HouseholdInputError(problem->message);
     MarkMovedOut(db, zhId, ParseDate(t[0], kDatabaseDateRules), t[9]);
     db.exec(QStringLiteral("UPDATE 业主表 SET 退租验收日期 = ?, 退租平段 = ?, 退租谷段 = ?, 退租水表 = ?, 退租燃气表 = ?, "
                            "退租验收情况 = ?, 退租验收单编号 = ?, 退租验收人 = ?, 退租承租人签字 = ?, CZY_DH = ?, updatedate = ? "

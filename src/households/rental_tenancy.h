@@ -73,7 +73,8 @@ QList<Tenancy> LoadTenancies(Db& db, int sId);
 // the current one " 退租日期：" and the move-out date.
 QString TenancyText(const Tenancy& t);
 
-// The checks of a check-in, in order; the first problem's message and the box it concerns.
+// The checks of a check-in, in order (readings are numbers, none below 0); the first problem's
+// message and the box it concerns.
 std::optional<InputProblem> CheckCheckIn(const TenantEntry& e);
 // The acceptance is recorded with the check-in when its date is filled.
 inline bool RecordsAcceptance(const TenantEntry& e) { return !e.text2[11].isEmpty(); }
@@ -84,8 +85,10 @@ inline bool RecordsAcceptance(const TenantEntry& e) { return !e.text2[11].isEmpt
 // panel shows was changed by another workstation since it was read.
 qint64 SaveCheckIn(Db& db, qint64 zhId, int sId, const TenantEntry& e, const TenantEntry* asRead = nullptr);
 
-// The checks of a check-out, in order.
-std::optional<InputProblem> CheckCheckOut(const CheckOutEntry& e);
+// The checks of a check-out, in order: with the check-in's entry, no reading below the one
+// taken at check-in.
+std::optional<InputProblem> CheckCheckOut(const CheckOutEntry& e, const TenantEntry* checkIn = nullptr);
 // Checks the household out in one transaction: the register's move-out (the expected state
-// is the room's current household) and the acceptance of the flat.
+// is the room's current household) and the acceptance of the flat; the readings are checked
+// against the stored check-in ones.
 void SaveCheckOut(Db& db, qint64 zhId, const CheckOutEntry& e);

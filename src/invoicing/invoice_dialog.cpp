@@ -58,11 +58,6 @@ bool InvoiceRoleMarksIssued(const QString& role)
     return role == kInvoiceRoleInternalExchange || role == kInvoiceRoleReceiptSwap || role == kInvoiceRoleLargeOwner;
 }
 
-bool InvoiceRoleHidesCancel(const QString& role)
-{
-    return role == kInvoiceRoleInternalExchange || role == kInvoiceRoleReceiptSwap;
-}
-
 QString InvoiceSpecText(const QString& summary)
 {
     constexpr int kPlaces = 40;

@@ -18,8 +18,6 @@ inline const QString kInvoiceRoleLargeOwner = QStringLiteral("大业主收款");
 // The roles that get a result, and those whose confirmation also marks the receipt issued.
 bool InvoiceRoleGetsResult(const QString& role);
 bool InvoiceRoleMarksIssued(const QString& role);
-// The exchange screens offer no cancel.
-bool InvoiceRoleHidesCancel(const QString& role);
 
 // The invoice's 规格型号 made from a receipt line's summary: at most 40 display places
 // (a character of code 127 or more takes two); month lists become runs ("202401-03,202405").

@@ -222,8 +222,6 @@ void frm增值税发票打印::fillFromRequest()
         MSFlexGrid2->setTextMatrix(r, 1, buyer[r - 1]);
     GridWidenShownColumns(*MSFlexGrid1, this);
     GridWidenShownColumns(*MSFlexGrid2, this);
-    if (InvoiceRoleHidesCancel(role_))
-        Command3->hide();
 }
 
 QList<InvoiceLine> frm增值税发票打印::gridLines() const
@@ -446,12 +444,14 @@ void frm增值税发票打印::keyPressEvent(QKeyEvent* e)
         return;
     }
     e->accept();
+    // Escape always answers: it ends a wait, leaves as 取消打印 does while that is offered,
+    // and once a file went out says why the window stays.
     if (waiting())
         Command9_Click();
     else if (Command3->isVisible() && Command3->isEnabled())
         Command3_Click();
-    else if (Command3->isHidden())
-        reject();  // the exchange screens offer no 取消打印: Escape leaves as the close box does
+    else
+        MsgBox(QStringLiteral("开票数据已经导出，发票可能已经开出，不能直接关闭本窗口：请按“打印完成”确认。"));
 }
 
 void frm增值税发票打印::showPanel()

@@ -67,7 +67,7 @@ public:
 
 protected:
     // Escape is the cancel button: it ends a wait, cancels while 取消打印 is offered and
-    // enabled, and does nothing once a file went out (the invoice may be printed).
+    // enabled, and once a file went out (the invoice may be printed) says why it stays.
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -8,10 +8,10 @@
 
 namespace {
 // How the clerk leaves the dialog and reaches the tax goods settings from the caller's screen:
-// the exchange screens offer no 取消打印, and only the cashier's screen has 开票项目设置.
+// only the cashier's screen has 开票项目设置.
 QString InvoiceSettingsWay(const QString& role)
 {
-    const QString leave = InvoiceRoleHidesCancel(role) ? QStringLiteral("按Esc关闭本窗口后，") : QStringLiteral("按取消打印后，");
+    const QString leave = QStringLiteral("按取消打印后，");
     const QString button = role.isEmpty() || role == kCashierPrintRole ? QStringLiteral("按[开票项目设置]按钮")
                                                                        : QStringLiteral("在日常收费处理中按[开票项目设置]按钮");
     return leave + button;

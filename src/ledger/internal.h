@@ -28,5 +28,9 @@ void TouchReceipt(Db& db, const QString& book, const QString& number);
 void TouchReceipt(Db& db, qint64 receiptId);
 void TouchWithholdingLine(Db& db, qint64 lineId);
 void TouchRefundVoucher(Db& db, const QString& number);
+// A row refunded, or whose refund voucher link changed: it must name its voucher.
+void TouchRefundedRow(Db& db, qint64 zjId);
+// A receipt issued in the open transaction (a print screen's, whose receivables are posted next).
+void NoteIssuedHere(Db& db, const QString& book, const QString& number);
 
 }  // namespace ledger

@@ -1,5 +1,8 @@
 #include "ledger/invariants.h"
+#include "ledger/fees.h"
 #include "ledger/internal.h"
+#include "ledger/refund_vouchers.h"
+#include "ledger/states.h"
 #include "common/key_list.h"
 #include "common/values.h"
 #include <QSqlQuery>
@@ -14,8 +17,10 @@ QString InvReceiptLabel(const QString& book, const QString& number) {
     return QStringLiteral("票据%1（票据簿%2）").arg(number, book);
 }
 
-// The broken invariants of one receipt, in words (1 to 3).
-QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& number) {
+// The broken invariants of one receipt, in words (1 to 3). `waitingForPosting`: the named
+// exception of a receipt a print screen issued in the open transaction, whose receivables the
+// cashier posts in a transaction of their own (it has none yet).
+QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& number, bool waitingForPosting) {
     const ReceiptSums s = ReadReceiptSums(db, book, number);
     QStringList out;
     if (!s.found || !s.issued || s.voided) return out;
@@ -23,11 +28,48 @@ QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& numbe
     const Money amount = s.amount.value_or(Money());
     if (s.lineCount > 0 && amount != s.lines)
         out << QStringLiteral("%1的金额 %2 与其明细合计 %3 不符").arg(label, amount.toString(2), s.lines.toString(2));
-    // A receipt a print screen saved before the cashier posts its receivables has none yet.
     if (s.lineCount > 0 && s.rowCount > 0 && s.rows != s.dailyLines)
         out << QStringLiteral("%1的应收合计 %2 与其应收明细合计 %3 不符").arg(label, s.rows.toString(2), s.dailyLines.toString(2));
+    // Lines of receivables with every receivable taken off the receipt (a receipt given up in an
+    // exchange has passed them on).
+    if (s.dailyLineCount > 0 && s.rowCount == 0 && !waitingForPosting && !s.exchanged)
+        out << QStringLiteral("%1开具了应收明细 %2，而其应收已全部移出").arg(label, s.dailyLines.toString(2));
     if ((s.lineCount > 0 || s.rowCount > 0) && !s.refundDocument && amount <= Money())
         out << QStringLiteral("%1的金额为 %2：收款票据必须大于0").arg(label, amount.toString(2));
+    // Renovation fees are lines of their own (非日常): the fees on the receipt are its lines.
+    if (s.lineCount > 0 && s.lines != s.dailyLines) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(金额) FROM 装修收款 WHERE 票据入库单编号 = ? AND 票据编号 = ?"),
+                              {book, number});
+        if (q.next() && q.value(0).toInt() > 0 && Money::FromVariant(q.value(1)) != s.lines)
+            out << QStringLiteral("%1的装修收费合计 %2 与其明细合计 %3 不符")
+                       .arg(label, Money::FromVariant(q.value(1)).toString(2), s.lines.toString(2));
+    }
+    return out;
+}
+
+// The broken invariants of a renovation fee: a refunded fee has exactly one voucher line, of
+// the amount refunded, and its receipt is not voided.
+QStringList InvFeeBreaches(Db& db, qint64 feeId) {
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 退款支付凭证编号, 退款金额, 票据入库单编号, 票据编号, 收费项目, 金额 FROM 装修收款 "
+                                         "WHERE ID = ? AND 退款支付凭证编号 IS NOT NULL"),
+                          {feeId});
+    if (!q.next()) return out;
+    const QString voucher = TextOf(q.value(0)), book = TextOf(q.value(2)), number = TextOf(q.value(3));
+    const Money refunded = Money::FromVariant(q.value(1));
+    const QString label = QStringLiteral("装修收款“%1 %2”").arg(TextOf(q.value(4)), Money::FromVariant(q.value(5)).toString(2));
+    QSqlQuery l = db.exec(QStringLiteral("SELECT COUNT(*), SUM(d.金额) FROM 报销单明细 d JOIN 报销单表 v ON v.报销单ID = d.报销单ID "
+                                         "WHERE v.凭证编号 = ?"),
+                          {voucher});
+    const int lines = l.next() ? l.value(0).toInt() : 0;
+    const Money paid = lines > 0 ? Money::FromVariant(l.value(1)) : Money();
+    if (lines != 1 || paid != refunded)
+        out << QStringLiteral("%1退款 %2，而其退款凭证%3有%4行明细、合计 %5")
+                   .arg(label, refunded.toString(2), voucher)
+                   .arg(lines)
+                   .arg(paid.toString(2));
+    if (db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? AND 作废日期 IS NOT NULL"), {book, number}))
+        out << QStringLiteral("%1已由退款凭证%2退款，而其%3已作废").arg(label, voucher, InvReceiptLabel(book, number));
     return out;
 }
 
@@ -63,6 +105,18 @@ std::pair<Money, Money> InvVoucherSums(Db& db, const QString& number) {
     return {lines, paidBack};
 }
 
+// A refunded row is paid back on a refund voucher, unless it is a refund of the opening
+// settlement (ledger/states.h OpeningSettlementRefund), which pays back outside the vouchers.
+QStringList InvRefundedRowBreaches(Db& db, const std::vector<qint64>& zjIds) {
+    QStringList out;
+    for (qint64 id : zjIds)
+        if (db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND NOT (") + states::Unrefunded() +
+                          QStringLiteral(") AND 退款凭证编号 IS NULL AND NOT ") + states::OpeningSettlementRefund(),
+                      {id}))
+            out << QStringLiteral("应收（%1）已退款，却没有退款凭证").arg(ReceivableLabel(db, id));
+    return out;
+}
+
 QString InvVoucherBreach(const QString& number, Money lines, Money paidBack) {
     return QStringLiteral("报销单 %1 的金额合计 %2 与其退款的应收合计 %3 不符").arg(number, lines.toString(2), paidBack.toString(2));
 }
@@ -73,12 +127,15 @@ public:
     explicit InvariantWatch(Db& db) : db_(db) {}
     void beforeCommit() override {
         QStringList breaches;
-        for (const auto& [book, number] : receipts) breaches << InvReceiptBreaches(db_, book, number);
+        for (const auto& [book, number] : receipts)
+            breaches << InvReceiptBreaches(db_, book, number, issuedHere.count({book, number}) > 0);
+        breaches << InvRefundedRowBreaches(db_, std::vector<qint64>(refundedRows.begin(), refundedRows.end()));
         breaches << InvLineBreaches(db_, std::vector<qint64>(lines.begin(), lines.end()));
         for (const QString& v : vouchers) {
             const auto [paid, back] = InvVoucherSums(db_, v);
             if (paid != back) breaches << InvVoucherBreach(v, paid, back);
         }
+        for (qint64 fee : fees) breaches << InvFeeBreaches(db_, fee);
         if (breaches.isEmpty()) return;
         throw LedgerError(Refusal::Invariant, QStringLiteral("本次保存违反了账务规则，已全部撤销，没有写入任何数据：\n") +
                                                   breaches.join(u'\n'));
@@ -86,6 +143,10 @@ public:
     std::set<std::pair<QString, QString>> receipts;
     std::set<qint64> lines;
     std::set<QString> vouchers;
+    std::set<qint64> fees;
+    std::set<qint64> refundedRows;
+    // Receipts issued in this transaction: a print screen's, waiting for the cashier's posting.
+    std::set<std::pair<QString, QString>> issuedHere;
 
 private:
     Db& db_;
@@ -115,8 +176,19 @@ void TouchReceipt(Db& db, qint64 id) {
 
 void TouchWithholdingLine(Db& db, qint64 lineId) { InvWatch(db).lines.insert(lineId); }
 
+void TouchRefundedRow(Db& db, qint64 zjId) { InvWatch(db).refundedRows.insert(zjId); }
+
+void NoteIssuedHere(Db& db, const QString& book, const QString& number) { InvWatch(db).issuedHere.insert({book, number}); }
+
 void TouchRefundVoucher(Db& db, const QString& number) {
     if (!number.isEmpty()) InvWatch(db).vouchers.insert(number);
+}
+
+void TouchFee(Db& db, qint64 feeId) {
+    InvWatch(db).fees.insert(feeId);
+    // The fee's receipt adds up with it.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 票据入库单编号, 票据编号 FROM 装修收款 WHERE ID = ?"), {feeId});
+    if (q.next()) TouchReceipt(db, TextOf(q.value(0)), TextOf(q.value(1)));
 }
 
 ReceiptSums ReadReceiptSums(Db& db, const QString& book, const QString& number) {
@@ -135,14 +207,17 @@ ReceiptSums ReadReceiptSums(Db& db, const QString& book, const QString& number) 
         }
     }
     if (s.found) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(金额), SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 金额 ELSE 0 END) "
+        QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(金额), SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 金额 ELSE 0 END), "
+                                             "SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 1 ELSE 0 END) "
                                              "FROM 票据开票数据 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
                               {s.id, book, number});
         if (q.next()) {
             s.lineCount = q.value(0).toInt();
             s.lines = Money::FromVariant(q.value(1));
             s.dailyLines = Money::FromVariant(q.value(2));
+            s.dailyLineCount = q.value(3).toInt();
         }
+        s.exchanged = db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND ") + states::ExchangedReceipt(), {s.id});
     }
     QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(ZJ_JE) FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ?"),
                           {book, number});
@@ -177,7 +252,14 @@ QStringList InvariantBreaches(Db& db) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT 入库单编号, 票据编号 FROM 票据 WHERE 开票日期 IS NOT NULL"));
         while (q.next()) receipts.emplace_back(TextOf(q.value(0)), TextOf(q.value(1)));
     }
-    for (const auto& [book, number] : receipts) out << InvReceiptBreaches(db, book, number);
+    for (const auto& [book, number] : receipts) out << InvReceiptBreaches(db, book, number, false);
+    {
+        std::vector<qint64> refunded;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE NOT (") + states::Unrefunded() +
+                              QStringLiteral(") AND 退款凭证编号 IS NULL ORDER BY ZJ_ID"));
+        while (q.next()) refunded.push_back(q.value(0).toLongLong());
+        out << InvRefundedRowBreaches(db, refunded);
+    }
     std::vector<qint64> lines;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT 扣缴清单ID FROM WYZJ WHERE 扣缴清单ID IS NOT NULL"));
@@ -187,13 +269,24 @@ QStringList InvariantBreaches(Db& db) {
     out << InvLineBreaches(db, lines);
     QStringList vouchers;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT 退款凭证编号 FROM WYZJ WHERE 退款凭证编号 IS NOT NULL"));
+        // The vouchers rows name, and every settlement refund voucher (one whose rows lost its
+        // number pays what nothing is paid back).
+        QSqlQuery q = db.exec(QStringLiteral("SELECT 退款凭证编号 FROM WYZJ WHERE 退款凭证编号 IS NOT NULL UNION "
+                                             "SELECT 报销单编号 FROM 报销单表 WHERE 报销单类型 = ? AND 报销单编号 IS NOT NULL "
+                                             "ORDER BY 1"),
+                              {kSettlementRefundVoucherType});
         while (q.next()) vouchers << TextOf(q.value(0));
     }
     for (const QString& v : vouchers) {
         const auto [paid, back] = InvVoucherSums(db, v);
         if (paid != back) out << InvVoucherBreach(v, paid, back);
     }
+    std::vector<qint64> fees;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ID FROM 装修收款 WHERE 退款支付凭证编号 IS NOT NULL ORDER BY ID"));
+        while (q.next()) fees.push_back(q.value(0).toLongLong());
+    }
+    for (qint64 fee : fees) out << InvFeeBreaches(db, fee);
     return out;
 }
 

@@ -11,15 +11,22 @@
 //   1. A receipt adds up: an issued receipt with lines is of the amount of its lines.
 //   2. A receipt is what it collects: its lines of receivables (非日常 0) add up to the
 //      receivables on it, so a receivable on an issued or pre-issued receipt keeps its
-//      amount until the receipt is voided. (A receipt a print screen saved, whose
-//      receivables the cashier posts in a transaction of their own, has none yet.)
+//      amount until the receipt is voided, and a receipt with such lines keeps receivables
+//      on it. The named exceptions: a receipt a print screen issued in the open transaction,
+//      whose receivables the cashier posts in a transaction of their own, has none yet; a
+//      receipt given up in an exchange has passed them on.
 //   3. No collection document of nothing or below zero: an issued receipt with lines or
 //      receivables is above zero unless it is a refund document (a red-letter invoice,
 //      退款原因 set).
 //   4. A bank line is the receivables it takes, and above zero.
 //   5. Every refunded fen is on a refund voucher: a voucher pays exactly what its
 //      receivables are paid back (a refunded row its amount, an unpaid credit its amount
-//      negated, each at fen).
+//      negated, each at fen), and a refunded row names its voucher. The named exception: a
+//      refund of the opening settlement, which pays back outside the vouchers
+//      (states::OpeningSettlementRefund).
+//   6. A renovation fee row is its receipt: the fees on a receipt add up to its lines.
+//   7. A refunded fee has exactly one voucher line, of the amount refunded, and its receipt
+//      is not voided (a voided receipt has no refunded fee).
 //
 // Two more are tested by the calls themselves, which alone know the whole: shares add up to
 // what is shared (RequireSharesAddUp, ledger/shares.h), and a large-owner collection takes no
@@ -35,6 +42,8 @@ struct ReceiptSums {
     std::optional<Money> amount;  // 票据.金额
     Money lines;                  // every line
     Money dailyLines;             // the lines of receivables (非日常 = 0)
+    int dailyLineCount = 0;
+    bool exchanged = false;       // given up in an exchange or a swap
     int lineCount = 0;
     Money rows;                   // the receivables (WYZJ) on the receipt
     int rowCount = 0;

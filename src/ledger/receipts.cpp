@@ -1,4 +1,5 @@
 #include "ledger/receipts.h"
+#include "ledger/fees.h"
 #include "ledger/internal.h"
 #include "ledger/states.h"
 #include "common/values.h"
@@ -218,6 +219,7 @@ qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIss
     db.exec(QStringLiteral("UPDATE 票据 SET ") + cols.set + QStringLiteral(" WHERE ID = ? AND ") + states::FreeReceiptNumber(),
             cols.params);
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
+    NoteIssuedHere(db, touched.book, touched.number);
     return r.id;
 }
 
@@ -291,6 +293,8 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
             RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number,
                       QStringLiteral("已被其他工作站处理，本次作废未执行，请重新选择票据。"));
     }
+    // After the receipt is held: a refund on another workstation has committed or waits.
+    RequireNoRefundedFee(db, seen.book, seen.number, action);
     VoidOfReceipt(db, actor, seen.book, seen.number,
                   {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
 }
@@ -321,6 +325,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
     RcptTestDate(db, periods, seen.开票日期, seen, QStringLiteral("开票日期"), action);
     RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
     RcptClear(db, seen, action, false);
+    RequireNoRefundedFee(db, seen.book, seen.number, action);
     ReopenOfReceipt(db, actor, seen.book, seen.number,
                     {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
 }

@@ -694,6 +694,7 @@ void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
                            "AND ZJ_JE = ? AND ZJ_SKRQ IS NOT NULL AND 退款凭证编号 IS NULL AND ") + states::Unrefunded(),
             {date, TextOrNull(voucher.number()), actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
     if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
+    TouchRefundedRow(db, seen.zjId);
 }
 
 // ---- Links ------------------------------------------------------------------------------
@@ -701,8 +702,10 @@ void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
 void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& zjIds, const QVariant& expectedOld,
              const QVariant& value) {
     RequireTransaction(db, "SetLink");
-    if (link == Link::RefundVoucher)
+    if (link == Link::RefundVoucher) {
         for (const QVariant& v : {expectedOld, value}) TouchRefundVoucher(db, v.toString());
+        for (qint64 id : zjIds) TouchRefundedRow(db, id);
+    }
     Q_UNUSED(actor);
     QString column;
     switch (link) {

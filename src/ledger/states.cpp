@@ -32,6 +32,38 @@ QString OutsideWithholding(const QString& a) {
 QString Owed(const QString& a) { return StAnd({Uncollected(a), Unsettled(a), Unrefunded(a)}); }
 QString OwedUpTo(const QString& a) { return Owed(a) + QStringLiteral(" AND ") + StCol(a, "ZJ_CNY") + QStringLiteral(" <= ?"); }
 
+QString ClosingDay(const QString& a) {
+    return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN COALESCE(NULLIF(%2, ''), %1) END)")
+        .arg(StCol(a, "ZJ_JZRQ"), StCol(a, "ZJ_TZRQ"));
+}
+QString OpenAtCutoff(const QString& a) {
+    return QStringLiteral("(%1 OR COALESCE(NULLIF(%2, ''), %3) >= ?)")
+        .arg(Unsettled(a), StCol(a, "ZJ_TZRQ"), StCol(a, "ZJ_JZRQ"));
+}
+int ClosingMonth(int settledMonth, int adjustedMonth) {
+    if (!settledMonth) return 0;
+    return adjustedMonth ? adjustedMonth : settledMonth;
+}
+bool ClosedByMonth(int settledMonth, int adjustedMonth, int month) {
+    const int closing = ClosingMonth(settledMonth, adjustedMonth);
+    return closing && closing <= month;
+}
+
+QString OpeningSettlementRefund(const QString& a) {
+    return QStringLiteral("(%1 IS NULL AND %2 IS NOT NULL AND %3 IS NOT NULL AND %4 = %3)")
+        .arg(StCol(a, "退款凭证编号"), StCol(a, "ZJ_JZRQ"), StCol(a, "ZJ_TZRQ"), StCol(a, "ZJ_TKRQ"));
+}
+
+QString NetIncome(const QString& a) {
+    const QString income = StCol(a, "收入"), amount = StCol(a, "ZJ_JE");
+    const QString rate = QStringLiteral("COALESCE((SELECT CAST(MAX(t.税率) AS NUMERIC(19,4)) FROM 税控盘收费项目设置 t "
+                                        "WHERE t.管理处 = %1 AND t.DH = %2), 0)")
+                             .arg(StCol(a, "GYD"), StCol(a, "ZJ_LX"));
+    return QStringLiteral("(CASE WHEN %3 OR (%1 IS NOT NULL AND (%1 <> 0 OR %2 = 0)) THEN %1 "
+                          "ELSE %2 - round(%2 * %4 / (100 + %4), 2) END)")
+        .arg(income, amount, Uncollected(a), rate);
+}
+
 bool IsOpen(const Receivable& r) {
     return r.collected.isEmpty() && r.receiptNo.isEmpty() && r.settled.isEmpty() && r.refunded.isEmpty();
 }

@@ -40,6 +40,33 @@ QString Owed(const QString& a = {});
 // Owed, of a month up to the month bound as the condition's one parameter ("YYYYMM").
 QString OwedUpTo(const QString& a = {});
 
+// Closed by a settlement: a settlement closes a row by writing its settlement date
+// (ZJ_JZRQ) and the day of the work (ZJ_TZRQ, the adjustment date); the row is closed, whatever
+// its charge month, from its closing day: the adjustment date, or without one the settlement
+// date. An adjustment date alone closes nothing. Every report that asks what is owed at a
+// cut-off reads this one rule; the ledger's Owed is the same rule read today.
+// The closing day as an expression (Null when not closed).
+QString ClosingDay(const QString& a = {});
+// Not closed by a cut-off: not settled, or closed on or after the day bound as the condition's
+// one parameter (the day after the cut-off, "YYYY-MM-DD").
+QString OpenAtCutoff(const QString& a = {});
+// The same rule on months (YYYYMM, 0 for no date): the month the row closes (0: not closed),
+// and whether it is closed in or before `month`.
+int ClosingMonth(int settledMonth, int adjustedMonth);
+bool ClosedByMonth(int settledMonth, int adjustedMonth, int month);
+
+// A refund of the opening settlement (应收账结帐处理), which pays back outside the program's
+// vouchers: refunded without a voucher on the day its settlement was made (ZJ_TKRQ = ZJ_TZRQ).
+QString OpeningSettlementRefund(const QString& a = {});
+
+// The net income of a collected row (its amount less its tax), whichever road collected it:
+// 收入 as the road recorded it; where a road recorded none (Null, or 0 on a row of an amount:
+// a payment without a receipt record, the opening settlement, bank withholding) the amount
+// less its tax at the item's rate of the row's office (税控盘收费项目设置, 税率 percent; none:
+// 0), amount x r / (100 + r) rounded to fen. An uncollected row keeps its 收入. An expression,
+// not a condition.
+QString NetIncome(const QString& a = {});
+
 // The same states of a row read into the ledger's struct.
 bool IsOpen(const Receivable& r);
 bool IsOwed(const Receivable& r);

@@ -56,14 +56,55 @@ QString ReadingMonthClosedText(const QString& month) {
     return QStringLiteral("账期【") + month + QStringLiteral("】已经封帐,不能再生成该月份的单据!");
 }
 
+namespace {
+bool ReadingStillToBill(const ReadingRow& r) {
+    using namespace HouseholdCol;
+    return r[LinkId].toLongLong() != 0 && (r[Billed].isEmpty() || r[Billed] == kBilledNo);
+}
+}  // namespace
+
+QString ReadingBelowLast::text() const {
+    return QStringLiteral("第%1行【%2】%3：上次%4，本次%5").arg(row + 1).arg(meter, caption, previous, present);
+}
+
+QList<ReadingBelowLast> ReadingsBelowLast(const QList<ReadingRow>& rows) {
+    using namespace HouseholdCol;
+    QList<ReadingBelowLast> out;
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReadingRow& r = rows[i];
+        if (!ReadingStillToBill(r)) continue;
+        const std::pair<int, int> pairs[] = {{PrevNormal, CurNormal}, {PrevValley, CurValley}};
+        for (const auto& [prev, cur] : pairs) {
+            const Decimal present = CellNumber(r[cur]);
+            if (present.digits == 0 || DecimalDifference(present, CellNumber(r[prev])).digits >= 0) continue;
+            out << ReadingBelowLast{i, r[Meter], cur == CurNormal ? QStringLiteral("平时抄见数") : QStringLiteral("谷时抄见数"),
+                                    PlainDecimal(CellNumber(r[prev])), PlainDecimal(present)};
+        }
+    }
+    return out;
+}
+
+QString ReadingsBelowLastQuestion(const QList<ReadingBelowLast>& below) {
+    QStringList lines;
+    for (const ReadingBelowLast& b : below) lines << b.text();
+    return QStringLiteral("以下表具的本次抄见数小于上次抄见数，耗量和应收金额为负数：\n") + lines.join(u'\n') +
+           QStringLiteral("\n确认按这些抄见数生成应收帐吗？");
+}
+
 ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSelection& loaded, QList<ReadingRow>& rows,
-                            const QSet<int>& changedRows, const std::function<void(int)>& progress) {
+                            const QSet<int>& changedRows, const std::function<void(int)>& progress,
+                            const QSet<int>& confirmedBelowLast) {
     using namespace HouseholdCol;
     ReadingBilling out;
+    for (const ReadingBelowLast& b : ReadingsBelowLast(rows))
+        if (!confirmedBelowLast.contains(b.row) && !CellMoney(rows[b.row][Amount]).isZero()) {
+            out.problem = b.text() + QStringLiteral("。本次抄见数小于上次抄见数，须经确认后才能生成应收帐！");
+            return out;
+        }
     QList<int> toBill;
     for (int i = 0; i < rows.size(); ++i) {
         const ReadingRow& r = rows[i];
-        if (r[LinkId].toLongLong() == 0 || (!r[Billed].isEmpty() && r[Billed] != kBilledNo)) continue;
+        if (!ReadingStillToBill(r)) continue;
         if (CellMoney(r[Amount]).isZero()) continue;
         if (r[ReadingId].toLongLong() == 0 || changedRows.contains(i)) {
             out.problem = QStringLiteral("第%1行【%2】的抄见数尚未存盘，请先存盘再生成应收帐！").arg(i + 1).arg(r[Meter]);

@@ -23,12 +23,28 @@ struct ReadingBilling {
     QList<int> billedElsewhere;  // rows another workstation billed first: they show "是" too
 };
 
+// A household reading below the meter's last one (a meter that rolled over, or a slip): its
+// consumption and amount come out negative, so it is billed only once the clerk confirms it.
+struct ReadingBelowLast {
+    int row = 0;  // from 0
+    QString meter, caption, previous, present;
+    // "第3行【M1】平时抄见数：上次100，本次50"
+    QString text() const;
+};
+// The rows still to bill (not "是", with a link) whose present normal or valley reading is
+// below the previous one.
+QList<ReadingBelowLast> ReadingsBelowLast(const QList<ReadingRow>& rows);
+// The clerk's question before such rows are billed, naming each meter and both readings.
+QString ReadingsBelowLastQuestion(const QList<ReadingBelowLast>& below);
+
 // Bills the rows of the household grid loaded for `loaded` (its month, not the month box
 // as it may read now). Rows showing "是", rows without a link and rows whose amount is 0
 // are passed over. A row to bill whose reading is not saved, or changed since its save
 // (`changedRows`, from 0), refuses the run with nothing written. A reading is claimed
 // with a conditional update first, so a reading another workstation billed is passed
-// over, and a month is never billed twice. `progress` is told the row (from 0) done.
+// over, and a month is never billed twice. A row below its last reading (ReadingsBelowLast)
+// refuses the run unless it is among `confirmedBelowLast` (from 0). `progress` is told the row
+// (from 0) done.
 ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSelection& loaded,
                             QList<ReadingRow>& rows, const QSet<int>& changedRows,
-                            const std::function<void(int)>& progress = {});
+                            const std::function<void(int)>& progress = {}, const QSet<int>& confirmedBelowLast = {});

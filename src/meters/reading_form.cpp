@@ -591,7 +591,7 @@ void frm耗量输入::Command1_Click() {
         refuse(result.problem);
         if (result.badRow >= 0) {
             g->setRow(result.badRow + 1);
-            g->setCol(householdMode() ? int(HouseholdCol::Date) : int(MeterCol::Date));
+            g->setCol(result.badCol >= 0 ? result.badCol : householdMode() ? int(HouseholdCol::Date) : int(MeterCol::Date));
             g->setCurrentIndex(g->model()->index(result.badRow, g->col()));
             if (householdMode()) MSFlexGrid1_Click();
             else MSFlexGrid2_Click();
@@ -674,6 +674,15 @@ void frm耗量输入::Command4_Click() {
     for (int r = 1; r < MSFlexGrid1->rows(); ++r) rows << rowOf(MSFlexGrid1, r);
     QSet<int> changed;
     for (int r : changed_) changed.insert(r - 1);
+    // A reading below the last one (a meter that rolled over, or a slip) is billed only as confirmed.
+    QSet<int> confirmedBelow;
+    if (const QList<ReadingBelowLast> below = ReadingsBelowLast(rows); !below.isEmpty()) {
+        if (MsgBox(ReadingsBelowLastQuestion(below), kReadingTitle, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) {
+            Command4->setEnabled(true);
+            return;
+        }
+        for (const ReadingBelowLast& b : below) confirmedBelow.insert(b.row);
+    }
     const int all = MSFlexGrid1->rows();
     ReadingBilling result;
     try {
@@ -682,7 +691,7 @@ void frm耗量输入::Command4_Click() {
             StatusPanel[1]->setText(QStringLiteral("正在生成单据...完成") + QString::number(100.0 * (row + 1) / all, 'f', 2)
                                     + u'%');
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        }, confirmedBelow);
     } catch (const DbError& e) {
         Command4->setEnabled(true);
         return refuse(ReadingErrorText(e) + u'\n' + QStringLiteral("应收帐没有生成，请重新显示后再生成。"));

@@ -87,6 +87,7 @@ QString ReadingImportProblem::text() const {
     case Kind::BadDate:
     case Kind::BadNumber:
     case Kind::Negative:
+    case Kind::BelowLast:
     case Kind::Formula: break;
     }
     if (!detail.isEmpty()) what = what.isEmpty() ? detail : what + QStringLiteral("，") + detail;
@@ -212,6 +213,17 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
             refuse(bad.fault, r, key, bad.problem);
             continue;
         }
+        // A reading below the last is not taken: the clerk confirms it on the reading screen.
+        const auto below = [&](const ImportCell& cell, int prevCol, const QString& caption) {
+            if (!cell.value || DecimalDifference(*cell.value, CellNumber(row[prevCol])).digits >= 0) return false;
+            refuse(K::BelowLast, r, key,
+                   QStringLiteral("%1%2小于上次抄见数%3，请在抄表界面核对后输入")
+                       .arg(caption, PlainDecimal(*cell.value), PlainDecimal(CellNumber(row[prevCol]))));
+            return true;
+        };
+        const int prevNormalCol = household ? int(HouseholdCol::PrevNormal) : int(MeterCol::PrevNormal);
+        const int prevValleyCol = household ? int(HouseholdCol::PrevValley) : int(MeterCol::PrevValley);
+        if (below(normal, prevNormalCol, normalCaption) || below(valley, prevValleyCol, valleyCaption)) continue;
         if (normal.value) row[normalCol] = PlainDecimal(*normal.value);
         if (valley.value) row[valleyCol] = PlainDecimal(*valley.value);
         row[dateCol] = date.toString(QStringLiteral("yyyy-MM-dd"));

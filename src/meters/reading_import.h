@@ -14,7 +14,7 @@
 
 // A workbook row that was not imported, and why.
 struct ReadingImportProblem {
-    enum class Kind { Unmatched, Billed, BadDate, BadNumber, Negative, Formula, Duplicate, AfterBlank };
+    enum class Kind { Unmatched, Billed, BadDate, BadNumber, Negative, BelowLast, Formula, Duplicate, AfterBlank };
     Kind kind = Kind::Unmatched;
     int row = 0;     // the sheet's row, counted from 1
     QString key;     // the meter key of column B
@@ -39,7 +39,8 @@ inline const QString kImportMonthProblemText =
 // cell is read as the number it holds, a text cell only when it is a plain decimal number
 // as a whole; 0 or an empty cell leaves the grid's reading. A row with a cell that is no
 // reading (text, a formula never calculated, below 0, 10^12 or more), a date that is no
-// date, a meter key found twice in the workbook or in no grid row, a household meter
+// date, a reading below the grid's previous one (left for the reading screen, where the clerk
+// confirms it), a meter key found twice in the workbook or in no grid row, a household meter
 // already billed, or a row below the first blank row is named among the problems and
 // changes nothing. The month must stand in column A above the "序" header row, or, in a
 // sheet without one, in a title row above the data, which starts below it.

@@ -223,10 +223,41 @@ QList<ReadingRow> LoadMeterReadings(Db& db, const ReadingSelection& s) {
     return out;
 }
 
+namespace {
+// The first reading (or typed consumption) of a row below 0, as the save's refusal.
+struct ReadingCell {
+    int col;
+    const char* caption;
+};
+bool NegativeReading(const ReadingRow& r, int i, int meterCol, std::initializer_list<ReadingCell> cells,
+                     ReadingSaveResult& result) {
+    for (const ReadingCell& c : cells)
+        if (CellNumber(r[c.col]).digits < 0) {
+            result.problem = QStringLiteral("第%1行【%2】的%3“%4”小于0：抄见数和耗量不能为负数，请改正！")
+                                 .arg(i + 1)
+                                 .arg(r[meterCol], QString::fromUtf8(c.caption), r[c.col].trimmed());
+            result.badRow = i;
+            result.badCol = c.col;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
 ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows,
                                         const QString& reader) {
     using namespace HouseholdCol;
     ReadingSaveResult result;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i][Billed] == kBilledYes) continue;
+        const bool typedUse = CellNumber(rows[i][CurNormal]).digits == 0 && CellNumber(rows[i][CurValley]).digits == 0;
+        if (NegativeReading(rows[i], i, Meter,
+                            {{PrevNormal, "上月平时抄见数"}, {CurNormal, "本月平时抄见数"}, {PrevValley, "上月谷时抄见数"},
+                             {CurValley, "本月谷时抄见数"}},
+                            result)
+            || (typedUse && NegativeReading(rows[i], i, Meter, {{NormalUse, "平时耗量"}, {ValleyUse, "谷时耗量"}}, result)))
+            return result;
+    }
     for (int i = 0; i < rows.size(); ++i)
         if (!CellMoney(rows[i][Amount]).isZero() && !ParseDate(rows[i][Date].trimmed()).isValid()) {
             result.problem = kReadingDateProblemText;
@@ -396,6 +427,16 @@ bool ReadingFiguresAre(Db& db, qint64 id, const QVariantList& figures) {
 ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows, const QString& reader) {
     using namespace MeterCol;
     ReadingSaveResult result;
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReadingRow& r = rows[i];
+        if (NegativeReading(r, i, Meter,
+                            {{PrevNormal, "上月平时抄见数"}, {CurNormal, "本月平时抄见数"}, {PrevValley, "上月谷时抄见数"},
+                             {CurValley, "本月谷时抄见数"}},
+                            result)
+            || (CellNumber(r[CurNormal]).digits == 0 && NegativeReading(r, i, Meter, {{NormalUse, "平时耗量"}}, result))
+            || (CellNumber(r[CurValley]).digits == 0 && NegativeReading(r, i, Meter, {{ValleyUse, "谷时耗量"}}, result)))
+            return result;
+    }
     for (int i = 0; i < rows.size(); ++i)
         if (!ParseDate(rows[i][Date].trimmed()).isValid()) {
             result.problem = kReadingDateProblemText;

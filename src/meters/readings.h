@@ -28,10 +28,12 @@ QList<ReadingRow> LoadMeterReadings(Db& db, const ReadingSelection& s);
 struct ReadingSaveResult {
     QString problem;
     int badRow = -1;
+    int badCol = -1;  // the cell at fault; -1: the reading date
     int written = 0;
 };
 inline const QString kReadingDateProblemText = QStringLiteral("抄表日期格式错误或为空,请重新输入");
 
+// A reading or a consumption below 0 is refused in words, naming the row, meter and cell.
 // Saves the household rows in one transaction. A row is written when it holds a
 // reading: a present reading or a consumption, also one of 0, or a stored reading.
 // Rows that show "是" are not written. A stored reading that another workstation billed

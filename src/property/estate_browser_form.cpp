@@ -103,6 +103,11 @@ frm产业信息::frm产业信息(Db& db, QWidget* parent) : QWidget(parent), db_
     resize(Tw(14925), Tw(9495));
     loadOffices();
     layoutControls();
+    // With one office there is nothing to choose: its map opens at once.
+    if (Combo1->count() == 1) {
+        Combo1->setCurrentIndex(0);
+        DrawMap();
+    }
 }
 
 void frm产业信息::loadOffices() {

@@ -101,7 +101,7 @@ QString AutoCopyRoomNumber(int floor, const QString& templateRoom, int keep) {
     return QString::number(floor) + (keep > 0 ? templateRoom.right(keep) : QString());
 }
 
-QList<qint64> CopyRooms(Db& db, const RoomCopyRequest& request) {
+QList<qint64> CopyRooms(Db& db, const RoomCopyRequest& request, const std::function<bool(int, int)>& progress) {
     Transaction t(db);
     QList<CopyTemplate> templates;
     QHash<qint64, QSet<QString>> taken;  // by building
@@ -145,6 +145,7 @@ QList<qint64> CopyRooms(Db& db, const RoomCopyRequest& request) {
         const qint64 sId = CopyRoomRow(db, n.from->sId, replaced, values, request.copyNature);
         AddDefaultOwner(db, sId);
         made << sId;
+        if (progress && !progress(int(made.size()), int(plan.size()))) throw PropertyInputError(kRoomCopyStoppedText);
     }
     t.commit();
     return made;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Db;
@@ -31,7 +32,11 @@ struct RoomCopyRequest {
 // unless asked, its nature; its detail lines go with it, and each new room gets the
 // default owner of its office. Returns the new rooms' S_ID in the order made. A number
 // that the building or the copy has already refuses the whole copy (PropertyInputError).
-QList<qint64> CopyRooms(Db& db, const RoomCopyRequest& request);
+// `progress` is told the rooms made of the total after each; when it answers false the copy
+// stops and nothing is written (PropertyInputError kRoomCopyStoppedText).
+QList<qint64> CopyRooms(Db& db, const RoomCopyRequest& request,
+                        const std::function<bool(int done, int total)>& progress = {});
+inline const QString kRoomCopyStoppedText = QStringLiteral("复制已取消，没有复制任何室。");
 
 struct UnitCopyRequest {
     qint64 sourceId = 0;  // L_ID of the building copied

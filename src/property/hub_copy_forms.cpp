@@ -1,6 +1,7 @@
 #include "property/hub_copy_forms.h"
 #include "common/db.h"
 #include "common/forms.h"
+#include "common/run_progress.h"
 #include "common/ui_services.h"
 #include "property/building_entry.h"
 #include "property/entry_widgets.h"
@@ -152,8 +153,11 @@ void frm室复制::cmdSCopy3d_Click(int index) {
         }
     }
     try {
-        BusyCursor busy;
-        const QList<qint64> made = CopyRooms(db_, request);
+        // A long copy shows its progress with 取消, and the windows stay live.
+        const int rooms = request.automatic ? std::max(0, request.range.to - request.range.from + 1) * int(request.templates.size())
+                                            : int(request.templates.size());
+        RunProgress progress(this, QStringLiteral("正在复制室"), rooms);
+        const QList<qint64> made = CopyRooms(db_, request, [&](int done, int) { return progress.step(done); });
         hub_->roomsSaved(buildingKey, made);
     } catch (const DbError& e) {
         ShowCopyError(e);

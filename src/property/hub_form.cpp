@@ -284,7 +284,7 @@ void Frm产业信息管理::Combo1_Click() {
         for (const HubRow& row : rows) {
             ++BuildingRowCount;
             setBuildingRow(BuildingRowCount, row);
-            Panels[0]->setText(QStringLiteral("正在刷新 记录数") + QString::number(BuildingRowCount));
+            Panels[4]->setText(QStringLiteral("正在刷新 记录数") + QString::number(BuildingRowCount));
         }
         Grid1->setUpdatesEnabled(true);
         for (QPushButton* x : {Command2, Command3, Command9, Command6, Command10, Command5}) x->setVisible(OfficeEditable);

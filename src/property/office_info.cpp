@@ -1,13 +1,10 @@
 #include "property/office_info.h"
 #include "property/entry_values.h"
 #include "common/values.h"
+#include "common/attached_files.h"
 #include "common/db.h"
 #include "common/session.h"
 #include "common/ui_services.h"
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <stdexcept>
 
 namespace {
@@ -125,52 +122,13 @@ bool DeleteAttachment(Db& db, qint64 id) {
     return db.lastAffected() > 0;
 }
 
-QString AttachmentTempFolder() {
-    static QString folder;
-    const QString temp = QDir(ProgramFolder()).filePath(QStringLiteral("Temp"));
-    if (folder.isEmpty() || !folder.startsWith(temp + u'/') || !QFileInfo(folder).isDir()) {
-        QDir().mkpath(temp);
-        QTemporaryDir dir(QDir(temp).filePath(QStringLiteral("attachments-XXXXXX")));
-        if (!dir.isValid()) return {};
-        dir.setAutoRemove(false);
-        folder = dir.path();
-    }
-    return folder;
+StoredFileRef OfficeFileRef(qint64 id) {
+    return {QStringLiteral("设置管理处资料"), QStringLiteral("文件名"), QStringLiteral("内容"), id};
 }
 
 QString WriteAttachmentToTemp(Db& db, qint64 id) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 文件名, length(内容) FROM 设置管理处资料 WHERE ID = ?"), {id});
-    if (!q.next()) {
-        MsgBox(QStringLiteral("该附件已被删除"));
-        return {};
-    }
-    const QString stored = TextOf(q.value(0));
-    const bool hasContent = !q.value(1).isNull();
-    const qint64 length = q.value(1).toLongLong();
-    q.finish();
-    if (!hasContent) {
-        MsgBox(QStringLiteral("该附件没有内容"));
-        return {};
-    }
-    const QString folder = AttachmentTempFolder();
-    if (folder.isEmpty()) {
-        MsgBox(QStringLiteral("无法建立临时文件夹"));
-        return {};
-    }
-    QString name = SafeFileName(stored);
-    if (name.isEmpty()) name = QStringLiteral("附件%1").arg(id);
-    const QString path = QDir(folder).filePath(name);
-    if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath()) return {};
-    // Whatever stood there (a file, a link) is replaced as a whole.
-    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) QFile::remove(path);
-    if (length >= 8) return DownloadBlobToFile(db, ContentRef(id), path) ? path : QString();
-    // Short contents are written here, as the download leaves them out.
-    QByteArray bytes;
-    ReadBlob(db, ContentRef(id), bytes);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        MsgBox(f.errorString());
-        return {};
-    }
+    QString error;
+    const QString path = WriteStoredFileCopy(db, OfficeFileRef(id), &error);
+    if (path.isEmpty()) MsgBox(error, kAppTitle);
     return path;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/attached_files.h"
 #include <QList>
 #include <QString>
 #include <array>
@@ -54,10 +55,9 @@ QString DuplicateAttachmentText(const QString& path);
 // Deletes the attachment row; false when there was none.
 bool DeleteAttachment(Db& db, qint64 id);
 
-// The private folder under ProgramFolder()/Temp where attachments are written to
-// be opened; created on first use.
-QString AttachmentTempFolder();
-// Writes the attachment, under its cleaned base name, into the private folder,
-// replacing any file of that name. Returns the path, or empty when the
-// attachment has no content or could not be written (after a message box).
+// An office's stored attachment (设置管理处资料).
+StoredFileRef OfficeFileRef(qint64 id);
+// Writes the attachment to a private copy, as every stored attachment is opened
+// (WriteStoredFileCopy: documents and pictures only). Returns the path, or empty
+// after a message box saying why.
 QString WriteAttachmentToTemp(Db& db, qint64 id);

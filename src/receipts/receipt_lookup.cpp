@@ -109,6 +109,8 @@ ledger::ClosedPeriods LookupPeriods(const LookupTarget& t) {
 LookupOutcome LookupLedgerRefused(const LookupTarget& t, const ledger::LedgerError& e, const QString& receivablesDetail) {
     if (e.reason() == ledger::Refusal::ClosedPeriod) return LookupRefused(e.text(), true);
     if (e.reason() == ledger::Refusal::Invariant) return LookupRefused(e.text());
+    // A renovation fee on the receipt was paid back: the refusal names its voucher.
+    if (!e.rows().isEmpty() && e.rows().front().table == QStringLiteral("装修收款")) return LookupRefused(e.text());
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("WYZJ")) return LookupConflict(t, receivablesDetail);
     return LookupConflict(t, QStringLiteral("已被其他工作站处理"));
 }

@@ -1,6 +1,7 @@
 #include "services/renovation_collection.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/fees.h"
 #include "ledger/receipts.h"
 #include <QStringList>
 
@@ -49,6 +50,8 @@ ledger::ReceiptIssue FeeIssue(const ledger::Actor& actor, const QString& payer, 
     h.payee = actor.userName;
     h.method = kFeeCashPayment;
     h.printed = printed;
+    // What happened: a receipt saved without printing stays open to void or print at the lookup.
+    h.noPrint = !printed;
     return h;
 }
 }
@@ -151,20 +154,16 @@ std::vector<CallerReceiptLine> FeeCallerLines(const FeeGrid& grid, const QList<i
     return out;
 }
 
-std::vector<qint64> InsertFeeRows(Db& db, qint64 renovationId, const FeeGrid& grid, const QList<int>& rows,
-                                  const QString& book, const QString& number, bool printed) {
-    std::vector<qint64> ids;
+std::vector<qint64> InsertFeeRows(Db& db, const ledger::Actor& actor, qint64 renovationId, const FeeGrid& grid,
+                                  const QList<int>& rows, const QString& book, const QString& number, bool printed) {
+    std::vector<ledger::FeeRowWrite> fees;
     for (int r : rows) {
         const FeeRow& x = grid.row(r);
         const FeeRowAmounts a = CheckFeeRowAmounts(x, r);
         if (!a.refusal.isEmpty()) throw DbError(0, a.refusal);
-        ids.push_back(db.insertReturningId(
-            QStringLiteral("INSERT INTO 装修收款 (装修ID, 收费项目, 收费项目代号, 科目编号, 数量, 单价, 金额, 票据类型, 票据打印, "
-                           "票据入库单编号, 票据编号, 处理结束) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) RETURNING ID"),
-            {renovationId, x.item, x.values.itemCode, x.subject, a.quantity.toDouble(), QVariant::fromValue(a.price),
-             QVariant::fromValue(a.amount), x.entry, printed ? 1 : 0, TextOrNull(book), TextOrNull(number)}));
+        fees.push_back({x.item, x.values.itemCode, x.subject, a.quantity.toDouble(), a.price, a.amount, x.entry});
     }
-    return ids;
+    return ledger::RecordFees(db, actor, renovationId, book, number, fees, printed, FeePeriods(actor.deptCode));
 }
 
 RecordedFees RecordUnprintedGroups(Db& db, const ledger::Actor& actor, const FeeGrid& grid,
@@ -184,7 +183,7 @@ RecordedFees RecordUnprintedGroups(Db& db, const ledger::Actor& actor, const Fee
         }
         ledger::Issue(db, actor, key, FeeIssue(actor, payer, total, false), FeePeriods(actor.deptCode));
         ledger::WriteLines(db, actor, key, FeeLedgerLines(grid, g.rows, unit), false);
-        const std::vector<qint64> ids = InsertFeeRows(db, renovationId, grid, g.rows, key.book, key.number, false);
+        const std::vector<qint64> ids = InsertFeeRows(db, actor, renovationId, grid, g.rows, key.book, key.number, false);
         for (int i = 0; i < g.rows.size(); ++i) {
             out.numbers.insert(g.rows[i], key.number);
             out.ids.insert(g.rows[i], ids[size_t(i)]);
@@ -199,5 +198,5 @@ std::vector<qint64> StoreNumberedPrint(Db& db, const ledger::Actor& actor, const
     const ledger::ReceiptKey key{printed.receiptId, printed.book, printed.number};
     ledger::WriteLines(db, actor, key, FeeLedgerLines(grid, rows, {}), true);
     ledger::Issue(db, actor, key, FeeIssue(actor, payer, FeeTotal(grid, rows), true), FeePeriods(actor.deptCode));
-    return InsertFeeRows(db, renovationId, grid, rows, printed.book, printed.number, true);
+    return InsertFeeRows(db, actor, renovationId, grid, rows, printed.book, printed.number, true);
 }

@@ -42,10 +42,10 @@ QList<QList<int>> CutIntoReceipts(const QList<int>& rows, int limit);
 std::vector<ReceiptLine> FeeReceiptLines(const FeeGrid& grid, const QList<int>& rows);
 std::vector<CallerReceiptLine> FeeCallerLines(const FeeGrid& grid, const QList<int>& rows);
 
-// Stores the fee rows of one receipt in 装修收款 (装修收款保存) under that book and number;
-// returns their new IDs in order. Runs in the caller's transaction.
-std::vector<qint64> InsertFeeRows(Db& db, qint64 renovationId, const FeeGrid& grid, const QList<int>& rows,
-                                  const QString& book, const QString& number, bool printed);
+// Stores the fee rows of one receipt in 装修收款 (装修收款保存) through the ledger under that
+// book and number; returns their new IDs in order. Runs in the caller's transaction.
+std::vector<qint64> InsertFeeRows(Db& db, const ledger::Actor& actor, qint64 renovationId, const FeeGrid& grid,
+                                  const QList<int>& rows, const QString& book, const QString& number, bool printed);
 
 // What the receipts not printed were recorded as.
 struct RecordedFees {

@@ -81,6 +81,21 @@ QStringList RenovationBooks(Db& db, const QString& deptCode, const QString& entr
     return out;
 }
 
+QString WhyNoRenovationBooks(Db& db, const QString& deptCode, const QString& deptName, const QString& entryText) {
+    const QString type = entryText.section(u' ', 0, 0);
+    const bool taken = db.exists(QStringLiteral("SELECT 1 FROM 票据领用记录 r JOIN 票据领用清单 c ON c.领用记录编号 = r.票据领用记录编号 "
+                                                "JOIN 票据入库单 b ON b.入库单编号 = c.入库单编号 WHERE b.票据类型编号 = ? AND "
+                                                "(r.领用部门代号 = ? OR r.领用部门代号 IN "
+                                                "(SELECT 领用部门编号 FROM 票据共用设置 WHERE 共用部门编号 = ?))"),
+                                 {type, deptCode, deptCode});
+    const QString dept = deptName.isEmpty() ? deptCode : deptName;
+    if (!taken)
+        return QStringLiteral("本部门（%1）没有领用“%2”的票据簿，不能选择票据簿。\n请先为本部门领用该类票据，或选择其他票据类型、打印票据。")
+            .arg(dept, entryText);
+    return QStringLiteral("本部门（%1）领用的“%2”票据簿都已核销或归还，没有在用的票据簿。\n请先为本部门领用新的票据簿，或选择其他票据类型、打印票据。")
+        .arg(dept, entryText);
+}
+
 int PrintedReceiptLineLimit(Db& db, const QString& deptCode, const QString& typeCode) {
     const auto machine = CurrentPrintMachine(db, deptCode, typeCode);
     return machine ? machine->lineLimit : -1;
@@ -119,8 +134,32 @@ void FeeGrid::load(std::vector<FeeRow> stored) {
 
 void FeeGrid::appendEntryRow() { rows_.push_back({}); }
 
+bool FeeRow::typed() const {
+    return !item.isEmpty() || !quantity.isEmpty() || !price.isEmpty() || !amount.isEmpty() || !entry.isEmpty() ||
+           !book.isEmpty() || !number.isEmpty();
+}
+
+void FeeRow::showAsStored() {
+    bool ok = false;
+    const Decimal q = Decimal::Parse(quantity, &ok);
+    if (ok && q.scale <= 2) quantity = QString::number(q.toDouble(), 'f', 2);
+    for (QString* text : {&price, &amount}) {
+        const Money m = Money::Parse(*text, &ok);
+        if (ok) *text = m.toString(2);
+    }
+}
+
 bool FeeGrid::hasUnstored() const {
-    return std::any_of(rows_.begin(), rows_.end() - 1, [](const FeeRow& x) { return !x.stored(); });
+    return std::any_of(rows_.begin(), rows_.end(), [](const FeeRow& x) { return !x.stored() && x.typed(); });
+}
+
+QString FeeGrid::unfinishedEntryRow() const {
+    const FeeRow& x = row(entryRow());
+    if (x.stored() || !x.typed()) return {};
+    const int r = entryRow();
+    if (x.item.isEmpty()) return QStringLiteral("第%1行请输入收费项目。").arg(r);
+    if (x.entry.isEmpty()) return QStringLiteral("第%1行（%2）请选择票据类型。").arg(r).arg(x.item);
+    return QStringLiteral("第%1行（%2）请输入票据编号。").arg(r).arg(x.item);
 }
 
 void FeeGrid::pickItem(int r, const RenovationChargeItem& item) {
@@ -214,6 +253,24 @@ bool FeeGrid::computeAmount(int r) {
     } catch (const MoneyRangeError&) {
         return false;
     }
+    return true;
+}
+
+bool FeeGrid::fillAmount(int r) {
+    FeeRow& x = row(r);
+    QString amount;
+    bool quantityOk = false, priceOk = false;
+    const Decimal quantity = Decimal::Parse(x.quantity, &quantityOk);
+    const Decimal priceText = Decimal::Parse(x.price, &priceOk);
+    if (quantityOk && priceOk && priceText.scale <= 4) {
+        try {
+            amount = Money::Parse(x.price).times(quantity, 2, Money::Round::HalfUp).toString(2);
+        } catch (const MoneyRangeError&) {
+            amount.clear();
+        }
+    }
+    if (amount == x.amount) return false;
+    x.amount = amount;
     return true;
 }
 

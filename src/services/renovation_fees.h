@@ -38,6 +38,10 @@ struct FeeRow {
     FeeRowValues values;
     bool stored() const { return mark == FeeMark::Printed || mark == FeeMark::Recorded; }
     bool generated() const { return number == kGeneratedNumberText; }
+    // Anything typed or picked on the row.
+    bool typed() const;
+    // The stored row's amounts as stored: quantity and amounts with two decimals.
+    void showAsStored();
     // The text of grid column c (1-6, 8-11).
     QString cell(int c) const;
     void setCell(int c, const QString& text);
@@ -65,6 +69,9 @@ QString FindPrintProgram(Db& db, const QString& deptCode, const QString& entryTe
 // The books of the type (code before the entry's first blank) the department may use: its own,
 // then those of the departments sharing theirs.
 QStringList RenovationBooks(Db& db, const QString& deptCode, const QString& entryText);
+// Why RenovationBooks is empty, in words: the department (and those sharing theirs) never took
+// a book of the type, or every book it took is used up, returned or written off.
+QString WhyNoRenovationBooks(Db& db, const QString& deptCode, const QString& deptName, const QString& entryText);
 // The rows per printed receipt of that same machine (12 when it names none); -1 when the
 // department has no current machine with a program for the type.
 int PrintedReceiptLineLimit(Db& db, const QString& deptCode, const QString& typeCode);
@@ -103,10 +110,17 @@ public:
     // Enter in 单价: 金额 = 数量 x 单价 (each the number its text begins with), to the fen, half
     // away from zero; nothing when the unit price reads 0. True when the amount was set.
     bool computeAmount(int r);
+    // As the clerk types 数量 or 单价: 金额 = 数量 x 单价 when both are numbers (unit price at
+    // most four decimals), to the fen, half away from zero; else 金额 is emptied. True when
+    // 金额 changed.
+    bool fillAmount(int r);
     // Removes an unsaved row above the entry row and numbers the rows below it again.
     bool deleteRow(int r);
-    // Rows above the entry row that 保存相关收费数据 has not stored yet.
+    // Rows that 保存相关收费数据 has not stored yet: any typed row, the entry row included.
     bool hasUnstored() const;
+    // Why the entry row's typed line cannot be stored yet (what it lacks); empty when nothing
+    // is typed on it.
+    QString unfinishedEntryRow() const;
     // A stored row settled by a refund.
     void settle(int r) { row(r).settled = QStringLiteral("OK"); }
 

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -253,7 +254,7 @@ void frm装修登记::Command1_Click() {
 }
 
 void frm装修登记::Command4_Click() {
-    const QString path = ChooseOpenFile(QString(), QString());
+    const QString path = ChooseOpenFile(QString(), QString(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (path.isEmpty()) return;
     QStringList listed;
     for (int i = 0; i < ListView1->count(); ++i) listed << ListView1->item(i)->text();

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/grid_helpers.h"
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/ui_services.h"
@@ -21,8 +22,9 @@
 #include <memory>
 
 namespace {
-const QString kFeeFormat = QStringLiteral("<序|<收费项目       |<科目编号       |>数量 |>单价 |>金额   |<票据类型     |^打印|"
-                                          "<票据簿编号    |<票据编号   |<|<");
+// 数量, 单价 and 金额 hold amounts such as "1234567.89" before the grid widens to its rows.
+const QString kFeeFormat = QStringLiteral("<序|<收费项目       |<科目编号       |>数量      |>单价         |>金额         |"
+                                          "<票据类型     |^打印|<票据簿编号    |<票据编号   |<|<");
 const QString kNumberedPrintForm = QStringLiteral("frm打印文件导出");
 const QString kLayoutPrintForm = QStringLiteral("frm自定义票据打印");
 
@@ -117,6 +119,10 @@ void frm装修登记::buildFees() {
         if (r < 1 || r > fees_.rowCount() || fees_.row(r).stored()) return;
         fees_.row(r).setCell(c, t);
         MSFlexGrid1->setTextMatrix(r, c, t);
+        if ((c == 3 || c == 4) && fees_.fillAmount(r)) {
+            MSFlexGrid1->setTextMatrix(r, 5, fees_.row(r).amount);
+            GridWidenToRow(*MSFlexGrid1, r, this, 5, 5);
+        }
     });
     Text2->installEventFilter(new FeeEditorKeys(this, [this](int key, Qt::KeyboardModifiers mods) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -158,6 +164,7 @@ void frm装修登记::showFees() {
     editing_ = true;
     MSFlexGrid1->setRows(fees_.rowCount() + 1);
     for (int r = 1; r <= fees_.rowCount(); ++r) showFeeRow(r);
+    GridWidenShownColumns(*MSFlexGrid1, this);
     editing_ = false;
 }
 
@@ -335,6 +342,7 @@ void frm装修登记::票据簿列表(int row) {
     List3->clear();
     try {
         List3->addItems(RenovationBooks(db_, gDeptCode, fees_.row(row).entry));
+        if (List3->count() == 0) MsgBox(WhyNoRenovationBooks(db_, gDeptCode, gDeptName, fees_.row(row).entry), kAppTitle);
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Warning);
     }
@@ -396,6 +404,7 @@ void frm装修登记::applyStored(const QList<int>& rows, const QString& book, c
         x.number = number;
         x.mark = mark;
         x.id = i < int(ids.size()) ? ids[size_t(i)] : 0;
+        x.showAsStored();
     }
 }
 
@@ -457,7 +466,7 @@ void frm装修登记::printLayoutGroups(const QList<ReceiptGroup>& groups) {
         const qint64 renovation = renovationId_;
         const QList<int> rows = g.rows;
         req.storeWithReceipt = [=](Db& db, const PrintResult& printed) {
-            *ids = InsertFeeRows(db, renovation, snapshot, rows, printed.book, printed.number, true);
+            *ids = InsertFeeRows(db, ledger::CurrentActor(), renovation, snapshot, rows, printed.book, printed.number, true);
         };
         RunScreen(kLayoutPrintForm, ScreenRequest{.role = kRenovationPrintRole, .caller = this, .request = req});
         BringScreenToFront(this);
@@ -469,6 +478,11 @@ void frm装修登记::printLayoutGroups(const QList<ReceiptGroup>& groups) {
 void frm装修登记::Command9_Click() {
     if (renovationId_ == 0) return;
     hideEditors();
+    // A line typed on the entry row is finished before anything is stored.
+    if (const QString unfinished = fees_.unfinishedEntryRow(); !unfinished.isEmpty()) {
+        MsgBox(unfinished, kAppTitle);
+        return;
+    }
     const CollectionPlan plan = PlanCollection(fees_);
     if (!plan.refusal.isEmpty()) {
         MsgBox(plan.refusal, kAppTitle);
@@ -497,6 +511,7 @@ void frm装修登记::Command9_Click() {
                 x.number = recorded.numbers.value(it.key());
                 x.mark = FeeMark::Recorded;
                 x.id = it.value();
+                x.showAsStored();
             }
         } catch (const DbError& e) {
             MsgBox(QStringLiteral("不打印票据的收费没有保存（已全部撤销）：") + e.text(), kAppTitle, MsgIcon::Warning);

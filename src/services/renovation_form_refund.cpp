@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "services/renovation_form.h"
+#include "services/renovation_refund.h"
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -15,6 +16,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+namespace {
+// The boxes of the refund panel: typed into while the refund is new, read-only once it is
+// saved (what a saved refund shows and prints is its stored voucher).
+void RefundBoxesEditable(frm装修登记& f, bool editable) {
+    for (int i : {0, 1, 3}) f.Text3[i]->setReadOnly(!editable);
+    f.Text5->setReadOnly(!editable);
+    f.Text6->setReadOnly(!editable);
+    for (QRadioButton* o : f.Option2) o->setEnabled(editable);
+    f.DTPicker1->setEnabled(editable);
+}
+}  // namespace
 
 void frm装修登记::buildRefundPanel() {
     Picture2 = new QFrame(this);
@@ -114,11 +127,11 @@ void frm装修登记::Command10_Click() {
         Command15->setEnabled(false);
         Command6->setEnabled(true);
         DTPicker1->setDate(Today());
-        DTPicker1->setEnabled(true);
+        RefundBoxesEditable(*this, true);
     } else {
         Text6->setPlainText(fee->explanation);
         DTPicker1->setDate(fee->refundDate);
-        DTPicker1->setEnabled(false);
+        RefundBoxesEditable(*this, false);
         Command15->setEnabled(true);
         Command6->setEnabled(false);
         显示凭证(fee->voucherNumber);
@@ -206,7 +219,9 @@ void frm装修登记::Command6_Click() {
     }
     Command6->setEnabled(false);
     Command15->setEnabled(true);
-    DTPicker1->setEnabled(false);
+    RefundBoxesEditable(*this, false);
+    // The boxes show the voucher as stored.
+    显示凭证(saved.voucherNumber);
     Label1_19->setText(saved.voucherNumber);
     for (int row = 1; row < fees_.entryRow(); ++row)
         if (fees_.row(row).id == in.feeId) {
@@ -216,14 +231,28 @@ void frm装修登记::Command6_Click() {
 }
 
 void frm装修登记::Command15_Click() {
+    // The voucher prints as stored, whatever the boxes hold.
+    std::optional<FeeRefundState> fee;
+    std::optional<RefundVoucherView> v;
+    try {
+        fee = LoadFeeRefund(db_, panelFee_);
+        if (fee && fee->refunded()) v = LoadRefundVoucherView(db_, fee->voucherNumber);
+    } catch (const DbError& e) {
+        MsgBox(e.text(), kAppTitle, MsgIcon::Warning);
+        return;
+    }
+    if (!v) {
+        MsgBox(QStringLiteral("该笔收费的退款凭证已不存在，不能打印。"), kAppTitle, MsgIcon::Warning);
+        return;
+    }
     RefundVoucherPrintRequest req;
-    req.payee = Text5->text();
-    req.date = DTPicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    req.summary = Text3[0]->text();
-    const Money amount = LeadingAmount(Text3[3]->text());
+    req.payee = v->payee;
+    req.date = fee->refundDate.toString(QStringLiteral("yyyy-MM-dd"));
+    req.summary = v->summary;
+    const Money amount = LeadingAmount(v->amount);
     req.amount = amount.toString(2);
     req.amountInCapitals = AmountInChineseCapitals(amount.toString(2));
-    req.number = QStringLiteral("No.") + Label1_19->text();
+    req.number = QStringLiteral("No.") + v->voucherNumber;
     RunScreen(kRefundVoucherPrintForm, ScreenRequest{.role = kRenovationForm, .caller = this, .request = req});
     BringScreenToFront(this);
 }

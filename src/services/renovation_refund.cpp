@@ -2,7 +2,8 @@
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/values.h"
-#include "ledger/ledger.h"
+#include "ledger/fees.h"
+#include "ledger/refund_vouchers.h"
 #include "receivables/reimbursement.h"
 #include <QDateTime>
 #include <QSqlQuery>
@@ -60,7 +61,12 @@ RefundSaved SaveRefund(Db& db, const RefundInput& in, const QString& approver, c
     if (!fee) throw ConcurrencyError(QStringLiteral("该笔收费已不存在，退款没有保存。"));
     if (const QString problem = CheckRefund(in, *fee); !problem.isEmpty()) throw ConcurrencyError(problem);
     const Money amount = ledger::ParseTypedAmount(in.amount).value;
-    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ledger::Actor actor = ledger::Actor::At(userCode, userName, deptCode, now);
+    actor.today = today;
+    // A refund pays money out: its date is tested against the department's closed date, as the
+    // fee collection and the settlement refunds test theirs.
+    const ledger::ClosedPeriods periods{ledger::PeriodTest::NotTested(QStringLiteral("renovation fees: no receivable month")),
+                                        ledger::PeriodTest::DeptDate(deptCode)};
 
     ReimbursementVoucher v;
     v.deptCode = deptCode;
@@ -73,16 +79,12 @@ RefundSaved SaveRefund(Db& db, const RefundInput& in, const QString& approver, c
     v.userCode = userCode;
     v.approver = approver;
     v.lines.push_back({in.summary, in.subject, amount});
-    v = SaveRenovationRefundVoucher(db, v, today, stamp);
+    v = ledger::StoreRenovationRefundVoucher(db, v, today, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), periods);
 
-    db.exec(QStringLiteral("INSERT INTO 报销附件 (报销单明细ID, 附件类型, 项目, 金额, 附件数量, CzyDH, updatedate) "
-                           "VALUES (?, ?, ?, ?, 1, ?, ?)"),
-            {v.lines.front().id, in.item + kRenovationRefundVoucherType, in.item, QVariant::fromValue(amount), userCode,
-             now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))});
-    db.exec(QStringLiteral("UPDATE 装修收款 SET 处理结束 = 1, 退款日期 = ?, 退款金额 = ?, 退款支付凭证编号 = ?, 退款说明 = ? "
-                           "WHERE ID = ? AND 退款支付凭证编号 IS NULL"),
-            {v.date, QVariant::fromValue(amount), v.voucherNumber, TextOrNull(in.explanation), in.feeId});
-    if (db.lastAffected() != 1) throw ConcurrencyError(QStringLiteral("该笔收费已由其他工作站退款，本次退款没有保存。"));
+    ledger::AttachToVoucherLine(db, actor,
+                                {v.lines.front().id, in.item + kRenovationRefundVoucherType, in.item, amount, userCode,
+                                 now.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))});
+    ledger::RefundFee(db, actor, {in.feeId, fee->collected, v.date, amount, v.voucherNumber, in.explanation}, periods);
     t.commit();
     return {v.voucherNumber, v.number};
 }

@@ -270,7 +270,7 @@ void frm服务受理::buildRepairHalf() {
     grid->addWidget(DeskCaption(QStringLiteral("地址"), Frame1), 1, 2);
     grid->addWidget(withButton(Text1[2], Command1), 1, 3);
     grid->addWidget(DeskCaption(QStringLiteral("联系电话"), Frame1), 1, 4);
-    grid->addWidget(Text1[3], 1, 5);
+    grid->addWidget(Text1[3], 1, 5, 1, 2);  // a telephone box wide enough for several numbers
     grid->addWidget(DeskCaption(QStringLiteral("报修部位"), Frame1), 2, 0);
     grid->addWidget(places, 2, 1);
     grid->addWidget(DeskCaption(QStringLiteral("预约时间"), Frame1), 2, 2);
@@ -383,7 +383,7 @@ void frm服务受理::buildComplaintHalf() {
     grid->addWidget(DeskCaption(QStringLiteral("投诉方式"), Frame10), 1, 4);
     grid->addWidget(Combo50, 1, 5);
     grid->addWidget(DeskCaption(QStringLiteral("联系电话"), Frame10), 2, 0);
-    grid->addWidget(Text10[3], 2, 1);
+    grid->addWidget(Text10[3], 2, 1, 1, 3);  // a telephone box wide enough for several numbers
     grid->addWidget(DeskCaption(QStringLiteral("接待人"), Frame10), 2, 4);
     grid->addWidget(Combo20, 2, 5);
     grid->addWidget(DeskCaption(QStringLiteral("投诉内容"), Frame10), 3, 0);
@@ -630,6 +630,7 @@ void frm服务受理::TreeView1_NodeClick(QTreeWidgetItem* node) {
         Text1[2]->setText(node->parent()->data(0, Qt::UserRole + 1).toString() + node->data(0, Qt::UserRole + 2).toString());
         Text1Tag[2] = key.mid(1).toLongLong();
         Text1[3]->setText(node->data(0, Qt::UserRole + 4).toString());
+        Text1[3]->setCursorPosition(0);
         Picture3->hide();
         Text1_4->setFocus();
     }

@@ -214,6 +214,7 @@ void frm服务受理::MSFlexGrid11_Click() {
     Text10[1]->setText(MSFlexGrid11->textMatrix(r, 5));
     Text10[2]->setText(MSFlexGrid11->textMatrix(r, 6));
     Text10[3]->setText(MSFlexGrid11->textMatrix(r, 7));
+    Text10[3]->setCursorPosition(0);  // a long number shows its start
     Text10_4->setPlainText(MSFlexGrid11->textMatrix(r, 8));
     Text10[5]->setText(MSFlexGrid11->textMatrix(r, 1));
     const QList<qint64> keys = MSFlexGrid11->rowData(r).value<QList<qint64>>();

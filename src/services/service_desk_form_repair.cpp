@@ -256,6 +256,7 @@ void frm服务受理::MSFlexGrid1_Click() {
     Text1[2]->setText(MSFlexGrid1->textMatrix(r, 4));
     Text1Tag[2] = MSFlexGrid1->textMatrix(r, 18).toLongLong();
     Text1[3]->setText(MSFlexGrid1->textMatrix(r, 5));
+    Text1[3]->setCursorPosition(0);  // a long number shows its start
     Text1_4->setPlainText(MSFlexGrid1->textMatrix(r, 7));
     Text1[5]->setText(MSFlexGrid1->textMatrix(r, 9));
     Text1[6]->setText(order.number);

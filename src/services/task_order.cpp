@@ -168,6 +168,45 @@ void AddOfficeLines(TaskOrderSheet& s, const TaskOrderValues& v) {
     AddText(s, office ? QStringLiteral("联系电话：") + v.officeTelephone : QString(), 555, 15240, 6480);
 }
 
+// Every text stays inside its box (a value's width) and the order's frame or the page: a rule
+// of underscores gives up underscores, other texts a smaller size (down to 6 points), and what
+// still does not fit ends with "…".
+constexpr double kTaskOrderFrameRight = 11190, kTaskOrderFramePad = 45, kTaskOrderSmallest = 6;
+void FitTaskOrderTexts(TaskOrderSheet& s) {
+    for (SheetText& t : s.texts) {
+        if (t.text.isEmpty()) continue;
+        const double limit = t.width > 0 ? t.left + t.width
+                             : t.left < kTaskOrderFrameRight ? kTaskOrderFrameRight - kTaskOrderFramePad
+                                                             : s.width - kTaskOrderFramePad;
+        const QString family = t.font.isEmpty() ? s.font : t.font;
+        double size = t.size > 0 ? t.size : s.size;
+        const auto right = [&] { return t.left + SheetTextWidth(family, size, t.text, t.bold); };
+        while (right() > limit) {
+            int best = -1, bestLength = 1;
+            for (int i = 0; i < t.text.size();) {
+                int j = i;
+                while (j < t.text.size() && t.text[j] == u'_') ++j;
+                if (j - i > bestLength) {
+                    best = i;
+                    bestLength = j - i;
+                }
+                i = j > i ? j : i + 1;
+            }
+            if (best >= 0) t.text.remove(best, 1);
+            else if (size > kTaskOrderSmallest) size = std::max(kTaskOrderSmallest, size - 0.5);
+            else {
+                QString kept = t.text;
+                while (!kept.isEmpty() && right() > limit) {
+                    kept.chop(1);
+                    t.text = kept.isEmpty() ? QString() : kept + QStringLiteral("…");
+                }
+                break;
+            }
+        }
+        if (size != (t.size > 0 ? t.size : s.size)) t.size = size;
+    }
+}
+
 QString DeskDateOf(const QString& text, const QString& format) {
     const auto t = ParseDeskTime(text);
     return t && t->isValid() ? t->toString(format) : QString();
@@ -231,8 +270,11 @@ TaskOrderSheet BuildTaskOrderSheet(const TaskOrderValues& v) {
     // The check marks over the place boxes.
     if (!v.blank) AddText(s, QStringLiteral("√"), 1830, v.privatePlace ? 3030 : 3270, 0, {}, 0, false, false, true);
     AddOfficeLines(s, v);
-    AddValue(s, v.blank ? v.officeName : v.estate, 1650, 1380, 540);
-    if (v.blank) return s;
+    AddValue(s, v.blank ? v.officeName : v.estate, 1650, 1380, 7740);
+    if (v.blank) {
+        FitTaskOrderTexts(s);
+        return s;
+    }
 
     AddValue(s, v.number, 9810, 1380, 1380, kSong, 9, true);
     AddValue(s, v.requester, 1710, 1830, 1800, kSong, 10.5);
@@ -240,11 +282,11 @@ TaskOrderSheet BuildTaskOrderSheet(const TaskOrderValues& v) {
     AddValue(s, v.phone, 9180, 1830, 1950, kSong, 10.5);
     AddValue(s, v.requestTime, 5880, 3180, 2655);
     AddValue(s, v.receptionist, 9750, 3180, 1380);
-    AddValue(s, DeskDateOf(v.appointmentTime, QStringLiteral("yyyy-MM-dd")), 1740, 3600, 1665);
-    AddValue(s, DeskDateOf(v.appointmentTime, QStringLiteral("HH:mm")), 1740, 3810, 540);
+    // The appointment on one line, in the middle of its cell.
+    AddValue(s, DeskDateOf(v.appointmentTime, QStringLiteral("yyyy-MM-dd HH:mm")), 1680, 3700, 1830);
     AddValue(s, v.number, 9390, 13290, 1380, kSong, 9, true);
     AddValue(s, v.requestTime, 1620, 13680, 1830);
-    AddValue(s, v.requester, 4680, 13680, 1770);
+    AddValue(s, v.requester, 4680, 13680, 1740);
     AddValue(s, v.address, 7260, 13680, 3540);
     AddValue(s, v.privatePlace ? QStringLiteral("自用部位") : QStringLiteral("公共部位"), 2580, 14130, 2010);
 
@@ -279,6 +321,7 @@ TaskOrderSheet BuildTaskOrderSheet(const TaskOrderValues& v) {
     s.copySize = size;
     AddValue(s, s.copyLines[0], 6570, copyTop, w2, {}, size);
     AddValue(s, s.copyLines[1], 6570, 14220, w2, {}, size);
+    FitTaskOrderTexts(s);
     return s;
 }
 

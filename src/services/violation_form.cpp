@@ -239,9 +239,11 @@ void frm装修违章处理::showShownState() {
         Label3->setPalette(p);
     }
     DTPicker2->setEnabled(open);
-    Command5->setEnabled(open || !reg_.shown());
+    Command5->setEnabled(open || (!reg_.shown() && reg_.mayRecord()));
     Command7->setEnabled(open);
     setAttachmentButtons(open);
+    Command4->setEnabled(reg_.mayRecord());
+    if (!reg_.mayRecord() && !reg_.shown()) Label3->setText(kViolationNeedsRegistrationText);
 }
 
 // The details as read: what they hold now is no typed work.

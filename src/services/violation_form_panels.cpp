@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -93,9 +94,10 @@ void frm装修违章处理::附件列表(qint64 violationId) {
 
 void frm装修违章处理::addAttachment(bool picture) {
     if (!reg_.shownOpen()) return;
-    const QString path = picture ? ChooseOpenFile(QStringLiteral("添加图片资料"), QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp *.png)"))
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = picture ? ChooseOpenFile(QStringLiteral("添加图片资料"), QStringLiteral("所有图片 (*.jpg *.jpeg *.bmp *.png)"), documents)
                                  : ChooseOpenFile(QStringLiteral("添加文字资料"),
-                                                  QStringLiteral("文件 (*.doc *.docx *.xls *.xlsx *.pdf)"));
+                                                  QStringLiteral("文件 (*.doc *.docx *.xls *.xlsx *.pdf)"), documents);
     if (path.isEmpty()) return;  // cancelled
     const qint64 violation = reg_.shown()->id;
     qint64 id = 0;

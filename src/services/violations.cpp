@@ -1,5 +1,6 @@
 #include "services/violations.h"
 #include "common/db.h"
+#include "common/picture_viewer.h"
 #include "common/values.h"
 #include "services/attachment_files.h"
 #include <QImage>
@@ -74,6 +75,7 @@ ViolationStateLine StateLineOf(const ViolationRecord& v, QDate today) {
 }
 
 qint64 InsertViolation(Db& db, qint64 registrationId, qint64 householdId, const ViolationInput& in, const ViolationStamp& stamp) {
+    if (registrationId <= 0) throw DbError(0, kViolationNeedsRegistrationText);
     QVariantList params{registrationId, householdId};
     params << ViolationValues(in) << TextOrNull(stamp.userCode) << stamp.now;
     return db.insertReturningId(QStringLiteral("INSERT INTO 装修违章记录 (登记ID, ZH_ID, ") + kViolationColumns
@@ -111,7 +113,7 @@ void CloseViolation(Db& db, qint64 id, const ViolationInput& in, QDate closedOn,
 void ViolationRegister::reload(Db& db) {
     rows_ = LoadViolations(db, registrationId_, householdId_);
     if (shown_) shown_ = LoadViolation(db, shown_->id);
-    if (rows_.isEmpty()) entering_ = true;
+    if (rows_.isEmpty() && mayRecord()) entering_ = true;
 }
 
 int ViolationRegister::rowOf(qint64 id) const {
@@ -189,8 +191,10 @@ qint64 AddViolationAttachment(Db& db, qint64 violationId, const QString& path, b
     const QByteArray bytes = ReadAttachmentFile(path, &refusal);
     if (!refusal.isEmpty()) throw DbError(0, refusal + QStringLiteral("\n没有添加。"));
     const QString name = AttachmentFileName(path);
-    if (picture && QImage::fromData(bytes).isNull())
-        throw DbError(0, QStringLiteral("“%1”不是可以显示的图片，没有添加。").arg(name));
+    if (picture) {
+        if (const QString problem = PictureProblemText(DecodePicture(bytes)); !problem.isEmpty())
+            throw DbError(0, QStringLiteral("“%1”%2，没有添加。").arg(name, problem));
+    }
     Transaction t(db);
     TakeOpenViolation(db, violationId, QStringLiteral("该违章已经处理结束（或已被其他用户删除），资料没有添加。"));
     QStringList names;

@@ -49,7 +49,7 @@ struct ViolationInput {
 struct ViolationStamp {
     QString userCode, now;
 };
-// A new violation of the registration (0 when the household has none open) and household.
+// A new violation of a saved registration and its household; refused (DbError 0) without one.
 qint64 InsertViolation(Db& db, qint64 registrationId, qint64 householdId, const ViolationInput& in, const ViolationStamp& stamp);
 // Saves the details of an open violation; ConcurrencyError when it is closed or gone.
 void UpdateViolation(Db& db, qint64 id, const ViolationInput& in, const ViolationStamp& stamp);
@@ -70,7 +70,7 @@ public:
     ViolationRegister(qint64 registrationId, qint64 householdId) : registrationId_(registrationId), householdId_(householdId) {}
 
     // Reads the list; the violation shown stays shown (read again; dropped when it is gone).
-    // An empty list begins the entry of a new violation.
+    // An empty list of a saved registration begins the entry of a new violation.
     void reload(Db& db);
     const QList<ViolationRow>& rows() const { return rows_; }
     // The index of a violation in the list; -1 when it is not listed.
@@ -80,7 +80,9 @@ public:
     bool show(Db& db, qint64 id);
     const std::optional<ViolationRecord>& shown() const { return shown_; }
     bool entering() const { return entering_; }
-    void beginNew() { entering_ = true; }
+    // A violation belongs to a saved registration: without one the household's are only listed.
+    bool mayRecord() const { return registrationId_ > 0; }
+    void beginNew() { entering_ = mayRecord(); }
     // Whether the violation shown may be saved, closed and given attachments.
     bool shownOpen() const { return !entering_ && shown_ && !shown_->closed; }
 
@@ -96,6 +98,9 @@ private:
     std::optional<ViolationRecord> shown_;
     bool entering_ = false;
 };
+
+inline const QString kViolationNeedsRegistrationText =
+    QStringLiteral("装修登记尚未保存，不能登记违章：请先在装修登记中点击“登记”保存，再处理违章。");
 
 // The kinds of the pick list, in the order they were added.
 struct ViolationKind {

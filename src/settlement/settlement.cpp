@@ -120,6 +120,12 @@ SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows,
 
 QString CheckSettlementVoucher(const SettlementRun& run) {
     const Money payBack = SettlementPayBack(run.rows);
+    // Months paid ahead that net to a debit: the household owes it, and no voucher pays less
+    // than nothing (the receipt collects only the arrears before the settlement).
+    if (payBack < Money())
+        return QStringLiteral("提前交纳的款项退还后合计为 %1：该户应补交 %2，不能用报销单退款。"
+                              "请先在应收帐款调整中核对提前交纳的月份，再结账处理。")
+            .arg(payBack.toString(), (-payBack).toString());
     const Money voucherTotal = run.voucher ? run.voucher->total() : Money();
     if (voucherTotal == payBack) return {};
     return QStringLiteral("报销单金额合计 %1 与应退金额 %2 不符，请核对报销单后再结账处理。")
@@ -326,7 +332,7 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
 
         // The refund voucher, then the rows closed, deleted and refunded as listed.
         if (run.voucher && !payBack.isZero())
-            out.voucherNumber = SaveSettlementRefundVoucher(db, *run.voucher, actor.today, actor.nowText()).number;
+            out.voucherNumber = ledger::StoreSettlementRefundVoucher(db, *run.voucher, actor.today, actor.nowText(), periods).number;
         const ledger::PaidBackOn voucher = ledger::PaidBackOn::Voucher(out.voucherNumber);
         const QString settle = run.settleDate.toString(dateFormat), adjust = run.adjustDate.toString(dateFormat);
         for (const SettlementRow& row : run.rows) {

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include "support/wait.h"
 
 // The department's cashier on the demo estate in December 2026, keyboard only: an income
 // voucher gathered and confirmed, submitted; November's voucher voided; the month's transfer
@@ -66,7 +67,7 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
     frm收入凭证 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Panel[1]->text(), " 东城物业部");
     // November's voucher is listed (not submitted yet).
     ASSERT_EQ(f.MSFlexGrid1->rows(), 2);
@@ -150,7 +151,7 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
         auto* d = dynamic_cast<frm收款凭证打印*>(QApplication::activeModalWidget());
         if (!d) return;
         d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d, kEventWaitMs));
         QCoreApplication::processEvents();
         EXPECT_EQ(d->sheetCount(), 1);
         EXPECT_EQ(QApplication::focusWidget(), d->Command1);
@@ -164,7 +165,7 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("I202611000001-01"));
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
 
     // 附件打印 and 导出附件.
     ASSERT_TRUE(tabTo(f.Command8));
@@ -182,7 +183,7 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
 
     // The transfer voucher of December: the parking fee paid in November falls due.
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Option1[0]->setFocus();
     key(Qt::Key_Right);
     EXPECT_TRUE(f.Option1[1]->isChecked());

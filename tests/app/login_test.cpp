@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include "support/wait.h"
 
 namespace {
 QString Launcher(const QString& values, const QString& conn, const QString& company = "启动器公司") {
@@ -121,7 +122,7 @@ TEST_F(Login, OnePostIsTakenAtOnce) {
 TEST_F(Login, EnterOnTheFocusedLoginButtonLogsIn) {
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventWaitMs));
     form->TxtUser->setText("1001");
     form->txtPassword->setText("1234");
     form->cmdOK->setFocus();
@@ -134,7 +135,7 @@ TEST_F(Login, EnterOnTheFocusedLoginButtonLogsIn) {
 TEST_F(Login, EnterInThePasswordBoxLogsIn) {
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventWaitMs));
     form->TxtUser->setFocus();
     QTest::keyClicks(form->TxtUser, "1001");
     QTest::keyClick(form->TxtUser, Qt::Key_Return);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 // The demo manager (1004, 经理 of every office) goes through a month by keyboard on the
 // demo estate: generates the month, runs the completeness check and generates what is
@@ -36,10 +37,10 @@ namespace {
 void Focus(QWidget* w) {
     // A screen just opened comes to the front once more when the event loop settles
     // (on a loaded machine that can take a while).
-    for (int i = 0; i < 300 && QApplication::focusWidget() != w; ++i) {
-        w->setFocus();
-        QTest::qWait(10);
-    }
+    WaitFor([w] {
+        if (QApplication::focusWidget() != w) w->setFocus();
+        return QApplication::focusWidget() == w;
+    });
     ASSERT_EQ(QApplication::focusWidget(), w)
         << w->objectName().toStdString() << " visible " << w->isVisible() << " enabled " << w->isEnabled() << " focus on "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("none"));
@@ -64,7 +65,7 @@ template <class Screen>
 Screen* Opened(MDIForm1& w, const QString& entry, const QString& formName) {
     EXPECT_TRUE(w.isEntryEnabled(entry)) << entry.toStdString();
     w.trigger(entry);
-    QTest::qWait(50);
+    WaitFor([&] { return dynamic_cast<Screen*>(FindOpenScreen(formName)) != nullptr; });
     auto* s = dynamic_cast<Screen*>(FindOpenScreen(formName));
     EXPECT_NE(s, nullptr) << formName.toStdString();
     return s;
@@ -84,7 +85,7 @@ TEST_F(ManagerRound, AMonthByKeyboardOnTheDemoEstate) {
     ASSERT_TRUE(gAllOffices);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kEventWaitMs));
 
     // 1. The month 202612 of office 01: every building, payer, item and nature.
     auto* gen = Opened<Frm应收款处理>(window, "应收帐款生成", "Frm应收款处理");

@@ -234,6 +234,18 @@ void ClickUntilFilled(QWidget* screen, const QString& tree, const QString& grid)
 }
 
 // Presses a button by the space bar, as a clerk tabbing to it would.
+// A click on the last line of a list, which then shows that line's details.
+void ClickLastRow(QWidget* screen, const QString& grid) {
+    auto* g = Named<FlexGrid>(screen, grid);
+    if (!g) return;
+    EXPECT_TRUE(ShowsData(g)) << grid.toStdString() << " lists nothing";
+    const int last = g->rows() - 1;
+    if (last < g->fixedRows()) return;
+    g->scrollTo(g->model()->index(last - g->fixedRows(), 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(last - g->fixedRows(), 1)).center());
+    QCoreApplication::processEvents();
+}
+
 void Press(QAbstractButton* b) {
     if (!b) return;
     if (!b->isVisible() || !b->isEnabled()) {
@@ -511,8 +523,21 @@ const QList<FillStep>& FillSteps() {
          }},
         {QStringLiteral("frm产权人变更处理"),
          [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid1")); }},
+        {QStringLiteral("frm服务受理"), [](QWidget* w, const UiRecorder&) { ClickLastRow(w, QStringLiteral("MSFlexGrid1")); }},
+        {QStringLiteral("frm服务受理"),
+         [](QWidget* w, const UiRecorder&) {
+             PressButton(w, QStringLiteral("客户投诉"));
+             ClickLastRow(w, QStringLiteral("MSFlexGrid11"));
+         }},
         {QStringLiteral("frm公租房租户信息管理"),
          [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("MSFlexGrid1")); }},
+        {QStringLiteral("frm公租房租户信息管理"),
+         [](QWidget* w, const UiRecorder&) {
+             // The flat's whole list, with its dates.
+             PressButton(w, QStringLiteral("套内设施设备家俱管理"));
+             auto* g = Named<FlexGrid>(w, QStringLiteral("MSFlexGrid2"));
+             EXPECT_TRUE(g && ShowsData(g)) << "套内设施设备家俱管理 lists nothing";
+         }},
         {QStringLiteral("frm楼室台帐"),
          [](QWidget* w, const UiRecorder&) { ClickUntilFilled(w, QStringLiteral("TreeView1"), QStringLiteral("Grid2")); }},
         {QStringLiteral("frm房屋性质变更"),
@@ -571,10 +596,29 @@ protected:
         MakeReceiptLine(db(), line);
     }
 
+    // Rows of this month with long values where the desks show them: a repair order and a
+    // complaint of 东城物业部 (long numbers, addresses and telephone numbers), and tenant kit
+    // items of this month.
+    void AddLongValueRows() {
+        const QString now = NowText();
+        const QVariantList values{now, QStringLiteral("13912345678 / 021-55551234 转 8080"),
+                                  QStringLiteral("长江路9号东城花园二期十八栋三单元1101室（东门进）")};
+        db().exec(QStringLiteral("INSERT INTO PG派工单 (编号, 流水号, 部门编号, 部门名称, 管理处, 报修人, 报修来源, 报修部位, 报修时间, "
+                                 "联系电话, 地址, 报修内容, 预约时间, 接待人, 保修, 是否销单) VALUES ('00001234', 1234, 'D01', '东城物业部', "
+                                 "'01', '欧阳长江', '业户报修', '自用部位', ?, ?, ?, '卫生间地漏堵塞，积水漫到客厅', ?, '李华', 0, 0)"),
+                  {values[0], values[1], values[2], values[0]});
+        db().exec(QStringLiteral("INSERT INTO 投诉信息 (投诉编号, 流水号, 部门编号, 部门名称, 管理处代号, 投诉人, 投诉时间, 联系电话, 地址, "
+                                 "投诉类别, 投诉方式, 投诉内容, 接待人, 处理状态) VALUES ('00001234', 1234, 'D01', '东城物业部', '01', "
+                                 "'欧阳长江', ?, ?, ?, '噪音扰民', '电话', '楼上装修夜间施工，噪音很大', '李华', '尚未受理')"),
+                  values);
+        db().exec(QStringLiteral("UPDATE 业主套内设备清单 SET 开始日期 = ?"), {TodayText()});
+    }
+
     void SetUp() override {
         DbTest::SetUp();
         LoadDemoData(db());
         AddWestOfficeReceipt();
+        AddLongValueRows();
         RegisterProgramScreensOnly();
     }
 };

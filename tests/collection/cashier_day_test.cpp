@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include "support/wait.h"
 
 namespace {
 class CashierDay : public DbTest {
@@ -62,7 +63,7 @@ protected:
     static void OnModal(std::function<void(QWidget*)> inside) {
         QTimer::singleShot(0, [inside] {
             QWidget* shown = QApplication::activeModalWidget();
-            if (shown && QTest::qWaitForWindowActive(shown)) {
+            if (shown && QTest::qWaitForWindowActive(shown, kEventWaitMs)) {
                 QTest::qWait(20);
                 inside(shown);
             }
@@ -73,7 +74,7 @@ protected:
     // The window system gives the cashier its window back when a modal screen closes.
     static void Reactivated(QWidget& w) {
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kEventWaitMs));
     }
     // Every box of the screen that is shown shows its whole text.
     static QStringList CutBoxes(QWidget* screen) {
@@ -113,7 +114,7 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
     f.resize(1024, 768);
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
 
     // The office and the household by its room number.
     ArrowTo(f.Combo3, "01 ");
@@ -300,7 +301,7 @@ TEST_F(CashierDay, ABankWithholdingBatchBuiltWhileTheCashierWorks) {
     f.resize(1024, 768);
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     ArrowTo(f.Combo3, "01 ");
     // The household's building by the arrow keys, then its room number (found there first).
     TabTo(f.TreeView1);

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include "support/wait.h"
 
 namespace {
 // A print screen that must not open: counts its openings and answers nothing.
@@ -190,7 +191,7 @@ TEST_F(FrontDeskScreen, TheItemDropDownAndTheCellEditorByKeyboard) {
     frm前台收款处理 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     choosePayer(f, 0);
     f.Command17_Click();
     f.Command4_Click();
@@ -294,7 +295,7 @@ TEST_F(FrontDeskScreen, RoomNumbersAreFoundInAnyBuilding) {
     frm前台收款处理 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Combo3->setCurrentIndex(1);
     f.Combo3_Click();
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 2);

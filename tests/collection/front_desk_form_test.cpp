@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
+#include "support/wait.h"
 
 TEST_F(FrontDeskScreen, ChoosesPayerTicksInOrderAndReachesTheReceipt) {
     frm前台收款处理 f(db());
@@ -413,7 +414,7 @@ TEST_F(FrontDeskScreen, KeyboardOnlyCashierReachesTheReceiptPanel) {
     frm前台收款处理 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Combo3->setFocus();
     auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QWidget* w = QApplication::focusWidget();
@@ -501,7 +502,7 @@ TEST_F(FrontDeskScreen, AHouseholdInARoomWithoutHouseNatureIsServed) {
     frm前台收款处理 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Combo3->setCurrentIndex(1);
     f.Combo3_Click();
     QTreeWidgetItem* building = f.TreeView1->topLevelItem(0);

@@ -22,11 +22,12 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include "support/wait.h"
 
 namespace {
 
 // Processes events until `done` holds, at most `ms` milliseconds.
-bool FrontDeskE2ePump(const std::function<bool()>& done, int ms = 8000) {
+bool FrontDeskE2ePump(const std::function<bool()>& done, int ms = kEventWaitMs) {
     QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired()) return false;

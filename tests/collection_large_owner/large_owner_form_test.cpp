@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 void LargeOwnerPress(QWidget* w, Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -50,7 +51,7 @@ protected:
     void listByKeyboard(frm大业主收款处理& f) {
         f.show();
         f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
         LargeOwnerPress(f.Combo3, Qt::Key_Down);
         ASSERT_TRUE(f.Command2->isEnabled());
         LargeOwnerPress(f.Command2);

@@ -22,15 +22,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 // Enter on a widget that has the focus, as the clerk presses it.
 void WithholdingPress(QWidget* w, Qt::Key key = Qt::Key_Return) {
-    w->setFocus();
-    QTest::keyClick(w, key);
+    PressOn(w, key);
 }
 void WithholdingRetype(QLineEdit* e, const QString& text) {
-    e->setFocus();
+    FocusOn(e);
     e->selectAll();
     TypeText(e, text);
 }
@@ -65,7 +65,7 @@ protected:
         f.bankFolder = tempPath("bank");
         f.show();
         f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     }
     qint64 a = 0, b = 0, c = 0;
 };

@@ -7,6 +7,7 @@
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QFile>
+#include <QSqlRecord>
 
 class DbLayer : public DbTest {
 protected:
@@ -214,10 +215,7 @@ TEST_F(DbLayer, UniqueViolationsInsideASaveAreWordedAndFreeTheirStatementsQuietl
     EXPECT_EQ(DriverMessages::seen().filter("free statement"), QStringList());
 }
 
-TEST_F(DbLayer, BlobsMoveInPiecesAndArriveWhole) {
-    EXPECT_EQ(BlobPieces(5000), (QList<int>{904, 2048, 2048}));
-    EXPECT_EQ(BlobPieces(4096), (QList<int>{2048, 2048}));
-    EXPECT_EQ(BlobPieces(100), (QList<int>{100}));
+TEST_F(DbLayer, BlobsArriveWhole) {
     db().exec("INSERT INTO 设置管理处资料 (文件名) VALUES ('a')");
     qint64 id = db().scalar("SELECT MAX(ID) FROM 设置管理处资料").toLongLong();
     BlobRef ref{"设置管理处资料", "内容", "ID", id};
@@ -538,4 +536,72 @@ TEST(ProgramEnd, AnOpenConnectionDoesNotCrashTheExit) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A statement with values run again is executed again, not prepared anew (on PostgreSQL one
+// round trip instead of PREPARE, EXECUTE and DEALLOCATE): work tables made anew, aborted
+// transactions and a lost connection do not trip it, and the statements kept are bounded.
+TEST_F(DbLayer, StatementsRunAgainArePreparedOnceAndFollowTheirTables) {
+    auto preparedLike = [&](const QString& marker) {
+        return db().scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE ?", {"%" + marker + "%"}).toInt();
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(db().scalar("SELECT ? + 1 AS again_marker", {i}).toInt(), i + 1);
+    if (isPostgres()) EXPECT_EQ(preparedLike("again_marker"), 1);
+
+    // A work table made anew with other columns, by a statement the layer sees and by one it does not.
+    const QString work = db().dialect().tempTable("重做表");
+    const QString read = "SELECT * FROM " + work + " WHERE a = ?";
+    db().exec("CREATE TEMP TABLE 重做表 AS SELECT 1 AS a");
+    EXPECT_EQ(db().exec(read, {1}).record().count(), 1);
+    db().exec("DROP TABLE " + work);
+    db().exec("CREATE TEMP TABLE 重做表 AS SELECT 1 AS a, 2 AS b");
+    {
+        Transaction t(db());
+        QSqlQuery q = db().exec(read, {1});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.record().count(), 2);
+        EXPECT_EQ(q.value(1).toInt(), 2);
+        t.commit();
+    }
+    if (isPostgres()) {
+        db().exec("DO $$ BEGIN DROP TABLE pg_temp.重做表; CREATE TEMP TABLE 重做表 AS SELECT 1 AS a, 2 AS b, 3 AS c; END $$");
+        QSqlQuery q = db().exec(read, {1});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.record().count(), 3);
+    }
+
+    // A transaction that fails is undone whole; the statements prepared in it serve afterwards.
+    {
+        Transaction t(db());
+        db().exec("INSERT INTO 楼表 (管理处) VALUES (?)", {"71"});
+        if (isPostgres()) EXPECT_THROW(db().exec("SELECT 1 / ? AS abort_marker", {0}), DbError);
+        EXPECT_THROW(db().exec("SELECT * FROM 没有的表 WHERE a = ?", {0}), DbError);
+        if (isPostgres()) EXPECT_THROW(db().exec("INSERT INTO 楼表 (管理处) VALUES (?)", {"72"}), DbError);
+    }
+    EXPECT_EQ(count("楼表 WHERE 管理处 IN ('71', '72')"), 0);
+    db().exec("INSERT INTO 楼表 (管理处) VALUES (?)", {"73"});
+    EXPECT_EQ(db().scalar("SELECT 4 / ? AS abort_marker", {2}).toInt(), 2);
+    EXPECT_EQ(count("楼表 WHERE 管理处 = ?", {"73"}), 1);
+
+    // A lost connection takes its statements with it; the new one prepares them again.
+    CutConnection(db(), [this] { return openSecond(); });
+    EXPECT_EQ(db().scalar("SELECT ? + 1 AS again_marker", {41}).toInt(), 42);
+    EXPECT_EQ(count("楼表 WHERE 管理处 = ?", {"73"}), 1);
+    if (isPostgres()) EXPECT_EQ(preparedLike("again_marker"), 1);
+
+    // Many different statements: the least recently used are let go.
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(db().scalar(QString("SELECT ? + %1 AS bound_marker").arg(i), {1}).toInt(), i + 1);
+    if (isPostgres()) EXPECT_LE(db().scalar("SELECT COUNT(*) FROM pg_prepared_statements").toInt(), 200 + 16);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// The program's PostgreSQL sessions do not compile their statements (JIT), whatever the
+// server or the database says.
+TEST_F(DbLayer, NewConnectionsDoNotCompileStatements) {
+    if (!isPostgres()) GTEST_SKIP() << "PostgreSQL only";
+    db().exec("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET jit = on', current_database()); END $$");
+    auto fresh = openSecond();
+    EXPECT_EQ(fresh->scalar("SHOW jit").toString(), "off");
+    fresh->reconnect();
+    EXPECT_EQ(fresh->scalar("SHOW jit").toString(), "off");
 }

@@ -1,6 +1,7 @@
 #include "common/forms.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
+#include "support/wait.h"
 #include "common/values.h"
 #include "common/screens.h"
 #include <QApplication>
@@ -105,7 +106,7 @@ TEST_F(Forms, ChildWindowsOpenInsideTheWorkAreaWithTheProgramIcon) {
     QMdiSubWindow* sub = AddMdiChild(&area, w);
     sub->move(300, 200);
     sub->show();
-    QTest::qWait(20);
+    WaitFor([&] { return area.viewport()->rect().contains(sub->geometry()); });
     const QRect inside = area.viewport()->rect();
     EXPECT_TRUE(inside.contains(sub->geometry())) << sub->geometry().x() << "," << sub->geometry().width();
     EXPECT_FALSE(QApplication::windowIcon().isNull());
@@ -176,7 +177,7 @@ protected:
         InstallIntegerFilter(integer);
         form.show();
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kEventWaitMs));
     }
     QWidget form;
     QLineEdit* before = new QLineEdit;
@@ -283,7 +284,7 @@ TEST_F(NumericBoxes, EnterOnAFocusedButtonClicksItAndEnterInABoxStillMovesOn) {
     EnterMovesFocus(box);
     dlg.show();
     dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, kEventWaitMs));
 
     cancel->setFocus();
     PressKey(cancel, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -322,7 +323,7 @@ TEST(DesktopClock, StatusClocksFollowTheTimeEverySecond) {
     ShowClockIn(&date, QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(time->text(), "09:59:58");
     SetFixedClock(QDateTime(QDate(2026, 3, 2), QTime(0, 0, 1)));
-    QTest::qWait(1200);  // the one timer ticks each second
+    EXPECT_TRUE(WaitFor([&] { return time->text() == "00:00:01"; }));  // the one timer ticks each second
     EXPECT_EQ(time->text(), "00:00:01");
     EXPECT_EQ(date.text(), "2026-03-02");
     delete time;  // a closed panel drops out of the clock
@@ -344,7 +345,7 @@ protected:
                            [](const ScreenRequest&) { return new QLabel(QStringLiteral("screen")); });
         area.show();
         area.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area, kEventWaitMs));
     }
     void TearDown() override {
         area.closeAllSubWindows();
@@ -363,14 +364,14 @@ TEST_F(ScreensToFront, AScreenOpenedAfterAMessageBoxComesToTheFrontOnceTheCaller
     QWidget* called = ShowScreen(QString::fromUtf8("测试被调窗体"));
     // The message box closes: the focus goes back to the maximised caller.
     area.setActiveSubWindow(FrameOf(caller));
-    QTest::qWait(300);
+    WaitFor([&] { return area.activeSubWindow() == FrameOf(called); });
     EXPECT_EQ(area.activeSubWindow(), FrameOf(called));
 
     // Asked for again while open: the same screen comes to the front again.
     area.setActiveSubWindow(FrameOf(caller));
     EXPECT_EQ(ShowScreen(QString::fromUtf8("测试被调窗体")), called);
     area.setActiveSubWindow(FrameOf(caller));
-    QTest::qWait(300);
+    WaitFor([&] { return area.activeSubWindow() == FrameOf(called); });
     EXPECT_EQ(area.activeSubWindow(), FrameOf(called));
 }
 

@@ -4,6 +4,7 @@
 #include "common/user_queries_form.h"
 #include "support/db_fixture.h"
 #include "support/keys.h"
+#include "support/wait.h"
 #include "common/session.h"
 #include <QApplication>
 #include <QCoreApplication>
@@ -101,14 +102,17 @@ TEST_F(UserQueries, OneColumnEmptyResultsAndRejectedTexts) {
     EXPECT_EQ(f.Grid1->rows(), 1);
     EXPECT_EQ(ui.lastText(), "执行完成");
 
-    // a placeholder left in place: braces removed, the database rejects the rest
+    // a placeholder left in place: braces removed, the database rejects the rest, and
+    // its words follow in the box
     ui.clear();
     f.Text1->setPlainText("SELECT ZJ_ID FROM WYZJ WHERE {统计条件}");
     f.cmdExecuteSQL_Click();
-    EXPECT_EQ(ui.texts(), QStringList{"替换内容错误！或联系软件商。"});
+    ASSERT_EQ(ui.texts().size(), 1);
+    EXPECT_TRUE(ui.lastText().startsWith("替换内容错误！或联系软件商。\n数据库报告了错误：")) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().contains("统计条件")) << ui.lastText().toStdString();
     f.Text1->setPlainText("");
     f.cmdExecuteSQL_Click();
-    EXPECT_EQ(ui.lastText(), "替换内容错误！或联系软件商。");
+    EXPECT_TRUE(ui.lastText().startsWith("替换内容错误！或联系软件商。")) << ui.lastText().toStdString();
     EXPECT_EQ(f.Text1->toPlainText(), "");
     EXPECT_EQ(f.Grid1->rows(), 1);  // the grid keeps what it held
 }
@@ -209,11 +213,11 @@ TEST_F(UserQueries, NoEscapeWritesOrLeavesAnythingBehind) {
         EXPECT_EQ(db().scalar("SELECT rolpassword FROM pg_authid WHERE rolname = current_user"), postgresPassword);
         // the lock went with the query's connection (its server process ends a moment after it)
         auto other = openSecond();
+        QElapsedTimer waited;
+        waited.start();
         bool free = false;
-        for (int i = 0; i < 50 && !free; ++i) {
-            free = other->scalar("SELECT pg_try_advisory_lock(4242)").toBool();
-            if (!free) QThread::msleep(100);
-        }
+        while (!(free = other->scalar("SELECT pg_try_advisory_lock(4242)").toBool()) && waited.elapsed() < kEventWaitMs)
+            QThread::msleep(20);
         EXPECT_TRUE(free);
         EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name = 'tenvara-query' "
                                 "AND datname = current_database()").toInt(), 0);
@@ -244,7 +248,7 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
         EXPECT_TRUE(e.timedOut());
         EXPECT_EQ(e.text(), "查询超过1秒没有完成，已停止。请缩小查询范围后重试。");
     }
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
 
     frm查询 f(db());
     EXPECT_EQ(f.limits.timeoutSeconds, 30);
@@ -263,7 +267,7 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
     f.Text1->setPlainText(kEndless);
     clock.restart();
     f.cmdExecuteSQL_Click();
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
     EXPECT_TRUE(enabledWhileRunning);
     EXPECT_EQ(ui.texts(), QStringList{"查询已取消。"});
     EXPECT_FALSE(f.cmdCancel->isEnabled());
@@ -276,6 +280,51 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
     EXPECT_EQ(ui.texts(), QStringList{"查询结果超过5行，只显示前5行。请缩小查询范围。"});
     ASSERT_EQ(f.Grid1->rows(), 6);
     EXPECT_EQ(f.Grid1->textMatrix(5, 1), "5");
+}
+
+TEST_F(UserQueries, AStopWhileTheStatementIsInspectedIsSaidAsTheStopItWas) {
+    if (isPostgres()) GTEST_SKIP() << "the statement's program is read before it runs on SQLite only";
+    db().exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('1001', '张明', '1234')");
+    const ConnectionSpec spec = QueryConnectionSpec(db());
+    struct Reset {
+        ~Reset() { gQueryInspectionStep = nullptr; }
+    } reset;
+    // the second compares the password through the join, which only the program shows
+    const char* joined = "SELECT 工号 FROM 员工档案 NATURAL JOIN (SELECT '1234' AS 帐号密码) g";
+    for (const char* text : {"SELECT 工号 FROM 员工档案", joined}) {
+        // the cancel button, pressed while the third step of the program is read
+        QueryCancel cancel;
+        int steps = 0;
+        gQueryInspectionStep = [&] {
+            if (++steps == 3) cancel.cancel();
+        };
+        try {
+            RunQueryOn(spec, QString::fromUtf8(text), QueryLimits{30, 100}, &cancel);
+            ADD_FAILURE() << "the cancelled run gave a result: " << text;
+        } catch (const QueryStopped& e) {
+            EXPECT_FALSE(e.timedOut()) << text;
+            EXPECT_EQ(e.text(), "查询已取消。") << text;
+        } catch (const DbError& e) {
+            ADD_FAILURE() << text << ": " << e.text().toStdString();
+        }
+        EXPECT_GE(steps, 3) << text;
+        // the deadline, passed while the program is read
+        steps = 0;
+        gQueryInspectionStep = [&] { ++steps; };
+        try {
+            RunQueryOn(spec, QString::fromUtf8(text), QueryLimits{0, 100});
+            ADD_FAILURE() << "the run past its deadline gave a result: " << text;
+        } catch (const QueryStopped& e) {
+            EXPECT_TRUE(e.timedOut()) << text;
+            EXPECT_EQ(e.text(), "查询超过0秒没有完成，已停止。请缩小查询范围后重试。") << text;
+        } catch (const DbError& e) {
+            ADD_FAILURE() << text << ": " << e.text().toStdString();
+        }
+        EXPECT_GE(steps, 1) << text;
+    }
+    // without a stop the secret is refused as before
+    gQueryInspectionStep = nullptr;
+    EXPECT_THROW(RunQueryOn(spec, joined, QueryLimits{30, 100}), QueryRefused);
 }
 
 namespace {
@@ -293,7 +342,7 @@ TEST_F(UserQueries, CopyIsRefusedAndTheRunEnds) {
         clock.start();
         f.Text1->setPlainText(QString::fromUtf8(text));
         f.cmdExecuteSQL_Click();
-        EXPECT_LT(clock.elapsed(), 5000) << text;
+        EXPECT_LT(clock.elapsed(), kEventWaitMs) << text;
         ASSERT_EQ(ui.messages.size(), 1) << text;
         EXPECT_NE(ui.lastText(), "执行完成") << text;
         if (isPostgres() && QByteArray(text).contains("TO STDOUT"))
@@ -317,7 +366,7 @@ TEST_F(UserQueries, ALargeCrossJoinEndsAtTheRowCapWhileTheWindowStaysLive) {
     clock.start();
     f.Text1->setPlainText(join);
     f.cmdExecuteSQL_Click();
-    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
     EXPECT_EQ(ui.texts(), QStringList{"查询结果超过100000行，只显示前100000行。请缩小查询范围。"});
     ASSERT_EQ(f.Grid1->rows(), 100001);
     EXPECT_EQ(f.Grid1->textMatrix(100000, 1), "1947");  // the first rows, in order
@@ -356,7 +405,7 @@ TEST_F(UserQueries, OneHugeValueEndsTheRunInTime) {
         EXPECT_TRUE(isPostgres());
         EXPECT_TRUE(e.timedOut());
     }
-    EXPECT_LT(clock.elapsed(), isPostgres() ? 8000 : 3000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
     if (isPostgres()) return;
     // A value grown step by step, and a stored value read back, are bounded alike.
     QueryLimits small{5, 100};
@@ -365,6 +414,103 @@ TEST_F(UserQueries, OneHugeValueEndsTheRunInTime) {
                  QueryRefused);
     EXPECT_EQ(RunQueryOn(spec, "SELECT length(hex(zeroblob(400000)))", small).rows,
               QList<QStringList>{QStringList{"800000"}});
+}
+
+// One function on long values runs inside one step of SQLite's program, where SQLite
+// looks at neither its progress handler nor an interrupt: the limit and the cancel
+// button end it all the same.
+TEST_F(UserQueries, FunctionsOnLongValuesEndAtTheLimitAndTheCancelButton) {
+    if (isPostgres()) GTEST_SKIP() << "the server stops its own statements";
+    const ConnectionSpec spec = QueryConnectionSpec(db());
+    const QString half = QStringLiteral("printf('%.*c', 2000000, 'a') || 'b'"), whole = QStringLiteral("printf('%.*c', 4000000, 'a')");
+    const QStringList slow = {QStringLiteral("SELECT instr(%1, %2)").arg(whole, half),
+                              QStringLiteral("SELECT length(replace(%1, %2, 'x'))").arg(whole, half),
+                              QStringLiteral("SELECT %1 LIKE '%' || printf('%.*c', 40000, 'a') || 'b'").arg(whole),
+                              QStringLiteral("SELECT length(trim(%1, printf('%.*c', 1000000, 'b') || 'a'))").arg(whole)};
+    for (const QString& text : slow) {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            RunQueryOn(spec, text, QueryLimits{1, 100});
+            ADD_FAILURE() << "the run ended with a result: " << text.toStdString();
+        } catch (const QueryStopped& e) {
+            EXPECT_TRUE(e.timedOut()) << text.toStdString();
+            EXPECT_EQ(e.text(), "查询超过1秒没有完成，已停止。请缩小查询范围后重试。");
+        } catch (const DbError& e) {
+            ADD_FAILURE() << text.toStdString() << ": " << e.text().toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), kEventWaitMs) << text.toStdString();
+    }
+    // the cancel button, pressed once the query is under way
+    frm查询 f(db());
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &f, [&] {
+        if (!f.running()) return;
+        poll.stop();
+        f.cmdCancel->click();
+    });
+    poll.start();
+    f.Text1->setPlainText(slow.first());
+    QElapsedTimer clock;
+    clock.start();
+    f.cmdExecuteSQL_Click();
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
+    EXPECT_EQ(ui.texts(), QStringList{"查询已取消。"});
+}
+
+TEST_F(UserQueries, PrintfPastTheValueLimitSaysSoAndDatabaseErrorsAreSaidInChinese) {
+    if (isPostgres()) GTEST_SKIP() << "SQLite's value limit and words";
+    const ConnectionSpec spec = QueryConnectionSpec(db());
+    QueryLimits small{30, 100};
+    small.maxValueBytes = 1024 * 1024;
+    for (const char* text : {"SELECT printf('%.*c', 2000000, 'a')", "SELECT format('%2000000d', 1)",
+                             "SELECT length(printf('%s%s', hex(zeroblob(300000)), hex(zeroblob(300000))))"}) {
+        try {
+            const QueryResult r = RunQueryOn(spec, QString::fromUtf8(text), small);
+            ADD_FAILURE() << text << " gave " << r.rows.value(0).value(0).left(20).toStdString();
+        } catch (const QueryRefused& e) {
+            EXPECT_EQ(e.text(), "查询中的数据超过了1MB（单个值），查询已停止。请缩小查询范围。") << text;
+        }
+    }
+    // within the limit printf and format are SQLite's own
+    EXPECT_EQ(RunQueryOn(spec, "SELECT printf('%d-%s', 5, 'x'), format('%05d', 42), printf(NULL), "
+                               "length(printf('%.*c', 1000000, 'a')), printf('%.2f%%', 12.345), printf('%q', 'it''s')",
+                         small)
+                  .rows,
+              (QList<QStringList>{{"5-x", "00042", "", "1000000", "12.35%", "it''s"}}));
+    // the screen says the limit too, not an empty cell
+    frm查询 f(db());
+    f.limits = small;
+    f.Text1->setPlainText("SELECT 0, printf('%.*c', 2000000, 'a')");
+    f.cmdExecuteSQL_Click();
+    EXPECT_EQ(ui.texts(), QStringList{"查询中的数据超过了1MB（单个值），查询已停止。请缩小查询范围。"});
+
+    // the database's own errors: Chinese first, its words after
+    try {
+        RunQueryOn(spec, "SELECT x FROM 不存在的表", small);
+        ADD_FAILURE() << "a missing table gave a result";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), "数据库报告了错误：no such table: 不存在的表");
+    }
+    for (const char* text : {"PRAGMA user_version = 7", "SELECT * FROM pragma_table_info('楼表')"}) {
+        try {
+            RunQueryOn(spec, QString::fromUtf8(text), small);
+            ADD_FAILURE() << text << " gave a result";
+        } catch (const QueryRefused& e) {
+            EXPECT_EQ(e.text(), "查询只能读取数据，不能修改数据库或它的设置，已拒绝执行。") << text;
+        } catch (const DbError& e) {
+            ADD_FAILURE() << text << ": " << e.text().toStdString();
+        }
+    }
+    try {
+        RunQueryOn(spec, "SELECT * FROM dbstat", small);
+        ADD_FAILURE() << "dbstat gave a result";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("数据库报告了错误：")) ||
+                    e.text() == "查询只能读取数据，不能修改数据库或它的设置，已拒绝执行。")
+            << e.text().toStdString();
+    }
 }
 
 TEST_F(UserQueries, TheTimeLimitAndTheCancelButtonHoldWhileConnecting) {
@@ -394,7 +540,7 @@ TEST_F(UserQueries, TheTimeLimitAndTheCancelButtonHoldWhileConnecting) {
     } catch (const QueryStopped& e) {
         EXPECT_TRUE(e.timedOut());
     }
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
 
     QueryCancel cancel;
     QTimer::singleShot(200, [&] { cancel.cancel(); });
@@ -410,7 +556,7 @@ TEST_F(UserQueries, TheTimeLimitAndTheCancelButtonHoldWhileConnecting) {
     worker->start();
     while (!worker->wait(10)) QCoreApplication::processEvents();
     delete worker;
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), kEventWaitMs);
     try {
         if (failure) std::rethrow_exception(failure);
         ADD_FAILURE() << "the cancelled run gave a result";
@@ -515,7 +661,7 @@ TEST_F(UserQueries, AClerkRunsQueriesByKeyboardAlone) {
     frm查询 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.List1->setFocus();
     QTest::keyClick(f.List1, Qt::Key_Home);  // the first stored query
     EXPECT_EQ(f.Text1->toPlainText(), "SELECT L_ID FROM 楼表");

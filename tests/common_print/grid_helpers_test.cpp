@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
+#include "support/wait.h"
 
 namespace {
 // Column 0: a key column (fixedAlignment 9) with a long text; column 1: a long header
@@ -311,7 +312,7 @@ TEST(GridHelpersTest, TabLeavesTheGridAndTheArrowsMoveInIt) {
     grid->addItem(QStringLiteral("102\t20.00"));
     form.show();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kEventWaitMs));
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
     QTest::keyClick(grid, Qt::Key_Down);

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include "support/wait.h"
 
 namespace {
 // A grid from rows of "|"-separated texts; the first `fixedRows` rows are headers.
@@ -382,7 +383,7 @@ TEST_F(GridExport, TheDialogIsWorkedByKeyboard) {
     dlg.Check1->setChecked(false);
     dlg.show();
     dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, kEventWaitMs));
     dlg.Grid1->setFocus();
     auto tabTo = [](QWidget* target) {
         for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 // Replaces the focused box's text as a clerk does: select all, type.
@@ -110,7 +111,7 @@ TEST_F(ChangeDesk, RenameByKeyboardUpdatesHistoryNodeRegisterAndSuccession) {
         EXPECT_EQ(f->Combo2->currentText(), "更名");
         EXPECT_EQ(f->Combo2->count(), 0);
         f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f, kEventWaitMs));
         QCoreApplication::processEvents();  // the application takes the activation
         // The prompts are placeholders: the boxes are empty, and 确定 asks for the number.
         auto* number = qobject_cast<QLineEdit*>(f->Text1[kBox签报文号]);

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <chrono>
 #include <thread>
+#include "support/wait.h"
 
 namespace {
 CommitteeFields Fields(const QString& name, const QString& code) {
@@ -89,7 +90,7 @@ TEST_F(Committees, ScreenByKeyboardAddsACommitteeAndItsBuildings) {
     frm业主委员会设置 s(db());
     s.show();
     s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s, kEventWaitMs));
     s.Command1_Click();
     EXPECT_EQ(ui.lastText(), "请首先选择管理处！");
     EXPECT_EQ(ui.messages.last().title, "业主委员会设置");

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 // A clerk of the property post on the demo estate, keyboard only: office, building and
 // room on the change desk, a record chosen and corrected through the entry form.
@@ -19,7 +20,7 @@ TEST_F(HouseholdTest, DemoDeskCorrectionByKeyboard) {
     frm产权人变更处理 d(db());
     d.show();
     d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, kEventWaitMs));
     d.Combo1->setFocus();
     PressKey(Qt::Key_Down);
     ASSERT_EQ(d.Combo1->currentText(), "01 东城管理处");
@@ -42,7 +43,7 @@ TEST_F(HouseholdTest, DemoDeskCorrectionByKeyboard) {
     frm产权人变更数据输入* f = d.entryForm();
     ASSERT_NE(f, nullptr);
     f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, kEventWaitMs));
     QCoreApplication::processEvents();
     f->Text1[kBox备注]->setFocus();
     TypeText(f->Text1[kBox备注], "补登");

@@ -498,3 +498,33 @@ TEST_F(RentalDesk, ATypedReturnIsAskedForBeforeAnotherItem) {
     EXPECT_EQ(count("业主套内设备清单 WHERE 终止日期 IS NOT NULL"), 1);
     EXPECT_EQ(s->MSFlexGrid2->row(), fridgeRow);
 }
+
+// Leased items still in the flat are asked back before the check-out, each named: 否 keeps the
+// tenant, 是 checks out.
+TEST_F(RentalDesk, CheckOutAsksBackLeasedItemsStillOut) {
+    const qint64 zh = SaveCheckIn(db(), 0, r102, checkIn("李四", true));
+    addFlatItem(zh, kLeaseForm, "空调", {}, "KT-7");
+    addFlatItem(zh, kLeaseForm, "冰箱");
+    addFlatItem(zh, kLeaseForm, "电视", "2024-06-10");  // returned
+    addFlatItem(zh, kStandardForm, "床");
+    auto s = open();
+    chooseOffice(*s, "01");
+    clickRoom(*s, b1, r102);
+    s->Command2_Click();
+    ASSERT_TRUE(s->Picture9->isVisible());
+    type(s->Text1[1], "2024-06-30");
+    for (int i = 2; i <= 5; ++i) type(s->Text1[i], "200");
+    type(s->Text1[7], "TZ-1");
+    type(s->Text1[8], "刘强");
+    const QString question = "该租户租赁的以下物品尚未退回：\n冰箱 1件\n空调（编号KT-7） 1件\n请先收回这些物品并作还回处理。仍要办理退租吗？";
+    ui.clear();
+    ui.answers = {MsgResult::Yes, MsgResult::No};
+    s->Command4_Click();
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[1].text, question);
+    EXPECT_EQ(column("说明", zh).toString(), "新进户");
+    ui.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+    s->Command4_Click();
+    EXPECT_EQ(ui.lastText(), "退租处理完成");
+    EXPECT_EQ(column("说明", zh).toString(), "迁出");
+}

@@ -106,7 +106,11 @@ TEST_F(RentalRecords, CheckOutGoesThroughTheRegistersMoveOut) {
     const qint64 zh = SaveCheckIn(db(), 0, r101, checkIn("张三", true));
     const qint64 item = addFlatItem(zh, kStandardForm, "床");
     CheckOutEntry e = checkOut();
+    // Readings below the stored check-in ones (100.5) are refused, whatever the caller checked.
     e.text1[3] = "88.25";
+    EXPECT_THROW(SaveCheckOut(db(), zh, e), HouseholdInputError);
+    EXPECT_EQ(column("说明", zh).toString(), "新进户");
+    e.text1[3] = "188.25";
     e.text1[9] = "合同期满";
     gUserCode = "1004";
     SaveCheckOut(db(), zh, e);
@@ -115,7 +119,7 @@ TEST_F(RentalRecords, CheckOutGoesThroughTheRegistersMoveOut) {
     EXPECT_EQ(column("迁出注记日期", zh).toString(), "2024-06-30");
     EXPECT_EQ(column("备注", zh).toString(), "合同期满");
     EXPECT_EQ(column("退租验收单编号", zh).toString(), "TZ-1");
-    EXPECT_DOUBLE_EQ(column("退租谷段", zh).toDouble(), 88.25);
+    EXPECT_DOUBLE_EQ(column("退租谷段", zh).toDouble(), 188.25);
     EXPECT_EQ(column("退租验收情况", zh).toString(), "");
     EXPECT_FALSE(column("退租验收情况", zh).isNull());
     EXPECT_EQ(column("退租承租人签字", zh).toInt(), 1);
@@ -125,7 +129,7 @@ TEST_F(RentalRecords, CheckOutGoesThroughTheRegistersMoveOut) {
     // Shown again, read-only.
     const std::optional<TenantRecord> r = LoadTenant(db(), zh);
     EXPECT_TRUE(r->movedOut());
-    EXPECT_EQ(r->checkOut.text1[3], "88.25");
+    EXPECT_EQ(r->checkOut.text1[3], "188.25");
     EXPECT_EQ(r->checkOut.text1[9], "合同期满");
     EXPECT_TRUE(r->checkOut.signedOut);
 

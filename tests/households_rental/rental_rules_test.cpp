@@ -76,6 +76,7 @@ TEST(RentalCheckIn, ChecksInOrder) {
         {entry({{11, "2024-06-02"}, {17, "YS"}, {12, "刘"}, {13, "1"}, {14, "一百"}, {15, "1"}, {16, "1"}}), "谷段抄见数非法"},
         // Readings typed without an acceptance are numbers too.
         {entry({{16, "12.5度"}}), "燃气表抄见数非法"},
+        {entry({{13, "-5"}}), "平段抄见数“-5”不能为负数，请改正！"},
     };
     for (const auto& [e, message] : cases) {
         auto problem = CheckCheckIn(e);
@@ -103,6 +104,7 @@ TEST(RentalCheckOut, ChecksInOrder) {
         {entry({{5, ""}}), "请输入燃气表抄见数"},
         {entry({{3, "1234.5度"}}), "谷段抄见数非法"},
         {entry({{4, "a1"}}), "水表抄见数非法"},
+        {entry({{2, "-5"}}), "退租时的平段抄见数“-5”不能为负数，请改正！"},
     };
     for (const auto& [e, message] : cases) {
         auto problem = CheckCheckOut(e);
@@ -110,6 +112,14 @@ TEST(RentalCheckOut, ChecksInOrder) {
         EXPECT_EQ(problem->message, QString::fromUtf8(message));
     }
     EXPECT_FALSE(CheckCheckOut(entry({})));
+    // A meter does not run backwards between check-in and check-out.
+    TenantEntry in;
+    in.text2[14] = "2";
+    EXPECT_FALSE(CheckCheckOut(entry({}), &in));
+    const auto below = CheckCheckOut(entry({{3, "1.5"}}), &in);
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->message, "退租时的谷段抄见数1.5小于入住时的抄见数2，请核对！");
+    EXPECT_EQ(below->box, 3);
 }
 
 TEST(RentalTexts, TenanciesExchangeNotesAndKits) {
@@ -143,6 +153,9 @@ TEST(RentalTexts, TenanciesExchangeNotesAndKits) {
     EXPECT_EQ(CheckKitListEntry(KitList::Categories, {}), "请输入类别名称");
     EXPECT_EQ(CheckKitListEntry(KitList::RepairUnits, {0, " ", {}, {}}), "请输入单位名称");
     EXPECT_EQ(CheckQuantity(".", 3), "第3行的数量(费)“.”不是数字，请核对！");
+    EXPECT_EQ(CheckQuantity("-1", 3), "第3行的数量(费)“-1”不能为负数，请核对！");
+    item.数量 = "-1";
+    EXPECT_EQ(CheckKitItem(item), "数量(费)“-1”不能为负数，请核对！");
     EXPECT_FALSE(CheckQuantity(""));
 }
 

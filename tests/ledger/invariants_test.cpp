@@ -138,3 +138,46 @@ TEST_F(DbTest, TheDemoEstateKeepsTheMoneyInvariants) {
     LoadDemoData(db());
     EXPECT_TRUE(InvariantBreaches(db()).isEmpty()) << InvariantBreaches(db()).join(" | ").toStdString();
 }
+
+// The two cases the invariants used to skip, each named, beside the two named exceptions: a
+// receipt whose receivables were all taken off it (not the print screen's receipt waiting for
+// its posting, nor one given up in an exchange), and a refunded row without its voucher (not a
+// refund of the opening settlement).
+TEST_F(LedgerInvariants, ARceiptLeftWithoutItsRowsAndARefundWithoutItsVoucherAreNamed) {
+    const Actor clerk = LedgerClerk();
+    const ClosedPeriods rules = NotTested(QStringLiteral("the test"));
+    // The print screen's receipt: issued with its lines in one transaction, posted in the next.
+    EXPECT_EQ(run([&](Db& d) {
+                  Issue(d, clerk, {0, "SJ01", "00000001"},
+                        {.issueDate = "2024-02-20", .amount = Money::Yuan(50), .collectDate = "2024-02-20", .method = "现金"},
+                        rules);
+                  ReceiptLineRow l;
+                  l.项目 = QStringLiteral("物业费");
+                  l.金额 = Money::Yuan(50);
+                  WriteLines(d, clerk, {0, "SJ01", "00000001"}, {l}, false);
+              }),
+              std::nullopt);
+    // At rest it has lost its receivables.
+    EXPECT_EQ(InvariantBreaches(db()), QStringList{"票据00000001（票据簿SJ01）开具了应收明细 50.00，而其应收已全部移出"});
+    // Given up in an exchange, it has passed them on.
+    db().exec("UPDATE 票据 SET 内换日期 = '2024-02-21' WHERE 票据编号 = '00000001'");
+    EXPECT_TRUE(InvariantBreaches(db()).isEmpty());
+
+    // A refund whose voucher number was removed; a refund of the opening settlement.
+    const qint64 refunded = MakeReceivable(db(), {.household = zh_, .amount = Money::Yuan(100), .state = ReceivableSpec::Refunded});
+    db().exec("UPDATE WYZJ SET 退款凭证编号 = '2024-D01-000009' WHERE ZJ_ID = ?", {refunded});
+    const qint64 v = db().insertReturningId(
+        "INSERT INTO 报销单表 (报销单编号, 报销单类型) VALUES ('2024-D01-000009', '结账退款') RETURNING 报销单ID");
+    db().exec("INSERT INTO 报销单明细 (报销单ID, 摘要, 金额) VALUES (?, '退', 100)", {v});
+    const qint64 opening = MakeReceivable(db(), {.household = zh_, .month = "202402", .amount = Money::Yuan(30),
+                                                 .state = ReceivableSpec::Refunded, .refundedOn = "2024-03-05"});
+    db().exec("UPDATE WYZJ SET ZJ_JZRQ = '2024-03-01', ZJ_TZRQ = '2024-03-05' WHERE ZJ_ID = ?", {opening});
+    EXPECT_TRUE(InvariantBreaches(db()).isEmpty()) << InvariantBreaches(db()).join(" | ").toStdString();
+    expectRefused([&](Db& d) { SetLink(d, clerk, Link::RefundVoucher, {refunded}, "2024-D01-000009", QVariant()); },
+                  "已退款，却没有退款凭证");
+    db().exec("UPDATE WYZJ SET 退款凭证编号 = NULL WHERE ZJ_ID = ?", {refunded});
+    const QString breaches = InvariantBreaches(db()).join(" | ");
+    EXPECT_TRUE(breaches.contains("已退款，却没有退款凭证")) << breaches.toStdString();
+    EXPECT_TRUE(breaches.contains("报销单 2024-D01-000009 的金额合计 100.00 与其退款的应收合计 0.00 不符")) << breaches.toStdString();
+    EXPECT_FALSE(breaches.contains("202402")) << breaches.toStdString();
+}

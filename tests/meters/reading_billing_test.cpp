@@ -71,3 +71,37 @@ TEST_F(ReadingBills, TwoWorkstationsBillingOneMonthBillItOnce) {
     EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '03'"), 3);
     EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '12'"), 3);
 }
+
+// A reading below the last (a meter that rolled over, or a slip) is billed as a negative amount
+// only when the clerk confirmed it; a reading below 0 is not even saved.
+TEST_F(ReadingBills, AReadingBelowTheLastIsBilledOnlyAsConfirmedAndNoneBelowZeroIsSaved) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = readAndSave();
+    QList<ReadingRow> negative = rows;
+    const std::pair<int, const char*> cells[] = {{CurNormal, "本月平时抄见数"}, {PrevValley, "上月谷时抄见数"}};
+    for (const auto& [col, caption] : cells) {
+        negative = rows;
+        negative[1][col] = "-5";
+        const ReadingSaveResult saved = SaveHouseholdReadings(db(), selection(), negative, "张明");
+        EXPECT_EQ(saved.problem, QStringLiteral("第2行【H2 【】】的%1“-5”小于0：抄见数和耗量不能为负数，请改正！").arg(caption));
+        EXPECT_EQ(saved.badRow, 1);
+        EXPECT_EQ(saved.badCol, col);
+    }
+    EXPECT_EQ(count("单元抄表信息 WHERE 本月抄见数 < 0 OR 上月谷时抄见数 < 0"), 0);
+
+    rows[0][CurNormal] = "990";
+    RecomputeHouseholdUse(rows[0]);
+    RecomputeHouseholdAmount(rows[0], 1);
+    EXPECT_EQ(rows[0][Amount], "-7.00");
+    ASSERT_TRUE(SaveHouseholdReadings(db(), selection(), rows, "张明").problem.isEmpty());
+    const QList<ReadingBelowLast> below = ReadingsBelowLast(rows);
+    ASSERT_EQ(below.size(), 1);
+    EXPECT_EQ(below[0].text(), "第1行【H1 【】】平时抄见数：上次1000，本次990");
+    ReadingBilling r = BillReadings(db(), ledger::CurrentActor(), selection(), rows, {});
+    EXPECT_EQ(r.problem, "第1行【H1 【】】平时抄见数：上次1000，本次990。本次抄见数小于上次抄见数，须经确认后才能生成应收帐！");
+    EXPECT_EQ(count("WYZJ"), 0);
+    r = BillReadings(db(), ledger::CurrentActor(), selection(), rows, {}, {}, {0});
+    ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
+    EXPECT_EQ(r.billed, QList<int>({0, 1, 2}));
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house1_}), Money::FromCents(-700));
+}

@@ -322,3 +322,36 @@ TEST_F(ReadingScreen, ReadingsDroppedFromTheQuestionAreNotSaved) {
     EXPECT_EQ(f->Text1->text(), "202401");
     EXPECT_EQ(g->textMatrix(1, CurNormal), before);
 }
+
+// A reading below the last is billed only after the clerk's question naming the meter and both
+// readings: 否 bills nothing, 是 bills the month.
+TEST_F(ReadingScreen, AReadingBelowTheLastIsBilledOnlyAfterTheClerkConfirms) {
+    using namespace HouseholdCol;
+    readAndSave();
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, CurNormal));
+    Key(g, Qt::Key_Return);
+    ASSERT_TRUE(f->Text2->isVisible());
+    f->Text2->selectAll();
+    Enter(f->Text2, "990");
+    EXPECT_EQ(g->textMatrix(1, Amount), "-7.00");
+    f->Command1->setFocus();
+    Key(f->Command1, Qt::Key_Return);
+    ASSERT_EQ(ui.lastText(), "抄表数据存盘完毕!");
+    const QString question = "以下表具的本次抄见数小于上次抄见数，耗量和应收金额为负数：\n"
+                             "第1行【H1 【】】平时抄见数：上次1000，本次990\n确认按这些抄见数生成应收帐吗？";
+    ui.clear();
+    ui.answers = {MsgResult::Yes, MsgResult::No};
+    f->Command4->setFocus();
+    Key(f->Command4, Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), question);
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_TRUE(f->Command4->isEnabled());
+    ui.answers = {MsgResult::Yes, MsgResult::Yes};
+    f->Command4->setFocus();
+    Key(f->Command4, Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "应收帐生成完毕!");
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house1_}), Money::FromCents(-700));
+}

@@ -381,6 +381,32 @@ TEST_F(Readings, ImportReadsNumberCellsAsTheNumbersTheyHold) {
     EXPECT_EQ(ImportSummaryText(r, "202401", "电表", true), "202401月份 电表 抄表数据导入成功!");
 }
 
+// A reading below the grid's previous one (0.0005 after 1000) is not taken: the row is named and
+// left for the reading screen, where the clerk confirms it; the other rows go in.
+TEST_F(Readings, ImportLeavesAReadingBelowTheLastForTheReadingScreen) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = load("202401");
+    const QList<ReadingRow> before = rows;
+    XlsxSheet sheet = ImportSheet("月份：202401");
+    const QStringList readings{"0.0005", "500", "600"};
+    for (int i = 0; i < 3; ++i) {
+        sheet.setValue(4 + i, 0, QString::number(i + 1));
+        sheet.setText(4 + i, Meter, rows[i][Meter]);
+        sheet.setValue(4 + i, CurNormal, readings[i]);
+        sheet.setText(4 + i, Date, "2024-01-28");
+    }
+    const QString path = tempPath("below.xlsx");
+    WriteWorkbook(path, {sheet});
+    const ReadingImport r = ImportReadings(path, "202401", true, 1, rows);
+    ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
+    EXPECT_EQ(r.matched, 2);
+    EXPECT_EQ(ImportProblemLines(r),
+              QStringList{"第5行 " + rows[0][Meter] + "：本月平时抄见数0.0005小于上次抄见数1000，请在抄表界面核对后输入"});
+    EXPECT_EQ(rows[0], before[0]);
+    EXPECT_FALSE(r.changedRows.contains(0));
+    EXPECT_EQ(rows[1][CurNormal], "500");
+}
+
 // A row with a cell that is no reading is named and changes nothing; the other rows go in.
 TEST_F(Readings, ImportNamesEveryRowItCannotTake) {
     using namespace HouseholdCol;

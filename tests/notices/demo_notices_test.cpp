@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include "support/wait.h"
 
 class DemoNotices : public DbTest {};
 
@@ -34,7 +35,7 @@ TEST_F(DemoNotices, ClerkPrintsTheDemoPaymentNoticesByKeyboard) {
     auto* f = new frm付款请求书打印(db());
     f->show();
     f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, kEventWaitMs));
     f->Combo2->setFocus();
     QTest::keyClick(f->Combo2, Qt::Key_Down);  // 01 东城管理处
     QTest::keyClick(f->Combo2, Qt::Key_Return);

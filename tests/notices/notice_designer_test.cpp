@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include "support/wait.h"
 
 namespace {
 QPoint Px(DesignerPaper* p, double xMm, double yMm) { return p->toPx(QPointF(xMm, yMm)).toPoint(); }
@@ -248,7 +249,7 @@ TEST_F(NoticeDesignerScreen, PreviewShowsTheLayoutAsItPrints) {
     auto* f = new frm特殊单据格式设置(db());
     f->show();
     f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, kEventWaitMs));
     f->Text3[0]->setText(QStringLiteral("150"));
     f->Text3[1]->setText(QStringLiteral("100"));
     f->Command1_Click();

@@ -251,6 +251,20 @@ TEST_F(EstateFormTest, HandOffsPassTheRoomAndRecolourAfterwards) {
     EXPECT_EQ(map->cellBackColor(1, 0), RoomStatusColour(RoomStatus::Let));
 }
 
+// A user with one office (a cashier of one department) finds its map open, its buttons live.
+TEST_F(EstateFormTest, OneOfficeOpensOnItsMap) {
+    gAllOffices = false;
+    LoginAs("1005", "D01", "P05");
+    frm产业信息 f(db());
+    f.resize(1000, 700);
+    f.show();
+    ASSERT_EQ(f.Combo1->count(), 1);
+    EXPECT_EQ(f.Combo1->currentIndex(), 0);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 2);
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 0), "1");
+    EXPECT_TRUE(f.Command9->isEnabled());
+}
+
 TEST_F(EstateFormTest, EmptyOfficeAndLockedOffice) {
     AddOffice(db(), "05", "空管理处");
     db().exec("INSERT INTO 房产信息编辑设定 (日期, 管理处, 锁定) VALUES ('2024-01-01', '01', 1)");

@@ -130,7 +130,7 @@ TEST_F(OfficeInfoTest, AttachmentsAreStoredOncePerNameAndOffice) {
     EXPECT_EQ(count("设置管理处资料 WHERE 管理处 = '01'"), 1);
 }
 
-TEST_F(OfficeInfoTest, OpenedAttachmentsStayInsideThePrivateTempFolder) {
+TEST_F(OfficeInfoTest, OpenedAttachmentsAreDocumentsOrPicturesInPrivateCopies) {
     const QString temp = QDir(ProgramFolder()).filePath("Temp");
     qint64 evil = db().insertReturningId("INSERT INTO 设置管理处资料 (管理处, 文件名) VALUES ('01', ?) RETURNING ID",
                                          {QString("..\\..\\evil.txt")});
@@ -138,25 +138,28 @@ TEST_F(OfficeInfoTest, OpenedAttachmentsStayInsideThePrivateTempFolder) {
     QString path = WriteAttachmentToTemp(db(), evil);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QFileInfo(path).fileName(), "evil.txt");
-    EXPECT_TRUE(QFileInfo(path).absolutePath().startsWith(temp + "/")) << path.toStdString();
-    EXPECT_EQ(QFileInfo(path).absolutePath(), AttachmentTempFolder());
+    EXPECT_TRUE(QFileInfo(path).absolutePath().startsWith(temp + "/att-")) << path.toStdString();
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::ExeOwner), QFile::Permissions());
     EXPECT_EQ(readFile(path), "evil content here");
     EXPECT_FALSE(QFile::exists(QDir(ProgramFolder()).filePath("evil.txt")));
     EXPECT_FALSE(QFile::exists(QDir(temp).filePath("evil.txt")));
 
-    // Another office's attachment of the same name replaces the whole file, short contents included.
+    // Another office's attachment of the same name gets a copy of its own, short contents included.
     qint64 other = db().insertReturningId("INSERT INTO 设置管理处资料 (管理处, 文件名) VALUES ('02', 'evil.txt') RETURNING ID");
     ASSERT_TRUE(WriteBlobFromFile(db(), {"设置管理处资料", "内容", "ID", other}, writeFile("b.bin", "tiny")));
-    EXPECT_EQ(WriteAttachmentToTemp(db(), other), path);
-    EXPECT_EQ(readFile(path), "tiny");
+    const QString second = WriteAttachmentToTemp(db(), other);
+    EXPECT_NE(second, path);
+    EXPECT_EQ(readFile(second), "tiny");
+    EXPECT_EQ(readFile(path), "evil content here");
 
-    // Names that clean away to nothing, and attachments without content.
-    qint64 dots = db().insertReturningId("INSERT INTO 设置管理处资料 (管理处, 文件名) VALUES ('01', '../..') RETURNING ID");
-    ASSERT_TRUE(WriteBlobFromFile(db(), {"设置管理处资料", "内容", "ID", dots}, writeFile("c.bin", "0123456789")));
-    QString fallback = WriteAttachmentToTemp(db(), dots);
-    EXPECT_EQ(QFileInfo(fallback).absolutePath(), AttachmentTempFolder());
-    EXPECT_EQ(readFile(fallback), "0123456789");
+    // Programs and names that clean away to nothing are not opened; nor attachments without content.
+    for (const char* name : {"../..", "x.sh", "run.desktop", "x.pdf.exe"}) {
+        qint64 id = db().insertReturningId("INSERT INTO 设置管理处资料 (管理处, 文件名) VALUES ('01', ?) RETURNING ID", {QString::fromUtf8(name)});
+        ASSERT_TRUE(WriteBlobFromFile(db(), {"设置管理处资料", "内容", "ID", id}, writeFile("c.bin", "0123456789")));
+        EXPECT_TRUE(WriteAttachmentToTemp(db(), id).isEmpty()) << name;
+        EXPECT_TRUE(ui.lastText().startsWith("只能打开文档和图片类的附件")) << ui.lastText().toStdString();
+    }
     qint64 empty = db().insertReturningId("INSERT INTO 设置管理处资料 (管理处, 文件名) VALUES ('01', 'x.txt') RETURNING ID");
     EXPECT_TRUE(WriteAttachmentToTemp(db(), empty).isEmpty());
-    EXPECT_EQ(ui.lastText(), "该附件没有内容");
+    EXPECT_EQ(ui.lastText(), "附件“x.txt”没有内容（添加时是空文件）。");
 }

@@ -82,6 +82,34 @@ TEST_F(HubTest, AutomaticCopyRepeatsTheTemplatesFloorByFloor) {
     EXPECT_TRUE(CopyRooms(db(), {.templates = {t101}, .automatic = true, .range = {5, 4, 2}}).isEmpty());
 }
 
+// A long copy reports each room made of the whole; stopped, it writes nothing.
+TEST_F(HubTest, ACopyReportsItsProgressAndStopsWritingNothing) {
+    const qint64 b = addBuilding("01", "长江路", "12");
+    const qint64 t101 = room(b, "101", 85.5), t102 = room(b, "102", 60);
+    QList<std::pair<int, int>> told;
+    const RoomCopyRequest request{.templates = {t101, t102}, .automatic = true, .range = {2, 31, 2}};
+    try {
+        CopyRooms(db(), request, [&](int done, int total) {
+            told << std::make_pair(done, total);
+            return done < 7;
+        });
+        ADD_FAILURE() << "not stopped";
+    } catch (const PropertyInputError& e) {
+        EXPECT_EQ(e.text(), kRoomCopyStoppedText);
+    }
+    EXPECT_EQ(told.size(), 7);
+    EXPECT_EQ(told.last(), std::make_pair(7, 60));
+    EXPECT_EQ(rowsOf("室表", "L_ID = ?", {b}), 2);
+    told.clear();
+    EXPECT_EQ(CopyRooms(db(), request, [&](int done, int total) {
+                  told << std::make_pair(done, total);
+                  return true;
+              }).size(),
+              60);
+    EXPECT_EQ(told.size(), 60);
+    EXPECT_EQ(told.last(), std::make_pair(60, 60));
+}
+
 TEST_F(HubTest, CopyInALockedOfficeIsRefused) {
     const qint64 b = addBuilding("01", "长江路", "12");
     const qint64 t = room(b, "101", 85.5);

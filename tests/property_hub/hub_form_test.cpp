@@ -57,7 +57,9 @@ TEST_F(HubScreen, ChoosingAnOfficeListsItsBuildingsAndTheFirstOnesRooms) {
     EXPECT_TRUE(hub->Command8->isEnabled());
     EXPECT_FALSE(hub->Command7->isEnabled());  // no room chosen yet
     EXPECT_TRUE(hub->Panels[4]->text().startsWith("统计完成!耗时")) << hub->Panels[4]->text().toStdString();
-    EXPECT_EQ(hub->Panels[0]->text(), "正在刷新 记录数2");
+    // Each panel keeps its own text: the department stays, the refresh's word is replaced when done.
+    EXPECT_EQ(hub->Panels[0]->text(), "部门");
+    EXPECT_EQ(hub->Panels[1]->text(), " " + gDeptName);
 
     hub->selectBuildingRow(2);
     hub->Grid1_Click();

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
+#include "support/wait.h"
 
 namespace {
 class HubWindows : public HubTest {
@@ -66,7 +67,7 @@ TEST_F(HubWindows, NewBuildingIsTypedInAndJoinsTheGrid) {
     EXPECT_FALSE(w->Command3[0]->isEnabled());
     EXPECT_EQ(w->Check1->text(), "连续新增");
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kEventWaitMs));
     w->Check1->setChecked(true);
     typeEnter(w->Text1[0], "D9");
     w->cobLYSX->setEditText("别墅");
@@ -135,7 +136,7 @@ TEST_F(HubWindows, NewRoomThenItsDetailLinesByKeyboard) {
     EXPECT_EQ(w->windowTitle(), "室信息输入->长江路1号  (新增)");
     EXPECT_FALSE(w->Frame3->isEnabled());
     w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kEventWaitMs));
     typeEnter(w->Text1[0], "201");
     EXPECT_EQ(QApplication::focusWidget(), w->Text1[7]);
     typeEnter(w->Text1[7], "室");

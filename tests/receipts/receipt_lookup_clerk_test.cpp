@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 // A clerk at the receipt lookup of a department with 1,200 books and a book of 300
 // receipts, working with the keyboard only.
@@ -87,7 +88,7 @@ TEST_F(ReceiptLookupClerk, FindsPagesCollectsAndVoidsByKeyboard) {
     frm票据查询 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_FALSE(f.pagingPanel->isHidden());
     EXPECT_EQ(f.Label1_25->text(), "3");
     EXPECT_EQ(f.Combo4->count(), 500);
@@ -173,7 +174,7 @@ TEST_F(ReceiptLookupClerk, APrintedReceiptSaysWhyItOffersNoCorrection) {
     frm票据查询 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_FALSE(f.Command3->isEnabled());
     EXPECT_FALSE(f.Command1->isEnabled());
     f.Text1->setText("00000005");
@@ -237,7 +238,7 @@ TEST_F(InvoiceReportClerk, RunsAMonthByKeyboard) {
     frm开票数据统计 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Combo1->setFocus();
     key(Qt::Key_Down);
     EXPECT_EQ(f.Combo1->currentText(), "01 东城管理处");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include "support/wait.h"
 
 void ExchangeTest::SetUp() {
     DbTest::SetUp();
@@ -115,7 +116,7 @@ void InvoiceDialogDriver::start() {
         totals << d->Label1[2]->text();
         firstLines << d->MSFlexGrid1->textMatrix(1, 0) + u'|' + d->MSFlexGrid1->textMatrix(1, 5);
         d->Command1->click();
-        if (!QTest::qWaitFor([&] { return d->Picture1->isVisible(); }, 8000)) {
+        if (!QTest::qWaitFor([&] { return d->Picture1->isVisible(); }, kEventWaitMs)) {
             failure = QStringLiteral("no result for ") + d->Label1[9]->text();
             d->reject();
             return;

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(ExchangeScreen, ThreeReceiptsForOneTaxInvoiceByKeyboard) {
     frm内部凭证换税控发票处理 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Combo2->currentText(), "02 增值税普通发票");  // ZPDYPJLX.INI
     EXPECT_FALSE(f.Combo6->isEnabled());                     // one office: chosen, not to change
     EXPECT_EQ(f.Combo6->currentText(), "01 东城管理处");

@@ -7,6 +7,7 @@
 #include "invoicing/invoice_dialog.h"
 #include "invoicing/invoice_dialog_form.h"
 #include "invoicing/invoice_dialog_register.h"
+#include "invoicing/invoice_numbering.h"
 #include "exchange/swap_form.h"
 #include "support/keys.h"
 #include "support/widgets.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     frm票据调换处理 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Combo4->currentText(), "02 增值税普通发票");
 
     // The search type, the payer's condition, 查询 by Enter in the payer box.
@@ -175,6 +177,46 @@ TEST_F(SwapClerk, NoPrintRefusalsAndTheSearchMessages) {
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);
 }
 
+// The clerk's swap date stays when a receipt type is chosen; the issue-date range takes typed
+// digits; a search that finds nothing says why, also for another department's receipts.
+TEST_F(SwapClerk, TheSwapDateStaysTypedDatesAreTakenAndAnEmptySearchSaysWhy) {
+    threeReceipts();
+    frm票据调换处理 f(db());
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.Text3[5]->setFocus();
+    f.Text3[5]->selectAll();
+    TypeText(f.Text3[5], "2026-12-20");
+    f.Combo2->setFocus();
+    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(Qt::Key_Down);
+    f.Combo2_Click();
+    EXPECT_EQ(f.Text3[5]->text(), "2026-12-20");
+    TabTo(f.Check3);
+    PressKey(Qt::Key_Space);
+    TabTo(f.DTPicker1[0]);
+    QTest::keyClicks(f.DTPicker1[0], "20261201");
+    EXPECT_EQ(f.DTPicker1[0]->date(), QDate(2026, 12, 1));
+    TabTo(f.DTPicker1[1]);
+    QTest::keyClicks(f.DTPicker1[1], "20261209");
+    EXPECT_EQ(f.DTPicker1[1]->date(), QDate(2026, 12, 9));
+    TabTo(f.Command1);
+    PressKey(Qt::Key_Return);
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);  // 00000001 of 2026-12-05
+    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));
+    EXPECT_EQ(f.Text3[5]->text(), "2026-12-20");
+
+    // The manager of another department: nothing of his own, and told why.
+    gDeptCode = "D00";
+    gDeptName = "公司总部";
+    ui.clear();
+    f.Command1_Click();
+    EXPECT_EQ(f.TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(ui.lastText(), "没有找到可以调换的票据：只查询本部门（公司总部）开出的、尚未作废、退票或调换的“04 内部收据”票据"
+                             "（开票日期在2026-12-01至2026-12-09之间）。\n其他部门开出的票据符合这些条件，须由开票的部门调换。");
+}
+
 // 确定/打印 says what is missing, and takes the page on screen without 下一张; its print
 // window is left by Escape, and a refusal there names that way out. Nothing is saved.
 TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowLeftByEscape) {
@@ -183,7 +225,7 @@ TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowL
     frm票据调换处理 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Command4_Click();
     EXPECT_EQ(ui.lastText(), "请先查询并选定要调换的原票据。");
 
@@ -207,13 +249,13 @@ TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowL
     }
     ASSERT_EQ(f.screenLines().size(), 2u);
     ASSERT_EQ(f.pages().count(), 0);
-    bool shown = false, leftByEscape = false, cancelHidden = false;
+    bool shown = false, leftByEscape = false, cancelShown = false;
     QString refusal;
     OnNextModal([&](QWidget* w) {
         auto* d = dynamic_cast<frm增值税发票打印*>(w);
         if (!d) return;
         shown = true;
-        cancelHidden = d->Command3->isHidden();
+        cancelShown = d->Command3->isVisible();
         while (!d->Combo1->currentText().startsWith("02") && d->Combo1->currentIndex() < d->Combo1->count() - 1)
             QTest::keyClick(d->Combo1, Qt::Key_Down);
         QTest::keyClick(d->Command1, Qt::Key_Return);  // 批量导出文件: office 01 has no interface folders
@@ -225,9 +267,8 @@ TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowL
     PressKey(Qt::Key_Return);
     EXPECT_TRUE(shown);
     EXPECT_EQ(f.pages().count(), 1);
-    EXPECT_TRUE(cancelHidden);
-    EXPECT_TRUE(refusal.contains("按Esc关闭本窗口后，在日常收费处理中按[开票项目设置]按钮")) << refusal.toStdString();
-    EXPECT_FALSE(refusal.contains("取消打印")) << refusal.toStdString();
+    EXPECT_TRUE(cancelShown);
+    EXPECT_TRUE(refusal.contains("按取消打印后，在日常收费处理中按[开票项目设置]按钮")) << refusal.toStdString();
     EXPECT_TRUE(leftByEscape);
     EXPECT_EQ(count("票据 WHERE 被换票票据编号 = '00000001'"), 0);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001' AND 内换日期 IS NULL"), 1);
@@ -245,7 +286,7 @@ TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
     f.resize(1280, 800);
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Combo2->setFocus();
     while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(Qt::Key_Down);
     ASSERT_EQ(f.Combo2->currentText(), "04 内部收据");
@@ -297,4 +338,10 @@ TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
               1);
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'SJ2026001' AND 票据编号 = ? AND 非日常 = 1", {newNumber}), 2);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB2026001' AND 票据编号 = ? AND 内换日期 IS NOT NULL", {oldNumber}), 1);
+    // A swap with printing numbers its export by the offices' numbering rule.
+    for (const char* office : {"01", "02"}) {
+        const std::optional<TakenInvoiceNumber> n = TakeInvoiceExportNumber(db(), office);
+        ASSERT_TRUE(n) << office;
+        EXPECT_EQ(n->text(), "88800000001");
+    }
 }

@@ -25,10 +25,11 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <functional>
+#include "support/wait.h"
 
 namespace {
 
-bool InvoiceDialogPump(const std::function<bool()>& done, int ms = 8000)
+bool InvoiceDialogPump(const std::function<bool()>& done, int ms = kEventWaitMs)
 {
     QDeadlineTimer deadline(ms);
     while (!done()) {
@@ -432,7 +433,7 @@ TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
 {
     auto d = open(request);
     d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), kEventWaitMs));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_FALSE(d->isVisible());
@@ -445,11 +446,11 @@ TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
         exchange.receipt.lines.lines[1].SKDH.clear();
         auto x = open(exchange);
         x->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(x.get()));
-        EXPECT_TRUE(x->Command3->isHidden());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(x.get(), kEventWaitMs));
+        EXPECT_TRUE(x->Command3->isVisible());  // the exchange screens' print window has its cancel too
         QTest::keyClick(x->Command1, Qt::Key_Return);
         EXPECT_EQ(ui.lastText(), "未设置自来水项目的商品编号，暂时无法打印\n"
-                                 "按Esc关闭本窗口后，在日常收费处理中按[开票项目设置]按钮在开票项目设置中进行设置");
+                                 "按取消打印后，在日常收费处理中按[开票项目设置]按钮在开票项目设置中进行设置");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(x->result(), QDialog::Rejected);
         EXPECT_FALSE(x->isVisible());
@@ -523,18 +524,18 @@ TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)
     EXPECT_FALSE(QFile::exists(QDir(ProgramFolder()).filePath("ZPDYPJLX.INI")));
     EXPECT_EQ(comboTexts(noType->Combo2), (QStringList{"B1", "B2"}));
 
-    // the exchange screens offer no cancel; other requests get no dialog
+    // the exchange screens' window has its cancel; other requests get no dialog
     ReceiptPrintRequest swap = cashierRequest();
     swap.role = kInvoiceRoleReceiptSwap;
     auto s = open(swap);
-    EXPECT_FALSE(s->Command3->isVisible());
+    EXPECT_TRUE(s->Command3->isVisible());
     EXPECT_EQ(MakeInvoiceDialog(ScreenRequest{kCashierPrintRole, nullptr, QString("x")}), nullptr);
     ReceiptPrintRequest roleless = cashierRequest();
     roleless.role.clear();
     std::unique_ptr<QWidget> made(MakeInvoiceDialog(ScreenRequest{kInvoiceRoleInternalExchange, nullptr, roleless}));
     auto* dialog = dynamic_cast<frm增值税发票打印*>(made.get());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->Command3->isHidden());
+    EXPECT_FALSE(dialog->Command3->isHidden());
 }
 
 // A result file the outside program names with ".TXT" ends the wait and is read; by
@@ -543,7 +544,7 @@ TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
 {
     auto d = open(request);
     d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), kEventWaitMs));
     QTest::keyClick(d->Command1, Qt::Key_Space);
     ASSERT_TRUE(d->waiting());
     QFile result(QDir(folders.at(InvoiceFolders::Result)).filePath(d->exportNumber() + "_开票结果.TXT"));
@@ -575,7 +576,7 @@ TEST_F(InvoiceDialogTest, ManualImportByKeyboard)
 {
     auto d = open(request);
     d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), kEventWaitMs));
     auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
     EXPECT_EQ(QApplication::focusWidget(), d->Command1);   // the saved type is chosen: export next
     key(Qt::Key_Tab);
@@ -583,8 +584,9 @@ TEST_F(InvoiceDialogTest, ManualImportByKeyboard)
     key(Qt::Key_Return);
     ASSERT_TRUE(d->Picture1->isVisible()) << ui.lastText().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), d->Command6);
-    key(Qt::Key_Escape);                               // the file went out: no cancel by Escape
+    key(Qt::Key_Escape);                               // the file went out: no cancel by Escape, and why
     EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(ui.lastText(), "开票数据已经导出，发票可能已经开出，不能直接关闭本窗口：请按“打印完成”确认。");
     EXPECT_EQ(d->result(), 0);
     key(Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "请输入票据编号");

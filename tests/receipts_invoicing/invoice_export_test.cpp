@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <thread>
+#include "support/wait.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(InvoiceExportTest, AutomaticExportGoesThroughTheFakeProgram)
     ASSERT_TRUE(out.ok()) << out.message.toStdString();
     EXPECT_EQ(out.exportNumber, "712345678");
     EXPECT_EQ(counter(), 12345679);
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(kEventWaitMs);
     // The result file may be there before its line is written: wait until it reads.
     while (!ReadInvoiceResultFile(out.resultFolder, out.exportNumber).readable && !deadline.hasExpired())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <thread>
+#include "support/wait.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using InvoiceFakeTaxControlTest = UiTest;
 // there but not yet readable may still be being written.
 InvoiceResult InvoiceFakeWait(const QString& folder, const QString& number, bool* found)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(kEventWaitMs);
     while (!deadline.hasExpired()) {
         bool there = false;
         if (ReadInvoiceResultFile(folder, number, &there).readable)

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include "support/wait.h"
 
 namespace {
 struct InvoiceReportReceipt {
@@ -342,7 +343,7 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     frm开票数据统计 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     ASSERT_EQ(f.Combo1->count(), 2);
     EXPECT_EQ(f.Combo1->currentIndex(), -1);
     EXPECT_EQ(f.Combo2->currentText(), "选择全部");
@@ -532,7 +533,7 @@ TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
     frm开票数据统计 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Combo1->setCurrentIndex(0);
     f.DTPicker1->setDate(QDate(2024, 3, 1));
     tickAll(f);
@@ -587,6 +588,6 @@ TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
     QTimer::singleShot(0, &f, [&] { f.close(); });
     f.开票明细统计();
     EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, kEventWaitMs));
     EXPECT_TRUE(f.records().isEmpty());
 }

@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
+#include "support/wait.h"
 
 namespace {
 class LayoutDesignerTest : public DbTest {
@@ -436,7 +437,7 @@ TEST_F(LayoutDesignerTest, TheClerkNamesALayoutAndMovesAboutWithTheKeyboard) {
     frm自定义票据格式设置 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Command12->setFocus();
     QTest::keyClick(f.Command12, Qt::Key_Return);  // 刷新
     ASSERT_EQ(f.MSFlexGrid1->rowCount(), 1);

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTest>
+#include "support/wait.h"
 
 namespace {
 
@@ -541,7 +542,7 @@ TEST_F(LayoutPrintFormTest, TheClerkPrintsWithTheKeyboard) {
     frm自定义票据打印 f(db(), req);
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     toPdf(f, "k.pdf");
     // The payer box is edited by keyboard and stored as typed.
     QLineEdit* payer = f.fieldBoxes[size_t(f.intake().sheet.firstField("付款人"))];

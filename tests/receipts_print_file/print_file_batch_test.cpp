@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include "support/wait.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
     f.Form_Load();
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
 
     f.MSFlexGrid1->setFocus();

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include "support/wait.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_F(PrintFileDialog, CompletionByKeyboard) {
     f.Form_Load();
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
     // 设置 leads the focus into the settings panel; 取消 back to 设置.
     f.Command8->setFocus();

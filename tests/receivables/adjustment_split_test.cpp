@@ -9,6 +9,7 @@
 #include "common/flex_grid.h"
 #include <QLineEdit>
 #include <QTest>
+#include "support/wait.h"
 
 // Splitting an open receivable of household 1 at the cashier.
 class SplitTest : public GenerationTest {
@@ -125,7 +126,7 @@ TEST_F(SplitTest, DialogKeepsTheSourceRowAndRefusesWrongSums) {
     EXPECT_EQ(d.Text3->text(), "0.00");
     d.show();
     d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, kEventWaitMs));
     d.Command1_Click();
     QTest::keyClicks(d.Text2, "30");
     QTest::keyClick(d.Text2, Qt::Key_Return);  // ends the edit; adds no row

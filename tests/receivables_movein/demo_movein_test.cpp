@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "support/wait.h"
 
 // The property clerk applies the demo list DC01 to a demo household by keyboard and saves;
 // a second workstation changes a charge first and the first one is told.
@@ -30,7 +31,7 @@ TEST_F(DemoMoveIn, ListAppliedByKeyboardThenTwoWorkstations) {
     Frm进户收费 a(db(), request);
     a.show();
     a.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a, kEventWaitMs));
     a.Combo1->setFocus();
     PressKey(Qt::Key_Down);  // DC01 东城住宅进户收费, expanded at once
     ASSERT_EQ(a.Grid3->rows(), 4);

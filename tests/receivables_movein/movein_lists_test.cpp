@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 class MoveInLists : public MoveInTest {};
 
@@ -82,7 +83,7 @@ TEST_F(MoveInLists, ScreenByKeyboardAddsAListAndItsItems) {
     frm进户收费清单设置 s(db());
     s.show();
     s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s, kEventWaitMs));
     EXPECT_EQ(s.Combo1->count(), 1);
     EXPECT_EQ(s.Combo2->count(), 3);
     EXPECT_FALSE(s.Command1->isEnabled());
@@ -180,7 +181,7 @@ TEST_F(MoveInLists, ScreenAsksBeforeAnUnsavedItemIsDropped) {
     frm进户收费清单设置 s(db());
     s.show();
     s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s, kEventWaitMs));
     s.Combo1->setFocus();
     QTest::keyClick(s.Combo1, Qt::Key_Down);
     s.TreeView1->setFocus();

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include "support/wait.h"
 
 class MoveInScreen : public MoveInTest {
 protected:
@@ -84,7 +85,7 @@ TEST_F(MoveInScreen, RegisterOpensItAndUnsavedRowsAreKeptOrTheClerkIsAsked) {
 TEST_F(MoveInScreen, ARowAddedByKeyboard) {
     auto s = open(db(), zh);
     s->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get(), kEventWaitMs));
     s->Command1->setFocus();
     PressKey(Qt::Key_Return);  // 新增
     EXPECT_EQ(s->Command1->text(), "取消新增");

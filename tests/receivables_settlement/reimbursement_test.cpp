@@ -19,7 +19,8 @@ protected:
     }
     QString save(const QString& dept = QStringLiteral("D01"), QDate day = QDate(2024, 5, 21)) {
         Transaction t(db());
-        const QString n = SaveSettlementRefundVoucher(db(), voucher(dept), day, "2024-05-21 10:00:00").number;
+        const QString n = ledger::StoreSettlementRefundVoucher(db(), voucher(dept), day, "2024-05-21 10:00:00",
+                                                               ledger::NotTested("numbering alone")).number;
         t.commit();
         return n;
     }

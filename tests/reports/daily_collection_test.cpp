@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 class DailyCollectionTest : public DbTest {
@@ -144,7 +145,7 @@ TEST_F(DailyCollectionTest, TheScreenRunsPrintsAndExportsWhatTheRunTook) {
     frm收款日报表 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Combo1->count(), 2);  // the two offices of D01
     EXPECT_EQ(f.Combo1->currentIndex(), -1);
     EXPECT_EQ(f.Combo3->count(), 3);  // 选择全部, 张明, 李丽

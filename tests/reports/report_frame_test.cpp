@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include "support/wait.h"
 
 TEST(ReportFilterRules, AllMeansNoConditionAndAnEmptyChoiceMatchesNothing) {
     struct Case {
@@ -113,7 +114,7 @@ TEST_F(ReportRunnerTest, AnErrorOfTheWorkReachesTheCaller) {
 // second run is refused, and the stop button interrupts the statement itself.
 TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRunIsRefused) {
     QApplication::setActiveWindow(screen);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen, kEventWaitMs));
     runButton->setFocus();
     bool sawLocked = false, secondRefused = false;
     QTimer::singleShot(300, screen, [&] {

@@ -39,17 +39,17 @@ protected:
 };
 }  // namespace
 
-// Worked out by hand from the fixture (cut-off 2018-06-15, up to 201806): 张三 owes r1 r2 r4 r5 r6
-// r7 r8 (r3 was collected on the cut-off day; r5 was written off in June, after its month), 李四
-// r20, 王五 r32 and r30 (a correction and a charge).
+// Worked out by hand from the fixture (cut-off 2018-06-15, up to 201806): 张三 owes r1 r2 r4 r6 r7
+// r8 (r3 was collected on the cut-off day; r5 was closed by a settlement on the cut-off day, r4
+// only the day after), 李四 r20, 王五 r32 and r30 (a correction and a charge).
 TEST_F(ArrearsListsTest, OneRowPerHouseholdAndItemWithItsMonthRuns) {
     const ArrearsList list = ListArrears(db(), arrears());
     ASSERT_EQ(list.dataRows, 3);
     const std::vector<QStringList> expected = {
-        {"长江路1号101室", "张三", "80.00", "物业费", "201512-201512,201603-201603,201801-201804,201806-201806", "7", "650.00", "A-12"},
+        {"长江路1号101室", "张三", "80.00", "物业费", "201512-201512,201603-201603,201801-201801,201803-201804,201806-201806", "6", "550.00", "A-12"},
         {"长江路1号101室", "李四", "80.00", "物业费", "201705-201705", "1", "80.00", ""},
         {"长江路1号102室", "王五", "60.00", "水费", "201801-201801,201806-201806", "2", "0.00", ""},
-        {"合计：", "", "", "", "", "", "730.00", ""},
+        {"合计：", "", "", "", "", "", "630.00", ""},
     };
     EXPECT_EQ(Shown(list.table), expected);
     EXPECT_EQ(list.table.rows[0][0], "1");
@@ -60,10 +60,10 @@ TEST_F(ArrearsListsTest, OneRowPerHouseholdAndItemWithItsMonthRuns) {
 
     // The drill-down of a row lists its months and adds up to it.
     const ReportTable months = ArrearsMonths(db(), arrears(), estate.zhang, "01");
-    ASSERT_EQ(months.rows.size(), 8u);
+    ASSERT_EQ(months.rows.size(), 7u);
     EXPECT_EQ(months.rows[0], (QStringList{"1", "物业费", "201512", "100.00", ""}));
-    EXPECT_EQ(months.rows[6], (QStringList{"7", "物业费", "201806", "50.00", ""}));
-    EXPECT_EQ(months.rows[7], (QStringList{"", "合计：", "", "650.00", ""}));
+    EXPECT_EQ(months.rows[5], (QStringList{"6", "物业费", "201806", "50.00", ""}));
+    EXPECT_EQ(months.rows[6], (QStringList{"", "合计：", "", "550.00", ""}));
 }
 
 TEST_F(ArrearsListsTest, LateEntriesNaturesAndMonthRanges) {
@@ -73,9 +73,9 @@ TEST_F(ArrearsListsTest, LateEntriesNaturesAndMonthRanges) {
     run.withoutLateEntries = true;
     ArrearsList list = ListArrears(db(), run);
     ASSERT_EQ(list.dataRows, 3);
-    EXPECT_EQ(list.table.rows[0].mid(5, 3), (QStringList{"201512-201512,201603-201603,201801-201802", "4", "400.00"}));
+    EXPECT_EQ(list.table.rows[0].mid(5, 3), (QStringList{"201512-201512,201603-201603,201801-201801", "3", "300.00"}));
     EXPECT_EQ(list.table.rows[2].mid(5, 3), (QStringList{"201801-201801", "1", "-40.00"}));
-    EXPECT_EQ(list.table.rows[3][7], "440.00");
+    EXPECT_EQ(list.table.rows[3][7], "340.00");
 
     // A range of months: the late entries stay (entered in the statistic month 201806).
     run = arrears();
@@ -83,7 +83,7 @@ TEST_F(ArrearsListsTest, LateEntriesNaturesAndMonthRanges) {
     run.withoutLateEntries = true;
     list = ListArrears(db(), run);
     ASSERT_EQ(list.dataRows, 2);
-    EXPECT_EQ(list.table.rows[0].mid(5, 3), (QStringList{"201801-201804,201806-201806", "5", "450.00"}));
+    EXPECT_EQ(list.table.rows[0].mid(5, 3), (QStringList{"201801-201801,201803-201804,201806-201806", "4", "350.00"}));
 
     // One nature: 王五's water alone; the drill-down of 张三's row under it finds nothing.
     run = arrears();
@@ -112,7 +112,9 @@ TEST_F(ArrearsListsTest, WhatEachListCountsAtTheCutOff) {
         {"open after the month", {.month = "201807"}, false, false},
         {"collected after the cut-off", {.month = "201806", .paidOn = "2018-06-16"}, true, false},
         {"collected during the cut-off day", {.month = "201806", .paidOn = "2018-06-15 10:00:00"}, false, false},
-        {"written off in a later month", {.month = "201203", .state = S::Settled, .settledOn = "2012-04-02"}, true, false},
+        {"closed by a settlement in a later month", {.month = "201203", .state = S::Settled, .settledOn = "2012-04-02"}, false, false},
+        {"closed by a settlement after the cut-off",
+         {.month = "201203", .state = S::Settled, .settledOn = "2012-04-02", .adjustedOn = "2018-06-16"}, true, false},
         {"written off in its month", {.month = "201203", .state = S::Settled, .settledOn = "2012-03-31"}, false, false},
         {"paid ahead", {.month = "201807", .paidOn = "2018-06-01"}, false, true},
         {"paid ahead on the cut-off day", {.month = "201807", .paidOn = "2018-06-15"}, false, true},

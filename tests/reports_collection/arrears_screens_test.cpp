@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include "support/wait.h"
 
 namespace {
 class ArrearsScreensTest : public DbTest {
@@ -50,7 +51,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     frm欠收与溢收汇总 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));  // the keys below go to the widget with the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));  // the keys below go to the widget with the focus
     ASSERT_EQ(f.Combo1->count(), 1);  // 北城 belongs to D02
     EXPECT_EQ(f.Text1->text(), "201806");
     EXPECT_EQ(f.Text2->text(), "2018/06/20");
@@ -84,9 +85,9 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_EQ(ui.texts(), QStringList{"未选择房屋性质,是否忽略房屋性质？"});
     FlexGrid& g = *f.Grid1;
     ASSERT_EQ(g.rows(), 1 + 3 + 1);
-    EXPECT_EQ(g.textMatrix(1, 7), "650.00");
+    EXPECT_EQ(g.textMatrix(1, 7), "550.00");
     EXPECT_EQ(g.textMatrix(4, 1), "合计：");
-    EXPECT_EQ(g.textMatrix(4, 7), "730.00");
+    EXPECT_EQ(g.textMatrix(4, 7), "630.00");
     EXPECT_EQ(g.colWidth(kArrearsHousehold), 0);
     EXPECT_EQ(g.rowSpan(0, 1), 2);  // one room's address over its two households
     EXPECT_EQ(f.StatusPanel[4]->text(), "统计结束，请核对数据！");
@@ -101,7 +102,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     FlexGrid& s = *f.Grid4;
     ASSERT_EQ(s.rows(), 1 + 6);
     EXPECT_EQ(s.textMatrix(3, 1), "小计");
-    EXPECT_EQ(s.textMatrix(3, 7), "730.00");
+    EXPECT_EQ(s.textMatrix(3, 7), "630.00");
     EXPECT_EQ(s.textMatrix(6, 0), "6");
     f.Grid4_Click(3, kArrearsNote);
     EXPECT_FALSE(f.Command9->isVisible());
@@ -111,8 +112,8 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     s.setRow(1);
     f.Command9->click();
     ASSERT_TRUE(f.monthsShown());
-    ASSERT_EQ(f.Grid3->rows(), 1 + 7 + 1);
-    EXPECT_EQ(f.Grid3->textMatrix(8, 3), "650.00");
+    ASSERT_EQ(f.Grid3->rows(), 1 + 6 + 1);
+    EXPECT_EQ(f.Grid3->textMatrix(7, 3), "550.00");
     EXPECT_EQ(QApplication::focusWidget(), f.Command8);
     PressKey(Qt::Key_Return);
     EXPECT_TRUE(f.subtotalsShown());

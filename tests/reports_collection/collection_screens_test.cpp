@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 class CollectionScreensTest : public DbTest {
@@ -129,7 +130,7 @@ TEST_F(CollectionScreensTest, TheRefundScreenChecksItsDatesAndListsTheRefunds) {
     EXPECT_EQ(f.Text1[0]->text(), "2018/06/20");
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "请选择管理处");
     f.Combo1->setCurrentIndex(0);
@@ -183,7 +184,14 @@ TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
     EXPECT_EQ(building->checkState(0), Qt::Unchecked);
     f.Command3D2->click();
     EXPECT_EQ(ui.lastText(), "请选择统计的门牌");
-    EXPECT_EQ(f.StatusPanel[1]->text(), "统计完成");
+    EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());
+    // The department and post keep their panels whatever a run says.
+    const auto keepsDepartment = [&] {
+        EXPECT_EQ(f.StatusPanel[0]->text(), "部门");
+        EXPECT_EQ(f.StatusPanel[1]->text(), " " + gDeptName);
+        EXPECT_EQ(f.StatusPanel[2]->text(), "岗位");
+    };
+    keepsDepartment();
     building->setCheckState(0, Qt::Checked);
     EXPECT_EQ(building->child(1)->checkState(0), Qt::Checked);
     f.Command3D2->click();
@@ -197,7 +205,8 @@ TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
     EXPECT_TRUE(ui.messages.isEmpty());
     ASSERT_EQ(f.Grid2->rows(), 1 + 2 + 1);
     EXPECT_EQ(f.Grid2->textMatrix(3, 1), "合计：总收入：425.00");
-    EXPECT_TRUE(f.StatusPanel[0]->text().startsWith("服务器处理数据完毕,耗时"));
+    EXPECT_TRUE(f.StatusPanel[4]->text().startsWith("统计完成，服务器处理数据完毕,耗时"));
+    keepsDepartment();
     EXPECT_EQ(f.Picture1->barHeight(0), 775);
     EXPECT_EQ(f.Picture1->percentText(0), "42.35%");
 
@@ -209,7 +218,8 @@ TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
     EXPECT_EQ(f.Grid2->rows(), 1);
     EXPECT_EQ(f.Picture1->barHeight(0), 30);
     EXPECT_EQ(f.Picture1->percentText(0), "");
-    EXPECT_TRUE(f.StatusPanel[1]->text().isEmpty());
+    EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());
+    keepsDepartment();
 
     // Nothing in the range: flat bars without percentages.
     f.Command3D2->click();

@@ -44,14 +44,15 @@ TEST_F(ItemStatisticsTest, TheArrearsDetailSplitsEachHouseholdsArrearsIntoYears)
     EXPECT_EQ(r.table.marks[3].back, QColor(Qt::white));
 }
 
-// Overpaid at 2018-06-15: r10 (rest of 2018) 100, r11 (2019) 100 and r14 (after 2020) 100; not r12
-// (collected the day after) nor r13 (written off on the day). 赵六's +60 and -60 of 2019 cancel.
+// Overpaid at 2018-06-15: r10 (rest of 2018) 100 and r11 (2019) 100; not r12 (collected the day
+// after), r13 (written off on the day) nor r14 (closed by its settlement in May, refunded in
+// June). 赵六's +60 and -60 of 2019 cancel.
 TEST_F(ItemStatisticsTest, TheOverpaymentDetailSplitsWhatWasPaidAhead) {
     const ItemStatisticsResult r = run(ItemStatistic::OverpaymentDetail, kBothOffices);
     ASSERT_EQ(r.dataRows, 1);
-    EXPECT_EQ(r.table.rows[0].mid(3), (QStringList{"张三", "01 物业费", "100.00", "2015-10-01", "100.00", "100.00", "0.00", "100.00",
-                                                   "300", "", ""}));
-    EXPECT_EQ(r.table.rows[1].mid(7, 5), (QStringList{"100.00", "100.00", "0.00", "100.00", "300.00"}));
+    EXPECT_EQ(r.table.rows[0].mid(3), (QStringList{"张三", "01 物业费", "100.00", "2015-10-01", "100.00", "100.00", "0.00", "0.00",
+                                                   "200", "", ""}));
+    EXPECT_EQ(r.table.rows[1].mid(7, 5), (QStringList{"100.00", "100.00", "0.00", "0.00", "200.00"}));
     EXPECT_EQ(r.table.format.split('|').mid(7, 5),
               (QStringList{">2018年溢收", ">2019年溢收", ">2020年溢收", ">2020年后溢收", ">溢费合计金额"}));
 }
@@ -68,10 +69,10 @@ TEST_F(ItemStatisticsTest, TheSummariesCountHouseholdsAndAreas) {
     // Overpayment: an office whose overpaid rows add up to zero keeps its row.
     r = run(ItemStatistic::OverpaymentSummary, kBothOffices);
     ASSERT_EQ(r.dataRows, 2);
-    EXPECT_EQ(r.table.rows[0], (QStringList{"1", "01 东城管理处", "01 物业费", "100.00", "100.00", "0.00", "100.00", "300.00", "1",
+    EXPECT_EQ(r.table.rows[0], (QStringList{"1", "01 东城管理处", "01 物业费", "100.00", "100.00", "0.00", "0.00", "200.00", "1",
                                             "80.00"}));
     EXPECT_EQ(r.table.rows[1], (QStringList{"2", "02 北城管理处", "01 物业费", "0.00", "0.00", "0.00", "0.00", "0.00", "1", "90.00"}));
-    EXPECT_EQ(r.table.rows[2].mid(7), (QStringList{"300.00", "2", "170.00"}));
+    EXPECT_EQ(r.table.rows[2].mid(7), (QStringList{"200.00", "2", "170.00"}));
     // The office bands: the first office on the window colour, the second on Label1(1)'s.
     EXPECT_EQ(r.table.marks[0].back, QColor(Qt::white));
     EXPECT_EQ(r.table.marks[1].back, QColor(231, 249, 254));

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/wait.h"
 
 class GradedScreenTest : public GradedReportTest {
 protected:
@@ -32,7 +33,7 @@ TEST_F(GradedScreenTest, AClerkRunsTheReportByKeyboard) {
     frm分等综合月报表 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     // Opened: offices of the user's department with 商用物业 0, current 日常收费 items, the
     // current month, the three header rows alone, no nature ticked.
     ASSERT_EQ(f.Combo1->count(), 1);

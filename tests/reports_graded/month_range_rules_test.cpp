@@ -62,8 +62,9 @@ TEST(RangeYearsBeforeLast, ChargedJuneTwoYearsBefore) {
          "历年欠"},
         {"... at March", TestRow(c, {.sk = 202403, .jz = 202205, .tz = 202403}), 202403, "历年欠 收历年 溢收 -结账调整"},
         {"... at April", TestRow(c, {.sk = 202403, .jz = 202205, .tz = 202403}), 202404, "溢收"},
-        {"settled after its month, at May", TestRow(c, {.sk = 202406, .jz = 202305, .tz = 202403}), 202405, "历年欠"},
-        {"... at June", TestRow(c, {.sk = 202406, .jz = 202305, .tz = 202403}), 202406, "历年欠 收历年"},
+        // Closed by a settlement in March whatever its month: owed no longer.
+        {"settled after its month, at May", TestRow(c, {.sk = 202406, .jz = 202305, .tz = 202403}), 202405, ""},
+        {"... at June", TestRow(c, {.sk = 202406, .jz = 202305, .tz = 202403}), 202406, "收历年"},
         {"collected Jan, written off Feb, refunded Apr: Jan", TestRow(c, {.sk = 202401, .tk = 202404, .jz = 202201, .tz = 202402}),
          202401, "历年欠 收历年"},
         {"... Feb", TestRow(c, {.sk = 202401, .tk = 202404, .jz = 202201, .tz = 202402}), 202402, "溢收"},
@@ -100,7 +101,8 @@ TEST(RangeLastYear, ChargedMayOfLastYear) {
         {"... at July", TestRow(c, {.sk = 202406, .jz = 202305, .tz = 202406}), 202407, "溢收"},
         {"... refunded in August, at August", TestRow(c, {.sk = 202406, .tk = 202408, .jz = 202305, .tz = 202406}), 202408,
          "退款"},
-        {"settled after its month", TestRow(c, {.sk = 202406, .jz = 202307, .tz = 202406}), 202406, "上年欠 收上年欠"},
+        {"settled after its month, closed in June", TestRow(c, {.sk = 202406, .jz = 202307, .tz = 202406}), 202406,
+         "收上年欠 -结账调整"},
         {"refunded, not collected", TestRow(c, {.tk = 202408}), 202408, "上年欠 退款"},
     });
 }
@@ -136,7 +138,8 @@ TEST(RangeRowMonth, ChargedMaySeenFromMay) {
         {"settlement date alone", TestRow(c, {.jz = 202405}), m, ""},
         {"adjusted in June", TestRow(c, {.jz = 202405, .tz = 202406}), m, "当月应收"},
         {"adjusted in May", TestRow(c, {.jz = 202405, .tz = 202405}), m, ""},
-        {"settled after its month", TestRow(c, {.jz = 202407, .tz = 202401}), m, "当月应收"},
+        {"settled after its month, closed in January", TestRow(c, {.jz = 202407, .tz = 202401}), m, ""},
+        {"... collected in May", TestRow(c, {.sk = 202405, .jz = 202407, .tz = 202401}), m, "当月应收 收当月"},
         {"collected and written off in May", TestRow(c, {.sk = 202405, .jz = 202405, .tz = 202405}), m, "收当月 溢收"},
         {"collected in March, written off in April", TestRow(c, {.sk = 202403, .jz = 202404, .tz = 202404}), m, "溢收"},
         {"... refunded in May", TestRow(c, {.sk = 202403, .tk = 202405, .jz = 202404, .tz = 202404}), m, "退款"},
@@ -160,7 +163,7 @@ TEST(RangeEarlierThisYear, ChargedFebruary) {
          "收当年 溢收 -结账调整"},
         {"... at July", TestRow(c, {.sk = 202406, .jz = 202401, .tz = 202406}), 202407, "溢收"},
         {"... refunded in August, at August", TestRow(c, {.sk = 202406, .tk = 202408, .jz = 202401, .tz = 202406}), 202408, "退款"},
-        {"settlement date alone, collected in May", TestRow(c, {.sk = 202405, .jz = 202401}), 202405, "收当年"},
+        {"settlement date alone, collected in May: written off", TestRow(c, {.sk = 202405, .jz = 202401}), 202405, "收当年 溢收"},
     });
 }
 

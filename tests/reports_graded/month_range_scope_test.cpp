@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/wait.h"
 
 namespace {
 // Office 01: building L1 (长江路10号) with rooms 101 (p1, 新进户), 102 (p2, 迁出) and 103 (p3,
@@ -294,7 +295,7 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     Frm月报表 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.STab->currentIndex(), 0);
     EXPECT_EQ(f.cbo小区[0]->count(), 2);
 
@@ -371,7 +372,7 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
 
     // Another building by the arrow key: the units of the building before are cleared.
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     TabTo(f.cbo楼);
     PressKey(Qt::Key_Down);
     ASSERT_EQ(f.cbo楼->currentText(), "长江路12号");
@@ -384,7 +385,7 @@ TEST_F(MonthRangeScreenTest, TheBuildingTabRuns) {
     Frm月报表 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     f.STab->setCurrentIndex(1);
     chooseItemNatureMonths(f);
     ui.clear();

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/wait.h"
 
 namespace {
 // Offices 01 and 02; range 202411 to 202501 of item 01, nature 01.
@@ -105,7 +106,7 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     Frm月报表 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.List1->count(), 2);
     EXPECT_EQ(f.List3->item(0)->text(), "01 物业管理费");
     EXPECT_EQ(f.txtNY[0]->text(), "202501");

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include "support/wait.h"
 
 TEST(CollectionAssessmentRules, AmountsAsTheGridsWriteThem) {
     EXPECT_EQ(AssessmentAmount(Money()), ".00");
@@ -125,7 +126,7 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     frm考核统计 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Text1->text(), "202412");
     ASSERT_EQ(f.Combo1->count(), 2);
     EXPECT_EQ(f.Combo2->count(), 3);

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 // The demo estate gives the ledgers and the assessment rows to show.
 class DemoLedgers : public DbTest {
@@ -87,7 +88,7 @@ protected:
         if (!f) return nullptr;
         QApplication::setActiveWindow(f);
         f->activateWindow();
-        if (!QTest::qWaitForWindowActive(f)) return nullptr;
+        if (!QTest::qWaitForWindowActive(f, kEventWaitMs)) return nullptr;
         return f;
     }
     // Tabs to the tree, goes to its first node and ticks it with the space bar.

@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 NatureGroup Group(const char* code, qint64 rooms, qint64 occupied, const char* area = "0", const char* occupiedArea = "0") {
@@ -115,7 +116,7 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     Frm房产汇总 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     ASSERT_EQ(f.Grid1->rows(), 6);
     EXPECT_EQ(f.Grid1->textMatrix(4, 1), "未确定房屋性质");
     EXPECT_EQ(f.Grid1->textMatrix(5, 1), "合计:");

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 class ReductionStatisticsTest : public DbTest {
@@ -30,7 +31,7 @@ TEST_F(ReductionStatisticsTest, TheScreenOffersItsChoicesAndItsButtonsDoNothing)
     frmrpt减免情况统计 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     ASSERT_EQ(f.Combo1->count(), 2);
     EXPECT_EQ(f.Combo1->itemText(1), "02 东城管理处");
     EXPECT_EQ(f.Combo1->currentIndex(), -1);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 class ResidentLedgerTest : public DbTest {
@@ -100,7 +101,7 @@ TEST_F(ResidentLedgerTest, TheScreenChecksItsFiltersAndPrintsBothLists) {
     frm住户台帐 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 2);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->text(0), "东城管理处");
 

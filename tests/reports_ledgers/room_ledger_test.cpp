@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 class RoomLedgerTest : public DbTest {
@@ -54,7 +55,7 @@ TEST_F(RoomLedgerTest, TheScreenShowsExportsAndPrintsTheChosenRoom) {
     frm楼室台帐 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 2);
     EXPECT_EQ(f.Grid2->rows(), 3);
 

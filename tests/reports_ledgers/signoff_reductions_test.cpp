@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include "support/wait.h"
 
 namespace {
 class SignoffReductionsTest : public DbTest {
@@ -93,7 +94,7 @@ TEST_F(SignoffReductionsTest, TheScreenRefusesInOrderRunsAndExportsTheRunsDays) 
     frm签报情况统计 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     ASSERT_EQ(f.List1->count(), 2);
     ASSERT_EQ(f.List2->count(), 3);
     EXPECT_EQ(f.DTPicker1->date(), QDate(2024, 6, 30));

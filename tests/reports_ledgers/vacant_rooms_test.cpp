@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 class VacantRoomsTest : public DbTest {
@@ -52,7 +53,7 @@ TEST_F(VacantRoomsTest, TheScreenListsTheTickedBuildingsAndExportsTheRunsDay) {
     frm空房情况统计 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Label1[3]->text(), "统计截止日期：2024-06-30");
     EXPECT_EQ(f.MSFlexGrid1->rows(), 2);
 

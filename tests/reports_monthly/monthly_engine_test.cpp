@@ -1,3 +1,6 @@
+#include "ledger/states.h"
+#include "reports/arrears/arrears_rules.h"
+#include "reports/monthly/month_range_rules.h"
 #include "reports/monthly/monthly_detail.h"
 #include "reports/monthly/monthly_grid.h"
 #include "reports/monthly/monthly_ledger.h"
@@ -5,6 +8,7 @@
 #include "reports/monthly/monthly_run.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,7 +188,7 @@ TEST_F(MonthlyEngineTest, DatesOfOtherWritersAndIncomeOfFourPlaces) {
     for (const auto& [month, paid] : std::initializer_list<std::pair<const char*, const char*>>{
              {"202403", "2024/3/5"}, {"202402", "2024-3-5 08:00:00"}, {"202401", "20240305"}, {"202312", " "}})
         MakeReceivable(db(), {.household = h1, .item = "02", .month = month, .amount = Money::Yuan(10), .paidOn = paid,
-                              .nature = "01"});
+                              .nature = "01", .office = "01"});
     for (int i = 0; i < 3; ++i)
         MakeReceivable(db(), {.household = h3, .item = "02", .month = "202403", .amount = Money::Yuan(100),
                               .state = S::Collected, .collectedOn = "2024-03-01", .nature = "01",
@@ -193,13 +197,15 @@ TEST_F(MonthlyEngineTest, DatesOfOtherWritersAndIncomeOfFourPlaces) {
     const qint64 none = MakeReceivable(db(), {.household = h1, .item = "02", .month = "202403", .paidOn = "2024-03-02",
                                               .nature = "01"});
     db().exec("UPDATE WYZJ SET ZJ_JE = NULL WHERE ZJ_ID = ?", {none});
+    db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率) VALUES ('01', '02', 6)");
     MonthlyInputs in = Daily(MonthlyEditionKind::C, MonthlyGrouping::Office);
     in.items = {"02"};
     const MonthlyReport r = Run(in);
     const MonthlyRow& east = r.rows[0];
     EXPECT_EQ(east[MonthlyCol::当月应收].text(), "10.00");
-    EXPECT_EQ(east[MonthlyCol::当月税额].text(), "30.00");  // no net income: all tax
-    EXPECT_EQ(east[MonthlyCol::当年累计税额].text(), "30.00");
+    // No net income recorded: the tax is worked out at the item's rate, 0.57 of each 10.00.
+    EXPECT_EQ(east[MonthlyCol::当月税额].text(), "1.71");
+    EXPECT_EQ(east[MonthlyCol::当年累计税额].text(), "1.71");
     EXPECT_EQ(east[MonthlyCol::旧欠应收].text(), "10.00");  // the blank date is no collection
     const MonthlyRow& west = r.rows[1];
     EXPECT_EQ(west[MonthlyCol::收当月].text(), "99.99");
@@ -492,8 +498,9 @@ TEST_F(MonthlyEngineTest, EveryDrillableCellListsRowsThatAddUpToIt) {
 }
 
 // What a listing shows: the place, month, item and amount of each receivable (edition C's
-// net and tax columns take the net income and the tax; a net income never recorded shows
-// nothing and counts 0), the amounts per date, and the opening receivables after the ledger's.
+// net and tax columns take the net income and the tax; a net income never recorded is the
+// amount less its tax at the item's rate), the amounts per date, and the opening receivables
+// after the ledger's.
 TEST_F(MonthlyEngineTest, ListingOfACell) {
     const MonthlyGroup east{"01", "[01] 东城管理处"};
     const auto shown = [&](const MonthlyInputs& in, MonthlyCol col) {
@@ -507,15 +514,15 @@ TEST_F(MonthlyEngineTest, ListingOfACell) {
                                         {"2", "合计", "合计", "合计", "94.34", "94.34", "0.00", "0.00", "0.00", "0.00"}}));
     EXPECT_EQ(shown(c, MonthlyCol::当月税额)[0][4], "5.66");
     // 收当年 of edition C: h was refunded in March (net 40 taken away); a receivable of the
-    // year collected in March without a net income shows an empty amount.
+    // year collected in March without a net income shows its amount (the item has no tax here).
     MakeReceivable(db(), {.household = h1, .month = "202402", .amount = Money::Yuan(20), .state = ReceivableSpec::Collected,
                           .collectedOn = "2024-03-01 10:30:00", .nature = "01"});
     const std::vector<QStringList> year = shown(c, MonthlyCol::收当年);
     ASSERT_EQ(year.size(), 3u);
-    EXPECT_EQ(year[0][4], "");
+    EXPECT_EQ(year[0][4], "20.00");
     EXPECT_EQ(year[0][5], "2024-03-01");
     EXPECT_EQ(year[1], (QStringList{"2", "长江路10号102室", "202401", "物业管理费", "-40.00", "2024-01-05", "", "", "", "2024-03-02"}));
-    EXPECT_EQ(year[2], (QStringList{"3", "合计", "合计", "合计", "-40.00", "-40.00", "0.00", "0.00", "0.00", "-40.00"}));
+    EXPECT_EQ(year[2], (QStringList{"3", "合计", "合计", "合计", "-20.00", "-20.00", "0.00", "0.00", "0.00", "-40.00"}));
     // Edition B shows the time of day a date carries, and the opening receivables of 收旧欠.
     const MonthlyInputs b = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office);
     EXPECT_EQ(shown(b, MonthlyCol::收当年)[0][5], "2024-03-01 10:30:00");
@@ -524,4 +531,65 @@ TEST_F(MonthlyEngineTest, ListingOfACell) {
     EXPECT_EQ(old[0], (QStringList{"1", "长江路10弄3号102室", "期初", "物业管理费", "50.00", "", "", "", "", ""}));
     // The opening receivable's amount counts under no date.
     EXPECT_EQ(old[1], (QStringList{"2", "合计", "合计", "合计", "50.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+}
+
+// A household of its own office settled in June 2024 (202403 +100.00 and 202404 -150.00 netted,
+// 50.00 paid back; 202402 +30.00 closed with a settlement date alone), 202405 +60.00 still open:
+// the ledger, the arrears list, the item statistics, the monthly report and the month-range
+// report all say it owes 60.00 at the end of the year, and 40.00 at the end of May.
+TEST_F(MonthlyEngineTest, EveryReportReadsWhatASettlementClosedAsClosed) {
+    using S = ReceivableSpec;
+    MakeOffice(db(), {.code = "03", .name = "南城管理处", .dept = "D03"});
+    const qint64 room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = "03", .street = "珠江路", .number = "5",
+                                                                       .numberWord = "号"}),
+                                        .room = "301"});
+    const qint64 h = MakeHousehold(db(), {.room = room, .name = "赵六"});
+    const auto add = [&](const char* month, int yuan, S::State state, const char* settled, const char* adjusted) {
+        return MakeReceivable(db(), {.household = h, .month = month, .amount = Money::Yuan(yuan), .state = state,
+                                     .settledOn = settled, .nature = "01", .adjustedOn = adjusted});
+    };
+    add("202403", 100, S::Settled, "2024-06-15", "2024-06-15");
+    const qint64 credit = add("202404", -150, S::Settled, "2024-06-15", "2024-06-15");
+    db().exec("UPDATE WYZJ SET 退款凭证编号 = '2024-D03-000001' WHERE ZJ_ID = ?", {credit});
+    add("202402", 30, S::Settled, "2024-06-15", "");
+    add("202405", 60, S::Open, "", "");
+
+    for (const auto& [day, owed] : std::initializer_list<std::pair<QDate, const char*>>{{QDate(2024, 12, 31), "60.00"},
+                                                                                      {QDate(2024, 5, 31), "40.00"}}) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        const auto sum = [&](const QString& condition, const QVariantList& params) {
+            QVariantList ps{h};
+            ps += params;
+            return Money::FromVariant(db().scalar("SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE w.ZH_ID = ? AND " + condition, ps))
+                .toString(2);
+        };
+        QVariantList params;
+        const QString list = arrears_rules::OwedInList("w", day, {false, "202412", {}, {}}, false, {}, params);
+        EXPECT_EQ(sum(list, params), owed);
+        params.clear();
+        const QString items = arrears_rules::OwedAtCutoff("w", day, params);
+        EXPECT_EQ(sum(items, params), owed);
+        // The monthly report of the cut-off's month, 欠收 of its office.
+        MonthlyInputs in = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office, {"03"});
+        in.month = day.toString("yyyyMM");
+        const MonthlyReport r = Run(in);
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.rows[0].value(MonthlyCol::欠收合计).toString(2), owed);
+        // The month-range report's row of that month: this year's arrears and the month's own.
+        RangeSums sums{};
+        QSqlQuery q = db().exec("SELECT ZJ_CNY, ZJ_JE, ZJ_JZRQ, ZJ_TZRQ FROM WYZJ WHERE ZH_ID = ?", {h});
+        while (q.next()) {
+            LedgerRow row;
+            row.cny = ParseMonthlyMonth(q.value(0).toString());
+            row.je = Money::FromVariant(q.value(1));
+            row.jz = MonthOfStoredDate(q.value(2).toString());
+            row.tz = MonthOfStoredDate(q.value(3).toString());
+            AddToRangeSums(sums, row, ParseMonthlyMonth(day.toString("yyyyMM")));
+        }
+        EXPECT_EQ((sums[size_t(RangeSum::当年欠)] + sums[size_t(RangeSum::当月应收)]).toString(2), owed);
+    }
+    // The ledger: owed today.
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND " + ledger::states::Owed(), {h}))
+                  .toString(2),
+              "60.00");
 }

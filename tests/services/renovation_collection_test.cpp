@@ -116,7 +116,7 @@ TEST_F(FeeCollection, ALayoutPrintStoresItsFeesWithTheReceipt) {
         data.lines = FeeCallerLines(grid, rows);
         req.callerReceipt = data;
         req.storeWithReceipt = [&, ids](Db& d, const PrintResult& p) {
-            *ids = InsertFeeRows(d, renovation_, grid, rows, p.book, p.number, true);
+            *ids = InsertFeeRows(d, TestActor(), renovation_, grid, rows, p.book, p.number, true);
         };
         frm自定义票据打印 f(db(), req);
         f.printer().setOutputFormat(QPrinter::PdfFormat);

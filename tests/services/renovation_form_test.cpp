@@ -9,6 +9,7 @@
 #include "services/renovation_form.h"
 #include "services/violation_form.h"
 #include "support/keys.h"
+#include "support/screen_faults.h"
 #include "support/widgets.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -19,8 +20,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
+#include "support/wait.h"
 
 namespace {
 class RenovationScreen : public RenovationTest {
@@ -29,7 +32,7 @@ protected:
     static void activate(QWidget& w) {
         w.show();
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kEventWaitMs));
     }
     // Picks the entry of a drop-down list by its text, as a click on it does.
     static void pick(QListWidget* list, const QString& text) {
@@ -171,6 +174,12 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     EXPECT_EQ(count("报销附件 WHERE 项目 = '装修押金' AND 金额 = 5000"), 1);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 10), "OK");
     EXPECT_FALSE(f.Command6->isEnabled());
+    // A saved refund's boxes are read-only; its voucher prints as stored, whatever they hold.
+    EXPECT_TRUE(f.Text3[3]->isReadOnly());
+    EXPECT_TRUE(f.Text5->isReadOnly());
+    EXPECT_FALSE(f.Option2[1]->isEnabled());
+    f.Text3[3]->setText("50000");
+    f.Text5->setText("李四");
     // The voucher is printed from its own window, which stays open for another copy.
     RegisterServicesScreens();
     OnNextModal([&](QWidget* w) {
@@ -184,6 +193,8 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     const QString voucher = PdfText(ui.printedPdfs.last());
     for (const char* text : {"No.TK-202400000001", "退装修押金", "5000.00", "伍仟圆整", "张三", "2024-05-21", "制单："})
         EXPECT_TRUE(voucher.contains(QString::fromUtf8(text))) << text << "\n" << voucher.toStdString();
+    EXPECT_FALSE(voucher.contains("50000.00")) << voucher.toStdString();
+    EXPECT_FALSE(voucher.contains("李四")) << voucher.toStdString();
     f.Command14_Click();
     f.Command10_Click();  // a refunded row opens for viewing
     EXPECT_FALSE(f.Command6->isEnabled());
@@ -375,4 +386,150 @@ TEST_F(RenovationScreen, UnstoredFeesAreAskedForBeforeTheWindowCloses) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(count("装修收款 WHERE 装修ID = ?", {renovation}), 1);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ01' AND 票据编号 = '00000002' AND 金额 = 800"), 1);
+}
+
+// The clerk's first fee line is the grid's entry row: typed and not stored, it is asked for on
+// 关闭 too; saving from the question names what the line still lacks and keeps the window.
+TEST_F(RenovationScreen, AFirstTypedFeeLineIsAskedForOnClose) {
+    registerZhang();
+    frm装修登记 f(db(), request());
+    activate(f);
+    f.setCurrentCell(1, 1);
+    f.MSFlexGrid1_Click();
+    PressKey(Qt::Key_F4);
+    pick(f.List1, "装修管理费");
+    PressKey(Qt::Key_Return);  // 科目编号
+    PressKey(Qt::Key_Return);  // 数量
+    TypeText(f.Text2, "2");
+    ui.clear();
+    ui.answers = {MsgResult::Cancel};
+    f.Command2->click();
+    EXPECT_EQ(ui.texts(), QStringList{"相关收费尚未保存，是否保存？"});
+    EXPECT_TRUE(f.isVisible());
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    f.Command2->click();
+    EXPECT_EQ(ui.texts(), (QStringList{"相关收费尚未保存，是否保存？", "第1行（装修管理费）请选择票据类型。"}));
+    EXPECT_TRUE(f.isVisible());
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    f.Command2->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(count("装修收款"), 0);
+}
+
+// 金额 follows 数量 x 单价 as the clerk types either, exactly to the fen; a stored line shows its
+// amounts with two decimals in columns that hold them, and so does the refund panel.
+TEST_F(RenovationScreen, TheAmountFollowsQuantityAndPriceAndShowsTwoDecimals) {
+    const qint64 renovation = registerZhang();
+    storeFee(renovation, "装修押金", "1234567.89");
+    frm装修登记 f(db(), request());
+    activate(f);
+    ASSERT_EQ(f.fees().rowCount(), 2);
+    for (int c : {4, 5}) EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, c), "1234567.89");
+    EXPECT_EQ(ItemViewFaults(f.MSFlexGrid1), QStringList());
+    f.setCurrentCell(2, 1);
+    f.MSFlexGrid1_Click();
+    PressKey(Qt::Key_F4);
+    pick(f.List1, "装修管理费");
+    PressKey(Qt::Key_Return);  // 科目编号
+    PressKey(Qt::Key_Return);  // 数量
+    TypeText(f.Text2, "0.3");
+    PressKey(Qt::Key_Return);  // 单价
+    const std::pair<const char*, const char*> typed[] = {{"3", "0.90"}, {"3.3", "0.99"}, {"0.335", "0.10"}};
+    for (const auto& [price, amount] : typed) {
+        f.Text2->selectAll();
+        TypeText(f.Text2, price);
+        EXPECT_EQ(f.fees().row(2).amount, amount) << price;
+        EXPECT_EQ(f.MSFlexGrid1->textMatrix(2, 5), amount) << price;
+    }
+    f.Text2->selectAll();
+    TypeText(f.Text2, "单价");
+    EXPECT_EQ(f.fees().row(2).amount, "");
+    f.Text2->selectAll();
+    TypeText(f.Text2, "200");
+    PressKey(Qt::Key_Return);  // 金额: the clerk types it over
+    f.Text2->selectAll();
+    TypeText(f.Text2, "60");
+    EXPECT_EQ(f.fees().row(2).amount, "60");
+    PressKey(Qt::Key_Return);  // 票据类型
+    PressKey(Qt::Key_Space);
+    pick(f.List2, "01 收据");
+    PressKey(Qt::Key_Space);
+    pick(f.List3, "SJ01");
+    f.setCurrentCell(2, 9);
+    f.MSFlexGrid1_Click();
+    f.Command13_Click();
+    pick(f.List4, "00000002");
+    f.Command9_Click();
+    ASSERT_EQ(count("装修收款 WHERE 金额 = 60"), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(2, 5), "60.00");
+    EXPECT_EQ(ItemViewFaults(f.MSFlexGrid1), QStringList());
+    enterFee(f, "装修押金", "1", "5000.00", "东城收款收据");  // 票据编号 "<自动生成>"
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 9), "<自动生成>");
+    EXPECT_EQ(ItemViewFaults(f.MSFlexGrid1), QStringList());
+    f.setCurrentCell(2, 0);
+    f.MSFlexGrid1_Click();
+    f.Command10_Click();
+    ASSERT_TRUE(f.Picture2->isVisible());
+    EXPECT_EQ(f.Text3[3]->text(), "60.00");
+}
+
+// 违章处理 before the renovation is saved records no violation (登记ID 0) however the clerk goes
+// on; 添加资料 opens in the user's documents, not the program's data folder.
+TEST_F(RenovationScreen, AnUnsavedRenovationRecordsNoViolationAndPicksFilesFromDocuments) {
+    RegisterServicesScreens();
+    frm装修登记 f(db(), request());
+    activate(f);
+    ASSERT_EQ(f.registrationId(), 0);
+    bool opened = false;
+    OnNextModal([&](QWidget* w) {
+        auto* violations = dynamic_cast<frm装修违章处理*>(w);
+        ASSERT_TRUE(violations);
+        opened = true;
+        EXPECT_FALSE(violations->state().entering());
+        EXPECT_FALSE(violations->Command4->isEnabled());
+        EXPECT_FALSE(violations->Command5->isEnabled());
+        violations->Command5_Click();
+        violations->reject();
+    });
+    f.Command16_Click();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(count("装修违章记录"), 0);
+    ui.answers = {MsgResult::No};
+    f.Command2->click();
+    EXPECT_EQ(count("装修违章记录"), 0);
+
+    ui.openDirs.clear();
+    f.Command4_Click();  // cancelled
+    EXPECT_EQ(ui.openDirs, QStringList{QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)});
+}
+
+// An empty book list says why: the department never took a book of the type, or none it took is
+// still in use.
+TEST_F(RenovationScreen, AnEmptyBookListSaysWhy) {
+    registerZhang();
+    const QString deptCode = gDeptCode, deptName = gDeptName;
+    gDeptCode = "D00";
+    gDeptName = "公司总部";
+    {
+        frm装修登记 f(db(), request());
+        activate(f);
+        enterFee(f, "装修管理费", "1", "100", "01 收据");
+        EXPECT_EQ(f.List3->count(), 0);
+        EXPECT_EQ(ui.lastText(), "本部门（公司总部）没有领用“01 收据”的票据簿，不能选择票据簿。\n"
+                                 "请先为本部门领用该类票据，或选择其他票据类型、打印票据。");
+        ui.answers = {MsgResult::No};
+    }
+    gDeptCode = deptCode;
+    gDeptName = "东城物业部";
+    db().exec("UPDATE 票据领用清单 SET 归还日期 = '2024-05-01'");
+    frm装修登记 f(db(), request());
+    activate(f);
+    enterFee(f, "装修管理费", "1", "100", "01 收据");
+    EXPECT_EQ(f.List3->count(), 0);
+    EXPECT_EQ(ui.lastText(), "本部门（东城物业部）领用的“01 收据”票据簿都已核销或归还，没有在用的票据簿。\n"
+                             "请先为本部门领用新的票据簿，或选择其他票据类型、打印票据。");
+    ui.answers = {MsgResult::No};
+    gDeptName = deptName;
 }

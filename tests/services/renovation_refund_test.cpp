@@ -1,8 +1,13 @@
 #include "common/clock.h"
 #include "common/db.h"
+#include "fee_entry.h"
+#include "ledger/invariants.h"
+#include "receipts/receipt_lookup.h"
 #include "receivables/reimbursement.h"
 #include "renovation_fixture.h"
+#include "services/renovation_collection.h"
 #include "services/renovation_refund.h"
+#include "support/test_actor.h"
 
 namespace {
 class DepositRefund : public RenovationTest {
@@ -91,4 +96,106 @@ TEST_F(DepositRefund, TheAmountIsCheckedBeforeAnythingIsWritten) {
     EXPECT_THROW(refund(input("6000")), ConcurrencyError);
     EXPECT_EQ(count("报销单表"), 0);
     EXPECT_EQ(count("报销附件"), 0);
+}
+
+namespace {
+const RenovationChargeItem kRefundedDeposit{"装修押金", "13", "2241", "其他应付款"};
+
+// A deposit of 5,000.00 collected on receipt SJ01 00000001, saved without printing, as the
+// renovation screen saves it.
+class CollectedDeposit : public RenovationTest {
+protected:
+    void SetUp() override {
+        RenovationTest::SetUp();
+        renovation_ = registerZhang();
+        FeeGrid g;
+        const qint64 receipt = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'SJ01' AND 票据编号 = '00000001'").toLongLong();
+        EnterFee(g, kRefundedDeposit, "1", "5000", {"01 收据", false, {}}, false, "00000001", receipt);
+        const RecordedFees recorded = RecordUnprintedGroups(db(), TestActor(), g, PlanCollection(g).groups, "张三", renovation_);
+        fee_ = recorded.ids.value(1);
+        target_ = {receipt, "SJ01", "00000001", "已使用", "D01"};
+    }
+    RefundInput input() const {
+        RefundInput in;
+        in.feeId = fee_;
+        in.item = "装修押金";
+        in.summary = "退装修押金";
+        in.subject = "2241";
+        in.amount = "5000";
+        in.payee = "张三";
+        in.date = QDate(2024, 5, 21);
+        return in;
+    }
+    RefundSaved refund(const RefundInput& in) { return SaveRefund(db(), in, "经理", "1001", "测试员", "D01", Today(), Now()); }
+    LookupOutcome voidReceipt() { return VoidLookupReceipt(db(), target_, QDate(2024, 5, 21), "收错", "测试员"); }
+    qint64 renovation_ = 0, fee_ = 0;
+    LookupTarget target_;
+};
+}  // namespace
+
+// A receipt saved without printing is stored as not printed: the lookup offers to void it.
+TEST_F(CollectedDeposit, AReceiptSavedWithoutPrintingIsNotPrinted) {
+    const auto detail = LoadLookupReceipt(db(), "SJ01", "00000001");
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->无需打印票据);
+    EXPECT_TRUE(ledger::InvariantBreaches(db()).isEmpty()) << ledger::InvariantBreaches(db()).join("\n").toStdString();
+}
+
+// The deposit leaves once: refunded, its receipt is not voided; voided, it is not refunded.
+// Each refusal names the other document, and nothing of the refused side is written.
+TEST_F(CollectedDeposit, ADepositLeavesOnce) {
+    const RefundSaved saved = refund(input());
+    const LookupOutcome o = voidReceipt();
+    EXPECT_FALSE(o.done);
+    EXPECT_TRUE(o.message.contains(saved.voucherNumber)) << o.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ01' AND 票据编号 = '00000001' AND 作废日期 IS NULL AND 开票日期 IS NOT NULL"), 1);
+    EXPECT_FALSE(ReopenLookupReceipt(db(), target_).done);
+    EXPECT_TRUE(ledger::InvariantBreaches(db()).isEmpty()) << ledger::InvariantBreaches(db()).join("\n").toStdString();
+}
+
+TEST_F(CollectedDeposit, AVoidedReceiptsDepositIsNotRefunded) {
+    ASSERT_TRUE(voidReceipt().done);
+    try {
+        refund(input());
+        ADD_FAILURE() << "a deposit of a voided receipt was refunded";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains("票据00000001（票据簿SJ01）已作废")) << e.text().toStdString();
+    }
+    EXPECT_EQ(count("报销单表"), 0);
+    EXPECT_EQ(count("报销单明细"), 0);
+    EXPECT_EQ(count("报销附件"), 0);
+    EXPECT_EQ(count("装修收款 WHERE 退款支付凭证编号 IS NOT NULL"), 0);
+}
+
+// The refund date is tested against the department's closed date, as every road that moves
+// money tests its dates.
+TEST_F(CollectedDeposit, ARefundDatedInAClosedPeriodIsRefused) {
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-5-20')");
+    RefundInput in = input();
+    in.date = QDate(2024, 5, 20);
+    try {
+        refund(in);
+        ADD_FAILURE() << "a refund in a closed period was saved";
+    } catch (const ledger::LedgerError& e) {
+        EXPECT_EQ(e.reason(), ledger::Refusal::ClosedPeriod);
+        EXPECT_TRUE(e.text().contains("2024-05-20")) << e.text().toStdString();
+    }
+    EXPECT_EQ(count("报销单表"), 0);
+    EXPECT_EQ(count("装修收款 WHERE 退款支付凭证编号 IS NOT NULL"), 0);
+    in.date = QDate(2024, 5, 21);
+    EXPECT_NO_THROW(refund(in));
+}
+
+// The invariants name a refunded fee whose voucher lines are not its refund, and a voided
+// receipt whose fee was refunded.
+TEST_F(CollectedDeposit, TheInvariantsNameARefundThatLeftTwice) {
+    const RefundSaved saved = refund(input());
+    db().exec("UPDATE 报销单明细 SET 金额 = 500");
+    db().exec("UPDATE 票据 SET 作废日期 = '2024-05-21' WHERE 入库单编号 = 'SJ01' AND 票据编号 = '00000001'");
+    const QString breaches = ledger::InvariantBreaches(db()).join("\n");
+    EXPECT_TRUE(breaches.contains("退款凭证" + saved.voucherNumber + "有1行明细、合计 500.00")) << breaches.toStdString();
+    EXPECT_TRUE(breaches.contains("票据00000001（票据簿SJ01）已作废")) << breaches.toStdString();
+    db().exec("UPDATE 装修收款 SET 金额 = 4000");
+    db().exec("UPDATE 票据 SET 作废日期 = NULL");
+    EXPECT_TRUE(ledger::InvariantBreaches(db()).join("\n").contains("装修收费合计 4000.00 与其明细合计 5000.00 不符"));
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 class Renovation : public RenovationTest {
@@ -100,7 +101,17 @@ TEST_F(Renovation, AttachmentsAreComparedByNameReadWholeAndOpenedAsPrivateCopies
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(kAttachmentLimitBytes + 1));
     }
-    EXPECT_TRUE(CheckNewAttachment(big, {}).contains("超过了20.0MB的上限")) << CheckNewAttachment(big, {}).toStdString();
+    EXPECT_TRUE(CheckNewAttachment(big, {}).contains("有20.0MB（20,971,521字节），超过了20.0MB（20,971,520字节）的上限"))
+        << CheckNewAttachment(big, {}).toStdString();
+    // Not a regular file: a link to a device, a named pipe (never waited on).
+    ASSERT_TRUE(QFile::link("/dev/zero", tempPath("scan.pdf")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tempPath("pipe.jpg")).constData(), 0600), 0);
+    for (const QString& odd : {tempPath("scan.pdf"), tempPath("pipe.jpg")}) {
+        EXPECT_TRUE(CheckNewAttachment(odd, {}).contains("这不是普通文件")) << odd.toStdString();
+        QString refusal;
+        EXPECT_TRUE(ReadAttachmentFile(odd, &refusal).isEmpty());
+        EXPECT_TRUE(refusal.contains("这不是普通文件")) << refusal.toStdString();
+    }
 
     // A file that went away before the save refuses the whole save.
     const QString vanishing = file("photo.jpg", "JPEG");

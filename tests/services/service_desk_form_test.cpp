@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 class ServiceDesk : public ServicesTest {
@@ -39,7 +40,7 @@ protected:
     static void activate(QWidget& w) {
         w.show();
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kEventWaitMs));
     }
     static QColor background(const FlexGrid& g, int row, int col) { return g.cellBackColor(row, col); }
     // An order stored as the desk stores it.
@@ -113,7 +114,7 @@ TEST_F(ServiceDesk, ARepairOrderIsEnteredDispatchedPrintedAndVoided) {
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(word))) << word;
     EXPECT_EQ(PdfPageCount(tempPath("order.pdf")), 1);
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
 
     ui.answers << MsgResult::Yes;
     TabTo(f.Command13);

@@ -1,5 +1,8 @@
 #include "common/notice_painter.h"
 #include "services/task_order.h"
+#include "support/pdf_words.h"
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,8 +72,7 @@ TEST(TaskOrder, FilledAndBlankSheets) {
     EXPECT_EQ(v.content, "厨房\r\n水管漏水");
     EXPECT_TRUE(Shows(s, "√", 3270));              // 公共部位
     EXPECT_FALSE(Shows(s, "√", 3030));
-    EXPECT_TRUE(Shows(s, "2024-05-22", 3600));
-    EXPECT_TRUE(Shows(s, "14:05", 3810));
+    EXPECT_TRUE(Shows(s, "2024-05-22 14:05", 3700));  // one line in the middle of its cell
     EXPECT_TRUE(Shows(s, "公共部位", 14130));
     EXPECT_TRUE(Shows(s, "联系电话：021-5555", 15240));
     EXPECT_TRUE(Shows(s, "滕瓦拉物业 Tenvara", 14520));
@@ -90,4 +92,47 @@ TEST(TaskOrder, ALayoutsPlacesAreFilledFromTheOrder) {
     const TaskOrderSheet s = BuildLayoutSheet(layout, v);
     EXPECT_EQ(s.text(), "报修单 No.00000007\n长江路9号101室\n滕瓦拉物业");
     EXPECT_NEAR(s.width, 11905, 5);  // A4 when the layout names no paper
+}
+
+// Every value of the printed order stays inside its box and the page, long ones in a smaller
+// size or cut with "…"; the fixed rules of underscores stay inside the frame. Checked on the
+// sheet and on the printed PDF's word boxes.
+TEST(TaskOrder, EveryTextStaysInsideItsBoxAndThePage) {
+    TaskOrderValues v = Order("灯不亮");
+    v.phone = "13912345678 / 021-55551234 转 8080";
+    v.requester = "欧阳长江大河物业顾问有限公司驻场代表";
+    v.address = "长江路9号东城花园二期十八栋三单元1101室（东门进）";
+    v.receptionist = "欧阳长江大河";
+    const TaskOrderSheet s = BuildTaskOrderSheet(v);
+    constexpr double kFrameRight = 11190;
+    for (const SheetText& t : s.texts) {
+        if (t.text.isEmpty()) continue;
+        const double right = t.left + SheetTextWidth(t.font.isEmpty() ? s.font : t.font, t.size > 0 ? t.size : s.size,
+                                                      t.text, t.bold);
+        if (t.width > 0) EXPECT_LE(right, t.left + t.width + 1) << t.text.toStdString();
+        if (t.left < kFrameRight) EXPECT_LE(right, kFrameRight) << t.text.toStdString();
+        EXPECT_LE(right, s.width) << t.text.toStdString();
+    }
+    bool phone = false;
+    for (const SheetText& t : s.texts) phone = phone || (t.top == 1830 && t.text.startsWith("13912345678"));
+    EXPECT_TRUE(phone);
+    EXPECT_TRUE(s.text().contains("人工费Labor fee：_"));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("order.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ASSERT_TRUE(PrintFormSheet(printer, s));
+    const QList<PdfWord> words = PdfWordsInMm(pdf);
+    const QList<PdfWord> mark = WordsNamed(words, "TVFW-QR-07");
+    ASSERT_EQ(mark.size(), 1);
+    constexpr double kMmPerTwip = 25.4 / 1440;
+    const double offset = mark[0].xMin - 9700 * kMmPerTwip;  // where the sheet's left edge prints
+    for (const PdfWord& w : words) {
+        EXPECT_LE(w.xMax, 210.0) << w.text.toStdString();
+        EXPECT_LE(w.xMax, offset + kFrameRight * kMmPerTwip + 0.5) << w.text.toStdString();
+    }
+    EXPECT_FALSE(WordsNamed(words, "13912345678").isEmpty());
 }

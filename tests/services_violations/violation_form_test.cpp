@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include "support/wait.h"
 
 namespace {
 class ViolationScreen : public ViolationTest {
@@ -29,7 +30,7 @@ protected:
     static void activate(QWidget& w) {
         w.show();
         w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kEventWaitMs));
     }
     QString printed(const QString& file) { return PdfText(QDir(ui.printFolder).filePath(file)); }
     static QStringList items(const QListWidget* list) {
@@ -93,7 +94,7 @@ TEST_F(ViolationScreen, AViolationIsRecordedWithAPicturePrintedAndClosed) {
     f.Picture1->setFocus();
     PressKey(Qt::Key_Return);
     EXPECT_TRUE(viewed);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));  // back in front
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));  // back in front
     EXPECT_EQ(f.Picture1->count(), 2);
     // The document opens from a private copy.
     f.Attachment_DblClick(f.Picture1->item(1));

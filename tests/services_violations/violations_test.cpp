@@ -2,7 +2,10 @@
 #include "services/attachment_files.h"
 #include "services/violations.h"
 #include "violation_fixture.h"
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <sys/stat.h>
 
 namespace {
 using Violations = ViolationTest;
@@ -93,11 +96,17 @@ TEST_F(Violations, TheViolationShownIsTheOneSavedAndClosedWhateverTheListReloads
     EXPECT_EQ(count("装修违章记录 WHERE 登记ID = ?", {registration_}), 3);
 }
 
-TEST_F(Violations, AHouseholdWithoutARegistrationGetsViolationsOfRegistrationZero) {
+// A violation belongs to a saved registration: before its first save the household's violations
+// are listed, and none is recorded with 登记ID 0.
+TEST_F(Violations, ARenovationNotYetSavedRecordsNoViolation) {
+    storeViolation("2024-05-20", "夜间施工", registration_);
     ViolationRegister reg(0, zhang_);
     reg.reload(db());
-    reg.save(db(), Entry("乱搭建"), kStamp);
-    EXPECT_EQ(count("装修违章记录 WHERE 登记ID = 0 AND ZH_ID = ?", {zhang_}), 1);
+    EXPECT_EQ(reg.rows().size(), 1);
+    reg.beginNew();
+    EXPECT_FALSE(reg.entering());
+    EXPECT_EQ(refusalOf([&] { InsertViolation(db(), 0, zhang_, Entry("乱搭建"), kStamp); }), kViolationNeedsRegistrationText);
+    EXPECT_EQ(count("装修违章记录 WHERE 登记ID = 0"), 0);
 }
 
 TEST_F(Violations, KindsAreAddedAsTypedRenamedAndDeleted) {
@@ -119,7 +128,46 @@ TEST_F(Violations, KindsAreAddedAsTypedRenamedAndDeleted) {
     EXPECT_NE(refusalOf([&] { RenameViolationKind(db(), wall, "已删除"); }), "no refusal");
 }
 
+namespace {
+// A picture whose header says 20000 x 20000 pixels (a 1 x 1 PNG with its size changed): more
+// than the decoder will hold, as a large photograph.
+quint32 PngCrc(const QByteArray& bytes) {
+    quint32 crc = 0xffffffffu;
+    for (char ch : bytes) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray HugePictureBytes() {
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(Qt::red);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    one.save(&buffer, "PNG");
+    QByteArray png = buffer.data();
+    auto put = [&png](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = char((v >> (8 * (3 - i))) & 0xff);
+    };
+    // Signature (8), IHDR length (4), "IHDR" at 12, width at 16, height at 20, CRC at 29.
+    put(16, 20000);
+    put(20, 20000);
+    put(29, PngCrc(png.mid(12, 17)));
+    return png;
+}
+}
+
 TEST_F(Violations, AttachmentsAreReadWholeKeptWithAnOpenViolationAndOpenedAsPrivateCopies) {
+    auto hugeBitmap = [this] { return documentFile("huge.png", HugePictureBytes()); };
+    auto deviceLink = [this] {
+        QFile::link("/dev/zero", tempPath("scan.pdf"));
+        return tempPath("scan.pdf");
+    };
+    auto namedPipe = [this] {
+        ::mkfifo(QFile::encodeName(tempPath("photo.jpg")).constData(), 0600);
+        return tempPath("photo.jpg");
+    };
     const qint64 v = storeViolation("2024-05-20", "占道", registration_);
     const qint64 notice = AddViolationAttachment(db(), v, documentFile("整改通知.pdf"), false);
     const qint64 photo = AddViolationAttachment(db(), v, pictureFile("现场.png"), true);
@@ -139,10 +187,14 @@ TEST_F(Violations, AttachmentsAreReadWholeKeptWithAnOpenViolationAndOpenedAsPriv
     } cases[] = {
         {"a missing file", tempPath("none.jpg"), true, "无法读取附件"},
         {"a document as a picture", documentFile("fake.jpg", "not a picture"), true, "“fake.jpg”不是可以显示的图片"},
+        {"a picture too large to show", hugeBitmap(), true, "“huge.png”是20000×20000像素的图片，太大了，无法显示，没有添加。"},
+        {"a link to a device", deviceLink(), false, "无法读取附件"},
+        {"a named pipe", namedPipe(), true, "无法读取附件"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(refusalOf([&] { AddViolationAttachment(db(), v, c.path, c.picture); }).startsWith(QString::fromUtf8(c.refusal)));
+        const QString refusal = refusalOf([&] { AddViolationAttachment(db(), v, c.path, c.picture); });
+        EXPECT_TRUE(refusal.startsWith(QString::fromUtf8(c.refusal))) << refusal.toStdString();
     }
     EXPECT_TRUE(refusalOf([&] { AddViolationAttachment(db(), v, documentFile("现场.png"), false); })
                     .endsWith("资料已经添加。如果是不同的资料，请改变文件名称"));

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 namespace {
 class SettlementScreen : public SettlementTest {
@@ -62,7 +63,7 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
     frm日常收费结账处理 f(db());
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Combo7->currentText(), "测试员");  // the user preselected in the four staff lists
     EXPECT_EQ(f.Combo10->currentText(), "测试员");
     EXPECT_EQ(f.mCardNumber, "6222000011112222");
@@ -175,7 +176,7 @@ TEST_F(SettlementScreen, TheOpeningBalanceSettlementFromTheSettlementScreen) {
     frm日常收费结账处理 main(db());
     main.show();
     main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, kEventWaitMs));
     main.TreeView1->setFocus();
     PressKey(Qt::Key_K, Qt::ControlModifier);
     QPointer<QWidget> opened = FindOpenScreen(kOpeningSettlementForm);
@@ -183,7 +184,7 @@ TEST_F(SettlementScreen, TheOpeningBalanceSettlementFromTheSettlementScreen) {
     auto* f = dynamic_cast<frm单据结帐处理*>(opened.data());
     ASSERT_TRUE(f);
     f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f, kEventWaitMs));
 
     f->Combo1->setFocus();
     PressKey(Qt::Key_Down);
@@ -309,7 +310,7 @@ protected:
     void classify(frm日常收费结账处理& f) {
         f.show();
         f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
         EXPECT_EQ(f.Combo7->currentText(), "张明");
         EXPECT_EQ(f.mCardBank, "中国工商银行");
         f.Combo6->setFocus();

@@ -320,6 +320,22 @@ TEST_F(SettlementTest, TheVoucherPaysExactlyTheRefunds) {
     }
 }
 
+// Months paid ahead of 5.00 and -10.00 net to a debit of 5.00: the run refuses in words, with
+// nothing written, instead of storing a voucher of -5.00 and leaving the debit uncollected.
+TEST_F(SettlementTest, PaidAheadMonthsNettingToADebitAreRefusedInWords) {
+    receivable("01", "202406", 5, true);
+    receivable("01", "202407", -10, true);
+    SettlementRun run = plannedRun(zh_);
+    const QString check = CheckSettlementVoucher(run);
+    EXPECT_TRUE(check.contains("该户应补交 5.00")) << check.toStdString();
+    const QStringList before = SettleSnapshot(db());
+    const SettlementOutcome out = ExecuteSettlement(db(), run);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains("该户应补交 5.00")) << out.message.toStdString();
+    EXPECT_EQ(SettleSnapshot(db()), before);
+    EXPECT_EQ(count("报销单表"), 0);
+}
+
 // A household that moved out in a period since closed is settled with its move-out date as
 // the settlement date: the closed period is tested on the dates of the work (the collection,
 // the refund, the day the settlement is made), not on the move-out date the rows record.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include "support/wait.h"
 
 // Office 01 with two buildings: 长江路1号 (rooms 2, 10 and a vacant 3) and 长江路2号 (room 101).
 class GradedAssignment : public DbTest {
@@ -172,7 +173,7 @@ TEST_F(GradedAssignment, GridAndTreesGrowWithTheWindow) {
     frm业户分等收费标准设置 f(db());
     f.resize(1400, 900);
     f.show();
-    QTest::qWait(10);
+    EXPECT_TRUE(WaitFor([&] { return f.MSFlexGrid1->height() > 200 && f.TreeView1->height() > 600 && f.TreeView2->height() > 300; }));
     EXPECT_GT(f.MSFlexGrid1->height(), 200) << f.MSFlexGrid1->height();
     EXPECT_GT(f.TreeView1->height(), 600) << f.TreeView1->height();
     EXPECT_GT(f.TreeView2->height(), 300) << f.TreeView2->height();

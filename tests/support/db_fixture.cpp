@@ -4,8 +4,10 @@
 #include "common/session.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include "support/wait.h"
 
 namespace {
 struct PgServer {
@@ -155,12 +157,14 @@ void DbTest::awaitAnotherWaiting() {
     }
     // Asked on a connection of its own: a transaction sees one picture of the sessions.
     auto watch = openSecond();
-    for (int i = 0; i < 100; ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kEventWaitMs) {
         if (watch->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
                                          "AND wait_event_type = 'Lock'"))
                 .toInt() > 0)
             return;
-        QThread::msleep(50);
+        QThread::msleep(20);
     }
 }
 

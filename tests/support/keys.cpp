@@ -1,4 +1,5 @@
 #include "support/keys.h"
+#include "support/wait.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -29,7 +30,7 @@ void TabTo(QWidget* target, int presses) {
 bool ActivateWindow(QWidget* w) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000) {
+    while (t.elapsed() < kEventWaitMs) {
         w->raise();
         w->activateWindow();
         if (QTest::qWaitFor([w] { return w->isActiveWindow(); }, 100)) {
@@ -38,4 +39,19 @@ bool ActivateWindow(QWidget* w) {
         }
     }
     return w->isActiveWindow();
+}
+
+void FocusOn(QWidget* w) {
+    ASSERT_TRUE(w);
+    if (!w->window()->isActiveWindow()) ActivateWindow(w->window());
+    w->setFocus();
+    ASSERT_TRUE(WaitFor([w] {
+        if (!w->hasFocus()) w->setFocus();
+        return w->hasFocus();
+    })) << w->objectName().toStdString() << " does not take the focus";
+}
+
+void PressOn(QWidget* w, int key, Qt::KeyboardModifiers mods) {
+    FocusOn(w);
+    QTest::keyClick(w, Qt::Key(key), mods);
 }

@@ -14,5 +14,10 @@ void PressKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 // keyboard; a test failure naming it when it cannot be reached.
 void TabTo(QWidget* target, int presses = 120);
 // Brings `w` to the front and waits until it is the active window, asking again while another
-// window (one that raises itself a moment later) takes the activation; false after 5 s.
+// window (one that raises itself a moment later) takes the activation; false after kEventWaitMs.
 bool ActivateWindow(QWidget* w);
+// Gives `w` the keyboard's focus, its window brought to the front first when another took
+// the activation, and waits until it has it; a test failure naming it when it never does.
+void FocusOn(QWidget* w);
+// Gives `w` the focus (FocusOn) and presses `key` on it, as the clerk does.
+void PressOn(QWidget* w, int key = Qt::Key_Return, Qt::KeyboardModifiers mods = Qt::NoModifier);

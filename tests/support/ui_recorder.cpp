@@ -32,7 +32,8 @@ bool UiRecorder::inputText(const QString& prompt, const QString& title, QString&
     return true;
 }
 
-QString UiRecorder::chooseOpenFile(const QString&, const QString&, const QString&) {
+QString UiRecorder::chooseOpenFile(const QString&, const QString&, const QString& dir) {
+    openDirs << dir;
     return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
 }
 QString UiRecorder::chooseSaveFile(const QString&, const QString&, const QString&) {

@@ -22,6 +22,7 @@ public:
     MsgResult defaultAnswer = MsgResult::Ok;  // OK for OK boxes, Yes for questions
     QStringList inputs;                    // answers to text prompts; none: cancelled
     QStringList openFiles, saveFiles;      // answers to file choices; none: cancelled
+    QStringList openDirs;                  // the folders the open-file choices started in
     QStringList printedPdfs;               // one file per print job
     QString printFolder;                   // where the PDFs go
     bool cancelPrint = false;

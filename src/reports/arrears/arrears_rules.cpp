@@ -29,8 +29,9 @@ QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& mont
         sql += QStringLiteral(" AND %1.ZJ_CNY <= ?").arg(w);
         params << months.month;
     }
-    sql += QStringLiteral(" AND (%1 OR %2.ZJ_CNY < %3)")
-               .arg(ledger::states::Unsettled(w), w, MonthOfSql(w + QStringLiteral(".ZJ_JZRQ")));
+    // Not closed by a settlement by the cut-off, whatever its month.
+    sql += QStringLiteral(" AND ") + ledger::states::OpenAtCutoff(w);
+    params << RuleDayAfter(cutoff);
     if (withoutLateEntries) {
         const QString late = w + QStringLiteral(".ZJ_BDRQ");
         sql += QStringLiteral(" AND (%1 OR %2 <= ?)").arg(RuleNotSet(late), MonthOfSql(late));
@@ -58,17 +59,16 @@ QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& mon
 
 QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
-    const QString adjusted = w + QStringLiteral(".ZJ_TZRQ"), late = w + QStringLiteral(".ZJ_BDRQ");
+    const QString late = w + QStringLiteral(".ZJ_BDRQ");
     params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
-    return QStringLiteral("%1.ZJ_CNY <= ? AND (%2 OR %1.ZJ_SKRQ >= ?) AND (%3 OR %4 >= ?) AND (%5 OR %6 < ?)")
-        .arg(w, ledger::states::Uncollected(w), RuleNotSet(adjusted), adjusted, RuleNotSet(late), late);
+    return QStringLiteral("%1.ZJ_CNY <= ? AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?)")
+        .arg(w, ledger::states::Uncollected(w), ledger::states::OpenAtCutoff(w), RuleNotSet(late), late);
 }
 
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
-    const QString adjusted = w + QStringLiteral(".ZJ_TZRQ");
     params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter;
-    return QStringLiteral("%1.ZJ_CNY > ? AND %1.ZJ_SKRQ < ? AND (%2 OR %3 >= ?)").arg(w, RuleNotSet(adjusted), adjusted);
+    return QStringLiteral("%1.ZJ_CNY > ? AND %1.ZJ_SKRQ < ? AND %2").arg(w, ledger::states::OpenAtCutoff(w));
 }
 
 bool MonthRange::contains(const QString& month) const {

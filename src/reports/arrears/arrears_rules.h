@@ -25,9 +25,9 @@ struct ListMonths {
     QString month, from, to;    // "YYYYMM"
 };
 // Owed at the cut-off in the arrears list: not collected by the cut-off day, of the months
-// chosen, not written off in or before its own month (a settlement in a later month leaves
-// the months before it owed), and, with `withoutLateEntries`, not entered late after the
-// statistic month `lateMonth`.
+// chosen, not closed by a settlement by the cut-off day (the ledger's one closing rule,
+// whatever the month), and, with `withoutLateEntries`, not entered late after the statistic
+// month `lateMonth`.
 QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& months, bool withoutLateEntries,
                    const QString& lateMonth, QVariantList& params);
 
@@ -39,11 +39,11 @@ QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& mon
 
 // ---- The item statistics -----------------------------------------------------------------
 
-// Owed at the cut-off: of a month up to the cut-off's month, not collected and not written off
-// by adjustment by the cut-off day, and not entered late on or after the cut-off day.
+// Owed at the cut-off: of a month up to the cut-off's month, not collected and not closed by a
+// settlement by the cut-off day, and not entered late on or after the cut-off day.
 QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params);
 // Overpaid at the cut-off: of a month after the cut-off's month, collected by the cut-off day
-// and not written off by adjustment by then.
+// and not closed by a settlement by then.
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params);
 
 // Four columns of charge months, each a range of "YYYYMM" texts compared as text.

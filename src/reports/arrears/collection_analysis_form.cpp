@@ -138,8 +138,7 @@ frm收款分析::frm收款分析(Db& db, QWidget* parent) : ReportScreen(db, QSt
     Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("只统计开具票据的收款"), this), QStringLiteral("Check2"));
     for (QWidget* w : std::initializer_list<QWidget*>{Command3D2, Command3D4, Command1, Check2}) buttons->addWidget(w);
     buttons->addStretch(1);
-    root->addWidget(makeStatusBar(StatusPanel));
-    setRunMessagePanel(StatusPanel[0]);
+    root->addWidget(makeStatusBar(StatusPanel));  // messages go to panel 4: the department and post stay
 
     QWidget* order[] = {Combo1, Option1[0], Option1[1], TreeView1, Check1, DTPicker1, DTPicker2, Check3, Combo2,
                         Command3D2, Command3D4, Command1, Check2, stopButton(), Grid2};
@@ -160,8 +159,7 @@ frm收款分析::frm收款分析(Db& db, QWidget* parent) : ReportScreen(db, QSt
         run_.reset();
         Grid2->setRows(1);
         Picture1->setBars({});
-        StatusPanel[0]->clear();
-        StatusPanel[1]->clear();
+        StatusPanel[4]->clear();
     });
 }
 
@@ -244,23 +242,22 @@ void frm收款分析::TreeView1_NodeCheck(QTreeWidgetItem* node) {
 
 void frm收款分析::Command3D2_Click() {
     if (runner()->running()) return;
-    StatusPanel[1]->setText(QStringLiteral("正在统计,稍等......"));
-    收款分析统计();
-    StatusPanel[1]->setText(QStringLiteral("统计完成"));
+    StatusPanel[4]->setText(QStringLiteral("正在统计,稍等......"));
+    if (!收款分析统计()) StatusPanel[4]->clear();
 }
 
-void frm收款分析::收款分析统计() {
+bool frm收款分析::收款分析统计() {
     CollectionAnalysisRun run;
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
         if (NodeKey(*it).startsWith(u'L') && (*it)->checkState(0) == Qt::Checked) run.buildings << NodeKey(*it).mid(1).toLongLong();
     if (run.buildings.isEmpty()) {
         MsgBox(QStringLiteral("请选择统计的门牌"));
-        return;
+        return false;
     }
     run.items = TickedCodes(Combo2);
     if (run.items.isEmpty()) {
         MsgBox(QStringLiteral("请选择收费项目"));
-        return;
+        return false;
     }
     run.tenants = Option1[1]->isChecked();
     run.receiptsOnly = Check2->isChecked();
@@ -273,14 +270,15 @@ void frm收款分析::收款分析统计() {
             db_, [run](Db& db, ReportProgress& p) { return AnalyseCollections(db, run, &p); });
     } catch (const DbError& e) {
         MsgBox(e.text());
-        return;
+        return false;
     }
-    if (!result) return;
-    StatusPanel[0]->setText(QStringLiteral("服务器处理数据完毕,耗时") + QString::number(clock.elapsed() / 1000.0) +
+    if (!result) return false;
+    StatusPanel[4]->setText(QStringLiteral("统计完成，服务器处理数据完毕,耗时") + QString::number(clock.elapsed() / 1000.0) +
                             QStringLiteral("秒"));
     run_ = run;
     ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(result->table)), this);
     Picture1->setBars(AgeBars(result->totals, result->grand));
+    return true;
 }
 
 void frm收款分析::Command3D4_Click() {

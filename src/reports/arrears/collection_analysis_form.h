@@ -48,7 +48,7 @@ public:
     void Check3_Click();
     void TreeView1_NodeCheck(QTreeWidgetItem* node);
     void Command3D2_Click();  // 统计
-    void 收款分析统计();
+    bool 收款分析统计();  // true when the run finished
     void Command3D4_Click();  // 打 印
     void Command1_Click();    // 输出Excel
 

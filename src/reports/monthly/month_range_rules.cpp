@@ -1,4 +1,5 @@
 #include "reports/monthly/month_range_rules.h"
+#include "ledger/states.h"
 
 RangeCategory RangeCategoryOf(MonthlyMonth c, MonthlyMonth m) {
     const int lastYear = (m / 100 - 1) * 100;
@@ -14,17 +15,18 @@ namespace {
 // The tests the categories share. A month of 0 is a NULL date; the charge month is valid.
 bool RangeNotCollectedBefore(const LedgerRow& r, MonthlyMonth m) { return !r.sk || r.sk >= m; }
 bool RangeEnteredBy(const LedgerRow& r, MonthlyMonth m) { return !r.bd || r.bd <= m; }
-// Written off (both dates) from a settlement month not after the charge month.
-bool RangeWrittenOffKind(const LedgerRow& r) { return r.jz && r.tz && r.cny >= r.jz; }
+// The month a settlement closes the row (the ledger's one closing rule); 0: not closed.
+MonthlyMonth RangeClosing(const LedgerRow& r) { return ledger::states::ClosingMonth(r.jz, r.tz); }
+// Written off from a settlement month not after the charge month.
+bool RangeWrittenOffKind(const LedgerRow& r) { return RangeClosing(r) && r.cny >= r.jz; }
 
-// Still owed at M: not collected before M, entered by M, and not settled, or settled with
-// an adjustment date and a settlement month after the charge month or an adjustment month
-// after M (from M on for the years before last).
+// Still owed at M: not collected before M, entered by M, and not closed by a settlement, or
+// closed after M (from M on for the years before last).
 bool RangeOwed(const LedgerRow& r, MonthlyMonth m, bool adjustmentMonthCounts) {
     if (!RangeNotCollectedBefore(r, m) || !RangeEnteredBy(r, m)) return false;
-    if (!r.jz) return true;
-    if (!r.tz) return false;
-    return r.jz > r.cny || (adjustmentMonthCounts ? r.tz >= m : r.tz > m);
+    const MonthlyMonth closing = RangeClosing(r);
+    if (!closing) return true;
+    return adjustmentMonthCounts ? closing >= m : closing > m;
 }
 bool RangeOwedOld(const LedgerRow& r, MonthlyMonth m) { return RangeOwed(r, m, true); }
 bool RangeOwedRecent(const LedgerRow& r, MonthlyMonth m) { return RangeOwed(r, m, false); }
@@ -37,24 +39,23 @@ bool RangeNotRefundedBy(const LedgerRow& r, MonthlyMonth m) { return !r.tk || r.
 // Collected by M, written off by M from a settlement month not after the charge month, and
 // not refunded by M.
 bool RangeOverCollected(const LedgerRow& r, MonthlyMonth m) {
-    return r.sk && r.sk <= m && RangeWrittenOffKind(r) && r.tz <= m && RangeNotRefundedBy(r, m);
+    return r.sk && r.sk <= m && RangeWrittenOffKind(r) && RangeClosing(r) <= m && RangeNotRefundedBy(r, m);
 }
-// Written off in M: adjustment month M, not collected before M, settlement month <= charge
-// month < adjustment month.
+// Closed in M: not collected before M, of a charge month before M.
 bool RangeWrittenOffIn(const LedgerRow& r, MonthlyMonth m) {
-    return r.jz && r.tz && r.tz == m && RangeNotCollectedBefore(r, m) && r.jz <= r.cny && r.cny < r.tz;
+    return RangeClosing(r) == m && RangeNotCollectedBefore(r, m) && r.cny < m;
 }
 
-// The row month's own receivable: entered by M, and not settled, settled in a month after
-// its charge month, or adjusted after M.
+// The row month's own receivable: entered by M, and not closed by M (a row closed as collected
+// by M, of a month before its settlement, stays).
 bool Range当月应收(const LedgerRow& r, MonthlyMonth m) {
     if (!RangeEnteredBy(r, m)) return false;
-    return !r.jz || r.cny < r.jz || (r.tz && r.tz > m);
+    return !ledger::states::ClosedByMonth(r.jz, r.tz, m) || (r.sk && r.sk <= m && r.cny < r.jz);
 }
 // Collected before M and not written off by M from a settlement month not after the charge
 // month (a refund does not matter).
 bool Range预收转入(const LedgerRow& r, MonthlyMonth m) {
-    return r.sk && r.sk < m && !(RangeWrittenOffKind(r) && r.tz <= m);
+    return r.sk && r.sk < m && !(RangeWrittenOffKind(r) && RangeClosing(r) <= m);
 }
 // Collected in M and held as an advance: written off from a settlement month not after the
 // charge month (whatever its refund), or not refunded by M.
@@ -62,10 +63,10 @@ bool Range预收(const LedgerRow& r, MonthlyMonth m) {
     return RangeCollectedIn(r, m) && (RangeWrittenOffKind(r) || RangeNotRefundedBy(r, m));
 }
 // Collected by M and still held: written off from a settlement month not after the charge
-// month with an adjustment month after M (whatever its refund), or otherwise not refunded by M.
+// month and closed after M (whatever its refund), or otherwise not refunded by M.
 bool Range预收余额(const LedgerRow& r, MonthlyMonth m) {
     if (!r.sk || r.sk > m) return false;
-    return RangeWrittenOffKind(r) ? r.tz > m : RangeNotRefundedBy(r, m);
+    return RangeWrittenOffKind(r) ? RangeClosing(r) > m : RangeNotRefundedBy(r, m);
 }
 }  // namespace
 

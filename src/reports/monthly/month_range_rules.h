@@ -12,13 +12,15 @@
 // out before it reaches the rules (and reported).
 //
 // Two choices where the bookkeeping reads two ways:
-//  - A receivable of the years before last still counts as owed (历年欠) in the row of its
-//    write-off month (adjustment month >= M), while last year's and this year's count it
-//    only before that month (> M). The same row takes it away again in 结账调整, so the
-//    old arrears show the month's write-off as a movement of that month.
-//  - A receivable written off in the row month without a collection date is taken away in
+//  - A receivable of the years before last still counts as owed (历年欠) in the row of the
+//    month a settlement closes it (closing month >= M), while last year's and this year's
+//    count it only before that month (> M). The same row takes it away again in 结账调整, so
+//    the old arrears show the month's closing as a movement of that month.
+//  - A receivable closed in the row month without a collection date is taken away in
 //    结账调整, as one not collected before the row month (the arrears tests read an empty
 //    collection date the same way).
+// What a settlement closes is the ledger's one closing rule (ledger/states.h ClosingMonth):
+// from its adjustment month, or its settlement month without one, whatever its charge month.
 
 // The sums of a month row, each named after the column it feeds.
 enum class RangeSum : int {

@@ -199,7 +199,8 @@ MonthlyLedgerSource MonthlySourceOf(MonthlySqlContext& ctx, MonthlyLedgerPass pa
 QStringList MonthlyLedgerColumns(const MonthlyLedgerSource& s, const QString& label, bool vat, bool sums) {
     // Amounts as whole ten-thousandths, so that sums are exact on both databases.
     const QString je = QStringLiteral("CAST(round(W.ZJ_JE * 10000) AS BIGINT)");
-    const QString sr = QStringLiteral("CAST(round(W.收入 * 10000) AS BIGINT)");
+    // The net income as every road's collection reads: recorded, or worked out where none was.
+    const QString sr = QStringLiteral("CAST(round(%1 * 10000) AS BIGINT)").arg(ledger::states::NetIncome(QStringLiteral("W")));
     QStringList cols = {s.key};
     if (!label.isEmpty()) cols << label;
     cols << QStringLiteral("W.ZJ_CNY") << QStringLiteral("W.ZJ_SKRQ") << QStringLiteral("W.ZJ_TKRQ")

@@ -1,4 +1,5 @@
 #include "reports/monthly/monthly_rules.h"
+#include "ledger/states.h"
 #include <cstring>
 
 MonthlyMonth ParseMonthlyMonth(QStringView text) {
@@ -77,11 +78,13 @@ bool Band去年(MonthlyMonth c, const ReportMonth& m) { return c && c >= m.y101 
 
 bool EnteredByMonth(const LedgerRow& r, const ReportMonth& m) { return !r.bd || r.bd <= m.m; }
 bool NotCollectedBeforeYear(const LedgerRow& r, const ReportMonth& m) { return !r.sk || r.sk >= m.y01; }
+// Closed by a settlement in M, whatever the charge month (the ledger's one closing rule).
 bool WrittenOffInMonth(const LedgerRow& r, const ReportMonth& m) {
-    return r.jz && r.tz && r.tz == m.m && r.cny && r.cny >= r.jz;
+    return ledger::states::ClosingMonth(r.jz, r.tz) == m.m;
 }
+// Written off by M from a month not before its settlement: paid ahead and kept.
 bool WrittenOffAtMonth(const LedgerRow& r, const ReportMonth& m) {
-    return r.jz && r.tz && r.tz <= m.m && r.cny && r.cny >= r.jz;
+    return ledger::states::ClosedByMonth(r.jz, r.tz, m.m) && r.cny && r.cny >= r.jz;
 }
 bool CollectedInMonth(const LedgerRow& r, const ReportMonth& m) { return r.sk && r.sk == m.m; }
 bool RefundedInMonth(const LedgerRow& r, const ReportMonth& m) { return r.tk && r.tk == m.m; }
@@ -163,12 +166,12 @@ int 溢收累计(const LedgerRow& r, const ReportMonth& m) {
 
 bool CollectedByMonth(const LedgerRow& r, const ReportMonth& m) { return r.sk && r.sk <= m.m; }
 bool NotRefundedByMonth(const LedgerRow& r, const ReportMonth& m) { return !r.tk || r.tk > m.m; }
-// Not written off, or written off only after M, or written off from a later charge month on.
-// A row with only one of the two dates stands nowhere.
+// Not closed by a settlement by M (the ledger's one closing rule: from the adjustment month,
+// or the settlement month without one, whatever the charge month); a row the settlement closed
+// as collected by M, of a month before its settlement, stays collected for its month.
 bool StandingAtMonth(const LedgerRow& r, const ReportMonth& m) {
-    if (!r.tz && !r.jz) return true;
-    if (!r.tz || !r.jz) return false;
-    return r.tz > m.m || (r.cny && r.cny < r.jz);
+    if (!ledger::states::ClosedByMonth(r.jz, r.tz, m.m)) return true;
+    return r.sk && r.sk <= m.m && r.cny && r.cny < r.jz;
 }
 }  // namespace monthly
 

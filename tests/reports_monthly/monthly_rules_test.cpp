@@ -75,13 +75,16 @@ TEST(ChargeMonthRule, EveryReportReadsOneRule) {
     none.cny = 0;
     none.je = Money::Yuan(44);
     none.sk = none.tk = none.bd = none.jz = none.tz = 202401;
-    for (MonthlyMonth month : {202312, 202401, 202402, 202501}) {
-        const ReportMonth m = ReportMonth::Of(month);
-        for (const MonthlyRule& rule : MonthlyRules()) EXPECT_EQ(rule.sign(none, m), 0) << rule.name << ' ' << month;
-        RangeSums sums{};
-        AddToRangeSums(sums, none, month);
-        for (const Money& s : sums) EXPECT_TRUE(s.isZero()) << month;
-    }
+    LedgerRow kept = none;  // collected only
+    kept.tk = kept.bd = kept.jz = kept.tz = 0;
+    for (const LedgerRow& row : {none, kept})
+        for (MonthlyMonth month : {202312, 202401, 202402, 202501}) {
+            const ReportMonth m = ReportMonth::Of(month);
+            for (const MonthlyRule& rule : MonthlyRules()) EXPECT_EQ(rule.sign(row, m), 0) << rule.name << ' ' << month;
+            RangeSums sums{};
+            AddToRangeSums(sums, row, month);
+            for (const Money& s : sums) EXPECT_TRUE(s.isZero()) << month;
+        }
 }
 
 TEST(MonthlyReceivableRules, ByChargeMonthEntryAndWriteOff) {

@@ -199,6 +199,9 @@ void Db::setUpSession() {
         run(QStringLiteral("SET client_min_messages TO warning"), {});
         // The program's statements are short: compiling them costs more than it saves.
         run(QStringLiteral("SET jit = off"), {});
+        // Long binary values travel in the server's own hex form (the driver asks for the
+        // older escape form, up to twice as long for files).
+        run(QStringLiteral("SET bytea_output = hex"), {});
     } else {
         run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
         run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
@@ -464,6 +467,13 @@ void Db::execEachRow(const QString& sql, int rows, const std::function<void(int,
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
     }
+    // The connection went while the rows were written: nothing of them is kept.
+    auto lost = [this] {
+        lost_ = true;
+        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        reconnect();
+        throw DbError(kConnectionLostError, kLostWrite);
+    };
     if (dialect_.isPostgres()) {
         // Each row is one EXECUTE of the statement prepared on the connection.
         int affected = 0;
@@ -476,10 +486,7 @@ void Db::execEachRow(const QString& sql, int rows, const std::function<void(int,
                 affected += runPrepared(sql, values).numRowsAffected();
             } catch (const DbError&) {
                 if (!connectionBroken()) throw;
-                lost_ = true;
-                if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
-                reconnect();
-                throw DbError(kConnectionLostError, kLostWrite);
+                lost();
             }
         }
         lastAffected_ = affected;
@@ -489,13 +496,7 @@ void Db::execEachRow(const QString& sql, int rows, const std::function<void(int,
     q.setForwardOnly(true);
     auto fail = [&] {
         DbError error = ErrorOf(q.lastError(), sql);
-        if (connectionBroken()) {
-            lost_ = true;
-            if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
-            reconnect();
-            throw DbError(kConnectionLostError, kLostWrite);
-        }
-        if (level_ > 0 && dialect_.isPostgres()) failed_.push_back(std::move(q));
+        if (connectionBroken()) lost();
         throw error;
     };
     if (!q.prepare(sql)) fail();

@@ -4,7 +4,11 @@
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QAbstractItemDelegate>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <algorithm>
+#include <utility>
 
 namespace {
 Qt::Alignment ToQt(int a, bool numeric) {
@@ -26,6 +30,53 @@ bool LooksNumeric(const QString& s) {
     s.toDouble(&ok);
     return ok;
 }
+
+// The header of a flex grid: one band per header row, merged cells drawn as one section.
+class FlexGridHeader : public QHeaderView {
+public:
+    explicit FlexGridHeader(FlexGrid* grid) : QHeaderView(Qt::Horizontal, grid), g_(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        const int bands = g_->fixedRows();
+        if (bands < 1 || count() == 0) return QHeaderView::paintEvent(e);
+        QPainter painter(viewport());
+        const int height = viewport()->height();
+        const auto bandTop = [&](int r) { return height * r / bands; };
+        int first = logicalIndexAt(e->rect().left()), last = logicalIndexAt(e->rect().right());
+        if (first < 0) first = 0;
+        if (last < 0) last = count() - 1;
+        QSet<quint64> drawn;
+        for (int c = first; c <= last; ++c) {
+            if (isSectionHidden(c) || sectionSize(c) <= 0) continue;
+            for (int r = 0; r < bands; ++r) {
+                const QRect m = g_->mergedCell(r, c);
+                if (m.isEmpty()) continue;
+                const quint64 key = (quint64(quint32(m.top())) << 32) | quint32(m.left());
+                if (drawn.contains(key)) continue;
+                drawn.insert(key);
+                int x = -1, width = 0;
+                for (int k = m.left(); k <= m.right(); ++k) {
+                    if (isSectionHidden(k) || sectionSize(k) <= 0) continue;
+                    if (x < 0) x = sectionViewportPosition(k);
+                    width += sectionSize(k);
+                }
+                QStyleOptionHeader opt;
+                initStyleOption(&opt);
+                opt.rect = QRect(x, bandTop(m.top()), width, bandTop(m.bottom() + 1) - bandTop(m.top()));
+                opt.section = c;
+                opt.text = g_->textMatrix(m.top(), m.left()).trimmed();
+                opt.textAlignment = model()->headerData(m.left(), Qt::Horizontal, Qt::TextAlignmentRole)
+                                        .value<Qt::Alignment>();
+                opt.position = QStyleOptionHeader::Middle;
+                style()->drawControl(QStyle::CE_Header, &opt, &painter, this);
+            }
+        }
+    }
+
+private:
+    FlexGrid* g_;
+};
 }
 
 FlexGridModel::FlexGridModel(FlexGrid* grid) : QAbstractTableModel(grid), g_(grid) {}
@@ -123,6 +174,7 @@ void FlexGridModel::flushChanges() {
 void FlexGridModel::headerChanged() { emit headerDataChanged(Qt::Horizontal, 0, std::max(0, g_->cols() - 1)); }
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this)) {
+    setHorizontalHeader(new FlexGridHeader(this));
     setModel(model_);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(TwipsToPixels(285));
@@ -170,6 +222,7 @@ void FlexGrid::setRows(int n) {
     rowData_.resize(n);
     rowHeights_.resize(n, -1);
     if (n < old) {
+        if (!merged_.isEmpty()) clearMerges();
         for (auto it = attrs_.begin(); it != attrs_.end();) {
             if (int(it.key() >> 32) >= n) it = attrs_.erase(it);
             else ++it;
@@ -273,6 +326,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
 }
 
 void FlexGrid::setDataRows(FlexGridRows rows) {
+    clearMerges();
     model_->beginReset();
     source_ = {};
     sourceEdits_.clear();
@@ -397,6 +451,90 @@ void FlexGrid::setFixedAlignment(int col, int align) {
 bool FlexGrid::mergeCol(int col) const { return col >= 0 && col < cols_ && merge_[col]; }
 void FlexGrid::setMergeCol(int col, bool merge) {
     if (col >= 0 && col < cols_) merge_[col] = merge;
+    horizontalHeader()->viewport()->update();
+}
+void FlexGrid::setMergeRow(int row, bool merge) {
+    if (merge) mergeRows_.insert(row);
+    else mergeRows_.remove(row);
+    horizontalHeader()->viewport()->update();
+}
+
+QRect FlexGrid::mergedCell(int row, int col) const {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols_) return {};
+    if (row >= fixedRows_) {
+        auto it = merged_.constFind(Key(row, col));
+        return it == merged_.cend() ? QRect(col, row, 1, 1) : *it;
+    }
+    // Header: down a merge column first, then across a merge row among cells of the same rows.
+    const auto down = [this, row](int c) {
+        int top = row, bottom = row;
+        // A header's trailing blanks only widen its column.
+        const QString t = textMatrix(row, c).trimmed();
+        if (mergeCol(c) && !t.isEmpty()) {
+            while (top > 0 && textMatrix(top - 1, c).trimmed() == t) --top;
+            while (bottom + 1 < fixedRows_ && textMatrix(bottom + 1, c).trimmed() == t) ++bottom;
+        }
+        return std::pair{top, bottom};
+    };
+    const auto rowsOf = down(col);
+    const QString t = textMatrix(row, col);
+    int left = col, right = col;
+    bool across = false;
+    for (int r = rowsOf.first; r <= rowsOf.second; ++r) across = across || mergeRow(r);
+    if (across && !t.isEmpty()) {
+        while (left > 0 && textMatrix(row, left - 1) == t && down(left - 1) == rowsOf) --left;
+        while (right + 1 < cols_ && textMatrix(row, right + 1) == t && down(right + 1) == rowsOf) ++right;
+    }
+    return QRect(left, rowsOf.first, right - left + 1, rowsOf.second - rowsOf.first + 1);
+}
+
+void FlexGrid::mergeCells(int row, int col, int rowCount, int colCount) {
+    if (row < fixedRows_ || rowCount < 1 || colCount < 1 || (rowCount == 1 && colCount == 1)) return;
+    const QRect rect(col, row, colCount, rowCount);
+    for (int r = row; r < row + rowCount; ++r)
+        for (int c = col; c < col + colCount; ++c) merged_.insert(Key(r, c), rect);
+    setSpan(row - fixedRows_, col, rowCount, colCount);
+}
+
+QList<QRect> FlexGrid::mergedCells() const {
+    QList<QRect> out;
+    for (int r = 0; r < std::min(fixedRows_, rows()); ++r)
+        for (int c = 0; c < cols_; ++c) {
+            const QRect m = mergedCell(r, c);
+            if (m.topLeft() == QPoint(c, r) && (m.width() > 1 || m.height() > 1)) out << m;
+        }
+    QList<QRect> body;
+    for (auto it = merged_.cbegin(); it != merged_.cend(); ++it)
+        if (it.value().topLeft() == QPoint(int(it.key() & 0xffffffffu), int(it.key() >> 32))) body << it.value();
+    std::sort(body.begin(), body.end(), [](const QRect& a, const QRect& b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return out + body;
+}
+
+void FlexGrid::clearMerges() {
+    merged_.clear();
+    clearSpans();
+}
+
+void FlexGrid::mergeEqualCells(bool restricted) {
+    clearMerges();
+    const int first = fixedRows_, n = rows();
+    // left[r]: the first row of the merged cell holding row r in the previous merge column.
+    std::vector<int> left, here(size_t(n), -1);
+    for (int c = 0; c < cols_; ++c) {
+        if (!mergeCol(c)) continue;
+        int start = first;
+        for (int r = first; r <= n; ++r) {
+            const bool same = r < n && r > start && textMatrix(r, c) == textMatrix(start, c) &&
+                              (!restricted || left.empty() || left[size_t(r)] == left[size_t(r - 1)]);
+            if (same) continue;
+            if (r > start + 1 && !textMatrix(start, c).isEmpty()) mergeCells(start, c, r - start, 1);
+            for (int k = start; k < r; ++k) here[size_t(k)] = start;
+            start = r;
+        }
+        if (restricted) left = here;
+    }
 }
 
 const FlexGrid::Attr* FlexGrid::attr(int r, int c) const {
@@ -475,6 +613,7 @@ void FlexGrid::addItem(const QString& tabSeparated, int index) {
         else model_->headerChanged();
         return;
     }
+    clearMerges();
     model_->beginReset();
     if (index > sourceFirst_ && fromSource(index)) materialize();
     if (source_.count > 0 && index <= sourceFirst_) ++sourceFirst_;
@@ -493,6 +632,7 @@ void FlexGrid::addItem(const QString& tabSeparated, int index) {
 
 void FlexGrid::removeItem(int row) {
     if (row < 0 || row >= rows()) return;
+    clearMerges();
     model_->beginReset();
     if (fromSource(row)) materialize();
     const int at = row < sourceFirst_ ? row : row - source_.count;
@@ -511,6 +651,7 @@ void FlexGrid::removeItem(int row) {
 }
 
 void FlexGrid::clearCells() {
+    clearMerges();
     model_->beginReset();
     if (source_.count > 0) {
         text_.insert(text_.begin() + sourceFirst_, size_t(source_.count), QStringList());

@@ -2,6 +2,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QHash>
+#include <QRect>
+#include <QSet>
 #include <QTableView>
 #include <QVariant>
 #include <functional>
@@ -94,6 +96,23 @@ public:
     void setFixedAlignment(int col, int align);
     bool mergeCol(int col) const;
     void setMergeCol(int col, bool merge);
+    // Header rows whose equal neighbouring texts join into one cell across columns.
+    bool mergeRow(int row) const { return mergeRows_.contains(row); }
+    void setMergeRow(int row, bool merge);
+
+    // Merged cells. A header cell joins its equal neighbours down a mergeCol column and, among
+    // cells of the same height, across a mergeRow row; data cells join as merged below.
+    // The merged cell holding (row, col), in grid rows and columns (1 x 1 when alone).
+    QRect mergedCell(int row, int col) const;
+    // Data rows: equal neighbouring non-empty texts join down each mergeCol column (with
+    // `restricted`, a cell joins the one above only where the cell to its left in the
+    // previous mergeCol column joined too). Drawn on screen and read by the printers and exports.
+    void mergeEqualCells(bool restricted);
+    // The data cells of a rectangle (grid rows and columns) shown as one.
+    void mergeCells(int row, int col, int rowCount, int colCount);
+    void clearMerges();
+    // Every merged cell of more than one grid cell, header and data rows, top to bottom.
+    QList<QRect> mergedCells() const;
 
     QColor cellBackColor(int row, int col) const;
     void setCellBackColor(int row, int col, const QColor& c);
@@ -176,6 +195,9 @@ private:
     std::vector<double> colWidth_;
     std::vector<int> colAlign_, fixedAlign_;
     std::vector<bool> merge_;
+    QSet<int> mergeRows_;
+    // Merged data cells: each covered cell to its merged rectangle.
+    QHash<quint64, QRect> merged_;
     QList<int> editable_;
     int cols_ = 0, fixedRows_ = 1, fixedCols_ = 0;
     int row_ = 0, col_ = 0;

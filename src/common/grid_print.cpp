@@ -3,6 +3,8 @@
 #include "common/flex_grid.h"
 #include "common/twips_printer.h"
 #include <QFontMetricsF>
+#include <QRect>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,8 +26,10 @@ public:
 
 private:
     void bodyFont() { p_.setFont(fontName_, fontSize_); }
-    // Prints one row's cells at y by the columns' alignments.
-    void printCells(const QStringList& texts, double y);
+    // Prints one grid row's cells at y by the columns' alignments; a merged cell prints its
+    // text once, centred over the columns it spans.
+    void printCells(int row, double y);
+    void printCellText(int c, double x, double y, const QString& t);
     void pageHeader();
     void closePage();
 
@@ -36,7 +40,6 @@ private:
     double S_ = 0, W_ = 0, h_ = 0;
     std::vector<double> w_;
     std::vector<int> align_;
-    QStringList header_;
     int rowsPerPage_ = 1, page_ = 0;
     double y_ = 0, yTop_ = 0;
 };
@@ -64,15 +67,33 @@ int GridReport::prepare(double sampleWidth) {
         align_.push_back(g_.fixedAlignment(c));
         if (g_.colAlignment(c) == kRight) W_ += rightPad_;
         W_ += w_.back();
-        header_ << g_.textMatrix(0, c);
     }
     return rowsPerPage_;
 }
 
-void GridReport::printCells(const QStringList& texts, double y) {
+void GridReport::printCells(int row, double y) {
     double x = S_ + 100;
     for (int c = 0; c < int(w_.size()); ++c) {
-        const QString& t = texts[c];
+        const QRect m = g_.mergedCell(row, c);
+        if (m.width() > 1 || m.height() > 1) {
+            const int last = std::min(m.right(), int(w_.size()) - 1);
+            double width = 0;
+            for (int k = c; k <= last; ++k) width += w_[size_t(k)] + (align_[size_t(k)] == kRight ? rightPad_ : 0);
+            if (m.top() == row && m.left() == c) {
+                const QString t = g_.textMatrix(row, c);
+                if (m.width() > 1) p_.printText(x + (width - p_.textWidth(t)) / 2, y, t);
+                else printCellText(c, x, y, t);
+            }
+            if (m.width() > 1) {
+                x += width;
+                c = last;
+                continue;
+            }
+            if (align_[size_t(c)] == kRight) x += rightPad_;
+            x += w_[size_t(c)];
+            continue;
+        }
+        const QString t = g_.textMatrix(row, c);
         switch (align_[c]) {
         case kLeft: p_.printText(x, y, t); break;
         case kCentre: p_.printText(x + (w_[c] - p_.textWidth(t)) / 2, y, t); break;
@@ -83,6 +104,15 @@ void GridReport::printCells(const QStringList& texts, double y) {
         default: break;
         }
         x += w_[c];
+    }
+}
+
+void GridReport::printCellText(int c, double x, double y, const QString& t) {
+    switch (align_[size_t(c)]) {
+    case kLeft: p_.printText(x, y, t); break;
+    case kCentre: p_.printText(x + (w_[size_t(c)] - p_.textWidth(t)) / 2, y, t); break;
+    case kRight: p_.printText(x + w_[size_t(c)] - p_.textWidth(t), y, t); break;
+    default: break;
     }
 }
 
@@ -98,7 +128,7 @@ void GridReport::pageHeader() {
     yTop_ = y_;
     bodyFont();
     y_ += h_ / 4;
-    printCells(header_, y_);
+    printCells(0, y_);
     y_ += 1.25 * h_;
     p_.line(S_, y_, S_ + W_ + 100, y_);
 }
@@ -139,9 +169,7 @@ void GridReport::print(bool rowRules, bool lastRowRule) {
         }
         ++k;
         y_ += h_ / 4;
-        QStringList texts;
-        for (int c = 0; c < g_.cols(); ++c) texts << g_.textMatrix(r, c);
-        printCells(texts, y_);
+        printCells(r, y_);
         if (r != last && k < rowsPerPage_) {
             y_ += 1.25 * h_;
             if (rowRules || (lastRowRule && r + 1 == last)) p_.line(S_, y_, S_ + W_ + 100, y_);

@@ -4,6 +4,8 @@
 #include "common/session.h"
 #include "common/twips_printer.h"
 #include "common/ui_services.h"
+#include <QRect>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,8 +58,9 @@ public:
     void print();
 
 private:
-    // A cell or a merged block of column j over data lines a..b of the page.
-    void cell(int j, double x, int a, int b, const QString& text);
+    // A cell or a merged block of column j (and `span` - 1 columns after it) over data lines
+    // a..b of the page.
+    void cell(int j, double x, int a, int b, const QString& text, int span = 1);
 
     TwipsPrinter p_;
     FlexGrid& g_;
@@ -79,16 +82,18 @@ bool WideReport::fitsOrGoOn() {
                   MsgIcon::None, MsgButtons::YesNo) != MsgResult::Yes;
 }
 
-void WideReport::cell(int j, double x, int a, int b, const QString& text) {
-    double X = leftMargin_ + x, cw = width_[j];
+void WideReport::cell(int j, double x, int a, int b, const QString& text, int span) {
+    double X = leftMargin_ + x, cw = 0;
+    for (int k = j; k < j + span; ++k) cw += width_[size_t(k)];
     double T = firstLineTop_ + pitch_ * (a - 1), B = firstLineTop_ + pitch_ * b;
     p_.line(X, T, X + cw, T);
     p_.line(X, T, X, B);
-    if (j + 1 == cols_) p_.line(X + cw, T, X + cw, B);
+    if (j + span == cols_) p_.line(X + cw, T, X + cw, B);
     // A hidden column (width 0) keeps its rules but prints no text over its neighbours.
     if (cw <= 0) return;
     double y = T + (pitch_ * (b - a + 1) - lineHeight_) / 2;
     double tx = g_.colAlignment(j) == FlexGrid::RightCenter ? X + cw - p_.textWidth(text) - kInset : X + kInset;
+    if (span > 1) tx = X + (cw - p_.textWidth(text)) / 2;
     p_.printText(tx, y, text);
 }
 
@@ -117,6 +122,15 @@ void WideReport::print() {
         for (int j = 0; j < cols_; ++j) {
             const QString text = g_.textMatrix(i, j);
             Run& run = runs[size_t(j)];
+            // Cells merged across columns print as one, centred over their width.
+            const QRect m = g_.mergedCell(i, j);
+            if (m.width() > 1 && m.height() == 1 && m.left() == j) {
+                const int span = std::min(m.right(), cols_ - 1) - j + 1;
+                cell(j, x, lineOnPage, lineOnPage, text, span);
+                for (int k = j; k < j + span; ++k) x += width_[size_t(k)];
+                j += span - 1;
+                continue;
+            }
             if (!g_.mergeCol(j)) {
                 cell(j, x, lineOnPage, lineOnPage, text);
             } else if (i != last && !text.isEmpty() && g_.textMatrix(i + 1, j) == text) {
@@ -191,16 +205,22 @@ double PrintTitleBlock(TwipsPrinter& p, const QString& title, const QString& sub
 
     const int cols = PrintedCols(grid, omittedColumns);
     double x = 0;
-    for (int k = 0; k < cols; ++k) {
-        const double cw = grid.colWidth(k), X = leftMargin + x;
+    for (int k = 0; k < cols;) {
+        // A header cell merged across columns prints once over their width.
+        const QRect m = grid.mergedCell(0, k);
+        const int last = m.height() == 1 ? std::min(std::max(m.right(), k), cols - 1) : k;
+        double cw = 0;
+        for (int c = k; c <= last; ++c) cw += grid.colWidth(c);
+        const double X = leftMargin + x;
         p.line(X, top, X + cw, top);
-        if (k + 1 == cols) p.line(X + cw, top, X + cw, top + pitch);
+        if (last + 1 == cols) p.line(X + cw, top, X + cw, top + pitch);
         p.line(X, top, X, top + pitch);
         if (cw > 0) {
             const QString text = grid.textMatrix(0, k);
             p.printText(X + (cw - p.textWidth(text)) / 2, top + (pitch - lineHeight) / 2, text);
         }
         x += cw;
+        k = last + 1;
     }
     return top + pitch;
 }

@@ -80,6 +80,14 @@ void RefundFee(Db& db, const Actor& actor, const FeeRefund& r, const ClosedPerio
         FeeThrow(Refusal::Changed, r.feeId, QStringLiteral("该笔收费已由其他工作站退款，本次退款没有保存。"));
 }
 
+void RequireNoFee(Db& db, const QString& book, const QString& number) {
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 装修收款 WHERE 票据入库单编号 = ? AND 票据编号 = ?"), {book, number})) return;
+    const QString label = FeeReceiptLabel(book, number);
+    throw LedgerError(Refusal::Changed,
+                      QStringLiteral("%1收取的是装修收费，不能重开（收费将失去其票据）；请作废该票据后重新收费。").arg(label),
+                      {RefusedRow{QStringLiteral("装修收款"), 0, label, Refusal::Changed}});
+}
+
 void RequireNoRefundedFee(Db& db, const QString& book, const QString& number, const QString& action) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT 退款支付凭证编号 FROM 装修收款 WHERE 票据入库单编号 = ? AND 票据编号 = ? "
                                          "AND 退款支付凭证编号 IS NOT NULL ORDER BY ID"),

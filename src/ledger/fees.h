@@ -47,6 +47,10 @@ void RefundFee(Db& db, const Actor& actor, const FeeRefund& refund, const Closed
 // neither voided nor reopened (`action`: "作废", "重开"). The refusal names the voucher.
 void RequireNoRefundedFee(Db& db, const QString& book, const QString& number, const QString& action);
 
+// Throws LedgerError(Changed), its row of the table "装修收款", when fees were collected on the
+// receipt: reopening it would leave them on a free number.
+void RequireNoFee(Db& db, const QString& book, const QString& number);
+
 // Notes a fee row for the invariants tested before the transaction commits.
 void TouchFee(Db& db, qint64 feeId);
 

@@ -326,6 +326,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
     RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
     RcptClear(db, seen, action, false);
     RequireNoRefundedFee(db, seen.book, seen.number, action);
+    RequireNoFee(db, seen.book, seen.number);
     ReopenOfReceipt(db, actor, seen.book, seen.number,
                     {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
 }

@@ -279,7 +279,8 @@ ComparisonTable RunYearOnYear(Db& db, const EnergyRun& run) {
         for (qsizetype p = 0; p < years.size(); ++p) {
             if (i >= years[p].rows.size()) continue;
             ComparisonRow row = years[p].rows[i];
-            if (p == 0 && years[p].household[i]) row.name += kEnergyHouseholdMark;
+            // An attribute reads alike in every year of the comparison.
+            if (years[p].household[i]) row.name += kEnergyHouseholdMark;
             out.rows << row;
         }
     return out;

@@ -1,4 +1,6 @@
 #include "meters/energy_charts.h"
+#include <QRectF>
+#include <algorithm>
 #include "common/values.h"
 #include "meters/energy_canvas.h"
 #include "meters/energy_palette.h"
@@ -51,16 +53,35 @@ void PieFill(ChartCanvas& c, const PieGeometry& g, double a, double b, bool uppe
     c.polygon(slice, colour);
 }
 
+// A slice's label (name over share) kept inside the picture and clear of the labels placed
+// before it: moved in from an edge, then down (or up, at the bottom) past any it meets.
+QPointF PieLabelPlace(const ChartCanvas& c, const PieSlice& s, double x, double yName, double yShare,
+                      QList<QRectF>& placed) {
+    const double w = std::max(c.textWidth(s.text), c.textWidth(s.share));
+    const double h = std::max(yShare - yName, 0.0) + c.textHeight(s.share);
+    const double maxX = std::max(0.0, c.width() - w), maxY = std::max(0.0, c.height() - h);
+    QRectF r(std::clamp(x, 0.0, maxX), std::clamp(yName, 0.0, maxY), w, h);
+    for (int step = 0; step < 2 * placed.size() + 2; ++step) {
+        const auto hit = std::find_if(placed.cbegin(), placed.cend(), [&](const QRectF& o) { return o.intersects(r); });
+        if (hit == placed.cend()) break;
+        const double below = hit->bottom() + 1;
+        r.moveTop(below + h <= c.height() ? below : std::max(0.0, hit->top() - h - 1));
+    }
+    placed << r;
+    return r.topLeft();
+}
+
 void PieSliceDraw(ChartCanvas& c, const PieGeometry& g, double a0, double a1, const PieSlice& s,
-                  const SeriesPalette& palette, double& lastY) {
+                  const SeriesPalette& palette, double& lastY, QList<QRectF>& placed) {
     const double x0 = g.cx - g.r * std::cos(a0), y0 = g.cy - g.r * std::sin(a0);
     const double x1 = g.cx - g.r * std::cos(a1), y1 = g.cy - g.r * std::sin(a1);
     const QColor colour = palette.colour(s.entry), rim = palette.rimColour(s.entry);
     const auto upper = [&](double x) { return g.upperY(x); };
     const auto lower = [&](double x) { return g.lowerY(x); };
     const auto texts = [&](double x, double yName, double yShare) {
-        c.printText(x, yName, s.text);
-        c.printText(x, yShare, s.share);
+        const QPointF at = PieLabelPlace(c, s, x, yName, yShare, placed);
+        c.printText(at.x(), at.y(), s.text);
+        c.printText(at.x(), at.y() + (yShare - yName), s.share);
     };
     if (y0 <= g.cy && y1 > g.cy) {
         PieFill(c, g, x0, g.cx + g.r, true, colour, rim);
@@ -138,6 +159,7 @@ void DrawPieChart(ChartCanvas& c, const QList<PieSlice>& slices, const SeriesPal
     if (g.r <= 0) return;
     const double fullTurn = 2 * kPiePi;
     double running = 0, a0 = 0, lastY = 0;
+    QList<QRectF> placed;
     for (int i = 0; i < slices.size(); ++i) {
         const PieSlice& s = slices[i];
         const double p = std::round(CellValue(s.share) * 100) / 100;
@@ -149,7 +171,7 @@ void DrawPieChart(ChartCanvas& c, const QList<PieSlice>& slices, const SeriesPal
             running += p;
             a1 = fullTurn * running / 100;
         }
-        if (p > 0) PieSliceDraw(c, g, a0, a1, s, palette, lastY);
+        if (p > 0) PieSliceDraw(c, g, a0, a1, s, palette, lastY, placed);
         a0 = a1;
     }
 }

@@ -131,11 +131,19 @@ std::optional<EnergyRun> EnergyComparisonScreen::takeComparisonRun(QString (*che
     return run;
 }
 
-void EnergyComparisonScreen::keep(const EnergyRun& run, const ComparisonTable& table, int leading, int range) {
+bool EnergyComparisonScreen::keep(const EnergyRun& run, const ComparisonTable& table, int leading, int range) {
     run_ = run;
     maximum_ = table.maximum;
     设置月份表头(run.startMonth, run.endMonth);
     fillGrid(table, leading, range);
+    bool found = false;
+    for (const ComparisonRow& row : table.rows)
+        for (double v : row.months) found = found || v != 0;
+    if (found) return true;
+    Picture6->setCanvas(Picture6->newCanvas());
+    showBusy(false);
+    refuse(QStringLiteral("没有找到符合条件的能耗数据!"));
+    return false;
 }
 
 void EnergyComparisonScreen::runFailed(const DbError& e) {
@@ -235,7 +243,7 @@ void frm能耗同比分析图表::Command3_Click() {
         runFailed(e);
         return;
     }
-    keep(*run, table, 3, kYearOnYearColourRange);
+    if (!keep(*run, table, 3, kYearOnYearColourRange)) return;
     drawChart(Picture6, false);
     showBusy(false);
 }
@@ -279,7 +287,7 @@ void frm能耗环比分析图表::Command3_Click() {
             runFailed(e);
             return;
         }
-        keep(*run, table, 2, kMonthOnMonthColourRange);
+        if (!keep(*run, table, 2, kMonthOnMonthColourRange)) return;
         showBusy(false);
     }
     drawChart(Picture6, false);

@@ -39,7 +39,9 @@ protected:
     // The panel's run with the level and the ticked attributes, after the month check.
     std::optional<EnergyRun> takeComparisonRun(QString (*checkMonths)(int, int));
     // Keeps a run that succeeded and shows its table.
-    void keep(const EnergyRun& run, const ComparisonTable& table, int leading, int range);
+    // Keeps the run and fills the grid; false (said in words, the chart left blank) when the
+    // run found no reading.
+    bool keep(const EnergyRun& run, const ComparisonTable& table, int leading, int range);
     int selectedLevel() const;
     void runFailed(const DbError& e);
 

@@ -231,3 +231,28 @@ TEST(LargeOwnerReconcile, TheOptionsPanelNamesTheMode) {
     for (const Case& c : cases)
         EXPECT_EQ(ChosenReconcileMode(c.option, c.proportional), c.mode) << c.option << ' ' << c.proportional;
 }
+
+// Shares on exactly half a fen: 100.01 over two rows of 50.00 is 50.005 each, rounded half up
+// once (50.01) with what rounding leaves (-0.01) on the remainder's row, so the rows add up to
+// the receipt; a tax of exactly half a fen (1.43 at 4 %: 0.055) rounds half up too.
+TEST(LargeOwnerReconcile, SharesOnExactlyHalfAFenRoundHalfUpAndAddUp) {
+    QList<TakenReceivable> taken;
+    for (int i = 0; i < 2; ++i) taken << TakenReceivable{.amount = LargeOwnerMoney("50")};
+    ProportionalCorrection(taken, LargeOwnerMoney("100.01"));
+    Money sum;
+    QStringList shares;
+    for (const TakenReceivable& t : taken) {
+        sum += t.amount + t.correction;
+        shares << (t.amount + t.correction).toString(2);
+    }
+    EXPECT_EQ(sum, LargeOwnerMoney("100.01"));
+    const int remainder = RemainderIndex(2);
+    EXPECT_EQ(shares[remainder], "50.00");
+    EXPECT_EQ(shares[1 - remainder], "50.01");
+
+    const Decimal fourPercent{4, 2};
+    QList<TakenReceivable> half{TakenReceivable{.amount = LargeOwnerMoney("1.43")}};
+    DistributeTax(half, LargeOwnerMoney("0.06"), fourPercent);
+    EXPECT_EQ(half[0].tax, LargeOwnerMoney("0.06"));
+    EXPECT_EQ(half[0].income, LargeOwnerMoney("1.37"));
+}

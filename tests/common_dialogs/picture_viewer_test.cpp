@@ -2,6 +2,7 @@
 #include "support/db_fixture.h"
 #include <QBuffer>
 #include <QPushButton>
+#include <sys/stat.h>
 
 TEST(PictureFit, DrawsSmallerPicturesUnscaledAndScalesLargerOnesToFit) {
     struct Case { double w, h, x, y, width, height; };
@@ -112,4 +113,16 @@ TEST_F(PictureViewer, MissingOrUnreadablePictureLeavesTheAreaEmpty) {
     frm图片浏览 gone({.role = "装修违章", .request = PictureViewerRequest{FilePictures({tempPath("没有.png")}), 0}});
     EXPECT_TRUE(gone.Image1.isNull());
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// A picture file is read as every picked file is: a named pipe is refused at once, not waited on,
+// and the area says why it shows nothing.
+TEST_F(PictureViewer, APictureThatIsNoFileIsRefusedWithItsReason) {
+    const QString pipe = tempPath("照片.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString problem;
+    EXPECT_TRUE(LoadPicture(nullptr, FilePictures({pipe}).first(), &problem).isNull());
+    EXPECT_TRUE(problem.contains("这不是普通文件")) << problem.toStdString();
+    EXPECT_EQ(PictureProblemText(DecodePicture("not a picture")), "不是可以显示的图片");
+    EXPECT_TRUE(PictureProblemText(DecodePicture(Png(3, 2))).isEmpty());
 }

@@ -12,19 +12,7 @@ using namespace ledger;
 namespace {
 
 // Every row of the tables the ledger writes and the documents beside them.
-QStringList InvSnapshot(Db& db) {
-    QStringList out;
-    for (const char* table : {"WYZJ", "票据", "票据开票数据", "报销单表", "业主银行扣缴单清单"}) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QString::fromUtf8(table)));
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i) row << q.value(i).toString();
-            out << row.join(u'|');
-        }
-    }
-    out.sort();
-    return out;
-}
+QStringList InvSnapshot(Db& db) { return LedgerSnapshot(db, {"WYZJ", "票据", "票据开票数据", "报销单表", "业主银行扣缴单清单"}); }
 
 class LedgerInvariants : public LedgerTest {
 protected:

@@ -1,4 +1,6 @@
 #include "ledger_fixture.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 ledger::Actor LedgerClerk() {
     return ledger::Actor::At(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("D01"),
@@ -33,4 +35,18 @@ QVariant LedgerTest::col(const char* table, const char* key, qint64 id, const ch
     return db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                            .arg(QString::fromUtf8(column), QString::fromUtf8(table), QString::fromUtf8(key)),
                        {id});
+}
+
+QStringList LedgerSnapshot(Db& db, std::initializer_list<const char*> tables) {
+    QStringList out;
+    for (const char* table : tables) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1").arg(QString::fromUtf8(table)));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i) row << q.value(i).toString();
+            out << row.join(u'|');
+        }
+    }
+    out.sort();
+    return out;
 }

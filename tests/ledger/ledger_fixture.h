@@ -2,10 +2,15 @@
 #include "ledger/receipts.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
+#include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 // The clerk of department D01 on 2024-02-20 09:30.
 ledger::Actor LedgerClerk();
+
+// Every row of the tables named, each as one text, sorted: what a refused call must leave.
+QStringList LedgerSnapshot(Db& db, std::initializer_list<const char*> tables);
 
 // An estate of one household (office 01, department D01), the item 01 物业费 and the
 // payment methods 现金 and 转帐.

@@ -14,6 +14,8 @@
 #include "ledger/shares.h"
 #include "ledger/swap.h"
 #include "ledger/exchange.h"
+#include "ledger/fees.h"
+#include "ledger/refund_vouchers.h"
 #include "ledger/withholding.h"
 #include "ledger_fixture.h"
 #include <QCoreApplication>
@@ -50,10 +52,18 @@ struct MLine {
     std::vector<qint64> rows;
     bool answered = false;
 };
+// A renovation fee on a receipt of its own book, and whether it was refunded.
+struct MFee {
+    qint64 id = 0, receipt = 0;
+    Money amount;
+    bool refunded = false;
+};
 struct Model {
     std::map<qint64, MRow> rows;
     std::map<qint64, MReceipt> receipts;
     std::map<qint64, MLine> lines;
+    std::map<qint64, MFee> fees;
+    std::map<qint64, PState> feeReceipts;  // Collected or Voided
 };
 
 // ---- A step ---------------------------------------------------------------------------------
@@ -86,6 +96,7 @@ private:
 
 const QString kBook = QStringLiteral("SJ01");
 const QString kDate = QStringLiteral("2024-03-10");
+const QString kFeeBook = QStringLiteral("ZX01");
 
 class LedgerRandom : public LedgerTest {
 protected:
@@ -102,11 +113,11 @@ protected:
 
     // Every row of the ledger's tables gone: the next sequence starts afresh.
     void reset() {
-        for (const char* t : {"WYZJ", "票据开票数据", "票据", "报销单明细", "报销单表", "业主银行扣缴单清单"})
+        for (const char* t : {"WYZJ", "票据开票数据", "票据", "报销附件", "报销单明细", "报销单表", "业主银行扣缴单清单", "装修收款"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
         model_ = {};
         views_[0] = views_[1] = {};
-        serial_ = 0;
+        serial_ = feeSerial_ = 0;
     }
 
     // Runs the sequence of step seeds; the failure's step and words, or nullopt.
@@ -169,6 +180,22 @@ protected:
                     .arg(int(r.st));
         }
         if (n != int(model_.rows.size())) return QStringLiteral("%1 rows stored, %2 in the model").arg(n).arg(model_.rows.size());
+        QSqlQuery f = db().exec(QStringLiteral("SELECT f.ID, f.金额, f.退款支付凭证编号, p.作废日期 FROM 装修收款 f "
+                                               "JOIN 票据 p ON p.入库单编号 = f.票据入库单编号 AND p.票据编号 = f.票据编号"));
+        int fees = 0;
+        while (f.next()) {
+            ++fees;
+            const auto it = model_.fees.find(f.value(0).toLongLong());
+            if (it == model_.fees.end()) return QStringLiteral("fee %1 is not in the model").arg(f.value(0).toLongLong());
+            const bool voided = !f.value(3).isNull();
+            if (Money::FromVariant(f.value(1)) != it->second.amount || !f.value(2).isNull() != it->second.refunded ||
+                voided != (model_.feeReceipts[it->second.receipt] == PState::Voided))
+                return QStringLiteral("fee %1 stored refunded %2, receipt voided %3; the model differs")
+                    .arg(it->first)
+                    .arg(!f.value(2).isNull())
+                    .arg(voided);
+        }
+        if (fees != int(model_.fees.size())) return QStringLiteral("%1 fees stored, %2 in the model").arg(fees).arg(model_.fees.size());
         return {};
     }
 
@@ -182,7 +209,8 @@ protected:
             &LedgerRandom::collect,   &LedgerRandom::preIssue,    &LedgerRandom::collectPre, &LedgerRandom::voidReceipt,
             &LedgerRandom::exchange,  &LedgerRandom::swap,        &LedgerRandom::settle,   &LedgerRandom::refund,
             &LedgerRandom::payBack,   &LedgerRandom::withhold,    &LedgerRandom::answer,   &LedgerRandom::largeOwner,
-            &LedgerRandom::share,     &LedgerRandom::moveIn,
+            &LedgerRandom::share,     &LedgerRandom::moveIn,      &LedgerRandom::feeCollect, &LedgerRandom::feeRefund,
+            &LedgerRandom::feeVoid,   &LedgerRandom::settleAhead,
         };
         return (this->*gens[r.below(int(std::size(gens)))])(r, view);
     }
@@ -312,8 +340,9 @@ protected:
         const Money to = fraction ? Money::FromRaw(amount(r).raw() + 1) : amount(r);
         Op op = Named(QStringLiteral("correct row %1 to %2").arg(id).arg(to.toString(4)));
         const auto it = model_.rows.find(id);
-        op.valid = !fraction && it != model_.rows.end() && !it->second.receipt && !it->second.voucher &&
-                   (!it->second.line || it->second.amount == to);
+        // A correction to the same amount changes no money: the ledger takes it in any state.
+        op.valid = !fraction && it != model_.rows.end() &&
+                   (it->second.amount == to || (!it->second.receipt && !it->second.voucher && !it->second.line));
         op.run = [=](Db& d) {
             const std::optional<Receivable> stored = ReadReceivable(d, id);
             if (!stored) throw LedgerError(Refusal::Gone, QStringLiteral("应收已不存在"));
@@ -749,11 +778,134 @@ protected:
         return op;
     }
 
+    // A renovation fee collected on a receipt of its own, saved without printing.
+    Op feeCollect(Rng& r, const Model&) {
+        const Money a = Money::FromCents(1000 + r.below(500000));
+        const QString number = QStringLiteral("%1").arg(++feeSerial_, 8, 10, QChar(u'0'));
+        const qint64 receipt = MakeReceipt(db(), {.book = kFeeBook, .number = number});
+        Op op = Named(QStringLiteral("collect a renovation fee of %1 on %2").arg(a.toString(2), number));
+        auto ids = std::make_shared<std::vector<qint64>>();
+        op.run = [=](Db& d) {
+            ReceiptIssue h;
+            h.issueDate = h.collectDate = kDate;
+            h.amount = a;
+            h.method = QStringLiteral("现金");
+            h.noPrint = true;
+            Issue(d, LedgerClerk(), {receipt, kFeeBook, number}, h, Rules());
+            ReceiptLineRow l;
+            l.项目 = QStringLiteral("装修押金");
+            l.金额 = a;
+            l.收费项目代号 = QStringLiteral("05");
+            l.非日常 = true;
+            WriteLines(d, LedgerClerk(), {receipt, kFeeBook, number}, {l}, false);
+            *ids = RecordFees(d, LedgerClerk(), 1, kFeeBook, number,
+                              {{QStringLiteral("装修押金"), QStringLiteral("05"), QStringLiteral("2241"), 1, a, a, QStringLiteral("01 收据")}},
+                              false, Rules());
+        };
+        op.apply = [=, this](Db&) {
+            model_.feeReceipts[receipt] = PState::Collected;
+            model_.fees[ids->at(0)] = MFee{ids->at(0), receipt, a};
+        };
+        return op;
+    }
+
+    // A fee paid back on a renovation refund voucher, at the amount the clerk saw.
+    Op feeRefund(Rng& r, const Model& view) {
+        std::vector<MFee> all;
+        for (const auto& [id, f] : view.fees) all.push_back(f);
+        if (all.empty()) return feeCollect(r, view);
+        const MFee fee = all[size_t(r.below(int(all.size())))];
+        const Money seen = r.chance(8) ? fee.amount + Money::FromCents(1) : fee.amount;
+        Op op = Named(QStringLiteral("refund the fee %1 seen %2").arg(fee.id).arg(seen.toString(2)));
+        const auto it = model_.fees.find(fee.id);
+        op.valid = it != model_.fees.end() && !it->second.refunded && it->second.amount == seen &&
+                   model_.feeReceipts[fee.receipt] != PState::Voided;
+        op.run = [=](Db& d) {
+            ReimbursementVoucher v;
+            v.deptCode = QStringLiteral("D01");
+            v.category = QStringLiteral("装修收费");
+            v.budgetKind = QStringLiteral("预算");
+            v.date = kDate;
+            v.maker = v.payee = QStringLiteral("测试员");
+            v.lines.push_back({QStringLiteral("退装修押金"), QStringLiteral("2241"), seen});
+            v = StoreRenovationRefundVoucher(d, v, QDate(2024, 3, 10), QStringLiteral("2024-03-10 10:00:00"), Rules());
+            AttachToVoucherLine(d, LedgerClerk(),
+                                {v.lines.front().id, QStringLiteral("装修押金装修退款"), QStringLiteral("装修押金"), seen,
+                                 QStringLiteral("1001"), QStringLiteral("2024/03/10 10:00:00")});
+            RefundFee(d, LedgerClerk(), {fee.id, seen, kDate, seen, v.voucherNumber, {}}, Rules());
+        };
+        op.apply = [=, this](Db&) { model_.fees[fee.id].refunded = true; };
+        return op;
+    }
+
+    // The void (or reopening) of a fee's receipt: refused once the fee was refunded.
+    Op feeVoid(Rng& r, const Model& view) {
+        std::vector<qint64> all;
+        for (const auto& [id, st] : view.feeReceipts)
+            if (st == PState::Collected) all.push_back(id);
+        if (all.empty()) return feeCollect(r, view);
+        const qint64 receipt = all[size_t(r.below(int(all.size())))];
+        const bool reopen = r.chance(30);
+        Op op = Named(QStringLiteral("%1 the fee receipt %2").arg(reopen ? "reopen" : "void").arg(receipt));
+        bool valid = model_.feeReceipts[receipt] == PState::Collected && !reopen;
+        for (const auto& [id, f] : model_.fees)
+            if (f.receipt == receipt && f.refunded) valid = false;
+        op.valid = valid;
+        op.run = [=](Db& d) {
+            const std::optional<Receipt> seen = ReadReceipt(d, {receipt, {}, {}});
+            // Reopened, its fees would stand on a free number: the ledger refuses it.
+            if (reopen) Reopen(d, LedgerClerk(), *seen, Rules());
+            else VoidIssued(d, LedgerClerk(), *seen, kDate, QStringLiteral("填错"), Rules());
+        };
+        op.apply = [=, this](Db&) { model_.feeReceipts[receipt] = PState::Voided; };
+        return op;
+    }
+
+    // A settlement paying back months paid ahead: their refunds on one settlement voucher; a
+    // set that nets to a debit is refused (no voucher pays less than nothing).
+    Op settleAhead(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(
+            r, view, [](const MRow& x) { return x.st == RState::Collected && !x.line; }, 1 + r.below(3));
+        if (rows.empty()) return collect(r, view);
+        std::vector<Money> seen;
+        Money total;
+        bool valid = true;
+        for (const MRow& row : rows) {
+            seen.push_back(seenAmount(r, row));
+            total += seen.back();
+            const auto it = model_.rows.find(row.id);
+            valid = valid && it != model_.rows.end() && it->second.st == RState::Collected && it->second.amount == seen.back();
+        }
+        Op op = Named(QStringLiteral("settle the months paid ahead %1 on a voucher of %2").arg(rowsText(rows, seen), total.toString(2)));
+        op.valid = valid && total > Money();
+        op.run = [=](Db& d) {
+            ReimbursementVoucher v;
+            v.deptCode = QStringLiteral("D01");
+            v.category = QStringLiteral("其他");
+            v.budgetKind = QStringLiteral("非预算");
+            v.maker = v.payee = QStringLiteral("测试员");
+            v.userCode = QStringLiteral("1001");
+            v.lines.push_back({QStringLiteral("结账处理退"), QStringLiteral("510101"), total});
+            v = StoreSettlementRefundVoucher(d, v, QDate(2024, 3, 10), QStringLiteral("2024-03-10 10:00:00"), Rules());
+            for (size_t i = 0; i < rows.size(); ++i) {
+                Refund(d, LedgerClerk(), {rows[i].id, seen[i]}, kDate, PaidBackOn::Voucher(v.number), Rules());
+                SettleAsListed(d, LedgerClerk(), {rows[i].id, seen[i]}, true, QStringLiteral("2024-02-29"), kDate, Rules());
+            }
+        };
+        op.apply = [=, this](Db&) {
+            for (const MRow& row : rows) {
+                model_.rows[row.id].st = RState::Refunded;
+                model_.rows[row.id].voucher = true;
+            }
+        };
+        return op;
+    }
+
     std::unique_ptr<Db> other_;
     std::vector<qint64> households_;
     Model model_;
     Model views_[2];
-    int serial_ = 0;
+    int serial_ = 0, feeSerial_ = 0;
 };
 
 // The number after `--name` among the program's arguments, or `fallback`.

@@ -59,8 +59,9 @@ TEST_F(EnergyAnalysis, TheComparisonsTotalEachTickedAttributePerMonthAtOneLevel)
     run.attributes = QStringList{"0002", "0003"};
     run.years = QStringList{"2024", "2023"};
     const ComparisonTable yoy = RunYearOnYear(db(), run);
-    // The attribute's rows together, the current year with the household mark first.
-    EXPECT_EQ(ComparisonTexts(yoy), QStringList({"户表【业户用】|2024|70,20,15", "户表|2023|8,0,2.5",
+    // The attribute's rows together, the current year first, each named alike (the household
+    // mark in every year).
+    EXPECT_EQ(ComparisonTexts(yoy), QStringList({"户表【业户用】|2024|70,20,15", "户表【业户用】|2023|8,0,2.5",
                                                  "公共照明|2024|0,0,12", "公共照明|2023|0,0,0"}));
     // Z (总表, not ticked) has the largest monthly total of the level.
     EXPECT_EQ(yoy.maximum, 500);
@@ -104,4 +105,24 @@ TEST_F(EnergyAnalysis, TheTreeShowsEachMeterWithTheHouseholdOfItsLink) {
     EXPECT_EQ(texts, QStringList({"1||1|M1 1号总表", "1||1|M2 2号总表", "2|M1|0|P1 照明",
                                   "2|M1|1|S1 101户表 【建国路88弄101室张一】", "2|M1|1|S2 【建国路88弄102室李二】",
                                   "2|M2|1|S3 【建国路88弄201室赵四(迁出)】", "2|M2|1|Z", "3|S1|1|X1"}));
+}
+
+// The charts agree on a master meter's use, worked out by hand from its readings (100 + 20 +
+// 50 = 170 in March to May): the share with the load loss totals it, and the comparison of the
+// masters' level counts the same 170 over the months; the sub-meters' 65 + 12 are part of it.
+TEST_F(EnergyAnalysis, TheShareAndTheComparisonsAgreeOnAMastersUse) {
+    addReadings();
+    EnergyRun run = Run2024();
+    run.meters = QStringList{"M1"};
+    run.loadLoss = true;
+    const ShareTable share = RunShareAnalysis(db(), run);
+    EXPECT_EQ(share.rows.last().value, "170");
+    run.level = 1;
+    run.attributes = QStringList{"0001"};
+    run.years = QStringList{"2024", "2023"};
+    for (const ComparisonTable& t : {RunMonthOnMonth(db(), run), RunYearOnYear(db(), run)}) {
+        double sum = 0;
+        for (double v : t.rows.first().months) sum += v;
+        EXPECT_EQ(sum, 170);
+    }
 }

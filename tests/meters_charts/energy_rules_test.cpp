@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "common/session.h"
 #include "meters/energy_analysis.h"
 #include "meters/energy_canvas.h"
 #include "meters/energy_chart_screen.h"
@@ -306,6 +307,37 @@ TEST(EnergyCharts, PieSlicesFillTheirShareAndTheLastEndsAtAFullTurn) {
     }
 }
 
+// The labels of the slices stand inside the picture and never over one another: two small
+// slices side by side, a long name at the right edge.
+TEST(EnergyCharts, PieLabelsStayInsideThePictureAndApart) {
+    SeriesPalette palette;
+    SeedChartRandom(2);
+    palette.generate();
+    ChartCanvas c(9000, 5000);
+    DrawPieChart(c,
+                 {{QStringLiteral("照明"), QStringLiteral("1.00%"), 1},
+                  {QStringLiteral("电梯"), QStringLiteral("1.50%"), 2},
+                  {QStringLiteral("二号楼地下车库排风机"), QStringLiteral("47.50%"), 3},
+                  {QStringLiteral("水泵"), QStringLiteral("50.00%"), 4}},
+                 palette, 1);
+    QList<QRectF> labels;
+    const QList<ChartCanvas::Shape> texts = ShapesOf(c, ChartCanvas::Shape::Text);
+    ASSERT_EQ(texts.size(), 8);
+    for (int i = 0; i < texts.size(); i += 2) {
+        const ChartCanvas::Shape& name = texts[i];
+        const ChartCanvas::Shape& share = texts[i + 1];
+        const double w = std::max(c.textWidth(name.text), c.textWidth(share.text));
+        const QRectF r(name.a, QPointF(name.a.x() + w, share.a.y() + c.textHeight(share.text)));
+        SCOPED_TRACE(name.text.toStdString());
+        EXPECT_GE(r.left(), 0);
+        EXPECT_GE(r.top(), 0);
+        EXPECT_LE(r.right(), c.width());
+        EXPECT_LE(r.bottom(), c.height());
+        for (const QRectF& o : labels) EXPECT_FALSE(o.intersects(r));
+        labels << r;
+    }
+}
+
 TEST(EnergyLayout, AVerySmallWindowKeepsTheSizesItCannotWorkOut) {
     EnergyLayout before;
     before.picture5 = QRectF(0, 30, 3600, 420);
@@ -347,9 +379,11 @@ TEST(EnergyExport, TheShareSheetKeepsTheGridTextsAndLeavesTheTotalUncoloured) {
     auto g = EnergyGrid({ShareMonthHeader(3, 5), "1|照明|60|50.00%", "2|负载损耗|60|50.00%", "3|合计|120|"}, {a, b, {}});
     EnergyExportSpec spec{QStringLiteral("能耗统计分析饼图数据"), QStringLiteral(" 分析年度: 2024年    月份: 03 至 05 月"), 2, true};
     const QByteArray png = SmallPng();
+    gCompanyName = QStringLiteral("东方物业公司");
     const XlsxSheet s = BuildEnergySheet(*g, spec, png);
+    gCompanyName.clear();
     EXPECT_EQ(s.text(0, 0), "能耗统计分析饼图数据");
-    EXPECT_EQ(s.text(1, 0), " 物业公司: ");
+    EXPECT_EQ(s.text(1, 0), " 物业公司: 东方物业公司");  // the company named
     EXPECT_EQ(s.text(2, 0), " 分析年度: 2024年    月份: 03 至 05 月");
     ASSERT_EQ(s.merges().size(), 3);
     EXPECT_EQ(s.merges()[0].ref(), "A1:D1");

@@ -332,7 +332,7 @@ TEST_F(EnergyScreens, TheYearOnYearScreenComparesTheTickedAttributesWithEarlierY
     ASSERT_EQ(g->cols(), 6);
     EXPECT_EQ(g->textMatrix(0, 3), "03月能耗        ");
     EXPECT_EQ(GridRow(g, 1), QStringList({"1", "户表【业户用】", "2024", "70", "20", "15"}));
-    EXPECT_EQ(GridRow(g, 2), QStringList({"2", "户表", "2023", "8", "0", "2.5"}));
+    EXPECT_EQ(GridRow(g, 2), QStringList({"2", "户表【业户用】", "2023", "8", "0", "2.5"}));
     EXPECT_EQ(GridRow(g, 4), QStringList({"4", "公共照明", "2023", "0", "0", "0"}));
     EXPECT_EQ(f.最大耗量(), 500);
     EXPECT_EQ(f.对比年度(), QStringList({"2024", "2023"}));
@@ -401,4 +401,11 @@ TEST_F(EnergyScreens, TheMonthOnMonthScreenNeedsThreeMonthsAndDrawsLines) {
     EXPECT_FALSE(f.Label2->isVisible());
     EXPECT_EQ(f.exportOf().fileName, "能耗环比数据2024年03至05月");
     EXPECT_EQ(f.exportOf().spec.conditionLine, " 环比年度: 2024年   月份: 03 至 05 月");
+
+    // Months without readings: said in words, and no line drawn.
+    ui.clear();
+    Months(f, "7", "9");
+    Press(f.Command3);
+    EXPECT_EQ(ui.lastText(), "没有找到符合条件的能耗数据!");
+    EXPECT_EQ(CountShapes(f.Picture6->canvas(), Shape::Circle), 0);
 }

@@ -8,6 +8,7 @@
 #include "invoicing/invoice_dialog.h"
 #include "invoicing/invoice_dialog_form.h"
 #include "invoicing/invoice_dialog_register.h"
+#include "invoicing/invoice_folders.h"
 #include "invoicing/invoice_numbering.h"
 #include "exchange/swap_form.h"
 #include "support/keys.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -338,10 +341,28 @@ TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
               1);
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'SJ2026001' AND 票据编号 = ? AND 非日常 = 1", {newNumber}), 2);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB2026001' AND 票据编号 = ? AND 内换日期 IS NOT NULL", {oldNumber}), 1);
-    // A swap with printing numbers its export by the offices' numbering rule.
+    // A swap with printing numbers its export by the offices' numbering rule, and exchanges files
+    // in the folders the demo start writes (scripts/demo-tax-folders; a written file stays).
+    QProcess script;
+    script.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    script.start("bash", {QStringLiteral(TV_SCRIPTS_DIR "/demo-tax-folders")});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     for (const char* office : {"01", "02"}) {
         const std::optional<TakenInvoiceNumber> n = TakeInvoiceExportNumber(db(), office);
         ASSERT_TRUE(n) << office;
         EXPECT_EQ(n->text(), "88800000001");
+        const InvoiceFolders folders = ReadInvoiceFolders(office);
+        EXPECT_TRUE(folders.at(InvoiceFolders::Manual).endsWith(QStringLiteral("/税控接口/%1/手动导入").arg(office)));
+        for (const QString& folder : folders.paths) {
+            EXPECT_EQ(CheckExchangeFolder(folder), "") << folder.toStdString();
+            EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        }
     }
+    InvoiceFolders mine;
+    mine.paths = {tempPath("e"), tempPath("r"), tempPath("b"), tempPath("m")};
+    ASSERT_EQ(SaveInvoiceFolders("01", mine), "");
+    script.start("bash", {QStringLiteral(TV_SCRIPTS_DIR "/demo-tax-folders")});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    EXPECT_EQ(ReadInvoiceFolders("01").at(InvoiceFolders::Manual), tempPath("m"));
 }

@@ -1,3 +1,4 @@
+#include "reports/report_stop.h"
 #include "collection_fixture.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 // The rules of one receivable row, without a database.
 TEST(ChargeSummaryRules, CollectionsRefundsAndOpeningBalancesByChargeYear) {
@@ -98,6 +100,18 @@ TEST_F(ChargeSummaryTest, OfficeBlocksWithHandWorkedFigures) {
     const ReportTable t = ChargeSummaryTable(blocks);
     EXPECT_EQ(rowsOf(t), expected);
     EXPECT_EQ(t.marks.value(0).back, QColor(162, 251, 192));
+
+    // The offices are read together and each block keeps its own office's figures, in the
+    // order chosen; one office alone reads what it reads among others.
+    ChargeSummaryRun reversed = january();
+    std::reverse(reversed.offices.begin(), reversed.offices.end());
+    const std::vector<ChargeSummaryBlock> back = SummarizeCharges(db(), reversed);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].office.code, "02");
+    EXPECT_EQ(back[0].total().oldArrears.toString(2), "60.00");
+    EXPECT_EQ(back[1].number, 2);
+    EXPECT_EQ(back[1].total().newCharges.toString(2), "705.00");
+    EXPECT_EQ(ChargeSummaryOf(db(), january(), {"01", "东城管理处"}, 1).entries.size(), blocks[0].entries.size());
 }
 
 TEST_F(ChargeSummaryTest, ChoicesNarrowTheStatistic) {
@@ -254,6 +268,17 @@ TEST_F(ChargeSummaryTest, TheScreenRunsTotalsAndExports) {
     QTest::keyClick(f.Check1[0], Qt::Key_Space);
     ASSERT_FALSE(f.Check1[0]->isChecked());
     EXPECT_EQ(g.rows(), 1);
+
+    // A stopped run leaves no figures of the run before and nothing to print.
+    QTest::keyClick(f.Check1[0], Qt::Key_Space);
+    f.Command1->click();
+    ASSERT_EQ(g.rows(), 1 + 14);
+    StopRunAtOnce(f, f.Command1);
+    EXPECT_EQ(g.rows(), 1);
+    EXPECT_EQ(f.Text2[3]->text(), "0");
+    EXPECT_FALSE(f.lastRun().has_value());
+    f.Command2->click();
+    EXPECT_EQ(ui.printedPdfs.size(), 1);
 }
 
 TEST_F(ChargeSummaryTest, TheMenuEntryOpensTheReport) {

@@ -53,9 +53,9 @@ TEST_F(CollectionStatusTest, HouseholdsMonthByMonthWithTheFourSummaryRows) {
     const CollectionStatusResult r = CollectionStatus(db(), firstHalf());
     ASSERT_EQ(r.table.rows.size(), 2u + 4u);
     EXPECT_EQ(r.table.rows[0], (QStringList{"1", "长江路1号101", "张三", "200.00", "√", "100.00", "√", "100.00", "√", "100.00",
-                                            "", "", "", "", "", "500.00", "400.00"}));
+                                            "", "", "", "", "", "500", "400"}));  // household totals as plain numbers
     EXPECT_EQ(r.table.rows[1], (QStringList{"2", "长江路1号102", "李四[迁出]", "", "", "80.00", "√", "", "", "", "", "", "",
-                                            "100.00", "√(20.00)", "180.00", "160.00"}));
+                                            "100.00", "√(20.00)", "180", "160"}));
     EXPECT_EQ(r.table.rows[2], (QStringList{"3", "按金额统计：", "", "200.00", "200.00", "180.00", "180.00", "100.00",
                                             "100.00", "100.00", "0.00", "0.00", "0.00", "100.00", "80.00", "680.00", "560.00"}));
     EXPECT_EQ(r.table.rows[3], (QStringList{"4", "按金额统计收缴率：", "", "", "100.00%", "", "100.00%", "", "100.00%", "",
@@ -82,19 +82,22 @@ TEST_F(CollectionStatusTest, CutOffDatesQuartersNaturesAndNoHouseholds) {
     run.period = 4;
     r = CollectionStatus(db(), run);
     ASSERT_EQ(r.households, 2);
-    EXPECT_EQ(r.table.rows[0].mid(3), (QStringList{"100.00", "", "", "", "", "", "100.00", "0.00"}));
-    EXPECT_EQ(r.table.rows[1].mid(3), (QStringList{"", "", "", "", "100.00", "√(20.00)", "100.00", "80.00"}));
+    EXPECT_EQ(r.table.rows[0].mid(3), (QStringList{"100.00", "", "", "", "", "", "100", "0"}));
+    EXPECT_EQ(r.table.rows[1].mid(3), (QStringList{"", "", "", "", "100.00", "√(20.00)", "100", "80"}));
 
     run = firstHalf();
     run.natureCode = "02";
     EXPECT_EQ(CollectionStatus(db(), run).households, 1);
 
-    // A year that is no year finds nothing: the summary rows alone, rates "-".
+    // A year that is no year finds nothing: the summary rows alone, rates "-"; the first takes
+    // the empty row of the reset, unnumbered, the others are numbered 2 to 4.
     run = firstHalf();
     run.year = "24";
     r = CollectionStatus(db(), run);
     ASSERT_EQ(r.table.rows.size(), 4u);
-    EXPECT_EQ(r.table.rows[0][0], "1");
+    EXPECT_EQ(r.table.rows[0][0], "");
+    EXPECT_EQ(r.table.rows[1][0], "2");
+    EXPECT_EQ(r.table.rows[3][0], "4");
     EXPECT_EQ(r.table.rows[1].last(), "-");
     EXPECT_EQ(r.table.rows[2].last(), "0");
 }

@@ -31,7 +31,8 @@ protected:
         return JanuaryRun<CollectionSummaryRun>(std::move(offices), option);
     }
     static QStringList shown(const CollectionSummaryRow& r) {
-        return {r.office.code, r.category, r.itemName, r.amount.toString(2), r.tax().toString(2), r.income.toString(2)};
+        return {r.office.code, r.category, r.itemName, r.amount.toString(2), r.tax().toString(2),
+                r.income ? r.income->toString(2) : QString()};
     }
     const ReportCode east{"01", "东城管理处"}, north{"02", "北城管理处"};
     CollectionEstate estate;
@@ -42,9 +43,12 @@ protected:
 // first chosen office of the department); payments without receipt under their payer's office.
 TEST_F(CollectionSummaryTest, ItemRowsPerOfficeWithHandWorkedSums) {
     const std::vector<CollectionSummaryRow> rows = SummarizeCollections(db(), january({east, north}));
+    // One row per item and source: 物业费 of 01 from its receipts (100.00 and 120.00) and from
+    // the households' payments without receipt (300.00, and 80.00 without income).
     const QList<QStringList> expected = {
         {"01", "代收费用", "水费", "80.00", "0.00", "80.00"},
-        {"01", "日常收费", "物业费", "600.00", "109.98", "490.02"},
+        {"01", "日常收费", "物业费", "220.00", "13.00", "207.00"},
+        {"01", "日常收费", "物业费", "380.00", "96.98", "283.02"},
         {"01", "日常收费", "停车费", "150.00", "0.00", "150.00"},
         {"02", "日常收费", "物业费", "200.00", "0.00", "200.00"},  // collected at 18:30 on the last day
     };
@@ -52,11 +56,26 @@ TEST_F(CollectionSummaryTest, ItemRowsPerOfficeWithHandWorkedSums) {
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shown(rows[i]), expected[int(i)]);
 
     const ReportTable t = CollectionSummaryTable(rows);
-    ASSERT_EQ(t.rows.size(), 7u);
-    EXPECT_EQ(t.rows[1], (QStringList{"2", "东城管理处", "日常收费", "物业费", "600.00", "109.98", "490.02", "", "01 01"}));
-    EXPECT_EQ(t.rows[3], (QStringList{"4", "小计", "", "", "830.00", "109.98", "720.02", "", ""}));
-    EXPECT_EQ(t.rows[5][1], "小计");
-    EXPECT_EQ(t.rows[6], (QStringList{"7", "合计", "", "", "1030.00", "109.98", "920.02", "", ""}));
+    ASSERT_EQ(t.rows.size(), 8u);
+    EXPECT_EQ(t.rows[1], (QStringList{"2", "东城管理处", "日常收费", "物业费", "220.00", "13.00", "207.00", "", "01 01"}));
+    EXPECT_EQ(t.rows[2], (QStringList{"3", "东城管理处", "日常收费", "物业费", "380.00", "96.98", "283.02", "", "01 01"}));
+    EXPECT_EQ(t.rows[4], (QStringList{"5", "小计", "", "", "830.00", "109.98", "720.02", "", ""}));
+    EXPECT_EQ(t.rows[6][1], "小计");
+    EXPECT_EQ(t.rows[7], (QStringList{"8", "合计", "", "", "1030.00", "109.98", "920.02", "", ""}));
+}
+
+// A source whose income was never recorded leaves its 收入 cell empty; it counts as 0.
+TEST_F(CollectionSummaryTest, AnUnrecordedIncomeIsAnEmptyCell) {
+    CollectionSummaryRow r;
+    r.office = east;
+    r.category = "日常收费";
+    r.itemCode = "01";
+    r.itemName = "物业费";
+    r.source = 1;
+    r.amount = Money::Yuan(80);
+    const ReportTable t = CollectionSummaryTable({r});
+    EXPECT_EQ(t.rows[0], (QStringList{"1", "东城管理处", "日常收费", "物业费", "80.00", "80.00", "", "", "01 01"}));
+    EXPECT_EQ(t.rows[2], (QStringList{"3", "合计", "", "", "80.00", "80.00", "0.00", "", ""}));
 }
 
 // The chosen payment methods hold for the receipts and for the payments without receipt: by
@@ -123,11 +142,11 @@ TEST_F(CollectionSummaryTest, TheDetailOfARowAddsUpToTheRow) {
     EXPECT_EQ(t.rows[1][8], "");  // no income recorded
     EXPECT_EQ(t.rows[4], (QStringList{"", "合计", "", "", "", "", "600.00", "109.98", "490.02", "", "", "", "", ""}));
 
-    for (int option : {1, 2}) {
+    for (int option : {0, 1, 2}) {
         const CollectionSummaryRun other = january({east, north}, option);
         for (const CollectionSummaryRow& row : SummarizeCollections(db(), other)) {
             Money sum;
-            for (const CollectionDetailRow& d : CollectionDetail(db(), other, row.office.code, row.itemCode))
+            for (const CollectionDetailRow& d : CollectionDetail(db(), other, row.office.code, row.itemCode, row.source))
                 sum += d.amount.value_or(Money());
             EXPECT_EQ(sum, row.amount) << option << " " << row.itemName.toStdString();
         }
@@ -170,19 +189,20 @@ TEST_F(CollectionSummaryTest, TheScreenRunsAndOpensARowIntoItsDetail) {
     f.Command1[0]->click();
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     FlexGrid& g = *f.MSFlexGrid1;
-    ASSERT_EQ(g.rows(), 1 + 7);
-    EXPECT_EQ(g.textMatrix(7, 4), "1030.00");
+    ASSERT_EQ(g.rows(), 1 + 8);
+    EXPECT_EQ(g.textMatrix(8, 4), "1030.00");
     EXPECT_EQ(g.colWidth(8), 0);
     EXPECT_EQ(f.StatusPanel[4]->text(), "统计结束！");
 
-    // A row's detail lists the run's days.
+    // A row's detail lists the run's days, of the row's own source: the receipts' row its two
+    // receipt lines.
     g.setRow(2);
     g.setFocus();
     PressKey(Qt::Key_Return);
     ASSERT_TRUE(f.detailShown());
     FlexGrid& d = *f.MSFlexGrid2;
-    ASSERT_EQ(d.rows(), 1 + 4 + 1);
-    EXPECT_EQ(d.textMatrix(5, 6), "600.00");
+    ASSERT_EQ(d.rows(), 1 + 2 + 1);
+    EXPECT_EQ(d.textMatrix(3, 6), "220.00");
     EXPECT_EQ(QApplication::focusWidget(), f.Command3);
 
     f.Command4->click();
@@ -194,8 +214,19 @@ TEST_F(CollectionSummaryTest, TheScreenRunsAndOpensARowIntoItsDetail) {
     PressKey(Qt::Key_Return);  // 关闭
     EXPECT_FALSE(f.detailShown());
 
+    // The payments' row lists its two payments.
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    g.setRow(3);
+    f.Command2_Click();
+    ASSERT_TRUE(f.detailShown());
+    ASSERT_EQ(d.rows(), 1 + 2 + 1);
+    EXPECT_EQ(d.textMatrix(3, 6), "380.00");
+    f.Command3->click();
+    EXPECT_FALSE(f.detailShown());
+
     // A subtotal row has no detail; the 明细 cell of an item row shows the button.
-    g.setRow(4);
+    g.setRow(5);
     f.Command2_Click();
     EXPECT_FALSE(f.detailShown());
     f.MSFlexGrid1_Click(3, 7);
@@ -205,6 +236,7 @@ TEST_F(CollectionSummaryTest, TheScreenRunsAndOpensARowIntoItsDetail) {
 
     // Another end day by the arrow key: the summary of the run's days is cleared, with no detail
     // left to open.
+    QApplication::setActiveWindow(&f);
     f.DTPicker2->setFocus();
     f.DTPicker2->setCurrentSection(QDateTimeEdit::DaySection);
     PressKey(Qt::Key_Down);

@@ -1,3 +1,4 @@
+#include "reports/frame/report_runner.h"
 #include "collection_fixture.h"
 #include "support/wait.h"
 #include "common/clock.h"
@@ -151,9 +152,12 @@ TEST_F(DailyCollectionTest, TheScreenRunsPrintsAndExportsWhatTheRunTook) {
     EXPECT_EQ(f.Combo3->count(), 3);  // 选择全部, 张明, 李丽
     EXPECT_EQ(f.Combo4->currentText(), "不分部门统计");
 
-    // No office: nothing happens.
+    // No office: said in words, nothing runs.
+    const int runs = ReportRunner::runsStarted();
     f.Command1[0]->click();
-    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.lastText(), "请选择管理处！");
+    EXPECT_EQ(ReportRunner::runsStarted(), runs);
+    ui.clear();
     f.Combo1->setFocus();
     PressKey(Qt::Key_Down);
     EXPECT_EQ(f.Combo1->currentText(), "01 东城管理处");

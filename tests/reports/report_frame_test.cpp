@@ -1,17 +1,22 @@
 #include "reports/frame/report_frame.h"
-#include "support/wait.h"
+#include "reports/frame/report_lists.h"
 #include "reports/frame/report_runner.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include "support/wait.h"
 
 TEST(ReportFilterRules, AllMeansNoConditionAndAnEmptyChoiceMatchesNothing) {
     struct Case {
@@ -61,6 +66,35 @@ TEST(ReportFigures, PercentIsExactWithHalvesAwayFromZero) {
 
 namespace {
 // A statement that runs until it is interrupted.
+// The report screens are driven step by step in these tests: a click on a run button returns
+// once its run has ended and shows its result (the runner's own tests below start runs
+// without waiting).
+const bool kReportHandlersWait = [] {
+    ReportRunner::setHandlersWait(true);
+    return true;
+}();
+
+// What a started run ended with: its result, its error, or nothing (stopped).
+template <class T>
+struct RunEnd {
+    std::optional<T> result;
+    std::optional<QString> error;
+};
+
+// Starts the work without the handlers' wait and waits for the run's end.
+template <class T>
+RunEnd<T> RunToEnd(ReportRunner& runner, Db& db, std::function<T(Db&, ReportProgress&)> work, bool* started = nullptr) {
+    ReportRunner::setHandlersWait(false);
+    auto end = std::make_shared<RunEnd<T>>();
+    const bool ok = runner.start<T>(
+        db, std::move(work), [end](T&& r) { end->result = std::move(r); },
+        [end](const DbError& e) { end->error = e.text(); });
+    if (started) *started = ok;
+    ReportRunner::setHandlersWait(kReportHandlersWait);
+    EXPECT_TRUE(WaitFor([&] { return !runner.running(); }));
+    return *end;
+}
+
 const QString kEndlessCount = QStringLiteral(
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000000000) SELECT COUNT(*) FROM n");
 }  // namespace
@@ -92,11 +126,11 @@ protected:
 TEST_F(ReportRunnerTest, TheWorkRunsOnAConnectionOfItsOwnAndHandsItsResultBack) {
     db().exec("INSERT INTO FWXZK (FWXZ_DH, FWXZ_XZ) VALUES ('01', '住宅'), ('02', '商铺')");
     const int before = ReportRunner::runsStarted();
-    const std::optional<int> n = runner->run<int>(db(), [&](Db& own, ReportProgress& p) {
-        EXPECT_NE(&own, &db());
-        p.setStage(QStringLiteral("正在统计"));
-        return own.scalar("SELECT COUNT(*) FROM FWXZK").toInt();
-    });
+    const std::optional<int> n = RunToEnd<int>(*runner, db(), [&](Db& own, ReportProgress& p) {
+                                     EXPECT_NE(&own, &db());
+                                     p.setStage(QStringLiteral("正在统计"));
+                                     return own.scalar("SELECT COUNT(*) FROM FWXZK").toInt();
+                                 }).result;
     ASSERT_TRUE(n.has_value());
     EXPECT_EQ(*n, 2);
     EXPECT_EQ(ReportRunner::runsStarted(), before + 1);
@@ -105,8 +139,11 @@ TEST_F(ReportRunnerTest, TheWorkRunsOnAConnectionOfItsOwnAndHandsItsResultBack) 
 }
 
 TEST_F(ReportRunnerTest, AnErrorOfTheWorkReachesTheCaller) {
-    EXPECT_THROW(runner->run<int>(db(), [](Db& own, ReportProgress&) { return own.scalar("SELECT nothing FROM 不存在").toInt(); }),
-                 DbError);
+    const RunEnd<int> end = RunToEnd<int>(
+        *runner, db(), [](Db& own, ReportProgress&) { return own.scalar("SELECT nothing FROM 不存在").toInt(); });
+    EXPECT_FALSE(end.result);
+    ASSERT_TRUE(end.error);
+    EXPECT_FALSE(end.error->isEmpty());
     EXPECT_TRUE(runButton->isEnabled());
 }
 
@@ -119,14 +156,16 @@ TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRun
     bool sawLocked = false, secondRefused = false;
     QTimer::singleShot(300, screen, [&] {
         sawLocked = !runButton->isEnabled() && stopButton->isEnabled() && stopButton->hasFocus() && runner->running();
-        secondRefused = !runner->run<int>(db(), [](Db&, ReportProgress&) { return 1; }).has_value();
+        secondRefused = !runner->start<int>(
+            db(), [](Db&, ReportProgress&) { return 1; }, [](int&&) {}, {});
         stopButton->click();
     });
     QElapsedTimer t;
     t.start();
-    const std::optional<qint64> r =
-        runner->run<qint64>(db(), [](Db& own, ReportProgress&) { return own.scalar(kEndlessCount).toLongLong(); });
-    EXPECT_FALSE(r.has_value());
+    const RunEnd<qint64> r = RunToEnd<qint64>(
+        *runner, db(), [](Db& own, ReportProgress&) { return own.scalar(kEndlessCount).toLongLong(); });
+    EXPECT_FALSE(r.result.has_value());
+    EXPECT_FALSE(r.error.has_value());
     EXPECT_LT(t.elapsed(), 20000);
     EXPECT_TRUE(sawLocked);
     EXPECT_TRUE(secondRefused);
@@ -152,10 +191,64 @@ TEST_F(ReportRunnerTest, ClosingTheScreenStopsTheRunAndClosesItAfterwards) {
         s.close();
         heldOpen = s.isVisible();
     });
-    const std::optional<qint64> r =
-        own.run<qint64>(db(), [](Db& d, ReportProgress&) { return d.scalar(kEndlessCount).toLongLong(); });
-    EXPECT_FALSE(r.has_value());
+    const RunEnd<qint64> r =
+        RunToEnd<qint64>(own, db(), [](Db& d, ReportProgress&) { return d.scalar(kEndlessCount).toLongLong(); });
+    EXPECT_FALSE(r.result.has_value());
     EXPECT_TRUE(heldOpen);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(s.isVisible());
+    EXPECT_TRUE(WaitFor([&] { return !s.isVisible(); }));
 }
+
+namespace {
+// Two report windows run at once: the first one's result shows when its own run ends, while
+// the second one's run still goes; the handlers that started them returned at once.
+TEST_F(DbTest, EachWindowShowsItsResultWhenItsOwnRunEnds) {
+    ReportRunner::setHandlersWait(false);
+    QWidget first, second;
+    ReportRunner a(&first, nullptr, nullptr), b(&second, nullptr, nullptr);
+    first.show();
+    second.show();
+    auto releaseA = std::make_shared<QSemaphore>(), releaseB = std::make_shared<QSemaphore>();
+    std::optional<int> shownA, shownB;
+    ASSERT_TRUE(a.start<int>(
+        db(),
+        [releaseA](Db& own, ReportProgress&) {
+            releaseA->acquire();
+            return own.scalar("SELECT 1").toInt();
+        },
+        [&](int&& r) { shownA = r; }, {}));
+    ASSERT_TRUE(b.start<int>(
+        db(),
+        [releaseB](Db& own, ReportProgress&) {
+            releaseB->acquire();
+            return own.scalar("SELECT 2").toInt();
+        },
+        [&](int&& r) { shownB = r; }, {}));
+    EXPECT_TRUE(a.running() && b.running());
+    releaseA->release();
+    EXPECT_TRUE(WaitFor([&] { return shownA.has_value(); }));
+    EXPECT_EQ(shownA, 1);
+    EXPECT_FALSE(shownB.has_value());
+    EXPECT_TRUE(b.running());
+    releaseB->release();
+    EXPECT_TRUE(WaitFor([&] { return shownB.has_value(); }));
+    EXPECT_EQ(shownB, 2);
+    ReportRunner::setHandlersWait(kReportHandlersWait);
+}
+}  // namespace
+
+namespace {
+// Every entry of a list ticked is "all": no condition, so rows without a code count too.
+TEST(ReportLists, EveryEntryTickedIsNoCondition) {
+    QListWidget list;
+    FillTickList(&list, QList<ReportCode>{{"01", "住宅"}, {"02", "商铺"}});
+    EXPECT_TRUE(TickedOrAll(&list).all);  // none ticked
+    list.item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(TickedOrAll(&list).codes, QStringList{"01"});
+    EXPECT_FALSE(EveryEntryTicked(&list));
+    list.item(1)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(EveryEntryTicked(&list));
+    EXPECT_TRUE(TickedOrAll(&list).all);
+    QVariantList params;
+    EXPECT_EQ(TickedOrAll(&list).sql("w.FWXZ_DH", params), "1 = 1");
+}
+}  // namespace

@@ -52,8 +52,10 @@ TEST(ArrearsRules, MonthRunsJoinConsecutiveMonths) {
 TEST(ArrearsRules, TheChartsBarsAreTheClassShares) {
     // 180, 45, 100, 100 of 425.
     std::array<AgeBar, 4> bars = AgeBars({Money::Yuan(180), Money::Yuan(45), Money::Yuan(100), Money::Yuan(100)}, Money::Yuan(425));
-    EXPECT_EQ(bars[0].height, 775);
-    EXPECT_EQ(bars[1].height, 193);
+    // Heights are the shares of 1830 as they fall, not cut to whole twips.
+    EXPECT_NEAR(bars[0].height, 180.0 * 1830 / 425, 1e-9);
+    EXPECT_NEAR(bars[1].height, 193.7647, 1e-4);
+    EXPECT_NEAR(bars[1].top, 2250 - 193.7647, 1e-4);
     EXPECT_EQ(bars[0].percent, "42.35%");
     EXPECT_EQ(bars[3].percent, "23.53%");
     // A class below zero has no bar; the others may pass the full height and stop there.
@@ -65,6 +67,7 @@ TEST(ArrearsRules, TheChartsBarsAreTheClassShares) {
     bars = AgeBars({Money::Yuan(50), Money::Yuan(-50), Money(), Money()}, Money());
     for (const AgeBar& b : bars) {
         EXPECT_EQ(b.height, 30);
+        EXPECT_EQ(b.top, 2250);  // flat on the baseline
         EXPECT_TRUE(b.percent.isEmpty());
     }
 }

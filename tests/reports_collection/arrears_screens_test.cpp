@@ -1,3 +1,4 @@
+#include "reports/frame/report_runner.h"
 #include "arrears_fixture.h"
 #include "support/wait.h"
 #include "common/clock.h"
@@ -110,7 +111,9 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     ASSERT_TRUE(f.Command9->isVisible());
     f.Text2->setText("2018/06/17");  // changed after the run: the months keep the run's day
     s.setRow(1);
+    const int runs = ReportRunner::runsStarted();
     f.Command9->click();
+    EXPECT_EQ(ReportRunner::runsStarted(), runs + 1);  // the months' query runs as the list does
     ASSERT_TRUE(f.monthsShown());
     ASSERT_EQ(f.Grid3->rows(), 1 + 6 + 1);
     EXPECT_EQ(f.Grid3->textMatrix(7, 3), "550.00");
@@ -191,6 +194,25 @@ TEST_F(ArrearsScreensTest, AnotherOfficeClearsTheArrearsAndOverpayment) {
     EXPECT_TRUE(f.StatusPanel[4]->text().isEmpty());
 }
 
+// A manager who may see every office (公司总部, whose department runs none) chooses the offices
+// himself: the list is open, and a run over his choice answers.
+TEST_F(ArrearsScreensTest, TheItemScreensAreNoDeadEndForTheManager) {
+    LoginAs("1004", "D00", "P04");
+    gAllOffices = true;
+    frm项目欠费统计 f(db());
+    EXPECT_TRUE(f.officesFree());
+    EXPECT_TRUE(f.List1->isEnabled());
+    EXPECT_TRUE(f.Check1->isEnabled());
+    f.DTPicker1->setDate(QDate(2018, 6, 15));
+    f.Check1->click();
+    f.Check2->click();
+    ui.clear();
+    f.Command1->click();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_GT(f.MSFlexGrid1->rows(), 1);
+    gAllOffices = false;
+}
+
 TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
     MakeOffice(db(), {"03", "南城管理处", "D01", 0});
     MakeOffice(db(), {"04", "无部门管理处", QString(), 0});
@@ -249,7 +271,10 @@ TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
         f.Check3->click();
         EXPECT_EQ(f.List2->count(), 3);
     }
-    db().exec("INSERT INTO 专项审核权限表 (类型, 部门代号) VALUES ('预算执行情况', 'D01')");
+    // The right of another post of the department frees nothing; that of the user's post does.
+    db().exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('预算执行情况', 'D01', 'P99')");
+    EXPECT_FALSE(frm项目溢收汇总统计(db()).officesFree());
+    db().exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('预算执行情况', 'D01', 'P01')");
     frm项目溢收汇总统计 f(db());
     EXPECT_TRUE(f.officesFree());
     EXPECT_TRUE(f.List1->isEnabled());

@@ -1,3 +1,4 @@
+#include "reports/frame/report_runner.h"
 #include "arrears_fixture.h"
 #include "support/wait.h"
 #include "common/clock.h"
@@ -207,7 +208,7 @@ TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
     EXPECT_EQ(f.Grid2->textMatrix(3, 1), "合计：总收入：425.00");
     EXPECT_TRUE(f.StatusPanel[4]->text().startsWith("统计完成，服务器处理数据完毕,耗时"));
     keepsDepartment();
-    EXPECT_EQ(f.Picture1->barHeight(0), 775);
+    EXPECT_NEAR(f.Picture1->barHeight(0), 180.0 * 1830 / 425, 1e-9);  // 775.06, not cut to 775
     EXPECT_EQ(f.Picture1->percentText(0), "42.35%");
 
     // Another end day by the arrow key: the run's grid and chart are cleared.
@@ -229,6 +230,7 @@ TEST_F(CollectionScreensTest, TheCollectionAnalysisFillsItsGridAndChart) {
     f.Command3D2->click();
     EXPECT_EQ(f.Grid2->rows(), 1 + 1);
     EXPECT_EQ(f.Picture1->barHeight(0), 30);
+    EXPECT_EQ(f.Picture1->barTop(0), 2250);  // flat on the baseline
     EXPECT_EQ(f.Picture1->percentText(0), "");
 
     // Choosing the office again rebuilds the tree and clears "选择全部".
@@ -277,7 +279,9 @@ TEST_F(CollectionScreensTest, TheYearlyReceiptsOpenAnOfficeAndYearIntoItsHouseho
     // A cell's households add up to it.
     g.setRow(1);
     g.setCol(2);
+    const int runs = ReportRunner::runsStarted();
     f.Command4->click();
+    EXPECT_EQ(ReportRunner::runsStarted(), runs + 1);  // the detail runs as the statistic does
     ASSERT_TRUE(f.detailShown());
     ASSERT_EQ(f.MSFlexGrid2->rows(), 1 + 2 + 1);
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(3, 4), "180.00");

@@ -1,3 +1,4 @@
+#include "reports/frame/report_runner.h"
 #include "common/clock.h"
 #include "support/wait.h"
 #include "common/flex_grid.h"
@@ -57,12 +58,14 @@ TEST_F(GradedScreenTest, AClerkRunsTheReportByKeyboard) {
     EXPECT_EQ(f.Combo2->currentText(), "01 物业管理费");
     ui.clear();
     TabTo(f.Command1);
+    const int runs = ReportRunner::runsStarted();
     PressKey(Qt::Key_Return);
-    // The item rows stand; the natures are asked for.
+    // The natures are asked for before anything runs: no rows, no "统计完成".
     EXPECT_EQ(ui.lastText(), "请确定房屋性质!");
-    EXPECT_EQ(f.MSFlexGrid1->rows(), 3 + 4);
-    EXPECT_EQ(f.MSFlexGrid1->textMatrix(6, 1), "01 物业管理费");
-    EXPECT_EQ(f.MSFlexGrid1->textMatrix(6, 2), "");
+    EXPECT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ReportRunner::runsStarted(), runs);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 3);
+    EXPECT_NE(f.StatusPanel[1]->text(), "统计完成");
 
     // The nature panel: shown over the bar, 全部 ticks every nature, the ticks survive hiding.
     TabTo(f.Command2);

@@ -123,7 +123,7 @@ TEST(GradedStatistic, RatesFromExactSumsArrearsFromRoundedOnes) {
     EXPECT_EQ(r.sum(C::回收率旧欠), "—");
 }
 
-TEST(GradedRunChecks, EstateItemThenMonth) {
+TEST(GradedRunChecks, EstateItemMonthThenNatures) {
     const ReportCode office{"01", "东城"}, item{"01", "物业管理费"};
     struct Case {
         GradedRun run;
@@ -134,7 +134,8 @@ TEST(GradedRunChecks, EstateItemThenMonth) {
         {{office, item, "", {}}, "统计年月非法"},
         {{office, item, "202413", {}}, "统计年月非法"},
         {{office, item, "2024a3", {}}, "统计年月非法"},
-        {{office, item, "202412", {}}, ""},
+        {{office, item, "202412", {}}, "请确定房屋性质!"},  // asked before anything runs
+        {{office, item, "202412", {"01"}}, ""},
     };
     for (const Case& c : cases) {
         const std::optional<GradedMessage> m = CheckGradedRun(c.run);

@@ -1,3 +1,4 @@
+#include "reports/cut_text.h"
 #include "common/clock.h"
 #include "support/wait.h"
 #include "common/flex_grid.h"
@@ -186,3 +187,59 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     gAllOffices = false;
     SetFixedClock({});
 }
+
+namespace {
+// Columns fit the widest amount of the run, in whichever row it stands.
+TEST_F(MonthRangeTest, ColumnsFitTheWidestAmountOfTheRun) {
+    LoginAs();
+    gAllOffices = true;
+    SetFixedClock(QDateTime(QDate(2025, 1, 20), QTime(9, 0)));
+    receivable({.household = p2, .month = "202411", .amount = Money::FromCents(123456789)});
+    Frm月报表 f(db());
+    f.show();
+    f.txtNY[0]->setText("202411");
+    f.txtNY[1]->setText("202501");
+    f.STab->setCurrentIndex(2);
+    f.List1->item(0)->setSelected(true);
+    f.List1->item(1)->setSelected(true);
+    f.List2->item(0)->setSelected(true);
+    f.List3->item(0)->setSelected(true);
+    f.cmd统计->click();
+    const FlexGrid& g = *f.MSFlexGrid1;
+    ASSERT_EQ(g.rows(), 1 + 4);
+    bool big = false;
+    for (int r = 1; r < g.rows(); ++r)
+        for (int c = 0; c < g.cols(); ++c) big = big || g.textMatrix(r, c).startsWith("123");
+    EXPECT_TRUE(big);
+    EXPECT_EQ(CutTexts(g), QStringList{});
+}
+}  // namespace
+
+namespace {
+// The print names what the run covered: both items and both natures chosen.
+TEST_F(MonthRangeTest, ThePrintNamesEveryItemAndNatureOfTheRun) {
+    LoginAs();
+    gAllOffices = true;
+    SetFixedClock(QDateTime(QDate(2025, 1, 20), QTime(9, 0)));
+    Frm月报表 f(db());
+    f.show();
+    f.txtNY[0]->setText("202411");
+    f.txtNY[1]->setText("202501");
+    f.STab->setCurrentIndex(2);
+    f.List1->item(0)->setSelected(true);
+    ASSERT_GE(f.List2->count(), 2);
+    ASSERT_GE(f.List3->count(), 2);
+    for (QListWidget* list : {f.List2, f.List3})
+        for (int i = 0; i < 2; ++i) list->item(i)->setSelected(true);
+    f.cmd统计->click();
+    ui.printedPdfs.clear();
+    f.cmd打印->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString text = PdfText(ui.printedPdfs[0]);
+    const QString items = f.List3->item(0)->data(Qt::UserRole + 1).toString() + "、" +
+                          f.List3->item(1)->data(Qt::UserRole + 1).toString() + "月表报";
+    EXPECT_TRUE(text.contains(items)) << text.toStdString();
+    EXPECT_TRUE(text.contains("统计性质：" + f.List2->item(0)->text() + "、" + f.List2->item(1)->text()))
+        << text.toStdString();
+}
+}  // namespace

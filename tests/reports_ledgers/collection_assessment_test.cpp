@@ -1,6 +1,10 @@
+#include "common/session.h"
 #include "common/clock.h"
 #include "support/wait.h"
 #include "common/flex_grid.h"
+#include "common/grid_export.h"
+#include "common/xlsx.h"
+#include "common/register.h"
 #include "common/screens.h"
 #include "common/to_excel_form.h"
 #include "ledger_fixture.h"
@@ -125,7 +129,8 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
     EXPECT_EQ(f.Text1->text(), "202412");
-    ASSERT_EQ(f.Combo1->count(), 2);
+    ASSERT_EQ(f.Combo1->count(), 1);  // the user's own department only
+    EXPECT_EQ(f.Combo1->itemData(0).toString(), "D01");
     EXPECT_EQ(f.Combo2->count(), 3);
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 1), "202401");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(14, 0), "202412");
@@ -182,6 +187,22 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     EXPECT_EQ(dlg->Text1[1]->text(), "实收考核统计");
     EXPECT_EQ(dlg->Tag, "统计年月：202412");
     delete dlg;
+    // In the workbook every amount is a number, those shown with two decimals shown so, ".00"
+    // and ".50" too (as text, a spreadsheet's SUM left them out).
+    const QString path = tempPath("考核.xlsx");
+    WriteWorkbook(path, {BuildGridExportSheet(*f.MSFlexGrid1, {0, 1, 2, 3, 4, 5}, "考核", "实收考核统计", {}, QDate(2024, 12, 31))});
+    const XlsxSheet sheet = ReadSheet(path, "考核");
+    int leadingDots = 0;
+    for (int r = 1; r < f.MSFlexGrid1->rows(); ++r)
+        for (int c = 1; c <= 5; ++c) {
+            const QString shown = f.MSFlexGrid1->textMatrix(r, c);
+            if (shown.isEmpty()) continue;
+            if (shown.startsWith(u'.') || shown.startsWith(QStringLiteral("-."))) ++leadingDots;
+            EXPECT_TRUE(sheet.isNumber(r + 3, c)) << r << ' ' << c << ' ' << shown.toStdString();
+            if (shown.contains(u'.')) EXPECT_EQ(sheet.cell(r + 3, c)->format.numberFormat, "0.00") << r << ' ' << c;
+            EXPECT_EQ(sheet.number(r + 3, c), shown.toDouble()) << r << ' ' << c;
+        }
+    EXPECT_GT(leadingDots, 0);
 
     // Another year typed: neither tab keeps 2024's figures under 2023's labels.
     f.Text1->setFocus();
@@ -192,6 +213,26 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(15, 14), "");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(14, 13), "");
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+}
+
+// The departments offered follow the user's department and post: a clerk of 西城物业部 assesses
+// only it; a post with the all-offices right every current department.
+TEST_F(CollectionAssessmentTest, OnlyTheUsersDepartmentsAreOffered) {
+    struct Case {
+        const char* dept;
+        bool all;
+        QStringList codes;
+    };
+    for (const Case& c : {Case{"D02", false, {"D02"}}, Case{"D05", false, {}}, Case{"D00", true, {"D01", "D02"}}}) {
+        SCOPED_TRACE(c.dept);
+        LoginAs("1002", c.dept);
+        gAllOffices = c.all;
+        frm考核统计 f(db());
+        QStringList codes;
+        for (int i = 0; i < f.Combo1->count(); ++i) codes << f.Combo1->itemData(i).toString();
+        EXPECT_EQ(codes, c.codes);
+    }
+    gAllOffices = false;
 }
 
 TEST_F(CollectionAssessmentTest, TheMenuEntryOpensTheAssessment) {

@@ -1,3 +1,4 @@
+#include "reports/report_stop.h"
 #include "common/clock.h"
 #include "support/wait.h"
 #include "common/flex_grid.h"
@@ -42,15 +43,15 @@ TEST(PropertySummaryRules, GroupsGoToTheirRowsAndEveryRoomCountsInTheDivisor) {
     EXPECT_EQ(Cells(p.rows[1]), (QStringList{"0", "0.00%", "0", ""}));
     EXPECT_EQ(Cells(p.rows[2]), (QStringList{"1", "25.00%", "0", "0.00%"}));
     EXPECT_DOUBLE_EQ(p.rows[0].bar, 0.25);
-    EXPECT_EQ(QStringList({p.totalMeasure, p.totalOccupied, p.totalRate}), (QStringList{"2", "1", "50.00"}));
+    EXPECT_EQ(QStringList({p.totalMeasure, p.totalOccupied, p.totalRate}), (QStringList{"2", "1", "50.00%"}));
 
-    // Areas: the totals add the cells as shown (10.51 and 20.25), written without fixed decimals.
+    // Areas: the totals add the cells as shown (10.51 and 20.25) and read as the rows do.
     p = ComputePropertyPass({Group("01", 1, 1, "10.505", "10.505"), Group("02", 1, 0, "20.245")}, {"01", "02"},
                             PropertyMeasure::Area);
     EXPECT_EQ(Cells(p.rows[0]), (QStringList{"10.51", "34.16%", "10.51", "100.00%"}));
-    EXPECT_EQ(QStringList({p.totalMeasure, p.totalOccupied, p.totalRate}), (QStringList{"30.76", "10.51", "34.17"}));
+    EXPECT_EQ(QStringList({p.totalMeasure, p.totalOccupied, p.totalRate}), (QStringList{"30.76", "10.51", "34.17%"}));
     p = ComputePropertyPass({Group("01", 1, 0, "10.5"), Group("02", 1, 0, "20.5")}, {"01", "02"}, PropertyMeasure::Area);
-    EXPECT_EQ(p.totalMeasure, "31");
+    EXPECT_EQ(p.totalMeasure, "31.00");
 
     // Nothing counted: no shares, rates or bars, and no error.
     p = ComputePropertyPass({}, {"01"}, PropertyMeasure::Area);
@@ -152,7 +153,7 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     for (int c = 2; c <= 9; ++c) row1 << f.Grid1->textMatrix(1, c);
     for (int c : {2, 4, 5, 6, 8, 9}) totals << f.Grid1->textMatrix(5, c);
     EXPECT_EQ(row1, (QStringList{"3", "60.00%", "1", "33.33%", "210.13", "58.23%", "80.13", "38.13%"}));
-    EXPECT_EQ(totals, (QStringList{"5", "2", "40.00", "360.88", "180.38", "49.98"}));
+    EXPECT_EQ(totals, (QStringList{"5", "2", "40.00%", "360.88", "180.38", "49.98%"}));
     EXPECT_TRUE(f.StatusPanel[0]->text().startsWith("统计完成!耗时"));
 
     // The print shows the cut-off day of the run.
@@ -162,6 +163,15 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     const QString printed = PdfText(ui.printedPdfs[0]);
     EXPECT_TRUE(printed.contains("统计截止日期:2024/06/30")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("360.88")) << printed.toStdString();
+    // Every column of the grid on the page, the last ones too.
+    for (const char* header : {"面积比例", "进户面积数", "面积进户率"}) EXPECT_TRUE(printed.contains(header)) << header;
+    EXPECT_TRUE(printed.contains("49.98%")) << printed.toStdString();  // the totals' rate as the rows show theirs
+    // A stopped run empties the figures and leaves nothing to print; a whole run prints again.
+    StopRunAtOnce(f, f.Command2);
+    EXPECT_EQ(f.Grid1->textMatrix(5, 6), "");
+    EXPECT_FALSE(f.Command3->isEnabled());
+    f.Command2->click();
+    ASSERT_TRUE(f.Command3->isEnabled());
     // Another cut-off day typed: the figures of the day before are cleared, with nothing to print.
     f.Text1[0]->setFocus();
     f.Text1[0]->selectAll();
@@ -180,7 +190,7 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     f.Command2->click();
     EXPECT_EQ(f.Grid2->cols(), 6);
     EXPECT_EQ(f.Grid2->textMatrix(2, 2), "1");
-    EXPECT_EQ(f.Grid2->textMatrix(5, 5), "40.00");
+    EXPECT_EQ(f.Grid2->textMatrix(5, 5), "40.00%");
     EXPECT_EQ(f.Label3->text(), "总单元数：5");
     EXPECT_DOUBLE_EQ(f.Chart->barHeight(0), 0.6);
     EXPECT_DOUBLE_EQ(f.Chart->barHeight(2), 0.0);
@@ -195,6 +205,7 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->Text1[1]->text(), "房产汇总表[01 东城管理处 ]");
+    EXPECT_EQ(dlg->Text1[2]->text(), "房产汇总");  // a sheet name: the export needs no more typing
     EXPECT_EQ(dlg->Tag, "统计截止日期:2024/06/30");
     delete dlg;
     EXPECT_EQ(f.Chart->barColour(1), PropertyChart::kChosenColour);

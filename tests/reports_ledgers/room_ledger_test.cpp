@@ -8,6 +8,7 @@
 #include "reports/ledgers/room_ledger.h"
 #include "reports/ledgers/room_ledger_form.h"
 #include "support/keys.h"
+#include "support/pdf_words.h"
 #include "support/widgets.h"
 #include <QAction>
 #include <QCheckBox>
@@ -148,8 +149,19 @@ TEST_F(RoomLedgerTest, TheRuledLedgerPagesWithTheirPrinterAndFont) {
     ActionNamed(f.Grid2, "台帐页打印")->trigger();
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     const QString pages = PdfText(ui.printedPdfs[0]);
-    for (const char* word : {"长江路1号 102室", "产权变更", "使用权单位变更", "房屋性质变更", "住户变更", "审核", "第1页", "第2页"})
+    for (const char* word : {"长江路1号 102室", "房屋性质变更", "住户变更", "审核", "第1页", "第2页"})
         EXPECT_TRUE(pages.contains(QString::fromUtf8(word))) << word;
+    // The upper headings are this grid's own: each once a page over its columns, none of a
+    // larger ledger's beside the table.
+    for (const char* word : {"产权变更", "合同变更", "使用权单位变更"}) EXPECT_FALSE(pages.contains(QString::fromUtf8(word))) << word;
+    int natureHeads = 0, householdHeads = 0;
+    for (const PdfWord& w : PdfWords(ui.printedPdfs[0]))
+        if (w.page == 1) {
+            natureHeads += w.text == "房屋性质变更";
+            householdHeads += w.text == "住户变更";
+        }
+    EXPECT_EQ(natureHeads, 1);
+    EXPECT_EQ(householdHeads, 1);
     QPrinter a4(QPrinter::HighResolution);
     a4.setOutputFormat(QPrinter::PdfFormat);
     a4.setPageSize(QPageSize(QPageSize::A4));
@@ -163,6 +175,25 @@ TEST_F(RoomLedgerTest, TheRuledLedgerPagesWithTheirPrinterAndFont) {
     ActionNamed(f.Grid2, "台帐页打印")->trigger();
     EXPECT_EQ(ui.printedPdfs.size(), 1);
     EXPECT_EQ(PdfPageCount(QDir(ui.printFolder).filePath("ledger_pages.pdf")), pageCount);
+}
+
+// A change the program wrote keeps the household's key and names no occupant: the ledger
+// shows the household's name. The expand arrow of a building opens its rooms.
+TEST_F(RoomLedgerTest, AChangeWithoutANameShowsItsHouseholdAndTheArrowOpensTheRooms) {
+    const qint64 liu = MakeHousehold(db(), {.room = estate.r102, .name = "刘伟", .moveIn = "2024-02-01"});
+    db().exec("INSERT INTO 业主信息变更 (S_ID, ZH_ID, 说明, 变更日期) VALUES (?, ?, '新进户', '2024-02-01')",
+              {estate.r102, liu});
+    EXPECT_EQ(ledger(estate.r102), (std::vector<QStringList>{{"1", "", "", "2024-02-01", "新进户", "刘伟"}}));
+
+    LoginAs("1001", "D01");
+    frm楼室台帐 f(db());
+    QTreeWidgetItem* building = FindNodeByKey(f.TreeView1, QStringLiteral("L%1*01").arg(estate.b1));
+    ASSERT_NE(building, nullptr);
+    ASSERT_EQ(building->childCount(), 0);
+    f.TreeView1->expandItem(building->parent());
+    f.TreeView1->expandItem(building);
+    EXPECT_EQ(building->childCount(), 4);
+    EXPECT_NE(FindNodeByKey(f.TreeView1, QStringLiteral("S%1").arg(estate.r102)), nullptr);
 }
 
 TEST_F(RoomLedgerTest, TheMenuEntryOpensTheLedger) {

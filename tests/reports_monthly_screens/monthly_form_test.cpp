@@ -450,9 +450,9 @@ TEST_F(MonthlyDemoTest, BothEditionsRunOnTheDemoEstateByKeyboard) {
         ASSERT_NE(f, nullptr);
         QApplication::setActiveWindow(f);
         f->activateWindow();
-        f->Image1[0]->setFocus();
-        PressKey(Qt::Key_Return);
+        // The choices stand open when the window opens.
         ASSERT_TRUE(f->Picture6->isVisible());
+        f->Image1[1]->setFocus();
         for (QWidget* w : {static_cast<QWidget*>(f->Check3), static_cast<QWidget*>(f->Check6), static_cast<QWidget*>(f->Check7)}) {
             TabTo(w);
             PressKey(Qt::Key_Space);
@@ -487,3 +487,62 @@ TEST_F(MonthlyDemoTest, BothEditionsRunOnTheDemoEstateByKeyboard) {
         QApplication::processEvents();
     }
 }
+
+namespace {
+// The header as the manager reads it: each group caption once over its columns, "序号" and the
+// single-column captions once over their two rows; the column numbers row stays its own.
+// A newcomer sees the choices when the window opens, also after it is resized; a run folds
+// them away and a new size keeps them folded.
+TEST_F(MonthlyFormTest, OpensWithTheChoicesShown) {
+    frm综合月报表 f(db(), MonthlyEditionKind::B);
+    f.show();
+    EXPECT_TRUE(f.Picture6->isVisible());
+    EXPECT_TRUE(f.Image1[1]->isVisible());
+    EXPECT_FALSE(f.Image1[0]->isVisible());
+    f.resize(f.width() + 40, f.height() + 20);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.Picture6->isVisible());
+    ui.clear();
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "请确定小区（项目）");
+    EXPECT_FALSE(f.Picture6->isVisible());
+    f.resize(f.width() + 40, f.height() + 20);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.Picture6->isVisible());
+}
+
+TEST_F(MonthlyFormTest, HeaderGroupsAreMergedCells) {
+    for (MonthlyEditionKind kind : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
+        frm综合月报表 f(db(), kind);
+        f.show();
+        const FlexGrid& g = *f.MSFlexGrid1;
+        EXPECT_EQ(g.textMatrix(0, 2), "本期");
+        EXPECT_EQ(g.mergedCell(0, 4), QRect(2, 0, 5, 1));
+        EXPECT_EQ(g.mergedCell(1, 0), QRect(0, 0, 1, 2));
+        EXPECT_EQ(g.mergedCell(0, 1), QRect(1, 0, 1, 2));
+        EXPECT_EQ(g.mergedCell(2, 3), QRect(3, 2, 1, 1));
+        int groups = 0;
+        for (const QRect& m : g.mergedCells())
+            if (m.top() == 0 && g.textMatrix(0, m.left()) == "本期") ++groups;
+        EXPECT_EQ(groups, 1);
+    }
+}
+}  // namespace
+
+namespace {
+// "All natures" is no condition: a receivable without a house nature counts when every nature
+// is ticked, and only the ticked natures count when one is left out.
+TEST_F(MonthlyFormTest, EveryNatureTickedCountsReceivablesWithoutANature) {
+    const qint64 household = db().scalar("SELECT ZH_ID FROM 业主表 WHERE S_ID = ?", {r1}).toLongLong();
+    MakeReceivable(db(), {.household = household, .month = "202403", .amount = Money::FromCents(2520)});
+    frm综合月报表 f(db(), MonthlyEditionKind::B);
+    f.show();
+    ChooseAll(f);
+    f.Command1->click();
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(Row(*f.MSFlexGrid1, 3, 1, 2), (QStringList{"[01] 东城管理处", "185.20"}));
+    Tick(f.List1, 1, false);
+    f.Command1->click();
+    EXPECT_EQ(Row(*f.MSFlexGrid1, 3, 1, 2), (QStringList{"[01] 东城管理处", "160.00"}));
+}
+}  // namespace

@@ -510,26 +510,25 @@ TEST_F(RenovationScreen, AnUnsavedRenovationRecordsNoViolationAndPicksFilesFromD
 TEST_F(RenovationScreen, AnEmptyBookListSaysWhy) {
     registerZhang();
     const QString deptCode = gDeptCode, deptName = gDeptName;
-    gDeptCode = "D00";
-    gDeptName = "公司总部";
-    {
+    const struct {
+        const char *code, *name, *returned, *why;
+    } cases[] = {
+        {"D00", "公司总部", nullptr,
+         "本部门（公司总部）没有领用“01 收据”的票据簿，不能选择票据簿。\n请先为本部门领用该类票据，或选择其他票据类型、打印票据。"},
+        {"D01", "东城物业部", "2024-05-01",
+         "本部门（东城物业部）领用的“01 收据”票据簿都已核销或归还，没有在用的票据簿。\n"
+         "请先为本部门领用新的票据簿，或选择其他票据类型、打印票据。"},
+    };
+    for (const auto& c : cases) {
+        gDeptCode = c.code;
+        gDeptName = c.name;
+        if (c.returned) db().exec("UPDATE 票据领用清单 SET 归还日期 = ?", {c.returned});
         frm装修登记 f(db(), request());
         activate(f);
         enterFee(f, "装修管理费", "1", "100", "01 收据");
         EXPECT_EQ(f.List3->count(), 0);
-        EXPECT_EQ(ui.lastText(), "本部门（公司总部）没有领用“01 收据”的票据簿，不能选择票据簿。\n"
-                                 "请先为本部门领用该类票据，或选择其他票据类型、打印票据。");
-        ui.answers = {MsgResult::No};
+        EXPECT_EQ(ui.lastText(), QString::fromUtf8(c.why));
     }
     gDeptCode = deptCode;
-    gDeptName = "东城物业部";
-    db().exec("UPDATE 票据领用清单 SET 归还日期 = '2024-05-01'");
-    frm装修登记 f(db(), request());
-    activate(f);
-    enterFee(f, "装修管理费", "1", "100", "01 收据");
-    EXPECT_EQ(f.List3->count(), 0);
-    EXPECT_EQ(ui.lastText(), "本部门（东城物业部）领用的“01 收据”票据簿都已核销或归还，没有在用的票据簿。\n"
-                             "请先为本部门领用新的票据簿，或选择其他票据类型、打印票据。");
-    ui.answers = {MsgResult::No};
     gDeptName = deptName;
 }

@@ -153,6 +153,15 @@ TEST_F(CollectedDeposit, ADepositLeavesOnce) {
     EXPECT_TRUE(ledger::InvariantBreaches(db()).isEmpty()) << ledger::InvariantBreaches(db()).join("\n").toStdString();
 }
 
+// Reopened, a fee receipt would leave its fees on a free number: refused in words.
+TEST_F(CollectedDeposit, AFeeReceiptIsNotReopened) {
+    const LookupOutcome o = ReopenLookupReceipt(db(), target_);
+    EXPECT_FALSE(o.done);
+    EXPECT_TRUE(o.message.contains("装修收费，不能重开")) << o.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '00000001' AND 入库单编号 = 'SJ01' AND 开票日期 IS NOT NULL"), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '00000001' AND 入库单编号 = 'SJ01'"), 1);
+}
+
 TEST_F(CollectedDeposit, AVoidedReceiptsDepositIsNotRefunded) {
     ASSERT_TRUE(voidReceipt().done);
     try {

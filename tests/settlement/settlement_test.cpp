@@ -1,5 +1,6 @@
 #include "households/household_record.h"
 #include "settlement_fixture.h"
+#include "ledger/states.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -358,4 +359,16 @@ TEST_F(SettlementTest, AMoveOutInAClosedPeriodIsSettledOnTheDayOfTheWork) {
     const QStringList before = SettleSnapshot(db());
     EXPECT_FALSE(ExecuteSettlement(db(), run).ok);
     EXPECT_EQ(SettleSnapshot(db()), before);
+}
+
+// The arrears a settlement collects carry their net income (收入) as the receipt issued them
+// (no tax on its lines: the whole amount), so every report reads the same income of them.
+TEST_F(SettlementTest, ArrearsCollectedByASettlementCarryTheirIncome) {
+    marchToOctober();
+    const SettlementOutcome out = ExecuteSettlement(db(), plannedRun(zh_));
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE ZJ_CNY IN ('202403', '202404') AND ZJ_SKRQ = '2024-05-20' AND 收入 = 100"), 2);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(" + ledger::states::NetIncome() +
+                                             ") FROM WYZJ WHERE ZJ_CNY IN ('202403', '202404')")),
+              Money::Yuan(200));
 }

@@ -1,4 +1,5 @@
 #include "reports/arrears/arrears_form.h"
+#include "reports/frame/report_screen.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -36,8 +37,8 @@ QVBoxLayout* ArrearsTickColumn(QWidget* parent, const QString& caption, QCheckBo
     auto* column = new QVBoxLayout;
     auto* head = new QHBoxLayout;
     auto* label = new QLabel(caption, parent);
-    all = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), parent), allName);
-    list = StatisticsNamed(new QListWidget(parent), listName);
+    all = ReportNamed(new QCheckBox(QStringLiteral("全选"), parent), allName);
+    list = ReportNamed(new QListWidget(parent), listName);
     label->setBuddy(list);
     head->addWidget(label);
     head->addStretch(1);
@@ -56,20 +57,20 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     auto* top = new QHBoxLayout;
     root->addLayout(top);
     auto* officeLabel = new QLabel(QStringLiteral("管理项目"), this);
-    Combo1 = StatisticsNamed(new QComboBox(this), QStringLiteral("Combo1"));
+    Combo1 = ReportNamed(new QComboBox(this), QStringLiteral("Combo1"));
     Combo1->setMinimumWidth(TwipsToPixels(2800));
     officeLabel->setBuddy(Combo1);
-    Option1[0] = StatisticsNamed(new QRadioButton(QStringLiteral("应收截止年月"), this), QStringLiteral("Option1_0"));
-    Option1[1] = StatisticsNamed(new QRadioButton(QStringLiteral("应收年月范围"), this), QStringLiteral("Option1_1"));
-    Text1 = StatisticsNamed(new QLineEdit(this), QStringLiteral("Text1"));
-    Text3 = StatisticsNamed(new QLineEdit(this), QStringLiteral("Text3"));
-    Text4 = StatisticsNamed(new QLineEdit(this), QStringLiteral("Text4"));
-    Text2 = StatisticsNamed(new QLineEdit(this), QStringLiteral("Text2"));
+    Option1[0] = ReportNamed(new QRadioButton(QStringLiteral("应收截止年月"), this), QStringLiteral("Option1_0"));
+    Option1[1] = ReportNamed(new QRadioButton(QStringLiteral("应收年月范围"), this), QStringLiteral("Option1_1"));
+    Text1 = ReportNamed(new QLineEdit(this), QStringLiteral("Text1"));
+    Text3 = ReportNamed(new QLineEdit(this), QStringLiteral("Text3"));
+    Text4 = ReportNamed(new QLineEdit(this), QStringLiteral("Text4"));
+    Text2 = ReportNamed(new QLineEdit(this), QStringLiteral("Text2"));
     for (QLineEdit* t : {Text1, Text3, Text4}) t->setMaximumWidth(TwipsToPixels(900));
     Text2->setMaximumWidth(TwipsToPixels(1300));
     auto* cutoffLabel = new QLabel(QStringLiteral("收款截止日期"), this);
     cutoffLabel->setBuddy(Text2);
-    Check8 = StatisticsNamed(new QCheckBox(QStringLiteral("不含补生成应收款"), this), QStringLiteral("Check8"));
+    Check8 = ReportNamed(new QCheckBox(QStringLiteral("不含补生成应收款"), this), QStringLiteral("Check8"));
     top->addWidget(officeLabel);
     top->addWidget(Combo1);
     top->addWidget(Option1[0]);
@@ -91,7 +92,7 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     for (QListWidget* l : {List3, List4}) l->setMaximumWidth(TwipsToPixels(2600));
     body->addLayout(shared);
 
-    SSTab1 = StatisticsNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
+    SSTab1 = ReportNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
     body->addWidget(SSTab1, 1);
     // 欠收统计
     auto* arrearsTab = new QWidget;
@@ -102,38 +103,38 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     arrearsBody->addLayout(arrearsRight, 1);
     auto* area = new QWidget(arrearsTab);
     arrearsArea_ = new QStackedLayout(area);
-    Grid1 = NewStatisticsGrid(area, QStringLiteral("Grid1"), kArrearsListFormat, 1, 2);
-    Grid4 = NewStatisticsGrid(area, QStringLiteral("Grid4"), kArrearsListFormat);
+    Grid1 = ReportGrid(area, QStringLiteral("Grid1"), kArrearsListFormat, 1, 2);
+    Grid4 = ReportGrid(area, QStringLiteral("Grid4"), kArrearsListFormat);
     for (FlexGrid* g : {Grid1, Grid4}) {
         g->setColWidth(kArrearsHousehold, 0);
         g->setColWidth(kArrearsItem, 0);
         OpenOnEnter(g, [this, g] { showMonths(*g); });
     }
-    Command7 = StatisticsNamed(new QPushButton(QStringLiteral("…"), Grid1->viewport()), QStringLiteral("Command7"));
-    Command9 = StatisticsNamed(new QPushButton(QStringLiteral("…"), Grid4->viewport()), QStringLiteral("Command9"));
+    Command7 = ReportNamed(new QPushButton(QStringLiteral("…"), Grid1->viewport()), QStringLiteral("Command7"));
+    Command9 = ReportNamed(new QPushButton(QStringLiteral("…"), Grid4->viewport()), QStringLiteral("Command9"));
     Command7->hide();
     Command9->hide();
-    Picture3 = StatisticsNamed(new QWidget(area), QStringLiteral("Picture3"));
+    Picture3 = ReportNamed(new QWidget(area), QStringLiteral("Picture3"));
     auto* months = new QVBoxLayout(Picture3);
     auto* monthsHead = new QHBoxLayout;
     monthsHead->addWidget(new QLabel(QStringLiteral("欠费明细"), Picture3), 1);
-    Command8 = StatisticsNamed(new QPushButton(QStringLiteral("关闭"), Picture3), QStringLiteral("Command8"));
+    Command8 = ReportNamed(new QPushButton(QStringLiteral("关闭"), Picture3), QStringLiteral("Command8"));
     monthsHead->addWidget(Command8);
     months->addLayout(monthsHead);
-    Grid3 = NewStatisticsGrid(Picture3, QStringLiteral("Grid3"), kArrearsMonthsFormat);
+    Grid3 = ReportGrid(Picture3, QStringLiteral("Grid3"), kArrearsMonthsFormat);
     months->addWidget(Grid3, 1);
     arrearsArea_->addWidget(Grid1);
     arrearsArea_->addWidget(Grid4);
     arrearsArea_->addWidget(Picture3);
     arrearsArea_->setCurrentWidget(Grid1);
     arrearsRight->addWidget(area, 1);
-    auto* arrearsButtons = StatisticsNamed(new QWidget(arrearsTab), QStringLiteral("Picture1"));
+    auto* arrearsButtons = ReportNamed(new QWidget(arrearsTab), QStringLiteral("Picture1"));
     auto* ab = new QHBoxLayout(arrearsButtons);
-    Check6 = StatisticsNamed(new QCheckBox(QStringLiteral(" 显示欠费小计"), arrearsButtons), QStringLiteral("Check6"));
-    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("统计确定"), arrearsButtons), QStringLiteral("Command1"));
-    Command2 = StatisticsNamed(new QPushButton(QStringLiteral("打印"), arrearsButtons), QStringLiteral("Command2"));
-    Command5 = StatisticsNamed(new QPushButton(QStringLiteral("输出EXCEL"), arrearsButtons), QStringLiteral("Command5"));
-    Command6 = StatisticsNamed(new QPushButton(QStringLiteral("退出"), arrearsButtons), QStringLiteral("Command6"));
+    Check6 = ReportNamed(new QCheckBox(QStringLiteral(" 显示欠费小计"), arrearsButtons), QStringLiteral("Check6"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("统计确定"), arrearsButtons), QStringLiteral("Command1"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("打印"), arrearsButtons), QStringLiteral("Command2"));
+    Command5 = ReportNamed(new QPushButton(QStringLiteral("输出EXCEL"), arrearsButtons), QStringLiteral("Command5"));
+    Command6 = ReportNamed(new QPushButton(QStringLiteral("退出"), arrearsButtons), QStringLiteral("Command6"));
     for (QWidget* w : std::initializer_list<QWidget*>{Check6, Command1, Command2, Command5, Command6}) ab->addWidget(w);
     ab->addStretch(1);
     arrearsRight->addWidget(arrearsButtons);
@@ -145,12 +146,12 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     List2->setMaximumWidth(TwipsToPixels(2600));
     auto* overRight = new QVBoxLayout;
     overBody->addLayout(overRight, 1);
-    Grid2 = NewStatisticsGrid(overTab, QStringLiteral("Grid2"), kOverpaymentListFormat, 1, 2);
+    Grid2 = ReportGrid(overTab, QStringLiteral("Grid2"), kOverpaymentListFormat, 1, 2);
     overRight->addWidget(Grid2, 1);
-    auto* overButtons = StatisticsNamed(new QWidget(overTab), QStringLiteral("Picture2"));
+    auto* overButtons = ReportNamed(new QWidget(overTab), QStringLiteral("Picture2"));
     auto* ob = new QHBoxLayout(overButtons);
-    Command3 = StatisticsNamed(new QPushButton(QStringLiteral("统计确定"), overButtons), QStringLiteral("Command3"));
-    Command4 = StatisticsNamed(new QPushButton(QStringLiteral("打印"), overButtons), QStringLiteral("Command4"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("统计确定"), overButtons), QStringLiteral("Command3"));
+    Command4 = ReportNamed(new QPushButton(QStringLiteral("打印"), overButtons), QStringLiteral("Command4"));
     ob->addWidget(Command3);
     ob->addWidget(Command4);
     ob->addStretch(1);
@@ -163,7 +164,8 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
                         Grid2, Command3, Command4, stopButton()};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     for (QLineEdit* t : {Text1, Text2, Text3, Text4}) EnterMovesFocus(t);
-    runner()->setLockedWhileRunning({Command1, Command2, Command3, Command4, Command5, Combo1, List1, List2, List3, List4, Check6});
+    runner()->setLockedWhileRunning({Command1, Command2, Command3, Command4, Command5, Command7, Command9, Combo1,
+                                     List1, List2, List3, List4, Check6});
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
     for (QRadioButton* o : Option1) connect(o, &QRadioButton::clicked, this, [this] { Option1_Click(); });
@@ -270,6 +272,7 @@ QList<ReportCode> frm欠收与溢收汇总::itemList() const { return items_; }
 
 std::optional<ReportFilter> frm欠收与溢收汇总::chosenNatures() {
     const QStringList natures = TickedCodes(List4);
+    if (EveryEntryTicked(List4)) return ReportFilter::All();  // every nature: no condition
     if (!natures.isEmpty()) return ReportFilter::Of(natures);
     if (MsgBox(QStringLiteral("未选择房屋性质,是否忽略房屋性质？"), QStringLiteral("提示！"), MsgIcon::Information,
                MsgButtons::YesNo) != MsgResult::Yes)
@@ -315,21 +318,24 @@ void frm欠收与溢收汇总::Command1_Click() {
 
     StatusPanel[4]->setText(QStringLiteral("请稍候，正在进行统计..."));
     std::optional<ArrearsList> list;
-    try {
-        list = runner()->run<ArrearsList>(db_, [run](Db& db, ReportProgress& p) { return ListArrears(db, run, &p); });
-    } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
-        return;
-    }
-    if (!list) return;
-    arrearsRun_ = run;
-    list_ = std::move(*list);
-    ShowReportTable(*Grid1, std::make_shared<const ReportTable>(list_.table), this);
-    if (list_.dataRows == 0) Grid1->setRows(1);
-    MergeEqualCells(*Grid1, {1, 2, 3}, true);
-    // An open subtotal view follows the new list.
-    if (Check6->isChecked()) Check6_Click();
-    StatusPanel[4]->setText(QStringLiteral("统计结束，请核对数据！"));
+    runner()->start<ArrearsList>(
+        db_, [run](Db& db, ReportProgress& p) { return ListArrears(db, run, &p); },
+        [=, this](ArrearsList&& listDone) mutable {
+            list = std::move(listDone);
+            if (!list) return;
+            arrearsRun_ = run;
+            list_ = std::move(*list);
+            ShowReportTable(*Grid1, std::make_shared<const ReportTable>(list_.table), this);
+            if (list_.dataRows == 0) Grid1->setRows(1);
+            MergeEqualCells(*Grid1, {1, 2, 3}, true);
+            // An open subtotal view follows the new list.
+            if (Check6->isChecked()) Check6_Click();
+            StatusPanel[4]->setText(QStringLiteral("统计结束，请核对数据！"));
+        },
+        [=](const DbError& e) {
+            ShowErrorBrief(e.number(), e.text());
+            return;
+        });
 }
 
 void frm欠收与溢收汇总::Check6_Click() {
@@ -368,18 +374,21 @@ void frm欠收与溢收汇总::showMonths(FlexGrid& grid) {
     const int row = grid.row();
     const QString item = grid.textMatrix(row, kArrearsItem);
     if (item.isEmpty()) return;
-    try {
-        const ReportTable months = ArrearsMonths(db_, *arrearsRun_, grid.textMatrix(row, kArrearsHousehold).toLongLong(), item);
-        ShowReportTable(*Grid3, std::make_shared<const ReportTable>(months), this);
-        if (months.rows.empty()) Grid3->setRows(1);
-    } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
-        return;
-    }
-    Command7->hide();
-    Command9->hide();
-    arrearsArea_->setCurrentWidget(Picture3);
-    Command8->setFocus();
+    // The month list runs as the lists do: off the window's thread, with progress and stop.
+    const ArrearsRun run = *arrearsRun_;
+    const qint64 household = grid.textMatrix(row, kArrearsHousehold).toLongLong();
+    runner()->start<ReportTable>(
+        db_, [run, household, item](Db& db, ReportProgress&) { return ArrearsMonths(db, run, household, item); },
+        [this](ReportTable&& months) {
+            const bool empty = months.rows.empty();
+            ShowReportTable(*Grid3, std::make_shared<const ReportTable>(std::move(months)), this);
+            if (empty) Grid3->setRows(1);
+            Command7->hide();
+            Command9->hide();
+            arrearsArea_->setCurrentWidget(Picture3);
+            Command8->setFocus();
+        },
+        [](const DbError& e) { ShowErrorBrief(e.number(), e.text()); });
 }
 
 void frm欠收与溢收汇总::Command7_Click() { showMonths(*Grid1); }
@@ -446,13 +455,16 @@ void frm欠收与溢收汇总::Command3_Click() {
     run.monthText = Text1->text();
     run.cutoffText = Text2->text();
     std::optional<ReportTable> table;
-    try {
-        table = runner()->run<ReportTable>(db_, [run](Db& db, ReportProgress& p) { return ListOverpayment(db, run, &p); });
-    } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
-        return;
-    }
-    if (!table) return;
-    overpaymentRun_ = run;
-    ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(*table)), this);
+    runner()->start<ReportTable>(
+        db_, [run](Db& db, ReportProgress& p) { return ListOverpayment(db, run, &p); },
+        [=, this](ReportTable&& tableDone) mutable {
+            table = std::move(tableDone);
+            if (!table) return;
+            overpaymentRun_ = run;
+            ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(*table)), this);
+        },
+        [=](const DbError& e) {
+            ShowErrorBrief(e.number(), e.text());
+            return;
+        });
 }

@@ -61,8 +61,9 @@ std::array<AgeBar, 4> AgeBars(const std::array<Money, 4>& totals, Money grand) {
     if (grand.raw() <= 0) return out;
     for (size_t k = 0; k < 4; ++k) {
         // A class below zero has no bar; one above the grand total (others below zero) fills the axis.
-        const __int128 h = __int128(totals[k].raw()) * kAgeChartFullHeight / grand.raw();
-        out[k].height = int(std::clamp<__int128>(h, 0, kAgeChartFullHeight));
+        const double h = double(totals[k].raw()) * kAgeChartFullHeight / double(grand.raw());
+        out[k].height = std::clamp(h, 0.0, double(kAgeChartFullHeight));
+        out[k].top = kAgeChartBaseline - out[k].height;
         out[k].percent = ReportPercent(totals[k], grand);
     }
     return out;

@@ -33,8 +33,11 @@ CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun&
 // The chart's bars (twips inside the 5130 x 2775 picture; baseline 2250, full height 1830):
 // each class's share of the grand total. With no positive grand total every bar lies flat
 // (height 30) and the percentage texts stay as they were (`percent` empty).
+// A bar of the chart in twips: its top and height (a share of the full height, not cut to
+// whole twips); with no positive grand total a flat bar of 30 whose top is the baseline.
 struct AgeBar {
-    int height = 30;
+    double height = 30;
+    double top = 2250;
     QString percent;
 };
 inline constexpr int kAgeChartBaseline = 2250, kAgeChartFullHeight = 1830;

@@ -1,4 +1,5 @@
 #include "reports/arrears/collection_analysis_form.h"
+#include "reports/frame/report_screen.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QRectF>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -69,8 +71,8 @@ void CollectionAgeChart::paintEvent(QPaintEvent*) {
     p.drawText(QPointF(270, 1215 + kLabelHeight), QStringLiteral("50"));
     p.drawText(QPointF(390, 2115 + kLabelHeight), QStringLiteral("0"));
     for (int k = 0; k < 4; ++k) {
-        const int h = bars_[size_t(k)].height, top = kAgeChartBaseline - h;
-        p.fillRect(QRect(kBarLeft[k], top, kBarWidth, h), kBarColour[k]);
+        const double h = bars_[size_t(k)].height, top = bars_[size_t(k)].top;
+        p.fillRect(QRectF(kBarLeft[k], top, kBarWidth, h), kBarColour[k]);
         p.drawText(QPointF(kBarLeft[k], 2265 + kLabelHeight), QString::fromUtf8(kBarCaption[k]));
         p.drawText(QPointF(kPercentLeft[k], top - 10), percent_[size_t(k)]);
     }
@@ -86,16 +88,16 @@ frm收款分析::frm收款分析(Db& db, QWidget* parent) : ReportScreen(db, QSt
     auto* left = new QVBoxLayout;
     body->addLayout(left);
     auto* officeLabel = new QLabel(QStringLiteral("管理项目"), this);
-    Combo1 = StatisticsNamed(new QComboBox(this), QStringLiteral("Combo1"));
+    Combo1 = ReportNamed(new QComboBox(this), QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     officeLabel->setBuddy(Combo1);
-    Option1[0] = StatisticsNamed(new QRadioButton(QStringLiteral("业主"), this), QStringLiteral("Option1_0"));
-    Option1[1] = StatisticsNamed(new QRadioButton(QStringLiteral("租赁户"), this), QStringLiteral("Option1_1"));
-    TreeView1 = StatisticsNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
+    Option1[0] = ReportNamed(new QRadioButton(QStringLiteral("业主"), this), QStringLiteral("Option1_0"));
+    Option1[1] = ReportNamed(new QRadioButton(QStringLiteral("租赁户"), this), QStringLiteral("Option1_1"));
+    TreeView1 = ReportNamed(new QTreeWidget(this), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setMaximumWidth(TwipsToPixels(3400));
-    Check1 = StatisticsNamed(new QCheckBox(QStringLiteral("选择全部"), this), QStringLiteral("Check1"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("选择全部"), this), QStringLiteral("Check1"));
     left->addWidget(officeLabel);
     left->addWidget(Combo1);
     auto* options = new QHBoxLayout;
@@ -107,35 +109,35 @@ frm收款分析::frm收款分析(Db& db, QWidget* parent) : ReportScreen(db, QSt
 
     auto* right = new QVBoxLayout;
     body->addLayout(right, 1);
-    Grid2 = NewStatisticsGrid(this, QStringLiteral("Grid2"), kCollectionAnalysisFormat, 1, 2);
+    Grid2 = ReportGrid(this, QStringLiteral("Grid2"), kCollectionAnalysisFormat, 1, 2);
     right->addWidget(Grid2, 1);
     auto* lower = new QHBoxLayout;
     right->addLayout(lower);
-    Picture1 = StatisticsNamed(new CollectionAgeChart(this), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new CollectionAgeChart(this), QStringLiteral("Picture1"));
     lower->addWidget(Picture1);
     auto* frames = new QVBoxLayout;
     lower->addLayout(frames, 1);
-    auto* range = StatisticsNamed(new QGroupBox(QStringLiteral("统计时间范围"), this), QStringLiteral("Frame1_0"));
+    auto* range = ReportNamed(new QGroupBox(QStringLiteral("统计时间范围"), this), QStringLiteral("Frame1_0"));
     auto* rangeLayout = new QHBoxLayout(range);
-    DTPicker1 = StatisticsNamed(new ReportDateEdit(range), QStringLiteral("DTPicker1"));
-    DTPicker2 = StatisticsNamed(new ReportDateEdit(range), QStringLiteral("DTPicker2"));
+    DTPicker1 = ReportNamed(new ReportDateEdit(range), QStringLiteral("DTPicker1"));
+    DTPicker2 = ReportNamed(new ReportDateEdit(range), QStringLiteral("DTPicker2"));
     rangeLayout->addWidget(DTPicker1);
     rangeLayout->addWidget(new QLabel(QStringLiteral("至"), range));
     rangeLayout->addWidget(DTPicker2);
     frames->addWidget(range);
-    auto* itemFrame = StatisticsNamed(new QGroupBox(QStringLiteral("收费项目"), this), QStringLiteral("Frame1_1"));
+    auto* itemFrame = ReportNamed(new QGroupBox(QStringLiteral("收费项目"), this), QStringLiteral("Frame1_1"));
     auto* itemLayout = new QVBoxLayout(itemFrame);
-    Check3 = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), itemFrame), QStringLiteral("Check3"));
-    Combo2 = StatisticsNamed(new QListWidget(itemFrame), QStringLiteral("Combo2"));
+    Check3 = ReportNamed(new QCheckBox(QStringLiteral("全选"), itemFrame), QStringLiteral("Check3"));
+    Combo2 = ReportNamed(new QListWidget(itemFrame), QStringLiteral("Combo2"));
     itemLayout->addWidget(Check3);
     itemLayout->addWidget(Combo2, 1);
     frames->addWidget(itemFrame, 1);
     auto* buttons = new QVBoxLayout;
     lower->addLayout(buttons);
-    Command3D2 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), this), QStringLiteral("Command3D2"));
-    Command3D4 = StatisticsNamed(new QPushButton(QStringLiteral("打 印"), this), QStringLiteral("Command3D4"));
-    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("输出Excel"), this), QStringLiteral("Command1"));
-    Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("只统计开具票据的收款"), this), QStringLiteral("Check2"));
+    Command3D2 = ReportNamed(new QPushButton(QStringLiteral("统计"), this), QStringLiteral("Command3D2"));
+    Command3D4 = ReportNamed(new QPushButton(QStringLiteral("打 印"), this), QStringLiteral("Command3D4"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("输出Excel"), this), QStringLiteral("Command1"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("只统计开具票据的收款"), this), QStringLiteral("Check2"));
     for (QWidget* w : std::initializer_list<QWidget*>{Command3D2, Command3D4, Command1, Check2}) buttons->addWidget(w);
     buttons->addStretch(1);
     root->addWidget(makeStatusBar(StatusPanel));  // messages go to panel 4: the department and post stay
@@ -265,19 +267,20 @@ bool frm收款分析::收款分析统计() {
     QElapsedTimer clock;
     clock.start();
     std::optional<CollectionAnalysisResult> result;
-    try {
-        result = runner()->run<CollectionAnalysisResult>(
-            db_, [run](Db& db, ReportProgress& p) { return AnalyseCollections(db, run, &p); });
-    } catch (const DbError& e) {
-        MsgBox(e.text());
-        return false;
-    }
-    if (!result) return false;
-    StatusPanel[4]->setText(QStringLiteral("统计完成，服务器处理数据完毕,耗时") + QString::number(clock.elapsed() / 1000.0) +
-                            QStringLiteral("秒"));
-    run_ = run;
-    ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(result->table)), this);
-    Picture1->setBars(AgeBars(result->totals, result->grand));
+    runner()->start<CollectionAnalysisResult>(
+        db_, [run](Db& db, ReportProgress& p) { return AnalyseCollections(db, run, &p); },
+        [=, this](CollectionAnalysisResult&& resultDone) mutable {
+            result = std::move(resultDone);
+            StatusPanel[4]->setText(QStringLiteral("统计完成，服务器处理数据完毕,耗时") +
+                                    QString::number(clock.elapsed() / 1000.0) + QStringLiteral("秒"));
+            run_ = run;
+            ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(result->table)), this);
+            Picture1->setBars(AgeBars(result->totals, result->grand));
+        },
+        [this](const DbError& e) {
+            StatusPanel[4]->clear();
+            MsgBox(e.text());
+        });
     return true;
 }
 

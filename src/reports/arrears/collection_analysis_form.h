@@ -23,7 +23,8 @@ public:
     explicit CollectionAgeChart(QWidget* parent = nullptr);
     // Bars of a run, each with its percentage (none for a bar without one).
     void setBars(const std::array<AgeBar, 4>& bars);
-    int barHeight(int k) const { return bars_[size_t(k)].height; }
+    double barHeight(int k) const { return bars_[size_t(k)].height; }
+    double barTop(int k) const { return bars_[size_t(k)].top; }
     QString percentText(int k) const { return percent_[size_t(k)]; }
 
 protected:
@@ -48,7 +49,7 @@ public:
     void Check3_Click();
     void TreeView1_NodeCheck(QTreeWidgetItem* node);
     void Command3D2_Click();  // 统计
-    bool 收款分析统计();  // true when the run finished
+    bool 收款分析统计();  // true when a run started (its end shows the result)
     void Command3D4_Click();  // 打 印
     void Command1_Click();    // 输出Excel
 

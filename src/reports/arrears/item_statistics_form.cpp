@@ -1,4 +1,6 @@
 #include "reports/arrears/item_statistics_form.h"
+#include "reports/frame/report_screen.h"
+#include "common/rights.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -29,35 +31,35 @@ ItemStatisticsScreen::ItemStatisticsScreen(Db& db, ItemStatistic kind, const QSt
     root->addLayout(body, 1);
     auto* left = new QVBoxLayout;
     body->addLayout(left);
-    Frame1 = StatisticsNamed(new QGroupBox(officeFrame, this), QStringLiteral("Frame1"));
+    Frame1 = ReportNamed(new QGroupBox(officeFrame, this), QStringLiteral("Frame1"));
     Frame1->setMaximumWidth(TwipsToPixels(3600));
     auto* offices = new QVBoxLayout(Frame1);
-    Check1 = StatisticsNamed(new QCheckBox(QStringLiteral("全部"), Frame1), QStringLiteral("Check1"));
-    List1 = StatisticsNamed(new QListWidget(Frame1), QStringLiteral("List1"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("全部"), Frame1), QStringLiteral("Check1"));
+    List1 = ReportNamed(new QListWidget(Frame1), QStringLiteral("List1"));
     offices->addWidget(Check1);
     offices->addWidget(List1, 1);
     left->addWidget(Frame1, 1);
-    Frame2 = StatisticsNamed(new QGroupBox(itemFrame, this), QStringLiteral("Frame2"));
+    Frame2 = ReportNamed(new QGroupBox(itemFrame, this), QStringLiteral("Frame2"));
     Frame2->setMaximumWidth(TwipsToPixels(3600));
     auto* items = new QVBoxLayout(Frame2);
-    Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("全部"), Frame2), QStringLiteral("Check2"));
-    List2 = StatisticsNamed(new QListWidget(Frame2), QStringLiteral("List2"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("全部"), Frame2), QStringLiteral("Check2"));
+    List2 = ReportNamed(new QListWidget(Frame2), QStringLiteral("List2"));
     items->addWidget(Check2);
     items->addWidget(List2, 1);
     left->addWidget(Frame2, 1);
 
-    MSFlexGrid1 = NewStatisticsGrid(this, QStringLiteral("MSFlexGrid1"), QString());
+    MSFlexGrid1 = ReportGrid(this, QStringLiteral("MSFlexGrid1"), QString());
     body->addWidget(MSFlexGrid1, 1);
 
-    Picture1 = StatisticsNamed(new QWidget(this), QStringLiteral("Picture1"));
+    Picture1 = ReportNamed(new QWidget(this), QStringLiteral("Picture1"));
     auto* bar = new QHBoxLayout(Picture1);
-    auto* dateLabel = StatisticsNamed(new QLabel(QStringLiteral("截止日期"), Picture1), QStringLiteral("Label1_0"));
-    DTPicker1 = StatisticsNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
+    auto* dateLabel = ReportNamed(new QLabel(QStringLiteral("截止日期"), Picture1), QStringLiteral("Label1_0"));
+    DTPicker1 = ReportNamed(new ReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
     dateLabel->setBuddy(DTPicker1);
-    Check3 = StatisticsNamed(new QCheckBox(QStringLiteral("显示终止项目"), Picture1), QStringLiteral("Check3"));
-    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
-    Command2 = StatisticsNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
-    Command3 = StatisticsNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
+    Check3 = ReportNamed(new QCheckBox(QStringLiteral("显示终止项目"), Picture1), QStringLiteral("Check3"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("统计"), Picture1), QStringLiteral("Command1"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("导出EXCEL"), Picture1), QStringLiteral("Command2"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("退出"), Picture1), QStringLiteral("Command3"));
     for (QWidget* w : std::initializer_list<QWidget*>{dateLabel, DTPicker1, Check3, Command1, Command2}) bar->addWidget(w);
     bar->addStretch(1);
     bar->addWidget(Command3);
@@ -132,7 +134,8 @@ void ItemStatisticsScreen::loadItems(bool naturalOrder) {
 }
 
 void ItemStatisticsScreen::applyOfficeRight() {
-    officesFree_ = db_.exists(QStringLiteral("SELECT 1 FROM 专项审核权限表 WHERE 类型 = '预算执行情况' AND 部门代号 = ?"), {gDeptCode});
+    // The right belongs to a department and post; a user who may see every office chooses freely.
+    officesFree_ = gAllOffices || HasSpecialRight(db_, QStringLiteral("预算执行情况"), gDeptCode, gPostCode);
     if (!officesFree_) {
         // Every office the department runs is ticked; an office without a department is none of them.
         const QSignalBlocker block(List1);
@@ -192,22 +195,25 @@ void ItemStatisticsScreen::Command1_Click() {
     }
     StatusPanel[4]->setText(QStringLiteral("正在从服务器上获取数据，数据量可能比较大，请耐心等待......"));
     std::optional<ItemStatisticsResult> result;
-    try {
-        result = runner()->run<ItemStatisticsResult>(db_, [run](Db& db, ReportProgress& p) { return RunItemStatistic(db, run, &p); });
-    } catch (const DbError& e) {
-        if (kind_ == ItemStatistic::ArrearsDetail) StatusPanel[4]->setText(QStringLiteral("统计出现错误"));
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-        return;
-    }
-    if (!result) return;
-    StatusPanel[4]->setText(QStringLiteral("正在统计从服务器上获得的数据，请稍等......"));
-    run_ = run;
-    FlexGrid& g = *MSFlexGrid1;
-    ShowReportTable(g, std::make_shared<const ReportTable>(std::move(result->table)), this);
-    g.setFixedCols(1);
-    MergeEqualCells(g, IsDetail(kind_) ? QList<int>{1, 2, 3} : QList<int>{1}, false);
-    MergeRowCells(g, g.rows() - 1, 1, 2);
-    StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+    runner()->start<ItemStatisticsResult>(
+        db_, [run](Db& db, ReportProgress& p) { return RunItemStatistic(db, run, &p); },
+        [=, this](ItemStatisticsResult&& resultDone) mutable {
+            result = std::move(resultDone);
+            if (!result) return;
+            StatusPanel[4]->setText(QStringLiteral("正在统计从服务器上获得的数据，请稍等......"));
+            run_ = run;
+            FlexGrid& g = *MSFlexGrid1;
+            ShowReportTable(g, std::make_shared<const ReportTable>(std::move(result->table)), this);
+            g.setFixedCols(1);
+            MergeEqualCells(g, IsDetail(kind_) ? QList<int>{1, 2, 3} : QList<int>{1}, false);
+            MergeRowCells(g, g.rows() - 1, 1, 2);
+            StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+        },
+        [=, this](const DbError& e) {
+            if (kind_ == ItemStatistic::ArrearsDetail) StatusPanel[4]->setText(QStringLiteral("统计出现错误"));
+            MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+            return;
+        });
 }
 
 void ItemStatisticsScreen::Command2_Click() { ShowGridExport(MSFlexGrid1, windowTitle(), windowTitle(), QString(), this); }

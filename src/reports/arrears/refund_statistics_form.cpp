@@ -1,4 +1,5 @@
 #include "reports/arrears/refund_statistics_form.h"
+#include "reports/frame/report_screen.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -30,8 +31,8 @@ frm退款情况统计::frm退款情况统计(Db& db, QWidget* parent) : ReportSc
     root->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
     root->addLayout(top);
-    Combo1 = StatisticsNamed(new QComboBox(this), QStringLiteral("Combo1"));
-    Combo2 = StatisticsNamed(new QComboBox(this), QStringLiteral("Combo2"));
+    Combo1 = ReportNamed(new QComboBox(this), QStringLiteral("Combo1"));
+    Combo2 = ReportNamed(new QComboBox(this), QStringLiteral("Combo2"));
     for (const auto& [caption, box] : {std::pair<QString, QComboBox*>{QStringLiteral("管理处(所)"), Combo1},
                                        {QStringLiteral("收费项目"), Combo2}}) {
         auto* label = new QLabel(caption, this);
@@ -39,16 +40,16 @@ frm退款情况统计::frm退款情况统计(Db& db, QWidget* parent) : ReportSc
         top->addWidget(label);
         top->addWidget(box, 1);
     }
-    MSFlexGrid1 = NewStatisticsGrid(this, QStringLiteral("MSFlexGrid1"), kRefundStatisticsFormat);
+    MSFlexGrid1 = ReportGrid(this, QStringLiteral("MSFlexGrid1"), kRefundStatisticsFormat);
     root->addWidget(MSFlexGrid1, 1);
     auto* bottom = new QHBoxLayout;
     root->addLayout(bottom);
     auto* dates = new QLabel(QStringLiteral("统计日期"), this);
-    Text1[0] = StatisticsNamed(new QLineEdit(this), QStringLiteral("Text1_0"));
-    Text1[1] = StatisticsNamed(new QLineEdit(this), QStringLiteral("Text1_1"));
+    Text1[0] = ReportNamed(new QLineEdit(this), QStringLiteral("Text1_0"));
+    Text1[1] = ReportNamed(new QLineEdit(this), QStringLiteral("Text1_1"));
     dates->setBuddy(Text1[0]);
-    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), this), QStringLiteral("Command1"));
-    Command2 = StatisticsNamed(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("Command2"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("统计"), this), QStringLiteral("Command1"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("打印"), this), QStringLiteral("Command2"));
     auto* to = new QLabel(QStringLiteral("至"), this);
     for (QWidget* w : std::initializer_list<QWidget*>{dates, Text1[0], to, Text1[1], Command1, Command2}) bottom->addWidget(w);
     bottom->addStretch(1);
@@ -122,17 +123,21 @@ void frm退款情况统计::Command1_Click() {
     run.toText = Text1[1]->text();
     StatusPanel[0]->setText(QStringLiteral("正在统计，请稍等。。。。。。"));
     std::optional<ReportTable> table;
-    try {
-        const RefundRun refunds = run.refunds;
-        table = runner()->run<ReportTable>(db_, [refunds](Db& db, ReportProgress& p) { return ListRefunds(db, refunds, &p); });
-    } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
-        return;
-    }
-    if (!table) return;
-    run_ = run;
-    ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(std::move(*table)), this);
-    StatusPanel[0]->setText(QStringLiteral("统计完成！"));
+
+    const RefundRun refunds = run.refunds;
+    runner()->start<ReportTable>(
+        db_, [refunds](Db& db, ReportProgress& p) { return ListRefunds(db, refunds, &p); },
+        [=, this](ReportTable&& tableDone) mutable {
+            table = std::move(tableDone);
+            if (!table) return;
+            run_ = run;
+            ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(std::move(*table)), this);
+            StatusPanel[0]->setText(QStringLiteral("统计完成！"));
+        },
+        [=](const DbError& e) {
+            ShowErrorBrief(e.number(), e.text());
+            return;
+        });
 }
 
 void frm退款情况统计::Command2_Click() {

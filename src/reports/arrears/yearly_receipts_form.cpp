@@ -1,4 +1,5 @@
 #include "reports/arrears/yearly_receipts_form.h"
+#include "reports/frame/report_screen.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -41,28 +42,28 @@ frm项目实收年度汇总统计::frm项目实收年度汇总统计(Db& db, QWi
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
 
-    Frame1 = StatisticsNamed(new QGroupBox(QStringLiteral("选择管理项目"), this), QStringLiteral("Frame1"));
+    Frame1 = ReportNamed(new QGroupBox(QStringLiteral("选择管理项目"), this), QStringLiteral("Frame1"));
     Frame1->setMaximumWidth(TwipsToPixels(4000));
     auto* choices = new QVBoxLayout(Frame1);
-    Check1 = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check1"));
-    List1 = StatisticsNamed(new QListWidget(Frame1), QStringLiteral("List1"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check1"));
+    List1 = ReportNamed(new QListWidget(Frame1), QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     choices->addWidget(Check1);
     choices->addWidget(List1, 1);
     auto* itemsHead = new QHBoxLayout;
     itemsHead->addWidget(new QLabel(QStringLiteral("收费项目"), Frame1));
     itemsHead->addStretch(1);
-    Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check2"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Frame1), QStringLiteral("Check2"));
     itemsHead->addWidget(Check2);
     choices->addLayout(itemsHead);
-    TreeView1 = StatisticsNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
+    TreeView1 = ReportNamed(new QTreeWidget(Frame1), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     choices->addWidget(TreeView1, 2);
-    auto* picture1 = StatisticsNamed(new QWidget(Frame1), QStringLiteral("Picture1"));
+    auto* picture1 = ReportNamed(new QWidget(Frame1), QStringLiteral("Picture1"));
     auto* run = new QVBoxLayout(picture1);
     auto* dates = new QHBoxLayout;
-    DTPicker1 = StatisticsNamed(new ReportDateEdit(picture1), QStringLiteral("DTPicker1"));
-    DTPicker2 = StatisticsNamed(new ReportDateEdit(picture1), QStringLiteral("DTPicker2"));
+    DTPicker1 = ReportNamed(new ReportDateEdit(picture1), QStringLiteral("DTPicker1"));
+    DTPicker2 = ReportNamed(new ReportDateEdit(picture1), QStringLiteral("DTPicker2"));
     auto* datesLabel = new QLabel(QStringLiteral("收款日期范围"), picture1);
     datesLabel->setBuddy(DTPicker1);
     run->addWidget(datesLabel);
@@ -71,9 +72,9 @@ frm项目实收年度汇总统计::frm项目实收年度汇总统计(Db& db, QWi
     dates->addWidget(DTPicker2);
     run->addLayout(dates);
     auto* buttons = new QHBoxLayout;
-    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("统计"), picture1), QStringLiteral("Command1"));
-    Command2 = StatisticsNamed(new QPushButton(QStringLiteral("导出EXCEL"), picture1), QStringLiteral("Command2"));
-    Command3 = StatisticsNamed(new QPushButton(QStringLiteral("退出"), picture1), QStringLiteral("Command3"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("统计"), picture1), QStringLiteral("Command1"));
+    Command2 = ReportNamed(new QPushButton(QStringLiteral("导出EXCEL"), picture1), QStringLiteral("Command2"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("退出"), picture1), QStringLiteral("Command3"));
     for (QPushButton* b : {Command1, Command2, Command3}) buttons->addWidget(b);
     run->addLayout(buttons);
     choices->addWidget(picture1);
@@ -85,22 +86,22 @@ frm项目实收年度汇总统计::frm项目实收年度汇总统计(Db& db, QWi
     auto* summaryLayout = new QVBoxLayout(summary);
     summaryLayout->setContentsMargins(0, 0, 0, 0);
     summaryLayout->addWidget(YearlyTitle(QStringLiteral("项目实收年度汇总表"), summary));
-    MSFlexGrid1 = NewStatisticsGrid(summary, QStringLiteral("MSFlexGrid1"), kYearlyReceiptsFormat);
+    MSFlexGrid1 = ReportGrid(summary, QStringLiteral("MSFlexGrid1"), kYearlyReceiptsFormat);
     MSFlexGrid1->setSelectionByRow(false);
     OpenOnEnter(MSFlexGrid1, [this] { Command4_Click(); });
     summaryLayout->addWidget(MSFlexGrid1, 1);
-    Command4 = StatisticsNamed(new QPushButton(QStringLiteral("…"), MSFlexGrid1->viewport()), QStringLiteral("Command4"));
+    Command4 = ReportNamed(new QPushButton(QStringLiteral("…"), MSFlexGrid1->viewport()), QStringLiteral("Command4"));
     Command4->setFixedWidth(TwipsToPixels(255));
     Command4->hide();
-    Picture2 = StatisticsNamed(new QWidget(holder), QStringLiteral("Picture2"));
+    Picture2 = ReportNamed(new QWidget(holder), QStringLiteral("Picture2"));
     auto* detail = new QVBoxLayout(Picture2);
     detail->addWidget(YearlyTitle(QStringLiteral("项目实收年度汇总明细表"), Picture2));
-    MSFlexGrid2 = NewStatisticsGrid(Picture2, QStringLiteral("MSFlexGrid2"), kYearlyReceiptsDetailFormat);
+    MSFlexGrid2 = ReportGrid(Picture2, QStringLiteral("MSFlexGrid2"), kYearlyReceiptsDetailFormat);
     detail->addWidget(MSFlexGrid2, 1);
     auto* detailButtons = new QHBoxLayout;
     detailButtons->addStretch(1);
-    Command6 = StatisticsNamed(new QPushButton(QStringLiteral("导出明细"), Picture2), QStringLiteral("Command6"));
-    Command5 = StatisticsNamed(new QPushButton(QStringLiteral("关闭"), Picture2), QStringLiteral("Command5"));
+    Command6 = ReportNamed(new QPushButton(QStringLiteral("导出明细"), Picture2), QStringLiteral("Command6"));
+    Command5 = ReportNamed(new QPushButton(QStringLiteral("关闭"), Picture2), QStringLiteral("Command5"));
     detailButtons->addWidget(Command6);
     detailButtons->addWidget(Command5);
     detail->addLayout(detailButtons);
@@ -182,25 +183,27 @@ void frm项目实收年度汇总统计::Command1_Click() {
     }
     run.dates = {DTPicker1->date(), DTPicker2->date()};
     std::optional<std::optional<YearlyReceipts>> result;
-    try {
-        result = runner()->run<std::optional<YearlyReceipts>>(
-            db_, [run](Db& db, ReportProgress& p) { return SummarizeYearlyReceipts(db, run, &p); });
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-        return;
-    }
-    if (!result) return;
-    if (!*result) {
-        MsgBox(QStringLiteral("未找到相应记录，无法统计！"));
-        return;
-    }
-    run_ = run;
-    firstYear_ = (*result)->firstYear;
-    Command4->hide();
-    FlexGrid& g = *MSFlexGrid1;
-    ShowReportTable(g, std::make_shared<const ReportTable>(std::move((*result)->table)), this);
-    g.setCellFontBold(0, g.cols() - 1, true);
-    StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+    runner()->start<std::optional<YearlyReceipts>>(
+        db_, [run](Db& db, ReportProgress& p) { return SummarizeYearlyReceipts(db, run, &p); },
+        [=, this](std::optional<YearlyReceipts>&& resultDone) mutable {
+            result = std::move(resultDone);
+            if (!result) return;
+            if (!*result) {
+                MsgBox(QStringLiteral("未找到相应记录，无法统计！"));
+                return;
+            }
+            run_ = run;
+            firstYear_ = (*result)->firstYear;
+            Command4->hide();
+            FlexGrid& g = *MSFlexGrid1;
+            ShowReportTable(g, std::make_shared<const ReportTable>(std::move((*result)->table)), this);
+            g.setCellFontBold(0, g.cols() - 1, true);
+            StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+        },
+        [=](const DbError& e) {
+            MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+            return;
+        });
 }
 
 bool frm项目实收年度汇总统计::cellHasDetail(int row, int col) const {
@@ -222,18 +225,20 @@ void frm项目实收年度汇总统计::Command4_Click() {
     StatusPanel[4]->setText(QStringLiteral("请稍候，正在进行统计！"));
     const QString office = g.textMatrix(row, 1).section(u' ', 0, 0);
     const std::optional<int> year = col == g.cols() - 1 ? std::nullopt : std::optional<int>(firstYear_ + col - 2);
-    try {
-        const ReportTable detail = YearlyReceiptsDetail(db_, *run_, office, year);
-        ShowReportTable(*MSFlexGrid2, std::make_shared<const ReportTable>(detail), this);
-        if (detail.rows.empty()) MSFlexGrid2->setRows(1);
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-        return;
-    }
-    Command4->hide();
-    area_->setCurrentWidget(Picture2);
-    Command5->setFocus();
-    StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+    // The detail runs as the statistic does: off the window's thread, with progress and stop.
+    const YearlyReceiptsRun run = *run_;
+    runner()->start<ReportTable>(
+        db_, [run, office, year](Db& db, ReportProgress&) { return YearlyReceiptsDetail(db, run, office, year); },
+        [this](ReportTable&& detail) {
+            const bool empty = detail.rows.empty();
+            ShowReportTable(*MSFlexGrid2, std::make_shared<const ReportTable>(std::move(detail)), this);
+            if (empty) MSFlexGrid2->setRows(1);
+            Command4->hide();
+            area_->setCurrentWidget(Picture2);
+            Command5->setFocus();
+            StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+        },
+        [](const DbError& e) { MsgBox(e.text(), kAppTitle, MsgIcon::Information); });
 }
 
 void frm项目实收年度汇总统计::Command5_Click() {

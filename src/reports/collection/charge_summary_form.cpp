@@ -183,28 +183,30 @@ void frm收费汇总::Command1_Click() {
     run.deptCode = gDeptCode;
 
     for (QLineEdit* t : Text2) t->setText(QStringLiteral("0"));
+    // The run before leaves nothing behind: a stopped run shows no figures and prints none.
+    run_.reset();
+    blocks_.clear();
+    Grid1->setDataRows({});
+    Grid1->setRows(Grid1->fixedRows());
     StatusPanel[0]->setText(QStringLiteral("状态："));
     StatusPanel[1]->setText(QStringLiteral("正在进行统计,请稍等......"));
     QElapsedTimer clock;
     clock.start();
-    try {
-        const std::optional<std::vector<ChargeSummaryBlock>> blocks = runner()->run<std::vector<ChargeSummaryBlock>>(
-            db_, [run](Db& db, ReportProgress& p) { return SummarizeCharges(db, run, &p); });
-        if (!blocks) return;
-        run_ = run;
-        blocks_ = *blocks;
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u'|' + e.text());
-        return;
-    }
-    ShowReportTable(*Grid1, std::make_shared<const ReportTable>(ChargeSummaryTable(blocks_)), this);
-    const ChargeFigures total = ChargeSummaryTotal(blocks_);
-    Text2[0]->setText(QString::number(total.documents));
-    Text2[1]->setText(ReportAmount(total.oldArrears));
-    Text2[2]->setText(ReportAmount(total.newCharges));
-    Text2[3]->setText(ReportAmount(total.total()));
-    StatusPanel[1]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0, 'g', 7) +
-                            QStringLiteral("秒"));
+    runner()->start<std::vector<ChargeSummaryBlock>>(
+        db_, [run](Db& db, ReportProgress& p) { return SummarizeCharges(db, run, &p); },
+        [=, this](std::vector<ChargeSummaryBlock>&& blocks) {
+            run_ = run;
+            blocks_ = std::move(blocks);
+            ShowReportTable(*Grid1, std::make_shared<const ReportTable>(ChargeSummaryTable(blocks_)), this);
+            const ChargeFigures total = ChargeSummaryTotal(blocks_);
+            Text2[0]->setText(QString::number(total.documents));
+            Text2[1]->setText(ReportAmount(total.oldArrears));
+            Text2[2]->setText(ReportAmount(total.newCharges));
+            Text2[3]->setText(ReportAmount(total.total()));
+            StatusPanel[1]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0, 'g', 7) +
+                                    QStringLiteral("秒"));
+        },
+        [](const DbError& e) { MsgBox(QString::number(e.number()) + u'|' + e.text()); });
 }
 
 QString frm收费汇总::dateLine() const {

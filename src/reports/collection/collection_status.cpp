@@ -33,6 +33,18 @@ bool StatusCollected(const StatusLedgerRow& row, const std::optional<QDate>& cut
 }
 
 namespace {
+// A household's total as a plain number: the shortest decimal form ("1200", "1234.5", "0").
+QString StatusPlainAmount(Money m) {
+    QString t = m.toString(2);
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u'.')) t.chop(1);
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
+}  // namespace
+
+namespace {
 struct StatusMonth {
     bool charged = false, collecting = false;
     Money due, collected;
@@ -150,16 +162,20 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
             }
             r << dueText << mark;
         }
-        r << ReportAmount(hDue) << ReportAmount(hCollected);
+        r << StatusPlainAmount(hDue) << StatusPlainAmount(hCollected);
         out.due += hDue;
         out.collected += hCollected;
         out.table.add(r);
     }
     out.households = int(households.size());
 
+    // Without a household the first summary row takes the row the reset left empty: it has no
+    // number, and the others are numbered 2, 3 and 4.
+    const bool noHousehold = number == 0;
     auto summary = [&](const QString& label, const std::function<QString(int)>& dueCell,
                        const std::function<QString(int)>& collectedCell) {
-        QStringList r{QString::number(++number), label};
+        ++number;
+        QStringList r{noHousehold && number == 1 ? QString() : QString::number(number), label};
         r << QString();
         for (int k = 1; k <= n; ++k) r << dueCell(k) << collectedCell(k);
         r << dueCell(0) << collectedCell(0);

@@ -1,4 +1,5 @@
 #include "reports/collection/collection_status_form.h"
+#include "reports/frame/report_screen.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -41,39 +42,39 @@ frm租金收缴情况::frm租金收缴情况(Db& db, QWidget* parent) : ReportSc
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
 
-    Frame6 = StatisticsNamed(new QGroupBox(QStringLiteral("选择门牌"), this), QStringLiteral("Frame6"));
+    Frame6 = ReportNamed(new QGroupBox(QStringLiteral("选择门牌"), this), QStringLiteral("Frame6"));
     Frame6->setMinimumWidth(TwipsToPixels(3800));
     Frame6->setMaximumWidth(TwipsToPixels(4200));
     auto* tree = new QVBoxLayout(Frame6);
-    Check3 = StatisticsNamed(new QCheckBox(QStringLiteral("全选"), Frame6), QStringLiteral("Check3"));
-    TreeView1 = StatisticsNamed(new QTreeWidget(Frame6), QStringLiteral("TreeView1"));
+    Check3 = ReportNamed(new QCheckBox(QStringLiteral("全选"), Frame6), QStringLiteral("Check3"));
+    TreeView1 = ReportNamed(new QTreeWidget(Frame6), QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     tree->addWidget(Check3);
     tree->addWidget(TreeView1, 1);
     body->addWidget(Frame6);
 
-    SSTab1 = StatisticsNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
+    SSTab1 = ReportNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
     auto* tab = new QWidget;
     auto* tabLayout = new QVBoxLayout(tab);
-    Grid1 = NewStatisticsGrid(tab, QStringLiteral("Grid1"), QStringLiteral("<序  |<地址                 |<住户            |"), 2, 2);
+    Grid1 = ReportGrid(tab, QStringLiteral("Grid1"), QStringLiteral("<序  |<地址                 |<住户            |"), 2, 2);
     tabLayout->addWidget(Grid1, 1);
-    auto* frame1 = StatisticsNamed(new QGroupBox(tab), QStringLiteral("Frame1"));
+    auto* frame1 = ReportNamed(new QGroupBox(tab), QStringLiteral("Frame1"));
     auto* choices = new QGridLayout(frame1);
-    Combo2 = StatisticsNamed(new QComboBox(frame1), QStringLiteral("Combo2"));
-    Combo4 = StatisticsNamed(new QComboBox(frame1), QStringLiteral("Combo4"));
+    Combo2 = ReportNamed(new QComboBox(frame1), QStringLiteral("Combo2"));
+    Combo4 = ReportNamed(new QComboBox(frame1), QStringLiteral("Combo4"));
     Combo4->setMinimumContentsLength(12);
     Combo4->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Text1 = StatisticsNamed(new QLineEdit(frame1), QStringLiteral("Text1"));
+    Text1 = ReportNamed(new QLineEdit(frame1), QStringLiteral("Text1"));
     Text1->setMaximumWidth(TwipsToPixels(800));
-    Combo3 = StatisticsNamed(new QComboBox(frame1), QStringLiteral("Combo3"));
-    Check1 = StatisticsNamed(new QCheckBox(QStringLiteral("显示收款日期"), frame1), QStringLiteral("Check1"));
-    Check2 = StatisticsNamed(new QCheckBox(QStringLiteral("收款截止日期 "), frame1), QStringLiteral("Check2"));
-    DTPicker1 = StatisticsNamed(new ReportDateEdit(frame1), QStringLiteral("DTPicker1"));
-    Command3D3 = StatisticsNamed(new QPushButton(QStringLiteral("统计开始"), frame1), QStringLiteral("Command3D3"));
-    Command3D2 = StatisticsNamed(new QPushButton(QStringLiteral("打 印"), frame1), QStringLiteral("Command3D2"));
-    Command3 = StatisticsNamed(new QPushButton(QStringLiteral("打印机设置"), frame1), QStringLiteral("Command3"));
-    Command1 = StatisticsNamed(new QPushButton(QStringLiteral("退出"), frame1), QStringLiteral("Command1"));
-    CommandRefunds = StatisticsNamed(new QPushButton(QStringLiteral("退款情况统计"), frame1), QStringLiteral("CommandRefunds"));
+    Combo3 = ReportNamed(new QComboBox(frame1), QStringLiteral("Combo3"));
+    Check1 = ReportNamed(new QCheckBox(QStringLiteral("显示收款日期"), frame1), QStringLiteral("Check1"));
+    Check2 = ReportNamed(new QCheckBox(QStringLiteral("收款截止日期 "), frame1), QStringLiteral("Check2"));
+    DTPicker1 = ReportNamed(new ReportDateEdit(frame1), QStringLiteral("DTPicker1"));
+    Command3D3 = ReportNamed(new QPushButton(QStringLiteral("统计开始"), frame1), QStringLiteral("Command3D3"));
+    Command3D2 = ReportNamed(new QPushButton(QStringLiteral("打 印"), frame1), QStringLiteral("Command3D2"));
+    Command3 = ReportNamed(new QPushButton(QStringLiteral("打印机设置"), frame1), QStringLiteral("Command3"));
+    Command1 = ReportNamed(new QPushButton(QStringLiteral("退出"), frame1), QStringLiteral("Command1"));
+    CommandRefunds = ReportNamed(new QPushButton(QStringLiteral("退款情况统计"), frame1), QStringLiteral("CommandRefunds"));
     int col = 0;
     for (const auto& [caption, box] : {std::pair<QString, QWidget*>{QStringLiteral("房屋性质"), Combo2},
                                        {QStringLiteral("收费项目"), Combo4},
@@ -233,22 +234,27 @@ void frm租金收缴情况::Command3D3_Click() {
     QElapsedTimer clock;
     clock.start();
     std::optional<CollectionStatusResult> result;
-    try {
-        const CollectionStatusRun status = run.status;
-        result = runner()->run<CollectionStatusResult>(
-            db_, [status](Db& db, ReportProgress& p) { return CollectionStatus(db, status, &p); });
-    } catch (const DbError& e) {
-        MsgBox(QStringLiteral("发生") + QString::number(e.number()) + QStringLiteral("号错误:\n") + e.text(), QStringLiteral("错误"));
-        return;
-    }
-    if (!result) return;
-    run_ = run;
-    ShowReportTable(*Grid1, std::make_shared<const ReportTable>(std::move(result->table)), this);
-    Grid1->setFixedCols(3);
-    Text2[0]->setText(ReportAmount(result->due));
-    Text2[1]->setText(ReportAmount(result->collected));
-    Command3D2->setEnabled(true);
-    StatusPanel[4]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0) + QStringLiteral("秒"));
+
+    const CollectionStatusRun status = run.status;
+    runner()->start<CollectionStatusResult>(
+        db_, [status](Db& db, ReportProgress& p) { return CollectionStatus(db, status, &p); },
+        [=, this](CollectionStatusResult&& resultDone) mutable {
+            result = std::move(resultDone);
+            if (!result) return;
+            run_ = run;
+            ShowReportTable(*Grid1, std::make_shared<const ReportTable>(std::move(result->table)), this);
+            Grid1->setFixedCols(3);
+            Text2[0]->setText(ReportAmount(result->due));
+            Text2[1]->setText(ReportAmount(result->collected));
+            Command3D2->setEnabled(true);
+            StatusPanel[4]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0) +
+                                    QStringLiteral("秒"));
+        },
+        [=](const DbError& e) {
+            MsgBox(QStringLiteral("发生") + QString::number(e.number()) + QStringLiteral("号错误:\n") + e.text(),
+                   QStringLiteral("错误"));
+            return;
+        });
 }
 
 QString frm租金收缴情况::printOffice() const {

@@ -51,15 +51,17 @@ std::vector<CollectionSummaryRow> SummarizeCollections(Db& db, const CollectionS
             progress->checkStop();
         }
         QVariantList params;
-        QString sql = QStringLiteral("SELECT code, SUM(amount), SUM(income) FROM (SELECT l.收费项目代号 AS code, "
-                                     "l.金额 AS amount, l.金额 - COALESCE(l.税额, 0) AS income");
+        // One row per item and source: the receipts, and each payer road of the payments
+        // without receipt (all kept: UNION ALL, so equal sums of two sources both count).
+        QString sql = QStringLiteral("SELECT code, source, SUM(amount), SUM(income) FROM (SELECT l.收费项目代号 AS code, "
+                                     "0 AS source, l.金额 AS amount, l.金额 - COALESCE(l.税额, 0) AS income");
         SummaryLines(sql, scopes[i], run, run.items, params);
         if (SummaryCountsPayments(run)) {
-            sql += QStringLiteral(" UNION ALL SELECT p.code, p.amount, p.income FROM (");
+            sql += QStringLiteral(" UNION ALL SELECT p.code, 1 + p.road, p.amount, p.income FROM (");
             sql += PaymentsWithoutReceiptSql(office.code, run, params);
             sql += QStringLiteral(") p");
         }
-        sql += QStringLiteral(") m GROUP BY code");
+        sql += QStringLiteral(") m GROUP BY code, source");
         std::vector<CollectionSummaryRow> mine;
         QSqlQuery q = db.exec(sql, params);
         while (q.next()) {
@@ -69,13 +71,15 @@ std::vector<CollectionSummaryRow> SummarizeCollections(Db& db, const CollectionS
             const SummaryItem item = items.value(r.itemCode, {QString(), r.itemCode});
             r.category = item.category;
             r.itemName = item.name;
-            r.amount = Money::FromVariant(q.value(1));
-            r.income = Money::FromVariant(q.value(2));
+            r.source = q.value(1).toInt();
+            r.amount = Money::FromVariant(q.value(2));
+            if (!q.value(3).isNull()) r.income = Money::FromVariant(q.value(3));
             mine.push_back(r);
         }
         std::sort(mine.begin(), mine.end(), [](const CollectionSummaryRow& a, const CollectionSummaryRow& b) {
             if (int c = a.category.compare(b.category)) return c < 0;
-            return a.itemCode < b.itemCode;
+            if (a.itemCode != b.itemCode) return a.itemCode < b.itemCode;
+            return a.source < b.source;
         });
         out.insert(out.end(), mine.begin(), mine.end());
         if (progress) progress->advance();
@@ -87,7 +91,7 @@ CollectionSummaryTotals SumCollectionRows(const std::vector<CollectionSummaryRow
     CollectionSummaryTotals t;
     for (const CollectionSummaryRow& r : rows) {
         t.amount += r.amount;
-        t.income += r.income;
+        t.income += r.income.value_or(Money());
         t.tax += r.tax();
     }
     return t;
@@ -105,8 +109,9 @@ ReportTable CollectionSummaryTable(const std::vector<CollectionSummaryRow>& rows
         while (end < rows.size() && rows[end].office.code == rows[i].office.code) ++end;
         const std::vector<CollectionSummaryRow> office(rows.begin() + qsizetype(i), rows.begin() + qsizetype(end));
         for (const CollectionSummaryRow& r : office)
-            t.add(QStringList{number(), r.office.name, r.category, r.itemName} + sums({r.amount, r.tax(), r.income}) +
-                  QStringList{QString(), r.office.code + u' ' + r.itemCode});
+            t.add(QStringList{number(), r.office.name, r.category, r.itemName, ReportAmount(r.amount), ReportAmount(r.tax()),
+                              r.income ? ReportAmount(*r.income) : QString(), QString(),
+                              r.office.code + u' ' + r.itemCode});
         t.mark(t.add(QStringList{number(), QStringLiteral("小计"), QString(), QString()} + sums(SumCollectionRows(office))),
                kSummarySubtotalBack, 1, 8);
         i = end;
@@ -120,14 +125,14 @@ ReportTable CollectionSummaryTable(const std::vector<CollectionSummaryRow>& rows
 }
 
 std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummaryRun& run, const QString& office,
-                                                  const QString& itemCode) {
+                                                  const QString& itemCode, int source) {
     std::vector<CollectionDetailRow> out;
     const int at = int(run.officeCodes().indexOf(office));
     if (at < 0 || itemCode.isEmpty()) return out;
     const ReceiptScope scope = ReceiptScopesOf(db, CountingOption(run.option), run.officeCodes(), run.deptCode)[at];
     const ReportFilter item = ReportFilter::Of({itemCode});
     ReportTexts texts;
-    {
+    if (source <= 0) {
         QVariantList params;
         QString sql = QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, "
                                      "l.金额 - COALESCE(l.税额, 0), t.收款日期, t.收款人, t.开票人, t.开票日期, l.ID");
@@ -150,13 +155,14 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
             out.push_back(std::move(r));
         }
     }
-    if (SummaryCountsPayments(run)) {
+    if (SummaryCountsPayments(run) && source != 0) {
         CollectionSummaryRun one = run;
         one.items = item;
         const QString name = ItemNames(db).value(itemCode, itemCode);
         QVariantList params;
         QSqlQuery q = db.exec(PaymentsWithoutReceiptSql(office, one, params), params);
         while (q.next()) {
+            if (source > 0 && q.value(10).toInt() != source - 1) continue;  // another road's row
             CollectionDetailRow r;
             const bool household = q.value(10).toInt() == report_states::PayerRoad::Household;
             r.payer = household ? TextOf(q.value(1)) + u' ' + TextOf(q.value(0)) : TextOf(q.value(0));

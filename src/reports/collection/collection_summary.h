@@ -19,8 +19,12 @@ struct CollectionSummaryRun : ReportRun {};
 struct CollectionSummaryRow {
     ReportCode office;
     QString category, itemCode, itemName;
-    Money amount, income;
-    Money tax() const { return amount.RoundTo(2) - income.RoundTo(2); }  // as the row shows it
+    // Where the money comes from: the receipts (0), or the payments without receipt of one
+    // payer road (1 + the road); an item has one row per source.
+    int source = 0;
+    Money amount;
+    std::optional<Money> income;  // none recorded: an empty cell, counted as 0
+    Money tax() const { return amount.RoundTo(2) - income.value_or(Money()).RoundTo(2); }  // as the row shows it
 };
 
 // The item rows, office by office in the run's order, each office's rows by category and
@@ -53,11 +57,12 @@ struct CollectionDetailRow {
     Money tax() const { return amount.value_or(Money()).RoundTo(2) - income.value_or(Money()).RoundTo(2); }
 };
 
-// The detail of the item row of `office` and `itemCode` under the same run and the same
-// rules as the summary, so its total equals the row. Payments without receipt come first
+// The detail of the item row of `office` and `itemCode` (and `source`, as the summary's rows
+// have it; -1 every source) under the same run and the same rules as the summary, so its
+// total equals the row. Payments without receipt come first
 // (no book), then the receipt lines by book, number and payer.
 std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummaryRun& run, const QString& office,
-                                                  const QString& itemCode);
+                                                  const QString& itemCode, int source = -1);
 ReportTable CollectionDetailTable(const std::vector<CollectionDetailRow>& rows);
 inline const QString kCollectionDetailFormat = QStringLiteral(
     "^序    |<票据簿编号|<票据号码  |<付款人                    |<收费项目          |<摘    要                              "

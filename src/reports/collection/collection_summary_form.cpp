@@ -261,17 +261,23 @@ void frm收款汇总表::汇总统计() {
     run.option = std::max(0, Combo4->currentIndex());
     run.deptCode = gDeptCode;
     StatusPanel[4]->setText(QStringLiteral("请稍候，正在进行统计..."));
-    try {
-        const std::optional<std::vector<CollectionSummaryRow>> rows = runner()->run<std::vector<CollectionSummaryRow>>(
-            db_, [run](Db& db, ReportProgress& p) { return SummarizeCollections(db, run, &p); });
-        if (!rows) return;
-        run_ = run;
-        rows_ = *rows;
-        ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(CollectionSummaryTable(rows_)), this);
-        StatusPanel[4]->setText(QStringLiteral("统计结束！"));
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<CollectionSummaryRow>>(
+        db_, [run](Db& db, ReportProgress& p) { return SummarizeCollections(db, run, &p); },
+        [=, this](std::vector<CollectionSummaryRow>&& rowsDone) mutable {
+            std::optional<std::vector<CollectionSummaryRow>> rows(std::move(rowsDone));
+            try {
+                if (!rows) return;
+                run_ = run;
+                rows_ = *rows;
+                ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(CollectionSummaryTable(rows_)), this);
+                StatusPanel[4]->setText(QStringLiteral("统计结束！"));
+            } catch (const DbError& e) {
+                MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) {
+            MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
+        });
 }
 
 void frm收款汇总表::Command2_Click() {
@@ -284,22 +290,39 @@ void frm收款汇总表::Command2_Click() {
 }
 
 void frm收款汇总表::明细统计() {
-    const std::pair<QString, QString> key = rowKey(MSFlexGrid1->row());
+    const int row = MSFlexGrid1->row();
+    const std::pair<QString, QString> key = rowKey(row);
     const QString office = key.first, item = key.second;
     if (office.isEmpty() || !run_) return;
+    // The row's source: the n-th row of its office and item is the n-th such row of the run.
+    int nth = 0;
+    for (int r = MSFlexGrid1->fixedRows(); r < row; ++r)
+        if (MSFlexGrid1->textMatrix(r, 8) == MSFlexGrid1->textMatrix(row, 8)) ++nth;
+    int source = -1;
+    for (const CollectionSummaryRow& r : rows_)
+        if (r.office.code == office && r.itemCode == item && nth-- == 0) {
+            source = r.source;
+            break;
+        }
     StatusPanel[4]->setText(QStringLiteral("请稍候，正在统计明细..."));
     MSFlexGrid2->setRows(1);
     const CollectionSummaryRun run = *run_;
-    try {
-        const std::optional<std::vector<CollectionDetailRow>> rows = runner()->run<std::vector<CollectionDetailRow>>(
-            db_, [run, office, item](Db& db, ReportProgress&) { return CollectionDetail(db, run, office, item); });
-        if (!rows) return;
-        detailOffice_ = MSFlexGrid1->textMatrix(MSFlexGrid1->row(), 1);
-        ShowReportTable(*MSFlexGrid2, std::make_shared<const ReportTable>(CollectionDetailTable(*rows)), this);
-        StatusPanel[4]->setText(QStringLiteral("统计结束!"));
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<CollectionDetailRow>>(
+        db_, [run, office, item, source](Db& db, ReportProgress&) { return CollectionDetail(db, run, office, item, source); },
+        [=, this](std::vector<CollectionDetailRow>&& rowsDone) mutable {
+            std::optional<std::vector<CollectionDetailRow>> rows(std::move(rowsDone));
+            try {
+                if (!rows) return;
+                detailOffice_ = MSFlexGrid1->textMatrix(MSFlexGrid1->row(), 1);
+                ShowReportTable(*MSFlexGrid2, std::make_shared<const ReportTable>(CollectionDetailTable(*rows)), this);
+                StatusPanel[4]->setText(QStringLiteral("统计结束!"));
+            } catch (const DbError& e) {
+                MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) {
+            MsgBox(QString::number(e.number()) + e.text(), kAppTitle, MsgIcon::Information);
+        });
 }
 
 void frm收款汇总表::Command3_Click() {

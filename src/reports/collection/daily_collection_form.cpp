@@ -145,7 +145,15 @@ void frm收款日报表::Command1_Click(int index) {
 
 void frm收款日报表::日报统计() {
     if (runner()->running()) return;
-    if (Combo1->currentIndex() < 0 || Combo2->currentIndex() < 0) return;
+    // Nothing chosen is said in words.
+    if (Combo1->currentIndex() < 0) {
+        MsgBox(QStringLiteral("请选择管理处！"), QStringLiteral("提示"), MsgIcon::Information);
+        return;
+    }
+    if (Combo2->currentIndex() < 0) {
+        MsgBox(QStringLiteral("请选择收款方式！"), QStringLiteral("提示"), MsgIcon::Information);
+        return;
+    }
     if (DTPicker1->date() > DTPicker2->date()) {
         MsgBox(QStringLiteral("收款日期起始日期不能大于终止日期，请重新选择！"), kAppTitle, MsgIcon::Critical);
         return;
@@ -162,15 +170,21 @@ void frm收款日报表::日报统计() {
     run.option = std::max(0, Combo4->currentIndex());
     run.dates = {DTPicker1->date(), DTPicker2->date()};
     run.deptCode = gDeptCode;
-    try {
-        const std::optional<std::vector<DailyCollectionRow>> rows = runner()->run<std::vector<DailyCollectionRow>>(
-            db_, [run](Db& db, ReportProgress& p) { return ListDailyCollections(db, run, &p); });
-        if (!rows) return;
-        run_ = run;
-        rows_ = *rows;
-        ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(DailyCollectionTable(rows_)), this);
-        StatusPanel[4]->clear();
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<DailyCollectionRow>>(
+        db_, [run](Db& db, ReportProgress& p) { return ListDailyCollections(db, run, &p); },
+        [=, this](std::vector<DailyCollectionRow>&& rowsDone) mutable {
+            std::optional<std::vector<DailyCollectionRow>> rows(std::move(rowsDone));
+            try {
+                if (!rows) return;
+                run_ = run;
+                rows_ = *rows;
+                ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(DailyCollectionTable(rows_)), this);
+                StatusPanel[4]->clear();
+            } catch (const DbError& e) {
+                MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) {
+            MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        });
 }

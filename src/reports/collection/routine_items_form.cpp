@@ -259,17 +259,14 @@ void frm日常收费项目收款日报表::prTJL() {
         MSFlexGrid1->setRows(1);
         return;
     }
-    try {
-        const std::optional<std::vector<RoutineHousehold>> rows = runner()->run<std::vector<RoutineHousehold>>(
-            db_, [run](Db& db, ReportProgress& p) { return SpreadCollections(db, run, &p); });
-        if (!rows) return;
-        run_ = run;
-        rows_ = *rows;
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
-        return;
-    }
-    showRows();
+    runner()->start<std::vector<RoutineHousehold>>(
+        db_, [run](Db& db, ReportProgress& p) { return SpreadCollections(db, run, &p); },
+        [=, this](std::vector<RoutineHousehold>&& rows) {
+            run_ = run;
+            rows_ = std::move(rows);
+            showRows();
+        },
+        [](const DbError& e) { MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information); });
 }
 
 void frm日常收费项目收款日报表::showRows() {

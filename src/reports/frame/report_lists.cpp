@@ -99,9 +99,16 @@ void TickAll(QListWidget* list, bool on) {
     for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
+bool EveryEntryTicked(const QListWidget* list) {
+    if (list->count() == 0) return false;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() != Qt::Checked) return false;
+    return true;
+}
+
 ReportFilter TickedOrAll(const QListWidget* list) {
     const QStringList codes = TickedCodes(list);
-    return codes.isEmpty() ? ReportFilter::All() : ReportFilter::Of(codes);
+    return codes.isEmpty() || EveryEntryTicked(list) ? ReportFilter::All() : ReportFilter::Of(codes);
 }
 
 void FillItemTree(QTreeWidget* tree, const QList<ReportItem>& items) {

@@ -45,7 +45,10 @@ QStringList TickedCodes(const QListWidget* list);
 // The ticked entries, code and shown text.
 QList<ReportCode> TickedEntries(const QListWidget* list);
 void TickAll(QListWidget* list, bool on);
-// No entry ticked means every code; otherwise the ticked codes.
+// Whether the list has entries and every one is ticked: "all", no condition (rows with an
+// empty or unlisted code count too).
+bool EveryEntryTicked(const QListWidget* list);
+// No entry ticked, or every entry, means every code; otherwise the ticked codes.
 ReportFilter TickedOrAll(const QListWidget* list);
 
 // ---- Item trees: categories ("L" + category) over items ("X" + code) --------------------

@@ -68,6 +68,12 @@ void ReportProgress::setInterrupt(std::function<void()> interrupt) {
     if (stop_ && interrupt_) interrupt_();
 }
 
+namespace {
+bool gReportHandlersWait = false;
+}
+
+void ReportRunner::setHandlersWait(bool wait) { gReportHandlersWait = wait; }
+
 ReportRunner::ReportRunner(QWidget* screen, QProgressBar* bar, QPushButton* stop,
                            std::function<void(const QString&)> status)
     : QObject(screen), screen_(screen), bar_(bar), stop_(stop), status_(std::move(status)) {
@@ -75,9 +81,20 @@ ReportRunner::ReportRunner(QWidget* screen, QProgressBar* bar, QPushButton* stop
         stop_->setEnabled(false);
         connect(stop_, &QPushButton::clicked, this, [this] { this->stop(); });
     }
+    tick_ = new QTimer(this);
+    tick_->setInterval(100);
+    connect(tick_, &QTimer::timeout, this, [this] { showProgress(); });
 }
 
-ReportRunner::~ReportRunner() = default;
+ReportRunner::~ReportRunner() {
+    // A window destroyed while its run goes: the run is stopped and its result dropped.
+    if (worker_) {
+        worker_->disconnect(this);
+        if (progress_) progress_->requestStop();
+        worker_->wait();
+        delete worker_;
+    }
+}
 
 int ReportRunner::runsStarted() { return gReportRuns; }
 
@@ -112,24 +129,27 @@ void ReportRunner::showProgress() {
     }
 }
 
-bool ReportRunner::runCore(Db& db, const std::function<void(Db&, ReportProgress&)>& work) {
+bool ReportRunner::startCore(Db& db, std::function<void(Db&, ReportProgress&)> work, std::function<void()> done,
+                             std::function<void(const DbError&)> failed) {
     if (running_) return false;
     running_ = true;
     progress_ = std::make_shared<ReportProgress>();
+    done_ = std::move(done);
+    failed_ = std::move(failed);
     // The focus goes to Stop before its control is locked (a locked control would otherwise
     // hand it on until nothing has it), and comes back when the run ends.
-    const QPointer<QWidget> hadFocus = QApplication::focusWidget();
-    const bool lockedHasFocus = hadFocus && std::any_of(locked_.cbegin(), locked_.cend(), [&](QWidget* w) {
-        return w && (w == hadFocus || w->isAncestorOf(hadFocus));
-    });
+    hadFocus_ = QApplication::focusWidget();
+    lockedHasFocus_ = hadFocus_ && std::any_of(locked_.cbegin(), locked_.cend(), [&](QWidget* w) {
+                          return w && (w == hadFocus_ || w->isAncestorOf(hadFocus_));
+                      });
     if (stop_) {
         stop_->setEnabled(true);
-        if (lockedHasFocus) stop_->setFocus();
+        if (lockedHasFocus_) stop_->setFocus();
     }
-    QList<QPointer<QWidget>> wereOn;
+    wereOn_.clear();
     for (QWidget* w : locked_)
         if (w && w->isEnabled()) {
-            wereOn << w;
+            wereOn_ << w;
             w->setEnabled(false);
         }
     if (bar_) {
@@ -139,8 +159,8 @@ bool ReportRunner::runCore(Db& db, const std::function<void(Db&, ReportProgress&
 
     const ConnectionSpec spec = db.spec();
     std::shared_ptr<ReportProgress> progress = progress_;
-    std::exception_ptr failure;
-    QThread* worker = QThread::create([spec, progress, &work, &failure] {
+    failure_ = std::make_shared<std::exception_ptr>();
+    worker_ = QThread::create([spec, progress, work = std::move(work), failure = failure_] {
         try {
             std::unique_ptr<Db> own = Db::Open(spec, QStringLiteral("tv_report_%1").arg(++gReportRuns));
             ReportInterrupt interrupt = ReportInterruptOf(*own);
@@ -156,46 +176,73 @@ bool ReportRunner::runCore(Db& db, const std::function<void(Db&, ReportProgress&
             progress->checkStop();
             work(*own, *progress);
         } catch (...) {
-            failure = std::current_exception();
+            *failure = std::current_exception();
         }
     });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer tick;
-    tick.setInterval(100);
-    connect(&tick, &QTimer::timeout, this, [this] { showProgress(); });
-    worker->start();
-    tick.start();
-    if (!worker->isFinished()) loop.exec();
-    worker->wait();
-    delete worker;
-    tick.stop();
+    connect(worker_, &QThread::finished, this, &ReportRunner::finish, Qt::QueuedConnection);
+    worker_->start();
+    tick_->start();
+    if (gReportHandlersWait) {
+        QEventLoop loop;
+        waitLoop_ = &loop;
+        loop.exec();  // finish() ends it
+    }
+    return true;
+}
+
+void ReportRunner::finish() {
+    if (!worker_) return;
+    struct EndWait {
+        QPointer<QEventLoop> loop;
+        ~EndWait() {
+            if (loop) loop->quit();
+        }
+    } endWait{waitLoop_};
+    waitLoop_ = nullptr;
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    tick_->stop();
 
     const bool stopped = progress_->stopRequested();
-    for (const QPointer<QWidget>& w : wereOn)
+    for (const QPointer<QWidget>& w : wereOn_)
         if (w) w->setEnabled(true);
+    wereOn_.clear();
     const bool stopHadFocus = stop_ && stop_->hasFocus();
     if (stop_) stop_->setEnabled(false);
-    if (lockedHasFocus && (stopHadFocus || !QApplication::focusWidget()) && hadFocus && hadFocus->isEnabled())
-        hadFocus->setFocus();
+    if (lockedHasFocus_ && (stopHadFocus || !QApplication::focusWidget()) && hadFocus_ && hadFocus_->isEnabled())
+        hadFocus_->setFocus();
     if (bar_) {
         bar_->setRange(0, 1000);
         bar_->setValue(stopped ? 0 : 1000);
     }
     running_ = false;
     progress_.reset();
+    const std::function<void()> done = std::move(done_);
+    const std::function<void(const DbError&)> failed = std::move(failed_);
+    const std::exception_ptr failure = failure_ ? *failure_ : nullptr;
+    failure_.reset();
     if (closeWhenDone_ && screen_) {
         closeWhenDone_ = false;
         QTimer::singleShot(0, screen_, [s = screen_] {
             if (s) s->close();
         });
-        return false;
+        return;
     }
     if (stopped) {
         // Whatever the interrupted statement said, the user stopped the run.
         if (status_) status_(ReportStopped().text());
-        return false;
+        return;
     }
-    if (failure) std::rethrow_exception(failure);
-    return true;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const DbError& e) {
+            if (failed) failed(e);
+        } catch (const std::exception& e) {
+            if (failed) failed(DbError(0, QString::fromLocal8Bit(e.what())));
+        }
+        return;
+    }
+    if (done) done();
 }

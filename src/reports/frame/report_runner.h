@@ -58,8 +58,9 @@ private:
 // Runs a report's work off the window's thread, on a connection of its own to the same
 // database, while the window stays live: the progress bar follows the run, the stop button
 // stops it (the statement running is interrupted), the screen's run buttons are off, a
-// second run is refused and a close waits for the run to end. The call returns when the
-// run has ended, so a handler reads, runs and shows in order.
+// second run is refused and a close waits for the run to end. A run never waits inside the
+// handler that started it: the handler returns at once and the result is shown by `done`
+// when this run ends, whatever runs another window starts or ends meanwhile.
 class ReportRunner : public QObject {
 public:
     // `bar` and `stop` may be null; `status` receives the stage words while running and
@@ -72,13 +73,19 @@ public:
     void setLockedWhileRunning(QList<QWidget*> controls) { locked_ = std::move(controls); }
     bool running() const { return running_; }
 
-    // Runs `work` and returns its result; nothing when a run is going already or the user
-    // stopped this one. An error of the work (a DbError) reaches the caller here.
+    // Starts `work`; when it has ended, `done` gets its result on the window's thread, or
+    // `failed` its error (a DbError; the error's words when it was none). Nothing follows a
+    // run the user stopped, and nothing starts while a run goes (false).
     template <class Result>
-    std::optional<Result> run(Db& db, const std::function<Result(Db&, ReportProgress&)>& work) {
-        std::optional<Result> out;
-        if (!runCore(db, [&](Db& own, ReportProgress& p) { out = work(own, p); })) return std::nullopt;
-        return out;
+    bool start(Db& db, std::function<Result(Db&, ReportProgress&)> work, std::function<void(Result&&)> done,
+               std::function<void(const DbError&)> failed) {
+        auto out = std::make_shared<std::optional<Result>>();
+        return startCore(
+            db, [out, work = std::move(work)](Db& own, ReportProgress& p) { out->emplace(work(own, p)); },
+            [out, done = std::move(done)] {
+                if (*out) done(std::move(**out));
+            },
+            std::move(failed));
     }
     // Asks the running run to stop.
     void stop();
@@ -88,9 +95,14 @@ public:
 
     // The number of runs started on connections of their own (tests).
     static int runsStarted();
+    // Tests that drive a screen step by step: the handler that starts a run returns only
+    // once the run has ended and its result is shown.
+    static void setHandlersWait(bool wait);
 
 private:
-    bool runCore(Db& db, const std::function<void(Db&, ReportProgress&)>& work);
+    bool startCore(Db& db, std::function<void(Db&, ReportProgress&)> work, std::function<void()> done,
+                   std::function<void(const DbError&)> failed);
+    void finish();
     void showProgress();
 
     QPointer<QWidget> screen_;
@@ -101,4 +113,15 @@ private:
     std::shared_ptr<ReportProgress> progress_;
     bool running_ = false;
     bool closeWhenDone_ = false;
+
+    // The run going now.
+    class QThread* worker_ = nullptr;
+    class QTimer* tick_ = nullptr;
+    std::shared_ptr<std::exception_ptr> failure_;
+    std::function<void()> done_;
+    std::function<void(const DbError&)> failed_;
+    QPointer<QWidget> hadFocus_;
+    bool lockedHasFocus_ = false;
+    QList<QPointer<QWidget>> wereOn_;
+    QPointer<class QEventLoop> waitLoop_;
 };

@@ -18,12 +18,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-FlexGrid* ReportGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols) {
+FlexGrid* ReportGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols, int rows) {
     auto* g = ReportNamed(new FlexGrid(parent), name);
     g->setFixedRows(1);
     g->setFormatString(format);
     g->setFixedCols(fixedCols);
-    g->setRows(1);
+    g->setRows(rows);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionByRow(true);
     return g;

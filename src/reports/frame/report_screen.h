@@ -18,9 +18,9 @@ W* ReportNamed(W* w, const QString& name) {
     w->setObjectName(name);
     return w;
 }
-// A report's grid: header and alignments from the format, `fixedCols` fixed columns, only
-// the header row, read-only, whole rows selected.
-FlexGrid* ReportGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols = 1);
+// A report's grid: header and alignments from the format, `fixedCols` fixed columns, `rows`
+// rows in all at first (the header row alone by default), read-only, whole rows selected.
+FlexGrid* ReportGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols = 1, int rows = 1);
 
 // A date box of the report screens ("yyyy-MM-dd", calendar) that Tab and Shift+Tab leave
 // at once (a plain one walks its sections first).

@@ -13,17 +13,6 @@
 #include <QStringList>
 #include <algorithm>
 
-FlexGrid* NewStatisticsGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols, int rows) {
-    auto* g = StatisticsNamed(new FlexGrid(parent), name);
-    g->setFixedRows(1);
-    g->setFormatString(format);
-    g->setFixedCols(fixedCols);
-    g->setRows(rows);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionByRow(true);
-    return g;
-}
-
 QString AddressTextSql(const QString& l) {
     QStringList parts;
     for (int i = 1; i <= 4; ++i)
@@ -61,28 +50,13 @@ QString CompositeSortKey(std::initializer_list<SortKeyPart> parts) {
 }
 
 void MergeEqualCells(FlexGrid& grid, const QList<int>& cols, bool restricted) {
-    grid.clearSpans();
-    const int first = grid.fixedRows(), rows = grid.rows();
-    // runStart[r]: the first row of the merged cell that row r belongs to, in the column to the left.
-    std::vector<int> left(size_t(rows), -1), here(size_t(rows), -1);
-    for (int c : cols) {
-        grid.setMergeCol(c, true);
-        int start = first;
-        for (int r = first; r <= rows; ++r) {
-            const bool same = r < rows && r > start && grid.textMatrix(r, c) == grid.textMatrix(start, c) &&
-                              (!restricted || left.empty() || left[size_t(r)] == left[size_t(r - 1)]);
-            if (same) continue;
-            if (r > start + 1 && !grid.textMatrix(start, c).isEmpty()) grid.setSpan(start - first, c, r - start, 1);
-            for (int k = start; k < r; ++k) here[size_t(k)] = start;
-            start = r;
-        }
-        if (restricted) left = here;
-    }
+    for (int c = 0; c < grid.cols(); ++c) grid.setMergeCol(c, cols.contains(c));
+    grid.mergeEqualCells(restricted);
 }
 
 void MergeRowCells(FlexGrid& grid, int row, int firstCol, int lastCol) {
     if (row < grid.fixedRows() || lastCol <= firstCol) return;
-    grid.setSpan(row - grid.fixedRows(), firstCol, 1, lastCol - firstCol + 1);
+    grid.mergeCells(row, firstCol, 1, lastCol - firstCol + 1);
 }
 
 void ShowButtonOverCell(QPushButton* button, FlexGrid& grid, int row, int col) {

@@ -11,15 +11,7 @@ class QWidget;
 // Pieces the collection-analysis and arrears screens share: the addresses their lists show,
 // merged cells, the "…" button laid over a cell and the export on the right mouse button.
 
-// A control named as its form names it.
-template <typename W>
-W* StatisticsNamed(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-// A read-only result grid: one header row from the format string, `fixedCols` fixed columns,
-// whole rows selected, and `rows` rows in all at first.
-FlexGrid* NewStatisticsGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols = 1, int rows = 1);
+// (Controls are named and result grids made by ReportNamed and ReportGrid of report_screen.h.)
 
 // A building's AddressText in SQL (alias of 楼表): each of the four parts that has an address
 // (地址n not empty) followed by its word (字n, empty when Null).

@@ -20,8 +20,9 @@ struct AssessmentRun {
 
 // Every charge item, ended ones included, in the table's order.
 QList<ReportItem> LoadEveryChargeItem(Db& db);
-// The current departments ("职能部门编号 职能部门名称"), by code.
-QList<ReportCode> LoadCurrentDepartments(Db& db);
+// The current departments ("职能部门编号 职能部门名称") the user may assess, by code: every one
+// with the all-offices right, else the user's own department.
+QList<ReportCode> LoadCurrentDepartments(Db& db, const QString& deptCode, bool allOffices);
 
 // Money as the assessment grids write it ("#.00"): two decimals, no digit before the point
 // of a part below one (".00", ".50", "-.50").

@@ -1,4 +1,5 @@
 #include "reports/ledgers/collection_assessment_form.h"
+#include "common/session.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -102,7 +103,7 @@ void frm考核统计::Form_Load() {
     Text1->setText(YearMonth::Current());
     SSTab1->setCurrentIndex(0);
     try {
-        FillOfficeCombo(Combo1, LoadCurrentDepartments(db_));
+        FillOfficeCombo(Combo1, LoadCurrentDepartments(db_, gDeptCode, gAllOffices));
         QList<ReportItem> items = LoadEveryChargeItem(db_);
         std::stable_sort(items.begin(), items.end(), [](const ReportItem& a, const ReportItem& b) { return a.code < b.code; });
         FillTickList(Combo2, items);
@@ -121,6 +122,7 @@ void frm考核统计::LabelAdvanceGrid() {
         for (int c = 0; c < 16; ++c)
             if (r < 2 || c == 0) MSFlexGrid2->setTextMatrix(r, c, labels[r][c]);
     MSFlexGrid2->setMergeCol(0, true);
+    MSFlexGrid2->setMergeRow(0, true);
     MSFlexGrid2->setColWidth(15, 0);
 }
 
@@ -156,21 +158,26 @@ void frm考核统计::runAdvance(const AssessmentRun& run) {
         MsgBox(QStringLiteral("请选择收费项目！"), kAppTitle, MsgIcon::Information);
         return;
     }
-    try {
-        const auto sums = runner()->run<std::vector<AdvanceSum>>(
-            db_, [run](Db& db, ReportProgress& p) { return AdvanceSums(db, run, &p); });
-        if (!sums) return;
-        const AdvanceMatrix m = BuildAdvanceMatrix(run.month, *sums);
-        for (int r = 2; r < 16; ++r)
-            for (int c = 1; c < 15; ++c) MSFlexGrid2->setTextMatrix(r, c, m.cells[r][c]);
-        advanceRun_ = run;
-        StatusPanel[4]->clear();
-        if (!m.skipped.isEmpty())
-            MsgBox(QStringLiteral("以下应收年月不在统计表的年月中，未计入：") + m.skipped.join(QStringLiteral("、")), kAppTitle,
-                   MsgIcon::Information);
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<AdvanceSum>>(
+        db_, [run](Db& db, ReportProgress& p) { return AdvanceSums(db, run, &p); },
+        [=, this](std::vector<AdvanceSum>&& sumsDone) mutable {
+            std::optional<std::vector<AdvanceSum>> sums(std::move(sumsDone));
+            try {
+                if (!sums) return;
+                const AdvanceMatrix m = BuildAdvanceMatrix(run.month, *sums);
+                for (int r = 2; r < 16; ++r)
+                    for (int c = 1; c < 15; ++c) MSFlexGrid2->setTextMatrix(r, c, m.cells[r][c]);
+                advanceRun_ = run;
+                StatusPanel[4]->clear();
+                if (!m.skipped.isEmpty())
+                    MsgBox(QStringLiteral("以下应收年月不在统计表的年月中，未计入：") +
+                               m.skipped.join(QStringLiteral("、")),
+                           kAppTitle, MsgIcon::Information);
+            } catch (const DbError& e) {
+                MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) { MsgBox(e.text(), kAppTitle, MsgIcon::Information); });
 }
 
 void frm考核统计::runActual(const AssessmentRun& run) {
@@ -179,16 +186,20 @@ void frm考核统计::runActual(const AssessmentRun& run) {
         MsgBox(QStringLiteral("请选择收费项目！"), kAppTitle, MsgIcon::Information);
         return;
     }
-    try {
-        const auto sums = runner()->run<std::vector<ItemPeriodSum>>(
-            db_, [run](Db& db, ReportProgress& p) { return ActualSums(db, run, &p); });
-        if (!sums) return;
-        ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(BuildActualTable(run, *sums)), this);
-        actualRun_ = run;
-        StatusPanel[4]->clear();
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<ItemPeriodSum>>(
+        db_, [run](Db& db, ReportProgress& p) { return ActualSums(db, run, &p); },
+        [=, this](std::vector<ItemPeriodSum>&& sumsDone) mutable {
+            std::optional<std::vector<ItemPeriodSum>> sums(std::move(sumsDone));
+            try {
+                if (!sums) return;
+                ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(BuildActualTable(run, *sums)), this);
+                actualRun_ = run;
+                StatusPanel[4]->clear();
+            } catch (const DbError& e) {
+                MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) { MsgBox(e.text(), kAppTitle, MsgIcon::Information); });
 }
 
 void frm考核统计::Command2_Click() {

@@ -16,12 +16,14 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -275,6 +277,10 @@ void Frm房产汇总::clearFigures() {
     for (FlexGrid* g : {Grid1, Grid2})
         for (int r = 1; r < g->rows(); ++r)
             for (int c = 2; c < g->cols(); ++c) g->setTextMatrix(r, c, QString());
+    // Emptied grids print nothing (a stopped run leaves them so).
+    grid1Run_.reset();
+    grid2Run_.reset();
+    updatePrintButton();
 }
 
 PropertySummaryKind Frm房产汇总::chosenKind() const {
@@ -348,34 +354,44 @@ void Frm房产汇总::Command2_Click() {
         MsgBox(QStringLiteral("请选择楼！"), QStringLiteral("警告"));
         return;
     }
-    try {
-        const std::optional<std::vector<NatureGroup>> groups = runner()->run<std::vector<NatureGroup>>(
-            db_, [run](Db& db, ReportProgress& p) { return SummarizeNatures(db, run.buildings, run.cutoff, &p); });
-        if (!groups) return;
-        if (run.kind == PropertySummaryKind::All) {
-            const int areaCols[6] = {6, 7, 8, 9, -1, -1}, unitCols[6] = {2, 3, 4, 5, -1, -1};
-            showPass(*Grid1, ComputePropertyPass(*groups, natureCodes_, PropertyMeasure::Area), areaCols, false);
-            showPass(*Grid1, ComputePropertyPass(*groups, natureCodes_, PropertyMeasure::Units), unitCols, false);
-            grid1Run_ = run;
-            grid2Run_.reset();
-        } else {
-            const bool area = run.kind == PropertySummaryKind::Area;
-            const PropertyPass pass =
-                ComputePropertyPass(*groups, natureCodes_, area ? PropertyMeasure::Area : PropertyMeasure::Units);
-            const int cols[6] = {2, 3, 4, 5, 6, 7};
-            showPass(*Grid2, pass, cols, area);
-            std::vector<double> bars;
-            for (const PropertyPass::Row& r : pass.rows) bars.push_back(r.bar);
-            Chart->setHeights(bars);
-            Label3->setText((area ? QStringLiteral("总面积：") : QStringLiteral("总单元数：")) + pass.totalMeasure);
-            grid2Run_ = run;
-            grid1Run_.reset();
-        }
-        StatusPanel[0]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0) +
-                                QStringLiteral("秒"));
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Critical);
-    }
+    runner()->start<std::vector<NatureGroup>>(
+        db_, [run](Db& db, ReportProgress& p) { return SummarizeNatures(db, run.buildings, run.cutoff, &p); },
+        [=, this](std::vector<NatureGroup>&& groupsDone) mutable {
+            std::optional<std::vector<NatureGroup>> groups(std::move(groupsDone));
+            try {
+                if (!groups) return;
+                if (run.kind == PropertySummaryKind::All) {
+                    const int areaCols[6] = {6, 7, 8, 9, -1, -1}, unitCols[6] = {2, 3, 4, 5, -1, -1};
+                    showPass(*Grid1, ComputePropertyPass(*groups, natureCodes_, PropertyMeasure::Area), areaCols,
+                             false);
+                    showPass(*Grid1, ComputePropertyPass(*groups, natureCodes_, PropertyMeasure::Units), unitCols,
+                             false);
+                    grid1Run_ = run;
+                    grid2Run_.reset();
+                } else {
+                    const bool area = run.kind == PropertySummaryKind::Area;
+                    const PropertyPass pass = ComputePropertyPass(
+                        *groups, natureCodes_, area ? PropertyMeasure::Area : PropertyMeasure::Units);
+                    const int cols[6] = {2, 3, 4, 5, 6, 7};
+                    showPass(*Grid2, pass, cols, area);
+                    std::vector<double> bars;
+                    for (const PropertyPass::Row& r : pass.rows) bars.push_back(r.bar);
+                    Chart->setHeights(bars);
+                    Label3->setText((area ? QStringLiteral("总面积：") : QStringLiteral("总单元数：")) +
+                                    pass.totalMeasure);
+                    grid2Run_ = run;
+                    grid1Run_.reset();
+                }
+                StatusPanel[0]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0) +
+                                        QStringLiteral("秒"));
+            } catch (const DbError& e) {
+                MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Critical);
+            }
+            updatePrintButton();
+        },
+        [=](const DbError& e) {
+            MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Critical);
+        });
     updatePrintButton();
 }
 
@@ -388,9 +404,21 @@ void Frm房产汇总::Command3_Click() {
     const QString subtitle = QStringLiteral("统计截止日期:") + run->cutoff.toString(QStringLiteral("yyyy/MM/dd"));
     const double sample = GridPrintSampleWidth(font());
     try {
+        // Every column on the page: landscape when the table is wider than the portrait page,
+        // and a smaller font when it is wider still.
+        QFont printFont(kSongTi);
+        printFont.setPointSizeF(10.5);
+        const double ratio = GridPrintSampleWidth(printFont) / sample;  // printed over screen widths
+        double tableTwips = sample * ratio + 200;
+        for (int c = 0; c < grid.cols(); ++c)
+            if (grid.colWidth(c) > 0) tableTwips += (grid.colWidth(c) + sample / 9) * ratio;
         RunPrintJob(title, [&](QPrinter& printer) {
+            const auto pageTwips = [&] { return printer.pageLayout().paintRect(QPageLayout::Point).width() * 20; };
+            if (tableTwips > pageTwips()) printer.setPageOrientation(QPageLayout::Landscape);
+            double size = 10.5;
+            if (tableTwips > pageTwips()) size = std::max(5.0, size * pageTwips() / tableTwips);
             int rowsPerPage = 30;
-            PrintGrid(printer, grid, title, subtitle, kSongTi, 10.5, sample, rowsPerPage, true, sample / 9, true);
+            PrintGrid(printer, grid, title, subtitle, kSongTi, size, sample, rowsPerPage, true, sample / 9, true);
         });
     } catch (const DbError& e) {
         ShowError(e.number(), QStringLiteral("Print"));
@@ -402,7 +430,9 @@ void Frm房产汇总::GridMouse(FlexGrid* grid, Qt::MouseButton button) {
         MsgBox(QStringLiteral("是否要输出到Execl文件?"), kAppTitle, MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes) {
         const QStringList offices = TickedOfficeTexts(TreeView1);
         const std::optional<PropertySummaryRun>& run = grid == Grid1 ? grid1Run_ : grid2Run_;
-        ShowGridExport(grid, QString(), offices.isEmpty() ? QString() : PropertySummaryTitle(offices, false),
+        // The sheet is named for the user (an empty name would stop the export with a message
+        // about the title).
+        ShowGridExport(grid, QStringLiteral("房产汇总"), offices.isEmpty() ? QString() : PropertySummaryTitle(offices, false),
                        run ? QStringLiteral("统计截止日期:") + run->cutoff.toString(QStringLiteral("yyyy/MM/dd")) : QString(),
                        this);
     }

@@ -167,19 +167,29 @@ std::optional<ResidentLedgerRun> frm住户台帐::takeRun(bool summary) {
 }
 
 void frm住户台帐::printList(const ResidentLedgerRun& run, bool summary) {
-    try {
-        const auto rows = runner()->run<std::vector<ResidentLedgerRow>>(db_, [run, summary](Db& db, ReportProgress& p) {
+    runner()->start<std::vector<ResidentLedgerRow>>(
+        db_,
+        [run, summary](Db& db, ReportProgress& p) {
             return summary ? ResidentSummaryRows(db, run, &p) : RoomListRows(db, run, &p);
+        },
+        [=, this](std::vector<ResidentLedgerRow>&& rowsDone) mutable {
+            std::optional<std::vector<ResidentLedgerRow>> rows(std::move(rowsDone));
+            try {
+                if (!rows) return;
+                run_ = run;
+                ShowReportTable(
+                    *Report1,
+                    std::make_shared<const ReportTable>(summary ? ResidentSummaryTable(*rows) : RoomListTable(*rows)),
+                    this);
+                PrintReportGrid(*Report1, summary ? kResidentSummaryHeading : kRoomListHeading,
+                                (summary ? ResidentSummaryTitle(run) : RoomListTitle(run)).trimmed());
+            } catch (const DbError& e) {
+                MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) {
+            MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
         });
-        if (!rows) return;
-        run_ = run;
-        ShowReportTable(*Report1, std::make_shared<const ReportTable>(summary ? ResidentSummaryTable(*rows) : RoomListTable(*rows)),
-                        this);
-        PrintReportGrid(*Report1, summary ? kResidentSummaryHeading : kRoomListHeading,
-                        (summary ? ResidentSummaryTitle(run) : RoomListTitle(run)).trimmed());
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
-    }
 }
 
 void frm住户台帐::Command1_Click() {

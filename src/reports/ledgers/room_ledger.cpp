@@ -1,4 +1,5 @@
 #include "reports/ledgers/room_ledger.h"
+#include <QRect>
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -39,7 +40,11 @@ std::vector<QStringList> LoadRoomLedger(Db& db, qint64 sId, const QList<NatureEn
     // Both histories in one read: the nature changes (kind 0), then the household changes.
     QSqlQuery q = db.exec(QStringLiteral("SELECT 0 AS kind, GG_GGRQ AS day, FWXZ_DH AS what, NULL AS who, NULL AS note,"
                                          " GG_ID AS id FROM WYXZ_GG WHERE S_ID = ?"
-                                         " UNION ALL SELECT 1, 变更日期, 说明, BG_xzh, 备注, ID FROM 业主信息变更 WHERE S_ID = ?"
+                                         // A change that names no occupant (the program's own changes keep
+                                         // the household's key) shows the household's name.
+                                         " UNION ALL SELECT 1, g.变更日期, g.说明, g.BG_xzh,"
+                                         " CASE WHEN COALESCE(g.备注, '') = '' THEN y.姓名 ELSE g.备注 END, g.ID"
+                                         " FROM 业主信息变更 g LEFT JOIN 业主表 y ON y.ZH_ID = g.ZH_ID WHERE g.S_ID = ?"
                                          " ORDER BY kind, day NULLS FIRST, id"),
                           {sId, sId});
     size_t natureRows = 0, changeRows = 0;
@@ -98,12 +103,6 @@ XlsxSheet RoomLedgerSheet(const FlexGrid& grid, const QString& unitName, const Q
 }
 
 namespace {
-// The five change groups of the ledger pages over the grid's columns 1-4, 5-9, 10-11, 12-13
-// and 14-16.
-const QString kLedgerGroups[5] = {QStringLiteral("产权变更"), QStringLiteral("合同变更"), QStringLiteral("使用权单位变更"),
-                                  QStringLiteral("房屋性质变更"), QStringLiteral("住户变更")};
-constexpr int kLedgerGroupEnd[5] = {4, 9, 11, 13, 16};
-
 struct LedgerMeasures {
     double W = 0, H = 0, titleHeight = 0, smallTitleHeight = 0;
     double top() const { return 3 * titleHeight + 2 * smallTitleHeight; }
@@ -151,11 +150,18 @@ bool PrintLedgerPages(QPrinter& printer, const FlexGrid& grid, const QString& ti
         for (int i = 0; i < n; ++i) x += C[size_t(i)];
         return x;
     };
-    double groupEdge[6] = {W + (C.empty() ? 0 : C[0])};
-    for (int g = 0; g < 5; ++g) {
-        double w = 0;
-        for (int n = g == 0 ? 1 : kLedgerGroupEnd[g - 1] + 1; n <= kLedgerGroupEnd[g] && n < int(C.size()); ++n) w += C[size_t(n)];
-        groupEdge[g + 1] = groupEdge[g] + w;
+    // The upper headings are the grid's own first header row: a heading merged over several
+    // columns prints once over them (the first column's stands in its second row).
+    struct LedgerGroup {
+        double left, right;
+        QString text;
+    };
+    std::vector<LedgerGroup> groups;
+    for (int n = 1; n < int(C.size());) {
+        const QRect cell = grid.mergedCell(0, n);
+        const int last = cell.height() == 1 ? std::clamp(cell.right(), n, int(C.size()) - 1) : n;
+        groups.push_back({colLeft(n), colLeft(last + 1), grid.textMatrix(0, n).trimmed()});
+        n = last + 1;
     }
 
     const auto head = [&] {
@@ -166,13 +172,13 @@ bool PrintLedgerPages(QPrinter& printer, const FlexGrid& grid, const QString& ti
         p.line(W, Y0, W + T, Y0);
         for (int k = 1; k <= R + 2; ++k) p.line(W, Y0 + row * k, W + T, Y0 + row * k);
         p.line(W, Y0, W, Y0 + row);
-        for (double x : groupEdge) p.line(x, Y0, x, Y0 + row);
+        for (const LedgerGroup& g : groups) p.line(g.left, Y0, g.left, Y0 + row);
+        p.line(W + T, Y0, W + T, Y0 + row);
         p.line(W, Y0 + row, W, Y0 + row * (R + 2));
         for (int n = 0; n < int(C.size()); ++n) p.line(colLeft(n + 1), Y0 + row, colLeft(n + 1), Y0 + row * (R + 2));
         p.setFont(fontName, fontSize);
-        for (int g = 0; g < 5; ++g)
-            p.printText(groupEdge[g] + (groupEdge[g + 1] - groupEdge[g] - p.textWidth(kLedgerGroups[g])) / 2, Y0 + H / 4,
-                        kLedgerGroups[g]);
+        for (const LedgerGroup& g : groups)
+            p.printText(g.left + (g.right - g.left - p.textWidth(g.text)) / 2, Y0 + H / 4, g.text);
         for (int n = 0; n < int(C.size()); ++n) {
             const QString t = grid.textMatrix(1, n);
             p.printText(colLeft(n) + (C[size_t(n)] - p.textWidth(t)) / 2, Y0 + H / 4 + row, t);

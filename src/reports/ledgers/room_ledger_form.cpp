@@ -85,6 +85,7 @@ frm楼室台帐::frm楼室台帐(Db& db, QWidget* parent) : QWidget(parent), db_
     GridWidenShownColumns(*Grid2, this);  // the two header lines whole
     Grid2->setMergeCol(0, true);
     Grid2->setMergeCol(5, true);
+    Grid2->setMergeRow(0, true);
     resetGrid();
     LedgerFontName = Grid2->font().family();
     LedgerFontSize = QString::number(Grid2->font().pointSizeF());
@@ -124,6 +125,15 @@ frm楼室台帐::frm楼室台帐(Db& db, QWidget* parent) : QWidget(parent), db_
     connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* n) {
         if (n != justChosen_) TreeView1_NodeClick(n);
     });
+    // The expand arrow of a building opens its rooms, as a click on its name does.
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* n) {
+        if (!NodeKey(n).startsWith(u'L') || n->childCount() > 0) return;
+        try {
+            loadRooms(n);
+        } catch (const DbError& e) {
+            MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        }
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3D2, &QPushButton::clicked, this, [this] { Command3D2_Click(); });
     Form_Load();
@@ -150,18 +160,22 @@ void frm楼室台帐::resetGrid() {
     for (int c = 0; c < 6; ++c) Grid2->setTextMatrix(2, c, QString());
 }
 
+void frm楼室台帐::loadRooms(QTreeWidgetItem* node) {
+    const QSignalBlocker block(TreeView1);
+    for (const LedgerRoom& r : LoadLedgerRooms(db_, BuildingKeyId(NodeKey(node)))) {
+        auto* room = new QTreeWidgetItem(node, {r.room + QStringLiteral("室 ")});
+        room->setData(0, Qt::UserRole, u'S' + QString::number(r.S_ID));
+        room->setIcon(0, FileNodeIcon());
+    }
+    node->setChildIndicatorPolicy(node->childCount() ? QTreeWidgetItem::DontShowIndicatorWhenChildless
+                                                     : QTreeWidgetItem::ShowIndicator);
+}
+
 void frm楼室台帐::TreeView1_NodeClick(QTreeWidgetItem* node) {
     const QString key = NodeKey(node);
     try {
         if (key.startsWith(u'L') && node->childCount() == 0) {
-            const QSignalBlocker block(TreeView1);
-            for (const LedgerRoom& r : LoadLedgerRooms(db_, BuildingKeyId(key))) {
-                auto* room = new QTreeWidgetItem(node, {r.room + QStringLiteral("室 ")});
-                room->setData(0, Qt::UserRole, u'S' + QString::number(r.S_ID));
-                room->setIcon(0, FileNodeIcon());
-            }
-            node->setChildIndicatorPolicy(node->childCount() ? QTreeWidgetItem::DontShowIndicatorWhenChildless
-                                                             : QTreeWidgetItem::ShowIndicator);
+            loadRooms(node);
             node->setExpanded(true);
         }
         // Only a room shows a ledger: another node leaves no room's ledger beneath it.

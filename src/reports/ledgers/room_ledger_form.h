@@ -26,6 +26,8 @@ public:
 
     void Form_Load();
     void TreeView1_NodeClick(QTreeWidgetItem* node);
+    // Puts the rooms of a building node under it (once).
+    void loadRooms(QTreeWidgetItem* node);
     // Rebuilds the grid as the ledger of the room.
     void Liebiao(qint64 sId);
     // Writes the grid into the sheet "台帐表" of the workbook; false after a reported failure.

@@ -132,16 +132,20 @@ void frm签报情况统计::Command1_Click() {
     }
     run.withoutNature = Check3->isChecked();
     run.dates = {DTPicker1->date(), DTPicker2->date()};
-    try {
-        const auto rows = runner()->run<std::vector<SignoffReductionRow>>(
-            db_, [run](Db& db, ReportProgress& p) { return ListSignoffReductions(db, run, &p); });
-        if (!rows) return;
-        run_ = run;
-        ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(SignoffReductionTable(*rows)), this);
-        StatusPanel[4]->setText(QStringLiteral("统计完成！"));
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<SignoffReductionRow>>(
+        db_, [run](Db& db, ReportProgress& p) { return ListSignoffReductions(db, run, &p); },
+        [=, this](std::vector<SignoffReductionRow>&& rowsDone) mutable {
+            std::optional<std::vector<SignoffReductionRow>> rows(std::move(rowsDone));
+            try {
+                if (!rows) return;
+                run_ = run;
+                ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(SignoffReductionTable(*rows)), this);
+                StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+            } catch (const DbError& e) {
+                MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) { MsgBox(e.text(), kAppTitle, MsgIcon::Information); });
 }
 
 void frm签报情况统计::Command2_Click() {

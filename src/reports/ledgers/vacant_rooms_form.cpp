@@ -117,16 +117,23 @@ void frm空房情况统计::Command2_Click() {
         const QTreeWidgetItem* o = TreeView1->topLevelItem(i);
         run.officeTexts.insert(NodeKey(o).mid(1), o->text(0));
     }
-    try {
-        const auto rows = runner()->run<std::vector<VacantRoomRow>>(
-            db_, [run](Db& db, ReportProgress& p) { return ListVacantRooms(db, run.buildings, &p); });
-        if (!rows) return;
-        run_ = run;
-        ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(VacantRoomsTable(*rows, run.officeTexts)), this);
-        Label1[3]->setText(QStringLiteral("统计截止日期：") + run.day.toString(QStringLiteral("yyyy-MM-dd")));
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
-    }
+    runner()->start<std::vector<VacantRoomRow>>(
+        db_, [run](Db& db, ReportProgress& p) { return ListVacantRooms(db, run.buildings, &p); },
+        [=, this](std::vector<VacantRoomRow>&& rowsDone) mutable {
+            std::optional<std::vector<VacantRoomRow>> rows(std::move(rowsDone));
+            try {
+                if (!rows) return;
+                run_ = run;
+                ShowReportTable(*MSFlexGrid1,
+                                std::make_shared<const ReportTable>(VacantRoomsTable(*rows, run.officeTexts)), this);
+                Label1[3]->setText(QStringLiteral("统计截止日期：") + run.day.toString(QStringLiteral("yyyy-MM-dd")));
+            } catch (const DbError& e) {
+                MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+            }
+        },
+        [=](const DbError& e) {
+            MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Information);
+        });
 }
 
 void frm空房情况统计::Command3_Click() {

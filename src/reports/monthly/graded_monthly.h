@@ -24,6 +24,7 @@ struct GradedRun {
     ReportCode item;      // the charge item
     QString month;        // the report month box, "YYYYMM"
     QStringList natures;  // the ticked house natures
+    bool allNatures = false;  // every nature ticked: no condition (rows without a nature count)
 };
 
 struct GradedMessage {

@@ -1,6 +1,7 @@
 #include "reports/monthly/graded_monthly_form.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
+#include "common/grid_helpers.h"
 #include "common/forms.h"
 #include "common/grid_export.h"
 #include "common/session.h"
@@ -193,6 +194,7 @@ void frm分等综合月报表::BT(const QString& grouping) {
         g.setColAlignment(c, c < 2 ? FlexGrid::LeftCenter : FlexGrid::RightCenter);
     }
     for (int c : {0, 1, 12, 13, 20, 24, 25, 26, 27}) g.setMergeCol(c, true);
+    g.setMergeRow(0, true);
     g.setUpdatesEnabled(true);
 }
 
@@ -202,6 +204,7 @@ GradedRun frm分等综合月报表::runFromBoxes() const {
     run.item = OfficeChoice(Combo2);
     run.month = Text1->text();
     run.natures = TickedCodes(List2);
+    run.allNatures = EveryEntryTicked(List2);
     return run;
 }
 
@@ -211,6 +214,9 @@ void frm分等综合月报表::showReport() {
     if (!report_ || report_->rowCount() == 0) return;
     auto shown = std::make_shared<const GradedReport>(*report_);
     MSFlexGrid1->setDataRows({shown->rowCount(), [shown](int i, int col) { return shown->gridText(i, col); }});
+    // Columns fit the run's widest name and amount.
+    GridAutoColWidthAll(*MSFlexGrid1, this);
+    MSFlexGrid1->setColWidth(kGradedKeyCol, 0);
 }
 
 void frm分等综合月报表::Command1_Click() {
@@ -222,17 +228,30 @@ void frm分等综合月报表::Command1_Click() {
         MsgBox(m->text, m->title, m->icon);
         return;
     }
-    try {
-        const std::optional<GradedReport> done = runner()->run<GradedReport>(
-            db_, [run](Db& db, ReportProgress& p) { return RunGradedReport(db, run, &p); });
-        if (!done) return;
-        report_ = *done;
-        showReport();
-        StatusPanel[1]->setText(QStringLiteral("统计完成"));
-        if (const std::optional<GradedMessage> m = GradedOutcomeMessage(*report_)) MsgBox(m->text, m->title, m->icon);
-    } catch (const DbError& e) {
-        MsgBox(e.text());
-    }
+    runner()->start<GradedReport>(
+        db_, [run](Db& db, ReportProgress& p) { return RunGradedReport(db, run, &p); },
+        [=, this](GradedReport&& doneDone) mutable {
+            std::optional<GradedReport> done(std::move(doneDone));
+            try {
+                if (!done) return;
+                report_ = *done;
+                const std::optional<GradedMessage> m = GradedOutcomeMessage(*report_);
+                // A run that found nothing to count says so, and shows no rows and no "统计完成".
+                if (report_->outcome == GradedReport::Outcome::NoItems ||
+                    report_->outcome == GradedReport::Outcome::NoNature) {
+                    report_.reset();
+                    showReport();
+                    if (m) MsgBox(m->text, m->title, m->icon);
+                    return;
+                }
+                showReport();
+                StatusPanel[1]->setText(QStringLiteral("统计完成"));
+                if (m) MsgBox(m->text, m->title, m->icon);
+            } catch (const DbError& e) {
+                MsgBox(e.text());
+            }
+        },
+        [=](const DbError& e) { MsgBox(e.text()); });
 }
 
 void frm分等综合月报表::Command2_Click() {

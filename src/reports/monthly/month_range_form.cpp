@@ -225,16 +225,18 @@ bool Frm月报表::DateCheck() {
 void Frm月报表::cmd统计_Click() {
     if (runner()->running() || !DateCheck()) return;
     StatusPanel[1]->setText(QStringLiteral("正在统计..."));
-    QElapsedTimer clock;
-    clock.start();
-    bool done = false;
+    // The run's end says "统计完成" with its time.
     switch (STab->currentIndex()) {
-    case 0: done = 按单元统计(); break;
-    case 1: done = 按楼统计(); break;
-    default: done = 按小区统计(); break;
+        case 0:
+            按单元统计();
+            break;
+        case 1:
+            按楼统计();
+            break;
+        default:
+            按小区统计();
+            break;
     }
-    if (!done) return;
-    StatusPanel[1]->setText(QStringLiteral("统计完成!耗时") + QString::number(clock.elapsed() / 1000.0, 'f', 2) + QStringLiteral("秒"));
 }
 
 void Frm月报表::cmd打印_Click() {
@@ -269,15 +271,18 @@ Frm月报表::~Frm月报表() = default;
 RangeRun Frm月报表::rangeChoices() const {
     RangeRun run;
     run.natures = RangeCodes(RangeChosen(List2));
+    run.allNatures = List2->count() > 0 && run.natures.size() == List2->count();
     const QList<ReportCode> items = RangeChosen(List3);
     run.items = RangeCodes(items);
     run.first = txtNY[0]->text();
     run.last = txtNY[1]->text();
-    // The print names the item and nature current in their lists (the first chosen item when
-    // none was clicked).
-    if (const QListWidgetItem* current = List3->currentItem()) run.titleItem = current->data(Qt::UserRole + 1).toString();
-    else if (!items.isEmpty()) run.titleItem = items.first().name;
-    if (const QListWidgetItem* current = List2->currentItem()) run.natureText = current->text();
+    // The print names what the run covers: every chosen item and every chosen nature.
+    QStringList names, natures;
+    for (const ReportCode& c : items) names << c.name;
+    for (int i = 0; i < List2->count(); ++i)
+        if (List2->item(i)->isSelected()) natures << List2->item(i)->text();
+    run.titleItem = names.join(QStringLiteral("、"));
+    run.natureText = natures.join(QStringLiteral("、"));
     return run;
 }
 
@@ -291,19 +296,24 @@ bool Frm月报表::runRange(FlexGrid* grid, std::optional<RangeReport>& kept, co
     grid->setDataRows({});
     grid->setRows(1);
     kept.reset();
-    try {
-        const std::optional<RangeReport> done = runner()->run<RangeReport>(db_, work);
-        if (!done) return false;
-        kept = *done;
-    } catch (const DbError& e) {
-        MsgBox(QString::number(e.number()) + u' ' + e.text(), kRangeCaption, MsgIcon::Critical);
-        return false;
-    }
-    auto rows = std::make_shared<const std::vector<QStringList>>(kept->rows);
-    grid->setDataRows({int(rows->size()), [rows](int i, int col) { return (*rows)[size_t(i)].value(col); }});
-    GridWidenToRow(*grid, grid->rows() - 1, this, 0, grid->cols() - 1);
-    if (const std::optional<RangeMessage> m = RangeSkippedMessage(kept->skipped)) MsgBox(m->text, kRangeCaption, m->icon);
-    return true;
+    QElapsedTimer clock;
+    clock.start();
+    return runner()->start<RangeReport>(
+        db_, work,
+        [this, grid, &kept, clock](RangeReport&& done) {
+            kept = std::move(done);
+            auto rows = std::make_shared<const std::vector<QStringList>>(kept->rows);
+            grid->setDataRows({int(rows->size()), [rows](int i, int col) { return (*rows)[size_t(i)].value(col); }});
+            // Columns fit the run's widest amount, whichever row holds it.
+            GridAutoColWidthAll(*grid, this);
+            StatusPanel[1]->setText(QStringLiteral("统计完成!耗时") +
+                                    QString::number(clock.elapsed() / 1000.0, 'f', 2) + QStringLiteral("秒"));
+            if (const std::optional<RangeMessage> m = RangeSkippedMessage(kept->skipped))
+                MsgBox(m->text, kRangeCaption, m->icon);
+        },
+        [](const DbError& e) {
+            MsgBox(QString::number(e.number()) + u' ' + e.text(), kRangeCaption, MsgIcon::Critical);
+        });
 }
 
 void Frm月报表::printRange(FlexGrid* grid, const std::optional<RangeReport>& report) {

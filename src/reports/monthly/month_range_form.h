@@ -35,9 +35,9 @@ public:
     void cbo楼_Click();
     // A mouse button released on a grid: the right one offers the grid's export.
     void Grd_MouseUp(FlexGrid* grid, Qt::MouseButton button);
-    bool 按单元统计();  // false when it stopped before a result
+    bool 按单元统计();  // false when no run started
     bool 按楼统计();
-    bool 按小区统计();  // false when it stopped before a result
+    bool 按小区统计();  // false when no run started
     void 按单元打印();
     void 按楼打印();
     void 按小区打印();

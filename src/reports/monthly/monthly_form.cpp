@@ -5,8 +5,10 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
+#include "reports/frame/report_lists.h"
 #include "reports/monthly/monthly_run.h"
 #include "reports/monthly/monthly_window.h"
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -288,9 +291,16 @@ void frm综合月报表::Form_Resize() {
                              std::max(0, Picture4->y() - MSFlexGrid1->y() - Px(90)));
     Label1[0]->move(gridLeft + (MSFlexGrid1->width() - Label1[0]->width()) / 2, Px(90));
     Picture1->move((W - Picture1->width()) / 2, (H - Picture1->height()) / 2);
+    // A newcomer sees the choices: the panel open at first stays open over a new size.
+    if (scopeOpen_) {
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        Image1_Click(0);
+        if (focus && focus != Image1[1]) focus->setFocus();
+    }
 }
 
 void frm综合月报表::Image1_Click(int index) {
+    scopeOpen_ = index == 0;
     if (index == 0) {
         Picture6->show();
         Picture6->raise();
@@ -397,6 +407,7 @@ MonthlyInputs frm综合月报表::TakeInputs() const {
         in.itemNames << (*it)->text(0);
     }
     in.natures = TickedCodes(List1);
+    in.allNatures = EveryEntryTicked(List1);
     if (in.grouping == MonthlyGrouping::Building) {
         for (int i = 0; i < List2->count(); ++i)
             if (!Check4->isChecked() || List2->item(i)->checkState() == Qt::Checked)
@@ -420,28 +431,34 @@ void frm综合月报表::Command1_Click() {
         return;
     }
     if (in.effectiveGrouping() == MonthlyGrouping::None) return;
-    try {
-        std::optional<MonthlyRun> result = runner()->run<MonthlyRun>(db_, [in](Db& db, ReportProgress& p) {
+    runner()->start<MonthlyRun>(
+        db_,
+        [in](Db& db, ReportProgress& p) {
             const MonthlyProgress progress{[&p](const QString& text) { p.setStage(text); },
                                            [&p](qint64 n) {
                                                p.setDone(n);
                                                return !p.stopRequested();
                                            }};
             return RunMonthlyReport(db, in, progress);
-        });
-        if (!result || !result->report || result->report->stopped) return;
-        MonthlyScreenRun run;
-        run.inputs = in;
-        run.word = MonthlyGroupingWordOf(in.scope, in.effectiveGrouping());
-        run.report = std::make_shared<const MonthlyReport>(std::move(*result->report));
-        BT(run.word.word);
-        ShowMonthlyReport(*MSFlexGrid1, run.report, this);
-        run_ = std::move(run);
-        mHighlightedRow = 0;
-        StatusPanel[1]->setText(QStringLiteral("统计完成"));
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle);
-    }
+        },
+        [=, this](MonthlyRun&& resultDone) mutable {
+            std::optional<MonthlyRun> result(std::move(resultDone));
+            try {
+                if (!result || !result->report || result->report->stopped) return;
+                MonthlyScreenRun run;
+                run.inputs = in;
+                run.word = MonthlyGroupingWordOf(in.scope, in.effectiveGrouping());
+                run.report = std::make_shared<const MonthlyReport>(std::move(*result->report));
+                BT(run.word.word);
+                ShowMonthlyReport(*MSFlexGrid1, run.report, this);
+                run_ = std::move(run);
+                mHighlightedRow = 0;
+                StatusPanel[1]->setText(QStringLiteral("统计完成"));
+            } catch (const DbError& e) {
+                MsgBox(e.text(), kAppTitle);
+            }
+        },
+        [=](const DbError& e) { MsgBox(e.text(), kAppTitle); });
 }
 
 bool frm综合月报表::eventFilter(QObject* watched, QEvent* event) {

@@ -217,5 +217,7 @@ private:
     std::optional<MonthlyCol> drillColumn_;
     // Picture2 marked as shown: the office grouping's row kind counts.
     bool officeRowKind_ = false;
+    // The scope panel stands open until a run or the arrows fold it (it opens with the window).
+    bool scopeOpen_ = true;
     QList<QButtonGroup*> groups_;
 };

@@ -141,22 +141,32 @@ void frm综合月报表::Command10_Click() {
     const MonthlyGroup g = *group;
     const MonthlyCol col = *drillColumn_;
     const MonthlyDetailOrder order = Option5[0]->isChecked() ? MonthlyDetailOrder::ByMonth : MonthlyDetailOrder::ByItem;
-    try {
-        const std::optional<std::optional<MonthlyCellDetail>> detail = runner()->run<std::optional<MonthlyCellDetail>>(
-            db_, [in, g, col, order](Db& db, ReportProgress& p) {
+    runner()
+        ->start<std::optional<MonthlyCellDetail>>(
+            db_,
+            [in, g, col, order](Db& db, ReportProgress& p) {
                 const MonthlyProgress progress{[&p](const QString& text) { p.setStage(text); },
                                                [&p](qint64 n) {
                                                    p.setDone(n);
                                                    return !p.stopRequested();
                                                }};
                 return ListMonthlyCell(db, in, g, col, order, progress);
+            },
+            [=, this](std::optional<MonthlyCellDetail>&& detailDone) mutable {
+                std::optional<std::optional<MonthlyCellDetail>> detail(std::move(detailDone));
+                try {
+                    if (!detail || !*detail) return;
+                    ShowReportTable(*MSFlexGrid2,
+                                    std::make_shared<const ReportTable>(MonthlyDetailTable(edition_, **detail)), this);
+                } catch (const DbError& e) {
+                    MsgBox(e.text(), kAppTitle);
+                    return;
+                }
+            },
+            [=](const DbError& e) {
+                MsgBox(e.text(), kAppTitle);
+                return;
             });
-        if (!detail || !*detail) return;
-        ShowReportTable(*MSFlexGrid2, std::make_shared<const ReportTable>(MonthlyDetailTable(edition_, **detail)), this);
-    } catch (const DbError& e) {
-        MsgBox(e.text(), kAppTitle);
-        return;
-    }
     const int extra = edition_.vat ? Picture4->height() : OutputPx(400);
     Picture1->setGeometry(MSFlexGrid1->x(), Label1[0]->y(), MSFlexGrid1->width(), MSFlexGrid1->height() + extra);
     Picture1->show();

@@ -98,6 +98,7 @@ void MonthlyGridHeader(FlexGrid& grid, const MonthlyEdition& e, const MonthlyGro
     // Columns whose header is a single column.
     const QList<int> single = e.vat ? QList<int>{0, 1, 13, 14, 31, 32, 33} : QList<int>{0, 1, 12, 13, 20, 24, 25, 26, 27};
     for (int c : single) grid.setMergeCol(c, true);
+    grid.setMergeRow(0, true);
     grid.setUpdatesEnabled(true);
 }
 

@@ -32,6 +32,7 @@ struct MonthlyInputs {
     QStringList items;      // charge item codes (SETUPSFXM.DH)
     QStringList itemNames;  // their names, for titles
     QStringList natures;    // house nature codes (FWXZ_DH), daily charges
+    bool allNatures = false;  // every nature ticked: no condition (rows without a nature count)
     QList<qint64> units;    // buildings (L_ID) or rooms (S_ID) of those groupings
     QStringList garages;    // garage codes (车库编号), grouping by parking space
 

@@ -50,9 +50,10 @@ MonthlyLedgerSource MonthlyDailySource(MonthlySqlContext& ctx) {
     s.placeOrder << QStringLiteral("L.管理处 NULLS FIRST");
     for (const char* part : {"L.路", "L.弄", "L.支弄", "L.号", "S.室"}) s.placeOrder += MonthlyNaturalTerms(QString::fromUtf8(part));
     s.placeOrder << QStringLiteral("S.S_ID");
-    const QString itemsAndNatures = QStringLiteral(" AND W.ZJ_LX IN (%1) AND W.FWXZ_DH IN (%2)")
-                                        .arg(Marks(in.items.size()), Marks(in.natures.size()));
-    const QVariantList itemAndNatureValues = Values(in.items) + Values(in.natures);
+    const QString itemsAndNatures =
+        QStringLiteral(" AND W.ZJ_LX IN (%1)").arg(Marks(in.items.size())) +
+        (in.allNatures ? QString() : QStringLiteral(" AND W.FWXZ_DH IN (%1)").arg(Marks(in.natures.size())));
+    const QVariantList itemAndNatureValues = Values(in.items) + (in.allNatures ? QVariantList() : Values(in.natures));
     const MonthlyGrouping g = in.effectiveGrouping();
     if (g == MonthlyGrouping::Building || g == MonthlyGrouping::Room) {
         const bool room = g == MonthlyGrouping::Room;

@@ -35,8 +35,11 @@ QString OpeningScope(MonthlySqlContext& ctx, QVariantList& params) {
         where = QStringLiteral("L.管理处 IN (%1)").arg(Marks(in.offices.size()));
         params += Values(in.offices);
     }
-    params += Values(in.items) + Values(in.natures);
-    return where + QStringLiteral(" AND Q.QC_LX IN (%1) AND Q.FWXZ_DH IN (%2)").arg(Marks(in.items.size()), Marks(in.natures.size()));
+    params += Values(in.items);
+    where += QStringLiteral(" AND Q.QC_LX IN (%1)").arg(Marks(in.items.size()));
+    if (in.allNatures) return where;  // every nature: no condition
+    params += Values(in.natures);
+    return where + QStringLiteral(" AND Q.FWXZ_DH IN (%1)").arg(Marks(in.natures.size()));
 }
 
 struct OpeningGroupSql {
@@ -123,9 +126,13 @@ std::vector<OpeningDetailRow> OpeningArrearsDetail(MonthlySqlContext& ctx, const
     QString joins = g == MonthlyGrouping::Committee
                         ? QStringLiteral(" JOIN YWH_FW YF ON YF.L_ID = L.L_ID JOIN YWH H ON YF.YWH_ID = H.YWH_ID")
                         : QStringLiteral(" JOIN 设置管理处 O ON O.GYD_DH = L.管理处");
-    QString where = QStringLiteral("L.管理处 IN (%1) AND Q.QC_LX IN (%2) AND Q.FWXZ_DH IN (%3) AND %4 <> 0")
-                        .arg(Marks(in.offices.size()), Marks(in.items.size()), Marks(in.natures.size()), amount);
-    params += Values(in.offices) + Values(in.items) + Values(in.natures);
+    QString where = QStringLiteral("L.管理处 IN (%1) AND Q.QC_LX IN (%2) AND %3 <> 0")
+                        .arg(Marks(in.offices.size()), Marks(in.items.size()), amount);
+    params += Values(in.offices) + Values(in.items);
+    if (!in.allNatures) {
+        where += QStringLiteral(" AND Q.FWXZ_DH IN (%1)").arg(Marks(in.natures.size()));
+        params += Values(in.natures);
+    }
 
     // The group's own rows: by its code, or by its number.
     bool numeric = true;

@@ -29,6 +29,13 @@ QString CompanyReceiptDateSql(const QString& receipt, const QString& household) 
     return CompanyMonthSql(QStringLiteral("2 * (%1) + 2").arg(receipt), QStringLiteral("-")) + QStringLiteral(" || '-' || ")
            + CompanyDaySql(household);
 }
+// A month's receivables are entered on its first day; one household in fifty has a month
+// entered late, on the fifth of the month after.
+QString CompanyEntryDateSql(const QString& month, const QString& household) {
+    return QStringLiteral("CASE WHEN (%1 + %2) % 50 = 7 THEN %3 || '-05' ELSE %4 || '-01' END")
+        .arg(household, month, CompanyMonthSql(QStringLiteral("(%1) + 1").arg(month), QStringLiteral("-")),
+             CompanyMonthSql(month, QStringLiteral("-")));
+}
 QString CompanyBookSql(const QString& office, const QString& k) {
     return QStringLiteral("'R' || %1 || '-' || CAST((%2) / 1000 AS TEXT)").arg(office, k);
 }
@@ -86,13 +93,14 @@ GeneratedCompany GenerateCompany(Db& db, int households) {
         db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ, ZJ_SKRQ, 发票号码, "
                                "票据入库单编号, 收入, 收款人, 收款人ID, 收款方式, updatedate) ")
                 + CompanyCounter(kCompanyMonths)
-                + QStringLiteral("SELECT h.ZH_ID, W.DH, %1, W.JE, h.房屋性质, h.管理处, '2023-01-01', "
+                + QStringLiteral("SELECT h.ZH_ID, W.DH, %1, W.JE, h.房屋性质, h.管理处, %6, "
                                  "CASE WHEN %2 THEN %3 END, CASE WHEN %2 THEN %4 END, CASE WHEN %2 THEN %5 END, "
                                  "CASE WHEN %2 THEN W.JE END, CASE WHEN %2 THEN '出纳员' END, '1001', "
-                                 "CASE WHEN %2 THEN '现金' END, '2023-01-01 00:00:00' FROM ")
+                                 "CASE WHEN %2 THEN '现金' END, %6 || ' 09:00:00' FROM ")
                       .arg(CompanyMonthSql(QStringLiteral("n.i")), paid,
                            CompanyReceiptDateSql(QStringLiteral("n.i / 2"), QStringLiteral("h.ZH_ID")),
-                           CompanyNumberSql(receipt), CompanyBookSql(QStringLiteral("h.管理处"), receipt))
+                           CompanyNumberSql(receipt), CompanyBookSql(QStringLiteral("h.管理处"), receipt),
+                           CompanyEntryDateSql(QStringLiteral("n.i"), QStringLiteral("h.ZH_ID")))
                 + kCompanyHouseholds
                 + QStringLiteral("JOIN WYDJ W ON W.ZH_ID = h.ZH_ID AND W.Histroy = 0 CROSS JOIN n"));
         for (const QString& sql : indexes) db.exec(sql);

@@ -58,6 +58,14 @@ struct CompanyStepResult {
 };
 CompanyStepResult SpawnCompanyStep(const QString& step, const QString& database, const QString& folder);
 
+// The per-database verdict ("ratio <sqlite|pg> <worst>") takes the steps whose bare took at
+// least this long: a step of a few milliseconds swings several times over with the machine's
+// load. Every step's own ratio line is printed all the same.
+constexpr double kVerdictMinBareMs = 50;
+inline void CountInVerdict(double& worst, double ratio, double bareMs) {
+    if (bareMs >= kVerdictMinBareMs && ratio > worst) worst = ratio;
+}
+
 // The shortest of several runs, in ms: the machine's other work only ever adds time.
 double BenchBestMs(int times, const std::function<void()>& run);
 // Reads every value of every row, as a screen's reading would; returns the rows.

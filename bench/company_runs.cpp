@@ -298,8 +298,9 @@ void EnergyBillingRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
     EnergyUndo(db, lastKey);
     const ledger::Actor actor = RunActor();
     // The bare billing: the record claimed, each line added to its household's open
-    // receivable with its note, and the lines linked, set-based; rolled back.
-    auto bare = [&] {
+    // receivable with its note, and the lines linked, set-based; committed as the run commits
+    // (a write rolled back never writes its pages), then undone outside the time.
+    auto bareWrite = [&] {
         Transaction t(db);
         db.exec(QStringLiteral("UPDATE 小区能耗分摊记录 SET 应收生成 = 1 WHERE 编号 = ? AND COALESCE(应收生成, 0) = 0"),
                 {kCompanyEnergyRecord});
@@ -312,10 +313,15 @@ void EnergyBillingRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
                                "w.ZH_ID = 小区能耗分摊记录明细.ZH_ID AND w.ZJ_LX = ? AND w.ZJ_CNY = ?) "
                                "WHERE 记录编号 = ? AND ZH_ID IS NOT NULL"),
                 {kCompanyEnergyItem, kCompanyEnergyMonth, kCompanyEnergyRecord});
-        // rolled back when t leaves
+        t.commit();
+    };
+    auto bare = [&] {
+        const double ms = RunMs(bareWrite);
+        EnergyUndo(db, lastKey);
+        return ms;
     };
     bare();
-    out->bareMs = RunBestMs([&] { return RunMs(bare); });
+    out->bareMs = RunBestMs(bare);
     SharingBilling b;
     out->runMs = RunBestMs([&] {
         const double ms = RunMs([&] {

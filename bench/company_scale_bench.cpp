@@ -6,7 +6,7 @@
 //
 // Prints one line per screen and database (and the clerk's path by keyboard, with the
 // longest wait for the event loop of each action), then "ratio <sqlite|pg> <worst screen /
-// bare>" per database and "rss_mb export <peak of the report's export>".
+// bare>" per database over the steps whose bare took at least 50 ms and "rss_mb export <peak of the report's export>".
 //
 //   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME] [--only STEP,STEP]
 //
@@ -698,7 +698,7 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
             continue;
         }
         const double ratio = r.bareMs > 0 ? r.screenMs / r.bareMs : 0;
-        o.worst = std::max(o.worst, ratio);
+        CountInVerdict(o.worst, ratio, r.bareMs);
         std::printf("%s %s: %.1f ms, %s %.1f ms, ratio %.2f (%s)\n", qPrintable(line.label), qPrintable(name), r.screenMs,
                     qPrintable(line.baseline), r.bareMs, ratio, qPrintable(r.note));
         if (line.step == QLatin1String("report")) ratios << QStringLiteral("ratio report %1").arg(ratio, 0, 'f', 2);
@@ -714,7 +714,7 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
             continue;
         }
         const double ratio = r.bareMs > 0 ? r.screenMs / r.bareMs : 0;
-        o.worst = std::max(o.worst, ratio);
+        CountInVerdict(o.worst, ratio, r.bareMs);
         std::printf("%s %s: %.1f ms, bare SQL %.1f ms, ratio %.2f (%s)\n", run.label, qPrintable(name), r.screenMs, r.bareMs,
                     ratio, qPrintable(r.note));
         ratios << QStringLiteral("ratio %1 %2").arg(QString::fromLatin1(run.step)).arg(ratio, 0, 'f', 2);

@@ -7,7 +7,7 @@
 //
 // Per database it prints one line per report with both times, then "ratio <report> <run /
 // bare>" and "rss_mb <report> <peak of the run and its export>"; at the end "ratio <sqlite|pg>
-// <worst ratio>". A report of a later issue adds one function and one line of kReportSteps.
+// <worst ratio>" over the reports whose bare query took at least 50 ms. A report of a later issue adds one function and one line of kReportSteps.
 //
 //   bench_reports [--households N] [--folder DIR] [--pg-database NAME]
 //
@@ -575,12 +575,21 @@ int ReportBenchChild(const QString& name, const QString& database, const QString
         const qint64 bareRows = step->bare(*db);  // warms the cache
         // The run is the report's work up to its table, as the runner hands it to the window;
         // showing the table in the grid is timed apart.
+        // Each run's table is let go before the next run builds its own, so that the peak is
+        // one run's (and its export's).
         ReportTablePtr table = step->run(*db);
-        const double runMs = BenchBestMs(3, [&] { table = step->run(*db); });
+        double runMs = 0;
+        for (int i = 0; i < 3; ++i) {
+            table.reset();
+            const double ms = BenchBestMs(1, [&] { table = step->run(*db); });
+            if (i == 0 || ms < runMs) runMs = ms;
+        }
         const double bareMs = BenchBestMs(3, [&] { step->bare(*db); });
+        const long runPeakKb = BenchPeakRssKb();
         FlexGrid grid;
         grid.setFixedRows(1);
         const double showMs = BenchBestMs(1, [&] { ShowReportTable(grid, table); });
+        const long shownPeakKb = BenchPeakRssKb();
         QList<int> columns;
         for (int c = 0; c < grid.cols(); ++c) columns << c;
         const QString path = folder + QStringLiteral("/%1.xlsx").arg(name);
@@ -588,9 +597,11 @@ int ReportBenchChild(const QString& name, const QString& database, const QString
             WriteWorkbook(path, {BuildGridExportSheet(grid, columns, QStringLiteral("report"), QStringLiteral("report"),
                                                       QString(), QDate(2024, 4, 1))});
         });
-        std::printf("step %.3f %.3f %ld %lld rows, %lld read bare; shown in %.0f ms; export %.0f ms, %.1f MB\n", runMs,
-                    bareMs, BenchPeakRssKb(), static_cast<long long>(table->rows.size()),
-                    static_cast<long long>(bareRows), showMs, exportMs, QFile(path).size() / 1048576.0);
+        std::printf("step %.3f %.3f %ld %lld rows, %lld read bare; shown in %.0f ms; export %.0f ms, %.1f MB; "
+                    "peak %ld MB after the runs, %ld MB shown\n",
+                    runMs, bareMs, BenchPeakRssKb(), static_cast<long long>(table->rows.size()),
+                    static_cast<long long>(bareRows), showMs, exportMs, QFile(path).size() / 1048576.0, runPeakKb / 1024,
+                    shownPeakKb / 1024);
         QFile::remove(path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(name), e.what());
@@ -600,7 +611,7 @@ int ReportBenchChild(const QString& name, const QString& database, const QString
 }
 
 // Generates the company (unless kept from an earlier run) and runs every report on it;
-// returns the worst ratio.
+// returns the worst ratio of the reports whose bare query took at least kVerdictMinBareMs.
 double ReportBenchOnDatabase(const QString& label, const QString& database, const QString& folder, int households,
                              bool reuse) {
     if (!reuse) {
@@ -622,7 +633,7 @@ double ReportBenchOnDatabase(const QString& label, const QString& database, cons
             continue;
         }
         const double ratio = r.bareMs > 0 ? r.screenMs / r.bareMs : 0;
-        worst = std::max(worst, ratio);
+        CountInVerdict(worst, ratio, r.bareMs);
         std::printf("  %s: run %.1f ms, bare %.1f ms (%s)\n", s.name, r.screenMs, r.bareMs, qPrintable(r.note));
         std::printf("ratio %s %.2f\n", s.name, ratio);
         std::printf("rss_mb %s %ld\n", s.name, r.peakKb / 1024);

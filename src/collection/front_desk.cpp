@@ -3,6 +3,7 @@
 #include "invoicing/invoice_settings_files.h"
 #include "invoicing/invoice_dialog.h"
 #include "common/db.h"
+#include "common/key_list.h"
 #include "common/text_order.h"
 #include "common/values.h"
 #include <QDir>
@@ -11,16 +12,6 @@
 #include <QTextStream>
 
 namespace {
-QString FrontDeskPlaceholders(int n) {
-    QStringList l;
-    for (int i = 0; i < n; ++i) l << QStringLiteral("?");
-    return l.join(u',');
-}
-QVariantList FrontDeskIds(const QList<qint64>& ids) {
-    QVariantList v;
-    for (qint64 id : ids) v << id;
-    return v;
-}
 QString FrontDeskText(const QSqlQuery& q, int i) { return q.value(i).isNull() ? QString() : q.value(i).toString(); }
 qint64 FrontDeskKey(const QSqlQuery& q, int i) { return q.value(i).isNull() ? 0 : q.value(i).toLongLong(); }
 }
@@ -241,12 +232,11 @@ QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& hou
                        "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID "
                        "LEFT JOIN 车库名 K ON D.管理处 = K.管理处 AND D.车库编号 = K.车库编号 "
                        "LEFT JOIN 业主表 Z ON W.ZH_ID = Z.ZH_ID LEFT JOIN 室表 R ON Z.S_ID = R.S_ID "
-                       "LEFT JOIN 楼表 L ON R.L_ID = L.L_ID WHERE W.ZH_ID IN (") +
-        FrontDeskPlaceholders(int(households.size())) +
-        QStringLiteral(") AND W.ZL_ID IS NULL AND ") + ledger::states::OpenReceivable(QStringLiteral("W")) +
+                       "LEFT JOIN 楼表 L ON R.L_ID = L.L_ID WHERE ") +
+        KeyListIn(db.dialect(), QStringLiteral("W.ZH_ID")) + QStringLiteral(" AND W.ZL_ID IS NULL AND ") + ledger::states::OpenReceivable(QStringLiteral("W")) +
         QStringLiteral(" AND ") + ledger::states::OutsideWithholding(QStringLiteral("W")) +
         FrontDeskReceivableOrder(order, merged ? QStringLiteral("14") : QString());  // then the address
-    QSqlQuery q = db.exec(sql, FrontDeskIds(households));
+    QSqlQuery q = db.exec(sql, {KeyListValue(db.dialect(), households)});
     bool band = false;
     QString lastItem;
     int n = 0;
@@ -282,15 +272,15 @@ QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, 
     const QString head = QStringLiteral("SELECT W.ZJ_ID, W.ZJ_LX, X.XM, X.对应科目, W.ZJ_CNY, W.ZJ_JE, W.ZH_ID, W.ZL_ID, W.DJ_ID, W.CW_ID, ");
     QString sql = kind == ParkingKind::Rented
                       ? head + QStringLiteral("D.车库编号, D.车位编号, D.牌照号, W.备注 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
-                                              "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID WHERE W.DJ_ID IN (")
+                                              "LEFT JOIN 车位申请登记表 D ON W.DJ_ID = D.登记ID WHERE ")
                       : head + QStringLiteral("V.车库编号, V.车位编号, C.车牌号, W.备注 FROM WYZJ W JOIN SETUPSFXM X ON W.ZJ_LX = X.DH "
                                               "JOIN 车位产权 C ON W.CW_ID = C.ID JOIN 车位说明表 V ON C.车位ID = V.ID "
-                                              "WHERE W.CW_ID IN (");
-    sql += FrontDeskPlaceholders(int(ids.size())) +
-           QStringLiteral(") AND W.ZJ_TZRQ IS NULL AND ") + ledger::states::OpenReceivable(QStringLiteral("W")) +
+                                              "WHERE ");
+    sql += KeyListIn(db.dialect(), kind == ParkingKind::Rented ? QStringLiteral("W.DJ_ID") : QStringLiteral("W.CW_ID")) +
+           QStringLiteral(" AND W.ZJ_TZRQ IS NULL AND ") + ledger::states::OpenReceivable(QStringLiteral("W")) +
            QStringLiteral(" AND ") + ledger::states::OutsideWithholding(QStringLiteral("W")) +
            FrontDeskReceivableOrder(order);
-    QSqlQuery q = db.exec(sql, FrontDeskIds(ids));
+    QSqlQuery q = db.exec(sql, {KeyListValue(db.dialect(), ids)});
     while (q.next()) {
         FrontDeskReceivable r = FrontDeskReceivableFromQuery(q);
         if (!q.value(10).isNull()) r.remark += QStringLiteral("车库:") + FrontDeskText(q, 10);

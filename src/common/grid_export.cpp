@@ -77,6 +77,37 @@ QList<int> AllGridColumns(const FlexGrid& grid) {
     for (int c = 0; c < grid.cols(); ++c) out << c;
     return out;
 }
+
+// A cell format with its amount and rate forms: a grid's text goes in as XlsxShownValue says.
+struct GridNumberFormats {
+    int plain = kXlsxKeepFormat, amount = kXlsxKeepFormat, rate = kXlsxKeepFormat;
+    XlsxFormat base;
+    GridNumberFormats() = default;
+    GridNumberFormats(XlsxSheet& sheet, const XlsxFormat& f) : base(f) {
+        plain = sheet.addFormat(f);
+        XlsxFormat a = f;
+        a.numberFormat = kXlsxAmountFormat;
+        amount = sheet.addFormat(a);
+        a.numberFormat = kXlsxRateFormat;
+        rate = sheet.addFormat(a);
+    }
+    void put(XlsxRow& cells, int col, const QString& text) const {
+        double v = 0;
+        switch (XlsxShownValue(text, &v)) {
+        case XlsxShown::Text: cells.setText(col, text, plain); break;
+        case XlsxShown::Number: cells.setNumber(col, v, plain); break;
+        case XlsxShown::Amount: cells.setNumber(col, v, amount); break;
+        case XlsxShown::Rate: cells.setNumber(col, v, rate); break;
+        }
+    }
+    // The format of a number `put` gave.
+    XlsxFormat formatOf(int format) const {
+        XlsxFormat f = base;
+        if (format == amount) f.numberFormat = kXlsxAmountFormat;
+        if (format == rate) f.numberFormat = kXlsxRateFormat;
+        return f;
+    }
+};
 }  // namespace
 
 XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, const QString& sheetName,
@@ -107,15 +138,25 @@ XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, 
     const int kept = std::min(rows, std::max(1, grid.fixedRows()));
     for (int r = 0; r < kept; ++r)
         for (int k = 0; k < j; ++k) {
-            // a header's padding only widens its column on screen
             const QString text = grid.textMatrix(r, columns[k]);
-            sheet.setValue(r + 3, k, r < grid.fixedRows() ? text.trimmed() : text);
-            sheet.setFormat(r + 3, k, r == 0 ? header : body);
+            if (r < grid.fixedRows()) {
+                // a header's padding only widens its column on screen
+                sheet.setValue(r + 3, k, text.trimmed());
+                sheet.setFormat(r + 3, k, r == 0 ? header : body);
+            } else {
+                XlsxRow one;
+                const GridNumberFormats f{sheet, body};
+                f.put(one, k, text);
+                const XlsxRow::Cell& c = one.cells().front();
+                if (c.kind == XlsxCell::Kind::Number) sheet.setNumber(r + 3, k, c.number);
+                else sheet.setText(r + 3, k, c.text);
+                sheet.setFormat(r + 3, k, f.formatOf(c.format));
+            }
         }
-    const int bodyFormat = sheet.addFormat(body);
-    sheet.setStreamedRows(kept + 3, rows - kept, j, [&grid, columns, bodyFormat, progress, rows](int row, XlsxRow& cells) {
+    const GridNumberFormats bodyFormats{sheet, body};
+    sheet.setStreamedRows(kept + 3, rows - kept, j, [&grid, columns, bodyFormats, progress, rows](int row, XlsxRow& cells) {
         const int r = row - 3;
-        for (int k = 0; k < columns.size(); ++k) cells.setValue(k, grid.textMatrix(r, columns[k]), bodyFormat);
+        for (int k = 0; k < columns.size(); ++k) bodyFormats.put(cells, k, grid.textMatrix(r, columns[k]));
         if (progress && (r + 1) % 1000 == 0) progress(r + 1, rows);
     });
     if (grid.fixedRows() == 2 && rows >= 2) MergeTwoRowHeader(sheet, 3, j);
@@ -144,7 +185,7 @@ XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, c
         const bool filled = back.isValid() && (back.rgb() & 0xFFFFFF) != 0;
         return (quint64(grid.cellFontItalic(r, c)) << 32) | (filled ? quint64(back.rgb() & 0xFFFFFF) | (1ull << 33) : 0);
     };
-    QHash<quint64, int> formats;
+    QHash<quint64, GridNumberFormats> formats;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < j; ++c) {
             const quint64 key = formatKey(r, c);
@@ -154,11 +195,17 @@ XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, c
             f.border = true;
             f.italic = grid.cellFontItalic(r, c);
             if (key & (1ull << 33)) f.background = grid.cellBackColor(r, c);
-            formats.insert(key, sheet.addFormat(f));
+            formats.insert(key, GridNumberFormats{sheet, f});
         }
-    sheet.setStreamedRows(2, rows, j, [&grid, formats, formatKey, progress, rows](int row, XlsxRow& cells) {
+    const int fixed = grid.fixedRows();
+    sheet.setStreamedRows(2, rows, j, [&grid, formats, formatKey, progress, rows, fixed](int row, XlsxRow& cells) {
         const int r = row - 2;
-        for (int c = 0; c < grid.cols(); ++c) cells.setValue(c, grid.textMatrix(r, c), formats.value(formatKey(r, c)));
+        for (int c = 0; c < grid.cols(); ++c) {
+            const GridNumberFormats& f = *formats.constFind(formatKey(r, c));
+            // a header's padding only widens its column on screen
+            if (r < fixed) cells.setValue(c, grid.textMatrix(r, c).trimmed(), f.plain);
+            else f.put(cells, c, grid.textMatrix(r, c));
+        }
         if (progress && (r + 1) % 1000 == 0) progress(r + 1, rows);
     });
     if (rows > 0) sheet.autoFitColumns({2, 0, rows + 1, j - 1});

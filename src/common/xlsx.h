@@ -107,6 +107,15 @@ private:
     std::vector<Cell> cells_;
 };
 
+// How a grid's text goes into a workbook: an amount with two decimals ("-1234.50", ".50") is
+// a number shown "0.00", a rate with two decimals ("12.50%") a number (its hundredth) shown
+// "0.00%", another plain decimal number ("12") a number in the general form; any other text
+// stays text (a text that looks like a formula too).
+enum class XlsxShown { Text, Number, Amount, Rate };
+XlsxShown XlsxShownValue(const QString& text, double* value);
+inline const QString kXlsxAmountFormat = QStringLiteral("0.00");
+inline const QString kXlsxRateFormat = QStringLiteral("0.00%");
+
 // A picture (PNG) with its top-left corner in a cell.
 struct XlsxPicture {
     int row = 0, col = 0;

@@ -98,16 +98,17 @@ void XlsxSheet::setNumber(int row, int col, double value) {
 }
 
 namespace {
-// A plain decimal number as a user types it ("-12", "1234.50", blanks around allowed):
-// the value, when a number keeps it exactly as shown (no leading zeros, at most 15 digits).
-bool XlsxPlainNumber(const QString& text, double* value) {
-    const QStringView t = QStringView(text).trimmed();
+// A plain decimal number as a user types it ("-12", "1234.50", ".50", blanks around
+// allowed): the value, when a number keeps it exactly as shown (no leading zeros, at most 15
+// digits). `fraction` gets the number of its decimals.
+bool XlsxPlainNumber(QStringView text, double* value, qsizetype* fraction = nullptr) {
+    const QStringView t = text.trimmed();
     qsizetype i = 0, n = t.size();
     if (i < n && t[i] == u'-') ++i;
     const qsizetype intStart = i;
     while (i < n && t[i] >= u'0' && t[i] <= u'9') ++i;
     const qsizetype intDigits = i - intStart;
-    if (intDigits == 0 || (intDigits > 1 && t[intStart] == u'0')) return false;
+    if (intDigits > 1 && t[intStart] == u'0') return false;
     qsizetype fracDigits = 0;
     if (i < n && t[i] == u'.') {
         ++i;
@@ -116,12 +117,27 @@ bool XlsxPlainNumber(const QString& text, double* value) {
         fracDigits = i - fracStart;
         if (fracDigits == 0) return false;
     }
-    if (i != n || intDigits + fracDigits > 15) return false;
+    if (intDigits + fracDigits == 0 || i != n || intDigits + fracDigits > 15) return false;
     bool ok = false;
+    // QStringView::toDouble reads ".50" and "-.50" as C does.
     *value = t.toDouble(&ok);
+    if (fraction) *fraction = fracDigits;
     return ok;
 }
 }  // namespace
+
+XlsxShown XlsxShownValue(const QString& text, double* value) {
+    qsizetype fraction = 0;
+    const QStringView t(text);
+    if (t.endsWith(u'%')) {
+        if (!XlsxPlainNumber(t.chopped(1), value, &fraction) || fraction != 2 || t.chopped(1).trimmed() != t.chopped(1))
+            return XlsxShown::Text;
+        *value /= 100;
+        return XlsxShown::Rate;
+    }
+    if (!XlsxPlainNumber(t, value, &fraction)) return XlsxShown::Text;
+    return fraction == 2 ? XlsxShown::Amount : XlsxShown::Number;
+}
 
 void XlsxSheet::setValue(int row, int col, const QString& text) {
     double v = 0;

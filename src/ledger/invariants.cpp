@@ -3,6 +3,7 @@
 #include "ledger/internal.h"
 #include "ledger/refund_vouchers.h"
 #include "ledger/states.h"
+#include "common/key_list.h"
 #include "common/values.h"
 #include <QSqlQuery>
 #include <algorithm>
@@ -73,20 +74,14 @@ QStringList InvFeeBreaches(Db& db, qint64 feeId) {
 }
 
 // The broken invariants of bank lines (4), in key order: one statement for the thousands of
-// lines of a batch, their keys in one parameter (an array on PostgreSQL, a JSON list on
-// SQLite), as a statement of thousands of "?" costs SQLite the square of them.
+// lines of a batch, their keys in one parameter.
 QStringList InvLineBreaches(Db& db, const std::vector<qint64>& lineIds) {
     QStringList out;
     if (lineIds.empty()) return out;
-    QStringList keys;
-    for (qint64 id : lineIds) keys << QString::number(id);
-    const bool pg = db.dialect().isPostgres();
-    const QString list = pg ? u'{' + keys.join(u',') + u'}' : u'[' + keys.join(u',') + u']';
     QSqlQuery q = db.exec(QStringLiteral("SELECT l.金额, l.扣缴单编号, (SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE w.扣缴清单ID = l.扣缴清单ID) "
                                          "FROM 业主银行扣缴单清单 l WHERE %1 ORDER BY l.扣缴清单ID")
-                              .arg(pg ? QStringLiteral("l.扣缴清单ID = ANY (CAST(? AS BIGINT[]))")
-                                      : QStringLiteral("l.扣缴清单ID IN (SELECT value FROM json_each(?))")),
-                          {list});
+                              .arg(KeyListIn(db.dialect(), QStringLiteral("l.扣缴清单ID"))),
+                          {KeyListValue(db.dialect(), QList<qint64>(lineIds.begin(), lineIds.end()))});
     while (q.next()) {
         const Money amount = Money::FromVariant(q.value(0)), rows = Money::FromVariant(q.value(2));
         const QString label = QStringLiteral("扣缴单%1的扣缴清单").arg(TextOf(q.value(1)).trimmed());

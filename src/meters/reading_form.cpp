@@ -1,4 +1,6 @@
 #include "meters/reading_form.h"
+#include "common/run_progress.h"
+#include <QProgressDialog>
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -761,8 +763,11 @@ void frm耗量输入::Command6_Click() {
     for (int r = 1; r < g->rows(); ++r) rows << rowOf(g, r);
     ReadingImport result;
     try {
-        BusyCursor busy;
-        result = ImportReadings(path, Text1->text(), householdMode(), decimals(), rows);
+        RunProgress progress(this, QStringLiteral("正在导入抄表数据"), 0);
+        result = ImportReadings(path, Text1->text(), householdMode(), decimals(), rows, [&](int done, int total) {
+            if (progress.dialog()) progress.dialog()->setMaximum(total);
+            return progress.step(done);
+        });
     } catch (const MoneyRangeError&) {
         MsgBox(kAmountOutOfRangeText, kReadingTitle, MsgIcon::Information);
         return;

@@ -96,7 +96,7 @@ QString ReadingImportProblem::text() const {
 }
 
 ReadingImport ImportReadings(const QString& path, const QString& month, bool household, int decimals,
-                             QList<ReadingRow>& rows) {
+                             QList<ReadingRow>& rows, const std::function<bool(int, int)>& progress) {
     using K = ReadingImportProblem::Kind;
     ReadingImport out;
     if (QFileInfo(path).suffix().compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0) {
@@ -154,6 +154,15 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     for (int i = rows.size() - 1; i >= 0; --i) gridRow.insert(rows[i][meterCol], i);
 
     QList<ReadingRow> before = rows;
+    // Every 256 rows the progress is told; a stop puts the rows back.
+    const int total = (end - first) + int(rows.size());
+    const auto stopped = [&](int done) {
+        if (!progress || (done & 255) != 0 || progress(done, total)) return false;
+        rows = before;
+        out = ReadingImport{};
+        out.problem = kImportStoppedText;
+        return true;
+    };
     auto refuse = [&](K kind, int r, const QString& key, const QString& detail = {}) {
         out.problems << ReadingImportProblem{kind, r + 1, key, detail};
     };
@@ -161,6 +170,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     const QDate today = Today();
     QHash<QString, QDate> dates;
     for (int r = first; r < end; ++r) {
+        if (stopped(r - first)) return out;
         const QString key = sheet.text(r, meterCol);
         if (keyCount.value(key) > 1) {
             refuse(K::Duplicate, r, key);
@@ -223,6 +233,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         if (ImportRowHasText(sheet, r, dateCol)) refuse(K::AfterBlank, r, sheet.text(r, meterCol));
 
     for (int i = 0; i < rows.size(); ++i) {
+        if (stopped(end - first + i)) return out;
         if (household) {
             // Rows without a present reading (not read this month) keep their empty amount.
             if (rows[i][HouseholdCol::Billed] == kBilledYes) continue;

@@ -2,6 +2,7 @@
 #include "meters/reading_calc.h"
 #include <QList>
 #include <QSet>
+#include <functional>
 #include <optional>
 #include <QString>
 
@@ -43,8 +44,12 @@ inline const QString kImportMonthProblemText =
 // already billed, or a row below the first blank row is named among the problems and
 // changes nothing. The month must stand in column A above the "序" header row, or, in a
 // sheet without one, in a title row above the data, which starts below it.
+// `progress` is told the rows done of the total as the sheet's rows are taken and the grid's
+// rows worked out again; a false answer stops the import with kImportStoppedText and the
+// rows as they were.
+inline const QString kImportStoppedText = QStringLiteral("已取消，本次导入没有改变抄表数据。");
 ReadingImport ImportReadings(const QString& path, const QString& month, bool household, int decimals,
-                             QList<ReadingRow>& rows);
+                             QList<ReadingRow>& rows, const std::function<bool(int done, int total)>& progress = {});
 // The closing message of an import: the month, the meter type and " 抄表数据导入成功!"
 // (" 非业户抄表数据导入成功!") when every row was taken, else how many were and were not.
 QString ImportSummaryText(const ReadingImport& r, const QString& month, const QString& type, bool household);

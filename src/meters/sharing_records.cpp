@@ -7,6 +7,8 @@
 #include "ledger/shares.h"
 #include "meters/meter_values.h"
 #include "meters/reading_calc.h"
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
 bool IsEstate(SharingKind kind) { return kind == SharingKind::Estate; }
@@ -234,7 +236,7 @@ QList<SharingDetailRow> LoadSharingDetails(Db& db, SharingKind kind, const QStri
     return out;
 }
 
-SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem>& items) {
+SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem>& items, const SharingProgress& progress) {
     SharingRun out;
     const bool estate = IsEstate(in.kind);
     const QString month = in.month.trimmed();
@@ -261,6 +263,7 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
     out.fee = DecimalMoney(DecimalProduct(price, total, 2)).toString(2);
     const QString noArea = QStringLiteral("符合条件的分摊面积为0，请核对！");
     const QList<SharingRoom> rooms = in.buildings.isEmpty() && !estate ? QList<SharingRoom>{} : LoadSharingRooms(db, in, pumpFloor);
+    if (progress && !progress(1, 3)) return {kSharingStoppedText, {}, out.fee, {}};
     QList<SharingRunLine> lines;
     std::vector<Decimal> weights;  // what each line's share of the bill is in proportion to
     QVariant areaValue;
@@ -352,21 +355,45 @@ SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem
                          estate ? QStringLiteral("?") : QStringLiteral("?, ?")),
                 values);
     });
+    if (progress && !progress(2, 3)) return {kSharingStoppedText, {}, out.fee, out.area};  // rolled back
+    // The lines go in as one value (a JSON list of their values) in one statement.
     const bool lift = in.kind == SharingKind::ApartmentLift;
-    const QString detailSql =
-        QStringLiteral("INSERT INTO %1 (记录编号, 室, 住户姓名, 面积, %2, %3, 分摊金额, 项目, 科目, S_ID, ZH_ID%4) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%5)")
-            .arg(k.detail, k.quantityColumn, k.unitColumn,
-                 estate ? QStringLiteral(", 性质") : lift ? QStringLiteral(", 段号, 分摊系数") : QString(),
-                 estate ? QStringLiteral(", ?") : lift ? QStringLiteral(", ?, ?") : QString());
+    const bool pg = db.dialect().isPostgres();
+    QJsonArray values;
     for (const SharingRunLine& l : lines) {
         const SharingRoom& r = *l.room;
-        QVariantList values{number.number, r.label, r.name, r.area.toDouble(), l.quantity, unitPrice,
-                            QVariant::fromValue(l.amount), itemText, subjectText, r.roomId, r.household};
-        if (estate) values << r.nature;
-        if (lift) values << r.segment << l.coefficient;
-        db.exec(detailSql, values);
+        // A null text stays Null, as it was bound.
+        const auto text = [](const QString& t) { return t.isNull() ? QJsonValue() : QJsonValue(t); };
+        QJsonArray v{text(r.label), text(r.name), r.area.toDouble(), l.quantity,
+                     pg ? QJsonValue(l.amount.toString(4)) : QJsonValue(l.amount.toDouble()), r.roomId,
+                     r.household.isNull() ? QJsonValue() : QJsonValue(r.household.toLongLong()), text(r.nature),
+                     text(r.segment), l.coefficient.isNull() ? QJsonValue() : QJsonValue(l.coefficient.toDouble())};
+        values.append(v);
     }
+    // The value of place i of a line, as the column's type.
+    const auto at = [pg](int i, const char* type) {
+        return pg ? QStringLiteral("CAST(e->>%1 AS %2)").arg(i).arg(QLatin1String(type))
+                  : QStringLiteral("json_extract(e.value, '$[%1]')").arg(i);
+    };
+    const auto param = [pg](const char* type) {
+        return pg ? QStringLiteral("CAST(? AS %1)").arg(QLatin1String(type)) : QStringLiteral("?");
+    };
+    QString picked = QStringList{param("TEXT"), at(0, "TEXT"), at(1, "TEXT"), at(2, "DOUBLE PRECISION"),
+                                 at(3, "DOUBLE PRECISION"), param("NUMERIC(19,4)"), at(4, "NUMERIC(19,4)"), param("TEXT"),
+                                 param("TEXT"), at(5, "BIGINT"), at(6, "BIGINT")}
+                         .join(QStringLiteral(", "));
+    if (estate) picked += QStringLiteral(", ") + at(7, "TEXT");
+    if (lift) picked += QStringLiteral(", ") + at(8, "TEXT") + QStringLiteral(", ") + at(9, "DOUBLE PRECISION");
+    db.exec(QStringLiteral("INSERT INTO %1 (记录编号, 室, 住户姓名, 面积, %2, %3, 分摊金额, 项目, 科目, S_ID, ZH_ID%4) SELECT %5 FROM %6")
+                .arg(k.detail, k.quantityColumn, k.unitColumn,
+                     estate ? QStringLiteral(", 性质") : lift ? QStringLiteral(", 段号, 分摊系数") : QString(), picked,
+                     pg ? QStringLiteral("json_array_elements(CAST(? AS json)) WITH ORDINALITY AS x(e, i) ORDER BY x.i")
+                        : QStringLiteral("json_each(?) AS e ORDER BY e.key")),
+            {number.number, unitPrice, itemText, subjectText,
+             QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact))});
+    if (db.lastAffected() != int(lines.size()))
+        throw DbError(-1, QStringLiteral("分摊明细未能写入全部 %1 行").arg(lines.size()));
+    if (progress && !progress(3, 3)) return {kSharingStoppedText, {}, out.fee, out.area};  // rolled back
     t.commit();
     out.number = number.number;
     return out;

@@ -135,7 +135,12 @@ struct SharingRun {
 //    coefficient set refuses the run, naming the segments;
 //  - apartment pump: the rooms on or above the pump floor share equally: quantity = total ÷
 //    rooms; the amount equally.
-SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem>& items);
+inline const QString kSharingStoppedText = QStringLiteral("已取消，本次操作未保存。");
+// `progress` is asked after the rooms are read, before the lines are written and after; a
+// false answer stops the run with kSharingStoppedText and nothing saved.
+using SharingProgress = std::function<bool(int done, int total)>;
+SharingRun RunSharing(Db& db, const SharingRunInput& in, const QList<SharingItem>& items,
+                      const SharingProgress& progress = {});
 
 // Deletes a record not yet billed; the message when refused.
 QString DeleteSharingRecord(Db& db, SharingKind kind, const QString& number);
@@ -153,10 +158,8 @@ struct SharingBilling {
     int billed = 0;
     QStringList vacant;  // the room labels of details without a household
 };
-using SharingProgress = std::function<bool(int done, int total)>;
 SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind kind, const QString& number,
                                  const QString& nature, const SharingProgress& progress = {});
-inline const QString kSharingStoppedText = QStringLiteral("已取消，本次操作未保存。");
 
 // ---- Apartment settings --------------------------------------------------------------------
 

@@ -558,11 +558,9 @@ void SharingScreen::confirm() {
     }
     SharingRun run;
     try {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        run = RunSharing(db_, in, items_);
-        QGuiApplication::restoreOverrideCursor();
+        RunProgress progress(this, QStringLiteral("正在分摊"), 3);
+        run = RunSharing(db_, in, items_, [&](int done, int) { return progress.step(done); });
     } catch (const DbError& e) {
-        QGuiApplication::restoreOverrideCursor();
         MsgBox(e.text(), kAppTitle);
         return;
     }

@@ -2,6 +2,7 @@
 #include "ledger/states.h"
 #include "common/capitals.h"
 #include "common/db.h"
+#include "common/key_list.h"
 #include "common/notice_painter.h"
 #include "common/session.h"
 #include "common/text_order.h"
@@ -11,12 +12,6 @@
 #include <cmath>
 
 namespace {
-
-QString DunningMarks(int n) {
-    QStringList q;
-    for (int i = 0; i < n; ++i) q << QStringLiteral("?");
-    return q.join(u',');
-}
 
 const QString kDunningOrder = QStringLiteral("length(COALESCE(l.地址1,'')), l.地址1 NULLS FIRST, length(COALESCE(l.地址2,'')), "
                                              "l.地址2 NULLS FIRST, length(COALESCE(l.地址3,'')), l.地址3 NULLS FIRST, "
@@ -69,24 +64,21 @@ QList<DunningNode> DunningItemTree(Db& db) {
 }
 
 std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r) {
-    QVariantList params;
-    for (qint64 h : r.households) params << h;
-    for (const QString& c : r.itemCodes) params << c;
-    params << r.cutoffMonth;
+    // The households and items go in as one value each, whatever their number.
+    const Dialect& d = db.dialect();
     auto table = std::make_unique<WorkTable>(
         db, QStringLiteral("催缴工作表"),
-        QStringLiteral("SELECT * FROM WYZJ WHERE ZH_ID IN (%1) AND ZJ_LX IN (%2) AND %3")
-            .arg(DunningMarks(int(r.households.size())), DunningMarks(int(r.itemCodes.size())), ledger::states::OwedUpTo()),
-        params);
+        QStringLiteral("SELECT * FROM WYZJ WHERE %1 AND %2 AND %3")
+            .arg(KeyListIn(d, QStringLiteral("ZH_ID")), TextListIn(d, QStringLiteral("ZJ_LX")), ledger::states::OwedUpTo()),
+        QVariantList{KeyListValue(d, r.households), TextListValue(d, r.itemCodes), r.cutoffMonth});
     // The sheets read the table household by household.
     db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (ZH_ID)").arg(table->name()));
     return table;
 }
 
 bool LateFeeRatesExist(Db& db, const QStringList& itemCodes) {
-    QVariantList params;
-    for (const QString& c : itemCodes) params << c;
-    return db.exists(QStringLiteral("SELECT 1 FROM 滞纳金费率 WHERE 代号 IN (%1)").arg(DunningMarks(int(itemCodes.size()))), params);
+    return db.exists(QStringLiteral("SELECT 1 FROM 滞纳金费率 WHERE ") + TextListIn(db.dialect(), QStringLiteral("代号")),
+                     {TextListValue(db.dialect(), itemCodes)});
 }
 
 QList<DunningHousehold> DunningHouseholds(Db& db, const QString& table) {
@@ -120,13 +112,13 @@ void AddDunningEntry(DunningSheetData& s, const QSqlQuery& q, int first) {
 }
 
 const QString kDunningSheetRows = QStringLiteral(
-    "SELECT w.ZH_ID, x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM %1 w JOIN SETUPSFXM x ON x.DH = w.ZJ_LX WHERE w.ZH_ID ");
+    "SELECT w.ZH_ID, x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM %1 w JOIN SETUPSFXM x ON x.DH = w.ZJ_LX WHERE ");
 const QString kDunningSheetOrder = QStringLiteral(" ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_ID");
 }  // namespace
 
 DunningSheetData DunningSheetOf(Db& db, const QString& table, const DunningHousehold& h) {
     DunningSheetData s{h.姓名, h.DZ, h.DZ_ENG, {}, {}};
-    QSqlQuery q = db.exec(kDunningSheetRows.arg(table) + QStringLiteral("= ?") + kDunningSheetOrder, {h.household});
+    QSqlQuery q = db.exec(kDunningSheetRows.arg(table) + QStringLiteral("w.ZH_ID = ?") + kDunningSheetOrder, {h.household});
     while (q.next()) AddDunningEntry(s, q, 1);
     return s;
 }
@@ -139,15 +131,14 @@ bool ReadDunningSheets(Db& db, const QString& table, const QList<DunningHousehol
     for (int from = std::max(first, 0); from < last; from += kChunk) {
         const int to = std::min(last, from + kChunk);
         QHash<qint64, DunningSheetData> read;
-        QVariantList ids;
+        QList<qint64> ids;
         for (int i = from; i < to; ++i) {
             const DunningHousehold& h = households[i];
             read.insert(h.household, DunningSheetData{h.姓名, h.DZ, h.DZ_ENG, {}, {}});
             ids << h.household;
         }
-        QSqlQuery q = db.exec(kDunningSheetRows.arg(table) + QStringLiteral("IN (%1)").arg(DunningMarks(int(ids.size()))) +
-                                  kDunningSheetOrder,
-                              ids);
+        QSqlQuery q = db.exec(kDunningSheetRows.arg(table) + KeyListIn(db.dialect(), QStringLiteral("w.ZH_ID")) + kDunningSheetOrder,
+                              {KeyListValue(db.dialect(), ids)});
         while (q.next()) AddDunningEntry(read[q.value(0).toLongLong()], q, 1);
         for (int i = from; i < to; ++i)
             if (!sheet(i, read.value(households[i].household))) return false;

@@ -1,6 +1,7 @@
 #include "notices/notice_data.h"
 #include "ledger/states.h"
 #include "common/db.h"
+#include "common/key_list.h"
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/year_month.h"
@@ -8,12 +9,6 @@
 #include <QSqlRecord>
 
 namespace {
-
-QString Placeholders(int n) {
-    QStringList q;
-    for (int i = 0; i < n; ++i) q << QStringLiteral("?");
-    return q.join(u',');
-}
 
 QString NoticeAddressOrder() {
     return QStringLiteral("%1, %2, %3, %4, %5")
@@ -34,7 +29,7 @@ BuildingAddress NoticeBuildingOf(const QSqlQuery& q, int first) {
 const QString kNoticeAddressColumns = QStringLiteral("l.地址1, l.字1, l.地址2, l.字2, l.地址3, l.字3, l.地址4, l.字4");
 
 // The months and items of a build, as conditions on the receivables w.
-QString NoticeMonthsAndItems(const NoticeBuildParams& p, QVariantList& params) {
+QString NoticeMonthsAndItems(Db& db, const NoticeBuildParams& p, QVariantList& params) {
     QString where;
     if (p.range) {
         where += QStringLiteral(" AND w.ZJ_CNY >= ? AND w.ZJ_CNY <= ?");
@@ -44,17 +39,17 @@ QString NoticeMonthsAndItems(const NoticeBuildParams& p, QVariantList& params) {
         params << p.firstMonth;
     }
     if (!p.itemCodes.isEmpty()) {
-        where += QStringLiteral(" AND w.ZJ_LX IN (%1)").arg(Placeholders(int(p.itemCodes.size())));
-        for (const QString& c : p.itemCodes) params << c;
+        where += QStringLiteral(" AND ") + TextListIn(db.dialect(), QStringLiteral("w.ZJ_LX"));
+        params << TextListValue(db.dialect(), p.itemCodes);
     }
     return where;
 }
 
 // The conditions both notice forms share, with their parameters appended.
-QString NoticeConditions(const NoticeBuildParams& p, QVariantList& params) {
-    QString where = QStringLiteral(" WHERE w.ZH_ID IN (%1)").arg(Placeholders(int(p.households.size())));
-    for (qint64 h : p.households) params << h;
-    where += NoticeMonthsAndItems(p, params);
+QString NoticeConditions(Db& db, const NoticeBuildParams& p, QVariantList& params) {
+    QString where = QStringLiteral(" WHERE ") + KeyListIn(db.dialect(), QStringLiteral("w.ZH_ID"));
+    params << KeyListValue(db.dialect(), p.households);
+    where += NoticeMonthsAndItems(db, p, params);
     where += QStringLiteral(" AND l.管理处 = ? AND ") + ledger::states::Owed(QStringLiteral("w"));
     params << p.officeCode;
     return where;
@@ -93,7 +88,7 @@ QList<NoticeRecord> BuildNoticeSet(Db& db, const NoticeBuildParams& p) {
     QList<NoticeRecord> out;
     if (p.households.isEmpty()) return out;
     QVariantList params;
-    const QString where = NoticeConditions(p, params);
+    const QString where = NoticeConditions(db, p, params);
     QString sql = QStringLiteral("SELECT y.ZH_ID, %1, s.室, s.建筑面积, y.姓名, y.车牌号, SUM(w.ZJ_JE), MAX(w.HBDJHM) "
                                  "FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
                                  "JOIN 楼表 l ON l.L_ID = s.L_ID")
@@ -144,11 +139,11 @@ QList<NoticeRecord> BuildNoticeSet(Db& db, const NoticeBuildParams& p) {
 QString NoticeDetails::totalText() const { return PlainNumber(total); }
 
 namespace {
-// The detail rows of the notices of the households that `households` picks ("= ?", "IN (..)"),
-// each led by its household's key, by household.
+// The detail rows of the notices of the households that `households` picks (a condition on
+// w.ZH_ID), each led by its household's key, by household.
 QSqlQuery NoticeDetailRows(Db& db, const NoticeBuildParams& p, const QString& households, QVariantList params) {
-    const QString where = QStringLiteral(" WHERE w.ZH_ID ") + households + QStringLiteral(" AND ") +
-                          ledger::states::Owed(QStringLiteral("w")) + NoticeMonthsAndItems(p, params);
+    const QString where = QStringLiteral(" WHERE ") + households + QStringLiteral(" AND ") +
+                          ledger::states::Owed(QStringLiteral("w")) + NoticeMonthsAndItems(db, p, params);
     const QString from = QStringLiteral(" FROM WYZJ w JOIN SETUPSFXM x ON x.DH = w.ZJ_LX JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
                                         "LEFT JOIN 单元抄表信息 r ON r.单据ID = w.ZJ_ID");
     if (p.range)
@@ -215,7 +210,7 @@ void AddNoticeDetail(NoticeDetails& out, const NoticeDetail& d) {
 
 NoticeDetails ReadNoticeDetails(Db& db, const NoticeBuildParams& p, qint64 household) {
     NoticeDetails out;
-    QSqlQuery q = NoticeDetailRows(db, p, QStringLiteral("= ?"), {household});
+    QSqlQuery q = NoticeDetailRows(db, p, QStringLiteral("w.ZH_ID = ?"), {household});
     while (q.next()) AddNoticeDetail(out, NoticeDetailOf(p, q));
     return out;
 }
@@ -227,9 +222,8 @@ bool ReadNoticeDetailsOf(Db& db, const NoticeBuildParams& p, const QList<qint64>
     for (int from = 0; from < households.size(); from += kChunk) {
         const int to = std::min(int(households.size()), from + kChunk);
         QHash<qint64, NoticeDetails> read;
-        QVariantList ids;
-        for (int i = from; i < to; ++i) ids << households[i];
-        QSqlQuery q = NoticeDetailRows(db, p, QStringLiteral("IN (%1)").arg(Placeholders(int(ids.size()))), ids);
+        QSqlQuery q = NoticeDetailRows(db, p, KeyListIn(db.dialect(), QStringLiteral("w.ZH_ID")),
+                                       {KeyListValue(db.dialect(), households.mid(from, to - from))});
         while (q.next()) AddNoticeDetail(read[q.value(0).toLongLong()], NoticeDetailOf(p, q));
         for (int i = from; i < to; ++i)
             if (!notice(i, read.value(households[i]))) return false;

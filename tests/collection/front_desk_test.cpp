@@ -185,6 +185,14 @@ TEST_F(CollectionTest, HouseholdReceivablesAreTheOpenOwnRowsBandedByItem) {
     EXPECT_EQ(rows[3].remark, "长江路号102室李四");
     EXPECT_EQ(rows[3].payer.ZH_ID, zh2_);
     EXPECT_TRUE(HouseholdReceivables(db(), {}, ReceivableOrder::ByItem, true).isEmpty());
+
+    // A large owner's tens of thousands of households: the list is one value, however long.
+    QList<qint64> many;
+    for (qint64 k = 1; k <= 70000; ++k) many << zh2_ + 1000 + k;
+    many << zh2_;
+    rows = HouseholdReceivables(db(), many, ReceivableOrder::ByItem, true);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].payer.ZH_ID, zh2_);
 }
 
 TEST_F(CollectionTest, ParkingReceivablesOfSeveralPayersMarkDueRows) {
@@ -226,6 +234,10 @@ TEST_F(CollectionTest, ParkingReceivablesOfSeveralPayersMarkDueRows) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].remark, "车库:A 车位:003 车牌:沪B03");
     EXPECT_EQ(rows[0].payer.CW_ID, q3);
+    QList<qint64> many;
+    for (qint64 k = 1; k <= 70000; ++k) many << q3 + d2 + k;
+    many << d1;
+    EXPECT_EQ(ParkingReceivables(db(), many, ParkingKind::Rented, ReceivableOrder::ByMonth, "202406").size(), 1);
 }
 
 // ---- Receipt types, books, numbers --------------------------------------------------

@@ -96,10 +96,11 @@ TEST_F(GridExport, TickedColumnsGoBelowTheTitleBlock) {
     EXPECT_EQ(s.text(2, 0), QStringLiteral("打印日期：2024年03月05日"));
     EXPECT_EQ(RowTexts(s, 3, 3), QStringList({QStringLiteral("项目"), QStringLiteral("金额"), QString()}));
     EXPECT_EQ(RowTexts(s, 4, 2), QStringList({QStringLiteral("物业费"), QStringLiteral("120.5")}));
-    // As a spreadsheet program reads it: the amount a number, the code text with its zeros.
+    // As a spreadsheet program reads it: the amount a number shown with its two decimals, the
+    // code text with its zeros.
     const QString csv = SpreadsheetCsv(path);
     EXPECT_TRUE(csv.startsWith(QStringLiteral("\"收费汇总表\""))) << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\"物业费\",120.5\n"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"物业费\",120.50\n"))) << csv.toStdString();
     EXPECT_TRUE(csv.contains(QStringLiteral("\"0012\""))) << csv.toStdString();
     EXPECT_TRUE(s.isNumber(4, 1));
     EXPECT_EQ(s.text(5, 1), QStringLiteral("0012"));
@@ -396,4 +397,45 @@ TEST_F(GridExport, TheDialogIsWorkedByKeyboard) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("已输出到Excel文件"))) << ui.lastText().toStdString();
     EXPECT_EQ(ReadSheet(path, QStringLiteral("收费")).text(4, 0), QStringLiteral("物业费"));
+}
+
+// Every amount of a grid goes into both dialogs' workbooks as a number shown with two
+// decimals (".50" too), a rate as a number shown as a percentage with two decimals, other
+// numbers as numbers; texts stay texts, a formula's look included; headers lose the blanks
+// that only widen their columns.
+TEST_F(GridExport, AmountsAndRatesAreNumbersWithTheirDecimalsAndTextsStayTexts) {
+    auto grid = MakeGrid({"项目  |金额    |比例  |备注", "物业费|110.40|12.50%|=SUM(B2:B3)", "水费|.50|-3.00%|0012",
+                          "合计|1234567.89|100|abc"});
+    struct Want {
+        int row, col;
+        bool number;
+        double value;
+        QString format;
+    };
+    const Want wants[] = {
+        {1, 1, true, 110.4, "0.00"}, {1, 2, true, 0.125, "0.00%"},     {1, 3, false, 0, ""},
+        {2, 1, true, 0.5, "0.00"},   {2, 2, true, -0.03, "0.00%"},     {2, 3, false, 0, ""},
+        {3, 1, true, 1234567.89, "0.00"}, {3, 2, true, 100, ""},      {3, 0, false, 0, ""},
+    };
+    const QString first = tempPath(QStringLiteral("numbers1.xlsx")), second = tempPath(QStringLiteral("numbers2.xlsx"));
+    WriteWorkbook(first, {BuildGridExportSheet(*grid, {0, 1, 2, 3}, QStringLiteral("表"), QStringLiteral("题"), QString(),
+                                               QDate(2024, 3, 5))});
+    WriteWorkbook(second, {BuildGridOutputSheet(*grid, QStringLiteral("表"), QStringLiteral("题"), QString())});
+    for (const auto& [path, top] : {std::pair{first, 3}, std::pair{second, 2}}) {
+        SCOPED_TRACE(path.toStdString());
+        const XlsxSheet s = ReadSheet(path, QStringLiteral("表"));
+        EXPECT_EQ(RowTexts(s, top, 4), (QStringList{"项目", "金额", "比例", "备注"}));
+        for (const Want& w : wants) {
+            SCOPED_TRACE(w.row * 10 + w.col);
+            EXPECT_EQ(s.isNumber(top + w.row, w.col), w.number);
+            if (w.number) EXPECT_DOUBLE_EQ(s.number(top + w.row, w.col), w.value);
+            EXPECT_EQ(s.cell(top + w.row, w.col)->format.numberFormat, w.format);
+        }
+        EXPECT_EQ(s.text(top + 1, 3), "=SUM(B2:B3)");
+        EXPECT_FALSE(s.cell(top + 1, 3)->formula);
+        EXPECT_EQ(s.text(top + 2, 3), "0012");
+    }
+    const QString csv = SpreadsheetCsv(first);
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"物业费\",110.40,12.50%,\"=SUM(B2:B3)\""))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"水费\",0.50,-3.00%,\"0012\""))) << csv.toStdString();
 }

@@ -302,6 +302,8 @@ TEST(XlsxValues, TextBecomesANumberOnlyWhenNothingIsLost) {
         {"123456789012345", true, "123456789012345"},               {"1234567890123456", false, "1234567890123456"},
         {"1e5", false, "1e5"},         {"1,000", false, "1,000"},   {"12.", false, "12."},
         {"abc", false, "abc"},         {"", false, ""},             {"2024-03-05", false, "2024-03-05"},
+        {".50", true, "0.5"},          {"-.05", true, "-0.05"},     {".", false, "."},
+        {"-", false, "-"},             {"-.", false, "-."},
     };
     for (const Case& c : cases) {
         XlsxSheet s;

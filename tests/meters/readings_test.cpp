@@ -283,6 +283,20 @@ TEST_F(Readings, ImportLeavesBilledRowsAndNamesUnknownMeters) {
     EXPECT_EQ(rows[1][CurNormal], "1200");
     EXPECT_EQ(rows[1][NormalUse], "1200");
     EXPECT_EQ(r.changedRows, QSet<int>({1}));
+
+    // The import tells its progress; a stop leaves every row as it was.
+    QList<ReadingRow> again = load("202401");
+    const QList<ReadingRow> before = again;
+    QList<std::pair<int, int>> told;
+    const ReadingImport stopped = ImportReadings(path, "202401", true, 1, again, [&](int done, int total) {
+        told << std::pair<int, int>{done, total};
+        return false;
+    });
+    EXPECT_EQ(stopped.problem, kImportStoppedText);
+    EXPECT_EQ(stopped.matched, 0);
+    EXPECT_EQ(again, before);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first(), (std::pair<int, int>{0, 3 + int(before.size())}));
 }
 
 // A master meter's reading whose difference was shared, or a reading that was billed, is not

@@ -112,6 +112,27 @@ TEST_F(SharingRecords, EstateEnergyIsSharedOverEveryRoomWithANature) {
     EXPECT_EQ(details[3].quantity, "93.103448");
     EXPECT_EQ(details[3].amount, Money::FromCents(9310));
     EXPECT_EQ(LoadSharingHeader(db(), SharingKind::Estate, run.number)->category, "外景观用电");
+    // The lines are written in one statement with every value they had: the room's label,
+    // key and nature, the item and price, amounts adding up to the bill.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 小区能耗分摊记录明细 WHERE 记录编号 = ? AND 性质 IS NOT NULL AND 室 IS NOT NULL "
+                          "AND S_ID IS NOT NULL AND 项目 = ? AND 单价 = 1",
+                          {run.number, details[3].item})
+                  .toInt(),
+              4);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(分摊金额) FROM 小区能耗分摊记录明细 WHERE 记录编号 = ?", {run.number})),
+              Money::Yuan(300));
+
+    // The run tells its progress; a stop before the lines are written saves nothing.
+    QList<int> told;
+    const SharingRun stopped = RunSharing(db(), in, LoadSharingItems(db()), [&](int done, int total) {
+        EXPECT_EQ(total, 3);
+        told << done;
+        return done < 2;
+    });
+    EXPECT_EQ(stopped.problem, kSharingStoppedText);
+    EXPECT_EQ(told, (QList<int>{1, 2}));
+    EXPECT_EQ(count("小区能耗分摊记录"), 1);
+    EXPECT_EQ(count("小区能耗分摊记录明细"), 4);
 }
 
 // A record whose lines do not add up to its bill (one made before they did) is not billed: the

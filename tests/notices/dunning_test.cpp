@@ -255,3 +255,25 @@ TEST_F(Dunning, ScreenBuildsShowsAndPrintsTheSheet) {
     EXPECT_NEAR(total[0].xMax, o.x() + 10125.0 / 1440 * 25.4, 0.6);
     f->close();
 }
+
+// A whole company's households go into one work table: the list is one value, however long
+// (seventy thousand "?" were refused by both databases).
+TEST_F(Dunning, AListOfSeventyThousandHouseholdsBuildsTheTable) {
+    due(h1, "01", "202403", "100");
+    due(h2, "02", "202403", "12");
+    QList<qint64> households;
+    for (qint64 k = 1; k <= 70000; ++k) households << h2 + 1000 + k;
+    households << h1 << h2;
+    auto table = BuildDunningTable(db(), {households, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("202403")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table->name()).toInt(), 2);
+    const QList<DunningHousehold> list = DunningHouseholds(db(), table->name());
+    ASSERT_EQ(list.size(), 2);
+    int sheets = 0;
+    EXPECT_TRUE(ReadDunningSheets(db(), table->name(), list, 0, 2, [&](int, const DunningSheetData& s) {
+        EXPECT_EQ(s.lines.size(), 1);
+        ++sheets;
+        return true;
+    }));
+    EXPECT_EQ(sheets, 2);
+    EXPECT_FALSE(LateFeeRatesExist(db(), {QStringLiteral("01"), QStringLiteral("02")}));
+}

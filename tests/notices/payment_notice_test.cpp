@@ -494,3 +494,21 @@ TEST_F(PaymentNotices, TheWindowsOpenLargeEnoughForAWholeNotice) {
     area.closeAllSubWindows();
     SetMainClientArea(nullptr);
 }
+
+// The notices of a whole company's households: the list is one value, however long.
+TEST_F(PaymentNotices, AListOfSeventyThousandHouseholdsIsRead) {
+    receivable(a, "01", "202405", "100");
+    receivable(d, "01", "202405", "30");
+    NoticeBuildParams p = params(false);
+    for (qint64 k = 1; k <= 70000; ++k) p.households << d + 1000 + k;
+    p.itemCodes = {QStringLiteral("01"), QStringLiteral("02")};
+    const QList<NoticeRecord> set = BuildNoticeSet(db(), p);
+    ASSERT_EQ(set.size(), 2);
+    EXPECT_EQ(set[0].household(), a);
+    Money total;
+    EXPECT_TRUE(ReadNoticeDetailsOf(db(), p, p.households, [&](int, const NoticeDetails& n) {
+        total += n.total;
+        return true;
+    }));
+    EXPECT_EQ(total, Money::Yuan(130));
+}

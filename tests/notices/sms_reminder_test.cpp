@@ -120,7 +120,7 @@ TEST_F(SmsReminders, ScreenQueuesOneMessagePerHouseholdAndPhone) {
     delete FindOpenScreen(QStringLiteral("frmToExcel"));
     const QString csv = SpreadsheetCsv(path);
     EXPECT_TRUE(csv.startsWith(QStringLiteral("\"应收帐款到期提醒清单\""))) << csv.toStdString();
-    EXPECT_TRUE(csv.contains(QStringLiteral("\"王一\",\"水费\",\"202405-202405\",30.5,"))) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(QStringLiteral("\"王一\",\"水费\",\"202405-202405\",30.50,"))) << csv.toStdString();
     ui.clear();
     // 发送 with nothing ticked says that nothing was sent.
     f->Command5->setFocus();

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 // The rules of one receivable row, without a database.
 TEST(ChargeSummaryRules, CollectionsRefundsAndOpeningBalancesByChargeYear) {
@@ -99,6 +100,18 @@ TEST_F(ChargeSummaryTest, OfficeBlocksWithHandWorkedFigures) {
     const ReportTable t = ChargeSummaryTable(blocks);
     EXPECT_EQ(rowsOf(t), expected);
     EXPECT_EQ(t.marks.value(0).back, QColor(162, 251, 192));
+
+    // The offices are read together and each block keeps its own office's figures, in the
+    // order chosen; one office alone reads what it reads among others.
+    ChargeSummaryRun reversed = january();
+    std::reverse(reversed.offices.begin(), reversed.offices.end());
+    const std::vector<ChargeSummaryBlock> back = SummarizeCharges(db(), reversed);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].office.code, "02");
+    EXPECT_EQ(back[0].total().oldArrears.toString(2), "60.00");
+    EXPECT_EQ(back[1].number, 2);
+    EXPECT_EQ(back[1].total().newCharges.toString(2), "705.00");
+    EXPECT_EQ(ChargeSummaryOf(db(), january(), {"01", "东城管理处"}, 1).entries.size(), blocks[0].entries.size());
 }
 
 TEST_F(ChargeSummaryTest, ChoicesNarrowTheStatistic) {

@@ -2,6 +2,9 @@
 #include "common/clock.h"
 #include "support/wait.h"
 #include "common/flex_grid.h"
+#include "common/grid_export.h"
+#include "common/xlsx.h"
+#include "common/register.h"
 #include "common/screens.h"
 #include "common/to_excel_form.h"
 #include "ledger_fixture.h"
@@ -184,6 +187,22 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     EXPECT_EQ(dlg->Text1[1]->text(), "实收考核统计");
     EXPECT_EQ(dlg->Tag, "统计年月：202412");
     delete dlg;
+    // In the workbook every amount is a number, those shown with two decimals shown so, ".00"
+    // and ".50" too (as text, a spreadsheet's SUM left them out).
+    const QString path = tempPath("考核.xlsx");
+    WriteWorkbook(path, {BuildGridExportSheet(*f.MSFlexGrid1, {0, 1, 2, 3, 4, 5}, "考核", "实收考核统计", {}, QDate(2024, 12, 31))});
+    const XlsxSheet sheet = ReadSheet(path, "考核");
+    int leadingDots = 0;
+    for (int r = 1; r < f.MSFlexGrid1->rows(); ++r)
+        for (int c = 1; c <= 5; ++c) {
+            const QString shown = f.MSFlexGrid1->textMatrix(r, c);
+            if (shown.isEmpty()) continue;
+            if (shown.startsWith(u'.') || shown.startsWith(QStringLiteral("-."))) ++leadingDots;
+            EXPECT_TRUE(sheet.isNumber(r + 3, c)) << r << ' ' << c << ' ' << shown.toStdString();
+            if (shown.contains(u'.')) EXPECT_EQ(sheet.cell(r + 3, c)->format.numberFormat, "0.00") << r << ' ' << c;
+            EXPECT_EQ(sheet.number(r + 3, c), shown.toDouble()) << r << ' ' << c;
+        }
+    EXPECT_GT(leadingDots, 0);
 
     // Another year typed: neither tab keeps 2024's figures under 2023's labels.
     f.Text1->setFocus();

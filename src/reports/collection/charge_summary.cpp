@@ -1,5 +1,6 @@
 #include "reports/collection/charge_summary.h"
 #include "common/db.h"
+#include "common/key_list.h"
 #include "common/values.h"
 #include "reports/frame/report_data.h"
 #include "reports/frame/report_runner.h"
@@ -14,20 +15,24 @@ const QColor kChargeOfficeBack(162, 251, 0);
 const QColor kChargeGrandBack(252, 204, 255);
 const QString kChargeOtherNature = QStringLiteral("其他");
 
-// The receivables of the office moved in the range (collected: kind 0, refunded: kind 1), by
-// every payer road, and the collections of its opening balances (kind 2).
-QString ChargeSql(const ChargeSummaryRun& run, const QString& office, QVariantList& params) {
-    QString sql = QStringLiteral("SELECT code, nature, kind, substr(month, 1, 4), SUM(amount), COUNT(*) FROM (");
+// The receivables of the offices moved in the range (collected: kind 0, refunded: kind 1), by
+// every payer road, and the collections of their opening balances (kind 2), by office: the
+// range is read once for all the offices.
+QString ChargeSql(Db& db, const ChargeSummaryRun& run, const QStringList& offices, QVariantList& params) {
+    const QVariant officeList = TextListValue(db.dialect(), offices);
+    QString sql = QStringLiteral("SELECT office, code, nature, kind, substr(month, 1, 4), SUM(amount), COUNT(*) FROM (");
     bool first = true;
     for (const report_states::PayerRoad& road : report_states::PayerRoads()) {
         for (int kind : {0, 1}) {
             if (!first) sql += QStringLiteral(" UNION ALL ");
             first = false;
-            sql += QStringLiteral("SELECT TRIM(w.ZJ_LX) AS code, w.FWXZ_DH AS nature, %1 AS kind, w.ZJ_CNY AS month, "
-                                  "w.ZJ_JE AS amount FROM WYZJ w")
+            sql += QStringLiteral("SELECT %1 AS office, TRIM(w.ZJ_LX) AS code, w.FWXZ_DH AS nature, %2 AS kind, "
+                                  "w.ZJ_CNY AS month, w.ZJ_JE AS amount FROM WYZJ w")
+                       .arg(road.office)
                        .arg(kind) +
-                   road.joins + QStringLiteral(" WHERE ") + road.office + QStringLiteral(" = ? AND ") + road.only;
-            params << office;
+                   road.joins + QStringLiteral(" WHERE ") + TextListIn(db.dialect(), road.office) + QStringLiteral(" AND ") +
+                   road.only;
+            params << officeList;
             sql += QStringLiteral(" AND ") + run.dates.sql(kind == 0 ? QStringLiteral("w.ZJ_SKRQ") : QStringLiteral("w.ZJ_TKRQ"), params);
             sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
             sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("TRIM(w.ZJ_LX)"), params);
@@ -39,15 +44,70 @@ QString ChargeSql(const ChargeSummaryRun& run, const QString& office, QVariantLi
         }
     }
     // Opening balances: neither the payment method nor the cashier restricts them.
-    sql += QStringLiteral(" UNION ALL SELECT TRIM(q.QC_LX), q.FWXZ_DH, 2, NULL, z.SZ_je FROM WYZQ q "
+    sql += QStringLiteral(" UNION ALL SELECT l.管理处, TRIM(q.QC_LX), q.FWXZ_DH, 2, NULL, z.SZ_je FROM WYZQ q "
                           "JOIN WYSZ z ON z.QC_ID = q.QC_ID JOIN 业主表 y ON y.ZH_ID = q.ZH_ID "
-                          "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = ?");
-    params << office;
+                          "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
+           TextListIn(db.dialect(), QStringLiteral("l.管理处"));
+    params << officeList;
     sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("z.SZ_SZRQ"), params);
     sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("q.FWXZ_DH"), params);
     sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("TRIM(q.QC_LX)"), params);
-    sql += QStringLiteral(") m GROUP BY code, nature, kind, substr(month, 1, 4)");
+    sql += QStringLiteral(") m GROUP BY office, code, nature, kind, substr(month, 1, 4)");
     return sql;
+}
+
+// (item, nature) → figures of one office; an empty nature and a Null one are one "其他".
+using ChargeFound = std::map<std::pair<QString, QString>, ChargeFigures>;
+
+// The figures of the offices, by office code, in one read.
+std::map<QString, ChargeFound> ChargeFoundOf(Db& db, const ChargeSummaryRun& run, const QStringList& offices) {
+    std::map<QString, ChargeFound> out;
+    if (offices.isEmpty()) return out;
+    QVariantList params;
+    QSqlQuery q = db.exec(ChargeSql(db, run, offices, params), params);
+    while (q.next()) {
+        const std::pair<QString, QString> key{TextOf(q.value(1)), TextOf(q.value(2))};
+        const ChargeMovement movement = q.value(3).toInt() == 0   ? ChargeMovement::Collection
+                                        : q.value(3).toInt() == 1 ? ChargeMovement::Refund
+                                                                  : ChargeMovement::OpeningCollection;
+        ChargeFigures f = ChargeRule(movement, TextOf(q.value(4)), run.comparisonYear, Money::FromVariant(q.value(5)));
+        f.documents *= q.value(6).toLongLong();
+        out[TextOf(q.value(0))][key] += f;
+    }
+    return out;
+}
+
+// The block of one office from its figures, the listed items and natures in the screen's
+// order, then what the lists lack.
+ChargeSummaryBlock ChargeBlockOf(const ChargeSummaryRun& run, const ReportCode& office, int number, ChargeFound found,
+                                 QHash<QString, QString> names) {
+    ChargeSummaryBlock block;
+    block.office = office;
+    block.number = number;
+    auto take = [&](const QString& item, const QString& itemName, const QString& nature, const QString& natureText) {
+        auto it = found.find({item, nature});
+        if (it == found.end()) return;
+        if (!it->second.isEmpty()) block.entries.push_back({item, itemName, nature, natureText, it->second});
+        found.erase(it);
+    };
+    QStringList items;
+    for (const ReportItem& i : run.itemList) {
+        items << i.code;
+        names.insert(i.code, i.name);
+    }
+    QStringList others;
+    for (const auto& [key, figures] : found)
+        if (!items.contains(key.first) && !others.contains(key.first)) others << key.first;
+    items += others;
+    for (const QString& item : items) {
+        const QString name = names.value(item, item);
+        for (const ReportCode& n : run.natureList) take(item, name, n.code, n.text());
+        QStringList rest;
+        for (const auto& [key, figures] : found)
+            if (key.first == item) rest << key.second;
+        for (const QString& nature : rest) take(item, name, nature, nature.isEmpty() ? kChargeOtherNature : nature);
+    }
+    return block;
 }
 
 QString ChargeCount(qint64 n) { return QString::number(n); }
@@ -76,56 +136,22 @@ ChargeFigures ChargeSummaryBlock::total() const {
 }
 
 ChargeSummaryBlock ChargeSummaryOf(Db& db, const ChargeSummaryRun& run, const ReportCode& office, int number) {
-    ChargeSummaryBlock block;
-    block.office = office;
-    block.number = number;
-    // (item, nature) → figures; an empty nature and a Null one are one "其他".
-    std::map<std::pair<QString, QString>, ChargeFigures> found;
-    QVariantList params;
-    QSqlQuery q = db.exec(ChargeSql(run, office.code, params), params);
-    while (q.next()) {
-        const std::pair<QString, QString> key{TextOf(q.value(0)), TextOf(q.value(1))};
-        const ChargeMovement movement = q.value(2).toInt() == 0   ? ChargeMovement::Collection
-                                        : q.value(2).toInt() == 1 ? ChargeMovement::Refund
-                                                                  : ChargeMovement::OpeningCollection;
-        ChargeFigures f = ChargeRule(movement, TextOf(q.value(3)), run.comparisonYear, Money::FromVariant(q.value(4)));
-        f.documents *= q.value(5).toLongLong();
-        found[key] += f;
-    }
-    auto take = [&](const QString& item, const QString& itemName, const QString& nature, const QString& natureText) {
-        auto it = found.find({item, nature});
-        if (it == found.end()) return;
-        if (!it->second.isEmpty()) block.entries.push_back({item, itemName, nature, natureText, it->second});
-        found.erase(it);
-    };
-    // The listed items and natures in the screen's order, then what the lists lack.
-    QStringList items;
-    QHash<QString, QString> names = ItemNames(db);
-    for (const ReportItem& i : run.itemList) {
-        items << i.code;
-        names.insert(i.code, i.name);
-    }
-    QStringList others;
-    for (const auto& [key, figures] : found)
-        if (!items.contains(key.first) && !others.contains(key.first)) others << key.first;
-    items += others;
-    for (const QString& item : items) {
-        const QString name = names.value(item, item);
-        for (const ReportCode& n : run.natureList) take(item, name, n.code, n.text());
-        QStringList rest;
-        for (const auto& [key, figures] : found)
-            if (key.first == item) rest << key.second;
-        for (const QString& nature : rest) take(item, name, nature, nature.isEmpty() ? kChargeOtherNature : nature);
-    }
-    return block;
+    std::map<QString, ChargeFound> found = ChargeFoundOf(db, run, {office.code});
+    return ChargeBlockOf(run, office, number, std::move(found[office.code]), ItemNames(db));
 }
 
 std::vector<ChargeSummaryBlock> SummarizeCharges(Db& db, const ChargeSummaryRun& run, ReportProgress* progress) {
     std::vector<ChargeSummaryBlock> out;
-    if (progress) progress->setTotal(run.offices.size());
+    if (progress) progress->setTotal(run.offices.size() + 1);
+    QStringList codes;
+    for (const ReportCode& o : run.offices) codes << o.code;
+    std::map<QString, ChargeFound> found = ChargeFoundOf(db, run, codes);
+    if (progress) progress->advance();
+    const QHash<QString, QString> names = ItemNames(db);
     for (int i = 0; i < run.offices.size(); ++i) {
         if (progress) progress->checkStop();
-        out.push_back(ChargeSummaryOf(db, run, run.offices[i], i + 1));
+        const QString& code = run.offices[i].code;
+        out.push_back(ChargeBlockOf(run, run.offices[i], i + 1, found[code], names));
         if (progress) progress->advance();
     }
     return out;

@@ -59,7 +59,7 @@ int ReportTable::columnCount() const { return int(format.count(u'|')) + (format.
 int ReportTable::add(QStringList texts) {
     const int cols = columnCount();
     while (texts.size() < cols) texts << QString();
-    rows.push_back(std::move(texts));
+    rows.push_back(texts);
     return int(rows.size()) - 1;
 }
 
@@ -72,10 +72,7 @@ void ShowReportTable(FlexGrid& grid, std::shared_ptr<const ReportTable> table, c
     grid.setRows(grid.fixedRows());
     grid.setFormatString(table->format);
     const ReportTable* t = table.get();
-    grid.setDataRows({int(t->rows.size()), [table](int i, int col) -> QString {
-                          const QStringList& r = table->rows[size_t(i)];
-                          return col < r.size() ? r[col] : QString();
-                      }});
+    grid.setDataRows({int(t->rows.size()), [table](int i, int col) -> QString { return table->rows.text(size_t(i), col); }});
     const int first = grid.fixedRows();
     for (const ReportTable::Mark& m : t->marks) {
         const int last = m.lastCol < 0 ? grid.cols() - 1 : m.lastCol;

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "reports/frame/report_rows.h"
 #include <QColor>
 #include <QDate>
 #include <QList>
@@ -100,7 +101,7 @@ struct ReportTable {
         bool bold = false;
     };
     QString format;                  // the grid's format string (header and alignments)
-    std::vector<QStringList> rows;   // the data rows, each as many texts as columns
+    ReportRows rows;                 // the data rows, each as many cells as columns
     QList<Mark> marks;
     QList<int> mergeCols;            // columns whose equal neighbours merge
     QList<int> hiddenCols;           // width 0 (texts kept)

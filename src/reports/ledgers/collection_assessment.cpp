@@ -173,7 +173,12 @@ std::vector<ItemPeriodSum> ActualSums(Db& db, const AssessmentRun& run, ReportPr
 ReportTable BuildActualTable(const AssessmentRun& run, const std::vector<ItemPeriodSum>& given) {
     ReportTable t;
     t.format = ActualFormat();
-    for (const ReportCode& i : run.items) t.add({i.name});
+    const int cols = t.columnCount();
+    std::vector<QStringList> rows;
+    for (const ReportCode& i : run.items) {
+        rows.push_back({i.name});
+        while (rows.back().size() < cols) rows.back() << QString();
+    }
     std::vector<ItemPeriodSum> sums = given;
     std::stable_sort(sums.begin(), sums.end(),
                      [](const ItemPeriodSum& a, const ItemPeriodSum& b) { return a.column < b.column; });
@@ -181,13 +186,15 @@ ReportTable BuildActualTable(const AssessmentRun& run, const std::vector<ItemPer
         // The first row of the item's code; later rows of the same code get nothing.
         const auto it = std::find_if(run.items.cbegin(), run.items.cend(), [&s](const ReportCode& i) { return i.code == s.item; });
         if (it == run.items.cend()) continue;
-        QStringList& row = t.rows[size_t(it - run.items.cbegin())];
+        QStringList& row = rows[size_t(it - run.items.cbegin())];
         row[s.column] = s.amount ? PlainNumber(*s.amount) : QStringLiteral("0.00");
         row[1] = AssessmentAmount(CellValue(row[1]) + CellValue(row[s.column]));
     }
     QStringList total{QStringLiteral("合计"), {}, {}, {}, {}, {}};
-    for (size_t r = 0; r < t.rows.size(); ++r)
-        for (int c = 1; c <= 5; ++c) total[c] = AssessmentAmount(CellValue(total[c]) + CellValue(t.rows[r][c]));
+    for (const QStringList& row : rows) {
+        for (int c = 1; c <= 5; ++c) total[c] = AssessmentAmount(CellValue(total[c]) + CellValue(row[c]));
+        t.add(row);
+    }
     t.add(total);
     return t;
 }

@@ -1,13 +1,17 @@
 #include "reports/monthly/graded_monthly.h"
 #include "common/db.h"
+#include "common/key_list.h"
 #include "common/values.h"
 #include "reports/monthly/monthly_edition.h"
+#include "reports/monthly/month_range.h"
 #include "reports/monthly/monthly_ledger.h"
 #include "reports/frame/report_runner.h"
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <tuple>
 
 namespace {
 // A sum unit is 10^-12 yuan: a Money (10^-4) times a share in millionths of a percent (10^-8).
@@ -229,54 +233,66 @@ GradedReport RunGradedReport(Db& db, const GradedRun& run, ReportProgress* progr
         return report;
     }
 
-    // A receivable counts once per household, whatever its current graded standard rows.
+    // Households whose graded entries agree share one class: the receivables are summed in
+    // the database by class, charge month and date months (the rules are linear in the
+    // amount), and each sum is shared out by its class's entries.
+    using GradedSignature = std::vector<std::tuple<int, qint64, MonthlyMonth, MonthlyMonth>>;
+    std::map<GradedSignature, qint64> classOf;
+    std::vector<std::pair<int, int>> classes;
+    QList<std::pair<qint64, qint64>> householdClasses;
+    householdClasses.reserve(items.households.size());
+    for (auto it = items.households.cbegin(); it != items.households.cend(); ++it) {
+        GradedSignature sig;
+        for (int e = it->first; e <= it->second; ++e) {
+            const GradedEntry& x = items.entries[size_t(e)];
+            sig.emplace_back(x.row, x.share, x.from, x.until);
+        }
+        const auto [c, added] = classOf.try_emplace(std::move(sig), qint64(classes.size()));
+        if (added) classes.push_back(*it);
+        householdClasses << std::pair<qint64, qint64>{it.key(), c->second};
+    }
+    WorkTable classTable(db, QStringLiteral("graded_class"), KeyPairsSelect(db.dialect()), {KeyPairsValue(householdClasses)});
+    db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (a)").arg(classTable.name()));
+
+    // A receivable counts once per household, whatever its current graded standard rows; one
+    // of a household without graded entries by the report month counts nowhere.
     QVariantList params = {run.office.code, run.item.code};
     if (!run.allNatures) params += monthly_sql::Values(run.natures);
     params << run.item.code;
     const QString natures = run.allNatures ? QStringLiteral("1 = 1")
                                            : QStringLiteral("W.FWXZ_DH IN (%1)").arg(monthly_sql::Marks(run.natures.size()));
     const QString sql =
-        QStringLiteral("SELECT W.ZH_ID, W.ZJ_CNY, W.ZJ_SKRQ, W.ZJ_TKRQ, W.ZJ_BDRQ, W.ZJ_JZRQ, W.ZJ_TZRQ, "
-                       "CAST(round(COALESCE(W.ZJ_JE, 0) * 10000) AS BIGINT) "
+        QStringLiteral("SELECT K.b, %3, SUM(CAST(round(COALESCE(W.ZJ_JE, 0) * 10000) AS BIGINT)), COUNT(*) "
                        "FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID JOIN 室表 S ON S.S_ID = Y.S_ID "
-                       "JOIN 楼表 L ON S.L_ID = L.L_ID "
+                       "JOIN 楼表 L ON S.L_ID = L.L_ID LEFT JOIN %4 K ON K.a = W.ZH_ID "
                        "WHERE L.管理处 = ? AND W.ZJ_LX = ? AND %1 AND EXISTS (SELECT 1 FROM WYDJ J "
-                       "WHERE J.ZH_ID = W.ZH_ID AND J.DH = ? AND J.分等标准 IS NOT NULL AND J.Histroy = 0) AND %2")
-            .arg(natures, MonthlyWindowSql(params, month));
+                       "WHERE J.ZH_ID = W.ZH_ID AND J.DH = ? AND J.分等标准 IS NOT NULL AND J.Histroy = 0) AND %2 "
+                       "GROUP BY 1, 2")
+            .arg(natures, MonthlyWindowSql(params, month), RangeMonthKeySql(), classTable.name());
     QSqlQuery q = db.execStreamed(sql, params);
     if (progress) progress->setStage(QStringLiteral("正在统计,稍等..."));
 
     GradedSums total;
     std::vector<GradedSums> sums(report.items.size());
-    bool any = false, looked = false;
-    qint64 household = 0, read = 0;
-    const std::pair<int, int>* range = nullptr;
+    bool any = false;
+    qint64 read = 0;
     LedgerRow r;
     while (q.next()) {
         any = true;
         if (progress && (++read & 1023) == 0) {
             progress->checkStop();
-            progress->setDone(read);
+            progress->setDone(report.receivables);
         }
-        // The rows of a household mostly come together: its entries are looked up once.
-        const qint64 h = q.value(0).toLongLong();
-        if (!looked || h != household) {
-            const auto it = items.households.constFind(h);
-            range = it == items.households.cend() ? nullptr : &*it;
-            household = h;
-            looked = true;
-        }
-        if (!range) continue;  // no graded item by the report month: counts nowhere
-        r.cny = ParseMonthlyMonth(q.value(1).toString());
-        if (!r.cny) {
-            ++report.skipped;
+        if (q.value(0).isNull()) continue;  // no graded item by the report month: counts nowhere
+        const std::pair<int, int>& range = classes[size_t(q.value(0).toLongLong())];
+        const qint64 n = q.value(3).toLongLong();
+        if (!RangeMonthsOfKey(q.value(1).toString(), r)) {
+            report.skipped += n;
             continue;
         }
-        int c = 2;
-        for (MonthlyMonth* m : {&r.sk, &r.tk, &r.bd, &r.jz, &r.tz}) *m = MonthOfStoredDate(q.value(c++).toString());
-        r.je = Money::FromRaw(q.value(7).toLongLong());
-        ++report.receivables;
-        AddGradedReceivable(r, month, &items.entries[size_t(range->first)], &items.entries[size_t(range->second)], total,
+        r.je = Money::FromRaw(q.value(2).toLongLong());
+        report.receivables += n;
+        AddGradedReceivable(r, month, &items.entries[size_t(range.first)], &items.entries[size_t(range.second)], total,
                             sums);
     }
     if (!any) {

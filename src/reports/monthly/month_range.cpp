@@ -47,58 +47,50 @@ QString RangePercentText(qint64 hundredths) {
 }
 }  // namespace
 
+QString RangeMonthKeySql() {
+    // A date that starts with a digit has its month in its first seven characters; any other
+    // text is kept whole.
+    QStringList key{QStringLiteral("COALESCE(W.ZJ_CNY, '')")};
+    for (const char* date : {"W.ZJ_SKRQ", "W.ZJ_TKRQ", "W.ZJ_BDRQ", "W.ZJ_JZRQ", "W.ZJ_TZRQ"})
+        key << QStringLiteral("CASE WHEN substr(%1, 1, 1) BETWEEN '0' AND '9' THEN substr(%1, 1, 7) ELSE COALESCE(%1, '') END")
+                   .arg(QLatin1String(date));
+    return key.join(QStringLiteral(" || '|' || "));
+}
+
+bool RangeMonthsOfKey(const QString& key, LedgerRow& r) {
+    // The dates are the last five parts; the charge month is what stands before them.
+    std::array<MonthlyMonth*, 5> dates{&r.sk, &r.tk, &r.bd, &r.jz, &r.tz};
+    qsizetype end = key.size();
+    for (int i = 4; i >= 0; --i) {
+        const qsizetype bar = end > 0 ? key.lastIndexOf(u'|', end - 1) : -1;
+        *dates[size_t(i)] = MonthOfStoredDate(QStringView(key).mid(bar + 1, end - bar - 1));
+        end = std::max<qsizetype>(bar, 0);
+    }
+    r.cny = ParseMonthlyMonth(QStringView(key).left(end));
+    return r.cny != 0;
+}
+
 RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QVariantList& params,
                                       ReportProgress* progress) {
-    // Both databases sum the receivables of a charge month and dates faster than they hand them
-    // over: PostgreSQL by one key of the six texts (it estimates a single key's groups as few,
-    // and hashes them instead of sorting), SQLite by the six columns. The months are taken
-    // here, and equal months summed again.
-    const bool oneKey = db.dialect().isPostgres();
-    const QStringList texts = {QStringLiteral("W.ZJ_CNY"),  QStringLiteral("W.ZJ_SKRQ"), QStringLiteral("W.ZJ_TKRQ"),
-                               QStringLiteral("W.ZJ_BDRQ"), QStringLiteral("W.ZJ_JZRQ"), QStringLiteral("W.ZJ_TZRQ")};
-    const QString je = RangeRaw(QStringLiteral("COALESCE(W.ZJ_JE, 0)"));
-    QString sql;
-    if (oneKey) {
-        QStringList key;
-        for (const QString& t : texts) key << QStringLiteral("COALESCE(%1, '')").arg(t);
-        sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1").arg(key.join(QStringLiteral(" || '|' || ")), je, fromWhere);
-    } else {
-        sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1, 2, 3, 4, 5, 6").arg(texts.join(u','), je, fromWhere);
-    }
+    // Both databases sum the receivables by one key faster than by six columns. The months
+    // are taken here, and equal months summed again.
+    const QString sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1")
+                            .arg(RangeMonthKeySql(), RangeRaw(QStringLiteral("COALESCE(W.ZJ_JE, 0)")), fromWhere);
     if (progress) progress->setStage(QStringLiteral("正在从数据库获得数据,稍等..."));
     QSqlQuery q = db.execStreamed(sql, params);
     RangeReceivables out;
     std::unordered_map<RangeKey, size_t, RangeKeyHash> index;
     qint64 read = 0;
-    std::array<QString, 6> parts;
+    LedgerRow months;
     while (q.next()) {
         if (progress && (++read & 4095) == 0) progress->checkStop();
-        qint64 n = 0;
-        Money amount;
-        if (oneKey) {
-            // The dates are the last five parts; the charge month is what stands before them.
-            const QString key = q.value(0).toString();
-            qsizetype end = key.size();
-            for (int i = 5; i > 0; --i) {
-                const qsizetype bar = end > 0 ? key.lastIndexOf(u'|', end - 1) : -1;
-                parts[size_t(i)] = key.mid(bar + 1, end - bar - 1);
-                end = std::max<qsizetype>(bar, 0);
-            }
-            parts[0] = key.left(end);
-            amount = Money::FromRaw(q.value(1).toLongLong());
-            n = q.value(2).toLongLong();
-        } else {
-            for (int i = 0; i < 6; ++i) parts[size_t(i)] = q.value(i).toString();
-            amount = Money::FromRaw(q.value(6).toLongLong());
-            n = q.value(7).toLongLong();
-        }
-        RangeKey k;
-        k.m[0] = ParseMonthlyMonth(parts[0]);
-        if (!k.m[0]) {
+        const qint64 n = q.value(2).toLongLong();
+        if (!RangeMonthsOfKey(q.value(0).toString(), months)) {
             out.skipped += n;
             continue;
         }
-        for (size_t i = 1; i < 6; ++i) k.m[i] = MonthOfStoredDate(parts[i]);
+        const Money amount = Money::FromRaw(q.value(1).toLongLong());
+        RangeKey k{{months.cny, months.sk, months.tk, months.bd, months.jz, months.tz}};
         out.receivables += n;
         const auto [it, added] = index.try_emplace(k, out.rows.size());
         if (added) {

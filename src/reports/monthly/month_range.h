@@ -44,6 +44,13 @@ struct RangeReceivables {
     qint64 receivables = 0;  // read with a valid charge month
     qint64 skipped = 0;      // left out: no valid charge month
 };
+// One key of a receivable W for a grouping: its charge month and, of each of its five dates,
+// what the date's month is read from, so that the rows of one month fall into one group
+// whatever their day.
+QString RangeMonthKeySql();
+// The charge month and the months of the five dates (ZJ_SKRQ, ZJ_TKRQ, ZJ_BDRQ, ZJ_JZRQ,
+// ZJ_TZRQ) of such a key; false when the charge month is no month.
+bool RangeMonthsOfKey(const QString& key, LedgerRow& row);
 // Reads "SELECT … FROM WYZJ W …" for `fromWhere` (the text after SELECT's columns: the
 // scope's joins and conditions on alias W, the run's own text) with its values.
 RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QVariantList& params,

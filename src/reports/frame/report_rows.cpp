@@ -1,0 +1,125 @@
+#include "reports/frame/report_rows.h"
+
+namespace {
+bool RowsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// A text as the cell keeps it: "-12" a count, "-12.50" an amount in fen, "-12.50%" a rate in
+// hundredths; only forms that read back as the same text ("-0", "007", "1.5" stay texts).
+ReportRows::Kind RowsParse(const QString& text, qint64& value) {
+    using K = ReportRows::Kind;
+    if (text.isEmpty()) return K::Empty;
+    const QStringView t(text);
+    const bool negative = t[0] == u'-';
+    qsizetype i = negative ? 1 : 0, end = t.size();
+    const bool rate = t[end - 1] == u'%';
+    if (rate) --end;
+    const qsizetype start = i;
+    qint64 whole = 0;
+    while (i < end && RowsDigit(t[i])) {
+        if (i - start >= 15) return K::Text;
+        whole = whole * 10 + (t[i++].unicode() - u'0');
+    }
+    const qsizetype digits = i - start;
+    if (digits == 0 || digits > 15 || (digits > 1 && t[start] == u'0')) return K::Text;
+    K kind;
+    if (i == end) {
+        if (rate) return K::Text;
+        value = whole;
+        kind = K::Count;
+    } else if (t[i] == u'.' && end - i == 3 && RowsDigit(t[i + 1]) && RowsDigit(t[i + 2])) {
+        value = whole * 100 + (t[i + 1].unicode() - u'0') * 10 + (t[i + 2].unicode() - u'0');
+        kind = rate ? K::Rate : K::Amount;
+    } else {
+        return K::Text;
+    }
+    if (negative) {
+        if (value == 0) return K::Text;  // "-0.00" keeps its sign as a text
+        value = -value;
+    }
+    return kind;
+}
+
+QString RowsHundredths(qint64 v) {
+    const qint64 a = v < 0 ? -v : v;
+    QString out = v < 0 ? QStringLiteral("-") : QString();
+    out += QString::number(a / 100);
+    out += u'.';
+    out += QChar(u'0' + int(a % 100 / 10));
+    out += QChar(u'0' + int(a % 10));
+    return out;
+}
+}  // namespace
+
+void ReportRows::reserve(size_t rows) { starts_.reserve(rows); }
+
+void ReportRows::clear() {
+    starts_.clear();
+    kinds_.clear();
+    values_.clear();
+    texts_.clear();
+    textIndex_.clear();
+}
+
+void ReportRows::push_back(const QStringList& texts) {
+    starts_.push_back(std::uint32_t(kinds_.size()));
+    for (const QString& text : texts) {
+        qint64 value = 0;
+        const Kind kind = RowsParse(text, value);
+        if (kind == Kind::Text) {
+            auto it = textIndex_.constFind(text);
+            if (it == textIndex_.constEnd()) {
+                it = textIndex_.insert(text, qint64(texts_.size()));
+                texts_.push_back(text);
+            }
+            value = *it;
+        }
+        kinds_.push_back(kind);
+        values_.push_back(value);
+    }
+}
+
+QString ReportRows::text(size_t row, int col) const {
+    const size_t at = starts_[row] + size_t(col);
+    if (col < 0 || at >= end(row)) return {};
+    const qint64 v = values_[at];
+    switch (kinds_[at]) {
+    case Kind::Empty: return {};
+    case Kind::Text: return texts_[size_t(v)];
+    case Kind::Count: return QString::number(v);
+    case Kind::Amount: return RowsHundredths(v);
+    case Kind::Rate: return RowsHundredths(v) + u'%';
+    }
+    return {};
+}
+
+ReportRows::Kind ReportRows::kind(size_t row, int col) const {
+    const size_t at = starts_[row] + size_t(col);
+    return col < 0 || at >= end(row) ? Kind::Empty : kinds_[at];
+}
+
+qint64 ReportRows::number(size_t row, int col) const {
+    const size_t at = starts_[row] + size_t(col);
+    return col < 0 || at >= end(row) || kinds_[at] == Kind::Text ? 0 : values_[at];
+}
+
+QStringList ReportRows::operator[](size_t row) const {
+    QStringList out;
+    const int n = columnCount(row);
+    out.reserve(n);
+    for (int c = 0; c < n; ++c) out << text(row, c);
+    return out;
+}
+
+ReportRows::operator std::vector<QStringList>() const {
+    std::vector<QStringList> out;
+    out.reserve(size());
+    for (size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+    return out;
+}
+
+bool ReportRows::operator==(const std::vector<QStringList>& other) const {
+    if (other.size() != size()) return false;
+    for (size_t i = 0; i < size(); ++i)
+        if ((*this)[i] != other[i]) return false;
+    return true;
+}

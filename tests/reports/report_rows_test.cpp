@@ -1,0 +1,46 @@
+#include "reports/frame/report_frame.h"
+#include <gtest/gtest.h>
+
+// Every cell reads back the text it was given, whatever form it has; amounts, counts and
+// rates are kept as numbers only where their text is the one the number writes.
+TEST(ReportRows, CellsReadBackTheirTextsAndKeepNumbersAsNumbers) {
+    using K = ReportRows::Kind;
+    struct Case {
+        QString text;
+        K kind;
+        qint64 number;
+    };
+    const Case cases[] = {
+        {"1234567.89", K::Amount, 123456789}, {"-0.05", K::Amount, -5},     {"0.00", K::Amount, 0},
+        {"12", K::Count, 12},                 {"-3", K::Count, -3},         {"0", K::Count, 0},
+        {"33.33%", K::Rate, 3333},            {"-1.50%", K::Rate, -150},    {"", K::Empty, 0},
+        {"-0.00", K::Text, 0},                {"-0", K::Text, 0},           {"007", K::Text, 0},
+        {"01.50", K::Text, 0},                {"1.5", K::Text, 0},          {"1.505", K::Text, 0},
+        {".50", K::Text, 0},                  {"12%", K::Text, 0},          {" 12", K::Text, 0},
+        {"12 ", K::Text, 0},                  {"1e5", K::Text, 0},          {"+5", K::Text, 0},
+        {"-", K::Text, 0},                    {"%", K::Text, 0},            {"12.5.0", K::Text, 0},
+        {"1234567890123456", K::Text, 0},     {"99999999999999999999.00", K::Text, 0},
+        {"=SUM(A1:A2)", K::Text, 0},          {"物业管理费", K::Text, 0},   {"101室", K::Text, 0},
+    };
+    ReportTable t;
+    t.format = QStringLiteral("^a|>b");
+    for (const Case& c : cases) t.add({c.text, QStringLiteral("同一个")});
+    ASSERT_EQ(t.rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text.toStdString());
+        EXPECT_EQ(t.rows.text(i, 0), cases[i].text);
+        EXPECT_EQ(t.rows[i], (QStringList{cases[i].text, QStringLiteral("同一个")}));
+        EXPECT_EQ(t.rows.kind(i, 0), cases[i].kind);
+        EXPECT_EQ(t.rows.number(i, 0), cases[i].number);
+        EXPECT_EQ(t.rows.text(i, 2), QString());  // beyond the row
+    }
+    // A short row is padded to the header's columns; rows iterate in order.
+    t.add({QStringLiteral("x")});
+    EXPECT_EQ(t.rows.back(), (QStringList{QStringLiteral("x"), QString()}));
+    int n = 0;
+    for (const QStringList& r : t.rows) {
+        EXPECT_EQ(r.size(), 2);
+        ++n;
+    }
+    EXPECT_EQ(n, int(t.rows.size()));
+}

@@ -119,7 +119,12 @@ bool EnergyComparisonScreen::startChecks() {
         refuse(QStringLiteral("请勾选表具属性!"));
         return false;
     }
-    return levelList->count() > 0 && levelList->currentItem();
+    // An office without meter levels has nothing to compare: said before anything runs.
+    if (levelList->count() == 0) {
+        refuse(QStringLiteral("没有找到符合条件的能耗数据!"));
+        return false;
+    }
+    return levelList->currentItem() != nullptr;
 }
 
 std::optional<EnergyRun> EnergyComparisonScreen::takeComparisonRun(QString (*checkMonths)(int, int)) {

@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -80,6 +81,18 @@ bool ShowsData(FlexGrid* g) {
     for (int r = g->fixedRows(); r < g->rows(); ++r)
         for (int c = 0; c < g->cols(); ++c)
             if (!g->textMatrix(r, c).trimmed().isEmpty()) return true;
+    return false;
+}
+
+// A shown grid of the screen holds an amount of seven figures or more ("1234567.89").
+bool ShowsMillions(QWidget* screen) {
+    static const QRegularExpression millions(QStringLiteral("^-?[\\d,]{7,}\\.\\d\\d$"));
+    for (FlexGrid* g : screen->findChildren<FlexGrid*>()) {
+        if (!g->isVisibleTo(screen)) continue;
+        for (int r = g->fixedRows(); r < g->rows(); ++r)
+            for (int c = 0; c < g->cols(); ++c)
+                if (millions.match(g->textMatrix(r, c)).hasMatch()) return true;
+    }
     return false;
 }
 
@@ -441,6 +454,7 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm开票数据统计"), RunOver2025(QStringLiteral("统计"))},
         {QStringLiteral("frm收款分析"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("选择全部")})},
         {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("全部楼")})},
+        {QStringLiteral("frm欠收与溢收汇总"), RunOver2025(QStringLiteral("统计确定"))},
         {QStringLiteral("frm综合月报表B"), OpenScopeThenRunOver2025()},
         {QStringLiteral("frm综合月报表C"), OpenScopeThenRunOver2025()},
         {QStringLiteral("frm进户收费汇总"),
@@ -615,9 +629,54 @@ protected:
         db().exec(QStringLiteral("UPDATE 业主套内设备清单 SET 开始日期 = ?"), {TodayText()});
     }
 
+    // Amounts of seven figures: two charges of 1,234,567.89 of 2025 to a household of each
+    // office, one collected and one still owed, so that every report's run over 2025 reaches them.
+    void AddMillionRows() {
+        QList<ReceivableSpec> households;  // the first household charged in June 2025 of each office
+        for (QSqlQuery q = db().exec(QStringLiteral("SELECT ZH_ID, ZJ_LX, FWXZ_DH, GYD FROM WYZJ WHERE ZJ_CNY = '202506' "
+                                                    "AND ZH_ID IS NOT NULL AND ZJ_LX IS NOT NULL AND GYD IS NOT NULL ORDER BY ZJ_ID"));
+             q.next();) {
+            ReceivableSpec r;
+            r.household = q.value(0).toLongLong();
+            r.item = q.value(1).toString();
+            r.nature = q.value(2).toString();
+            r.office = q.value(3).toString();
+            if (std::none_of(households.begin(), households.end(), [&](const ReceivableSpec& h) { return h.office == r.office; }))
+                households << r;
+        }
+        ASSERT_FALSE(households.isEmpty()) << "the demo estate has no receivable of June 2025";
+        QStringList items;
+        for (QSqlQuery i = db().exec(QStringLiteral("SELECT DH FROM SETUPSFXM WHERE DH IS NOT NULL ORDER BY DH")); i.next();)
+            items << i.value(0).toString();
+        for (ReceivableSpec r : households) {
+            r.amount = Money::Parse(QStringLiteral("1234567.89"));
+            // Months of 2025 the household has no charge for, of its own item or else of another
+            // (one generated row a household, item and month).
+            QList<std::pair<QString, QString>> free;
+            QStringList tried{r.item};
+            for (const QString& item : items)
+                if (!tried.contains(item)) tried << item;
+            for (const QString& item : tried)
+                for (int m = 1; m <= 12 && free.size() < 2; ++m) {
+                    const QString month = QStringLiteral("2025%1").arg(m, 2, 10, QChar(u'0'));
+                    if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ZJ_CNY = ?"),
+                                    {r.household, item, month}).toInt() == 0)
+                        free << std::pair(item, month);
+                }
+            ASSERT_EQ(free.size(), 2) << "the household is charged every item every month of 2025";
+            std::tie(r.item, r.month) = free[0];
+            MakeReceivable(db(), r);
+            std::tie(r.item, r.month) = free[1];
+            r.state = ReceivableSpec::Collected;
+            r.collectedOn = QStringLiteral("2025-06-18");
+            MakeReceivable(db(), r);
+        }
+    }
+
     void SetUp() override {
         DbTest::SetUp();
         LoadDemoData(db());
+        AddMillionRows();
         AddWestOfficeReceipt();
         AddLongValueRows();
         RegisterProgramScreensOnly();
@@ -626,7 +685,7 @@ protected:
 
 TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
     QStringList faults;
-    QSet<QString> walked, filled;
+    QSet<QString> walked, filled, millions;
     auto note = [&](const QString& where, const QStringList& found) {
         for (const QString& f : found) faults << where + QStringLiteral(": ") + f;
     };
@@ -668,6 +727,7 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                             QTest::qWait(50);
                             if (!alive) continue;
                             filled.insert(e.opens);
+                            if (ShowsMillions(alive)) millions.insert(e.opens);
                             const QString nth = steps++ ? QString::number(steps) : QString();
                             note(where + QStringLiteral(" filled") + nth + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
                             WalkShot(alive, e.opens + QStringLiteral("-filled") + nth);
@@ -681,6 +741,9 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
     }
     EXPECT_GT(walked.size(), 40);
     for (const FillStep& step : FillSteps()) EXPECT_TRUE(filled.contains(step.screen)) << step.screen.toStdString() << " was not filled";
+    // The runs reached the fixture's seven-figure amounts, and the faults above were judged on them.
+    EXPECT_TRUE(millions.contains(QStringLiteral("frm欠收与溢收汇总")) && millions.size() >= 3)
+        << "seven-figure amounts shown by: " << QStringList(millions.values()).join(u' ').toStdString();
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
 

@@ -409,3 +409,34 @@ TEST_F(EnergyScreens, TheMonthOnMonthScreenNeedsThreeMonthsAndDrawsLines) {
     EXPECT_EQ(ui.lastText(), "没有找到符合条件的能耗数据!");
     EXPECT_EQ(CountShapes(f.Picture6->canvas(), Shape::Circle), 0);
 }
+
+// An office without meter levels: both comparisons say so before they run, and draw nothing.
+TEST_F(EnergyScreens, TheComparisonsSayWhenTheOfficeHasNoMeterLevels) {
+    MakeOffice(db(), {QStringLiteral("02"), QStringLiteral("西城管理处")});
+    const auto noLevels = [this](EnergyComparisonScreen& f, QListWidget* levels) {
+        f.Combo2->setFocus();
+        QTest::keyClick(f.Combo2, Qt::Key_Down);
+        QTest::keyClick(f.Combo2, Qt::Key_Down);
+        ASSERT_EQ(f.Combo2->currentText().left(2), "02");
+        EXPECT_EQ(levels->count(), 0);
+        Tick(f.List1, 1);
+        Months(f, "03", "05");
+        ui.clear();
+        Press(f.Command3);
+        EXPECT_EQ(ui.texts(), QStringList{"没有找到符合条件的能耗数据!"});
+        EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+        EXPECT_EQ(CountShapes(f.Picture6->canvas(), Shape::Box), 0);
+        EXPECT_EQ(CountShapes(f.Picture6->canvas(), Shape::Circle), 0);
+        EXPECT_FALSE(f.Label2->isVisible());
+    };
+    {
+        frm能耗同比分析图表 f(db());
+        open(f);
+        noLevels(f, f.List3);
+    }
+    {
+        frm能耗环比分析图表 f(db());
+        open(f);
+        noLevels(f, f.List2);
+    }
+}

@@ -8,6 +8,7 @@
 #include "common/session.h"
 #include "common/to_excel_form.h"
 #include "reports/arrears/arrears_form.h"
+#include "reports/cut_text.h"
 #include "reports/arrears/item_statistics_form.h"
 #include "reports/frame/register.h"
 #include "support/builders.h"
@@ -92,6 +93,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_EQ(g.colWidth(kArrearsHousehold), 0);
     EXPECT_EQ(g.rowSpan(0, 1), 2);  // one room's address over its two households
     EXPECT_EQ(f.StatusPanel[4]->text(), "统计结束，请核对数据！");
+    EXPECT_EQ(CutTexts(g), QStringList{});
     f.Option1[1]->click();
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "起始年月不能大于截止年月，请重新输入！");
@@ -105,6 +107,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_EQ(s.textMatrix(3, 1), "小计");
     EXPECT_EQ(s.textMatrix(3, 7), "630.00");
     EXPECT_EQ(s.textMatrix(6, 0), "6");
+    EXPECT_EQ(CutTexts(s), QStringList{});
     f.Grid4_Click(3, kArrearsNote);
     EXPECT_FALSE(f.Command9->isVisible());
     f.Grid4_Click(1, kArrearsNote);
@@ -117,6 +120,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     ASSERT_TRUE(f.monthsShown());
     ASSERT_EQ(f.Grid3->rows(), 1 + 6 + 1);
     EXPECT_EQ(f.Grid3->textMatrix(7, 3), "550.00");
+    EXPECT_EQ(CutTexts(*f.Grid3), QStringList{});
     EXPECT_EQ(QApplication::focusWidget(), f.Command8);
     PressKey(Qt::Key_Return);
     EXPECT_TRUE(f.subtotalsShown());
@@ -144,6 +148,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     f.Command3->click();
     ASSERT_EQ(f.Grid2->rows(), 1 + 4 + 1);
     EXPECT_EQ(f.Grid2->textMatrix(5, 6), "400.00");
+    EXPECT_EQ(CutTexts(*f.Grid2), QStringList{});
     QTest::mouseClick(f.Grid2->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(OpenExport(), nullptr);
     QTest::mouseClick(f.Grid2->viewport(), Qt::RightButton, {}, QPoint(5, 5));

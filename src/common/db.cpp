@@ -219,6 +219,8 @@ void Db::releaseFailed() { failed_.clear(); }
 void Db::reconnect() {
     reused_.clear();
     clearPrepared();
+    doneOnce_.clear();
+    pendingOnce_.clear();
     watches_.clear();
     releaseFailed();
     db_.close();
@@ -582,6 +584,15 @@ void Db::execScript(const QString& script) {
     if (!current.trimmed().isEmpty()) exec(dialect_.fill(current.trimmed()));
 }
 
+void Db::execOncePerConnection(const QString& ddl) {
+    if (doneOnce_.contains(ddl)) return;
+    for (const auto& [sql, level] : pendingOnce_)
+        if (sql == ddl) return;
+    exec(ddl);
+    if (level_ > 0) pendingOnce_.emplace_back(ddl, level_);
+    else doneOnce_.insert(ddl);
+}
+
 Transaction::Transaction(Db& db) : db_(db), level_(db.level_) {
     if (level_ == 0) db_.exec(db_.dialect().beginWrite());
     else db_.exec(QStringLiteral("SAVEPOINT tv_sp%1").arg(level_));
@@ -612,8 +623,11 @@ void Transaction::commit() {
         db_.watches_.clear();
         db_.exec(QStringLiteral("COMMIT"));
         db_.releaseFailed();
+        for (const auto& once : db_.pendingOnce_) db_.doneOnce_.insert(once.first);
+        db_.pendingOnce_.clear();
     } else {
         db_.exec(QStringLiteral("RELEASE SAVEPOINT tv_sp%1").arg(level_));
+        for (auto& once : db_.pendingOnce_) once.second = std::min(once.second, level_);
     }
     open_ = false;
     db_.level_ = level_;
@@ -624,6 +638,7 @@ void Transaction::rollback() {
     open_ = false;
     db_.level_ = level_;
     if (level_ == 0) db_.watches_.clear();
+    std::erase_if(db_.pendingOnce_, [&](const auto& once) { return once.second > level_; });
     // a lost connection took the transaction with it; the next statement reconnects
     if (db_.lost_) return;
     if (level_ == 0) {

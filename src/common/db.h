@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -134,6 +135,10 @@ public:
     QString inlineParams(const QString& sql, const QVariantList& params);
     // Runs a script of statements separated by ";" at line ends, dialect words filled.
     void execScript(const QString& script);
+    // Runs a statement that makes a work table of the connection (CREATE TEMP TABLE IF NOT
+    // EXISTS ...) the first time only; again after the transaction that ran it was undone, or
+    // when the connection was opened anew.
+    void execOncePerConnection(const QString& ddl);
 
     int transactionLevel() const { return level_; }
 
@@ -174,6 +179,10 @@ private:
     // transaction is aborted fails on PostgreSQL (and the driver prints "Unable to
     // free statement"), so they wait here for the rollback.
     std::vector<QSqlQuery> failed_;
+    // execOncePerConnection: the statements run and kept, and those run in the open
+    // transaction with the level they ran at (undone with it or its savepoint).
+    QSet<QString> doneOnce_;
+    std::vector<std::pair<QString, int>> pendingOnce_;
     // The statements readReused keeps prepared, by their text.
     std::map<QString, QSqlQuery> reused_;
     // PostgreSQL: the statements with values prepared on this connection, by their text, the

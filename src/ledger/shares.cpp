@@ -1,7 +1,10 @@
 #include "ledger/shares.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
+#include "common/key_list.h"
 #include "common/values.h"
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <numeric>
 #include <QSet>
@@ -101,12 +104,14 @@ namespace {
 }
 
 // Tests the rows of ledger_share in their order as AddShare tests one: gone, changed (not
-// open, or not of the amount seen), its month closed, in a withholding batch.
-void ShareTestRows(Db& db, const ClosedPeriods& periods, const QString& action) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT s.zj, w.ZJ_ID, CASE WHEN %1 AND w.ZJ_JE = s.seen THEN 1 ELSE 0 END, w.ZJ_CNY, "
+// open, or not of the amount `amount` names: the amount seen before the write, the new one
+// after it), its month closed, in a withholding batch.
+void ShareTestRows(Db& db, const ClosedPeriods& periods, const QString& action, const QString& amount = QStringLiteral("seen")) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT s.zj, w.ZJ_ID, CASE WHEN %1 AND w.ZJ_JE = s.%3 THEN 1 ELSE 0 END, w.ZJ_CNY, "
                                          "CASE WHEN %2 THEN 1 ELSE 0 END FROM ledger_share s "
                                          "LEFT JOIN WYZJ w ON w.ZJ_ID = s.zj ORDER BY s.ord")
-                              .arg(states::OpenReceivable(QStringLiteral("w")), states::OutsideWithholding(QStringLiteral("w"))));
+                              .arg(states::OpenReceivable(QStringLiteral("w")), states::OutsideWithholding(QStringLiteral("w")),
+                                   amount));
     QHash<QString, bool> closed;
     while (q.next()) {
         const qint64 zj = q.value(0).toLongLong();
@@ -122,6 +127,78 @@ void ShareTestRows(Db& db, const ClosedPeriods& periods, const QString& action) 
         if (q.value(4).toInt() != 1) RequireOutsideWithholding(db, {zj}, action);
     }
 }
+
+// Marks the open transaction as one that filled ledger_share.
+class ShareTableFilled : public Db::TransactionWatch {
+public:
+    void beforeCommit() override {}
+};
+const char kShareTableFilledKey = 0;
+
+// A row of the work table: the receivable, the amount seen, the new amount and the texts.
+struct ShareRow {
+    qint64 zj = 0;
+    Money seen, amount;
+    QString remark, note;
+};
+
+// Fills the work table of the shares (private to the connection, made once on it) with
+// `rows`, in one statement: their values go in as one JSON list. On PostgreSQL its rows go
+// at each commit (a deleted row stays until a vacuum, which no temporary table gets), so it
+// is emptied only for a second fill in one transaction; SQLite keeps them, and empties it.
+void ShareFill(Db& db, const std::vector<ShareRow>& rows) {
+    const bool pg = db.dialect().isPostgres();
+    db.execOncePerConnection(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_share (zj INTEGER PRIMARY KEY, ord INTEGER, "
+                                            "seen NUMERIC(19,4), je NUMERIC(19,4), dx TEXT, remark TEXT, note TEXT)") +
+                             (pg ? QStringLiteral(" ON COMMIT DELETE ROWS") : QString()));
+    if (!pg) db.exec(QStringLiteral("DELETE FROM ledger_share"));
+    else if (db.transactionWatch(&kShareTableFilledKey)) db.exec(QStringLiteral("TRUNCATE ledger_share"));
+    else db.addTransactionWatch(&kShareTableFilledKey, std::make_unique<ShareTableFilled>());
+    // Amounts as text of four places on PostgreSQL (exact), as numbers on SQLite (as it binds them).
+    const auto money = [pg](Money m) { return pg ? QJsonValue(m.toString(4)) : QJsonValue(m.toDouble()); };
+    QJsonArray values;
+    for (const ShareRow& r : rows)
+        values.append(QJsonArray{r.zj, money(r.seen), money(r.amount), AmountCapitals(r.amount), r.remark, r.note});
+    const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+    if (pg)
+        db.exec(QStringLiteral("INSERT INTO ledger_share (zj, ord, seen, je, dx, remark, note) "
+                               "SELECT CAST(e->>0 AS BIGINT), CAST(x.i AS INTEGER), CAST(e->>1 AS NUMERIC(19,4)), "
+                               "CAST(e->>2 AS NUMERIC(19,4)), e->>3, e->>4, e->>5 "
+                               "FROM json_array_elements(CAST(? AS json)) WITH ORDINALITY AS x(e, i)"),
+                {json});
+    else
+        db.exec(QStringLiteral("INSERT INTO ledger_share (zj, ord, seen, je, dx, remark, note) "
+                               "SELECT json_extract(value, '$[0]'), key, json_extract(value, '$[1]'), json_extract(value, '$[2]'), "
+                               "json_extract(value, '$[3]'), json_extract(value, '$[4]'), json_extract(value, '$[5]') "
+                               "FROM json_each(?)"),
+                {json});
+    if (db.lastAffected() != int(rows.size()))
+        throw LedgerError(Refusal::Invariant, QStringLiteral("分摊金额未能全部写入，未保存。"));
+}
+
+// Writes the filled rows onto their receivables in one statement, each expected open, outside
+// a withholding batch and of the amount seen; when fewer change (another workstation got
+// there first) the rows are tested again for the refusal.
+void ShareWrite(Db& db, const Actor& actor, const ClosedPeriods& periods, const QString& action, int rows,
+                qint64 firstZj) {
+    const bool pg = db.dialect().isPostgres();
+    // SQLite, left alone, scans the whole of WYZJ for the join; the IN makes it look the rows up.
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = s.je, ZJ_DX = s.dx, 备注 = COALESCE(WYZJ.备注, '') || s.remark, "
+                           "费用说明 = COALESCE(WYZJ.费用说明, '') || s.note, CZY_ID = ?, updatedate = ? FROM ledger_share s "
+                           "WHERE s.zj = WYZJ.ZJ_ID AND WYZJ.ZJ_JE = s.seen AND ") +
+                (pg ? QString() : QStringLiteral("WYZJ.ZJ_ID IN (SELECT zj FROM ledger_share) AND ")) +
+                states::OpenReceivable(QStringLiteral("WYZJ")) + QStringLiteral(" AND ") +
+                states::OutsideWithholding(QStringLiteral("WYZJ")),
+            {actor.userCode, actor.nowText()});
+    if (db.lastAffected() != rows) {
+        // Changed between the reading and the write (a writer that took no lock): the rows
+        // written hold their new amounts now.
+        ShareTestRows(db, periods, action, QStringLiteral("je"));
+        ShareRefuse(Refusal::Changed, firstZj, action);
+    }
+}
+
+QString ShareText(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
 }  // namespace
 
 void AddShares(Db& db, const Actor& actor, const std::vector<ShareOnto>& rows, const ClosedPeriods& periods) {
@@ -134,55 +211,14 @@ void AddShares(Db& db, const Actor& actor, const std::vector<ShareOnto>& rows, c
         listed.insert(r.seen.zjId);
     }
     if (rows.empty()) return;
-    // The rows go into a work table private to the connection (kept for the session), are
-    // tested there in one read and written in one statement.
-    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_share (zj INTEGER PRIMARY KEY, ord INTEGER, "
-                           "seen NUMERIC(19,4), je NUMERIC(19,4), dx TEXT, remark TEXT, note TEXT)"));
-    const bool pg = db.dialect().isPostgres();
-    // PostgreSQL keeps a deleted row until a vacuum, which no temporary table gets: a large
-    // fill empties the table whole.
-    db.exec(pg && rows.size() >= 100 ? QStringLiteral("TRUNCATE ledger_share") : QStringLiteral("DELETE FROM ledger_share"));
-    const auto valuesOf = [&](size_t i, QVariantList& params) {
-        const ShareOnto& r = rows[i];
-        const Money amount = ToFen(r.seen.amount) + r.add;
-        params << r.seen.zjId << qint64(i) << QVariant::fromValue(r.seen.amount) << QVariant::fromValue(amount)
-               << AmountCapitals(amount) << QString(r.remark.isNull() ? QStringLiteral("") : r.remark)
-               << QString(r.chargeNote.isNull() ? QStringLiteral("") : r.chargeNote);
-    };
-    const QString insert = QStringLiteral("INSERT INTO ledger_share (zj, ord, seen, je, dx, remark, note) VALUES ");
-    const QString marks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
-    if (pg) {
-        // Three hundred rows a statement: each statement is a round trip.
-        constexpr size_t kShareRowsAStatement = 300;
-        for (size_t from = 0; from < rows.size(); from += kShareRowsAStatement) {
-            const size_t n = std::min(kShareRowsAStatement, rows.size() - from);
-            QStringList values;
-            QVariantList params;
-            for (size_t i = from; i < from + n; ++i) {
-                values << marks;
-                valuesOf(i, params);
-            }
-            db.exec(insert + values.join(u','), params);
-        }
-    } else {
-        // One prepared statement a row: SQLite's driver names a statement's values in a time
-        // that grows with the square of their number.
-        db.execEachRow(insert + marks, int(rows.size()), [&](int i, QVariantList& params) { valuesOf(size_t(i), params); });
-    }
+    // The rows go into the work table, are tested there in one read and written in one statement.
+    std::vector<ShareRow> fill;
+    fill.reserve(rows.size());
+    for (const ShareOnto& r : rows)
+        fill.push_back({r.seen.zjId, r.seen.amount, ToFen(r.seen.amount) + r.add, ShareText(r.remark), ShareText(r.chargeNote)});
+    ShareFill(db, fill);
     ShareTestRows(db, periods, action);
-    // SQLite, left alone, scans the whole of WYZJ for the join; the IN makes it look the rows up.
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = s.je, ZJ_DX = s.dx, 备注 = COALESCE(WYZJ.备注, '') || s.remark, "
-                           "费用说明 = COALESCE(WYZJ.费用说明, '') || s.note, CZY_ID = ?, updatedate = ? FROM ledger_share s "
-                           "WHERE s.zj = WYZJ.ZJ_ID AND WYZJ.ZJ_JE = s.seen AND ") +
-                (pg ? QString() : QStringLiteral("WYZJ.ZJ_ID IN (SELECT zj FROM ledger_share) AND ")) +
-                states::OpenReceivable(QStringLiteral("WYZJ")) + QStringLiteral(" AND ") +
-                states::OutsideWithholding(QStringLiteral("WYZJ")),
-            {actor.userCode, actor.nowText()});
-    if (db.lastAffected() != int(rows.size())) {
-        // Changed between the test and the write (a writer that took no lock).
-        ShareTestRows(db, periods, action);
-        ShareRefuse(Refusal::Changed, rows.front().seen.zjId, action);
-    }
+    ShareWrite(db, actor, periods, action, int(rows.size()), rows.front().seen.zjId);
 }
 
 std::optional<Seen> OpenReceivableOf(Db& db, qint64 householdId, const QString& itemCode, const QString& month) {
@@ -191,28 +227,141 @@ std::optional<Seen> OpenReceivableOf(Db& db, qint64 householdId, const QString& 
     return open.begin().value();
 }
 
+namespace {
+// The open receivables shares go onto, of pairs of a household and an item, of a month: by
+// pair, the first by key. The list drives the read: each pair is looked up in the index of
+// payer, item and month.
+QHash<QPair<qint64, QString>, Seen> ShareOpenRows(Db& db, const QList<QPair<qint64, QString>>& pairs, const QString& month) {
+    QHash<QPair<qint64, QString>, Seen> out;
+    if (pairs.isEmpty()) return out;
+    const bool pg = db.dialect().isPostgres();
+    QJsonArray list;
+    for (const auto& [household, item] : pairs) list.append(QJsonArray{household, item});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZH_ID, w.ZJ_LX, w.ZJ_ID, w.ZJ_JE FROM %1 CROSS JOIN WYZJ w WHERE w.ZH_ID = %2 "
+                                         "AND w.ZJ_LX = %3 AND w.ZJ_CNY = ? AND w.ZL_ID IS NULL AND w.DJ_ID IS NULL "
+                                         "AND w.CW_ID IS NULL AND ")
+                                  .arg(pg ? QStringLiteral("json_array_elements(CAST(? AS json)) AS e")
+                                          : QStringLiteral("json_each(?) AS e"),
+                                       pg ? QStringLiteral("CAST(e->>0 AS BIGINT)") : QStringLiteral("json_extract(e.value, '$[0]')"),
+                                       pg ? QStringLiteral("e->>1") : QStringLiteral("json_extract(e.value, '$[1]')")) +
+                              states::OpenReceivable(QStringLiteral("w")) + QStringLiteral(" AND ") +
+                              states::OutsideWithholding(QStringLiteral("w")) + QStringLiteral(" ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_ID"),
+                          {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)), month});
+    while (q.next()) {
+        const QPair<qint64, QString> key{q.value(0).toLongLong(), TextOf(q.value(1))};
+        if (!out.contains(key)) out.insert(key, Seen{q.value(2).toLongLong(), Money::FromVariant(q.value(3))});
+    }
+    return out;
+}
+}  // namespace
+
 QHash<qint64, Seen> OpenReceivablesOf(Db& db, const std::vector<qint64>& householdIds, const QString& itemCode,
                                       const QString& month) {
+    QList<QPair<qint64, QString>> pairs;
+    QSet<qint64> listed;
+    for (qint64 h : householdIds)
+        if (!listed.contains(h)) {
+            listed.insert(h);
+            pairs.append({h, itemCode});
+        }
     QHash<qint64, Seen> out;
-    constexpr size_t kShareHouseholdsAStatement = 200;
-    for (size_t from = 0; from < householdIds.size(); from += kShareHouseholdsAStatement) {
-        const size_t n = std::min(kShareHouseholdsAStatement, householdIds.size() - from);
-        QStringList marks;
-        QVariantList params{itemCode, month};
-        for (size_t i = from; i < from + n; ++i) {
-            marks << QStringLiteral("?");
-            params << householdIds[i];
+    const QHash<QPair<qint64, QString>, Seen> open = ShareOpenRows(db, pairs, month);
+    for (auto it = open.cbegin(); it != open.cend(); ++it) out.insert(it.key().first, it.value());
+    return out;
+}
+
+std::vector<qint64> ShareOntoHouseholds(Db& db, const Actor& actor, const QString& month,
+                                        const std::vector<HouseholdShare>& shares, const ClosedPeriods& periods) {
+    RequireTransaction(db, "ShareOntoHouseholds");
+    const bool pg = db.dialect().isPostgres();
+    std::vector<qint64> out(shares.size(), 0);
+    if (shares.empty()) return out;
+    const QString action = QStringLiteral("生成应收");
+    for (const HouseholdShare& s : shares) {
+        RequireWholeFen(s.amount, QStringLiteral("分摊金额"));
+        if (s.householdId == 0 || s.itemCode.isEmpty() || month.isEmpty())
+            throw LedgerError(Refusal::Invalid, QStringLiteral("应收没有缴费人、收费项目或年月，未保存。"));
+    }
+    if (periods.months.closed(db, month))
+        throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，不能%2！").arg(month, action));
+    // A row per household and item: its shares added up and their notes joined, in order.
+    struct Target {
+        std::optional<Seen> seen;
+        const HouseholdShare* first = nullptr;
+        Money add;
+        QStringList notes;
+    };
+    std::vector<Target> targets;
+    QList<QPair<qint64, QString>> pairs;
+    QHash<QPair<qint64, QString>, size_t> targetOf;
+    std::vector<size_t> shareTarget;
+    shareTarget.reserve(shares.size());
+    for (const HouseholdShare& s : shares) {
+        const QPair<qint64, QString> key{s.householdId, s.itemCode};
+        auto at = targetOf.constFind(key);
+        if (at == targetOf.constEnd()) {
+            at = targetOf.insert(key, targets.size());
+            pairs << key;
+            targets.push_back({{}, &s, {}, {}});
         }
-        QSqlQuery q = db.exec(QStringLiteral("SELECT ZH_ID, ZJ_ID, ZJ_JE FROM WYZJ WHERE ZJ_LX = ? AND ZJ_CNY = ? AND ZH_ID IN (%1) "
-                                             "AND ZL_ID IS NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ")
-                                      .arg(marks.join(u',')) +
-                                  states::OpenReceivable() + QStringLiteral(" AND ") + states::OutsideWithholding() +
-                                  QStringLiteral(" ORDER BY ZH_ID, ZJ_ID"),
-                              params);
+        Target& t = targets[*at];
+        t.add += s.amount;
+        t.notes << ShareText(s.chargeNote);
+        shareTarget.push_back(*at);
+    }
+    const QHash<QPair<qint64, QString>, Seen> open = ShareOpenRows(db, pairs, month);
+    for (qsizetype i = 0; i < pairs.size(); ++i)
+        if (const auto o = open.constFind(pairs[i]); o != open.constEnd()) targets[size_t(i)].seen = *o;
+    std::vector<ShareRow> adds;
+    QJsonArray raised;
+    QStringList raisedItems;
+    for (const Target& t : targets) {
+        if (t.seen) {
+            adds.push_back({t.seen->zjId, t.seen->amount, ToFen(t.seen->amount) + t.add, QStringLiteral(""),
+                            u' ' + t.notes.join(u' ')});
+            continue;
+        }
+        if (!raisedItems.contains(t.first->itemCode)) raisedItems << t.first->itemCode;
+        raised.append(QJsonArray{t.first->householdId, t.first->itemCode, pg ? QJsonValue(t.add.toString(4)) : QJsonValue(t.add.toDouble()),
+                                 AmountCapitals(t.add), t.first->natureCode.isEmpty() ? QJsonValue() : QJsonValue(t.first->natureCode),
+                                 t.notes.join(u' ')});
+    }
+    // The households without an open row get one each, raised in one statement and numbered in another.
+    QHash<QPair<qint64, QString>, qint64> raisedKeys;
+    if (!raised.isEmpty()) {
+        for (const QString& item : raisedItems) RequireChargeItem(db, item);
+        const auto at = [pg](int i, const char* type) {
+            return pg ? QStringLiteral("CAST(e->>%1 AS %2)").arg(i).arg(QLatin1String(type))
+                      : QStringLiteral("json_extract(value, '$[%1]')").arg(i);
+        };
+        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, 费用说明, CZY_ID, updatedate, "
+                                             "interacted) SELECT %1, %2, CAST(? AS TEXT), %3, %4, %5, %6, CAST(? AS TEXT), CAST(? AS TEXT), 0 "
+                                             "FROM %7 RETURNING ZJ_ID, ZH_ID, ZJ_LX")
+                                  .arg(at(0, "BIGINT"), at(1, "TEXT"), at(2, "NUMERIC(19,4)"), at(3, "TEXT"), at(4, "TEXT"),
+                                       at(5, "TEXT"),
+                                       pg ? QStringLiteral("json_array_elements(CAST(? AS json)) AS e") : QStringLiteral("json_each(?)")),
+                              {month, actor.userCode, actor.nowText(), QString::fromUtf8(QJsonDocument(raised).toJson(QJsonDocument::Compact))});
+        QList<qint64> keys;
         while (q.next()) {
-            const qint64 zh = q.value(0).toLongLong();
-            if (!out.contains(zh)) out.insert(zh, Seen{q.value(1).toLongLong(), Money::FromVariant(q.value(2))});
+            keys << q.value(0).toLongLong();
+            raisedKeys.insert({q.value(1).toLongLong(), TextOf(q.value(2))}, keys.back());
         }
+        q.finish();
+        if (keys.size() != raised.size()) throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部写入，本次生成已全部撤销。"));
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = substr('00000000' || CAST(ZJ_ID AS TEXT), length(CAST(ZJ_ID AS TEXT)) + 1) "
+                               "WHERE ") + KeyListIn(db.dialect(), QStringLiteral("ZJ_ID")),
+                {KeyListValue(db.dialect(), keys)});
+        if (db.lastAffected() != keys.size())
+            throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部编号，本次生成已全部撤销。"));
+    }
+    // The others' shares added through the work table, in two statements.
+    if (!adds.empty()) {
+        ShareFill(db, adds);
+        ShareWrite(db, actor, periods, action, int(adds.size()), adds.front().zj);
+    }
+    for (size_t i = 0; i < shares.size(); ++i) {
+        const Target& t = targets[shareTarget[i]];
+        out[i] = t.seen ? t.seen->zjId : raisedKeys.value({t.first->householdId, t.first->itemCode});
     }
     return out;
 }

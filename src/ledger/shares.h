@@ -15,9 +15,10 @@ namespace ledger {
 void AddShare(Db& db, const Actor& actor, const Seen& seen, Money add, const QString& remark,
               const QString& chargeNote, const ClosedPeriods& periods);
 
-// AddShare for many rows in a few statements, whatever their number: each row is tested as
-// AddShare tests it, in the order given, and the first refused refuses them all (nothing
-// changes). A receivable listed twice is refused as changed (the first share changes it).
+// AddShare for many rows in a fixed number of statements, whatever their number: each row is
+// tested as AddShare tests it, in the order given, and the first refused refuses them all
+// (nothing changes). A receivable listed twice is refused as changed (the first share
+// changes it).
 struct ShareOnto {
     Seen seen;
     Money add;
@@ -41,11 +42,34 @@ std::vector<Decimal> ShareOut(Decimal total, const std::vector<Decimal>& weights
 void RequireSharesAddUp(Money total, const std::vector<Money>& shares, int decimals, const QString& what);
 
 // The household's own open receivable of an item and month (no tenant or parking row) that
-// a share goes onto: the first by key; nullopt when there is none.
+// a share goes onto: the first by key, outside a bank withholding batch; nullopt when there
+// is none.
 std::optional<Seen> OpenReceivableOf(Db& db, qint64 householdId, const QString& itemCode, const QString& month);
-// The same for many households, a statement for every few hundred: by household, those
-// that have one.
+// The same for many households, in one statement: by household, those that have one.
 QHash<qint64, Seen> OpenReceivablesOf(Db& db, const std::vector<qint64>& householdIds, const QString& itemCode,
                                       const QString& month);
+
+// ---- Billing shares onto the households' receivables ----------------------------------------
+
+// A household's share of a bill, of an item and month.
+struct HouseholdShare {
+    qint64 householdId = 0;
+    QString itemCode;
+    Money amount;
+    QString natureCode;  // FWXZ_DH of a row raised for it
+    QString chargeNote;  // appended to 费用说明 after a blank
+};
+// Puts each share onto its household's open receivable of the item and `month`
+// (OpenReceivableOf, read in the caller's transaction), adding the amount and appending the
+// note (备注 gets nothing), or onto a new open row raised for the household where it has
+// none (numbered, its note the first share's). Shares of one household and item go onto one
+// row, their notes in order. A fixed number of statements whatever the number of shares:
+// the closed month tested once, the open rows read in one, a new row's item tested once,
+// the new rows raised and numbered in two, the additions written through a work table in
+// two, naming the state read and checking the rows changed. Returns, in order, the
+// receivable each share went onto. Throws ClosedPeriod ("…不能生成应收"), FractionOfFen,
+// Invalid (no such item), Changed (a row changed by another workstation meanwhile).
+std::vector<qint64> ShareOntoHouseholds(Db& db, const Actor& actor, const QString& month,
+                                        const std::vector<HouseholdShare>& shares, const ClosedPeriods& periods);
 
 }  // namespace ledger

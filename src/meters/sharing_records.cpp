@@ -1,5 +1,6 @@
 #include "meters/sharing_records.h"
 #include "common/db.h"
+#include "common/key_list.h"
 #include "common/offices.h"
 #include "common/text_order.h"
 #include "common/year_month.h"
@@ -177,13 +178,15 @@ QList<SharingRecordNode> LoadSharingRecords(Db& db, SharingKind kind, const QStr
     return out;
 }
 
-std::optional<SharingHeader> LoadSharingHeader(Db& db, SharingKind kind, const QString& number) {
+namespace {
+// The columns of a header that SharingHeaderOf reads, in its order.
+QString SharingHeaderColumns(SharingKind kind) {
     const SharingKindInfo& k = KindInfo(kind);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 编号, 管理处, 年月, %1, %2, %3, 总金额, %4, 精度, 应收生成 FROM %5 WHERE 编号 = ?")
-                              .arg(IsEstate(kind) ? QStringLiteral("类别") : QStringLiteral("地址"), k.totalColumn,
-                                   k.priceColumn, k.areaColumn, k.header),
-                          {number});
-    if (!q.next()) return std::nullopt;
+    return QStringLiteral("编号, 管理处, 年月, %1, %2, %3, 总金额, %4, 精度, 应收生成")
+        .arg(IsEstate(kind) ? QStringLiteral("类别") : QStringLiteral("地址"), k.totalColumn, k.priceColumn, k.areaColumn);
+}
+
+SharingHeader SharingHeaderOf(SharingKind kind, const QSqlQuery& q) {
     SharingHeader h;
     h.number = TextOf(q.value(0));
     h.office = TextOf(q.value(1));
@@ -196,6 +199,14 @@ std::optional<SharingHeader> LoadSharingHeader(Db& db, SharingKind kind, const Q
     h.precision = TextOf(q.value(8));
     h.billed = q.value(9).toInt() != 0;
     return h;
+}
+}  // namespace
+
+std::optional<SharingHeader> LoadSharingHeader(Db& db, SharingKind kind, const QString& number) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 编号 = ?").arg(SharingHeaderColumns(kind), KindInfo(kind).header),
+                          {number});
+    if (!q.next()) return std::nullopt;
+    return SharingHeaderOf(kind, q);
 }
 
 QList<SharingDetailRow> LoadSharingDetails(Db& db, SharingKind kind, const QString& number) {
@@ -413,8 +424,20 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
                                  const QString& nature, const SharingProgress& progress) {
     const SharingKindInfo& k = KindInfo(kind);
     SharingBilling out;
-    const std::optional<SharingHeader> header = LoadSharingHeader(db, kind, number);
-    if (!header) return {QStringLiteral("分摊记录【") + number + QStringLiteral("】已不存在！"), 0, {}};
+    Transaction t(db);
+    // Claim the record, reading it: another workstation that billed it first makes this none.
+    std::optional<SharingHeader> header;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("UPDATE %1 SET 应收生成 = 1 WHERE 编号 = ? AND COALESCE(应收生成, 0) = 0 RETURNING %2")
+                                  .arg(k.header, SharingHeaderColumns(kind)),
+                              {number});
+        if (q.next()) header = SharingHeaderOf(kind, q);
+    }
+    if (!header)
+        return {QStringLiteral("分摊记录【") + number +
+                    (LoadSharingHeader(db, kind, number) ? QStringLiteral("】已经生成应收！") : QStringLiteral("】已不存在！")),
+                0, {}};
+    // Nothing is written when the record is refused or the run stopped: the claim is undone.
     const QList<SharingDetailRow> details = LoadSharingDetails(db, kind, number);
     for (const SharingDetailRow& d : details)
         if (d.householdId && d.item.section(u' ', 0, 0).isEmpty())
@@ -422,89 +445,50 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
     const ledger::ClosedPeriods periods{ledger::PeriodTest::OfficeMonth(header->office),
                                         ledger::PeriodTest::OfficeMonth(header->office)};
     // The record's lines (vacant rooms' too) add up to its bill at its precision.
-    std::vector<Money> shares;
-    for (const SharingDetailRow& d : details) shares.push_back(d.amount);
+    std::vector<Money> amounts;
+    for (const SharingDetailRow& d : details) amounts.push_back(d.amount);
     const int decimals = kPrecisionCaptions.indexOf(header->precision);
     try {
-        ledger::RequireSharesAddUp(header->fee, shares, decimals < 0 ? 2 : decimals,
+        ledger::RequireSharesAddUp(header->fee, amounts, decimals < 0 ? 2 : decimals,
                                    QStringLiteral("分摊记录【") + number + QStringLiteral("】"));
     } catch (const ledger::LedgerError& e) {
         return {e.text() + QStringLiteral("请删除该分摊记录后重新分摊。"), 0, {}};
     }
-    Transaction t(db);
-    // Claim the record: another workstation that billed it first makes this 0.
-    db.exec(QStringLiteral("UPDATE %1 SET 应收生成 = 1 WHERE 编号 = ? AND COALESCE(应收生成, 0) = 0").arg(k.header), {number});
-    if (db.lastAffected() != 1) return {QStringLiteral("分摊记录【") + number + QStringLiteral("】已经生成应收！"), 0, {}};
-    const QString word = IsEstate(kind) ? header->category : k.noteWord;
-    // A step of details: their households' open receivables found at once, the shares added to
-    // them at once, the others raised, and the details linked a few statements a step.
-    constexpr int kSharingStep = 500;
     const int total = int(details.size());
-    for (int from = 0; from < total; from += kSharingStep) {
-        const int to = std::min(total, from + kSharingStep);
-        QHash<QString, std::vector<qint64>> households;  // by item
-        for (int i = from; i < to; ++i)
-            if (details[i].householdId) households[details[i].item.section(u' ', 0, 0)].push_back(*details[i].householdId);
-        QHash<QString, QHash<qint64, ledger::Seen>> open;
-        for (auto it = households.cbegin(); it != households.cend(); ++it)
-            open.insert(it.key(), ledger::OpenReceivablesOf(db, it.value(), it.key(), header->month));
-        std::vector<ledger::ShareOnto> onto;
-        QHash<qint64, size_t> ontoIndex;  // receivable -> its place in onto
-        QList<QPair<qint64, qint64>> links;  // detail, receivable
-        for (int i = from; i < to; ++i) {
-            const SharingDetailRow& d = details[i];
-            if (!d.householdId) {
-                out.vacant << d.room;
-                continue;
-            }
-            const QString item = d.item.section(u' ', 0, 0);
-            const QString note = u'[' + word + QStringLiteral("分摊：金额") + d.amount.toString(2) + u']';
-            // A second line of a household and item goes onto the same receivable after the first.
-            if (const auto o = open[item].constFind(*d.householdId); o != open[item].constEnd()) {
-                if (const auto at = ontoIndex.constFind(o->zjId); at != ontoIndex.constEnd()) {
-                    onto[*at].add += d.amount;
-                    onto[*at].chargeNote += u' ' + note;
-                } else {
-                    ontoIndex.insert(o->zjId, onto.size());
-                    onto.push_back({*o, d.amount, {}, u' ' + note});
-                }
-                links << qMakePair(d.id, o->zjId);
-                continue;
-            }
-            ledger::NewReceivable n;
-            n.householdId = *d.householdId;
-            n.itemCode = item;
-            n.month = header->month;
-            n.amount = d.amount;
-            n.natureCode = IsEstate(kind) ? d.natureCode : nature;
-            n.chargeNote = note;
-            const qint64 zj = ledger::Raise(db, actor, n, periods).zjId;
-            open[item].insert(*d.householdId, ledger::Seen{zj, d.amount});
-            links << qMakePair(d.id, zj);
+    if (progress && !progress(0, total)) return {kSharingStoppedText, 0, {}};
+    const QString word = IsEstate(kind) ? header->category : k.noteWord;
+    // The whole record at once: the ledger puts every household's line onto its receivable
+    // in a fixed number of statements, and the lines are linked in one more.
+    std::vector<ledger::HouseholdShare> shares;
+    QList<qint64> lineIds;
+    for (const SharingDetailRow& d : details) {
+        if (!d.householdId) {
+            out.vacant << d.room;
+            continue;
         }
-        ledger::AddShares(db, actor, onto, periods);
-        // The step's links in one statement on PostgreSQL; on SQLite, whose driver names a
-        // statement's values in a time that grows with the square of their number, one prepared
-        // statement a link.
-        if (db.dialect().isPostgres() && !links.isEmpty()) {
-            QString cases;
-            QVariantList params, ids;
-            for (const auto& [detail, zj] : links) {
-                cases += QStringLiteral(" WHEN ? THEN CAST(? AS BIGINT)");
-                params << detail << zj;
-                ids << detail;
-            }
-            db.exec(QStringLiteral("UPDATE %1 SET ZJ_ID = CASE ID%2 END WHERE ID IN (%3) AND ZJ_ID IS NULL")
-                        .arg(k.detail, cases, Places(ids.size())),
-                    params + ids);
-        } else {
-            db.execEachRow(QStringLiteral("UPDATE %1 SET ZJ_ID = ? WHERE ID = ? AND ZJ_ID IS NULL").arg(k.detail),
-                           int(links.size()), [&](int i, QVariantList& params) { params << links[i].second << links[i].first; });
-        }
-        if (db.lastAffected() != int(links.size())) throw ConcurrencyError(QStringLiteral("分摊明细已被其他工作站修改，请重新显示！"));
-        out.billed += int(links.size());
-        if (progress && !progress(to, total)) return {kSharingStoppedText, 0, {}};  // rolled back
+        shares.push_back({*d.householdId, d.item.section(u' ', 0, 0), d.amount, IsEstate(kind) ? d.natureCode : nature,
+                          u'[' + word + QStringLiteral("分摊：金额") + d.amount.toString(2) + u']'});
+        lineIds << d.id;
     }
+    const std::vector<qint64> receivables = ledger::ShareOntoHouseholds(db, actor, header->month, shares, periods);
+    if (!lineIds.isEmpty()) {
+        if (db.dialect().isPostgres()) {
+            QList<std::pair<qint64, qint64>> links;
+            for (qsizetype i = 0; i < lineIds.size(); ++i) links.push_back({lineIds[i], receivables[size_t(i)]});
+            db.exec(QStringLiteral("UPDATE %1 SET ZJ_ID = p.b FROM (%2) p WHERE %1.ID = p.a AND %1.ZJ_ID IS NULL")
+                        .arg(k.detail, KeyPairsSelect(db.dialect())),
+                    {KeyPairsValue(links)});
+        } else {
+            // SQLite would join the list without an index: one prepared statement a line.
+            db.execEachRow(QStringLiteral("UPDATE %1 SET ZJ_ID = ? WHERE ID = ? AND ZJ_ID IS NULL").arg(k.detail),
+                           int(lineIds.size()),
+                           [&](int i, QVariantList& params) { params << receivables[size_t(i)] << lineIds[i]; });
+        }
+        if (db.lastAffected() != int(lineIds.size()))
+            throw ConcurrencyError(QStringLiteral("分摊明细已被其他工作站修改，请重新显示！"));
+    }
+    out.billed = int(lineIds.size());
+    if (progress && !progress(total, total)) return {kSharingStoppedText, 0, {}};  // rolled back
     t.commit();
     return out;
 }

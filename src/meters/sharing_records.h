@@ -150,9 +150,10 @@ QString DeleteSharingRecord(Db& db, SharingKind kind, const QString& number);
 // one transaction; refused when the record is billed already (by another workstation too),
 // a detail has no item, or the details do not add up to the bill at its precision (a record
 // made before they did: it is deleted and shared again). Rooms without a household get no
-// receivable and are named. The details go in steps of a few hundred; `progress` (may be
-// empty) hears the details done of all, and when it returns false the run stops with
-// kSharingStoppedText and nothing is written.
+// receivable and are named. The whole record goes at once, in a fixed number of statements
+// whatever its size (ledger::ShareOntoHouseholds); `progress` (may be empty) hears the
+// details done of all before the writing (none) and after it (all), and when it returns
+// false the run stops with kSharingStoppedText and nothing is written.
 struct SharingBilling {
     QString problem;
     int billed = 0;

@@ -607,4 +607,59 @@ TEST_F(LedgerRecv, SharesOntoManyRowsAreAllWrittenOrNone) {
         EXPECT_EQ(col(id, "备注").toString(), " 分摊");
         EXPECT_EQ(col(id, "CZY_ID").toString(), a.userCode);
     }
+    // The work table serves a second call in one transaction, and the next transaction.
+    const Seen seen{rows[1].seen.zjId, Money::FromCents(10598)};
+    EXPECT_EQ(run([&](Db& d) {
+                  AddShares(d, a, {{seen, Money::Yuan(1), {}, " a"}}, Rules());
+                  AddShares(d, a, {{{seen.zjId, Money::FromCents(10698)}, Money::Yuan(2), {}, " b"}}, Rules());
+              }),
+              std::nullopt);
+    EXPECT_EQ(run([&](Db& d) { AddShares(d, a, {{{seen.zjId, Money::FromCents(10898)}, Money::Yuan(3), {}, " c"}}, Rules()); }),
+              std::nullopt);
+    EXPECT_EQ(Money::FromVariant(col(seen.zjId, "ZJ_JE")), Money::FromCents(11198));
+    EXPECT_EQ(col(seen.zjId, "费用说明").toString(), "[分摊：金额2.50] a b c");
+}
+
+// A bill's shares onto households: onto the open row of the item and month (one household's
+// shares onto one row, notes in order), or onto a row raised where the household has none
+// open (its row collected, or another item's); the receivable of each share is returned.
+TEST_F(LedgerRecv, HouseholdSharesGoOntoTheOpenRowOrANewOne) {
+    const Actor a = LedgerClerk();
+    const qint64 b = MakeBuilding(db(), {.street = "南京路"});
+    const qint64 other = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = b})});
+    const qint64 open = MakeReceivable(db(), {.household = zh_, .item = "02", .month = "202402", .amount = Money::FromCents(1050)});
+    MakeReceivable(db(), {.household = other, .item = "02", .month = "202402", .state = ReceivableSpec::Collected});
+    MakeReceivable(db(), {.household = other, .item = "01", .month = "202402"});
+    const std::vector<HouseholdShare> shares = {{zh_, "02", Money::FromCents(125), "01", "[甲]"},
+                                                {other, "02", Money::FromCents(300), "02", "[乙]"},
+                                                {zh_, "02", Money::FromCents(75), "01", "[丙]"},
+                                                {other, "02", Money::FromCents(1), "09", "[丁]"}};
+    std::vector<qint64> onto;
+    EXPECT_EQ(run([&](Db& d) { onto = ShareOntoHouseholds(d, a, "202402", shares, Rules()); }), std::nullopt);
+    ASSERT_EQ(onto.size(), 4u);
+    EXPECT_EQ(onto[0], open);
+    EXPECT_EQ(onto[2], open);
+    EXPECT_NE(onto[1], open);
+    EXPECT_EQ(onto[3], onto[1]);
+    EXPECT_EQ(Money::FromVariant(col(open, "ZJ_JE")), Money::FromCents(1250));
+    EXPECT_EQ(col(open, "ZJ_DX").toString(), AmountCapitals(Money::FromCents(1250)));
+    EXPECT_EQ(col(open, "费用说明").toString(), " [甲] [丙]");
+    const qint64 raised = onto[1];
+    EXPECT_EQ(db().scalar("SELECT ZH_ID || '|' || ZJ_LX || '|' || ZJ_CNY || '|' || FWXZ_DH || '|' || 费用说明 || '|' || ZJ_HM "
+                          "|| '|' || CZY_ID FROM WYZJ WHERE ZJ_ID = ? AND ZJ_SKRQ IS NULL AND ZL_ID IS NULL",
+                          {raised})
+                  .toString(),
+              QString("%1|02|202402|02|[乙] [丁]|%2|%3").arg(other).arg(ReceivableNumberText(raised), a.userCode));
+    EXPECT_EQ(Money::FromVariant(col(raised, "ZJ_JE")), Money::FromCents(301));
+    EXPECT_EQ(col(raised, "ZJ_DX").toString(), AmountCapitals(Money::FromCents(301)));
+
+    // A closed month, a fraction of a fen or an unknown item writes nothing.
+    const QStringList before = LedgerSnapshot(db(), {"WYZJ"});
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')");
+    EXPECT_EQ(run([&](Db& d) { ShareOntoHouseholds(d, a, "202402", shares, Rules()); }), Refusal::ClosedPeriod);
+    EXPECT_EQ(run([&](Db& d) { ShareOntoHouseholds(d, a, "202403", {{zh_, "02", Money::FromRaw(1), "01", "x"}}, Rules()); }),
+              Refusal::FractionOfFen);
+    EXPECT_EQ(run([&](Db& d) { ShareOntoHouseholds(d, a, "202403", {{zh_, "77", Money::Yuan(1), "01", "x"}}, Rules()); }),
+              Refusal::Invalid);
+    EXPECT_EQ(LedgerSnapshot(db(), {"WYZJ"}), before);
 }

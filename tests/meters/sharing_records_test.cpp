@@ -164,9 +164,9 @@ TEST_F(SharingRecords, AClosedMonthStopsTheBilling) {
     EXPECT_EQ(count("商铺电梯电费分摊记录 WHERE COALESCE(应收生成, 0) = 0"), 1);
 }
 
-// A record of more rooms than a step of the billing: every household's line goes onto its open
-// receivable of the month or a new one, the progress hears each step, and a stop in the middle
-// leaves nothing written.
+// A record of many rooms: every household's line goes onto its open receivable of the month or
+// a new one, the progress hears the lines before and after the writing, and a stop after the
+// writing leaves nothing written.
 TEST_F(SharingRecords, ALargeRecordIsBilledInStepsAndAStopWritesNothing) {
     const qint64 b3 = MakeBuilding(db(), {.street = "南京路", .number = "3", .numberWord = "号"});
     db().exec("INSERT INTO 室表 (L_ID, 室, 字, 建筑面积, 房屋性质) "
@@ -195,10 +195,10 @@ TEST_F(SharingRecords, ALargeRecordIsBilledInStepsAndAStopWritesNothing) {
     QList<QPair<int, int>> heard;
     SharingBilling b = BillSharingRecord(db(), ledger::CurrentActor(), SharingKind::Estate, run.number, "01", [&](int done, int total) {
         heard << qMakePair(done, total);
-        return false;
+        return done == 0;
     });
     EXPECT_EQ(b.problem, kSharingStoppedText);
-    EXPECT_EQ(heard, (QList<QPair<int, int>>{{500, 524}}));
+    EXPECT_EQ(heard, (QList<QPair<int, int>>{{0, 524}, {524, 524}}));
     EXPECT_EQ(count(receivables), 260);
     EXPECT_EQ(money("SELECT SUM(ZJ_JE) FROM " + receivables), before);
     EXPECT_EQ(count("小区能耗分摊记录明细 WHERE ZJ_ID IS NOT NULL"), 0);
@@ -210,7 +210,7 @@ TEST_F(SharingRecords, ALargeRecordIsBilledInStepsAndAStopWritesNothing) {
         return true;
     });
     ASSERT_TRUE(b.problem.isEmpty()) << b.problem.toStdString();
-    EXPECT_EQ(heard, (QList<QPair<int, int>>{{500, 524}, {524, 524}}));
+    EXPECT_EQ(heard, (QList<QPair<int, int>>{{0, 524}, {524, 524}}));
     EXPECT_EQ(b.billed, 522);
     EXPECT_EQ(b.vacant, QStringList({"东方路1号 东-2", "东方路2号 西-9"}));
     // One receivable a household, holding its line; the vacant rooms' lines stay unbilled.

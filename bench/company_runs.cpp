@@ -27,10 +27,16 @@ double RunMs(const std::function<void()>& run) {
     return t.nsecsElapsed() / 1e6;
 }
 
-// The better of two runs, or the one when it took long (the machine's other work only adds time).
-double RunBestMs(const std::function<double()>& run) {
-    const double first = run();
-    return first > 20000 ? first : std::min(first, run());
+// The bare SQL and the run timed in turns, three times each, the better of each kept (the
+// machine's other work only adds time, and taking turns gives both the same load); a run that
+// takes long goes once.
+void RunTimeBoth(CompanyRunTiming* out, const std::function<double()>& bare, const std::function<double()>& run) {
+    for (int i = 0; i < 3; ++i) {
+        const double b = bare(), r = run();
+        if (i == 0 || b < out->bareMs) out->bareMs = b;
+        if (i == 0 || r < out->runMs) out->runMs = r;
+        if (r > 20000) break;
+    }
 }
 
 ledger::Actor RunActor() {
@@ -41,6 +47,15 @@ ledger::Actor RunActor() {
 const QString kRunOfficeHouseholds = QStringLiteral(
     "SELECT y.ZH_ID FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
     "WHERE l.管理处 = ? AND y.说明 = '新进户'");
+// The same with what a sheet or a line shows of a household: its name and contacts, and the
+// address of its building and room as stored; the sheets' also in English.
+const QString kRunOfficeHouseholdTexts = QStringLiteral(
+    "SELECT y.ZH_ID, y.姓名, y.移动电话, y.身份证, l.地址1, l.字1, l.地址2, l.字2, l.地址3, l.字3, l.地址4, l.字4, s.室, s.字 "
+    "FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = ? AND y.说明 = '新进户'");
+const QString kRunOfficeHouseholdTextsEnglish = QStringLiteral(
+    "SELECT y.ZH_ID, y.姓名, l.地址1, l.字1, l.地址2, l.字2, l.地址3, l.字3, l.地址4, l.字4, s.室, s.字, l.地址1_ENG, l.字1_ENG, "
+    "l.地址2_ENG, l.字2_ENG, l.地址3_ENG, l.字3_ENG, l.地址4_ENG, l.字4_ENG, s.字_ENG, s.室_ENG "
+    "FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = ? AND y.说明 = '新进户'");
 
 // ---- Dunning sheets: every sheet of the office read as printing reads it -------------------
 
@@ -49,7 +64,9 @@ void DunningRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     r.households = EstateHouseholds(db, c.reportOffice);
     r.itemCodes = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
     r.cutoffMonth = kRunMonthTo;
+    // The bare reads the sheets' rows and their households' names and addresses.
     auto bare = [&] {
+        BenchReadAll(db.exec(kRunOfficeHouseholdTextsEnglish, {c.reportOffice}));
         return BenchReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w "
                                                  "JOIN SETUPSFXM x ON x.DH = w.ZJ_LX WHERE w.ZH_ID IN (") +
                                       kRunOfficeHouseholds +
@@ -58,10 +75,9 @@ void DunningRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
                                   {c.reportOffice, r.cutoffMonth}));
     };
     const qint64 rows = bare();
-    out->bareMs = RunBestMs([&] { return RunMs(bare); });
     int sheets = 0;
     Money total;
-    out->runMs = RunBestMs([&] {
+    RunTimeBoth(out, [&] { return RunMs(bare); }, [&] {
         return RunMs([&] {
             std::unique_ptr<WorkTable> table = BuildDunningTable(db, r);
             const QList<DunningHousehold> hs = DunningHouseholds(db, table->name());
@@ -111,16 +127,19 @@ const QString kRunCandidateRows = QStringLiteral(
 
 void CandidatesRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     RunUndoBatches(db);
+    // The bare reads the lines' receivables with their items and bank data, and the
+    // households' names, contacts and addresses the lines show.
     auto bare = [&] {
-        BenchReadAll(db.exec(kRunOfficeHouseholds, {c.reportOffice}));
-        return BenchReadAll(db.exec(QStringLiteral("SELECT z.ZH_ID, z.ZJ_LX, h.账号, h.账户名, h.银行, z.ZJ_ID, z.ZJ_JE ") +
-                                      kRunCandidateRows,
-                                  {c.reportOffice, kRunMonthFrom, kRunMonthTo}));
+        BenchReadAll(db.exec(kRunOfficeHouseholdTexts, {c.reportOffice}));
+        BenchReadAll(db.exec(QStringLiteral("SELECT DH, 对应科目, XM FROM SETUPSFXM WHERE DH IN ('01', '06')")));
+        return BenchReadAll(db.exec(QStringLiteral("SELECT z.ZH_ID, z.ZJ_LX, h.账号, h.账户名, h.银行, h.所在省, h.所在市, z.ZJ_ID, "
+                                                   "z.ZJ_JE ") +
+                                        kRunCandidateRows,
+                                    {c.reportOffice, kRunMonthFrom, kRunMonthTo}));
     };
     const qint64 rows = bare();
-    out->bareMs = RunBestMs([&] { return RunMs(bare); });
     int lines = 0;
-    out->runMs = RunBestMs([&] { return RunMs([&] { lines = int(RunBatchOf(db, c).candidates.size()); }); });
+    RunTimeBoth(out, [&] { return RunMs(bare); }, [&] { return RunMs([&] { lines = int(RunBatchOf(db, c).candidates.size()); }); });
     out->note = QStringLiteral("%1 candidates; %2 receivables read bare").arg(lines).arg(rows);
 }
 
@@ -153,10 +172,9 @@ void BatchRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
         return ms;
     };
     bare();
-    out->bareMs = RunBestMs(bare);
     const NewWithholdingBatch b = RunBatchOf(db, c);
     WithholdingBatchResult result;
-    out->runMs = RunBestMs([&] {
+    RunTimeBoth(out, bare, [&] {
         const double ms = RunMs([&] { result = BuildWithholdingBatch(db, b, RunActor()); });
         RunUndoBatches(db);
         return ms;
@@ -198,11 +216,10 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
         return ms;
     };
     bareOnce();
-    out->bareMs = RunBestMs(bareOnce);
     QString number;
     int failed = 0;
     QString message;
-    out->runMs = RunBestMs([&] {
+    RunTimeBoth(out, bareOnce, [&] {
         if (number.isEmpty()) number = setUp();
         QList<LineOutcome> outcomes;
         for (const WithholdingLine& l : BatchLines(db, number))
@@ -240,10 +257,9 @@ void NoticeDetailsRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
                                   {c.reportOffice, p.firstMonth}));
     };
     const qint64 rows = bare();
-    out->bareMs = RunBestMs([&] { return RunMs(bare); });
     int details = 0;
     Money total;
-    out->runMs = RunBestMs([&] {
+    RunTimeBoth(out, [&] { return RunMs(bare); }, [&] {
         return RunMs([&] {
             details = 0;
             total = Money();
@@ -321,9 +337,8 @@ void EnergyBillingRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
         return ms;
     };
     bare();
-    out->bareMs = RunBestMs(bare);
     SharingBilling b;
-    out->runMs = RunBestMs([&] {
+    RunTimeBoth(out, bare, [&] {
         const double ms = RunMs([&] {
             b = BillSharingRecord(db, actor, SharingKind::Estate, kCompanyEnergyRecord, QStringLiteral("01"));
         });
@@ -383,7 +398,8 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
     ImportWorkbook(path, grid, kCompanyEnergyMonth);
     // The bare import: the workbook read whole, each row found in the grid by its meter, and
     // its values written from here in the fewest statements: one prepared statement run a
-    // row on SQLite, one statement on PostgreSQL; rolled back.
+    // row on SQLite, one statement on PostgreSQL; committed as the run commits, then undone
+    // outside the time.
     QHash<QString, int> gridAt;
     for (int i = 0; i < grid.size(); ++i) gridAt.insert(grid[i][HouseholdCol::Meter], i);
     const QString bareInsert = QStringLiteral(
@@ -436,14 +452,19 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
         } else {
             db.execEachRow(bareInsert + bareRow, int(values.size()), [&](int i, QVariantList& params) { params << values[i]; });
         }
+        t.commit();
         return values.size();
     };
     bare();
-    out->bareMs = RunBestMs([&] { return RunMs([&] { bare(); }); });
+    undo();
     ReadingImport imported;
     ReadingSaveResult saved;
     double importMs = 0;
-    out->runMs = RunBestMs([&] {
+    RunTimeBoth(out, [&] {
+        const double ms = RunMs([&] { bare(); });
+        undo();
+        return ms;
+    }, [&] {
         QList<ReadingRow> rows = grid;
         const double ms = RunMs([&] {
             importMs = RunMs([&] { imported = ImportReadings(path, kCompanyEnergyMonth, true, 2, rows); });

@@ -130,13 +130,14 @@ void ScaleRunReport(frm开票数据统计& f, const GeneratedCompany& c) {
     ScaleSettle();
 }
 
-// The same rows of the report, read by the plainest query.
+// The same rows of the report, read by the plainest query, in the order the report lists them
+// (by book, number and payer).
 qint64 ScaleBareReport(Db& db, const GeneratedCompany& c) {
     return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期 "
                        "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id "
                        "WHERE t.开票部门编号 = (SELECT 对应部门代号 FROM 设置管理处 WHERE GYD_DH = ?) "
-                       "AND t.开票日期 >= ? AND t.开票日期 < ?"),
+                       "AND t.开票日期 >= ? AND t.开票日期 < ? ORDER BY t.入库单编号, t.票据编号, t.付款人, t.ID, l.ID"),
         {c.reportOffice, c.reportFrom.toString(Qt::ISODate), c.reportTo.addDays(1).toString(Qt::ISODate)}));
 }
 

@@ -1,5 +1,6 @@
 #include "meters/readings.h"
 #include "common/db.h"
+#include "common/key_list.h"
 #include "common/text_order.h"
 #include "common/values.h"
 #include "meters/meter_values.h"
@@ -297,8 +298,8 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
     // statement, a column's values as an array (one value where the rows share it), that
     // leaves out the links already read and gives back the keys of those it writes.
     // SQLite, whose driver names a statement's values in a time that grows with the square of
-    // their number, looks the links up two hundred a statement, runs one prepared statement a
-    // row and reads the keys back by link and month, which are unique.
+    // their number, looks the links up in one statement (the list as one value), runs one
+    // prepared statement a row and reads the keys back by link and month, which are unique.
     const auto taken = [&](int i) {
         return ConcurrencyError(QStringLiteral("第%1行【%2】本月的抄见数已由其他工作站保存，请重新加载后再输入！")
                                     .arg(i + 1)
@@ -361,18 +362,12 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
     } else {
         const auto readingsOf = [&](const QList<int>& part) {
             QHash<qint64, qint64> out;  // link -> reading
-            for (int from = 0; from < part.size(); from += 200) {
-                QVariantList params{s.month};
-                QStringList marks;
-                for (int i : part.mid(from, 200)) {
-                    params << rows[i][LinkId].toLongLong();
-                    marks << QStringLiteral("?");
-                }
-                QSqlQuery q = db.exec(QStringLiteral("SELECT 设置ID, ID FROM 单元抄表信息 WHERE 年月 = ? AND 设置ID IN (%1)")
-                                          .arg(marks.join(u',')),
-                                      params);
-                while (q.next()) out.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
-            }
+            QList<qint64> links;
+            for (int i : part) links << rows[i][LinkId].toLongLong();
+            QSqlQuery q = db.exec(QStringLiteral("SELECT 设置ID, ID FROM 单元抄表信息 WHERE 年月 = ? AND ") +
+                                      KeyListIn(db.dialect(), QStringLiteral("设置ID")),
+                                  {s.month, KeyListValue(db.dialect(), links)});
+            while (q.next()) out.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
             return out;
         };
         {

@@ -92,15 +92,25 @@ bool ShowsData(FlexGrid* g) {
     return false;
 }
 
-// A shown grid of the screen holds an amount of seven figures or more ("1234567.89").
-bool ShowsMillions(QWidget* screen) {
+// The cells of a grid holding an amount of seven figures or more ("1234567.89") in a shown
+// column; the first of them, none: (-1, -1).
+QList<std::pair<int, int>> MillionsCells(FlexGrid* g) {
     static const QRegularExpression millions(QStringLiteral("^-?[\\d,]{7,}\\.\\d\\d$"));
-    for (FlexGrid* g : screen->findChildren<FlexGrid*>()) {
-        if (!g->isVisibleTo(screen)) continue;
-        for (int r = g->fixedRows(); r < g->rows(); ++r)
-            for (int c = 0; c < g->cols(); ++c)
-                if (millions.match(g->textMatrix(r, c)).hasMatch()) return true;
-    }
+    QList<std::pair<int, int>> out;
+    for (int r = g->fixedRows(); r < g->rows(); ++r)
+        for (int c = 0; c < g->cols(); ++c)
+            if (g->columnWidth(c) > 0 && millions.match(g->textMatrix(r, c)).hasMatch()) out << std::pair(r, c);
+    return out;
+}
+std::pair<int, int> MillionsCell(FlexGrid* g) {
+    const QList<std::pair<int, int>> cells = MillionsCells(g);
+    return cells.isEmpty() ? std::pair(-1, -1) : cells.first();
+}
+
+// A shown grid of the screen holds an amount of seven figures or more.
+bool ShowsMillions(QWidget* screen) {
+    for (FlexGrid* g : screen->findChildren<FlexGrid*>())
+        if (g->isVisibleTo(screen) && MillionsCell(g).first >= 0) return true;
     return false;
 }
 
@@ -596,6 +606,53 @@ void SwapEveryFound(QWidget* w, const UiRecorder& ui) {
         << "添加至换票列表中 fills neither the swap list nor the new invoice; " << ui.texts().join(u'|').toStdString();
 }
 
+// A drill-down: Enter on the first cell of `grid` with seven figures, and the details it opens
+// waited for (a grid showing lines that showed none, with seven figures).
+void OpenMillionsCell(QWidget* screen, const UiRecorder& ui, const QString& grid) {
+    auto* g = Named<FlexGrid>(screen, grid);
+    if (!g) return;
+    QSet<FlexGrid*> before;  // the grids already showing lines
+    for (FlexGrid* o : screen->findChildren<FlexGrid*>())
+        if (o->isVisibleTo(screen) && ShowsData(o)) before.insert(o);
+    FlexGrid* opened = nullptr;
+    const qsizetype said = ui.messages.size();
+    auto ended = [&] {
+        for (FlexGrid* o : screen->findChildren<FlexGrid*>())
+            if (!before.contains(o) && o->isVisibleTo(screen) && RunShown(screen) && ShowsData(o)) opened = o;
+        return opened || ui.messages.size() > said;
+    };
+    // The first such cell that opens anything (a total or a column without details opens nothing).
+    QString tried;
+    for (const auto& [row, col] : MillionsCells(g)) {
+        const QModelIndex cell = g->model()->index(row - g->fixedRows(), col);
+        g->scrollTo(cell);
+        g->setFocus();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+        QTest::keyClick(g, Qt::Key_Return);
+        tried = g->textMatrix(row, col);
+        if (!RunShown(screen) || ended()) break;
+    }
+    (void)QTest::qWaitFor(ended, 30000);
+    EXPECT_TRUE(opened && MillionsCell(opened).first >= 0)
+        << screen->objectName().toStdString() << ": Enter on " << tried.toStdString() << " of " << grid.toStdString()
+        << " opens no details of seven figures; " << ui.texts().join(u'|').toStdString();
+}
+
+std::function<void(QWidget*, const UiRecorder&)> OpenMillions(const QString& grid) {
+    return [grid](QWidget* w, const UiRecorder& ui) { OpenMillionsCell(w, ui, grid); };
+}
+
+// 月报表 by units: the buildings chosen in turn, every unit of each run over 2025, until the
+// fixture's household of seven figures is in the run.
+void RunUnitsOfTheMillionsBuilding(QWidget* w, const UiRecorder& ui) {
+    const auto run = RunOver2025({QStringLiteral("统计(T)"), {}, QStringLiteral("按单元统计")});
+    run(w, ui);
+    EXPECT_TRUE(ChooseUntil(Named<QComboBox>(w, QStringLiteral("cbo楼")), [&] {
+        if (!ShowsMillions(w)) run(w, ui);
+        return ShowsMillions(w);
+    })) << "no building's units reach the seven-figure amounts";
+}
+
 // 应收帐销账情况's button 退款情况统计 opens the refund statistics, run over 2025.
 void RunRefundStatistics(QWidget* w, const UiRecorder& ui) {
     PressButton(w, QStringLiteral("退款情况统计"));
@@ -767,8 +824,7 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm综合月报表B"), OpenScopeThenRunOver2025(), {}, true},
         {QStringLiteral("frm综合月报表C"), OpenScopeThenRunOver2025(), {}, true},
         {QStringLiteral("frm空房情况统计"), RunOver2025({QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")}})},
-        // The units of the first building: the fixture's household of seven figures lives elsewhere.
-        {QStringLiteral("Frm月报表"), RunOver2025({QStringLiteral("统计(T)"), {}, QStringLiteral("按单元统计")})},
+        {QStringLiteral("Frm月报表"), RunUnitsOfTheMillionsBuilding, {}, true},
         {QStringLiteral("Frm月报表"), RunOver2025({QStringLiteral("统计(T)"), {}, QStringLiteral("按楼统计")}), {}, true},
         {QStringLiteral("Frm月报表"), RunOver2025({QStringLiteral("统计(T)"), {}, QStringLiteral("按小区统计")}), {}, true},
         {QStringLiteral("Frm房产汇总"), RunOver2025({QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")}})},
@@ -784,6 +840,12 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm项目溢收汇总统计"), RunOver2025({QStringLiteral("统计")}), {}, true},
         {QStringLiteral("frm考核统计"), RunOver2025({QStringLiteral("统计"), {}, QStringLiteral("预收")}), {}, true},
         {QStringLiteral("frm考核统计"), RunOver2025({QStringLiteral("统计"), {}, QStringLiteral("实收")}), {}, true},
+        // Their details, opened on an amount of seven figures after the runs above.
+        {QStringLiteral("frm欠收与溢收汇总"), OpenMillions(QStringLiteral("Grid1")), {}, true},
+        {QStringLiteral("frm项目实收年度汇总统计"), OpenMillions(QStringLiteral("MSFlexGrid1")), {}, true},
+        {QStringLiteral("frm收款汇总表"), OpenMillions(QStringLiteral("MSFlexGrid1")), {}, true},
+        {QStringLiteral("frm综合月报表B"), OpenMillions(QStringLiteral("MSFlexGrid1")), {}, true},
+        {QStringLiteral("frm综合月报表C"), OpenMillions(QStringLiteral("MSFlexGrid1")), {}, true},
     };
     return steps;
 }
@@ -954,9 +1016,9 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                     window.trigger(e.name);
                     QCoreApplication::processEvents();
                     if (QWidget* w = FindOpenScreen(e.opens)) {
-                        QTest::qWait(50);
+                        QCoreApplication::processEvents();
                         FillFromDemoEstate(w);
-                        QTest::qWait(50);
+                        QCoreApplication::processEvents();
                         if (QPointer<QWidget> alive = FindOpenScreen(e.opens)) {
                             note(where + QStringLiteral(" → ") + ScreenName(alive), WalkFaults(alive));
                             WalkShot(alive, e.opens);
@@ -1026,7 +1088,7 @@ TEST_F(ScreenWalk, EveryScreenOpenedByAnotherShowsItsWorkWhole) {
                     return;
                 }
                 QPointer<QWidget> w = ShowScreen(name, ScreenRequest{});
-                QTest::qWait(50);
+                QCoreApplication::processEvents();
                 if (w) inspect(w);
                 if (w) w->close();
             },

@@ -408,7 +408,7 @@ std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const RunChoices& c
         // A refusal in words ends the wait too (and fails the step).
         const qsizetype said = ui.messages.size();
         if (!choices.button.isEmpty()) PressButton(screen, choices.button);
-        const bool shown = QTest::qWaitFor([&] { return RunShown(screen) || ui.messages.size() > said; }, 30000) &&
+        const bool shown = WaitFor([&] { return RunShown(screen) || ui.messages.size() > said; }) &&
                            ui.messages.size() == said;
         EXPECT_TRUE(shown) << screen->objectName().toStdString() << ": " << choices.button.toStdString()
                            << (choices.tab.isEmpty() ? std::string() : " on " + choices.tab.toStdString())
@@ -632,7 +632,7 @@ void OpenMillionsCell(QWidget* screen, const UiRecorder& ui, const QString& grid
         tried = g->textMatrix(row, col);
         if (!RunShown(screen) || ended()) break;
     }
-    (void)QTest::qWaitFor(ended, 30000);
+    (void)WaitFor(ended);
     EXPECT_TRUE(opened && MillionsCell(opened).first >= 0)
         << screen->objectName().toStdString() << ": Enter on " << tried.toStdString() << " of " << grid.toStdString()
         << " opens no details of seven figures; " << ui.texts().join(u'|').toStdString();
@@ -998,7 +998,8 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
         window.quitProgram = [] {};
         window.load();
         window.show();
-        QCoreApplication::processEvents();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kEventWaitMs));
         for (const BuiltEntry& e : BuiltEntries()) {
             if (walked.contains(e.name) || !window.isEntryEnabled(e.name)) continue;
             if (const QString as = WalkedAs(e.opens); !as.isEmpty() && as != post) continue;
@@ -1016,6 +1017,10 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                     window.trigger(e.name);
                     QCoreApplication::processEvents();
                     if (QWidget* w = FindOpenScreen(e.opens)) {
+                        // An MDI screen is judged once it is the active one (some then fill the area).
+                        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                            EXPECT_TRUE(WaitFor([&] { return window.clientArea()->activeSubWindow() == sub; }))
+                                << e.opens.toStdString() << " does not become the active screen";
                         QCoreApplication::processEvents();
                         FillFromDemoEstate(w);
                         QCoreApplication::processEvents();

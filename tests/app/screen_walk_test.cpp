@@ -195,8 +195,8 @@ QList<ChartPicture*> ChartPictures(QWidget* screen) {
 }
 
 // What a chart picture shows wrong: a text whose ink runs past the part of the picture
-// shown, or over another text's ink.
-QStringList ChartFaults(QWidget* screen) {
+// shown, or (`apart`) over another text's ink.
+QStringList ChartFaults(QWidget* screen, bool apart) {
     QStringList out;
     for (ChartPicture* p : ChartPictures(screen)) {
         const ChartCanvas& c = p->canvas();
@@ -211,7 +211,7 @@ QStringList ChartFaults(QWidget* screen) {
             if (!shown.contains(ink)) out << name + QStringLiteral(" runs past the edge of the picture");
             // The same text drawn again in its place (two series of one value) reads as one.
             for (const auto& [other, text] : inks)
-                if (other.intersects(ink) && !(text == s.text && other == ink))
+                if (apart && other.intersects(ink) && !(text == s.text && other == ink))
                     out << name + QStringLiteral(" is drawn over \"") + text + u'"';
             inks << std::pair(ink, s.text);
         }
@@ -219,8 +219,9 @@ QStringList ChartFaults(QWidget* screen) {
     return out;
 }
 
-// What the walk finds wrong on a screen: ScreenFaults, and on the energy share screen its pie's
-// labels (the month charts' labels over each bar and point are not judged here). The item
+// What the walk finds wrong on a screen: ScreenFaults, and the labels of its charts: inside the
+// picture, and on the energy share screen's pie apart from one another (the month charts write
+// three lines over each bar, side by side over narrow bars: not judged apart here). The item
 // arrears and overpayment lists write a row's total as a plain number ("80", "1234.5"), as their
 // sums are kept: not an amount short of its decimals.
 QStringList WalkFaults(QWidget* screen) {
@@ -228,7 +229,7 @@ QStringList WalkFaults(QWidget* screen) {
     static const QRegularExpression plainTotal(QStringLiteral(": amount \"[^\"]*\" of column \"(欠费|溢费)合计金额\" is not shown with two decimals$"));
     if (screen->objectName() == QStringLiteral("frm项目欠费统计") || screen->objectName() == QStringLiteral("frm项目溢收统计"))
         out.removeIf([](const QString& f) { return plainTotal.match(f).hasMatch(); });
-    if (screen->objectName() == QStringLiteral("frm能耗分析统计图表")) out << ChartFaults(screen);
+    out << ChartFaults(screen, screen->objectName() == QStringLiteral("frm能耗分析统计图表"));
     return out;
 }
 

@@ -18,6 +18,7 @@
 #include "common/grid_export.h"
 #include "common/schema.h"
 #include "common/session.h"
+#include "common/text_order.h"
 #include "common/xlsx.h"
 #include "company_generator.h"
 #include "report_bench_arrears.h"
@@ -73,6 +74,18 @@ QList<qint64> ReportBenchBuildings(Db& db) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT L_ID FROM 楼表 WHERE 管理处 = ? ORDER BY L_ID"), {kOffice.code});
     while (q.next()) out << q.value(0).toLongLong();
     return out;
+}
+
+// The months of the five dates of a receivable (W) that the monthly statistics read beside its
+// charge month: collected, refunded, entered, settled, adjusted. Their bare queries sum by
+// these as well, since no figure of those reports can be worked out without them.
+const QString kBenchDateMonths = QStringLiteral(
+    "substr(W.ZJ_SKRQ, 1, 7), substr(W.ZJ_TKRQ, 1, 7), substr(W.ZJ_BDRQ, 1, 7), substr(W.ZJ_JZRQ, 1, 7), substr(W.ZJ_TZRQ, 1, 7)");
+// The positions 1 .. n, for a GROUP BY.
+QString BenchFirstColumns(int n) {
+    QStringList out;
+    for (int i = 1; i <= n; ++i) out << QString::number(i);
+    return out.join(QStringLiteral(", "));
 }
 
 // ---- The reports: each one's run (what the screen does: the run value's work and its
@@ -235,12 +248,18 @@ ReportTablePtr VacantRoomsStep(Db& db) {
     return std::make_shared<const ReportTable>(
         VacantRoomsTable(ListVacantRooms(db, ReportBenchBuildings(db)), {{kOffice.code, kOffice.text()}}));
 }
-// The lists' bare queries read the same rows in the order shown.
+// The lists' bare queries read the same rows in the order shown: here every room of the
+// office with its current households, its address as shown, ordered by office, the address's
+// four parts and the room (each shorter first).
 qint64 VacantRoomsBare(Db& db) {
+    QString order;
+    for (int i = 1; i <= 4; ++i) order += QStringLiteral(", ") + NaturalOrderSql(QStringLiteral("COALESCE(l.地址%1, '')").arg(i));
     return BenchReadAll(db.exec(
-        QStringLiteral("SELECT l.管理处, l.地址1, l.地址2, s.室, s.房屋性质, y.姓名 FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID "
+        QStringLiteral("SELECT l.管理处, %1 || COALESCE(s.室, '') || COALESCE(s.字, ''), y.ZH_ID, y.姓名, s.房屋性质, "
+                       "y.进户日期, y.开始收费日期 FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID "
                        "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' "
-                       "ORDER BY l.管理处, length(l.地址1), l.地址1, length(l.地址2), l.地址2, length(s.室), s.室")));
+                       "ORDER BY l.管理处%2, %3, s.S_ID, y.ZH_ID")
+            .arg(AddressSql(QStringLiteral("l")), order, NaturalOrderSql(QStringLiteral("COALESCE(s.室, '')")))));
 }
 
 // The room ledger as a clerk walks it: a hundred rooms of B1 clicked one after another, the
@@ -350,7 +369,8 @@ qint64 ActualCollectionBare(Db& db) {
 
 // The comprehensive monthly report of December 2024, editions B and C: by office over both
 // offices, and by room over every room of B1. Its bare query: the same joins, lists and month
-// window (each date's month taken plainly), summed per group.
+// window (each date's month taken plainly), summed per group, charge month and the months of
+// the dates.
 const QString kMonthlyBenchMonth = QStringLiteral("202412");
 
 QStringList ReportBenchColumn(Db& db, const QString& sql) {
@@ -401,9 +421,9 @@ qint64 MonthlyBare(Db& db, bool byRoom) {
     p << y01 << y01 << y01 << y01 << y01 << kMonthlyBenchMonth;
     const QString key = byRoom ? QStringLiteral("S.S_ID") : QStringLiteral("L.管理处");
     return BenchReadAll(db.execStreamed(
-        QStringLiteral("SELECT %1, SUM(W.ZJ_JE), SUM(W.收入) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
-                       "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE %2 GROUP BY %1")
-            .arg(key, where),
+        QStringLiteral("SELECT %1, W.ZJ_CNY, %3, SUM(W.ZJ_JE), SUM(W.收入) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+                       "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE %2 GROUP BY %4")
+            .arg(key, where, kBenchDateMonths, BenchFirstColumns(7)),
         p));
 }
 
@@ -449,11 +469,11 @@ qint64 GradedMonthlyBare(Db& db) {
     p << run.item.code;
     const QString window = MonthlyWindowSql(p, ReportMonth::Of(202412));
     return BenchReadAll(db.execStreamed(
-        QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+        QStringLiteral("SELECT W.ZJ_CNY, %3, SUM(W.ZJ_JE) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
                        "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE L.管理处 = ? AND W.ZJ_LX = ? "
                        "AND W.FWXZ_DH IN (%1) AND EXISTS (SELECT 1 FROM WYDJ J WHERE J.ZH_ID = W.ZH_ID AND J.DH = ? "
-                       "AND J.分等标准 IS NOT NULL AND J.Histroy = 0) AND %2 GROUP BY W.ZJ_CNY")
-            .arg(monthly_sql::Marks(run.natures.size()), window),
+                       "AND J.分等标准 IS NOT NULL AND J.Histroy = 0) AND %2 GROUP BY %4")
+            .arg(monthly_sql::Marks(run.natures.size()), window, kBenchDateMonths, BenchFirstColumns(6)),
         p));
 }
 
@@ -479,10 +499,11 @@ qint64 MonthRangeBare(Db& db) {
     QVariantList p = {kBothOffices[0].code, kBothOffices[1].code};
     p += monthly_sql::Values(run.items) + monthly_sql::Values(run.natures);
     return BenchReadAll(db.exec(
-        QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+        QStringLiteral("SELECT W.ZJ_CNY, %3, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
                        "JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID WHERE L.管理处 IN (?, ?) "
-                       "AND W.ZJ_LX IN (%1) AND W.FWXZ_DH IN (%2) GROUP BY W.ZJ_CNY")
-            .arg(monthly_sql::Marks(run.items.size()), monthly_sql::Marks(run.natures.size())),
+                       "AND W.ZJ_LX IN (%1) AND W.FWXZ_DH IN (%2) GROUP BY %4")
+            .arg(monthly_sql::Marks(run.items.size()), monthly_sql::Marks(run.natures.size()), kBenchDateMonths,
+                 BenchFirstColumns(6)),
         p));
 }
 
@@ -513,9 +534,10 @@ qint64 ScopeRangeBare(Db& db, const RangeScope& scope) {
     }
     p += monthly_sql::Values(run.items) + monthly_sql::Values(run.natures);
     return BenchReadAll(db.exec(
-        QStringLiteral("SELECT W.ZJ_CNY, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
-                       "JOIN 室表 S ON S.S_ID = Y.S_ID WHERE %1 AND W.ZJ_LX IN (%2) AND W.FWXZ_DH IN (%3) GROUP BY W.ZJ_CNY")
-            .arg(where, monthly_sql::Marks(run.items.size()), monthly_sql::Marks(run.natures.size())),
+        QStringLiteral("SELECT W.ZJ_CNY, %4, SUM(W.ZJ_JE), COUNT(*) FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID "
+                       "JOIN 室表 S ON S.S_ID = Y.S_ID WHERE %1 AND W.ZJ_LX IN (%2) AND W.FWXZ_DH IN (%3) GROUP BY %5")
+            .arg(where, monthly_sql::Marks(run.items.size()), monthly_sql::Marks(run.natures.size()), kBenchDateMonths,
+                 BenchFirstColumns(6)),
         p));
 }
 

@@ -108,18 +108,25 @@ qint64 OverpaymentListBare(Db& db) {
     });
 }
 
-// The item statistics' bare queries: the year sums per household and item (details) or the
-// households and sums per office and item (summaries), owed or overpaid at the cut-off.
+// The item statistics' bare queries: the sums per household, item and year column (details:
+// the report shows each household's item in its four year columns) or the households and sums
+// per office and item (summaries), owed or overpaid at the cut-off.
 namespace {
 qint64 ItemBenchBare(Db& db, bool summary, bool owed) {
-    return ArrearsBenchBare(
-        db, summary ? QStringLiteral("l.管理处, w.ZJ_LX, COUNT(DISTINCT w.ZH_ID), SUM(w.ZJ_JE)") : QStringLiteral("w.ZH_ID, w.ZJ_LX, SUM(w.ZJ_JE)"),
-        [&](QVariantList& p) {
-            return AllOf({ArrearsBenchOffices(p),
-                          owed ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), kArrearsCutoff, p)
-                               : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), kArrearsCutoff, p)});
-        },
-        summary ? QStringLiteral(" GROUP BY l.管理处, w.ZJ_LX") : QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX"));
+    const auto where = [&](QVariantList& p) {
+        return AllOf({ArrearsBenchOffices(p), owed ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), kArrearsCutoff, p)
+                                                   : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), kArrearsCutoff, p)});
+    };
+    if (summary)
+        return ArrearsBenchBare(db, QStringLiteral("l.管理处, w.ZJ_LX, COUNT(DISTINCT w.ZH_ID), SUM(w.ZJ_JE)"), where,
+                                QStringLiteral(" GROUP BY l.管理处, w.ZJ_LX"));
+    QVariantList params;
+    const arrears_rules::MonthColumns years =
+        owed ? arrears_rules::ArrearsYears(kArrearsCutoff) : arrears_rules::OverpaymentYears(kArrearsCutoff);
+    const QString column = years.columnSql(QStringLiteral("w.ZJ_CNY"), params);
+    return BenchReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, w.ZJ_LX, %1, SUM(w.ZJ_JE)").arg(column) + kBenchJoins +
+                                    where(params) + QStringLiteral(" GROUP BY 1, 2, 3"),
+                                params));
 }
 }  // namespace
 

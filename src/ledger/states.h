@@ -66,6 +66,13 @@ QString OpeningSettlementRefund(const QString& a = {});
 // 0), amount x r / (100 + r) rounded to fen. An uncollected row keeps its 收入. An expression,
 // not a condition.
 QString NetIncome(const QString& a = {});
+// The same with the rate given: `rate` is an expression of the item's rate of the row's office
+// (NetIncomeRate of NetIncomeRates joined), for statements that read many rows.
+QString NetIncome(const QString& a, const QString& rate);
+// The item rates of every office as a table (管理处, DH, 税率) to join on the row's GYD and
+// ZJ_LX, and the rate of the table joined as `rates` (none: 0).
+QString NetIncomeRates();
+QString NetIncomeRate(const QString& rates);
 
 // A charge month (ZJ_CNY): six digits "YYYYMM" with a month 01 to 12, blanks around it
 // allowed. A receivable without one (Null, empty, or no such month) belongs to no month:

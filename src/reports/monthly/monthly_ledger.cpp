@@ -201,7 +201,8 @@ QStringList MonthlyLedgerColumns(const MonthlyLedgerSource& s, const QString& la
     // Amounts as whole ten-thousandths, so that sums are exact on both databases.
     const QString je = QStringLiteral("CAST(round(W.ZJ_JE * 10000) AS BIGINT)");
     // The net income as every road's collection reads: recorded, or worked out where none was.
-    const QString sr = QStringLiteral("CAST(round(%1 * 10000) AS BIGINT)").arg(ledger::states::NetIncome(QStringLiteral("W")));
+    const QString sr = QStringLiteral("CAST(round(%1 * 10000) AS BIGINT)")
+                           .arg(ledger::states::NetIncome(QStringLiteral("W"), ledger::states::NetIncomeRate(QStringLiteral("TR"))));
     QStringList cols = {s.key};
     if (!label.isEmpty()) cols << label;
     cols << QStringLiteral("W.ZJ_CNY") << QStringLiteral("W.ZJ_SKRQ") << QStringLiteral("W.ZJ_TKRQ")
@@ -218,6 +219,11 @@ QStringList MonthlyLedgerColumns(const MonthlyLedgerSource& s, const QString& la
     }
     return cols;
 }
+// The item rates the net income reads (TR), joined once rather than looked up row by row.
+QString MonthlyRatesJoin(bool vat) {
+    return vat ? QStringLiteral(" LEFT JOIN %1 TR ON TR.管理处 = W.GYD AND TR.DH = W.ZJ_LX").arg(ledger::states::NetIncomeRates())
+               : QString();
+}
 }  // namespace
 
 bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLedgerRead read,
@@ -227,15 +233,14 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
     const bool vat = Edition(in.edition).vat;
     const MonthlyLedgerSource s = MonthlySourceOf(ctx, pass);
     const bool inOrder = read == MonthlyLedgerRead::InOrder;
-    const bool sums = read == MonthlyLedgerRead::StatisticSums ||
-                      (read == MonthlyLedgerRead::Statistic && ctx.db.dialect().sumsFasterThanItStreams());
+    const bool sums = read == MonthlyLedgerRead::StatisticSums || read == MonthlyLedgerRead::Statistic;
     const bool withLabel = inOrder || s.labelNeeded;
 
     const QStringList cols = MonthlyLedgerColumns(s, withLabel ? s.label : QString(), vat, sums);
     const int signature = withLabel ? 8 : 7;
     QVariantList params = s.params;
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
-                      .arg(cols.join(QStringLiteral(", ")), s.from + (withLabel ? s.labelFrom : QString()), s.where,
+                      .arg(cols.join(QStringLiteral(", ")), s.from + (withLabel ? s.labelFrom : QString()) + MonthlyRatesJoin(vat), s.where,
                            MonthlyWindowSql(params, ctx.month));
     if (sums) {
         QStringList groupBy;
@@ -285,7 +290,8 @@ bool ReadMonthlyGroupLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, cons
     sortBy << QStringLiteral("W.ZJ_ID");
     const QString window = MonthlyWindowSql(params, ctx.month);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5")
-                            .arg(cols.join(QStringLiteral(", ")), s.from, where, window, sortBy.join(QStringLiteral(", ")));
+                            .arg(cols.join(QStringLiteral(", ")), s.from + MonthlyRatesJoin(vat), where, window,
+                                 sortBy.join(QStringLiteral(", ")));
     QSqlQuery q = ctx.db.execStreamed(sql, params);
     const int itemCol = int(cols.size()) - 1;
     while (q.next()) {

@@ -14,8 +14,9 @@
 // query), by who pays; a daily run reads the ledger query only.
 enum class MonthlyLedgerPass { Ledger, Owners };
 
-// Statistic: the rows for the statistic, in no order, as the database hands them over
-// fastest (its dialect says which): StatisticRows, each receivable; StatisticSums, the sums
+// Statistic: the rows for the statistic, in no order, summed in the database as by
+// StatisticSums (both databases sum faster than they stream): StatisticRows, each
+// receivable; StatisticSums, the sums
 // of the receivables that agree in their group, charge month and dates, where a receivable
 // with an amount of more than two decimals always comes alone, so that it is rounded as a
 // row of its own. InOrder: each receivable, in the order of the grouping (label, address or

@@ -302,6 +302,10 @@ void frm服务受理::buildRepairHalf() {
     grid->setColumnStretch(5, 1);
     half->addWidget(Frame1);
     for (QPushButton* b : {Command4, Command5, Command12, Command13}) b->setEnabled(false);
+    // The address keeps its width whether the button beside it shows or not.
+    QSizePolicy keepRoom = Command1->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    Command1->setSizePolicy(keepRoom);
     Command1->hide();
 
     StatusBar2 = DeskStatusBar(Picture10, Panels2);

@@ -222,7 +222,7 @@ void FlexGrid::setRows(int n) {
     rowData_.resize(n);
     rowHeights_.resize(n, -1);
     if (n < old) {
-        if (!merged_.isEmpty()) clearMerges();
+        if (!merged_.empty()) clearMerges();
         for (auto it = attrs_.begin(); it != attrs_.end();) {
             if (int(it.key() >> 32) >= n) it = attrs_.erase(it);
             else ++it;
@@ -298,6 +298,19 @@ void FlexGrid::materialize() {
     std::vector<QStringList> copied;
     copied.reserve(size_t(source_.count));
     for (int i = 0; i < source_.count; ++i) copied.push_back(sourceRow(i));
+    // The look of the caller's cells becomes the cells' own, where they have none of their own.
+    if (source_.style)
+        for (int i = 0; i < source_.count; ++i)
+            for (int c = 0; c < cols_; ++c) {
+                const FlexGridCellStyle look = source_.style(i, c);
+                if (!look.back.isValid() && !look.bold) continue;
+                Attr& a = attrFor(sourceFirst_ + i, c);
+                if (!a.back.isValid()) a.back = look.back;
+                if (!a.boldSet) {
+                    a.bold = look.bold;
+                    a.boldSet = true;
+                }
+            }
     text_.insert(text_.begin() + sourceFirst_, std::make_move_iterator(copied.begin()),
                  std::make_move_iterator(copied.end()));
     source_ = {};
@@ -462,8 +475,12 @@ void FlexGrid::setMergeRow(int row, bool merge) {
 QRect FlexGrid::mergedCell(int row, int col) const {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_) return {};
     if (row >= fixedRows_) {
-        auto it = merged_.constFind(Key(row, col));
-        return it == merged_.cend() ? QRect(col, row, 1, 1) : *it;
+        if (size_t(col) < merged_.size()) {
+            const std::vector<QRect>& in = merged_[size_t(col)];
+            auto it = std::upper_bound(in.begin(), in.end(), row, [](int r, const QRect& m) { return r < m.top(); });
+            if (it != in.begin() && std::prev(it)->bottom() >= row) return *std::prev(it);
+        }
+        return QRect(col, row, 1, 1);
     }
     // Header: down a merge column first, then across a merge row among cells of the same rows.
     const auto down = [this, row](int c) {
@@ -490,10 +507,30 @@ QRect FlexGrid::mergedCell(int row, int col) const {
 
 void FlexGrid::mergeCells(int row, int col, int rowCount, int colCount) {
     if (row < fixedRows_ || rowCount < 1 || colCount < 1 || (rowCount == 1 && colCount == 1)) return;
-    const QRect rect(col, row, colCount, rowCount);
-    for (int r = row; r < row + rowCount; ++r)
-        for (int c = col; c < col + colCount; ++c) merged_.insert(Key(r, c), rect);
+    addMerge(QRect(col, row, colCount, rowCount));
     setSpan(row - fixedRows_, col, rowCount, colCount);
+}
+
+void FlexGrid::addMerge(const QRect& rect) {
+    if (merged_.size() < size_t(cols_)) merged_.resize(size_t(cols_));
+    // A column's merges do not overlap, so they stand in the order of their tops and of their
+    // bottoms. A merge laid over earlier ones replaces them.
+    const auto after = [](std::vector<QRect>& in, int row) {
+        return std::upper_bound(in.begin(), in.end(), row, [](int r, const QRect& m) { return r < m.top(); });
+    };
+    QList<QRect> covered;
+    for (int c = rect.left(); c <= rect.right() && size_t(c) < merged_.size(); ++c) {
+        std::vector<QRect>& in = merged_[size_t(c)];
+        for (auto it = after(in, rect.bottom()); it != in.begin() && std::prev(it)->bottom() >= rect.top(); --it)
+            if (!covered.contains(*std::prev(it))) covered << *std::prev(it);
+    }
+    for (const QRect& m : covered)
+        for (int c = m.left(); c <= m.right() && size_t(c) < merged_.size(); ++c) std::erase(merged_[size_t(c)], m);
+    for (int c = rect.left(); c <= rect.right() && size_t(c) < merged_.size(); ++c) {
+        std::vector<QRect>& in = merged_[size_t(c)];
+        // Merges come top to bottom as a rule: the place is then the end.
+        in.insert(in.empty() || in.back().top() < rect.top() ? in.end() : after(in, rect.top()), rect);
+    }
 }
 
 QList<QRect> FlexGrid::mergedCells() const {
@@ -504,8 +541,9 @@ QList<QRect> FlexGrid::mergedCells() const {
             if (m.topLeft() == QPoint(c, r) && (m.width() > 1 || m.height() > 1)) out << m;
         }
     QList<QRect> body;
-    for (auto it = merged_.cbegin(); it != merged_.cend(); ++it)
-        if (it.value().topLeft() == QPoint(int(it.key() & 0xffffffffu), int(it.key() >> 32))) body << it.value();
+    for (size_t c = 0; c < merged_.size(); ++c)
+        for (const QRect& m : merged_[c])
+            if (m.left() == int(c)) body << m;
     std::sort(body.begin(), body.end(), [](const QRect& a, const QRect& b) {
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
     });
@@ -543,7 +581,16 @@ const FlexGrid::Attr* FlexGrid::attr(int r, int c) const {
 }
 FlexGrid::Attr& FlexGrid::attrFor(int r, int c) { return attrs_[Key(r, c)]; }
 
-QColor FlexGrid::cellBackColor(int row, int col) const { auto* a = attr(row, col); return a ? a->back : QColor(); }
+FlexGridCellStyle FlexGrid::sourceStyle(int row, int col) const {
+    if (!source_.style || !fromSource(row) || col < 0 || col >= cols_) return {};
+    return source_.style(row - sourceFirst_, col);
+}
+
+QColor FlexGrid::cellBackColor(int row, int col) const {
+    auto* a = attr(row, col);
+    if (a && a->back.isValid()) return a->back;
+    return sourceStyle(row, col).back;
+}
 void FlexGrid::setCellBackColor(int row, int col, const QColor& c) {
     attrFor(row, col).back = c;
     if (row >= fixedRows_) cellChanged(row, col);
@@ -558,9 +605,14 @@ void FlexGrid::setCellFontItalic(int row, int col, bool on) {
     attrFor(row, col).italic = on;
     if (row >= fixedRows_) cellChanged(row, col);
 }
-bool FlexGrid::cellFontBold(int row, int col) const { auto* a = attr(row, col); return a && a->bold; }
+bool FlexGrid::cellFontBold(int row, int col) const {
+    auto* a = attr(row, col);
+    return a && a->boldSet ? a->bold : sourceStyle(row, col).bold;
+}
 void FlexGrid::setCellFontBold(int row, int col, bool on) {
-    attrFor(row, col).bold = on;
+    Attr& a = attrFor(row, col);
+    a.bold = on;
+    a.boldSet = true;
     if (row >= fixedRows_) cellChanged(row, col);
 }
 QVariant FlexGrid::rowData(int row) const { return row >= 0 && row < rows() ? rowData_[row] : QVariant(); }

@@ -5,6 +5,8 @@
 #include "common/values.h"
 #include "common/wide_grid_print.h"
 #include <QPrinter>
+#include <algorithm>
+#include <numeric>
 
 QString ReportFilter::sql(const QString& expr, QVariantList& params) const {
     if (all) return QStringLiteral("1 = 1");
@@ -72,15 +74,24 @@ void ShowReportTable(FlexGrid& grid, std::shared_ptr<const ReportTable> table, c
     grid.setRows(grid.fixedRows());
     grid.setFormatString(table->format);
     const ReportTable* t = table.get();
-    grid.setDataRows({int(t->rows.size()), [table](int i, int col) -> QString { return table->rows.text(size_t(i), col); }});
-    const int first = grid.fixedRows();
-    for (const ReportTable::Mark& m : t->marks) {
-        const int last = m.lastCol < 0 ? grid.cols() - 1 : m.lastCol;
-        for (int c = m.firstCol; c <= last; ++c) {
-            grid.setCellBackColor(first + m.row, c, m.back);
-            if (m.bold) grid.setCellFontBold(first + m.row, c, true);
-        }
-    }
+    // The marks by row, those of a row in the order they were made (a later one paints over).
+    auto byRow = std::make_shared<std::vector<int>>(size_t(t->marks.size()));
+    std::iota(byRow->begin(), byRow->end(), 0);
+    std::stable_sort(byRow->begin(), byRow->end(), [t](int a, int b) { return t->marks[a].row < t->marks[b].row; });
+    FlexGridRows rows{int(t->rows.size()), [table](int i, int col) -> QString { return table->rows.text(size_t(i), col); }};
+    if (!byRow->empty())
+        rows.style = [table, byRow](int i, int col) {
+            FlexGridCellStyle look;
+            auto it = std::lower_bound(byRow->begin(), byRow->end(), i, [&](int m, int row) { return table->marks[m].row < row; });
+            for (; it != byRow->end() && table->marks[*it].row == i; ++it) {
+                const ReportTable::Mark& m = table->marks[*it];
+                if (col < m.firstCol || (m.lastCol >= 0 && col > m.lastCol)) continue;
+                look.back = m.back;
+                look.bold = look.bold || m.bold;
+            }
+            return look;
+        };
+    grid.setDataRows(std::move(rows));
     for (int c = 0; c < grid.cols(); ++c) grid.setMergeCol(c, t->mergeCols.contains(c));
     if (!t->mergeCols.isEmpty()) grid.mergeEqualCells(true);
     GridAutoColWidthAll(grid, form);

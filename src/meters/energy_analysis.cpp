@@ -40,8 +40,14 @@ EnergyReadings ReadingsOf(const QString& office, const QString& type, const QStr
     return r;
 }
 
+// A reading's consumption is its dial difference (耗量, 谷时耗量) times its multiplier, as the
+// reading screen totals a meter and the master's difference is shared; no multiplier counts 1.
+const QString kReadingMultiplierSql = QStringLiteral("COALESCE(r.倍率, 1)");
 const QString kTotalUseSql = QStringLiteral(
-    "(CASE WHEN r.耗量 IS NOT NULL THEN r.耗量 ELSE 0 END)+(CASE WHEN r.谷时耗量 IS NOT NULL THEN r.谷时耗量 ELSE 0 END)");
+    "((CASE WHEN r.耗量 IS NOT NULL THEN r.耗量 ELSE 0 END)+(CASE WHEN r.谷时耗量 IS NOT NULL THEN r.谷时耗量 ELSE 0 END))*") +
+    kReadingMultiplierSql;
+// The two sums of the share analysis, 平时 and 谷时, in the same units.
+const QString kShareSumsSql = QStringLiteral("SUM(r.耗量*%1) AS 平时, SUM(r.谷时耗量*%1) AS 谷时").arg(kReadingMultiplierSql);
 
 // One year of a comparison: the largest monthly total of one attribute (every attribute of
 // the level, ticked or not) and the ticked attributes' use per month, in code order.
@@ -247,15 +253,14 @@ ShareTable RunShareAnalysis(Db& db, const EnergyRun& run) {
     for (const QString& m : run.meters) meterParams << m;
     double ownUse = 0;
     if (run.loadLoss) {
-        QSqlQuery own = db.exec(QStringLiteral("SELECT SUM(r.耗量) AS 平时, SUM(r.谷时耗量) AS 谷时 ") + readings.sql +
+        QSqlQuery own = db.exec(QStringLiteral("SELECT ") + kShareSumsSql + u' ' + readings.sql +
                                     QStringLiteral(" AND r.表具编号 IN (") + meters + u')',
                                 readings.params + meterParams);
         if (own.next()) ownUse = EnergyNumber(own.value(0)) + EnergyNumber(own.value(1));
     }
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT a.编号, a.属性, a.业户表, 统计.平时, 统计.谷时 FROM 表具属性设置 a LEFT JOIN ("
-                       "SELECT SUM(r.耗量) AS 平时, SUM(r.谷时耗量) AS 谷时, m.属性 ") +
-            readings.sql + QStringLiteral(" AND m.对应总表 IN (") + meters +
+        QStringLiteral("SELECT a.编号, a.属性, a.业户表, 统计.平时, 统计.谷时 FROM 表具属性设置 a LEFT JOIN (SELECT ") +
+            kShareSumsSql + QStringLiteral(", m.属性 ") + readings.sql + QStringLiteral(" AND m.对应总表 IN (") + meters +
             QStringLiteral(") GROUP BY m.属性) 统计 ON a.编号 = 统计.属性 WHERE a.表具种类 = ? ORDER BY ") +
             NaturalOrderSql(QStringLiteral("a.编号")),
         readings.params + meterParams + QVariantList{run.meterType});

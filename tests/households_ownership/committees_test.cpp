@@ -230,7 +230,7 @@ TEST_F(Committees, FundAccountSavedOverAnUncommittedChangeIsRefused) {
                 refused = QStringLiteral("database: ") + e.text();
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        awaitAnotherWaiting();
         t.commit();
         mine.join();
     }

@@ -126,3 +126,92 @@ TEST_F(EnergyAnalysis, TheShareAndTheComparisonsAgreeOnAMastersUse) {
         EXPECT_EQ(sum, 170);
     }
 }
+
+namespace {
+// A reading as the reading screen saves it: the dial readings (normal, then off-peak where
+// given), the consumption of each (their difference, or what the clerk typed when the dial
+// ran over), and the multiplier.
+struct DialReading {
+    const char* meter;
+    const char* month;
+    double from, to, use;
+    std::optional<double> valleyFrom = {}, valleyTo = {};
+    double multiplier = 1;
+};
+void AddDialReading(Db& db, const DialReading& r) {
+    const QVariant none(QMetaType::fromType<double>());
+    const bool valley = r.valleyFrom.has_value();
+    db.exec("INSERT INTO 单元抄表信息 (管理处, 年月, 表具种类, 表具编号, 上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, "
+            "耗量, 谷时耗量, 倍率, 单据生成, 分摊) VALUES ('01', ?, '电表', ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)",
+            {r.month, r.meter, r.from, r.to, valley ? QVariant(*r.valleyFrom) : none, valley ? QVariant(*r.valleyTo) : none,
+             r.use, valley ? QVariant(*r.valleyTo - *r.valleyFrom) : none, r.multiplier});
+}
+double MonthSum(const ComparisonRow& row) {
+    double sum = 0;
+    for (double v : row.months) sum += v;
+    return sum;
+}
+}  // namespace
+
+// One master meter read through a current transformer and two sub-meters of different
+// attributes, March to May 2024, each chart's figures summed by hand from the dial readings:
+// a meter uses (present − previous) × its multiplier, normal and off-peak alike.
+TEST_F(EnergyAnalysis, EveryChartCountsAMetersUseFromItsReadingsTimesItsMultiplier) {
+    const DialReading readings[] = {
+        // M1 (总表), multiplier 20, with an off-peak dial in March.
+        {"M1", "202403", 500, 506, 6, 200, 202, 20},
+        {"M1", "202404", 506, 511, 5, {}, {}, 20},
+        {"M1", "202405", 511, 518, 7, {}, {}, 20},
+        {"M1", "202303", 490, 495, 5, {}, {}, 20},
+        // S1 (户表) under M1; in May its dial ran over 9999 to 0030: the clerk typed 115.
+        {"S1", "202403", 9800, 9860, 60},
+        {"S1", "202404", 9860, 9915, 55},
+        {"S1", "202405", 9915, 30, 115},
+        // P1 (公共照明) under M1, multiplier 2.
+        {"P1", "202403", 300, 310, 10, {}, {}, 2},
+        {"P1", "202404", 310, 318, 8, {}, {}, 2},
+        {"P1", "202405", 318, 330, 12, {}, {}, 2},
+        // X1 lies under S1, two levels below M1.
+        {"X1", "202404", 40, 47, 7},
+    };
+    for (const DialReading& r : readings) AddDialReading(db(), r);
+    const double m1[] = {((506 - 500) + (202 - 200)) * 20, (511 - 506) * 20, (518 - 511) * 20};  // 160, 100, 140
+    const double s1[] = {9860 - 9800, 9915 - 9860, (10000 - 9915) + 30};                         // 60, 55, 115
+    const double p1[] = {(310 - 300) * 2, (318 - 310) * 2, (330 - 318) * 2};                     // 20, 16, 24
+    const double m1Own = m1[0] + m1[1] + m1[2], s1Use = s1[0] + s1[1] + s1[2], p1Use = p1[0] + p1[1] + p1[2];
+    ASSERT_EQ(m1Own, 400);
+    ASSERT_EQ(s1Use, 230);
+    ASSERT_EQ(p1Use, 60);
+
+    // The share of M1 ticked alone: its direct sub-meters by their attribute; with the load
+    // loss, M1's own use is the whole and what its sub-meters do not account for the loss.
+    EnergyRun run = Run2024();
+    run.meters = QStringList{"M1"};
+    EXPECT_EQ(ShareTexts(RunShareAnalysis(db(), run)),
+              QStringList({"总表|0|0.00%", "【业户用】户表|230|79.31%", "公共照明|60|20.69%", "合计|290|"}));
+    run.loadLoss = true;
+    EXPECT_EQ(ShareTexts(RunShareAnalysis(db(), run)),
+              QStringList({"总表|0|0.00%", "【业户用】户表|230|57.50%", "公共照明|60|15.00%", "负载损耗|110|27.50%", "合计|400|"}));
+
+    // The comparisons: M1 on the masters' level, its sub-meters on the level below.
+    run.level = 1;
+    run.attributes = QStringList{"0001"};
+    run.years = QStringList{"2024", "2023"};
+    const ComparisonTable masters = RunYearOnYear(db(), run);
+    EXPECT_EQ(ComparisonTexts(masters), QStringList({"总表|2024|160,100,140", "总表|2023|100,0,0"}));
+    EXPECT_EQ(masters.maximum, m1[0]);
+    EXPECT_EQ(ComparisonTexts(RunMonthOnMonth(db(), run)), QStringList({"总表|2024|160,100,140"}));
+    run.level = 2;
+    run.attributes = QStringList{"0002", "0003"};
+    const ComparisonTable subs = RunMonthOnMonth(db(), run);
+    EXPECT_EQ(ComparisonTexts(subs), QStringList({"户表【业户用】|2024|60,55,115", "公共照明|2024|20,16,24"}));
+    EXPECT_EQ(subs.maximum, s1[2]);
+    EXPECT_EQ(ComparisonTexts(RunYearOnYear(db(), run)),
+              QStringList({"户表【业户用】|2024|60,55,115", "户表【业户用】|2023|0,0,0", "公共照明|2024|20,16,24",
+                           "公共照明|2023|0,0,0"}));
+
+    // The charts agree: the share's whole is the master's months, its rows the sub-meters'.
+    EXPECT_EQ(MonthSum(masters.rows[0]), m1Own);
+    EXPECT_EQ(MonthSum(subs.rows[0]), s1Use);
+    EXPECT_EQ(MonthSum(subs.rows[1]), p1Use);
+}

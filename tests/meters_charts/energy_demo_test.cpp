@@ -60,3 +60,46 @@ TEST_F(EnergyDemo, EveryAnalysisOfTheDemoMetersShowsSomething) {
     ASSERT_EQ(lines.rows.size(), 1);
     for (double v : lines.rows[0].months) EXPECT_GT(v, 0);
 }
+
+// Building 2's master meters in October and November 2025, their figures summed by hand from
+// the demo's dial readings. Water: the master 3000 → 3060 → 3125 (60, 65); its five household
+// meters 16 + 8 + 10 + 11 + 12 = 57 and 17 + 9 + 11 + 12 + 13 = 62. Electricity, multiplier 40:
+// the master 8000 → 8023 → 8047 (920, 960); its households 135 + 150 + 180 + 195 + 210 = 870
+// and 145 + 160 + 190 + 205 + 220 = 920.
+TEST_F(EnergyDemo, TheChartsOfBuildingTwosMastersShowTheirReadingsSummedByHand) {
+    const auto shareTexts = [this](const QString& type, const QString& meter, bool loadLoss) {
+        EnergyRun run = Run(type, QStringLiteral("2025"), 10, 11);
+        run.meters = QStringList{meter};
+        run.loadLoss = loadLoss;
+        QStringList out;
+        for (const ShareRow& r : RunShareAnalysis(db(), run).rows) out << r.name + u'|' + r.value + u'|' + r.share;
+        return out;
+    };
+    const auto months = [this](const QString& type, int level, const QString& attribute) {
+        EnergyRun run = Run(type, QStringLiteral("2025"), 10, 12);
+        run.level = level;
+        run.attributes = QStringList{attribute};
+        QStringList out;
+        for (double v : RunMonthOnMonth(db(), run).rows.value(0).months) out << QString::number(v);
+        return out.join(u',');
+    };
+    // 2号楼总水表 ticked alone: its household meters' 119 under their attribute, its own 125
+    // as the whole with the load loss; the comparisons show 60 and 65 on the masters' level.
+    EXPECT_EQ(shareTexts(QStringLiteral("水表"), QStringLiteral("D01-SB01"), false),
+              QStringList({"总水表|0|0.00%", "【业户用】住户水表|119|100.00%", "合计|119|"}));
+    EXPECT_EQ(shareTexts(QStringLiteral("水表"), QStringLiteral("D01-SB01"), true),
+              QStringList({"总水表|0|0.00%", "【业户用】住户水表|119|95.20%", "负载损耗|6|4.80%", "合计|125|"}));
+    EXPECT_EQ(months(QStringLiteral("水表"), 1, QStringLiteral("0004")), "60,65,0");
+    EXPECT_EQ(months(QStringLiteral("水表"), 2, QStringLiteral("0005")), "57,62,0");
+    EnergyRun yoy = Run(QStringLiteral("水表"), QStringLiteral("2025"), 10, 11);
+    yoy.level = 1;
+    yoy.attributes = QStringList{"0004"};
+    yoy.years = QStringList{"2025", "2024"};
+    const ComparisonTable bars = RunYearOnYear(db(), yoy);
+    ASSERT_FALSE(bars.rows.isEmpty());
+    EXPECT_EQ(bars.rows[0].months, QList<double>({60, 65}));
+
+    // 2号楼总表: 1880 in all, 90 more than its households' 1790.
+    EXPECT_EQ(shareTexts(QStringLiteral("电表"), QStringLiteral("D01-ZB02"), true),
+              QStringList({"总表|0|0.00%", "【业户用】住户电表|1790|95.21%", "公共照明|0|0.00%", "负载损耗|90|4.79%", "合计|1880|"}));
+}

@@ -139,7 +139,7 @@ TEST_F(NoticeLayoutFiles, WorkstationsRegisteringOneTypeAtOnce) {
                 error = e.text();
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        awaitAnotherWaiting();
         t.commit();
         other.join();
     }

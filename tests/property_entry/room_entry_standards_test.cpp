@@ -257,7 +257,7 @@ TEST_F(RoomStandardsTest, AStandardAddedMeanwhileByAnotherWorkstationEndsInWords
             Transaction other(db());
             addStandard(QStringLiteral("01"), "150");
             std::thread workstation([&] {
-                auto d = Db::Open(db().spec(), QStringLiteral("tv_room_race"));
+                auto d = openSecond(QStringLiteral("tv_room_race"));
                 try {
                     outcome = s.save(*d);
                 } catch (const DbError& e) {

@@ -35,7 +35,6 @@ protected:
 
 TEST_F(GeneratorsGuard, TheMonthlyAndTheMissingRunRacingRaiseOneRow) {
     addStandard(house1_, "01", "100");
-    const ConnectionSpec spec = db().spec();
     for (bool monthlyFirst : {true, false}) {
         SCOPED_TRACE(monthlyFirst ? "monthly first" : "missing first");
         db().exec("DELETE FROM WYZJ");
@@ -48,7 +47,7 @@ TEST_F(GeneratorsGuard, TheMonthlyAndTheMissingRunRacingRaiseOneRow) {
             // The other workstation starts while this one has not committed.
             std::thread other([&] {
                 try {
-                    std::unique_ptr<Db> conn = Db::Open(spec);
+                    std::unique_ptr<Db> conn = openSecond();
                     if (monthlyFirst) {
                         const MissingGenerationResult r = GenerateMissingReceivables(*conn, TestActor(), missing(), false);
                         secondWritten = r.written;
@@ -104,14 +103,14 @@ TEST_F(GeneratorsGuard, AClashWithAWriterWithoutLockUndoesTheRunInWords) {
         outside->exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD) VALUES (?, '01', '202401', 100, '01')", {house1_});
         std::thread run([&] {
             try {
-                std::unique_ptr<Db> conn = Db::Open(spec, "tv_generating");
+                std::unique_ptr<Db> conn = openSecond("tv_generating");
                 written = GenerateReceivables(*conn, r).rowsWritten;
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
             }
         });
         // On PostgreSQL the run waits for the other writer's row in the unique index; on
-        // SQLite for the file (it cannot be watched, and the outcome does not depend on it).
+        // SQLite for the file.
         awaitAnotherWaiting();
         t.commit();
         run.join();

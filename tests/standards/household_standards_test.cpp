@@ -339,7 +339,7 @@ TEST_F(HouseholdStandards, ANewItemAddedMeanwhileByAnotherWorkstationIsRefusedIn
         Transaction other(db());
         addStandard(household_, "02", "2024-01-01", "28", "28");
         std::thread workstation([&] {
-            auto own = Db::Open(db().spec(), "tv_new_item_race");
+            auto own = openSecond("tv_new_item_race");
             try {
                 WriteResult w = AddItemStandard(*own, r);
                 outcome = w.failure ? w.failure->message : "added";
@@ -366,7 +366,7 @@ TEST_F(HouseholdStandards, AnAdjustmentTakesTheRoomBeforeTheHousehold) {
         Transaction roomSave(db());
         LockRoomForStandards(db(), room_);
         std::thread workstation([&] {
-            auto own = Db::Open(db().spec(), "tv_lock_order");
+            auto own = openSecond("tv_lock_order");
             try {
                 WriteResult w = AdjustStandard(*own, adjust("增加", "120", "120"));
                 outcome = w.failure ? w.failure->message : "adjusted";

@@ -6,10 +6,23 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QThread>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace {
+// Waits for a locked SQLite file begun by connections of openSecond since the last
+// awaitAnotherWaiting; the handler retries as the program's 15 s busy timeout would.
+std::atomic<int> gSqliteLockWaits{0};
+
+int CountSqliteLockWait(void*, int tries) {
+    if (tries == 0) gSqliteLockWaits.fetch_add(1);
+    if (tries >= 15000) return 0;
+    sqlite3_sleep(1);
+    return 1;
+}
+
 struct PgServer {
     QString host;
     int port = 0;
@@ -105,6 +118,7 @@ void LoginAs(const QString& userCode, const QString& deptCode, const QString& po
 bool DbTest::isPostgres() const { return spec_.backend == ConnectionSpec::Backend::Postgres; }
 
 void DbTest::SetUp() {
+    gSqliteLockWaits = 0;
     ASSERT_TRUE(tmp_.isValid());
     qputenv("TENVARA_HOME", tmp_.path().toUtf8());
     ui.printFolder = tmp_.path();
@@ -144,7 +158,16 @@ void DbTest::TearDown() {
 
 Db& DbTest::db() { return *gConn; }
 
-std::unique_ptr<Db> DbTest::openSecond() { return Db::Open(spec_); }
+std::unique_ptr<Db> DbTest::openSecond(const QString& name) {
+    std::unique_ptr<Db> d = Db::Open(spec_, name);
+    if (!isPostgres()) {
+        const QVariant h = d->raw().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            if (sqlite3* handle = *static_cast<sqlite3* const*>(h.constData()))
+                sqlite3_busy_handler(handle, CountSqliteLockWait, nullptr);
+    }
+    return d;
+}
 
 int DbTest::count(const QString& sql, const QVariantList& params) {
     return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + sql, params).toInt();
@@ -152,20 +175,19 @@ int DbTest::count(const QString& sql, const QVariantList& params) {
 
 void DbTest::awaitAnotherWaiting() {
     if (!isPostgres()) {
-        QThread::msleep(300);
+        const bool waited = WaitFor([] { return gSqliteLockWaits.load() > 0; });
+        gSqliteLockWaits = 0;
+        ASSERT_TRUE(waited) << "no connection of openSecond waited for the file";
         return;
     }
     // Asked on a connection of its own: a transaction sees one picture of the sessions.
     auto watch = openSecond();
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < kEventWaitMs) {
-        if (watch->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                         "AND wait_event_type = 'Lock'"))
-                .toInt() > 0)
-            return;
-        QThread::msleep(20);
-    }
+    const bool waited = WaitFor([&] {
+        return watch->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                            "AND wait_event_type = 'Lock'"))
+                   .toInt() > 0;
+    });
+    ASSERT_TRUE(waited) << "no session waited for a lock";
 }
 
 void UiTest::SetUp() {

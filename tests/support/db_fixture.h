@@ -16,14 +16,16 @@ protected:
     void TearDown() override;
 
     Db& db();
-    // A second workstation on the same database.
-    std::unique_ptr<Db> openSecond();
+    // A second workstation on the same database; on SQLite its waits for the file's lock
+    // are counted for awaitAnotherWaiting.
+    std::unique_ptr<Db> openSecond(const QString& name = {});
     bool isPostgres() const;
     QString tempPath(const QString& name) const { return tmp_.filePath(name); }
     // Count of rows of a query (parameters bound).
     int count(const QString& sqlWhere, const QVariantList& params = {});
-    // Returns once another connection waits for a lock this test holds (PostgreSQL),
-    // or after a moment (SQLite, whose writer waits for the file); at most 5 s.
+    // Returns once another connection waits for a lock this test holds: seen in the
+    // server's sessions on PostgreSQL, and on SQLite when a connection of openSecond
+    // starts waiting for the file. Fails the test after kEventWaitMs.
     void awaitAnotherWaiting();
 
     UiRecorder ui;

@@ -210,12 +210,15 @@ void DrawBarChart(ChartCanvas& c, const MonthChartData& d) {
                 const double y = s.yOf(CellValue(text));
                 const double left = x0 + (j - 1) * barW;
                 c.box(left, s.y0 - 40, x0 + j * barW, y, row.colour);
-                const auto centred = [&](const QString& t, double top) {
-                    c.printText(left + (barW - c.textWidth(t)) / 2, top, t);
+                // The three lines stand inside the picture: a bar reaching its top has them lower.
+                const double top = std::max(0.0, y - 3 * h);
+                const auto centred = [&](const QString& t, double lineTop) {
+                    const double x = left + (barW - c.textWidth(t)) / 2;
+                    c.printText(std::clamp(x, 0.0, std::max(0.0, c.width() - c.textWidth(t))), lineTop, t);
                 };
-                centred(row.year, y - 3 * h);
-                centred(label, y - 2 * h);
-                centred(text, y - h);
+                centred(row.year, top);
+                centred(label, top + h);
+                centred(text, top + 2 * h);
             }
         }
     }

@@ -46,6 +46,9 @@ frm能耗分析统计图表::frm能耗分析统计图表(Db& db, QWidget* parent
     TreeView1 = new QTreeWidget(frame);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
+    // A long meter name scrolls into view rather than being cut.
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView1->header()->setStretchLastSection(false);
     v->addWidget(TreeView1, 1);
     assemble(frame, false);
     setTabOrder(Combo2, Check1);

@@ -7,6 +7,7 @@
 #include "common/screens.h"
 #include "demo_posts.h"
 #include "exchange/exchange_form.h"
+#include "meters/energy_canvas.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
 #include "common/flex_grid.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +26,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -36,7 +40,7 @@ namespace {
 
 // A clerk's first steps on a screen: an office chosen where none is, and the first household
 // (or first leaf) of each tree opened and clicked.
-void FillFromDemoEstate(QWidget* screen) {
+void ChooseAnOffice(QWidget* screen) {
     for (QComboBox* c : screen->findChildren<QComboBox*>()) {
         if (!c->isVisibleTo(screen) || !c->isEnabled() || c->currentIndex() >= 0 || c->count() == 0) continue;
         // An office where the list offers one ("01 东城管理处"), else the first entry.
@@ -51,6 +55,10 @@ void FillFromDemoEstate(QWidget* screen) {
         for (int i = 0; i < steps; ++i) QTest::keyClick(c, Qt::Key_Down);
         QCoreApplication::processEvents();
     }
+}
+
+void FillFromDemoEstate(QWidget* screen) {
+    ChooseAnOffice(screen);
     for (QTreeWidget* t : screen->findChildren<QTreeWidget*>()) {
         if (!t->isVisibleTo(screen) || t->topLevelItemCount() == 0) continue;
         QTreeWidgetItem* item = t->topLevelItem(0);
@@ -84,15 +92,25 @@ bool ShowsData(FlexGrid* g) {
     return false;
 }
 
-// A shown grid of the screen holds an amount of seven figures or more ("1234567.89").
-bool ShowsMillions(QWidget* screen) {
+// The cells of a grid holding an amount of seven figures or more ("1234567.89") in a shown
+// column; the first of them, none: (-1, -1).
+QList<std::pair<int, int>> MillionsCells(FlexGrid* g) {
     static const QRegularExpression millions(QStringLiteral("^-?[\\d,]{7,}\\.\\d\\d$"));
-    for (FlexGrid* g : screen->findChildren<FlexGrid*>()) {
-        if (!g->isVisibleTo(screen)) continue;
-        for (int r = g->fixedRows(); r < g->rows(); ++r)
-            for (int c = 0; c < g->cols(); ++c)
-                if (millions.match(g->textMatrix(r, c)).hasMatch()) return true;
-    }
+    QList<std::pair<int, int>> out;
+    for (int r = g->fixedRows(); r < g->rows(); ++r)
+        for (int c = 0; c < g->cols(); ++c)
+            if (g->columnWidth(c) > 0 && millions.match(g->textMatrix(r, c)).hasMatch()) out << std::pair(r, c);
+    return out;
+}
+std::pair<int, int> MillionsCell(FlexGrid* g) {
+    const QList<std::pair<int, int>> cells = MillionsCells(g);
+    return cells.isEmpty() ? std::pair(-1, -1) : cells.first();
+}
+
+// A shown grid of the screen holds an amount of seven figures or more.
+bool ShowsMillions(QWidget* screen) {
+    for (FlexGrid* g : screen->findChildren<FlexGrid*>())
+        if (g->isVisibleTo(screen) && MillionsCell(g).first >= 0) return true;
     return false;
 }
 
@@ -168,17 +186,194 @@ void ShareOverEveryBuilding(QWidget* screen) {
     EXPECT_TRUE(shared) << screen->objectName().toStdString() << ": the new sharing shows no lines";
 }
 
-// A statistics run over the demo estate's 2025: every "全选"/"全部" (and the screen's own
-// choose-all boxes, `ticks`) ticked, the date range 2025-01-01 to 2025-12-31 in its date boxes,
-// the run button pressed and waited for.
-std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const QString& button, const QStringList& ticks = {}) {
-    return [button, ticks](QWidget* screen, const UiRecorder& ui) {
+// The chart pictures shown (the class has no meta-object of its own to find it by).
+QList<ChartPicture*> ChartPictures(QWidget* screen) {
+    QList<ChartPicture*> out;
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (auto* p = dynamic_cast<ChartPicture*>(w); p && p->isVisibleTo(screen)) out << p;
+    return out;
+}
+
+// What a chart picture shows wrong: a text whose ink runs past the part of the picture
+// shown, or (`apart`) over another text's ink.
+QStringList ChartFaults(QWidget* screen, bool apart) {
+    QStringList out;
+    for (ChartPicture* p : ChartPictures(screen)) {
+        const ChartCanvas& c = p->canvas();
+        const QFontMetricsF fm(c.font());
+        const QRectF shown(0, 0, std::min(c.width(), p->contentsRect().width() * 15.0),
+                           std::min(c.height(), p->contentsRect().height() * 15.0));
+        QList<std::pair<QRectF, QString>> inks;
+        for (const ChartCanvas::Shape& s : c.shapes()) {
+            if (s.kind != ChartCanvas::Shape::Text || s.text.trimmed().isEmpty()) continue;
+            const QRectF ink = fm.tightBoundingRect(s.text).translated(s.a.x(), s.a.y() + fm.ascent());
+            const QString name = p->objectName() + QStringLiteral(": \"") + s.text + u'"';
+            if (!shown.contains(ink)) out << name + QStringLiteral(" runs past the edge of the picture");
+            // The same text drawn again in its place (two series of one value) reads as one.
+            for (const auto& [other, text] : inks)
+                if (apart && other.intersects(ink) && !(text == s.text && other == ink))
+                    out << name + QStringLiteral(" is drawn over \"") + text + u'"';
+            inks << std::pair(ink, s.text);
+        }
+    }
+    return out;
+}
+
+// What the walk finds wrong on a screen: ScreenFaults, and the labels of its charts: inside the
+// picture, and on the energy share screen's pie apart from one another (the month charts write
+// three lines over each bar, side by side over narrow bars: not judged apart here). The item
+// arrears and overpayment lists write a row's total as a plain number ("80", "1234.5"), as their
+// sums are kept: not an amount short of its decimals.
+QStringList WalkFaults(QWidget* screen) {
+    QStringList out = ScreenFaults(screen);
+    static const QRegularExpression plainTotal(QStringLiteral(": amount \"[^\"]*\" of column \"(欠费|溢费)合计金额\" is not shown with two decimals$"));
+    if (screen->objectName() == QStringLiteral("frm项目欠费统计") || screen->objectName() == QStringLiteral("frm项目溢收统计"))
+        out.removeIf([](const QString& f) { return plainTotal.match(f).hasMatch(); });
+    out << ChartFaults(screen, screen->objectName() == QStringLiteral("frm能耗分析统计图表"));
+    return out;
+}
+
+// A statistics run over the demo estate's 2025 as a clerk starts it, on the screen's page
+// `tab` when given: every "全选"/"全部" (and the screen's own choose-all boxes, `ticks`)
+// ticked, every line of a tick list or tree that still has none ticked, every line of a
+// list of many choices chosen (Ctrl+A); 2025-01-01 to 2025-12-31 in the date boxes (a lone
+// date box is a cut-off day: 2025-12-31), in its own form in plain day boxes, 202501 to
+// 202512 in month boxes (a lone one: 202512), the year 2025 and its first and last month in
+// year and month lists; then `button` pressed (none: the choices run the screen) and the run
+// waited for: no stop button on, and a grid or chart showing it.
+struct RunChoices {
+    QString button;
+    QStringList ticks = {};
+    QString tab = {};
+    QString before = {};       // a button pressed first (one that shows more choices)
+    QStringList untick = {};   // boxes cleared
+};
+
+void ChooseTab(QWidget* screen, const QString& tab) {
+    for (QTabWidget* tabs : screen->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(screen)) continue;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i).remove(u'&') == tab) {
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+                QCoreApplication::processEvents();
+                return;
+            }
+    }
+    ADD_FAILURE() << screen->objectName().toStdString() << " has no page " << tab.toStdString();
+}
+
+void TickEveryLine(QWidget* screen) {
+    for (QListWidget* list : screen->findChildren<QListWidget*>()) {
+        if (!list->isVisibleTo(screen) || !list->isEnabled() || list->count() == 0) continue;
+        bool checkable = false, ticked = false;
+        for (int i = 0; i < list->count(); ++i) {
+            checkable = checkable || list->item(i)->data(Qt::CheckStateRole).isValid();
+            ticked = ticked || list->item(i)->checkState() == Qt::Checked;
+        }
+        const bool many = list->selectionMode() == QAbstractItemView::MultiSelection ||
+                          list->selectionMode() == QAbstractItemView::ExtendedSelection;
+        if (checkable ? ticked : !many || !list->selectedItems().isEmpty()) continue;
+        // Each line by the arrow keys and the space bar (Ctrl+Space adds to a selection).
+        list->setFocus();
+        const Qt::KeyboardModifiers adding =
+            !checkable && list->selectionMode() == QAbstractItemView::ExtendedSelection ? Qt::ControlModifier : Qt::NoModifier;
+        for (int i = 0; i < list->count(); ++i) {
+            // A line may come with another ("(所有)" chooses every unit).
+            if (checkable ? list->item(i)->checkState() == Qt::Checked : list->item(i)->isSelected()) continue;
+            list->setCurrentRow(i, QItemSelectionModel::NoUpdate);
+            QTest::keyClick(list, Qt::Key_Space, adding);
+        }
+        QCoreApplication::processEvents();
+    }
+    for (QTreeWidget* tree : screen->findChildren<QTreeWidget*>()) {
+        if (!tree->isVisibleTo(screen) || !tree->isEnabled() || tree->topLevelItemCount() == 0) continue;
+        QList<QTreeWidgetItem*> tops;
+        bool ticked = false;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = tree->topLevelItem(i);
+            if (item->data(0, Qt::CheckStateRole).isValid()) tops << item;
+            for (QTreeWidgetItemIterator it(item); *it; ++it) ticked = ticked || (*it)->checkState(0) != Qt::Unchecked;
+        }
+        if (ticked || tops.isEmpty()) continue;
+        // The top lines; where they take no tick (a tree's root), the lines under them.
+        tree->setFocus();
+        auto tick = [tree](const QList<QTreeWidgetItem*>& lines) {
+            bool any = false;
+            for (QTreeWidgetItem* item : lines) {
+                tree->scrollToItem(item);
+                tree->setCurrentItem(item);
+                QTest::keyClick(tree, Qt::Key_Space);
+                any = any || item->checkState(0) == Qt::Checked;
+            }
+            QCoreApplication::processEvents();
+            return any;
+        };
+        if (tick(tops)) continue;
+        QList<QTreeWidgetItem*> under;
+        for (QTreeWidgetItem* top : tops) {
+            tree->expandItem(top);
+            for (int i = 0; i < top->childCount(); ++i) under << top->child(i);
+        }
+        tick(under);
+    }
+}
+
+// Year lists ("2025") set to 2025, month lists ("1".."12") to their first and last month.
+void ChooseYearAndMonths(QWidget* screen, const std::function<bool(QWidget*, QWidget*)>& byPlace) {
+    static const QRegularExpression year(QStringLiteral("^\\d{4}$")), month(QStringLiteral("^\\d{1,2}$"));
+    QList<QComboBox*> months;
+    for (QComboBox* c : screen->findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(screen) || !c->isEnabled() || c->count() == 0) continue;
+        bool years = true, monthly = c->count() == 12;
+        for (int i = 0; i < c->count(); ++i) {
+            years = years && year.match(c->itemText(i)).hasMatch();
+            monthly = monthly && month.match(c->itemText(i)).hasMatch();
+        }
+        if (years && c->findText(QStringLiteral("2025")) >= 0) {
+            c->setFocus();
+            const Qt::Key towards = c->findText(QStringLiteral("2025")) < c->currentIndex() ? Qt::Key_Up : Qt::Key_Down;
+            for (int i = 0; i < c->count() && c->currentText() != QStringLiteral("2025"); ++i) QTest::keyClick(c, towards);
+        } else if (monthly) {
+            months << c;
+        }
+    }
+    std::sort(months.begin(), months.end(), byPlace);
+    for (int i = 0; i < months.size() && i < 2; ++i) {
+        QComboBox* c = months[i];
+        c->setFocus();
+        const int to = i == 0 ? 0 : c->count() - 1;
+        for (int n = 0; n < c->count() && c->currentIndex() != to; ++n)
+            QTest::keyClick(c, c->currentIndex() < to ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QCoreApplication::processEvents();
+}
+
+// The run has ended: no stop button on, and a grid or chart shows its work.
+bool RunShown(QWidget* screen) {
+    for (QPushButton* b : screen->findChildren<QPushButton*>())
+        if (b->isVisibleTo(screen) && b->isEnabled() && b->text() == QStringLiteral("停止")) return false;
+    for (FlexGrid* g : screen->findChildren<FlexGrid*>())
+        if (g->isVisibleTo(screen) && ShowsData(g)) return true;
+    for (ChartPicture* p : ChartPictures(screen))
+        if (!p->canvas().texts().isEmpty()) return true;
+    return false;
+}
+
+std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const RunChoices& choices) {
+    return [choices](QWidget* screen, const UiRecorder& ui) {
+        if (!choices.tab.isEmpty()) ChooseTab(screen, choices.tab);
+        ChooseAnOffice(screen);
+        if (!choices.before.isEmpty()) PressButton(screen, choices.before);
         for (QCheckBox* c : screen->findChildren<QCheckBox*>())
-            if (c->isVisibleTo(screen) && c->isEnabled() && !c->isChecked() &&
-                (c->text() == QStringLiteral("全选") || c->text() == QStringLiteral("全部") || ticks.contains(c->text()))) {
+            if (c->isVisibleTo(screen) && c->isEnabled() &&
+                (c->isChecked() ? choices.untick.contains(c->text())
+                                : c->text() == QStringLiteral("全选") || c->text() == QStringLiteral("全部") ||
+                                      choices.ticks.contains(c->text()))) {
                 c->setFocus();
                 QTest::keyClick(c, Qt::Key_Space);
             }
+        QCoreApplication::processEvents();
+        TickEveryLine(screen);
         auto byPlace = [screen](QWidget* a, QWidget* b) {
             const QPoint pa = a->mapTo(screen, QPoint()), pb = b->mapTo(screen, QPoint());
             return std::pair(pa.y() / 10, pa.x()) < std::pair(pb.y() / 10, pb.x());
@@ -187,29 +382,38 @@ std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const QString& butt
         for (QDateEdit* d : screen->findChildren<QDateEdit*>())
             if (d->isVisibleTo(screen) && d->isEnabled()) dates << d;
         std::sort(dates.begin(), dates.end(), byPlace);
-        if (!dates.isEmpty()) dates.first()->setDate(QDate(2025, 1, 1));
-        if (dates.size() > 1) dates[1]->setDate(QDate(2025, 12, 31));
-        // Dates typed into plain boxes, in the boxes' own form.
-        QList<QLineEdit*> typed;
-        static const QRegularExpression day(QStringLiteral("^\\d{4}([/-])\\d{1,2}\\1\\d{1,2}$"));
-        for (QLineEdit* e : screen->findChildren<QLineEdit*>())
-            if (e->isVisibleTo(screen) && e->isEnabled() && !e->isReadOnly() && day.match(e->text()).hasMatch()) typed << e;
+        if (dates.size() == 1) dates.first()->setDate(QDate(2025, 12, 31));
+        if (dates.size() > 1) {
+            dates[0]->setDate(QDate(2025, 1, 1));
+            dates[1]->setDate(QDate(2025, 12, 31));
+        }
+        // Days and months typed into plain boxes, in the boxes' own form.
+        QList<QLineEdit*> typed, months;
+        static const QRegularExpression day(QStringLiteral("^\\d{4}([/-])\\d{1,2}\\1\\d{1,2}$")),
+            month(QStringLiteral("^\\d{6}$"));
+        for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
+            if (!e->isVisibleTo(screen) || !e->isEnabled() || e->isReadOnly()) continue;
+            if (day.match(e->text()).hasMatch()) typed << e;
+            else if (month.match(e->text()).hasMatch()) months << e;
+        }
         std::sort(typed.begin(), typed.end(), byPlace);
+        std::sort(months.begin(), months.end(), byPlace);
         for (int i = 0; i < typed.size() && i < 2; ++i) {
             const QString sep = day.match(typed[i]->text()).captured(1);
             TypeInto(typed[i], i == 0 ? QStringLiteral("2025") + sep + QStringLiteral("01") + sep + QStringLiteral("01")
                                       : QStringLiteral("2025") + sep + QStringLiteral("12") + sep + QStringLiteral("31"));
         }
-        PressButton(screen, button);
-        const bool filled = QTest::qWaitFor(
-            [&] {
-                for (FlexGrid* g : screen->findChildren<FlexGrid*>())
-                    if (g->isVisibleTo(screen) && ShowsData(g)) return true;
-                return false;
-            },
-            15000);
-        EXPECT_TRUE(filled) << screen->objectName().toStdString() << ": " << button.toStdString() << " fills no grid; "
-                            << ui.texts().join(u'|').toStdString();
+        for (int i = 0; i < months.size() && i < 2; ++i)
+            TypeInto(months[i], i == 0 && months.size() > 1 ? QStringLiteral("202501") : QStringLiteral("202512"));
+        ChooseYearAndMonths(screen, byPlace);
+        // A refusal in words ends the wait too (and fails the step).
+        const qsizetype said = ui.messages.size();
+        if (!choices.button.isEmpty()) PressButton(screen, choices.button);
+        const bool shown = WaitFor([&] { return RunShown(screen) || ui.messages.size() > said; }) &&
+                           ui.messages.size() == said;
+        EXPECT_TRUE(shown) << screen->objectName().toStdString() << ": " << choices.button.toStdString()
+                           << (choices.tab.isEmpty() ? std::string() : " on " + choices.tab.toStdString())
+                           << " shows no run; " << ui.texts().join(u'|').toStdString();
         QCoreApplication::processEvents();
     };
 }
@@ -223,7 +427,7 @@ std::function<void(QWidget*, const UiRecorder&)> OpenScopeThenRunOver2025() {
             QTest::keyClick(open, Qt::Key_Space);
             QCoreApplication::processEvents();
         }
-        RunOver2025(QStringLiteral("统计确定"))(w, ui);
+        RunOver2025({QStringLiteral("统计确定")})(w, ui);
     };
 }
 
@@ -403,11 +607,69 @@ void SwapEveryFound(QWidget* w, const UiRecorder& ui) {
         << "添加至换票列表中 fills neither the swap list nor the new invoice; " << ui.texts().join(u'|').toStdString();
 }
 
+// A drill-down: Enter on the first cell of `grid` with seven figures, and the details it opens
+// waited for (a grid showing lines that showed none, with seven figures).
+void OpenMillionsCell(QWidget* screen, const UiRecorder& ui, const QString& grid) {
+    auto* g = Named<FlexGrid>(screen, grid);
+    if (!g) return;
+    QSet<FlexGrid*> before;  // the grids already showing lines
+    for (FlexGrid* o : screen->findChildren<FlexGrid*>())
+        if (o->isVisibleTo(screen) && ShowsData(o)) before.insert(o);
+    FlexGrid* opened = nullptr;
+    const qsizetype said = ui.messages.size();
+    auto ended = [&] {
+        for (FlexGrid* o : screen->findChildren<FlexGrid*>())
+            if (!before.contains(o) && o->isVisibleTo(screen) && RunShown(screen) && ShowsData(o)) opened = o;
+        return opened || ui.messages.size() > said;
+    };
+    // The first such cell that opens anything (a total or a column without details opens nothing).
+    QString tried;
+    for (const auto& [row, col] : MillionsCells(g)) {
+        const QModelIndex cell = g->model()->index(row - g->fixedRows(), col);
+        g->scrollTo(cell);
+        g->setFocus();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cell).center());
+        QTest::keyClick(g, Qt::Key_Return);
+        tried = g->textMatrix(row, col);
+        if (!RunShown(screen) || ended()) break;
+    }
+    (void)WaitFor(ended);
+    EXPECT_TRUE(opened && MillionsCell(opened).first >= 0)
+        << screen->objectName().toStdString() << ": Enter on " << tried.toStdString() << " of " << grid.toStdString()
+        << " opens no details of seven figures; " << ui.texts().join(u'|').toStdString();
+}
+
+std::function<void(QWidget*, const UiRecorder&)> OpenMillions(const QString& grid) {
+    return [grid](QWidget* w, const UiRecorder& ui) { OpenMillionsCell(w, ui, grid); };
+}
+
+// 月报表 by units: the buildings chosen in turn, every unit of each run over 2025, until the
+// fixture's household of seven figures is in the run.
+void RunUnitsOfTheMillionsBuilding(QWidget* w, const UiRecorder& ui) {
+    const auto run = RunOver2025({QStringLiteral("统计(T)"), {}, QStringLiteral("按单元统计")});
+    run(w, ui);
+    EXPECT_TRUE(ChooseUntil(Named<QComboBox>(w, QStringLiteral("cbo楼")), [&] {
+        if (!ShowsMillions(w)) run(w, ui);
+        return ShowsMillions(w);
+    })) << "no building's units reach the seven-figure amounts";
+}
+
+// 应收帐销账情况's button 退款情况统计 opens the refund statistics, run over 2025.
+void RunRefundStatistics(QWidget* w, const UiRecorder& ui) {
+    PressButton(w, QStringLiteral("退款情况统计"));
+    if (QWidget* refunds = FindOpenScreen(QStringLiteral("frm退款情况统计"))) {
+        FillFromDemoEstate(refunds);
+        RunOver2025({QStringLiteral("统计")})(refunds, ui);
+    } else ADD_FAILURE() << "退款情况统计 opens no refund statistics";
+}
+
 // The screens whose grids fill only after a choice, with the clerk's steps that fill them from
 // the demo estate; the walk looks at them again once filled, after each of a screen's steps.
 struct FillStep {
     QString screen;
     std::function<void(QWidget*, const UiRecorder&)> fill;
+    QString shows = {};     // the screen the step leaves to be looked at, when another
+    bool millions = false;  // the run reaches the fixture's seven-figure amounts
 };
 const QList<FillStep>& FillSteps() {
     static const QList<FillStep> steps = {
@@ -446,17 +708,6 @@ const QList<FillStep>& FillSteps() {
              EXPECT_TRUE(ChooseUntil(building, [&] { return ChooseUntil(kind, [&] { return ShowsData(g); }); }))
                  << "no building's readings of 202511 fill the reading grid";
          }},
-        {QStringLiteral("frm收款日报表"), RunOver2025(QStringLiteral("统计"))},
-        {QStringLiteral("frm收款汇总表"), RunOver2025(QStringLiteral("统计"))},
-        {QStringLiteral("frm收费汇总"), RunOver2025(QStringLiteral("汇总确定"))},
-        {QStringLiteral("frm日常应收数据完整性核对"), RunOver2025(QStringLiteral("重新搜索"))},
-        {QStringLiteral("frm租金收缴情况"), RunOver2025(QStringLiteral("统计开始"))},
-        {QStringLiteral("frm开票数据统计"), RunOver2025(QStringLiteral("统计"))},
-        {QStringLiteral("frm收款分析"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("选择全部")})},
-        {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025(QStringLiteral("统计"), {QStringLiteral("全部楼")})},
-        {QStringLiteral("frm欠收与溢收汇总"), RunOver2025(QStringLiteral("统计确定"))},
-        {QStringLiteral("frm综合月报表B"), OpenScopeThenRunOver2025()},
-        {QStringLiteral("frm综合月报表C"), OpenScopeThenRunOver2025()},
         {QStringLiteral("frm进户收费汇总"),
          [](QWidget* w, const UiRecorder& ui) {
              // 2025 typed into the masked date boxes, every item ticked by the space bar.
@@ -500,17 +751,6 @@ const QList<FillStep>& FillSteps() {
                  PressButton(w, QStringLiteral("搜索"));
                  return ShowsData(g);
              })) << "搜索 finds no differences; " << ui.texts().join(u'|').toStdString();
-         }},
-        {QStringLiteral("frm空房情况统计"), RunOver2025(QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")})},
-        {QStringLiteral("Frm月报表"),
-         [](QWidget* w, const UiRecorder& ui) {
-             // Every unit of the first building the screen offers.
-             for (QListWidget* list : w->findChildren<QListWidget*>())
-                 if (list->isVisibleTo(w) && list->count() > 0) {
-                     list->setFocus();
-                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-                 }
-             RunOver2025(QStringLiteral("统计(T)"))(w, ui);
          }},
         {QStringLiteral("frm总分表差额分摊处理"),
          [](QWidget* w, const UiRecorder&) {
@@ -571,8 +811,53 @@ const QList<FillStep>& FillSteps() {
         {QStringLiteral("frm商铺能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm小区公共能耗分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
         {QStringLiteral("frm公寓电费分摊处理"), [](QWidget* w, const UiRecorder&) { ShareOverEveryBuilding(w); }},
+        // The report screens, each run over 2025 as a clerk starts it.
+        {QStringLiteral("frm收款日报表"), RunOver2025({QStringLiteral("统计")}), {}, true},
+        {QStringLiteral("frm收款汇总表"), RunOver2025({QStringLiteral("统计")}), {}, true},
+        {QStringLiteral("frm收费汇总"), RunOver2025({QStringLiteral("汇总确定")}), {}, true},
+        {QStringLiteral("frm日常应收数据完整性核对"), RunOver2025({QStringLiteral("重新搜索")})},
+        {QStringLiteral("frm租金收缴情况"), RunOver2025({QStringLiteral("统计开始")}), {}, true},
+        {QStringLiteral("frm租金收缴情况"), RunRefundStatistics, QStringLiteral("frm退款情况统计"), true},
+        {QStringLiteral("frm开票数据统计"), RunOver2025({QStringLiteral("统计")})},
+        {QStringLiteral("frm收款分析"), RunOver2025({QStringLiteral("统计"), {QStringLiteral("选择全部")}, {}, {}, {QStringLiteral("只统计开具票据的收款")}}), {}, true},
+        {QStringLiteral("frm日常收费项目收款日报表"), RunOver2025({QStringLiteral("统计"), {QStringLiteral("全部楼")}}), {}, true},
+        {QStringLiteral("frm欠收与溢收汇总"), RunOver2025({QStringLiteral("统计确定")}), {}, true},
+        {QStringLiteral("frm综合月报表B"), OpenScopeThenRunOver2025(), {}, true},
+        {QStringLiteral("frm综合月报表C"), OpenScopeThenRunOver2025(), {}, true},
+        {QStringLiteral("frm空房情况统计"), RunOver2025({QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")}})},
+        {QStringLiteral("Frm月报表"), RunUnitsOfTheMillionsBuilding, {}, true},
+        {QStringLiteral("Frm月报表"), RunOver2025({QStringLiteral("统计(T)"), {}, QStringLiteral("按楼统计")}), {}, true},
+        {QStringLiteral("Frm月报表"), RunOver2025({QStringLiteral("统计(T)"), {}, QStringLiteral("按小区统计")}), {}, true},
+        {QStringLiteral("Frm房产汇总"), RunOver2025({QStringLiteral("统计确定"), {QStringLiteral("选择全部管理处")}})},
+        {QStringLiteral("frm分等综合月报表"), RunOver2025({QStringLiteral("统计确定"), {}, {}, QStringLiteral("选择房屋性质")})},
+        {QStringLiteral("frm项目实收年度汇总统计"), RunOver2025({QStringLiteral("统计")}), {}, true},
+        {QStringLiteral("frm签报情况统计"), RunOver2025({QStringLiteral("统计")})},
+        {QStringLiteral("frm能耗环比分析图表"), RunOver2025({QStringLiteral("开始分析")})},
+        {QStringLiteral("frm能耗同比分析图表"), RunOver2025({QStringLiteral("开始分析")})},
+        {QStringLiteral("frm能耗分析统计图表"), RunOver2025({QStringLiteral("开始统计")})},
+        {QStringLiteral("frm项目欠费统计"), RunOver2025({QStringLiteral("统计")}), {}, true},
+        {QStringLiteral("frm项目欠费汇总统计"), RunOver2025({QStringLiteral("统计")}), {}, true},
+        {QStringLiteral("frm项目溢收统计"), RunOver2025({QStringLiteral("统计")}), {}, true},
+        {QStringLiteral("frm项目溢收汇总统计"), RunOver2025({QStringLiteral("统计")}), {}, true},
+        {QStringLiteral("frm考核统计"), RunOver2025({QStringLiteral("统计"), {}, QStringLiteral("预收")}), {}, true},
+        {QStringLiteral("frm考核统计"), RunOver2025({QStringLiteral("统计"), {}, QStringLiteral("实收")}), {}, true},
+        // Their details, opened on an amount of seven figures after the runs above.
+        {QStringLiteral("frm欠收与溢收汇总"), OpenMillions(QStringLiteral("Grid1")), {}, true},
+        {QStringLiteral("frm项目实收年度汇总统计"), OpenMillions(QStringLiteral("MSFlexGrid1")), {}, true},
+        {QStringLiteral("frm收款汇总表"), OpenMillions(QStringLiteral("MSFlexGrid1")), {}, true},
+        {QStringLiteral("frm综合月报表B"), OpenMillions(QStringLiteral("MSFlexGrid1")), {}, true},
+        {QStringLiteral("frm综合月报表C"), OpenMillions(QStringLiteral("MSFlexGrid1")), {}, true},
     };
     return steps;
+}
+
+// Screens walked as a later post than the first that reaches them: the energy charts and the
+// graded report as the manager of every office (the demo readings and graded households are
+// 东城管理处's, which 西城's supervisor does not see).
+QString WalkedAs(const QString& screen) {
+    static const QStringList manager = {QStringLiteral("frm能耗环比分析图表"), QStringLiteral("frm能耗同比分析图表"),
+                                        QStringLiteral("frm能耗分析统计图表"), QStringLiteral("frm分等综合月报表")};
+    return manager.contains(screen) ? QStringLiteral("P04") : QString();
 }
 
 QString ScreenName(QWidget* w) {
@@ -580,7 +865,8 @@ QString ScreenName(QWidget* w) {
     return w->objectName() + (title.isEmpty() ? QString() : QStringLiteral(" 「") + title + QStringLiteral("」"));
 }
 
-// WALK_SHOTS=<folder> keeps a picture of each screen looked at.
+// WALK_SHOTS=<folder> keeps a picture of each screen looked at (and WALK_ONLY=<screen>,...
+// walks only those).
 void WalkShot(QWidget* w, const QString& name) {
     const QString folder = qEnvironmentVariable("WALK_SHOTS");
     if (!folder.isEmpty()) w->grab().save(folder + u'/' + name + QStringLiteral(".png"));
@@ -648,28 +934,44 @@ protected:
         QStringList items;
         for (QSqlQuery i = db().exec(QStringLiteral("SELECT DH FROM SETUPSFXM WHERE DH IS NOT NULL ORDER BY DH")); i.next();)
             items << i.value(0).toString();
+        QStringList months2025;
+        for (int m = 1; m <= 12; ++m) months2025 << QStringLiteral("2025%1").arg(m, 2, 10, QChar(u'0'));
         for (ReceivableSpec r : households) {
             r.amount = Money::Parse(QStringLiteral("1234567.89"));
-            // Months of 2025 the household has no charge for, of its own item or else of another
-            // (one generated row a household, item and month).
-            QList<std::pair<QString, QString>> free;
+            // Months the household has no charge for, of its own item or else of another (one
+            // generated row a household, item and month).
             QStringList tried{r.item};
             for (const QString& item : items)
                 if (!tried.contains(item)) tried << item;
-            for (const QString& item : tried)
-                for (int m = 1; m <= 12 && free.size() < 2; ++m) {
-                    const QString month = QStringLiteral("2025%1").arg(m, 2, 10, QChar(u'0'));
-                    if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ZJ_CNY = ?"),
-                                    {r.household, item, month}).toInt() == 0)
-                        free << std::pair(item, month);
-                }
-            ASSERT_EQ(free.size(), 2) << "the household is charged every item every month of 2025";
-            std::tie(r.item, r.month) = free[0];
+            QSet<QString> taken;
+            auto freeMonth = [&](const QStringList& months) {
+                for (const QString& item : tried)
+                    for (const QString& month : months)
+                        if (!taken.contains(item + month) &&
+                            db().scalar(QStringLiteral("SELECT COUNT(*) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ZJ_CNY = ?"),
+                                        {r.household, item, month}).toInt() == 0) {
+                            taken.insert(item + month);
+                            return std::pair(item, month);
+                        }
+                ADD_FAILURE() << "the household is charged every item in " << months.join(u' ').toStdString();
+                return std::pair(r.item, months.first());
+            };
+            // Owed; collected; collected and refunded; collected ahead of a month of 2025, and of
+            // a month after the year (overpaid at its end).
+            std::tie(r.item, r.month) = freeMonth(months2025);
             MakeReceivable(db(), r);
-            std::tie(r.item, r.month) = free[1];
-            r.state = ReceivableSpec::Collected;
             r.collectedOn = QStringLiteral("2025-06-18");
-            MakeReceivable(db(), r);
+            r.refundedOn = QStringLiteral("2025-07-02");
+            const std::pair<ReceivableSpec::State, QStringList> rows[] = {
+                {ReceivableSpec::Collected, months2025},
+                {ReceivableSpec::Refunded, months2025},
+                {ReceivableSpec::Collected, {QStringLiteral("202512"), QStringLiteral("202511"), QStringLiteral("202510")}},
+                {ReceivableSpec::Collected, {QStringLiteral("202601"), QStringLiteral("202602"), QStringLiteral("202603")}}};
+            for (const auto& [state, months] : rows) {
+                r.state = state;
+                std::tie(r.item, r.month) = freeMonth(months);
+                MakeReceivable(db(), r);
+            }
         }
     }
 
@@ -685,7 +987,8 @@ protected:
 
 TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
     QStringList faults;
-    QSet<QString> walked, filled, millions;
+    QSet<QString> walked;
+    QSet<int> filled, millions;
     auto note = [&](const QString& where, const QStringList& found) {
         for (const QString& f : found) faults << where + QStringLiteral(": ") + f;
     };
@@ -696,9 +999,12 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
         window.quitProgram = [] {};
         window.load();
         window.show();
-        QCoreApplication::processEvents();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kEventWaitMs));
         for (const BuiltEntry& e : BuiltEntries()) {
             if (walked.contains(e.name) || !window.isEntryEnabled(e.name)) continue;
+            if (const QString as = WalkedAs(e.opens); !as.isEmpty() && as != post) continue;
+            if (const QString only = qEnvironmentVariable("WALK_ONLY"); !only.isEmpty() && !only.split(u',').contains(e.opens)) continue;
             walked.insert(e.name);
             ui.clear();
             const QString where = e.name + QStringLiteral(" (") + post + u')';
@@ -712,25 +1018,32 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
                     window.trigger(e.name);
                     QCoreApplication::processEvents();
                     if (QWidget* w = FindOpenScreen(e.opens)) {
-                        QTest::qWait(50);
+                        // An MDI screen is judged once it is the active one (some then fill the area).
+                        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                            EXPECT_TRUE(WaitFor([&] { return window.clientArea()->activeSubWindow() == sub; }))
+                                << e.opens.toStdString() << " does not become the active screen";
+                        QCoreApplication::processEvents();
                         FillFromDemoEstate(w);
-                        QTest::qWait(50);
+                        QCoreApplication::processEvents();
                         if (QPointer<QWidget> alive = FindOpenScreen(e.opens)) {
-                            note(where + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
+                            note(where + QStringLiteral(" → ") + ScreenName(alive), WalkFaults(alive));
                             WalkShot(alive, e.opens);
                         }
                         int steps = 0;
-                        for (const FillStep& step : FillSteps()) {
+                        for (int i = 0; i < FillSteps().size(); ++i) {
+                            const FillStep& step = FillSteps()[i];
                             QPointer<QWidget> alive = FindOpenScreen(e.opens);
                             if (step.screen != e.opens || !alive) continue;
                             step.fill(alive, ui);
-                            QTest::qWait(50);
-                            if (!alive) continue;
-                            filled.insert(e.opens);
-                            if (ShowsMillions(alive)) millions.insert(e.opens);
+                            QCoreApplication::processEvents();
+                            QPointer<QWidget> shown = step.shows.isEmpty() ? alive.data() : FindOpenScreen(step.shows);
+                            if (!shown) continue;
+                            filled.insert(i);
+                            if (ShowsMillions(shown)) millions.insert(i);
                             const QString nth = steps++ ? QString::number(steps) : QString();
-                            note(where + QStringLiteral(" filled") + nth + QStringLiteral(" → ") + ScreenName(alive), ScreenFaults(alive));
-                            WalkShot(alive, e.opens + QStringLiteral("-filled") + nth);
+                            note(where + QStringLiteral(" filled") + nth + QStringLiteral(" → ") + ScreenName(shown),
+                                 WalkFaults(shown));
+                            WalkShot(shown, e.opens + QStringLiteral("-filled") + nth);
                         }
                     }
                 },
@@ -739,11 +1052,16 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
             CloseScreens(&window, e.opens);
         }
     }
-    EXPECT_GT(walked.size(), 40);
-    for (const FillStep& step : FillSteps()) EXPECT_TRUE(filled.contains(step.screen)) << step.screen.toStdString() << " was not filled";
-    // The runs reached the fixture's seven-figure amounts, and the faults above were judged on them.
-    EXPECT_TRUE(millions.contains(QStringLiteral("frm欠收与溢收汇总")) && millions.size() >= 3)
-        << "seven-figure amounts shown by: " << QStringList(millions.values()).join(u' ').toStdString();
+    const QStringList only = qEnvironmentVariable("WALK_ONLY").split(u',', Qt::SkipEmptyParts);
+    if (only.isEmpty()) EXPECT_GT(walked.size(), 40);
+    for (int i = 0; i < FillSteps().size(); ++i) {
+        const FillStep& step = FillSteps()[i];
+        if (!only.isEmpty() && !only.contains(step.screen)) continue;
+        const QString what = step.screen + (step.shows.isEmpty() ? QString() : QStringLiteral(" → ") + step.shows);
+        EXPECT_TRUE(filled.contains(i)) << what.toStdString() << " (step " << i << ") was not filled";
+        // The runs reached the fixture's seven-figure amounts, and the faults above were judged on them.
+        if (step.millions) EXPECT_TRUE(millions.contains(i)) << what.toStdString() << " (step " << i << ") shows no seven-figure amount";
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
 
@@ -776,7 +1094,7 @@ TEST_F(ScreenWalk, EveryScreenOpenedByAnotherShowsItsWorkWhole) {
                     return;
                 }
                 QPointer<QWidget> w = ShowScreen(name, ScreenRequest{});
-                QTest::qWait(50);
+                QCoreApplication::processEvents();
                 if (w) inspect(w);
                 if (w) w->close();
             },

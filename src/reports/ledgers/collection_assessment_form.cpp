@@ -4,6 +4,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/grid_export.h"
+#include "common/grid_helpers.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
 #include "reports/frame/report_lists.h"
@@ -167,6 +168,9 @@ void frm考核统计::runAdvance(const AssessmentRun& run) {
                 const AdvanceMatrix m = BuildAdvanceMatrix(run.month, *sums);
                 for (int r = 2; r < 16; ++r)
                     for (int c = 1; c < 15; ++c) MSFlexGrid2->setTextMatrix(r, c, m.cells[r][c]);
+                // The columns take the run's widest amount; the spare last one stays hidden.
+                GridAutoColWidthAll(*MSFlexGrid2, this);
+                MSFlexGrid2->setColWidth(15, 0);
                 advanceRun_ = run;
                 StatusPanel[4]->clear();
                 if (!m.skipped.isEmpty())

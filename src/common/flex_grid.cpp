@@ -219,8 +219,8 @@ void FlexGrid::setRows(int n) {
     QStringList empty;
     for (int c = 0; c < cols_; ++c) empty << QString();
     text_.resize(size_t(n - source_.count), empty);
-    rowData_.resize(n);
-    rowHeights_.resize(n, -1);
+    if (rowData_.size() > size_t(n)) rowData_.resize(size_t(n));
+    if (rowHeights_.size() > size_t(n)) rowHeights_.resize(size_t(n));
     if (n < old) {
         if (!merged_.empty()) clearMerges();
         for (auto it = attrs_.begin(); it != attrs_.end();) {
@@ -233,8 +233,9 @@ void FlexGrid::setRows(int n) {
     else model_->endRemove();
     if (row_ >= n) row_ = std::max(0, n - 1);
     if (reset)
-        for (int r = fixedRows_; r < n; ++r)
-            if (rowHeights_[r] >= 0) QTableView::setRowHeight(r - fixedRows_, TwipsToPixels(rowHeights_[r]));
+        for (int r = fixedRows_; r < std::min(n, int(rowHeights_.size())); ++r)
+            if (rowHeights_[r] >= 0)
+                QTableView::setRowHeight(r - fixedRows_, TwipsToPixels(rowHeights_[r]));
     refreshHeaderVisibility();
 }
 
@@ -354,10 +355,8 @@ void FlexGrid::setDataRows(FlexGridRows rows) {
     source_.count = std::max(0, source_.count);
     if (!source_.text) source_.count = 0;
     sourceFirst_ = fixedRows_;
-    rowData_.resize(size_t(fixedRows_));
-    rowData_.resize(size_t(this->rows()));
-    rowHeights_.resize(size_t(fixedRows_));
-    rowHeights_.resize(size_t(this->rows()), -1);
+    if (rowData_.size() > size_t(fixedRows_)) rowData_.resize(size_t(fixedRows_));
+    if (rowHeights_.size() > size_t(fixedRows_)) rowHeights_.resize(size_t(fixedRows_));
     model_->endReset();
     if (row_ >= this->rows()) row_ = std::max(0, this->rows() - 1);
     refreshHeaderVisibility();
@@ -438,13 +437,14 @@ void FlexGrid::applyWidth(int col) {
 
 double FlexGrid::rowHeight(int row) const {
     if (row < 0 || row >= rows()) return 0;
-    if (rowHeights_[row] >= 0) return rowHeights_[row];
+    if (size_t(row) < rowHeights_.size() && rowHeights_[row] >= 0) return rowHeights_[row];
     if (row < fixedRows_) return PixelsToTwips(horizontalHeader()->height() / std::max(1, fixedRows_));
     return PixelsToTwips(verticalHeader()->defaultSectionSize());
 }
 
 void FlexGrid::setRowHeight(int row, double twips) {
     if (row < 0 || row >= rows()) return;
+    if (rowHeights_.size() <= size_t(row)) rowHeights_.resize(size_t(row) + 1, -1);
     rowHeights_[row] = twips;
     if (row >= fixedRows_) QTableView::setRowHeight(row - fixedRows_, TwipsToPixels(twips));
 }
@@ -615,8 +615,14 @@ void FlexGrid::setCellFontBold(int row, int col, bool on) {
     a.boldSet = true;
     if (row >= fixedRows_) cellChanged(row, col);
 }
-QVariant FlexGrid::rowData(int row) const { return row >= 0 && row < rows() ? rowData_[row] : QVariant(); }
-void FlexGrid::setRowData(int row, const QVariant& v) { if (row >= 0 && row < rows()) rowData_[row] = v; }
+QVariant FlexGrid::rowData(int row) const {
+    return row >= 0 && row < rows() && size_t(row) < rowData_.size() ? rowData_[row] : QVariant();
+}
+void FlexGrid::setRowData(int row, const QVariant& v) {
+    if (row < 0 || row >= rows()) return;
+    if (rowData_.size() <= size_t(row)) rowData_.resize(size_t(row) + 1);
+    rowData_[row] = v;
+}
 QVariant FlexGrid::cellData(int row, int col) const { auto* a = attr(row, col); return a ? a->data : QVariant(); }
 void FlexGrid::setCellData(int row, int col, const QVariant& v) { attrFor(row, col).data = v; }
 
@@ -659,8 +665,6 @@ void FlexGrid::addItem(const QString& tabSeparated, int index) {
         bool visible = r >= fixedRows_;
         if (visible) model_->beginAppend(r - fixedRows_, r - fixedRows_);
         text_.push_back(parts);
-        rowData_.emplace_back();
-        rowHeights_.push_back(-1);
         if (visible) model_->endAppend();
         else model_->headerChanged();
         return;
@@ -671,8 +675,8 @@ void FlexGrid::addItem(const QString& tabSeparated, int index) {
     if (source_.count > 0 && index <= sourceFirst_) ++sourceFirst_;
     const int at = index < sourceFirst_ ? index : index - source_.count;
     text_.insert(text_.begin() + at, parts);
-    rowData_.insert(rowData_.begin() + index, QVariant());
-    rowHeights_.insert(rowHeights_.begin() + index, -1.0);
+    if (size_t(index) < rowData_.size()) rowData_.insert(rowData_.begin() + index, QVariant());
+    if (size_t(index) < rowHeights_.size()) rowHeights_.insert(rowHeights_.begin() + index, -1.0);
     QHash<quint64, Attr> moved;
     for (auto it = attrs_.cbegin(); it != attrs_.cend(); ++it) {
         int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);
@@ -690,8 +694,8 @@ void FlexGrid::removeItem(int row) {
     const int at = row < sourceFirst_ ? row : row - source_.count;
     if (source_.count > 0 && row < sourceFirst_) --sourceFirst_;
     text_.erase(text_.begin() + at);
-    rowData_.erase(rowData_.begin() + row);
-    rowHeights_.erase(rowHeights_.begin() + row);
+    if (size_t(row) < rowData_.size()) rowData_.erase(rowData_.begin() + row);
+    if (size_t(row) < rowHeights_.size()) rowHeights_.erase(rowHeights_.begin() + row);
     QHash<quint64, Attr> moved;
     for (auto it = attrs_.cbegin(); it != attrs_.cend(); ++it) {
         int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);

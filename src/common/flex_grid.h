@@ -205,8 +205,9 @@ private:
     FlexGridRows source_;
     int sourceFirst_ = 0;
     QHash<int, QStringList> sourceEdits_;
+    // Per grid row, as far as the last row given one (a grid of the caller's rows has none).
     std::vector<QVariant> rowData_;
-    std::vector<double> rowHeights_;
+    std::vector<double> rowHeights_;  // twips; -1: the default
     QHash<quint64, Attr> attrs_;
     std::vector<double> colWidth_;
     std::vector<int> colAlign_, fixedAlign_;

@@ -219,10 +219,10 @@ void FlexGrid::setRows(int n) {
     QStringList empty;
     for (int c = 0; c < cols_; ++c) empty << QString();
     text_.resize(size_t(n - source_.count), empty);
-    rowData_.resize(n);
-    rowHeights_.resize(n, -1);
+    if (rowData_.size() > size_t(n)) rowData_.resize(size_t(n));
+    if (rowHeights_.size() > size_t(n)) rowHeights_.resize(size_t(n));
     if (n < old) {
-        if (!merged_.isEmpty()) clearMerges();
+        if (!merged_.empty()) clearMerges();
         for (auto it = attrs_.begin(); it != attrs_.end();) {
             if (int(it.key() >> 32) >= n) it = attrs_.erase(it);
             else ++it;
@@ -233,8 +233,9 @@ void FlexGrid::setRows(int n) {
     else model_->endRemove();
     if (row_ >= n) row_ = std::max(0, n - 1);
     if (reset)
-        for (int r = fixedRows_; r < n; ++r)
-            if (rowHeights_[r] >= 0) QTableView::setRowHeight(r - fixedRows_, TwipsToPixels(rowHeights_[r]));
+        for (int r = fixedRows_; r < std::min(n, int(rowHeights_.size())); ++r)
+            if (rowHeights_[r] >= 0)
+                QTableView::setRowHeight(r - fixedRows_, TwipsToPixels(rowHeights_[r]));
     refreshHeaderVisibility();
 }
 
@@ -298,6 +299,19 @@ void FlexGrid::materialize() {
     std::vector<QStringList> copied;
     copied.reserve(size_t(source_.count));
     for (int i = 0; i < source_.count; ++i) copied.push_back(sourceRow(i));
+    // The look of the caller's cells becomes the cells' own, where they have none of their own.
+    if (source_.style)
+        for (int i = 0; i < source_.count; ++i)
+            for (int c = 0; c < cols_; ++c) {
+                const FlexGridCellStyle look = source_.style(i, c);
+                if (!look.back.isValid() && !look.bold) continue;
+                Attr& a = attrFor(sourceFirst_ + i, c);
+                if (!a.back.isValid()) a.back = look.back;
+                if (!a.boldSet) {
+                    a.bold = look.bold;
+                    a.boldSet = true;
+                }
+            }
     text_.insert(text_.begin() + sourceFirst_, std::make_move_iterator(copied.begin()),
                  std::make_move_iterator(copied.end()));
     source_ = {};
@@ -341,10 +355,8 @@ void FlexGrid::setDataRows(FlexGridRows rows) {
     source_.count = std::max(0, source_.count);
     if (!source_.text) source_.count = 0;
     sourceFirst_ = fixedRows_;
-    rowData_.resize(size_t(fixedRows_));
-    rowData_.resize(size_t(this->rows()));
-    rowHeights_.resize(size_t(fixedRows_));
-    rowHeights_.resize(size_t(this->rows()), -1);
+    if (rowData_.size() > size_t(fixedRows_)) rowData_.resize(size_t(fixedRows_));
+    if (rowHeights_.size() > size_t(fixedRows_)) rowHeights_.resize(size_t(fixedRows_));
     model_->endReset();
     if (row_ >= this->rows()) row_ = std::max(0, this->rows() - 1);
     refreshHeaderVisibility();
@@ -425,13 +437,14 @@ void FlexGrid::applyWidth(int col) {
 
 double FlexGrid::rowHeight(int row) const {
     if (row < 0 || row >= rows()) return 0;
-    if (rowHeights_[row] >= 0) return rowHeights_[row];
+    if (size_t(row) < rowHeights_.size() && rowHeights_[row] >= 0) return rowHeights_[row];
     if (row < fixedRows_) return PixelsToTwips(horizontalHeader()->height() / std::max(1, fixedRows_));
     return PixelsToTwips(verticalHeader()->defaultSectionSize());
 }
 
 void FlexGrid::setRowHeight(int row, double twips) {
     if (row < 0 || row >= rows()) return;
+    if (rowHeights_.size() <= size_t(row)) rowHeights_.resize(size_t(row) + 1, -1);
     rowHeights_[row] = twips;
     if (row >= fixedRows_) QTableView::setRowHeight(row - fixedRows_, TwipsToPixels(twips));
 }
@@ -462,8 +475,12 @@ void FlexGrid::setMergeRow(int row, bool merge) {
 QRect FlexGrid::mergedCell(int row, int col) const {
     if (row < 0 || row >= rows() || col < 0 || col >= cols_) return {};
     if (row >= fixedRows_) {
-        auto it = merged_.constFind(Key(row, col));
-        return it == merged_.cend() ? QRect(col, row, 1, 1) : *it;
+        if (size_t(col) < merged_.size()) {
+            const std::vector<QRect>& in = merged_[size_t(col)];
+            auto it = std::upper_bound(in.begin(), in.end(), row, [](int r, const QRect& m) { return r < m.top(); });
+            if (it != in.begin() && std::prev(it)->bottom() >= row) return *std::prev(it);
+        }
+        return QRect(col, row, 1, 1);
     }
     // Header: down a merge column first, then across a merge row among cells of the same rows.
     const auto down = [this, row](int c) {
@@ -490,10 +507,30 @@ QRect FlexGrid::mergedCell(int row, int col) const {
 
 void FlexGrid::mergeCells(int row, int col, int rowCount, int colCount) {
     if (row < fixedRows_ || rowCount < 1 || colCount < 1 || (rowCount == 1 && colCount == 1)) return;
-    const QRect rect(col, row, colCount, rowCount);
-    for (int r = row; r < row + rowCount; ++r)
-        for (int c = col; c < col + colCount; ++c) merged_.insert(Key(r, c), rect);
+    addMerge(QRect(col, row, colCount, rowCount));
     setSpan(row - fixedRows_, col, rowCount, colCount);
+}
+
+void FlexGrid::addMerge(const QRect& rect) {
+    if (merged_.size() < size_t(cols_)) merged_.resize(size_t(cols_));
+    // A column's merges do not overlap, so they stand in the order of their tops and of their
+    // bottoms. A merge laid over earlier ones replaces them.
+    const auto after = [](std::vector<QRect>& in, int row) {
+        return std::upper_bound(in.begin(), in.end(), row, [](int r, const QRect& m) { return r < m.top(); });
+    };
+    QList<QRect> covered;
+    for (int c = rect.left(); c <= rect.right() && size_t(c) < merged_.size(); ++c) {
+        std::vector<QRect>& in = merged_[size_t(c)];
+        for (auto it = after(in, rect.bottom()); it != in.begin() && std::prev(it)->bottom() >= rect.top(); --it)
+            if (!covered.contains(*std::prev(it))) covered << *std::prev(it);
+    }
+    for (const QRect& m : covered)
+        for (int c = m.left(); c <= m.right() && size_t(c) < merged_.size(); ++c) std::erase(merged_[size_t(c)], m);
+    for (int c = rect.left(); c <= rect.right() && size_t(c) < merged_.size(); ++c) {
+        std::vector<QRect>& in = merged_[size_t(c)];
+        // Merges come top to bottom as a rule: the place is then the end.
+        in.insert(in.empty() || in.back().top() < rect.top() ? in.end() : after(in, rect.top()), rect);
+    }
 }
 
 QList<QRect> FlexGrid::mergedCells() const {
@@ -504,8 +541,9 @@ QList<QRect> FlexGrid::mergedCells() const {
             if (m.topLeft() == QPoint(c, r) && (m.width() > 1 || m.height() > 1)) out << m;
         }
     QList<QRect> body;
-    for (auto it = merged_.cbegin(); it != merged_.cend(); ++it)
-        if (it.value().topLeft() == QPoint(int(it.key() & 0xffffffffu), int(it.key() >> 32))) body << it.value();
+    for (size_t c = 0; c < merged_.size(); ++c)
+        for (const QRect& m : merged_[c])
+            if (m.left() == int(c)) body << m;
     std::sort(body.begin(), body.end(), [](const QRect& a, const QRect& b) {
         return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
     });
@@ -543,7 +581,16 @@ const FlexGrid::Attr* FlexGrid::attr(int r, int c) const {
 }
 FlexGrid::Attr& FlexGrid::attrFor(int r, int c) { return attrs_[Key(r, c)]; }
 
-QColor FlexGrid::cellBackColor(int row, int col) const { auto* a = attr(row, col); return a ? a->back : QColor(); }
+FlexGridCellStyle FlexGrid::sourceStyle(int row, int col) const {
+    if (!source_.style || !fromSource(row) || col < 0 || col >= cols_) return {};
+    return source_.style(row - sourceFirst_, col);
+}
+
+QColor FlexGrid::cellBackColor(int row, int col) const {
+    auto* a = attr(row, col);
+    if (a && a->back.isValid()) return a->back;
+    return sourceStyle(row, col).back;
+}
 void FlexGrid::setCellBackColor(int row, int col, const QColor& c) {
     attrFor(row, col).back = c;
     if (row >= fixedRows_) cellChanged(row, col);
@@ -558,13 +605,24 @@ void FlexGrid::setCellFontItalic(int row, int col, bool on) {
     attrFor(row, col).italic = on;
     if (row >= fixedRows_) cellChanged(row, col);
 }
-bool FlexGrid::cellFontBold(int row, int col) const { auto* a = attr(row, col); return a && a->bold; }
+bool FlexGrid::cellFontBold(int row, int col) const {
+    auto* a = attr(row, col);
+    return a && a->boldSet ? a->bold : sourceStyle(row, col).bold;
+}
 void FlexGrid::setCellFontBold(int row, int col, bool on) {
-    attrFor(row, col).bold = on;
+    Attr& a = attrFor(row, col);
+    a.bold = on;
+    a.boldSet = true;
     if (row >= fixedRows_) cellChanged(row, col);
 }
-QVariant FlexGrid::rowData(int row) const { return row >= 0 && row < rows() ? rowData_[row] : QVariant(); }
-void FlexGrid::setRowData(int row, const QVariant& v) { if (row >= 0 && row < rows()) rowData_[row] = v; }
+QVariant FlexGrid::rowData(int row) const {
+    return row >= 0 && row < rows() && size_t(row) < rowData_.size() ? rowData_[row] : QVariant();
+}
+void FlexGrid::setRowData(int row, const QVariant& v) {
+    if (row < 0 || row >= rows()) return;
+    if (rowData_.size() <= size_t(row)) rowData_.resize(size_t(row) + 1);
+    rowData_[row] = v;
+}
 QVariant FlexGrid::cellData(int row, int col) const { auto* a = attr(row, col); return a ? a->data : QVariant(); }
 void FlexGrid::setCellData(int row, int col, const QVariant& v) { attrFor(row, col).data = v; }
 
@@ -607,8 +665,6 @@ void FlexGrid::addItem(const QString& tabSeparated, int index) {
         bool visible = r >= fixedRows_;
         if (visible) model_->beginAppend(r - fixedRows_, r - fixedRows_);
         text_.push_back(parts);
-        rowData_.emplace_back();
-        rowHeights_.push_back(-1);
         if (visible) model_->endAppend();
         else model_->headerChanged();
         return;
@@ -619,8 +675,8 @@ void FlexGrid::addItem(const QString& tabSeparated, int index) {
     if (source_.count > 0 && index <= sourceFirst_) ++sourceFirst_;
     const int at = index < sourceFirst_ ? index : index - source_.count;
     text_.insert(text_.begin() + at, parts);
-    rowData_.insert(rowData_.begin() + index, QVariant());
-    rowHeights_.insert(rowHeights_.begin() + index, -1.0);
+    if (size_t(index) < rowData_.size()) rowData_.insert(rowData_.begin() + index, QVariant());
+    if (size_t(index) < rowHeights_.size()) rowHeights_.insert(rowHeights_.begin() + index, -1.0);
     QHash<quint64, Attr> moved;
     for (auto it = attrs_.cbegin(); it != attrs_.cend(); ++it) {
         int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);
@@ -638,8 +694,8 @@ void FlexGrid::removeItem(int row) {
     const int at = row < sourceFirst_ ? row : row - source_.count;
     if (source_.count > 0 && row < sourceFirst_) --sourceFirst_;
     text_.erase(text_.begin() + at);
-    rowData_.erase(rowData_.begin() + row);
-    rowHeights_.erase(rowHeights_.begin() + row);
+    if (size_t(row) < rowData_.size()) rowData_.erase(rowData_.begin() + row);
+    if (size_t(row) < rowHeights_.size()) rowHeights_.erase(rowHeights_.begin() + row);
     QHash<quint64, Attr> moved;
     for (auto it = attrs_.cbegin(); it != attrs_.cend(); ++it) {
         int r = int(it.key() >> 32), c = int(it.key() & 0xffffffffu);

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QVariant>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The grid of the screens: a table view whose interface follows the classic flex
@@ -16,16 +17,29 @@
 // fixedAlignment is 9 is a hidden key column for the width helpers.
 //
 // Large grids: a screen hands its rows over whole (setDataRows: the grid reads the texts
-// from the caller's rows when it needs them, nothing is copied). Changes of single cells
+// and the look of its cells from the caller's rows when it needs them, nothing is copied;
+// merged cells are kept once each, not per cell). Changes of single cells
 // are signalled to the view once per turn of the event loop, over the rectangle they
 // touched, so filling cell by cell costs no repaint per cell.
 class FlexGrid;
 
+// How a cell stands out: its background (invalid: none) and bold.
+struct FlexGridCellStyle {
+    QColor back;
+    bool bold = false;
+};
+
 // Data rows read from the caller's own rows: `text(i, col)` gives the text of the i-th
-// of `count` rows (0-based, below the header rows).
+// of `count` rows (0-based, below the header rows), `style(i, col)` (optional) its look; a
+// colour or bold set on the grid's cell goes before it.
 struct FlexGridRows {
+    FlexGridRows() = default;
+    FlexGridRows(int n, std::function<QString(int row, int col)> texts,
+                 std::function<FlexGridCellStyle(int row, int col)> looks = {})
+        : count(n), text(std::move(texts)), style(std::move(looks)) {}
     int count = 0;
     std::function<QString(int row, int col)> text;
+    std::function<FlexGridCellStyle(int row, int col)> style;
 };
 
 class FlexGridModel : public QAbstractTableModel {
@@ -166,7 +180,7 @@ private:
     friend class FlexGridModel;
     struct Attr {
         QColor back, fore;
-        bool italic = false, bold = false;
+        bool italic = false, bold = false, boldSet = false;
         QVariant data;
     };
     static quint64 Key(int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); }
@@ -182,6 +196,8 @@ private:
     // Copies the caller's rows into the grid (before an insertion or removal among them).
     void materialize();
     QStringList sourceRow(int i) const;
+    FlexGridCellStyle sourceStyle(int row, int col) const;
+    void addMerge(const QRect& rect);
 
     FlexGridModel* model_;
     // Own rows; with caller's rows, those before them and those after them.
@@ -189,15 +205,16 @@ private:
     FlexGridRows source_;
     int sourceFirst_ = 0;
     QHash<int, QStringList> sourceEdits_;
+    // Per grid row, as far as the last row given one (a grid of the caller's rows has none).
     std::vector<QVariant> rowData_;
-    std::vector<double> rowHeights_;
+    std::vector<double> rowHeights_;  // twips; -1: the default
     QHash<quint64, Attr> attrs_;
     std::vector<double> colWidth_;
     std::vector<int> colAlign_, fixedAlign_;
     std::vector<bool> merge_;
     QSet<int> mergeRows_;
-    // Merged data cells: each covered cell to its merged rectangle.
-    QHash<quint64, QRect> merged_;
+    // Merged data cells: per column, the merged rectangles over it, by top row.
+    std::vector<std::vector<QRect>> merged_;
     QList<int> editable_;
     int cols_ = 0, fixedRows_ = 1, fixedCols_ = 0;
     int row_ = 0, col_ = 0;

@@ -214,6 +214,9 @@ private:
     RowFill streamFill_;
     std::map<std::pair<int, int>, XlsxCell> cells_;
     QList<XlsxRange> merges_;
+    // Each column's merges by first row (a column's merges never overlap): a sheet of a
+    // hundred thousand merges checks a new one without walking them all.
+    std::map<int, std::map<int, qsizetype>> mergesByCol_;
     std::map<int, double> colWidths_;
     std::map<int, double> rowHeights_;
     QList<XlsxPicture> pictures_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 XlsxError::XlsxError(const QString& text, bool tooLarge)
@@ -175,14 +176,26 @@ void XlsxSheet::mergeCells(const XlsxRange& r) {
     if (r.firstRow < 0 || r.firstCol < 0 || r.lastRow < r.firstRow || r.lastCol < r.firstCol)
         throw XlsxError(QStringLiteral("合并区域无效：%1,%2-%3,%4").arg(r.firstRow).arg(r.firstCol).arg(r.lastRow).arg(r.lastCol));
     if (r.firstRow == r.lastRow && r.firstCol == r.lastCol) return;   // one cell: nothing to merge
-    for (const XlsxRange& m : merges_)
+    for (int c = r.firstCol; c <= r.lastCol; ++c) {
+        auto column = mergesByCol_.find(c);
+        if (column == mergesByCol_.end()) continue;
+        // Of the column's merges starting at or above the last row, only the lowest can reach down into it.
+        auto below = column->second.upper_bound(r.lastRow);
+        if (below == column->second.begin()) continue;
+        const XlsxRange& m = merges_[std::prev(below)->second];
         if (m.intersects(r)) throw XlsxError(QStringLiteral("合并区域重叠：") + r.ref() + u' ' + m.ref());
+    }
+    for (int c = r.firstCol; c <= r.lastCol; ++c) mergesByCol_[c].emplace(r.firstRow, merges_.size());
     merges_.append(r);
 }
 
 std::optional<XlsxRange> XlsxSheet::mergeAt(int row, int col) const {
-    for (const XlsxRange& m : merges_)
-        if (m.contains(row, col)) return m;
+    auto column = mergesByCol_.find(col);
+    if (column == mergesByCol_.end()) return std::nullopt;
+    auto below = column->second.upper_bound(row);
+    if (below == column->second.begin()) return std::nullopt;
+    const XlsxRange& m = merges_[std::prev(below)->second];
+    if (m.contains(row, col)) return m;
     return std::nullopt;
 }
 

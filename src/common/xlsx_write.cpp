@@ -2,8 +2,11 @@
 #include "common/xlsx.h"
 #include "common/xlsx_package.h"
 #include <QHash>
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <numeric>
+#include <vector>
 #include <xlsxwriter.h>
 
 using xlsx_detail::ReplacingFile;
@@ -66,10 +69,24 @@ void WriteSheet(lxw_workbook* wb, lxw_worksheet* ws, const XlsxSheet& sheet, QHa
         const XlsxCell* first = sheet.cell(m.firstRow, m.firstCol);
         return first ? FormatFor(wb, first->format, formats) : nullptr;
     };
+    // The merges over the row being written, followed down as the rows come in order (a sheet
+    // of a hundred thousand merges is not walked whole for each row), in the sheet's order.
+    const QList<XlsxRange>& merges = sheet.merges();
+    std::vector<qsizetype> byFirstRow(size_t(merges.size()));
+    std::iota(byFirstRow.begin(), byFirstRow.end(), 0);
+    std::stable_sort(byFirstRow.begin(), byFirstRow.end(),
+                     [&merges](qsizetype a, qsizetype b) { return merges[a].firstRow < merges[b].firstRow; });
+    size_t nextMerge = 0;
+    std::vector<qsizetype> over;
     sheet.writeRows([&](int row, const std::vector<XlsxOutCell>& cells) {
         const lxw_row_t r = lxw_row_t(row);
         if (auto height = sheet.rowHeight(row)) Check(worksheet_set_row(ws, r, *height, nullptr), where);
-        for (const XlsxRange& m : sheet.merges()) {
+        std::erase_if(over, [&](qsizetype i) { return merges[i].lastRow < row; });
+        const size_t had = over.size();
+        while (nextMerge < byFirstRow.size() && merges[byFirstRow[nextMerge]].firstRow <= row) over.push_back(byFirstRow[nextMerge++]);
+        if (over.size() != had) std::sort(over.begin(), over.end());
+        for (qsizetype i : over) {
+            const XlsxRange& m = merges[i];
             if (row < m.firstRow || row > m.lastRow) continue;
             lxw_format* fmt = mergeFormat(m);
             if (row == m.lastRow) {

@@ -240,8 +240,16 @@ TEST(FlexGridRows, ShowsTheCallersRowsWithoutCopyingThem) {
     EXPECT_EQ(grid.textMatrix(3, 1), QStringLiteral("户2"));
     EXPECT_EQ(grid.textMatrix(4, 2), QStringLiteral("3.00"));
 
+    EXPECT_FALSE(grid.rowData(20000).isValid());
+    const double standard = grid.rowHeight(9);
+    grid.setRowData(5, 42);
+    grid.setRowHeight(6, 600);
     grid.removeItem(2);
     ASSERT_EQ(grid.rows(), 20001);
+    EXPECT_EQ(grid.rowData(4).toInt(), 42);  // the row data and heights move with their rows
+    EXPECT_FALSE(grid.rowData(5).isValid());
+    EXPECT_EQ(grid.rowHeight(5), 600);
+    EXPECT_EQ(grid.rowHeight(6), standard);
     EXPECT_EQ(grid.textMatrix(1, 1), QStringLiteral("户0"));
     EXPECT_EQ(grid.textMatrix(2, 2), QStringLiteral("改"));
     EXPECT_EQ(grid.textMatrix(20000, 1), QStringLiteral("合计"));

@@ -325,6 +325,21 @@ TEST(XlsxValues, PathsAndMerges) {
     EXPECT_THROW(s.mergeCells({0, 2, 1, 2}), XlsxError);
     EXPECT_EQ(s.mergeAt(0, 1)->ref(), QStringLiteral("A1:C1"));
     EXPECT_FALSE(s.mergeAt(1, 0).has_value());
+    // A tall merge is met wherever a new one reaches into it.
+    s.mergeCells({5, 0, 20, 0});
+    s.mergeCells({21, 0, 22, 1});
+    EXPECT_THROW(s.mergeCells({10, 0, 11, 0}), XlsxError);
+    EXPECT_THROW(s.mergeCells({3, 0, 5, 0}), XlsxError);
+    EXPECT_THROW(s.mergeCells({20, 1, 21, 2}), XlsxError);
+    EXPECT_THROW(s.mergeCells({22, 1, 30, 1}), XlsxError);
+    s.mergeCells({2, 0, 4, 0});
+    s.mergeCells({1, 1, 20, 1});
+    EXPECT_EQ(s.merges().size(), 5);
+    EXPECT_EQ(s.mergeAt(12, 0)->ref(), QStringLiteral("A6:A21"));
+    EXPECT_EQ(s.mergeAt(22, 1)->ref(), QStringLiteral("A22:B23"));
+    EXPECT_EQ(s.mergeAt(3, 0)->ref(), QStringLiteral("A3:A5"));
+    EXPECT_EQ(s.mergeAt(20, 1)->ref(), QStringLiteral("B2:B21"));
+    EXPECT_FALSE(s.mergeAt(21, 2).has_value());
 }
 
 namespace {

@@ -1,3 +1,4 @@
+#include "common/flex_grid.h"
 #include "reports/frame/report_frame.h"
 #include "reports/frame/report_lists.h"
 #include "reports/frame/report_runner.h"
@@ -6,9 +7,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRect>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QTest>
@@ -250,5 +253,78 @@ TEST(ReportLists, EveryEntryTickedIsNoCondition) {
     EXPECT_TRUE(TickedOrAll(&list).all);
     QVariantList params;
     EXPECT_EQ(TickedOrAll(&list).sql("w.FWXZ_DH", params), "1 = 1");
+}
+}  // namespace
+
+namespace {
+// A shown table: the grid reads the marks and merges from the table (a later mark paints
+// over an earlier one, bold adds up), a colour or bold set on the grid's cell goes first,
+// and removing a row keeps the looks of the others.
+TEST(ReportTableShown, MarksAndMergesAreReadFromTheTable) {
+    const QColor band(0xFF, 0xF0, 0xC0), stripe(0xE0, 0xE0, 0xE0), total(0xC0, 0xE0, 0xFF);
+    auto table = std::make_shared<ReportTable>();
+    table->format = QStringLiteral("<序|<管理处|<业户|>金额|");
+    table->add({"1", "东城", "甲", "1.00", "k1"});
+    table->add({"2", "东城", "甲", "2.00", "k2"});
+    table->add({"3", "西城", "乙", "3.00", "k3"});
+    const int last = table->add({"", "合计", "合计", "6.00", ""});
+    table->mark(last, total, 1, -1, true);  // marks of a row need not come in the order of the rows
+    for (int r = 0; r < 3; ++r) {
+        table->mark(r, stripe, 1, 3);
+        table->mark(r, band, 1, 1);
+    }
+    table->mergeCols = {1, 2};
+    table->hiddenCols = {4};
+    FlexGrid grid;
+    grid.setFixedRows(1);
+    ShowReportTable(grid, table);
+
+    ASSERT_EQ(grid.rows(), 5);
+    EXPECT_EQ(grid.cellBackColor(1, 1), band);
+    EXPECT_EQ(grid.cellBackColor(1, 2), stripe);
+    EXPECT_EQ(grid.cellBackColor(3, 3), stripe);
+    EXPECT_FALSE(grid.cellBackColor(1, 0).isValid());
+    EXPECT_FALSE(grid.cellFontBold(1, 1));
+    EXPECT_EQ(grid.cellBackColor(4, 4), total);
+    EXPECT_TRUE(grid.cellFontBold(4, 2));
+    EXPECT_FALSE(grid.cellFontBold(4, 0));
+    // As the view draws them.
+    QAbstractItemModel* model = grid.model();
+    EXPECT_EQ(model->data(model->index(1, 2), Qt::BackgroundRole).value<QColor>(), stripe);
+    EXPECT_TRUE(model->data(model->index(3, 1), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model->data(model->index(0, 1), Qt::FontRole).isValid());
+    EXPECT_EQ(grid.mergedCell(2, 1), QRect(1, 1, 1, 2));
+    EXPECT_EQ(grid.mergedCell(2, 2), QRect(2, 1, 1, 2));
+    EXPECT_EQ(grid.mergedCell(4, 1), QRect(1, 4, 1, 1));  // 合计 across is not a merge down
+    EXPECT_EQ(grid.mergedCells(), (QList<QRect>{QRect(1, 1, 1, 2), QRect(2, 1, 1, 2)}));
+    EXPECT_EQ(grid.rowSpan(0, 2), 2);
+    EXPECT_EQ(grid.colWidth(4), 0);
+    EXPECT_EQ(grid.textMatrix(3, 4), QStringLiteral("k3"));
+
+    grid.setCellBackColor(2, 2, Qt::red);
+    grid.setCellFontBold(4, 2, false);
+    EXPECT_EQ(grid.cellBackColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(grid.cellBackColor(2, 3), stripe);
+    EXPECT_FALSE(grid.cellFontBold(4, 2));
+    EXPECT_TRUE(grid.cellFontBold(4, 3));
+
+    grid.removeItem(1);
+    ASSERT_EQ(grid.rows(), 4);
+    EXPECT_EQ(grid.textMatrix(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(grid.cellBackColor(1, 2), QColor(Qt::red));
+    EXPECT_EQ(grid.cellBackColor(1, 1), band);
+    EXPECT_EQ(grid.cellBackColor(2, 3), stripe);
+    EXPECT_EQ(grid.cellBackColor(3, 1), total);
+    EXPECT_FALSE(grid.cellFontBold(3, 2));
+    EXPECT_TRUE(grid.cellFontBold(3, 1));
+    EXPECT_TRUE(grid.mergedCells().isEmpty());
+
+    // The next run's table replaces the looks too.
+    auto plain = std::make_shared<ReportTable>();
+    plain->format = table->format;
+    plain->add({"1", "北城", "丙", "9.00", ""});
+    ShowReportTable(grid, plain);
+    EXPECT_FALSE(grid.cellBackColor(1, 1).isValid());
+    EXPECT_FALSE(grid.cellBackColor(1, 2).isValid());
 }
 }  // namespace

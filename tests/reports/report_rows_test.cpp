@@ -21,6 +21,10 @@ TEST(ReportRows, CellsReadBackTheirTextsAndKeepNumbersAsNumbers) {
         {"-", K::Text, 0},                    {"%", K::Text, 0},            {"12.5.0", K::Text, 0},
         {"1234567890123456", K::Text, 0},     {"99999999999999999999.00", K::Text, 0},
         {"=SUM(A1:A2)", K::Text, 0},          {"物业管理费", K::Text, 0},   {"101室", K::Text, 0},
+        // Numbers beyond 32 bits.
+        {"21474836.47", K::Amount, 2147483647}, {"21474836.48", K::Amount, 2147483648LL},
+        {"-21474836.49", K::Amount, -2147483649LL}, {"123456789012.34", K::Amount, 12345678901234LL},
+        {"3000000000", K::Count, 3000000000LL}, {"-30000000.00%", K::Rate, -3000000000LL},
     };
     ReportTable t;
     t.format = QStringLiteral("^a|>b");
@@ -43,4 +47,26 @@ TEST(ReportRows, CellsReadBackTheirTextsAndKeepNumbersAsNumbers) {
         ++n;
     }
     EXPECT_EQ(n, int(t.rows.size()));
+}
+
+// A large table reads back every cell, whichever block of its storage the cell is in; a copy
+// reads the same and grows on its own.
+TEST(ReportRows, ALargeTableReadsBackEveryCell) {
+    ReportTable t;
+    t.format = QStringLiteral("<序|<业户|>金额");
+    const auto row = [](int i) {
+        return QStringList{QString::number(i + 1), QStringLiteral("户%1").arg(i % 700),
+                           QStringLiteral("%1.%2").arg(qint64(i) * 1000003).arg(i % 90 + 10)};
+    };
+    for (int i = 0; i < 20000; ++i) t.add(row(i));
+    ReportTable copy = t;
+    copy.add({QStringLiteral("合计")});
+    ASSERT_EQ(t.rows.size(), 20000u);
+    ASSERT_EQ(copy.rows.size(), 20001u);
+    for (int i = 0; i < 20000; i += 1237) {
+        EXPECT_EQ(t.rows[size_t(i)], row(i));
+        EXPECT_EQ(copy.rows[size_t(i)], row(i));
+    }
+    EXPECT_EQ(t.rows.back(), row(19999));
+    EXPECT_EQ(copy.rows.text(20000, 0), QStringLiteral("合计"));
 }

@@ -3,6 +3,7 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "reports/frame/report_data.h"
 #include "reports/frame/report_runner.h"
 #include "reports/frame/statistics_grid.h"
 #include <QHash>
@@ -109,6 +110,7 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
     std::vector<Group> groups;
     const Household nobody;
     QHash<qint64, std::vector<std::pair<QString, size_t>>> groupOf;  // a household's items and their groups
+    ReportTexts months;  // a few dozen months over millions of receivables: one copy each
     {
         QVariantList params;
         QSqlQuery q = db.execStreamed(QStringLiteral("SELECT y.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE, w.DJ_ID") + kArrearsFrom +
@@ -132,7 +134,7 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
                 it = items.end() - 1;
                 groups.push_back({h == households.cend() ? &nobody : &*h, zh, item, {}});
             }
-            groups[it->second].rows.push_back({TextOf(q.value(2)), Money::FromVariant(q.value(3)), q.value(4).toLongLong()});
+            groups[it->second].rows.push_back({months.shared(TextOf(q.value(2))), Money::FromVariant(q.value(3)), q.value(4).toLongLong()});
             if (progress && ++read % 2000 == 0) progress->checkStop();
         }
     }

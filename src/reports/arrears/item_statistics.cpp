@@ -3,11 +3,13 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "reports/arrears/arrears_rules.h"
+#include "reports/frame/report_data.h"
 #include "reports/frame/report_runner.h"
 #include "reports/frame/statistics_grid.h"
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <deque>
 
 namespace {
 std::array<QString, 4> ItemYearHeaders(ItemStatistic s, const QDate& cutoff) {
@@ -102,8 +104,9 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
         QString item, standard;
         std::array<Money, 4> years;
     };
-    std::vector<Record> records;
+    std::deque<Record> records;  // grows without copying what it holds
     std::vector<std::vector<size_t>> recordsOf(households.size());  // each household's records
+    ReportTexts shared;  // items and standards repeat from household to household
     {
         QSqlQuery q = db.exec(sql, params);
         while (q.next()) {
@@ -116,7 +119,7 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
             if (it == mine.end()) {
                 mine.push_back(records.size());
                 it = mine.end() - 1;
-                records.push_back({*rank, item, ItemFixed(q.value(4)), {}});
+                records.push_back({*rank, shared.shared(item), shared.shared(ItemFixed(q.value(4))), {}});
             }
             records[*it].years[size_t(k)] += Money::FromVariant(q.value(3));
         }

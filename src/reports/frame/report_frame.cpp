@@ -5,6 +5,8 @@
 #include "common/values.h"
 #include "common/wide_grid_print.h"
 #include <QPrinter>
+#include <algorithm>
+#include <numeric>
 
 QString ReportFilter::sql(const QString& expr, QVariantList& params) const {
     if (all) return QStringLiteral("1 = 1");
@@ -67,20 +69,53 @@ void ReportTable::mark(int row, const QColor& back, int firstCol, int lastCol, b
     marks << Mark{row, back, firstCol, lastCol, bold};
 }
 
+ReportMark ReportMarks::operator[](qsizetype i) const {
+    const Packed& p = marks_[i];
+    return {p.row, p.coloured ? QColor::fromRgba(p.back) : QColor(), p.firstCol, p.lastCol, p.bold};
+}
+
+void ReportMarks::append(const ReportMark& m) {
+    marks_.append({m.row, m.back.isValid() ? m.back.rgba() : 0u, qint16(m.firstCol), qint16(std::max(-1, m.lastCol)), m.bold,
+                   m.back.isValid()});
+}
+
 void ShowReportTable(FlexGrid& grid, std::shared_ptr<const ReportTable> table, const QWidget* form) {
     grid.setUpdatesEnabled(false);
     grid.setRows(grid.fixedRows());
     grid.setFormatString(table->format);
     const ReportTable* t = table.get();
-    grid.setDataRows({int(t->rows.size()), [table](int i, int col) -> QString { return table->rows.text(size_t(i), col); }});
-    const int first = grid.fixedRows();
-    for (const ReportTable::Mark& m : t->marks) {
-        const int last = m.lastCol < 0 ? grid.cols() - 1 : m.lastCol;
-        for (int c = m.firstCol; c <= last; ++c) {
-            grid.setCellBackColor(first + m.row, c, m.back);
-            if (m.bold) grid.setCellFontBold(first + m.row, c, true);
-        }
+    // The marks by row, those of a row in the order they were made (a later one paints over):
+    // as they stand when made row by row, as a rule, otherwise through a list in that order.
+    const ReportMarks& marks = t->marks;
+    std::shared_ptr<std::vector<int>> byRow;
+    for (qsizetype k = 1; k < marks.size() && !byRow; ++k)
+        if (marks.row(k) < marks.row(k - 1)) byRow = std::make_shared<std::vector<int>>(size_t(marks.size()));
+    if (byRow) {
+        std::iota(byRow->begin(), byRow->end(), 0);
+        std::stable_sort(byRow->begin(), byRow->end(), [&marks](int a, int b) { return marks.row(a) < marks.row(b); });
     }
+    FlexGridRows rows{int(t->rows.size()), [table](int i, int col) -> QString { return table->rows.text(size_t(i), col); }};
+    if (!marks.isEmpty())
+        rows.style = [table, byRow](int i, int col) {
+            const ReportMarks& all = table->marks;
+            const auto at = [&](qsizetype k) { return byRow ? qsizetype((*byRow)[size_t(k)]) : k; };
+            // The first of the row's marks, then each of them.
+            qsizetype lo = 0, hi = all.size();
+            while (lo < hi) {
+                const qsizetype mid = lo + (hi - lo) / 2;
+                if (all.row(at(mid)) < i) lo = mid + 1;
+                else hi = mid;
+            }
+            FlexGridCellStyle look;
+            for (qsizetype k = lo; k < all.size() && all.row(at(k)) == i; ++k) {
+                const ReportMark m = all[at(k)];
+                if (col < m.firstCol || (m.lastCol >= 0 && col > m.lastCol)) continue;
+                look.back = m.back;
+                look.bold = look.bold || m.bold;
+            }
+            return look;
+        };
+    grid.setDataRows(std::move(rows));
     for (int c = 0; c < grid.cols(); ++c) grid.setMergeCol(c, t->mergeCols.contains(c));
     if (!t->mergeCols.isEmpty()) grid.mergeEqualCells(true);
     GridAutoColWidthAll(grid, form);

@@ -91,18 +91,45 @@ struct ReportRun {
     QString officeNames(const QString& separator = QStringLiteral("、")) const;
 };
 
+// A row that stands out: a subtotal or total row, coloured over columns first..last.
+struct ReportMark {
+    int row = 0;  // 0-based data row
+    QColor back;
+    int firstCol = 0, lastCol = -1;  // -1: to the last column
+    bool bold = false;
+};
+
+// A table's marks, kept in a few bytes each (a detail of 600,000 rows marks every row
+// twice); a mark reads back as it was made, its colour as RGB.
+class ReportMarks {
+public:
+    qsizetype size() const { return marks_.size(); }
+    bool isEmpty() const { return marks_.isEmpty(); }
+    ReportMark operator[](qsizetype i) const;
+    ReportMark value(qsizetype i) const { return i >= 0 && i < size() ? (*this)[i] : ReportMark{}; }
+    int row(qsizetype i) const { return marks_[i].row; }
+    void append(const ReportMark& m);
+    ReportMarks& operator<<(const ReportMark& m) {
+        append(m);
+        return *this;
+    }
+
+private:
+    struct Packed {
+        qint32 row;
+        QRgb back;
+        qint16 firstCol, lastCol;
+        bool bold, coloured;
+    };
+    QList<Packed> marks_;
+};
+
 // A report's result as its grid shows it.
 struct ReportTable {
-    // A row that stands out: a subtotal or total row, coloured over columns first..last.
-    struct Mark {
-        int row = 0;  // 0-based data row
-        QColor back;
-        int firstCol = 0, lastCol = -1;  // -1: to the last column
-        bool bold = false;
-    };
+    using Mark = ReportMark;
     QString format;                  // the grid's format string (header and alignments)
     ReportRows rows;                 // the data rows, each as many cells as columns
-    QList<Mark> marks;
+    ReportMarks marks;
     QList<int> mergeCols;            // columns whose equal neighbours merge
     QList<int> hiddenCols;           // width 0 (texts kept)
 

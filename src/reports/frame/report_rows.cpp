@@ -50,12 +50,13 @@ QString RowsHundredths(qint64 v) {
 }
 }  // namespace
 
-void ReportRows::reserve(size_t rows) { starts_.reserve(rows); }
+void ReportRows::reserve(size_t) {}
 
 void ReportRows::clear() {
     starts_.clear();
     kinds_.clear();
     values_.clear();
+    wide_.clear();
     texts_.clear();
     textIndex_.clear();
 }
@@ -73,16 +74,22 @@ void ReportRows::push_back(const QStringList& texts) {
             }
             value = *it;
         }
-        kinds_.push_back(kind);
-        values_.push_back(value);
+        if (value == qint32(value)) {
+            kinds_.push_back(kind);
+            values_.push_back(qint32(value));
+        } else {
+            kinds_.push_back(Kind(std::uint8_t(kind) | kWide));
+            values_.push_back(qint32(wide_.size()));
+            wide_.push_back(value);
+        }
     }
 }
 
 QString ReportRows::text(size_t row, int col) const {
     const size_t at = starts_[row] + size_t(col);
     if (col < 0 || at >= end(row)) return {};
-    const qint64 v = values_[at];
-    switch (kinds_[at]) {
+    const qint64 v = valueAt(at);
+    switch (kindAt(at)) {
     case Kind::Empty: return {};
     case Kind::Text: return texts_[size_t(v)];
     case Kind::Count: return QString::number(v);
@@ -94,12 +101,12 @@ QString ReportRows::text(size_t row, int col) const {
 
 ReportRows::Kind ReportRows::kind(size_t row, int col) const {
     const size_t at = starts_[row] + size_t(col);
-    return col < 0 || at >= end(row) ? Kind::Empty : kinds_[at];
+    return col < 0 || at >= end(row) ? Kind::Empty : kindAt(at);
 }
 
 qint64 ReportRows::number(size_t row, int col) const {
     const size_t at = starts_[row] + size_t(col);
-    return col < 0 || at >= end(row) || kinds_[at] == Kind::Text ? 0 : values_[at];
+    return col < 0 || at >= end(row) || kindAt(at) == Kind::Text ? 0 : valueAt(at);
 }
 
 QStringList ReportRows::operator[](size_t row) const {

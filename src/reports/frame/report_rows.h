@@ -18,6 +18,7 @@ public:
 
     size_t size() const { return starts_.size(); }
     bool empty() const { return starts_.empty(); }
+    // Kept for callers that know their size; the rows grow a block at a time.
     void reserve(size_t rows);
     void clear();
     void push_back(const QStringList& texts);
@@ -66,10 +67,42 @@ public:
     const_iterator end() const { return {this, size()}; }
 
 private:
+    // Grows a block at a time and never moves what it holds: a table of millions of cells is
+    // not copied (and held twice for the while) each time it outgrows its room.
+    template <class T>
+    class Blocks {
+    public:
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        const T& operator[](size_t i) const { return blocks_[i >> kShift][i & kMask]; }
+        void push_back(T value) {
+            if (blocks_.empty() || blocks_.back().size() == kBlock) blocks_.emplace_back().reserve(kBlock);
+            blocks_.back().push_back(value);
+            ++size_;
+        }
+        void clear() {
+            blocks_.clear();
+            size_ = 0;
+        }
+
+    private:
+        static constexpr int kShift = 12;
+        static constexpr size_t kBlock = size_t(1) << kShift, kMask = kBlock - 1;
+        std::vector<std::vector<T>> blocks_;
+        size_t size_ = 0;
+    };
+
     size_t end(size_t row) const { return row + 1 < starts_.size() ? starts_[row + 1] : kinds_.size(); }
-    std::vector<std::uint32_t> starts_;  // each row's first cell
-    std::vector<Kind> kinds_;
-    std::vector<qint64> values_;         // the number, or the text's place in texts_
+    Blocks<std::uint32_t> starts_;  // each row's first cell
+    // A cell's kind, with kWide when its number is kept in wide_.
+    static constexpr std::uint8_t kWide = 0x80;
+    Kind kindAt(size_t at) const { return Kind(std::uint8_t(kinds_[at]) & ~kWide); }
+    qint64 valueAt(size_t at) const {
+        return std::uint8_t(kinds_[at]) & kWide ? wide_[size_t(values_[at])] : qint64(values_[at]);
+    }
+    Blocks<Kind> kinds_;
+    Blocks<qint32> values_;         // the number, or the text's place in texts_ (or in wide_)
+    std::vector<qint64> wide_;      // numbers beyond 32 bits (amounts of 21 million and more)
     std::vector<QString> texts_;
     QHash<QString, qint64> textIndex_;
 };

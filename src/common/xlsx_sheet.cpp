@@ -72,15 +72,22 @@ QString XlsxPath(const QString& path) {
     return path;
 }
 
+namespace {
+// What a sheet cannot hold, said with its limits.
+QString OutsideSheetText(const QString& what) {
+    return what + QStringLiteral("超出工作表的范围（最多 1048576 行、16384 列），未导出。");
+}
+}  // namespace
+
 void XlsxSheet::insertPicture(int row, int col, const QByteArray& png) {
     if (row < 0 || col < 0 || row >= 1048576 || col >= 16384)
-        throw XlsxError(QStringLiteral("单元格超出工作表范围：%1,%2").arg(row).arg(col));
+        throw XlsxError(OutsideSheetText(QStringLiteral("第 %1 行第 %2 列").arg(qint64(row) + 1).arg(qint64(col) + 1)));
     pictures_.append({row, col, png});
 }
 
 XlsxCell& XlsxSheet::cellFor(int row, int col) {
     if (row < 0 || col < 0 || row >= 1048576 || col >= 16384)
-        throw XlsxError(QStringLiteral("单元格超出工作表范围：%1,%2").arg(row).arg(col));
+        throw XlsxError(OutsideSheetText(QStringLiteral("第 %1 行第 %2 列").arg(qint64(row) + 1).arg(qint64(col) + 1)));
     return cells_[{row, col}];
 }
 
@@ -269,7 +276,7 @@ void XlsxSheet::autoFitColumns(const XlsxRange& range) {
 
 void XlsxSheet::setStreamedRows(int firstRow, int count, int columns, RowFill fill) {
     if (firstRow < 0 || count < 0 || firstRow + qint64(count) > 1048576 || columns < 0 || columns > 16384)
-        throw XlsxError(QStringLiteral("单元格超出工作表范围：%1,%2").arg(firstRow + count).arg(columns));
+        throw XlsxError(OutsideSheetText(QStringLiteral("共 %1 行、%2 列").arg(qint64(firstRow) + count).arg(columns)));
     streamFirst_ = firstRow;
     streamCount_ = fill ? count : 0;
     streamColumns_ = columns;

@@ -566,3 +566,21 @@ TEST_F(Xlsx, FormulasLimitsAndDamageInWords) {
         EXPECT_TRUE(e.text().contains("内容不完整，文件可能已损坏（第1行第")) << e.text().toStdString();
     }
 }
+
+// A sheet past what a worksheet holds is refused in words that name the rows and the limits.
+TEST(XlsxValues, RowsPastASheetAreRefusedInWords) {
+    XlsxSheet s(QStringLiteral("明细"));
+    const auto refusal = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const XlsxError& e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_EQ(refusal([&] { s.setStreamedRows(2, 1048575, 11, [](int, XlsxRow&) {}); }),
+              QStringLiteral("共 1048577 行、11 列超出工作表的范围（最多 1048576 行、16384 列），未导出。"));
+    EXPECT_EQ(refusal([&] { s.setText(1048576, 0, QStringLiteral("x")); }),
+              QStringLiteral("第 1048577 行第 1 列超出工作表的范围（最多 1048576 行、16384 列），未导出。"));
+    EXPECT_EQ(refusal([&] { s.setStreamedRows(2, 1048574, 11, [](int, XlsxRow&) {}); }), QString());
+}

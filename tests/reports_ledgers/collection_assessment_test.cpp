@@ -117,6 +117,11 @@ TEST_F(CollectionAssessmentTest, TheActualCollectionPerItemByPeriodOfTheChargeMo
     EXPECT_EQ(t.rows[0], (QStringList{"物业费", "", "", "", "", ""}));
     EXPECT_EQ(t.rows[1], (QStringList{"物业费", "40.00", "", "", "40", ""}));
     EXPECT_EQ(t.rows[3], (QStringList{"合计", "40.00", ".00", ".00", "40.00", ".00"}));
+
+    // Only the chosen items come back from the sums.
+    const std::vector<ItemPeriodSum> sums = ActualSums(db(), run("202412", {{"02", "物业费"}}));
+    ASSERT_FALSE(sums.empty());
+    for (const ItemPeriodSum& s : sums) EXPECT_EQ(s.item, "02");
 }
 
 TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFront) {

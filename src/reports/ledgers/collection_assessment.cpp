@@ -13,15 +13,20 @@ Money CellValue(const QString& text) {
 
 QString AssessmentDay(int year, int month) { return QDate(year, month, 1).toString(Qt::ISODate); }
 
-// The receivables of the department's buildings collected before `end`, of the run's items.
-QString AssessmentFrom(const AssessmentRun& run, const QString& end, QVariantList& params) {
+QStringList AssessmentCodes(const AssessmentRun& run) {
+    QStringList codes;
+    for (const ReportCode& i : run.items) codes << i.code;
+    return codes;
+}
+
+// The receivables of the department's buildings collected before `end`; of the run's items
+// unless `everyItem` (the caller then picks the items from its groups).
+QString AssessmentFrom(const AssessmentRun& run, const QString& end, QVariantList& params, bool everyItem = false) {
     params << end;
     QString sql = QStringLiteral(
         " FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID"
-        " WHERE w.ZJ_SKRQ <> '' AND w.ZJ_SKRQ < ? AND ");
-    QStringList codes;
-    for (const ReportCode& i : run.items) codes << i.code;
-    sql += ReportFilter::Of(codes).sql(QStringLiteral("w.ZJ_LX"), params);
+        " WHERE w.ZJ_SKRQ <> '' AND w.ZJ_SKRQ < ?");
+    if (!everyItem) sql += QStringLiteral(" AND ") + ReportFilter::Of(AssessmentCodes(run)).sql(QStringLiteral("w.ZJ_LX"), params);
     sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM 设置管理处 g WHERE g.GYD_DH = l.管理处 AND g.对应部门代号 = ?)");
     params << run.deptCode;
     return sql;
@@ -161,12 +166,19 @@ std::vector<ItemPeriodSum> ActualSums(Db& db, const AssessmentRun& run, ReportPr
     QString sql = QStringLiteral(
                       "SELECT t.item, t.period, SUM(t.amount) FROM (SELECT w.ZJ_LX AS item, CASE WHEN w.ZJ_CNY < ? THEN 2"
                       " WHEN w.ZJ_CNY <= ? THEN 3 WHEN w.ZJ_CNY <= ? THEN 4 ELSE 5 END AS period, w.ZJ_JE AS amount")
-                  + AssessmentFrom(run, end, params) + QStringLiteral(" AND w.ZJ_SKRQ >= ? AND w.ZJ_CNY IS NOT NULL");
+                  + AssessmentFrom(run, end, params, true) + QStringLiteral(" AND w.ZJ_SKRQ >= ? AND w.ZJ_CNY IS NOT NULL");
     params << AssessmentDay(year.toInt(), 1);
     sql += QStringLiteral(") t GROUP BY t.item, t.period");
+    // The items are picked from the few groups, not tested on each of the year's rows: with
+    // only the dates to test, PostgreSQL reads the year by the table itself rather than through
+    // the collection-date index (three times slower over most of the table).
+    const QStringList codes = AssessmentCodes(run);
     std::vector<ItemPeriodSum> out;
     QSqlQuery q = db.exec(sql, params);
-    while (q.next()) out.push_back({TextOf(q.value(0)).trimmed(), q.value(1).toInt(), AssessmentSum(q.value(2))});
+    while (q.next()) {
+        const QString item = TextOf(q.value(0));
+        if (!q.value(0).isNull() && codes.contains(item)) out.push_back({item.trimmed(), q.value(1).toInt(), AssessmentSum(q.value(2))});
+    }
     return out;
 }
 

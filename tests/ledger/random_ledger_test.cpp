@@ -707,16 +707,32 @@ protected:
         std::vector<Decimal> weights;
         for (size_t i = 0; i < households_.size(); ++i) weights.push_back(Decimal{1 + r.below(3), 0});
         const std::vector<Money> shares = ShareOut(bill, weights);
-        // Half the time the batch form: every household's open row looked up at once, the
-        // shares put on in one call.
-        const bool many = r.chance(50);
-        Op op = Named(QStringLiteral("share %1 of %2 over the households%3").arg(bill.toString(2), m, many ? QStringLiteral(" at once") : QString()));
+        // A third of the time each household's row on its own, a third the batch form (every
+        // household's open row looked up at once, the shares put on in one call), a third the
+        // billing's form (the ledger looks the rows up and raises the missing ones itself).
+        const int form = int(r.below(3));
+        const bool many = form == 1, whole = form == 2;
+        Op op = Named(QStringLiteral("share %1 of %2 over the households%3")
+                          .arg(bill.toString(2), m, many ? QStringLiteral(" at once") : whole ? QStringLiteral(" as a bill") : QString()));
         auto raised = std::make_shared<std::map<qint64, qint64>>();  // household -> new row
         auto added = std::make_shared<std::map<qint64, std::pair<qint64, Money>>>();  // household -> row, amount before
         op.run = [=, this](Db& d) {
             raised->clear();
             added->clear();
             RequireSharesAddUp(bill, shares, 2, QStringLiteral("分摊"));
+            if (whole) {
+                const QHash<qint64, Seen> before = OpenReceivablesOf(d, households_, QStringLiteral("02"), m);
+                std::vector<HouseholdShare> bills;
+                for (size_t i = 0; i < households_.size(); ++i)
+                    bills.push_back({households_[i], QStringLiteral("02"), shares[i], QStringLiteral("01"), QStringLiteral("分摊")});
+                const std::vector<qint64> onto = ShareOntoHouseholds(d, LedgerClerk(), m, bills, Rules());
+                for (size_t i = 0; i < households_.size(); ++i) {
+                    const qint64 zh = households_[i];
+                    if (before.contains(zh)) (*added)[zh] = {before.value(zh).zjId, before.value(zh).amount};
+                    else (*raised)[zh] = onto[i];
+                }
+                return;
+            }
             const QHash<qint64, Seen> opened = many ? OpenReceivablesOf(d, households_, QStringLiteral("02"), m) : QHash<qint64, Seen>{};
             std::vector<ShareOnto> onto;
             for (size_t i = 0; i < households_.size(); ++i) {

@@ -268,6 +268,8 @@ void frm服务受理::buildRepairHalf() {
     grid->addWidget(DeskCaption(QStringLiteral("报修人"), Frame1), 1, 0);
     grid->addWidget(Text1[1], 1, 1);
     grid->addWidget(DeskCaption(QStringLiteral("地址"), Frame1), 1, 2);
+    // Room for an address of some thirty characters (digits are narrower), whatever the other columns take.
+    Text1[2]->setMinimumWidth(Text1[2]->fontMetrics().horizontalAdvance(QString(28, QChar(0x56FD))));
     grid->addWidget(withButton(Text1[2], Command1), 1, 3);
     grid->addWidget(DeskCaption(QStringLiteral("联系电话"), Frame1), 1, 4);
     grid->addWidget(Text1[3], 1, 5, 1, 2);  // a telephone box wide enough for several numbers

@@ -9,7 +9,7 @@
 // bare>" and "rss_mb <report> <peak of the run and its export>"; at the end "ratio <sqlite|pg>
 // <worst ratio>" over the reports whose bare query took at least 50 ms. A report of a later issue adds one function and one line of kReportSteps.
 //
-//   bench_reports [--households N] [--folder DIR] [--pg-database NAME]
+//   bench_reports [--households N] [--folder DIR] [--pg-database NAME] [--only REPORT,REPORT]
 //
 // With --folder the SQLite company is kept in DIR/company.db, and with --pg-database the
 // PostgreSQL one in that database; later runs use them again.
@@ -634,8 +634,9 @@ int ReportBenchChild(const QString& name, const QString& database, const QString
 
 // Generates the company (unless kept from an earlier run) and runs every report on it;
 // returns the worst ratio of the reports whose bare query took at least kVerdictMinBareMs.
+// `only` names the reports to run (all when empty).
 double ReportBenchOnDatabase(const QString& label, const QString& database, const QString& folder, int households,
-                             bool reuse) {
+                             bool reuse, const QStringList& only) {
     if (!reuse) {
         std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
         EnsureSchema(*db);
@@ -648,6 +649,7 @@ double ReportBenchOnDatabase(const QString& label, const QString& database, cons
     std::printf("%s:\n", qPrintable(label));
     double worst = 0;
     for (const ReportStep& s : kReportSteps) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(s.name))) continue;
         const CompanyStepResult r = SpawnCompanyStep(QString::fromLatin1(s.name), database, folder);
         if (!r.ok) {
             std::printf("  %s FAILED\n", s.name);
@@ -681,7 +683,7 @@ int main(int argc, char** argv) {
     QStringList lines;
     try {
         RunCompanyBench(args, folder, QStringLiteral("tv_reports"), [&](const QString& label, const QString& database, bool reuse) {
-            const double worst = ReportBenchOnDatabase(label, database, folder, args.households, reuse);
+            const double worst = ReportBenchOnDatabase(label, database, folder, args.households, reuse, args.only);
             lines << QStringLiteral("ratio %1 %2").arg(label).arg(worst, 0, 'f', 2);
         });
     } catch (const DbError& e) {

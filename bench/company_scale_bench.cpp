@@ -6,7 +6,8 @@
 //
 // Prints one line per screen and database (and the clerk's path by keyboard, with the
 // longest wait for the event loop of each action), then "ratio <sqlite|pg> <worst screen /
-// bare>" per database over the steps whose bare took at least 50 ms and "rss_mb export <peak of the report's export>".
+// bare>" per database over the steps whose bare took at least 50 ms, "rss_mb <report|export> <peak of the step>" per
+// database, and at the end "rss_mb export <peak of the report's export>" over both.
 //
 //   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME] [--only STEP,STEP]
 //
@@ -195,7 +196,7 @@ ScaleStep ScaleExportLibraryStep(Db& db, const GeneratedCompany& c, const QStrin
     q.itemCodes = c.estate.itemCodes;
     q.typeCodes = {c.receiptType};
     q.allMethods = true;
-    const QList<InvoiceDetailRecord> records = ListInvoiceDetail(db, q);
+    const InvoiceDetailList records = ListInvoiceDetail(db, q);
     s.screenMs = BenchBestMs(2, [&] {
         lxw_workbook_options options = {};
         options.constant_memory = LXW_TRUE;
@@ -205,14 +206,14 @@ ScaleStep ScaleExportLibraryStep(Db& db, const GeneratedCompany& c, const QStrin
         format_set_border(body, LXW_BORDER_THIN);
         format_set_font_size(body, 10.5);
         for (int i = 0; i < records.size(); ++i) {
-            const InvoiceDetailRecord& r = records[i];
+            const InvoiceDetailLine r = records[i];
             const lxw_row_t row = lxw_row_t(i + 4);
             worksheet_write_number(ws, row, 0, i + 1, body);
-            const QString texts[] = {r.入库单编号(), r.票据编号(), r.付款人(), r.项目, r.摘要, r.开票日期(), r.开票人(), r.收款日期()};
+            const QString texts[] = {r.入库单编号(), r.票据编号(), r.付款人(), r.项目(), r.摘要(), r.开票日期(), r.开票人(), r.收款日期()};
             const int cols[] = {1, 2, 3, 4, 5, 8, 9, 10};
             for (int k = 0; k < 8; ++k) worksheet_write_string(ws, row, lxw_col_t(cols[k]), texts[k].toUtf8().constData(), body);
-            worksheet_write_number(ws, row, 6, r.金额.toDouble(), body);
-            if (r.税额) worksheet_write_number(ws, row, 7, r.税额->toDouble(), body);
+            worksheet_write_number(ws, row, 6, r.金额().toDouble(), body);
+            if (const std::optional<Money> tax = r.税额()) worksheet_write_number(ws, row, 7, tax->toDouble(), body);
             else worksheet_write_blank(ws, row, 7, body);
         }
         workbook_close(wb);
@@ -528,7 +529,7 @@ ScaleStep ScaleKeyboardStep(Db& db, const GeneratedCompany& c, const QString& fo
         if (!ScaleTabTo(f.Command1[0])) problems << QStringLiteral("report: 统计 not reached by Tab");
         s.screenMs = ScaleMs([&] { watch.run(QStringLiteral("统计 (Enter)"), [] { ScaleKey(Qt::Key_Return); }); });
         s.note = QStringLiteral("%1 lines").arg(f.records().size());
-        const QString payer = f.records().isEmpty() ? QString() : f.records().first().付款人();
+        const QString payer = f.records().isEmpty() ? QString() : f.records()[0].付款人();
         ScaleTabTo(f.Command1[3]);
         ScaleKey(Qt::Key_Return);  // 筛选
         ScaleType(f.Text1, payer);
@@ -703,6 +704,8 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
         std::printf("%s %s: %.1f ms, %s %.1f ms, ratio %.2f (%s)\n", qPrintable(line.label), qPrintable(name), r.screenMs,
                     qPrintable(line.baseline), r.bareMs, ratio, qPrintable(r.note));
         if (line.step == QLatin1String("report")) ratios << QStringLiteral("ratio report %1").arg(ratio, 0, 'f', 2);
+        if (line.step == QLatin1String("report") || line.step == QLatin1String("export"))
+            ratios << QStringLiteral("rss_mb %1 %2").arg(line.step).arg(r.peakKb / 1024);
     }
     // The long runs, each with its own ratio line.
     for (const CompanyRun& run : CompanyRuns()) {

@@ -3,10 +3,11 @@
 #include "common/session.h"
 #include "common/values.h"
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
+#include <QStringView>
 #include <algorithm>
-#include <numeric>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,42 +26,96 @@ QString InvoiceReportInList(const QString& column, const QStringList& values, QV
     return column + QStringLiteral(" IN (") + InvoiceReportMarks(values.size()) + u')';
 }
 
-QString InvoiceReportDay(const QVariant& v) { return TextOf(v).trimmed().left(10); }
+// A receipt and a line as the list keeps them: texts by their number in the list's store.
+struct InvoiceReportReceiptValues {
+    qint64 id;
+    quint32 book, number, payer, issued, collected, clerk;
+    bool exchange;
+};
+struct InvoiceReportLineValues {
+    qint64 amount, tax;  // Money::raw
+    quint32 receipt, item, summary;
+    bool hasTax;
+};
+}  // namespace
+Q_DECLARE_TYPEINFO(InvoiceReportReceiptValues, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(InvoiceReportLineValues, Q_PRIMITIVE_TYPE);
 
-// Texts that repeat from line to line share one copy: books, items, clerks and days are few.
-class InvoiceReportTexts {
-public:
-    // The text made of a column's value, made again only when the value differs from the
-    // line before's.
-    template <typename Make>
-    QString derived(int column, const QString& raw, Make make) {
-        Derived& d = derived_[column];
-        if (d.valid && d.raw == raw) return d.made;
-        d = {raw, make(raw), true};
-        return d.made;
-    }
-    // The text, or an equal one kept from any line before (up to a few thousand texts).
-    QString common(QString text) {
-        if (auto it = seen_.constFind(text); it != seen_.cend()) return *it;
-        if (seen_.size() < 4096) seen_.insert(text);
-        return text;
-    }
+struct InvoiceDetailList::Data {
+    QString chars;                 // every text, one after the other
+    QList<quint32> starts{0, 0};   // text k is chars[starts[k], starts[k + 1]); text 0 is empty
+    QList<InvoiceReportReceiptValues> receipts;
+    QList<InvoiceReportLineValues> lines;
 
-private:
-    struct Derived {
-        QString raw, made;
-        bool valid = false;
-    };
-    Derived derived_[4];
-    QSet<QString> seen_;
+    QStringView text(quint32 k) const { return QStringView(chars).mid(starts[k], starts[k + 1] - starts[k]); }
+    QString string(quint32 k) const { return text(k).toString(); }
+    const InvoiceReportReceiptValues& receiptOf(qsizetype line) const { return receipts[lines[line].receipt]; }
 };
 
-// Equal texts, told at once when both are the same shared copy.
-int InvoiceReportCompare(const QString& a, const QString& b) {
-    if (a.constData() == b.constData() && a.size() == b.size()) return 0;
-    return a.compare(b);
+qsizetype InvoiceDetailList::size() const { return d_ ? d_->lines.size() : 0; }
+
+QString InvoiceDetailLine::入库单编号() const { return list_->d_->string(list_->d_->receiptOf(i_).book); }
+QString InvoiceDetailLine::票据编号() const { return list_->d_->string(list_->d_->receiptOf(i_).number); }
+QString InvoiceDetailLine::付款人() const { return list_->d_->string(list_->d_->receiptOf(i_).payer); }
+QString InvoiceDetailLine::项目() const { return list_->d_->string(list_->d_->lines[i_].item); }
+QString InvoiceDetailLine::摘要() const { return list_->d_->string(list_->d_->lines[i_].summary); }
+QString InvoiceDetailLine::开票日期() const { return list_->d_->string(list_->d_->receiptOf(i_).issued); }
+QString InvoiceDetailLine::开票人() const { return list_->d_->string(list_->d_->receiptOf(i_).clerk); }
+QString InvoiceDetailLine::收款日期() const { return list_->d_->string(list_->d_->receiptOf(i_).collected); }
+bool InvoiceDetailLine::exchange() const { return list_->d_->receiptOf(i_).exchange; }
+Money InvoiceDetailLine::金额() const { return Money::FromRaw(list_->d_->lines[i_].amount); }
+std::optional<Money> InvoiceDetailLine::税额() const {
+    const InvoiceReportLineValues& l = list_->d_->lines[i_];
+    return l.hasTax ? std::optional<Money>(Money::FromRaw(l.tax)) : std::nullopt;
 }
-}  // namespace
+QString InvoiceDetailLine::taxText() const {
+    const std::optional<Money> tax = 税额();
+    return tax ? tax->toString(2) : QString();
+}
+qsizetype InvoiceDetailLine::receipt() const { return list_->d_->lines[i_].receipt; }
+
+struct InvoiceDetailBuilder::State {
+    std::shared_ptr<InvoiceDetailList::Data> d = std::make_shared<InvoiceDetailList::Data>();
+    QList<qint64> lineIds;  // as read, beside the lines
+    QHash<qint64, quint32> receiptIndex;
+    qint64 currentId = 0, pendingId = 0;
+    quint32 current = 0;
+    bool hasCurrent = false;
+    // Texts that repeat: books, items, clerks and days are few; summaries mostly repeat.
+    // Each kind keeps at most a few thousand (beyond, a text is stored again).
+    QHash<QString, quint32> few, summaries;
+    // The text made of a column's value the line or receipt before, for values that run on.
+    struct Last {
+        QString raw;
+        quint32 text = 0;
+        bool valid = false;
+    };
+    Last summary, issued, collected, payer;
+
+    quint32 add(QStringView t) {
+        if (t.isEmpty()) return 0;
+        d->chars.append(t);
+        d->starts.append(quint32(d->chars.size()));
+        return quint32(d->starts.size() - 2);
+    }
+    quint32 common(QHash<QString, quint32>& known, const QString& t) {
+        if (t.isEmpty()) return 0;
+        if (auto it = known.constFind(t); it != known.cend()) return *it;
+        const quint32 k = add(t);
+        if (known.size() < 4096) known.insert(t, k);
+        return k;
+    }
+    template <typename Make>
+    quint32 runOn(Last& last, const QString& raw, Make make) {
+        if (last.valid && last.raw == raw) return last.text;
+        last = {raw, make(raw), true};
+        return last.text;
+    }
+    quint32 day(Last& last, const QString& raw) {
+        return runOn(last, raw, [this](const QString& t) { return common(few, t.trimmed().left(10)); });
+    }
+    void order();
+};
 
 QList<OfficeEntry> LoadInvoiceReportOffices(Db& db) {
     OfficeFilter filter;
@@ -97,8 +152,7 @@ QList<InvoiceReportType> LoadInvoiceReportTypes(Db& db) {
     return out;
 }
 
-QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& query,
-                                             const InvoiceReportProgress& progress) {
+InvoiceDetailList ListInvoiceDetail(Db& db, const InvoiceDetailQuery& query, const InvoiceReportProgress& progress) {
     // The receipts of the office are those its department issued; offices that share a
     // department list the same receipts. The department and the items are looked up
     // first, so that the planner sees their values: it then estimates the lines well and
@@ -152,111 +206,164 @@ QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& q
     // No ORDER BY: sorted by the database, no line would come before all were read and
     // sorted (seconds for a year of an office, with the window frozen); they are ordered below.
 
-    QList<InvoiceDetailRecord> out;
-    std::vector<qint64> lineIds;
-    // Each receipt's texts are read once and shared by its lines.
-    QHash<qint64, QExplicitlySharedDataPointer<const InvoiceDetailReceipt>> receipts;
-    QExplicitlySharedDataPointer<const InvoiceDetailReceipt> receipt;
-    InvoiceReportTexts texts;
-    const auto day = [&texts](const QString& t) { return texts.common(InvoiceReportDay(t)); };
+    InvoiceDetailBuilder built;
     QSqlQuery q = db.execStreamed(sql, params);
     while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        if (!receipt || id != receipt->id) {
-            auto& known = receipts[id];
-            if (!known) {
-                auto* made = new InvoiceDetailReceipt;
-                made->id = id;
-                made->exchange = q.value(7).toInt() != 0;
-                made->入库单编号 = texts.common(TextOf(q.value(1)));
-                made->票据编号 = TextOf(q.value(2)) + (made->exchange ? kExchangeMark : QString());
-                made->付款人 = TextOf(q.value(3));
-                made->开票日期 = texts.derived(1, TextOf(q.value(4)), day);
-                made->开票人 = texts.common(TextOf(q.value(5)));
-                made->收款日期 = texts.derived(2, TextOf(q.value(6)), day);
-                known.reset(made);
-            }
-            receipt = known;
+        if (!built.useReceipt(q.value(0).toLongLong())) {
+            InvoiceDetailReceiptTexts r;
+            r.exchange = q.value(7).toInt() != 0;
+            r.入库单编号 = TextOf(q.value(1));
+            r.票据编号 = TextOf(q.value(2));
+            r.付款人 = TextOf(q.value(3));
+            r.开票日期 = TextOf(q.value(4));
+            r.开票人 = TextOf(q.value(5));
+            r.收款日期 = TextOf(q.value(6));
+            built.addReceipt(r);
         }
-        lineIds.push_back(q.value(8).toLongLong());
-        InvoiceDetailRecord& r = out.emplaceBack();
-        r.receipt = receipt;
-        r.项目 = texts.common(TextOf(q.value(9)));
-        const QVariant summary = q.value(10);
-        if (!summary.isNull())
-            r.摘要 = texts.derived(0, summary.toString(), [](const QString& t) { return u'[' + t + u']'; });
-        r.金额 = Money::FromVariant(q.value(11)).RoundTo(2);
-        if (const QVariant tax = q.value(12); !tax.isNull()) r.税额 = Money::FromVariant(tax).RoundTo(2);
-        if (progress && out.size() % 200 == 0 && !progress(int(out.size()))) return {};
+        const QVariant summary = q.value(10), tax = q.value(12);
+        built.addLine(q.value(8).toLongLong(), TextOf(q.value(9)),
+                      summary.isNull() ? std::nullopt : std::optional<QString>(summary.toString()),
+                      Money::FromVariant(q.value(11)),
+                      tax.isNull() ? std::nullopt : std::optional<Money>(Money::FromVariant(tax)));
+        if (progress && built.size() % 200 == 0 && !progress(int(built.size()))) return {};
     }
-    if (progress && !progress(int(out.size()))) return {};
-    receipts.clear();
-    OrderInvoiceDetail(out, lineIds);
+    if (progress && !progress(int(built.size()))) return {};
+    InvoiceDetailList out = built.take();
     if (progress && !progress(int(out.size()))) return {};
     return out;
 }
 
-void OrderInvoiceDetail(QList<InvoiceDetailRecord>& lines, const std::vector<qint64>& lineIds) {
+InvoiceDetailBuilder::InvoiceDetailBuilder() : s_(std::make_unique<State>()) {}
+InvoiceDetailBuilder::~InvoiceDetailBuilder() = default;
+
+bool InvoiceDetailBuilder::useReceipt(qint64 id) {
+    if (s_->hasCurrent && s_->currentId == id) return true;
+    const auto it = s_->receiptIndex.constFind(id);
+    if (it == s_->receiptIndex.cend()) {
+        s_->hasCurrent = false;
+        s_->pendingId = id;
+        return false;
+    }
+    s_->current = *it;
+    s_->currentId = id;
+    s_->hasCurrent = true;
+    return true;
+}
+
+void InvoiceDetailBuilder::addReceipt(const InvoiceDetailReceiptTexts& texts) {
+    State& s = *s_;
+    InvoiceReportReceiptValues r;
+    r.id = s.pendingId;
+    r.exchange = texts.exchange;
+    r.book = s.common(s.few, texts.入库单编号);
+    r.number = texts.exchange ? s.add(QString(texts.票据编号 + kExchangeMark)) : s.add(texts.票据编号);
+    r.payer = s.runOn(s.payer, texts.付款人, [&s](const QString& t) { return s.add(t); });
+    r.issued = s.day(s.issued, texts.开票日期);
+    r.collected = s.day(s.collected, texts.收款日期);
+    r.clerk = s.common(s.few, texts.开票人);
+    s.current = quint32(s.d->receipts.size());
+    s.d->receipts.append(r);
+    s.receiptIndex.insert(r.id, s.current);
+    s.currentId = r.id;
+    s.hasCurrent = true;
+}
+
+void InvoiceDetailBuilder::addLine(qint64 lineId, const QString& item, const std::optional<QString>& summary,
+                                   Money amount, std::optional<Money> tax) {
+    State& s = *s_;
+    s.lineIds.append(lineId);
+    InvoiceReportLineValues l;
+    l.receipt = s.current;
+    l.item = s.common(s.few, item);
+    l.summary = summary ? s.runOn(s.summary, *summary,
+                                  [&s](const QString& t) { return s.common(s.summaries, u'[' + t + u']'); })
+                        : 0;
+    l.amount = amount.RoundTo(2).raw();
+    l.hasTax = tax.has_value();
+    l.tax = tax ? tax->RoundTo(2).raw() : 0;
+    s.d->lines.append(l);
+}
+
+qsizetype InvoiceDetailBuilder::size() const { return s_->d->lines.size(); }
+
+InvoiceDetailList InvoiceDetailBuilder::take() {
+    s_->receiptIndex = {};
+    s_->few = {};
+    s_->summaries = {};
+    s_->order();
+    InvoiceDetailList out;
+    if (!s_->d->lines.isEmpty()) out.d_ = std::move(s_->d);
+    s_ = std::make_unique<State>();
+    return out;
+}
+
+void InvoiceDetailBuilder::State::order() {
+    QList<InvoiceReportLineValues>& lines = d->lines;
+    const QList<InvoiceReportReceiptValues>& receipts = d->receipts;
     // The lines of a receipt mostly come one after another: the runs of them are sorted, not
     // each line.
     struct InvoiceReportRun {
-        const InvoiceDetailReceipt* receipt;
+        quint32 receipt;
         qint64 firstLineId;
         qsizetype first, count;
     };
     std::vector<InvoiceReportRun> runs;
-    const QList<InvoiceDetailRecord>& read = lines;
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        const InvoiceDetailReceipt* receipt = read[i].receipt.data();
-        if (!runs.empty() && runs.back().receipt == receipt && lineIds[size_t(i)] > lineIds[size_t(i - 1)])
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const quint32 receipt = lines.at(i).receipt;
+        if (!runs.empty() && runs.back().receipt == receipt && lineIds.at(i) > lineIds.at(i - 1))
             ++runs.back().count;
         else
-            runs.push_back({receipt, lineIds[size_t(i)], i, 1});
+            runs.push_back({receipt, lineIds.at(i), i, 1});
     }
-    std::sort(runs.begin(), runs.end(), [](const InvoiceReportRun& a, const InvoiceReportRun& b) {
-        const InvoiceDetailReceipt& x = *a.receipt;
-        const InvoiceDetailReceipt& y = *b.receipt;
+    // Equal texts are told at once when they are the same stored text.
+    const auto compare = [this](quint32 a, quint32 b) { return a == b ? 0 : d->text(a).compare(d->text(b)); };
+    std::sort(runs.begin(), runs.end(), [&](const InvoiceReportRun& a, const InvoiceReportRun& b) {
+        const InvoiceReportReceiptValues& x = receipts.at(a.receipt);
+        const InvoiceReportReceiptValues& y = receipts.at(b.receipt);
         if (x.exchange != y.exchange) return !x.exchange;
-        if (int c = InvoiceReportCompare(x.入库单编号, y.入库单编号)) return c < 0;
-        if (int c = InvoiceReportCompare(x.票据编号, y.票据编号)) return c < 0;
-        if (int c = InvoiceReportCompare(x.付款人, y.付款人)) return c < 0;
+        if (int c = compare(x.book, y.book)) return c < 0;
+        if (int c = compare(x.number, y.number)) return c < 0;
+        if (int c = compare(x.payer, y.payer)) return c < 0;
         if (x.id != y.id) return x.id < y.id;
         return a.firstLineId < b.firstLineId;
     });
-    std::vector<qsizetype> order;
-    order.reserve(size_t(read.size()));
+    std::vector<qint32> order;  // a grid's rows are counted in int
+    order.reserve(size_t(lines.size()));
     for (size_t k = 0; k < runs.size();) {
         const size_t start = order.size();
         size_t next = k;
         for (; next < runs.size() && runs[next].receipt == runs[k].receipt; ++next)
-            for (qsizetype i = runs[next].first; i < runs[next].first + runs[next].count; ++i) order.push_back(i);
+            for (qsizetype i = runs[next].first; i < runs[next].first + runs[next].count; ++i) order.push_back(qint32(i));
         // A receipt whose lines came in several runs: its lines by the order they were written.
         if (next - k > 1)
             std::sort(order.begin() + qsizetype(start), order.end(),
-                      [&lineIds](qsizetype a, qsizetype b) { return lineIds[size_t(a)] < lineIds[size_t(b)]; });
+                      [this](qint32 a, qint32 b) { return lineIds.at(a) < lineIds.at(b); });
         k = next;
     }
+    runs = {};
+    lineIds = {};
     // The lines are put in that order where they stand, a cycle of the order at a time: line
     // k takes the one read as order[k]. No second list of all the lines is made.
+    InvoiceReportLineValues* at = lines.data();
     for (size_t k = 0; k < order.size(); ++k) {
-        if (order[k] < 0 || order[k] == qsizetype(k)) continue;
-        InvoiceDetailRecord first = std::move(lines[qsizetype(k)]);
+        if (order[k] < 0 || size_t(order[k]) == k) continue;
+        const InvoiceReportLineValues first = at[k];
         size_t to = k;
-        for (qsizetype from = order[to]; from != qsizetype(k); from = order[to]) {
-            lines[qsizetype(to)] = std::move(lines[from]);
+        for (size_t from = size_t(order[to]); from != k; from = size_t(order[to])) {
+            at[to] = at[from];
             order[to] = -1;
-            to = size_t(from);
+            to = from;
         }
-        lines[qsizetype(to)] = std::move(first);
+        at[to] = first;
         order[to] = -1;
     }
 }
 
-InvoiceDetailTotals SumInvoiceDetail(const QList<InvoiceDetailRecord>& records) {
+InvoiceDetailTotals SumInvoiceDetail(const InvoiceDetailList& records) {
     InvoiceDetailTotals t;
-    for (const InvoiceDetailRecord& r : records) {
-        t.amount += r.金额;
-        if (r.税额) t.tax += *r.税额;
+    for (const InvoiceDetailLine r : records) {
+        t.amount += r.金额();
+        if (const std::optional<Money> tax = r.税额()) t.tax += *tax;
     }
     return t;
 }

@@ -2,11 +2,11 @@
 #include "common/money.h"
 #include "common/offices.h"
 #include <QDate>
-#include <QExplicitlySharedDataPointer>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,38 +45,101 @@ struct InvoiceDetailQuery {
     bool uncollectedOnly = false;   // only receipts without 收款日期
 };
 
-// What the listed lines of one receipt share (held once, however many lines it has).
-struct InvoiceDetailReceipt : QSharedData {
-    qint64 id = 0;  // 票据.ID
-    QString 入库单编号;
-    QString 票据编号;      // with "(换票)" on an invoice that replaced an exchanged receipt
-    QString 付款人;
-    QString 开票日期, 收款日期;  // "YYYY-MM-DD", empty when not set
+// The listed lines, kept as values: each text stands once in the list's store of texts
+// (books, items, clerks and days once for all lines, a receipt's texts once for its lines),
+// lines and receipts name theirs by number, amounts are Money. The grid and the export make
+// a cell's text when they draw or write it. Copies share the lines; a list never changes.
+class InvoiceDetailList;
+
+// One line of a list, read through the list (valid while a copy of the list lives).
+class InvoiceDetailLine {
+public:
+    QString 入库单编号() const;
+    QString 票据编号() const;  // with "(换票)" on an invoice that replaced an exchanged receipt
+    QString 付款人() const;
+    QString 项目() const;
+    QString 摘要() const;      // in square brackets; empty when the line has none
+    QString 开票日期() const;  // "YYYY-MM-DD", empty when not set
+    QString 开票人() const;
+    QString 收款日期() const;
+    bool exchange() const;
+    Money 金额() const;        // a line without an amount counts as 0.00
+    std::optional<Money> 税额() const;
+    QString amountText() const { return 金额().toString(2); }
+    QString taxText() const;
+    // The receipt the line belongs to (its lines stand together): equal for lines of one receipt.
+    qsizetype receipt() const;
+
+private:
+    friend class InvoiceDetailList;
+    InvoiceDetailLine(const InvoiceDetailList& list, qsizetype i) : list_(&list), i_(i) {}
+    const InvoiceDetailList* list_;
+    qsizetype i_;
+};
+
+class InvoiceDetailList {
+public:
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
+    InvoiceDetailLine operator[](qsizetype i) const { return {*this, i}; }
+
+    class const_iterator {
+    public:
+        const_iterator(const InvoiceDetailList& list, qsizetype i) : list_(&list), i_(i) {}
+        InvoiceDetailLine operator*() const { return (*list_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const InvoiceDetailList* list_;
+        qsizetype i_;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+    struct Data;
+
+private:
+    friend class InvoiceDetailLine;
+    friend class InvoiceDetailBuilder;
+    std::shared_ptr<const Data> d_;
+};
+
+// The texts of a receipt as read (the list marks the number of an exchange invoice).
+struct InvoiceDetailReceiptTexts {
+    QString 入库单编号, 票据编号, 付款人;
+    QString 开票日期, 收款日期;  // as stored: the day is their first ten characters
     QString 开票人;
     bool exchange = false;
 };
 
-// One listed receipt line. Amounts are the shown two-decimal values.
-struct InvoiceDetailRecord {
-    QExplicitlySharedDataPointer<const InvoiceDetailReceipt> receipt;
-    QString 项目;
-    QString 摘要;          // in square brackets; empty when the line has none
-    Money 金额;            // a line without an amount counts as 0.00
-    std::optional<Money> 税额;
+// Builds a list from lines read in any order; `take` puts them in the listed order:
+// ordered by book, number and payer, the invoices that replaced exchanged receipts after all
+// other lines, and each receipt's lines together in the order they were written (by line ID).
+class InvoiceDetailBuilder {
+public:
+    InvoiceDetailBuilder();
+    ~InvoiceDetailBuilder();
+    InvoiceDetailBuilder(const InvoiceDetailBuilder&) = delete;
+    InvoiceDetailBuilder& operator=(const InvoiceDetailBuilder&) = delete;
 
-    const QString& 入库单编号() const { return receipt->入库单编号; }
-    const QString& 票据编号() const { return receipt->票据编号; }
-    const QString& 付款人() const { return receipt->付款人; }
-    const QString& 开票日期() const { return receipt->开票日期; }
-    const QString& 收款日期() const { return receipt->收款日期; }
-    const QString& 开票人() const { return receipt->开票人; }
-    bool exchange() const { return receipt->exchange; }
-    QString amountText() const { return 金额.toString(2); }
-    QString taxText() const { return 税额 ? 税额->toString(2) : QString(); }
+    // Makes receipt `id` the one the next lines belong to; false when it is new, and then
+    // addReceipt must give its texts before the next line.
+    bool useReceipt(qint64 id);
+    void addReceipt(const InvoiceDetailReceiptTexts& texts);
+    // A line of the current receipt (amounts rounded to fen here).
+    void addLine(qint64 lineId, const QString& item, const std::optional<QString>& summary, Money amount,
+                 std::optional<Money> tax);
+    qsizetype size() const;
+    InvoiceDetailList take();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
 };
-// Lists of a year of an office hold hundreds of thousands of lines: they grow and reorder
-// without copying each line's texts.
-Q_DECLARE_TYPEINFO(InvoiceDetailRecord, Q_RELOCATABLE_TYPE);
 
 inline const QString kExchangeMark = QStringLiteral("(换票)");
 
@@ -85,20 +148,14 @@ using InvoiceReportProgress = std::function<bool(int rowsRead)>;
 
 // The lines of the office's department in the range, filtered by item, receipt type,
 // payment method and collection; voided, refunded and replacement receipts left out.
-// Ordered by book, number and payer; the invoices that replaced exchanged receipts
-// come after all other lines. Replacement and exchange receipts are matched by book
-// and number together. Stopped by `progress`, it lists nothing.
-QList<InvoiceDetailRecord> ListInvoiceDetail(Db& db, const InvoiceDetailQuery& query,
-                                             const InvoiceReportProgress& progress = {});
-
-// Puts lines read in any order in the listed order (above); `lineIds` holds each line's ID,
-// the order in which the lines were written. Each receipt is one shared object.
-void OrderInvoiceDetail(QList<InvoiceDetailRecord>& lines, const std::vector<qint64>& lineIds);
+// In the listed order (InvoiceDetailBuilder). Replacement and exchange receipts are matched
+// by book and number together. Stopped by `progress`, it lists nothing.
+InvoiceDetailList ListInvoiceDetail(Db& db, const InvoiceDetailQuery& query, const InvoiceReportProgress& progress = {});
 
 struct InvoiceDetailTotals {
     Money amount, tax;  // a line without tax adds 0
 };
-InvoiceDetailTotals SumInvoiceDetail(const QList<InvoiceDetailRecord>& records);
+InvoiceDetailTotals SumInvoiceDetail(const InvoiceDetailList& records);
 
 // The sub-title line of an export: "日期范围:" + from + "至" + to, as "yyyy年MM月dd日".
 QString InvoiceReportDateRange(const QDate& from, const QDate& to);

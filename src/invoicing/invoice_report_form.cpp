@@ -53,19 +53,19 @@ QString InvoiceReportKey(const QTreeWidgetItem* n) { return n->data(0, Qt::UserR
 // Shows the records (those at `picked`, when given) as the grid's data rows (its header
 // kept), and `totals` as a last row when given: the grid reads each cell from the records
 // when it is drawn or exported, nothing is copied.
-void InvoiceReportFill(FlexGrid& grid, const QList<InvoiceDetailRecord>& records,
-                       const std::optional<QList<qsizetype>>& picked = {}, const QStringList& totals = {}) {
-    const qsizetype shown = picked ? picked->size() : records.size();
-    grid.setDataRows({int(shown + (totals.isEmpty() ? 0 : 1)), [records, picked, totals, shown](int i, int col) -> QString {
+void InvoiceReportFill(FlexGrid& grid, const InvoiceDetailList& records,
+                       const std::optional<QList<int>>& picked = {}, const QStringList& totals = {}) {
+    const int shown = int(picked ? picked->size() : records.size());
+    grid.setDataRows({shown + (totals.isEmpty() ? 0 : 1), [records, picked, totals, shown](int i, int col) -> QString {
                           if (i == shown) return totals.value(col);
-                          const InvoiceDetailRecord& r = records[picked ? picked->at(i) : i];
+                          const InvoiceDetailLine r = records[picked ? picked->at(i) : i];
                           switch (col) {
                           case 0: return QString::number(i + 1);
                           case 1: return r.入库单编号();
                           case 2: return r.票据编号();
                           case 3: return r.付款人();
-                          case 4: return r.项目;
-                          case 5: return r.摘要;
+                          case 4: return r.项目();
+                          case 5: return r.摘要();
                           case 6: return r.amountText();
                           case 7: return r.taxText();
                           case 8: return r.开票日期();
@@ -424,8 +424,7 @@ void frm开票数据统计::开票明细统计() {
     InvoiceReportFill(*MSFlexGrid1, records_);
     beginRun(0);
     try {
-        QList<InvoiceDetailRecord> read =
-            ListInvoiceDetail(db_, query, [this](int rows) { return keepPainting(rows); });
+        InvoiceDetailList read = ListInvoiceDetail(db_, query, [this](int rows) { return keepPainting(rows); });
         // Stopped: the list stays empty, no part of the lines is shown.
         if (!stopAsked_) {
             records_ = std::move(read);
@@ -517,22 +516,21 @@ void frm开票数据统计::Command2_Click() {
     const QString payer = Text1->text().trimmed();
     if (payer.isEmpty()) return;
     beginRun(int(records_.size()));
-    QList<qsizetype> shown;
+    QList<int> shown;
     Money amount;
-    const InvoiceDetailReceipt* receipt = nullptr;
+    qsizetype receipt = -1;
     bool match = false;
-    // Read through a const view: the grid shares the list, and a write access would copy it whole.
-    const QList<InvoiceDetailRecord>& records = records_;
+    const InvoiceDetailList& records = records_;
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (i % 1024 == 0 && !keepPainting(int(i))) break;
-        const InvoiceDetailRecord& r = records[i];
-        if (r.receipt.data() != receipt) {  // a receipt's lines stand together
-            receipt = r.receipt.data();
-            match = receipt->付款人.contains(payer, Qt::CaseSensitive);
+        const InvoiceDetailLine r = records[i];
+        if (r.receipt() != receipt) {  // a receipt's lines stand together
+            receipt = r.receipt();
+            match = r.付款人().contains(payer, Qt::CaseSensitive);
         }
         if (match) {
-            shown << i;
-            amount += r.金额;
+            shown << int(i);
+            amount += r.金额();
         }
     }
     // Stopped: the lists stay as they were.

@@ -40,7 +40,7 @@ public:
     void 开票明细统计();
 
     // The records of the last run that found lines.
-    const QList<InvoiceDetailRecord>& records() const { return records_; }
+    const InvoiceDetailList& records() const { return records_; }
     // Asks the running 统计 or 筛选 to stop (the 停止 button).
     void stopRun() { stopAsked_ = running_; }
     bool running() const { return running_; }
@@ -98,7 +98,7 @@ private:
     void endRun(const QString& stoppedText);
 
     Db& db_;
-    QList<InvoiceDetailRecord> records_;
+    InvoiceDetailList records_;
     QStackedLayout* bottomStack_ = nullptr;
     QStackedLayout* gridStack_ = nullptr;
     bool passingTicks_ = false;

@@ -125,9 +125,9 @@ protected:
     static InvoiceDetailQuery everything() {
         return {"01", QDate(2024, 3, 1), QDate(2024, 3, 31), {"01", "02", "03"}, {"T1", "T2"}, {"现金", "转账"}, false};
     }
-    static QStringList keys(const QList<InvoiceDetailRecord>& records) {
+    static QStringList keys(const InvoiceDetailList& records) {
         QStringList out;
-        for (const InvoiceDetailRecord& r : records) out << r.入库单编号() + u' ' + r.票据编号() + u' ' + r.项目;
+        for (const InvoiceDetailLine r : records) out << r.入库单编号() + u' ' + r.票据编号() + u' ' + r.项目();
         return out;
     }
 };
@@ -139,12 +139,12 @@ const QStringList kInvoiceReportAllRows = {"B1 0001 物业费", "B1 0001 水费"
 
 TEST_F(InvoiceReportTest, ListsTheOfficesLinesWithExchangeRowsLastAndHandWorkedTotals) {
     int lastProgress = -1;
-    const QList<InvoiceDetailRecord> rows = ListInvoiceDetail(db(), everything(), [&](int n) { lastProgress = n; return true; });
+    const InvoiceDetailList rows = ListInvoiceDetail(db(), everything(), [&](int n) { lastProgress = n; return true; });
     ASSERT_EQ(keys(rows), kInvoiceReportAllRows);
     EXPECT_EQ(lastProgress, 9);
     QStringList shown;
-    for (const InvoiceDetailRecord& r : rows)
-        shown << QStringList{r.付款人(), r.摘要, r.amountText(), r.taxText(), r.开票日期(), r.开票人(), r.收款日期()}.join(u'|');
+    for (const InvoiceDetailLine r : rows)
+        shown << QStringList{r.付款人(), r.摘要(), r.amountText(), r.taxText(), r.开票日期(), r.开票人(), r.收款日期()}.join(u'|');
     EXPECT_EQ(shown, (QStringList{
                          "张三|[202403]|100.00|6.00|2024-03-05|王会计|2024-03-05",
                          "张三||50.00||2024-03-05|王会计|2024-03-05",
@@ -223,7 +223,8 @@ TEST_F(InvoiceReportTest, LinesWrittenInRoundsStandTogetherUnderTheirReceipt) {
     InvoiceDetailQuery q = everything();
     q.itemCodes = {"05"};
     QStringList listed;
-    for (const InvoiceDetailRecord& r : ListInvoiceDetail(db(), q)) listed << r.入库单编号() + u' ' + r.票据编号() + u' ' + r.摘要;
+    const InvoiceDetailList rows = ListInvoiceDetail(db(), q);
+    for (const InvoiceDetailLine r : rows) listed << r.入库单编号() + u' ' + r.票据编号() + u' ' + r.摘要();
     EXPECT_EQ(listed, expected);
     // Stopped while reading, it lists nothing.
     int calls = 0;
@@ -235,29 +236,68 @@ TEST_F(InvoiceReportTest, LinesWrittenInRoundsStandTogetherUnderTheirReceipt) {
 // receipt's lines split by another receipt's, or come in another order than written,
 // stand together in the order written; exchange invoices come last.
 TEST(InvoiceReportOrder, LinesInAnyReadOrderStandTogetherUnderTheirReceipt) {
-    auto receipt = [](qint64 id, const QString& book, const QString& number, bool exchange = false) {
-        auto* r = new InvoiceDetailReceipt;
-        r->id = id;
-        r->入库单编号 = book;
-        r->票据编号 = number;
-        r->exchange = exchange;
-        return QExplicitlySharedDataPointer<const InvoiceDetailReceipt>(r);
+    struct Receipt {
+        qint64 id;
+        InvoiceDetailReceiptTexts texts;
     };
-    const auto a = receipt(1, "B1", "0002"), b = receipt(2, "B1", "0001"), c = receipt(3, "B0", "0009", true),
-               d = receipt(4, "B3", "0001"), e = receipt(5, "B3", "0001");  // e: d's texts, another receipt
-    const std::pair<QExplicitlySharedDataPointer<const InvoiceDetailReceipt>, qint64> read[] = {
-        {a, 5}, {a, 9}, {b, 3}, {c, 1}, {e, 2}, {d, 11}, {d, 6}, {b, 4}, {e, 8}, {a, 7}};
-    QList<InvoiceDetailRecord> lines;
-    std::vector<qint64> lineIds;
+    auto receipt = [](qint64 id, const QString& book, const QString& number, bool exchange = false) {
+        Receipt r{id, {}};
+        r.texts.入库单编号 = book;
+        r.texts.票据编号 = number;
+        r.texts.exchange = exchange;
+        return r;
+    };
+    const Receipt a = receipt(1, "B1", "0002"), b = receipt(2, "B1", "0001"), c = receipt(3, "B0", "0009", true),
+                  d = receipt(4, "B3", "0001"), e = receipt(5, "B3", "0001");  // e: d's texts, another receipt
+    const std::pair<const Receipt*, qint64> read[] = {{&a, 5}, {&a, 9}, {&b, 3}, {&c, 1}, {&e, 2},
+                                                      {&d, 11}, {&d, 6}, {&b, 4}, {&e, 8}, {&a, 7}};
+    InvoiceDetailBuilder built;
     for (const auto& [r, id] : read) {
-        lines.append(InvoiceDetailRecord{r, {}, QString::number(id), {}, {}});
-        lineIds.push_back(id);
+        if (!built.useReceipt(r->id)) built.addReceipt(r->texts);
+        built.addLine(id, {}, QString::number(id), {}, {});
     }
-    OrderInvoiceDetail(lines, lineIds);
+    const InvoiceDetailList lines = built.take();
     QStringList listed;
-    for (const InvoiceDetailRecord& l : lines) listed << l.入库单编号() + u' ' + l.票据编号() + u' ' + l.摘要;
-    EXPECT_EQ(listed, (QStringList{"B1 0001 3", "B1 0001 4", "B1 0002 5", "B1 0002 7", "B1 0002 9", "B3 0001 6",
-                                   "B3 0001 11", "B3 0001 2", "B3 0001 8", "B0 0009 1"}));
+    for (const InvoiceDetailLine l : lines) listed << l.入库单编号() + u' ' + l.票据编号() + u' ' + l.摘要();
+    EXPECT_EQ(listed, (QStringList{"B1 0001 [3]", "B1 0001 [4]", "B1 0002 [5]", "B1 0002 [7]", "B1 0002 [9]",
+                                   "B3 0001 [6]", "B3 0001 [11]", "B3 0001 [2]", "B3 0001 [8]", "B0 0009(换票) [1]"}));
+}
+
+// Each line reads back the texts it was given, whether they repeat from line to line (stored
+// once), recur far apart, or are too many to share (beyond the few thousand kept to share).
+TEST(InvoiceReportOrder, EveryLineReadsBackItsOwnTexts) {
+    InvoiceDetailBuilder built;
+    QStringList expected;
+    for (int i = 0; i < 6000; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString payer = i % 7 ? QStringLiteral("户%1").arg(i / 3) : QString();
+        const QString day = QDate(2024, 1, 1).addDays(i % 400).toString(Qt::ISODate);
+        ASSERT_FALSE(built.useReceipt(i + 1));
+        built.addReceipt({QStringLiteral("B%1").arg(i % 3), number, payer, day + QStringLiteral(" 08:00:00"), QString(),
+                          QStringLiteral("出纳%1").arg(i % 2)});
+        for (int k = 0; k < 2; ++k) {
+            const QString item = QStringLiteral("项目%1").arg(k ? i : i % 5);  // common ones, then thousands
+            const QString summary = QStringLiteral("摘要%1").arg(i / (k + 1));
+            built.addLine(2 * i + k, item, k && i % 2 ? std::nullopt : std::optional<QString>(summary),
+                          Money::FromCents(i * 100 + k), k ? std::optional<Money>(Money::FromCents(i)) : std::nullopt);
+            expected << QStringList{QStringLiteral("B%1").arg(i % 3), number, payer, item,
+                                    k && i % 2 ? QString() : u'[' + summary + u']', Money::FromCents(i * 100 + k).toString(2),
+                                    k ? Money::FromCents(i).toString(2) : QString(), day, QString(),
+                                    QStringLiteral("出纳%1").arg(i % 2)}
+                            .join(u'|');
+        }
+    }
+    const InvoiceDetailList lines = built.take();
+    QStringList read;
+    for (const InvoiceDetailLine l : lines)
+        read << QStringList{l.入库单编号(), l.票据编号(), l.付款人(), l.项目(), l.摘要(), l.amountText(), l.taxText(),
+                            l.开票日期(), l.收款日期(), l.开票人()}
+                    .join(u'|');
+    // Listed by book, then number.
+    std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return a.section(u'|', 0, 1) < b.section(u'|', 0, 1);
+    });
+    EXPECT_EQ(read, expected);
 }
 
 TEST_F(InvoiceReportTest, ListsLoadAsTheScreenShowsThem) {
@@ -299,7 +339,7 @@ TEST_F(InvoiceReportTest, LayoutReceiptsAreListedUnderTheirLayout) {
     EXPECT_EQ(types, (QStringList{"T1 普通收据", "T2 增值税发票", "QD 前台收据", "ZS 管理收据"}));
     InvoiceDetailQuery q = everything();
     q.typeCodes = {"QD", "ZS"};
-    const QList<InvoiceDetailRecord> rows = ListInvoiceDetail(db(), q);
+    const InvoiceDetailList rows = ListInvoiceDetail(db(), q);
     ASSERT_EQ(keys(rows), (QStringList{"QD 00000001 物业费", "ZB 0501 水费"}));
     EXPECT_EQ(rows[0].开票人(), "王会计");
     EXPECT_EQ(rows[0].taxText(), "13.13");

@@ -9,6 +9,7 @@
 // bare>" per database over the steps whose bare took at least 50 ms and "rss_mb export <peak of the report's export>".
 //
 //   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME] [--only STEP,STEP]
+//                       [--databases sqlite,pg]
 //
 // With --folder the SQLite company is kept in DIR/company.db, and with --pg-database the
 // PostgreSQL one in that database; later runs use them again.

@@ -10,6 +10,7 @@
 // <worst ratio>" over the reports whose bare query took at least 50 ms. A report of a later issue adds one function and one line of kReportSteps.
 //
 //   bench_reports [--households N] [--folder DIR] [--pg-database NAME] [--only REPORT,REPORT]
+//                 [--databases sqlite,pg]
 //
 // With --folder the SQLite company is kept in DIR/company.db, and with --pg-database the
 // PostgreSQL one in that database; later runs use them again.
@@ -305,12 +306,31 @@ ReportTablePtr RoomListStep(Db& db) {
 ReportTablePtr ResidentSummaryStep(Db& db) {
     return std::make_shared<const ReportTable>(ResidentSummaryTable(ResidentSummaryRows(db, ReportBenchResidents(db))));
 }
-qint64 ResidentsBare(Db& db) {
+// The two lists' bare queries read the columns their addresses are made of, in the order shown
+// (each part shorter first, as the lists order them).
+QString ResidentsBareOrder(const QStringList& columns) {
+    QStringList parts;
+    for (const QString& c : columns) parts << NaturalOrderSql(QStringLiteral("COALESCE(%1, '')").arg(c));
+    return parts.join(QStringLiteral(", "));
+}
+qint64 RoomListBare(Db& db) {
     return BenchReadAll(db.exec(
-        QStringLiteral("SELECT l.路, l.号, l.地址1, l.地址2, s.室, y.姓名, k.FWXZ_XZ, y.进户日期, y.开始收费日期, s.建筑面积 "
+        QStringLiteral("SELECT l.路, l.弄, l.支弄, l.号, %1, s.室, y.姓名, k.FWXZ_XZ, y.进户日期, y.开始收费日期, s.建筑面积 "
                        "FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID LEFT JOIN FWXZK k ON k.FWXZ_DH = s.房屋性质 "
-                       "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' "
-                       "ORDER BY l.路, l.号, l.地址1, l.地址2, s.室")));
+                       "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' ORDER BY %2")
+            .arg(AddressSql(QStringLiteral("l")),
+                 ResidentsBareOrder({QStringLiteral("l.路"), QStringLiteral("l.弄"), QStringLiteral("l.支弄"), QStringLiteral("l.号"),
+                                     QStringLiteral("l.地址1"), QStringLiteral("l.地址2"), QStringLiteral("l.地址3"),
+                                     QStringLiteral("l.地址4"), QStringLiteral("s.室")}))));
+}
+qint64 ResidentSummaryBare(Db& db) {
+    return BenchReadAll(db.exec(
+        QStringLiteral("SELECT %1, s.室, y.姓名, k.FWXZ_XZ, y.进户日期, y.开始收费日期, s.建筑面积, y.联系方式 "
+                       "FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
+                       "LEFT JOIN FWXZK k ON k.FWXZ_DH = s.房屋性质 WHERE y.说明 = '新进户' AND l.管理处 = 'B1' ORDER BY %2")
+            .arg(AddressSql(QStringLiteral("l")),
+                 ResidentsBareOrder({QStringLiteral("l.地址1"), QStringLiteral("l.地址2"), QStringLiteral("l.地址3"),
+                                     QStringLiteral("l.地址4"), QStringLiteral("s.室")}))));
 }
 
 ReportTablePtr SignoffReductionsStep(Db& db) {
@@ -562,8 +582,8 @@ const ReportStep kReportSteps[] = {
     {"property_summary", PropertySummaryStep, PropertySummaryBare},
     {"vacant_rooms", VacantRoomsStep, VacantRoomsBare},
     {"room_ledger", RoomLedgerStep, RoomLedgerBare},
-    {"room_list", RoomListStep, ResidentsBare},
-    {"resident_summary", ResidentSummaryStep, ResidentsBare},
+    {"room_list", RoomListStep, RoomListBare},
+    {"resident_summary", ResidentSummaryStep, ResidentSummaryBare},
     {"signoff_reductions", SignoffReductionsStep, SignoffReductionsBare},
     {"advance_collection", AdvanceCollectionStep, AdvanceCollectionBare},
     {"actual_collection", ActualCollectionStep, ActualCollectionBare},

@@ -131,6 +131,8 @@ qint64 CollectionSummaryBare(Db& db) {
                        "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' GROUP BY t.开票部门编号, l.收费项目代号")));
 }
 
+// The two receipt lists' bare queries read their lines in the order shown (by book, number,
+// payer and line).
 ReportTablePtr CollectionDetailStep(Db& db) {
     return std::make_shared<const ReportTable>(
         CollectionDetailTable(CollectionDetail(db, ReportBenchSummaryRun(), kOffice.code, QStringLiteral("01"))));
@@ -139,7 +141,8 @@ qint64 CollectionDetailBare(Db& db) {
     return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.收款日期, t.收款人, "
                        "t.开票人, t.开票日期 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
-                       "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' AND l.收费项目代号 = '01'")));
+                       "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' AND l.收费项目代号 = '01' "
+                       "ORDER BY t.入库单编号, t.票据编号, t.付款人, l.ID")));
 }
 
 ReportTablePtr DailyCollectionStep(Db& db) {
@@ -155,7 +158,7 @@ qint64 DailyCollectionBare(Db& db) {
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, t.地址, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, "
                        "t.收款日期, t.收款人 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
                        "AND (t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' "
-                       "OR t.开票日期 >= '2024-03-01' AND t.开票日期 < '2024-04-01')")));
+                       "OR t.开票日期 >= '2024-03-01' AND t.开票日期 < '2024-04-01') ORDER BY t.入库单编号, t.票据编号, t.付款人, l.ID")));
 }
 
 ReportTablePtr RoutineItemsStep(Db& db) {

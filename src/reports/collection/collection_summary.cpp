@@ -140,17 +140,17 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
         QSqlQuery q = db.execStreamed(sql, params);
         while (q.next()) {
             CollectionDetailRow r;
-            r.book = texts.shared(TextOf(q.value(0)));
-            r.number = texts.shared(TextOf(q.value(1)));
-            r.payer = texts.shared(TextOf(q.value(2)));
-            r.item = texts.shared(TextOf(q.value(3)));
+            r.book = texts.shared(TextOf(q.value(0)), 1);
+            r.number = texts.shared(TextOf(q.value(1)), 2);
+            r.payer = texts.shared(TextOf(q.value(2)), 3);
+            r.item = texts.shared(TextOf(q.value(3)), 4);
             r.summary = TextOf(q.value(4));
             if (!q.value(5).isNull()) r.amount = Money::FromVariant(q.value(5));
             if (!q.value(6).isNull()) r.income = Money::FromVariant(q.value(6));
-            r.collectedOn = texts.shared(ReportDay(q.value(7)));
-            r.cashier = texts.shared(TextOf(q.value(8)));
-            r.issuer = texts.shared(TextOf(q.value(9)));
-            r.issuedOn = texts.shared(ReportDay(q.value(10)));
+            r.collectedOn = texts.shared(ReportDay(q.value(7)), 5);
+            r.cashier = texts.shared(TextOf(q.value(8)), 6);
+            r.issuer = texts.shared(TextOf(q.value(9)), 7);
+            r.issuedOn = texts.shared(ReportDay(q.value(10)), 8);
             r.order = q.value(11).toLongLong();
             out.push_back(std::move(r));
         }

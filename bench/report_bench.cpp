@@ -113,6 +113,13 @@ qint64 ChargeSummaryBare(Db& db) {
                        "GROUP BY l.管理处, w.ZJ_LX, w.FWXZ_DH")));
 }
 
+// The receipts the collection reports count: neither refunded nor voided, and no exchange's
+// old receipt (the receipt named as exchanged by a receipt of its department).
+const QString kBenchReceiptCounts = QStringLiteral(
+    "COALESCE(t.退票日期, '') = '' AND COALESCE(t.作废日期, '') = '' AND COALESCE(t.被换票票据编号, '') = '' "
+    "AND NOT EXISTS (SELECT 1 FROM 票据 x WHERE x.开票部门编号 = t.开票部门编号 AND x.内换票据编号 = t.票据编号 "
+    "AND COALESCE(x.内换日期, '') <> '' AND (COALESCE(x.对应调换票据入库单, '') = '' OR x.对应调换票据入库单 = t.入库单编号))");
+
 CollectionSummaryRun ReportBenchSummaryRun() {
     CollectionSummaryRun run;
     run.offices = kBothOffices;
@@ -127,7 +134,7 @@ ReportTablePtr CollectionSummaryStep(Db& db) {
 qint64 CollectionSummaryBare(Db& db) {
     return BenchReadAll(db.exec(
         QStringLiteral("SELECT t.开票部门编号, l.收费项目代号, SUM(l.金额), SUM(l.金额 - COALESCE(l.税额, 0)) "
-                       "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 IN ('D01', 'D02') "
+                       "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 IN ('D01', 'D02') AND ") + kBenchReceiptCounts + QStringLiteral(" "
                        "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' GROUP BY t.开票部门编号, l.收费项目代号")));
 }
 
@@ -140,7 +147,7 @@ ReportTablePtr CollectionDetailStep(Db& db) {
 qint64 CollectionDetailBare(Db& db) {
     return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.收款日期, t.收款人, "
-                       "t.开票人, t.开票日期 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
+                       "t.开票人, t.开票日期 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' AND ") + kBenchReceiptCounts + QStringLiteral(" "
                        "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' AND l.收费项目代号 = '01' "
                        "ORDER BY t.入库单编号, t.票据编号, t.付款人, l.ID")));
 }
@@ -156,7 +163,7 @@ ReportTablePtr DailyCollectionStep(Db& db) {
 qint64 DailyCollectionBare(Db& db) {
     return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, t.地址, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, "
-                       "t.收款日期, t.收款人 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
+                       "t.收款日期, t.收款人 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' AND ") + kBenchReceiptCounts + QStringLiteral(" "
                        "AND (t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' "
                        "OR t.开票日期 >= '2024-03-01' AND t.开票日期 < '2024-04-01') ORDER BY t.入库单编号, t.票据编号, t.付款人, l.ID")));
 }

@@ -7,6 +7,7 @@
 #include "reports/frame/report_states.h"
 #include <QSqlQuery>
 #include <algorithm>
+#include <deque>
 
 namespace {
 const QColor kSummarySubtotalBack(224, 224, 224);
@@ -126,9 +127,9 @@ ReportTable CollectionSummaryTable(const std::vector<CollectionSummaryRow>& rows
 
 std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummaryRun& run, const QString& office,
                                                   const QString& itemCode, int source) {
-    std::vector<CollectionDetailRow> out;
     const int at = int(run.officeCodes().indexOf(office));
-    if (at < 0 || itemCode.isEmpty()) return out;
+    if (at < 0 || itemCode.isEmpty()) return {};
+    std::deque<CollectionDetailRow> out;  // read as it comes; ordered into a vector at the end
     const ReceiptScope scope = ReceiptScopesOf(db, CountingOption(run.option), run.officeCodes(), run.deptCode)[at];
     const ReportFilter item = ReportFilter::Of({itemCode});
     ReportTexts texts;
@@ -175,8 +176,7 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
             out.push_back(std::move(r));
         }
     }
-    SortByReceipt(out);
-    return out;
+    return SortedByReceipt(out);
 }
 
 ReportTable CollectionDetailTable(const std::vector<CollectionDetailRow>& rows) {

@@ -6,6 +6,7 @@
 #include "reports/frame/report_states.h"
 #include <QSqlQuery>
 #include <algorithm>
+#include <deque>
 
 QStringList CountingOptionTexts() {
     return {QStringLiteral("不分部门统计"), QStringLiteral("按部门统计"), QStringLiteral("按管理项目统计")};
@@ -64,8 +65,8 @@ QString DailyReceiptSql(const DailyCollectionRun& run, const ReceiptScope& scope
 }  // namespace
 
 std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollectionRun& run, ReportProgress* progress) {
-    std::vector<DailyCollectionRow> out;
-    if (run.offices.isEmpty() || run.items.isNone()) return out;
+    if (run.offices.isEmpty() || run.items.isNone()) return {};
+    std::deque<DailyCollectionRow> out;  // read as it comes; ordered into a vector at the end
     const QString office = run.offices.first().code;
     const ReceiptScope scope = ReceiptScopeOf(db, CountingOption(run.option), office, run.deptCode);
     ReportTexts texts;
@@ -133,8 +134,7 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
         }
     }
     if (progress) progress->checkStop();
-    SortByReceipt(out);
-    return out;
+    return SortedByReceipt(out);
 }
 
 DailyCollectionTotals SumDailyCollections(const std::vector<DailyCollectionRow>& rows) {

@@ -57,11 +57,13 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
 // The names of the charge items by code (the current item's where a code has several rows).
 QHash<QString, QString> ItemNames(Db& db);
 
-// Orders listed rows by receipt book, receipt number and payer as text (rows without book,
-// the payments without receipt, first), a receipt's lines in the order they were written.
-// The positions are sorted and each row moved once.
-template <class Row>
-void SortByReceipt(std::vector<Row>& rows) {
+// The rows ordered by receipt book, receipt number and payer as text (rows without book, the
+// payments without receipt, first), a receipt's lines in the order they were written. The
+// positions are sorted and each row moved once, so that `rows` (a vector or a deque) may be
+// read as it comes without moving its rows as it grows.
+template <class Rows>
+auto SortedByReceipt(Rows& rows) {
+    using Row = typename Rows::value_type;
     std::vector<std::uint32_t> order(rows.size());
     std::iota(order.begin(), order.end(), 0u);
     std::sort(order.begin(), order.end(), [&rows](std::uint32_t x, std::uint32_t y) {
@@ -75,9 +77,8 @@ void SortByReceipt(std::vector<Row>& rows) {
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
     for (std::uint32_t i : order) sorted.push_back(std::move(rows[i]));
-    rows = std::move(sorted);
+    return sorted;
 }
-
 // Texts that repeat from row to row (items, clerks, days, receipts of several lines) kept as
 // one shared copy. A caller reading several columns gives each its own slot (0 .. 15), so
 // that a text equal to the row before's in its column is found without a lookup.

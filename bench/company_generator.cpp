@@ -165,6 +165,7 @@ CompanyBenchArgs ParseCompanyBenchArgs(const QStringList& args) {
         else if (args[i] == QLatin1String("--folder")) a.folder = args[++i];
         else if (args[i] == QLatin1String("--pg-database")) a.pgDatabase = args[++i];
         else if (args[i] == QLatin1String("--only")) a.only = args[++i].split(u',', Qt::SkipEmptyParts);
+        else if (args[i] == QLatin1String("--databases")) a.databases = args[++i].split(u',', Qt::SkipEmptyParts);
     }
     return a;
 }
@@ -230,9 +231,10 @@ long BenchPeakRssKb() {
 void RunCompanyBench(const CompanyBenchArgs& args, const QString& folder, const QString& scratchPrefix,
                      const std::function<void(const QString& label, const QString& database, bool reuse)>& onDatabase) {
     const QString sqliteFile = folder + QStringLiteral("/company.db");
-    onDatabase(QStringLiteral("sqlite"), sqliteFile, !args.folder.isEmpty() && QFile::exists(sqliteFile));
+    if (args.databases.contains(QLatin1String("sqlite")))
+        onDatabase(QStringLiteral("sqlite"), sqliteFile, !args.folder.isEmpty() && QFile::exists(sqliteFile));
     ConnectionSpec admin;
-    if (!BenchPgSpec(QStringLiteral("postgres"), &admin)) return;
+    if (!args.databases.contains(QLatin1String("pg")) || !BenchPgSpec(QStringLiteral("postgres"), &admin)) return;
     const bool keep = !args.pgDatabase.isEmpty();
     const QString scratch = keep ? args.pgDatabase : scratchPrefix + QStringLiteral("_%1").arg(QCoreApplication::applicationPid());
     std::unique_ptr<Db> server = Db::Open(admin, QStringLiteral("bench_admin"));

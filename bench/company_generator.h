@@ -42,6 +42,7 @@ struct CompanyBenchArgs {
     int households = 20000;
     QString step, database, folder, pgDatabase;
     QStringList only;
+    QStringList databases = {QStringLiteral("sqlite"), QStringLiteral("pg")};  // --databases sqlite,pg
 };
 CompanyBenchArgs ParseCompanyBenchArgs(const QStringList& args);
 

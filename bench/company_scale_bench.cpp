@@ -10,6 +10,7 @@
 // database, and at the end "rss_mb export <peak of the report's export>" over both.
 //
 //   bench_company_scale [--households N] [--folder DIR] [--pg-database NAME] [--only STEP,STEP]
+//                       [--databases sqlite,pg]
 //
 // With --folder the SQLite company is kept in DIR/company.db, and with --pg-database the
 // PostgreSQL one in that database; later runs use them again.

@@ -10,6 +10,7 @@
 // <worst ratio>" over the reports whose bare query took at least 50 ms. A report of a later issue adds one function and one line of kReportSteps.
 //
 //   bench_reports [--households N] [--folder DIR] [--pg-database NAME] [--only REPORT,REPORT]
+//                 [--databases sqlite,pg]
 //
 // With --folder the SQLite company is kept in DIR/company.db, and with --pg-database the
 // PostgreSQL one in that database; later runs use them again.
@@ -112,6 +113,13 @@ qint64 ChargeSummaryBare(Db& db) {
                        "GROUP BY l.管理处, w.ZJ_LX, w.FWXZ_DH")));
 }
 
+// The receipts the collection reports count: neither refunded nor voided, and no exchange's
+// old receipt (the receipt named as exchanged by a receipt of its department).
+const QString kBenchReceiptCounts = QStringLiteral(
+    "COALESCE(t.退票日期, '') = '' AND COALESCE(t.作废日期, '') = '' AND COALESCE(t.被换票票据编号, '') = '' "
+    "AND NOT EXISTS (SELECT 1 FROM 票据 x WHERE x.开票部门编号 = t.开票部门编号 AND x.内换票据编号 = t.票据编号 "
+    "AND COALESCE(x.内换日期, '') <> '' AND (COALESCE(x.对应调换票据入库单, '') = '' OR x.对应调换票据入库单 = t.入库单编号))");
+
 CollectionSummaryRun ReportBenchSummaryRun() {
     CollectionSummaryRun run;
     run.offices = kBothOffices;
@@ -126,10 +134,12 @@ ReportTablePtr CollectionSummaryStep(Db& db) {
 qint64 CollectionSummaryBare(Db& db) {
     return BenchReadAll(db.exec(
         QStringLiteral("SELECT t.开票部门编号, l.收费项目代号, SUM(l.金额), SUM(l.金额 - COALESCE(l.税额, 0)) "
-                       "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 IN ('D01', 'D02') "
+                       "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 IN ('D01', 'D02') AND ") + kBenchReceiptCounts + QStringLiteral(" "
                        "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' GROUP BY t.开票部门编号, l.收费项目代号")));
 }
 
+// The two receipt lists' bare queries read their lines in the order shown (by book, number,
+// payer and line).
 ReportTablePtr CollectionDetailStep(Db& db) {
     return std::make_shared<const ReportTable>(
         CollectionDetailTable(CollectionDetail(db, ReportBenchSummaryRun(), kOffice.code, QStringLiteral("01"))));
@@ -137,8 +147,9 @@ ReportTablePtr CollectionDetailStep(Db& db) {
 qint64 CollectionDetailBare(Db& db) {
     return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, l.税额, t.收款日期, t.收款人, "
-                       "t.开票人, t.开票日期 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
-                       "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' AND l.收费项目代号 = '01'")));
+                       "t.开票人, t.开票日期 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' AND ") + kBenchReceiptCounts + QStringLiteral(" "
+                       "AND t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' AND l.收费项目代号 = '01' "
+                       "ORDER BY t.入库单编号, t.票据编号, t.付款人, l.ID")));
 }
 
 ReportTablePtr DailyCollectionStep(Db& db) {
@@ -152,9 +163,9 @@ ReportTablePtr DailyCollectionStep(Db& db) {
 qint64 DailyCollectionBare(Db& db) {
     return BenchReadAll(db.execStreamed(
         QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, t.地址, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, "
-                       "t.收款日期, t.收款人 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' "
+                       "t.收款日期, t.收款人 FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE t.开票部门编号 = 'D01' AND ") + kBenchReceiptCounts + QStringLiteral(" "
                        "AND (t.收款日期 >= '2024-03-01' AND t.收款日期 < '2024-04-01' "
-                       "OR t.开票日期 >= '2024-03-01' AND t.开票日期 < '2024-04-01')")));
+                       "OR t.开票日期 >= '2024-03-01' AND t.开票日期 < '2024-04-01') ORDER BY t.入库单编号, t.票据编号, t.付款人, l.ID")));
 }
 
 ReportTablePtr RoutineItemsStep(Db& db) {
@@ -305,12 +316,31 @@ ReportTablePtr RoomListStep(Db& db) {
 ReportTablePtr ResidentSummaryStep(Db& db) {
     return std::make_shared<const ReportTable>(ResidentSummaryTable(ResidentSummaryRows(db, ReportBenchResidents(db))));
 }
-qint64 ResidentsBare(Db& db) {
+// The two lists' bare queries read the columns their addresses are made of, in the order shown
+// (each part shorter first, as the lists order them).
+QString ResidentsBareOrder(const QStringList& columns) {
+    QStringList parts;
+    for (const QString& c : columns) parts << NaturalOrderSql(QStringLiteral("COALESCE(%1, '')").arg(c));
+    return parts.join(QStringLiteral(", "));
+}
+qint64 RoomListBare(Db& db) {
     return BenchReadAll(db.exec(
-        QStringLiteral("SELECT l.路, l.号, l.地址1, l.地址2, s.室, y.姓名, k.FWXZ_XZ, y.进户日期, y.开始收费日期, s.建筑面积 "
+        QStringLiteral("SELECT l.路, l.弄, l.支弄, l.号, %1, s.室, y.姓名, k.FWXZ_XZ, y.进户日期, y.开始收费日期, s.建筑面积 "
                        "FROM 室表 s JOIN 楼表 l ON l.L_ID = s.L_ID LEFT JOIN FWXZK k ON k.FWXZ_DH = s.房屋性质 "
-                       "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' "
-                       "ORDER BY l.路, l.号, l.地址1, l.地址2, s.室")));
+                       "LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE l.管理处 = 'B1' ORDER BY %2")
+            .arg(AddressSql(QStringLiteral("l")),
+                 ResidentsBareOrder({QStringLiteral("l.路"), QStringLiteral("l.弄"), QStringLiteral("l.支弄"), QStringLiteral("l.号"),
+                                     QStringLiteral("l.地址1"), QStringLiteral("l.地址2"), QStringLiteral("l.地址3"),
+                                     QStringLiteral("l.地址4"), QStringLiteral("s.室")}))));
+}
+qint64 ResidentSummaryBare(Db& db) {
+    return BenchReadAll(db.exec(
+        QStringLiteral("SELECT %1, s.室, y.姓名, k.FWXZ_XZ, y.进户日期, y.开始收费日期, s.建筑面积, y.联系方式 "
+                       "FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
+                       "LEFT JOIN FWXZK k ON k.FWXZ_DH = s.房屋性质 WHERE y.说明 = '新进户' AND l.管理处 = 'B1' ORDER BY %2")
+            .arg(AddressSql(QStringLiteral("l")),
+                 ResidentsBareOrder({QStringLiteral("l.地址1"), QStringLiteral("l.地址2"), QStringLiteral("l.地址3"),
+                                     QStringLiteral("l.地址4"), QStringLiteral("s.室")}))));
 }
 
 ReportTablePtr SignoffReductionsStep(Db& db) {
@@ -562,8 +592,8 @@ const ReportStep kReportSteps[] = {
     {"property_summary", PropertySummaryStep, PropertySummaryBare},
     {"vacant_rooms", VacantRoomsStep, VacantRoomsBare},
     {"room_ledger", RoomLedgerStep, RoomLedgerBare},
-    {"room_list", RoomListStep, ResidentsBare},
-    {"resident_summary", ResidentSummaryStep, ResidentsBare},
+    {"room_list", RoomListStep, RoomListBare},
+    {"resident_summary", ResidentSummaryStep, ResidentSummaryBare},
     {"signoff_reductions", SignoffReductionsStep, SignoffReductionsBare},
     {"advance_collection", AdvanceCollectionStep, AdvanceCollectionBare},
     {"actual_collection", ActualCollectionStep, ActualCollectionBare},

@@ -7,6 +7,7 @@
 #include "reports/frame/report_states.h"
 #include <QSqlQuery>
 #include <algorithm>
+#include <deque>
 
 namespace {
 const QColor kSummarySubtotalBack(224, 224, 224);
@@ -126,9 +127,9 @@ ReportTable CollectionSummaryTable(const std::vector<CollectionSummaryRow>& rows
 
 std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummaryRun& run, const QString& office,
                                                   const QString& itemCode, int source) {
-    std::vector<CollectionDetailRow> out;
     const int at = int(run.officeCodes().indexOf(office));
-    if (at < 0 || itemCode.isEmpty()) return out;
+    if (at < 0 || itemCode.isEmpty()) return {};
+    std::deque<CollectionDetailRow> out;  // read as it comes; ordered into a vector at the end
     const ReceiptScope scope = ReceiptScopesOf(db, CountingOption(run.option), run.officeCodes(), run.deptCode)[at];
     const ReportFilter item = ReportFilter::Of({itemCode});
     ReportTexts texts;
@@ -140,17 +141,17 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
         QSqlQuery q = db.execStreamed(sql, params);
         while (q.next()) {
             CollectionDetailRow r;
-            r.book = texts.shared(TextOf(q.value(0)));
-            r.number = texts.shared(TextOf(q.value(1)));
-            r.payer = texts.shared(TextOf(q.value(2)));
-            r.item = texts.shared(TextOf(q.value(3)));
+            r.book = texts.shared(TextOf(q.value(0)), 1);
+            r.number = texts.shared(TextOf(q.value(1)), 2);
+            r.payer = texts.shared(TextOf(q.value(2)), 3);
+            r.item = texts.shared(TextOf(q.value(3)), 4);
             r.summary = TextOf(q.value(4));
             if (!q.value(5).isNull()) r.amount = Money::FromVariant(q.value(5));
             if (!q.value(6).isNull()) r.income = Money::FromVariant(q.value(6));
-            r.collectedOn = texts.shared(ReportDay(q.value(7)));
-            r.cashier = texts.shared(TextOf(q.value(8)));
-            r.issuer = texts.shared(TextOf(q.value(9)));
-            r.issuedOn = texts.shared(ReportDay(q.value(10)));
+            r.collectedOn = texts.shared(ReportDay(q.value(7)), 5);
+            r.cashier = texts.shared(TextOf(q.value(8)), 6);
+            r.issuer = texts.shared(TextOf(q.value(9)), 7);
+            r.issuedOn = texts.shared(ReportDay(q.value(10)), 8);
             r.order = q.value(11).toLongLong();
             out.push_back(std::move(r));
         }
@@ -175,8 +176,7 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
             out.push_back(std::move(r));
         }
     }
-    SortByReceipt(out);
-    return out;
+    return SortedByReceipt(out);
 }
 
 ReportTable CollectionDetailTable(const std::vector<CollectionDetailRow>& rows) {

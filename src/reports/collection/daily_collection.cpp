@@ -6,6 +6,7 @@
 #include "reports/frame/report_states.h"
 #include <QSqlQuery>
 #include <algorithm>
+#include <deque>
 
 QStringList CountingOptionTexts() {
     return {QStringLiteral("不分部门统计"), QStringLiteral("按部门统计"), QStringLiteral("按管理项目统计")};
@@ -64,8 +65,8 @@ QString DailyReceiptSql(const DailyCollectionRun& run, const ReceiptScope& scope
 }  // namespace
 
 std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollectionRun& run, ReportProgress* progress) {
-    std::vector<DailyCollectionRow> out;
-    if (run.offices.isEmpty() || run.items.isNone()) return out;
+    if (run.offices.isEmpty() || run.items.isNone()) return {};
+    std::deque<DailyCollectionRow> out;  // read as it comes; ordered into a vector at the end
     const QString office = run.offices.first().code;
     const ReceiptScope scope = ReceiptScopeOf(db, CountingOption(run.option), office, run.deptCode);
     ReportTexts texts;
@@ -78,12 +79,12 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
             const int part = q.value(0).toInt();
             r.part = part == 0 ? DailyCollectionRow::Collected
                                : part == 1 ? DailyCollectionRow::PreIssued : DailyCollectionRow::PreIssuedCollected;
-            r.book = texts.shared(TextOf(q.value(1)));
-            r.number = texts.shared(TextOf(q.value(2)));
-            r.payer = texts.shared(TextOf(q.value(3)));
-            r.address = texts.shared(TextOf(q.value(4)));
-            r.item = texts.shared(TextOf(q.value(5)));
-            r.summary = texts.shared(TextOf(q.value(6)));
+            r.book = texts.shared(TextOf(q.value(1)), 1);
+            r.number = texts.shared(TextOf(q.value(2)), 2);
+            r.payer = texts.shared(TextOf(q.value(3)), 3);
+            r.address = texts.shared(TextOf(q.value(4)), 4);
+            r.item = texts.shared(TextOf(q.value(5)), 5);
+            r.summary = texts.shared(TextOf(q.value(6)), 6);
             const std::optional<Money> amount = DailyShown(q.value(7)), tax = DailyShown(q.value(8));
             switch (r.part) {
             case DailyCollectionRow::Collected:
@@ -101,10 +102,10 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
                 r.tax = Money();
                 break;
             }
-            r.issuedOn = texts.shared(ReportDay(q.value(9)));
-            r.issuer = texts.shared(TextOf(q.value(10)));
-            r.collectedOn = texts.shared(ReportDay(q.value(11)));
-            r.cashier = texts.shared(TextOf(q.value(12)));
+            r.issuedOn = texts.shared(ReportDay(q.value(9)), 7);
+            r.issuer = texts.shared(TextOf(q.value(10)), 8);
+            r.collectedOn = texts.shared(ReportDay(q.value(11)), 9);
+            r.cashier = texts.shared(TextOf(q.value(12)), 10);
             r.order = q.value(13).toLongLong();
             out.push_back(std::move(r));
             if (progress && out.size() % 1000 == 0) {
@@ -123,9 +124,9 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
             r.payer = TextOf(q.value(0));
             r.address = TextOf(q.value(1));
             r.number = kWithoutReceiptNumber;
-            r.item = texts.shared(names.value(TextOf(q.value(2)).trimmed(), TextOf(q.value(2))));
-            r.collectedOn = texts.shared(ReportDay(q.value(3)));
-            r.cashier = texts.shared(TextOf(q.value(4)));
+            r.item = texts.shared(names.value(TextOf(q.value(2)).trimmed(), TextOf(q.value(2))), 5);
+            r.collectedOn = texts.shared(ReportDay(q.value(3)), 9);
+            r.cashier = texts.shared(TextOf(q.value(4)), 10);
             r.summary = TextOf(q.value(5)) + u'-' + TextOf(q.value(6));
             r.amount = DailyShown(q.value(7));
             r.tax = DailyShown(q.value(9));
@@ -133,8 +134,7 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
         }
     }
     if (progress) progress->checkStop();
-    SortByReceipt(out);
-    return out;
+    return SortedByReceipt(out);
 }
 
 DailyCollectionTotals SumDailyCollections(const std::vector<DailyCollectionRow>& rows) {

@@ -93,6 +93,20 @@ QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, Q
 }
 
 QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, QVariantList& params) {
+    // The day's payments without receipt are few: they are read first, by their own index (a
+    // planner left to choose went through every receivable of the office's households when one
+    // item was asked), and then joined to their payers by each road.
+    QString sql = QStringLiteral("WITH paid AS MATERIALIZED (SELECT w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, "
+                                 "w.ZJ_CNY, w.ZJ_JE, w.收入 FROM WYZJ w WHERE ") +
+                  report_states::PaidWithoutReceipt(QStringLiteral("w"));
+    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
+    sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
+    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
+    if (!run.cashier.isEmpty()) {
+        sql += QStringLiteral(" AND w.收款人 = ?");
+        params << run.cashier;
+    }
+    sql += QStringLiteral(") ");
     QStringList parts;
     for (const report_states::PayerRoad& road : report_states::PayerRoads()) {
         QString payer, address, group;
@@ -114,25 +128,16 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
             group = QStringLiteral("cs.产权人");
             break;
         }
-        QString sql = QStringLiteral("SELECT %1 AS payer, %2 AS address, w.ZJ_LX AS code, substr(w.ZJ_SKRQ, 1, 10) AS day, "
-                                     "w.收款人 AS cashier, MIN(w.ZJ_CNY) AS first_month, MAX(w.ZJ_CNY) AS last_month, "
-                                     "SUM(w.ZJ_JE) AS amount, SUM(w.收入) AS income, "
-                                     "SUM(CASE WHEN w.收入 IS NULL THEN NULL ELSE w.ZJ_JE - w.收入 END) AS tax, %3 AS road "
-                                     "FROM WYZJ w")
-                          .arg(payer, address)
-                          .arg(int(road.kind)) +
-                      road.joins + QStringLiteral(" WHERE ") + road.office + QStringLiteral(" = ? AND ") + road.only;
+        parts << QStringLiteral("SELECT %1 AS payer, %2 AS address, w.ZJ_LX AS code, substr(w.ZJ_SKRQ, 1, 10) AS day, "
+                                "w.收款人 AS cashier, MIN(w.ZJ_CNY) AS first_month, MAX(w.ZJ_CNY) AS last_month, "
+                                "SUM(w.ZJ_JE) AS amount, SUM(w.收入) AS income, "
+                                "SUM(CASE WHEN w.收入 IS NULL THEN NULL ELSE w.ZJ_JE - w.收入 END) AS tax, %3 AS road "
+                                "FROM paid w")
+                         .arg(payer, address)
+                         .arg(int(road.kind)) +
+                     road.joins + QStringLiteral(" WHERE ") + road.office + QStringLiteral(" = ? AND ") + road.only +
+                     QStringLiteral(" GROUP BY ") + group + QStringLiteral(", w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人");
         params << office;
-        sql += QStringLiteral(" AND ") + report_states::PaidWithoutReceipt(QStringLiteral("w"));
-        sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
-        sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
-        sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
-        if (!run.cashier.isEmpty()) {
-            sql += QStringLiteral(" AND w.收款人 = ?");
-            params << run.cashier;
-        }
-        sql += QStringLiteral(" GROUP BY ") + group + QStringLiteral(", w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人");
-        parts << sql;
     }
-    return parts.join(QStringLiteral(" UNION ALL "));
+    return sql + parts.join(QStringLiteral(" UNION ALL "));
 }

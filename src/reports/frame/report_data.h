@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QVariantList>
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <numeric>
 #include <vector>
 
 class Db;
@@ -54,31 +57,43 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
 // The names of the charge items by code (the current item's where a code has several rows).
 QHash<QString, QString> ItemNames(Db& db);
 
-// Orders listed rows by receipt book, receipt number and payer as text (rows without book,
-// the payments without receipt, first), a receipt's lines in the order they were written.
-template <class Row>
-void SortByReceipt(std::vector<Row>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+// The rows ordered by receipt book, receipt number and payer as text (rows without book, the
+// payments without receipt, first), a receipt's lines in the order they were written. The
+// positions are sorted and each row moved once, so that `rows` (a vector or a deque) may be
+// read as it comes without moving its rows as it grows.
+template <class Rows>
+auto SortedByReceipt(Rows& rows) {
+    using Row = typename Rows::value_type;
+    std::vector<std::uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&rows](std::uint32_t x, std::uint32_t y) {
+        const Row &a = rows[x], &b = rows[y];
         if (int c = a.book.compare(b.book)) return c < 0;
         if (int c = a.number.compare(b.number)) return c < 0;
         if (int c = a.payer.compare(b.payer)) return c < 0;
-        return a.order < b.order;
+        if (a.order != b.order) return a.order < b.order;
+        return x < y;
     });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (std::uint32_t i : order) sorted.push_back(std::move(rows[i]));
+    return sorted;
 }
-
 // Texts that repeat from row to row (items, clerks, days, receipts of several lines) kept as
-// one shared copy.
+// one shared copy. A caller reading several columns gives each its own slot (0 .. 15), so
+// that a text equal to the row before's in its column is found without a lookup.
 class ReportTexts {
 public:
-    QString shared(QString text) {
+    QString shared(QString text, int slot = 0) {
         if (text.isEmpty()) return {};
-        if (last_ == text) return last_;
-        if (auto it = seen_.constFind(text); it != seen_.cend()) return last_ = *it;
+        QString& last = last_[size_t(slot)];
+        if (last == text) return last;
+        if (auto it = seen_.constFind(text); it != seen_.cend()) return last = *it;
         if (seen_.size() < 8192) seen_.insert(text);
-        return last_ = text;
+        return last = text;
     }
 
 private:
-    QString last_;
+    std::array<QString, 16> last_;
     QSet<QString> seen_;
 };

@@ -94,10 +94,13 @@ long ScaleRssKb() {
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
+QString gScaleLastMessage;  // the last message a screen showed
+
 // The screens' questions answered without a dialog.
 class ScaleUi : public UiServices {
 public:
     MsgResult msgBox(const QString& text, const QString&, MsgIcon, MsgButtons) override {
+        gScaleLastMessage = text;
         std::printf("  message: %s\n", qPrintable(text));
         return MsgResult::Ok;
     }
@@ -555,11 +558,21 @@ ScaleStep ScaleKeyboardStep(Db& db, const GeneratedCompany& c, const QString& fo
             QWidget* output = dlg->Toolbar1->widgetForAction(dlg->Toolbar1->actions().value(0));
             if (!ScaleTabTo(output)) problems << QStringLiteral("export: 输出 not reached by Tab");
             ScaleWatch exportWatch(dlg->ProgressBar1);
+            gScaleLastMessage.clear();
             exportWatch.run(QStringLiteral("export 输出 (Enter)"), [] { ScaleKey(Qt::Key_Return); });
-            if (!QFile::exists(folder + QStringLiteral("/keyboard.xlsx"))) problems << QStringLiteral("export: no file");
-            if (QWidget* open = FindOpenScreen(QStringLiteral("frmToExcel"))) {
-                problems << QStringLiteral("export: the dialog stayed open");
-                delete open;
+            const bool written = QFile::exists(folder + QStringLiteral("/keyboard.xlsx"));
+            // A list longer than a worksheet is refused in words, and the dialog stays for another choice.
+            const bool tooLong = f.records().size() >= 1048576;
+            if (tooLong) {
+                if (written || !gScaleLastMessage.contains(QStringLiteral("超出工作表的范围")))
+                    problems << QStringLiteral("export: a list longer than a worksheet not refused in words");
+                delete FindOpenScreen(QStringLiteral("frmToExcel"));
+            } else {
+                if (!written) problems << QStringLiteral("export: no file");
+                if (QWidget* open = FindOpenScreen(QStringLiteral("frmToExcel"))) {
+                    problems << QStringLiteral("export: the dialog stayed open");
+                    delete open;
+                }
             }
         }
     }

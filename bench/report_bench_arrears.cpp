@@ -108,8 +108,9 @@ qint64 OverpaymentListBare(Db& db) {
     });
 }
 
-// The item statistics' bare queries: the sums per household, item and year column (details:
-// the report shows each household's item in its four year columns) or the households and sums
+// The item statistics' bare queries: the sums per household, item and year column with the
+// household's standard of the item, and the households' names and addresses (details: the
+// report shows each household's item in its four year columns), or the households and sums
 // per office and item (summaries), owed or overpaid at the cut-off.
 namespace {
 qint64 ItemBenchBare(Db& db, bool summary, bool owed) {
@@ -124,8 +125,13 @@ qint64 ItemBenchBare(Db& db, bool summary, bool owed) {
     const arrears_rules::MonthColumns years =
         owed ? arrears_rules::ArrearsYears(kArrearsCutoff) : arrears_rules::OverpaymentYears(kArrearsCutoff);
     const QString column = years.columnSql(QStringLiteral("w.ZJ_CNY"), params);
-    return BenchReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, w.ZJ_LX, %1, SUM(w.ZJ_JE)").arg(column) + kBenchJoins +
-                                    where(params) + QStringLiteral(" GROUP BY 1, 2, 3"),
+    BenchReadAll(db.exec(QStringLiteral("SELECT y.ZH_ID, l.管理处, y.姓名, y.开始收费日期, l.地址1, l.字1, l.地址2, l.字2, "
+                                        "l.地址3, l.字3, l.地址4, l.字4, s.室, s.字 FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID "
+                                        "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 IN ('B1', 'B2')")));
+    return BenchReadAll(db.exec(QStringLiteral("WITH o AS (SELECT w.ZH_ID, w.ZJ_LX, %1 AS k, SUM(w.ZJ_JE) AS je").arg(column) +
+                                    kBenchJoins + where(params) +
+                                    QStringLiteral(" GROUP BY 1, 2, 3) SELECT o.ZH_ID, o.ZJ_LX, o.k, o.je, d.JE FROM o "
+                                                   "LEFT JOIN WYDJ d ON d.ZH_ID = o.ZH_ID AND d.DH = o.ZJ_LX AND d.Histroy = 0"),
                                 params));
 }
 }  // namespace

@@ -48,6 +48,17 @@ bool ClosedByMonth(int settledMonth, int adjustedMonth, int month) {
     const int closing = ClosingMonth(settledMonth, adjustedMonth);
     return closing && closing <= month;
 }
+namespace {
+bool StClosedAsCollected(const ClosingMonths& r, int month) {
+    return r.collected && r.collected <= month && r.charge && r.charge < r.settled;
+}
+}  // namespace
+bool WrittenOffByMonth(const ClosingMonths& r, int month) {
+    return ClosedByMonth(r.settled, r.adjusted, month) && !StClosedAsCollected(r, month);
+}
+bool WrittenOffInMonth(const ClosingMonths& r, int month) {
+    return month && ClosingMonth(r.settled, r.adjusted) == month && !StClosedAsCollected(r, month);
+}
 
 QString OpeningSettlementRefund(const QString& a) {
     return QStringLiteral("(%1 IS NULL AND %2 IS NOT NULL AND %3 IS NOT NULL AND %4 = %3)")

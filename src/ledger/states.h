@@ -54,6 +54,17 @@ QString OpenAtCutoff(const QString& a = {});
 // and whether it is closed in or before `month`.
 int ClosingMonth(int settledMonth, int adjustedMonth);
 bool ClosedByMonth(int settledMonth, int adjustedMonth, int month);
+// What a report reads as closed in or by a month: the closing rule above, except a row the
+// settlement closed as collected, collected by that month and of a charge month before its
+// settlement month (a clearing settlement collects the unpaid months on its adjustment date
+// and closes them; a row paid before its settlement is closed as paid): such a row stays
+// collected for its month, neither written off nor owed after its collection. A row without
+// a charge month has no exception.
+struct ClosingMonths {
+    int charge = 0, collected = 0, settled = 0, adjusted = 0;  // YYYYMM, 0 for none
+};
+bool WrittenOffByMonth(const ClosingMonths& row, int month);
+bool WrittenOffInMonth(const ClosingMonths& row, int month);
 
 // A refund of the opening settlement (应收账结帐处理), which pays back outside the program's
 // vouchers: refunded without a voucher on the day its settlement was made (ZJ_TKRQ = ZJ_TZRQ).

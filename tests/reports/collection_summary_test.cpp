@@ -7,6 +7,7 @@
 #include "common/to_excel_form.h"
 #include "reports/collection/collection_summary.h"
 #include "reports/collection/collection_summary_form.h"
+#include "reports/collection/daily_collection.h"
 #include "reports/frame/register.h"
 #include "support/builders.h"
 #include "support/keys.h"
@@ -44,11 +45,12 @@ protected:
 TEST_F(CollectionSummaryTest, ItemRowsPerOfficeWithHandWorkedSums) {
     const std::vector<CollectionSummaryRow> rows = SummarizeCollections(db(), january({east, north}));
     // One row per item and source: 物业费 of 01 from its receipts (100.00 and 120.00) and from
-    // the households' payments without receipt (300.00, and 80.00 without income).
+    // the households' payments without receipt (300.00, and 80.00 without income: its item has
+    // no tax rate at the office, so all of it is income).
     const QList<QStringList> expected = {
         {"01", "代收费用", "水费", "80.00", "0.00", "80.00"},
         {"01", "日常收费", "物业费", "220.00", "13.00", "207.00"},
-        {"01", "日常收费", "物业费", "380.00", "96.98", "283.02"},
+        {"01", "日常收费", "物业费", "380.00", "16.98", "363.02"},
         {"01", "日常收费", "停车费", "150.00", "0.00", "150.00"},
         {"02", "日常收费", "物业费", "200.00", "0.00", "200.00"},  // collected at 18:30 on the last day
     };
@@ -58,10 +60,10 @@ TEST_F(CollectionSummaryTest, ItemRowsPerOfficeWithHandWorkedSums) {
     const ReportTable t = CollectionSummaryTable(rows);
     ASSERT_EQ(t.rows.size(), 8u);
     EXPECT_EQ(t.rows[1], (QStringList{"2", "东城管理处", "日常收费", "物业费", "220.00", "13.00", "207.00", "", "01 01"}));
-    EXPECT_EQ(t.rows[2], (QStringList{"3", "东城管理处", "日常收费", "物业费", "380.00", "96.98", "283.02", "", "01 01"}));
-    EXPECT_EQ(t.rows[4], (QStringList{"5", "小计", "", "", "830.00", "109.98", "720.02", "", ""}));
+    EXPECT_EQ(t.rows[2], (QStringList{"3", "东城管理处", "日常收费", "物业费", "380.00", "16.98", "363.02", "", "01 01"}));
+    EXPECT_EQ(t.rows[4], (QStringList{"5", "小计", "", "", "830.00", "29.98", "800.02", "", ""}));
     EXPECT_EQ(t.rows[6][1], "小计");
-    EXPECT_EQ(t.rows[7], (QStringList{"8", "合计", "", "", "1030.00", "109.98", "920.02", "", ""}));
+    EXPECT_EQ(t.rows[7], (QStringList{"8", "合计", "", "", "1030.00", "29.98", "1000.02", "", ""}));
 }
 
 // A source whose income was never recorded leaves its 收入 cell empty; it counts as 0.
@@ -125,6 +127,29 @@ TEST_F(CollectionSummaryTest, CountingOptionsAndAnOfficeAlone) {
     }
 }
 
+// A payment without receipt whose road recorded no income (Null, or 0 as the desk records it)
+// has the net income every road reads: its amount less the tax at its item's rate of its
+// office, amount x 6 / 106 to the fen. The summary, its detail and the daily list agree.
+TEST_F(CollectionSummaryTest, APaymentWithoutIncomeRecordedIsTaxedAtItsItemsRate) {
+    db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率, 应税科目) "
+              "VALUES ('01', '01', '3040801', '物业服务', 6, '22210101')");
+    db().exec("UPDATE WYZJ SET GYD = '01' WHERE ZJ_SKRQ LIKE '2024-01-12%'");
+    db().exec("UPDATE WYZJ SET 收入 = 0 WHERE ZJ_SKRQ LIKE '2024-01-12%' AND ZH_ID = ?", {estate.zhang});
+    const CollectionSummaryRun run = january({east});
+    QStringList payments;
+    for (const CollectionSummaryRow& r : SummarizeCollections(db(), run))
+        if (r.itemCode == "01" && r.source > 0) payments << shown(r).join(u' ');
+    EXPECT_EQ(payments, QStringList{"01 日常收费 物业费 380.00 21.51 358.49"});
+    QStringList detail;
+    for (const CollectionDetailRow& r : CollectionDetail(db(), run, "01", "01", 1))
+        detail << r.amount->toString(2) + u'/' + r.tax().toString(2) + u'/' + r.income->toString(2);
+    EXPECT_EQ(detail, (QStringList{"300.00/16.98/283.02", "80.00/4.53/75.47"}));
+    QStringList daily;
+    for (const DailyCollectionRow& r : ListDailyCollections(db(), JanuaryRun<DailyCollectionRun>({east})))
+        if (r.book.isEmpty() && r.item == "物业费") daily << r.tax->toString(2) + u'/' + r.income().toString(2);
+    EXPECT_EQ(daily, (QStringList{"16.98/283.02", "4.53/75.47"}));
+}
+
 // The detail of a row takes the row's run, so its total equals the row, whatever the option.
 TEST_F(CollectionSummaryTest, TheDetailOfARowAddsUpToTheRow) {
     const CollectionSummaryRun run = january({east, north});
@@ -135,12 +160,12 @@ TEST_F(CollectionSummaryTest, TheDetailOfARowAddsUpToTheRow) {
         amounts << r.amount->toString(2) + u'/' + r.tax().toString(2);
     }
     EXPECT_EQ(payers, (QStringList{"长江路1号101室 张三", "长江路1号102室 李四", "张三", "张三"}));
-    EXPECT_EQ(amounts, (QStringList{"300.00/16.98", "80.00/80.00", "100.00/6.00", "120.00/7.00"}));
+    EXPECT_EQ(amounts, (QStringList{"300.00/16.98", "80.00/0.00", "100.00/6.00", "120.00/7.00"}));
     const ReportTable t = CollectionDetailTable(rows);
     EXPECT_EQ(t.rows[1][3], "长江路1号102室 李四");
     EXPECT_EQ(t.rows[1][5], "[202406-202406]");
-    EXPECT_EQ(t.rows[1][8], "");  // no income recorded
-    EXPECT_EQ(t.rows[4], (QStringList{"", "合计", "", "", "", "", "600.00", "109.98", "490.02", "", "", "", "", ""}));
+    EXPECT_EQ(t.rows[1][8], "80.00");  // no income recorded: worked out at the item's rate (none)
+    EXPECT_EQ(t.rows[4], (QStringList{"", "合计", "", "", "", "", "600.00", "29.98", "570.02", "", "", "", "", ""}));
 
     for (int option : {0, 1, 2}) {
         const CollectionSummaryRun other = january({east, north}, option);

@@ -45,7 +45,7 @@ TEST_F(DailyCollectionTest, ListsReceiptLinesAndPaymentsOfTheOfficeWithHandWorke
     const QList<QStringList> expected = {
         {"", "不记录票据信息", "周杰", "福州路100号", "停车费", "202401-202401", "150.00", "0.00", "150.00", "", "2024-01-15"},
         {"", "不记录票据信息", "张三", "长江路1号101室", "物业费", "202401-202403", "300.00", "16.98", "283.02", "", "2024-01-12"},
-        {"", "不记录票据信息", "李四", "长江路1号102室", "物业费", "202406-202406", "80.00", "", "80.00", "", "2024-01-12"},
+        {"", "不记录票据信息", "李四", "长江路1号102室", "物业费", "202406-202406", "80.00", "0.00", "80.00", "", "2024-01-12"},
         {"SJ01", "00000001", "张三", "", "物业费", "", "100.00", "6.00", "94.00", "2024-01-10", "2024-01-10"},
         {"SJ01", "00000001", "张三", "", "水费", "", "50.00", "", "50.00", "2024-01-10", "2024-01-10"},
         // collected late on the last day of the range
@@ -100,6 +100,45 @@ TEST_F(DailyCollectionTest, CountingOptionsMethodsAndCashierNarrowTheList) {
         EXPECT_EQ(numbers, c.numbers);
         EXPECT_EQ(SumDailyCollections(rows).amount.toString(2), c.amount);
     }
+}
+
+// A receipt issued before payment counts under a cashier for the work done in the range: issued
+// in it (paid later, or not yet), under its issuer; paid in it (issued earlier), under its
+// collector. A receipt never dated as issued and collected in the range is listed once.
+TEST_F(DailyCollectionTest, CashierOfReceiptsIssuedBeforePaymentAndAReceiptWithoutIssueDate) {
+    // 00000003: pre-issued on 2024-01-15 by 李丽; 00000004: issued on 2023-12-20 by 李丽 and
+    // collected on 2024-01-05 by 张明.
+    db().exec("UPDATE 票据 SET 开票人 = '李丽' WHERE 入库单编号 = 'SJ01' AND 票据编号 IN ('00000003', '00000004')");
+    const auto receipt = [&](const char* number, const char* issued, const char* collected, const char* collector) {
+        ReceiptSpec s;
+        s.number = number;
+        s.state = ReceiptSpec::Issued;
+        s.office = "01";
+        s.issuedOn = issued;
+        s.collectedOn = collected;
+        s.payee = collector;
+        const qint64 id = MakeReceipt(db(), s);
+        MakeReceiptLine(db(), {.receipt = id, .item = "物业费", .amount = Money::Yuan(10), .itemCode = "01"});
+        return id;
+    };
+    // Issued on 2024-01-25 by 张明, collected on 2024-02-02 by 李丽.
+    const qint64 later = receipt("00000009", "2024-01-25", "2024-02-02", "李丽");
+    db().exec("UPDATE 票据 SET 开票人 = '张明' WHERE ID = ?", {later});
+    // Never dated as issued, collected on 2024-01-26 by 李丽.
+    const qint64 undated = receipt("00000010", "2024-01-26", "2024-01-26", "李丽");
+    db().exec("UPDATE 票据 SET 开票日期 = NULL WHERE ID = ?", {undated});
+
+    const auto numbers = [&](const QString& cashier) {
+        DailyCollectionRun run = january();
+        run.cashier = cashier;
+        QStringList out;
+        for (const DailyCollectionRow& r : ListDailyCollections(db(), run))
+            if (!r.book.isEmpty()) out << r.number;
+        return out;
+    };
+    EXPECT_EQ(numbers("张明"), (QStringList{"00000001", "00000001", "00000004(预开收款)", "00000008", "00000009(预开)"}));
+    EXPECT_EQ(numbers("李丽"), (QStringList{"00000002", "00000003(预开)", "00000010"}));
+    EXPECT_EQ(numbers({}).count("00000010"), 1);
 }
 
 // "选择全部" is no condition: a receipt of a method missing from the list, or of none, counts.

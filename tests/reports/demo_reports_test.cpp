@@ -49,3 +49,15 @@ TEST_F(DemoReports, EveryReportShowsRowsForTheDemoDays) {
     const std::vector<DailyCollectionRow> november = ListDailyCollections(db(), over<DailyCollectionRun>("01", novFrom, novTo, "D01"));
     EXPECT_TRUE(std::any_of(november.begin(), november.end(), [](const DailyCollectionRow& r) { return !r.book.isEmpty(); }));
 }
+
+// The desk's 2025 payments recorded no receipt and no income: the collection summary reads their
+// tax at the item's rate (6 %: 6/106 of the amount, about 5.66 %), never the whole amount.
+TEST_F(DemoReports, TheSummaryTaxesTheDesksPaymentsAtTheItemsRate) {
+    CollectionSummaryRun run = over<CollectionSummaryRun>("01", QDate(2025, 1, 1), QDate(2025, 12, 31), "D01");
+    run.items = ReportFilter::Of({"01"});
+    const CollectionSummaryTotals t = SumCollectionRows(SummarizeCollections(db(), run));
+    ASSERT_GT(t.amount, Money());
+    EXPECT_GT(t.tax, t.amount.times(Decimal{565, 4}, 2));
+    EXPECT_LT(t.tax, t.amount.times(Decimal{567, 4}, 2));
+    EXPECT_EQ(t.income.toString(2), (t.amount - t.tax).toString(2));
+}

@@ -54,6 +54,7 @@ TEST(RangeYearsBeforeLast, ChargedJuneTwoYearsBefore) {
         {"collected in March, at January", TestRow(c, {.sk = 202403}), 202401, "历年欠"},
         {"... at March", TestRow(c, {.sk = 202403}), 202403, "历年欠 收历年"},
         {"... at April", TestRow(c, {.sk = 202403}), 202404, ""},
+        {"cleared in March", TestRow(c, {.sk = 202403, .jz = 202403, .tz = 202403}), 202403, "历年欠 收历年"},
         {"entered late in May, at April", TestRow(c, {.bd = 202405}), 202404, ""},
         {"... at May", TestRow(c, {.bd = 202405}), 202405, "历年欠 补打调整"},
         {"... at June", TestRow(c, {.bd = 202405}), 202406, "历年欠"},
@@ -101,8 +102,11 @@ TEST(RangeLastYear, ChargedMayOfLastYear) {
         {"... at July", TestRow(c, {.sk = 202406, .jz = 202305, .tz = 202406}), 202407, "溢收"},
         {"... refunded in August, at August", TestRow(c, {.sk = 202406, .tk = 202408, .jz = 202305, .tz = 202406}), 202408,
          "退款"},
-        {"settled after its month, closed in June", TestRow(c, {.sk = 202406, .jz = 202307, .tz = 202406}), 202406,
-         "收上年欠 -结账调整"},
+        // A clearing settlement collects the month on its adjustment date: owed until then,
+        // collected, not written off.
+        {"settled after its month, cleared in June", TestRow(c, {.sk = 202406, .jz = 202307, .tz = 202406}), 202406,
+         "上年欠 收上年欠"},
+        {"... at July", TestRow(c, {.sk = 202406, .jz = 202307, .tz = 202406}), 202407, ""},
         {"refunded, not collected", TestRow(c, {.tk = 202408}), 202408, "上年欠 退款"},
     });
 }
@@ -164,6 +168,10 @@ TEST(RangeEarlierThisYear, ChargedFebruary) {
         {"... at July", TestRow(c, {.sk = 202406, .jz = 202401, .tz = 202406}), 202407, "溢收"},
         {"... refunded in August, at August", TestRow(c, {.sk = 202406, .tk = 202408, .jz = 202401, .tz = 202406}), 202408, "退款"},
         {"settlement date alone, collected in May: written off", TestRow(c, {.sk = 202405, .jz = 202401}), 202405, "收当年 溢收"},
+        {"cleared in August", TestRow(c, {.sk = 202408, .jz = 202408, .tz = 202408}), 202408, "当年欠 收当年"},
+        {"... at September", TestRow(c, {.sk = 202408, .jz = 202408, .tz = 202408}), 202409, ""},
+        {"paid in January, closed as paid in August", TestRow(c, {.sk = 202401, .jz = 202408, .tz = 202408}), 202408, ""},
+        {"unpaid, closed in August", TestRow(c, {.jz = 202408, .tz = 202408}), 202408, "-结账调整"},
     });
 }
 

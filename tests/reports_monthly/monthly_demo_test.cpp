@@ -52,6 +52,10 @@ TEST_F(MonthlyEditionsDemo, BothEditionsAgreeOnWhatWasCollectedInEveryMonthOf202
                 EXPECT_GT(Collected(v), Money());
                 EXPECT_LT(tax, Collected(p).times(Decimal{7, 2}, 2));
             }
+            // The rates and arrears compare like with like: the same in both editions.
+            for (int c = 0; c < kMonthlyCols; ++c)
+                if (IsMonthlyRateCol(MonthlyCol(c)) || IsMonthlyArrearsCol(MonthlyCol(c)) || MonthlyCol(c) == MonthlyCol::当月欠收)
+                    EXPECT_EQ(v.cells[c].text(), p.cells[c].text()) << c;
         }
         year += Collected(plain.total);
     }

@@ -8,18 +8,19 @@ const char* const kEarlierColNames[] = {
     "当月应收", "当月调整", "当年累计应收", "旧欠应收", "应收合计", "收当月", "收当年", "收旧欠", "预收", "当月税额", "实收合计",
     "预收转入", "预收余额", "当年累计数", "当年累计税额", "旧欠累计数", "历年退款累计", "回收率当月", "回收率当年",
     "回收率旧欠", "累计回收率当年", "累计回收率旧欠", "累计回收率", "欠收当年", "欠收旧欠", "欠收合计", "账面累计实收",
-    "账面累计实收税额", "账面累计合计", "累计溢收", "收欠费", "当月欠收"};
+    "账面累计实收税额", "账面累计合计", "累计溢收", "收欠费", "当月欠收", "收当月含税", "当年累计数含税", "旧欠累计数含税"};
 static_assert(std::size(kEarlierColNames) == kMonthlyCols);
 
 // What the rules whose names begin with one of `families` change, summed per column: "列 金额"
-// in column order.
+// in column order, of the columns an edition shows.
 QStringList Changes(const LedgerRow& r, MonthlyMonth month, bool vat, const QString& families) {
     std::array<Money, kMonthlyCols> sum{};
     for (const EarlierUpdate& u : EarlierUpdates(r, ReportMonth::Of(month), vat))
         if (families.contains(QChar(u.rule[0]))) sum[int(u.col)] += u.amount;
     QStringList out;
     for (int i = 0; i < kMonthlyCols; ++i)
-        if (!sum[i].isZero()) out << QStringLiteral("%1 %2").arg(QString::fromUtf8(kEarlierColNames[i]), sum[i].toString(2));
+        if (!sum[i].isZero() && Edition(MonthlyEditionKind::C).has(MonthlyCol(i)))
+            out << QStringLiteral("%1 %2").arg(QString::fromUtf8(kEarlierColNames[i]), sum[i].toString(2));
     return out;
 }
 
@@ -274,10 +275,11 @@ TEST(EarlierStatisticRun, OpensAGroupRowPerRunOfKeys) {
     EXPECT_EQ(a[MonthlyCol::收当月].text(), QStringLiteral("66.66"));
     EXPECT_EQ(a[MonthlyCol::当月税额].text(), QStringLiteral("133.34"));
     EXPECT_EQ(a[MonthlyCol::账面累计实收].text(), QStringLiteral("200.00"));
-    EXPECT_EQ(a[MonthlyCol::回收率当月].text(), QStringLiteral("33.33%"));
+    // The rate compares the whole amounts collected with the receivables: collected in full.
+    EXPECT_EQ(a[MonthlyCol::回收率当月].text(), QStringLiteral("100.00%"));
     // The row without a key joins the group before it; every group's rates were completed.
     EXPECT_EQ(report.rows[3][MonthlyCol::当月应收].text(), QStringLiteral("200.00"));
-    EXPECT_EQ(report.rows[3][MonthlyCol::回收率当月].text(), QStringLiteral("16.67%"));
+    EXPECT_EQ(report.rows[3][MonthlyCol::回收率当月].text(), QStringLiteral("50.00%"));
     EXPECT_EQ(report.rows[0][MonthlyCol::回收率当月].text(), QStringLiteral("0.00%"));
     // Columns the rules never wrote stay empty.
     EXPECT_EQ(a[MonthlyCol::预收].text(), QString());

@@ -1,11 +1,13 @@
 #include "ledger/states.h"
 #include "reports/arrears/arrears_rules.h"
+#include "reports/monthly/month_range.h"
 #include "reports/monthly/month_range_rules.h"
 #include "reports/monthly/monthly_detail.h"
 #include "reports/monthly/monthly_grid.h"
 #include "reports/monthly/monthly_ledger.h"
 #include "reports/monthly/monthly_opening.h"
 #include "reports/monthly/monthly_run.h"
+#include "settlement/opening_settlement.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
 #include <QSqlQuery>
@@ -138,19 +140,21 @@ TEST_F(MonthlyEngineTest, ReportByOfficeEqualsTheHandSums) {
                                   "210.00", "55.00", "100.00", "155.00", "230.00", "0.00", "72.09%", "36.47%", "28.40%",
                                   "31.17%", "270.00", "580.00", "850.00", "485.00", "25.00", "10.00", "60.00"}));
 
+    // The VAT edition's collections count the net income; its rates and arrears compare the
+    // whole amounts collected with the receivables, as the other edition's do.
     const MonthlyReport c = Run(Daily(MonthlyEditionKind::C, MonthlyGrouping::Office));
     EXPECT_EQ(Cells(c, 0), Texts({"160.00", "0.00", "300.00", "810.00", "1110.00", "94.34", "-40.00", "50.00", "100.00",
-                                  "11.32", "215.66", "0.00", "100.00", "94.34", "15.85", "225.47", "0.00", "58.96%",
-                                  "31.45%", "27.84%", "8.50%", "20.31%", "28.81%", "205.66", "584.53", "790.19", "414.15",
-                                  "15.85", "430.00", "0.00", "10.00", "65.66"}));
+                                  "11.32", "215.66", "0.00", "100.00", "94.34", "15.85", "225.47", "0.00", "62.50%",
+                                  "33.33%", "28.40%", "9.01%", "20.72%", "29.73%", "200.00", "580.00", "780.00", "414.15",
+                                  "15.85", "430.00", "0.00", "10.00", "60.00"}));
     EXPECT_EQ(Cells(c, 1), Texts({"55.00", "-20.00", "125.00", "0.00", "125.00", "0.00", "0.00", "0.00", "0.00", "0.00",
-                                  "0.00", "55.00", "0.00", "51.89", "3.11", "0.00", "0.00", "100.00%", "41.51%", "—",
-                                  "41.51%", "0.00%", "41.51%", "73.11", "0.00", "73.11", "51.89", "3.11", "55.00", "25.00",
+                                  "0.00", "55.00", "0.00", "51.89", "3.11", "0.00", "0.00", "100.00%", "44.00%", "—",
+                                  "44.00%", "0.00%", "44.00%", "70.00", "0.00", "70.00", "51.89", "3.11", "55.00", "25.00",
                                   "0.00", "0.00"}));
     EXPECT_EQ(Cells(c, 2), Texts({"215.00", "-20.00", "425.00", "810.00", "1235.00", "94.34", "-40.00", "50.00", "100.00",
-                                  "11.32", "215.66", "55.00", "100.00", "146.23", "18.96", "225.47", "0.00", "69.46%",
-                                  "34.41%", "27.84%", "11.84%", "18.26%", "30.10%", "278.77", "584.53", "863.30", "466.04",
-                                  "18.96", "485.00", "25.00", "10.00", "65.66"}));
+                                  "11.32", "215.66", "55.00", "100.00", "146.23", "18.96", "225.47", "0.00", "72.09%",
+                                  "36.47%", "28.40%", "12.55%", "18.62%", "31.17%", "270.00", "580.00", "850.00", "466.04",
+                                  "18.96", "485.00", "25.00", "10.00", "60.00"}));
 }
 
 TEST_F(MonthlyEngineTest, GroupListOfEveryGrouping) {
@@ -211,6 +215,18 @@ TEST_F(MonthlyEngineTest, DatesOfOtherWritersAndIncomeOfFourPlaces) {
     EXPECT_EQ(west[MonthlyCol::收当月].text(), "99.99");
     EXPECT_EQ(west[MonthlyCol::当月税额].text(), "200.01");
     EXPECT_EQ(west[MonthlyCol::实收合计].text(), "300.00");
+}
+
+// A row closed by its settlement date alone is closed, as the closing rule reads it: paid ahead
+// of a month not before its settlement, it is over-collected, and the month window admits it.
+TEST_F(MonthlyEngineTest, ARowClosedByItsSettlementDateAloneIsOverCollected) {
+    MakeReceivable(db(), {.household = h1, .month = "202312", .amount = Money::Yuan(25), .paidOn = "2023-10-01",
+                          .state = ReceivableSpec::Settled, .settledOn = "2023-11-05", .nature = "01"});
+    for (MonthlyEditionKind edition : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
+        const MonthlyReport r = Run(Daily(edition, MonthlyGrouping::Office, {"01"}));
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_EQ(r.rows[0][MonthlyCol::累计溢收].text(), "25.00");
+    }
 }
 
 // Every row of a charge month from January on passes the window; of earlier months only those
@@ -592,4 +608,57 @@ TEST_F(MonthlyEngineTest, EveryReportReadsWhatASettlementClosedAsClosed) {
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND " + ledger::states::Owed(), {h}))
                   .toString(2),
               "60.00");
+}
+
+// An opening settlement with clearing on 2024-08-10 collects the unpaid months (202312 50.00,
+// 202403 100.00, 202404 200.00) on that day and closes them with 202402 (80.00, paid on
+// 2024-01-10): August collected 350.00, wrote nothing off and leaves nothing owed, in the
+// monthly report and in the month-range report alike.
+TEST_F(MonthlyEngineTest, WhatAClearingSettlementCollectsIsCollectedNotWrittenOff) {
+    using S = ReceivableSpec;
+    MakeOffice(db(), {.code = "03", .name = "南城管理处", .dept = "D03"});
+    const qint64 room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = "03", .street = "珠江路", .number = "5",
+                                                                       .numberWord = "号"}),
+                                        .room = "301"});
+    const qint64 h = MakeHousehold(db(), {.room = room, .name = "赵六"});
+    for (const auto& [month, yuan] : std::initializer_list<std::pair<const char*, int>>{{"202312", 50}, {"202403", 100}, {"202404", 200}})
+        MakeReceivable(db(), {.household = h, .month = month, .amount = Money::Yuan(yuan), .nature = "01"});
+    MakeReceivable(db(), {.household = h, .month = "202402", .amount = Money::Yuan(80), .state = S::Collected,
+                          .collectedOn = "2024-01-10", .nature = "01"});
+    const QDate day(2024, 8, 10);
+    const OpeningSettlementView v = ClassifyOpeningSettlement(db(), h, {}, LoadOpeningItems(db()), day, day);
+    const OpeningOutcome done =
+        ExecuteOpeningSettlement(db(), v, {true, true, {"1001", "测试员", "D03", day, QDateTime(day, QTime(9, 0))}});
+    ASSERT_TRUE(done.ok) << done.message.toStdString();
+
+    for (MonthlyEditionKind edition : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
+        MonthlyInputs in = Daily(edition, MonthlyGrouping::Office, {"03"});
+        in.month = "202408";
+        const MonthlyReport r = Run(in);
+        ASSERT_EQ(r.rows.size(), 1u);
+        const MonthlyRow& row = r.rows[0];
+        EXPECT_EQ(row[MonthlyCol::当月调整].text(), "0.00");
+        EXPECT_EQ(row[MonthlyCol::收当年].text(), "300.00");
+        EXPECT_EQ(row[MonthlyCol::收旧欠].text(), "50.00");
+        EXPECT_EQ(row[MonthlyCol::欠收合计].text(), "0.00");
+        EXPECT_EQ(row[MonthlyCol::累计回收率].text(), "100.00%");
+    }
+
+    RangeRun run;
+    run.offices = {{"03", "南城管理处"}};
+    run.natures = {"01"};
+    run.items = {"01"};
+    run.first = "202408";
+    run.last = "202409";
+    const RangeReport range = RunEstateRange(db(), run);
+    ASSERT_EQ(range.rows.size(), 3u);
+    EXPECT_EQ(range.rows[0], Texts({"1", "202408", "0.00", "50.00", "300.00", "0.00", "350.00", "0.00", "50.00", "300.00", "0.00",
+                                    "0.00", "350.00", "0.00", "0.00", "0.00", "100.00", "0.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(range.rows[1], Texts({"2", "202409", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+                                    "0.00", "0.00", "0.00", "0.00", "0.00", "", "0.00", "0.00", "0.00", "0.00"}));
+    // The range of August alone closes at what September opens with.
+    run.last = "202408";
+    const RangeReport august = RunEstateRange(db(), run);
+    ASSERT_EQ(august.rows.size(), 2u);
+    for (int col : {2, 3, 4, 6, 14, 19}) EXPECT_EQ(august.rows[1][col], "0.00") << col;
 }

@@ -87,6 +87,41 @@ TEST(ChargeMonthRule, EveryReportReadsOneRule) {
         }
 }
 
+// The one rule of what a settlement closed without its money, in and by a month: closed from
+// the adjustment month (the settlement month without one), except a row collected by the
+// month, of a charge month before its settlement month, which the settlement closed as
+// collected. Settled in 202408 throughout.
+TEST(ClosingRule, WrittenOffInAndByAMonth) {
+    using ledger::states::ClosingMonths;
+    struct Case {
+        const char* what;
+        ClosingMonths row;  // charge, collected, settled, adjusted
+        int month;
+        bool by, in;
+    };
+    const Case cases[] = {
+        {"not settled", {202403, 0, 0, 0}, 202408, false, false},
+        {"adjustment date alone", {202403, 0, 0, 202408}, 202408, false, false},
+        {"unpaid, closed in the month", {202403, 0, 202408, 202408}, 202408, true, true},
+        {"... before it", {202403, 0, 202408, 202408}, 202407, false, false},
+        {"... after it", {202403, 0, 202408, 202408}, 202409, true, false},
+        {"settlement date alone", {202403, 0, 202408, 0}, 202408, true, true},
+        {"closed in the month as collected that day", {202403, 202408, 202408, 202408}, 202408, false, false},
+        {"... a month later", {202403, 202408, 202408, 202408}, 202409, false, false},
+        {"paid before its month and the settlement", {202402, 202401, 202408, 202408}, 202408, false, false},
+        {"collected after the month it was closed in", {202403, 202409, 202408, 202408}, 202408, true, true},
+        {"paid ahead of a month not before the settlement", {202409, 202405, 202408, 202408}, 202408, true, true},
+        {"of its settlement month", {202408, 202408, 202408, 202408}, 202408, true, true},
+        {"no charge month", {0, 202408, 202408, 202408}, 202408, true, true},
+        {"settled ahead, adjusted later", {202405, 202406, 202408, 202410}, 202409, false, false},
+        {"... unpaid", {202405, 0, 202408, 202410}, 202410, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ledger::states::WrittenOffByMonth(c.row, c.month), c.by) << c.what;
+        EXPECT_EQ(ledger::states::WrittenOffInMonth(c.row, c.month), c.in) << c.what;
+    }
+}
+
 TEST(MonthlyReceivableRules, ByChargeMonthEntryAndWriteOff) {
     CheckRuleCases(kReceivableRules, {
         {"month M", TestRow(201603), 201603, {"当月应收", "当年累计应收"}},
@@ -127,6 +162,12 @@ TEST(MonthlyReceivableRules, ByChargeMonthEntryAndWriteOff) {
         {"old, collected in January", TestRow(201506, {.sk = 201601}), 201603, {"去年旧欠应收"}},
         {"old, collected after M", TestRow(201506, {.sk = 201605}), 201603, {"去年旧欠应收"}},
         {"old, written off at M", TestRow(201506, {.jz = 201501, .tz = 201602}), 201603, {}},
+        // A clearing settlement collects the unpaid months on its adjustment date and closes
+        // them: collected, not written off; as is a month paid before its settlement.
+        {"cleared in M", TestRow(201601, {.sk = 201603, .jz = 201603, .tz = 201603}), 201603, {"当年累计应收"}},
+        {"paid ahead, closed as paid in M", TestRow(201602, {.sk = 201512, .jz = 201603, .tz = 201603}), 201603,
+         {"当年累计应收"}},
+        {"old, cleared in M", TestRow(201506, {.sk = 201603, .jz = 201603, .tz = 201603}), 201603, {"去年旧欠应收"}},
         {"January: entered in December", TestRow(201601, {.bd = 201512}), 201601, {"当月应收"}},
         {"January: older bands", TestRow(201406, {.sk = 201512}), 201601, {}},
         {"December: the same row", TestRow(201406, {.sk = 201512}), 201512, {"去年旧欠应收"}},
@@ -246,9 +287,13 @@ TEST(MonthlyRuleAmounts, NetIncomeAndTaxByEdition) {
 }
 
 namespace {
+// A row as the edition without tax fills it: a collection's whole amount beside it.
 MonthlyRow AmountsRow(std::initializer_list<std::pair<MonthlyCol, int>> cells) {
     MonthlyRow r;
-    for (const auto& [c, yuan] : cells) r.set(c, Money::Yuan(yuan));
+    for (const auto& [c, yuan] : cells) {
+        r.set(c, Money::Yuan(yuan));
+        if (const auto whole = MonthlyWholeAmountCol(c)) r.set(*whole, Money::Yuan(yuan));
+    }
     return r;
 }
 }  // namespace
@@ -312,9 +357,12 @@ TEST(MonthlyStatisticRun, AddsRowsIntoTheirGroupsAndCompletesThem) {
     EXPECT_EQ(r1[C::当月税额].text(), QStringLiteral("200.01"));
     EXPECT_EQ(r1[C::实收合计].text(), QStringLiteral("300.00"));
     EXPECT_EQ(r1[C::当月应收].text(), QStringLiteral("300.00"));
-    EXPECT_EQ(r1[C::当月欠收].text(), QStringLiteral("200.01"));
+    // The month collected in full: the rate and the arrears compare whole amounts.
+    EXPECT_EQ(r1[C::当月欠收].text(), QStringLiteral("0.00"));
     EXPECT_EQ(r1[C::预收].text(), QStringLiteral("0.00"));
-    EXPECT_EQ(r1[C::回收率当月].text(), QStringLiteral("33.33%"));
+    EXPECT_EQ(r1[C::回收率当月].text(), QStringLiteral("100.00%"));
+    EXPECT_EQ(r1[C::回收率当年].text(), QStringLiteral("100.00%"));
+    EXPECT_EQ(r1[C::欠收合计].text(), QStringLiteral("0.00"));
     EXPECT_EQ(report.rows[1][C::应收合计].text(), QStringLiteral("40.00"));
     // A group without ledger rows keeps empty cells.
     EXPECT_EQ(report.rows[2][C::当月应收].text(), QString());
@@ -328,7 +376,7 @@ TEST(MonthlyStatisticRun, AddsRowsIntoTheirGroupsAndCompletesThem) {
     // The total sums the amounts; its rates are those of its own sums.
     EXPECT_EQ(report.total[C::当月应收].text(), QStringLiteral("312.00"));
     EXPECT_EQ(report.total[C::当年累计应收].text(), QStringLiteral("352.00"));
-    EXPECT_EQ(report.total[C::回收率当月].text(), QStringLiteral("32.05%"));
+    EXPECT_EQ(report.total[C::回收率当月].text(), QStringLiteral("96.15%"));
     EXPECT_EQ(report.gridText(5, 1), QStringLiteral("合计"));
     EXPECT_EQ(report.gridText(0, 0), QStringLiteral("1"));
     EXPECT_EQ(report.gridText(0, 34), QStringLiteral("01"));

@@ -3,6 +3,7 @@
 #include "common/values.h"
 #include "reports/frame/report_frame.h"
 #include "common/text_order.h"
+#include "ledger/states.h"
 #include "reports/collection/daily_collection.h"
 #include "reports/frame/report_states.h"
 #include <QSqlQuery>
@@ -96,8 +97,10 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
     // The day's payments without receipt are few: they are read first, by their own index (a
     // planner left to choose went through every receivable of the office's households when one
     // item was asked), and then joined to their payers by each road.
+    // 收入 is the net income as every road's collection reads, worked out where none was recorded.
     QString sql = QStringLiteral("WITH paid AS MATERIALIZED (SELECT w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, "
-                                 "w.ZJ_CNY, w.ZJ_JE, w.收入 FROM WYZJ w WHERE ") +
+                                 "w.ZJ_CNY, w.ZJ_JE, %1 AS 收入 FROM WYZJ w WHERE ")
+                      .arg(ledger::states::NetIncome(QStringLiteral("w"))) +
                   report_states::PaidWithoutReceipt(QStringLiteral("w"));
     sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
     sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);

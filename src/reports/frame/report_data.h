@@ -49,7 +49,7 @@ QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, Q
 // The payments without receipt of an office in the run's days, items, methods and cashier,
 // one row per payer, item, day and cashier, by every payer road. Columns: 0 payer, 1 the
 // payer's address, 2 item code, 3 day, 4 cashier, 5 first and 6 last charge month,
-// 7 amount, 8 income, 9 tax (amount less income over the rows with an income; Null when none),
+// 7 amount, 8 income (ledger::states::NetIncome), 9 tax (amount less income),
 // 10 the road (report_states::PayerRoad::Kind); named payer, address, code, day, cashier,
 // first_month, last_month, amount, income, tax, road.
 QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, QVariantList& params);

@@ -17,16 +17,16 @@ bool RangeNotCollectedBefore(const LedgerRow& r, MonthlyMonth m) { return !r.sk 
 bool RangeEnteredBy(const LedgerRow& r, MonthlyMonth m) { return !r.bd || r.bd <= m; }
 // The month a settlement closes the row (the ledger's one closing rule); 0: not closed.
 MonthlyMonth RangeClosing(const LedgerRow& r) { return ledger::states::ClosingMonth(r.jz, r.tz); }
-// Written off from a settlement month not after the charge month.
+// Written off from a settlement month not after the charge month: paid ahead and kept.
 bool RangeWrittenOffKind(const LedgerRow& r) { return RangeClosing(r) && r.cny >= r.jz; }
+MonthlyMonth RangeMonthBefore(MonthlyMonth m) { return m % 100 == 1 ? m - 89 : m - 1; }
 
-// Still owed at M: not collected before M, entered by M, and not closed by a settlement, or
-// closed after M (from M on for the years before last).
+// Still owed at M: not collected before M, entered by M, and not written off by M (a row
+// the settlement closed as collected in M is owed until then), or, for the years before
+// last, not written off before M.
 bool RangeOwed(const LedgerRow& r, MonthlyMonth m, bool adjustmentMonthCounts) {
     if (!RangeNotCollectedBefore(r, m) || !RangeEnteredBy(r, m)) return false;
-    const MonthlyMonth closing = RangeClosing(r);
-    if (!closing) return true;
-    return adjustmentMonthCounts ? closing >= m : closing > m;
+    return !monthly::WrittenOffByMonth(r, adjustmentMonthCounts ? RangeMonthBefore(m) : m);
 }
 bool RangeOwedOld(const LedgerRow& r, MonthlyMonth m) { return RangeOwed(r, m, true); }
 bool RangeOwedRecent(const LedgerRow& r, MonthlyMonth m) { return RangeOwed(r, m, false); }
@@ -39,23 +39,21 @@ bool RangeNotRefundedBy(const LedgerRow& r, MonthlyMonth m) { return !r.tk || r.
 // Collected by M, written off by M from a settlement month not after the charge month, and
 // not refunded by M.
 bool RangeOverCollected(const LedgerRow& r, MonthlyMonth m) {
-    return r.sk && r.sk <= m && RangeWrittenOffKind(r) && RangeClosing(r) <= m && RangeNotRefundedBy(r, m);
+    return r.sk && r.sk <= m && RangeWrittenOffKind(r) && monthly::WrittenOffByMonth(r, m) && RangeNotRefundedBy(r, m);
 }
-// Closed in M: not collected before M, of a charge month before M.
+// Written off in M: not collected before M, of a charge month before M (a row the settlement
+// closed as collected in M is collected, not written off).
 bool RangeWrittenOffIn(const LedgerRow& r, MonthlyMonth m) {
-    return RangeClosing(r) == m && RangeNotCollectedBefore(r, m) && r.cny < m;
+    return monthly::WrittenOffInMonth(r, m) && RangeNotCollectedBefore(r, m) && r.cny < m;
 }
 
-// The row month's own receivable: entered by M, and not closed by M (a row closed as collected
-// by M, of a month before its settlement, stays).
-bool Range当月应收(const LedgerRow& r, MonthlyMonth m) {
-    if (!RangeEnteredBy(r, m)) return false;
-    return !ledger::states::ClosedByMonth(r.jz, r.tz, m) || (r.sk && r.sk <= m && r.cny < r.jz);
-}
+// The row month's own receivable: entered by M, and not written off by M (a row closed as
+// collected by M, of a month before its settlement, stays).
+bool Range当月应收(const LedgerRow& r, MonthlyMonth m) { return RangeEnteredBy(r, m) && !monthly::WrittenOffByMonth(r, m); }
 // Collected before M and not written off by M from a settlement month not after the charge
 // month (a refund does not matter).
 bool Range预收转入(const LedgerRow& r, MonthlyMonth m) {
-    return r.sk && r.sk < m && !(RangeWrittenOffKind(r) && RangeClosing(r) <= m);
+    return r.sk && r.sk < m && !(RangeWrittenOffKind(r) && monthly::WrittenOffByMonth(r, m));
 }
 // Collected in M and held as an advance: written off from a settlement month not after the
 // charge month (whatever its refund), or not refunded by M.
@@ -66,7 +64,7 @@ bool Range预收(const LedgerRow& r, MonthlyMonth m) {
 // month and closed after M (whatever its refund), or otherwise not refunded by M.
 bool Range预收余额(const LedgerRow& r, MonthlyMonth m) {
     if (!r.sk || r.sk > m) return false;
-    return RangeWrittenOffKind(r) ? RangeClosing(r) > m : RangeNotRefundedBy(r, m);
+    return RangeWrittenOffKind(r) ? !monthly::WrittenOffByMonth(r, m) : RangeNotRefundedBy(r, m);
 }
 }  // namespace
 

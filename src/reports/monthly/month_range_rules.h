@@ -19,8 +19,10 @@
 //  - A receivable closed in the row month without a collection date is taken away in
 //    结账调整, as one not collected before the row month (the arrears tests read an empty
 //    collection date the same way).
-// What a settlement closes is the ledger's one closing rule (ledger/states.h ClosingMonth):
-// from its adjustment month, or its settlement month without one, whatever its charge month.
+// What a settlement closes is the ledger's one closing rule (ledger/states.h
+// WrittenOffByMonth, WrittenOffInMonth): from its adjustment month, or its settlement month
+// without one, whatever its charge month; a row the settlement closed as collected (collected
+// by M, of a month before its settlement month) is collected, neither owed after nor written off.
 
 // The sums of a month row, each named after the column it feeds.
 enum class RangeSum : int {

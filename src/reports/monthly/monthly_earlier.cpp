@@ -162,6 +162,8 @@ std::vector<EarlierUpdate> EarlierUpdates(const LedgerRow& r, const ReportMonth&
         for (const EarlierEffect& e : rule.effects) {
             const Money a = RowAmount(r, e.amount, vatEdition);
             out.push_back({e.col, e.sign > 0 ? a : -a, rule.name});
+            // The collections' whole amounts, which the rates read.
+            if (const auto whole = MonthlyWholeAmountCol(e.col)) out.push_back({*whole, e.sign > 0 ? r.je : -r.je, rule.name});
         }
     }
     return out;

@@ -43,6 +43,9 @@ const MonthlyColumnText kMonthlyColumnTexts[] = {
     {MonthlyCol::累计溢收, 31, 25, "累计溢收", "累计溢收", nullptr},
     {MonthlyCol::收欠费, 32, 26, "收欠费", "收欠费", nullptr},
     {MonthlyCol::当月欠收, 33, 27, "当月欠收", "当月欠收", nullptr},
+    {MonthlyCol::收当月含税, -1, -1, "", "", nullptr},
+    {MonthlyCol::当年累计数含税, -1, -1, "", "", nullptr},
+    {MonthlyCol::旧欠累计数含税, -1, -1, "", "", nullptr},
 };
 static_assert(std::size(kMonthlyColumnTexts) == kMonthlyCols);
 

@@ -157,7 +157,8 @@ MonthlyLedgerSource MonthlyParkingSource(MonthlySqlContext& ctx, MonthlyLedgerPa
 // what the nine predicates of the window admit: every row of a charge month from January of
 // the report year on; any row not collected, or collected from that January on; given an
 // adjustment or a refund date from that January on; entered late between that January and M;
-// or written off (both dates) and never refunded. A date counts by its year where only the
+// or closed by a settlement (its settlement date, with an adjustment date or without, as the
+// closing rule reads it) and never refunded. A date counts by its year where only the
 // year decides, so that most rows are judged without taking their month; a collection counts
 // as before the year only when its text begins with an earlier year.
 QString MonthlyWindowSql(QVariantList& params, const ReportMonth& m) {
@@ -167,7 +168,7 @@ QString MonthlyWindowSql(QVariantList& params, const ReportMonth& m) {
     return QStringLiteral("(W.ZJ_CNY >= ? OR NOT (COALESCE(substr(W.ZJ_SKRQ,1,4),'') >= '0000' AND substr(W.ZJ_SKRQ,1,4) < ?) "
                           "OR substr(W.ZJ_TZRQ,1,4) >= ? OR substr(W.ZJ_TKRQ,1,4) >= ? "
                           "OR (substr(W.ZJ_BDRQ,1,4) = ? AND %1 >= ? AND %1 <= ?) "
-                          "OR (W.ZJ_JZRQ IS NOT NULL AND W.ZJ_TZRQ IS NOT NULL AND %2 AND W.ZJ_CNY IS NOT NULL))")
+                          "OR (W.ZJ_JZRQ IS NOT NULL AND %2 AND W.ZJ_CNY IS NOT NULL))")
         .arg(monthly_sql::MonthOfDate(QStringLiteral("W.ZJ_BDRQ")), ledger::states::Unrefunded(QStringLiteral("W")));
 }
 

@@ -97,6 +97,7 @@ bool AddOpeningArrears(MonthlySqlContext& ctx, MonthlyReport& report, const Mont
         row.add(MonthlyCol::旧欠应收, OpeningMoney(q.value(2)) - OpeningMoney(q.value(3)));
         row.add(MonthlyCol::收旧欠, OpeningMoney(q.value(4)));
         row.add(MonthlyCol::旧欠累计数, lj);
+        row.add(MonthlyCol::旧欠累计数含税, lj);
         row.add(MonthlyCol::账面累计实收, lj);
         if (progress.rows && ++n % 500 == 0 && !progress.rows(n)) return false;
     }

@@ -63,8 +63,9 @@ void MonthlyRow::touch() {
 
 void 率计算(MonthlyRow& row) {
     using C = MonthlyCol;
-    const Money 当年 = row.value(C::当年累计数), 旧欠 = row.value(C::旧欠累计数), 合计 = row.value(C::应收合计);
-    MonthlyRate(row, C::回收率当月, row.value(C::收当月) + row.value(C::预收转入), row.value(C::当月应收));
+    // The collections at their whole amounts, as the receivables they are compared with.
+    const Money 当年 = row.value(C::当年累计数含税), 旧欠 = row.value(C::旧欠累计数含税), 合计 = row.value(C::应收合计);
+    MonthlyRate(row, C::回收率当月, row.value(C::收当月含税) + row.value(C::预收转入), row.value(C::当月应收));
     MonthlyRate(row, C::回收率当年, 当年, row.value(C::当年累计应收));
     MonthlyRate(row, C::回收率旧欠, 旧欠, row.value(C::旧欠应收));
     MonthlyRate(row, C::累计回收率当年, 当年, 合计);
@@ -82,7 +83,7 @@ void DeriveMonthlyAmounts(MonthlyRow& row) {
     row.set(C::实收合计, v(C::收当月) + v(C::收当年) + v(C::收旧欠) + v(C::预收) + v(C::当月税额));
     row.set(C::账面累计合计, v(C::账面累计实收) + v(C::账面累计实收税额));
     row.set(C::收欠费, v(C::收当年) + v(C::收旧欠));
-    row.set(C::当月欠收, v(C::当月应收) - v(C::收当月) - v(C::预收转入));
+    row.set(C::当月欠收, v(C::当月应收) - v(C::收当月含税) - v(C::预收转入));
 }
 
 const MonthlyRow* MonthlyReport::find(const QString& key, bool ownerSpace) const {

@@ -47,7 +47,9 @@ struct MonthlyRow {
 };
 
 // 率计算: the rates and arrears of one row from its amounts. A rate whose divisor is 0 is
-// "—"; the arrears total is the sum of the two arrears cells.
+// "—"; the arrears total is the sum of the two arrears cells. The collections count at their
+// whole amounts (收当月含税, 当年累计数含税, 旧欠累计数含税), as the receivables do: in the VAT
+// edition a month collected in full is owed 0.00 at 100.00% (and 当月欠收 is 0.00).
 void 率计算(MonthlyRow& row);
 // The derived amounts of a row of the statistic (应收合计, 实收合计, 账面 合计, 收欠费,
 // 当月欠收) from the cells they add up.

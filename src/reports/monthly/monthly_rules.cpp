@@ -45,6 +45,15 @@ QString ReportMonth::text() const { return QStringLiteral("%1").arg(m, 6, 10, QC
 bool IsMonthlyRateCol(MonthlyCol c) { return c >= MonthlyCol::回收率当月 && c <= MonthlyCol::累计回收率; }
 bool IsMonthlyArrearsCol(MonthlyCol c) { return c >= MonthlyCol::欠收当年 && c <= MonthlyCol::欠收合计; }
 
+std::optional<MonthlyCol> MonthlyWholeAmountCol(MonthlyCol c) {
+    switch (c) {
+    case MonthlyCol::收当月: return MonthlyCol::收当月含税;
+    case MonthlyCol::当年累计数: return MonthlyCol::当年累计数含税;
+    case MonthlyCol::旧欠累计数: return MonthlyCol::旧欠累计数含税;
+    default: return std::nullopt;
+    }
+}
+
 Money RowAmount(const LedgerRow& r, MonthlyAmount a, bool vatEdition) {
     if (!vatEdition) return a == MonthlyAmount::Tax ? Money() : r.je;
     const Money net = r.income.value_or(Money());
@@ -70,13 +79,9 @@ bool Band去年(MonthlyMonth c, const ReportMonth& m) { return c && c >= m.y101 
 
 bool EnteredByMonth(const LedgerRow& r, const ReportMonth& m) { return !r.bd || r.bd <= m.m; }
 bool NotCollectedBeforeYear(const LedgerRow& r, const ReportMonth& m) { return !r.sk || r.sk >= m.y01; }
-// Closed by a settlement in M, whatever the charge month (the ledger's one closing rule).
-bool WrittenOffInMonth(const LedgerRow& r, const ReportMonth& m) {
-    return ledger::states::ClosingMonth(r.jz, r.tz) == m.m;
-}
 // Written off by M from a month not before its settlement: paid ahead and kept.
 bool WrittenOffAtMonth(const LedgerRow& r, const ReportMonth& m) {
-    return ledger::states::ClosedByMonth(r.jz, r.tz, m.m) && r.cny && r.cny >= r.jz;
+    return WrittenOffByMonth(r, m.m) && r.cny && r.cny >= r.jz;
 }
 bool CollectedInMonth(const LedgerRow& r, const ReportMonth& m) { return r.sk && r.sk == m.m; }
 bool RefundedInMonth(const LedgerRow& r, const ReportMonth& m) { return r.tk && r.tk == m.m; }
@@ -94,7 +99,7 @@ int 当月应收(const LedgerRow& r, const ReportMonth& m) {
 int 当月调整(const LedgerRow& r, const ReportMonth& m) {
     if (!EarlierThisYear(r.cny, m)) return 0;
     int s = If(r.bd && r.bd == m.m);
-    if (EnteredByMonth(r, m) && WrittenOffInMonth(r, m)) s -= 1;
+    if (EnteredByMonth(r, m) && WrittenOffInMonth(r, m.m)) s -= 1;
     return s;
 }
 int 当年累计应收(const LedgerRow& r, const ReportMonth& m) {
@@ -160,13 +165,13 @@ int 溢收累计(const LedgerRow& r, const ReportMonth& m) {
 
 bool CollectedByMonth(const LedgerRow& r, const ReportMonth& m) { return r.sk && r.sk <= m.m; }
 bool NotRefundedByMonth(const LedgerRow& r, const ReportMonth& m) { return !r.tk || r.tk > m.m; }
-// Not closed by a settlement by M (the ledger's one closing rule: from the adjustment month,
-// or the settlement month without one, whatever the charge month); a row the settlement closed
-// as collected by M, of a month before its settlement, stays collected for its month.
-bool StandingAtMonth(const LedgerRow& r, const ReportMonth& m) {
-    if (!ledger::states::ClosedByMonth(r.jz, r.tz, m.m)) return true;
-    return r.sk && r.sk <= m.m && r.cny && r.cny < r.jz;
-}
+// The ledger's one rule of what a settlement closed (from the adjustment month, or the
+// settlement month without one, whatever the charge month), with its exception: a row the
+// settlement closed as collected by M, of a month before its settlement, stays collected for
+// its month.
+bool WrittenOffByMonth(const LedgerRow& r, MonthlyMonth m) { return ledger::states::WrittenOffByMonth({r.cny, r.sk, r.jz, r.tz}, m); }
+bool WrittenOffInMonth(const LedgerRow& r, MonthlyMonth m) { return ledger::states::WrittenOffInMonth({r.cny, r.sk, r.jz, r.tz}, m); }
+bool StandingAtMonth(const LedgerRow& r, const ReportMonth& m) { return !WrittenOffByMonth(r, m.m); }
 }  // namespace monthly
 
 const std::vector<MonthlyRule>& MonthlyRules() {
@@ -198,6 +203,11 @@ const std::vector<MonthlyRule>& MonthlyRules() {
         {"账面累计实收", C::账面累计实收, A::Net, 账面累计实收},
         {"账面累计实收税额", C::账面累计实收税额, A::Tax, 账面累计实收, true},
         {"溢收累计", C::累计溢收, A::Je, 溢收累计},
+        {"收当月含税", C::收当月含税, A::Je, 收当月},
+        {"当年累计数含税", C::当年累计数含税, A::Je, 当年累计数},
+        {"前年前旧欠累计含税", C::旧欠累计数含税, A::Je, 前年前旧欠累计},
+        {"前年旧欠累计含税", C::旧欠累计数含税, A::Je, 前年旧欠累计},
+        {"去年旧欠累计含税", C::旧欠累计数含税, A::Je, 去年旧欠累计},
     };
     return rules;
 }

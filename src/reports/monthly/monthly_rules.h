@@ -59,11 +59,18 @@ enum class MonthlyCol : int {
     欠收当年, 欠收旧欠, 欠收合计,
     账面累计实收, 账面累计实收税额, 账面累计合计,
     累计溢收, 收欠费, 当月欠收,
+    // Shown in no edition: the collections of 收当月, 当年累计数 and 旧欠累计数 at their whole
+    // amounts (ZJ_JE), which the rates and arrears compare with the receivables (in the VAT
+    // edition those columns count the net income).
+    收当月含税, 当年累计数含税, 旧欠累计数含税,
     Count
 };
 constexpr int kMonthlyCols = int(MonthlyCol::Count);
 bool IsMonthlyRateCol(MonthlyCol c);     // the six rate columns
 bool IsMonthlyArrearsCol(MonthlyCol c);  // 欠收当年, 欠收旧欠, 欠收合计 (written with the rates)
+// The column of a collection's whole amount beside 收当月, 当年累计数 or 旧欠累计数; none for
+// another column.
+std::optional<MonthlyCol> MonthlyWholeAmountCol(MonthlyCol c);
 
 // Which amount of a row a rule moves.
 enum class MonthlyAmount {
@@ -101,5 +108,10 @@ std::optional<MonthlyAmount> MonthlyColumnAmountKind(MonthlyCol col);
 namespace monthly {
 bool CollectedByMonth(const LedgerRow& r, const ReportMonth& m);
 bool NotRefundedByMonth(const LedgerRow& r, const ReportMonth& m);
+// Not written off by M (WrittenOffByMonth).
 bool StandingAtMonth(const LedgerRow& r, const ReportMonth& m);
+// What a settlement closed without its money by, or in, a month: ledger::states'
+// WrittenOffByMonth and WrittenOffInMonth of the row's months.
+bool WrittenOffByMonth(const LedgerRow& r, MonthlyMonth month);
+bool WrittenOffInMonth(const LedgerRow& r, MonthlyMonth month);
 }  // namespace monthly

@@ -106,6 +106,15 @@ protected:
         return out;
     }
 
+    // The one household of a third office, 03 南城管理处.
+    qint64 SouthHousehold() {
+        MakeOffice(db(), {.code = "03", .name = "南城管理处", .dept = "D03"});
+        const qint64 room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = "03", .street = "珠江路", .number = "5",
+                                                                           .numberWord = "号"}),
+                                            .room = "301"});
+        return MakeHousehold(db(), {.room = room, .name = "赵六"});
+    }
+
     static std::vector<std::pair<QString, QString>> Groups(const MonthlyReport& r) {
         std::vector<std::pair<QString, QString>> out;
         for (const MonthlyRow& row : r.rows) out.push_back({row.group.key, row.group.label});
@@ -555,11 +564,7 @@ TEST_F(MonthlyEngineTest, ListingOfACell) {
 // report all say it owes 60.00 at the end of the year, and 40.00 at the end of May.
 TEST_F(MonthlyEngineTest, EveryReportReadsWhatASettlementClosedAsClosed) {
     using S = ReceivableSpec;
-    MakeOffice(db(), {.code = "03", .name = "南城管理处", .dept = "D03"});
-    const qint64 room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = "03", .street = "珠江路", .number = "5",
-                                                                       .numberWord = "号"}),
-                                        .room = "301"});
-    const qint64 h = MakeHousehold(db(), {.room = room, .name = "赵六"});
+    const qint64 h = SouthHousehold();
     const auto add = [&](const char* month, int yuan, S::State state, const char* settled, const char* adjusted) {
         return MakeReceivable(db(), {.household = h, .month = month, .amount = Money::Yuan(yuan), .state = state,
                                      .settledOn = settled, .nature = "01", .adjustedOn = adjusted});
@@ -616,11 +621,7 @@ TEST_F(MonthlyEngineTest, EveryReportReadsWhatASettlementClosedAsClosed) {
 // monthly report and in the month-range report alike.
 TEST_F(MonthlyEngineTest, WhatAClearingSettlementCollectsIsCollectedNotWrittenOff) {
     using S = ReceivableSpec;
-    MakeOffice(db(), {.code = "03", .name = "南城管理处", .dept = "D03"});
-    const qint64 room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = "03", .street = "珠江路", .number = "5",
-                                                                       .numberWord = "号"}),
-                                        .room = "301"});
-    const qint64 h = MakeHousehold(db(), {.room = room, .name = "赵六"});
+    const qint64 h = SouthHousehold();
     for (const auto& [month, yuan] : std::initializer_list<std::pair<const char*, int>>{{"202312", 50}, {"202403", 100}, {"202404", 200}})
         MakeReceivable(db(), {.household = h, .month = month, .amount = Money::Yuan(yuan), .nature = "01"});
     MakeReceivable(db(), {.household = h, .month = "202402", .amount = Money::Yuan(80), .state = S::Collected,

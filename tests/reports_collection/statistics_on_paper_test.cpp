@@ -111,6 +111,13 @@ TEST_F(StatisticsOnPaper, TheCollectionStatusPrintsEveryColumnAndNamesEveryOffic
         EXPECT_TRUE(PdfText(pdf).contains("【东城管理处、西城管理处】按(全部(不分性质))统计 统计年份: 2025"))
             << PdfText(pdf).toStdString();
     }
+    // The status bar's item and nature texts leave the stop button within the window.
+    f->Combo2->setCurrentIndex(1);
+    f->Combo2_Click();
+    f->Combo4_Click();
+    ASSERT_FALSE(f->StatusPanel[3]->text().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WidgetsOutsideScreen(f), QStringList{});
 }
 
 TEST_F(StatisticsOnPaper, TheMonthlyReportsMonthChoicesAndButtonsAreAtHandOnOpening) {

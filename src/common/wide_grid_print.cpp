@@ -23,6 +23,11 @@ double GridFontSize(const FlexGrid& g) {
 int PrintedCols(const FlexGrid& g, int omittedColumns) {
     return std::max(0, g.cols() - std::max(0, omittedColumns));
 }
+double WideGridWidth(const FlexGrid& g, int omittedColumns) {
+    double width = 0;
+    for (int k = 0; k < PrintedCols(g, omittedColumns); ++k) width += g.colWidth(k);
+    return width;
+}
 // Every line is as high as the header row.
 double RowPitch(TwipsPrinter& p, const FlexGrid& g) {
     double pitch = g.rowHeight(0);
@@ -243,12 +248,6 @@ void PrintPageFooter(TwipsPrinter& p, double tableWidth, double leftMargin, bool
 int WideGridLinesPerPage(QPrinter& printer, const FlexGrid& grid, bool hasSubtitle, bool withSignatures) {
     TwipsPrinter p(printer);
     return LinesPerPage(p, grid, hasSubtitle, withSignatures);
-}
-
-double WideGridWidth(const FlexGrid& grid, int omittedColumns) {
-    double width = 0;
-    for (int k = 0; k < PrintedCols(grid, omittedColumns); ++k) width += grid.colWidth(k);
-    return width;
 }
 
 bool RunWideGridPrint(FlexGrid& grid, const QString& title, const QString& subtitle, bool withSignatures,

@@ -22,8 +22,6 @@ void PrintWideGrid(QPrinter& printer, FlexGrid& grid, const QString& title, cons
 // print dialog. False when nothing was printed (no data rows, or cancelled).
 bool RunWideGridPrint(FlexGrid& grid, const QString& title, const QString& subtitle, bool withSignatures,
                       int omittedColumns);
-// The printed width of the grid's columns but the last `omittedColumns`, in twips.
-double WideGridWidth(const FlexGrid& grid, int omittedColumns);
 
 // Grid lines a page holds, the header row included (at least 2: one data line).
 int WideGridLinesPerPage(QPrinter& printer, const FlexGrid& grid, bool hasSubtitle, bool withSignatures);

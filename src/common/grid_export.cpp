@@ -78,36 +78,6 @@ QList<int> AllGridColumns(const FlexGrid& grid) {
     return out;
 }
 
-// A cell format with its amount and rate forms: a grid's text goes in as XlsxShownValue says.
-struct GridNumberFormats {
-    int plain = kXlsxKeepFormat, amount = kXlsxKeepFormat, rate = kXlsxKeepFormat;
-    XlsxFormat base;
-    GridNumberFormats() = default;
-    GridNumberFormats(XlsxSheet& sheet, const XlsxFormat& f) : base(f) {
-        plain = sheet.addFormat(f);
-        XlsxFormat a = f;
-        a.numberFormat = kXlsxAmountFormat;
-        amount = sheet.addFormat(a);
-        a.numberFormat = kXlsxRateFormat;
-        rate = sheet.addFormat(a);
-    }
-    void put(XlsxRow& cells, int col, const QString& text) const {
-        double v = 0;
-        switch (XlsxShownValue(text, &v)) {
-        case XlsxShown::Text: cells.setText(col, text, plain); break;
-        case XlsxShown::Number: cells.setNumber(col, v, plain); break;
-        case XlsxShown::Amount: cells.setNumber(col, v, amount); break;
-        case XlsxShown::Rate: cells.setNumber(col, v, rate); break;
-        }
-    }
-    // The format of a number `put` gave.
-    XlsxFormat formatOf(int format) const {
-        XlsxFormat f = base;
-        if (format == amount) f.numberFormat = kXlsxAmountFormat;
-        if (format == rate) f.numberFormat = kXlsxRateFormat;
-        return f;
-    }
-};
 }  // namespace
 
 XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, const QString& sheetName,
@@ -145,7 +115,7 @@ XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, 
                 sheet.setFormat(r + 3, k, r == 0 ? header : body);
             } else {
                 XlsxRow one;
-                const GridNumberFormats f{sheet, body};
+                const XlsxShownFormats f{sheet, body};
                 f.put(one, k, text);
                 const XlsxRow::Cell& c = one.cells().front();
                 if (c.kind == XlsxCell::Kind::Number) sheet.setNumber(r + 3, k, c.number);
@@ -153,7 +123,7 @@ XlsxSheet BuildGridExportSheet(const FlexGrid& grid, const QList<int>& columns, 
                 sheet.setFormat(r + 3, k, f.formatOf(c.format));
             }
         }
-    const GridNumberFormats bodyFormats{sheet, body};
+    const XlsxShownFormats bodyFormats{sheet, body};
     sheet.setStreamedRows(kept + 3, rows - kept, j, [&grid, columns, bodyFormats, progress, rows](int row, XlsxRow& cells) {
         const int r = row - 3;
         for (int k = 0; k < columns.size(); ++k) bodyFormats.put(cells, k, grid.textMatrix(r, columns[k]));
@@ -185,7 +155,7 @@ XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, c
         const bool filled = back.isValid() && (back.rgb() & 0xFFFFFF) != 0;
         return (quint64(grid.cellFontItalic(r, c)) << 32) | (filled ? quint64(back.rgb() & 0xFFFFFF) | (1ull << 33) : 0);
     };
-    QHash<quint64, GridNumberFormats> formats;
+    QHash<quint64, XlsxShownFormats> formats;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < j; ++c) {
             const quint64 key = formatKey(r, c);
@@ -195,13 +165,13 @@ XlsxSheet BuildGridOutputSheet(const FlexGrid& grid, const QString& sheetName, c
             f.border = true;
             f.italic = grid.cellFontItalic(r, c);
             if (key & (1ull << 33)) f.background = grid.cellBackColor(r, c);
-            formats.insert(key, GridNumberFormats{sheet, f});
+            formats.insert(key, XlsxShownFormats{sheet, f});
         }
     const int fixed = grid.fixedRows();
     sheet.setStreamedRows(2, rows, j, [&grid, formats, formatKey, progress, rows, fixed](int row, XlsxRow& cells) {
         const int r = row - 2;
         for (int c = 0; c < grid.cols(); ++c) {
-            const GridNumberFormats& f = *formats.constFind(formatKey(r, c));
+            const XlsxShownFormats& f = *formats.constFind(formatKey(r, c));
             // a header's padding only widens its column on screen
             if (r < fixed) cells.setValue(c, grid.textMatrix(r, c).trimmed(), f.plain);
             else f.put(cells, c, grid.textMatrix(r, c));

@@ -45,6 +45,19 @@ private:
 };
 
 int GridReport::prepare(double sampleWidth) {
+    bodyFont();
+    S_ = p_.textWidth(kSample);
+    double ratio = sampleWidth > 0 ? S_ / sampleWidth : 1.0;
+    h_ = p_.textHeight(title_);
+    for (int c = 0; c < g_.cols(); ++c) {
+        w_.push_back(g_.colWidth(c) * ratio);
+        align_.push_back(g_.fixedAlignment(c));
+        if (g_.colAlignment(c) == kRight) W_ += rightPad_;
+        W_ += w_.back();
+    }
+    // The table starts S_ in from the edge: as much room is kept on its right.
+    p_.fitWidth(2 * S_ + W_ + 100);
+
     // Room kept for the title block, in the printer's own face.
     p_.setFontSize(16);
     double a = 4 * p_.textHeight(kLineText);
@@ -58,16 +71,6 @@ int GridReport::prepare(double sampleWidth) {
     rowsPerPage_ = step > 0 ? int(std::floor(room / step)) : 0;
     // A body font too large for the paper still prints, one row to a page.
     rowsPerPage_ = std::max(rowsPerPage_, 1);
-
-    S_ = p_.textWidth(kSample);
-    double ratio = sampleWidth > 0 ? S_ / sampleWidth : 1.0;
-    h_ = p_.textHeight(title_);
-    for (int c = 0; c < g_.cols(); ++c) {
-        w_.push_back(g_.colWidth(c) * ratio);
-        align_.push_back(g_.fixedAlignment(c));
-        if (g_.colAlignment(c) == kRight) W_ += rightPad_;
-        W_ += w_.back();
-    }
     return rowsPerPage_;
 }
 

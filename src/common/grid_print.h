@@ -5,7 +5,8 @@ class FlexGrid;
 class QFont;
 class QPrinter;
 
-// Prints the grid as a paged table report on the printer's current paper: title and
+// Prints the grid as a paged table report on the printer's paper (landscape, or shrunk to
+// the page, where the table is wider than the paper: every column shows): title and
 // sub-title, the header row (row 0) on every page, one ruled line per data row, and on
 // every page a bottom rule, column separators and the footer "打印日期"+date, "审核",
 // "制单", "第" n "页 ". Column widths are the grid's, scaled by the printed width of

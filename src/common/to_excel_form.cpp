@@ -108,8 +108,9 @@ void frmToExcel::Config(FlexGrid* grid, const QString& sheetName, const QString&
             }
         }
         GridAutoColWidth(*Grid1, this);
+        // A column without a header, or hidden in the grid (a key), is not offered.
         for (int col = 0; col < cols; ++col)
-            if (Grid1->textMatrix(0, col).isEmpty()) {
+            if (Grid1->textMatrix(0, col).isEmpty() || grid->colWidth(col) == 0) {
                 Grid1->setColWidth(col, 0);
                 Grid1->setTextMatrix(1, col, QString());
             }

@@ -18,7 +18,8 @@ class frmToExcel : public QDialog {
 public:
     explicit frmToExcel(QWidget* parent = nullptr);
 
-    // Takes the caller's grid (read at export time) and proposes sheet name and title.
+    // Takes the caller's grid (read at export time) and proposes sheet name and title; a
+    // column without a header or hidden in the grid (width 0) is not ticked.
     void Config(FlexGrid* grid, const QString& sheetName, const QString& title);
     // Writes the workbook; false with LastError() set when it was not saved.
     bool To_Execl(FlexGrid* grid, const QString& title, const QString& sheetName);

@@ -52,7 +52,15 @@ void TwipsPrinter::printText(double x, double y, const QString& text) {
     painter_.setFont(font_);
     painter_.setPen(Qt::black);
     QFontMetricsF fm(font_, &printer_);
-    painter_.drawText(QPointF(toDevice(x), toDevice(y) + fm.ascent()), text);
+    if (zoom_ == 1) {
+        painter_.drawText(QPointF(toDevice(x), toDevice(y) + fm.ascent()), text);
+        return;
+    }
+    painter_.save();
+    painter_.translate(toDevice(x), toDevice(y));
+    painter_.scale(zoom_, zoom_);
+    painter_.drawText(QPointF(0, fm.ascent()), text);
+    painter_.restore();
 }
 
 void TwipsPrinter::line(double x1, double y1, double x2, double y2) {
@@ -66,7 +74,7 @@ void TwipsPrinter::drawTwips(double x, double y, double scale, const std::functi
     ensurePage();
     painter_.save();
     painter_.translate(toDevice(x), toDevice(y));
-    painter_.scale(scale_ * scale, scale_ * scale);
+    painter_.scale(scale_ * zoom_ * scale, scale_ * zoom_ * scale);
     draw(painter_);
     painter_.restore();
 }
@@ -82,5 +90,16 @@ bool TwipsPrinter::endDoc() {
     return true;
 }
 
-double TwipsPrinter::printableWidth() const { return printer_.width() / scale_; }
-double TwipsPrinter::printableHeight() const { return printer_.height() / scale_; }
+double TwipsPrinter::printableWidth() const { return printer_.width() / (scale_ * zoom_); }
+double TwipsPrinter::printableHeight() const { return printer_.height() / (scale_ * zoom_); }
+
+double TwipsPrinter::fitWidth(double width) {
+    zoom_ = 1;
+    if (width <= printableWidth()) return 1;
+    if (!painter_.isActive() && printer_.pageLayout().orientation() == QPageLayout::Portrait) {
+        printer_.setPageOrientation(QPageLayout::Landscape);
+        if (width <= printableWidth()) return 1;
+    }
+    zoom_ = printableWidth() / width;
+    return zoom_;
+}

@@ -40,6 +40,14 @@ public:
     // Ends the job; false when nothing was printed (no document was begun).
     bool endDoc();
 
+    // Makes room for a print `width` twips wide: a portrait page turns to landscape when the
+    // width fits there (before anything is drawn), and what is still too wide prints shrunk
+    // to the page's width, texts and lines alike; the lengths given stay the table's own.
+    // Returns the factor of the shrinking (1 when nothing shrinks).
+    double fitWidth(double width);
+    double zoom() const { return zoom_; }
+
+    // The page's room in the lengths the print is laid out in (more when it prints shrunk).
     double printableWidth() const;
     double printableHeight() const;
     bool begun() const { return painter_.isActive(); }
@@ -48,12 +56,13 @@ public:
 
 private:
     void ensurePage();
-    double toDevice(double twips) const { return twips * scale_; }
+    double toDevice(double twips) const { return twips * scale_ * zoom_; }
 
     QPrinter& printer_;
     QPainter painter_;
     QFont font_;
     double scale_;  // device units per twip
+    double zoom_ = 1;  // the print's shrinking to the page (fitWidth)
     bool pendingPage_ = false;
     int pages_ = 0;
 };

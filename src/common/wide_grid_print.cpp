@@ -4,6 +4,7 @@
 #include "common/session.h"
 #include "common/twips_printer.h"
 #include "common/ui_services.h"
+#include <QPrinter>
 #include <QRect>
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,11 @@ double GridFontSize(const FlexGrid& g) {
 }
 int PrintedCols(const FlexGrid& g, int omittedColumns) {
     return std::max(0, g.cols() - std::max(0, omittedColumns));
+}
+double WideGridWidth(const FlexGrid& g, int omittedColumns) {
+    double width = 0;
+    for (int k = 0; k < PrintedCols(g, omittedColumns); ++k) width += g.colWidth(k);
+    return width;
 }
 // Every line is as high as the header row.
 double RowPitch(TwipsPrinter& p, const FlexGrid& g) {
@@ -54,7 +60,8 @@ public:
         : p_(printer), g_(grid), title_(title), subtitle_(subtitle), signatures_(withSignatures),
           omitted_(omittedColumns), cols_(PrintedCols(grid, omittedColumns)) {}
 
-    bool fitsOrGoOn();
+    // Landscape or shrunk where the table is wider than the page; the table centred.
+    void fit();
     void print();
 
 private:
@@ -71,15 +78,13 @@ private:
     double tableWidth_ = 0, leftMargin_ = 0, pitch_ = 0, lineHeight_ = 0, firstLineTop_ = 0;
 };
 
-bool WideReport::fitsOrGoOn() {
+void WideReport::fit() {
     for (int k = 0; k < cols_; ++k) {
         width_.push_back(g_.colWidth(k));
         tableWidth_ += width_.back();
     }
-    leftMargin_ = (p_.printableWidth() - tableWidth_) / 2;
-    if (leftMargin_ >= 0) return true;
-    return MsgBox(QStringLiteral("纸张宽度不够，请设置更宽的纸张或把纸张改成横向打印\r\n是否要修改打印设置？"), {},
-                  MsgIcon::None, MsgButtons::YesNo) != MsgResult::Yes;
+    p_.fitWidth(tableWidth_);
+    leftMargin_ = std::max(0.0, (p_.printableWidth() - tableWidth_) / 2);
 }
 
 void WideReport::cell(int j, double x, int a, int b, const QString& text, int span) {
@@ -245,10 +250,26 @@ int WideGridLinesPerPage(QPrinter& printer, const FlexGrid& grid, bool hasSubtit
     return LinesPerPage(p, grid, hasSubtitle, withSignatures);
 }
 
+bool RunWideGridPrint(FlexGrid& grid, const QString& title, const QString& subtitle, bool withSignatures,
+                      int omittedColumns) {
+    if (grid.rows() < 2 || PrintedCols(grid, omittedColumns) == 0) return false;
+    const auto job = [&](QPrinter& printer) {
+        PrintWideGrid(printer, grid, title, subtitle, withSignatures, omittedColumns);
+    };
+    QPrinter paper(QPrinter::HighResolution);
+    paper.setPageOrientation(QPageLayout::Landscape);
+    TwipsPrinter landscape(paper);
+    if (WideGridWidth(grid, omittedColumns) <= landscape.printableWidth()) return RunPrintJob(title, job);
+    // Too wide even across the paper: the pages print shrunk, or on the paper the preview sets up.
+    const bool change = MsgBox(QStringLiteral("纸张宽度不够，请设置更宽的纸张或把纸张改成横向打印\r\n是否要修改打印设置？"), {},
+                               MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes;
+    return RunPrintJob(title, job, change);
+}
+
 void PrintWideGrid(QPrinter& printer, FlexGrid& grid, const QString& title, const QString& subtitle,
                    bool withSignatures, int omittedColumns) {
     if (grid.rows() < 2 || PrintedCols(grid, omittedColumns) == 0) return;
     WideReport report(printer, grid, title, subtitle, withSignatures, omittedColumns);
-    if (!report.fitsOrGoOn()) return;
+    report.fit();
     report.print();
 }

@@ -222,6 +222,20 @@ private:
     QList<XlsxPicture> pictures_;
 };
 
+// A cell format with its amount and rate forms: `put` writes a grid's text as XlsxShownValue
+// says (an amount shown "0.00", a rate "0.00%", another number in the general form).
+struct XlsxShownFormats {
+    int plain = kXlsxKeepFormat, amount = kXlsxKeepFormat, rate = kXlsxKeepFormat;
+    XlsxFormat base;
+    XlsxShownFormats() = default;
+    XlsxShownFormats(XlsxSheet& sheet, const XlsxFormat& f);
+    void put(XlsxRow& cells, int col, const QString& text) const;
+    // The format of a number `put` gave.
+    XlsxFormat formatOf(int format) const;
+};
+// The same into a cell of the sheet, whose other formatting stays.
+void XlsxPutShown(XlsxSheet& sheet, int row, int col, const QString& text);
+
 // "A1" for row 0, column 0.
 QString XlsxCellName(int row, int col);
 // Excel's rules for a sheet name: 1 to 31 characters, none of : \ / ? * [ ],

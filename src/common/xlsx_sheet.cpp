@@ -147,6 +147,42 @@ XlsxShown XlsxShownValue(const QString& text, double* value) {
     return fraction == 2 ? XlsxShown::Amount : XlsxShown::Number;
 }
 
+XlsxShownFormats::XlsxShownFormats(XlsxSheet& sheet, const XlsxFormat& f) : base(f) {
+    plain = sheet.addFormat(f);
+    XlsxFormat a = f;
+    a.numberFormat = kXlsxAmountFormat;
+    amount = sheet.addFormat(a);
+    a.numberFormat = kXlsxRateFormat;
+    rate = sheet.addFormat(a);
+}
+
+void XlsxShownFormats::put(XlsxRow& cells, int col, const QString& text) const {
+    double v = 0;
+    switch (XlsxShownValue(text, &v)) {
+    case XlsxShown::Text: cells.setText(col, text, plain); break;
+    case XlsxShown::Number: cells.setNumber(col, v, plain); break;
+    case XlsxShown::Amount: cells.setNumber(col, v, amount); break;
+    case XlsxShown::Rate: cells.setNumber(col, v, rate); break;
+    }
+}
+
+XlsxFormat XlsxShownFormats::formatOf(int format) const {
+    XlsxFormat f = base;
+    if (format == amount) f.numberFormat = kXlsxAmountFormat;
+    if (format == rate) f.numberFormat = kXlsxRateFormat;
+    return f;
+}
+
+void XlsxPutShown(XlsxSheet& sheet, int row, int col, const QString& text) {
+    double v = 0;
+    switch (XlsxShownValue(text, &v)) {
+    case XlsxShown::Text: sheet.setText(row, col, text); return;
+    case XlsxShown::Number: sheet.setNumber(row, col, v); return;
+    case XlsxShown::Amount: sheet.setNumber(row, col, v); sheet.format(row, col).numberFormat = kXlsxAmountFormat; return;
+    case XlsxShown::Rate: sheet.setNumber(row, col, v); sheet.format(row, col).numberFormat = kXlsxRateFormat; return;
+    }
+}
+
 void XlsxSheet::setValue(int row, int col, const QString& text) {
     double v = 0;
     if (XlsxPlainNumber(text, &v)) setNumber(row, col, v);

@@ -361,7 +361,15 @@ bool RunShown(QWidget* screen) {
 
 std::function<void(QWidget*, const UiRecorder&)> RunOver2025(const RunChoices& choices) {
     return [choices](QWidget* screen, const UiRecorder& ui) {
-        if (!choices.tab.isEmpty()) ChooseTab(screen, choices.tab);
+        if (!choices.tab.isEmpty()) {
+            ChooseTab(screen, choices.tab);
+            // A tab may show its figures of the choices run before: that run ends first.
+            EXPECT_TRUE(WaitFor([screen] {
+                for (QPushButton* b : screen->findChildren<QPushButton*>())
+                    if (b->isVisibleTo(screen) && b->isEnabled() && b->text() == QStringLiteral("停止")) return false;
+                return true;
+            }));
+        }
         ChooseAnOffice(screen);
         if (!choices.before.isEmpty()) PressButton(screen, choices.before);
         for (QCheckBox* c : screen->findChildren<QCheckBox*>())

@@ -109,10 +109,29 @@ TEST_F(GridPrintTest, ColumnsPrintByFixedAlignmentAndHiddenColumnsPrintNothing) 
     EXPECT_GT(one(QStringLiteral("甲乙丙丁")).yMin, one(QStringLiteral("甲")).yMin + 10);
 }
 
-TEST_F(GridPrintTest, BodyFontTooLargeForThePaperPrintsOneRowPerPage) {
-    fill(2);
-    EXPECT_EQ(print(400), 1);
-    EXPECT_EQ(PdfPageCount(lastPdf()), 2);
+TEST_F(GridPrintTest, TableWiderThanThePaperPrintsLandscapeOrShrunkWithEveryColumn) {
+    // Eight columns; the screen's widths in twips, as wide as a portrait page, wider, and
+    // wider than a landscape one.
+    FillGrid(grid, QStringLiteral("<项目|>一月|>二月|>三月|>四月|>五月|>合计已收|<收款日期"), 2);
+    struct Case { double colWidth; bool turned, shrunk; };
+    double plainHeight = 0;
+    for (Case c : {Case{700, false, false}, Case{1600, true, false}, Case{4000, true, true}}) {
+        SCOPED_TRACE(c.colWidth);
+        for (int k = 0; k < grid.cols(); ++k) grid.setColWidth(k, c.colWidth);
+        print();
+        const QSizeF page = PdfPageSize(lastPdf());
+        EXPECT_EQ(page.width() > page.height(), c.turned) << page.width() << "x" << page.height();
+        const QList<PdfWord> words = PdfWords(lastPdf());
+        for (const QString& w : {QStringLiteral("项目"), QStringLiteral("合计已收"), QStringLiteral("收款日期"),
+                                 QStringLiteral("H2"), QStringLiteral("制单"), QStringLiteral("第1页")}) {
+            const QList<PdfWord> found = WordsNamed(words, w);
+            ASSERT_EQ(found.size(), 1) << w.toStdString();
+            EXPECT_LE(found[0].xMax, page.width()) << w.toStdString();
+        }
+        const PdfWord header = WordsNamed(words, QStringLiteral("项目")).value(0);
+        if (!c.shrunk) plainHeight = header.yMax - header.yMin;
+        else EXPECT_LT(header.yMax - header.yMin, plainHeight * 0.99);
+    }
 }
 
 TEST_F(GridPrintTest, WithoutRowRulesRowsKeepTheirPlaces) {

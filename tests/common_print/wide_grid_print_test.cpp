@@ -7,6 +7,7 @@
 #include "print_test_support.h"
 #include "support/db_fixture.h"
 #include <QFile>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 
 namespace {
@@ -95,38 +96,94 @@ TEST_F(WideGridPrintTest, SignaturesAndSubtitleOnlyWhenGiven) {
     EXPECT_LT(WordsNamed(PdfWords(lastPdf()), QStringLiteral("编号")).value(0).yMin, headerWithSubtitle);
 }
 
-TEST_F(WideGridPrintTest, TableWiderThanThePaperAsksFirst) {
+TEST_F(WideGridPrintTest, TableWiderThanThePaperPrintsLandscapeOrShrunkWithEveryColumn) {
     fill(2);
     auto printer = RecorderLikePrinter();
     TwipsPrinter measure(*printer);
-    const double paper = measure.printableWidth();
-    struct Case { double width; bool asked; MsgResult answer; bool printed; };
-    for (Case c : {Case{paper, false, MsgResult::Yes, true}, Case{paper + 30, true, MsgResult::Yes, false},
-                   Case{paper + 3000, true, MsgResult::No, true}}) {
+    const double portrait = measure.printableWidth();
+    printer->setPageOrientation(QPageLayout::Landscape);
+    const double landscape = measure.printableWidth();
+    double plainHeight = 0;
+    struct Case { double width; bool turned, shrunk; };
+    for (Case c : {Case{portrait, false, false}, Case{portrait + 30, true, false}, Case{1.5 * landscape, true, true},
+                   Case{3 * landscape, true, true}}) {
         SCOPED_TRACE(c.width);
-        ui.messages.clear();
-        ui.answers = {c.answer};
         grid.setColWidth(0, 1000);
         grid.setColWidth(1, c.width - 3000);
         grid.setColWidth(2, 2000);
         print();
+        EXPECT_TRUE(ui.messages.isEmpty());  // the printer itself never asks
+        ASSERT_TRUE(QFile::exists(lastPdf()));
+        const QSizeF page = PdfPageSize(lastPdf());
+        EXPECT_EQ(page.width() > page.height(), c.turned) << page.width() << "x" << page.height();
+        QList<PdfWord> words = PdfWords(lastPdf());
+        // Every column, the footer and the page numbers stand on the page.
+        for (const QString& w : {QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("金额"), QStringLiteral("A1"),
+                                 QStringLiteral("C2"), QStringLiteral("打印日期"), QStringLiteral("2024-05-06")}) {
+            QList<PdfWord> found = WordsNamed(words, w);
+            ASSERT_EQ(found.size(), 1) << w.toStdString();
+            EXPECT_GE(found[0].xMin, 0) << w.toStdString();
+            EXPECT_LE(found[0].xMax, page.width()) << w.toStdString();
+        }
+        EXPECT_TRUE(Has(PdfText(lastPdf()), QStringLiteral("第1页\\s+共1页")));
+        const PdfWord header = WordsNamed(words, QStringLiteral("编号")).value(0);
+        const double height = header.yMax - header.yMin;
+        if (!c.shrunk && plainHeight == 0) plainHeight = height;
+        if (c.shrunk) EXPECT_LT(height, plainHeight * 0.99);
+        else EXPECT_NEAR(height, plainHeight, 0.1);
+        // The table is centred: as much room left of 编号's cell as right of 金额's.
+        if (!c.shrunk) {
+            const PdfWord first = WordsNamed(words, QStringLiteral("A1")).value(0);
+            const PdfWord date = WordsNamed(words, QStringLiteral("2024-05-06")).value(0);
+            EXPECT_NEAR(first.xMin - 45.0 / 20, page.width() - date.xMax, 4.0);
+        }
+    }
+}
+
+TEST_F(WideGridPrintTest, OnlyATableTooWideEvenAcrossThePaperAsksAndYesOpensThePreview) {
+    fill(2);
+    QPrinter paper(QPrinter::HighResolution);
+    paper.setPageOrientation(QPageLayout::Landscape);
+    TwipsPrinter measure(paper);
+    const double landscape = measure.printableWidth();
+    struct Case { double width; bool asked; MsgResult answer; bool preview; };
+    for (Case c : {Case{landscape - 100, false, MsgResult::Yes, true}, Case{landscape + 3000, true, MsgResult::Yes, true},
+                   Case{landscape + 3000, true, MsgResult::No, false}}) {
+        SCOPED_TRACE(c.width);
+        ui.messages.clear();
+        ui.printPreviews.clear();
+        ui.answers = {c.answer};
+        grid.setColWidth(0, 1000);
+        grid.setColWidth(1, c.width - 3000);
+        grid.setColWidth(2, 2000);
+        EXPECT_TRUE(RunWideGridPrint(grid, QStringLiteral("欠收统计"), QString(), false, 0));
         ASSERT_EQ(ui.messages.size(), c.asked ? 1 : 0);
         if (c.asked) {
             EXPECT_EQ(ui.messages[0].text, kWidthQuestion);
             EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
-            EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
         }
-        ASSERT_EQ(QFile::exists(lastPdf()), c.printed);
-        if (!c.printed) continue;
-        EXPECT_EQ(PdfPageCount(lastPdf()), 1);
-        // The titles stay centred on the page whatever the table does.
-        QList<PdfWord> words = PdfWords(lastPdf());
-        PdfWord company = WordsNamed(words, QStringLiteral("东方物业公司")).value(0);
-        PdfWord title = WordsNamed(words, QStringLiteral("欠收统计")).value(0);
-        EXPECT_NEAR((company.xMin + company.xMax) / 2, (title.xMin + title.xMax) / 2, 1.0);
-        EXPECT_NEAR((title.xMin + title.xMax) / 2, 595.3 / 2, 2.0);
-        EXPECT_EQ(WordsNamed(words, QStringLiteral("名称")).size(), 1u);
+        ASSERT_EQ(ui.printPreviews, QList<bool>{c.preview});
+        // Either way the pages are there, every column on them.
+        ASSERT_EQ(PdfPageCount(lastPdf()), 1);
+        const QString t = PdfText(lastPdf());
+        for (const char* w : {"编号", "名称", "金额", "打印日期"}) EXPECT_TRUE(t.contains(QString::fromUtf8(w))) << w;
     }
+}
+
+TEST_F(WideGridPrintTest, ThePreviewShowsTheTableTurnedAcrossThePaper) {
+    fill(3);
+    grid.setColWidth(1, 14000);  // wider than a portrait A4 page, narrower than a landscape one
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPrintPreviewWidget preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter* p) {
+        PrintWideGrid(*p, grid, QStringLiteral("欠收统计"), QString(), false, 0);
+    });
+    preview.updatePreview();
+    EXPECT_EQ(preview.pageCount(), 1);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 TEST_F(WideGridPrintTest, MergeColumnsJoinEqualTextsWithinAPage) {

@@ -1,3 +1,5 @@
+#include "support/print_checks.h"
+#include "support/pdf_words.h"
 #include "common/clock.h"
 #include "support/wait.h"
 #include "common/db.h"
@@ -456,6 +458,9 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     const QString printed = PdfText(ui.printedPdfs[0]);
     EXPECT_TRUE(printed.contains("开票明细表")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("493.34")) << printed.toStdString();
+    // Wider than a portrait page: printed across the paper, 开票人 and 收款日期 included.
+    EXPECT_EQ(PrintedGridGaps(g, ui.printedPdfs[0]), QStringList{});
+    EXPECT_GT(PdfPageSize(ui.printedPdfs[0]).width(), PdfPageSize(ui.printedPdfs[0]).height());
 
     // The export of the detail list, read back from the workbook.
     key(Qt::Key_Backtab);

@@ -13,6 +13,7 @@
 #include "reports/frame/register.h"
 #include "support/builders.h"
 #include "support/keys.h"
+#include "support/spreadsheet.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,7 +132,19 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dlg->Text1[1]->text(), "表二");
     EXPECT_EQ(dlg->Text1[2]->text(), "01 东城管理处欠费明细清单");
-    delete dlg;
+    // The hidden key columns are not offered, nor written.
+    for (int c = 0; c < dlg->Grid1->cols(); ++c) {
+        const QString header = dlg->Grid1->textMatrix(0, c);
+        const bool key = header == "ZHID" || header == "XMDH";
+        EXPECT_EQ(dlg->Grid1->textMatrix(1, c) == "√", !key && !header.isEmpty()) << header.toStdString();
+    }
+    const QString book = tempPath("欠费.xlsx");
+    dlg->Text1[0]->setText(book);
+    dlg->Toolbar1_ButtonClick("输出");
+    const QString csv = SpreadsheetCsv(book);
+    EXPECT_TRUE(csv.contains("欠费金额")) << csv.toStdString();
+    EXPECT_FALSE(csv.contains("ZHID") || csv.contains("XMDH")) << csv.toStdString();
+    delete FindOpenScreen("frmToExcel");
     f.Check6->click();
     EXPECT_FALSE(f.subtotalsShown());
     g.setRow(2);

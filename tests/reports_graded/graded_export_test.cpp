@@ -43,6 +43,12 @@ TEST_F(GradedExportTest, PlainSheetCopiesTheGrid) {
     EXPECT_DOUBLE_EQ(s.number(8, 17), 0.625);
     EXPECT_EQ(s.cell(8, 17)->format.numberFormat, "0.00%");
     EXPECT_EQ(s.text(9, 17), "—");
+    // Every other figure of the row is an amount: a number shown "0.00".
+    for (int c = 2; c < 28; ++c) {
+        if (c >= 17 && c <= 20) continue;  // the rates
+        ASSERT_TRUE(s.isNumber(8, c)) << c;
+        EXPECT_EQ(s.cell(8, c)->format.numberFormat, "0.00") << c;
+    }
     EXPECT_EQ(Row(s, 12).mid(0, 3), TextList({"", "01 物业管理费", "360"}));
     EXPECT_TRUE(s.text(12, 0).startsWith("说明：  [4]=[2]+[3]的累加数"));
     EXPECT_TRUE(s.mergeAt(12, 0) == (XlsxRange{12, 0, 12, 27}));

@@ -11,6 +11,7 @@
 #include "reports/ledgers/collection_assessment.h"
 #include "reports/ledgers/collection_assessment_form.h"
 #include "reports/frame/register.h"
+#include "reports/frame/report_runner.h"
 #include "support/builders.h"
 #include "support/keys.h"
 #include <QCheckBox>
@@ -106,16 +107,17 @@ TEST_F(CollectionAssessmentTest, TheActualCollectionPerItemByPeriodOfTheChargeMo
     const QList<ReportCode> items = {{"01", "物业费"}, {"02", "物业费"}, {"03", "水费"}};
     ReportTable t = BuildActualTable(run("202412", items), ActualSums(db(), run("202412", items)));
     ASSERT_EQ(t.rows.size(), 4u);
-    EXPECT_EQ(t.rows[0], (QStringList{"物业费", "207.00", "10", "167", "", "30"}));
-    EXPECT_EQ(t.rows[1], (QStringList{"物业费", "40.00", "", "40", "", ""}));
-    EXPECT_EQ(t.rows[2], (QStringList{"水费", "20.00", "", "20", "", ""}));
+    // Every amount with its two decimals, as the totals show them.
+    EXPECT_EQ(t.rows[0], (QStringList{"物业费", "207.00", "10.00", "167.00", "", "30.00"}));
+    EXPECT_EQ(t.rows[1], (QStringList{"物业费", "40.00", "", "40.00", "", ""}));
+    EXPECT_EQ(t.rows[2], (QStringList{"水费", "20.00", "", "20.00", "", ""}));
     EXPECT_EQ(t.rows[3], (QStringList{"合计", "267.00", "10.00", "227.00", ".00", "30.00"}));
 
     // January: a charge month after January falls in the rest of the year; items without
     // collections keep empty cells and count as nothing.
     t = BuildActualTable(run("202401", items), ActualSums(db(), run("202401", items)));
     EXPECT_EQ(t.rows[0], (QStringList{"物业费", "", "", "", "", ""}));
-    EXPECT_EQ(t.rows[1], (QStringList{"物业费", "40.00", "", "", "40", ""}));
+    EXPECT_EQ(t.rows[1], (QStringList{"物业费", "40.00", "", "", "40.00", ""}));
     EXPECT_EQ(t.rows[3], (QStringList{"合计", "40.00", ".00", ".00", "40.00", ".00"}));
 
     // Only the chosen items come back from the sums.
@@ -178,7 +180,12 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(15, 14), "230.00");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(14, 13), "30.00");
 
+    // The 实收 tab shows the same choices' figures at once, and 统计 there runs them again.
     f.SSTab1->setCurrentIndex(1);
+    ASSERT_TRUE(WaitFor([&] { return !f.runner()->running(); }));
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1 + 3);
+    ASSERT_TRUE(f.actualRun().has_value());
+    EXPECT_EQ(f.actualRun()->month, "202412");
     ui.clear();
     f.Command1->click();
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
@@ -204,7 +211,7 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
             if (shown.isEmpty()) continue;
             if (shown.startsWith(u'.') || shown.startsWith(QStringLiteral("-."))) ++leadingDots;
             EXPECT_TRUE(sheet.isNumber(r + 3, c)) << r << ' ' << c << ' ' << shown.toStdString();
-            if (shown.contains(u'.')) EXPECT_EQ(sheet.cell(r + 3, c)->format.numberFormat, "0.00") << r << ' ' << c;
+            EXPECT_EQ(sheet.cell(r + 3, c)->format.numberFormat, "0.00") << r << ' ' << c << ' ' << shown.toStdString();
             EXPECT_EQ(sheet.number(r + 3, c), shown.toDouble()) << r << ' ' << c;
         }
     EXPECT_GT(leadingDots, 0);

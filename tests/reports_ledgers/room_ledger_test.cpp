@@ -10,6 +10,7 @@
 #include "support/keys.h"
 #include "support/pdf_words.h"
 #include "support/widgets.h"
+#include <QStatusBar>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -77,6 +78,7 @@ TEST_F(RoomLedgerTest, TheScreenShowsExportsAndPrintsTheChosenRoom) {
     ASSERT_EQ(f.Grid2->rows(), 2 + 4);
     EXPECT_EQ(f.Grid2->textMatrix(2, 5), "张三");
     EXPECT_EQ(f.Grid2->textMatrix(5, 2), "02 商铺");
+    EXPECT_EQ(f.StatusBar1->currentMessage(), "计算完成！");  // the room's ledger is done, not ending
 
     // The sheet "台帐表": written whole, beside the workbook's other sheets.
     const QString book = tempPath("台帐.xlsx");

@@ -30,6 +30,18 @@ void FillMonthlyGrid(FlexGrid& g, const MonthlyEdition& e) {
     g.setTextMatrix(4, rate, QStringLiteral("—"));
     g.setTextMatrix(3, e.keyCol(), QStringLiteral("01"));
 }
+
+// Every amount of the grid's rows is a number shown "0.00", every rate one shown "0.00%".
+void ExpectAmountsAndRatesFormatted(const XlsxSheet& s, const FlexGrid& g, const MonthlyEdition& e) {
+    for (int r = 3; r < g.rows(); ++r)
+        for (int c = 2; c < e.keyCol(); ++c) {
+            const QString shown = g.textMatrix(r, c);
+            if (shown == QStringLiteral("—")) continue;
+            const int row = r - 3 + 8;
+            ASSERT_TRUE(s.isNumber(row, c)) << r << ' ' << c;
+            EXPECT_EQ(s.cell(row, c)->format.numberFormat, shown.endsWith(u'%') ? "0.00%" : "0.00") << r << ' ' << c;
+        }
+}
 }  // namespace
 
 // The header of both editions: column groups, names and numbers, the group column's caption
@@ -184,6 +196,7 @@ TEST_F(MonthlyWorkbook, SheetOfEditionC) {
     EXPECT_EQ(text("T10"), "—");
     EXPECT_EQ(text("B11"), "合计");
     EXPECT_EQ(s.text(8, 34), "");  // the key column stays behind
+    ExpectAmountsAndRatesFormatted(s, g, e);
     EXPECT_TRUE(s.cell(10, 33)->format.border);
 
     EXPECT_TRUE(text("A12").startsWith("说明：说明：  [4]=[2]+[3]的累加数；"));
@@ -251,5 +264,6 @@ TEST_F(MonthlyWorkbook, EditionBAndAMonthExportedAgain) {
     EXPECT_EQ(s.text(0, 0), "第二次");
     EXPECT_EQ(s.text(8, 1), "[01] 东城管理处");
     EXPECT_EQ(s.text(10, 1), "合计");
+    ExpectAmountsAndRatesFormatted(s, g, e);
     EXPECT_EQ(ReadSheet(path, "其他").text(0, 0), "保留");
 }

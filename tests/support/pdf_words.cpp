@@ -41,3 +41,15 @@ QList<PdfWord> PdfWordsInMm(const QString& path) {
     }
     return words;
 }
+
+QSizeF PdfPageSize(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(kEventWaitMs);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        if (!line.startsWith(QLatin1String("Page size:"))) continue;
+        const QStringList parts = line.mid(10).simplified().split(u' ');
+        if (parts.size() >= 3) return {parts[0].toDouble(), parts[2].toDouble()};
+    }
+    return {};
+}

@@ -41,8 +41,9 @@ QString UiRecorder::chooseSaveFile(const QString&, const QString&, const QString
     return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst();
 }
 
-bool UiRecorder::runPrintJob(const QString&, const std::function<void(QPrinter&)>& job, bool) {
+bool UiRecorder::runPrintJob(const QString&, const std::function<void(QPrinter&)>& job, bool preview) {
     if (cancelPrint) return false;
+    printPreviews << preview;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));

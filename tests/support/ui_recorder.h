@@ -24,6 +24,7 @@ public:
     QStringList openFiles, saveFiles;      // answers to file choices; none: cancelled
     QStringList openDirs;                  // the folders the open-file choices started in
     QStringList printedPdfs;               // one file per print job
+    QList<bool> printPreviews;             // per print job: asked through the preview
     QString printFolder;                   // where the PDFs go
     bool cancelPrint = false;
     QStringList opened;                    // files opened with their program

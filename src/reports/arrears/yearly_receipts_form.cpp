@@ -198,6 +198,8 @@ void frm项目实收年度汇总统计::Command1_Click() {
             FlexGrid& g = *MSFlexGrid1;
             ShowReportTable(g, std::make_shared<const ReportTable>(std::move((*result)->table)), this);
             g.setCellFontBold(0, g.cols() - 1, true);
+            // Room on the left of each amount for the "…" button laid over its cell.
+            for (int c = 2; c < g.cols(); ++c) g.setColWidth(c, g.colWidth(c) + 300);
             StatusPanel[4]->setText(QStringLiteral("统计完成！"));
         },
         [=](const DbError& e) {

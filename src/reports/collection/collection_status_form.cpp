@@ -88,10 +88,17 @@ frm租金收缴情况::frm租金收缴情况(Db& db, QWidget* parent) : ReportSc
     period->setBuddy(Combo3);
     choices->addWidget(period, 0, col++);
     choices->addWidget(Combo3, 0, col++);
-    choices->addWidget(Check1, 0, col);
-    col = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{Command3D3, Command3D2, Command3, Command1, CommandRefunds, Check2, DTPicker1})
-        choices->addWidget(w, 1, col++);
+    choices->setColumnStretch(col, 1);
+    // The date options on a line of their own, the buttons under them: all within the
+    // window at the main window's size.
+    auto* dates = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Check1, Check2, DTPicker1}) dates->addWidget(w);
+    dates->addStretch(1);
+    choices->addLayout(dates, 1, 0, 1, col + 1);
+    auto* buttons = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{Command3D3, Command3D2, Command3, Command1, CommandRefunds}) buttons->addWidget(w);
+    buttons->addStretch(1);
+    choices->addLayout(buttons, 2, 0, 1, col + 1);
     tabLayout->addWidget(frame1);
     for (QLineEdit*& t : Text2) {
         t = new QLineEdit(tab);
@@ -118,6 +125,7 @@ frm租金收缴情况::frm租金收缴情况(Db& db, QWidget* parent) : ReportSc
     connect(Check3, &QCheckBox::clicked, this, [this] { Check3_Click(); });
     connect(Combo2, &QComboBox::activated, this, [this] { Combo2_Click(); });
     connect(Combo3, &QComboBox::activated, this, [this] { Combo3_Click(); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { Combo3_Click(); });  // the period names the year
     connect(Combo4, &QComboBox::activated, this, [this] { Combo4_Click(); });
     connect(Command3D3, &QPushButton::clicked, this, [this] { Command3D3_Click(); });
     connect(Command3D2, &QPushButton::clicked, this, [this] { Command3D2_Click(); });
@@ -257,16 +265,10 @@ void frm租金收缴情况::Command3D3_Click() {
         });
 }
 
-QString frm租金收缴情况::printOffice() const {
-    if (const QTreeWidgetItem* node = TreeView1->currentItem())
-        return NodeKey(node).startsWith(u'L') && node->parent() ? node->parent()->text(0) : node->text(0);
-    return run_ ? run_->offices : QString();
-}
-
 void frm租金收缴情况::Command3D2_Click() {
     if (!run_) return;
     const QString title = run_->itemName.trimmed() + QStringLiteral("收缴情况统计");
-    const QString subtitle = QStringLiteral("【") + printOffice() + QStringLiteral("】按(") + run_->natureText +
+    const QString subtitle = QStringLiteral("【") + run_->offices + QStringLiteral("】按(") + run_->natureText +
                              QStringLiteral(")统计 统计年份: ") + run_->status.year;
     try {
         PrintRuledGrid(*Grid1, title, subtitle, this, paperChosen_ ? &paper_ : nullptr);

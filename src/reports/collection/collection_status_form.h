@@ -60,8 +60,6 @@ public:
     QLabel* StatusPanel[7];
 
 private:
-    // The office a print names: the selected node's, else the offices of the run's buildings.
-    QString printOffice() const;
 
     std::optional<Run> run_;
     QPageLayout paper_;

@@ -126,9 +126,7 @@ void ShowReportTable(FlexGrid& grid, std::shared_ptr<const ReportTable> table, c
 bool PrintReportGrid(FlexGrid& grid, const QString& title, const QString& subtitle, bool withSignatures,
                      int omittedColumns) {
     if (grid.rows() <= grid.fixedRows()) return false;
-    return RunPrintJob(title, [&](QPrinter& printer) {
-        PrintWideGrid(printer, grid, title, subtitle, withSignatures, omittedColumns);
-    });
+    return RunWideGridPrint(grid, title, subtitle, withSignatures, omittedColumns);
 }
 
 qint64 ReportRoundedQuotient(__int128 n, __int128 d) {

@@ -145,8 +145,9 @@ struct ReportTable {
 // the font the widths are measured in.
 void ShowReportTable(FlexGrid& grid, std::shared_ptr<const ReportTable> table, const QWidget* form = nullptr);
 
-// Prints the grid as a paged report (PrintWideGrid) through the print dialog with preview;
-// a grid without data rows prints nothing. False when nothing was printed.
+// Prints the grid as a paged report through the preview (RunWideGridPrint): landscape or
+// shrunk to the page where it is wide; a grid without data rows prints nothing. False when
+// nothing was printed.
 bool PrintReportGrid(FlexGrid& grid, const QString& title, const QString& subtitle, bool withSignatures = false,
                      int omittedColumns = 0);
 

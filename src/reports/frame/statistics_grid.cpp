@@ -120,16 +120,9 @@ bool PrintRuledGrid(FlexGrid& grid, const QString& title, const QString& subtitl
     if (grid.rows() <= grid.fixedRows()) return false;
     const QFont font = form->font();
     const double sample = GridPrintSampleWidth(font);
-    double tableTwips = 0;
-    for (int c = 0; c < grid.cols(); ++c)
-        if (grid.colWidth(c) > 0) tableTwips += grid.colWidth(c) + sample / 9;
     return RunPrintJob(title, [&](QPrinter& printer) {
         if (paper) printer.setPageLayout(*paper);
-        // A table wider than the paper is printed in a smaller font, so that no column is cut off.
-        const double pageTwips = printer.pageLayout().paintRect(QPageLayout::Point).width() * 20;
-        double size = font.pointSizeF();
-        if (tableTwips > pageTwips) size = std::max(5.0, size * pageTwips / tableTwips);
         int rowsPerPage = 22;
-        PrintGrid(printer, grid, title, subtitle, font.family(), size, sample, rowsPerPage, true, sample / 9, true);
+        PrintGrid(printer, grid, title, subtitle, font.family(), font.pointSizeF(), sample, rowsPerPage, true, sample / 9, true);
     });
 }

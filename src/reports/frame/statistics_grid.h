@@ -52,6 +52,7 @@ void OpenOnEnter(FlexGrid* grid, std::function<void()> open);
 
 // Prints the grid as a ruled report (PrintGrid) in the font of `form`, a rule under every row,
 // through the print dialog with preview; `paper` (a printer set up on the screen) gives the
-// paper and orientation. False when nothing was printed.
+// paper and orientation, turned or shrunk where the table is wider (PrintGrid). False when
+// nothing was printed.
 bool PrintRuledGrid(FlexGrid& grid, const QString& title, const QString& subtitle, const QWidget* form,
                     const QPageLayout* paper = nullptr);

@@ -199,7 +199,7 @@ ReportTable BuildActualTable(const AssessmentRun& run, const std::vector<ItemPer
         const auto it = std::find_if(run.items.cbegin(), run.items.cend(), [&s](const ReportCode& i) { return i.code == s.item; });
         if (it == run.items.cend()) continue;
         QStringList& row = rows[size_t(it - run.items.cbegin())];
-        row[s.column] = s.amount ? PlainNumber(*s.amount) : QStringLiteral("0.00");
+        row[s.column] = s.amount ? AssessmentAmount(*s.amount) : QStringLiteral("0.00");
         row[1] = AssessmentAmount(CellValue(row[1]) + CellValue(row[s.column]));
     }
     QStringList total{QStringLiteral("合计"), {}, {}, {}, {}, {}};

@@ -88,6 +88,12 @@ frm考核统计::frm考核统计(Db& db, QWidget* parent) : ReportScreen(db, QSt
     connect(Text1, &QLineEdit::editingFinished, this, [this] { LabelAdvanceGrid(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    // The other tab of a run shows its figures of the same choices without a second 统计.
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (runner()->running()) return;
+        if (tab == 1 && advanceRun_ && !actualRun_) runActual(*advanceRun_);
+        else if (tab == 0 && actualRun_ && !advanceRun_) runAdvance(*actualRun_);
+    });
     Form_Load();
     selectAllFollows({{Check3, Combo2}});
     // The matrix's years follow the month box: its figures of another month or year do not stay.

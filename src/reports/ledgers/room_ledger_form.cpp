@@ -195,7 +195,7 @@ void frm楼室台帐::Liebiao(qint64 sId) {
     for (size_t k = 0; k < rows.size(); ++k)
         for (int c = 0; c < 6; ++c) Grid2->setTextMatrix(2 + int(k), c, rows[k][c]);
     GridAutoColWidthAll(*Grid2, this);
-    StatusBar1->showMessage(QStringLiteral("正在结束！"));
+    StatusBar1->showMessage(QStringLiteral("计算完成！"));
 }
 
 QTreeWidgetItem* frm楼室台帐::selectedRoom() const {

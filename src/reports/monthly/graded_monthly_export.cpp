@@ -31,8 +31,8 @@ static_assert(std::size(kGradedHeadings) == kGradedSheetCols - 2);
 
 void GradedMerge(XlsxSheet& s, int r1, int c1, int r2, int c2) { s.mergeCells({r1, c1, r2, c2}); }
 
-// A value as if typed: a percentage becomes a number shown as a percentage, a number text a
-// number; anything else stays text.
+// A value as if typed: a percentage becomes a number shown "0.00%", an amount a number shown
+// "0.00", another number text a number; anything else stays text.
 void GradedPut(XlsxSheet& s, int row, int col, const QString& text) {
     if (text.endsWith(u'%')) {
         // "12.34%" is 1234 hundredths of a percent: divided once, so 0.1234 is the nearest double.
@@ -41,11 +41,11 @@ void GradedPut(XlsxSheet& s, int row, int col, const QString& text) {
         const qint64 hundredths = ok ? (text.left(dot) + text.mid(dot + 1, 2)).toLongLong(&ok) : 0;
         if (ok) {
             s.setNumber(row, col, double(hundredths) / 10000);
-            s.format(row, col).numberFormat = QStringLiteral("0.00%");
+            s.format(row, col).numberFormat = kXlsxRateFormat;
             return;
         }
     }
-    s.setValue(row, col, text);
+    XlsxPutShown(s, row, col, text);
 }
 
 void GradedForEach(XlsxSheet& s, int r1, int c1, int r2, int c2, const std::function<void(XlsxFormat&)>& f) {

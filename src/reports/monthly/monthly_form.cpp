@@ -128,10 +128,10 @@ frm综合月报表::frm综合月报表(Db& db, MonthlyEditionKind edition, QWidg
     StatusBar1 = status;
 
     QWidget* order[] = {Image1[0], Image1[1], Check3, Combo1, Check6, TreeView2, Check7, List1, MSFlexGrid1,
-                        Command1, Command13, Command4, stopButton(), Image2[0], Image2[1], Option3[0], Option1[0],
+                        Text1, Command1, Command13, Command4, stopButton(), Image2[0], Image2[1], Option3[0], Option1[0],
                         Option1[1], Option1[2], Option1[3], Option6[0], Option6[1], Option6[2], Check4, Command5,
                         Option3[1], Option4[0], Option4[1], Option4[2], Command9, Check5, List3, Option2[0],
-                        Option2[1], Option2[2], Text1, Text3[1], Text3[2], Command2, Check8, List2, TreeView1,
+                        Option2[1], Option2[2], Text3[1], Text3[2], Command2, Check8, List2, TreeView1,
                         Command6[0], Command6[1], Text2, Command3, Text3[0], Check1, Command8, Command7,
                         Option5[0], Option5[1], Command11, Command12, MSFlexGrid2};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
@@ -195,6 +195,14 @@ void frm综合月报表::buildButtonBar() {
     Command1->setGeometry(Px(120), Px(120), Px(1260), Px(375));
     Command13->setGeometry(Px(1500), Px(120), Px(1260), Px(375));
     Command4->setGeometry(Px(3000), Px(120), Px(edition_.vat ? 1155 : 1260), Px(375));
+    // The month beside the buttons, reachable with the choices open or folded.
+    Label1[2] = ReportNamed(new QLabel(QStringLiteral("统计年月"), Picture4), QStringLiteral("Label1_2"));
+    Text1 = ReportNamed(new QLineEdit(Picture4), QStringLiteral("Text1"));
+    Text1->setMaxLength(6);
+    Label1[2]->setBuddy(Text1);
+    Label1[2]->adjustSize();
+    Label1[2]->move(Px(2940), Px(120) + (Px(375) - Label1[2]->height()) / 2);
+    Text1->setGeometry(Label1[2]->x() + Label1[2]->width() + Px(90), Px(120), Px(1000), Px(375));
     Picture5 = ReportNamed(new QWidget(Picture4), QStringLiteral("Picture5"));
     Image2[0] = MonthlyArrow(Picture5, QStringLiteral("Image2_0"), Qt::UpArrow, QStringLiteral("打开统计设置"));
     Image2[1] = MonthlyArrow(Picture5, QStringLiteral("Image2_1"), Qt::DownArrow, QStringLiteral("收起统计设置"));
@@ -281,10 +289,7 @@ void frm综合月报表::Form_Resize() {
     Image1[1]->hide();
     const int barHeight = Px(kBarHeight);
     Picture4->setGeometry(stripRight, std::max(0, body - barHeight), std::max(0, W - stripRight), barHeight);
-    Command4->move(std::max(0, Picture4->width() - Command4->width() - Px(300)), Command4->y());
-    Picture5->setGeometry(0, barHeight - Px(255), Picture4->width(), Px(255));
-    Image2[0]->move(std::max(0, (Picture5->width() - Image2[0]->width()) / 2), 0);
-    Image2[1]->move(Image2[0]->pos());
+    placeButtonBar();
     Image2[0]->show();
     Image2[1]->hide();
     const int gridLeft = stripRight + Px(30);
@@ -300,6 +305,17 @@ void frm综合月报表::Form_Resize() {
     }
 }
 
+void frm综合月报表::placeButtonBar() {
+    // The bar starts right of the strip, so that the open choices never cover its buttons.
+    const int left = Picture3->x() + Picture3->width();
+    Picture4->setGeometry(left, Picture4->y(), std::max(0, width() - left), Picture4->height());
+    Command4->move(std::max(Text1->x() + Text1->width() + Px(120), Picture4->width() - Command4->width() - Px(300)),
+                   Command4->y());
+    Picture5->setGeometry(0, Picture4->height() - Px(255), Picture4->width(), Px(255));
+    Image2[0]->move(std::max(0, (Picture5->width() - Image2[0]->width()) / 2), 0);
+    Image2[1]->move(Image2[0]->pos());
+}
+
 void frm综合月报表::Image1_Click(int index) {
     scopeOpen_ = index == 0;
     if (index == 0) {
@@ -307,6 +323,7 @@ void frm综合月报表::Image1_Click(int index) {
         Picture6->raise();
         Picture3->move(Picture6->x() + Picture6->width(), Picture3->y());
         Picture3->raise();
+        placeButtonBar();
         Image1[1]->show();
         Image1[0]->hide();
         Image1[1]->setFocus();
@@ -316,6 +333,7 @@ void frm综合月报表::Image1_Click(int index) {
         const bool focus = Image1[1]->hasFocus();
         Picture6->hide();
         Picture3->move(Px(15), Picture3->y());
+        placeButtonBar();
         Image1[1]->hide();
         Image1[0]->show();
         if (focus) Image1[0]->setFocus();

@@ -190,6 +190,8 @@ private:
     void buildExcelFrame();
     void connectScope();
     void layoutScopePanel();
+    // The button bar beside the strip of the choices, wherever the strip stands.
+    void placeButtonBar();
     void layoutDetailPanel();
     void placeGarageList();
     // Chooses an option that is not chosen and runs its click rule; unchooses one.

@@ -145,14 +145,8 @@ void frm综合月报表::buildSettingsPanel() {
     List3->setParent(Frame7);
     List3->hide();
 
-    // Month and report numbers.
+    // Report numbers (the month stands on the button bar).
     auto* other = new QGridLayout;
-    Label1[2] = ReportNamed(new QLabel(QStringLiteral("统计年月"), Frame7), QStringLiteral("Label1_2"));
-    Text1 = ReportNamed(new QLineEdit(Frame7), QStringLiteral("Text1"));
-    Text1->setMaxLength(6);
-    Label1[2]->setBuddy(Text1);
-    other->addWidget(Label1[2], 0, 0);
-    other->addWidget(Text1, 0, 1);
     Frame10 = ReportNamed(new QFrame(Frame7), QStringLiteral("Frame10"));
     Frame10->setFrameShape(QFrame::StyledPanel);
     auto* numbers = new QGridLayout(Frame10);
@@ -168,8 +162,8 @@ void frm综合月报表::buildSettingsPanel() {
     Text3[2]->setText(MonthlyReportNumbers().collections);
     Command2 = ReportNamed(new QPushButton(QStringLiteral("保存编号"), Frame10), QStringLiteral("Command2"));
     numbers->addWidget(Command2, 2, 1);
-    other->addWidget(Frame10, 1, 0, 1, 2);
-    other->setRowStretch(2, 1);
+    other->addWidget(Frame10, 0, 0, 1, 2);
+    other->setRowStretch(1, 1);
     row->addLayout(other);
     row->addStretch();
 

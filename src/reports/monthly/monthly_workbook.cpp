@@ -15,20 +15,6 @@ const QString kMonthlyNoteC = QStringLiteral(
 // Sheet columns by their letters' numbers (A = 0).
 constexpr int kColB = 1, kColC = 2, kColL = 11, kColS = 18, kColU = 20, kColV = 21, kColZ = 25, kColAA = 26, kColAB = 27;
 
-// A cell's grid text as Excel takes it typed: a plain number becomes a number, a
-// percentage ("12.34%") a number shown as a percentage, anything else stays text.
-void MonthlyTypedCell(XlsxRow& row, int col, const QString& text, int plain, int percent) {
-    if (text.endsWith(u'%')) {
-        bool ok = false;
-        const double v = QStringView(text).chopped(1).toDouble(&ok);
-        if (ok) {
-            row.setNumber(col, v / 100.0, percent);
-            return;
-        }
-    }
-    row.setValue(col, text, plain);
-}
-
 // Applies `change` to the format of every cell of the range.
 template <class Change>
 void MonthlyFormatRange(XlsxSheet& s, int firstRow, int firstCol, int lastRow, int lastCol, Change change) {
@@ -104,12 +90,11 @@ XlsxSheet MonthlyWorkbookSheet(const MonthlyWorkbookTexts& t, const FlexGrid& gr
     XlsxFormat body;
     body.fontSize = 9;
     body.border = true;
-    const int plain = s.addFormat(body);
-    body.numberFormat = QStringLiteral("0.00%");
-    const int percent = s.addFormat(body);
+    // Amounts are numbers shown "0.00", rates "0.00%".
+    const XlsxShownFormats shown(s, body);
     const FlexGrid* g = &grid;
-    s.setStreamedRows(8, rows, last + 1, [g, last, plain, percent](int row, XlsxRow& cells) {
-        for (int c = 0; c <= last; ++c) MonthlyTypedCell(cells, c, g->textMatrix(row - 8 + 3, c), plain, percent);
+    s.setStreamedRows(8, rows, last + 1, [g, last, shown](int row, XlsxRow& cells) {
+        for (int c = 0; c <= last; ++c) shown.put(cells, c, g->textMatrix(row - 8 + 3, c));
     });
 
     // The note and the signatures.

@@ -5,6 +5,7 @@
 // its own (the program starts itself with --step), so that the peak memory of its export is
 // its own.
 //
+// Bare query and report take turns, three times each, and the better of each counts.
 // Per database it prints one line per report with both times, then "ratio <report> <run /
 // bare>" and "rss_mb <report> <peak of the run and its export>"; at the end "ratio <sqlite|pg>
 // <worst ratio>" over the reports whose bare query took at least 50 ms. A report of a later issue adds one function and one line of kReportSteps.
@@ -630,13 +631,16 @@ int ReportBenchChild(const QString& name, const QString& database, const QString
         // Each run's table is let go before the next run builds its own, so that the peak is
         // one run's (and its export's).
         ReportTablePtr table = step->run(*db);
-        double runMs = 0;
+        // Bare and run take turns, three times each, and the better of each counts: the
+        // machine's other work only adds time, and taking turns gives both the same load.
+        double runMs = 0, bareMs = 0;
         for (int i = 0; i < 3; ++i) {
+            const double bare = BenchBestMs(1, [&] { step->bare(*db); });
             table.reset();
-            const double ms = BenchBestMs(1, [&] { table = step->run(*db); });
-            if (i == 0 || ms < runMs) runMs = ms;
+            const double run = BenchBestMs(1, [&] { table = step->run(*db); });
+            if (i == 0 || bare < bareMs) bareMs = bare;
+            if (i == 0 || run < runMs) runMs = run;
         }
-        const double bareMs = BenchBestMs(3, [&] { step->bare(*db); });
         const long runPeakKb = BenchPeakRssKb();
         FlexGrid grid;
         grid.setFixedRows(1);

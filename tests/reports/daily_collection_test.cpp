@@ -41,7 +41,7 @@ protected:
 
 // Every kind of row of the fixture's January, worked out by hand.
 TEST_F(DailyCollectionTest, ListsReceiptLinesAndPaymentsOfTheOfficeWithHandWorkedTotals) {
-    const std::vector<DailyCollectionRow> rows = ListDailyCollections(db(), january());
+    const DailyCollectionRows rows = ListDailyCollections(db(), january());
     const QList<QStringList> expected = {
         {"", "不记录票据信息", "周杰", "福州路100号", "停车费", "202401-202401", "150.00", "0.00", "150.00", "", "2024-01-15"},
         {"", "不记录票据信息", "张三", "长江路1号101室", "物业费", "202401-202403", "300.00", "16.98", "283.02", "", "2024-01-12"},
@@ -94,7 +94,7 @@ TEST_F(DailyCollectionTest, CountingOptionsMethodsAndCashierNarrowTheList) {
         DailyCollectionRun run = january(c.option);
         run.methods = c.methods;
         run.cashier = c.cashier;
-        const std::vector<DailyCollectionRow> rows = ListDailyCollections(db(), run);
+        const DailyCollectionRows rows = ListDailyCollections(db(), run);
         QStringList numbers;
         for (const DailyCollectionRow& r : rows) numbers << r.number;
         EXPECT_EQ(numbers, c.numbers);
@@ -145,7 +145,7 @@ TEST_F(DailyCollectionTest, CashierOfReceiptsIssuedBeforePaymentAndAReceiptWitho
 TEST_F(DailyCollectionTest, AllMethodsCountsAnUnlistedMethod) {
     db().exec("UPDATE 票据 SET 收款方式 = '支票' WHERE 票据编号 = '00000008'");
     db().exec("UPDATE WYZJ SET 收款方式 = NULL WHERE DJ_ID IS NOT NULL");
-    const std::vector<DailyCollectionRow> rows = ListDailyCollections(db(), january());
+    const DailyCollectionRows rows = ListDailyCollections(db(), january());
     EXPECT_EQ(rows.size(), 9u);
     EXPECT_EQ(SumDailyCollections(rows).amount.toString(2), "1041.00");
 }

@@ -46,7 +46,7 @@ TEST_F(DemoReports, EveryReportShowsRowsForTheDemoDays) {
         EXPECT_GT(CollectionStatus(db(), status).households, 0);
     }
     // The receipts of November 2026: lines of receipts, not payments without receipt.
-    const std::vector<DailyCollectionRow> november = ListDailyCollections(db(), over<DailyCollectionRun>("01", novFrom, novTo, "D01"));
+    const DailyCollectionRows november = ListDailyCollections(db(), over<DailyCollectionRun>("01", novFrom, novTo, "D01"));
     EXPECT_TRUE(std::any_of(november.begin(), november.end(), [](const DailyCollectionRow& r) { return !r.book.isEmpty(); }));
 }
 

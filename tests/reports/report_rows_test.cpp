@@ -1,4 +1,7 @@
+#include "reports/frame/report_data.h"
 #include "reports/frame/report_frame.h"
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Every cell reads back the text it was given, whatever form it has; amounts, counts and
@@ -69,4 +72,91 @@ TEST(ReportRows, ALargeTableReadsBackEveryCell) {
     }
     EXPECT_EQ(t.rows.back(), row(19999));
     EXPECT_EQ(copy.rows.text(20000, 0), QStringLiteral("合计"));
+}
+
+// Cells appended as values are the cells push_back makes of the texts the values write; a
+// text is read as push_back reads it, and a text changed after it went in is read anew.
+TEST(ReportRows, CellsAppendedAsValuesAreTheCellsOfTheirTexts) {
+    ReportRows byText, byValue;
+    QString changing = QStringLiteral("甲");
+    const QString shared = QStringLiteral("物业管理费");
+    const auto row = [&](const QStringList& texts, const std::function<void()>& values) {
+        byText.push_back(texts);
+        byValue.startRow();
+        values();
+    };
+    row({"1", "0.00", "-0.05", "21474836.48", "12", "物业管理费", "物业管理费", "甲"}, [&] {
+        byValue.appendCount(1);
+        byValue.appendAmount(0);
+        byValue.appendAmount(-5);
+        byValue.appendAmount(2147483648LL);
+        byValue.appendText(QStringLiteral("12"));  // a text that reads as a count
+        byValue.appendText(shared);
+        byValue.appendText(shared);
+        byValue.appendText(changing);
+    });
+    changing[0] = u'乙';
+    row({"3000000000", "123456789012.34", "", "12", "-0.00", "物业管理费", "007", "乙"}, [&] {
+        byValue.appendCount(3000000000LL);
+        byValue.appendAmount(12345678901234LL);
+        byValue.appendText({});
+        byValue.appendText(QStringLiteral("12"));
+        byValue.appendText(QStringLiteral("-0.00"));
+        byValue.appendText(shared);
+        byValue.appendText(QStringLiteral("007"));
+        byValue.appendText(changing);
+    });
+    ASSERT_EQ(byValue.size(), byText.size());
+    for (size_t r = 0; r < byText.size(); ++r) {
+        EXPECT_EQ(byValue[r], byText[r]);
+        for (int c = 0; c < byText.columnCount(r); ++c) {
+            SCOPED_TRACE(byText.text(r, c).toStdString());
+            EXPECT_EQ(byValue.kind(r, c), byText.kind(r, c));
+            EXPECT_EQ(byValue.number(r, c), byText.number(r, c));
+        }
+    }
+    EXPECT_EQ(byValue.text(1, 7), QStringLiteral("乙"));
+}
+
+namespace {
+struct ReceiptRow {
+    QString book, number, payer;
+    qint64 order = 0;
+    int id = 0;  // the row's place as given
+};
+}  // namespace
+
+// Rows come ordered from the database, then the payments without receipt: the list is the
+// order of the texts' characters whichever order came in, and rows equal in every key keep
+// the order they came in.
+TEST(ReceiptOrder, RowsReadInOrderAreMergedAndRowsInAnotherOrderSorted) {
+    struct Case {
+        const char* name;
+        std::vector<ReceiptRow> rows;
+        std::vector<int> listed;
+    };
+    // U+FF01 comes before U+20000 in the database's byte order, after it in the order of the
+    // texts' characters (UTF-16).
+    const QString fullWidth = QStringLiteral("！"), extension = QString::fromUcs4(U"\U00020000");
+    const Case cases[] = {
+        {"already in order", {{"B1", "001", "甲", 1, 0}, {"B1", "001", "甲", 2, 1}, {"B1", "002", "乙", 3, 2}}, {0, 1, 2}},
+        {"payments without receipt after the receipts",
+         {{"", "00001", "张三", 5, 0}, {"B1", "001", "甲", 1, 1}, {"", "不记录票据信息", "李四", 0, 2},
+          {"", "00001", "张三", 5, 3}, {"", "不记录票据信息", "周杰", 0, 4}},
+         {0, 3, 4, 2, 1}},
+        {"the database's byte order",
+         {{"B1", "001", fullWidth, 1, 0}, {"B1", "001", extension, 2, 1}, {"B2", "001", "甲", 3, 2}},
+         {1, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::deque<ReceiptRow> in(c.rows.begin(), c.rows.end());
+        std::vector<int> listed;
+        for (const ReceiptRow& r : SortedByReceipt<std::deque<ReceiptRow>, std::deque<ReceiptRow>>(in)) listed.push_back(r.id);
+        EXPECT_EQ(listed, c.listed);
+        std::vector<ReceiptRow> again = c.rows;
+        listed.clear();
+        for (const ReceiptRow& r : SortedByReceipt(again)) listed.push_back(r.id);
+        EXPECT_EQ(listed, c.listed);
+    }
 }

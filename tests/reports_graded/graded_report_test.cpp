@@ -69,6 +69,25 @@ TEST_F(GradedReportTest, ItemWithoutShareIsRefusedInWords) {
     }
 }
 
+// A household's graded items count once however many of its standards hold them (rows equal
+// in every column), and a standard without items adds none: the report stays the hand sums'.
+TEST_F(GradedReportTest, ItemsHeldByTwoStandardsCountOnce) {
+    const GradedReport before = RunGradedReport(db(), run());
+    db().exec("INSERT INTO 分等收费标准明细 (分等代号, 项目编号, 项目名称, 金额, 比例, 执行年月, 取消年月) VALUES "
+              "('G3', '21', '服务费', 2, 100, 202401, 0)");
+    MakeStandard(db(), {.household = h2, .date = "2023-06-01", .history = 1, .grade = "G3"});  // G2's items
+    MakeStandard(db(), {.household = h1, .date = "2023-06-01", .history = 1, .grade = "G9"});  // no items
+    const GradedReport after = RunGradedReport(db(), run());
+    ASSERT_EQ(after.rowCount(), before.rowCount());
+    for (int row = 0; row < after.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(after.gridText(row, 1), before.gridText(row, 1));
+        EXPECT_EQ(GradedCells(after, row), GradedCells(before, row));
+    }
+    EXPECT_EQ(after.receivables, before.receivables);
+    EXPECT_EQ(GradedCells(after, 3), TextList(kGradedTotal));
+}
+
 // The demo estate gives both reports rows: 东城's graded households in 2025, and its months.
 class DemoGradedReports : public DbTest {
 protected:

@@ -6,7 +6,6 @@
 #include "reports/frame/report_states.h"
 #include <QSqlQuery>
 #include <algorithm>
-#include <deque>
 
 QStringList CountingOptionTexts() {
     return {QStringLiteral("不分部门统计"), QStringLiteral("按部门统计"), QStringLiteral("按管理项目统计")};
@@ -22,11 +21,15 @@ std::optional<Money> DailyShown(const QVariant& v) {
     return Money::FromVariant(v).RoundTo(2);
 }
 
-// The receipt lines of parts A to C, one statement.
-QString DailyReceiptSql(const DailyCollectionRun& run, const ReceiptScope& scope, QVariantList& params) {
+// The receipt lines of parts A to C, one statement, in the order the report lists them: by
+// book, number as shown (with its mark of part B or C) and payer as text (byte order, which is
+// the order of their characters), and a receipt's lines in the order they were written.
+QString DailyReceiptSql(const Db& db, const DailyCollectionRun& run, const ReceiptScope& scope, QVariantList& params) {
     const QString columns = QStringLiteral(
-        "t.入库单编号, t.票据编号, t.付款人, t.地址, l.项目, l.摘要, l.金额, l.税额, t.开票日期, t.开票人, t.收款日期, "
-        "t.收款人, l.ID");
+        "COALESCE(t.入库单编号, '') AS book, %1 AS number, COALESCE(t.付款人, '') AS payer, t.地址, l.项目, l.摘要, l.金额, "
+        "l.税额, t.开票日期, t.开票人, t.收款日期, t.收款人, l.ID AS line");
+    const QString numbers[] = {QStringLiteral("COALESCE(t.票据编号, '')"), QStringLiteral("COALESCE(t.票据编号, '') || '(预开)'"),
+                               QStringLiteral("COALESCE(t.票据编号, '') || '(预开收款)'")};
     // Each piece binds its values as it is written, so the text is built one piece a statement.
     QString sql;
     auto cashier = [&](const QString& column) {
@@ -40,7 +43,7 @@ QString DailyReceiptSql(const DailyCollectionRun& run, const ReceiptScope& scope
     };
     auto part = [&](int n, const QString& dateColumn) {
         if (n > 0) sql += QStringLiteral(" UNION ALL ");
-        sql += QStringLiteral("SELECT %1 AS part, ").arg(n) + columns;
+        sql += QStringLiteral("SELECT %1 AS part, ").arg(n) + columns.arg(numbers[n]);
         sql += ReceiptLinesFrom(scope, run.items, params);
         sql += QStringLiteral(" AND ") + run.dates.sql(dateColumn, params);
     };
@@ -59,20 +62,27 @@ QString DailyReceiptSql(const DailyCollectionRun& run, const ReceiptScope& scope
     notIn(QStringLiteral("t.开票日期"));
     sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
     cashier(QStringLiteral("t.收款人"));
-    return sql;
+    const QString bytes = db.dialect().isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QString();
+    return QStringLiteral("SELECT * FROM (%1) x ORDER BY x.book%2, x.number%2, x.payer%2, x.line").arg(sql, bytes);
+}
+
+// An amount cell as ReportAmount writes it.
+void DailyAmountCell(ReportRows& rows, Money m) {
+    if (m.raw() % 100 == 0) rows.appendAmount(m.raw() / 100);
+    else rows.appendText(ReportAmount(m));
 }
 
 }  // namespace
 
-std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollectionRun& run, ReportProgress* progress) {
+DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, ReportProgress* progress) {
     if (run.offices.isEmpty() || run.items.isNone()) return {};
-    std::deque<DailyCollectionRow> out;  // read as it comes; ordered into a vector at the end
+    DailyCollectionRows out;  // read as it comes, in the report's order (payments without receipt after)
     const QString office = run.offices.first().code;
     const ReceiptScope scope = ReceiptScopeOf(db, CountingOption(run.option), office, run.deptCode);
     ReportTexts texts;
     if (scope.any) {
         QVariantList params;
-        const QString sql = DailyReceiptSql(run, scope, params);
+        const QString sql = DailyReceiptSql(db, run, scope, params);
         QSqlQuery q = db.execStreamed(sql, params);
         while (q.next()) {
             DailyCollectionRow r;
@@ -80,7 +90,7 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
             r.part = part == 0 ? DailyCollectionRow::Collected
                                : part == 1 ? DailyCollectionRow::PreIssued : DailyCollectionRow::PreIssuedCollected;
             r.book = texts.shared(TextOf(q.value(1)), 1);
-            r.number = texts.shared(TextOf(q.value(2)), 2);
+            r.number = texts.sharedWithLast(TextOf(q.value(2)), 2);
             r.payer = texts.shared(TextOf(q.value(3)), 3);
             r.address = texts.shared(TextOf(q.value(4)), 4);
             r.item = texts.shared(TextOf(q.value(5)), 5);
@@ -92,12 +102,10 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
                 r.tax = tax;
                 break;
             case DailyCollectionRow::PreIssued:
-                r.number += QStringLiteral("(预开)");
                 r.amount = tax;
                 r.tax = tax;
                 break;
             default:
-                r.number += QStringLiteral("(预开收款)");
                 if (amount || tax) r.amount = amount.value_or(Money()) - tax.value_or(Money());
                 r.tax = Money();
                 break;
@@ -134,10 +142,10 @@ std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollecti
         }
     }
     if (progress) progress->checkStop();
-    return SortedByReceipt(out);
+    return SortedByReceipt<DailyCollectionRows, DailyCollectionRows>(out);
 }
 
-DailyCollectionTotals SumDailyCollections(const std::vector<DailyCollectionRow>& rows) {
+DailyCollectionTotals SumDailyCollections(const DailyCollectionRows& rows) {
     DailyCollectionTotals t;
     for (const DailyCollectionRow& r : rows) {
         t.amount += r.amount.value_or(Money());
@@ -147,16 +155,28 @@ DailyCollectionTotals SumDailyCollections(const std::vector<DailyCollectionRow>&
     return t;
 }
 
-ReportTable DailyCollectionTable(const std::vector<DailyCollectionRow>& rows) {
+ReportTable DailyCollectionTable(const DailyCollectionRows& rows) {
     ReportTable t;
     t.format = kDailyCollectionFormat;
-    t.rows.reserve(rows.size() + 1);
+    // Cells go in as values; a summary shared by the rows before keeps its bracketed text.
+    QString summary, bracketed;
     for (size_t i = 0; i < rows.size(); ++i) {
         const DailyCollectionRow& r = rows[i];
-        t.add({QString::number(i + 1), r.book, r.number, r.payer, r.address, r.item,
-               r.summary.isEmpty() ? QString() : u'[' + r.summary + u']', r.amount ? ReportAmount(*r.amount) : QString(),
-               r.tax ? ReportAmount(*r.tax) : QString(), ReportAmount(r.income()), r.issuedOn, r.issuer, r.collectedOn,
-               r.cashier});
+        if (r.summary.constData() != summary.constData() || r.summary.size() != summary.size()) {
+            summary = r.summary;
+            bracketed = summary.isEmpty() ? QString() : u'[' + summary + u']';
+        }
+        ReportRows& cells = t.rows;
+        cells.startRow();
+        cells.appendCount(qint64(i) + 1);
+        for (const QString* text : {&r.book, &r.number, &r.payer, &r.address, &r.item, &std::as_const(bracketed)})
+            cells.appendText(*text);
+        if (r.amount) DailyAmountCell(cells, *r.amount);
+        else cells.appendText({});
+        if (r.tax) DailyAmountCell(cells, *r.tax);
+        else cells.appendText({});
+        DailyAmountCell(cells, r.income());
+        for (const QString* text : {&r.issuedOn, &r.issuer, &r.collectedOn, &r.cashier}) cells.appendText(*text);
     }
     if (!rows.empty()) {
         const DailyCollectionTotals sums = SumDailyCollections(rows);

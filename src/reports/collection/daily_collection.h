@@ -1,8 +1,8 @@
 #pragma once
 #include "common/money.h"
 #include "reports/frame/report_frame.h"
+#include <deque>
 #include <optional>
-#include <vector>
 
 class Db;
 class ReportProgress;
@@ -34,6 +34,9 @@ struct DailyCollectionRow {
 
     Money income() const;  // amount − tax as shown
 };
+// The rows of a run, kept where they were read (a hundred thousand households' month lists
+// some 300,000).
+using DailyCollectionRows = std::deque<DailyCollectionRow>;
 
 // The rows, ordered by receipt book, receipt number and payer as text (payments without
 // receipt, which have no book, first). A receipt line gives at most one row:
@@ -45,17 +48,17 @@ struct DailyCollectionRow {
 //    tax 0.
 // Payments without receipt of one payer, item, day and cashier make one row ("不记录票据信息",
 // the span of charge months in brackets). "All payment methods" sets no condition.
-std::vector<DailyCollectionRow> ListDailyCollections(Db& db, const DailyCollectionRun& run,
-                                                     ReportProgress* progress = nullptr);
+DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run,
+                                        ReportProgress* progress = nullptr);
 
 struct DailyCollectionTotals {
     Money amount, tax, income;  // sums of what the rows show
 };
-DailyCollectionTotals SumDailyCollections(const std::vector<DailyCollectionRow>& rows);
+DailyCollectionTotals SumDailyCollections(const DailyCollectionRows& rows);
 
 // The grid of the report: 14 columns (序 … 收款人, the last hidden), a row per listed row and,
 // when there is any, the total row "合计".
-ReportTable DailyCollectionTable(const std::vector<DailyCollectionRow>& rows);
+ReportTable DailyCollectionTable(const DailyCollectionRows& rows);
 inline const QString kDailyCollectionFormat = QStringLiteral(
     "^序  |<票据簿编号        |<票据号码         |<付款人            |<付款人地址            |<收费项目     "
     "|<摘    要                          |>金额         |>税额       |>收入         |<开票日期          |<开票人   "

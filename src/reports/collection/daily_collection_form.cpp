@@ -170,10 +170,10 @@ void frm收款日报表::日报统计() {
     run.option = std::max(0, Combo4->currentIndex());
     run.dates = {DTPicker1->date(), DTPicker2->date()};
     run.deptCode = gDeptCode;
-    runner()->start<std::vector<DailyCollectionRow>>(
+    runner()->start<DailyCollectionRows>(
         db_, [run](Db& db, ReportProgress& p) { return ListDailyCollections(db, run, &p); },
-        [=, this](std::vector<DailyCollectionRow>&& rowsDone) mutable {
-            std::optional<std::vector<DailyCollectionRow>> rows(std::move(rowsDone));
+        [=, this](DailyCollectionRows&& rowsDone) mutable {
+            std::optional<DailyCollectionRows> rows(std::move(rowsDone));
             try {
                 if (!rows) return;
                 run_ = run;

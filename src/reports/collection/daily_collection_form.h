@@ -26,7 +26,7 @@ public:
 
     // The value of the last run that passed its checks, and its rows.
     const std::optional<DailyCollectionRun>& lastRun() const { return run_; }
-    const std::vector<DailyCollectionRow>& rows() const { return rows_; }
+    const DailyCollectionRows& rows() const { return rows_; }
 
     QWidget* Picture1[3];
     QComboBox* Combo1;
@@ -46,5 +46,5 @@ public:
 private:
     QString officeName() const;
     std::optional<DailyCollectionRun> run_;
-    std::vector<DailyCollectionRow> rows_;
+    DailyCollectionRows rows_;
 };

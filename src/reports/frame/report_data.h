@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 
 class Db;
@@ -58,24 +59,34 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
 QHash<QString, QString> ItemNames(Db& db);
 
 // The rows ordered by receipt book, receipt number and payer as text (rows without book, the
-// payments without receipt, first), a receipt's lines in the order they were written. The
-// positions are sorted and each row moved once, so that `rows` (a vector or a deque) may be
-// read as it comes without moving its rows as it grows.
-template <class Rows>
-auto SortedByReceipt(Rows& rows) {
+// payments without receipt, first), a receipt's lines in the order they were written; rows
+// equal in all of these keep the order they came in. Rows that come in this order (read
+// ordered by the database) are not sorted again: only the rows after the longest ordered
+// start are sorted and merged into it. The positions are ordered and each row moved once, so
+// that `rows` (a vector or a deque) may be read as it comes without moving its rows as it
+// grows; rows that came in order and go out in a container of their own type are not moved.
+template <class Rows, class Out = std::vector<typename Rows::value_type>>
+Out SortedByReceipt(Rows& rows) {
     using Row = typename Rows::value_type;
-    std::vector<std::uint32_t> order(rows.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&rows](std::uint32_t x, std::uint32_t y) {
+    const auto before = [&rows](std::uint32_t x, std::uint32_t y) {
         const Row &a = rows[x], &b = rows[y];
         if (int c = a.book.compare(b.book)) return c < 0;
         if (int c = a.number.compare(b.number)) return c < 0;
         if (int c = a.payer.compare(b.payer)) return c < 0;
         if (a.order != b.order) return a.order < b.order;
         return x < y;
-    });
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
+    };
+    const auto n = std::uint32_t(rows.size());
+    std::uint32_t ordered = n == 0 ? 0 : 1;
+    while (ordered < n && before(ordered - 1, ordered)) ++ordered;
+    if constexpr (std::is_same_v<Rows, Out>)
+        if (ordered == n) return std::move(rows);
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin() + ordered, order.end(), before);
+    std::inplace_merge(order.begin(), order.begin() + ordered, order.end(), before);
+    Out sorted;
+    if constexpr (requires { sorted.reserve(n); }) sorted.reserve(n);
     for (std::uint32_t i : order) sorted.push_back(std::move(rows[i]));
     return sorted;
 }
@@ -90,6 +101,14 @@ public:
         if (last == text) return last;
         if (auto it = seen_.constFind(text); it != seen_.cend()) return last = *it;
         if (seen_.size() < 8192) seen_.insert(text);
+        return last = text;
+    }
+
+    // A text that repeats only from row to row (a receipt's number on each of its lines): the
+    // row before's copy when equal, else the text as it is.
+    QString sharedWithLast(QString text, int slot) {
+        QString& last = last_[size_t(slot)];
+        if (last == text) return last;
         return last = text;
     }
 

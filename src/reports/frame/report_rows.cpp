@@ -59,31 +59,53 @@ void ReportRows::clear() {
     wide_.clear();
     texts_.clear();
     textIndex_.clear();
+    lastTexts_.clear();
 }
 
 void ReportRows::push_back(const QStringList& texts) {
-    starts_.push_back(std::uint32_t(kinds_.size()));
-    for (const QString& text : texts) {
-        qint64 value = 0;
-        const Kind kind = RowsParse(text, value);
-        if (kind == Kind::Text) {
-            auto it = textIndex_.constFind(text);
-            if (it == textIndex_.constEnd()) {
-                it = textIndex_.insert(text, qint64(texts_.size()));
-                texts_.push_back(text);
-            }
-            value = *it;
-        }
-        if (value == qint32(value)) {
-            kinds_.push_back(kind);
-            values_.push_back(qint32(value));
-        } else {
-            kinds_.push_back(Kind(std::uint8_t(kind) | kWide));
-            values_.push_back(qint32(wide_.size()));
-            wide_.push_back(value);
-        }
+    startRow();
+    for (const QString& text : texts) appendText(text);
+}
+
+void ReportRows::startRow() { starts_.push_back(std::uint32_t(kinds_.size())); }
+
+void ReportRows::appendValue(Kind kind, qint64 value) {
+    if (value == qint32(value)) {
+        kinds_.push_back(kind);
+        values_.push_back(qint32(value));
+    } else {
+        kinds_.push_back(Kind(std::uint8_t(kind) | kWide));
+        values_.push_back(qint32(wide_.size()));
+        wide_.push_back(value);
     }
 }
+
+void ReportRows::appendText(const QString& text) {
+    const size_t col = kinds_.size() - starts_[starts_.size() - 1];
+    if (col >= lastTexts_.size()) lastTexts_.resize(col + 1);
+    LastText& last = lastTexts_[col];
+    // The last text is held, so equal data means an equal text.
+    if (!text.isEmpty() && text.constData() == last.text.constData() && text.size() == last.text.size()) {
+        appendValue(last.kind, last.value);
+        return;
+    }
+    qint64 value = 0;
+    const Kind kind = RowsParse(text, value);
+    if (kind == Kind::Text) {
+        auto it = textIndex_.constFind(text);
+        if (it == textIndex_.constEnd()) {
+            it = textIndex_.insert(text, qint64(texts_.size()));
+            texts_.push_back(text);
+        }
+        value = *it;
+    }
+    last = {text, kind, value};
+    appendValue(kind, value);
+}
+
+void ReportRows::appendAmount(qint64 fen) { appendValue(Kind::Amount, fen); }
+
+void ReportRows::appendCount(qint64 n) { appendValue(Kind::Count, n); }
 
 QString ReportRows::text(size_t row, int col) const {
     const size_t at = starts_[row] + size_t(col);

@@ -22,6 +22,13 @@ public:
     void reserve(size_t rows);
     void clear();
     void push_back(const QStringList& texts);
+    // A row appended cell by cell from values: the same cells as push_back of the texts the
+    // values write, without making those texts. A text equal to the one before in its column
+    // and sharing its data is kept without a lookup.
+    void startRow();
+    void appendText(const QString& text);  // read as push_back reads it
+    void appendAmount(qint64 fen);         // "-12.50"
+    void appendCount(qint64 n);            // "12"
 
     int columnCount(size_t row) const { return int(end(row) - starts_[row]); }
     // The text of a cell; empty beyond the row's cells.
@@ -105,4 +112,12 @@ private:
     std::vector<qint64> wide_;      // numbers beyond 32 bits (amounts of 21 million and more)
     std::vector<QString> texts_;
     QHash<QString, qint64> textIndex_;
+    void appendValue(Kind kind, qint64 value);
+    // Per column, the last text appended and what it was kept as.
+    struct LastText {
+        QString text;
+        Kind kind = Kind::Empty;
+        qint64 value = 0;
+    };
+    std::vector<LastText> lastTexts_;
 };

@@ -1,6 +1,5 @@
 #include "reports/monthly/graded_monthly.h"
 #include "common/db.h"
-#include "common/key_list.h"
 #include "common/values.h"
 #include "ledger/states.h"
 #include "reports/monthly/monthly_edition.h"
@@ -11,8 +10,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
-#include <map>
-#include <tuple>
+#include <QSet>
 
 namespace {
 // A sum unit is 10^-12 yuan: a Money (10^-4) times a share in millionths of a percent (10^-8).
@@ -71,51 +69,6 @@ std::optional<GradedMessage> CheckGradedRun(const GradedRun& run) {
     // Every input is checked before anything runs: no nature, no run.
     if (run.natures.isEmpty()) return GradedMessage{QStringLiteral("请确定房屋性质!"), {}, MsgIcon::Information};
     return std::nullopt;
-}
-
-GradedItems LoadGradedItems(Db& db, const GradedRun& run) {
-    GradedItems out;
-    const QString joins = QStringLiteral(
-        "FROM 业主表 Y JOIN 室表 S ON Y.S_ID = S.S_ID JOIN 楼表 L ON S.L_ID = L.L_ID "
-        "JOIN WYDJ J ON Y.ZH_ID = J.ZH_ID JOIN 分等收费标准明细 D ON J.分等标准 = D.分等代号 "
-        "WHERE L.管理处 = ? AND J.DH = ?");
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT Y.ZH_ID, D.项目编号, D.项目名称, D.金额, D.比例, D.执行年月, D.取消年月 ")
-                              + joins + QStringLiteral(" AND %1 <= ? ORDER BY Y.ZH_ID")
-                                            .arg(monthly_sql::MonthOfDate(QStringLiteral("J.StDate"))),
-                          {run.office.code, run.item.code, run.month.trimmed()});
-    qint64 household = 0;
-    while (q.next()) {
-        const QString code = GradedCode(q.value(1));
-        if (q.value(4).isNull() || q.value(5).isNull())
-            throw DbError(-2147217900, QStringLiteral("分等收费项目“%1 %2”没有设置比例或执行年月，不能统计")
-                                           .arg(code, TextOf(q.value(2))));
-        const qint64 h = q.value(0).toLongLong();
-        const int at = int(out.entries.size());
-        if (out.entries.empty() || h != household) {
-            out.households.insert(h, {at, at});
-            household = h;
-        } else {
-            out.households[h].second = at;
-        }
-        const Decimal share = Decimal::FromDouble(q.value(4).toDouble(), 6);
-        qint64 millionths = share.digits;
-        for (int s = share.scale; s < 6; ++s) millionths *= 10;
-        out.entries.push_back({code, millionths, MonthlyMonth(q.value(5).toLongLong()),
-                               q.value(6).isNull() ? 0 : MonthlyMonth(q.value(6).toLongLong())});
-    }
-
-    QSqlQuery list = db.exec(QStringLiteral("SELECT DISTINCT D.项目编号, D.项目名称 ") + joins,
-                             {run.office.code, run.item.code});
-    while (list.next()) out.itemRows << ReportCode{GradedCode(list.value(0)), TextOf(list.value(1))};
-    std::stable_sort(out.itemRows.begin(), out.itemRows.end(), [](const ReportCode& a, const ReportCode& b) {
-        if (a.code != b.code) return a.code < b.code;
-        return a.name < b.name;
-    });
-    // An entry adds to the first item row of its code.
-    QHash<QString, int> rowOf;
-    for (int i = int(out.itemRows.size()) - 1; i >= 0; --i) rowOf.insert(out.itemRows[i].code, i);
-    for (GradedEntry& e : out.entries) e.row = rowOf.value(e.code, -1);
-    return out;
 }
 
 void AddGradedReceivable(const LedgerRow& r, const ReportMonth& m, const GradedEntry* first, const GradedEntry* last,
@@ -219,83 +172,169 @@ std::optional<GradedMessage> GradedOutcomeMessage(const GradedReport& report) {
     return std::nullopt;
 }
 
+namespace {
+// A row of 分等收费标准明细 as read.
+struct GradedStandardRow {
+    QVariant code, name, amount, share, from, until;
+};
+
+// The rows of every graded standard, by 分等代号.
+QHash<QString, std::vector<GradedStandardRow>> ReadGradedStandardRows(Db& db) {
+    QHash<QString, std::vector<GradedStandardRow>> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 分等代号, 项目编号, 项目名称, 金额, 比例, 执行年月, 取消年月 FROM 分等收费标准明细"));
+    while (q.next())
+        if (!q.value(0).isNull())
+            out[q.value(0).toString()].push_back({q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)});
+    return out;
+}
+
+// A value as SQL's DISTINCT tells it apart: Null apart from every text.
+QString GradedDistinctText(const QVariant& v) { return v.isNull() ? QStringLiteral("\x01") : u'\x02' + v.toString(); }
+
+// The household's graded standards as the statement gives them, separated by this character.
+constexpr char16_t kGradedStandardSeparator = u'\x1f';
+
+// The one statement of the run. Its rows: (0, the household's graded standards in force by the
+// report month, the receivable's month key, the sum of the amounts in 10^-4, the count) for the
+// receivables summed by standards and month key, and (1, a graded standard of the estate's
+// households for the item, 1 when a row of it began by the report month) for the standards.
+QString GradedRunSql(Db& db, const GradedRun& run, const ReportMonth& month, QVariantList& params) {
+    const bool pg = db.dialect().isPostgres();
+    params = {run.month.trimmed(), run.office.code, run.item.code, run.office.code, run.item.code};
+    if (!run.allNatures) params += monthly_sql::Values(run.natures);
+    params << run.item.code;
+    const QString natures = run.allNatures        ? QStringLiteral("1 = 1")
+                            : run.natures.isEmpty() ? QStringLiteral("1 = 0")
+                                                    : QStringLiteral("W.FWXZ_DH IN (%1)").arg(monthly_sql::Marks(run.natures.size()));
+    // The graded standards of the estate's households for the item (current and history rows,
+    // households current or not).
+    const QString standards = QStringLiteral(
+        "WITH H AS (SELECT DISTINCT J.ZH_ID AS h, J.分等标准 AS g, CASE WHEN %1 <= ? THEN 1 ELSE 0 END AS f "
+        "FROM WYDJ J JOIN 业主表 Y ON Y.ZH_ID = J.ZH_ID JOIN 室表 S ON S.S_ID = Y.S_ID JOIN 楼表 L ON L.L_ID = S.L_ID "
+        "WHERE L.管理处 = ? AND J.DH = ? AND J.分等标准 IS NOT NULL) ")
+                                  .arg(monthly_sql::MonthOfDate(QStringLiteral("J.StDate")));
+    const QString joined = pg ? QStringLiteral("string_agg(g, chr(31))") : QStringLiteral("group_concat(g, char(31))");
+    return standards +
+           QStringLiteral("SELECT 0, K.k, %3, SUM(CAST(round(COALESCE(W.ZJ_JE, 0) * 10000) AS BIGINT)), COUNT(*) "
+                          "FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID JOIN 室表 S ON S.S_ID = Y.S_ID "
+                          "JOIN 楼表 L ON S.L_ID = L.L_ID LEFT JOIN (SELECT h, %4 AS k FROM H WHERE f = 1 GROUP BY h) K "
+                          "ON K.h = W.ZH_ID WHERE L.管理处 = ? AND W.ZJ_LX = ? AND %1 AND EXISTS (SELECT 1 FROM WYDJ J "
+                          "WHERE J.ZH_ID = W.ZH_ID AND J.DH = ? AND J.分等标准 IS NOT NULL AND J.Histroy = 0) AND %2 "
+                          "GROUP BY 1, 2, 3 UNION ALL SELECT 1, g, NULL, NULL, MAX(f) FROM H GROUP BY 2")
+               .arg(natures, MonthlyWindowSql(params, month), RangeMonthKeySql(), joined);
+}
+
+// The graded entries of households with these standards (rows equal in every column count
+// once); a share or first month missing is refused with the item's code and name.
+std::vector<GradedEntry> GradedEntriesOf(QStringList standards, const QHash<QString, std::vector<GradedStandardRow>>& rows,
+                                         const QHash<QString, int>& rowOf) {
+    std::vector<GradedEntry> out;
+    QSet<QString> seen;
+    standards.sort();
+    standards.removeDuplicates();
+    for (const QString& g : standards) {
+        for (const GradedStandardRow& d : rows.value(g)) {
+            const QString code = GradedCode(d.code);
+            if (d.share.isNull() || d.from.isNull())
+                throw DbError(-2147217900, QStringLiteral("分等收费项目“%1 %2”没有设置比例或执行年月，不能统计")
+                                               .arg(code, TextOf(d.name)));
+            const QString key = GradedDistinctText(d.code) + GradedDistinctText(d.name) + GradedDistinctText(d.amount)
+                                + GradedDistinctText(d.share) + GradedDistinctText(d.from) + GradedDistinctText(d.until);
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+            const Decimal share = Decimal::FromDouble(d.share.toDouble(), 6);
+            qint64 millionths = share.digits;
+            for (int s = share.scale; s < 6; ++s) millionths *= 10;
+            out.push_back({code, millionths, MonthlyMonth(d.from.toLongLong()),
+                           d.until.isNull() ? 0 : MonthlyMonth(d.until.toLongLong()), rowOf.value(code, -1)});
+        }
+    }
+    return out;
+}
+
+struct GradedSum {
+    QVariant standards;
+    QString monthKey;
+    qint64 raw = 0, count = 0;
+};
+}  // namespace
+
 GradedReport RunGradedReport(Db& db, const GradedRun& run, ReportProgress* progress) {
     GradedReport report;
     report.run = run;
     const ReportMonth month = ReportMonth::Parse(run.month).value_or(ReportMonth{});
     if (progress) progress->setStage(QStringLiteral("正在从数据库获得数据,稍等..."));
-    const GradedItems items = LoadGradedItems(db, run);
-    if (items.itemRows.isEmpty()) return report;
-    for (const ReportCode& c : items.itemRows) report.items.push_back({c.code, c.code + u' ' + c.name, {}});
+    const QHash<QString, std::vector<GradedStandardRow>> standardRows = ReadGradedStandardRows(db);
+
+    // One statement reads the standards of the estate's households and the receivables summed
+    // by the standards in force by the report month and the month key (the rules are linear in
+    // the amount); a receivable counts once per household, whatever its current graded standard
+    // rows.
+    QVariantList params;
+    QSqlQuery q = db.execStreamed(GradedRunSql(db, run, month, params), params);
+    std::vector<GradedSum> grouped;
+    QStringList standards, inForce;
+    qint64 read = 0;
+    while (q.next()) {
+        if (progress && (++read & 1023) == 0) {
+            progress->checkStop();
+            progress->setDone(read);
+        }
+        if (q.value(0).toInt() == 1) {
+            standards << q.value(1).toString();
+            if (q.value(4).toInt() == 1) inForce << q.value(1).toString();
+            continue;
+        }
+        grouped.push_back({q.value(1), q.value(2).toString(), q.value(3).toLongLong(), q.value(4).toLongLong()});
+    }
+
+    // The item rows: the graded items of the estate and item whatever their month, by 项目编号;
+    // an entry adds to the first item row of its code.
+    QList<ReportCode> itemRows;
+    QSet<QString> listed;
+    for (const QString& g : standards)
+        for (const GradedStandardRow& d : standardRows.value(g))
+            if (const QString key = GradedDistinctText(d.code) + GradedDistinctText(d.name); !listed.contains(key)) {
+                listed.insert(key);
+                itemRows << ReportCode{GradedCode(d.code), TextOf(d.name)};
+            }
+    std::stable_sort(itemRows.begin(), itemRows.end(), [](const ReportCode& a, const ReportCode& b) {
+        if (a.code != b.code) return a.code < b.code;
+        return a.name < b.name;
+    });
+    QHash<QString, int> rowOf;
+    for (int i = int(itemRows.size()) - 1; i >= 0; --i) rowOf.insert(itemRows[i].code, i);
+    GradedEntriesOf(inForce, standardRows, rowOf);  // refuses an entry without share or first month
+    if (itemRows.isEmpty()) return report;
+    for (const ReportCode& c : itemRows) report.items.push_back({c.code, c.code + u' ' + c.name, {}});
     report.total.label = run.item.text();
     if (run.natures.isEmpty()) {
         report.outcome = GradedReport::Outcome::NoNature;
         return report;
     }
-
-    // Households whose graded entries agree share one class: the receivables are summed in
-    // the database by class, charge month and date months (the rules are linear in the
-    // amount), and each sum is shared out by its class's entries.
-    using GradedSignature = std::vector<std::tuple<int, qint64, MonthlyMonth, MonthlyMonth>>;
-    std::map<GradedSignature, qint64> classOf;
-    std::vector<std::pair<int, int>> classes;
-    QList<std::pair<qint64, qint64>> householdClasses;
-    householdClasses.reserve(items.households.size());
-    for (auto it = items.households.cbegin(); it != items.households.cend(); ++it) {
-        GradedSignature sig;
-        for (int e = it->first; e <= it->second; ++e) {
-            const GradedEntry& x = items.entries[size_t(e)];
-            sig.emplace_back(x.row, x.share, x.from, x.until);
-        }
-        const auto [c, added] = classOf.try_emplace(std::move(sig), qint64(classes.size()));
-        if (added) classes.push_back(*it);
-        householdClasses << std::pair<qint64, qint64>{it.key(), c->second};
-    }
-    WorkTable classTable(db, QStringLiteral("graded_class"), KeyPairsSelect(db.dialect()), {KeyPairsValue(householdClasses)});
-    db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (a)").arg(classTable.name()));
-
-    // A receivable counts once per household, whatever its current graded standard rows; one
-    // of a household without graded entries by the report month counts nowhere.
-    QVariantList params = {run.office.code, run.item.code};
-    if (!run.allNatures) params += monthly_sql::Values(run.natures);
-    params << run.item.code;
-    const QString natures = run.allNatures ? QStringLiteral("1 = 1")
-                                           : QStringLiteral("W.FWXZ_DH IN (%1)").arg(monthly_sql::Marks(run.natures.size()));
-    const QString sql =
-        QStringLiteral("SELECT K.b, %3, SUM(CAST(round(COALESCE(W.ZJ_JE, 0) * 10000) AS BIGINT)), COUNT(*) "
-                       "FROM WYZJ W JOIN 业主表 Y ON W.ZH_ID = Y.ZH_ID JOIN 室表 S ON S.S_ID = Y.S_ID "
-                       "JOIN 楼表 L ON S.L_ID = L.L_ID LEFT JOIN %4 K ON K.a = W.ZH_ID "
-                       "WHERE L.管理处 = ? AND W.ZJ_LX = ? AND %1 AND EXISTS (SELECT 1 FROM WYDJ J "
-                       "WHERE J.ZH_ID = W.ZH_ID AND J.DH = ? AND J.分等标准 IS NOT NULL AND J.Histroy = 0) AND %2 "
-                       "GROUP BY 1, 2")
-            .arg(natures, MonthlyWindowSql(params, month), RangeMonthKeySql(), classTable.name());
-    QSqlQuery q = db.execStreamed(sql, params);
     if (progress) progress->setStage(QStringLiteral("正在统计,稍等..."));
 
     GradedSums total;
     std::vector<GradedSums> sums(report.items.size());
-    bool any = false;
-    qint64 read = 0;
+    QHash<QString, std::vector<GradedEntry>> entriesOf;
     LedgerRow r;
-    while (q.next()) {
-        any = true;
-        if (progress && (++read & 1023) == 0) {
-            progress->checkStop();
-            progress->setDone(report.receivables);
-        }
-        if (q.value(0).isNull()) continue;  // no graded item by the report month: counts nowhere
-        const std::pair<int, int>& range = classes[size_t(q.value(0).toLongLong())];
-        const qint64 n = q.value(3).toLongLong();
-        if (!RangeMonthsOfKey(q.value(1).toString(), r)) {
-            report.skipped += n;
+    for (const GradedSum& g : grouped) {
+        // No graded item by the report month: counts nowhere.
+        if (g.standards.isNull()) continue;
+        const QString key = g.standards.toString();
+        auto it = entriesOf.find(key);
+        if (it == entriesOf.end())
+            it = entriesOf.insert(key, GradedEntriesOf(key.split(QChar(kGradedStandardSeparator)), standardRows, rowOf));
+        if (it->empty()) continue;
+        if (!RangeMonthsOfKey(g.monthKey, r)) {
+            report.skipped += g.count;
             continue;
         }
-        r.je = Money::FromRaw(q.value(2).toLongLong());
-        report.receivables += n;
-        AddGradedReceivable(r, month, &items.entries[size_t(range.first)], &items.entries[size_t(range.second)], total,
-                            sums);
+        r.je = Money::FromRaw(g.raw);
+        report.receivables += g.count;
+        AddGradedReceivable(r, month, &it->front(), &it->back(), total, sums);
     }
-    if (!any) {
+    if (grouped.empty()) {
         report.outcome = GradedReport::Outcome::NoLedger;
         return report;
     }

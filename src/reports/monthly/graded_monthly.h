@@ -49,18 +49,6 @@ struct GradedEntry {
     }
 };
 
-// 查询语句A: the graded items of every household of the estate whose graded standard for the
-// item began by the report month (current or history standard rows, households current or
-// not; rows equal in every column count once), and the item list: the graded items of the
-// estate and item whatever their month, by 项目编号. A share or first month missing is
-// refused (DbError) with the item's code and name.
-struct GradedItems {
-    std::vector<GradedEntry> entries;              // a household's entries are contiguous
-    QHash<qint64, std::pair<int, int>> households;  // household -> first and last entry
-    QList<ReportCode> itemRows;                    // 项目编号 and 项目名称, in grid order
-};
-GradedItems LoadGradedItems(Db& db, const GradedRun& run);
-
 // A row of the report: an item row or the total row.
 struct GradedRow {
     QString code;   // 项目编号 of an item row; empty in the total row
@@ -97,6 +85,11 @@ std::optional<GradedMessage> GradedOutcomeMessage(const GradedReport& report);
 // total row, the statistic over the ledger (the month window of the engine, a receivable once
 // per household whatever its current graded standard rows), rates, formats and the balancing
 // of the last item row, whose rates follow its balanced amounts.
+// A household's graded items are those of its graded standards for the item (current or
+// history standard rows, households current or not) that began by the report month, rows
+// equal in every column counted once; the item rows are the graded items of the estate and
+// item whatever their month, by 项目编号. A share or first month missing is refused (DbError)
+// with the item's code and name. The ledger and the standards are read in one statement.
 GradedReport RunGradedReport(Db& db, const GradedRun& run, ReportProgress* progress = nullptr);
 
 // ---- The statistic, apart from the database ---------------------------------------------------

@@ -1,4 +1,5 @@
 #include "exchange/receipt_exchange.h"
+#include <cmath>
 #include "ledger/states.h"
 #include "common/offices.h"
 #include "common/clock.h"
@@ -442,6 +443,16 @@ void ExchangeCollection::rebuild(const std::vector<ItemTaxSetting>& settings) {
     for (const ExchangeEntry& e : entries) GatherExchangeLines(lines, e.lines, settings);
     header.method = entries.front().receipt.method;
     settingsProblem = ExchangeSettingsProblem(lines);
+}
+
+// ---- Column widths ----------------------------------------------------------------------
+
+std::vector<double> ProportionalColumnWidths(double gridWidth, const std::vector<double>& stored, double designWidth,
+                                             int lastCol) {
+    if (designWidth <= 240 || lastCol < 0 || size_t(lastCol) >= stored.size()) return {};
+    std::vector<double> out;
+    for (int i = 0; i <= lastCol; ++i) out.push_back(std::nearbyint((gridWidth - 240) * stored[size_t(i)] / (designWidth - 240)));
+    return out;
 }
 
 // ---- The swap's finishing operations -------------------------------------------------------

@@ -458,3 +458,10 @@ std::vector<double> ProportionalColumnWidths(double gridWidth, const std::vector
 // ---- The swap's finishing operations -------------------------------------------------------
 
 QString NextFreeBookNumber(Db& db, const QString& book) { return NextSerialNumber(db, ledger::GeneratedNumberSpec(book)).number; }
+
+ledger::NewNumber TakeFreeBookNumber(Db& db, const ledger::Actor& actor, const QString& book) {
+    Transaction t(db);
+    const ledger::NewNumber n = ledger::CreateGeneratedNumber(db, actor, book);
+    t.commit();
+    return n;
+}

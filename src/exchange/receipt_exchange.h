@@ -323,3 +323,6 @@ std::vector<double> ProportionalColumnWidths(double gridWidth, const std::vector
 // The next free number of a book as eight digits (highest 流水号 + 1, past numbers in use);
 // nothing is written or reserved.
 QString NextFreeBookNumber(Db& db, const QString& book);
+// Takes that number: inserts its row (free, with its serial, taken again when another
+// workstation took the number first) in a transaction of its own, through the ledger.
+ledger::NewNumber TakeFreeBookNumber(Db& db, const ledger::Actor& actor, const QString& book);

@@ -120,9 +120,10 @@ void AddLinesToIssuedReceipt(Db& db, const Actor& actor, const ReceiptKey& key, 
         total += *l.金额;
     }
     const Money seen = Money::FromVariant(db.scalar(QStringLiteral("SELECT 金额 FROM 票据 WHERE ID = ?"), {r->id}));
-    db.exec(QStringLiteral("UPDATE 票据 SET 金额 = COALESCE(金额, 0) + ? WHERE ID = ? AND COALESCE(金额, 0) = ? AND 开票日期 IS NOT NULL "
+    // The sum is made here: on SQLite an addition in SQL would leave a binary fraction.
+    db.exec(QStringLiteral("UPDATE 票据 SET 金额 = ? WHERE ID = ? AND COALESCE(金额, 0) = ? AND 开票日期 IS NOT NULL "
                            "AND 作废日期 IS NULL AND 开票部门编号 = ?"),
-            {QVariant::fromValue(total), r->id, QVariant::fromValue(seen), actor.deptCode});
+            {QVariant::fromValue(seen + total), r->id, QVariant::fromValue(seen), actor.deptCode});
     if (db.lastAffected() != 1) refuse(Refusal::Changed, QStringLiteral("已被其他工作站修改，本次收费没有保存。"));
     WriteLines(db, actor, {r->id, r->book, r->number}, lines, false);
 }

@@ -166,34 +166,39 @@ TEST_F(FeeCollection, ThePrintingMachineIsTheDepartmentsCurrentOneOnBothRoads) {
 TEST_F(FeeCollection, AReceiptConsumedTwiceAddsTheSecondFeesToItsAmount) {
     const qint64 id = receiptId("SJ01", "00000003");
     FeeGrid g;
-    EnterFee(g, kCollectedFee, "1", "800", type_, false, "00000003", id);
-    EnterFee(g, kCollectedDeposit, "2", "100", type_, false, "00000003", id);
-    ReceiptGroup first;
-    first.entry = type_.text;
-    first.book = "SJ01";
-    first.number = "00000003";
-    first.rows = {1};
-    RecordedFees r = ConsumeReceipt(db(), TestActor(), g, first, "张三", QDate(2024, 5, 10), renovation_);
+    EnterFee(g, kCollectedFee, "1", "556.69", type_, false, "00000003", id);
+    EnterFee(g, kCollectedDeposit, "1", "10.72", type_, false, "00000003", id);
+    EnterFee(g, kCollectedDeposit, "1", "105.26", type_, false, "00000003", id);
+    ReceiptGroup group;
+    group.entry = type_.text;
+    group.book = "SJ01";
+    group.number = "00000003";
+    group.rows = {1};
+    RecordedFees r = ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 10), renovation_);
     EXPECT_EQ(r.numbers.value(1), "00000003");
-    EXPECT_EQ(count("票据 WHERE ID = ? AND 金额 = 800 AND 付款人 = '张三' AND 开票日期 = '2024-05-10' AND 收款日期 = '2024-05-10' "
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 金额 = 556.69 AND 付款人 = '张三' AND 开票日期 = '2024-05-10' AND 收款日期 = '2024-05-10' "
                     "AND 收款方式 = '现金'",
                     {id}),
               1);
-    ReceiptGroup second = first;
-    second.rows = {2};
-    r = ConsumeReceipt(db(), TestActor(), g, second, "张三", QDate(2024, 5, 12), renovation_);
-    EXPECT_EQ(r.ids.size(), 1);
-    EXPECT_EQ(count("票据 WHERE ID = ? AND 金额 = 1000 AND 开票日期 = '2024-05-10'", {id}), 1);
-    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 非日常 = 1", {id}), 2);
-    EXPECT_EQ(db().scalar("SELECT SUM(金额) FROM 装修收款 WHERE 票据入库单编号 = 'SJ01' AND 票据编号 = '00000003'").toDouble(), 1000.0);
+    // Used again twice: the amounts add up exactly, whatever the database keeps numbers as.
+    for (int row : {2, 3}) {
+        group.rows = {row};
+        r = ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 12), renovation_);
+        EXPECT_EQ(r.ids.size(), 1);
+    }
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {id})), Money::Parse(u"672.67"));
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 = '2024-05-10'", {id}), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 非日常 = 1", {id}), 3);
+    EXPECT_EQ(count("装修收款 WHERE 票据入库单编号 = 'SJ01' AND 票据编号 = '00000003'"), 3);
     EXPECT_TRUE(ledger::InvariantBreaches(db()).isEmpty()) << ledger::InvariantBreaches(db()).join("\n").toStdString();
 
+    group.rows = {3};
     db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-05-15')");
-    EXPECT_THROW(ConsumeReceipt(db(), TestActor(), g, second, "张三", QDate(2024, 5, 15), renovation_), ledger::LedgerError);
+    EXPECT_THROW(ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 15), renovation_), ledger::LedgerError);
     db().exec("UPDATE 票据 SET 作废日期 = '2024-05-20' WHERE ID = ?", {id});
-    EXPECT_THROW(ConsumeReceipt(db(), TestActor(), g, second, "张三", QDate(2024, 5, 20), renovation_), ledger::LedgerError);
-    EXPECT_EQ(count("票据 WHERE ID = ? AND 金额 = 1000", {id}), 1);
-    EXPECT_EQ(count("装修收款 WHERE 装修ID = ?", {renovation_}), 2);
+    EXPECT_THROW(ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 20), renovation_), ledger::LedgerError);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {id})), Money::Parse(u"672.67"));
+    EXPECT_EQ(count("装修收款 WHERE 装修ID = ?", {renovation_}), 3);
 }
 
 // A fee row copied into the list of receipt lines at its own position, the list keeping the

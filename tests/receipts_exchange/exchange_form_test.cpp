@@ -38,6 +38,19 @@ protected:
         for (int r = 1; r < g.rows(); ++r) out << g.textMatrix(r, c);
         return out;
     }
+    // In no-print mode, for an invoice of type 02, the three receipts found and listed.
+    static void ListThreeWithoutPrinting(frm内部凭证换税控发票处理& f) {
+        f.Check1->setChecked(true);
+        f.Check1_Click();
+        f.Combo2->setCurrentIndex(f.Combo2->findText("02 增值税普通发票"));
+        f.Combo2_Click();
+        f.Command12_Click();
+        f.Command1_Click();
+        for (int i = 0; i < 3; ++i) {
+            f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
+            f.Command3_Click();
+        }
+    }
 };
 }  // namespace
 
@@ -119,16 +132,7 @@ TEST_F(ExchangeScreen, NoPrintModeWithTheCellEditor) {
     threeReceipts();
     frm内部凭证换税控发票处理 f(db());
     f.show();
-    f.Check1->setChecked(true);
-    f.Check1_Click();
-    f.Combo2->setCurrentIndex(f.Combo2->findText("02 增值税普通发票"));
-    f.Combo2_Click();
-    f.Command12_Click();
-    f.Command1_Click();
-    for (int i = 0; i < 3; ++i) {
-        f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
-        f.Command3_Click();
-    }
+    ListThreeWithoutPrinting(f);
     f.Combo3->setCurrentIndex(f.Combo3->findText("FP01"));
     f.Combo3_Click();
     EXPECT_EQ(f.Text3->text(), "20000002");
@@ -159,16 +163,7 @@ TEST_F(ExchangeScreen, ANegativeNumberTakenAtOnceAndColumnsSizedByDesignWidths) 
     frm内部凭证换税控发票处理 f(db());
     f.resize(1200, 800);
     f.show();
-    f.Check1->setChecked(true);
-    f.Check1_Click();
-    f.Combo2->setCurrentIndex(f.Combo2->findText("02 增值税普通发票"));
-    f.Combo2_Click();
-    f.Command12_Click();
-    f.Command1_Click();
-    for (int i = 0; i < 3; ++i) {
-        f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
-        f.Command3_Click();
-    }
+    ListThreeWithoutPrinting(f);
     int row = 0;
     for (size_t i = 0; i < f.collection().entries.size(); ++i)
         if (f.collection().entries[i].receipt.number == "20000001") row = int(i) + 1;

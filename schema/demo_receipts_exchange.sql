@@ -65,3 +65,12 @@ INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G01', '票据�
 -- The offices' numbering of tax-control exchanges (日常收费处理 → 开票项目设置): 888 followed by the
 -- exchange's number from 00000001, so that an exchange or swap with printing can export.
 UPDATE 设置管理处 SET 编号字 = 888, 起始编号 = 1 WHERE GYD_DH IN ('01', '02') AND 编号字 IS NULL;
+
+-- The tax goods item of the public energy fee in both offices (collected at cost on behalf of the
+-- supplier, at rate 0), so that a receipt holding it can be swapped or exchanged for a printed
+-- tax invoice.
+INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率, 应税科目)
+SELECT v.column1, '06', '6130000', '代收公共能耗费', 0, '22210105'
+FROM (VALUES ('01'), ('02')) AS v
+WHERE NOT EXISTS (SELECT 1 FROM 税控盘收费项目设置 t WHERE t.管理处 = v.column1 AND t.DH = '06')
+ORDER BY v.column1;

@@ -179,6 +179,31 @@ ledger::ClosedPeriods ExchangePeriods(const QString& deptCode) {
             ledger::PeriodTest::DeptDateOrReceiptOffice(deptCode)};
 }
 
+NegativeReceiptOutcome NumberNegativeReceipt(Db& db, const ledger::Actor& actor, const ExchangeEntry& entry,
+                                             const QDate& date, const ExchangeHeader& header) {
+    NegativeReceiptOutcome out;
+    if (entry.negBook.trimmed().isEmpty()) {
+        out.message = QStringLiteral("请先选择票据%1的负票入库单。").arg(entry.receipt.number);
+        return out;
+    }
+    try {
+        Transaction t(db);
+        const ledger::NewNumber n = ledger::WriteDirectNegativeReceipt(
+            db, actor,
+            {entry.negBook.trimmed(), entry.receipt.book, entry.receipt.number, entry.total,
+             date.toString(QStringLiteral("yyyy-MM-dd")), header.payer, header.method},
+            ExchangePeriods(actor.deptCode));
+        t.commit();
+        out.ok = true;
+        out.number = n.number;
+        out.id = n.id;
+    } catch (const DbError& e) {
+        out = {};
+        out.message = e.text();
+    }
+    return out;
+}
+
 ExchangeOutcome SaveExchange(Db& db, const ExchangeCommit& c,
                              const std::vector<std::pair<size_t, ExchangeTarget>>& negatives) {
     ExchangeOutcome out;

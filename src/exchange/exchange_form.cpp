@@ -604,3 +604,15 @@ void frm内部凭证换税控发票处理::Label2_Click() {
         Label2->setText(QStringLiteral("恢复"));
     }
 }
+
+// ---- Column widths ----------------------------------------------------------------------
+
+void frm内部凭证换税控发票处理::setDesignWidths(FlexGrid* grid, std::vector<double> columnWidths, double gridWidth) {
+    designWidths_.insert(grid, {std::move(columnWidths), gridWidth});
+}
+
+void frm内部凭证换税控发票处理::自适应宽度(FlexGrid* grid, int lastColumn) {
+    const DesignWidths d = designWidths_.value(grid);
+    const std::vector<double> widths = ProportionalColumnWidths(PixelsToTwips(grid->width()), d.columns, d.grid, lastColumn);
+    for (size_t i = 0; i < widths.size(); ++i) grid->setColWidth(int(i), widths[i]);
+}

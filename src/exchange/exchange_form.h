@@ -61,6 +61,15 @@ public:
     void List2_Click(QListWidgetItem* item);
     void List3_Click(QListWidgetItem* item);
     void Command5_Click();  // 换票确定
+    // Sizes columns 0 to `lastColumn` of the grid in proportion to the design widths stored
+    // for it (ProportionalColumnWidths); a grid without them keeps its widths. Nothing calls
+    // it, and nothing on the screen stores design widths.
+    void 自适应宽度(FlexGrid* grid, int lastColumn);
+    void setDesignWidths(FlexGrid* grid, std::vector<double> columnWidths, double gridWidth);
+    // Numbers the red-letter receipt of exchange-list row `row` in the book chosen for it
+    // (负票入库单) and writes it at once (NumberNegativeReceipt), showing its number as the row's
+    // 负票号码. Nothing calls it.
+    void 获取负票编号(int row);
 
     const ExchangeCollection& collection() const { return collection_; }
     const std::vector<ExchangeType>& types() const { return types_; }
@@ -137,4 +146,9 @@ private:
     std::vector<StoredReceiptLine> shownLines_;
     int editorRow_ = 0, editorCol_ = 0;
     ExchangePrinter printer_;
+    struct DesignWidths {
+        std::vector<double> columns;
+        double grid = 0;
+    };
+    QHash<const FlexGrid*, DesignWidths> designWidths_;
 };

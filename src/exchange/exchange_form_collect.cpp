@@ -409,6 +409,22 @@ void frm内部凭证换税控发票处理::List3_Click(QListWidgetItem* item) {
     MSFlexGrid2->setFocus();
 }
 
+void frm内部凭证换税控发票处理::获取负票编号(int row) {
+    if (row < 1 || size_t(row) > collection_.entries.size()) return;
+    ExchangeEntry& e = collection_.entries[size_t(row - 1)];
+    ExchangeHeader header = collection_.header;
+    header.payer = Text7[0]->text();
+    header.method = Text7[7]->text();
+    const NegativeReceiptOutcome out = NumberNegativeReceipt(db_, ledger::CurrentActor(), e, DTPicker3->date(), header);
+    if (!out.ok) {
+        MsgBox(out.message, kAppTitle);
+        return;
+    }
+    e.negNumber = out.number;
+    e.negId = out.id;
+    showExchangeList();
+}
+
 // ---- The commit --------------------------------------------------------------------------------
 
 ExchangeCommit frm内部凭证换税控发票处理::commitOnScreen() const {

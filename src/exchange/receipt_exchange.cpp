@@ -1,4 +1,5 @@
 #include "exchange/receipt_exchange.h"
+#include <cmath>
 #include "ledger/states.h"
 #include "common/offices.h"
 #include "common/clock.h"
@@ -444,6 +445,23 @@ void ExchangeCollection::rebuild(const std::vector<ItemTaxSetting>& settings) {
     settingsProblem = ExchangeSettingsProblem(lines);
 }
 
+// ---- Column widths ----------------------------------------------------------------------
+
+std::vector<double> ProportionalColumnWidths(double gridWidth, const std::vector<double>& stored, double designWidth,
+                                             int lastCol) {
+    if (designWidth <= 240 || lastCol < 0 || size_t(lastCol) >= stored.size()) return {};
+    std::vector<double> out;
+    for (int i = 0; i <= lastCol; ++i) out.push_back(std::nearbyint((gridWidth - 240) * stored[size_t(i)] / (designWidth - 240)));
+    return out;
+}
+
 // ---- The swap's finishing operations -------------------------------------------------------
 
 QString NextFreeBookNumber(Db& db, const QString& book) { return NextSerialNumber(db, ledger::GeneratedNumberSpec(book)).number; }
+
+ledger::NewNumber TakeFreeBookNumber(Db& db, const ledger::Actor& actor, const QString& book) {
+    Transaction t(db);
+    const ledger::NewNumber n = ledger::CreateGeneratedNumber(db, actor, book);
+    t.commit();
+    return n;
+}

@@ -249,6 +249,18 @@ ledger::ClosedPeriods ExchangePeriods(const QString& deptCode);
 ExchangeOutcome SaveExchange(Db& db, const ExchangeCommit& c,
                              const std::vector<std::pair<size_t, ExchangeTarget>>& negatives);
 
+// A red-letter receipt numbered and written at once for an old receipt of the exchange list,
+// in the book chosen for it (the entry's negBook), dated `date`, with the new receipt's payer
+// and payment method (ledger::WriteDirectNegativeReceipt, in a transaction of its own).
+struct NegativeReceiptOutcome {
+    bool ok = false;
+    QString message;  // why nothing was written
+    QString number;
+    qint64 id = 0;
+};
+NegativeReceiptOutcome NumberNegativeReceipt(Db& db, const ledger::Actor& actor, const ExchangeEntry& entry,
+                                             const QDate& date, const ExchangeHeader& header);
+
 // ---- Shared by both exchange screens' commits --------------------------------------------
 
 // The free row of a book and number (not issued, voided or written off); 0 when there is none.
@@ -298,8 +310,19 @@ using ExchangePrinter = std::function<std::optional<PrintResult>(const ExchangeP
 // tax-control program and run the exchange again; the old receipts stay unexchanged.
 ExchangeOutcome RunPrintedExchange(Db& db, const ExchangeCommit& c, const ExchangePrinter& print);
 
+// ---- Column widths ----------------------------------------------------------------------
+
+// Widths of columns 0 to `lastCol` in proportion to their stored design widths: (gridWidth −
+// 240) × stored ÷ (designWidth − 240), in whole twips. Empty (nothing to size) when the design
+// width is not above 240 or a column has no stored width.
+std::vector<double> ProportionalColumnWidths(double gridWidth, const std::vector<double>& stored, double designWidth,
+                                             int lastCol);
+
 // ---- The swap's finishing operations ------------------------------------------------------
 
 // The next free number of a book as eight digits (highest 流水号 + 1, past numbers in use);
 // nothing is written or reserved.
 QString NextFreeBookNumber(Db& db, const QString& book);
+// Takes that number: inserts its row (free, with its serial, taken again when another
+// workstation took the number first) in a transaction of its own, through the ledger.
+ledger::NewNumber TakeFreeBookNumber(Db& db, const ledger::Actor& actor, const QString& book);

@@ -64,6 +64,9 @@ public:
     void Combo3_Click();
     void Command9_Click();
     void List3_Click(QListWidgetItem* item);
+    // Takes the next free number of a book whose numbers are not managed (TakeFreeBookNumber)
+    // as the red-letter number: Text6 shows it, its Tag holds the row. Nothing calls it.
+    void 无管理收据编号获取(const QString& book);
     // 确定/打印.
     void Command4_Click();
     const std::optional<SwapOldReceipt>& oldReceipt() const { return old_; }

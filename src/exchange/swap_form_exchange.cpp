@@ -411,6 +411,16 @@ void frm票据调换处理::List3_Click(QListWidgetItem* item) {
     List3->hide();
 }
 
+void frm票据调换处理::无管理收据编号获取(const QString& book) {
+    try {
+        const ledger::NewNumber n = TakeFreeBookNumber(db_, ledger::CurrentActor(), book);
+        Text6->setText(n.number);
+        Text6->setProperty("Tag", n.id);
+    } catch (const DbError& e) {
+        MsgBox(QStringLiteral("票据簿%1取号失败：").arg(book) + e.text(), kAppTitle, MsgIcon::Information);
+    }
+}
+
 // ---- The commit ---------------------------------------------------------------------------
 
 std::optional<PrintResult> frm票据调换处理::printOne(const SwapPrintJob& job) {

@@ -257,6 +257,13 @@ void frm增值税发票打印::票据类型列表()
         InvoiceDialogDbError(e);
     }
     savedType_ = ReadInvoiceDefaultReceiptType().value_or(QString());
+    // The window starts on the type its label shows (the caller's); else on the saved default.
+    const int shown = req_.receiptTypeText.isEmpty() ? -1 : Combo1->findText(req_.receiptTypeText, Qt::MatchExactly);
+    if (shown >= 0) {
+        Combo1->setCurrentIndex(shown);
+        可用入库单列表();
+        return;
+    }
     const int index = savedType_.isEmpty() ? -1 : Combo1->findText(savedType_, Qt::MatchExactly);
     Combo1->setCurrentIndex(index);
     if (index >= 0)

@@ -1,5 +1,6 @@
 #include "ledger/exchange.h"
 #include "ledger/internal.h"
+#include "common/db.h"
 #include "common/values.h"
 #include <QSqlQuery>
 
@@ -85,6 +86,42 @@ int MarkLinesNonDaily(Db& db, const Actor& actor, const ReceiptKey& key) {
     db.exec(QStringLiteral("UPDATE 票据开票数据 SET 非日常 = 1 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
             {r.id, r.book, r.number});
     return db.lastAffected();
+}
+
+NewNumber WriteDirectNegativeReceipt(Db& db, const Actor& actor, const DirectNegativeReceipt& n,
+                                     const ClosedPeriods& periods) {
+    RequireTransaction(db, "WriteDirectNegativeReceipt");
+    RequireWholeFen(n.amount, QStringLiteral("票据金额"));
+    const QString action = QStringLiteral("开具负票");
+    const Receipt old = ExRead(db, {0, n.oldBook, n.oldNumber}, action);
+    if (periods.dates.closed(db, n.date, old.管理处.value_or(QString())))
+        ExThrow(Refusal::ClosedPeriod, old.id, old.book, old.number,
+                QStringLiteral("的负票日期 %1 已封帐，不能%2！").arg(n.date.left(10), action));
+    const Money lines = Money::FromVariant(db.scalar(
+        QStringLiteral("SELECT SUM(金额) FROM 票据开票数据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {old.book, old.number}));
+    if (lines != n.amount)
+        ExThrow(Refusal::Changed, old.id, old.book, old.number,
+                QStringLiteral("的明细合计 %1 已不是 %2（可能已被其他工作站修改），本次%3未保存。")
+                    .arg(lines.toString(2), n.amount.toString(2), action));
+    NewNumber out;
+    const SerialNumber sn = InsertWithSerial(db, GeneratedNumberSpec(n.book), [&](const SerialNumber& s) {
+        out.id = db.insertReturningId(
+            QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 流水号, 开票部门编号, 开票日期, 收款日期, 退票日期, 作废日期, "
+                           "开票人, 收款人, 作废人, 付款人, 金额, 收款方式, 作废原因) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '内部换票') RETURNING ID"),
+            {n.book, s.number, s.serial, actor.deptCode, n.date, n.date, n.date, n.date, TextOrNull(actor.userName),
+             TextOrNull(actor.userName), TextOrNull(actor.userName), n.payer, QVariant::fromValue(-n.amount),
+             TextOrNull(n.method)});
+    });
+    out.serial = sn.serial;
+    out.number = sn.number;
+    db.exec(QStringLiteral("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 票据id, 品名, 规格, 项目, 数量, 单价, 单位, 摘要, "
+                           "科目代号, 收费项目代号, 金额, 非日常) "
+                           "SELECT ?, ?, ?, 品名, 规格, 项目, 数量, -单价, 单位, 摘要, 科目代号, 收费项目代号, -金额, 1 "
+                           "FROM 票据开票数据 WHERE 入库单编号 = ? AND 票据编号 = ? ORDER BY ID"),
+            {n.book, out.number, out.id, old.book, old.number});
+    TouchReceipt(db, n.book, out.number);
+    return out;
 }
 
 }  // namespace ledger

@@ -26,4 +26,21 @@ void VoidUnfinishedExchange(Db& db, const Actor& actor, const ReceiptKey& key);
 // how many lines it has.
 int MarkLinesNonDaily(Db& db, const Actor& actor, const ReceiptKey& key);
 
+// A red-letter receipt of an internal exchange numbered and written at once: the next number
+// of `book` (GeneratedNumberSpec, taken again when another workstation took it first), issued,
+// collected, returned and voided on `date` (作废原因 '内部换票', the actor as issuer, payee and
+// voider), its 金额 the old receipt's total negated; the old receipt's lines are copied onto it
+// with 单价 and 金额 negated (非日常 1; 税率, 税额 and 应税科目 not written). The old receipt must
+// exist and its lines still add up to `amount`. Throws Gone, Changed, FractionOfFen,
+// ClosedPeriod (`dates` on `date`).
+struct DirectNegativeReceipt {
+    QString book;                // the red-letter book
+    QString oldBook, oldNumber;  // the receipt it stands for
+    Money amount;                // the old receipt's total as the clerk saw it
+    QString date;                // "YYYY-MM-DD"
+    QString payer, method;       // 付款人, 收款方式
+};
+NewNumber WriteDirectNegativeReceipt(Db& db, const Actor& actor, const DirectNegativeReceipt& n,
+                                     const ClosedPeriods& periods);
+
 }  // namespace ledger

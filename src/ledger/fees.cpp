@@ -99,4 +99,33 @@ void RequireNoRefundedFee(Db& db, const QString& book, const QString& number, co
                       {RefusedRow{QStringLiteral("装修收款"), 0, label, Refusal::Changed}});
 }
 
+void AddLinesToIssuedReceipt(Db& db, const Actor& actor, const ReceiptKey& key, const std::vector<ReceiptLineRow>& lines,
+                             const QString& date, const ClosedPeriods& periods) {
+    RequireTransaction(db, "AddLinesToIssuedReceipt");
+    const std::optional<Receipt> r = ReadReceipt(db, key);
+    const QString label = FeeReceiptLabel(key.book, key.number);
+    auto refuse = [&](Refusal reason, const QString& detail) {
+        throw LedgerError(reason, label + detail, {RefusedRow{QStringLiteral("票据"), r ? r->id : key.id, label, reason}});
+    };
+    if (!r) refuse(Refusal::Gone, QStringLiteral("不存在，本次收费没有保存。"));
+    TouchReceipt(db, r->book, r->number);
+    if (!r->开票日期 || r->作废日期 || r->开票部门编号.value_or(QString()) != actor.deptCode)
+        refuse(Refusal::Changed, QStringLiteral("不是本部门开具的有效票据，不能再记入收费。"));
+    if (periods.dates.closed(db, date, r->管理处.value_or(QString())))
+        refuse(Refusal::ClosedPeriod, QStringLiteral("的日期 %1 已封帐，不能再记入收费！").arg(date.left(10)));
+    Money total;
+    for (const ReceiptLineRow& l : lines) {
+        if (!l.金额) continue;
+        RequireWholeFen(*l.金额, l.项目 + QStringLiteral(" 的金额"));
+        total += *l.金额;
+    }
+    const Money seen = Money::FromVariant(db.scalar(QStringLiteral("SELECT 金额 FROM 票据 WHERE ID = ?"), {r->id}));
+    // The sum is made here: on SQLite an addition in SQL would leave a binary fraction.
+    db.exec(QStringLiteral("UPDATE 票据 SET 金额 = ? WHERE ID = ? AND COALESCE(金额, 0) = ? AND 开票日期 IS NOT NULL "
+                           "AND 作废日期 IS NULL AND 开票部门编号 = ?"),
+            {QVariant::fromValue(seen + total), r->id, QVariant::fromValue(seen), actor.deptCode});
+    if (db.lastAffected() != 1) refuse(Refusal::Changed, QStringLiteral("已被其他工作站修改，本次收费没有保存。"));
+    WriteLines(db, actor, {r->id, r->book, r->number}, lines, false);
+}
+
 }  // namespace ledger

@@ -1,5 +1,6 @@
 #pragma once
 #include "ledger/ledger.h"
+#include "ledger/receipts.h"
 #include <QString>
 #include <vector>
 
@@ -53,5 +54,12 @@ void RequireNoFee(Db& db, const QString& book, const QString& number);
 
 // Notes a fee row for the invariants tested before the transaction commits.
 void TouchFee(Db& db, qint64 feeId);
+
+// Adds fee lines to a receipt the department issued before and did not void (a receipt used
+// again for further fees): its lines stay, these are added, and its 金额 is raised by their
+// total. `periods.dates` tests `date` ("YYYY-MM-DD"). Throws Gone, Changed (not issued by the
+// department, voided, or its amount changed meanwhile), ClosedPeriod, FractionOfFen.
+void AddLinesToIssuedReceipt(Db& db, const Actor& actor, const ReceiptKey& key, const std::vector<ReceiptLineRow>& lines,
+                             const QString& date, const ClosedPeriods& periods);
 
 }  // namespace ledger

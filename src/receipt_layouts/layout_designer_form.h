@@ -68,6 +68,9 @@ public:
     void Text2_Enter();
     void Text8_Enter();
     void 纸张尺寸调整();
+    // Lists the chosen layout's lines in the line grid with an empty ID column, creating no
+    // elements on the sheet (nothing calls it).
+    void 图片列表();
     // A click on the empty paper.
     void clearSelection();
 

@@ -33,6 +33,17 @@ QString DesignerCell(const QTableWidget* g, int row, int col) {
 QString DesignerBoldText(bool b) { return b ? QStringLiteral("是") : QStringLiteral("否"); }
 QString DesignerIdText(qint64 id) { return id ? QString::number(id) : QString(); }
 
+// A row of the line grid; without `withId` its ID cell stays empty.
+void DesignerLineRow(QTableWidget* g, int i, const LayoutLine& l, bool withId) {
+    DesignerSetCell(g, i, 0, QString::number(i + 1));
+    DesignerSetCell(g, i, LayoutLineColumn::X1, LayoutNumberText(l.x1));
+    DesignerSetCell(g, i, LayoutLineColumn::Y1, LayoutNumberText(l.y1));
+    DesignerSetCell(g, i, LayoutLineColumn::X2, LayoutNumberText(l.x2));
+    DesignerSetCell(g, i, LayoutLineColumn::Y2, LayoutNumberText(l.y2));
+    DesignerSetCell(g, i, LayoutLineColumn::W, QString::number(l.w));
+    DesignerSetCell(g, i, LayoutLineColumn::Id, withId ? DesignerIdText(l.id) : QString());
+}
+
 QRect DesignerCellRect(const QTableWidget* g) {
     return g->visualRect(g->model()->index(g->currentRow(), g->currentColumn()));
 }
@@ -47,15 +58,15 @@ QString DesignerTextAroundSelection(const QLineEdit* edit) {
 
 // ---- Grid rows ----------------------------------------------------------------------------
 
-void frm自定义票据格式设置::fillLineRow(int i) {
-    const LayoutLine& l = model.elements.lines[i];
-    DesignerSetCell(MSFlexGrid1, i, 0, QString::number(i + 1));
-    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::X1, LayoutNumberText(l.x1));
-    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::Y1, LayoutNumberText(l.y1));
-    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::X2, LayoutNumberText(l.x2));
-    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::Y2, LayoutNumberText(l.y2));
-    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::W, QString::number(l.w));
-    DesignerSetCell(MSFlexGrid1, i, LayoutLineColumn::Id, DesignerIdText(l.id));
+void frm自定义票据格式设置::fillLineRow(int i) { DesignerLineRow(MSFlexGrid1, i, model.elements.lines[i], true); }
+
+void frm自定义票据格式设置::图片列表() {
+    QVector<LayoutLine> lines;
+    if (!report(model.readChosenLines(lines))) return;
+    MSFlexGrid1->setUpdatesEnabled(false);
+    MSFlexGrid1->setRowCount(int(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) DesignerLineRow(MSFlexGrid1, i, lines[i], false);
+    MSFlexGrid1->setUpdatesEnabled(true);
 }
 
 void frm自定义票据格式设置::fillTextRow(int i) {

@@ -139,6 +139,19 @@ LayoutOutcome LayoutDesignerModel::refresh() {
     return out;
 }
 
+LayoutOutcome LayoutDesignerModel::readChosenLines(QVector<LayoutLine>& lines) const {
+    LayoutOutcome out;
+    lines.clear();
+    if (chosen_ < 0) return out;
+    try {
+        lines = ReadLayoutElements(db_, layouts_[chosen_].id).lines;
+    } catch (const DbError& e) {
+        out.ok = false;
+        out.errors << e.text();
+    }
+    return out;
+}
+
 void LayoutDesignerModel::startNew() {
     newMode_ = true;
     高Text = QStringLiteral("290");

@@ -127,6 +127,8 @@ public:
 
     // Loads the chosen layout ("刷新"); with none chosen it only leaves new mode.
     LayoutOutcome refresh();
+    // The stored lines of the chosen layout, read afresh; the elements stay as they are.
+    LayoutOutcome readChosenLines(QVector<LayoutLine>& lines) const;
     // "新增格式": page settings to a fresh sheet; elements stay.
     void startNew();
     // "取消新增".

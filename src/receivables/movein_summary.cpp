@@ -322,3 +322,103 @@ private:
 void PrintMoveInSheet(QPrinter& printer, const FlexGrid& grid, const QFont& body, const QString& from, const QString& to) {
     SheetPrint(printer, grid, body, from, to).run();
 }
+
+namespace {
+// The summary on paper, in twips; TH is the title's height in the font in force.
+class SummaryPrint {
+public:
+    SummaryPrint(QPrinter& printer, const FlexGrid& grid, int lastRow, int lastCol, const QFont& body, QString subtitle)
+        : p_(printer), g_(grid), lastRow_(lastRow), lastCol_(std::min(lastCol, grid.cols() - 1)), body_(body),
+          subtitle_(std::move(subtitle)) {}
+
+    void run() {
+        p_.setFont(kSongTi, 10.5);
+        const double w105 = p_.textWidth(QStringLiteral("的123"));
+        p_.setFontSize(body_.pointSizeF());
+        const double scale = w105 > 0 ? p_.textWidth(QStringLiteral("的123")) / w105 : 1.0;
+        for (int k = 0; k < g_.cols(); ++k) {
+            w_.push_back(g_.colWidth(k) * scale);
+            W_ += w_.back();
+        }
+        int pageLines = 0;
+        for (int r = 1; r <= lastRow_; ++r) {
+            // A page whose paper cannot take the row and the footer in this font ends early.
+            if (r > 1 && pageLines < 40 && y_ + 3 * th() + (r == lastRow_ ? 2 * th() : 1.5 * th()) > p_.printableHeight()) {
+                footer();
+                pageLines = 40;
+            }
+            if (r == 1 || pageLines == 40) {
+                if (r > 1) p_.newPage();
+                pageHeader();
+                pageLines = 0;
+            }
+            ++pageLines;
+            if (r == lastRow_) {
+                y_ += 1.5 * th();
+                rule();
+            }
+            y_ += (r == 1 || r == lastRow_) ? th() / 2 : 1.5 * th();
+            printRow(r);
+            if (pageLines == 40) footer();
+        }
+        if (!footed_) footer();
+        p_.endDoc();
+    }
+
+private:
+    double th() const { return p_.textHeight(kTitle); }
+    void rule() { p_.line(0, y_, W_ + 100, y_); }
+    void bodyFont() {
+        p_.setFont(body_.family(), body_.pointSizeF(), body_.bold());
+        p_.setFontItalic(body_.italic());
+    }
+    void printRow(int row) {
+        double x = 100;
+        for (int k = 0; k <= lastCol_; ++k) {
+            const QString t = g_.textMatrix(row, k);
+            p_.printText(k <= 1 ? x : x + w_[size_t(k)] - p_.textWidth(t), y_, t);
+            x += w_[size_t(k)];
+        }
+    }
+    void pageHeader() {
+        footed_ = false;
+        p_.setFont(kSongTi, 16);
+        p_.setFontItalic(false);
+        p_.printText((W_ - p_.textWidth(kTitle)) / 2, th(), kTitle);
+        y_ = 3 * th();
+        p_.setFontSize(10);
+        p_.printText((W_ - p_.textWidth(subtitle_)) / 2, y_, subtitle_);
+        y_ += 2 * th();
+        rule();
+        bodyFont();
+        y_ += th() / 2;
+        printRow(0);
+        y_ += 1.5 * th();
+        rule();
+    }
+    void footer() {
+        footed_ = true;
+        y_ += 1.5 * th();
+        rule();
+        y_ += 1.5 * th();
+        p_.printText(150, y_, QStringLiteral("打印日期") + Today().toString(QStringLiteral("yyyy-MM-dd")));
+        p_.printText(W_ / 3, y_, QStringLiteral("审核"));
+        p_.printText(W_ / 1.5, y_, QStringLiteral("制单"));
+    }
+
+    inline static const QString kTitle = QStringLiteral("进 户 收 费 汇 总");
+    TwipsPrinter p_;
+    const FlexGrid& g_;
+    int lastRow_, lastCol_;
+    QFont body_;
+    QString subtitle_;
+    std::vector<double> w_;
+    double W_ = 0, y_ = 0;
+    bool footed_ = false;  // the page on paper carries its footer
+};
+}  // namespace
+
+void PrintMoveInSummary(QPrinter& printer, const FlexGrid& grid, int lastRow, int lastCol, const QFont& body,
+                        const QString& subtitle) {
+    SummaryPrint(printer, grid, lastRow, lastCol, body, subtitle).run();
+}

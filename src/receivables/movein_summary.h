@@ -67,3 +67,12 @@ int SheetColumnNumber(const QString& text);
 // goes on over more pages, each with the title block and the footer.
 void PrintMoveInSheet(QPrinter& printer, const FlexGrid& grid, const QFont& body, const QString& from,
                       const QString& to);
+
+// HuiZongBiaoDaYin: the summary's own page print of rows 1 to `lastRow` and columns 0 to
+// `lastCol`, 40 rows a page: each page headed by the title "进 户 收 费 汇 总", the subtitle and
+// the column titles between rules, the total row (the last) set off by a rule, and each page
+// closed by the footer (打印日期, 审核, 制单); a page whose paper cannot take 40 rows in the body
+// font ends early. Column widths follow the grid's, scaled by the body font's size against
+// 10.5 points.
+void PrintMoveInSummary(QPrinter& printer, const FlexGrid& grid, int lastRow, int lastCol, const QFont& body,
+                        const QString& subtitle);

@@ -333,6 +333,18 @@ void frm进户收费汇总::Command2_Click() {
     }
 }
 
+void frm进户收费汇总::HuiZongBiaoDaYin() {
+    const QString subtitle = Combo1->currentText() + QStringLiteral("  统计日期：") + MaskedEdit1[0]->text() + QStringLiteral(" - ")
+                             + MaskedEdit1[1]->text();
+    try {
+        print(QStringLiteral("进户收费汇总"), [&](QPrinter& printer) {
+            PrintMoveInSummary(printer, *Grid1, TongJiHangShu, TongJiLieShu, printFont_, subtitle);
+        });
+    } catch (const std::exception& e) {
+        ShowErrorBrief(-1, QString::fromUtf8(e.what()));
+    }
+}
+
 void frm进户收费汇总::Command3_Click() {
     if (pageSetup && pageSetup(pageLayout_)) pageChosen_ = true;
 }

@@ -38,6 +38,9 @@ public:
     void Command10_Click();  // 生成合计行
     void Grid2_Click(int row, int col);
     void exportGrid(FlexGrid* grid);
+    // The summary's own page print of Grid1 (PrintMoveInSummary) in the font last chosen for
+    // printing; nothing on the screen calls it (打印 uses PrintGrid).
+    void HuiZongBiaoDaYin();
 
     int TongJiHangShu = 0, TongJiLieShu = 0, ZHB_HangShu = 0, ZHB_LieShu = 0;
 

@@ -200,3 +200,29 @@ std::vector<qint64> StoreNumberedPrint(Db& db, const ledger::Actor& actor, const
     ledger::Issue(db, actor, key, FeeIssue(actor, payer, FeeTotal(grid, rows), true), FeePeriods(actor.deptCode));
     return InsertFeeRows(db, actor, renovationId, grid, rows, printed.book, printed.number, true);
 }
+
+RecordedFees ConsumeReceipt(Db& db, const ledger::Actor& actor, const FeeGrid& grid, const ReceiptGroup& group,
+                            const QString& payer, const QDate& date, qint64 renovationId) {
+    RecordedFees out;
+    const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+    Transaction t(db);
+    const ledger::ReceiptKey key{0, group.book, group.number};
+    const std::optional<ledger::Receipt> r = ledger::ReadReceipt(db, key);
+    const std::vector<ledger::ReceiptLineRow> lines = FeeLedgerLines(grid, group.rows, {});
+    if (r && r->isFree()) {
+        ledger::ReceiptIssue h = FeeIssue(actor, payer, FeeTotal(grid, group.rows), false);
+        h.issueDate = day;
+        h.collectDate = day;
+        ledger::Issue(db, actor, key, h, FeePeriods(actor.deptCode));
+        ledger::WriteLines(db, actor, key, lines, false);
+    } else {
+        ledger::AddLinesToIssuedReceipt(db, actor, key, lines, day, FeePeriods(actor.deptCode));
+    }
+    const std::vector<qint64> ids = InsertFeeRows(db, actor, renovationId, grid, group.rows, group.book, group.number, false);
+    for (int i = 0; i < group.rows.size(); ++i) {
+        out.numbers.insert(group.rows[i], group.number);
+        out.ids.insert(group.rows[i], ids[size_t(i)]);
+    }
+    t.commit();
+    return out;
+}

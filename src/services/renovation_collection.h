@@ -2,6 +2,7 @@
 #include "ledger/ledger.h"
 #include "receipts/receipts.h"
 #include "services/renovation_fees.h"
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -57,6 +58,14 @@ struct RecordedFees {
 // in one transaction. A receipt taken meanwhile undoes everything: LedgerError naming it.
 RecordedFees RecordUnprintedGroups(Db& db, const ledger::Actor& actor, const FeeGrid& grid,
                                    const QList<ReceiptGroup>& groups, const QString& payer, qint64 renovationId);
+
+// 票据消耗: a group of a receipt type not printed recorded on its picked receipt, adding to what
+// the receipt holds: a free receipt is issued with the group's total, a receipt the department
+// issued before keeps its lines and amount and takes these on top; dated `date`, the payer
+// `payer`; the group's fee rows stored. One transaction; LedgerError when the receipt was
+// voided or changed meanwhile, or the date is closed.
+RecordedFees ConsumeReceipt(Db& db, const ledger::Actor& actor, const FeeGrid& grid, const ReceiptGroup& group,
+                            const QString& payer, const QDate& date, qint64 renovationId);
 
 // The store step of a printed numbered receipt, inside the print screen's transaction: the
 // printed receipt's lines and issue, then the fee rows.

@@ -317,3 +317,30 @@ FeeRowAmounts CheckFeeRowAmounts(const FeeRow& row, int gridRow) {
         out.refusal = at + QStringLiteral("的金额%1与数量×单价（%2）不符，请改正。").arg(out.amount.toString(2), expected.toString(2));
     return out;
 }
+
+QString CopyFeeRowToRecords(const FeeGrid& grid, int r, const QList<ReceiptEntryChoice>& entries,
+                            std::vector<FeeReceiptLineRecord>& records) {
+    if (r < 1 || r > grid.rowCount()) return {};
+    const FeeRow& x = grid.row(r);
+    FeeReceiptLineRecord rec;
+    for (const ReceiptEntryChoice& e : entries)
+        if (e.text == x.entry) {
+            rec.receiptType = !e.layout;
+            break;
+        }
+    rec.entry = x.entry;
+    rec.item = x.item;
+    rec.itemCode = x.values.itemCode;
+    rec.quantity = LeadingNumber(x.quantity);
+    bool ok = true;
+    for (const auto& [cell, money] : {std::pair{&x.price, &rec.price}, std::pair{&x.amount, &rec.amount}}) {
+        const QString n = LeadingNumberText(*cell);
+        if (n.isEmpty()) continue;
+        *money = Money::Parse(n, &ok);
+        if (!ok) return QStringLiteral("第%1行（%2）的“%3”超出金额的范围。").arg(r).arg(x.item, *cell);
+    }
+    rec.row = r;
+    if (records.size() < size_t(r) + 1) records.resize(size_t(r) + 1);
+    records[size_t(r)] = rec;
+    return {};
+}

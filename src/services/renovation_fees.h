@@ -137,3 +137,18 @@ struct FeeRowAmounts {
     QString refusal;
 };
 FeeRowAmounts CheckFeeRowAmounts(const FeeRow& row, int gridRow);
+
+// A fee row taken as a receipt line (添加票据信息).
+struct FeeReceiptLineRecord {
+    bool receiptType = false;  // its receipt entry is a receipt type (not a layout)
+    QString entry, item, itemCode;
+    Money price;               // 单价 (column 4)
+    double quantity = 0;       // 数量 (column 3)
+    Money amount;              // 金额 (column 5)
+    int row = 0;
+};
+// Copies grid row `r` into `records` at position `r`; the list grows to it and keeps its other
+// records. A cell is read by the number it begins with (0 when none). The refusal when an
+// amount is out of range (nothing copied), else empty.
+QString CopyFeeRowToRecords(const FeeGrid& grid, int r, const QList<ReceiptEntryChoice>& entries,
+                            std::vector<FeeReceiptLineRecord>& records);

@@ -60,6 +60,14 @@ public:
     void Command8_Click();     // 删除一行
     void 票据簿列表(int row);
     void Command9_Click();     // 票据打印/保存相关收费数据
+    // Copies fee row `row` into the screen's list of receipt lines at that position (nothing
+    // calls it).
+    void 添加票据信息(int row);
+    const std::vector<FeeReceiptLineRecord>& receiptLines() const { return receiptLines_; }
+    // Records the listed rows ("2,3,5") of a receipt type not printed on their picked receipt,
+    // adding to what it holds (ConsumeReceipt), dated the registration date and paid by the
+    // owner; the rows are stored. Nothing calls it.
+    void 票据消耗(const QString& rowList);
 
     // The refund panel.
     void Command10_Click();    // 退款处理
@@ -124,6 +132,7 @@ private:
     QList<RenovationChargeItem> items_;
     QList<ReceiptEntryChoice> entries_;
     QList<qint64> numberIds_;         // 票据.ID of List4's entries
+    std::vector<FeeReceiptLineRecord> receiptLines_;
     bool editing_ = false;            // the cell editor is being filled
     qint64 panelFee_ = 0;             // the fee row the refund panel is open for
 };

@@ -6,6 +6,7 @@
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "common/values.h"
 #include "print_file/print_file.h"
 #include "services/renovation_collection.h"
 #include "services/renovation_form.h"
@@ -518,4 +519,35 @@ void frm装修登记::Command9_Click() {
         }
     }
     showFees();
+}
+
+void frm装修登记::添加票据信息(int row) {
+    if (const QString refused = CopyFeeRowToRecords(fees_, row, entries_, receiptLines_); !refused.isEmpty())
+        MsgBox(refused, kAppTitle, MsgIcon::Warning);
+}
+
+void frm装修登记::票据消耗(const QString& rowList) {
+    ReceiptGroup g;
+    for (const QString& r : rowList.split(u',', Qt::SkipEmptyParts)) {
+        const int row = r.trimmed().toInt();
+        if (row >= 1 && row < fees_.entryRow() && !fees_.row(row).stored()) g.rows << row;
+    }
+    if (renovationId_ == 0 || g.rows.isEmpty()) return;
+    const FeeRow& first = fees_.row(g.rows.first());
+    g.entry = first.entry;
+    g.book = first.book;
+    g.number = first.number;
+    const QDate date = ParseDate(Text1[0]->text());
+    if (g.number.isEmpty() || !date.isValid()) {
+        MsgBox(g.number.isEmpty() ? QStringLiteral("请输入票据编号") : QStringLiteral("登记日期不是日期，不能记入票据。"), kAppTitle);
+        return;
+    }
+    BusyCursor busy;
+    try {
+        const RecordedFees recorded = ConsumeReceipt(db_, ledger::CurrentActor(), fees_, g, Text1[2]->text(), date, renovationId_);
+        for (int row : g.rows) applyStored({row}, {}, g.number, {recorded.ids.value(row)}, FeeMark::Recorded);
+        showFees();
+    } catch (const DbError& e) {
+        MsgBox(QStringLiteral("收费没有保存（已全部撤销）：") + e.text(), kAppTitle, MsgIcon::Warning);
+    }
 }

@@ -210,7 +210,7 @@ protected:
             &LedgerRandom::exchange,  &LedgerRandom::swap,        &LedgerRandom::settle,   &LedgerRandom::refund,
             &LedgerRandom::payBack,   &LedgerRandom::withhold,    &LedgerRandom::answer,   &LedgerRandom::largeOwner,
             &LedgerRandom::share,     &LedgerRandom::moveIn,      &LedgerRandom::feeCollect, &LedgerRandom::feeRefund,
-            &LedgerRandom::feeVoid,   &LedgerRandom::settleAhead,
+            &LedgerRandom::feeVoid,   &LedgerRandom::settleAhead, &LedgerRandom::feeAddOn,
         };
         return (this->*gens[r.below(int(std::size(gens)))])(r, view);
     }
@@ -822,6 +822,33 @@ protected:
             model_.feeReceipts[receipt] = PState::Collected;
             model_.fees[ids->at(0)] = MFee{ids->at(0), receipt, a};
         };
+        return op;
+    }
+
+    // A further fee recorded on a fee receipt used before: its lines and amount grow; refused
+    // once the receipt was voided.
+    Op feeAddOn(Rng& r, const Model& view) {
+        std::vector<qint64> receipts;
+        for (const auto& [id, st] : view.feeReceipts) receipts.push_back(id);
+        if (receipts.empty()) return feeCollect(r, view);
+        const qint64 receipt = receipts[size_t(r.below(int(receipts.size())))];
+        const QString number = db().scalar("SELECT 票据编号 FROM 票据 WHERE ID = ?", {receipt}).toString();
+        const Money a = Money::FromCents(1000 + r.below(50000));
+        Op op = Named(QStringLiteral("add a renovation fee of %1 on %2").arg(a.toString(2), number));
+        op.valid = model_.feeReceipts[receipt] != PState::Voided;
+        auto ids = std::make_shared<std::vector<qint64>>();
+        op.run = [=](Db& d) {
+            ReceiptLineRow l;
+            l.项目 = QStringLiteral("装修管理费");
+            l.金额 = a;
+            l.收费项目代号 = QStringLiteral("07");
+            l.非日常 = true;
+            AddLinesToIssuedReceipt(d, LedgerClerk(), {receipt, kFeeBook, number}, {l}, kDate, Rules());
+            *ids = RecordFees(d, LedgerClerk(), 1, kFeeBook, number,
+                              {{QStringLiteral("装修管理费"), QStringLiteral("07"), QStringLiteral("510106"), 1, a, a, QStringLiteral("01 收据")}},
+                              false, Rules());
+        };
+        op.apply = [=, this](Db&) { model_.fees[ids->at(0)] = MFee{ids->at(0), receipt, a}; };
         return op;
     }
 

@@ -1,6 +1,7 @@
 #include "common/clock.h"
 #include "support/wait.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/schema.h"
 #include "common/session.h"
 #include "common/screens.h"
@@ -36,6 +37,19 @@ protected:
         QStringList out;
         for (int r = 1; r < g.rows(); ++r) out << g.textMatrix(r, c);
         return out;
+    }
+    // In no-print mode, for an invoice of type 02, the three receipts found and listed.
+    static void ListThreeWithoutPrinting(frm内部凭证换税控发票处理& f) {
+        f.Check1->setChecked(true);
+        f.Check1_Click();
+        f.Combo2->setCurrentIndex(f.Combo2->findText("02 增值税普通发票"));
+        f.Combo2_Click();
+        f.Command12_Click();
+        f.Command1_Click();
+        for (int i = 0; i < 3; ++i) {
+            f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
+            f.Command3_Click();
+        }
     }
 };
 }  // namespace
@@ -118,16 +132,7 @@ TEST_F(ExchangeScreen, NoPrintModeWithTheCellEditor) {
     threeReceipts();
     frm内部凭证换税控发票处理 f(db());
     f.show();
-    f.Check1->setChecked(true);
-    f.Check1_Click();
-    f.Combo2->setCurrentIndex(f.Combo2->findText("02 增值税普通发票"));
-    f.Combo2_Click();
-    f.Command12_Click();
-    f.Command1_Click();
-    for (int i = 0; i < 3; ++i) {
-        f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0));
-        f.Command3_Click();
-    }
+    ListThreeWithoutPrinting(f);
     f.Combo3->setCurrentIndex(f.Combo3->findText("FP01"));
     f.Combo3_Click();
     EXPECT_EQ(f.Text3->text(), "20000002");
@@ -149,6 +154,38 @@ TEST_F(ExchangeScreen, NoPrintModeWithTheCellEditor) {
     EXPECT_EQ(count("票据 WHERE 票据编号 = '20000004' AND 无需打印票据 = 1 AND 金额 = 662"), 1);
     EXPECT_EQ(count("票据 WHERE 票据编号 = '20000002' AND 退款原因 = '红冲 FP01 20000001'"), 1);
     EXPECT_EQ(f.Text3->text(), "");
+}
+
+// The red-letter receipt of a listed invoice numbered at once in the book chosen for it, its
+// number shown as the row's 负票号码; the new-receipt grid sized by stored design widths.
+TEST_F(ExchangeScreen, ANegativeNumberTakenAtOnceAndColumnsSizedByDesignWidths) {
+    threeReceipts();
+    frm内部凭证换税控发票处理 f(db());
+    f.resize(1200, 800);
+    f.show();
+    ListThreeWithoutPrinting(f);
+    int row = 0;
+    for (size_t i = 0; i < f.collection().entries.size(); ++i)
+        if (f.collection().entries[i].receipt.number == "20000001") row = int(i) + 1;
+    ASSERT_GT(row, 0);
+    f.MSFlexGrid2_Click(row, 8);
+    f.List2_Click(f.List2->findItems("FP01", Qt::MatchExactly).value(0));
+    f.获取负票编号(row);
+    EXPECT_EQ(f.MSFlexGrid2->textMatrix(row, 9), "00000001");
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = '00000001' AND 金额 = -212 AND 作废原因 = '内部换票' "
+                    "AND 付款人 = '张三' AND 收款方式 = '现金'"),
+              1);
+
+    const double width = PixelsToTwips(f.MSFlexGrid3->width());
+    const double other = f.MSFlexGrid3->colWidth(3);
+    f.自适应宽度(f.MSFlexGrid3, 2);  // no design widths stored: nothing changes
+    EXPECT_EQ(f.MSFlexGrid3->colWidth(3), other);
+    f.setDesignWidths(f.MSFlexGrid3, {300, 600, 900}, (width - 240) / 2 + 240);
+    f.自适应宽度(f.MSFlexGrid3, 2);
+    EXPECT_EQ(f.MSFlexGrid3->colWidth(0), 600);
+    EXPECT_EQ(f.MSFlexGrid3->colWidth(1), 1200);
+    EXPECT_EQ(f.MSFlexGrid3->colWidth(2), 1800);
+    EXPECT_EQ(f.MSFlexGrid3->colWidth(3), other);
 }
 
 // On the demo estate, as 张明 of 东城物业部: the household's three receipts are found with the

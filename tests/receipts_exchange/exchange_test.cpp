@@ -1,4 +1,5 @@
 #include "exchange_fixture.h"
+#include "ledger/invariants.h"
 #include "ledger/receipts.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -286,4 +287,61 @@ TEST_F(ExchangeTest, AClosedDateStopsTheExchange) {
     EXPECT_FALSE(out.ok);
     EXPECT_TRUE(out.message.contains("已封帐")) << out.message.toStdString();
     EXPECT_EQ(ExSnapshot(db()), before);
+}
+
+// A red-letter receipt numbered and written at once: the next number of the book chosen for
+// the old receipt, issued, returned and voided on the exchange date, its lines the old ones
+// negated; refused without a book, in a closed period, or when the old receipt changed.
+TEST_F(ExchangeTest, ANegativeReceiptNumberedAndWrittenAtOnce) {
+    threeReceipts();
+    ExchangeCollection col = collected(found(lastMonth()));
+    ASSERT_EQ(col.entries[0].receipt.number, "20000001");
+    ExchangeEntry e = col.entries[0];
+    ExchangeHeader h;
+    h.payer = "张三公司";
+    h.method = "转账";
+    EXPECT_EQ(NumberNegativeReceipt(db(), clerk(), e, QDate(2026, 12, 17), h).message, "请先选择票据20000001的负票入库单。");
+
+    e.negBook = "HC01";
+    NegativeReceiptOutcome out = NumberNegativeReceipt(db(), clerk(), e, QDate(2026, 12, 17), h);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(out.number, "00000001");
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 入库单编号 = 'HC01' AND 票据编号 = '00000001' AND 金额 = -212 AND 付款人 = '张三公司' "
+                    "AND 收款方式 = '转账' AND 开票日期 = '2026-12-17' AND 收款日期 = '2026-12-17' AND 退票日期 = '2026-12-17' "
+                    "AND 作废日期 = '2026-12-17' AND 作废原因 = '内部换票' AND 开票人 = '测试员' AND 收款人 = '测试员' "
+                    "AND 作废人 = '测试员' AND 开票部门编号 = 'D01'",
+                    {out.id}),
+              1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 入库单编号 = 'HC01' AND 票据编号 = '00000001' AND 项目 = '物业管理费' "
+                    "AND 数量 = 2 AND 单价 = -106 AND 金额 = -212 AND 非日常 = 1 AND 收费项目代号 = '01'",
+                    {out.id}),
+              1);
+    // The next one steps on, also past a number stored without serial.
+    MakeReceipt(db(), {.book = "HC01", .number = "00000002"});
+    out = NumberNegativeReceipt(db(), clerk(), e, QDate(2026, 12, 17), h);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(out.number, "00000003");
+    EXPECT_TRUE(ledger::InvariantBreaches(db()).isEmpty()) << ledger::InvariantBreaches(db()).join("\n").toStdString();
+
+    const int before = count("票据");
+    e.total = Money::Parse(u"200");  // the old receipt as another workstation left it
+    out = NumberNegativeReceipt(db(), clerk(), e, QDate(2026, 12, 17), h);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains("明细合计 212.00")) << out.message.toStdString();
+    e.total = Money::Parse(u"212");
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2026-12-17')");
+    out = NumberNegativeReceipt(db(), clerk(), e, QDate(2026, 12, 17), h);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.message.contains("已封帐")) << out.message.toStdString();
+    EXPECT_EQ(count("票据"), before);
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'HC01'"), 2);
+}
+
+// Columns sized in proportion to their design widths; nothing is sized without them.
+TEST(ExchangeColumnWidths, ProportionalToTheDesignWidths) {
+    EXPECT_EQ(ProportionalColumnWidths(8240, {1000, 2000, 1000, 700}, 4240, 2), std::vector<double>({2000, 4000, 2000}));
+    EXPECT_EQ(ProportionalColumnWidths(2240, {1000, 1001}, 3240, 1), std::vector<double>({667, 667}));
+    EXPECT_TRUE(ProportionalColumnWidths(8240, {1000, 2000}, 240, 1).empty());
+    EXPECT_TRUE(ProportionalColumnWidths(8240, {}, 0, 1).empty());
+    EXPECT_TRUE(ProportionalColumnWidths(8240, {1000}, 4240, 1).empty());
 }

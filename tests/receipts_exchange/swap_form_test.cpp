@@ -366,3 +366,70 @@ TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
     ASSERT_TRUE(script.waitForFinished(60000));
     EXPECT_EQ(ReadInvoiceFolders("01").at(InvoiceFolders::Manual), tempPath("m"));
 }
+
+// On the demo estate, as 张明: the desk receipt of 12 November 2026 (物业管理费 and 公共能耗费 of
+// July to September 2025) swapped for a tax invoice printed through the tax-control exchange in
+// the folders the demo start writes; the print window starts on the invoice type it shows.
+TEST_F(DemoSwap, ADeskReceiptSwappedForAPrintedInvoice) {
+    LoadDemoData(db());
+    SetLoginRecord({"1001", "张明", "D01", "东城物业部", "P01", "收费员", "K1", "管理处", "C2", "操作岗位"});
+    RegisterInvoiceDialogScreens();
+    QProcess script;
+    script.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    script.start("bash", {QStringLiteral(TV_SCRIPTS_DIR "/demo-tax-folders")});
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    const InvoiceFolders folders = ReadInvoiceFolders("01");
+    FakeTaxControl taxControl(folders.at(InvoiceFolders::Export), folders.at(InvoiceFolders::Result));
+    taxControl.setNextInvoiceNumber(1002);
+    taxControl.setNumberDigits(8);
+    taxControl.start();
+    const Money total = Money::FromVariant(
+        db().scalar("SELECT 金额 FROM 票据 WHERE 入库单编号 = 'SJ2026901' AND 票据编号 = '00000901'"));
+
+    frm票据调换处理 f(db());
+    f.resize(1280, 800);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    f.Combo2->setCurrentIndex(f.Combo2->findText("01 收款收据"));
+    f.Combo2_Click();
+    f.Check3->setChecked(true);
+    f.DTPicker1[0]->setDate(QDate(2026, 11, 1));
+    f.DTPicker1[1]->setDate(QDate(2026, 11, 30));
+    f.Command1_Click();
+    QTreeWidgetItem* node = nullptr;
+    for (int b = 0; b < f.TreeView1->topLevelItemCount(); ++b)
+        for (int i = 0; i < f.TreeView1->topLevelItem(b)->childCount(); ++i)
+            if (f.TreeView1->topLevelItem(b)->text(0) == "SJ2026901" &&
+                f.TreeView1->topLevelItem(b)->child(i)->text(0).startsWith("00000901"))
+                node = f.TreeView1->topLevelItem(b)->child(i);
+    ASSERT_TRUE(node);
+    f.TreeView1_NodeClick(node);
+    ASSERT_TRUE(f.oldReceipt());
+    ASSERT_EQ(f.oldReceipt()->lines.size(), 2u);
+    f.Combo4->setCurrentIndex(f.Combo4->findText("02 增值税普通发票"));
+    f.Combo4_Click();
+    for (int row : {1, 2}) {
+        f.MSFlexGrid1->setRow(row);
+        f.MSFlexGrid1_Click();
+    }
+    ASSERT_EQ(f.screenLines().size(), 2u);
+
+    InvoiceDialogDriver driver;
+    driver.start();
+    f.Command4_Click();  // 确定/打印
+    taxControl.stop();
+    ASSERT_EQ(driver.failure, "");
+    EXPECT_EQ(driver.captions, QStringList({"票据调换新发票打印"}));
+    EXPECT_FALSE(ui.texts().contains("请选择票据类型"));
+    EXPECT_EQ(taxControl.errors(), QStringList());
+    ASSERT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP2026001' AND 票据编号 = '00001002' AND 金额 = ? AND 开票日期 IS NOT NULL "
+                    "AND 被换票入库单编号 = 'SJ2026901' AND 被换票票据编号 = '00000901'",
+                    {QVariant::fromValue(total)}),
+              1);
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'FP2026001' AND 票据编号 = '00001002' AND 非日常 = 1"), 2);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ2026901' AND 票据编号 = '00000901' AND 内换日期 IS NOT NULL"), 1);
+    UnregisterScreen(kInvoiceDialogForm);
+}

@@ -181,3 +181,19 @@ TEST_F(SwapScreen, FinalProcessing) {
     EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 非日常 = 1", {layout}), 1);
     EXPECT_EQ(count("票据 WHERE ID = ? AND 被换票票据编号 = '00000002'", {layout}), 1);
 }
+
+// A book whose numbers are not managed gives its next free number as the red-letter number:
+// past numbers stored without serial, its row inserted and tagged, the next call one further.
+TEST_F(SwapScreen, TheNextFreeNumberOfAnUnmanagedBookIsTakenAsTheRedLetterNumber) {
+    db().exec("INSERT INTO 票据 (入库单编号, 票据编号) VALUES ('WG01', '00000001'), ('WG01', '00000002')");
+    frm票据调换处理 f(db());
+    f.无管理收据编号获取("WG01");
+    EXPECT_EQ(f.Text6->text(), "00000003");
+    const qint64 id = f.Text6->property("Tag").toLongLong();
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 入库单编号 = 'WG01' AND 票据编号 = '00000003' AND 开票日期 IS NULL AND 作废日期 IS NULL", {id}),
+              1);
+    f.无管理收据编号获取("WG01");
+    EXPECT_EQ(f.Text6->text(), "00000004");
+    EXPECT_NE(f.Text6->property("Tag").toLongLong(), id);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'WG01'"), 4);
+}

@@ -510,9 +510,17 @@ TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)
     EXPECT_FALSE(c->waiting());
     EXPECT_TRUE(QDir(folders.at(InvoiceFolders::Export)).isEmpty());
 
-    // without a type chosen
+    // without a saved type the window starts on the type its caller shows, asking nothing
     ASSERT_TRUE(QFile::remove(QDir(ProgramFolder()).filePath("ZPDYPJLX.INI")));
-    auto noType = open(request);
+    const auto asked = ui.messages.size();
+    auto shown = open(request);
+    EXPECT_EQ(shown->Combo1->currentText(), "ZP 增值税普通发票");
+    EXPECT_EQ(comboTexts(shown->Combo2), (QStringList{"B1", "B2"}));
+    EXPECT_EQ(ui.messages.size(), asked);
+    // without a type chosen
+    ReceiptPrintRequest untyped = request;
+    untyped.receiptTypeText.clear();
+    auto noType = open(untyped);
     EXPECT_EQ(noType->Combo1->currentIndex(), -1);
     noType->Command5->click();
     EXPECT_EQ(ui.lastText(), "请选择票据类型");

@@ -525,3 +525,32 @@ TEST_F(LayoutDesignerTest, TheGuideGridFollowsItsStepsAndAlwaysEnds) {
     f.Check1->setChecked(true);
     EXPECT_EQ(linesAcross(), 0);
 }
+
+// The listing of the chosen layout's lines fills the line grid with their values and an empty
+// ID column, and puts nothing on the sheet.
+TEST_F(LayoutDesignerTest, ListingTheLinesFillsTheGridAloneWithoutIds) {
+    const qint64 a = db().insertReturningId("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理, 份数) "
+                                            "VALUES ('D01', '甲', 100, 100, 'J', 0, 0) RETURNING ID");
+    db().exec("INSERT INTO 票据自定义格式线 (格式ID, X1, Y1, X2, Y2, W) VALUES (?, 1.5, 2, 50, 2, 1)", {a});
+    db().exec("INSERT INTO 票据自定义格式线 (格式ID, X1, Y1, X2, Y2, W) VALUES (?, 3, 10, 3, 40, 2)", {a});
+    frm自定义票据格式设置 f(db());
+    ASSERT_EQ(f.model.chosen(), 0);
+    f.图片列表();
+    ASSERT_EQ(f.MSFlexGrid1->rowCount(), 2);
+    const QStringList first{"1", "1.5", "2", "50", "2", "1", ""}, second{"2", "3", "10", "3", "40", "2", ""};
+    for (int c = 0; c <= 6; ++c) {
+        EXPECT_EQ(cell(f.MSFlexGrid1, 0, c), first[c]) << c;
+        EXPECT_EQ(cell(f.MSFlexGrid1, 1, c), second[c]) << c;
+    }
+    EXPECT_TRUE(f.model.elements.lines.isEmpty());
+
+    // After a load the listing adds no element to those the load made.
+    f.Command12_Click();
+    ASSERT_EQ(f.model.elements.lines.size(), 2);
+    EXPECT_FALSE(cell(f.MSFlexGrid1, 1, 6).isEmpty());
+    f.图片列表();
+    EXPECT_EQ(f.model.elements.lines.size(), 2);
+    EXPECT_EQ(f.MSFlexGrid1->rowCount(), 2);
+    EXPECT_EQ(cell(f.MSFlexGrid1, 1, 6), "");
+    EXPECT_EQ(count("票据自定义格式线"), 2);
+}

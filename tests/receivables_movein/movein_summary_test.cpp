@@ -1,7 +1,9 @@
+#include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/ui_services.h"
 #include "newcomer_fixture.h"
 #include "receivables/movein_summary.h"
+#include "support/pdf_words.h"
 #include <QFont>
 
 namespace {
@@ -136,4 +138,74 @@ TEST_F(MoveInSummaryTest, RemovingAColumnMovesTheTextsLeft) {
     EXPECT_EQ(SheetColumnNumber(" 3列"), 3);
     EXPECT_EQ(SheetColumnNumber("2.5"), 2);
     EXPECT_EQ(SheetColumnNumber(""), 0);
+}
+
+namespace {
+// A summary grid of `households` rows and the total row, as the statistic leaves it.
+void SummaryGrid(FlexGrid& g, int households) {
+    g.setCols(4);
+    g.setRows(households + 2);
+    const QStringList head{"序", "地址", "清洁费", "小计"};
+    for (int c = 0; c < 4; ++c) {
+        g.setTextMatrix(0, c, head[c]);
+        g.setColWidth(c, c == 1 ? 3000 : 1000);
+    }
+    for (int r = 1; r <= households; ++r) {
+        g.setTextMatrix(r, 0, QString::number(r));
+        g.setTextMatrix(r, 1, QStringLiteral("长江路%1号").arg(r));
+        g.setTextMatrix(r, 2, "10.00");
+        g.setTextMatrix(r, 3, "10.00");
+    }
+    g.setTextMatrix(households + 1, 1, "合计:");
+    g.setTextMatrix(households + 1, 2, QStringLiteral("%1.00").arg(households * 10));
+}
+}  // namespace
+
+// The summary's own page print: 40 rows a page, each page under the title, the subtitle and the
+// column titles and closed by the footer; no page and no footer more than the rows need.
+TEST_F(MoveInSummaryTest, TheSummaryPagePrintTakesFortyRowsAPage) {
+    SetFixedClock(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
+    // At the preset 8 points a page takes its 40 rows; at 14 points the paper ends a page early.
+    const struct {
+        int households, pages;
+        double points;
+    } cases[] = {{79, 2, 8}, {40, 2, 8}, {3, 1, 8}, {79, 4, 14}};
+    for (const auto& c : cases) {
+        FlexGrid g;
+        SummaryGrid(g, c.households);
+        ui.printedPdfs.clear();
+        RunPrintJob("汇总", [&](QPrinter& p) {
+            PrintMoveInSummary(p, g, c.households + 1, 3, QFont("宋体", c.points), "01 东城管理处  统计日期：2024/03/01 - 2024/03/31");
+        });
+        ASSERT_EQ(ui.printedPdfs.size(), 1);
+        const QList<PdfWord> words = PdfWords(ui.printedPdfs[0]);
+        EXPECT_EQ(PdfPageCount(ui.printedPdfs[0]), c.pages) << c.households;
+        QList<int> footerPages, titlePages;
+        for (const PdfWord& w : WordsNamed(words, "制单")) footerPages << w.page;
+        for (const PdfWord& w : WordsNamed(words, "小计")) titlePages << w.page;
+        QList<int> each;
+        for (int p = 1; p <= c.pages; ++p) each << p;
+        EXPECT_EQ(footerPages, each) << c.households;
+        EXPECT_EQ(titlePages, each) << c.households;
+        const QString text = PdfText(ui.printedPdfs[0]);
+        for (const QString& word : {QStringLiteral("统计日期：2024/03/01"), QStringLiteral("打印日期2024-04-02"), QStringLiteral("审核"),
+                                    QStringLiteral("长江路%1号").arg(c.households), QStringLiteral("%1.00").arg(c.households * 10)})
+            EXPECT_TRUE(text.contains(word)) << c.households << " " << word.toStdString();
+        if (c.households == 40) {  // the second page carries the total row alone
+            QList<int> totalPages;
+            for (const PdfWord& w : WordsNamed(words, "合计:")) totalPages << w.page;
+            EXPECT_EQ(totalPages, QList<int>({2}));
+            EXPECT_TRUE(WordsNamed(words, "长江路40号").value(0).page == 1);
+        }
+    }
+    // Nothing counted: the closing rule and the footer alone.
+    ui.printedPdfs.clear();
+    FlexGrid empty;
+    SummaryGrid(empty, 0);
+    RunPrintJob("汇总", [&](QPrinter& p) { PrintMoveInSummary(p, empty, 0, 3, QFont("宋体", 9), "01"); });
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    EXPECT_EQ(PdfPageCount(ui.printedPdfs[0]), 1);
+    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("制单"));
+    EXPECT_FALSE(PdfText(ui.printedPdfs[0]).contains("小计"));
+    SetFixedClock({});
 }

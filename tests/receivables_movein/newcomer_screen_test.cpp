@@ -203,6 +203,10 @@ TEST_F(NewcomerScreens, SummaryAndCorrectedSheetByKeyboard) {
     Press(f.Command2);
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("4500.00"));
+    f.HuiZongBiaoDaYin();  // the screen's own page print of the same rows
+    ASSERT_EQ(ui.printedPdfs.size(), 2);
+    for (const char* word : {"4500.00", "合计:", "统计日期：2024/03/01", "制单"})
+        EXPECT_TRUE(PdfText(ui.printedPdfs[1]).contains(QString::fromUtf8(word))) << word;
 
     // The sheet: offices ticked by keyboard bring their items.
     f.SSTab1->setCurrentIndex(1);
@@ -244,8 +248,8 @@ TEST_F(NewcomerScreens, SummaryAndCorrectedSheetByKeyboard) {
     EXPECT_EQ(ui.lastText(), "请输入数据");
     EXPECT_EQ(f.Grid2->textMatrix(0, 3), "3");
     Press(f.Command5);
-    ASSERT_EQ(ui.printedPdfs.size(), 2);
-    const QString sheet = PdfText(ui.printedPdfs[1]);
+    ASSERT_EQ(ui.printedPdfs.size(), 3);
+    const QString sheet = PdfText(ui.printedPdfs[2]);
     EXPECT_TRUE(sheet.contains("合计收费"));
     EXPECT_TRUE(sheet.contains("5410.00"));
     EXPECT_TRUE(sheet.contains("备注"));

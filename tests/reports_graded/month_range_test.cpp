@@ -6,6 +6,7 @@
 #include "graded_fixture.h"
 #include "reports/monthly/month_range_form.h"
 #include "support/keys.h"
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -243,3 +244,16 @@ TEST_F(MonthRangeTest, ThePrintNamesEveryItemAndNatureOfTheRun) {
         << text.toStdString();
 }
 }  // namespace
+
+// The form's error box names the procedure and the error, and leaves no wait pointer behind.
+TEST_F(MonthRangeTest, TheErrorBoxNamesTheProcedureAndRestoresThePointer) {
+    LoginAs();
+    Frm月报表 f(db());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    f.Err_Msg("按小区统计", "与数据库的连接已断开");
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, "按小区统计出错\n错误为：与数据库的连接已断开");
+    EXPECT_EQ(ui.messages[0].title, "Tenvara");
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

@@ -1,5 +1,6 @@
 #include "common/clock.h"
 #include "common/db.h"
+#include "ledger/invariants.h"
 #include "ledger/ledger.h"
 #include "receipt_layouts/layout_print_form.h"
 #include "print_file/print_file_books.h"
@@ -157,4 +158,73 @@ TEST_F(FeeCollection, ThePrintingMachineIsTheDepartmentsCurrentOneOnBothRoads) {
     db().exec("UPDATE 票据税控机 SET 终止日期 = '2024-01-01'");
     EXPECT_EQ(FindPrintProgram(db(), "D01", "01 收据"), "");
     EXPECT_EQ(PrintedReceiptLineLimit(db(), "D01", "01"), -1);
+}
+
+// A receipt used again for further fees: the first use issues the free receipt on the given
+// date with the owner as payer; a second use adds its lines and raises the amount; a voided
+// receipt or a closed date refuses and stores nothing.
+TEST_F(FeeCollection, AReceiptConsumedTwiceAddsTheSecondFeesToItsAmount) {
+    const qint64 id = receiptId("SJ01", "00000003");
+    FeeGrid g;
+    EnterFee(g, kCollectedFee, "1", "556.69", type_, false, "00000003", id);
+    EnterFee(g, kCollectedDeposit, "1", "10.72", type_, false, "00000003", id);
+    EnterFee(g, kCollectedDeposit, "1", "105.26", type_, false, "00000003", id);
+    ReceiptGroup group;
+    group.entry = type_.text;
+    group.book = "SJ01";
+    group.number = "00000003";
+    group.rows = {1};
+    RecordedFees r = ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 10), renovation_);
+    EXPECT_EQ(r.numbers.value(1), "00000003");
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 金额 = 556.69 AND 付款人 = '张三' AND 开票日期 = '2024-05-10' AND 收款日期 = '2024-05-10' "
+                    "AND 收款方式 = '现金'",
+                    {id}),
+              1);
+    // Used again twice: the amounts add up exactly, whatever the database keeps numbers as.
+    for (int row : {2, 3}) {
+        group.rows = {row};
+        r = ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 12), renovation_);
+        EXPECT_EQ(r.ids.size(), 1);
+    }
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {id})), Money::Parse(u"672.67"));
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 开票日期 = '2024-05-10'", {id}), 1);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ? AND 非日常 = 1", {id}), 3);
+    EXPECT_EQ(count("装修收款 WHERE 票据入库单编号 = 'SJ01' AND 票据编号 = '00000003'"), 3);
+    EXPECT_TRUE(ledger::InvariantBreaches(db()).isEmpty()) << ledger::InvariantBreaches(db()).join("\n").toStdString();
+
+    group.rows = {3};
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-05-15')");
+    EXPECT_THROW(ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 15), renovation_), ledger::LedgerError);
+    db().exec("UPDATE 票据 SET 作废日期 = '2024-05-20' WHERE ID = ?", {id});
+    EXPECT_THROW(ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 20), renovation_), ledger::LedgerError);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {id})), Money::Parse(u"672.67"));
+    EXPECT_EQ(count("装修收款 WHERE 装修ID = ?", {renovation_}), 3);
+}
+
+// A fee row copied into the list of receipt lines at its own position, the list keeping the
+// records at other positions.
+TEST_F(FeeCollection, AFeeRowIsCopiedIntoTheReceiptLinesAtItsPosition) {
+    FeeGrid g;
+    EnterFee(g, kCollectedFee, "1", "800", type_, false, "00000001", 1);
+    EnterFee(g, kCollectedDeposit, "2.5", "100", layout_, false);
+    const QList<ReceiptEntryChoice> entries{type_, layout_};
+    std::vector<FeeReceiptLineRecord> lines;
+    EXPECT_EQ(CopyFeeRowToRecords(g, 2, entries, lines), "");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_FALSE(lines[2].receiptType);
+    EXPECT_EQ(lines[2].entry, "东城收款收据");
+    EXPECT_EQ(lines[2].item, "装修押金");
+    EXPECT_EQ(lines[2].itemCode, "13");
+    EXPECT_EQ(lines[2].quantity, 2.5);
+    EXPECT_EQ(lines[2].price, Money::Parse(u"100"));
+    EXPECT_EQ(lines[2].amount, Money::Parse(u"250"));
+    EXPECT_EQ(lines[2].row, 2);
+    EXPECT_EQ(CopyFeeRowToRecords(g, 1, entries, lines), "");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].receiptType);
+    EXPECT_EQ(lines[1].amount, Money::Parse(u"800"));
+    EXPECT_EQ(lines[2].item, "装修押金");
+    g.row(1).amount = "99999999999999999999";
+    EXPECT_NE(CopyFeeRowToRecords(g, 1, entries, lines), "");
+    EXPECT_EQ(lines[1].amount, Money::Parse(u"800"));
 }

@@ -532,3 +532,31 @@ TEST_F(RenovationScreen, AnEmptyBookListSaysWhy) {
     gDeptCode = deptCode;
     gDeptName = deptName;
 }
+
+// A fee row copied into the screen's receipt lines; the same row recorded on its picked receipt
+// by the variant that adds to the receipt, dated the registration date and paid by the owner.
+TEST_F(RenovationScreen, AFeeRowTakenAsAReceiptLineAndRecordedOnItsReceiptByTheOwner) {
+    registerZhang();
+    frm装修登记 f(db(), request());
+    activate(f);
+    enterFee(f, "装修管理费", "2", "400", "01 收据");
+    PressKey(Qt::Key_Space);
+    pick(f.List3, "SJ01");
+    f.setCurrentCell(1, 9);
+    f.MSFlexGrid1_Click();
+    f.Command13_Click();
+    pick(f.List4, "00000003");
+    f.添加票据信息(1);
+    ASSERT_EQ(f.receiptLines().size(), 2u);
+    EXPECT_TRUE(f.receiptLines()[1].receiptType);
+    EXPECT_EQ(f.receiptLines()[1].item, "装修管理费");
+    EXPECT_EQ(f.receiptLines()[1].amount, Money::Parse(u"800"));
+
+    f.票据消耗("1");
+    EXPECT_EQ(f.fees().row(1).mark, FeeMark::Recorded) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ01' AND 票据编号 = '00000003' AND 金额 = 800 AND 付款人 = '张三' "
+                    "AND 开票日期 = ? AND 收款日期 = ?",
+                    {f.Text1[0]->text(), f.Text1[0]->text()}),
+              1);
+    EXPECT_EQ(count("装修收款 WHERE 票据入库单编号 = 'SJ01' AND 票据编号 = '00000003' AND 金额 = 800"), 1);
+}

@@ -161,7 +161,7 @@ void FakeTaxControl::handle(const QString& fileName)
         return;
     QString line;
     if (problem.isEmpty() && !refuse_ && fileName == number + QStringLiteral(".XML"))
-        line = QStringLiteral("开票结果：单据号%1：1，开票成功，%2").arg(number).arg(next_++);
+        line = QStringLiteral("开票结果：单据号%1：1，开票成功，%2").arg(number).arg(next_++, digits_, 10, QChar(u'0'));
     else
         line = QStringLiteral("开票结果：单据号%1：0，开票失败，").arg(number);
     bool ok = false;

@@ -18,6 +18,8 @@ public:
 
     // The invoice number the next accepted file gets; counts up by one afterwards.
     void setNextInvoiceNumber(qint64 n) { next_ = n; }
+    // Writes the invoice numbers with this many digits, leading zeros added (0: as they are).
+    void setNumberDigits(int digits) { digits_ = digits; }
     // Answer with result code 0 (not issued).
     void setRefuse(bool refuse) { refuse_ = refuse; }
     // Write no result at all (an outside program that hangs).
@@ -39,6 +41,7 @@ private:
 
     QString importFolder_, resultFolder_;
     std::atomic<qint64> next_{10000001};
+    std::atomic<int> digits_{0};
     std::atomic<bool> refuse_{false}, silent_{false}, stop_{false};
     std::thread thread_;
     mutable std::mutex mutex_;

@@ -12,6 +12,7 @@
 #include "common/year_month.h"
 #include "reports/monthly/month_range_scope.h"
 #include "reports/frame/report_lists.h"
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -267,6 +268,11 @@ bool Frm月报表::按小区统计() {
 void Frm月报表::按小区打印() { printRange(MSFlexGrid1, estate_); }
 
 Frm月报表::~Frm月报表() = default;
+
+void Frm月报表::Err_Msg(const QString& procName, const QString& description) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    MsgBox(procName + QStringLiteral("出错\n错误为：") + description, kAppTitle, MsgIcon::None, MsgButtons::Ok);
+}
 
 RangeRun Frm月报表::rangeChoices() const {
     RangeRun run;

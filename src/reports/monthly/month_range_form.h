@@ -41,6 +41,9 @@ public:
     void 按单元打印();
     void 按楼打印();
     void 按小区打印();
+    // The form's error box: the pointer back to normal, then "<procName>出错" and "错误为："
+    // with the error's description (no handler of the form calls it).
+    void Err_Msg(const QString& procName, const QString& description);
 
     // The last estate run, as the estate grid shows it.
     const std::optional<RangeReport>& estateReport() const { return estate_; }

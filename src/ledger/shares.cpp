@@ -320,8 +320,10 @@ std::vector<qint64> ShareOntoHouseholds(Db& db, const Actor& actor, const QStrin
     QStringList raisedItems;
     for (const Target& t : targets) {
         if (t.seen) {
+            // No note of any share: nothing is appended.
+            const QString notes = t.notes.join(u' ');
             adds.push_back({t.seen->zjId, t.seen->amount, ToFen(t.seen->amount) + t.add, QStringLiteral(""),
-                            u' ' + t.notes.join(u' ')});
+                            notes.trimmed().isEmpty() ? QStringLiteral("") : u' ' + notes});
             continue;
         }
         if (!raisedItems.contains(t.first->itemCode)) raisedItems << t.first->itemCode;

@@ -58,8 +58,9 @@ QString OpeningSettlementRefund(const QString& a) {
 }
 
 QString NettedRefund(const QString& a) {
-    return QStringLiteral("(%1 IS NULL AND %2 IS NOT NULL AND %3 = %4)")
-        .arg(StCol(a, "退款凭证编号"), StCol(a, "ZJ_SKRQ"), StCol(a, "ZJ_TKRQ"), ClosingDay(a));
+    // Every operand set, so that the condition is never Null (NOT of it is tested too).
+    return QStringLiteral("(%1 IS NULL AND %2 IS NOT NULL AND %3 IS NOT NULL AND %4 IS NOT NULL AND %3 = COALESCE(NULLIF(%5, ''), %4))")
+        .arg(StCol(a, "退款凭证编号"), StCol(a, "ZJ_SKRQ"), StCol(a, "ZJ_TKRQ"), StCol(a, "ZJ_JZRQ"), StCol(a, "ZJ_TZRQ"));
 }
 
 QString NetIncome(const QString& a) {

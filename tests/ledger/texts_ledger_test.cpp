@@ -46,7 +46,7 @@ TEST_F(LedgerTest, ANullTextIsNullOnBothDatabases) {
     EXPECT_EQ(count("text_probe WHERE a IS NULL AND COALESCE(a, 'n') = COALESCE(?, 'n')", {QVariant(QString())}), 3);
 }
 
-// A share that appends no remark leaves a Null 备注 Null, and the rows it went onto are
+// A share that appends no remark and no note leaves a Null 备注 and 费用说明 Null, and the rows it went onto are
 // corrected and deleted afterwards as read.
 TEST_F(LedgerTest, ARowASharingBilledOntoIsCorrectedAndDeletedAfterwards) {
     const qint64 a = MakeReceivable(db(), {.household = zh_, .item = "02", .month = "202402"});
@@ -57,7 +57,7 @@ TEST_F(LedgerTest, ARowASharingBilledOntoIsCorrectedAndDeletedAfterwards) {
                                       {{zh_, "02", Money::Yuan(5), {}, {}}, {other, "02", Money::Yuan(7), {}, {}}}, TextRules());
               }),
               std::nullopt);
-    EXPECT_EQ(count("WYZJ WHERE ZJ_ID IN (?, ?) AND 备注 IS NULL", {a, b}), 2);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID IN (?, ?) AND 备注 IS NULL AND 费用说明 IS NULL", {a, b}), 2);
     EXPECT_EQ(run([&](Db& d) {
                   const Receivable seen = *ReadReceivable(d, a);
                   Receivable next = seen;

@@ -287,3 +287,22 @@ TEST_F(ExchangeTest, AClosedDateStopsTheExchange) {
     EXPECT_TRUE(out.message.contains("已封帐")) << out.message.toStdString();
     EXPECT_EQ(ExSnapshot(db()), before);
 }
+
+// A printed exchange dated on a closed day of the department, or in a closed month of the
+// receipts' office: refused before anything prints, nothing written.
+TEST_F(ExchangeTest, APrintedExchangeInAClosedPeriodIsRefusedBeforeItPrints) {
+    threeReceipts();
+    for (const char* closing : {"INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2026-12-17')",
+                                "INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202612')"}) {
+        SCOPED_TRACE(closing);
+        db().exec("DELETE FROM 封帐");
+        db().exec(closing);
+        const QStringList before = ExSnapshot(db());
+        ExFakePrinter printer(db());
+        const ExchangeOutcome out = RunPrintedExchange(db(), commit(collected(found(lastMonth())), false), std::ref(printer));
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.message.contains("2026-12-17 已封帐")) << out.message.toStdString();
+        EXPECT_EQ(printer.calls, 0);
+        EXPECT_EQ(ExSnapshot(db()), before);
+    }
+}

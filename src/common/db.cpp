@@ -28,10 +28,14 @@ QVariant ToDbValue(const QVariant& v, const Dialect& d) {
         Money m = v.value<Money>();
         return d.isPostgres() ? QVariant(m.toString(4)) : QVariant(m.toDouble());
     }
+    // A null text (QString(), an invalid date or time) is Null on both databases: Qt 6 counts
+    // a QVariant holding a null QString as not null, and PostgreSQL's driver would write ''.
+    const auto text = [](const QString& s) { return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s); };
     switch (v.typeId()) {
     case QMetaType::Bool: return QVariant(v.toBool() ? 1 : 0);
-    case QMetaType::QDate: return QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-    case QMetaType::QDateTime: return QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case QMetaType::QDate: return text(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QDateTime: return text(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case QMetaType::QString: return v.isNull() ? v : text(v.toString());
     default: return v;
     }
 }

@@ -134,6 +134,13 @@ void CommitWrite(Db& db, const ExchangeCommit& c, const ExchangeTarget& t, const
 ExchangeCheck CheckExchangeCommit(Db& db, ExchangeCommit& c) {
     if (c.entries.empty() || c.lines.empty()) return {QStringLiteral("换票列表中没有票据")};
     if (const QString problem = ExchangeSettingsProblem(c.lines); !problem.isEmpty()) return {problem};
+    // The exchange's date, on which the new receipt is issued and every old one marked: closed
+    // for the department, or in a closed month of a receipt's office, nothing is printed.
+    const QString date = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+    const ledger::PeriodTest dates = ExchangePeriods(c.actor.deptCode).dates;
+    for (size_t i = 0; i < c.entries.size(); ++i)
+        if (dates.closed(db, date, c.entries[i].receipt.office))
+            return {QStringLiteral("换票日期 %1 已封帐，不能换票！").arg(date), int(i)};
     if (c.noPrint) {
         ExchangeTarget& t = c.newReceipt;
         if (c.newType.cls == ExchangeTypeClass::GeneratedLayout) {

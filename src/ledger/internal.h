@@ -33,4 +33,8 @@ void TouchRefundedRow(Db& db, qint64 zjId);
 // A receipt issued in the open transaction (a print screen's, whose receivables are posted next).
 void NoteIssuedHere(Db& db, const QString& book, const QString& number);
 
+// The guard of a text column read earlier: " AND <column> = ?" with `seen` added to `ps`, or
+// for an empty text " AND (<column> IS NULL OR <column> = '')": Null and '' are the same text.
+QString GuardText(const QString& column, const QString& seen, QVariantList& ps);
+
 }  // namespace ledger

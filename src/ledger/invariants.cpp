@@ -106,12 +106,14 @@ std::pair<Money, Money> InvVoucherSums(Db& db, const QString& number) {
 }
 
 // A refunded row is paid back on a refund voucher, unless it is a refund of the opening
-// settlement (ledger/states.h OpeningSettlementRefund), which pays back outside the vouchers.
+// settlement (ledger/states.h OpeningSettlementRefund), which pays back outside the vouchers,
+// or one a settlement closed against its other rows, netting to 0.00 (NettedRefund).
 QStringList InvRefundedRowBreaches(Db& db, const std::vector<qint64>& zjIds) {
     QStringList out;
     for (qint64 id : zjIds)
         if (db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND NOT (") + states::Unrefunded() +
-                          QStringLiteral(") AND 退款凭证编号 IS NULL AND NOT ") + states::OpeningSettlementRefund(),
+                          QStringLiteral(") AND 退款凭证编号 IS NULL AND NOT ") + states::OpeningSettlementRefund() +
+                          QStringLiteral(" AND NOT ") + states::NettedRefund(),
                       {id}))
             out << QStringLiteral("应收（%1）已退款，却没有退款凭证").arg(ReceivableLabel(db, id));
     return out;

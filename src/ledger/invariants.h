@@ -21,9 +21,10 @@
 //   4. A bank line is the receivables it takes, and above zero.
 //   5. Every refunded fen is on a refund voucher: a voucher pays exactly what its
 //      receivables are paid back (a refunded row its amount, an unpaid credit its amount
-//      negated, each at fen), and a refunded row names its voucher. The named exception: a
+//      negated, each at fen), and a refunded row names its voucher. The named exceptions: a
 //      refund of the opening settlement, which pays back outside the vouchers
-//      (states::OpeningSettlementRefund).
+//      (states::OpeningSettlementRefund), and the refunds of a settlement whose rows paid back
+//      net to 0.00, closed against each other (states::NettedRefund, SettleNetZero).
 //   6. A renovation fee row is its receipt: the fees on a receipt add up to its lines.
 //   7. A refunded fee has exactly one voucher line, of the amount refunded, and its receipt
 //      is not voided (a voided receipt has no refunded fee).

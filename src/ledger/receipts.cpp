@@ -64,14 +64,7 @@ QString RcptGuard(const Receipt& r, QVariantList& ps) {
         {"收款方式", &r.收款方式}};
     QString where = QStringLiteral(" WHERE ID = ?");
     ps << r.id;
-    for (const auto& [name, value] : cols) {
-        if (!*value) {
-            where += QStringLiteral(" AND ") + QString::fromUtf8(name) + QStringLiteral(" IS NULL");
-        } else {
-            where += QStringLiteral(" AND ") + QString::fromUtf8(name) + QStringLiteral(" = ?");
-            ps << **value;
-        }
-    }
+    for (const auto& [name, value] : cols) where += GuardText(QString::fromUtf8(name), value->value_or(QString()), ps);
     return where;
 }
 
@@ -440,13 +433,7 @@ void LinkVoucher(Db& db, const Actor& actor, const ReceiptKey& key, ReceiptVouch
                            : which == ReceiptVoucher::Tax  ? QStringLiteral("税额凭证编号")
                                                            : QStringLiteral("退票凭证编号");
     QVariantList ps{value, r.id};
-    QString where = QStringLiteral(" WHERE ID = ? AND ") + column;
-    if (expectedOld.isNull()) {
-        where += QStringLiteral(" IS NULL");
-    } else {
-        where += QStringLiteral(" = ?");
-        ps << expectedOld;
-    }
+    const QString where = QStringLiteral(" WHERE ID = ?") + GuardText(column, expectedOld.toString(), ps);
     db.exec(QStringLiteral("UPDATE 票据 SET ") + column + QStringLiteral(" = ?") + where, ps);
     if (db.lastAffected() != 1)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("的凭证已被其他工作站修改，本次未保存。"));

@@ -150,6 +150,12 @@ void RecvResolveMethod(Db& db, QString& name, std::optional<qint64>& id) {
 
 }  // namespace
 
+QString GuardText(const QString& column, const QString& seen, QVariantList& ps) {
+    if (seen.isEmpty()) return QStringLiteral(" AND (%1 IS NULL OR %1 = '')").arg(column);
+    ps << seen;
+    return QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+}
+
 // Adds to `dx` (ZJ_JE, JE, DX) each distinct amount of `rows` (a temporary table's ZJ_JE)
 // that it lacks, with its whole fen and its capitals, a few hundred amounts to a statement;
 // with `noZero` an amount of 0 fen is left out. Returns the number of amounts read.
@@ -714,12 +720,18 @@ void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& z
     case Link::Withholding: column = QStringLiteral("扣缴清单ID"); break;
     case Link::RefundVoucher: column = QStringLiteral("退款凭证编号"); break;
     }
-    const QString expect = expectedOld.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("UPDATE WYZJ SET %1 = ? WHERE ZJ_ID = ? AND %2").arg(column, expect);
+    // The voucher links are texts (Null and '' alike); the others keys.
+    const bool text = link == Link::Voucher || link == Link::RefundVoucher;
+    QVariantList expectPs;
+    const QString expect = text                 ? GuardText(column, expectedOld.toString(), expectPs)
+                           : expectedOld.isNull() ? QStringLiteral(" AND ") + column + QStringLiteral(" IS NULL")
+                                                  : QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+    if (!text && !expectedOld.isNull()) expectPs << expectedOld;
+    const QString sql = QStringLiteral("UPDATE WYZJ SET %1 = ? WHERE ZJ_ID = ?%2").arg(column, expect);
     QList<RefusedRow> refused;
     for (qint64 id : zjIds) {
         QVariantList ps{value, id};
-        if (!expectedOld.isNull()) ps << expectedOld;
+        ps += expectPs;
         db.exec(sql, ps);
         if (db.lastAffected() != 1) refused << RecvRefused(db, id, Refusal::Changed);
     }
@@ -812,12 +824,13 @@ int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeI
 
 namespace {
 // The columns the free correction writes, with their values of a row.
-struct RecvFreeColumn { const char* name; QVariant (*value)(const Receivable&); };
+// `key`: a key column (Null or a number); the others are texts, where Null and '' are one.
+struct RecvFreeColumn { const char* name; QVariant (*value)(const Receivable&); bool key = false; };
 QVariant RecvT(const QString& s) { return TextOrNull(s); }
 const RecvFreeColumn kRecvFree[] = {
-    {"ZH_ID", [](const Receivable& r) { return r.householdId ? QVariant(r.householdId) : QVariant(QMetaType::fromType<qint64>()); }},
-    {"DJ_ID", [](const Receivable& r) { return RecvKeyOrNull(r.registrationId); }},
-    {"CW_ID", [](const Receivable& r) { return RecvKeyOrNull(r.ownedSpaceId); }},
+    {"ZH_ID", [](const Receivable& r) { return r.householdId ? QVariant(r.householdId) : QVariant(QMetaType::fromType<qint64>()); }, true},
+    {"DJ_ID", [](const Receivable& r) { return RecvKeyOrNull(r.registrationId); }, true},
+    {"CW_ID", [](const Receivable& r) { return RecvKeyOrNull(r.ownedSpaceId); }, true},
     {"ZJ_LX", [](const Receivable& r) { return RecvT(r.itemCode); }},
     {"ZJ_CNY", [](const Receivable& r) { return RecvT(r.month); }},
     {"ZJ_HM", [](const Receivable& r) { return RecvT(r.number); }},
@@ -833,10 +846,28 @@ const RecvFreeColumn kRecvFree[] = {
     {"收款方式", [](const Receivable& r) { return RecvT(r.method); }},
     {"收款人", [](const Receivable& r) { return RecvT(r.payee); }},
     {"收款人ID", [](const Receivable& r) { return RecvT(r.payeeCode); }},
-    {"HBDJHM", [](const Receivable& r) { return RecvKeyOrNull(r.notice); }},
+    {"HBDJHM", [](const Receivable& r) { return RecvKeyOrNull(r.notice); }, true},
     {"凭证号码", [](const Receivable& r) { return RecvT(r.voucher); }},
     {"备注", [](const Receivable& r) { return RecvT(r.remark); }},
 };
+
+// The free correction's guard: every column as it was read.
+QString RecvFreeGuard(const Receivable& expected, QVariantList& ps) {
+    QString where;
+    for (const RecvFreeColumn& c : kRecvFree) {
+        const QString name = QString::fromUtf8(c.name);
+        const QVariant old = c.value(expected);
+        if (!c.key) {
+            where += GuardText(name, old.toString(), ps);
+        } else if (old.isNull()) {
+            where += QStringLiteral(" AND ") + name + QStringLiteral(" IS NULL");
+        } else {
+            where += QStringLiteral(" AND ") + name + QStringLiteral(" = ?");
+            ps << old;
+        }
+    }
+    return where;
+}
 
 void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before, const Receivable& after,
                         const QString& action) {
@@ -904,17 +935,10 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
         if (n.payee == expected.payee) n.payee = actor.userName.trimmed();
     }
     for (const RecvFreeColumn& c : kRecvFree) {
-        const QString name = QString::fromUtf8(c.name);
-        set << name + QStringLiteral(" = ?");
+        set << QString::fromUtf8(c.name) + QStringLiteral(" = ?");
         ps << c.value(n);
-        const QVariant old = c.value(expected);
-        if (old.isNull()) {
-            where += QStringLiteral(" AND ") + name + QStringLiteral(" IS NULL");
-        } else {
-            where += QStringLiteral(" AND ") + name + QStringLiteral(" = ?");
-            wps << old;
-        }
     }
+    where += RecvFreeGuard(expected, wps);
     set << QStringLiteral("CZY_ID = ?") << QStringLiteral("interacted = 0") << QStringLiteral("updatedate = ?");
     ps << actor.userCode << actor.todayText();
     db.exec(QStringLiteral("UPDATE WYZJ SET ") + set.join(QStringLiteral(", ")) + where, ps + wps);
@@ -949,22 +973,19 @@ qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const 
 void Remove(Db& db, const Actor& actor, const Receivable& expected, const ClosedPeriods& periods) {
     RequireTransaction(db, "Remove");
     TouchReceipt(db, expected.book, expected.receiptNo);
+    TouchRefundVoucher(db, expected.refundVoucher);
     Q_UNUSED(actor);
     const QString action = QStringLiteral("删除应收");
+    // A row in a bank withholding line is the bank's while unpaid, and the line's once collected.
+    if (expected.withholding) {
+        RequireOutsideWithholding(db, {expected.zjId}, action);
+        TouchWithholdingLine(db, *expected.withholding);
+    }
     RecvTestMonth(db, periods, expected.month, action, expected.zjId);
     RecvTestDate(db, periods, expected.collected, action, expected.zjId);
     QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
     QVariantList ps{expected.zjId, RecvMoney(expected.amount)};
-    for (const RecvFreeColumn& c : kRecvFree) {
-        const QString name = QString::fromUtf8(c.name);
-        const QVariant old = c.value(expected);
-        if (old.isNull()) {
-            where += QStringLiteral(" AND ") + name + QStringLiteral(" IS NULL");
-        } else {
-            where += QStringLiteral(" AND ") + name + QStringLiteral(" = ?");
-            ps << old;
-        }
-    }
+    where += RecvFreeGuard(expected, ps);
     db.exec(QStringLiteral("DELETE FROM WYZJ") + where, ps);
     if (db.lastAffected() != 1) RecvThrowOne(db, expected.zjId, action);
 }

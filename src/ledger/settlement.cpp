@@ -67,3 +67,25 @@ void PayBackCredit(Db& db, const Actor& actor, const Seen& seen, const QString& 
 }
 
 }  // namespace ledger
+
+namespace ledger {
+
+void SettleNetZero(Db& db, const Actor& actor, const std::vector<Seen>& refunds, const std::vector<Seen>& credits,
+                   const QString& date, const QString& adjustDate, const ClosedPeriods& periods) {
+    RequireTransaction(db, "SettleNetZero");
+    Money net;
+    for (const Seen& s : refunds) net += ToFen(s.amount);
+    for (const Seen& s : credits) net -= ToFen(s.amount);
+    if (!net.isZero())
+        throw LedgerError(Refusal::Invariant,
+                          QStringLiteral("退还的款项合计为 %1，不为零，须用报销单退款，本次结帐未保存。").arg(net.toString(2)));
+    const QString day = adjustDate.isEmpty() ? date : adjustDate;
+    const PaidBackOn netted = PaidBackOn::NoVoucher(QStringLiteral("closed against the settlement's other rows, netting to 0"));
+    for (const Seen& s : refunds) {
+        Refund(db, actor, s, day, netted, periods);
+        SettleAsListed(db, actor, s, true, date, adjustDate, periods);
+    }
+    for (const Seen& s : credits) SettleAsListed(db, actor, s, false, date, adjustDate, periods);
+}
+
+}  // namespace ledger

@@ -19,4 +19,13 @@ void SettleAsListed(Db& db, const Actor& actor, const Seen& seen, bool paid, con
 void PayBackCredit(Db& db, const Actor& actor, const Seen& seen, const QString& date, const QString& adjustDate,
                    const PaidBackOn& voucher, const ClosedPeriods& periods);
 
+// Closes rows that a settlement pays back and that net to exactly nothing against each other,
+// without a refund voucher: each paid row (`refunds`, +its amount) is refunded on the day of
+// the work (`adjustDate`, or `date` without one) and settled as listed, each unpaid credit
+// (`credits`, paid back as -its amount) settled as listed. The rows read as
+// states::NettedRefund. Throws Invariant when they do not net to 0.00 at fen, and what
+// SettleAsListed and Refund throw.
+void SettleNetZero(Db& db, const Actor& actor, const std::vector<Seen>& refunds, const std::vector<Seen>& credits,
+                   const QString& date, const QString& adjustDate, const ClosedPeriods& periods);
+
 }  // namespace ledger

@@ -183,8 +183,11 @@ void ShareWrite(Db& db, const Actor& actor, const ClosedPeriods& periods, const 
                 qint64 firstZj) {
     const bool pg = db.dialect().isPostgres();
     // SQLite, left alone, scans the whole of WYZJ for the join; the IN makes it look the rows up.
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = s.je, ZJ_DX = s.dx, 备注 = COALESCE(WYZJ.备注, '') || s.remark, "
-                           "费用说明 = COALESCE(WYZJ.费用说明, '') || s.note, CZY_ID = ?, updatedate = ? FROM ledger_share s "
+    // A text that appends nothing leaves its column as it was (a Null stays Null).
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = s.je, ZJ_DX = s.dx, "
+                           "备注 = CASE WHEN COALESCE(s.remark, '') = '' THEN WYZJ.备注 ELSE COALESCE(WYZJ.备注, '') || s.remark END, "
+                           "费用说明 = CASE WHEN COALESCE(s.note, '') = '' THEN WYZJ.费用说明 "
+                           "ELSE COALESCE(WYZJ.费用说明, '') || s.note END, CZY_ID = ?, updatedate = ? FROM ledger_share s "
                            "WHERE s.zj = WYZJ.ZJ_ID AND WYZJ.ZJ_JE = s.seen AND ") +
                 (pg ? QString() : QStringLiteral("WYZJ.ZJ_ID IN (SELECT zj FROM ledger_share) AND ")) +
                 states::OpenReceivable(QStringLiteral("WYZJ")) + QStringLiteral(" AND ") +
@@ -317,8 +320,10 @@ std::vector<qint64> ShareOntoHouseholds(Db& db, const Actor& actor, const QStrin
     QStringList raisedItems;
     for (const Target& t : targets) {
         if (t.seen) {
+            // No note of any share: nothing is appended.
+            const QString notes = t.notes.join(u' ');
             adds.push_back({t.seen->zjId, t.seen->amount, ToFen(t.seen->amount) + t.add, QStringLiteral(""),
-                            u' ' + t.notes.join(u' ')});
+                            notes.trimmed().isEmpty() ? QStringLiteral("") : u' ' + notes});
             continue;
         }
         if (!raisedItems.contains(t.first->itemCode)) raisedItems << t.first->itemCode;

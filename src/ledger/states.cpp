@@ -30,7 +30,10 @@ QString OutsideWithholding(const QString& a) {
     return QStringLiteral("(%1 OR %2 IS NOT NULL)").arg(StNull(a, "扣缴清单ID"), StCol(a, "ZJ_SKRQ"));
 }
 QString Owed(const QString& a) { return StAnd({Uncollected(a), Unsettled(a), Unrefunded(a)}); }
-QString OwedUpTo(const QString& a) { return Owed(a) + QStringLiteral(" AND ") + StCol(a, "ZJ_CNY") + QStringLiteral(" <= ?"); }
+QString OwedUpTo(const QString& a) {
+    return Owed(a) + QStringLiteral(" AND ") + HasChargeMonthSql(a) + QStringLiteral(" AND trim(") + StCol(a, "ZJ_CNY") +
+           QStringLiteral(") <= ?");
+}
 
 QString ClosingDay(const QString& a) {
     return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN COALESCE(NULLIF(%2, ''), %1) END)")
@@ -65,6 +68,12 @@ QString OpeningSettlementRefund(const QString& a) {
         .arg(StCol(a, "退款凭证编号"), StCol(a, "ZJ_JZRQ"), StCol(a, "ZJ_TZRQ"), StCol(a, "ZJ_TKRQ"));
 }
 
+QString NettedRefund(const QString& a) {
+    // Every operand set, so that the condition is never Null (NOT of it is tested too).
+    return QStringLiteral("(%1 IS NULL AND %2 IS NOT NULL AND %3 IS NOT NULL AND %4 IS NOT NULL AND %3 = COALESCE(NULLIF(%5, ''), %4))")
+        .arg(StCol(a, "退款凭证编号"), StCol(a, "ZJ_SKRQ"), StCol(a, "ZJ_TKRQ"), StCol(a, "ZJ_JZRQ"), StCol(a, "ZJ_TZRQ"));
+}
+
 QString NetIncome(const QString& a) {
     return NetIncome(a, QStringLiteral("COALESCE((SELECT CAST(MAX(t.税率) AS NUMERIC(19,4)) FROM 税控盘收费项目设置 t "
                                        "WHERE t.管理处 = %1 AND t.DH = %2), 0)")
@@ -95,6 +104,15 @@ bool HasChargeMonth(QStringView chargeMonth) {
         if (c < u'0' || c > u'9') return false;
     const int month = chargeMonth.mid(4).toInt();
     return month >= 1 && month <= 12;
+}
+
+QString HasChargeMonthSql(const QString& a) {
+    const QString month = QStringLiteral("trim(%1)").arg(StCol(a, "ZJ_CNY"));
+    const QString digit = QStringLiteral("('0','1','2','3','4','5','6','7','8','9')");
+    QStringList parts{QStringLiteral("length(%1) = 6").arg(month)};
+    for (int i = 1; i <= 4; ++i) parts << QStringLiteral("substr(%1, %2, 1) IN %3").arg(month).arg(i).arg(digit);
+    parts << QStringLiteral("substr(%1, 5, 2) IN ('01','02','03','04','05','06','07','08','09','10','11','12')").arg(month);
+    return u'(' + StAnd(parts) + u')';
 }
 
 QString NoChargeMonthText(qint64 receivables) {

@@ -37,7 +37,8 @@ QString OutsideWithholding(const QString& a = {});
 // Uncollected, unsettled and unrefunded: a row on a receipt issued before payment, or in a
 // withholding batch, is owed until it is paid; a row a settlement wrote off is not.
 QString Owed(const QString& a = {});
-// Owed, of a month up to the month bound as the condition's one parameter ("YYYYMM").
+// Owed, of a charge month (HasChargeMonth) up to the month bound as the condition's one
+// parameter ("YYYYMM").
 QString OwedUpTo(const QString& a = {});
 
 // Closed by a settlement: a settlement closes a row by writing its settlement date
@@ -69,6 +70,9 @@ bool WrittenOffInMonth(const ClosingMonths& row, int month);
 // A refund of the opening settlement (应收账结帐处理), which pays back outside the program's
 // vouchers: refunded without a voucher on the day its settlement was made (ZJ_TKRQ = ZJ_TZRQ).
 QString OpeningSettlementRefund(const QString& a = {});
+// A refund a settlement closed against its other rows, netting to 0.00 (SettleNetZero): paid,
+// refunded without a voucher on its closing day (ClosingDay), and settled.
+QString NettedRefund(const QString& a = {});
 
 // The net income of a collected row (its amount less its tax), whichever road collected it:
 // 收入 as the road recorded it; where a road recorded none (Null, or 0 on a row of an amount:
@@ -90,6 +94,8 @@ QString NetIncomeRate(const QString& rates);
 // every report that sorts money by charge month leaves its amount out of its month columns
 // and totals, and names how many it left out in NoChargeMonthText.
 bool HasChargeMonth(QStringView chargeMonth);
+// The same rule as a condition on the row's ZJ_CNY (blanks around it allowed).
+QString HasChargeMonthSql(const QString& a = {});
 QString NoChargeMonthText(qint64 receivables);
 
 // The same states of a row read into the ledger's struct.

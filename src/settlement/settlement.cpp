@@ -330,25 +330,34 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
             }
         }
 
-        // The refund voucher, then the rows closed, deleted and refunded as listed.
+        // The refund voucher, then the rows closed, deleted and refunded as listed. Rows paid
+        // back that net to 0.00 are closed against each other, without a voucher.
         if (run.voucher && !payBack.isZero())
             out.voucherNumber = ledger::StoreSettlementRefundVoucher(db, *run.voucher, actor.today, actor.nowText(), periods).number;
         const ledger::PaidBackOn voucher = ledger::PaidBackOn::Voucher(out.voucherNumber);
         const QString settle = run.settleDate.toString(dateFormat), adjust = run.adjustDate.toString(dateFormat);
+        std::vector<ledger::Seen> nettedRefunds, nettedCredits;
         for (const SettlementRow& row : run.rows) {
             switch (row.action) {
             case SettlementAction::Close: ledger::SettleAsListed(db, actor, SettleSeen(row), false, settle, adjust, periods); break;
             case SettlementAction::Delete: ledger::RemoveOpen(db, actor, SettleSeen(row), periods); break;
             case SettlementAction::Refund:
+                if (payBack.isZero()) {
+                    nettedRefunds.push_back(SettleSeen(row));
+                    break;
+                }
                 ledger::Refund(db, actor, SettleSeen(row), actor.todayText(), voucher, periods);
                 ledger::SettleAsListed(db, actor, SettleSeen(row), true, settle, adjust, periods);
                 break;
             case SettlementAction::PayBack:
-                ledger::PayBackCredit(db, actor, SettleSeen(row), settle, adjust, voucher, periods);
+                if (payBack.isZero()) nettedCredits.push_back(SettleSeen(row));
+                else ledger::PayBackCredit(db, actor, SettleSeen(row), settle, adjust, voucher, periods);
                 break;
             default: break;
             }
         }
+        if (!nettedRefunds.empty() || !nettedCredits.empty())
+            ledger::SettleNetZero(db, actor, nettedRefunds, nettedCredits, settle, adjust, periods);
         MarkHouseholdSettled(db, run.householdId);
         t.commit();
         out.ok = true;

@@ -211,6 +211,7 @@ protected:
             &LedgerRandom::payBack,   &LedgerRandom::withhold,    &LedgerRandom::answer,   &LedgerRandom::largeOwner,
             &LedgerRandom::share,     &LedgerRandom::moveIn,      &LedgerRandom::feeCollect, &LedgerRandom::feeRefund,
             &LedgerRandom::feeVoid,   &LedgerRandom::settleAhead, &LedgerRandom::feeAddOn,
+            &LedgerRandom::reviseShared, &LedgerRandom::reviseShared,
         };
         return (this->*gens[r.below(int(std::size(gens)))])(r, view);
     }
@@ -335,7 +336,9 @@ protected:
     Op adjust(Rng& r, const Model& view) {
         const std::vector<MRow> rows = rowsOf(r, view, [](const MRow&) { return true; }, 1, false);
         if (rows.empty()) return raise(r, view);
-        const qint64 id = rows[0].id;
+        return adjustRow(r, rows[0].id);
+    }
+    Op adjustRow(Rng& r, qint64 id) {
         const bool fraction = r.chance(10);
         const Money to = fraction ? Money::FromRaw(amount(r).raw() + 1) : amount(r);
         Op op = Named(QStringLiteral("correct row %1 to %2").arg(id).arg(to.toString(4)));
@@ -351,6 +354,26 @@ protected:
             Correct(d, LedgerClerk(), *stored, next, NotTested(QStringLiteral("the free correction of the test")));
         };
         op.apply = [=, this](Db&) { model_.rows[id].amount = to; };
+        return op;
+    }
+
+    // A row a share went onto (item 02), corrected or deleted afterwards as the adjustment
+    // screen reads it; without one, a share first.
+    Op reviseShared(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, [](const MRow& x) { return x.item == QLatin1String("02"); }, 1, false);
+        if (rows.empty()) return share(r, view);
+        const qint64 id = rows[0].id;
+        const auto it = model_.rows.find(id);
+        // A row on a receipt goes with its receipt: its deletion is the receipt's rules' to refuse.
+        if (r.chance(50) || (it != model_.rows.end() && it->second.receipt)) return adjustRow(r, id);
+        Op op = Named(QStringLiteral("delete row %1 as read").arg(id));
+        op.valid = it != model_.rows.end() && !it->second.line && !it->second.voucher;
+        op.run = [=](Db& d) {
+            const std::optional<Receivable> stored = ReadReceivable(d, id);
+            if (!stored) throw LedgerError(Refusal::Gone, QStringLiteral("应收已不存在"));
+            Remove(d, LedgerClerk(), *stored, NotTested(QStringLiteral("the free correction of the test")));
+        };
+        op.apply = [=, this](Db&) { model_.rows.erase(id); };
         return op;
     }
 

@@ -1,7 +1,9 @@
 // What the ledger's other tests left open between the roads: an exchange into a closed
-// period, the deletion of payment notices whose receivables lie in a closed month, and a
-// written-off receipt number marked issued or reopened.
+// period, the deletion of payment notices whose receivables lie in a closed month, a
+// written-off receipt number marked issued or reopened, and a refunded fee's receipt reopened.
 #include "ledger/exchange.h"
+#include "ledger/fees.h"
+#include "ledger/refund_vouchers.h"
 #include "ledger_fixture.h"
 
 using namespace ledger;
@@ -59,5 +61,57 @@ TEST_F(LedgerTest, AWrittenOffNumberIsNeitherMarkedIssuedNorReopened) {
     const QStringList before = RoadsSnapshot(db());
     EXPECT_EQ(run([&](Db& d) { MarkIssued(d, LedgerClerk(), {free, {}, {}}, "2024-02-20", RoadRules()); }), Refusal::Changed);
     EXPECT_EQ(run([&](Db& d) { Reopen(d, LedgerClerk(), *ReadReceipt(d, {issued, {}, {}}), RoadRules()); }), Refusal::Changed);
+    EXPECT_EQ(RoadsSnapshot(db()), before);
+}
+
+// A receipt whose renovation fee was refunded is not reopened: the refusal names the refund
+// voucher that paid the fee back, and nothing is written.
+TEST_F(LedgerTest, ReopeningAReceiptWhoseFeeWasRefundedNamesTheVoucher) {
+    db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('05', '装修押金')");
+    const qint64 receipt = MakeReceipt(db(), {.book = "ZX01", .number = "00000001"});
+    const Money fee = Money::Yuan(500);
+    QString voucher;
+    ASSERT_EQ(run([&](Db& d) {
+                  ReceiptIssue h;
+                  h.issueDate = h.collectDate = QStringLiteral("2024-02-20");
+                  h.amount = fee;
+                  h.method = QStringLiteral("现金");
+                  h.noPrint = true;
+                  Issue(d, LedgerClerk(), {receipt, "ZX01", "00000001"}, h, RoadRules());
+                  ReceiptLineRow l;
+                  l.项目 = QStringLiteral("装修押金");
+                  l.金额 = fee;
+                  l.收费项目代号 = QStringLiteral("05");
+                  l.非日常 = true;
+                  WriteLines(d, LedgerClerk(), {receipt, "ZX01", "00000001"}, {l}, false);
+                  const std::vector<qint64> ids =
+                      RecordFees(d, LedgerClerk(), 1, "ZX01", "00000001",
+                                 {{QStringLiteral("装修押金"), QStringLiteral("05"), QStringLiteral("2241"), 1, fee, fee,
+                                   QStringLiteral("01 收据")}},
+                                 false, RoadRules());
+                  ReimbursementVoucher v;
+                  v.deptCode = QStringLiteral("D01");
+                  v.category = QStringLiteral("装修收费");
+                  v.budgetKind = QStringLiteral("预算");
+                  v.date = QStringLiteral("2024-02-20");
+                  v.maker = v.payee = QStringLiteral("测试员");
+                  v.lines.push_back({QStringLiteral("退装修押金"), QStringLiteral("2241"), fee});
+                  v = StoreRenovationRefundVoucher(d, v, QDate(2024, 2, 20), QStringLiteral("2024-02-20 10:00:00"), RoadRules());
+                  AttachToVoucherLine(d, LedgerClerk(),
+                                      {v.lines.front().id, QStringLiteral("装修押金装修退款"), QStringLiteral("装修押金"), fee,
+                                       QStringLiteral("1001"), QStringLiteral("2024/02/20 10:00:00")});
+                  RefundFee(d, LedgerClerk(), {ids.at(0), fee, "2024-02-20", fee, v.voucherNumber, {}}, RoadRules());
+                  voucher = v.voucherNumber;
+              }),
+              std::nullopt);
+    ASSERT_FALSE(voucher.isEmpty());
+    const QStringList before = RoadsSnapshot(db());
+    try {
+        Transaction t(db());
+        Reopen(db(), LedgerClerk(), *ReadReceipt(db(), {receipt, {}, {}}), RoadRules());
+        ADD_FAILURE() << "a receipt whose fee was refunded was reopened";
+    } catch (const LedgerError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("退款凭证") + voucher)) << e.text().toStdString();
+    }
     EXPECT_EQ(RoadsSnapshot(db()), before);
 }

@@ -344,4 +344,22 @@ TEST(ExchangeColumnWidths, ProportionalToTheDesignWidths) {
     EXPECT_TRUE(ProportionalColumnWidths(8240, {1000, 2000}, 240, 1).empty());
     EXPECT_TRUE(ProportionalColumnWidths(8240, {}, 0, 1).empty());
     EXPECT_TRUE(ProportionalColumnWidths(8240, {1000}, 4240, 1).empty());
+
+// A printed exchange dated on a closed day of the department, or in a closed month of the
+// receipts' office: refused before anything prints, nothing written.
+TEST_F(ExchangeTest, APrintedExchangeInAClosedPeriodIsRefusedBeforeItPrints) {
+    threeReceipts();
+    for (const char* closing : {"INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2026-12-17')",
+                                "INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202612')"}) {
+        SCOPED_TRACE(closing);
+        db().exec("DELETE FROM 封帐");
+        db().exec(closing);
+        const QStringList before = ExSnapshot(db());
+        ExFakePrinter printer(db());
+        const ExchangeOutcome out = RunPrintedExchange(db(), commit(collected(found(lastMonth())), false), std::ref(printer));
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.message.contains("2026-12-17 已封帐")) << out.message.toStdString();
+        EXPECT_EQ(printer.calls, 0);
+        EXPECT_EQ(ExSnapshot(db()), before);
+    }
 }

@@ -1,5 +1,6 @@
 #include "households/household_record.h"
 #include "settlement_fixture.h"
+#include "ledger/invariants.h"
 #include "ledger/states.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -335,6 +336,35 @@ TEST_F(SettlementTest, PaidAheadMonthsNettingToADebitAreRefusedInWords) {
     EXPECT_TRUE(out.message.contains("该户应补交 5.00")) << out.message.toStdString();
     EXPECT_EQ(SettleSnapshot(db()), before);
     EXPECT_EQ(count("报销单表"), 0);
+}
+
+// Rows paid back that net to exactly 0.00 (months paid ahead of 5.00 and -5.00, or a paid-ahead
+// credit against an unpaid one among the arrears) are closed against each other: no voucher
+// is stored, the paid rows read refunded on the day of the work without one, and the money
+// invariants hold.
+TEST_F(SettlementTest, RowsPaidBackThatNetToZeroAreClosedWithoutAVoucher) {
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<const char*, const char*, int, bool>> rows;  // item, month, yuan, paid
+        int refunded;  // the paid rows refunded
+    } cases[] = {
+        {"months paid ahead", {{"01", "202406", 5, true}, {"01", "202407", -5, true}}, 2},
+        {"a paid-ahead credit against an unpaid one", {{"01", "202403", -5, false}, {"06", "202406", -5, true}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM WYZJ");
+        for (const auto& [item, month, yuan, paid] : c.rows) receivable(item, month, yuan, paid);
+        const SettlementRun run = plannedRun(zh_);
+        EXPECT_EQ(SettlementPayBack(run.rows), Money());
+        const SettlementOutcome out = ExecuteSettlement(db(), run);
+        ASSERT_TRUE(out.ok) << out.message.toStdString();
+        EXPECT_EQ(count("报销单表"), 0);
+        EXPECT_EQ(count("WYZJ WHERE 退款凭证编号 IS NOT NULL"), 0);
+        EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL AND ZJ_TKRQ = '2024-08-10' AND ZJ_JZRQ = '2024-05-20'"), c.refunded);
+        EXPECT_EQ(count("WYZJ WHERE ZJ_JZRQ IS NULL"), 0);
+        EXPECT_TRUE(ledger::InvariantBreaches(db()).isEmpty()) << ledger::InvariantBreaches(db()).join("\n").toStdString();
+    }
 }
 
 // A household that moved out in a period since closed is settled with its move-out date as

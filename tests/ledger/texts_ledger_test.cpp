@@ -1,0 +1,124 @@
+// One value, one row: a null text binds as Null on both databases, a guard that compares a
+// row read earlier takes Null and '' in a text column as the same text, a share that appends
+// nothing leaves the column as it was, and a charge month is read by one rule.
+#include "ledger/shares.h"
+#include "ledger/states.h"
+#include "ledger_fixture.h"
+#include <QDate>
+#include <QSqlQuery>
+
+using namespace ledger;
+
+namespace {
+ClosedPeriods TextRules() { return {PeriodTest::OfficeMonth(QStringLiteral("01")), PeriodTest::DeptDate(QStringLiteral("D01"))}; }
+
+// A value as the database holds it: "NULL", "''" or the text.
+QString TextStored(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("NULL");
+    const QString t = v.toString();
+    return t.isEmpty() ? QStringLiteral("''") : t;
+}
+}  // namespace
+
+// The same values written through every road of the database layer (a prepared statement, a
+// streamed one, a statement run again) read back the same on SQLite and PostgreSQL: a null
+// QString, an invalid date and an unset value are Null, an empty text stays ''.
+TEST_F(LedgerTest, ANullTextIsNullOnBothDatabases) {
+    db().exec("CREATE TEMP TABLE text_probe (road INTEGER, a TEXT, b TEXT, c TEXT, d TEXT, e TEXT)");
+    const QVariantList values{QVariant(QString()), QVariant(QStringLiteral("")), QVariant(QDate()), QVariant(),
+                              QVariant(QStringLiteral("x"))};
+    const QString insert = QStringLiteral("INSERT INTO text_probe (road, a, b, c, d, e) VALUES (?, ?, ?, ?, ?, ?)");
+    for (int road = 1; road <= 3; ++road) {
+        const QVariantList ps = QVariantList{road} + values;
+        if (road == 2) db().execStreamed(insert, ps);
+        else db().exec(insert, ps);
+    }
+    QSqlQuery q = db().exec("SELECT road, a, b, c, d, e FROM text_probe ORDER BY road");
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        QStringList row;
+        for (int i = 1; i <= 5; ++i) row << TextStored(q.value(i));
+        EXPECT_EQ(row, QStringList({"NULL", "''", "NULL", "NULL", "x"})) << "road " << q.value(0).toInt();
+    }
+    EXPECT_EQ(rows, 3);
+    // A guard bound with a null text finds the Null row.
+    EXPECT_EQ(count("text_probe WHERE a IS NULL AND COALESCE(a, 'n') = COALESCE(?, 'n')", {QVariant(QString())}), 3);
+}
+
+// A share that appends no remark and no note leaves a Null 备注 and 费用说明 Null, and the rows it went onto are
+// corrected and deleted afterwards as read.
+TEST_F(LedgerTest, ARowASharingBilledOntoIsCorrectedAndDeletedAfterwards) {
+    const qint64 a = MakeReceivable(db(), {.household = zh_, .item = "02", .month = "202402"});
+    const qint64 other = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = MakeBuilding(db()), .room = "102"})});
+    const qint64 b = MakeReceivable(db(), {.household = other, .item = "02", .month = "202402"});
+    ASSERT_EQ(run([&](Db& d) {
+                  ShareOntoHouseholds(d, LedgerClerk(), "202402",
+                                      {{zh_, "02", Money::Yuan(5), {}, {}}, {other, "02", Money::Yuan(7), {}, {}}}, TextRules());
+              }),
+              std::nullopt);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID IN (?, ?) AND 备注 IS NULL AND 费用说明 IS NULL", {a, b}), 2);
+    EXPECT_EQ(run([&](Db& d) {
+                  const Receivable seen = *ReadReceivable(d, a);
+                  Receivable next = seen;
+                  next.amount = Money::Yuan(90);
+                  Correct(d, LedgerClerk(), seen, next, TextRules());
+              }),
+              std::nullopt);
+    EXPECT_EQ(col("WYZJ", "ZJ_ID", a, "ZJ_JE").toDouble(), 90.0);
+    EXPECT_EQ(run([&](Db& d) { Remove(d, LedgerClerk(), *ReadReceivable(d, b), TextRules()); }), std::nullopt);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ?", {b}), 0);
+}
+
+// A row an older program left with '' in its texts reads as the same row: corrected, deleted,
+// linked from "no voucher"; a text really changed meanwhile is still refused.
+TEST_F(LedgerTest, TheGuardsTakeAnEmptyTextForNull) {
+    const char* columns[] = {"备注", "收款方式", "凭证号码", "收款人", "ZJ_BZ", "FWXZ_DH", "ZJ_HM", "收款人ID"};
+    for (const char* column : columns) {
+        SCOPED_TRACE(column);
+        const auto fresh = [&] {
+            const qint64 id = MakeReceivable(db(), {.household = zh_, .month = "202402"});
+            db().exec(QStringLiteral("UPDATE WYZJ SET %1 = '' WHERE ZJ_ID = ?").arg(QString::fromUtf8(column)), {id});
+            return id;
+        };
+        const qint64 corrected = fresh(), removed = fresh(), linked = fresh(), changed = fresh();
+        EXPECT_EQ(run([&](Db& d) {
+                      const Receivable seen = *ReadReceivable(d, corrected);
+                      Receivable next = seen;
+                      next.amount = Money::Yuan(80);
+                      Correct(d, LedgerClerk(), seen, next, TextRules());
+                  }),
+                  std::nullopt);
+        EXPECT_EQ(run([&](Db& d) { Remove(d, LedgerClerk(), *ReadReceivable(d, removed), TextRules()); }), std::nullopt);
+        EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ?", {removed}), 0);
+        EXPECT_EQ(run([&](Db& d) { SetLink(d, LedgerClerk(), Link::Voucher, {linked}, QVariant(), QStringLiteral("PZ1")); }),
+                  std::nullopt);
+        // Read as '', then given a text by another workstation: refused.
+        const std::optional<Receivable> seen = ReadReceivable(db(), changed);
+        db().exec(QStringLiteral("UPDATE WYZJ SET %1 = 'X' WHERE ZJ_ID = ?").arg(QString::fromUtf8(column)), {changed});
+        EXPECT_EQ(run([&](Db& d) { Remove(d, LedgerClerk(), *seen, TextRules()); }), Refusal::Changed);
+        db().exec("DELETE FROM WYZJ");
+    }
+}
+
+// The one rule of a charge month, in C++ and in SQL: six digits, a month 01 to 12, blanks
+// around allowed; '' and seven or eight digits are no month. What a household owes up to a
+// month takes only rows of a charge month.
+TEST_F(LedgerTest, AChargeMonthIsReadByOneRule) {
+    const std::pair<const char*, bool> cases[] = {
+        {"202401", true},  {" 202412 ", true}, {"", false},        {"2024011", false}, {"20240101", false},
+        {"2024", false},   {"202400", false},  {"202413", false},  {"2024-1", false},  {"2024AB", false},
+        {"20A401", false}, {"0A2401", false},
+    };
+    Money owed;
+    for (const auto& [text, valid] : cases) {
+        const QString month = QString::fromUtf8(text);
+        EXPECT_EQ(states::HasChargeMonth(month), valid) << text;
+        const qint64 id = MakeReceivable(db(), {.household = zh_, .month = month, .amount = Money::Yuan(1)});
+        EXPECT_EQ(count(QStringLiteral("WYZJ WHERE ZJ_ID = ? AND ") + states::HasChargeMonthSql(), {id}), valid ? 1 : 0) << text;
+        if (valid) owed += Money::Yuan(1);
+    }
+    const QVariant v = db().scalar(QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ") + states::OwedUpTo(),
+                                   {zh_, QStringLiteral("202412")});
+    EXPECT_EQ(Money::FromVariant(v), owed);
+}

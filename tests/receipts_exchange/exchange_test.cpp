@@ -344,6 +344,7 @@ TEST(ExchangeColumnWidths, ProportionalToTheDesignWidths) {
     EXPECT_TRUE(ProportionalColumnWidths(8240, {1000, 2000}, 240, 1).empty());
     EXPECT_TRUE(ProportionalColumnWidths(8240, {}, 0, 1).empty());
     EXPECT_TRUE(ProportionalColumnWidths(8240, {1000}, 4240, 1).empty());
+}
 
 // A printed exchange dated on a closed day of the department, or in a closed month of the
 // receipts' office: refused before anything prints, nothing written.

@@ -176,3 +176,19 @@ TEST_F(AttachedFiles, StoredFilesOpenOnlyAsDocumentsAndPicturesFromPrivateCopies
     EXPECT_TRUE(WriteStoredFileCopy(db(), officeRef(9999), &error).isEmpty());
     EXPECT_EQ(error, "该附件已被删除。");
 }
+
+// The desktop has no program for the kind of file: the clerk learns so, and where the copy lies.
+TEST_F(AttachedFiles, WithoutAProgramForItsKindTheClerkIsToldWhereTheCopyLies) {
+    ui.programsOpen = false;
+    OpenStoredFile(db(), officeRef(storeOffice("合同.pdf", "%PDF-1.4")));
+    ASSERT_EQ(ui.texts().size(), 1);
+    const QString text = ui.texts().first();
+    const QString temp = QDir(ProgramFolder()).filePath("Temp");
+    const QString prefix = "这台电脑上没有可以打开这类文件（.pdf）的程序。文件“合同.pdf”保存在文件夹“" + temp + "/att-";
+    EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("”中，可以从那里用其他程序打开。")) << text.toStdString();
+    const QString folder = text.mid(text.indexOf(temp)).section(u'”', 0, 0);
+    QFile copy(QDir(folder).filePath("合同.pdf"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << folder.toStdString();
+    EXPECT_EQ(copy.readAll(), "%PDF-1.4");
+}

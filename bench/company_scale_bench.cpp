@@ -108,7 +108,7 @@ public:
     QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
     bool runPrintJob(const QString&, const std::function<void(QPrinter&)>&, bool) override { return false; }
-    void openWithRegisteredProgram(const QString&) override {}
+    bool openWithRegisteredProgram(const QString&) override { return true; }
     bool choosePrinter(QPrinter&) override { return false; }
 };
 

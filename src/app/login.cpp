@@ -93,7 +93,8 @@ bool IsSuperUserLogin(const AppSettings& s, const QString& user, const QString& 
     return user == s.superUser && passwordMatches;
 }
 
-bool OpenDatabase(const QString& connText, const QString& companyText, const std::function<void()>& waiting) {
+bool OpenDatabase(const QString& connText, const QString& companyText, const std::function<void()>& waiting,
+                  const std::function<bool(int)>& pause) {
     if (!connText.isEmpty()) {
         gConnString = connText;
         gCompanyName = companyText;
@@ -113,7 +114,15 @@ bool OpenDatabase(const QString& connText, const QString& companyText, const std
         gDBEdition = s.edition;
         gConnString = BuildConnectionString(s.svr, s.uid, s.pwd, s.dbName);
     }
-    if (OpenConnection(waiting)) return true;
+    bool stopped = false;
+    std::function<bool(int)> watched;
+    if (pause)
+        watched = [&](int ms) {
+            stopped = !pause(ms);
+            return !stopped;
+        };
+    if (OpenConnection(waiting, watched)) return true;
+    if (stopped) return false;
     MsgBox(QStringLiteral("数据库连接失败!"), QStringLiteral("连接提示"), MsgIcon::Information);
     return false;
 }

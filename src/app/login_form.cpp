@@ -5,6 +5,7 @@
 #include "common/forms.h"
 #include "common/ui_services.h"
 #include <QApplication>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmLogin"));
@@ -84,8 +86,7 @@ bool frmLogin::startUp(const QString& commandLine) {
         std::optional<LauncherLine> line = ParseLauncherCommandLine(commandLine);
         if (line) {
             SetLoginRecord(line->record);
-            const bool opened = OpenDatabase(line->connection, line->company, [this] { showSchemaWait(); });
-            waitLabel->hide();
+            const bool opened = openDatabase(line->connection, line->company);
             if (shownForWait_) hide();
             shownForWait_ = false;
             if (opened) {
@@ -112,8 +113,7 @@ void frmLogin::cmdOK_Click() {
         return;
     }
     ClearLoginRecord();
-    const bool opened = OpenDatabase(QString(), QString(), [this] { showSchemaWait(); });
-    waitLabel->hide();
+    const bool opened = openDatabase(QString(), QString());
     if (!opened) {
         quitProgram();
         return;
@@ -151,13 +151,46 @@ void frmLogin::cmdOK_Click() {
     }
 }
 
+bool frmLogin::openDatabase(const QString& connText, const QString& companyText) {
+    stopWaiting_ = false;
+    const bool opened = OpenDatabase(connText, companyText, [this] { showSchemaWait(); },
+                                     [this](int ms) { return pauseForSchema(ms); });
+    if (waitingForSchema_) {
+        waitingForSchema_ = false;
+        enableLoginInput(true);
+    }
+    waitLabel->hide();
+    return opened;
+}
+
+void frmLogin::enableLoginInput(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{TxtUser, txtPassword, cmdOK, List1}) w->setEnabled(on);
+}
+
+bool frmLogin::pauseForSchema(int ms) {
+    if (!stopWaiting_) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return !stopWaiting_;
+}
+
+void frmLogin::reject() {
+    if (waitingForSchema_) stopWaiting_ = true;
+    QDialog::reject();
+}
+
 void frmLogin::showSchemaWait() {
+    waitingForSchema_ = true;
+    enableLoginInput(false);  // only 退出 takes input while the start waits
     waitLabel->setText(kSchemaWaitText);
     waitLabel->show();
     if (!isVisible()) {  // a launcher start shows the window while it waits
         shownForWait_ = true;
         show();
     }
+    cmdCancel->setFocus();
     // The word is drawn before the start waits on the database.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (onSchemaWait) onSchemaWait();

@@ -42,6 +42,9 @@ public:
     void cmdCancel_Click();
     void List1_DblClick();
     const QList<PostChoice>& posts() const { return posts_; }
+    // Closing the window (退出, Escape) while the start waits for another workstation's build
+    // ends the wait.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -49,7 +52,13 @@ protected:
 
 private:
     void loginDone();
+    // OpenDatabase, with the window live while the start waits: only 退出 takes input then.
+    bool openDatabase(const QString& connText, const QString& companyText);
     void showSchemaWait();
+    bool pauseForSchema(int ms);
+    void enableLoginInput(bool on);
     QList<PostChoice> posts_;
     bool shownForWait_ = false;
+    bool waitingForSchema_ = false;
+    bool stopWaiting_ = false;
 };

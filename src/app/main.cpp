@@ -54,6 +54,7 @@ int main(int argc, char* argv[]) {
         login.reject();
     };
     if (!login.startUp(positional.join(u' '))) {
+        if (quit) return 0;  // 退出 while the start waited for another workstation's build
         if (login.exec() != QDialog::Accepted || quit) return 0;
     }
     return app.exec();

@@ -131,6 +131,12 @@ QString AttachmentTooLargeText(const QString& path, qint64 size, qint64 limit) {
         .arg(AttachmentFileName(path), AttachedSizeText(size, sameText), AttachedSizeText(limit, sameText));
 }
 
+QString StoredFileTooLargeText(const QString& name, qint64 size, qint64 limit) {
+    const bool sameText = AttachedSizeText(size, false) == AttachedSizeText(limit, false);
+    const QString what = name.isEmpty() ? QStringLiteral("存储的文件") : QStringLiteral("附件“%1”").arg(name);
+    return QStringLiteral("%1有%2，超过了%3的上限，不能打开。").arg(what, AttachedSizeText(size, sameText), AttachedSizeText(limit, sameText));
+}
+
 QString PickedFileProblem(const QString& path, qint64 limit) {
     QString refusal;
     qint64 size = 0;
@@ -186,8 +192,13 @@ QString WriteStoredFileCopy(Db& db, const StoredFileRef& file, QString* error) {
         return {};
     }
     QByteArray bytes;
-    if (!ReadBlob(db, {file.table, file.contentColumn, QStringLiteral("ID"), file.id}, bytes)) {
-        *error = QStringLiteral("附件“%1”没有内容（添加时是空文件）。").arg(name);
+    try {
+        if (!ReadBlob(db, {file.table, file.contentColumn, QStringLiteral("ID"), file.id}, bytes)) {
+            *error = QStringLiteral("附件“%1”没有内容（添加时是空文件）。").arg(name);
+            return {};
+        }
+    } catch (const BlobTooLarge& e) {
+        *error = StoredFileTooLargeText(name, e.size(), e.limit());
         return {};
     }
     const QString root = QDir(ProgramFolder()).filePath(QStringLiteral("Temp"));

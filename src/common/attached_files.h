@@ -21,6 +21,9 @@ QString PickedFileProblem(const QString& path, qint64 limit = kAttachmentLimitBy
 QByteArray ReadPickedFile(const QString& path, QString* refusal, qint64 limit = kAttachmentLimitBytes);
 // The words for a refusal of a file of `size` bytes past `limit` (sizes written so that they differ).
 QString AttachmentTooLargeText(const QString& path, qint64 size, qint64 limit = kAttachmentLimitBytes);
+// The words for a stored file of `size` bytes past `limit` that is not read (named when `name`
+// is given).
+QString StoredFileTooLargeText(const QString& name, qint64 size, qint64 limit = kAttachmentLimitBytes);
 // Whether a stored attachment may be opened: documents and pictures only.
 bool IsOpenableAttachment(const QString& fileName);
 QString OpenableAttachmentTypes();

@@ -12,7 +12,7 @@ bool gLoadDemoDataIfNew = false;
 namespace {
 void CloseAtQtExit() { CloseConnection(); }
 
-void Open(const std::function<void()>& waiting) {
+void Open(const std::function<void()>& waiting, const std::function<bool(int)>& pause) {
     ConnectionSpec spec = ParseConnectionString(gConnString);
     if (spec.backend == ConnectionSpec::Backend::Sqlite) {
         if (spec.database.isEmpty()) spec.database = QStringLiteral("tenvara.db");
@@ -31,6 +31,7 @@ void Open(const std::function<void()>& waiting) {
     }
     SchemaStart start;
     start.waiting = waiting;
+    start.pause = pause;
     Db& made = *db;
     if (gLoadDemoDataIfNew) start.afterCreate = [&made] { LoadDemoData(made); };
     EnsureSchema(*db, start);
@@ -44,10 +45,12 @@ void Open(const std::function<void()>& waiting) {
 }
 }
 
-bool OpenConnection(const std::function<void()>& waiting) {
+bool OpenConnection(const std::function<void()>& waiting, const std::function<bool(int)>& pause) {
     try {
-        Open(waiting);
+        Open(waiting, pause);
         return true;
+    } catch (const SchemaWaitStopped&) {
+        return false;
     } catch (const DbError& e) {
         MsgBox(QStringLiteral("错误信息：") + e.text(), QStringLiteral("信息文本"), MsgIcon::Information);
         return false;
@@ -57,7 +60,7 @@ bool OpenConnection(const std::function<void()>& waiting) {
 void ReopenConnection() {
     try {
         if (gConn) gConn->reconnect();
-        else Open({});
+        else Open({}, {});
     } catch (const DbError& e) {
         MsgBox(e.text());
     }

@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <atomic>
+#include <cstring>
 #include <libpq-fe.h>
 
 namespace {
@@ -752,11 +753,55 @@ namespace {
 QString BlobWhere(const BlobRef& ref) { return QStringLiteral(" FROM %1 WHERE %2 = ?").arg(ref.table, ref.keyColumn); }
 }
 
-bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes) {
-    // One statement: reading in pieces makes the database load the whole value for each piece.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1").arg(ref.column) + BlobWhere(ref), {ref.key});
-    if (!q.next() || q.value(0).isNull()) return false;
-    bytes = q.value(0).toByteArray();
+BlobTooLarge::BlobTooLarge(qint64 size, qint64 limit)
+    : DbError(-2147217900, StoredFileTooLargeText({}, size, limit)), size_(size), limit_(limit) {}
+
+std::optional<qint64> BlobSize(Db& db, const BlobRef& ref) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT length(%1)").arg(ref.column) + BlobWhere(ref), {ref.key});
+    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes, qint64 limit) {
+    if (limit < 0) limit = kAttachmentLimitBytes;
+    const std::optional<qint64> size = BlobSize(db, ref);
+    if (!size) return false;
+    if (*size > limit) throw BlobTooLarge(*size, limit);
+    bytes.clear();
+    if (*size == 0) return true;
+    // The value changed since its length was read: grown past the limit, or gone.
+    auto changed = [&] {
+        const std::optional<qint64> now = BlobSize(db, ref);
+        if (now && *now > limit) throw BlobTooLarge(*now, limit);
+        return false;
+    };
+    const QString within = QStringLiteral(" AND length(%1) <= ?").arg(ref.column);
+    if (!db.dialect().isPostgres()) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1").arg(ref.column) + BlobWhere(ref) + within, {ref.key, limit});
+        if (!q.next() || q.value(0).isNull()) return changed();
+        bytes = q.value(0).toByteArray();
+        return true;
+    }
+    // Each piece is a row of one statement (one view of the value), streamed: PostgreSQL sends
+    // bytes as hex text, which the driver holds and copies; a piece at a time bounds that.
+    constexpr qint64 piece = 2 * 1024 * 1024;
+    QSqlQuery q = db.execStreamed(QStringLiteral("SELECT length(t.%1), s.o, substring(t.%1 FROM s.o FOR %2) FROM %3 t, "
+                                                 "generate_series(1, length(t.%1), %2) AS s(o) WHERE t.%4 = ? AND length(t.%1) <= ?")
+                                      .arg(ref.column)
+                                      .arg(piece)
+                                      .arg(ref.table, ref.keyColumn),
+                                  {ref.key, limit});
+    qint64 got = 0;
+    while (q.next()) {
+        if (got == 0) bytes = QByteArray(qsizetype(q.value(0).toLongLong()), Qt::Uninitialized);
+        const qint64 at = q.value(1).toLongLong() - 1;
+        const QByteArray part = q.value(2).toByteArray();
+        if (at < 0 || at + part.size() > bytes.size()) break;
+        memcpy(bytes.data() + at, part.constData(), size_t(part.size()));
+        got += part.size();
+    }
+    if (got == 0) return changed();
+    if (got != bytes.size()) throw DbError(-2147217900, QStringLiteral("读取存储的文件时数据库没有给出完整的内容，请重试。"));
     return true;
 }
 

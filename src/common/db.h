@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -311,8 +312,23 @@ struct BlobRef {
     QString table, column, keyColumn;
     QVariant key;
 };
-// False when the value is Null. Reads the value whole, in one statement.
-bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes);
+// A stored value longer than a read allows: it was not read. The text says so in words.
+class BlobTooLarge : public DbError {
+public:
+    BlobTooLarge(qint64 size, qint64 limit);
+    qint64 size() const { return size_; }
+    qint64 limit() const { return limit_; }
+private:
+    qint64 size_, limit_;
+};
+// The value's length in bytes, as the database stores it (the value itself is not read);
+// nullopt when the row is gone or the value is Null.
+std::optional<qint64> BlobSize(Db& db, const BlobRef& ref);
+// False when the value is Null. Looks at the stored length first and reads no value past
+// `limit` (BlobTooLarge); by default the attachments' limit. SQLite's bytes come in one
+// statement; PostgreSQL's in pieces of one statement, so that the value is never held as
+// hex text whole.
+bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes, qint64 limit = -1);
 // Stores the bytes of a picked file (ReadPickedFile: a regular file within the attachment
 // limit) in the value. False after an error box "写图像数据出错!" saying why.
 bool WriteBlobFromFile(Db& db, const BlobRef& ref, const QString& path);

@@ -64,8 +64,9 @@ double PixelsToTwips(int pixels);
 
 // The desktop conventions of the whole program, installed once at start (and by the
 // tests' main): Enter on a focused button clicks it, Space chooses or unchooses the current
-// line of a list of many choices, Qt's own dialogs speak Chinese,
-// and the font names the screens use map to installed CJK fonts.
+// line of a list of many choices, a click into a date box chooses the part under it for the
+// digits typed next, Qt's own words and calendars are Chinese (its catalog and the default
+// locale), and the font names the screens use map to installed CJK fonts.
 void InstallDesktopConventions();
 // The program's own icon (every window carries it).
 class QIcon;

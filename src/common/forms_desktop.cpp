@@ -2,6 +2,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPolygonF>
 #include <QPixmap>
 #include <QPainter>
@@ -54,6 +57,22 @@ public:
     }
 };
 
+// A click into a date box chooses the part under it (year, month or day), as Tab does, so that
+// the digits typed next replace it: with the cursor merely placed, every digit was refused (the
+// part is full).
+class ClickChoosesDatePart : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonRelease) return false;
+        auto* edit = qobject_cast<QLineEdit*>(o);
+        auto* box = edit ? qobject_cast<QDateTimeEdit*>(edit->parentWidget()) : nullptr;
+        if (!box || edit->hasSelectedText() || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        box->setSelectedSection(box->currentSection());
+        return false;
+    }
+};
+
 // Font names of the screens and the CJK families tried for each, best first.
 struct DesktopFontMapping { const char16_t* family; std::initializer_list<const char16_t*> substitutes; };
 const DesktopFontMapping kDesktopFontTable[] = {
@@ -80,7 +99,10 @@ void MapDesktopFonts() {
         QFont::insertSubstitutions(QString::fromUtf16(alias), CjkSubstitutes(QString::fromUtf16(family)));
 }
 
+// Qt's own words (standard buttons, file dialogs) from its Chinese catalog, and its calendars,
+// day and month names in Chinese.
 void LoadQtTranslations(QApplication& app) {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     for (const char* catalog : {"qtbase", "qt"}) {
         auto* t = new QTranslator(&app);
@@ -137,6 +159,7 @@ void InstallDesktopConventions() {
     app->setWindowIcon(ProgramIcon());
     app->installEventFilter(new EnterClicksFocusedButton(app));
     app->installEventFilter(new SpaceTogglesListLine(app));
+    app->installEventFilter(new ClickChoosesDatePart(app));
     LoadQtTranslations(*app);
     MapDesktopFonts();
 }

@@ -1,9 +1,11 @@
 #include "common/schema.h"
 #include "common/db.h"
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QThread>
 #include <optional>
 
 namespace {
@@ -196,14 +198,24 @@ void RefreshCurrentSchema(Db& db) {
     }
 }
 
+// Lets a moment pass while the build lock is held elsewhere; throws when the wait was ended.
+void SchemaPause(const SchemaStart& start) {
+    constexpr int ms = 100;
+    if (!start.pause) QThread::msleep(ms);
+    else if (!start.pause(ms)) throw SchemaWaitStopped();
+}
+
 // PostgreSQL: the session's advisory lock on the build, taken at once or, when another
-// workstation holds it, after `waiting` was called; let go when the object goes.
+// workstation holds it, after `waiting` was called, looked at again after each pause (a
+// blocking wait would hold the calling thread, a window's, until the lock came); let go when
+// the object goes.
 class SchemaPgBuildLock {
 public:
-    SchemaPgBuildLock(Db& db, const std::function<void()>& waiting) : db_(db) {
-        if (db_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {kSchemaBuildLockKey}).toBool()) return;
-        if (waiting) waiting();
-        db_.exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kSchemaBuildLockKey});
+    SchemaPgBuildLock(Db& db, const SchemaStart& start) : db_(db) {
+        if (tryLock()) return;
+        if (start.waiting) start.waiting();
+        do SchemaPause(start);
+        while (!tryLock());
     }
     ~SchemaPgBuildLock() {
         try {
@@ -214,28 +226,40 @@ public:
     SchemaPgBuildLock(const SchemaPgBuildLock&) = delete;
     SchemaPgBuildLock& operator=(const SchemaPgBuildLock&) = delete;
 private:
+    bool tryLock() {
+        return db_.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {kSchemaBuildLockKey}).toBool();
+    }
     Db& db_;
 };
 
 // SQLite: the build's write transaction (BEGIN IMMEDIATE), taken at once or, when another
-// workstation writes the file, after `waiting` was called, waiting as long as a build takes.
-void SchemaSqliteBegin(Db& db, std::optional<Transaction>& t, const std::function<void()>& waiting) {
+// workstation writes the file, after `waiting` was called, tried again after each pause for
+// as long as a build takes.
+void SchemaSqliteBegin(Db& db, std::optional<Transaction>& t, const SchemaStart& start) {
     db.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    try {
-        t.emplace(db);
-    } catch (const DbError&) {
-    }
-    if (!t) {
-        if (waiting) waiting();
-        db.exec(QStringLiteral("PRAGMA busy_timeout = 600000"));
+    struct Restore {
+        Db& db;
+        ~Restore() {
+            try {
+                db.exec(QStringLiteral("PRAGMA busy_timeout = 15000"));
+            } catch (const DbError&) {
+            }
+        }
+    } restore{db};
+    const auto attempt = [&] {
         try {
             t.emplace(db);
         } catch (const DbError&) {
-            db.exec(QStringLiteral("PRAGMA busy_timeout = 15000"));
-            throw;
         }
+        return t.has_value();
+    };
+    if (attempt()) return;
+    if (start.waiting) start.waiting();
+    const QDeadlineTimer buildTime(600000);
+    while (!attempt()) {
+        if (buildTime.hasExpired()) t.emplace(db);  // says why
+        SchemaPause(start);
     }
-    db.exec(QStringLiteral("PRAGMA busy_timeout = 15000"));
 }
 }
 
@@ -247,10 +271,10 @@ bool EnsureSchema(Db& db, const SchemaStart& start) {
     std::optional<SchemaPgBuildLock> lock;
     std::optional<Transaction> t;
     if (db.dialect().isPostgres()) {
-        lock.emplace(db, start.waiting);
+        lock.emplace(db, start);
         t.emplace(db);
     } else {
-        SchemaSqliteBegin(db, t, start.waiting);
+        SchemaSqliteBegin(db, t, start);
     }
     // Another workstation may have built it while this one waited.
     const int found = SchemaVersion(db);

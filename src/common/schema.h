@@ -1,4 +1,5 @@
 #pragma once
+#include "common/db.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,10 @@ QStringList SchemaAreas();
 struct SchemaStart {
     // Called once, before it waits, when another workstation is building the schema.
     std::function<void()> waiting;
+    // While it waits, called between looks at the lock with the milliseconds to let pass (a
+    // window keeps its events going meanwhile); false ends the wait (SchemaWaitStopped).
+    // Empty: the thread sleeps.
+    std::function<bool(int ms)> pause;
     // Runs in the build's transaction after this start made the schema in an empty
     // database (the demo data), so that no other workstation finds the tables without it.
     std::function<void()> afterCreate;
@@ -23,6 +28,11 @@ struct SchemaStart {
 // The PostgreSQL advisory lock (database-wide) held while the schema is built; on SQLite
 // the build's write transaction locks the file.
 constexpr qint64 kSchemaBuildLockKey = 0x54564152534348;  // "TVARSCH"
+// The wait for another workstation's build was ended by the user (SchemaStart::pause).
+class SchemaWaitStopped : public DbError {
+public:
+    SchemaWaitStopped() : DbError(-2147217900, QStringLiteral("已停止等待另一个工作站建立数据库。")) {}
+};
 // Creates every table (and index) that is missing and records the version.
 // Runs in one transaction, under the build lock: workstations started together on an
 // empty database wait for the first one's build and then find the schema made. On

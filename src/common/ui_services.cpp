@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -74,8 +75,8 @@ public:
         job(printer);
         return true;
     }
-    void openWithRegisteredProgram(const QString& path) override {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    bool openWithRegisteredProgram(const QString& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
     void showLines(const QString& text, const QString& title, const QStringList& lines) override {
         QDialog box(QApplication::activeWindow());
@@ -147,4 +148,13 @@ bool ChoosePrinter(QPrinter& printer) { return gServices->choosePrinter(printer)
 bool RunPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) {
     return gServices->runPrintJob(title, job, preview);
 }
-void OpenWithRegisteredProgram(const QString& path) { gServices->openWithRegisteredProgram(path); }
+QString NoProgramOpensText(const QString& path) {
+    const QFileInfo file(path);
+    const QString kind = file.suffix().isEmpty() ? QString() : QStringLiteral("（.%1）").arg(file.suffix());
+    return QStringLiteral("这台电脑上没有可以打开这类文件%1的程序。文件“%2”保存在文件夹“%3”中，可以从那里用其他程序打开。")
+        .arg(kind, file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+}
+
+void OpenWithRegisteredProgram(const QString& path) {
+    if (!gServices->openWithRegisteredProgram(path)) MsgBox(NoProgramOpensText(path), kAppTitle, MsgIcon::Information);
+}

@@ -30,8 +30,11 @@ QString ChooseSaveFile(const QString& caption, const QString& filter, const QStr
 // Prints through the printer dialog with preview; `job` draws onto the printer.
 // False when the user cancelled.
 bool RunPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview = true);
-// Opens a file with its registered program.
+// Opens a file with its registered program; where the desktop has none for its kind, says so in
+// words, naming the folder that holds the file.
 void OpenWithRegisteredProgram(const QString& path);
+// The words for a file that no program of the desktop opens.
+QString NoProgramOpensText(const QString& path);
 // The printer set-up dialog on `printer` (a printer, or a PDF file); false when cancelled.
 bool ChoosePrinter(QPrinter& printer);
 
@@ -43,7 +46,8 @@ public:
     virtual QString chooseOpenFile(const QString& caption, const QString& filter, const QString& dir) = 0;
     virtual QString chooseSaveFile(const QString& caption, const QString& filter, const QString& dir) = 0;
     virtual bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) = 0;
-    virtual void openWithRegisteredProgram(const QString& path) = 0;
+    // False when no program took the file.
+    virtual bool openWithRegisteredProgram(const QString& path) = 0;
     virtual bool choosePrinter(QPrinter& printer) = 0;
     // By default the lines go under the text of a message box.
     virtual void showLines(const QString& text, const QString& title, const QStringList& lines);

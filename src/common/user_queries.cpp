@@ -20,9 +20,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
+#include <QDir>
+#include <QFileInfo>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "common/user_queries_guard.h"
+#include "user_queries_helper_path.h"
 
 QueryLogin gQueryLogin;
 std::function<void()> gQueryInspectionStep;
@@ -355,44 +360,20 @@ QueryResult QueryRunPostgres(const ConnectionSpec& spec, const QString& sql, con
 struct QuerySqliteWatch {
     QueryRunBounds* bounds = nullptr;
     bool timedOut = false;
-    bool denied = false;  // a secret column or a refused function
-    bool refused = false;  // anything but reading
+    QuerySqliteGuard guard;
 };
 
-bool QuerySecretColumn(const char* table, const char* column) {
-    const QString t = QString::fromUtf8(table ? table : ""), c = QString::fromUtf8(column ? column : "");
-    for (const SecretColumn& s : SecretColumns())
-        if (t.compare(s.table, Qt::CaseInsensitive) == 0 && c.compare(s.column, Qt::CaseInsensitive) == 0) return true;
-    return false;
+// The secret columns as the authorizer compares them.
+QuerySqliteGuard QuerySqliteSecretGuard() {
+    QuerySqliteGuard g;
+    for (const SecretColumn& s : SecretColumns()) g.secret.emplace_back(s.table.toStdString(), s.column.toStdString());
+    return g;
 }
 
 // SQLite: reading alone, and never a secret column. Everything else (writes,
 // PRAGMA, ATTACH, transactions) is refused while the statement is prepared.
 int QuerySqliteAuthorizer(void* p, int action, const char* a, const char* b, const char*, const char*) {
-    auto* w = static_cast<QuerySqliteWatch*>(p);
-    switch (action) {
-    case SQLITE_READ:
-        if (QuerySecretColumn(a, b)) {
-            w->denied = true;
-            return SQLITE_DENY;
-        }
-        return SQLITE_OK;
-    case SQLITE_SELECT:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    case SQLITE_FUNCTION: {
-        const QByteArray name = QByteArray(b ? b : "").toLower();
-        if (name == "load_extension" || name == "readfile" || name == "writefile" || name == "edit" ||
-            name == "fts3_tokenizer") {
-            w->denied = true;
-            return SQLITE_DENY;
-        }
-        return SQLITE_OK;
-    }
-    default:
-        w->refused = true;
-        return SQLITE_DENY;
-    }
+    return QuerySqliteAuthorize(static_cast<QuerySqliteWatch*>(p)->guard, action, a, b);
 }
 
 int QuerySqliteProgress(void* p) {
@@ -508,146 +489,70 @@ QueryInspection QuerySqliteInspect(sqlite3* handle, const QString& sql, const Qu
 // The run itself goes on in a process of its own, so that the cancel button and the
 // deadline end it at once whatever SQLite is asked: one function (instr, replace, trim
 // or like on long values) runs inside one step of the program, where SQLite looks at
-// neither the progress handler nor an interrupt. The child writes what it finds to a
-// pipe as messages; the parent keeps the rows within the limits and kills the child
-// once the run is stopped or has all it keeps.
-enum class QueryChildFailure : quint8 { Error, Denied, TooBig, NotAuthorized, NoRows };
+// neither the progress handler nor an interrupt. The process is the query helper, started
+// by exec (a bare fork of this program, which has threads, could copy a lock another thread
+// holds, and wait on it for ever); it ends with this program and at the time limit's CPU
+// seconds. It writes what it finds to a socket as messages; this side keeps the rows within
+// the limits and kills it once the run is stopped or has all it keeps.
 
-// The child's side of the pipe. It uses SQLite and plain memory only, never Qt's
-// threads or connections: it is a fork of a process with threads.
-struct QueryChildOut {
-    int fd;
-    QByteArray buf;
-    void raw(const void* p, qsizetype n) { buf.append(static_cast<const char*>(p), n); }
-    void u8(quint8 v) { raw(&v, 1); }
-    void i32(qint32 v) { raw(&v, sizeof v); }
-    void i64(qint64 v) { raw(&v, sizeof v); }
-    void f64(double v) { raw(&v, sizeof v); }
-    void bytes(const void* p, qint64 n) {
-        i64(n);
-        if (n > 0) raw(p, n);
-    }
-    void flush() {
-        qsizetype done = 0;
-        while (done < buf.size()) {
-            const ssize_t n = write(fd, buf.constData() + done, size_t(buf.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) _exit(1);  // the parent has gone or stopped reading
-            done += n;
-        }
-        buf.clear();
-    }
-    [[noreturn]] void fail(QueryChildFailure kind, int code, const char* words) {
-        u8('E');
-        u8(quint8(kind));
-        i32(code);
-        bytes(words ? words : "", words ? qint64(strlen(words)) : 0);
-        flush();
-        _exit(0);
+// The helper beside the running program, else the one of the build tree (tests).
+QString QueryHelperPath() {
+    static const QString path = [] {
+        const QString beside =
+            QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).dir().filePath(QString::fromLatin1(kQueryHelperName));
+        if (QFileInfo(beside).isExecutable()) return beside;
+        return QStringLiteral(TV_QUERY_HELPER_BUILD_PATH);
+    }();
+    return path;
+}
+
+// The request as the helper reads it (user_queries_guard.h).
+struct QueryChildRequest {
+    QByteArray bytes;
+    void i32(qint32 v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void i64(qint64 v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void text(const QByteArray& t) {
+        i64(t.size());
+        bytes += t;
     }
 };
 
-// printf and format past the value limit: the limit's error, where SQLite's own would give
-// an empty text. The value is made by SQLite's own printf on a connection of its own whose
-// limit is one byte more, after a leading mark that an overflow empties with the rest.
-void QuerySqlitePrintf(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    auto* helper = static_cast<sqlite3*>(sqlite3_user_data(context));
-    if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
+// Starts the helper on one end of a socket pair; the other end is returned.
+std::pair<pid_t, int> QuerySqliteSpawn(const QueryLimits& limits) {
+    const QString unstarted = QStringLiteral("无法启动查询：");
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        throw DbError(-2147217900, unstarted + QString::fromLocal8Bit(strerror(errno)));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kQueryHelperFd);  // without close-on-exec
+    posix_spawn_file_actions_addclosefrom_np(&actions, kQueryHelperFd + 1);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXCPU);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const QByteArray program = QFile::encodeName(QueryHelperPath()), parent = QByteArray::number(getpid()),
+                     seconds = QByteArray::number(std::max(1, limits.timeoutSeconds));
+    char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(parent.constData()),
+                          const_cast<char*>(seconds.constData()), nullptr};
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.constData(), &actions, &attr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(fds[1]);
+    if (error != 0) {
+        close(fds[0]);
+        throw DbError(-2147217900, unstarted + QStringLiteral("无法运行查询程序%1（%2）。")
+                                                   .arg(QDir::toNativeSeparators(QString::fromLocal8Bit(program)),
+                                                        QString::fromLocal8Bit(strerror(error))));
     }
-    QByteArray select = "SELECT printf('x' || ?1";
-    for (int i = 2; i <= argc; ++i) select += ", ?" + QByteArray::number(i);
-    select += ")";
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(helper, select.constData(), int(select.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_result_error(context, sqlite3_errmsg(helper), -1);
-        sqlite3_finalize(stmt);
-        return;
-    }
-    for (int i = 0; i < argc; ++i) sqlite3_bind_value(stmt, i + 1, argv[i]);
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW) {
-        if (sqlite3_errcode(helper) == SQLITE_TOOBIG) sqlite3_result_error_toobig(context);
-        else sqlite3_result_error(context, sqlite3_errmsg(helper), -1);
-    } else {  // Null for a text past the limit
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const int n = sqlite3_column_bytes(stmt, 0);
-        if (n < 1 || !text || text[0] != 'x') sqlite3_result_error_toobig(context);
-        else sqlite3_result_text(context, text + 1, n - 1, SQLITE_TRANSIENT);
-    }
-    sqlite3_finalize(stmt);
-}
-
-[[noreturn]] void QuerySqliteChild(int fd, const QByteArray& path, const QByteArray& sql, qint64 maxValueBytes) {
-    signal(SIGPIPE, SIG_IGN);
-    QueryChildOut out{fd, {}};
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        out.fail(QueryChildFailure::Error, db ? sqlite3_errcode(db) : SQLITE_CANTOPEN, db ? sqlite3_errmsg(db) : "");
-    sqlite3_busy_timeout(db, 5000);
-    // Every value the run makes or reads stays within the limit.
-    const int valueLimit = int(std::clamp<qint64>(maxValueBytes, 1, INT_MAX - 1));
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, valueLimit);
-    sqlite3* helper = nullptr;
-    if (sqlite3_open_v2(":memory:", &helper, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr) !=
-        SQLITE_OK)
-        out.fail(QueryChildFailure::Error, SQLITE_CANTOPEN, helper ? sqlite3_errmsg(helper) : "");
-    sqlite3_limit(helper, SQLITE_LIMIT_LENGTH, valueLimit + 1);
-    for (const char* name : {"printf", "format"})
-        sqlite3_create_function_v2(db, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, helper, QuerySqlitePrintf, nullptr,
-                                   nullptr, nullptr);
-    QuerySqliteWatch watch;
-    sqlite3_set_authorizer(db, QuerySqliteAuthorizer, &watch);
-    auto failed = [&](int rc) {
-        if (watch.denied) out.fail(QueryChildFailure::Denied, rc, "");
-        if ((rc & 0xff) == SQLITE_TOOBIG) out.fail(QueryChildFailure::TooBig, rc, "");
-        if ((rc & 0xff) == SQLITE_AUTH || watch.refused) out.fail(QueryChildFailure::NotAuthorized, rc, sqlite3_errmsg(db));
-        out.fail(QueryChildFailure::Error, rc, sqlite3_errmsg(db));
-    };
-    sqlite3_stmt* stmt = nullptr;
-    const char* tail = nullptr;
-    const int prepared = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, &tail);
-    if (prepared != SQLITE_OK) failed(prepared);
-    if (!stmt) out.fail(QueryChildFailure::NoRows, SQLITE_OK, "");
-    for (const char* t = tail; t && *t; ++t)
-        if (!isspace(static_cast<unsigned char>(*t))) out.fail(QueryChildFailure::Error, SQLITE_ERROR, "只能执行一条查询语句");
-    // a parameter would run as Null: none is given
-    if (sqlite3_bind_parameter_count(stmt) > 0)
-        out.fail(QueryChildFailure::Error, SQLITE_RANGE, "语句中有参数（?、:名称、@名称或$名称），查询不为参数取值");
-    const int n = sqlite3_column_count(stmt);
-    if (n == 0) out.fail(QueryChildFailure::NoRows, SQLITE_OK, "");
-    out.u8('H');
-    out.i32(n);
-    for (int i = 0; i < n; ++i) {
-        const char* name = sqlite3_column_name(stmt, i);
-        out.bytes(name, name ? qint64(strlen(name)) : 0);
-        const char* declared = sqlite3_column_decltype(stmt, i);
-        out.u8(declared && QueryTwoDecimalDeclared(QString::fromUtf8(declared)) ? 1 : 0);
-    }
-    out.flush();
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        out.u8('R');
-        for (int i = 0; i < n; ++i) {
-            const int type = sqlite3_column_type(stmt, i);
-            out.u8(quint8(type));
-            if (type == SQLITE_INTEGER) out.i64(sqlite3_column_int64(stmt, i));
-            else if (type == SQLITE_FLOAT) out.f64(sqlite3_column_double(stmt, i));
-            else if (type == SQLITE_TEXT) {
-                const unsigned char* text = sqlite3_column_text(stmt, i);
-                out.bytes(text, sqlite3_column_bytes(stmt, i));
-            } else if (type == SQLITE_BLOB) {
-                const void* blob = sqlite3_column_blob(stmt, i);
-                out.bytes(blob, sqlite3_column_bytes(stmt, i));
-            }
-        }
-        if (out.buf.size() >= 65536) out.flush();
-    }
-    if (rc != SQLITE_DONE) failed(rc);
-    out.u8('D');
-    out.flush();
-    _exit(0);
+    return {pid, fds[0]};
 }
 
 // The parent's side: reads whole messages from what has come so far.
@@ -681,33 +586,47 @@ QueryResult QuerySqliteRunApart(const QString& path, const QString& sql, const Q
                                 QueryRunBounds& bounds) {
     const QString tooLarge = QStringLiteral("查询中的数据超过了%1MB（单个值），查询已停止。请缩小查询范围。")
                                  .arg(std::max<qint64>(1, limits.maxValueBytes / (1024 * 1024)));
-    const QString unstarted = QStringLiteral("无法启动查询：");
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) throw DbError(-2147217900, unstarted + QString::fromLocal8Bit(strerror(errno)));
-    const QByteArray file = QFile::encodeName(path), text = sql.toUtf8();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        const int error = errno;
-        close(fds[0]);
-        close(fds[1]);
-        throw DbError(-2147217900, unstarted + QString::fromLocal8Bit(strerror(error)));
-    }
-    if (pid == 0) {
-        close(fds[0]);
-        QuerySqliteChild(fds[1], file, text, limits.maxValueBytes);
-    }
-    close(fds[1]);
+    const auto [pid, fd] = QuerySqliteSpawn(limits);
     // However the run ends, the child ends with it.
     struct Reap {
         pid_t pid;
         int fd;
+        int status = 0;
+        bool reaped = false;
+        // The child's end: at once, or (killed) after it was told to stop.
+        void wait(bool kill) {
+            if (reaped) return;
+            if (kill) ::kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            reaped = true;
+        }
         ~Reap() {
             close(fd);
-            kill(pid, SIGKILL);
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
+            wait(true);
         }
-    } reap{pid, fds[0]};
+    } reap{pid, fd};
+    // The request; the helper reads it whole before it writes.
+    QueryChildRequest request;
+    request.text(QFile::encodeName(path));
+    request.i64(limits.maxValueBytes);
+    const QuerySqliteGuard secret = QuerySqliteSecretGuard();
+    request.i32(qint32(secret.secret.size()));
+    for (const auto& [table, column] : secret.secret) {
+        request.text(QByteArray::fromStdString(table));
+        request.text(QByteArray::fromStdString(column));
+    }
+    request.text(sql.toUtf8());
+    const QString aborted = QStringLiteral("查询意外中止。");
+    for (qsizetype sent = 0; sent < request.bytes.size();) {
+        bounds.check();
+        pollfd out{reap.fd, POLLOUT, 0};
+        if (poll(&out, 1, bounds.slice()) <= 0) continue;
+        const ssize_t n = send(reap.fd, request.bytes.constData() + sent, size_t(request.bytes.size() - sent),
+                               MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) sent += n;
+        else if (n < 0 && errno != EINTR && errno != EAGAIN) throw DbError(-2147217900, aborted);
+    }
 
     QueryResult result;
     QList<bool> two;
@@ -726,7 +645,7 @@ QueryResult QuerySqliteRunApart(const QString& path, const QString& sql, const Q
                 QList<bool> decimals;
                 for (int i = 0; i < columns && in.ok; ++i) {
                     names << QString::fromUtf8(in.bytes());
-                    decimals << (in.get<quint8>() != 0);
+                    decimals << QueryTwoDecimalDeclared(QString::fromUtf8(in.bytes()));
                 }
                 if (!in.ok) break;
                 result.columns = names;
@@ -766,7 +685,7 @@ QueryResult QuerySqliteRunApart(const QString& path, const QString& sql, const Q
             } else if (kind == 'D') {
                 return result;
             } else {
-                throw DbError(-2147217900, QStringLiteral("查询意外中止。"));
+                throw DbError(-2147217900, aborted);
             }
             used = in.pos;
         }
@@ -774,12 +693,19 @@ QueryResult QuerySqliteRunApart(const QString& path, const QString& sql, const Q
         // a row too large to keep is not read to its end
         if (columns >= 0 && result.rows.size() < limits.maxRows && !bounds.room(result, buf.size() * 2 / 3)) return result;
         bounds.check();
-        pollfd fd{reap.fd, POLLIN, 0};
-        if (poll(&fd, 1, bounds.slice()) <= 0) continue;
+        pollfd in{reap.fd, POLLIN, 0};
+        if (poll(&in, 1, bounds.slice()) <= 0) continue;
         char chunk[65536];
         const ssize_t got = read(reap.fd, chunk, sizeof chunk);
-        if (got > 0) buf.append(chunk, got);
-        else if (got == 0 || errno != EINTR) throw DbError(-2147217900, QStringLiteral("查询意外中止。"));
+        if (got > 0) {
+            buf.append(chunk, got);
+        } else if (got == 0 || errno != EINTR) {
+            // ended without its last word: the CPU limit (the deadline's seconds) stops it so
+            reap.wait(false);
+            if (WIFSIGNALED(reap.status) && (WTERMSIG(reap.status) == SIGXCPU || WTERMSIG(reap.status) == SIGKILL))
+                throw QueryStopped(true, QueryTimeoutText(limits));
+            throw DbError(-2147217900, aborted);
+        }
     }
 }
 
@@ -790,7 +716,7 @@ QueryResult QueryRunSqliteOn(QSqlDatabase& d, const QString& sql, const QueryLim
         throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法限制查询连接只读。"));
     sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
     const QuerySecretPages secret = QuerySqliteSecretPages(d);
-    QuerySqliteWatch watch{&bounds};
+    QuerySqliteWatch watch{&bounds, false, QuerySqliteSecretGuard()};
     if (sqlite3_set_authorizer(handle, QuerySqliteAuthorizer, &watch) != SQLITE_OK)
         throw QueryUnsafe(QStringLiteral("不能安全地执行查询：无法限制查询连接只读。"));
     // Every value the run makes or reads stays small, so no one step outlasts the deadline.

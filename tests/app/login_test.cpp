@@ -10,7 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+#include "common/schema.h"
 
 namespace {
 QString Launcher(const QString& values, const QString& conn, const QString& company = "启动器公司") {
@@ -225,4 +231,58 @@ TEST_F(Login, ReadOnlyQueryLoginComesFromTheSettings) {
     confirm("1001", "1234");
     EXPECT_EQ(gQueryLogin.user, "reader");
     EXPECT_EQ(gQueryLogin.password, "secret");
+}
+
+// Another workstation builds the database (here: brings it to this version) while this one
+// starts: the login window stays live, only 退出 takes input, and 退出 ends the wait at once,
+// building nothing and saying nothing.
+TEST_F(Login, WhileAnotherWorkstationBuildsTheDatabaseTheWindowStaysLiveAndQuitEndsTheWait) {
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    const ConnectionSpec spec = ParseConnectionString(gConnString);
+    std::atomic<bool> held{false}, release{false};
+    // The other workstation's build: PostgreSQL's build lock, SQLite's write transaction.
+    std::thread builder([&] {
+        std::unique_ptr<Db> other = Db::Open(spec, QStringLiteral("tv_other_workstation"));
+        std::optional<Transaction> write;
+        if (other->dialect().isPostgres()) other->exec("SELECT pg_advisory_lock(?)", {kSchemaBuildLockKey});
+        else write.emplace(*other);
+        held = true;
+        const QDeadlineTimer bound(kEventWaitMs);
+        while (!release && !bound.hasExpired()) QThread::msleep(5);
+    });  // the lock goes with the connection
+    struct Join {
+        std::atomic<bool>& release;
+        std::thread& t;
+        ~Join() {
+            release = true;
+            if (t.joinable()) t.join();
+        }
+    } join{release, builder};
+    ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+
+    int ticks = 0;
+    bool inputsOff = false, quitFocused = false;
+    QTimer clock;
+    clock.setInterval(10);
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        if (!form->waitLabel->isVisible() || ++ticks < 5) return;
+        // the clerk presses Enter on 退出, which has the focus (at once when the window is active)
+        if (!form->cmdCancel->hasFocus() && ticks < 1000) return;
+        clock.stop();
+        inputsOff = !form->TxtUser->isEnabled() && !form->txtPassword->isEnabled() && !form->cmdOK->isEnabled();
+        quitFocused = form->cmdCancel->hasFocus();
+        QTest::keyClick(form->cmdCancel, Qt::Key_Return);
+    });
+    clock.start();
+    EXPECT_FALSE(form->startUp(Launcher(QString::fromUtf8(kGoodValues), gConnString)));
+    EXPECT_GE(ticks, 5) << "the window took no events while it waited";
+    EXPECT_TRUE(inputsOff);
+    EXPECT_TRUE(quitFocused);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_TRUE(held) << "the other workstation still builds";
+    release = true;
+    builder.join();
+    EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion - 1);
 }

@@ -16,6 +16,21 @@ QString WriteAttachedTestFile(const QString& path, const QByteArray& bytes) {
 }
 }
 
+namespace {
+// The resident memory's peak since the last reset (kB), and its reset to what is resident now.
+qint64 PeakResidentKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+bool ResetPeakResident() {
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+}
+
 class AttachedFiles : public DbTest {
 protected:
     // An office attachment row holding `bytes` under `name`.
@@ -81,15 +96,20 @@ TEST_F(AttachedFiles, PickedFilesAreRegularFilesWithinTheLimit) {
     }
 }
 
-// A value of the largest size the program accepts is read whole in one go: it opens in seconds
-// (read in 2 KB pieces, each making the database load the whole value, it took minutes).
-TEST_F(AttachedFiles, ValueOfTheLimitReadsWhole) {
+// A value of the largest size the program accepts opens in seconds (read in 2 KB pieces, each
+// making the database load the whole value, it took minutes), and without copies of it held at
+// once (PostgreSQL's hex text of the whole value took six times its size).
+TEST_F(AttachedFiles, ValueOfTheLimitReadsWholeWithinThreeTimesItsSize) {
     QByteArray data(int(kAttachmentLimitBytes), '\0');
     for (qsizetype i = 0; i < data.size(); ++i) data[i] = char((i * 7 + i / 4096) % 251);
     const qint64 id = storeOffice("big.pdf", QByteArray());
     ASSERT_TRUE(WriteBlobFromFile(db(), {"设置管理处资料", "内容", "ID", id}, WriteAttachedTestFile(tempPath("big.pdf"), data)));
     QByteArray read;
+    ASSERT_TRUE(ResetPeakResident());
+    const qint64 before = PeakResidentKb();
     ASSERT_TRUE(ReadBlob(db(), {"设置管理处资料", "内容", "ID", id}, read));
+    // the value and a few pieces of it, never its hex text whole
+    EXPECT_LT(PeakResidentKb() - before, 3 * kAttachmentLimitBytes / 1024);
     EXPECT_TRUE(read == data);
     QString error;
     const QString copy = WriteStoredFileCopy(db(), officeRef(id), &error);
@@ -97,6 +117,30 @@ TEST_F(AttachedFiles, ValueOfTheLimitReadsWhole) {
     QFile f(copy);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll() == data);
+}
+
+// A row past the limit (written by an older version, or straight into the table) is refused by
+// its stored length, in words, before a byte of it is read.
+TEST_F(AttachedFiles, StoredFilesPastTheLimitAreRefusedUnread) {
+    constexpr qint64 size = 120 * 1024 * 1024;
+    const qint64 id = db().insertReturningId(
+        QStringLiteral("INSERT INTO 设置管理处资料 (管理处, 文件名, 内容) VALUES ('01', 'big.pdf', %1) RETURNING ID")
+            .arg(isPostgres() ? QStringLiteral("convert_to(repeat('x', %1), 'UTF8')").arg(size)
+                              : QStringLiteral("zeroblob(%1)").arg(size)));
+    ASSERT_TRUE(ResetPeakResident());
+    const qint64 before = PeakResidentKb();
+    OpenStoredFile(db(), officeRef(id));
+    EXPECT_EQ(ui.texts(), QStringList{"附件“big.pdf”有120.0MB，超过了20.0MB的上限，不能打开。"});
+    EXPECT_TRUE(ui.opened.isEmpty());
+    QByteArray bytes;
+    try {
+        ReadBlob(db(), {"设置管理处资料", "内容", "ID", id}, bytes);
+        ADD_FAILURE() << "read";
+    } catch (const BlobTooLarge& e) {
+        EXPECT_EQ(e.text(), "存储的文件有120.0MB，超过了20.0MB的上限，不能打开。");
+    }
+    EXPECT_LT(PeakResidentKb() - before, 16 * 1024) << "the value was read";
+    EXPECT_TRUE(bytes.isEmpty());
 }
 
 // A stored attachment opens only as a document or picture, from a private copy (a folder of its
@@ -131,4 +175,20 @@ TEST_F(AttachedFiles, StoredFilesOpenOnlyAsDocumentsAndPicturesFromPrivateCopies
     QString error;
     EXPECT_TRUE(WriteStoredFileCopy(db(), officeRef(9999), &error).isEmpty());
     EXPECT_EQ(error, "该附件已被删除。");
+}
+
+// The desktop has no program for the kind of file: the clerk learns so, and where the copy lies.
+TEST_F(AttachedFiles, WithoutAProgramForItsKindTheClerkIsToldWhereTheCopyLies) {
+    ui.programsOpen = false;
+    OpenStoredFile(db(), officeRef(storeOffice("合同.pdf", "%PDF-1.4")));
+    ASSERT_EQ(ui.texts().size(), 1);
+    const QString text = ui.texts().first();
+    const QString temp = QDir(ProgramFolder()).filePath("Temp");
+    const QString prefix = "这台电脑上没有可以打开这类文件（.pdf）的程序。文件“合同.pdf”保存在文件夹“" + temp + "/att-";
+    EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("”中，可以从那里用其他程序打开。")) << text.toStdString();
+    const QString folder = text.mid(text.indexOf(temp)).section(u'”', 0, 0);
+    QFile copy(QDir(folder).filePath("合同.pdf"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << folder.toStdString();
+    EXPECT_EQ(copy.readAll(), "%PDF-1.4");
 }

@@ -56,7 +56,11 @@ bool UiRecorder::runPrintJob(const QString&, const std::function<void(QPrinter&)
     return true;
 }
 
-void UiRecorder::openWithRegisteredProgram(const QString& path) { opened << path; }
+bool UiRecorder::openWithRegisteredProgram(const QString& path) {
+    if (!programsOpen) return false;
+    opened << path;
+    return true;
+}
 
 void UiRecorder::showLines(const QString& text, const QString& title, const QStringList& lines) {
     messages << RecordedMessage{text, title, MsgIcon::Information, MsgButtons::Ok, lines};

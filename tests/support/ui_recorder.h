@@ -28,6 +28,7 @@ public:
     QString printFolder;                   // where the PDFs go
     bool cancelPrint = false;
     QStringList opened;                    // files opened with their program
+    bool programsOpen = true;              // false: the desktop has no program for any file
     QStringList printerChoices;            // answers to the printer dialog: a PDF file name
                                            // (in printFolder); none or "": cancelled
 
@@ -40,7 +41,7 @@ public:
     QString chooseOpenFile(const QString& caption, const QString& filter, const QString& dir) override;
     QString chooseSaveFile(const QString& caption, const QString& filter, const QString& dir) override;
     bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) override;
-    void openWithRegisteredProgram(const QString& path) override;
+    bool openWithRegisteredProgram(const QString& path) override;
     bool choosePrinter(QPrinter& printer) override;
     void showLines(const QString& text, const QString& title, const QStringList& lines) override;
 };

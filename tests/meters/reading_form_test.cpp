@@ -198,6 +198,63 @@ TEST_F(ReadingScreen, NonHouseholdGridIsEnteredAndSavedByKeyboard) {
     EXPECT_TRUE(g->textMatrix(1, ReadingId).isEmpty());
 }
 
+// A reading too large for the row's arithmetic is refused in words naming the meter, in either
+// grid: the editor stays on it, the screen goes on, and the rows typed before are kept, in this
+// window and in another.
+TEST_F(ReadingScreen, AHugeReadingIsRefusedNamingTheMeterAndTheRowsTypedAreKept) {
+    const QString huge = "99999999999999999999";
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, HouseholdCol::CurNormal));
+    Key(g, Qt::Key_Return);
+    Enter(f->Text2, "1100");
+    // The present reading, and a previous one (without a present reading to subtract it from).
+    for (const int col : {int(HouseholdCol::CurNormal), int(HouseholdCol::PrevValley)}) {
+        ui.clear();
+        g->setCurrentIndex(g->model()->index(1, col));
+        Key(g, Qt::Key_Return);
+        ASSERT_TRUE(f->Text2->isVisible());
+        f->Text2->selectAll();
+        Enter(f->Text2, huge);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第2行【H2 【】】的%1“%2”超出范围，请重新输入！")
+                                              .arg(g->textMatrix(0, col).trimmed(), huge)});
+        EXPECT_TRUE(f->Text2->hasFocus());
+        EXPECT_NE(g->textMatrix(2, col), huge);
+        EXPECT_TRUE(g->textMatrix(2, HouseholdCol::Amount).isEmpty());
+    }
+    Key(f->Text2, Qt::Key_Escape);
+
+    // Another window on the non-household grid: its present valley reading, and its multiplier.
+    auto other = open();
+    other->Check2->setFocus();
+    Key(other->Check2, Qt::Key_Space);
+    FlexGrid* m = other->MSFlexGrid2;
+    ASSERT_EQ(m->rows(), 2);
+    m->setFocus();
+    m->setCurrentIndex(m->model()->index(0, MeterCol::CurNormal));
+    Key(m, Qt::Key_Return);
+    Enter(other->Text3, "130");
+    for (const int col : {int(MeterCol::CurValley), int(MeterCol::Multiplier)}) {
+        ui.clear();
+        m->setCurrentIndex(m->model()->index(0, col));
+        Key(m, Qt::Key_Return);
+        ASSERT_TRUE(other->Text3->isVisible());
+        other->Text3->selectAll();
+        Enter(other->Text3, huge);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第1行【M1】的%1“%2”超出范围，请重新输入！")
+                                              .arg(m->textMatrix(0, col).trimmed(), huge)});
+        EXPECT_TRUE(other->Text3->hasFocus());
+    }
+    EXPECT_EQ(m->textMatrix(1, MeterCol::CurNormal), "130");
+    EXPECT_EQ(m->textMatrix(1, MeterCol::Multiplier), "1");
+    EXPECT_TRUE(other->hasUnsavedReadings());
+    // The first window's typed row is still there, unsaved.
+    EXPECT_EQ(g->textMatrix(1, HouseholdCol::CurNormal), "1100");
+    EXPECT_EQ(g->textMatrix(1, HouseholdCol::Amount), "103.00");
+    EXPECT_TRUE(f->hasUnsavedReadings());
+}
+
 TEST_F(ReadingScreen, ListIsPrintedAndExportedAndTheExportImportsBack) {
     using namespace HouseholdCol;
     RegisterCommonScreens();

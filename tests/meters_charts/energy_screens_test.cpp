@@ -168,6 +168,7 @@ TEST_F(EnergyScreens, TheShareScreenTakesTickedMetersOfOneLevelAndDrawsTheirShar
     EXPECT_TRUE(colours.contains(f.palette().colour(g->rowData(4).toInt()).rgb()));
     EXPECT_FALSE(f.Picture6->canvas().texts().contains("总表"));  // 0.00%: no slice
     EXPECT_TRUE(f.Picture6->canvas().texts().contains("54.71%"));
+    ExpectPieLabelsReadable(f.Picture6->canvas());
 }
 
 TEST_F(EnergyScreens, ThePreviewCopiesTheRunAndPrintsAndExportsIt) {
@@ -188,6 +189,7 @@ TEST_F(EnergyScreens, ThePreviewCopiesTheRunAndPrintsAndExportsIt) {
     EXPECT_EQ(f.MSFlexGrid1->col(), 3);
     EXPECT_GT(CountShapes(f.previewChart->canvas(), Shape::Polygon), 0);
     EXPECT_EQ(f.previewChart->canvas().width(), 12300);
+    ExpectPieLabelsReadable(f.previewChart->canvas());
 
     // Dragged by its surface, the panel follows the mouse; the preview button leaves it there.
     const QPoint before = f.previewPanel->pos();

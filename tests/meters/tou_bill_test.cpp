@@ -138,8 +138,8 @@ TEST_F(TouBills, TwoWorkstationsSavingANewBillKeepOne) {
 TEST_F(TouBills, AHugeTypedQuantityIsRefusedNamingTheMasterAndTheScreenGoesOn) {
     frm分时电表电费帐单输入 bill(db());
     bill.show();
-    QApplication::setActiveWindow(&bill);
-    bill.Combo1->setFocus();
+    EXPECT_TRUE(ActivateWindow(&bill));
+    FocusOn(bill.Combo1);
     QTest::keyClick(bill.Combo1, Qt::Key_Down);
     ASSERT_EQ(bill.MSFlexGrid1->rows(), 2);
     TypeText(bill.txtFS[1], "1");

@@ -203,6 +203,20 @@ TEST_F(ReadingScreen, NonHouseholdGridIsEnteredAndSavedByKeyboard) {
 // window and in another.
 TEST_F(ReadingScreen, AHugeReadingIsRefusedNamingTheMeterAndTheRowsTypedAreKept) {
     const QString huge = "99999999999999999999";
+    // Types the huge number into a cell (grid row from 1) and expects the refusal naming `meter`.
+    const auto refused = [&](FlexGrid* grid, QLineEdit* editor, int row, int col, const QString& meter) {
+        ui.clear();
+        grid->setCurrentIndex(grid->model()->index(row - 1, col));
+        Key(grid, Qt::Key_Return);
+        ASSERT_TRUE(editor->isVisible());
+        editor->selectAll();
+        Enter(editor, huge);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第%1行【%2】的%3“%4”超出范围，请重新输入！")
+                                              .arg(row)
+                                              .arg(meter, grid->textMatrix(0, col).trimmed(), huge)});
+        EXPECT_TRUE(editor->hasFocus());
+        EXPECT_NE(grid->textMatrix(row, col), huge);
+    };
     auto f = open();
     FlexGrid* g = f->MSFlexGrid1;
     FocusOn(g);
@@ -210,19 +224,9 @@ TEST_F(ReadingScreen, AHugeReadingIsRefusedNamingTheMeterAndTheRowsTypedAreKept)
     Key(g, Qt::Key_Return);
     Enter(f->Text2, "1100");
     // The present reading, and a previous one (without a present reading to subtract it from).
-    for (const int col : {int(HouseholdCol::CurNormal), int(HouseholdCol::PrevValley)}) {
-        ui.clear();
-        g->setCurrentIndex(g->model()->index(1, col));
-        Key(g, Qt::Key_Return);
-        ASSERT_TRUE(f->Text2->isVisible());
-        f->Text2->selectAll();
-        Enter(f->Text2, huge);
-        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第2行【H2 【】】的%1“%2”超出范围，请重新输入！")
-                                              .arg(g->textMatrix(0, col).trimmed(), huge)});
-        EXPECT_TRUE(f->Text2->hasFocus());
-        EXPECT_NE(g->textMatrix(2, col), huge);
-        EXPECT_TRUE(g->textMatrix(2, HouseholdCol::Amount).isEmpty());
-    }
+    for (const int col : {int(HouseholdCol::CurNormal), int(HouseholdCol::PrevValley)})
+        refused(g, f->Text2, 2, col, "H2 【】");
+    EXPECT_TRUE(g->textMatrix(2, HouseholdCol::Amount).isEmpty());
     Key(f->Text2, Qt::Key_Escape);
 
     // Another window on the non-household grid: its present valley reading, and its multiplier.
@@ -235,17 +239,7 @@ TEST_F(ReadingScreen, AHugeReadingIsRefusedNamingTheMeterAndTheRowsTypedAreKept)
     m->setCurrentIndex(m->model()->index(0, MeterCol::CurNormal));
     Key(m, Qt::Key_Return);
     Enter(other->Text3, "130");
-    for (const int col : {int(MeterCol::CurValley), int(MeterCol::Multiplier)}) {
-        ui.clear();
-        m->setCurrentIndex(m->model()->index(0, col));
-        Key(m, Qt::Key_Return);
-        ASSERT_TRUE(other->Text3->isVisible());
-        other->Text3->selectAll();
-        Enter(other->Text3, huge);
-        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第1行【M1】的%1“%2”超出范围，请重新输入！")
-                                              .arg(m->textMatrix(0, col).trimmed(), huge)});
-        EXPECT_TRUE(other->Text3->hasFocus());
-    }
+    for (const int col : {int(MeterCol::CurValley), int(MeterCol::Multiplier)}) refused(m, other->Text3, 1, col, "M1");
     EXPECT_EQ(m->textMatrix(1, MeterCol::CurNormal), "130");
     EXPECT_EQ(m->textMatrix(1, MeterCol::Multiplier), "1");
     EXPECT_TRUE(other->hasUnsavedReadings());

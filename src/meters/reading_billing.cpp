@@ -3,6 +3,8 @@
 #include "common/values.h"
 #include "ledger/shares.h"
 #include "meters/meter_values.h"
+#include <algorithm>
+#include <cmath>
 
 namespace {
 struct StoredReading {
@@ -117,11 +119,15 @@ QList<ReadingBelowLast> StoredBelowLast(const StoredReading& s, int row, const Q
 }
 
 // Whether the stored reading is the one the clerk's grid row shows: its readings and amount.
-// A previous reading of 0 is stored as Null, and the grid then shows the meter's latest one:
-// a Null previous reading is not compared.
+// A reading is stored as the floating number of its text, and shown again with 15 digits: the
+// two agree to that precision. A previous reading of 0 is stored as Null, and the grid then
+// shows the meter's latest one: a Null previous reading is not compared.
 bool StoredAsShown(const StoredReading& s, const ReadingRow& r) {
     using namespace HouseholdCol;
-    const auto same = [](const Decimal& a, const Decimal& b) { return DecimalDifference(a, b).digits == 0; };
+    const auto same = [](const QVariant& stored, const QString& shown) {
+        const double a = stored.isNull() ? 0 : stored.toDouble(), b = LeadingNumber(shown);
+        return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    };
     const struct {
         const QVariant& stored;
         int col;
@@ -132,7 +138,7 @@ bool StoredAsShown(const StoredReading& s, const ReadingRow& r) {
                  {s.presentValley, CurValley, false}};
     for (const auto& c : cells) {
         if (c.previous && c.stored.isNull()) continue;
-        if (!same(StoredNumber(c.stored), CellNumber(r[c.col]))) return false;
+        if (!same(c.stored, r[c.col])) return false;
     }
     return s.amount == CellMoney(r[Amount]);
 }

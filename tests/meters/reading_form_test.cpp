@@ -406,3 +406,29 @@ TEST_F(ReadingScreen, AReadingBelowTheLastIsBilledOnlyAfterTheClerkConfirms) {
     EXPECT_EQ(ui.lastText(), "应收帐生成完毕!");
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house1_}), Money::FromCents(-700));
 }
+
+// Another workstation stored a reading of the same meter and month after this clerk's save: the
+// clerk's 生成应收帐 bills nothing and says, naming the meter and both readings, to show the grid
+// again.
+TEST_F(ReadingScreen, AReadingAnotherWorkstationStoredSendsTheClerkToShowTheGridAgain) {
+    using namespace HouseholdCol;
+    readAndSave();
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    ASSERT_EQ(g->textMatrix(1, CurNormal), "1100");
+    auto other = openSecond();
+    QList<ReadingRow> theirs = LoadHouseholdReadings(*other, selection(), 1);
+    theirs[0][CurNormal] = "900";
+    RecomputeHouseholdUse(theirs[0]);
+    RecomputeHouseholdAmount(theirs[0], 1);
+    ASSERT_TRUE(SaveHouseholdReadings(*other, selection(), theirs, "李华").problem.isEmpty());
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    PressOn(f->Command4);
+    ASSERT_EQ(ui.messages.size(), 2);  // the precision's question, then the refusal
+    const QString refusal = ui.lastText();
+    EXPECT_TRUE(refusal.contains("第1行【H1 【】】平时抄见数：上次1000，本次900")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith("请重新显示后再生成。")) << refusal.toStdString();
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(g->textMatrix(1, Billed), "否");
+}

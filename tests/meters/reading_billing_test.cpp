@@ -116,13 +116,6 @@ TEST_F(ReadingBills, AReadingAnotherWorkstationStoredIsNeitherBilledUnseenNorUnc
     using namespace HouseholdCol;
     QList<ReadingRow> mine = readAndSave();
     auto other = openSecond();
-    const auto theyStore = [&](const QString& present) {
-        QList<ReadingRow> theirs = LoadHouseholdReadings(*other, selection(), 1);
-        theirs[0][CurNormal] = present;
-        RecomputeHouseholdUse(theirs[0]);
-        RecomputeHouseholdAmount(theirs[0], 1);
-        ASSERT_TRUE(SaveHouseholdReadings(*other, selection(), theirs, "李华").problem.isEmpty());
-    };
     const auto refusal = [&] {
         try {
             const ReadingBilling r = BillReadings(db(), ledger::CurrentActor(), selection(), mine, {});
@@ -133,13 +126,13 @@ TEST_F(ReadingBills, AReadingAnotherWorkstationStoredIsNeitherBilledUnseenNorUnc
     };
     // Below the last one, confirmed by no clerk: named with both readings; nothing is asked on
     // this clerk's grid, which shows 1100.
-    theyStore("900");
+    storeH1Elsewhere(*other, "900");
     EXPECT_TRUE(ReadingsBelowLast(mine).isEmpty());
     EXPECT_EQ(refusal(), "第1行【H1 【】】平时抄见数：上次1000，本次900。本次抄见数小于上次抄见数，须经确认后才能生成应收帐！");
     // Confirming the row this clerk sees confirms nothing of what the other stored.
     EXPECT_THROW(BillReadings(db(), ledger::CurrentActor(), selection(), mine, {}, {}, {0}), ConcurrencyError);
     // Above it, but not what the grid shows.
-    theyStore("1200");
+    storeH1Elsewhere(*other, "1200");
     EXPECT_EQ(refusal(), "第1行【H1 【】】存盘的抄见数（本次1200）或应收金额（203.00）与本窗口显示的（本次1100，103.00）不同，"
                          "已被其他工作站修改，请重新显示！");
     EXPECT_EQ(count("WYZJ"), 0);

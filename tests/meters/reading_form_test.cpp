@@ -416,12 +416,7 @@ TEST_F(ReadingScreen, AReadingAnotherWorkstationStoredSendsTheClerkToShowTheGrid
     auto f = open();
     FlexGrid* g = f->MSFlexGrid1;
     ASSERT_EQ(g->textMatrix(1, CurNormal), "1100");
-    auto other = openSecond();
-    QList<ReadingRow> theirs = LoadHouseholdReadings(*other, selection(), 1);
-    theirs[0][CurNormal] = "900";
-    RecomputeHouseholdUse(theirs[0]);
-    RecomputeHouseholdAmount(theirs[0], 1);
-    ASSERT_TRUE(SaveHouseholdReadings(*other, selection(), theirs, "李华").problem.isEmpty());
+    storeH1Elsewhere(*openSecond(), "900");
     ui.clear();
     ui.answers = {MsgResult::Yes};
     PressOn(f->Command4);

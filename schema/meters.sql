@@ -162,7 +162,8 @@ CREATE TABLE IF NOT EXISTS 单元抄表信息 (
     谷时耗量 DOUBLE PRECISION,
     附加收费项目 TEXT,
     附加费率 DOUBLE PRECISION,
-    附加金额 NUMERIC(19,4)
+    附加金额 NUMERIC(19,4),
+    低读数确认人 TEXT
 );
 
 CREATE TABLE IF NOT EXISTS 商铺水费分摊记录 (

@@ -3,12 +3,13 @@
 #include "app/screens.h"
 #include "common/connection.h"
 #include "common/forms.h"
+#include "common/program_application.h"
 #include "common/session.h"
 #include <QApplication>
 #include <QPointer>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tenvara"));
     InstallDesktopConventions();
     QStringList positional;

@@ -270,10 +270,13 @@ void frm大业主收款处理::MSFlexGrid2_Click(int col) {
 }
 
 void frm大业主收款处理::Text4_Enter() {
-    if (MSFlexGrid2->col() == 4)
-        state.enterPrice(Text4->text());
-    else
-        state.enterAmount(Text4->text());
+    const QString refusal = MSFlexGrid2->col() == 4 ? state.enterPrice(Text4->text()) : state.enterAmount(Text4->text());
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, kAppTitle, MsgIcon::Information);
+        Text4->setFocus();
+        Text4->selectAll();
+        return;
+    }
     showLine();
     Text4->hide();
     MSFlexGrid2->setFocus();

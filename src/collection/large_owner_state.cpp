@@ -91,24 +91,34 @@ void LargeOwnerState::buildLine() {
     hasLine = true;
 }
 
-void LargeOwnerState::enterPrice(const QString& text) {
-    if (!hasLine) return;
-    line.unitPriceText = text;
-    const Money price = LeadingAmount(text);
-    const Money amount = price.times(Decimal::Parse(line.quantity), 2);
-    line.amountText = amount.toString(2);
-    currentRate = rateOf(line.itemCode);
-    line.rate = currentRate;
-    retax();
+QString LargeOwnerState::typedLine(const QString& caption, const QString& text, const std::function<void()>& enter) {
+    if (!hasLine) return {};
+    const LargeOwnerLine before = line;
+    try {
+        enter();
+        currentRate = rateOf(line.itemCode);
+        line.rate = currentRate;
+        retax();
+        return {};
+    } catch (const MoneyRangeError&) {
+        line = before;
+        return QStringLiteral("【%1】的%2“%3”太大：").arg(line.item, caption, text.trimmed()) + kAmountOutOfRangeText;
+    }
 }
 
-void LargeOwnerState::enterAmount(const QString& text) {
-    if (!hasLine) return;
-    line.amountText = text;
-    line.unitPriceText = text;
-    currentRate = rateOf(line.itemCode);
-    line.rate = currentRate;
-    retax();
+QString LargeOwnerState::enterPrice(const QString& text) {
+    return typedLine(QStringLiteral("单价"), text, [&] {
+        line.unitPriceText = text;
+        line.amountText = LeadingAmount(text).times(Decimal::Parse(line.quantity), 2).toString(2);
+    });
+}
+
+QString LargeOwnerState::enterAmount(const QString& text) {
+    return typedLine(QStringLiteral("金额"), text, [&] {
+        LeadingAmount(text);  // throws when too large
+        line.amountText = text;
+        line.unitPriceText = text;
+    });
 }
 
 Reconciliation LargeOwnerState::reconcile(ReconcileMode mode) const {

@@ -3,6 +3,7 @@
 #include "collection/large_owner.h"
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The working state of the large-owner screen apart from its widgets: the office's
@@ -60,9 +61,10 @@ public:
     LargeOwnerLine line;
     // 票据明细生成: the line from the listed item and the ticked total.
     void buildLine();
-    // The cell editor's Enter on 单价 (col 4) or 金额 (col 5).
-    void enterPrice(const QString& text);
-    void enterAmount(const QString& text);
+    // The cell editor's Enter on 单价 (col 4) or 金额 (col 5). A number too large for the
+    // line's amount or tax leaves the line as it was and gives the refusal in words.
+    QString enterPrice(const QString& text);
+    QString enterAmount(const QString& text);
     Money receiptAmount() const { return hasLine ? line.amount() : Money(); }  // 合计
     Money receiptTax() const { return hasLine ? line.tax : Money(); }          // 合计税额
     Money receiptIncome() const { return receiptAmount() - receiptTax(); }     // 合计收入
@@ -72,5 +74,7 @@ public:
 
 private:
     void retax();
+    // Runs the entry of a typed number into the line, then its rate and tax; see enterPrice.
+    QString typedLine(const QString& caption, const QString& text, const std::function<void()>& enter);
     QList<LargeOwnerRow> rows_;
 };

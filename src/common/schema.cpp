@@ -30,6 +30,8 @@ const AddedColumn kAddedColumns[] = {
     {"收入凭证明细", "序号", "INTEGER"},
     {"投诉信息", "ZH_ID", "INTEGER"},
     {"报销单表", "审批人", "TEXT"},
+    // The clerk who confirmed billing a reading below the meter's last one.
+    {"单元抄表信息", "低读数确认人", "TEXT"},
 };
 
 void AddMissingColumns(Db& db) {

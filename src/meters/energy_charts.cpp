@@ -1,11 +1,11 @@
 #include "meters/energy_charts.h"
+#include <QLineF>
 #include <QRectF>
 #include <algorithm>
 #include "common/values.h"
 #include "meters/energy_canvas.h"
 #include "meters/energy_palette.h"
 #include <algorithm>
-#include <functional>
 #include <cmath>
 
 namespace {
@@ -21,16 +21,6 @@ struct PieGeometry {
     double upperY(double x) const { return cy - ry * std::sqrt(std::max(0.0, 1 - std::pow((x - cx) / r, 2))); }
     double lowerY(double x) const { return cy + ry * std::sqrt(std::max(0.0, 1 - std::pow((x - cx) / r, 2))); }
 };
-
-// A run of steps from u to v by s (±0.5): where it ends (the first x past v) and the last y.
-struct PieRunEnd {
-    double x = 0, y = 0;
-};
-PieRunEnd PieRun(double u, double v, double s, const std::function<double(double)>& yOf, double yBefore) {
-    const double steps = std::floor((v - u) / s + 1e-9);
-    if (steps < 0) return {u, yBefore};
-    return {u + (steps + 1) * s, yOf(u + steps * s)};
-}
 
 // The slice's part over the x range [a, b] of one half: rays from the centre to the edge
 // (a polygon), and in the lower half the rim below the edge.
@@ -53,52 +43,132 @@ void PieFill(ChartCanvas& c, const PieGeometry& g, double a, double b, bool uppe
     c.polygon(slice, colour);
 }
 
-// A slice's label (name over share) kept inside the picture and clear of the labels placed
-// before it: moved in from an edge, then down (or up, at the bottom) past any it meets.
-QPointF PieLabelPlace(const ChartCanvas& c, const PieSlice& s, double x, double yName, double yShare,
-                      QList<QRectF>& placed) {
-    const double w = std::max(c.textWidth(s.text), c.textWidth(s.share));
-    const double h = std::max(yShare - yName, 0.0) + c.textHeight(s.share);
-    const double maxX = std::max(0.0, c.width() - w), maxY = std::max(0.0, c.height() - h);
-    QRectF r(std::clamp(x, 0.0, maxX), std::clamp(yName, 0.0, maxY), w, h);
-    for (int step = 0; step < 2 * placed.size() + 2; ++step) {
-        const auto hit = std::find_if(placed.cbegin(), placed.cend(), [&](const QRectF& o) { return o.intersects(r); });
-        if (hit == placed.cend()) break;
-        const double below = hit->bottom() + 1;
-        r.moveTop(below + h <= c.height() ? below : std::max(0.0, hit->top() - h - 1));
+// Whether a box comes within `margin` of the pie: its top, the rim's band below the edge and
+// the rim's lower edge (each ellipse tested in coordinates where it is the unit circle).
+bool PieCovers(const PieGeometry& g, const QRectF& box, double margin) {
+    const QRectF r = box.adjusted(-margin, -margin, margin, margin);
+    const auto ellipseMeets = [&](double cy) {
+        const double u = std::clamp(0.0, (r.left() - g.cx) / g.r, (r.right() - g.cx) / g.r);
+        const double v = std::clamp(0.0, (r.top() - cy) / g.ry, (r.bottom() - cy) / g.ry);
+        return u * u + v * v <= 1;
+    };
+    return ellipseMeets(g.cy) || ellipseMeets(g.cy + g.rim)
+           || r.intersects(QRectF(g.cx - g.r, g.cy, 2 * g.r, g.rim));
+}
+
+// A slice's label, name over share, placed outside the pie beside the middle of its slice. Where
+// that spot would run over the pie, another label or the picture's edge, the label takes the free
+// spot nearest to it, joined to its slice by a thin line; each label stays whole and readable.
+struct PieLabel {
+    const PieSlice* slice = nullptr;
+    double angle = 0;  // the middle of the slice
+};
+
+// Whether the segment from a to b passes through the box (Liang-Barsky clipping).
+bool SegmentMeets(const QPointF& a, const QPointF& b, const QRectF& box) {
+    double t0 = 0, t1 = 1;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
     }
-    placed << r;
-    return r.topLeft();
+    return true;
+}
+
+void PieLabelsDraw(ChartCanvas& c, const PieGeometry& g, const QList<PieLabel>& labels) {
+    constexpr double kGap = 240, kMargin = 45, kStep = 45;
+    const double lineHeight = c.textHeight(QStringLiteral("0"));
+    QList<QRectF> placed;
+    QList<QLineF> leaders;
+    for (const PieLabel& l : labels) {
+        const PieSlice& s = *l.slice;
+        const double w = std::max(c.textWidth(s.text), c.textWidth(s.share)), h = 2 * lineHeight;
+        const double cosA = std::cos(l.angle), sinA = std::sin(l.angle);
+        // The slice's edge at its middle (below the rim in the lower half), and the spot beyond it.
+        const QPointF edge(g.cx - g.r * cosA, g.cy - g.ry * sinA + (sinA < 0 ? g.rim : 0));
+        const QPointF at = edge + QPointF(-cosA, -sinA) * kGap;
+        const QRectF wanted(at.x() - w * (0.5 + 0.5 * cosA), at.y() - h * (0.5 + 0.5 * sinA), w, h);
+        const auto leaderEnd = [&](const QRectF& r) {
+            return QPointF(std::clamp(edge.x(), r.left(), r.right()), std::clamp(edge.y(), r.top(), r.bottom()));
+        };
+        // A line to the box that runs outside the pie and crosses no other line.
+        const auto lineClear = [&](const QRectF& r) {
+            const QLineF line(edge + QPointF(-cosA, -sinA) * kMargin, leaderEnd(r));
+            for (int i = 0; i <= 24; ++i) {
+                const QPointF p = line.pointAt(i / 24.0);
+                if (PieCovers(g, QRectF(p, p), 0)) return false;
+            }
+            return std::none_of(leaders.cbegin(), leaders.cend(),
+                                [&](const QLineF& k) { return line.intersects(k) == QLineF::BoundedIntersection; });
+        };
+        // Inside the picture, off the pie, apart from the labels and off their lines; its own
+        // line, where it needs one, crossing no label.
+        const auto free = [&](const QRectF& r, bool withLine, bool clearLine) {
+            if (r.left() < 0 || r.top() < 0 || r.right() > c.width() || r.bottom() > c.height()) return false;
+            if (PieCovers(g, r, kMargin)) return false;
+            const QRectF apart = r.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+            for (const QRectF& o : placed)
+                if (o.intersects(apart) || (withLine && SegmentMeets(edge, leaderEnd(r), o))) return false;
+            if (std::any_of(leaders.cbegin(), leaders.cend(), [&](const QLineF& k) { return SegmentMeets(k.p1(), k.p2(), apart); }))
+                return false;
+            return !withLine || !clearLine || lineClear(r);
+        };
+        QRectF chosen = wanted;
+        if (!free(wanted, false, true)) {
+            // The nearest free spot whose line runs clear of the pie and the other lines; where
+            // the picture has none, the nearest free spot.
+            double best = -1;
+            for (const bool clearLine : {true, false}) {
+                if (best >= 0) break;
+                for (double y = 0; y + h <= c.height(); y += kStep)
+                    for (double x = 0; x + w <= c.width(); x += kStep) {
+                        const QRectF r(x, y, w, h);
+                        const QPointF d = r.center() - wanted.center();
+                        const double distance = d.x() * d.x() + d.y() * d.y();
+                        if ((best < 0 || distance < best) && free(r, distance > h * h, clearLine)) {
+                            best = distance;
+                            chosen = r;
+                        }
+                    }
+            }
+            // No free spot in the picture: the wanted one, kept inside it.
+            if (best < 0)
+                chosen.moveTo(std::clamp(wanted.left(), 0.0, std::max(0.0, c.width() - w)),
+                              std::clamp(wanted.top(), 0.0, std::max(0.0, c.height() - h)));
+            else if (best > h * h) {
+                const QPointF end = leaderEnd(chosen);
+                c.setPenWidth(1);
+                c.line(edge.x(), edge.y(), end.x(), end.y(), Qt::darkGray);
+                c.setPenWidth(2);
+                leaders << QLineF(edge, end);
+            }
+        }
+        placed << chosen;
+        c.printText(chosen.left(), chosen.top(), s.text);
+        c.printText(chosen.left(), chosen.top() + lineHeight, s.share);
+    }
 }
 
 void PieSliceDraw(ChartCanvas& c, const PieGeometry& g, double a0, double a1, const PieSlice& s,
-                  const SeriesPalette& palette, double& lastY, QList<QRectF>& placed) {
+                  const SeriesPalette& palette) {
     const double x0 = g.cx - g.r * std::cos(a0), y0 = g.cy - g.r * std::sin(a0);
     const double x1 = g.cx - g.r * std::cos(a1), y1 = g.cy - g.r * std::sin(a1);
     const QColor colour = palette.colour(s.entry), rim = palette.rimColour(s.entry);
-    const auto upper = [&](double x) { return g.upperY(x); };
-    const auto lower = [&](double x) { return g.lowerY(x); };
-    const auto texts = [&](double x, double yName, double yShare) {
-        const QPointF at = PieLabelPlace(c, s, x, yName, yShare, placed);
-        c.printText(at.x(), at.y(), s.text);
-        c.printText(at.x(), at.y() + (yShare - yName), s.share);
-    };
     if (y0 <= g.cy && y1 > g.cy) {
         PieFill(c, g, x0, g.cx + g.r, true, colour, rim);
-        const PieRunEnd up = PieRun(x0, g.cx + g.r, 0.5, upper, lastY);
-        texts(up.x + 200, up.y - 200, up.y);
         PieFill(c, g, g.cx + g.r, x1, false, colour, rim);
-        lastY = PieRun(g.cx + g.r, x1, -0.5, lower, up.y).y;
     } else if (y0 > g.cy) {
         PieFill(c, g, x1, x0, false, colour, rim);
-        const PieRunEnd down = PieRun(x0, x1, -0.5, lower, lastY);
-        texts(down.x + 200, down.y + 100, down.y);
-        lastY = down.y;
     } else {
         PieFill(c, g, x0, x1, true, colour, rim);
-        const PieRunEnd up = PieRun(x0, x1, 0.5, upper, lastY);
-        texts(2 * up.x / 3, up.y - 200, up.y);
-        lastY = up.y;
     }
 }
 
@@ -158,8 +228,8 @@ void DrawPieChart(ChartCanvas& c, const QList<PieSlice>& slices, const SeriesPal
     c.setTextColour(Qt::black);
     if (g.r <= 0) return;
     const double fullTurn = 2 * kPiePi;
-    double running = 0, a0 = 0, lastY = 0;
-    QList<QRectF> placed;
+    double running = 0, a0 = 0;
+    QList<PieLabel> labels;
     for (int i = 0; i < slices.size(); ++i) {
         const PieSlice& s = slices[i];
         const double p = std::round(CellValue(s.share) * 100) / 100;
@@ -171,9 +241,14 @@ void DrawPieChart(ChartCanvas& c, const QList<PieSlice>& slices, const SeriesPal
             running += p;
             a1 = fullTurn * running / 100;
         }
-        if (p > 0) PieSliceDraw(c, g, a0, a1, s, palette, lastY, placed);
+        if (p > 0) {
+            PieSliceDraw(c, g, a0, a1, s, palette);
+            labels << PieLabel{&s, (a0 + a1) / 2};
+        }
         a0 = a1;
     }
+    // The labels after every slice, so that none is painted over.
+    PieLabelsDraw(c, g, labels);
 }
 
 double MonthChartScale::yOf(double value) const {

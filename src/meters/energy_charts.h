@@ -18,7 +18,9 @@ struct PieSlice {
 };
 // 绘制饼图: a slanted pie; scale 1 for the screen's picture, any other for the preview's
 // smaller pie. A slice whose share is not above 0 draws nothing; the last always ends at a
-// full turn.
+// full turn. Each slice's label (its text over its share) stands outside the pie beside the
+// slice, or at the nearest free spot joined to it by a thin line: whole inside the picture,
+// apart from the other labels and off the pie.
 void DrawPieChart(ChartCanvas& canvas, const QList<PieSlice>& slices, const SeriesPalette& palette, int scale);
 
 // The month columns of a comparison grid and its data rows.

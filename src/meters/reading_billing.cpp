@@ -3,12 +3,15 @@
 #include "common/values.h"
 #include "ledger/shares.h"
 #include "meters/meter_values.h"
+#include <algorithm>
+#include <cmath>
 
 namespace {
 struct StoredReading {
     qint64 household = 0, link = 0;
     QString month, item, surchargeItem, date;
-    QVariant previous, present;
+    QVariant previous, present, previousValley, presentValley;
+    QString confirmedBy;  // who confirmed billing a reading below the last one
     double used = 0;
     Money subsidy, amount, surcharge;
     Decimal rate;
@@ -17,7 +20,8 @@ struct StoredReading {
 
 std::optional<StoredReading> ReadStored(Db& db, qint64 id) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT r.ZH_ID, r.设置ID, r.年月, r.收费项目, r.附加收费项目, r.抄表日期, r.上月抄见数, "
-                                         "r.本月抄见数, r.耗量, r.谷时耗量, r.固定补贴金额, r.应收, r.附加金额, r.附加费率, l.备注 "
+                                         "r.本月抄见数, r.耗量, r.谷时耗量, r.固定补贴金额, r.应收, r.附加金额, r.附加费率, l.备注, "
+                                         "r.上月谷时抄见数, r.本月谷时抄见数, r.低读数确认人 "
                                          "FROM 单元抄表信息 r LEFT JOIN 单元表具设置 l ON l.设置ID = r.设置ID WHERE r.ID = ?"),
                           {id});
     if (!q.next()) return std::nullopt;
@@ -36,6 +40,9 @@ std::optional<StoredReading> ReadStored(Db& db, qint64 id) {
     s.surcharge = Money::FromVariant(q.value(12));
     s.rate = Decimal::FromDouble(q.value(13).toDouble(), 6);
     s.note = TextOf(q.value(14));
+    s.previousValley = q.value(15);
+    s.presentValley = q.value(16);
+    s.confirmedBy = TextOf(q.value(17)).trimmed();
     return s;
 }
 
@@ -91,6 +98,52 @@ QString ReadingsBelowLastQuestion(const QList<ReadingBelowLast>& below) {
            QStringLiteral("\n确认按这些抄见数生成应收帐吗？");
 }
 
+namespace {
+// A stored reading as an exact number (Null, as 0 was stored, is 0).
+Decimal StoredNumber(const QVariant& v) { return v.isNull() ? Decimal{} : Decimal::FromDouble(v.toDouble(), 6); }
+
+// The stored reading's pairs whose present reading is below the previous one, as the clerk's
+// question names them.
+QList<ReadingBelowLast> StoredBelowLast(const StoredReading& s, int row, const QString& meter) {
+    QList<ReadingBelowLast> out;
+    const struct {
+        const QVariant &previous, &present;
+        const char* caption;
+    } pairs[] = {{s.previous, s.present, "平时抄见数"}, {s.previousValley, s.presentValley, "谷时抄见数"}};
+    for (const auto& p : pairs) {
+        const Decimal present = StoredNumber(p.present), previous = StoredNumber(p.previous);
+        if (present.digits == 0 || DecimalDifference(present, previous).digits >= 0) continue;
+        out << ReadingBelowLast{row, meter, QString::fromUtf8(p.caption), PlainDecimal(previous), PlainDecimal(present)};
+    }
+    return out;
+}
+
+// Whether the stored reading is the one the clerk's grid row shows: its readings and amount.
+// A reading is stored as the floating number of its text, and shown again with 15 digits: the
+// two agree to that precision. A previous reading of 0 is stored as Null, and the grid then
+// shows the meter's latest one: a Null previous reading is not compared.
+bool StoredAsShown(const StoredReading& s, const ReadingRow& r) {
+    using namespace HouseholdCol;
+    const auto same = [](const QVariant& stored, const QString& shown) {
+        const double a = stored.isNull() ? 0 : stored.toDouble(), b = LeadingNumber(shown);
+        return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    };
+    const struct {
+        const QVariant& stored;
+        int col;
+        bool previous;
+    } cells[] = {{s.previous, PrevNormal, true},
+                 {s.present, CurNormal, false},
+                 {s.previousValley, PrevValley, true},
+                 {s.presentValley, CurValley, false}};
+    for (const auto& c : cells) {
+        if (c.previous && c.stored.isNull()) continue;
+        if (!same(c.stored, r[c.col])) return false;
+    }
+    return s.amount == CellMoney(r[Amount]);
+}
+}  // namespace
+
 ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSelection& loaded, QList<ReadingRow>& rows,
                             const QSet<int>& changedRows, const std::function<void(int)>& progress,
                             const QSet<int>& confirmedBelowLast) {
@@ -118,10 +171,12 @@ ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSel
     Transaction t(db);
     for (int i : toBill) {
         const qint64 id = rows[i][ReadingId].toLongLong();
-        // Claim the reading: another workstation that billed it first makes this 0.
-        db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 单据生成 = 1 WHERE ID = ? AND 年月 = ? AND 设置ID = ? "
-                               "AND COALESCE(单据生成, 0) = 0"),
-                {id, loaded.month, rows[i][LinkId].toLongLong()});
+        // Claim the reading: another workstation that billed it first makes this 0. A reading
+        // below the last that the clerk confirmed keeps who confirmed it.
+        const QString confirmer = actor.userName.isEmpty() ? actor.userCode : actor.userName;
+        db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 单据生成 = 1, 低读数确认人 = CASE WHEN ? = 1 THEN ? ELSE 低读数确认人 END "
+                               "WHERE ID = ? AND 年月 = ? AND 设置ID = ? AND COALESCE(单据生成, 0) = 0"),
+                {confirmedBelowLast.contains(i) ? 1 : 0, confirmer, id, loaded.month, rows[i][LinkId].toLongLong()});
         if (db.lastAffected() != 1) {
             if (!db.exists(QStringLiteral("SELECT 1 FROM 单元抄表信息 WHERE ID = ? AND 单据生成 = 1"), {id}))
                 throw ConcurrencyError(QStringLiteral("第%1行【%2】的抄见数已被其他工作站删除或修改，请重新显示！")
@@ -135,6 +190,16 @@ ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSel
         if (!s || s->amount.isZero()) throw ConcurrencyError(QStringLiteral("第%1行【%2】的抄见数已被其他工作站修改，请重新显示！")
                                                                  .arg(i + 1)
                                                                  .arg(rows[i][Meter]));
+        // What is billed is the stored reading: below the last one only as a clerk confirmed it,
+        // and only as the clerk's grid shows it.
+        if (const QList<ReadingBelowLast> below = StoredBelowLast(*s, i, rows[i][Meter]); !below.isEmpty() && s->confirmedBy.isEmpty())
+            throw ConcurrencyError(below.first().text() + QStringLiteral("。本次抄见数小于上次抄见数，须经确认后才能生成应收帐！"));
+        if (!StoredAsShown(*s, rows[i]))
+            throw ConcurrencyError(QStringLiteral("第%1行【%2】存盘的抄见数（本次%3）或应收金额（%4）与本窗口显示的（本次%5，%6）不同，"
+                                                  "已被其他工作站修改，请重新显示！")
+                                       .arg(i + 1)
+                                       .arg(rows[i][Meter], PlainDecimal(StoredNumber(s->present)), s->amount.toString(2),
+                                            PlainDecimal(CellNumber(rows[i][CurNormal])), CellMoney(rows[i][Amount]).toString(2)));
         QString remark = QStringLiteral("固定补贴金额：") + PlainNumber(s->subsidy);
         if (!s->note.isEmpty()) remark += QStringLiteral(",备注：") + s->note;
         ledger::NewReceivable row;

@@ -43,8 +43,12 @@ QString ReadingsBelowLastQuestion(const QList<ReadingBelowLast>& below);
 // (`changedRows`, from 0), refuses the run with nothing written. A reading is claimed
 // with a conditional update first, so a reading another workstation billed is passed
 // over, and a month is never billed twice. A row below its last reading (ReadingsBelowLast)
-// refuses the run unless it is among `confirmedBelowLast` (from 0). `progress` is told the row
-// (from 0) done.
+// refuses the run unless it is among `confirmedBelowLast` (from 0). The bill is made from the
+// stored reading, read in the run's transaction after its claim: a stored reading below the
+// last one that no clerk confirmed (the confirmation is stored with the reading, and a save
+// of the reading clears it), or one whose readings or amount differ from the row's (another
+// workstation saved it since), refuses the run whole in words, the former naming the meter and
+// both readings, the latter ending in "请重新显示". `progress` is told the row (from 0) done.
 ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSelection& loaded,
                             QList<ReadingRow>& rows, const QSet<int>& changedRows,
                             const std::function<void(int)>& progress = {}, const QSet<int>& confirmedBelowLast = {});

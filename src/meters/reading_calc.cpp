@@ -14,12 +14,11 @@ Exact ToExact(Decimal d) { return {d.digits, d.scale}; }
 
 Exact AtScale(Exact e, int scale) { return {e.v * TenTo(scale - e.scale), scale}; }
 
-Exact Plus(Exact a, Exact b) {
-    const int s = std::max(a.scale, b.scale);
-    return {AtScale(a, s).v + AtScale(b, s).v, s};
-}
+// Checked: a typed reading, multiplier or price too large for the sum or product throws
+// MoneyRangeError, never wraps.
+Exact Plus(Exact a, Exact b) { return ExactSum(a, b); }
 
-Exact Times(Exact a, Exact b) { return {a.v * b.v, a.scale + b.scale}; }
+Exact Times(Exact a, Exact b) { return ExactProduct(a, b); }
 
 QString ExactText(Exact e) {
     const bool neg = e.v < 0;
@@ -114,6 +113,10 @@ void RecomputeMeterUse(ReadingRow& row, int enteredCol) {
     if (enteredCol != ValleyUse) row[ValleyUse] = ConsumptionText(row[PrevValley], row[CurValley]);
     row[TotalUse] = ExactText(Times(Plus(ToExact(CellNumber(row[NormalUse])), ToExact(CellNumber(row[ValleyUse]))),
                                     ToExact(CellNumber(row[Multiplier]))));
+}
+
+QString ReadingOutOfRangeText(int row, const QString& meter, const QString& caption, const QString& typed) {
+    return QStringLiteral("第%1行【%2】的%3“%4”超出范围，请重新输入！").arg(row).arg(meter.trimmed(), caption.trimmed(), typed.trimmed());
 }
 
 ReadingRow EmptyHouseholdRow() {

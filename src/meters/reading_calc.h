@@ -61,6 +61,11 @@ void RecomputeHouseholdAmount(ReadingRow& row, int decimals);
 // (unless it was typed in that column) and the total, (normal + valley) x multiplier.
 void RecomputeMeterUse(ReadingRow& row, int enteredCol);
 
+// The refusal of a number typed into a row that the row's arithmetic cannot hold (a
+// consumption, total or amount out of range), naming the row, the meter and the cell:
+// "第1行【H1】的本月平时抄见数“99999999999999999999”超出范围，请重新输入！"
+QString ReadingOutOfRangeText(int row, const QString& meter, const QString& caption, const QString& typed);
+
 // A new, empty row of either grid.
 ReadingRow EmptyHouseholdRow();
 ReadingRow EmptyMeterRow();

@@ -500,15 +500,13 @@ void frm耗量输入::Text2_Enter() {
     }
     ReadingRow cells = rowOf(g, row);
     cells[col] = col == Date ? ParseDate(Text2->text().trimmed()).toString(QStringLiteral("yyyy-MM-dd")) : Text2->text();
-    if (col >= PrevNormal && col <= CurValley) RecomputeHouseholdUse(cells);
-    if (col != Date) {
-        try {
-            RecomputeHouseholdAmount(cells, decimals());
-        } catch (const MoneyRangeError&) {
-            MsgBox(kAmountOutOfRangeText, kReadingTitle, MsgIcon::Information);
-            Text2->setFocus();
-            return;
-        }
+    try {
+        if (col != Date) CellNumber(cells[col]);  // the number typed itself
+        if (col >= PrevNormal && col <= CurValley) RecomputeHouseholdUse(cells);
+        if (col != Date) RecomputeHouseholdAmount(cells, decimals());
+    } catch (const MoneyRangeError&) {
+        refuseOutOfRange(g, Text2, row, col);
+        return;
     }
     putRow(g, row, cells);
     changed_.insert(row);
@@ -526,10 +524,24 @@ void frm耗量输入::Text3_Enter() {
     }
     ReadingRow cells = rowOf(g, row);
     cells[col] = col == Date ? ParseDate(Text3->text().trimmed()).toString(QStringLiteral("yyyy-MM-dd")) : Text3->text();
-    RecomputeMeterUse(cells, col);
+    try {
+        if (col != Date) CellNumber(cells[col]);  // the number typed itself
+        RecomputeMeterUse(cells, col);
+    } catch (const MoneyRangeError&) {
+        refuseOutOfRange(g, Text3, row, col);
+        return;
+    }
     if (cells != rowOf(g, row)) meterEdited_ = true;
     putRow(g, row, cells);
     moveEditor(g, Text3, row, col + 1, col == Multiplier, CurNormal);
+}
+
+void frm耗量输入::refuseOutOfRange(FlexGrid* g, QLineEdit* editor, int row, int col) {
+    const int meterCol = g == MSFlexGrid1 ? int(HouseholdCol::Meter) : int(MeterCol::Meter);
+    MsgBox(ReadingOutOfRangeText(row, g->textMatrix(row, meterCol), g->textMatrix(0, col), editor->text()), kReadingTitle,
+           MsgIcon::Information);
+    editor->setFocus();
+    editor->selectAll();
 }
 
 void frm耗量输入::moveEditor(FlexGrid* g, QLineEdit* editor, int row, int col, bool wrap, int firstCol) {

@@ -98,6 +98,8 @@ private:
     void moveEditor(FlexGrid* grid, QLineEdit* editor, int row, int col, bool wrap, int firstCol);
     void fillGrid(FlexGrid* grid, const QList<ReadingRow>& rows, int widenUpTo);
     bool editorKey(QLineEdit* editor, QKeyEvent* key);
+    // A typed number the row's arithmetic cannot hold: refused in words, the editor kept on it.
+    void refuseOutOfRange(FlexGrid* grid, QLineEdit* editor, int row, int col);
     void appendTiming(qint64 ms);
 
     Db& db_;

@@ -283,7 +283,7 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
         params << id;
         db.exec(QStringLiteral("UPDATE 单元抄表信息 SET 上月抄见数 = ?, 本月抄见数 = ?, 上月谷时抄见数 = ?, 本月谷时抄见数 = ?, "
                                "抄表日期 = ?, 耗量 = ?, 谷时耗量 = ?, 倍率 = ?, 单价 = ?, 谷时单价 = ?, 固定补贴金额 = ?, "
-                               "应收 = ?, 附加费率 = ?, 附加金额 = ?, 收费项目 = ?, 附加收费项目 = ?, 抄表人 = ? "
+                               "应收 = ?, 附加费率 = ?, 附加金额 = ?, 收费项目 = ?, 附加收费项目 = ?, 抄表人 = ?, 低读数确认人 = NULL "
                                "WHERE ID = ? AND COALESCE(单据生成, 0) = 0"),
                 params);
         if (db.lastAffected() == 1) ++result.written;

@@ -1,4 +1,5 @@
 #include "meters/tou_bill_form.h"
+#include "common/money.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -189,15 +190,33 @@ TouBillBoxes frm分时电表电费帐单输入::boxes() const {
     return b;
 }
 
+bool frm分时电表电费帐单输入::amountsFit(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const MoneyRangeError&) {
+        const int row = MSFlexGrid1->row();
+        const QString master = row >= 1 && row < MSFlexGrid1->rows() ? MSFlexGrid1->textMatrix(row, TouNumber) : QString();
+        TouMessage(QStringLiteral("总表【%1】的耗用数、单价或金额太大：").arg(master) + kAmountOutOfRangeText
+                   + QStringLiteral("，请改正！"));
+        return false;
+    }
+}
+
 void frm分时电表电费帐单输入::lineChanged(int tou, int box) {
     QLineEdit** l = line(tou);
     if (l[box]->text().isEmpty()) return;
     if (box < 2) {
-        const QString amount = TouLineAmount(l[0]->text(), l[1]->text());
+        QString amount;
+        if (!amountsFit([&] { amount = TouLineAmount(l[0]->text(), l[1]->text()); })) {
+            l[2]->clear();
+            return;
+        }
         if (!amount.isEmpty()) l[2]->setText(amount);
         return;
     }
-    if (tou != TouBase) Text2->setText(TouPeriodSum(boxes()));
+    QString sum;
+    if (tou != TouBase && amountsFit([&] { sum = TouPeriodSum(boxes()); })) Text2->setText(sum);
 }
 
 void frm分时电表电费帐单输入::Command1_Click() {
@@ -282,7 +301,9 @@ void frm分时电表电费帐单输入::setControlsFor(int method) {
 void frm分时电表电费帐单输入::comQi_Click() {
     if (txtJB[0]->text().isEmpty()) return TouMessage(QStringLiteral("请填写实耗数(千瓦时)!"));
     if (txtJB[1]->text().isEmpty()) return TouMessage(QStringLiteral("请填写单价!"));
-    txtJB[2]->setText(TouLineAmount(txtJB[0]->text(), txtJB[1]->text()));
+    QString amount;
+    if (!amountsFit([&] { amount = TouLineAmount(txtJB[0]->text(), txtJB[1]->text()); })) return;
+    txtJB[2]->setText(amount);
     comSum->setEnabled(true);
 }
 
@@ -295,7 +316,8 @@ void frm分时电表电费帐单输入::comSum_Click() {
         if (b.price[tou].isEmpty()) return TouMessage(QStringLiteral("请填写单价!"));
     if (txtXS->text().isEmpty()) return TouMessage(QStringLiteral("必须填写保留几位小数!"));
     if (MSFlexGrid1->rows() <= 1) return;
-    const TouPriceResult r = CalculateTouPrice(currentMethod(), b, txtXS->text());
+    TouPriceResult r;
+    if (!amountsFit([&] { r = CalculateTouPrice(currentMethod(), b, txtXS->text()); })) return;
     if (!r.problem.isEmpty()) return TouMessage(r.problem);
     labCS->setText(r.price);
 }

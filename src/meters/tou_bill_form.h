@@ -1,6 +1,7 @@
 #pragma once
 #include "meters/tou_bill.h"
 #include <QWidget>
+#include <functional>
 
 class Db;
 class FlexGrid;
@@ -50,6 +51,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     QLineEdit** line(int tou);
     void lineChanged(int tou, int box);
+    // Runs arithmetic on the typed boxes; an amount out of range is refused in words naming
+    // the master meter (false).
+    bool amountsFit(const std::function<void()>& work);
     void setControlsFor(int method);
     int currentMethod() const;
 

@@ -126,6 +126,14 @@ TEST_F(LargeOwner, TicksRunFromTheTopAndTheLineCarriesItsTax) {
     state.enterAmount("1234.5");
     EXPECT_EQ(state.line.unitPriceText, "1234.5");
     EXPECT_EQ(state.receiptAmount(), LargeOwnerDbMoney("1234.50"));
+    // A number too large for an amount is refused in words naming the item; the line stays.
+    for (const bool price : {true, false}) {
+        const QString huge = "99999999999999999999";
+        EXPECT_EQ(price ? state.enterPrice(huge) : state.enterAmount(huge),
+                  QStringLiteral("【物业管理费】的%1“%2”太大：").arg(price ? "单价" : "金额", huge) + kAmountOutOfRangeText);
+        EXPECT_EQ(state.line.amountText, "1234.5");
+        EXPECT_EQ(state.receiptAmount(), LargeOwnerDbMoney("1234.50"));
+    }
 
     // An item without the office's tax setting: rate 0.
     state.setList("02 水费", {});

@@ -18,13 +18,13 @@ class ApartmentScreens : public ApartmentTest {
 protected:
     static void Key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
     static void Press(QPushButton* b) {
-        b->setFocus();
+        FocusOn(b);
         QTest::keyClick(b, Qt::Key_Return);
     }
     template <class Form>
     static void Open(Form& f) {
         f.show();
-        QApplication::setActiveWindow(&f);
+        EXPECT_TRUE(ActivateWindow(&f));
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(ApartmentScreens, ClerkKeepsSegmentsAndSettingsByKeyboard) {
     EXPECT_EQ(count("公寓电梯分摊段号设置"), 3);
 
     // The coefficient of a saved segment changes; its number does not open.
-    f.MSFlexGrid1->setFocus();
+    FocusOn(f.MSFlexGrid1);
     f.MSFlexGrid1->setRow(1);
     f.MSFlexGrid1->setCol(1);
     Key(f.MSFlexGrid1, Qt::Key_Return);
@@ -108,7 +108,7 @@ TEST_F(ApartmentScreens, ClerkKeepsSegmentsAndSettingsByKeyboard) {
     TypeText(f.Text2, "5");
     Press(f.Command4);
     EXPECT_EQ(db().scalar("SELECT 公寓水泵楼层 FROM 设置管理处 WHERE GYD_DH = '01'").toInt(), 5);
-    f.Combo5->setFocus();
+    FocusOn(f.Combo5);
     Key(f.Combo5, Qt::Key_Down);
     Press(f.Command5);
     EXPECT_EQ(text("SELECT 公寓楼内照明电费项目 FROM 设置管理处 WHERE GYD_DH = '01'"), f.Combo5->currentData().toString());
@@ -150,7 +150,7 @@ TEST_F(ApartmentScreens, ClerkSharesTheLiftAndThePumpAndBillsThemByKeyboard) {
     EXPECT_EQ(count("WYZJ WHERE ZJ_CNY = '202405' AND ZJ_LX = '03' AND FWXZ_DH = '01'"), 3);
 
     // The pump: its own tree and grid; a sharing with another record's buildings.
-    f.Option1[1]->setFocus();
+    FocusOn(f.Option1[1]);
     f.Option1[1]->click();
     SharingPanel* pump = f.panel();
     EXPECT_EQ(f.TreeView1->topLevelItem(4)->childCount(), 0);
@@ -176,7 +176,7 @@ TEST_F(ApartmentScreens, ClerkSharesTheLiftAndThePumpAndBillsThemByKeyboard) {
     // Back on the lift: the billed record stays closed to billing and deletion.
     f.Option1[0]->click();
     ASSERT_EQ(f.TreeView1->topLevelItem(4)->childCount(), 1);
-    f.TreeView1->setFocus();
+    FocusOn(f.TreeView1);
     f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(4)->child(0));
     EXPECT_EQ(f.chosenRecord(), "DT01-202405-00000001");
     EXPECT_FALSE(f.Generate->isEnabled());

@@ -33,7 +33,7 @@ protected:
     }
     static void Key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
     static void Press(QPushButton* b) {
-        b->setFocus();
+        FocusOn(b);
         QTest::keyClick(b, Qt::Key_Return);
     }
 };
@@ -48,7 +48,7 @@ TEST_F(DemoApartment, LiftOfBuildingOneSharedAndBilledByKeyboard) {
     {
         frm公寓电梯电费分摊段号设置 s(db());
         s.show();
-        QApplication::setActiveWindow(&s);
+        EXPECT_TRUE(ActivateWindow(&s));
         Key(s.Combo1, Qt::Key_Down);
         ASSERT_EQ(s.MSFlexGrid1->rows(), 4);
         EXPECT_EQ(s.MSFlexGrid1->textMatrix(2, 2), "1.3");
@@ -56,7 +56,7 @@ TEST_F(DemoApartment, LiftOfBuildingOneSharedAndBilledByKeyboard) {
     }
     frm公寓电费分摊处理 f(db());
     f.show();
-    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(ActivateWindow(&f));
     Key(f.Combo1, Qt::Key_Down);
     ASSERT_EQ(f.Combo1->currentText(), "01 东城管理处");
     Press(f.Command1);

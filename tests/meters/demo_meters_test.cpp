@@ -36,11 +36,11 @@ protected:
     Money money(const QString& sql) { return Money::FromVariant(db().scalar(sql)); }
     static void Key(QWidget* w, Qt::Key key) { QTest::keyClick(w, key); }
     static void Type(QWidget* w, const QString& text) {
-        w->setFocus();
+        FocusOn(w);
         TypeText(w, text);
     }
     static void ChooseByKeys(QComboBox* c, const QString& text) {
-        c->setFocus();
+        FocusOn(c);
         for (int i = 0; i <= c->count() && c->currentText() != text; ++i) Key(c, Qt::Key_Down);
         ASSERT_EQ(c->currentText(), text);
     }
@@ -83,7 +83,7 @@ TEST_F(DemoMeters, ClerkBillsDecemberAndTheCashierShowsIt) {
     {
         frm分时电表电费帐单输入 bill(db());
         bill.show();
-        QApplication::setActiveWindow(&bill);
+        EXPECT_TRUE(ActivateWindow(&bill));
         ChooseByKeys(bill.Combo1, "01 东城管理处");
         ASSERT_EQ(bill.MSFlexGrid1->rows(), 2);
         EXPECT_EQ(bill.MSFlexGrid1->textMatrix(1, 1), "D01-ZB01 [使用中]");
@@ -94,10 +94,10 @@ TEST_F(DemoMeters, ClerkBillsDecemberAndTheCashierShowsIt) {
         for (const auto& [box, text] : boxes) Type(box, text);
         EXPECT_EQ(bill.txtPS[2]->text(), "1128.5");
         EXPECT_EQ(bill.Text2->text(), "2638.5");
-        bill.comSum->setFocus();
+        FocusOn(bill.comSum);
         Key(bill.comSum, Qt::Key_Return);
         EXPECT_EQ(bill.labCS->text(), "0.66");
-        bill.comOK->setFocus();
+        FocusOn(bill.comOK);
         Key(bill.comOK, Qt::Key_Return);
         EXPECT_EQ(ui.lastText(), "保存成功!");
     }
@@ -106,19 +106,19 @@ TEST_F(DemoMeters, ClerkBillsDecemberAndTheCashierShowsIt) {
     // The readings of building 1: each meter 100 more, off-peak 50 more, at the precision 分.
     frm耗量输入 f(db());
     f.show();
-    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(ActivateWindow(&f));
     ChooseByKeys(f.Combo1, "01 东城管理处");
     ChooseByKeys(f.CbLou, "建国路88弄1号");
     ChooseByKeys(f.Combo2, "电表");
     EXPECT_EQ(f.Text1->text(), "202512");
-    f.Option1[2]->setFocus();
+    FocusOn(f.Option1[2]);
     Key(f.Option1[2], Qt::Key_Space);
     ASSERT_TRUE(f.Option1[2]->isChecked());
     FlexGrid* g = f.MSFlexGrid1;
     ASSERT_EQ(g->rows(), 7);
     EXPECT_EQ(g->textMatrix(1, HouseholdCol::Price), "0.6600");
     EXPECT_EQ(g->textMatrix(1, HouseholdCol::Subsidy), "71.71");
-    g->setFocus();
+    FocusOn(g);
     g->setCurrentIndex(g->model()->index(0, HouseholdCol::CurNormal));
     Key(g, Qt::Key_Return);
     for (int r = 1; r < g->rows(); ++r) {
@@ -135,10 +135,10 @@ TEST_F(DemoMeters, ClerkBillsDecemberAndTheCashierShowsIt) {
     // 100 x 0.66 + 71.71 + 50 x 0.30 = 152.71, and 5 % of it 7.64.
     EXPECT_EQ(g->textMatrix(1, HouseholdCol::Amount), "152.71");
     EXPECT_EQ(g->textMatrix(1, HouseholdCol::Surcharge), "7.64");
-    f.Command1->setFocus();
+    FocusOn(f.Command1);
     Key(f.Command1, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "抄表数据存盘完毕!");
-    f.Command4->setFocus();
+    FocusOn(f.Command4);
     Key(f.Command4, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "应收帐生成完毕!");
     EXPECT_EQ(count("WYZJ WHERE ZJ_CNY = '202512' AND ZJ_LX = '03'"), 6);

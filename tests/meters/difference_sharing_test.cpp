@@ -5,6 +5,7 @@
 #include "meters/difference_sharing.h"
 #include "meters_fixture.h"
 #include "support/builders.h"
+#include "support/keys.h"
 #include "support/widgets.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -178,29 +179,29 @@ TEST_F(DifferenceSharing, TwoSharesOfOneHouseholdBothGoOntoItsReceivable) {
 TEST_F(DifferenceSharing, ClerkSharesSavesUndoesByKeyboard) {
     frm总分表差额分摊处理 f(db());
     f.show();
-    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(ActivateWindow(&f));
     f.Text1->setText("202401");
     QTest::keyClick(f.Combo1, Qt::Key_Down);
     QTest::keyClick(f.Combo2, Qt::Key_Down);
     ASSERT_EQ(f.MSFlexGrid1->rows(), 2);
-    f.MSFlexGrid1->setFocus();
+    FocusOn(f.MSFlexGrid1);
     QTest::keyClick(f.MSFlexGrid1, Qt::Key_Down);
     EXPECT_EQ(f.Text2[0]->text(), "300");
     EXPECT_EQ(f.Text2[1]->text(), "100");
     EXPECT_TRUE(f.Command1->isEnabled());
-    f.Check1->setFocus();
+    FocusOn(f.Check1);
     QTest::keyClick(f.Check1, Qt::Key_Space);
     f.Option1[2]->click();
-    f.Command1->setFocus();
+    FocusOn(f.Command1);
     QTest::keyClick(f.Command1, Qt::Key_Return);
     EXPECT_EQ(f.Text2[2]->text(), "33.333");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(3, 5), "15.22");
-    f.Command2->setFocus();
+    FocusOn(f.Command2);
     QTest::keyClick(f.Command2, Qt::Key_Return);
     EXPECT_EQ(count("差额分摊"), 3);
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_TRUE(f.Command3->isEnabled());
-    f.Command3->setFocus();
+    FocusOn(f.Command3);
     QTest::keyClick(f.Command3, Qt::Key_Return);  // 是否要恢复分摊？ answered Yes
     EXPECT_EQ(count("差额分摊"), 0);
     EXPECT_EQ(db().scalar("SELECT 分摊 FROM 单元抄表信息 WHERE ID = ?", {master_}).toInt(), 0);

@@ -157,14 +157,14 @@ TEST_F(MeterTypes, TypeScreenAsksBeforeAnUnsavedNameIsDropped) {
     frm表具类型设置 f(db());
     f.show();
     ASSERT_EQ(f.List1->count(), 2);
-    f.List1->setFocus();
+    FocusOn(f.List1);
     QTest::keyClick(f.List1, Qt::Key_Down);  // 水表, in use nowhere
     ASSERT_EQ(f.Text1[0]->text(), "水表");
-    f.Text1[0]->setFocus();
+    FocusOn(f.Text1[0]);
     f.Text1[0]->selectAll();
     TypeText(f.Text1[0], "冷水表");
     ui.answers = {MsgResult::Cancel};
-    f.List1->setFocus();
+    FocusOn(f.List1);
     QTest::keyClick(f.List1, Qt::Key_Up);
     EXPECT_EQ(ui.texts(), QStringList{question});
     EXPECT_EQ(f.List1->currentRow(), 1);
@@ -174,7 +174,7 @@ TEST_F(MeterTypes, TypeScreenAsksBeforeAnUnsavedNameIsDropped) {
     EXPECT_TRUE(f.isVisible());
     ui.clear();
     ui.answers = {MsgResult::Yes};
-    f.cmdExit->setFocus();
+    FocusOn(f.cmdExit);
     QTest::keyClick(f.cmdExit, Qt::Key_Space);  // 退出
     EXPECT_EQ(ui.texts(), QStringList{question});
     EXPECT_FALSE(f.isVisible());
@@ -187,19 +187,19 @@ TEST_F(MeterTypes, AttributeScreenAsksBeforeAnUnsavedNameIsDropped) {
     const QString question = "表具属性尚未保存，是否保存？";
     frm表具属性设置 f(db());
     f.show();
-    f.Combo1->setFocus();
+    FocusOn(f.Combo1);
     QTest::keyClick(f.Combo1, Qt::Key_Down);
     ASSERT_EQ(f.List1->count(), 2);
-    f.List1->setFocus();
+    FocusOn(f.List1);
     QTest::keyClick(f.List1, Qt::Key_Down);
     QTest::keyClick(f.List1, Qt::Key_Down);
     EXPECT_TRUE(ui.messages.isEmpty()) << "nothing typed";
     ASSERT_EQ(f.Text1[0]->text(), "0002");
-    f.Text1[1]->setFocus();
+    FocusOn(f.Text1[1]);
     f.Text1[1]->selectAll();
     TypeText(f.Text1[1], "公表");
     ui.answers = {MsgResult::Cancel, MsgResult::Cancel, MsgResult::Cancel};
-    f.List1->setFocus();
+    FocusOn(f.List1);
     QTest::keyClick(f.List1, Qt::Key_Up);
     f.Command1->click();  // 新增
     QTest::keyClick(f.List1, Qt::Key_Escape);
@@ -213,12 +213,12 @@ TEST_F(MeterTypes, AttributeScreenAsksBeforeAnUnsavedNameIsDropped) {
     QTest::keyClick(f.List1, Qt::Key_Up);
     EXPECT_EQ(ui.texts(), QStringList{question});
     EXPECT_EQ(f.Text1[0]->text(), "0001");
-    f.Text1[1]->setFocus();
+    FocusOn(f.Text1[1]);
     f.Text1[1]->selectAll();
     TypeText(f.Text1[1], "进线总表");
     ui.clear();
     ui.answers = {MsgResult::Yes};
-    f.Command4->setFocus();
+    FocusOn(f.Command4);
     QTest::keyClick(f.Command4, Qt::Key_Space);  // 退出
     EXPECT_EQ(ui.texts(), QStringList{question});
     EXPECT_FALSE(f.isVisible());

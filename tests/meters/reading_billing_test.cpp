@@ -104,4 +104,42 @@ TEST_F(ReadingBills, AReadingBelowTheLastIsBilledOnlyAsConfirmedAndNoneBelowZero
     ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
     EXPECT_EQ(r.billed, QList<int>({0, 1, 2}));
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house1_}), Money::FromCents(-700));
+    // The confirmation is kept with the reading; the other readings needed none.
+    EXPECT_EQ(text("SELECT 低读数确认人 FROM 单元抄表信息 WHERE ZH_ID = ?", {house1_}), ledger::CurrentActor().userName);
+    EXPECT_EQ(count("单元抄表信息 WHERE 低读数确认人 IS NOT NULL"), 1);
+}
+
+// Two workstations: this clerk saved H1 1000 -> 1100 (103.00), then another stored its own
+// reading of the same meter and month. The bill is made from what is stored, and refuses what
+// this clerk's grid does not show: nothing is billed until the grid is shown again.
+TEST_F(ReadingBills, AReadingAnotherWorkstationStoredIsNeitherBilledUnseenNorUnconfirmed) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> mine = readAndSave();
+    auto other = openSecond();
+    const auto refusal = [&] {
+        try {
+            const ReadingBilling r = BillReadings(db(), ledger::CurrentActor(), selection(), mine, {});
+            return "billed " + QString::number(r.billed.size()) + u' ' + r.problem;
+        } catch (const ConcurrencyError& e) {
+            return e.text();
+        }
+    };
+    // Below the last one, confirmed by no clerk: named with both readings; nothing is asked on
+    // this clerk's grid, which shows 1100.
+    storeH1Elsewhere(*other, "900");
+    EXPECT_TRUE(ReadingsBelowLast(mine).isEmpty());
+    EXPECT_EQ(refusal(), "第1行【H1 【】】平时抄见数：上次1000，本次900。本次抄见数小于上次抄见数，须经确认后才能生成应收帐！");
+    // Confirming the row this clerk sees confirms nothing of what the other stored.
+    EXPECT_THROW(BillReadings(db(), ledger::CurrentActor(), selection(), mine, {}, {}, {0}), ConcurrencyError);
+    // Above it, but not what the grid shows.
+    storeH1Elsewhere(*other, "1200");
+    EXPECT_EQ(refusal(), "第1行【H1 【】】存盘的抄见数（本次1200）或应收金额（203.00）与本窗口显示的（本次1100，103.00）不同，"
+                         "已被其他工作站修改，请重新显示！");
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(count("单元抄表信息 WHERE 单据生成 = 1 OR 低读数确认人 IS NOT NULL"), 0);
+    // Shown again, the stored reading is billed.
+    mine = LoadHouseholdReadings(db(), selection(), 1);
+    EXPECT_EQ(refusal(), "billed 3 ");
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house1_}), Money::FromCents(20300));
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house1_}), Money::FromCents(2030));
 }

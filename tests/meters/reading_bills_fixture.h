@@ -67,6 +67,15 @@ protected:
         EXPECT_TRUE(SaveHouseholdReadings(db(), selection(), rows, "张明").problem.isEmpty());
         return rows;
     }
+    // Another workstation (`other`) loads January's grid, types H1's present reading and saves it.
+    void storeH1Elsewhere(Db& other, const QString& present) {
+        using namespace HouseholdCol;
+        QList<ReadingRow> theirs = LoadHouseholdReadings(other, selection(), 1);
+        theirs[0][CurNormal] = present;
+        RecomputeHouseholdUse(theirs[0]);
+        RecomputeHouseholdAmount(theirs[0], 1);
+        ASSERT_TRUE(SaveHouseholdReadings(other, selection(), theirs, "李华").problem.isEmpty());
+    }
     ReadingSelection selection() { return {"01", "电表", "202401", building_}; }
     QString receivables() {
         QStringList out;

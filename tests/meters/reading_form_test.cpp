@@ -43,8 +43,8 @@ protected:
     std::unique_ptr<frm耗量输入> open() {
         auto f = std::make_unique<frm耗量输入>(db());
         f->show();
-        QApplication::setActiveWindow(f.get());
-        f->Combo1->setFocus();
+        EXPECT_TRUE(ActivateWindow(f.get()));
+        FocusOn(f->Combo1);
         Key(f->Combo1, Qt::Key_Down);
         Key(f->CbLou, Qt::Key_Down);
         f->Text1->selectAll();
@@ -70,7 +70,7 @@ TEST_F(ReadingScreen, ClerkEntersSavesAndBillsAMonthByKeyboard) {
     EXPECT_EQ(g->textMatrix(2, Price), "0.6375");
     EXPECT_EQ(g->textMatrix(2, Subsidy), "300");
     // Row 1 from its present reading: Enter moves 6 → 7 → 8 → 9 (today offered) → 13 … 16 → next row's 6.
-    g->setFocus();
+    FocusOn(g);
     g->setCurrentIndex(g->model()->index(0, CurNormal));
     Key(g, Qt::Key_Return);
     ASSERT_TRUE(f->Text2->isVisible());
@@ -111,15 +111,15 @@ TEST_F(ReadingScreen, ClerkEntersSavesAndBillsAMonthByKeyboard) {
     EXPECT_EQ(g->textMatrix(3, Amount), "391.90");
 
     // Billing before saving is refused.
-    f->Command4->setFocus();
+    FocusOn(f->Command4);
     Key(f->Command4, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "第1行【H1 【】】的抄见数尚未存盘，请先存盘再生成应收帐！");
-    f->Command1->setFocus();
+    FocusOn(f->Command1);
     Key(f->Command1, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "抄表数据存盘完毕!");
     EXPECT_EQ(count("单元抄表信息"), 3);
     EXPECT_EQ(g->textMatrix(1, Billed), "否");
-    f->Command4->setFocus();
+    FocusOn(f->Command4);
     Key(f->Command4, Qt::Key_Return);
     EXPECT_EQ(ui.messages[ui.messages.size() - 2].text, "请确认金额精度为【角】\n是否要继续？");
     EXPECT_EQ(ui.lastText(), "应收帐生成完毕!");
@@ -166,14 +166,14 @@ TEST_F(ReadingScreen, PrecisionChangesRoundEachAmountOnceAndTheMonthSteps) {
 TEST_F(ReadingScreen, NonHouseholdGridIsEnteredAndSavedByKeyboard) {
     using namespace MeterCol;
     auto f = open();
-    f->Check2->setFocus();
+    FocusOn(f->Check2);
     Key(f->Check2, Qt::Key_Space);
     EXPECT_FALSE(f->Command4->isEnabled());
     EXPECT_EQ(f->CbLou->currentIndex(), -1);
     FlexGrid* g = f->MSFlexGrid2;
     ASSERT_EQ(g->rows(), 2);
     EXPECT_EQ(g->textMatrix(1, Meter), "M1");
-    g->setFocus();
+    FocusOn(g);
     g->setCurrentIndex(g->model()->index(0, CurNormal));
     Key(g, Qt::Key_Return);
     Enter(f->Text3, "130");
@@ -188,7 +188,7 @@ TEST_F(ReadingScreen, NonHouseholdGridIsEnteredAndSavedByKeyboard) {
     Enter(f->Text3, "");  // 倍率: the last row ends the editor
     EXPECT_FALSE(f->Text3->isVisible());
     EXPECT_EQ(g->textMatrix(1, TotalUse), "150");
-    f->Command1->setFocus();
+    FocusOn(f->Command1);
     Key(f->Command1, Qt::Key_Return);
     EXPECT_EQ(count("单元抄表信息 WHERE 设置ID IS NULL AND 表具编号 = 'M1' AND 抄表日期 = '2024-01-30'"), 1);
     // Deletion acts on the grid shown.
@@ -196,6 +196,57 @@ TEST_F(ReadingScreen, NonHouseholdGridIsEnteredAndSavedByKeyboard) {
     f->Command5->click();
     EXPECT_EQ(count("单元抄表信息"), 0);
     EXPECT_TRUE(g->textMatrix(1, ReadingId).isEmpty());
+}
+
+// A reading too large for the row's arithmetic is refused in words naming the meter, in either
+// grid: the editor stays on it, the screen goes on, and the rows typed before are kept, in this
+// window and in another.
+TEST_F(ReadingScreen, AHugeReadingIsRefusedNamingTheMeterAndTheRowsTypedAreKept) {
+    const QString huge = "99999999999999999999";
+    // Types the huge number into a cell (grid row from 1) and expects the refusal naming `meter`.
+    const auto refused = [&](FlexGrid* grid, QLineEdit* editor, int row, int col, const QString& meter) {
+        ui.clear();
+        grid->setCurrentIndex(grid->model()->index(row - 1, col));
+        Key(grid, Qt::Key_Return);
+        ASSERT_TRUE(editor->isVisible());
+        editor->selectAll();
+        Enter(editor, huge);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第%1行【%2】的%3“%4”超出范围，请重新输入！")
+                                              .arg(row)
+                                              .arg(meter, grid->textMatrix(0, col).trimmed(), huge)});
+        EXPECT_TRUE(editor->hasFocus());
+        EXPECT_NE(grid->textMatrix(row, col), huge);
+    };
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    FocusOn(g);
+    g->setCurrentIndex(g->model()->index(0, HouseholdCol::CurNormal));
+    Key(g, Qt::Key_Return);
+    Enter(f->Text2, "1100");
+    // The present reading, and a previous one (without a present reading to subtract it from).
+    for (const int col : {int(HouseholdCol::CurNormal), int(HouseholdCol::PrevValley)})
+        refused(g, f->Text2, 2, col, "H2 【】");
+    EXPECT_TRUE(g->textMatrix(2, HouseholdCol::Amount).isEmpty());
+    Key(f->Text2, Qt::Key_Escape);
+
+    // Another window on the non-household grid: its present valley reading, and its multiplier.
+    auto other = open();
+    FocusOn(other->Check2);
+    Key(other->Check2, Qt::Key_Space);
+    FlexGrid* m = other->MSFlexGrid2;
+    ASSERT_EQ(m->rows(), 2);
+    FocusOn(m);
+    m->setCurrentIndex(m->model()->index(0, MeterCol::CurNormal));
+    Key(m, Qt::Key_Return);
+    Enter(other->Text3, "130");
+    for (const int col : {int(MeterCol::CurValley), int(MeterCol::Multiplier)}) refused(m, other->Text3, 1, col, "M1");
+    EXPECT_EQ(m->textMatrix(1, MeterCol::CurNormal), "130");
+    EXPECT_EQ(m->textMatrix(1, MeterCol::Multiplier), "1");
+    EXPECT_TRUE(other->hasUnsavedReadings());
+    // The first window's typed row is still there, unsaved.
+    EXPECT_EQ(g->textMatrix(1, HouseholdCol::CurNormal), "1100");
+    EXPECT_EQ(g->textMatrix(1, HouseholdCol::Amount), "103.00");
+    EXPECT_TRUE(f->hasUnsavedReadings());
 }
 
 TEST_F(ReadingScreen, ListIsPrintedAndExportedAndTheExportImportsBack) {
@@ -269,21 +320,21 @@ TEST_F(ReadingScreen, UnsavedReadingsAreKeptUnlessTheClerkDropsThem) {
     const QString question = "抄表数据尚未保存，是否保存？";
     auto f = open();
     FlexGrid* g = f->MSFlexGrid1;
-    g->setFocus();
+    FocusOn(g);
     g->setCurrentIndex(g->model()->index(0, CurNormal));
     Key(g, Qt::Key_Return);
     Enter(f->Text2, "1100");
     for (int i = 0; i < 3; ++i) Enter(f->Text2);  // 7, 8 and the date offered
     Key(f->Text2, Qt::Key_Escape);
     ui.answers = {MsgResult::Cancel};
-    f->Command7[0]->setFocus();
+    FocusOn(f->Command7[0]);
     Key(f->Command7[0], Qt::Key_Return);  // a month back
     EXPECT_EQ(ui.lastText(), question);
     EXPECT_EQ(ui.messages.last().buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(f->Text1->text(), "202401");
     EXPECT_EQ(g->textMatrix(1, CurNormal), "1100");
     ui.answers = {MsgResult::Cancel};
-    f->Command8->setFocus();
+    FocusOn(f->Command8);
     Key(f->Command8, Qt::Key_Return);  // 退出
     EXPECT_EQ(ui.lastText(), question);
     EXPECT_TRUE(f->isVisible());
@@ -305,18 +356,18 @@ TEST_F(ReadingScreen, ReadingsDroppedFromTheQuestionAreNotSaved) {
     auto f = open();
     FlexGrid* g = f->MSFlexGrid1;
     const QString before = g->textMatrix(1, CurNormal);
-    g->setFocus();
+    FocusOn(g);
     g->setCurrentIndex(g->model()->index(0, CurNormal));
     Key(g, Qt::Key_Return);
     Enter(f->Text2, "1100");
     Key(f->Text2, Qt::Key_Escape);
     ui.answers = {MsgResult::No};
-    f->Command7[0]->setFocus();
+    FocusOn(f->Command7[0]);
     Key(f->Command7[0], Qt::Key_Return);  // a month back, dropping the reading
     EXPECT_NE(f->Text1->text(), "202401");
     EXPECT_FALSE(f->hasUnsavedReadings());
     ui.clear();
-    f->Command7[1]->setFocus();
+    FocusOn(f->Command7[1]);
     Key(f->Command7[1], Qt::Key_Return);  // and forth again
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(f->Text1->text(), "202401");
@@ -330,28 +381,49 @@ TEST_F(ReadingScreen, AReadingBelowTheLastIsBilledOnlyAfterTheClerkConfirms) {
     readAndSave();
     auto f = open();
     FlexGrid* g = f->MSFlexGrid1;
-    g->setFocus();
+    FocusOn(g);
     g->setCurrentIndex(g->model()->index(0, CurNormal));
     Key(g, Qt::Key_Return);
     ASSERT_TRUE(f->Text2->isVisible());
     f->Text2->selectAll();
     Enter(f->Text2, "990");
     EXPECT_EQ(g->textMatrix(1, Amount), "-7.00");
-    f->Command1->setFocus();
+    FocusOn(f->Command1);
     Key(f->Command1, Qt::Key_Return);
     ASSERT_EQ(ui.lastText(), "抄表数据存盘完毕!");
     const QString question = "以下表具的本次抄见数小于上次抄见数，耗量和应收金额为负数：\n"
                              "第1行【H1 【】】平时抄见数：上次1000，本次990\n确认按这些抄见数生成应收帐吗？";
     ui.clear();
     ui.answers = {MsgResult::Yes, MsgResult::No};
-    f->Command4->setFocus();
+    FocusOn(f->Command4);
     Key(f->Command4, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), question);
     EXPECT_EQ(count("WYZJ"), 0);
     EXPECT_TRUE(f->Command4->isEnabled());
     ui.answers = {MsgResult::Yes, MsgResult::Yes};
-    f->Command4->setFocus();
+    FocusOn(f->Command4);
     Key(f->Command4, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "应收帐生成完毕!");
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house1_}), Money::FromCents(-700));
+}
+
+// Another workstation stored a reading of the same meter and month after this clerk's save: the
+// clerk's 生成应收帐 bills nothing and says, naming the meter and both readings, to show the grid
+// again.
+TEST_F(ReadingScreen, AReadingAnotherWorkstationStoredSendsTheClerkToShowTheGridAgain) {
+    using namespace HouseholdCol;
+    readAndSave();
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    ASSERT_EQ(g->textMatrix(1, CurNormal), "1100");
+    storeH1Elsewhere(*openSecond(), "900");
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    PressOn(f->Command4);
+    ASSERT_EQ(ui.messages.size(), 2);  // the precision's question, then the refusal
+    const QString refusal = ui.lastText();
+    EXPECT_TRUE(refusal.contains("第1行【H1 【】】平时抄见数：上次1000，本次900")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith("请重新显示后再生成。")) << refusal.toStdString();
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(g->textMatrix(1, Billed), "否");
 }

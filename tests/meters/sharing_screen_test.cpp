@@ -27,7 +27,7 @@ protected:
     }
     static void Key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
     static void Press(QPushButton* b) {
-        b->setFocus();
+        FocusOn(b);
         QTest::keyClick(b, Qt::Key_Return);
     }
 };
@@ -36,7 +36,7 @@ TEST_F(SharingScreens, SettingsAreKeptPerEstate) {
     db().exec("UPDATE 设置管理处 SET 商铺电梯电费项目 = NULL, 商铺能耗房屋性质 = NULL WHERE GYD_DH = '01'");
     frm商铺能耗分摊设置 f(db());
     f.show();
-    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(ActivateWindow(&f));
     EXPECT_FALSE(f.Command1->isEnabled());
     Key(f.Combo1, Qt::Key_Down);
     EXPECT_TRUE(f.Command1->isEnabled());
@@ -56,7 +56,7 @@ TEST_F(SharingScreens, SettingsAreKeptPerEstate) {
 TEST_F(SharingScreens, ClerkSharesTheShopLiftAndBillsItByKeyboard) {
     frm商铺能耗分摊处理 f(db());
     f.show();
-    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(ActivateWindow(&f));
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_EQ(f.panel()->amountTotal->text(), "0.00");  // no record chosen: the money totals are still amounts
     EXPECT_EQ(f.panel()->feeValue->text(), "0.00");
@@ -92,7 +92,7 @@ TEST_F(SharingScreens, ClerkSharesTheShopLiftAndBillsItByKeyboard) {
     EXPECT_EQ(f.TreeView1->topLevelItem(4)->childCount(), 0);
     f.Option1[0]->click();
     ASSERT_EQ(f.TreeView1->topLevelItem(4)->childCount(), 1);
-    f.TreeView1->setFocus();
+    FocusOn(f.TreeView1);
     f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(4)->child(0));
     EXPECT_EQ(f.chosenRecord(), "DT01-202405-00000001");
     EXPECT_FALSE(f.Generate->isEnabled());  // billed
@@ -101,7 +101,7 @@ TEST_F(SharingScreens, ClerkSharesTheShopLiftAndBillsItByKeyboard) {
 TEST_F(SharingScreens, EstateEnergyIsSharedDeletedAndSharedAgain) {
     frm小区公共能耗分摊处理 f(db());
     f.show();
-    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(ActivateWindow(&f));
     Key(f.Combo1, Qt::Key_Down);
     Press(f.Command1);
     SharingPanel* p = f.panel();
@@ -132,12 +132,12 @@ TEST_F(SharingScreens, TotalsFollowTheTreeAwayFromARecord) {
     ASSERT_TRUE(run.problem.isEmpty()) << run.problem.toStdString();
     frm商铺能耗分摊处理 f(db());
     f.show();
-    QApplication::setActiveWindow(&f);
+    EXPECT_TRUE(ActivateWindow(&f));
     Key(f.Combo1, Qt::Key_Down);
     SharingPanel* p = f.panel();
     QTreeWidgetItem* month = f.TreeView1->topLevelItem(4);
     ASSERT_EQ(month->childCount(), 1);
-    f.TreeView1->setFocus();
+    FocusOn(f.TreeView1);
     f.TreeView1->setCurrentItem(month->child(0));
     ASSERT_EQ(f.chosenRecord(), run.number);
     ASSERT_EQ(p->amountTotal->text(), "500.00");

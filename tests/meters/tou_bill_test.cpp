@@ -1,6 +1,13 @@
+#include "common/flex_grid.h"
 #include "meters/readings.h"
 #include "meters/tou_bill.h"
+#include "meters/tou_bill_form.h"
 #include "meters_fixture.h"
+#include "support/keys.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 TouBillBoxes Bill(const QString& base) {
@@ -124,4 +131,24 @@ TEST_F(TouBills, TwoWorkstationsSavingANewBillKeepOne) {
     EXPECT_FALSE(SaveTouBill(db(), s).problem.isEmpty());
     EXPECT_EQ(count("分时电表信息"), 1);
     EXPECT_EQ(count("契约电费分摊"), 3);
+}
+
+// A quantity typed too large for its amount is refused in words naming the master meter, key
+// by key, and the screen goes on.
+TEST_F(TouBills, AHugeTypedQuantityIsRefusedNamingTheMasterAndTheScreenGoesOn) {
+    frm分时电表电费帐单输入 bill(db());
+    bill.show();
+    EXPECT_TRUE(ActivateWindow(&bill));
+    FocusOn(bill.Combo1);
+    QTest::keyClick(bill.Combo1, Qt::Key_Down);
+    ASSERT_EQ(bill.MSFlexGrid1->rows(), 2);
+    TypeText(bill.txtFS[1], "1");
+    TypeText(bill.txtFS[0], "99999999999999999999");
+    ASSERT_FALSE(ui.messages.isEmpty());
+    for (const QString& t : ui.texts())
+        EXPECT_EQ(t, "总表【M1】的耗用数、单价或金额太大：" + kAmountOutOfRangeText + "，请改正！");
+    EXPECT_TRUE(bill.txtFS[2]->text().isEmpty());
+    bill.txtFS[0]->clear();
+    TypeText(bill.txtFS[0], "1250");
+    EXPECT_EQ(bill.txtFS[2]->text(), "1250");
 }

@@ -1,5 +1,38 @@
 #include "energy_fixture.h"
+#include "meters/energy_canvas.h"
 #include "meters/meter_types.h"
+#include <QPainterPath>
+
+void ExpectPieLabelsReadable(const ChartCanvas& c) {
+    using Shape = ChartCanvas::Shape;
+    QPainterPath pie;
+    pie.setFillRule(Qt::WindingFill);
+    QList<Shape> texts;
+    for (const Shape& s : c.shapes()) {
+        if (s.kind == Shape::Polygon) {
+            QPainterPath slice;
+            slice.addPolygon(s.points);
+            slice.closeSubpath();
+            pie.addPath(slice);
+        }
+        if (s.kind == Shape::Text) texts << s;
+    }
+    ASSERT_FALSE(pie.isEmpty());
+    ASSERT_EQ(texts.size() % 2, 0);
+    QList<QRectF> labels;
+    for (qsizetype i = 0; i < texts.size(); i += 2) {
+        const Shape &name = texts[i], &share = texts[i + 1];
+        SCOPED_TRACE((name.text + u' ' + share.text).toStdString());
+        const double w = std::max(c.textWidth(name.text), c.textWidth(share.text));
+        const QRectF r(name.a, QPointF(name.a.x() + w, share.a.y() + c.textHeight(share.text)));
+        EXPECT_GE(share.a.y(), name.a.y() + c.textHeight(name.text));  // the share under the name
+        EXPECT_TRUE(QRectF(0, 0, c.width(), c.height()).contains(r)) << r.left() << ' ' << r.top() << ' ' << r.right()
+                                                                     << ' ' << r.bottom();
+        EXPECT_FALSE(pie.intersects(r));
+        for (const QRectF& o : labels) EXPECT_FALSE(o.intersects(r));
+        labels << r;
+    }
+}
 
 void EnergyTest::SetUp() {
     MeterTest::SetUp();

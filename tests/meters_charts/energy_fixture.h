@@ -2,6 +2,12 @@
 #include "meters/meters_fixture.h"
 #include <optional>
 
+class ChartCanvas;
+
+// The labels of a pie (a name over its share) as drawn: each whole inside the picture, clear of
+// the others and of the pie's slices and rim.
+void ExpectPieLabelsReadable(const ChartCanvas& canvas);
+
 // The meters of office 01 for the energy analyses (type 电表; attributes 0001 总表, 0002 户表
 // of household meters, 0003 公共照明):
 //   M1 (总表, level 1): S1 (户表) with X1 (户表, level 3) below it, S2 (户表), P1 (公共照明)

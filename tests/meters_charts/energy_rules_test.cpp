@@ -1,4 +1,5 @@
 #include "common/flex_grid.h"
+#include "energy_fixture.h"
 #include "common/session.h"
 #include "meters/energy_analysis.h"
 #include "meters/energy_canvas.h"
@@ -307,35 +308,32 @@ TEST(EnergyCharts, PieSlicesFillTheirShareAndTheLastEndsAtAFullTurn) {
     }
 }
 
-// The labels of the slices stand inside the picture and never over one another: two small
-// slices side by side, a long name at the right edge.
-TEST(EnergyCharts, PieLabelsStayInsideThePictureAndApart) {
+// The labels of the slices stand whole inside the picture, never over one another nor over the
+// pie: a whole pie, small slices side by side, a long name, and many slices crowding one side,
+// on the screen's pie and on the preview's smaller one.
+TEST(EnergyCharts, PieLabelsStayWholeApartAndOffThePie) {
     SeriesPalette palette;
     SeedChartRandom(2);
     palette.generate();
-    ChartCanvas c(9000, 5000);
-    DrawPieChart(c,
-                 {{QStringLiteral("照明"), QStringLiteral("1.00%"), 1},
-                  {QStringLiteral("电梯"), QStringLiteral("1.50%"), 2},
-                  {QStringLiteral("二号楼地下车库排风机"), QStringLiteral("47.50%"), 3},
-                  {QStringLiteral("水泵"), QStringLiteral("50.00%"), 4}},
-                 palette, 1);
-    QList<QRectF> labels;
-    const QList<ChartCanvas::Shape> texts = ShapesOf(c, ChartCanvas::Shape::Text);
-    ASSERT_EQ(texts.size(), 8);
-    for (int i = 0; i < texts.size(); i += 2) {
-        const ChartCanvas::Shape& name = texts[i];
-        const ChartCanvas::Shape& share = texts[i + 1];
-        const double w = std::max(c.textWidth(name.text), c.textWidth(share.text));
-        const QRectF r(name.a, QPointF(name.a.x() + w, share.a.y() + c.textHeight(share.text)));
-        SCOPED_TRACE(name.text.toStdString());
-        EXPECT_GE(r.left(), 0);
-        EXPECT_GE(r.top(), 0);
-        EXPECT_LE(r.right(), c.width());
-        EXPECT_LE(r.bottom(), c.height());
-        for (const QRectF& o : labels) EXPECT_FALSE(o.intersects(r));
-        labels << r;
-    }
+    QList<PieSlice> crowded;
+    for (int i = 0; i < 9; ++i) crowded << PieSlice{QStringLiteral("表具%1").arg(i), QStringLiteral("1.%1%").arg(i), i};
+    crowded << PieSlice{QStringLiteral("负载损耗"), QStringLiteral("4.80%"), 10} << PieSlice{QStringLiteral("户表"), QStringLiteral("81.84%"), 11};
+    const QList<QList<PieSlice>> pies = {
+        {{QStringLiteral("户表"), QStringLiteral("100.00%"), 1}},
+        {{QStringLiteral("照明"), QStringLiteral("1.00%"), 1},
+         {QStringLiteral("电梯"), QStringLiteral("1.50%"), 2},
+         {QStringLiteral("二号楼地下车库排风机"), QStringLiteral("47.50%"), 3},
+         {QStringLiteral("水泵"), QStringLiteral("50.00%"), 4}},
+        {{QStringLiteral("户表"), QStringLiteral("95.20%"), 1}, {QStringLiteral("负载损耗"), QStringLiteral("4.80%"), 2}},
+        crowded};
+    for (const int scale : {1, 2})
+        for (const QList<PieSlice>& slices : pies) {
+            SCOPED_TRACE(scale);
+            ChartCanvas c(9000, 5000);
+            DrawPieChart(c, slices, palette, scale);
+            EXPECT_EQ(ShapesOf(c, Shape::Text).size(), 2 * slices.size());
+            ExpectPieLabelsReadable(c);
+        }
 }
 
 TEST(EnergyLayout, AVerySmallWindowKeepsTheSizesItCannotWorkOut) {

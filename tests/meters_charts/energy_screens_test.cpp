@@ -61,14 +61,14 @@ protected:
     template <class Form>
     void open(Form& f) {
         f.show();
-        QApplication::setActiveWindow(&f);
+        EXPECT_TRUE(ActivateWindow(&f));
     }
     static void Press(QPushButton* b) {
-        b->setFocus();
+        FocusOn(b);
         QTest::keyClick(b, Qt::Key_Return);
     }
     static void ChooseOffice(EnergyChartScreen& f) {
-        f.Combo2->setFocus();
+        FocusOn(f.Combo2);
         QTest::keyClick(f.Combo2, Qt::Key_Down);
     }
     static void Months(EnergyChartScreen& f, const QString& from, const QString& to) {
@@ -168,6 +168,7 @@ TEST_F(EnergyScreens, TheShareScreenTakesTickedMetersOfOneLevelAndDrawsTheirShar
     EXPECT_TRUE(colours.contains(f.palette().colour(g->rowData(4).toInt()).rgb()));
     EXPECT_FALSE(f.Picture6->canvas().texts().contains("总表"));  // 0.00%: no slice
     EXPECT_TRUE(f.Picture6->canvas().texts().contains("54.71%"));
+    ExpectPieLabelsReadable(f.Picture6->canvas());
 }
 
 TEST_F(EnergyScreens, ThePreviewCopiesTheRunAndPrintsAndExportsIt) {
@@ -188,6 +189,7 @@ TEST_F(EnergyScreens, ThePreviewCopiesTheRunAndPrintsAndExportsIt) {
     EXPECT_EQ(f.MSFlexGrid1->col(), 3);
     EXPECT_GT(CountShapes(f.previewChart->canvas(), Shape::Polygon), 0);
     EXPECT_EQ(f.previewChart->canvas().width(), 12300);
+    ExpectPieLabelsReadable(f.previewChart->canvas());
 
     // Dragged by its surface, the panel follows the mouse; the preview button leaves it there.
     const QPoint before = f.previewPanel->pos();
@@ -261,7 +263,7 @@ TEST_F(EnergyScreens, TheTreeKeepsMetersWhoseMasterIsMissingAndLevelsOfTwoDigits
     QTreeWidgetItem* root = f.TreeView1->topLevelItem(0);
     EXPECT_EQ(root->childCount(), 0);
     // Another type shows only when the office is chosen again.
-    f.Combo1->setFocus();
+    FocusOn(f.Combo1);
     QTest::keyClick(f.Combo1, Qt::Key_Down);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->text(0), "水表");
     f.Combo2_Click();
@@ -292,7 +294,7 @@ TEST_F(EnergyScreens, TheYearOnYearScreenComparesTheTickedAttributesWithEarlierY
     EXPECT_EQ(f.List1->count(), 0);
     f.Check1->click();  // 全选 under an empty list stays unticked
     EXPECT_FALSE(f.Check1->isChecked());
-    f.Combo1->setFocus();
+    FocusOn(f.Combo1);
     QTest::keyClick(f.Combo1, Qt::Key_Down);
     ASSERT_EQ(f.List1->count(), 3);
     EXPECT_EQ(f.List1->item(1)->text(), "0002 户表【业户用】");
@@ -351,7 +353,7 @@ TEST_F(EnergyScreens, TheYearOnYearScreenComparesTheTickedAttributesWithEarlierY
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 14), "0");
 
     // A year chosen from the list gives its earlier years.
-    f.Combo3->setFocus();
+    FocusOn(f.Combo3);
     QTest::keyClick(f.Combo3, Qt::Key_Down);
     EXPECT_EQ(f.Combo3->currentText(), "2025");
     EXPECT_EQ(f.List2->item(0)->text(), "2024 前一年度");
@@ -414,7 +416,7 @@ TEST_F(EnergyScreens, TheMonthOnMonthScreenNeedsThreeMonthsAndDrawsLines) {
 TEST_F(EnergyScreens, TheComparisonsSayWhenTheOfficeHasNoMeterLevels) {
     MakeOffice(db(), {QStringLiteral("02"), QStringLiteral("西城管理处")});
     const auto noLevels = [this](EnergyComparisonScreen& f, QListWidget* levels) {
-        f.Combo2->setFocus();
+        FocusOn(f.Combo2);
         QTest::keyClick(f.Combo2, Qt::Key_Down);
         QTest::keyClick(f.Combo2, Qt::Key_Down);
         ASSERT_EQ(f.Combo2->currentText().left(2), "02");

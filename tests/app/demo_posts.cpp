@@ -5,6 +5,7 @@
 #include "app/screens.h"
 #include "common/screens.h"
 #include "support/db_fixture.h"
+#include "support/widgets.h"
 #include <QApplication>
 #include <QMdiArea>
 #include <QPointer>
@@ -40,8 +41,9 @@ void OpenClosingModals(const std::function<void()>& open, const std::function<vo
     closer.setInterval(20);
     QList<QPointer<QWidget>> seen;
     QObject::connect(&closer, &QTimer::timeout, [&] {
+        // A run's progress dialog is the run's own: closing it would cancel the run.
         QWidget* w = QApplication::activeModalWidget();
-        if (!w) return;
+        if (!w || IsProgressDialog(w)) return;
         if (inside && !seen.contains(w)) {
             seen << w;
             QPointer<QWidget> guard(w);

@@ -26,6 +26,6 @@ struct BuiltEntry {
 QList<BuiltEntry> BuiltEntries();
 
 // Runs `open`, closing a modal screen once its own event loop runs; `inside` sees each
-// modal window first.
+// modal window first. A progress dialog is left to its run.
 void OpenClosingModals(const std::function<void()>& open, const std::function<void(QWidget*)>& inside = {});
 void CloseScreens(MDIForm1* window, const QString& formName);

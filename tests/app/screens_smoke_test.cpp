@@ -1,9 +1,15 @@
 #include "app/screens.h"
+#include "common/run_progress.h"
 #include "common/schema.h"
 #include "common/screens.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
+#include "demo_posts.h"
+#include "support/wait.h"
+#include "support/widgets.h"
 #include <QApplication>
+#include <QDialog>
+#include <QProgressDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -26,7 +32,7 @@ TEST_F(ScreensSmoke, EveryScreenOpensAndClosesOnTheDemoEstate) {
             // returns before that).
             bool closed = false;
             std::function<void()> closer = [&] {
-                if (QWidget* w = QApplication::activeModalWidget()) {
+                if (QWidget* w = QApplication::activeModalWidget(); w && !IsProgressDialog(w)) {
                     w->close();
                     closed = true;
                 } else if (!closed) {
@@ -47,4 +53,28 @@ TEST_F(ScreensSmoke, EveryScreenOpensAndClosesOnTheDemoEstate) {
                          text.contains(QStringLiteral("no such")) || text.contains(QStringLiteral("syntax")))
                 << text.toStdString();
     }
+}
+
+// The walks close every modal screen they open, but not a run's progress dialog: closing it
+// cancels the run, which a slow machine shows after half a second.
+TEST(OpenClosingModalsCheck, ARunsProgressDialogIsLeftToTheRun) {
+    QWidget screen;
+    screen.show();
+    bool ranToItsEnd = true;
+    int asked = -1;
+    OpenClosingModals([&] {
+        {
+            RunProgress progress(&screen, QStringLiteral("正在生成扣缴单"), 3);
+            progress.dialog()->show();
+            ASSERT_TRUE(WaitFor([&] { return progress.dialog()->isVisible(); }));
+            for (int done = 1; done <= 3; ++done) {
+                QTest::qWait(50);  // the closer's turns while the run works
+                ranToItsEnd = progress.step(done) && ranToItsEnd;
+            }
+        }
+        QDialog dialog(&screen);
+        asked = dialog.exec();
+    });
+    EXPECT_TRUE(ranToItsEnd) << "the walk cancelled the run";
+    EXPECT_EQ(asked, QDialog::Rejected);  // the screen's own dialog is closed
 }

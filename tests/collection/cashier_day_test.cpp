@@ -18,6 +18,7 @@
 #include "receipts/receipt_lookup_register.h"
 #include "support/db_fixture.h"
 #include "support/keys.h"
+#include "support/widgets.h"
 #include "support/ui_recorder.h"
 #include "support/withholding_batch.h"
 #include <QApplication>
@@ -59,16 +60,14 @@ protected:
         for (int i = 0; i < c->count() && !c->currentText().startsWith(prefix); ++i) PressKey(Qt::Key_Down);
         ASSERT_TRUE(c->currentText().startsWith(prefix)) << prefix.toStdString();
     }
-    // Runs `inside` on the modal screen the next key press opens.
-    static void OnModal(std::function<void(QWidget*)> inside) {
-        QTimer::singleShot(0, [inside] {
-            QWidget* shown = QApplication::activeModalWidget();
-            if (shown && QTest::qWaitForWindowActive(shown, kEventWaitMs)) {
-                QTest::qWait(20);
-                inside(shown);
-            }
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); d && d->isVisible())
-                d->done(QDialog::Rejected);
+    // Runs `inside` on the modal screen of its class that the next key press opens, once it
+    // is the active window.
+    template <class Screen>
+    [[nodiscard]] static ModalWatch OnModal(std::function<void(Screen*)> inside) {
+        return OnNextModal<Screen>([inside](Screen* shown) {
+            if (!QTest::qWaitForWindowActive(shown, kEventWaitMs)) return;
+            QTest::qWait(20);
+            inside(shown);
         });
     }
     // The window system gives the cashier its window back when a modal screen closes.
@@ -139,9 +138,7 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
     ASSERT_TRUE(f.Picture4->isVisible());
     ArrowTo(f.Combo2, "ZDSJ01 ");
     bool printed = false;
-    OnModal([&](QWidget* w) {
-        auto* p = dynamic_cast<frm自定义票据打印*>(w);
-        ASSERT_TRUE(p);
+    const ModalWatch printing = OnModal<frm自定义票据打印>([&](frm自定义票据打印* p) {
         ASSERT_TRUE(p->Command1->isEnabled()) << ui.texts().join(" | ").toStdString();
         TabTo(p->Command1);
         PressKey(Qt::Key_Return);  // 打印: no printer
@@ -243,9 +240,7 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
 
     // 5. The lookup voids that receipt, which opens the receivable again.
     bool voided = false;
-    OnModal([&](QWidget* w) {
-        auto* l = dynamic_cast<frm票据查询*>(w);
-        ASSERT_TRUE(l);
+    const ModalWatch lookup = OnModal<frm票据查询>([&](frm票据查询* l) {
         ArrowTo(l->Combo4, "SJ2026001");  // the book first: other books hold the same numbers
         TabTo(l->Text1);
         TypeText(l->Text1, paidNumber);

@@ -13,18 +13,17 @@
 #include "invoicing/invoice_dialog_form.h"
 #include "invoicing/invoice_dialog_register.h"
 #include "support/keys.h"
+#include "support/widgets.h"
 #include "support/tax_control_setup.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -177,19 +176,15 @@ TEST_F(LargeOwnerScreen, ADifferentAmountIsMatchedByMonthsAndPrintedAsATaxInvoic
     ASSERT_TRUE(f.Option1[2]->isChecked());
 
     bool reached = false;
-    QTimer::singleShot(0, &f, [&] {
-        auto* d = dynamic_cast<frm增值税发票打印*>(QApplication::activeModalWidget());
-        if (!d) return;
+    const ModalWatch printing = OnNextModal<frm增值税发票打印>([&](frm增值税发票打印* d) {
         reached = true;
         d->setPollInterval(10);
         EXPECT_EQ(d->MSFlexGrid1->textMatrix(1, 0), "物业服务");
         EXPECT_EQ(d->MSFlexGrid1->textMatrix(1, 5), "250.00");
         EXPECT_EQ(d->MSFlexGrid2->textMatrix(1, 1), "大业主公司");
         d->Command1->click();
-        QDeadlineTimer deadline(8000);
-        while (!d->Picture1->isVisible() && !deadline.hasExpired()) QTest::qWait(10);
+        WaitFor([d] { return d->Picture1->isVisible(); });  // the tax-control program's answer
         d->Command2->click();
-        if (d->isVisible()) d->reject();
     });
     ui.answers = {MsgResult::Yes, MsgResult::Yes};  // the export reminder, 是否要开始打印票据？
     LargeOwnerPress(f.Command7);

@@ -4,6 +4,7 @@
 // screen; the refused receivables stay open.
 #include "collection/bank_file.h"
 #include "support/wait.h"
+#include "support/widgets.h"
 #include "collection/bank_withholding_form.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
@@ -195,9 +196,7 @@ TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
     ASSERT_TRUE(f.Command16->isEnabled());
 
     bool reached = false;
-    QTimer::singleShot(0, &f, [&] {
-        auto* d = dynamic_cast<frm打印文件导出*>(QApplication::activeModalWidget());
-        if (!d) return;
+    const ModalWatch printFile = OnNextModal<frm打印文件导出>([&](frm打印文件导出* d) {
         reached = true;
         EXPECT_EQ(d->batch->count(), 1);
         EXPECT_EQ(d->batch->record(1).PayerName, "张三");
@@ -208,7 +207,6 @@ TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
         d->Combo1_Click();
         d->Command10->click();
         d->Command13->click();
-        if (d->isVisible()) d->reject();
     });
     WithholdingPress(f.Command16);
     ASSERT_TRUE(reached);
@@ -264,9 +262,7 @@ TEST_F(WithholdingScreen, AnInvoicePrintLeftUnfinishedKeepsTheBatchOpen) {
     f.Command19_Click();
     WithholdingPress(f.Combo3, Qt::Key_Down);
     // The clerk closes the print-file screen without finishing.
-    QTimer::singleShot(0, &f, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-    });
+    const ModalWatch printFile = OnNextModal<frm打印文件导出>([](frm打印文件导出* d) { d->reject(); });
     WithholdingPress(f.Command16);
     EXPECT_TRUE(ui.lastText().startsWith("有票据组未完成打印")) << ui.lastText().toStdString();
     EXPECT_TRUE(LoadBatch(db(), r.number)->invoicedAt.isEmpty());

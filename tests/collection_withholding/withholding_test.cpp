@@ -3,10 +3,10 @@
 #include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
 #include "collection/withholding_invoicing.h"
+#include "support/cpu_clock.h"
 #include "support/spreadsheet.h"
 #include "withholding_fixture.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -414,8 +414,7 @@ TEST_F(WithholdingReply, AFileTooLargeToBeAReplyIsRefusedFromItsSize) {
     s.setStreamedRows(0, 100000, 1, [](int row, XlsxRow& cells) { cells.setText(0, QStringLiteral("%1").arg(row, 6, 10, QChar(u'0'))); });
     const QString path = QDir(tempPath("bank")).filePath(BankReplyName(QFileInfo(exported).fileName()));
     WriteWorkbook(path, {s});
-    QElapsedTimer clock;
-    clock.start();
+    const ThreadCpuClock clock;  // the work of the refusal, however busy the machine
     try {
         ReadBankReply(path, lines);
         ADD_FAILURE() << "a file of 100,000 rows was read as a reply";
@@ -423,7 +422,7 @@ TEST_F(WithholdingReply, AFileTooLargeToBeAReplyIsRefusedFromItsSize) {
         EXPECT_TRUE(e.tooLarge());
         EXPECT_EQ(e.text(), "所选文件过大，不是这张扣缴单（共2条明细）的银行回复文件，未导入：" + QDir::toNativeSeparators(path));
     }
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsedMs(), 1000);
 }
 
 TEST_F(WithholdingReply, ConfirmationCollectsThePaidAndFreesTheRefused) {

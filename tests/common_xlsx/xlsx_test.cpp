@@ -1,10 +1,10 @@
 #include "common/xlsx.h"
+#include "support/cpu_clock.h"
 #include "support/db_fixture.h"
 #include "support/zip_parts.h"
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
@@ -393,8 +393,21 @@ QString ReadFailure(const QString& path) {
 // Crafted workbooks that made the reader loop or fill the memory: each is read
 // within bounds or refused in words, quickly.
 TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
-    QElapsedTimer clock;
-    clock.start();
+    // The work bounded is the reading's, in CPU time: writing the books is not counted, nor
+    // the time a loaded machine gives to other processes.
+    qint64 readingMs = 0;
+    auto read = [&](const QString& path) {
+        const ThreadCpuClock clock;
+        QList<XlsxSheet> sheets = ReadWorkbook(path);
+        readingMs += clock.elapsedMs();
+        return sheets;
+    };
+    auto refusal = [&](const QString& path) {
+        const ThreadCpuClock clock;
+        const QString text = ReadFailure(path);
+        readingMs += clock.elapsedMs();
+        return text;
+    };
     const QString tooLarge = QStringLiteral("工作簿过大或结构异常（数据、列或合并区域过多），无法读取：");
 
     // a column at the largest int: left out, the rest is read
@@ -403,7 +416,7 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
                      {{"xl/worksheets/sheet1.xml",
                        SheetXml("<col min=\"2147483647\" max=\"2147483647\" width=\"9\"/><col min=\"2\" max=\"2147483647\" width=\"9\"/>",
                                 "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>留下</t></is></c></row>")}});
-    QList<XlsxSheet> sheets = ReadWorkbook(path);
+    QList<XlsxSheet> sheets = read(path);
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(sheets[0].text(0, 0), "留下");
     ASSERT_FALSE(sheets[0].columnWidths().empty());
@@ -414,7 +427,7 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
     for (int i = 0; i < 2000; ++i) cols += "<col min=\"1\" max=\"16384\" width=\"5\"/>";
     path = tempPath("cols.xlsx");
     WriteCraftedBook(path, {"worksheets/sheet1.xml"}, {{"xl/worksheets/sheet1.xml", SheetXml(cols, {})}});
-    EXPECT_EQ(ReadFailure(path), tooLarge + path);
+    EXPECT_EQ(refusal(path), tooLarge + path);
 
     // twenty sheets that share one large part: parsed once, and refused once the copies add up
     QByteArray rows;
@@ -427,12 +440,12 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
     QStringList twenty;
     for (int i = 0; i < 20; ++i) twenty << "worksheets/sheet1.xml";
     WriteCraftedBook(path, twenty, {{"xl/worksheets/sheet1.xml", SheetXml({}, rows)}});
-    EXPECT_EQ(ReadFailure(path), tooLarge + path);
+    EXPECT_EQ(refusal(path), tooLarge + path);
     // a small shared part is read for each sheet under its own name
     path = tempPath("shared-small.xlsx");
     WriteCraftedBook(path, {"worksheets/sheet1.xml", "worksheets/sheet1.xml"},
                      {{"xl/worksheets/sheet1.xml", SheetXml({}, "<row r=\"1\"><c r=\"B1\"><v>7</v></c></row>")}});
-    sheets = ReadWorkbook(path);
+    sheets = read(path);
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(sheets[1].name(), "表2");
     EXPECT_EQ(sheets[1].number(0, 1), 7);
@@ -442,15 +455,15 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
     for (int i = 1; i <= 10001; ++i) merges += "<mergeCell ref=\"A" + QByteArray::number(i) + ":B" + QByteArray::number(i) + "\"/>";
     path = tempPath("merges.xlsx");
     WriteCraftedBook(path, {"worksheets/sheet1.xml"}, {{"xl/worksheets/sheet1.xml", SheetXml({}, {}, merges + "</mergeCells>")}});
-    EXPECT_EQ(ReadFailure(path), tooLarge + path);
+    EXPECT_EQ(refusal(path), tooLarge + path);
 
     // a part that inflates beyond the limit is not read into memory
     path = tempPath("inflated.xlsx");
     WriteCraftedBook(path, {"worksheets/sheet1.xml"},
                      {{"xl/worksheets/sheet1.xml", SheetXml({}, {}) + QByteArray(65 * 1024 * 1024, ' ')}});
-    EXPECT_EQ(ReadFailure(path), tooLarge + path);
+    EXPECT_EQ(refusal(path), tooLarge + path);
 
-    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_LT(readingMs, 20000);
 }
 
 TEST_F(Xlsx, AddingASheetAfterTheLargestSheetIdTakesAFreeOne) {

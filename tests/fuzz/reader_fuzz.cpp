@@ -11,10 +11,10 @@
 #include "meters/reading_import.h"
 #include "invoicing/invoice_exchange.h"
 #include "invoicing/invoice_folders.h"
+#include "support/cpu_clock.h"
 #include "support/zip_parts.h"
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -244,8 +244,7 @@ struct FuzzRun {
 // One reader on one file: a refusal in words is an answer; anything else is a failure.
 template <class Read>
 bool FuzzRead(FuzzRun& run, const QString& what, const QString& path, Read&& read) {
-    QElapsedTimer clock;
-    clock.start();
+    const ThreadCpuClock clock;  // the reading's work, not the time a loaded machine lends it
     try {
         read();
     } catch (const XlsxError& e) {
@@ -263,12 +262,13 @@ bool FuzzRead(FuzzRun& run, const QString& what, const QString& path, Read&& rea
         std::fprintf(stderr, "%s: unexpected %s on %s\n", qPrintable(what), e.what(), qPrintable(path));
         return false;
     }
-    if (clock.elapsed() > run.slowestMs) {
-        run.slowestMs = clock.elapsed();
+    const qint64 ms = clock.elapsedMs();
+    if (ms > run.slowestMs) {
+        run.slowestMs = ms;
         run.slowest = what + QStringLiteral(" ") + path;
     }
-    if (clock.elapsed() > 10000) {
-        std::fprintf(stderr, "%s: %lld ms on %s\n", qPrintable(what), clock.elapsed(), qPrintable(path));
+    if (ms > 10000) {
+        std::fprintf(stderr, "%s: %lld ms of CPU time on %s\n", qPrintable(what), ms, qPrintable(path));
         return false;
     }
     return true;
@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
             }
         if (keep.isEmpty()) QFile::remove(path);
     }
-    std::printf("reader_fuzz: seed %llu, %d files read, %d refusals in words, slowest %lld ms (%s)\n",
+    std::printf("reader_fuzz: seed %llu, %d files read, %d refusals in words, slowest %lld ms of CPU time (%s)\n",
                 static_cast<unsigned long long>(seed), run.files, run.refused, run.slowestMs, qPrintable(run.slowest));
     return ok ? 0 : 1;
 }

@@ -103,9 +103,7 @@ TEST_F(ChangeDesk, RenameByKeyboardUpdatesHistoryNodeRegisterAndSuccession) {
     auto d = openDesk();
     goToRoom(*d, b1, r101);
     QPointer<frm产权人变更数据输入> seen;
-    OnNextModal([&](QWidget* w) {
-        auto* f = dynamic_cast<frm产权人变更数据输入*>(w);
-        ASSERT_NE(f, nullptr);
+    const ModalWatch entry = OnNextModal<frm产权人变更数据输入>([&](frm产权人变更数据输入* f) {
         seen = f;
         EXPECT_EQ(f->windowTitle(), "业户变更数据输入-> 更名处理");
         EXPECT_EQ(Box(f, kBox业主名称), "张三");
@@ -205,9 +203,7 @@ TEST_F(ChangeDesk, NewHouseholdFromTheDeskMovesTheSettledOneOut) {
     db().exec("UPDATE 业主表 SET 结账 = 1 WHERE ZH_ID = ?", {old});
     auto d = openDesk();
     goToRoom(*d, b1, r101);
-    OnNextModal([&](QWidget* w) {
-        auto* f = dynamic_cast<frm产权人变更数据输入*>(w);
-        ASSERT_NE(f, nullptr);
+    const ModalWatch entry = OnNextModal<frm产权人变更数据输入>([&](frm产权人变更数据输入* f) {
         EXPECT_EQ(f->mode(), "新进户");
         SetBoxText(f->Text1[kBox签报文号], "QB-5");
         SetBoxText(f->Text1[kBox变更日期], "2024-06-01");

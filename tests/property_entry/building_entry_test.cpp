@@ -291,9 +291,7 @@ TEST_F(BuildingEntryTest, RoomButtonOpensRoomEntryForTheBuilding) {
     addRoom(id, QStringLiteral("101"), QStringLiteral("01"));
     auto f = OpenFromBrowser(db(), QStringLiteral("01"), id);
     bool seen = false;
-    onNextModal([&](QWidget* w) {
-        auto* room = dynamic_cast<frm室数据输入New*>(w);
-        ASSERT_NE(room, nullptr);
+    const ModalWatch roomEntry = OnNextModal<frm室数据输入New>([&](frm室数据输入New* room) {
         seen = true;
         EXPECT_EQ(room->officeCode, QStringLiteral("01"));
         EXPECT_EQ(room->buildingKey, id);

@@ -1,5 +1,4 @@
 #include "property_fixture.h"
-#include "support/widgets.h"
 #include "support/builders.h"
 #include "common/db.h"
 #include "common/session.h"
@@ -69,4 +68,3 @@ void PropertyEntryTest::type(QLineEdit* edit, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-void PropertyEntryTest::onNextModal(std::function<void(QWidget*)> inside) { OnNextModal(std::move(inside)); }

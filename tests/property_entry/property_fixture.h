@@ -2,7 +2,7 @@
 #include "support/db_fixture.h"
 #include <QString>
 #include <QVariant>
-#include <functional>
+#include "support/widgets.h"
 
 class QLineEdit;
 
@@ -23,6 +23,4 @@ protected:
     QVariant value(const QString& sql, const QVariantList& params = {});
     // Types into a box as a user does (key by key).
     static void type(QLineEdit* edit, const QString& text);
-    // Runs `inside` on the modal dialog that the next call opens, then lets it close.
-    static void onNextModal(std::function<void(QWidget*)> inside);
 };

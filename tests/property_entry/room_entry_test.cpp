@@ -246,9 +246,7 @@ TEST_F(RoomEntryTest, DoorNumberButtonEditsTheBuildingAndComesBack) {
     EXPECT_TRUE(f->Command8->isVisibleTo(f.get()));
     EXPECT_FALSE(f->Command9->isEnabled());
     bool seen = false;
-    onNextModal([&](QWidget* w) {
-        auto* b = dynamic_cast<frm门牌号数据输入*>(w);
-        ASSERT_NE(b, nullptr);
+    const ModalWatch doorNumbers = OnNextModal<frm门牌号数据输入>([&](frm门牌号数据输入* b) {
         seen = true;
         EXPECT_EQ(b->List1->count(), 1);
         EXPECT_EQ(b->roomKey, room);

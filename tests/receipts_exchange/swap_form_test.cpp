@@ -254,9 +254,7 @@ TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowL
     ASSERT_EQ(f.pages().count(), 0);
     bool shown = false, leftByEscape = false, cancelShown = false;
     QString refusal;
-    OnNextModal([&](QWidget* w) {
-        auto* d = dynamic_cast<frm增值税发票打印*>(w);
-        if (!d) return;
+    const ModalWatch printShown = OnNextModal<frm增值税发票打印>([&](frm增值税发票打印* d) {
         shown = true;
         cancelShown = d->Command3->isVisible();
         while (!d->Combo1->currentText().startsWith("02") && d->Combo1->currentIndex() < d->Combo1->count() - 1)

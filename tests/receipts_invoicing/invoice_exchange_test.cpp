@@ -1,10 +1,10 @@
 #include "invoicing/invoice_exchange.h"
 #include "invoicing/invoice_folders.h"
 #include "common/gbk_text.h"
+#include "support/cpu_clock.h"
 #include "support/db_fixture.h"
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace {
@@ -156,11 +156,10 @@ TEST_F(InvoiceExchangeTest, ResultLineIsReadByItsColonsAndCommas)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_TRUE(f.resize(qint64(300) * 1024 * 1024));
     f.close();
-    QElapsedTimer clock;
-    clock.start();
+    const ThreadCpuClock clock;  // the work of the refusal, however busy the machine
     EXPECT_FALSE(ReadInvoiceResultFile(folder, "712345678", &found).readable);
     EXPECT_TRUE(found);
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsedMs(), 1000);
     ASSERT_TRUE(f.remove());
 }
 

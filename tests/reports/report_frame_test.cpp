@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QListWidget>
 #include <QProgressBar>
@@ -163,13 +162,11 @@ TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRun
             db(), [](Db&, ReportProgress&) { return 1; }, [](int&&) {}, {});
         stopButton->click();
     });
-    QElapsedTimer t;
-    t.start();
+    // An endless statement: the run ends (RunToEnd waits for it) only where the stop ends it.
     const RunEnd<qint64> r = RunToEnd<qint64>(
         *runner, db(), [](Db& own, ReportProgress&) { return own.scalar(kEndlessCount).toLongLong(); });
     EXPECT_FALSE(r.result.has_value());
     EXPECT_FALSE(r.error.has_value());
-    EXPECT_LT(t.elapsed(), 20000);
     EXPECT_TRUE(sawLocked);
     EXPECT_TRUE(secondRefused);
     EXPECT_EQ(statuses.value(statuses.size() - 1), "统计已停止");

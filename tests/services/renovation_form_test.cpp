@@ -182,9 +182,7 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     f.Text5->setText("李四");
     // The voucher is printed from its own window, which stays open for another copy.
     RegisterServicesScreens();
-    OnNextModal([&](QWidget* w) {
-        auto* voucher = dynamic_cast<frm退款凭证打印*>(w);
-        ASSERT_TRUE(voucher);
+    const ModalWatch voucherShown = OnNextModal<frm退款凭证打印>([&](frm退款凭证打印* voucher) {
         voucher->Command1_Click();
         EXPECT_TRUE(voucher->isVisible());
     });
@@ -218,9 +216,7 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     f.Command14_Click();
 
     // The violations of this registration; none yet, so a new one is being entered.
-    OnNextModal([&](QWidget* w) {
-        auto* violations = dynamic_cast<frm装修违章处理*>(w);
-        ASSERT_TRUE(violations);
+    const ModalWatch violationsShown = OnNextModal<frm装修违章处理>([&](frm装修违章处理* violations) {
         EXPECT_TRUE(violations->state().entering());
         EXPECT_EQ(violations->Command4->text(), "取消新增违章记录");
         violations->Command5_Click();
@@ -261,9 +257,7 @@ TEST_F(RenovationScreen, ALayoutPrintedFeeIsStoredWithItsReceipt) {
     enterFee(f, "装修押金", "1", "5000", "东城收款收据");
     ASSERT_EQ(f.fees().rowCount(), 2);
     ui.printerChoices << "layout.pdf";
-    OnNextModal([&](QWidget* w) {
-        auto* print = dynamic_cast<frm自定义票据打印*>(w);
-        ASSERT_TRUE(print);
+    const ModalWatch printShown = OnNextModal<frm自定义票据打印>([&](frm自定义票据打印* print) {
         ui.answers = {MsgResult::Yes};
         print->Command1_Click();
     });
@@ -483,9 +477,7 @@ TEST_F(RenovationScreen, AnUnsavedRenovationRecordsNoViolationAndPicksFilesFromD
     activate(f);
     ASSERT_EQ(f.registrationId(), 0);
     bool opened = false;
-    OnNextModal([&](QWidget* w) {
-        auto* violations = dynamic_cast<frm装修违章处理*>(w);
-        ASSERT_TRUE(violations);
+    const ModalWatch violationsShown = OnNextModal<frm装修违章处理>([&](frm装修违章处理* violations) {
         opened = true;
         EXPECT_FALSE(violations->state().entering());
         EXPECT_FALSE(violations->Command4->isEnabled());

@@ -84,9 +84,7 @@ TEST_F(ViolationScreen, AViolationIsRecordedWithAPicturePrintedAndClosed) {
 
     // The picture opens in the viewer; afterwards the panel still shows the violation's files.
     bool viewed = false;
-    OnNextModal([&](QWidget* w) {
-        auto* viewer = dynamic_cast<frm图片浏览*>(w);
-        ASSERT_TRUE(viewer);
+    const ModalWatch viewerShown = OnNextModal<frm图片浏览>([&](frm图片浏览* viewer) {
         EXPECT_EQ(viewer->Picture1->picture().size(), QSize(40, 30));
         viewed = true;
     });

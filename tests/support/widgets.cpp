@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -21,15 +23,56 @@ QTreeWidgetItem* FindNodeByKey(QTreeWidget* t, const QString& key) {
     return nullptr;
 }
 
-void OnNextModal(std::function<void(QWidget*)> inside) {
-    QTimer::singleShot(0, [inside] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(top); d && d->isModal() && d->isVisible()) w = d;
-        }
-        if (!w) return;
-        inside(w);
-        if (w->isVisible()) static_cast<QDialog*>(w)->reject();
-    });
+bool IsProgressDialog(const QWidget* w) { return qobject_cast<const QProgressDialog*>(w) != nullptr; }
+
+// Watches the windows shown; a modal one is judged once the loop that shows it runs (its
+// class is whole by then, and a dialog's exec() waits in that loop).
+class ModalWatch::Filter : public QObject {
+public:
+    Filter(std::function<bool(QWidget*)> expected, std::function<void(QWidget*)> inside)
+        : expected_(std::move(expected)), inside_(std::move(inside)) {
+        qApp->installEventFilter(this);
+    }
+    ~Filter() override { qApp->removeEventFilter(this); }
+    bool handled = false;
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || IsProgressDialog(w)) return false;
+        QPointer<QWidget> shown(w);
+        QPointer<Filter> self(this);
+        QTimer::singleShot(0, w, [self, shown] {
+            if (self && shown) self->judge(shown);
+        });
+        return false;
+    }
+
+private:
+    void judge(QWidget* w) {
+        if (handled || taken_ || !w->isVisible() || w->windowModality() == Qt::NonModal || !expected_(w)) return;
+        taken_ = true;
+        QPointer<QWidget> guard(w);
+        inside_(w);
+        handled = true;
+        if (!guard || !guard->isVisible()) return;
+        if (auto* d = qobject_cast<QDialog*>(guard)) d->reject();
+        else guard->close();
+    }
+
+    std::function<bool(QWidget*)> expected_;
+    std::function<void(QWidget*)> inside_;
+    bool taken_ = false;
+};
+
+ModalWatch::ModalWatch(std::function<bool(QWidget*)> expected, std::function<void(QWidget*)> inside)
+    : filter_(std::make_unique<Filter>(std::move(expected), std::move(inside))) {}
+ModalWatch::ModalWatch(ModalWatch&&) noexcept = default;
+ModalWatch& ModalWatch::operator=(ModalWatch&&) noexcept = default;
+ModalWatch::~ModalWatch() = default;
+
+bool ModalWatch::handled() const { return filter_ && filter_->handled; }
+
+ModalWatch OnNextModalTitled(const QString& title, std::function<void(QWidget*)> inside) {
+    return ModalWatch([title](QWidget* w) { return w->windowTitle() == title; }, std::move(inside));
 }

@@ -50,6 +50,9 @@ QDateEdit* SettleDate(QWidget* parent, const QString& name) {
     return d;
 }
 
+const QString kSettleNettedText =
+    QStringLiteral("退款的应收相互抵消，合计 0.00：结账时这些应收相互冲销，不建立退款报销单，也不需要报销人的卡号。");
+
 QFrame* SettleFlag(QWidget* parent, const QString& name, const QString& caption) {
     auto* f = SettleNamed(new QFrame(parent), name);
     f->setFrameShape(QFrame::StyledPanel);
@@ -254,6 +257,10 @@ frm日常收费结账处理::frm日常收费结账处理(Db& db, QWidget* parent
     Picture1[1] = SettleFlag(this, QStringLiteral("Picture1_1"), QStringLiteral("建立报销单"));
     side->addWidget(Picture1[0]);
     side->addWidget(Picture1[1]);
+    NettedNote = SettleNamed(new QLabel(kSettleNettedText, this), QStringLiteral("NettedNote"));
+    NettedNote->setWordWrap(true);
+    NettedNote->hide();
+    side->addWidget(NettedNote);
     side->addStretch();
     bottom->addLayout(side);
     root->addLayout(bottom, 2);
@@ -380,6 +387,9 @@ void frm日常收费结账处理::clearTexts() {
     voucherLines_.clear();
     showVoucherPage(0);
     for (QWidget* panel : Picture1) panel->hide();
+    netted_ = false;
+    NettedNote->hide();
+    SSTab1->setTabEnabled(1, true);
 }
 
 void frm日常收费结账处理::resetReceiptGrid(int lines) {
@@ -542,9 +552,14 @@ void frm日常收费结账处理::Command1_Click() {
         Picture1[0]->show();
         Command3->setEnabled(true);
     }
-    voucherLines_ = SettlementVoucherLines(*plan_, building, household);
+    // Rows paid back that net to 0.00 are closed against each other: no voucher to fill.
+    netted_ = !plan_->refunds.empty() && plan_->refundTotal.isZero();
+    voucherLines_ = netted_ ? std::vector<SettlementVoucherLine>() : SettlementVoucherLines(*plan_, building, household);
     showVoucherPage(0);
     Picture1[1]->setVisible(!voucherLines_.empty());
+    NettedNote->setVisible(netted_);
+    SSTab1->setTabEnabled(1, !netted_);
+    if (netted_) StatusBar2->showMessage(kSettleNettedText);
     Command2->setEnabled(true);
 }
 
@@ -710,7 +725,7 @@ void frm日常收费结账处理::Command2_Click() {
         Command4->setEnabled(true);
     }
     结账应收列表(mHouseholdId);
-    MsgBox(out.message, kAppTitle);
+    MsgBox(netted_ ? out.message + u'\n' + kSettleNettedText : out.message, kAppTitle);
 }
 
 void frm日常收费结账处理::dropUsedNumber(qint64 receiptId) {

@@ -60,6 +60,8 @@ public:
     QDateEdit* DTPicker1[2];
     QPushButton *Command1, *Command2, *Command3, *Command4;
     QFrame* Picture1[2];
+    // Shown when the rows paid back net to 0.00: they are closed against each other, no voucher.
+    QLabel* NettedNote;
     QTabWidget* SSTab1;
     QStatusBar* StatusBar2;
     // 票据信息
@@ -105,6 +107,7 @@ private:
     std::vector<SettlementVoucherLine> voucherLines_;
     int voucherPage_ = 0;
     QString lastVoucher_;
+    bool netted_ = false;  // the classified rows paid back net to 0.00
     bool fillingVoucher_ = false;
     QString treeOffice_;                                // the office TreeView1 shows
     BuildingNodeRows<CashierRoomHousehold> households_;  // those of its buildings

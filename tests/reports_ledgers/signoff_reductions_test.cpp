@@ -1,6 +1,7 @@
 #include "common/clock.h"
 #include "support/wait.h"
 #include "common/flex_grid.h"
+#include "common/register.h"
 #include "common/screens.h"
 #include "common/to_excel_form.h"
 #include "ledger_fixture.h"

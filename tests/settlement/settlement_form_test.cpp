@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -166,6 +167,65 @@ TEST_F(SettlementScreen, VoucherPagesAndEditedLines) {
     EXPECT_EQ(count("报销单明细"), 9);
     EXPECT_EQ(count("报销单明细 WHERE 金额 = 5"), 1);
     EXPECT_EQ(count("WYZJ WHERE ZJ_TKRQ IS NOT NULL AND 退款凭证编号 IS NOT NULL"), 9);
+}
+
+// Rows paid back that net to exactly 0.00 are closed against each other: the screen says so
+// after 结账处理 and after 结账确定, offers no voucher and does not ask for the card number (the
+// clerk has none here); no voucher is stored and the paid rows read refunded without one.
+TEST_F(SettlementScreen, RowsPaidBackNettingToZeroAreSettledWithoutAVoucherByKeyboard) {
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<const char*, const char*, int, bool>> rows;  // item, month, yuan, paid
+        int refunded;  // the paid rows refunded
+    } cases[] = {
+        {"months paid ahead of one item", {{"01", "202406", 5, true}, {"01", "202407", -5, true}}, 2},
+        {"a paid-ahead credit against an unpaid one", {{"01", "202403", -5, false}, {"06", "202406", -5, true}}, 1},
+    };
+    db().exec("DELETE FROM 银行卡设置");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM WYZJ");
+        db().exec("UPDATE 业主表 SET 结账 = 0");
+        for (const auto& [item, month, yuan, paid] : c.rows) receivable(item, month, yuan, paid);
+        frm日常收费结账处理 f(db());
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+        ASSERT_TRUE(f.mCardNumber.isEmpty());
+        ui.messages.clear();  // the screen's note on opening that the clerk has no bank card
+        f.Combo6->setFocus();
+        PressKey(Qt::Key_Down);
+        TabTo(f.TreeView1);
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Return);
+        PressKey(Qt::Key_Down);
+        PressKey(Qt::Key_Return);  // 101室 张三
+        ASSERT_EQ(f.MSFlexGrid1->rows(), 3);
+        TabTo(f.DTPicker1[0]);
+        QTest::keyClicks(f.DTPicker1[0], "20240520");
+        TabTo(f.DTPicker1[1]);
+        QTest::keyClicks(f.DTPicker1[1], "20240810");
+        TabTo(f.Command1);
+        PressKey(Qt::Key_Return);  // 结账处理
+        EXPECT_EQ(f.Text2[1]->text(), "0.00");
+        EXPECT_TRUE(f.Picture1[0]->isHidden());
+        EXPECT_TRUE(f.Picture1[1]->isHidden());  // no voucher to make
+        EXPECT_EQ(f.Text5[0]->text(), "");
+        EXPECT_FALSE(f.NettedNote->isHidden());
+        const QString netted = "退款的应收相互抵消，合计 0.00：结账时这些应收相互冲销，不建立退款报销单，也不需要报销人的卡号。";
+        EXPECT_EQ(f.NettedNote->text(), netted);
+        EXPECT_EQ(f.StatusBar2->currentMessage(), netted);
+
+        TabTo(f.Command2);
+        PressKey(Qt::Key_Return);  // 结账确定
+        EXPECT_EQ(ui.texts(), QStringList{"结账处理完成\n" + netted});
+        EXPECT_EQ(count("报销单表"), 0);
+        EXPECT_EQ(count("WYZJ WHERE 退款凭证编号 IS NOT NULL"), 0);
+        EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL AND ZJ_TKRQ = '2024-08-10' AND ZJ_JZRQ = '2024-05-20'"), c.refunded);
+        EXPECT_EQ(count("WYZJ WHERE ZJ_JZRQ IS NULL"), 0);
+        EXPECT_EQ(count("业主表 WHERE ZH_ID = ? AND 结账 = 1", {zh_}), 1);
+        EXPECT_FALSE(f.Command4->isEnabled());
+    }
 }
 
 // The opening-balance settlement opens from the settlement screen (Ctrl+K) and is worked by keyboard.

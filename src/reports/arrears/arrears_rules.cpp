@@ -37,7 +37,7 @@ QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& mont
         sql += QStringLiteral(" AND (%1 OR %2 <= ?)").arg(RuleNotSet(late), MonthOfSql(late));
         params << lateMonth;
     }
-    return sql;
+    return sql + QStringLiteral(" AND ") + ledger::states::HasChargeMonthSql(w);
 }
 
 QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& month, QVariantList& params) {
@@ -54,21 +54,23 @@ QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& mon
                .arg(w, ledger::states::Unsettled(w), settledMonth, RuleSet(w + QStringLiteral(".ZJ_TZRQ")),
                     ledger::states::Unrefunded(w));
     params << month << dayAfter;
-    return sql;
+    return sql + QStringLiteral(" AND ") + ledger::states::HasChargeMonthSql(w);
 }
 
 QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     const QString late = w + QStringLiteral(".ZJ_BDRQ");
     params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
-    return QStringLiteral("%1.ZJ_CNY <= ? AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?)")
-        .arg(w, ledger::states::Uncollected(w), ledger::states::OpenAtCutoff(w), RuleNotSet(late), late);
+    return QStringLiteral("%1.ZJ_CNY <= ? AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?) AND %6")
+        .arg(w, ledger::states::Uncollected(w), ledger::states::OpenAtCutoff(w), RuleNotSet(late), late,
+             ledger::states::HasChargeMonthSql(w));
 }
 
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter;
-    return QStringLiteral("%1.ZJ_CNY > ? AND %1.ZJ_SKRQ < ? AND %2").arg(w, ledger::states::OpenAtCutoff(w));
+    return QStringLiteral("%1.ZJ_CNY > ? AND %1.ZJ_SKRQ < ? AND %2 AND %3")
+        .arg(w, ledger::states::OpenAtCutoff(w), ledger::states::HasChargeMonthSql(w));
 }
 
 bool MonthRange::contains(const QString& month) const {

@@ -107,12 +107,15 @@ bool HasChargeMonth(QStringView chargeMonth) {
 }
 
 QString HasChargeMonthSql(const QString& a) {
-    const QString month = QStringLiteral("trim(%1)").arg(StCol(a, "ZJ_CNY"));
-    const QString digit = QStringLiteral("('0','1','2','3','4','5','6','7','8','9')");
-    QStringList parts{QStringLiteral("length(%1) = 6").arg(month)};
-    for (int i = 1; i <= 4; ++i) parts << QStringLiteral("substr(%1, %2, 1) IN %3").arg(month).arg(i).arg(digit);
-    parts << QStringLiteral("substr(%1, 5, 2) IN ('01','02','03','04','05','06','07','08','09','10','11','12')").arg(month);
-    return u'(' + StAnd(parts) + u')';
+    // Six digits with a month 01 to 12. A text of six characters is judged as it stands (a
+    // blank in it leaves fewer than six once trimmed); only a longer one is trimmed first, so
+    // that the common case costs no trim (SQLite calls each function per row).
+    const QString col = StCol(a, "ZJ_CNY");
+    const auto rule = [](const QString& m) {
+        return QStringLiteral("ltrim(%1, '0123456789') = '' AND substr(%1, 5, 2) BETWEEN '01' AND '12'").arg(m);
+    };
+    return QStringLiteral("(CASE WHEN length(%1) = 6 THEN %2 WHEN length(%1) > 6 THEN length(trim(%1)) = 6 AND %3 ELSE %4 END)")
+        .arg(col, rule(col), rule(QStringLiteral("trim(%1)").arg(col)), QStringLiteral("1 = 0"));
 }
 
 QString NoChargeMonthText(qint64 receivables) {

@@ -36,5 +36,8 @@ void NoteIssuedHere(Db& db, const QString& book, const QString& number);
 // The guard of a text column read earlier: " AND <column> = ?" with `seen` added to `ps`, or
 // for an empty text " AND (<column> IS NULL OR <column> = '')": Null and '' are the same text.
 QString GuardText(const QString& column, const QString& seen, QVariantList& ps);
+// The guard of a key column read earlier: " AND <column> IS NULL" for a Null `seen`, else
+// " AND <column> = ?" with `seen` added to `ps`.
+QString GuardKey(const QString& column, const QVariant& seen, QVariantList& ps);
 
 }  // namespace ledger

@@ -155,6 +155,11 @@ QString GuardText(const QString& column, const QString& seen, QVariantList& ps) 
     ps << seen;
     return QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
 }
+QString GuardKey(const QString& column, const QVariant& seen, QVariantList& ps) {
+    if (seen.isNull()) return QStringLiteral(" AND ") + column + QStringLiteral(" IS NULL");
+    ps << seen;
+    return QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
+}
 
 // Adds to `dx` (ZJ_JE, JE, DX) each distinct amount of `rows` (a temporary table's ZJ_JE)
 // that it lacks, with its whole fen and its capitals, a few hundred amounts to a statement;
@@ -723,10 +728,7 @@ void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& z
     // The voucher links are texts (Null and '' alike); the others keys.
     const bool text = link == Link::Voucher || link == Link::RefundVoucher;
     QVariantList expectPs;
-    const QString expect = text                 ? GuardText(column, expectedOld.toString(), expectPs)
-                           : expectedOld.isNull() ? QStringLiteral(" AND ") + column + QStringLiteral(" IS NULL")
-                                                  : QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
-    if (!text && !expectedOld.isNull()) expectPs << expectedOld;
+    const QString expect = text ? GuardText(column, expectedOld.toString(), expectPs) : GuardKey(column, expectedOld, expectPs);
     const QString sql = QStringLiteral("UPDATE WYZJ SET %1 = ? WHERE ZJ_ID = ?%2").arg(column, expect);
     QList<RefusedRow> refused;
     for (qint64 id : zjIds) {
@@ -857,14 +859,7 @@ QString RecvFreeGuard(const Receivable& expected, QVariantList& ps) {
     for (const RecvFreeColumn& c : kRecvFree) {
         const QString name = QString::fromUtf8(c.name);
         const QVariant old = c.value(expected);
-        if (!c.key) {
-            where += GuardText(name, old.toString(), ps);
-        } else if (old.isNull()) {
-            where += QStringLiteral(" AND ") + name + QStringLiteral(" IS NULL");
-        } else {
-            where += QStringLiteral(" AND ") + name + QStringLiteral(" = ?");
-            ps << old;
-        }
+        where += c.key ? GuardKey(name, old, ps) : GuardText(name, old.toString(), ps);
     }
     return where;
 }

@@ -66,10 +66,6 @@ void PayBackCredit(Db& db, const Actor& actor, const Seen& seen, const QString& 
                     QStringLiteral("应收（%1）已被其他工作站修改、收款或结帐，本次结帐未保存，请重新显示后再处理。"));
 }
 
-}  // namespace ledger
-
-namespace ledger {
-
 void SettleNetZero(Db& db, const Actor& actor, const std::vector<Seen>& refunds, const std::vector<Seen>& credits,
                    const QString& date, const QString& adjustDate, const ClosedPeriods& periods) {
     RequireTransaction(db, "SettleNetZero");

@@ -60,6 +60,8 @@ struct SettlementPlan {
     std::vector<SettlementGroup> refunds;   // 退款 groups
     Money arrearsTotal, refundTotal;
     Money net() const { return refundTotal - arrearsTotal; }  // 合计退款
+    // Rows paid back that net to 0.00: closed against each other, without a voucher.
+    bool refundsNetToZero() const { return !refunds.empty() && refundTotal.isZero(); }
 };
 // Classifies each receivable against the settlement month C and the adjustment month A
 // ("YYYYMM", compared as texts; an empty month is before every C). Rows settled before stay

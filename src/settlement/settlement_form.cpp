@@ -552,8 +552,7 @@ void frm日常收费结账处理::Command1_Click() {
         Picture1[0]->show();
         Command3->setEnabled(true);
     }
-    // Rows paid back that net to 0.00 are closed against each other: no voucher to fill.
-    netted_ = !plan_->refunds.empty() && plan_->refundTotal.isZero();
+    netted_ = plan_->refundsNetToZero();
     voucherLines_ = netted_ ? std::vector<SettlementVoucherLine>() : SettlementVoucherLines(*plan_, building, household);
     showVoucherPage(0);
     Picture1[1]->setVisible(!voucherLines_.empty());

@@ -22,11 +22,13 @@ QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& mont
                    const QString& lateMonth, QVariantList& params) {
     QString sql = QStringLiteral("(%1 OR %2.ZJ_SKRQ >= ?)").arg(ledger::states::Uncollected(w), w);
     params << RuleDayAfter(cutoff);
+    // Of a valid charge month in the months chosen: a row without one is in no month.
+    const QString month = ledger::states::ValidChargeMonth(w);
     if (months.range) {
-        sql += QStringLiteral(" AND %1.ZJ_CNY >= ? AND %1.ZJ_CNY <= ?").arg(w);
+        sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(month);
         params << months.from << months.to;
     } else {
-        sql += QStringLiteral(" AND %1.ZJ_CNY <= ?").arg(w);
+        sql += QStringLiteral(" AND %1 <= ?").arg(month);
         params << months.month;
     }
     // Not closed by a settlement by the cut-off, whatever its month.
@@ -37,40 +39,41 @@ QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& mont
         sql += QStringLiteral(" AND (%1 OR %2 <= ?)").arg(RuleNotSet(late), MonthOfSql(late));
         params << lateMonth;
     }
-    return sql + QStringLiteral(" AND ") + ledger::states::HasChargeMonthSql(w);
+    return sql;
 }
 
 QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& month, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     const QString settledMonth = MonthOfSql(w + QStringLiteral(".ZJ_JZRQ"));
+    const QString charge = ledger::states::ValidChargeMonth(w);
     QString sql = QStringLiteral("%1.ZJ_SKRQ < ?").arg(w);
     params << dayAfter;
     // Paid ahead, unless settled in or before its month and refunded by the cut-off.
-    sql += QStringLiteral(" AND ((%1.ZJ_CNY > ? AND (%2 OR %1.ZJ_CNY < %3 OR %4 OR %1.ZJ_TKRQ >= ?))")
-               .arg(w, ledger::states::Unsettled(w), settledMonth, ledger::states::Unrefunded(w));
+    sql += QStringLiteral(" AND ((%5 > ? AND (%2 OR %5 < %3 OR %4 OR %1.ZJ_TKRQ >= ?))")
+               .arg(w, ledger::states::Unsettled(w), settledMonth, ledger::states::Unrefunded(w), charge);
     params << month << dayAfter;
     // Written off by adjustment in or before its month and not refunded by the cut-off.
-    sql += QStringLiteral(" OR (%1.ZJ_CNY <= ? AND NOT (%2) AND %1.ZJ_CNY >= %3 AND %4 AND (%5 OR %1.ZJ_TKRQ >= ?)))")
+    sql += QStringLiteral(" OR (%6 <= ? AND NOT (%2) AND %6 >= %3 AND %4 AND (%5 OR %1.ZJ_TKRQ >= ?)))")
                .arg(w, ledger::states::Unsettled(w), settledMonth, RuleSet(w + QStringLiteral(".ZJ_TZRQ")),
-                    ledger::states::Unrefunded(w));
+                    ledger::states::Unrefunded(w), charge);
     params << month << dayAfter;
-    return sql + QStringLiteral(" AND ") + ledger::states::HasChargeMonthSql(w);
+    return sql;
 }
 
 QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     const QString late = w + QStringLiteral(".ZJ_BDRQ");
     params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
-    return QStringLiteral("%1.ZJ_CNY <= ? AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?) AND %6")
+    return QStringLiteral("%6 <= ? AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?)")
         .arg(w, ledger::states::Uncollected(w), ledger::states::OpenAtCutoff(w), RuleNotSet(late), late,
-             ledger::states::HasChargeMonthSql(w));
+             ledger::states::ValidChargeMonth(w));
 }
 
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter;
-    return QStringLiteral("%1.ZJ_CNY > ? AND %1.ZJ_SKRQ < ? AND %2 AND %3")
-        .arg(w, ledger::states::OpenAtCutoff(w), ledger::states::HasChargeMonthSql(w));
+    return QStringLiteral("%3 > ? AND %1.ZJ_SKRQ < ? AND %2")
+        .arg(w, ledger::states::OpenAtCutoff(w), ledger::states::ValidChargeMonth(w));
 }
 
 bool MonthRange::contains(const QString& month) const {

@@ -24,8 +24,9 @@ QStringList AreaFiles(const QString& prefix, const Dialect& dialect) {
 
 // Columns added to a table after it was first made: a database of an older version gets
 // them before the schema files run (which may index them). Names from this list only.
-// `fill`, when given, names a schema file run once after the others in the build that added
-// the column, for the rows stored before (a column the schema's triggers derive from others).
+// `fill`, when given, names the schema files (fill.sqlite.sql, fill.pg.sql) one of which runs
+// once after the others in the build that added the column, for the rows stored before (a
+// column the schema's triggers derive from others).
 struct AddedColumn {
     const char* table;
     const char* column;
@@ -39,7 +40,7 @@ const AddedColumn kAddedColumns[] = {
     // The clerk who confirmed billing a reading below the meter's last one.
     {"单元抄表信息", "低读数确认人", "TEXT"},
     // The valid charge month, kept by the receivables' triggers (receivables_charge_month.*.sql).
-    {"WYZJ", "有效收费年月", "TEXT", "fill_wyzj_charge_month.sql"},
+    {"WYZJ", "有效收费年月", "TEXT", "fill_wyzj_charge_month"},
 };
 
 // The fills of the columns added.
@@ -50,7 +51,9 @@ QStringList AddMissingColumns(Db& db) {
         if (!db.tableExists(table)) continue;
         if (db.tableColumns(table).contains(column, Qt::CaseInsensitive)) continue;
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QString::fromUtf8(c.type)));
-        if (c.fill) fills << QStringLiteral(":/schema/") + QString::fromUtf8(c.fill);
+        if (c.fill)
+            fills << QStringLiteral(":/schema/") + QString::fromUtf8(c.fill) +
+                         (db.dialect().isPostgres() ? QStringLiteral(".pg.sql") : QStringLiteral(".sqlite.sql"));
     }
     return fills;
 }

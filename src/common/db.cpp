@@ -4,12 +4,14 @@
 #include "common/money.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <cstring>
@@ -245,7 +247,15 @@ void Db::setUpSession() {
         // older escape form, up to twice as long for files).
         run(QStringLiteral("SET bytea_output = hex"), {});
     } else {
-        run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+        // Turning a file to WAL needs the file to itself for a moment, and SQLite answers busy at
+        // once, without its busy timeout, while another workstation opens or builds it: the
+        // statement is tried again for as long as that timeout.
+        const QString wal = QStringLiteral("PRAGMA journal_mode=WAL");
+        const QDeadlineTimer busyTime(15000);
+        for (QSqlQuery q(db_); !q.exec(wal);) {
+            if (q.lastError().nativeErrorCode().toInt() % 256 != 5 || busyTime.hasExpired()) throw ErrorOf(q.lastError(), wal);
+            QThread::msleep(10);
+        }
         run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
     }
 }

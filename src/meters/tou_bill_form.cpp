@@ -229,7 +229,7 @@ void frm分时电表电费帐单输入::Command1_Click() {
         rows = ListTouMasters(db_, Combo1->currentData().toString(), Text1->text());
     } catch (const DbError& e) {
         QGuiApplication::restoreOverrideCursor();
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     QGuiApplication::restoreOverrideCursor();
@@ -281,7 +281,7 @@ void frm分时电表电费帐单输入::MSFlexGrid1_Click() {
                 txtLV->setText(b->powerFactor);
             }
         } catch (const DbError& e) {
-            ShowErrorDetails(e.number(), e.text(), kAppTitle);
+            ShowErrorDetails(e, kAppTitle);
         }
     }
     Frame1->setEnabled(!MSFlexGrid1->textMatrix(row, TouMeter).contains(QStringLiteral("已停用")));
@@ -339,7 +339,7 @@ void frm分时电表电费帐单输入::comOK_Click() {
     try {
         r = SaveTouBill(db_, s);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     if (!r.problem.isEmpty()) return TouMessage(r.problem);

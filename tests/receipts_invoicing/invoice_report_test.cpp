@@ -582,14 +582,14 @@ TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
         bool bar = false, stop = false, locked = false;
         int maximum = -1;
     } seen;
-    // Runs `run` with the clerk pressing Space on the focused control as soon as the run
-    // lets the window work.
+    // Runs `run` with the clerk pressing Space on the stop button, where the focus waits, as
+    // soon as the run lets the window work.
     auto stopDuring = [&](const std::function<void()>& run) {
         seen = {};
         QTimer::singleShot(0, &f, [&] {
-            seen = {f.ProgressBar1->isVisible(), QApplication::focusWidget() == f.cmdStop, !f.Command1[0]->isEnabled(),
+            seen = {f.ProgressBar1->isVisible(), f.focusWidget() == f.cmdStop, !f.Command1[0]->isEnabled(),
                     f.ProgressBar1->maximum()};
-            key(Qt::Key_Space);
+            PressKey(f.cmdStop, Qt::Key_Space);
         });
         run();
     };

@@ -56,7 +56,7 @@ void Retype(QLineEdit* box, const QString& text) {
 }
 void Press(QWidget* w, int key) {
     Focus(w);
-    PressKey(key);
+    PressKey(w, key);
 }
 // Moves the combo box down by keyboard until its entry's code is `code`.
 void ChooseCode(QComboBox* c, const QString& code) {

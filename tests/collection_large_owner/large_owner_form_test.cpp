@@ -27,9 +27,9 @@
 #include <QTreeWidget>
 
 namespace {
+// Enter clicks a button that has the focus: the focus is given and waited for.
 void LargeOwnerPress(QWidget* w, Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    w->setFocus();
-    QTest::keyClick(w, key, m);
+    PressOn(w, key, m);
 }
 }  // namespace
 

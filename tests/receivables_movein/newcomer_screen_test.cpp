@@ -17,10 +17,7 @@
 class NewcomerScreens : public NewcomerTest {
 protected:
     static void Key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
-    static void Press(QPushButton* b) {
-        b->setFocus();
-        QTest::keyClick(b, Qt::Key_Return);
-    }
+    static void Press(QPushButton* b) { PressOn(b, Qt::Key_Return); }
     static void Type(QLineEdit* e, const QString& text) {
         e->setFocus();
         e->selectAll();

@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "reports/arrears/collection_analysis_form.h"
 #include "support/wait.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -40,8 +41,8 @@ TEST_F(DesktopLanguage, AClickIntoADateBoxThenDigitsChangeTheDate) {
             const QFontMetrics m(edit->font());
             const int x = m.horizontalAdvance(edit->text().left(at)) + 3;
             QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
-            ASSERT_TRUE(box->hasFocus());
-            QTest::keyClicks(QApplication::focusWidget(), c.typed);
+            ASSERT_TRUE(FocusComesTo(box));
+            QTest::keyClicks(FocusedWidget(), c.typed);
             EXPECT_EQ(box->date().toString(Qt::ISODate), c.expected.toString(Qt::ISODate));
         }
     }

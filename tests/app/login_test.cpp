@@ -1,5 +1,6 @@
 #include "app/login.h"
 #include "support/wait.h"
+#include "support/keys.h"
 #include "app/login_form.h"
 #include "app_fixture.h"
 #include "common/session.h"
@@ -127,8 +128,7 @@ TEST_F(Login, OnePostIsTakenAtOnce) {
 
 TEST_F(Login, EnterOnTheFocusedLoginButtonLogsIn) {
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(form.get()));
     form->TxtUser->setText("1001");
     form->txtPassword->setText("1234");
     form->cmdOK->setFocus();
@@ -140,12 +140,11 @@ TEST_F(Login, EnterOnTheFocusedLoginButtonLogsIn) {
 // By keyboard alone: the user code, Enter, the password, Enter logs in.
 TEST_F(Login, EnterInThePasswordBoxLogsIn) {
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(form.get()));
     form->TxtUser->setFocus();
     QTest::keyClicks(form->TxtUser, "1001");
     QTest::keyClick(form->TxtUser, Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), form->txtPassword);
+    ASSERT_TRUE(FocusComesTo(form->txtPassword));
     QTest::keyClicks(form->txtPassword, "1234");
     QTest::keyClick(form->txtPassword, Qt::Key_Return);
     EXPECT_EQ(mainShown, 1);

@@ -5,6 +5,7 @@
 #include "common/session.h"
 #include "support/db_fixture.h"
 #include "support/wait.h"
+#include "support/keys.h"
 #include "common/values.h"
 #include "common/screens.h"
 #include <QApplication>
@@ -197,8 +198,7 @@ protected:
         InstallDecimalFilter(decimal);
         InstallIntegerFilter(integer);
         form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&form));
     }
     QWidget form;
     QLineEdit* before = new QLineEdit;
@@ -222,7 +222,7 @@ TEST_F(NumericBoxes, TabAndShiftTabLeaveEveryNumericBox) {
     }
     money->setFocus();
     PressKey(money, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(FocusComesTo(after));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
 }
 
@@ -304,8 +304,7 @@ TEST_F(NumericBoxes, EnterOnAFocusedButtonClicksItAndEnterInABoxStillMovesOn) {
     QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
     EnterMovesFocus(box);
     dlg.show();
-    dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&dlg));
 
     cancel->setFocus();
     PressKey(cancel, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -318,7 +317,7 @@ TEST_F(NumericBoxes, EnterOnAFocusedButtonClicksItAndEnterInABoxStillMovesOn) {
     cancel->setFocus();
     box->setFocus();
     PressKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    EXPECT_EQ(QApplication::focusWidget(), cancel);  // the disabled 确定 is skipped
+    EXPECT_TRUE(FocusComesTo(cancel));  // the disabled 确定 is skipped
     EXPECT_EQ(oks + cancels, 2);
 }
 
@@ -365,8 +364,7 @@ protected:
             RegisterScreen(QString::fromUtf8(name), ScreenKind::MdiChild,
                            [](const ScreenRequest&) { return new QLabel(QStringLiteral("screen")); });
         area.show();
-        area.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&area));
     }
     void TearDown() override {
         area.closeAllSubWindows();

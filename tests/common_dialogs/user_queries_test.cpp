@@ -660,21 +660,20 @@ TEST_F(UserQueries, AClerkRunsQueriesByKeyboardAlone) {
     db().exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('1001', '张明', '1234')");
     frm查询 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.List1->setFocus();
     QTest::keyClick(f.List1, Qt::Key_Home);  // the first stored query
     EXPECT_EQ(f.Text1->toPlainText(), "SELECT L_ID FROM 楼表");
     QTest::keyClick(f.List1, Qt::Key_Tab);
     auto run = [&](const QString& text) {
         ui.clear();
-        ASSERT_EQ(QApplication::focusWidget(), f.Text1) << QApplication::focusWidget()->objectName().toStdString();
+        ASSERT_TRUE(FocusComesTo(f.Text1));
         QTest::keyClick(f.Text1, Qt::Key_A, Qt::ControlModifier);
         TypeText(f.Text1, text);
         QTest::keyClick(f.Text1, Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), f.cmdExecuteSQL);
+        ASSERT_TRUE(FocusComesTo(f.cmdExecuteSQL));
         QTest::keyClick(f.cmdExecuteSQL, Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);  // back to the text
+        PressKey(Qt::Key_Tab, Qt::ShiftModifier);  // back to the text
     };
     run("SELECT 帐号密码 FROM 员工档案");
     EXPECT_EQ(ui.texts(), QStringList{kDeniedText});

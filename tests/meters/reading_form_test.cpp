@@ -214,7 +214,7 @@ TEST_F(ReadingScreen, AHugeReadingIsRefusedNamingTheMeterAndTheRowsTypedAreKept)
         EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第%1行【%2】的%3“%4”超出范围，请重新输入！")
                                               .arg(row)
                                               .arg(meter, grid->textMatrix(0, col).trimmed(), huge)});
-        EXPECT_TRUE(editor->hasFocus());
+        EXPECT_TRUE(FocusComesTo(editor));
         EXPECT_NE(grid->textMatrix(row, col), huge);
     };
     auto f = open();

@@ -50,8 +50,7 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
 
     frm票据调换处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.Combo4->currentText(), "02 增值税普通发票");
 
     // The search type, the payer's condition, 查询 by Enter in the payer box.
@@ -60,26 +59,26 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     f.Combo2_Click();
     EXPECT_TRUE(f.Check5->isEnabled());
     TabTo(f.Check1);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check1, Qt::Key_Space);
     TabTo(f.SearchPayer);
     TypeText(f.SearchPayer, "张");
-    PressKey(Qt::Key_Return);
+    PressKey(f.SearchPayer, Qt::Key_Return);
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->text(0), "FP01");
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->child(0)->text(0), "20000001<张三>");
-    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
-    PressKey(Qt::Key_Return);  // shows the old receipt
+    EXPECT_TRUE(FocusComesTo(f.TreeView1));
+    PressKey(f.TreeView1, Qt::Key_Return);  // shows the old receipt
     ASSERT_TRUE(f.oldReceipt());
     EXPECT_EQ(f.Text3[13]->text(), "212.00");
     EXPECT_EQ(f.Text3[0]->text(), "张三");
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 0), "物业管理费");
 
     // Page 1: the line taken, its quantity set to 1 at 106: 106.00.
-    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid1);
-    PressKey(Qt::Key_Return);  // takes the line; the editor opens on 摘要
+    EXPECT_TRUE(FocusComesTo(f.MSFlexGrid1));
+    PressKey(f.MSFlexGrid1, Qt::Key_Return);  // takes the line; the editor opens on 摘要
     ASSERT_EQ(f.screenLines().size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), f.Text5);
-    PressKey(Qt::Key_Return);  // 摘要 kept
+    EXPECT_TRUE(FocusComesTo(f.Text5));
+    PressKey(f.Text5, Qt::Key_Return);  // 摘要 kept
     PressKey(Qt::Key_Return);  // 单位 kept
     PressKey(Qt::Key_A, Qt::ControlModifier);
     TypeText(f.Text5, "1x");   // the letter is refused
@@ -88,13 +87,13 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     EXPECT_EQ(f.screenLines()[0].cells[kSwapTax], "6.00");
     EXPECT_TRUE(ui.lastText().contains("只能输入数字和小数点")) << ui.lastText().toStdString();
     TabTo(f.Command3[0]);
-    PressKey(Qt::Key_Return);  // 下一张
+    PressKey(f.Command3[0], Qt::Key_Return);  // 下一张
     EXPECT_EQ(f.pages().count(), 1);
     EXPECT_EQ(f.Label1_13->text(), "第 2 份共 1 份");
 
     // Page 2: the same line, quantity 1 again: 106.00.
     f.MSFlexGrid1->setFocus();
-    PressKey(Qt::Key_Return);
+    PressKey(f.MSFlexGrid1, Qt::Key_Return);
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_A, Qt::ControlModifier);
@@ -102,18 +101,18 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     PressKey(Qt::Key_Return);
     EXPECT_EQ(f.screenLines()[0].cells[kSwapAmount], "106.00");
     TabTo(f.Command3[0]);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command3[0], Qt::Key_Return);
     EXPECT_EQ(f.pages().count(), 2);
     EXPECT_EQ(f.Text3[9]->text(), "212.00");
 
     // 开具负票, then 确定/打印: the red-letter invoice first, then each new invoice.
     TabTo(f.Check5);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check5, Qt::Key_Space);
     EXPECT_TRUE(f.Check5->isChecked());
     InvoiceDialogDriver driver;
     driver.start();
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command4, Qt::Key_Return);
     taxControl->stop();
     ASSERT_EQ(driver.failure, "");
     EXPECT_EQ(driver.captions, QStringList({"票据调换负发票打印", "票据调换新发票打印", "票据调换新发票打印"}));
@@ -268,17 +267,16 @@ TEST_F(SwapClerk, TheSwapDateStaysTypedDatesAreTakenAndAnEmptySearchSaysWhy) {
     threeReceipts();
     frm票据调换处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Text3[5]->setFocus();
     f.Text3[5]->selectAll();
     TypeText(f.Text3[5], "2026-12-20");
     f.Combo2->setFocus();
-    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(Qt::Key_Down);
+    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(f.Combo2, Qt::Key_Down);
     f.Combo2_Click();
     EXPECT_EQ(f.Text3[5]->text(), "2026-12-20");
     TabTo(f.Check3);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check3, Qt::Key_Space);
     TabTo(f.DTPicker1[0]);
     QTest::keyClicks(f.DTPicker1[0], "20261201");
     EXPECT_EQ(f.DTPicker1[0]->date(), QDate(2026, 12, 1));
@@ -286,7 +284,7 @@ TEST_F(SwapClerk, TheSwapDateStaysTypedDatesAreTakenAndAnEmptySearchSaysWhy) {
     QTest::keyClicks(f.DTPicker1[1], "20261209");
     EXPECT_EQ(f.DTPicker1[1]->date(), QDate(2026, 12, 9));
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command1, Qt::Key_Return);
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);  // 00000001 of 2026-12-05
     f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));
@@ -309,8 +307,7 @@ TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowL
     RegisterInvoiceDialogScreens();
     frm票据调换处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Command4_Click();
     EXPECT_EQ(ui.lastText(), "请先查询并选定要调换的原票据。");
 
@@ -347,7 +344,7 @@ TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowL
         leftByEscape = !d->isVisible();
     });
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command4, Qt::Key_Return);
     EXPECT_TRUE(shown);
     EXPECT_EQ(f.pages().count(), 1);
     EXPECT_TRUE(cancelShown);
@@ -368,22 +365,21 @@ TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
     frm票据调换处理 f(db());
     f.resize(1280, 800);
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Combo2->setFocus();
-    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(Qt::Key_Down);
+    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(f.Combo2, Qt::Key_Down);
     ASSERT_EQ(f.Combo2->currentText(), "04 内部收据");
     TabTo(f.Check3);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check3, Qt::Key_Space);
     TabTo(f.DTPicker1[0]);
     QTest::keyClicks(f.DTPicker1[0], "20200101");
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);  // 查询
+    PressKey(f.Command1, Qt::Key_Return);  // 查询
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
-    PressKey(Qt::Key_Down);
-    PressKey(Qt::Key_Right);
-    PressKey(Qt::Key_Down);
+    EXPECT_TRUE(FocusComesTo(f.TreeView1));
+    PressKey(f.TreeView1, Qt::Key_Down);
+    PressKey(f.TreeView1, Qt::Key_Right);
+    PressKey(f.TreeView1, Qt::Key_Down);
     PressKey(Qt::Key_Return);  // the first receipt of the book
     ASSERT_TRUE(f.oldReceipt());
     EXPECT_EQ(f.Text3[10]->text(), "NB2026001");
@@ -392,28 +388,28 @@ TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
     ASSERT_EQ(f.oldReceipt()->lines.size(), 2u);
 
     TabTo(f.Combo4);
-    while (f.Combo4->currentText() != "01 收款收据" && f.Combo4->currentIndex() < f.Combo4->count() - 1) PressKey(Qt::Key_Down);
+    while (f.Combo4->currentText() != "01 收款收据" && f.Combo4->currentIndex() < f.Combo4->count() - 1) PressKey(f.Combo4, Qt::Key_Down);
     ASSERT_EQ(f.Combo4->currentText(), "01 收款收据");
     TabTo(f.Check4);
-    PressKey(Qt::Key_Space);  // 无需打印
+    PressKey(f.Check4, Qt::Key_Space);  // 无需打印
     TabTo(f.Combo1);
-    PressKey(Qt::Key_Down);   // the book, with its next free number
+    PressKey(f.Combo1, Qt::Key_Down);   // the book, with its next free number
     EXPECT_EQ(f.Combo1->currentText(), "SJ2026001");
     const QString newNumber = f.Text4->text();
     ASSERT_FALSE(newNumber.isEmpty());
     for (int row : {1, 2}) {  // each line taken as it stands
         f.MSFlexGrid1->setFocus();
         f.MSFlexGrid1->setRow(row);
-        PressKey(Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), f.Text5);
-        PressKey(Qt::Key_Escape);
+        PressKey(f.MSFlexGrid1, Qt::Key_Return);
+        EXPECT_TRUE(FocusComesTo(f.Text5));
+        PressKey(f.Text5, Qt::Key_Escape);
     }
     ASSERT_EQ(f.screenLines().size(), 2u);
     TabTo(f.Command3[0]);
-    PressKey(Qt::Key_Return);  // 下一张 keeps the page
+    PressKey(f.Command3[0], Qt::Key_Return);  // 下一张 keeps the page
     ASSERT_EQ(f.pages().count(), 1);
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);  // 确定/打印
+    PressKey(f.Command4, Qt::Key_Return);  // 确定/打印
     ASSERT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ2026001' AND 票据编号 = ? AND 金额 = 150 AND 无需打印票据 = 1 "
                     "AND 被换票入库单编号 = 'NB2026001' AND 被换票票据编号 = ?",
@@ -470,8 +466,7 @@ TEST_F(DemoSwap, ADeskReceiptSwappedForAPrintedInvoice) {
     frm票据调换处理 f(db());
     f.resize(1280, 800);
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Combo2->setCurrentIndex(f.Combo2->findText("01 收款收据"));
     f.Combo2_Click();
     f.Check3->setChecked(true);

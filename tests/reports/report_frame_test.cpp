@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include "support/wait.h"
+#include "support/keys.h"
 
 TEST(ReportFilterRules, AllMeansNoConditionAndAnEmptyChoiceMatchesNothing) {
     struct Case {
@@ -152,12 +153,11 @@ TEST_F(ReportRunnerTest, AnErrorOfTheWorkReachesTheCaller) {
 // While a statement runs: the run button is off, the focus waits on the stop button, a
 // second run is refused, and the stop button interrupts the statement itself.
 TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRunIsRefused) {
-    QApplication::setActiveWindow(screen);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(screen));
     runButton->setFocus();
     bool sawLocked = false, secondRefused = false;
     QTimer::singleShot(300, screen, [&] {
-        sawLocked = !runButton->isEnabled() && stopButton->isEnabled() && stopButton->hasFocus() && runner->running();
+        sawLocked = !runButton->isEnabled() && stopButton->isEnabled() && screen->focusWidget() == stopButton && runner->running();
         secondRefused = !runner->start<int>(
             db(), [](Db&, ReportProgress&) { return 1; }, [](int&&) {}, {});
         stopButton->click();
@@ -171,7 +171,7 @@ TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRun
     EXPECT_TRUE(secondRefused);
     EXPECT_EQ(statuses.value(statuses.size() - 1), "统计已停止");
     EXPECT_TRUE(runButton->isEnabled());
-    EXPECT_TRUE(runButton->hasFocus());
+    EXPECT_TRUE(FocusComesTo(runButton));
 }
 
 TEST_F(ReportRunnerTest, ClosingTheScreenStopsTheRunAndClosesItAfterwards) {

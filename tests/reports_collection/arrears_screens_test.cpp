@@ -53,8 +53,7 @@ protected:
 TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     frm欠收与溢收汇总 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));  // the keys below go to the widget with the focus
+    ASSERT_TRUE(ActivateWindow(&f));  // the keys below go to the widget with the focus
     ASSERT_EQ(f.Combo1->count(), 1);  // 北城 belongs to D02
     EXPECT_EQ(f.Text1->text(), "201806");
     EXPECT_EQ(f.Text2->text(), "2018/06/20");
@@ -122,8 +121,8 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     ASSERT_EQ(f.Grid3->rows(), 1 + 6 + 1);
     EXPECT_EQ(f.Grid3->textMatrix(7, 3), "550.00");
     EXPECT_EQ(CutTexts(*f.Grid3), QStringList{});
-    EXPECT_EQ(QApplication::focusWidget(), f.Command8);
-    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(FocusComesTo(f.Command8));
+    PressKey(f.Command8, Qt::Key_Return);
     EXPECT_TRUE(f.subtotalsShown());
 
     // Exports follow the view shown.
@@ -149,7 +148,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_FALSE(f.subtotalsShown());
     g.setRow(2);
     g.setFocus();
-    PressKey(Qt::Key_Return);
+    PressKey(&g, Qt::Key_Return);
     ASSERT_TRUE(f.monthsShown());
     EXPECT_EQ(f.Grid3->textMatrix(1, 2), "201705");
 

@@ -13,6 +13,7 @@
 #include "reports/frame/register.h"
 #include "reports/arrears/yearly_receipts_form.h"
 #include "support/widgets.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,15 +131,14 @@ TEST_F(CollectionScreensTest, TheRefundScreenChecksItsDatesAndListsTheRefunds) {
     EXPECT_EQ(f.Combo2->currentText(), "全部项目（默认）");
     EXPECT_EQ(f.Text1[0]->text(), "2018/06/20");
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "请选择管理处");
     f.Combo1->setCurrentIndex(0);
     f.Text1[0]->setText("2018/02/30");
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "非法日期");
-    EXPECT_EQ(QApplication::focusWidget(), f.Text1[0]);
+    EXPECT_TRUE(FocusComesTo(f.Text1[0]));
     f.Text1[0]->setText("2018-6-1");
     f.Text1[1]->setText("2018/06/30");
     ui.clear();

@@ -116,8 +116,7 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     SetFixedClock(QDateTime(QDate(2024, 6, 30), QTime(9, 0)));
     Frm房产汇总 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     ASSERT_EQ(f.Grid1->rows(), 6);
     EXPECT_EQ(f.Grid1->textMatrix(4, 1), "未确定房屋性质");
     EXPECT_EQ(f.Grid1->textMatrix(5, 1), "合计:");
@@ -130,7 +129,7 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.lastText(), "请正确输入日期[YYYY-MM-DD]");
     EXPECT_EQ(ui.messages[0].title, "警告");
-    EXPECT_TRUE(f.Text1[0]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.Text1[0]));
     f.Text1[0]->setText("2024/6/30");
     ui.clear();
     f.Command2->click();
@@ -144,10 +143,10 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     EXPECT_EQ(b1->background(0).color(), QColor(192, 234, 254));
     f.TreeView1->setFocus();
     f.TreeView1->setCurrentItem(FindNodeByKey(f.TreeView1, QStringLiteral("L%1*02").arg(estate.b2)));
-    PressKey(Qt::Key_Space);
+    PressKey(f.TreeView1, Qt::Key_Space);
     ui.clear();
     TabTo(f.Command2);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command2, Qt::Key_Return);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     QStringList row1, totals;
     for (int c = 2; c <= 9; ++c) row1 << f.Grid1->textMatrix(1, c);

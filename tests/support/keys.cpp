@@ -2,6 +2,8 @@
 #include "common/screens.h"
 #include "support/wait.h"
 #include <QApplication>
+#include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
@@ -58,4 +60,14 @@ void FocusOn(QWidget* w) {
 void PressOn(QWidget* w, int key, Qt::KeyboardModifiers mods) {
     FocusOn(w);
     QTest::keyClick(w, Qt::Key(key), mods);
+}
+
+void ClickIntoDateBox(QDateTimeEdit* box, int at) {
+    auto* edit = box->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    const QFontMetrics m(edit->font());
+    const QString text = edit->text();
+    const int x = edit->contentsMargins().left() + m.horizontalAdvance(text.left(at)) + m.horizontalAdvance(text.mid(at, 1)) / 2 + 2;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+    ASSERT_TRUE(box->hasFocus()) << box->objectName().toStdString() << " does not take the focus";
 }

@@ -135,7 +135,8 @@ frm项目实收年度汇总统计::frm项目实收年度汇总统计(Db& db, QWi
         MSFlexGrid1->setRows(1);
         MSFlexGrid2->setRows(1);
         Command4->hide();
-        Command5_Click();
+        // the summary shows again; the focus stays in the box being changed
+        area_->setCurrentWidget(MSFlexGrid1->parentWidget());
         StatusPanel[4]->clear();
     });
 }
@@ -173,11 +174,13 @@ void frm项目实收年度汇总统计::Command1_Click() {
         if (List1->item(i)->isSelected())
             run.offices << ReportCode{List1->item(i)->data(Qt::UserRole).toString(), List1->item(i)->text().section(u' ', 1)};
     if (run.offices.isEmpty()) {
+        StatusPanel[4]->clear();
         MsgBox(QStringLiteral("您没有选择管理项目，无法进行统计！"));
         return;
     }
     run.items = TickedItemCodes(TreeView1);
     if (run.items.isEmpty()) {
+        StatusPanel[4]->clear();
         MsgBox(QStringLiteral("您没有选择收费项目，无法进行统计！"));
         return;
     }
@@ -189,6 +192,7 @@ void frm项目实收年度汇总统计::Command1_Click() {
             result = std::move(resultDone);
             if (!result) return;
             if (!*result) {
+                StatusPanel[4]->clear();
                 MsgBox(QStringLiteral("未找到相应记录，无法统计！"));
                 return;
             }
@@ -202,9 +206,9 @@ void frm项目实收年度汇总统计::Command1_Click() {
             for (int c = 2; c < g.cols(); ++c) g.setColWidth(c, g.colWidth(c) + 300);
             StatusPanel[4]->setText(QStringLiteral("统计完成！"));
         },
-        [=](const DbError& e) {
+        [this](const DbError& e) {
+            StatusPanel[4]->clear();
             MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-            return;
         });
 }
 
@@ -240,7 +244,10 @@ void frm项目实收年度汇总统计::Command4_Click() {
             Command5->setFocus();
             StatusPanel[4]->setText(QStringLiteral("统计完成！"));
         },
-        [](const DbError& e) { MsgBox(e.text(), kAppTitle, MsgIcon::Information); });
+        [this](const DbError& e) {
+            StatusPanel[4]->clear();
+            MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+        });
 }
 
 void frm项目实收年度汇总统计::Command5_Click() {

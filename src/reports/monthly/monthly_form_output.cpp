@@ -10,6 +10,7 @@
 #include "reports/monthly/monthly_workbook.h"
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -183,11 +184,14 @@ void frm综合月报表::Command11_Click() {
 }
 
 void frm综合月报表::Command12_Click() {
+    // The grid takes the focus from the panel; a choice that closes the panel as it changes keeps it.
+    QWidget* focus = QApplication::focusWidget();
+    const bool panelHadFocus = !focus || Picture1->isAncestorOf(focus);
     Picture1->hide();
     for (QWidget* w : {static_cast<QWidget*>(Frame4), static_cast<QWidget*>(Frame5), static_cast<QWidget*>(Frame6),
                        static_cast<QWidget*>(Frame7)})
         w->setEnabled(true);
-    MSFlexGrid1->setFocus();
+    if (panelHadFocus) MSFlexGrid1->setFocus();
 }
 
 void frm综合月报表::MSFlexGrid2_Click(int row) {

@@ -2,7 +2,6 @@
 #include "common/screens.h"
 #include "support/wait.h"
 #include <QApplication>
-#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -62,8 +61,9 @@ void PressOn(QWidget* w, int key, Qt::KeyboardModifiers mods) {
     QTest::keyClick(w, Qt::Key(key), mods);
 }
 
-void ClickIntoDateBox(QDateTimeEdit* box, int at) {
-    auto* edit = box->findChild<QLineEdit*>();
+void ClickIntoDateBox(QWidget* box, int at) {
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    if (!edit) edit = box->findChild<QLineEdit*>();
     ASSERT_TRUE(edit);
     const QFontMetrics m(edit->font());
     const QString text = edit->text();

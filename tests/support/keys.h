@@ -3,7 +3,6 @@
 #include "support/wait.h"
 #include <Qt>
 
-class QDateTimeEdit;
 class QWidget;
 
 // Types `text` into `w` one character at a time, as an X11 session delivers the keys
@@ -23,6 +22,7 @@ bool ActivateWindow(QWidget* w);
 void FocusOn(QWidget* w);
 // Gives `w` the focus (FocusOn) and presses `key` on it, as the clerk does.
 void PressOn(QWidget* w, int key = Qt::Key_Return, Qt::KeyboardModifiers mods = Qt::NoModifier);
-// A click of the left button into a date box, on the middle of its text's character `at` (0
-// for the year of "yyyy-MM-dd"), as the clerk clicks a part of the date; the box has the focus.
-void ClickIntoDateBox(QDateTimeEdit* box, int at);
+// A click of the left button into a date box (or a plain box holding a date), on the middle of
+// its text's character `at` (0 for the year of "yyyy-MM-dd"), as the clerk clicks a part of the
+// date; the box has the focus.
+void ClickIntoDateBox(QWidget* box, int at);

@@ -162,6 +162,35 @@ TEST_F(StatisticsOnPaper, TheYearlySummarysButtonLeavesEveryAmountReadable) {
         }
 }
 
+// On every drillable amount of the monthly report the "…" button stands left of the amount's
+// first digit: the whole amount reads beside it.
+TEST_F(StatisticsOnPaper, TheMonthlyReportsButtonLeavesEveryAmountReadable) {
+    gAllOffices = true;
+    auto* f = new frm综合月报表(db(), MonthlyEditionKind::B);
+    const auto window = ShowAtMainWindowSize(f);
+    for (QCheckBox* all : {f->Check3, f->Check6, f->Check7}) all->click();
+    f->Text1->setText("202512");
+    ui.clear();
+    f->Command1->click();
+    ASSERT_TRUE(WaitFor([&] { return !f->runner()->running(); }));
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    FlexGrid& g = *f->MSFlexGrid1;
+    ASSERT_GT(g.rows(), 4);
+    int shown = 0;
+    for (int r = 3; r < g.rows() - 1; ++r)
+        for (int c = 2; c < g.cols(); ++c) {
+            f->MSFlexGrid1_Click(r, c);
+            if (!f->Command10->isVisible()) continue;
+            ++shown;
+            const QRect cell = g.visualRect(g.model()->index(r - g.fixedRows(), c));
+            const QRect button = f->Command10->geometry();
+            EXPECT_TRUE(cell.contains(button)) << r << ' ' << c;
+            EXPECT_LE(button.right(), cell.right() - g.fontMetrics().horizontalAdvance(g.textMatrix(r, c)))
+                << r << ' ' << c << ' ' << g.textMatrix(r, c).toStdString();
+        }
+    EXPECT_GT(shown, 0);
+}
+
 // The arrears list at the main window's default size: its cut-off day typed after a click on the
 // year, every column of the list within the window, and the day printed as a date.
 TEST_F(StatisticsOnPaper, TheArrearsListFitsTheWindowAndPrintsItsCutoffDay) {

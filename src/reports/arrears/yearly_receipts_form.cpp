@@ -202,8 +202,6 @@ void frm项目实收年度汇总统计::Command1_Click() {
             FlexGrid& g = *MSFlexGrid1;
             ShowReportTable(g, std::make_shared<const ReportTable>(std::move((*result)->table)), this);
             g.setCellFontBold(0, g.cols() - 1, true);
-            // Room on the left of each amount for the "…" button laid over its cell.
-            for (int c = 2; c < g.cols(); ++c) g.setColWidth(c, g.colWidth(c) + 300);
             StatusPanel[4]->setText(QStringLiteral("统计完成！"));
         },
         [this](const DbError& e) {
@@ -220,8 +218,7 @@ bool frm项目实收年度汇总统计::cellHasDetail(int row, int col) const {
 void frm项目实收年度汇总统计::MSFlexGrid1_Click(int row, int col) {
     Command4->hide();
     if (!cellHasDetail(row, col)) return;
-    ShowButtonOverCell(Command4, *MSFlexGrid1, row, col);
-    Command4->setFixedWidth(TwipsToPixels(255));
+    ShowButtonOverCell(Command4, *MSFlexGrid1, row, col, TwipsToPixels(255));
 }
 
 void frm项目实收年度汇总统计::Command4_Click() {

@@ -8,6 +8,7 @@
 #include "common/ui_services.h"
 #include "reports/monthly/monthly_form.h"
 #include "reports/monthly/monthly_workbook.h"
+#include "reports/frame/statistics_grid.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QApplication>
@@ -126,10 +127,7 @@ void frm综合月报表::MSFlexGrid1_Click(int row, int col) {
         Command10->hide();
         return;
     }
-    const QRect cell = MSFlexGrid1->visualRect(MSFlexGrid1->model()->index(row - MSFlexGrid1->fixedRows(), col));
-    Command10->setGeometry(cell.right() - OutputPx(165) + 1, cell.top(), OutputPx(165), cell.height());
-    Command10->show();
-    Command10->raise();
+    ShowButtonOverCell(Command10, *MSFlexGrid1, row, col, OutputPx(165));
 }
 
 bool frm综合月报表::detailShown() const { return Picture1->isVisible(); }

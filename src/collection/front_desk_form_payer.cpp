@@ -98,6 +98,7 @@ void frm前台收款处理::load() {
 void frm前台收款处理::收款信息清空() {
     for (QLineEdit* e : Text1) e->setText(QStringLiteral("0.00"));
     for (QLineEdit* e : Text2) e->clear();
+    for (QLineEdit* e : Text3) e->clear();
     for (QLineEdit* e : Text5) e->clear();
     Text9->clear();
     historyZH_ = 0;

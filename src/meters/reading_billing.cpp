@@ -220,11 +220,14 @@ ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSel
         if (db.lastAffected() != 1) throw ConcurrencyError(QStringLiteral("抄见数标记失败，请重新显示！"));
         receivables.insert(i, zj);
 
-        // The surcharge goes onto the household's open receivable of its item and month.
+        // The surcharge goes onto the household's open receivable of its item and month, whose
+        // notes then name this reading's surcharge.
         if (!s->surchargeItem.isEmpty() && !s->surcharge.isZero()) {
             if (const std::optional<ledger::Seen> open =
                     ledger::OpenReceivableOf(db, s->household, s->surchargeItem, loaded.month)) {
-                ledger::AddTo(db, actor, *open, s->surcharge, periods);
+                QString note = QStringLiteral("附加费金额：") + s->surcharge.toString(2);
+                if (!s->note.isEmpty()) note += QStringLiteral(",备注:") + s->note;
+                ledger::AddTo(db, actor, *open, s->surcharge, periods, ledger::RowNotes{note, note});
             } else {
                 QString note = QStringLiteral("附加费金额：") + PlainNumber(s->amount.times(s->rate, 4));
                 if (!s->note.isEmpty()) note += QStringLiteral(",备注:") + s->note;

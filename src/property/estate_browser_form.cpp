@@ -38,6 +38,7 @@ namespace {
 const QString kHouseholdForm = QStringLiteral("frm业户信息");
 const QString kRenovationForm = QStringLiteral("frm装修登记");
 const QString kLeaseForm = QStringLiteral("frm租赁信息");
+const QString kPaymentHistoryForm = QStringLiteral("frm业户缴费信息");
 const QString kRole = QStringLiteral("产业信息");
 const QColor kHighlight(0, 0, 192);
 const QColor kListBack(217, 234, 255);
@@ -381,6 +382,17 @@ void frm产业信息::buildCommandBar() {
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    // Built hidden, and nothing shows them.
+    Command5 = new QPushButton(QStringLiteral("查看业户详细信息"), this);
+    Command6 = new QPushButton(QStringLiteral("查看业户缴费信息"), this);
+    Command5->setObjectName(QStringLiteral("Command5"));
+    Command6->setObjectName(QStringLiteral("Command6"));
+    Command5->setGeometry(Tw(420), Tw(4650), Tw(1965), Tw(345));
+    Command6->setGeometry(Tw(420), Tw(5070), Tw(1965), Tw(345));
+    Command5->hide();
+    Command6->hide();
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
 }
 
 int frm产业信息::mapHeightTwips(bool withStatistics) const {
@@ -762,6 +774,17 @@ void frm产业信息::Command2_Click() {
         ShowErrorDetails(e.number(), e.text());
     }
     recolourCurrentCell();
+}
+
+void frm产业信息::Command5_Click() {
+    const HouseholdInfoRequest data{.householdId = state_.householdKey(), .roomId = state_.Label3Tag().toLongLong(),
+                                    .viewOnly = true};
+    RunScreen(kHouseholdForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
+}
+
+void frm产业信息::Command6_Click() {
+    const PaymentHistoryRequest data{.householdId = state_.Picture4Tag().toLongLong()};
+    RunScreen(kPaymentHistoryForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
 }
 
 void frm产业信息::Command3_Click() {

@@ -559,11 +559,16 @@ TEST_F(FrontDeskScreen, TreesAreBuiltOncePerOfficeAndMovedOutHouseholdsOnRequest
     f.TreeView1_NodeClick(b);
     ASSERT_EQ(b->childCount(), 1);
     EXPECT_EQ(b->child(0)->text(0), "101室 钱六");
-    // The department entry empties both trees and the grids.
+    // The department entry empties both trees and the grids, and the payer boxes, the hidden
+    // sub-tenant's too.
+    EXPECT_EQ(f.tenantFrame->title(), "租赁户信息");
+    EXPECT_FALSE(f.tenantFrame->isVisible());
+    for (QLineEdit* e : f.Text3) e->setText("x");
     f.Combo3->setCurrentIndex(0);
     f.Combo3_Click();
     EXPECT_EQ(f.TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    for (QLineEdit* e : f.Text3) EXPECT_TRUE(e->text().isEmpty());
 }
 
 // ---- Collecting ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@ TEST_F(ReadingBills, AMonthBecomesReceivablesWorkedOutByHand) {
     // Household 2 has an open surcharge receivable of the month already; household 3 one
     // that is collected, which no surcharge may change.
     MakeReceivable(db(), {.household = house2_, .item = "12", .month = "202401", .amount = Money::Yuan(5)});
+    db().exec("UPDATE WYZJ SET ZJ_BZ = '附加费金额：5', 备注 = '附加费金额：5' WHERE ZH_ID = ?", {house2_});
     MakeReceivable(db(), {.household = house3_, .item = "12", .month = "202401", .amount = Money::Yuan(7),
                           .paidOn = "2024-01-20"});
     const ReadingBilling r = BillReadings(db(), ledger::CurrentActor(), selection(), rows, {});
@@ -21,10 +22,12 @@ TEST_F(ReadingBills, AMonthBecomesReceivablesWorkedOutByHand) {
               "1 03 103.00 壹佰零叁圆整 1.0300 100 1000 1100 2024-01-31 电表 固定补贴金额：3,备注：南面\n"
               "1 12 10.30 壹拾圆叁角 附加费金额：10.3,备注:南面\n"
               "2 03 439.50 肆佰叁拾玖圆伍角 1.8313 240 0 200 2024-01-31 电表 固定补贴金额：300\n"
-              "2 12 49.00 肆拾玖圆整 \n"
+              "2 12 49.00 肆拾玖圆整 附加费金额：44.00\n"
               "3 03 391.90 叁佰玖拾壹圆玖角 7.8380 50 0 50 2024-01-31 电表 固定补贴金额：360\n"
               "3 12 7.00 柒圆整 \n"
               "3 12 39.20 叁拾玖圆贰角 附加费金额：39.19"));
+    // The surcharge put onto household 2's receivable names itself in both notes.
+    EXPECT_EQ(text("SELECT 备注 FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house2_}), "附加费金额：44.00");
     // Each reading names its receivable.
     EXPECT_EQ(count("单元抄表信息 r JOIN WYZJ w ON w.ZJ_ID = r.单据ID AND w.ZJ_LX = '03' WHERE r.单据生成 = 1"), 3);
     EXPECT_EQ(rows[0][ReceivableId], text("SELECT 单据ID FROM 单元抄表信息 WHERE 表具编号 = 'H1'"));

@@ -4,6 +4,7 @@
 #include "receipt_layouts/layout_designer_form.h"
 #include "receipt_layouts/layout_register.h"
 #include "support/db_fixture.h"
+#include <QGroupBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +93,11 @@ TEST_F(LayoutDesignerTest, ALayoutDesignedWithTheMouseIsSavedAndReloadedIdentica
     EXPECT_EQ(f.Text3->text(), "290");
     EXPECT_EQ(f.Text4->text(), "210");
     EXPECT_FALSE(f.Command10->isEnabled());
+    // On the page tab, in its frame.
+    EXPECT_EQ(f.TabStrip1->currentWidget(), f.Frame5);
+    auto* page = qobject_cast<QGroupBox*>(f.Frame5);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), "页面大小");
     f.Combo2->setEditText("物业收费收据");
     f.Text3->setText("100");
     f.Text4->setText("180");

@@ -123,7 +123,7 @@ TEST_F(DemoLedgerScreens, PropertySummaryAndVacantRooms) {
     EXPECT_EQ(g.textMatrix(g.rows() - 1, 2), QString::number(rooms));
     press(summary->Command3);
     ASSERT_EQ(ui.printedPdfs.size(), 1);
-    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("统计截止日期:2025/12/31"));
+    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("统计范围:至2025/12/31"));
     summary->close();
 
     auto* vacant = open<frm空房情况统计>("frm空房情况统计");

@@ -5,6 +5,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -108,6 +109,17 @@ PGconn* DbPgHandle(QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(h.constData());
 }
 
+thread_local int tDbHandlerDepth = 0;
+
+// INSERT, UPDATE or DELETE, also inside a WITH.
+bool DbWritesRows(const QString& sql) {
+    static const QRegularExpression write(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression withWrite(QStringLiteral("^\\s*WITH\\b.*\\b(INSERT|UPDATE|DELETE)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return write.match(sql).hasMatch() || withWrite.match(sql).hasMatch();
+}
+
 const QString kLostInSave = QStringLiteral("与数据库的连接中断了，本次保存没有完成，已全部撤销。请稍后重试。");
 const QString kLostWrite = QStringLiteral("与数据库的连接中断了，已重新连接；本次操作没有完成，请重试。");
 }
@@ -162,7 +174,32 @@ QString Dialect::fill(QString ddl) const {
 
 Db::Db(const ConnectionSpec& spec, QSqlDatabase db) : spec_(spec), dialect_(spec.backend), db_(db) {}
 
+const QString kBusyElsewhereText =
+    QStringLiteral("其他窗口正在进行的操作还没有完成，本次操作没有执行，没有存盘任何数据。请等它完成后再试。");
+
+EventHandlerScope::EventHandlerScope() { ++tDbHandlerDepth; }
+EventHandlerScope::~EventHandlerScope() { --tDbHandlerDepth; }
+int EventHandlerScope::depth() { return tDbHandlerDepth; }
+
+bool Db::insideAnotherHandlersTransaction() const { return level_ > 0 && tDbHandlerDepth > ownerDepth_; }
+
+void Db::refuseForeignWrite(const QString& sql) const {
+    if (insideAnotherHandlersTransaction() && DbWritesRows(sql)) throw DbError(kBusyElsewhereError, kBusyElsewhereText);
+}
+
+void Db::whenTransactionEnds(std::function<void()> done) {
+    if (level_ == 0) done();
+    else whenEnded_.push_back(std::move(done));
+}
+
+void Db::transactionEnded() {
+    std::vector<std::function<void()>> done;
+    done.swap(whenEnded_);
+    for (auto& f : done) f();
+}
+
 Db::~Db() {
+    transactionEnded();
     reused_.clear();
     clearPrepared();
     failed_.clear();
@@ -230,6 +267,7 @@ void Db::reconnect() {
     releaseFailed();
     db_.close();
     level_ = 0;
+    transactionEnded();
     if (!db_.open()) {
         QString why = db_.lastError().text().trimmed();
         throw DbError(kConnectionLostError, QStringLiteral("与数据库的连接中断了，无法重新连接。") +
@@ -252,6 +290,7 @@ QSqlQuery Db::execStreamed(const QString& sql, const QVariantList& params) {
 template <class Run>
 auto Db::retrying(const QString& sql, const QVariantList& params, Run&& run) -> decltype(run()) {
     RefuseNulTexts(params);
+    refuseForeignWrite(sql);
     if (lost_) {
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
@@ -470,6 +509,7 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool streamed)
 void Db::execEachRow(const QString& sql, int rows, const std::function<void(int, QVariantList&)>& fill) {
     lastAffected_ = 0;
     if (rows <= 0) return;
+    refuseForeignWrite(sql);
     if (lost_) {
         if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
         reconnect();
@@ -599,8 +639,14 @@ void Db::execOncePerConnection(const QString& ddl) {
 }
 
 Transaction::Transaction(Db& db) : db_(db), level_(db.level_) {
-    if (level_ == 0) db_.exec(db_.dialect().beginWrite());
-    else db_.exec(QStringLiteral("SAVEPOINT tv_sp%1").arg(level_));
+    if (level_ == 0) {
+        db_.exec(db_.dialect().beginWrite());
+        db_.ownerDepth_ = EventHandlerScope::depth();
+    } else {
+        // A save of a handler that interrupted the run would be undone with the run.
+        if (db_.insideAnotherHandlersTransaction()) throw DbError(kBusyElsewhereError, kBusyElsewhereText);
+        db_.exec(QStringLiteral("SAVEPOINT tv_sp%1").arg(level_));
+    }
     ++db_.level_;
 }
 
@@ -636,6 +682,7 @@ void Transaction::commit() {
     }
     open_ = false;
     db_.level_ = level_;
+    if (level_ == 0) db_.transactionEnded();
 }
 
 void Transaction::rollback() {
@@ -645,8 +692,15 @@ void Transaction::rollback() {
     if (level_ == 0) db_.watches_.clear();
     std::erase_if(db_.pendingOnce_, [&](const auto& once) { return once.second > level_; });
     // a lost connection took the transaction with it; the next statement reconnects
-    if (db_.lost_) return;
+    if (db_.lost_) {
+        if (level_ == 0) db_.transactionEnded();
+        return;
+    }
     if (level_ == 0) {
+        struct Ended {
+            Db& db;
+            ~Ended() { db.transactionEnded(); }
+        } ended{db_};
         db_.exec(QStringLiteral("ROLLBACK"));
     } else {
         db_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tv_sp%1").arg(level_));

@@ -486,7 +486,7 @@ void frm应收帐调整::SSCommand4_Click() {
     try {
         res = SaveAdjustmentReceivable(db_, req);
     } catch (const DbError& err) {
-        ShowError(err.number(), QStringLiteral("SSCommand4_click"));
+        ShowError(err, QStringLiteral("SSCommand4_click"));
         return;
     }
     if (!res.capitals.isEmpty()) Text1[4]->setText(res.capitals);

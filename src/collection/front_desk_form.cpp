@@ -485,7 +485,7 @@ void frm前台收款处理::connectHandlers() {
         try {
             loadBuilding(n);
         } catch (const DbError& e) {
-            ShowErrorDetails(e.number(), e.text(), kAppTitle);
+            ShowErrorDetails(e, kAppTitle);
         }
     });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) {

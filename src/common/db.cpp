@@ -4,12 +4,14 @@
 #include "common/money.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <cstring>
@@ -83,7 +85,7 @@ DbError ErrorOf(const QSqlError& e, const QString& sql) {
     int n = code.toInt(&ok);
     int number = ok && n > 0 ? -2147217900 - (n % 1000) : -2147217900;
     Q_UNUSED(sql);
-    return DbError(number, text.trimmed(), unique);
+    return DbError(number, text.trimmed(), unique, DbError::Kind::Failure);
 }
 
 // A text value holding a NUL character: PostgreSQL cannot hold it and SQLite
@@ -122,6 +124,7 @@ bool DbWritesRows(const QString& sql) {
 
 const QString kLostInSave = QStringLiteral("与数据库的连接中断了，本次保存没有完成，已全部撤销。请稍后重试。");
 const QString kLostWrite = QStringLiteral("与数据库的连接中断了，已重新连接；本次操作没有完成，请重试。");
+DbError DbConnectionLost(const QString& text) { return DbError(kConnectionLostError, text, false, DbError::Kind::Failure); }
 }
 
 ConnectionSpec ParseConnectionString(const QString& text) {
@@ -229,7 +232,7 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
         QString text = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(conn);
-        throw DbError(-2147467259, text.isEmpty() ? QStringLiteral("无法打开数据库") : text);
+        throw DbError(-2147467259, text.isEmpty() ? QStringLiteral("无法打开数据库") : text, false, DbError::Kind::Failure);
     }
     std::unique_ptr<Db> out(new Db(spec, db));
     out->setUpSession();
@@ -245,7 +248,15 @@ void Db::setUpSession() {
         // older escape form, up to twice as long for files).
         run(QStringLiteral("SET bytea_output = hex"), {});
     } else {
-        run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+        // Turning a file to WAL needs the file to itself for a moment, and SQLite answers busy at
+        // once, without its busy timeout, while another workstation opens or builds it: the
+        // statement is tried again for as long as that timeout.
+        const QString wal = QStringLiteral("PRAGMA journal_mode=WAL");
+        const QDeadlineTimer busyTime(15000);
+        for (QSqlQuery q(db_); !q.exec(wal);) {
+            if (q.lastError().nativeErrorCode().toInt() % 256 != 5 || busyTime.hasExpired()) throw ErrorOf(q.lastError(), wal);
+            QThread::msleep(10);
+        }
         run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
     }
 }
@@ -270,8 +281,8 @@ void Db::reconnect() {
     transactionEnded();
     if (!db_.open()) {
         QString why = db_.lastError().text().trimmed();
-        throw DbError(kConnectionLostError, QStringLiteral("与数据库的连接中断了，无法重新连接。") +
-                                                (why.isEmpty() ? QString() : QStringLiteral("\n原因：") + why));
+        throw DbConnectionLost(QStringLiteral("与数据库的连接中断了，无法重新连接。") +
+                             (why.isEmpty() ? QString() : QStringLiteral("\n原因：") + why));
     }
     lost_ = false;
     setUpSession();
@@ -292,7 +303,7 @@ auto Db::retrying(const QString& sql, const QVariantList& params, Run&& run) -> 
     RefuseNulTexts(params);
     refuseForeignWrite(sql);
     if (lost_) {
-        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        if (level_ > 0) throw DbConnectionLost(kLostInSave);
         reconnect();
     }
     try {
@@ -300,9 +311,9 @@ auto Db::retrying(const QString& sql, const QVariantList& params, Run&& run) -> 
     } catch (const DbError&) {
         if (!connectionBroken()) throw;
         lost_ = true;
-        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        if (level_ > 0) throw DbConnectionLost(kLostInSave);
         reconnect();
-        if (!DbRetryableStatement(sql)) throw DbError(kConnectionLostError, kLostWrite);
+        if (!DbRetryableStatement(sql)) throw DbConnectionLost(kLostWrite);
         return run();
     }
 }
@@ -511,15 +522,15 @@ void Db::execEachRow(const QString& sql, int rows, const std::function<void(int,
     if (rows <= 0) return;
     refuseForeignWrite(sql);
     if (lost_) {
-        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        if (level_ > 0) throw DbConnectionLost(kLostInSave);
         reconnect();
     }
     // The connection went while the rows were written: nothing of them is kept.
     auto lost = [this] {
         lost_ = true;
-        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        if (level_ > 0) throw DbConnectionLost(kLostInSave);
         reconnect();
-        throw DbError(kConnectionLostError, kLostWrite);
+        throw DbConnectionLost(kLostWrite);
     };
     if (dialect_.isPostgres()) {
         // Each row is one EXECUTE of the statement prepared on the connection.
@@ -572,7 +583,7 @@ bool Db::exists(const QString& sql, const QVariantList& params) {
 
 qint64 Db::insertReturningId(const QString& sql, const QVariantList& params) {
     QSqlQuery q = exec(sql, params);
-    if (!q.next()) throw DbError(-2147217900, QStringLiteral("新记录的编号没有返回"));
+    if (!q.next()) throw DbError(-2147217900, QStringLiteral("新记录的编号没有返回"), false, DbError::Kind::Failure);
     lastAffected_ = 1;
     return q.value(0).toLongLong();
 }
@@ -609,7 +620,7 @@ QString Db::inlineParams(const QString& sql, const QVariantList& params) {
         }
         out += c;
     }
-    if (next != params.size()) throw DbError(-2147217900, QStringLiteral("参数个数与语句不符"));
+    if (next != params.size()) throw DbError(-2147217900, QStringLiteral("参数个数与语句不符"), false, DbError::Kind::Failure);
     return out;
 }
 
@@ -734,7 +745,7 @@ void ExecuteBatch(Db& db, const QList<Statement>& statements) {
             db.exec(s.sql, s.params);
         } catch (const DbError& e) {
             throw DbError(e.number(), QStringLiteral("第%1条语句执行失败，已全部撤销：%2").arg(i + 1).arg(e.text()),
-                          e.isUniqueViolation());
+                          e.isUniqueViolation(), e.kind());
         }
         if (s.expectRows >= 0 && db.lastAffected() != s.expectRows)
             throw ConcurrencyError(QStringLiteral("数据已被其他工作站修改，本次保存已全部撤销，请刷新后重试。"));
@@ -855,7 +866,8 @@ bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes, qint64 limit) {
         got += part.size();
     }
     if (got == 0) return changed();
-    if (got != bytes.size()) throw DbError(-2147217900, QStringLiteral("读取存储的文件时数据库没有给出完整的内容，请重试。"));
+    if (got != bytes.size())
+        throw DbError(-2147217900, QStringLiteral("读取存储的文件时数据库没有给出完整的内容，请重试。"), false, DbError::Kind::Failure);
     return true;
 }
 

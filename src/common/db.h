@@ -34,15 +34,22 @@ QString BuildConnectionString(const QString& svr, const QString& uid, const QStr
 // database layer, for the error boxes.
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, const QString& text, bool uniqueViolation = false)
-        : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation) {}
+    // A refusal is worded by the program itself (a row changed elsewhere, a rule, input):
+    // the error boxes show its words alone. A failure is what the database, the connection
+    // to it or the runtime reported: the boxes give its number and description.
+    enum class Kind { Refusal, Failure };
+    DbError(int number, const QString& text, bool uniqueViolation = false, Kind kind = Kind::Refusal)
+        : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation), kind_(kind) {}
     int number() const { return number_; }
     QString text() const { return text_; }
     bool isUniqueViolation() const { return unique_; }
+    Kind kind() const { return kind_; }
+    bool isFailure() const { return kind_ == Kind::Failure; }
 private:
     int number_;
     QString text_;
     bool unique_;
+    Kind kind_;
 };
 
 // The SQL words that differ between the two databases.

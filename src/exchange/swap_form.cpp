@@ -291,7 +291,7 @@ void frm票据调换处理::Form_Load() {
         }
         types_ = LoadExchangeTypes(db_, gDeptCode, false);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     Combo2->clear();
     Combo4->clear();
@@ -317,7 +317,7 @@ void frm票据调换处理::Form_Load() {
             Combo6->setCurrentIndex(-1);
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{Command10, Combo3, Command9, Label1_19, Label1_20}) w->setEnabled(false);
     pageNo_ = 1;

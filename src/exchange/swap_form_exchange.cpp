@@ -389,7 +389,7 @@ void frm票据调换处理::Combo3_Click() {
             item->setData(Qt::UserRole, n.id);
         }
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("错误号: %1 , 错误描述: %2").arg(e.number()).arg(e.text()), QStringLiteral("系统提示"),
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误号: %1 , 错误描述: %2")), QStringLiteral("系统提示"),
                MsgIcon::Information);
         return;
     }

@@ -116,7 +116,7 @@ void frm产业信息::loadOffices() {
     try {
         for (const EstateOffice& o : LoadEstateOffices(db_)) Combo1->addItem(o.text(), o.code);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     Combo1->setCurrentIndex(-1);
 }
@@ -594,7 +594,7 @@ void frm产业信息::Picture3_Click() {
         for (int i = 0; i < 8; ++i) Label4[size_t(i)]->setText(d.Label4[size_t(i)]);
         Label1[28]->setVisible(d.standardsDiffer);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     state_.openDetails();
     Picture4->show();
@@ -621,7 +621,7 @@ void frm产业信息::TabStrip1_Click(int tab) {
         default: break;
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         return;
     }
     state_.markTabLoaded(tab);
@@ -650,7 +650,7 @@ void frm产业信息::收费统计() {
         Label1[16]->setText(QStringLiteral("欠费合计") + h.arrears.toString(2));
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -680,7 +680,7 @@ void frm产业信息::Command9_Click() {
         try {
             统计信息();
         } catch (const DbError& e) {
-            ShowErrorDetails(e.number(), e.text());
+            ShowErrorDetails(e);
             return;
         }
         Picture5->show();
@@ -755,7 +755,7 @@ void frm产业信息::Command1_Click() {
         RunScreen(kRoomEntryForm, ScreenRequest{.role = kRoleFromBrowser, .caller = this, .request = data});
         state_.afterRoomForm(db_);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         return;
     }
     recolourCurrentCell();
@@ -771,7 +771,7 @@ void frm产业信息::Command2_Click() {
     try {
         state_.afterHouseholdForm(db_, result.value(QStringLiteral("ZH_ID")));
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     recolourCurrentCell();
 }
@@ -798,7 +798,7 @@ void frm产业信息::Command3_Click() {
     try {
         state_.afterRenovation(db_);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     recolourCurrentCell();
     Panels[0]->clear();
@@ -814,7 +814,7 @@ void frm产业信息::Command4_Click() {
     try {
         state_.afterLease(db_);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     recolourCurrentCell();
 }

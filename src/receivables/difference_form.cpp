@@ -136,7 +136,7 @@ void frm应收差额生成::Form_Load() {
         items_ = ItemList(LoadItemsInUse(db_));
         items_.fill(Combo4);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     Combo7->setCurrentIndex(-1);
     Combo4->setCurrentIndex(-1);

@@ -368,7 +368,7 @@ void frm日常收费标准调整签报::loadLists() {
         for (const OfficeEntry& o : LoadGradedOffices(db_)) Combo3->addItem(o.text(), o.code);
         for (const ChargeItemEntry& i : LoadDailyChargeItems(db_)) Combo1->addItem(i.text(), i.code);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     Combo3->setCurrentIndex(-1);
     Combo1->setCurrentIndex(-1);
@@ -414,7 +414,7 @@ void frm日常收费标准调整签报::Command10_Click() {
     try {
         rows = ListSignOffs(db_, officeCode(), filter, from, to);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         return;
     }
     MSFlexGrid1->setUpdatesEnabled(false);
@@ -650,7 +650,7 @@ void frm日常收费标准调整签报::显示审批情况() {
             for (int c = 0; c < cells.size(); ++c) MSFlexGrid2->setTextMatrix(row, c, cells[c]);
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "common/forms.h"
+#include "common/db.h"
+#include "common/money.h"
 #include "support/wait.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
@@ -76,6 +78,24 @@ TEST_F(Forms, ErrorBoxes) {
     ShowErrorBrief(3021, "无当前记录");
     EXPECT_EQ(ui.messages.last().text, QString::fromUtf8("无当前记录（错误号 3021）"));
     EXPECT_EQ(ui.messages.last().icon, MsgIcon::Information);
+}
+
+// A refusal the program words itself shows as its words; a database's failure keeps its number.
+TEST_F(Forms, ErrorBoxesShowARefusalAsItsWords) {
+    const QString numbered = QStringLiteral("错误号: %1 错误描述: %2");
+    const DbError failure(-2147217900, "数据库没有完成这次操作（%1）", false, DbError::Kind::Failure);
+    ShowErrorDetails(failure, "提示");
+    EXPECT_EQ(ui.messages.last().text, QString::fromUtf8("错误号：-2147217900\r\n错误描述：数据库没有完成这次操作（%1）"));
+    EXPECT_EQ(ErrorDetailsText(failure, numbered), QString::fromUtf8("错误号: -2147217900 错误描述: 数据库没有完成这次操作（%1）"));
+    for (const DbError& refusal : std::initializer_list<DbError>{ConcurrencyError("第1行已被其他工作站修改，请重新显示！"),
+                                                                DuplicateRowError("段号重复，请核对！"), MoneyRangeError(),
+                                                                DbError(-2147217900, "没有可保存的凭证分录。")}) {
+        ShowErrorDetails(refusal, "提示");
+        EXPECT_EQ(ui.messages.last().text, refusal.text());
+        EXPECT_EQ(ui.messages.last().title, QString::fromUtf8("提示"));
+        EXPECT_EQ(ui.messages.last().icon, MsgIcon::Information);
+        EXPECT_EQ(ErrorDetailsText(refusal, numbered), refusal.text());
+    }
 }
 
 TEST_F(Forms, LockDateIsNeverSetSoEveryDateIsAfterIt) {

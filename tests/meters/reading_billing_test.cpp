@@ -146,3 +146,52 @@ TEST_F(ReadingBills, AReadingAnotherWorkstationStoredIsNeitherBilledUnseenNorUnc
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house1_}), Money::FromCents(20300));
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house1_}), Money::FromCents(2030));
 }
+
+// This clerk saved H1 (2 x 100 x 0.5 + 3 = 103.00, surcharge 10.30); another workstation saved
+// it again with the same readings but another price, multiplier or subsidy, also with two of
+// them that keep the amount, or with another surcharge rate. The bill refuses what this clerk's
+// grid does not show, and bills nothing.
+TEST_F(ReadingBills, AReadingStoredAgainWithOtherTermsIsNotBilledUnseen) {
+    using namespace HouseholdCol;
+    const QString terms = "第1行【H1 【】】存盘的倍率、单价、固定补贴金额或附加费与本窗口显示的不同，已被其他工作站修改，请重新显示！";
+    const auto amount = [](const char* stored) {
+        return QStringLiteral("第1行【H1 【】】存盘的抄见数（本次1100）或应收金额（%1）与本窗口显示的（本次1100，103.00）不同，"
+                              "已被其他工作站修改，请重新显示！")
+            .arg(QString::fromLatin1(stored));
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, QString>> cells;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"单价", {{Price, "0.6"}}, amount("123.00")},
+        {"倍率", {{Multiplier, "1"}}, amount("53.00")},
+        {"固定补贴金额", {{Subsidy, "5"}}, amount("105.00")},
+        {"单价和固定补贴金额", {{Price, "0.515"}, {Subsidy, "0"}}, terms},
+        {"单价和倍率", {{Price, "1"}, {Multiplier, "1"}}, terms},
+        {"附加费率", {{Rate, "0.2"}}, terms},
+    };
+    auto other = openSecond();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM 单元抄表信息 WHERE 表具编号 = 'H1'");
+        QList<ReadingRow> mine = readAndSave();
+        QList<ReadingRow> theirs = LoadHouseholdReadings(*other, selection(), 1);
+        ASSERT_EQ(theirs[0][CurNormal], "1100");
+        for (const auto& [col, value] : c.cells) theirs[0][col] = value;
+        RecomputeHouseholdUse(theirs[0]);
+        RecomputeHouseholdAmount(theirs[0], 1);
+        ASSERT_TRUE(SaveHouseholdReadings(*other, selection(), theirs, "李华").problem.isEmpty());
+        try {
+            BillReadings(db(), ledger::CurrentActor(), selection(), mine, {});
+            ADD_FAILURE() << "billed";
+        } catch (const ConcurrencyError& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+        }
+        EXPECT_EQ(count("WYZJ"), 0);
+        EXPECT_EQ(count("单元抄表信息 WHERE 单据生成 = 1"), 0);
+        db().exec("DELETE FROM WYZJ");
+        db().exec("UPDATE 单元抄表信息 SET 单据生成 = 0, 单据ID = NULL");
+    }
+}

@@ -358,7 +358,7 @@ void frm内部凭证换税控发票处理::Form_Load() {
                                                       DTPicker3})
         w->setEnabled(false);
     try {
-        types_ = LoadExchangeTypes(db_, gDeptCode, true);
+        types_ = LoadExchangeTypes(db_, gDeptCode, ExchangeTypeList::Internal);
     } catch (const DbError& e) {
         ShowErrorDetails(e);
     }

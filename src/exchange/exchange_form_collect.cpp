@@ -462,6 +462,7 @@ std::optional<PrintResult> frm内部凭证换税控发票处理::printInvoice(co
                     : c.entries[job.entry].typeIndex >= 0 ? types_[size_t(c.entries[job.entry].typeIndex)].text
                                                            : QString();
     call.layoutName = c.newType.name;
+    call.layoutId = c.newType.layoutId;
     call.issueDate = c.date;
     call.header = c.header;
     call.lines = job.lines;

@@ -11,6 +11,8 @@
 #include "invoicing/invoice_folders.h"
 #include "invoicing/invoice_numbering.h"
 #include "exchange/swap_form.h"
+#include "receipt_layouts/layout_print_form.h"
+#include "receipt_layouts/layout_register.h"
 #include "support/keys.h"
 #include "support/widgets.h"
 #include "support/tax_control_setup.h"
@@ -20,6 +22,7 @@
 #include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +181,85 @@ TEST_F(SwapClerk, NoPrintRefusalsAndTheSearchMessages) {
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000003' AND 金额 = 300 AND 无需打印票据 = 1"), 1);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001' AND 内换日期 = '2026-12-17'"), 1);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);
+}
+
+// A receipt issued at the cashier on another department's layout of managed books: both type
+// lists offer that layout as "编号字 格式名称" (the department's own layout with generated numbers
+// too, another department's not); the receipt is found and swapped for one printed on the same
+// layout, numbered from the department's own book of it.
+TEST_F(SwapClerk, AReceiptOnAnotherDepartmentsManagedLayoutIsFoundAndSwapped) {
+    RegisterReceiptLayoutScreens();
+    const auto layout = [&](const char* name, const char* code, int managed) {
+        const qint64 id = db().insertReturningId("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理, 份数) "
+                                                 "VALUES ('D02', ?, 120, 180, ?, ?, 50) RETURNING ID",
+                                                 {QString::fromUtf8(name), code, managed});
+        const QString sql = "INSERT INTO 票据自定义格式内容 (格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体) VALUES (?, ?, ?, ?, ?, ?, '宋体', 10.5, 0)";
+        for (int r : {1, 2}) {
+            db().exec(sql, {id, "项目", 15, 30 + 8 * r, 50, r});
+            db().exec(sql, {id, "金额", 120, 30 + 8 * r, 30, r});
+        }
+        db().exec(sql, {id, "合计金额", 120, 60, 30, 1});
+    };
+    layout("西城收据", "XS", 1);
+    layout("西城自编", "XZ", 0);
+    db().exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('XS01', 'XS')");
+    db().exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('LY1', 'XS01')");
+    for (const char* n : {"00000001", "00000002", "00000003"}) MakeReceipt(db(), {.book = "XS01", .number = n});
+    issued("XS01", "00000001", "2026-12-05", {"物业管理费|202612|1|100|100|0|0|01", "停车费|202612|1|50|50|0|0|04"});
+
+    frm票据调换处理 f(db());
+    f.show();
+    const QStringList offered = {"02 增值税普通发票", "04 内部收据", "ZDSJ01 东城收据", "XS 西城收据"};
+    for (QComboBox* list : {f.Combo2, f.Combo4}) {
+        QStringList entries;
+        for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+        EXPECT_EQ(entries, offered);
+    }
+    f.Combo2->setCurrentIndex(offered.indexOf("XS 西城收据"));
+    f.Combo2_Click();
+    EXPECT_EQ(f.Combo3->count(), 1);  // the layout's books the department holds
+    f.Check2->setChecked(true);
+    f.SearchNumber->setText("00000001");
+    f.Command1_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1) << ui.texts().join(" | ").toStdString();
+    QTreeWidgetItem* book = f.TreeView1->topLevelItem(0);
+    EXPECT_EQ(book->text(0), "XS01");
+    ASSERT_EQ(book->childCount(), 1);
+    EXPECT_EQ(book->child(0)->text(0), "00000001<张三>");
+    f.TreeView1_NodeClick(book->child(0));
+    ASSERT_TRUE(f.oldReceipt());
+    EXPECT_EQ(f.Text3[13]->text(), "150.00");
+
+    f.Combo4->setCurrentIndex(offered.indexOf("XS 西城收据"));
+    f.Combo4_Click();
+    EXPECT_EQ(f.Text4->text(), "<自动生成>");
+    for (int row : {1, 2}) {
+        f.MSFlexGrid1->setRow(row);
+        f.MSFlexGrid1_Click();
+    }
+    ASSERT_EQ(f.screenLines().size(), 2u);
+    QString chosenBook, chosenNumber;
+    const ModalWatch printShown = OnNextModal<frm自定义票据打印>([&](frm自定义票据打印* d) {
+        d->printer().setOutputFormat(QPrinter::PdfFormat);
+        d->printer().setOutputFileName(tempPath("xs.pdf"));
+        d->Command4_Click();  // 票据选择
+        chosenBook = d->Combo1->currentText();
+        chosenNumber = d->Combo2->currentText();
+        d->Command5_Click();
+        ui.answers = {MsgResult::Yes};
+        d->Command1_Click();  // 打印
+    });
+    f.Command4_Click();  // 确定/打印
+    EXPECT_TRUE(printShown.handled());
+    ASSERT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(chosenBook.startsWith("XS01")) << chosenBook.toStdString();
+    EXPECT_EQ(chosenNumber, "00000002");
+    EXPECT_TRUE(PdfText(tempPath("xs.pdf")).contains("150.00"));
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'XS01' AND 票据编号 = '00000002' AND 金额 = 150 AND 开票部门编号 = 'D01' "
+                    "AND 被换票入库单编号 = 'XS01' AND 被换票票据编号 = '00000001'"),
+              1);
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'XS01' AND 票据编号 = '00000002' AND 非日常 = 1"), 2);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'XS01' AND 票据编号 = '00000001' AND 内换日期 = '2026-12-17'"), 1);
 }
 
 // The clerk's swap date stays when a receipt type is chosen; the issue-date range takes typed

@@ -164,10 +164,9 @@ QString CheckedOutTenancyText(const QString& name, const QString& moveIn, const 
 std::optional<InputProblem> CheckCheckIn(const TenantEntry& e) {
     const auto& t = e.text2;
     if (t[0].trimmed().isEmpty()) return InputProblem{QStringLiteral("请输入业户姓名"), 0};
-    const std::pair<int, const char*> dates[] = {{4, "申请日期"}, {5, "批准日期"}, {6, "入住日期"}, {7, "开始收费日期"}};
-    for (const auto& [box, caption] : dates)
-        if ((box == 6 || !t[box].isEmpty()) && !IsTenantDate(t[box]))
-            return InputProblem{QString::fromUtf8(caption) + QStringLiteral("非法"), box};
+    const std::pair<int, const char*> dates[] = {{4, "申请日期非法"}, {5, "批准日期非法"}, {6, "入住日期非法"}, {7, "开始收费日期非法"}};
+    for (const auto& [box, message] : dates)
+        if ((box == 6 || !t[box].isEmpty()) && !IsTenantDate(t[box])) return InputProblem{QString::fromUtf8(message), box};
     if (RecordsAcceptance(e)) {
         if (!IsTenantDate(t[11])) return InputProblem{QStringLiteral("入住验收日期非法"), 11};
         if (t[17].isEmpty()) return InputProblem{QStringLiteral("请输入验收单编号"), 17};

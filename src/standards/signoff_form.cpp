@@ -559,7 +559,9 @@ void frm日常收费标准调整签报::fillLineRow(int row, const SignOffLine& 
     for (int c = 0; c < cells.size(); ++c) MSFlexGrid3->setTextMatrix(row, c, cells[c]);
     MSFlexGrid3->setRowData(row, l.kind);
     double textTwips = PixelsToTwips(MSFlexGrid3->fontMetrics().horizontalAdvance(l.address));
-    if (textTwips > MSFlexGrid3->colWidth(1)) MSFlexGrid3->setRowHeight(row, 500);
+    // An address wider than its column gets a line 2.3 times the document panel's text height.
+    if (textTwips > MSFlexGrid3->colWidth(1))
+        MSFlexGrid3->setRowHeight(row, std::round(PixelsToTwips(Picture3->fontMetrics().height()) * 2.3));
 }
 
 void frm日常收费标准调整签报::showLines() {

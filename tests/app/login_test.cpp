@@ -169,6 +169,21 @@ TEST_F(Login, TwoPostsAreListedAndOneIsChosen) {
     EXPECT_EQ(gDeptName, QString::fromUtf8("西城物业部"));
 }
 
+// By keyboard alone: the arrows reach a post and Enter chooses it, as a double-click does.
+TEST_F(Login, ThePostIsChosenByTheArrowsAndEnter) {
+    confirm("1002", " pw ");
+    ASSERT_FALSE(form->List1->isHidden());
+    ASSERT_EQ(form->List1->currentRow(), 0);
+    const int target = form->List1->item(0)->text().contains(QString::fromUtf8("主管")) ? 0 : 1;
+    if (target == 1) QTest::keyClick(form->List1, Qt::Key_Down);
+    ASSERT_EQ(form->List1->currentRow(), target);
+    EXPECT_EQ(mainShown, 0);
+    QTest::keyClick(form->List1, Qt::Key_Return);
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(gPostCode, "P03");
+    EXPECT_EQ(gDeptName, QString::fromUtf8("西城物业部"));
+}
+
 TEST_F(Login, SuperUserComesFromTheSettingsAndIsExact) {
     writeSettings(true);
     confirm("qj ", "qorbanmeltis4718");

@@ -1,4 +1,9 @@
 #include "common/flex_grid.h"
+#include "common/session.h"
+#include "reports/arrears/item_statistics_form.h"
+#include "reports/arrears/yearly_receipts_form.h"
+#include "reports/monthly/graded_monthly_form.h"
+#include "reports/monthly/monthly_form.h"
 #include "reports/frame/report_frame.h"
 #include "reports/frame/report_lists.h"
 #include "reports/frame/report_runner.h"
@@ -7,12 +12,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRect>
 #include <QSemaphore>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -325,3 +332,38 @@ TEST(ReportTableShown, MarksAndMergesAreReadFromTheTable) {
     EXPECT_FALSE(grid.cellBackColor(1, 2).isValid());
 }
 }  // namespace
+
+// The report screens' status bars name the login's department and post, or show nothing where
+// the login has no names: never the bare words "部门" and "岗位".
+TEST_F(DbTest, TheStatusBarsNameTheLoginsDepartmentAndPost) {
+    using Make = std::function<QWidget*(Db&)>;
+    const std::pair<const char*, Make> screens[] = {
+        {"综合月报表B", [](Db& d) { return new frm综合月报表(d, MonthlyEditionKind::B); }},
+        {"综合月报表C", [](Db& d) { return new frm综合月报表(d, MonthlyEditionKind::C); }},
+        {"分等综合月报表", [](Db& d) { return new frm分等综合月报表(d); }},
+        {"项目溢收统计", [](Db& d) { return new frm项目溢收统计(d); }},
+        {"项目实收年度汇总统计", [](Db& d) { return new frm项目实收年度汇总统计(d); }},
+    };
+    const auto panelTexts = [](QWidget* screen) {
+        QStringList out;
+        for (QLabel* l : screen->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->findChildren<QLabel*>())
+            out << l->text().trimmed();
+        return out;
+    };
+    for (const bool named : {true, false}) {
+        PostRecord login{.userCode = "1001", .userName = "张明", .deptCode = "D01", .postCode = "P01"};
+        if (named) {
+            login.deptName = "东城物业部";
+            login.postName = "收费员";
+        }
+        SetLoginRecord(login);
+        for (const auto& [caption, make] : screens) {
+            SCOPED_TRACE(std::string(caption) + (named ? "" : ", a login without names"));
+            std::unique_ptr<QWidget> screen(make(db()));
+            const QStringList texts = panelTexts(screen.get());
+            EXPECT_EQ(texts.contains("东城物业部"), named) << texts.join(u'|').toStdString();
+            EXPECT_EQ(texts.contains("收费员"), named) << texts.join(u'|').toStdString();
+            if (!named) EXPECT_FALSE(texts.contains("部门") || texts.contains("岗位")) << texts.join(u'|').toStdString();
+        }
+    }
+}

@@ -68,18 +68,13 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_EQ(f.List1->item(0)->text(), "长江路1号");
     f.Check1->click();
     f.Check4->click();
-    f.Text2->setText("2018/06/15");
+    f.Text2->setDate(QDate(2018, 6, 15));
 
     // No nature ticked: No leaves the grid as it was.
     ui.answers = {MsgResult::No};
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "未选择房屋性质,是否忽略房屋性质？");
     EXPECT_EQ(f.Grid1->rows(), 2);
-    // An empty cut-off day is refused, not read as 1900-01-01.
-    f.Text2->clear();
-    f.Command1->click();
-    EXPECT_EQ(ui.lastText(), "请输入收款截止日期！");
-    f.Text2->setText("2018/06/15");
     // The range is checked only where it is used.
     f.Text3->setText("201809");
     ui.clear();
@@ -112,7 +107,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_FALSE(f.Command9->isVisible());
     f.Grid4_Click(1, kArrearsNote);
     ASSERT_TRUE(f.Command9->isVisible());
-    f.Text2->setText("2018/06/17");  // changed after the run: the months keep the run's day
+    f.Text2->setDate(QDate(2018, 6, 17));  // changed after the run: the months keep the run's day
     s.setRow(1);
     const int runs = ReportRunner::runsStarted();
     f.Command9->click();
@@ -152,9 +147,12 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     ASSERT_TRUE(f.monthsShown());
     EXPECT_EQ(f.Grid3->textMatrix(1, 2), "201705");
 
-    // The overpayment tab.
+    // The overpayment tab, with its own buildings at the left.
+    EXPECT_TRUE(f.List1->isVisible());
     f.SSTab1->setCurrentIndex(1);
-    f.Text2->setText("2018/06/15");
+    EXPECT_TRUE(f.List2->isVisible());
+    EXPECT_FALSE(f.List1->isVisible());
+    f.Text2->setDate(QDate(2018, 6, 15));
     f.Check2->click();
     ui.clear();
     f.Command3->click();
@@ -189,7 +187,7 @@ TEST_F(ArrearsScreensTest, AnotherOfficeClearsTheArrearsAndOverpayment) {
     f.Check1->click();
     f.Check2->click();
     f.Check4->click();
-    f.Text2->setText("2018/06/15");
+    f.Text2->setDate(QDate(2018, 6, 15));
     ui.answers = {MsgResult::Yes, MsgResult::Yes};
     f.Command1->click();
     ASSERT_EQ(f.Grid1->rows(), 1 + 3 + 1);

@@ -330,6 +330,16 @@ TEST_F(MonthlyFormTest, DrillDownIntoACell) {
     ASSERT_TRUE(f.detailShown());
     EXPECT_EQ(d.rows(), 1 + 2 + 1);
     EXPECT_EQ(d.textMatrix(3, 4), "160.00");
+
+    // Another month typed closes the panel with the report; the focus stays in the month's box.
+    FocusOn(f.Text1);
+    f.Text1->selectAll();
+    for (const QChar c : QStringLiteral("202402")) {
+        ASSERT_EQ(f.focusWidget(), f.Text1) << "the focus left before " << QString(c).toStdString();
+        TypeText(f.Text1, QString(c));
+    }
+    EXPECT_EQ(f.Text1->text(), "202402");
+    EXPECT_FALSE(f.detailShown());
 }
 
 // The month's sheet of the workbook: refused without a file name, written into the file

@@ -3,6 +3,7 @@
 #include "support/wait.h"
 #include "support/widgets.h"
 #include <QApplication>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QList>
@@ -133,4 +134,15 @@ void FocusOn(QWidget* w) {
 void PressOn(QWidget* w, int key, Qt::KeyboardModifiers mods) {
     FocusOn(w);
     QTest::keyClick(w, Qt::Key(key), mods);
+}
+
+void ClickIntoDateBox(QWidget* box, int at) {
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    if (!edit) edit = box->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    const QFontMetrics m(edit->font());
+    const QString text = edit->text();
+    const int x = edit->contentsMargins().left() + m.horizontalAdvance(text.left(at)) + m.horizontalAdvance(text.mid(at, 1)) / 2 + 2;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+    ASSERT_TRUE(FocusComesTo(box));
 }

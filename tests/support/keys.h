@@ -38,3 +38,7 @@ void FocusOn(QWidget* w);
 // Gives `w` the focus (FocusOn) and presses `key` on it, as the clerk does: for a key that
 // needs the focus (Enter on a button).
 void PressOn(QWidget* w, int key = Qt::Key_Return, Qt::KeyboardModifiers mods = Qt::NoModifier);
+// A click of the left button into a date box (or a plain box holding a date), on the middle of
+// its text's character `at` (0 for the year of "yyyy-MM-dd"), as the clerk clicks a part of the
+// date; the box has the focus.
+void ClickIntoDateBox(QWidget* box, int at);

@@ -280,11 +280,10 @@ TEST_F(Login, WhileAnotherWorkstationBuildsTheDatabaseTheWindowStaysLiveAndQuitE
     clock.setInterval(10);
     QObject::connect(&clock, &QTimer::timeout, [&] {
         if (!form->waitLabel->isVisible() || ++ticks < 5) return;
-        // the clerk presses Enter on 退出, which has the focus (at once when the window is active)
-        if (!form->cmdCancel->hasFocus() && ticks < 1000) return;
         clock.stop();
         inputsOff = !form->TxtUser->isEnabled() && !form->txtPassword->isEnabled() && !form->cmdOK->isEnabled();
-        quitFocused = form->cmdCancel->hasFocus();
+        // the clerk presses Enter on 退出, the window's focus (the keys' once the window is active)
+        quitFocused = form->focusWidget() == form->cmdCancel;
         QTest::keyClick(form->cmdCancel, Qt::Key_Return);
     });
     clock.start();

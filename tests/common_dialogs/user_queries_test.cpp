@@ -253,7 +253,7 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
     frm查询 f(db());
     EXPECT_EQ(f.limits.timeoutSeconds, 30);
     EXPECT_FALSE(f.cmdCancel->isEnabled());
-    bool enabledWhileRunning = false;
+    bool enabledWhileRunning = false, cancelFocused = false;
     // Cancels as soon as the query is under way, however long a busy machine takes to start it.
     QTimer poll;
     poll.setInterval(50);
@@ -261,14 +261,19 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
         if (!f.running()) return;
         poll.stop();
         enabledWhileRunning = f.cmdCancel->isEnabled() && !f.cmdExecuteSQL->isEnabled();
+        cancelFocused = f.focusWidget() == f.cmdCancel;
         f.cmdCancel->click();
     });
     poll.start();
     f.Text1->setPlainText(kEndless);
+    // The window is not active: its focus still moves to 取消 and back to 执行.
+    f.cmdExecuteSQL->setFocus();
     clock.restart();
     f.cmdExecuteSQL_Click();
     EXPECT_LT(clock.elapsed(), kEventWaitMs);
     EXPECT_TRUE(enabledWhileRunning);
+    EXPECT_TRUE(cancelFocused);
+    EXPECT_EQ(f.focusWidget(), f.cmdExecuteSQL);
     EXPECT_EQ(ui.texts(), QStringList{"查询已取消。"});
     EXPECT_FALSE(f.cmdCancel->isEnabled());
     EXPECT_TRUE(f.cmdExecuteSQL->isEnabled());

@@ -73,6 +73,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     setTabOrder(cmdOK, cmdCancel);
     TxtUser->installEventFilter(this);
     txtPassword->installEventFilter(this);
+    List1->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
@@ -218,6 +219,14 @@ void frmLogin::cmdCancel_Click() {
 }
 
 bool frmLogin::eventFilter(QObject* o, QEvent* e) {
+    if (o == List1 && e->type() == QEvent::KeyPress) {
+        // Enter chooses the selected post, as a double-click does.
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            List1_DblClick();
+            return true;
+        }
+    }
     auto* edit = qobject_cast<QLineEdit*>(o);
     if (edit && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

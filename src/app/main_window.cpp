@@ -165,12 +165,12 @@ void MDIForm1::ApplyMenuRights() {
     try {
         for (const MenuGrant& g : ReadMenuGrants(Conn(), gPostCode)) {
             if (g.popedom.isNull() || g.popedom.toString().trimmed().isEmpty())
-                throw DbError(13, QStringLiteral("类型不匹配"));
+                throw DbError(13, QStringLiteral("类型不匹配"), false, DbError::Kind::Failure);  // the runtime's error
             if (!actions_.contains(g.formName)) continue;
             setEntryEnabled(g.formName, g.popedom.toInt() != 0 && isBuilt(g.formName));
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), QStringLiteral("提示"));
+        ShowErrorDetails(e, QStringLiteral("提示"));
     }
 }
 

@@ -61,6 +61,7 @@ frm前台收款处理::frm前台收款处理(Db& db, QWidget* parent) : QWidget(
     auto* top = new QHBoxLayout;
     top->addWidget(Frame1, 1);
     top->addWidget(Frame9, 1);
+    top->addWidget(tenantFrame, 1);
     top->addWidget(Frame7);
     auto* area = new QGridLayout;
     area->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +147,17 @@ void frm前台收款处理::buildPayerSide() {
     Command21 = new QPushButton(QStringLiteral("合并收费"), Frame9);
     f9->addWidget(Command21, 2, 4);
     Frame9->hide();
+
+    tenantFrame = new QGroupBox(QStringLiteral("租赁户信息"), this);
+    auto* ft = new QGridLayout(tenantFrame);
+    const QStringList labelsT = {QStringLiteral("地址"), QStringLiteral("名称"), QStringLiteral("房屋性质"),
+                                 QStringLiteral("联系电话")};
+    for (int i = 0; i < 4; ++i) {
+        Text3[i] = FrontDeskBox(tenantFrame, true);
+        ft->addWidget(new QLabel(labelsT[i], tenantFrame), i / 2, (i % 2) * 2);
+        ft->addWidget(Text3[i], i / 2, (i % 2) * 2 + 1);
+    }
+    tenantFrame->hide();
 }
 
 void frm前台收款处理::buildReceivables() {
@@ -473,7 +485,7 @@ void frm前台收款处理::connectHandlers() {
         try {
             loadBuilding(n);
         } catch (const DbError& e) {
-            ShowErrorDetails(e.number(), e.text(), kAppTitle);
+            ShowErrorDetails(e, kAppTitle);
         }
     });
     connect(MSFlexGrid1, &FlexGrid::cellClicked, this, [this](int r, int c) {

@@ -52,6 +52,10 @@ public:
     QPushButton* Command11;
     QGroupBox* Frame9;
     QPushButton* Command21;
+    // "租赁户信息", hidden: a sub-tenant's address, name, house nature and phone. No payer of
+    // this screen is a sub-tenant, so the boxes are only ever emptied.
+    QGroupBox* tenantFrame;
+    std::array<QLineEdit*, 4> Text3;
 
     // Receivables and totals
     QGroupBox* Frame3;

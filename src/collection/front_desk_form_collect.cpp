@@ -97,7 +97,7 @@ void frm前台收款处理::reloadReceivables() {
             try {
                 state.setRows(HouseholdReceivables(db_, ids, state.order, ids.size() > 1));
             } catch (const DbError& e) {
-                ShowErrorDetails(e.number(), e.text(), kAppTitle);
+                ShowErrorDetails(e, kAppTitle);
             }
         }
     } else {
@@ -119,7 +119,7 @@ void frm前台收款处理::reloadReceivables() {
                 state.setRows(ParkingReceivables(db_, ids, *kind, state.order,
                                                  Today().toString(QStringLiteral("yyyyMM"))));
             } catch (const DbError& e) {
-                ShowErrorDetails(e.number(), e.text(), kAppTitle);
+                ShowErrorDetails(e, kAppTitle);
             }
         }
     }
@@ -187,7 +187,7 @@ void frm前台收款处理::Command1_Click() {
     try {
         refusal = CheckCollection(db_, req, &taken.takenReceivables);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     if (!refusal.isEmpty()) {
@@ -251,7 +251,7 @@ void frm前台收款处理::startPrint(bool fromButton) {
     try {
         if (route.available) refusal = CheckCollection(db_, req, &taken.takenReceivables);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     if (!refusal.isEmpty()) {
@@ -398,7 +398,7 @@ void frm前台收款处理::Command9_Click() {
             return;
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     QuotaSale sale;

@@ -68,7 +68,7 @@ void frm前台收款处理::load() {
     try {
         state.receiptTypes = LoadReceiptTypes(db_, gDeptCode);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         state.receiptTypes = {ReceiptTypeEntry{kNoReceiptRecord, ReceiptKind::NoRecord, 0}};
     }
     Combo2->clear();
@@ -90,7 +90,7 @@ void frm前台收款处理::load() {
                 break;
             }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     updateCollectButtons();
 }
@@ -98,6 +98,7 @@ void frm前台收款处理::load() {
 void frm前台收款处理::收款信息清空() {
     for (QLineEdit* e : Text1) e->setText(QStringLiteral("0.00"));
     for (QLineEdit* e : Text2) e->clear();
+    for (QLineEdit* e : Text3) e->clear();
     for (QLineEdit* e : Text5) e->clear();
     Text9->clear();
     historyZH_ = 0;
@@ -113,7 +114,7 @@ void frm前台收款处理::管理处刷新() {
         f.currentOnly = false;
         for (const OfficeEntry& o : LoadOffices(db_, f)) Combo3->addItem(o.text(), o.code);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     Combo3->setCurrentIndex(-1);
 }
@@ -126,7 +127,7 @@ void frm前台收款处理::收款方式刷新() {
         state.methodIndex = DefaultPaymentMethod(methods);
         Combo1->setCurrentIndex(state.methodIndex);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
 }
 
@@ -139,7 +140,7 @@ void frm前台收款处理::收费项目设置刷新() {
     try {
         items = LoadChargeItemTaxes(db_, officeCode_);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     state.setOffice(officeCode_, items);
     QString category;
@@ -217,7 +218,7 @@ void frm前台收款处理::楼栋车库列表(int kind) {
         }
         tree2Mark_ = idx;
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
 }
 
@@ -315,7 +316,7 @@ void frm前台收款处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
             }
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     showTotals();
 }
@@ -367,7 +368,7 @@ void frm前台收款处理::findRoom(const QString& typed) {
                 }
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     StatusBar1->showMessage(QStringLiteral("未找到房号") + roomTyped_, 4000);
@@ -387,7 +388,7 @@ void frm前台收款处理::listHousehold(qint64 zhId) {
     try {
         state.setRows(HouseholdReceivables(db_, {zhId}, state.order, false));
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     showRows();
     showLines();
@@ -397,7 +398,7 @@ void frm前台收款处理::listParking(const QList<qint64>& ids, ParkingKind ki
     try {
         state.setRows(ParkingReceivables(db_, ids, kind, state.order, CashierCurrentMonth()));
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     showRows();
     showLines();
@@ -444,7 +445,7 @@ void frm前台收款处理::TreeView2_NodeClick(QTreeWidgetItem* node) {
         }
         List1->addItem(text);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
 }
 
@@ -568,7 +569,7 @@ void frm前台收款处理::Command12_Click() {
     try {
         state.setRows(HouseholdReceivables(db_, state.householdMergeIds(), state.order, true));
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     showRows();
     showLines();

@@ -189,7 +189,7 @@ void frm前台收款处理::Text10_Enter() {
     try {
         found = LocateReceiptNumber(db_, Text10->text());
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         return;
     }
     const int n = found ? ChooseLocatedReceipt(Combo5, Combo8, *found, [this] { Combo5_Click(); }) : -1;

@@ -437,7 +437,7 @@ ReceiptPrintRequest frm大业主收款处理::printRequest() const {
     const LargeOwnerLine& s = state.line;
     l.项目 = s.item;
     l.数量 = s.quantity.toDouble();
-    l.单价 = LeadingAmount(s.unitPriceText);
+    l.单价 = s.unitPrice();
     l.金额 = s.amount();
     l.rateFraction = StoredRate(s.rate);
     l.税额 = s.tax;

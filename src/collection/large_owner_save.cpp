@@ -55,7 +55,7 @@ QString SaveLargeOwnerCollection(Db& db, const LargeOwnerState& state, const Rec
     const LargeOwnerLine& l = state.line;
     p.line.项目 = l.item;
     p.line.数量 = l.quantity.toDouble();
-    p.line.单价 = LeadingAmount(l.unitPriceText);
+    p.line.单价 = l.unitPrice();
     p.line.金额 = l.amount();
     p.line.税率 = StoredRate(l.rate).toDouble();
     p.line.税额 = l.tax;

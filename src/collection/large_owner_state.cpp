@@ -2,7 +2,20 @@
 #include "common/values.h"
 #include "collection/cashier_state.h"
 
-Money LargeOwnerLine::amount() const { return LeadingAmount(amountText); }
+namespace {
+// A text of the line as an amount: empty is zero; one that is not a number was refused when
+// it was typed.
+AmountResult LargeOwnerTyped(const QString& text) { return ParseAmount(text, {.emptyIsZero = true}); }
+
+Money LargeOwnerAmountOf(const QString& text) {
+    const AmountResult r = LargeOwnerTyped(text);
+    if (r.status == AmountResult::OutOfRange) throw MoneyRangeError();
+    return r.value;
+}
+}  // namespace
+
+Money LargeOwnerLine::unitPrice() const { return LargeOwnerAmountOf(unitPriceText); }
+Money LargeOwnerLine::amount() const { return LargeOwnerAmountOf(amountText); }
 
 void LargeOwnerState::setOffice(const QString& code, QList<ChargeItemTax> items) {
     officeCode = code;
@@ -91,31 +104,35 @@ void LargeOwnerState::buildLine() {
     hasLine = true;
 }
 
-QString LargeOwnerState::typedLine(const QString& caption, const QString& text, const std::function<void()>& enter) {
+QString LargeOwnerState::typedLine(const QString& caption, const QString& text, const std::function<void(Money)>& enter) {
     if (!hasLine) return {};
+    const QString cell = QStringLiteral("【%1】的%2“%3”").arg(line.item, caption, text.trimmed());
+    const QString tooLarge = cell + QStringLiteral("太大：") + kAmountOutOfRangeText;
+    const AmountResult typed = LargeOwnerTyped(text);
+    if (typed.status == AmountResult::NotANumber) return cell + QStringLiteral("不是金额，只能输入金额");
+    if (typed.status == AmountResult::OutOfRange) return tooLarge;
     const LargeOwnerLine before = line;
     try {
-        enter();
+        enter(typed.value);
         currentRate = rateOf(line.itemCode);
         line.rate = currentRate;
         retax();
         return {};
     } catch (const MoneyRangeError&) {
         line = before;
-        return QStringLiteral("【%1】的%2“%3”太大：").arg(line.item, caption, text.trimmed()) + kAmountOutOfRangeText;
+        return tooLarge;
     }
 }
 
 QString LargeOwnerState::enterPrice(const QString& text) {
-    return typedLine(QStringLiteral("单价"), text, [&] {
+    return typedLine(QStringLiteral("单价"), text, [&](Money price) {
         line.unitPriceText = text;
-        line.amountText = LeadingAmount(text).times(Decimal::Parse(line.quantity), 2).toString(2);
+        line.amountText = price.times(Decimal::Parse(line.quantity), 2).toString(2);
     });
 }
 
 QString LargeOwnerState::enterAmount(const QString& text) {
-    return typedLine(QStringLiteral("金额"), text, [&] {
-        LeadingAmount(text);  // throws when too large
+    return typedLine(QStringLiteral("金额"), text, [&](Money) {
         line.amountText = text;
         line.unitPriceText = text;
     });

@@ -14,11 +14,12 @@
 struct LargeOwnerLine {
     QString item;             // the listed charge item's name
     QString quantity = QStringLiteral("1");
-    QString unitPriceText, amountText;  // as built or typed
+    QString unitPriceText, amountText;  // as built or typed: always a number (or empty)
     Decimal rate;             // the item's rate as a fraction, at its stored precision
     Money tax;
     QString subject, itemCode, taxAccount, goodsCode, goodsName;
-    Money amount() const;     // the leading number of the amount text
+    Money unitPrice() const;  // the texts' amounts (empty is 0)
+    Money amount() const;
 };
 
 // The processing mode the options panel names (处理方式): option 0 the list amount, 1 the ticked
@@ -61,8 +62,9 @@ public:
     LargeOwnerLine line;
     // 票据明细生成: the line from the listed item and the ticked total.
     void buildLine();
-    // The cell editor's Enter on 单价 (col 4) or 金额 (col 5). A number too large for the
-    // line's amount or tax leaves the line as it was and gives the refusal in words.
+    // The cell editor's Enter on 单价 (col 4) or 金额 (col 5). A text that is not a number
+    // ("1,000", "1e20"), or a number too large for the line's amount or tax, leaves the line
+    // as it was and gives the refusal in words naming the item and the cell.
     QString enterPrice(const QString& text);
     QString enterAmount(const QString& text);
     Money receiptAmount() const { return hasLine ? line.amount() : Money(); }  // 合计
@@ -75,6 +77,6 @@ public:
 private:
     void retax();
     // Runs the entry of a typed number into the line, then its rate and tax; see enterPrice.
-    QString typedLine(const QString& caption, const QString& text, const std::function<void()>& enter);
+    QString typedLine(const QString& caption, const QString& text, const std::function<void(Money)>& enter);
     QList<LargeOwnerRow> rows_;
 };

@@ -4,11 +4,14 @@
 #include "common/money.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <cstring>
@@ -82,7 +85,7 @@ DbError ErrorOf(const QSqlError& e, const QString& sql) {
     int n = code.toInt(&ok);
     int number = ok && n > 0 ? -2147217900 - (n % 1000) : -2147217900;
     Q_UNUSED(sql);
-    return DbError(number, text.trimmed(), unique);
+    return DbError(number, text.trimmed(), unique, DbError::Kind::Failure);
 }
 
 // A text value holding a NUL character: PostgreSQL cannot hold it and SQLite
@@ -108,8 +111,20 @@ PGconn* DbPgHandle(QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(h.constData());
 }
 
+thread_local int tDbHandlerDepth = 0;
+
+// INSERT, UPDATE or DELETE, also inside a WITH.
+bool DbWritesRows(const QString& sql) {
+    static const QRegularExpression write(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression withWrite(QStringLiteral("^\\s*WITH\\b.*\\b(INSERT|UPDATE|DELETE)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return write.match(sql).hasMatch() || withWrite.match(sql).hasMatch();
+}
+
 const QString kLostInSave = QStringLiteral("与数据库的连接中断了，本次保存没有完成，已全部撤销。请稍后重试。");
 const QString kLostWrite = QStringLiteral("与数据库的连接中断了，已重新连接；本次操作没有完成，请重试。");
+DbError DbConnectionLost(const QString& text) { return DbError(kConnectionLostError, text, false, DbError::Kind::Failure); }
 }
 
 ConnectionSpec ParseConnectionString(const QString& text) {
@@ -162,7 +177,32 @@ QString Dialect::fill(QString ddl) const {
 
 Db::Db(const ConnectionSpec& spec, QSqlDatabase db) : spec_(spec), dialect_(spec.backend), db_(db) {}
 
+const QString kBusyElsewhereText =
+    QStringLiteral("其他窗口正在进行的操作还没有完成，本次操作没有执行，没有存盘任何数据。请等它完成后再试。");
+
+EventHandlerScope::EventHandlerScope() { ++tDbHandlerDepth; }
+EventHandlerScope::~EventHandlerScope() { --tDbHandlerDepth; }
+int EventHandlerScope::depth() { return tDbHandlerDepth; }
+
+bool Db::insideAnotherHandlersTransaction() const { return level_ > 0 && tDbHandlerDepth > ownerDepth_; }
+
+void Db::refuseForeignWrite(const QString& sql) const {
+    if (insideAnotherHandlersTransaction() && DbWritesRows(sql)) throw DbError(kBusyElsewhereError, kBusyElsewhereText);
+}
+
+void Db::whenTransactionEnds(std::function<void()> done) {
+    if (level_ == 0) done();
+    else whenEnded_.push_back(std::move(done));
+}
+
+void Db::transactionEnded() {
+    std::vector<std::function<void()>> done;
+    done.swap(whenEnded_);
+    for (auto& f : done) f();
+}
+
 Db::~Db() {
+    transactionEnded();
     reused_.clear();
     clearPrepared();
     failed_.clear();
@@ -192,7 +232,7 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
         QString text = db.lastError().text();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(conn);
-        throw DbError(-2147467259, text.isEmpty() ? QStringLiteral("无法打开数据库") : text);
+        throw DbError(-2147467259, text.isEmpty() ? QStringLiteral("无法打开数据库") : text, false, DbError::Kind::Failure);
     }
     std::unique_ptr<Db> out(new Db(spec, db));
     out->setUpSession();
@@ -208,7 +248,15 @@ void Db::setUpSession() {
         // older escape form, up to twice as long for files).
         run(QStringLiteral("SET bytea_output = hex"), {});
     } else {
-        run(QStringLiteral("PRAGMA journal_mode=WAL"), {});
+        // Turning a file to WAL needs the file to itself for a moment, and SQLite answers busy at
+        // once, without its busy timeout, while another workstation opens or builds it: the
+        // statement is tried again for as long as that timeout.
+        const QString wal = QStringLiteral("PRAGMA journal_mode=WAL");
+        const QDeadlineTimer busyTime(15000);
+        for (QSqlQuery q(db_); !q.exec(wal);) {
+            if (q.lastError().nativeErrorCode().toInt() % 256 != 5 || busyTime.hasExpired()) throw ErrorOf(q.lastError(), wal);
+            QThread::msleep(10);
+        }
         run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
     }
 }
@@ -230,10 +278,11 @@ void Db::reconnect() {
     releaseFailed();
     db_.close();
     level_ = 0;
+    transactionEnded();
     if (!db_.open()) {
         QString why = db_.lastError().text().trimmed();
-        throw DbError(kConnectionLostError, QStringLiteral("与数据库的连接中断了，无法重新连接。") +
-                                                (why.isEmpty() ? QString() : QStringLiteral("\n原因：") + why));
+        throw DbConnectionLost(QStringLiteral("与数据库的连接中断了，无法重新连接。") +
+                             (why.isEmpty() ? QString() : QStringLiteral("\n原因：") + why));
     }
     lost_ = false;
     setUpSession();
@@ -252,8 +301,9 @@ QSqlQuery Db::execStreamed(const QString& sql, const QVariantList& params) {
 template <class Run>
 auto Db::retrying(const QString& sql, const QVariantList& params, Run&& run) -> decltype(run()) {
     RefuseNulTexts(params);
+    refuseForeignWrite(sql);
     if (lost_) {
-        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        if (level_ > 0) throw DbConnectionLost(kLostInSave);
         reconnect();
     }
     try {
@@ -261,9 +311,9 @@ auto Db::retrying(const QString& sql, const QVariantList& params, Run&& run) -> 
     } catch (const DbError&) {
         if (!connectionBroken()) throw;
         lost_ = true;
-        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        if (level_ > 0) throw DbConnectionLost(kLostInSave);
         reconnect();
-        if (!DbRetryableStatement(sql)) throw DbError(kConnectionLostError, kLostWrite);
+        if (!DbRetryableStatement(sql)) throw DbConnectionLost(kLostWrite);
         return run();
     }
 }
@@ -470,16 +520,17 @@ QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool streamed)
 void Db::execEachRow(const QString& sql, int rows, const std::function<void(int, QVariantList&)>& fill) {
     lastAffected_ = 0;
     if (rows <= 0) return;
+    refuseForeignWrite(sql);
     if (lost_) {
-        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        if (level_ > 0) throw DbConnectionLost(kLostInSave);
         reconnect();
     }
     // The connection went while the rows were written: nothing of them is kept.
     auto lost = [this] {
         lost_ = true;
-        if (level_ > 0) throw DbError(kConnectionLostError, kLostInSave);
+        if (level_ > 0) throw DbConnectionLost(kLostInSave);
         reconnect();
-        throw DbError(kConnectionLostError, kLostWrite);
+        throw DbConnectionLost(kLostWrite);
     };
     if (dialect_.isPostgres()) {
         // Each row is one EXECUTE of the statement prepared on the connection.
@@ -532,7 +583,7 @@ bool Db::exists(const QString& sql, const QVariantList& params) {
 
 qint64 Db::insertReturningId(const QString& sql, const QVariantList& params) {
     QSqlQuery q = exec(sql, params);
-    if (!q.next()) throw DbError(-2147217900, QStringLiteral("新记录的编号没有返回"));
+    if (!q.next()) throw DbError(-2147217900, QStringLiteral("新记录的编号没有返回"), false, DbError::Kind::Failure);
     lastAffected_ = 1;
     return q.value(0).toLongLong();
 }
@@ -569,7 +620,7 @@ QString Db::inlineParams(const QString& sql, const QVariantList& params) {
         }
         out += c;
     }
-    if (next != params.size()) throw DbError(-2147217900, QStringLiteral("参数个数与语句不符"));
+    if (next != params.size()) throw DbError(-2147217900, QStringLiteral("参数个数与语句不符"), false, DbError::Kind::Failure);
     return out;
 }
 
@@ -599,8 +650,14 @@ void Db::execOncePerConnection(const QString& ddl) {
 }
 
 Transaction::Transaction(Db& db) : db_(db), level_(db.level_) {
-    if (level_ == 0) db_.exec(db_.dialect().beginWrite());
-    else db_.exec(QStringLiteral("SAVEPOINT tv_sp%1").arg(level_));
+    if (level_ == 0) {
+        db_.exec(db_.dialect().beginWrite());
+        db_.ownerDepth_ = EventHandlerScope::depth();
+    } else {
+        // A save of a handler that interrupted the run would be undone with the run.
+        if (db_.insideAnotherHandlersTransaction()) throw DbError(kBusyElsewhereError, kBusyElsewhereText);
+        db_.exec(QStringLiteral("SAVEPOINT tv_sp%1").arg(level_));
+    }
     ++db_.level_;
 }
 
@@ -636,6 +693,7 @@ void Transaction::commit() {
     }
     open_ = false;
     db_.level_ = level_;
+    if (level_ == 0) db_.transactionEnded();
 }
 
 void Transaction::rollback() {
@@ -645,8 +703,15 @@ void Transaction::rollback() {
     if (level_ == 0) db_.watches_.clear();
     std::erase_if(db_.pendingOnce_, [&](const auto& once) { return once.second > level_; });
     // a lost connection took the transaction with it; the next statement reconnects
-    if (db_.lost_) return;
+    if (db_.lost_) {
+        if (level_ == 0) db_.transactionEnded();
+        return;
+    }
     if (level_ == 0) {
+        struct Ended {
+            Db& db;
+            ~Ended() { db.transactionEnded(); }
+        } ended{db_};
         db_.exec(QStringLiteral("ROLLBACK"));
     } else {
         db_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tv_sp%1").arg(level_));
@@ -680,7 +745,7 @@ void ExecuteBatch(Db& db, const QList<Statement>& statements) {
             db.exec(s.sql, s.params);
         } catch (const DbError& e) {
             throw DbError(e.number(), QStringLiteral("第%1条语句执行失败，已全部撤销：%2").arg(i + 1).arg(e.text()),
-                          e.isUniqueViolation());
+                          e.isUniqueViolation(), e.kind());
         }
         if (s.expectRows >= 0 && db.lastAffected() != s.expectRows)
             throw ConcurrencyError(QStringLiteral("数据已被其他工作站修改，本次保存已全部撤销，请刷新后重试。"));
@@ -801,7 +866,8 @@ bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes, qint64 limit) {
         got += part.size();
     }
     if (got == 0) return changed();
-    if (got != bytes.size()) throw DbError(-2147217900, QStringLiteral("读取存储的文件时数据库没有给出完整的内容，请重试。"));
+    if (got != bytes.size())
+        throw DbError(-2147217900, QStringLiteral("读取存储的文件时数据库没有给出完整的内容，请重试。"), false, DbError::Kind::Failure);
     return true;
 }
 

@@ -34,15 +34,22 @@ QString BuildConnectionString(const QString& svr, const QString& uid, const QStr
 // database layer, for the error boxes.
 class DbError : public std::runtime_error {
 public:
-    DbError(int number, const QString& text, bool uniqueViolation = false)
-        : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation) {}
+    // A refusal is worded by the program itself (a row changed elsewhere, a rule, input):
+    // the error boxes show its words alone. A failure is what the database, the connection
+    // to it or the runtime reported: the boxes give its number and description.
+    enum class Kind { Refusal, Failure };
+    DbError(int number, const QString& text, bool uniqueViolation = false, Kind kind = Kind::Refusal)
+        : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation), kind_(kind) {}
     int number() const { return number_; }
     QString text() const { return text_; }
     bool isUniqueViolation() const { return unique_; }
+    Kind kind() const { return kind_; }
+    bool isFailure() const { return kind_ == Kind::Failure; }
 private:
     int number_;
     QString text_;
     bool unique_;
+    Kind kind_;
 };
 
 // The SQL words that differ between the two databases.
@@ -68,8 +75,23 @@ private:
 
 class Db;
 
+// The event handlers running on this thread, one inside the other: the program's application
+// object opens a scope around every event it delivers. A transaction belongs to the handler
+// that opened it. While it is open, a handler running deeper (an event delivered while the
+// run processes events: a timer, a queued call, a click of another window) neither opens a
+// transaction nor writes a row on that connection: it fails with a worded DbError
+// (kBusyElsewhereError), as its save would be undone with the run.
+class EventHandlerScope {
+public:
+    EventHandlerScope();
+    ~EventHandlerScope();
+    EventHandlerScope(const EventHandlerScope&) = delete;
+    EventHandlerScope& operator=(const EventHandlerScope&) = delete;
+    static int depth();
+};
+
 // One business save: leaving the scope without commit() rolls everything back.
-// Nested scopes become savepoints of the outer transaction.
+// Nested scopes become savepoints of the outer transaction (in the handler that opened it).
 class Transaction {
 public:
     explicit Transaction(Db& db);
@@ -142,6 +164,12 @@ public:
     void execOncePerConnection(const QString& ddl);
 
     int transactionLevel() const { return level_; }
+    // True while a handler runs inside the open transaction of a handler it interrupted
+    // (see EventHandlerScope): it may read, but not save.
+    bool insideAnotherHandlersTransaction() const;
+    // Runs `done` once the open transaction has ended (committed, rolled back, or gone with the
+    // connection); at once when none is open.
+    void whenTransactionEnds(std::function<void()> done);
 
     // What a layer keeps for the open transaction (the ledger's record of what was changed),
     // with the check it runs just before the outermost COMMIT, inside the transaction. A
@@ -172,6 +200,9 @@ private:
     template <class Run>
     auto retrying(const QString& sql, const QVariantList& params, Run&& run) -> decltype(run());
     void setUpSession();
+    // Throws kBusyElsewhereError when `sql` writes from inside another handler's transaction.
+    void refuseForeignWrite(const QString& sql) const;
+    void transactionEnded();
     // Finishes the statements parked below; after the rollback or commit that ends
     // the failed transaction, when PostgreSQL can free them again.
     void releaseFailed();
@@ -209,6 +240,8 @@ private:
     Dialect dialect_;
     QSqlDatabase db_;
     int level_ = 0;
+    int ownerDepth_ = 0;  // the handler depth at which the open transaction began
+    std::vector<std::function<void()>> whenEnded_;
     int lastAffected_ = 0;
     std::vector<std::pair<const void*, std::unique_ptr<TransactionWatch>>> watches_;
 };
@@ -242,6 +275,10 @@ void ExecuteBatch(Db& db, const QList<Statement>& statements);
 
 // The number of a failure because the connection to the database was lost.
 constexpr int kConnectionLostError = -2147467259;
+// The number of a save refused because another window's run holds the connection's
+// transaction open; kBusyElsewhereText says so.
+constexpr int kBusyElsewhereError = -2147217887;
+extern const QString kBusyElsewhereText;
 
 class ConcurrencyError : public DbError {
 public:

@@ -167,6 +167,15 @@ void ShowErrorDetails(int errNumber, const QString& errDescription, const QStrin
            title, MsgIcon::Information);
 }
 
+void ShowErrorDetails(const DbError& e, const QString& title) {
+    if (e.isFailure()) return ShowErrorDetails(e.number(), e.text(), title);
+    MsgBox(e.text(), title, MsgIcon::Information);
+}
+
+QString ErrorDetailsText(const DbError& e, const QString& numbered) {
+    return e.isFailure() ? numbered.arg(QString::number(e.number()), e.text()) : e.text();
+}
+
 void ShowErrorBrief(int errNumber, const QString& errDescription) {
     // The words say what failed and what to do; the number is only for the administrator.
     MsgBox(errDescription + QStringLiteral("（错误号 %1）").arg(errNumber), kAppTitle, MsgIcon::Information);

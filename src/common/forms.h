@@ -48,6 +48,12 @@ public:
 void ShowError(int errNumber, const QString& procName, const QString& formCaption = {});
 void ShowError(const DbError& e, const QString& procName, const QString& formCaption = {});
 void ShowErrorDetails(int errNumber, const QString& errDescription, const QString& title = {});
+// The box of a caught error: a refusal in the program's own words shows those words alone,
+// a failure of the database the number and description as above.
+void ShowErrorDetails(const DbError& e, const QString& title = {});
+// The same decision for the screens' own boxes of an error's number and description:
+// `numbered` is the box's form, with %1 the number and %2 the description.
+QString ErrorDetailsText(const DbError& e, const QString& numbered);
 void ShowErrorBrief(int errNumber, const QString& errDescription);
 // Whether a date lies after the lock date; always true while no lock date is set.
 bool IsAfterLockDate(const QDate& d);

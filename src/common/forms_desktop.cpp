@@ -69,7 +69,53 @@ public:
         auto* box = edit ? qobject_cast<QDateTimeEdit*>(edit->parentWidget()) : nullptr;
         if (!box || edit->hasSelectedText() || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
         box->setSelectedSection(box->currentSection());
+        box->setProperty(kAfterDigitProperty, false);
         return false;
+    }
+    static constexpr const char* kAfterDigitProperty = "tvDatePartFilledByDigit";
+};
+
+// A whole date typed into a date box ends as that date, with or without separators: a
+// separator ("-", "/", ".", or one of the box's own) moves on to the next part, and a
+// separator right after the digits that filled a part (the box has moved on by itself, the
+// next part chosen) is passed over. Qt's own handling moved on once more, and in the boxes that
+// Tab leaves at once it left the box.
+class SeparatorMovesToNextDatePart : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* box = qobject_cast<QDateTimeEdit*>(o);
+        if (!box || box->isReadOnly()) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString text = k->text();
+        const char* afterDigit = ClickChoosesDatePart::kAfterDigitProperty;
+        if (text.size() != 1 || (k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+            box->setProperty(afterDigit, false);
+            return false;
+        }
+        const QChar c = text.at(0);
+        if (c.isDigit()) {
+            box->setProperty(afterDigit, true);
+            return false;
+        }
+        if (!isSeparator(box, c)) {
+            box->setProperty(afterDigit, false);
+            return false;
+        }
+        auto* edit = box->findChild<QLineEdit*>();
+        const bool movedOn = box->property(afterDigit).toBool() && edit && edit->hasSelectedText();
+        box->setProperty(afterDigit, false);
+        const int next = box->currentSectionIndex() + 1;
+        if (!movedOn && next < box->sectionCount()) box->setSelectedSection(box->sectionAt(next));
+        return true;
+    }
+
+private:
+    static bool isSeparator(const QDateTimeEdit* box, QChar c) {
+        if (c == u'-' || c == u'/' || c == u'.') return true;
+        // the box's own: what its format holds between the letters of its parts
+        return !c.isLetterOrNumber() && c != u'\'' && box->displayFormat().contains(c);
     }
 };
 
@@ -160,6 +206,7 @@ void InstallDesktopConventions() {
     app->installEventFilter(new EnterClicksFocusedButton(app));
     app->installEventFilter(new SpaceTogglesListLine(app));
     app->installEventFilter(new ClickChoosesDatePart(app));
+    app->installEventFilter(new SeparatorMovesToNextDatePart(app));
     LoadQtTranslations(*app);
     MapDesktopFonts();
 }

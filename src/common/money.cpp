@@ -207,6 +207,14 @@ Money TaxShare(Money amount, Decimal rate, int decimals, Money::Round mode) {
     return Money::FromRaw(ScaleBack(DivRoundMode(num, den, mode), unit));
 }
 
+Money Money::dividedBy(Decimal divisor, int decimals, Round mode) const {
+    if (divisor.digits == 0) return Money();
+    decimals = std::clamp(decimals, 0, 4);
+    const __int128 unit = Pow10(4 - decimals);
+    const __int128 num = (__int128)v_ * Pow10(divisor.scale);
+    return FromRaw(ScaleBack(DivRoundMode(num, (__int128)divisor.digits * unit, mode), unit));
+}
+
 Money Money::mulDiv(int64_t num, int64_t den) const {
     if (den == 0) return Money();
     return FromRaw(DivRound((__int128)v_ * num, den));

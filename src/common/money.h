@@ -69,6 +69,9 @@ public:
     // amount x num / den, exact in 128 bits, rounded to four decimals.
     // Throws MoneyRangeError when the result does not fit.
     Money mulDiv(int64_t num, int64_t den) const;
+    // amount ÷ divisor, computed exactly and rounded once to `decimals` in `mode`; a zero
+    // divisor gives zero. Throws MoneyRangeError when the result does not fit.
+    Money dividedBy(Decimal divisor, int decimals, Round mode = Round::HalfUp) const;
 
     // Sums, differences and products are checked: a result beyond ±kMaxRaw throws
     // MoneyRangeError and is never wrapped.

@@ -34,10 +34,12 @@ struct HouseholdRegisterRequest {
     qint64 roomId = 0;
 };
 
-// frm业户信息: the household (0: a new one) of the room.
+// frm业户信息: the household (0: a new one) of the room; `viewOnly` hides 确定 and the
+// members' buttons.
 struct HouseholdInfoRequest {
     qint64 householdId = 0;
     qint64 roomId = 0;
+    bool viewOnly = false;
 };
 
 // frm租赁信息: the household and its room's address.

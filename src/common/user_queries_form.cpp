@@ -143,9 +143,10 @@ void frm查询::cmdExecuteSQL_Click() {
         connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
         running_ = true;
         cancel_ = &cancel;
-        // The keyboard's focus goes to the cancel button while the query runs, and back.
+        // The keyboard's focus goes to the cancel button while the query runs, and back (the
+        // window's focus, also while another window is active).
         cmdCancel->setEnabled(true);
-        if (cmdExecuteSQL->hasFocus()) cmdCancel->setFocus();
+        if (focusWidget() == cmdExecuteSQL) cmdCancel->setFocus();
         cmdExecuteSQL->setEnabled(false);
         StatusBar1->showMessage(QStringLiteral("正在查询……"));
         worker->start();
@@ -155,7 +156,7 @@ void frm查询::cmdExecuteSQL_Click() {
         running_ = false;
         cancel_ = nullptr;
         cmdExecuteSQL->setEnabled(true);
-        if (cmdCancel->hasFocus()) cmdExecuteSQL->setFocus();
+        if (focusWidget() == cmdCancel) cmdExecuteSQL->setFocus();
         cmdCancel->setEnabled(false);
         StatusBar1->clearMessage();
         if (failure) std::rethrow_exception(failure);

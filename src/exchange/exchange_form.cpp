@@ -358,9 +358,9 @@ void frm内部凭证换税控发票处理::Form_Load() {
                                                       DTPicker3})
         w->setEnabled(false);
     try {
-        types_ = LoadExchangeTypes(db_, gDeptCode, true);
+        types_ = LoadExchangeTypes(db_, gDeptCode, ExchangeTypeList::Internal);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     Combo1->clear();
     Combo2->clear();
@@ -379,7 +379,7 @@ void frm内部凭证换税控发票处理::Form_Load() {
             Combo5->addItem(o.text(), o.code);
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     Combo6->setEnabled(Combo6->count() >= 2);
     Combo5->setCurrentIndex(-1);

@@ -1,6 +1,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/grid_helpers.h"
 #include "common/screens.h"
 #include "common/session.h"
@@ -48,7 +49,7 @@ void frm内部凭证换税控发票处理::TreeView1_NodeClick(QTreeWidgetItem* 
         lines = LoadStoredReceiptLines(db_, r->book, r->number);
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
-        MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\n错误描述：") + e.text(), kAppTitle);
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误号：%1\n错误描述：%2")), kAppTitle);
         return;
     }
     FlexGrid& g = *MSFlexGrid1;
@@ -461,6 +462,7 @@ std::optional<PrintResult> frm内部凭证换税控发票处理::printInvoice(co
                     : c.entries[job.entry].typeIndex >= 0 ? types_[size_t(c.entries[job.entry].typeIndex)].text
                                                            : QString();
     call.layoutName = c.newType.name;
+    call.layoutId = c.newType.layoutId;
     call.issueDate = c.date;
     call.header = c.header;
     call.lines = job.lines;

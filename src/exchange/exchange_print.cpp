@@ -27,6 +27,7 @@ std::optional<PrintResult> PrintExchangeInvoice(QWidget* caller, const ExchangeP
         req.role = call.layoutRole;
         CallerReceiptData data;
         data.layoutName = call.layoutName;
+        data.layoutId = call.layoutId;
         data.payer = call.header.payer;
         data.lines = ExchangeCallerLines(call.lines);
         data.issueDate = call.issueDate;

@@ -19,6 +19,7 @@ struct ExchangePrintCall {
     QString caption;      // the tax-control dialog's heading
     QString officeText, typeText;
     QString layoutName;
+    qint64 layoutId = 0;  // the layout's row, of any department
     QDate issueDate;      // the layout's issue date
     ExchangeHeader header;
     std::vector<ExchangeInvoiceLine> lines;

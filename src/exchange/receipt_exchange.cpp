@@ -47,10 +47,11 @@ int ExchangeType::swapKind() const {
     return 1;
 }
 
-std::vector<ExchangeType> LoadExchangeTypes(Db& db, const QString& deptCode, bool quotaToo) {
+std::vector<ExchangeType> LoadExchangeTypes(Db& db, const QString& deptCode, ExchangeTypeList list) {
+    const bool swap = list == ExchangeTypeList::Swap;
     std::vector<ExchangeType> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT 票据类型代号, 票据类型, 类别 FROM 票据类型") +
-                          (quotaToo ? QString() : QStringLiteral(" WHERE COALESCE(定额, 0) = 0")) +
+                          (swap ? QStringLiteral(" WHERE COALESCE(定额, 0) = 0") : QString()) +
                           QStringLiteral(" ORDER BY 票据类型代号 NULLS FIRST"));
     while (q.next()) {
         ExchangeType t;
@@ -60,14 +61,19 @@ std::vector<ExchangeType> LoadExchangeTypes(Db& db, const QString& deptCode, boo
         t.cls = TextOf(q.value(2)).trimmed() == QStringLiteral("发票") ? ExchangeTypeClass::Invoice : ExchangeTypeClass::Receipt;
         out.push_back(t);
     }
-    q = db.exec(QStringLiteral("SELECT 格式名称, 编号字, COALESCE(票据管理, 0) FROM 票据自定义格式 WHERE 部门编号 = ? ORDER BY ID"),
+    // A layout of managed books is a receipt type of every department; one with generated
+    // numbers only of its own.
+    q = db.exec(QStringLiteral("SELECT ID, 格式名称, 编号字, COALESCE(票据管理, 0) FROM 票据自定义格式 WHERE ") +
+                    (swap ? QStringLiteral("COALESCE(票据管理, 0) <> 0 OR 部门编号 = ?") : QStringLiteral("部门编号 = ?")) +
+                    QStringLiteral(" ORDER BY ID"),
                 {deptCode});
     while (q.next()) {
         ExchangeType t;
-        t.name = TextOf(q.value(0));
-        t.text = t.name;
-        t.code = TextOf(q.value(1));
-        t.cls = q.value(2).toInt() != 0 ? ExchangeTypeClass::ManagedLayout : ExchangeTypeClass::GeneratedLayout;
+        t.layoutId = q.value(0).toLongLong();
+        t.name = TextOf(q.value(1));
+        t.code = TextOf(q.value(2));
+        t.cls = q.value(3).toInt() != 0 ? ExchangeTypeClass::ManagedLayout : ExchangeTypeClass::GeneratedLayout;
+        t.text = swap ? t.code + u' ' + t.name : t.name;
         out.push_back(t);
     }
     return out;

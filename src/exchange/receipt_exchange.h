@@ -27,10 +27,11 @@ enum class ExchangeTypeClass {
 };
 
 struct ExchangeType {
-    QString text;  // the list entry: "<代号> <类型>", or a layout's 格式名称
+    QString text;  // the list entry: "<代号> <类型>"; a layout's "<编号字> <格式名称>" (swap) or 格式名称 (internal)
     ExchangeTypeClass cls = ExchangeTypeClass::Receipt;
     QString code;  // 票据类型代号, or a layout's 编号字
     QString name;  // 票据类型, or 格式名称
+    qint64 layoutId = 0;  // a layout's 票据自定义格式 row: the layout it prints on
     bool isLayout() const { return cls == ExchangeTypeClass::ManagedLayout || cls == ExchangeTypeClass::GeneratedLayout; }
     // Printed through the tax-control dialog (a 票据类型) or a layout.
     bool printsOnTaxControl() const { return !isLayout(); }
@@ -40,9 +41,17 @@ struct ExchangeType {
     int internalKind() const;
     int swapKind() const;
 };
-// The 票据类型 rows by code (with `quotaToo` false only those with 定额 = 0), then the
-// department's layouts.
-std::vector<ExchangeType> LoadExchangeTypes(Db& db, const QString& deptCode, bool quotaToo);
+// The screens' type lists, each as its screen offers it.
+enum class ExchangeTypeList {
+    // The internal exchange: every 票据类型 row, then the department's layouts (managed or not)
+    // by their 格式名称 alone.
+    Internal,
+    // The swap: the 票据类型 rows with 定额 = 0, then the layouts of managed books of every
+    // department and the department's own layouts with generated numbers, each "编号字 格式名称".
+    Swap,
+};
+// The 票据类型 rows by code, then the layouts in the order they were made.
+std::vector<ExchangeType> LoadExchangeTypes(Db& db, const QString& deptCode, ExchangeTypeList list);
 // The index of the first type whose code is `typeCode` exactly; -1 when none.
 int ExchangeTypeOfCode(const std::vector<ExchangeType>& types, const QString& typeCode);
 

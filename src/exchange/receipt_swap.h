@@ -28,6 +28,7 @@ struct SwapLine {
 // One new receipt of a swap.
 struct SwapPage {
     QString typeText;     // the new-receipt type entry
+    int typeIndex = -1;   // its place in the screen's type list (-1: none chosen)
     QString book;         // 入库单编号, or "<自动生成>"
     QString number;       // 票据编号
     qint64 receiptId = 0; // the 票据 row of that number (0: none known)

@@ -289,9 +289,9 @@ void frm票据调换处理::Form_Load() {
             List2->setCurrentRow(me);
             Text3[4]->setText(staff[me].name);
         }
-        types_ = LoadExchangeTypes(db_, gDeptCode, false);
+        types_ = LoadExchangeTypes(db_, gDeptCode, ExchangeTypeList::Swap);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     Combo2->clear();
     Combo4->clear();
@@ -317,7 +317,7 @@ void frm票据调换处理::Form_Load() {
             Combo6->setCurrentIndex(-1);
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{Command10, Combo3, Command9, Label1_19, Label1_20}) w->setEnabled(false);
     pageNo_ = 1;
@@ -345,9 +345,10 @@ void frm票据调换处理::Combo6_Click() {
 
 void frm票据调换处理::票据簿列表() {
     Combo3->clear();
-    const QString code = Combo2->currentText().section(u' ', 0, 0);
+    const int i = searchTypeIndex();
+    if (i < 0 || i >= int(types_.size())) return;
     try {
-        Combo3->addItems(ExchangeTypeBooks(db_, gDeptCode, code, false));
+        Combo3->addItems(ExchangeTypeBooks(db_, gDeptCode, types_[size_t(i)].code, false));
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
@@ -495,6 +496,7 @@ void frm票据调换处理::showTotals() {
 
 SwapPage frm票据调换处理::pageOnScreen() const {
     SwapPage p;
+    p.typeIndex = Combo4->currentIndex();
     p.typeText = Combo4->currentIndex() >= 0 ? Combo4->currentText() : QString();
     p.book = Combo1->currentIndex() >= 0 ? Combo1->currentText() : QString();
     p.number = Text4->text();
@@ -515,8 +517,8 @@ SwapPage frm票据调换处理::pageOnScreen() const {
 void frm票据调换处理::显示数据(int n) {
     if (n < 1 || n > pages_.count()) return;
     const SwapPage& p = pages_.page(n);
-    const int type = Combo4->findText(p.typeText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (type >= 0) {
+    const int type = p.typeIndex;
+    if (type >= 0 && type < Combo4->count()) {
         Combo4->setCurrentIndex(type);
         Combo4_Click();
         if (!p.book.isEmpty()) {

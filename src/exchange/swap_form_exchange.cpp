@@ -389,7 +389,7 @@ void frm票据调换处理::Combo3_Click() {
             item->setData(Qt::UserRole, n.id);
         }
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("错误号: %1 , 错误描述: %2").arg(e.number()).arg(e.text()), QStringLiteral("系统提示"),
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误号: %1 , 错误描述: %2")), QStringLiteral("系统提示"),
                MsgIcon::Information);
         return;
     }
@@ -432,6 +432,7 @@ std::optional<PrintResult> frm票据调换处理::printOne(const SwapPrintJob& j
     call.officeText = Combo6->currentText();
     call.typeText = job.type.text;
     call.layoutName = job.type.name;
+    call.layoutId = job.type.layoutId;
     call.issueDate = ParseDate(Text3[5]->text());
     call.header = job.header;
     call.lines = job.lines;
@@ -463,10 +464,8 @@ void frm票据调换处理::Command4_Click() {
     const int type = searchTypeIndex();
     if (type >= 0 && type < int(types_.size())) c.oldType = types_[size_t(type)];
     c.pages = pages_;
-    for (const SwapPage& p : pages_.pages) {
-        const int t = Combo4->findText(p.typeText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        c.pageTypes.push_back(t >= 0 ? types_[size_t(t)] : ExchangeType{});
-    }
+    for (const SwapPage& p : pages_.pages)
+        c.pageTypes.push_back(p.typeIndex >= 0 && p.typeIndex < int(types_.size()) ? types_[size_t(p.typeIndex)] : ExchangeType{});
     c.noPrint = Check4->isChecked();
     c.redLetter = Check5->isChecked() && Check5->isEnabled() && c.oldType.cls == ExchangeTypeClass::Invoice;
     c.red = {Combo3->currentText(), Text6->text(), Text6->property("Tag").toLongLong(), false};

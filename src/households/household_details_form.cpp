@@ -80,8 +80,11 @@ frm业户信息::frm业户信息(Db& db, const ScreenRequest& request, QWidget* 
     QList<QWidget*> householdBoxes(Text2.begin(), Text2.end());
     householdBoxes << Check1;
     work_->watch(householdBoxes);
-    work_->savesBy([this] { Command3_Click(); });
+    work_->savesBy([this] { Command3_Click(); }, [this] { return !Command3->isHidden(); });
     work_->alsoAsks(Members->work());
+    // Opened for viewing: nothing here saves.
+    if (r.viewOnly)
+        for (QPushButton* b : {Command3, Members->Command5, Members->Command6, Members->Command7}) b->hide();
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }

@@ -13,8 +13,9 @@ class QPushButton;
 class UnsavedWork;
 
 // The household details window "业户信息": the current household of one room with its
-// members, without bank data. Opened modally with data "ZH_ID" (empty or 0 for a room
-// without a household) and "S_ID"; it hands back {"ZH_ID": key} when it holds one.
+// members, without bank data. Opened modally with a HouseholdInfoRequest (household 0 for a
+// room without one; for viewing, without its saving buttons); it hands back {"ZH_ID": key}
+// when it holds one.
 class frm业户信息 : public QDialog {
 public:
     explicit frm业户信息(Db& db, const ScreenRequest& request = {}, QWidget* parent = nullptr);

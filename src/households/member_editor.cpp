@@ -167,11 +167,13 @@ MemberEditorPanel::MemberEditorPanel(Db& db, Host host, QWidget* parent) : QWidg
             if (c->lineEdit()) c->lineEdit()->installEventFilter(keys);
         }
     }
-    // Typed into while nothing is picked, the boxes hold nothing 确定 could save.
+    // Typed into while nothing is picked, the boxes hold nothing 确定 could save; nor do they
+    // while 确定 is hidden (a window opened for viewing).
     work_ = new UnsavedWork(this, QStringLiteral("业户成员信息"));
     work_->alsoUnsaved([this] { return state_ != State::NothingPicked && boxValues() != shown_; });
     work_->savesBy([this] { Command5_Click(); }, [this] {
-        return state_ == State::MemberPicked || (state_ == State::AddingMember && householdKey && householdKey() != 0);
+        return !Command5->isHidden() &&
+               (state_ == State::MemberPicked || (state_ == State::AddingMember && householdKey && householdKey() != 0));
     });
     connect(Grid2, &FlexGrid::cellClicked, this, [this](int, int) { memberClicked(); });
     Grid2->installEventFilter(this);  // Enter picks the member of the current row, as a click does

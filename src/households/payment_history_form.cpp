@@ -81,7 +81,7 @@ void frm业户缴费信息::Form_Activate() {
         Text1->setText(h.arrears.toString(2));
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     QApplication::restoreOverrideCursor();

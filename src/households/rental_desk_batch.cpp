@@ -21,7 +21,7 @@
 
 namespace {
 QString BatchErrorText(const DbError& e) {
-    return QStringLiteral("错误编号: ") + QString::number(e.number()) + QStringLiteral(" , 错误描述: ") + e.text();
+    return ErrorDetailsText(e, QStringLiteral("错误编号: %1 , 错误描述: %2"));
 }
 }
 
@@ -124,7 +124,7 @@ void frm公租房租户信息管理::标配树列表() {
     try {
         chooserKits_ = LoadKits(db_, officeCode());
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("错误号: ") + QString::number(e.number()) + QStringLiteral(" , 错误描述: ") + e.text(),
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误号: %1 , 错误描述: %2")),
                QStringLiteral("系统提示"), MsgIcon::Information);
         return;
     }
@@ -212,7 +212,7 @@ void frm公租房租户信息管理::批量楼列表() {
         ticking_ = false;
     } catch (const DbError& e) {
         ticking_ = false;
-        MsgBox(QStringLiteral("错误号: ") + QString::number(e.number()) + QStringLiteral(" , 错误描述: ") + e.text(), QString(),
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误号: %1 , 错误描述: %2")), QString(),
                MsgIcon::Information);
     }
 }

@@ -682,14 +682,14 @@ void frm公租房租户信息管理::Command4_Click() {
     asRead_.reset();
     checkOutWork_->mark();
     // The tree follows: the room is vacant, its tenancy (when listed) ended.
-    const Tenancy ended{zhId, name, ReadStoredDateText(BoxText(Text2[6])), ReadStoredDateText(e.text1[0]), false};
     if (QTreeWidgetItem* node = findNode(shownNodeKey_)) {
         QTreeWidgetItem* room = IsRoomKey(shownNodeKey_) ? node : node->parent();
         if (room) {
             room->setData(0, kNodeTagRole, qint64(0));
             SetRentalNodePicture(room, 4);
         }
-        if (QTreeWidgetItem* tenancy = findNode(QStringLiteral("Z%1").arg(zhId))) tenancy->setText(0, TenancyText(ended));
+        if (QTreeWidgetItem* tenancy = findNode(QStringLiteral("Z%1").arg(zhId)))
+            tenancy->setText(0, CheckedOutTenancyText(name, BoxText(Text2[6]), e.text1[0]));
     }
     Picture9->hide();
     Picture3->hide();

@@ -50,6 +50,11 @@ bool IsTenantDate(const QString& text) { return ParseDate(text, kDatabaseDateRul
 // The meter of each reading box, for the messages.
 const char* const kMeters[4] = {"平段", "谷段", "水表", "燃气表"};
 QString MeterName(int k) { return QString::fromUtf8(kMeters[k]); }
+// A reading box left empty.
+QString ReadingMissingText(int k) {
+    static const char* const texts[4] = {"请输入平段抄见数", "请输入谷段抄见数", "请输入水表抄见数", "请输入燃气表抄见数"};
+    return QString::fromUtf8(texts[k]);
+}
 
 // A typed reading that is no number, or below 0; `when` begins the message ("退租时的").
 std::optional<InputProblem> ReadingProblem(const QString& text, int k, int box, const QString& when) {
@@ -152,19 +157,22 @@ QString TenancyText(const Tenancy& t) {
     return text;
 }
 
+QString CheckedOutTenancyText(const QString& name, const QString& moveIn, const QString& checkOut) {
+    return name + QStringLiteral(" 入住日期：") + moveIn + QStringLiteral(" 退组日期:") + checkOut;
+}
+
 std::optional<InputProblem> CheckCheckIn(const TenantEntry& e) {
     const auto& t = e.text2;
     if (t[0].trimmed().isEmpty()) return InputProblem{QStringLiteral("请输入业户姓名"), 0};
-    const std::pair<int, const char*> dates[] = {{4, "申请日期"}, {5, "批准日期"}, {6, "入住日期"}, {7, "开始收费日期"}};
-    for (const auto& [box, caption] : dates)
-        if ((box == 6 || !t[box].isEmpty()) && !IsTenantDate(t[box]))
-            return InputProblem{QString::fromUtf8(caption) + QStringLiteral("非法"), box};
+    const std::pair<int, const char*> dates[] = {{4, "申请日期非法"}, {5, "批准日期非法"}, {6, "入住日期非法"}, {7, "开始收费日期非法"}};
+    for (const auto& [box, message] : dates)
+        if ((box == 6 || !t[box].isEmpty()) && !IsTenantDate(t[box])) return InputProblem{QString::fromUtf8(message), box};
     if (RecordsAcceptance(e)) {
         if (!IsTenantDate(t[11])) return InputProblem{QStringLiteral("入住验收日期非法"), 11};
         if (t[17].isEmpty()) return InputProblem{QStringLiteral("请输入验收单编号"), 17};
         if (t[12].isEmpty()) return InputProblem{QStringLiteral("请输入物业管家姓名"), 12};
         for (int k = 0; k < 4; ++k)
-            if (t[13 + k].isEmpty()) return InputProblem{QStringLiteral("请输入") + MeterName(k) + QStringLiteral("抄见数"), 13 + k};
+            if (t[13 + k].isEmpty()) return InputProblem{ReadingMissingText(k), 13 + k};
     }
     for (int k = 0; k < 4; ++k)
         if (!t[13 + k].isEmpty())
@@ -225,7 +233,7 @@ std::optional<InputProblem> CheckCheckOut(const CheckOutEntry& e, const TenantEn
     if (t[7].isEmpty()) return InputProblem{QStringLiteral("请输入验收单编号"), 7};
     if (t[8].isEmpty()) return InputProblem{QStringLiteral("请输入物业管家姓名"), 8};
     for (int k = 0; k < 4; ++k) {
-        if (t[2 + k].isEmpty()) return InputProblem{QStringLiteral("请输入") + MeterName(k) + QStringLiteral("抄见数"), 2 + k};
+        if (t[2 + k].isEmpty()) return InputProblem{ReadingMissingText(k), 2 + k};
         if (auto problem = ReadingProblem(t[2 + k], k, 2 + k, QStringLiteral("退租时的"))) return problem;
         // A meter does not run backwards between check-in and check-out.
         const QString in = checkIn ? checkIn->text2[13 + k].trimmed() : QString();

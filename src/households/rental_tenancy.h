@@ -72,6 +72,9 @@ QList<Tenancy> LoadTenancies(Db& db, int sId);
 // The node text: name, " 入住日期：" and the move-in date, and for any household that is not
 // the current one " 退租日期：" and the move-out date.
 QString TenancyText(const Tenancy& t);
+// The node of a tenancy just checked out: name, " 入住日期：", the move-in date, " 退组日期:" and
+// the check-out date, the dates as the boxes show them.
+QString CheckedOutTenancyText(const QString& name, const QString& moveIn, const QString& checkOut);
 
 // The checks of a check-in, in order (readings are numbers, none below 0); the first problem's
 // message and the box it concerns.

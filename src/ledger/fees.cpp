@@ -113,6 +113,8 @@ void AddLinesToIssuedReceipt(Db& db, const Actor& actor, const ReceiptKey& key, 
         refuse(Refusal::Changed, QStringLiteral("不是本部门开具的有效票据，不能再记入收费。"));
     if (periods.dates.closed(db, date, r->管理处.value_or(QString())))
         refuse(Refusal::ClosedPeriod, QStringLiteral("的日期 %1 已封帐，不能再记入收费！").arg(date.left(10)));
+    // A receipt of a closed period keeps its amount, as it could not be voided.
+    RequireReceiptDatesOpen(db, periods, *r, QStringLiteral("再记入收费"));
     Money total;
     for (const ReceiptLineRow& l : lines) {
         if (!l.金额) continue;

@@ -7,6 +7,8 @@
 // src/ledger/ (the CTest entry `ledger_states` fails on an include of this header there).
 namespace ledger {
 
+struct Receipt;
+
 // Collects the pre-issued rows of a receipt (payment.book/number) at the amounts the receipt
 // was issued with: all rows linked to it must still be unpaid. Returns their count. Throws
 // Changed naming rows paid meanwhile, Invariant when the rows no longer add up to the receipt.
@@ -32,6 +34,11 @@ void TouchRefundVoucher(Db& db, const QString& number);
 void TouchRefundedRow(Db& db, qint64 zjId);
 // A receipt issued in the open transaction (a print screen's, whose receivables are posted next).
 void NoteIssuedHere(Db& db, const QString& book, const QString& number);
+
+// Refuses (ClosedPeriod) a change of an issued receipt whose issue or collection date falls in
+// a closed period of `periods.dates` (the receipt's office for DeptDateOrReceiptOffice): the
+// dates a void tests. `action` names the change ("作废", "再记入收费").
+void RequireReceiptDatesOpen(Db& db, const ClosedPeriods& periods, const Receipt& r, const QString& action);
 
 // The guard of a text column read earlier: " AND <column> = ?" with `seen` added to `ps`, or
 // for an empty text " AND (<column> IS NULL OR <column> = '')": Null and '' are the same text.

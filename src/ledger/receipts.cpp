@@ -111,6 +111,11 @@ void RcptClear(Db& db, const Receipt& r, const QString& action, bool alsoAmounts
 
 }  // namespace
 
+void RequireReceiptDatesOpen(Db& db, const ClosedPeriods& periods, const Receipt& r, const QString& action) {
+    RcptTestDate(db, periods, r.开票日期, r, QStringLiteral("开票日期"), action);
+    RcptTestDate(db, periods, r.收款日期, r, QStringLiteral("收款日期"), action);
+}
+
 std::optional<Receipt> ReadReceipt(Db& db, const ReceiptKey& key) {
     QSqlQuery q = key.id
                       ? db.exec(QStringLiteral("SELECT ") + kRcptColumns + QStringLiteral(" FROM 票据 WHERE ID = ?"), {key.id})
@@ -277,8 +282,7 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
     const QString action = QStringLiteral("作废");
     if (seen.id) {
         if (seen.作废日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已作废，不能再次作废！"));
-        RcptTestDate(db, periods, seen.开票日期, seen, QStringLiteral("开票日期"), action);
-        RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
+        RequireReceiptDatesOpen(db, periods, seen, action);
         QVariantList ps{date, TextOrNull(reason), TextOrNull(actor.userName)};
         const QString where = RcptGuard(seen, ps);
         db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ?") + where, ps);
@@ -315,8 +319,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已换票，不能重开！"));
     if (!seen.开票日期 || seen.作废日期)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
-    RcptTestDate(db, periods, seen.开票日期, seen, QStringLiteral("开票日期"), action);
-    RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
+    RequireReceiptDatesOpen(db, periods, seen, action);
     RcptClear(db, seen, action, false);
     RequireNoRefundedFee(db, seen.book, seen.number, action);
     RequireNoFee(db, seen.book, seen.number);

@@ -116,11 +116,16 @@ Receivable RecvOpenSeen(Db& db, const Seen& seen, const QString& action) {
 
 // Sets the amount of an open row of the amount seen.
 // The bank withholds a linked row at the amount it was listed with: its amount stays.
-void RecvSetOpenAmount(Db& db, const Actor& actor, const Seen& seen, Money amount, const QString& action) {
+void RecvSetOpenAmount(Db& db, const Actor& actor, const Seen& seen, Money amount, const QString& action,
+                       const std::optional<RowNotes>& notes = std::nullopt) {
     RequireOutsideWithholding(db, {seen.zjId}, action);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ? AND ZJ_JE = ?") +
+    QVariantList params{RecvMoney(amount), AmountCapitals(amount), actor.userCode, actor.nowText()};
+    if (notes) params << TextOrNull(notes->mark) << TextOrNull(notes->remark);
+    params << seen.zjId << RecvMoney(seen.amount);
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = ?, ZJ_DX = ?, CZY_ID = ?, updatedate = ?%1 WHERE ZJ_ID = ? AND ZJ_JE = ?")
+                    .arg(notes ? QStringLiteral(", ZJ_BZ = ?, 备注 = ?") : QString()) +
                 kRecvOutside + kRecvOpen,
-            {RecvMoney(amount), AmountCapitals(amount), actor.userCode, actor.nowText(), seen.zjId, RecvMoney(seen.amount)});
+            params);
     if (db.lastAffected() != 1) {
         RequireOutsideWithholding(db, {seen.zjId}, action);
         RecvThrowOne(db, seen.zjId, action);
@@ -416,13 +421,14 @@ QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSq
 
 // ---- Changing an open row ---------------------------------------------------------------
 
-void AddTo(Db& db, const Actor& actor, const Seen& seen, Money add, const ClosedPeriods& periods) {
+void AddTo(Db& db, const Actor& actor, const Seen& seen, Money add, const ClosedPeriods& periods,
+           const std::optional<RowNotes>& notes) {
     RequireTransaction(db, "AddTo");
     const QString action = QStringLiteral("增加应收金额");
     RequireWholeFen(add, QStringLiteral("增加的金额"));
     const Receivable r = RecvOpenSeen(db, seen, action);
     RecvTestMonth(db, periods, r.month, action, r.zjId);
-    RecvSetOpenAmount(db, actor, seen, ToFen(r.amount) + add, action);
+    RecvSetOpenAmount(db, actor, seen, ToFen(r.amount) + add, action, notes);
 }
 
 void Reprice(Db& db, const Actor& actor, const Seen& seen, Money amount, const ClosedPeriods& periods) {

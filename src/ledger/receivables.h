@@ -131,8 +131,14 @@ QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSq
 
 // ---- Changing an open row ---------------------------------------------------------------
 
-// Adds `add` to an open row of the amount seen. Throws Changed, Gone, ClosedPeriod, FractionOfFen.
-void AddTo(Db& db, const Actor& actor, const Seen& seen, Money add, const ClosedPeriods& periods);
+// Notes that a change writes over the row's own: ZJ_BZ and 备注 (an empty text stores Null).
+struct RowNotes {
+    QString mark, remark;
+};
+// Adds `add` to an open row of the amount seen; with `notes`, its notes are replaced in the same
+// statement. Throws Changed, Gone, ClosedPeriod, FractionOfFen.
+void AddTo(Db& db, const Actor& actor, const Seen& seen, Money add, const ClosedPeriods& periods,
+           const std::optional<RowNotes>& notes = std::nullopt);
 // Sets a new amount on an open row of the amount seen. Throws as AddTo.
 void Reprice(Db& db, const Actor& actor, const Seen& seen, Money amount, const ClosedPeriods& periods);
 // Splits an open row of the amount seen: it keeps `remaining`, and one new row per part

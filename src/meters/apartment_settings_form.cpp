@@ -149,7 +149,7 @@ void frm公寓电梯电费分摊段号设置::Combo1_Click() {
     try {
         fillGrid(LoadApartmentLiftSegments(db_, e->code));
     } catch (const DbError& err) {
-        return ShowErrorDetails(err.number(), err.text(), kAppTitle);
+        return ShowErrorDetails(err, kAppTitle);
     }
     Combo2->setCurrentIndex(ComboIndexOfCode(Combo2, e->apartment.liftItem));
     Combo3->setCurrentIndex(ComboIndexOfCode(Combo3, e->apartment.nature));
@@ -252,7 +252,7 @@ void frm公寓电梯电费分摊段号设置::Command1_Click() {
     } catch (const ConcurrencyError& err) {
         return void(MsgBox(err.text(), kAppTitle, MsgIcon::Information));
     } catch (const DbError& err) {
-        return ShowErrorDetails(err.number(), err.text(), kAppTitle);
+        return ShowErrorDetails(err, kAppTitle);
     }
     openEditor(MSFlexGrid1->rows() - 1, SegNumber);
 }
@@ -267,7 +267,7 @@ void frm公寓电梯电费分摊段号设置::Command2_Click() {
     try {
         DeleteLiftSegment(db_, rowKey(row));
     } catch (const DbError& err) {
-        return ShowErrorDetails(err.number(), err.text(), kAppTitle);
+        return ShowErrorDetails(err, kAppTitle);
     }
     Text1->hide();
     MSFlexGrid1->removeItem(row);
@@ -285,7 +285,7 @@ void frm公寓电梯电费分摊段号设置::Command4_Click() {
     try {
         SaveApartmentSetting(db_, e->code, ApartmentSetting::Pump, Combo4->currentData().toString(), floor);
     } catch (const DbError& err) {
-        return ShowErrorDetails(err.number(), err.text(), kAppTitle);
+        return ShowErrorDetails(err, kAppTitle);
     }
     e->apartment.pumpItem = Combo4->currentData().toString();
     e->apartment.pumpFloor = QString::number(floor.toInt());
@@ -298,7 +298,7 @@ void frm公寓电梯电费分摊段号设置::Command5_Click() {
     try {
         SaveApartmentSetting(db_, e->code, ApartmentSetting::Lighting, Combo5->currentData().toString());
     } catch (const DbError& err) {
-        return ShowErrorDetails(err.number(), err.text(), kAppTitle);
+        return ShowErrorDetails(err, kAppTitle);
     }
     e->apartment.lightingItem = Combo5->currentData().toString();
 }

@@ -462,7 +462,7 @@ int EnergyChartScreen::startMonth() const { return LeadingWhole(Combo4->currentT
 int EnergyChartScreen::endMonth() const { return LeadingWhole(Combo5->currentText()); }
 
 void EnergyChartScreen::errorBox(const DbError& e) {
-    MsgBox(QStringLiteral("错误号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.text(), kEnergyTitle,
+    MsgBox(ErrorDetailsText(e, QStringLiteral("错误号: %1 错误描述: %2")), kEnergyTitle,
            MsgIcon::Information);
 }
 

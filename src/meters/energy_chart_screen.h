@@ -136,7 +136,7 @@ protected:
     QString officeCode() const;
     int startMonth() const;
     int endMonth() const;
-    // The box of a failed list or run: "错误号: " n " 错误描述: " text.
+    // The box of a failed list or run: "错误号: " n " 错误描述: " text (a refusal: its words).
     void errorBox(const DbError& e);
     // Shows the refusal of a start.
     void refuse(const QString& text);

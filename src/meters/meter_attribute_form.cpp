@@ -1,5 +1,6 @@
 #include "meters/meter_attribute_form.h"
 #include "common/db.h"
+#include "common/forms.h"
 #include "common/unsaved_work.h"
 #include "common/ui_services.h"
 #include "meters/meter_types.h"
@@ -16,7 +17,7 @@
 
 namespace {
 void AttributeErrorBox(const DbError& e) {
-    MsgBox(QStringLiteral("错误编号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.text(),
+    MsgBox(ErrorDetailsText(e, QStringLiteral("错误编号: %1 错误描述: %2")),
            QStringLiteral("系统提示"), MsgIcon::Information);
 }
 }  // namespace

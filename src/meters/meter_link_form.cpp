@@ -46,7 +46,7 @@ QPushButton* LinkButton(QWidget* parent, const QString& name, const QString& tex
 }
 
 void LinkErrorBox(const DbError& e) {
-    MsgBox(QStringLiteral("错误编号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.text(), kLinkTitle,
+    MsgBox(ErrorDetailsText(e, QStringLiteral("错误编号: %1 错误描述: %2")), kLinkTitle,
            MsgIcon::Information);
 }
 }  // namespace

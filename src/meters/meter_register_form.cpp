@@ -307,7 +307,7 @@ void frm表具设置::Form_Load() {
         filter.currentOnly = false;
         for (const OfficeEntry& o : LoadOffices(db_, filter)) Combo1->addItem(o.text(), o.code);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kRegisterTitle);
+        ShowErrorDetails(e, kRegisterTitle);
     }
     Combo1->setCurrentIndex(-1);
     for (QPushButton* b : {Command1, Command2, Command4, Command7, Command8, Command10}) b->setEnabled(false);
@@ -328,7 +328,7 @@ void frm表具设置::加载计量器具类型() {
     try {
         for (const MeterType& t : LoadMeterTypes(db_)) Combo4->addItem(t.name, t.id);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kRegisterTitle);
+        ShowErrorDetails(e, kRegisterTitle);
     }
     Combo4->setCurrentIndex(-1);
     Combo4->blockSignals(false);
@@ -341,7 +341,7 @@ void frm表具设置::刷新表具属性设置() {
         attributes_ = LoadMeterAttributes(db_, Combo4->currentText());
     } catch (const DbError& e) {
         attributes_.clear();
-        ShowErrorDetails(e.number(), e.text(), kRegisterTitle);
+        ShowErrorDetails(e, kRegisterTitle);
     }
     for (const MeterAttribute& a : attributes_) {
         auto* item = new QListWidgetItem(a.line(), List1);
@@ -364,7 +364,7 @@ void frm表具设置::Combo4_Click() {
         ShowMeterPicture(Image1, LoadMeterTypePicture(db_, Combo4->currentData().toLongLong()));
     } catch (const DbError& e) {
         ShowMeterPicture(Image1, std::nullopt);
-        ShowErrorDetails(e.number(), e.text(), kRegisterTitle);
+        ShowErrorDetails(e, kRegisterTitle);
     }
     刷新表具属性设置();
     BuildTree();
@@ -392,7 +392,7 @@ void frm表具设置::BuildTree() {
     try {
         meters = LoadMeterTree(db_, officeCode(), Combo4->currentText());
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kRegisterTitle);
+        ShowErrorDetails(e, kRegisterTitle);
     }
     QHash<QString, QTreeWidgetItem*> nodes;
     for (const MeterRecord& m : meters) {
@@ -461,7 +461,7 @@ void frm表具设置::showMeter(QTreeWidgetItem* node) {
     try {
         m = LoadMeter(db_, RegisterNodeNumber(node));
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kRegisterTitle);
+        ShowErrorDetails(e, kRegisterTitle);
         return;
     }
     clearPanel();
@@ -515,7 +515,7 @@ void frm表具设置::chooseMaster(QTreeWidgetItem* node) {
         try {
             refused = IsSelfOrBelow(db_, shownNumber_, number);
         } catch (const DbError& e) {
-            ShowErrorDetails(e.number(), e.text(), kRegisterTitle);
+            ShowErrorDetails(e, kRegisterTitle);
             return;
         }
         if (refused) {
@@ -635,7 +635,7 @@ void frm表具设置::Command2_Click() {
         if (!saveChecks(adding)) return;
         problem = adding ? AddMeter(db_, officeCode(), Combo4->currentText(), m) : UpdateMeter(db_, m, moving);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kRegisterTitle);
+        ShowErrorDetails(e, kRegisterTitle);
         return;
     }
     if (!problem.isEmpty()) {
@@ -665,7 +665,7 @@ void frm表具设置::Command4_Click() {
             return;
         }
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("错误编号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.text(),
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误编号: %1 错误描述: %2")),
                kRegisterTitle, MsgIcon::Information);
         setStatus(QStringLiteral("存在错误！"));
         return;

@@ -1,5 +1,6 @@
 #include "meters/meter_type_form.h"
 #include "common/db.h"
+#include "common/forms.h"
 #include "common/ui_services.h"
 #include "common/unsaved_work.h"
 #include <QSignalBlocker>
@@ -18,7 +19,7 @@ namespace {
 const QString kTypeTitle = QStringLiteral("系统提示");
 
 void TypeErrorBox(const DbError& e) {
-    MsgBox(QStringLiteral("错误编号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.text(), kTypeTitle,
+    MsgBox(ErrorDetailsText(e, QStringLiteral("错误编号: %1 错误描述: %2")), kTypeTitle,
            MsgIcon::Information);
 }
 }  // namespace

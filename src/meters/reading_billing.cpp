@@ -13,6 +13,7 @@ struct StoredReading {
     QVariant previous, present, previousValley, presentValley;
     QString confirmedBy;  // who confirmed billing a reading below the last one
     double used = 0;
+    QVariant multiplier, price, valleyPrice, storedSubsidy, storedSurcharge;  // as stored (Null kept)
     Money subsidy, amount, surcharge;
     Decimal rate;
     QString note;  // the link's 备注; empty when Null or the link is gone
@@ -21,7 +22,7 @@ struct StoredReading {
 std::optional<StoredReading> ReadStored(Db& db, qint64 id) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT r.ZH_ID, r.设置ID, r.年月, r.收费项目, r.附加收费项目, r.抄表日期, r.上月抄见数, "
                                          "r.本月抄见数, r.耗量, r.谷时耗量, r.固定补贴金额, r.应收, r.附加金额, r.附加费率, l.备注, "
-                                         "r.上月谷时抄见数, r.本月谷时抄见数, r.低读数确认人 "
+                                         "r.上月谷时抄见数, r.本月谷时抄见数, r.低读数确认人, r.倍率, r.单价, r.谷时单价 "
                                          "FROM 单元抄表信息 r LEFT JOIN 单元表具设置 l ON l.设置ID = r.设置ID WHERE r.ID = ?"),
                           {id});
     if (!q.next()) return std::nullopt;
@@ -43,6 +44,11 @@ std::optional<StoredReading> ReadStored(Db& db, qint64 id) {
     s.previousValley = q.value(15);
     s.presentValley = q.value(16);
     s.confirmedBy = TextOf(q.value(17)).trimmed();
+    s.multiplier = q.value(18);
+    s.price = q.value(19);
+    s.valleyPrice = q.value(20);
+    s.storedSubsidy = q.value(10);
+    s.storedSurcharge = q.value(12);
     return s;
 }
 
@@ -122,12 +128,12 @@ QList<ReadingBelowLast> StoredBelowLast(const StoredReading& s, int row, const Q
 // A reading is stored as the floating number of its text, and shown again with 15 digits: the
 // two agree to that precision. A previous reading of 0 is stored as Null, and the grid then
 // shows the meter's latest one: a Null previous reading is not compared.
+bool ReadingSameNumber(const QVariant& stored, const QString& shown) {
+    const double a = stored.isNull() ? 0 : stored.toDouble(), b = LeadingNumber(shown);
+    return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
+}
 bool StoredAsShown(const StoredReading& s, const ReadingRow& r) {
     using namespace HouseholdCol;
-    const auto same = [](const QVariant& stored, const QString& shown) {
-        const double a = stored.isNull() ? 0 : stored.toDouble(), b = LeadingNumber(shown);
-        return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
-    };
     const struct {
         const QVariant& stored;
         int col;
@@ -138,9 +144,23 @@ bool StoredAsShown(const StoredReading& s, const ReadingRow& r) {
                  {s.presentValley, CurValley, false}};
     for (const auto& c : cells) {
         if (c.previous && c.stored.isNull()) continue;
-        if (!same(c.stored, r[c.col])) return false;
+        if (!ReadingSameNumber(c.stored, r[c.col])) return false;
     }
     return s.amount == CellMoney(r[Amount]);
+}
+// The same for the terms the amount is worked out by (multiplier, prices, subsidy) and the
+// surcharge billed with it: another set of terms may give the same amount. A term stored as
+// Null (an empty cell, or an older program's row) is shown again from the link: not compared.
+bool StoredTermsAsShown(const StoredReading& s, const ReadingRow& r) {
+    using namespace HouseholdCol;
+    if (!s.multiplier.isNull() && !ReadingSameNumber(s.multiplier, r[Multiplier])) return false;
+    const struct {
+        const QVariant& stored;
+        int col;
+    } amounts[] = {{s.price, Price}, {s.valleyPrice, ValleyPrice}, {s.storedSubsidy, Subsidy}, {s.storedSurcharge, Surcharge}};
+    for (const auto& c : amounts)
+        if (!c.stored.isNull() && Money::FromVariant(c.stored) != CellMoney(r[c.col])) return false;
+    return true;
 }
 }  // namespace
 
@@ -200,6 +220,11 @@ ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSel
                                        .arg(i + 1)
                                        .arg(rows[i][Meter], PlainDecimal(StoredNumber(s->present)), s->amount.toString(2),
                                             PlainDecimal(CellNumber(rows[i][CurNormal])), CellMoney(rows[i][Amount]).toString(2)));
+        if (!StoredTermsAsShown(*s, rows[i]))
+            throw ConcurrencyError(QStringLiteral("第%1行【%2】存盘的倍率、单价、固定补贴金额或附加费与本窗口显示的不同，"
+                                                  "已被其他工作站修改，请重新显示！")
+                                       .arg(i + 1)
+                                       .arg(rows[i][Meter]));
         QString remark = QStringLiteral("固定补贴金额：") + PlainNumber(s->subsidy);
         if (!s->note.isEmpty()) remark += QStringLiteral(",备注：") + s->note;
         ledger::NewReceivable row;
@@ -220,11 +245,14 @@ ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSel
         if (db.lastAffected() != 1) throw ConcurrencyError(QStringLiteral("抄见数标记失败，请重新显示！"));
         receivables.insert(i, zj);
 
-        // The surcharge goes onto the household's open receivable of its item and month.
+        // The surcharge goes onto the household's open receivable of its item and month, whose
+        // notes then name this reading's surcharge.
         if (!s->surchargeItem.isEmpty() && !s->surcharge.isZero()) {
             if (const std::optional<ledger::Seen> open =
                     ledger::OpenReceivableOf(db, s->household, s->surchargeItem, loaded.month)) {
-                ledger::AddTo(db, actor, *open, s->surcharge, periods);
+                QString note = QStringLiteral("附加费金额：") + s->surcharge.toString(2);
+                if (!s->note.isEmpty()) note += QStringLiteral(",备注:") + s->note;
+                ledger::AddTo(db, actor, *open, s->surcharge, periods, ledger::RowNotes{note, note});
             } else {
                 QString note = QStringLiteral("附加费金额：") + PlainNumber(s->amount.times(s->rate, 4));
                 if (!s->note.isEmpty()) note += QStringLiteral(",备注:") + s->note;

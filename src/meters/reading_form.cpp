@@ -51,7 +51,7 @@ QPushButton* ReadingButton(QWidget* parent, const QString& name, const QString& 
 }
 
 QString ReadingErrorText(const DbError& e) {
-    return QStringLiteral("错误号: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.text();
+    return ErrorDetailsText(e, QStringLiteral("错误号: %1 错误描述: %2"));
 }
 
 QString SecondsText(qint64 ms) { return QString::number(double(ms) / 1000.0, 'g', 6); }
@@ -212,7 +212,7 @@ void frm耗量输入::Form_Load() {
         filter.currentOnly = false;
         for (const OfficeEntry& o : LoadOffices(db_, filter)) Combo1->addItem(o.text(), o.code);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("错误码: ") + QString::number(e.number()) + QStringLiteral(" 错误描述: ") + e.text(), kReadingTitle,
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误码: %1 错误描述: %2")), kReadingTitle,
                MsgIcon::Critical);
     }
     Combo2->setCurrentIndex(Combo2->count() > 0 ? 0 : -1);

@@ -50,7 +50,7 @@ void FillSharingSettingsLists(Db& db, QList<SharingEstate>& estates, QComboBox* 
         QSqlQuery q = db.exec(QStringLiteral("SELECT FWXZ_DH, FWXZ_XZ FROM FWXZK ORDER BY FWXZ_DH"));
         while (q.next()) natureBox->addItem(TextOf(q.value(0)).trimmed() + u' ' + TextOf(q.value(1)), TextOf(q.value(0)).trimmed());
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     for (const SharingEstate& e : estates) estateBox->addItem(e.text(), e.code);
     estateBox->setCurrentIndex(-1);
@@ -345,7 +345,7 @@ void SharingScreen::Form_Load() {
         estates_ = LoadSharingEstates(db_);
         items_ = LoadSharingItems(db_);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     for (const SharingEstate& e : estates_) Combo1->addItem(e.text(), e.code);
     Combo1->setCurrentIndex(-1);
@@ -372,7 +372,7 @@ void SharingScreen::Combo1_Click() {
                 item->setData(Qt::UserRole, b.L_ID);
             }
         } catch (const DbError& e) {
-            ShowErrorDetails(e.number(), e.text(), kAppTitle);
+            ShowErrorDetails(e, kAppTitle);
         }
     }
     RecordLabel->clear();
@@ -410,7 +410,7 @@ void SharingScreen::刷新列表() {
                 node->setIcon(0, MeterTreeIcon(3));
             }
         } catch (const DbError& e) {
-            ShowErrorDetails(e.number(), e.text(), kAppTitle);
+            ShowErrorDetails(e, kAppTitle);
         }
     }
     TreeView1->blockSignals(false);
@@ -439,7 +439,7 @@ void SharingScreen::TreeView1_NodeClick(QTreeWidgetItem* node) {
             panel()->showDetails(LoadSharingDetails(db_, panel()->kind(), number));
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     if (!h) {
@@ -459,7 +459,7 @@ void SharingScreen::newSharing() {
         try {
             segments = !LoadApartmentLiftSegments(db_, officeCode_).isEmpty();
         } catch (const DbError& e) {
-            return ShowErrorDetails(e.number(), e.text(), kAppTitle);
+            return ShowErrorDetails(e, kAppTitle);
         }
         if (!segments)
             return void(MsgBox(Combo1->currentText()
@@ -587,7 +587,7 @@ void SharingScreen::confirm() {
     try {
         p->showDetails(LoadSharingDetails(db_, p->kind(), run.number));
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     cancel();
     for (QPushButton* b : {Generate, Command2, Command3}) b->setEnabled(true);
@@ -642,7 +642,7 @@ void SharingScreen::deleteRecord() {
             return;
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     Combo1_Click();

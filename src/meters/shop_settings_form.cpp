@@ -89,7 +89,7 @@ void frm商铺能耗分摊设置::Command1_Click() {
     try {
         SaveShopSetting(db_, estates_[i].code, ShopSetting::Lift, Combo2->currentData().toString(), Combo3->currentData().toString());
     } catch (const DbError& e) {
-        return ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        return ShowErrorDetails(e, kAppTitle);
     }
     estates_[i].settings.liftItem = Combo2->currentData().toString();
     estates_[i].settings.nature = Combo3->currentData().toString();
@@ -103,7 +103,7 @@ void frm商铺能耗分摊设置::Command4_Click() {
     try {
         SaveShopSetting(db_, estates_[i].code, ShopSetting::Water, Combo4->currentData().toString());
     } catch (const DbError& e) {
-        return ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        return ShowErrorDetails(e, kAppTitle);
     }
     estates_[i].settings.waterItem = Combo4->currentData().toString();
     markSaved();
@@ -116,7 +116,7 @@ void frm商铺能耗分摊设置::Command5_Click() {
     try {
         SaveShopSetting(db_, estates_[i].code, ShopSetting::Lighting, Combo5->currentData().toString());
     } catch (const DbError& e) {
-        return ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        return ShowErrorDetails(e, kAppTitle);
     }
     estates_[i].settings.lightingItem = Combo5->currentData().toString();
     markSaved();

@@ -37,7 +37,36 @@ bool AllFilled(std::initializer_list<QString> texts) {
         if (t.isEmpty()) return false;
     return true;
 }
+
+// A box's text is read whole: an empty box is no number yet, anything else must be one.
+bool TouIsNumber(const QString& text) { return text.isEmpty() || IsNumberText(text); }
+
+QString TouNotANumber(const QString& box, const QString& text) {
+    return box + QStringLiteral("“%1”不是数字，请改正！").arg(text);
+}
+
+const QString kTouLineNames[4] = {QStringLiteral("基本电费(契约电费)"), QStringLiteral("峰时电费"),
+                                  QStringLiteral("谷时电费"), QStringLiteral("平时电费")};
+
+QString TouBoxProblem(int line, const char16_t* column, const QString& text) {
+    return TouIsNumber(text) ? QString() : TouNotANumber(kTouLineNames[line] + u'的' + QString::fromUtf16(column), text);
+}
 }  // namespace
+
+QString TouLineNumberProblem(int line, const QString& quantity, const QString& price) {
+    if (QString p = TouBoxProblem(line, u"数量", quantity); !p.isEmpty()) return p;
+    return TouBoxProblem(line, u"单价", price);
+}
+
+QString TouNumberProblem(const TouBillBoxes& b, bool unitPrice) {
+    for (int line : {TouBase, TouPeak, TouValley, TouNormal}) {
+        if (QString p = TouLineNumberProblem(line, b.quantity[line], b.price[line]); !p.isEmpty()) return p;
+        if (QString p = TouBoxProblem(line, u"金额", b.amount[line]); !p.isEmpty()) return p;
+    }
+    if (!TouIsNumber(b.powerFactor)) return TouNotANumber(QStringLiteral("力率调整金额"), b.powerFactor);
+    if (unitPrice && !TouIsNumber(b.unitPrice)) return TouNotANumber(QStringLiteral("单价测算"), b.unitPrice);
+    return {};
+}
 
 QList<TouMasterRow> ListTouMasters(Db& db, const QString& office, const QString& month) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT m.电表编号, m.状态, b.测算单价, b.ID, m.单价测算 FROM 电表设置 m "
@@ -78,11 +107,13 @@ std::optional<TouBillBoxes> LoadTouBill(Db& db, qint64 billId) {
 }
 
 QString TouLineAmount(const QString& quantity, const QString& price) {
-    if (quantity.isEmpty() || price.isEmpty()) return {};
+    if (quantity.isEmpty() || price.isEmpty() || !IsNumberText(quantity) || !IsNumberText(price)) return {};
     return PlainNumber(CellMoney(price).times(CellNumber(quantity), 4));
 }
 
 QString TouPeriodSum(const TouBillBoxes& b) {
+    for (int line : {TouPeak, TouValley, TouNormal})
+        if (!TouIsNumber(b.amount[line])) return {};
     return PlainNumber(CellMoney(b.amount[TouValley]) + CellMoney(b.amount[TouNormal]) + CellMoney(b.amount[TouPeak]));
 }
 
@@ -95,6 +126,7 @@ TouPriceResult CalculateTouPrice(int method, const TouBillBoxes& b, const QStrin
     if (!IsWholeNumberText(decimalsText) || LeadingNumber(decimalsText) > 4)
         return {{}, QStringLiteral("保留小数位数只能是0至4的整数!")};
     const int decimals = int(LeadingNumber(decimalsText));
+    if (const QString p = TouNumberProblem(b, false); !p.isEmpty()) return {{}, p};
     Money sum;
     if (method == 1) {
         if (!AllFilled({b.amount[TouPeak], b.amount[TouValley], b.amount[TouNormal], b.quantity[TouPeak],
@@ -122,7 +154,7 @@ QString TouSaveProblem(const TouBillBoxes& b) {
     for (int line : {TouPeak, TouValley, TouNormal})
         if (b.price[line].isEmpty()) return QStringLiteral("请填写单价!");
     if (b.unitPrice.isEmpty()) return QStringLiteral("单价未测算!");
-    return {};
+    return TouNumberProblem(b, true);
 }
 
 TouSaveResult SaveTouBill(Db& db, const TouSave& s) {

@@ -35,20 +35,30 @@ struct TouBillBoxes {
 std::optional<TouBillBoxes> LoadTouBill(Db& db, qint64 billId);
 
 // A line's amount: quantity x price, exact at four decimals, as plain text; empty when
-// either box is empty.
+// either box is empty or not a number.
 QString TouLineAmount(const QString& quantity, const QString& price);
-// Valley + normal + peak amounts, as plain text.
+// Valley + normal + peak amounts, as plain text (an empty box counts 0); empty when one
+// of them is not a number.
 QString TouPeriodSum(const TouBillBoxes& b);
 
+// The refusal of the first box that holds a text which is not a number ("1,000", "1e20",
+// "nan"), naming the box: "峰时电费的单价“1,000”不是数字，请改正！"; empty when every box
+// holds a number or nothing. The calculated price (labCS) is looked at with `unitPrice`.
+QString TouNumberProblem(const TouBillBoxes& b, bool unitPrice);
+// The same for the quantity and price of one line.
+QString TouLineNumberProblem(int line, const QString& quantity, const QString& price);
+
 // The calculated unit price of a master meter of `method`: the price at `decimalsText`
-// decimals (0 to 4), or the message why it can't be calculated.
+// decimals (0 to 4), or the message why it can't be calculated (a box that is not a
+// number among them).
 struct TouPriceResult {
     QString price;
     QString problem;
 };
 TouPriceResult CalculateTouPrice(int method, const TouBillBoxes& b, const QString& decimalsText);
 
-// The message when the boxes can't be saved (empty period boxes, no price).
+// The message when the boxes can't be saved (empty period boxes, no price, a box that is
+// not a number).
 QString TouSaveProblem(const TouBillBoxes& b);
 
 // Saves the bill of a master meter for a month, in one transaction. With method 1 the

@@ -216,7 +216,7 @@ void frm分时电表电费帐单输入::lineChanged(int tou, int box) {
         return;
     }
     QString sum;
-    if (tou != TouBase && amountsFit([&] { sum = TouPeriodSum(boxes()); })) Text2->setText(sum);
+    if (tou != TouBase && amountsFit([&] { sum = TouPeriodSum(boxes()); }) && !sum.isEmpty()) Text2->setText(sum);
 }
 
 void frm分时电表电费帐单输入::Command1_Click() {
@@ -229,7 +229,7 @@ void frm分时电表电费帐单输入::Command1_Click() {
         rows = ListTouMasters(db_, Combo1->currentData().toString(), Text1->text());
     } catch (const DbError& e) {
         QGuiApplication::restoreOverrideCursor();
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     QGuiApplication::restoreOverrideCursor();
@@ -281,7 +281,7 @@ void frm分时电表电费帐单输入::MSFlexGrid1_Click() {
                 txtLV->setText(b->powerFactor);
             }
         } catch (const DbError& e) {
-            ShowErrorDetails(e.number(), e.text(), kAppTitle);
+            ShowErrorDetails(e, kAppTitle);
         }
     }
     Frame1->setEnabled(!MSFlexGrid1->textMatrix(row, TouMeter).contains(QStringLiteral("已停用")));
@@ -301,6 +301,8 @@ void frm分时电表电费帐单输入::setControlsFor(int method) {
 void frm分时电表电费帐单输入::comQi_Click() {
     if (txtJB[0]->text().isEmpty()) return TouMessage(QStringLiteral("请填写实耗数(千瓦时)!"));
     if (txtJB[1]->text().isEmpty()) return TouMessage(QStringLiteral("请填写单价!"));
+    if (const QString p = TouLineNumberProblem(TouBase, txtJB[0]->text(), txtJB[1]->text()); !p.isEmpty())
+        return TouMessage(p);
     QString amount;
     if (!amountsFit([&] { amount = TouLineAmount(txtJB[0]->text(), txtJB[1]->text()); })) return;
     txtJB[2]->setText(amount);
@@ -339,7 +341,7 @@ void frm分时电表电费帐单输入::comOK_Click() {
     try {
         r = SaveTouBill(db_, s);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     if (!r.problem.isEmpty()) return TouMessage(r.problem);

@@ -38,6 +38,7 @@ namespace {
 const QString kHouseholdForm = QStringLiteral("frm业户信息");
 const QString kRenovationForm = QStringLiteral("frm装修登记");
 const QString kLeaseForm = QStringLiteral("frm租赁信息");
+const QString kPaymentHistoryForm = QStringLiteral("frm业户缴费信息");
 const QString kRole = QStringLiteral("产业信息");
 const QColor kHighlight(0, 0, 192);
 const QColor kListBack(217, 234, 255);
@@ -115,7 +116,7 @@ void frm产业信息::loadOffices() {
     try {
         for (const EstateOffice& o : LoadEstateOffices(db_)) Combo1->addItem(o.text(), o.code);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     Combo1->setCurrentIndex(-1);
 }
@@ -381,6 +382,17 @@ void frm产业信息::buildCommandBar() {
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    // Built hidden, and nothing shows them.
+    Command5 = new QPushButton(QStringLiteral("查看业户详细信息"), this);
+    Command6 = new QPushButton(QStringLiteral("查看业户缴费信息"), this);
+    Command5->setObjectName(QStringLiteral("Command5"));
+    Command6->setObjectName(QStringLiteral("Command6"));
+    Command5->setGeometry(Tw(420), Tw(4650), Tw(1965), Tw(345));
+    Command6->setGeometry(Tw(420), Tw(5070), Tw(1965), Tw(345));
+    Command5->hide();
+    Command6->hide();
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
 }
 
 int frm产业信息::mapHeightTwips(bool withStatistics) const {
@@ -582,7 +594,7 @@ void frm产业信息::Picture3_Click() {
         for (int i = 0; i < 8; ++i) Label4[size_t(i)]->setText(d.Label4[size_t(i)]);
         Label1[28]->setVisible(d.standardsDiffer);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     state_.openDetails();
     Picture4->show();
@@ -609,7 +621,7 @@ void frm产业信息::TabStrip1_Click(int tab) {
         default: break;
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         return;
     }
     state_.markTabLoaded(tab);
@@ -638,7 +650,7 @@ void frm产业信息::收费统计() {
         Label1[16]->setText(QStringLiteral("欠费合计") + h.arrears.toString(2));
     } catch (const DbError& e) {
         QApplication::restoreOverrideCursor();
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -668,7 +680,7 @@ void frm产业信息::Command9_Click() {
         try {
             统计信息();
         } catch (const DbError& e) {
-            ShowErrorDetails(e.number(), e.text());
+            ShowErrorDetails(e);
             return;
         }
         Picture5->show();
@@ -743,7 +755,7 @@ void frm产业信息::Command1_Click() {
         RunScreen(kRoomEntryForm, ScreenRequest{.role = kRoleFromBrowser, .caller = this, .request = data});
         state_.afterRoomForm(db_);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         return;
     }
     recolourCurrentCell();
@@ -759,9 +771,20 @@ void frm产业信息::Command2_Click() {
     try {
         state_.afterHouseholdForm(db_, result.value(QStringLiteral("ZH_ID")));
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     recolourCurrentCell();
+}
+
+void frm产业信息::Command5_Click() {
+    const HouseholdInfoRequest data{.householdId = state_.householdKey(), .roomId = state_.Label3Tag().toLongLong(),
+                                    .viewOnly = true};
+    RunScreen(kHouseholdForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
+}
+
+void frm产业信息::Command6_Click() {
+    const PaymentHistoryRequest data{.householdId = state_.Picture4Tag().toLongLong()};
+    RunScreen(kPaymentHistoryForm, ScreenRequest{.role = kRole, .caller = this, .request = data});
 }
 
 void frm产业信息::Command3_Click() {
@@ -775,7 +798,7 @@ void frm产业信息::Command3_Click() {
     try {
         state_.afterRenovation(db_);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     recolourCurrentCell();
     Panels[0]->clear();
@@ -791,7 +814,7 @@ void frm产业信息::Command4_Click() {
     try {
         state_.afterLease(db_);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     recolourCurrentCell();
 }

@@ -42,6 +42,9 @@ public:
     void Command2_Click();
     void Command3_Click();
     void Command4_Click();
+    // The two hidden buttons: the current household for viewing, and its payment history.
+    void Command5_Click();
+    void Command6_Click();
     void Command7_Click();
     void Command8_Click();
     void Command9_Click();
@@ -69,7 +72,7 @@ public:
     QLabel *Image1 = nullptr, *Label5 = nullptr, *Picture8 = nullptr, *Label6 = nullptr;
     QWidget* Picture1 = nullptr;  // command bar
     QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr, *Command4 = nullptr,
-                *Command7 = nullptr, *Command8 = nullptr, *Command9 = nullptr;
+                *Command5 = nullptr, *Command6 = nullptr, *Command7 = nullptr, *Command8 = nullptr, *Command9 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     std::array<QLabel*, 3> Panels{};
 

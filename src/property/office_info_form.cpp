@@ -233,7 +233,7 @@ void frm项目信息::Command1_Click() {
         if (r.outcome == AddAttachmentOutcome::Duplicate) MsgBox(DuplicateAttachmentText(path));
         else if (r.outcome == AddAttachmentOutcome::Added) addItem(r.attachment);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), ExeTitle());
+        ShowErrorDetails(e, ExeTitle());
     }
 }
 
@@ -247,7 +247,7 @@ void frm项目信息::Command2_Click() {
         BusyCursor wait;
         DeleteAttachment(db_, item->data(Qt::UserRole).toString().mid(1).toLongLong());
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         return;
     }
     delete item;

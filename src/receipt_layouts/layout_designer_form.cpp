@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -151,7 +152,7 @@ frm自定义票据格式设置::frm自定义票据格式设置(Db& db, QWidget* 
     TabStrip1->addTab(Frame2, QStringLiteral("文字"));
     TabStrip1->addTab(Frame3, QStringLiteral("票据内容"));
     TabStrip1->addTab(Frame4, QStringLiteral("插入图片"));
-    Frame5 = new QWidget;
+    Frame5 = new QGroupBox(QStringLiteral("页面大小"));
     auto* form = new QFormLayout(Frame5);
     Text3 = new QLineEdit(QStringLiteral("290"));
     Text4 = new QLineEdit(QStringLiteral("210"));

@@ -16,14 +16,12 @@ QFont LayoutPrintFont(const QString& family, double points, bool bold, QPaintDev
 }
 }
 
-std::optional<LoadedReceiptLayout> LoadReceiptLayout(Db& db, const QString& name, const QString& deptCode,
-                                                     bool anyDepartment) {
-    const QString sql = QStringLiteral("SELECT ID, 格式名称, 高, 宽, 编号字, 票据管理, 份数 FROM 票据自定义格式 "
-                                       "WHERE 格式名称 = ?") +
-                        (anyDepartment ? QString() : QStringLiteral(" AND 部门编号 = ?")) + QStringLiteral(" ORDER BY ID LIMIT 1");
-    QVariantList params{name};
-    if (!anyDepartment) params << deptCode;
-    QSqlQuery q = db.exec(sql, params);
+namespace {
+// The first layout the statement finds (its columns as LoadReceiptLayout selects them).
+std::optional<LoadedReceiptLayout> LayoutFoundBy(Db& db, const QString& where, const QVariantList& params) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 格式名称, 高, 宽, 编号字, 票据管理, 份数 FROM 票据自定义格式 WHERE ") + where +
+                              QStringLiteral(" ORDER BY ID LIMIT 1"),
+                          params);
     if (!q.next()) return std::nullopt;
     LoadedReceiptLayout out;
     out.record.id = q.value(0).toLongLong();
@@ -36,6 +34,17 @@ std::optional<LoadedReceiptLayout> LoadReceiptLayout(Db& db, const QString& name
     q.finish();
     out.elements = ReadLayoutElements(db, out.record.id);
     return out;
+}
+}  // namespace
+
+std::optional<LoadedReceiptLayout> LoadReceiptLayout(Db& db, const QString& name, const QString& deptCode,
+                                                     bool anyDepartment) {
+    if (anyDepartment) return LayoutFoundBy(db, QStringLiteral("格式名称 = ?"), {name});
+    return LayoutFoundBy(db, QStringLiteral("格式名称 = ? AND 部门编号 = ?"), {name, deptCode});
+}
+
+std::optional<LoadedReceiptLayout> LoadReceiptLayoutOfId(Db& db, qint64 id) {
+    return LayoutFoundBy(db, QStringLiteral("ID = ?"), {id});
 }
 
 bool LayoutFieldRightAligned(const QString& fieldName) {

@@ -16,6 +16,8 @@ struct LoadedReceiptLayout {
 // first one created) when the receipts come from managed books.
 std::optional<LoadedReceiptLayout> LoadReceiptLayout(Db& db, const QString& name, const QString& deptCode,
                                                      bool anyDepartment);
+// The layout of that row, whatever its department.
+std::optional<LoadedReceiptLayout> LoadReceiptLayoutOfId(Db& db, qint64 id);
 
 // The fields whose value ends at the field's right edge.
 bool LayoutFieldRightAligned(const QString& fieldName);

@@ -93,10 +93,11 @@ std::optional<Money> DraftOptionalAmount(const QString& text) {
     return r.value;
 }
 
-// Loads the intake's layout by name and takes its book word and management from it; false
-// (with the message) when there is none.
-bool DraftLoadLayout(Db& db, const QString& deptCode, bool anyDepartment, ReceiptIntake& in) {
-    const auto layout = LoadReceiptLayout(db, in.layoutName, deptCode, anyDepartment);
+// Loads the intake's layout, by its row when the caller names one, else by name, and takes its
+// book word and management from it; false (with the message) when there is none.
+bool DraftLoadLayout(Db& db, const QString& deptCode, bool anyDepartment, ReceiptIntake& in, qint64 layoutId = 0) {
+    const auto layout = layoutId > 0 ? LoadReceiptLayoutOfId(db, layoutId)
+                                     : LoadReceiptLayout(db, in.layoutName, deptCode, anyDepartment);
     if (!layout) {
         in.messages << kLayoutNotFoundText;
         return false;
@@ -165,7 +166,7 @@ void DraftIntakeCaller(Db& db, const ReceiptPrintRequest& req, const QString& de
     in.draft.CollectDate = in.draft.IssueDate;
     in.draft.PreIssue = data.preIssue;
     in.draft.storeWithReceipt = req.storeWithReceipt;
-    if (!DraftLoadLayout(db, deptCode, false, in)) return;
+    if (!DraftLoadLayout(db, deptCode, false, in, data.layoutId)) return;
     int lineNo = 0;
     for (const CallerReceiptLine& l : data.lines) {
         if (req.role == kExchangePrintRole && l.项目.isEmpty()) break;

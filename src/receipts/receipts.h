@@ -214,6 +214,8 @@ struct CallerReceiptLine {
 // hands to the layout print screen.
 struct CallerReceiptData {
     QString layoutName;                   // the layout to print on (its 格式名称)
+    qint64 layoutId = 0;                  // that layout's row when the caller knows it, of any
+                                          // department (a layout of managed books); 0: by name
     QString payer;                        // 付款人
     std::vector<CallerReceiptLine> lines; // in order; for 调换票处理 an empty 项目 ends them
     QDate issueDate;                      // 开票日期 (and 收款日期); invalid: today

@@ -486,7 +486,7 @@ void frm应收帐调整::SSCommand4_Click() {
     try {
         res = SaveAdjustmentReceivable(db_, req);
     } catch (const DbError& err) {
-        ShowError(err.number(), QStringLiteral("SSCommand4_click"));
+        ShowError(err, QStringLiteral("SSCommand4_click"));
         return;
     }
     if (!res.capitals.isEmpty()) Text1[4]->setText(res.capitals);
@@ -629,7 +629,7 @@ void frm应收帐调整::Command1_Click() {
     try {
         res = BatchSetCollectionDate(db_, ledger::CurrentActor(), officeCode(), tickedRows(), Text3->text());
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + u'\n' + QStringLiteral("错误描述：") + e.text(),
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误号：%1\n错误描述：%2")),
                kAppTitle, MsgIcon::Information);
         return;
     }
@@ -654,7 +654,7 @@ void frm应收帐调整::Command6_Click() {
     try {
         res = BatchSetAmount(db_, ledger::CurrentActor(), officeCode(), tickedRows(), Text8->text());
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + u'\n' + QStringLiteral("错误描述：") + e.text(),
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误号：%1\n错误描述：%2")),
                kAppTitle, MsgIcon::Information);
         return;
     }

@@ -202,7 +202,7 @@ void frm日常应收数据完整性核对::Combo1_Click() {
             }
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     passingTicks_ = false;
 }

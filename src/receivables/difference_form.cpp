@@ -136,7 +136,7 @@ void frm应收差额生成::Form_Load() {
         items_ = ItemList(LoadItemsInUse(db_));
         items_.fill(Combo4);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), kAppTitle);
+        ShowErrorDetails(e, kAppTitle);
     }
     Combo7->setCurrentIndex(-1);
     Combo4->setCurrentIndex(-1);
@@ -261,8 +261,10 @@ void frm应收差额生成::SSCommand1_Click() {
         else MsgBox(QStringLiteral("所列差额已由其他操作补足，没有生成差额单据。"), kAppTitle, MsgIcon::Information);
     } catch (const ledger::LedgerError& e) {
         // Late rows are dated today and counted in today's period; no row goes into a month
-        // the office has closed.
-        if (e.reason() == ledger::Refusal::ClosedPeriod)
+        // the office has closed. The adjustment screen's page words it as its own warning.
+        if (e.reason() == ledger::Refusal::ClosedPeriod && page_)
+            MsgBox(QStringLiteral("该月已封帐,不能生成差额单据!"), QStringLiteral("警告"));
+        else if (e.reason() == ledger::Refusal::ClosedPeriod)
             MsgBox(QStringLiteral("该月已封帐,不能收款!"), kAppTitle, MsgIcon::Information, MsgButtons::YesNo);
         else
             MsgBox(e.text());

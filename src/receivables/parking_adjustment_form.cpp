@@ -564,7 +564,7 @@ void frm停车应收帐款调整::Command1_Click() {
     try {
         res = BatchSetParkingCollectionDate(db_, ledger::CurrentActor(), officeCode(), rows, Text3->text(), &changed);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\n错误描述：") + e.text(),
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误号：%1\n错误描述：%2")),
                kAppTitle, MsgIcon::Information);
         return;
     }

@@ -53,11 +53,6 @@ void ReceivableFill(QListWidget* list, const QList<ReceivableListEntry>& entries
     }
 }
 
-void ReceivableShowDbError(const DbError& e) {
-    if (dynamic_cast<const ConcurrencyError*>(&e)) MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-    else ShowErrorDetails(e.number(), e.text());
-}
-
 // The busy pointer from here to the end of the scope.
 QString ReceivableOfficeCode(const QComboBox* c) { return c->currentIndex() < 0 ? QString() : OfficeCodeOf(c->currentText()); }
 }
@@ -310,7 +305,7 @@ void Frm应收款处理::loadLists() {
         ReceivableFill(List2, items_);
         ReceivableFill(List3, HouseNatureEntries(db_));
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 
@@ -347,7 +342,7 @@ void Frm应收款处理::cobGYD_Click() {
         Check1->setText(QStringLiteral("全选"));
         ShouDatatoList4();
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 
@@ -365,7 +360,7 @@ void Frm应收款处理::List1_Click() {
     try {
         ShouDatatoList4();
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 
@@ -374,7 +369,7 @@ void Frm应收款处理::Option1_Click() {
     try {
         ShouDatatoList4();
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 
@@ -393,7 +388,7 @@ void Frm应收款处理::Check1_Click() {
         }
     } catch (const DbError& e) {
         clearing_ = false;
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 
@@ -472,7 +467,7 @@ void Frm应收款处理::Command2_Click() {
                          QStringLiteral(" 完成!耗时") + QString::number(clock.elapsed() / 1000.0, 'f', 3) + QStringLiteral("秒"));
     } catch (const DbError& e) {
         labText->setText(QStringLiteral("应收账生成失败，未写入任何记录"));
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 
@@ -555,7 +550,7 @@ void Frm应收款处理::CmdPrint_Click() {
             BringScreenToFront(ShowScreen(QStringLiteral("frm付款请求书打印"), open));
         }
     } catch (const DbError& e) {
-        ReceivableShowDbError(e);
+        ShowErrorDetails(e);
     }
 }
 
@@ -588,7 +583,7 @@ void Frm应收款处理::Combo2_Click() {
         for (const ReceivableListEntry& b : buildings) Combo3->addItem(b.text, b.key);
         Combo3->setCurrentIndex(-1);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 

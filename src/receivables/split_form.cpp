@@ -177,7 +177,7 @@ void frm应收金额调整::Command3_Click() {
     try {
         res = SplitReceivable(db_, r);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text(), QStringLiteral("提示"));
+        ShowErrorDetails(e, QStringLiteral("提示"));
         return;
     }
     if (!res.done) {

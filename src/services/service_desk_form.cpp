@@ -535,7 +535,7 @@ void frm服务受理::Command6_Click() { close(); }
 
 namespace {
 void DeskTreeError(const DbError& e) {
-    MsgBox(QStringLiteral("错误号：%1\n错误描述：%2").arg(e.number()).arg(e.text()), kAppTitle, MsgIcon::Information);
+    MsgBox(ErrorDetailsText(e, QStringLiteral("错误号：%1\n错误描述：%2")), kAppTitle, MsgIcon::Information);
 }
 
 void DeskFillOffices(QComboBox* combo, QList<DeskOfficeEntry>& entries, const QList<DeskOfficeEntry>& offices) {

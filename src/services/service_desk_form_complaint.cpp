@@ -250,7 +250,7 @@ void frm服务受理::TreeView10_NodeClick(QTreeWidgetItem* node) {
             }
         } catch (const DbError& e) {
             TreeView10->setEnabled(true);
-            MsgBox(QStringLiteral("错误号：%1\n错误描述：%2").arg(e.number()).arg(e.text()), kAppTitle, MsgIcon::Information);
+            MsgBox(ErrorDetailsText(e, QStringLiteral("错误号：%1\n错误描述：%2")), kAppTitle, MsgIcon::Information);
             return;
         }
         node->setExpanded(true);
@@ -269,7 +269,7 @@ void frm服务受理::TreeView10_NodeClick(QTreeWidgetItem* node) {
                 Text10_4->setFocus();
             }
         } catch (const DbError& e) {
-            MsgBox(QStringLiteral("错误号：%1\n错误描述：%2").arg(e.number()).arg(e.text()), kAppTitle, MsgIcon::Information);
+            MsgBox(ErrorDetailsText(e, QStringLiteral("错误号：%1\n错误描述：%2")), kAppTitle, MsgIcon::Information);
             return;
         }
     }

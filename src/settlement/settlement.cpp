@@ -36,6 +36,61 @@ QString SettleClosedRowText(const SettlementRow& row) {
 }
 
 ledger::Seen SettleSeen(const SettlementRow& row) { return {row.zjId, row.amount.value_or(Money())}; }
+
+// The arrears receipt's lines taxed as the desk taxes its receipt: each line's tax on its whole
+// amount at the item's rate of the household's office, and the rows collected on it (one line
+// per item), whose net incomes are its shares (IncomeShares).
+std::vector<ReceiptLine> SettleTaxedLines(Db& db, const QString& officeCode, const SettlementRun& run) {
+    std::vector<ReceiptLine> lines;
+    if (!run.receipt) return lines;
+    const std::vector<ItemTaxSetting> items = LoadItemTaxSettings(db, officeCode);
+    for (const SettlementReceiptLine& l : run.receipt->lines) {
+        ReceiptLine line;
+        line.项目 = l.item;
+        line.摘要 = l.summary;
+        line.金额 = l.amount;
+        line.科目代号 = l.subject;
+        line.收费项目代号 = l.itemCode;
+        line.fromReceivables = true;
+        Decimal rate;
+        for (const ItemTaxSetting& s : items)
+            if (s.DH == l.itemCode) {
+                rate = s.rateFraction();
+                line.应税科目 = s.应税科目;
+                break;
+            }
+        line.rateFraction = StoredRate(rate);
+        line.税额 = LineTax(l.amount, rate);
+        lines.push_back(line);
+    }
+    for (const SettlementRow& row : run.rows) {
+        if (row.action != SettlementAction::Collect) continue;
+        for (ReceiptLine& line : lines)
+            if (line.收费项目代号 == row.itemCode) {
+                line.zjIds.push_back(row.zjId);
+                line.amounts.push_back(row.amount.value_or(Money()));
+                break;
+            }
+    }
+    return lines;
+}
+
+// The rows collected, at the amounts seen, each with its share of its line's net income; a row
+// on no line records none (the reports work it out).
+std::vector<ledger::Posting> SettlePostings(const SettlementRun& run, const std::vector<ReceiptLine>& lines) {
+    std::vector<ledger::Posting> postings;
+    std::map<qint64, Money> income;
+    for (const ReceiptLine& line : lines) {
+        const std::vector<Money> shares = IncomeShares(line);
+        for (size_t i = 0; i < line.zjIds.size(); ++i) income[line.zjIds[i]] = shares[i];
+    }
+    for (const SettlementRow& row : run.rows)
+        if (row.action == SettlementAction::Collect) {
+            const auto it = income.find(row.zjId);
+            postings.push_back({row.zjId, row.amount.value_or(Money()), it != income.end() ? it->second : Money()});
+        }
+    return postings;
+}
 }
 
 QString SettlementActionWord(SettlementAction a) {
@@ -77,7 +132,7 @@ std::vector<SettlementReceivable> LoadSettlementReceivables(Db& db, qint64 house
 }
 
 SettlementRow SettlementRowOf(const SettlementReceivable& r, SettlementAction action) {
-    return {r.zjId, action, r.month, r.itemName, r.amount, r.preIssuedNumber, r.refundedOn};
+    return {r.zjId, action, r.month, r.itemName, r.amount, r.preIssuedNumber, r.refundedOn, r.itemCode};
 }
 
 SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows, const QString& C, const QString& A) {
@@ -282,17 +337,16 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
                 throw ledger::LedgerError(ledger::Refusal::Invalid, check.message);
         if (const QString closed = CheckSettlementRows(db, run); !closed.isEmpty())
             throw ledger::LedgerError(ledger::Refusal::ClosedPeriod, closed);
-        const ledger::ClosedPeriods periods = SettlementPeriods(HouseholdOfficeCode(db, run.householdId), actor.deptCode);
+        const QString office = HouseholdOfficeCode(db, run.householdId);
+        const ledger::ClosedPeriods periods = SettlementPeriods(office, actor.deptCode);
         // The voucher pays exactly what the run pays back.
         const Money payBack = SettlementPayBack(run.rows);
         if (const QString voucher = CheckSettlementVoucher(run); !voucher.isEmpty())
             throw ledger::LedgerError(ledger::Refusal::Invariant, voucher);
 
-        // The arrears: collected on the receipt.
-        std::vector<ledger::Posting> postings;
-        for (const SettlementRow& row : run.rows)
-            if (row.action == SettlementAction::Collect)
-                postings.push_back({row.zjId, row.amount.value_or(Money()), ledger::ToFen(row.amount.value_or(Money()))});
+        // The arrears: collected on the receipt, with their tax and net income as the desk's.
+        const std::vector<ReceiptLine> lines = SettleTaxedLines(db, office, run);
+        const std::vector<ledger::Posting> postings = SettlePostings(run, lines);
         if (!postings.empty() && !run.receipt)
             throw ledger::LedgerError(ledger::Refusal::Invalid, QStringLiteral("补收的应收没有对应的票据，请重新结账处理。"));
         if (run.receipt) {
@@ -311,15 +365,11 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
                 post.header.collectDate = payment.date;
                 post.header.payee = payment.payee;
                 post.header.method = r.method;
-                for (const SettlementReceiptLine& l : r.lines) {
-                    ledger::ReceiptLineRow line;
-                    line.项目 = l.item;
-                    line.摘要 = l.summary;
-                    line.金额 = l.amount;
-                    line.科目代号 = l.subject;
-                    line.收费项目代号 = l.itemCode;
-                    post.lines.push_back(line);
-                }
+                LinesResult taxed;
+                taxed.lines = lines;
+                RecomputeTotals(taxed);
+                post.header.tax = taxed.tax;
+                post.lines = ReceiptLineRowsOf(lines);
                 post.postings = postings;
                 post.payment = payment;
                 ledger::IssueAndPost(db, actor, post, periods);

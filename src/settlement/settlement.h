@@ -130,6 +130,7 @@ struct SettlementRow {
     std::optional<Money> amount;
     QString preIssuedNumber;
     QString refundedOn;
+    QString itemCode;  // ZJ_LX: the receipt line of a row collected
 };
 // The row of a listed receivable with its action.
 SettlementRow SettlementRowOf(const SettlementReceivable& r, SettlementAction action);

@@ -442,7 +442,7 @@ void frm日常收费结账处理::结账应收列表(qint64 householdId) {
     try {
         receivables_ = LoadSettlementReceivables(db_, householdId);
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("错误号：") + QString::number(e.number()) + QStringLiteral("\n错误描述：") + e.text(), kAppTitle,
+        MsgBox(ErrorDetailsText(e, QStringLiteral("错误号：%1\n错误描述：%2")), kAppTitle,
                MsgIcon::Information);
         return;
     }

@@ -17,7 +17,10 @@ std::optional<Money> AssignmentOptMoney(const QVariant& v) {
     if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
     return Money::FromVariant(v);
 }
-QString PerSquareMetre(Money amount, double area) { return Money::FromDouble(amount.toDouble() / area).toString(2); }
+// The amount ÷ the floor area (at its stored precision), rounded once to the fen.
+QString PerSquareMetre(Money amount, double area) {
+    return amount.dividedBy(Decimal::FromDouble(area, 6), 2).toString(2);
+}
 }  // namespace
 
 QList<HouseholdTreeBuilding> LoadHouseholdTree(Db& db, const QString& office, const QString& itemCode) {

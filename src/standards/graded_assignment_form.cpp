@@ -30,7 +30,7 @@ bool AssignmentGuarded(F&& work) {
         work();
         return true;
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     return false;
 }

@@ -42,7 +42,7 @@ bool EditorGuarded(F&& work) {
     } catch (const ConcurrencyError& e) {
         MsgBox(e.text());
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     return false;
 }

@@ -368,7 +368,7 @@ void frm日常收费标准调整签报::loadLists() {
         for (const OfficeEntry& o : LoadGradedOffices(db_)) Combo3->addItem(o.text(), o.code);
         for (const ChargeItemEntry& i : LoadDailyChargeItems(db_)) Combo1->addItem(i.text(), i.code);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     Combo3->setCurrentIndex(-1);
     Combo1->setCurrentIndex(-1);
@@ -414,7 +414,7 @@ void frm日常收费标准调整签报::Command10_Click() {
     try {
         rows = ListSignOffs(db_, officeCode(), filter, from, to);
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         return;
     }
     MSFlexGrid1->setUpdatesEnabled(false);
@@ -559,7 +559,9 @@ void frm日常收费标准调整签报::fillLineRow(int row, const SignOffLine& 
     for (int c = 0; c < cells.size(); ++c) MSFlexGrid3->setTextMatrix(row, c, cells[c]);
     MSFlexGrid3->setRowData(row, l.kind);
     double textTwips = PixelsToTwips(MSFlexGrid3->fontMetrics().horizontalAdvance(l.address));
-    if (textTwips > MSFlexGrid3->colWidth(1)) MSFlexGrid3->setRowHeight(row, 500);
+    // An address wider than its column gets a line 2.3 times the document panel's text height.
+    if (textTwips > MSFlexGrid3->colWidth(1))
+        MSFlexGrid3->setRowHeight(row, std::round(PixelsToTwips(Picture3->fontMetrics().height()) * 2.3));
 }
 
 void frm日常收费标准调整签报::showLines() {
@@ -650,7 +652,7 @@ void frm日常收费标准调整签报::显示审批情况() {
             for (int c = 0; c < cells.size(); ++c) MSFlexGrid2->setTextMatrix(row, c, cells[c]);
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 

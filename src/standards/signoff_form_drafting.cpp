@@ -25,7 +25,7 @@ void frm日常收费标准调整签报::Combo1_Click() {
         FillHouseholdTree(TreeView1, LoadHouseholdTree(db_, officeCode(), itemCode()), style);
         TreeView1->expandAll();
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -43,7 +43,7 @@ void frm日常收费标准调整签报::Combo2_Click() {
     try {
         panel_.chooseGrade(Combo2->currentData().toString());
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
         return;
     }
     MSFlexGrid4->setRows(1);

@@ -42,15 +42,13 @@ protected:
         DbTest::TearDown();
     }
     static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k), m);
+        PressKey(k, m);
     }
     static bool tabTo(QWidget* w) {
         for (int i = 0; i < 80; ++i) {
-            if (QApplication::focusWidget() == w) return true;
-            if (!QApplication::focusWidget()) return false;
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (FocusedWidget() == w) return true;
+            if (!FocusedWidget()) return false;
+            PressKey(Qt::Key_Tab);
         }
         return QApplication::focusWidget() == w;
     }
@@ -66,8 +64,7 @@ protected:
 TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
     frm收入凭证 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.Panel[1]->text(), " 东城物业部");
     // November's voucher is listed (not submitted yet).
     ASSERT_EQ(f.MSFlexGrid1->rows(), 2);
@@ -150,22 +147,20 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
     QTimer::singleShot(0, [&] {
         auto* d = dynamic_cast<frm收款凭证打印*>(QApplication::activeModalWidget());
         if (!d) return;
-        d->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d, kEventWaitMs));
+        EXPECT_TRUE(ActivateWindow(d));
         QCoreApplication::processEvents();
         EXPECT_EQ(d->sheetCount(), 1);
-        EXPECT_EQ(QApplication::focusWidget(), d->Command1);
+        EXPECT_TRUE(FocusComesTo(d->Command1));
         QTest::keyClick(d->Command1, Qt::Key_Return);
         EXPECT_TRUE(tabTo(d->Command3));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        PressKey(Qt::Key_Return);
         if (d->isVisible()) d->reject();
     });
     ASSERT_TRUE(tabTo(f.Command6));
     key(Qt::Key_Return);
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("I202611000001-01"));
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
 
     // 附件打印 and 导出附件.
     ASSERT_TRUE(tabTo(f.Command8));
@@ -182,8 +177,7 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
     excel->close();
 
     // The transfer voucher of December: the parking fee paid in November falls due.
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Option1[0]->setFocus();
     key(Qt::Key_Right);
     EXPECT_TRUE(f.Option1[1]->isChecked());

@@ -3,6 +3,7 @@
 #include "app_fixture.h"
 #include "reports/arrears/collection_analysis_form.h"
 #include "support/wait.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <span>
 
 using DesktopLanguage = AppTest;
 
@@ -33,15 +35,8 @@ TEST_F(DesktopLanguage, AClickIntoADateBoxThenDigitsChangeTheDate) {
             SCOPED_TRACE(std::string(box == plain ? "plain box, " : "report box, ") + c.typed);
             box->setDate(QDate(2025, 6, 30));
             screen.Combo1->setFocus();
-            auto* edit = box->findChild<QLineEdit*>();
-            ASSERT_TRUE(edit);
-            // the middle of the part: yyyy-MM-dd
-            const int at = std::array{2, 6, 9}[size_t(c.part)];
-            const QFontMetrics m(edit->font());
-            const int x = m.horizontalAdvance(edit->text().left(at)) + 3;
-            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
-            ASSERT_TRUE(box->hasFocus());
-            QTest::keyClicks(QApplication::focusWidget(), c.typed);
+            ClickIntoDateBox(box, std::array{1, 5, 8}[size_t(c.part)]);  // yyyy-MM-dd
+            QTest::keyClicks(FocusedWidget(), c.typed);
             EXPECT_EQ(box->date().toString(Qt::ISODate), c.expected.toString(Qt::ISODate));
         }
     }
@@ -67,4 +62,36 @@ TEST_F(DesktopLanguage, CalendarsAndStandardButtonsSpeakChinese) {
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text(), "确定");
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "取消");
+}
+
+// A whole date typed after a click on the year ends as that date, its digits alone or with
+// separators, whatever the day was (a separator right after a part that filled itself is passed
+// over; on a report screen's box it left the box).
+TEST_F(DesktopLanguage, AWholeDateTypedAfterAClickOnTheYearEndsAsThatDate) {
+    frm收款分析 screen(db());
+    auto* plain = new QDateEdit(&screen);
+    plain->setDisplayFormat("yyyy-MM-dd");
+    auto* month = new QDateEdit(&screen);
+    month->setDisplayFormat("yyyyMM");
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    struct Case {
+        const char* typed;
+        QDate expected;
+    };
+    const Case days[] = {{"20240615", {2024, 6, 15}}, {"2024-06-15", {2024, 6, 15}}, {"2024-6-15", {2024, 6, 15}},
+                         {"2024/06/15", {2024, 6, 15}}, {"2024.1.5", {2024, 1, 5}}, {"2024-1-15", {2024, 1, 15}},
+                         {"20240229", {2024, 2, 29}}, {"2024-02-15", {2024, 2, 15}}, {"20241231", {2024, 12, 31}}};
+    const Case months[] = {{"202406", {2024, 6, 30}}, {"2024-06", {2024, 6, 30}}, {"2024-1", {2024, 1, 31}}};
+    for (QDateEdit* box : {static_cast<QDateEdit*>(screen.DTPicker1), plain, month}) {
+        for (const Case& c : box == month ? std::span<const Case>(months) : std::span<const Case>(days)) {
+            SCOPED_TRACE(box->displayFormat().toStdString() + (box == plain ? " plain box, " : " box, ") + c.typed);
+            box->setDate(QDate(2025, 1, 31));
+            screen.Combo1->setFocus();
+            ClickIntoDateBox(box, 1);
+            TypeText(box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->window()->focusWidget(), box);
+            EXPECT_EQ(box->date().toString(Qt::ISODate), c.expected.toString(Qt::ISODate));
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "app/login.h"
 #include "support/wait.h"
+#include "support/keys.h"
 #include "app/login_form.h"
 #include "app_fixture.h"
 #include "common/session.h"
@@ -127,8 +128,7 @@ TEST_F(Login, OnePostIsTakenAtOnce) {
 
 TEST_F(Login, EnterOnTheFocusedLoginButtonLogsIn) {
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(form.get()));
     form->TxtUser->setText("1001");
     form->txtPassword->setText("1234");
     form->cmdOK->setFocus();
@@ -140,12 +140,11 @@ TEST_F(Login, EnterOnTheFocusedLoginButtonLogsIn) {
 // By keyboard alone: the user code, Enter, the password, Enter logs in.
 TEST_F(Login, EnterInThePasswordBoxLogsIn) {
     form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(form.get()));
     form->TxtUser->setFocus();
     QTest::keyClicks(form->TxtUser, "1001");
     QTest::keyClick(form->TxtUser, Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), form->txtPassword);
+    ASSERT_TRUE(FocusComesTo(form->txtPassword));
     QTest::keyClicks(form->txtPassword, "1234");
     QTest::keyClick(form->txtPassword, Qt::Key_Return);
     EXPECT_EQ(mainShown, 1);
@@ -165,6 +164,21 @@ TEST_F(Login, TwoPostsAreListedAndOneIsChosen) {
     for (int i = 0; i < 2; ++i)
         if (form->List1->item(i)->text().contains(QString::fromUtf8("主管"))) form->List1->setCurrentRow(i);
     form->List1_DblClick();
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(gPostCode, "P03");
+    EXPECT_EQ(gDeptName, QString::fromUtf8("西城物业部"));
+}
+
+// By keyboard alone: the arrows reach a post and Enter chooses it, as a double-click does.
+TEST_F(Login, ThePostIsChosenByTheArrowsAndEnter) {
+    confirm("1002", " pw ");
+    ASSERT_FALSE(form->List1->isHidden());
+    ASSERT_EQ(form->List1->currentRow(), 0);
+    const int target = form->List1->item(0)->text().contains(QString::fromUtf8("主管")) ? 0 : 1;
+    if (target == 1) QTest::keyClick(form->List1, Qt::Key_Down);
+    ASSERT_EQ(form->List1->currentRow(), target);
+    EXPECT_EQ(mainShown, 0);
+    QTest::keyClick(form->List1, Qt::Key_Return);
     EXPECT_EQ(mainShown, 1);
     EXPECT_EQ(gPostCode, "P03");
     EXPECT_EQ(gDeptName, QString::fromUtf8("西城物业部"));
@@ -266,11 +280,10 @@ TEST_F(Login, WhileAnotherWorkstationBuildsTheDatabaseTheWindowStaysLiveAndQuitE
     clock.setInterval(10);
     QObject::connect(&clock, &QTimer::timeout, [&] {
         if (!form->waitLabel->isVisible() || ++ticks < 5) return;
-        // the clerk presses Enter on 退出, which has the focus (at once when the window is active)
-        if (!form->cmdCancel->hasFocus() && ticks < 1000) return;
         clock.stop();
         inputsOff = !form->TxtUser->isEnabled() && !form->txtPassword->isEnabled() && !form->cmdOK->isEnabled();
-        quitFocused = form->cmdCancel->hasFocus();
+        // the clerk presses Enter on 退出, the window's focus (the keys' once the window is active)
+        quitFocused = form->focusWidget() == form->cmdCancel;
         QTest::keyClick(form->cmdCancel, Qt::Key_Return);
     });
     clock.start();

@@ -39,7 +39,9 @@ void Focus(QWidget* w) {
     // (on a loaded machine that can take a while).
     WaitFor([] { return PendingScreenRaises() == 0; });
     WaitFor([w] {
-        if (QApplication::focusWidget() != w) w->setFocus();
+        if (QApplication::focusWidget() == w) return true;
+        if (!w->window()->isActiveWindow()) ActivateWindow(w->window());
+        w->setFocus();
         return QApplication::focusWidget() == w;
     });
     ASSERT_EQ(QApplication::focusWidget(), w)
@@ -54,7 +56,7 @@ void Retype(QLineEdit* box, const QString& text) {
 }
 void Press(QWidget* w, int key) {
     Focus(w);
-    PressKey(key);
+    PressKey(w, key);
 }
 // Moves the combo box down by keyboard until its entry's code is `code`.
 void ChooseCode(QComboBox* c, const QString& code) {
@@ -85,8 +87,7 @@ TEST_F(ManagerRound, AMonthByKeyboardOnTheDemoEstate) {
     window.load();
     ASSERT_TRUE(gAllOffices);
     window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&window));
 
     // 1. The month 202612 of office 01: every building, payer, item and nature.
     auto* gen = Opened<Frm应收款处理>(window, "应收帐款生成", "Frm应收款处理");

@@ -12,6 +12,7 @@
 #include "support/db_fixture.h"
 #include "common/flex_grid.h"
 #include "support/screen_faults.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1007,8 +1008,7 @@ TEST_F(ScreenWalk, EveryScreenTheDemoPostsReachShowsItsWorkWhole) {
         window.quitProgram = [] {};
         window.load();
         window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&window));
         for (const BuiltEntry& e : BuiltEntries()) {
             if (walked.contains(e.name) || !window.isEntryEnabled(e.name)) continue;
             if (const QString as = WalkedAs(e.opens); !as.isEmpty() && as != post) continue;

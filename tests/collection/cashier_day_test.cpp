@@ -56,8 +56,8 @@ protected:
     // Chooses the entry of a closed list by arrow keys, as the clerk does.
     static void ArrowTo(QComboBox* c, const QString& prefix) {
         TabTo(c);
-        PressKey(Qt::Key_Home);
-        for (int i = 0; i < c->count() && !c->currentText().startsWith(prefix); ++i) PressKey(Qt::Key_Down);
+        PressKey(c, Qt::Key_Home);
+        for (int i = 0; i < c->count() && !c->currentText().startsWith(prefix); ++i) PressKey(c, Qt::Key_Down);
         ASSERT_TRUE(c->currentText().startsWith(prefix)) << prefix.toStdString();
     }
     // Runs `inside` on the modal screen of its class that the next key press opens, once it
@@ -72,8 +72,7 @@ protected:
     }
     // The window system gives the cashier its window back when a modal screen closes.
     static void Reactivated(QWidget& w) {
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&w));
     }
     // Every box of the screen that is shown shows its whole text.
     static QStringList CutBoxes(QWidget* screen) {
@@ -112,15 +111,14 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
     frm前台收款处理 f(db());
     f.resize(1024, 768);
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
 
     // The office and the household by its room number.
     ArrowTo(f.Combo3, "01 ");
     TabTo(f.TreeView1);
     TypeText(f.TreeView1, room);
     ASSERT_TRUE(f.TreeView1->currentItem());
-    PressKey(Qt::Key_Return);
+    PressKey(f.TreeView1, Qt::Key_Return);
     ASSERT_EQ(f.state.mZH_ID, zh) << f.TreeView1->currentItem()->text(0).toStdString();
     EXPECT_EQ(f.Text2[1]->text(), name);
     ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + open);
@@ -129,29 +127,29 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
     //    chooses a PDF file and prints the same number again.
     TabTo(f.MSFlexGrid1);
     f.MSFlexGrid1->setRow(1);
-    PressKey(Qt::Key_Space);
-    PressKey(Qt::Key_Down);
-    PressKey(Qt::Key_Space);
+    PressKey(f.MSFlexGrid1, Qt::Key_Space);
+    PressKey(f.MSFlexGrid1, Qt::Key_Down);
+    PressKey(f.MSFlexGrid1, Qt::Key_Space);
     ASSERT_EQ(f.state.tickedKeys().size(), 2);
     TabTo(f.Command17);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command17, Qt::Key_Return);
     ASSERT_TRUE(f.Picture4->isVisible());
     ArrowTo(f.Combo2, "ZDSJ01 ");
     bool printed = false;
     const ModalWatch printing = OnModal<frm自定义票据打印>([&](frm自定义票据打印* p) {
         ASSERT_TRUE(p->Command1->isEnabled()) << ui.texts().join(" | ").toStdString();
         TabTo(p->Command1);
-        PressKey(Qt::Key_Return);  // 打印: no printer
+        PressKey(p->Command1, Qt::Key_Return);  // 打印: no printer
         EXPECT_EQ(p->Command1->text(), "重新打印");
         ui.printerChoices = {"day.pdf"};
         TabTo(p->Command3);
-        PressKey(Qt::Key_Return);  // 选择打印机: a PDF file
+        PressKey(p->Command3, Qt::Key_Return);  // 选择打印机: a PDF file
         TabTo(p->Command1);
-        PressKey(Qt::Key_Return);  // 重新打印, and yes, it came out
+        PressKey(p->Command1, Qt::Key_Return);  // 重新打印, and yes, it came out
         printed = true;
     });
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command1, Qt::Key_Return);
     ASSERT_TRUE(printed) << ui.texts().join(" | ").toStdString();
     Reactivated(f);
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NOT NULL AND 票据入库单编号 = 'ZDSJ01'", {zh}), 2);
@@ -163,21 +161,21 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
 
     // 2. Other items on the receipt book, recorded without printing.
     TabTo(f.Command17);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command17, Qt::Key_Return);
     ArrowTo(f.Combo2, "01 ");
     TabTo(f.Check6);
-    PressKey(Qt::Key_Space);  // 无需打印票据
+    PressKey(f.Check6, Qt::Key_Space);  // 无需打印票据
     ASSERT_TRUE(f.Check6->isChecked());
     ArrowTo(f.Combo5, "SJ2026001");
     ASSERT_FALSE(f.state.number.isEmpty());
     const QString otherNumber = f.state.number;
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);  // 开具其他收费项目票据
+    PressKey(f.Command4, Qt::Key_Return);  // 开具其他收费项目票据
     ASSERT_TRUE(f.otherItemsMode());
-    ASSERT_EQ(QApplication::focusWidget(), f.Command8);
-    PressKey(Qt::Key_Return);  // the item list
+    ASSERT_TRUE(FocusComesTo(f.Command8));
+    PressKey(f.Command8, Qt::Key_Return);  // the item list
     PressKey(Qt::Key_Return);  // the highlighted item
-    ASSERT_EQ(QApplication::focusWidget(), f.Text4);
+    ASSERT_TRUE(FocusComesTo(f.Text4));
     TypeText(f.Text4, "钥匙押金");
     PressKey(Qt::Key_Return);
     TypeText(f.Text4, "把");
@@ -189,29 +187,29 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
     PressKey(Qt::Key_Return);  // 金额 50.00 as worked out
     EXPECT_EQ(f.Text1[1]->text(), "50.00");
     TabTo(f.Command7);
-    PressKey(Qt::Key_Return);  // 票据数据保存
+    PressKey(f.Command7, Qt::Key_Return);  // 票据数据保存
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'SJ2026001' AND 票据编号 = ? AND 摘要 = '钥匙押金' AND 数量 = 2 "
                     "AND 单价 = 25 AND 金额 = 50 AND 非日常 = 1", {otherNumber}),
               1);
 
     // 3. A quota sale of two receipts.
     TabTo(f.Check3);
-    PressKey(Qt::Key_Space);  // 采用定额发票
+    PressKey(f.Check3, Qt::Key_Space);  // 采用定额发票
     ASSERT_TRUE(f.Picture2->isVisible());
     TabTo(f.TreeView4);
     f.TreeView4->setCurrentItem(f.TreeView4->topLevelItem(0)->child(0));
     TabTo(f.Text7);
-    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PressKey(f.Text7, Qt::Key_A, Qt::ControlModifier);
     TypeText(f.Text7, "2");
     EXPECT_EQ(f.Text11->text(), "20.00");
     const int quotaBefore = count("票据 WHERE 入库单编号 = 'DE2026001' AND 开票日期 IS NOT NULL");
     TabTo(f.Command9);
-    PressKey(Qt::Key_Return);  // 定额发票销账, confirmed
+    PressKey(f.Command9, Qt::Key_Return);  // 定额发票销账, confirmed
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'DE2026001' AND 开票日期 IS NOT NULL AND 收款方式 = '现金'"), quotaBefore + 2);
     TabTo(f.Command10);
-    PressKey(Qt::Key_Return);  // 关闭
+    PressKey(f.Command10, Qt::Key_Return);  // 关闭
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);  // back to the daily receivables
+    PressKey(f.Command4, Qt::Key_Return);  // back to the daily receivables
     ASSERT_FALSE(f.otherItemsMode());
 
     // 4. One receivable without printing on the receipt book.
@@ -219,18 +217,18 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
     auto collectRowWithoutPrinting = [&](int row) {
         TabTo(f.MSFlexGrid1);
         f.MSFlexGrid1->setRow(row);
-        PressKey(Qt::Key_Space);
+        PressKey(f.MSFlexGrid1, Qt::Key_Space);
         TabTo(f.Command17);
-        PressKey(Qt::Key_Return);
+        PressKey(f.Command17, Qt::Key_Return);
         ArrowTo(f.Combo2, "01 ");
         if (!f.Check6->isChecked()) {
             TabTo(f.Check6);
-            PressKey(Qt::Key_Space);
+            PressKey(f.Check6, Qt::Key_Space);
         }
         ArrowTo(f.Combo5, "SJ2026001");
         const QString number = f.state.number;
         TabTo(f.Command1);
-        PressKey(Qt::Key_Return);
+        PressKey(f.Command1, Qt::Key_Return);
         return number;
     };
     const qint64 again = f.state.rows().value(0).ZJ_ID;
@@ -244,16 +242,16 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
         ArrowTo(l->Combo4, "SJ2026001");  // the book first: other books hold the same numbers
         TabTo(l->Text1);
         TypeText(l->Text1, paidNumber);
-        PressKey(Qt::Key_Return);
+        PressKey(l->Text1, Qt::Key_Return);
         ASSERT_GE(l->chosenReceipt(), 0) << ui.lastText().toStdString();
         EXPECT_EQ(l->List1Model->entry(l->chosenReceipt()).number, paidNumber);
         ASSERT_TRUE(l->Command1->isVisible() && l->Command1->isEnabled()) << l->StatusText->text().toStdString();
         TabTo(l->Command1);
-        PressKey(Qt::Key_Return);  // 票据作废, confirmed
+        PressKey(l->Command1, Qt::Key_Return);  // 票据作废, confirmed
         voided = true;
     });
     TabTo(f.Command3);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command3, Qt::Key_Return);
     ASSERT_TRUE(voided);
     Reactivated(f);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ2026001' AND 票据编号 = ? AND 作废日期 IS NOT NULL", {paidNumber}), 1);
@@ -261,7 +259,7 @@ TEST_F(CashierDay, ADayAtTheDeskByKeyboard) {
 
     // 6. The payer again: the voided receivable is collected once more.
     TabTo(f.TreeView1);
-    PressKey(Qt::Key_Return);
+    PressKey(f.TreeView1, Qt::Key_Return);
     ASSERT_EQ(f.state.mZH_ID, zh);
     int row = -1;
     for (int i = 0; i < f.state.rows().size(); ++i)
@@ -295,16 +293,15 @@ TEST_F(CashierDay, ABankWithholdingBatchBuiltWhileTheCashierWorks) {
     frm前台收款处理 f(db());
     f.resize(1024, 768);
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     ArrowTo(f.Combo3, "01 ");
     // The household's building by the arrow keys, then its room number (found there first).
     TabTo(f.TreeView1);
     const QString building = QStringLiteral("$%1").arg(who[2].toLongLong());
     for (int i = 0; i < f.TreeView1->topLevelItemCount() && f.TreeView1->currentItem()->data(0, Qt::UserRole) != building; ++i)
-        PressKey(Qt::Key_Down);
+        PressKey(f.TreeView1, Qt::Key_Down);
     TypeText(f.TreeView1, who[1].toString());
-    PressKey(Qt::Key_Return);
+    PressKey(f.TreeView1, Qt::Key_Return);
     ASSERT_EQ(f.state.mZH_ID, zh);
     ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + open) << ui.texts().join(" | ").toStdString();
     // October's property fee, which the batch will take.
@@ -314,14 +311,14 @@ TEST_F(CashierDay, ABankWithholdingBatchBuiltWhileTheCashierWorks) {
     ASSERT_GE(october, 0);
     TabTo(f.MSFlexGrid1);
     f.MSFlexGrid1->setRow(october + 1);
-    PressKey(Qt::Key_Space);
+    PressKey(f.MSFlexGrid1, Qt::Key_Space);
     const qint64 ticked = f.state.rows()[october].ZJ_ID;
     ASSERT_EQ(f.state.tickedKeys().size(), 1);
     TabTo(f.Command17);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command17, Qt::Key_Return);
     ArrowTo(f.Combo2, "01 ");
     TabTo(f.Check6);
-    PressKey(Qt::Key_Space);  // 无需打印票据
+    PressKey(f.Check6, Qt::Key_Space);  // 无需打印票据
     ArrowTo(f.Combo5, "SJ2026001");
 
     // Meanwhile the withholding clerk builds the batch of October to December.
@@ -336,7 +333,7 @@ TEST_F(CashierDay, ABankWithholdingBatchBuiltWhileTheCashierWorks) {
     ASSERT_EQ(count("WYZJ WHERE ZJ_ID = ? AND 扣缴清单ID IS NOT NULL", {ticked}), 1);
 
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);  // 收款确定
+    PressKey(f.Command1, Qt::Key_Return);  // 收款确定
     EXPECT_TRUE(ui.lastText().startsWith("以下应收已在银行扣缴单中，由银行代收，不能收款")) << ui.lastText().toStdString();
     EXPECT_NE(ui.lastText().indexOf("（扣缴单 " + built.number.trimmed() + "）"), -1) << ui.lastText().toStdString();
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1 + open - withheld);

@@ -190,28 +190,27 @@ TEST_F(FrontDeskScreen, CtrlInTheSplitColumnTicksTheRun) {
 TEST_F(FrontDeskScreen, TheItemDropDownAndTheCellEditorByKeyboard) {
     frm前台收款处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     choosePayer(f, 0);
     f.Command17_Click();
     f.Command4_Click();
     ASSERT_TRUE(f.Command8->isVisible());
-    ASSERT_EQ(QApplication::focusWidget(), f.Command8);
-    PressKey(Qt::Key_Return);  // opens the drop-down
+    ASSERT_TRUE(FocusComesTo(f.Command8));
+    PressKey(f.Command8, Qt::Key_Return);  // opens the drop-down
     ASSERT_TRUE(f.TreeView3->isVisible());
     ASSERT_TRUE(f.TreeView3->currentItem());
     const QString highlighted = f.TreeView3->currentItem()->text(0);
     EXPECT_TRUE(f.TreeView3->currentItem()->data(0, Qt::UserRole).toString().startsWith(u'X'));
     PressKey(Qt::Key_Return);  // takes the highlighted item
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 0), highlighted);
-    ASSERT_EQ(QApplication::focusWidget(), f.Text4);
-    TypeText(QApplication::focusWidget(), "押金");
+    ASSERT_TRUE(FocusComesTo(f.Text4));
+    TypeText(FocusedWidget(), "押金");
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_Return);  // 单位 left empty
-    TypeText(QApplication::focusWidget(), "2个");  // the letter is refused as it is typed
+    TypeText(FocusedWidget(), "2个");  // the letter is refused as it is typed
     EXPECT_EQ(f.Text4->text(), "2");
     PressKey(Qt::Key_Return);
-    TypeText(QApplication::focusWidget(), "53");
+    TypeText(FocusedWidget(), "53");
     PressKey(Qt::Key_Return);
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 1), "押金");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 5), "106.00");
@@ -294,8 +293,7 @@ TEST_F(FrontDeskScreen, RoomNumbersAreFoundInAnyBuilding) {
     const qint64 zh301 = addHousehold(addRoom(second, "301"), "王五");
     frm前台收款处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Combo3->setCurrentIndex(1);
     f.Combo3_Click();
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 2);
@@ -308,7 +306,7 @@ TEST_F(FrontDeskScreen, RoomNumbersAreFoundInAnyBuilding) {
     TypeText(f.TreeView1, "301");
     ASSERT_TRUE(f.TreeView1->currentItem());
     EXPECT_EQ(f.TreeView1->currentItem()->text(0), "301室 王五");
-    PressKey(Qt::Key_Return);
+    PressKey(f.TreeView1, Qt::Key_Return);
     EXPECT_EQ(f.state.mZH_ID, zh301);
     EXPECT_EQ(f.Text2[1]->text(), "王五");
 

@@ -12,6 +12,7 @@
 #include "receipt_layouts/layout_register.h"
 #include "receipts/receipts.h"
 #include "support/pdf_words.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -413,20 +414,17 @@ TEST_F(FrontDeskScreen, KeyboardOnlyCashierReachesTheReceiptPanel) {
     EXPECT_TRUE(HasScreen(kFrontDeskForm));
     frm前台收款处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Combo3->setFocus();
     auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k), m);
+        PressKey(k, m);
     };
     key(Qt::Key_Down);  // "-- 按部门收款处理"
     key(Qt::Key_Down);  // office 01
     EXPECT_EQ(f.Combo3->currentIndex(), 1);
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
+    EXPECT_TRUE(FocusComesTo(f.TreeView1));
     f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0));
     key(Qt::Key_Return);  // opens the building
     ASSERT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
@@ -435,7 +433,7 @@ TEST_F(FrontDeskScreen, KeyboardOnlyCashierReachesTheReceiptPanel) {
     EXPECT_EQ(f.Text2[1]->text(), "张三");
     ASSERT_EQ(f.MSFlexGrid1->rows(), 5);
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid1);
+    EXPECT_TRUE(FocusComesTo(f.MSFlexGrid1));
     f.MSFlexGrid1->setRow(1);
     key(Qt::Key_Space);  // ticks row 1
     key(Qt::Key_Down);
@@ -444,10 +442,10 @@ TEST_F(FrontDeskScreen, KeyboardOnlyCashierReachesTheReceiptPanel) {
     EXPECT_EQ(f.state.tickedKeys().size(), 3);
     EXPECT_EQ(f.Text1[0]->text(), "247.50");
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Command17);
+    EXPECT_TRUE(FocusComesTo(f.Command17));
     key(Qt::Key_Return);
     EXPECT_TRUE(f.Picture4->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), f.Combo2);
+    EXPECT_TRUE(FocusComesTo(f.Combo2));
     EXPECT_EQ(f.Text5[0]->text(), "张三");
     EXPECT_FALSE(f.browseOnlyLabel->isVisible());
 }
@@ -501,8 +499,7 @@ TEST_F(FrontDeskScreen, AHouseholdInARoomWithoutHouseNatureIsServed) {
     addReceivable(zh, "01", "202401", "88");
     frm前台收款处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Combo3->setCurrentIndex(1);
     f.Combo3_Click();
     QTreeWidgetItem* building = f.TreeView1->topLevelItem(0);
@@ -559,11 +556,16 @@ TEST_F(FrontDeskScreen, TreesAreBuiltOncePerOfficeAndMovedOutHouseholdsOnRequest
     f.TreeView1_NodeClick(b);
     ASSERT_EQ(b->childCount(), 1);
     EXPECT_EQ(b->child(0)->text(0), "101室 钱六");
-    // The department entry empties both trees and the grids.
+    // The department entry empties both trees and the grids, and the payer boxes, the hidden
+    // sub-tenant's too.
+    EXPECT_EQ(f.tenantFrame->title(), "租赁户信息");
+    EXPECT_FALSE(f.tenantFrame->isVisible());
+    for (QLineEdit* e : f.Text3) e->setText("x");
     f.Combo3->setCurrentIndex(0);
     f.Combo3_Click();
     EXPECT_EQ(f.TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
+    for (QLineEdit* e : f.Text3) EXPECT_TRUE(e->text().isEmpty());
 }
 
 // ---- Collecting ---------------------------------------------------------------------------

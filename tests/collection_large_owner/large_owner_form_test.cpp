@@ -27,9 +27,9 @@
 #include <QTreeWidget>
 
 namespace {
+// Enter clicks a button that has the focus: the focus is given and waited for.
 void LargeOwnerPress(QWidget* w, Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    w->setFocus();
-    QTest::keyClick(w, key, m);
+    PressOn(w, key, m);
 }
 }  // namespace
 
@@ -49,8 +49,7 @@ protected:
     // Office by the arrow key, conditions panel, the item from its tree, listing.
     void listByKeyboard(frm大业主收款处理& f) {
         f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&f));
         LargeOwnerPress(f.Combo3, Qt::Key_Down);
         ASSERT_TRUE(f.Command2->isEnabled());
         LargeOwnerPress(f.Command2);

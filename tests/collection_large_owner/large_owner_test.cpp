@@ -126,14 +126,25 @@ TEST_F(LargeOwner, TicksRunFromTheTopAndTheLineCarriesItsTax) {
     state.enterAmount("1234.5");
     EXPECT_EQ(state.line.unitPriceText, "1234.5");
     EXPECT_EQ(state.receiptAmount(), LargeOwnerDbMoney("1234.50"));
-    // A number too large for an amount is refused in words naming the item; the line stays.
-    for (const bool price : {true, false}) {
-        const QString huge = "99999999999999999999";
-        EXPECT_EQ(price ? state.enterPrice(huge) : state.enterAmount(huge),
-                  QStringLiteral("【物业管理费】的%1“%2”太大：").arg(price ? "单价" : "金额", huge) + kAmountOutOfRangeText);
-        EXPECT_EQ(state.line.amountText, "1234.5");
-        EXPECT_EQ(state.receiptAmount(), LargeOwnerDbMoney("1234.50"));
-    }
+    // A text that is not a number, or a number too large for an amount, is refused in words
+    // naming the item and the cell; the line stays as it was.
+    const struct {
+        const char* typed;
+        QString refusal;
+    } refused[] = {{"99999999999999999999", "太大：" + kAmountOutOfRangeText},
+                   {"1,000", "不是金额，只能输入金额"},
+                   {"1e20", "不是金额，只能输入金额"},
+                   {"nan", "不是金额，只能输入金额"},
+                   {"１０００", "不是金额，只能输入金额"}};
+    for (const auto& r : refused)
+        for (const bool price : {true, false}) {
+            const QString typed = QString::fromUtf8(r.typed);
+            EXPECT_EQ(price ? state.enterPrice(typed) : state.enterAmount(typed),
+                      QStringLiteral("【物业管理费】的%1“%2”").arg(price ? "单价" : "金额", typed) + r.refusal);
+            EXPECT_EQ(state.line.unitPriceText, "1234.5");
+            EXPECT_EQ(state.line.amountText, "1234.5");
+            EXPECT_EQ(state.receiptAmount(), LargeOwnerDbMoney("1234.50"));
+        }
 
     // An item without the office's tax setting: rate 0.
     state.setList("02 水费", {});
@@ -147,6 +158,7 @@ TEST_F(LargeOwner, ProportionalSaveWritesReceiptLineAndCollectedBalancingRows) {
     state.click(4);  // 王五 unticked: 400.00 ticked
     state.buildLine();
     state.enterAmount("360");
+    EXPECT_FALSE(state.enterPrice("1,000").isEmpty());  // refused: the line keeps 360
     const Reconciliation rec = state.reconcile(ReconcileMode::Proportional);
     ASSERT_TRUE(rec.ok);
     EXPECT_EQ(SaveLargeOwnerCollection(db(), state, rec, receipt()), "");
@@ -162,6 +174,7 @@ TEST_F(LargeOwner, ProportionalSaveWritesReceiptLineAndCollectedBalancingRows) {
                     "AND 应税科目 = '22210101' AND 科目代号 = '510101'", {id}),
               1);
     EXPECT_DOUBLE_EQ(db().scalar("SELECT 税率 FROM 票据开票数据 WHERE 票据ID = ?", {id}).toDouble(), 0.06);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 单价 FROM 票据开票数据 WHERE 票据ID = ?", {id})), LargeOwnerDbMoney("360"));
 
     // Each 100.00 becomes 90.00: its row keeps 100, collected; a collected balancing row of -10.
     for (qint64 k : {a1, a2, b1, b2}) {

@@ -65,8 +65,7 @@ protected:
         RegisterReceiptPrintFileScreens();
         f.bankFolder = tempPath("bank");
         f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&f));
     }
     qint64 a = 0, b = 0, c = 0;
 };

@@ -102,6 +102,7 @@ TEST_F(DbLayer, FailedBatchLeavesNothingWritten) {
         FAIL() << "the batch should fail";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().startsWith(QString::fromUtf8("第3条语句执行失败"))) << e.text().toStdString();
+        EXPECT_TRUE(e.isFailure());  // the database's failure: the error boxes give its number
     }
     EXPECT_EQ(count("楼表"), 0);
     batch.removeLast();
@@ -117,7 +118,12 @@ TEST_F(DbLayer, BatchStopsWhenAnotherWorkstationChangedTheRow) {
         {"INSERT INTO 楼表 (管理处) VALUES ('01')", {}},
         {"UPDATE WYZJ SET ZJ_SKRQ = ? WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL", {"2026-12-16", 1}, 1},
     };
-    EXPECT_THROW(ExecuteBatch(db(), batch), ConcurrencyError);
+    try {
+        ExecuteBatch(db(), batch);
+        ADD_FAILURE() << "a row changed elsewhere was written";
+    } catch (const ConcurrencyError& e) {
+        EXPECT_FALSE(e.isFailure());  // a refusal in the program's words
+    }
     EXPECT_EQ(count("楼表"), 0);
 }
 
@@ -466,6 +472,7 @@ TEST_F(DbLayer, LostConnectionIsReopenedReadsRetriedAndSavesUndoneInWords) {
         } catch (const DbError& e) {
             EXPECT_EQ(e.number(), kConnectionLostError);
             EXPECT_EQ(e.text(), "与数据库的连接中断了，本次保存没有完成，已全部撤销。请稍后重试。");
+            EXPECT_TRUE(e.isFailure());
         }
     }
     EXPECT_EQ(count("楼表"), 1);

@@ -1,8 +1,11 @@
 #include "common/forms.h"
+#include "common/db.h"
+#include "common/money.h"
 #include "support/wait.h"
 #include "common/session.h"
 #include "support/db_fixture.h"
 #include "support/wait.h"
+#include "support/keys.h"
 #include "common/values.h"
 #include "common/screens.h"
 #include <QApplication>
@@ -76,6 +79,24 @@ TEST_F(Forms, ErrorBoxes) {
     ShowErrorBrief(3021, "无当前记录");
     EXPECT_EQ(ui.messages.last().text, QString::fromUtf8("无当前记录（错误号 3021）"));
     EXPECT_EQ(ui.messages.last().icon, MsgIcon::Information);
+}
+
+// A refusal the program words itself shows as its words; a database's failure keeps its number.
+TEST_F(Forms, ErrorBoxesShowARefusalAsItsWords) {
+    const QString numbered = QStringLiteral("错误号: %1 错误描述: %2");
+    const DbError failure(-2147217900, "数据库没有完成这次操作（%1）", false, DbError::Kind::Failure);
+    ShowErrorDetails(failure, "提示");
+    EXPECT_EQ(ui.messages.last().text, QString::fromUtf8("错误号：-2147217900\r\n错误描述：数据库没有完成这次操作（%1）"));
+    EXPECT_EQ(ErrorDetailsText(failure, numbered), QString::fromUtf8("错误号: -2147217900 错误描述: 数据库没有完成这次操作（%1）"));
+    for (const DbError& refusal : std::initializer_list<DbError>{ConcurrencyError("第1行已被其他工作站修改，请重新显示！"),
+                                                                DuplicateRowError("段号重复，请核对！"), MoneyRangeError(),
+                                                                DbError(-2147217900, "没有可保存的凭证分录。")}) {
+        ShowErrorDetails(refusal, "提示");
+        EXPECT_EQ(ui.messages.last().text, refusal.text());
+        EXPECT_EQ(ui.messages.last().title, QString::fromUtf8("提示"));
+        EXPECT_EQ(ui.messages.last().icon, MsgIcon::Information);
+        EXPECT_EQ(ErrorDetailsText(refusal, numbered), refusal.text());
+    }
 }
 
 TEST_F(Forms, LockDateIsNeverSetSoEveryDateIsAfterIt) {
@@ -177,8 +198,7 @@ protected:
         InstallDecimalFilter(decimal);
         InstallIntegerFilter(integer);
         form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&form));
     }
     QWidget form;
     QLineEdit* before = new QLineEdit;
@@ -202,7 +222,7 @@ TEST_F(NumericBoxes, TabAndShiftTabLeaveEveryNumericBox) {
     }
     money->setFocus();
     PressKey(money, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(FocusComesTo(after));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
 }
 
@@ -284,8 +304,7 @@ TEST_F(NumericBoxes, EnterOnAFocusedButtonClicksItAndEnterInABoxStillMovesOn) {
     QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
     EnterMovesFocus(box);
     dlg.show();
-    dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&dlg));
 
     cancel->setFocus();
     PressKey(cancel, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -298,7 +317,7 @@ TEST_F(NumericBoxes, EnterOnAFocusedButtonClicksItAndEnterInABoxStillMovesOn) {
     cancel->setFocus();
     box->setFocus();
     PressKey(box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    EXPECT_EQ(QApplication::focusWidget(), cancel);  // the disabled 确定 is skipped
+    EXPECT_TRUE(FocusComesTo(cancel));  // the disabled 确定 is skipped
     EXPECT_EQ(oks + cancels, 2);
 }
 
@@ -345,8 +364,7 @@ protected:
             RegisterScreen(QString::fromUtf8(name), ScreenKind::MdiChild,
                            [](const ScreenRequest&) { return new QLabel(QStringLiteral("screen")); });
         area.show();
-        area.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&area));
     }
     void TearDown() override {
         area.closeAllSubWindows();

@@ -165,4 +165,10 @@ TEST(MoneyExact, ProductsAndTaxRoundOnce) {
     EXPECT_EQ(TaxShare(Money::Parse(u"113"), Decimal::Parse(u"0.13"), 2).toString(), "13.00");
     EXPECT_EQ(Money::Parse(u"10").times(Decimal::Parse(u"0.333333"), 2, Money::Round::Down).toString(), "3.33");
     EXPECT_THROW(Money::Parse(u"900000000000000").times(Decimal::Parse(u"100"), 2), MoneyRangeError);
+    // 350.495 / 100 m2 = 3.50495: rounded once to fen 3.50, not 3.5050 and then 3.51.
+    EXPECT_EQ(Money::Parse(u"350.495").dividedBy(Decimal::FromDouble(100), 2).toString(), "3.50");
+    EXPECT_EQ(Money::Parse(u"-350.5").dividedBy(Decimal::Parse(u"100"), 2).toString(), "-3.51");
+    EXPECT_EQ(Money::Parse(u"10").dividedBy(Decimal::Parse(u"0.3"), 2, Money::Round::Down).toString(), "33.33");
+    EXPECT_TRUE(Money::Parse(u"10").dividedBy(Decimal{}, 2).isZero());
+    EXPECT_THROW(Money::Parse(u"900000000000000").dividedBy(Decimal::Parse(u"0.01"), 2), MoneyRangeError);
 }

@@ -253,7 +253,7 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
     frm查询 f(db());
     EXPECT_EQ(f.limits.timeoutSeconds, 30);
     EXPECT_FALSE(f.cmdCancel->isEnabled());
-    bool enabledWhileRunning = false;
+    bool enabledWhileRunning = false, cancelFocused = false;
     // Cancels as soon as the query is under way, however long a busy machine takes to start it.
     QTimer poll;
     poll.setInterval(50);
@@ -261,14 +261,19 @@ TEST_F(UserQueries, LongQueriesStopAtTheTimeoutOrTheCancelButtonAndLongResultsAt
         if (!f.running()) return;
         poll.stop();
         enabledWhileRunning = f.cmdCancel->isEnabled() && !f.cmdExecuteSQL->isEnabled();
+        cancelFocused = f.focusWidget() == f.cmdCancel;
         f.cmdCancel->click();
     });
     poll.start();
     f.Text1->setPlainText(kEndless);
+    // The window is not active: its focus still moves to 取消 and back to 执行.
+    f.cmdExecuteSQL->setFocus();
     clock.restart();
     f.cmdExecuteSQL_Click();
     EXPECT_LT(clock.elapsed(), kEventWaitMs);
     EXPECT_TRUE(enabledWhileRunning);
+    EXPECT_TRUE(cancelFocused);
+    EXPECT_EQ(f.focusWidget(), f.cmdExecuteSQL);
     EXPECT_EQ(ui.texts(), QStringList{"查询已取消。"});
     EXPECT_FALSE(f.cmdCancel->isEnabled());
     EXPECT_TRUE(f.cmdExecuteSQL->isEnabled());
@@ -660,21 +665,20 @@ TEST_F(UserQueries, AClerkRunsQueriesByKeyboardAlone) {
     db().exec("INSERT INTO 员工档案 (工号, 姓名, 帐号密码) VALUES ('1001', '张明', '1234')");
     frm查询 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.List1->setFocus();
     QTest::keyClick(f.List1, Qt::Key_Home);  // the first stored query
     EXPECT_EQ(f.Text1->toPlainText(), "SELECT L_ID FROM 楼表");
     QTest::keyClick(f.List1, Qt::Key_Tab);
     auto run = [&](const QString& text) {
         ui.clear();
-        ASSERT_EQ(QApplication::focusWidget(), f.Text1) << QApplication::focusWidget()->objectName().toStdString();
+        ASSERT_TRUE(FocusComesTo(f.Text1));
         QTest::keyClick(f.Text1, Qt::Key_A, Qt::ControlModifier);
         TypeText(f.Text1, text);
         QTest::keyClick(f.Text1, Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), f.cmdExecuteSQL);
+        ASSERT_TRUE(FocusComesTo(f.cmdExecuteSQL));
         QTest::keyClick(f.cmdExecuteSQL, Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);  // back to the text
+        PressKey(Qt::Key_Tab, Qt::ShiftModifier);  // back to the text
     };
     run("SELECT 帐号密码 FROM 员工档案");
     EXPECT_EQ(ui.texts(), QStringList{kDeniedText});

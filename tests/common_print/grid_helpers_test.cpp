@@ -2,6 +2,7 @@
 #include "support/wait.h"
 #include "common/grid_helpers.h"
 #include "support/qt_print.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -319,15 +320,14 @@ TEST(GridHelpersTest, TabLeavesTheGridAndTheArrowsMoveInIt) {
     grid->addItem(QStringLiteral("101\t10.00"));
     grid->addItem(QStringLiteral("102\t20.00"));
     form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&form));
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(0, 0));
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->currentIndex().row(), 1);
     QTest::keyClick(grid, Qt::Key_Tab);
-    EXPECT_TRUE(after->hasFocus());
+    EXPECT_TRUE(FocusComesTo(after));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Backtab);
-    EXPECT_TRUE(before->hasFocus());
+    EXPECT_TRUE(FocusComesTo(before));
 }

@@ -10,6 +10,7 @@
 #include "common/xlsx.h"
 #include "support/db_fixture.h"
 #include "support/spreadsheet.h"
+#include "support/keys.h"
 #include <QCoreApplication>
 #include <QAction>
 #include <QCheckBox>
@@ -382,19 +383,18 @@ TEST_F(GridExport, TheDialogIsWorkedByKeyboard) {
     dlg.Config(grid.get(), QStringLiteral("收费"), QStringLiteral("收费汇总表"));
     dlg.Check1->setChecked(false);
     dlg.show();
-    dlg.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&dlg));
     dlg.Grid1->setFocus();
     auto tabTo = [](QWidget* target) {
-        for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (int i = 0; i < 20 && FocusedWidget() != target; ++i)
+            PressKey(Qt::Key_Tab);
         return QApplication::focusWidget() == target;
     };
     ASSERT_TRUE(tabTo(dlg.Text1[0]));
     const QString path = tempPath(QStringLiteral("keys.xlsx"));
     QTest::keyClicks(dlg.Text1[0], path);
     ASSERT_TRUE(tabTo(dlg.Toolbar1->widgetForAction(dlg.Toolbar1->actions().value(0))));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("已输出到Excel文件"))) << ui.lastText().toStdString();
     EXPECT_EQ(ReadSheet(path, QStringLiteral("收费")).text(4, 0), QStringLiteral("物业费"));
 }

@@ -151,3 +151,28 @@ TEST_F(DetailsWindow, TypedWorkIsAskedForBeforeItIsDropped) {
     EXPECT_EQ(column("姓名", zh).toString(), "张三");
     EXPECT_EQ(db().scalar("SELECT ZL_xm FROM ZHZL WHERE ZH_ID = ?", {zh}).toString(), "张三丰");
 }
+
+// Opened for viewing: 确定 and the members' buttons are hidden, and closing offers no save.
+TEST_F(DetailsWindow, OpenedForViewingItSavesNothing) {
+    const qint64 zh = addHousehold(room, "张三");
+    db().exec("INSERT INTO ZHZL (ZH_ID, ZL_xm) VALUES (?, '张三')", {zh});
+    frm业户信息 w(db(), {.request = HouseholdInfoRequest{.householdId = zh, .roomId = room, .viewOnly = true}});
+    w.show();
+    MemberEditorPanel& m = *w.Members;
+    EXPECT_EQ(BoxText(w.Text2[0]), "张三");
+    for (QPushButton* b : {w.Command3, m.Command5, m.Command6, m.Command7}) EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
+    EXPECT_TRUE(w.Command2->isVisible());
+    m.Grid2->setRow(1);
+    m.Grid2_Click();
+    EXPECT_EQ(BoxText(m.Text3[0]), "张三");
+    QTest::keyClick(m.Text3[0], Qt::Key_End);
+    TypeText(m.Text3[0], "丰");
+    QTest::keyClick(w.Text2[0], Qt::Key_End);
+    TypeText(w.Text2[0], "李");
+    ui.answers = {MsgResult::Yes, MsgResult::Yes};
+    w.Command2->click();
+    EXPECT_EQ(ui.texts(), (QStringList{"业户信息尚未保存，是否放弃这些修改？", "业户成员信息尚未保存，是否放弃这些修改？"}));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(column("姓名", zh).toString(), "张三");
+    EXPECT_EQ(db().scalar("SELECT ZL_xm FROM ZHZL WHERE ZH_ID = ?", {zh}).toString(), "张三");
+}

@@ -24,7 +24,7 @@ namespace {
 // Replaces the focused box's text as a clerk does: select all, type.
 void Retype(const QString& text) {
     PressKey(Qt::Key_A, Qt::ControlModifier);
-    TypeText(QApplication::focusWidget(), text);
+    TypeText(FocusedWidget(), text);
 }
 QString Box(frm产权人变更数据输入* f, int i) { return BoxText(f->Text1[i]); }
 }
@@ -109,32 +109,29 @@ TEST_F(ChangeDesk, RenameByKeyboardUpdatesHistoryNodeRegisterAndSuccession) {
         EXPECT_EQ(Box(f, kBox业主名称), "张三");
         EXPECT_EQ(f->Combo2->currentText(), "更名");
         EXPECT_EQ(f->Combo2->count(), 0);
-        f->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(f));
         QCoreApplication::processEvents();  // the application takes the activation
         // The prompts are placeholders: the boxes are empty, and 确定 asks for the number.
         auto* number = qobject_cast<QLineEdit*>(f->Text1[kBox签报文号]);
         ASSERT_TRUE(number);
         EXPECT_EQ(number->text(), "");
         EXPECT_EQ(number->placeholderText(), "请输入签报文号");
-        f->Command1->setFocus();
-        PressKey(Qt::Key_Return);
+        PressOn(f->Command1, Qt::Key_Return);
         EXPECT_EQ(ui.lastText(), "请输入签报文号！");
-        EXPECT_EQ(QApplication::focusWidget(), number);
+        EXPECT_TRUE(FocusComesTo(number));
         TypeText(number, "QB-2024-07");  // typed as it stands, nothing before or after it
         EXPECT_EQ(number->text(), "QB-2024-07");
         PressKey(Qt::Key_Tab);
         EXPECT_EQ(Box(f, kBox变更日期), "2024-06-30");  // the focus turned the empty date into today
         PressKey(Qt::Key_Tab);
-        EXPECT_TRUE(f->Combo2->hasFocus());
-        PressKey(Qt::Key_Tab);
+        EXPECT_TRUE(FocusComesTo(f->Combo2));
+        PressKey(f->Combo2, Qt::Key_Tab);
         Retype("张三丰");
         for (int i = 0; i < 7; ++i) PressKey(Qt::Key_Tab);
-        ASSERT_EQ(QApplication::focusWidget(), f->Command1);
-        PressKey(Qt::Key_Return);
+        ASSERT_TRUE(FocusComesTo(f->Command1));
+        PressKey(f->Command1, Qt::Key_Return);
     });
-    d->Command6->setFocus();
-    PressKey(Qt::Key_Return);
+    PressOn(d->Command6, Qt::Key_Return);
     EXPECT_TRUE(seen.isNull() || !seen->isVisible());
     EXPECT_EQ(column("姓名", zh).toString(), "张三丰");
     EXPECT_EQ(column("说明", zh).toString(), "新进户");

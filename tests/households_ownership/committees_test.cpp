@@ -89,30 +89,28 @@ TEST_F(Committees, ScreenByKeyboardAddsACommitteeAndItsBuildings) {
     AssignBuildings(db(), other, {b2}, "1001", "2024-06-30");
     frm业主委员会设置 s(db());
     s.show();
-    s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&s));
     s.Command1_Click();
     EXPECT_EQ(ui.lastText(), "请首先选择管理处！");
     EXPECT_EQ(ui.messages.last().title, "业主委员会设置");
 
     s.Combo1->setCurrentIndex(s.Combo1->findData("01"));
-    EXPECT_EQ(QApplication::focusWidget(), s.Text1[0]);
+    EXPECT_TRUE(FocusComesTo(s.Text1[0]));
     EXPECT_EQ(s.Text1[0]->text(), "一号业委会");
-    s.Command2->setFocus();
-    PressKey(Qt::Key_Return);  // 新增
+    PressOn(s.Command2, Qt::Key_Return);  // 新增
     EXPECT_EQ(s.Command2->text(), "取消新增");
-    EXPECT_EQ(QApplication::focusWidget(), s.Text1[0]);
+    EXPECT_TRUE(FocusComesTo(s.Text1[0]));
     for (const QString& t : {QStringLiteral("二号业委会"), QStringLiteral("310100"), QStringLiteral("长江路"),
                              QStringLiteral("6612"), QStringLiteral("王主任"), QStringLiteral("6222")}) {
-        TypeText(QApplication::focusWidget(), t);
+        TypeText(FocusedWidget(), t);
         PressKey(Qt::Key_Return);
     }
-    EXPECT_EQ(QApplication::focusWidget(), s.Text1[6]);
+    EXPECT_TRUE(FocusComesTo(s.Text1[6]));
     EXPECT_EQ(s.Text1[6]->text(), "建行");  // an empty bank box offers 建行
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_Return);  // 备注 left empty
-    EXPECT_EQ(QApplication::focusWidget(), s.Command1);
-    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(FocusComesTo(s.Command1));
+    PressKey(s.Command1, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), kCommitteeCodeText);
     EXPECT_EQ(count("YWH"), 1);
     s.Text1[1]->setText("3101002");

@@ -257,6 +257,7 @@ TEST_F(RentalDesk, ATenancyFromCheckInToCheckOut) {
     type(s->Text1[1], "2024-06-30");
     for (int i = 2; i <= 5; ++i) type(s->Text1[i], "20");
     type(s->Text1[8], "刘强");
+    type(s->Text1[0], "2024/6/30");
     ui.answers = {MsgResult::Yes, MsgResult::Cancel};
     s->Command4_Click();
     EXPECT_EQ(column("说明", zh).toString(), "新进户");
@@ -268,7 +269,9 @@ TEST_F(RentalDesk, ATenancyFromCheckInToCheckOut) {
     EXPECT_FALSE(s->Picture3->isVisible());
     EXPECT_EQ(room->data(0, kNodePictureRole).toInt(), 4);
     EXPECT_EQ(room->data(0, kNodeTagRole).toLongLong(), 0);
-    EXPECT_EQ(room->child(0)->text(0), "张三 入住日期：2024-06-30 退租日期：2024-06-30");
+    // The node names the check-out date as typed; the row holds it as a date.
+    EXPECT_EQ(room->child(0)->text(0), "张三 入住日期：2024-06-30 退组日期:2024/6/30");
+    EXPECT_EQ(column("退户日期", zh).toString(), "2024-06-30");
 
     // The ended tenancy is shown read-only.
     s->TreeView1->setCurrentItem(room->child(0));

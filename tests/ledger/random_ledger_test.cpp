@@ -849,7 +849,8 @@ protected:
     }
 
     // A further fee recorded on a fee receipt used before: its lines and amount grow; refused
-    // once the receipt was voided.
+    // once the receipt was voided, and on a later open day once the receipt's own day was
+    // closed (the closing lasts for the step alone).
     Op feeAddOn(Rng& r, const Model& view) {
         std::vector<qint64> receipts;
         for (const auto& [id, st] : view.feeReceipts) receipts.push_back(id);
@@ -857,19 +858,26 @@ protected:
         const qint64 receipt = receipts[size_t(r.below(int(receipts.size())))];
         const QString number = db().scalar("SELECT 票据编号 FROM 票据 WHERE ID = ?", {receipt}).toString();
         const Money a = Money::FromCents(1000 + r.below(50000));
-        Op op = Named(QStringLiteral("add a renovation fee of %1 on %2").arg(a.toString(2), number));
-        op.valid = model_.feeReceipts[receipt] != PState::Voided;
+        const bool closed = r.chance(15);
+        Op op = Named(QStringLiteral("add a renovation fee of %1 on %2%3")
+                          .arg(a.toString(2), number, closed ? QStringLiteral(" after its day was closed") : QString()));
+        op.valid = model_.feeReceipts[receipt] != PState::Voided && !closed;
         auto ids = std::make_shared<std::vector<qint64>>();
         op.run = [=](Db& d) {
+            const QDateTime later(QDate(2024, 3, 20), QTime(9, 30));
+            const Actor clerk = closed ? Actor::At(QStringLiteral("1001"), QStringLiteral("张明"), QStringLiteral("D01"), later)
+                                       : LedgerClerk();
+            if (closed) d.exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', ?)", {kDate});
             ReceiptLineRow l;
             l.项目 = QStringLiteral("装修管理费");
             l.金额 = a;
             l.收费项目代号 = QStringLiteral("07");
             l.非日常 = true;
-            AddLinesToIssuedReceipt(d, LedgerClerk(), {receipt, kFeeBook, number}, {l}, kDate, Rules());
-            *ids = RecordFees(d, LedgerClerk(), 1, kFeeBook, number,
+            AddLinesToIssuedReceipt(d, clerk, {receipt, kFeeBook, number}, {l}, closed ? clerk.todayText() : kDate, Rules());
+            *ids = RecordFees(d, clerk, 1, kFeeBook, number,
                               {{QStringLiteral("装修管理费"), QStringLiteral("07"), QStringLiteral("510106"), 1, a, a, QStringLiteral("01 收据")}},
                               false, Rules());
+            if (closed) d.exec("DELETE FROM 封帐");
         };
         op.apply = [=, this](Db&) { model_.fees[ids->at(0)] = MFee{ids->at(0), receipt, a}; };
         return op;

@@ -1,10 +1,12 @@
 // What the ledger's other tests left open between the roads: an exchange into a closed
 // period, the deletion of payment notices whose receivables lie in a closed month, a
-// written-off receipt number marked issued or reopened, and a refunded fee's receipt reopened.
+// written-off receipt number marked issued or reopened, a refunded fee's receipt reopened, and
+// the lines a red-letter receipt written at once copies.
 #include "ledger/exchange.h"
 #include "ledger/fees.h"
 #include "ledger/refund_vouchers.h"
 #include "ledger_fixture.h"
+#include <QSqlQuery>
 
 using namespace ledger;
 
@@ -114,4 +116,41 @@ TEST_F(LedgerTest, ReopeningAReceiptWhoseFeeWasRefundedNamesTheVoucher) {
         EXPECT_TRUE(e.text().contains(QStringLiteral("退款凭证") + voucher)) << e.text().toStdString();
     }
     EXPECT_EQ(RoadsSnapshot(db()), before);
+}
+
+// A red-letter receipt written at once copies every line of the old receipt in its order:
+// its texts, codes and quantity as they stand, its price and amount negated (a line without
+// price keeps none), typed by hand; its rate, tax and taxable subject are not written.
+TEST_F(LedgerTest, ADirectNegativeReceiptCopiesTheOldLinesNegated) {
+    const qint64 old = MakeReceipt(db(), {.book = "FP01", .number = "00001001", .state = ReceiptSpec::Issued,
+                                          .amount = Money::Yuan(312)});
+    db().exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 票据id, 品名, 规格, 项目, 数量, 单价, 单位, 摘要, 科目代号, "
+              "收费项目代号, 金额, 税率, 税额, 应税科目, 非日常) VALUES "
+              "('FP01', '00001001', ?, '物业服务', '住宅', '物业管理费', 2, 106, '月', '202611,202612', '510101', '01', 212, "
+              "0.06, 12, '22210101', 0), "
+              "('FP01', '00001001', ?, NULL, NULL, '停车费', NULL, NULL, NULL, '结账补收', '510104', '04', 100, 0, 0, NULL, 0)",
+              {old, old});
+    NewNumber n;
+    ASSERT_EQ(run([&](Db& d) {
+                  n = WriteDirectNegativeReceipt(d, LedgerClerk(),
+                                                 {"HC01", "FP01", "00001001", Money::Yuan(312), "2024-02-20", "张三", "现金"},
+                                                 RoadRules());
+              }),
+              std::nullopt);
+    const auto text = [](const QVariant& v, bool amount = false) {
+        if (v.isNull()) return QStringLiteral("NULL");
+        return amount ? Money::FromVariant(v).toString(2) : v.toString();
+    };
+    QStringList lines;
+    QSqlQuery q = db().exec("SELECT 入库单编号, 票据编号, 品名, 规格, 项目, 数量, 单价, 单位, 摘要, 科目代号, 收费项目代号, 金额, "
+                            "非日常, 税率, 税额, 应税科目 FROM 票据开票数据 WHERE 票据id = ? ORDER BY ID",
+                            {n.id});
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < 16; ++i) cells << text(q.value(i), i == 6 || i == 11 || i == 14);
+        lines << cells.join(u'|');
+    }
+    EXPECT_EQ(lines, QStringList({"HC01|00000001|物业服务|住宅|物业管理费|2|-106.00|月|202611,202612|510101|01|-212.00|1|NULL|NULL|NULL",
+                                  "HC01|00000001|NULL|NULL|停车费|NULL|NULL|NULL|结账补收|510104|04|-100.00|1|NULL|NULL|NULL"}));
+    EXPECT_EQ(Money::FromVariant(col("票据", "ID", n.id, "金额")), Money::Yuan(-312));
 }

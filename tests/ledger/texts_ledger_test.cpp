@@ -1,11 +1,13 @@
 // One value, one row: a null text binds as Null on both databases, a guard that compares a
-// row read earlier takes Null and '' in a text column as the same text, a share that appends
-// nothing leaves the column as it was, and a charge month is read by one rule.
+// row read earlier takes Null and '' in a text column as the same text and a key read as Null
+// as no link, a share that appends nothing leaves the column as it was, and a charge month is
+// read by one rule.
 #include "ledger/shares.h"
 #include "ledger/states.h"
 #include "ledger_fixture.h"
 #include <QDate>
 #include <QSqlQuery>
+#include <functional>
 
 using namespace ledger;
 
@@ -98,6 +100,34 @@ TEST_F(LedgerTest, TheGuardsTakeAnEmptyTextForNull) {
         db().exec(QStringLiteral("UPDATE WYZJ SET %1 = 'X' WHERE ZJ_ID = ?").arg(QString::fromUtf8(column)), {changed});
         EXPECT_EQ(run([&](Db& d) { Remove(d, LedgerClerk(), *seen, TextRules()); }), Refusal::Changed);
         db().exec("DELETE FROM WYZJ");
+    }
+}
+
+// A key column read as Null (no payment notice, HBDJHM) that another workstation linked
+// meanwhile: the correction and the deletion of the row as read refuse it as changed, and the
+// row keeps the notice and its amount.
+TEST_F(LedgerTest, AKeyReadAsNullAndLinkedMeanwhileIsChanged) {
+    const auto other = openSecond();
+    const std::pair<const char*, std::function<void(Db&, const Receivable&)>> writes[] = {
+        {"Correct",
+         [](Db& d, const Receivable& seen) {
+             Receivable next = seen;
+             next.amount = Money::Yuan(80);
+             Correct(d, LedgerClerk(), seen, next, TextRules());
+         }},
+        {"Remove", [](Db& d, const Receivable& seen) { Remove(d, LedgerClerk(), seen, TextRules()); }},
+    };
+    for (const auto& entry : writes) {
+        SCOPED_TRACE(entry.first);
+        const auto& write = entry.second;
+        const qint64 id = MakeReceivable(db(), {.household = zh_, .month = "202402"});
+        const Receivable seen = *ReadReceivable(db(), id);
+        ASSERT_FALSE(seen.notice);
+        ASSERT_EQ(run([&](Db& d) { SetLink(d, LedgerClerk(), Link::Notice, {id}, QVariant(), qint64(77)); }, other.get()),
+                  std::nullopt);
+        EXPECT_EQ(run([&](Db& d) { write(d, seen); }), Refusal::Changed);
+        EXPECT_EQ(col("WYZJ", "ZJ_ID", id, "HBDJHM").toLongLong(), 77);
+        EXPECT_EQ(Money::FromVariant(col("WYZJ", "ZJ_ID", id, "ZJ_JE")), Money::Yuan(100));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "../ledger/ledger_fixture.h"
 #include "ledger/exchange.h"
 #include "ledger/settlement.h"
+#include "ledger/states.h"
 
 using namespace ledger;
 
@@ -47,6 +48,51 @@ TEST_F(LedgerTest, SettleAsListedFromTheListedStateOnly) {
               }),
               Refusal::ClosedPeriod);
     EXPECT_TRUE(col("WYZJ", "ZJ_ID", seenOther, "ZJ_JZRQ").isNull());
+}
+
+// SettleNetZero closes paid rows to refund and unpaid rows against each other only when what is
+// refunded less what is owed nets to 0.00 at fen; any other set is refused on its own, naming
+// what is left, and writes nothing.
+TEST_F(LedgerTest, SettleNetZeroTakesOnlyRowsThatNetToZero) {
+    using S = ReceivableSpec::State;
+    struct Case {
+        const char* name;
+        std::vector<const char*> refunds, credits;
+        std::optional<Refusal> refusal;
+        QString text;
+    } cases[] = {
+        {"netting to zero", {"60.00", "40.00"}, {"100.00"}, std::nullopt, {}},
+        {"netting to zero at fen", {"10.005", "-5.00"}, {"5.01"}, std::nullopt, {}},
+        {"more refunded", {"100.00"}, {"90.00"}, Refusal::Invariant, "退还的款项合计为 10.00，不为零，须用报销单退款，本次结帐未保存。"},
+        {"more owed", {"90.00"}, {"100.00"}, Refusal::Invariant, "退还的款项合计为 -10.00，不为零，须用报销单退款，本次结帐未保存。"},
+        {"refunds alone", {"100.00"}, {}, Refusal::Invariant, "退还的款项合计为 100.00，不为零，须用报销单退款，本次结帐未保存。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Seen> refunds, credits;
+        const auto add = [&](const char* amount, S state) {
+            const Money m = Money::Parse(QString::fromLatin1(amount));
+            const qint64 id = MakeReceivable(db(), {.household = zh_, .amount = m, .state = state});
+            db().exec("UPDATE WYZJ SET ZJ_JE = ? WHERE ZJ_ID = ?", {QVariant::fromValue(m), id});  // an older amount's places kept
+            return Seen{id, m};
+        };
+        for (const char* a : c.refunds) refunds.push_back(add(a, S::Collected));
+        for (const char* a : c.credits) credits.push_back(add(a, S::Open));
+        std::optional<LedgerError> refused;
+        try {
+            Transaction t(db());
+            SettleNetZero(db(), LedgerClerk(), refunds, credits, "2024-02-20", "2024-03-31", SettleRules());
+            t.commit();
+        } catch (const LedgerError& e) {
+            refused = e;
+        }
+        EXPECT_EQ(refused ? std::optional<Refusal>(refused->reason()) : std::nullopt, c.refusal);
+        if (refused) EXPECT_EQ(refused->text(), c.text);
+        const int rows = int(refunds.size() + credits.size());
+        EXPECT_EQ(count("WYZJ WHERE ZJ_JZRQ IS NOT NULL"), c.refusal ? 0 : rows);
+        EXPECT_EQ(count(QStringLiteral("WYZJ WHERE ") + states::NettedRefund()), c.refusal ? 0 : int(refunds.size()));
+        db().exec("DELETE FROM WYZJ");
+    }
 }
 
 // An exchange's receipt: a free number, or one a print screen issued that has no lines yet;

@@ -39,7 +39,7 @@ TEST_F(ApartmentScreens, ClerkKeepsSegmentsAndSettingsByKeyboard) {
               "2|1.5|高区");
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 0), "3");
     EXPECT_TRUE(f.Text1->isVisible());
-    EXPECT_TRUE(f.Text1->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.Text1));
     EXPECT_FALSE(f.Command2->isEnabled());
     EXPECT_EQ(f.Combo2->currentData().toString(), "03");
     EXPECT_EQ(f.Combo3->currentData().toString(), "01");
@@ -60,7 +60,7 @@ TEST_F(ApartmentScreens, ClerkKeepsSegmentsAndSettingsByKeyboard) {
     ASSERT_EQ(f.MSFlexGrid1->rows(), 5);
     EXPECT_FALSE(f.MSFlexGrid1->textMatrix(3, 4).isEmpty());
     EXPECT_EQ(f.MSFlexGrid1->row(), 4);
-    EXPECT_TRUE(f.Text1->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.Text1));
 
     // A number saved already, and a number without coefficient.
     TypeText(f.Text1, "2");
@@ -82,7 +82,7 @@ TEST_F(ApartmentScreens, ClerkKeepsSegmentsAndSettingsByKeyboard) {
     EXPECT_FALSE(f.Text1->isVisible());
     f.MSFlexGrid1->setCol(2);
     Key(f.MSFlexGrid1, Qt::Key_Return);
-    ASSERT_TRUE(f.Text1->hasFocus());
+    ASSERT_TRUE(FocusComesTo(f.Text1));
     EXPECT_TRUE(f.Command2->isEnabled());
     TypeText(f.Text1, "0.8");
     Press(f.Command1);
@@ -128,7 +128,7 @@ TEST_F(ApartmentScreens, ClerkSharesTheLiftAndThePumpAndBillsThemByKeyboard) {
     TypeText(p->totalBox, "1000");
     TypeText(p->priceBox, "0.6");
     Press(p->dropButton);
-    ASSERT_TRUE(p->buildingList->hasFocus());
+    ASSERT_TRUE(FocusComesTo(p->buildingList));
     Key(p->buildingList, Qt::Key_Down);
     Key(p->buildingList, Qt::Key_Space);
     Key(p->buildingList, Qt::Key_Return);

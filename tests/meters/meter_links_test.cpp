@@ -142,3 +142,27 @@ TEST_F(MeterLinks, ClerkLinksAFreeMeterToAHouseholdByKeyboard) {
     EXPECT_EQ(count("单元表具设置 WHERE ZH_ID = ?", {house1_}), 0);
     EXPECT_TRUE(f.Command1->isEnabled());
 }
+
+// A refusal in the program's own words reaches the clerk as those words, without the error
+// number and description of a database's failure.
+TEST_F(MeterLinks, ARefusalInWordsIsShownAsItsWordsAlone) {
+    addMeter("H1");
+    frm业户对应表具设置 f(db());
+    f.show();
+    ChooseByPrefix(f.Combo2, "01");
+    f.Combo2_Click();
+    QTreeWidgetItem* free = FindNodeByKey(f.TreeView1, "DH1");
+    ASSERT_NE(free, nullptr);
+    f.TreeView1->setCurrentItem(free);
+    f.TreeView1_NodeClick(free);
+    f.Command1->click();
+    f.TreeView2->setCurrentItem(FindNodeByKey(f.TreeView2, QStringLiteral("%1S").arg(room1_)));
+    f.Command4->click();
+    ASSERT_TRUE(f.Command8->isEnabled());
+    f.Combo4->setCurrentIndex(0);
+    f.Text1[2]->setText("99999999999999999999");  // past what the box's filter lets a clerk type
+    ChooseByPrefix(f.Combo3, "03");
+    f.Command8->click();
+    EXPECT_EQ(ui.lastText(), kAmountOutOfRangeText);
+    EXPECT_EQ(count("单元表具设置"), 0);
+}

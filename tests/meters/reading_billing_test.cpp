@@ -11,6 +11,7 @@ TEST_F(ReadingBills, AMonthBecomesReceivablesWorkedOutByHand) {
     // Household 2 has an open surcharge receivable of the month already; household 3 one
     // that is collected, which no surcharge may change.
     MakeReceivable(db(), {.household = house2_, .item = "12", .month = "202401", .amount = Money::Yuan(5)});
+    db().exec("UPDATE WYZJ SET ZJ_BZ = '附加费金额：5', 备注 = '附加费金额：5' WHERE ZH_ID = ?", {house2_});
     MakeReceivable(db(), {.household = house3_, .item = "12", .month = "202401", .amount = Money::Yuan(7),
                           .paidOn = "2024-01-20"});
     const ReadingBilling r = BillReadings(db(), ledger::CurrentActor(), selection(), rows, {});
@@ -21,10 +22,12 @@ TEST_F(ReadingBills, AMonthBecomesReceivablesWorkedOutByHand) {
               "1 03 103.00 壹佰零叁圆整 1.0300 100 1000 1100 2024-01-31 电表 固定补贴金额：3,备注：南面\n"
               "1 12 10.30 壹拾圆叁角 附加费金额：10.3,备注:南面\n"
               "2 03 439.50 肆佰叁拾玖圆伍角 1.8313 240 0 200 2024-01-31 电表 固定补贴金额：300\n"
-              "2 12 49.00 肆拾玖圆整 \n"
+              "2 12 49.00 肆拾玖圆整 附加费金额：44.00\n"
               "3 03 391.90 叁佰玖拾壹圆玖角 7.8380 50 0 50 2024-01-31 电表 固定补贴金额：360\n"
               "3 12 7.00 柒圆整 \n"
               "3 12 39.20 叁拾玖圆贰角 附加费金额：39.19"));
+    // The surcharge put onto household 2's receivable names itself in both notes.
+    EXPECT_EQ(text("SELECT 备注 FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house2_}), "附加费金额：44.00");
     // Each reading names its receivable.
     EXPECT_EQ(count("单元抄表信息 r JOIN WYZJ w ON w.ZJ_ID = r.单据ID AND w.ZJ_LX = '03' WHERE r.单据生成 = 1"), 3);
     EXPECT_EQ(rows[0][ReceivableId], text("SELECT 单据ID FROM 单元抄表信息 WHERE 表具编号 = 'H1'"));
@@ -142,4 +145,53 @@ TEST_F(ReadingBills, AReadingAnotherWorkstationStoredIsNeitherBilledUnseenNorUnc
     EXPECT_EQ(refusal(), "billed 3 ");
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house1_}), Money::FromCents(20300));
     EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house1_}), Money::FromCents(2030));
+}
+
+// This clerk saved H1 (2 x 100 x 0.5 + 3 = 103.00, surcharge 10.30); another workstation saved
+// it again with the same readings but another price, multiplier or subsidy, also with two of
+// them that keep the amount, or with another surcharge rate. The bill refuses what this clerk's
+// grid does not show, and bills nothing.
+TEST_F(ReadingBills, AReadingStoredAgainWithOtherTermsIsNotBilledUnseen) {
+    using namespace HouseholdCol;
+    const QString terms = "第1行【H1 【】】存盘的倍率、单价、固定补贴金额或附加费与本窗口显示的不同，已被其他工作站修改，请重新显示！";
+    const auto amount = [](const char* stored) {
+        return QStringLiteral("第1行【H1 【】】存盘的抄见数（本次1100）或应收金额（%1）与本窗口显示的（本次1100，103.00）不同，"
+                              "已被其他工作站修改，请重新显示！")
+            .arg(QString::fromLatin1(stored));
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, QString>> cells;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"单价", {{Price, "0.6"}}, amount("123.00")},
+        {"倍率", {{Multiplier, "1"}}, amount("53.00")},
+        {"固定补贴金额", {{Subsidy, "5"}}, amount("105.00")},
+        {"单价和固定补贴金额", {{Price, "0.515"}, {Subsidy, "0"}}, terms},
+        {"单价和倍率", {{Price, "1"}, {Multiplier, "1"}}, terms},
+        {"附加费率", {{Rate, "0.2"}}, terms},
+    };
+    auto other = openSecond();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM 单元抄表信息 WHERE 表具编号 = 'H1'");
+        QList<ReadingRow> mine = readAndSave();
+        QList<ReadingRow> theirs = LoadHouseholdReadings(*other, selection(), 1);
+        ASSERT_EQ(theirs[0][CurNormal], "1100");
+        for (const auto& [col, value] : c.cells) theirs[0][col] = value;
+        RecomputeHouseholdUse(theirs[0]);
+        RecomputeHouseholdAmount(theirs[0], 1);
+        ASSERT_TRUE(SaveHouseholdReadings(*other, selection(), theirs, "李华").problem.isEmpty());
+        try {
+            BillReadings(db(), ledger::CurrentActor(), selection(), mine, {});
+            ADD_FAILURE() << "billed";
+        } catch (const ConcurrencyError& e) {
+            EXPECT_EQ(e.text(), c.refusal);
+        }
+        EXPECT_EQ(count("WYZJ"), 0);
+        EXPECT_EQ(count("单元抄表信息 WHERE 单据生成 = 1"), 0);
+        db().exec("DELETE FROM WYZJ");
+        db().exec("UPDATE 单元抄表信息 SET 单据生成 = 0, 单据ID = NULL");
+    }
 }

@@ -214,7 +214,7 @@ TEST_F(ReadingScreen, AHugeReadingIsRefusedNamingTheMeterAndTheRowsTypedAreKept)
         EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第%1行【%2】的%3“%4”超出范围，请重新输入！")
                                               .arg(row)
                                               .arg(meter, grid->textMatrix(0, col).trimmed(), huge)});
-        EXPECT_TRUE(editor->hasFocus());
+        EXPECT_TRUE(FocusComesTo(editor));
         EXPECT_NE(grid->textMatrix(row, col), huge);
     };
     auto f = open();
@@ -408,22 +408,31 @@ TEST_F(ReadingScreen, AReadingBelowTheLastIsBilledOnlyAfterTheClerkConfirms) {
 }
 
 // Another workstation stored a reading of the same meter and month after this clerk's save: the
-// clerk's 生成应收帐 bills nothing and says, naming the meter and both readings, to show the grid
-// again.
+// clerk's 生成应收帐 bills nothing and says in words alone (no error number), naming the meter and
+// the readings, to show the grid again.
 TEST_F(ReadingScreen, AReadingAnotherWorkstationStoredSendsTheClerkToShowTheGridAgain) {
     using namespace HouseholdCol;
+    const struct {
+        const char* stored;
+        const char* refusal;
+    } cases[] = {
+        {"900", "第1行【H1 【】】平时抄见数：上次1000，本次900。本次抄见数小于上次抄见数，须经确认后才能生成应收帐！"},
+        {"1200", "第1行【H1 【】】存盘的抄见数（本次1200）或应收金额（203.00）与本窗口显示的（本次1100，103.00）不同，"
+                 "已被其他工作站修改，请重新显示！"},
+    };
     readAndSave();
-    auto f = open();
-    FlexGrid* g = f->MSFlexGrid1;
-    ASSERT_EQ(g->textMatrix(1, CurNormal), "1100");
-    storeH1Elsewhere(*openSecond(), "900");
-    ui.clear();
-    ui.answers = {MsgResult::Yes};
-    PressOn(f->Command4);
-    ASSERT_EQ(ui.messages.size(), 2);  // the precision's question, then the refusal
-    const QString refusal = ui.lastText();
-    EXPECT_TRUE(refusal.contains("第1行【H1 【】】平时抄见数：上次1000，本次900")) << refusal.toStdString();
-    EXPECT_TRUE(refusal.endsWith("请重新显示后再生成。")) << refusal.toStdString();
-    EXPECT_EQ(count("WYZJ"), 0);
-    EXPECT_EQ(g->textMatrix(1, Billed), "否");
+    for (const auto& c : cases) {
+        auto f = open();
+        FlexGrid* g = f->MSFlexGrid1;
+        ASSERT_EQ(g->textMatrix(1, CurNormal), "1100");
+        storeH1Elsewhere(*openSecond(), c.stored);
+        ui.clear();
+        ui.answers = {MsgResult::Yes};
+        PressOn(f->Command4);
+        ASSERT_EQ(ui.messages.size(), 2);  // the precision's question, then the refusal
+        EXPECT_EQ(ui.lastText(), QString::fromUtf8(c.refusal) + "\n应收帐没有生成，请重新显示后再生成。");
+        EXPECT_EQ(count("WYZJ"), 0);
+        EXPECT_EQ(g->textMatrix(1, Billed), "否");
+        readAndSave();  // this clerk's readings again
+    }
 }

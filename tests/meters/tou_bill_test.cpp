@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <memory>
 
 namespace {
 TouBillBoxes Bill(const QString& base) {
@@ -49,6 +50,43 @@ TEST(TouPrice, CalculatedPricesFollowTheMethodAndTheDecimals) {
     EXPECT_EQ(TouPeriodSum(Bill("")), "2500");
 }
 
+// A box is read whole: a text that is not a number is refused in words naming the box, never
+// read by its leading digits ("1,000" as 1, "1e20" as 1, "nan" as 0).
+TEST(TouPrice, ATextThatIsNotANumberIsRefusedNamingTheBox) {
+    struct Case {
+        QString TouBillBoxes::*box;
+        int line;  // for the line boxes
+        const char* typed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {nullptr, TouPeak, "1,000", "峰时电费的数量“1,000”不是数字，请改正！"},
+        {nullptr, TouValley, "1e20", "谷时电费的单价“1e20”不是数字，请改正！"},
+        {nullptr, TouNormal, "nan", "平时电费的金额“nan”不是数字，请改正！"},
+        {nullptr, TouBase, "１０００", "基本电费(契约电费)的金额“１０００”不是数字，请改正！"},
+        {&TouBillBoxes::powerFactor, 0, "5O", "力率调整金额“5O”不是数字，请改正！"},
+    };
+    for (const Case& c : cases) {
+        TouBillBoxes b = Bill("10000");
+        const int column = QString::fromUtf8(c.refusal).contains("数量") ? 0 : QString::fromUtf8(c.refusal).contains("单价") ? 1 : 2;
+        QString& box = c.box ? b.*c.box : (column == 0 ? b.quantity : column == 1 ? b.price : b.amount)[c.line];
+        box = QString::fromUtf8(c.typed);
+        for (int method : {1, 2}) EXPECT_EQ(CalculateTouPrice(method, b, "2").problem, c.refusal) << c.typed;
+        b.unitPrice = "0.64";
+        EXPECT_EQ(TouSaveProblem(b), c.refusal) << c.typed;
+    }
+    TouBillBoxes b = Bill("10000");
+    b.unitPrice = "0.64元";
+    EXPECT_EQ(TouSaveProblem(b), "单价测算“0.64元”不是数字，请改正！");
+    // While typing, a line without a number keeps its amount and the sum stays.
+    EXPECT_EQ(TouLineAmount("1,000", "1"), "");
+    EXPECT_EQ(TouLineAmount("1000", "1e2"), "");
+    b.amount[TouPeak] = "1,000";
+    EXPECT_EQ(TouPeriodSum(b), "");
+    EXPECT_EQ(TouLineNumberProblem(TouBase, "300", "3O"), "基本电费(契约电费)的单价“3O”不是数字，请改正！");
+    EXPECT_EQ(TouLineNumberProblem(TouBase, " 300 ", "30."), "");
+}
+
 class TouBills : public MeterTest {
 protected:
     void SetUp() override {
@@ -65,6 +103,15 @@ protected:
         TouSave s{"M1", month, "1002", method, billId, Bill(base)};
         s.boxes.unitPrice = "0.6375";
         return SaveTouBill(db(), s);
+    }
+    // The screen with the office's masters listed, by keyboard.
+    std::unique_ptr<frm分时电表电费帐单输入> listed() {
+        auto bill = std::make_unique<frm分时电表电费帐单输入>(db());
+        bill->show();
+        EXPECT_TRUE(ActivateWindow(bill.get()));
+        FocusOn(bill->Combo1);
+        QTest::keyClick(bill->Combo1, Qt::Key_Down);
+        return bill;
     }
     Money share(qint64 link, const QString& month) {
         return money("SELECT 分摊金额 FROM 契约电费分摊 WHERE 设置ID = ? AND 年月 = ?", {link, month});
@@ -136,11 +183,8 @@ TEST_F(TouBills, TwoWorkstationsSavingANewBillKeepOne) {
 // A quantity typed too large for its amount is refused in words naming the master meter, key
 // by key, and the screen goes on.
 TEST_F(TouBills, AHugeTypedQuantityIsRefusedNamingTheMasterAndTheScreenGoesOn) {
-    frm分时电表电费帐单输入 bill(db());
-    bill.show();
-    EXPECT_TRUE(ActivateWindow(&bill));
-    FocusOn(bill.Combo1);
-    QTest::keyClick(bill.Combo1, Qt::Key_Down);
+    const auto shown = listed();
+    frm分时电表电费帐单输入& bill = *shown;
     ASSERT_EQ(bill.MSFlexGrid1->rows(), 2);
     TypeText(bill.txtFS[1], "1");
     TypeText(bill.txtFS[0], "99999999999999999999");
@@ -151,4 +195,29 @@ TEST_F(TouBills, AHugeTypedQuantityIsRefusedNamingTheMasterAndTheScreenGoesOn) {
     bill.txtFS[0]->clear();
     TypeText(bill.txtFS[0], "1250");
     EXPECT_EQ(bill.txtFS[2]->text(), "1250");
+}
+
+// On the screen: a quantity that is not a number leaves the line's amount as it was, and the
+// calculation and the contract charge refuse it naming the box.
+TEST_F(TouBills, TheScreenRefusesABoxThatIsNotANumber) {
+    const auto shown = listed();
+    frm分时电表电费帐单输入& bill = *shown;
+    ASSERT_EQ(bill.MSFlexGrid1->rows(), 2);
+    TypeText(bill.txtFS[1], "1");
+    TypeText(bill.txtFS[0], "1,000");
+    EXPECT_EQ(bill.txtFS[2]->text(), "1");  // the amount of the last number typed, "1", stays
+    for (QLineEdit* e : {bill.txtGS[0], bill.txtPS[0]}) TypeText(e, "1000");
+    for (QLineEdit* e : {bill.txtGS[1], bill.txtPS[1]}) TypeText(e, "0.5");
+    TypeText(bill.txtLV, "0");
+    TypeText(bill.txtXS, "2");
+    ui.clear();
+    bill.comSum->click();
+    EXPECT_EQ(ui.lastText(), "峰时电费的数量“1,000”不是数字，请改正！");
+    EXPECT_TRUE(bill.labCS->text().isEmpty());
+    TypeText(bill.txtJB[0], "300");
+    TypeText(bill.txtJB[1], "3e1");
+    const QString baseAmount = bill.txtJB[2]->text();
+    bill.comQi->click();
+    EXPECT_EQ(ui.lastText(), "基本电费(契约电费)的单价“3e1”不是数字，请改正！");
+    EXPECT_EQ(bill.txtJB[2]->text(), baseAmount);
 }

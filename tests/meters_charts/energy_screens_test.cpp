@@ -124,18 +124,18 @@ TEST_F(EnergyScreens, TheShareScreenTakesTickedMetersOfOneLevelAndDrawsTheirShar
     Months(f, "06", "03");
     Press(f.Command3);
     EXPECT_EQ(ui.lastText(), "截至月份必须大于或等于开始月份!");
-    EXPECT_EQ(QApplication::focusWidget(), f.Combo4);
+    EXPECT_TRUE(FocusComesTo(f.Combo4));
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
 
     // By keyboard: the load loss box, then M1 stays ticked and the months are typed.
     TabTo(f.Check1);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check1, Qt::Key_Space);
     EXPECT_TRUE(f.Check1->isChecked());
     TabTo(f.TreeView1);
     f.TreeView1->setCurrentItem(NodeOf(f.TreeView1, "M2"));
-    PressKey(Qt::Key_Space);
+    PressKey(f.TreeView1, Qt::Key_Space);
     EXPECT_EQ(NodeOf(f.TreeView1, "M2")->checkState(0), Qt::Checked);
-    PressKey(Qt::Key_Space);
+    PressKey(f.TreeView1, Qt::Key_Space);
     TabTo(f.Combo4);
     f.Combo4->lineEdit()->selectAll();
     TypeText(f.Combo4, "03");
@@ -143,7 +143,7 @@ TEST_F(EnergyScreens, TheShareScreenTakesTickedMetersOfOneLevelAndDrawsTheirShar
     f.Combo5->lineEdit()->selectAll();
     TypeText(f.Combo5, "05");
     TabTo(f.Command3);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command3, Qt::Key_Return);
     EXPECT_EQ(f.表具条件(), QStringList({"M1"}));
     const FlexGrid* g = f.MSFlexGrid1;
     ASSERT_EQ(g->rows(), 6);
@@ -323,7 +323,7 @@ TEST_F(EnergyScreens, TheYearOnYearScreenComparesTheTickedAttributesWithEarlierY
     Months(f, "05", "03");
     Press(f.Command3);
     EXPECT_EQ(ui.lastText(), "同比截至月份必须大于或等于同比开始月份!");
-    EXPECT_EQ(QApplication::focusWidget(), f.Combo4);
+    EXPECT_TRUE(FocusComesTo(f.Combo4));
     EXPECT_FALSE(f.Label2->isVisible());
 
     Months(f, "03", "05");
@@ -385,7 +385,7 @@ TEST_F(EnergyScreens, TheMonthOnMonthScreenNeedsThreeMonthsAndDrawsLines) {
     Months(f, "03", "04");
     Press(f.Command3);
     EXPECT_EQ(ui.lastText(), "环比月份数必须是连续三个月及以上的能耗数据!");
-    EXPECT_EQ(QApplication::focusWidget(), f.Combo4);
+    EXPECT_TRUE(FocusComesTo(f.Combo4));
     Months(f, "10", "13");
     Press(f.Command3);
     EXPECT_EQ(ui.lastText(), kEnergyMonthsOutOfYearText);

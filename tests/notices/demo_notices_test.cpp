@@ -34,8 +34,7 @@ TEST_F(DemoNotices, ClerkPrintsTheDemoPaymentNoticesByKeyboard) {
 
     auto* f = new frm付款请求书打印(db());
     f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(f));
     f->Combo2->setFocus();
     QTest::keyClick(f->Combo2, Qt::Key_Down);  // 01 东城管理处
     QTest::keyClick(f->Combo2, Qt::Key_Return);
@@ -55,9 +54,9 @@ TEST_F(DemoNotices, ClerkPrintsTheDemoPaymentNoticesByKeyboard) {
     QTest::keyClick(f->Command3, Qt::Key_Return);
     ASSERT_FALSE(f->NoticeSet.isEmpty()) << ui.texts().join(u'|').toStdString();
     ASSERT_GT(f->NoticeSet.size(), 1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    PressKey(Qt::Key_PageDown);
     EXPECT_EQ(f->current, 1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    PressKey(Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     EXPECT_EQ(PdfPageCount(ui.printedPdfs[0]), f->NoticeSet.size());
     const QString text = PdfText(ui.printedPdfs[0]);

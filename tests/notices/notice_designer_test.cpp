@@ -248,8 +248,7 @@ TEST_F(NoticeDesignerScreen, ElementMenuCommands) {
 TEST_F(NoticeDesignerScreen, PreviewShowsTheLayoutAsItPrints) {
     auto* f = new frm特殊单据格式设置(db());
     f->show();
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(f));
     f->Text3[0]->setText(QStringLiteral("150"));
     f->Text3[1]->setText(QStringLiteral("100"));
     f->Command1_Click();

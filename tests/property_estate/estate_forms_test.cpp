@@ -251,6 +251,43 @@ TEST_F(EstateFormTest, HandOffsPassTheRoomAndRecolourAfterwards) {
     EXPECT_EQ(map->cellBackColor(1, 0), RoomStatusColour(RoomStatus::Let));
 }
 
+// The two hidden buttons: the room's household opened for viewing, the cell left as it was
+// whatever the window did; and the household's payment history.
+TEST_F(EstateFormTest, HiddenButtonsViewTheHouseholdAndItsPayments) {
+    RegisterStandIn("frm业户信息", [this](const ScreenRequest&) {
+        db().exec("UPDATE 业主表 SET 进户日期 = NULL WHERE ZH_ID = ?", {h1});
+        return QVariantMap{{"ZH_ID", h1}};
+    });
+    RegisterStandIn("frm业户缴费信息");
+    auto f = openBrowser();
+    FlexGrid* map = f->MSFlexGrid1;
+    f->MSFlexGrid1_Click(1, 0);
+    EXPECT_FALSE(f->Command5->isVisible());
+    EXPECT_FALSE(f->Command6->isVisible());
+    EXPECT_EQ(f->Command5->text(), "查看业户详细信息");
+    EXPECT_EQ(f->Command6->text(), "查看业户缴费信息");
+
+    f->Command5_Click();
+    const auto* viewed = RequestAs<HouseholdInfoRequest>(Requests()["frm业户信息"]);
+    ASSERT_NE(viewed, nullptr);
+    EXPECT_EQ(viewed->householdId, h1);
+    EXPECT_EQ(viewed->roomId, r1);
+    EXPECT_TRUE(viewed->viewOnly);
+    EXPECT_EQ(map->cellBackColor(1, 0), RoomStatusColour(RoomStatus::MovedIn));
+
+    f->Command6_Click();
+    const auto* payments = RequestAs<PaymentHistoryRequest>(Requests()["frm业户缴费信息"]);
+    ASSERT_NE(payments, nullptr);
+    EXPECT_EQ(payments->householdId, h1);
+
+    // A room without a household is viewed as an empty household of that room.
+    f->MSFlexGrid1_Click(1, 1);
+    f->Command5_Click();
+    viewed = RequestAs<HouseholdInfoRequest>(Requests()["frm业户信息"]);
+    EXPECT_EQ(viewed->householdId, 0);
+    EXPECT_EQ(viewed->roomId, r2);
+}
+
 // A user with one office (a cashier of one department) finds its map open, its buttons live.
 TEST_F(EstateFormTest, OneOfficeOpensOnItsMap) {
     gAllOffices = false;

@@ -66,8 +66,7 @@ TEST_F(HubWindows, NewBuildingIsTypedInAndJoinsTheGrid) {
     EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
     EXPECT_FALSE(w->Command3[0]->isEnabled());
     EXPECT_EQ(w->Check1->text(), "连续新增");
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(w));
     w->Check1->setChecked(true);
     typeEnter(w->Text1[0], "D9");
     w->cobLYSX->setEditText("别墅");
@@ -135,10 +134,9 @@ TEST_F(HubWindows, NewRoomThenItsDetailLinesByKeyboard) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "室信息输入->长江路1号  (新增)");
     EXPECT_FALSE(w->Frame3->isEnabled());
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(w));
     typeEnter(w->Text1[0], "201");
-    EXPECT_EQ(QApplication::focusWidget(), w->Text1[7]);
+    EXPECT_TRUE(FocusComesTo(w->Text1[7]));
     typeEnter(w->Text1[7], "室");
     typeEnter(w->Text1[1], "CY-201");
     typeEnter(w->Text1[2], "2");
@@ -157,7 +155,7 @@ TEST_F(HubWindows, NewRoomThenItsDetailLinesByKeyboard) {
 
     w->Command4_Click();
     EXPECT_EQ(w->Command4->text(), "取消新增");
-    ASSERT_EQ(QApplication::focusWidget(), w->Text2);
+    ASSERT_TRUE(FocusComesTo(w->Text2));
     TypeText(w->Text2, "客厅");
     PressKey(Qt::Key_Return);
     TypeText(w->Text2, "20平方");

@@ -65,16 +65,14 @@ protected:
                                   .book = "F10443", .receiptNo = "00000120", .income = Money::Parse(u"94.34")});
     }
     static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k), m);
+        PressKey(k, m);
     }
-    static void type(const QString& text) { TypeText(QApplication::focusWidget(), text); }
+    static void type(const QString& text) { TypeText(FocusedWidget(), text); }
     // Tabs on until `w` has the focus; false after a whole round without it.
     static bool tabTo(QWidget* w) {
         for (int i = 0; i < 60; ++i) {
-            if (QApplication::focusWidget() == w) return true;
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (FocusedWidget() == w) return true;
+            PressKey(Qt::Key_Tab);
         }
         return QApplication::focusWidget() == w;
     }
@@ -87,8 +85,7 @@ protected:
 TEST_F(ReceiptLookupClerk, FindsPagesCollectsAndVoidsByKeyboard) {
     frm票据查询 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_FALSE(f.pagingPanel->isHidden());
     EXPECT_EQ(f.Label1_25->text(), "3");
     EXPECT_EQ(f.Combo4->count(), 500);
@@ -146,7 +143,7 @@ TEST_F(ReceiptLookupClerk, FindsPagesCollectsAndVoidsByKeyboard) {
     EXPECT_EQ(f.Combo4->count(), 200);
     ASSERT_TRUE(tabTo(f.Label1_27));
     key(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), f.Text2);
+    EXPECT_TRUE(FocusComesTo(f.Text2));
     key(Qt::Key_A, Qt::ControlModifier);
     type("1");
     key(Qt::Key_Return);
@@ -158,7 +155,7 @@ TEST_F(ReceiptLookupClerk, FindsPagesCollectsAndVoidsByKeyboard) {
     key(Qt::Key_Return);
     EXPECT_FALSE(f.Picture2->isHidden());
     EXPECT_EQ(f.MSFlexGrid2->rows(), 1 + 48);
-    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid2);
+    EXPECT_TRUE(FocusComesTo(f.MSFlexGrid2));
     key(Qt::Key_Down);
     ASSERT_TRUE(tabTo(f.Command6));
     EXPECT_TRUE(f.Command6->isEnabled());
@@ -173,8 +170,7 @@ TEST_F(ReceiptLookupClerk, APrintedReceiptSaysWhyItOffersNoCorrection) {
     db().exec("UPDATE 票据 SET 无需打印票据 = 0 WHERE 入库单编号 = 'F10443' AND 票据编号 = '00000005'");
     frm票据查询 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_FALSE(f.Command3->isEnabled());
     EXPECT_FALSE(f.Command1->isEnabled());
     f.Text1->setText("00000005");
@@ -227,9 +223,7 @@ protected:
         DbTest::TearDown();
     }
     static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k), m);
+        PressKey(k, m);
     }
 };
 }  // namespace
@@ -237,15 +231,14 @@ protected:
 TEST_F(InvoiceReportClerk, RunsAMonthByKeyboard) {
     frm开票数据统计 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Combo1->setFocus();
     key(Qt::Key_Down);
     EXPECT_EQ(f.Combo1->currentText(), "01 东城管理处");
     // The category 物业 by the keyboard: its items follow it.
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), f.TreeView1);
+    ASSERT_TRUE(FocusComesTo(f.TreeView1));
     key(Qt::Key_Down);
     key(Qt::Key_Down);
     ASSERT_EQ(f.TreeView1->currentItem()->text(0), "物业");
@@ -253,14 +246,14 @@ TEST_F(InvoiceReportClerk, RunsAMonthByKeyboard) {
     EXPECT_EQ(f.TreeView1->currentItem()->child(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(f.TreeView1->currentItem()->child(1)->checkState(0), Qt::Checked);
     key(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), f.Check1);
+    ASSERT_TRUE(FocusComesTo(f.Check1));
     key(Qt::Key_Space);  // every receipt type
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), f.DTPicker1);
+    ASSERT_TRUE(FocusComesTo(f.DTPicker1));
     QTest::keyClicks(f.DTPicker1, "20240301");
     ASSERT_EQ(f.DTPicker1->date(), QDate(2024, 3, 1));
-    for (int i = 0; i < 10 && QApplication::focusWidget() != f.Command1[0]; ++i) key(Qt::Key_Tab);
+    for (int i = 0; i < 10 && FocusedWidget() != f.Command1[0]; ++i) key(Qt::Key_Tab);
     key(Qt::Key_Return);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     // Every receipt's 物业费 line, the pre-issued ones among them: 600 × 100.00 and 600 × 6.00.

@@ -32,7 +32,7 @@ void ExchangeTest::SetUp() {
     }
     db().exec("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理) VALUES ('D01', '东城收据', 105, 210, 'ZDSJ01', 0)");
     settings_ = LoadItemTaxSettings(db(), "01");
-    types_ = LoadExchangeTypes(db(), "D01", true);
+    types_ = LoadExchangeTypes(db(), "D01", ExchangeTypeList::Internal);
 }
 
 void ExchangeTest::TearDown() {

@@ -65,27 +65,25 @@ TEST_F(ExchangeScreen, ThreeReceiptsForOneTaxInvoiceByKeyboard) {
 
     frm内部凭证换税控发票处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.Combo2->currentText(), "02 增值税普通发票");  // ZPDYPJLX.INI
     EXPECT_FALSE(f.Combo6->isEnabled());                     // one office: chosen, not to change
     EXPECT_EQ(f.Combo6->currentText(), "01 东城管理处");
 
-    f.Command12->setFocus();
-    PressKey(Qt::Key_Return);  // 票据检索
+    PressOn(f.Command12, Qt::Key_Return);  // 票据检索
     ASSERT_TRUE(f.Picture2->isVisible());
     EXPECT_EQ(f.DTPicker1->date(), QDate(2026, 11, 17));
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);  // 检索
+    PressKey(f.Command1, Qt::Key_Return);  // 检索
     EXPECT_FALSE(f.Picture2->isVisible());
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 3);
-    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
+    EXPECT_TRUE(FocusComesTo(f.TreeView1));
     for (int i = 0; i < 3; ++i) {
         PressKey(Qt::Key_Return);  // shows the receipt
         ASSERT_TRUE(f.Command3->isEnabled()) << i;
         TabTo(f.Command3);
-        PressKey(Qt::Key_Return);  // 添加至换票列表中 (the question answered Yes)
-        EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
+        PressKey(f.Command3, Qt::Key_Return);  // 添加至换票列表中 (the question answered Yes)
+        EXPECT_TRUE(FocusComesTo(f.TreeView1));
         if (f.TreeView1->topLevelItemCount() > 0 && !f.TreeView1->currentItem())
             f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0));
     }
@@ -101,7 +99,7 @@ TEST_F(ExchangeScreen, ThreeReceiptsForOneTaxInvoiceByKeyboard) {
     InvoiceDialogDriver driver;
     driver.start();
     TabTo(f.Command5);
-    PressKey(Qt::Key_Return);  // 换票确定, both questions answered Yes
+    PressKey(f.Command5, Qt::Key_Return);  // 换票确定, both questions answered Yes
     taxControl->stop();
     ASSERT_EQ(driver.failure, "");
     EXPECT_EQ(driver.captions, QStringList({"换票负发票打印", "换票新发票打印"}));

@@ -92,6 +92,34 @@ TEST_F(SwapExchangeTest, FindsTheDepartmentsReceiptsThatMayBeSwapped) {
     EXPECT_EQ(found[0].book, "ZDSJ01");
 }
 
+// Each screen's type list: the swap offers the layouts of managed books of every department and
+// the department's own with generated numbers, each as "编号字 格式名称" and known by its own code
+// and row; the internal exchange the department's layouts by name, and the quota types too.
+TEST_F(SwapExchangeTest, EachScreenListsTheTypesItsOwnWay) {
+    db().exec("INSERT INTO 票据类型 (票据类型代号, 票据类型, 定额, 类别) VALUES ('09', '定额收据', 1, '收据')");
+    const auto layout = [&](const char* dept, const char* name, const char* code, int managed) {
+        return db().insertReturningId("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理, 份数) "
+                                      "VALUES (?, ?, 105, 210, ?, ?, 50) RETURNING ID",
+                                      {dept, QString::fromUtf8(name), code, managed});
+    };
+    layout("D01", "东城托管", "DZ", 1);
+    const qint64 west = layout("D02", "西城收据", "XS", 1);
+    layout("D02", "西城自编", "XZ", 0);
+    const auto listed = [&](ExchangeTypeList list) {
+        QStringList out;
+        for (const ExchangeType& t : LoadExchangeTypes(db(), "D01", list))
+            out << QStringLiteral("%1|%2|%3").arg(t.text).arg(t.swapKind()).arg(t.code);
+        return out;
+    };
+    EXPECT_EQ(listed(ExchangeTypeList::Swap), QStringList({"02 增值税普通发票|0|02", "04 内部收据|1|04", "ZDSJ01 东城收据|4|ZDSJ01",
+                                                          "DZ 东城托管|3|DZ", "XS 西城收据|3|XS"}));
+    EXPECT_EQ(listed(ExchangeTypeList::Internal), QStringList({"02 增值税普通发票|0|02", "04 内部收据|1|04", "09 定额收据|1|09",
+                                                              "东城收据|4|ZDSJ01", "东城托管|3|DZ"}));
+    const std::vector<ExchangeType> swap = LoadExchangeTypes(db(), "D01", ExchangeTypeList::Swap);
+    EXPECT_EQ(swap.back().layoutId, west);
+    EXPECT_EQ(swap.back().name, "西城收据");
+}
+
 TEST_F(SwapExchangeTest, TakesLinesWithTheCurrentTaxAndChecksTheAmountsItemByItem) {
     const SwapOldReceipt old = *LoadSwapOldReceipt(db(), invoice);
     EXPECT_EQ(old.amount, Money::Yuan(212));

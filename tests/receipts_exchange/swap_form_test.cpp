@@ -11,6 +11,8 @@
 #include "invoicing/invoice_folders.h"
 #include "invoicing/invoice_numbering.h"
 #include "exchange/swap_form.h"
+#include "receipt_layouts/layout_print_form.h"
+#include "receipt_layouts/layout_register.h"
 #include "support/keys.h"
 #include "support/widgets.h"
 #include "support/tax_control_setup.h"
@@ -20,6 +22,7 @@
 #include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,8 +50,7 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
 
     frm票据调换处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.Combo4->currentText(), "02 增值税普通发票");
 
     // The search type, the payer's condition, 查询 by Enter in the payer box.
@@ -57,26 +59,26 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     f.Combo2_Click();
     EXPECT_TRUE(f.Check5->isEnabled());
     TabTo(f.Check1);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check1, Qt::Key_Space);
     TabTo(f.SearchPayer);
     TypeText(f.SearchPayer, "张");
-    PressKey(Qt::Key_Return);
+    PressKey(f.SearchPayer, Qt::Key_Return);
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->text(0), "FP01");
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->child(0)->text(0), "20000001<张三>");
-    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
-    PressKey(Qt::Key_Return);  // shows the old receipt
+    EXPECT_TRUE(FocusComesTo(f.TreeView1));
+    PressKey(f.TreeView1, Qt::Key_Return);  // shows the old receipt
     ASSERT_TRUE(f.oldReceipt());
     EXPECT_EQ(f.Text3[13]->text(), "212.00");
     EXPECT_EQ(f.Text3[0]->text(), "张三");
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 0), "物业管理费");
 
     // Page 1: the line taken, its quantity set to 1 at 106: 106.00.
-    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid1);
-    PressKey(Qt::Key_Return);  // takes the line; the editor opens on 摘要
+    EXPECT_TRUE(FocusComesTo(f.MSFlexGrid1));
+    PressKey(f.MSFlexGrid1, Qt::Key_Return);  // takes the line; the editor opens on 摘要
     ASSERT_EQ(f.screenLines().size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), f.Text5);
-    PressKey(Qt::Key_Return);  // 摘要 kept
+    EXPECT_TRUE(FocusComesTo(f.Text5));
+    PressKey(f.Text5, Qt::Key_Return);  // 摘要 kept
     PressKey(Qt::Key_Return);  // 单位 kept
     PressKey(Qt::Key_A, Qt::ControlModifier);
     TypeText(f.Text5, "1x");   // the letter is refused
@@ -85,13 +87,13 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     EXPECT_EQ(f.screenLines()[0].cells[kSwapTax], "6.00");
     EXPECT_TRUE(ui.lastText().contains("只能输入数字和小数点")) << ui.lastText().toStdString();
     TabTo(f.Command3[0]);
-    PressKey(Qt::Key_Return);  // 下一张
+    PressKey(f.Command3[0], Qt::Key_Return);  // 下一张
     EXPECT_EQ(f.pages().count(), 1);
     EXPECT_EQ(f.Label1_13->text(), "第 2 份共 1 份");
 
     // Page 2: the same line, quantity 1 again: 106.00.
     f.MSFlexGrid1->setFocus();
-    PressKey(Qt::Key_Return);
+    PressKey(f.MSFlexGrid1, Qt::Key_Return);
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_Return);
     PressKey(Qt::Key_A, Qt::ControlModifier);
@@ -99,18 +101,18 @@ TEST_F(SwapClerk, AnInvoiceSwappedForTwoWithARedLetterInvoiceByKeyboard) {
     PressKey(Qt::Key_Return);
     EXPECT_EQ(f.screenLines()[0].cells[kSwapAmount], "106.00");
     TabTo(f.Command3[0]);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command3[0], Qt::Key_Return);
     EXPECT_EQ(f.pages().count(), 2);
     EXPECT_EQ(f.Text3[9]->text(), "212.00");
 
     // 开具负票, then 确定/打印: the red-letter invoice first, then each new invoice.
     TabTo(f.Check5);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check5, Qt::Key_Space);
     EXPECT_TRUE(f.Check5->isChecked());
     InvoiceDialogDriver driver;
     driver.start();
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command4, Qt::Key_Return);
     taxControl->stop();
     ASSERT_EQ(driver.failure, "");
     EXPECT_EQ(driver.captions, QStringList({"票据调换负发票打印", "票据调换新发票打印", "票据调换新发票打印"}));
@@ -180,23 +182,101 @@ TEST_F(SwapClerk, NoPrintRefusalsAndTheSearchMessages) {
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);
 }
 
+// A receipt issued at the cashier on another department's layout of managed books: both type
+// lists offer that layout as "编号字 格式名称" (the department's own layout with generated numbers
+// too, another department's not); the receipt is found and swapped for one printed on the same
+// layout, numbered from the department's own book of it.
+TEST_F(SwapClerk, AReceiptOnAnotherDepartmentsManagedLayoutIsFoundAndSwapped) {
+    RegisterReceiptLayoutScreens();
+    const auto layout = [&](const char* name, const char* code, int managed) {
+        const qint64 id = db().insertReturningId("INSERT INTO 票据自定义格式 (部门编号, 格式名称, 高, 宽, 编号字, 票据管理, 份数) "
+                                                 "VALUES ('D02', ?, 120, 180, ?, ?, 50) RETURNING ID",
+                                                 {QString::fromUtf8(name), code, managed});
+        const QString sql = "INSERT INTO 票据自定义格式内容 (格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体) VALUES (?, ?, ?, ?, ?, ?, '宋体', 10.5, 0)";
+        for (int r : {1, 2}) {
+            db().exec(sql, {id, "项目", 15, 30 + 8 * r, 50, r});
+            db().exec(sql, {id, "金额", 120, 30 + 8 * r, 30, r});
+        }
+        db().exec(sql, {id, "合计金额", 120, 60, 30, 1});
+    };
+    layout("西城收据", "XS", 1);
+    layout("西城自编", "XZ", 0);
+    db().exec("INSERT INTO 票据入库单 (入库单编号, 票据类型编号) VALUES ('XS01', 'XS')");
+    db().exec("INSERT INTO 票据领用清单 (领用记录编号, 入库单编号) VALUES ('LY1', 'XS01')");
+    for (const char* n : {"00000001", "00000002", "00000003"}) MakeReceipt(db(), {.book = "XS01", .number = n});
+    issued("XS01", "00000001", "2026-12-05", {"物业管理费|202612|1|100|100|0|0|01", "停车费|202612|1|50|50|0|0|04"});
+
+    frm票据调换处理 f(db());
+    f.show();
+    const QStringList offered = {"02 增值税普通发票", "04 内部收据", "ZDSJ01 东城收据", "XS 西城收据"};
+    for (QComboBox* list : {f.Combo2, f.Combo4}) {
+        QStringList entries;
+        for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+        EXPECT_EQ(entries, offered);
+    }
+    f.Combo2->setCurrentIndex(offered.indexOf("XS 西城收据"));
+    f.Combo2_Click();
+    EXPECT_EQ(f.Combo3->count(), 1);  // the layout's books the department holds
+    f.Check2->setChecked(true);
+    f.SearchNumber->setText("00000001");
+    f.Command1_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1) << ui.texts().join(" | ").toStdString();
+    QTreeWidgetItem* book = f.TreeView1->topLevelItem(0);
+    EXPECT_EQ(book->text(0), "XS01");
+    ASSERT_EQ(book->childCount(), 1);
+    EXPECT_EQ(book->child(0)->text(0), "00000001<张三>");
+    f.TreeView1_NodeClick(book->child(0));
+    ASSERT_TRUE(f.oldReceipt());
+    EXPECT_EQ(f.Text3[13]->text(), "150.00");
+
+    f.Combo4->setCurrentIndex(offered.indexOf("XS 西城收据"));
+    f.Combo4_Click();
+    EXPECT_EQ(f.Text4->text(), "<自动生成>");
+    for (int row : {1, 2}) {
+        f.MSFlexGrid1->setRow(row);
+        f.MSFlexGrid1_Click();
+    }
+    ASSERT_EQ(f.screenLines().size(), 2u);
+    QString chosenBook, chosenNumber;
+    const ModalWatch printShown = OnNextModal<frm自定义票据打印>([&](frm自定义票据打印* d) {
+        d->printer().setOutputFormat(QPrinter::PdfFormat);
+        d->printer().setOutputFileName(tempPath("xs.pdf"));
+        d->Command4_Click();  // 票据选择
+        chosenBook = d->Combo1->currentText();
+        chosenNumber = d->Combo2->currentText();
+        d->Command5_Click();
+        ui.answers = {MsgResult::Yes};
+        d->Command1_Click();  // 打印
+    });
+    f.Command4_Click();  // 确定/打印
+    EXPECT_TRUE(printShown.handled());
+    ASSERT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(chosenBook.startsWith("XS01")) << chosenBook.toStdString();
+    EXPECT_EQ(chosenNumber, "00000002");
+    EXPECT_TRUE(PdfText(tempPath("xs.pdf")).contains("150.00"));
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'XS01' AND 票据编号 = '00000002' AND 金额 = 150 AND 开票部门编号 = 'D01' "
+                    "AND 被换票入库单编号 = 'XS01' AND 被换票票据编号 = '00000001'"),
+              1);
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'XS01' AND 票据编号 = '00000002' AND 非日常 = 1"), 2);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'XS01' AND 票据编号 = '00000001' AND 内换日期 = '2026-12-17'"), 1);
+}
+
 // The clerk's swap date stays when a receipt type is chosen; the issue-date range takes typed
 // digits; a search that finds nothing says why, also for another department's receipts.
 TEST_F(SwapClerk, TheSwapDateStaysTypedDatesAreTakenAndAnEmptySearchSaysWhy) {
     threeReceipts();
     frm票据调换处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Text3[5]->setFocus();
     f.Text3[5]->selectAll();
     TypeText(f.Text3[5], "2026-12-20");
     f.Combo2->setFocus();
-    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(Qt::Key_Down);
+    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(f.Combo2, Qt::Key_Down);
     f.Combo2_Click();
     EXPECT_EQ(f.Text3[5]->text(), "2026-12-20");
     TabTo(f.Check3);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check3, Qt::Key_Space);
     TabTo(f.DTPicker1[0]);
     QTest::keyClicks(f.DTPicker1[0], "20261201");
     EXPECT_EQ(f.DTPicker1[0]->date(), QDate(2026, 12, 1));
@@ -204,7 +284,7 @@ TEST_F(SwapClerk, TheSwapDateStaysTypedDatesAreTakenAndAnEmptySearchSaysWhy) {
     QTest::keyClicks(f.DTPicker1[1], "20261209");
     EXPECT_EQ(f.DTPicker1[1]->date(), QDate(2026, 12, 9));
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command1, Qt::Key_Return);
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);  // 00000001 of 2026-12-05
     f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));
@@ -227,8 +307,7 @@ TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowL
     RegisterInvoiceDialogScreens();
     frm票据调换处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Command4_Click();
     EXPECT_EQ(ui.lastText(), "请先查询并选定要调换的原票据。");
 
@@ -265,7 +344,7 @@ TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowL
         leftByEscape = !d->isVisible();
     });
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command4, Qt::Key_Return);
     EXPECT_TRUE(shown);
     EXPECT_EQ(f.pages().count(), 1);
     EXPECT_TRUE(cancelShown);
@@ -286,22 +365,21 @@ TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
     frm票据调换处理 f(db());
     f.resize(1280, 800);
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Combo2->setFocus();
-    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(Qt::Key_Down);
+    while (f.Combo2->currentText() != "04 内部收据" && f.Combo2->currentIndex() < f.Combo2->count() - 1) PressKey(f.Combo2, Qt::Key_Down);
     ASSERT_EQ(f.Combo2->currentText(), "04 内部收据");
     TabTo(f.Check3);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check3, Qt::Key_Space);
     TabTo(f.DTPicker1[0]);
     QTest::keyClicks(f.DTPicker1[0], "20200101");
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);  // 查询
+    PressKey(f.Command1, Qt::Key_Return);  // 查询
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
-    PressKey(Qt::Key_Down);
-    PressKey(Qt::Key_Right);
-    PressKey(Qt::Key_Down);
+    EXPECT_TRUE(FocusComesTo(f.TreeView1));
+    PressKey(f.TreeView1, Qt::Key_Down);
+    PressKey(f.TreeView1, Qt::Key_Right);
+    PressKey(f.TreeView1, Qt::Key_Down);
     PressKey(Qt::Key_Return);  // the first receipt of the book
     ASSERT_TRUE(f.oldReceipt());
     EXPECT_EQ(f.Text3[10]->text(), "NB2026001");
@@ -310,28 +388,28 @@ TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
     ASSERT_EQ(f.oldReceipt()->lines.size(), 2u);
 
     TabTo(f.Combo4);
-    while (f.Combo4->currentText() != "01 收款收据" && f.Combo4->currentIndex() < f.Combo4->count() - 1) PressKey(Qt::Key_Down);
+    while (f.Combo4->currentText() != "01 收款收据" && f.Combo4->currentIndex() < f.Combo4->count() - 1) PressKey(f.Combo4, Qt::Key_Down);
     ASSERT_EQ(f.Combo4->currentText(), "01 收款收据");
     TabTo(f.Check4);
-    PressKey(Qt::Key_Space);  // 无需打印
+    PressKey(f.Check4, Qt::Key_Space);  // 无需打印
     TabTo(f.Combo1);
-    PressKey(Qt::Key_Down);   // the book, with its next free number
+    PressKey(f.Combo1, Qt::Key_Down);   // the book, with its next free number
     EXPECT_EQ(f.Combo1->currentText(), "SJ2026001");
     const QString newNumber = f.Text4->text();
     ASSERT_FALSE(newNumber.isEmpty());
     for (int row : {1, 2}) {  // each line taken as it stands
         f.MSFlexGrid1->setFocus();
         f.MSFlexGrid1->setRow(row);
-        PressKey(Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), f.Text5);
-        PressKey(Qt::Key_Escape);
+        PressKey(f.MSFlexGrid1, Qt::Key_Return);
+        EXPECT_TRUE(FocusComesTo(f.Text5));
+        PressKey(f.Text5, Qt::Key_Escape);
     }
     ASSERT_EQ(f.screenLines().size(), 2u);
     TabTo(f.Command3[0]);
-    PressKey(Qt::Key_Return);  // 下一张 keeps the page
+    PressKey(f.Command3[0], Qt::Key_Return);  // 下一张 keeps the page
     ASSERT_EQ(f.pages().count(), 1);
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);  // 确定/打印
+    PressKey(f.Command4, Qt::Key_Return);  // 确定/打印
     ASSERT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ2026001' AND 票据编号 = ? AND 金额 = 150 AND 无需打印票据 = 1 "
                     "AND 被换票入库单编号 = 'NB2026001' AND 被换票票据编号 = ?",
@@ -388,8 +466,7 @@ TEST_F(DemoSwap, ADeskReceiptSwappedForAPrintedInvoice) {
     frm票据调换处理 f(db());
     f.resize(1280, 800);
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Combo2->setCurrentIndex(f.Combo2->findText("01 收款收据"));
     f.Combo2_Click();
     f.Check3->setChecked(true);

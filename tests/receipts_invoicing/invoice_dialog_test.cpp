@@ -13,6 +13,7 @@
 #include "support/db_fixture.h"
 #include "support/fake_tax_control.h"
 #include "support/screen_faults.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -432,9 +433,8 @@ TEST_F(InvoiceDialogTest, AnotherWorkstationFirstVoidsAndTiesNothing)
 TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
 {
     auto d = open(request);
-    d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), kEventWaitMs));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(ActivateWindow(d.get()));
+    PressKey(Qt::Key_Escape);
     EXPECT_EQ(d->result(), QDialog::Rejected);
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(request.result->has_value());
@@ -445,13 +445,12 @@ TEST_F(InvoiceDialogTest, EscapeIsTheCancelButton)
         exchange.role = role;
         exchange.receipt.lines.lines[1].SKDH.clear();
         auto x = open(exchange);
-        x->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(x.get(), kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(x.get()));
         EXPECT_TRUE(x->Command3->isVisible());  // the exchange screens' print window has its cancel too
         QTest::keyClick(x->Command1, Qt::Key_Return);
         EXPECT_EQ(ui.lastText(), "未设置自来水项目的商品编号，暂时无法打印\n"
                                  "按取消打印后，在日常收费处理中按[开票项目设置]按钮在开票项目设置中进行设置");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        PressKey(Qt::Key_Escape);
         EXPECT_EQ(x->result(), QDialog::Rejected);
         EXPECT_FALSE(x->isVisible());
         EXPECT_FALSE(exchange.result->has_value());
@@ -551,8 +550,7 @@ TEST_F(InvoiceDialogTest, RefusalsBeforeAnythingIsWritten)
 TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
 {
     auto d = open(request);
-    d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(d.get()));
     QTest::keyClick(d->Command1, Qt::Key_Space);
     ASSERT_TRUE(d->waiting());
     QFile result(QDir(folders.at(InvoiceFolders::Result)).filePath(d->exportNumber() + "_开票结果.TXT"));
@@ -565,7 +563,7 @@ TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
     ASSERT_TRUE(InvoiceDialogPump([&] { return d->Picture1->isVisible(); })) << ui.texts().join("|").toStdString();
     EXPECT_EQ(d->Text1->text(), "10000004");
     EXPECT_EQ(ui.lastText(), "请核对票据入库单编号");
-    EXPECT_EQ(QApplication::focusWidget(), d->Command2);
+    EXPECT_TRUE(FocusComesTo(d->Command2));
     // A number typed over the located one is not confirmed under the old row.
     d->Text1->setText("10000005");
     QTest::keyClick(d->Command2, Qt::Key_Return);
@@ -583,30 +581,29 @@ TEST_F(InvoiceDialogTest, ResultFileInUpperCaseIsReadAndEnterConfirms)
 TEST_F(InvoiceDialogTest, ManualImportByKeyboard)
 {
     auto d = open(request);
-    d->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), kEventWaitMs));
-    auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
-    EXPECT_EQ(QApplication::focusWidget(), d->Command1);   // the saved type is chosen: export next
+    ASSERT_TRUE(ActivateWindow(d.get()));
+    auto key = [](int k) { PressKey(Qt::Key(k)); };
+    EXPECT_TRUE(FocusComesTo(d->Command1));   // the saved type is chosen: export next
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), d->Command5);
+    EXPECT_TRUE(FocusComesTo(d->Command5));
     key(Qt::Key_Return);
     ASSERT_TRUE(d->Picture1->isVisible()) << ui.lastText().toStdString();
-    EXPECT_EQ(QApplication::focusWidget(), d->Command6);
+    EXPECT_TRUE(FocusComesTo(d->Command6));
     key(Qt::Key_Escape);                               // the file went out: no cancel by Escape, and why
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(ui.lastText(), "开票数据已经导出，发票可能已经开出，不能直接关闭本窗口：请按“打印完成”确认。");
     EXPECT_EQ(d->result(), 0);
     key(Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "请输入票据编号");
-    EXPECT_EQ(QApplication::focusWidget(), d->Text1);
+    EXPECT_TRUE(FocusComesTo(d->Text1));
     QTest::keyClicks(d->Text1, "99999999");
     key(Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "票据定位失败，请核对票据的编号是否正确");
-    EXPECT_EQ(QApplication::focusWidget(), d->Text1);
+    EXPECT_TRUE(FocusComesTo(d->Text1));
     QTest::keyClicks(d->Text1, "20000003");           // typed over the selected wrong number
     key(Qt::Key_Return);
     EXPECT_EQ(comboTexts(d->Combo2), QStringList{"B2"});
-    EXPECT_EQ(QApplication::focusWidget(), d->Command2);
+    EXPECT_TRUE(FocusComesTo(d->Command2));
     key(Qt::Key_Return);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     ASSERT_TRUE(request.result->has_value());

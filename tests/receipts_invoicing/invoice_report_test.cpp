@@ -361,9 +361,7 @@ protected:
         InvoiceReportTest::TearDown();
     }
     static void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QWidget* w = QApplication::focusWidget();
-        ASSERT_TRUE(w);
-        QTest::keyClick(w, Qt::Key(k), m);
+        PressKey(k, m);
     }
     static void type(QWidget* w, const QString& text) { TypeText(w, text); }
     static void tickAll(frm开票数据统计& f) {
@@ -384,8 +382,7 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     RegisterCommonScreens();
     frm开票数据统计 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     ASSERT_EQ(f.Combo1->count(), 2);
     EXPECT_EQ(f.Combo1->currentIndex(), -1);
     EXPECT_EQ(f.Combo2->currentText(), "选择全部");
@@ -398,19 +395,19 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     key(Qt::Key_Down);
     EXPECT_EQ(f.Combo1->currentText(), "01 东城管理处");
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Check2);
+    EXPECT_TRUE(FocusComesTo(f.Check2));
     key(Qt::Key_Space);  // every charge item
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.TreeView1);
+    EXPECT_TRUE(FocusComesTo(f.TreeView1));
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Check1);
+    EXPECT_TRUE(FocusComesTo(f.Check1));
     key(Qt::Key_Space);  // every receipt type
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.DTPicker1);
+    EXPECT_TRUE(FocusComesTo(f.DTPicker1));
     QTest::keyClicks(f.DTPicker1, "20240301");
     EXPECT_EQ(f.DTPicker1->date(), QDate(2024, 3, 1));
-    for (QWidget* w = QApplication::focusWidget(); w != f.Command1[0]; w = QApplication::focusWidget()) key(Qt::Key_Tab);
+    for (QWidget* w = FocusedWidget(); w != f.Command1[0]; w = FocusedWidget()) key(Qt::Key_Tab);
     key(Qt::Key_Return);  // 统计
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
 
@@ -432,9 +429,9 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
 
     // The payer filter: blanks around the text do not count; 张三 also finds 张三丰.
     key(Qt::Key_Tab);  // 筛选
-    EXPECT_EQ(QApplication::focusWidget(), f.Command1[3]);
+    EXPECT_TRUE(FocusComesTo(f.Command1[3]));
     key(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), f.Text1);
+    EXPECT_TRUE(FocusComesTo(f.Text1));
     type(f.Text1, " 张三 ");
     key(Qt::Key_Return);
     FlexGrid& g2 = *f.MSFlexGrid2;
@@ -449,10 +446,10 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
     f.Command4_Click();
     EXPECT_TRUE(g.isVisible());
     EXPECT_EQ(g2.rows(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), f.Command1[3]);
+    EXPECT_TRUE(FocusComesTo(f.Command1[3]));
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Command1[4]);
+    EXPECT_TRUE(FocusComesTo(f.Command1[4]));
     key(Qt::Key_Return);
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     const QString printed = PdfText(ui.printedPdfs[0]);
@@ -464,7 +461,7 @@ TEST_F(InvoiceReportScreen, KeyboardRunFilterExportAndPrint) {
 
     // The export of the detail list, read back from the workbook.
     key(Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Command1[1]);
+    EXPECT_TRUE(FocusComesTo(f.Command1[1]));
     key(Qt::Key_Return);
     auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
     ASSERT_NE(dlg, nullptr);
@@ -577,8 +574,7 @@ TEST_F(InvoiceReportScreen, TheMenuEntryOpensTheReport) {
 TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
     frm开票数据统计 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Combo1->setCurrentIndex(0);
     f.DTPicker1->setDate(QDate(2024, 3, 1));
     tickAll(f);
@@ -586,14 +582,14 @@ TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
         bool bar = false, stop = false, locked = false;
         int maximum = -1;
     } seen;
-    // Runs `run` with the clerk pressing Space on the focused control as soon as the run
-    // lets the window work.
+    // Runs `run` with the clerk pressing Space on the stop button, where the focus waits, as
+    // soon as the run lets the window work.
     auto stopDuring = [&](const std::function<void()>& run) {
         seen = {};
         QTimer::singleShot(0, &f, [&] {
-            seen = {f.ProgressBar1->isVisible(), QApplication::focusWidget() == f.cmdStop, !f.Command1[0]->isEnabled(),
+            seen = {f.ProgressBar1->isVisible(), f.focusWidget() == f.cmdStop, !f.Command1[0]->isEnabled(),
                     f.ProgressBar1->maximum()};
-            key(Qt::Key_Space);
+            PressKey(f.cmdStop, Qt::Key_Space);
         });
         run();
     };
@@ -610,7 +606,7 @@ TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
     EXPECT_FALSE(f.ProgressBar1->isVisible());
     EXPECT_FALSE(f.cmdStop->isVisible());
     EXPECT_TRUE(f.Command1[0]->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), f.Command1[0]);
+    EXPECT_TRUE(FocusComesTo(f.Command1[0]));
 
     f.开票明细统计();
     ASSERT_EQ(f.records().size(), 11);
@@ -627,7 +623,7 @@ TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(1, 3), "李四");
     EXPECT_EQ(f.records().size(), 11);
     EXPECT_EQ(f.StatusBar1->currentMessage(), "筛选已停止");
-    EXPECT_EQ(QApplication::focusWidget(), f.Text1);
+    EXPECT_TRUE(FocusComesTo(f.Text1));
 
     // Closed while 统计 runs: the run stops, then the screen closes.
     QTimer::singleShot(0, &f, [&] { f.close(); });

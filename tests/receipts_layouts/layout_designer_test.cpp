@@ -4,6 +4,8 @@
 #include "receipt_layouts/layout_designer_form.h"
 #include "receipt_layouts/layout_register.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
+#include <QGroupBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +94,11 @@ TEST_F(LayoutDesignerTest, ALayoutDesignedWithTheMouseIsSavedAndReloadedIdentica
     EXPECT_EQ(f.Text3->text(), "290");
     EXPECT_EQ(f.Text4->text(), "210");
     EXPECT_FALSE(f.Command10->isEnabled());
+    // On the page tab, in its frame.
+    EXPECT_EQ(f.TabStrip1->currentWidget(), f.Frame5);
+    auto* page = qobject_cast<QGroupBox*>(f.Frame5);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->title(), "页面大小");
     f.Combo2->setEditText("物业收费收据");
     f.Text3->setText("100");
     f.Text4->setText("180");
@@ -436,8 +443,7 @@ TEST_F(LayoutDesignerTest, TheClerkNamesALayoutAndMovesAboutWithTheKeyboard) {
     db().exec("INSERT INTO 票据自定义格式线 (格式ID, X1, Y1, X2, Y2, W) VALUES (?, 10, 20, 100, 20, 1)", {stored});
     frm自定义票据格式设置 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Command12->setFocus();
     QTest::keyClick(f.Command12, Qt::Key_Return);  // 刷新
     ASSERT_EQ(f.MSFlexGrid1->rowCount(), 1);
@@ -446,21 +452,21 @@ TEST_F(LayoutDesignerTest, TheClerkNamesALayoutAndMovesAboutWithTheKeyboard) {
     f.MSFlexGrid1->setFocus();
     f.MSFlexGrid1->setCurrentCell(0, 1);
     QTest::keyClick(f.MSFlexGrid1, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Command1);
+    EXPECT_TRUE(FocusComesTo(f.Command1));
 
     // A field added from the keyboard gets its name from the list with Enter, arrows, Enter.
     f.TabStrip1->setCurrentWidget(f.Frame3);
     f.Command5->setFocus();
     QTest::keyClick(f.Command5, Qt::Key_Return);  // 添加
     ASSERT_EQ(f.MSFlexGrid3->rowCount(), 1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    PressKey(Qt::Key_Return);
     ASSERT_TRUE(f.List1->isVisible());
     f.List1->setCurrentRow(0);
     for (int i = 0; i < 8; ++i) QTest::keyClick(f.List1, Qt::Key_Down);
     QTest::keyClick(f.List1, Qt::Key_Return);
     EXPECT_FALSE(f.List1->isVisible());
     EXPECT_EQ(cell(f.MSFlexGrid3, 0, 1), "付款人");
-    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid3);
+    EXPECT_TRUE(FocusComesTo(f.MSFlexGrid3));
 
     // A new layout whose name begins like a stored one, in other case: kept as typed.
     f.Command9->setFocus();

@@ -7,6 +7,7 @@
 #include "receipt_layouts/receipt_draft.h"
 #include "support/db_fixture.h"
 #include "support/pdf_words.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -541,8 +542,7 @@ TEST_F(LayoutPrintFormTest, TheClerkPrintsWithTheKeyboard) {
     auto req = cashier("SJ 收据", ReceiptKind::GeneratedLayout, {line("物业费", 1, Money::Yuan(100))});
     frm自定义票据打印 f(db(), req);
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     toPdf(f, "k.pdf");
     // The payer box is edited by keyboard and stored as typed.
     QLineEdit* payer = f.fieldBoxes[size_t(f.intake().sheet.firstField("付款人"))];

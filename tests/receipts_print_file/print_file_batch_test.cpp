@@ -5,6 +5,7 @@
 #include "print_file/print_file.h"
 #include "print_file/print_file_form.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -212,35 +213,34 @@ TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
     f.takeBatch(req);
     f.Form_Load();
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
-    auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    ASSERT_TRUE(ActivateWindow(&f));
+    auto key = [](int k) { PressKey(Qt::Key(k)); };
 
     f.MSFlexGrid1->setFocus();
     f.MSFlexGrid1->setCurrentIndex(f.MSFlexGrid1->model()->index(5, 1));
     key(Qt::Key_Return);
     ASSERT_TRUE(f.Picture8->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), f.Text15[0]);
+    EXPECT_TRUE(FocusComesTo(f.Text15[0]));
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Picture9[2]);
+    EXPECT_TRUE(FocusComesTo(f.Picture9[2]));
     key(Qt::Key_Return);                                // payer kinds drop down
     ASSERT_TRUE(f.List5->isVisible());
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     EXPECT_FALSE(f.List5->isVisible());
     EXPECT_EQ(f.Text15[0]->text(), "1 单位");
-    EXPECT_EQ(QApplication::focusWidget(), f.Text15[0]);
+    EXPECT_TRUE(FocusComesTo(f.Text15[0]));
     for (int i = 0; i < 3; ++i) key(Qt::Key_Tab);       // kind, drop button, mobile, payer
-    EXPECT_EQ(QApplication::focusWidget(), f.Text15[2]);
+    EXPECT_TRUE(FocusComesTo(f.Text15[2]));
     f.Text15[2]->end(false);
     f.Text15[2]->insert("公司");
     for (int i = 0; i < 4; ++i) key(Qt::Key_Tab);       // cert kind, its button, number, save
-    EXPECT_EQ(QApplication::focusWidget(), f.Picture9[0]);
+    EXPECT_TRUE(FocusComesTo(f.Picture9[0]));
     key(Qt::Key_Return);
     EXPECT_FALSE(f.Picture8->isVisible());
     EXPECT_EQ((*req.records)[1].PayerName, "乙公司");
     EXPECT_EQ((*req.records)[1].PayerKind, "1 单位");
-    EXPECT_EQ(QApplication::focusWidget(), f.MSFlexGrid1);
+    EXPECT_TRUE(FocusComesTo(f.MSFlexGrid1));
 
     // After numbering, Enter on the number column opens the number panel.
     f.Command4->click();
@@ -253,14 +253,14 @@ TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
     key(Qt::Key_Return);
     ASSERT_TRUE(f.Picture11->isVisible());
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Picture9[4]);
+    EXPECT_TRUE(FocusComesTo(f.Picture9[4]));
     key(Qt::Key_Return);
     ASSERT_TRUE(f.List6->isVisible());
     key(Qt::Key_Down);
     key(Qt::Key_Down);
     key(Qt::Key_Return);                                // P2 0003, held by no other receipt
     EXPECT_EQ(f.Text17[0]->text(), "0003");
-    EXPECT_EQ(QApplication::focusWidget(), f.Text17[1]);
+    EXPECT_TRUE(FocusComesTo(f.Text17[1]));
     QTest::keyClicks(f.Text17[1], "Z9");
     key(Qt::Key_Tab);
     key(Qt::Key_Return);

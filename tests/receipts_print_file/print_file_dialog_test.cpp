@@ -7,6 +7,7 @@
 #include "print_file/print_file_form.h"
 #include "print_file/print_file_register.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QGroupBox>
 #include <QComboBox>
@@ -246,43 +247,42 @@ TEST_F(PrintFileDialog, CompletionByKeyboard) {
     ASSERT_TRUE(f.takeReceipt(req));
     f.Form_Load();
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
-    auto key = [](int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); };
+    ASSERT_TRUE(ActivateWindow(&f));
+    auto key = [](int k) { PressKey(Qt::Key(k)); };
     // 设置 leads the focus into the settings panel; 取消 back to 设置.
     f.Command8->setFocus();
     key(Qt::Key_Return);
     ASSERT_TRUE(f.Picture2->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), f.Text1[0]);
+    EXPECT_TRUE(FocusComesTo(f.Text1[0]));
     for (int i = 0; i < 5; ++i) key(Qt::Key_Tab);       // 浏览, folder, 浏览, 保存, 取消
-    EXPECT_EQ(QApplication::focusWidget(), f.Command2);
+    EXPECT_TRUE(FocusComesTo(f.Command2));
     key(Qt::Key_Return);
     EXPECT_FALSE(f.Picture2->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), f.Command8);
+    EXPECT_TRUE(FocusComesTo(f.Command8));
     f.Command4->setFocus();
     key(Qt::Key_Return);                               // 生成导出文件
     ASSERT_TRUE(f.Command1->isEnabled()) << ui.lastText().toStdString();
     f.Command1->setFocus();
     key(Qt::Key_Return);                               // 处理结束
     ASSERT_TRUE(f.Picture6->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), f.Combo1);
+    EXPECT_TRUE(FocusComesTo(f.Combo1));
     key(Qt::Key_Down);
     EXPECT_EQ(f.Combo1->currentIndex(), 0);
     EXPECT_EQ(f.Label1_7->text(), "票据剩余张数：3");
     EXPECT_EQ(f.Text16->text(), "0001");
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Command11);
+    EXPECT_TRUE(FocusComesTo(f.Command11));
     key(Qt::Key_Return);
     ASSERT_TRUE(f.List4->isVisible());
     key(Qt::Key_Down);
     key(Qt::Key_Return);
     EXPECT_FALSE(f.List4->isVisible());
     EXPECT_EQ(f.Text16->text(), "0002");
-    EXPECT_EQ(QApplication::focusWidget(), f.Text2);
+    EXPECT_TRUE(FocusComesTo(f.Text2));
     QTest::keyClicks(f.Text2, "A-9");
     key(Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), f.Command10);
+    EXPECT_TRUE(FocusComesTo(f.Command10));
     key(Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "打印处理完成！");
     EXPECT_EQ(column("实际票据编号", "B1", "0002").toString(), "A-9");

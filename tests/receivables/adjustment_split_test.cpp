@@ -1,6 +1,7 @@
 #include "common/capitals.h"
 #include "support/wait.h"
 #include "support/builders.h"
+#include "support/keys.h"
 #include "common/db.h"
 #include "common/values.h"
 #include "generation_fixture.h"
@@ -125,8 +126,7 @@ TEST_F(SplitTest, DialogKeepsTheSourceRowAndRefusesWrongSums) {
     EXPECT_EQ(d.Text1->text(), "100.00");
     EXPECT_EQ(d.Text3->text(), "0.00");
     d.show();
-    d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&d));
     d.Command1_Click();
     QTest::keyClicks(d.Text2, "30");
     QTest::keyClick(d.Text2, Qt::Key_Return);  // ends the edit; adds no row

@@ -4,6 +4,7 @@
 #include "common/flex_grid.h"
 #include "common/session.h"
 #include "receivables/difference.h"
+#include "receivables/adjustment_form.h"
 #include "receivables/difference_form.h"
 #include "receivables/ledger.h"
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -198,6 +201,32 @@ TEST_F(DifferenceScreen, RefusesAMissingItemBadMonthsAndAClosedPeriod) {
     f.SSCommand1_Click();
     EXPECT_EQ(ui.lastText(), "该月已封帐,不能收款!");
     EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额'"), 0);
+}
+
+// The adjustment screen's page "差额单据生成" refuses a month the office has closed with its own
+// warning (OK, titled "警告"); nothing is written and the run may be tried again.
+TEST_F(DifferenceScreen, TheAdjustmentPageWarnsOfAClosedMonthInItsOwnWords) {
+    frm应收帐调整 screen(db());
+    screen.TabStrip1->setCurrentIndex(1);
+    screen.TabStrip1_Click();
+    frm应收差额生成& page = *screen.Picture3;
+    ASSERT_EQ(screen.pages->currentWidget(), &page);
+    search(page);
+    page.Check2->setChecked(true);
+    page.Check2_Click();
+    page.SSCommand6_Click();
+    ASSERT_EQ(page.Grid3->rows(), 3);
+
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202412')");
+    ui.clear();
+    page.SSCommand1_Click();  // the question, then the refusal
+    ASSERT_EQ(ui.messages.size(), 2);
+    const RecordedMessage& m = ui.messages.last();
+    EXPECT_EQ(m.text, "该月已封帐,不能生成差额单据!");
+    EXPECT_EQ(m.title, "警告");
+    EXPECT_EQ(m.buttons, MsgButtons::Ok);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_BZ = '差额'"), 0);
+    EXPECT_TRUE(page.SSCommand1->isEnabled());
 }
 
 // Half a fen: the cells are the standard and the sum, each rounded to the fen; their

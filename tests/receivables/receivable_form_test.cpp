@@ -1,8 +1,10 @@
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "generation_fixture.h"
+#include "receivables/adjustment_form.h"
 #include "receivables/receivable_form.h"
 #include "receivables/register.h"
+#include "support/wait.h"
 #include "support/widgets.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
 
 namespace {
 void Select(QListWidget* l, const QString& prefix) {
@@ -21,6 +25,15 @@ void Select(QListWidget* l, const QString& prefix) {
             return;
         }
     FAIL() << prefix.toStdString();
+}
+// Office 01, all of its buildings and payers.
+void ChooseEveryPayer(Frm应收款处理& f) {
+    ChooseByPrefix(f.cobGYD, "01");
+    f.cobGYD_Click();
+    f.Check1->setChecked(true);
+    f.Check1_Click();
+    f.Check4->setChecked(true);
+    f.CheckAll_Click(f.Check4, f.List4);
 }
 QStringList Texts(const QListWidget* l) {
     QStringList out;
@@ -77,12 +90,7 @@ TEST_F(ReceivableScreen, GeneratesBuildsNoticesAndDeletesThem) {
     addStandard(shopHouse_, "01", "500");
     Frm应收款处理 f(db());
     f.show();
-    ChooseByPrefix(f.cobGYD, "01");
-    f.cobGYD_Click();
-    f.Check1->setChecked(true);
-    f.Check1_Click();
-    f.Check4->setChecked(true);
-    f.CheckAll_Click(f.Check4, f.List4);
+    ChooseEveryPayer(f);
     f.Text5[0]->setText("202312");
     f.Text5[1]->setText("202402");
 
@@ -171,4 +179,86 @@ TEST_F(ReceivableScreen, GeneratesBuildsNoticesAndDeletesThem) {
     f.Command3_Click();
     EXPECT_FALSE(f.Picture1->isVisible());
     EXPECT_EQ(f.Command1->text(), "通知单删除");
+}
+
+// While a generation holds its transaction, another window acts, and then the generation
+// fails: a clerk's click there is not taken, the same save reached by a queued call is refused
+// in words, and the box of an exception escaping there waits for the run's end. What that
+// window had stored is as it was, and its save works once the run is over.
+TEST_F(ReceivableScreen, AnotherWindowsSaveDuringAGenerationIsRefusedNotUndoneWithTheRun) {
+    addStandard(house1_, "01", "100");
+    addStandard(house2_, "01", "80");
+    const qint64 stored = addReceivable(house1_, "02", "202301", "30");
+    db().exec("UPDATE WYZJ SET FWXZ_DH = '01'");
+    frm应收帐调整 adjust(db());
+    adjust.show();
+    ChooseByPrefix(adjust.Combo6, "01");
+    adjust.Combo6_Click();
+    ChooseByPrefix(adjust.Combo3, "02");
+    QTreeWidgetItem* node = FindNodeByKey(adjust.TreeView1, QStringLiteral("%1Z").arg(house1_));
+    ASSERT_NE(node, nullptr);
+    adjust.TreeView1->setCurrentItem(node);
+    adjust.TreeView1_NodeClick(node);
+    adjust.MSFlexGrid1->setRow(1);
+    adjust.MSFlexGrid1_Click();
+    ASSERT_EQ(adjust.shownReceivable(), stored);
+    adjust.Text1[2]->setText("45");
+
+    Frm应收款处理 f(db());
+    f.show();
+    ChooseEveryPayer(f);
+    Select(f.List2, "01");
+    Select(f.List3, "01");
+    f.Text5[0]->setText("202401");
+    f.Text5[1]->setText("202402");
+    QCoreApplication::processEvents();
+
+    // The fault that makes the generation fail: a check of its commit.
+    struct FailingCommit : Db::TransactionWatch {
+        QStringList* boxesSeen;
+        const UiRecorder* ui;
+        void beforeCommit() override {
+            *boxesSeen = ui->texts();
+            throw DbError(-2147217900, QStringLiteral("测试：生成在提交前失败"));
+        }
+    };
+    static const char failKey = 0;
+    QStringList boxesAtCommit;
+    int inside = 0;
+    QMetaObject::invokeMethod(
+        &adjust,
+        [&] {
+            if (db().transactionLevel() > 0) ++inside;
+            throw std::runtime_error("测试：其他窗口出错");
+        },
+        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &adjust,
+        [&] {
+            if (db().transactionLevel() > 0) ++inside;
+            QTest::mouseClick(adjust.SSCommand4, Qt::LeftButton);
+            adjust.SSCommand4_Click();
+            auto fail = std::make_unique<FailingCommit>();
+            fail->boxesSeen = &boxesAtCommit;
+            fail->ui = &ui;
+            db().addTransactionWatch(&failKey, std::move(fail));
+        },
+        Qt::QueuedConnection);
+    ui.clear();
+    f.Command2_Click();
+
+    EXPECT_EQ(inside, 2);  // both calls came while the generation ran
+    EXPECT_EQ(f.labText->text(), "应收账生成失败，未写入任何记录");
+    EXPECT_EQ(count("WYZJ"), 1);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {stored})), Money::Yuan(30));
+    // One refusal (the click was not taken) in words, and no box of the exception while the run held on.
+    ASSERT_EQ(boxesAtCommit.size(), 1) << boxesAtCommit.join('\n').toStdString();
+    EXPECT_TRUE(boxesAtCommit[0].startsWith(kBusyElsewhereText)) << boxesAtCommit[0].toStdString();
+    EXPECT_TRUE(ui.lastText().contains("测试：生成在提交前失败")) << ui.lastText().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return ui.lastText().contains("测试：其他窗口出错"); })) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.lastText().startsWith("程序处理时出错，本次操作没有完成")) << ui.lastText().toStdString();
+
+    // The run over, the same save is taken.
+    QTest::mouseClick(adjust.SSCommand4, Qt::LeftButton);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {stored})), Money::Yuan(45));
 }

@@ -30,14 +30,12 @@ TEST_F(DemoMoveIn, ListAppliedByKeyboardThenTwoWorkstations) {
     const ScreenRequest request{.request = MoveInChargesRequest{.office = "01", .householdId = zh, .area = area}};
     Frm进户收费 a(db(), request);
     a.show();
-    a.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&a, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&a));
     a.Combo1->setFocus();
-    PressKey(Qt::Key_Down);  // DC01 东城住宅进户收费, expanded at once
+    PressKey(a.Combo1, Qt::Key_Down);  // DC01 东城住宅进户收费, expanded at once
     ASSERT_EQ(a.Grid3->rows(), 4);
     EXPECT_EQ(a.Grid3->textMatrix(1, 1), "05 公共维修基金");
-    a.Command2->setFocus();
-    PressKey(Qt::Key_Return);
+    PressOn(a.Command2, Qt::Key_Return);
     ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_LX IN ('05', '11', '31')",
                           {zh}).toInt(),
               3);

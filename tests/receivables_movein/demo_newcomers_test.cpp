@@ -29,10 +29,7 @@ protected:
         DbTest::TearDown();
     }
     static void Key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
-    static void Press(QPushButton* b) {
-        b->setFocus();
-        QTest::keyClick(b, Qt::Key_Return);
-    }
+    static void Press(QPushButton* b) { PressOn(b, Qt::Key_Return); }
     int granted(const QString& post, const QString& entry) {
         return count("GroupPrivilege g JOIN 岗位权限设置 p ON p.组代号 = g.GroupID WHERE p.岗位代号 = ? AND g.FormName = ?",
                      {post, entry});

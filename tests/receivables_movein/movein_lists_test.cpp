@@ -82,21 +82,20 @@ TEST_F(MoveInLists, AnItemChangedElsewhereIsNotOverwritten) {
 TEST_F(MoveInLists, ScreenByKeyboardAddsAListAndItsItems) {
     frm进户收费清单设置 s(db());
     s.show();
-    s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&s));
     EXPECT_EQ(s.Combo1->count(), 1);
     EXPECT_EQ(s.Combo2->count(), 3);
     EXPECT_FALSE(s.Command1->isEnabled());
     s.Combo1->setCurrentIndex(0);
     // An office without lists shows the list entry at once.
     EXPECT_TRUE(s.Frame1->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), s.Text3);
+    EXPECT_TRUE(FocusComesTo(s.Text3));
     TypeText(s.Text3, "DC01");
     PressKey(Qt::Key_Return);
     TypeText(s.Text4, "住宅进户");
     PressKey(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), s.Command7);
-    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(FocusComesTo(s.Command7));
+    PressKey(s.Command7, Qt::Key_Return);
     ASSERT_EQ(s.TreeView1->topLevelItemCount(), 1);
     EXPECT_FALSE(s.Frame1->isVisible());
     EXPECT_EQ(s.TreeView1->topLevelItem(0)->text(0), "DC01 住宅进户");
@@ -180,8 +179,7 @@ TEST_F(MoveInLists, ScreenAsksBeforeAnUnsavedItemIsDropped) {
     }
     frm进户收费清单设置 s(db());
     s.show();
-    s.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&s, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&s));
     s.Combo1->setFocus();
     QTest::keyClick(s.Combo1, Qt::Key_Down);
     s.TreeView1->setFocus();

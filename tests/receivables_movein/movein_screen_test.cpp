@@ -84,17 +84,15 @@ TEST_F(MoveInScreen, RegisterOpensItAndUnsavedRowsAreKeptOrTheClerkIsAsked) {
 
 TEST_F(MoveInScreen, ARowAddedByKeyboard) {
     auto s = open(db(), zh);
-    s->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get(), kEventWaitMs));
-    s->Command1->setFocus();
-    PressKey(Qt::Key_Return);  // 新增
+    ASSERT_TRUE(ActivateWindow(s.get()));
+    PressOn(s->Command1, Qt::Key_Return);  // 新增
     EXPECT_EQ(s->Command1->text(), "取消新增");
-    EXPECT_EQ(QApplication::focusWidget(), s->Command7);
-    PressKey(Qt::Key_Return);  // the item list
-    EXPECT_EQ(QApplication::focusWidget(), s->List1);
-    PressKey(Qt::Key_Down);
+    EXPECT_TRUE(FocusComesTo(s->Command7));
+    PressKey(s->Command7, Qt::Key_Return);  // the item list
+    EXPECT_TRUE(FocusComesTo(s->List1));
+    PressKey(s->List1, Qt::Key_Down);
     PressKey(Qt::Key_Return);  // 11 清洁费
-    EXPECT_EQ(QApplication::focusWidget(), s->Text2);
+    EXPECT_TRUE(FocusComesTo(s->Text2));
     EXPECT_EQ(s->Text2->text(), "11 清洁费");
     EXPECT_EQ(s->Grid3->textMatrix(1, 6), "510109");
     PressKey(Qt::Key_Return);
@@ -111,8 +109,8 @@ TEST_F(MoveInScreen, ARowAddedByKeyboard) {
     EXPECT_EQ(s->Grid3->col(), 4);
     PressKey(Qt::Key_Return);  // column 4 goes on to 7
     EXPECT_EQ(s->Grid3->col(), 7);
-    EXPECT_EQ(QApplication::focusWidget(), s->Command8);
-    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(FocusComesTo(s->Command8));
+    PressKey(s->Command8, Qt::Key_Return);
     PressKey(Qt::Key_Return);  // 发票
     PressKey(Qt::Key_Return);  // completes the row
     EXPECT_EQ(s->Grid3->textMatrix(1, 0), "1");
@@ -120,8 +118,7 @@ TEST_F(MoveInScreen, ARowAddedByKeyboard) {
     EXPECT_EQ(s->Grid3->textMatrix(2, 0), "");
     s->Command1_Click();  // 取消新增 drops it
     EXPECT_EQ(s->Grid3->rows(), 2);
-    s->Command2->setFocus();
-    PressKey(Qt::Key_Return);
+    PressOn(s->Command2, Qt::Key_Return);
     const qint64 id = s->Grid3->textMatrix(1, 9).toLongLong();
     ASSERT_NE(id, 0);
     EXPECT_EQ(wyzj("ZJ_LX", id).toString(), "11");

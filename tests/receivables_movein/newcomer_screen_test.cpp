@@ -17,10 +17,7 @@
 class NewcomerScreens : public NewcomerTest {
 protected:
     static void Key(QWidget* w, Qt::Key k) { QTest::keyClick(w, k); }
-    static void Press(QPushButton* b) {
-        b->setFocus();
-        QTest::keyClick(b, Qt::Key_Return);
-    }
+    static void Press(QPushButton* b) { PressOn(b, Qt::Key_Return); }
     static void Type(QLineEdit* e, const QString& text) {
         e->setFocus();
         e->selectAll();
@@ -51,7 +48,7 @@ TEST_F(NewcomerScreens, ClerkEntersPaymentDatesAndCorrectsThemByKeyboard) {
     EXPECT_EQ(f.Grid1->textMatrix(1, 1) + u'|' + f.Grid1->textMatrix(1, 3) + u'|' + f.Grid1->textMatrix(1, 6),
               "长江路8号101室|01 住宅|3000.00");
     EXPECT_EQ(f.stripRow(), 1);
-    EXPECT_TRUE(f.MaskedEdit1->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.MaskedEdit1));
     EXPECT_EQ(f.Text1[3]->text(), "张三");
     TypeText(f.MaskedEdit1, "2024/03/15");
     Key(f.MaskedEdit1, Qt::Key_Return);
@@ -77,7 +74,7 @@ TEST_F(NewcomerScreens, ClerkEntersPaymentDatesAndCorrectsThemByKeyboard) {
     // 查询修正: the range, the question before a paid row is taken, and the strip writes
     // into the row it shows.
     f.Option5->click();
-    EXPECT_TRUE(f.Text1[0]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.Text1[0]));
     Type(f.Text1[0], "2024/03/01");
     Key(f.Text1[0], Qt::Key_Return);
     Type(f.Text1[1], "2024/03/31");
@@ -121,7 +118,7 @@ TEST_F(NewcomerScreens, ClerkEntersPaymentDatesAndCorrectsThemByKeyboard) {
     Press(f.Command3);
     ASSERT_TRUE(f.Picture1->isVisible());
     Key(f.Check1, Qt::Key_Space);
-    EXPECT_TRUE(f.MaskedEdit2[0]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.MaskedEdit2[0]));
     TypeText(f.MaskedEdit2[0], "20240301");
     TypeText(f.MaskedEdit2[1], "20240331");
     f.Option1->setFocus();
@@ -187,15 +184,15 @@ TEST_F(NewcomerScreens, SummaryAndCorrectedSheetByKeyboard) {
     Key(f.Combo1, Qt::Key_Down);
     ASSERT_EQ(f.List1->count(), 2);
     EXPECT_EQ(f.Grid1->rows(), 20);
-    EXPECT_TRUE(f.MaskedEdit1[0]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.MaskedEdit1[0]));
     TypeText(f.MaskedEdit1[0], "2024030");
     Press(f.Command1);
     EXPECT_EQ(ui.lastText(), "非法日期");
-    EXPECT_TRUE(f.MaskedEdit1[0]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.MaskedEdit1[0]));
     f.MaskedEdit1[0]->selectAll();
     TypeText(f.MaskedEdit1[0], "20240301");
     Key(f.MaskedEdit1[0], Qt::Key_Return);
-    EXPECT_TRUE(f.MaskedEdit1[1]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.MaskedEdit1[1]));
     TypeText(f.MaskedEdit1[1], "20240331");
     Press(f.Command1);
     EXPECT_EQ(f.TongJiHangShu, 3);
@@ -220,7 +217,7 @@ TEST_F(NewcomerScreens, SummaryAndCorrectedSheetByKeyboard) {
     TypeText(f.MaskEdBox1[0], "20240301");
     Press(f.Command4);
     EXPECT_EQ(ui.lastText(), "日期非法");
-    EXPECT_TRUE(f.MaskEdBox1[1]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.MaskEdBox1[1]));
     TypeText(f.MaskEdBox1[1], "20240331");
     Press(f.Command4);
     EXPECT_EQ(f.ZHB_HangShu, 3);

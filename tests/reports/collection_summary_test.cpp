@@ -223,12 +223,12 @@ TEST_F(CollectionSummaryTest, TheScreenRunsAndOpensARowIntoItsDetail) {
     // receipt lines.
     g.setRow(2);
     g.setFocus();
-    PressKey(Qt::Key_Return);
+    PressKey(&g, Qt::Key_Return);
     ASSERT_TRUE(f.detailShown());
     FlexGrid& d = *f.MSFlexGrid2;
     ASSERT_EQ(d.rows(), 1 + 2 + 1);
     EXPECT_EQ(d.textMatrix(3, 6), "220.00");
-    EXPECT_EQ(QApplication::focusWidget(), f.Command3);
+    EXPECT_TRUE(FocusComesTo(f.Command3));
 
     f.Command4->click();
     auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
@@ -240,8 +240,7 @@ TEST_F(CollectionSummaryTest, TheScreenRunsAndOpensARowIntoItsDetail) {
     EXPECT_FALSE(f.detailShown());
 
     // The payments' row lists its two payments.
-    QApplication::setActiveWindow(&f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(ActivateWindow(&f));
     g.setRow(3);
     f.Command2_Click();
     ASSERT_TRUE(f.detailShown());
@@ -264,7 +263,7 @@ TEST_F(CollectionSummaryTest, TheScreenRunsAndOpensARowIntoItsDetail) {
     QApplication::setActiveWindow(&f);
     f.DTPicker2->setFocus();
     f.DTPicker2->setCurrentSection(QDateTimeEdit::DaySection);
-    PressKey(Qt::Key_Down);
+    PressKey(f.DTPicker2, Qt::Key_Down);
     ASSERT_EQ(f.DTPicker2->date(), QDate(2024, 1, 30));
     EXPECT_EQ(g.rows(), 1);
     EXPECT_FALSE(f.lastRun().has_value());

@@ -184,8 +184,7 @@ TEST_F(DailyCollectionTest, TheScreenRunsPrintsAndExportsWhatTheRunTook) {
     SetFixedClock(QDateTime(QDate(2024, 1, 31), QTime(9, 0)));
     frm收款日报表 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.Combo1->count(), 2);  // the two offices of D01
     EXPECT_EQ(f.Combo1->currentIndex(), -1);
     EXPECT_EQ(f.Combo3->count(), 3);  // 选择全部, 张明, 李丽
@@ -198,7 +197,7 @@ TEST_F(DailyCollectionTest, TheScreenRunsPrintsAndExportsWhatTheRunTook) {
     EXPECT_EQ(ReportRunner::runsStarted(), runs);
     ui.clear();
     f.Combo1->setFocus();
-    PressKey(Qt::Key_Down);
+    PressKey(f.Combo1, Qt::Key_Down);
     EXPECT_EQ(f.Combo1->currentText(), "01 东城管理处");
     f.DTPicker1->setDate(QDate(2024, 2, 1));
     f.Command1[0]->click();
@@ -217,11 +216,11 @@ TEST_F(DailyCollectionTest, TheScreenRunsPrintsAndExportsWhatTheRunTook) {
     EXPECT_EQ(daily->child(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(FindNodeByKey(f.TreeView1, "X02")->checkState(0), Qt::Unchecked);
     TabTo(f.Check2);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check2, Qt::Key_Space);
     EXPECT_EQ(FindNodeByKey(f.TreeView1, "X02")->checkState(0), Qt::Checked);
     ui.clear();
     TabTo(f.Command1[0]);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command1[0], Qt::Key_Return);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     const FlexGrid& g = *f.MSFlexGrid1;
     ASSERT_EQ(g.rows(), 1 + 9 + 1);
@@ -243,14 +242,14 @@ TEST_F(DailyCollectionTest, TheScreenRunsPrintsAndExportsWhatTheRunTook) {
     // export names the boxes' office and days over an empty list.
     f.DTPicker2->setFocus();
     f.DTPicker2->setCurrentSection(QDateTimeEdit::DaySection);
-    PressKey(Qt::Key_Down);
+    PressKey(f.DTPicker2, Qt::Key_Down);
     ASSERT_EQ(f.DTPicker2->date(), QDate(2024, 1, 30));
     EXPECT_EQ(g.rows(), 1);
     EXPECT_FALSE(f.lastRun().has_value());
     f.Command1[0]->click();
     ASSERT_GT(g.rows(), 1);
     f.Combo1->setFocus();
-    PressKey(Qt::Key_Down);
+    PressKey(f.Combo1, Qt::Key_Down);
     ASSERT_EQ(f.Combo1->currentIndex(), 1);
     EXPECT_EQ(g.rows(), 1);
     f.Command1[1]->click();

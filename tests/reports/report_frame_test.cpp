@@ -1,4 +1,9 @@
 #include "common/flex_grid.h"
+#include "common/session.h"
+#include "reports/arrears/item_statistics_form.h"
+#include "reports/arrears/yearly_receipts_form.h"
+#include "reports/monthly/graded_monthly_form.h"
+#include "reports/monthly/monthly_form.h"
 #include "reports/frame/report_frame.h"
 #include "reports/frame/report_lists.h"
 #include "reports/frame/report_runner.h"
@@ -7,18 +12,21 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRect>
 #include <QSemaphore>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include "support/wait.h"
+#include "support/keys.h"
 
 TEST(ReportFilterRules, AllMeansNoConditionAndAnEmptyChoiceMatchesNothing) {
     struct Case {
@@ -152,12 +160,11 @@ TEST_F(ReportRunnerTest, AnErrorOfTheWorkReachesTheCaller) {
 // While a statement runs: the run button is off, the focus waits on the stop button, a
 // second run is refused, and the stop button interrupts the statement itself.
 TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRunIsRefused) {
-    QApplication::setActiveWindow(screen);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(screen));
     runButton->setFocus();
     bool sawLocked = false, secondRefused = false;
     QTimer::singleShot(300, screen, [&] {
-        sawLocked = !runButton->isEnabled() && stopButton->isEnabled() && stopButton->hasFocus() && runner->running();
+        sawLocked = !runButton->isEnabled() && stopButton->isEnabled() && screen->focusWidget() == stopButton && runner->running();
         secondRefused = !runner->start<int>(
             db(), [](Db&, ReportProgress&) { return 1; }, [](int&&) {}, {});
         stopButton->click();
@@ -171,7 +178,7 @@ TEST_F(ReportRunnerTest, TheStopButtonInterruptsTheRunningStatementAndASecondRun
     EXPECT_TRUE(secondRefused);
     EXPECT_EQ(statuses.value(statuses.size() - 1), "统计已停止");
     EXPECT_TRUE(runButton->isEnabled());
-    EXPECT_TRUE(runButton->hasFocus());
+    EXPECT_TRUE(FocusComesTo(runButton));
 }
 
 TEST_F(ReportRunnerTest, ClosingTheScreenStopsTheRunAndClosesItAfterwards) {
@@ -325,3 +332,38 @@ TEST(ReportTableShown, MarksAndMergesAreReadFromTheTable) {
     EXPECT_FALSE(grid.cellBackColor(1, 2).isValid());
 }
 }  // namespace
+
+// The report screens' status bars name the login's department and post, or show nothing where
+// the login has no names: never the bare words "部门" and "岗位".
+TEST_F(DbTest, TheStatusBarsNameTheLoginsDepartmentAndPost) {
+    using Make = std::function<QWidget*(Db&)>;
+    const std::pair<const char*, Make> screens[] = {
+        {"综合月报表B", [](Db& d) { return new frm综合月报表(d, MonthlyEditionKind::B); }},
+        {"综合月报表C", [](Db& d) { return new frm综合月报表(d, MonthlyEditionKind::C); }},
+        {"分等综合月报表", [](Db& d) { return new frm分等综合月报表(d); }},
+        {"项目溢收统计", [](Db& d) { return new frm项目溢收统计(d); }},
+        {"项目实收年度汇总统计", [](Db& d) { return new frm项目实收年度汇总统计(d); }},
+    };
+    const auto panelTexts = [](QWidget* screen) {
+        QStringList out;
+        for (QLabel* l : screen->findChild<QStatusBar*>(QStringLiteral("StatusBar1"))->findChildren<QLabel*>())
+            out << l->text().trimmed();
+        return out;
+    };
+    for (const bool named : {true, false}) {
+        PostRecord login{.userCode = "1001", .userName = "张明", .deptCode = "D01", .postCode = "P01"};
+        if (named) {
+            login.deptName = "东城物业部";
+            login.postName = "收费员";
+        }
+        SetLoginRecord(login);
+        for (const auto& [caption, make] : screens) {
+            SCOPED_TRACE(std::string(caption) + (named ? "" : ", a login without names"));
+            std::unique_ptr<QWidget> screen(make(db()));
+            const QStringList texts = panelTexts(screen.get());
+            EXPECT_EQ(texts.contains("东城物业部"), named) << texts.join(u'|').toStdString();
+            EXPECT_EQ(texts.contains("收费员"), named) << texts.join(u'|').toStdString();
+            if (!named) EXPECT_FALSE(texts.contains("部门") || texts.contains("岗位")) << texts.join(u'|').toStdString();
+        }
+    }
+}

@@ -53,8 +53,7 @@ protected:
 TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     frm欠收与溢收汇总 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));  // the keys below go to the widget with the focus
+    ASSERT_TRUE(ActivateWindow(&f));  // the keys below go to the widget with the focus
     ASSERT_EQ(f.Combo1->count(), 1);  // 北城 belongs to D02
     EXPECT_EQ(f.Text1->text(), "201806");
     EXPECT_EQ(f.Text2->text(), "2018/06/20");
@@ -69,18 +68,13 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_EQ(f.List1->item(0)->text(), "长江路1号");
     f.Check1->click();
     f.Check4->click();
-    f.Text2->setText("2018/06/15");
+    f.Text2->setDate(QDate(2018, 6, 15));
 
     // No nature ticked: No leaves the grid as it was.
     ui.answers = {MsgResult::No};
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "未选择房屋性质,是否忽略房屋性质？");
     EXPECT_EQ(f.Grid1->rows(), 2);
-    // An empty cut-off day is refused, not read as 1900-01-01.
-    f.Text2->clear();
-    f.Command1->click();
-    EXPECT_EQ(ui.lastText(), "请输入收款截止日期！");
-    f.Text2->setText("2018/06/15");
     // The range is checked only where it is used.
     f.Text3->setText("201809");
     ui.clear();
@@ -113,7 +107,7 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_FALSE(f.Command9->isVisible());
     f.Grid4_Click(1, kArrearsNote);
     ASSERT_TRUE(f.Command9->isVisible());
-    f.Text2->setText("2018/06/17");  // changed after the run: the months keep the run's day
+    f.Text2->setDate(QDate(2018, 6, 17));  // changed after the run: the months keep the run's day
     s.setRow(1);
     const int runs = ReportRunner::runsStarted();
     f.Command9->click();
@@ -122,8 +116,8 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     ASSERT_EQ(f.Grid3->rows(), 1 + 6 + 1);
     EXPECT_EQ(f.Grid3->textMatrix(7, 3), "550.00");
     EXPECT_EQ(CutTexts(*f.Grid3), QStringList{});
-    EXPECT_EQ(QApplication::focusWidget(), f.Command8);
-    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(FocusComesTo(f.Command8));
+    PressKey(f.Command8, Qt::Key_Return);
     EXPECT_TRUE(f.subtotalsShown());
 
     // Exports follow the view shown.
@@ -149,13 +143,16 @@ TEST_F(ArrearsScreensTest, TheArrearsListItsSubtotalsMonthsAndOverpayment) {
     EXPECT_FALSE(f.subtotalsShown());
     g.setRow(2);
     g.setFocus();
-    PressKey(Qt::Key_Return);
+    PressKey(&g, Qt::Key_Return);
     ASSERT_TRUE(f.monthsShown());
     EXPECT_EQ(f.Grid3->textMatrix(1, 2), "201705");
 
-    // The overpayment tab.
+    // The overpayment tab, with its own buildings at the left.
+    EXPECT_TRUE(f.List1->isVisible());
     f.SSTab1->setCurrentIndex(1);
-    f.Text2->setText("2018/06/15");
+    EXPECT_TRUE(f.List2->isVisible());
+    EXPECT_FALSE(f.List1->isVisible());
+    f.Text2->setDate(QDate(2018, 6, 15));
     f.Check2->click();
     ui.clear();
     f.Command3->click();
@@ -190,7 +187,7 @@ TEST_F(ArrearsScreensTest, AnotherOfficeClearsTheArrearsAndOverpayment) {
     f.Check1->click();
     f.Check2->click();
     f.Check4->click();
-    f.Text2->setText("2018/06/15");
+    f.Text2->setDate(QDate(2018, 6, 15));
     ui.answers = {MsgResult::Yes, MsgResult::Yes};
     f.Command1->click();
     ASSERT_EQ(f.Grid1->rows(), 1 + 3 + 1);

@@ -12,7 +12,9 @@
 #include "reports/arrears/refund_statistics_form.h"
 #include "reports/frame/register.h"
 #include "reports/arrears/yearly_receipts_form.h"
+#include "support/keys.h"
 #include "support/widgets.h"
+#include "support/keys.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,15 +132,14 @@ TEST_F(CollectionScreensTest, TheRefundScreenChecksItsDatesAndListsTheRefunds) {
     EXPECT_EQ(f.Combo2->currentText(), "全部项目（默认）");
     EXPECT_EQ(f.Text1[0]->text(), "2018/06/20");
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "请选择管理处");
     f.Combo1->setCurrentIndex(0);
     f.Text1[0]->setText("2018/02/30");
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "非法日期");
-    EXPECT_EQ(QApplication::focusWidget(), f.Text1[0]);
+    EXPECT_TRUE(FocusComesTo(f.Text1[0]));
     f.Text1[0]->setText("2018-6-1");
     f.Text1[1]->setText("2018/06/30");
     ui.clear();
@@ -306,6 +307,53 @@ TEST_F(CollectionScreensTest, TheYearlyReceiptsOpenAnOfficeAndYearIntoItsHouseho
     EXPECT_EQ(g.rows(), 1);
     EXPECT_EQ(f.MSFlexGrid2->rows(), 1);
     EXPECT_FALSE(f.lastRun().has_value());
+}
+
+// Whole dates typed into the two boxes after a click on their years: each change clears the
+// summary, and the focus stays in the box, so the run counts the range typed.
+TEST_F(CollectionScreensTest, TheYearlyReceiptsCountTheDatesTypedWhole) {
+    gAllOffices = true;
+    frm项目实收年度汇总统计 f(db());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.Check1->click();
+    f.Check2->click();
+    f.DTPicker1->setDate(QDate(2017, 12, 18));
+    f.DTPicker2->setDate(QDate(2017, 12, 18));
+    const auto typeInto = [](QDateTimeEdit* box, const QString& date) {
+        ClickIntoDateBox(box, 1);
+        for (const QChar c : date) {
+            ASSERT_EQ(box->window()->focusWidget(), box) << "the focus left before " << QString(c).toStdString();
+            TypeText(box, QString(c));
+        }
+    };
+    typeInto(f.DTPicker1, "20180601");
+    typeInto(f.DTPicker2, "2018-06-15");
+    EXPECT_EQ(f.DTPicker1->date().toString(Qt::ISODate), "2018-06-01");
+    EXPECT_EQ(f.DTPicker2->date().toString(Qt::ISODate), "2018-06-15");
+    ui.clear();
+    f.Command1->click();
+    ASSERT_TRUE(WaitFor([&] { return !f.runner()->running(); }));
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    ASSERT_TRUE(f.lastRun().has_value());
+    EXPECT_EQ(f.lastRun()->dates.text(QString()).toStdString(), "2018年06月01日至2018年06月15日");
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 5), "425.00");
+}
+
+// A run that finds nothing, or is refused, leaves no "请稍候" behind.
+TEST_F(CollectionScreensTest, TheYearlyReceiptsClearTheirWaitingWords) {
+    gAllOffices = true;
+    frm项目实收年度汇总统计 f(db());
+    f.show();
+    f.Command1->click();
+    EXPECT_EQ(ui.lastText(), "您没有选择管理项目，无法进行统计！");
+    EXPECT_EQ(f.StatusPanel[4]->text().toStdString(), "");
+    f.Check1->click();
+    f.Check2->click();
+    f.Command1->click();  // today's collections: none
+    ASSERT_TRUE(WaitFor([&] { return !f.runner()->running(); }));
+    EXPECT_EQ(ui.lastText(), "未找到相应记录，无法统计！");
+    EXPECT_EQ(f.StatusPanel[4]->text().toStdString(), "");
 }
 
 TEST_F(CollectionScreensTest, TheMenuEntriesOpenTheScreens) {

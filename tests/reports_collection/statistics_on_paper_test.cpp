@@ -4,11 +4,13 @@
 #include "common/schema.h"
 #include "common/session.h"
 #include "reports/collection/collection_status_form.h"
+#include "reports/arrears/arrears_form.h"
 #include "reports/arrears/yearly_receipts_form.h"
 #include "reports/collection/daily_collection_form.h"
 #include "reports/frame/report_runner.h"
 #include "reports/monthly/monthly_form.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
 #include "support/main_window_size.h"
 #include "support/pdf_words.h"
 #include "support/print_checks.h"
@@ -158,4 +160,63 @@ TEST_F(StatisticsOnPaper, TheYearlySummarysButtonLeavesEveryAmountReadable) {
             EXPECT_LE(f->Command4->geometry().right(), cell.right() - g.fontMetrics().horizontalAdvance(g.textMatrix(r, c)))
                 << r << ' ' << c << ' ' << g.textMatrix(r, c).toStdString();
         }
+}
+
+// On every drillable amount of the monthly report the "…" button stands left of the amount's
+// first digit: the whole amount reads beside it.
+TEST_F(StatisticsOnPaper, TheMonthlyReportsButtonLeavesEveryAmountReadable) {
+    gAllOffices = true;
+    auto* f = new frm综合月报表(db(), MonthlyEditionKind::B);
+    const auto window = ShowAtMainWindowSize(f);
+    for (QCheckBox* all : {f->Check3, f->Check6, f->Check7}) all->click();
+    f->Text1->setText("202512");
+    ui.clear();
+    f->Command1->click();
+    ASSERT_TRUE(WaitFor([&] { return !f->runner()->running(); }));
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    FlexGrid& g = *f->MSFlexGrid1;
+    ASSERT_GT(g.rows(), 4);
+    int shown = 0;
+    for (int r = 3; r < g.rows() - 1; ++r)
+        for (int c = 2; c < g.cols(); ++c) {
+            f->MSFlexGrid1_Click(r, c);
+            if (!f->Command10->isVisible()) continue;
+            ++shown;
+            const QRect cell = g.visualRect(g.model()->index(r - g.fixedRows(), c));
+            const QRect button = f->Command10->geometry();
+            EXPECT_TRUE(cell.contains(button)) << r << ' ' << c;
+            EXPECT_LE(button.right(), cell.right() - g.fontMetrics().horizontalAdvance(g.textMatrix(r, c)))
+                << r << ' ' << c << ' ' << g.textMatrix(r, c).toStdString();
+        }
+    EXPECT_GT(shown, 0);
+}
+
+// The arrears list at the main window's default size: its cut-off day typed after a click on the
+// year, every column of the list within the window, and the day printed as a date.
+TEST_F(StatisticsOnPaper, TheArrearsListFitsTheWindowAndPrintsItsCutoffDay) {
+    auto* f = new frm欠收与溢收汇总(db());
+    const auto window = ShowAtMainWindowSize(f);
+    EXPECT_EQ(WidgetsOutsideScreen(f), QStringList{});
+    f->Combo1->setCurrentIndex(f->Combo1->findText("01 东城管理处"));
+    ASSERT_GE(f->Combo1->currentIndex(), 0);
+    f->Combo1_Click();
+    for (QCheckBox* all : {f->Check1, f->Check4, f->Check3}) all->click();
+    auto* cutoff = f->findChild<QWidget*>("Text2");
+    ASSERT_TRUE(cutoff);
+    ClickIntoDateBox(cutoff, 1);
+    TypeText(cutoff, "20251231");
+    ui.clear();
+    f->Command1->click();
+    ASSERT_TRUE(WaitFor([&] { return !f->runner()->running(); }));
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    ASSERT_TRUE(f->lastArrearsRun().has_value());
+    EXPECT_EQ(f->lastArrearsRun()->cutoff.toString(Qt::ISODate), "2025-12-31");
+    FlexGrid& g = *f->Grid1;
+    ASSERT_GT(g.rows(), 10);
+    for (int c = 0; c < g.cols(); ++c)
+        if (g.columnWidth(c) > 0)
+            EXPECT_LE(g.columnViewportPosition(c) + g.columnWidth(c), g.viewport()->width()) << g.textMatrix(0, c).toStdString();
+    f->Command2->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("收款截止日期：2025/12/31")) << PdfText(ui.printedPdfs[0]).toStdString();
 }

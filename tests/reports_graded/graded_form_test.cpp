@@ -33,8 +33,7 @@ protected:
 TEST_F(GradedScreenTest, AClerkRunsTheReportByKeyboard) {
     frm分等综合月报表 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     // Opened: offices of the user's department with 商用物业 0, current 日常收费 items, the
     // current month, the three header rows alone, no nature ticked.
     ASSERT_EQ(f.Combo1->count(), 1);
@@ -52,14 +51,14 @@ TEST_F(GradedScreenTest, AClerkRunsTheReportByKeyboard) {
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "请确定小区（项目）");
     f.Combo1->setFocus();
-    PressKey(Qt::Key_Down);
+    PressKey(f.Combo1, Qt::Key_Down);
     TabTo(f.Combo2);
-    PressKey(Qt::Key_Down);
+    PressKey(f.Combo2, Qt::Key_Down);
     EXPECT_EQ(f.Combo2->currentText(), "01 物业管理费");
     ui.clear();
     TabTo(f.Command1);
     const int runs = ReportRunner::runsStarted();
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command1, Qt::Key_Return);
     // The natures are asked for before anything runs: no rows, no "统计完成".
     EXPECT_EQ(ui.lastText(), "请确定房屋性质!");
     EXPECT_EQ(ui.messages.size(), 1);
@@ -69,12 +68,12 @@ TEST_F(GradedScreenTest, AClerkRunsTheReportByKeyboard) {
 
     // The nature panel: shown over the bar, 全部 ticks every nature, the ticks survive hiding.
     TabTo(f.Command2);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Command2, Qt::Key_Space);
     EXPECT_TRUE(f.Frame6->isVisible());
     EXPECT_EQ(f.Command2->text(), "隐藏房屋性质");
     EXPECT_LE(f.Frame6->geometry().bottom(), f.Picture4->geometry().top());
     TabTo(f.Check7);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check7, Qt::Key_Space);
     EXPECT_EQ(f.List2->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(f.List2->item(1)->checkState(), Qt::Checked);
     f.Check7->click();
@@ -88,7 +87,7 @@ TEST_F(GradedScreenTest, AClerkRunsTheReportByKeyboard) {
 
     ui.clear();
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command1, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计");
     const FlexGrid& g = *f.MSFlexGrid1;
     ASSERT_EQ(g.rows(), 3 + 4);

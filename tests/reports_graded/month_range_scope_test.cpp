@@ -230,9 +230,9 @@ protected:
     // Chooses the item, the nature and the months as a clerk would.
     static void chooseItemNatureMonths(Frm月报表& f) {
         TabTo(f.List2);
-        PressKey(Qt::Key_Space);
+        PressKey(f.List2, Qt::Key_Space);
         TabTo(f.List3);
-        PressKey(Qt::Key_Space);  // 01 物业管理费
+        PressKey(f.List3, Qt::Key_Space);  // 01 物业管理费
         TabTo(f.txtNY[0]);
         f.txtNY[0]->clear();
         TypeText(f.txtNY[0], "202502");
@@ -294,8 +294,7 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     RegisterExportScreens();
     Frm月报表 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.STab->currentIndex(), 0);
     EXPECT_EQ(f.cbo小区[0]->count(), 2);
 
@@ -306,13 +305,13 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     EXPECT_TRUE(f.StatusPanel[1]->text().isEmpty());
 
     TabTo(f.cbo小区[0]);
-    PressKey(Qt::Key_Down);
+    PressKey(f.cbo小区[0], Qt::Key_Down);
     EXPECT_EQ(f.cbo小区[0]->currentText(), "01 东城管理处");
     TabTo(f.cbo楼);
-    PressKey(Qt::Key_Down);
+    PressKey(f.cbo楼, Qt::Key_Down);
     EXPECT_EQ(f.cbo楼->currentText(), "长江路10号");
     TabTo(f.lst单元);
-    PressKey(Qt::Key_Space);  // "(所有)"
+    PressKey(f.lst单元, Qt::Key_Space);  // "(所有)"
     EXPECT_EQ(selected(f.lst单元).size(), 4);
 
     ui.clear();
@@ -322,7 +321,7 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     chooseItemNatureMonths(f);
     ui.clear();
     TabTo(f.cmd统计);
-    PressKey(Qt::Key_Return);
+    PressKey(f.cmd统计, Qt::Key_Return);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     EXPECT_EQ(f.txtNY[0]->text(), "202411");  // the range put in order
     const FlexGrid& g = *f.Grd单元;
@@ -371,10 +370,9 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     delete dlg;
 
     // Another building by the arrow key: the units of the building before are cleared.
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     TabTo(f.cbo楼);
-    PressKey(Qt::Key_Down);
+    PressKey(f.cbo楼, Qt::Key_Down);
     ASSERT_EQ(f.cbo楼->currentText(), "长江路12号");
     EXPECT_EQ(g.rows(), 1);
 }
@@ -384,8 +382,7 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
 TEST_F(MonthRangeScreenTest, TheBuildingTabRuns) {
     Frm月报表 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     f.STab->setCurrentIndex(1);
     chooseItemNatureMonths(f);
     ui.clear();
@@ -394,10 +391,10 @@ TEST_F(MonthRangeScreenTest, TheBuildingTabRuns) {
     EXPECT_EQ(ui.messages.last().title, "月报表");
 
     TabTo(f.cbo小区[1]);
-    PressKey(Qt::Key_Down);
+    PressKey(f.cbo小区[1], Qt::Key_Down);
     ASSERT_EQ(f.lst楼->count(), 3);
     TabTo(f.lst楼);
-    PressKey(Qt::Key_Space);
+    PressKey(f.lst楼, Qt::Key_Space);
     EXPECT_EQ(selected(f.lst楼), QStringList({"(所有)", "长江路10号", "长江路12号"}));
     ui.clear();
     f.cmd统计->click();

@@ -107,8 +107,7 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     SetFixedClock(QDateTime(QDate(2025, 1, 20), QTime(9, 0)));
     Frm月报表 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.List1->count(), 2);
     EXPECT_EQ(f.List3->item(0)->text(), "01 物业管理费");
     EXPECT_EQ(f.txtNY[0]->text(), "202501");
@@ -120,7 +119,7 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     f.cmd统计->click();
     EXPECT_EQ(ui.lastText(), "非法年月设置");
     EXPECT_EQ(ui.messages.last().title, "月报表");
-    EXPECT_TRUE(f.txtNY[0]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.txtNY[0]));
     f.txtNY[0]->clear();
     TypeText(f.txtNY[0], "202501");
     f.txtNY[1]->clear();
@@ -139,17 +138,17 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     EXPECT_EQ(ui.lastText(), "请选定房屋性质");
     // The clerk chooses by keyboard: Space chooses the current entry of a list.
     f.List1->setFocus();
-    PressKey(Qt::Key_Space);
-    PressKey(Qt::Key_Down);
-    PressKey(Qt::Key_Space);
+    PressKey(f.List1, Qt::Key_Space);
+    PressKey(f.List1, Qt::Key_Down);
+    PressKey(f.List1, Qt::Key_Space);
     TabTo(f.List2);
-    PressKey(Qt::Key_Space);
+    PressKey(f.List2, Qt::Key_Space);
     TabTo(f.List3);
-    PressKey(Qt::Key_Space);
+    PressKey(f.List3, Qt::Key_Space);
     EXPECT_TRUE(f.List3->item(0)->isSelected());
     ui.clear();
     TabTo(f.cmd统计);
-    PressKey(Qt::Key_Return);
+    PressKey(f.cmd统计, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计");
     const FlexGrid& g = *f.MSFlexGrid1;
     ASSERT_EQ(g.rows(), 1 + 4);

@@ -133,8 +133,7 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     SetFixedClock(QDateTime(QDate(2024, 12, 15), QTime(9, 0)));
     frm考核统计 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.Text1->text(), "202412");
     ASSERT_EQ(f.Combo1->count(), 1);  // the user's own department only
     EXPECT_EQ(f.Combo1->itemData(0).toString(), "D01");
@@ -160,7 +159,7 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
         ui.clear();
         f.Command1->click();
         EXPECT_EQ(ui.lastText(), "年月非法") << bad;
-        EXPECT_TRUE(f.Text1->hasFocus());
+        EXPECT_TRUE(FocusComesTo(f.Text1));
     }
     f.Text1->setText("202412");
     f.LabelAdvanceGrid();
@@ -169,12 +168,12 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     EXPECT_EQ(ui.lastText(), "请选择收费项目！");
 
     TabTo(f.Check3);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check3, Qt::Key_Space);
     EXPECT_EQ(f.Combo2->item(2)->checkState(), Qt::Checked);
     f.Combo2->item(2)->setCheckState(Qt::Unchecked);
     ui.clear();
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command1, Qt::Key_Return);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.lastText(), "以下应收年月不在统计表的年月中，未计入：2024051");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(15, 14), "230.00");

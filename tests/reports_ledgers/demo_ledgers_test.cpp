@@ -86,16 +86,14 @@ protected:
     Form* open(const char* name) {
         auto* f = dynamic_cast<Form*>(ShowScreen(QString::fromUtf8(name)));
         if (!f) return nullptr;
-        QApplication::setActiveWindow(f);
-        f->activateWindow();
-        if (!QTest::qWaitForWindowActive(f, kEventWaitMs)) return nullptr;
+        if (!ActivateWindow(f)) return nullptr;
         return f;
     }
     // Tabs to the tree, goes to its first node and ticks it with the space bar.
     static void TickFirstNode(QTreeWidget* tree) {
         TabTo(tree);
-        PressKey(Qt::Key_Home);
-        PressKey(Qt::Key_Space);
+        PressKey(tree, Qt::Key_Home);
+        PressKey(tree, Qt::Key_Space);
     }
     static QString CurrentKey(QTreeWidget* tree) {
         return tree->currentItem() ? tree->currentItem()->data(0, Qt::UserRole).toString() : QString();
@@ -103,7 +101,7 @@ protected:
     qint64 count(const QString& sql, const QVariantList& params = {}) { return db().scalar(sql, params).toLongLong(); }
     void press(QWidget* button) {
         TabTo(button);
-        PressKey(Qt::Key_Return);
+        PressKey(button, Qt::Key_Return);
     }
 };
 
@@ -123,13 +121,13 @@ TEST_F(DemoLedgerScreens, PropertySummaryAndVacantRooms) {
     EXPECT_EQ(g.textMatrix(g.rows() - 1, 2), QString::number(rooms));
     press(summary->Command3);
     ASSERT_EQ(ui.printedPdfs.size(), 1);
-    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("统计截止日期:2025/12/31"));
+    EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("统计范围:至2025/12/31"));
     summary->close();
 
     auto* vacant = open<frm空房情况统计>("frm空房情况统计");
     ASSERT_NE(vacant, nullptr);
     TabTo(vacant->Check1);
-    PressKey(Qt::Key_Space);
+    PressKey(vacant->Check1, Qt::Key_Space);
     ui.clear();
     press(vacant->Command2);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
@@ -156,13 +154,13 @@ TEST_F(DemoLedgerScreens, RoomAndResidentLedgers) {
     auto* ledger = open<frm楼室台帐>("frm楼室台帐");
     ASSERT_NE(ledger, nullptr);
     TabTo(ledger->TreeView1);
-    PressKey(Qt::Key_Home);
-    PressKey(Qt::Key_Right);  // opens the office
+    PressKey(ledger->TreeView1, Qt::Key_Home);
+    PressKey(ledger->TreeView1, Qt::Key_Right);  // opens the office
     const QString buildingKey = QStringLiteral("L%1*02").arg(building), roomKey = QStringLiteral("S%1").arg(room);
-    for (int i = 0; i < 10 && CurrentKey(ledger->TreeView1) != buildingKey; ++i) PressKey(Qt::Key_Down);
+    for (int i = 0; i < 10 && CurrentKey(ledger->TreeView1) != buildingKey; ++i) PressKey(ledger->TreeView1, Qt::Key_Down);
     ASSERT_EQ(CurrentKey(ledger->TreeView1), buildingKey);
-    PressKey(Qt::Key_Right);
-    for (int i = 0; i < 40 && CurrentKey(ledger->TreeView1) != roomKey; ++i) PressKey(Qt::Key_Down);
+    PressKey(ledger->TreeView1, Qt::Key_Right);
+    for (int i = 0; i < 40 && CurrentKey(ledger->TreeView1) != roomKey; ++i) PressKey(ledger->TreeView1, Qt::Key_Down);
     ASSERT_EQ(CurrentKey(ledger->TreeView1), roomKey);
     const FlexGrid& g = *ledger->Grid2;
     ASSERT_EQ(g.rows(), 2 + std::max<qint64>(2, moves));
@@ -181,7 +179,7 @@ TEST_F(DemoLedgerScreens, RoomAndResidentLedgers) {
     ASSERT_NE(residents, nullptr);
     ASSERT_EQ(residents->TreeView1->topLevelItemCount(), 1);
     TabTo(residents->Check4);
-    PressKey(Qt::Key_Space);
+    PressKey(residents->Check4, Qt::Key_Space);
     ui.clear();
     const qsizetype printed = ui.printedPdfs.size();
     press(residents->Command3);
@@ -200,9 +198,9 @@ TEST_F(DemoLedgerScreens, SignoffAndReductionStatistics) {
     ASSERT_NE(signoff, nullptr);
     ASSERT_EQ(signoff->List1->count(), 1);
     TabTo(signoff->Check1);
-    PressKey(Qt::Key_Space);
+    PressKey(signoff->Check1, Qt::Key_Space);
     TabTo(signoff->Check2);
-    PressKey(Qt::Key_Space);
+    PressKey(signoff->Check2, Qt::Key_Space);
     TabTo(signoff->DTPicker1);
     TypeText(signoff->DTPicker1, "20250501");
     TabTo(signoff->DTPicker2);
@@ -223,7 +221,7 @@ TEST_F(DemoLedgerScreens, SignoffAndReductionStatistics) {
     auto* reductions = open<frmrpt减免情况统计>("frmrpt减免情况统计");
     ASSERT_NE(reductions, nullptr);
     TabTo(reductions->Check2);
-    PressKey(Qt::Key_Space);
+    PressKey(reductions->Check2, Qt::Key_Space);
     ASSERT_GT(reductions->TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(reductions->TreeView1->topLevelItem(0)->checkState(0), Qt::Checked);
     for (QPushButton* b : {reductions->Command1, reductions->Command2, reductions->Command3}) press(b);
@@ -236,12 +234,12 @@ TEST_F(DemoLedgerScreens, CollectionAssessmentOfTheYear) {
     auto* f = open<frm考核统计>("frm考核统计");
     ASSERT_NE(f, nullptr);
     TabTo(f->Combo1);
-    for (int i = 0; i < 5 && f->Combo1->currentData().toString() != "D02"; ++i) PressKey(Qt::Key_Down);
+    for (int i = 0; i < 5 && f->Combo1->currentData().toString() != "D02"; ++i) PressKey(f->Combo1, Qt::Key_Down);
     ASSERT_EQ(f->Combo1->currentData().toString(), "D02");
     TabTo(f->Check3);
-    PressKey(Qt::Key_Space);
+    PressKey(f->Check3, Qt::Key_Space);
     TabTo(f->Text1);
-    PressKey(Qt::Key_A, Qt::ControlModifier);
+    PressKey(f->Text1, Qt::Key_A, Qt::ControlModifier);
     TypeText(f->Text1, "202512");
     ui.clear();
     press(f->Command1);
@@ -258,7 +256,7 @@ TEST_F(DemoLedgerScreens, CollectionAssessmentOfTheYear) {
 
     // Actual: everything 西城 collected in 2025, by item, adds up to the total row.
     TabTo(f->SSTab1->tabBar());
-    PressKey(Qt::Key_Right);
+    PressKey(f->SSTab1->tabBar(), Qt::Key_Right);
     ASSERT_EQ(f->SSTab1->currentIndex(), 1);
     press(f->Command1);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();

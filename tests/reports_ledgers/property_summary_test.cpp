@@ -116,8 +116,7 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     SetFixedClock(QDateTime(QDate(2024, 6, 30), QTime(9, 0)));
     Frm房产汇总 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     ASSERT_EQ(f.Grid1->rows(), 6);
     EXPECT_EQ(f.Grid1->textMatrix(4, 1), "未确定房屋性质");
     EXPECT_EQ(f.Grid1->textMatrix(5, 1), "合计:");
@@ -130,7 +129,7 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.lastText(), "请正确输入日期[YYYY-MM-DD]");
     EXPECT_EQ(ui.messages[0].title, "警告");
-    EXPECT_TRUE(f.Text1[0]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.Text1[0]));
     f.Text1[0]->setText("2024/6/30");
     ui.clear();
     f.Command2->click();
@@ -144,10 +143,10 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     EXPECT_EQ(b1->background(0).color(), QColor(192, 234, 254));
     f.TreeView1->setFocus();
     f.TreeView1->setCurrentItem(FindNodeByKey(f.TreeView1, QStringLiteral("L%1*02").arg(estate.b2)));
-    PressKey(Qt::Key_Space);
+    PressKey(f.TreeView1, Qt::Key_Space);
     ui.clear();
     TabTo(f.Command2);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command2, Qt::Key_Return);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     QStringList row1, totals;
     for (int c = 2; c <= 9; ++c) row1 << f.Grid1->textMatrix(1, c);
@@ -156,12 +155,12 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     EXPECT_EQ(totals, (QStringList{"5", "2", "40.00%", "360.88", "180.38", "49.98%"}));
     EXPECT_TRUE(f.StatusPanel[0]->text().startsWith("统计完成!耗时"));
 
-    // The print shows the cut-off day of the run.
+    // The print shows the range up to the run's cut-off day.
     ASSERT_TRUE(f.Command3->isEnabled());
     f.Command3->click();
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     const QString printed = PdfText(ui.printedPdfs[0]);
-    EXPECT_TRUE(printed.contains("统计截止日期:2024/06/30")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("统计范围:至2024/06/30")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("360.88")) << printed.toStdString();
     // Every column of the grid on the page, the last ones too.
     for (const char* header : {"面积比例", "进户面积数", "面积进户率"}) EXPECT_TRUE(printed.contains(header)) << header;
@@ -220,6 +219,14 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     EXPECT_EQ(f.Grid2->cols(), 8);
     EXPECT_EQ(f.Label3->text(), "总面积：360.88");
     EXPECT_EQ(f.Grid2->textMatrix(4, 2), "50.50");
+    // Its print is dated the day it is printed, not the cut-off.
+    SetFixedClock(QDateTime(QDate(2024, 7, 2), QTime(9, 0)));
+    ui.printedPdfs.clear();
+    f.Command3->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString areaPrint = PdfText(ui.printedPdfs[0]);
+    EXPECT_TRUE(areaPrint.contains("统计日期:2024/07/02")) << areaPrint.toStdString();
+    EXPECT_FALSE(areaPrint.contains("2024/06/30")) << areaPrint.toStdString();
     // An office unticked: the area figures, the chart and the total line are cleared.
     f.TreeView1->setFocus();
     f.TreeView1->setCurrentItem(east);

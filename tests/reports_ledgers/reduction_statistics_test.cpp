@@ -30,8 +30,7 @@ TEST_F(ReductionStatisticsTest, TheScreenOffersItsChoicesAndItsButtonsDoNothing)
     SetFixedClock(QDateTime(QDate(2024, 6, 30), QTime(9, 0)));
     frmrpt减免情况统计 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     ASSERT_EQ(f.Combo1->count(), 2);
     EXPECT_EQ(f.Combo1->itemText(1), "02 东城管理处");
     EXPECT_EQ(f.Combo1->currentIndex(), -1);
@@ -47,7 +46,7 @@ TEST_F(ReductionStatisticsTest, TheScreenOffersItsChoicesAndItsButtonsDoNothing)
 
     temporary->child(1)->setCheckState(0, Qt::Checked);
     TabTo(f.Check2);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check2, Qt::Key_Space);
     EXPECT_EQ(f.TreeView1->topLevelItem(1)->child(2)->checkState(0), Qt::Checked);
     PressKey(Qt::Key_Space);
     EXPECT_EQ(temporary->child(1)->checkState(0), Qt::Unchecked);

@@ -100,8 +100,7 @@ TEST_F(ResidentLedgerTest, TheScreenChecksItsFiltersAndPrintsBothLists) {
     LoginAs("1001", "D01");
     frm住户台帐 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 2);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->text(0), "东城管理处");
 
@@ -121,22 +120,22 @@ TEST_F(ResidentLedgerTest, TheScreenChecksItsFiltersAndPrintsBothLists) {
     EXPECT_EQ(FindNodeByKey(f.TreeView1, QStringLiteral("L%1").arg(estate.b1))->checkState(0), Qt::Checked);
 
     TabTo(f.Check1);
-    PressKey(Qt::Key_Space);
-    EXPECT_TRUE(f.Combo2->hasFocus());
+    PressKey(f.Check1, Qt::Key_Space);
+    EXPECT_TRUE(FocusComesTo(f.Combo2));
     f.Command3->click();
     EXPECT_EQ(ui.lastText(), "请确定要统计的房屋性质");
-    EXPECT_TRUE(f.Combo2->hasFocus());
-    PressKey(Qt::Key_Down);
+    EXPECT_TRUE(FocusComesTo(f.Combo2));
+    PressKey(f.Combo2, Qt::Key_Down);
     EXPECT_EQ(f.Combo2->currentText(), "01 住宅");
 
     // A date box left empty stops the summary only.
     f.Check2->click();
-    EXPECT_TRUE(f.MaskedEdit1[0]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.MaskedEdit1[0]));
     TypeText(f.MaskedEdit1[0], "20240101");
     ui.clear();
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "日期非法,请输入正确日期");
-    EXPECT_TRUE(f.MaskedEdit1[1]->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.MaskedEdit1[1]));
     ui.clear();
     f.Command3->click();
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
@@ -151,7 +150,7 @@ TEST_F(ResidentLedgerTest, TheScreenChecksItsFiltersAndPrintsBothLists) {
     f.Check3->click();
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "请输入合同单位");
-    EXPECT_TRUE(f.Text1->hasFocus());
+    EXPECT_TRUE(FocusComesTo(f.Text1));
     TypeText(f.Text1, "东方公司二部");
     ui.clear();
     f.Command1->click();

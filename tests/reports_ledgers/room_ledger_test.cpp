@@ -56,8 +56,7 @@ TEST_F(RoomLedgerTest, TheScreenShowsExportsAndPrintsTheChosenRoom) {
     LoginAs("1001", "D01");
     frm楼室台帐 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 2);
     EXPECT_EQ(f.Grid2->rows(), 3);
 
@@ -65,7 +64,7 @@ TEST_F(RoomLedgerTest, TheScreenShowsExportsAndPrintsTheChosenRoom) {
     f.TreeView1->setFocus();
     f.TreeView1->setCurrentItem(f.TreeView1->topLevelItem(0));
     f.TreeView1->expandItem(f.TreeView1->topLevelItem(0));
-    PressKey(Qt::Key_Down);
+    PressKey(f.TreeView1, Qt::Key_Down);
     QTreeWidgetItem* building = FindNodeByKey(f.TreeView1, QStringLiteral("L%1*01").arg(estate.b1));
     ASSERT_EQ(f.TreeView1->currentItem(), building);
     ASSERT_EQ(building->childCount(), 4);
@@ -74,7 +73,7 @@ TEST_F(RoomLedgerTest, TheScreenShowsExportsAndPrintsTheChosenRoom) {
     // Export with a building chosen: refused.
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "请选择门牌！");
-    PressKey(Qt::Key_Down);
+    PressKey(f.TreeView1, Qt::Key_Down);
     ASSERT_EQ(f.Grid2->rows(), 2 + 4);
     EXPECT_EQ(f.Grid2->textMatrix(2, 5), "张三");
     EXPECT_EQ(f.Grid2->textMatrix(5, 2), "02 商铺");
@@ -98,9 +97,9 @@ TEST_F(RoomLedgerTest, TheScreenShowsExportsAndPrintsTheChosenRoom) {
     EXPECT_EQ(ReadSheet(book, "其它").text(0, 0), "保留");
 
     // A shorter ledger replaces the sheet: nothing of the longer one stays.
-    PressKey(Qt::Key_Down);
-    PressKey(Qt::Key_Down);
-    PressKey(Qt::Key_Down);
+    PressKey(f.TreeView1, Qt::Key_Down);
+    PressKey(f.TreeView1, Qt::Key_Down);
+    PressKey(f.TreeView1, Qt::Key_Down);
     ASSERT_EQ(NodeKey(f.TreeView1->currentItem()), QStringLiteral("S%1").arg(estate.r104));
     ui.saveFiles = {book};
     f.Command1->click();

@@ -94,8 +94,7 @@ TEST_F(SignoffReductionsTest, TheScreenRefusesInOrderRunsAndExportsTheRunsDays) 
     SetFixedClock(QDateTime(QDate(2024, 6, 30), QTime(9, 0)));
     frm签报情况统计 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     ASSERT_EQ(f.List1->count(), 2);
     ASSERT_EQ(f.List2->count(), 3);
     EXPECT_EQ(f.DTPicker1->date(), QDate(2024, 6, 30));
@@ -105,7 +104,7 @@ TEST_F(SignoffReductionsTest, TheScreenRefusesInOrderRunsAndExportsTheRunsDays) 
     EXPECT_EQ(ui.lastText(), "您没有选择管理项目，无法进行统计！");
     EXPECT_EQ(f.StatusPanel[4]->text(), "请稍候，正在进行统计！");
     TabTo(f.Check1);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check1, Qt::Key_Space);
     EXPECT_EQ(f.List1->item(1)->checkState(), Qt::Checked);
     f.List2->item(0)->setCheckState(Qt::Unchecked);
     f.Check3->setChecked(true);
@@ -118,7 +117,7 @@ TEST_F(SignoffReductionsTest, TheScreenRefusesInOrderRunsAndExportsTheRunsDays) 
     f.DTPicker1->setDate(QDate(2024, 6, 1));
     ui.clear();
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command1, Qt::Key_Return);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 7);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(7, 1), "合计");

@@ -52,8 +52,7 @@ TEST_F(VacantRoomsTest, TheScreenListsTheTickedBuildingsAndExportsTheRunsDay) {
     SetFixedClock(QDateTime(QDate(2024, 6, 30), QTime(9, 0)));
     frm空房情况统计 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.Label1[3]->text(), "统计截止日期：2024-06-30");
     EXPECT_EQ(f.MSFlexGrid1->rows(), 2);
 
@@ -69,12 +68,12 @@ TEST_F(VacantRoomsTest, TheScreenListsTheTickedBuildingsAndExportsTheRunsDay) {
     EXPECT_EQ(ui.lastText(), "请选择要统计的项目及门牌地址");
 
     TabTo(f.Check1);
-    PressKey(Qt::Key_Space);
+    PressKey(f.Check1, Qt::Key_Space);
     EXPECT_EQ(east->child(0)->checkState(0), Qt::Checked);
     ui.clear();
     SetFixedClock(QDateTime(QDate(2024, 7, 1), QTime(9, 0)));
     TabTo(f.Command2);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command2, Qt::Key_Return);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
     ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 5);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 4), "李四");
@@ -90,7 +89,7 @@ TEST_F(VacantRoomsTest, TheScreenListsTheTickedBuildingsAndExportsTheRunsDay) {
     // A building unticked by the space bar: the rooms of the buildings before are cleared.
     f.TreeView1->setFocus();
     f.TreeView1->setCurrentItem(east->child(0));
-    PressKey(Qt::Key_Space);
+    PressKey(f.TreeView1, Qt::Key_Space);
     ASSERT_EQ(east->child(0)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1);
     EXPECT_FALSE(f.Check1->isChecked());  // 全选 no longer says every building

@@ -1,3 +1,6 @@
+#include "common/flex_grid.h"
+#include "common/grid_export.h"
+#include "common/xlsx.h"
 #include "ledger/states.h"
 #include "reports/arrears/arrears_rules.h"
 #include "reports/monthly/month_range.h"
@@ -7,6 +10,7 @@
 #include "reports/monthly/monthly_ledger.h"
 #include "reports/monthly/monthly_opening.h"
 #include "reports/monthly/monthly_run.h"
+#include "reports/monthly/monthly_workbook.h"
 #include "settlement/opening_settlement.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
@@ -164,6 +168,34 @@ TEST_F(MonthlyEngineTest, ReportByOfficeEqualsTheHandSums) {
                                   "11.32", "215.66", "55.00", "100.00", "146.23", "18.96", "225.47", "0.00", "72.09%",
                                   "36.47%", "28.40%", "12.55%", "18.62%", "31.17%", "270.00", "580.00", "850.00", "466.04",
                                   "18.96", "485.00", "25.00", "10.00", "60.00"}));
+}
+
+// The VAT edition's workbook: its note states the relations its figures follow. Office 02's
+// advance k (55.00 whole, 51.89 net) is owed nothing: [25] is [4] less the whole amount, not
+// less [15], and [15] takes [13] net.
+TEST_F(MonthlyEngineTest, TheVatWorkbooksNoteSaysWhatItsFiguresAre) {
+    auto report = std::make_shared<const MonthlyReport>(Run(Daily(MonthlyEditionKind::C, MonthlyGrouping::Office)));
+    const MonthlyEdition& e = report->editionInfo();
+    FlexGrid grid;
+    MonthlyGridHeader(grid, e, MonthlyGroupingWordOf(QStringLiteral("按小区统计")), nullptr);
+    ShowMonthlyReport(grid, report, nullptr);
+    const QString path = tempPath("月报.xlsx");
+    SaveSheetToWorkbook(path, MonthlyWorkbookSheet({MonthlyEditionKind::C, "东城物业", "202403", "物业管理费", "统01-2表", ""}, grid));
+    const XlsxSheet s = ReadSheet(path, "202403实收");
+    const int west = 9;  // office 02; column n holds [n]
+    ASSERT_EQ(s.text(west, 1), "[02] 西城管理处");
+    EXPECT_DOUBLE_EQ(s.number(west, 4), 125);
+    EXPECT_DOUBLE_EQ(s.number(west, 13), 55);
+    EXPECT_DOUBLE_EQ(s.number(west, 15), 51.89);
+    EXPECT_DOUBLE_EQ(s.number(west, 25), 125 - 55);
+    EXPECT_DOUBLE_EQ(s.number(west, 33), 0);  // [2] 55.00 collected ahead in full
+
+    const QString note = s.text(8 + int(report->rows.size()) + 1, 0);
+    for (const char* relation : {"[15]=上月[15]+[7]+[8]+[13]（不含税）", "[19]=([7]含税+[13])/[2]", "[20]=[15]含税/[4]",
+                                 "[24]=([15]含税+[17]含税)/[6]", "[25]=[4]-[15]含税；", "[26]=[5]-[17]含税；",
+                                 "[33]=[2]-[7]含税-[13]；", "其中[7]、[8]、[9]、[15]、[17]为不含税金额"})
+        EXPECT_TRUE(note.contains(QString::fromUtf8(relation))) << relation << "\n" << note.toStdString();
+    EXPECT_FALSE(note.contains("[25]=[4]-[15]；")) << note.toStdString();
 }
 
 TEST_F(MonthlyEngineTest, GroupListOfEveryGrouping) {

@@ -326,10 +326,20 @@ TEST_F(MonthlyFormTest, DrillDownIntoACell) {
     g.setRow(3);
     g.setCol(2);
     g.setFocus();
-    PressKey(Qt::Key_Return);
+    PressKey(&g, Qt::Key_Return);
     ASSERT_TRUE(f.detailShown());
     EXPECT_EQ(d.rows(), 1 + 2 + 1);
     EXPECT_EQ(d.textMatrix(3, 4), "160.00");
+
+    // Another month typed closes the panel with the report; the focus stays in the month's box.
+    FocusOn(f.Text1);
+    f.Text1->selectAll();
+    for (const QChar c : QStringLiteral("202402")) {
+        ASSERT_EQ(f.focusWidget(), f.Text1) << "the focus left before " << QString(c).toStdString();
+        TypeText(f.Text1, QString(c));
+    }
+    EXPECT_EQ(f.Text1->text(), "202402");
+    EXPECT_FALSE(f.detailShown());
 }
 
 // The month's sheet of the workbook: refused without a file name, written into the file
@@ -455,18 +465,17 @@ TEST_F(MonthlyDemoTest, BothEditionsRunOnTheDemoEstateByKeyboard) {
         f->Image1[1]->setFocus();
         for (QWidget* w : {static_cast<QWidget*>(f->Check3), static_cast<QWidget*>(f->Check6), static_cast<QWidget*>(f->Check7)}) {
             TabTo(w);
-            PressKey(Qt::Key_Space);
+            PressKey(w, Qt::Key_Space);
         }
         TabTo(f->Image1[1]);
-        PressKey(Qt::Key_Return);
-        f->Image2[0]->setFocus();
-        PressKey(Qt::Key_Return);
+        PressKey(f->Image1[1], Qt::Key_Return);
+        PressOn(f->Image2[0], Qt::Key_Return);
         TabTo(f->Text1);
-        PressKey(Qt::Key_A, Qt::ControlModifier);
+        PressKey(f->Text1, Qt::Key_A, Qt::ControlModifier);
         TypeText(f->Text1, "202506");
         TabTo(f->Command1);
         ui.clear();
-        PressKey(Qt::Key_Return);
+        PressKey(f->Command1, Qt::Key_Return);
         ASSERT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
         FlexGrid& g = *f->MSFlexGrid1;
         ASSERT_EQ(g.rows(), 3 + 2 + 1);
@@ -476,12 +485,12 @@ TEST_F(MonthlyDemoTest, BothEditionsRunOnTheDemoEstateByKeyboard) {
         TabTo(f->MSFlexGrid1);
         g.setRow(3);
         g.setCol(7);  // 收当月
-        PressKey(Qt::Key_Return);
+        PressKey(f->MSFlexGrid1, Qt::Key_Return);
         ASSERT_TRUE(f->detailShown());
         EXPECT_GT(f->MSFlexGrid2->rows(), 2);
         EXPECT_EQ(f->MSFlexGrid2->textMatrix(f->MSFlexGrid2->rows() - 1, 4), g.textMatrix(3, 7));
-        EXPECT_EQ(QApplication::focusWidget(), f->Command12);
-        PressKey(Qt::Key_Return);
+        EXPECT_TRUE(FocusComesTo(f->Command12));
+        PressKey(f->Command12, Qt::Key_Return);
         EXPECT_FALSE(f->detailShown());
         f->close();
         QApplication::processEvents();

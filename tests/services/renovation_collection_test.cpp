@@ -201,6 +201,48 @@ TEST_F(FeeCollection, AReceiptConsumedTwiceAddsTheSecondFeesToItsAmount) {
     EXPECT_EQ(count("装修收款 WHERE 装修ID = ?", {renovation_}), 3);
 }
 
+// A receipt issued and collected on a day closed since keeps its amount as it could not be
+// voided: a further fee on it is refused on an open day too, and nothing is stored.
+TEST_F(FeeCollection, AReceiptOfAClosedDayTakesNoFurtherFee) {
+    const qint64 id = receiptId("SJ01", "00000003");
+    FeeGrid g;
+    EnterFee(g, kCollectedFee, "1", "100", type_, false, "00000003", id);
+    EnterFee(g, kCollectedFee, "1", "50", type_, false, "00000003", id);
+    ReceiptGroup group;
+    group.entry = type_.text;
+    group.book = "SJ01";
+    group.number = "00000003";
+    group.rows = {1};
+    ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 10), renovation_);
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-05-15')");
+    const ledger::ClosedPeriods periods{ledger::PeriodTest::NotTested(QStringLiteral("fees: no receivable month")),
+                                        ledger::PeriodTest::DeptDate(QStringLiteral("D01"))};
+    const auto refusal = [&](const std::function<void()>& act) -> std::optional<ledger::LedgerError> {
+        try {
+            act();
+        } catch (const ledger::LedgerError& e) {
+            return e;
+        }
+        return std::nullopt;
+    };
+    const std::optional<ledger::LedgerError> voided = refusal([&] {
+        Transaction t(db());
+        ledger::VoidIssued(db(), TestActor(), *ledger::ReadReceipt(db(), {id, {}, {}}), "2024-05-20", "填错", periods);
+        t.commit();
+    });
+    ASSERT_TRUE(voided);
+    EXPECT_EQ(voided->reason(), ledger::Refusal::ClosedPeriod);
+    group.rows = {2};
+    const std::optional<ledger::LedgerError> added =
+        refusal([&] { ConsumeReceipt(db(), TestActor(), g, group, "张三", QDate(2024, 5, 20), renovation_); });
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->reason(), ledger::Refusal::ClosedPeriod);
+    EXPECT_EQ(added->text(), "票据00000003（票据簿SJ01）的开票日期 2024-05-10 已封帐，不能再记入收费！");
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {id})), Money::Yuan(100));
+    EXPECT_EQ(count("票据开票数据 WHERE 票据id = ?", {id}), 1);
+    EXPECT_EQ(count("装修收款 WHERE 装修ID = ?", {renovation_}), 1);
+}
+
 // A fee row copied into the list of receipt lines at its own position, the list keeping the
 // records at other positions.
 TEST_F(FeeCollection, AFeeRowIsCopiedIntoTheReceiptLinesAtItsPosition) {

@@ -31,8 +31,7 @@ protected:
     RenovationRequest request() const { return {.address = "长江路9号101室", .householdId = zhang_, .roomId = room101_}; }
     static void activate(QWidget& w) {
         w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&w));
     }
     // Picks the entry of a drop-down list by its text, as a click on it does.
     static void pick(QListWidget* list, const QString& text) {
@@ -53,16 +52,16 @@ protected:
         PressKey(Qt::Key_F4);  // the item list
         ASSERT_TRUE(f.List1->isVisible());
         pick(f.List1, item);
-        ASSERT_EQ(QApplication::focusWidget(), f.Text2);
-        PressKey(Qt::Key_Return);  // 科目编号
+        ASSERT_TRUE(FocusComesTo(f.Text2));
+        PressKey(f.Text2, Qt::Key_Return);  // 科目编号
         PressKey(Qt::Key_Return);  // 数量
         TypeText(f.Text2, quantity);
         PressKey(Qt::Key_Return);  // 单价
         TypeText(f.Text2, price);
         PressKey(Qt::Key_Return);  // 金额, computed
         PressKey(Qt::Key_Return);  // 票据类型
-        ASSERT_EQ(QApplication::focusWidget(), f.Command11);
-        PressKey(Qt::Key_Space);
+        ASSERT_TRUE(FocusComesTo(f.Command11));
+        PressKey(f.Command11, Qt::Key_Space);
         ASSERT_TRUE(f.List2->isVisible());
         pick(f.List2, entry);
     }
@@ -106,7 +105,7 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     TabTo(f.Text1[7]);
     TypeText(f.Text1[7], "137");
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);  // 登记
+    PressKey(f.Command1, Qt::Key_Return);  // 登记
     ASSERT_NE(f.registrationId(), 0) << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(f.Command1->text(), "修改数据");
     EXPECT_TRUE(f.MSFlexGrid1->isEnabled());
@@ -131,7 +130,7 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     ASSERT_EQ(f.fees().rowCount(), 3);
 
     TabTo(f.Command9);
-    PressKey(Qt::Key_Return);  // 票据打印/保存相关收费数据
+    PressKey(f.Command9, Qt::Key_Return);  // 票据打印/保存相关收费数据
     EXPECT_EQ(count("装修收款 WHERE 装修ID = ?", {f.registrationId()}), 2) << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(f.fees().row(1).number, "00000001");
     EXPECT_EQ(f.fees().row(1).mark, FeeMark::Recorded);
@@ -158,7 +157,7 @@ TEST_F(RenovationScreen, ARenovationIsRegisteredCollectedRefundedAndEnded) {
     EXPECT_FALSE(f.Command15->isEnabled());
     // Another row by the arrow key closes the panel: it no longer shows the chosen row.
     f.MSFlexGrid1->setFocus();
-    PressKey(Qt::Key_Down);
+    PressKey(f.MSFlexGrid1, Qt::Key_Down);
     ASSERT_EQ(f.MSFlexGrid1->row(), 2);
     EXPECT_FALSE(f.Picture2->isVisible());
     PressKey(Qt::Key_Up);
@@ -327,7 +326,7 @@ TEST_F(RenovationScreen, TypedRegistrationIsSavedDroppedOrKeptAsTheClerkAnswers)
     ui.clear();
     ui.answers = {MsgResult::Yes};
     TabTo(f.Command2);
-    PressKey(Qt::Key_Return);  // 关闭
+    PressKey(f.Command2, Qt::Key_Return);  // 关闭
     EXPECT_EQ(ui.texts(), QStringList{question});
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(count("装修登记 WHERE 装修单位 = '美家装饰'"), 1);

@@ -39,8 +39,7 @@ protected:
     }
     static void activate(QWidget& w) {
         w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&w));
     }
     static QColor background(const FlexGrid& g, int row, int col) { return g.cellBackColor(row, col); }
     // An order stored as the desk stores it.
@@ -63,16 +62,16 @@ TEST_F(ServiceDesk, ARepairOrderIsEnteredDispatchedPrintedAndVoided) {
     EXPECT_FALSE(f.Command13->isEnabled());
 
     TabTo(f.Command3);
-    PressKey(Qt::Key_Return);  // 新报修
+    PressKey(f.Command3, Qt::Key_Return);  // 新报修
     EXPECT_EQ(f.Command3->text(), "取消");
     EXPECT_EQ(f.Text1[0]->text(), "2024-05-21 10:00");
-    EXPECT_EQ(QApplication::focusWidget(), f.Text1[1]);
+    EXPECT_TRUE(FocusComesTo(f.Text1[1]));
     ASSERT_TRUE(f.Command1->isVisible());
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);  // the household picker
+    PressKey(f.Command1, Qt::Key_Return);  // the household picker
     ASSERT_TRUE(f.Picture3->isVisible());
-    ASSERT_EQ(QApplication::focusWidget(), f.TreeView1);
-    PressKey(Qt::Key_Down);
+    ASSERT_TRUE(FocusComesTo(f.TreeView1));
+    PressKey(f.TreeView1, Qt::Key_Down);
     PressKey(Qt::Key_Return);  // the building lists its rooms
     ASSERT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->child(1)->text(0), "102 []");
@@ -82,10 +81,10 @@ TEST_F(ServiceDesk, ARepairOrderIsEnteredDispatchedPrintedAndVoided) {
     EXPECT_EQ(f.Text1[1]->text(), "张三");
     EXPECT_EQ(f.Text1[2]->text(), "长江路9号101室");
     EXPECT_EQ(f.Text1[3]->text(), "021-1111  139");
-    EXPECT_EQ(QApplication::focusWidget(), f.Text1_4);
+    EXPECT_TRUE(FocusComesTo(f.Text1_4));
     TypeText(f.Text1_4, "厨房水管漏水");
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);  // 确定
+    PressKey(f.Command4, Qt::Key_Return);  // 确定
     ASSERT_EQ(f.MSFlexGrid1->rows(), 2) << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(f.Text1[6]->text(), "00000001");
     EXPECT_EQ(f.Command3->text(), "新报修");
@@ -96,7 +95,7 @@ TEST_F(ServiceDesk, ARepairOrderIsEnteredDispatchedPrintedAndVoided) {
               1);
 
     TabTo(f.Command12);
-    PressKey(Qt::Key_Return);  // 派工
+    PressKey(f.Command12, Qt::Key_Return);  // 派工
     EXPECT_EQ(count("PG派工单 WHERE 派工日期 = '2024-05-21 10:00:00'"), 1);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 11), "2024/05/21 10:00");
     EXPECT_EQ(background(*f.MSFlexGrid1, 1, 0), QColor(206, 250, 247));
@@ -105,7 +104,7 @@ TEST_F(ServiceDesk, ARepairOrderIsEnteredDispatchedPrintedAndVoided) {
 
     ui.printerChoices << "order.pdf";
     TabTo(f.Command5);
-    PressKey(Qt::Key_Return);  // 打印
+    PressKey(f.Command5, Qt::Key_Return);  // 打印
     auto* print = dynamic_cast<frm维修服务任务单打印*>(FindOpenScreen(kTaskOrderPrintForm));
     ASSERT_TRUE(print);
     print->Toolbar1->actions().at(0)->trigger();  // "打印"
@@ -113,12 +112,11 @@ TEST_F(ServiceDesk, ARepairOrderIsEnteredDispatchedPrintedAndVoided) {
     for (const char* word : {"维修服务任务单", "00000001", "张三", "厨房水管漏水", "东城管理处", "报修凭证"})
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(word))) << word;
     EXPECT_EQ(PdfPageCount(tempPath("order.pdf")), 1);
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
 
     ui.answers << MsgResult::Yes;
     TabTo(f.Command13);
-    PressKey(Qt::Key_Return);  // 作废派工单
+    PressKey(f.Command13, Qt::Key_Return);  // 作废派工单
     EXPECT_EQ(ui.messages.last().text, "确认要作废这份派工单");
     EXPECT_EQ(count("PG派工单 WHERE 撤消时间 = '2024-05-21 10:00:00' AND 撤消人 = '测试员'"), 1);
     EXPECT_FALSE(f.Command13->isEnabled());
@@ -306,10 +304,10 @@ TEST_F(ServiceDesk, AComplaintIsEnteredFoundAndVoided) {
     f.Command15_Click();
     ASSERT_TRUE(f.Picture11->isVisible());
     TabTo(f.Command30);
-    PressKey(Qt::Key_Return);  // 新投诉
+    PressKey(f.Command30, Qt::Key_Return);  // 新投诉
     EXPECT_EQ(f.Text10[5]->text(), "<保存时自动生成>");
     TabTo(f.Command100);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command100, Qt::Key_Return);
     ASSERT_TRUE(f.Picture30->isVisible());
     PressKey(Qt::Key_Down);
     PressKey(Qt::Key_Return);
@@ -320,12 +318,12 @@ TEST_F(ServiceDesk, AComplaintIsEnteredFoundAndVoided) {
     EXPECT_EQ(f.Text10[2]->text(), "长江路9号101室");
     TypeText(f.Text10_4, "夜间施工噪音");
     TabTo(f.Command40);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command40, Qt::Key_Return);
     EXPECT_EQ(ui.lastText(), "请选择投诉类别！");
     ChooseByPrefix(f.Combo40, "01");
     ChooseByPrefix(f.Combo50, "02");
     TabTo(f.Command40);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command40, Qt::Key_Return);
     ASSERT_EQ(f.MSFlexGrid11->rows(), 2) << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(f.Text10[5]->text(), "00000001");
     EXPECT_EQ(f.MSFlexGrid11->cellBackColor(1, 1), QColor(255, 254, 206));

@@ -29,8 +29,7 @@ protected:
     }
     static void activate(QWidget& w) {
         w.show();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&w));
     }
     QString printed(const QString& file) { return PdfText(QDir(ui.printFolder).filePath(file)); }
     static QStringList items(const QListWidget* list) {
@@ -62,7 +61,7 @@ TEST_F(ViolationScreen, AViolationIsRecordedWithAPicturePrintedAndClosed) {
     TabTo(f.Text2);
     TypeText(f.Text2, "责令停工");
     TabTo(f.Command5);
-    PressKey(Qt::Key_Return);  // 保存
+    PressKey(f.Command5, Qt::Key_Return);  // 保存
     ASSERT_EQ(count("装修违章记录 WHERE 登记ID = ? AND 违章性质 = '私拆承重墙' AND 发现日期 = '2024-05-20'", {registration_}), 1)
         << ui.texts().join(" | ").toStdString();
     const qint64 id = f.state().shown()->id;
@@ -90,7 +89,7 @@ TEST_F(ViolationScreen, AViolationIsRecordedWithAPicturePrintedAndClosed) {
     });
     f.Picture1->setCurrentRow(0);
     f.Picture1->setFocus();
-    PressKey(Qt::Key_Return);
+    PressKey(f.Picture1, Qt::Key_Return);
     EXPECT_TRUE(viewed);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));  // back in front
     EXPECT_EQ(f.Picture1->count(), 2);
@@ -153,7 +152,7 @@ TEST_F(ViolationScreen, TheViolationShownStaysWhenTheListReloads) {
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(1, 1), "2024-05-10");
     // Down the list by keyboard shows each violation.
     f.MSFlexGrid1->setFocus();
-    PressKey(Qt::Key_Down);
+    PressKey(f.MSFlexGrid1, Qt::Key_Down);
     ASSERT_TRUE(f.state().shown());
     EXPECT_EQ(f.state().shown()->id, older);
     EXPECT_EQ(f.Combo2->currentText(), "噪音");
@@ -238,7 +237,7 @@ TEST_F(ViolationScreen, TypedWorkIsAskedForBeforeItIsDropped) {
     const QString question = "违章记录尚未保存，是否保存？";
     auto move = [&](int key) {
         f.MSFlexGrid1->setFocus();
-        PressKey(key);
+        PressKey(f.MSFlexGrid1, key);
     };
     move(Qt::Key_Down);
     move(Qt::Key_Up);
@@ -293,7 +292,7 @@ TEST_F(ViolationScreen, TypedWorkIsAskedForBeforeItIsDropped) {
     ui.answers = {MsgResult::No};
     g.Command13_Click();
     ui.clear();
-    g.activateWindow();
+    ASSERT_TRUE(ActivateWindow(&g));
     PressKey(Qt::Key_Escape);
     EXPECT_TRUE(ui.messages.isEmpty()) << "dropped, not asked again";
     EXPECT_FALSE(g.isVisible());

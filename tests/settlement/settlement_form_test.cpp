@@ -63,8 +63,7 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
     marchToOctober();
     frm日常收费结账处理 f(db());
     f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_EQ(f.Combo7->currentText(), "测试员");  // the user preselected in the four staff lists
     EXPECT_EQ(f.Combo10->currentText(), "测试员");
     EXPECT_EQ(f.mCardNumber, "6222000011112222");
@@ -72,10 +71,10 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
     EXPECT_FALSE(f.Command1->isEnabled());
 
     f.Combo6->setFocus();
-    PressKey(Qt::Key_Down);
+    PressKey(f.Combo6, Qt::Key_Down);
     ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
     TabTo(f.TreeView1);
-    PressKey(Qt::Key_Down);
+    PressKey(f.TreeView1, Qt::Key_Down);
     PressKey(Qt::Key_Return);  // the building opens with its households
     ASSERT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);
     PressKey(Qt::Key_Down);
@@ -89,7 +88,7 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
     TabTo(f.DTPicker1[1]);
     QTest::keyClicks(f.DTPicker1[1], "20240810");
     TabTo(f.Command1);
-    PressKey(Qt::Key_Return);  // 结账处理
+    PressKey(f.Command1, Qt::Key_Return);  // 结账处理
     EXPECT_EQ(column(*f.MSFlexGrid1, 5), QStringList({"补收", "补收", "退款", "退款", "调整", "调整", "删除", "删除"}));
     EXPECT_EQ(f.Text2[0]->text(), "200.00");
     EXPECT_EQ(f.Text2[2]->text(), "0.00");
@@ -101,14 +100,14 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
     EXPECT_EQ(f.Text5[1]->text(), "");
 
     TabTo(f.Combo4);
-    PressKey(Qt::Key_Down);  // FP01
+    PressKey(f.Combo4, Qt::Key_Down);  // FP01
     EXPECT_EQ(f.Combo5->currentText(), "00000001");
     TabTo(f.Combo1);
-    PressKey(Qt::Key_Down);  // 现金
+    PressKey(f.Combo1, Qt::Key_Down);  // 现金
     TabTo(f.DTPicker2);
     QTest::keyClicks(f.DTPicker2, "20240520");
     TabTo(f.Command2);
-    PressKey(Qt::Key_Return);  // 结账确定
+    PressKey(f.Command2, Qt::Key_Return);  // 结账确定
     ASSERT_EQ(ui.lastText(), "结账处理完成") << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(count("WYZJ WHERE 发票号码 = '00000001' AND ZJ_SKRQ = '2024-05-20'"), 2);
     EXPECT_EQ(count("WYZJ WHERE 退款凭证编号 = '2024-D01-000001'"), 2);
@@ -123,7 +122,7 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
     // The voucher prints (preview and PDF).
     f.SSTab1->setCurrentIndex(1);
     TabTo(f.Command4);
-    PressKey(Qt::Key_Return);
+    PressKey(f.Command4, Qt::Key_Return);
     ASSERT_EQ(ui.printedPdfs.size(), 1);
     const QString printed = PdfText(ui.printedPdfs[0]);
     for (const char* word : {"2024-D01-000001", "结账退款", "200.00", "贰佰圆整", "6222000011112222"})
@@ -189,14 +188,13 @@ TEST_F(SettlementScreen, RowsPaidBackNettingToZeroAreSettledWithoutAVoucherByKey
         for (const auto& [item, month, yuan, paid] : c.rows) receivable(item, month, yuan, paid);
         frm日常收费结账处理 f(db());
         f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&f));
         ASSERT_TRUE(f.mCardNumber.isEmpty());
         ui.messages.clear();  // the screen's note on opening that the clerk has no bank card
         f.Combo6->setFocus();
-        PressKey(Qt::Key_Down);
+        PressKey(f.Combo6, Qt::Key_Down);
         TabTo(f.TreeView1);
-        PressKey(Qt::Key_Down);
+        PressKey(f.TreeView1, Qt::Key_Down);
         PressKey(Qt::Key_Return);
         PressKey(Qt::Key_Down);
         PressKey(Qt::Key_Return);  // 101室 张三
@@ -206,7 +204,7 @@ TEST_F(SettlementScreen, RowsPaidBackNettingToZeroAreSettledWithoutAVoucherByKey
         TabTo(f.DTPicker1[1]);
         QTest::keyClicks(f.DTPicker1[1], "20240810");
         TabTo(f.Command1);
-        PressKey(Qt::Key_Return);  // 结账处理
+        PressKey(f.Command1, Qt::Key_Return);  // 结账处理
         EXPECT_EQ(f.Text2[1]->text(), "0.00");
         EXPECT_TRUE(f.Picture1[0]->isHidden());
         EXPECT_TRUE(f.Picture1[1]->isHidden());  // no voucher to make
@@ -217,7 +215,7 @@ TEST_F(SettlementScreen, RowsPaidBackNettingToZeroAreSettledWithoutAVoucherByKey
         EXPECT_EQ(f.StatusBar2->currentMessage(), netted);
 
         TabTo(f.Command2);
-        PressKey(Qt::Key_Return);  // 结账确定
+        PressKey(f.Command2, Qt::Key_Return);  // 结账确定
         EXPECT_EQ(ui.texts(), QStringList{"结账处理完成\n" + netted});
         EXPECT_EQ(count("报销单表"), 0);
         EXPECT_EQ(count("WYZJ WHERE 退款凭证编号 IS NOT NULL"), 0);
@@ -235,51 +233,48 @@ TEST_F(SettlementScreen, TheOpeningBalanceSettlementFromTheSettlementScreen) {
     db().exec("INSERT INTO WYZQ (ZH_ID, QC_LX, QC_yszj) VALUES (?, '01', 80)", {zh_});
     frm日常收费结账处理 main(db());
     main.show();
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main, kEventWaitMs));
-    main.TreeView1->setFocus();
-    PressKey(Qt::Key_K, Qt::ControlModifier);
+    ASSERT_TRUE(ActivateWindow(&main));
+    PressOn(main.TreeView1, Qt::Key_K, Qt::ControlModifier);  // a shortcut of the tree's: it needs the focus
     QPointer<QWidget> opened = FindOpenScreen(kOpeningSettlementForm);
     ASSERT_TRUE(opened);
     auto* f = dynamic_cast<frm单据结帐处理*>(opened.data());
     ASSERT_TRUE(f);
-    f->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f, kEventWaitMs));
+    ASSERT_TRUE(ActivateWindow(f));
 
     f->Combo1->setFocus();
-    PressKey(Qt::Key_Down);
+    PressKey(f->Combo1, Qt::Key_Down);
     TabTo(f->TreeView1);
-    PressKey(Qt::Key_Down);   // the building
-    PressKey(Qt::Key_Right);  // open it
-    PressKey(Qt::Key_Down);   // room 101
-    PressKey(Qt::Key_Right);
-    PressKey(Qt::Key_Down);   // 张三
+    PressKey(f->TreeView1, Qt::Key_Down);   // the building
+    PressKey(f->TreeView1, Qt::Key_Right);  // open it
+    PressKey(f->TreeView1, Qt::Key_Down);   // room 101
+    PressKey(f->TreeView1, Qt::Key_Right);
+    PressKey(f->TreeView1, Qt::Key_Down);   // 张三
     PressKey(Qt::Key_Return);
     EXPECT_EQ(f->Text3[0]->text(), "长江路号101室/张三");
-    EXPECT_EQ(QApplication::focusWidget(), f->Text1);
+    EXPECT_TRUE(FocusComesTo(f->Text1));
     f->Text1->selectAll();
     TypeText(f->Text1, "2024/05/20");
     PressKey(Qt::Key_Return);  // on to 调整日期
-    EXPECT_EQ(QApplication::focusWidget(), f->Text2);
+    EXPECT_TRUE(FocusComesTo(f->Text2));
     f->Text2->selectAll();
     TypeText(f->Text2, "2024/08/10");
     TabTo(f->Check1);
-    PressKey(Qt::Key_Space);  // every item
+    PressKey(f->Check1, Qt::Key_Space);  // every item
     TabTo(f->Command1);
-    PressKey(Qt::Key_Return);
+    PressKey(f->Command1, Qt::Key_Return);
     EXPECT_EQ(f->Grid2->textMatrix(1, 6), "补收");
     EXPECT_EQ(f->Grid3->textMatrix(1, 4), "80.00");
     EXPECT_EQ(f->Text4->toPlainText(),
               "补收单据2张，补收金额200元；退款单据2张，退款金额200元；调整单据1张，调整金额100元；期初补收 80元；期初退款0元");
     TabTo(f->Command2);
-    PressKey(Qt::Key_Return);
+    PressKey(f->Command2, Qt::Key_Return);
     EXPECT_EQ(f->StatusBar1->currentMessage(), "处理完成") << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(f->Grid2->textMatrix(1, 6), "√");
     EXPECT_EQ(f->Grid3->textMatrix(1, 5), "√");
     EXPECT_EQ(count("WYSZ WHERE SZ_je = 80"), 1);
 
     TabTo(f->Command3);
-    PressKey(Qt::Key_Return);  // both lists print
+    PressKey(f->Command3, Qt::Key_Return);  // both lists print
     EXPECT_EQ(ui.printedPdfs.size(), 2);
     EXPECT_TRUE(PdfText(ui.printedPdfs[0]).contains("结帐清单"));
     f->close();
@@ -369,8 +364,7 @@ protected:
     // the arrears receipt FP2026001 paid in cash on 2026-12-17.
     void classify(frm日常收费结账处理& f) {
         f.show();
-        f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, kEventWaitMs));
+        ASSERT_TRUE(ActivateWindow(&f));
         EXPECT_EQ(f.Combo7->currentText(), "张明");
         EXPECT_EQ(f.mCardBank, "中国工商银行");
         f.Combo6->setFocus();

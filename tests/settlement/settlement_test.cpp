@@ -2,6 +2,9 @@
 #include "settlement_fixture.h"
 #include "ledger/invariants.h"
 #include "ledger/states.h"
+#include "receipts/receipts.h"
+#include "reports/collection/collection_summary.h"
+#include "reports/monthly/monthly_run.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -391,14 +394,83 @@ TEST_F(SettlementTest, AMoveOutInAClosedPeriodIsSettledOnTheDayOfTheWork) {
     EXPECT_EQ(SettleSnapshot(db()), before);
 }
 
-// The arrears a settlement collects carry their net income (收入) as the receipt issued them
-// (no tax on its lines: the whole amount), so every report reads the same income of them.
-TEST_F(SettlementTest, ArrearsCollectedByASettlementCarryTheirIncome) {
-    marchToOctober();
-    const SettlementOutcome out = ExecuteSettlement(db(), plannedRun(zh_));
+// The arrears a settlement collects carry their tax as the desk's collection does: on the
+// receipt line, worked out on the line's whole amount at the item's rate, and in each row's net
+// income (收入), its share of the line's. Two settlements and a desk collection of 866.16 each
+// at 6 %: both reports read the tax of all three, 49.03 each, also of the settlement that
+// collects two months of 433.08 on one line (taxed row by row, 24.51 and 24.51).
+TEST_F(SettlementTest, ArrearsCollectedByASettlementCarryTheirTaxAsTheDesksDo) {
+    db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率, 应税科目) VALUES ('01', '01', 6, '222101')");
+    const auto household = [&](const char* room, const char* name) {
+        return MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building_, .room = room, .word = "室"}), .name = name});
+    };
+    const auto owes = [&](qint64 zh, const char* month, const char* amount) {
+        return MakeReceivable(db(), {.household = zh, .month = month, .amount = Money::Parse(QString::fromLatin1(amount)), .nature = "01",
+                                     .office = "01"});
+    };
+    const qint64 li = household("102", "李四"), wang = household("103", "王五");
+    owes(zh_, "202403", "866.16");
+    const qint64 march = owes(li, "202403", "433.08"), april = owes(li, "202404", "433.08");
+    const qint64 desk = owes(wang, "202403", "866.16");
+
+    ASSERT_TRUE(ExecuteSettlement(db(), plannedRun(zh_)).ok);
+    SettlementRun second = plannedRun(li);
+    ASSERT_TRUE(second.receipt);
+    second.receipt->number = "00000002";
+    second.receipt->receiptId = receiptId("00000002");
+    const SettlementOutcome out = ExecuteSettlement(db(), second);
     ASSERT_TRUE(out.ok) << out.message.toStdString();
-    EXPECT_EQ(count("WYZJ WHERE ZJ_CNY IN ('202403', '202404') AND ZJ_SKRQ = '2024-05-20' AND 收入 = 100"), 2);
-    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(" + ledger::states::NetIncome() +
-                                             ") FROM WYZJ WHERE ZJ_CNY IN ('202403', '202404')")),
-              Money::Yuan(200));
+
+    CollectRequest req;
+    req.kind = ReceiptKind::ManagedBook;
+    req.book = "FP01";
+    req.number = "00000003";
+    req.ticked = {{desk, "物业管理费", "01", "202403", Money::Parse(u"866.16"), "510101"}};
+    req.lines = BuildReceiptLines(req.ticked, LoadItemTaxSettings(db(), "01"), 0, false);
+    req.header.payer = "王五";
+    req.header.issuer = req.header.payee = "测试员";
+    req.header.method = "现金";
+    req.header.issueDate = req.header.collectDate = QDate(2024, 5, 20);
+    req.header.officeCode = "01";
+    req.header.link = {PayerLink::Kind::Household, wang, {}};
+    req.deptCode = "D01";
+    req.userName = "测试员";
+    req.userCode = "1001";
+    req.today = QDate(2024, 5, 20);
+    const CollectResult desked = Collect(db(), req);
+    ASSERT_TRUE(desked.ok) << desked.message.toStdString();
+
+    // The settlement's receipt and line as the desk's: 税率, 税额 and 应税科目; the rows' shares.
+    EXPECT_EQ(count("票据 WHERE 票据编号 IN ('00000001', '00000002', '00000003') AND 金额 = 866.16 AND 税额 = 49.03"), 3);
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 IN ('00000001', '00000002', '00000003') AND 金额 = 866.16 AND 税额 = 49.03 "
+                    "AND 税率 = 0.06 AND 应税科目 = '222101'"),
+              3);
+    const auto income = [&](qint64 id) { return Money::FromVariant(db().scalar("SELECT 收入 FROM WYZJ WHERE ZJ_ID = ?", {id})); };
+    EXPECT_EQ((income(march) + income(april)).toString(2), "817.13");
+
+    CollectionSummaryRun summary;
+    summary.offices = {{"01", "东城管理处"}};
+    summary.items = ReportFilter::Of({"01"});
+    summary.dates = {QDate(2024, 5, 1), QDate(2024, 5, 31)};
+    summary.deptCode = "D01";
+    const std::vector<CollectionSummaryRow> rows = SummarizeCollections(db(), summary);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].itemName, "物业管理费");
+    EXPECT_EQ(rows[0].amount.toString(2), "2598.48");
+    EXPECT_EQ(rows[0].tax().toString(2), "147.09");
+
+    MonthlyInputs monthly;
+    monthly.edition = MonthlyEditionKind::C;
+    monthly.month = "202405";
+    monthly.grouping = MonthlyGrouping::Office;
+    monthly.offices = {"01"};
+    monthly.items = {"01"};
+    monthly.itemNames = {"物业管理费"};
+    monthly.natures = {"01"};
+    const MonthlyRun run = RunMonthlyReport(db(), monthly);
+    ASSERT_FALSE(run.problem) << run.problem->text.toStdString();
+    ASSERT_TRUE(run.report);
+    ASSERT_FALSE(run.report->rows.empty());
+    EXPECT_EQ(run.report->rows[0][MonthlyCol::当月税额].text(), "147.09");
+    EXPECT_EQ(run.report->rows[0][MonthlyCol::实收合计].text(), "2598.48");
 }

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/screens.h"
 #include "common/session.h"
 #include "standards/register.h"
@@ -173,6 +174,20 @@ TEST_F(SignOffScreen, TypedAmountsAndVoiding) {
     EXPECT_FALSE(f.Shape1->isHidden());
     EXPECT_FALSE(f.Command5->isEnabled());
     EXPECT_FALSE(f.Command7->isEnabled());
+}
+
+// A line whose address is wider than its column is 2.3 times the document panel's text high;
+// the others keep the grid's usual height.
+TEST_F(SignOffScreen, ALongAddressGetsATallerLine) {
+    frm日常收费标准调整签报 f(db());
+    f.MSFlexGrid3->setColWidth(1, 30);
+    draft(f, 0, {"101"}, "2");
+    ASSERT_EQ(f.MSFlexGrid3->rows(), 2);
+    const double tall = std::round(PixelsToTwips(f.Picture3->fontMetrics().height()) * 2.3);
+    EXPECT_EQ(f.MSFlexGrid3->rowHeight(1), tall);
+    f.MSFlexGrid3->setColWidth(1, 3600);
+    draft(f, 0, {"101"}, "2");
+    EXPECT_LT(f.MSFlexGrid3->rowHeight(1), tall);
 }
 
 // The working grid and tree grow with the window; the precision captions keep their room;

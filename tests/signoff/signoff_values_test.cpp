@@ -101,6 +101,9 @@ TEST(GradedValues, GradeNotesAndRedMarks) {
         {100, M("3.5"), M("350"), "   【3.50 / 3.50】", false},
         {100, M("3.5"), M("360"), "   【3.50 / 3.60】", true},
         {100, M("3.5"), std::nullopt, "   【3.50 / 0.00】", true},
+        // 350.495 / 100 = 3.50495, rounded once: 3.50, the grade's amount.
+        {100, M("3.5"), M("350.495"), "   【3.50 / 3.50】", false},
+        {100, M("3.5"), M("350.5"), "   【3.50 / 3.51】", true},
         {100, std::nullopt, M("360"), "", false},
         {0, std::nullopt, M("360"), "[未分等]", false},
         {std::nullopt, std::nullopt, std::nullopt, "[未分等]", false},
@@ -123,6 +126,9 @@ TEST(GradedValues, NodeTextsAfterSettingAndRevoking) {
     EXPECT_TRUE(red);
     // an existing note only gets the new graded amount
     EXPECT_EQ(NodeTextAfterAssign("101 张三   【3.50 / 3.60】", "4.20", l, &red), "101 张三   【4.20 / 3.60】");
+    l.monthlyAmount = M("350.495");
+    EXPECT_EQ(NodeTextAfterAssign("101 张三", "3.50", l, &red), "101 张三   【3.50 / 3.50】");
+    EXPECT_FALSE(red);
     l.area = 0;
     EXPECT_EQ(NodeTextAfterAssign("101 张三", "3.50", l, &red), "101 张三");
     EXPECT_EQ(NodeTextWithoutNote("101 张三   【4.20 / 3.60】"), "101 张三");

@@ -27,14 +27,23 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStackedLayout>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
+// The cut-off day as the box shows it and the printouts name it.
+const QString kArrearsCutoffFormat = QStringLiteral("yyyy/MM/dd");
+
 // A caption with its "全选" box above a list with tick boxes.
+// (A page of its own gets the column as its layout.)
 QVBoxLayout* ArrearsTickColumn(QWidget* parent, const QString& caption, QCheckBox*& all, QListWidget*& list,
                                const QString& allName, const QString& listName) {
     auto* column = new QVBoxLayout;
+    if (!parent->layout()) {
+        parent->setLayout(column);
+        column->setContentsMargins(0, 0, 0, 0);
+    }
     auto* head = new QHBoxLayout;
     auto* label = new QLabel(caption, parent);
     all = ReportNamed(new QCheckBox(QStringLiteral("全选"), parent), allName);
@@ -65,9 +74,9 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     Text1 = ReportNamed(new QLineEdit(this), QStringLiteral("Text1"));
     Text3 = ReportNamed(new QLineEdit(this), QStringLiteral("Text3"));
     Text4 = ReportNamed(new QLineEdit(this), QStringLiteral("Text4"));
-    Text2 = ReportNamed(new QLineEdit(this), QStringLiteral("Text2"));
+    Text2 = ReportNamed(new ReportDateEdit(this), QStringLiteral("Text2"));
+    Text2->setDisplayFormat(kArrearsCutoffFormat);
     for (QLineEdit* t : {Text1, Text3, Text4}) t->setMaximumWidth(TwipsToPixels(900));
-    Text2->setMaximumWidth(TwipsToPixels(1300));
     auto* cutoffLabel = new QLabel(QStringLiteral("收款截止日期"), this);
     cutoffLabel->setBuddy(Text2);
     Check8 = ReportNamed(new QCheckBox(QStringLiteral("不含补生成应收款"), this), QStringLiteral("Check8"));
@@ -84,23 +93,31 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     top->addWidget(Check8);
     top->addStretch(1);
 
+    // One column of lists at the left, as wide as one list, so that the grids keep the rest of
+    // the width: the shown tab's buildings over the charge items and house natures both tabs share.
     auto* body = new QHBoxLayout;
     root->addLayout(body, 1);
-    auto* shared = new QVBoxLayout;
-    shared->addLayout(ArrearsTickColumn(this, QStringLiteral("收费项目"), Check4, List3, QStringLiteral("Check4"), QStringLiteral("List3")), 1);
-    shared->addLayout(ArrearsTickColumn(this, QStringLiteral("房屋性质"), Check3, List4, QStringLiteral("Check3"), QStringLiteral("List4")), 1);
-    for (QListWidget* l : {List3, List4}) l->setMaximumWidth(TwipsToPixels(2600));
-    body->addLayout(shared);
+    auto* lists = new QWidget(this);
+    lists->setMaximumWidth(TwipsToPixels(2600));
+    auto* shared = new QVBoxLayout(lists);
+    shared->setContentsMargins(0, 0, 0, 0);
+    auto* buildings = new QStackedWidget(lists);
+    auto* arrearsBuildings = new QWidget(buildings);
+    auto* overBuildings = new QWidget(buildings);
+    for (QWidget* page : {arrearsBuildings, overBuildings}) buildings->addWidget(page);
+    ArrearsTickColumn(arrearsBuildings, QStringLiteral("楼号"), Check1, List1, QStringLiteral("Check1"), QStringLiteral("List1"));
+    ArrearsTickColumn(overBuildings, QStringLiteral("楼号"), Check2, List2, QStringLiteral("Check2"), QStringLiteral("List2"));
+    shared->addWidget(buildings, 1);
+    shared->addLayout(ArrearsTickColumn(lists, QStringLiteral("收费项目"), Check4, List3, QStringLiteral("Check4"), QStringLiteral("List3")), 1);
+    shared->addLayout(ArrearsTickColumn(lists, QStringLiteral("房屋性质"), Check3, List4, QStringLiteral("Check3"), QStringLiteral("List4")), 1);
+    body->addWidget(lists);
 
     SSTab1 = ReportNamed(new QTabWidget(this), QStringLiteral("SSTab1"));
     body->addWidget(SSTab1, 1);
+    connect(SSTab1, &QTabWidget::currentChanged, buildings, &QStackedWidget::setCurrentIndex);
     // 欠收统计
     auto* arrearsTab = new QWidget;
-    auto* arrearsBody = new QHBoxLayout(arrearsTab);
-    arrearsBody->addLayout(ArrearsTickColumn(arrearsTab, QStringLiteral("楼号"), Check1, List1, QStringLiteral("Check1"), QStringLiteral("List1")));
-    List1->setMaximumWidth(TwipsToPixels(2600));
-    auto* arrearsRight = new QVBoxLayout;
-    arrearsBody->addLayout(arrearsRight, 1);
+    auto* arrearsRight = new QVBoxLayout(arrearsTab);
     auto* area = new QWidget(arrearsTab);
     arrearsArea_ = new QStackedLayout(area);
     Grid1 = ReportGrid(area, QStringLiteral("Grid1"), kArrearsListFormat, 1, 2);
@@ -141,11 +158,7 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     SSTab1->addTab(arrearsTab, QStringLiteral("欠收统计"));
     // 溢收统计
     auto* overTab = new QWidget;
-    auto* overBody = new QHBoxLayout(overTab);
-    overBody->addLayout(ArrearsTickColumn(overTab, QStringLiteral("楼号"), Check2, List2, QStringLiteral("Check2"), QStringLiteral("List2")));
-    List2->setMaximumWidth(TwipsToPixels(2600));
-    auto* overRight = new QVBoxLayout;
-    overBody->addLayout(overRight, 1);
+    auto* overRight = new QVBoxLayout(overTab);
     Grid2 = ReportGrid(overTab, QStringLiteral("Grid2"), kOverpaymentListFormat, 1, 2);
     overRight->addWidget(Grid2, 1);
     auto* overButtons = ReportNamed(new QWidget(overTab), QStringLiteral("Picture2"));
@@ -159,11 +172,11 @@ frm欠收与溢收汇总::frm欠收与溢收汇总(Db& db, QWidget* parent) : Re
     SSTab1->addTab(overTab, QStringLiteral("溢收统计"));
     root->addWidget(makeStatusBar(StatusPanel));
 
-    QWidget* order[] = {Combo1, Option1[0], Text1, Option1[1], Text3, Text4, Text2, Check8, Check4, List3, Check3, List4,
-                        SSTab1, Check1, List1, Grid1, Grid4, Check6, Command1, Command2, Command5, Command6, Check2, List2,
+    QWidget* order[] = {Combo1, Option1[0], Text1, Option1[1], Text3, Text4, Text2, Check8, Check1, List1, Check2, List2,
+                        Check4, List3, Check3, List4, SSTab1, Grid1, Grid4, Check6, Command1, Command2, Command5, Command6,
                         Grid2, Command3, Command4, stopButton()};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    for (QLineEdit* t : {Text1, Text2, Text3, Text4}) EnterMovesFocus(t);
+    for (QWidget* t : std::initializer_list<QWidget*>{Text1, Text2, Text3, Text4}) EnterMovesFocus(t);
     runner()->setLockedWhileRunning({Command1, Command2, Command3, Command4, Command5, Command7, Command9, Combo1,
                                      List1, List2, List3, List4, Check6});
 
@@ -231,7 +244,7 @@ void frm欠收与溢收汇总::Form_Load() {
     }
     const QString month = YearMonth::Current();
     for (QLineEdit* t : {Text1, Text3, Text4}) t->setText(month);
-    Text2->setText(Today().toString(QStringLiteral("yyyy/MM/dd")));
+    Text2->setDate(Today());
     Option1[0]->setChecked(true);
     Option1_Click();
 }
@@ -290,8 +303,7 @@ void frm欠收与溢收汇总::Command1_Click() {
     // The statistic month counts in up-to mode, and for the late entries in both modes.
     if ((!range || Check8->isChecked()) && !ArrearsMonthValid(Text1->text().trimmed()))
         return refuse(QStringLiteral("请输入统计年月！"), Text1);
-    const QDate cutoff = ParseDate(Text2->text());
-    if (!cutoff.isValid()) return refuse(QStringLiteral("请输入收款截止日期！"), Text2);
+    const QDate cutoff = Text2->date();
     if (range) {
         if (!ArrearsMonthValid(Text3->text().trimmed())) return refuse(QStringLiteral("请输入统计年月！"), Text3);
         if (!ArrearsMonthValid(Text4->text().trimmed())) return refuse(QStringLiteral("请输入统计年月！"), Text4);
@@ -314,7 +326,7 @@ void frm欠收与溢收汇总::Command1_Click() {
     run.cutoff = cutoff;
     run.withoutLateEntries = Check8->isChecked();
     run.monthText = Text1->text();
-    run.cutoffText = Text2->text();
+    run.cutoffText = cutoff.toString(kArrearsCutoffFormat);
 
     StatusPanel[4]->setText(QStringLiteral("请稍候，正在进行统计..."));
     std::optional<ArrearsList> list;
@@ -409,13 +421,13 @@ QString frm欠收与溢收汇总::printSubtitle(const QString& month, const QStr
 void frm欠收与溢收汇总::Command2_Click() {
     FlexGrid* grid = Check6->isChecked() ? Grid4 : Grid1;
     const QString month = arrearsRun_ ? arrearsRun_->monthText : Text1->text();
-    const QString cutoff = arrearsRun_ ? arrearsRun_->cutoffText : Text2->text();
+    const QString cutoff = arrearsRun_ ? arrearsRun_->cutoffText : Text2->date().toString(kArrearsCutoffFormat);
     PrintReportGrid(*grid, QStringLiteral("欠收统计"), printSubtitle(month, cutoff), true);
 }
 
 void frm欠收与溢收汇总::Command4_Click() {
     const QString month = overpaymentRun_ ? overpaymentRun_->monthText : Text1->text();
-    const QString cutoff = overpaymentRun_ ? overpaymentRun_->cutoffText : Text2->text();
+    const QString cutoff = overpaymentRun_ ? overpaymentRun_->cutoffText : Text2->date().toString(kArrearsCutoffFormat);
     PrintReportGrid(*Grid2, QStringLiteral("溢收统计"), printSubtitle(month, cutoff), true);
 }
 
@@ -438,8 +450,7 @@ void frm欠收与溢收汇总::Command3_Click() {
         if (box) box->setFocus();
     };
     if (!ArrearsMonthValid(Text1->text().trimmed())) return refuse(QStringLiteral("请输入统计年月！"), Text1);
-    const QDate cutoff = ParseDate(Text2->text());
-    if (!cutoff.isValid()) return refuse(QStringLiteral("请输入收款截止日期！"), Text2);
+    const QDate cutoff = Text2->date();
     OverpaymentRun run;
     for (const QString& key : TickedCodes(List2)) run.buildings << key.toLongLong();
     if (run.buildings.isEmpty()) return refuse(QStringLiteral("请选择门牌号"), nullptr);
@@ -453,7 +464,7 @@ void frm欠收与溢收汇总::Command3_Click() {
     run.month = Text1->text().trimmed();
     run.cutoff = cutoff;
     run.monthText = Text1->text();
-    run.cutoffText = Text2->text();
+    run.cutoffText = cutoff.toString(kArrearsCutoffFormat);
     std::optional<ReportTable> table;
     runner()->start<ReportTable>(
         db_, [run](Db& db, ReportProgress& p) { return ListOverpayment(db, run, &p); },

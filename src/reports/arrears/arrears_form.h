@@ -43,7 +43,7 @@ public:
     QComboBox* Combo1;
     QRadioButton* Option1[2];
     QLineEdit* Text1;
-    QLineEdit* Text2;
+    ReportDateEdit* Text2;
     QLineEdit* Text3;
     QLineEdit* Text4;
     QCheckBox* Check8;

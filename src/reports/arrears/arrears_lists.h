@@ -32,7 +32,7 @@ struct ArrearsRun {
     arrears_rules::ListMonths months;   // up to the statistic month, or a range
     QDate cutoff;                       // the collection cut-off day
     bool withoutLateEntries = false;    // 不含补生成应收款: leaves out rows entered late after the month
-    QString monthText, cutoffText;      // as typed, for the printout
+    QString monthText, cutoffText;      // as shown, for the printout
 };
 
 // The arrears list: a row per household and charge item (number, address, name, area, item,

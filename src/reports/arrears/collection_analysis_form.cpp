@@ -191,7 +191,7 @@ void frm收款分析::加载管理处() {
         for (const OfficeEntry& o : LoadOffices(db_, {OfficeFilter::Kind::ResidentialOrMixed, false}))
             offices << ReportCode{o.code, o.name};
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
     FillOfficeCombo(Combo1, offices);
     Combo1->setEditText(QString());
@@ -225,7 +225,7 @@ void frm收款分析::加载门牌树() {
             room->setCheckState(0, Qt::Unchecked);
         }
     } catch (const DbError& e) {
-        ShowErrorDetails(e.number(), e.text());
+        ShowErrorDetails(e);
     }
 }
 

@@ -66,8 +66,6 @@ ItemStatisticsScreen::ItemStatisticsScreen(Db& db, ItemStatistic kind, const QSt
     bar->addSpacing(TwipsToPixels(150));
     root->addWidget(Picture1);
     root->addWidget(makeStatusBar(StatusPanel));
-    StatusPanel[1]->clear();
-    StatusPanel[3]->clear();
 
     QWidget* order[] = {Check1, List1, Check2, List2, DTPicker1, Check3, Command1, Command2, Command3, stopButton(), MSFlexGrid1};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);

@@ -135,7 +135,8 @@ frm项目实收年度汇总统计::frm项目实收年度汇总统计(Db& db, QWi
         MSFlexGrid1->setRows(1);
         MSFlexGrid2->setRows(1);
         Command4->hide();
-        Command5_Click();
+        // the summary shows again; the focus stays in the box being changed
+        area_->setCurrentWidget(MSFlexGrid1->parentWidget());
         StatusPanel[4]->clear();
     });
 }
@@ -173,11 +174,13 @@ void frm项目实收年度汇总统计::Command1_Click() {
         if (List1->item(i)->isSelected())
             run.offices << ReportCode{List1->item(i)->data(Qt::UserRole).toString(), List1->item(i)->text().section(u' ', 1)};
     if (run.offices.isEmpty()) {
+        StatusPanel[4]->clear();
         MsgBox(QStringLiteral("您没有选择管理项目，无法进行统计！"));
         return;
     }
     run.items = TickedItemCodes(TreeView1);
     if (run.items.isEmpty()) {
+        StatusPanel[4]->clear();
         MsgBox(QStringLiteral("您没有选择收费项目，无法进行统计！"));
         return;
     }
@@ -189,6 +192,7 @@ void frm项目实收年度汇总统计::Command1_Click() {
             result = std::move(resultDone);
             if (!result) return;
             if (!*result) {
+                StatusPanel[4]->clear();
                 MsgBox(QStringLiteral("未找到相应记录，无法统计！"));
                 return;
             }
@@ -198,13 +202,11 @@ void frm项目实收年度汇总统计::Command1_Click() {
             FlexGrid& g = *MSFlexGrid1;
             ShowReportTable(g, std::make_shared<const ReportTable>(std::move((*result)->table)), this);
             g.setCellFontBold(0, g.cols() - 1, true);
-            // Room on the left of each amount for the "…" button laid over its cell.
-            for (int c = 2; c < g.cols(); ++c) g.setColWidth(c, g.colWidth(c) + 300);
             StatusPanel[4]->setText(QStringLiteral("统计完成！"));
         },
-        [=](const DbError& e) {
+        [this](const DbError& e) {
+            StatusPanel[4]->clear();
             MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-            return;
         });
 }
 
@@ -216,8 +218,7 @@ bool frm项目实收年度汇总统计::cellHasDetail(int row, int col) const {
 void frm项目实收年度汇总统计::MSFlexGrid1_Click(int row, int col) {
     Command4->hide();
     if (!cellHasDetail(row, col)) return;
-    ShowButtonOverCell(Command4, *MSFlexGrid1, row, col);
-    Command4->setFixedWidth(TwipsToPixels(255));
+    ShowButtonOverCell(Command4, *MSFlexGrid1, row, col, TwipsToPixels(255));
 }
 
 void frm项目实收年度汇总统计::Command4_Click() {
@@ -240,7 +241,10 @@ void frm项目实收年度汇总统计::Command4_Click() {
             Command5->setFocus();
             StatusPanel[4]->setText(QStringLiteral("统计完成！"));
         },
-        [](const DbError& e) { MsgBox(e.text(), kAppTitle, MsgIcon::Information); });
+        [this](const DbError& e) {
+            StatusPanel[4]->clear();
+            MsgBox(e.text(), kAppTitle, MsgIcon::Information);
+        });
 }
 
 void frm项目实收年度汇总统计::Command5_Click() {

@@ -71,14 +71,23 @@ QStatusBar* ReportScreen::makePlainStatusBar(QLabel** panels, int count, const Q
 
 QStatusBar* ReportScreen::makeStatusBar(QLabel* panels[7]) {
     QStatusBar* bar = makePlainStatusBar(panels, 7, {0, 0, 0, 0, 1, 0, 0});
-    panels[0]->setText(QStringLiteral("部门"));
-    panels[1]->setText(u' ' + gDeptName);
-    panels[2]->setText(QStringLiteral("岗位"));
-    panels[3]->setText(u' ' + gPostName);
+    if (!gDeptName.trimmed().isEmpty()) {
+        panels[0]->setText(QStringLiteral("部门"));
+        panels[1]->setText(u' ' + gDeptName);
+    }
+    if (!gPostName.trimmed().isEmpty()) {
+        panels[2]->setText(QStringLiteral("岗位"));
+        panels[3]->setText(u' ' + gPostName);
+    }
     ShowClockIn(panels[5], QStringLiteral("yyyy-MM-dd"));
     ShowClockIn(panels[6], QStringLiteral("HH:mm"));
     setRunMessagePanel(panels[4]);
     return bar;
+}
+
+void ReportScreen::showLoginNames(QLabel* department, QLabel* post) {
+    department->setText(gDeptName.trimmed());
+    post->setText(gPostName.trimmed());
 }
 
 void ReportScreen::maximizeWhenActive() {

@@ -47,8 +47,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     // Seven panels: "部门", the user's department, "岗位", the user's post, the run's
-    // messages, the date and the time (the progress bar and the stop button at its end).
+    // messages, the date and the time (the progress bar and the stop button at its end). A
+    // login without a department's or post's name leaves both its panels empty.
     QStatusBar* makeStatusBar(QLabel* panels[7]);
+    // The login's department and post names in two panels that carry no captions of their own
+    // (in place of the design words "部门" and "岗位"); empty where the login has none.
+    static void showLoginNames(QLabel* department, QLabel* post);
     // A status bar of `count` plain panels (the progress bar and the stop button at its end).
     QStatusBar* makePlainStatusBar(QLabel** panels, int count, const QList<int>& stretch = {});
     // The screen fills the main window's client area whenever it becomes the active child.

@@ -1,5 +1,6 @@
 #include "reports/frame/statistics_grid.h"
 #include "common/flex_grid.h"
+#include "common/forms.h"
 #include "common/grid_print.h"
 #include "common/ui_services.h"
 #include <QAbstractItemModel>
@@ -59,8 +60,13 @@ void MergeRowCells(FlexGrid& grid, int row, int firstCol, int lastCol) {
     grid.mergeCells(row, firstCol, 1, lastCol - firstCol + 1);
 }
 
-void ShowButtonOverCell(QPushButton* button, FlexGrid& grid, int row, int col) {
-    const QRect cell = grid.visualRect(grid.model()->index(row - grid.fixedRows(), col));
+void ShowButtonOverCell(QPushButton* button, FlexGrid& grid, int row, int col, int width) {
+    if (width > 0) {
+        const int needed = grid.cellWidthNeeded(row, col) + width;
+        if (grid.columnWidth(col) < needed) grid.setColWidth(col, PixelsToTwips(needed));
+    }
+    QRect cell = grid.visualRect(grid.model()->index(row - grid.fixedRows(), col));
+    if (width > 0) cell.setWidth(width);
     button->setGeometry(cell);
     button->show();
     button->raise();

@@ -40,8 +40,11 @@ void MergeEqualCells(FlexGrid& grid, const QList<int>& cols, bool restricted);
 // The cells first..last of a row shown as one (a totals row's "合计" over two columns).
 void MergeRowCells(FlexGrid& grid, int row, int firstCol, int lastCol);
 
-// Lays `button` over the cell (row and col of the grid, header rows counted) and shows it.
-void ShowButtonOverCell(QPushButton* button, FlexGrid& grid, int row, int col);
+// Lays `button` over the cell (row and col of the grid, header rows counted) and shows it: over
+// the whole cell, or `width` pixels wide at the cell's left edge. Where such a button would cover
+// the cell's text (the right-aligned amount of a drill-down cell), the column is widened first,
+// so that the whole text shows beside it.
+void ShowButtonOverCell(QPushButton* button, FlexGrid& grid, int row, int col, int width = 0);
 
 // The export of a grid offered on the right mouse button (released over it) and on the menu
 // key: "是否要输出到Execl文件?" with Yes and No; Yes runs `exportGrid`. Other buttons and

@@ -106,6 +106,12 @@ PropertyPass ComputePropertyPass(const std::vector<NatureGroup>& groups, const Q
     return out;
 }
 
+QString PropertySummaryPrintSubtitle(PropertySummaryKind kind, const QDate& cutoff, const QDate& printDay) {
+    const QString form = QStringLiteral("yyyy/MM/dd");
+    if (kind == PropertySummaryKind::All) return QStringLiteral("统计范围:") + QStringLiteral("至") + cutoff.toString(form);
+    return QStringLiteral("统计日期:") + printDay.toString(form);
+}
+
 QString PropertySummaryTitle(const QStringList& offices, bool bare) {
     if (offices.isEmpty() && bare) return QStringLiteral("房产汇总表");
     QString list;

@@ -62,6 +62,9 @@ struct PropertySummaryRun {
 // "房产汇总表[" + offices each followed by a blank + "]"; `bare` gives "房产汇总表" alone
 // when no office is ticked.
 QString PropertySummaryTitle(const QStringList& offices, bool bare);
+// The print's subtitle. 全部 counts what stood up to the run's cut-off: "统计范围:至" and that
+// day; the unit and area summaries give "统计日期:" and the day of printing. Days as "yyyy/MM/dd".
+QString PropertySummaryPrintSubtitle(PropertySummaryKind kind, const QDate& cutoff, const QDate& printDay);
 
 inline const QString kUndeterminedNature = QStringLiteral("未确定房屋性质");
 inline const QString kPropertyGrid1Format = QStringLiteral(

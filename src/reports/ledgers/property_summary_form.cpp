@@ -401,7 +401,7 @@ void Frm房产汇总::Command3_Click() {
     if (!run) return;
     FlexGrid& grid = all ? *Grid1 : *Grid2;
     const QString title = PropertySummaryTitle(TickedOfficeTexts(TreeView1), !all);
-    const QString subtitle = QStringLiteral("统计截止日期:") + run->cutoff.toString(QStringLiteral("yyyy/MM/dd"));
+    const QString subtitle = PropertySummaryPrintSubtitle(run->kind, run->cutoff, Today());
     const double sample = GridPrintSampleWidth(font());
     try {
         // Every column on the page: landscape when the table is wider than the portrait page,

@@ -76,8 +76,7 @@ frm分等综合月报表::frm分等综合月报表(Db& db, QWidget* parent) : Re
     bar->addWidget(Command4);
     root->addWidget(Picture4);
     root->addWidget(makePlainStatusBar(StatusPanel, 5, {0, 1, 1, 0, 0}));
-    StatusPanel[0]->setText(QStringLiteral("部门"));
-    StatusPanel[1]->setText(QStringLiteral("岗位"));
+    showLoginNames(StatusPanel[0], StatusPanel[1]);
     ShowClockIn(StatusPanel[3], QStringLiteral("yyyy-MM-dd"));
     ShowClockIn(StatusPanel[4], QStringLiteral("HH:mm"));
     setRunMessagePanel(StatusPanel[1]);

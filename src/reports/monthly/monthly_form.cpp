@@ -120,8 +120,7 @@ frm综合月报表::frm综合月报表(Db& db, MonthlyEditionKind edition, QWidg
     }
     status->addPermanentWidget(progressBar());
     status->addPermanentWidget(stopButton());
-    StatusPanel[0]->setText(QStringLiteral("部门"));
-    StatusPanel[1]->setText(QStringLiteral("岗位"));
+    showLoginNames(StatusPanel[0], StatusPanel[1]);
     ShowClockIn(StatusPanel[3], QStringLiteral("yyyy-MM-dd"));
     ShowClockIn(StatusPanel[4], QStringLiteral("HH:mm"));
     setRunMessagePanel(StatusPanel[1]);

@@ -8,8 +8,10 @@
 #include "common/ui_services.h"
 #include "reports/monthly/monthly_form.h"
 #include "reports/monthly/monthly_workbook.h"
+#include "reports/frame/statistics_grid.h"
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -125,10 +127,7 @@ void frm综合月报表::MSFlexGrid1_Click(int row, int col) {
         Command10->hide();
         return;
     }
-    const QRect cell = MSFlexGrid1->visualRect(MSFlexGrid1->model()->index(row - MSFlexGrid1->fixedRows(), col));
-    Command10->setGeometry(cell.right() - OutputPx(165) + 1, cell.top(), OutputPx(165), cell.height());
-    Command10->show();
-    Command10->raise();
+    ShowButtonOverCell(Command10, *MSFlexGrid1, row, col, OutputPx(165));
 }
 
 bool frm综合月报表::detailShown() const { return Picture1->isVisible(); }
@@ -183,11 +182,14 @@ void frm综合月报表::Command11_Click() {
 }
 
 void frm综合月报表::Command12_Click() {
+    // The grid takes the focus from the panel; a choice that closes the panel as it changes keeps it.
+    QWidget* focus = QApplication::focusWidget();
+    const bool panelHadFocus = !focus || Picture1->isAncestorOf(focus);
     Picture1->hide();
     for (QWidget* w : {static_cast<QWidget*>(Frame4), static_cast<QWidget*>(Frame5), static_cast<QWidget*>(Frame6),
                        static_cast<QWidget*>(Frame7)})
         w->setEnabled(true);
-    MSFlexGrid1->setFocus();
+    if (panelHadFocus) MSFlexGrid1->setFocus();
 }
 
 void frm综合月报表::MSFlexGrid2_Click(int row) {

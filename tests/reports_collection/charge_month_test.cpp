@@ -119,4 +119,7 @@ TEST_F(ChargeMonthReportsTest, AMonthWithBlanksAroundCountsAsThatMonth) {
     ASSERT_NE(plain, sound);
     EXPECT_EQ(withMonth(" 201805 "), plain);
     EXPECT_EQ(withMonth(" 201805"), plain);
+    // The cut-off's own month with a blank after it is still up to the cut-off.
+    const ArrearsReports cutoffMonth = withMonth("201806");
+    EXPECT_EQ(withMonth("201806 "), cutoffMonth);
 }

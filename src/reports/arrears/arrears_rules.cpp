@@ -12,6 +12,16 @@ QString RuleSet(const QString& column) { return QStringLiteral("(%1 IS NOT NULL 
 // The day after the cut-off: stored dates and date-times of the cut-off day lie before it.
 QString RuleDayAfter(const QDate& cutoff) { return cutoff.addDays(1).toString(Qt::ISODate); }
 
+// Beside an upper bound on the valid month, one on ZJ_CNY as stored, below the text just above
+// the month: it holds for every row the first holds for (blanks around a month sort it below
+// that text), and lets the index on ZJ_CNY take only the months up to the bound. None for a
+// bound that is no month.
+QString RuleStoredBelow(const QString& column, const QString& month, QVariantList& params) {
+    if (!ledger::states::HasChargeMonth(month)) return {};
+    params << QStringLiteral("%1").arg(month.trimmed().toInt() + 1, 6, 10, QChar(u'0'));
+    return QStringLiteral(" AND %1 < ?").arg(column);
+}
+
 int RuleMonthIndex(QStringView month) { return month.left(4).toInt() * 12 + month.mid(4, 2).toInt(); }
 QString RuleMonth(int year, int month) { return QStringLiteral("%1%2").arg(year, 4, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')); }
 }  // namespace
@@ -24,12 +34,15 @@ QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& mont
     params << RuleDayAfter(cutoff);
     // Of a valid charge month in the months chosen: a row without one is in no month.
     const QString month = ledger::states::ValidChargeMonth(w);
+    const QString stored = w + QStringLiteral(".ZJ_CNY");
     if (months.range) {
         sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(month);
         params << months.from << months.to;
+        sql += RuleStoredBelow(stored, months.to, params);
     } else {
         sql += QStringLiteral(" AND %1 <= ?").arg(month);
         params << months.month;
+        sql += RuleStoredBelow(stored, months.month, params);
     }
     // Not closed by a settlement by the cut-off, whatever its month.
     sql += QStringLiteral(" AND ") + ledger::states::OpenAtCutoff(w);
@@ -63,10 +76,13 @@ QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& mon
 QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     const QString late = w + QStringLiteral(".ZJ_BDRQ");
-    params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
-    return QStringLiteral("%6 <= ? AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?)")
+    const QString month = YearMonth::FromDate(cutoff);
+    params << month;
+    const QString stored = RuleStoredBelow(w + QStringLiteral(".ZJ_CNY"), month, params);
+    params << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
+    return QStringLiteral("%6 <= ?%7 AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?)")
         .arg(w, ledger::states::Uncollected(w), ledger::states::OpenAtCutoff(w), RuleNotSet(late), late,
-             ledger::states::ValidChargeMonth(w));
+             ledger::states::ValidChargeMonth(w), stored);
 }
 
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {

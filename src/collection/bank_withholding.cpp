@@ -208,6 +208,16 @@ QString BankMarks(int n) {
     for (int i = 0; i < n; ++i) marks << QStringLiteral("?");
     return marks.join(u',');
 }
+
+// The place of each text in the texts' order (equal texts, equal places).
+std::vector<int> BankTextRanks(const QStringList& texts) {
+    std::vector<int> order(size_t(texts.size())), rank(order.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return texts[a] < texts[b]; });
+    for (size_t r = 0; r < order.size(); ++r)
+        rank[size_t(order[r])] = r > 0 && texts[order[r]] == texts[order[r - 1]] ? rank[size_t(order[r - 1])] : int(r);
+    return rank;
+}
 }  // namespace
 
 CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringList& itemCodes, const QString& fromMonth,
@@ -221,13 +231,7 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
     QHash<QString, int> itemIndex;
     for (int i = 0; i < itemCodes.size(); ++i)
         if (!itemIndex.contains(itemCodes[i])) itemIndex.insert(itemCodes[i], i);
-    std::vector<int> itemRank(size_t(itemCodes.size()));
-    {
-        std::vector<int> order(itemRank.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return itemCodes[a] < itemCodes[b]; });
-        for (size_t r = 0; r < order.size(); ++r) itemRank[size_t(order[r])] = int(r);
-    }
+    const std::vector<int> itemRank = BankTextRanks(itemCodes);
     BankSharedTexts texts;
     // Three plain reads joined here: the office's open receivables, the items its households
     // pay by bank transfer and their bank data. As one statement the planner misjudged the
@@ -291,13 +295,7 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         rows.push_back({zh, q.value(3).toLongLong(), Money::FromVariant(q.value(4)), *item, *m});
     }
     byBank = {};
-    std::vector<int> monthRank(size_t(months.size()));
-    {
-        std::vector<int> order(monthRank.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-        std::sort(order.begin(), order.end(), [&](int a, int b) { return months[a] < months[b]; });
-        for (size_t r = 0; r < order.size(); ++r) monthRank[size_t(order[r])] = int(r);
-    }
+    const std::vector<int> monthRank = BankTextRanks(months);
     // A household has one account: by household, item, month and key.
     std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
         if (a.zh != b.zh) return a.zh < b.zh;

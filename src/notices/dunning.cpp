@@ -72,8 +72,8 @@ std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r) {
         QStringLiteral("SELECT ZJ_ID, ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE FROM WYZJ WHERE %1 AND %2 AND %3")
             .arg(KeyListIn(d, QStringLiteral("ZH_ID")), TextListIn(d, QStringLiteral("ZJ_LX")), ledger::states::OwedUpTo()),
         QVariantList{KeyListValue(d, r.households), TextListValue(d, r.itemCodes), r.cutoffMonth});
-    // The sheets read the table household by household, each in the order of its lines.
-    db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_ID)").arg(table->name()));
+    // The sheets read the table household by household.
+    db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (ZH_ID)").arg(table->name()));
     return table;
 }
 

@@ -90,10 +90,11 @@ GeneratedCompany GenerateCompany(Db& db, int households) {
 
         const QString receipt = QStringLiteral("h.rk * %1 + n.i / 2").arg(kCompanyReceipts);
         const QString paid = QStringLiteral("n.i < %1").arg(2 * kCompanyReceipts);
-        db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ, ZJ_SKRQ, 发票号码, "
-                               "票据入库单编号, 收入, 收款人, 收款人ID, 收款方式, updatedate) ")
+        // 有效收费年月 given the month, as the ledger gives it: the trigger then writes nothing more.
+        db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, 有效收费年月, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ, ZJ_SKRQ, "
+                               "发票号码, 票据入库单编号, 收入, 收款人, 收款人ID, 收款方式, updatedate) ")
                 + CompanyCounter(kCompanyMonths)
-                + QStringLiteral("SELECT h.ZH_ID, W.DH, %1, W.JE, h.房屋性质, h.管理处, %6, "
+                + QStringLiteral("SELECT h.ZH_ID, W.DH, %1, %1, W.JE, h.房屋性质, h.管理处, %6, "
                                  "CASE WHEN %2 THEN %3 END, CASE WHEN %2 THEN %4 END, CASE WHEN %2 THEN %5 END, "
                                  "CASE WHEN %2 THEN W.JE END, CASE WHEN %2 THEN '出纳员' END, '1001', "
                                  "CASE WHEN %2 THEN '现金' END, %6 || ' 09:00:00' FROM ")

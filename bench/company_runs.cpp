@@ -64,14 +64,16 @@ void DunningRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     r.households = EstateHouseholds(db, c.reportOffice);
     r.itemCodes = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
     r.cutoffMonth = kRunMonthTo;
-    // The bare reads the sheets' rows and their households' names and addresses.
+    // The bare reads the sheets' rows (owed: uncollected, unsettled, unrefunded, up to the month;
+    // plain SQL of its own, the generated months all valid) and their households' names and
+    // addresses.
     auto bare = [&] {
         BenchReadAll(db.exec(kRunOfficeHouseholdTextsEnglish, {c.reportOffice}));
         return BenchReadAll(db.exec(QStringLiteral("SELECT w.ZH_ID, x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w "
                                                  "JOIN SETUPSFXM x ON x.DH = w.ZJ_LX WHERE w.ZH_ID IN (") +
                                       kRunOfficeHouseholds +
                                       QStringLiteral(") AND w.ZJ_LX IN ('01', '02', '03') AND w.ZJ_SKRQ IS NULL "
-                                                     "AND w.ZJ_JZRQ IS NULL AND w.ZJ_CNY <= ? ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_ID"),
+                                                     "AND w.ZJ_JZRQ IS NULL AND w.ZJ_TKRQ IS NULL AND w.ZJ_CNY <= ? ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_ID"),
                                   {c.reportOffice, r.cutoffMonth}));
     };
     const qint64 rows = bare();

@@ -684,9 +684,19 @@ struct ScaleDbOutcome {
 ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, const QString& folder, int households,
                                bool reuse, const QStringList& only) {
     ScaleDbOutcome o;
+    {
+        // A kept company is brought up to this program's schema, as the program's start would.
+        std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
+        QElapsedTimer upgrade;
+        upgrade.start();
+        const int version = SchemaVersion(*db);
+        EnsureSchema(*db);
+        if (reuse && version != SchemaVersion(*db))
+            std::printf("%s: schema brought from version %d to %d in %.1f s\n", qPrintable(name), version, SchemaVersion(*db),
+                        upgrade.elapsed() / 1000.0);
+    }
     if (!reuse) {
         std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
-        EnsureSchema(*db);
         QElapsedTimer clock;
         clock.start();
         GenerateCompany(*db, households);
@@ -721,7 +731,8 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
         if (line.step == QLatin1String("report") || line.step == QLatin1String("export"))
             ratios << QStringLiteral("rss_mb %1 %2").arg(line.step).arg(r.peakKb / 1024);
     }
-    // The long runs, each with its own ratio line.
+    // The long runs, each with its own ratio line and the peak memory of its process.
+    QStringList rss;
     for (const CompanyRun& run : CompanyRuns()) {
         if (!wanted(QString::fromLatin1(run.step))) continue;
         const CompanyStepResult r = SpawnCompanyStep(QString::fromLatin1(run.step), database, folder);
@@ -736,7 +747,9 @@ ScaleDbOutcome ScaleOnDatabase(const QString& name, const QString& database, con
         std::printf("%s %s: %.1f ms, bare SQL %.1f ms, ratio %.2f (%s)\n", run.label, qPrintable(name), r.screenMs, r.bareMs,
                     ratio, qPrintable(r.note));
         ratios << QStringLiteral("ratio %1 %2").arg(QString::fromLatin1(run.step)).arg(ratio, 0, 'f', 2);
+        rss << QStringLiteral("rss_mb %1 %2").arg(QString::fromLatin1(run.step)).arg(r.peakKb / 1024);
     }
+    ratios << rss;
     for (const QString& line : ratios) std::printf("%s\n", qPrintable(line));
     // The clerk's path by keyboard, with the longest time the window went unpainted.
     if (!wanted(QStringLiteral("keyboard"))) return o;

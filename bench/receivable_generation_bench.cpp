@@ -80,16 +80,18 @@ QList<BenchRow> BenchRows(Db& db, const QStringList& months) {
     return out;
 }
 
-// The baseline: the same rows written by multi-row INSERTs of one prepared statement.
+// The baseline: the same rows written by multi-row INSERTs of one prepared statement (the
+// month given to 有效收费年月 too, as the ledger gives it, so that the trigger writes nothing more).
 void BenchBareInsert(Db& db, const QList<BenchRow>& rows) {
     constexpr int kPerStatement = 200;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const QString current = YearMonth::Current(), today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     auto statement = [&](int n) {
         QStringList values;
         for (int i = 0; i < n; ++i) values << one;
-        return QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) VALUES ")
+        return QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, 有效收费年月, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, "
+                              "updatedate) VALUES ")
                + values.join(u',');
     };
     Transaction t(db);
@@ -109,6 +111,7 @@ void BenchBareInsert(Db& db, const QList<BenchRow>& rows) {
             const BenchRow& r = rows[j];
             q->bindValue(k++, r.household);
             q->bindValue(k++, r.item);
+            q->bindValue(k++, r.month);
             q->bindValue(k++, r.month);
             q->bindValue(k++, pg ? QVariant(r.amount.toString(4)) : QVariant(r.amount.toDouble()));
             q->bindValue(k++, r.capitals);

@@ -671,9 +671,19 @@ int ReportBenchChild(const QString& name, const QString& database, const QString
 // `only` names the reports to run (all when empty).
 double ReportBenchOnDatabase(const QString& label, const QString& database, const QString& folder, int households,
                              bool reuse, const QStringList& only) {
+    {
+        // A kept company is brought up to this program's schema, as the program's start would.
+        std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
+        QElapsedTimer upgrade;
+        upgrade.start();
+        const int version = SchemaVersion(*db);
+        EnsureSchema(*db);
+        if (reuse && version != SchemaVersion(*db))
+            std::printf("%s: schema brought from version %d to %d in %.1f s\n", qPrintable(label), version, SchemaVersion(*db),
+                        upgrade.elapsed() / 1000.0);
+    }
     if (!reuse) {
         std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(database));
-        EnsureSchema(*db);
         QElapsedTimer clock;
         clock.start();
         GenerateCompany(*db, households);

@@ -74,6 +74,19 @@ std::shared_ptr<const ReportTable> ItemBenchStep(Db& db, ItemStatistic kind) {
     return std::make_shared<const ReportTable>(std::move(RunItemStatistic(db, ItemBenchRun(kind)).table));
 }
 
+// The arrears bares spell what is owed in plain SQL of their own (no rule function of the
+// program): the rows are the same on the generated company, whose charge months are all valid.
+// Uncollected by the cut-off day, not closed by a settlement by then (its adjustment date, or
+// without one its settlement date), of a month up to the one bound.
+const QString kBenchOwedByCutoff = QStringLiteral(
+    "(w.ZJ_SKRQ IS NULL OR w.ZJ_SKRQ >= ?) AND w.ZJ_CNY <= ? "
+    "AND (w.ZJ_JZRQ IS NULL OR COALESCE(NULLIF(w.ZJ_TZRQ, ''), w.ZJ_JZRQ) >= ?)");
+QString ArrearsBenchOwed(const QString& month, QVariantList& params) {
+    const QString dayAfter = kArrearsCutoff.addDays(1).toString(Qt::ISODate);
+    params << dayAfter << month << dayAfter;
+    return kBenchOwedByCutoff;
+}
+
 YearlyReceiptsRun YearlyBenchRun() { return {kArrearsOffices, ArrearsBenchItems(), {QDate(2023, 7, 1), QDate(2024, 5, 31)}}; }
 }  // namespace
 
@@ -84,8 +97,7 @@ qint64 ArrearsListBare(Db& db) {
     const ArrearsRun run = ArrearsBenchRun(db);
     return ArrearsBenchBare(db, QStringLiteral("y.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE"), [&](QVariantList& p) {
         return AllOf({QStringLiteral("l.管理处 = 'B1'"), ReportKeysSql(QStringLiteral("l.L_ID"), run.buildings, p),
-                      ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), p),
-                      arrears_rules::OwedInList(QStringLiteral("w"), run.cutoff, run.months, false, run.months.month, p)});
+                      ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), p), ArrearsBenchOwed(run.months.month, p)});
     });
 }
 
@@ -114,17 +126,21 @@ qint64 OverpaymentListBare(Db& db) {
 // per office and item (summaries), owed or overpaid at the cut-off.
 namespace {
 qint64 ItemBenchBare(Db& db, bool summary, bool owed) {
+    // Owed: also not entered late after the cut-off day.
     const auto where = [&](QVariantList& p) {
-        return AllOf({ArrearsBenchOffices(p), owed ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), kArrearsCutoff, p)
-                                                   : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), kArrearsCutoff, p)});
+        if (!owed) return AllOf({ArrearsBenchOffices(p), arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), kArrearsCutoff, p)});
+        return AllOf({ArrearsBenchOffices(p), ArrearsBenchOwed(QStringLiteral("202406"), p),
+                      QStringLiteral("(w.ZJ_BDRQ IS NULL OR w.ZJ_BDRQ = '' OR w.ZJ_BDRQ < '2024-06-30')")});
     };
     if (summary)
         return ArrearsBenchBare(db, QStringLiteral("l.管理处, w.ZJ_LX, COUNT(DISTINCT w.ZH_ID), SUM(w.ZJ_JE)"), where,
                                 QStringLiteral(" GROUP BY l.管理处, w.ZJ_LX"));
     QVariantList params;
-    const arrears_rules::MonthColumns years =
-        owed ? arrears_rules::ArrearsYears(kArrearsCutoff) : arrears_rules::OverpaymentYears(kArrearsCutoff);
-    const QString column = years.columnSql(QStringLiteral("w.ZJ_CNY"), params);
+    // The year columns of the arrears: before 2022, 2022, 2023, 2024 up to the cut-off month.
+    const QString column =
+        owed ? QStringLiteral("CASE WHEN w.ZJ_CNY < '202201' THEN 0 WHEN w.ZJ_CNY <= '202212' THEN 1 "
+                              "WHEN w.ZJ_CNY <= '202312' THEN 2 WHEN w.ZJ_CNY <= '202406' THEN 3 END")
+             : arrears_rules::OverpaymentYears(kArrearsCutoff).columnSql(QStringLiteral("w.ZJ_CNY"), params);
     BenchReadAll(db.exec(QStringLiteral("SELECT y.ZH_ID, l.管理处, y.姓名, y.开始收费日期, l.地址1, l.字1, l.地址2, l.字2, "
                                         "l.地址3, l.字3, l.地址4, l.字4, s.室, s.字 FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID "
                                         "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 IN ('B1', 'B2')")));

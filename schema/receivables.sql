@@ -74,7 +74,9 @@ CREATE TABLE IF NOT EXISTS WYZJ (
     票据类型 TEXT,
     表具种类 TEXT,
     费用说明 TEXT,
-    退款凭证编号 TEXT
+    退款凭证编号 TEXT,
+    -- ZJ_CNY when it is a valid charge month, kept by the triggers of receivables_charge_month.*.sql
+    有效收费年月 TEXT
 );
 
 -- 封帐: filled outside the program

@@ -12,6 +12,22 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+namespace {
+// One copy of each text that repeats from line to line (banks, provinces, cities, the items'
+// codes, subjects and names): a batch of a hundred thousand lines holds a handful of them.
+class BankSharedTexts {
+public:
+    QString shared(const QString& text) {
+        if (text.isEmpty()) return text;
+        if (auto it = seen_.constFind(text); it != seen_.cend()) return *it;
+        if (seen_.size() < 4096) seen_.insert(text);
+        return text;
+    }
+private:
+    QSet<QString> seen_;
+};
+}  // namespace
+
 QList<WithholdingOffice> WithholdingOffices(Db& db, const QString& deptCode) {
     QList<WithholdingOffice> out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT O.GYD_DH, O.GYD_Name, O.银联账号, O.代收业务类型 FROM 设置管理处 O "
@@ -140,31 +156,32 @@ QList<qint64> WithholdingLine::receivables() const {
 
 QList<WithholdingLine> BatchLines(Db& db, const QString& number) {
     QList<WithholdingLine> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 扣缴清单ID, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, 开户行所在市, "
-                                         "收费项目, 金额, 扣缴成功, 对应地址, 业主, 备注, ZJID, 项目金额, 对应科目, 项目, 证件类别, "
-                                         "证件编号, 手机 FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? ORDER BY 序, 扣缴清单ID"),
-                          {number});
+    BankSharedTexts texts;
+    QSqlQuery q = db.execStreamed(QStringLiteral("SELECT 扣缴清单ID, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, 开户行所在市, "
+                                                 "收费项目, 金额, 扣缴成功, 对应地址, 业主, 备注, ZJID, 项目金额, 对应科目, 项目, 证件类别, "
+                                                 "证件编号, 手机 FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? ORDER BY 序, 扣缴清单ID"),
+                                  {number});
     while (q.next()) {
         WithholdingLine l;
         l.id = q.value(0).toLongLong();
         l.seq = q.value(1).toInt();
-        l.bankCode = TextOf(q.value(2));
-        l.bankName = TextOf(q.value(3));
+        l.bankCode = texts.shared(TextOf(q.value(2)));
+        l.bankName = texts.shared(TextOf(q.value(3)));
         l.account = TextOf(q.value(4));
         l.holder = TextOf(q.value(5));
-        l.province = TextOf(q.value(6));
-        l.city = TextOf(q.value(7));
-        l.itemNames = TextOf(q.value(8));
+        l.province = texts.shared(TextOf(q.value(6)));
+        l.city = texts.shared(TextOf(q.value(7)));
+        l.itemNames = texts.shared(TextOf(q.value(8)));
         l.amount = Money::FromVariant(q.value(9));
         l.withheld = q.value(10).toInt() != 0;
         l.address = TextOf(q.value(11));
         l.owner = TextOf(q.value(12));
-        l.remark = TextOf(q.value(13));
+        l.remark = texts.shared(TextOf(q.value(13)));
         l.receivableKeys = TextOf(q.value(14));
         l.itemAmounts = TextOf(q.value(15));
-        l.subjects = TextOf(q.value(16));
-        l.itemCodes = TextOf(q.value(17));
-        l.certKind = TextOf(q.value(18));
+        l.subjects = texts.shared(TextOf(q.value(16)));
+        l.itemCodes = texts.shared(TextOf(q.value(17)));
+        l.certKind = texts.shared(TextOf(q.value(18)));
         l.certNumber = TextOf(q.value(19));
         l.mobile = TextOf(q.value(20));
         out << l;
@@ -191,6 +208,16 @@ QString BankMarks(int n) {
     for (int i = 0; i < n; ++i) marks << QStringLiteral("?");
     return marks.join(u',');
 }
+
+// The place of each text in the texts' order (equal texts, equal places).
+std::vector<int> BankTextRanks(const QStringList& texts) {
+    std::vector<int> order(size_t(texts.size())), rank(order.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return texts[a] < texts[b]; });
+    for (size_t r = 0; r < order.size(); ++r)
+        rank[size_t(order[r])] = r > 0 && texts[order[r]] == texts[order[r - 1]] ? rank[size_t(order[r - 1])] : int(r);
+    return rank;
+}
 }  // namespace
 
 CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringList& itemCodes, const QString& fromMonth,
@@ -200,10 +227,16 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
     const QString items = BankMarks(int(itemCodes.size()));
     QVariantList itemParams;
     for (const QString& c : itemCodes) itemParams << c;
+    // The items by their place in `itemCodes`; a line takes them in code order.
+    QHash<QString, int> itemIndex;
+    for (int i = 0; i < itemCodes.size(); ++i)
+        if (!itemIndex.contains(itemCodes[i])) itemIndex.insert(itemCodes[i], i);
+    const std::vector<int> itemRank = BankTextRanks(itemCodes);
+    BankSharedTexts texts;
     // Three plain reads joined here: the office's open receivables, the items its households
     // pay by bank transfer and their bank data. As one statement the planner misjudged the
     // bank-transfer test (a handful of rows for tens of thousands), and sorting the wide
-    // rows spilled to disk.
+    // rows spilled to disk. Each is streamed: a batch's rows are not held twice.
     const QString officeHouseholds = QStringLiteral(
         "JOIN 室表 R ON R.S_ID = H.S_ID JOIN 楼表 L ON L.L_ID = R.L_ID WHERE L.管理处 = ? "
         "AND COALESCE(TRIM(H.账号), '') <> '' AND COALESCE(TRIM(H.账户名), '') <> '' AND COALESCE(TRIM(H.银行), '') <> '' ");
@@ -211,61 +244,94 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         QString account, holder, bank, province, city;
     };
     QHash<qint64, Bank> banks;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT H.ZH_ID, H.账号, H.账户名, H.银行, H.所在省, H.所在市 FROM 业主表 H ") + officeHouseholds,
-                          {officeCode});
+    QSqlQuery q = db.execStreamed(
+        QStringLiteral("SELECT H.ZH_ID, H.账号, H.账户名, H.银行, H.所在省, H.所在市 FROM 业主表 H ") + officeHouseholds, {officeCode});
     while (q.next())
-        banks.insert(q.value(0).toLongLong(),
-                     Bank{TextOf(q.value(1)), TextOf(q.value(2)), TextOf(q.value(3)), TextOf(q.value(4)), TextOf(q.value(5))});
-    QSet<QPair<qint64, QString>> byBank;  // household and item paid by bank transfer
-    q = db.exec(QStringLiteral("SELECT DISTINCT W.ZH_ID, W.DH FROM WYDJ W JOIN 业主表 H ON H.ZH_ID = W.ZH_ID ") + officeHouseholds +
-                    QStringLiteral("AND W.银行划转 = 1 AND W.DH IN (%1)").arg(items),
-                QVariantList{officeCode} + itemParams);
-    while (q.next()) byBank.insert({q.value(0).toLongLong(), TextOf(q.value(1))});
-    QHash<QString, QPair<QString, QString>> itemOf;  // subject and name
+        banks.insert(q.value(0).toLongLong(), Bank{TextOf(q.value(1)), TextOf(q.value(2)), texts.shared(TextOf(q.value(3))),
+                                                   texts.shared(TextOf(q.value(4))), texts.shared(TextOf(q.value(5)))});
+    QSet<QPair<qint64, int>> byBank;  // household and item paid by bank transfer
+    q = db.execStreamed(QStringLiteral("SELECT DISTINCT W.ZH_ID, W.DH FROM WYDJ W JOIN 业主表 H ON H.ZH_ID = W.ZH_ID ") +
+                            officeHouseholds + QStringLiteral("AND W.银行划转 = 1 AND W.DH IN (%1)").arg(items),
+                        QVariantList{officeCode} + itemParams);
+    while (q.next())
+        if (const auto it = itemIndex.constFind(TextOf(q.value(1))); it != itemIndex.cend()) byBank.insert({q.value(0).toLongLong(), *it});
+    std::vector<std::pair<QString, QString>> itemOf(size_t(itemCodes.size()));  // subject and name
+    std::vector<bool> itemKnown(size_t(itemCodes.size()), false);
     q = db.exec(QStringLiteral("SELECT DH, 对应科目, XM FROM SETUPSFXM WHERE DH IN (%1)").arg(items), itemParams);
-    while (q.next())
-        if (!itemOf.contains(TextOf(q.value(0)))) itemOf.insert(TextOf(q.value(0)), {TextOf(q.value(1)), TextOf(q.value(2))});
+    while (q.next()) {
+        const auto it = itemIndex.constFind(TextOf(q.value(0)));
+        if (it == itemIndex.cend() || itemKnown[size_t(*it)]) continue;
+        itemKnown[size_t(*it)] = true;
+        itemOf[size_t(*it)] = {TextOf(q.value(1)), TextOf(q.value(2))};
+    }
 
+    // A receivable as a few numbers: its item by place, its month by the month's number among
+    // the months read (ordered as texts below).
     struct Row {
         qint64 zh, zj;
-        QString code, month;
         Money amount;
+        int item, month;
     };
     std::vector<Row> rows;
-    q = db.exec(QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID, Z.ZJ_JE FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID ") +
-                    officeHouseholds +
-                    QStringLiteral("AND %1 AND %2 AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (%3)")
-                        .arg(ledger::states::OpenReceivable(QStringLiteral("Z")),
-                             ledger::states::OutsideWithholding(QStringLiteral("Z")), items),
-                QVariantList{officeCode, fromMonth, toMonth} + itemParams);
+    QHash<QString, int> monthIndex;
+    QStringList months;
+    q = db.execStreamed(QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID, Z.ZJ_JE FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID ") +
+                            officeHouseholds +
+                            QStringLiteral("AND %1 AND %2 AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (%3)")
+                                .arg(ledger::states::OpenReceivable(QStringLiteral("Z")),
+                                     ledger::states::OutsideWithholding(QStringLiteral("Z")), items),
+                        QVariantList{officeCode, fromMonth, toMonth} + itemParams);
     while (q.next()) {
-        Row r{q.value(0).toLongLong(), q.value(3).toLongLong(), TextOf(q.value(1)), TextOf(q.value(2)),
-              Money::FromVariant(q.value(4))};
+        const qint64 zh = q.value(0).toLongLong();
+        const auto item = itemIndex.constFind(TextOf(q.value(1)));
         // Each receivable once, whatever number of standards rows mark its item for bank transfer.
-        if (itemOf.contains(r.code) && byBank.contains({r.zh, r.code})) rows.push_back(std::move(r));
+        if (item == itemIndex.cend() || !itemKnown[size_t(*item)] || !byBank.contains({zh, *item})) continue;
+        const QString month = TextOf(q.value(2));
+        auto m = monthIndex.constFind(month);
+        if (m == monthIndex.cend()) {
+            m = monthIndex.insert(month, int(months.size()));
+            months << month;
+        }
+        rows.push_back({zh, q.value(3).toLongLong(), Money::FromVariant(q.value(4)), *item, *m});
     }
+    byBank = {};
+    const std::vector<int> monthRank = BankTextRanks(months);
     // A household has one account: by household, item, month and key.
-    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
         if (a.zh != b.zh) return a.zh < b.zh;
-        if (a.code != b.code) return a.code < b.code;
-        if (a.month != b.month) return a.month < b.month;
+        if (a.item != b.item) return itemRank[size_t(a.item)] < itemRank[size_t(b.item)];
+        if (a.month != b.month) return monthRank[size_t(a.month)] < monthRank[size_t(b.month)];
         return a.zj < b.zj;
     });
+    qsizetype lines = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows[i].zh != rows[i - 1].zh) ++lines;
+    out.rows.reserve(lines);
 
     WithholdingCandidate* cur = nullptr;
-    QString curItem;
+    int curItem = -1;
     Money itemAmount;
-    auto closeItem = [&] {
-        if (cur) cur->itemAmounts += u'|' + PlainNumber(itemAmount);
+    QString itemCodesText, subjectsText, itemNamesText;
+    // A line ends: its last item's amount, the texts that repeat from line to line shared, the
+    // others held at their size.
+    auto closeLine = [&] {
+        if (!cur) return;
+        cur->itemAmounts += u'|' + PlainNumber(itemAmount);
+        cur->itemAmounts.squeeze();
+        cur->receivableKeys.squeeze();
+        cur->receivables.squeeze();
+        cur->receivableAmounts.squeeze();
+        cur->itemCodes = texts.shared(itemCodesText);
+        cur->subjects = texts.shared(subjectsText);
+        cur->itemNames = texts.shared(itemNamesText);
     };
     for (const Row& row : rows) {
         const qint64 zh = row.zh;
-        const QString& code = row.code;
-        const qint64 zj = row.zj;
-        const Money amount = row.amount;
-        const QString subject = itemOf.value(code).first, itemName = itemOf.value(code).second;
+        const QString& code = itemCodes[row.item];
+        const QString& subject = itemOf[size_t(row.item)].first;
+        const QString& itemName = itemOf[size_t(row.item)].second;
         if (!cur || cur->ZH_ID != zh) {
-            closeItem();
+            closeLine();
             const Bank bank = banks.value(zh);
             out.rows << WithholdingCandidate{};
             cur = &out.rows.last();
@@ -283,30 +349,30 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
             cur->bankCode = BankCodeOf(cur->bankName);
             cur->account = bank.account;
             cur->holder = bank.holder;
-            cur->itemCodes = code;
-            cur->subjects = subject;
-            cur->itemNames = itemName;
-            cur->receivableKeys = QString::number(zj);
-            curItem = code;
-            itemAmount = amount;
+            itemCodesText = code;
+            subjectsText = subject;
+            itemNamesText = itemName;
+            cur->receivableKeys = QString::number(row.zj);
+            curItem = row.item;
+            itemAmount = row.amount;
         } else {
-            cur->receivableKeys += u',' + QString::number(zj);
-            if (code != curItem) {
-                closeItem();
-                cur->itemNames += u',' + itemName;
-                cur->subjects += u'|' + subject;
-                cur->itemCodes += u'|' + code;
-                curItem = code;
-                itemAmount = amount;
+            cur->receivableKeys += u',' + QString::number(row.zj);
+            if (row.item != curItem) {
+                cur->itemAmounts += u'|' + PlainNumber(itemAmount);
+                itemNamesText += u',' + itemName;
+                subjectsText += u'|' + subject;
+                itemCodesText += u'|' + code;
+                curItem = row.item;
+                itemAmount = row.amount;
             } else {
-                itemAmount += amount;
+                itemAmount += row.amount;
             }
         }
-        cur->amount += amount;
-        cur->receivables << zj;
-        cur->receivableAmounts << amount;
+        cur->amount += row.amount;
+        cur->receivables << row.zj;
+        cur->receivableAmounts << row.amount;
     }
-    closeItem();
+    closeLine();
     // Only lines above zero go to the bank: a household whose rows net to nothing or to a
     // credit keeps them open.
     out.rows.removeIf([](const WithholdingCandidate& c) { return c.amount <= Money(); });

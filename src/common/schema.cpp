@@ -9,22 +9,29 @@
 #include <optional>
 
 namespace {
-// The files of an area: <area>.sql first, then <area>_*.sql by name.
-QStringList AreaFiles(const QString& prefix) {
+// The files of an area: <area>.sql first, then <area>_*.sql by name; a file named
+// *.sqlite.sql or *.pg.sql holds what only that database runs (its triggers, functions).
+QStringList AreaFiles(const QString& prefix, const Dialect& dialect) {
     QStringList out;
     QDir dir(QStringLiteral(":/schema"));
     if (QFile::exists(dir.filePath(prefix + QStringLiteral(".sql")))) out << dir.filePath(prefix + QStringLiteral(".sql"));
+    const QString otherDatabase = dialect.isPostgres() ? QStringLiteral(".sqlite.sql") : QStringLiteral(".pg.sql");
     QStringList more = dir.entryList({prefix + QStringLiteral("_*.sql")}, QDir::Files, QDir::Name);
-    for (const QString& f : more) out << dir.filePath(f);
+    for (const QString& f : more)
+        if (!f.endsWith(otherDatabase)) out << dir.filePath(f);
     return out;
 }
 
 // Columns added to a table after it was first made: a database of an older version gets
 // them before the schema files run (which may index them). Names from this list only.
+// `fill`, when given, names the schema files (fill.sqlite.sql, fill.pg.sql) one of which runs
+// once after the others in the build that added the column, for the rows stored before (a
+// column the schema's triggers derive from others).
 struct AddedColumn {
     const char* table;
     const char* column;
     const char* type;
+    const char* fill = nullptr;
 };
 const AddedColumn kAddedColumns[] = {
     {"收入凭证明细", "序号", "INTEGER"},
@@ -32,15 +39,23 @@ const AddedColumn kAddedColumns[] = {
     {"报销单表", "审批人", "TEXT"},
     // The clerk who confirmed billing a reading below the meter's last one.
     {"单元抄表信息", "低读数确认人", "TEXT"},
+    // The valid charge month, kept by the receivables' triggers (receivables_charge_month.*.sql).
+    {"WYZJ", "有效收费年月", "TEXT", "fill_wyzj_charge_month"},
 };
 
-void AddMissingColumns(Db& db) {
+// The fills of the columns added.
+QStringList AddMissingColumns(Db& db) {
+    QStringList fills;
     for (const AddedColumn& c : kAddedColumns) {
         const QString table = QString::fromUtf8(c.table), column = QString::fromUtf8(c.column);
         if (!db.tableExists(table)) continue;
         if (db.tableColumns(table).contains(column, Qt::CaseInsensitive)) continue;
         db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QString::fromUtf8(c.type)));
+        if (c.fill)
+            fills << QStringLiteral(":/schema/") + QString::fromUtf8(c.fill) +
+                         (db.dialect().isPostgres() ? QStringLiteral(".pg.sql") : QStringLiteral(".sqlite.sql"));
     }
+    return fills;
 }
 
 QString ReadResource(const QString& path) {
@@ -288,12 +303,13 @@ bool EnsureSchema(Db& db, const SchemaStart& start) {
         return false;
     }
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied TEXT)"));
-    AddMissingColumns(db);
+    const QStringList fills = AddMissingColumns(db);
     for (const QString& area : SchemaAreas()) {
-        QStringList files = AreaFiles(area);
+        QStringList files = AreaFiles(area, db.dialect());
         if (files.isEmpty()) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1.sql").arg(area));
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
+    for (const QString& fill : fills) db.execScript(ReadResource(fill));
     db.exec(QStringLiteral("DELETE FROM schema_version"));
     db.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, CURRENT_TIMESTAMP)"), {kSchemaVersion});
     EnsureQueryLogin(db, true);
@@ -305,7 +321,7 @@ bool EnsureSchema(Db& db, const SchemaStart& start) {
 void LoadDemoData(Db& db) {
     Transaction t(db);
     for (const QString& area : SchemaAreas())
-        for (const QString& f : AreaFiles(QStringLiteral("demo_") + area)) db.execScript(ReadResource(f));
+        for (const QString& f : AreaFiles(QStringLiteral("demo_") + area, db.dialect())) db.execScript(ReadResource(f));
     AdvanceIdentitySequences(db);
     t.commit();
 }

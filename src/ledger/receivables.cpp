@@ -240,7 +240,7 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
     }
     QVariantList params{row.householdId ? QVariant(row.householdId) : QVariant(QMetaType::fromType<qint64>()),
                         RecvKeyOrNull(row.tenantId), RecvKeyOrNull(row.registrationId), RecvKeyOrNull(row.ownedSpaceId),
-                        row.itemCode, row.month, RecvMoney(amount), AmountCapitals(amount), TextOrNull(row.natureCode),
+                        row.itemCode, row.month, row.month, RecvMoney(amount), AmountCapitals(amount), TextOrNull(row.natureCode),
                         TextOrNull(row.office), TextOrNull(row.mark), TextOrNull(row.lateEntry),
                         TextOrNull(row.generatedBy), TextOrNull(row.remark), TextOrNull(row.chargeNote),
                         TextOrNull(row.receiptType),
@@ -253,11 +253,11 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
                         row.stamped ? QVariant(row.stampDateOnly ? actor.todayText() : actor.nowText()) : NullText()};
     params += guardParams;
     QSqlQuery q = db.exec(
-        QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BZ, "
-                       "ZJ_BDRQ, 收款人ID, 备注, 费用说明, 票据类型, 单价, 实耗数, 上次抄见数, 本次抄见数, 抄表日期, 表具种类, "
+        QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZL_ID, DJ_ID, CW_ID, ZJ_LX, ZJ_CNY, 有效收费年月, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, "
+                       "ZJ_BZ, ZJ_BDRQ, 收款人ID, 备注, 费用说明, 票据类型, 单价, 实耗数, 上次抄见数, 本次抄见数, 抄表日期, 表具种类, "
                        "CZY_ID, updatedate, interacted) "
                        "SELECT CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
-                       "CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS NUMERIC(19,4)), CAST(? AS TEXT), CAST(? AS TEXT), "
+                       "CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS NUMERIC(19,4)), CAST(? AS TEXT), CAST(? AS TEXT), "
                        "CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT), "
                        "CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS NUMERIC(19,4)), CAST(? AS DOUBLE PRECISION), "
                        "CAST(? AS DOUBLE PRECISION), CAST(? AS DOUBLE PRECISION), CAST(? AS TEXT), CAST(? AS TEXT), "
@@ -334,11 +334,14 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
                               "AND COALESCE(w.ZL_ID, 0) = COALESCE(r.ZL_ID, 0)");
     }
     insertParams << TextOrNull(generatedBy) << actor.userCode << actor.nowText();
+    // 有效收费年月 gets the month as it stands: the database's trigger keeps it when it is a valid
+    // month and puts Null otherwise (ledger::states::ValidChargeMonth), without a second write
+    // for a valid one.
     WordUniqueViolation(QStringLiteral("其他工作站正在生成同一业户、同一月份的应收，本次生成未保存，请稍后重新生成！"), [&] {
         db.exec(present + QStringLiteral(
-                    "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, CZY_ID, "
-                    "updatedate, interacted) "
-                    "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
+                    "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, 有效收费年月, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, "
+                    "CZY_ID, updatedate, interacted) "
+                    "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
                     "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
                     "WHERE NOT EXISTS (") + test + QStringLiteral(")"),
                 insertParams);
@@ -377,9 +380,9 @@ QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSq
     RecvTestDate(db, periods, firstDate, action);
     QVariantList ids;
     {
-        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, ZJ_BZ, ZJ_BDRQ, "
-                                             "CZY_ID, updatedate, interacted) "
-                                             "SELECT a.ZH_ID, a.ZJ_LX, a.ZJ_CNY, d.JE, d.DX, a.FWXZ_DH, CAST(? AS TEXT), a.ZJ_BDRQ, "
+        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, 有效收费年月, ZJ_JE, ZJ_DX, FWXZ_DH, ZJ_BZ, "
+                                             "ZJ_BDRQ, CZY_ID, updatedate, interacted) "
+                                             "SELECT a.ZH_ID, a.ZJ_LX, a.ZJ_CNY, a.ZJ_CNY, d.JE, d.DX, a.FWXZ_DH, CAST(? AS TEXT), a.ZJ_BDRQ, "
                                              "CAST(? AS TEXT), CAST(? AS TEXT), 0") +
                                   raised + QStringLiteral(" ORDER BY a.tag RETURNING ZJ_ID"),
                               {TextOrNull(mark), actor.userCode, actor.todayText()});

@@ -339,13 +339,15 @@ std::vector<qint64> ShareOntoHouseholds(Db& db, const Actor& actor, const QStrin
             return pg ? QStringLiteral("CAST(e->>%1 AS %2)").arg(i).arg(QLatin1String(type))
                       : QStringLiteral("json_extract(value, '$[%1]')").arg(i);
         };
-        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, 费用说明, CZY_ID, updatedate, "
-                                             "interacted) SELECT %1, %2, CAST(? AS TEXT), %3, %4, %5, %6, CAST(? AS TEXT), CAST(? AS TEXT), 0 "
+        // 有效收费年月 gets the month as it stands (the database's trigger keeps it when valid).
+        QSqlQuery q = db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, 有效收费年月, ZJ_JE, ZJ_DX, FWXZ_DH, 费用说明, CZY_ID, "
+                                             "updatedate, interacted) SELECT %1, %2, CAST(? AS TEXT), CAST(? AS TEXT), %3, %4, %5, %6, "
+                                             "CAST(? AS TEXT), CAST(? AS TEXT), 0 "
                                              "FROM %7 RETURNING ZJ_ID, ZH_ID, ZJ_LX")
                                   .arg(at(0, "BIGINT"), at(1, "TEXT"), at(2, "NUMERIC(19,4)"), at(3, "TEXT"), at(4, "TEXT"),
                                        at(5, "TEXT"),
                                        pg ? QStringLiteral("json_array_elements(CAST(? AS json)) AS e") : QStringLiteral("json_each(?)")),
-                              {month, actor.userCode, actor.nowText(), QString::fromUtf8(QJsonDocument(raised).toJson(QJsonDocument::Compact))});
+                              {month, month, actor.userCode, actor.nowText(), QString::fromUtf8(QJsonDocument(raised).toJson(QJsonDocument::Compact))});
         QList<qint64> keys;
         while (q.next()) {
             keys << q.value(0).toLongLong();

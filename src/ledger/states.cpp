@@ -30,10 +30,7 @@ QString OutsideWithholding(const QString& a) {
     return QStringLiteral("(%1 OR %2 IS NOT NULL)").arg(StNull(a, "扣缴清单ID"), StCol(a, "ZJ_SKRQ"));
 }
 QString Owed(const QString& a) { return StAnd({Uncollected(a), Unsettled(a), Unrefunded(a)}); }
-QString OwedUpTo(const QString& a) {
-    return Owed(a) + QStringLiteral(" AND ") + HasChargeMonthSql(a) + QStringLiteral(" AND trim(") + StCol(a, "ZJ_CNY") +
-           QStringLiteral(") <= ?");
-}
+QString OwedUpTo(const QString& a) { return Owed(a) + QStringLiteral(" AND ") + ValidChargeMonth(a) + QStringLiteral(" <= ?"); }
 
 QString ClosingDay(const QString& a) {
     return QStringLiteral("(CASE WHEN %1 IS NOT NULL THEN COALESCE(NULLIF(%2, ''), %1) END)")
@@ -106,17 +103,9 @@ bool HasChargeMonth(QStringView chargeMonth) {
     return month >= 1 && month <= 12;
 }
 
-QString HasChargeMonthSql(const QString& a) {
-    // Six digits with a month 01 to 12. A text of six characters is judged as it stands (a
-    // blank in it leaves fewer than six once trimmed); only a longer one is trimmed first, so
-    // that the common case costs no trim (SQLite calls each function per row).
-    const QString col = StCol(a, "ZJ_CNY");
-    const auto rule = [](const QString& m) {
-        return QStringLiteral("ltrim(%1, '0123456789') = '' AND substr(%1, 5, 2) BETWEEN '01' AND '12'").arg(m);
-    };
-    return QStringLiteral("(CASE WHEN length(%1) = 6 THEN %2 WHEN length(%1) > 6 THEN length(trim(%1)) = 6 AND %3 ELSE %4 END)")
-        .arg(col, rule(col), rule(QStringLiteral("trim(%1)").arg(col)), QStringLiteral("1 = 0"));
-}
+QString ValidChargeMonth(const QString& a) { return StCol(a, "有效收费年月"); }
+
+QString HasChargeMonthSql(const QString& a) { return ValidChargeMonth(a) + QStringLiteral(" IS NOT NULL"); }
 
 QString NoChargeMonthText(qint64 receivables) {
     return QStringLiteral("有 %1 条应收帐款的收费年月为空或不是有效年月，未计入统计").arg(receivables);

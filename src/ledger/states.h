@@ -37,8 +37,8 @@ QString OutsideWithholding(const QString& a = {});
 // Uncollected, unsettled and unrefunded: a row on a receipt issued before payment, or in a
 // withholding batch, is owed until it is paid; a row a settlement wrote off is not.
 QString Owed(const QString& a = {});
-// Owed, of a charge month (HasChargeMonth) up to the month bound as the condition's one
-// parameter ("YYYYMM").
+// Owed, of a valid charge month (ValidChargeMonth) up to the month bound as the condition's
+// one parameter ("YYYYMM").
 QString OwedUpTo(const QString& a = {});
 
 // Closed by a settlement: a settlement closes a row by writing its settlement date
@@ -94,7 +94,12 @@ QString NetIncomeRate(const QString& rates);
 // every report that sorts money by charge month leaves its amount out of its month columns
 // and totals, and names how many it left out in NoChargeMonthText.
 bool HasChargeMonth(QStringView chargeMonth);
-// The same rule as a condition on the row's ZJ_CNY (blanks around it allowed).
+// The row's valid charge month (有效收费年月): its ZJ_CNY without blanks around it when
+// HasChargeMonth, else Null. The database keeps it from ZJ_CNY whatever writes the row
+// (schema/receivables_charge_month.*.sql), so a statement compares months ("YYYYMM") with it
+// and a row without a valid month matches no comparison. A column, not a condition.
+QString ValidChargeMonth(const QString& a = {});
+// The same rule as a condition on the row: it has a valid charge month.
 QString HasChargeMonthSql(const QString& a = {});
 QString NoChargeMonthText(qint64 receivables);
 

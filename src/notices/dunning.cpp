@@ -66,9 +66,10 @@ QList<DunningNode> DunningItemTree(Db& db) {
 std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r) {
     // The households and items go in as one value each, whatever their number.
     const Dialect& d = db.dialect();
+    // The columns the sheets read: a copy of the rows' other columns only took time.
     auto table = std::make_unique<WorkTable>(
         db, QStringLiteral("催缴工作表"),
-        QStringLiteral("SELECT * FROM WYZJ WHERE %1 AND %2 AND %3")
+        QStringLiteral("SELECT ZJ_ID, ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE FROM WYZJ WHERE %1 AND %2 AND %3")
             .arg(KeyListIn(d, QStringLiteral("ZH_ID")), TextListIn(d, QStringLiteral("ZJ_LX")), ledger::states::OwedUpTo()),
         QVariantList{KeyListValue(d, r.households), TextListValue(d, r.itemCodes), r.cutoffMonth});
     // The sheets read the table household by household.

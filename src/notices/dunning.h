@@ -29,8 +29,9 @@ struct DunningRequest {
     QStringList itemCodes;
     QString cutoffMonth;
 };
-// The work table 催缴工作表: every column of WYZJ, the receivables of the households and
-// items up to the cut-off month that are neither collected nor written off.
+// The work table 催缴工作表: the receivables of the households and items up to the cut-off
+// month that are neither collected nor written off, with the columns the sheets read (ZJ_ID,
+// ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE).
 std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& request);
 // Whether late-fee rates exist for any of the items.
 bool LateFeeRatesExist(Db& db, const QStringList& itemCodes);

@@ -53,6 +53,34 @@ TEST_F(DbLayer, AnOlderDatabaseGetsWhatTheNewerSchemaAdds) {
     EXPECT_EQ(count("WYZJ"), 3);
 }
 
+// A database of the version before the valid charge month: its receivables get theirs with
+// the upgrade, and rows written afterwards by a program that knows nothing of it get it too.
+TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
+    if (db().dialect().isPostgres()) {
+        db().exec("DROP TRIGGER wyzj_charge_month ON WYZJ");
+    } else {
+        db().exec("DROP TRIGGER wyzj_charge_month_insert");
+        db().exec("DROP TRIGGER wyzj_charge_month_update");
+    }
+    db().exec("ALTER TABLE WYZJ DROP COLUMN 有效收费年月");
+    const std::pair<const char*, const char*> months[] = {
+        {"202401", "202401"}, {" 202402 ", "202402"}, {"", nullptr}, {"2024031", nullptr}, {"202413", nullptr}};
+    for (const auto& [month, valid] : months) db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (1, ?, 1)", {QString::fromUtf8(month)});
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_JE) VALUES (2, 1)");
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    EnsureSchema(db());
+    ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
+    const auto validOf = [&](const QString& where, const QVariantList& params) {
+        const QVariant v = db().scalar("SELECT 有效收费年月 FROM WYZJ WHERE " + where, params);
+        return v.isNull() ? QStringLiteral("NULL") : v.toString();
+    };
+    for (const auto& [month, valid] : months)
+        EXPECT_EQ(validOf("ZJ_CNY = ?", {QString::fromUtf8(month)}), valid ? QString::fromUtf8(valid) : QStringLiteral("NULL")) << month;
+    EXPECT_EQ(validOf("ZH_ID = 2", {}), "NULL");
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (3, '202405 ', 1)");
+    EXPECT_EQ(validOf("ZH_ID = 3", {}), "202405");
+}
+
 TEST_F(DbLayer, MoneyRoundTripsExactlyAndSums) {
     for (const char* amount : {"0.01", "0.02", "1234567.8912", "-3.3333"})
         db().exec("INSERT INTO WYZJ (ZJ_JE) VALUES (?)", {QVariant::fromValue(Money::Parse(QString::fromUtf8(amount)))});

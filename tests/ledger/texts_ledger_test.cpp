@@ -132,23 +132,58 @@ TEST_F(LedgerTest, AKeyReadAsNullAndLinkedMeanwhileIsChanged) {
 }
 
 // The one rule of a charge month, in C++ and in SQL: six digits, a month 01 to 12, blanks
-// around allowed; '' and seven or eight digits are no month. What a household owes up to a
-// month takes only rows of a charge month.
+// around allowed; '' and seven or eight digits are no month. The database keeps each row's
+// valid month (the month without its blanks, or Null) on every road that writes it: the
+// ledger's, an insert outside the ledger, a month changed afterwards. What a household owes up
+// to a month takes only rows of a charge month.
 TEST_F(LedgerTest, AChargeMonthIsReadByOneRule) {
     const std::pair<const char*, bool> cases[] = {
         {"202401", true},  {" 202412 ", true}, {"", false},        {"2024011", false}, {"20240101", false},
         {"2024", false},   {"202400", false},  {"202413", false},  {"2024-1", false},  {"2024AB", false},
-        {"20A401", false}, {"0A2401", false},
+        {"20A401", false}, {"0A2401", false},  {"202411 ", true},
+    };
+    const auto validMonth = [&](qint64 id) {
+        return TextStored(db().scalar(QStringLiteral("SELECT ") + states::ValidChargeMonth() + QStringLiteral(" FROM WYZJ WHERE ZJ_ID = ?"),
+                                      {id}));
+    };
+    const auto counted = [&](qint64 id) {
+        return count(QStringLiteral("WYZJ WHERE ZJ_ID = ? AND ") + states::HasChargeMonthSql(), {id}) == 1;
     };
     Money owed;
+    std::vector<qint64> outside;
     for (const auto& [text, valid] : cases) {
         const QString month = QString::fromUtf8(text);
+        const QString expected = valid ? month.trimmed() : QStringLiteral("NULL");
         EXPECT_EQ(states::HasChargeMonth(month), valid) << text;
         const qint64 id = MakeReceivable(db(), {.household = zh_, .month = month, .amount = Money::Yuan(1)});
-        EXPECT_EQ(count(QStringLiteral("WYZJ WHERE ZJ_ID = ? AND ") + states::HasChargeMonthSql(), {id}), valid ? 1 : 0) << text;
-        if (valid) owed += Money::Yuan(1);
+        outside.push_back(id);
+        EXPECT_EQ(counted(id), valid) << text;
+        EXPECT_EQ(validMonth(id), expected) << text;
+        // The ledger raises no row without a month.
+        qint64 raised = 0;
+        ASSERT_EQ(run([&](Db& d) {
+                      raised = Raise(d, LedgerClerk(), {.householdId = zh_, .itemCode = "01", .month = month, .amount = Money::Yuan(1)},
+                                     NotTested(QStringLiteral("the month's rule alone")))
+                                   .zjId;
+                  }),
+                  month.isEmpty() ? std::optional(Refusal::Invalid) : std::nullopt)
+            << text;
+        if (raised) EXPECT_EQ(validMonth(raised), expected) << "raised " << text;
+        if (valid) owed += Money::Yuan(2);
     }
-    const QVariant v = db().scalar(QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ") + states::OwedUpTo(),
-                                   {zh_, QStringLiteral("202412")});
-    EXPECT_EQ(Money::FromVariant(v), owed);
+    const auto owedUpTo = [&](const char* month) {
+        return Money::FromVariant(db().scalar(QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ") + states::OwedUpTo(),
+                                              {zh_, QString::fromUtf8(month)}));
+    };
+    EXPECT_EQ(owedUpTo("202412"), owed);
+    EXPECT_EQ(owedUpTo("202401"), Money::Yuan(2));
+    // A month changed outside the ledger: each row takes the next case's month, and its valid
+    // month follows (the same column set by hand is put right as well).
+    for (size_t i = 0; i < outside.size(); ++i) {
+        const auto& [text, valid] = cases[(i + 1) % std::size(cases)];
+        db().exec("UPDATE WYZJ SET ZJ_CNY = ? WHERE ZJ_ID = ?", {QString::fromUtf8(text), outside[i]});
+        EXPECT_EQ(validMonth(outside[i]), valid ? QString::fromUtf8(text).trimmed() : QStringLiteral("NULL")) << "changed to " << text;
+        db().exec(QStringLiteral("UPDATE WYZJ SET %1 = '209901' WHERE ZJ_ID = ?").arg(states::ValidChargeMonth()), {outside[i]});
+        EXPECT_EQ(counted(outside[i]), valid) << "set by hand beside " << text;
+    }
 }

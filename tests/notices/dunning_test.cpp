@@ -54,7 +54,8 @@ TEST_F(Dunning, WorkTableHoldsTheUnpaidNotWrittenOffRowsUpToTheCutOff) {
 
     auto table = BuildDunningTable(db(), {{h1, h2}, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("202403")});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table->name()).toInt(), 2);
-    EXPECT_EQ(db().tableColumns(table->name()).size(), db().tableColumns(QStringLiteral("WYZJ")).size());
+    // The columns the sheets read.
+    EXPECT_EQ(db().tableColumns(table->name()).join(u',').toLower(), QStringLiteral("zj_id,zh_id,zj_lx,zj_cny,zj_je"));
     const QList<DunningHousehold> list = DunningHouseholds(db(), table->name());
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].DZ, QStringLiteral("长江路1号101"));

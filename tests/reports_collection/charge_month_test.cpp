@@ -86,3 +86,40 @@ TEST_F(ChargeMonthReportsTest, ARowWithoutAValidChargeMonthAddsToNoReport) {
     ASSERT_EQ(count("WYZJ WHERE ZJ_CNY = ''"), 4);
     EXPECT_EQ(reports(), sound);
 }
+
+// A valid month with blanks around it counts as that month in every list, drill-down and
+// statistic: in its year's column, in its place among the months, shown without the blanks.
+TEST_F(ChargeMonthReportsTest, AMonthWithBlanksAroundCountsAsThatMonth) {
+    const auto withMonth = [&](const char* month) {
+        db().exec("DELETE FROM WYZJ WHERE ZJ_JE = 7");
+        for (const char* paidOn : {"", "2018-06-05"}) {
+            ReceivableSpec s;
+            s.household = estate.zhang;
+            s.month = QString::fromUtf8(month);
+            s.amount = Money::Yuan(7);
+            s.nature = "01";
+            s.paidOn = *paidOn ? QString::fromUtf8(paidOn) : QString();
+            MakeReceivable(db(), s);
+        }
+        // Owed from 2016 and paid ahead for 2019.
+        ReceivableSpec old;
+        old.household = estate.zhang;
+        old.month = QString::fromUtf8(month).replace(QStringLiteral("2018"), QStringLiteral("2016"));
+        old.amount = Money::Yuan(7);
+        old.nature = "01";
+        MakeReceivable(db(), old);
+        ReceivableSpec ahead = old;
+        ahead.month = QString::fromUtf8(month).replace(QStringLiteral("2018"), QStringLiteral("2019"));
+        ahead.paidOn = QStringLiteral("2018-06-05");
+        MakeReceivable(db(), ahead);
+        return reports();
+    };
+    const ArrearsReports sound = reports();
+    const ArrearsReports plain = withMonth("201805");
+    ASSERT_NE(plain, sound);
+    EXPECT_EQ(withMonth(" 201805 "), plain);
+    EXPECT_EQ(withMonth(" 201805"), plain);
+    // The cut-off's own month with a blank after it is still up to the cut-off.
+    const ArrearsReports cutoffMonth = withMonth("201806");
+    EXPECT_EQ(withMonth("201806 "), cutoffMonth);
+}

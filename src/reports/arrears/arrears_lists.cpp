@@ -3,6 +3,7 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 #include "reports/frame/report_data.h"
 #include "reports/frame/report_runner.h"
 #include "reports/frame/statistics_grid.h"
@@ -16,6 +17,8 @@ const QColor kArrearsSubtotalBack(243, 243, 243);
 
 const QString kArrearsFrom = QStringLiteral(
     " FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID");
+// The month a row counts in and shows (the lists count only rows of a valid charge month).
+const QString kArrearsMonth = ledger::states::ValidChargeMonth(QStringLiteral("w"));
 
 // The names of the charge items of a list, by code (trimmed).
 QHash<QString, QString> ArrearsItemNames(const QList<ReportCode>& items) {
@@ -113,8 +116,8 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
     ReportTexts months;  // a few dozen months over millions of receivables: one copy each
     {
         QVariantList params;
-        QSqlQuery q = db.execStreamed(QStringLiteral("SELECT y.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE, w.DJ_ID") + kArrearsFrom +
-                                          ArrearsWhere(run, params),
+        QSqlQuery q = db.execStreamed(QStringLiteral("SELECT y.ZH_ID, w.ZJ_LX, %1, w.ZJ_JE, w.DJ_ID").arg(kArrearsMonth) +
+                                          kArrearsFrom + ArrearsWhere(run, params),
                                       params);
         qint64 read = 0, lastHousehold = 0;
         std::vector<std::pair<QString, size_t>>* lastItems = nullptr;
@@ -212,8 +215,8 @@ ReportTable ArrearsMonths(Db& db, const ArrearsRun& run, qint64 household, const
     ReportTable out;
     out.format = kArrearsMonthsFormat;
     QVariantList params;
-    QString sql = QStringLiteral("SELECT w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE") + kArrearsFrom + ArrearsWhere(run, params) +
-                  QStringLiteral(" AND y.ZH_ID = ? AND w.ZJ_LX = ? ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_ID");
+    QString sql = QStringLiteral("SELECT w.ZJ_LX, %1, w.ZJ_JE").arg(kArrearsMonth) + kArrearsFrom + ArrearsWhere(run, params) +
+                  QStringLiteral(" AND y.ZH_ID = ? AND w.ZJ_LX = ? ORDER BY %1, w.ZJ_ID").arg(kArrearsMonth);
     params << household << item;
     QSqlQuery q = db.exec(sql, params);
     const QHash<QString, QString> itemNames = ArrearsItemNames(run.itemList);
@@ -232,13 +235,13 @@ ReportTable ListOverpayment(Db& db, const OverpaymentRun& run, ReportProgress* p
     out.format = kOverpaymentListFormat;
     QVariantList params;
     QString sql = QStringLiteral("SELECT ") + RoomAddressSql(QStringLiteral("l"), QStringLiteral("s")) +
-                  QStringLiteral(", s.建筑面积, y.姓名, w.ZJ_CNY, w.ZJ_LX, w.ZJ_JE") + kArrearsFrom + QStringLiteral(" WHERE ") +
+                  QStringLiteral(", s.建筑面积, y.姓名, %1, w.ZJ_LX, w.ZJ_JE").arg(kArrearsMonth) + kArrearsFrom + QStringLiteral(" WHERE ") +
                   ReportKeysSql(QStringLiteral("l.L_ID"), run.buildings, params);
     sql += QStringLiteral(" AND ") + ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), params);
     sql += QStringLiteral(" AND ") + arrears_rules::OverpaidInList(QStringLiteral("w"), run.cutoff, run.month, params);
     sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
     sql += QStringLiteral(" ORDER BY ") + BuildingOrderSql(QStringLiteral("l")) +
-           QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), w.ZJ_CNY NULLS FIRST, w.ZJ_LX NULLS FIRST, w.ZJ_ID");
+           QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), %1, w.ZJ_LX NULLS FIRST, w.ZJ_ID").arg(kArrearsMonth);
     QSqlQuery q = db.execStreamed(sql, params);
     const QHash<QString, QString> itemNames = ArrearsItemNames(run.itemList);
     Money total;

@@ -12,6 +12,16 @@ QString RuleSet(const QString& column) { return QStringLiteral("(%1 IS NOT NULL 
 // The day after the cut-off: stored dates and date-times of the cut-off day lie before it.
 QString RuleDayAfter(const QDate& cutoff) { return cutoff.addDays(1).toString(Qt::ISODate); }
 
+// Beside an upper bound on the valid month, one on ZJ_CNY as stored, below the text just above
+// the month: it holds for every row the first holds for (blanks around a month sort it below
+// that text), and lets the index on ZJ_CNY take only the months up to the bound. None for a
+// bound that is no month.
+QString RuleStoredBelow(const QString& column, const QString& month, QVariantList& params) {
+    if (!ledger::states::HasChargeMonth(month)) return {};
+    params << QStringLiteral("%1").arg(month.trimmed().toInt() + 1, 6, 10, QChar(u'0'));
+    return QStringLiteral(" AND %1 < ?").arg(column);
+}
+
 int RuleMonthIndex(QStringView month) { return month.left(4).toInt() * 12 + month.mid(4, 2).toInt(); }
 QString RuleMonth(int year, int month) { return QStringLiteral("%1%2").arg(year, 4, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')); }
 }  // namespace
@@ -22,12 +32,17 @@ QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& mont
                    const QString& lateMonth, QVariantList& params) {
     QString sql = QStringLiteral("(%1 OR %2.ZJ_SKRQ >= ?)").arg(ledger::states::Uncollected(w), w);
     params << RuleDayAfter(cutoff);
+    // Of a valid charge month in the months chosen: a row without one is in no month.
+    const QString month = ledger::states::ValidChargeMonth(w);
+    const QString stored = w + QStringLiteral(".ZJ_CNY");
     if (months.range) {
-        sql += QStringLiteral(" AND %1.ZJ_CNY >= ? AND %1.ZJ_CNY <= ?").arg(w);
+        sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(month);
         params << months.from << months.to;
+        sql += RuleStoredBelow(stored, months.to, params);
     } else {
-        sql += QStringLiteral(" AND %1.ZJ_CNY <= ?").arg(w);
+        sql += QStringLiteral(" AND %1 <= ?").arg(month);
         params << months.month;
+        sql += RuleStoredBelow(stored, months.month, params);
     }
     // Not closed by a settlement by the cut-off, whatever its month.
     sql += QStringLiteral(" AND ") + ledger::states::OpenAtCutoff(w);
@@ -37,40 +52,44 @@ QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& mont
         sql += QStringLiteral(" AND (%1 OR %2 <= ?)").arg(RuleNotSet(late), MonthOfSql(late));
         params << lateMonth;
     }
-    return sql + QStringLiteral(" AND ") + ledger::states::HasChargeMonthSql(w);
+    return sql;
 }
 
 QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& month, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     const QString settledMonth = MonthOfSql(w + QStringLiteral(".ZJ_JZRQ"));
+    const QString charge = ledger::states::ValidChargeMonth(w);
     QString sql = QStringLiteral("%1.ZJ_SKRQ < ?").arg(w);
     params << dayAfter;
     // Paid ahead, unless settled in or before its month and refunded by the cut-off.
-    sql += QStringLiteral(" AND ((%1.ZJ_CNY > ? AND (%2 OR %1.ZJ_CNY < %3 OR %4 OR %1.ZJ_TKRQ >= ?))")
-               .arg(w, ledger::states::Unsettled(w), settledMonth, ledger::states::Unrefunded(w));
+    sql += QStringLiteral(" AND ((%5 > ? AND (%2 OR %5 < %3 OR %4 OR %1.ZJ_TKRQ >= ?))")
+               .arg(w, ledger::states::Unsettled(w), settledMonth, ledger::states::Unrefunded(w), charge);
     params << month << dayAfter;
     // Written off by adjustment in or before its month and not refunded by the cut-off.
-    sql += QStringLiteral(" OR (%1.ZJ_CNY <= ? AND NOT (%2) AND %1.ZJ_CNY >= %3 AND %4 AND (%5 OR %1.ZJ_TKRQ >= ?)))")
+    sql += QStringLiteral(" OR (%6 <= ? AND NOT (%2) AND %6 >= %3 AND %4 AND (%5 OR %1.ZJ_TKRQ >= ?)))")
                .arg(w, ledger::states::Unsettled(w), settledMonth, RuleSet(w + QStringLiteral(".ZJ_TZRQ")),
-                    ledger::states::Unrefunded(w));
+                    ledger::states::Unrefunded(w), charge);
     params << month << dayAfter;
-    return sql + QStringLiteral(" AND ") + ledger::states::HasChargeMonthSql(w);
+    return sql;
 }
 
 QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     const QString late = w + QStringLiteral(".ZJ_BDRQ");
-    params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
-    return QStringLiteral("%1.ZJ_CNY <= ? AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?) AND %6")
+    const QString month = YearMonth::FromDate(cutoff);
+    params << month;
+    const QString stored = RuleStoredBelow(w + QStringLiteral(".ZJ_CNY"), month, params);
+    params << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
+    return QStringLiteral("%6 <= ?%7 AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?)")
         .arg(w, ledger::states::Uncollected(w), ledger::states::OpenAtCutoff(w), RuleNotSet(late), late,
-             ledger::states::HasChargeMonthSql(w));
+             ledger::states::ValidChargeMonth(w), stored);
 }
 
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter;
-    return QStringLiteral("%1.ZJ_CNY > ? AND %1.ZJ_SKRQ < ? AND %2 AND %3")
-        .arg(w, ledger::states::OpenAtCutoff(w), ledger::states::HasChargeMonthSql(w));
+    return QStringLiteral("%3 > ? AND %1.ZJ_SKRQ < ? AND %2")
+        .arg(w, ledger::states::OpenAtCutoff(w), ledger::states::ValidChargeMonth(w));
 }
 
 bool MonthRange::contains(const QString& month) const {

@@ -16,8 +16,9 @@
 // for the questions that are the same (uncollected, unsettled, unrefunded).
 //
 // A cut-off day is a whole day: a row collected at 10:00 on the cut-off day is collected by it.
-// A row without a charge month (ledger::states::HasChargeMonth) is neither owed nor overpaid:
-// each rule below asks for one beside its comparison of ZJ_CNY (kept, for the index on it).
+// A row without a valid charge month (ledger::states::HasChargeMonth) is neither owed nor
+// overpaid: each rule below compares the row's valid month (ledger::states::ValidChargeMonth),
+// which such a row lacks.
 namespace arrears_rules {
 
 // ---- The arrears list of the arrears and overpayment screen -----------------------------

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/arrears/arrears_rules.h"
 #include "reports/frame/report_data.h"
 #include "reports/frame/report_runner.h"
@@ -40,7 +41,7 @@ QString ItemCounted(const ItemStatisticsRun& run, QVariantList& params) {
 QString ItemYearSums(const ItemStatisticsRun& run, QVariantList& params) {
     const arrears_rules::MonthColumns years =
         IsArrears(run.kind) ? arrears_rules::ArrearsYears(run.cutoff) : arrears_rules::OverpaymentYears(run.cutoff);
-    return years.sumsSql(QStringLiteral("w.ZJ_CNY"), QStringLiteral("w.ZJ_JE"), arrears_rules::kYearSumNames, params);
+    return years.sumsSql(ledger::states::ValidChargeMonth(QStringLiteral("w")), QStringLiteral("w.ZJ_JE"), arrears_rules::kYearSumNames, params);
 }
 
 // "0.00": amounts and areas as the statistics show them.
@@ -94,7 +95,7 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
     const arrears_rules::MonthColumns years =
         IsArrears(run.kind) ? arrears_rules::ArrearsYears(run.cutoff) : arrears_rules::OverpaymentYears(run.cutoff);
     QVariantList params;
-    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, ") + years.columnSql(QStringLiteral("w.ZJ_CNY"), params);
+    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, ") + years.columnSql(ledger::states::ValidChargeMonth(QStringLiteral("w")), params);
     sql += QStringLiteral(" AS k, SUM(w.ZJ_JE) AS je") + ItemCounted(run, params);
     sql += QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX, k) SELECT o.ZH_ID, o.ZJ_LX, o.k, o.je, d.JE FROM owed o "
                           "LEFT JOIN WYDJ d ON d.ZH_ID = o.ZH_ID AND d.DH = o.ZJ_LX AND d.Histroy = 0 "

@@ -23,7 +23,9 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         estate = BuildLedgerEstate(db());
-        // 105: two current households without move-in; a room without number or word.
+        // 105: two current households without move-in; a room without number or word; 101
+        // occupied, though another current household of it lacks its dates.
+        MakeHousehold(db(), {.room = estate.r101, .name = "孙八"});
         const qint64 r105 = MakeRoom(db(), {.building = estate.b1, .room = "105", .nature = "01"});
         MakeHousehold(db(), {.room = r105, .name = "甲"});
         MakeHousehold(db(), {.room = r105, .name = "乙", .moveIn = "2024-01-01", .chargeFrom = ""});
@@ -33,15 +35,16 @@ protected:
 };
 }  // namespace
 
-TEST_F(VacantRoomsTest, EachRoomNotFullyOccupiedOnceWithItsState) {
+TEST_F(VacantRoomsTest, EachHouseholdLackingADateOfARoomNotFullyOccupiedOnceWithItsState) {
     const ReportTable t =
         VacantRoomsTable(ListVacantRooms(db(), {estate.b1, estate.b2}), {{"01", "01 东城管理处"}, {"02", "02 东城管理处"}});
-    ASSERT_EQ(t.rows.size(), 5u);  // 101 and 201 are occupied
+    ASSERT_EQ(t.rows.size(), 6u);  // 101 and 201 are occupied
     EXPECT_EQ(t.rows[0], (QStringList{"1", "01 东城管理处", "长江路1号", "未办理进户", ""}));
     EXPECT_EQ(t.rows[1], (QStringList{"2", "01 东城管理处", "长江路1号102", "空置房", ""}));
     EXPECT_EQ(t.rows[2], (QStringList{"3", "01 东城管理处", "长江路1号103", "未办理进户", "李四"}));
     EXPECT_EQ(t.rows[3], (QStringList{"4", "01 东城管理处", "长江路1号104", "未办理进户", ""}));  // 王五 moved out
-    EXPECT_EQ(t.rows[4], (QStringList{"5", "01 东城管理处", "长江路1号105", "未办理进户", "甲、乙"}));
+    EXPECT_EQ(t.rows[4], (QStringList{"5", "01 东城管理处", "长江路1号105", "未办理进户", "甲"}));
+    EXPECT_EQ(t.rows[5], (QStringList{"6", "01 东城管理处", "长江路1号105", "未办理进户", "乙"}));
     EXPECT_TRUE(ListVacantRooms(db(), {estate.b2}).empty());
 }
 
@@ -75,7 +78,7 @@ TEST_F(VacantRoomsTest, TheScreenListsTheTickedBuildingsAndExportsTheRunsDay) {
     TabTo(f.Command2);
     PressKey(f.Command2, Qt::Key_Return);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
-    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 5);
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 6);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 4), "李四");
     EXPECT_EQ(f.Label1[3]->text(), "统计截止日期：2024-07-01");
 

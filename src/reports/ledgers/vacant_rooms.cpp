@@ -28,11 +28,15 @@ std::vector<VacantRoomRow> ListVacantRooms(Db& db, const QList<qint64>& building
               " LEFT JOIN 业主表 y ON y.S_ID = s.S_ID AND y.说明 = '新进户' WHERE ")
         + chosen + QStringLiteral(" ORDER BY l.管理处 NULLS FIRST") + VacantAddressOrder()
         + QStringLiteral(", s.S_ID, y.ZH_ID NULLS FIRST");
+    // A room's rows are kept until its last household is read: one household with both dates
+    // drops them all; otherwise the room gives one row per household lacking a date, or one
+    // row without a household.
     std::vector<VacantRoomRow> out;
     qint64 lastRoom = -1;
     bool occupied = false;
+    size_t roomStart = 0;
     const auto close = [&] {
-        if (occupied && !out.empty()) out.pop_back();
+        if (occupied) out.resize(roomStart);
     };
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
@@ -42,10 +46,16 @@ std::vector<VacantRoomRow> ListVacantRooms(Db& db, const QList<qint64>& building
             close();
             lastRoom = room;
             occupied = false;
-            out.push_back({TextOf(q.value(0)).trimmed(), TextOf(q.value(1)), !household && q.value(4).isNull(), {}});
+            roomStart = out.size();
+        } else if (occupied) {
+            continue;
         }
-        if (q.value(6).toInt() == 1) occupied = true;
-        else if (household) out.back().names << TextOf(q.value(3));
+        if (q.value(6).toInt() == 1) {
+            occupied = true;
+            continue;
+        }
+        out.push_back({TextOf(q.value(0)).trimmed(), TextOf(q.value(1)), !household && q.value(4).isNull(),
+                       household ? TextOf(q.value(3)) : QString()});
     }
     close();
     return out;
@@ -57,6 +67,6 @@ ReportTable VacantRoomsTable(const std::vector<VacantRoomRow>& rows, const QHash
     int n = 0;
     for (const VacantRoomRow& r : rows)
         t.add({QString::number(++n), officeTexts.value(r.office), r.address,
-               r.vacant ? QStringLiteral("空置房") : QStringLiteral("未办理进户"), r.names.join(QStringLiteral("、"))});
+               r.vacant ? QStringLiteral("空置房") : QStringLiteral("未办理进户"), r.name});
     return t;
 }

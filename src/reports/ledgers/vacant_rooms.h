@@ -9,14 +9,14 @@ class ReportProgress;
 
 // The vacant-room list (空房情况统计): the rooms of chosen buildings that are not fully
 // occupied. A room is occupied when a current household ('新进户') has both 进户日期 and
-// 开始收费日期 (an empty text counts as not set); any other room is listed once: vacant
-// ("空置房") when it has neither a nature nor a current household lacking a date, else not
-// moved in ("未办理进户") with the names of those households.
+// 开始收费日期 (an empty text counts as not set); any other room is listed once per current
+// household lacking a date, or once without a household: vacant ("空置房") when it has
+// neither a nature nor such a household, else not moved in ("未办理进户").
 struct VacantRoomRow {
     QString office;   // 楼表.管理处
     QString address;  // the building's address, 室 and 字
     bool vacant = false;
-    QStringList names;
+    QString name;  // the household lacking a date, empty without one
 };
 struct VacantRoomsRun {
     QList<qint64> buildings;

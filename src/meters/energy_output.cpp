@@ -1,5 +1,4 @@
 #include "meters/energy_output.h"
-#include "common/session.h"
 #include "common/flex_grid.h"
 #include "common/twips_printer.h"
 #include "common/values.h"
@@ -46,7 +45,7 @@ XlsxSheet BuildEnergySheet(const FlexGrid& grid, const EnergyExportSpec& spec, c
     s.setText(0, 0, spec.title);
     s.format(0, 0).hAlign = XlsxHAlign::Center;
     s.mergeCells({1, 0, 1, 3});
-    s.setText(1, 0, QStringLiteral(" 物业公司: ") + gCompanyName);
+    s.setText(1, 0, QStringLiteral(" 物业公司: "));  // the label alone
     s.format(1, 0).hAlign = XlsxHAlign::Left;
     s.mergeCells({2, 0, 2, 3});
     s.setText(2, 0, spec.conditionLine);

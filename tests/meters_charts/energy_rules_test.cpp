@@ -381,7 +381,7 @@ TEST(EnergyExport, TheShareSheetKeepsTheGridTextsAndLeavesTheTotalUncoloured) {
     const XlsxSheet s = BuildEnergySheet(*g, spec, png);
     gCompanyName.clear();
     EXPECT_EQ(s.text(0, 0), "能耗统计分析饼图数据");
-    EXPECT_EQ(s.text(1, 0), " 物业公司: 东方物业公司");  // the company named
+    EXPECT_EQ(s.text(1, 0), " 物业公司: ");  // the label alone, whatever the company
     EXPECT_EQ(s.text(2, 0), " 分析年度: 2024年    月份: 03 至 05 月");
     ASSERT_EQ(s.merges().size(), 3);
     EXPECT_EQ(s.merges()[0].ref(), "A1:D1");

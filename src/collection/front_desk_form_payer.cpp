@@ -112,6 +112,7 @@ void frm前台收款处理::管理处刷新() {
         OfficeFilter f;
         f.kind = OfficeFilter::Kind::ResidentialOrMixed;
         f.currentOnly = false;
+        f.textOrder = true;
         for (const OfficeEntry& o : LoadOffices(db_, f)) Combo3->addItem(o.text(), o.code);
     } catch (const DbError& e) {
         ShowErrorDetails(e, kAppTitle);

@@ -17,7 +17,11 @@ QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter) {
         sql += QStringLiteral(" AND 对应部门代号 = ?");
         params << gDeptCode;
     }
-    sql += QStringLiteral(" ORDER BY length(GYD_DH) NULLS FIRST, GYD_DH NULLS FIRST");
+    if (filter.textOrder)  // by code point on both databases, whatever the server's locale
+        sql += db.dialect().isPostgres() ? QStringLiteral(" ORDER BY GYD_DH COLLATE \"C\" NULLS FIRST")
+                                         : QStringLiteral(" ORDER BY GYD_DH NULLS FIRST");
+    else
+        sql += QStringLiteral(" ORDER BY length(GYD_DH) NULLS FIRST, GYD_DH NULLS FIRST");
     QList<OfficeEntry> out;
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) out << OfficeEntry{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};

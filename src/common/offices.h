@@ -25,10 +25,11 @@ struct OfficeFilter {
     Kind kind = Kind::All;
     bool currentOnly = true;  // only offices without 终止日期
     bool everyOffice = false; // every office, whatever the user's department (the super-user's reports)
+    bool textOrder = false;   // codes in plain text order ("10" before "9"), not natural order
 };
 
 // The offices the user may see: every office with gAllOffices, else those whose
-// 对应部门代号 is the user's department; in natural order of their codes.
+// 对应部门代号 is the user's department; in natural order of their codes, or text order.
 QList<OfficeEntry> LoadOffices(Db& db, const OfficeFilter& filter = {});
 // Fills a combo box with the offices ("code name"), the code kept as item data.
 void LoadOfficeList(Db& db, QComboBox* combo);

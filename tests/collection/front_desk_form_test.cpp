@@ -297,6 +297,17 @@ TEST_F(FrontDeskScreen, AllOfficesUsersBrowseButNeverCollect) {
     EXPECT_FALSE(f.Command2->isEnabled());
 }
 
+TEST_F(FrontDeskScreen, TheOfficeListTakesTheCodesInTextOrder) {
+    for (const char* code : {"9", "10", "2A", "1b", "1B"}) addOffice(code, QStringLiteral("管理处") + code, "D01");
+    addOffice("05", "商业管理处", "D01", 1);
+    frm前台收款处理 f(db());
+    QStringList codes;
+    for (int i = 1; i < f.Combo3->count(); ++i) codes << f.Combo3->itemData(i).toString();
+    EXPECT_EQ(codes, (QStringList{"01", "10", "1B", "1b", "2A", "9"}));
+    EXPECT_EQ(f.Combo3->itemText(2), "10 管理处10");
+    EXPECT_EQ(f.Combo3->currentIndex(), -1);
+}
+
 TEST_F(FrontDeskScreen, OtherItemsModeWithTheCellEditor) {
     frm前台收款处理 f(db());
     f.show();

@@ -1,11 +1,16 @@
 #include "common/db.h"
 #include "common/run_progress.h"
 #include "support/db_fixture.h"
+#include "support/keys.h"
+#include "support/wait.h"
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
 namespace {
@@ -14,6 +19,19 @@ void CloseButton(QWidget& w) {
     QCloseEvent e;
     QSpontaneKeyEvent::setSpontaneous(&e);
     QApplication::instance()->notify(w.windowHandle(), &e);
+}
+
+// A click on a widget as the window system delivers it: to the widget's platform window.
+void ClickThroughWindow(QWidget* w) {
+    QWidget* top = w->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+}
+
+// Processes events until every call queued before has run.
+void RunQueued() {
+    bool ran = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(WaitFor([&] { return ran; }));
 }
 }  // namespace
 
@@ -72,8 +90,62 @@ TEST_F(RunTransaction, OnlyAWindowTheRunOpenedTakesInputWhileItHoldsTheTransacti
     EXPECT_FALSE(other.isVisible());
 }
 
-// A handler that interrupts an open transaction (a timer, a queued call) reads what the
-// connection sees, but every way of writing is refused in words, and nothing of it is kept.
+// Input as the window system delivers it, to the platform windows: during a run the keys
+// typed into another window (a text, its save shortcut) and its clicks reach nothing, before
+// and after the run's progress dialog shows; the dialog's 取消 stops the run. Afterwards the
+// same input reaches the other window.
+TEST_F(RunTransaction, ThroughThePlatformWindowsOnlyTheRunsProgressDialogTakesInput) {
+    QWidget other;
+    auto* name = new QLineEdit(&other);
+    auto* otherSave = new QPushButton(QStringLiteral("存盘"), &other);
+    otherSave->move(0, 40);
+    int clickSaves = 0, keySaves = 0;
+    QObject::connect(otherSave, &QPushButton::clicked, [&] { ++clickSaves; });
+    auto* saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &other);
+    saveKey->setContext(Qt::ApplicationShortcut);
+    QObject::connect(saveKey, &QShortcut::activated, [&] { ++keySaves; });
+    other.show();
+    ASSERT_TRUE(ActivateWindow(&other));  // a shortcut needs an active window
+    name->setFocus();
+    const auto typeAndClick = [&] {
+        QTest::keyClick(other.windowHandle(), 'a');
+        QTest::keyClick(other.windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        ClickThroughWindow(otherSave);
+    };
+
+    QWidget screen;
+    auto* run = new QPushButton(QStringLiteral("生成"), &screen);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen, kEventWaitMs));
+    bool stopped = false, exposed = false;
+    QObject::connect(run, &QPushButton::clicked, [&] {
+        Transaction t(db());
+        RunProgress progress(&screen, QStringLiteral("正在生成"), 10);
+        typeAndClick();
+        progress.dialog()->show();
+        exposed = QTest::qWaitForWindowExposed(progress.dialog(), kEventWaitMs);
+        typeAndClick();
+        if (auto* cancel = progress.dialog()->findChild<QPushButton*>()) ClickThroughWindow(cancel);
+        stopped = !progress.step(10);
+        t.commit();
+    });
+    ClickThroughWindow(run);
+
+    EXPECT_TRUE(exposed);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(name->text(), "");
+    EXPECT_EQ(keySaves, 0);
+    EXPECT_EQ(clickSaves, 0);
+    ASSERT_TRUE(ActivateWindow(&other));
+    typeAndClick();
+    EXPECT_EQ(name->text(), "a");
+    EXPECT_EQ(keySaves, 1);
+    EXPECT_EQ(clickSaves, 1);
+}
+
+// A handler that interrupts an open transaction (another window's timer, a queued call) reads
+// what the connection sees, but every way of writing is refused in words, and nothing of it is
+// kept.
 TEST_F(RunTransaction, AHandlerThatInterruptsATransactionReadsButDoesNotWrite) {
     db().exec("CREATE TABLE run_probe (n INTEGER)");
     const std::pair<const char*, std::function<void()>> writes[] = {
@@ -83,17 +155,25 @@ TEST_F(RunTransaction, AHandlerThatInterruptsATransactionReadsButDoesNotWrite) {
              t.commit();
          }},
         {"a statement", [&] { db().exec("UPDATE run_probe SET n = n + 10"); }},
+        {"a plain DELETE", [&] { db().exec("delete from run_probe"); }},
+        {"a REPLACE", [&] { db().exec("REPLACE INTO run_probe (n) VALUES (7)"); }},
         {"a statement in a WITH", [&] { db().exec("WITH d AS (SELECT 1 AS x) DELETE FROM run_probe WHERE n IN (SELECT x FROM d)"); }},
         {"rows one by one", [&] { db().execEachRow("INSERT INTO run_probe (n) VALUES (?)", 2, [](int i, QVariantList& v) { v << i; }); }},
     };
-    QStringList refused;
-    int seen = -1;
-    {
-        Transaction run(db());
-        db().exec("INSERT INTO run_probe (n) VALUES (5)");
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [&] {
+    QWidget other;
+    const std::pair<const char*, std::function<void(std::function<void()>)>> deliveries[] = {
+        {"another window's timer", [&](std::function<void()> f) { QTimer::singleShot(0, &other, f); }},
+        {"a queued call", [](std::function<void()> f) { QMetaObject::invokeMethod(QCoreApplication::instance(), f, Qt::QueuedConnection); }},
+    };
+    for (const auto& [how, deliver] : deliveries) {
+        SCOPED_TRACE(how);
+        QStringList refused;
+        int seen = -1;
+        bool ran = false;
+        {
+            Transaction run(db());
+            db().exec("INSERT INTO run_probe (n) VALUES (5)");
+            deliver([&] {
                 seen = db().scalar("SELECT COUNT(*) FROM run_probe").toInt();
                 for (const auto& [what, write] : writes) {
                     try {
@@ -102,13 +182,46 @@ TEST_F(RunTransaction, AHandlerThatInterruptsATransactionReadsButDoesNotWrite) {
                         if (e.number() == kBusyElsewhereError && e.text() == kBusyElsewhereText) refused << what;
                     }
                 }
-            },
-            Qt::QueuedConnection);
-        QCoreApplication::processEvents();
-        run.commit();
+                ran = true;
+            });
+            EXPECT_TRUE(WaitFor([&] { return ran; }));
+            run.commit();
+        }
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(refused, QStringList({"a save of its own", "a statement", "a plain DELETE", "a REPLACE", "a statement in a WITH",
+                                        "rows one by one"}));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM run_probe").toInt(), 1);
+        EXPECT_EQ(db().scalar("SELECT SUM(n) FROM run_probe").toInt(), 5);
+        db().exec("DELETE FROM run_probe");
     }
-    EXPECT_EQ(seen, 1);
-    EXPECT_EQ(refused, QStringList({"a save of its own", "a statement", "a statement in a WITH", "rows one by one"}));
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM run_probe").toInt(), 1);
-    EXPECT_EQ(db().scalar("SELECT SUM(n) FROM run_probe").toInt(), 5);
+}
+
+// An exception that escapes another window's handler during a run opens no box inside the
+// run: its words are shown once the run has committed, and not inside a second run that
+// begins at once.
+TEST_F(RunTransaction, AnotherWindowsExceptionDuringARunIsShownAfterItsCommitOutsideTheNextRun) {
+    QWidget other;
+    bool thrown = false;
+    QStringList boxesInRuns;
+    {
+        Transaction first(db());
+        QTimer::singleShot(0, &other, [&] {
+            thrown = true;
+            throw std::runtime_error("测试：其他窗口出错");
+        });
+        EXPECT_TRUE(WaitFor([&] { return thrown; }));
+        RunQueued();
+        boxesInRuns << ui.texts();
+        first.commit();
+    }
+    {
+        Transaction second(db());
+        RunQueued();
+        boxesInRuns << ui.texts();
+        second.commit();
+    }
+    EXPECT_EQ(boxesInRuns, QStringList());
+    EXPECT_TRUE(WaitFor([&] { return !ui.messages.isEmpty(); }));
+    RunQueued();
+    EXPECT_EQ(ui.texts(), QStringList({QStringLiteral("程序处理时出错，本次操作没有完成：\n测试：其他窗口出错\n其他窗口和未存盘的数据没有丢失。")}));
 }

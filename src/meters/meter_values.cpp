@@ -1,4 +1,5 @@
 #include "meters/meter_values.h"
+#include "common/values.h"
 #include <QComboBox>
 
 QString MeterNumberText(const QVariant& v) {
@@ -7,6 +8,23 @@ QString MeterNumberText(const QVariant& v) {
     const double d = v.toDouble(&ok);
     if (!ok) return v.toString().trimmed();
     return QString::number(d, 'g', 15);
+}
+
+double BoxNumber(const QString& text) {
+    return IsNumberText(text) ? text.trimmed().toDouble() : 0.0;
+}
+
+Money BoxAmount(const QString& text) {
+    const AmountResult r = ParseAmount(text, {.emptyIsZero = true});
+    if (r.status == AmountResult::OutOfRange) throw MoneyRangeError();
+    return r.value;
+}
+
+QString NumberBoxProblem(const QString& box, const QString& text, bool amount) {
+    if (text.trimmed().isEmpty()) return {};
+    if (!IsNumberText(text)) return box + QStringLiteral("“%1”不是数字，请改正！").arg(text.trimmed());
+    if (amount && ParseAmount(text).status == AmountResult::OutOfRange) return kAmountOutOfRangeText;
+    return {};
 }
 
 QString TrimmedEnd(const QString& text) {

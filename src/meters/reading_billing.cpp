@@ -129,7 +129,7 @@ QList<ReadingBelowLast> StoredBelowLast(const StoredReading& s, int row, const Q
 // two agree to that precision. A previous reading of 0 is stored as Null, and the grid then
 // shows the meter's latest one: a Null previous reading is not compared.
 bool ReadingSameNumber(const QVariant& stored, const QString& shown) {
-    const double a = stored.isNull() ? 0 : stored.toDouble(), b = LeadingNumber(shown);
+    const double a = stored.isNull() ? 0 : stored.toDouble(), b = BoxNumber(shown);
     return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 bool StoredAsShown(const StoredReading& s, const ReadingRow& r) {

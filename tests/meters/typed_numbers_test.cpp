@@ -18,14 +18,7 @@ TEST_F(TypedNumbers, LinkBoxesHoldANumberWholeOrTheSaveIsRefusedNamingTheBox) {
     } boxes[] = {{&MeterLinkSave::initial, u"初始抄见数"},   {&MeterLinkSave::valleyInitial, u"谷时初始抄见数"},
                  {&MeterLinkSave::fixedPrice, u"固定单价"},   {&MeterLinkSave::subsidyAmount, u"分表固定补贴额"},
                  {&MeterLinkSave::surchargeRate, u"附加费费率"}, {&MeterLinkSave::multiplier, u"倍率"}};
-    MeterLinkSave s;
-    s.householdId = house1_;
-    s.meter = "H1";
-    s.type = "电表";
-    s.attributeCode = "0002";
-    s.itemCode = "03";
-    s.firstMonth = "202401";
-    s.flow = 0;
+    MeterLinkSave s = linkSave(house1_, "H1");
     s.subsidy = true;
     for (const auto& b : boxes)
         for (const char16_t* typed : kNoNumbers) {

@@ -7,7 +7,13 @@ QString MeterNumberText(const QVariant& v) {
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok) return v.toString().trimmed();
-    return QString::number(d, 'g', 15);
+    QString t = QString::number(d, 'g', 15);
+    if (!t.contains(u'e')) return t;
+    // Plain digits, as a box reads a number back ("0.00005", not "5e-05").
+    t = QString::number(d, 'f', 6);
+    while (t.endsWith(u'0')) t.chop(1);
+    if (t.endsWith(u'.')) t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }
 
 double BoxNumber(const QString& text) {

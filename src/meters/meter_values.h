@@ -7,7 +7,7 @@ class QComboBox;
 
 // How the meter screens show and read numbers.
 
-// A stored number as a plain text ("12.5", "3"); empty for Null.
+// A stored number as a plain text ("12.5", "3", "0.00005", never in exponent form); empty for Null.
 QString MeterNumberText(const QVariant& v);
 // A number typed into a box, read whole (IsNumberText: "1,5", "1e3" and full-width digits
 // are no numbers): an empty box is 0.

@@ -1,3 +1,5 @@
+#include "common/values.h"
+#include "meters/meter_values.h"
 #include "meters/reading_calc.h"
 #include "meters/readings.h"
 #include "meters_fixture.h"
@@ -83,6 +85,10 @@ TEST(TypedCells, ACellIsItsWholeNumberOrNone) {
         EXPECT_EQ(CellMoney(t), Money()) << t.toStdString();
     }
     EXPECT_EQ(PlainDecimal(CellNumber(" 12.5 ")), "12.5");
+    // A stored number is shown as a number a cell reads back whole.
+    for (const double stored : {0.00005, 1e15, 12.26, -0.000012})
+        EXPECT_TRUE(IsNumberText(MeterNumberText(stored))) << MeterNumberText(stored).toStdString();
+    EXPECT_EQ(MeterNumberText(0.00005), "0.00005");
     EXPECT_EQ(CellMoney("0.6"), Money::FromRaw(6000));
     ReadingRow r = EmptyHouseholdRow();
     r[PrevNormal] = "0";

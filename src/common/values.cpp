@@ -23,15 +23,29 @@ Money LeadingAmount(const QString& text) {
     return r.value;
 }
 
-bool IsNumberText(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    return re.match(text).hasMatch();
+namespace {
+// The one shape of a typed number, as ParseAmount and Decimal::Parse read it: blanks
+// around it (QChar::isSpace, U+3000 among them), a sign, ASCII digits with at most one
+// point. Full-width digits, points and signs are no digits here, in every box.
+bool IsNumberShape(QStringView text, bool point) {
+    const QStringView t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    bool seenDot = false;
+    int digits = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (point && c == u'.' && !seenDot) { seenDot = true; continue; }
+        if (c < u'0' || c > u'9') return false;
+        ++digits;
+    }
+    return digits > 0;
 }
+}  // namespace
 
-bool IsWholeNumberText(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*[-+]?\\d+\\s*$"));
-    return re.match(text).hasMatch();
-}
+bool IsNumberText(const QString& text) { return IsNumberShape(text, true); }
+
+bool IsWholeNumberText(const QString& text) { return IsNumberShape(text, false); }
 
 QVariant TextOrNull(const QString& text) {
     if (text.isEmpty()) return NullText();

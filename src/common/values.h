@@ -15,7 +15,10 @@ QString LeadingNumberText(const QString& text, NumberRules rules = {});
 double LeadingNumber(const QString& text, NumberRules rules = {});   // 0 when the text has none
 // Zero when the text has none; throws MoneyRangeError when the number is out of range.
 Money LeadingAmount(const QString& text);
-// The whole text is a number (blanks around it allowed); a whole number.
+// The whole text is a number (blanks around it allowed); a whole number. The rule of every
+// typed number, the same as ParseAmount's and Decimal::Parse's: a sign, ASCII digits and one
+// point; a comma, an exponent, a letter or a second point is no number, and full-width
+// digits ("１２", "０.６") are refused as well, in every box.
 bool IsNumberText(const QString& text);
 bool IsWholeNumberText(const QString& text);
 // The one date parser. A date is "yyyy-M-d" with "-", "/" or "." between the parts

@@ -107,8 +107,8 @@ QString MonthColumns(int start, int end) {
 
 QString EnergyRun::MonthText(int month) { return month >= 0 && month < 10 ? u'0' + QString::number(month) : QString::number(month); }
 
-int LeadingWhole(const QString& text) {
-    const double v = LeadingNumber(text);
+int TypedWhole(const QString& text) {
+    const double v = IsWholeNumberText(text) ? text.trimmed().toDouble() : 0.0;
     if (!std::isfinite(v) || std::fabs(v) > 1e9) return 0;
     return int(std::trunc(v));
 }

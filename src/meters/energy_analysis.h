@@ -27,8 +27,9 @@ struct EnergyRun {
     QString endText() const { return MonthText(endMonth); }
 };
 
-// The numeric value of a year or month text: its leading whole number, 0 when it has none.
-int LeadingWhole(const QString& text);
+// The year or month typed into a box, read whole: 0 (a month no range takes) when the text
+// is not a whole number ("3月", "1,2", full-width digits).
+int TypedWhole(const QString& text);
 
 // Month checks of the start buttons: the message, or empty when the range passes.
 QString CheckMonthRange(int start, int end);               // share

@@ -458,8 +458,8 @@ std::optional<EnergyRun> EnergyChartScreen::takePanelRun(QString (*checkMonths)(
 
 bool EnergyChartScreen::officeChosen() const { return Combo2->currentIndex() >= 0; }
 QString EnergyChartScreen::officeCode() const { return OfficeCodeOf(Combo2->currentText()); }
-int EnergyChartScreen::startMonth() const { return LeadingWhole(Combo4->currentText()); }
-int EnergyChartScreen::endMonth() const { return LeadingWhole(Combo5->currentText()); }
+int EnergyChartScreen::startMonth() const { return TypedWhole(Combo4->currentText()); }
+int EnergyChartScreen::endMonth() const { return TypedWhole(Combo5->currentText()); }
 
 void EnergyChartScreen::errorBox(const DbError& e) {
     MsgBox(ErrorDetailsText(e, QStringLiteral("错误号: %1 错误描述: %2")), kEnergyTitle,

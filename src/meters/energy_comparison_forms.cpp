@@ -221,7 +221,7 @@ void frm能耗同比分析图表::yearsLoaded() { Combo3_Click(); }
 
 void frm能耗同比分析图表::Combo3_Click() {
     List2->clear();
-    for (const QString& text : EarlierYearItems(LeadingWhole(Combo3->currentText()))) {
+    for (const QString& text : EarlierYearItems(TypedWhole(Combo3->currentText()))) {
         auto* item = new QListWidgetItem(text, List2);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(List2->count() == 1 ? Qt::Checked : Qt::Unchecked);

@@ -569,19 +569,6 @@ void frm业户对应表具设置::Command8_Click() {
     if (Text1[1]->text().isEmpty()) return refuse(QStringLiteral("起始年月不能为空,请输入!"), Text1[1]);
     if (!YearMonth::IsValid(Text1[1]->text().trimmed()))
         return refuse(QStringLiteral("起始年月输入格式错误,请重新输入! 格式为YYYYMM"), Text1[1]);
-    if (LeadingNumber(Text1[5]->text()) == 0) {
-        refuse(QStringLiteral("倍率不能为 0 , 如果无倍率,即默认为 1 "), nullptr);
-        Text1[5]->setText(QStringLiteral("1"));
-        return;
-    }
-    if (Combo4->currentIndex() == 0 && LeadingNumber(Text1[2]->text()) == 0)
-        return refuse(QStringLiteral("请输入固定单价!"), Text1[2]);
-    if (Combo3->currentIndex() < 0) return refuse(QStringLiteral("请设置对应收费项目"), nullptr);
-    if (Check2->isChecked() && LeadingNumber(Text1[4]->text()) == 0)
-        return refuse(QStringLiteral("请输入附加费费率"), Text1[4]);
-    if (Check2->isChecked() && Combo5->currentIndex() < 0) return refuse(QStringLiteral("请设置附加费对应收费项目"), nullptr);
-    if (!Text1[6]->text().trimmed().isEmpty() && !ParseDate(Text1[6]->text().trimmed()).isValid())
-        return refuse(QStringLiteral("终止日期输入格式错误,请重新输入!"), Text1[6]);
     MeterLinkSave s;
     s.householdId = household_;
     s.meter = meter_;
@@ -601,6 +588,20 @@ void frm业户对应表具设置::Command8_Click() {
     s.flow = Combo4->currentIndex();
     s.endDate = Text1[6]->text();
     s.note = Text1[7]->text();
+    if (const QString problem = LinkNumberProblem(s); !problem.isEmpty()) return refuse(problem, nullptr);
+    if (BoxNumber(s.multiplier) == 0) {
+        refuse(QStringLiteral("倍率不能为 0 , 如果无倍率,即默认为 1 "), nullptr);
+        Text1[5]->setText(QStringLiteral("1"));
+        return;
+    }
+    if (Combo4->currentIndex() == 0 && BoxNumber(s.fixedPrice) == 0)
+        return refuse(QStringLiteral("请输入固定单价!"), Text1[2]);
+    if (Combo3->currentIndex() < 0) return refuse(QStringLiteral("请设置对应收费项目"), nullptr);
+    if (Check2->isChecked() && BoxNumber(s.surchargeRate) == 0)
+        return refuse(QStringLiteral("请输入附加费费率"), Text1[4]);
+    if (Check2->isChecked() && Combo5->currentIndex() < 0) return refuse(QStringLiteral("请设置附加费对应收费项目"), nullptr);
+    if (!Text1[6]->text().trimmed().isEmpty() && !ParseDate(Text1[6]->text().trimmed()).isValid())
+        return refuse(QStringLiteral("终止日期输入格式错误,请重新输入!"), Text1[6]);
     try {
         const QString problem = SaveLink(db_, s);
         if (!problem.isEmpty()) return refuse(problem, nullptr);

@@ -116,7 +116,21 @@ QList<PickerBuilding> LoadLinkPicker(Db& db, const QString& office) {
     return out;
 }
 
+QString LinkNumberProblem(const MeterLinkSave& link) {
+    const struct {
+        const char16_t* box;
+        const QString& text;
+        bool amount;
+    } boxes[] = {{u"初始抄见数", link.initial, false},     {u"谷时初始抄见数", link.valleyInitial, false},
+                 {u"固定单价", link.fixedPrice, true},      {u"分表固定补贴额", link.subsidyAmount, true},
+                 {u"附加费费率", link.surchargeRate, false}, {u"倍率", link.multiplier, false}};
+    for (const auto& b : boxes)
+        if (QString p = NumberBoxProblem(QString::fromUtf16(b.box), b.text, b.amount); !p.isEmpty()) return p;
+    return {};
+}
+
 QString SaveLink(Db& db, const MeterLinkSave& link) {
+    if (QString p = LinkNumberProblem(link); !p.isEmpty()) return p;
     Transaction t(db);
     QSqlQuery rows = db.exec(QStringLiteral("SELECT 设置ID FROM 单元表具设置 WHERE 表具编号 = ? AND ZH_ID = ? ORDER BY 设置ID"),
                              {link.meter, link.householdId});
@@ -145,12 +159,12 @@ QString SaveLink(Db& db, const MeterLinkSave& link) {
         db.exec(QStringLiteral("UPDATE 单元表具设置 SET 项目ID = ?, 表具种类 = ?, 表具编号 = ?, 起始年月 = ?, 起始抄见数 = ?, "
                                "收附加费 = ?, 附加费费率 = ?, 固定补贴 = ?, 终止日期 = ?, 固定单价 = ?, 备注 = ?, "
                                "谷时起始抄见数 = ?, 倍率 = ?, 处理流程 = ?, 固定补贴金额 = ?, 附加费项目ID = ? WHERE 设置ID = ?"),
-                {link.itemCode, link.type, link.meter, link.firstMonth, LeadingNumber(link.initial), link.surcharge ? 1 : 0,
-                 LeadingNumber(link.surchargeRate), link.subsidy ? 1 : 0,
+                {link.itemCode, link.type, link.meter, link.firstMonth, BoxNumber(link.initial), link.surcharge ? 1 : 0,
+                 BoxNumber(link.surchargeRate), link.subsidy ? 1 : 0,
                  end.isValid() ? QVariant(StoredDate(end)) : NullText(),
-                 QVariant::fromValue(LeadingAmount(link.fixedPrice).RoundTo(4)), TextOrNull(link.note),
-                 LeadingNumber(link.valleyInitial), LeadingNumber(link.multiplier), link.flow,
-                 QVariant::fromValue(link.subsidy ? LeadingAmount(link.subsidyAmount).RoundTo(4) : Money()),
+                 QVariant::fromValue(BoxAmount(link.fixedPrice)), TextOrNull(link.note),
+                 BoxNumber(link.valleyInitial), BoxNumber(link.multiplier), link.flow,
+                 QVariant::fromValue(link.subsidy ? BoxAmount(link.subsidyAmount) : Money()),
                  TextOrNull(link.surchargeItemCode), id});
     } catch (const DbError& e) {
         if (e.isUniqueViolation())

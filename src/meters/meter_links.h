@@ -86,9 +86,13 @@ struct MeterLinkSave {
     QString endDate;  // yyyy-MM-dd or empty
     QString note;
 };
+// The refusal of the first number box of the link whose text is not a number, naming the
+// box ("倍率“1,5”不是数字，请改正！"); empty when every box holds a number or nothing.
+QString LinkNumberProblem(const MeterLinkSave& link);
 // Saves the link of a household and meter: the pair's row is updated (open or ended),
 // or a row is added. A new link needs a meter in service whose attribute is a
-// household meter, and no other open link on the meter. Returns the message when
+// household meter, no other open link on the meter, and numbers in its number boxes
+// (LinkNumberProblem). Returns the message when
 // refused (nothing written then).
 QString SaveLink(Db& db, const MeterLinkSave& link);
 // Ends every row of the household and meter on `day`.

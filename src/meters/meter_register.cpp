@@ -40,8 +40,17 @@ QVariant DateOrNull(const QString& text) {
     return d.isValid() ? QVariant(StoredDate(d)) : NullText();
 }
 
+// The refusal of the first number box whose text is not a number, naming the box.
+QString MeterNumberProblem(const MeterSave& m) {
+    const std::pair<const char16_t*, const QString&> boxes[] = {
+        {u"初始抄见数", m.initial}, {u"谷时初始抄见数", m.valleyInitial}, {u"分表固定补贴数", m.subsidy}, {u"倍率", m.multiplier}};
+    for (const auto& [box, text] : boxes)
+        if (QString p = NumberBoxProblem(QString::fromUtf16(box), text); !p.isEmpty()) return p;
+    return {};
+}
+
 QVariantList MeterValues(const MeterSave& m) {
-    double multiplier = LeadingNumber(m.multiplier);
+    double multiplier = BoxNumber(m.multiplier);
     if (multiplier == 0) multiplier = 1;
     return {m.timeOfUse ? 1 : 0,
             m.priceMethod,
@@ -49,9 +58,9 @@ QVariantList MeterValues(const MeterSave& m) {
             TextOrNull(m.model.trimmed()),
             m.attribute.trimmed().section(u' ', 0, 0),
             DateOrNull(m.installed),
-            LeadingNumber(m.initial),
-            m.subsidy.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(LeadingNumber(m.subsidy)),
-            LeadingNumber(m.valleyInitial),
+            BoxNumber(m.initial),
+            m.subsidy.trimmed().isEmpty() ? QVariant(QMetaType::fromType<double>()) : QVariant(BoxNumber(m.subsidy)),
+            BoxNumber(m.valleyInitial),
             DateOrNull(m.started),
             m.inUse ? 1 : 0,
             m.byConsumption ? 1 : 0,
@@ -115,6 +124,7 @@ bool IsSelfOrBelow(Db& db, const QString& number, const QString& candidate) {
 
 QString AddMeter(Db& db, const QString& office, const QString& type, const MeterSave& m) {
     const QString number = TrimmedEnd(m.number);
+    if (QString p = MeterNumberProblem(m); !p.isEmpty()) return p;
     Transaction t(db);
     if (MeterNumberTaken(db, number)) return MeterNumberTakenText(number);
     const std::optional<int> level = LevelUnder(db, office, type, m.master.trimmed());
@@ -136,6 +146,7 @@ QString AddMeter(Db& db, const QString& office, const QString& type, const Meter
 
 QString UpdateMeter(Db& db, const MeterSave& m, bool move) {
     const QString number = TrimmedEnd(m.number);
+    if (QString p = MeterNumberProblem(m); !p.isEmpty()) return p;
     Transaction t(db);
     const std::optional<MeterRecord> old = LoadMeter(db, number);
     if (!old) return QStringLiteral("表具【") + number + QStringLiteral("】已被删除，请重新选择表具！");

@@ -57,7 +57,9 @@ struct MeterSave {
     QString stopped, stopReason;
     QString subsidy;       // empty: Null
     bool byConsumption = false;
-    QString multiplier;    // 0, empty or no number: 1
+    QString multiplier;    // 0 or empty: 1
+    // A number box (initial, valleyInitial, subsidy, multiplier) holding a text that is not a
+    // number refuses the save in words naming the box.
     QString master;        // empty: none (level 1)
 };
 

@@ -13,7 +13,7 @@ struct StoredReading {
     QVariant previous, present, previousValley, presentValley;
     QString confirmedBy;  // who confirmed billing a reading below the last one
     double used = 0;
-    QVariant multiplier, price, valleyPrice, storedSubsidy, storedSurcharge;  // as stored (Null kept)
+    QVariant multiplier, price, valleyPrice, storedSubsidy, storedSurcharge, storedRate;  // as stored (Null kept)
     Money subsidy, amount, surcharge;
     Decimal rate;
     QString note;  // the link's 备注; empty when Null or the link is gone
@@ -49,6 +49,7 @@ std::optional<StoredReading> ReadStored(Db& db, qint64 id) {
     s.valleyPrice = q.value(20);
     s.storedSubsidy = q.value(10);
     s.storedSurcharge = q.value(12);
+    s.storedRate = q.value(13);
     return s;
 }
 
@@ -129,7 +130,7 @@ QList<ReadingBelowLast> StoredBelowLast(const StoredReading& s, int row, const Q
 // two agree to that precision. A previous reading of 0 is stored as Null, and the grid then
 // shows the meter's latest one: a Null previous reading is not compared.
 bool ReadingSameNumber(const QVariant& stored, const QString& shown) {
-    const double a = stored.isNull() ? 0 : stored.toDouble(), b = LeadingNumber(shown);
+    const double a = stored.isNull() ? 0 : stored.toDouble(), b = BoxNumber(shown);
     return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
 }
 bool StoredAsShown(const StoredReading& s, const ReadingRow& r) {
@@ -245,22 +246,31 @@ ReadingBilling BillReadings(Db& db, const ledger::Actor& actor, const ReadingSel
         if (db.lastAffected() != 1) throw ConcurrencyError(QStringLiteral("抄见数标记失败，请重新显示！"));
         receivables.insert(i, zj);
 
-        // The surcharge goes onto the household's open receivable of its item and month, whose
-        // notes then name this reading's surcharge.
-        if (!s->surchargeItem.isEmpty() && !s->surcharge.isZero()) {
+        // A row with a surcharge item puts its surcharge onto the household's open receivable of
+        // that item and month (or a new one), also a surcharge of 0, whose notes then name this
+        // reading's surcharge: "无附加费金额" where the grid shows none. A surcharge or rate
+        // stored as Null (an older program's row) is the one the grid shows from the link.
+        if (!s->surchargeItem.isEmpty()) {
+            const QString shown = rows[i][Surcharge].trimmed();
+            const Money surcharge = s->storedSurcharge.isNull() ? CellMoney(shown) : s->surcharge;
+            const Decimal rate = s->storedRate.isNull() ? CellNumber(rows[i][Rate]) : s->rate;
             if (const std::optional<ledger::Seen> open =
                     ledger::OpenReceivableOf(db, s->household, s->surchargeItem, loaded.month)) {
-                QString note = QStringLiteral("附加费金额：") + s->surcharge.toString(2);
-                if (!s->note.isEmpty()) note += QStringLiteral(",备注:") + s->note;
-                ledger::AddTo(db, actor, *open, s->surcharge, periods, ledger::RowNotes{note, note});
+                QString mark = shown.isEmpty() ? QStringLiteral("无附加费金额") : QStringLiteral("附加费金额：") + surcharge.toString(2);
+                QString remark = mark;
+                if (!s->note.isEmpty()) {
+                    mark += QStringLiteral(",备注:") + s->note;
+                    remark += (shown.isEmpty() ? QStringLiteral(",") : QStringLiteral(",备注:")) + s->note;
+                }
+                ledger::AddTo(db, actor, *open, surcharge, periods, ledger::RowNotes{mark, remark});
             } else {
-                QString note = QStringLiteral("附加费金额：") + PlainNumber(s->amount.times(s->rate, 4));
+                QString note = QStringLiteral("附加费金额：") + PlainNumber(s->amount.times(rate, 4));
                 if (!s->note.isEmpty()) note += QStringLiteral(",备注:") + s->note;
                 ledger::NewReceivable extra;
                 extra.householdId = s->household;
                 extra.itemCode = s->surchargeItem;
                 extra.month = loaded.month;
-                extra.amount = s->surcharge;
+                extra.amount = surcharge;
                 extra.mark = note;
                 extra.remark = note;
                 ledger::Raise(db, actor, extra, periods);

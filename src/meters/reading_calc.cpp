@@ -58,17 +58,26 @@ Exact MoneyExact(Money m) { return {m.raw(), 4}; }
 }  // namespace
 
 Decimal CellNumber(const QString& text) {
-    const QString lead = LeadingNumberText(text);
-    if (lead.isEmpty()) return {};
+    if (!IsNumberText(text)) return {};
     bool ok = false;
-    const Decimal d = Decimal::Parse(lead, &ok);
-    return ok ? d : Decimal::FromDouble(LeadingNumber(text), 6);
+    const Decimal d = Decimal::Parse(text, &ok);
+    return ok ? d : Decimal::FromDouble(text.trimmed().toDouble(), 6);  // more than six decimals
 }
 
 Money CellMoney(const QString& text) {
-    const AmountResult r = ParseAmount(text, AmountRules{.leading = true, .emptyIsZero = true});
+    const AmountResult r = ParseAmount(text, AmountRules{.emptyIsZero = true});
     if (r.status == AmountResult::OutOfRange) throw MoneyRangeError();
     return r.ok() ? r.value : Money();
+}
+
+QString ReadingCaption(const QString& gridFormat, int col) {
+    QString caption = gridFormat.section(u'|', col, col).trimmed();
+    if (!caption.isEmpty() && QStringView(u"<>^").contains(caption[0])) caption.remove(0, 1);
+    return caption.trimmed();
+}
+
+QString ReadingNotANumberText(int row, const QString& meter, const QString& caption, const QString& typed) {
+    return QStringLiteral("第%1行【%2】的%3“%4”不是数字，请改正！").arg(row).arg(meter.trimmed(), caption.trimmed(), typed.trimmed());
 }
 
 QString PlainDecimal(Decimal d) { return ExactText(ToExact(d)); }

@@ -4,8 +4,9 @@
 #include <QStringList>
 
 // The two reading grids of frm耗量输入 and the arithmetic of their rows. A grid row is
-// the list of its cell texts; numbers in cells are read from the start of the text
-// (an empty cell or one that begins with no number is 0).
+// the list of its cell texts; a cell's number is its whole text (IsNumberText). An empty
+// cell is 0; a typed text that is not a number is refused where it is typed and saved
+// (ReadingNotANumberText), and counts 0 in the arithmetic meanwhile.
 
 // The household meter grid (MSFlexGrid1).
 namespace HouseholdCol {
@@ -35,10 +36,15 @@ inline const QString kBilledNo = QStringLiteral("否");
 // The amount precision options "元", "角", "分": 0, 1 or 2 decimals.
 inline const QStringList kPrecisionCaptions = {QStringLiteral("元"), QStringLiteral("角"), QStringLiteral("分")};
 
-// A cell's number, exact: the decimal its text begins with (0 when none).
+// A cell's number, exact (0 when it is empty or no number).
 Decimal CellNumber(const QString& text);
-// A cell's amount or unit price: the number its text begins with, at four decimals.
+// A cell's amount or unit price, at four decimals (0 when it is empty or no number).
 Money CellMoney(const QString& text);
+// The caption of column `col` of a grid format ("倍率").
+QString ReadingCaption(const QString& gridFormat, int col);
+// The refusal of a cell whose text is not a number, naming the row, the meter and the cell:
+// "第1行【H1】的倍率“1,000”不是数字，请改正！"
+QString ReadingNotANumberText(int row, const QString& meter, const QString& caption, const QString& typed);
 // A number as plain text: no grouping, no trailing zeros ("50", "-2.5").
 QString PlainDecimal(Decimal d);
 

@@ -498,6 +498,8 @@ void frm耗量输入::Text2_Enter() {
         Text2->setFocus();
         return;
     }
+    if (col != Date && !Text2->text().trimmed().isEmpty() && !IsNumberText(Text2->text()))
+        return refuseCell(g, Text2, row, col, false);
     ReadingRow cells = rowOf(g, row);
     cells[col] = col == Date ? ParseDate(Text2->text().trimmed()).toString(QStringLiteral("yyyy-MM-dd")) : Text2->text();
     try {
@@ -505,7 +507,7 @@ void frm耗量输入::Text2_Enter() {
         if (col >= PrevNormal && col <= CurValley) RecomputeHouseholdUse(cells);
         if (col != Date) RecomputeHouseholdAmount(cells, decimals());
     } catch (const MoneyRangeError&) {
-        refuseOutOfRange(g, Text2, row, col);
+        refuseCell(g, Text2, row, col, true);
         return;
     }
     putRow(g, row, cells);
@@ -522,13 +524,15 @@ void frm耗量输入::Text3_Enter() {
         Text3->setFocus();
         return;
     }
+    if (col != Date && !Text3->text().trimmed().isEmpty() && !IsNumberText(Text3->text()))
+        return refuseCell(g, Text3, row, col, false);
     ReadingRow cells = rowOf(g, row);
     cells[col] = col == Date ? ParseDate(Text3->text().trimmed()).toString(QStringLiteral("yyyy-MM-dd")) : Text3->text();
     try {
         if (col != Date) CellNumber(cells[col]);  // the number typed itself
         RecomputeMeterUse(cells, col);
     } catch (const MoneyRangeError&) {
-        refuseOutOfRange(g, Text3, row, col);
+        refuseCell(g, Text3, row, col, true);
         return;
     }
     if (cells != rowOf(g, row)) meterEdited_ = true;
@@ -536,9 +540,10 @@ void frm耗量输入::Text3_Enter() {
     moveEditor(g, Text3, row, col + 1, col == Multiplier, CurNormal);
 }
 
-void frm耗量输入::refuseOutOfRange(FlexGrid* g, QLineEdit* editor, int row, int col) {
+void frm耗量输入::refuseCell(FlexGrid* g, QLineEdit* editor, int row, int col, bool outOfRange) {
     const int meterCol = g == MSFlexGrid1 ? int(HouseholdCol::Meter) : int(MeterCol::Meter);
-    MsgBox(ReadingOutOfRangeText(row, g->textMatrix(row, meterCol), g->textMatrix(0, col), editor->text()), kReadingTitle,
+    const auto text = outOfRange ? ReadingOutOfRangeText : ReadingNotANumberText;
+    MsgBox(text(row, g->textMatrix(row, meterCol), g->textMatrix(0, col), editor->text()), kReadingTitle,
            MsgIcon::Information);
     editor->setFocus();
     editor->selectAll();

@@ -99,7 +99,8 @@ private:
     void fillGrid(FlexGrid* grid, const QList<ReadingRow>& rows, int widenUpTo);
     bool editorKey(QLineEdit* editor, QKeyEvent* key);
     // A typed number the row's arithmetic cannot hold: refused in words, the editor kept on it.
-    void refuseOutOfRange(FlexGrid* grid, QLineEdit* editor, int row, int col);
+    // The typed number refused (out of range, or no number); the editor keeps it.
+    void refuseCell(FlexGrid* grid, QLineEdit* editor, int row, int col, bool outOfRange);
     void appendTiming(qint64 ms);
 
     Db& db_;

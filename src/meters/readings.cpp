@@ -16,7 +16,7 @@ QString ReadingAmountText(const QVariant& v) { return v.isNull() ? QString() : P
 
 // A stored value of the readings: the number, or Null where the screen's value is 0.
 QVariant NumberOrNull(const QString& text) {
-    const double v = LeadingNumber(text);
+    const double v = BoxNumber(text);
     return v == 0 ? QVariant(QMetaType::fromType<double>()) : QVariant(v);
 }
 QVariant MoneyOrNull(const QString& text) {
@@ -50,7 +50,7 @@ QVariantList HouseholdReadingValues(const ReadingRow& r, const QString& reader) 
             ReadingDateOrNull(r[Date]),
             NumberOrNull(r[NormalUse]),
             NumberOrNull(r[ValleyUse]),
-            LeadingNumber(r[Multiplier]),
+            BoxNumber(r[Multiplier]),
             QVariant::fromValue(CellMoney(r[Price])),
             QVariant::fromValue(CellMoney(r[ValleyPrice])),
             MoneyOrNull(r[Subsidy]),
@@ -137,7 +137,7 @@ QList<ReadingRow> LoadHouseholdReadings(Db& db, const ReadingSelection& s, int d
         row[Date] = ShownDate(q.value(15));
         row[NormalUse] = MeterNumberText(q.value(16));
         row[ValleyUse] = MeterNumberText(q.value(17));
-        row[TotalUse] = PlainDecimal(Decimal::FromDouble(LeadingNumber(row[NormalUse]) + LeadingNumber(row[ValleyUse])));
+        row[TotalUse] = PlainDecimal(Decimal::FromDouble(BoxNumber(row[NormalUse]) + BoxNumber(row[ValleyUse])));
         row[Multiplier] = !q.value(18).isNull() ? MeterNumberText(q.value(18)) : MeterNumberText(q.value(35));
         if (!q.value(19).isNull()) {
             row[Price] = ReadingPriceText(q.value(19));
@@ -243,6 +243,19 @@ bool NegativeReading(const ReadingRow& r, int i, int meterCol, std::initializer_
         }
     return false;
 }
+
+// The first typed cell of a row whose text is not a number, as the save's refusal.
+bool NotANumberCell(const ReadingRow& r, int i, int meterCol, const QString& gridFormat, std::initializer_list<int> cols,
+                    ReadingSaveResult& result) {
+    for (int col : cols)
+        if (!r[col].trimmed().isEmpty() && !IsNumberText(r[col])) {
+            result.problem = ReadingNotANumberText(i + 1, r[meterCol], ReadingCaption(gridFormat, col), r[col]);
+            result.badRow = i;
+            result.badCol = col;
+            return true;
+        }
+    return false;
+}
 }  // namespace
 
 ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows,
@@ -251,6 +264,11 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
     ReadingSaveResult result;
     for (int i = 0; i < rows.size(); ++i) {
         if (rows[i][Billed] == kBilledYes) continue;
+        if (NotANumberCell(rows[i], i, Meter, kHouseholdGridFormat,
+                           {PrevNormal, CurNormal, PrevValley, CurValley, NormalUse, ValleyUse, Multiplier, Price, ValleyPrice,
+                            Subsidy},
+                           result))
+            return result;
         const bool typedUse = CellNumber(rows[i][CurNormal]).digits == 0 && CellNumber(rows[i][CurValley]).digits == 0;
         if (NegativeReading(rows[i], i, Meter,
                             {{PrevNormal, "上月平时抄见数"}, {CurNormal, "本月平时抄见数"}, {PrevValley, "上月谷时抄见数"},
@@ -424,6 +442,9 @@ ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<Rea
     ReadingSaveResult result;
     for (int i = 0; i < rows.size(); ++i) {
         const ReadingRow& r = rows[i];
+        if (NotANumberCell(r, i, Meter, kMeterGridFormat,
+                           {PrevNormal, CurNormal, PrevValley, CurValley, NormalUse, ValleyUse, Multiplier}, result))
+            return result;
         if (NegativeReading(r, i, Meter,
                             {{PrevNormal, "上月平时抄见数"}, {CurNormal, "本月平时抄见数"}, {PrevValley, "上月谷时抄见数"},
                              {CurValley, "本月谷时抄见数"}},
@@ -444,7 +465,7 @@ ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<Rea
         const ReadingRow& r = rows[i];
         QVariantList params{NumberOrNull(r[PrevNormal]), NumberOrNull(r[CurNormal]), NumberOrNull(r[PrevValley]),
                             NumberOrNull(r[CurValley]),  ReadingDateOrNull(r[Date]), NumberOrNull(r[NormalUse]),
-                            NumberOrNull(r[ValleyUse]),  LeadingNumber(r[Multiplier]), reader};
+                            NumberOrNull(r[ValleyUse]),  BoxNumber(r[Multiplier]), reader};
         const qint64 id = r[ReadingId].toLongLong();
         if (id != 0) {
             // A reading whose difference was shared, or that was billed, keeps its figures (its

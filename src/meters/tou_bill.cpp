@@ -123,9 +123,9 @@ TouPriceResult CalculateTouPrice(int method, const TouBillBoxes& b, const QStrin
     for (int line : {TouPeak, TouValley, TouNormal})
         if (b.price[line].isEmpty()) return {{}, QStringLiteral("请填写单价!")};
     if (decimalsText.trimmed().isEmpty()) return {{}, QStringLiteral("必须填写保留几位小数!")};
-    if (!IsWholeNumberText(decimalsText) || LeadingNumber(decimalsText) > 4)
+    if (!IsWholeNumberText(decimalsText) || BoxNumber(decimalsText) > 4)
         return {{}, QStringLiteral("保留小数位数只能是0至4的整数!")};
-    const int decimals = int(LeadingNumber(decimalsText));
+    const int decimals = int(BoxNumber(decimalsText));
     if (const QString p = TouNumberProblem(b, false); !p.isEmpty()) return {{}, p};
     Money sum;
     if (method == 1) {
@@ -206,11 +206,11 @@ TouSaveResult SaveTouBill(Db& db, const TouSave& s) {
         }
     }
     const bool base = !b.quantity[TouBase].isEmpty() && !b.price[TouBase].isEmpty() && !b.amount[TouBase].isEmpty();
-    QVariantList values{base ? LeadingNumber(b.quantity[TouBase]) : 0.0,
+    QVariantList values{base ? BoxNumber(b.quantity[TouBase]) : 0.0,
                         QVariant::fromValue(base ? CellMoney(b.price[TouBase]) : Money()),
                         QVariant::fromValue(base ? CellMoney(b.amount[TouBase]) : Money())};
     for (int line : {TouPeak, TouNormal, TouValley})
-        values << LeadingNumber(b.quantity[line]) << QVariant::fromValue(CellMoney(b.price[line]))
+        values << BoxNumber(b.quantity[line]) << QVariant::fromValue(CellMoney(b.price[line]))
                << QVariant::fromValue(CellMoney(b.amount[line]));
     values << QVariant::fromValue(CellMoney(b.unitPrice)) << coefficient << QVariant::fromValue(CellMoney(b.powerFactor));
     const QString columns = QStringLiteral(

@@ -35,7 +35,8 @@ std::optional<double> ParseAreaText(const QString& text) {
 }
 
 QString AreaSumText(const QString& residential, const QString& parking) {
-    return PlainNumberText(LeadingNumber(residential) + LeadingNumber(parking));
+    const std::optional<double> a = ParseAreaText(residential), b = ParseAreaText(parking);
+    return a && b ? PlainNumberText(*a + *b) : QString();
 }
 
 QString FloorProblemText(const QString& label) { return label + QStringLiteral("必须是整数！"); }

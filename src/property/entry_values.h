@@ -40,7 +40,8 @@ public:
 std::optional<int> ParseFloorText(const QString& text);
 std::optional<double> ParseAreaText(const QString& text);
 // The 建筑面积 box of an entry screen following its 住房面积 and 车位面积 boxes while
-// they are typed in: the sum of the numbers they begin with.
+// they are typed in: the sum of the two areas, each read whole (an empty box is 0); empty
+// while either holds no area (the save refuses that box in words).
 QString AreaSumText(const QString& residential, const QString& parking);
 // The text of a refused number box: "<label>必须是整数" / "<label>必须是不小于0的数字".
 QString FloorProblemText(const QString& label);

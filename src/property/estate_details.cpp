@@ -39,8 +39,12 @@ RoomDetails LoadRoomDetails(Db& db, qint64 roomId, const QString& householdTag, 
                                          "LEFT JOIN 业主表 H ON H.S_ID = S.S_ID AND H.说明 = '新进户' "
                                          "WHERE S.S_ID = ? ORDER BY H.ZH_ID NULLS LAST"),
                           {roomId});
+    Decimal area;  // the stored area, exact at six places
     if (q.next()) {
-        if (!q.value(0).isNull()) d.Label4[0] = Fixed2(q.value(0).toDouble());
+        if (!q.value(0).isNull()) {
+            d.Label4[0] = Fixed2(q.value(0).toDouble());
+            area = Decimal::FromDouble(q.value(0).toDouble(), 6);
+        }
         d.Label4[1] = TextOf(q.value(1));
         if (!q.value(5).isNull()) {  // the room's current household
             d.Label4[2] = TextOf(q.value(2));
@@ -55,11 +59,11 @@ RoomDetails LoadRoomDetails(Db& db, qint64 roomId, const QString& householdTag, 
                                          "WHERE H.S_ID = ? AND H.说明 = '新进户' AND W.分等标准 IS NOT NULL "
                                          "ORDER BY CASE WHEN COALESCE(W.Histroy, 0) = 0 THEN 0 ELSE 1 END, W.ID LIMIT 1"),
                           {roomId});
-    double area = d.Label4[0].toDouble();
-    if (s.next() && area != 0) {
+    if (s.next() && area.digits != 0) {
         if (!s.value(1).isNull()) d.Label4[6] = Money::FromVariant(s.value(1)).toString(2) + QStringLiteral("元");
+        // The standard per square metre: divided exactly and rounded once to the fen.
         if (!s.value(0).isNull())
-            d.Label4[7] = Fixed2(Money::FromVariant(s.value(0)).toDouble() / area) + QStringLiteral("元");
+            d.Label4[7] = Money::FromVariant(s.value(0)).dividedBy(area, 2).toString(2) + QStringLiteral("元");
         d.standardsDiffer = d.Label4[6] != d.Label4[7];
     }
     s.finish();

@@ -91,7 +91,8 @@ std::optional<QString> ReadAutoCopyRange(const QString& from, const QString& to,
         if (!v) return FloorProblemText(QString::fromUtf8(f.label));
         *f.value = *v;
     }
-    const double digits = std::nearbyint(LeadingNumber(keep));
+    if (!keep.trimmed().isEmpty() && !IsNumberText(keep)) return QStringLiteral("保留室号位数必须是数字！");
+    const double digits = keep.trimmed().isEmpty() ? 0.0 : std::nearbyint(keep.trimmed().toDouble());
     if (digits < 0) return QStringLiteral("保留室号位数不能小于0！");
     range.keep = int(std::min(digits, 1000.0));
     return std::nullopt;

@@ -242,7 +242,17 @@ void frm室数据输入New::Command5_Click() {
         MsgBox(QStringLiteral("请输入数据"), kAppTitle);
         return;
     }
-    Money amount = LeadingAmount(MSFlexGrid1->textMatrix(r, 2));
+    const QString typed = MSFlexGrid1->textMatrix(r, 2);
+    const AmountResult parsed = ParseAmount(typed, {.emptyIsZero = true});
+    if (parsed.status == AmountResult::NotANumber) {
+        MsgBox(QStringLiteral("标准金额“%1”不是数字，请改正！").arg(typed.trimmed()), kAppTitle);
+        return;
+    }
+    if (parsed.status == AmountResult::OutOfRange) {
+        MsgBox(parsed.message(), kAppTitle);
+        return;
+    }
+    const Money amount = parsed.value;
     if (amount.isZero() || MSFlexGrid1->textMatrix(r, 1).isEmpty()) {
         MsgBox(QStringLiteral("请输入数据"), kAppTitle);
         return;
@@ -311,7 +321,16 @@ void frm室数据输入New::Combo2_Click() {
         return;
     }
     const RoomGradedStandard& g = graded_[i - 1];
-    double area = LeadingNumber(Text1[4]->text());
+    // The area and the parts it is the sum of, each read whole: no standard on a part's
+    // leading digits, nor on an empty sum.
+    const std::pair<int, const char16_t*> boxes[] = {{5, u"住房面积"}, {6, u"车位面积"}, {4, u"建筑面积"}};
+    for (const auto& [box, label] : boxes)
+        if (!ParseAreaText(Text1[box]->text())) {
+            Label1_4->clear();
+            MsgBox(AreaProblemText(QString::fromUtf16(label)), kAppTitle);
+            return;
+        }
+    const double area = *ParseAreaText(Text1[4]->text());
     Label1_4->setText(GradedStandardLine(g, area));
     std::optional<Money> amount = GradedMonthlyAmount(area, g);
     qint64 room = loadedRoom();

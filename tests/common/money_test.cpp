@@ -172,3 +172,28 @@ TEST(MoneyExact, ProductsAndTaxRoundOnce) {
     EXPECT_TRUE(Money::Parse(u"10").dividedBy(Decimal{}, 2).isZero());
     EXPECT_THROW(Money::Parse(u"900000000000000").dividedBy(Decimal::Parse(u"0.01"), 2), MoneyRangeError);
 }
+
+// Every parser of a typed number reads the same texts as numbers: the whole text, ASCII
+// digits only (full-width digits are refused), blanks around it allowed.
+TEST(NumberText, OneRuleInEveryParser) {
+    struct Case { const char16_t* text; bool number; bool whole; };
+    const Case cases[] = {
+        {u"12345", true, true},        {u" -12.5 ", true, false},  {u"+3", true, true},
+        {u"1.", true, false},          {u".5", true, false},       {u"12\u3000", true, true},
+        {u"\u00a07", true, true},      {u"1,5", false, false},     {u"1,000", false, false},
+        {u"1e3", false, false},        {u"1.5.2", false, false},   {u"12a", false, false},
+        {u"", false, false},           {u"-", false, false},       {u".", false, false},
+        {u"１２３４５", false, false}, {u"０.６", false, false},   {u"1２", false, false},
+        {u"１.5", false, false},       {u"－5", false, false},     {u"1．5", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(IsNumberText(text), c.number);
+        EXPECT_EQ(IsWholeNumberText(text), c.whole);
+        EXPECT_EQ(ParseAmount(text).ok(), c.number);
+        bool ok = false;
+        Decimal::Parse(text, &ok);
+        EXPECT_EQ(ok, c.number);
+    }
+}

@@ -165,4 +165,18 @@ TEST_F(MeterLinks, ARefusalInWordsIsShownAsItsWordsAlone) {
     f.Command8->click();
     EXPECT_EQ(ui.lastText(), kAmountOutOfRangeText);
     EXPECT_EQ(count("单元表具设置"), 0);
+    // A box that holds no number whole is named, before its value is judged 0 or not.
+    f.Text1[2]->setText("1000");
+    const struct { int box; const char16_t *typed, *refusal; } cases[] = {
+        {5, u"abc", u"倍率“abc”不是数字，请改正！"},  {5, u"1,5", u"倍率“1,5”不是数字，请改正！"},
+        {0, u"１２３４５", u"初始抄见数“１２３４５”不是数字，请改正！"}, {2, u"1e3", u"固定单价“1e3”不是数字，请改正！"}};
+    for (const auto& c : cases) {
+        const QString before = f.Text1[c.box]->text();
+        f.Text1[c.box]->setText(QString::fromUtf16(c.typed));
+        f.Command8->click();
+        EXPECT_EQ(ui.lastText(), QString::fromUtf16(c.refusal));
+        EXPECT_EQ(f.Text1[c.box]->text(), QString::fromUtf16(c.typed));
+        f.Text1[c.box]->setText(before);
+    }
+    EXPECT_EQ(count("单元表具设置"), 0);
 }

@@ -31,8 +31,7 @@ void MeterTest::addMeter(const QString& number, const QString& master, const QSt
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
 }
 
-qint64 MeterTest::addLink(qint64 household, const QString& meter, const QString& price,
-                          const std::function<void(MeterLinkSave&)>& adjust) {
+MeterLinkSave MeterTest::linkSave(qint64 household, const QString& meter, const QString& price) {
     MeterLinkSave s;
     s.householdId = household;
     s.meter = meter;
@@ -44,6 +43,12 @@ qint64 MeterTest::addLink(qint64 household, const QString& meter, const QString&
     s.multiplier = QStringLiteral("1");
     s.fixedPrice = price;
     s.flow = 0;
+    return s;
+}
+
+qint64 MeterTest::addLink(qint64 household, const QString& meter, const QString& price,
+                          const std::function<void(MeterLinkSave&)>& adjust) {
+    MeterLinkSave s = linkSave(household, meter, price);
     if (adjust) adjust(s);
     const QString problem = SaveLink(db(), s);
     EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();

@@ -15,7 +15,9 @@ protected:
     // A meter of office 01 and type 电表 under `master` (none: level 1).
     void addMeter(const QString& number, const QString& master = {}, const QString& attribute = QStringLiteral("0002"),
                   const QString& name = {});
-    // A link of a household to a meter: item 03, flow 0 at `price`, from 202401.
+    // A link of a household to a meter: item 03, flow 0 at `price`, from 202401 (linkSave
+    // gives it, addLink saves it).
+    MeterLinkSave linkSave(qint64 household, const QString& meter, const QString& price = QStringLiteral("0.5"));
     qint64 addLink(qint64 household, const QString& meter, const QString& price = QStringLiteral("0.5"),
                    const std::function<void(MeterLinkSave&)>& adjust = {});
     Money money(const QString& sql, const QVariantList& params = {});

@@ -195,3 +195,46 @@ TEST_F(ReadingBills, AReadingStoredAgainWithOtherTermsIsNotBilledUnseen) {
         db().exec("UPDATE 单元抄表信息 SET 单据生成 = 0, 单据ID = NULL");
     }
 }
+
+// A row with a surcharge item puts its surcharge on also when it is none: onto an open
+// receivable of the item and month, whose notes then say "无附加费金额" (the link's remark
+// after ",备注:" in ZJ_BZ and after "," in 备注), or as a new receivable of 0.00.
+TEST_F(ReadingBills, ASurchargeOfNoneIsPutOnAndNamedSo) {
+    using namespace HouseholdCol;
+    readAndSave();
+    db().exec("UPDATE 单元抄表信息 SET 附加金额 = NULL WHERE 表具编号 IN ('H1', 'H3')");  // none, as 0 is stored
+    MakeReceivable(db(), {.household = house1_, .item = "12", .month = "202401", .amount = Money::Yuan(5)});
+    db().exec("UPDATE WYZJ SET ZJ_BZ = '附加费金额：5', 备注 = '附加费金额：5' WHERE ZH_ID = ?", {house1_});
+    QList<ReadingRow> rows = LoadHouseholdReadings(db(), selection(), 1);
+    ASSERT_EQ(QStringList({rows[0][Surcharge], rows[2][Surcharge]}), QStringList({"", ""}));
+    const ReadingBilling r = BillReadings(db(), ledger::CurrentActor(), selection(), rows, {});
+    ASSERT_TRUE(r.problem.isEmpty());
+    EXPECT_EQ(r.billed, QList<int>({0, 1, 2}));
+    EXPECT_EQ(text("SELECT ZJ_BZ || '|' || 备注 FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house1_}),
+              "无附加费金额,备注:南面|无附加费金额,南面");
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house1_}), Money::Yuan(5));
+    EXPECT_EQ(text("SELECT CAST(COUNT(*) AS TEXT) || '|' || MAX(ZJ_BZ) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house3_}),
+              "1|附加费金额：39.19");
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house3_}), Money());
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house2_}), Money::FromCents(4400));
+}
+
+// A reading stored with a Null price, subsidy and surcharge (and rate and multiplier), as an
+// older program leaves it, is shown again from the link and billed at its stored amount, with
+// the surcharge the grid shows; it is not refused as changed by another workstation.
+TEST_F(ReadingBills, AReadingStoredWithNullTermsIsBilledAsShownFromTheLink) {
+    using namespace HouseholdCol;
+    readAndSave();
+    db().exec("UPDATE 单元抄表信息 SET 单价 = NULL, 固定补贴金额 = NULL, 附加金额 = NULL, 附加费率 = NULL, 倍率 = NULL "
+              "WHERE 表具编号 = 'H1'");
+    QList<ReadingRow> rows = LoadHouseholdReadings(db(), selection(), 1);
+    EXPECT_EQ(QStringList({rows[0][Multiplier], rows[0][Price], rows[0][Subsidy], rows[0][Rate], rows[0][Surcharge]}),
+              QStringList({"2", "0.5000", "3", "0.1", "10.30"}));
+    const ReadingBilling r = BillReadings(db(), ledger::CurrentActor(), selection(), rows, {});
+    ASSERT_TRUE(r.problem.isEmpty());
+    EXPECT_EQ(r.billed, QList<int>({0, 1, 2}));
+    EXPECT_EQ(rows[0][Billed], "是");
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house1_}), Money::Yuan(103));
+    EXPECT_EQ(text("SELECT ZJ_BZ FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house1_}), "附加费金额：10.3,备注:南面");
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '12'", {house1_}), Money::FromCents(1030));
+}

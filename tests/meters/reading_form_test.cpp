@@ -436,3 +436,36 @@ TEST_F(ReadingScreen, AReadingAnotherWorkstationStoredSendsTheClerkToShowTheGrid
         readAndSave();  // this clerk's readings again
     }
 }
+
+// A cell's text is a number whole or it is refused naming the row, meter and cell: a text the
+// key filter never sees (pasted, or full-width from an input method) is not read by its
+// leading digits nor as 0.
+TEST_F(ReadingScreen, ACellThatIsNoNumberIsRefusedNamingTheCell) {
+    using namespace HouseholdCol;
+    auto f = open();
+    FlexGrid* g = f->MSFlexGrid1;
+    FocusOn(g);
+    g->setCurrentIndex(g->model()->index(0, CurNormal));
+    Key(g, Qt::Key_Return);
+    Enter(f->Text2, "1100");
+    const QString amount = g->textMatrix(1, Amount);
+    const struct { int col; const char16_t* typed; } cases[] = {
+        {Multiplier, u"1,000"}, {Price, u"０.６"}, {Subsidy, u"1e3"}, {CurNormal, u"１２３４５"}, {Multiplier, u"1.5.2"}};
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        SCOPED_TRACE(typed.toStdString());
+        ui.clear();
+        const QString before = g->textMatrix(1, c.col);
+        g->setCurrentIndex(g->model()->index(0, c.col));
+        Key(g, Qt::Key_Return);
+        ASSERT_TRUE(f->Text2->isVisible());
+        f->Text2->setText(typed);
+        Key(f->Text2, Qt::Key_Return);
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第1行【%1】的%2“%3”不是数字，请改正！")
+                                              .arg(g->textMatrix(1, Meter), g->textMatrix(0, c.col).trimmed(), typed)});
+        EXPECT_TRUE(FocusComesTo(f->Text2));
+        EXPECT_EQ(g->textMatrix(1, c.col), before);
+        EXPECT_EQ(g->textMatrix(1, Amount), amount);
+        Key(f->Text2, Qt::Key_Escape);
+    }
+}

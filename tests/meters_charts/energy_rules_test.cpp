@@ -160,9 +160,8 @@ TEST(EnergyRules, MonthRangesOfTheThreeScreens) {
         EXPECT_EQ(CheckYearOnYearMonths(c.start, c.end), expected(c.yearOnYear));
         EXPECT_EQ(CheckMonthOnMonthMonths(c.start, c.end), expected(c.monthOnMonth));
     }
-    EXPECT_EQ(LeadingWhole(QStringLiteral("07")), 7);
-    EXPECT_EQ(LeadingWhole(QStringLiteral("3月")), 3);
-    EXPECT_EQ(LeadingWhole(QStringLiteral("abc")), 0);
+    for (const char16_t* typed : {u"3月", u"abc", u"1,2", u"１２", u"1.5"}) EXPECT_EQ(TypedWhole(QString::fromUtf16(typed)), 0);
+    EXPECT_EQ(TypedWhole(QStringLiteral(" 07")), 7);
 }
 
 TEST(EnergyRules, HeadersAndListTexts) {

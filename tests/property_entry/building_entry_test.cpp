@@ -177,7 +177,7 @@ TEST_F(BuildingEntryTest, AreasAddUpAndStepThroughTheList) {
     EXPECT_EQ(f->Text1[8]->text(), QStringLiteral("92.5"));
     f->Text1[9]->clear();
     type(f->Text1[9], QStringLiteral("x"));
-    EXPECT_EQ(f->Text1[8]->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(f->Text1[8]->text(), QString());  // no area: no sum from a part read as 0
 
     f->Command3_Click(0);  // down on the last entry
     EXPECT_EQ(f->List1->currentRow(), 1);

@@ -110,11 +110,14 @@ TEST_F(RoomStandardsTest, AddsItemsOneAfterTheOther) {
     EXPECT_EQ(g.rows(), 3);
     EXPECT_EQ(f->Command4->text(), QStringLiteral("新增"));
 
-    // Amount 0, an empty amount or no item: "请输入数据", nothing written.
-    for (const char* amount : {"0", "", "abc"}) {
+    // Amount 0, an empty amount or no item: "请输入数据"; an amount that is no number, whole,
+    // is refused naming the cell. Nothing written.
+    for (const char* amount : {"0", "", "abc", "1,500", "１５０", "1e3"}) {
         ui.clear();
         addItem(*f, QStringLiteral("02"), QString::fromUtf8(amount));
-        EXPECT_EQ(ui.lastText(), QStringLiteral("请输入数据"));
+        const bool number = QByteArray(amount).isEmpty() || QByteArray(amount) == "0";
+        EXPECT_EQ(ui.lastText(), number ? QStringLiteral("请输入数据")
+                                        : QStringLiteral("标准金额“%1”不是数字，请改正！").arg(QString::fromUtf8(amount)));
         f->Command4_Click();
     }
     f->Command4_Click();  // a row without item
@@ -280,6 +283,21 @@ TEST_F(RoomStandardsTest, GradedStandardAddsTheFirstStandard) {
     auto f = open();
     ASSERT_EQ(f->Combo2->count(), 3);
     EXPECT_TRUE(f->Combo2->isEnabled());
+    // An area, or a part of it, that is no number whole is refused: no standard from its
+    // leading digits (the parts' sum is then empty, and no standard from that either).
+    const QString area = f->Text1[4]->text(), residential = f->Text1[5]->text();
+    for (const int box : {4, 5})
+        for (const char16_t* typed : {u"1,500", u"１０１", u"1e3"}) {
+            ui.clear();
+            f->Text1[box]->setText(QString::fromUtf16(typed));
+            f->Combo2->setCurrentIndex(1);
+            EXPECT_EQ(ui.lastText(), box == 4 ? QStringLiteral("建筑面积必须是不小于0的数字！")
+                                               : QStringLiteral("住房面积必须是不小于0的数字！"));
+            EXPECT_EQ(count(QStringLiteral("WYZJ_TZ")), 0);
+            f->Combo2->setCurrentIndex(0);
+        }
+    f->Text1[4]->setText(area);
+    f->Text1[5]->setText(residential);
     f->Combo2->setCurrentIndex(1);
     EXPECT_EQ(f->Label1_4->text(), QStringLiteral("收费项目：01 物业管理费 标准：2.5元/月.平方米 每月应收：252.5"));
     ASSERT_EQ(count(QStringLiteral("WYZJ_TZ WHERE S_ID = ?"), {room}), 1);
@@ -324,4 +342,16 @@ TEST(GradedAmount, RoundsToThePrecision) {
         QString text = m ? GradedAmountText(*m, g.precision) : QString();
         EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.area << c.perMetre << c.precision;
     }
+}
+
+// The 建筑面积 box follows its two parts read whole; while one is no area it shows nothing
+// (the save refuses that box).
+TEST(AreaSum, PartsAreReadWhole) {
+    const struct { const char16_t *residential, *parking, *sum; } cases[] = {
+        {u"80.5", u"12", u"92.5"}, {u"", u" 12 ", u"12"},  {u"0.1", u"0.2", u"0.3"}, {u"1,500", u"12", u""},
+        {u"１００", u"", u""},     {u"80", u"1e3", u""},   {u"80", u"-5", u""},    {u"80", u"12a", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AreaSumText(QString::fromUtf16(c.residential), QString::fromUtf16(c.parking)), QString::fromUtf16(c.sum))
+            << QString::fromUtf16(c.residential).toStdString();
 }

@@ -74,6 +74,16 @@ TEST_F(EstateDetailsTest, BasicDataAndStandardsPerSquareMetre) {
     db().exec("UPDATE 分等收费标准 SET 金额 = 1.501 WHERE 代号 = 'F1'");
     EXPECT_FALSE(details(room, QString::number(hh)).standardsDiffer);
 
+    // Divided exactly and rounded once, half away from zero: 701.00 on 200 m² is 3.505, 3.51;
+    // 100.00 on 30 m² 3.33; 0.01 on 200 m² 0.00.
+    const struct { double area; const char *je, *perMetre; } cases[] = {
+        {200, "701.00", "3.51元"}, {30, "100.00", "3.33元"}, {200, "0.01", "0.00元"}, {0.3, "1.00", "3.33元"}};
+    for (const auto& c : cases) {
+        db().exec("UPDATE 室表 SET 建筑面积 = ? WHERE S_ID = ?", {c.area, room});
+        db().exec("UPDATE WYDJ SET JE = ? WHERE ZH_ID = ?", {QVariant::fromValue(Money::Parse(QString(c.je))), hh});
+        EXPECT_EQ(details(room, QString::number(hh)).Label4[7], QString(c.perMetre)) << c.je;
+    }
+
     // No area: no standards and no warning.
     db().exec("UPDATE 室表 SET 建筑面积 = 0 WHERE S_ID = ?", {room});
     d = details(room, QString::number(hh));

@@ -21,7 +21,8 @@ TEST(HubCopyNumbers, AutomaticCopyTakesTheFloorAndTheLastDigits) {
 
 TEST(HubCopyNumbers, RangeBoxesAreReadOrRefused) {
     const struct { const char* from; const char* to; const char* keep; int digits; const char* refusal; } cases[] = {
-        {"2", "6", "2", 2, ""}, {"2", "6", "", 0, ""}, {"2", "6", "abc", 0, ""}, {"2", "6", "2.5", 2, ""},
+        {"2", "6", "2", 2, ""}, {"2", "6", "", 0, ""}, {"2", "6", "abc", 0, "保留室号位数必须是数字！"},
+        {"2", "6", "1,5", 0, "保留室号位数必须是数字！"}, {"2", "6", "２", 0, "保留室号位数必须是数字！"}, {"2", "6", "2.5", 2, ""},
         {"2", "6", "3.5", 4, ""}, {"", "6", "2", 0, "起始楼层必须是整数！"}, {"2", "6层", "2", 0, "终止楼层必须是整数！"},
         {"2", "6", "-1", 0, "保留室号位数不能小于0！"},
     };

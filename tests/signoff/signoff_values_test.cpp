@@ -104,6 +104,9 @@ TEST(GradedValues, GradeNotesAndRedMarks) {
         // 350.495 / 100 = 3.50495, rounded once: 3.50, the grade's amount.
         {100, M("3.5"), M("350.495"), "   【3.50 / 3.50】", false},
         {100, M("3.5"), M("350.5"), "   【3.50 / 3.51】", true},
+        // An area of more than two places is divided at its own precision: 100 / 88.888 =
+        // 1.12501…, 1.13 (at 88.89 it would be 1.12498…, 1.12).
+        {88.888, M("1.13"), M("100"), "   【1.13 / 1.13】", false},
         {100, std::nullopt, M("360"), "", false},
         {0, std::nullopt, M("360"), "[未分等]", false},
         {std::nullopt, std::nullopt, std::nullopt, "[未分等]", false},

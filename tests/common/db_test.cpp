@@ -4,6 +4,7 @@
 #include "common/rights.h"
 #include "common/schema.h"
 #include "common/session.h"
+#include "ledger/states.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QFile>
@@ -79,6 +80,26 @@ TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
     EXPECT_EQ(validOf("ZH_ID = 2", {}), "NULL");
     db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (3, '202405 ', 1)");
     EXPECT_EQ(validOf("ZH_ID = 3", {}), "202405");
+}
+
+// The program's rule of a charge month and the database's triggers say the same of each text:
+// spaces around a month are left out, any other blank makes it none.
+TEST_F(DbLayer, TheChargeMonthRuleAndTheTriggersAgree) {
+    const char16_t* texts[] = {u"202405",    u" 202405 ", u"  202405", u"202405   ", u"\t202405", u"202405\n",
+                               u"202405\r", u"\u3000202405", u"202405\u3000", u"\u00a0202405", u"202405\u00a0",
+                               u"\u2003202405", u" \t202405", u"", u"   ", u"202413", u"2024 05", u"２０２４０５"};
+    for (const char16_t* text : texts) {
+        const QString t = QString::fromUtf16(text);
+        const qint64 id = db().insertReturningId("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (1, ?, 1) RETURNING ZJ_ID", {t});
+        const QVariant inserted = db().scalar("SELECT 有效收费年月 FROM WYZJ WHERE ZJ_ID = ?", {id});
+        db().exec("UPDATE WYZJ SET ZJ_CNY = '202001' WHERE ZJ_ID = ?", {id});
+        db().exec("UPDATE WYZJ SET ZJ_CNY = ? WHERE ZJ_ID = ?", {t, id});
+        const QVariant updated = db().scalar("SELECT 有效收费年月 FROM WYZJ WHERE ZJ_ID = ?", {id});
+        const bool valid = ledger::states::HasChargeMonth(t);
+        EXPECT_EQ(!inserted.isNull(), valid) << t.toStdString();
+        EXPECT_EQ(!updated.isNull(), valid) << t.toStdString();
+        if (valid) EXPECT_EQ(inserted.toString(), "202405") << t.toStdString();
+    }
 }
 
 TEST_F(DbLayer, MoneyRoundTripsExactlyAndSums) {

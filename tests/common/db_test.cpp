@@ -369,6 +369,23 @@ TEST_F(DbLayer, WorkTableValuesCannotChangeTheStatement) {
     EXPECT_TRUE(db().tableExists("楼表"));
 }
 
+// A statement run on the connection while a streamed read goes (PostgreSQL then loses the
+// rest of its rows) never leaves the read looking whole: it gives every row or says it failed.
+TEST_F(DbLayer, AStreamedReadIsWholeOrFailsInWords) {
+    db().exec("CREATE TABLE 测试行 (n INTEGER)");
+    db().exec("INSERT INTO 测试行 (n) WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 3000) SELECT i FROM s");
+    StreamedQuery q = db().execStreamed("SELECT n FROM 测试行 ORDER BY n");
+    int rows = 0;
+    try {
+        while (q.next())
+            if (++rows == 10) db().scalar("SELECT COUNT(*) FROM 测试行");
+        EXPECT_EQ(rows, 3000);
+    } catch (const DbError& e) {
+        EXPECT_LT(rows, 3000);
+        EXPECT_TRUE(e.text().startsWith("数据库没有送完这次读取的数据")) << e.text().toStdString();
+    }
+}
+
 // A streamed read writes its values in through the driver's escaping on PostgreSQL: quotes
 // and backslashes stay values and find exactly their own rows.
 TEST_F(DbLayer, StreamedValuesCannotChangeTheStatement) {
@@ -376,7 +393,7 @@ TEST_F(DbLayer, StreamedValuesCannotChangeTheStatement) {
     db().exec("INSERT INTO 楼表 (管理处, 地址1) VALUES ('01', 'x')");
     db().exec("INSERT INTO 楼表 (管理处, 地址1) VALUES (?, ?)", {evil, slash});
     for (const QString& v : {evil, slash}) {
-        QSqlQuery q = db().execStreamed("SELECT 管理处, 地址1 FROM 楼表 WHERE 管理处 = ? OR 地址1 = ?", {v, v});
+        StreamedQuery q = db().execStreamed("SELECT 管理处, 地址1 FROM 楼表 WHERE 管理处 = ? OR 地址1 = ?", {v, v});
         int rows = 0;
         while (q.next()) {
             ++rows;

@@ -264,9 +264,9 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
         order << s.key + QStringLiteral(" NULLS FIRST") << QStringLiteral("W.ZJ_ID");
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
-    QSqlQuery q = ctx.db.execStreamed(sql, params);
+    StreamedQuery q = ctx.db.execStreamed(sql, params);
     while (q.next())
-        if (!sink(MonthlyLedgerRowOf(q, withLabel, vat, s.ownerSpace, sums))) return false;
+        if (!sink(MonthlyLedgerRowOf(q.row(), withLabel, vat, s.ownerSpace, sums))) return false;
     return true;
 }
 
@@ -303,11 +303,11 @@ bool ReadMonthlyGroupLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, cons
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5")
                             .arg(cols.join(QStringLiteral(", ")), s.from + MonthlyRatesJoin(vat), where, window,
                                  sortBy.join(QStringLiteral(", ")));
-    QSqlQuery q = ctx.db.execStreamed(sql, params);
+    StreamedQuery q = ctx.db.execStreamed(sql, params);
     const int itemCol = int(cols.size()) - 1;
     while (q.next()) {
         MonthlyLedgerDetail d;
-        d.row = MonthlyLedgerRowOf(q, true, vat, s.ownerSpace, false);
+        d.row = MonthlyLedgerRowOf(q.row(), true, vat, s.ownerSpace, false);
         d.month = q.value(2).toString();
         d.item = q.value(itemCol).toString().trimmed();
         // SKRQ, JZRQ, TZRQ, BDRQ, TKRQ from the columns SKRQ, TKRQ, BDRQ, JZRQ, TZRQ.

@@ -104,7 +104,7 @@ TEST(TwoStarts, BothWorkstationsReachTheMainWindowOfAnEmptyDatabase) {
         b.start(line, homes.filePath(QStringLiteral("b")));
         const QDeadlineTimer deadline(240000);
         if (heldFirst) {
-            const QString word = QStringLiteral("waiting: ") + kSchemaWaitText;
+            const QString word = QStringLiteral("waiting: ") + kSchemaBuildWaitText;
             EXPECT_TRUE(a.await(word, deadline)) << a.output.toStdString();
             EXPECT_TRUE(b.await(word, deadline)) << b.output.toStdString();
             if (fileLock) fileLock->rollback();
@@ -123,4 +123,61 @@ TEST(TwoStarts, BothWorkstationsReachTheMainWindowOfAnEmptyDatabase) {
         EXPECT_EQ(SchemaVersion(*look), kSchemaVersion);
         EXPECT_EQ(look->scalar(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?"), {QStringLiteral("1001")}).toInt(), 1);
     }
+}
+
+// A database of the version before the valid charge month, with the demo estate: two
+// workstations started while the build lock is held both wait with the upgrade's word; once it
+// is let go, one upgrades it, saying each step on its login window, the other waits for it with
+// its word, and both reach the main window.
+TEST(TwoStarts, AnOlderDatabaseIsUpgradedInWordsWhileTheOtherWorkstationWaits) {
+    EmptyDatabase older;
+    std::unique_ptr<Db> holder = Db::Open(older.spec);
+    EnsureSchema(*holder);
+    LoadDemoData(*holder);
+    if (holder->dialect().isPostgres()) {
+        holder->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month ON WYZJ"));
+    } else {
+        holder->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_insert"));
+        holder->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_update"));
+    }
+    holder->exec(QStringLiteral("ALTER TABLE WYZJ DROP COLUMN 有效收费年月"));
+    holder->exec(QStringLiteral("UPDATE schema_version SET version = ?"), {kSchemaVersion - 1});
+    std::optional<Transaction> fileLock;
+    if (holder->dialect().isPostgres()) holder->exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kSchemaBuildLockKey});
+    else fileLock.emplace(*holder);
+
+    const QString line = QString::fromUtf8(kDemoLauncherValues) + QStringLiteral("【】") + older.connectionText +
+                         QStringLiteral("【】测试物业公司");
+    QTemporaryDir homes;
+    Workstation a, b;
+    a.start(line, homes.filePath(QStringLiteral("a")));
+    b.start(line, homes.filePath(QStringLiteral("b")));
+    const QDeadlineTimer deadline(240000);
+    const QString word = QStringLiteral("waiting: ") + kSchemaUpgradeWaitText;
+    EXPECT_TRUE(a.await(word, deadline)) << a.output.toStdString();
+    EXPECT_TRUE(b.await(word, deadline)) << b.output.toStdString();
+    if (fileLock) fileLock->rollback();
+    else holder->exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kSchemaBuildLockKey});
+    holder.reset();
+    ASSERT_TRUE(a.finish(deadline) && b.finish(deadline)) << a.output.toStdString() << b.output.toStdString();
+    int upgraded = 0;
+    for (Workstation* w : {&a, &b}) {
+        EXPECT_EQ(w->process.exitCode(), 0) << w->output.toStdString();
+        EXPECT_TRUE(w->output.contains(QStringLiteral("main window"))) << w->output.toStdString();
+        EXPECT_FALSE(w->output.contains(QStringLiteral("message: "))) << w->output.toStdString();
+        const QString first = QStringLiteral("waiting: ") + SchemaUpgradeStepText(1, int(SchemaAreas().size()) + 1);
+        if (!w->output.contains(first)) continue;
+        ++upgraded;
+        // Every step in its turn, the last the fill of the receivables' valid month.
+        qsizetype at = 0;
+        for (int step = 1; step <= int(SchemaAreas().size()) + 1; ++step) {
+            at = w->output.indexOf(QStringLiteral("waiting: ") + SchemaUpgradeStepText(step, int(SchemaAreas().size()) + 1), at);
+            EXPECT_GE(at, 0) << step << w->output.toStdString();
+        }
+    }
+    EXPECT_EQ(upgraded, 1) << a.output.toStdString() << b.output.toStdString();
+    std::unique_ptr<Db> look = Db::Open(older.spec);
+    EXPECT_EQ(SchemaVersion(*look), kSchemaVersion);
+    EXPECT_EQ(look->scalar(QStringLiteral("SELECT COUNT(*) FROM WYZJ WHERE 有效收费年月 IS NULL AND ZJ_CNY = '202403'")).toInt(), 0);
+    EXPECT_EQ(look->scalar(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?"), {QStringLiteral("1001")}).toInt(), 1);
 }

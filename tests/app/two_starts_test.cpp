@@ -81,6 +81,30 @@ struct Workstation {
         return ended;
     }
 };
+
+// The build lock held by a connection of the test: the workstations started meanwhile wait.
+struct HeldBuildLock {
+    std::unique_ptr<Db> holder;
+    std::optional<Transaction> file;  // SQLite: the write transaction locks the file
+
+    explicit HeldBuildLock(std::unique_ptr<Db> db) : holder(std::move(db)) {
+        if (holder->dialect().isPostgres()) holder->exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kSchemaBuildLockKey});
+        else file.emplace(*holder);
+    }
+    void release() {
+        if (file) file->rollback();
+        else holder->exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kSchemaBuildLockKey});
+        holder.reset();
+    }
+};
+
+// Two workstations started together by the launcher on the database.
+void StartBoth(const EmptyDatabase& database, const QTemporaryDir& homes, Workstation& a, Workstation& b) {
+    const QString line = QString::fromUtf8(kDemoLauncherValues) + QStringLiteral("【】") + database.connectionText +
+                         QStringLiteral("【】测试物业公司");
+    a.start(line, homes.filePath(QStringLiteral("a")));
+    b.start(line, homes.filePath(QStringLiteral("b")));
+}
 }
 
 TEST(TwoStarts, BothWorkstationsReachTheMainWindowOfAnEmptyDatabase) {
@@ -89,27 +113,17 @@ TEST(TwoStarts, BothWorkstationsReachTheMainWindowOfAnEmptyDatabase) {
     for (const bool heldFirst : {false, true}) {
         SCOPED_TRACE(heldFirst ? "both wait first" : "started together");
         EmptyDatabase empty;
-        std::unique_ptr<Db> holder;
-        std::optional<Transaction> fileLock;
-        if (heldFirst) {
-            holder = Db::Open(empty.spec);
-            if (holder->dialect().isPostgres()) holder->exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kSchemaBuildLockKey});
-            else fileLock.emplace(*holder);
-        }
-        const QString line = QString::fromUtf8(kDemoLauncherValues) + QStringLiteral("【】") + empty.connectionText +
-                             QStringLiteral("【】测试物业公司");
+        std::optional<HeldBuildLock> lock;
+        if (heldFirst) lock.emplace(Db::Open(empty.spec));
         QTemporaryDir homes;
         Workstation a, b;
-        a.start(line, homes.filePath(QStringLiteral("a")));
-        b.start(line, homes.filePath(QStringLiteral("b")));
+        StartBoth(empty, homes, a, b);
         const QDeadlineTimer deadline(240000);
         if (heldFirst) {
             const QString word = QStringLiteral("waiting: ") + kSchemaBuildWaitText;
             EXPECT_TRUE(a.await(word, deadline)) << a.output.toStdString();
             EXPECT_TRUE(b.await(word, deadline)) << b.output.toStdString();
-            if (fileLock) fileLock->rollback();
-            else holder->exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kSchemaBuildLockKey});
-            holder.reset();
+            lock->release();
         }
         ASSERT_TRUE(a.finish(deadline) && b.finish(deadline)) << a.output.toStdString() << b.output.toStdString();
         EXPECT_EQ(a.process.exitCode(), 0) << a.output.toStdString();
@@ -131,34 +145,26 @@ TEST(TwoStarts, BothWorkstationsReachTheMainWindowOfAnEmptyDatabase) {
 // its word, and both reach the main window.
 TEST(TwoStarts, AnOlderDatabaseIsUpgradedInWordsWhileTheOtherWorkstationWaits) {
     EmptyDatabase older;
-    std::unique_ptr<Db> holder = Db::Open(older.spec);
-    EnsureSchema(*holder);
-    LoadDemoData(*holder);
-    if (holder->dialect().isPostgres()) {
-        holder->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month ON WYZJ"));
+    std::unique_ptr<Db> made = Db::Open(older.spec);
+    EnsureSchema(*made);
+    LoadDemoData(*made);
+    if (made->dialect().isPostgres()) {
+        made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month ON WYZJ"));
     } else {
-        holder->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_insert"));
-        holder->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_update"));
+        made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_insert"));
+        made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_update"));
     }
-    holder->exec(QStringLiteral("ALTER TABLE WYZJ DROP COLUMN 有效收费年月"));
-    holder->exec(QStringLiteral("UPDATE schema_version SET version = ?"), {kSchemaVersion - 1});
-    std::optional<Transaction> fileLock;
-    if (holder->dialect().isPostgres()) holder->exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kSchemaBuildLockKey});
-    else fileLock.emplace(*holder);
-
-    const QString line = QString::fromUtf8(kDemoLauncherValues) + QStringLiteral("【】") + older.connectionText +
-                         QStringLiteral("【】测试物业公司");
+    made->exec(QStringLiteral("ALTER TABLE WYZJ DROP COLUMN 有效收费年月"));
+    made->exec(QStringLiteral("UPDATE schema_version SET version = ?"), {kSchemaVersion - 1});
+    HeldBuildLock lock(std::move(made));
     QTemporaryDir homes;
     Workstation a, b;
-    a.start(line, homes.filePath(QStringLiteral("a")));
-    b.start(line, homes.filePath(QStringLiteral("b")));
+    StartBoth(older, homes, a, b);
     const QDeadlineTimer deadline(240000);
     const QString word = QStringLiteral("waiting: ") + kSchemaUpgradeWaitText;
     EXPECT_TRUE(a.await(word, deadline)) << a.output.toStdString();
     EXPECT_TRUE(b.await(word, deadline)) << b.output.toStdString();
-    if (fileLock) fileLock->rollback();
-    else holder->exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kSchemaBuildLockKey});
-    holder.reset();
+    lock.release();
     ASSERT_TRUE(a.finish(deadline) && b.finish(deadline)) << a.output.toStdString() << b.output.toStdString();
     int upgraded = 0;
     for (Workstation* w : {&a, &b}) {

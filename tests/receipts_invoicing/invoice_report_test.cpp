@@ -370,6 +370,15 @@ protected:
         f.Check2->setChecked(true);
         f.Check2_Click();
     }
+    // Shown and active, set for office 01's March with every item and type ticked.
+    static bool shownForMarch(frm开票数据统计& f) {
+        f.show();
+        if (!ActivateWindow(&f)) return false;
+        f.Combo1->setCurrentIndex(0);
+        f.DTPicker1->setDate(QDate(2024, 3, 1));
+        tickAll(f);
+        return true;
+    }
     static QStringList row(const FlexGrid& g, int r) {
         QStringList out;
         for (int c = 0; c < g.cols(); ++c) out << g.textMatrix(r, c);
@@ -573,11 +582,7 @@ TEST_F(InvoiceReportScreen, TheMenuEntryOpensTheReport) {
 // 筛选 leaves both lists as they were. Closing the screen during a run stops it first.
 TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
     frm开票数据统计 f(db());
-    f.show();
-    ASSERT_TRUE(ActivateWindow(&f));
-    f.Combo1->setCurrentIndex(0);
-    f.DTPicker1->setDate(QDate(2024, 3, 1));
-    tickAll(f);
+    ASSERT_TRUE(shownForMarch(f));
     struct Seen {
         bool bar = false, stop = false, locked = false;
         int maximum = -1;
@@ -643,11 +648,7 @@ TEST_F(InvoiceReportScreen, AReadOfAnotherWindowDuringTheRunLeavesTheListWhole) 
                              "WHERE t.入库单编号 = 'B1' AND t.票据编号 = '0001'")
                   .arg(kMore));
     frm开票数据统计 f(db());
-    f.show();
-    ASSERT_TRUE(ActivateWindow(&f));
-    f.Combo1->setCurrentIndex(0);
-    f.DTPicker1->setDate(QDate(2024, 3, 1));
-    tickAll(f);
+    ASSERT_TRUE(shownForMarch(f));
     int reads = 0;
     QTimer other;
     other.setInterval(0);

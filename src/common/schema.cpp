@@ -377,6 +377,7 @@ bool SchemaUpgradeApart(Db& db, const SchemaStart& start) {
     }
     passWords();
     if (shared->failure) std::rethrow_exception(shared->failure);
+    if (shared->stop) throw SchemaWaitStopped();  // the upgrade asked to stop ran to its end
     SchemaEnsureHere(db, start);
     return shared->built;
 }

@@ -213,7 +213,9 @@ double BenchBestMs(int times, const std::function<void()>& run) {
     return best;
 }
 
-qint64 BenchReadAll(QSqlQuery q) {
+namespace {
+template <class Query>
+qint64 BenchReadRows(Query& q) {
     qint64 rows = 0;
     const int cols = q.record().count();
     while (q.next()) {
@@ -222,6 +224,10 @@ qint64 BenchReadAll(QSqlQuery q) {
     }
     return rows;
 }
+}  // namespace
+
+qint64 BenchReadAll(QSqlQuery q) { return BenchReadRows(q); }
+qint64 BenchReadAll(StreamedQuery q) { return BenchReadRows(q); }
 
 long BenchPeakRssKb() {
     rusage u{};

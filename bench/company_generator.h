@@ -72,6 +72,7 @@ double BenchBestMs(int times, const std::function<void()>& run);
 // Reads every value of every row, as a screen's reading would; returns the rows.
 class QSqlQuery;
 qint64 BenchReadAll(QSqlQuery q);
+qint64 BenchReadAll(StreamedQuery q);
 long BenchPeakRssKb();
 
 // Calls `onDatabase(label, database, reuse)` for the SQLite company in `folder` ("sqlite", its

@@ -44,7 +44,7 @@ qint64 ArrearsBenchBare(Db& db, const QString& select, const std::function<QStri
                         const QString& tail = {}) {
     QVariantList params;
     const QString sql = QStringLiteral("SELECT ") + select + kBenchJoins + where(params) + tail;
-    return BenchReadAll(tail.isEmpty() ? db.execStreamed(sql, params) : db.exec(sql, params));
+    return tail.isEmpty() ? BenchReadAll(db.execStreamed(sql, params)) : BenchReadAll(db.exec(sql, params));
 }
 QString ArrearsBenchOffices(QVariantList& params) {
     return AllOf({ReportFilter::Of({QStringLiteral("B1"), QStringLiteral("B2")}).sql(QStringLiteral("l.管理处"), params),

@@ -1,5 +1,6 @@
 -- 有效收费年月 of a receivable: its charge month ZJ_CNY when that is a valid one (six digits
--- "YYYYMM" with a month 01 to 12, blanks around it allowed and left out), else Null. The
+-- "YYYYMM" with a month 01 to 12, spaces around it
+-- allowed and left out, as ledger::states::HasChargeMonth reads it), else Null. The
 -- database keeps it on every road that writes a row, the program's and any other, so that a
 -- reader compares it instead of judging ZJ_CNY row by row. A writer that gives it the month as
 -- it stands leaves the trigger's function uncalled for a month already valid.

@@ -93,7 +93,7 @@ bool IsSuperUserLogin(const AppSettings& s, const QString& user, const QString& 
     return user == s.superUser && passwordMatches;
 }
 
-bool OpenDatabase(const QString& connText, const QString& companyText, const std::function<void()>& waiting,
+bool OpenDatabase(const QString& connText, const QString& companyText, const std::function<void(const QString&)>& waiting,
                   const std::function<bool(int)>& pause) {
     if (!connText.isEmpty()) {
         gConnString = connText;

@@ -38,8 +38,9 @@ bool IsSuperUserLogin(const AppSettings& settings, const QString& user, const QS
 
 // Opens the connection from a connection text (or, when it is empty, from the
 // settings, which also give the company names and edition). Shows
-// "数据库连接失败!" and returns false when it fails. `waiting` is called when the start waits
-// for another workstation's build of the schema, and `pause` between looks at it (the window's
-// events go on); a wait that `pause` ends returns false without a box.
-bool OpenDatabase(const QString& connText, const QString& companyText, const std::function<void()>& waiting = {},
+// "数据库连接失败!" and returns false when it fails. `waiting` is called with the words to show
+// when the start waits for another workstation's build or upgrade of the schema, and at each
+// step of its own upgrade; `pause` between looks at it (the window's events go on); a wait
+// that `pause` ends returns false without a box.
+bool OpenDatabase(const QString& connText, const QString& companyText, const std::function<void(const QString&)>& waiting = {},
                   const std::function<bool(int)>& pause = {});

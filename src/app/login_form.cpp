@@ -154,7 +154,7 @@ void frmLogin::cmdOK_Click() {
 
 bool frmLogin::openDatabase(const QString& connText, const QString& companyText) {
     stopWaiting_ = false;
-    const bool opened = OpenDatabase(connText, companyText, [this] { showSchemaWait(); },
+    const bool opened = OpenDatabase(connText, companyText, [this](const QString& words) { showSchemaWait(words); },
                                      [this](int ms) { return pauseForSchema(ms); });
     if (waitingForSchema_) {
         waitingForSchema_ = false;
@@ -182,10 +182,14 @@ void frmLogin::reject() {
     QDialog::reject();
 }
 
-void frmLogin::showSchemaWait() {
+void frmLogin::showSchemaWait(const QString& words) {
+    waitLabel->setText(words);
+    if (waitingForSchema_) {  // the next step of an upgrade
+        if (onSchemaWait) onSchemaWait();
+        return;
+    }
     waitingForSchema_ = true;
     enableLoginInput(false);  // only 退出 takes input while the start waits
-    waitLabel->setText(kSchemaWaitText);
     waitLabel->show();
     if (!isVisible()) {  // a launcher start shows the window while it waits
         shownForWait_ = true;

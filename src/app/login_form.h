@@ -8,9 +8,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// The word on the login window while another workstation builds the schema of an empty database.
-inline const QString kSchemaWaitText = QStringLiteral("另一个工作站正在建立数据库，请稍候……");
-
 // The login dialog: user code and password, then the choice of a post.
 class frmLogin : public QDialog {
     Q_OBJECT
@@ -34,8 +31,8 @@ public:
     QLabel* Label1;
     QLabel* Label2;
     QListWidget* List1;
-    QLabel* waitLabel;  // kSchemaWaitText while the start waits
-    // Called after the word was shown.
+    QLabel* waitLabel;  // the words of the schema's build or upgrade while the start waits
+    // Called after each word was shown.
     std::function<void()> onSchemaWait;
 
     void cmdOK_Click();
@@ -54,7 +51,7 @@ private:
     void loginDone();
     // OpenDatabase, with the window live while the start waits: only 退出 takes input then.
     bool openDatabase(const QString& connText, const QString& companyText);
-    void showSchemaWait();
+    void showSchemaWait(const QString& words);
     bool pauseForSchema(int ms);
     void enableLoginInput(bool on);
     QList<PostChoice> posts_;

@@ -157,7 +157,7 @@ QList<qint64> WithholdingLine::receivables() const {
 QList<WithholdingLine> BatchLines(Db& db, const QString& number) {
     QList<WithholdingLine> out;
     BankSharedTexts texts;
-    QSqlQuery q = db.execStreamed(QStringLiteral("SELECT 扣缴清单ID, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, 开户行所在市, "
+    StreamedQuery q = db.execStreamed(QStringLiteral("SELECT 扣缴清单ID, 序, 银行代码, 开户行名称, 账号, 账户名, 开户行所在省, 开户行所在市, "
                                                  "收费项目, 金额, 扣缴成功, 对应地址, 业主, 备注, ZJID, 项目金额, 对应科目, 项目, 证件类别, "
                                                  "证件编号, 手机 FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? ORDER BY 序, 扣缴清单ID"),
                                   {number});
@@ -244,7 +244,7 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         QString account, holder, bank, province, city;
     };
     QHash<qint64, Bank> banks;
-    QSqlQuery q = db.execStreamed(
+    StreamedQuery q = db.execStreamed(
         QStringLiteral("SELECT H.ZH_ID, H.账号, H.账户名, H.银行, H.所在省, H.所在市 FROM 业主表 H ") + officeHouseholds, {officeCode});
     while (q.next())
         banks.insert(q.value(0).toLongLong(), Bank{TextOf(q.value(1)), TextOf(q.value(2)), texts.shared(TextOf(q.value(3))),
@@ -257,12 +257,12 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         if (const auto it = itemIndex.constFind(TextOf(q.value(1))); it != itemIndex.cend()) byBank.insert({q.value(0).toLongLong(), *it});
     std::vector<std::pair<QString, QString>> itemOf(size_t(itemCodes.size()));  // subject and name
     std::vector<bool> itemKnown(size_t(itemCodes.size()), false);
-    q = db.exec(QStringLiteral("SELECT DH, 对应科目, XM FROM SETUPSFXM WHERE DH IN (%1)").arg(items), itemParams);
-    while (q.next()) {
-        const auto it = itemIndex.constFind(TextOf(q.value(0)));
+    QSqlQuery named = db.exec(QStringLiteral("SELECT DH, 对应科目, XM FROM SETUPSFXM WHERE DH IN (%1)").arg(items), itemParams);
+    while (named.next()) {
+        const auto it = itemIndex.constFind(TextOf(named.value(0)));
         if (it == itemIndex.cend() || itemKnown[size_t(*it)]) continue;
         itemKnown[size_t(*it)] = true;
-        itemOf[size_t(*it)] = {TextOf(q.value(1)), TextOf(q.value(2))};
+        itemOf[size_t(*it)] = {TextOf(named.value(1)), TextOf(named.value(2))};
     }
 
     // A receivable as a few numbers: its item by place, its month by the month's number among

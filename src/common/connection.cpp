@@ -12,7 +12,7 @@ bool gLoadDemoDataIfNew = false;
 namespace {
 void CloseAtQtExit() { CloseConnection(); }
 
-void Open(const std::function<void()>& waiting, const std::function<bool(int)>& pause) {
+void Open(const std::function<void(const QString&)>& waiting, const std::function<bool(int)>& pause) {
     ConnectionSpec spec = ParseConnectionString(gConnString);
     if (spec.backend == ConnectionSpec::Backend::Sqlite) {
         if (spec.database.isEmpty()) spec.database = QStringLiteral("tenvara.db");
@@ -45,7 +45,7 @@ void Open(const std::function<void()>& waiting, const std::function<bool(int)>& 
 }
 }
 
-bool OpenConnection(const std::function<void()>& waiting, const std::function<bool(int)>& pause) {
+bool OpenConnection(const std::function<void(const QString&)>& waiting, const std::function<bool(int)>& pause) {
     try {
         Open(waiting, pause);
         return true;

@@ -6,10 +6,11 @@
 // demo data when gLoadDemoDataIfNew is set and the database is new). Shows
 // "错误信息：" with the error's description and returns false when it fails.
 // An SQLite file that holds tables of another program is left as it is. While another
-// workstation builds the schema of an empty database, `waiting` is called once and the
-// start waits for it, calling `pause` between looks (SchemaStart); a wait that `pause` ends
-// returns false without a box.
-bool OpenConnection(const std::function<void()>& waiting = {}, const std::function<bool(int)>& pause = {});
+// workstation builds the schema of an empty database or upgrades an older one, `waiting` is
+// called once with the words to show and the start waits for it, calling `pause` between
+// looks; an upgrade this start makes gives the words of each step (SchemaStart). A wait that
+// `pause` ends returns false without a box.
+bool OpenConnection(const std::function<void(const QString&)>& waiting = {}, const std::function<bool(int)>& pause = {});
 // Opens the program's connection again in place after it was lost (forms keep
 // their Db&); a failure shows the error's description alone.
 void ReopenConnection();

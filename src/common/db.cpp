@@ -290,12 +290,25 @@ void Db::reconnect() {
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& params) { return runRetrying(sql, params, false); }
 
-QSqlQuery Db::execStreamed(const QString& sql, const QVariantList& params) {
+StreamedQuery Db::execStreamed(const QString& sql, const QVariantList& params) {
     // PostgreSQL streams only a plain statement: a prepared one runs as EXECUTE, which the
     // server finishes and holds whole before it sends the first row. The values go in
     // through the driver's escaping.
-    if (dialect_.isPostgres() && !params.isEmpty()) return runRetrying(inlineParams(sql, params), {}, true);
-    return runRetrying(sql, params, true);
+    if (dialect_.isPostgres() && !params.isEmpty()) return StreamedQuery(runRetrying(inlineParams(sql, params), {}, true), sql);
+    return StreamedQuery(runRetrying(sql, params, true), sql);
+}
+
+bool StreamedQuery::next() {
+    if (QSqlQuery::next()) return true;
+    const QSqlError e = lastError();
+    if (e.isValid()) {
+        const DbError cause = ErrorOf(e, sql_);
+        throw DbError(cause.number(),
+                      QStringLiteral("数据库没有送完这次读取的数据，结果不完整，没有采用。请再试一次；如仍不成功，请把本信息告诉系统管理员。") +
+                          cause.text().mid(cause.text().indexOf(QStringLiteral("\n（数据库信息："))),
+                      false, DbError::Kind::Failure);
+    }
+    return false;
 }
 
 template <class Run>
@@ -850,7 +863,7 @@ bool ReadBlob(Db& db, const BlobRef& ref, QByteArray& bytes, qint64 limit) {
     // Each piece is a row of one statement (one view of the value), streamed: PostgreSQL sends
     // bytes as hex text, which the driver holds and copies; a piece at a time bounds that.
     constexpr qint64 piece = 2 * 1024 * 1024;
-    QSqlQuery q = db.execStreamed(QStringLiteral("SELECT length(t.%1), s.o, substring(t.%1 FROM s.o FOR %2) FROM %3 t, "
+    StreamedQuery q = db.execStreamed(QStringLiteral("SELECT length(t.%1), s.o, substring(t.%1 FROM s.o FOR %2) FROM %3 t, "
                                                  "generate_series(1, length(t.%1), %2) AS s(o) WHERE t.%4 = ? AND length(t.%1) <= ?")
                                       .arg(ref.column)
                                       .arg(piece)

@@ -75,6 +75,24 @@ private:
 
 class Db;
 
+// The rows of a long read (Db::execStreamed), one by one. next() is false after the last row
+// only: a read that ends on an error (PostgreSQL ends it when another statement runs on the
+// connection before its rows are all read) throws a worded DbError, so that no list ends
+// short as if it were whole.
+class StreamedQuery : private QSqlQuery {
+public:
+    bool next();
+    using QSqlQuery::isNull;
+    using QSqlQuery::record;
+    using QSqlQuery::value;
+    // The row, for a reader of one row that takes a query.
+    const QSqlQuery& row() const { return *this; }
+private:
+    friend class Db;
+    StreamedQuery(QSqlQuery q, const QString& sql) : QSqlQuery(std::move(q)), sql_(sql) {}
+    QString sql_;
+};
+
 // The event handlers running on this thread, one inside the other: the program's application
 // object opens a scope around every event it delivers. A transaction belongs to the handler
 // that opened it. While it is open, a handler running deeper (an event delivered while the
@@ -129,9 +147,10 @@ public:
     // As exec, for a long SELECT read once from its first row to its last: the first rows
     // come before the last are made, and the rows are not all held in memory (PostgreSQL
     // sends them one by one, so no other statement may run on the connection until they
-    // are read). On PostgreSQL the values are written into the statement by the driver's
+    // are read: a read that keeps the windows working meanwhile streams on a connection of its
+    // own). On PostgreSQL the values are written into the statement by the driver's
     // escaping, as a prepared statement would make the server hold every row first.
-    QSqlQuery execStreamed(const QString& sql, const QVariantList& params = {});
+    StreamedQuery execStreamed(const QString& sql, const QVariantList& params = {});
     // Runs one statement (INSERT, UPDATE or DELETE) once per row: prepared once, then
     // `fill(i, values)` appends the values of row i and it runs again. On SQLite this
     // beats one statement of many rows, whose parse grows with the square of its

@@ -1,11 +1,14 @@
 #include "common/schema.h"
 #include "common/db.h"
-#include <QDeadlineTimer>
+#include <QMutex>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QThread>
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -223,14 +226,14 @@ void SchemaPause(const SchemaStart& start) {
 }
 
 // PostgreSQL: the session's advisory lock on the build, taken at once or, when another
-// workstation holds it, after `waiting` was called, looked at again after each pause (a
-// blocking wait would hold the calling thread, a window's, until the lock came); let go when
-// the object goes.
+// workstation holds it, after `waiting` was called with `words`, looked at again after each
+// pause (a blocking wait would hold the calling thread, a window's, until the lock came); let
+// go when the object goes.
 class SchemaPgBuildLock {
 public:
-    SchemaPgBuildLock(Db& db, const SchemaStart& start) : db_(db) {
+    SchemaPgBuildLock(Db& db, const SchemaStart& start, const QString& words) : db_(db) {
         if (tryLock()) return;
-        if (start.waiting) start.waiting();
+        if (start.waiting) start.waiting(words);
         do SchemaPause(start);
         while (!tryLock());
     }
@@ -250,9 +253,10 @@ private:
 };
 
 // SQLite: the build's write transaction (BEGIN IMMEDIATE), taken at once or, when another
-// workstation writes the file, after `waiting` was called, tried again after each pause for
-// as long as a build takes.
-void SchemaSqliteBegin(Db& db, std::optional<Transaction>& t, const SchemaStart& start) {
+// workstation writes the file, after `waiting` was called with `words`, tried again after
+// each pause for as long as the other holds the file (an upgrade takes minutes; a lock goes
+// with the program that held it).
+void SchemaSqliteBegin(Db& db, std::optional<Transaction>& t, const SchemaStart& start, const QString& words) {
     db.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
     struct Restore {
         Db& db;
@@ -271,27 +275,24 @@ void SchemaSqliteBegin(Db& db, std::optional<Transaction>& t, const SchemaStart&
         return t.has_value();
     };
     if (attempt()) return;
-    if (start.waiting) start.waiting();
-    const QDeadlineTimer buildTime(600000);
-    while (!attempt()) {
-        if (buildTime.hasExpired()) t.emplace(db);  // says why
-        SchemaPause(start);
-    }
-}
+    if (start.waiting) start.waiting(words);
+    while (!attempt()) SchemaPause(start);
 }
 
-bool EnsureSchema(Db& db, const SchemaStart& start) {
-    if (SchemaVersion(db) >= kSchemaVersion) {
+bool SchemaEnsureHere(Db& db, const SchemaStart& start) {
+    const int before = SchemaVersion(db);
+    if (before >= kSchemaVersion) {
         RefreshCurrentSchema(db);
         return false;
     }
+    const QString waitWords = before > 0 ? kSchemaUpgradeWaitText : kSchemaBuildWaitText;
     std::optional<SchemaPgBuildLock> lock;
     std::optional<Transaction> t;
     if (db.dialect().isPostgres()) {
-        lock.emplace(db, start);
+        lock.emplace(db, start, waitWords);
         t.emplace(db);
     } else {
-        SchemaSqliteBegin(db, t, start);
+        SchemaSqliteBegin(db, t, start, waitWords);
     }
     // Another workstation may have built it while this one waited.
     const int found = SchemaVersion(db);
@@ -304,18 +305,93 @@ bool EnsureSchema(Db& db, const SchemaStart& start) {
     }
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied TEXT)"));
     const QStringList fills = AddMissingColumns(db);
-    for (const QString& area : SchemaAreas()) {
+    // An upgrade says each step: the areas' files, then the fills of the columns added.
+    const QStringList areas = SchemaAreas();
+    const int steps = int(areas.size() + fills.size());
+    int step = 0;
+    const auto say = [&] {
+        ++step;
+        if (found > 0 && start.waiting) start.waiting(SchemaUpgradeStepText(step, steps));
+    };
+    for (const QString& area : areas) {
         QStringList files = AreaFiles(area, db.dialect());
         if (files.isEmpty()) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1.sql").arg(area));
+        say();
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
-    for (const QString& fill : fills) db.execScript(ReadResource(fill));
+    for (const QString& fill : fills) {
+        say();
+        db.execScript(ReadResource(fill));
+    }
     db.exec(QStringLiteral("DELETE FROM schema_version"));
     db.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, CURRENT_TIMESTAMP)"), {kSchemaVersion});
     EnsureQueryLogin(db, true);
     if (found == 0 && start.afterCreate) start.afterCreate();
     t->commit();
     return true;
+}
+
+// The upgrade of an older database off the window's thread, on a connection of its own: the
+// window's thread passes on the words of the run's steps and keeps its events going.
+bool SchemaUpgradeApart(Db& db, const SchemaStart& start) {
+    struct Shared {
+        QMutex mutex;
+        QStringList words;  // not passed on yet
+        std::atomic<bool> stop{false};
+        bool built = false;
+        std::exception_ptr failure;
+    };
+    auto shared = std::make_shared<Shared>();
+    const ConnectionSpec spec = db.spec();
+    std::unique_ptr<QThread> worker(QThread::create([spec, shared] {
+        try {
+            std::unique_ptr<Db> own = Db::Open(spec, QStringLiteral("tv_schema_upgrade"));
+            SchemaStart apart;
+            apart.waiting = [shared](const QString& words) {
+                QMutexLocker hold(&shared->mutex);
+                shared->words << words;
+            };
+            apart.pause = [shared](int ms) {
+                QThread::msleep(ulong(ms));
+                return !shared->stop;
+            };
+            shared->built = SchemaEnsureHere(*own, apart);
+        } catch (...) {
+            shared->failure = std::current_exception();
+        }
+    }));
+    const auto passWords = [&] {
+        QStringList words;
+        {
+            QMutexLocker hold(&shared->mutex);
+            words.swap(shared->words);
+        }
+        if (start.waiting)
+            for (const QString& w : words) start.waiting(w);
+    };
+    worker->start();
+    while (!worker->wait(0)) {
+        passWords();
+        if (!shared->stop && !start.pause(50)) shared->stop = true;
+        if (shared->stop) worker->wait();  // an upgrade under way is not cut short
+    }
+    passWords();
+    if (shared->failure) std::rethrow_exception(shared->failure);
+    if (shared->stop) throw SchemaWaitStopped();  // the upgrade asked to stop ran to its end
+    SchemaEnsureHere(db, start);
+    return shared->built;
+}
+}  // namespace
+
+QString SchemaUpgradeStepText(int step, int steps) {
+    return QStringLiteral("正在升级数据库（第 %1 步，共 %2 步），请稍候……").arg(step).arg(steps);
+}
+
+bool EnsureSchema(Db& db, const SchemaStart& start) {
+    const int before = SchemaVersion(db);
+    const bool ownFile = db.dialect().isPostgres() || db.spec().database != QLatin1String(":memory:");
+    if (before > 0 && before < kSchemaVersion && start.pause && ownFile) return SchemaUpgradeApart(db, start);
+    return SchemaEnsureHere(db, start);
 }
 
 void LoadDemoData(Db& db) {

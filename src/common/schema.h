@@ -13,10 +13,16 @@ constexpr int kSchemaVersion = 19;
 
 // The schema files in the order they are applied.
 QStringList SchemaAreas();
+// The words a start shows while it waits for another workstation's build of the schema (an
+// empty database's or an older one's upgrade), and at each step of its own upgrade.
+inline const QString kSchemaBuildWaitText = QStringLiteral("另一个工作站正在建立数据库，请稍候……");
+inline const QString kSchemaUpgradeWaitText = QStringLiteral("另一个工作站正在升级数据库，请稍候……");
+QString SchemaUpgradeStepText(int step, int steps);
 // What a start asks of the schema build beyond the tables.
 struct SchemaStart {
-    // Called once, before it waits, when another workstation is building the schema.
-    std::function<void()> waiting;
+    // Called with the words to show: once, before it waits, when another workstation is
+    // building or upgrading the schema; and at each step of an upgrade this start makes.
+    std::function<void(const QString& words)> waiting;
     // While it waits, called between looks at the lock with the milliseconds to let pass (a
     // window keeps its events going meanwhile); false ends the wait (SchemaWaitStopped).
     // Empty: the thread sleeps.
@@ -35,7 +41,10 @@ public:
 };
 // Creates every table (and index) that is missing and records the version.
 // Runs in one transaction, under the build lock: workstations started together on an
-// empty database wait for the first one's build and then find the schema made. On
+// empty database wait for the first one's build and then find the schema made. A start
+// with a window (`pause` set) upgrades an older database off the window's thread, on a
+// connection of its own, while the window goes on waiting with the words of each step; the
+// wait is ended only before the upgrade begins (an upgrade under way runs to its end). On
 // PostgreSQL it also makes the query screen's login (EnsureQueryLogin) where the
 // program's login may create roles. True when this call built the schema.
 bool EnsureSchema(Db& db, const SchemaStart& start = {});

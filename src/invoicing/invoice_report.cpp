@@ -207,7 +207,7 @@ InvoiceDetailList ListInvoiceDetail(Db& db, const InvoiceDetailQuery& query, con
     // sorted (seconds for a year of an office, with the window frozen); they are ordered below.
 
     InvoiceDetailBuilder built;
-    QSqlQuery q = db.execStreamed(sql, params);
+    StreamedQuery q = db.execStreamed(sql, params);
     while (q.next()) {
         if (!built.useReceipt(q.value(0).toLongLong())) {
             InvoiceDetailReceiptTexts r;

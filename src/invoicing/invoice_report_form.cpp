@@ -424,7 +424,11 @@ void frm开票数据统计::开票明细统计() {
     InvoiceReportFill(*MSFlexGrid1, records_);
     beginRun(0);
     try {
-        InvoiceDetailList read = ListInvoiceDetail(db_, query, [this](int rows) { return keepPainting(rows); });
+        // The lines stream on a connection of their own: the windows work while they come, and
+        // a statement another window runs on the program's connection would end the stream.
+        static int runs = 0;
+        const std::unique_ptr<Db> own = Db::Open(db_.spec(), QStringLiteral("tv_invoice_report_%1").arg(++runs));
+        InvoiceDetailList read = ListInvoiceDetail(*own, query, [this](int rows) { return keepPainting(rows); });
         // Stopped: the list stays empty, no part of the lines is shown.
         if (!stopAsked_) {
             records_ = std::move(read);

@@ -95,7 +95,10 @@ QString NetIncomeRate(const QString& rates) {
 }
 
 bool HasChargeMonth(QStringView chargeMonth) {
-    chargeMonth = chargeMonth.trimmed();
+    // Spaces around it are left out, as the database's triggers trim them; any other blank
+    // makes it no month there, and so here.
+    while (chargeMonth.startsWith(u' ')) chargeMonth = chargeMonth.mid(1);
+    while (chargeMonth.endsWith(u' ')) chargeMonth.chop(1);
     if (chargeMonth.size() != 6) return false;
     for (QChar c : chargeMonth)
         if (c < u'0' || c > u'9') return false;

@@ -89,12 +89,12 @@ QString NetIncome(const QString& a, const QString& rate);
 QString NetIncomeRates();
 QString NetIncomeRate(const QString& rates);
 
-// A charge month (ZJ_CNY): six digits "YYYYMM" with a month 01 to 12, blanks around it
-// allowed. A receivable without one (Null, empty, or no such month) belongs to no month:
+// A charge month (ZJ_CNY): six digits "YYYYMM" with a month 01 to 12, spaces around it
+// allowed (another blank, a tab or an ideographic space, makes it none). A receivable without one (Null, empty, or no such month) belongs to no month:
 // every report that sorts money by charge month leaves its amount out of its month columns
 // and totals, and names how many it left out in NoChargeMonthText.
 bool HasChargeMonth(QStringView chargeMonth);
-// The row's valid charge month (有效收费年月): its ZJ_CNY without blanks around it when
+// The row's valid charge month (有效收费年月): its ZJ_CNY without the spaces around it when
 // HasChargeMonth, else Null. The database keeps it from ZJ_CNY whatever writes the row
 // (schema/receivables_charge_month.*.sql), so a statement compares months ("YYYYMM") with it
 // and a row without a valid month matches no comparison. A column, not a condition.

@@ -81,6 +81,30 @@ struct Workstation {
         return ended;
     }
 };
+
+// The build lock held by a connection of the test: the workstations started meanwhile wait.
+struct HeldBuildLock {
+    std::unique_ptr<Db> holder;
+    std::optional<Transaction> file;  // SQLite: the write transaction locks the file
+
+    explicit HeldBuildLock(std::unique_ptr<Db> db) : holder(std::move(db)) {
+        if (holder->dialect().isPostgres()) holder->exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kSchemaBuildLockKey});
+        else file.emplace(*holder);
+    }
+    void release() {
+        if (file) file->rollback();
+        else holder->exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kSchemaBuildLockKey});
+        holder.reset();
+    }
+};
+
+// Two workstations started together by the launcher on the database.
+void StartBoth(const EmptyDatabase& database, const QTemporaryDir& homes, Workstation& a, Workstation& b) {
+    const QString line = QString::fromUtf8(kDemoLauncherValues) + QStringLiteral("【】") + database.connectionText +
+                         QStringLiteral("【】测试物业公司");
+    a.start(line, homes.filePath(QStringLiteral("a")));
+    b.start(line, homes.filePath(QStringLiteral("b")));
+}
 }
 
 TEST(TwoStarts, BothWorkstationsReachTheMainWindowOfAnEmptyDatabase) {
@@ -89,27 +113,17 @@ TEST(TwoStarts, BothWorkstationsReachTheMainWindowOfAnEmptyDatabase) {
     for (const bool heldFirst : {false, true}) {
         SCOPED_TRACE(heldFirst ? "both wait first" : "started together");
         EmptyDatabase empty;
-        std::unique_ptr<Db> holder;
-        std::optional<Transaction> fileLock;
-        if (heldFirst) {
-            holder = Db::Open(empty.spec);
-            if (holder->dialect().isPostgres()) holder->exec(QStringLiteral("SELECT pg_advisory_lock(?)"), {kSchemaBuildLockKey});
-            else fileLock.emplace(*holder);
-        }
-        const QString line = QString::fromUtf8(kDemoLauncherValues) + QStringLiteral("【】") + empty.connectionText +
-                             QStringLiteral("【】测试物业公司");
+        std::optional<HeldBuildLock> lock;
+        if (heldFirst) lock.emplace(Db::Open(empty.spec));
         QTemporaryDir homes;
         Workstation a, b;
-        a.start(line, homes.filePath(QStringLiteral("a")));
-        b.start(line, homes.filePath(QStringLiteral("b")));
+        StartBoth(empty, homes, a, b);
         const QDeadlineTimer deadline(240000);
         if (heldFirst) {
-            const QString word = QStringLiteral("waiting: ") + kSchemaWaitText;
+            const QString word = QStringLiteral("waiting: ") + kSchemaBuildWaitText;
             EXPECT_TRUE(a.await(word, deadline)) << a.output.toStdString();
             EXPECT_TRUE(b.await(word, deadline)) << b.output.toStdString();
-            if (fileLock) fileLock->rollback();
-            else holder->exec(QStringLiteral("SELECT pg_advisory_unlock(?)"), {kSchemaBuildLockKey});
-            holder.reset();
+            lock->release();
         }
         ASSERT_TRUE(a.finish(deadline) && b.finish(deadline)) << a.output.toStdString() << b.output.toStdString();
         EXPECT_EQ(a.process.exitCode(), 0) << a.output.toStdString();
@@ -123,4 +137,53 @@ TEST(TwoStarts, BothWorkstationsReachTheMainWindowOfAnEmptyDatabase) {
         EXPECT_EQ(SchemaVersion(*look), kSchemaVersion);
         EXPECT_EQ(look->scalar(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?"), {QStringLiteral("1001")}).toInt(), 1);
     }
+}
+
+// A database of the version before the valid charge month, with the demo estate: two
+// workstations started while the build lock is held both wait with the upgrade's word; once it
+// is let go, one upgrades it, saying each step on its login window, the other waits for it with
+// its word, and both reach the main window.
+TEST(TwoStarts, AnOlderDatabaseIsUpgradedInWordsWhileTheOtherWorkstationWaits) {
+    EmptyDatabase older;
+    std::unique_ptr<Db> made = Db::Open(older.spec);
+    EnsureSchema(*made);
+    LoadDemoData(*made);
+    if (made->dialect().isPostgres()) {
+        made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month ON WYZJ"));
+    } else {
+        made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_insert"));
+        made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_update"));
+    }
+    made->exec(QStringLiteral("ALTER TABLE WYZJ DROP COLUMN 有效收费年月"));
+    made->exec(QStringLiteral("UPDATE schema_version SET version = ?"), {kSchemaVersion - 1});
+    HeldBuildLock lock(std::move(made));
+    QTemporaryDir homes;
+    Workstation a, b;
+    StartBoth(older, homes, a, b);
+    const QDeadlineTimer deadline(240000);
+    const QString word = QStringLiteral("waiting: ") + kSchemaUpgradeWaitText;
+    EXPECT_TRUE(a.await(word, deadline)) << a.output.toStdString();
+    EXPECT_TRUE(b.await(word, deadline)) << b.output.toStdString();
+    lock.release();
+    ASSERT_TRUE(a.finish(deadline) && b.finish(deadline)) << a.output.toStdString() << b.output.toStdString();
+    int upgraded = 0;
+    for (Workstation* w : {&a, &b}) {
+        EXPECT_EQ(w->process.exitCode(), 0) << w->output.toStdString();
+        EXPECT_TRUE(w->output.contains(QStringLiteral("main window"))) << w->output.toStdString();
+        EXPECT_FALSE(w->output.contains(QStringLiteral("message: "))) << w->output.toStdString();
+        const QString first = QStringLiteral("waiting: ") + SchemaUpgradeStepText(1, int(SchemaAreas().size()) + 1);
+        if (!w->output.contains(first)) continue;
+        ++upgraded;
+        // Every step in its turn, the last the fill of the receivables' valid month.
+        qsizetype at = 0;
+        for (int step = 1; step <= int(SchemaAreas().size()) + 1; ++step) {
+            at = w->output.indexOf(QStringLiteral("waiting: ") + SchemaUpgradeStepText(step, int(SchemaAreas().size()) + 1), at);
+            EXPECT_GE(at, 0) << step << w->output.toStdString();
+        }
+    }
+    EXPECT_EQ(upgraded, 1) << a.output.toStdString() << b.output.toStdString();
+    std::unique_ptr<Db> look = Db::Open(older.spec);
+    EXPECT_EQ(SchemaVersion(*look), kSchemaVersion);
+    EXPECT_EQ(look->scalar(QStringLiteral("SELECT COUNT(*) FROM WYZJ WHERE 有效收费年月 IS NULL AND ZJ_CNY = '202403'")).toInt(), 0);
+    EXPECT_EQ(look->scalar(QStringLiteral("SELECT COUNT(*) FROM 员工档案 WHERE 工号 = ?"), {QStringLiteral("1001")}).toInt(), 1);
 }

@@ -4,6 +4,7 @@
 #include "common/rights.h"
 #include "common/schema.h"
 #include "common/session.h"
+#include "ledger/states.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QFile>
@@ -79,6 +80,26 @@ TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
     EXPECT_EQ(validOf("ZH_ID = 2", {}), "NULL");
     db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (3, '202405 ', 1)");
     EXPECT_EQ(validOf("ZH_ID = 3", {}), "202405");
+}
+
+// The program's rule of a charge month and the database's triggers say the same of each text:
+// spaces around a month are left out, any other blank makes it none.
+TEST_F(DbLayer, TheChargeMonthRuleAndTheTriggersAgree) {
+    const char16_t* texts[] = {u"202405",    u" 202405 ", u"  202405", u"202405   ", u"\t202405", u"202405\n",
+                               u"202405\r", u"\u3000202405", u"202405\u3000", u"\u00a0202405", u"202405\u00a0",
+                               u"\u2003202405", u" \t202405", u"", u"   ", u"202413", u"2024 05", u"２０２４０５"};
+    for (const char16_t* text : texts) {
+        const QString t = QString::fromUtf16(text);
+        const qint64 id = db().insertReturningId("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (1, ?, 1) RETURNING ZJ_ID", {t});
+        const QVariant inserted = db().scalar("SELECT 有效收费年月 FROM WYZJ WHERE ZJ_ID = ?", {id});
+        db().exec("UPDATE WYZJ SET ZJ_CNY = '202001' WHERE ZJ_ID = ?", {id});
+        db().exec("UPDATE WYZJ SET ZJ_CNY = ? WHERE ZJ_ID = ?", {t, id});
+        const QVariant updated = db().scalar("SELECT 有效收费年月 FROM WYZJ WHERE ZJ_ID = ?", {id});
+        const bool valid = ledger::states::HasChargeMonth(t);
+        EXPECT_EQ(!inserted.isNull(), valid) << t.toStdString();
+        EXPECT_EQ(!updated.isNull(), valid) << t.toStdString();
+        if (valid) EXPECT_EQ(inserted.toString(), "202405") << t.toStdString();
+    }
 }
 
 TEST_F(DbLayer, MoneyRoundTripsExactlyAndSums) {
@@ -348,6 +369,23 @@ TEST_F(DbLayer, WorkTableValuesCannotChangeTheStatement) {
     EXPECT_TRUE(db().tableExists("楼表"));
 }
 
+// A statement run on the connection while a streamed read goes (PostgreSQL then loses the
+// rest of its rows) never leaves the read looking whole: it gives every row or says it failed.
+TEST_F(DbLayer, AStreamedReadIsWholeOrFailsInWords) {
+    db().exec("CREATE TABLE 测试行 (n INTEGER)");
+    db().exec("INSERT INTO 测试行 (n) WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < 3000) SELECT i FROM s");
+    StreamedQuery q = db().execStreamed("SELECT n FROM 测试行 ORDER BY n");
+    int rows = 0;
+    try {
+        while (q.next())
+            if (++rows == 10) db().scalar("SELECT COUNT(*) FROM 测试行");
+        EXPECT_EQ(rows, 3000);
+    } catch (const DbError& e) {
+        EXPECT_LT(rows, 3000);
+        EXPECT_TRUE(e.text().startsWith("数据库没有送完这次读取的数据")) << e.text().toStdString();
+    }
+}
+
 // A streamed read writes its values in through the driver's escaping on PostgreSQL: quotes
 // and backslashes stay values and find exactly their own rows.
 TEST_F(DbLayer, StreamedValuesCannotChangeTheStatement) {
@@ -355,7 +393,7 @@ TEST_F(DbLayer, StreamedValuesCannotChangeTheStatement) {
     db().exec("INSERT INTO 楼表 (管理处, 地址1) VALUES ('01', 'x')");
     db().exec("INSERT INTO 楼表 (管理处, 地址1) VALUES (?, ?)", {evil, slash});
     for (const QString& v : {evil, slash}) {
-        QSqlQuery q = db().execStreamed("SELECT 管理处, 地址1 FROM 楼表 WHERE 管理处 = ? OR 地址1 = ?", {v, v});
+        StreamedQuery q = db().execStreamed("SELECT 管理处, 地址1 FROM 楼表 WHERE 管理处 = ? OR 地址1 = ?", {v, v});
         int rows = 0;
         while (q.next()) {
             ++rows;

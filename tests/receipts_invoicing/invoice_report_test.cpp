@@ -370,6 +370,15 @@ protected:
         f.Check2->setChecked(true);
         f.Check2_Click();
     }
+    // Shown and active, set for office 01's March with every item and type ticked.
+    static bool shownForMarch(frm开票数据统计& f) {
+        f.show();
+        if (!ActivateWindow(&f)) return false;
+        f.Combo1->setCurrentIndex(0);
+        f.DTPicker1->setDate(QDate(2024, 3, 1));
+        tickAll(f);
+        return true;
+    }
     static QStringList row(const FlexGrid& g, int r) {
         QStringList out;
         for (int c = 0; c < g.cols(); ++c) out << g.textMatrix(r, c);
@@ -573,11 +582,7 @@ TEST_F(InvoiceReportScreen, TheMenuEntryOpensTheReport) {
 // 筛选 leaves both lists as they were. Closing the screen during a run stops it first.
 TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
     frm开票数据统计 f(db());
-    f.show();
-    ASSERT_TRUE(ActivateWindow(&f));
-    f.Combo1->setCurrentIndex(0);
-    f.DTPicker1->setDate(QDate(2024, 3, 1));
-    tickAll(f);
+    ASSERT_TRUE(shownForMarch(f));
     struct Seen {
         bool bar = false, stop = false, locked = false;
         int maximum = -1;
@@ -631,4 +636,31 @@ TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, kEventWaitMs));
     EXPECT_TRUE(f.records().isEmpty());
+}
+
+// Another window reads on the program's connection while 统计 streams its lines (a tree node's
+// read, at every turn of the events): the list is whole.
+TEST_F(InvoiceReportScreen, AReadOfAnotherWindowDuringTheRunLeavesTheListWhole) {
+    constexpr int kMore = 20000;
+    db().exec(QStringLiteral("INSERT INTO 票据开票数据 (票据id, 入库单编号, 票据编号, 收费项目代号, 项目, 摘要, 金额, 税额) "
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "SELECT t.ID, t.入库单编号, t.票据编号, '01', '物业费', NULL, 1, NULL FROM n, 票据 t "
+                             "WHERE t.入库单编号 = 'B1' AND t.票据编号 = '0001'")
+                  .arg(kMore));
+    frm开票数据统计 f(db());
+    ASSERT_TRUE(shownForMarch(f));
+    int reads = 0;
+    QTimer other;
+    other.setInterval(0);
+    QObject::connect(&other, &QTimer::timeout, [&] {
+        if (!f.cmdStop->isVisible()) return;
+        db().scalar("SELECT COUNT(*) FROM 设置管理处");
+        ++reads;
+    });
+    other.start();
+    f.开票明细统计();
+    other.stop();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(f.records().size(), 11 + kMore);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 1 + 11 + kMore + 1);
 }

@@ -64,6 +64,15 @@ TEST_F(CollectionAnalysisTest, CollectionsSplitByTheAgeOfTheirChargeMonth) {
     EXPECT_EQ(r.table.rows[0], (QStringList{"", "合计：总收入：0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
 }
 
+// A month stored with spaces around it is in the class of that month: every class and total
+// as with the months stored plain.
+TEST_F(CollectionAnalysisTest, AMonthWithSpacesAroundIsInItsAgeClass) {
+    const CollectionAnalysisResult plain = AnalyseCollections(db(), analysis());
+    db().exec("UPDATE WYZJ SET ZJ_CNY = ' ' || ZJ_CNY || ' ' WHERE ZJ_CNY <> ''");
+    ASSERT_EQ(count("WYZJ WHERE ZJ_CNY LIKE ' %' AND 有效收费年月 IS NULL"), 0);
+    EXPECT_EQ(AnalyseCollections(db(), analysis()).table.rows, plain.table.rows);
+}
+
 // The same collections by charge year: office 01 2017 r3 r21, 2018 r10 r16 r17, 2019 r11; office
 // 02 赵六's +60 and -60 of 2019.
 TEST_F(CollectionAnalysisTest, YearlyReceiptsPerOfficeAndChargeYearWithTheirHouseholds) {

@@ -172,6 +172,26 @@ TEST_F(MonthlyEngineTest, ReportByOfficeEqualsTheHandSums) {
 
 // The VAT edition's workbook: its note states the relations its figures follow. Office 02's
 // advance k (55.00 whole, 51.89 net) is owed nothing: [25] is [4] less the whole amount, not
+// A month stored with spaces around it is that month: a row of 2024 paid in 2023 is in the
+// month window, and every cell of both editions is as with the months stored plain.
+TEST_F(MonthlyEngineTest, AMonthWithSpacesAroundIsThatMonth) {
+    MakeReceivable(db(), {.household = h1, .month = "202404", .amount = Money::Yuan(35), .state = ReceivableSpec::Collected,
+                          .collectedOn = "2023-12-20", .nature = "01", .income = Money::Yuan(35)});
+    std::vector<QStringList> plain;
+    for (const MonthlyEditionKind edition : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
+        const MonthlyReport r = Run(Daily(edition, MonthlyGrouping::Office));
+        for (int row = 0; row < 3; ++row) plain.push_back(Cells(r, row));
+    }
+    db().exec("UPDATE WYZJ SET ZJ_CNY = ' ' || ZJ_CNY");
+    ASSERT_EQ(count("WYZJ WHERE ZJ_CNY = ' 202404' AND 有效收费年月 = '202404'"), 1);
+    std::vector<QStringList> spaced;
+    for (const MonthlyEditionKind edition : {MonthlyEditionKind::B, MonthlyEditionKind::C}) {
+        const MonthlyReport r = Run(Daily(edition, MonthlyGrouping::Office));
+        for (int row = 0; row < 3; ++row) spaced.push_back(Cells(r, row));
+    }
+    EXPECT_EQ(spaced, plain);
+}
+
 // less [15], and [15] takes [13] net.
 TEST_F(MonthlyEngineTest, TheVatWorkbooksNoteSaysWhatItsFiguresAre) {
     auto report = std::make_shared<const MonthlyReport>(Run(Daily(MonthlyEditionKind::C, MonthlyGrouping::Office)));

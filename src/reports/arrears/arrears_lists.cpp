@@ -116,7 +116,7 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
     ReportTexts months;  // a few dozen months over millions of receivables: one copy each
     {
         QVariantList params;
-        QSqlQuery q = db.execStreamed(QStringLiteral("SELECT y.ZH_ID, w.ZJ_LX, %1, w.ZJ_JE, w.DJ_ID").arg(kArrearsMonth) +
+        StreamedQuery q = db.execStreamed(QStringLiteral("SELECT y.ZH_ID, w.ZJ_LX, %1, w.ZJ_JE, w.DJ_ID").arg(kArrearsMonth) +
                                           kArrearsFrom + ArrearsWhere(run, params),
                                       params);
         qint64 read = 0, lastHousehold = 0;
@@ -242,7 +242,7 @@ ReportTable ListOverpayment(Db& db, const OverpaymentRun& run, ReportProgress* p
     sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
     sql += QStringLiteral(" ORDER BY ") + BuildingOrderSql(QStringLiteral("l")) +
            QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), %1, w.ZJ_LX NULLS FIRST, w.ZJ_ID").arg(kArrearsMonth);
-    QSqlQuery q = db.execStreamed(sql, params);
+    StreamedQuery q = db.execStreamed(sql, params);
     const QHash<QString, QString> itemNames = ArrearsItemNames(run.itemList);
     Money total;
     qint64 read = 0;

@@ -1,6 +1,7 @@
 #include "reports/arrears/collection_analysis.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/arrears/arrears_rules.h"
 #include "reports/frame/report_runner.h"
 #include "reports/frame/statistics_grid.h"
@@ -15,8 +16,11 @@ CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun&
     QString sql = QStringLiteral("WITH paid AS (SELECT ");
     sql += run.tenants ? QStringLiteral("z.租赁ID AS payer, z.ZH_ID AS household, ")
                        : QStringLiteral("w.ZH_ID AS payer, w.ZH_ID AS household, ");
+    // By the valid charge month (a month stored with spaces around it is in its class); a
+    // month that is none compares as stored.
+    const QString month = QStringLiteral("COALESCE(%1, w.ZJ_CNY)").arg(ledger::states::ValidChargeMonth(QStringLiteral("w")));
     sql += arrears_rules::AgeClasses(run.dates.to)
-               .sumsSql(QStringLiteral("w.ZJ_CNY"), QStringLiteral("w.ZJ_JE"), arrears_rules::kAgeClassNames, params);
+               .sumsSql(month, QStringLiteral("w.ZJ_JE"), arrears_rules::kAgeClassNames, params);
     sql += run.tenants ? QStringLiteral(" FROM WYZJ w JOIN 租赁户表 z ON z.租赁ID = w.ZL_ID JOIN 业主表 y ON y.ZH_ID = z.ZH_ID")
                        : QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID");
     sql += QStringLiteral(" JOIN 室表 s ON s.S_ID = y.S_ID WHERE ") + ReportKeysSql(QStringLiteral("s.L_ID"), run.buildings, params);

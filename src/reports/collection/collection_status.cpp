@@ -110,7 +110,7 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
         // Every row of the period's months, read once (on PostgreSQL a streamed read must be
         // the connection's only open statement).
         QVariantList params;
-        QSqlQuery q = db.execStreamed(QStringLiteral("SELECT w.ZH_ID, w.ZJ_CNY, w.ZJ_JE, w.ZJ_SKRQ") + StatusScope(run, months, params),
+        StreamedQuery q = db.execStreamed(QStringLiteral("SELECT w.ZH_ID, w.ZJ_CNY, w.ZJ_JE, w.ZJ_SKRQ") + StatusScope(run, months, params),
                             params);
         qint64 read = 0;
         while (q.next()) {

@@ -138,7 +138,7 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
         QString sql = QStringLiteral("SELECT t.入库单编号, t.票据编号, t.付款人, l.项目, l.摘要, l.金额, "
                                      "l.金额 - COALESCE(l.税额, 0), t.收款日期, t.收款人, t.开票人, t.开票日期, l.ID");
         SummaryLines(sql, scope, run, item, params);
-        QSqlQuery q = db.execStreamed(sql, params);
+        StreamedQuery q = db.execStreamed(sql, params);
         while (q.next()) {
             CollectionDetailRow r;
             r.book = texts.shared(TextOf(q.value(0)), 1);

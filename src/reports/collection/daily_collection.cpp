@@ -83,7 +83,7 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
     if (scope.any) {
         QVariantList params;
         const QString sql = DailyReceiptSql(db, run, scope, params);
-        QSqlQuery q = db.execStreamed(sql, params);
+        StreamedQuery q = db.execStreamed(sql, params);
         while (q.next()) {
             DailyCollectionRow r;
             const int part = q.value(0).toInt();

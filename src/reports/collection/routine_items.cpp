@@ -55,7 +55,7 @@ std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& r
            QStringLiteral(", s.室 ORDER BY y.S_ID, w.ZH_ID");
     QStringList itemCodes;
     for (const ReportCode& c : run.itemColumns) itemCodes << c.code;
-    QSqlQuery q = db.execStreamed(sql, params);
+    StreamedQuery q = db.execStreamed(sql, params);
     qint64 rowsRead = 0;
     while (q.next()) {
         if (progress && ++rowsRead % 2000 == 0) progress->checkStop();

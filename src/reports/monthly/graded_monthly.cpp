@@ -271,7 +271,7 @@ GradedReport RunGradedReport(Db& db, const GradedRun& run, ReportProgress* progr
     // the amount); a receivable counts once per household, whatever its current graded standard
     // rows.
     QVariantList params;
-    QSqlQuery q = db.execStreamed(GradedRunSql(db, run, month, params), params);
+    StreamedQuery q = db.execStreamed(GradedRunSql(db, run, month, params), params);
     std::vector<GradedSum> grouped;
     QStringList standards, inForce;
     qint64 read = 0;

@@ -78,7 +78,7 @@ RangeReceivables ReadRangeReceivables(Db& db, const QString& fromWhere, const QV
     const QString sql = QStringLiteral("SELECT %1, SUM(%2), COUNT(*) %3 GROUP BY 1")
                             .arg(RangeMonthKeySql(), RangeRaw(QStringLiteral("COALESCE(W.ZJ_JE, 0)")), fromWhere);
     if (progress) progress->setStage(QStringLiteral("正在从数据库获得数据,稍等..."));
-    QSqlQuery q = db.execStreamed(sql, params);
+    StreamedQuery q = db.execStreamed(sql, params);
     RangeReceivables out;
     std::unordered_map<RangeKey, size_t, RangeKeyHash> index;
     qint64 read = 0;

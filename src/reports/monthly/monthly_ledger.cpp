@@ -153,6 +153,15 @@ MonthlyLedgerSource MonthlyParkingSource(MonthlySqlContext& ctx, MonthlyLedgerPa
 
 }  // namespace
 
+namespace {
+// The charge month the window compares: the valid one, so that a month stored with spaces
+// around it is in its year; a month that is none compares as stored, as the window admits
+// more than the rules count and never less.
+QString MonthlyWindowChargeMonth() {
+    return QStringLiteral("COALESCE(%1, W.ZJ_CNY)").arg(ledger::states::ValidChargeMonth(QStringLiteral("W")));
+}
+}  // namespace
+
 // The month window of the report month M, on the ledger's own columns. It admits exactly
 // what the nine predicates of the window admit: every row of a charge month from January of
 // the report year on; any row not collected, or collected from that January on; given an
@@ -165,11 +174,12 @@ QString MonthlyWindowSql(QVariantList& params, const ReportMonth& m) {
     const QString y = QString::number(m.year()).rightJustified(4, u'0');
     const QString y01 = ReportMonth::Of(m.y01).text();
     params << y01 << y << y << y << y << y01 << m.text();
-    return QStringLiteral("(W.ZJ_CNY >= ? OR NOT (COALESCE(substr(W.ZJ_SKRQ,1,4),'') >= '0000' AND substr(W.ZJ_SKRQ,1,4) < ?) "
+    return QStringLiteral("(%3 >= ? OR NOT (COALESCE(substr(W.ZJ_SKRQ,1,4),'') >= '0000' AND substr(W.ZJ_SKRQ,1,4) < ?) "
                           "OR substr(W.ZJ_TZRQ,1,4) >= ? OR substr(W.ZJ_TKRQ,1,4) >= ? "
                           "OR (substr(W.ZJ_BDRQ,1,4) = ? AND %1 >= ? AND %1 <= ?) "
                           "OR (W.ZJ_JZRQ IS NOT NULL AND %2 AND W.ZJ_CNY IS NOT NULL))")
-        .arg(monthly_sql::MonthOfDate(QStringLiteral("W.ZJ_BDRQ")), ledger::states::Unrefunded(QStringLiteral("W")));
+        .arg(monthly_sql::MonthOfDate(QStringLiteral("W.ZJ_BDRQ")), ledger::states::Unrefunded(QStringLiteral("W")),
+             MonthlyWindowChargeMonth());
 }
 
 namespace {
@@ -254,9 +264,9 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
         order << s.key + QStringLiteral(" NULLS FIRST") << QStringLiteral("W.ZJ_ID");
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
-    QSqlQuery q = ctx.db.execStreamed(sql, params);
+    StreamedQuery q = ctx.db.execStreamed(sql, params);
     while (q.next())
-        if (!sink(MonthlyLedgerRowOf(q, withLabel, vat, s.ownerSpace, sums))) return false;
+        if (!sink(MonthlyLedgerRowOf(q.row(), withLabel, vat, s.ownerSpace, sums))) return false;
     return true;
 }
 
@@ -293,11 +303,11 @@ bool ReadMonthlyGroupLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, cons
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5")
                             .arg(cols.join(QStringLiteral(", ")), s.from + MonthlyRatesJoin(vat), where, window,
                                  sortBy.join(QStringLiteral(", ")));
-    QSqlQuery q = ctx.db.execStreamed(sql, params);
+    StreamedQuery q = ctx.db.execStreamed(sql, params);
     const int itemCol = int(cols.size()) - 1;
     while (q.next()) {
         MonthlyLedgerDetail d;
-        d.row = MonthlyLedgerRowOf(q, true, vat, s.ownerSpace, false);
+        d.row = MonthlyLedgerRowOf(q.row(), true, vat, s.ownerSpace, false);
         d.month = q.value(2).toString();
         d.item = q.value(itemCol).toString().trimmed();
         // SKRQ, JZRQ, TZRQ, BDRQ, TKRQ from the columns SKRQ, TKRQ, BDRQ, JZRQ, TZRQ.

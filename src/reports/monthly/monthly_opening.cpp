@@ -87,7 +87,7 @@ bool AddOpeningArrears(MonthlySqlContext& ctx, MonthlyReport& report, const Mont
                             .arg(group.key, group.label, OpeningRaw(QStringLiteral("Q.QC_yszj")), kOpeningFrom, group.joins,
                                  sums, scope);
     if (progress.status) progress.status(QStringLiteral("正在从数据库获得数据,稍等..."));
-    QSqlQuery q = ctx.db.execStreamed(sql, params);
+    StreamedQuery q = ctx.db.execStreamed(sql, params);
     QHash<QString, int> index = MonthlyRowIndex(report);
     qint64 n = 0;
     while (q.next()) {
@@ -163,7 +163,7 @@ std::vector<OpeningDetailRow> OpeningArrearsDetail(MonthlySqlContext& ctx, const
                        "LEFT JOIN (SELECT DH, MIN(XM) AS XM FROM SETUPSFXM GROUP BY DH) X ON X.DH = trim(Q.QC_LX) "
                        "WHERE %6 ORDER BY %7")
             .arg(address, amount, kOpeningFrom, joins, sums, where, order.join(QStringLiteral(", ")));
-    QSqlQuery q = ctx.db.execStreamed(sql, params);
+    StreamedQuery q = ctx.db.execStreamed(sql, params);
     while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString(), OpeningMoney(q.value(2))});
     return out;
 }

@@ -522,7 +522,8 @@ TEST_F(SwapClerk, AmountsShowWholeAndTheLayoutPrintsAsAtTheDesk) {
     for (int r : {1, 2})
         for (const char* slot : {"项目", "数量", "单价", "金额"}) db().exec(sql, {layout, slot, 10, 20 + 8 * r, r});
     for (const char* field : {"付款人", "地址", "合计金额", "备注"}) db().exec(sql, {layout, field, 10, 60, 1});
-    issued("NB01", "00000003", "2026-12-12", {"物业管理费|202612|1|1232257.2|1232257.2|0|0|01", "停车费|202612|1|120|120|0|0|04"});
+    issued("NB01", "00000003", "2026-12-12", {"物业管理费|202612|1|1232257.2|1232257.2|0|0|01", "停车费|202612|1|120|120|0|0|04"},
+           "转账");
 
     auto* f = new frm票据调换处理(db());
     const auto window = ShowAtMainWindowSize(f);
@@ -576,11 +577,19 @@ TEST_F(SwapClerk, AmountsShowWholeAndTheLayoutPrintsAsAtTheDesk) {
     QVector<QString> swapped;
     const ModalWatch printShown = OnNextModal<frm自定义票据打印>([&](frm自定义票据打印* d) {
         swapped = d->intake().sheet.values;
-        d->reject();
+        d->printer().setOutputFormat(QPrinter::PdfFormat);
+        d->printer().setOutputFileName(tempPath("swap.pdf"));
+        ui.answers = {MsgResult::Yes};
+        d->Command1_Click();  // 打印
     });
     f->Command4_Click();
     EXPECT_TRUE(printShown.handled());
     EXPECT_EQ(swapped, atDesk.sheet.values);
+    // The new receipt records what it printed, and the old receipt's payment method.
+    ASSERT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'ZDSJ01' AND 金额 = 1232377.2 AND 地址 = '长江路号101室' AND 备注 = '换开' "
+                    "AND 收款方式 = '转账' AND 被换票票据编号 = '00000003'"),
+              1);
 }
 
 // The quantity cell takes its whole text as the number (a pasted text too) or refuses it in

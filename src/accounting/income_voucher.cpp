@@ -253,6 +253,8 @@ QString CheckIncomeGathering(const IncomeGathering& g) {
         return QStringLiteral("您没有输入") + g.choice->text +
                (g.choice->fee == FeeKind::Amount ? QStringLiteral("的手续费费用") : QStringLiteral("的手续费费率")) +
                QStringLiteral("\n【提醒】本次不计算手续费，请输入0");
+    if (!g.choice->closing && g.choice->fee == FeeKind::Amount && !ParseAmount(g.feeText).ok())
+        return g.choice->text + QStringLiteral("的手续费费用“%1”不是数字，请改正！").arg(g.feeText);
     return {};
 }
 
@@ -302,7 +304,7 @@ IncomeProposal GatherIncomeVoucher(Db& db, const IncomeGathering& g) {
     if (g.choice && !g.choice->closing && g.choice->fee != FeeKind::None) {
         Money fee;
         if (g.choice->fee == FeeKind::Rate) fee = p.total.times(g.choice->rate, 2);
-        else fee = LeadingAmount(g.feeText).RoundTo(2);
+        else fee = ParseAmount(g.feeText, {.emptyIsZero = true}).value.RoundTo(2);  // CheckIncomeGathering judged it
         if (!fee.isZero()) {
             VoucherLine f;
             f.summary = g.choice->text + QStringLiteral("手续费");

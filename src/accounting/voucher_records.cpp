@@ -144,7 +144,7 @@ int VoucherAttachment::receiptCount() const {
     if (!range.contains(u'-')) return 1;
     const QString low = range.section(u'-', 0, 0), high = range.section(u'-', 1);
     if (!IsWholeNumberText(low) || !IsWholeNumberText(high)) return 1;
-    return int(LeadingNumber(high) - LeadingNumber(low)) + 1;
+    return int(high.trimmed().toLongLong() - low.trimmed().toLongLong()) + 1;
 }
 
 std::vector<VoucherAttachment> ReadVoucherAttachments(Db& db, qint64 voucherId) {

@@ -61,7 +61,8 @@ void frm前台收款处理::showLines() {
 }
 
 int frm前台收款处理::确定对应Row(const QString& item, const QString& unitPrice) const {
-    return state.lineOf(item, LeadingAmount(unitPrice)) + 1;
+    const AmountResult price = ParseAmount(unitPrice, {.emptyIsZero = true});
+    return price.ok() ? state.lineOf(item, price.value) + 1 : 0;
 }
 
 void frm前台收款处理::Command17_Click() {

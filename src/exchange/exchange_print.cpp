@@ -29,6 +29,8 @@ std::optional<PrintResult> PrintExchangeInvoice(QWidget* caller, const ExchangeP
         data.layoutName = call.layoutName;
         data.layoutId = call.layoutId;
         data.payer = call.header.payer;
+        data.address = call.header.address;
+        data.remark = call.header.remark;
         data.lines = ExchangeCallerLines(call.lines);
         data.issueDate = call.issueDate;
         req.callerReceipt = data;

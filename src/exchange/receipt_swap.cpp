@@ -3,26 +3,23 @@
 #include "common/values.h"
 #include "ledger/exchange.h"
 #include "exchange/receipt_exchange.h"
+#include "exchange/swap_exchange.h"
 #include <QSqlQuery>
 
-namespace {
-Money SwapCellAmount(const QString& text) {
-    const AmountResult r = ParseAmount(text, AmountRules{.leading = true, .emptyIsZero = true});
+Money SwapCellMoney(const QString& text) {
+    const AmountResult r = ParseAmount(text, AmountRules{.emptyIsZero = true});
     return r.ok() ? r.value : Money();
 }
+
+namespace {
 
 QString SwapUsedText(const QString& number) {
     return QStringLiteral("票据编号【") + number + QStringLiteral("】已经被使用，请选择其他票据编号");
 }
-
-std::optional<double> SwapQuantity(const QString& text) {
-    if (LeadingNumberText(text).isEmpty()) return std::nullopt;
-    return LeadingNumber(text);
-}
 }  // namespace
 
-Money SwapLine::amount() const { return SwapCellAmount(cells[kSwapAmount]); }
-Money SwapLine::tax() const { return SwapCellAmount(cells[kSwapTax]); }
+Money SwapLine::amount() const { return SwapCellMoney(cells[kSwapAmount]); }
+Money SwapLine::tax() const { return SwapCellMoney(cells[kSwapTax]); }
 
 Money SwapPage::amount() const {
     Money m;
@@ -78,10 +75,10 @@ void FinishSwapReceipt(Db& db, const ledger::Actor& actor, const PrintResult& pr
         r.项目 = l.cells[kSwapItem];
         r.摘要 = l.cells[kSwapSummary];
         r.单位 = l.cells[kSwapUnit];
-        r.数量 = SwapQuantity(l.cells[kSwapQuantity]);
-        if (!LeadingNumberText(l.cells[kSwapPrice]).isEmpty()) r.单价 = LeadingAmount(l.cells[kSwapPrice]);
+        if (const auto q = SwapQuantityOf(l.cells[kSwapQuantity])) r.数量 = q->toDouble();
+        if (!l.cells[kSwapPrice].trimmed().isEmpty()) r.单价 = SwapCellMoney(l.cells[kSwapPrice]);
         r.金额 = l.amount();
-        r.税率 = LeadingNumber(l.cells[kSwapRate]);
+        r.税率 = SwapCellMoney(l.cells[kSwapRate]).toDouble();
         r.税额 = l.tax();
         r.科目代号 = l.cells[kSwapSubject];
         r.应税科目 = l.cells[kSwapTaxable];

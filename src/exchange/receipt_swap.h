@@ -20,7 +20,7 @@ enum SwapLineColumn {
 
 struct SwapLine {
     std::array<QString, kSwapLineColumns> cells;
-    // The amount and tax cells as exact amounts (their leading number; none counts 0).
+    // The amount and tax cells as exact amounts (a cell that is no amount counts 0).
     Money amount() const;
     Money tax() const;
 };
@@ -62,6 +62,10 @@ public:
     void keepChange(int n, const SwapPage& p) { pages.at(size_t(n - 1)) = p; }
     void clear() { pages.clear(); }
 };
+
+// A cell the screen fills (unit price, amount, rate, tax) as an exact amount; empty or no
+// amount counts 0.
+Money SwapCellMoney(const QString& text);
 
 // ---- Finishing a new receipt after its print -----------------------------------------------
 

@@ -142,11 +142,22 @@ SwapLine TakeSwapLine(const StoredReceiptLine& old, const std::vector<ItemTaxSet
     return l;
 }
 
-void RecomputeSwapLine(SwapLine& line, const std::vector<ItemTaxSetting>& settings) {
+std::optional<Decimal> SwapQuantityOf(const QString& text) {
+    if (!IsNumberText(text)) return std::nullopt;
     bool ok = false;
-    const Decimal quantity = Decimal::Parse(LeadingNumberText(line.cells[kSwapQuantity]), &ok);
-    const Money price = LeadingAmount(line.cells[kSwapPrice]);
-    line.cells[kSwapAmount] = (ok ? price.times(quantity, 2) : Money()).toString(2);
+    const Decimal d = Decimal::Parse(text.trimmed(), &ok);
+    if (!ok) return std::nullopt;
+    return d;
+}
+
+QString SwapQuantityRefusal(const SwapLine& line, int row) {
+    if (SwapQuantityOf(line.cells[kSwapQuantity])) return {};
+    return QStringLiteral("第%1行（%2）的数量“%3”不是数字，请改正！").arg(row).arg(line.cells[kSwapItem], line.cells[kSwapQuantity]);
+}
+
+void RecomputeSwapLine(SwapLine& line, const std::vector<ItemTaxSetting>& settings) {
+    const std::optional<Decimal> quantity = SwapQuantityOf(line.cells[kSwapQuantity]);
+    line.cells[kSwapAmount] = (quantity ? SwapCellMoney(line.cells[kSwapPrice]).times(*quantity, 2) : Money()).toString(2);
     SwapApplySetting(line, settings);
 }
 
@@ -208,10 +219,10 @@ std::vector<ExchangeInvoiceLine> SwapInvoiceLines(const SwapPage& page) {
         l.项目 = s.cells[kSwapItem];
         l.摘要 = s.cells[kSwapSummary];
         l.单位 = s.cells[kSwapUnit];
-        if (!LeadingNumberText(s.cells[kSwapQuantity]).isEmpty()) l.数量 = LeadingNumber(s.cells[kSwapQuantity]);
-        l.单价 = LeadingAmount(s.cells[kSwapPrice]);
+        if (const auto q = SwapQuantityOf(s.cells[kSwapQuantity])) l.数量 = q->toDouble();
+        l.单价 = SwapCellMoney(s.cells[kSwapPrice]);
         l.金额 = s.amount();
-        l.rate = LeadingAmount(s.cells[kSwapRate]);
+        l.rate = SwapCellMoney(s.cells[kSwapRate]);
         l.税额 = s.tax();
         l.科目代号 = s.cells[kSwapSubject];
         l.应税科目 = s.cells[kSwapTaxable];

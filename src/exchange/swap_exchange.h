@@ -55,6 +55,10 @@ std::optional<SwapOldReceipt> LoadSwapOldReceipt(Db& db, qint64 id);
 // item's current tax settings at the chosen office (an item it does not know: rate 0, and its
 // taxable subject and goods code and name empty).
 SwapLine TakeSwapLine(const StoredReceiptLine& old, const std::vector<ItemTaxSetting>& settings);
+// A quantity cell's number: the whole text is a number (at most six decimals), else none.
+std::optional<Decimal> SwapQuantityOf(const QString& text);
+// Why the typed quantity of line `row` cannot be taken; empty when it can.
+QString SwapQuantityRefusal(const SwapLine& line, int row);
 // After the quantity was typed: amount = quantity x unit price, rate and tax from the settings.
 void RecomputeSwapLine(SwapLine& line, const std::vector<ItemTaxSetting>& settings);
 // "【<type>】类票据最多可输入<n>行，请新建一张票据".

@@ -58,6 +58,8 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     }
     // The old receipt's remark box takes the remark of its red-letter invoice.
     for (int i : {0, 1, 2, 10, 11, 8, 13, 14, 7, 19, 9, 20}) Text3[i]->setReadOnly(true);
+    // The amount boxes hold a large receipt's amount whole.
+    for (int i : {13, 14, 7, 19, 9, 20}) WidenBoxFor(Text3[i], QStringLiteral("-99999999.99"));
     auto box = [&](QGridLayout* g, int i, int row, int col) {
         g->addWidget(labels.value(i), row, col);
         g->addWidget(Text3[i], row, col + 1);
@@ -177,8 +179,8 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     Command8 = SwapNamed(new QPushButton(QStringLiteral("删除一张"), Picture4), QStringLiteral("Command8"));
     p4->addWidget(Command3[1], 0, 5);
     p4->addWidget(Command3[0], 0, 6);
-    p4->addWidget(Command7, 0, 7);
-    p4->addWidget(Command8, 0, 8);
+    p4->addWidget(Command7, 1, 5);
+    p4->addWidget(Command8, 1, 6);
     box(p4, 9, 1, 0);
     box(p4, 20, 1, 2);
     p2->addWidget(Picture4);

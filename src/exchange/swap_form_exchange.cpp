@@ -307,6 +307,16 @@ bool frm票据调换处理::Text5_KeyPress(int key, const QString& text) {
     if (SwapEnterKey(key)) {
         if (editRow_ < 1 || editRow_ > int(screenLines_.size())) return false;
         SwapLine& line = screenLines_[size_t(editRow_ - 1)];
+        if (editCol_ == kSwapQuantity) {
+            // The whole text is the quantity, or it is refused and stays in the editor.
+            SwapLine typed = line;
+            typed.cells[kSwapQuantity] = Text5->text();
+            if (const QString refusal = SwapQuantityRefusal(typed, editRow_); !refusal.isEmpty()) {
+                SwapNotice(refusal);
+                Text5->setFocus();
+                return false;
+            }
+        }
         line.cells[size_t(editCol_)] = Text5->text();
         if (editCol_ == kSwapQuantity) {
             RecomputeSwapLine(line, settings_);

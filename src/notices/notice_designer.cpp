@@ -378,9 +378,16 @@ void NoticeDesigner::load(const QString& name, const QString& today) {
     if (const std::optional<NoticeLayout> l = ReadNoticeLayout(name)) setLayout(*l, today);
 }
 
+std::optional<std::pair<double, double>> NoticePaperSize(const QString& widthText, const QString& heightText) {
+    const AmountResult w = ParseAmount(widthText), h = ParseAmount(heightText);
+    if (!w.ok() || !h.ok() || w.value <= Money() || h.value <= Money()) return std::nullopt;
+    return std::pair{w.value.toDouble(), h.value.toDouble()};
+}
+
 void NoticeDesigner::save(Db& db) {
     const QString name = typeName;
     if (!IsValidNoticeTypeName(name)) throw NoticeFileError(InvalidNoticeTypeNameText(name));
+    if (!NoticePaperSize(widthText, heightText)) throw NoticeFileError(kNoticePaperRefusal);
     WriteNoticePage(name, widthText, heightText);
     WriteNoticeLayout(name, layout());
     if (!types.contains(name)) {

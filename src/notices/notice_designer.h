@@ -47,6 +47,10 @@ struct DesignRef {
 enum class DesignMenu { None, Element, Align };
 enum class DesignAlign { Left, Right, Top, Bottom };
 
+// The paper's 宽 and 长 as typed: each a whole number above 0, else nullopt.
+std::optional<std::pair<double, double>> NoticePaperSize(const QString& widthText, const QString& heightText);
+inline const QString kNoticePaperRefusal = QStringLiteral("纸张的宽和长必须是大于0的数字");
+
 class NoticeDesigner {
 public:
     // Paper.
@@ -121,7 +125,8 @@ public:
     void setPaper(double w, double h) { paperWidth = w; paperHeight = h; }
     // LoadNoticeLayout: reads the type's page and layout files.
     void load(const QString& name, const QString& today);
-    // 保存数据: writes both files, then registers a new name. Throws NoticeFileError.
+    // 保存数据: writes both files, then registers a new name. Throws NoticeFileError, also
+    // when the paper's size is no number above 0 (nothing is written then).
     void save(Db& db);
 };
 

@@ -524,15 +524,14 @@ void frm特殊单据格式设置::Toolbar1_ButtonClick(const QString& key) {
 }
 
 void frm特殊单据格式设置::Command1_Click() {
-    bool okW = false, okH = false;
-    const double w = Text3[0]->text().trimmed().toDouble(&okW), h = Text3[1]->text().trimmed().toDouble(&okH);
-    if (!okW || !okH || w <= 0 || h <= 0) {
-        MsgBox(QStringLiteral("纸张的宽和长必须是大于0的数字"), kAppTitle);
+    const auto size = NoticePaperSize(Text3[0]->text(), Text3[1]->text());
+    if (!size) {
+        MsgBox(kNoticePaperRefusal, kAppTitle);
         return;
     }
     model.widthText = Text3[0]->text().trimmed();
     model.heightText = Text3[1]->text().trimmed();
-    model.setPaper(w, h);
+    model.setPaper(size->first, size->second);
     refresh();
     PicZhiZhang->hide();
     try {

@@ -331,7 +331,8 @@ void frm自定义票据格式设置::pageFromModel() {
 void frm自定义票据格式设置::纸张尺寸调整() {
     model.高Text = Text3->text();
     model.宽Text = Text4->text();
-    Picture4->setGuideGrid(Check1->isChecked(), LayoutLeadingNumber(Text6->text()), LayoutLeadingNumber(Text5->text()));
+    // A grid box that holds no number draws no grid lines that way.
+    Picture4->setGuideGrid(Check1->isChecked(), LayoutNumber(Text6->text()).value_or(0), LayoutNumber(Text5->text()).value_or(0));
     Picture4->resizeToSheet();
 }
 
@@ -379,6 +380,11 @@ void frm自定义票据格式设置::Command9_Click() {
 
 void frm自定义票据格式设置::Command10_Click() {
     pageToModel();
+    for (const auto& [box, text] : {std::pair{QStringLiteral("网格的高"), Text6->text()}, std::pair{QStringLiteral("网格的宽"), Text5->text()}})
+        if (const QString refusal = LayoutNumberRefusal(box, text); !refusal.isEmpty()) {
+            MsgBox(refusal, kAppTitle, MsgIcon::Critical);
+            return;
+        }
     if (report(model.confirmPage())) 纸张尺寸调整();
 }
 

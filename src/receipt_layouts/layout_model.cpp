@@ -25,18 +25,34 @@ const QStringList& LayoutFieldNames() {
     return names;
 }
 
-double LayoutLeadingNumber(const QString& text) { return LeadingNumber(text, {.exponent = true}); }
+std::optional<double> LayoutNumber(const QString& text) {
+    const AmountResult r = ParseAmount(text);
+    if (!r.ok()) return std::nullopt;
+    return r.value.toDouble();
+}
+
+QString LayoutNumberRefusal(const QString& box, const QString& text, bool whole) {
+    const std::optional<double> v = LayoutNumber(text);
+    if (v && (!whole || *v == std::trunc(*v))) return {};
+    return box + QStringLiteral("“%1”不是%2，请改正！").arg(text, whole ? QStringLiteral("整数") : QStringLiteral("数字"));
+}
 
 QString LayoutNumberText(double v) {
     return QString::number(float(v), 'g', 7);
 }
 
-bool LayoutCellHoldsNumber(const QString& text) { return IsNumberText(text); }
+bool LayoutCellHoldsNumber(const QString& text) { return LayoutNumber(text).has_value(); }
 
 namespace {
-int LayoutModelWholeNumber(const QString& text) {
-    const double v = std::nearbyint(LayoutLeadingNumber(text));  // halves to the even neighbour
-    return int(std::clamp(v, -1e9, 1e9));
+int LayoutModelWholeNumber(double v) {
+    return int(std::clamp(std::nearbyint(v), -1e9, 1e9));  // halves to the even neighbour
+}
+
+// The page's boxes, as the designer names them.
+QString LayoutPageRefusal(const QString& height, const QString& width) {
+    QString r = LayoutNumberRefusal(QStringLiteral("页面大小的高"), height);
+    if (r.isEmpty()) r = LayoutNumberRefusal(QStringLiteral("页面大小的宽"), width);
+    return r;
 }
 }
 
@@ -179,15 +195,16 @@ int LayoutDesignerModel::addField() {
 
 bool LayoutDesignerModel::setLineCell(int row, int column, const QString& text) {
     if (row < 0 || row >= elements.lines.size() || column < LayoutLineColumn::X1 || column > LayoutLineColumn::W) return false;
-    if (!LayoutCellHoldsNumber(text)) return false;
+    const std::optional<double> n = LayoutNumber(text);
+    if (!n) return false;
     LayoutLine& l = elements.lines[row];
-    const double v = LayoutLeadingNumber(text);
+    const double v = *n;
     switch (column) {
     case LayoutLineColumn::X1: l.x1 = v; break;
     case LayoutLineColumn::Y1: l.y1 = v; break;
     case LayoutLineColumn::X2: l.x2 = v; break;
     case LayoutLineColumn::Y2: l.y2 = v; break;
-    default: l.w = LayoutModelWholeNumber(text); break;
+    default: l.w = LayoutModelWholeNumber(v); break;
     }
     return true;
 }
@@ -199,21 +216,23 @@ bool LayoutDesignerModel::setTextCell(int row, int column, const QString& text) 
         t.内容 = text;
         return true;
     }
-    if ((column != LayoutTextColumn::L && column != LayoutTextColumn::T) || !LayoutCellHoldsNumber(text)) return false;
-    (column == LayoutTextColumn::L ? t.l : t.t) = LayoutLeadingNumber(text);
+    const std::optional<double> v = LayoutNumber(text);
+    if ((column != LayoutTextColumn::L && column != LayoutTextColumn::T) || !v) return false;
+    (column == LayoutTextColumn::L ? t.l : t.t) = *v;
     return true;
 }
 
 bool LayoutDesignerModel::setFieldCell(int row, int column, const QString& text) {
     if (row < 0 || row >= elements.fields.size() || column < LayoutFieldColumn::L || column > LayoutFieldColumn::行) return false;
-    if (!LayoutCellHoldsNumber(text)) return false;
+    const std::optional<double> n = LayoutNumber(text);
+    if (!n) return false;
     LayoutField& f = elements.fields[row];
-    const double v = LayoutLeadingNumber(text);
+    const double v = *n;
     switch (column) {
     case LayoutFieldColumn::L: f.l = v; break;
     case LayoutFieldColumn::T: f.t = v; break;
     case LayoutFieldColumn::W: f.w = v; break;
-    default: f.行 = LayoutModelWholeNumber(text); break;
+    default: f.行 = LayoutModelWholeNumber(v); break;
     }
     return true;
 }
@@ -259,6 +278,11 @@ LayoutOutcome LayoutDesignerModel::confirmPage() {
         out.errors << QStringLiteral("请先刷新所选的自定义票据格式");
         return out;
     }
+    if (const QString refusal = LayoutPageRefusal(高Text, 宽Text); !refusal.isEmpty()) {
+        out.ok = false;
+        out.errors << refusal;
+        return out;
+    }
     const double h = sheetHeight(), w = sheetWidth();
     try {
         db_.exec(QStringLiteral("UPDATE 票据自定义格式 SET 高 = ?, 宽 = ?, 编号字 = ? WHERE ID = ?"), {h, w, 编号字, loadedId_});
@@ -282,8 +306,13 @@ LayoutOutcome LayoutDesignerModel::save() {
         out.errors << text;
         return out;
     };
-    const double copies = LayoutLeadingNumber(份数Text);
     if (name.isEmpty()) return refuse(QStringLiteral("请输入自定义票据格式名称"));
+    if (const QString refusal = LayoutPageRefusal(高Text, 宽Text); !refusal.isEmpty()) return refuse(refusal);
+    // An empty count is none.
+    if (!份数Text.trimmed().isEmpty())
+        if (const QString refusal = LayoutNumberRefusal(QStringLiteral("票据份数"), 份数Text, true); !refusal.isEmpty())
+            return refuse(refusal);
+    const double copies = LayoutNumber(份数Text).value_or(0);
     // The count is kept as a 16-bit number: a larger one is refused, never wrapped.
     if (copies < -32768 || copies > 32767) return refuse(QStringLiteral("票据份数超出范围，请输入不超过32767的数"));
     const int 份数 = int(copies);

@@ -57,9 +57,12 @@ struct ReceiptLayoutRecord {
 
 // The names a data field can carry, in the order the designer offers them.
 const QStringList& LayoutFieldNames();
-// The number a text starts with (leading blanks skipped; an exponent allowed), 0 when none:
-// common's LeadingNumber with the exponent.
-double LayoutLeadingNumber(const QString& text);
+// A typed size, position or count: the whole text is a number (blanks around it allowed),
+// else none.
+std::optional<double> LayoutNumber(const QString& text);
+// "<box>“<text>”不是数字，请改正！" when the text is no number (nor, with `whole`, a whole one);
+// empty when it is.
+QString LayoutNumberRefusal(const QString& box, const QString& text, bool whole = false);
 // A length as the designer writes it into its grids (up to seven significant digits).
 QString LayoutNumberText(double v);
 // Whether a cell's text is a number as a whole (not empty, not "-" or "." alone).
@@ -120,8 +123,9 @@ public:
     // Page settings as typed.
     QString 高Text = QStringLiteral("290"), 宽Text = QStringLiteral("210"), 编号字, 份数Text = QStringLiteral("100");
     bool 票据管理 = false;
-    double sheetHeight() const { return LayoutLeadingNumber(高Text); }
-    double sheetWidth() const { return LayoutLeadingNumber(宽Text); }
+    // The page as typed; 0 while its text is no number.
+    double sheetHeight() const { return LayoutNumber(高Text).value_or(0); }
+    double sheetWidth() const { return LayoutNumber(宽Text).value_or(0); }
 
     ReceiptLayoutElements elements;
 

@@ -25,6 +25,11 @@ struct DraftSlotTexts {
     QString item, summary, unit, quantity, price, amount;
 };
 
+// A line's slot texts, whichever road prints it.
+DraftSlotTexts DraftSlotsOf(const ReceiptDraftLine& d) {
+    return {d.项目, d.摘要, d.单位, DraftMoneyText(d.数量), DraftPriceText(d.单价), DraftAmountText(d.金额)};
+}
+
 // Puts line `lineNo` into the slots of its number; false when no 项目 slot exists for it.
 bool DraftPlaceLine(ReceiptSheet& sheet, int lineNo, const DraftSlotTexts& t) {
     bool itemSlot = false;
@@ -86,8 +91,9 @@ ReceiptSheet DraftSheetOf(const LoadedReceiptLayout& layout) {
     return sheet;
 }
 
-// A quantity or price of a caller's grid, for the saved line; Null when it is no number.
+// A quantity or price of a caller's grid; Null when it is empty or no number.
 std::optional<Money> DraftOptionalAmount(const QString& text) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
     const AmountResult r = ParseCallerAmount(text);
     if (!r.ok()) return std::nullopt;
     return r.value;
@@ -137,8 +143,7 @@ void DraftIntakeCashier(Db& db, const ReceiptPrintRequest& req, const QString& d
         d.非日常 = l.fromReceivables ? 0 : 1;
         in.draft.Lines.push_back(d);
         in.draft.Total += l.金额.value_or(Money());
-        if (!DraftPlaceLine(in.sheet, lineNo, {d.项目, d.摘要, d.单位, DraftMoneyText(d.数量), DraftPriceText(d.单价),
-                                               DraftAmountText(d.金额)})) {
+        if (!DraftPlaceLine(in.sheet, lineNo, DraftSlotsOf(d))) {
             in.refused = true;
             in.messages << kTooFewSlotsText;
             break;
@@ -180,20 +185,22 @@ void DraftIntakeCaller(Db& db, const ReceiptPrintRequest& req, const QString& de
             break;
         }
         in.draft.Total += amount.value;
+        ReceiptDraftLine d;
+        d.项目 = l.项目;
+        d.摘要 = l.摘要;
+        d.单位 = l.单位;
+        d.数量 = DraftOptionalAmount(l.数量);
+        d.单价 = DraftOptionalAmount(l.单价);
+        d.金额 = amount.value;
+        d.科目代号 = l.科目代号;
+        d.收费项目代号 = l.收费项目代号;
         // The exchange screens save their own lines; the renovation receipt's lines are saved here.
-        if (renovation) {
-            ReceiptDraftLine d;
-            d.项目 = l.项目;
-            d.摘要 = l.摘要;
-            d.单位 = l.单位;
-            d.数量 = DraftOptionalAmount(l.数量);
-            d.单价 = DraftOptionalAmount(l.单价);
-            d.金额 = amount.value;
-            d.科目代号 = l.科目代号;
-            d.收费项目代号 = l.收费项目代号;
-            in.draft.Lines.push_back(d);
-        }
-        if (!DraftPlaceLine(in.sheet, lineNo, {l.项目, l.摘要, l.单位, l.数量, l.单价, l.金额})) {
+        if (renovation) in.draft.Lines.push_back(d);
+        // Printed as the desk prints its lines; a cell that is no number prints as it stands.
+        DraftSlotTexts texts = DraftSlotsOf(d);
+        if (!d.数量) texts.quantity = l.数量;
+        if (!d.单价) texts.price = l.单价;
+        if (!DraftPlaceLine(in.sheet, lineNo, texts)) {
             in.refused = true;
             in.messages << kTooFewSlotsText;
             break;
@@ -201,6 +208,8 @@ void DraftIntakeCaller(Db& db, const ReceiptPrintRequest& req, const QString& de
     }
     DraftFieldValues v;
     v.payer = data.payer;
+    v.remark = data.remark;
+    v.address = data.address;
     v.issueDate = DraftDateText(in.draft.IssueDate);
     v.numberText = kDraftNumberAtPrint;
     v.issuer = userName;

@@ -217,6 +217,7 @@ struct CallerReceiptData {
     qint64 layoutId = 0;                  // that layout's row when the caller knows it, of any
                                           // department (a layout of managed books); 0: by name
     QString payer;                        // 付款人
+    QString address, remark;              // 地址, 备注 as the desk prints them
     std::vector<CallerReceiptLine> lines; // in order; for 调换票处理 an empty 项目 ends them
     QDate issueDate;                      // 开票日期 (and 收款日期); invalid: today
     bool preIssue = false;                // 预开: issued before payment

@@ -11,12 +11,6 @@ ledger::ClosedPeriods MoveInPeriods(const QString& office) {
             ledger::PeriodTest::NotTested(QStringLiteral("move-in charges write no dates"))};
 }
 
-Decimal MoveInQuantity(const QString& text) {
-    const QString t = LeadingNumberText(text);
-    bool ok = false;
-    Decimal d = Decimal::Parse(t, &ok);
-    return ok ? d : Decimal::FromDouble(LeadingNumber(text));
-}
 
 // The stored values of a row that CheckMoveInRows has passed.
 ledger::MoveInCharge MoveInChargeOf(const MoveInChargeRow& r) {
@@ -72,16 +66,25 @@ QList<MoveInChargeRow> LoadMoveInCharges(Db& db, qint64 zhId) {
 }
 
 QString MoveInProductText(const QString& quantity, const QString& unitPrice) {
+    // Both cells whole numbers (an empty one counts 0); else no amount, and the save names the cell.
+    bool quantityOk = quantity.trimmed().isEmpty();
+    const Decimal q = quantityOk ? Decimal{} : Decimal::Parse(quantity.trimmed(), &quantityOk);
+    const AmountResult price = ParseAmount(unitPrice, {.emptyIsZero = true});
+    if (!quantityOk || !price.ok()) return {};
     try {
-        return LeadingAmount(unitPrice).times(MoveInQuantity(quantity), 2).toString(2);
+        return price.value.times(q, 2).toString(2);
     } catch (const MoneyRangeError&) {
         return {};
     }
 }
 
 QString MoveInTotalText(const QList<MoveInChargeRow>& rows) {
+    // An amount cell that is no number counts nothing; the save refuses it in words.
     Money total;
-    for (const MoveInChargeRow& r : rows) total += LeadingAmount(r.amount);
+    for (const MoveInChargeRow& r : rows) {
+        const AmountResult a = ParseAmount(r.amount, {.emptyIsZero = true});
+        if (a.ok()) total += a.value;
+    }
     return total.toString(2);
 }
 

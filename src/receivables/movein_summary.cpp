@@ -185,7 +185,16 @@ void NumberSheetColumns(FlexGrid& grid) {
     for (int c = 1; c < grid.cols(); ++c) grid.setTextMatrix(0, c, QString::number(c));
 }
 
-int SheetColumnNumber(const QString& text) { return int(std::nearbyint(LeadingNumber(text))); }
+std::optional<int> SheetColumnNumber(const QString& text) {
+    const AmountResult r = ParseAmount(text);
+    if (!r.ok() || r.value.RoundTo(0) != r.value || r.value.abs() > Money::Yuan(1000000)) return std::nullopt;
+    return int(r.value.raw() / Money::kScale);
+}
+
+QString SheetColumnRefusal(const QString& box, const QString& text) {
+    if (SheetColumnNumber(text)) return {};
+    return box + QStringLiteral("“%1”不是%2，请改正！").arg(text, ParseAmount(text).ok() ? QStringLiteral("整数") : QStringLiteral("数字"));
+}
 
 void AddSheetTotalRow(FlexGrid& grid, int& lastRow) {
     ++lastRow;

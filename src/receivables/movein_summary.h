@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "common/offices.h"
 #include <QDate>
 #include <QList>
@@ -58,8 +59,10 @@ QString MergeSheetColumns(FlexGrid& grid, int source, int target, const QString&
 void DeleteSheetColumn(FlexGrid& grid, int col, int& lastCol);
 // Row 0 numbered 1, 2, … from column 1.
 void NumberSheetColumns(FlexGrid& grid);
-// A whole column number read from a box: its leading number, rounded half to even.
-int SheetColumnNumber(const QString& text);
+// A column number typed in a box: the whole text a whole number, else none.
+std::optional<int> SheetColumnNumber(const QString& text);
+// "<box>“<text>”不是数字（整数），请改正！" when the text is no column number; empty when it is.
+QString SheetColumnRefusal(const QString& box, const QString& text);
 
 // ZongHeBiaoDaYin: the sheet as the grid shows it, title "进 户 收 费 综 合", the date range,
 // the column titles and the rows (the last one set off by a rule), and the footer; column

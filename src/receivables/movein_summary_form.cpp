@@ -391,13 +391,27 @@ void frm进户收费汇总::Command6_Click() {
 }
 
 void frm进户收费汇总::Command7_Click() {
-    if (LeadingNumberText(Text4->text()).isEmpty()) return;
-    DeleteSheetColumn(*Grid2, SheetColumnNumber(Text4->text()), ZHB_LieShu);
+    if (Text4->text().trimmed().isEmpty()) return;
+    if (const QString refusal = SheetColumnRefusal(QStringLiteral("删除一列的列号"), Text4->text()); !refusal.isEmpty()) {
+        MsgBox(refusal, kAppTitle);
+        return;
+    }
+    DeleteSheetColumn(*Grid2, *SheetColumnNumber(Text4->text()), ZHB_LieShu);
 }
 
 void frm进户收费汇总::Command8_Click() {
-    const QString problem = MergeSheetColumns(*Grid2, SheetColumnNumber(Text3[0]->text()), SheetColumnNumber(Text3[1]->text()),
-                                              Text3[2]->text(), ZHB_LieShu);
+    // An empty box is column 0, which the merge refuses.
+    int cols[2] = {0, 0};
+    for (int i : {0, 1}) {
+        if (Text3[i]->text().trimmed().isEmpty()) continue;
+        const QString box = i == 0 ? QStringLiteral("合并列的“从第”列") : QStringLiteral("合并列的“合并到”列");
+        if (const QString refusal = SheetColumnRefusal(box, Text3[i]->text()); !refusal.isEmpty()) {
+            MsgBox(refusal, kAppTitle);
+            return;
+        }
+        cols[i] = *SheetColumnNumber(Text3[i]->text());
+    }
+    const QString problem = MergeSheetColumns(*Grid2, cols[0], cols[1], Text3[2]->text(), ZHB_LieShu);
     if (!problem.isEmpty()) MsgBox(problem, kAppTitle);
 }
 

@@ -241,14 +241,12 @@ bool FeeGrid::pickNumber(int r, const QString& number, qint64 receiptId) {
 
 bool FeeGrid::computeAmount(int r) {
     FeeRow& x = row(r);
-    QString quantityText = LeadingNumberText(x.quantity);
-    if (quantityText.endsWith(u'.')) quantityText.chop(1);
+    // Both cells whole numbers; otherwise the amount stays and the collection names the cell.
+    bool quantityOk = false, priceOk = false;
+    const Decimal quantity = Decimal::Parse(x.quantity.trimmed(), &quantityOk);
+    const Money price = Money::Parse(x.price, &priceOk);
+    if (!quantityOk || !priceOk || price.isZero()) return false;
     try {
-        const Money price = LeadingAmount(x.price);
-        if (price.isZero()) return false;
-        bool ok = false;
-        Decimal quantity = Decimal::Parse(quantityText, &ok);
-        if (!ok) quantity = {};
         x.amount = price.times(quantity, 2, Money::Round::HalfUp).toString(2);
     } catch (const MoneyRangeError&) {
         return false;
@@ -331,13 +329,19 @@ QString CopyFeeRowToRecords(const FeeGrid& grid, int r, const QList<ReceiptEntry
     rec.entry = x.entry;
     rec.item = x.item;
     rec.itemCode = x.values.itemCode;
-    rec.quantity = LeadingNumber(x.quantity);
-    bool ok = true;
+    // The cells as wholes (CheckFeeRowAmounts has judged them); an empty cell counts 0.
+    Decimal quantity;
+    if (!x.quantity.trimmed().isEmpty()) {
+        bool ok = false;
+        quantity = Decimal::Parse(x.quantity.trimmed(), &ok);
+        if (!ok) return QStringLiteral("第%1行（%2）的数量“%3”不是数字，请改正。").arg(r).arg(x.item, x.quantity);
+    }
+    rec.quantity = quantity.toDouble();
     for (const auto& [cell, money] : {std::pair{&x.price, &rec.price}, std::pair{&x.amount, &rec.amount}}) {
-        const QString n = LeadingNumberText(*cell);
-        if (n.isEmpty()) continue;
-        *money = Money::Parse(n, &ok);
-        if (!ok) return QStringLiteral("第%1行（%2）的“%3”超出金额的范围。").arg(r).arg(x.item, *cell);
+        const AmountResult a = ParseAmount(*cell, {.emptyIsZero = true});
+        if (a.status == AmountResult::OutOfRange) return QStringLiteral("第%1行（%2）的“%3”超出金额的范围。").arg(r).arg(x.item, *cell);
+        if (!a.ok()) return QStringLiteral("第%1行（%2）的“%3”不是数字，请改正。").arg(r).arg(x.item, *cell);
+        if (!cell->trimmed().isEmpty()) *money = a.value;
     }
     rec.row = r;
     if (records.size() < size_t(r) + 1) records.resize(size_t(r) + 1);

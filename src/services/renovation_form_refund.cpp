@@ -249,7 +249,7 @@ void frm装修登记::Command15_Click() {
     req.payee = v->payee;
     req.date = fee->refundDate.toString(QStringLiteral("yyyy-MM-dd"));
     req.summary = v->summary;
-    const Money amount = LeadingAmount(v->amount);
+    const Money amount = ParseAmount(v->amount, {.emptyIsZero = true}).value;  // the stored amount, as shown
     req.amount = amount.toString(2);
     req.amountInCapitals = AmountInChineseCapitals(amount.toString(2));
     req.number = QStringLiteral("No.") + v->voucherNumber;

@@ -13,6 +13,9 @@
 namespace {
 QVariant RoomMoneyValue(Money m) { return QVariant::fromValue(m); }
 
+// An amount box CheckRoomAdjustment passed: its whole text, empty counts zero.
+Money RoomAmount(const QString& text) { return ParseAmount(text, {.emptyIsZero = true}).value; }
+
 QString NaturalKey(const QString& column) {
     return NaturalOrderSql(QStringLiteral("COALESCE(%1, '')").arg(column));
 }
@@ -87,10 +90,17 @@ std::optional<EntryFailure> CheckRoomAdjustment(const RoomAdjustmentEntry& e, co
     if (itemCode.trimmed().isEmpty()) return EntryFailure{QStringLiteral("请选择调整内容！"), EntryField::None};
     if (e.kind != kKindNew && (e.standardChange.isEmpty() || e.actualChange.isEmpty()))
         return EntryFailure{QStringLiteral("请输入调整数"), EntryField::None};
-    // Amounts are whole fen; a typed amount with more places is refused.
-    for (const QString* text : {&e.standard, &e.actual, &e.standardChange, &e.actualChange})
-        if (ledger::ParseTypedAmount(*text, {.leading = true, .emptyIsZero = true}).tooManyPlaces)
-            return EntryFailure{ledger::FractionOfFenText(*text), EntryField::None};
+    // Each amount is its whole text (empty counts zero), in whole fen.
+    const std::tuple<const QString*, QString, EntryField> amounts[] = {
+        {&e.standard, QStringLiteral("标准金额"), EntryField::Standard},
+        {&e.actual, QStringLiteral("应收金额"), EntryField::Actual},
+        {&e.standardChange, QStringLiteral("标准金额调整数"), EntryField::None},
+        {&e.actualChange, QStringLiteral("应收金额调整数"), EntryField::None}};
+    for (const auto& [text, box, field] : amounts) {
+        const ledger::TypedAmount a = ledger::ParseTypedAmount(*text, {.emptyIsZero = true});
+        if (a.tooManyPlaces) return EntryFailure{ledger::FractionOfFenText(*text), EntryField::None};
+        if (!a.ok) return EntryFailure{box + QStringLiteral("“%1”不是数字，请改正！").arg(*text), field};
+    }
     if (e.kind == kKindCancel) {
         // The actual amount must be a number as a whole, and not above 0.
         std::optional<Money> actual = e.actual.trimmed().isEmpty() ? std::nullopt : EntryAmount(e.actual);
@@ -112,7 +122,7 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
                                      bool carryToHousehold) try {
     RoomSaveResult out;
     const QDate date = ParseDate(e.date);
-    const Money standard = LeadingAmount(e.standard), actual = LeadingAmount(e.actual);
+    const Money standard = RoomAmount(e.standard), actual = RoomAmount(e.actual);
     const RowStampValues stamp = RowStamp();
     Transaction t(db);
     // The new adjustment replaces the room's current standard of the item; 新增 starts an
@@ -130,8 +140,8 @@ RoomSaveResult SaveNewRoomAdjustment(Db& db, qint64 roomId, const QString& itemC
     out.roomStandardId = db.insertReturningId(
         QStringLiteral("INSERT INTO WYZJ_TZ (S_ID, TZ_LX, TZ_TZRQ, TZ_JE, TZ_sszj, TZ_SM, TZ_BZJETZS, TZ_ssjetzs, WENHAO, "
                        "CZY_ID, interacted, updatedate, Histroy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0) RETURNING TZ_ID"),
-        {roomId, itemCode, StoredDate(date), RoomMoneyValue(standard), RoomMoneyValue(actual), e.kind, RoomMoneyValue(LeadingAmount(e.standardChange)),
-         RoomMoneyValue(LeadingAmount(e.actualChange)), e.wenHao, stamp.CZY_ID, StampDate()});
+        {roomId, itemCode, StoredDate(date), RoomMoneyValue(standard), RoomMoneyValue(actual), e.kind, RoomMoneyValue(RoomAmount(e.standardChange)),
+         RoomMoneyValue(RoomAmount(e.actualChange)), e.wenHao, stamp.CZY_ID, StampDate()});
 
     if (carryToHousehold) {
         std::optional<qint64> household = RoomHousehold(db, roomId);
@@ -182,14 +192,14 @@ RoomCorrectionResult CorrectRoomAdjustment(Db& db, qint64 roomStandardId, const 
                                            const QString& version) {
     RoomCorrectionResult out;
     const QString date = StoredDate(ParseDate(e.date));
-    const Money standard = LeadingAmount(e.standard), actual = LeadingAmount(e.actual);
+    const Money standard = RoomAmount(e.standard), actual = RoomAmount(e.actual);
     const RowStampValues stamp = RowStamp();
     Transaction t(db);
     if (!version.isEmpty() && !CurrentRowVersion(db, StandardTable::RoomStandard, roomStandardId).isNull())
         ExpectRowVersion(db, StandardTable::RoomStandard, roomStandardId, version);
     db.exec(QStringLiteral("UPDATE WYZJ_TZ SET TZ_TZRQ = ?, TZ_JE = ?, TZ_sszj = ?, TZ_SM = ?, TZ_BZJETZS = ?, "
                            "TZ_ssjetzs = ?, WENHAO = ?, CZY_ID = ?, interacted = 0, updatedate = ? WHERE TZ_ID = ?"),
-            {date, RoomMoneyValue(standard), RoomMoneyValue(actual), e.kind, RoomMoneyValue(LeadingAmount(e.standardChange)), RoomMoneyValue(LeadingAmount(e.actualChange)),
+            {date, RoomMoneyValue(standard), RoomMoneyValue(actual), e.kind, RoomMoneyValue(RoomAmount(e.standardChange)), RoomMoneyValue(RoomAmount(e.actualChange)),
              e.wenHao, stamp.CZY_ID, StampDate(), roomStandardId});
     out.roomStandardFound = db.lastAffected() == 1;
     db.exec(QStringLiteral("UPDATE WYDJ SET StDate = ?, BZ = ?, JE = ?, WenHao = ?, CZY_ID = ?, interacted = 0, "

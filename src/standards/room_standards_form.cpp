@@ -345,11 +345,14 @@ int Frm收费标准调整::Text1_KeyPress(int index, int keyAscii) {
             if (newLine && (index == fStandard || index == fActual)) {
                 const int target = index == fStandard ? fStandardChange : fActualChange;
                 const int column = index == fStandard ? cStandard : cActual;
-                if (Grid3->rows() > 2)
-                    Text1[target]->setText(PlainNumber(
-                        (LeadingAmount(Text1[index]->text()) - LeadingAmount(Grid3->textMatrix(row - 1, column))).abs()));
-                else
+                // The change from the line above, when both are amounts; the save judges the boxes.
+                const AmountResult typed = ParseAmount(Text1[index]->text(), {.emptyIsZero = true});
+                const AmountResult above = ParseAmount(Grid3->textMatrix(row - 1, column), {.emptyIsZero = true});
+                if (Grid3->rows() > 2) {
+                    if (typed.ok() && above.ok()) Text1[target]->setText(PlainNumber((typed.value - above.value).abs()));
+                } else {
                     Text1[target]->setText(Text1[index]->text());
+                }
             }
             if (index < fWenHao) {
                 FocusAfter(Text1[index]);

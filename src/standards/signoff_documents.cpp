@@ -75,7 +75,9 @@ QString SignOffNewAmount(std::optional<double> area, Money unitPrice, AmountPrec
 }
 
 QString SignOffDifference(const QString& newText, const QString& oldText) {
-    return (LeadingAmount(newText) - LeadingAmount(oldText)).toString(2);
+    const AmountResult n = ParseAmount(newText), o = ParseAmount(oldText, {.emptyIsZero = true});
+    if (!n.ok() || !o.ok()) return {};
+    return (n.value - o.value).toString(2);
 }
 
 QString SignOffStatusOf(const SignOffDates& d) {
@@ -85,6 +87,11 @@ QString SignOffStatusOf(const SignOffDates& d) {
     if (d.agreed) return d.applied.trimmed().isEmpty() ? kStatusApproved : kStatusApplied;
     return kStatusRejected;
 }
+
+namespace {
+// A line's amount the save has judged (or the program wrote): its whole text, empty counts zero.
+Money SignOffAmount(const QString& text) { return ParseAmount(text, {.emptyIsZero = true}).value; }
+}  // namespace
 
 bool IsSignOffAmountText(const QString& text) {
     bool ok = false;
@@ -202,7 +209,8 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
     if (doc.subject.isEmpty()) throw SignOffRefusal(QStringLiteral("请输入主题"));
     if (doc.reason.isEmpty()) throw SignOffRefusal(QStringLiteral("请输入调整说明"));
     for (const SignOffLine& l : lines) {
-        if (l.diffText.isEmpty()) throw SignOffRefusal(QStringLiteral("您有没有输入新收费标准的业户"));
+        const bool typed = !l.newText.trimmed().isEmpty();
+        if (l.diffText.isEmpty() && !typed) throw SignOffRefusal(QStringLiteral("您有没有输入新收费标准的业户"));
         if (!IsSignOffAmountText(l.newText))
             throw SignOffRefusal(l.address + QStringLiteral(" 的新收费标准“") + l.newText +
                                  QStringLiteral("”不是合法金额，请输入不小于零的数字"));
@@ -225,7 +233,7 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
             const SignOffLine& l = lines[i];
             if (l.lineId != 0) {
                 db.exec(QStringLiteral("UPDATE 日常收费标准调整签报明细 SET 新金额 = ?, 差额 = ? WHERE ID = ? AND 签报编号 = ?"),
-                        {SignOffMoneyValue(LeadingAmount(l.newText)), SignOffMoneyValue(LeadingAmount(l.diffText)), l.lineId, number});
+                        {SignOffMoneyValue(SignOffAmount(l.newText)), SignOffMoneyValue(SignOffAmount(l.diffText)), l.lineId, number});
                 if (db.lastAffected() != 1) throw ConcurrencyError(kNotDraftAnymore);
                 lineIds[i] = l.lineId;
             } else {
@@ -233,8 +241,8 @@ void SaveSignOff(Db& db, SignOffDocument& doc, QList<SignOffLine>& lines, const 
                     QStringLiteral("INSERT INTO 日常收费标准调整签报明细 (签报编号, S_ID, 分等标准, 单价, 原金额, 新金额, 差额) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING ID"),
                     {number, l.roomId, l.gradeCode.isEmpty() ? NullText() : QVariant(l.gradeCode),
-                     l.unitPriceText.isEmpty() ? NullMoney() : SignOffMoneyValue(LeadingAmount(l.unitPriceText)),
-                     SignOffMoneyValue(LeadingAmount(l.oldText)), SignOffMoneyValue(LeadingAmount(l.newText)), SignOffMoneyValue(LeadingAmount(l.diffText))});
+                     l.unitPriceText.isEmpty() ? NullMoney() : SignOffMoneyValue(SignOffAmount(l.unitPriceText)),
+                     SignOffMoneyValue(SignOffAmount(l.oldText)), SignOffMoneyValue(SignOffAmount(l.newText)), SignOffMoneyValue(SignOffAmount(l.diffText))});
             }
         }
     };

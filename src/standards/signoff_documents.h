@@ -34,7 +34,7 @@ QString SignOffPrecisionLabel(AmountPrecision p, bool round);
 // The new amount of a room: floor area x unit price at the precision, rounded at its
 // digit or cut there (after rounding at the next digit). An empty area gives "0".
 QString SignOffNewAmount(std::optional<double> area, Money unitPrice, AmountPrecision p, bool round);
-// new - old, "0.00".
+// new - old, "0.00"; empty when either text is no amount as a whole.
 QString SignOffDifference(const QString& newText, const QString& oldText);
 // A typed new amount: a well-formed number, not below zero.
 bool IsSignOffAmountText(const QString& text);

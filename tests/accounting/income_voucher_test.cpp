@@ -375,4 +375,11 @@ TEST_F(IncomeVoucherTest, ChecksBeforeGathering) {
     EXPECT_EQ(g.choice->fee, FeeKind::Amount);
     g.feeText = "";
     EXPECT_EQ(CheckIncomeGathering(g), "您没有输入银行卡的手续费费用\n【提醒】本次不计算手续费，请输入0");
+    // The fee is the box's whole text (a pasted one too) or refused naming the box.
+    for (const char* typed : {".", "1,5", "5元", "1e1"}) {
+        g.feeText = typed;
+        EXPECT_EQ(CheckIncomeGathering(g), QString("银行卡的手续费费用“%1”不是数字，请改正！").arg(typed));
+    }
+    g.feeText = " 2.5 ";
+    EXPECT_EQ(CheckIncomeGathering(g), "");
 }

@@ -4,6 +4,7 @@
 #include "support/db_fixture.h"
 #include "support/keys.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QAction>
 #include <QFile>
 #include <QGroupBox>
@@ -153,7 +154,16 @@ TEST_F(NoticeDesignerScreen, DesignedWithTheMouseSavedAndReloadedIdentical) {
     f->保存数据();
     EXPECT_TRUE(ui.lastText().contains(QStringLiteral("不能用作文件名"))) << ui.lastText().toStdString();
     EXPECT_EQ(count(QStringLiteral("通知单类型")), 0);
+    // The paper's size is saved only as whole numbers above 0: "2,100" would come back as 2.
     f->Text1->setText(QStringLiteral("物业通知"));
+    for (const char* typed : {"2,100", "150mm", "0", ""}) {
+        f->Text3[0]->setText(QString::fromUtf8(typed));
+        f->保存数据();
+        EXPECT_EQ(ui.lastText(), QStringLiteral("纸张的宽和长必须是大于0的数字")) << typed;
+        EXPECT_FALSE(QFileInfo::exists(NoticeLayoutFile(QStringLiteral("物业通知")))) << typed;
+    }
+    EXPECT_EQ(count(QStringLiteral("通知单类型")), 0);
+    f->Text3[0]->setText(QStringLiteral("150"));
     f->保存数据();
     f->保存数据();
     EXPECT_EQ(count(QStringLiteral("通知单类型")), 1);

@@ -4,6 +4,7 @@
 #include "common/schema.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "common/values.h"
 #include "exchange_fixture.h"
 #include "invoicing/invoice_dialog.h"
 #include "invoicing/invoice_dialog_form.h"
@@ -14,6 +15,9 @@
 #include "receipt_layouts/layout_print_form.h"
 #include "receipt_layouts/layout_register.h"
 #include "support/keys.h"
+#include "support/main_window_size.h"
+#include "support/screen_faults.h"
+#include "receipt_layouts/receipt_draft.h"
 #include "support/widgets.h"
 #include "support/tax_control_setup.h"
 #include <QApplication>
@@ -507,4 +511,132 @@ TEST_F(DemoSwap, ADeskReceiptSwappedForAPrintedInvoice) {
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'FP2026001' AND 票据编号 = '00001002' AND 非日常 = 1"), 2);
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'SJ2026901' AND 票据编号 = '00000901' AND 内换日期 IS NOT NULL"), 1);
     UnregisterScreen(kInvoiceDialogForm);
+}
+
+// A receipt of 1,232,377.20 swapped for one on the department's layout: the page's 金额 and the
+// swap's 换票金额合计 show the amount whole (not "…377.20"), and the layout prints the lines, the total and the
+// address as the desk's print of the same layout does.
+TEST_F(SwapClerk, AmountsShowWholeAndTheLayoutPrintsAsAtTheDesk) {
+    const qint64 layout = db().scalar("SELECT ID FROM 票据自定义格式 WHERE 格式名称 = '东城收据'").toLongLong();
+    const QString sql = "INSERT INTO 票据自定义格式内容 (格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体) VALUES (?, ?, ?, ?, 30, ?, '宋体', 10.5, 0)";
+    for (int r : {1, 2})
+        for (const char* slot : {"项目", "数量", "单价", "金额"}) db().exec(sql, {layout, slot, 10, 20 + 8 * r, r});
+    for (const char* field : {"付款人", "地址", "合计金额", "备注"}) db().exec(sql, {layout, field, 10, 60, 1});
+    issued("NB01", "00000003", "2026-12-12", {"物业管理费|202612|1|1232257.2|1232257.2|0|0|01", "停车费|202612|1|120|120|0|0|04"},
+           "转账");
+
+    auto* f = new frm票据调换处理(db());
+    const auto window = ShowAtMainWindowSize(f);
+    f->Combo2->setCurrentIndex(f->Combo2->findText("04 内部收据"));
+    f->Combo2_Click();
+    f->Check2->setChecked(true);
+    f->SearchNumber->setText("00000003");
+    f->Command1_Click();
+    ASSERT_EQ(f->TreeView1->topLevelItemCount(), 1);
+    f->TreeView1_NodeClick(f->TreeView1->topLevelItem(0)->child(0));
+    f->Combo4->setCurrentIndex(f->Combo4->findText("ZDSJ01 东城收据"));
+    f->Combo4_Click();
+    for (int row : {1, 2}) {
+        f->MSFlexGrid1->setRow(row);
+        f->MSFlexGrid1_Click();
+    }
+    f->Text3[22]->setText("换开");
+    f->下一张();
+    ASSERT_EQ(f->pages().count(), 1);
+    f->上一张();
+    EXPECT_EQ(f->Text3[7]->text(), "1232377.20");
+    EXPECT_EQ(f->Text3[9]->text(), "1232377.20");
+    QStringList cut;
+    for (const QString& fault : ScreenFaults(f))
+        if (fault.contains("1232377.20")) cut << fault;
+    EXPECT_EQ(cut, QStringList()) << cut.join(" | ").toStdString();
+    EXPECT_TRUE(WidgetsOutsideScreen(f).isEmpty()) << WidgetsOutsideScreen(f).join(" | ").toStdString();
+
+    // The desk's print of the same layout, for the same receipt.
+    ReceiptPrintRequest desk;
+    desk.role = kCashierPrintRole;
+    desk.receiptTypeText = "ZDSJ01 东城收据";
+    desk.receipt.kind = ReceiptKind::GeneratedLayout;
+    desk.receipt.header.payer = "张三";
+    desk.receipt.header.address = "长江路号101室";
+    desk.receipt.header.remark = "换开";
+    desk.receipt.header.issueDate = QDate(2026, 12, 17);
+    for (const auto& [item, amount] : {std::pair{"物业管理费", "1232257.20"}, std::pair{"停车费", "120.00"}}) {
+        ReceiptLine l;
+        l.项目 = item;
+        l.数量 = 1;
+        l.单价 = l.金额 = Money::Parse(QString(amount));
+        desk.receipt.lines.lines.push_back(l);
+    }
+    const ReceiptIntake atDesk = TakeCallerReceipt(db(), desk, "D01", gUserName, QDate(2026, 12, 17));
+    ASSERT_TRUE(atDesk.printable()) << atDesk.messages.join(" | ").toStdString();
+    EXPECT_TRUE(atDesk.sheet.values.contains("1232257.20"));
+    EXPECT_TRUE(atDesk.sheet.values.contains("长江路号101室"));
+
+    RegisterReceiptLayoutScreens();
+    QVector<QString> swapped;
+    const ModalWatch printShown = OnNextModal<frm自定义票据打印>([&](frm自定义票据打印* d) {
+        swapped = d->intake().sheet.values;
+        d->printer().setOutputFormat(QPrinter::PdfFormat);
+        d->printer().setOutputFileName(tempPath("swap.pdf"));
+        ui.answers = {MsgResult::Yes};
+        d->Command1_Click();  // 打印
+    });
+    f->Command4_Click();
+    EXPECT_TRUE(printShown.handled());
+    EXPECT_EQ(swapped, atDesk.sheet.values);
+    // The new receipt records what it printed, and the old receipt's payment method.
+    ASSERT_EQ(ui.lastText(), "更换票据完成") << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'ZDSJ01' AND 金额 = 1232377.2 AND 地址 = '长江路号101室' AND 备注 = '换开' "
+                    "AND 收款方式 = '转账' AND 被换票票据编号 = '00000003'"),
+              1);
+}
+
+// The quantity cell takes its whole text as the number (a pasted text too) or refuses it in
+// words naming the line and keeps the editor; it is never read by its leading digits.
+TEST_F(SwapClerk, AQuantityIsTakenWholeOrRefused) {
+    threeReceipts();
+    frm票据调换处理 f(db());
+    f.show();
+    ASSERT_TRUE(ActivateWindow(&f));
+    f.Combo2->setCurrentIndex(f.Combo2->findText("04 内部收据"));
+    f.Combo2_Click();
+    f.Check2->setChecked(true);
+    f.SearchNumber->setText("00000001");
+    f.Command1_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));  // 物业管理费 2 x 100
+    f.Combo4->setCurrentIndex(f.Combo4->findText("04 内部收据"));
+    f.Combo4_Click();
+    f.MSFlexGrid1->setRow(1);
+    f.MSFlexGrid1_Click();
+    ASSERT_EQ(f.screenLines().size(), 1u);
+    PressKey(f.Text5, Qt::Key_Return);  // 摘要
+    PressKey(f.Text5, Qt::Key_Return);  // 单位
+    // A full-width digit is read as the digit it is or refused, as every box does.
+    const bool fullWidthDigits = IsNumberText(u"１"_qs);
+    struct Case {
+        QString typed, amount;  // the amount after Enter; empty: refused
+    } cases[] = {{"1,5", ""}, {"2x", ""}, {"1e1", ""}, {"", ""}, {"-", ""}, {"１", fullWidthDigits ? "100.00" : ""},
+                 {" 1.5 ", "150.00"}, {"2", "200.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ui.clear();
+        f.screenLines()[0].cells[kSwapAmount] = "200.00";
+        f.showScreenLines();
+        f.Text5->show();
+        f.Text5->setText(c.typed);  // pasted: the key filter never saw it
+        PressKey(f.Text5, Qt::Key_Return);
+        if (c.amount.isEmpty()) {
+            EXPECT_EQ(ui.lastText(), QString("第1行（物业管理费）的数量“%1”不是数字，请改正！").arg(c.typed));
+            EXPECT_EQ(f.screenLines()[0].cells[kSwapAmount], "200.00");
+            EXPECT_TRUE(f.Text5->isVisible());
+        } else {
+            EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+            EXPECT_EQ(f.screenLines()[0].cells[kSwapAmount], c.amount);
+            f.MSFlexGrid2->setRow(1);
+            f.MSFlexGrid2->setCol(kSwapQuantity);
+            f.MSFlexGrid2_Click();
+        }
+    }
 }

@@ -26,11 +26,10 @@ protected:
 };
 }
 
-TEST_F(LayoutModelTest, NumbersAreReadByTheirLeadingDigits) {
-    EXPECT_DOUBLE_EQ(LayoutLeadingNumber("12.5"), 12.5);
-    EXPECT_DOUBLE_EQ(LayoutLeadingNumber("  7mm"), 7);
-    EXPECT_DOUBLE_EQ(LayoutLeadingNumber("abc"), 0);
-    EXPECT_DOUBLE_EQ(LayoutLeadingNumber("-3"), -3);
+TEST_F(LayoutModelTest, NumbersAreReadWholeOrNotAtAll) {
+    EXPECT_EQ(LayoutNumber("12.5"), 12.5);
+    EXPECT_EQ(LayoutNumber(" -3 "), -3);
+    for (const char* text : {"  7mm", "abc", "2,900", "1e3", "", "-"}) EXPECT_EQ(LayoutNumber(text), std::nullopt) << text;
     EXPECT_EQ(LayoutNumberText(5.82083333), "5.820833");
     EXPECT_EQ(LayoutFieldNames().size(), 17);
     EXPECT_EQ(LayoutFieldNames()[7], "税额 ");
@@ -77,6 +76,9 @@ TEST_F(LayoutModelTest, SaveChecksTheInputAndWritesNothingOnRefusal) {
         {"新格式", "ZD", "70000", true, "票据份数超出范围，请输入不超过32767的数"},
         {"新格式", "", "0", false, "请输入新格式的票据类别编号"},
         {"甲", "ZD", "0", false, "甲已经存在，请输入新的格式名称"},
+        {"新格式", "ZD", "1,000", true, "票据份数“1,000”不是整数，请改正！"},
+        {"新格式", "ZD", "50本", true, "票据份数“50本”不是整数，请改正！"},
+        {"新格式", "ZD", "1.5", true, "票据份数“1.5”不是整数，请改正！"},
     };
     addLayout("D01", "甲");
     for (const Case& c : cases) {
@@ -94,6 +96,39 @@ TEST_F(LayoutModelTest, SaveChecksTheInputAndWritesNothingOnRefusal) {
     }
     EXPECT_EQ(count("票据自定义格式"), 1);
     EXPECT_EQ(count("票据自定义格式文字"), 0);
+}
+
+// The page's 高 and 宽 are taken whole or refused in words naming the box, by 确定 and by 保存;
+// nothing is written on a refusal.
+TEST_F(LayoutModelTest, ThePageSizeIsTakenWholeOrRefused) {
+    const qint64 a = addLayout("D01", "甲");
+    struct Case {
+        QString height, width, message;  // empty message: taken
+    } cases[] = {
+        {"2,900", "210", "页面大小的高“2,900”不是数字，请改正！"},
+        {"290mm", "210", "页面大小的高“290mm”不是数字，请改正！"},
+        {"290", "1e2", "页面大小的宽“1e2”不是数字，请改正！"},
+        {"290", "", "页面大小的宽“”不是数字，请改正！"},
+        {" 150 ", "99.5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height.toStdString() + " " + c.width.toStdString());
+        LayoutDesignerModel m(db());
+        m.open("D01");
+        m.refresh();
+        m.高Text = c.height;
+        m.宽Text = c.width;
+        const LayoutOutcome confirmed = m.confirmPage();
+        const LayoutOutcome saved = m.save();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(confirmed.ok && saved.ok) << confirmed.errors.join(';').toStdString() << saved.errors.join(';').toStdString();
+            EXPECT_EQ(count("票据自定义格式 WHERE ID = ? AND 高 = 150 AND 宽 = 99.5", {a}), 1);
+        } else {
+            EXPECT_EQ(confirmed.errors, QStringList{c.message});
+            EXPECT_EQ(saved.errors, QStringList{c.message});
+            EXPECT_EQ(count("票据自定义格式 WHERE ID = ? AND 高 = 120 AND 宽 = 200", {a}), 1);
+        }
+    }
 }
 
 TEST_F(LayoutModelTest, NewLayoutStoresItsNewElementsAndLeavesLoadedOnesInTheirLayout) {

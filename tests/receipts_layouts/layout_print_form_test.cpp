@@ -484,12 +484,13 @@ TEST_F(LayoutPrintFormTest, ExchangeAndRenovationReceiptsComeFromTheCallersTyped
         QString total;        // empty: refused
         int placed;           // lines on the sheet
         int savedLines;       // 票据开票数据 rows written
+        QString amount;       // the first line's amount as it prints (as at the desk)
     };
     const std::vector<Case> cases = {
-        {kInternalExchangePrintRole, {{"物业费", "", "", "1", "1,200.00", "1,200.00"}, {"水费", "", "", "", "", " 300"}}, "1500.00", 2, 0},
-        {kExchangePrintRole, {{"物业费", "", "", "", "", "50"}, {"", "", "", "", "", "9"}, {"电费", "", "", "", "", "7"}}, "50.00", 1, 0},
-        {kRenovationPrintRole, {{"装修押金", "", "", "2", "1，000", "2,000.5"}}, "2000.50", 1, 1},
-        {kInternalExchangePrintRole, {{"物业费", "", "", "", "", "12x"}}, "", 0, 0},
+        {kInternalExchangePrintRole, {{"物业费", "", "", "1", "1,200.00", "1,200.00"}, {"水费", "", "", "", "", " 300"}}, "1500.00", 2, 0, "1200.00"},
+        {kExchangePrintRole, {{"物业费", "", "", "", "", "50"}, {"", "", "", "", "", "9"}, {"电费", "", "", "", "", "7"}}, "50.00", 1, 0, "50.00"},
+        {kRenovationPrintRole, {{"装修押金", "", "", "2", "1，000", "2,000.5"}}, "2000.50", 1, 1, "2000.50"},
+        {kInternalExchangePrintRole, {{"物业费", "", "", "", "", "12x"}}, "", 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role.toStdString() + " " + c.lines.front().金额.toStdString());
@@ -516,7 +517,7 @@ TEST_F(LayoutPrintFormTest, ExchangeAndRenovationReceiptsComeFromTheCallersTyped
         EXPECT_EQ(box(f, "开票日期"), "2023-12-30");
         EXPECT_EQ(box(f, "票据编号"), "<打印时自动生成>");
         EXPECT_EQ(box(f, "项目", 1), c.lines[0].项目);
-        EXPECT_EQ(box(f, "金额", 1), c.lines[0].金额);  // the cell's text unchanged
+        EXPECT_EQ(box(f, "金额", 1), c.amount);
         EXPECT_EQ(box(f, "项目", 2), c.placed >= 2 ? c.lines[1].项目 : QString());
         toPdf(f, "x.pdf");
         ui.answers = {MsgResult::Yes};

@@ -51,6 +51,13 @@ TEST(MoveInExpansion, PricingRulesAndRepeatedLists) {
     EXPECT_EQ(ExpandMoveInList({area}, "0", {}).rows[0].amount, "0.00");
     EXPECT_EQ(MoveInProductText("1.005", "1.00"), "1.01");  // rounded once, half away from zero
     EXPECT_EQ(MoveInTotalText(e.rows), "477.50");
+    // The cells as typed: whole numbers, or no amount (the save names the cell).
+    for (const auto& [quantity, price, product] : {std::tuple{"2.5台", "10", ""}, {"2", "1,000", ""}, {"1e1", "10", ""},
+                                                   {"", "10", "0.00"}, {" 1.5 ", "10", "15.00"}})
+        EXPECT_EQ(MoveInProductText(quantity, price), product) << quantity << " x " << price;
+    QList<MoveInChargeRow> typed = e.rows;
+    typed[3].amount = "1,200.00";  // not 1.00 more
+    EXPECT_EQ(MoveInTotalText(typed), "277.50");
     // Items the grid holds already are not added again.
     const ExpandedMoveInList again = ExpandMoveInList({area, fixed}, "85.5", {"05"});
     ASSERT_EQ(again.rows.size(), 1);

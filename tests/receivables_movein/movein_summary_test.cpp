@@ -135,9 +135,12 @@ TEST_F(MoveInSummaryTest, RemovingAColumnMovesTheTextsLeft) {
     one.setCols(1);
     RemoveGridColumn(one, 0);
     EXPECT_EQ(one.cols(), 1);
-    EXPECT_EQ(SheetColumnNumber(" 3列"), 3);
-    EXPECT_EQ(SheetColumnNumber("2.5"), 2);
-    EXPECT_EQ(SheetColumnNumber(""), 0);
+    // A column number is the box's whole text, never its leading digits.
+    EXPECT_EQ(SheetColumnNumber(" 3 "), 3);
+    for (const char* text : {" 3列", "2.5", "", "1,2", "1e1"}) EXPECT_EQ(SheetColumnNumber(text), std::nullopt) << text;
+    EXPECT_EQ(SheetColumnRefusal("删除一列的列号", "3列"), "删除一列的列号“3列”不是数字，请改正！");
+    EXPECT_EQ(SheetColumnRefusal("删除一列的列号", "2.5"), "删除一列的列号“2.5”不是整数，请改正！");
+    EXPECT_EQ(SheetColumnRefusal("删除一列的列号", "3"), "");
 }
 
 namespace {

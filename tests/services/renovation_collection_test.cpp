@@ -269,4 +269,14 @@ TEST_F(FeeCollection, AFeeRowIsCopiedIntoTheReceiptLinesAtItsPosition) {
     g.row(1).amount = "99999999999999999999";
     EXPECT_NE(CopyFeeRowToRecords(g, 1, entries, lines), "");
     EXPECT_EQ(lines[1].amount, Money::Parse(u"800"));
+    // A cell is read as a whole or refused, never by its leading digits.
+    g.row(1).amount = "800";
+    for (const char* typed : {"1,000", "800元"}) {
+        g.row(1).price = typed;
+        EXPECT_EQ(CopyFeeRowToRecords(g, 1, entries, lines), QString("第1行（%1）的“%2”不是数字，请改正。").arg(g.row(1).item, typed));
+    }
+    g.row(1).price = "800";
+    g.row(1).quantity = "1台";
+    EXPECT_EQ(CopyFeeRowToRecords(g, 1, entries, lines), QString("第1行（%1）的数量“1台”不是数字，请改正。").arg(g.row(1).item));
+    EXPECT_EQ(lines[1].price, Money::Parse(u"800"));
 }

@@ -10,11 +10,14 @@ const ReceiptEntryChoice kLayout{"东城收款收据", true, "ZD01"};
 
 }  // namespace
 
+// Enter in the unit price computes the amount from the two cells as wholes; a cell that is no
+// number leaves the amount as it was (the collection then names the cell).
 TEST(FeeGrid, EnterInTheUnitPriceComputesTheAmount) {
     struct Case {
         const char *quantity, *price, *before, *after;
     } cases[] = {{"3", "12.5", "", "37.50"},      {"1", "0.125", "", "0.13"}, {"2", "0", "9.00", "9.00"},
-                 {"2", "元", "9.00", "9.00"},      {"", "100", "", "0.00"},    {"2.5台", "10", "", "25.00"}};
+                 {"2", "元", "9.00", "9.00"},      {"", "100", "", ""},        {"2.5台", "10", "", ""},
+                 {"2", "1,000", "9.00", "9.00"},   {"1e1", "10", "", ""},      {" 2.5 ", " 10 ", "", "25.00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);
         FeeGrid g;

@@ -119,8 +119,9 @@ TEST_F(SignOff, SaveChecksInOrderAndTypedLinesNeedAnAmount) {
     EXPECT_EQ(ui.lastText(), "您有没有输入新收费标准的业户");
     p.typeAmount(1, "12.5");
     // An amount must be a well-formed number not below zero.
-    for (const char* bad : {".", "-50", "12,5", "1e3"}) {
+    for (const char* bad : {".", "-50", "12,5", "1e3", "200元"}) {
         p.typeAmount(0, bad);
+        if (QString(bad) != "-50") EXPECT_EQ(p.lines[0].diffText, "") << bad;  // no difference from leading digits
         EXPECT_FALSE(p.save()) << bad;
         EXPECT_EQ(ui.lastText(), QStringLiteral("长江路1号101  [张三] 的新收费标准“%1”不是合法金额，请输入不小于零的数字")
                                      .arg(QString::fromUtf8(bad)));

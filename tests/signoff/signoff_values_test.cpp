@@ -38,6 +38,7 @@ TEST(SignOffAmounts, DifferenceAndLeadingNumbers) {
     EXPECT_EQ(SignOffDifference("221", "180.00"), "41.00");
     EXPECT_EQ(SignOffDifference("12.5", "10.00"), "2.50");
     EXPECT_EQ(SignOffDifference("56.8", "0"), "56.80");
+    for (const char* typed : {"1,000", "56.8元", "1e3", ""}) EXPECT_EQ(SignOffDifference(typed, "10.00"), "") << typed;
     EXPECT_EQ(LeadingAmount("  1.8abc").toString(4), "1.8000");
     EXPECT_EQ(LeadingAmount("-3.").toString(2), "-3.00");
     EXPECT_EQ(LeadingAmount(".5").toString(2), "0.50");

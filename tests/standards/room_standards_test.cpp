@@ -58,7 +58,12 @@ TEST_F(RoomStandards, EntryChecksInTheirOrder) {
         {{"2024/02/01", "0", "", "取消", "1", "1", ""}, "01", "实收数应为零"},
         {{"2024/02/01", "12.345", "12.35", "增加", "1", "1", ""}, "01",
          "12.345 有两位以上的小数：金额只能精确到分（两位小数），请重新输入。"},
+        {{"2024/02/01", "1,000", "1", "增加", "1", "1", ""}, "01", "标准金额“1,000”不是数字，请改正！"},
+        {{"2024/02/01", "1", "120元", "增加", "1", "1", ""}, "01", "应收金额“120元”不是数字，请改正！"},
+        {{"2024/02/01", "1", "1", "增加", "1e3", "1", ""}, "01", "标准金额调整数“1e3”不是数字，请改正！"},
+        {{"2024/02/01", "1", "1", "增加", "1", "2-1", ""}, "01", "应收金额调整数“2-1”不是数字，请改正！"},
         {{"2024/02/01", "1", "1", "新增", "", "", ""}, "01", nullptr},
+        {{"2024/02/01", " 1.50 ", "", "新增", "", "", ""}, "01", nullptr},
         {{"2024/02/01", "0", "0", "取消", "1", "1", ""}, "01", nullptr},
         {{"2024/02/01", "0", "-5", "取消", "1", "1", ""}, "01", nullptr},
     };
@@ -72,6 +77,11 @@ TEST_F(RoomStandards, EntryChecksInTheirOrder) {
         EXPECT_EQ(f->message, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(CheckRoomAdjustment({"x", "", "", "", "", "", ""}, "01")->focus, EntryField::Date);
+    EXPECT_EQ(CheckRoomAdjustment({"2024/02/01", "1,000", "1", "增加", "1", "1", ""}, "01")->focus, EntryField::Standard);
+    // Full-width digits: read as the digits they are or refused, as every amount box does.
+    const std::optional<EntryFailure> wide = CheckRoomAdjustment({"2024/02/01", "１００", "", "新增", "", "", ""}, "01");
+    if (ParseAmount(u"１００").ok()) EXPECT_FALSE(wide);
+    else EXPECT_EQ(wide->message, "标准金额“１００”不是数字，请改正！");
 }
 
 TEST_F(RoomStandards, NewAdjustmentReplacesTheCurrentHouseholdStandard) {

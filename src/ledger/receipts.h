@@ -30,6 +30,9 @@ struct Receipt {
 // The row of the book and number (the lowest ID when the pair were ever stored twice),
 // or of the id; nullopt when there is none.
 std::optional<Receipt> ReadReceipt(Db& db, const ReceiptKey& key);
+// The office a receipt belongs to: its 管理处, or for a row that names none (older rows) the
+// office of the payers of its receivables; empty when neither is known.
+QString OfficeOfReceipt(Db& db, const Receipt& r);
 
 // ---- Numbers ----------------------------------------------------------------------------
 

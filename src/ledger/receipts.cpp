@@ -469,7 +469,17 @@ qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, cons
     }
     if (!post.postings.empty()) Collect(db, actor, post.postings, payment, periods);
     if (!withReceipt) return 0;
-    if (!post.issue) return post.receipt.id;
+    if (!post.issue) {
+        // A print screen issued it: the receipt names the office the collection is of, as one
+        // issued here does.
+        if (post.header.office && !post.header.office->isEmpty())
+            db.exec(QStringLiteral("UPDATE 票据 SET 管理处 = ? WHERE ") +
+                        (post.receipt.id ? QStringLiteral("ID = ?") : QStringLiteral("入库单编号 = ? AND 票据编号 = ?")) +
+                        QStringLiteral(" AND 开票日期 IS NOT NULL AND COALESCE(管理处, '') = ''"),
+                    post.receipt.id ? QVariantList{*post.header.office, post.receipt.id}
+                                    : QVariantList{*post.header.office, post.receipt.book, post.receipt.number});
+        return post.receipt.id;
+    }
     WriteLines(db, actor, post.receipt, post.lines, true);
     return Issue(db, actor, post.receipt, post.header, periods);
 }

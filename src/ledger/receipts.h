@@ -170,8 +170,9 @@ struct CollectionPost {
     Payment payment;                    // date, method, payee (book/number taken from receipt)
 };
 // Posts the receivables (all refused rows named in one LedgerError), then writes the lines
-// and issues the receipt, in the caller's transaction. Returns the receipt's key (0 without
-// one; with issue false the key given).
+// and issues the receipt, in the caller's transaction; with issue false a receipt that names
+// no office is given the header's. Returns the receipt's key (0 without one; with issue false
+// the key given).
 qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, const ClosedPeriods& periods);
 
 }  // namespace ledger

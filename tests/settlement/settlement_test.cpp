@@ -28,6 +28,18 @@ QStringList SettleSnapshot(Db& db) {
     }
     return out;
 }
+// 综合月报表 (edition C) of May 2024 for office 01 and item 01 物业管理费.
+MonthlyInputs MayOfItem01() {
+    MonthlyInputs monthly;
+    monthly.edition = MonthlyEditionKind::C;
+    monthly.month = "202405";
+    monthly.grouping = MonthlyGrouping::Office;
+    monthly.offices = {"01"};
+    monthly.items = {"01"};
+    monthly.itemNames = {"物业管理费"};
+    monthly.natures = {"01"};
+    return monthly;
+}
 }  // namespace
 
 // The worked run: arrears collected on a receipt, months closed, deleted and refunded on a
@@ -446,15 +458,7 @@ TEST_F(SettlementTest, ArrearsCollectedByASettlementCarryTheirTaxAsTheDesksDo) {
     EXPECT_EQ(rows[0].amount.toString(2), "2598.48");
     EXPECT_EQ(rows[0].tax().toString(2), "147.09");
 
-    MonthlyInputs monthly;
-    monthly.edition = MonthlyEditionKind::C;
-    monthly.month = "202405";
-    monthly.grouping = MonthlyGrouping::Office;
-    monthly.offices = {"01"};
-    monthly.items = {"01"};
-    monthly.itemNames = {"物业管理费"};
-    monthly.natures = {"01"};
-    const MonthlyRun run = RunMonthlyReport(db(), monthly);
+    const MonthlyRun run = RunMonthlyReport(db(), MayOfItem01());
     ASSERT_FALSE(run.problem) << run.problem->text.toStdString();
     ASSERT_TRUE(run.report);
     ASSERT_FALSE(run.report->rows.empty());
@@ -576,15 +580,7 @@ TEST_F(SettlementTest, OnlyTheCollectedRowsShareTheirLinesIncome) {
     EXPECT_EQ(Money::FromVariant(income(kept)).toString(2), "408.57");
     EXPECT_TRUE(income(closed).isNull());
 
-    MonthlyInputs monthly;
-    monthly.edition = MonthlyEditionKind::C;
-    monthly.month = "202405";
-    monthly.grouping = MonthlyGrouping::Office;
-    monthly.offices = {"01"};
-    monthly.items = {"01"};
-    monthly.itemNames = {"物业管理费"};
-    monthly.natures = {"01"};
-    const MonthlyRun report = RunMonthlyReport(db(), monthly);
+    const MonthlyRun report = RunMonthlyReport(db(), MayOfItem01());
     ASSERT_FALSE(report.problem) << report.problem->text.toStdString();
     ASSERT_TRUE(report.report);
     ASSERT_FALSE(report.report->rows.empty());

@@ -98,17 +98,23 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
     // planner left to choose went through every receivable of the office's households when one
     // item was asked), and then joined to their payers by each road.
     // 收入 is the net income as every road's collection reads, worked out where none was recorded.
-    QString sql = QStringLiteral("WITH paid AS MATERIALIZED (SELECT w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, "
-                                 "w.ZJ_CNY, w.ZJ_JE, %1 AS 收入, COALESCE(w.票据入库单编号, '') AS book, COALESCE(w.发票号码, '') AS number "
-                                 "FROM WYZJ w WHERE ")
-                      .arg(ledger::states::NetIncome(QStringLiteral("w"))) +
-                  report_states::PaidWithoutReceipt(QStringLiteral("w"));
-    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
-    sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
-    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
-    if (!run.cashier.isEmpty()) {
-        sql += QStringLiteral(" AND w.收款人 = ?");
-        params << run.cashier;
+    // The rows paid on a number typed by hand are read apart, by the index of receipt numbers.
+    QString sql = QStringLiteral("WITH paid AS MATERIALIZED (");
+    const QString kinds[] = {report_states::PaidWithoutReceipt(QStringLiteral("w")),
+                             report_states::PaidOnTypedNumber(QStringLiteral("w"))};
+    for (const QString& kind : kinds) {
+        if (!sql.endsWith(u'(')) sql += QStringLiteral(" UNION ALL ");
+        sql += QStringLiteral("SELECT w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, w.ZJ_CNY, w.ZJ_JE, %1 AS 收入, "
+                              "COALESCE(w.票据入库单编号, '') AS book, COALESCE(w.发票号码, '') AS number FROM WYZJ w WHERE ")
+                   .arg(ledger::states::NetIncome(QStringLiteral("w"))) +
+               kind;
+        sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
+        sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
+        sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
+        if (!run.cashier.isEmpty()) {
+            sql += QStringLiteral(" AND w.收款人 = ?");
+            params << run.cashier;
+        }
     }
     sql += QStringLiteral(") ");
     QStringList parts;

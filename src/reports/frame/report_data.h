@@ -47,7 +47,7 @@ QList<ReceiptScope> ReceiptScopesOf(Db& db, CountingOption option, const QString
 // receipts that stand (not refunded, not voided, not an exchange issue) of the items.
 QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, QVariantList& params);
 
-// The payments without receipt (report_states::PaidWithoutReceipt) of an office in the run's
+// The payments without receipt (report_states::PaidWithoutReceipt, PaidOnTypedNumber) of an office in the run's
 // days, items, methods and cashier, one row per payer, item, day, cashier and typed book and
 // number, by every payer road. Columns: 0 payer, 1 the payer's address, 2 item code, 3 day,
 // 4 cashier, 5 first and 6 last charge month, 7 amount, 8 income (ledger::states::NetIncome),

@@ -6,10 +6,12 @@
 // text); values are bound by the caller.
 namespace report_states {
 
-// A receivable collected without a receipt row: it has a collection date and neither a
-// receipt book nor a receipt number, or a book and number that no receipt row holds (a
-// number typed by hand at the settlement); a pre-issued row's receipt has its row.
+// A receivable collected without a receipt: it has a collection date and neither a receipt
+// book nor a receipt number (a pre-issued row carries its number and is not one).
 QString PaidWithoutReceipt(const QString& wyzj);
+// A receivable collected on a number typed by hand (ledger::kTypedReceiptBook) that no
+// receipt row holds: money received without a receipt row, like the above.
+QString PaidOnTypedNumber(const QString& wyzj);
 
 // A receipt that stands as money received: neither refunded nor voided.
 QString ReceiptStands(const QString& receipt);

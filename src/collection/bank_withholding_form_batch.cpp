@@ -425,7 +425,8 @@ void frm银行扣缴处理::Command16_Click() {
         }
         QString refusal;
         try {
-            refusal = SaveGroupingReceipts(db_, lines, *req.records, batch->confirmedAt.left(10), ledger::CurrentActor());
+            refusal = SaveGroupingReceipts(db_, lines, *req.records, batch->confirmedAt.left(10), batch->officeCode,
+                                           ledger::CurrentActor());
         } catch (const DbError& e) {
             dbError(e);
             refusal = e.text();

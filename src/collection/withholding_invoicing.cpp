@@ -135,7 +135,7 @@ QSet<QString> InvoicedLineItems(Db& db, const QString& batchNumber) {
 
 QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
                              const std::vector<BulkPrintRecord>& records, const QString& collectDate,
-                             const ledger::Actor& actor) {
+                             const QString& officeCode, const ledger::Actor& actor) {
     Transaction t(db);
     try {
         for (const BulkPrintRecord& rec : records) {
@@ -171,6 +171,7 @@ QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
             issue.collectDate = collectDate;
             issue.payee = actor.userName;
             issue.method = QStringLiteral("银行扣缴");
+            if (!officeCode.isEmpty()) issue.office = officeCode;
             issue.printed = true;  // keeps the number the printing program printed
             ledger::Issue(db, actor, key, issue, WithholdingPeriods());
             const QList<qint64> keys = l.receivables();

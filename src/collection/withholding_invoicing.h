@@ -51,10 +51,10 @@ QSet<QString> InvoicedLineItems(Db& db, const QString& batchNumber);
 // (still unused), its lines and its receivables' book and number. The message when
 // another workstation got there first (nothing written).
 // Issued today by the actor, who is also the receipts' cashier; `collectDate` is the
-// batch's confirmation date.
+// batch's confirmation date; the receipts name the batch's office.
 QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
                              const std::vector<BulkPrintRecord>& records, const QString& collectDate,
-                             const ledger::Actor& actor);
+                             const QString& officeCode, const ledger::Actor& actor);
 
 // Marks the batch invoiced (only while it is awaiting its invoices).
 QString MarkBatchInvoiced(Db& db, const QString& batchNumber, const QString& today);

@@ -43,7 +43,7 @@ qint64 IssueExchangeReceipt(Db& db, const Actor& actor, const ReceiptKey& key, b
         if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
         const Receipt r = ExRead(db, key, action);
         for (const QString& date : {h.issueDate, h.collectDate})
-            if (periods.dates.closed(db, date, h.office.value_or(r.管理处.value_or(QString()))))
+            if (periods.dates.closed(db, date, h.office ? *h.office : OfficeOfReceipt(db, r)))
                 ExThrow(Refusal::ClosedPeriod, r.id, r.book, r.number,
                         QStringLiteral("的日期 %1 已封帐，不能%2！").arg(date.left(10), action));
         // The row is issued already: the same columns as issuing a free one, the payer keys apart.
@@ -94,7 +94,7 @@ NewNumber WriteDirectNegativeReceipt(Db& db, const Actor& actor, const DirectNeg
     RequireWholeFen(n.amount, QStringLiteral("票据金额"));
     const QString action = QStringLiteral("开具负票");
     const Receipt old = ExRead(db, {0, n.oldBook, n.oldNumber}, action);
-    if (periods.dates.closed(db, n.date, old.管理处.value_or(QString())))
+    if (periods.dates.closed(db, n.date, OfficeOfReceipt(db, old)))
         ExThrow(Refusal::ClosedPeriod, old.id, old.book, old.number,
                 QStringLiteral("的负票日期 %1 已封帐，不能%2！").arg(n.date.left(10), action));
     const Money lines = Money::FromVariant(db.scalar(

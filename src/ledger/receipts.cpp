@@ -81,7 +81,7 @@ Receipt RcptRead(Db& db, const ReceiptKey& key, const QString& action) {
 void RcptTestDate(Db& db, const ClosedPeriods& p, const std::optional<QString>& date, const Receipt& r,
                   const QString& what, const QString& action) {
     if (!date || date->isEmpty()) return;
-    if (p.dates.closed(db, *date, r.管理处.value_or(QString())))
+    if (p.dates.closed(db, *date, OfficeOfReceipt(db, r)))
         RcptThrow(Refusal::ClosedPeriod, r.id, r.book, r.number,
                   QStringLiteral("的%1 %2 已封帐，不能%3！").arg(what, date->left(10), action));
 }
@@ -114,6 +114,18 @@ void RcptClear(Db& db, const Receipt& r, const QString& action, bool alsoAmounts
 void RequireReceiptDatesOpen(Db& db, const ClosedPeriods& periods, const Receipt& r, const QString& action) {
     RcptTestDate(db, periods, r.开票日期, r, QStringLiteral("开票日期"), action);
     RcptTestDate(db, periods, r.收款日期, r, QStringLiteral("收款日期"), action);
+}
+
+QString OfficeOfReceipt(Db& db, const Receipt& r) {
+    if (r.管理处 && !r.管理处->trimmed().isEmpty()) return *r.管理处;
+    if (r.number.isEmpty()) return {};
+    return TextOf(db.scalar(
+        QStringLiteral("SELECT MIN(COALESCE(l.管理处, d.管理处, cs.管理处, w.GYD)) FROM WYZJ w "
+                       "LEFT JOIN 业主表 y ON y.ZH_ID = w.ZH_ID LEFT JOIN 室表 s ON s.S_ID = y.S_ID "
+                       "LEFT JOIN 楼表 l ON l.L_ID = s.L_ID LEFT JOIN 车位申请登记表 d ON d.登记ID = w.DJ_ID "
+                       "LEFT JOIN 车位产权 c ON c.ID = w.CW_ID LEFT JOIN 车位说明表 cs ON cs.ID = c.车位ID "
+                       "WHERE w.票据入库单编号 = ? AND w.发票号码 = ?"),
+        {r.book, r.number}));
 }
 
 std::optional<Receipt> ReadReceipt(Db& db, const ReceiptKey& key) {
@@ -457,7 +469,17 @@ qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, cons
     }
     if (!post.postings.empty()) Collect(db, actor, post.postings, payment, periods);
     if (!withReceipt) return 0;
-    if (!post.issue) return post.receipt.id;
+    if (!post.issue) {
+        // A print screen issued it: the receipt names the office the collection is of, as one
+        // issued here does.
+        if (post.header.office && !post.header.office->isEmpty())
+            db.exec(QStringLiteral("UPDATE 票据 SET 管理处 = ? WHERE ") +
+                        (post.receipt.id ? QStringLiteral("ID = ?") : QStringLiteral("入库单编号 = ? AND 票据编号 = ?")) +
+                        QStringLiteral(" AND 开票日期 IS NOT NULL AND COALESCE(管理处, '') = ''"),
+                    post.receipt.id ? QVariantList{*post.header.office, post.receipt.id}
+                                    : QVariantList{*post.header.office, post.receipt.book, post.receipt.number});
+        return post.receipt.id;
+    }
     WriteLines(db, actor, post.receipt, post.lines, true);
     return Issue(db, actor, post.receipt, post.header, periods);
 }

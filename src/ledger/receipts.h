@@ -30,6 +30,9 @@ struct Receipt {
 // The row of the book and number (the lowest ID when the pair were ever stored twice),
 // or of the id; nullopt when there is none.
 std::optional<Receipt> ReadReceipt(Db& db, const ReceiptKey& key);
+// The office a receipt belongs to: its 管理处, or for a row that names none (older rows) the
+// office of the payers of its receivables; empty when neither is known.
+QString OfficeOfReceipt(Db& db, const Receipt& r);
 
 // ---- Numbers ----------------------------------------------------------------------------
 
@@ -167,8 +170,9 @@ struct CollectionPost {
     Payment payment;                    // date, method, payee (book/number taken from receipt)
 };
 // Posts the receivables (all refused rows named in one LedgerError), then writes the lines
-// and issues the receipt, in the caller's transaction. Returns the receipt's key (0 without
-// one; with issue false the key given).
+// and issues the receipt, in the caller's transaction; with issue false a receipt that names
+// no office is given the header's. Returns the receipt's key (0 without one; with issue false
+// the key given).
 qint64 IssueAndPost(Db& db, const Actor& actor, const CollectionPost& post, const ClosedPeriods& periods);
 
 }  // namespace ledger

@@ -160,6 +160,9 @@ struct Posting {
     Money seenAmount;
     Money income;
 };
+// The pseudo-book of a receipt number typed by hand (the settlement's): the rows name it and
+// the number, and no receipt row holds them.
+inline const QString kTypedReceiptBook = QStringLiteral("无票据管理(联网开票)");
 // How the receivables are paid.
 struct Payment {
     QString date;      // ZJ_SKRQ "YYYY-MM-DD"; empty with preIssue

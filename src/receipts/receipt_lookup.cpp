@@ -33,7 +33,8 @@ struct LookupRow {
     bool found = false;
     qint64 id = 0;
     ReceiptStateRow state;
-    std::optional<QString> dept, office, method;
+    std::optional<QString> dept, method;
+    QString office;
     ledger::Receipt seen;  // the same read, for the ledger's guard
 };
 
@@ -46,7 +47,8 @@ LookupRow LookupReadRow(Db& db, const QString& book, const QString& number) {
     row.state = {r->收款凭证编号, r->税额凭证编号, r->核销日期, r->作废日期, r->开票日期, r->收款日期, r->内换日期};
     row.dept = r->开票部门编号;
     row.method = r->收款方式;
-    row.office = r->管理处;
+    // A receipt that names no office (an older row) is of its receivables' office.
+    row.office = ledger::OfficeOfReceipt(db, *r);
     row.seen = *r;
     return row;
 }
@@ -89,8 +91,7 @@ bool LookupDateClosed(Db& db, const LookupRow& row, const QString& deptCode, con
     const QDate d = ParseDate(*stored, kStoredDateRules);
     if (!d.isValid()) return false;
     if (DeptDateLock(db, deptCode, d.toString(QStringLiteral("yyyy-MM-dd")))) return true;
-    return row.office && !row.office->isEmpty() &&
-           OfficeMonthLock(db, *row.office, d.toString(QStringLiteral("yyyyMM")));
+    return !row.office.isEmpty() && OfficeMonthLock(db, row.office, d.toString(QStringLiteral("yyyyMM")));
 }
 
 // Who acts on the lookup: the target's department (the lookup's corrections write no user code).

@@ -365,6 +365,7 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
                 post.header.collectDate = payment.date;
                 post.header.payee = payment.payee;
                 post.header.method = r.method;
+                if (!office.isEmpty()) post.header.office = office;
                 LinesResult taxed;
                 taxed.lines = lines;
                 RecomputeTotals(taxed);

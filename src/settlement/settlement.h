@@ -1,6 +1,7 @@
 #pragma once
 #include "common/money.h"
 #include "ledger/ledger.h"
+#include "ledger/receivables.h"
 #include "receivables/reimbursement.h"
 #include <QDate>
 #include <QString>
@@ -108,7 +109,7 @@ struct StaffBankCard {
 std::optional<StaffBankCard> LoadStaffBankCard(Db& db, const QString& staffCode);
 
 // The pseudo-book of a receipt number typed by hand.
-inline const QString kTypedReceiptBook = QStringLiteral("无票据管理(联网开票)");
+using ledger::kTypedReceiptBook;
 
 // The receipt that collects the arrears.
 struct SettlementReceipt {

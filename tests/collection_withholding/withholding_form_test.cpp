@@ -216,6 +216,7 @@ TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
     const QVariant receipt = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'P1' AND 票据编号 = '00000031'");
     EXPECT_EQ(db().scalar("SELECT 付款人 || '|' || 收款方式 || '|' || 开票部门编号 FROM 票据 WHERE ID = ?", {receipt}).toString(),
               "张三|银行扣缴|D01");
+    EXPECT_EQ(db().scalar("SELECT 管理处 FROM 票据 WHERE ID = ?", {receipt}).toString(), "01");  // the batch's office
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {receipt})), Money::Parse(u"136.50"));
     EXPECT_EQ(count("票据开票数据 WHERE 票据ID = ? AND 非日常 = 0", {receipt}), 2);
     EXPECT_EQ(db().scalar("SELECT 摘要 FROM 票据开票数据 WHERE 票据ID = ? AND 收费项目代号 = '02'", {receipt}).toString(),

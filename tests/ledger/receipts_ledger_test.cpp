@@ -1,4 +1,5 @@
 #include "ledger_fixture.h"
+#include "ledger/fees.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
@@ -235,5 +236,51 @@ TEST_F(LedgerRcpt, AnExchangedReceiptIsNotCollected) {
         EXPECT_EQ(run([&](Db& d) { CollectReceipt(d, LedgerClerk(), *ReadReceipt(d, {id, {}, {}}), paid, ReceiptRules()); }),
                   Refusal::Changed);
         EXPECT_EQ(rowText(id), before);
+    }
+}
+
+// A receipt issued on an open day and collected on a closed one (the desk's two date boxes; a
+// swap keeps the old collection date): its void, its reopening and its add-on are refused,
+// by the department's closing date and by its office's closed month. A receipt that names no
+// office (an older row) is of its receivables' office.
+TEST_F(LedgerRcpt, AReceiptCollectedInAClosedPeriodIsNotVoidedNorAddedTo) {
+    const Actor a = LedgerClerk();
+    const auto seen = [](Db& d, qint64 id) { return *ReadReceipt(d, {id, {}, {}}); };
+    ReceiptLineRow line;
+    line.项目 = QStringLiteral("装修押金");
+    line.金额 = Money::Yuan(20);
+    const struct {
+        const char* name;
+        std::function<void(Db&, qint64)> act;
+    } acts[] = {
+        {"void", [&](Db& d, qint64 id) { VoidIssued(d, a, seen(d, id), "2024-03-05", "填错", ReceiptRules()); }},
+        {"reopen", [&](Db& d, qint64 id) { Reopen(d, a, seen(d, id), ReceiptRules()); }},
+        {"add-on", [&](Db& d, qint64 id) {
+             const Receipt r = seen(d, id);
+             AddLinesToIssuedReceipt(d, a, {id, r.book, r.number}, {line}, "2024-03-05", ReceiptRules());
+         }},
+    };
+    const struct {
+        const char* closing;
+        const char* office;
+    } closings[] = {{"INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-02-29')", "01"},
+                    {"INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')", "01"},
+                    {"INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')", ""}};
+    for (const auto& c : closings) {
+        db().exec(QString::fromUtf8(c.closing));
+        for (const auto& act : acts) {
+            SCOPED_TRACE(std::string(act.name) + " closed by " + c.closing + " office '" + c.office + "'");
+            const QString number = QStringLiteral("%1").arg(++serial_, 8, 10, QChar(u'0'));
+            const qint64 id = MakeReceipt(db(), {.number = number, .state = RS::Issued, .office = QString::fromUtf8(c.office),
+                                                 .issuedOn = "2024-03-05", .collectedOn = "2024-02-18",
+                                                 .amount = Money::Yuan(100)});
+            MakeReceiptLine(db(), {.receipt = id});
+            MakeReceivable(db(), {.household = zh_, .state = ReceivableSpec::Collected, .collectedOn = "2024-02-18",
+                                  .book = "SJ01", .receiptNo = number});
+            const QStringList before = rowText(id);
+            EXPECT_EQ(run([&](Db& d) { act.act(d, id); }), Refusal::ClosedPeriod);
+            EXPECT_EQ(rowText(id), before);
+        }
+        db().exec("DELETE FROM 封帐");
     }
 }

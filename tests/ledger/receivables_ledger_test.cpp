@@ -663,3 +663,31 @@ TEST_F(LedgerRecv, HouseholdSharesGoOntoTheOpenRowOrANewOne) {
               Refusal::Invalid);
     EXPECT_EQ(LedgerSnapshot(db(), {"WYZJ"}), before);
 }
+
+// A late entry (a past month entered late) is tested on the later of its two dates: with the
+// late-entry and collection dates on either side of the closing date it is saved, whichever
+// lies after it, also in a closed month; with both on or before the closing date it is refused.
+TEST_F(LedgerRecv, ALateEntryIsTestedOnTheLaterOfItsTwoDates) {
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-02-20')");
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')");
+    const struct {
+        const char *lateEntry, *collected;
+        bool saved;
+    } cases[] = {{"2024-02-25", "2024-02-10", true}, {"2024-02-10", "2024-02-25", true}, {"2024-02-20", "2024-02-21", true},
+                 {"2024-02-10", "2024-02-20", false}, {"2024-02-19", "2024-02-15", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lateEntry) + " / " + c.collected);
+        Receivable row;
+        row.householdId = zh_;
+        row.itemCode = QStringLiteral("01");
+        row.month = QStringLiteral("202401");
+        row.amount = Money::Yuan(50);
+        row.collected = QString::fromLatin1(c.collected);
+        row.lateEntry = QString::fromLatin1(c.lateEntry);
+        row.method = QStringLiteral("现金");
+        const int before = count("WYZJ");
+        const std::optional<Refusal> r = run([&](Db& d) { InsertCorrected(d, LedgerClerk(), row, Rules()); });
+        EXPECT_EQ(r, c.saved ? std::nullopt : std::optional<Refusal>(Refusal::ClosedPeriod));
+        EXPECT_EQ(count("WYZJ"), before + (c.saved ? 1 : 0));
+    }
+}

@@ -498,3 +498,14 @@ TEST_F(Receipts, AnOlderAmountWithMorePlacesIsCollectedRoundedToFen) {
     EXPECT_EQ(db().scalar("SELECT ZJ_DX FROM WYZJ WHERE ZJ_ID = ?", {old}).toString(), "叁拾叁圆叁角肆分");
     EXPECT_EQ(count("票据开票数据 WHERE 金额 = 33.34"), 1);
 }
+
+// A receipt the layout print screen issued names the office of the collection posted on it, as
+// the desk's own receipt does (the reports by office and the office's closed months read it).
+TEST_F(Receipts, ALayoutReceiptNamesTheCollectionsOffice) {
+    const qint64 id = MakeReceipt(db(), {.book = "LB", .number = "0010", .state = ReceiptSpec::Issued, .issuedOn = "2024-05-02",
+                                         .collectedOn = "2024-05-01", .amount = M("330.00")});
+    const CollectResult r = SaveAfterPrint(db(), request(ReceiptKind::ManagedLayout, "", ""), {"LB", "0010", id});
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = '0010' AND 票据入库单编号 = 'LB'"), 4);
+    EXPECT_EQ(db().scalar("SELECT 管理处 FROM 票据 WHERE ID = ?", {id}).toString(), "G1");
+}

@@ -152,3 +152,32 @@ TEST_F(OpeningSettlementTest, AMonthInABankWithholdingBatchStopsTheExecution) {
     EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-08-10' OR ZJ_JZRQ IS NOT NULL OR ZJ_TKRQ IS NOT NULL"), 0);
     EXPECT_EQ(count("WYZJ"), 8);
 }
+
+// A row of any mark in a month its office has closed stops the whole execution, with either
+// clearing option: the arrears collected (or only settled), the months closed, refunded,
+// adjusted and deleted.
+TEST_F(OpeningSettlementTest, ARowOfEveryMarkInAClosedMonthIsRefused) {
+    marchToOctober();
+    receivable("01", "202402", 100, true);
+    const OpeningSettlementView v =
+        ClassifyOpeningSettlement(db(), zh_, {}, items(), QDate(2024, 5, 20), QDate(2024, 8, 10));
+    const struct {
+        const char* month;
+        OpeningMark mark;
+    } cases[] = {{"202402", OpeningMark::Close}, {"202403", OpeningMark::Collect}, {"202405", OpeningMark::Refund},
+                 {"202407", OpeningMark::Adjust}, {"202409", OpeningMark::Delete}};
+    for (const auto& c : cases)
+        for (bool clears : {true, false}) {
+            SCOPED_TRACE(std::string(c.month) + (clears ? " clearing" : " not clearing"));
+            bool listed = false;
+            for (const OpeningReceivableRow& r : v.receivables) listed |= r.month == c.month && r.mark == c.mark;
+            ASSERT_TRUE(listed);
+            db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', ?)", {c.month});
+            const OpeningOutcome out = ExecuteOpeningSettlement(db(), v, clerk(clears, clears));
+            EXPECT_FALSE(out.ok);
+            EXPECT_TRUE(out.message.contains("已封帐")) << out.message.toStdString();
+            EXPECT_EQ(count("WYZJ WHERE ZJ_JZRQ IS NOT NULL OR ZJ_TKRQ IS NOT NULL OR ZJ_SKRQ = '2024-08-10'"), 0);
+            EXPECT_EQ(count("WYZJ"), 9);
+            db().exec("DELETE FROM 封帐");
+        }
+}

@@ -83,3 +83,24 @@ void SettlementTest::withhold(Db& on, const QString& month) {
     const WithholdingBatchResult r = WithholdOn(on, "01", "东城管理处", zh_, {id});
     ASSERT_TRUE(r.ok) << r.message.toStdString();
 }
+
+CollectResult SettlementTest::deskCollect(qint64 zh, const QString& payer, qint64 zjId, const QString& number,
+                                          const QString& amount) {
+    CollectRequest req;
+    req.kind = ReceiptKind::ManagedBook;
+    req.book = "FP01";
+    req.number = number;
+    req.ticked = {{zjId, "物业管理费", "01", "202403", Money::Parse(amount), "510101"}};
+    req.lines = BuildReceiptLines(req.ticked, LoadItemTaxSettings(db(), "01"), 0, false);
+    req.header.payer = payer;
+    req.header.issuer = req.header.payee = "测试员";
+    req.header.method = "现金";
+    req.header.issueDate = req.header.collectDate = QDate(2024, 5, 20);
+    req.header.officeCode = "01";
+    req.header.link = {PayerLink::Kind::Household, zh, {}};
+    req.deptCode = "D01";
+    req.userName = "测试员";
+    req.userCode = "1001";
+    req.today = QDate(2024, 5, 20);
+    return Collect(db(), req);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "receipts/receipts.h"
 #include "settlement/settlement.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
@@ -18,6 +19,9 @@ protected:
     // adjustment 2024-08-10) and, when there are arrears, number 00000001 of FP01.
     SettlementRun plannedRun(qint64 zh);
     qint64 receiptId(const QString& number);
+    // The desk collects `zjId` of `zh` (payer `payer`, item 01, 202403) at `amount` on number
+    // `number` of FP01, on 2024-05-20, taxed as the office's settings say.
+    CollectResult deskCollect(qint64 zh, const QString& payer, qint64 zjId, const QString& number, const QString& amount);
     // Another workstation (`on`) takes 张三's receivable of item 01 and `month` into a bank withholding batch.
     void withhold(Db& on, const QString& month);
 

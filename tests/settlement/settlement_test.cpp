@@ -2,11 +2,14 @@
 #include "settlement_fixture.h"
 #include "ledger/invariants.h"
 #include "ledger/states.h"
+#include "receipts/receipt_lookup.h"
 #include "receipts/receipts.h"
+#include "reports/collection/daily_collection.h"
 #include "reports/collection/collection_summary.h"
 #include "reports/monthly/monthly_run.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <map>
 
 namespace {
 // Every column of every row of the tables a settlement writes, to show a refused run wrote nothing.
@@ -24,6 +27,18 @@ QStringList SettleSnapshot(Db& db) {
         out << QStringLiteral("--");
     }
     return out;
+}
+// 综合月报表 (edition C) of May 2024 for office 01 and item 01 物业管理费.
+MonthlyInputs MayOfItem01() {
+    MonthlyInputs monthly;
+    monthly.edition = MonthlyEditionKind::C;
+    monthly.month = "202405";
+    monthly.grouping = MonthlyGrouping::Office;
+    monthly.offices = {"01"};
+    monthly.items = {"01"};
+    monthly.itemNames = {"物业管理费"};
+    monthly.natures = {"01"};
+    return monthly;
 }
 }  // namespace
 
@@ -421,23 +436,7 @@ TEST_F(SettlementTest, ArrearsCollectedByASettlementCarryTheirTaxAsTheDesksDo) {
     const SettlementOutcome out = ExecuteSettlement(db(), second);
     ASSERT_TRUE(out.ok) << out.message.toStdString();
 
-    CollectRequest req;
-    req.kind = ReceiptKind::ManagedBook;
-    req.book = "FP01";
-    req.number = "00000003";
-    req.ticked = {{desk, "物业管理费", "01", "202403", Money::Parse(u"866.16"), "510101"}};
-    req.lines = BuildReceiptLines(req.ticked, LoadItemTaxSettings(db(), "01"), 0, false);
-    req.header.payer = "王五";
-    req.header.issuer = req.header.payee = "测试员";
-    req.header.method = "现金";
-    req.header.issueDate = req.header.collectDate = QDate(2024, 5, 20);
-    req.header.officeCode = "01";
-    req.header.link = {PayerLink::Kind::Household, wang, {}};
-    req.deptCode = "D01";
-    req.userName = "测试员";
-    req.userCode = "1001";
-    req.today = QDate(2024, 5, 20);
-    const CollectResult desked = Collect(db(), req);
+    const CollectResult desked = deskCollect(wang, "王五", desk, "00000003", "866.16");
     ASSERT_TRUE(desked.ok) << desked.message.toStdString();
 
     // The settlement's receipt and line as the desk's: 税率, 税额 and 应税科目; the rows' shares.
@@ -459,18 +458,131 @@ TEST_F(SettlementTest, ArrearsCollectedByASettlementCarryTheirTaxAsTheDesksDo) {
     EXPECT_EQ(rows[0].amount.toString(2), "2598.48");
     EXPECT_EQ(rows[0].tax().toString(2), "147.09");
 
-    MonthlyInputs monthly;
-    monthly.edition = MonthlyEditionKind::C;
-    monthly.month = "202405";
-    monthly.grouping = MonthlyGrouping::Office;
-    monthly.offices = {"01"};
-    monthly.items = {"01"};
-    monthly.itemNames = {"物业管理费"};
-    monthly.natures = {"01"};
-    const MonthlyRun run = RunMonthlyReport(db(), monthly);
+    const MonthlyRun run = RunMonthlyReport(db(), MayOfItem01());
     ASSERT_FALSE(run.problem) << run.problem->text.toStdString();
     ASSERT_TRUE(run.report);
     ASSERT_FALSE(run.report->rows.empty());
     EXPECT_EQ(run.report->rows[0][MonthlyCol::当月税额].text(), "147.09");
     EXPECT_EQ(run.report->rows[0][MonthlyCol::实收合计].text(), "2598.48");
+}
+
+// A settlement's receipt names its household's office, as the desk's does: 收款汇总表 under
+// 按管理项目统计 counts it for the office, and once the office closes the month 票据查询 refuses
+// its void and its reopening as it refuses the desk's. A receipt that names no office (an
+// older row) is closed by its receivables' office.
+TEST_F(SettlementTest, ASettlementsReceiptNamesItsOffice) {
+    receivable("01", "202403", 100, false);
+    ASSERT_TRUE(ExecuteSettlement(db(), plannedRun(zh_)).ok);
+    EXPECT_EQ(db().scalar("SELECT 管理处 FROM 票据 WHERE 票据编号 = '00000001'").toString(), "01");
+
+    CollectionSummaryRun summary;
+    summary.offices = {{"01", "东城管理处"}};
+    summary.dates = {QDate(2024, 5, 1), QDate(2024, 5, 31)};
+    summary.option = int(CountingOption::ByOffice);
+    summary.deptCode = "D01";
+    EXPECT_EQ(SumCollectionRows(SummarizeCollections(db(), summary)).amount.toString(2), "100.00");
+
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202405')");
+    const LookupTarget t{receiptId("00000001"), "FP01", "00000001", {}, "D01"};
+    for (bool older : {false, true}) {
+        SCOPED_TRACE(older ? "naming no office" : "naming its office");
+        if (older) db().exec("UPDATE 票据 SET 管理处 = NULL WHERE 票据编号 = '00000001'");
+        const LookupOutcome voided = VoidLookupReceipt(db(), t, QDate(2024, 6, 3), "填错", "测试员");
+        EXPECT_TRUE(voided.closedPeriod);
+        EXPECT_EQ(voided.message, "开票日期小于封帐日期，不能作废！");
+        const LookupOutcome reopened = ReopenLookupReceipt(db(), t);
+        EXPECT_TRUE(reopened.closedPeriod);
+        EXPECT_EQ(reopened.message, "开票日期小于封帐日期，不能重开票据！");
+        EXPECT_EQ(count("票据 WHERE 票据编号 = '00000001' AND 作废日期 IS NULL AND 开票日期 = '2024-05-20'"), 1);
+        EXPECT_EQ(count("WYZJ WHERE 发票号码 = '00000001' AND ZJ_SKRQ = '2024-05-20'"), 1);
+    }
+}
+
+// Every collected fen is in both collection reports: two settlements and a desk collection of
+// 866.16 each at 6 %, one settlement on a number typed by hand (WL20240002, which no receipt
+// row holds). 收款汇总表 and 收款日报表 count all three with their tax, under 不分部门统计 and
+// 按管理项目统计; the daily report lists the typed number on its row.
+TEST_F(SettlementTest, ArrearsCollectedOnATypedNumberAreInBothCollectionReports) {
+    db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率, 应税科目) VALUES ('01', '01', 6, '222101')");
+    const auto household = [&](const char* room, const char* name) {
+        return MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building_, .room = room, .word = "室"}), .name = name});
+    };
+    const qint64 li = household("102", "李四"), wang = household("103", "王五");
+    for (qint64 zh : {zh_, li})
+        MakeReceivable(db(), {.household = zh, .month = "202403", .amount = Money::Parse(u"866.16"), .nature = "01"});
+    const qint64 desk = MakeReceivable(db(), {.household = wang, .month = "202403", .amount = Money::Parse(u"866.16"), .nature = "01"});
+    ASSERT_TRUE(ExecuteSettlement(db(), plannedRun(zh_)).ok);
+    SettlementRun typed = plannedRun(li);
+    typed.receipt->managedBook = false;
+    typed.receipt->number = "WL20240002";
+    const SettlementOutcome out = ExecuteSettlement(db(), typed);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    const CollectResult desked = deskCollect(wang, "王五", desk, "00000002", "866.16");
+    ASSERT_TRUE(desked.ok) << desked.message.toStdString();
+
+    for (CountingOption option : {CountingOption::AllOfDepartment, CountingOption::ByOffice}) {
+        SCOPED_TRACE(int(option));
+        CollectionSummaryRun summary;
+        summary.offices = {{"01", "东城管理处"}};
+        summary.items = ReportFilter::Of({"01"});
+        summary.dates = {QDate(2024, 5, 1), QDate(2024, 5, 31)};
+        summary.option = int(option);
+        summary.deptCode = "D01";
+        const CollectionSummaryTotals sums = SumCollectionRows(SummarizeCollections(db(), summary));
+        EXPECT_EQ(sums.amount.toString(2), "2598.48");
+        EXPECT_EQ(sums.tax.toString(2), "147.09");
+
+        DailyCollectionRun daily;
+        static_cast<ReportRun&>(daily) = summary;
+        const DailyCollectionRows rows = ListDailyCollections(db(), daily);
+        const DailyCollectionTotals day = SumDailyCollections(rows);
+        EXPECT_EQ(day.amount.toString(2), "2598.48");
+        EXPECT_EQ(day.tax.toString(2), "147.09");
+        int typedRows = 0;
+        for (const DailyCollectionRow& r : rows)
+            if (r.number == "WL20240002") {
+                ++typedRows;
+                EXPECT_EQ(r.book, kTypedReceiptBook);
+                EXPECT_EQ(r.amount.value_or(Money()).toString(2), "866.16");
+                EXPECT_EQ(r.tax.value_or(Money()).toString(2), "49.03");
+                EXPECT_EQ(r.cashier, "测试员");
+            }
+        EXPECT_EQ(typedRows, 1);
+    }
+}
+
+// Only the rows a settlement collects take shares of their line's net income: the household's
+// rows of the item are also kept (paid before), closed and deleted. The two months collected on
+// the line of 866.16 record its 817.13, and the monthly report reads its tax of 49.03.
+TEST_F(SettlementTest, OnlyTheCollectedRowsShareTheirLinesIncome) {
+    db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率, 应税科目) VALUES ('01', '01', 6, '222101')");
+    const auto owes = [&](const char* month, bool paid) {
+        return MakeReceivable(db(), {.household = zh_, .month = month, .amount = Money::Parse(u"433.08"),
+                                     .state = paid ? ReceivableSpec::Collected : ReceivableSpec::Open,
+                                     .collectedOn = "2024-01-10", .nature = "01",
+                                     .income = paid ? std::optional<Money>(Money::Parse(u"408.57")) : std::nullopt});
+    };
+    const qint64 kept = owes("202402", true), march = owes("202403", false), april = owes("202404", false);
+    const qint64 closed = owes("202406", false), deleted = owes("202409", false);
+    const SettlementRun run = plannedRun(zh_);
+    std::map<qint64, SettlementAction> actions;
+    for (const SettlementRow& r : run.rows) actions[r.zjId] = r.action;
+    ASSERT_EQ(actions[kept], SettlementAction::Keep);
+    ASSERT_EQ(actions[march], SettlementAction::Collect);
+    ASSERT_EQ(actions[closed], SettlementAction::Close);
+    ASSERT_EQ(actions[deleted], SettlementAction::Delete);
+    const SettlementOutcome out = ExecuteSettlement(db(), run);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+
+    const auto income = [&](qint64 id) { return db().scalar("SELECT 收入 FROM WYZJ WHERE ZJ_ID = ?", {id}); };
+    EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = '00000001' AND 金额 = 866.16 AND 税额 = 49.03"), 1);
+    EXPECT_EQ((Money::FromVariant(income(march)) + Money::FromVariant(income(april))).toString(2), "817.13");
+    EXPECT_EQ(Money::FromVariant(income(kept)).toString(2), "408.57");
+    EXPECT_TRUE(income(closed).isNull());
+
+    const MonthlyRun report = RunMonthlyReport(db(), MayOfItem01());
+    ASSERT_FALSE(report.problem) << report.problem->text.toStdString();
+    ASSERT_TRUE(report.report);
+    ASSERT_FALSE(report.report->rows.empty());
+    EXPECT_EQ(report.report->rows[0][MonthlyCol::当月税额].text(), "49.03");
 }

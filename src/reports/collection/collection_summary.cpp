@@ -168,6 +168,8 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
             const bool household = q.value(10).toInt() == report_states::PayerRoad::Household;
             r.payer = household ? TextOf(q.value(1)) + u' ' + TextOf(q.value(0)) : TextOf(q.value(0));
             r.item = name;
+            r.book = TextOf(q.value(11));
+            r.number = TextOf(q.value(12));
             r.collectedOn = ReportDay(q.value(3));
             r.cashier = TextOf(q.value(4));
             r.summary = TextOf(q.value(5)) + u'-' + TextOf(q.value(6));

@@ -131,7 +131,8 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
             r.part = DailyCollectionRow::WithoutReceipt;
             r.payer = TextOf(q.value(0));
             r.address = TextOf(q.value(1));
-            r.number = kWithoutReceiptNumber;
+            r.book = TextOf(q.value(11));
+            r.number = q.value(12).toString().isEmpty() ? kWithoutReceiptNumber : TextOf(q.value(12));
             r.item = texts.shared(names.value(TextOf(q.value(2)).trimmed(), TextOf(q.value(2))), 5);
             r.collectedOn = texts.shared(ReportDay(q.value(3)), 9);
             r.cashier = texts.shared(TextOf(q.value(4)), 10);

@@ -98,16 +98,23 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
     // planner left to choose went through every receivable of the office's households when one
     // item was asked), and then joined to their payers by each road.
     // 收入 is the net income as every road's collection reads, worked out where none was recorded.
-    QString sql = QStringLiteral("WITH paid AS MATERIALIZED (SELECT w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, "
-                                 "w.ZJ_CNY, w.ZJ_JE, %1 AS 收入 FROM WYZJ w WHERE ")
-                      .arg(ledger::states::NetIncome(QStringLiteral("w"))) +
-                  report_states::PaidWithoutReceipt(QStringLiteral("w"));
-    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
-    sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
-    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
-    if (!run.cashier.isEmpty()) {
-        sql += QStringLiteral(" AND w.收款人 = ?");
-        params << run.cashier;
+    // The rows paid on a number typed by hand are read apart, by the index of receipt numbers.
+    QString sql = QStringLiteral("WITH paid AS MATERIALIZED (");
+    const QString kinds[] = {report_states::PaidWithoutReceipt(QStringLiteral("w")),
+                             report_states::PaidOnTypedNumber(QStringLiteral("w"))};
+    for (const QString& kind : kinds) {
+        if (!sql.endsWith(u'(')) sql += QStringLiteral(" UNION ALL ");
+        sql += QStringLiteral("SELECT w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, w.ZJ_CNY, w.ZJ_JE, %1 AS 收入, "
+                              "COALESCE(w.票据入库单编号, '') AS book, COALESCE(w.发票号码, '') AS number FROM WYZJ w WHERE ")
+                   .arg(ledger::states::NetIncome(QStringLiteral("w"))) +
+               kind;
+        sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
+        sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
+        sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
+        if (!run.cashier.isEmpty()) {
+            sql += QStringLiteral(" AND w.收款人 = ?");
+            params << run.cashier;
+        }
     }
     sql += QStringLiteral(") ");
     QStringList parts;
@@ -134,12 +141,13 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
         parts << QStringLiteral("SELECT %1 AS payer, %2 AS address, w.ZJ_LX AS code, substr(w.ZJ_SKRQ, 1, 10) AS day, "
                                 "w.收款人 AS cashier, MIN(w.ZJ_CNY) AS first_month, MAX(w.ZJ_CNY) AS last_month, "
                                 "SUM(w.ZJ_JE) AS amount, SUM(w.收入) AS income, "
-                                "SUM(CASE WHEN w.收入 IS NULL THEN NULL ELSE w.ZJ_JE - w.收入 END) AS tax, %3 AS road "
+                                "SUM(CASE WHEN w.收入 IS NULL THEN NULL ELSE w.ZJ_JE - w.收入 END) AS tax, %3 AS road, "
+                                "w.book AS book, w.number AS number "
                                 "FROM paid w")
                          .arg(payer, address)
                          .arg(int(road.kind)) +
                      road.joins + QStringLiteral(" WHERE ") + road.office + QStringLiteral(" = ? AND ") + road.only +
-                     QStringLiteral(" GROUP BY ") + group + QStringLiteral(", w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人");
+                     QStringLiteral(" GROUP BY ") + group + QStringLiteral(", w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人, w.book, w.number");
         params << office;
     }
     return sql + parts.join(QStringLiteral(" UNION ALL "));

@@ -47,12 +47,13 @@ QList<ReceiptScope> ReceiptScopesOf(Db& db, CountingOption option, const QString
 // receipts that stand (not refunded, not voided, not an exchange issue) of the items.
 QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, QVariantList& params);
 
-// The payments without receipt of an office in the run's days, items, methods and cashier,
-// one row per payer, item, day and cashier, by every payer road. Columns: 0 payer, 1 the
-// payer's address, 2 item code, 3 day, 4 cashier, 5 first and 6 last charge month,
-// 7 amount, 8 income (ledger::states::NetIncome), 9 tax (amount less income),
-// 10 the road (report_states::PayerRoad::Kind); named payer, address, code, day, cashier,
-// first_month, last_month, amount, income, tax, road.
+// The payments without receipt (report_states::PaidWithoutReceipt, PaidOnTypedNumber) of an office in the run's
+// days, items, methods and cashier, one row per payer, item, day, cashier and typed book and
+// number, by every payer road. Columns: 0 payer, 1 the payer's address, 2 item code, 3 day,
+// 4 cashier, 5 first and 6 last charge month, 7 amount, 8 income (ledger::states::NetIncome),
+// 9 tax (amount less income), 10 the road (report_states::PayerRoad::Kind), 11 book and
+// 12 number ('' when none); named payer, address, code, day, cashier, first_month,
+// last_month, amount, income, tax, road, book, number.
 QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, QVariantList& params);
 
 // The names of the charge items by code (the current item's where a code has several rows).

@@ -1,10 +1,17 @@
 #include "reports/frame/report_states.h"
+#include "ledger/receivables.h"
 
 namespace report_states {
 
 QString PaidWithoutReceipt(const QString& w) {
     return QStringLiteral("%1.ZJ_SKRQ IS NOT NULL AND COALESCE(%1.票据入库单编号, '') = '' AND COALESCE(%1.发票号码, '') = ''")
         .arg(w);
+}
+
+QString PaidOnTypedNumber(const QString& w) {
+    return QStringLiteral("%1.ZJ_SKRQ IS NOT NULL AND %1.票据入库单编号 = '%2' AND %1.发票号码 IS NOT NULL AND NOT EXISTS "
+                          "(SELECT 1 FROM 票据 pr WHERE pr.入库单编号 = %1.票据入库单编号 AND pr.票据编号 = %1.发票号码)")
+        .arg(w, ledger::kTypedReceiptBook);
 }
 
 QString ReceiptStands(const QString& t) {

@@ -9,6 +9,9 @@ namespace report_states {
 // A receivable collected without a receipt: it has a collection date and neither a receipt
 // book nor a receipt number (a pre-issued row carries its number and is not one).
 QString PaidWithoutReceipt(const QString& wyzj);
+// A receivable collected on a number typed by hand (ledger::kTypedReceiptBook) that no
+// receipt row holds: money received without a receipt row, like the above.
+QString PaidOnTypedNumber(const QString& wyzj);
 
 // A receipt that stands as money received: neither refunded nor voided.
 QString ReceiptStands(const QString& receipt);

@@ -151,7 +151,7 @@ void MDIForm1::load() {
     try {
         LoadAllOfficesRight(Conn());
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

@@ -233,7 +233,7 @@ void frm新进户收费处理::Option4_Click() {
     try {
         showRows(LoadUnpaidNewcomers(db_, officeCode()), false);
     } catch (const DbError& e) {
-        return ShowErrorBrief(e.number(), e.text());
+        return ShowErrorBrief(e);
     }
     if (listed_ > 0) Grid1_Click(1);
 }
@@ -353,7 +353,7 @@ void frm新进户收费处理::Command2_Click() {
     } catch (const ConcurrencyError& e) {
         return void(MsgBox(e.text(), kAppTitle, MsgIcon::Information));
     } catch (const DbError& e) {
-        return ShowErrorBrief(e.number(), e.text());
+        return ShowErrorBrief(e);
     }
     runList();
 }

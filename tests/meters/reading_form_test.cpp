@@ -436,3 +436,28 @@ TEST_F(ReadingScreen, AReadingAnotherWorkstationStoredSendsTheClerkToShowTheGrid
         readAndSave();  // this clerk's readings again
     }
 }
+
+// A run refused at its last row, after the rows before it were billed in its transaction, leaves
+// no progress on the status line: it reads as before the run.
+TEST_F(ReadingScreen, ARunRefusedPartWayLeavesTheStatusLineAsBefore) {
+    using namespace HouseholdCol;
+    readAndSave();
+    auto f = open();
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 4);
+    {
+        auto other = openSecond();
+        QList<ReadingRow> theirs = LoadHouseholdReadings(*other, selection(), 1);
+        theirs[2][CurNormal] = "60";
+        RecomputeHouseholdUse(theirs[2]);
+        RecomputeHouseholdAmount(theirs[2], 1);
+        ASSERT_TRUE(SaveHouseholdReadings(*other, selection(), theirs, "李华").problem.isEmpty());
+    }
+    const QString status = f->StatusPanel[1]->text();
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    PressOn(f->Command4);
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_TRUE(ui.lastText().startsWith("第3行【H3")) << ui.lastText().toStdString();
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(f->StatusPanel[1]->text(), status);
+}

@@ -23,7 +23,8 @@ QPointer<QMdiArea> gClientArea;
 
 void FocusNext(QWidget* w) {
     for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
-        if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible()) {
+        // a box's own parts (a date box's line) are no next control
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible() && !w->isAncestorOf(n)) {
             n->setFocus(Qt::TabFocusReason);
             return;
         }

@@ -1,17 +1,27 @@
 // What Qt itself shows and takes in the program's windows: date boxes take typed digits after a
 // click, and Qt's own words and calendars are Chinese.
 #include "app_fixture.h"
+#include "common/values.h"
+#include "receivables/movein_summary_form.h"
+#include "receivables/newcomer_charges_form.h"
 #include "reports/arrears/collection_analysis_form.h"
+#include "reports/collection/charge_summary_form.h"
+#include "reports/collection/routine_items_form.h"
+#include "reports/ledgers/property_summary_form.h"
+#include "reports/ledgers/resident_ledger_form.h"
 #include "support/wait.h"
 #include "support/keys.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 #include <span>
 
 using DesktopLanguage = AppTest;
@@ -92,6 +102,47 @@ TEST_F(DesktopLanguage, AWholeDateTypedAfterAClickOnTheYearEndsAsThatDate) {
             TypeText(box, QString::fromLatin1(c.typed));
             EXPECT_EQ(box->window()->focusWidget(), box);
             EXPECT_EQ(box->date().toString(Qt::ISODate), c.expected.toString(Qt::ISODate));
+        }
+    }
+}
+
+// The date boxes of the screens that kept their dates in text boxes: a whole date typed after a
+// click on the year of a filled box is what the screen reads from it (the box's text, in the
+// screen's own form).
+TEST_F(DesktopLanguage, TheScreensDateBoxesTakeAWholeDateTypedAfterAClickOnTheYear) {
+    struct Screen {
+        const char* caption;
+        std::function<QWidget*()> open;
+        const char* box;
+        const char* enabledBy;  // the tick or option that lets the box take dates, if any
+    };
+    const Screen screens[] = {
+        {"收费汇总", [this] { return new frm收费汇总(db()); }, "Text1_0", nullptr},
+        {"日常收费项目收款日报表", [this] { return new frm日常收费项目收款日报表(db()); }, "DTPicker2", nullptr},
+        {"新进户收费处理", [this] { return new frm新进户收费处理(db()); }, "Text1_1", "Option5"},
+        {"新进户收费处理", [this] { return new frm新进户收费处理(db()); }, "MaskedEdit1", nullptr},  // 收款日期, may be empty
+        {"房产汇总", [this] { return new Frm房产汇总(db()); }, "Text1_0", nullptr},
+        {"进户收费汇总", [this] { return new frm进户收费汇总(db()); }, "MaskedEdit1_1", nullptr},
+        {"住户台帐", [this] { return new frm住户台帐(db()); }, "MaskedEdit1_0", "Check2"},
+    };
+    for (const Screen& s : screens) {
+        const std::unique_ptr<QWidget> screen(s.open());
+        screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+        if (s.enabledBy) screen->findChild<QAbstractButton*>(QString::fromLatin1(s.enabledBy))->click();
+        auto* box = screen->findChild<QWidget*>(QString::fromLatin1(s.box));
+        ASSERT_TRUE(box) << s.caption;
+        for (const char* typed : {"20250101", "2025/01/01", "2025-1-1"}) {
+            SCOPED_TRACE(std::string(s.caption) + ", " + typed);
+            if (auto* date = qobject_cast<QDateEdit*>(box)) date->setDate(QDate(2026, 12, 1));
+            else if (auto* text = qobject_cast<QLineEdit*>(box)) text->setText("2026/12/01");
+            screen->setFocus();
+            ClickIntoDateBox(box, 1);
+            TypeText(FocusedWidget(), QString::fromLatin1(typed));
+            auto* shown = qobject_cast<QLineEdit*>(box);
+            if (!shown) shown = box->findChild<QLineEdit*>();
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(ParseDate(shown->text()).toString(Qt::ISODate), "2025-01-01") << shown->text().toStdString();
         }
     }
 }

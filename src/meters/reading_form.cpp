@@ -268,7 +268,10 @@ bool frm耗量输入::editorKey(QLineEdit* editor, QKeyEvent* key) {
         if (dateColumn && (c == u'/' || (editor == Text2 && c == u'-'))) continue;
         QString before = editor->text();
         if (editor->hasSelectedText()) before.remove(editor->selectionStart(), editor->selectedText().size());
-        if (DecimalKeyFilter(c.unicode(), before) == 0) return true;
+        if (DecimalKeyFilter(c.unicode(), before) == 0) {
+            editor->setFocus();  // back from the refusal's box, so that Enter commits
+            return true;
+        }
     }
     return false;
 }

@@ -10,11 +10,15 @@
 #include "meters/register.h"
 #include "reading_bills_fixture.h"
 #include "support/keys.h"
+#include "support/main_window_size.h"
+#include "support/ui_recorder.h"
 #include "support/widgets.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -460,4 +464,50 @@ TEST_F(ReadingScreen, ARunRefusedPartWayLeavesTheStatusLineAsBefore) {
     EXPECT_TRUE(ui.lastText().startsWith("第3行【H3")) << ui.lastText().toStdString();
     EXPECT_EQ(count("WYZJ"), 0);
     EXPECT_EQ(f->StatusPanel[1]->text(), status);
+}
+
+// A key the cell's editor refuses shows its box as a real window; the clerk closes it with Enter
+// and goes on typing: the first Enter after commits the cell and moves on.
+TEST_F(ReadingScreen, AfterARefusedKeyTheFirstEnterCommitsTheCell) {
+    using namespace HouseholdCol;
+    struct RealBoxes : UiRecorder {
+        MsgResult msgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override {
+            UiRecorder::msgBox(text, title, icon, buttons);
+            QMessageBox box(QApplication::activeWindow());
+            box.setText(text);
+            box.exec();
+            return MsgResult::Ok;
+        }
+    } boxes;
+    auto* f = new frm耗量输入(db());  // a child window of the main window, as the menu opens it
+    const auto window = ShowAtMainWindowSize(f);
+    ASSERT_TRUE(ActivateWindow(window.get()));
+    FocusOn(f->Combo1);
+    Key(f->Combo1, Qt::Key_Down);
+    Key(f->CbLou, Qt::Key_Down);
+    f->Text1->selectAll();
+    TypeText(f->Text1, "202401");
+    Key(f->Text1, Qt::Key_Return);
+    FlexGrid* g = f->MSFlexGrid1;
+    ASSERT_EQ(g->rows(), 4);
+    FocusOn(g);
+    g->setCurrentIndex(g->model()->index(0, CurNormal));
+    Key(g, Qt::Key_Return);
+    ASSERT_TRUE(FocusComesTo(f->Text2));
+    TypeText(f->Text2, "11");
+    {
+        const ModalWatch refusal = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            ASSERT_TRUE(FocusComesTo(box->button(QMessageBox::Ok)));
+            PressKey(Qt::Key_Return);
+        });
+        PressKey(Qt::Key_A);
+        ASSERT_TRUE(refusal.handled());
+    }
+    EXPECT_EQ(boxes.lastText(), "只能输入数字和小数点");
+    ASSERT_TRUE(FocusComesTo(f->Text2));
+    PressKey(Qt::Key_0);
+    PressKey(Qt::Key_0);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(g->textMatrix(1, CurNormal), "1100");
+    EXPECT_EQ(g->col(), CurNormal + 1);
 }

@@ -224,6 +224,9 @@ void MDIForm1::logOff() {
     }
     load();
     banner_->reload();
+    // The login's window has gone: this one takes the keys again, as after the first login.
+    raise();
+    activateWindow();
 }
 
 void MDIForm1::resizeEvent(QResizeEvent* e) {

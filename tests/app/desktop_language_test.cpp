@@ -106,6 +106,41 @@ TEST_F(DesktopLanguage, AWholeDateTypedAfterAClickOnTheYearEndsAsThatDate) {
     }
 }
 
+// A separator typed right after a click moves on from the part clicked, even where digits had
+// filled the year just before the click: only a part that filled itself by the digits typed
+// last is passed over.
+TEST_F(DesktopLanguage, ASeparatorTypedAfterAClickMovesOnFromThePartClicked) {
+    frm收款分析 screen(db());
+    auto* plain = new QDateEdit(&screen);
+    plain->setDisplayFormat("yyyy-MM-dd");
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    struct Case {
+        const char* before;  // typed after a first click on the year, "" for none
+        int at;              // where the second click falls (yyyy-MM-dd)
+        const char* typed;
+        QDate expected;
+    };
+    const Case cases[] = {
+        {"", 1, "-06-15", {2025, 6, 15}},      // the year kept, the month and day typed
+        {"2024", 1, "-06-15", {2024, 6, 15}},  // the year filled, then clicked again
+        {"2024", 6, "-15", {2024, 1, 15}},     // the year filled, then the month clicked
+    };
+    for (QDateEdit* box : {static_cast<QDateEdit*>(screen.DTPicker1), plain}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(box == plain ? "plain box, " : "report box, ") + c.before + " | " + c.typed);
+            box->setDate(QDate(2025, 1, 31));
+            screen.Combo1->setFocus();
+            ClickIntoDateBox(box, 1);
+            TypeText(box, QString::fromLatin1(c.before));
+            ClickIntoDateBox(box, c.at);
+            TypeText(box, QString::fromLatin1(c.typed));
+            EXPECT_EQ(box->window()->focusWidget(), box);
+            EXPECT_EQ(box->date().toString(Qt::ISODate), c.expected.toString(Qt::ISODate));
+        }
+    }
+}
+
 // The date boxes of the screens that kept their dates in text boxes: a whole date typed after a
 // click on the year of a filled box is what the screen reads from it (the box's text, in the
 // screen's own form).

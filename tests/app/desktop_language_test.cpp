@@ -26,12 +26,20 @@
 
 using DesktopLanguage = AppTest;
 
+namespace {
+// A plain date box of `format` on `screen`.
+QDateEdit* PlainDateBox(QWidget& screen, const char* format) {
+    auto* box = new QDateEdit(&screen);
+    box->setDisplayFormat(QString::fromLatin1(format));
+    return box;
+}
+}  // namespace
+
 // A click into the year, month or day of a date box and the digits typed next: on a report
 // screen's box and on a plain one alike.
 TEST_F(DesktopLanguage, AClickIntoADateBoxThenDigitsChangeTheDate) {
     frm收款分析 screen(db());
-    auto* plain = new QDateEdit(&screen);
-    plain->setDisplayFormat("yyyy-MM-dd");
+    QDateEdit* plain = PlainDateBox(screen, "yyyy-MM-dd");
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     struct Case {
@@ -79,10 +87,8 @@ TEST_F(DesktopLanguage, CalendarsAndStandardButtonsSpeakChinese) {
 // over; on a report screen's box it left the box).
 TEST_F(DesktopLanguage, AWholeDateTypedAfterAClickOnTheYearEndsAsThatDate) {
     frm收款分析 screen(db());
-    auto* plain = new QDateEdit(&screen);
-    plain->setDisplayFormat("yyyy-MM-dd");
-    auto* month = new QDateEdit(&screen);
-    month->setDisplayFormat("yyyyMM");
+    QDateEdit* plain = PlainDateBox(screen, "yyyy-MM-dd");
+    QDateEdit* month = PlainDateBox(screen, "yyyyMM");
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     struct Case {
@@ -111,8 +117,7 @@ TEST_F(DesktopLanguage, AWholeDateTypedAfterAClickOnTheYearEndsAsThatDate) {
 // last is passed over.
 TEST_F(DesktopLanguage, ASeparatorTypedAfterAClickMovesOnFromThePartClicked) {
     frm收款分析 screen(db());
-    auto* plain = new QDateEdit(&screen);
-    plain->setDisplayFormat("yyyy-MM-dd");
+    QDateEdit* plain = PlainDateBox(screen, "yyyy-MM-dd");
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
     struct Case {

@@ -48,13 +48,16 @@ protected:
         auto f = std::make_unique<frm耗量输入>(db());
         f->show();
         EXPECT_TRUE(ActivateWindow(f.get()));
-        FocusOn(f->Combo1);
-        Key(f->Combo1, Qt::Key_Down);
-        Key(f->CbLou, Qt::Key_Down);
-        f->Text1->selectAll();
-        TypeText(f->Text1, "202401");
-        Key(f->Text1, Qt::Key_Return);
+        chooseJanuary(*f);
         return f;
+    }
+    static void chooseJanuary(frm耗量输入& f) {
+        FocusOn(f.Combo1);
+        Key(f.Combo1, Qt::Key_Down);
+        Key(f.CbLou, Qt::Key_Down);
+        f.Text1->selectAll();
+        TypeText(f.Text1, "202401");
+        Key(f.Text1, Qt::Key_Return);
     }
 };
 
@@ -482,12 +485,7 @@ TEST_F(ReadingScreen, AfterARefusedKeyTheFirstEnterCommitsTheCell) {
     auto* f = new frm耗量输入(db());  // a child window of the main window, as the menu opens it
     const auto window = ShowAtMainWindowSize(f);
     ASSERT_TRUE(ActivateWindow(window.get()));
-    FocusOn(f->Combo1);
-    Key(f->Combo1, Qt::Key_Down);
-    Key(f->CbLou, Qt::Key_Down);
-    f->Text1->selectAll();
-    TypeText(f->Text1, "202401");
-    Key(f->Text1, Qt::Key_Return);
+    chooseJanuary(*f);
     FlexGrid* g = f->MSFlexGrid1;
     ASSERT_EQ(g->rows(), 4);
     FocusOn(g);

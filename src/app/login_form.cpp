@@ -148,7 +148,7 @@ void frmLogin::cmdOK_Click() {
         List1->setCurrentRow(0);
         List1->setFocus();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

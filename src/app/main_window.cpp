@@ -151,7 +151,7 @@ void MDIForm1::load() {
     try {
         LoadAllOfficesRight(Conn());
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -224,6 +224,9 @@ void MDIForm1::logOff() {
     }
     load();
     banner_->reload();
+    // The login's window has gone: this one takes the keys again, as after the first login.
+    raise();
+    activateWindow();
 }
 
 void MDIForm1::resizeEvent(QResizeEvent* e) {

@@ -94,7 +94,7 @@ void frmhebin查询::Form_Load() {
         for (const PaymentMethod& m : LoadPaymentMethods(db_)) Combo1->addItem(m.name, m.id);
         if (Combo1->count() > 0) Combo1->setCurrentIndex(0);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     Text1Tag = TodayText();
 }
@@ -154,7 +154,7 @@ void frmhebin查询::loadReceivables() {
             }
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -246,11 +246,11 @@ void frmhebin查询::Command1_Click() {
                     Grid4->setTextMatrix(i, kDate, kWithheldText);
                 }
         wait.reset();
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     } catch (const DbError& e) {
         wait.reset();
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     }
     Money total;

@@ -23,7 +23,8 @@ QPointer<QMdiArea> gClientArea;
 
 void FocusNext(QWidget* w) {
     for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
-        if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible()) {
+        // a box's own parts (a date box's line) are no next control
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible() && !w->isAncestorOf(n)) {
             n->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -159,7 +160,8 @@ void ShowError(int errNumber, const QString& procName, const QString& formCaptio
 
 void ShowError(const DbError& e, const QString& procName, const QString& formCaption) {
     Q_UNUSED(formCaption);
-    MsgBox(e.text() + QStringLiteral("（错误号 %1，%2）").arg(e.number()).arg(procName));
+    if (e.isFailure()) MsgBox(e.text() + QStringLiteral("（错误号 %1，%2）").arg(e.number()).arg(procName));
+    else MsgBox(e.text());
 }
 
 void ShowErrorDetails(int errNumber, const QString& errDescription, const QString& title) {
@@ -179,6 +181,11 @@ QString ErrorDetailsText(const DbError& e, const QString& numbered) {
 void ShowErrorBrief(int errNumber, const QString& errDescription) {
     // The words say what failed and what to do; the number is only for the administrator.
     MsgBox(errDescription + QStringLiteral("（错误号 %1）").arg(errNumber), kAppTitle, MsgIcon::Information);
+}
+
+void ShowErrorBrief(const DbError& e) {
+    if (e.isFailure()) return ShowErrorBrief(e.number(), e.text());
+    MsgBox(e.text(), kAppTitle, MsgIcon::Information);
 }
 
 bool IsAfterLockDate(const QDate& d) {

@@ -44,7 +44,7 @@ public:
 
 // The error boxes of the handlers.
 // The error boxes say in words what failed and what to do; the number and the procedure
-// follow for the administrator.
+// follow for the administrator, except after a refusal in the program's own words.
 void ShowError(int errNumber, const QString& procName, const QString& formCaption = {});
 void ShowError(const DbError& e, const QString& procName, const QString& formCaption = {});
 void ShowErrorDetails(int errNumber, const QString& errDescription, const QString& title = {});
@@ -55,6 +55,8 @@ void ShowErrorDetails(const DbError& e, const QString& title = {});
 // `numbered` is the box's form, with %1 the number and %2 the description.
 QString ErrorDetailsText(const DbError& e, const QString& numbered);
 void ShowErrorBrief(int errNumber, const QString& errDescription);
+// A caught error in brief: a refusal shows its words alone, a failure its number after them.
+void ShowErrorBrief(const DbError& e);
 // Whether a date lies after the lock date; always true while no lock date is set.
 bool IsAfterLockDate(const QDate& d);
 

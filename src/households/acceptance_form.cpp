@@ -83,7 +83,7 @@ void Frm新进户验收情况::Form_Activate() {
         }
         work_->mark();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -103,7 +103,7 @@ bool Frm新进户验收情况::save() {
     try {
         SaveAcceptance(db_, roomId_, zhId_, r);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return false;
     }
     work_->mark();
@@ -119,7 +119,7 @@ void Frm新进户验收情况::Command1_Click(int index) {
         try {
             DeleteAcceptance(db_, roomId_, zhId_);
         } catch (const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
             return;
         }
         work_->mark();  // the record is gone: what the boxes hold is dropped with it

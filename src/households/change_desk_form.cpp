@@ -169,7 +169,7 @@ void frm产权人变更处理::nodeClickSafely(QTreeWidgetItem* node) {
         TreeView1_NodeClick(node);
     } catch (const DbError& e) {
         Grid1->setVisible(true);
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -272,7 +272,7 @@ void frm产权人变更处理::Command6_Click() {
         if (entry_ == form) entry_ = nullptr;
         delete form;
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -291,7 +291,7 @@ void frm产权人变更处理::Command1_Click() {
         connect(form, &QDialog::finished, form, &QObject::deleteLater);
         form->show();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -387,6 +387,6 @@ void frm产权人变更处理::roomChanged(qint64 sId) {
             node->setData(0, kDeskHouseholdRole, room->zhId ? QVariant(room->zhId) : QVariant());
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }

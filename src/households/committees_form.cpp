@@ -155,7 +155,7 @@ frm业主委员会设置::frm业主委员会设置(Db& db, const ScreenRequest&,
     try {
         FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::Residential, true});
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     CenterForm(this);
 }
@@ -340,7 +340,7 @@ void frm业主委员会设置::Command3_Click() {
         Command2->setText(kCommitteeNew);
         for (int i = 1; i < Grid1->rows(); ++i) Grid1->setTextMatrix(i, 0, QString::number(i));
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -361,7 +361,7 @@ void frm业主委员会设置::SSTab1_Click(int previousTab) {
         List1[0]->clear();
         List1[1]->clear();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

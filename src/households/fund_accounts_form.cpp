@@ -84,7 +84,7 @@ void frm业主开户数据::ListAccounts() {
         Grid1->setColWidth(kFundColAccountKey, 0);
         if (Grid1->rows() > 1) Grid1->setRow(1);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

@@ -119,7 +119,7 @@ void frm业户信息::Form_Activate() {
         Frame1[1]->setEnabled(true);
         work_->mark();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

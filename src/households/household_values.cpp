@@ -56,5 +56,5 @@ void ShowBoxText(QWidget* box, const QString& text) {
 void ReportDbError(const DbError& e) {
     if (dynamic_cast<const ConcurrencyError*>(&e)) MsgBox(e.text(), kAppTitle, MsgIcon::Warning);
     else if (dynamic_cast<const HouseholdInputError*>(&e)) MsgBox(e.text(), kAppTitle, MsgIcon::Information);
-    else ShowErrorBrief(e.number(), e.text());
+    else ShowErrorBrief(e);
 }

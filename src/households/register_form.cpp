@@ -128,7 +128,7 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(Db& db, con
         try {
             return locateRoom(sId, lId);
         } catch (const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
             return true;
         }
     };
@@ -152,7 +152,7 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(Db& db, con
         try {
             添加室节点(key.mid(2));
         } catch (const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
         }
     });
     connect(CmdCX[0], &QPushButton::clicked, this, [this] { CmdCX_Click(0); });
@@ -182,7 +182,7 @@ frm业主及使用人信息管理::frm业主及使用人信息管理(Db& db, con
         try {
             showRoom(office, sId);
         } catch (const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
         }
     }
 }
@@ -414,7 +414,7 @@ void frm业主及使用人信息管理::nodeClickSafely(QTreeWidgetItem* node) {
     try {
         TreeView1_NodeClick(node);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -512,7 +512,7 @@ void frm业主及使用人信息管理::住户资料() {
     try {
         Members->loadMembers(householdKey());
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -575,7 +575,7 @@ void frm业主及使用人信息管理::Command2_Click() {
             return;
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     }
     Text1->setText(TodayText());
@@ -663,7 +663,7 @@ void frm业主及使用人信息管理::Command10_Click() {
                                                                          .roomId = CurrentRoomId,
                                                                          .chargeFrom = BoxText(Text2[7])}});
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -675,7 +675,7 @@ void frm业主及使用人信息管理::Command15_Click() {
         ReopenScreen(kChangeHistory, {.role = QStringLiteral("了解变更"), .caller = this,
                                       .request = ChangeHistoryRequest{.roomId = CurrentRoomId, .caption = caption}});
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -689,6 +689,6 @@ void frm业主及使用人信息管理::打开验收情况() {
                                    .request = AcceptanceRequest{.householdId = householdKey(), .roomId = CurrentRoomId,
                                                                 .caption = caption}});
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }

@@ -30,7 +30,7 @@ void frm业主及使用人信息管理::Command16_Click() {
     try {
         hits = SearchHouseholds(db_, search);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     }
     SearchResults = SearchCursor(hits);
@@ -41,7 +41,7 @@ void frm业主及使用人信息管理::Command16_Click() {
                 try {
                     if (TreeView1_NodeClick(node)) TreeView1->setCurrentItem(node);
                 } catch (const DbError& e) {
-                    ShowErrorBrief(e.number(), e.text());
+                    ShowErrorBrief(e);
                 }
             }
         }
@@ -71,7 +71,7 @@ void frm业主及使用人信息管理::CmdCX_Click(int index) {
     try {
         stepTo(*row);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

@@ -109,7 +109,7 @@ void Frm更名处理::Form_Activate() {
         MSFlexGrid1->setColWidth(kRenameKeyCol, 0);
         openEditor(r, 1);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -224,7 +224,7 @@ void Frm更名处理::Command3_Click() {
         for (int r = 1; r < MSFlexGrid1->rows(); ++r) MSFlexGrid1->setTextMatrix(r, 0, QString::number(r));
         close();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

@@ -139,7 +139,7 @@ frm公租房租户信息管理::frm公租房租户信息管理(Db& db, const Scr
     try {
         FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::All, false});
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     applyState(DeskStateFor(DeskNode::None));
     layoutScreen();
@@ -437,7 +437,7 @@ void frm公租房租户信息管理::Combo1_Click() {
         标配列表();
         租赁列表();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

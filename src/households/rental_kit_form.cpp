@@ -112,7 +112,7 @@ frm公租房套内设备设施及家俱设置::frm公租房套内设备设施及
     try {
         FillOfficeBox(db_, Combo1, {OfficeFilter::Kind::All, false});
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     Command5->setEnabled(false);
     for (QPushButton* b : {Command1, Command2, Command10, Command12, Command13}) b->setEnabled(false);

@@ -76,7 +76,7 @@ void frm业户变更情况::Form_Activate() {
             ++r;
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     MSFlexGrid1->setVisible(true);
     QApplication::restoreOverrideCursor();

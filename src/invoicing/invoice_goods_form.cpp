@@ -369,7 +369,7 @@ void frm开票项目设置::loadScreen()
         }
         fitColumns();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     MSFlexGrid1->setEnabled(false);
 }
@@ -467,7 +467,7 @@ void frm开票项目设置::fillGrid()
     try {
         rows = LoadTaxGoodsRows(db_, office);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     }
     MSFlexGrid1->setUpdatesEnabled(false);
@@ -718,7 +718,7 @@ void frm开票项目设置::获取编号()
         Text5[0]->setText(texts.first);
         Text5[1]->setText(texts.second);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

@@ -326,7 +326,7 @@ void frm开票数据统计::Form_Load() {
         }
     } catch (const DbError& e) {
         passingTicks_ = false;
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     DTPicker1->setDate(Today());
     DTPicker2->setDate(Today());
@@ -436,7 +436,7 @@ void frm开票数据统计::开票明细统计() {
             stopAsked_ = false;  // 停止 pressed while the whole list was being shown: nothing left to stop
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     endRun(QStringLiteral("统计已停止"));
 }

@@ -268,7 +268,10 @@ bool frm耗量输入::editorKey(QLineEdit* editor, QKeyEvent* key) {
         if (dateColumn && (c == u'/' || (editor == Text2 && c == u'-'))) continue;
         QString before = editor->text();
         if (editor->hasSelectedText()) before.remove(editor->selectionStart(), editor->selectedText().size());
-        if (DecimalKeyFilter(c.unicode(), before) == 0) return true;
+        if (DecimalKeyFilter(c.unicode(), before) == 0) {
+            editor->setFocus();  // back from the refusal's box, so that Enter commits
+            return true;
+        }
     }
     return false;
 }
@@ -701,6 +704,8 @@ void frm耗量输入::Command4_Click() {
         for (const ReadingBelowLast& b : below) confirmedBelow.insert(b.row);
     }
     const int all = MSFlexGrid1->rows();
+    // A refused run leaves no progress behind: the status line reads as before it.
+    const QString statusBefore = StatusPanel[1]->text();
     ReadingBilling result;
     try {
         BusyCursor busy;
@@ -711,10 +716,14 @@ void frm耗量输入::Command4_Click() {
         }, confirmedBelow);
     } catch (const DbError& e) {
         Command4->setEnabled(true);
+        StatusPanel[1]->setText(statusBefore);
         return refuse(ReadingErrorText(e) + u'\n' + QStringLiteral("应收帐没有生成，请重新显示后再生成。"));
     }
     Command4->setEnabled(true);
-    if (!result.problem.isEmpty()) return refuse(result.problem);
+    if (!result.problem.isEmpty()) {
+        StatusPanel[1]->setText(statusBefore);
+        return refuse(result.problem);
+    }
     for (int r = 0; r < rows.size(); ++r) putRow(MSFlexGrid1, r + 1, rows[r]);
     StatusPanel[1]->setText(QStringLiteral("生成单据完成!耗时") + SecondsText(timer.elapsed()) + QStringLiteral("秒"));
     QString text = QStringLiteral("应收帐生成完毕!");

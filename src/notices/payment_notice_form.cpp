@@ -251,7 +251,7 @@ void frm付款请求书打印::Combo2_Click() {
             it->setData(Qt::UserRole, c.key);
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     showSelectCaptions();
     // The notices built for another office's households are not this office's.
@@ -348,7 +348,7 @@ void frm付款请求书打印::Command3_Click() {
     try {
         NoticeSet = BuildNoticeSet(db_, p);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         setNoticeKeys(false);
         return;
     }

@@ -210,7 +210,7 @@ void frm门牌号数据输入::setUpFrom(const ScreenRequest& request) {
             Command3[1]->setEnabled(true);
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     if (List1->count() > 0) {
         int pick = 0;
@@ -228,7 +228,7 @@ void frm门牌号数据输入::LoadBuildingAttributes() {
     try {
         for (const QString& a : ::LoadBuildingAttributes(db_)) cobLYSX->addItem(a);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     if (cobLYSX->count() > 0) cobLYSX->setCurrentIndex(0);
 }
@@ -273,7 +273,7 @@ void frm门牌号数据输入::List1_Click() {
         asRead_ = LoadBuilding(db_, asReadKey_);
         if (asRead_) showFields(*asRead_);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     List1->hide();
     Command5->setEnabled(true);

@@ -38,7 +38,7 @@ bool ShowRefusal(const DbError& e) {
 }
 
 void ShowSaveError(const DbError& e) {
-    if (!ShowRefusal(e)) ShowErrorBrief(e.number(), e.text());
+    if (!ShowRefusal(e)) ShowErrorBrief(e);
 }
 
 

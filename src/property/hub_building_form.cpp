@@ -37,7 +37,7 @@ frm楼数据输入::frm楼数据输入(Db& db, Frm产业信息管理* hub) : QWi
     try {
         楼宇属性刷新();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     CenterForm(this);
 }
@@ -258,7 +258,7 @@ void frm楼数据输入::Command3_Click(int index) {
     try {
         if (!load(key)) MsgBox(QStringLiteral("该楼数据已被其他用户删除！"), kAppTitle, MsgIcon::Information);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     hub_->selectBuildingRow(gridRow);
 }

@@ -200,7 +200,7 @@ void Frm产业信息管理::Form_Load() {
         for (const OfficeEntry& o : LoadHubOffices(db_)) Combo1->addItem(o.text(), o.code);
         Combo1->setCurrentIndex(-1);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -331,7 +331,7 @@ void Frm产业信息管理::ShiShuJu(qint64 lId) {
         Command6->setEnabled(true);
         Grid2->setColWidth(kHubRoomKeyCol, 0);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -354,7 +354,7 @@ void Frm产业信息管理::showDetails(qint64 sId) {
         details->raise();
         details->activateWindow();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -411,7 +411,7 @@ void Frm产业信息管理::Command1_Click() {
             return;
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     }
     ShowHubWindow(w);
@@ -458,7 +458,7 @@ void Frm产业信息管理::Command3_Click() {
     try {
         unitCopy->setSource(key, Grid1->textMatrix(row, 2));
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     ShowHubWindow(unitCopy);
 }
@@ -484,7 +484,7 @@ void Frm产业信息管理::Command7_Click() {
             return;
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     }
     ShowHubWindow(w);
@@ -552,7 +552,7 @@ void Frm产业信息管理::Command8_Click() {
         if (std::optional<HubRow> cells = LoadHubBuildingRow(db_, Text2Tag); cells && row > 0)
             for (int c = 7; c <= 9; ++c) Grid1->setTextMatrix(row, c, (*cells)[c]);
     } catch (const DbError& e) {
-        if (!ShowRefusal(e)) ShowErrorBrief(e.number(), e.text());
+        if (!ShowRefusal(e)) ShowErrorBrief(e);
     }
 }
 
@@ -579,7 +579,7 @@ void Frm产业信息管理::buildingSaved(qint64 lId) {
             Text2_0->setText((*cells)[2]);
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -600,7 +600,7 @@ void Frm产业信息管理::roomsSaved(qint64 lId, const QList<qint64>& sIds) {
         Grid2->setColWidth(kHubRoomKeyCol, 0);
         if (RoomRowCount > 0) Command8->setEnabled(true);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

@@ -273,7 +273,7 @@ void frm室数据输入::loadLines() {
             GridWidenToRow(*MSFlexGrid1, r, this, 0, 3);
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -327,7 +327,7 @@ void frm室数据输入::Command3_Click(int index) {
     try {
         if (!loadRoom(key)) MsgBox(QStringLiteral("该室数据已被其他用户删除！"), kAppTitle, MsgIcon::Information);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     hub_->selectRoomRow(gridRow);
 }
@@ -454,7 +454,7 @@ void frm室数据输入::jump(int which) {
         }
         BringScreenToFront(screen);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     }
     close();

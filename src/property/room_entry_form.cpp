@@ -36,7 +36,7 @@ frm室数据输入New::frm室数据输入New(Db& db, const ScreenRequest& reques
             }
             Combo1->setCurrentIndex(0);
         } catch (const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
         }
         loadChargeItems();
     }
@@ -196,7 +196,7 @@ void frm室数据输入New::setUpFrom(const ScreenRequest& request) {
             EditAllowed = d.editAllowed.value_or(false);
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -226,7 +226,7 @@ void frm室数据输入New::Form_Activate() {
             else List1->setCurrentRow(preselect);
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     if (!EditAllowed) {
         Command4->setEnabled(false);
@@ -289,7 +289,7 @@ void frm室数据输入New::List1_Click() {
         loadedRow = row;
         loadStandards(sId);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     Frame3->setEnabled(true);
     List1->hide();

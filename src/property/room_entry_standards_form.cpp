@@ -93,7 +93,7 @@ void frm室数据输入New::loadChargeItems() {
         items_ = LoadRoomStandardItems(db_);
         for (const RoomStandardItem& i : items_) List2->addItem(i.text());
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

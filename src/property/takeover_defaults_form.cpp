@@ -121,7 +121,7 @@ void frm新产业接管默认设置::Combo1_Click() {
         work_->mark();
     } catch (const DbError& e) {
         filling_ = false;
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

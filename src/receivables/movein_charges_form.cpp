@@ -250,7 +250,7 @@ void Frm进户收费::Form_Activate() {
         }
     } catch (const DbError& e) {
         Grid3->setVisible(true);
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -427,7 +427,7 @@ void Frm进户收费::调用() {
             MsgBox(QStringLiteral("以下收费项目已在清单中，未重复调入：\n") + expanded.skipped.join(u'\n'), kAppTitle,
                    MsgIcon::Information);
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -527,7 +527,7 @@ void Frm进户收费::Command4_Click() {
         const MoveInPrintout p = LoadMoveInPrintout(db_, zhId_);
         RunPrintJob(QStringLiteral("进户收费"), [&](QPrinter& printer) { PrintMoveInList(printer, p, font()); });
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 

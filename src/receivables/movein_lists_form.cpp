@@ -37,7 +37,7 @@ QPushButton* ListButton(const QString& name, const QString& caption, QWidget* pa
 // other failure in the brief error box.
 void ReportListError(const DbError& e) {
     if (dynamic_cast<const ConcurrencyError*>(&e)) MsgBox(e.text(), kAppTitle, MsgIcon::Warning);
-    else ShowErrorBrief(e.number(), e.text());
+    else ShowErrorBrief(e);
 }
 }
 
@@ -249,7 +249,7 @@ void frm进户收费清单设置::Combo1_Click() {
         Command6->setEnabled(false);
         showFrame(lists.isEmpty());
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     markShown();
 }
@@ -355,7 +355,7 @@ void frm进户收费清单设置::TreeView1_NodeClick(QTreeWidgetItem* node) {
         }
     } catch (const DbError& e) {
         MSFlexGrid1->setVisible(true);
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     markShown();
 }

@@ -1,4 +1,5 @@
 #include "receivables/movein_summary_form.h"
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
@@ -7,6 +8,7 @@
 #include "common/grid_print.h"
 #include "common/ui_services.h"
 #include "common/values.h"
+#include <QDateEdit>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,10 +33,11 @@ QPushButton* SummaryButton(QWidget* parent, const char* name, const QString& tex
     return b;
 }
 
-QLineEdit* SummaryDateBox(QWidget* parent, const QString& name) {
-    auto* e = new QLineEdit(parent);
+QDateEdit* SummaryDateBox(QWidget* parent, const QString& name) {
+    auto* e = new QDateEdit(Today(), parent);
     e->setObjectName(name);
-    e->setInputMask(QStringLiteral("9999/99/99;_"));
+    e->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    e->setCalendarPopup(true);
     e->setMaximumWidth(110);
     return e;
 }
@@ -283,7 +286,7 @@ void frm进户收费汇总::List2_Click(QListWidgetItem* item) {
     }
 }
 
-bool frm进户收费汇总::checkDates(QLineEdit* const boxes[2], const QString& message) {
+bool frm进户收费汇总::checkDates(QDateEdit* const boxes[2], const QString& message) {
     for (int i = 0; i < 2; ++i)
         if (!ParseDate(boxes[i]->text(), kDatabaseDateRules).isValid()) {
             MsgBox(message, kAppTitle);

@@ -8,6 +8,7 @@
 class Db;
 class FlexGrid;
 class QComboBox;
+class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -46,7 +47,7 @@ public:
 
     QTabWidget* SSTab1;
     QComboBox* Combo1;
-    QLineEdit* MaskedEdit1[2];
+    QDateEdit* MaskedEdit1[2];
     QListWidget* List1;
     QPushButton* Command1;
     QPushButton* Command2;
@@ -54,7 +55,7 @@ public:
     FlexGrid* Grid1;
     QListWidget* List2;
     QListWidget* List3;
-    QLineEdit* MaskEdBox1[2];
+    QDateEdit* MaskEdBox1[2];
     QPushButton* Command4;
     QPushButton* Command5;
     QLineEdit* Text2;      // 数据输入
@@ -78,7 +79,7 @@ protected:
 
 private:
     QStringList checked(const QListWidget* list) const;
-    bool checkDates(QLineEdit* const boxes[2], const QString& message);
+    bool checkDates(QDateEdit* const boxes[2], const QString& message);
     void print(const QString& title, const std::function<void(QPrinter&)>& job);
 
     Db& db_;

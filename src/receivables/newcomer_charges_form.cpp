@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -56,9 +57,13 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     top->addWidget(Option4);
     top->addWidget(Option5);
     top->addWidget(new QLabel(QStringLiteral("日期"), this));
-    for (int i = 0; i < 4; ++i) {
-        Text1[i] = new QLineEdit(this);
+    for (int i = 0; i < 2; ++i) {
+        Text1[i] = new QDateEdit(this);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Text1[i]->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        Text1[i]->setCalendarPopup(true);
+        StripText[i] = new QLineEdit(this);
+        StripText[i]->setObjectName(QStringLiteral("Text1_%1").arg(i + 2));
     }
     for (int i : {0, 1}) {
         Text1[i]->setMaximumWidth(100);
@@ -81,12 +86,12 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     root->addWidget(Grid1, 1);
 
     auto* strip = new QHBoxLayout;
-    Text1[2]->setReadOnly(true);
-    Text1[3]->setReadOnly(true);
-    Text1[2]->setPlaceholderText(QStringLiteral("地址"));
-    Text1[3]->setPlaceholderText(QStringLiteral("住户"));
-    strip->addWidget(Text1[2], 2);
-    strip->addWidget(Text1[3], 1);
+    StripText[0]->setReadOnly(true);
+    StripText[1]->setReadOnly(true);
+    StripText[0]->setPlaceholderText(QStringLiteral("地址"));
+    StripText[1]->setPlaceholderText(QStringLiteral("住户"));
+    strip->addWidget(StripText[0], 2);
+    strip->addWidget(StripText[1], 1);
     strip->addWidget(new QLabel(QStringLiteral("收款日期"), this));
     MaskedEdit1 = new QLineEdit(this);
     MaskedEdit1->setObjectName(QStringLiteral("MaskedEdit1"));
@@ -143,7 +148,8 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
                                 Command3, Check1, MaskedEdit2[0], MaskedEdit2[1], Option1, Option2, Option3, Command4,
                                 Command5};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
-    for (QLineEdit* e : {Text1[0], Text1[2], Text1[3]}) EnterMovesFocus(e);
+    for (QWidget* e : {static_cast<QWidget*>(Text1[0]), static_cast<QWidget*>(StripText[0]), static_cast<QWidget*>(StripText[1])})
+        EnterMovesFocus(e);
     Text1[1]->installEventFilter(this);
 
     // Payment dates taken into the list until 确定 saves them.
@@ -183,9 +189,8 @@ void frm新进户收费处理::Form_Load() {
     } catch (const DbError& e) {
         ShowError(e, QStringLiteral("Form_Load"));
     }
-    const QString today = Today().toString(QStringLiteral("yyyy/MM/dd"));
-    Text1[0]->setText(today);
-    Text1[1]->setText(today);
+    Text1[0]->setDate(Today());
+    Text1[1]->setDate(Today());
     listed_ = 0;
 }
 
@@ -219,8 +224,8 @@ void frm新进户收费处理::showRows(const QList<NewcomerRow>& rows, bool wit
     }
     stripRow_ = 0;
     GridSetColWidths(*Grid1, this);
-    Text1[2]->clear();
-    Text1[3]->clear();
+    StripText[0]->clear();
+    StripText[1]->clear();
     work_->mark();  // the office listed
 }
 
@@ -233,7 +238,7 @@ void frm新进户收费处理::Option4_Click() {
     try {
         showRows(LoadUnpaidNewcomers(db_, officeCode()), false);
     } catch (const DbError& e) {
-        return ShowErrorBrief(e.number(), e.text());
+        return ShowErrorBrief(e);
     }
     if (listed_ > 0) Grid1_Click(1);
 }
@@ -284,8 +289,8 @@ void frm新进户收费处理::Grid1_Click(int row) {
     stripRow_ = row;
     Grid1->setRow(row);
     Grid1->selectRow(row - 1);
-    Text1[2]->setText(Grid1->textMatrix(row, NcAddress));
-    Text1[3]->setText(Grid1->textMatrix(row, NcName));
+    StripText[0]->setText(Grid1->textMatrix(row, NcAddress));
+    StripText[1]->setText(Grid1->textMatrix(row, NcName));
     const QString paid = Grid1->textMatrix(row, NcPaid);
     if (!paid.isEmpty()) {
         const QDate d = ParseDate(paid, kDatabaseDateRules);
@@ -304,7 +309,16 @@ void frm新进户收费处理::MaskedEdit1_Enter() {
 }
 
 bool frm新进户收费处理::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && watched == MaskedEdit1) MaskedEdit1->selectAll();
+    if (event->type() == QEvent::FocusIn && watched == MaskedEdit1) {
+        MaskedEdit1->selectAll();
+        // The click's own press would place the cursor: its release chooses the whole date, so
+        // that a date typed next replaces it.
+        chooseDateOnRelease_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == MaskedEdit1 && chooseDateOnRelease_) {
+        chooseDateOnRelease_ = false;
+        if (!MaskedEdit1->hasSelectedText()) MaskedEdit1->selectAll();
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -353,7 +367,7 @@ void frm新进户收费处理::Command2_Click() {
     } catch (const ConcurrencyError& e) {
         return void(MsgBox(e.text(), kAppTitle, MsgIcon::Information));
     } catch (const DbError& e) {
-        return ShowErrorBrief(e.number(), e.text());
+        return ShowErrorBrief(e);
     }
     runList();
 }

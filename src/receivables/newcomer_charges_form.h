@@ -6,6 +6,7 @@ class Db;
 class FlexGrid;
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -39,7 +40,8 @@ public:
     QComboBox* Combo1;
     QRadioButton* Option4;
     QRadioButton* Option5;
-    QLineEdit* Text1[4];  // 0, 1: the 查询修正 range; 2, 3: the strip's address and name
+    QDateEdit* Text1[2];     // the 查询修正 range
+    QLineEdit* StripText[2];  // the strip's address and name (the form's Text1(2) and Text1(3))
     FlexGrid* Grid1;
     QLineEdit* MaskedEdit1;
     QPushButton* Command1;
@@ -70,5 +72,6 @@ private:
     QList<NewcomerRow> rows_;  // the listed households as read
     int listed_ = 0;
     int stripRow_ = 0;
+    bool chooseDateOnRelease_ = false;  // the click that gave 收款日期 the focus chooses its whole date
     UnsavedWork* work_ = nullptr;
 };

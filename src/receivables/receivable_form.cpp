@@ -598,7 +598,7 @@ void Frm应收款处理::Combo3_Click() {
             item->setData(Qt::UserRole, h.key);
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
     Text6[0]->clear();
     Text6[1]->clear();
@@ -623,7 +623,7 @@ void Frm应收款处理::List5_Click() {
         Text6[0]->setText(at < 0 ? QString() : text.mid(at + 2));
         Text6[1]->setText(QString::number(notices.size()));
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -642,7 +642,7 @@ void Frm应收款处理::Grid2_Click() {
             Grid3->setTextMatrix(i + 1, 3, rows[i].amount.toString(2));
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -661,7 +661,7 @@ void Frm应收款处理::Command11_Click() {
             return;
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     }
     List5_Click();
@@ -713,7 +713,7 @@ void Frm应收款处理::Command4_Click() {
             return;
         }
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
         return;
     }
     Combo2_Click();

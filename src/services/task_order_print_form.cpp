@@ -1,6 +1,8 @@
 #include "services/task_order_print_form.h"
 #include "common/ui_services.h"
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -50,6 +52,15 @@ void frm维修服务任务单打印::fill(const TaskOrderRequest& request) {
     setWindowTitle(request.layout ? QStringLiteral("维修服务任务单打印 - ") + request.layout->name
                                   : QStringLiteral("维修服务任务单打印"));
     VScroll1->setValue(0);
+    // The print is named by its document: the printer's dialog offers that name for a file, and
+    // a file chosen for the document before is not offered (to be overwritten) for this one.
+    QString doc = request.values.blank ? QStringLiteral("维修服务任务单（空白）")
+                                       : (request.layout ? request.layout->name : QStringLiteral("维修服务任务单")) + request.values.number;
+    for (QChar& c : doc)
+        if (QStringLiteral("\\/:*?\"<>|").contains(c)) c = u'_';
+    printer_.setDocName(doc);
+    if (!printer_.outputFileName().isEmpty())
+        printer_.setOutputFileName(QFileInfo(printer_.outputFileName()).dir().filePath(doc + QStringLiteral(".pdf")));
 }
 
 void frm维修服务任务单打印::Toolbar1_ButtonClick(const QString& key) {

@@ -28,7 +28,7 @@ const QString kModeAdjust = QStringLiteral("调整标准");
 const QString kModeNewItem = QStringLiteral("新增项目");
 const QString kModeHistory = QStringLiteral("修改或删除记录");
 
-void ShowDbError(const DbError& e) { ShowErrorBrief(e.number(), e.text()); }
+void ShowDbError(const DbError& e) { ShowErrorBrief(e); }
 }
 
 Frm收费标准更改::Frm收费标准更改(Db& db, qint64 roomId, qint64 householdId, QWidget* parent)

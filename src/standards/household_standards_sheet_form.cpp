@@ -154,7 +154,7 @@ void frm业户收费标准设置::Form_Activate() {
         work_->mark();
         Label1->hide();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }
 
@@ -167,7 +167,7 @@ void frm业户收费标准设置::Check1_Click() {
         try {
             listing(true);
         } catch (const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
         }
     } else {
         Form_Activate();
@@ -185,7 +185,7 @@ void frm业户收费标准设置::MSFlexGrid1_Click(int row, int col) {
             g.setTextMatrix(row, shcBank, on ? kTick : QString());
             if (!typed) work_->mark();  // stored at once
         } catch (const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
             return;
         }
     }
@@ -229,6 +229,6 @@ void frm业户收费标准设置::Command3_Click() {
         if (std::optional<EntryFailure> f = ChangeStartDates(db_, rows)) MsgBox(f->message);
         else work_->mark();
     } catch (const DbError& e) {
-        ShowErrorBrief(e.number(), e.text());
+        ShowErrorBrief(e);
     }
 }

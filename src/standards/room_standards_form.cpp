@@ -47,7 +47,7 @@ void ShowCritical(const DbError& e) {
 }
 // A conflict is told in words; other errors in the screen's short form.
 void ShowProcError(const DbError& e, const QString& proc) {
-    if (dynamic_cast<const ConcurrencyError*>(&e)) ShowErrorBrief(e.number(), e.text());
+    if (dynamic_cast<const ConcurrencyError*>(&e)) ShowErrorBrief(e);
     else ShowError(e, proc);
 }
 }

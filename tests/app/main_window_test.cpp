@@ -4,11 +4,17 @@
 #include "common/rights.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "support/keys.h"
+#include "support/wait.h"
+#include "support/widgets.h"
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -162,6 +168,34 @@ TEST_F(MainWindow, LogOffClosesScreensAndAppliesTheNewUsersRights) {
     window->runLogin = [] { return false; };  // Cancel in the log-off dialog ends the program
     window->logOff();
     EXPECT_EQ(quits, 1);
+}
+
+// 注销 and a new login by keyboard: the main window is the active window again and takes the
+// clerk's keys (a menu's shortcut), without a click.
+TEST_F(MainWindow, AfterLogOffAndANewLoginByKeyboardTheWindowTakesKeys) {
+    gUserCode = kSuperUserCode;
+    window->show();
+    ASSERT_TRUE(ActivateWindow(window.get()));
+    window->load();
+    window->trigger("日常收费处理");
+    window->runLogin = [this] {
+        QDialog login(window.get());
+        login.setWindowTitle("TenvaraMIS系统");
+        auto* ok = new QPushButton("确定", &login);
+        QObject::connect(ok, &QPushButton::clicked, &login, &QDialog::accept);
+        const ModalWatch typed = OnNextModalTitled("TenvaraMIS系统", [ok](QWidget*) {
+            ok->setFocus();
+            PressKey(ok, Qt::Key_Return);
+        });
+        return login.exec() == QDialog::Accepted;
+    };
+    window->trigger("注销");
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window.get(); }))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "no active window");
+    PressKey(window.get(), Qt::Key_T, Qt::AltModifier);  // 统计汇总(&T)
+    ASSERT_TRUE(WaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    EXPECT_EQ(qobject_cast<QMenu*>(QApplication::activePopupWidget())->title(), QString::fromUtf8("统计汇总(&T)"));
+    QApplication::activePopupWidget()->close();
 }
 
 TEST_F(MainWindow, OtherModulesAndAbout) {

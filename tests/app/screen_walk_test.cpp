@@ -719,9 +719,12 @@ const QList<FillStep>& FillSteps() {
          }},
         {QStringLiteral("frm进户收费汇总"),
          [](QWidget* w, const UiRecorder& ui) {
-             // 2025 typed into the masked date boxes, every item ticked by the space bar.
-             TypeInto(Named<QLineEdit>(w, QStringLiteral("MaskedEdit1_0")), QStringLiteral("20250101"));
-             TypeInto(Named<QLineEdit>(w, QStringLiteral("MaskedEdit1_1")), QStringLiteral("20251231"));
+             // 2025 typed into the date boxes, every item ticked by the space bar.
+             for (const auto& [name, typed] : {std::pair{"MaskedEdit1_0", "20250101"}, std::pair{"MaskedEdit1_1", "20251231"}})
+                 if (auto* box = Named<QDateEdit>(w, QString::fromLatin1(name))) {
+                     box->setFocus();
+                     QTest::keyClicks(box, QString::fromLatin1(typed));
+                 }
              if (auto* items = Named<QListWidget>(w, QStringLiteral("List1"))) {
                  items->setFocus();
                  for (int i = 0; i < items->count(); ++i)

@@ -88,6 +88,10 @@ TEST_F(Forms, ErrorBoxesShowARefusalAsItsWords) {
     ShowErrorDetails(failure, "提示");
     EXPECT_EQ(ui.messages.last().text, QString::fromUtf8("错误号：-2147217900\r\n错误描述：数据库没有完成这次操作（%1）"));
     EXPECT_EQ(ErrorDetailsText(failure, numbered), QString::fromUtf8("错误号: -2147217900 错误描述: 数据库没有完成这次操作（%1）"));
+    ShowError(failure, "SSCommand4_click");
+    EXPECT_EQ(ui.messages.last().text, QString::fromUtf8("数据库没有完成这次操作（%1）（错误号 -2147217900，SSCommand4_click）"));
+    ShowErrorBrief(failure);
+    EXPECT_EQ(ui.messages.last().text, QString::fromUtf8("数据库没有完成这次操作（%1）（错误号 -2147217900）"));
     for (const DbError& refusal : std::initializer_list<DbError>{ConcurrencyError("第1行已被其他工作站修改，请重新显示！"),
                                                                 DuplicateRowError("段号重复，请核对！"), MoneyRangeError(),
                                                                 DbError(-2147217900, "没有可保存的凭证分录。")}) {
@@ -96,6 +100,11 @@ TEST_F(Forms, ErrorBoxesShowARefusalAsItsWords) {
         EXPECT_EQ(ui.messages.last().title, QString::fromUtf8("提示"));
         EXPECT_EQ(ui.messages.last().icon, MsgIcon::Information);
         EXPECT_EQ(ErrorDetailsText(refusal, numbered), refusal.text());
+        ShowError(refusal, "SSCommand4_click");
+        EXPECT_EQ(ui.messages.last().text, refusal.text());
+        ShowErrorBrief(refusal);
+        EXPECT_EQ(ui.messages.last().text, refusal.text());
+        EXPECT_EQ(ui.messages.last().icon, MsgIcon::Information);
     }
 }
 

@@ -10,11 +10,15 @@
 #include "meters/register.h"
 #include "reading_bills_fixture.h"
 #include "support/keys.h"
+#include "support/main_window_size.h"
+#include "support/ui_recorder.h"
 #include "support/widgets.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -44,13 +48,16 @@ protected:
         auto f = std::make_unique<frm耗量输入>(db());
         f->show();
         EXPECT_TRUE(ActivateWindow(f.get()));
-        FocusOn(f->Combo1);
-        Key(f->Combo1, Qt::Key_Down);
-        Key(f->CbLou, Qt::Key_Down);
-        f->Text1->selectAll();
-        TypeText(f->Text1, "202401");
-        Key(f->Text1, Qt::Key_Return);
+        chooseJanuary(*f);
         return f;
+    }
+    static void chooseJanuary(frm耗量输入& f) {
+        FocusOn(f.Combo1);
+        Key(f.Combo1, Qt::Key_Down);
+        Key(f.CbLou, Qt::Key_Down);
+        f.Text1->selectAll();
+        TypeText(f.Text1, "202401");
+        Key(f.Text1, Qt::Key_Return);
     }
 };
 
@@ -468,4 +475,70 @@ TEST_F(ReadingScreen, ACellThatIsNoNumberIsRefusedNamingTheCell) {
         EXPECT_EQ(g->textMatrix(1, Amount), amount);
         Key(f->Text2, Qt::Key_Escape);
     }
+}
+
+// A run refused at its last row, after the rows before it were billed in its transaction, leaves
+// no progress on the status line: it reads as before the run.
+TEST_F(ReadingScreen, ARunRefusedPartWayLeavesTheStatusLineAsBefore) {
+    using namespace HouseholdCol;
+    readAndSave();
+    auto f = open();
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 4);
+    {
+        auto other = openSecond();
+        QList<ReadingRow> theirs = LoadHouseholdReadings(*other, selection(), 1);
+        theirs[2][CurNormal] = "60";
+        RecomputeHouseholdUse(theirs[2]);
+        RecomputeHouseholdAmount(theirs[2], 1);
+        ASSERT_TRUE(SaveHouseholdReadings(*other, selection(), theirs, "李华").problem.isEmpty());
+    }
+    const QString status = f->StatusPanel[1]->text();
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    PressOn(f->Command4);
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_TRUE(ui.lastText().startsWith("第3行【H3")) << ui.lastText().toStdString();
+    EXPECT_EQ(count("WYZJ"), 0);
+    EXPECT_EQ(f->StatusPanel[1]->text(), status);
+}
+
+// A key the cell's editor refuses shows its box as a real window; the clerk closes it with Enter
+// and goes on typing: the first Enter after commits the cell and moves on.
+TEST_F(ReadingScreen, AfterARefusedKeyTheFirstEnterCommitsTheCell) {
+    using namespace HouseholdCol;
+    struct RealBoxes : UiRecorder {
+        MsgResult msgBox(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override {
+            UiRecorder::msgBox(text, title, icon, buttons);
+            QMessageBox box(QApplication::activeWindow());
+            box.setText(text);
+            box.exec();
+            return MsgResult::Ok;
+        }
+    } boxes;
+    auto* f = new frm耗量输入(db());  // a child window of the main window, as the menu opens it
+    const auto window = ShowAtMainWindowSize(f);
+    ASSERT_TRUE(ActivateWindow(window.get()));
+    chooseJanuary(*f);
+    FlexGrid* g = f->MSFlexGrid1;
+    ASSERT_EQ(g->rows(), 4);
+    FocusOn(g);
+    g->setCurrentIndex(g->model()->index(0, CurNormal));
+    Key(g, Qt::Key_Return);
+    ASSERT_TRUE(FocusComesTo(f->Text2));
+    TypeText(f->Text2, "11");
+    {
+        const ModalWatch refusal = OnNextModal<QMessageBox>([](QMessageBox* box) {
+            ASSERT_TRUE(FocusComesTo(box->button(QMessageBox::Ok)));
+            PressKey(Qt::Key_Return);
+        });
+        PressKey(Qt::Key_A);
+        ASSERT_TRUE(refusal.handled());
+    }
+    EXPECT_EQ(boxes.lastText(), "只能输入数字和小数点");
+    ASSERT_TRUE(FocusComesTo(f->Text2));
+    PressKey(Qt::Key_0);
+    PressKey(Qt::Key_0);
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(g->textMatrix(1, CurNormal), "1100");
+    EXPECT_EQ(g->col(), CurNormal + 1);
 }

@@ -227,12 +227,8 @@ TEST_F(ChargeSummaryTest, TheScreenRunsTotalsAndExports) {
     ASSERT_EQ(f.Combo1->count(), 2);
     EXPECT_EQ(f.List2->item(0)->text(), "01\t物业费");
 
-    f.Text1[0]->setText("2024/13/01");
-    f.Command1->click();
-    EXPECT_EQ(ui.lastText(), "日期非法");
-    ui.clear();
-    f.Text1[0]->setText("2024/01/01");
-    f.Text1[1]->setText("2024/01/31");
+    f.Text1[0]->setDate(QDate(2024, 1, 1));
+    f.Text1[1]->setDate(QDate(2024, 1, 31));
     f.Check1[0]->click();  // every office
     f.Command1->click();
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();

@@ -7,6 +7,7 @@
 #include "reports/frame/report_frame.h"
 #include "reports/frame/report_lists.h"
 #include "reports/frame/report_runner.h"
+#include "reports/frame/statistics_grid.h"
 #include "support/db_fixture.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -264,6 +265,35 @@ namespace {
 // A shown table: the grid reads the marks and merges from the table (a later mark paints
 // over an earlier one, bold adds up), a colour or bold set on the grid's cell goes first,
 // and removing a row keeps the looks of the others.
+// The drill-down button over a cell stands at its left edge; a column too narrow for the button
+// and the amount beside it is widened until the whole amount reads right of the button, a wide
+// one keeps its width, and the button lies inside its cell.
+TEST(ReportCellButton, ANarrowColumnIsWidenedSoTheAmountReadsBesideTheButton) {
+    FlexGrid grid;
+    grid.setFormatString(QStringLiteral("<项目|>金额|>金额|"));
+    grid.setRows(2);
+    grid.setTextMatrix(1, 1, QStringLiteral("1234567.89"));
+    grid.setTextMatrix(1, 2, QStringLiteral("1234567.89"));
+    grid.setColWidth(1, 300);   // far narrower than the amount
+    grid.setColWidth(2, 6000);  // room for both
+    grid.resize(900, 200);
+    grid.show();
+    QPushButton button(QStringLiteral("…"), grid.viewport());
+    const int buttonWidth = 20;
+    const int wide = grid.columnWidth(2);
+    for (int col : {1, 2}) {
+        SCOPED_TRACE(col);
+        ShowButtonOverCell(&button, grid, 1, col, buttonWidth);
+        const QRect cell = grid.visualRect(grid.model()->index(0, col));
+        EXPECT_TRUE(button.isVisible());
+        EXPECT_EQ(button.width(), buttonWidth);
+        EXPECT_TRUE(cell.contains(button.geometry()));
+        EXPECT_GE(grid.columnWidth(col), grid.cellWidthNeeded(1, col) + buttonWidth);
+        EXPECT_LE(button.geometry().right(), cell.right() - grid.fontMetrics().horizontalAdvance(grid.textMatrix(1, col)));
+    }
+    EXPECT_EQ(grid.columnWidth(2), wide);
+}
+
 TEST(ReportTableShown, MarksAndMergesAreReadFromTheTable) {
     const QColor band(0xFF, 0xF0, 0xC0), stripe(0xE0, 0xE0, 0xE0), total(0xC0, 0xE0, 0xFF);
     auto table = std::make_shared<ReportTable>();

@@ -105,10 +105,10 @@ TEST_F(RoutineItemsTest, TheScreenChecksRunsAndSortsByInvoice) {
     EXPECT_EQ(b->text(0), "长江路1号");
     EXPECT_EQ(b->childCount(), 0);  // rooms load with the first click or tick
 
-    f.DTPicker1->setText("2023-12-01");
+    f.DTPicker1->setDate(QDate(2023, 12, 1));
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "不能进行跨年度统计");
-    f.DTPicker1->setText("2024-01-01");
+    f.DTPicker1->setDate(QDate(2024, 1, 1));
     f.Command1->click();
     EXPECT_EQ(ui.lastText(), "要选择收款项目");
     f.Check2->click();

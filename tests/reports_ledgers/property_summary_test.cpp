@@ -124,14 +124,6 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     EXPECT_EQ(f.Text1[0]->text(), "2024-06-30");
     EXPECT_FALSE(f.Command3->isEnabled());
 
-    f.Text1[0]->setText("2024-13-01");
-    f.Command2->click();
-    ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.lastText(), "请正确输入日期[YYYY-MM-DD]");
-    EXPECT_EQ(ui.messages[0].title, "警告");
-    EXPECT_TRUE(FocusComesTo(f.Text1[0]));
-    f.Text1[0]->setText("2024/6/30");
-    ui.clear();
     f.Command2->click();
     EXPECT_EQ(ui.lastText(), "请选择楼！");
 
@@ -173,14 +165,14 @@ TEST_F(PropertySummaryTest, TheScreenRunsEachSummaryPrintsAndExportsByKeyboardAn
     ASSERT_TRUE(f.Command3->isEnabled());
     // Another cut-off day typed: the figures of the day before are cleared, with nothing to print.
     f.Text1[0]->setFocus();
-    f.Text1[0]->selectAll();
     QTest::keyClicks(f.Text1[0], "2024-01-01");
+    EXPECT_EQ(f.Text1[0]->date(), QDate(2024, 1, 1));
     EXPECT_EQ(f.Grid1->textMatrix(1, 2), "");
     EXPECT_EQ(f.Grid1->textMatrix(5, 6), "");
     EXPECT_EQ(f.Grid1->textMatrix(5, 1), "合计:");
     EXPECT_FALSE(f.Command3->isEnabled());
     EXPECT_TRUE(f.StatusPanel[0]->text().isEmpty());
-    f.Text1[0]->setText("2024-06-30");
+    f.Text1[0]->setDate(QDate(2024, 6, 30));
 
     // By units: Grid2 with the chart and the total line.
     f.Option2[1]->click();

@@ -223,8 +223,8 @@ TEST_F(MonthlyWorkbook, SheetOfEditionC) {
     EXPECT_TRUE(csv.contains("经理："));
 }
 
-// Edition B stops its title block at AA and heads U with "累计" alone; an export before any
-// run has no data row. A month exported again replaces its own sheet and keeps the others.
+// Edition B's title block spans the data's columns to AB, and U is headed "累计回收率" over both
+// caption rows, as the grid heads it; an export before any run has no data row. A month exported again replaces its own sheet and keeps the others.
 TEST_F(MonthlyWorkbook, EditionBAndAMonthExportedAgain) {
     FlexGrid empty;
     const MonthlyEdition& e = Edition(MonthlyEditionKind::B);
@@ -239,11 +239,14 @@ TEST_F(MonthlyWorkbook, EditionBAndAMonthExportedAgain) {
     XlsxSheet s = ReadSheet(path, "202403实收");
     EXPECT_EQ(s.text(1, 0), "收费月报表");
     EXPECT_EQ(s.text(2, 0), "(收费类别：)");
-    EXPECT_EQ(s.mergeAt(0, 0)->ref(), "A1:AA1");
-    EXPECT_EQ(s.mergeAt(3, 25)->ref(), "Z4:AA4");
-    EXPECT_EQ(s.text(5, 20), "");
-    EXPECT_EQ(s.text(6, 20), "累计");
-    EXPECT_FALSE(s.mergeAt(5, 20));
+    for (int r : {0, 1, 2}) EXPECT_EQ(s.mergeAt(r, 0)->ref(), QStringLiteral("A%1:AB%1").arg(r + 1));
+    EXPECT_EQ(s.mergeAt(3, 25)->ref(), "Z4:AB4");
+    EXPECT_EQ(s.mergeAt(4, 25)->ref(), "Z5:AB5");
+    EXPECT_EQ(s.text(5, 20), "累计回收率");
+    EXPECT_EQ(s.mergeAt(5, 20)->ref(), "U6:U7");
+    EXPECT_EQ(s.text(6, 20), "");
+    EXPECT_EQ(s.text(5, 17), "本期回收率");
+    EXPECT_EQ(s.mergeAt(5, 17)->ref(), "R6:T6");
     EXPECT_EQ(s.text(6, 6), "合计应收");
     EXPECT_EQ(s.text(5, 24), "账面累计实收");
     EXPECT_EQ(s.mergeAt(5, 24)->ref(), "Y6:Y7");

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -294,6 +295,27 @@ TEST_F(ServiceDesk, PrintUsesTheDepartmentsLayoutOrTheTaskOrder) {
     f.Command5_Click();  // the same print screen, refilled
     EXPECT_EQ(FindOpenScreen(kTaskOrderPrintForm), print);
     EXPECT_EQ(print->Picture2->sheet().text(), "报修单 00000001\n李四");
+}
+
+// The two prints are named by their documents: the printer's dialog offers each its own file
+// name, and a file chosen for the order is not offered again for the blank task order.
+TEST_F(ServiceDesk, EachPrintIsNamedByItsDocument) {
+    storeOrder("00000001", "李四");
+    frm服务受理 f(db());
+    activate(f);
+    f.MSFlexGrid1->setRow(1);
+    f.MSFlexGrid1_Click();
+    f.Command5_Click();  // 打印
+    auto* print = dynamic_cast<frm维修服务任务单打印*>(FindOpenScreen(kTaskOrderPrintForm));
+    ASSERT_TRUE(print);
+    EXPECT_EQ(print->printer().docName(), "维修服务任务单00000001");
+    ui.printerChoices << "维修服务任务单00000001.pdf";
+    print->Toolbar1->actions().at(0)->trigger();
+    EXPECT_EQ(PdfPageCount(tempPath("维修服务任务单00000001.pdf")), 1);
+    f.Command11_Click();  // 打印任务单
+    ASSERT_EQ(FindOpenScreen(kTaskOrderPrintForm), print);
+    EXPECT_EQ(print->printer().docName(), "维修服务任务单（空白）");
+    EXPECT_EQ(QFileInfo(print->printer().outputFileName()).fileName(), "维修服务任务单（空白）.pdf");
 }
 
 // A complaint entered for a household of the tree is found in that household's view; the

@@ -345,7 +345,7 @@ void frm欠收与溢收汇总::Command1_Click() {
             StatusPanel[4]->setText(QStringLiteral("统计结束，请核对数据！"));
         },
         [=](const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
             return;
         });
 }
@@ -400,7 +400,7 @@ void frm欠收与溢收汇总::showMonths(FlexGrid& grid) {
             arrearsArea_->setCurrentWidget(Picture3);
             Command8->setFocus();
         },
-        [](const DbError& e) { ShowErrorBrief(e.number(), e.text()); });
+        [](const DbError& e) { ShowErrorBrief(e); });
 }
 
 void frm欠收与溢收汇总::Command7_Click() { showMonths(*Grid1); }
@@ -475,7 +475,7 @@ void frm欠收与溢收汇总::Command3_Click() {
             ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(*table)), this);
         },
         [=](const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
             return;
         });
 }

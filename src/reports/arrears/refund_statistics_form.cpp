@@ -135,7 +135,7 @@ void frm退款情况统计::Command1_Click() {
             StatusPanel[0]->setText(QStringLiteral("统计完成！"));
         },
         [=](const DbError& e) {
-            ShowErrorBrief(e.number(), e.text());
+            ShowErrorBrief(e);
             return;
         });
 }

@@ -47,8 +47,10 @@ frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
 
     auto* choices = new QGridLayout;
     root->addLayout(choices);
-    Text1[0] = ReportNamed(new QLineEdit(this), QStringLiteral("Text1_0"));
-    Text1[1] = ReportNamed(new QLineEdit(this), QStringLiteral("Text1_1"));
+    for (int i = 0; i < 2; ++i) {
+        Text1[i] = ReportNamed(new ReportDateEdit(this), QStringLiteral("Text1_%1").arg(i));
+        Text1[i]->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    }
     Combo2 = ReportNamed(new QComboBox(this), QStringLiteral("Combo2"));
     Combo3 = ReportNamed(new QComboBox(this), QStringLiteral("Combo3"));
     auto* range = new QLabel(QStringLiteral("统计日期范围"), this);
@@ -112,7 +114,7 @@ frm收费汇总::frm收费汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     QWidget* order[] = {Combo1, Check1[0], List1,    Check1[1], List2,    Check1[2], Text1[0], Text1[1],
                         Combo2, Combo3,    Command1, Command2,  Command4, Command5,  stopButton(), Grid1};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    for (QLineEdit* t : Text1) EnterMovesFocus(t);
+    for (QDateEdit* t : Text1) EnterMovesFocus(t);
     runner()->setLockedWhileRunning({Command1, Command2, Command5, Combo1, List1, List2, Check1[0], Check1[1], Check1[2],
                                      Text1[0], Text1[1], Combo2, Combo3});
 
@@ -149,8 +151,8 @@ void frm收费汇总::Form_Load() {
     }
     // The first and the last day of the current month.
     const QDate today = Today();
-    Text1[0]->setText(today.toString(QStringLiteral("yyyy/MM")) + QStringLiteral("/01"));
-    Text1[1]->setText(QDate(today.year(), today.month(), today.daysInMonth()).toString(QStringLiteral("yyyy/MM/dd")));
+    Text1[0]->setDate(QDate(today.year(), today.month(), 1));
+    Text1[1]->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
 }
 
 bool frm收费汇总::totalsShown() const { return Picture1->isVisible(); }

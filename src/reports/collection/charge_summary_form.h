@@ -37,7 +37,7 @@ public:
     QListWidget* List1;
     QListWidget* List2;
     QCheckBox* Check1[3];
-    QLineEdit* Text1[2];
+    QDateEdit* Text1[2];
     QComboBox* Combo2;
     QComboBox* Combo3;
     QPushButton* Command1;

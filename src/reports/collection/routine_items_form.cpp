@@ -74,8 +74,8 @@ frm日常收费项目收款日报表::frm日常收费项目收款日报表(Db& d
     choices->addWidget(Frame2, 1);
     Frame3 = ReportNamed(new QGroupBox(this), QStringLiteral("Frame3"));
     auto* run = new QGridLayout(Frame3);
-    DTPicker1 = ReportNamed(new QLineEdit(Frame3), QStringLiteral("DTPicker1"));
-    DTPicker2 = ReportNamed(new QLineEdit(Frame3), QStringLiteral("DTPicker2"));
+    DTPicker1 = ReportNamed(new ReportDateEdit(Frame3), QStringLiteral("DTPicker1"));
+    DTPicker2 = ReportNamed(new ReportDateEdit(Frame3), QStringLiteral("DTPicker2"));
     Combo2 = ReportNamed(new QComboBox(Frame3), QStringLiteral("Combo2"));
     Combo3 = ReportNamed(new QComboBox(Frame3), QStringLiteral("Combo3"));
     Command1 = ReportNamed(new QPushButton(QStringLiteral("统计"), Frame3), QStringLiteral("Command1"));
@@ -107,7 +107,7 @@ frm日常收费项目收款日报表::frm日常收费项目收款日报表(Db& d
     QWidget* order[] = {Combo1, Check1, TreeView1, Check4, List1, Check2, List2, DTPicker1, DTPicker2,
                         Combo2, Combo3, Command1, Command3, stopButton(), MSFlexGrid1};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    for (QLineEdit* t : {DTPicker1, DTPicker2}) EnterMovesFocus(t);
+    for (QDateEdit* t : {DTPicker1, DTPicker2}) EnterMovesFocus(t);
     runner()->setLockedWhileRunning({Command1, Command3, Frame5, Frame1, Frame4, Frame2, DTPicker1, DTPicker2, Combo2, Combo3});
 
     connect(Combo1, &QComboBox::activated, this, [this] { Combo1_Click(); });
@@ -142,9 +142,8 @@ void frm日常收费项目收款日报表::Form_Load() {
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Information);
     }
-    const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
-    DTPicker1->setText(today);
-    DTPicker2->setText(today);
+    DTPicker1->setDate(Today());
+    DTPicker2->setDate(Today());
 }
 
 void frm日常收费项目收款日报表::Combo1_Click() {
@@ -211,7 +210,7 @@ void frm日常收费项目收款日报表::Command1_Click() {
         Combo1->setFocus();
         return;
     }
-    for (QLineEdit* box : {DTPicker1, DTPicker2})
+    for (QDateEdit* box : {DTPicker1, DTPicker2})
         if (!ParseDate(box->text()).isValid()) {
             MsgBox(QStringLiteral("输入正确的日期！"));
             box->setFocus();

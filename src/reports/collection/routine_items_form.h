@@ -47,8 +47,8 @@ public:
     QListWidget* List2;
     QCheckBox* Check2;
     QGroupBox* Frame3;
-    QLineEdit* DTPicker1;
-    QLineEdit* DTPicker2;
+    QDateEdit* DTPicker1;
+    QDateEdit* DTPicker2;
     QComboBox* Combo2;
     QComboBox* Combo3;
     QPushButton* Command1;

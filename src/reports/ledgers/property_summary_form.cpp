@@ -151,7 +151,7 @@ Frm房产汇总::Frm房产汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     auto* dateColumn = new QVBoxLayout;
     auto* dateLabel = new QLabel(QStringLiteral("统计截止日期"), this);
     dateColumn->addWidget(dateLabel);
-    for (int i = 0; i < 2; ++i) Text1[i] = ReportNamed(new QLineEdit(this), QStringLiteral("Text1_%1").arg(i));
+    for (int i = 0; i < 2; ++i) Text1[i] = ReportNamed(new ReportDateEdit(this), QStringLiteral("Text1_%1").arg(i));
     Text1[1]->hide();
     dateLabel->setBuddy(Text1[0]);
     dateColumn->addWidget(Text1[0]);
@@ -209,7 +209,6 @@ Frm房产汇总::Frm房产汇总(Db& db, QWidget* parent) : ReportScreen(db, QSt
     runner()->setLockedWhileRunning({Command2, Command3, Check1, TreeView1, Frame2, Text1[0]});
 
     EnterMovesFocus(Text1[0]);
-    SelectAllOnFocus(Text1[0]);
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
     connect(TreeView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* n) { TreeView1_NodeCheck(n); });
     for (int i = 0; i < 3; ++i)
@@ -255,7 +254,7 @@ void Frm房产汇总::Form_Load() {
     } catch (const DbError& e) {
         MsgBox(QString::number(e.number()) + u' ' + e.text(), kAppTitle, MsgIcon::Critical);
     }
-    Text1[0]->setText(Today().toString(QStringLiteral("yyyy-MM-dd")));
+    Text1[0]->setDate(Today());
     // Without natures there is nothing to count under.
     Command2->setEnabled(!natureCodes_.isEmpty());
     updatePrintButton();

@@ -65,7 +65,7 @@ public:
     QTreeWidget* TreeView1;
     QGroupBox* Frame2;
     QRadioButton* Option2[3];
-    QLineEdit* Text1[2];
+    QDateEdit* Text1[2];
     QPushButton* Command2;
     QPushButton* Command3;
     QWidget* Picture1;

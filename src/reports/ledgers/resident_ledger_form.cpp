@@ -41,9 +41,8 @@ frm住户台帐::frm住户台帐(Db& db, QWidget* parent) : ReportScreen(db, QSt
     Check2 = ReportNamed(new QCheckBox(QStringLiteral("按进户日期"), Frame2), QStringLiteral("Check2"));
     auto* dates = new QHBoxLayout;
     for (int i = 0; i < 2; ++i) {
-        MaskedEdit1[i] = ReportNamed(new QLineEdit(Frame2), QStringLiteral("MaskedEdit1_%1").arg(i));
-        MaskedEdit1[i]->setInputMask(QStringLiteral("9999-99-99;_"));
-        SelectAllOnFocus(MaskedEdit1[i]);
+        MaskedEdit1[i] = ReportNamed(new ReportDateEdit(Frame2), QStringLiteral("MaskedEdit1_%1").arg(i));
+        MaskedEdit1[i]->setDate(Today());
         dates->addWidget(MaskedEdit1[i]);
     }
     Check3 = ReportNamed(new QCheckBox(QStringLiteral("按合同单位"), Frame2), QStringLiteral("Check3"));
@@ -113,7 +112,7 @@ void frm住户台帐::Check1_Click() {
 }
 
 void frm住户台帐::Check2_Click() {
-    for (QLineEdit* e : MaskedEdit1) e->setEnabled(Check2->isChecked());
+    for (QDateEdit* e : MaskedEdit1) e->setEnabled(Check2->isChecked());
     if (Check2->isChecked()) MaskedEdit1[0]->setFocus();
 }
 
@@ -140,7 +139,7 @@ bool frm住户台帐::checkFilters(bool all) {
     };
     if (Check1->isChecked() && Combo2->currentIndex() < 0) return refuse(QStringLiteral("请确定要统计的房屋性质"), Combo2);
     if (!all) return true;
-    for (QLineEdit* e : MaskedEdit1)
+    for (QDateEdit* e : MaskedEdit1)
         if (Check2->isChecked() && !ParseDate(e->text()).isValid())
             return refuse(QStringLiteral("日期非法,请输入正确日期"), e);
     if (Check3->isChecked() && Text1->text().isEmpty()) return refuse(QStringLiteral("请输入合同单位"), Text1);

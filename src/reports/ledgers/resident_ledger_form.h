@@ -36,7 +36,7 @@ public:
     QCheckBox* Check1;
     QComboBox* Combo2;
     QCheckBox* Check2;
-    QLineEdit* MaskedEdit1[2];
+    QDateEdit* MaskedEdit1[2];
     QCheckBox* Check3;
     QLineEdit* Text1;
     QPushButton* Command1;

@@ -18,7 +18,7 @@ const QString kMonthlyNoteC = QStringLiteral(
     "其中[7]、[8]、[9]、[15]、[17]为不含税金额，“含税”为同一收款的含税金额");
 
 // Sheet columns by their letters' numbers (A = 0).
-constexpr int kColB = 1, kColC = 2, kColL = 11, kColS = 18, kColU = 20, kColV = 21, kColZ = 25, kColAA = 26, kColAB = 27;
+constexpr int kColB = 1, kColC = 2, kColL = 11, kColS = 18, kColV = 21, kColZ = 25, kColAB = 27;
 
 // Applies `change` to the format of every cell of the range.
 template <class Change>
@@ -32,8 +32,7 @@ QString MonthlyWorkbookSheetName(const QString& month) { return month + QStringL
 
 XlsxSheet MonthlyWorkbookSheet(const MonthlyWorkbookTexts& t, const FlexGrid& grid) {
     const MonthlyEdition& e = Edition(t.edition);
-    const int last = e.keyCol() - 1;            // AB or AH
-    const int block = e.vat ? last : kColAA;    // edition B's title block stops at AA
+    const int last = e.keyCol() - 1;  // AB or AH: the title block spans the data's columns
     XlsxSheet s(MonthlyWorkbookSheetName(t.month));
 
     // Title block.
@@ -44,11 +43,11 @@ XlsxSheet MonthlyWorkbookSheet(const MonthlyWorkbookTexts& t, const FlexGrid& gr
     s.setText(3, kColZ, t.reportNumber);
     s.setText(4, 0, QStringLiteral("编制单位（盖章）："));
     s.setText(4, kColZ, QStringLiteral("单位金额: 元"));
-    for (int r = 0; r < 3; ++r) s.mergeCells({r, 0, r, block});
+    for (int r = 0; r < 3; ++r) s.mergeCells({r, 0, r, last});
     s.mergeCells({3, kColC, 3, kColV});
-    s.mergeCells({3, kColZ, 3, block});
+    s.mergeCells({3, kColZ, 3, last});
     s.mergeCells({4, 0, 4, kColB});
-    s.mergeCells({4, kColZ, 4, block});
+    s.mergeCells({4, kColZ, 4, last});
 
     // Captions: a column group over its columns in row 6 with the names in row 7; a column
     // alone under its own caption takes both rows.
@@ -62,10 +61,7 @@ XlsxSheet MonthlyWorkbookSheet(const MonthlyWorkbookTexts& t, const FlexGrid& gr
         const QString group = e.groupHeader(col);
         int end = c;
         while (end < last && e.groupHeader(*MonthlyColumnAt(e, end + 1)) == group) ++end;
-        if (!e.vat && c == kColU) {
-            // Edition B heads its cumulative rate "累计" without a group caption.
-            s.setText(6, c, QStringLiteral("累计"));
-        } else if (end == c && e.nameHeader(col).trimmed() == group) {
+        if (end == c && e.nameHeader(col).trimmed() == group) {
             s.setText(5, c, group);
             s.mergeCells({5, c, 6, c});
         } else {

@@ -57,8 +57,9 @@ protected:
         yearly.items = {"01", "02"};
         yearly.dates = {QDate(2024, 1, 1), QDate(2024, 12, 31)};
         const std::optional<YearlyReceipts> y = SummarizeYearlyReceipts(db(), yearly);
-        add("yearly receipts", y ? QStringList{y->table.format} + y->table.rows.back() : QStringList{});
-        add("yearly receipts of 2024", YearlyReceiptsDetail(db(), yearly, "01", 2024).rows.back());
+        const auto last = [](const ReportTable& t) { return t.rows.empty() ? QStringList{} : t.rows.back(); };
+        add("yearly receipts", y ? QStringList{y->table.format} + last(y->table) : QStringList{});
+        add("yearly receipts of 2024", last(YearlyReceiptsDetail(db(), yearly, "01", 2024)));
 
         const AssessmentRun assessed{"D01", "202403", {{"01", "物业管理费"}, {"02", "水费"}}};
         QStringList advance, actual;

@@ -129,19 +129,22 @@ QString StChargeMonths(const QString& a, const QString& from, const QString& to,
             params << high;
         }
     }
+    // A month with spaces before it sorts below "0", one with spaces after it below the next.
     if (fromMonth) {
         parts << QStringLiteral("(%1 >= ? OR %1 < '0')").arg(stored);
         params << low;
     }
-    if (toMonth) {
-        parts << stored + QStringLiteral(" < ?");
-        params << QStringLiteral("%1").arg(high.toInt() + 1, 6, 10, QChar(u'0'));
-    }
+    if (toMonth) parts << StoredChargeMonthBelow(a, high, params);
     if (parts.isEmpty()) return QStringLiteral("1 = 1");
     return u'(' + StAnd(parts) + u')';
 }
 }  // namespace
 
+QString StoredChargeMonthBelow(const QString& a, const QString& month, QVariantList& params) {
+    if (!HasChargeMonth(month)) return {};
+    params << QStringLiteral("%1").arg(month.trimmed().toInt() + 1, 6, 10, QChar(u'0'));
+    return StCol(a, "ZJ_CNY") + QStringLiteral(" < ?");
+}
 QString ChargeMonthIn(const QString& a, const QString& from, const QString& to, QVariantList& params) {
     return StChargeMonths(a, from, to, false, params);
 }

@@ -109,6 +109,9 @@ QString HasChargeMonthSql(const QString& a = {});
 QString ChargeMonthIn(const QString& a, const QString& from, const QString& to, QVariantList& params);
 // The same for one month: the row's valid charge month is `month` (none for an empty one).
 QString ChargeMonthIs(const QString& a, const QString& month, QVariantList& params);
+// The upper bound alone, beside a bound on the valid month up to `month`: ZJ_CNY as stored
+// below the text just above it, its parameter appended; empty for a bound that is no month.
+QString StoredChargeMonthBelow(const QString& a, const QString& month, QVariantList& params);
 // The month a reader that must leave no row out sorts a row by: its valid charge month, or
 // without one ZJ_CNY as stored (such a row falls where it always fell). An expression.
 QString ChargeMonthOrStored(const QString& a = {});

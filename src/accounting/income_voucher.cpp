@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -146,12 +147,12 @@ std::vector<VoucherLine> IncomeCreditLines(Db& db, const QString& att, const QDa
         // period nature.
         QStringLiteral("WITH recv AS (SELECT DISTINCT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, "
                        "CASE WHEN w.收入 IS NOT NULL AND w.收入 <> 0 THEN w.收入 ELSE w.ZJ_JE END AS je, "
-                       "CASE WHEN w.ZJ_CNY < ? THEN '收历年' WHEN w.ZJ_CNY <= ? THEN '收当年' WHEN w.ZJ_CNY <= ? "
+                       "CASE WHEN %2 < ? THEN '收历年' WHEN %2 <= ? THEN '收当年' WHEN %2 <= ? "
                        "THEN '预收当年' ELSE '预收明年' END AS 性质 "
                        "FROM WYZJ w JOIN %1 a ON w.票据入库单编号 = a.票据本 AND w.发票号码 = a.票据编号 "
                        "WHERE a.记收款 = 1 AND EXISTS (SELECT 1 FROM 票据开票数据 d WHERE d.入库单编号 = a.票据本 "
                        "AND d.票据编号 = a.票据编号 AND COALESCE(d.非日常, 0) = 0)), ")
-            .arg(att) +
+            .arg(att, ledger::states::ChargeMonthOrStored(QStringLiteral("w"))) +
         // An item without the nature's subject keeps its nature and name, and no subject.
         QStringLiteral("parts AS (SELECT CASE WHEN n.对应科目代号 IS NULL THEN r.性质 || COALESCE((SELECT MIN(x.XM) FROM SETUPSFXM x "
                        "WHERE x.DH = r.ZJ_LX), (SELECT MIN(m.收费项目名称) FROM 收款年月性质对应科目设置 m WHERE m.收费项目代号 = r.ZJ_LX), "

@@ -2,6 +2,7 @@
 #include "common/values.h"
 #include "common/year_month.h"
 #include "ledger/receivables.h"
+#include "ledger/states.h"
 #include <QSqlQuery>
 
 namespace {
@@ -12,7 +13,7 @@ QString TransferDay(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-
 // (0: a year before the month's, 1: its own year).
 const QString kTransferCandidates = QStringLiteral(
     "SELECT DISTINCT w.ZJ_ID, w.ZJ_SKRQ, w.ZJ_JE, w.ZJ_LX, CASE WHEN w.ZJ_SKRQ < ? THEN 0 ELSE 1 END AS 期 FROM WYZJ w "
-    "WHERE w.ZJ_CNY = ? AND w.ZJ_SKRQ IS NOT NULL AND w.ZJ_SKRQ < ? AND w.凭证号码 IS NULL "
+    "WHERE {month} AND w.ZJ_SKRQ IS NOT NULL AND w.ZJ_SKRQ < ? AND w.凭证号码 IS NULL "
     "AND w.ZJ_LX IN (SELECT 收费项目代号 FROM 收款年月性质对应科目设置 WHERE 性质 LIKE '预收%') "
     "AND (EXISTS (SELECT 1 FROM 业主表 z JOIN 室表 r ON r.S_ID = z.S_ID JOIN 楼表 l ON l.L_ID = r.L_ID "
     "JOIN 设置管理处 g ON g.GYD_DH = l.管理处 WHERE z.ZH_ID = w.ZH_ID AND g.对应部门代号 = ?) "
@@ -33,8 +34,10 @@ TransferProposal GatherTransferVoucher(Db& db, const QString& deptCode, const QD
     p.date = monthDate;
     const QDate first(monthDate.year(), monthDate.month(), 1);
     const QDate january(monthDate.year(), 1, 1);
-    WorkTable work(db, QStringLiteral("转帐_"), kTransferCandidates,
-                   {TransferDay(january), p.month, TransferDay(first), deptCode, deptCode});
+    QVariantList params{TransferDay(january)};
+    const QString ofMonth = ledger::states::ChargeMonthIs(QStringLiteral("w"), p.month, params);
+    params << TransferDay(first) << deptCode << deptCode;
+    WorkTable work(db, QStringLiteral("转帐_"), QString(kTransferCandidates).replace(QStringLiteral("{month}"), ofMonth), params);
     const QString joins = kTransferJoins.arg(work.name());
     QSqlQuery q = db.exec(QStringLiteral("SELECT t.期, x.对应科目, c.科目名称, n.收费项目名称, n.对应科目代号, b.科目名称, "
                                          "SUM(t.ZJ_JE)") +

@@ -275,12 +275,14 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
     std::vector<Row> rows;
     QHash<QString, int> monthIndex;
     QStringList months;
+    QVariantList rowParams{officeCode};
+    const QString inMonths = ledger::states::ChargeMonthIn(QStringLiteral("Z"), fromMonth, toMonth, rowParams);
     q = db.execStreamed(QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID, Z.ZJ_JE FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID ") +
                             officeHouseholds +
-                            QStringLiteral("AND %1 AND %2 AND Z.ZJ_CNY >= ? AND Z.ZJ_CNY <= ? AND Z.ZJ_LX IN (%3)")
+                            QStringLiteral("AND %1 AND %2 AND %4 AND Z.ZJ_LX IN (%3)")
                                 .arg(ledger::states::OpenReceivable(QStringLiteral("Z")),
-                                     ledger::states::OutsideWithholding(QStringLiteral("Z")), items),
-                        QVariantList{officeCode, fromMonth, toMonth} + itemParams);
+                                     ledger::states::OutsideWithholding(QStringLiteral("Z")), items, inMonths),
+                        rowParams + itemParams);
     while (q.next()) {
         const qint64 zh = q.value(0).toLongLong();
         const auto item = itemIndex.constFind(TextOf(q.value(1)));

@@ -42,8 +42,7 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
         params << c.natureText.trimmed().section(u' ', 0, 0);
     }
     if (c.byCutoff) {
-        sql += QStringLiteral(" AND Z.ZJ_CNY <= ?");
-        params << c.cutoffMonth.trimmed();
+        sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("Z"), {}, c.cutoffMonth.trimmed(), params);
     }
     sql += QStringLiteral(" ORDER BY 3, Z.ZJ_CNY NULLS FIRST, Z.ZJ_ID");
     QSqlQuery q = db.exec(sql, params);

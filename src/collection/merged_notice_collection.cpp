@@ -22,8 +22,10 @@ QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, con
         if (!ok) return list;
         q = db.exec(select + QStringLiteral("w.HBDJHM = ? AND w.ZH_ID = ?") + order, {hb, household});
     } else {
-        q = db.exec(select + QStringLiteral("w.HBDJHM IS NULL AND w.ZJ_CNY = ? AND w.ZH_ID = ?") + order,
-                    {month, household});
+        QVariantList params;
+        const QString inMonth = ledger::states::ChargeMonthIs(QStringLiteral("w"), month, params);
+        params << household;
+        q = db.exec(select + QStringLiteral("w.HBDJHM IS NULL AND ") + inMonth + QStringLiteral(" AND w.ZH_ID = ?") + order, params);
     }
     while (q.next()) {
         NoticeReceivable r;

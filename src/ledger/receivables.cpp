@@ -760,11 +760,11 @@ int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelect
         ps << *s.tenantId;
     }
     for (const QString& c : s.itemCodes) ps << c;
-    ps << s.fromMonth << s.toMonth;
+    const QString months = states::ChargeMonthIn({}, s.fromMonth, s.toMonth, ps);
     db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = ? WHERE ZH_ID = ? AND %1 AND ZJ_LX IN (%2)%3 "
-                           "AND %4 AND HBDJHM IS NULL AND ZJ_CNY BETWEEN ? AND ?")
+                           "AND %4 AND HBDJHM IS NULL AND %5")
                 .arg(payer, RecvPlaces(s.itemCodes.size()),
-                     s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString(), states::Owed()),
+                     s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString(), states::Owed(), months),
             ps);
     return db.lastAffected();
 }
@@ -778,17 +778,16 @@ int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const Noti
     if (s.itemCodes.isEmpty()) return 0;
     QVariantList ps;
     for (const QString& c : s.itemCodes) ps << c;
-    ps << s.fromMonth << s.toMonth;
+    const QString months = states::ChargeMonthIn(QStringLiteral("WYZJ"), s.fromMonth, s.toMonth, ps);
     // A notice without a sub-tenant takes the household's own rows, or with everyPayer all of them.
     const QString owner = s.everyPayer ? QStringLiteral("m.ZL_ID IS NULL")
                                        : QStringLiteral("(m.ZL_ID IS NULL AND WYZJ.ZL_ID IS NULL)");
     db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = m.HB_ID FROM %1 m WHERE WYZJ.ZH_ID = m.ZH_ID "
                            "AND (%4 OR WYZJ.ZL_ID = m.ZL_ID) "
-                           "AND WYZJ.ZJ_LX IN (%2)%3 AND %5 AND WYZJ.HBDJHM IS NULL "
-                           "AND WYZJ.ZJ_CNY BETWEEN ? AND ?")
+                           "AND WYZJ.ZJ_LX IN (%2)%3 AND %5 AND WYZJ.HBDJHM IS NULL AND %6")
                 .arg(notices, RecvPlaces(s.itemCodes.size()),
                      s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString(), owner,
-                     states::Owed(QStringLiteral("WYZJ"))),
+                     states::Owed(QStringLiteral("WYZJ")), months),
             ps);
     return db.lastAffected();
 }

@@ -240,16 +240,18 @@ QHash<QPair<qint64, QString>, Seen> ShareOpenRows(Db& db, const QList<QPair<qint
     const bool pg = db.dialect().isPostgres();
     QJsonArray list;
     for (const auto& [household, item] : pairs) list.append(QJsonArray{household, item});
+    QVariantList params{QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))};
+    const QString ofMonth = states::ChargeMonthIs(QStringLiteral("w"), month, params);
     QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZH_ID, w.ZJ_LX, w.ZJ_ID, w.ZJ_JE FROM %1 CROSS JOIN WYZJ w WHERE w.ZH_ID = %2 "
-                                         "AND w.ZJ_LX = %3 AND w.ZJ_CNY = ? AND w.ZL_ID IS NULL AND w.DJ_ID IS NULL "
+                                         "AND w.ZJ_LX = %3 AND %4 AND w.ZL_ID IS NULL AND w.DJ_ID IS NULL "
                                          "AND w.CW_ID IS NULL AND ")
                                   .arg(pg ? QStringLiteral("json_array_elements(CAST(? AS json)) AS e")
                                           : QStringLiteral("json_each(?) AS e"),
                                        pg ? QStringLiteral("CAST(e->>0 AS BIGINT)") : QStringLiteral("json_extract(e.value, '$[0]')"),
-                                       pg ? QStringLiteral("e->>1") : QStringLiteral("json_extract(e.value, '$[1]')")) +
+                                       pg ? QStringLiteral("e->>1") : QStringLiteral("json_extract(e.value, '$[1]')"), ofMonth) +
                               states::OpenReceivable(QStringLiteral("w")) + QStringLiteral(" AND ") +
                               states::OutsideWithholding(QStringLiteral("w")) + QStringLiteral(" ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_ID"),
-                          {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)), month});
+                          params);
     while (q.next()) {
         const QPair<qint64, QString> key{q.value(0).toLongLong(), TextOf(q.value(1))};
         if (!out.contains(key)) out.insert(key, Seen{q.value(2).toLongLong(), Money::FromVariant(q.value(3))});

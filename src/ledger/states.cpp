@@ -110,6 +110,52 @@ QString ValidChargeMonth(const QString& a) { return StCol(a, "有效收费年月
 
 QString HasChargeMonthSql(const QString& a) { return ValidChargeMonth(a) + QStringLiteral(" IS NOT NULL"); }
 
+namespace {
+QString StChargeMonths(const QString& a, const QString& from, const QString& to, bool one, QVariantList& params) {
+    const QString valid = ValidChargeMonth(a), stored = StCol(a, "ZJ_CNY");
+    const bool fromMonth = HasChargeMonth(from), toMonth = HasChargeMonth(to);
+    const QString low = fromMonth ? from.trimmed() : from, high = toMonth ? to.trimmed() : to;
+    QStringList parts;
+    if (one) {
+        parts << valid + QStringLiteral(" = ?");
+        params << low;
+    } else {
+        if (!low.isEmpty()) {
+            parts << valid + QStringLiteral(" >= ?");
+            params << low;
+        }
+        if (!high.isEmpty()) {
+            parts << valid + QStringLiteral(" <= ?");
+            params << high;
+        }
+    }
+    // A month with spaces before it sorts below "0", one with spaces after it below the next.
+    if (fromMonth) {
+        parts << QStringLiteral("(%1 >= ? OR %1 < '0')").arg(stored);
+        params << low;
+    }
+    if (toMonth) parts << StoredChargeMonthBelow(a, high, params);
+    if (parts.isEmpty()) return QStringLiteral("1 = 1");
+    return u'(' + StAnd(parts) + u')';
+}
+}  // namespace
+
+QString StoredChargeMonthBelow(const QString& a, const QString& month, QVariantList& params) {
+    if (!HasChargeMonth(month)) return {};
+    params << QStringLiteral("%1").arg(month.trimmed().toInt() + 1, 6, 10, QChar(u'0'));
+    return StCol(a, "ZJ_CNY") + QStringLiteral(" < ?");
+}
+QString ChargeMonthIn(const QString& a, const QString& from, const QString& to, QVariantList& params) {
+    return StChargeMonths(a, from, to, false, params);
+}
+QString ChargeMonthIs(const QString& a, const QString& month, QVariantList& params) {
+    return StChargeMonths(a, month, month, true, params);
+}
+
+QString ChargeMonthOrStored(const QString& a) {
+    return QStringLiteral("COALESCE(%1, %2)").arg(ValidChargeMonth(a), StCol(a, "ZJ_CNY"));
+}
+
 QString NoChargeMonthText(qint64 receivables) {
     return QStringLiteral("有 %1 条应收帐款的收费年月为空或不是有效年月，未计入统计").arg(receivables);
 }

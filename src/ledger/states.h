@@ -101,6 +101,20 @@ bool HasChargeMonth(QStringView chargeMonth);
 QString ValidChargeMonth(const QString& a = {});
 // The same rule as a condition on the row: it has a valid charge month.
 QString HasChargeMonthSql(const QString& a = {});
+// A condition: the row's valid charge month lies from `from` to `to` ("YYYYMM"; an empty bound
+// is none), its parameters appended to `params`. Beside the valid month it bounds ZJ_CNY as
+// stored, so that an index on it takes only those months: below the text just above `to`, and
+// from `from` on or below "0" (spaces around a month sort it below its digits, so every row of
+// the months meets both). A bound that is no month bounds only the valid month, as given.
+QString ChargeMonthIn(const QString& a, const QString& from, const QString& to, QVariantList& params);
+// The same for one month: the row's valid charge month is `month` (none for an empty one).
+QString ChargeMonthIs(const QString& a, const QString& month, QVariantList& params);
+// The upper bound alone, beside a bound on the valid month up to `month`: ZJ_CNY as stored
+// below the text just above it, its parameter appended; empty for a bound that is no month.
+QString StoredChargeMonthBelow(const QString& a, const QString& month, QVariantList& params);
+// The month a reader that must leave no row out sorts a row by: its valid charge month, or
+// without one ZJ_CNY as stored (such a row falls where it always fell). An expression.
+QString ChargeMonthOrStored(const QString& a = {});
 QString NoChargeMonthText(qint64 receivables);
 
 // The same states of a row read into the ledger's struct.

@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/values.h"
 #include "ledger/shares.h"
+#include "ledger/states.h"
 #include "meters/meter_values.h"
 #include <QHash>
 #include <QSet>
@@ -197,8 +198,9 @@ ShareBilling BillShares(Db& db, const ledger::Actor& actor, const DifferenceScop
         }
         const Money amount = Money::FromVariant(db.scalar(QStringLiteral("SELECT 金额 FROM 差额分摊 WHERE ID = ?"), {r.shareId}));
         const QString amountText = amount.toString(2);
-        if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ZJ_CNY = ?"),
-                       {r.householdId, item, s.month}))
+        QVariantList held{r.householdId, item};
+        const QString ofMonth = ledger::states::ChargeMonthIs({}, s.month, held);
+        if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = ? AND ") + ofMonth, held))
             throw ledger::LedgerError(ledger::Refusal::Invalid, kShareReceivableMissingText + QStringLiteral("（表具") + r.meter
                                                                    + QStringLiteral("）"));
         const QString shareNote = QStringLiteral(" 应收加上差额分摊数") + amountText;

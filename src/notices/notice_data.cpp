@@ -30,14 +30,9 @@ const QString kNoticeAddressColumns = QStringLiteral("l.地址1, l.字1, l.地�
 
 // The months and items of a build, as conditions on the receivables w.
 QString NoticeMonthsAndItems(Db& db, const NoticeBuildParams& p, QVariantList& params) {
-    QString where;
-    if (p.range) {
-        where += QStringLiteral(" AND w.ZJ_CNY >= ? AND w.ZJ_CNY <= ?");
-        params << p.firstMonth << p.lastMonth;
-    } else {
-        where += QStringLiteral(" AND w.ZJ_CNY = ?");
-        params << p.firstMonth;
-    }
+    const QString w = QStringLiteral("w");
+    QString where = QStringLiteral(" AND ") + (p.range ? ledger::states::ChargeMonthIn(w, p.firstMonth, p.lastMonth, params)
+                                                       : ledger::states::ChargeMonthIs(w, p.firstMonth, params));
     if (!p.itemCodes.isEmpty()) {
         where += QStringLiteral(" AND ") + TextListIn(db.dialect(), QStringLiteral("w.ZJ_LX"));
         params << TextListValue(db.dialect(), p.itemCodes);

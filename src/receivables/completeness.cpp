@@ -3,6 +3,7 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 #include <QDate>
 #include <QHash>
 #include <QSet>
@@ -182,11 +183,11 @@ CompletenessResult FindMissingReceivables(Db& db, const CompletenessSearch& sear
     // The household-months that already hold a receivable of the item, in any state.
     QSet<QPair<qint64, QString>> raised;
     CompletenessKeyChunks(ids, [&](const QVariantList& keys, const QString& marks) {
-        QVariantList params{search.itemCode, search.firstMonth, search.lastMonth};
+        QVariantList params{search.itemCode};
+        const QString months = ledger::states::ChargeMonthIn({}, search.firstMonth, search.lastMonth, params);
         params += keys;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZH_ID, ZJ_CNY FROM WYZJ WHERE ZJ_LX = ? AND ZJ_CNY >= ? "
-                                             "AND ZJ_CNY <= ? AND ZH_ID IN (%1)")
-                                  .arg(marks),
+        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT ZH_ID, %1 FROM WYZJ WHERE ZJ_LX = ? AND %2 AND ZH_ID IN (%3)")
+                                  .arg(ledger::states::ValidChargeMonth(), months, marks),
                               params);
         while (q.next()) raised.insert({q.value(0).toLongLong(), TextOf(q.value(1))});
     });

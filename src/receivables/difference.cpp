@@ -7,6 +7,7 @@
 #include "common/values.h"
 #include "common/year_month.h"
 #include "ledger/receivables.h"
+#include "ledger/states.h"
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
@@ -108,11 +109,12 @@ DifferenceResult FindDifferences(Db& db, const DifferenceSearch& search, const s
             d.id = s.value(3).toLongLong();
             standards[s.value(0).toLongLong()] << d;
         }
-        params = {search.itemCode, search.firstMonth, search.lastMonth};
+        params = {search.itemCode};
+        const QString months = ledger::states::ChargeMonthIn({}, search.firstMonth, search.lastMonth, params);
         params += keys;
-        QSqlQuery r = db.exec(QStringLiteral("SELECT ZH_ID, ZJ_CNY, SUM(ZJ_JE) FROM WYZJ WHERE ZJ_LX = ? AND ZJ_CNY >= ? "
-                                             "AND ZJ_CNY <= ? AND ZH_ID IN (%1) GROUP BY ZH_ID, ZJ_CNY")
-                                  .arg(marks),
+        QSqlQuery r = db.exec(QStringLiteral("SELECT ZH_ID, %1, SUM(ZJ_JE) FROM WYZJ WHERE ZJ_LX = ? AND %2 "
+                                             "AND ZH_ID IN (%3) GROUP BY ZH_ID, %1")
+                                  .arg(ledger::states::ValidChargeMonth(), months, marks),
                               params);
         while (r.next()) raised[r.value(0).toLongLong()].insert(TextOf(r.value(1)), Money::FromVariant(r.value(2)));
     });
@@ -170,11 +172,12 @@ QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const Differe
     QHash<QPair<qint64, QString>, Money> now;
     for (size_t from = 0; from < households.size(); from += 500) {
         const size_t n = std::min<size_t>(500, households.size() - from);
-        QVariantList ps{list.itemCode, first, last};
+        QVariantList ps{list.itemCode};
+        const QString months = ledger::states::ChargeMonthIn({}, first, last, ps);
         for (size_t i = from; i < from + n; ++i) ps << households[i];
-        QSqlQuery q = db.exec(QStringLiteral("SELECT ZH_ID, ZJ_CNY, SUM(ZJ_JE) FROM WYZJ WHERE ZJ_LX = ? AND ZJ_CNY BETWEEN ? AND ? "
-                                             "AND ZH_ID IN (%1) GROUP BY ZH_ID, ZJ_CNY")
-                                  .arg(InPlaces(int(n))),
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZH_ID, %1, SUM(ZJ_JE) FROM WYZJ WHERE ZJ_LX = ? AND %2 "
+                                             "AND ZH_ID IN (%3) GROUP BY ZH_ID, %1")
+                                  .arg(ledger::states::ValidChargeMonth(), months, InPlaces(int(n))),
                               ps);
         while (q.next()) now.insert({q.value(0).toLongLong(), q.value(1).toString()}, Money::FromVariant(q.value(2)));
     }

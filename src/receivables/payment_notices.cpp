@@ -78,7 +78,7 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
     const QString tenantJoin = r.tenants ? QStringLiteral(" JOIN 租赁户表 z ON z.租赁ID = hj.ZL_ID AND z.ZH_ID = y.ZH_ID") : QString();
     const QString sums = QStringLiteral(
         "SELECT SUM(w.ZJ_JE) AS Je, COUNT(*) AS n, w.ZH_ID, %4 AS ZL_ID FROM WYZJ w JOIN recv_notice_payer p ON %1 "
-        "WHERE w.ZJ_LX IN (%2)%3 AND %5 AND w.HBDJHM IS NULL AND w.ZJ_CNY BETWEEN ? AND ? "
+        "WHERE w.ZJ_LX IN (%2)%3 AND %5 AND w.HBDJHM IS NULL AND {months} "
         "GROUP BY w.ZH_ID, %4")
                              .arg(payerMatch, items, difference, payerKey, ledger::states::Owed(QStringLiteral("w")));
     // The notices of a block: one per payer whose rows do not sum to 0, numbered by payer.
@@ -105,8 +105,8 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
         for (const char* table : {"recv_notice_sum", "recv_notice_dx", "recv_notice_map"})
             db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         QVariantList params = NoticeValues(r.itemCodes);
-        params << b.first << last;
-        db.exec(sumsOfBlock, params);
+        const QString months = ledger::states::ChargeMonthIn(QStringLiteral("w"), b.first, last, params);
+        db.exec(QString(sumsOfBlock).replace(QStringLiteral("{months}"), months), params);
         QSqlQuery counted = db.exec(QStringLiteral("SELECT COUNT(*), SUM(n) FROM recv_notice_sum"));
         counted.next();
         const int notices = counted.value(0).toInt(), rowsListed = counted.value(1).toInt();

@@ -1,5 +1,6 @@
 #include "receivables/temp_rent.h"
 #include "ledger/receivables.h"
+#include "ledger/states.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/values.h"
@@ -19,8 +20,7 @@ QList<TempRentRow> ListTempRentReceivables(Db& db, qint64 householdId, const QSt
         "WHERE w.ZH_ID = ? AND w.ZJ_LX = ?");
     QVariantList params{householdId, itemCode};
     if (!firstMonth.isEmpty() && !lastMonth.isEmpty()) {
-        sql += QStringLiteral(" AND w.ZJ_CNY >= ? AND w.ZJ_CNY <= ?");
-        params << firstMonth << lastMonth;
+        sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("w"), firstMonth, lastMonth, params);
     }
     sql += QStringLiteral(" ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_ID");
     QSqlQuery q = db.exec(sql, params);

@@ -189,6 +189,23 @@ TEST_F(MayOfDeptD01, GathersCreditLinesAndAttachmentsWorkedOutByHand) {
     EXPECT_EQ(p.bookings.size(), 12u);
 }
 
+// A charge month stored with spaces around it is of its period: the same credit lines.
+TEST_F(MayOfDeptD01, AMonthStoredWithSpacesAroundIsOfItsPeriod) {
+    const auto lines = [&] {
+        QStringList out;
+        for (const VoucherLine& l : gather("现金", QDate(2024, 5, 31)).lines)
+            out << l.code + u' ' + l.summary + u' ' + l.credit.value_or(Money()).toString(2);
+        return out;
+    };
+    const QStringList plain = lines();
+    ASSERT_TRUE(plain.contains("220301 预收当年物业管理费 106.00"));
+    for (const char* stored : {"' ' || ZJ_CNY", "ZJ_CNY || ' '"}) {
+        db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_CNY = %1 WHERE ZJ_CNY <> ''").arg(QString::fromUtf8(stored)));
+        EXPECT_EQ(lines(), plain) << stored;
+        db().exec("UPDATE WYZJ SET ZJ_CNY = TRIM(ZJ_CNY)");
+    }
+}
+
 TEST_F(MayOfDeptD01, ConfirmingMarksExactlyWhatWasBookedAndVoidingClearsExactlyThat) {
     const IncomeProposal p = gather("现金", QDate(2024, 5, 31));
     const SavedVoucher v = SaveIncomeVoucher(db(), actor(), p);

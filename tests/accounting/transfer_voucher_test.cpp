@@ -137,3 +137,21 @@ TEST_F(TransferVoucherTest, AMonthWithoutPrepaymentsIsEmpty) {
     EXPECT_EQ(p.sheets.count(), 1);
     EXPECT_FALSE(p.sheets.hasLines());
 }
+
+// A charge month stored with spaces around it is that month: the voucher takes the same
+// receivables with the same lines.
+TEST_F(TransferVoucherTest, AMonthStoredWithSpacesAroundIsThatMonth) {
+    const std::vector<VoucherLine> plain = GatherTransferVoucher(db(), "D01", QDate(2024, 6, 15)).sheets.lines();
+    ASSERT_EQ(plain.size(), 6u);
+    for (const char* stored : {"' ' || ZJ_CNY", "ZJ_CNY || '  '"}) {
+        SCOPED_TRACE(stored);
+        db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_CNY = %1").arg(QString::fromUtf8(stored)));
+        const TransferProposal p = GatherTransferVoucher(db(), "D01", QDate(2024, 6, 15));
+        EXPECT_EQ(p.total, Y(512));
+        EXPECT_EQ(QList<qint64>(p.receivables.begin(), p.receivables.end()), taken);
+        const std::vector<VoucherLine> lines = p.sheets.lines();
+        ASSERT_EQ(lines.size(), plain.size());
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].summary, plain[i].summary);
+        db().exec("UPDATE WYZJ SET ZJ_CNY = TRIM(ZJ_CNY)");
+    }
+}

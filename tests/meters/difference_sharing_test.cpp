@@ -235,3 +235,20 @@ TEST_F(DifferenceSharing, AClosedMonthStopsTheBilling) {
     EXPECT_EQ(money("SELECT SUM(ZJ_JE) FROM WYZJ"), before);
     EXPECT_EQ(count("差额分摊 WHERE 单据生成 = 1"), 0);
 }
+
+// A receivable whose charge month is stored with spaces around it is the household's
+// receivable of that month: the share goes onto it.
+TEST_F(DifferenceSharing, AShareGoesOntoAReceivableWhoseMonthIsStoredWithSpacesAround) {
+    QList<SubMeterShare> rows = share(false);
+    ASSERT_TRUE(SaveShares(db(), scope_, "M1", master_, rows).isEmpty());
+    rows = LoadSubMeters(db(), scope_, "M1").rows;
+    const qint64 r1 = MakeReceivable(db(), {.household = house1_, .item = "03", .month = " 202401", .amount = Money::Yuan(50)});
+    const qint64 r2 = MakeReceivable(db(), {.household = house2_, .item = "03", .month = "202401 ", .amount = Money::Yuan(90)});
+    MakeReceivable(db(), {.household = house3_, .item = "03", .month = "  202401  ", .amount = Money::Yuan(20)});
+    const ShareBilling b = BillShares(db(), ledger::CurrentActor(), scope_, master_, rows, 2);
+    ASSERT_TRUE(b.problem.isEmpty());
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {r1}), Money::FromCents(6667));
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {r2}), Money::FromCents(12000));
+    EXPECT_EQ(money("SELECT ZJ_JE FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '03'", {house3_}), Money::FromCents(2761));
+    EXPECT_EQ(count("WYZJ WHERE ZJ_LX = '03'"), 3);
+}

@@ -8,6 +8,7 @@
 #include "common/to_excel_form.h"
 #include "receivables/completeness.h"
 #include "receivables/completeness_form.h"
+#include "receivables/difference.h"
 #include "receivables/difference_form.h"
 #include "receivables/ledger.h"
 #include "receivables/missing_receivables.h"
@@ -73,6 +74,24 @@ TEST_F(Completeness, ListsTheMonthsWhoseStandardInForceAsksForAnAmount) {
     EXPECT_EQ(Listed(yearEnd), QStringList({"乙 202411 60", "乙 202412 60", "乙 202501 60", "乙 202502 60"}));
     EXPECT_TRUE(FindMissingReceivables(db(), {"01", "202405", "202403", {r1, r2}}).rows.isEmpty());
     EXPECT_TRUE(FindMissingReceivables(db(), {"01", "202401", "202412", {}}).rows.isEmpty());
+}
+
+// A receivable whose charge month is stored with spaces around it holds that month: the month
+// is neither missing nor unraised, and a difference is reckoned on its amount.
+TEST_F(Completeness, AMonthStoredWithSpacesAroundHoldsThatMonth) {
+    const qint64 room = addRoom("101");
+    const qint64 h = addHousehold(room, "甲");
+    addStandard(h, "01", "2024-01-01", "100");
+    addReceivable(h, "01", " 202403", "100");
+    addReceivable(h, "01", "202404 ", "60");
+    addReceivable(h, "01", " 202405 ", "70", "2024-05-10");
+    EXPECT_TRUE(FindMissingReceivables(db(), {"01", "202403", "202405", {room}}).rows.isEmpty());
+    const DifferenceResult found = FindDifferences(db(), {"01", "202403", "202405", {h}});
+    QStringList listed;
+    for (const DifferenceRow& d : found.rows) listed << d.month + u' ' + d.difference.toString(2);
+    EXPECT_EQ(listed, QStringList({"202404 40.00", "202405 30.00"}));
+    EXPECT_EQ(GenerateDifferences(db(), TestActor(), found), QList<int>({0, 1}));
+    EXPECT_TRUE(FindDifferences(db(), {"01", "202403", "202405", {h}}).rows.isEmpty());
 }
 
 // Months before the household's start of charging are never missing (a start date

@@ -12,14 +12,11 @@ QString RuleSet(const QString& column) { return QStringLiteral("(%1 IS NOT NULL 
 // The day after the cut-off: stored dates and date-times of the cut-off day lie before it.
 QString RuleDayAfter(const QDate& cutoff) { return cutoff.addDays(1).toString(Qt::ISODate); }
 
-// Beside an upper bound on the valid month, one on ZJ_CNY as stored, below the text just above
-// the month: it holds for every row the first holds for (blanks around a month sort it below
-// that text), and lets the index on ZJ_CNY take only the months up to the bound. None for a
-// bound that is no month.
-QString RuleStoredBelow(const QString& column, const QString& month, QVariantList& params) {
-    if (!ledger::states::HasChargeMonth(month)) return {};
-    params << QStringLiteral("%1").arg(month.trimmed().toInt() + 1, 6, 10, QChar(u'0'));
-    return QStringLiteral(" AND %1 < ?").arg(column);
+// Beside an upper bound on the valid month, one on ZJ_CNY as stored, so that the index on
+// ZJ_CNY takes only the months up to the bound. None for a bound that is no month.
+QString RuleStoredBelow(const QString& w, const QString& month, QVariantList& params) {
+    const QString below = ledger::states::StoredChargeMonthBelow(w, month, params);
+    return below.isEmpty() ? below : QStringLiteral(" AND ") + below;
 }
 
 int RuleMonthIndex(QStringView month) { return month.left(4).toInt() * 12 + month.mid(4, 2).toInt(); }
@@ -34,15 +31,14 @@ QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& mont
     params << RuleDayAfter(cutoff);
     // Of a valid charge month in the months chosen: a row without one is in no month.
     const QString month = ledger::states::ValidChargeMonth(w);
-    const QString stored = w + QStringLiteral(".ZJ_CNY");
     if (months.range) {
         sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(month);
         params << months.from << months.to;
-        sql += RuleStoredBelow(stored, months.to, params);
+        sql += RuleStoredBelow(w, months.to, params);
     } else {
         sql += QStringLiteral(" AND %1 <= ?").arg(month);
         params << months.month;
-        sql += RuleStoredBelow(stored, months.month, params);
+        sql += RuleStoredBelow(w, months.month, params);
     }
     // Not closed by a settlement by the cut-off, whatever its month.
     sql += QStringLiteral(" AND ") + ledger::states::OpenAtCutoff(w);
@@ -78,7 +74,7 @@ QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params
     const QString late = w + QStringLiteral(".ZJ_BDRQ");
     const QString month = YearMonth::FromDate(cutoff);
     params << month;
-    const QString stored = RuleStoredBelow(w + QStringLiteral(".ZJ_CNY"), month, params);
+    const QString stored = RuleStoredBelow(w, month, params);
     params << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
     return QStringLiteral("%6 <= ?%7 AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?)")
         .arg(w, ledger::states::Uncollected(w), ledger::states::OpenAtCutoff(w), RuleNotSet(late), late,

@@ -18,7 +18,7 @@ CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun&
                        : QStringLiteral("w.ZH_ID AS payer, w.ZH_ID AS household, ");
     // By the valid charge month (a month stored with spaces around it is in its class); a
     // month that is none compares as stored.
-    const QString month = QStringLiteral("COALESCE(%1, w.ZJ_CNY)").arg(ledger::states::ValidChargeMonth(QStringLiteral("w")));
+    const QString month = ledger::states::ChargeMonthOrStored(QStringLiteral("w"));
     sql += arrears_rules::AgeClasses(run.dates.to)
                .sumsSql(month, QStringLiteral("w.ZJ_JE"), arrears_rules::kAgeClassNames, params);
     sql += run.tenants ? QStringLiteral(" FROM WYZJ w JOIN 租赁户表 z ON z.租赁ID = w.ZL_ID JOIN 业主表 y ON y.ZH_ID = z.ZH_ID")

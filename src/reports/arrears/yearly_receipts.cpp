@@ -1,6 +1,7 @@
 #include "reports/arrears/yearly_receipts.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/frame/report_runner.h"
 #include "reports/frame/statistics_grid.h"
 #include <QMap>
@@ -20,6 +21,10 @@ QString YearlyCounted(const YearlyReceiptsRun& run, const QStringList& offices, 
     return sql;
 }
 
+// The year of a row's charge month: of its valid month, or as stored where it has none (a
+// receipt is counted under the year its month begins with, as it always was).
+QString YearlyYear() { return QStringLiteral("substr(%1, 1, 4)").arg(ledger::states::ChargeMonthOrStored(QStringLiteral("w"))); }
+
 int YearOf(const QVariant& month) {
     bool ok = false;
     const int y = TextOf(month).left(4).toInt(&ok);
@@ -31,10 +36,11 @@ std::optional<YearlyReceipts> SummarizeYearlyReceipts(Db& db, const YearlyReceip
     QStringList offices;
     for (const ReportCode& o : run.offices) offices << o.code;
     QVariantList params;
-    const QString sql = QStringLiteral("SELECT l.管理处, g.Gyd_name, substr(w.ZJ_CNY, 1, 4), SUM(w.ZJ_JE)") +
+    const QString year = YearlyYear();
+    const QString sql = QStringLiteral("SELECT l.管理处, g.Gyd_name, %1, SUM(w.ZJ_JE)").arg(year) +
                         YearlyCounted(run, offices, params) +
-                        QStringLiteral(" AND w.ZJ_CNY IS NOT NULL GROUP BY l.管理处, g.Gyd_name, substr(w.ZJ_CNY, 1, 4) "
-                                       "ORDER BY length(l.管理处), l.管理处, g.Gyd_name NULLS FIRST");
+                        QStringLiteral(" AND w.ZJ_CNY IS NOT NULL GROUP BY l.管理处, g.Gyd_name, %1 "
+                                       "ORDER BY length(l.管理处), l.管理处, g.Gyd_name NULLS FIRST").arg(year);
     if (progress) progress->setStage(QStringLiteral("请稍候，正在进行统计！"));
     QSqlQuery q = db.exec(sql, params);
     struct Office {
@@ -93,7 +99,7 @@ ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QSt
     QString sql = QStringLiteral("SELECT ") + RoomAddressShiSql(QStringLiteral("l"), QStringLiteral("s")) +
                   QStringLiteral(", y.姓名, s.建筑面积, SUM(w.ZJ_JE)") + YearlyCounted(run, {office}, params);
     if (year) {
-        sql += QStringLiteral(" AND substr(w.ZJ_CNY, 1, 4) = ?");
+        sql += QStringLiteral(" AND %1 = ?").arg(YearlyYear());
         params << QStringLiteral("%1").arg(*year, 4, 10, QChar(u'0'));
     }
     sql += QStringLiteral(" GROUP BY l.地址1, l.字1, l.地址2, l.字2, l.地址3, l.字3, l.地址4, l.字4, s.室, y.姓名, s.建筑面积 ORDER BY ") +

@@ -1,8 +1,10 @@
 #include "reports/collection/collection_status.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/frame/report_runner.h"
 #include <QSqlQuery>
+#include <algorithm>
 #include <vector>
 
 QStringList CollectionPeriods() {
@@ -69,7 +71,12 @@ QString StatusScope(const CollectionStatusRun& run, const QStringList& months, Q
     }
     QStringList keys;
     for (const QString& m : months) keys << run.year + m;
-    sql += QStringLiteral(" AND ") + ReportFilter::Of(keys).sql(QStringLiteral("w.ZJ_CNY"), params);
+    // By the valid charge month, the stored one bounded for the index on it.
+    sql += QStringLiteral(" AND ") + ReportFilter::Of(keys).sql(ledger::states::ValidChargeMonth(QStringLiteral("w")), params);
+    if (!keys.isEmpty()) {
+        const auto [low, high] = std::minmax_element(keys.cbegin(), keys.cend());
+        sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("w"), *low, *high, params);
+    }
     return sql;
 }
 }  // namespace
@@ -110,7 +117,7 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
         // Every row of the period's months, read once (on PostgreSQL a streamed read must be
         // the connection's only open statement).
         QVariantList params;
-        StreamedQuery q = db.execStreamed(QStringLiteral("SELECT w.ZH_ID, w.ZJ_CNY, w.ZJ_JE, w.ZJ_SKRQ") + StatusScope(run, months, params),
+        StreamedQuery q = db.execStreamed(QStringLiteral("SELECT w.ZH_ID, %1, w.ZJ_JE, w.ZJ_SKRQ").arg(ledger::states::ValidChargeMonth(QStringLiteral("w"))) + StatusScope(run, months, params),
                             params);
         qint64 read = 0;
         while (q.next()) {

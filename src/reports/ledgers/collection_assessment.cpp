@@ -1,6 +1,7 @@
 #include "reports/ledgers/collection_assessment.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/frame/report_runner.h"
 #include <QSqlQuery>
 #include <algorithm>
@@ -103,9 +104,10 @@ std::vector<AdvanceSum> AdvanceSums(Db& db, const AssessmentRun& run, ReportProg
     period += QStringLiteral(" END");
     params << run.month.left(4) + QStringLiteral("12");
     const QString end = M == 12 ? AssessmentDay(year + 1, 1) : AssessmentDay(year, M + 1);
+    const QString month = ledger::states::ChargeMonthOrStored(QStringLiteral("w"));
     QString sql = QStringLiteral("SELECT t.period, t.month, SUM(t.amount) FROM (SELECT ") + period
-                  + QStringLiteral(" AS period, CASE WHEN w.ZJ_CNY > ? THEN '' ELSE w.ZJ_CNY END AS month, w.ZJ_JE AS amount")
-                  + AssessmentFrom(run, end, params) + QStringLiteral(" AND w.ZJ_CNY >= ?");
+                  + QStringLiteral(" AS period, CASE WHEN %1 > ? THEN '' ELSE %1 END AS month, w.ZJ_JE AS amount").arg(month)
+                  + AssessmentFrom(run, end, params) + QStringLiteral(" AND %1 >= ?").arg(month);
     params << run.month.left(4) + QStringLiteral("01");
     sql += QStringLiteral(") t GROUP BY t.period, t.month");
     std::vector<AdvanceSum> out;
@@ -164,8 +166,9 @@ std::vector<ItemPeriodSum> ActualSums(Db& db, const AssessmentRun& run, ReportPr
     QVariantList params{year + QStringLiteral("01"), run.month, year + QStringLiteral("12")};
     const QString end = M == 12 ? AssessmentDay(year.toInt() + 1, 1) : AssessmentDay(year.toInt(), M + 1);
     QString sql = QStringLiteral(
-                      "SELECT t.item, t.period, SUM(t.amount) FROM (SELECT w.ZJ_LX AS item, CASE WHEN w.ZJ_CNY < ? THEN 2"
-                      " WHEN w.ZJ_CNY <= ? THEN 3 WHEN w.ZJ_CNY <= ? THEN 4 ELSE 5 END AS period, w.ZJ_JE AS amount")
+                      "SELECT t.item, t.period, SUM(t.amount) FROM (SELECT w.ZJ_LX AS item, CASE WHEN %1 < ? THEN 2"
+                      " WHEN %1 <= ? THEN 3 WHEN %1 <= ? THEN 4 ELSE 5 END AS period, w.ZJ_JE AS amount")
+                      .arg(ledger::states::ChargeMonthOrStored(QStringLiteral("w")))
                   + AssessmentFrom(run, end, params, true) + QStringLiteral(" AND w.ZJ_SKRQ >= ? AND w.ZJ_CNY IS NOT NULL");
     params << AssessmentDay(year.toInt(), 1);
     sql += QStringLiteral(") t GROUP BY t.item, t.period");

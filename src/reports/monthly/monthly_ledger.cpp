@@ -158,7 +158,7 @@ namespace {
 // around it is in its year; a month that is none compares as stored, as the window admits
 // more than the rules count and never less.
 QString MonthlyWindowChargeMonth() {
-    return QStringLiteral("COALESCE(%1, W.ZJ_CNY)").arg(ledger::states::ValidChargeMonth(QStringLiteral("W")));
+    return ledger::states::ChargeMonthOrStored(QStringLiteral("W"));
 }
 }  // namespace
 

@@ -9,7 +9,6 @@
 #include "common/year_month.h"
 #include <QHash>
 #include <QSqlQuery>
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -67,23 +66,18 @@ QList<DunningNode> DunningItemTree(Db& db) {
 std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r) {
     // The households and items go in as one value each, whatever their number.
     const Dialect& d = db.dialect();
-    // On PostgreSQL the households are a set joined: "= ANY" of thousands of keys walks the
-    // household index key by key, where a join lets parallel workers scan the rows (and hand
-    // them over in household order, which the sheets' reads find together). A key listed
-    // twice is joined once.
-    QList<qint64> households = r.households;
-    std::sort(households.begin(), households.end());
-    households.erase(std::unique(households.begin(), households.end()), households.end());
-    const bool pg = d.isPostgres();
-    const QString chosen = pg ? QStringLiteral("JOIN unnest(CAST(? AS BIGINT[])) AS k(ZH_ID) ON k.ZH_ID = w.ZH_ID WHERE ")
-                              : QStringLiteral("WHERE %1 AND ").arg(KeyListIn(d, QStringLiteral("w.ZH_ID")));
+    // The households are picked from their own table and joined: "= ANY" of thousands of
+    // keys on WYZJ made PostgreSQL walk its household index key by key, which no parallel
+    // worker shares. A key listed twice is joined once; one of no household selects nothing
+    // (its rows had no sheet either).
+    const QString chosen =
+        QStringLiteral("w.ZH_ID IN (SELECT y.ZH_ID FROM 业主表 y WHERE %1)").arg(KeyListIn(d, QStringLiteral("y.ZH_ID")));
     // The columns the sheets read: a copy of the rows' other columns only took time.
     auto table = std::make_unique<WorkTable>(
         db, QStringLiteral("催缴工作表"),
-        QStringLiteral("SELECT w.ZJ_ID, w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w %1%2 AND %3%4")
-            .arg(chosen, TextListIn(d, QStringLiteral("w.ZJ_LX")), ledger::states::OwedUpTo(QStringLiteral("w")),
-                 pg ? QStringLiteral(" ORDER BY w.ZH_ID") : QString()),
-        QVariantList{KeyListValue(d, households), TextListValue(d, r.itemCodes), r.cutoffMonth});
+        QStringLiteral("SELECT w.ZJ_ID, w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w WHERE %1 AND %2 AND %3")
+            .arg(chosen, TextListIn(d, QStringLiteral("w.ZJ_LX")), ledger::states::OwedUpTo(QStringLiteral("w"))),
+        QVariantList{KeyListValue(d, r.households), TextListValue(d, r.itemCodes), r.cutoffMonth});
     // The sheets read the table household by household.
     db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (ZH_ID)").arg(table->name()));
     return table;
@@ -97,13 +91,12 @@ bool LateFeeRatesExist(Db& db, const QStringList& itemCodes) {
 QList<DunningHousehold> DunningHouseholds(Db& db, const QString& table) {
     QList<DunningHousehold> out;
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT y.ZH_ID, %1 || COALESCE(s.室,'') || COALESCE(s.字,''), "
+        QStringLiteral("SELECT w.ZH_ID, %1 || COALESCE(s.室,'') || COALESCE(s.字,''), "
                        "COALESCE(l.地址1_ENG,'') || COALESCE(l.字1_ENG,'') || COALESCE(l.地址2_ENG,'') || COALESCE(l.字2_ENG,'') || "
                        "COALESCE(l.地址3_ENG,'') || COALESCE(l.字3_ENG,'') || COALESCE(l.地址4_ENG,'') || COALESCE(l.字4_ENG,'') || "
-                       "COALESCE(s.字_ENG,'') || COALESCE(s.室_ENG,''), y.姓名, l.地址1, l.地址2, l.地址3, l.地址4, s.室 "
-                       "FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
-                       "WHERE EXISTS (SELECT 1 FROM %2 w WHERE w.ZH_ID = y.ZH_ID) "
-                       "ORDER BY %3, length(COALESCE(s.室,'')), s.室 NULLS FIRST, y.ZH_ID")
+                       "COALESCE(s.字_ENG,'') || COALESCE(s.室_ENG,''), y.姓名 "
+                       "FROM (SELECT DISTINCT ZH_ID FROM %2) w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
+                       "ORDER BY %3, length(COALESCE(s.室,'')), s.室 NULLS FIRST, w.ZH_ID")
             .arg(AddressSql(QStringLiteral("l")), table, kDunningOrder));
     while (q.next())
         out << DunningHousehold{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};

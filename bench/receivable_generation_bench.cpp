@@ -127,7 +127,8 @@ void BenchBareInsert(Db& db, const QList<BenchRow>& rows) {
 }
 
 // The second baseline on PostgreSQL: the same rows through COPY ... FROM STDIN on a
-// connection of its own (the Qt driver does not speak COPY).
+// connection of its own (the Qt driver does not speak COPY), 有效收费年月 given as the
+// generation gives it, so that the trigger's function is not called for any row.
 double BenchCopy(Db& db, const QList<BenchRow>& rows) {
     const ConnectionSpec& spec = db.spec();
     const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 password=%5")
@@ -150,16 +151,16 @@ double BenchCopy(Db& db, const QList<BenchRow>& rows) {
     const QString current = YearMonth::Current(), today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     QElapsedTimer clock;
     clock.start();
-    PGresult* r = PQexec(conn, "COPY WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) "
+    PGresult* r = PQexec(conn, "COPY WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, 有效收费年月, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, updatedate) "
                                "FROM STDIN");
     if (PQresultStatus(r) != PGRES_COPY_IN) fail(QStringLiteral("COPY"));
     PQclear(r);
     QByteArray buffer;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const BenchRow& row = rows[i];
-        buffer += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\n")
+        buffer += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\t%11\n")
                       .arg(row.household)
-                      .arg(row.item, row.month, row.amount.toString(4), row.capitals, row.nature, row.office,
+                      .arg(row.item, row.month, row.month, row.amount.toString(4), row.capitals, row.nature, row.office,
                            row.month < current ? today : QStringLiteral("\\N"), kBenchUser, stamp)
                       .toUtf8();
         if (buffer.size() > (1 << 20) || i + 1 == rows.size()) {

@@ -66,11 +66,17 @@ QList<DunningNode> DunningItemTree(Db& db) {
 std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r) {
     // The households and items go in as one value each, whatever their number.
     const Dialect& d = db.dialect();
+    // The households are picked from their own table and joined: "= ANY" of thousands of
+    // keys on WYZJ made PostgreSQL walk its household index key by key, which no parallel
+    // worker shares. A key listed twice is joined once; one of no household selects nothing
+    // (its rows had no sheet either).
+    const QString chosen =
+        QStringLiteral("w.ZH_ID IN (SELECT y.ZH_ID FROM 业主表 y WHERE %1)").arg(KeyListIn(d, QStringLiteral("y.ZH_ID")));
     // The columns the sheets read: a copy of the rows' other columns only took time.
     auto table = std::make_unique<WorkTable>(
         db, QStringLiteral("催缴工作表"),
-        QStringLiteral("SELECT ZJ_ID, ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE FROM WYZJ WHERE %1 AND %2 AND %3")
-            .arg(KeyListIn(d, QStringLiteral("ZH_ID")), TextListIn(d, QStringLiteral("ZJ_LX")), ledger::states::OwedUpTo()),
+        QStringLiteral("SELECT w.ZJ_ID, w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w WHERE %1 AND %2 AND %3")
+            .arg(chosen, TextListIn(d, QStringLiteral("w.ZJ_LX")), ledger::states::OwedUpTo(QStringLiteral("w"))),
         QVariantList{KeyListValue(d, r.households), TextListValue(d, r.itemCodes), r.cutoffMonth});
     // The sheets read the table household by household.
     db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (ZH_ID)").arg(table->name()));
@@ -88,7 +94,7 @@ QList<DunningHousehold> DunningHouseholds(Db& db, const QString& table) {
         QStringLiteral("SELECT w.ZH_ID, %1 || COALESCE(s.室,'') || COALESCE(s.字,''), "
                        "COALESCE(l.地址1_ENG,'') || COALESCE(l.字1_ENG,'') || COALESCE(l.地址2_ENG,'') || COALESCE(l.字2_ENG,'') || "
                        "COALESCE(l.地址3_ENG,'') || COALESCE(l.字3_ENG,'') || COALESCE(l.地址4_ENG,'') || COALESCE(l.字4_ENG,'') || "
-                       "COALESCE(s.字_ENG,'') || COALESCE(s.室_ENG,''), y.姓名, l.地址1, l.地址2, l.地址3, l.地址4, s.室 "
+                       "COALESCE(s.字_ENG,'') || COALESCE(s.室_ENG,''), y.姓名 "
                        "FROM (SELECT DISTINCT ZH_ID FROM %2) w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
                        "ORDER BY %3, length(COALESCE(s.室,'')), s.室 NULLS FIRST, w.ZH_ID")
             .arg(AddressSql(QStringLiteral("l")), table, kDunningOrder));

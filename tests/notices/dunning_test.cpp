@@ -278,3 +278,22 @@ TEST_F(Dunning, AListOfSeventyThousandHouseholdsBuildsTheTable) {
     EXPECT_EQ(sheets, 2);
     EXPECT_FALSE(LateFeeRatesExist(db(), {QStringLiteral("01"), QStringLiteral("02")}));
 }
+
+// The households go in as a set: a household listed twice is dunned once, a key of no
+// household and an empty list select nothing.
+TEST_F(Dunning, HouseholdsListedTwiceOrUnknownSelectEachRowOnce) {
+    due(h1, "01", "202402", "100");
+    due(h1, "01", "202403", "100");
+    due(h2, "02", "202403", "12");
+    const QStringList items{QStringLiteral("01"), QStringLiteral("02")};
+    auto table = BuildDunningTable(db(), {{h2, h1, h2 + 9999, h1, h2}, items, QStringLiteral("202403")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table->name()).toInt(), 3);
+    const QList<DunningHousehold> list = DunningHouseholds(db(), table->name());
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(DunningSheetOf(db(), table->name(), list[0]).lines[0].months, QStringLiteral("202402[100.00] 202403[100.00]"));
+    EXPECT_EQ(DunningSheetOf(db(), table->name(), list[1]).total, Money::Yuan(12));
+    table.reset();
+    auto none = BuildDunningTable(db(), {{}, items, QStringLiteral("202403")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + none->name()).toInt(), 0);
+    EXPECT_TRUE(DunningHouseholds(db(), none->name()).isEmpty());
+}

@@ -22,17 +22,20 @@ QString BankReplyCellText(const XlsxSheet& s, int row, int col, int digits) {
 
 BankReply ReadBankReply(const QString& path, const QList<WithholdingLine>& lines) {
     // A reply holds a header row and a row per line: a file much larger than that is no
-    // reply to this batch, and is refused from its size before it is parsed.
+    // reply to this batch, and is refused from its size before it is parsed. Only the
+    // columns read are kept (the bank's own columns of a large batch would fill the memory).
     const qint64 rows = qint64(lines.size()) + 1;
     XlsxReadLimits limits;
     limits.maxPartBytes = quint64(1024 * 1024 + 8 * 1024 * rows);
-    limits.maxItems = 50000 + 64 * rows;
+    limits.maxItems = 50000 + 24 * rows;
+    limits.columns = {0, 4, 10, 19};
     XlsxSheet s;
     try {
         s = ReadFirstSheet(path, limits);
     } catch (const XlsxError& e) {
         if (!e.tooLarge()) throw;
-        throw XlsxError(QStringLiteral("所选文件过大，不是这张扣缴单（共%1条明细）的银行回复文件，未导入：").arg(lines.size()) +
+        throw XlsxError(QStringLiteral("导入文件非银行回复文件，请核对") +
+                            QStringLiteral("\n所选文件过大，不是这张扣缴单（共%1条明细）的银行回复文件，未导入：").arg(lines.size()) +
                             QDir::toNativeSeparators(path),
                         true);
     }

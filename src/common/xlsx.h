@@ -30,9 +30,13 @@ private:
 // What one workbook may make the reader hold: the bytes of each part once inflated (a
 // part beyond is refused from the size the file states, before it is read), and the
 // cells, strings, formats, widths and heights kept. Beyond either, XlsxError (tooLarge).
+// A sheet is parsed as it inflates, so its part may be larger (up to 256 MB inflated) than
+// the others, which are held whole. `columns` (from 0) keeps only those columns' cells, the
+// others skipped unkept and uncounted; empty keeps every column.
 struct XlsxReadLimits {
     quint64 maxPartBytes = 64ull * 1024 * 1024;
     qint64 maxItems = 1000000;
+    QList<int> columns;
 };
 
 enum class XlsxHAlign { None, Left, Center, Right };

@@ -12,7 +12,7 @@ namespace {
 // words rather than filling the memory.
 class XlsxReadBudget {
 public:
-    XlsxReadBudget(const QString& path, qint64 maxItems) : path_(path), max_(std::min(maxItems, kXlsxMaxItems)) {}
+    XlsxReadBudget(const QString& path, qint64 maxItems) : path_(path), max_(maxItems) {}
     void spend(qint64 items) {
         used_ += items;
         if (used_ > max_) throw XlsxTooLarge(path_);
@@ -75,7 +75,7 @@ QString ReadRichText(QXmlStreamReader& r) {
     return UnescapeCellText(text);
 }
 
-QStringList ParseSharedStrings(const QByteArray& xml, XlsxReadBudget& budget) {
+QStringList ParseSharedStrings(QIODevice* xml, XlsxReadBudget& budget) {
     QStringList strings;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
@@ -195,16 +195,16 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
     return xfs;
 }
 
-void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<XlsxFormat>& xfs, XlsxSheet& sheet,
-                XlsxReadBudget& budget) {
+void ParseSheet(QIODevice* xml, const QStringList& strings, const QList<XlsxFormat>& xfs, XlsxSheet& sheet,
+                XlsxReadBudget& budget, const std::vector<bool>& keep) {
     QXmlStreamReader r(xml);
     int row = -1, nextCol = 0;
     while (!r.atEnd()) {
         r.readNext();
         if (!r.isStartElement()) continue;
-        budget.spend(1);
         auto n = r.name();
         auto a = r.attributes();
+        if (n != QLatin1String("c")) budget.spend(1);
         if (n == QLatin1String("col")) {
             // Columns beyond Excel's last are left out; each width set counts.
             qint64 first = a.value(QLatin1String("min")).toLongLong(), last = a.value(QLatin1String("max")).toLongLong();
@@ -225,6 +225,11 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
             if (a.hasAttribute(QLatin1String("r")) && !ParseCellRef(a.value(QLatin1String("r")), cr, cc))
                 throw XlsxError(QStringLiteral("单元格地址无效：") + a.value(QLatin1String("r")).toString());
             nextCol = cc + 1;
+            if (!keep.empty() && !keep[size_t(cc)]) {
+                r.skipCurrentElement();
+                continue;
+            }
+            budget.spend(1);
             QString type = a.value(QLatin1String("t")).toString();
             int style = a.value(QLatin1String("s")).toInt();
             QString value;
@@ -290,6 +295,12 @@ public:
     explicit WorkbookReader(const QString& path, const XlsxReadLimits& limits = {})
         : zip_(path), budget_(path, limits.maxItems) {
         zip_.setPartLimit(limits.maxPartBytes);
+        zip_.setStreamLimit(limits.maxPartBytes);
+        if (!limits.columns.isEmpty()) {
+            keep_.assign(kXlsxMaxColumns, false);
+            for (int c : limits.columns)
+                if (c >= 0 && c < kXlsxMaxColumns) keep_[size_t(c)] = true;
+        }
         workbookPart_ = WorkbookPart(zip_);
         entries_ = ParseWorkbookSheets(zip_.read(workbookPart_));
         QString relsPart = RelsPartOf(workbookPart_);
@@ -317,7 +328,9 @@ public:
                     sheet = *done;
                     sheet.setName(entry.name);
                 } else {
-                    ParseSheet(zip_.read(part), strings_, xfs_, sheet, budget_);
+                    const auto xml = zip_.open(part, zip_.streamLimit());
+                    ParseSheet(xml.get(), strings_, xfs_, sheet, budget_, keep_);
+                    if (xml->failed()) throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + zip_.path());
                     readPictures(part, sheet);
                     if (usesOf(part) > 1) parsed_.insert(part.toLower(), sheet);
                 }
@@ -376,8 +389,11 @@ private:
         sharedLoaded_ = true;
         for (const Relationship& rel : rels_) {
             QString part = ResolveTarget(workbookPart_, rel.target);
-            if (rel.type.endsWith(QLatin1String("/sharedStrings")) && zip_.has(part))
-                strings_ = ParseSharedStrings(zip_.read(part), budget_);
+            if (rel.type.endsWith(QLatin1String("/sharedStrings")) && zip_.has(part)) {
+                const auto xml = zip_.open(part, zip_.streamLimit());
+                strings_ = ParseSharedStrings(xml.get(), budget_);
+                if (xml->failed()) throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + zip_.path());
+            }
             else if (rel.type.endsWith(QLatin1String("/styles")) && zip_.has(part))
                 xfs_ = ParseStyles(zip_.read(part), budget_);
         }
@@ -385,6 +401,7 @@ private:
 
     ZipIn zip_;
     XlsxReadBudget budget_;
+    std::vector<bool> keep_;  // empty: every column
     QHash<QString, XlsxSheet> parsed_;
     QHash<QString, int> uses_;
     QString workbookPart_;

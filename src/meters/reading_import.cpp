@@ -103,6 +103,16 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         out.problem = kLegacyWorkbookText;
         return out;
     }
+    // Household: G, I, J; others: D, F, G: grid column n is the sheet's (n + 1)th column.
+    const int meterCol = household ? int(HouseholdCol::Meter) : int(MeterCol::Meter);
+    const int normalCol = household ? int(HouseholdCol::CurNormal) : int(MeterCol::CurNormal);
+    const int valleyCol = household ? int(HouseholdCol::CurValley) : int(MeterCol::CurValley);
+    const int dateCol = household ? int(HouseholdCol::Date) : int(MeterCol::Date);
+    // Only the columns read are kept, up to the date; the limits grow with the grid.
+    XlsxReadLimits limits;
+    limits.maxPartBytes = std::max<quint64>(limits.maxPartBytes, quint64(1024 * 1024 + 4 * 1024 * qint64(rows.size())));
+    limits.maxItems = std::max<qint64>(limits.maxItems, 50000 + 32 * qint64(rows.size()));
+    for (int c = 0; c <= dateCol; ++c) limits.columns << c;
     XlsxSheet sheet;
     try {
         const QStringList names = ReadSheetNames(path);
@@ -116,7 +126,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
                 name = n;
                 break;
             }
-        sheet = ReadSheet(path, name);
+        sheet = ReadSheet(path, name, limits);
     } catch (const XlsxError& e) {
         out.problem = e.text();
         return out;
@@ -134,11 +144,6 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         return out;
     }
     const int first = header >= 0 ? header + 1 : monthRow + 1;
-    // Household: G, I, J; others: D, F, G: grid column n is the sheet's (n + 1)th column.
-    const int meterCol = household ? int(HouseholdCol::Meter) : int(MeterCol::Meter);
-    const int normalCol = household ? int(HouseholdCol::CurNormal) : int(MeterCol::CurNormal);
-    const int valleyCol = household ? int(HouseholdCol::CurValley) : int(MeterCol::CurValley);
-    const int dateCol = household ? int(HouseholdCol::Date) : int(MeterCol::Date);
     const QString normalCaption = QStringLiteral("本月平时抄见数"), valleyCaption = QStringLiteral("本月谷时抄见数");
 
     // The data rows end at the first row whose column A is empty; rows below it are named.

@@ -439,8 +439,8 @@ TEST_F(WithholdingReply, AFileTooLargeToBeAReplyIsRefusedFromItsSize) {
     EXPECT_LT(clock.elapsedMs(), 1000);
 }
 
-// The bank's reply to a large batch, every row carrying the file's columns A to U with the
-// code in T, is read: only the columns read are kept, so its size is no refusal.
+// The bank's reply to a large batch, every row carrying the file's text cells A to U with
+// the code in T, is read: only the columns read are kept, so its size is no refusal.
 TEST_F(WithholdingReply, TheReplyOfALargeBatchIsReadWhole) {
     constexpr int kLines = 50000;
     QList<WithholdingLine> many;
@@ -459,13 +459,18 @@ TEST_F(WithholdingReply, TheReplyOfALargeBatchIsReadWhole) {
     }
     XlsxSheet s("Sheet1");
     s.setText(0, 0, "S");
+    XlsxFormat text;
+    text.numberFormat = "@";
+    const int textFormat = s.addFormat(text);
     s.setStreamedRows(1, kLines, 21, [&](int n, XlsxRow& row) {
         const WithholdingLine& l = many[n - 1];
         const QStringList cells = {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode, "00", l.account,
                                    l.holder, l.province, l.city, l.bankName, "0", QString::number(Fen(l.amount)), "CNY"};
-        for (int c = 0; c < cells.size(); ++c) row.setText(c, cells[c]);
-        row.setText(19, n % 10 == 1 ? "3008" : "0000");
-        row.setText(20, QStringLiteral("扣款说明%1").arg(n));
+        for (int c = 0; c < 21; ++c) {
+            if (c < cells.size()) row.setText(c, cells[c], textFormat);
+            else if (c == 19) row.setText(c, n % 10 == 1 ? "3008" : "0000", textFormat);
+            else row.setBlank(c, textFormat);
+        }
     });
     const QString path = QDir(tempPath("bank")).filePath("898_S0220240321_00001_rnt.xlsx");
     WriteWorkbook(path, {s});

@@ -1,5 +1,7 @@
 #include "company_runs.h"
+#include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
+#include "collection/bank_codes.h"
 #include "common/db.h"
 #include "ledger/ledger.h"
 #include "meters/reading_import.h"
@@ -10,6 +12,7 @@
 #include "notices/dunning.h"
 #include "notices/notice_data.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <cmath>
 #include <QElapsedTimer>
@@ -184,18 +187,54 @@ void BatchRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     out->note = QStringLiteral("%1 lines%2").arg(b.candidates.size()).arg(result.ok ? QString() : QStringLiteral(" FAILED: ") + result.message);
 }
 
+// The bank's reply to the exported batch, as the bank writes it: the file's text cells A to U
+// of every line, the result code in T, every tenth line refused (余额不足).
+QString WriteReturnFile(const QString& exported, const QList<WithholdingLine>& lines) {
+    XlsxSheet s(QStringLiteral("Sheet1"));
+    s.setText(0, 0, QStringLiteral("S"));
+    XlsxFormat text;
+    text.numberFormat = QStringLiteral("@");
+    const int textFormat = s.addFormat(text);
+    s.setStreamedRows(1, int(lines.size()), 21, [&](int n, XlsxRow& row) {
+        const WithholdingLine& l = lines[n - 1];
+        const QStringList cells = {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode,
+                                   QStringLiteral("00"), l.account, l.holder, l.province, l.city, l.bankName,
+                                   QStringLiteral("0"), QString::number(Fen(l.amount)), QStringLiteral("CNY")};
+        for (int col = 0; col < 21; ++col) {
+            if (col < cells.size()) row.setText(col, cells[col], textFormat);
+            else if (col == 19) row.setText(col, l.seq % 10 == 1 ? QStringLiteral("3008") : kWithheldCode, textFormat);
+            else row.setBlank(col, textFormat);
+        }
+    });
+    const QString path = QFileInfo(exported).dir().filePath(BankReplyName(QFileInfo(exported).fileName()));
+    WriteWorkbook(path, {s});
+    return path;
+}
+
 void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     RunUndoBatches(db);
     const NewWithholdingBatch b = RunBatchOf(db, c);
     const ledger::Actor actor = RunActor();
+    const QString folder = qEnvironmentVariable("TENVARA_HOME", QDir::tempPath()) + QStringLiteral("/银行代收文件");
+    // A batch built and exported, and the bank's reply to it written (outside the time).
+    QString replyPath;
     auto setUp = [&] {
         const WithholdingBatchResult r = BuildWithholdingBatch(db, b, actor);
         if (!r.ok) throw DbError(-1, r.message);
-        db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2025-01-05 10:00:00' WHERE 扣缴单编号 = ?"), {r.number});
+        const BankExportResult e = ExportBankFile(db, r.number, QStringLiteral("898"), QStringLiteral("10704"), folder,
+                                                  QStringLiteral("1001"), QDateTime(QDate(2025, 1, 5), QTime(10, 0)),
+                                                  [](const QString&) { return true; });
+        if (!e.ok) throw DbError(-1, e.message);
+        replyPath = WriteReturnFile(QDir::fromNativeSeparators(e.path), BatchLines(db, r.number));
         return r.number;
     };
-    // Every tenth line refused by the bank.
+    // The bare reads the codes of column T, row n + 1 answering line n, and writes the outcome.
     auto bare = [&](const QString& number) {
+        XlsxReadLimits limits;
+        limits.maxPartBytes = quint64(1024 * 1024 + 8 * 1024 * (b.candidates.size() + 1));
+        limits.maxItems = 50000 + 24 * qint64(b.candidates.size() + 1);
+        limits.columns = {19};
+        const XlsxSheet reply = ReadFirstSheet(replyPath, limits);
         Transaction t(db);
         db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 扣缴确认日期 = ?, 确认人 = '1001' WHERE 扣缴单编号 = ?"),
                 {actor.nowText(), number});
@@ -209,6 +248,7 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
                                "(SELECT 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 扣缴成功 = 0)"),
                 {number});
         t.commit();
+        return reply.rowCount();
     };
     // Each on a batch of its own, committed as the run commits, then undone outside the time.
     auto bareOnce = [&] {
@@ -221,20 +261,35 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     QString number;
     int failed = 0;
     QString message;
+    double readMs = 0;
     RunTimeBoth(out, bareOnce, [&] {
         if (number.isEmpty()) number = setUp();
-        QList<LineOutcome> outcomes;
-        for (const WithholdingLine& l : BatchLines(db, number))
-            outcomes << LineOutcome{l.id, l.seq % 10 != 1, l.seq % 10 == 1 ? QStringLiteral("余额不足") : QString()};
-        failed = int(std::count_if(outcomes.begin(), outcomes.end(), [](const LineOutcome& o) { return !o.withheld; }));
-        const double ms = RunMs([&] { message = ConfirmWithholding(db, number, outcomes, actor); });
+        const QList<WithholdingLine> lines = BatchLines(db, number);
+        // The clerk's path: the reply imported into the lines, then the confirmation.
+        const double ms = RunMs([&] {
+            BankReply reply;
+            readMs = RunMs([&] {
+                try {
+                    reply = ReadBankReply(replyPath, lines);
+                } catch (const XlsxError& e) {
+                    message = e.text();
+                }
+            });
+            if (!message.isEmpty()) return;
+            QList<LineOutcome> outcomes;
+            for (int i = 0; i < lines.size(); ++i)
+                outcomes << LineOutcome{lines[i].id, reply.lines[i].withheld, reply.lines[i].reason};
+            failed = reply.failed;
+            message = ConfirmWithholding(db, number, outcomes, actor);
+        });
         RunUndoBatches(db);
         number.clear();
         return ms;
     });
-    out->note = QStringLiteral("%1 lines, %2 refused by the bank%3")
+    out->note = QStringLiteral("%1 lines, %2 refused by the bank (the reply read in %3 ms)%4")
                     .arg(b.candidates.size())
                     .arg(failed)
+                    .arg(readMs, 0, 'f', 1)
                     .arg(message.isEmpty() ? QString() : QStringLiteral(" FAILED: ") + message);
 }
 

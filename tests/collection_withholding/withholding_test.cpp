@@ -142,6 +142,34 @@ TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
     EXPECT_EQ(empty.message, "无内容导出");
 }
 
+// Items ticked out of code order make the same batch: its lines take the items in code
+// order, and the bank's workbook of its lines is the same, cell for cell.
+TEST_F(Withholding, ItemsChosenOutOfCodeOrderMakeTheSameBatchAndWorkbook) {
+    due(zh1_, "02", "202401", "16.5");
+    due(zh1_, "01", "202402", "120");
+    due(zh1_, "01", "202401", "100");
+    due(zh2_, "02", "202401", "7.25");
+    due(zh2_, "01", "202401", "80");
+    const auto made = [&](const QStringList& items, const QString& folder) {
+        const WithholdingBatchResult r = build(db(), items);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        QStringList seen;
+        const QList<WithholdingLine> lines = BatchLines(db(), r.number);
+        for (const WithholdingLine& l : lines)
+            seen << QStringList{l.itemCodes, l.itemAmounts, l.subjects, l.itemNames, l.receivableKeys, l.amount.toString(2)}.join(u';');
+        const QString path = tempPath(folder + ".xlsx");
+        WriteWorkbook(path, {BankCollectionSheet(lines, "898", QDate(2024, 3, 21), "10704")});
+        const XlsxSheet sheet = ReadSheet(path, kBankFileSheet);
+        for (const auto& [at, cell] : sheet.cells())
+            seen << QStringLiteral("%1,%2=%3").arg(at.first).arg(at.second).arg(cell.text());
+        EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 20))), "");
+        return seen;
+    };
+    const QStringList inOrder = made({"01", "02"}, "inOrder");
+    ASSERT_TRUE(inOrder.first().startsWith("01|02;|220|16.5;")) << inOrder.first().toStdString();
+    EXPECT_EQ(made({"02", "01"}, "outOfOrder"), inOrder);
+}
+
 // The list was made with items 01 and 02 ticked; 02 was unticked before generating. The
 // batch still names 02 among its items, so that its withheld receivables get their invoices.
 TEST_F(Withholding, TheBatchNamesEveryItemItsLinesHold) {

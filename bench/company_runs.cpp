@@ -213,12 +213,15 @@ QString WriteReturnFile(const QString& exported, const QList<WithholdingLine>& l
 
 void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     RunUndoBatches(db);
-    const NewWithholdingBatch b = RunBatchOf(db, c);
     const ledger::Actor actor = RunActor();
     const QString folder = qEnvironmentVariable("TENVARA_HOME", QDir::tempPath()) + QStringLiteral("/银行代收文件");
-    // A batch built and exported, and the bank's reply to it written (outside the time).
+    // A batch built and exported, and the bank's reply to it written (outside the time); the
+    // candidates are not kept beside the run, which holds the batch's lines as the screen does.
     QString replyPath;
+    qsizetype candidates = 0;
     auto setUp = [&] {
+        const NewWithholdingBatch b = RunBatchOf(db, c);
+        candidates = b.candidates.size();
         const WithholdingBatchResult r = BuildWithholdingBatch(db, b, actor);
         if (!r.ok) throw DbError(-1, r.message);
         const BankExportResult e = ExportBankFile(db, r.number, QStringLiteral("898"), QStringLiteral("10704"), folder,
@@ -231,8 +234,8 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     // The bare reads the codes of column T, row n + 1 answering line n, and writes the outcome.
     auto bare = [&](const QString& number) {
         XlsxReadLimits limits;
-        limits.maxPartBytes = quint64(1024 * 1024 + 8 * 1024 * (b.candidates.size() + 1));
-        limits.maxItems = 50000 + 24 * qint64(b.candidates.size() + 1);
+        limits.maxPartBytes = quint64(1024 * 1024 + 8 * 1024 * (candidates + 1));
+        limits.maxItems = 50000 + 24 * qint64(candidates + 1);
         limits.columns = {19};
         const XlsxSheet reply = ReadFirstSheet(replyPath, limits);
         Transaction t(db);
@@ -287,7 +290,7 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
         return ms;
     });
     out->note = QStringLiteral("%1 lines, %2 refused by the bank (the reply read in %3 ms)%4")
-                    .arg(b.candidates.size())
+                    .arg(candidates)
                     .arg(failed)
                     .arg(readMs, 0, 'f', 1)
                     .arg(message.isEmpty() ? QString() : QStringLiteral(" FAILED: ") + message);
@@ -426,18 +429,25 @@ QList<ReadingRow> ImportGrid(Db& db, const ReadingSelection& office) {
     return rows;
 }
 
-// The workbook as the screen's export lays it out, a present reading and a date on every row.
+// The workbook as the screen's export lays it out: a title row, the header row, then every
+// shown column of the grid a row, a present reading and a date on every row. Its rows are
+// made as the file is written.
 void ImportWorkbook(const QString& path, const QList<ReadingRow>& rows, const QString& month) {
     XlsxSheet sheet(QStringLiteral("抄见数"));
     sheet.setText(0, 0, month + QStringLiteral(" 电表抄见数"));
-    sheet.setText(1, 0, QStringLiteral("序"));
-    for (int i = 0; i < rows.size(); ++i) {
-        const int r = i + 2;
-        sheet.setNumber(r, 0, i + 1);
-        sheet.setText(r, HouseholdCol::Meter, rows[i][HouseholdCol::Meter]);
-        sheet.setNumber(r, HouseholdCol::CurNormal, LeadingNumber(rows[i][HouseholdCol::PrevNormal]) + 10 + i % 90);
-        sheet.setText(r, HouseholdCol::Date, QStringLiteral("2024-12-25"));
-    }
+    const QStringList captions = kHouseholdGridFormat.split(u'|');
+    const int shown = int(HouseholdCol::Billed) + 1;
+    for (int col = 0; col < shown; ++col) sheet.setText(1, col, captions.value(col).mid(1).trimmed());
+    sheet.setStreamedRows(2, int(rows.size()), shown, [&](int r, XlsxRow& cells) {
+        const int i = r - 2;
+        for (int col = 0; col < shown; ++col) {
+            if (col == HouseholdCol::No) cells.setNumber(col, i + 1);
+            else if (col == HouseholdCol::CurNormal)
+                cells.setNumber(col, LeadingNumber(rows[i][HouseholdCol::PrevNormal]) + 10 + i % 90);
+            else if (col == HouseholdCol::Date) cells.setText(col, QStringLiteral("2024-12-25"));
+            else cells.setText(col, rows[i][col]);
+        }
+    });
     WriteWorkbook(path, {sheet});
 }
 
@@ -453,7 +463,7 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
     // The step's folder (the bench's TENVARA_HOME) takes the workbook.
     const QString path = qEnvironmentVariable("TENVARA_HOME", QDir::tempPath()) + QStringLiteral("/readings.xlsx");
     ImportWorkbook(path, grid, kCompanyEnergyMonth);
-    // The bare import: the workbook read whole, each row found in the grid by its meter, and
+    // The bare import: the workbook's columns read, each row found in the grid by its meter, and
     // its values written from here in the fewest statements: one prepared statement run a
     // row on SQLite, one statement on PostgreSQL; committed as the run commits, then undone
     // outside the time.
@@ -464,7 +474,10 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
         "倍率, 单价, 固定补贴金额, 应收, 收费项目, 抄表人, 单据生成, 分摊) VALUES ");
     const QString bareRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, 0)");
     auto bare = [&] {
-        const XlsxSheet sheet = ReadSheet(path, QStringLiteral("抄见数"));
+        XlsxReadLimits limits;  // the columns it reads
+        limits.maxItems = 50000 + 32 * qint64(grid.size());
+        limits.columns = {HouseholdCol::Meter, HouseholdCol::CurNormal, HouseholdCol::Date};
+        const XlsxSheet sheet = ReadSheet(path, QStringLiteral("抄见数"), limits);
         QList<QVariantList> values;
         for (int r = 2; r < sheet.rowCount(); ++r) {
             const int at = gridAt.value(sheet.text(r, HouseholdCol::Meter), -1);

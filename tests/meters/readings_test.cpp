@@ -6,6 +6,7 @@
 #include "support/builders.h"
 #include "support/zip_parts.h"
 #include <QFile>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <functional>
@@ -379,6 +380,41 @@ TEST_F(Readings, ImportReadsNumberCellsAsTheNumbersTheyHold) {
     }
     EXPECT_EQ(rows[0][NormalUse], "99000");  // from 1000
     EXPECT_EQ(ImportSummaryText(r, "202401", "电表", true), "202401月份 电表 抄表数据导入成功!");
+}
+
+// The screen's export of a large office, every shown column on every row (more cells than the
+// reader keeps of any workbook), is imported: only the columns read are kept.
+TEST(ReadingImportLarge, TheScreensExportOfALargeOfficeIsImported) {
+    using namespace HouseholdCol;
+    constexpr int kRows = 45000;
+    QList<ReadingRow> rows;
+    for (int i = 0; i < kRows; ++i) {
+        ReadingRow r = HouseholdRow("1000", "", "", "", "1", "0.6", "", "", "");
+        r[Meter] = QStringLiteral("电表%1").arg(i + 1, 6, 10, QChar(u'0'));
+        r[Address] = QStringLiteral("一号楼%1室").arg(i + 1);
+        r[Household] = QStringLiteral("业户%1").arg(i + 1);
+        r[ItemName] = "电费";
+        rows << r;
+    }
+    XlsxSheet sheet = ImportSheet("月份：202401");
+    sheet.setStreamedRows(4, kRows, Billed + 1, [&](int row, XlsxRow& cells) {
+        const int i = row - 4;
+        for (int col = 0; col <= Billed; ++col) {
+            if (col == No) cells.setNumber(col, i + 1);
+            else if (col == CurNormal) cells.setNumber(col, 1010 + i % 90);
+            else if (col == Date) cells.setText(col, "2024-01-28");
+            else cells.setText(col, rows[i][col].isEmpty() ? QStringLiteral("0") : rows[i][col]);
+        }
+    });
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("large.xlsx");
+    WriteWorkbook(path, {sheet});
+    const ReadingImport r = ImportReadings(path, "202401", true, 2, rows);
+    ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
+    EXPECT_TRUE(r.problems.isEmpty());
+    EXPECT_EQ(r.matched, kRows);
+    EXPECT_EQ(rows[kRows - 1][CurNormal], QString::number(1010 + (kRows - 1) % 90));
+    EXPECT_EQ(rows[kRows - 1][Amount], "59.40");  // (1099 - 1000) x 0.6
 }
 
 // A reading below the grid's previous one (0.0005 after 1000) is not taken: the row is named and

@@ -3,6 +3,7 @@
 #include "common/xlsx_package.h"
 #include <QHash>
 #include <QXmlStreamReader>
+#include <optional>
 
 using namespace xlsx_detail;
 
@@ -196,7 +197,7 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
 }
 
 void ParseSheet(QIODevice* xml, const QStringList& strings, const QList<XlsxFormat>& xfs, XlsxSheet& sheet,
-                XlsxReadBudget& budget, const std::vector<bool>& keep) {
+                XlsxReadBudget& budget, const std::vector<bool>& keep, const XlsxSkippedCell& skipped) {
     QXmlStreamReader r(xml);
     int row = -1, nextCol = 0;
     while (!r.atEnd()) {
@@ -225,11 +226,12 @@ void ParseSheet(QIODevice* xml, const QStringList& strings, const QList<XlsxForm
             if (a.hasAttribute(QLatin1String("r")) && !ParseCellRef(a.value(QLatin1String("r")), cr, cc))
                 throw XlsxError(QStringLiteral("单元格地址无效：") + a.value(QLatin1String("r")).toString());
             nextCol = cc + 1;
-            if (!keep.empty() && !keep[size_t(cc)]) {
+            const bool kept = keep.empty() || keep[size_t(cc)];
+            if (!kept && !skipped) {
                 r.skipCurrentElement();
                 continue;
             }
-            budget.spend(1);
+            if (kept) budget.spend(1);
             QString type = a.value(QLatin1String("t")).toString();
             int style = a.value(QLatin1String("s")).toInt();
             QString value;
@@ -252,25 +254,33 @@ void ParseSheet(QIODevice* xml, const QStringList& strings, const QList<XlsxForm
                 }
             }
             if (hasValue) {
+                std::optional<double> number;
+                QString text;
+                bool emptyText = true;  // an empty text is still a text cell
                 if (type == QLatin1String("s")) {
                     bool ok = false;
                     int index = value.toInt(&ok);
                     if (!ok || index < 0 || index >= strings.size())
                         throw XlsxError(QStringLiteral("共享字符串编号无效：") + value);
-                    sheet.setText(cr, cc, strings[index]);
+                    text = strings[index];
                 } else if (type == QLatin1String("inlineStr")) {
-                    sheet.setText(cr, cc, value);
+                    text = value;
                 } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
-                    sheet.setText(cr, cc, UnescapeCellText(value));
+                    text = UnescapeCellText(value);
                 } else if (type == QLatin1String("b")) {
-                    sheet.setNumber(cr, cc, value.trimmed() == QLatin1String("1") ? 1 : 0);
+                    number = value.trimmed() == QLatin1String("1") ? 1 : 0;
                 } else {
                     bool ok = false;
                     double v = value.toDouble(&ok);
-                    if (ok) sheet.setNumber(cr, cc, v);
-                    else if (!value.isEmpty()) sheet.setText(cr, cc, value);
+                    if (ok) number = v;
+                    else text = value;
+                    emptyText = false;
                 }
+                if (!kept) skipped(cr, cc, number ? value : text);
+                else if (number) sheet.setNumber(cr, cc, *number);
+                else if (!text.isEmpty() || emptyText) sheet.setText(cr, cc, text);
             }
+            if (!kept) continue;
             if (formula) sheet.markFormula(cr, cc);
             if (style > 0 && style < xfs.size()) sheet.setFormat(cr, cc, xfs[style]);
         } else if (n == QLatin1String("mergeCell")) {
@@ -296,6 +306,7 @@ public:
         : zip_(path), budget_(path, limits.maxItems) {
         zip_.setPartLimit(limits.maxPartBytes);
         zip_.setStreamLimit(limits.maxPartBytes);
+        skipped_ = limits.skipped;
         if (!limits.columns.isEmpty()) {
             keep_.assign(kXlsxMaxColumns, false);
             for (int c : limits.columns)
@@ -329,7 +340,7 @@ public:
                     sheet.setName(entry.name);
                 } else {
                     const auto xml = zip_.open(part, zip_.streamLimit());
-                    ParseSheet(xml.get(), strings_, xfs_, sheet, budget_, keep_);
+                    ParseSheet(xml.get(), strings_, xfs_, sheet, budget_, keep_, skipped_);
                     if (xml->failed()) throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + zip_.path());
                     readPictures(part, sheet);
                     if (usesOf(part) > 1) parsed_.insert(part.toLower(), sheet);
@@ -402,6 +413,7 @@ private:
     ZipIn zip_;
     XlsxReadBudget budget_;
     std::vector<bool> keep_;  // empty: every column
+    XlsxSkippedCell skipped_;
     QHash<QString, XlsxSheet> parsed_;
     QHash<QString, int> uses_;
     QString workbookPart_;

@@ -108,11 +108,18 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     const int normalCol = household ? int(HouseholdCol::CurNormal) : int(MeterCol::CurNormal);
     const int valleyCol = household ? int(HouseholdCol::CurValley) : int(MeterCol::CurValley);
     const int dateCol = household ? int(HouseholdCol::Date) : int(MeterCol::Date);
-    // Only the columns read are kept, up to the date; the limits grow with the grid.
+    // Only the columns read are kept; of the other columns up to the date, the rows that hold
+    // text (named when below the first blank row). The limits grow with the grid.
     XlsxReadLimits limits;
     limits.maxPartBytes = std::max<quint64>(limits.maxPartBytes, quint64(1024 * 1024 + 4 * 1024 * qint64(rows.size())));
     limits.maxItems = std::max<qint64>(limits.maxItems, 50000 + 32 * qint64(rows.size()));
-    for (int c = 0; c <= dateCol; ++c) limits.columns << c;
+    limits.columns = {0, meterCol, normalCol, valleyCol, dateCol};
+    std::vector<bool> otherText;
+    limits.skipped = [&](int row, int col, const QString& text) {
+        if (col > dateCol || text.trimmed().isEmpty()) return;
+        if (size_t(row) >= otherText.size()) otherText.resize(size_t(row) + 1, false);
+        otherText[size_t(row)] = true;
+    };
     XlsxSheet sheet;
     try {
         const QStringList names = ReadSheetNames(path);
@@ -131,7 +138,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         out.problem = e.text();
         return out;
     }
-    const int last = sheet.rowCount();
+    const int last = std::max(sheet.rowCount(), int(otherText.size()));
     // The month above the header row; without a header row, in the title rows above the data.
     int header = -1, monthRow = -1;
     for (int r = 0; r < last && header < 0; ++r) {
@@ -235,7 +242,8 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         ++out.matched;
     }
     for (int r = end + 1; r < last; ++r)
-        if (ImportRowHasText(sheet, r, dateCol)) refuse(K::AfterBlank, r, sheet.text(r, meterCol));
+        if ((size_t(r) < otherText.size() && otherText[size_t(r)]) || ImportRowHasText(sheet, r, dateCol))
+            refuse(K::AfterBlank, r, sheet.text(r, meterCol));
 
     for (int i = 0; i < rows.size(); ++i) {
         if (stopped(end - first + i)) return out;

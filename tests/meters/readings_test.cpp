@@ -496,6 +496,7 @@ TEST_F(Readings, ImportNamesEveryRowItCannotTake) {
     put(7, rows[2][Meter], "1");
     put(8, rows[4][Meter], "");
     put(10, rows[3][Meter], "1800");
+    second.setText(12, Address, "一号楼");  // below the blank row, text in a column the import does not read
     const QString formulas = tempPath("formulas.xlsx");
     WriteWorkbook(formulas, {second});
     // The writer stores no formulas: the spreadsheet program's never-calculated one is put in by hand.
@@ -511,7 +512,8 @@ TEST_F(Readings, ImportNamesEveryRowItCannotTake) {
               (QStringList{"第6行 " + rows[1][Meter] + "：表具在导入文件中出现多次",
                            "第7行 " + rows[1][Meter] + "：表具在导入文件中出现多次",
                            "第8行 " + rows[2][Meter] + "：本月平时抄见数是没有计算结果的公式",
-                           "第11行 " + rows[3][Meter] + "：在空行之后"}));
+                           "第11行 " + rows[3][Meter] + "：在空行之后",
+                           "第13行 （没有表具）：在空行之后"}));
 }
 
 // A sheet without the "序" header row is still checked for its month: its data starts below

@@ -197,9 +197,7 @@ QString WriteReturnFile(const QString& exported, const QList<WithholdingLine>& l
     const int textFormat = s.addFormat(text);
     s.setStreamedRows(1, int(lines.size()), 21, [&](int n, XlsxRow& row) {
         const WithholdingLine& l = lines[n - 1];
-        const QStringList cells = {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode,
-                                   QStringLiteral("00"), l.account, l.holder, l.province, l.city, l.bankName,
-                                   QStringLiteral("0"), QString::number(Fen(l.amount)), QStringLiteral("CNY")};
+        const QStringList cells = BankFileLineCells(l, n);
         for (int col = 0; col < 21; ++col) {
             if (col < cells.size()) row.setText(col, cells[col], textFormat);
             else if (col == 19) row.setText(col, l.seq % 10 == 1 ? QStringLiteral("3008") : kWithheldCode, textFormat);

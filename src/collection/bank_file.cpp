@@ -36,6 +36,12 @@ QString BankReplyName(const QString& fileName) {
     return f.completeBaseName() + QStringLiteral("_rnt.") + f.suffix();
 }
 
+QStringList BankFileLineCells(const WithholdingLine& l, int n) {
+    return {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode, QStringLiteral("00"), l.account,
+            l.holder, l.province, l.city, l.bankName, QStringLiteral("0"), QString::number(Fen(l.amount)),
+            QStringLiteral("CNY")};
+}
+
 XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString& merchant, const QDate& date,
                               const QString& businessType) {
     XlsxSheet s(kBankFileSheet);
@@ -52,10 +58,7 @@ XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString
     // One row a line, made while the file is written.
     const int textFormat = s.addFormat(text);
     s.setStreamedRows(1, int(lines.size()), 21, [lines, textFormat](int n, XlsxRow& row) {
-        const WithholdingLine& l = lines[n - 1];
-        const QStringList cells = {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode,
-                                   QStringLiteral("00"), l.account, l.holder, l.province, l.city, l.bankName,
-                                   QStringLiteral("0"), QString::number(Fen(l.amount)), QStringLiteral("CNY")};
+        const QStringList cells = BankFileLineCells(lines[n - 1], n);
         for (int c = 0; c < 21; ++c) {
             if (c < cells.size()) row.setText(c, cells[c], textFormat);
             else row.setBlank(c, textFormat);

@@ -27,6 +27,8 @@ QString BankReplyName(const QString& fileName);
 // Fen of an amount, exact (an amount of whole fen is expected; more places round half up).
 inline qint64 Fen(Money amount) { return amount.cents(); }
 
+// Columns A to L of line n (from 1) in the bank's file, as text.
+QStringList BankFileLineCells(const WithholdingLine& line, int n);
 // The sheet written for the lines.
 XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString& merchant, const QDate& date,
                               const QString& businessType);

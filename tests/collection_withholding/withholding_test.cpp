@@ -491,9 +491,7 @@ TEST_F(WithholdingReply, TheReplyOfALargeBatchIsReadWhole) {
     text.numberFormat = "@";
     const int textFormat = s.addFormat(text);
     s.setStreamedRows(1, kLines, 21, [&](int n, XlsxRow& row) {
-        const WithholdingLine& l = many[n - 1];
-        const QStringList cells = {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode, "00", l.account,
-                                   l.holder, l.province, l.city, l.bankName, "0", QString::number(Fen(l.amount)), "CNY"};
+        const QStringList cells = BankFileLineCells(many[n - 1], n);
         for (int c = 0; c < 21; ++c) {
             if (c < cells.size()) row.setText(c, cells[c], textFormat);
             else if (c == 19) row.setText(c, n % 10 == 1 ? "3008" : "0000", textFormat);

@@ -473,6 +473,7 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
     const QString bareRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, 0)");
     auto bare = [&] {
         XlsxReadLimits limits;  // the columns it reads
+        limits.maxPartBytes = quint64(1024 * 1024 + 4 * 1024 * qint64(grid.size()));
         limits.maxItems = 50000 + 32 * qint64(grid.size());
         limits.columns = {HouseholdCol::Meter, HouseholdCol::CurNormal, HouseholdCol::Date};
         const XlsxSheet sheet = ReadSheet(path, QStringLiteral("抄见数"), limits);

@@ -32,10 +32,11 @@ private:
 // cells, strings, formats, widths and heights kept. Beyond either, XlsxError (tooLarge).
 // A sheet is parsed as it inflates, so its part may be larger (up to 256 MB inflated) than
 // the others, which are held whole. `columns` (from 0) keeps only those columns' cells, the
-// others skipped unkept and uncounted; empty keeps every column. `skipped`, when given, is
-// told of each skipped cell that holds a value: its row, column and text (a number's as
-// stored).
-using XlsxSkippedCell = std::function<void(int row, int col, const QString& text)>;
+// others skipped unkept and uncounted; empty keeps every column, {-1} none. `skipped`, when
+// given, is told of each skipped cell that holds a value (its kind, text or number and
+// formula mark; no format), so that a reader may keep what it needs of it in its own way.
+struct XlsxCell;
+using XlsxSkippedCell = std::function<void(int row, int col, const XlsxCell& cell)>;
 struct XlsxReadLimits {
     quint64 maxPartBytes = 64ull * 1024 * 1024;
     qint64 maxItems = 1000000;

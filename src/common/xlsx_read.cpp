@@ -276,9 +276,18 @@ void ParseSheet(QIODevice* xml, const QStringList& strings, const QList<XlsxForm
                     else text = value;
                     emptyText = false;
                 }
-                if (!kept) skipped(cr, cc, number ? value : text);
-                else if (number) sheet.setNumber(cr, cc, *number);
-                else if (!text.isEmpty() || emptyText) sheet.setText(cr, cc, text);
+                if (!kept) {
+                    XlsxCell told;
+                    told.kind = number ? XlsxCell::Kind::Number : XlsxCell::Kind::Text;
+                    told.numberValue = number.value_or(0);
+                    told.textValue = text;
+                    told.formula = formula;
+                    if (number || !text.isEmpty() || emptyText) skipped(cr, cc, told);
+                } else if (number) {
+                    sheet.setNumber(cr, cc, *number);
+                } else if (!text.isEmpty() || emptyText) {
+                    sheet.setText(cr, cc, text);
+                }
             }
             if (!kept) continue;
             if (formula) sheet.markFormula(cr, cc);

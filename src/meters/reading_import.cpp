@@ -115,8 +115,8 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     limits.maxItems = std::max<qint64>(limits.maxItems, 50000 + 32 * qint64(rows.size()));
     limits.columns = {0, meterCol, normalCol, valleyCol, dateCol};
     std::vector<bool> otherText;
-    limits.skipped = [&](int row, int col, const QString& text) {
-        if (col > dateCol || text.trimmed().isEmpty()) return;
+    limits.skipped = [&](int row, int col, const XlsxCell& cell) {
+        if (col > dateCol || cell.text().trimmed().isEmpty()) return;
         if (size_t(row) >= otherText.size()) otherText.resize(size_t(row) + 1, false);
         otherText[size_t(row)] = true;
     };

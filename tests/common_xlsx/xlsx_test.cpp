@@ -597,8 +597,8 @@ TEST_F(Xlsx, OnlyTheColumnsAskedForAreKeptAndCounted) {
     EXPECT_THROW(ReadFirstSheet(path, limits), XlsxError);
     limits.columns = {0, 3, 19};
     QStringList told;
-    limits.skipped = [&](int row, int col, const QString& text) {
-        if (row >= 39) told << QStringLiteral("%1,%2=%3").arg(row).arg(col).arg(text);
+    limits.skipped = [&](int row, int col, const XlsxCell& cell) {
+        if (row >= 39) told << QStringLiteral("%1,%2=%3").arg(row).arg(col).arg(cell.text());
     };
     const XlsxSheet s = ReadFirstSheet(path, limits);
     EXPECT_EQ(s.cells().size(), 120u);
@@ -610,6 +610,16 @@ TEST_F(Xlsx, OnlyTheColumnsAskedForAreKeptAndCounted) {
     EXPECT_EQ(told.last(), "40,7=只在别的列");
     limits.skipped = {};
     EXPECT_EQ(ReadFirstSheet(path, limits).cells().size(), 120u);
+    // None kept: every cell told, a number as a number.
+    limits.columns = {-1};
+    int numbers = 0, cells = 0;
+    limits.skipped = [&](int, int, const XlsxCell& cell) {
+        ++cells;
+        numbers += cell.kind == XlsxCell::Kind::Number ? 1 : 0;
+    };
+    EXPECT_TRUE(ReadFirstSheet(path, limits).cells().empty());
+    EXPECT_EQ(cells, 1001);
+    EXPECT_EQ(numbers, 40);
 }
 
 // A sheet past what a worksheet holds is refused in words that name the rows and the limits.

@@ -218,9 +218,11 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     QString replyPath;
     qsizetype candidates = 0;
     auto setUp = [&] {
-        const NewWithholdingBatch b = RunBatchOf(db, c);
-        candidates = b.candidates.size();
-        const WithholdingBatchResult r = BuildWithholdingBatch(db, b, actor);
+        const WithholdingBatchResult r = [&] {
+            const NewWithholdingBatch b = RunBatchOf(db, c);
+            candidates = b.candidates.size();
+            return BuildWithholdingBatch(db, b, actor);
+        }();
         if (!r.ok) throw DbError(-1, r.message);
         const BankExportResult e = ExportBankFile(db, r.number, QStringLiteral("898"), QStringLiteral("10704"), folder,
                                                   QStringLiteral("1001"), QDateTime(QDate(2025, 1, 5), QTime(10, 0)),

@@ -33,9 +33,12 @@ private:
 // A sheet is parsed as it inflates, so its part may be larger (up to 256 MB inflated) than
 // the others, which are held whole. `columns` (from 0) keeps only those columns' cells, the
 // others skipped unkept and uncounted; empty keeps every column, {-1} none. `skipped`, when
-// given, is told of each skipped cell that holds a value (its kind, text or number and
-// formula mark; no format), so that a reader may keep what it needs of it in its own way.
+// given, is told of each skipped cell that holds a value or a formula (its kind, text or
+// number and formula mark; no format), so that a reader may keep what it needs in its own way.
 struct XlsxCell;
+// The refusal of a workbook for its size, in the reader's words; for a reader that keeps
+// what it is told under limits of its own.
+XlsxError XlsxTooLargeError(const QString& path);
 using XlsxSkippedCell = std::function<void(int row, int col, const XlsxCell& cell)>;
 struct XlsxReadLimits {
     quint64 maxPartBytes = 64ull * 1024 * 1024;

@@ -20,6 +20,12 @@ QString XlsxTooLargeText(const QString& path) {
 
 XlsxError XlsxTooLarge(const QString& path) { return XlsxError(XlsxTooLargeText(path), true); }
 
+}  // namespace xlsx_detail
+
+XlsxError XlsxTooLargeError(const QString& path) { return xlsx_detail::XlsxTooLarge(path); }
+
+namespace xlsx_detail {
+
 QString XmlProblemText(const QXmlStreamReader& r) {
     const QString where = QStringLiteral("（第%1行第%2列）").arg(r.lineNumber()).arg(r.columnNumber());
     switch (r.error()) {

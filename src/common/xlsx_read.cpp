@@ -278,16 +278,21 @@ void ParseSheet(QIODevice* xml, const QStringList& strings, const QList<XlsxForm
                 }
                 if (!kept) {
                     XlsxCell told;
-                    told.kind = number ? XlsxCell::Kind::Number : XlsxCell::Kind::Text;
+                    if (number || !text.isEmpty() || emptyText)
+                        told.kind = number ? XlsxCell::Kind::Number : XlsxCell::Kind::Text;
                     told.numberValue = number.value_or(0);
                     told.textValue = text;
                     told.formula = formula;
-                    if (number || !text.isEmpty() || emptyText) skipped(cr, cc, told);
+                    if (told.kind != XlsxCell::Kind::Empty || formula) skipped(cr, cc, told);
                 } else if (number) {
                     sheet.setNumber(cr, cc, *number);
                 } else if (!text.isEmpty() || emptyText) {
                     sheet.setText(cr, cc, text);
                 }
+            } else if (!kept && formula) {
+                XlsxCell told;
+                told.formula = true;
+                skipped(cr, cc, told);
             }
             if (!kept) continue;
             if (formula) sheet.markFormula(cr, cc);

@@ -33,7 +33,6 @@ inline const QString kTypeStyles = QStringLiteral("application/vnd.openxmlformat
 constexpr quint64 kXlsxMaxPartSize = 64ull * 1024 * 1024;
 constexpr quint64 kXlsxMaxInflated = 256ull * 1024 * 1024;
 constexpr int kXlsxMaxColumns = 16384;   // Excel's last column, XFD
-constexpr qint64 kXlsxMaxItems = 1000000;  // cells, column widths, row heights, strings, formats
 constexpr int kXlsxMaxMerges = 10000;
 QString XlsxTooLargeText(const QString& path);
 // The error of a workbook refused for its size.

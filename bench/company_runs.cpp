@@ -1,5 +1,7 @@
 #include "company_runs.h"
+#include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
+#include "collection/bank_codes.h"
 #include "common/db.h"
 #include "ledger/ledger.h"
 #include "meters/reading_import.h"
@@ -10,6 +12,7 @@
 #include "notices/dunning.h"
 #include "notices/notice_data.h"
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <cmath>
 #include <QElapsedTimer>
@@ -184,18 +187,57 @@ void BatchRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     out->note = QStringLiteral("%1 lines%2").arg(b.candidates.size()).arg(result.ok ? QString() : QStringLiteral(" FAILED: ") + result.message);
 }
 
+// The bank's reply to the exported batch, as the bank writes it: the file's text cells A to U
+// of every line, the result code in T, every tenth line refused (余额不足).
+QString WriteReturnFile(const QString& exported, const QList<WithholdingLine>& lines) {
+    XlsxSheet s(QStringLiteral("Sheet1"));
+    s.setText(0, 0, QStringLiteral("S"));
+    XlsxFormat text;
+    text.numberFormat = QStringLiteral("@");
+    const int textFormat = s.addFormat(text);
+    s.setStreamedRows(1, int(lines.size()), 21, [&](int n, XlsxRow& row) {
+        const WithholdingLine& l = lines[n - 1];
+        const QStringList cells = BankFileLineCells(l, n);
+        for (int col = 0; col < 21; ++col) {
+            if (col < cells.size()) row.setText(col, cells[col], textFormat);
+            else if (col == 19) row.setText(col, l.seq % 10 == 1 ? QStringLiteral("3008") : kWithheldCode, textFormat);
+            else row.setBlank(col, textFormat);
+        }
+    });
+    const QString path = QFileInfo(exported).dir().filePath(BankReplyName(QFileInfo(exported).fileName()));
+    WriteWorkbook(path, {s});
+    return path;
+}
+
 void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     RunUndoBatches(db);
-    const NewWithholdingBatch b = RunBatchOf(db, c);
     const ledger::Actor actor = RunActor();
+    const QString folder = qEnvironmentVariable("TENVARA_HOME", QDir::tempPath()) + QStringLiteral("/银行代收文件");
+    // A batch built and exported, and the bank's reply to it written (outside the time); the
+    // candidates are not kept beside the run, which holds the batch's lines as the screen does.
+    QString replyPath;
+    qsizetype candidates = 0;
     auto setUp = [&] {
-        const WithholdingBatchResult r = BuildWithholdingBatch(db, b, actor);
+        const WithholdingBatchResult r = [&] {
+            const NewWithholdingBatch b = RunBatchOf(db, c);
+            candidates = b.candidates.size();
+            return BuildWithholdingBatch(db, b, actor);
+        }();
         if (!r.ok) throw DbError(-1, r.message);
-        db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2025-01-05 10:00:00' WHERE 扣缴单编号 = ?"), {r.number});
+        const BankExportResult e = ExportBankFile(db, r.number, QStringLiteral("898"), QStringLiteral("10704"), folder,
+                                                  QStringLiteral("1001"), QDateTime(QDate(2025, 1, 5), QTime(10, 0)),
+                                                  [](const QString&) { return true; });
+        if (!e.ok) throw DbError(-1, e.message);
+        replyPath = WriteReturnFile(QDir::fromNativeSeparators(e.path), BatchLines(db, r.number));
         return r.number;
     };
-    // Every tenth line refused by the bank.
+    // The bare reads the codes of column T, row n + 1 answering line n, and writes the outcome.
     auto bare = [&](const QString& number) {
+        XlsxReadLimits limits;
+        limits.maxPartBytes = quint64(1024 * 1024 + 8 * 1024 * (candidates + 1));
+        limits.maxItems = 50000 + 24 * qint64(candidates + 1);
+        limits.columns = {19};
+        const XlsxSheet reply = ReadFirstSheet(replyPath, limits);
         Transaction t(db);
         db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 扣缴确认日期 = ?, 确认人 = '1001' WHERE 扣缴单编号 = ?"),
                 {actor.nowText(), number});
@@ -209,6 +251,7 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
                                "(SELECT 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 扣缴成功 = 0)"),
                 {number});
         t.commit();
+        return reply.rowCount();
     };
     // Each on a batch of its own, committed as the run commits, then undone outside the time.
     auto bareOnce = [&] {
@@ -221,20 +264,35 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     QString number;
     int failed = 0;
     QString message;
+    double readMs = 0;
     RunTimeBoth(out, bareOnce, [&] {
         if (number.isEmpty()) number = setUp();
-        QList<LineOutcome> outcomes;
-        for (const WithholdingLine& l : BatchLines(db, number))
-            outcomes << LineOutcome{l.id, l.seq % 10 != 1, l.seq % 10 == 1 ? QStringLiteral("余额不足") : QString()};
-        failed = int(std::count_if(outcomes.begin(), outcomes.end(), [](const LineOutcome& o) { return !o.withheld; }));
-        const double ms = RunMs([&] { message = ConfirmWithholding(db, number, outcomes, actor); });
+        const QList<WithholdingLine> lines = BatchLines(db, number);
+        // The clerk's path: the reply imported into the lines, then the confirmation.
+        const double ms = RunMs([&] {
+            BankReply reply;
+            readMs = RunMs([&] {
+                try {
+                    reply = ReadBankReply(replyPath, lines);
+                } catch (const XlsxError& e) {
+                    message = e.text();
+                }
+            });
+            if (!message.isEmpty()) return;
+            QList<LineOutcome> outcomes;
+            for (int i = 0; i < lines.size(); ++i)
+                outcomes << LineOutcome{lines[i].id, reply.lines[i].withheld, reply.lines[i].reason};
+            failed = reply.failed;
+            message = ConfirmWithholding(db, number, outcomes, actor);
+        });
         RunUndoBatches(db);
         number.clear();
         return ms;
     });
-    out->note = QStringLiteral("%1 lines, %2 refused by the bank%3")
-                    .arg(b.candidates.size())
+    out->note = QStringLiteral("%1 lines, %2 refused by the bank (the reply read in %3 ms)%4")
+                    .arg(candidates)
                     .arg(failed)
+                    .arg(readMs, 0, 'f', 1)
                     .arg(message.isEmpty() ? QString() : QStringLiteral(" FAILED: ") + message);
 }
 
@@ -371,18 +429,25 @@ QList<ReadingRow> ImportGrid(Db& db, const ReadingSelection& office) {
     return rows;
 }
 
-// The workbook as the screen's export lays it out, a present reading and a date on every row.
+// The workbook as the screen's export lays it out: a title row, the header row, then every
+// shown column of the grid a row, a present reading and a date on every row. Its rows are
+// made as the file is written.
 void ImportWorkbook(const QString& path, const QList<ReadingRow>& rows, const QString& month) {
     XlsxSheet sheet(QStringLiteral("抄见数"));
     sheet.setText(0, 0, month + QStringLiteral(" 电表抄见数"));
-    sheet.setText(1, 0, QStringLiteral("序"));
-    for (int i = 0; i < rows.size(); ++i) {
-        const int r = i + 2;
-        sheet.setNumber(r, 0, i + 1);
-        sheet.setText(r, HouseholdCol::Meter, rows[i][HouseholdCol::Meter]);
-        sheet.setNumber(r, HouseholdCol::CurNormal, LeadingNumber(rows[i][HouseholdCol::PrevNormal]) + 10 + i % 90);
-        sheet.setText(r, HouseholdCol::Date, QStringLiteral("2024-12-25"));
-    }
+    const QStringList captions = kHouseholdGridFormat.split(u'|');
+    const int shown = int(HouseholdCol::Billed) + 1;
+    for (int col = 0; col < shown; ++col) sheet.setText(1, col, captions.value(col).mid(1).trimmed());
+    sheet.setStreamedRows(2, int(rows.size()), shown, [&](int r, XlsxRow& cells) {
+        const int i = r - 2;
+        for (int col = 0; col < shown; ++col) {
+            if (col == HouseholdCol::No) cells.setNumber(col, i + 1);
+            else if (col == HouseholdCol::CurNormal)
+                cells.setNumber(col, LeadingNumber(rows[i][HouseholdCol::PrevNormal]) + 10 + i % 90);
+            else if (col == HouseholdCol::Date) cells.setText(col, QStringLiteral("2024-12-25"));
+            else cells.setText(col, rows[i][col]);
+        }
+    });
     WriteWorkbook(path, {sheet});
 }
 
@@ -398,7 +463,7 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
     // The step's folder (the bench's TENVARA_HOME) takes the workbook.
     const QString path = qEnvironmentVariable("TENVARA_HOME", QDir::tempPath()) + QStringLiteral("/readings.xlsx");
     ImportWorkbook(path, grid, kCompanyEnergyMonth);
-    // The bare import: the workbook read whole, each row found in the grid by its meter, and
+    // The bare import: the workbook's columns read, each row found in the grid by its meter, and
     // its values written from here in the fewest statements: one prepared statement run a
     // row on SQLite, one statement on PostgreSQL; committed as the run commits, then undone
     // outside the time.
@@ -409,7 +474,11 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
         "倍率, 单价, 固定补贴金额, 应收, 收费项目, 抄表人, 单据生成, 分摊) VALUES ");
     const QString bareRow = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, 0)");
     auto bare = [&] {
-        const XlsxSheet sheet = ReadSheet(path, QStringLiteral("抄见数"));
+        XlsxReadLimits limits;  // the columns it reads
+        limits.maxPartBytes = quint64(1024 * 1024 + 4 * 1024 * qint64(grid.size()));
+        limits.maxItems = 50000 + 32 * qint64(grid.size());
+        limits.columns = {HouseholdCol::Meter, HouseholdCol::CurNormal, HouseholdCol::Date};
+        const XlsxSheet sheet = ReadSheet(path, QStringLiteral("抄见数"), limits);
         QList<QVariantList> values;
         for (int r = 2; r < sheet.rowCount(); ++r) {
             const int at = gridAt.value(sheet.text(r, HouseholdCol::Meter), -1);

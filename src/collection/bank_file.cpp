@@ -18,16 +18,28 @@ QString BankFileFolder() {
     return QDir(docs).filePath(QStringLiteral("银行代收文件"));
 }
 
-QString BankFileName(const QString& merchant, const QDate& date, int serial, const QString& officeCode,
-                     const QString& month) {
+QString BankFileName(const QString& merchant, const QDate& date, int serial) {
     return SafeFileName(merchant + QStringLiteral("_S02") + date.toString(QStringLiteral("yyyyMMdd")) + u'_' +
-                        QStringLiteral("%1").arg(serial, 5, 10, QChar(u'0')) + u'_' + officeCode + u'_' + month +
-                        QStringLiteral(".xlsx"));
+                        QStringLiteral("%1").arg(serial, 5, 10, QChar(u'0')) + QStringLiteral(".xlsx"));
+}
+
+QString BankFileReplaceQuestion(const QString& path) {
+    return QStringLiteral("文件夹中已有文件 %1，替换它吗？").arg(QDir::toNativeSeparators(path));
+}
+
+QString BankFileKeptText(const QString& path) {
+    return QStringLiteral("文件夹中已有文件 %1，没有替换，扣缴文件未导出").arg(QDir::toNativeSeparators(path));
 }
 
 QString BankReplyName(const QString& fileName) {
     const QFileInfo f(fileName);
     return f.completeBaseName() + QStringLiteral("_rnt.") + f.suffix();
+}
+
+QStringList BankFileLineCells(const WithholdingLine& l, int n) {
+    return {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode, QStringLiteral("00"), l.account,
+            l.holder, l.province, l.city, l.bankName, QStringLiteral("0"), QString::number(Fen(l.amount)),
+            QStringLiteral("CNY")};
 }
 
 XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString& merchant, const QDate& date,
@@ -46,10 +58,7 @@ XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString
     // One row a line, made while the file is written.
     const int textFormat = s.addFormat(text);
     s.setStreamedRows(1, int(lines.size()), 21, [lines, textFormat](int n, XlsxRow& row) {
-        const WithholdingLine& l = lines[n - 1];
-        const QStringList cells = {QStringLiteral("%1").arg(n, 6, 10, QChar(u'0')), QString(), l.bankCode,
-                                   QStringLiteral("00"), l.account, l.holder, l.province, l.city, l.bankName,
-                                   QStringLiteral("0"), QString::number(Fen(l.amount)), QStringLiteral("CNY")};
+        const QStringList cells = BankFileLineCells(lines[n - 1], n);
         for (int c = 0; c < 21; ++c) {
             if (c < cells.size()) row.setText(c, cells[c], textFormat);
             else row.setBlank(c, textFormat);
@@ -60,7 +69,7 @@ XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString
 
 BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QString& merchant,
                                 const QString& businessType, const QString& folder, const QString& userCode,
-                                const QDateTime& now) {
+                                const QDateTime& now, const BankFileReplace& replace) {
     BankExportResult r;
     const auto batch = LoadBatch(db, batchNumber);
     if (!batch) {
@@ -89,11 +98,12 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
         r.message = QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(folder));
         return r;
     }
-    const QString name = BankFileName(merchant, now.date(), batch->serial ? batch->serial : BatchSerial(batchNumber),
-                                      batch->officeCode, batch->month);
-    QString path = dir.filePath(name);
-    for (int k = 2; QFileInfo::exists(path); ++k)
-        path = dir.filePath(QFileInfo(name).completeBaseName() + QStringLiteral("(%1).xlsx").arg(k));
+    const QString path =
+        dir.filePath(BankFileName(merchant, now.date(), batch->serial ? batch->serial : BatchSerial(batchNumber)));
+    if (QFileInfo::exists(path) && !(replace && replace(path))) {
+        r.message = BankFileKeptText(path);
+        return r;
+    }
     try {
         WriteWorkbook(path, {BankCollectionSheet(lines, merchant, now.date(), businessType)});
     } catch (const XlsxError& e) {

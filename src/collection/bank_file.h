@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Db;
 
@@ -17,16 +18,17 @@ inline const QString kBankFileSheet = QStringLiteral("数据");
 // "银行代收文件" in the user's documents.
 QString BankFileFolder();
 
-// The file name: merchant number, "_S02", the date YYYYMMDD, "_", the batch serial with
-// five digits, then "_", the office code and the batch month, ".xlsx".
-QString BankFileName(const QString& merchant, const QDate& date, int serial, const QString& officeCode,
-                     const QString& month);
+// The file name, the name the bank's service receives: merchant number, "_S02", the date
+// YYYYMMDD, "_", the batch serial with five digits, ".xlsx".
+QString BankFileName(const QString& merchant, const QDate& date, int serial);
 // The reply's name: the file name with "_rnt" before its ending.
 QString BankReplyName(const QString& fileName);
 
 // Fen of an amount, exact (an amount of whole fen is expected; more places round half up).
 inline qint64 Fen(Money amount) { return amount.cents(); }
 
+// Columns A to L of line n (from 1) in the bank's file, as text.
+QStringList BankFileLineCells(const WithholdingLine& line, int n);
 // The sheet written for the lines.
 XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString& merchant, const QDate& date,
                               const QString& businessType);
@@ -36,12 +38,17 @@ struct BankExportResult {
     QString message;
     QString path;
 };
-// Writes the batch's file into the folder (made when missing) under a name not in use
-// ("(2)", "(3)" … before the ending when it is), then records the export on the batch,
-// which must still be unexported; the file is removed again when it was not recorded.
+// Writes the batch's file into the folder (made when missing), then records the export on
+// the batch, which must still be unexported; the file is removed again when it was not
+// recorded. A file of that name already in the folder is replaced only when `replace`
+// (given its path) says so; otherwise the export is refused, naming the file.
+using BankFileReplace = std::function<bool(const QString& path)>;
 BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QString& merchant,
                                 const QString& businessType, const QString& folder, const QString& userCode,
-                                const QDateTime& now);
+                                const QDateTime& now, const BankFileReplace& replace = {});
+// The question before a file of the bank's name is replaced, and the refusal when it is not.
+QString BankFileReplaceQuestion(const QString& path);
+QString BankFileKeptText(const QString& path);
 
 // ---- The reply -------------------------------------------------------------------------------
 

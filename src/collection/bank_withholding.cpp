@@ -148,11 +148,15 @@ std::optional<WithholdingBatch> LoadBatch(Db& db, const QString& number) {
     return BankBatchOf(q);
 }
 
-QList<qint64> WithholdingLine::receivables() const {
+namespace {
+QList<qint64> BankReceivableKeys(const QString& keys) {
     QList<qint64> out;
-    for (const QString& k : receivableKeys.split(u',', Qt::SkipEmptyParts)) out << k.trimmed().toLongLong();
+    for (const QString& k : keys.split(u',', Qt::SkipEmptyParts)) out << k.trimmed().toLongLong();
     return out;
 }
+}  // namespace
+
+QList<qint64> WithholdingLine::receivables() const { return BankReceivableKeys(receivableKeys); }
 
 QList<WithholdingLine> BatchLines(Db& db, const QString& number) {
     QList<WithholdingLine> out;
@@ -541,23 +545,36 @@ QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcom
                            "AND 文件导出日期 IS NOT NULL AND 扣缴确认日期 IS NULL"),
             {actor.nowText(), actor.userCode, number});
     if (db.lastAffected() != 1) return QStringLiteral("扣缴单 %1 已由其他工作站确认或尚未导出扣缴文件").arg(number.trimmed());
-    const QList<WithholdingLine> lines = BatchLines(db, number);
+    // Of each line, in the order of 序, what the confirmation writes from: its key, its
+    // receivables and the reason it keeps when failed.
+    struct ConfirmedLine {
+        qint64 id = 0;
+        QString receivableKeys, remark;
+    };
+    std::vector<ConfirmedLine> lines;
+    {
+        BankSharedTexts texts;
+        QSqlQuery q = db.execStreamed(QStringLiteral("SELECT 扣缴清单ID, ZJID, 备注 FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? "
+                                                     "ORDER BY 序, 扣缴清单ID"),
+                                      {number});
+        while (q.next()) lines.push_back({q.value(0).toLongLong(), TextOf(q.value(1)), texts.shared(TextOf(q.value(2)))});
+    }
     QHash<qint64, const LineOutcome*> outcomeOf;
     for (const LineOutcome& o : outcomes)
         if (!outcomeOf.contains(o.lineId)) outcomeOf.insert(o.lineId, &o);
     try {
-        for (int from = 0; from < lines.size(); from += kBankLinesAStep) {
+        for (int from = 0; from < int(lines.size()); from += kBankLinesAStep) {
             const int to = std::min(int(lines.size()), from + kBankLinesAStep);
             QVariantList withheld;
             QMap<QString, QVariantList> failedByRemark;  // lines that failed, by the reason they keep
             std::vector<ledger::LineKeys> collect;
             std::vector<qint64> release;
             for (int i = from; i < to; ++i) {
-                const WithholdingLine& l = lines[i];
+                const ConfirmedLine& l = lines[size_t(i)];
                 const LineOutcome* o = outcomeOf.value(l.id);
                 if (o && o->withheld) {
                     withheld << l.id;
-                    const QList<qint64> keys = l.receivables();
+                    const QList<qint64> keys = BankReceivableKeys(l.receivableKeys);
                     collect.push_back({l.id, std::vector<qint64>(keys.begin(), keys.end())});
                 } else {
                     failedByRemark[o ? o->remark : l.remark] << l.id;

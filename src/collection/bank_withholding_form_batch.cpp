@@ -208,7 +208,10 @@ void frm银行扣缴处理::Command2_Click() {
     BankExportResult r;
     try {
         r = ExportBankFile(db_, Label1_11->text(), Text4->text(), Combo2->currentText().section(u' ', 0, 0), bankFolder,
-                           gUserCode, Now());
+                           gUserCode, Now(), [](const QString& path) {
+                               return MsgBox(BankFileReplaceQuestion(path), {}, MsgIcon::Question, MsgButtons::YesNo) ==
+                                      MsgResult::Yes;
+                           });
     } catch (const DbError& e) {
         dbError(e);
         return;

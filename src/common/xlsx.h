@@ -30,9 +30,21 @@ private:
 // What one workbook may make the reader hold: the bytes of each part once inflated (a
 // part beyond is refused from the size the file states, before it is read), and the
 // cells, strings, formats, widths and heights kept. Beyond either, XlsxError (tooLarge).
+// A sheet is parsed as it inflates, so its part may be larger (up to 256 MB inflated) than
+// the others, which are held whole. `columns` (from 0) keeps only those columns' cells, the
+// others skipped unkept and uncounted; empty keeps every column, {-1} none. `skipped`, when
+// given, is told of each skipped cell that holds a value or a formula (its kind, text or
+// number and formula mark; no format), so that a reader may keep what it needs in its own way.
+struct XlsxCell;
+// The refusal of a workbook for its size, in the reader's words; for a reader that keeps
+// what it is told under limits of its own.
+XlsxError XlsxTooLargeError(const QString& path);
+using XlsxSkippedCell = std::function<void(int row, int col, const XlsxCell& cell)>;
 struct XlsxReadLimits {
     quint64 maxPartBytes = 64ull * 1024 * 1024;
     qint64 maxItems = 1000000;
+    QList<int> columns;
+    XlsxSkippedCell skipped;
 };
 
 enum class XlsxHAlign { None, Left, Center, Right };

@@ -20,6 +20,12 @@ QString XlsxTooLargeText(const QString& path) {
 
 XlsxError XlsxTooLarge(const QString& path) { return XlsxError(XlsxTooLargeText(path), true); }
 
+}  // namespace xlsx_detail
+
+XlsxError XlsxTooLargeError(const QString& path) { return xlsx_detail::XlsxTooLarge(path); }
+
+namespace xlsx_detail {
+
 QString XmlProblemText(const QXmlStreamReader& r) {
     const QString where = QStringLiteral("（第%1行第%2列）").arg(r.lineNumber()).arg(r.columnNumber());
     switch (r.error()) {
@@ -58,15 +64,24 @@ int ZipIn::indexOf(const QString& partName) const {
     return int(zip_name_locate(z_, name.toUtf8().constData(), ZIP_FL_NOCASE));
 }
 
-QByteArray ZipIn::read(const QString& partName) const {
+int ZipIn::checkedIndex(const QString& partName, quint64 limit) const {
     int index = indexOf(partName);
     QString bad = QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + path_;
     if (index < 0) throw XlsxError(bad + QStringLiteral("（缺少 ") + partName + QStringLiteral("）"));
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) throw XlsxError(bad);
-    if (st.size > partLimit_ || inflated_ + st.size > kXlsxMaxInflated) throw XlsxTooLarge(path_);
+    if (st.size > limit || inflated_ + st.size > kXlsxMaxInflated) throw XlsxTooLarge(path_);
     inflated_ += st.size;
+    return index;
+}
+
+QByteArray ZipIn::read(const QString& partName) const {
+    const int index = checkedIndex(partName, partLimit_);
+    QString bad = QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + path_;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_stat_index(z_, zip_uint64_t(index), 0, &st);
     zip_file_t* f = zip_fopen_index(z_, zip_uint64_t(index), 0);
     if (!f) throw XlsxError(bad);
     QByteArray data(qsizetype(st.size), Qt::Uninitialized);
@@ -74,6 +89,36 @@ QByteArray ZipIn::read(const QString& partName) const {
     zip_fclose(f);
     if (got != zip_int64_t(st.size)) throw XlsxError(bad);
     return data;
+}
+
+std::unique_ptr<ZipIn::Stream> ZipIn::open(const QString& partName, quint64 limit) const {
+    const int index = checkedIndex(partName, std::min(limit, kXlsxMaxInflated));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    zip_stat_index(z_, zip_uint64_t(index), 0, &st);
+    zip_file_t* f = zip_fopen_index(z_, zip_uint64_t(index), 0);
+    if (!f) throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + path_);
+    std::unique_ptr<Stream> s(new Stream(f, st.size));
+    s->QIODevice::open(QIODevice::ReadOnly);
+    return s;
+}
+
+ZipIn::Stream::Stream(zip_file* f, quint64 size) : f_(f), left_(size) {}
+
+ZipIn::Stream::~Stream() { zip_fclose(f_); }
+
+// Never more than the size the entry states.
+qint64 ZipIn::Stream::readData(char* data, qint64 maxSize) {
+    const quint64 want = std::min<quint64>(quint64(maxSize), left_);
+    if (want == 0) return -1;
+    const zip_int64_t got = zip_fread(f_, data, want);
+    if (got <= 0) {
+        failed_ = true;
+        left_ = 0;
+        return -1;
+    }
+    left_ -= quint64(got);
+    return got;
 }
 
 ReplacingFile::ReplacingFile(const QString& target) : target_(target) {

@@ -2,12 +2,15 @@
 // The package (zip and relationship) side of the xlsx layer; used by its own
 // reader and sheet replacement only.
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 
 struct zip;
+struct zip_file;
 class XlsxError;
 class QXmlStreamReader;
 
@@ -30,7 +33,6 @@ inline const QString kTypeStyles = QStringLiteral("application/vnd.openxmlformat
 constexpr quint64 kXlsxMaxPartSize = 64ull * 1024 * 1024;
 constexpr quint64 kXlsxMaxInflated = 256ull * 1024 * 1024;
 constexpr int kXlsxMaxColumns = 16384;   // Excel's last column, XFD
-constexpr qint64 kXlsxMaxItems = 1000000;  // cells, column widths, row heights, strings, formats
 constexpr int kXlsxMaxMerges = 10000;
 QString XlsxTooLargeText(const QString& path);
 // The error of a workbook refused for its size.
@@ -56,14 +58,41 @@ public:
     // XlsxError when missing, or when the part, or all parts read so far, would
     // inflate beyond the limits (a crafted or damaged workbook).
     QByteArray read(const QString& partName) const;
+    // The part as a device that inflates it as it is read, for parts parsed as they come;
+    // the same errors as read(), with `limit` (at most kXlsxMaxInflated) in place of the
+    // part limit. A part that fails to inflate on the way ends early: failed() then tells.
+    class Stream : public QIODevice {
+    public:
+        ~Stream() override;
+        bool isSequential() const override { return true; }
+        qint64 bytesAvailable() const override { return qint64(left_) + QIODevice::bytesAvailable(); }
+        bool atEnd() const override { return left_ == 0 && QIODevice::bytesAvailable() == 0; }
+        bool failed() const { return failed_; }
+    protected:
+        qint64 readData(char* data, qint64 maxSize) override;
+        qint64 writeData(const char*, qint64) override { return -1; }
+    private:
+        friend class ZipIn;
+        explicit Stream(::zip_file* f, quint64 size);
+        ::zip_file* f_;
+        quint64 left_;
+        bool failed_ = false;
+    };
+    std::unique_ptr<Stream> open(const QString& partName, quint64 limit) const;
     // The largest part read() takes (at most kXlsxMaxPartSize).
     void setPartLimit(quint64 bytes) { partLimit_ = std::min(bytes, kXlsxMaxPartSize); }
+    // The largest part open() takes (at most kXlsxMaxInflated).
+    void setStreamLimit(quint64 bytes) { streamLimit_ = std::min(bytes, kXlsxMaxInflated); }
+    quint64 streamLimit() const { return streamLimit_; }
 
 private:
     QString path_;
     zip* z_ = nullptr;
     mutable quint64 inflated_ = 0;
     quint64 partLimit_ = kXlsxMaxPartSize;
+    quint64 streamLimit_ = kXlsxMaxPartSize;
+    // The part's entry, checked against the limits and counted as inflated.
+    int checkedIndex(const QString& partName, quint64 limit) const;
 };
 
 // A new file written beside its target and renamed over it on commit; removed

@@ -3,6 +3,7 @@
 #include "common/xlsx_package.h"
 #include <QHash>
 #include <QXmlStreamReader>
+#include <optional>
 
 using namespace xlsx_detail;
 
@@ -12,7 +13,7 @@ namespace {
 // words rather than filling the memory.
 class XlsxReadBudget {
 public:
-    XlsxReadBudget(const QString& path, qint64 maxItems) : path_(path), max_(std::min(maxItems, kXlsxMaxItems)) {}
+    XlsxReadBudget(const QString& path, qint64 maxItems) : path_(path), max_(maxItems) {}
     void spend(qint64 items) {
         used_ += items;
         if (used_ > max_) throw XlsxTooLarge(path_);
@@ -75,7 +76,7 @@ QString ReadRichText(QXmlStreamReader& r) {
     return UnescapeCellText(text);
 }
 
-QStringList ParseSharedStrings(const QByteArray& xml, XlsxReadBudget& budget) {
+QStringList ParseSharedStrings(QIODevice* xml, XlsxReadBudget& budget) {
     QStringList strings;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
@@ -195,16 +196,16 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
     return xfs;
 }
 
-void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<XlsxFormat>& xfs, XlsxSheet& sheet,
-                XlsxReadBudget& budget) {
+void ParseSheet(QIODevice* xml, const QStringList& strings, const QList<XlsxFormat>& xfs, XlsxSheet& sheet,
+                XlsxReadBudget& budget, const std::vector<bool>& keep, const XlsxSkippedCell& skipped) {
     QXmlStreamReader r(xml);
     int row = -1, nextCol = 0;
     while (!r.atEnd()) {
         r.readNext();
         if (!r.isStartElement()) continue;
-        budget.spend(1);
         auto n = r.name();
         auto a = r.attributes();
+        if (n != QLatin1String("c")) budget.spend(1);
         if (n == QLatin1String("col")) {
             // Columns beyond Excel's last are left out; each width set counts.
             qint64 first = a.value(QLatin1String("min")).toLongLong(), last = a.value(QLatin1String("max")).toLongLong();
@@ -225,6 +226,12 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
             if (a.hasAttribute(QLatin1String("r")) && !ParseCellRef(a.value(QLatin1String("r")), cr, cc))
                 throw XlsxError(QStringLiteral("单元格地址无效：") + a.value(QLatin1String("r")).toString());
             nextCol = cc + 1;
+            const bool kept = keep.empty() || keep[size_t(cc)];
+            if (!kept && !skipped) {
+                r.skipCurrentElement();
+                continue;
+            }
+            if (kept) budget.spend(1);
             QString type = a.value(QLatin1String("t")).toString();
             int style = a.value(QLatin1String("s")).toInt();
             QString value;
@@ -247,25 +254,47 @@ void ParseSheet(const QByteArray& xml, const QStringList& strings, const QList<X
                 }
             }
             if (hasValue) {
+                std::optional<double> number;
+                QString text;
+                bool emptyText = true;  // an empty text is still a text cell
                 if (type == QLatin1String("s")) {
                     bool ok = false;
                     int index = value.toInt(&ok);
                     if (!ok || index < 0 || index >= strings.size())
                         throw XlsxError(QStringLiteral("共享字符串编号无效：") + value);
-                    sheet.setText(cr, cc, strings[index]);
+                    text = strings[index];
                 } else if (type == QLatin1String("inlineStr")) {
-                    sheet.setText(cr, cc, value);
+                    text = value;
                 } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
-                    sheet.setText(cr, cc, UnescapeCellText(value));
+                    text = UnescapeCellText(value);
                 } else if (type == QLatin1String("b")) {
-                    sheet.setNumber(cr, cc, value.trimmed() == QLatin1String("1") ? 1 : 0);
+                    number = value.trimmed() == QLatin1String("1") ? 1 : 0;
                 } else {
                     bool ok = false;
                     double v = value.toDouble(&ok);
-                    if (ok) sheet.setNumber(cr, cc, v);
-                    else if (!value.isEmpty()) sheet.setText(cr, cc, value);
+                    if (ok) number = v;
+                    else text = value;
+                    emptyText = false;
                 }
+                if (!kept) {
+                    XlsxCell told;
+                    if (number || !text.isEmpty() || emptyText)
+                        told.kind = number ? XlsxCell::Kind::Number : XlsxCell::Kind::Text;
+                    told.numberValue = number.value_or(0);
+                    told.textValue = text;
+                    told.formula = formula;
+                    if (told.kind != XlsxCell::Kind::Empty || formula) skipped(cr, cc, told);
+                } else if (number) {
+                    sheet.setNumber(cr, cc, *number);
+                } else if (!text.isEmpty() || emptyText) {
+                    sheet.setText(cr, cc, text);
+                }
+            } else if (!kept && formula) {
+                XlsxCell told;
+                told.formula = true;
+                skipped(cr, cc, told);
             }
+            if (!kept) continue;
             if (formula) sheet.markFormula(cr, cc);
             if (style > 0 && style < xfs.size()) sheet.setFormat(cr, cc, xfs[style]);
         } else if (n == QLatin1String("mergeCell")) {
@@ -290,6 +319,13 @@ public:
     explicit WorkbookReader(const QString& path, const XlsxReadLimits& limits = {})
         : zip_(path), budget_(path, limits.maxItems) {
         zip_.setPartLimit(limits.maxPartBytes);
+        zip_.setStreamLimit(limits.maxPartBytes);
+        skipped_ = limits.skipped;
+        if (!limits.columns.isEmpty()) {
+            keep_.assign(kXlsxMaxColumns, false);
+            for (int c : limits.columns)
+                if (c >= 0 && c < kXlsxMaxColumns) keep_[size_t(c)] = true;
+        }
         workbookPart_ = WorkbookPart(zip_);
         entries_ = ParseWorkbookSheets(zip_.read(workbookPart_));
         QString relsPart = RelsPartOf(workbookPart_);
@@ -317,7 +353,9 @@ public:
                     sheet = *done;
                     sheet.setName(entry.name);
                 } else {
-                    ParseSheet(zip_.read(part), strings_, xfs_, sheet, budget_);
+                    const auto xml = zip_.open(part, zip_.streamLimit());
+                    ParseSheet(xml.get(), strings_, xfs_, sheet, budget_, keep_, skipped_);
+                    if (xml->failed()) throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + zip_.path());
                     readPictures(part, sheet);
                     if (usesOf(part) > 1) parsed_.insert(part.toLower(), sheet);
                 }
@@ -376,8 +414,11 @@ private:
         sharedLoaded_ = true;
         for (const Relationship& rel : rels_) {
             QString part = ResolveTarget(workbookPart_, rel.target);
-            if (rel.type.endsWith(QLatin1String("/sharedStrings")) && zip_.has(part))
-                strings_ = ParseSharedStrings(zip_.read(part), budget_);
+            if (rel.type.endsWith(QLatin1String("/sharedStrings")) && zip_.has(part)) {
+                const auto xml = zip_.open(part, zip_.streamLimit());
+                strings_ = ParseSharedStrings(xml.get(), budget_);
+                if (xml->failed()) throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + zip_.path());
+            }
             else if (rel.type.endsWith(QLatin1String("/styles")) && zip_.has(part))
                 xfs_ = ParseStyles(zip_.read(part), budget_);
         }
@@ -385,6 +426,8 @@ private:
 
     ZipIn zip_;
     XlsxReadBudget budget_;
+    std::vector<bool> keep_;  // empty: every column
+    XlsxSkippedCell skipped_;
     QHash<QString, XlsxSheet> parsed_;
     QHash<QString, int> uses_;
     QString workbookPart_;

@@ -4,11 +4,70 @@
 #include "common/xlsx.h"
 #include <QFileInfo>
 #include <QHash>
+#include <array>
+#include <map>
 #include <cmath>
 
 namespace {
+// A cell the import reads, without its format.
+struct ImportValue {
+    XlsxCell::Kind kind = XlsxCell::Kind::Empty;
+    bool formula = false, present = false;
+    double numberValue = 0;
+    QString textValue;
+    QString text() const {
+        if (kind != XlsxCell::Kind::Number) return textValue;
+        XlsxCell c;
+        c.kind = kind;
+        c.numberValue = numberValue;
+        return c.text();
+    }
+};
+
+// The columns the import reads, a row each (a large office's workbook has a hundred
+// thousand rows: the sheet's own cells would weigh several times as much).
+class ImportCells {
+public:
+    explicit ImportCells(const QList<int>& columns) : columns_(columns) {}
+    // Whether the column is one kept; then the cell is taken.
+    bool put(int row, int col, const XlsxCell& c) {
+        const int slot = int(columns_.indexOf(col));
+        if (slot < 0) return false;
+        ImportValue& v = rows_[row][size_t(slot)];
+        v.kind = c.kind;
+        v.formula = c.formula;
+        v.present = true;
+        v.numberValue = c.numberValue;
+        v.textValue = c.textValue;
+        return true;
+    }
+    const ImportValue* cell(int row, int col) const {
+        const int slot = int(columns_.indexOf(col));
+        const auto it = rows_.find(row);
+        if (slot < 0 || it == rows_.end() || !it->second[size_t(slot)].present) return nullptr;
+        return &it->second[size_t(slot)];
+    }
+    QString text(int row, int col) const {
+        const ImportValue* v = cell(row, col);
+        return v ? v->text() : QString();
+    }
+    bool isNumber(int row, int col) const {
+        const ImportValue* v = cell(row, col);
+        return v && v->kind == XlsxCell::Kind::Number;
+    }
+    double number(int row, int col) const {
+        const ImportValue* v = cell(row, col);
+        return v ? v->numberValue : 0;
+    }
+    int rowCount() const { return rows_.empty() ? 0 : rows_.rbegin()->first + 1; }
+
+private:
+    QList<int> columns_;
+    std::map<int, std::array<ImportValue, 5>> rows_;
+};
+
 // A date cell: a text date, or an Excel date serial.
-QDate ImportDate(const XlsxSheet& sheet, int row, int col) {
+QDate ImportDate(const ImportCells& sheet, int row, int col) {
     if (sheet.isNumber(row, col)) {
         const double serial = sheet.number(row, col);
         if (serial < 1 || serial > 2958465) return {};
@@ -27,10 +86,10 @@ struct ImportCell {
 
 constexpr double kImportReadingLimit = 1e12;
 
-ImportCell ImportReading(const XlsxSheet& sheet, int row, int col, const QString& caption) {
+ImportCell ImportReading(const ImportCells& sheet, int row, int col, const QString& caption) {
     using K = ReadingImportProblem::Kind;
     ImportCell out;
-    const XlsxCell* c = sheet.cell(row, col);
+    const ImportValue* c = sheet.cell(row, col);
     if (!c || c->kind == XlsxCell::Kind::Empty) {
         if (c && c->formula) {
             out.fault = K::Formula;
@@ -70,7 +129,7 @@ ImportCell ImportReading(const XlsxSheet& sheet, int row, int col, const QString
 }
 
 // Any text in the row's columns up to `lastCol`.
-bool ImportRowHasText(const XlsxSheet& sheet, int row, int lastCol) {
+bool ImportRowHasText(const ImportCells& sheet, int row, int lastCol) {
     for (int c = 0; c <= lastCol; ++c)
         if (!sheet.text(row, c).trimmed().isEmpty()) return true;
     return false;
@@ -103,7 +162,29 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         out.problem = kLegacyWorkbookText;
         return out;
     }
-    XlsxSheet sheet;
+    // Household: G, I, J; others: D, F, G: grid column n is the sheet's (n + 1)th column.
+    const int meterCol = household ? int(HouseholdCol::Meter) : int(MeterCol::Meter);
+    const int normalCol = household ? int(HouseholdCol::CurNormal) : int(MeterCol::CurNormal);
+    const int valleyCol = household ? int(HouseholdCol::CurValley) : int(MeterCol::CurValley);
+    const int dateCol = household ? int(HouseholdCol::Date) : int(MeterCol::Date);
+    // Only the columns read are kept; of the other columns up to the date, the rows that hold
+    // text (named when below the first blank row). The limits grow with the grid.
+    XlsxReadLimits limits;
+    limits.maxPartBytes = std::max<quint64>(limits.maxPartBytes, quint64(1024 * 1024 + 4 * 1024 * qint64(rows.size())));
+    limits.maxItems = std::max<qint64>(limits.maxItems, 50000 + 32 * qint64(rows.size()));
+    limits.columns = {-1};
+    ImportCells sheet({0, meterCol, normalCol, valleyCol, dateCol});
+    std::vector<bool> otherText;
+    qint64 kept = 0;
+    limits.skipped = [&](int row, int col, const XlsxCell& cell) {
+        if (sheet.put(row, col, cell)) {
+            if (++kept > limits.maxItems) throw XlsxTooLargeError(path);
+            return;
+        }
+        if (col > dateCol || cell.text().trimmed().isEmpty()) return;
+        if (size_t(row) >= otherText.size()) otherText.resize(size_t(row) + 1, false);
+        otherText[size_t(row)] = true;
+    };
     try {
         const QStringList names = ReadSheetNames(path);
         if (names.isEmpty()) {
@@ -116,12 +197,12 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
                 name = n;
                 break;
             }
-        sheet = ReadSheet(path, name);
+        ReadSheet(path, name, limits);
     } catch (const XlsxError& e) {
         out.problem = e.text();
         return out;
     }
-    const int last = sheet.rowCount();
+    const int last = std::max(sheet.rowCount(), int(otherText.size()));
     // The month above the header row; without a header row, in the title rows above the data.
     int header = -1, monthRow = -1;
     for (int r = 0; r < last && header < 0; ++r) {
@@ -134,16 +215,11 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         return out;
     }
     const int first = header >= 0 ? header + 1 : monthRow + 1;
-    // Household: G, I, J; others: D, F, G: grid column n is the sheet's (n + 1)th column.
-    const int meterCol = household ? int(HouseholdCol::Meter) : int(MeterCol::Meter);
-    const int normalCol = household ? int(HouseholdCol::CurNormal) : int(MeterCol::CurNormal);
-    const int valleyCol = household ? int(HouseholdCol::CurValley) : int(MeterCol::CurValley);
-    const int dateCol = household ? int(HouseholdCol::Date) : int(MeterCol::Date);
     const QString normalCaption = QStringLiteral("本月平时抄见数"), valleyCaption = QStringLiteral("本月谷时抄见数");
 
     // The data rows end at the first row whose column A is empty; rows below it are named.
     const auto filled = [&](int r) {
-        const XlsxCell* a = sheet.cell(r, 0);
+        const ImportValue* a = sheet.cell(r, 0);
         return a && (a->kind == XlsxCell::Kind::Number || !a->textValue.trimmed().isEmpty());
     };
     int end = first;
@@ -186,7 +262,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
             refuse(K::Billed, r, key);
             continue;
         }
-        const XlsxCell* dateCell = sheet.cell(r, dateCol);
+        const ImportValue* dateCell = sheet.cell(r, dateCol);
         QDate date = today;
         if (dateCell && dateCell->formula && dateCell->kind == XlsxCell::Kind::Empty) {
             refuse(K::Formula, r, key, QStringLiteral("抄表日期是没有计算结果的公式"));
@@ -230,7 +306,8 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         ++out.matched;
     }
     for (int r = end + 1; r < last; ++r)
-        if (ImportRowHasText(sheet, r, dateCol)) refuse(K::AfterBlank, r, sheet.text(r, meterCol));
+        if ((size_t(r) < otherText.size() && otherText[size_t(r)]) || ImportRowHasText(sheet, r, dateCol))
+            refuse(K::AfterBlank, r, sheet.text(r, meterCol));
 
     for (int i = 0; i < rows.size(); ++i) {
         if (stopped(end - first + i)) return out;

@@ -25,7 +25,10 @@ TEST(BankCodes, ResultCodesAndBusinessTypes) {
 }
 
 TEST(BankFiles, NamesAndFen) {
-    EXPECT_EQ(BankFileName("898", QDate(2024, 12, 31), 12, "01", "202412"), "898_S0220241231_00012_01_202412.xlsx");
+    EXPECT_EQ(BankFileName("898", QDate(2024, 12, 31), 12), "898_S0220241231_00012.xlsx");
+    EXPECT_EQ(BankFileName("00898", QDate(2024, 1, 15), 3), "00898_S0220240115_00003.xlsx");
+    EXPECT_EQ(BankReplyName("898_S0220241231_00012.xlsx"), "898_S0220241231_00012_rnt.xlsx");
+    // A file named before by the office and month is still answered by its own name.
     EXPECT_EQ(BankReplyName("898_S0220240115_00003_01_202401.xlsx"), "898_S0220240115_00003_01_202401_rnt.xlsx");
     EXPECT_EQ(Fen(Money::Parse(u"123.45")), 12345);
     EXPECT_EQ(Fen(Money::Parse(u"0.10")), 10);

@@ -6,6 +6,7 @@
 #include "support/wait.h"
 #include "support/widgets.h"
 #include "collection/bank_withholding_form.h"
+#include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "print_file/print_file.h"
@@ -132,11 +133,30 @@ TEST_F(WithholdingScreen, ABatchFromBuildingToBulkInvoicesByKeyboard) {
     EXPECT_EQ(f.Label1_15->text(), "216.50");
     EXPECT_TRUE(f.Command6->isEnabled());
 
-    // The bank file.
+    // The bank file, under the bank's name; a file of that name already in the folder is
+    // replaced only when the clerk, asked in words that name it, says so.
+    const QString taken = QDir(tempPath("bank")).filePath(BankFileName("898", Now().date(), 1));
+    QDir().mkpath(tempPath("bank"));
+    QFile old(taken);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ui.clear();
+    ui.answers = {MsgResult::No};
+    WithholdingPress(f.Command2);
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[0].text, "文件夹中已有文件 " + QDir::toNativeSeparators(taken) + "，替换它吗？");
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ui.lastText(), "文件导出失败\n" + BankFileKeptText(taken));
+    EXPECT_TRUE(f.TreeView1->currentItem()->text(0).endsWith("[文件未导出]"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    old.close();
+    ui.answers = {MsgResult::Yes};
     WithholdingPress(f.Command2);
     ASSERT_TRUE(ui.lastText().startsWith("文件导出成功，文件保存为")) << ui.lastText().toStdString();
     const QString exported = QDir::fromNativeSeparators(ui.lastText().mid(QStringLiteral("文件导出成功，文件保存为").size()));
-    EXPECT_TRUE(QFileInfo(exported).fileName().startsWith("898_S02"));
+    EXPECT_EQ(exported, taken);
     EXPECT_TRUE(f.TreeView1->currentItem()->text(0).endsWith("[扣缴尚未确认]"));
     EXPECT_TRUE(f.Command3->isEnabled());
     EXPECT_FALSE(f.Command6->isEnabled());

@@ -142,6 +142,34 @@ TEST_F(Withholding, BuildingNumbersTheBatchAndLinksEachReceivableOnce) {
     EXPECT_EQ(empty.message, "无内容导出");
 }
 
+// Items ticked out of code order make the same batch: its lines take the items in code
+// order, and the bank's workbook of its lines is the same, cell for cell.
+TEST_F(Withholding, ItemsChosenOutOfCodeOrderMakeTheSameBatchAndWorkbook) {
+    due(zh1_, "02", "202401", "16.5");
+    due(zh1_, "01", "202402", "120");
+    due(zh1_, "01", "202401", "100");
+    due(zh2_, "02", "202401", "7.25");
+    due(zh2_, "01", "202401", "80");
+    const auto made = [&](const QStringList& items, const QString& folder) {
+        const WithholdingBatchResult r = build(db(), items);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        QStringList seen;
+        const QList<WithholdingLine> lines = BatchLines(db(), r.number);
+        for (const WithholdingLine& l : lines)
+            seen << QStringList{l.itemCodes, l.itemAmounts, l.subjects, l.itemNames, l.receivableKeys, l.amount.toString(2)}.join(u';');
+        const QString path = tempPath(folder + ".xlsx");
+        WriteWorkbook(path, {BankCollectionSheet(lines, "898", QDate(2024, 3, 21), "10704")});
+        const XlsxSheet sheet = ReadSheet(path, kBankFileSheet);
+        for (const auto& [at, cell] : sheet.cells())
+            seen << QStringLiteral("%1,%2=%3").arg(at.first).arg(at.second).arg(cell.text());
+        EXPECT_EQ(DeleteWithholdingBatch(db(), r.number, actorOn(QDate(2024, 3, 20))), "");
+        return seen;
+    };
+    const QStringList inOrder = made({"01", "02"}, "inOrder");
+    ASSERT_TRUE(inOrder.first().startsWith("01|02;|220|16.5;")) << inOrder.first().toStdString();
+    EXPECT_EQ(made({"02", "01"}, "outOfOrder"), inOrder);
+}
+
 // The list was made with items 01 and 02 ticked; 02 was unticked before generating. The
 // batch still names 02 among its items, so that its withheld receivables get their invoices.
 TEST_F(Withholding, TheBatchNamesEveryItemItsLinesHold) {
@@ -266,28 +294,40 @@ TEST_F(Withholding, DeletingFreesTheReceivablesOnlyBeforeTheFileIsWritten) {
     EXPECT_FALSE(LoadBatch(db(), r.number));
 }
 
-TEST_F(Withholding, TheBankFileCarriesTextCellsAndFenAndIsNeverOverwritten) {
+TEST_F(Withholding, TheBankFileCarriesTextCellsAndFenAndReplacesAFileOnlyWhenAsked) {
     due(zh1_, "01", "202401", "0.10");
     due(zh2_, "01", "202401", "99.99");
     const WithholdingBatchResult r = build(db(), {"01"});
     ASSERT_TRUE(r.ok);
     const QString folder = tempPath("银行代收文件");
-    // A file of the same name already there (another export of that day) stays as it was.
+    // A file of the bank's name already there (another export of that day) is not replaced
+    // unless the clerk says so: refused in words that name it, the batch still unexported.
     QDir().mkpath(folder);
-    const QString taken = QDir(folder).filePath(BankFileName("00898", QDate(2024, 3, 21), 1, "01", "202403"));
-    EXPECT_EQ(QFileInfo(taken).fileName(), "00898_S0220240321_00001_01_202403.xlsx");
+    const QString taken = QDir(folder).filePath("00898_S0220240321_00001.xlsx");
     QFile f(taken);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("old");
     f.close();
-
-    const BankExportResult e = ExportBankFile(db(), r.number, "00898", "10704", folder, "1001",
-                                              QDateTime(QDate(2024, 3, 21), QTime(9, 30)));
+    const QDateTime at(QDate(2024, 3, 21), QTime(9, 30));
+    QStringList asked;
+    BankExportResult e;
+    for (const bool answer : {false, true}) {
+        e = ExportBankFile(db(), r.number, "00898", "10704", folder, "1001", at,
+                           [&](const QString& path) {
+                               asked << path;
+                               return answer;
+                           });
+        if (answer) continue;
+        EXPECT_FALSE(e.ok);
+        EXPECT_EQ(e.message, "文件夹中已有文件 " + QDir::toNativeSeparators(taken) + "，没有替换，扣缴文件未导出");
+        QFile old(taken);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old");
+        EXPECT_EQ(LoadBatch(db(), r.number)->state(), WithholdingBatchState::NotExported);
+    }
+    EXPECT_EQ(asked, QStringList({taken, taken}));
     ASSERT_TRUE(e.ok) << e.message.toStdString();
-    EXPECT_EQ(QFileInfo(e.path).fileName(), "00898_S0220240321_00001_01_202403(2).xlsx");
-    QFile old(taken);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(QDir::fromNativeSeparators(e.path), taken);  // the bank's name, the old file replaced
 
     const XlsxSheet s = ReadSheet(QDir::fromNativeSeparators(e.path), kBankFileSheet);
     const QStringList head = {"S", "00898", "20240321", "2", "10009", "10704"};
@@ -365,9 +405,10 @@ TEST_F(WithholdingReply, RowsMatchLinesByNumberAccountAndAmount) {
                                      {"000002", "6217000000000002", "8000", "3008"},
                                      {"000003", "6200000000000009", "500", "0000"}});
     EXPECT_EQ(CheckReplyFile(path, exported), "");
-    EXPECT_EQ(CheckReplyFile(tempPath("bank/898_S0220240321_00001_01_202403.xlsx"), exported), "导入文件非银行回复文件，请核对");
-    EXPECT_EQ(CheckReplyFile(tempPath("bank/898_S0220240321_00002_01_202403_rnt.xlsx"), exported),
-              "文件名不符，文件名应该是898_S0220240321_00001_01_202403_rnt.xlsx");
+    EXPECT_EQ(QFileInfo(path).fileName(), "898_S0220240321_00001_rnt.xlsx");
+    EXPECT_EQ(CheckReplyFile(tempPath("bank/898_S0220240321_00001.xlsx"), exported), "导入文件非银行回复文件，请核对");
+    EXPECT_EQ(CheckReplyFile(tempPath("bank/898_S0220240321_00002_rnt.xlsx"), exported),
+              "文件名不符，文件名应该是898_S0220240321_00001_rnt.xlsx");
     const BankReply r = ReadBankReply(path, lines);
     EXPECT_TRUE(r.lines[0].withheld);
     EXPECT_FALSE(r.lines[1].withheld);
@@ -420,9 +461,51 @@ TEST_F(WithholdingReply, AFileTooLargeToBeAReplyIsRefusedFromItsSize) {
         ADD_FAILURE() << "a file of 100,000 rows was read as a reply";
     } catch (const XlsxError& e) {
         EXPECT_TRUE(e.tooLarge());
-        EXPECT_EQ(e.text(), "所选文件过大，不是这张扣缴单（共2条明细）的银行回复文件，未导入：" + QDir::toNativeSeparators(path));
+        EXPECT_EQ(e.text(), "导入文件非银行回复文件，请核对\n所选文件过大，不是这张扣缴单（共2条明细）的银行回复文件，未导入：" +
+                                QDir::toNativeSeparators(path));
     }
     EXPECT_LT(clock.elapsedMs(), 1000);
+}
+
+// The bank's reply to a large batch, every row carrying the file's text cells A to U with
+// the code in T, is read: only the columns read are kept, so its size is no refusal.
+TEST_F(WithholdingReply, TheReplyOfALargeBatchIsReadWhole) {
+    constexpr int kLines = 50000;
+    QList<WithholdingLine> many;
+    for (int n = 1; n <= kLines; ++n) {
+        WithholdingLine l;
+        l.id = n;
+        l.seq = n;
+        l.bankCode = "102";
+        l.bankName = "中国工商银行上海分行营业部";
+        l.account = QStringLiteral("6222%1").arg(n, 12, 10, QChar(u'0'));
+        l.holder = QStringLiteral("户主%1").arg(n);
+        l.province = "上海";
+        l.city = "上海";
+        l.amount = Money::FromCents(10000 + n);
+        many << l;
+    }
+    XlsxSheet s("Sheet1");
+    s.setText(0, 0, "S");
+    XlsxFormat text;
+    text.numberFormat = "@";
+    const int textFormat = s.addFormat(text);
+    s.setStreamedRows(1, kLines, 21, [&](int n, XlsxRow& row) {
+        const QStringList cells = BankFileLineCells(many[n - 1], n);
+        for (int c = 0; c < 21; ++c) {
+            if (c < cells.size()) row.setText(c, cells[c], textFormat);
+            else if (c == 19) row.setText(c, n % 10 == 1 ? "3008" : "0000", textFormat);
+            else row.setBlank(c, textFormat);
+        }
+    });
+    const QString path = QDir(tempPath("bank")).filePath("898_S0220240321_00001_rnt.xlsx");
+    WriteWorkbook(path, {s});
+    const BankReply r = ReadBankReply(path, many);
+    EXPECT_EQ(r.matched, kLines);
+    EXPECT_EQ(r.unmatched, 0);
+    EXPECT_EQ(r.failed, kLines / 10);
+    EXPECT_EQ(r.lines[10].reason, "3008 余额不足");
+    EXPECT_TRUE(r.lines[kLines - 1].withheld);
 }
 
 TEST_F(WithholdingReply, ConfirmationCollectsThePaidAndFreesTheRefused) {

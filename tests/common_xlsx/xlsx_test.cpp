@@ -580,6 +580,48 @@ TEST_F(Xlsx, FormulasLimitsAndDamageInWords) {
     }
 }
 
+// Only the columns asked for are kept and counted against the limits; the others are told
+// to `skipped` with their text, or passed over.
+TEST_F(Xlsx, OnlyTheColumnsAskedForAreKeptAndCounted) {
+    XlsxSheet made("Sheet1");
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 25; ++c) {
+            if (c == 3) made.setNumber(r, c, r + 0.5);
+            else made.setText(r, c, QStringLiteral("%1-%2").arg(r).arg(c));
+        }
+    made.setText(40, 7, QStringLiteral("只在别的列"));
+    const QString path = tempPath("columns.xlsx");
+    WriteWorkbook(path, {made});
+    XlsxReadLimits limits;
+    limits.maxItems = 200;  // the whole sheet holds 1,001 cells
+    EXPECT_THROW(ReadFirstSheet(path, limits), XlsxError);
+    limits.columns = {0, 3, 19};
+    QStringList told;
+    limits.skipped = [&](int row, int col, const XlsxCell& cell) {
+        if (row >= 39) told << QStringLiteral("%1,%2=%3").arg(row).arg(col).arg(cell.text());
+    };
+    const XlsxSheet s = ReadFirstSheet(path, limits);
+    EXPECT_EQ(s.cells().size(), 120u);
+    EXPECT_EQ(s.text(39, 19), "39-19");
+    EXPECT_EQ(s.number(39, 3), 39.5);
+    EXPECT_EQ(s.cell(39, 1), nullptr);
+    EXPECT_EQ(told.size(), 23);
+    EXPECT_EQ(told.first(), "39,1=39-1");
+    EXPECT_EQ(told.last(), "40,7=只在别的列");
+    limits.skipped = {};
+    EXPECT_EQ(ReadFirstSheet(path, limits).cells().size(), 120u);
+    // None kept: every cell told, a number as a number.
+    limits.columns = {-1};
+    int numbers = 0, cells = 0;
+    limits.skipped = [&](int, int, const XlsxCell& cell) {
+        ++cells;
+        numbers += cell.kind == XlsxCell::Kind::Number ? 1 : 0;
+    };
+    EXPECT_TRUE(ReadFirstSheet(path, limits).cells().empty());
+    EXPECT_EQ(cells, 1001);
+    EXPECT_EQ(numbers, 40);
+}
+
 // A sheet past what a worksheet holds is refused in words that name the rows and the limits.
 TEST(XlsxValues, RowsPastASheetAreRefusedInWords) {
     XlsxSheet s(QStringLiteral("明细"));

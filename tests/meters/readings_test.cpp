@@ -6,6 +6,7 @@
 #include "support/builders.h"
 #include "support/zip_parts.h"
 #include <QFile>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <functional>
@@ -381,6 +382,41 @@ TEST_F(Readings, ImportReadsNumberCellsAsTheNumbersTheyHold) {
     EXPECT_EQ(ImportSummaryText(r, "202401", "电表", true), "202401月份 电表 抄表数据导入成功!");
 }
 
+// The screen's export of a large office, every shown column on every row (more cells than the
+// reader keeps of any workbook), is imported: only the columns read are kept.
+TEST(ReadingImportLarge, TheScreensExportOfALargeOfficeIsImported) {
+    using namespace HouseholdCol;
+    constexpr int kRows = 45000;
+    QList<ReadingRow> rows;
+    for (int i = 0; i < kRows; ++i) {
+        ReadingRow r = HouseholdRow("1000", "", "", "", "1", "0.6", "", "", "");
+        r[Meter] = QStringLiteral("电表%1").arg(i + 1, 6, 10, QChar(u'0'));
+        r[Address] = QStringLiteral("一号楼%1室").arg(i + 1);
+        r[Household] = QStringLiteral("业户%1").arg(i + 1);
+        r[ItemName] = "电费";
+        rows << r;
+    }
+    XlsxSheet sheet = ImportSheet("月份：202401");
+    sheet.setStreamedRows(4, kRows, Billed + 1, [&](int row, XlsxRow& cells) {
+        const int i = row - 4;
+        for (int col = 0; col <= Billed; ++col) {
+            if (col == No) cells.setNumber(col, i + 1);
+            else if (col == CurNormal) cells.setNumber(col, 1010 + i % 90);
+            else if (col == Date) cells.setText(col, "2024-01-28");
+            else cells.setText(col, rows[i][col].isEmpty() ? QStringLiteral("0") : rows[i][col]);
+        }
+    });
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("large.xlsx");
+    WriteWorkbook(path, {sheet});
+    const ReadingImport r = ImportReadings(path, "202401", true, 2, rows);
+    ASSERT_TRUE(r.problem.isEmpty()) << r.problem.toStdString();
+    EXPECT_TRUE(r.problems.isEmpty());
+    EXPECT_EQ(r.matched, kRows);
+    EXPECT_EQ(rows[kRows - 1][CurNormal], QString::number(1010 + (kRows - 1) % 90));
+    EXPECT_EQ(rows[kRows - 1][Amount], "59.40");  // (1099 - 1000) x 0.6
+}
+
 // A reading below the grid's previous one (0.0005 after 1000) is not taken: the row is named and
 // left for the reading screen, where the clerk confirms it; the other rows go in.
 TEST_F(Readings, ImportLeavesAReadingBelowTheLastForTheReadingScreen) {
@@ -460,6 +496,7 @@ TEST_F(Readings, ImportNamesEveryRowItCannotTake) {
     put(7, rows[2][Meter], "1");
     put(8, rows[4][Meter], "");
     put(10, rows[3][Meter], "1800");
+    second.setText(12, Address, "一号楼");  // below the blank row, text in a column the import does not read
     const QString formulas = tempPath("formulas.xlsx");
     WriteWorkbook(formulas, {second});
     // The writer stores no formulas: the spreadsheet program's never-calculated one is put in by hand.
@@ -475,7 +512,8 @@ TEST_F(Readings, ImportNamesEveryRowItCannotTake) {
               (QStringList{"第6行 " + rows[1][Meter] + "：表具在导入文件中出现多次",
                            "第7行 " + rows[1][Meter] + "：表具在导入文件中出现多次",
                            "第8行 " + rows[2][Meter] + "：本月平时抄见数是没有计算结果的公式",
-                           "第11行 " + rows[3][Meter] + "：在空行之后"}));
+                           "第11行 " + rows[3][Meter] + "：在空行之后",
+                           "第13行 （没有表具）：在空行之后"}));
 }
 
 // A sheet without the "序" header row is still checked for its month: its data starts below

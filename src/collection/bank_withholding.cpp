@@ -554,7 +554,7 @@ QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcom
     std::vector<ConfirmedLine> lines;
     {
         BankSharedTexts texts;
-        QSqlQuery q = db.execStreamed(QStringLiteral("SELECT 扣缴清单ID, ZJID, 备注 FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? "
+        StreamedQuery q = db.execStreamed(QStringLiteral("SELECT 扣缴清单ID, ZJID, 备注 FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? "
                                                      "ORDER BY 序, 扣缴清单ID"),
                                       {number});
         while (q.next()) lines.push_back({q.value(0).toLongLong(), TextOf(q.value(1)), texts.shared(TextOf(q.value(2)))});

@@ -104,12 +104,24 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
         r.message = BankFileKeptText(path);
         return r;
     }
+    // The workbook is written beside its name and takes it only with the batch marked exported:
+    // an older file of that name, which the clerk agreed to replace, is kept until then.
+    const QString part = path + QStringLiteral(".part"), older = path + QStringLiteral(".old");
+    QFile::remove(part);
     try {
-        WriteWorkbook(path, {BankCollectionSheet(lines, merchant, now.date(), businessType)});
+        WriteWorkbook(part, {BankCollectionSheet(lines, merchant, now.date(), businessType)});
     } catch (const XlsxError& e) {
+        QFile::remove(part);
         r.message = QStringLiteral("文件导出失败：") + e.text();
         return r;
     }
+    const auto putBack = [&] {
+        QFile::remove(part);
+        if (QFileInfo::exists(older)) {
+            QFile::remove(path);
+            QFile::rename(older, path);
+        }
+    };
     try {
         Transaction t(db);
         db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 导出文件名 = ?, 文件导出日期 = ?, 导出人 = ? "
@@ -117,15 +129,22 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
                 {QDir::toNativeSeparators(path), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), userCode,
                  batchNumber});
         if (db.lastAffected() != 1) {
-            QFile::remove(path);
+            QFile::remove(part);
             r.message = QStringLiteral("扣缴单 %1 已被其他工作站导出或删除").arg(batchNumber.trimmed());
+            return r;
+        }
+        QFile::remove(older);
+        if ((QFileInfo::exists(path) && !QFile::rename(path, older)) || !QFile::rename(part, path)) {
+            putBack();
+            r.message = QStringLiteral("文件导出失败：无法写入文件 ") + QDir::toNativeSeparators(path);
             return r;
         }
         t.commit();
     } catch (const DbError&) {
-        QFile::remove(path);
+        putBack();
         throw;
     }
+    QFile::remove(older);
     r.ok = true;
     r.path = QDir::toNativeSeparators(path);
     return r;

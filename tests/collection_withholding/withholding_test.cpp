@@ -309,6 +309,22 @@ TEST_F(Withholding, TheBankFileCarriesTextCellsAndFenAndReplacesAFileOnlyWhenAsk
     f.write("old");
     f.close();
     const QDateTime at(QDate(2024, 3, 21), QTime(9, 30));
+    {
+        // Replaced only with the batch marked exported: another workstation's export meanwhile
+        // leaves the older file as it was, and nothing beside it.
+        const BankExportResult lost =
+            ExportBankFile(db(), r.number, "00898", "10704", folder, "1001", at, [&](const QString&) {
+                db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2024-03-21 09:00:00' WHERE 扣缴单编号 = ?", {r.number});
+                return true;
+            });
+        EXPECT_FALSE(lost.ok);
+        EXPECT_EQ(lost.message, "扣缴单 " + r.number.trimmed() + " 已被其他工作站导出或删除");
+        QFile old(taken);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(taken).fileName()});
+        db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = NULL WHERE 扣缴单编号 = ?", {r.number});
+    }
     QStringList asked;
     BankExportResult e;
     for (const bool answer : {false, true}) {

@@ -7,6 +7,9 @@ CREATE INDEX IF NOT EXISTS ix_wyzj_parking_dj ON WYZJ (DJ_ID) WHERE DJ_ID IS NOT
 CREATE INDEX IF NOT EXISTS ix_wyzj_parking_cw ON WYZJ (CW_ID) WHERE CW_ID IS NOT NULL;
 -- A household's month of an item (the existence test of every generator).
 CREATE INDEX IF NOT EXISTS ix_wyzj_payer_item_month ON WYZJ (ZH_ID, ZJ_LX, ZJ_CNY);
+-- The same by the valid charge month, which the readers of a month or of months compare: on
+-- ZJ_CNY as stored a month with spaces before it lies outside the month's range of texts.
+CREATE INDEX IF NOT EXISTS ix_wyzj_payer_item_valid_month ON WYZJ (ZH_ID, ZJ_LX, 有效收费年月);
 -- An item's month over all payers (statistics, completeness).
 CREATE INDEX IF NOT EXISTS ix_wyzj_item_month ON WYZJ (ZJ_LX, ZJ_CNY);
 -- The receivables of one receipt.

@@ -111,6 +111,9 @@ QString ValidChargeMonth(const QString& a) { return StCol(a, "有效收费年月
 QString HasChargeMonthSql(const QString& a) { return ValidChargeMonth(a) + QStringLiteral(" IS NOT NULL"); }
 
 namespace {
+// The text just above a month's ("202412" gives "202413"), for a month that HasChargeMonth takes.
+QString StMonthAbove(const QString& month) { return QStringLiteral("%1").arg(month.trimmed().toInt() + 1, 6, 10, QChar(u'0')); }
+
 QString StChargeMonths(const QString& a, const QString& from, const QString& to, bool one, QVariantList& params) {
     const QString valid = ValidChargeMonth(a), stored = StCol(a, "ZJ_CNY");
     const bool fromMonth = HasChargeMonth(from), toMonth = HasChargeMonth(to);
@@ -129,12 +132,18 @@ QString StChargeMonths(const QString& a, const QString& from, const QString& to,
             params << high;
         }
     }
-    // A month with spaces before it sorts below "0", one with spaces after it below the next.
-    if (fromMonth) {
-        parts << QStringLiteral("(%1 >= ? OR %1 < '0')").arg(stored);
-        params << low;
-    }
-    if (toMonth) parts << StoredChargeMonthBelow(a, high, params);
+    // A month with spaces before it sorts from " " to below "0", one with spaces after it below
+    // the next. With both bounds each side of the OR is a range, which SQLite can take on an index.
+    // The bounds are written as texts (six digits each): PostgreSQL's plan of the prepared
+    // statement then knows them, where with parameters it expects a row or two and reads by the
+    // wrong index.
+    const QString lowText = u'\'' + low + u'\'', aboveText = u'\'' + StMonthAbove(high) + u'\'';
+    if (fromMonth && toMonth)
+        parts << QStringLiteral("((%1 >= %2 AND %1 < %3) OR (%1 >= ' ' AND %1 < '0'))").arg(stored, lowText, aboveText);
+    else if (fromMonth)
+        parts << QStringLiteral("(%1 >= %2 OR %1 < '0')").arg(stored, lowText);
+    else if (toMonth)
+        parts << QStringLiteral("%1 < %2").arg(stored, aboveText);
     if (parts.isEmpty()) return QStringLiteral("1 = 1");
     return u'(' + StAnd(parts) + u')';
 }
@@ -142,7 +151,7 @@ QString StChargeMonths(const QString& a, const QString& from, const QString& to,
 
 QString StoredChargeMonthBelow(const QString& a, const QString& month, QVariantList& params) {
     if (!HasChargeMonth(month)) return {};
-    params << QStringLiteral("%1").arg(month.trimmed().toInt() + 1, 6, 10, QChar(u'0'));
+    params << StMonthAbove(month);
     return StCol(a, "ZJ_CNY") + QStringLiteral(" < ?");
 }
 QString ChargeMonthIn(const QString& a, const QString& from, const QString& to, QVariantList& params) {

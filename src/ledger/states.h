@@ -104,8 +104,8 @@ QString HasChargeMonthSql(const QString& a = {});
 // A condition: the row's valid charge month lies from `from` to `to` ("YYYYMM"; an empty bound
 // is none), its parameters appended to `params`. Beside the valid month it bounds ZJ_CNY as
 // stored, so that an index on it takes only those months: below the text just above `to`, and
-// from `from` on or below "0" (spaces around a month sort it below its digits, so every row of
-// the months meets both). A bound that is no month bounds only the valid month, as given.
+// from `from` on or from " " to below "0" (spaces around a month sort it below its digits, so
+// every row of the months meets both). A bound that is no month bounds only the valid month, as given.
 QString ChargeMonthIn(const QString& a, const QString& from, const QString& to, QVariantList& params);
 // The same for one month: the row's valid charge month is `month` (none for an empty one).
 QString ChargeMonthIs(const QString& a, const QString& month, QVariantList& params);

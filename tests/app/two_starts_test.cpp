@@ -154,6 +154,7 @@ TEST(TwoStarts, AnOlderDatabaseIsUpgradedInWordsWhileTheOtherWorkstationWaits) {
         made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_insert"));
         made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_update"));
     }
+    made->exec(QStringLiteral("DROP INDEX ix_wyzj_payer_item_valid_month"));
     made->exec(QStringLiteral("ALTER TABLE WYZJ DROP COLUMN 有效收费年月"));
     made->exec(QStringLiteral("UPDATE schema_version SET version = ?"), {kSchemaVersion - 1});
     HeldBuildLock lock(std::move(made));

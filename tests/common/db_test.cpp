@@ -63,6 +63,7 @@ TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
         db().exec("DROP TRIGGER wyzj_charge_month_insert");
         db().exec("DROP TRIGGER wyzj_charge_month_update");
     }
+    db().exec("DROP INDEX ix_wyzj_payer_item_valid_month");
     db().exec("ALTER TABLE WYZJ DROP COLUMN 有效收费年月");
     const std::pair<const char*, const char*> months[] = {
         {"202401", "202401"}, {" 202402 ", "202402"}, {"", nullptr}, {"2024031", nullptr}, {"202413", nullptr}};

@@ -132,6 +132,21 @@ GenerationRefusal CheckGeneration(Db& db, const GenerationRequest& r) {
     return GenerationRefusal::None;
 }
 
+// PostgreSQL's statistics of WYZJ taken while a large generation was still uncommitted (autovacuum
+// on a new or just emptied database) count the table's pages with no rows; with them the ledger's
+// existence test reads every row of the months for each payer, and the next generation takes many
+// times as long. After the commit, statistics below the rows just written are taken again; the
+// analyze holds no lock that a clerk's writes wait for.
+namespace {
+void RefreshStaleReceivableStatistics(Db& db, int rowsWritten) {
+    if (!db.dialect().isPostgres() || rowsWritten <= 0) return;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = 'wyzj'::regclass"));
+    if (!q.next()) return;
+    const double recorded = q.value(0).toDouble();  // -1: never analyzed, the planner counts the pages
+    if (recorded >= 0 && recorded < rowsWritten) db.exec(QStringLiteral("ANALYZE WYZJ"));
+}
+}  // namespace
+
 GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
     GenerationResult result;
     result.refusal = CheckGeneration(db, r);
@@ -186,5 +201,6 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_payer"));
     t.commit();
+    RefreshStaleReceivableStatistics(db, result.rowsWritten);
     return result;
 }

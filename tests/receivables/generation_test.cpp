@@ -52,6 +52,23 @@ TEST_F(GenerationTest, WritesEachMonthOfTheRangeWithTheCurrentStandard) {
     EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZJ_LX = '02' AND ZJ_CNY = '202401'"), AmountInChineseCapitals("-12.50"));
 }
 
+// Statistics that count WYZJ empty (taken while a generation was uncommitted, or while the
+// table was empty) are taken again once a generation has written more rows than they count.
+TEST_F(GenerationTest, StatisticsThatCountFewerReceivablesThanAGenerationWroteAreTakenAgain) {
+    if (!db().dialect().isPostgres()) GTEST_SKIP() << "statistics of the PostgreSQL planner";
+    auto recorded = [this] {
+        QSqlQuery q = db().exec("SELECT reltuples FROM pg_class WHERE oid = 'wyzj'::regclass");
+        q.next();
+        return q.value(0).toDouble();
+    };
+    addStandard(house1_, "01", "120.5");
+    addStandard(house1_, "02", "-12.5");
+    db().exec("ANALYZE WYZJ");
+    ASSERT_EQ(recorded(), 0);
+    ASSERT_EQ(GenerateReceivables(db(), Request("202311", "202402", {house1_})).rowsWritten, 8);
+    EXPECT_EQ(recorded(), 8);
+}
+
 TEST_F(GenerationTest, WritesOnlyWhatIsStillMissing) {
     addStandard(house1_, "01", "100");
     addStandard(house2_, "01", "80");

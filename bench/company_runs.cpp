@@ -479,21 +479,25 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
         limits.maxItems = 50000 + 32 * qint64(grid.size());
         limits.columns = {HouseholdCol::Meter, HouseholdCol::CurNormal, HouseholdCol::Date};
         const XlsxSheet sheet = ReadSheet(path, QStringLiteral("抄见数"), limits);
-        QList<QVariantList> values;
+        // Each row's values are made as its statement takes them: a list of every row's
+        // values would weigh on the step's peak as much as the grid.
+        QList<std::pair<int, int>> matched;  // sheet row, grid row
         for (int r = 2; r < sheet.rowCount(); ++r) {
             const int at = gridAt.value(sheet.text(r, HouseholdCol::Meter), -1);
-            if (at < 0) continue;
-            const ReadingRow& g = grid[at];
-            const double previous = LeadingNumber(g[HouseholdCol::PrevNormal]);
-            const double present = sheet.number(r, HouseholdCol::CurNormal);
-            const double price = LeadingNumber(g[HouseholdCol::Price]), times = LeadingNumber(g[HouseholdCol::Multiplier]);
-            values << QVariantList{g[HouseholdCol::LinkId].toLongLong(), g[HouseholdCol::HouseholdId].toLongLong(),
-                                   c.reportOffice, kCompanyEnergyMonth, office.type,
-                                   MeterNumberOfCell(g[HouseholdCol::Meter]), previous, present,
-                                   sheet.text(r, HouseholdCol::Date), present - previous, times, price,
-                                   std::round((present - previous) * times * price * 100) / 100,
-                                   g[HouseholdCol::ItemCode], QStringLiteral("1001")};
+            if (at >= 0) matched.append({r, at});
         }
+        const auto rowValues = [&](const std::pair<int, int>& m) {
+            const ReadingRow& g = grid[m.second];
+            const double previous = LeadingNumber(g[HouseholdCol::PrevNormal]);
+            const double present = sheet.number(m.first, HouseholdCol::CurNormal);
+            const double price = LeadingNumber(g[HouseholdCol::Price]), times = LeadingNumber(g[HouseholdCol::Multiplier]);
+            return QVariantList{g[HouseholdCol::LinkId].toLongLong(), g[HouseholdCol::HouseholdId].toLongLong(),
+                                c.reportOffice, kCompanyEnergyMonth, office.type,
+                                MeterNumberOfCell(g[HouseholdCol::Meter]), previous, present,
+                                sheet.text(m.first, HouseholdCol::Date), present - previous, times, price,
+                                std::round((present - previous) * times * price * 100) / 100,
+                                g[HouseholdCol::ItemCode], QStringLiteral("1001")};
+        };
         Transaction t(db);
         if (db.dialect().isPostgres()) {
             // Rows of placeholders cost more through the driver than the run itself (a
@@ -502,17 +506,22 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
             static const int kArrayCols[] = {0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13};
             static const char* const kArrayTypes[] = {"BIGINT", "BIGINT", "TEXT", "DOUBLE PRECISION", "DOUBLE PRECISION", "TEXT",
                                                       "DOUBLE PRECISION", "DOUBLE PRECISION", "NUMERIC", "NUMERIC", "TEXT"};
+            QStringList columns(11, QStringLiteral("{"));
+            for (const auto& m : matched) {
+                const QVariantList v = rowValues(m);
+                for (int k = 0; k < 11; ++k) {
+                    const QVariant& x = v[kArrayCols[k]];
+                    QString& column = columns[k];
+                    if (column.size() > 1) column += u',';
+                    column += x.typeId() == QMetaType::QString ? u'"' + x.toString() + u'"'
+                              : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'g', 17)
+                                                                : x.toString();
+                }
+            }
             QVariantList params{c.reportOffice, kCompanyEnergyMonth, office.type, QStringLiteral("1001")};
             QStringList arrays;
             for (int k = 0; k < 11; ++k) {
-                QStringList items;
-                for (const QVariantList& v : values) {
-                    const QVariant& x = v[kArrayCols[k]];
-                    items << (x.typeId() == QMetaType::QString ? u'"' + x.toString() + u'"'
-                              : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'g', 17)
-                                                                : x.toString());
-                }
-                params << u'{' + items.join(u',') + u'}';
+                params << columns[k] + u'}';
                 arrays << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(kArrayTypes[k]));
             }
             db.exec(QStringLiteral("INSERT INTO 单元抄表信息 (管理处, 年月, 表具种类, 抄表人, 设置ID, ZH_ID, 表具编号, 上月抄见数, "
@@ -521,10 +530,11 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
                         .arg(arrays.join(QStringLiteral(", "))),
                     params);
         } else {
-            db.execEachRow(bareInsert + bareRow, int(values.size()), [&](int i, QVariantList& params) { params << values[i]; });
+            db.execEachRow(bareInsert + bareRow, int(matched.size()),
+                           [&](int i, QVariantList& params) { params << rowValues(matched[i]); });
         }
         t.commit();
-        return values.size();
+        return matched.size();
     };
     bare();
     undo();

@@ -128,17 +128,10 @@ QString ReadingOutOfRangeText(int row, const QString& meter, const QString& capt
     return QStringLiteral("第%1行【%2】的%3“%4”超出范围，请重新输入！").arg(row).arg(meter.trimmed(), caption.trimmed(), typed.trimmed());
 }
 
-ReadingRow EmptyHouseholdRow() {
-    ReadingRow r;
-    for (int i = 0; i < HouseholdCol::Count; ++i) r << QString();
-    return r;
-}
+// Sized once: a list grown a cell at a time keeps room for more cells on every row.
+ReadingRow EmptyHouseholdRow() { return ReadingRow(HouseholdCol::Count); }
 
-ReadingRow EmptyMeterRow() {
-    ReadingRow r;
-    for (int i = 0; i < MeterCol::Count; ++i) r << QString();
-    return r;
-}
+ReadingRow EmptyMeterRow() { return ReadingRow(MeterCol::Count); }
 
 namespace {
 Decimal FromExact(Exact e, int places) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,16 @@ QString ReadingOutOfRangeText(int row, const QString& meter, const QString& capt
 // A new, empty row of either grid.
 ReadingRow EmptyHouseholdRow();
 ReadingRow EmptyMeterRow();
+
+// Equal texts held once: the rows of a grid repeat their attribute, prices, items and date,
+// and a text kept once per row costs an office's grid as much again as its own cells.
+class RepeatedTexts {
+public:
+    QString operator()(const QString& text) { return *texts_.insert(text); }
+
+private:
+    QSet<QString> texts_;
+};
 
 // Exact arithmetic of quantities (consumptions, shares, coefficients); results keep at
 // most six decimals, rounded half away from zero where a number of places is given.

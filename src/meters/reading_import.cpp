@@ -6,6 +6,7 @@
 #include <QHash>
 #include <array>
 #include <map>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -227,9 +228,11 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     QHash<QString, int> keyCount;
     for (int r = first; r < end; ++r) ++keyCount[sheet.text(r, meterCol)];
     QHash<QString, int> gridRow;
-    for (int i = rows.size() - 1; i >= 0; --i) gridRow.insert(rows[i][meterCol], i);
+    // The rows are read through const access and written only where they change: a row
+    // written to is copied, and a large office's grid was otherwise held three times over.
+    const QList<ReadingRow> before = rows;
+    for (int i = before.size() - 1; i >= 0; --i) gridRow.insert(before[i][meterCol], i);
 
-    QList<ReadingRow> before = rows;
     // Every 256 rows the progress is told; a stop puts the rows back.
     const int total = (end - first) + int(rows.size());
     const auto stopped = [&](int done) {
@@ -245,6 +248,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     // Dates repeat down a sheet: each text is read once.
     const QDate today = Today();
     QHash<QString, QDate> dates;
+    RepeatedTexts dateTexts;
     for (int r = first; r < end; ++r) {
         if (stopped(r - first)) return out;
         const QString key = sheet.text(r, meterCol);
@@ -257,7 +261,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
             refuse(K::Unmatched, r, key);
             continue;
         }
-        ReadingRow& row = rows[*at];
+        const ReadingRow& row = std::as_const(rows)[*at];
         if (household && row[HouseholdCol::Billed] == kBilledYes) {
             refuse(K::Billed, r, key);
             continue;
@@ -300,9 +304,10 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
         const int prevNormalCol = household ? int(HouseholdCol::PrevNormal) : int(MeterCol::PrevNormal);
         const int prevValleyCol = household ? int(HouseholdCol::PrevValley) : int(MeterCol::PrevValley);
         if (below(normal, prevNormalCol, normalCaption) || below(valley, prevValleyCol, valleyCaption)) continue;
-        if (normal.value) row[normalCol] = PlainDecimal(*normal.value);
-        if (valley.value) row[valleyCol] = PlainDecimal(*valley.value);
-        row[dateCol] = date.toString(QStringLiteral("yyyy-MM-dd"));
+        ReadingRow& changed = rows[*at];
+        if (normal.value) changed[normalCol] = PlainDecimal(*normal.value);
+        if (valley.value) changed[valleyCol] = PlainDecimal(*valley.value);
+        changed[dateCol] = dateTexts(date.toString(QStringLiteral("yyyy-MM-dd")));
         ++out.matched;
     }
     for (int r = end + 1; r < last; ++r)
@@ -311,18 +316,21 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
 
     for (int i = 0; i < rows.size(); ++i) {
         if (stopped(end - first + i)) return out;
+        const ReadingRow& current = std::as_const(rows)[i];
+        // Rows without a present reading (not read this month) keep their empty amount.
+        if (household && (current[HouseholdCol::Billed] == kBilledYes
+                          || (CellNumber(current[HouseholdCol::CurNormal]).digits == 0
+                              && CellNumber(current[HouseholdCol::CurValley]).digits == 0)))
+            continue;
+        ReadingRow row = current;
         if (household) {
-            // Rows without a present reading (not read this month) keep their empty amount.
-            if (rows[i][HouseholdCol::Billed] == kBilledYes) continue;
-            if (CellNumber(rows[i][HouseholdCol::CurNormal]).digits == 0
-                && CellNumber(rows[i][HouseholdCol::CurValley]).digits == 0)
-                continue;
-            RecomputeHouseholdUse(rows[i]);
-            RecomputeHouseholdAmount(rows[i], decimals);
+            RecomputeHouseholdUse(row);
+            RecomputeHouseholdAmount(row, decimals);
         } else {
-            RecomputeMeterUse(rows[i], -1);
+            RecomputeMeterUse(row, -1);
         }
-        if (rows[i] != before[i]) out.changedRows.insert(i);
+        if (row != current) rows[i] = row;
+        if (row != before[i]) out.changedRows.insert(i);
     }
     return out;
 }

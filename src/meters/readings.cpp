@@ -6,6 +6,8 @@
 #include "meters/meter_values.h"
 #include "standards/charge_items.h"
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 QString ReadingPriceText(const QVariant& v) {
@@ -62,22 +64,18 @@ QVariantList HouseholdReadingValues(const ReadingRow& r, const QString& reader) 
             reader};
 }
 
-// A column of values as a PostgreSQL array literal: numbers as they are, texts quoted, Null
+// A value as an item of a PostgreSQL array literal: a number as it is, a text quoted, Null
 // as NULL.
-QString ReadingArrayText(const QVariantList& values) {
-    QStringList items;
-    for (const QVariant& v : values) {
-        if (v.isNull()) items << QStringLiteral("NULL");
-        else if (v.userType() == qMetaTypeId<Money>()) items << v.value<Money>().toString(4);
-        else if (v.typeId() == QMetaType::Double) items << QString::number(v.toDouble(), 'g', 17);
-        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) items << QString::number(v.toLongLong());
-        else {
-            QString t = v.toString();
-            t.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-            items << u'"' + t + u'"';
-        }
+void AppendArrayItem(QString& array, const QVariant& v) {
+    if (v.isNull()) array += QStringLiteral("NULL");
+    else if (v.userType() == qMetaTypeId<Money>()) array += v.value<Money>().toString(4);
+    else if (v.typeId() == QMetaType::Double) array += QString::number(v.toDouble(), 'g', 17);
+    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) array += QString::number(v.toLongLong());
+    else {
+        QString t = v.toString();
+        t.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        array += u'"' + t + u'"';
     }
-    return u'{' + items.join(u',') + u'}';
 }
 
 // The month of a stored date "yyyy-MM-dd" as YYYYMM, in SQL.
@@ -113,6 +111,7 @@ QList<ReadingRow> LoadHouseholdReadings(Db& db, const ReadingSelection& s, int d
                                   NaturalOrderSql(QStringLiteral("COALESCE(S.室, '')"))),
                           {s.month, s.month, s.month, s.month, s.type, s.month, s.month, s.building});
     QList<ReadingRow> out;
+    RepeatedTexts same;
     while (q.next()) {
         ReadingRow row = EmptyHouseholdRow();
         const bool reading = !q.value(10).isNull();
@@ -176,6 +175,9 @@ QList<ReadingRow> LoadHouseholdReadings(Db& db, const ReadingSelection& s, int d
         row[LinkId] = QString::number(q.value(0).toLongLong());
         row[ReceivableId] = q.value(30).isNull() ? QString() : QString::number(q.value(30).toLongLong());
         row[ReadingId] = reading ? QString::number(q.value(10).toLongLong()) : QString();
+        for (int col : {Attribute, PrevValley, CurValley, Date, ValleyUse, Multiplier, Price, ValleyPrice, Subsidy, ItemName,
+                        Rate, SurchargeItemName, ItemCode, SurchargeItemCode})
+            row[col] = same(row[col]);
         out << row;
     }
     return out;
@@ -261,24 +263,26 @@ bool NotANumberCell(const ReadingRow& r, int i, int meterCol, const QString& gri
 ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows,
                                         const QString& reader) {
     using namespace HouseholdCol;
+    // Read through a const view: a row written through `rows` is copied when it is shared.
+    const QList<ReadingRow>& view = rows;
     ReadingSaveResult result;
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i][Billed] == kBilledYes) continue;
-        if (NotANumberCell(rows[i], i, Meter, kHouseholdGridFormat,
+        if (view[i][Billed] == kBilledYes) continue;
+        if (NotANumberCell(view[i], i, Meter, kHouseholdGridFormat,
                            {PrevNormal, CurNormal, PrevValley, CurValley, NormalUse, ValleyUse, Multiplier, Price, ValleyPrice,
                             Subsidy},
                            result))
             return result;
-        const bool typedUse = CellNumber(rows[i][CurNormal]).digits == 0 && CellNumber(rows[i][CurValley]).digits == 0;
-        if (NegativeReading(rows[i], i, Meter,
+        const bool typedUse = CellNumber(view[i][CurNormal]).digits == 0 && CellNumber(view[i][CurValley]).digits == 0;
+        if (NegativeReading(view[i], i, Meter,
                             {{PrevNormal, "上月平时抄见数"}, {CurNormal, "本月平时抄见数"}, {PrevValley, "上月谷时抄见数"},
                              {CurValley, "本月谷时抄见数"}},
                             result)
-            || (typedUse && NegativeReading(rows[i], i, Meter, {{NormalUse, "平时耗量"}, {ValleyUse, "谷时耗量"}}, result)))
+            || (typedUse && NegativeReading(view[i], i, Meter, {{NormalUse, "平时耗量"}, {ValleyUse, "谷时耗量"}}, result)))
             return result;
     }
     for (int i = 0; i < rows.size(); ++i)
-        if (!CellMoney(rows[i][Amount]).isZero() && !ParseDate(rows[i][Date].trimmed()).isValid()) {
+        if (!CellMoney(view[i][Amount]).isZero() && !ParseDate(view[i][Date].trimmed()).isValid()) {
             result.problem = kReadingDateProblemText;
             result.badRow = i;
             return result;
@@ -287,7 +291,7 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
     QList<int> fresh;  // rows of new readings, written together below
     Transaction t(db);
     for (int i = 0; i < rows.size(); ++i) {
-        const ReadingRow& r = rows[i];
+        const ReadingRow& r = view[i];
         if (r[Billed] == kBilledYes) continue;
         const qint64 id = r[ReadingId].toLongLong();
         const bool hasReading = CellNumber(r[CurNormal]).digits != 0 || CellNumber(r[CurValley]).digits != 0
@@ -321,47 +325,76 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
     const auto taken = [&](int i) {
         return ConcurrencyError(QStringLiteral("第%1行【%2】本月的抄见数已由其他工作站保存，请重新加载后再输入！")
                                     .arg(i + 1)
-                                    .arg(rows[i][Meter]));
+                                    .arg(view[i][Meter]));
     };
     const QString insert = QStringLiteral(
         "INSERT INTO 单元抄表信息 (上月抄见数, 本月抄见数, 上月谷时抄见数, 本月谷时抄见数, 抄表日期, 耗量, 谷时耗量, 倍率, 单价, "
         "谷时单价, 固定补贴金额, 应收, 附加费率, 附加金额, 收费项目, 附加收费项目, 抄表人, ZH_ID, 设置ID, 管理处, 年月, 表具种类, "
         "表具编号, 单据生成, 分摊) ");
     const auto valuesOf = [&](int i, QVariantList& params) {
-        const ReadingRow& r = rows[i];
+        const ReadingRow& r = view[i];
         params << HouseholdReadingValues(r, reader) << r[HouseholdId].toLongLong() << r[LinkId].toLongLong() << s.office
                << s.month << s.type << MeterNumberOfCell(r[Meter]);
     };
     if (db.dialect().isPostgres()) {
         if (!fresh.isEmpty()) {
-            QList<QVariantList> columns;
+            // Each column's array is written as the rows are read, once its values differ
+            // (the rows before it all held the first): the rows' values kept as values until
+            // the end weighed on a large grid's save as much as the grid.
+            struct Column {
+                QVariant first;
+                bool same = true;
+                QString array;
+            };
+            const auto startArray = [](Column& column, qsizetype rows) {
+                column.array = QStringLiteral("{");
+                for (qsizetype k = 0; k < rows; ++k) {
+                    if (k) column.array += u',';
+                    AppendArrayItem(column.array, column.first);
+                }
+            };
+            std::vector<Column> columns;
+            QVariantList values;
+            qsizetype done = 0;
             for (int i : fresh) {
-                QVariantList values;
+                values.clear();
                 valuesOf(i, values);
-                if (columns.isEmpty()) columns.resize(values.size());
-                for (qsizetype c = 0; c < values.size(); ++c) columns[c] << values[c];
+                if (columns.empty()) columns.resize(size_t(values.size()));
+                for (qsizetype c = 0; c < values.size(); ++c) {
+                    Column& column = columns[size_t(c)];
+                    const QVariant& v = values[c];
+                    if (done == 0) column.first = v;
+                    else if (column.same && !(v.isNull() == column.first.isNull() && v == column.first)) {
+                        column.same = false;
+                        startArray(column, done);
+                    }
+                    if (!column.same) {
+                        column.array += u',';
+                        AppendArrayItem(column.array, v);
+                    }
+                }
+                ++done;
             }
             static const char* const kTypes[] = {"DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION",
                                                  "TEXT", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "NUMERIC",
                                                  "NUMERIC", "NUMERIC", "NUMERIC", "DOUBLE PRECISION", "NUMERIC", "TEXT", "TEXT",
                                                  "TEXT", "BIGINT", "BIGINT", "TEXT", "TEXT", "TEXT", "TEXT"};
-            constexpr qsizetype kLinkColumn = 18;  // always an array: the rows' own
+            constexpr size_t kLinkColumn = 18;  // always an array: the rows' own
             QStringList picked, arrays, names;
             QVariantList scalars, arrayParams;
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                const QVariantList& column = columns[c];
-                const bool same = c != kLinkColumn && std::all_of(column.begin(), column.end(), [&](const QVariant& v) {
-                                      return v.isNull() == column.first().isNull() && v == column.first();
-                                  });
-                if (same) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                Column& column = columns[c];
+                if (c != kLinkColumn && column.same) {
                     picked << QStringLiteral("CAST(? AS %1)").arg(QLatin1String(kTypes[c]));
-                    scalars << column.first();
+                    scalars << column.first;
                 } else {
+                    if (column.same) startArray(column, done);  // the link column's rows all alike
                     const QString name = QStringLiteral("c%1").arg(c);
                     picked << QStringLiteral("u.") + name;
                     names << name;
                     arrays << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(kTypes[c]));
-                    arrayParams << ReadingArrayText(column);
+                    column.array += u'}';
+                    arrayParams << std::exchange(column.array, QString());
                 }
             }
             QHash<qint64, qint64> written;  // link -> reading
@@ -373,7 +406,7 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
                                   scalars + arrayParams);
             while (q.next()) written.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
             for (int i : fresh) {
-                newIds[i] = written.value(rows[i][LinkId].toLongLong());
+                newIds[i] = written.value(view[i][LinkId].toLongLong());
                 if (newIds[i] == 0) throw taken(i);
             }
         }
@@ -381,7 +414,7 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
         const auto readingsOf = [&](const QList<int>& part) {
             QHash<qint64, qint64> out;  // link -> reading
             QList<qint64> links;
-            for (int i : part) links << rows[i][LinkId].toLongLong();
+            for (int i : part) links << view[i][LinkId].toLongLong();
             QSqlQuery q = db.exec(QStringLiteral("SELECT 设置ID, ID FROM 单元抄表信息 WHERE 年月 = ? AND ") +
                                       KeyListIn(db.dialect(), QStringLiteral("设置ID")),
                                   {s.month, KeyListValue(db.dialect(), links)});
@@ -391,7 +424,7 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
         {
             const QHash<qint64, qint64> present = readingsOf(fresh);
             for (int i : fresh)
-                if (present.contains(rows[i][LinkId].toLongLong())) throw taken(i);
+                if (present.contains(view[i][LinkId].toLongLong())) throw taken(i);
         }
         try {
             db.execEachRow(insert + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
@@ -402,7 +435,7 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
             throw;
         }
         const QHash<qint64, qint64> written = readingsOf(fresh);
-        for (int i : fresh) newIds[i] = written.value(rows[i][LinkId].toLongLong());
+        for (int i : fresh) newIds[i] = written.value(view[i][LinkId].toLongLong());
     }
     result.written += int(fresh.size());
     t.commit();

@@ -104,13 +104,27 @@ QList<DunningHousehold> DunningHouseholds(Db& db, const QString& table) {
 }
 
 namespace {
-// A receivable of the sheet: lines follow the items, entries their months.
-void AddDunningEntry(DunningSheetData& s, const QSqlQuery& q, int first) {
-    const QString item = q.value(first).toString();
-    const Money amount = Money::FromVariant(q.value(first + 3));
-    const QString entry = q.value(first + 2).toString() + u'[' + amount.toString(2) + u']';
-    if (s.lines.isEmpty() || s.lines.last().XM != item)
-        s.lines << DunningLine{item, q.value(first + 1).toString(), entry, amount};
+struct ItemNames {
+    QString XM, XM_ENG;
+};
+// The items' names, read once: carried on every row, they were most of what a sheet's read
+// sent and converted.
+QHash<QString, ItemNames> DunningItemNames(Db& db) {
+    QHash<QString, ItemNames> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DH, XM, XM_ENG FROM SETUPSFXM"));
+    while (q.next()) out.insert(q.value(0).toString(), ItemNames{q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
+// A receivable of the sheet (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE): lines follow the items, entries
+// their months. A row of an item that has no SETUPSFXM row is on no sheet.
+void AddDunningEntry(DunningSheetData& s, const QSqlQuery& q, const QHash<QString, ItemNames>& items) {
+    const auto names = items.constFind(q.value(1).toString());
+    if (names == items.constEnd()) return;
+    const Money amount = Money::FromVariant(q.value(3));
+    const QString entry = q.value(2).toString() + u'[' + amount.toString(2) + u']';
+    if (s.lines.isEmpty() || s.lines.last().XM != names->XM)
+        s.lines << DunningLine{names->XM, names->XM_ENG, entry, amount};
     else {
         s.lines.last().months += u' ' + entry;
         s.lines.last().total += amount;
@@ -118,15 +132,15 @@ void AddDunningEntry(DunningSheetData& s, const QSqlQuery& q, int first) {
     s.total += amount;
 }
 
-const QString kDunningSheetRows = QStringLiteral(
-    "SELECT w.ZH_ID, x.XM, x.XM_ENG, w.ZJ_CNY, w.ZJ_JE FROM %1 w JOIN SETUPSFXM x ON x.DH = w.ZJ_LX WHERE ");
+const QString kDunningSheetRows = QStringLiteral("SELECT w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE FROM %1 w WHERE ");
 const QString kDunningSheetOrder = QStringLiteral(" ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_ID");
 }  // namespace
 
 DunningSheetData DunningSheetOf(Db& db, const QString& table, const DunningHousehold& h) {
     DunningSheetData s{h.姓名, h.DZ, h.DZ_ENG, {}, {}};
+    const QHash<QString, ItemNames> items = DunningItemNames(db);
     QSqlQuery q = db.exec(kDunningSheetRows.arg(table) + QStringLiteral("w.ZH_ID = ?") + kDunningSheetOrder, {h.household});
-    while (q.next()) AddDunningEntry(s, q, 1);
+    while (q.next()) AddDunningEntry(s, q, items);
     return s;
 }
 
@@ -135,6 +149,7 @@ bool ReadDunningSheets(Db& db, const QString& table, const QList<DunningHousehol
     // A few hundred households a statement: one statement per sheet is what made long
     // runs slow, and one for the whole office would hold every sheet in memory.
     constexpr int kChunk = 500;
+    const QHash<QString, ItemNames> items = DunningItemNames(db);
     for (int from = std::max(first, 0); from < last; from += kChunk) {
         const int to = std::min(last, from + kChunk);
         QHash<qint64, DunningSheetData> read;
@@ -146,7 +161,7 @@ bool ReadDunningSheets(Db& db, const QString& table, const QList<DunningHousehol
         }
         QSqlQuery q = db.exec(kDunningSheetRows.arg(table) + KeyListIn(db.dialect(), QStringLiteral("w.ZH_ID")) + kDunningSheetOrder,
                               {KeyListValue(db.dialect(), ids)});
-        while (q.next()) AddDunningEntry(read[q.value(0).toLongLong()], q, 1);
+        while (q.next()) AddDunningEntry(read[q.value(0).toLongLong()], q, items);
         for (int i = from; i < to; ++i)
             if (!sheet(i, read.value(households[i].household))) return false;
     }

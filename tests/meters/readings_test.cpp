@@ -539,8 +539,9 @@ TEST_F(Readings, ImportChecksTheMonthAlsoWithoutAHeaderRow) {
     EXPECT_EQ(rows[0][CurNormal], "1300");
 }
 
-// New readings are written together, many a statement: each row gets the key of its own, and
-// a meter number with quotes, a backslash, a comma or braces is stored as it is.
+// New readings are written together, many a statement: each row gets the key of its own, a
+// meter number with quotes, a backslash, a comma or braces is stored as it is, and a value the
+// first rows share and later rows do not is stored on each row as its own.
 TEST_F(Readings, ManyNewReadingsEachGetTheirOwnKey) {
     using namespace HouseholdCol;
     const auto meterOf = [](int i) { return i == 7 ? QString(R"(N"7\,{x})") : QString("N%1").arg(i); };
@@ -555,7 +556,7 @@ TEST_F(Readings, ManyNewReadingsEachGetTheirOwnKey) {
     ASSERT_EQ(rows.size(), 93);
     for (int i = 0; i < rows.size(); ++i) {
         rows[i][CurNormal] = QString::number(2000 + i);
-        rows[i][Date] = "2024-01-31";
+        rows[i][Date] = i < 60 ? "2024-01-31" : "2024-01-30";
         RecomputeHouseholdUse(rows[i]);
     }
     const ReadingSaveResult r = SaveHouseholdReadings(db(), selection("202401"), rows, "张明");
@@ -563,10 +564,11 @@ TEST_F(Readings, ManyNewReadingsEachGetTheirOwnKey) {
     EXPECT_EQ(r.written, 93);
     EXPECT_EQ(count("单元抄表信息 WHERE 表具编号 = ?", {meterOf(7)}), 1);
     for (const ReadingRow& row : rows) {
-        QSqlQuery q = db().exec("SELECT 设置ID, 本月抄见数 FROM 单元抄表信息 WHERE ID = ?", {row[ReadingId].toLongLong()});
+        QSqlQuery q = db().exec("SELECT 设置ID, 本月抄见数, 抄表日期 FROM 单元抄表信息 WHERE ID = ?", {row[ReadingId].toLongLong()});
         ASSERT_TRUE(q.next()) << row[Meter].toStdString();
         EXPECT_EQ(q.value(0).toLongLong(), row[LinkId].toLongLong());
         EXPECT_EQ(q.value(1).toDouble(), row[CurNormal].toDouble());
+        EXPECT_EQ(q.value(2).toString(), row[Date]);
         EXPECT_EQ(row[Billed], kBilledNo);
     }
 }

@@ -506,29 +506,32 @@ void ReadingImportRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
             static const int kArrayCols[] = {0, 1, 5, 6, 7, 8, 9, 10, 11, 12, 13};
             static const char* const kArrayTypes[] = {"BIGINT", "BIGINT", "TEXT", "DOUBLE PRECISION", "DOUBLE PRECISION", "TEXT",
                                                       "DOUBLE PRECISION", "DOUBLE PRECISION", "NUMERIC", "NUMERIC", "TEXT"};
-            QStringList columns(11, QStringLiteral("{"));
-            for (const auto& m : matched) {
-                const QVariantList v = rowValues(m);
-                for (int k = 0; k < 11; ++k) {
-                    const QVariant& x = v[kArrayCols[k]];
-                    QString& column = columns[k];
-                    if (column.size() > 1) column += u',';
-                    column += x.typeId() == QMetaType::QString ? u'"' + x.toString() + u'"'
-                              : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'g', 17)
-                                                                : x.toString();
+            // Ten thousand rows a statement, as the run writes them.
+            for (qsizetype from = 0; from < matched.size(); from += 10000) {
+                QStringList columns(11, QStringLiteral("{"));
+                for (const auto& m : matched.mid(from, 10000)) {
+                    const QVariantList v = rowValues(m);
+                    for (int k = 0; k < 11; ++k) {
+                        const QVariant& x = v[kArrayCols[k]];
+                        QString& column = columns[k];
+                        if (column.size() > 1) column += u',';
+                        column += x.typeId() == QMetaType::QString ? u'"' + x.toString() + u'"'
+                                  : x.typeId() == QMetaType::Double ? QString::number(x.toDouble(), 'g', 17)
+                                                                    : x.toString();
+                    }
                 }
+                QVariantList params{c.reportOffice, kCompanyEnergyMonth, office.type, QStringLiteral("1001")};
+                QStringList arrays;
+                for (int k = 0; k < 11; ++k) {
+                    params << columns[k] + u'}';
+                    arrays << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(kArrayTypes[k]));
+                }
+                db.exec(QStringLiteral("INSERT INTO 单元抄表信息 (管理处, 年月, 表具种类, 抄表人, 设置ID, ZH_ID, 表具编号, 上月抄见数, "
+                                       "本月抄见数, 抄表日期, 耗量, 倍率, 单价, 应收, 收费项目, 固定补贴金额, 单据生成, 分摊) "
+                                       "SELECT ?, ?, ?, ?, u.*, 0, 0, 0 FROM unnest(%1) AS u")
+                            .arg(arrays.join(QStringLiteral(", "))),
+                        params);
             }
-            QVariantList params{c.reportOffice, kCompanyEnergyMonth, office.type, QStringLiteral("1001")};
-            QStringList arrays;
-            for (int k = 0; k < 11; ++k) {
-                params << columns[k] + u'}';
-                arrays << QStringLiteral("CAST(? AS %1[])").arg(QLatin1String(kArrayTypes[k]));
-            }
-            db.exec(QStringLiteral("INSERT INTO 单元抄表信息 (管理处, 年月, 表具种类, 抄表人, 设置ID, ZH_ID, 表具编号, 上月抄见数, "
-                                   "本月抄见数, 抄表日期, 耗量, 倍率, 单价, 应收, 收费项目, 固定补贴金额, 单据生成, 分摊) "
-                                   "SELECT ?, ?, ?, ?, u.*, 0, 0, 0 FROM unnest(%1) AS u")
-                        .arg(arrays.join(QStringLiteral(", "))),
-                    params);
         } else {
             db.execEachRow(bareInsert + bareRow, int(matched.size()),
                            [&](int i, QVariantList& params) { params << rowValues(matched[i]); });

@@ -61,6 +61,7 @@ public:
         return v ? v->numberValue : 0;
     }
     int rowCount() const { return rows_.empty() ? 0 : rows_.rbegin()->first + 1; }
+    void clear() { rows_.clear(); }
 
 private:
     QList<int> columns_;
@@ -313,6 +314,10 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     for (int r = end + 1; r < last; ++r)
         if ((size_t(r) < otherText.size() && otherText[size_t(r)]) || ImportRowHasText(sheet, r, dateCol))
             refuse(K::AfterBlank, r, sheet.text(r, meterCol));
+    // The sheet is read: the rows worked out again below take its room.
+    sheet.clear();
+    keyCount.clear();
+    gridRow.clear();
 
     for (int i = 0; i < rows.size(); ++i) {
         if (stopped(end - first + i)) return out;

@@ -260,6 +260,8 @@ bool NotANumberCell(const ReadingRow& r, int i, int meterCol, const QString& gri
 }
 }  // namespace
 
+int gReadingRowsAStatement = 10000;
+
 ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows,
                                         const QString& reader) {
     using namespace HouseholdCol;
@@ -316,9 +318,9 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
                                        .arg(r[Meter]));
     }
     // New readings: none of their links may have a reading of the month yet (another
-    // workstation's). On PostgreSQL (a round trip a statement) every row goes in one
-    // statement, a column's values as an array (one value where the rows share it), that
-    // leaves out the links already read and gives back the keys of those it writes.
+    // workstation's). On PostgreSQL (a round trip a statement) the rows go in a few
+    // statements, a column's values as an array (one value where the rows share it), that
+    // leave out the links already read and give back the keys of those they write.
     // SQLite, whose driver names a statement's values in a time that grows with the square of
     // their number, looks the links up in one statement (the list as one value), runs one
     // prepared statement a row and reads the keys back by link and month, which are unique.
@@ -337,7 +339,11 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
                << s.month << s.type << MeterNumberOfCell(r[Meter]);
     };
     if (db.dialect().isPostgres()) {
-        if (!fresh.isEmpty()) {
+        // Some thousands of rows a statement: the driver holds a statement's values several
+        // times over as it sends them, which for a large office's grid weighed as much as the grid.
+        const qsizetype rowsAStatement = std::max(1, gReadingRowsAStatement);
+        for (qsizetype from = 0; from < fresh.size(); from += rowsAStatement) {
+            const QList<int> part = fresh.mid(from, rowsAStatement);
             // Each column's array is written as the rows are read, once its values differ
             // (the rows before it all held the first): the rows' values kept as values until
             // the end weighed on a large grid's save as much as the grid.
@@ -356,7 +362,7 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
             std::vector<Column> columns;
             QVariantList values;
             qsizetype done = 0;
-            for (int i : fresh) {
+            for (int i : part) {
                 values.clear();
                 valuesOf(i, values);
                 if (columns.empty()) columns.resize(size_t(values.size()));
@@ -405,7 +411,7 @@ ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList
                                                     names.join(QStringLiteral(", "))),
                                   scalars + arrayParams);
             while (q.next()) written.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
-            for (int i : fresh) {
+            for (int i : part) {
                 newIds[i] = written.value(view[i][LinkId].toLongLong());
                 if (newIds[i] == 0) throw taken(i);
             }

@@ -41,6 +41,8 @@ inline const QString kReadingDateProblemText = QStringLiteral("抄表日期格�
 // ID (and "否") in the rows.
 ReadingSaveResult SaveHouseholdReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows,
                                         const QString& reader);
+// The new readings one PostgreSQL statement of SaveHouseholdReadings carries (tests lower it).
+extern int gReadingRowsAStatement;
 // Saves every non-household row in one transaction; each needs a reading date.
 ReadingSaveResult SaveMeterReadings(Db& db, const ReadingSelection& s, QList<ReadingRow>& rows, const QString& reader);
 

@@ -5,7 +5,9 @@
 #include "meters/reading_import.h"
 #include "support/builders.h"
 #include "support/zip_parts.h"
+#include <utility>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QRegularExpression>
@@ -559,6 +561,8 @@ TEST_F(Readings, ManyNewReadingsEachGetTheirOwnKey) {
         rows[i][Date] = i < 60 ? "2024-01-31" : "2024-01-30";
         RecomputeHouseholdUse(rows[i]);
     }
+    // Seven rows a statement on PostgreSQL: the last statement carries two.
+    const auto restore = qScopeGuard([was = std::exchange(gReadingRowsAStatement, 7)] { gReadingRowsAStatement = was; });
     const ReadingSaveResult r = SaveHouseholdReadings(db(), selection("202401"), rows, "张明");
     ASSERT_TRUE(r.problem.isEmpty());
     EXPECT_EQ(r.written, 93);

@@ -161,7 +161,17 @@ bool ReadDunningSheets(Db& db, const QString& table, const QList<DunningHousehol
         }
         QSqlQuery q = db.exec(kDunningSheetRows.arg(table) + KeyListIn(db.dialect(), QStringLiteral("w.ZH_ID")) + kDunningSheetOrder,
                               {KeyListValue(db.dialect(), ids)});
-        while (q.next()) AddDunningEntry(read[q.value(0).toLongLong()], q, items);
+        // The rows come household by household: each household's sheet is looked up once.
+        qint64 at = 0;
+        DunningSheetData* current = nullptr;
+        while (q.next()) {
+            const qint64 household = q.value(0).toLongLong();
+            if (!current || household != at) {
+                at = household;
+                current = &read[household];
+            }
+            AddDunningEntry(*current, q, items);
+        }
         for (int i = from; i < to; ++i)
             if (!sheet(i, read.value(households[i].household))) return false;
     }

@@ -51,6 +51,14 @@ protected:
         chooseJanuary(*f);
         return f;
     }
+    // Types `reading` as the first household row's present reading, from the grid by keyboard.
+    static void typeFirstPresentReading(frm耗量输入& f, const QString& reading) {
+        FlexGrid* g = f.MSFlexGrid1;
+        FocusOn(g);
+        g->setCurrentIndex(g->model()->index(0, HouseholdCol::CurNormal));
+        Key(g, Qt::Key_Return);
+        Enter(f.Text2, reading);
+    }
     static void chooseJanuary(frm耗量输入& f) {
         FocusOn(f.Combo1);
         Key(f.Combo1, Qt::Key_Down);
@@ -327,10 +335,7 @@ TEST_F(ReadingScreen, UnsavedReadingsAreKeptUnlessTheClerkDropsThem) {
     const QString question = "抄表数据尚未保存，是否保存？";
     auto f = open();
     FlexGrid* g = f->MSFlexGrid1;
-    FocusOn(g);
-    g->setCurrentIndex(g->model()->index(0, CurNormal));
-    Key(g, Qt::Key_Return);
-    Enter(f->Text2, "1100");
+    typeFirstPresentReading(*f, "1100");
     for (int i = 0; i < 3; ++i) Enter(f->Text2);  // 7, 8 and the date offered
     Key(f->Text2, Qt::Key_Escape);
     ui.answers = {MsgResult::Cancel};
@@ -451,10 +456,7 @@ TEST_F(ReadingScreen, ACellThatIsNoNumberIsRefusedNamingTheCell) {
     using namespace HouseholdCol;
     auto f = open();
     FlexGrid* g = f->MSFlexGrid1;
-    FocusOn(g);
-    g->setCurrentIndex(g->model()->index(0, CurNormal));
-    Key(g, Qt::Key_Return);
-    Enter(f->Text2, "1100");
+    typeFirstPresentReading(*f, "1100");
     const QString amount = g->textMatrix(1, Amount);
     const struct { int col; const char16_t* typed; } cases[] = {
         {Multiplier, u"1,000"}, {Price, u"０.６"}, {Subsidy, u"1e3"}, {CurNormal, u"１２３４５"}, {Multiplier, u"1.5.2"}};

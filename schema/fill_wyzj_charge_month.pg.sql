@@ -4,6 +4,6 @@
 -- stands aside meanwhile (a column a trigger reads keeps its type) and is made again as that
 -- file makes it.
 DROP TRIGGER wyzj_charge_month ON WYZJ;
-ALTER TABLE WYZJ ALTER COLUMN 有效收费年月 TYPE TEXT USING tv_charge_month(ZJ_CNY);
+ALTER TABLE WYZJ ALTER COLUMN 有效收费年月 TYPE TEXT COLLATE "C" USING tv_charge_month(ZJ_CNY);
 CREATE TRIGGER wyzj_charge_month BEFORE INSERT OR UPDATE OF ZJ_CNY, 有效收费年月 ON WYZJ FOR EACH ROW
     WHEN (NEW.有效收费年月 IS DISTINCT FROM tv_charge_month(NEW.ZJ_CNY)) EXECUTE FUNCTION tv_wyzj_charge_month();

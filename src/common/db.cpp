@@ -165,6 +165,7 @@ QString Dialect::identityColumn() const {
                         : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 QString Dialect::blobType() const { return isPostgres() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
+QString Dialect::byBytes() const { return isPostgres() ? QStringLiteral("COLLATE \"C\"") : QStringLiteral("COLLATE BINARY"); }
 QString Dialect::beginWrite() const { return isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"); }
 QString Dialect::tempTable(const QString& name) const {
     return (isPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + name;
@@ -172,6 +173,15 @@ QString Dialect::tempTable(const QString& name) const {
 QString Dialect::fill(QString ddl) const {
     ddl.replace(QLatin1String("{IDENTITY}"), identityColumn());
     ddl.replace(QLatin1String("{BLOB}"), blobType());
+    if (isPostgres()) {
+        // A text column of a table made or widened here compares by bytes, as SQLite's do.
+        static const QRegularExpression declares(QStringLiteral("^\\s*(CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TABLE|ALTER\\s+TABLE\\s+\\S+\\s+ADD\\s+COLUMN)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression selects(QStringLiteral("\\bAS\\s+(SELECT|WITH)\\b"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression text(QStringLiteral("(?<!\\bAS )\\bTEXT\\b(?!\\s+COLLATE\\b)"));
+        if (declares.match(ddl).hasMatch() && !selects.match(ddl).hasMatch())
+            ddl.replace(text, QStringLiteral("TEXT COLLATE \"C\""));
+    }
     return ddl;
 }
 

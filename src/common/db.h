@@ -60,6 +60,9 @@ public:
     QString identityColumn() const;   // integer key assigned by the database
     QString blobType() const;
     QString beginWrite() const;       // starts a write transaction
+    // The collation that compares texts by bytes, after a text that is no column's (a bound
+    // value that meets the program's columns where the server will not choose for it).
+    QString byBytes() const;
     // The database sums rows that agree in a set of columns faster than it hands the rows
     // over one by one (PostgreSQL); a statistic then reads grouped sums. SQLite hands rows
     // over faster than it sorts them for a grouping.
@@ -67,7 +70,9 @@ public:
     // A work table of this connection by its own name only ("temp." or "pg_temp."), so that a
     // statement on it never reaches a table of the database of the same name.
     QString tempTable(const QString& name) const;
-    // Fills the dialect words ({IDENTITY}, {BLOB}) of a portable DDL text.
+    // Fills the dialect words ({IDENTITY}, {BLOB}) of a portable DDL text. On PostgreSQL the
+    // TEXT columns a CREATE TABLE or ADD COLUMN declares take the collation "C": codes, numbers,
+    // months and dates compare, and names sort, by bytes as on SQLite, whatever the server's locale.
     QString fill(QString ddl) const;
 private:
     ConnectionSpec::Backend b_;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
@@ -53,7 +54,7 @@ QStringList AddMissingColumns(Db& db) {
         const QString table = QString::fromUtf8(c.table), column = QString::fromUtf8(c.column);
         if (!db.tableExists(table)) continue;
         if (db.tableColumns(table).contains(column, Qt::CaseInsensitive)) continue;
-        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QString::fromUtf8(c.type)));
+        db.exec(db.dialect().fill(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, QString::fromUtf8(c.type))));
         if (c.fill)
             fills << QStringLiteral(":/schema/") + QString::fromUtf8(c.fill) +
                          (db.dialect().isPostgres() ? QStringLiteral(".pg.sql") : QStringLiteral(".sqlite.sql"));
@@ -65,6 +66,63 @@ QString ReadResource(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
+}
+
+// The tables the schema makes: the program's own, of which it may change a column.
+QStringList SchemaTables(const Dialect& dialect) {
+    static const QRegularExpression made(QStringLiteral("CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([^\\s(]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList out{QStringLiteral("schema_version"), QStringLiteral("tv_query_login")};
+    for (const QString& area : SchemaAreas())
+        for (const QString& f : AreaFiles(area, dialect)) {
+            const QString text = ReadResource(f);
+            for (auto m = made.globalMatch(text); m.hasNext();) out << m.next().captured(1).toLower();
+        }
+    out.removeDuplicates();
+    return out;
+}
+
+// PostgreSQL: the text columns of the program's tables, made by an older version or on a
+// database created in the server's own locale, are changed to the collation "C" (Dialect::fill
+// gives it to the columns made from now on), so that no comparison, bound or order depends on
+// the locale. One statement a table; the table's triggers stand aside meanwhile (a column a
+// trigger reads keeps its type) and are made again as they were. Returns the tables to change,
+// or, with `change`, changes them.
+QStringList PgTextColumnsByBytes(Db& db, bool change) {
+    QStringList tables;
+    if (!db.dialect().isPostgres()) return tables;
+    const QStringList own = SchemaTables(db.dialect());
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT c.relname, string_agg(format('ALTER COLUMN %I TYPE %s COLLATE \"C\"', a.attname, "
+        "format_type(a.atttypid, a.atttypmod)), ', ' ORDER BY a.attnum) "
+        "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind IN ('r', 'p') AND a.attnum > 0 "
+        "AND NOT a.attisdropped AND a.attcollation <> 0 AND a.attcollation <> 'pg_catalog.\"C\"'::regcollation "
+        "GROUP BY c.relname ORDER BY c.relname"));
+    QList<std::pair<QString, QString>> work;
+    while (q.next())
+        if (own.contains(q.value(0).toString().toLower())) work.append({q.value(0).toString(), q.value(1).toString()});
+    for (const auto& [table, alter] : work) {
+        tables << table;
+        if (!change) continue;
+        const QVariant oid = db.scalar(QStringLiteral("SELECT to_regclass(quote_ident(?))::oid"), {table});
+        QStringList triggers;
+        QSqlQuery tq = db.exec(QStringLiteral("SELECT quote_ident(tgname), pg_get_triggerdef(oid) FROM pg_trigger "
+                                              "WHERE tgrelid = ? AND NOT tgisinternal ORDER BY tgname"),
+                               {oid});
+        QStringList drops;
+        while (tq.next()) {
+            drops << tq.value(0).toString();
+            triggers << tq.value(1).toString();
+        }
+        const QString name = db.scalar(QStringLiteral("SELECT quote_ident(?)"), {table}).toString();
+        // Names from the catalog, of the program's own tables, quoted by the server.
+        for (const QString& t : drops) db.exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(t, name));
+        db.exec(QStringLiteral("ALTER TABLE %1 %2").arg(name, alter));
+        for (const QString& t : triggers) db.exec(t);
+        db.exec(QStringLiteral("ANALYZE %1").arg(name));
+    }
+    return tables;
 }
 }
 
@@ -171,7 +229,7 @@ QString ExistingQueryLogin(Db& db) {
 
 void EnsureQueryLogin(Db& db, bool regrant) {
     if (!db.dialect().isPostgres()) return;
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_query_login (role_name TEXT NOT NULL, password TEXT NOT NULL)"));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TABLE IF NOT EXISTS tv_query_login (role_name TEXT NOT NULL, password TEXT NOT NULL)")));
     QString role = ExistingQueryLogin(db);
     if (role.isEmpty()) {
         if (!db.scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user")).toBool())
@@ -303,16 +361,22 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start) {
         RefreshCurrentSchema(db);
         return false;
     }
-    db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied TEXT)"));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied TEXT)")));
     const QStringList fills = AddMissingColumns(db);
-    // An upgrade says each step: the areas' files, then the fills of the columns added.
+    // An upgrade says each step: the texts compared by bytes, the areas' files, then the fills
+    // of the columns added.
     const QStringList areas = SchemaAreas();
-    const int steps = int(areas.size() + fills.size());
+    const bool byBytes = !PgTextColumnsByBytes(db, false).isEmpty();
+    const int steps = int(areas.size() + fills.size()) + (byBytes ? 1 : 0);
     int step = 0;
     const auto say = [&] {
         ++step;
         if (found > 0 && start.waiting) start.waiting(SchemaUpgradeStepText(step, steps));
     };
+    if (byBytes) {
+        say();
+        PgTextColumnsByBytes(db, true);
+    }
     for (const QString& area : areas) {
         QStringList files = AreaFiles(area, db.dialect());
         if (files.isEmpty()) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1.sql").arg(area));

@@ -283,8 +283,8 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     // once per batch, and creating them each time costs more than emptying them. The
     // amounts' table only grows (an amount's fen and capitals never change).
     const bool pg = db.dialect().isPostgres();
-    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_raise (ZH_ID INTEGER, ZL_ID INTEGER, ZJ_LX TEXT, "
-                           "ZJ_CNY TEXT, ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, ZJ_BDRQ TEXT)"));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_raise (ZH_ID INTEGER, ZL_ID INTEGER, ZJ_LX TEXT, "
+                           "ZJ_CNY TEXT, ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, ZJ_BDRQ TEXT)")));
     db.exec(pg ? QStringLiteral("TRUNCATE ledger_raise") : QStringLiteral("DELETE FROM ledger_raise"));
     db.exec(QStringLiteral("INSERT INTO ledger_raise (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ) ") +
                 sourceSql,
@@ -304,8 +304,8 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     RecvTestMonth(db, periods, firstMonth, action);
     RecvTestDate(db, periods, firstDate, action);
     // Whole fen and capitals, once per distinct amount, looked up by the insert.
-    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_raise_dx (ZJ_JE NUMERIC(19,4) PRIMARY KEY, "
-                           "JE NUMERIC(19,4), DX TEXT)"));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_raise_dx (ZJ_JE NUMERIC(19,4) PRIMARY KEY, "
+                           "JE NUMERIC(19,4), DX TEXT)")));
     if (RecvFillAmounts(db, QStringLiteral("ledger_raise"), QStringLiteral("ledger_raise_dx"), false) > 0)
         db.exec(QStringLiteral("ANALYZE ledger_raise_dx"));
     // The payers, locked in key order.
@@ -355,9 +355,9 @@ QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSq
                              const QString& mark, const ClosedPeriods& periods) {
     RequireTransaction(db, "RaiseAdditions");
     // Work tables private to the connection, kept for the next run (few statements a run).
-    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_add (tag INTEGER, ZH_ID INTEGER, ZJ_LX TEXT, "
-                           "ZJ_CNY TEXT, ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_add_dx (ZJ_JE NUMERIC(19,4), JE NUMERIC(19,4), DX TEXT)"));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_add (tag INTEGER, ZH_ID INTEGER, ZJ_LX TEXT, "
+                           "ZJ_CNY TEXT, ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, ZJ_BDRQ TEXT)")));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ledger_add_dx (ZJ_JE NUMERIC(19,4), JE NUMERIC(19,4), DX TEXT)")));
     db.exec(QStringLiteral("DELETE FROM ledger_add"));
     db.exec(QStringLiteral("DELETE FROM ledger_add_dx"));
     db.exec(QStringLiteral("INSERT INTO ledger_add (tag, ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ) ") + sourceSql, params);

@@ -115,10 +115,10 @@ QString MeterNumberTakenText(const QString& number) {
 bool IsSelfOrBelow(Db& db, const QString& number, const QString& candidate) {
     if (candidate.isEmpty()) return false;
     // Walk up from the candidate; UNION stops at a loop in bad data.
-    return db.exists(QStringLiteral("WITH RECURSIVE up(n) AS (SELECT ? UNION "
+    return db.exists(QStringLiteral("WITH RECURSIVE up(n) AS (SELECT CAST(? AS TEXT) %1 UNION "
                                     "SELECT m.对应总表 FROM 电表设置 m JOIN up ON m.电表编号 = up.n "
                                     "WHERE m.对应总表 IS NOT NULL) "
-                                    "SELECT 1 FROM up WHERE n = ?"),
+                                    "SELECT 1 FROM up WHERE n = ?").arg(db.dialect().byBytes()),
                      {candidate, number});
 }
 

@@ -190,8 +190,8 @@ QList<int> GenerateDifferences(Db& db, const ledger::Actor& actor, const Differe
         raised << i;
         amounts << amount;
     }
-    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS recv_diff_row (idx INTEGER, ZH_ID INTEGER, ZJ_CNY TEXT, "
-                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, ZJ_BDRQ TEXT)"));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS recv_diff_row (idx INTEGER, ZH_ID INTEGER, ZJ_CNY TEXT, "
+                           "ZJ_JE NUMERIC(19,4), FWXZ_DH TEXT, ZJ_BDRQ TEXT)")));
     db.exec(QStringLiteral("DELETE FROM recv_diff_row"));
     InsertRowsInBatches(db, QStringLiteral("recv_diff_row (idx, ZH_ID, ZJ_CNY, ZJ_JE, FWXZ_DH, ZJ_BDRQ)"), 6,
                         int(raised.size()), [&](int k, QVariantList& v) {

@@ -27,7 +27,7 @@ void GenerationFillKeys(Db& db, const QList<qint64>& keys) {
 
 void GenerationFillMonths(Db& db, const QStringList& months) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_month (ym TEXT)"));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE recv_gen_month (ym TEXT)")));
     InsertRowsInBatches(db, QStringLiteral("recv_gen_month (ym)"), 1, int(months.size()),
                         [&months](int i, QVariantList& v) { v << months[i]; });
 }
@@ -37,8 +37,8 @@ void GenerationFillMonths(Db& db, const QStringList& months) {
 // newest row.
 void GenerationFillStandards(Db& db, const GenerationRequest& r) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_std"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE recv_gen_std (seq INTEGER, ZH_ID INTEGER, ZL_ID INTEGER, DH TEXT, "
-                           "JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, start_date TEXT, start_month TEXT)"));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE recv_gen_std (seq INTEGER, ZH_ID INTEGER, ZL_ID INTEGER, DH TEXT, "
+                           "JE NUMERIC(19,4), FWXZ_DH TEXT, GYD TEXT, start_date TEXT, start_month TEXT)")));
     QString payerJoin, payerKey, standardOwner;
     if (r.tenants) {
         payerJoin = QStringLiteral(" JOIN 租赁户表 z ON z.租赁ID = p.id JOIN 业主表 y ON y.ZH_ID = z.ZH_ID");

@@ -96,9 +96,9 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
     NoticeFillPayers(db, r.payers);
     for (const char* table : {"recv_notice_sum", "recv_notice_dx", "recv_notice_map"})
         db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
-    db.exec(QStringLiteral("CREATE TEMP TABLE recv_notice_sum (seq INTEGER, ZH_ID INTEGER, ZL_ID INTEGER, DZ TEXT, "
-                           "S_sh TEXT, S_CYBH TEXT, FWXZ_DH TEXT, name TEXT, JinE NUMERIC(19,4), n INTEGER)"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE recv_notice_dx (JinE NUMERIC(19,4), DX TEXT)"));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE recv_notice_sum (seq INTEGER, ZH_ID INTEGER, ZL_ID INTEGER, DZ TEXT, "
+                           "S_sh TEXT, S_CYBH TEXT, FWXZ_DH TEXT, name TEXT, JinE NUMERIC(19,4), n INTEGER)")));
+    db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE recv_notice_dx (JinE NUMERIC(19,4), DX TEXT)")));
     db.exec(QStringLiteral("CREATE TEMP TABLE recv_notice_map (HB_ID INTEGER, ZH_ID INTEGER, ZL_ID INTEGER)"));
     for (const MonthBlock& b : blocks) {
         const QString last = b.last.isEmpty() ? b.first : b.last;

@@ -103,6 +103,46 @@ TEST_F(DbLayer, TheChargeMonthRuleAndTheTriggersAgree) {
     }
 }
 
+// Texts compare and sort by bytes on both databases, whatever the PostgreSQL server's locale
+// (CI's runs in zh_CN.UTF-8, where a space sorts above the digits and names by pinyin): a month
+// stored with spaces stays below "0", and names come in one order. A database whose columns
+// took the server's collation, an older one's or one made by hand, gets the bytes' order with
+// the upgrade and keeps its triggers.
+TEST_F(DbLayer, TextsCompareAndSortByBytesWhateverTheServersLocale) {
+    const auto check = [&](const char* when) {
+        db().exec("DELETE FROM WYZJ");
+        for (const char* month : {"202403", " 202403", "202403 ", "20240"})
+            db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_BZ) VALUES (1, ?, 1, ?)", {QString::fromUtf8(month), QString::fromUtf8(month)});
+        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_BZ) VALUES (1, '202404', 1, '张'), (1, '202404', 1, '李'), "
+                  "(1, '202404', 1, 'a'), (1, '202404', 1, 'B')");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_CNY >= ' ' AND ZJ_CNY < '0'").toInt(), 1) << when;
+        EXPECT_EQ(db().scalar("SELECT MIN(ZJ_CNY) FROM WYZJ").toString(), " 202403") << when;
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_CNY BETWEEN '202403' AND '202403z'").toInt(), 2) << when;
+        QStringList names;
+        QSqlQuery q = db().exec("SELECT ZJ_BZ FROM WYZJ WHERE ZJ_CNY = '202404' ORDER BY ZJ_BZ");
+        while (q.next()) names << q.value(0).toString();
+        EXPECT_EQ(names, (QStringList{"B", "a", "张", "李"})) << when;
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM WYZJ WHERE 有效收费年月 = '202403'").toInt(), 3) << when;
+    };
+    check("as built");
+    if (!db().dialect().isPostgres()) return;
+    // The columns as an older version made them, in the server's own collation.
+    db().exec("DROP TRIGGER wyzj_charge_month ON WYZJ");
+    db().exec("ALTER TABLE WYZJ ALTER COLUMN ZJ_CNY TYPE TEXT COLLATE \"default\", ALTER COLUMN ZJ_BZ TYPE TEXT COLLATE \"default\"");
+    db().exec("CREATE TRIGGER wyzj_charge_month BEFORE INSERT OR UPDATE OF ZJ_CNY, 有效收费年月 ON WYZJ FOR EACH ROW "
+              "WHEN (NEW.有效收费年月 IS DISTINCT FROM tv_charge_month(NEW.ZJ_CNY)) EXECUTE FUNCTION tv_wyzj_charge_month()");
+    db().exec("ALTER TABLE 员工档案 ALTER COLUMN 工号 TYPE TEXT COLLATE \"default\"");
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    EnsureSchema(db());
+    EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                          "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind = 'r' AND a.attnum > 0 "
+                          "AND NOT a.attisdropped AND a.attcollation <> 0 AND a.attcollation <> 'pg_catalog.\"C\"'::regcollation")
+                  .toInt(),
+              0);
+    check("upgraded");
+}
+
 TEST_F(DbLayer, MoneyRoundTripsExactlyAndSums) {
     for (const char* amount : {"0.01", "0.02", "1234567.8912", "-3.3333"})
         db().exec("INSERT INTO WYZJ (ZJ_JE) VALUES (?)", {QVariant::fromValue(Money::Parse(QString::fromUtf8(amount)))});

@@ -3,6 +3,7 @@
 #include "common/values.h"
 #include "ledger/receipts.h"
 #include "ledger/withholding.h"
+#include "receipts/receipts.h"
 #include <QSqlQuery>
 
 QStringList InvoiceGroupingText::codes() const {
@@ -133,6 +134,64 @@ QSet<QString> InvoicedLineItems(Db& db, const QString& batchNumber) {
     return out;
 }
 
+namespace {
+// The office's tax setting of an item, an item ended since included (its withheld rows still
+// get their invoices); none: no tax.
+ItemTaxSetting InvoicingTaxSetting(Db& db, const QString& officeCode, const QString& code) {
+    ItemTaxSetting s;
+    s.DH = code;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 税率, 应税科目 FROM 税控盘收费项目设置 WHERE 管理处 = ? AND DH = ? "
+                                         "ORDER BY 税率 DESC NULLS LAST LIMIT 1"),
+                          {officeCode, code});
+    if (q.next()) {
+        s.税率 = Money::FromVariant(q.value(0));
+        s.应税科目 = TextOf(q.value(1));
+    }
+    return s;
+}
+}  // namespace
+
+std::vector<ReceiptLine> GroupingReceiptLines(Db& db, const WithholdingLine& line, const BulkPrintRecord& rec,
+                                              const QString& officeCode) {
+    const QStringList codes = rec.ItemCodes.split(u',');
+    const QStringList names = rec.ItemNames.split(u',');
+    const QStringList amounts = rec.ItemAmounts.split(u',');
+    const QStringList subjects = rec.SubjectCodes.split(u',');
+    const QString range = rec.Lines.section(u',', 2, 2).section(u'|', 0, 0);
+    std::vector<ReceiptLine> out;
+    for (int k = 0; k < codes.size(); ++k) {
+        QString code = codes[k];
+        code.remove(u'\'');
+        const ItemTaxSetting tax = InvoicingTaxSetting(db, officeCode, code);
+        ReceiptLine l;
+        l.项目 = names.value(k);
+        l.金额 = Money::Parse(amounts.value(k));
+        l.科目代号 = subjects.value(k);
+        l.收费项目代号 = code;
+        l.应税科目 = tax.应税科目;
+        l.摘要 = range + names.value(k);
+        l.fromReceivables = true;
+        l.rateFraction = StoredRate(tax.rateFraction());
+        l.税额 = LineTax(*l.金额, tax.rateFraction());
+        out.push_back(l);
+    }
+    // The line's rows of each item, in key order: their shares of the line's net income.
+    const QList<qint64> keys = line.receivables();
+    const QSet<qint64> ofLine(keys.begin(), keys.end());
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_LX, ZJ_JE FROM WYZJ WHERE 扣缴清单ID = ? ORDER BY ZJ_ID"), {line.id});
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (!ofLine.contains(id)) continue;
+        for (ReceiptLine& l : out)
+            if (l.收费项目代号 == TextOf(q.value(1))) {
+                l.zjIds.push_back(id);
+                l.amounts.push_back(Money::FromVariant(q.value(2)));
+                break;
+            }
+    }
+    return out;
+}
+
 QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
                              const std::vector<BulkPrintRecord>& records, const QString& collectDate,
                              const QString& officeCode, const ledger::Actor& actor) {
@@ -143,40 +202,32 @@ QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
             if (row < 1 || row > lines.size()) continue;
             const WithholdingLine& l = lines[row - 1];
             const ledger::ReceiptKey key{rec.ReceiptId.toLongLong(), rec.BookNumber, rec.ReceiptNumber};
-            const QStringList codes = rec.ItemCodes.split(u',');
-            const QStringList names = rec.ItemNames.split(u',');
-            const QStringList amounts = rec.ItemAmounts.split(u',');
-            const QStringList subjects = rec.SubjectCodes.split(u',');
-            const QString range = rec.Lines.section(u',', 2, 2).section(u'|', 0, 0);
-            std::vector<ledger::ReceiptLineRow> receiptLines;
+            // Taxed as the desk taxes its lines: the item's rate of the office on the line's whole
+            // amount; the receipt's tax their sum; each row its share of its line's net income.
+            LinesResult taxed;
+            taxed.lines = GroupingReceiptLines(db, l, rec, officeCode);
+            RecomputeTotals(taxed);
             QStringList itemCodes;
-            for (int k = 0; k < codes.size(); ++k) {
-                QString code = codes[k];
-                code.remove(u'\'');
-                itemCodes << code;
-                ledger::ReceiptLineRow line;
-                line.项目 = names.value(k);
-                line.金额 = Money::Parse(amounts.value(k));
-                line.科目代号 = subjects.value(k);
-                line.收费项目代号 = code;
-                line.摘要 = range + names.value(k);
-                receiptLines.push_back(line);
+            std::vector<ledger::Posting> postings;
+            for (const ReceiptLine& line : taxed.lines) {
+                itemCodes << line.收费项目代号;
+                const std::vector<Money> shares = IncomeShares(line);
+                for (size_t i = 0; i < line.zjIds.size(); ++i) postings.push_back({line.zjIds[i], line.amounts[i], shares[i]});
             }
-            ledger::WriteLines(db, actor, key, receiptLines, false);
+            ledger::WriteLines(db, actor, key, ReceiptLineRowsOf(taxed.lines), false);
             ledger::ReceiptIssue issue;
             issue.issueDate = actor.todayText();
             issue.issuer = actor.userName;
             issue.payer = rec.PayerName;
             issue.amount = Money::Parse(rec.TotalAmount);
+            issue.tax = taxed.tax;
             issue.collectDate = collectDate;
             issue.payee = actor.userName;
             issue.method = QStringLiteral("银行扣缴");
             if (!officeCode.isEmpty()) issue.office = officeCode;
             issue.printed = true;  // keeps the number the printing program printed
             ledger::Issue(db, actor, key, issue, WithholdingPeriods());
-            const QList<qint64> keys = l.receivables();
-            ledger::InvoiceWithheld(db, actor, l.id, std::vector<qint64>(keys.begin(), keys.end()), itemCodes,
-                                    rec.BookNumber, rec.ReceiptNumber);
+            ledger::InvoiceWithheld(db, actor, l.id, postings, itemCodes, rec.BookNumber, rec.ReceiptNumber);
         }
         t.commit();
     } catch (const ledger::LedgerError& e) {

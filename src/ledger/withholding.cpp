@@ -282,33 +282,42 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴确认"));
 }
 
-int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
+int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<Posting>& rows,
                     const QStringList& itemCodes, const QString& book, const QString& number) {
     RequireTransaction(db, "InvoiceWithheld");
     TouchReceipt(db, book, number);
     Q_UNUSED(actor);
-    if (zjIds.empty() || itemCodes.isEmpty()) return 0;
+    if (rows.empty() || itemCodes.isEmpty()) return 0;
+    std::vector<Posting> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), [](const Posting& a, const Posting& b) { return a.zjId < b.zjId; });
     QVariantList where{lineId};
     for (const QString& c : itemCodes) where << c;
-    for (qint64 id : zjIds) where << id;
-    const QString rows = QStringLiteral(" WHERE 扣缴清单ID = ? AND ZJ_LX IN (%1) AND ZJ_ID IN (%2)")
-                             .arg(WithheldPlaces(itemCodes.size()), WithheldPlaces(qsizetype(zjIds.size())));
+    for (const Posting& p : sorted) where << p.zjId;
+    const QString among = QStringLiteral(" WHERE 扣缴清单ID = ? AND ZJ_LX IN (%1) AND ZJ_ID IN (%2)")
+                              .arg(WithheldPlaces(itemCodes.size()), WithheldPlaces(qsizetype(sorted.size())));
     // The line's rows of the items: each collected by the withholding and without a receipt.
-    QList<qint64> expected, refused;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_SKRQ, 发票号码 FROM WYZJ") + rows + QStringLiteral(" ORDER BY ZJ_ID"),
+    QList<qint64> refused;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_SKRQ, 发票号码 FROM WYZJ") + among + QStringLiteral(" ORDER BY ZJ_ID"),
                           where);
-    while (q.next()) {
-        if (q.value(1).isNull() || !q.value(2).isNull())
-            refused << q.value(0).toLongLong();
-        else
-            expected << q.value(0).toLongLong();
-    }
+    while (q.next())
+        if (q.value(1).isNull() || !q.value(2).isNull()) refused << q.value(0).toLongLong();
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("票据"));
-    db.exec(QStringLiteral("UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?") + rows +
-                QStringLiteral(" AND ZJ_SKRQ IS NOT NULL AND 发票号码 IS NULL"),
-            QVariantList{number, book} + where);
-    if (db.lastAffected() != expected.size()) WithheldThrow(db, expected, QStringLiteral("票据"));
-    return db.lastAffected();
+    QList<qint64> changed;
+    int written = 0;
+    for (const Posting& p : sorted) {
+        RequireWholeFen(p.income, QStringLiteral("收入"));
+        QVariantList ps{number, book, QVariant::fromValue(p.income), p.zjId, lineId};
+        for (const QString& c : itemCodes) ps << c;
+        ps << QVariant::fromValue(p.seenAmount);
+        db.exec(QStringLiteral("UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, 收入 = ? WHERE ZJ_ID = ? AND 扣缴清单ID = ? "
+                               "AND ZJ_LX IN (%1) AND ZJ_JE = ? AND ZJ_SKRQ IS NOT NULL AND 发票号码 IS NULL")
+                    .arg(WithheldPlaces(itemCodes.size())),
+                ps);
+        if (db.lastAffected() == 1) ++written;
+        else changed << p.zjId;
+    }
+    if (!changed.isEmpty()) WithheldThrow(db, changed, QStringLiteral("票据"));
+    return written;
 }
 
 }  // namespace ledger

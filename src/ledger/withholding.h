@@ -48,8 +48,9 @@ struct LineKeys {
 void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys>& lines, const QString& date,
                           const ClosedPeriods& periods);
 // Puts the receipt (book, number) on the line's collected rows of the items that have no
-// receipt yet. Every such row among `zjIds` must take it. Returns the count.
-int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
+// receipt yet, each with its net income (收入) as its posting gives it. `rows` are the line's
+// rows of the items, at the amounts seen: every one must take it. Returns the count.
+int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<Posting>& rows,
                     const QStringList& itemCodes, const QString& book, const QString& number);
 
 }  // namespace ledger

@@ -264,7 +264,7 @@ TEST_F(LedgerGuards, ABatchConfirmedTwice) {
     // Invoicing no rows, or no items, of the line writes nothing.
     EXPECT_EQ(run([&](Db& d) {
                   EXPECT_EQ(InvoiceWithheld(d, a, l, {}, {QStringLiteral("01")}, "FP1", "00000001"), 0);
-                  EXPECT_EQ(InvoiceWithheld(d, a, l, {id}, {}, "FP1", "00000001"), 0);
+                  EXPECT_EQ(InvoiceWithheld(d, a, l, {{id, kGuardSeen, kGuardSeen}}, {}, "FP1", "00000001"), 0);
               }),
               std::nullopt);
     EXPECT_EQ(rowText(id), before);

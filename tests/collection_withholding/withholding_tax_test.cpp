@@ -1,0 +1,178 @@
+// The bulk invoices of a withholding batch carry their tax as the desk's receipts do, so the
+// collection reports read the same tax of a day before and after the invoices are printed.
+#include "collection/bank_file.h"
+#include "collection/bank_withholding.h"
+#include "collection/withholding_invoicing.h"
+#include "receipts/receipts.h"
+#include "reports/collection/collection_summary.h"
+#include "reports/collection/daily_collection.h"
+#include "reports/monthly/monthly_run.h"
+#include "withholding_fixture.h"
+#include <QSqlQuery>
+
+namespace {
+const QDate kBankDay(2024, 3, 25);
+
+struct DayTax {
+    Money summaryAmount, summaryTax, dailyAmount, dailyTax, monthlyTax;
+};
+}  // namespace
+
+class WithholdingTax : public WithholdingTest {
+protected:
+    void SetUp() override {
+        WithholdingTest::SetUp();
+        if (HasFatalFailure()) return;
+        addTax("01", "02", 9, "22210103");
+        const auto owes = [&](qint64 zh, const char* item, const char* month, const char* amount) {
+            return MakeReceivable(db(), {.household = zh, .item = item, .month = month,
+                                         .amount = Money::Parse(QString::fromLatin1(amount)), .nature = "01", .office = "01"});
+        };
+        march = owes(zh1_, "01", "202401", "120");
+        april = owes(zh1_, "01", "202402", "120");
+        water = owes(zh1_, "02", "202401", "16.5");
+        other = owes(zh2_, "01", "202401", "80");
+        const CandidateList c = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", HouseholdAddresses(db(), "01"));
+        NewWithholdingBatch b;
+        b.officeCode = "01";
+        b.officeName = "东城管理处";
+        b.month = "202403";
+        b.fromMonth = "202401";
+        b.toMonth = "202403";
+        b.itemCodes = {"01", "02"};
+        b.candidates = c.rows;
+        const WithholdingBatchResult r = BuildWithholdingBatch(db(), b, actorOn(QDate(2024, 3, 20)));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        number = r.number;
+        const BankExportResult e = ExportBankFile(db(), number, "898", "10704", tempPath("bank"), "1001",
+                                                  QDateTime(QDate(2024, 3, 21), QTime(9, 30)));
+        ASSERT_TRUE(e.ok) << e.message.toStdString();
+        QList<LineOutcome> outcomes;
+        for (const WithholdingLine& l : BatchLines(db(), number)) outcomes << LineOutcome{l.id, true, {}};
+        ASSERT_EQ(ConfirmWithholding(db(), number, outcomes, actorOn(kBankDay)), "");
+        lines = BatchLines(db(), number);
+        addReceiptType("05", "机打收据", 0, 1);
+        addBook("P1", "05", "D01", 31, 5);
+    }
+
+    // The day's collection in 收款汇总表 and 收款日报表 (every office's receipt of the department),
+    // and the month's tax in 综合月报表C.
+    DayTax dayTax() {
+        CollectionSummaryRun summary;
+        summary.offices = {{"01", "东城管理处"}};
+        summary.dates = {kBankDay, kBankDay};
+        summary.deptCode = "D01";
+        const CollectionSummaryTotals sums = SumCollectionRows(SummarizeCollections(db(), summary));
+        DailyCollectionRun daily;
+        static_cast<ReportRun&>(daily) = summary;
+        const DailyCollectionTotals day = SumDailyCollections(ListDailyCollections(db(), daily));
+        MonthlyInputs monthly;
+        monthly.edition = MonthlyEditionKind::C;
+        monthly.month = "202403";
+        monthly.grouping = MonthlyGrouping::Office;
+        monthly.offices = {"01"};
+        monthly.items = {"01", "02"};
+        monthly.itemNames = {"物业管理费", "水费"};
+        monthly.natures = {"01"};
+        const MonthlyRun run = RunMonthlyReport(db(), monthly);
+        Money monthTax;
+        if (run.problem) ADD_FAILURE() << run.problem->text.toStdString();
+        else if (!run.report || run.report->rows.empty()) ADD_FAILURE() << "the monthly report has no row";
+        else monthTax = Money::Parse(run.report->rows.back()[MonthlyCol::当月税额].text());
+        return {sums.amount, sums.tax, day.amount, day.tax, monthTax};
+    }
+
+    // Every grouping's receipts recorded on the free numbers of P1, as the print screen hands them back.
+    void invoice(const QString& grouping) {
+        std::vector<BulkPrintRecord> records =
+            GroupingRecords(lines, InvoiceGroupingText::Parse(grouping), "202401-202403", PrintFileCertKinds());
+        for (BulkPrintRecord& r : records) {
+            QSqlQuery q = db().exec("SELECT ID, 票据编号 FROM 票据 WHERE 入库单编号 = 'P1' AND 开票日期 IS NULL ORDER BY 票据编号 LIMIT 1");
+            ASSERT_TRUE(q.next());
+            r.BookNumber = "P1";
+            r.ReceiptId = q.value(0).toString();
+            r.ReceiptNumber = q.value(1).toString();
+            ASSERT_EQ(SaveGroupingReceipts(db(), lines, {r}, kBankDay.toString(Qt::ISODate), "01", actorOn(kBankDay)), "");
+        }
+    }
+
+    // A receipt's lines as "item|amount|rate|tax|taxable subject", in their order.
+    QStringList receiptLines(const QString& receiptNumber) {
+        QStringList out;
+        QSqlQuery q = db().exec("SELECT 收费项目代号, 金额, 税率, 税额, 应税科目 FROM 票据开票数据 WHERE 入库单编号 = 'P1' AND 票据编号 = ? "
+                                "ORDER BY ID",
+                                {receiptNumber});
+        while (q.next())
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(q.value(0).toString(), Money::FromVariant(q.value(1)).toString(2),
+                            RateText(StoredRate(Decimal::FromDouble(q.value(2).toDouble()))),
+                            Money::FromVariant(q.value(3)).toString(2), q.value(4).toString());
+        return out;
+    }
+
+    qint64 march = 0, april = 0, water = 0, other = 0;
+    QString number;
+    QList<WithholdingLine> lines;
+};
+
+// Two households' withheld rows, one of them two months of 物业管理费 on one line, invoiced on
+// the bank's day: the day's tax (6 % of 物业管理费, 9 % of 水费) reads 19.47 in both collection
+// reports before and after, as in the monthly report; each receipt's lines, its tax and its
+// rows' net incomes are those the desk's road gives the same rows.
+TEST_F(WithholdingTax, BulkInvoicesCarryTheTaxTheReportsReadBeforeThem) {
+    const DayTax before = dayTax();
+    EXPECT_EQ(before.summaryAmount.toString(2), "336.50");
+    EXPECT_EQ(before.summaryTax.toString(2), "19.47");
+    EXPECT_EQ(before.dailyTax.toString(2), "19.47");
+    EXPECT_EQ(before.monthlyTax.toString(2), "19.47");
+
+    invoice("0706 租赁业  {01 物业管理费,02 水费}");
+    ASSERT_EQ(count("WYZJ WHERE 票据入库单编号 = 'P1'"), 4);
+    const DayTax after = dayTax();
+    EXPECT_EQ(after.summaryAmount.toString(2), "336.50");
+    EXPECT_EQ(after.summaryTax.toString(2), before.summaryTax.toString(2));
+    EXPECT_EQ(after.dailyAmount.toString(2), before.dailyAmount.toString(2));
+    EXPECT_EQ(after.dailyTax.toString(2), before.dailyTax.toString(2));
+    EXPECT_EQ(after.monthlyTax.toString(2), before.monthlyTax.toString(2));
+
+    // The desk's road on the same rows: its lines, its receipt's tax and each row's share.
+    const std::vector<ItemTaxSetting> items = LoadItemTaxSettings(db(), "01");
+    const struct {
+        qint64 zh;
+        std::vector<TickedReceivable> ticked;
+    } payers[] = {{zh1_,
+                   {{march, "物业管理费", "01", "202401", Money::Yuan(120), "510101"},
+                    {april, "物业管理费", "01", "202402", Money::Yuan(120), "510101"},
+                    {water, "水费", "02", "202401", Money::Parse(u"16.5"), "510102"}}},
+                  {zh2_, {{other, "物业管理费", "01", "202401", Money::Yuan(80), "510101"}}}};
+    for (const auto& p : payers) {
+        SCOPED_TRACE(p.zh);
+        const LinesResult desk = BuildReceiptLines(p.ticked, items, 0, false);
+        const QString receipt = text("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {p.ticked.front().zjId});
+        QStringList expected;
+        for (const ReceiptLine& l : desk.lines)
+            expected << QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(l.收费项目代号, l.金额->toString(2), RateText(l.rateFraction), l.税额.toString(2), l.应税科目);
+        EXPECT_EQ(receiptLines(receipt), expected);
+        EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 税额 FROM 票据 WHERE 入库单编号 = 'P1' AND 票据编号 = ?", {receipt}))
+                      .toString(2),
+                  desk.tax.toString(2));
+        for (const ReceiptLine& l : desk.lines) {
+            const std::vector<Money> shares = IncomeShares(l);
+            for (size_t i = 0; i < l.zjIds.size(); ++i)
+                EXPECT_EQ(Money::FromVariant(column(l.zjIds[i], "收入")).toString(2), shares[i].toString(2)) << l.zjIds[i];
+        }
+    }
+    EXPECT_EQ(Money::FromVariant(column(march, "收入")).toString(2), "113.21");
+    EXPECT_EQ(Money::FromVariant(column(water, "收入")).toString(2), "15.14");
+}
+
+// An item ended since the batch was built keeps its rate on the invoice: its rows were
+// withheld at it.
+TEST_F(WithholdingTax, AnItemEndedSinceKeepsItsRateOnTheInvoice) {
+    db().exec("UPDATE SETUPSFXM SET 终止日期 = '2024-03-22' WHERE DH = '02'");
+    invoice("0706 租赁业  {02 水费}");
+    const QString receipt = text("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {water});
+    EXPECT_EQ(receiptLines(receipt), QStringList{"02|16.50|0.09|1.36|22210103"});
+    EXPECT_EQ(Money::FromVariant(column(water, "收入")).toString(2), "15.14");
+}

@@ -22,6 +22,19 @@ QString ExchangeUncollectedText(Db& db, qint64 id, const QString& book, const QS
     return QStringLiteral("票据%1（票据簿%2）开出后尚未收款，不能换票，请先收款。").arg(number, book);
 }
 
+QString ExchangeOfficeOf(Db& db, qint64 id, const QString& book, const QString& number) {
+    const std::optional<ledger::Receipt> r = ledger::ReadReceipt(db, {id, book, number});
+    return r ? ledger::OfficeOfReceipt(db, *r) : QString();
+}
+
+bool ExchangeDateClosed(Db& db, const QString& deptCode, const QString& date, qint64 id, const QString& book,
+                        const QString& number) {
+    const std::optional<ledger::Receipt> r = ledger::ReadReceipt(db, {id, book, number});
+    return r && ledger::ReceiptDateClosed(db, ExchangePeriods(deptCode).dates, date, *r);
+}
+
+QString ExchangeClosedText(const QString& date) { return QStringLiteral("换票日期 %1 已封帐，不能换票！").arg(date); }
+
 QString ExchangeTakenText(const QString& book, const QString& number) {
     return QStringLiteral("票据%1（票据簿%2）不是该票据簿中未使用的票据（可能已被其他工作站使用或已作废），请重新选择。")
         .arg(number, book);
@@ -103,8 +116,8 @@ bool CommitStillOpen(Db& db, const FoundReceipt& r) {
                      {r.id, r.book, r.number});
 }
 
-// The receipt an exchange writes: the payer and keys of `from`, the totals of the lines.
-ledger::ExchangeIssue CommitIssue(const ExchangeCommit& c, const FoundReceipt& keys, const QString& payer,
+// The receipt an exchange writes: the payer, keys and office of `from`, the totals of the lines.
+ledger::ExchangeIssue CommitIssue(Db& db, const ExchangeCommit& c, const FoundReceipt& keys, const QString& payer,
                                   const QString& taxNo, const QString& address, const QString& account,
                                   const std::vector<ExchangeInvoiceLine>& lines) {
     ExchangeReceiptFields f;
@@ -121,7 +134,7 @@ ledger::ExchangeIssue CommitIssue(const ExchangeCommit& c, const FoundReceipt& k
     f.djId = keys.djId;
     f.cwId = keys.cwId;
     f.contract = keys.contract;
-    f.office = keys.office;
+    f.office = keys.office.trimmed().isEmpty() ? ExchangeOfficeOf(db, keys.id, keys.book, keys.number) : keys.office;
     return ExchangeIssueOf(f, lines);
 }
 
@@ -137,10 +150,10 @@ ExchangeCheck CheckExchangeCommit(Db& db, ExchangeCommit& c) {
     // The exchange's date, on which the new receipt is issued and every old one marked: closed
     // for the department, or in a closed month of a receipt's office, nothing is printed.
     const QString date = c.date.toString(QStringLiteral("yyyy-MM-dd"));
-    const ledger::PeriodTest dates = ExchangePeriods(c.actor.deptCode).dates;
-    for (size_t i = 0; i < c.entries.size(); ++i)
-        if (dates.closed(db, date, c.entries[i].receipt.office))
-            return {QStringLiteral("换票日期 %1 已封帐，不能换票！").arg(date), int(i)};
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+        const FoundReceipt& r = c.entries[i].receipt;
+        if (ExchangeDateClosed(db, c.actor.deptCode, date, r.id, r.book, r.number)) return {ExchangeClosedText(date), int(i)};
+    }
     if (c.noPrint) {
         ExchangeTarget& t = c.newReceipt;
         if (c.newType.cls == ExchangeTypeClass::GeneratedLayout) {
@@ -225,13 +238,13 @@ ExchangeOutcome SaveExchange(Db& db, const ExchangeCommit& c,
             const ExchangeEntry& e = c.entries.at(entry);
             const FoundReceipt& old = e.receipt;
             const std::vector<ExchangeInvoiceLine> lines = NegatedLines(e.lines, c.settings);
-            ledger::ExchangeIssue issue = CommitIssue(c, old, old.payer, old.taxNo, old.address, old.account, lines);
+            ledger::ExchangeIssue issue = CommitIssue(db, c, old, old.payer, old.taxNo, old.address, old.account, lines);
             issue.refundReason = QStringLiteral("红冲 ") + old.book + u' ' + old.number;
             CommitWrite(db, c, negative, issue, lines);
         }
         // The first old receipt gives the new one its household, parking space, contract and office.
         CommitWrite(db, c, target,
-                    CommitIssue(c, c.entries.front().receipt, c.header.payer, c.header.taxNo, c.header.address,
+                    CommitIssue(db, c, c.entries.front().receipt, c.header.payer, c.header.taxNo, c.header.address,
                                 c.header.account, c.lines),
                     c.lines);
         const QString date = c.date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -243,7 +256,9 @@ ExchangeOutcome SaveExchange(Db& db, const ExchangeCommit& c,
             }
             mark.对应调换票据入库单 = target.book;
             mark.对应调换票据编号 = target.number;
-            ledger::MarkExchanged(db, c.actor, {e.receipt.id, e.receipt.book, e.receipt.number}, mark);
+            mark.on = date;
+            ledger::MarkExchanged(db, c.actor, {e.receipt.id, e.receipt.book, e.receipt.number}, mark,
+                                  ExchangePeriods(c.actor.deptCode));
         }
         t.commit();
         out.ok = true;

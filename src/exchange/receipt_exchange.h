@@ -277,6 +277,15 @@ qint64 ExchangeFreeRow(Db& db, const QString& book, const QString& number);
 // Why an issued receipt that was never paid cannot be given up in an exchange or a swap
 // (the new receipts would be collected ones); empty when it was paid.
 QString ExchangeUncollectedText(Db& db, qint64 id, const QString& book, const QString& number);
+// The old receipt as stored: the office its new receipts name (its own, or for a receipt that
+// names none its receivables' one office), and whether the exchange's `date` is closed for it
+// (ledger::ReceiptDateClosed under ExchangePeriods: the department's date or the month of any
+// office the receipt belongs to). A receipt gone names no office and is closed nowhere.
+QString ExchangeOfficeOf(Db& db, qint64 id, const QString& book, const QString& number);
+bool ExchangeDateClosed(Db& db, const QString& deptCode, const QString& date, qint64 id, const QString& book,
+                        const QString& number);
+// "换票日期 <date> 已封帐，不能换票！"
+QString ExchangeClosedText(const QString& date);
 // "票据<number>（票据簿<book>）不是该票据簿中未使用的票据…".
 QString ExchangeTakenText(const QString& book, const QString& number);
 // The lines as receipt lines of the ledger (non-daily).

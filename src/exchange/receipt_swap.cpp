@@ -101,7 +101,7 @@ void FinishSwapReceipt(Db& db, const ledger::Actor& actor, const PrintResult& pr
     ledger::ExchangeMark mark;
     mark.被换票入库单编号 = oldBook;
     mark.被换票票据编号 = oldNumber;
-    ledger::MarkExchanged(db, actor, key, mark);
+    ledger::MarkExchanged(db, actor, key, mark, ExchangePeriods(actor.deptCode));
     t.commit();
 }
 
@@ -112,7 +112,7 @@ void FinishSwapLayoutReceipt(Db& db, const ledger::Actor& actor, const PrintResu
     ledger::ExchangeMark mark;
     mark.被换票入库单编号 = oldBook;
     mark.被换票票据编号 = oldNumber;
-    ledger::MarkExchanged(db, actor, key, mark);
+    ledger::MarkExchanged(db, actor, key, mark, ExchangePeriods(actor.deptCode));
     ledger::MarkLinesNonDaily(db, actor, key);
     t.commit();
 }

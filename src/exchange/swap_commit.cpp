@@ -17,7 +17,7 @@ bool SwapStillOpen(Db& db, const SwapOldReceipt& r) {
 
 // A receipt of the swap: the old receipt's keys and payment method, the exchange date, the
 // clerk as issuer and payee, the totals of its lines.
-ledger::ExchangeIssue SwapIssue(const SwapCommit& c, const QString& payer, const QString& taxNo, const QString& address,
+ledger::ExchangeIssue SwapIssue(Db& db, const SwapCommit& c, const QString& payer, const QString& taxNo, const QString& address,
                                 const QString& account, const std::vector<ExchangeInvoiceLine>& lines, bool printed) {
     ExchangeReceiptFields f;
     f.date = c.date;
@@ -33,7 +33,7 @@ ledger::ExchangeIssue SwapIssue(const SwapCommit& c, const QString& payer, const
     f.djId = c.old.djId;
     f.cwId = c.old.cwId;
     f.contract = c.old.contract;
-    f.office = c.old.office;
+    f.office = c.old.office.trimmed().isEmpty() ? ExchangeOfficeOf(db, c.old.id, c.old.book, c.old.number) : c.old.office;
     return ExchangeIssueOf(f, lines);
 }
 
@@ -70,6 +70,10 @@ QString CheckSwapCommit(Db& db, SwapCommit& c) {
     }
     if (const QString unpaid = ExchangeUncollectedText(db, c.old.id, c.old.book, c.old.number); !unpaid.isEmpty())
         return unpaid;
+    // The swap's date, on which the new receipts are issued and the old one closed.
+    if (const QString date = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+        ExchangeDateClosed(db, c.actor.deptCode, date, c.old.id, c.old.book, c.old.number))
+        return ExchangeClosedText(date);
     if (!SwapStillOpen(db, c.old))
         return QStringLiteral("票据%1（票据簿%2）已被其他工作站换票、作废或退票，请重新检索。").arg(c.old.number, c.old.book);
     return {};
@@ -83,7 +87,7 @@ ExchangeOutcome SaveSwap(Db& db, const SwapCommit& c, const std::vector<Exchange
         if (c.redLetter && red) {
             const std::vector<ExchangeInvoiceLine> lines = NegatedLines(c.old.lines, c.settings);
             ledger::ExchangeIssue issue =
-                SwapIssue(c, c.old.payer, c.old.taxNo, c.old.address, c.old.account, lines, red->printed);
+                SwapIssue(db, c, c.old.payer, c.old.taxNo, c.old.address, c.old.account, lines, red->printed);
             issue.refundReason = QStringLiteral("红冲 ") + c.old.book + u' ' + c.old.number;
             WriteExchangeReceipt(db, c.actor, *red, issue, lines);
         }
@@ -96,11 +100,11 @@ ExchangeOutcome SaveSwap(Db& db, const SwapCommit& c, const std::vector<Exchange
                 target = {type.code, g.number, g.id, false};
             }
             const std::vector<ExchangeInvoiceLine> lines = SwapInvoiceLines(p);
-            WriteExchangeReceipt(db, c.actor, target, SwapIssue(c, p.payer, p.taxNo, p.address, p.account, lines, target.printed), lines);
+            WriteExchangeReceipt(db, c.actor, target, SwapIssue(db, c, p.payer, p.taxNo, p.address, p.account, lines, target.printed), lines);
             ledger::ExchangeMark mark;
             mark.被换票入库单编号 = c.old.book;
             mark.被换票票据编号 = c.old.number;
-            ledger::MarkExchanged(db, c.actor, {target.id, target.book, target.number}, mark);
+            ledger::MarkExchanged(db, c.actor, {target.id, target.book, target.number}, mark, ExchangePeriods(c.actor.deptCode));
         }
         ledger::SwapMark mark;
         if (c.redLetter && red) {
@@ -109,7 +113,8 @@ ExchangeOutcome SaveSwap(Db& db, const SwapCommit& c, const std::vector<Exchange
         } else {
             mark.date = c.actor.todayText();
         }
-        ledger::MarkSwapped(db, c.actor, {c.old.id, c.old.book, c.old.number}, mark);
+        mark.on = c.date.toString(QStringLiteral("yyyy-MM-dd"));
+        ledger::MarkSwapped(db, c.actor, {c.old.id, c.old.book, c.old.number}, mark, ExchangePeriods(c.actor.deptCode));
         t.commit();
         out.ok = true;
         out.message = QStringLiteral("更换票据完成");

@@ -42,8 +42,10 @@ qint64 IssueExchangeReceipt(Db& db, const Actor& actor, const ReceiptKey& key, b
         if (h.amount) RequireWholeFen(*h.amount, QStringLiteral("票据金额"));
         if (h.tax) RequireWholeFen(*h.tax, QStringLiteral("票据税额"));
         const Receipt r = ExRead(db, key, action);
+        Receipt dated = r;
+        if (h.office && !h.office->trimmed().isEmpty()) dated.管理处 = *h.office;
         for (const QString& date : {h.issueDate, h.collectDate})
-            if (periods.dates.closed(db, date, h.office ? *h.office : OfficeOfReceipt(db, r)))
+            if (ReceiptDateClosed(db, periods.dates, date, dated))
                 ExThrow(Refusal::ClosedPeriod, r.id, r.book, r.number,
                         QStringLiteral("的日期 %1 已封帐，不能%2！").arg(date.left(10), action));
         // The row is issued already: the same columns as issuing a free one, the payer keys apart.
@@ -94,9 +96,10 @@ NewNumber WriteDirectNegativeReceipt(Db& db, const Actor& actor, const DirectNeg
     RequireWholeFen(n.amount, QStringLiteral("票据金额"));
     const QString action = QStringLiteral("开具负票");
     const Receipt old = ExRead(db, {0, n.oldBook, n.oldNumber}, action);
-    if (periods.dates.closed(db, n.date, OfficeOfReceipt(db, old)))
+    if (ReceiptDateClosed(db, periods.dates, n.date, old))
         ExThrow(Refusal::ClosedPeriod, old.id, old.book, old.number,
                 QStringLiteral("的负票日期 %1 已封帐，不能%2！").arg(n.date.left(10), action));
+    const QString office = OfficeOfReceipt(db, old);  // the red letter is of the old receipt's office
     const Money lines = Money::FromVariant(db.scalar(
         QStringLiteral("SELECT SUM(金额) FROM 票据开票数据 WHERE 入库单编号 = ? AND 票据编号 = ?"), {old.book, old.number}));
     if (lines != n.amount)
@@ -107,11 +110,11 @@ NewNumber WriteDirectNegativeReceipt(Db& db, const Actor& actor, const DirectNeg
     const SerialNumber sn = InsertWithSerial(db, GeneratedNumberSpec(n.book), [&](const SerialNumber& s) {
         out.id = db.insertReturningId(
             QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 流水号, 开票部门编号, 开票日期, 收款日期, 退票日期, 作废日期, "
-                           "开票人, 收款人, 作废人, 付款人, 金额, 收款方式, 作废原因) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '内部换票') RETURNING ID"),
+                           "开票人, 收款人, 作废人, 付款人, 金额, 收款方式, 管理处, 作废原因) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '内部换票') RETURNING ID"),
             {n.book, s.number, s.serial, actor.deptCode, n.date, n.date, n.date, n.date, TextOrNull(actor.userName),
              TextOrNull(actor.userName), TextOrNull(actor.userName), n.payer, QVariant::fromValue(-n.amount),
-             TextOrNull(n.method)});
+             TextOrNull(n.method), TextOrNull(office)});
     });
     out.serial = sn.serial;
     out.number = sn.number;

@@ -30,7 +30,8 @@ int MarkLinesNonDaily(Db& db, const Actor& actor, const ReceiptKey& key);
 // of `book` (GeneratedNumberSpec, taken again when another workstation took it first), issued,
 // collected, returned and voided on `date` (作废原因 '内部换票', the actor as issuer, payee and
 // voider), its 金额 the old receipt's total negated; the old receipt's lines are copied onto it
-// with 单价 and 金额 negated (非日常 1; 税率, 税额 and 应税科目 not written). The old receipt must
+// with 单价 and 金额 negated (非日常 1; 税率, 税额 and 应税科目 not written); it names the old
+// receipt's office (OfficeOfReceipt; none for a receipt of two offices). The old receipt must
 // exist and its lines still add up to `amount`. Throws Gone, Changed, FractionOfFen,
 // ClosedPeriod (`dates` on `date`).
 struct DirectNegativeReceipt {

@@ -111,7 +111,7 @@ void AddLinesToIssuedReceipt(Db& db, const Actor& actor, const ReceiptKey& key, 
     TouchReceipt(db, r->book, r->number);
     if (!r->开票日期 || r->作废日期 || r->开票部门编号.value_or(QString()) != actor.deptCode)
         refuse(Refusal::Changed, QStringLiteral("不是本部门开具的有效票据，不能再记入收费。"));
-    if (periods.dates.closed(db, date, OfficeOfReceipt(db, *r)))
+    if (ReceiptDateClosed(db, periods.dates, date, *r))
         refuse(Refusal::ClosedPeriod, QStringLiteral("的日期 %1 已封帐，不能再记入收费！").arg(date.left(10)));
     // A receipt of a closed period keeps its amount, as it could not be voided.
     RequireReceiptDatesOpen(db, periods, *r, QStringLiteral("再记入收费"));

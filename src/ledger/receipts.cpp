@@ -81,7 +81,7 @@ Receipt RcptRead(Db& db, const ReceiptKey& key, const QString& action) {
 void RcptTestDate(Db& db, const ClosedPeriods& p, const std::optional<QString>& date, const Receipt& r,
                   const QString& what, const QString& action) {
     if (!date || date->isEmpty()) return;
-    if (p.dates.closed(db, *date, OfficeOfReceipt(db, r)))
+    if (ReceiptDateClosed(db, p.dates, *date, r))
         RcptThrow(Refusal::ClosedPeriod, r.id, r.book, r.number,
                   QStringLiteral("的%1 %2 已封帐，不能%3！").arg(what, date->left(10), action));
 }
@@ -116,16 +116,33 @@ void RequireReceiptDatesOpen(Db& db, const ClosedPeriods& periods, const Receipt
     RcptTestDate(db, periods, r.收款日期, r, QStringLiteral("收款日期"), action);
 }
 
-QString OfficeOfReceipt(Db& db, const Receipt& r) {
-    if (r.管理处 && !r.管理处->trimmed().isEmpty()) return *r.管理处;
+QStringList OfficesOfReceipt(Db& db, const Receipt& r) {
+    if (r.管理处 && !r.管理处->trimmed().isEmpty()) return {*r.管理处};
     if (r.number.isEmpty()) return {};
-    return TextOf(db.scalar(
-        QStringLiteral("SELECT MIN(COALESCE(l.管理处, d.管理处, cs.管理处, w.GYD)) FROM WYZJ w "
+    QStringList out;
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT DISTINCT COALESCE(l.管理处, d.管理处, cs.管理处, w.GYD) AS office FROM WYZJ w "
                        "LEFT JOIN 业主表 y ON y.ZH_ID = w.ZH_ID LEFT JOIN 室表 s ON s.S_ID = y.S_ID "
                        "LEFT JOIN 楼表 l ON l.L_ID = s.L_ID LEFT JOIN 车位申请登记表 d ON d.登记ID = w.DJ_ID "
                        "LEFT JOIN 车位产权 c ON c.ID = w.CW_ID LEFT JOIN 车位说明表 cs ON cs.ID = c.车位ID "
-                       "WHERE w.票据入库单编号 = ? AND w.发票号码 = ?"),
-        {r.book, r.number}));
+                       "WHERE w.票据入库单编号 = ? AND w.发票号码 = ? ORDER BY office NULLS LAST"),
+        {r.book, r.number});
+    while (q.next())
+        if (const QString office = TextOf(q.value(0)); !office.trimmed().isEmpty()) out << office;
+    return out;
+}
+
+QString OfficeOfReceipt(Db& db, const Receipt& r) {
+    const QStringList offices = OfficesOfReceipt(db, r);
+    return offices.size() == 1 ? offices.front() : QString();
+}
+
+bool ReceiptDateClosed(Db& db, const PeriodTest& test, const QString& date, const Receipt& r) {
+    if (test.kind() != PeriodTest::Kind::DeptDateOrReceiptOffice) return test.closed(db, date);
+    if (test.closed(db, date)) return true;
+    for (const QString& office : OfficesOfReceipt(db, r))
+        if (test.closed(db, date, office)) return true;
+    return false;
 }
 
 std::optional<Receipt> ReadReceipt(Db& db, const ReceiptKey& key) {
@@ -403,7 +420,8 @@ void CollectReceipt(Db& db, const Actor& actor, const Receipt& seen, const Payme
     CollectPreIssued(db, actor, p, periods);
 }
 
-void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const ExchangeMark& mark) {
+void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const ExchangeMark& mark,
+                   const ClosedPeriods& periods) {
     RequireTransaction(db, "MarkExchanged");
     Q_UNUSED(actor);
     const QString action = QStringLiteral("换票");
@@ -413,6 +431,7 @@ void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const Exch
     // The receipt given up for another: money it never collected must not pass to the new one.
     const bool givenUp = mark.内换日期 || mark.内换票据编号 || mark.对应调换票据入库单 || mark.对应调换票据编号;
     if (givenUp && !r.收款日期) RcptThrow(Refusal::Changed, r.id, r.book, r.number, kRcptUncollectedExchange);
+    if (givenUp) RcptTestDate(db, periods, mark.on, r, QStringLiteral("换票日期"), action);
     const std::pair<const char*, const std::optional<QString>*> cols[] = {
         {"内换日期", &mark.内换日期},
         {"内换票据编号", &mark.内换票据编号},

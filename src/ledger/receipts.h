@@ -30,9 +30,17 @@ struct Receipt {
 // The row of the book and number (the lowest ID when the pair were ever stored twice),
 // or of the id; nullopt when there is none.
 std::optional<Receipt> ReadReceipt(Db& db, const ReceiptKey& key);
-// The office a receipt belongs to: its 管理处, or for a row that names none (older rows) the
-// office of the payers of its receivables; empty when neither is known.
+// The offices a receipt belongs to: its 管理处, or for a row that names none (older rows, a
+// database carried over or written by another program) the offices of the payers of its
+// receivables, in code order; empty when neither is known.
+QStringList OfficesOfReceipt(Db& db, const Receipt& r);
+// The one office of a receipt (OfficesOfReceipt): empty when none is known or its receivables
+// belong to two offices.
 QString OfficeOfReceipt(Db& db, const Receipt& r);
+// Whether `date` is closed for the receipt by `test`: with DeptDateOrReceiptOffice the
+// department's date or the month of any office the receipt belongs to. Every road that tests a
+// receipt's date (void, reopen, exchange, swap, red letter, added fees, collection) asks this.
+bool ReceiptDateClosed(Db& db, const PeriodTest& test, const QString& date, const Receipt& r);
 
 // ---- Numbers ----------------------------------------------------------------------------
 
@@ -147,9 +155,13 @@ struct ExchangeMark {
     std::optional<QString> 内换日期, 内换票据编号, 内换凭证编号;      // internal exchange
     std::optional<QString> 被换票入库单编号, 被换票票据编号;          // on the new receipt
     std::optional<QString> 对应调换票据入库单, 对应调换票据编号;      // on the exchanged one
+    QString on;  // the exchange's date "YYYY-MM-DD" (not written)
 };
-// Marks an issued receipt exchanged. Throws Changed when a mark is already there.
-void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const ExchangeMark& mark);
+// Marks an issued receipt exchanged. Throws Changed when a mark is already there, ClosedPeriod
+// when the receipt is given up (内换… or 对应调换…) on a date `periods.dates` closes for it
+// (ReceiptDateClosed).
+void MarkExchanged(Db& db, const Actor& actor, const ReceiptKey& key, const ExchangeMark& mark,
+                   const ClosedPeriods& periods);
 
 enum class ReceiptVoucher { Income /*收款凭证编号*/, Tax /*税额凭证编号*/, Refund /*退票凭证编号*/ };
 // Links (or with Null unlinks) a voucher where the receipt still holds `expectedOld`.

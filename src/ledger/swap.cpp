@@ -3,7 +3,7 @@
 
 namespace ledger {
 
-void MarkSwapped(Db& db, const Actor& actor, const ReceiptKey& key, const SwapMark& mark) {
+void MarkSwapped(Db& db, const Actor& actor, const ReceiptKey& key, const SwapMark& mark, const ClosedPeriods& periods) {
     RequireTransaction(db, "MarkSwapped");
     Q_UNUSED(actor);
     const std::optional<Receipt> r = ReadReceipt(db, key);
@@ -14,6 +14,9 @@ void MarkSwapped(Db& db, const Actor& actor, const ReceiptKey& key, const SwapMa
     if (!r->收款日期)
         throw LedgerError(Refusal::Changed, label + QStringLiteral("开出后尚未收款，不能换票，请先收款。"),
                           {RefusedRow{QStringLiteral("票据"), r->id, label, Refusal::Changed}});
+    if (ReceiptDateClosed(db, periods.dates, mark.on, *r))
+        throw LedgerError(Refusal::ClosedPeriod, label + QStringLiteral("的换票日期 %1 已封帐，不能换票！").arg(mark.on.left(10)),
+                          {RefusedRow{QStringLiteral("票据"), r->id, label, Refusal::ClosedPeriod}});
     const bool red = !mark.redBook.isEmpty() || !mark.redNumber.isEmpty();
     const QString set = red ? QStringLiteral("对应调换票据入库单 = ?, 对应调换票据编号 = ?") : QStringLiteral("内换日期 = ?");
     QVariantList ps;

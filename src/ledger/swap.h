@@ -10,10 +10,12 @@ namespace ledger {
 struct SwapMark {
     QString redBook, redNumber;  // both empty: no red-letter invoice
     QString date;                // 内换日期 when there is no red-letter invoice
+    QString on;                  // the swap's date "YYYY-MM-DD" (not written)
 };
 // Marks an issued receipt swapped while it is still open for any exchange: not voided, not
 // returned, and neither exchanged nor swapped before (内换日期 and 对应调换… all Null). Throws
-// Changed otherwise (another workstation got there first), Gone when the row is missing.
-void MarkSwapped(Db& db, const Actor& actor, const ReceiptKey& key, const SwapMark& mark);
+// Changed otherwise (another workstation got there first), Gone when the row is missing,
+// ClosedPeriod when `periods.dates` closes the swap's date for the receipt (ReceiptDateClosed).
+void MarkSwapped(Db& db, const Actor& actor, const ReceiptKey& key, const SwapMark& mark, const ClosedPeriods& periods);
 
 }  // namespace ledger

@@ -34,7 +34,6 @@ struct LookupRow {
     qint64 id = 0;
     ReceiptStateRow state;
     std::optional<QString> dept, method;
-    QString office;
     ledger::Receipt seen;  // the same read, for the ledger's guard
 };
 
@@ -47,8 +46,6 @@ LookupRow LookupReadRow(Db& db, const QString& book, const QString& number) {
     row.state = {r->收款凭证编号, r->税额凭证编号, r->核销日期, r->作废日期, r->开票日期, r->收款日期, r->内换日期};
     row.dept = r->开票部门编号;
     row.method = r->收款方式;
-    // A receipt that names no office (an older row) is of its receivables' office.
-    row.office = ledger::OfficeOfReceipt(db, *r);
     row.seen = *r;
     return row;
 }
@@ -85,13 +82,14 @@ std::optional<LookupOutcome> LookupCheck(const LookupTarget& t, const LookupRow&
 }
 
 // A date of the receipt lies in a closed period: the department's closing date, or the
-// closed month of the receipt's office.
+// closed month of an office the receipt belongs to (a receipt that names none: its
+// receivables' offices).
 bool LookupDateClosed(Db& db, const LookupRow& row, const QString& deptCode, const std::optional<QString>& stored) {
     if (!stored) return false;
     const QDate d = ParseDate(*stored, kStoredDateRules);
     if (!d.isValid()) return false;
-    if (DeptDateLock(db, deptCode, d.toString(QStringLiteral("yyyy-MM-dd")))) return true;
-    return !row.office.isEmpty() && OfficeMonthLock(db, row.office, d.toString(QStringLiteral("yyyyMM")));
+    return ledger::ReceiptDateClosed(db, ledger::PeriodTest::DeptDateOrReceiptOffice(deptCode),
+                                     d.toString(QStringLiteral("yyyy-MM-dd")), row.seen);
 }
 
 // Who acts on the lookup: the target's department (the lookup's corrections write no user code).

@@ -512,13 +512,13 @@ protected:
             if (swap) {
                 SwapMark mark;
                 mark.date = kDate;
-                MarkSwapped(d, LedgerClerk(), {p->id, {}, {}}, mark);
+                MarkSwapped(d, LedgerClerk(), {p->id, {}, {}}, mark, NotTested(QStringLiteral("the exchange of the test")));
             } else {
                 ExchangeMark mark;
                 mark.内换日期 = kDate;
                 mark.对应调换票据入库单 = kBook;
                 mark.对应调换票据编号 = number;
-                MarkExchanged(d, LedgerClerk(), {p->id, {}, {}}, mark);
+                MarkExchanged(d, LedgerClerk(), {p->id, {}, {}}, mark, NotTested(QStringLiteral("the exchange of the test")));
             }
         };
         op.apply = [=, this](Db&) {

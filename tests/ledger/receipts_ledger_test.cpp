@@ -1,5 +1,7 @@
 #include "ledger_fixture.h"
+#include "ledger/exchange.h"
 #include "ledger/fees.h"
+#include "ledger/swap.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
@@ -79,10 +81,10 @@ std::vector<ReceiptTransition> ReceiptTransitions() {
         {"collect pre-issued", {RS::PreIssued}, true,
          [=](Db& d, qint64 id) { CollectReceipt(d, a, seen(d, id), paid, ReceiptRules()); }},
         // A receipt never paid is not given up for another.
-        {"mark exchanged", {RS::Issued}, false, [=](Db& d, qint64 id) {
+        {"mark exchanged", {RS::Issued}, true, [=](Db& d, qint64 id) {
              ExchangeMark m;
-             m.内换日期 = QStringLiteral("2024-02-20");
-             MarkExchanged(d, a, {id, {}, {}}, m);
+             m.内换日期 = m.on = QStringLiteral("2024-02-20");
+             MarkExchanged(d, a, {id, {}, {}}, m, ReceiptRules());
          }},
         {"link voucher", {RS::Free, RS::Issued, RS::PreIssued, RS::Voided}, false,
          [=](Db& d, qint64 id) { LinkVoucher(d, a, {id, {}, {}}, ReceiptVoucher::Income, QVariant(), "PZ9"); }},
@@ -282,5 +284,84 @@ TEST_F(LedgerRcpt, AReceiptCollectedInAClosedPeriodIsNotVoidedNorAddedTo) {
             EXPECT_EQ(rowText(id), before);
         }
         db().exec("DELETE FROM 封帐");
+    }
+}
+
+// A receipt that names no office (an older row, or one another program wrote) is its
+// receivables' office's on every road that tests its dates: void, reopen, a new payment method,
+// fees added to it, its red letter, its exchange and its swap are refused in that office's
+// closed month, and, when its receivables are of two offices, in either office's; another
+// office's closed month leaves each road open. Its red letter names its one office.
+TEST_F(LedgerRcpt, AReceiptThatNamesNoOfficeIsClosedWithEachOfItsReceivablesOffices) {
+    const Actor a = LedgerClerk();
+    const ClosedPeriods rules{PeriodTest::NotTested(QStringLiteral("the receipt's dates are tested")),
+                              PeriodTest::DeptDateOrReceiptOffice(QStringLiteral("D01"))};
+    MakeOffice(db(), {.code = "02", .name = "西城管理处", .dept = "D02"});
+    const qint64 west = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = MakeBuilding(db(), {.office = "02"})})});
+    const auto seen = [](Db& d, qint64 id) { return *ReadReceipt(d, {id, {}, {}}); };
+    ReceiptLineRow fee;
+    fee.项目 = QStringLiteral("装修押金");
+    fee.金额 = Money::Yuan(20);
+    const QString day = QStringLiteral("2024-02-20");
+    // An add-on outside a closed month is refused all the same: the fee row it needs is
+    // written by the renovation screen, so a collection receipt's lines would pass its rows.
+    const struct {
+        const char* name;
+        std::optional<Refusal> open;
+        std::function<void(Db&, qint64)> act;
+    } roads[] = {
+        {"void", std::nullopt, [&](Db& d, qint64 id) { VoidIssued(d, a, seen(d, id), day, "填错", rules); }},
+        {"reopen", std::nullopt, [&](Db& d, qint64 id) { Reopen(d, a, seen(d, id), rules); }},
+        {"change method", std::nullopt, [&](Db& d, qint64 id) { ChangeMethod(d, a, seen(d, id), "转帐", rules); }},
+        {"add-on", Refusal::Invariant, [&](Db& d, qint64 id) {
+             const Receipt r = seen(d, id);
+             AddLinesToIssuedReceipt(d, a, {id, r.book, r.number}, {fee}, day, rules);
+         }},
+        {"red letter", std::nullopt, [&](Db& d, qint64 id) {
+             const Receipt r = seen(d, id);
+             const NewNumber n = WriteDirectNegativeReceipt(d, a, {"HC01", r.book, r.number, Money::Yuan(200), day, "张三", "现金"},
+                                                            rules);
+             const QStringList offices = OfficesOfReceipt(d, r);
+             EXPECT_EQ(d.scalar("SELECT 管理处 FROM 票据 WHERE ID = ?", {n.id}).toString(),
+                       offices.size() == 1 ? offices[0] : QString());
+         }},
+        {"exchange", std::nullopt, [&](Db& d, qint64 id) {
+             ExchangeMark m;
+             m.内换日期 = m.on = day;
+             m.内换票据编号 = QStringLiteral("20000001");
+             MarkExchanged(d, a, {id, {}, {}}, m, rules);
+         }},
+        {"swap", std::nullopt, [&](Db& d, qint64 id) {
+             SwapMark m;
+             m.date = m.on = day;
+             MarkSwapped(d, a, {id, {}, {}}, m, rules);
+         }},
+    };
+    const QStringList shapes[] = {{"01", "01"}, {"01", "02"}};
+    int month = 0;
+    for (const QStringList& offices : shapes) {
+        for (const auto& road : roads) {
+            for (const char* closed : {"01", "02", "03"}) {
+                SCOPED_TRACE(std::string(road.name) + ", receivables of " + offices.join(u',').toStdString() + ", " + closed +
+                             " closed");
+                const QString number = QStringLiteral("%1").arg(++serial_, 8, 10, QChar(u'0'));
+                const qint64 id = MakeReceipt(db(), {.number = number, .state = RS::Issued, .issuedOn = "2024-02-18",
+                                                     .collectedOn = "2024-02-18", .amount = Money::Yuan(200)});
+                MakeReceiptLine(db(), {.receipt = id, .amount = Money::Yuan(200)});
+                for (const QString& office : offices)
+                    MakeReceivable(db(), {.household = office == QLatin1String("02") ? west : zh_,
+                                          .month = QString::number(200001 + 100 * ++month), .state = ReceivableSpec::Collected,
+                                          .collectedOn = "2024-02-18", .book = "SJ01", .receiptNo = number});
+                db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES (?, '202402')", {QString::fromLatin1(closed)});
+                const QStringList before = rowText(id);
+                if (offices.contains(QString::fromLatin1(closed))) {
+                    EXPECT_EQ(run([&](Db& d) { road.act(d, id); }), Refusal::ClosedPeriod);
+                    EXPECT_EQ(rowText(id), before);
+                } else {
+                    EXPECT_EQ(run([&](Db& d) { road.act(d, id); }), road.open);
+                }
+                db().exec("DELETE FROM 封帐");
+            }
+        }
     }
 }

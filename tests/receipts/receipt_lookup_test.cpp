@@ -473,6 +473,24 @@ TEST_F(ReceiptLookup, ClosedPeriodsStopCollectingReopeningAndVoiding) {
     EXPECT_EQ(count("票据 WHERE 收款日期 IS NOT NULL"), 0);
 }
 
+// A receipt that names no office (an older row) is its receivables' offices': with rows of G1
+// and of G2, either office's closed month stops its reopening and its void, nothing written.
+TEST_F(ReceiptLookup, AReceiptThatNamesNoOfficeIsClosedWithEachOfItsReceivablesOffices) {
+    ASSERT_TRUE(issue("0002", false).ok);
+    db().exec("UPDATE 票据 SET 管理处 = NULL WHERE 入库单编号 = 'B1' AND 票据编号 = '0002'");
+    db().exec("UPDATE WYZJ SET GYD = CASE WHEN ZJ_LX = '02' THEN 'G2' ELSE 'G1' END WHERE 发票号码 = '0002'");
+    for (const char* office : {"G1", "G2"}) {
+        SCOPED_TRACE(office);
+        db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES (?, '202405')", {QString::fromLatin1(office)});
+        EXPECT_EQ(ReopenLookupReceipt(db(), targetOf("B1", "0002", "已使用")).message, "开票日期小于封帐日期，不能重开票据！");
+        EXPECT_EQ(VoidLookupReceipt(db(), targetOf("B1", "0002", "已使用"), QDate(2024, 6, 1), "无", "测试员").message,
+                  "开票日期小于封帐日期，不能作废！");
+        db().exec("DELETE FROM 封帐");
+    }
+    EXPECT_EQ(count("票据 WHERE 票据编号 = '0002' AND 入库单编号 = 'B1' AND 作废日期 IS NULL AND 收款日期 = '2024-05-02'"), 1);
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = '0002' AND ZJ_SKRQ = '2024-05-02'"), 4);
+}
+
 TEST_F(ReceiptLookup, AnotherWorkstationFirstGetsAClearMessageAndNothingHalfWritten) {
     ASSERT_TRUE(issue("0002", true).ok);
     frm票据查询 f(db());

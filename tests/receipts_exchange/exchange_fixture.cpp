@@ -101,6 +101,24 @@ ExchangeCommit ExchangeTest::commit(const ExchangeCollection& col, bool noPrint)
     return c;
 }
 
+void ExchangeTest::forgetOffice(const QString& book, const QString& number) {
+    db().exec("UPDATE 票据 SET 管理处 = NULL WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number});
+}
+
+void ExchangeTest::receivableOn(const QString& book, const QString& number, const QString& office, const QString& item,
+                                const QString& month, const QString& amount) {
+    if (office == "02" && !westZh_) {
+        MakeOffice(db(), {.code = "02", .name = "西城管理处", .dept = "D02"});
+        const qint64 building = MakeBuilding(db(), {.office = "02", .street = "黄河路", .streetWord = "号"});
+        westZh_ = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building, .room = "201"}), .name = "王五"});
+    }
+    const QString collected =
+        db().scalar("SELECT 收款日期 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number}).toString();
+    MakeReceivable(db(), {.household = office == "02" ? westZh_ : zh_, .item = item, .month = month,
+                          .amount = Money::Parse(amount), .state = ReceivableSpec::Collected, .collectedOn = collected,
+                          .book = book, .receiptNo = number, .office = office});
+}
+
 ledger::Actor ExchangeTest::clerk() const {
     return {"1001", "测试员", "D01", QDate(2026, 12, 17), QDateTime(QDate(2026, 12, 17), QTime(9, 0))};
 }

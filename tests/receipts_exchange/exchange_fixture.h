@@ -26,10 +26,16 @@ protected:
     ExchangeCollection collected(const std::vector<FoundReceipt>& receipts);
     ExchangeCommit commit(const ExchangeCollection& c, bool noPrint);
     ledger::Actor clerk() const;
+    // An older receipt's rows: the receipt names no office, and its receivables collected on it
+    // are of item `item` and `amount` each, 张三's for office "01", for office "02" 王五's of
+    // 西城管理处 (department D02, made the first time).
+    void forgetOffice(const QString& book, const QString& number);
+    void receivableOn(const QString& book, const QString& number, const QString& office, const QString& item,
+                      const QString& month, const QString& amount);
 
     std::vector<ItemTaxSetting> settings_;
     std::vector<ExchangeType> types_;
-    qint64 zh_ = 0, zh2_ = 0;
+    qint64 zh_ = 0, zh2_ = 0, westZh_ = 0;
 };
 
 // Works every tax-control dialog that opens modally as the clerk would: 批量导出文件, then, once

@@ -364,3 +364,54 @@ TEST_F(ExchangeTest, APrintedExchangeInAClosedPeriodIsRefusedBeforeItPrints) {
         EXPECT_EQ(ExSnapshot(db()), before);
     }
 }
+
+// A receipt that names no office (an older row) is its receivables' office's: its exchange is
+// refused in that office's closed month, by the check before anything prints and by the save,
+// and for a receipt whose receivables are of two offices in either office's closed month;
+// nothing is written. Open, the new receipt names the old one's office (none for two).
+TEST_F(ExchangeTest, AReceiptThatNamesNoOfficeIsExchangedAsItsReceivablesOffices) {
+    threeReceipts();
+    const struct {
+        const char* number;
+        QStringList offices;  // of its two receivables, 物业管理费 100 and 停车费 50
+        const char* newOffice;
+    } receipts[] = {{"00000002", {"01", "01"}, "01"}, {"00000001", {"01", "02"}, ""}};
+    db().exec("UPDATE 票据 SET 金额 = 150 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001'");
+    db().exec("UPDATE 票据开票数据 SET 数量 = 1, 金额 = 100 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001' AND 收费项目代号 = '01'");
+    db().exec("UPDATE 票据开票数据 SET 单价 = 50, 金额 = 50 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000001' AND 收费项目代号 = '04'");
+    for (const auto& r : receipts) {
+        SCOPED_TRACE(r.number);
+        forgetOffice("NB01", r.number);
+        const QString month = r.number == QLatin1String("00000002") ? "202701" : "202612";
+        receivableOn("NB01", r.number, r.offices[0], "01", month, "100");
+        receivableOn("NB01", r.number, r.offices[1], "04", month, "50");
+        std::vector<FoundReceipt> only;
+        for (const FoundReceipt& f : found(lastMonth()))
+            if (f.book == "NB01" && f.number == r.number) only.push_back(f);
+        ASSERT_EQ(only.size(), 1u);
+        ExchangeCommit c = commit(collected(only), true);
+        c.newReceipt = {"FP01", r.number == QLatin1String("00000002") ? "20000005" : "20000006", 0, false};
+        ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
+        for (const char* office : {"01", "02"}) {
+            SCOPED_TRACE(office);
+            db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES (?, '202612')", {office});
+            const bool closed = r.offices.contains(office);
+            ExchangeCommit again = c;
+            EXPECT_EQ(CheckExchangeCommit(db(), again).message, closed ? "换票日期 2026-12-17 已封帐，不能换票！" : "");
+            if (closed) {
+                const QStringList before = ExSnapshot(db());
+                const ExchangeOutcome out = SaveExchange(db(), c, {});
+                EXPECT_FALSE(out.ok);
+                EXPECT_TRUE(out.message.contains("2026-12-17 已封帐")) << out.message.toStdString();
+                EXPECT_EQ(ExSnapshot(db()), before);
+            }
+            db().exec("DELETE FROM 封帐");
+        }
+        const ExchangeOutcome out = SaveExchange(db(), c, {});
+        ASSERT_TRUE(out.ok) << out.message.toStdString();
+        EXPECT_EQ(db().scalar("SELECT COALESCE(管理处, '') FROM 票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = ?", {out.number})
+                      .toString(),
+                  r.newOffice);
+        EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = ? AND 内换日期 = '2026-12-17'", {r.number}), 1);
+    }
+}

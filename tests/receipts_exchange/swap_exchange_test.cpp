@@ -261,3 +261,30 @@ TEST_F(SwapExchangeTest, AClosedDateStopsTheSwap) {
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000003' AND 开票日期 IS NULL"), 1);
     EXPECT_EQ(count("票据 WHERE ID = ? AND 内换日期 IS NULL", {invoice}), 1);
 }
+
+// An invoice that names no office (an older row) is swapped as its receivables' office's: the
+// swap is refused in that office's closed month by the check and by the save, and for an
+// invoice whose receivables are of two offices in either office's closed month, nothing written.
+TEST_F(SwapExchangeTest, AnInvoiceThatNamesNoOfficeIsSwappedAsItsReceivablesOffices) {
+    forgetOffice("FP01", "20000001");
+    receivableOn("FP01", "20000001", "01", "01", "202611", "106");
+    receivableOn("FP01", "20000001", "02", "01", "202611", "106");
+    SwapCommit c = commit({page("NB01", "00000003", "212")}, true);
+    ASSERT_EQ(CheckSwapCommit(db(), c), "");
+    for (const char* office : {"01", "02"}) {
+        SCOPED_TRACE(office);
+        db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES (?, '202612')", {office});
+        EXPECT_EQ(CheckSwapCommit(db(), c), "换票日期 2026-12-17 已封帐，不能换票！");
+        const ExchangeOutcome out = SaveSwap(db(), c, chosen(c), std::nullopt);
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.message.contains("2026-12-17 已封帐")) << out.message.toStdString();
+        EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = '00000003' AND 开票日期 IS NULL"), 1);
+        EXPECT_EQ(count("票据 WHERE ID = ? AND 内换日期 IS NULL", {invoice}), 1);
+        db().exec("DELETE FROM 封帐");
+    }
+    // Another office's closed month leaves it alone.
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('03', '202612')");
+    EXPECT_EQ(CheckSwapCommit(db(), c), "");
+    EXPECT_TRUE(SaveSwap(db(), c, chosen(c), std::nullopt).ok);
+    EXPECT_EQ(count("票据 WHERE ID = ? AND 内换日期 IS NOT NULL", {invoice}), 1);
+}

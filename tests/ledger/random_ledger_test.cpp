@@ -208,7 +208,8 @@ protected:
             &LedgerRandom::split,     &LedgerRandom::removeOpen,  &LedgerRandom::adjust,   &LedgerRandom::collect,
             &LedgerRandom::collect,   &LedgerRandom::preIssue,    &LedgerRandom::collectPre, &LedgerRandom::voidReceipt,
             &LedgerRandom::exchange,  &LedgerRandom::swap,        &LedgerRandom::settle,   &LedgerRandom::refund,
-            &LedgerRandom::payBack,   &LedgerRandom::withhold,    &LedgerRandom::answer,   &LedgerRandom::largeOwner,
+            &LedgerRandom::payBack,   &LedgerRandom::withhold,    &LedgerRandom::answer,   &LedgerRandom::invoiceLine,
+            &LedgerRandom::largeOwner,
             &LedgerRandom::share,     &LedgerRandom::moveIn,      &LedgerRandom::feeCollect, &LedgerRandom::feeRefund,
             &LedgerRandom::feeVoid,   &LedgerRandom::settleAhead, &LedgerRandom::feeAddOn,
             &LedgerRandom::reviseShared, &LedgerRandom::reviseShared,
@@ -658,6 +659,85 @@ protected:
                 if (paid) m.st = RState::Collected;
                 else m.line = 0;
             }
+        };
+        return op;
+    }
+
+    // The bulk invoice of a line the bank withheld: one receipt of its collected rows that have
+    // none, a line per item taxed (item 01 at 6 %) on its whole amount, the receipt's tax their
+    // sum, and each row its share of its line's net income.
+    Op invoiceLine(Rng& r, const Model& view) {
+        const auto uninvoiced = [](const MRow& x) {
+            return !x.receipt && (x.st == RState::Collected || x.st == RState::Settled || x.st == RState::Refunded);
+        };
+        std::vector<std::pair<MLine, std::vector<MRow>>> lines;
+        for (const auto& [id, l] : view.lines) {
+            if (!l.answered) continue;
+            std::vector<MRow> rows;
+            Money total;
+            for (qint64 z : l.rows)
+                if (const auto it = view.rows.find(z); it != view.rows.end() && it->second.line == l.id && uninvoiced(it->second)) {
+                    rows.push_back(it->second);
+                    total += it->second.amount;
+                }
+            if (!rows.empty() && total > Money()) lines.push_back({l, rows});
+        }
+        if (lines.empty()) return answer(r, view);
+        const size_t pick = size_t(r.below(int(lines.size())));
+        const MLine l = lines[pick].first;
+        const std::vector<MRow> rows = lines[pick].second;
+        const QString number = freeNumber();
+        std::map<QString, std::vector<MRow>> byItem;
+        Money total;
+        bool valid = true;
+        for (const MRow& row : rows) {
+            byItem[row.item].push_back(row);
+            total += row.amount;
+            const auto it = model_.rows.find(row.id);
+            valid = valid && it != model_.rows.end() && it->second.line == l.id && uninvoiced(it->second) &&
+                    it->second.amount == row.amount;
+        }
+        Op op = Named(QStringLiteral("invoice line %1 on %2 (%3)").arg(l.id).arg(number, total.toString(2)));
+        op.valid = valid;
+        std::vector<ReceiptLineRow> receiptLines;
+        std::vector<Posting> postings;
+        QStringList codes;
+        Money tax;
+        for (const auto& [item, itemRows] : byItem) {
+            ReceiptLineRow line;
+            line.项目 = item == QLatin1String("01") ? QStringLiteral("物业费") : QStringLiteral("水费");
+            line.收费项目代号 = item;
+            Money amount;
+            for (const MRow& row : itemRows) amount += row.amount;
+            line.金额 = amount;
+            if (item == QLatin1String("01")) {
+                line.税率 = 0.06;
+                line.税额 = TaxShare(amount, Decimal{6, 2}, 2);
+            }
+            tax += line.税额;
+            const std::vector<Money> shares = SplitEqual(amount - line.税额, int(itemRows.size()), 2);
+            for (size_t i = 0; i < itemRows.size(); ++i) postings.push_back({itemRows[i].id, itemRows[i].amount, shares[i]});
+            receiptLines.push_back(line);
+            codes << item;
+        }
+        op.run = [=](Db& d) {
+            const qint64 id = d.scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {kBook, number}).toLongLong();
+            WriteLines(d, LedgerClerk(), {id, kBook, number}, receiptLines, false);
+            ReceiptIssue issue;
+            issue.issueDate = issue.collectDate = kDate;
+            issue.issuer = issue.payee = QStringLiteral("张明");
+            issue.amount = total;
+            issue.tax = tax;
+            issue.method = QStringLiteral("银行扣缴");
+            issue.printed = true;
+            Issue(d, LedgerClerk(), {id, kBook, number}, issue, NotTested(QStringLiteral("the bank's date")));
+            InvoiceWithheld(d, LedgerClerk(), l.id, postings, codes, kBook, number);
+        };
+        op.apply = [=, this](Db&) {
+            const qint64 id = receiptId(number);
+            model_.receipts[id].st = PState::Collected;
+            model_.receipts[id].amount = total;
+            for (const MRow& row : rows) model_.rows[row.id].receipt = id;
         };
         return op;
     }

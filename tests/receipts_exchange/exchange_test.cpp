@@ -415,3 +415,49 @@ TEST_F(ExchangeTest, AReceiptThatNamesNoOfficeIsExchangedAsItsReceivablesOffices
         EXPECT_EQ(count("票据 WHERE 入库单编号 = 'NB01' AND 票据编号 = ? AND 内换日期 = '2026-12-17'", {r.number}), 1);
     }
 }
+
+// The red letter of an invoice that names no office (an older row): numbered at once or issued
+// on a number of the exchange, it is refused in its receivables' office's closed month and,
+// open, names that office, as the new receipt does.
+TEST_F(ExchangeTest, TheRedLetterOfAnInvoiceThatNamesNoOfficeIsOfItsReceivablesOffice) {
+    threeReceipts();
+    forgetOffice("FP01", "20000001");
+    receivableOn("FP01", "20000001", "01", "01", "202610", "106");
+    receivableOn("FP01", "20000001", "01", "01", "202611", "106");
+    std::vector<FoundReceipt> only;
+    for (const FoundReceipt& f : found(lastMonth()))
+        if (f.book == "FP01") only.push_back(f);
+    ASSERT_EQ(only.size(), 1u);
+    const ExchangeCollection col = collected(only);
+    ExchangeEntry e = col.entries[0];
+    ASSERT_TRUE(e.redLetter);
+    e.negBook = "HC01";
+    ExchangeHeader h;
+    h.payer = "张三";
+    h.method = "现金";
+    ExchangeCommit c = commit(col, true);
+    c.newReceipt = {"FP01", "20000005", 0, false};
+    c.entries[0].negBook = "FP01";
+    c.entries[0].negNumber = "20000006";
+    ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
+
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202612')");
+    const QStringList before = ExSnapshot(db());
+    NegativeReceiptOutcome direct = NumberNegativeReceipt(db(), clerk(), e, QDate(2026, 12, 17), h);
+    EXPECT_FALSE(direct.ok);
+    EXPECT_TRUE(direct.message.contains("2026-12-17 已封帐")) << direct.message.toStdString();
+    ExchangeCommit closed = c;
+    EXPECT_EQ(CheckExchangeCommit(db(), closed).message, "换票日期 2026-12-17 已封帐，不能换票！");
+    const ExchangeOutcome refused = SaveExchange(db(), c, {{0, {"FP01", "20000006", c.entries[0].negId, false}}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(ExSnapshot(db()), before);
+    db().exec("DELETE FROM 封帐");
+
+    direct = NumberNegativeReceipt(db(), clerk(), e, QDate(2026, 12, 17), h);
+    ASSERT_TRUE(direct.ok) << direct.message.toStdString();
+    EXPECT_EQ(db().scalar("SELECT 管理处 FROM 票据 WHERE ID = ?", {direct.id}).toString(), "01");
+    const ExchangeOutcome out = SaveExchange(db(), c, {{0, {"FP01", "20000006", c.entries[0].negId, false}}});
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP01' AND 票据编号 IN ('20000005', '20000006') AND 管理处 = '01'"), 2);
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = '20000006' AND 金额 = -212"), 1);
+}

@@ -263,7 +263,9 @@ using XlsxBusy = std::function<void()>;
 // leaves the old file as it was.
 void WriteWorkbook(const QString& path, const QList<XlsxSheet>& sheets, const XlsxBusy& busy = {});
 
-// Reads every sheet (values, formats, merges, widths and heights).
+// Reads every sheet (values, formats, merges, widths and heights). A workbook is read whole or
+// refused (XlsxError): a sheet that gives a row or a cell twice or out of order is refused in
+// words that name it, and a part whose checksum fails as damaged.
 QList<XlsxSheet> ReadWorkbook(const QString& path, const XlsxReadLimits& limits = {});
 QStringList ReadSheetNames(const QString& path);
 // The sheet of exactly that name; XlsxError when there is none.

@@ -38,6 +38,15 @@ QString XmlProblemText(const QXmlStreamReader& r) {
     return QStringLiteral("内容无法读取") + where;
 }
 
+namespace {
+// After a part's stated size: libzip tests the checksum (CRC-32) on the read that finds the
+// end, and a part that holds more than it states has bytes left.
+bool AtCheckedEnd(zip_file_t* f) {
+    char extra = 0;
+    return zip_fread(f, &extra, 1) == 0;
+}
+}  // namespace
+
 ZipIn::ZipIn(const QString& path) : path_(path) {
     if (!QFileInfo(path).isFile()) throw XlsxError(QStringLiteral("找不到文件：") + path);
     int err = 0;
@@ -86,8 +95,10 @@ QByteArray ZipIn::read(const QString& partName) const {
     if (!f) throw XlsxError(bad);
     QByteArray data(qsizetype(st.size), Qt::Uninitialized);
     zip_int64_t got = st.size ? zip_fread(f, data.data(), st.size) : 0;
+    // The part's checksum is tested only when its end is read past.
+    const bool whole = got == zip_int64_t(st.size) && AtCheckedEnd(f);
     zip_fclose(f);
-    if (got != zip_int64_t(st.size)) throw XlsxError(bad);
+    if (!whole) throw XlsxError(bad);
     return data;
 }
 
@@ -107,12 +118,13 @@ ZipIn::Stream::Stream(zip_file* f, quint64 size) : f_(f), left_(size) {}
 
 ZipIn::Stream::~Stream() { zip_fclose(f_); }
 
-// Never more than the size the entry states.
+// Never more than the size the entry states. The part's last bytes are given only once its
+// end has passed the checksum: a part changed on the way ends early, failed.
 qint64 ZipIn::Stream::readData(char* data, qint64 maxSize) {
     const quint64 want = std::min<quint64>(quint64(maxSize), left_);
     if (want == 0) return -1;
     const zip_int64_t got = zip_fread(f_, data, want);
-    if (got <= 0) {
+    if (got <= 0 || (quint64(got) == left_ && !AtCheckedEnd(f_))) {
         failed_ = true;
         left_ = 0;
         return -1;

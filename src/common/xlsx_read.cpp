@@ -196,10 +196,64 @@ QList<XlsxFormat> ParseStyles(const QByteArray& xml, XlsxReadBudget& budget) {
     return xfs;
 }
 
+// Rows come in ascending order and each row's cells in ascending columns, as every writer
+// writes them (with gaps, and with or without their references): a row or cell given twice or
+// out of order would leave one value silently in place of another, so the sheet is refused.
+class SheetOrder {
+public:
+    explicit SheetOrder(const QString& sheetName) : name_(sheetName) {}
+    // A <row>, with its number (from 1) when it gives one.
+    void startRow(std::optional<int> number) {
+        before_ = row_;
+        lastCol_ = -1;
+        numbered_ = number.has_value();
+        enter(number ? *number - 1 : row_ + 1);
+    }
+    // A <c> at its reference (row, column from 0) or, without one, after the row's last cell:
+    // its place.
+    std::pair<int, int> cell(const std::optional<std::pair<int, int>>& ref) {
+        if (row_ < 0) startRow(std::nullopt);  // a cell before any row: a row of its own
+        int col = lastCol_ + 1;
+        if (ref) {
+            const auto [refRow, refCol] = *ref;
+            // A row without a number is the row of its first cell's reference.
+            if (!numbered_ && lastCol_ < 0 && refRow != row_) enter(refRow);
+            if (refRow != row_)
+                refuse(QStringLiteral("第%1行中出现了单元格%2").arg(row_ + 1).arg(XlsxCellName(refRow, refCol)));
+            col = refCol;
+            if (col == lastCol_) refuse(QStringLiteral("单元格%1重复出现").arg(XlsxCellName(row_, col)));
+            if (col < lastCol_)
+                refuse(QStringLiteral("单元格%1排在同一行的%2之后").arg(XlsxCellName(row_, col), XlsxCellName(row_, lastCol_)));
+        } else if (col >= kXlsxMaxColumns) {
+            refuse(QStringLiteral("第%1行的单元格超出工作表的最后一列").arg(row_ + 1));
+        }
+        lastCol_ = col;
+        return {row_, col};
+    }
+    int row() const { return row_; }
+
+private:
+    static constexpr int kMaxRows = 1048576;
+    void enter(int row) {
+        if (row == before_) refuse(QStringLiteral("第%1行重复出现").arg(row + 1));
+        if (row < before_) refuse(QStringLiteral("第%1行排在第%2行之后").arg(row + 1).arg(before_ + 1));
+        if (row >= kMaxRows) refuse(QStringLiteral("第%1行超出工作表的范围").arg(row + 1));
+        row_ = row;
+    }
+    [[noreturn]] void refuse(const QString& what) const {
+        throw XlsxError(QStringLiteral("工作表“%1”无法读取：").arg(name_) + what);
+    }
+    QString name_;
+    int row_ = -1;     // the row being read
+    int before_ = -1;  // the row before it
+    int lastCol_ = -1;
+    bool numbered_ = false;
+};
+
 void ParseSheet(QIODevice* xml, const QStringList& strings, const QList<XlsxFormat>& xfs, XlsxSheet& sheet,
                 XlsxReadBudget& budget, const std::vector<bool>& keep, const XlsxSkippedCell& skipped) {
     QXmlStreamReader r(xml);
-    int row = -1, nextCol = 0;
+    SheetOrder order(sheet.name());
     while (!r.atEnd()) {
         r.readNext();
         if (!r.isStartElement()) continue;
@@ -216,16 +270,19 @@ void ParseSheet(QIODevice* xml, const QStringList& strings, const QList<XlsxForm
             for (int c = int(first); c <= int(last); ++c) sheet.setColumnWidth(c - 1, w);
         } else if (n == QLatin1String("row")) {
             bool ok = false;
-            int rr = a.value(QLatin1String("r")).toInt(&ok);
-            row = ok && rr > 0 ? rr - 1 : row + 1;
-            nextCol = 0;
+            const int rr = a.value(QLatin1String("r")).toInt(&ok);
+            order.startRow(ok && rr > 0 ? std::optional<int>(rr) : std::nullopt);
             if (AttrTrue(a, QLatin1String("customHeight")) && a.hasAttribute(QLatin1String("ht")))
-                sheet.setRowHeight(row, a.value(QLatin1String("ht")).toDouble());
+                sheet.setRowHeight(order.row(), a.value(QLatin1String("ht")).toDouble());
         } else if (n == QLatin1String("c")) {
-            int cr = row < 0 ? 0 : row, cc = nextCol;
-            if (a.hasAttribute(QLatin1String("r")) && !ParseCellRef(a.value(QLatin1String("r")), cr, cc))
-                throw XlsxError(QStringLiteral("单元格地址无效：") + a.value(QLatin1String("r")).toString());
-            nextCol = cc + 1;
+            std::optional<std::pair<int, int>> ref;
+            if (a.hasAttribute(QLatin1String("r"))) {
+                int refRow = 0, refCol = 0;
+                if (!ParseCellRef(a.value(QLatin1String("r")), refRow, refCol))
+                    throw XlsxError(QStringLiteral("单元格地址无效：") + a.value(QLatin1String("r")).toString());
+                ref = {refRow, refCol};
+            }
+            const auto [cr, cc] = order.cell(ref);
             const bool kept = keep.empty() || keep[size_t(cc)];
             if (!kept && !skipped) {
                 r.skipCurrentElement();
@@ -354,8 +411,7 @@ public:
                     sheet.setName(entry.name);
                 } else {
                     const auto xml = zip_.open(part, zip_.streamLimit());
-                    ParseSheet(xml.get(), strings_, xfs_, sheet, budget_, keep_, skipped_);
-                    if (xml->failed()) throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + zip_.path());
+                    readWhole(xml.get(), [&] { ParseSheet(xml.get(), strings_, xfs_, sheet, budget_, keep_, skipped_); });
                     readPictures(part, sheet);
                     if (usesOf(part) > 1) parsed_.insert(part.toLower(), sheet);
                 }
@@ -364,6 +420,21 @@ public:
     }
 
 private:
+    // Parses a streamed part to its end: a part that fails to inflate, or whose checksum fails
+    // at its end, is refused as damaged whatever its parse made of it.
+    void readWhole(ZipIn::Stream* xml, const std::function<void()>& parse) {
+        const auto damaged = [&] { return XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + zip_.path()); };
+        try {
+            parse();
+        } catch (const XlsxError&) {
+            if (xml->failed()) throw damaged();
+            throw;
+        }
+        char rest[4096];
+        while (xml->read(rest, sizeof rest) > 0) continue;
+        if (xml->failed()) throw damaged();
+    }
+
     // The pictures of the sheet's drawing: each anchor's top-left cell and its image.
     void readPictures(const QString& sheetPart, XlsxSheet& sheet) {
         const QString sheetRels = RelsPartOf(sheetPart);
@@ -416,8 +487,7 @@ private:
             QString part = ResolveTarget(workbookPart_, rel.target);
             if (rel.type.endsWith(QLatin1String("/sharedStrings")) && zip_.has(part)) {
                 const auto xml = zip_.open(part, zip_.streamLimit());
-                strings_ = ParseSharedStrings(xml.get(), budget_);
-                if (xml->failed()) throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + zip_.path());
+                readWhole(xml.get(), [&] { strings_ = ParseSharedStrings(xml.get(), budget_); });
             }
             else if (rel.type.endsWith(QLatin1String("/styles")) && zip_.has(part))
                 xfs_ = ParseStyles(zip_.read(part), budget_);

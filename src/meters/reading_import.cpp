@@ -169,8 +169,8 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
     const int normalCol = household ? int(HouseholdCol::CurNormal) : int(MeterCol::CurNormal);
     const int valleyCol = household ? int(HouseholdCol::CurValley) : int(MeterCol::CurValley);
     const int dateCol = household ? int(HouseholdCol::Date) : int(MeterCol::Date);
-    // Only the columns read are kept; of the other columns up to the date, the rows that hold
-    // text (named when below the first blank row). The limits grow with the grid.
+    // Only the columns read are kept; of the other columns, the rows that hold text (named when
+    // below the first blank row). The limits grow with the grid.
     XlsxReadLimits limits;
     limits.maxPartBytes = std::max<quint64>(limits.maxPartBytes, quint64(1024 * 1024 + 4 * 1024 * qint64(rows.size())));
     limits.maxItems = std::max<qint64>(limits.maxItems, 50000 + 32 * qint64(rows.size()));
@@ -183,7 +183,7 @@ ReadingImport ImportReadings(const QString& path, const QString& month, bool hou
             if (++kept > limits.maxItems) throw XlsxTooLargeError(path);
             return;
         }
-        if (col > dateCol || cell.text().trimmed().isEmpty()) return;
+        if (cell.text().trimmed().isEmpty()) return;
         if (size_t(row) >= otherText.size()) otherText.resize(size_t(row) + 1, false);
         otherText[size_t(row)] = true;
     };

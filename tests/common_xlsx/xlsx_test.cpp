@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -638,4 +639,163 @@ TEST(XlsxValues, RowsPastASheetAreRefusedInWords) {
     EXPECT_EQ(refusal([&] { s.setText(1048576, 0, QStringLiteral("x")); }),
               QStringLiteral("第 1048577 行第 1 列超出工作表的范围（最多 1048576 行、16384 列），未导出。"));
     EXPECT_EQ(refusal([&] { s.setStreamedRows(2, 1048574, 11, [](int, XlsxRow&) {}); }), QString());
+}
+
+// A row or a cell given twice or out of order would leave one value silently in place of
+// another: the sheet is refused in words that name it, whether the cell is kept or told to a
+// reader that keeps its own. Gaps and missing references are read as every writer writes them.
+TEST_F(Xlsx, ARowOrCellGivenTwiceOrOutOfOrderIsRefusedNamingIt) {
+    const QString path = tempPath("order.xlsx");
+    // The cells of the sheet as "B2=1", kept and told.
+    const auto read = [&](bool told) {
+        QStringList cells;
+        XlsxReadLimits limits;
+        if (told) {
+            limits.columns = {-1};
+            limits.skipped = [&](int row, int col, const XlsxCell& c) { cells << XlsxCellName(row, col) + "=" + c.text(); };
+        }
+        const XlsxSheet s = ReadFirstSheet(path, limits);
+        for (const auto& [at, c] : s.cells()) cells << XlsxCellName(at.first, at.second) + "=" + c.text();
+        return cells.join(u',');
+    };
+    const struct {
+        const char* rows;
+        const char* refusal;
+    } refused[] = {
+        {"<row r=\"3\"><c r=\"G3\"><v>201</v></c><c r=\"G3\"><v>99999</v></c></row>", "单元格G3重复出现"},
+        {"<row r=\"3\"><c r=\"D3\"><v>1</v></c><c r=\"B3\"><v>2</v></c></row>", "单元格B3排在同一行的D3之后"},
+        {"<row r=\"2\"><c r=\"T2\" t=\"inlineStr\"><is><t>3008</t></is></c></row>"
+         "<row r=\"2\"><c r=\"T2\" t=\"inlineStr\"><is><t>0000</t></is></c></row>",
+         "第2行重复出现"},
+        {"<row r=\"5\"><c r=\"A5\"><v>1</v></c></row><row r=\"3\"><c r=\"A3\"><v>2</v></c></row>", "第3行排在第5行之后"},
+        {"<row r=\"3\"><c r=\"A5\"><v>1</v></c></row>", "第3行中出现了单元格A5"},
+        // Without references rows and cells follow on from the last one.
+        {"<row><c><v>1</v></c></row><row r=\"1\"><c><v>2</v></c></row>", "第1行重复出现"},
+        {"<row r=\"4\"><c r=\"A4\"><v>1</v></c></row><row><c r=\"B4\"><v>2</v></c></row>", "第4行重复出现"},
+        {"<row r=\"1\"><c r=\"C1\"><v>1</v></c><c><v>2</v></c><c r=\"D1\"><v>3</v></c></row>", "单元格D1重复出现"},
+        {"<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>", "第1行的单元格超出工作表的最后一列"},
+        {"<row r=\"1048577\"><c><v>1</v></c></row>", "第1048577行超出工作表的范围"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.rows);
+        WriteCraftedBook(path, {"worksheets/sheet1.xml"}, {{"xl/worksheets/sheet1.xml", SheetXml({}, c.rows)}});
+        for (bool told : {false, true}) {
+            try {
+                const QString cells = read(told);
+                ADD_FAILURE() << "read as " << cells.toStdString();
+            } catch (const XlsxError& e) {
+                EXPECT_FALSE(e.tooLarge());
+                EXPECT_EQ(e.text(), QStringLiteral("工作表“表1”无法读取：") + QString::fromUtf8(c.refusal));
+            }
+        }
+    }
+
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml",
+                       SheetXml({}, "<row r=\"2\"><c r=\"B2\"><v>1</v></c><c r=\"E2\"><v>2</v></c><c><v>3</v></c></row>"
+                                    "<row><c><v>4</v></c><c r=\"C3\"><v>5</v></c></row>"
+                                    "<row r=\"7\" customHeight=\"1\" ht=\"20\"><c r=\"A7\"><v>6</v></c></row>"
+                                    "<row><c r=\"B9\"><v>7</v></c><c><v>8</v></c></row>"
+                                    "<row><c><v>9</v></c></row>")}});
+    for (bool told : {false, true})
+        EXPECT_EQ(read(told), "B2=1,E2=2,F2=3,A3=4,C3=5,A7=6,B9=7,C9=8,A10=9") << told;
+    EXPECT_EQ(ReadFirstSheet(path).rowHeight(6).value_or(0), 20);
+}
+
+namespace {
+// Flips a bit of the checksum (CRC-32) that the package states for one part, in its local and
+// its central header: the part reads as one changed on the way, found only at its end.
+void SpoilChecksum(const QString& path, const QByteArray& part) {
+    QByteArray bytes = FileBytes(path);
+    int spoiled = 0;
+    struct Header {
+        QByteArray signature;
+        int crcAt, nameLengthAt, nameAt;
+    };
+    for (const Header& h : {Header{QByteArray("PK\x03\x04", 4), 14, 26, 30}, Header{QByteArray("PK\x01\x02", 4), 16, 28, 46}})
+        for (qsizetype at = bytes.indexOf(h.signature); at >= 0; at = bytes.indexOf(h.signature, at + 4)) {
+            const int nameLength = uchar(bytes[at + h.nameLengthAt]) | uchar(bytes[at + h.nameLengthAt + 1]) << 8;
+            if (bytes.mid(at + h.nameAt, nameLength) != part) continue;
+            bytes[at + h.crcAt] = char(bytes[at + h.crcAt] ^ 0x01);
+            ++spoiled;
+        }
+    ASSERT_EQ(spoiled, 2) << part.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+}  // namespace
+
+// A part whose checksum fails only at the end of its inflating (its bytes changed on the way)
+// is refused as damaged, streamed or read whole, and its values are never given out.
+TEST_F(Xlsx, APartWhoseChecksumFailsAtItsEndIsRefused) {
+    XlsxSheet sheet(QStringLiteral("抄见数输入"));
+    for (int r = 0; r < 3000; ++r) {
+        sheet.setText(r, 0, QStringLiteral("表%1").arg(r));
+        sheet.setNumber(r, 6, 201 + r);
+    }
+    const QString sound = tempPath("sound.xlsx");
+    WriteWorkbook(sound, {sheet});
+    QMap<QString, QByteArray> parts = Parts(sound);
+    // A1's text from shared strings, as other programs write it.
+    parts["xl/sharedStrings.xml"] =
+        "<?xml version=\"1.0\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>共享</t></si></sst>";
+    QByteArray& rels = parts["xl/_rels/workbook.xml.rels"];
+    rels.replace("</Relationships>", "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                     "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>");
+    QString sheetXml = QString::fromUtf8(parts["xl/worksheets/sheet1.xml"]);
+    const QRegularExpression a1("<c r=\"A1\"[^>]*>.*?</c>");
+    ASSERT_TRUE(sheetXml.contains(a1));
+    parts["xl/worksheets/sheet1.xml"] = sheetXml.replace(a1, "<c r=\"A1\" t=\"s\"><v>0</v></c>").toUtf8();
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/workbook.xml", "xl/styles.xml"}) {
+        SCOPED_TRACE(part);
+        // As written, and with a megabyte of blanks after the part's root: parsed before its end.
+        for (bool padded : {false, true}) {
+            const QString path = tempPath(padded ? "padded.xlsx" : "spoiled.xlsx");
+            QMap<QString, QByteArray> written = parts;
+            if (padded) written[part] += QByteArray(1100 * 1024, ' ');
+            WritePackage(path, written);
+            const XlsxSheet read = ReadFirstSheet(path);
+            ASSERT_EQ(read.text(0, 0), "共享");
+            ASSERT_EQ(read.number(2999, 6), 3200);
+            SpoilChecksum(path, part);
+            int told = 0;
+            XlsxReadLimits limits;
+            limits.columns = {-1};
+            limits.skipped = [&](int, int, const XlsxCell&) { ++told; };
+            for (const XlsxReadLimits& l : {XlsxReadLimits{}, limits}) {
+                try {
+                    ReadFirstSheet(path, l);
+                    ADD_FAILURE() << "read";
+                } catch (const XlsxError& e) {
+                    EXPECT_FALSE(e.tooLarge());
+                    EXPECT_EQ(e.text(), QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + path);
+                }
+            }
+        }
+    }
+}
+
+// The caller's part limit holds a streamed sheet: a sheet of that many bytes is read, one of a
+// byte more refused for its size (the workbook's other parts are far below the limit).
+TEST_F(Xlsx, TheCallersPartLimitHoldsAStreamedSheet) {
+    QByteArray rows;
+    for (int r = 1; r <= 2000; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c></row>";
+    }
+    const QByteArray xml = SheetXml({}, rows);
+    const QString path = tempPath("limit.xlsx");
+    WriteCraftedBook(path, {"worksheets/sheet1.xml"}, {{"xl/worksheets/sheet1.xml", xml}});
+    XlsxReadLimits limits;
+    limits.maxPartBytes = quint64(xml.size());
+    EXPECT_EQ(ReadFirstSheet(path, limits).number(1999, 0), 2000);
+    limits.maxPartBytes -= 1;
+    try {
+        ReadFirstSheet(path, limits);
+        ADD_FAILURE() << "a sheet past the caller's limit was read";
+    } catch (const XlsxError& e) {
+        EXPECT_TRUE(e.tooLarge());
+        EXPECT_EQ(e.text(), QStringLiteral("工作簿过大或结构异常（数据、列或合并区域过多），无法读取：") + path);
+    }
 }

@@ -419,6 +419,39 @@ TEST(ReadingImportLarge, TheScreensExportOfALargeOfficeIsImported) {
     EXPECT_EQ(rows[kRows - 1][Amount], "59.40");  // (1099 - 1000) x 0.6
 }
 
+// The import keeps at most a million cells of the columns it reads (for a grid of fewer than
+// 29,688 rows): a sheet of a million such cells is read (and refused here only for its month),
+// one of a cell more refused for its size.
+TEST(ReadingImportLarge, AMillionCellsOfTheColumnsReadAreKeptAndNoMore) {
+    using namespace HouseholdCol;
+    const QTemporaryDir dir;
+    const auto write = [&](const QString& path, int extra) {
+        // Columns A, B, G, I and J of 200,000 rows, and `extra` cells of column A below them.
+        const QList<QByteArray> read{"A", "B", "G", "I", "J"}, first{"A"};
+        QByteArray rows;
+        rows.reserve(200000 * 120);
+        for (int r = 1; r <= 200000 + extra; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            rows += "<row r=\"" + n + "\">";
+            for (const QByteArray& col : r > 200000 ? first : read) rows += "<c r=\"" + col + n + "\"><v>1</v></c>";
+            rows += "</row>";
+        }
+        const QByteArray sheet = "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                 "<sheetData>" + rows + "</sheetData></worksheet>";
+        WriteWorkbook(path, {XlsxSheet("抄见数输入")});
+        QMap<QString, QByteArray> parts = ZipParts(path);
+        ASSERT_TRUE(parts.contains("xl/worksheets/sheet1.xml"));
+        parts["xl/worksheets/sheet1.xml"] = sheet;
+        ASSERT_TRUE(WriteZipParts(path, parts));
+    };
+    const QString under = dir.filePath("under.xlsx"), over = dir.filePath("over.xlsx");
+    write(under, 0);
+    write(over, 1);
+    QList<ReadingRow> rows{EmptyHouseholdRow()};
+    EXPECT_EQ(ImportReadings(under, "202401", true, 2, rows).problem, kImportMonthProblemText);
+    EXPECT_EQ(ImportReadings(over, "202401", true, 2, rows).problem, XlsxTooLargeError(over).text());
+}
+
 // A reading below the grid's previous one (0.0005 after 1000) is not taken: the row is named and
 // left for the reading screen, where the clerk confirms it; the other rows go in.
 TEST_F(Readings, ImportLeavesAReadingBelowTheLastForTheReadingScreen) {
@@ -499,6 +532,7 @@ TEST_F(Readings, ImportNamesEveryRowItCannotTake) {
     put(8, rows[4][Meter], "");
     put(10, rows[3][Meter], "1800");
     second.setText(12, Address, "一号楼");  // below the blank row, text in a column the import does not read
+    second.setText(14, Surcharge, "备注");   // and beyond the date column
     const QString formulas = tempPath("formulas.xlsx");
     WriteWorkbook(formulas, {second});
     // The writer stores no formulas: the spreadsheet program's never-calculated one is put in by hand.
@@ -515,7 +549,27 @@ TEST_F(Readings, ImportNamesEveryRowItCannotTake) {
                            "第7行 " + rows[1][Meter] + "：表具在导入文件中出现多次",
                            "第8行 " + rows[2][Meter] + "：本月平时抄见数是没有计算结果的公式",
                            "第11行 " + rows[3][Meter] + "：在空行之后",
-                           "第13行 （没有表具）：在空行之后"}));
+                           "第13行 （没有表具）：在空行之后",
+                           "第15行 （没有表具）：在空行之后"}));
+}
+
+// A workbook that gives a reading cell twice is refused naming the cell (the last value was
+// taken, and billed); the grid stays as it was.
+TEST_F(Readings, ImportRefusesAWorkbookThatGivesACellTwice) {
+    using namespace HouseholdCol;
+    QList<ReadingRow> rows = load("202401");
+    const QList<ReadingRow> before = rows;
+    XlsxSheet sheet = ImportSheet("月份：202401");
+    sheet.setValue(4, 0, "1");
+    sheet.setText(4, Meter, rows[0][Meter]);
+    sheet.setNumber(4, CurNormal, 1201);
+    const QString path = tempPath("twice.xlsx");
+    WriteWorkbook(path, {sheet});
+    ReadingsPatchSheet(path, QRegularExpression("(<c r=\"G5\"[^>]*>.*?</c>)"), "\\1<c r=\"G5\"><v>99999</v></c>");
+    const ReadingImport r = ImportReadings(path, "202401", true, 1, rows);
+    EXPECT_EQ(r.problem, "工作表“抄见数输入”无法读取：单元格G5重复出现");
+    EXPECT_EQ(r.matched, 0);
+    EXPECT_EQ(rows, before);
 }
 
 // A sheet without the "序" header row is still checked for its month: its data starts below

@@ -119,6 +119,37 @@ TEST_F(Dunning, SheetsReadTogetherAreEachHouseholdsOwn) {
     EXPECT_EQ(indexes, QList<int>{1});
 }
 
+// A row of an item that has no SETUPSFXM row is on no sheet, read alone or with the others:
+// neither among the lines nor in the total.
+TEST_F(Dunning, ARowOfAnItemWithoutItsItemRowIsOnNoSheet) {
+    due(h1, "01", "202402", "100");
+    due(h1, "09", "202402", "55");
+    due(h1, "02", "202403", "30");
+    due(h2, "09", "202403", "7");
+    auto table = BuildDunningTable(db(), {{h1, h2}, {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("09")}, QStringLiteral("202403")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table->name()).toInt(), 4);
+    const QList<DunningHousehold> list = DunningHouseholds(db(), table->name());
+    ASSERT_EQ(list.size(), 2);
+    ASSERT_EQ(list[0].household, h1);
+    QList<DunningSheetData> together;
+    EXPECT_TRUE(ReadDunningSheets(db(), table->name(), list, 0, 2, [&](int, const DunningSheetData& s) {
+        together << s;
+        return true;
+    }));
+    ASSERT_EQ(together.size(), 2);
+    for (const DunningSheetData& s : {DunningSheetOf(db(), table->name(), list[0]), together[0]}) {
+        ASSERT_EQ(s.lines.size(), 2);
+        EXPECT_EQ(s.lines[0].XM, QStringLiteral("物业费"));
+        EXPECT_EQ(s.lines[0].months, QStringLiteral("202402[100.00]"));
+        EXPECT_EQ(s.lines[1].XM, QStringLiteral("水费"));
+        EXPECT_EQ(s.total, Money::Yuan(130));
+    }
+    for (const DunningSheetData& s : {DunningSheetOf(db(), table->name(), list[1]), together[1]}) {
+        EXPECT_TRUE(s.lines.isEmpty());
+        EXPECT_EQ(s.total, Money());
+    }
+}
+
 TEST(DunningWrap, MonthListsShrinkUntilTheyFitTheirBox) {
     QStringList entries;
     for (int i = 0; i < 36; ++i) entries << QStringLiteral("2022%1[1234.50]").arg(i % 12 + 1, 2, 10, QChar(u'0'));

@@ -75,13 +75,18 @@ TEST_F(EstateDetailsTest, BasicDataAndStandardsPerSquareMetre) {
     EXPECT_FALSE(details(room, QString::number(hh)).standardsDiffer);
 
     // Divided exactly and rounded once, half away from zero: 701.00 on 200 m² is 3.505, 3.51;
-    // 100.00 on 30 m² 3.33; 0.01 on 200 m² 0.00.
+    // 100.00 on 30 m² 3.33; 0.01 on 200 m² 0.00. An area of more than two places is taken
+    // whole: 100.00 on 88.888888 m² is 1.125000014, 1.13 (1.12 on the area rounded to four or
+    // two places); 101.00 on 66.666667 m² 1.51 (1.52 on 66.6666 or 66.66); 102.71 on
+    // 120.125 m² 0.86 (0.85 on 120.13).
     const struct { double area; const char *je, *perMetre; } cases[] = {
-        {200, "701.00", "3.51元"}, {30, "100.00", "3.33元"}, {200, "0.01", "0.00元"}, {0.3, "1.00", "3.33元"}};
+        {200, "701.00", "3.51元"},       {30, "100.00", "3.33元"},        {200, "0.01", "0.00元"},
+        {0.3, "1.00", "3.33元"},         {88.888888, "100.00", "1.13元"}, {66.666667, "101.00", "1.51元"},
+        {120.125, "102.71", "0.86元"}};
     for (const auto& c : cases) {
         db().exec("UPDATE 室表 SET 建筑面积 = ? WHERE S_ID = ?", {c.area, room});
         db().exec("UPDATE WYDJ SET JE = ? WHERE ZH_ID = ?", {QVariant::fromValue(Money::Parse(QString(c.je))), hh});
-        EXPECT_EQ(details(room, QString::number(hh)).Label4[7], QString(c.perMetre)) << c.je;
+        EXPECT_EQ(details(room, QString::number(hh)).Label4[7], QString(c.perMetre)) << c.je << " on " << c.area;
     }
 
     // No area: no standards and no warning.

@@ -477,7 +477,10 @@ TEST_F(LayoutPrintFormTest, TwoWorkstationsNeverIssueTheSameNumber) {
 }
 
 TEST_F(LayoutPrintFormTest, ExchangeAndRenovationReceiptsComeFromTheCallersTypedLines) {
-    makeLayout("换票", "HP", false);
+    const qint64 layout = makeLayout("换票", "HP", false);
+    db().exec("INSERT INTO 票据自定义格式内容 (格式ID, 内容, L, T, W, 行, 字体, 字号, 粗体) "
+              "VALUES (?, '数量', 80, 38, 20, 1, '宋体', 10.5, 0), (?, '单价', 100, 38, 20, 1, '宋体', 10.5, 0)",
+              {layout, layout});
     struct Case {
         QString role;
         std::vector<CallerReceiptLine> lines;
@@ -485,12 +488,15 @@ TEST_F(LayoutPrintFormTest, ExchangeAndRenovationReceiptsComeFromTheCallersTyped
         int placed;           // lines on the sheet
         int savedLines;       // 票据开票数据 rows written
         QString amount;       // the first line's amount as it prints (as at the desk)
+        QString quantity, price;  // the first line's quantity and price as they print
     };
+    // A quantity or price that is no number prints as the caller has it.
     const std::vector<Case> cases = {
-        {kInternalExchangePrintRole, {{"物业费", "", "", "1", "1,200.00", "1,200.00"}, {"水费", "", "", "", "", " 300"}}, "1500.00", 2, 0, "1200.00"},
-        {kExchangePrintRole, {{"物业费", "", "", "", "", "50"}, {"", "", "", "", "", "9"}, {"电费", "", "", "", "", "7"}}, "50.00", 1, 0, "50.00"},
-        {kRenovationPrintRole, {{"装修押金", "", "", "2", "1，000", "2,000.5"}}, "2000.50", 1, 1, "2000.50"},
-        {kInternalExchangePrintRole, {{"物业费", "", "", "", "", "12x"}}, "", 0, 0, ""},
+        {kInternalExchangePrintRole, {{"物业费", "", "", "1", "1,200.00", "1,200.00"}, {"水费", "", "", "", "", " 300"}}, "1500.00", 2, 0, "1200.00", "1", "1200.00"},
+        {kExchangePrintRole, {{"物业费", "", "", "", "", "50"}, {"", "", "", "", "", "9"}, {"电费", "", "", "", "", "7"}}, "50.00", 1, 0, "50.00", "", ""},
+        {kRenovationPrintRole, {{"装修押金", "", "", "2", "1，000", "2,000.5"}}, "2000.50", 1, 1, "2000.50", "2", "1000.00"},
+        {kInternalExchangePrintRole, {{"维修费", "", "套", "一套", "面议", "80"}}, "80.00", 1, 0, "80.00", "一套", "面议"},
+        {kInternalExchangePrintRole, {{"物业费", "", "", "", "", "12x"}}, "", 0, 0, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role.toStdString() + " " + c.lines.front().金额.toStdString());
@@ -518,11 +524,15 @@ TEST_F(LayoutPrintFormTest, ExchangeAndRenovationReceiptsComeFromTheCallersTyped
         EXPECT_EQ(box(f, "票据编号"), "<打印时自动生成>");
         EXPECT_EQ(box(f, "项目", 1), c.lines[0].项目);
         EXPECT_EQ(box(f, "金额", 1), c.amount);
+        EXPECT_EQ(box(f, "数量", 1), c.quantity);
+        EXPECT_EQ(box(f, "单价", 1), c.price);
         EXPECT_EQ(box(f, "项目", 2), c.placed >= 2 ? c.lines[1].项目 : QString());
         toPdf(f, "x.pdf");
         ui.answers = {MsgResult::Yes};
         f.Command1_Click();
         ASSERT_TRUE(req.result->has_value());
+        const QString printed = PdfText(tempPath("x.pdf"));
+        for (const QString& shown : {c.quantity, c.price}) EXPECT_TRUE(printed.contains(shown)) << shown.toStdString();
         const qint64 id = (*req.result)->receiptId;
         EXPECT_EQ((*req.result)->book, "HP");
         EXPECT_EQ(column("开票日期", id).toString(), "2023-12-30");

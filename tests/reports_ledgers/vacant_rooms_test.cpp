@@ -24,12 +24,17 @@ protected:
         DbTest::SetUp();
         estate = BuildLedgerEstate(db());
         // 105: two current households without move-in; a room without number or word; 101
-        // occupied, though another current household of it lacks its dates.
+        // occupied, though another current household of it (read after its dated one) lacks its
+        // dates; 106 occupied by a household read after two that lack theirs.
         MakeHousehold(db(), {.room = estate.r101, .name = "孙八"});
         const qint64 r105 = MakeRoom(db(), {.building = estate.b1, .room = "105", .nature = "01"});
         MakeHousehold(db(), {.room = r105, .name = "甲"});
         MakeHousehold(db(), {.room = r105, .name = "乙", .moveIn = "2024-01-01", .chargeFrom = ""});
         MakeRoom(db(), {.building = estate.b1, .room = QString(), .nature = "03"});
+        const qint64 r106 = MakeRoom(db(), {.building = estate.b1, .room = "106", .nature = "01"});
+        MakeHousehold(db(), {.room = r106, .name = "丙"});
+        MakeHousehold(db(), {.room = r106, .name = "丁", .chargeFrom = "2024-02-01"});
+        MakeHousehold(db(), {.room = r106, .name = "戊", .moveIn = "2024-02-01", .chargeFrom = "2024-02-01"});
     }
     LedgerEstate estate;
 };
@@ -38,7 +43,7 @@ protected:
 TEST_F(VacantRoomsTest, EachHouseholdLackingADateOfARoomNotFullyOccupiedOnceWithItsState) {
     const ReportTable t =
         VacantRoomsTable(ListVacantRooms(db(), {estate.b1, estate.b2}), {{"01", "01 东城管理处"}, {"02", "02 东城管理处"}});
-    ASSERT_EQ(t.rows.size(), 6u);  // 101 and 201 are occupied
+    ASSERT_EQ(t.rows.size(), 6u);  // 101, 106 and 201 are occupied
     EXPECT_EQ(t.rows[0], (QStringList{"1", "01 东城管理处", "长江路1号", "未办理进户", ""}));
     EXPECT_EQ(t.rows[1], (QStringList{"2", "01 东城管理处", "长江路1号102", "空置房", ""}));
     EXPECT_EQ(t.rows[2], (QStringList{"3", "01 东城管理处", "长江路1号103", "未办理进户", "李四"}));

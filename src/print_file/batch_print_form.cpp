@@ -57,22 +57,22 @@ QPixmap BatchPanelPicture(const QWidget* form, const BatchPanelLayout& layout) {
 }
 } // namespace
 
-BatchPanelLayout LayOutBatchPanel(const QFont& font, QSize designTwips, const std::vector<BatchPanelPiece>& pieces) {
+BatchPanelLayout LayOutBatchPanel(const QFont& font, QSize designTwips, const std::vector<BatchPanelEntry>& entries) {
     const QFontMetrics fm(font);
     const int gap = TwipsToPixels(60);
     BatchPanelLayout out;
     int right = 0, bottom = 0;
     int lineTwips = -1, lineTop = 0, lineEnd = 0, lastBottom = 0;
-    for (const BatchPanelPiece& piece : pieces) {
-        if (piece.top != lineTwips) {  // a line of its own: below the one before it
-            lineTwips = piece.top;
-            lineTop = std::max(TwipsToPixels(piece.top + 225), lastBottom);
+    for (const BatchPanelEntry& entry : entries) {
+        if (entry.top != lineTwips) {  // a line of its own: below the one before it
+            lineTwips = entry.top;
+            lineTop = std::max(TwipsToPixels(entry.top + 225), lastBottom);
             lineEnd = 0;
         }
-        const int left = std::max(TwipsToPixels(piece.left), lineEnd > 0 ? lineEnd + gap : 0);
-        const QRect rect(left, lineTop, fm.horizontalAdvance(piece.text), fm.height());
-        out.texts.push_back({piece.text, rect, piece.caption});
-        if (piece.text.isEmpty()) continue;
+        const int left = std::max(TwipsToPixels(entry.left), lineEnd > 0 ? lineEnd + gap : 0);
+        const QRect rect(left, lineTop, fm.horizontalAdvance(entry.text), fm.height());
+        out.texts.push_back({entry.text, rect, entry.caption});
+        if (entry.text.isEmpty()) continue;
         lineEnd = rect.left() + rect.width();
         lastBottom = std::max(lastBottom, lineTop + rect.height());
         right = std::max(right, lineEnd);

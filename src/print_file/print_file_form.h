@@ -25,12 +25,12 @@ class QTableView;
 class QToolButton;
 
 // A cell picture of the batch grid, a drawing of a panel: each caption and text where it
-// stands (pixels) and the picture's size. A piece takes its place of the panel's design
-// (twips), moved right of the piece before it on its line and below the line before it where
+// stands (pixels) and the picture's size. An entry takes its place of the panel's design
+// (twips), moved right of the entry before it on its line and below the line before it where
 // the font needs the room, and the picture grows to hold every text whole.
-struct BatchPanelPiece {
+struct BatchPanelEntry {
     QString text;
-    int left = 0, top = 0;  // twips; the pieces of one line share their top
+    int left = 0, top = 0;  // twips; the entries of one line share their top
     bool caption = false;
 };
 struct BatchPanelText {
@@ -42,7 +42,7 @@ struct BatchPanelLayout {
     QSize size;
     std::vector<BatchPanelText> texts;
 };
-BatchPanelLayout LayOutBatchPanel(const QFont& font, QSize designTwips, const std::vector<BatchPanelPiece>& pieces);
+BatchPanelLayout LayOutBatchPanel(const QFont& font, QSize designTwips, const std::vector<BatchPanelEntry>& entries);
 // The payer picture (付款方式, 手机, 付款方, 证件 with the five payer texts) and the number
 // picture (票据编号, 实际票据编号).
 BatchPanelLayout PayerPanelLayout(const QFont& font, const QStringList& texts);

@@ -11,7 +11,6 @@
 #include "common/ui_services.h"
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -206,7 +205,7 @@ void MDIForm1::otherModules() {
     }
 }
 
-void MDIForm1::contactUs() { QDesktopServices::openUrl(QUrl(ReadSettings().contactUrl)); }
+void MDIForm1::contactUs() { OpenWebPage(ReadSettings().contactUrl); }
 
 bool MDIForm1::closeScreens() {
     area_->closeAllSubWindows();

@@ -3,6 +3,7 @@
 #include "collection/floating_panels.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/grid_helpers.h"
 #include "common/session.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +199,11 @@ void frm前台收款处理::buildReceivables() {
     Command18 = new QPushButton(QStringLiteral("退出日常收费"), Frame4);
     f4->addWidget(Command17);
     f4->addWidget(Command18);
+}
+
+void frm前台收款处理::fitLineColumns() {
+    // The red marker column 8 keeps its width; 10 to 13 stay hidden.
+    GridWidenColumns(*MSFlexGrid2, this, {0, 1, 2, 3, 4, 5, 6, 7, 9});
 }
 
 void frm前台收款处理::buildReceiptPanel() {

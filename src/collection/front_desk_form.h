@@ -220,6 +220,8 @@ private:
     void listParking(const QList<qint64>& ids, ParkingKind kind);
     void showRows();
     void showLines();
+    // Widens the line grid's shown columns to their texts: every amount whole.
+    void fitLineColumns();
     void showTotals();
     void leaveOtherModes();
     void updateCollectButtons();

@@ -57,6 +57,7 @@ void frm前台收款处理::showLines() {
         g.setCellBackColor(i + 1, 8, QColor(255, 0, 0));
         g.setRowData(i + 1, lines[i].daily ? 1 : 0);
     }
+    fitLineColumns();
     showTotals();
 }
 

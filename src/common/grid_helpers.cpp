@@ -81,10 +81,17 @@ void GridWidenShownColumns(FlexGrid& g, const QWidget* form) {
 }
 
 void GridAutoColWidthAll(FlexGrid& g, const QWidget* form) {
+    QList<int> all;
+    for (int c = 0; c < g.cols(); ++c) all << c;
+    GridWidenColumns(g, form, all);
+}
+
+void GridWidenColumns(FlexGrid& g, const QWidget* form, const QList<int>& cols) {
     QFontMetrics fm = MetricsOf(g, form);
     const QList<int> rows = g.widthSampleRows();
-    for (int c = 0; c < g.cols(); ++c) {
-        if (rows.isEmpty()) continue;
+    if (rows.isEmpty()) return;
+    for (int c : cols) {
+        if (c < 0 || c >= g.cols()) continue;
         const double w = ColumnNeed(g, fm, rows, c, 90);
         if (w > g.colWidth(c)) g.setColWidth(c, std::nearbyint(w));
     }

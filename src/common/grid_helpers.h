@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QList>
 #include <functional>
 
 class FlexGrid;
@@ -18,6 +19,10 @@ void GridAutoColWidthAll(FlexGrid& grid, const QWidget* form);
 // Widens every shown column to its widest cell (margin 90), never narrows; a hidden column
 // (width 0) stays hidden.
 void GridWidenShownColumns(FlexGrid& grid, const QWidget* form);
+// Widens the columns `cols` to their widest cell (margin 90) over the rows the grid samples,
+// never narrows: a column of amounts shows each of its amounts whole, whichever row holds the
+// widest, as the receivables list of the desk does.
+void GridWidenColumns(FlexGrid& grid, const QWidget* form, const QList<int>& cols);
 // Widens the columns firstCol .. lastCol to the cells of one row (margin 90), as rows
 // are added one by one; never narrows.
 void GridWidenToRow(FlexGrid& grid, int row, const QWidget* form, int firstCol, int lastCol);

@@ -78,6 +78,7 @@ public:
     bool openWithRegisteredProgram(const QString& path) override {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
+    bool openWebPage(const QString& url) override { return QDesktopServices::openUrl(QUrl(url)); }
     void showLines(const QString& text, const QString& title, const QStringList& lines) override {
         QDialog box(QApplication::activeWindow());
         box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
@@ -157,4 +158,14 @@ QString NoProgramOpensText(const QString& path) {
 
 void OpenWithRegisteredProgram(const QString& path) {
     if (!gServices->openWithRegisteredProgram(path)) MsgBox(NoProgramOpensText(path), kAppTitle, MsgIcon::Information);
+}
+
+bool UiServices::openWebPage(const QString&) { return false; }
+
+QString NoBrowserOpensText(const QString& url) {
+    return QStringLiteral("这台电脑上没有可以打开网页的浏览器。请用其他电脑或手机打开网址：%1").arg(url);
+}
+
+void OpenWebPage(const QString& url) {
+    if (!gServices->openWebPage(url)) MsgBox(NoBrowserOpensText(url), kAppTitle, MsgIcon::Information);
 }

@@ -35,6 +35,11 @@ bool RunPrintJob(const QString& title, const std::function<void(QPrinter&)>& job
 void OpenWithRegisteredProgram(const QString& path);
 // The words for a file that no program of the desktop opens.
 QString NoProgramOpensText(const QString& path);
+// Opens a web page in the desktop's browser; where none opens it, says so in words, naming
+// the page's address for the user to open by other means.
+void OpenWebPage(const QString& url);
+// The words for a web page that no browser opened.
+QString NoBrowserOpensText(const QString& url);
 // The printer set-up dialog on `printer` (a printer, or a PDF file); false when cancelled.
 bool ChoosePrinter(QPrinter& printer);
 
@@ -48,6 +53,8 @@ public:
     virtual bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) = 0;
     // False when no program took the file.
     virtual bool openWithRegisteredProgram(const QString& path) = 0;
+    // False when no browser took the page (a stand-in without one opens none).
+    virtual bool openWebPage(const QString& url);
     virtual bool choosePrinter(QPrinter& printer) = 0;
     // By default the lines go under the text of a message box.
     virtual void showLines(const QString& text, const QString& title, const QStringList& lines);

@@ -5,6 +5,7 @@
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/forms.h"
+#include "common/grid_helpers.h"
 #include "common/session.h"
 #include "common/staff.h"
 #include "common/ui_services.h"
@@ -481,6 +482,7 @@ void frm票据调换处理::showScreenLines() {
     g.setRows(1 + int(screenLines_.size()));
     for (int r = 0; r < int(screenLines_.size()); ++r)
         for (int c = 0; c < kSwapLineColumns; ++c) g.setTextMatrix(r + 1, c, screenLines_[size_t(r)].cells[size_t(c)]);
+    fitLineColumns(g, this);
     g.setUpdatesEnabled(true);
     Money amount, tax;
     for (const SwapLine& l : screenLines_) {
@@ -489,6 +491,11 @@ void frm票据调换处理::showScreenLines() {
     }
     Text3[7]->setText(amount.toString());
     Text3[19]->setText(tax.toString());
+}
+
+void frm票据调换处理::fitLineColumns(FlexGrid& grid, const QWidget* form) {
+    // The hidden columns (the spare one and the codes) stay hidden.
+    GridWidenShownColumns(grid, form);
 }
 
 void frm票据调换处理::showTotals() {

@@ -77,6 +77,8 @@ public:
     // The lines of the page on screen (what the line grid shows).
     std::vector<SwapLine>& screenLines() { return screenLines_; }
     void showScreenLines();
+    // Widens a line grid's shown columns to their texts: every amount whole.
+    static void fitLineColumns(FlexGrid& grid, const QWidget* form);
     SwapPages& pages() { return pages_; }
     int pageNumber() const { return pageNo_; }
     const std::vector<ExchangeType>& types() const { return types_; }

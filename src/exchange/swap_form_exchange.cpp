@@ -235,6 +235,7 @@ void frm票据调换处理::TreeView1_NodeClick(QTreeWidgetItem* node) {
         g.setCellBackColor(row, 9, kSwapSubjectColour);
         g.setCellBackColor(row, 10, kSwapSubjectColour);
     }
+    fitLineColumns(g, this);
     const int type = searchTypeIndex();
     const bool generated = type >= 0 && type < int(types_.size()) &&
                            types_[size_t(type)].cls == ExchangeTypeClass::GeneratedLayout;

@@ -4,6 +4,7 @@
 #include "common/flex_grid.h"
 #include "common/forms.h"
 #include "common/grid_export.h"
+#include "common/grid_helpers.h"
 #include "common/grid_print.h"
 #include "common/payment_methods.h"
 #include "common/ui_services.h"
@@ -12,7 +13,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -74,28 +74,6 @@ void InvoiceReportFill(FlexGrid& grid, const InvoiceDetailList& records,
                           default: return {};
                           }
                       }});
-}
-
-// Widens the data columns to their widest text among the rows the grid samples; columns
-// never narrow, so the widths carry over from run to run.
-void InvoiceReportWiden(FlexGrid& grid) {
-    const QFontMetrics fm(grid.font());
-    const QList<int> rows = grid.widthSampleRows();
-    for (int col = 1; col <= 10; ++col) {
-        int widestRow = -1, widest = 0;
-        for (int row : rows) {
-            if (row < grid.fixedRows()) continue;
-            const int w = fm.horizontalAdvance(grid.textMatrix(row, col));
-            if (w > widest) {
-                widest = w;
-                widestRow = row;
-            }
-        }
-        if (widestRow < 0) continue;
-        const double needed = std::max(PixelsToTwips(grid.cellWidthNeeded(widestRow, col)),
-                                       PixelsToTwips(widest) + 95);
-        if (needed > grid.colWidth(col)) grid.setColWidth(col, needed);
-    }
 }
 
 // A date box that Tab and Shift+Tab leave at once (a plain one walks its sections first).
@@ -503,12 +481,14 @@ void frm开票数据统计::showRecords() {
         InvoiceReportFill(g, records_, {},
                           {QString(), QStringLiteral("合计："), {}, {}, {}, {}, totals.amount.toString(2), totals.tax.toString(2)});
         keepPainting(0);
-        InvoiceReportWiden(g);
         const int row = g.rows() - 1;
         for (int c = 1; c < g.cols(); ++c) {
             g.setCellBackColor(row, c, kInvoiceReportTotalsBack);
             g.setCellFontBold(row, c, true);
         }
+        // Every column, 序 and the bold totals included, as wide as its widest text; the
+        // widths never narrow, so they carry over from run to run.
+        GridWidenShownColumns(g, this);
         g.setRow(row);
     }
     for (int c : {0, 1, 2}) g.setMergeCol(c, true);
@@ -542,8 +522,7 @@ void frm开票数据统计::Command2_Click() {
         FlexGrid& g = *MSFlexGrid2;
         InvoiceReportFill(g, records_, shown, {QString(), QStringLiteral("合计"), {}, {}, {}, {}, amount.toString(2)});
         keepPainting(int(records.size()));
-        InvoiceReportWiden(g);
-        g.setColWidth(11, 0);
+        GridWidenShownColumns(g, this);
         gridStack_->setCurrentWidget(MSFlexGrid2);
         stopAsked_ = false;  // pressed while the whole list was being shown
     } else if (!stopAsked_) {

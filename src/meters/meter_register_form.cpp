@@ -643,6 +643,9 @@ void frm表具设置::Command2_Click() {
         return;
     }
     const QString number = TrimmedEnd(m.number);
+    // Rebuilding the tree disables 保存 for a moment, which hands the focus on to 退出: it
+    // comes back where it was, or to the tree when that is gone.
+    QWidget* focused = focusWidget();
     BuildTree();
     if (QTreeWidgetItem* node = nodeOfNumber(number)) {
         TreeView1->setCurrentItem(node);
@@ -650,6 +653,8 @@ void frm表具设置::Command2_Click() {
         showMeter(node);
     }
     Command1->setText(QStringLiteral("添加"));
+    if (focused && focused->isEnabled() && focused->isVisible()) focused->setFocus();
+    else if (focused) TreeView1->setFocus();
 }
 
 void frm表具设置::Command4_Click() {

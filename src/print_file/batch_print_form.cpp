@@ -2,6 +2,7 @@
 #include "common/forms.h"
 #include "common/ui_services.h"
 #include "print_file/print_file_form.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -18,45 +19,84 @@ namespace {
 const int kBatchGridPadding[6] = {3, 51, 31, 23, 36, 19};
 const char* const kBatchGridHeads[6] = {"序", "开票信息", "项目", "金额", "备注", "票据信息"};
 
-// Draws a cell picture centred in its (merged) cell.
+// A cell with a picture shows the picture centred in its (merged) cell over the cell's
+// background; every other cell is drawn as the view draws it, once.
 class BatchPictureDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QPixmap pic = index.data(Qt::DecorationRole).value<QPixmap>();
+        if (pic.isNull()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
         QStyleOptionViewItem o = option;
         initStyleOption(&o, index);
-        const QPixmap pic = index.data(Qt::DecorationRole).value<QPixmap>();
         o.icon = QIcon();
-        o.features &= ~QStyleOptionViewItem::HasDecoration;
-        QStyledItemDelegate::paint(painter, o, QModelIndex());
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (!text.isEmpty()) painter->drawText(o.rect, int(o.displayAlignment), text);
-        if (!pic.isNull()) {
-            QRect r(QPoint(0, 0), pic.size());
-            r.moveCenter(option.rect.center());
-            painter->drawPixmap(r.topLeft(), pic);
-        }
+        o.text.clear();
+        o.features &= ~(QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay);
+        const QWidget* view = option.widget;
+        (view ? view->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, painter, view);
+        QRect r(QPoint(0, 0), pic.deviceIndependentSize().toSize());
+        r.moveCenter(option.rect.center());
+        painter->drawPixmap(r.topLeft(), pic);
     }
 };
 
-QPixmap BatchPanelPicture(const QWidget* form, int widthTwips, const QList<std::pair<QString, QPoint>>& captions,
-                          const QList<std::pair<QString, QPoint>>& texts) {
-    QPixmap pm(TwipsToPixels(widthTwips), TwipsToPixels(1515));
+QPixmap BatchPanelPicture(const QWidget* form, const BatchPanelLayout& layout) {
+    QPixmap pm(layout.size);
     pm.fill(Qt::white);
     QPainter p(&pm);
     p.setFont(form->font());
-    auto draw = [&](const QList<std::pair<QString, QPoint>>& items) {
-        for (const auto& [text, at] : items)
-            p.drawText(QRect(TwipsToPixels(at.x()), TwipsToPixels(at.y() + 225), pm.width(), pm.height()),
-                       Qt::AlignLeft | Qt::AlignTop, text);
-    };
-    p.setPen(form->palette().color(QPalette::WindowText));
-    draw(captions);
-    p.setPen(QColor(0, 128, 128));
-    draw(texts);
+    const int ascent = QFontMetrics(form->font()).ascent();
+    for (const BatchPanelText& t : layout.texts) {
+        p.setPen(t.caption ? form->palette().color(QPalette::WindowText) : QColor(0, 128, 128));
+        p.drawText(QPoint(t.rect.left(), t.rect.top() + ascent), t.text);
+    }
     return pm;
 }
 } // namespace
+
+BatchPanelLayout LayOutBatchPanel(const QFont& font, QSize designTwips, const std::vector<BatchPanelEntry>& entries) {
+    const QFontMetrics fm(font);
+    const int gap = TwipsToPixels(60);
+    BatchPanelLayout out;
+    int right = 0, bottom = 0;
+    int lineTwips = -1, lineTop = 0, lineEnd = 0, lastBottom = 0;
+    for (const BatchPanelEntry& entry : entries) {
+        if (entry.top != lineTwips) {  // a line of its own: below the one before it
+            lineTwips = entry.top;
+            lineTop = std::max(TwipsToPixels(entry.top + 225), lastBottom);
+            lineEnd = 0;
+        }
+        const int left = std::max(TwipsToPixels(entry.left), lineEnd > 0 ? lineEnd + gap : 0);
+        const QRect rect(left, lineTop, fm.horizontalAdvance(entry.text), fm.height());
+        out.texts.push_back({entry.text, rect, entry.caption});
+        if (entry.text.isEmpty()) continue;
+        lineEnd = rect.left() + rect.width();
+        lastBottom = std::max(lastBottom, lineTop + rect.height());
+        right = std::max(right, lineEnd);
+        bottom = std::max(bottom, lastBottom);
+    }
+    out.size = QSize(std::max(TwipsToPixels(designTwips.width()), right + gap),
+                     std::max(TwipsToPixels(designTwips.height()), bottom + gap));
+    return out;
+}
+
+BatchPanelLayout PayerPanelLayout(const QFont& font, const QStringList& texts) {
+    return LayOutBatchPanel(font, {3645, 1515},
+                            {{QStringLiteral("付款方式"), 60, 60, true}, {texts.value(0), 840, 60, false},
+                             {QStringLiteral("手机"), 1620, 60, true}, {texts.value(1), 2010, 60, false},
+                             {QStringLiteral("付款方"), 60, 420, true}, {texts.value(2), 660, 420, false},
+                             {QStringLiteral("证件"), 60, 780, true}, {texts.value(3), 480, 780, false},
+                             {texts.value(4), 1770, 780, false}});
+}
+
+BatchPanelLayout NumberPanelLayout(const QFont& font, const QStringList& texts) {
+    return LayOutBatchPanel(font, {1725, 1515},
+                            {{QStringLiteral("票据编号："), 120, 30, true}, {texts.value(0), 60, 300, false},
+                             {QStringLiteral("实际票据编号："), 120, 600, true}, {texts.value(1), 60, 870, false}});
+}
 
 // ---- Grid model ------------------------------------------------------------------------------------
 
@@ -130,6 +170,20 @@ void frm打印文件导出::BuildBatchGrid() {
         PrintTopicture10();
         gridModel->setPicture(k, 1, Picture10);
     }
+    fitPictureCells();
+}
+
+void frm打印文件导出::fitPictureCells() {
+    QHeaderView* columns = MSFlexGrid1->horizontalHeader();
+    QHeaderView* rows = MSFlexGrid1->verticalHeader();
+    for (int k = 1; k <= batch->count(); ++k) {
+        for (int c : {1, 5}) {
+            const QSize pic = gridModel->picture(k, c).deviceIndependentSize().toSize();
+            if (pic.width() + 6 > columns->sectionSize(c)) columns->resizeSection(c, pic.width() + 6);
+            const int rowNeed = (pic.height() + kPrintFileMaxLines) / kPrintFileMaxLines;  // the span's lines included
+            if (rowNeed > rows->defaultSectionSize()) rows->setDefaultSectionSize(rowNeed);
+        }
+    }
 }
 
 void frm打印文件导出::DataToPicture8(int index) {
@@ -142,12 +196,9 @@ void frm打印文件导出::DataToPicture8(int index) {
 }
 
 void frm打印文件导出::PrintTopicture10() {
-    Picture10 = BatchPanelPicture(this, 3645,
-                                  {{QStringLiteral("付款方式"), {60, 60}}, {QStringLiteral("手机"), {1620, 60}},
-                                   {QStringLiteral("付款方"), {60, 420}}, {QStringLiteral("证件"), {60, 780}}},
-                                  {{Text15[0]->text(), {840, 60}}, {Text15[1]->text(), {2010, 60}},
-                                   {Text15[2]->text(), {660, 420}}, {Text15[3]->text(), {480, 780}},
-                                   {Text15[4]->text(), {1770, 780}}});
+    QStringList texts;
+    for (const QLineEdit* t : Text15) texts << t->text();
+    Picture10 = BatchPanelPicture(this, PayerPanelLayout(font(), texts));
 }
 
 void frm打印文件导出::DataToPicture11(int index) {
@@ -158,9 +209,7 @@ void frm打印文件导出::DataToPicture11(int index) {
 }
 
 void frm打印文件导出::PrintTopicture12() {
-    Picture12 = BatchPanelPicture(this, 1725,
-                                  {{QStringLiteral("票据编号："), {120, 30}}, {QStringLiteral("实际票据编号："), {120, 600}}},
-                                  {{Text17[0]->text(), {60, 300}}, {Text17[1]->text(), {60, 870}}});
+    Picture12 = BatchPanelPicture(this, NumberPanelLayout(font(), {Text17[0]->text(), Text17[1]->text()}));
 }
 
 // ---- Panels --------------------------------------------------------------------------------------------
@@ -210,6 +259,7 @@ void frm打印文件导出::Picture9_Click(int index) {
                          Text15[4]->text());
         PrintTopicture10();
         gridModel->setPicture(k, 1, Picture10);
+        fitPictureCells();
         closeBatchPanels();
         MSFlexGrid1->setFocus();
         return;
@@ -234,6 +284,7 @@ void frm打印文件导出::Picture9_Click(int index) {
         batch->saveNumber(k, Text17[0]->text(), Text17[1]->text(), Text17_0Tag, numberPanelPickedBook_);
         PrintTopicture12();
         gridModel->setPicture(k, 5, Picture12);
+        fitPictureCells();
         closeBatchPanels();
         MSFlexGrid1->setFocus();
         return;
@@ -297,6 +348,7 @@ void frm打印文件导出::numberBatch() {
         PrintTopicture12();
         gridModel->setPicture(k, 5, Picture12);
     }
+    fitPictureCells();
     if (all) return;
     MsgBox(Combo1->currentText() + QStringLiteral(" 的票据已经用完，请选择另外的票据簿"), kAppTitle);
     showCompletionPanel();

@@ -7,8 +7,10 @@
 #include <QMap>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Db;
 class QComboBox;
@@ -21,6 +23,30 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class QToolButton;
+
+// A cell picture of the batch grid, a drawing of a panel: each caption and text where it
+// stands (pixels) and the picture's size. An entry takes its place of the panel's design
+// (twips), moved right of the entry before it on its line and below the line before it where
+// the font needs the room, and the picture grows to hold every text whole.
+struct BatchPanelEntry {
+    QString text;
+    int left = 0, top = 0;  // twips; the entries of one line share their top
+    bool caption = false;
+};
+struct BatchPanelText {
+    QString text;
+    QRect rect;
+    bool caption = false;
+};
+struct BatchPanelLayout {
+    QSize size;
+    std::vector<BatchPanelText> texts;
+};
+BatchPanelLayout LayOutBatchPanel(const QFont& font, QSize designTwips, const std::vector<BatchPanelEntry>& entries);
+// The payer picture (付款方式, 手机, 付款方, 证件 with the five payer texts) and the number
+// picture (票据编号, 实际票据编号).
+BatchPanelLayout PayerPanelLayout(const QFont& font, const QStringList& texts);
+BatchPanelLayout NumberPanelLayout(const QFont& font, const QStringList& texts);
 
 // The batch grid: five rows per receipt; columns 0, 1 and 5 of a receipt form one tall
 // cell, columns 1 and 5 show the payer and number pictures.
@@ -138,6 +164,8 @@ private:
     void hidePickLists();
     void togglePickList(QListWidget* list, QWidget* under);
     void closeBatchPanels();
+    // Widens the picture columns and heightens the rows to the pictures the grid holds.
+    void fitPictureCells();
     void showCompletionPanel();
     void numberBatch();
     void completeSingle();

@@ -116,7 +116,7 @@ frm进户收费清单设置::frm进户收费清单设置(Db& db, const ScreenReq
     amountLabel->setBuddy(Text1);
     Label2->setBuddy(Text2);
     editor->addWidget(itemLabel, 0, 0);
-    editor->addWidget(Combo2, 0, 1, 1, 3);
+    editor->addWidget(Combo2, 0, 1, 1, 2);
     editor->addWidget(amountLabel, 1, 0);
     editor->addWidget(Text1, 1, 1);
     const char* rules[] = {"固定金额", "按建筑面积×单价", "按数量×单价"};
@@ -128,9 +128,11 @@ frm进户收费清单设置::frm进户收费清单设置(Db& db, const ScreenReq
         ruleGroup->addButton(Option1[i], i);
         ruleBox->addWidget(Option1[i]);
     }
-    editor->addLayout(ruleBox, 2, 0, 1, 4);
+    // The pricing rules and the boxes take the left columns; 票据类型 stands beside them.
+    editor->addLayout(ruleBox, 2, 0, 1, 2);
     editor->addWidget(Label2, 3, 0);
     editor->addWidget(Text2, 3, 1);
+    editor->setColumnStretch(1, 1);
     Frame2 = new QGroupBox(QStringLiteral("票据类型"), Picture1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* kinds = new QHBoxLayout(Frame2);
@@ -140,7 +142,7 @@ frm进户收费清单设置::frm进户收费清单设置(Db& db, const ScreenReq
         Option2[i]->setObjectName(QStringLiteral("Option2_%1").arg(i));
         kinds->addWidget(Option2[i]);
     }
-    editor->addWidget(Frame2, 1, 2, 3, 2);
+    editor->addWidget(Frame2, 1, 2, 3, 1);
     auto* itemButtons = new QHBoxLayout;
     Command2 = ListButton(QStringLiteral("Command2"), kListAdd, Picture1);
     Command3 = ListButton(QStringLiteral("Command3"), QStringLiteral("确定"), Picture1);
@@ -149,7 +151,7 @@ frm进户收费清单设置::frm进户收费清单设置(Db& db, const ScreenReq
     for (QPushButton* b : {Command2, Command3, Command4}) itemButtons->addWidget(b);
     itemButtons->addStretch(1);
     itemButtons->addWidget(Command5);
-    editor->addLayout(itemButtons, 4, 0, 1, 4);
+    editor->addLayout(itemButtons, 4, 0, 1, 3);
     right->addWidget(Picture1);
     body->addLayout(right, 1);
     outer->addLayout(body, 1);

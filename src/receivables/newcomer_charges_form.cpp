@@ -117,9 +117,11 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     datesLayout->addWidget(Check1, 0, 0, 1, 2);
     datesLayout->addWidget(new QLabel(QStringLiteral("输入日期"), dates), 1, 0);
     for (int i = 0; i < 2; ++i) {
-        MaskedEdit2[i] = new QLineEdit(dates);
+        MaskedEdit2[i] = new QDateEdit(Today(), dates);
         MaskedEdit2[i]->setObjectName(QStringLiteral("MaskedEdit2_%1").arg(i));
-        MaskedEdit2[i]->setInputMask(QStringLiteral("9999,99,99;_"));
+        MaskedEdit2[i]->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        MaskedEdit2[i]->setCalendarPopup(true);
+        MaskedEdit2[i]->setMinimumDate(QDate(1753, 1, 1));
         datesLayout->addWidget(MaskedEdit2[i], 1, i + 1);
         EnterMovesFocus(MaskedEdit2[i]);
     }
@@ -177,7 +179,7 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) return;
         MaskedEdit2[0]->setFocus();
-        MaskedEdit2[0]->selectAll();
+        MaskedEdit2[0]->setSelectedSection(QDateTimeEdit::YearSection);
     });
     Form_Load();
 }
@@ -387,15 +389,8 @@ void frm新进户收费处理::Command4_Click() {
     else return;
     in.byDate = Check1->isChecked();
     if (in.byDate) {
-        for (int i = 0; i < 2; ++i) {
-            const QDate d = ParseDate(QString(MaskedEdit2[i]->text()).replace(u',', u'-'), kDatabaseDateRules);
-            if (!d.isValid()) {
-                MsgBox(QStringLiteral("查询日期非法"), kAppTitle);
-                MaskedEdit2[i]->setFocus();
-                return;
-            }
-            (i == 0 ? in.from : in.to) = d;
-        }
+        in.from = MaskedEdit2[0]->date();
+        in.to = MaskedEdit2[1]->date();
     }
     // The chosen office, or every office of the list (those the user may see).
     for (int i = 0; i < Combo1->count(); ++i)

@@ -49,7 +49,7 @@ public:
     QPushButton* Command3;
     QFrame* Picture1;  // the print panel
     QCheckBox* Check1;
-    QLineEdit* MaskedEdit2[2];
+    QDateEdit* MaskedEdit2[2];  // the print range
     QRadioButton* Option1;  // 欠帐
     QRadioButton* Option2;  // 收费
     QRadioButton* Option3;  // 按项目收费汇总

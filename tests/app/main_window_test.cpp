@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 #include "app/menu_tree.h"
+#include "app/settings.h"
 #include "app_fixture.h"
 #include "common/rights.h"
 #include "common/screens.h"
 #include "common/session.h"
+#include "common/ui_services.h"
 #include "support/keys.h"
 #include "support/wait.h"
 #include "support/widgets.h"
@@ -206,6 +208,22 @@ TEST_F(MainWindow, OtherModulesAndAbout) {
     EXPECT_EQ(window->clientArea()->subWindowList()[0]->widget()->windowTitle(), QString::fromUtf8("关于TenvaraMIS系统2011版"));
     window->trigger("退出");
     EXPECT_EQ(quits, 1);
+}
+
+// 联系我们 opens the contact page in the browser; where no browser opens it, the clerk is told
+// so with the page's address.
+TEST_F(MainWindow, ContactUsOpensThePageOrSaysWhereNoBrowserOpens) {
+    const QString page = ReadSettings().contactUrl;
+    ASSERT_FALSE(page.isEmpty());
+    window->trigger("联系我们");
+    EXPECT_EQ(ui.webPages, QStringList{page});
+    EXPECT_TRUE(ui.messages.isEmpty());
+    ui.browserOpens = false;
+    window->trigger("联系我们");
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.lastText(), NoBrowserOpensText(page));
+    EXPECT_TRUE(ui.lastText().contains(page));
+    EXPECT_TRUE(ui.lastText().contains(QString::fromUtf8("浏览器")));
 }
 
 TEST_F(MainWindow, AboutsOkClosesItsWholeWindow) {

@@ -2,6 +2,7 @@
 #include "support/wait.h"
 #include "collection/register.h"
 #include "front_desk_fixture.h"
+#include "support/widgets.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -306,6 +307,30 @@ TEST_F(FrontDeskScreen, TheOfficeListTakesTheCodesInTextOrder) {
     EXPECT_EQ(codes, (QStringList{"01", "10", "1B", "1b", "2A", "9"}));
     EXPECT_EQ(f.Combo3->itemText(2), "10 管理处10");
     EXPECT_EQ(f.Combo3->currentIndex(), -1);
+}
+
+// The receipt lines show large amounts whole: each column of money is as wide as its widest
+// amount, in whichever line it stands, and the marker and hidden columns keep their widths.
+TEST_F(FrontDeskScreen, ReceiptLinesShowLargeAmountsWhole) {
+    for (const char* month : {"202402", "202403", "202404"}) addReceivable(zh2_, "01", month, "9999999.99");
+    addReceivable(zh2_, "02", "202402", "99999999.99");
+    frm前台收款处理 f(db());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    choosePayer(f, 1);
+    ASSERT_EQ(f.MSFlexGrid1->rows(), 6);
+    f.MSFlexGrid1_Click(1, 2);
+    f.MSFlexGrid1_Click(5, 2, true);
+    f.Command17_Click();
+    const FlexGrid& g = *f.MSFlexGrid2;
+    ASSERT_EQ(g.rows(), 4);  // 90.00, three months of 9,999,999.99, 99,999,999.99
+    const QStringList amounts = Column(g, 5);
+    EXPECT_TRUE(amounts.contains("29999999.97")) << amounts.join(' ').toStdString();
+    EXPECT_TRUE(amounts.contains("99999999.99")) << amounts.join(' ').toStdString();
+    for (int row = 0; row < g.rows(); ++row)
+        for (int col : {0, 1, 2, 3, 4, 5, 6, 7, 9}) EXPECT_TRUE(ShowsWhole(g, row, col));
+    EXPECT_EQ(g.colWidth(8), 45);
+    for (int col = 10; col <= 13; ++col) EXPECT_EQ(g.colWidth(col), 0);
 }
 
 TEST_F(FrontDeskScreen, OtherItemsModeWithTheCellEditor) {

@@ -167,3 +167,31 @@ TEST_F(MeterRegister, ClerkAddsStopsAndMovesMetersByKeyboard) {
     EXPECT_EQ(ui.lastText(), "未找到符合条件的表具");
     EXPECT_EQ(f.Command11->text(), "查找");
 }
+
+// Return on 保存 saves and leaves the focus on 保存, for a changed meter and for a new one:
+// the next Return saves again instead of closing the screen.
+TEST_F(MeterRegister, FocusStaysOnSaveAfterASave) {
+    addMeter("M1", {}, "0002", "一号表");
+    frm表具设置 f(db());
+    f.show();
+    ASSERT_TRUE(ActivateWindow(&f));
+    ChooseByPrefix(f.Combo1, "01");
+    f.Combo1_Click();
+    f.TreeView1_NodeClick(FindNodeByKey(f.TreeView1, "DM1"));
+    f.Text1[1]->setText("一号总表");
+    f.Text1[12]->setText("1");
+    PressOn(f.Command2);
+    EXPECT_EQ(text("SELECT 器具名称 FROM 电表设置 WHERE 电表编号 = 'M1'"), "一号总表");
+    EXPECT_TRUE(FocusComesTo(f.Command2));
+
+    f.Command1->click();
+    TypeText(f.Text1[0], "M2");
+    f.Text1[3]->setText("0002 户表[业户用]");
+    f.Text1[12]->setText("1");
+    PressOn(f.Command2);
+    EXPECT_EQ(text("SELECT COUNT(*) FROM 电表设置 WHERE 电表编号 = 'M2'"), "1");
+    EXPECT_TRUE(FocusComesTo(f.Command2));
+    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+}

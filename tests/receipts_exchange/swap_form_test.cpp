@@ -186,6 +186,41 @@ TEST_F(SwapClerk, NoPrintRefusalsAndTheSearchMessages) {
     EXPECT_EQ(f.TreeView1->topLevelItem(0)->childCount(), 1);
 }
 
+// Both line grids show large amounts whole: each column of money is as wide as its widest
+// amount; the hidden columns stay hidden.
+TEST_F(SwapClerk, LineGridsShowLargeAmountsWhole) {
+    issued("NB01", "00000001", "2026-12-05",
+           {"物业管理费|202612|1|99999999.99|99999999.99|0|0|01", "停车费|202601-202612|3|9999999.99|29999999.97|0.09|2477064.20|04"});
+    frm票据调换处理 f(db());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.Combo2->setCurrentIndex(f.Combo2->findText("04 内部收据"));
+    f.Combo2_Click();
+    f.Check3->setChecked(true);
+    f.DTPicker1[0]->setDate(QDate(2026, 12, 1));
+    f.DTPicker1[1]->setDate(QDate(2026, 12, 31));
+    f.Command1_Click();
+    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));
+    f.Combo4->setCurrentIndex(f.Combo4->findText("04 内部收据"));
+    f.Combo4_Click();
+    for (int row : {1, 2}) {
+        f.MSFlexGrid1->setRow(row);
+        f.MSFlexGrid1_Click();
+    }
+    ASSERT_EQ(f.screenLines().size(), 2u);
+    for (const FlexGrid* g : {f.MSFlexGrid1, f.MSFlexGrid2}) {
+        SCOPED_TRACE(g->objectName().toStdString());
+        ASSERT_EQ(g->rows(), 3);
+        EXPECT_EQ(g->textMatrix(1, kSwapAmount), "99999999.99");
+        EXPECT_EQ(g->textMatrix(2, kSwapAmount), "29999999.97");
+        for (int row = 0; row < 3; ++row)
+            for (int col : {kSwapItem, kSwapSummary, kSwapQuantity, kSwapPrice, kSwapAmount, kSwapRate, kSwapTax})
+                EXPECT_TRUE(ShowsWhole(*g, row, col));
+        for (int col : {kSwapSpare, kSwapItemCode, kSwapGoodsCode, kSwapGoodsName}) EXPECT_EQ(g->colWidth(col), 0);
+    }
+}
+
 // A receipt issued at the cashier on another department's layout of managed books: both type
 // lists offer that layout as "编号字 格式名称" (the department's own layout with generated numbers
 // too, another department's not); the receipt is found and swapped for one printed on the same

@@ -17,6 +17,7 @@
 #include "support/db_fixture.h"
 #include "support/spreadsheet.h"
 #include "support/keys.h"
+#include "support/widgets.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -636,6 +637,37 @@ TEST_F(InvoiceReportScreen, StopLeavesTheListsWholeAndClosingWaitsForTheRun) {
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !f.isVisible(); }, kEventWaitMs));
     EXPECT_TRUE(f.records().isEmpty());
+}
+
+// A long list of large amounts shows whole: 序 of the last lines, each amount and the bold
+// totals, in the list and in the payer's filtered list.
+TEST_F(InvoiceReportScreen, NumbersAmountsAndTotalsOfALongListShowWhole) {
+    constexpr int kMore = 12000;
+    db().exec(QStringLiteral("INSERT INTO 票据开票数据 (票据id, 入库单编号, 票据编号, 收费项目代号, 项目, 摘要, 金额, 税额) "
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "SELECT t.ID, t.入库单编号, t.票据编号, '01', '物业费', NULL, 99999999.99, 5660377.36 FROM n, 票据 t "
+                             "WHERE t.入库单编号 = 'B1' AND t.票据编号 = '0001'")
+                  .arg(kMore));
+    frm开票数据统计 f(db());
+    ASSERT_TRUE(shownForMarch(f));
+    f.开票明细统计();
+    const FlexGrid& g = *f.MSFlexGrid1;
+    ASSERT_EQ(g.rows(), 1 + 11 + kMore + 1);
+    const int totals = g.rows() - 1;
+    EXPECT_EQ(g.textMatrix(totals - 1, 0), QString::number(11 + kMore));
+    EXPECT_TRUE(g.cellFontBold(totals, 6));
+    EXPECT_EQ(g.textMatrix(totals, 6), "1200000000373.34");
+    for (int row : {totals - 1, totals})
+        for (int col : {0, 1, 6, 7}) EXPECT_TRUE(ShowsWhole(g, row, col));
+    EXPECT_TRUE(ShowsWhole(g, 1, 6));
+
+    f.Command1_Click(3);
+    f.Text1->setText("张三");
+    f.Command2_Click();
+    const FlexGrid& h = *f.MSFlexGrid2;
+    ASSERT_GT(h.rows(), kMore);
+    for (int row : {h.rows() - 2, h.rows() - 1})
+        for (int col : {0, 1, 6, 7}) EXPECT_TRUE(ShowsWhole(h, row, col));
 }
 
 // Another window reads on the program's connection while 统计 streams its lines (a tree node's

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
@@ -267,4 +268,74 @@ TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
     EXPECT_FALSE(f.Picture11->isVisible());
     EXPECT_EQ((*req.records)[0].ReceiptNumber, "0003");
     EXPECT_EQ((*req.records)[0].ActualReceiptNumber, "Z9");
+}
+
+namespace {
+// The cell (row, col) as the grid shows it on screen.
+QImage CellImage(QTableView* grid, int row, int col) {
+    return grid->viewport()->grab(grid->visualRect(grid->model()->index(row, col))).toImage();
+}
+// Whether any pixel of the columns from `x` on is not white: a text cut at the edge reaches it.
+bool InkFrom(const QImage& image, int x) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int i = x; i < image.width(); ++i)
+            if (image.pixel(i, y) != qRgb(255, 255, 255)) return true;
+    return false;
+}
+}  // namespace
+
+// The line cells show their texts once, as a plain table draws them; the payer and number
+// pictures hold their texts whole, side by side without overlapping, and fit their cells.
+TEST_F(PrintFileBatch, GridShowsEachTextOnceAndWhole) {
+    BulkPrintRecord long_ = record("东城区某某物业管理有限公司第一分公司", 0);
+    long_.PayerMobile = "13812345678";
+    long_.PayerCertNumber = "110101199003071234";
+    long_.Lines = "物业管理费,322.20,202401-202403|电梯运行维护费,1234567.80,202401-202412|";
+    BulkPrintRequest req = request({long_, record("乙", 1)});
+    frm打印文件导出 f(db(), req.role);
+    f.takeBatch(req);
+    f.Form_Load();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QTableView* grid = f.MSFlexGrid1;
+
+    std::vector<std::pair<int, QImage>> shown;
+    for (int c : {0, 2, 3, 4}) shown.emplace_back(c, CellImage(grid, 1, c));
+    QStyledItemDelegate plain;
+    for (const auto& [c, image] : shown) {
+        grid->setItemDelegateForColumn(c, &plain);
+        EXPECT_TRUE(CellImage(grid, 1, c) == image) << "column " << c << " is not drawn as a plain table draws it";
+        grid->setItemDelegateForColumn(c, nullptr);
+    }
+
+    auto checkPicture = [&](int col, const BatchPanelLayout& layout) {
+        SCOPED_TRACE("column " + std::to_string(col));
+        const QPixmap pic = grid->model()->index(0, col).data(Qt::DecorationRole).value<QPixmap>();
+        ASSERT_EQ(pic.size(), layout.size);
+        EXPECT_FALSE(InkFrom(pic.toImage(), pic.width() - 2));
+        for (size_t i = 0; i < layout.texts.size(); ++i) {
+            const BatchPanelText& t = layout.texts[i];
+            if (t.text.isEmpty()) continue;
+            EXPECT_TRUE(QRect(QPoint(), layout.size).contains(t.rect)) << t.text.toStdString();
+            for (size_t j = i + 1; j < layout.texts.size(); ++j)
+                if (!layout.texts[j].text.isEmpty())
+                    EXPECT_FALSE(t.rect.intersects(layout.texts[j].rect)) << t.text.toStdString();
+        }
+        EXPECT_GE(grid->columnWidth(col), pic.width());
+        EXPECT_GE(grid->rowHeight(0) * kPrintFileMaxLines, pic.height());
+    };
+    checkPicture(1, PayerPanelLayout(f.font(), {long_.PayerKind, long_.PayerMobile, long_.PayerName,
+                                               long_.PayerCertKind, long_.PayerCertNumber}));
+
+    // A long printed number saved in the number panel.
+    f.Command4->click();
+    f.Command1->click();
+    f.Combo1->setCurrentIndex(1);
+    f.Combo1_Click();
+    f.Command10->click();
+    f.MSFlexGrid1_Click(0, 5);
+    ASSERT_FALSE(f.Picture11->isHidden());
+    f.Text17[1]->setText("ZX-2024-00000000001234");
+    f.Picture9[5]->click();
+    checkPicture(5, NumberPanelLayout(f.font(), {f.Text17[0]->text(), "ZX-2024-00000000001234"}));
 }

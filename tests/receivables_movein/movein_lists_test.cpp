@@ -210,3 +210,25 @@ TEST_F(MoveInLists, ScreenAsksBeforeAnUnsavedItemIsDropped) {
     EXPECT_TRUE(s.close());
     EXPECT_TRUE(ui.messages.isEmpty());
 }
+
+// The pricing rules stand whole beside the 票据类型 frame, not under it, at the screen's size
+// and at the smallest its layout allows.
+TEST_F(MoveInLists, PricingRulesAndReceiptKindDoNotOverlap) {
+    frm进户收费清单设置 f(db());
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    for (const QSize size : {f.size(), f.minimumSizeHint()}) {
+        f.resize(size);
+        ASSERT_TRUE(WaitFor([&] { return f.size() == size.expandedTo(f.minimumSize()); }));
+        QApplication::processEvents();
+        SCOPED_TRACE(std::to_string(f.width()) + "x" + std::to_string(f.height()));
+        const auto place = [&](const QWidget* w) { return QRect(w->mapTo(&f, QPoint()), w->size()); };
+        const QRect frame = place(f.Frame2);
+        for (size_t i = 0; i < f.Option1.size(); ++i) {
+            const QRadioButton* o = f.Option1[i];
+            EXPECT_FALSE(place(o).intersects(frame)) << o->text().toStdString();
+            EXPECT_GE(o->width(), o->sizeHint().width()) << o->text().toStdString();
+            for (size_t j = i + 1; j < f.Option1.size(); ++j) EXPECT_FALSE(place(o).intersects(place(f.Option1[j])));
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "receivables/movein_summary_form.h"
 #include "receivables/newcomer_charges_form.h"
 #include "support/keys.h"
+#include "support/widgets.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -134,6 +135,47 @@ TEST_F(NewcomerScreens, ClerkEntersPaymentDatesAndCorrectsThemByKeyboard) {
     EXPECT_FALSE(printed.contains("孙七"));
     Press(f.Command5);
     EXPECT_FALSE(f.Picture1->isVisible());
+}
+
+// The print range boxes take a whole date however it is typed: after a click on the year
+// (before its first digit, or inside it) and where 按日期 puts the focus; the report prints
+// the range typed.
+TEST_F(NewcomerScreens, PrintRangeTakesAWholeDateTyped) {
+    frm新进户收费处理 f(db());
+    Open(f);
+    ChooseByPrefix(f.Combo1, "01");
+    Press(f.Command3);
+    Key(f.Check1, Qt::Key_Space);
+    ASSERT_TRUE(FocusComesTo(f.MaskedEdit2[0]));
+    TypeText(f.MaskedEdit2[0], "2024-3-1");
+    Key(f.MaskedEdit2[0], Qt::Key_Return);  // Enter moves on to the second box
+    EXPECT_EQ(f.MaskedEdit2[0]->date(), QDate(2024, 3, 1)) << f.MaskedEdit2[0]->text().toStdString();
+    EXPECT_TRUE(FocusComesTo(f.MaskedEdit2[1]));
+    for (QDateEdit* box : f.MaskedEdit2)
+        for (int at : {0, 2})
+            for (const char* typed : {"2025-1-1", "20250101", "2025/01/01", "2025.1.31"}) {
+                SCOPED_TRACE(box->objectName().toStdString() + ", at " + std::to_string(at) + ", " + typed);
+                box->setDate(QDate(2026, 12, 1));
+                f.Check1->setFocus();
+                ClickIntoDateBox(box, at);
+                TypeText(box, QString::fromLatin1(typed));
+                Key(box, Qt::Key_Return);
+                EXPECT_EQ(box->date().toString(Qt::ISODate), typed[7] == '3' ? "2025-01-31" : "2025-01-01")
+                    << box->text().toStdString();
+            }
+    ClickIntoDateBox(f.MaskedEdit2[0], 0);
+    TypeText(f.MaskedEdit2[0], "2024-3-1");
+    ClickIntoDateBox(f.MaskedEdit2[1], 0);
+    TypeText(f.MaskedEdit2[1], "20240331");
+    Key(f.MaskedEdit2[1], Qt::Key_Return);
+    f.Option1->setFocus();
+    Key(f.Option1, Qt::Key_Space);
+    Press(f.Command4);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString printed = PdfText(ui.printedPdfs[0]);
+    EXPECT_TRUE(printed.contains("2024-03-01 - 2024-03-31")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("王五"));
 }
 
 // A payment date taken into the list is not dropped by another office, 查询修正, 刷新 or closing

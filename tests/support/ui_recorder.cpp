@@ -62,6 +62,12 @@ bool UiRecorder::openWithRegisteredProgram(const QString& path) {
     return true;
 }
 
+bool UiRecorder::openWebPage(const QString& url) {
+    if (!browserOpens) return false;
+    webPages << url;
+    return true;
+}
+
 void UiRecorder::showLines(const QString& text, const QString& title, const QStringList& lines) {
     messages << RecordedMessage{text, title, MsgIcon::Information, MsgButtons::Ok, lines};
 }

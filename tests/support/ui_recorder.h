@@ -29,6 +29,8 @@ public:
     bool cancelPrint = false;
     QStringList opened;                    // files opened with their program
     bool programsOpen = true;              // false: the desktop has no program for any file
+    QStringList webPages;                  // web pages opened in the browser
+    bool browserOpens = true;              // false: the desktop has no browser
     QStringList printerChoices;            // answers to the printer dialog: a PDF file name
                                            // (in printFolder); none or "": cancelled
 
@@ -42,6 +44,7 @@ public:
     QString chooseSaveFile(const QString& caption, const QString& filter, const QString& dir) override;
     bool runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) override;
     bool openWithRegisteredProgram(const QString& path) override;
+    bool openWebPage(const QString& url) override;
     bool choosePrinter(QPrinter& printer) override;
     void showLines(const QString& text, const QString& title, const QStringList& lines) override;
 };

@@ -1,7 +1,9 @@
 #include "support/widgets.h"
+#include "common/flex_grid.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -75,4 +77,18 @@ bool ModalWatch::handled() const { return filter_ && filter_->handled; }
 
 ModalWatch OnNextModalTitled(const QString& title, std::function<void(QWidget*)> inside) {
     return ModalWatch([title](QWidget* w) { return w->windowTitle() == title; }, std::move(inside));
+}
+
+::testing::AssertionResult ShowsWhole(const FlexGrid& grid, int row, int col) {
+    const QString text = grid.textMatrix(row, col);
+    QFont font = grid.font();
+    font.setBold(grid.cellFontBold(row, col));
+    font.setItalic(grid.cellFontItalic(row, col));
+    const int measured = QFontMetrics(font).horizontalAdvance(text);
+    const int drawn = grid.cellWidthNeeded(row, col);
+    const int width = grid.columnWidth(col);
+    if (width >= measured && width >= drawn) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << ", column " << col << ": \"" << text.toStdString()
+                                         << "\" needs " << std::max(measured, drawn) << " pixels, the column has "
+                                         << width;
 }

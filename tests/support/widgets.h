@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
+class FlexGrid;
 class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -43,3 +45,8 @@ template <class Dialog>
 }
 // The handler of the next modal window of the title `title`.
 [[nodiscard]] ModalWatch OnNextModalTitled(const QString& title, std::function<void(QWidget*)> inside);
+
+// The grid shows the text of the cell whole: its column is at least as wide as the text
+// measured with the grid's font (bold or italic where the cell is), and as Qt draws it with the
+// cell's padding. The failure names the text and both widths.
+::testing::AssertionResult ShowsWhole(const FlexGrid& grid, int row, int col);

@@ -16,12 +16,10 @@ CREATE INDEX IF NOT EXISTS ix_wyzj_item_month ON WYZJ (ZJ_LX, ZJ_CNY);
 CREATE INDEX IF NOT EXISTS ix_wyzj_receipt ON WYZJ (票据入库单编号, 发票号码) WHERE 发票号码 IS NOT NULL;
 -- The receivables of one payment notice.
 CREATE INDEX IF NOT EXISTS ix_wyzj_notice ON WYZJ (HBDJHM) WHERE HBDJHM IS NOT NULL;
--- One generated row per payer (the household, or one of its sub-tenants), item and month,
--- also when two workstations generate at once. The monthly generation writes GYD; parking
--- rows, and marked rows (differences, split parts) stay outside the rule. The older index
--- took the household alone, so that a second sub-tenant never got an item the first had.
+-- One generated row per payer, item and month: the unique index ux_wyzj_generated_payer on
+-- the valid charge month is made by the schema's build after the fills of an upgrade, which
+-- fill that month last (common/schema.cpp). The older index took the household alone, so that
+-- a second sub-tenant never got an item the first had.
 DROP INDEX IF EXISTS ux_wyzj_generated;
-CREATE UNIQUE INDEX IF NOT EXISTS ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY)
-    WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL;
 -- A household's notices by month.
 CREATE INDEX IF NOT EXISTS ix_hbdd_household ON HBDD (ZH_ID, ZJ_CNY);

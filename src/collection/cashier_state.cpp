@@ -1,5 +1,6 @@
 #include "collection/cashier_state.h"
 #include "ledger/ledger.h"
+#include "ledger/states.h"
 #include "receipts/receipts.h"
 #include <algorithm>
 
@@ -101,7 +102,9 @@ LinesResult CashierState::buildDaily(const QList<int>& order) const {
     std::vector<TickedReceivable> ticked;
     for (int i : order) {
         const CashierRow& r = rows_[i];
-        TickedReceivable t{r.ZJ_ID, r.itemName, r.itemCode, r.month, r.amount, r.subject};
+        // The summary names the month, not the spaces an older program stored around it.
+        const QString month = ledger::states::ValidChargeMonthOf(r.month);
+        TickedReceivable t{r.ZJ_ID, r.itemName, r.itemCode, month.isEmpty() ? r.month : month, r.amount, r.subject};
         t.gridRow = i;
         ticked.push_back(t);
     }
@@ -232,7 +235,7 @@ QStringList CashierState::setTickAllDue(bool on, const QString& month) {
         return refusals;
     }
     for (int i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].ticked || rows_[i].month > month) continue;
+        if (rows_[i].ticked || !ledger::states::DueBy(rows_[i].month, month)) continue;
         const CashierOutcome o = click(i);
         if (!o.done && !o.message.isEmpty()) refusals << o.message;
     }

@@ -200,7 +200,11 @@ std::optional<CashierParkingPayer> LoadParkingPayer(Db& db, ParkingKind kind, qi
 
 namespace {
 QString FrontDeskReceivableOrder(ReceivableOrder order, const QString& third = {}) {
-    QString s = order == ReceivableOrder::ByItem ? QStringLiteral(" ORDER BY X.XM, W.ZJ_CNY") : QStringLiteral(" ORDER BY W.ZJ_CNY, X.XM");
+    // The cashier ticks from the top down: the months in their order, a month stored with
+    // spaces around it where that month stands.
+    const QString months = ledger::states::ChargeMonthOrder(QStringLiteral("W"));
+    QString s = order == ReceivableOrder::ByItem ? QStringLiteral(" ORDER BY X.XM NULLS FIRST, ") + months
+                                                 : QStringLiteral(" ORDER BY ") + months + QStringLiteral(", X.XM NULLS FIRST");
     if (!third.isEmpty()) s += QStringLiteral(", ") + third;
     return s + QStringLiteral(", W.ZJ_ID");
 }
@@ -287,7 +291,7 @@ QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, 
         if (!q.value(11).isNull()) r.remark += QStringLiteral(" 车位:") + FrontDeskText(q, 11);
         if (!q.value(12).isNull()) r.remark += QStringLiteral(" 车牌:") + FrontDeskText(q, 12);
         if (!q.value(13).isNull()) r.remark += u' ' + FrontDeskText(q, 13);
-        r.coloured = r.month <= currentMonth;
+        r.coloured = ledger::states::DueBy(r.month, currentMonth);
         out << r;
     }
     return out;
@@ -396,7 +400,9 @@ QList<FrontDeskHistoryRow> FrontDeskHistoryFromQuery(QSqlQuery& q, bool withRema
     return out;
 }
 QString FrontDeskHistoryOrder(bool byMonth) {
-    return byMonth ? QStringLiteral(" ORDER BY W.ZJ_CNY, X.XM, W.ZJ_ID") : QStringLiteral(" ORDER BY X.XM, W.ZJ_CNY, W.ZJ_ID");
+    const QString months = ledger::states::ChargeMonthOrder(QStringLiteral("W"));
+    return byMonth ? QStringLiteral(" ORDER BY ") + months + QStringLiteral(", X.XM NULLS FIRST, W.ZJ_ID")
+                   : QStringLiteral(" ORDER BY X.XM NULLS FIRST, ") + months + QStringLiteral(", W.ZJ_ID");
 }
 }
 

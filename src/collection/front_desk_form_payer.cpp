@@ -11,6 +11,7 @@
 #include "common/screens_requests.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "ledger/states.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -655,7 +656,7 @@ void frm前台收款处理::Command20_Click() {
         const FrontDeskHistoryRow& h = rows[i];
         const QStringList cells = {QString::number(i + 1), h.paid ? QStringLiteral("已收") : QString(), h.item, h.month,
                                    AmountText(h.amount), h.paidOn, h.method, h.cashier, h.receiptNumber, h.book, h.remark};
-        const bool due = h.month <= month;
+        const bool due = ledger::states::DueBy(h.month, month);
         const QColor colour = due ? (h.paid ? QColor(255, 224, 192) : QColor(255, 192, 192))
                                   : (h.paid ? QColor(192, 255, 255) : QColor(255, 255, 255));
         for (int c = 0; c < cells.size(); ++c) {

@@ -44,7 +44,7 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
     if (c.byCutoff) {
         sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("Z"), {}, c.cutoffMonth.trimmed(), params);
     }
-    sql += QStringLiteral(" ORDER BY 3, Z.ZJ_CNY NULLS FIRST, Z.ZJ_ID");
+    sql += QStringLiteral(" ORDER BY 3, ") + ledger::states::ChargeMonthOrder(QStringLiteral("Z")) + QStringLiteral(", Z.ZJ_ID");
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
         LargeOwnerRow r;
@@ -58,7 +58,7 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
         r.subject = TextOf(q.value(7));
         r.natureCode = TextOf(q.value(8));
         r.itemCode = TextOf(q.value(9));
-        r.due = r.month <= currentMonth;
+        r.due = ledger::states::DueBy(r.month, currentMonth);
         r.ticked = r.due || !c.onlyDueTicked;
         out.rows << r;
     }
@@ -125,13 +125,15 @@ void SingleRowCorrection(QList<TakenReceivable>& taken, Money receiptAmount) {
 
 bool MatchMonths(const QList<LargeOwnerRow>& rows, Money receiptAmount, QList<TakenReceivable>& taken) {
     taken.clear();
-    // The months in the order they first appear, each with its rows.
+    // The months in the order they first appear, each with its rows: a month stored with
+    // spaces around it is that month, and the rows without a valid month one month before
+    // every other.
     QStringList order;
     std::map<QString, QList<int>> rowsOf;
     std::map<QString, Money> totalOf;
     Money all;
     for (int i = 0; i < rows.size(); ++i) {
-        const QString& m = rows[i].month;
+        const QString m = ledger::states::ValidChargeMonthOf(rows[i].month);
         if (!rowsOf.count(m)) order << m;
         rowsOf[m] << i;
         totalOf[m] += rows[i].amount;

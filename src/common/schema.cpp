@@ -124,6 +124,31 @@ QStringList PgTextColumnsByBytes(Db& db, bool change) {
     }
     return tables;
 }
+
+// One generated row per payer (the household, or one of its sub-tenants), item and month,
+// also when two workstations generate at once: a unique index on the receivables' valid
+// charge month (a month stored with spaces around it is that month). The monthly generation
+// writes GYD; parking rows, and marked rows (differences, split parts) stay outside the rule.
+// Made anew with every build of the schema after the fills, as an upgrade fills the valid month
+// last. A database written before the rule compared valid months may hold two generated rows
+// of one payer, item and month, one stored with spaces around it: the index is built all the
+// same, the rows after the first of each such month left outside it by their keys (in its
+// condition, where they stay to be seen), so that it guards every other row and every row
+// written from now on.
+void SchemaGeneratedRowsIndex(Db& db) {
+    if (!db.tableExists(QStringLiteral("WYZJ"))) return;
+    const QString rule = QStringLiteral("GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
+    QStringList twice;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID FROM (SELECT ZJ_ID, ROW_NUMBER() OVER (PARTITION BY ZH_ID, COALESCE(ZL_ID, 0), "
+                                         "ZJ_LX, 有效收费年月 ORDER BY ZJ_ID) AS n FROM WYZJ WHERE 有效收费年月 IS NOT NULL AND ") +
+                          rule + QStringLiteral(") d WHERE n > 1 ORDER BY ZJ_ID"));
+    while (q.next()) twice << QString::number(q.value(0).toLongLong());
+    q.finish();
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ux_wyzj_generated_payer"));
+    // The keys are the database's own numbers.
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, 有效收费年月) WHERE ") +
+            rule + (twice.isEmpty() ? QString() : QStringLiteral(" AND ZJ_ID NOT IN (%1)").arg(twice.join(QStringLiteral(", ")))));
+}
 }
 
 QStringList SchemaAreas() {
@@ -387,6 +412,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start) {
         say();
         db.execScript(ReadResource(fill));
     }
+    SchemaGeneratedRowsIndex(db);
     db.exec(QStringLiteral("DELETE FROM schema_version"));
     db.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, CURRENT_TIMESTAMP)"), {kSchemaVersion});
     EnsureQueryLogin(db, true);

@@ -231,16 +231,22 @@ Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedP
     RecvTestMonth(db, periods, row.month, action);
     RecvTestDate(db, periods, row.lateEntry, action);
     const Money amount = ToFen(row.amount);
+    // 有效收费年月 is given as the database's trigger keeps it, which then writes nothing.
+    const QString validMonth = states::ValidChargeMonthOf(row.month);
     QString guard;
     QVariantList guardParams;
     if (row.onePerMonth) {
+        // One row of a month: of its valid month, whatever spaces a row of it was stored with.
+        if (validMonth.isEmpty())
+            throw LedgerError(Refusal::Invalid, QStringLiteral("应收的收费年月“%1”不是有效的年月，未保存。").arg(row.month));
         if (row.householdId) LockPayers(db, {row.householdId});
-        guard = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = ? AND w.ZJ_LX = ? AND w.ZJ_CNY = ?)");
-        guardParams = {row.householdId, row.itemCode, row.month};
+        guard = QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = ? AND w.ZJ_LX = ? AND %1 = ?)")
+                    .arg(states::ValidChargeMonth(QStringLiteral("w")));
+        guardParams = {row.householdId, row.itemCode, validMonth};
     }
     QVariantList params{row.householdId ? QVariant(row.householdId) : QVariant(QMetaType::fromType<qint64>()),
                         RecvKeyOrNull(row.tenantId), RecvKeyOrNull(row.registrationId), RecvKeyOrNull(row.ownedSpaceId),
-                        row.itemCode, row.month, row.month, RecvMoney(amount), AmountCapitals(amount), TextOrNull(row.natureCode),
+                        row.itemCode, row.month, TextOrNull(validMonth), RecvMoney(amount), AmountCapitals(amount), TextOrNull(row.natureCode),
                         TextOrNull(row.office), TextOrNull(row.mark), TextOrNull(row.lateEntry),
                         TextOrNull(row.generatedBy), TextOrNull(row.remark), TextOrNull(row.chargeNote),
                         TextOrNull(row.receiptType),
@@ -292,14 +298,19 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     const int source = db.lastAffected();
     if (source <= 0) return out;
     const QString action = QStringLiteral("生成应收");
-    // Closed months are a prefix of time: the earliest month (and late-entry date) decides.
+    // Every row raised is of a valid month, which the existence test compares. Closed months
+    // are a prefix of time: the earliest month (and late-entry date) decides.
     QString firstMonth, lastMonth, firstDate;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT MIN(ZJ_CNY), MAX(ZJ_CNY), MIN(ZJ_BDRQ) FROM ledger_raise"));
-        q.next();
-        firstMonth = TextOf(q.value(0));
-        lastMonth = TextOf(q.value(1));
-        firstDate = TextOf(q.value(2));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_CNY, MIN(ZJ_BDRQ) FROM ledger_raise GROUP BY ZJ_CNY"));
+        while (q.next()) {
+            const QString stored = TextOf(q.value(0)), month = states::ValidChargeMonthOf(stored), date = TextOf(q.value(1));
+            if (month.isEmpty())
+                throw LedgerError(Refusal::Invalid, QStringLiteral("应收的收费年月“%1”不是有效的年月，本次生成未保存。").arg(stored));
+            if (firstMonth.isEmpty() || month < firstMonth) firstMonth = month;
+            if (month > lastMonth) lastMonth = month;
+            if (!date.isEmpty() && (firstDate.isEmpty() || date < firstDate)) firstDate = date;
+        }
     }
     RecvTestMonth(db, periods, firstMonth, action);
     RecvTestDate(db, periods, firstDate, action);
@@ -318,30 +329,32 @@ RaisedMany RaiseMany(Db& db, const Actor& actor, const QString& sourceSql, const
     // WYZJ (a scan and a sort per batch, growing with the table), or, while WYZJ has no
     // statistics, looks rows up by item and month; the lateral subquery (OFFSET 0 keeps it
     // one) reads each payer's rows through an index that starts with the payer instead.
+    // The test compares the valid months (a row of the month stored with spaces around it is
+    // of that month), through the index on the payer, item and valid month.
+    const QString valid = states::ValidChargeMonth(QStringLiteral("w"));
     QString present, test;
     QVariantList insertParams;
     if (pg) {
         present = QStringLiteral(
-            "WITH present AS MATERIALIZED (SELECT x.ZH_ID, x.ZL, x.ZJ_LX, x.ZJ_CNY "
+            "WITH present AS MATERIALIZED (SELECT x.ZH_ID, x.ZL, x.ZJ_LX, x.M "
             "FROM (SELECT DISTINCT ZH_ID FROM ledger_raise) p CROSS JOIN LATERAL ("
-            "SELECT w.ZH_ID, COALESCE(w.ZL_ID, 0) AS ZL, w.ZJ_LX, w.ZJ_CNY FROM WYZJ w "
-            "WHERE w.ZH_ID = p.ZH_ID AND w.ZJ_CNY >= ? AND w.ZJ_CNY <= ? OFFSET 0) x) ");
-        test = QStringLiteral("SELECT 1 FROM present w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY "
+            "SELECT w.ZH_ID, COALESCE(w.ZL_ID, 0) AS ZL, w.ZJ_LX, %1 AS M FROM WYZJ w "
+            "WHERE w.ZH_ID = p.ZH_ID AND %1 >= ? AND %1 <= ? OFFSET 0) x) ").arg(valid);
+        test = QStringLiteral("SELECT 1 FROM present w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.M = trim(r.ZJ_CNY) "
                               "AND w.ZL = COALESCE(r.ZL_ID, 0)");
         insertParams << firstMonth << lastMonth;
     } else {
-        test = QStringLiteral("SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND w.ZJ_CNY = r.ZJ_CNY "
-                              "AND COALESCE(w.ZL_ID, 0) = COALESCE(r.ZL_ID, 0)");
+        test = QStringLiteral("SELECT 1 FROM WYZJ w WHERE w.ZH_ID = r.ZH_ID AND w.ZJ_LX = r.ZJ_LX AND %1 = trim(r.ZJ_CNY) "
+                              "AND COALESCE(w.ZL_ID, 0) = COALESCE(r.ZL_ID, 0)").arg(valid);
     }
     insertParams << TextOrNull(generatedBy) << actor.userCode << actor.nowText();
-    // 有效收费年月 gets the month as it stands: the database's trigger keeps it when it is a valid
-    // month and puts Null otherwise (ledger::states::ValidChargeMonth), without a second write
-    // for a valid one.
+    // 有效收费年月 is given as the database's trigger keeps it (the month without the spaces
+    // around it, all months being valid), so that the trigger writes nothing more.
     WordUniqueViolation(QStringLiteral("其他工作站正在生成同一业户、同一月份的应收，本次生成未保存，请稍后重新生成！"), [&] {
         db.exec(present + QStringLiteral(
                     "INSERT INTO WYZJ (ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, 有效收费年月, ZJ_JE, ZJ_DX, FWXZ_DH, GYD, ZJ_BDRQ, 收款人ID, "
                     "CZY_ID, updatedate, interacted) "
-                    "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, r.ZJ_CNY, d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
+                    "SELECT r.ZH_ID, r.ZL_ID, r.ZJ_LX, r.ZJ_CNY, trim(r.ZJ_CNY), d.JE, d.DX, r.FWXZ_DH, r.GYD, r.ZJ_BDRQ, CAST(? AS TEXT), "
                     "CAST(? AS TEXT), CAST(? AS TEXT), 0 FROM ledger_raise r LEFT JOIN ledger_raise_dx d ON d.ZJ_JE = r.ZJ_JE "
                     "WHERE NOT EXISTS (") + test + QStringLiteral(")"),
                 insertParams);
@@ -370,7 +383,9 @@ QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSq
         QSqlQuery q = db.exec(QStringLiteral("SELECT a.tag, a.ZJ_CNY, a.ZJ_BDRQ") + raised + QStringLiteral(" ORDER BY a.tag"));
         while (q.next()) {
             tags << q.value(0).toLongLong();
-            for (auto [value, first] : {std::pair{TextOf(q.value(1)), &firstMonth}, std::pair{TextOf(q.value(2)), &firstDate}})
+            // A month stored with spaces around it is that month.
+            const QString stored = TextOf(q.value(1)), month = states::ValidChargeMonthOf(stored);
+            for (auto [value, first] : {std::pair{month.isEmpty() ? stored : month, &firstMonth}, std::pair{TextOf(q.value(2)), &firstDate}})
                 if (!value.isEmpty() && (first->isEmpty() || value < *first)) *first = value;
         }
     }

@@ -87,7 +87,8 @@ struct NewReceivable {
     bool stamped = true;
     bool stampDateOnly = false;
     // The guard "one raised row per payer, item and month": the payer is locked and the
-    // row is skipped when the payer already has a row of the item and month.
+    // row is skipped when the payer already has a row of the item and month (its valid charge
+    // month: a month stored with spaces around it is that month). The month must be valid.
     bool onePerMonth = false;
 };
 struct Raised {
@@ -95,20 +96,23 @@ struct Raised {
     bool skipped = false;  // onePerMonth found a row of that payer, item and month
 };
 // Inserts one open row. Tests `months` on its month and `dates` on its late-entry date.
-// Throws LedgerError: ClosedPeriod, Invalid (no payer, item or month).
+// Throws LedgerError: ClosedPeriod, Invalid (no payer, item or month; onePerMonth without a
+// valid month).
 Raised Raise(Db& db, const Actor& actor, const NewReceivable& row, const ClosedPeriods& periods);
 
 // The set-based insert of a generation, one statement per call. `sourceSql` (from the
 // caller's own fixed text, values bound through `params`) selects the rows to raise with
 // these columns in this order:
 //   ZH_ID, ZL_ID, ZJ_LX, ZJ_CNY, ZJ_JE, FWXZ_DH, GYD, ZJ_BDRQ
-// Every household of the rows is locked (in key order) and a row whose payer already has a
-// row of the item and month is skipped, so two generators never raise one month twice. The
-// payer is the household with the row's ZL_ID: the household's own rows (ZL_ID Null) and
-// each sub-tenant's rows are tested apart. The insert names no conflict target (a
-// speculative insert costs a third more a row): a row that a writer locking no household
-// adds meanwhile makes the unique index refuse the whole run instead. Amounts are rounded
-// once to fen; ZJ_DX follows them.
+// Every row must be of a valid charge month (Invalid otherwise). Every household of the rows
+// is locked (in key order) and a row whose payer already has a row of the item and month (by
+// the valid month, whatever spaces a row of it was stored with) is skipped, so two generators
+// never raise one month twice. The payer is the household with the row's ZL_ID: the
+// household's own rows (ZL_ID Null) and each sub-tenant's rows are tested apart. The insert
+// names no conflict target (a speculative insert costs a third more a row): a row that a
+// writer locking no household adds meanwhile makes the unique index (ux_wyzj_generated_payer,
+// on the valid month) refuse the whole run instead. Amounts are rounded once to fen; ZJ_DX
+// follows them.
 // Tests `months` on the rows' months (one query).
 struct RaisedMany {
     int written = 0;

@@ -110,6 +110,16 @@ QString ValidChargeMonth(const QString& a) { return StCol(a, "有效收费年月
 
 QString HasChargeMonthSql(const QString& a) { return ValidChargeMonth(a) + QStringLiteral(" IS NOT NULL"); }
 
+QString ValidChargeMonthOf(QStringView chargeMonth) {
+    return HasChargeMonth(chargeMonth) ? chargeMonth.trimmed().toString() : QString();
+}
+
+bool DueBy(QStringView chargeMonth, const QString& month) { return ValidChargeMonthOf(chargeMonth) <= month; }
+
+QString ChargeMonthOrder(const QString& a) {
+    return QStringLiteral("%1 NULLS FIRST, %2 NULLS FIRST").arg(ValidChargeMonth(a), StCol(a, "ZJ_CNY"));
+}
+
 namespace {
 // The text just above a month's ("202412" gives "202413"), for a month that HasChargeMonth takes.
 QString StMonthAbove(const QString& month) { return QStringLiteral("%1").arg(month.trimmed().toInt() + 1, 6, 10, QChar(u'0')); }

@@ -101,6 +101,16 @@ bool HasChargeMonth(QStringView chargeMonth);
 QString ValidChargeMonth(const QString& a = {});
 // The same rule as a condition on the row: it has a valid charge month.
 QString HasChargeMonthSql(const QString& a = {});
+// The valid charge month of a month as stored, for a row read into memory: the text without
+// the spaces around it when HasChargeMonth, else empty. A row without one counts as before
+// every month (as an empty month always did): compared as texts, "" is below every month.
+QString ValidChargeMonthOf(QStringView chargeMonth);
+// Whether a row of the month stored as `chargeMonth` is due by `month` ("YYYYMM"): its valid
+// charge month is not after it (a row without one is due).
+bool DueBy(QStringView chargeMonth, const QString& month);
+// The rows in the order of their charge months, for an ORDER BY: by the valid month, those
+// without one first (before every month), then by ZJ_CNY as stored.
+QString ChargeMonthOrder(const QString& a = {});
 // A condition: the row's valid charge month lies from `from` to `to` ("YYYYMM"; an empty bound
 // is none), its parameters appended to `params`. Beside the valid month it bounds ZJ_CNY as
 // stored, so that an index on it takes only those months: below the text just above `to`, and

@@ -62,8 +62,11 @@ SplitResult SplitReceivable(Db& db, const SplitRequest& req) {
     if (Money::FromVariant(q.value(1)) != req.originalAmount)
         return SplitRefused(QStringLiteral("该应收款已被其他工作站修改，请重新显示后再处理！"));
     q.finish();
-    if (OfficeMonthLock(db, req.officeCode, month))
-        return SplitRefused(month + QStringLiteral("已封帐，不能拆分！"), QStringLiteral("警告"));
+    // The row's valid month (one stored with spaces around it is that month; a row without one
+    // lies before every month, as an empty one).
+    const QString valid = ledger::states::ValidChargeMonthOf(month);
+    if (OfficeMonthLock(db, req.officeCode, valid))
+        return SplitRefused((valid.isEmpty() ? month : valid) + QStringLiteral("已封帐，不能拆分！"), QStringLiteral("警告"));
 
     const ledger::Actor actor = ledger::Actor::At(req.userCode, {}, {});
     SplitResult res;

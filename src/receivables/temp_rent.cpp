@@ -90,8 +90,11 @@ TempRentResult CorrectTempRentAmounts(Db& db, const ledger::Actor& actor, const 
             return res;
         }
         const QString office = TextOf(q.value(5));
-        if (OfficeMonthLock(db, office, month.isEmpty() ? QStringLiteral("0") : month)) {
-            res.message = month + QStringLiteral("已封帐，不能修正！");
+        // The row's valid month (one stored with spaces around it is that month; a row without
+        // one lies before every month).
+        const QString valid = ledger::states::ValidChargeMonthOf(month);
+        if (OfficeMonthLock(db, office, valid.isEmpty() ? QStringLiteral("0") : valid)) {
+            res.message = (valid.isEmpty() ? month : valid) + QStringLiteral("已封帐，不能修正！");
             return res;
         }
         try {

@@ -5,6 +5,7 @@
 #include "receivables/opening_collections.h"
 #include "settlement/settlement.h"
 #include "ledger/settlement.h"
+#include "ledger/states.h"
 #include <QSqlQuery>
 
 namespace {
@@ -61,7 +62,9 @@ OpeningSettlementView ClassifyOpeningSettlement(Db& db, qint64 householdId, cons
         sql += QStringLiteral(" AND ZJ_LX = ?");
         params << itemCode;
     }
-    QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY ZJ_LX NULLS FIRST, ZJ_CNY NULLS FIRST, ZJ_ID"), params);
+    QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY ZJ_LX NULLS FIRST, ") + ledger::states::ChargeMonthOrder() +
+                              QStringLiteral(", ZJ_ID"),
+                          params);
     while (q.next()) {
         OpeningReceivableRow r;
         r.zjId = q.value(0).toLongLong();
@@ -74,18 +77,19 @@ OpeningSettlementView ClassifyOpeningSettlement(Db& db, qint64 householdId, cons
         r.settledBefore = !TextOf(q.value(6)).trimmed().isEmpty();
         const Money amount = r.amount.value_or(Money());
         const bool paid = !r.collectedOn.isEmpty();
+        const QString month = ledger::states::ValidChargeMonthOf(r.month);
         if (r.settledBefore) {
             r.mark = OpeningMark::Done;
-        } else if (r.month.isEmpty()) {
-            // A row without a month compares neither before nor after any month.
+        } else if (month.isEmpty()) {
+            // A row without a valid month (empty or not) compares neither before nor after any month.
             if (paid) r.mark = OpeningMark::Refund;
-        } else if (!paid && r.month < C) {
+        } else if (!paid && month < C) {
             r.mark = OpeningMark::Collect;
-        } else if (paid && r.month < C) {
+        } else if (paid && month < C) {
             r.mark = OpeningMark::Close;
         } else if (paid) {
             r.mark = OpeningMark::Refund;
-        } else if (r.month >= A) {
+        } else if (month >= A) {
             r.mark = OpeningMark::Delete;
         } else {
             r.mark = OpeningMark::Adjust;

@@ -9,6 +9,7 @@
 #include "ledger/exchange.h"
 #include "ledger/invariants.h"
 #include "ledger/settlement.h"
+#include "ledger/states.h"
 #include "ledger/withholding.h"
 #include <QSqlQuery>
 #include <map>
@@ -27,7 +28,10 @@ QString SettleRowText(const SettlementRow& row) {
     return QStringLiteral("%1 %2 %3").arg(row.month, row.itemName, row.amount ? row.amount->toString() : QString());
 }
 
-bool SettleMonthClosed(Db& db, const QString& officeCode, const QString& month) {
+// A row's month closed at its office: its valid charge month (a row without one lies in no
+// closed month here; the ledger tests what it writes).
+bool SettleMonthClosed(Db& db, const QString& officeCode, const QString& storedMonth) {
+    const QString month = ledger::states::ValidChargeMonthOf(storedMonth);
     return !month.isEmpty() && !officeCode.isEmpty() && OfficeMonthLock(db, officeCode, month);
 }
 
@@ -112,7 +116,8 @@ std::vector<SettlementReceivable> LoadSettlementReceivables(Db& db, qint64 house
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, s.XM, s.对应科目, w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_JZRQ, w.发票号码, w.ZJ_TKRQ "
         "FROM WYZJ w LEFT JOIN SETUPSFXM s ON s.DH = w.ZJ_LX "
-        "WHERE w.ZH_ID = ? AND w.ZL_ID IS NULL ORDER BY w.ZJ_LX NULLS FIRST, w.ZJ_CNY NULLS FIRST, w.ZJ_ID"),
+        "WHERE w.ZH_ID = ? AND w.ZL_ID IS NULL ORDER BY w.ZJ_LX NULLS FIRST, ") +
+            ledger::states::ChargeMonthOrder(QStringLiteral("w")) + QStringLiteral(", w.ZJ_ID"),
         {householdId});
     while (q.next()) {
         SettlementReceivable r;
@@ -140,13 +145,16 @@ SettlementPlan ClassifySettlement(const std::vector<SettlementReceivable>& rows,
     std::map<QString, size_t> arrearsIndex, refundIndex;
     // At fen, as the ledger collects it: an older amount with more places is rounded once.
     auto fen = [](const SettlementReceivable& r) { return ledger::ToFen(r.amount.value_or(Money())); };
+    // Each row by its valid charge month: a month stored with spaces around it is that month,
+    // and a row without a valid month is before every C (as an empty month).
+    const auto month = [](const SettlementReceivable& r) { return ledger::states::ValidChargeMonthOf(r.month); };
     // What each item's unpaid months before C add up to.
     std::map<QString, Money> arrearsOf;
     for (const SettlementReceivable& r : rows)
-        if (!r.settledBefore && !r.paid() && r.month < C) arrearsOf[r.itemCode] += fen(r);
+        if (!r.settledBefore && !r.paid() && month(r) < C) arrearsOf[r.itemCode] += fen(r);
     for (const SettlementReceivable& r : rows) {
         SettlementAction a;
-        const QString& m = r.month;
+        const QString m = month(r);
         if (r.settledBefore) a = SettlementAction::Settled;
         else if (r.paid()) a = m < C ? SettlementAction::Keep : SettlementAction::Refund;
         else if (m < C) {

@@ -65,9 +65,11 @@ struct SettlementPlan {
     bool refundsNetToZero() const { return !refunds.empty() && refundTotal.isZero(); }
 };
 // Classifies each receivable against the settlement month C and the adjustment month A
-// ("YYYYMM", compared as texts; an empty month is before every C). Rows settled before stay
-// "OK" and count nowhere. Rows of one item code form one group, whatever their names. Amounts
-// count at fen, as the ledger collects them (an older amount with more places rounded once).
+// ("YYYYMM", compared as texts with the row's valid charge month: a month stored with spaces
+// around it is that month; a row without a valid month, empty or not, is before every C).
+// Rows settled before stay "OK" and count nowhere. Rows of one item code form one group,
+// whatever their names. Amounts count at fen, as the ledger collects them (an older amount
+// with more places rounded once).
 // The unpaid months before C of an item are collected when they add up to more than nothing;
 // when they add up to a credit, it is owed to the household and joins the item's refund on
 // the voucher (PayBack); when they add up to nothing, they are closed. No receipt is ever

@@ -164,6 +164,21 @@ TEST(CashierState, NoReceiptRecordTicksWithoutLinesAndTickAllDue) {
     EXPECT_TRUE(s.tickedKeys().isEmpty());
 }
 
+// 全部已到期的应收账 reads each row's charge month as the month it is: stored with spaces
+// around it (by an older program) it is due as that month, and a row without a valid month is
+// due as one without a month; the receipt's summary names the months without the spaces.
+TEST(CashierState, TickAllDueReadsTheValidChargeMonth) {
+    CashierState s = Cashier();
+    s.setRows({Row(11, "01", "物业管理费", " 202402", "106"), Row(12, "01", "物业管理费", "202403 ", "106"),
+               Row(13, "01", "物业管理费", " 202404", "110"), Row(14, "02", "水费", "202413", "35.5"),
+               Row(15, "02", "水费", "  202405  ", "35.5"), Row(16, "02", "水费", "", "10")});
+    EXPECT_TRUE(s.setTickAllDue(true, "202403").isEmpty());
+    EXPECT_EQ(Ticks(s), QStringList({"x", "x", "-", "x", "-", "x"}));
+    EXPECT_EQ(s.tickedTotal(), Money::Parse(u"257.5"));
+    ASSERT_EQ(s.lines().size(), 3);
+    EXPECT_EQ(s.lines()[0].summary, "202402,202403");
+}
+
 TEST(CashierState, ReceiptKindsSetNoPrint) {
     CashierState s = Cashier();
     s.receiptTypes = {ReceiptTypeEntry{"01 收据", ReceiptKind::ManagedBook, 0}, ReceiptTypeEntry{"02 打印", ReceiptKind::PrintFile, 0},

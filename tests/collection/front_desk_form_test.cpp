@@ -417,6 +417,28 @@ TEST_F(FrontDeskScreen, QuotaPanelShowsUnvoidedNumbersAndTheTypesFaceValue) {
     EXPECT_TRUE(f.Command5->isEnabled());
 }
 
+// The history colours a month stored with spaces around it as that month: due in this month,
+// not yet due in the next; a row without a valid month is due.
+TEST_F(FrontDeskScreen, HistoryColoursAMonthStoredWithSpacesAsThatMonth) {
+    SetFixedClock(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+    struct Restore {
+        ~Restore() { SetFixedClock({}); }
+    } restore;
+    for (const char* month : {"202403 ", " 202404", "202413"}) addReceivable(zh1_, "02", QString::fromUtf8(month), "20");
+    frm前台收款处理 f(db());
+    f.show();
+    choosePayer(f, 0);
+    f.Command20_Click();
+    const FlexGrid& g = *f.MSFlexGrid3;
+    QStringList seen;
+    for (int row = 1; row < g.rows(); ++row) {
+        const QColor c = g.cellBackColor(row, 1);
+        seen << g.textMatrix(row, 3) + (c == QColor(255, 192, 192) ? "=到期未收" : c == QColor(255, 255, 255) ? "=未到期未收" : "=?");
+    }
+    EXPECT_EQ(seen, QStringList({"202413=到期未收", "202401=到期未收", "202401=到期未收", "202402=到期未收", "202403=到期未收",
+                                 "202403 =到期未收", " 202404=未到期未收"}));
+}
+
 TEST_F(FrontDeskScreen, HouseholdHistoryColoursAndOtherCharges) {
     Receivable r;
     r.ZH_ID = zh1_;

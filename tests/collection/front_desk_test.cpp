@@ -240,6 +240,41 @@ TEST_F(CollectionTest, ParkingReceivablesOfSeveralPayersMarkDueRows) {
     EXPECT_EQ(ParkingReceivables(db(), many, ParkingKind::Rented, ReceivableOrder::ByMonth, "202406").size(), 1);
 }
 
+// Months stored with spaces around them (by an older program) take the place of those months:
+// in the order the cashier ticks from the top down, in the due marks of parking rows and in the
+// history; a row without a valid month comes first, as one without a month.
+TEST_F(CollectionTest, MonthsStoredWithSpacesAroundTakeThePlaceOfThoseMonths) {
+    addReceivable(zh1_, "01", " 202403", "103");
+    addReceivable(zh1_, "01", "202401 ", "101");
+    addReceivable(zh1_, "01", "202402", "102");
+    addReceivable(zh1_, "01", "202413", "113");
+    addReceivable(zh1_, "02", "  202402  ", "35.5");
+    const auto listed = [](const auto& rows) {
+        QStringList out;
+        for (const auto& r : rows) out << r.month + u'=' + AmountText(r.amount);
+        return out;
+    };
+    EXPECT_EQ(listed(HouseholdReceivables(db(), {zh1_}, ReceivableOrder::ByItem, false)),
+              QStringList({"  202402  =35.50", "202413=113.00", "202401 =101.00", "202402=102.00", " 202403=103.00"}));
+    EXPECT_EQ(listed(HouseholdReceivables(db(), {zh1_}, ReceivableOrder::ByMonth, false)),
+              QStringList({"202413=113.00", "202401 =101.00", "  202402  =35.50", "202402=102.00", " 202403=103.00"}));
+    EXPECT_EQ(listed(HouseholdHistory(db(), zh1_, true)),
+              QStringList({"202413=113.00", "202401 =101.00", "  202402  =35.50", "202402=102.00", " 202403=103.00"}));
+
+    addGarage("01", "A", "地下车库");
+    Receivable r;
+    r.item = "04";
+    r.DJ_ID = addRegistration("01", "A", "001", "周一", "沪A01");
+    for (const char* month : {"202406 ", " 202407", "", "202405"}) {
+        r.month = QString::fromUtf8(month);
+        addReceivable(r);
+    }
+    QStringList due;
+    for (const FrontDeskReceivable& o : ParkingReceivables(db(), {r.DJ_ID}, ParkingKind::Rented, ReceivableOrder::ByMonth, "202406"))
+        due << o.month + (o.coloured ? "*" : "");
+    EXPECT_EQ(due, QStringList({"*", "202405*", "202406 *", " 202407"}));
+}
+
 // ---- Receipt types, books, numbers --------------------------------------------------
 
 TEST_F(CollectionTest, ReceiptTypesAndTheWorkstationsDefault) {

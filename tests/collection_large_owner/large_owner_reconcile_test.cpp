@@ -171,6 +171,20 @@ TEST_F(LargeOwnerMonthMatch, TicksDoNotCountAndAShortListIsRefused) {
     EXPECT_TRUE(refused.taken.isEmpty());
 }
 
+// Months stored with spaces around them (by an older program) are those months to the
+// matching: A's " 202402" is February beside B's "202402 ", after B's January " 202401"; a row
+// without a valid month is one month before every other.
+TEST_F(LargeOwnerMonthMatch, MonthsStoredWithSpacesAroundAreThoseMonths) {
+    const QList<LargeOwnerRow> spaced = {ReconcileRow(1, "A", "202401", "50"), ReconcileRow(2, "A", " 202402", "50"),
+                                         ReconcileRow(3, "B", " 202401", "50"), ReconcileRow(4, "B", "202402 ", "50"),
+                                         ReconcileRow(5, "C", "202413", "20")};
+    const Reconciliation r = Reconcile(ReconcileMode::MonthMatch, spaced, LargeOwnerMoney("140"), Money(), Decimal{});
+    ASSERT_TRUE(r.ok);
+    QStringList taken;
+    for (const TakenReceivable& t : r.taken) taken << QStringLiteral("%1:%2").arg(t.ZJ_ID).arg(t.amount.toString(2));
+    EXPECT_EQ(taken, QStringList({"1:50.00", "3:50.00", "5:20.00", "2:20.00"}));
+}
+
 TEST(LargeOwnerReconcile, TaxDifferenceGoesIntoTheIncomeOfTheMiddleRow) {
     // 33.33 x 0.06 / 1.06 = 1.8866 -> 1.89 each, 5.67 in all against the receipt's 5.66.
     const Reconciliation r = Reconcile(ReconcileMode::AsListed, ReconcileRows(3, "33.33"), LargeOwnerMoney("99.99"), LargeOwnerMoney("5.66"), kReconcileSixPercent);

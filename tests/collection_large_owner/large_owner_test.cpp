@@ -96,6 +96,24 @@ TEST_F(LargeOwner, ListingNeedsItsConditionsAndShowsEveryOpenRowOfTheItem) {
     EXPECT_TRUE(ListLargeOwnerReceivables(db(), c, "202401").rows.isEmpty());
 }
 
+// Months stored with spaces around them (by an older program) are those months to the list:
+// in its order, in what is due and so ticked from the start; a row without a valid month is
+// listed first and due, as one without a month.
+TEST_F(LargeOwner, MonthsStoredWithSpacesAroundAreThoseMonthsToTheList) {
+    db().exec("UPDATE WYZJ SET ZJ_CNY = ' 202402' WHERE ZJ_ID = ?", {a2});
+    db().exec("UPDATE WYZJ SET ZJ_CNY = '202401 ' WHERE ZJ_ID = ?", {b1});
+    db().exec("UPDATE WYZJ SET ZJ_CNY = '  202402  ' WHERE ZJ_ID = ?", {b2});
+    db().exec("UPDATE WYZJ SET ZJ_CNY = '202413' WHERE ZJ_ID = ?", {c1});
+    addReceivable(moved_, "01", " 202401", "50");
+    LargeOwnerConditions c = conditions();
+    c.onlyDueTicked = true;
+    QStringList order;
+    for (const LargeOwnerRow& r : ListLargeOwnerReceivables(db(), c, "202401").rows)
+        order << r.address + ' ' + r.month + (r.ticked ? " √" : "") + (r.due ? " due" : "");
+    EXPECT_EQ(order, (QStringList{"长江路号101室 202401 √ due", "长江路号101室  202402", "长江路号102室 202401  √ due",
+                                  "长江路号102室   202402  ", "长江路号103室 202413 √ due", "长江路号103室  202401 √ due"}));
+}
+
 TEST_F(LargeOwner, TicksRunFromTheTopAndTheLineCarriesItsTax) {
     list(conditions());
     state.toggleAll();  // everything unticked

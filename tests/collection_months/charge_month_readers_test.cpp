@@ -16,9 +16,15 @@ using ReadersSeen = std::vector<std::pair<std::string, QStringList>>;
 class ChargeMonthReaders : public WithholdingTest {
 protected:
     // 张三 owes 120.00 of item 01 and paid 30.00 of item 02 ahead on 10 February, both of the
-    // charge month stored as `month`; what every reader makes of them.
+    // charge month stored as `month`; beside them he owes 7.00 of December 2023 and 11.00 of May
+    // 2024 of item 01, stored with a space before them (so below the digits, where a bound on the
+    // stored month lets every such row through), which a reader of March alone leaves out (one
+    // that took a month up to or from March for March would not). What every reader makes of
+    // them.
     ReadersSeen seen(const QString& month) {
         db().exec("DELETE FROM WYZJ");
+        due(zh1_, "01", " 202312", "7");
+        due(zh1_, "01", " 202405", "11");
         due(zh1_, "01", month, "120");
         Receivable paid;
         paid.ZH_ID = zh1_;
@@ -97,7 +103,7 @@ TEST_F(ChargeMonthReaders, AMonthWithSpacesAroundIsThatMonthToEveryReader) {
     const ReadersSeen expected = {
         {"bank candidates", {"1", "120.00"}},
         {"bank candidates", {"1", "120.00"}},
-        {"large owner", {"1"}},
+        {"large owner", {"2"}},
         {"notice collection", {"2"}},
         {"temp rent", {"1"}},
         {"notice details", {"1", "120.00"}},

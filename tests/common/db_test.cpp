@@ -64,6 +64,10 @@ TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
         db().exec("DROP TRIGGER wyzj_charge_month_update");
     }
     db().exec("DROP INDEX ix_wyzj_payer_item_valid_month");
+    // That version's guard of generated months compared the month as stored.
+    db().exec("DROP INDEX ux_wyzj_generated_payer");
+    db().exec("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY) "
+              "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
     db().exec("ALTER TABLE WYZJ DROP COLUMN 有效收费年月");
     const std::pair<const char*, const char*> months[] = {
         {"202401", "202401"}, {" 202402 ", "202402"}, {"", nullptr}, {"2024031", nullptr}, {"202413", nullptr}};

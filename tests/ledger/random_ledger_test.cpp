@@ -212,7 +212,7 @@ protected:
             &LedgerRandom::largeOwner,
             &LedgerRandom::share,     &LedgerRandom::moveIn,      &LedgerRandom::feeCollect, &LedgerRandom::feeRefund,
             &LedgerRandom::feeVoid,   &LedgerRandom::settleAhead, &LedgerRandom::feeAddOn,
-            &LedgerRandom::reviseShared, &LedgerRandom::reviseShared,
+            &LedgerRandom::reviseShared, &LedgerRandom::reviseShared, &LedgerRandom::generateMonths,
         };
         return (this->*gens[r.below(int(std::size(gens)))])(r, view);
     }
@@ -221,7 +221,16 @@ protected:
         if (r.chance(15)) return -Money::FromCents(100 + r.below(8000));  // a credit
         return Money::FromCents(1000 + r.below(20000));
     }
-    QString month(Rng& r) { return QStringLiteral("2024%1").arg(1 + r.below(6), 2, 10, QChar(u'0')); }
+    // Now and then stored with spaces around it, as an older program left it: the same month.
+    QString month(Rng& r) {
+        const QString m = QStringLiteral("2024%1").arg(1 + r.below(6), 2, 10, QChar(u'0'));
+        switch (r.below(10)) {
+        case 0: return u' ' + m;
+        case 1: return m + u' ';
+        case 2: return QStringLiteral("  ") + m + u' ';
+        default: return m;
+        }
+    }
     qint64 household(Rng& r) { return households_[size_t(r.below(int(households_.size())))]; }
 
     // Up to `most` rows of the view that pass `pick`, of one household when `oneHousehold`.
@@ -277,6 +286,65 @@ protected:
         auto id = std::make_shared<qint64>(0);
         op.run = [=](Db& d) { *id = Raise(d, LedgerClerk(), n, Rules()).zjId; };
         op.apply = [=, this](Db&) { model_.rows[*id] = MRow{*id, n.householdId, n.itemCode, n.month, n.amount}; };
+        return op;
+    }
+
+    // The monthly generation's insert: months of an item for some households, each skipped
+    // where the household has a row of the item and month already, of any state (by the valid
+    // month: a month stored with spaces around it is that month).
+    Op generateMonths(Rng& r, const Model&) {
+        const QString item = r.chance(70) ? QStringLiteral("01") : QStringLiteral("02");
+        struct Wanted {
+            qint64 zh;
+            QString month;
+            Money amount;
+        };
+        std::vector<Wanted> wanted;
+        for (qint64 zh : households_) {
+            QStringList months;
+            for (int n = r.below(3); n > 0; --n) {
+                const QString m = month(r);
+                if (!months.contains(m.trimmed())) {
+                    months << m.trimmed();
+                    wanted.push_back({zh, m, amount(r)});
+                }
+            }
+        }
+        if (wanted.empty()) wanted.push_back({household(r), month(r), amount(r)});
+        QStringList selects, texts;
+        QVariantList params;
+        for (const Wanted& w : wanted) {
+            selects << QStringLiteral("SELECT CAST(? AS INTEGER), CAST(NULL AS INTEGER), CAST(? AS TEXT), CAST(? AS TEXT), "
+                                      "CAST(? AS NUMERIC(19,4)), CAST(NULL AS TEXT), CAST('01' AS TEXT), CAST(NULL AS TEXT)");
+            params << w.zh << item << w.month << QVariant::fromValue(w.amount);
+            texts << QStringLiteral("%1 '%2' %3").arg(w.zh).arg(w.month, w.amount.toString(2));
+        }
+        Op op = Named(QStringLiteral("generate %1 for %2").arg(item, texts.join(QStringLiteral(", "))));
+        auto raised = std::make_shared<std::vector<MRow>>();
+        op.run = [=, this](Db& d) {
+            raised->clear();
+            std::vector<Wanted> missing;
+            for (const Wanted& w : wanted) {
+                bool present = false;
+                for (const auto& [id, row] : model_.rows)
+                    present = present || (row.zh == w.zh && row.item == item && row.month.trimmed() == w.month.trimmed());
+                if (!present) missing.push_back(w);
+            }
+            const qint64 before = d.scalar("SELECT COALESCE(MAX(ZJ_ID), 0) FROM WYZJ").toLongLong();
+            const RaisedMany done = RaiseMany(d, LedgerClerk(), selects.join(QStringLiteral(" UNION ALL ")), params,
+                                              QStringLiteral("1001"), Rules());
+            if (done.written != int(missing.size()) || done.skipped != int(wanted.size() - missing.size()))
+                throw LedgerError(Refusal::Invariant, QStringLiteral("the generation wrote %1 and skipped %2, the model %3 and %4")
+                                                          .arg(done.written).arg(done.skipped).arg(missing.size()).arg(wanted.size() - missing.size()));
+            QSqlQuery q = d.exec("SELECT ZJ_ID, ZH_ID, 有效收费年月 FROM WYZJ WHERE ZJ_ID > ? ORDER BY ZJ_ID", {before});
+            while (q.next())
+                for (const Wanted& w : missing)
+                    if (w.zh == q.value(1).toLongLong() && w.month.trimmed() == q.value(2).toString())
+                        raised->push_back(MRow{q.value(0).toLongLong(), w.zh, item, w.month, ToFen(w.amount)});
+        };
+        op.apply = [=, this](Db&) {
+            for (const MRow& row : *raised) model_.rows[row.id] = row;
+        };
         return op;
     }
 

@@ -109,6 +109,17 @@ TEST_F(SplitTest, OnlyAnOpenUnchangedReceivableOfAnOpenMonthSplits) {
     EXPECT_EQ(amountOf(closed), Money::Yuan(100));
 }
 
+// A month stored with spaces around it is that month to the closed periods: one after the
+// closed month splits, one of the closed month is refused.
+TEST_F(SplitTest, AMonthStoredWithSpacesAroundIsClosedAsThatMonth) {
+    db().exec("INSERT INTO 封帐 (职能部门代号, 管理处, 封帐年月, 封帐日期) VALUES ('D01', '01', '202401', '2024-01-31')");
+    const qint64 open = addOpen(" 202402", "100");
+    const qint64 closed = addOpen("202401 ", "100");
+    EXPECT_TRUE(SplitReceivable(db(), request(open, "100", "50", {"50"})).done);
+    EXPECT_EQ(SplitReceivable(db(), request(closed, "100", "50", {"50"})).message, "202401已封帐，不能拆分！");
+    EXPECT_EQ(amountOf(closed), Money::Yuan(100));
+}
+
 // The dialog alone: rows, totals, removal and the refusals before anything is written.
 TEST_F(SplitTest, DialogKeepsTheSourceRowAndRefusesWrongSums) {
     const qint64 id = addOpen("202401", "100");

@@ -47,6 +47,16 @@ TEST_F(TempRentTest, CorrectsOpenRowsWithCapitalsAndRefusesOthersWholly) {
     EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZJ_ID = ?", {b}), "捌拾圆壹角叁分");
 }
 
+// A month stored with spaces around it is that month to the closed periods.
+TEST_F(TempRentTest, AMonthStoredWithSpacesAroundIsClosedAsThatMonth) {
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202401')");
+    const qint64 open = addReceivable(house1_, "01", " 202402", "100");
+    const qint64 closed = addReceivable(house1_, "01", "202401 ", "100");
+    EXPECT_TRUE(CorrectTempRentAmounts(db(), TestActor(), {open}, "80").done);
+    EXPECT_EQ(CorrectTempRentAmounts(db(), TestActor(), {closed}, "80").message, "202401已封帐，不能修正！");
+    EXPECT_EQ(amountOf(closed), Money::Yuan(100));
+}
+
 TEST_F(TempRentTest, ListsByRangeAndFindsRoomsByLookupKey) {
     addReceivable(house1_, "01", "202401", "100");
     addReceivable(house1_, "01", "202403", "100");

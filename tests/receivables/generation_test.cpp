@@ -1,7 +1,11 @@
 #include "common/capitals.h"
 #include "support/builders.h"
 #include "generation_fixture.h"
+#include "common/schema.h"
+#include "receivables/completeness.h"
 #include "receivables/generation.h"
+#include "receivables/missing_receivables.h"
+#include "support/test_actor.h"
 #include <QSqlQuery>
 #include <latch>
 #include <thread>
@@ -254,4 +258,74 @@ TEST_F(GenerationTest, TheDatabaseRefusesASecondGeneratedRowOfAMonth) {
     MakeReceivable(db(), {.household = house1_, .tenant = 41, .office = "01"});
     EXPECT_THROW(MakeReceivable(db(), {.household = house1_, .tenant = 41, .office = "01"}), DbError);
     EXPECT_EQ(count("WYZJ"), 3);
+}
+
+// A month stored with spaces around it (by an older program) is that month to the generators:
+// the monthly run skips it at either end of the range and in batches, the missing-receivables
+// run skips it as the completeness check finds nothing missing, and the database refuses a
+// second generated row of it in whatever form.
+TEST_F(GenerationTest, AMonthStoredWithSpacesAroundIsPresentToTheGenerators) {
+    addStandard(house1_, "01", "100");
+    addStandard(house2_, "01", "80");
+    MakeReceivable(db(), {.household = house1_, .month = " 202401", .office = "01"});
+    MakeReceivable(db(), {.household = house1_, .month = "202403 "});
+    MakeReceivable(db(), {.household = house2_, .month = "  202404  ", .amount = Money::Yuan(80), .office = "01"});
+    GenerationRequest r = Request("202401", "202404", {house1_, house2_}, {"01"});
+    r.chunkPayers = 1;
+    const GenerationResult result = GenerateReceivables(db(), r);
+    EXPECT_EQ(result.rowsWritten, 5);
+    EXPECT_EQ(result.rowsSkipped, 3);
+    EXPECT_EQ(count("WYZJ"), 8);
+    EXPECT_EQ(count("(SELECT ZH_ID FROM WYZJ GROUP BY ZH_ID, ZJ_LX, 有效收费年月 HAVING COUNT(*) > 1) d"), 0);
+
+    EXPECT_TRUE(FindMissingReceivables(db(), {"01", "202401", "202404", {room1_, room2_}}).rows.isEmpty());
+    CompletenessResult missing;
+    missing.itemCode = "01";
+    missing.officeCode = "01";
+    missing.rows = {MissingReceivable{{}, "张三", "202403", Money::Yuan(100), house1_, "01"}};
+    const MissingGenerationResult again = GenerateMissingReceivables(db(), TestActor(), missing, false);
+    EXPECT_EQ(again.written, 0);
+    EXPECT_EQ(again.present, 1);
+
+    EXPECT_THROW(MakeReceivable(db(), {.household = house1_, .month = "202401", .office = "01"}), DbError);
+    EXPECT_THROW(MakeReceivable(db(), {.household = house1_, .month = " 202402 ", .office = "01"}), DbError);
+    EXPECT_THROW(MakeReceivable(db(), {.household = house2_, .month = "202404", .office = "01"}), DbError);
+    EXPECT_EQ(count("WYZJ"), 8);
+}
+
+// A database of the version before, whose guard of generated months compared the month as
+// stored, may hold two generated rows of one payer, item and month, one stored with spaces
+// around it. The upgrade goes through and keeps both; from then on the guard holds on the
+// valid month of every other row and of every row written.
+TEST_F(GenerationTest, AnUpgradeKeepsTwoGeneratedRowsOfAMonthAndGuardsEveryOther) {
+    if (db().dialect().isPostgres()) {
+        db().exec("DROP TRIGGER wyzj_charge_month ON WYZJ");
+    } else {
+        db().exec("DROP TRIGGER wyzj_charge_month_insert");
+        db().exec("DROP TRIGGER wyzj_charge_month_update");
+    }
+    db().exec("DROP INDEX ix_wyzj_payer_item_valid_month");
+    db().exec("DROP INDEX ux_wyzj_generated_payer");
+    db().exec("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY) "
+              "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
+    db().exec("ALTER TABLE WYZJ DROP COLUMN 有效收费年月");
+    MakeReceivable(db(), {.household = house1_, .month = "202403", .office = "01"});
+    MakeReceivable(db(), {.household = house1_, .month = " 202403", .amount = Money::Yuan(90), .office = "01"});
+    MakeReceivable(db(), {.household = house2_, .month = "202403 ", .office = "01"});
+    MakeReceivable(db(), {.household = house2_, .month = "202403", .amount = Money::Yuan(90), .office = "01"});
+    MakeReceivable(db(), {.household = house2_, .month = "202402", .office = "01"});
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    EnsureSchema(db());
+    ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
+    EXPECT_EQ(count("WYZJ WHERE 有效收费年月 = '202403'"), 4);
+
+    EXPECT_THROW(MakeReceivable(db(), {.household = house1_, .month = "202403 ", .office = "01"}), DbError);
+    EXPECT_THROW(MakeReceivable(db(), {.household = house2_, .month = " 202403", .office = "01"}), DbError);
+    EXPECT_THROW(MakeReceivable(db(), {.household = house2_, .month = " 202402", .office = "01"}), DbError);
+    MakeReceivable(db(), {.household = house1_, .month = "202404", .office = "01"});
+    EXPECT_THROW(MakeReceivable(db(), {.household = house1_, .month = " 202404", .office = "01"}), DbError);
+    EXPECT_EQ(count("WYZJ"), 6);
+    addStandard(house1_, "01", "100");
+    EXPECT_EQ(GenerateReceivables(db(), Request("202402", "202404", {house1_}, {"01"})).rowsWritten, 1);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND 有效收费年月 = '202402'", {house1_}), 1);
 }

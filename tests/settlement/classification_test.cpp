@@ -52,6 +52,15 @@ TEST(SettlementClassification, EdgeRows) {
         {"unpaid in A is closed", SettleRow(3, "01", "a", "202408", 10, false), "调整"},
         {"unpaid after A is deleted", SettleRow(4, "01", "a", "202409", 10, false), "删除"},
         {"unpaid without month is collected", SettleRow(5, "01", "a", "", 10, false), "补收"},
+        // A month stored with spaces around it is that month; a row without a valid month,
+        // whatever its text, is before every C as an empty one is.
+        {"paid in C with a space before is refunded", SettleRow(8, "01", "a", " 202405", 10, true), "退款"},
+        {"unpaid in A with a space after is closed", SettleRow(9, "01", "a", "202408 ", 10, false), "调整"},
+        {"unpaid after A with spaces around is deleted", SettleRow(10, "01", "a", "  202409  ", 10, false), "删除"},
+        {"unpaid before C with a space before is collected", SettleRow(11, "01", "a", " 202404", 10, false), "补收"},
+        {"unpaid of no month 13 is collected", SettleRow(12, "01", "a", "202413", 10, false), "补收"},
+        {"paid of a text that is no month stays", SettleRow(13, "01", "a", "九月", 10, true), "不变"},
+        {"unpaid of a month with a tab is collected", SettleRow(14, "01", "a", "\t202409", 10, false), "补收"},
         {"settled before stays OK although unpaid", SettleRow(6, "01", "a", "202403", 10, false, true), "OK"},
         {"settled before stays OK although paid later", SettleRow(7, "01", "a", "202407", 10, true, true), "OK"},
     };

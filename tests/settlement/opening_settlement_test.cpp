@@ -55,6 +55,19 @@ TEST_F(OpeningSettlementTest, MarksAndSummary) {
     EXPECT_EQ(none.summary(), "补收单据0张，补收金额0元；退款单据0张，退款金额0元；调整单据0张，调整金额0元；期初补收 0元；期初退款0元");
 }
 
+// A month stored with spaces around it is that month; a row whose text is no valid month is
+// marked as a row without one: it compares neither before nor after any month.
+TEST_F(OpeningSettlementTest, MarksByTheValidChargeMonth) {
+    marchToOctober(QStringLiteral(" %1 "));
+    for (const char* text : {"", "202413", "2024"}) {
+        receivable("06", QString::fromUtf8(text), 10, false);
+        receivable("06", QString::fromUtf8(text), 20, true);
+    }
+    const OpeningSettlementView v =
+        ClassifyOpeningSettlement(db(), zh_, {}, items(), QDate(2024, 5, 20), QDate(2024, 8, 10));
+    EXPECT_EQ(marks(v), QStringList({"补收", "补收", "退款", "退款", "调整", "删除", "删除", "删除", "", "退款", "", "退款", "", "退款"}));
+}
+
 // Carried out with both clearing options: arrears collected on the adjustment date, refunds
 // refunded on it, the opening receivables closed by a collection of their remainder (a
 // negative one too); a second run finds nothing more to do.

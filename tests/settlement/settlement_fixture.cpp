@@ -32,9 +32,10 @@ qint64 SettlementTest::receivable(const QString& item, const QString& month, int
                                  .collectedOn = "2024-01-10"});
 }
 
-void SettlementTest::marchToOctober() {
+void SettlementTest::marchToOctober(const QString& stored) {
     const bool paid[] = {false, false, true, true, false, false, false, false};
-    for (int m = 3; m <= 10; ++m) receivable("01", QStringLiteral("2024%1").arg(m, 2, 10, QChar(u'0')), 100, paid[m - 3]);
+    for (int m = 3; m <= 10; ++m)
+        receivable("01", stored.arg(QStringLiteral("2024%1").arg(m, 2, 10, QChar(u'0'))), 100, paid[m - 3]);
 }
 
 SettlementRun SettlementTest::plannedRun(qint64 zh) {

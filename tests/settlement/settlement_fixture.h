@@ -13,8 +13,9 @@ protected:
     void SetUp() override;
     // A receivable of 张三 (collected on 2024-01-10 when `paid`).
     qint64 receivable(const QString& item, const QString& month, int yuan, bool paid);
-    // The example of March to October 2024: March and April unpaid, May and June paid, the rest unpaid.
-    void marchToOctober();
+    // The example of March to October 2024: March and April unpaid, May and June paid, the rest
+    // unpaid; each month stored as `stored` says ("%1": the month itself).
+    void marchToOctober(const QString& stored = QStringLiteral("%1"));
     // The run the screen makes for `zh` with the example's dates (settlement 2024-05-20,
     // adjustment 2024-08-10) and, when there are arrears, number 00000001 of FP01.
     SettlementRun plannedRun(qint64 zh);

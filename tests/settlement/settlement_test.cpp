@@ -83,6 +83,43 @@ TEST_F(SettlementTest, WorkedRunThenTheHouseholdMovesOut) {
     EXPECT_EQ(count("业主表 WHERE ZH_ID = ? AND 说明 = '迁出' AND 退户日期 = '2024-08-31'", {zh_}), 1);
 }
 
+// Months stored with spaces around them (by an older program) are those months to the
+// settlement: the worked run collects March and April, refunds May and June, closes July and
+// August and deletes September and October, whatever the spaces; the office's closed February
+// closes none of them.
+TEST_F(SettlementTest, MonthsStoredWithSpacesAroundAreThoseMonths) {
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')");
+    for (const char* stored : {"%1", " %1", "%1 ", "  %1  "}) {
+        SCOPED_TRACE(stored);
+        for (const char* t : {"WYZJ", "票据开票数据", "报销单明细", "报销单表"}) db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+        db().exec("UPDATE 票据 SET 开票日期 = NULL, 收款日期 = NULL, 金额 = NULL");
+        db().exec("UPDATE 业主表 SET 结账 = 0");
+        marchToOctober(QString::fromUtf8(stored));
+        const SettlementRun run = plannedRun(zh_);
+        QStringList words;
+        for (const SettlementRow& row : run.rows) words << SettlementActionWord(row.action);
+        EXPECT_EQ(words, QStringList({"补收", "补收", "退款", "退款", "调整", "调整", "删除", "删除"}));
+        ASSERT_TRUE(run.receipt);
+        EXPECT_EQ(run.receipt->total.toString(), "200.00");
+        ASSERT_TRUE(run.voucher);
+        EXPECT_EQ(run.voucher->total().toString(), "200.00");
+        const SettlementOutcome out = ExecuteSettlement(db(), run);
+        ASSERT_TRUE(out.ok) << out.message.toStdString();
+        const auto months = [&](const char* where) {
+            QStringList out;
+            QSqlQuery q = db().exec(QStringLiteral("SELECT 有效收费年月 FROM WYZJ WHERE %1 ORDER BY 有效收费年月").arg(QString::fromUtf8(where)));
+            while (q.next()) out << q.value(0).toString();
+            return out;
+        };
+        EXPECT_EQ(months("ZJ_SKRQ = '2024-05-20' AND 发票号码 = '00000001' AND ZJ_JZRQ IS NULL"), QStringList({"202403", "202404"}));
+        EXPECT_EQ(months("ZJ_TKRQ = '2024-05-21' AND 退款凭证编号 IS NOT NULL"), QStringList({"202405", "202406"}));
+        EXPECT_EQ(months("ZJ_JZRQ = '2024-05-20' AND ZJ_SKRQ IS NULL"), QStringList({"202407", "202408"}));
+        EXPECT_EQ(count("WYZJ"), 6);
+        EXPECT_EQ(count("票据 WHERE 票据编号 = '00000001' AND 金额 = 200"), 1);
+        EXPECT_EQ(count("报销单明细 WHERE 金额 = 200"), 1);
+    }
+}
+
 // A household whose rows were all paid before the settlement month: no receipt, no voucher,
 // yet settled.
 TEST_F(SettlementTest, NothingToCollectOrRefundStillSettles) {

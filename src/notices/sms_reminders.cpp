@@ -33,14 +33,15 @@ QList<ArrearsRow> ArrearsStatistic(Db& db, const QString& officeCode, const QStr
     params << officeCode;
     const QString address = AddressSql(QStringLiteral("l"));
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT y.ZH_ID, %1, s.室, y.姓名, x.显示名称, MIN(w.ZJ_CNY), MAX(w.ZJ_CNY), SUM(w.ZJ_JE), y.移动电话, "
+        QStringLiteral("SELECT y.ZH_ID, %1, s.室, y.姓名, x.显示名称, MIN(%4), MAX(%4), SUM(w.ZJ_JE), y.移动电话, "
                        "s.建筑面积 FROM 楼表 l JOIN 室表 s ON s.L_ID = l.L_ID JOIN 业主表 y ON y.S_ID = s.S_ID "
                        "JOIN WYZJ w ON w.ZH_ID = y.ZH_ID JOIN SETUPSFXM x ON x.DH = w.ZJ_LX "
                        "WHERE %3 AND x.显示名称 IN (%2) AND l.管理处 = ? "
                        "GROUP BY y.ZH_ID, %1, s.室, y.姓名, s.建筑面积, x.显示名称, y.移动电话 "
                        "ORDER BY %1, length(COALESCE(s.室, '')), s.室 NULLS FIRST, y.姓名 NULLS FIRST, s.建筑面积 NULLS FIRST, "
                        "x.显示名称, y.移动电话 NULLS FIRST, y.ZH_ID")
-            .arg(address, marks.join(u','), ledger::states::OwedUpTo(QStringLiteral("w"))),
+            .arg(address, marks.join(u','), ledger::states::OwedUpTo(QStringLiteral("w")),
+                 ledger::states::ValidChargeMonth(QStringLiteral("w"))),
         params);
     while (q.next()) {
         ArrearsRow r;

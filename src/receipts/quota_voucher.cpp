@@ -1,4 +1,5 @@
 #include "receipts/receipts.h"
+#include "ledger/states.h"
 #include "common/clock.h"
 #include "ledger/receipts.h"
 #include "common/db.h"
@@ -163,11 +164,14 @@ std::vector<ReceivableSummaryRow> ReceivableSummary(Db& db, const std::vector<qi
         marks << QStringLiteral("?");
         params << id;
     }
+    // The months from and to as valid charge months: one stored with spaces is that month.
     QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT COUNT(*), MIN(w.ZJ_CNY), MAX(w.ZJ_CNY), w.ZJ_JE, SUM(w.ZJ_JE), s.XM, s.对应科目, k.科目名称 "
+        "SELECT COUNT(*), MIN(%1), MAX(%1), w.ZJ_JE, SUM(w.ZJ_JE), s.XM, s.对应科目, k.科目名称 "
         "FROM WYZJ w JOIN SETUPSFXM s ON w.ZJ_LX = s.DH LEFT JOIN 财务科目 k ON s.对应科目 = k.科目代号 "
-        "WHERE w.ZJ_ID IN (") + marks.join(u',') + QStringLiteral(") "
-        "GROUP BY s.XM, s.对应科目, k.科目名称, w.ZJ_JE ORDER BY s.XM NULLS FIRST, w.ZJ_JE"), params);
+        "WHERE w.ZJ_ID IN (%2) "
+        "GROUP BY s.XM, s.对应科目, k.科目名称, w.ZJ_JE ORDER BY s.XM NULLS FIRST, w.ZJ_JE")
+                              .arg(ledger::states::ValidChargeMonth(QStringLiteral("w")), marks.join(u',')),
+                          params);
     while (q.next()) {
         ReceivableSummaryRow r;
         r.数量 = q.value(0).toInt();

@@ -55,7 +55,7 @@ TEST_F(SmsReminders, ArrearsPerHouseholdAndDisplayName) {
     due(cur, "01", "202404", "100");
     due(cur, "01", "202405", "20");
     due(cur, "01", "202406", "999");              // after the cut-off
-    due(cur, "02", "202303", "0.5");
+    due(cur, "02", " 202303", "0.5");             // stored with a space before it: that month
     due(cur, "03", "202304", "1");                // an ended item under a ticked name
     due(cur, "03", "202305", "7", "2023-05-10");  // written off by a settlement: owed no more
     due(old, "02", "202401", "-3");

@@ -423,10 +423,13 @@ TEST_F(Receipts, VoucherReadsLinesByBookAndNumber) {
     std::vector<qint64> ids;
     QSqlQuery q = db().exec("SELECT ZJ_ID FROM WYZJ WHERE ZJ_LX = '01' ORDER BY ZJ_ID");
     while (q.next()) ids.push_back(q.value(0).toLongLong());
+    // A month stored with spaces around it by another program is that month to the range.
+    db().exec("UPDATE WYZJ SET ZJ_CNY = ' 202402' WHERE ZJ_LX = '01' AND ZJ_CNY = '202402'");
     std::vector<ReceivableSummaryRow> sum = ReceivableSummary(db(), ids);
     ASSERT_EQ(sum.size(), 1u);
     EXPECT_EQ(sum[0].数量, 3);
     EXPECT_EQ(sum[0].金额, M("300"));
+    EXPECT_EQ(sum[0].ZJ_CNY, "202401");
     EXPECT_EQ(sum[0].ZJ_CNY1, "202403");
 }
 

@@ -72,11 +72,13 @@ std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r) {
     // (its rows had no sheet either).
     const QString chosen =
         QStringLiteral("w.ZH_ID IN (SELECT y.ZH_ID FROM 业主表 y WHERE %1)").arg(KeyListIn(d, QStringLiteral("y.ZH_ID")));
-    // The columns the sheets read: a copy of the rows' other columns only took time.
+    // The columns the sheets read: a copy of the rows' other columns only took time. A month
+    // stored with spaces around it is shown and ordered as that month.
     auto table = std::make_unique<WorkTable>(
         db, QStringLiteral("催缴工作表"),
-        QStringLiteral("SELECT w.ZJ_ID, w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_JE FROM WYZJ w WHERE %1 AND %2 AND %3")
-            .arg(chosen, TextListIn(d, QStringLiteral("w.ZJ_LX")), ledger::states::OwedUpTo(QStringLiteral("w"))),
+        QStringLiteral("SELECT w.ZJ_ID, w.ZH_ID, w.ZJ_LX, COALESCE(%4, w.ZJ_CNY) AS ZJ_CNY, w.ZJ_JE FROM WYZJ w WHERE %1 AND %2 AND %3")
+            .arg(chosen, TextListIn(d, QStringLiteral("w.ZJ_LX")), ledger::states::OwedUpTo(QStringLiteral("w")),
+                 ledger::states::ValidChargeMonth(QStringLiteral("w"))),
         QVariantList{KeyListValue(d, r.households), TextListValue(d, r.itemCodes), r.cutoffMonth});
     // The sheets read the table household by household.
     db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (ZH_ID)").arg(table->name()));

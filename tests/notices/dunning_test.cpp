@@ -82,11 +82,12 @@ TEST_F(Dunning, WorkTableHoldsTheUnpaidNotWrittenOffRowsUpToTheCutOff) {
 }
 
 // Printing reads the sheets of many households in one statement: each sheet is the one
-// read alone, for the range asked and in the list's order; a stop ends the reading.
+// read alone, for the range asked and in the list's order, its months in their order; a stop
+// ends the reading.
 TEST_F(Dunning, SheetsReadTogetherAreEachHouseholdsOwn) {
-    due(h1, "01", "202402", "100");
+    due(h1, "01", "202402 ", "100");  // months stored with spaces around them are those months
     due(h1, "02", "202401", "30.5");
-    due(h1, "01", "202403", "100");
+    due(h1, "01", " 202403", "100");
     due(h2, "02", "202403", "12");
     auto table = BuildDunningTable(db(), {{h1, h2, late}, {QStringLiteral("01"), QStringLiteral("02")}, QStringLiteral("202403")});
     const QList<DunningHousehold> list{{h2, QStringLiteral("甲"), {}, QStringLiteral("王二")},

@@ -148,11 +148,11 @@ QSqlQuery NoticeDetailRows(Db& db, const NoticeBuildParams& p, const QString& ho
                        params);
     if (!p.mergeEnergy)
         return db.exec(QStringLiteral("SELECT w.ZH_ID, x.ID, w.备注, w.上次抄见数, w.本次抄见数, w.实耗数, w.单价, w.ZJ_JE, r.倍率, "
-                                      "w.ZJ_CNY, y.车牌号, r.表具编号, w.抄表日期") +
+                                      "COALESCE(w.有效收费年月, w.ZJ_CNY), y.车牌号, r.表具编号, w.抄表日期") +
                            from + where + QStringLiteral(" ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_ID, r.ID"),
                        params);
     return db.exec(QStringLiteral("SELECT w.ZH_ID, x.ID, SUM(w.上次抄见数), SUM(w.本次抄见数), SUM(w.实耗数), SUM(w.单价), SUM(w.ZJ_JE), "
-                                  "SUM(r.倍率), COUNT(r.倍率), COUNT(*), MIN(w.ZJ_CNY), w.抄表日期") +
+                                  "SUM(r.倍率), COUNT(r.倍率), COUNT(*), MIN(COALESCE(w.有效收费年月, w.ZJ_CNY)), w.抄表日期") +
                        from + where +
                        QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX, x.ID, w.抄表日期 ORDER BY w.ZH_ID, w.ZJ_LX, x.ID, w.抄表日期 NULLS FIRST"),
                    params);

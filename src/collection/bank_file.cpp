@@ -2,10 +2,14 @@
 #include "collection/bank_codes.h"
 #include "common/db.h"
 #include "common/session.h"
+#include "common/values.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -67,17 +71,117 @@ XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString
     return s;
 }
 
+namespace {
+// The name a batch's 导出文件名 gives its file (written with either separator).
+QString BankStoredFileName(const QString& stored) {
+    return stored.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
+}
+
+// A bank file's name: merchant number, "_S02", the day, "_", the serial of five digits or more.
+const QRegularExpression& BankNamePattern() {
+    static const QRegularExpression re(QStringLiteral("^([0-9]+)_S02([0-9]{8})_([0-9]{5,})\\.xlsx$"));
+    return re;
+}
+
+// What a write cut short leaves beside a bank file: the workbook on its way ("X.part", and
+// ".X.part.<hex>.tmp" while it is written) and the older file moved aside ("X.old").
+struct BankLeftover {
+    QString path, bankName;
+    bool older = false;
+};
+QList<BankLeftover> BankLeftovers(const QString& folder) {
+    static const QRegularExpression re(
+        QStringLiteral("^(?:\\.([0-9]+_S02[0-9]{8}_[0-9]{5,}\\.xlsx)\\.part\\.[0-9a-f]+\\.tmp|"
+                       "([0-9]+_S02[0-9]{8}_[0-9]{5,}\\.xlsx)\\.(part|old))$"));
+    QList<BankLeftover> out;
+    const QDir dir(folder);
+    if (!dir.exists()) return out;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = re.match(name);
+        if (!m.hasMatch()) continue;
+        const bool older = m.captured(3) == QLatin1String("old");
+        out << BankLeftover{dir.filePath(name), m.captured(1).isEmpty() ? m.captured(2) : m.captured(1), older};
+    }
+    return out;
+}
+
+// Exports and the tidying of the folder take turns, so that none of them meets another's files
+// half moved: on PostgreSQL through the rows of the offices (an export holds them until it has
+// committed); SQLite's write transaction holds the whole database already.
+void LockBankFiles(Db& db) {
+    if (db.dialect().isPostgres()) db.exec(QStringLiteral("SELECT GYD_DH FROM 设置管理处 ORDER BY GYD_DH FOR UPDATE"));
+}
+
+// Settles what cut-short exports left, inside the turn of LockBankFiles: a workbook on its way
+// is removed; an older file moved aside goes back under its name unless a batch is recorded
+// with the file that took the name (then that file stands and the older one goes).
+void TidyLocked(Db& db, const QString& folder) {
+    const QDir dir(folder);
+    for (const BankLeftover& l : BankLeftovers(folder)) {
+        if (!l.older) {
+            QFile::remove(l.path);
+            continue;
+        }
+        const QString file = dir.filePath(l.bankName);
+        if (QFileInfo::exists(file)) {
+            if (db.exists(QStringLiteral("SELECT 1 FROM 业主银行扣缴单 WHERE 导出文件名 = ?"), {QDir::toNativeSeparators(file)})) {
+                QFile::remove(l.path);
+                continue;
+            }
+            QFile::remove(file);
+        }
+        QFile::rename(l.path, file);
+    }
+}
+
+// The serials of the bank files recorded for the merchant and day, by any batch of any office.
+QSet<int> BankSerialsTaken(Db& db, const QString& merchant, const QDate& date) {
+    const QString day = date.toString(QStringLiteral("yyyyMMdd"));
+    QSet<int> out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 导出文件名 FROM 业主银行扣缴单 WHERE 导出文件名 LIKE ?") + kLikeEscape,
+                          {LikePattern(merchant + QStringLiteral("_S02") + day + u'_')});
+    while (q.next()) {
+        const QRegularExpressionMatch m = BankNamePattern().match(BankStoredFileName(TextOf(q.value(0))));
+        if (m.hasMatch() && m.captured(1) == merchant && m.captured(2) == day) out.insert(m.captured(3).toInt());
+    }
+    return out;
+}
+}  // namespace
+
+QString FreeBankFileName(Db& db, const QString& merchant, const QDate& date, int serial, const QString& folder) {
+    const QSet<int> taken = BankSerialsTaken(db, merchant, date);
+    const QDir dir(folder);
+    for (int s = std::max(1, serial);; ++s) {
+        if (taken.contains(s)) continue;
+        const QString name = BankFileName(merchant, date, s);
+        // A reply lying in the folder under the name answers no batch of ours: it must not come
+        // to answer this one.
+        if (QFileInfo::exists(dir.filePath(BankReplyName(name)))) continue;
+        return name;
+    }
+}
+
+void TidyBankFolder(Db& db, const QString& folder) {
+    if (BankLeftovers(folder).isEmpty()) return;
+    Transaction t(db);
+    LockBankFiles(db);
+    TidyLocked(db, folder);
+    t.commit();
+}
+
 BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QString& merchant,
                                 const QString& businessType, const QString& folder, const QString& userCode,
                                 const QDateTime& now, const BankFileReplace& replace) {
     BankExportResult r;
     const auto batch = LoadBatch(db, batchNumber);
+    const QString number = batchNumber.trimmed();
     if (!batch) {
-        r.message = QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(batchNumber.trimmed());
+        r.message = QStringLiteral("扣缴单 %1 已被其他工作站删除").arg(number);
         return r;
     }
+    const QString elsewhere = QStringLiteral("扣缴单 %1 已被其他工作站导出或删除").arg(number);
     if (batch->state() != WithholdingBatchState::NotExported) {
-        r.message = QStringLiteral("扣缴单 %1 的扣缴文件已经导出").arg(batchNumber.trimmed());
+        r.message = QStringLiteral("扣缴单 %1 的扣缴文件已经导出").arg(number);
         return r;
     }
     const QList<WithholdingLine> lines = BatchLines(db, batchNumber);
@@ -98,53 +202,91 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
         r.message = QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(folder));
         return r;
     }
-    const QString path =
-        dir.filePath(BankFileName(merchant, now.date(), batch->serial ? batch->serial : BatchSerial(batchNumber)));
-    if (QFileInfo::exists(path) && !(replace && replace(path))) {
+    // The batch's serial unless another batch's file has that name already (then the next
+    // serial free for the merchant and day): two batches never share a file, nor its reply.
+    const int serial = batch->serial ? batch->serial : BatchSerial(batchNumber);
+    const QString name = FreeBankFileName(db, merchant, now.date(), serial, folder);
+    QString path = dir.filePath(name);
+    // A file of the name that no batch holds (left by an export that was not recorded, or put
+    // there by hand) is replaced only when the clerk says so.
+    const bool replaces = QFileInfo::exists(path);
+    if (replaces && !(replace && replace(path))) {
         r.message = BankFileKeptText(path);
         return r;
     }
+    const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     // The workbook is written beside its name and takes it only with the batch marked exported:
     // an older file of that name, which the clerk agreed to replace, is kept until then.
-    const QString part = path + QStringLiteral(".part"), older = path + QStringLiteral(".old");
-    QFile::remove(part);
-    try {
-        WriteWorkbook(part, {BankCollectionSheet(lines, merchant, now.date(), businessType)});
-    } catch (const XlsxError& e) {
-        QFile::remove(part);
-        r.message = QStringLiteral("文件导出失败：") + e.text();
-        return r;
-    }
+    QString part, older;
+    bool movedOlder = false, placed = false;
     const auto putBack = [&] {
-        QFile::remove(part);
-        if (QFileInfo::exists(older)) {
-            QFile::remove(path);
-            QFile::rename(older, path);
-        }
+        if (!part.isEmpty()) QFile::remove(part);
+        if (placed) QFile::remove(path);
+        if (movedOlder) QFile::rename(older, path);
+        placed = movedOlder = false;
     };
     try {
         Transaction t(db);
-        db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 导出文件名 = ?, 文件导出日期 = ?, 导出人 = ? "
-                               "WHERE 扣缴单编号 = ? AND 文件导出日期 IS NULL"),
-                {QDir::toNativeSeparators(path), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), userCode,
-                 batchNumber});
-        if (db.lastAffected() != 1) {
-            QFile::remove(part);
-            r.message = QStringLiteral("扣缴单 %1 已被其他工作站导出或删除").arg(batchNumber.trimmed());
+        LockBankFiles(db);
+        TidyLocked(db, folder);
+        // Another workstation may have exported meanwhile, under the name chosen or beside it.
+        const QString again = FreeBankFileName(db, merchant, now.date(), serial, folder);
+        if (again != name) path = dir.filePath(again);
+        if (QFileInfo::exists(path) && !(replaces && again == name)) {
+            r.message = QStringLiteral("扣缴文件 %1 刚由其他工作站写入，本次没有导出，请重新导出").arg(name);
             return r;
         }
-        QFile::remove(older);
-        if ((QFileInfo::exists(path) && !QFile::rename(path, older)) || !QFile::rename(part, path)) {
+        db.exec(QStringLiteral("UPDATE 业主银行扣缴单 SET 导出文件名 = ?, 文件导出日期 = ?, 导出人 = ? "
+                               "WHERE 扣缴单编号 = ? AND 文件导出日期 IS NULL"),
+                {QDir::toNativeSeparators(path), stamp, userCode, batchNumber});
+        if (db.lastAffected() != 1) {
+            r.message = elsewhere;
+            return r;
+        }
+        part = path + QStringLiteral(".part");
+        older = path + QStringLiteral(".old");
+        try {
+            WriteWorkbook(part, {BankCollectionSheet(lines, merchant, now.date(), businessType)});
+        } catch (const XlsxError& e) {
+            putBack();
+            r.message = QStringLiteral("文件导出失败：") + e.text();
+            return r;
+        }
+        if (QFileInfo::exists(path)) {
+            if (!QFile::rename(path, older)) {
+                putBack();
+                r.message = QStringLiteral("文件导出失败：无法写入文件 ") + QDir::toNativeSeparators(path);
+                return r;
+            }
+            movedOlder = true;
+        }
+        if (!QFile::rename(part, path)) {
             putBack();
             r.message = QStringLiteral("文件导出失败：无法写入文件 ") + QDir::toNativeSeparators(path);
             return r;
         }
+        placed = true;
         t.commit();
+    } catch (const CommitUnknownError& e) {
+        // Whether the batch was recorded exported is read back before anything is said: recorded,
+        // the file stands; else the files stay as they are until the next export or start of the
+        // screen, which settles them by what the database then holds.
+        std::optional<WithholdingBatch> stored;
+        try {
+            stored = LoadBatch(db, batchNumber);
+        } catch (const DbError&) {
+        }
+        if (!stored || stored->exportedAt != stamp || stored->fileName != QDir::toNativeSeparators(path)) {
+            r.unknown = true;
+            r.message = e.text() + QStringLiteral("\n扣缴文件 %1 暂时保留，再次打开本窗口或导出时按数据库的记录处理。")
+                                       .arg(QDir::toNativeSeparators(path));
+            return r;
+        }
     } catch (const DbError&) {
         putBack();
         throw;
     }
-    QFile::remove(older);
+    if (movedOlder) QFile::remove(older);
     r.ok = true;
     r.path = QDir::toNativeSeparators(path);
     return r;
@@ -157,3 +299,35 @@ QString CheckReplyFile(const QString& chosenPath, const QString& exportedPath) {
     return {};
 }
 
+QString CheckReplyAnswers(Db& db, const WithholdingBatch& batch, const QString& chosenPath) {
+    const QString name = BankStoredFileName(batch.fileName);
+    if (name.isEmpty()) return {};
+    struct Holder {
+        QString number, exportedAt;
+        qint64 id = 0;
+    };
+    QList<Holder> others;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 扣缴单编号, 文件导出日期, 扣缴ID, 导出文件名 FROM 业主银行扣缴单 "
+                                         "WHERE 导出文件名 LIKE ?") + kLikeEscape + QStringLiteral(" AND 扣缴ID <> ?"),
+                          {LikePattern(name), batch.id});
+    while (q.next())
+        if (BankStoredFileName(TextOf(q.value(3))) == name)
+            others << Holder{TextOf(q.value(0)).trimmed(), TextOf(q.value(1)), q.value(2).toLongLong()};
+    if (others.isEmpty()) return {};
+    // The file last written under the name is the one the folder kept, and so the bank's.
+    const Holder* last = nullptr;
+    for (const Holder& h : others)
+        if (!last || h.exportedAt > last->exportedAt || (h.exportedAt == last->exportedAt && h.id > last->id)) last = &h;
+    const QString refused = QStringLiteral("导入文件非银行回复文件，请核对\n");
+    if (last->exportedAt > batch.exportedAt || (last->exportedAt == batch.exportedAt && last->id > batch.id))
+        return refused + QStringLiteral("扣缴单 %1 的扣缴文件 %2 已被同名的扣缴单 %3 的扣缴文件替换，这个回复文件答复的是扣缴单 %3，未导入。")
+                             .arg(batch.number.trimmed(), name, last->number);
+    const QDateTime exported = QDateTime::fromString(batch.exportedAt, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (exported.isValid() && QFileInfo(chosenPath).lastModified() < exported) {
+        QStringList numbers;
+        for (const Holder& h : others) numbers << h.number;
+        return refused + QStringLiteral("这个回复文件早于扣缴单 %1 的扣缴文件（导出于 %2），是此前同名的扣缴单（%3）的回复，未导入。")
+                             .arg(batch.number.trimmed(), batch.exportedAt, numbers.join(QStringLiteral("、")));
+    }
+    return {};
+}

@@ -35,17 +35,34 @@ XlsxSheet BankCollectionSheet(const QList<WithholdingLine>& lines, const QString
 
 struct BankExportResult {
     bool ok = false;
+    // The answer to the COMMIT was lost and the export could not be read back: the message says
+    // it is not known whether the batch was recorded exported.
+    bool unknown = false;
     QString message;
     QString path;
 };
-// Writes the batch's file into the folder (made when missing), then records the export on
-// the batch, which must still be unexported; the file is removed again when it was not
-// recorded. A file of that name already in the folder is replaced only when `replace`
-// (given its path) says so; otherwise the export is refused, naming the file.
+// The name of a batch's file: the batch's serial, or when another batch's file (of any office
+// of the merchant, in any state) has that name, the next serial of the merchant and day that
+// none has; a serial whose reply already lies in the folder is passed over too.
+QString FreeBankFileName(Db& db, const QString& merchant, const QDate& date, int serial, const QString& folder);
+
+// Writes the batch's file into the folder (made when missing) under FreeBankFileName, then
+// records the export on the batch, which must still be unexported; the file takes its name
+// only with the export recorded. A file of that name already in the folder (one no batch
+// holds) is replaced only when `replace` (given its path) says so; otherwise the export is
+// refused, naming the file. Exports take turns (two workstations at once: the later is told
+// the other exported first), and each first settles what cut-short exports left in the folder
+// (TidyBankFolder). When the answer to the COMMIT is lost, what the database holds is read
+// back before the result says anything.
 using BankFileReplace = std::function<bool(const QString& path)>;
 BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QString& merchant,
                                 const QString& businessType, const QString& folder, const QString& userCode,
                                 const QDateTime& now, const BankFileReplace& replace = {});
+// Settles what exports cut short (a program ended, a machine stopped) left beside the bank
+// files, whole workbooks a clerk or an upload might send: a workbook on its way is removed, an
+// older file moved aside goes back under its name unless the database records the file that
+// took it. Touches the database only when there is something to settle.
+void TidyBankFolder(Db& db, const QString& folder);
 // The question before a file of the bank's name is replaced, and the refusal when it is not.
 QString BankFileReplaceQuestion(const QString& path);
 QString BankFileKeptText(const QString& path);
@@ -54,6 +71,10 @@ QString BankFileKeptText(const QString& path);
 
 // The check of a chosen reply file against the batch's file; empty when it is the reply.
 QString CheckReplyFile(const QString& chosenPath, const QString& exportedPath);
+// A reply answers one batch. Where another batch's file has the same name (files exported
+// before names were kept apart), the reply is taken only for the batch written last under the
+// name, and only when it is newer than that file; otherwise refused in words. Empty when taken.
+QString CheckReplyAnswers(Db& db, const WithholdingBatch& batch, const QString& chosenPath);
 
 // What one line of the batch gets from the reply.
 struct ReplyLineResult {
@@ -65,9 +86,13 @@ struct ReplyLineResult {
 struct BankReply {
     QList<ReplyLineResult> lines;   // in the order of the batch lines
     int matched = 0, withheld = 0, failed = 0, unmatched = 0;
-    QStringList unmatchedRows;      // "第n行" of reply rows that match no line
-    // "银行反馈信息导入完成\n\n总数：…" with the four counts.
+    // The reply rows that match no line: "第n行" and the row's line number, account, fen and
+    // code as the bank wrote them.
+    QStringList unmatchedRows;
+    // "银行反馈信息导入完成\n\n总数：…" with the counts (the rows themselves are listed apart,
+    // under unmatchedHeading(): there may be thousands).
     QString summary() const;
+    static QString unmatchedHeading();
 };
 // Reads the first sheet: from row 2, column A the line number, E the account, K the
 // amount in fen, T the result code, each as text (a code stored as a number keeps its

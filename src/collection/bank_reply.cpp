@@ -66,7 +66,10 @@ BankReply ReadBankReply(const QString& path, const QList<WithholdingLine>& lines
                           lines[n - 1].account.trimmed() == account && QString::number(Fen(lines[n - 1].amount)) == fen;
         if (!fits) {
             ++r.unmatched;
-            r.unmatchedRows << QStringLiteral("第%1行").arg(row + 1);
+            // The row as the bank wrote it, so that the clerk can find it in the file.
+            QStringList shown{QStringLiteral("第%1行").arg(row + 1)};
+            for (const QString& t : {lineText, account, fen, code}) shown << (t.isEmpty() ? QStringLiteral("（空）") : t);
+            r.unmatchedRows << shown.join(QStringLiteral("  "));
             continue;
         }
         ReplyLineResult& res = r.lines[n - 1];
@@ -84,12 +87,14 @@ BankReply ReadBankReply(const QString& path, const QList<WithholdingLine>& lines
 }
 
 QString BankReply::summary() const {
-    QString s = QStringLiteral("银行反馈信息导入完成\n\n总数：%1\n已匹配：%2\n扣缴成功：%3\n扣缴失败：%4\n未匹配的回复行：%5")
-                    .arg(lines.size())
-                    .arg(matched)
-                    .arg(withheld)
-                    .arg(failed)
-                    .arg(unmatched);
-    if (!unmatchedRows.isEmpty()) s += QStringLiteral("（") + unmatchedRows.join(QStringLiteral("、")) + QStringLiteral("）");
-    return s;
+    return QStringLiteral("银行反馈信息导入完成\n\n总数：%1\n已匹配：%2\n扣缴成功：%3\n扣缴失败：%4\n未匹配的回复行：%5")
+        .arg(lines.size())
+        .arg(matched)
+        .arg(withheld)
+        .arg(failed)
+        .arg(unmatched);
+}
+
+QString BankReply::unmatchedHeading() {
+    return QStringLiteral("未匹配的回复行（行号、序号、账号、金额（分）、返回码）：");
 }

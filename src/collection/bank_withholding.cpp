@@ -577,7 +577,8 @@ QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcom
                     const QList<qint64> keys = BankReceivableKeys(l.receivableKeys);
                     collect.push_back({l.id, std::vector<qint64>(keys.begin(), keys.end())});
                 } else {
-                    failedByRemark[o ? o->remark : l.remark] << l.id;
+                    // A line the reply gave no reason (or does not hold) keeps its 备注.
+                    failedByRemark[o && !o->remark.isEmpty() ? o->remark : l.remark] << l.id;
                     release.push_back(l.id);
                 }
             }

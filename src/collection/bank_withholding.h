@@ -151,11 +151,12 @@ QString DeleteWithholdingBatch(Db& db, const QString& number, const ledger::Acto
 struct LineOutcome {
     qint64 lineId = 0;
     bool withheld = false;
-    QString remark;  // the reason of a failed line
+    QString remark;  // the reason of a failed line; empty: the line keeps the 备注 it holds
 };
 // Confirms the batch in one transaction: withheld lines and their receivables collected
-// ("银行扣缴" by the user, today); failed lines keep their reason and free their
-// receivables; the header records the confirmation. Refused (nothing written) when the
+// ("银行扣缴" by the user, today); failed lines record their reason (or keep their 备注 when
+// the outcome gives none, as for a line the reply does not hold, or a line without an
+// outcome) and free their receivables; the header records the confirmation. Refused (nothing written) when the
 // batch is not awaiting confirmation or a receivable is no longer in its line unpaid.
 // `progress` as for building a batch, over the lines confirmed.
 QString ConfirmWithholding(Db& db, const QString& number, const QList<LineOutcome>& outcomes,

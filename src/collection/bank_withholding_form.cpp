@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -159,6 +160,9 @@ void frm银行扣缴处理::buildNewBatch() {
     row->addWidget(Command10);
     row->addWidget(Command11);
     v->addLayout(row);
+    StatusBar2 = new QStatusBar(Picture2);
+    StatusBar2->setSizeGripEnabled(false);
+    v->addWidget(StatusBar2);
     Picture3 = FloatingPanel(Picture2);
     auto* d = new QVBoxLayout(Picture3);
     MSFlexGrid3 = new FlexGrid(Picture3);
@@ -448,5 +452,11 @@ void frm银行扣缴处理::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (shown_) return;
     shown_ = true;
+    // What exports cut short left in the folder is settled as the screen starts (an export
+    // settles it too: a failure here is left to that).
+    try {
+        TidyBankFolder(db_, bankFolder);
+    } catch (const DbError&) {
+    }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();
 }

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QStatusBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -63,6 +64,7 @@ public:
     QPushButton* Command10;                 // 扣缴单生成
     QPushButton* Command11;                 // 取消/返回
     QPushButton* Command12;                 // the receivables of a candidate
+    QStatusBar* StatusBar2;                 // the panel's status line: reading, then the count
     QFrame* Picture3;
     FlexGrid* MSFlexGrid3;
     QPushButton* Command13;                 // 关闭

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,6 +38,7 @@ void frm银行扣缴处理::Command1_Click() {
     Label1_10->setText(QStringLiteral("0.00"));
     candidates = {};
     MSFlexGrid2->setRows(1);
+    StatusBar2->clearMessage();
     MSFlexGrid1->setRows(1);
     lines.clear();
     disableStateButtons();
@@ -64,16 +66,22 @@ void frm银行扣缴处理::Command9_Click() {
             e->setFocus();
             return;
         }
+    // A large office takes seconds to read, and the window has no turn meanwhile: the wait
+    // cursor and the status line, painted now, say that it reads.
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    StatusBar2->showMessage(QStringLiteral("正在读取扣缴业主，请稍候……"));
+    StatusBar2->repaint();
     try {
         candidates = ListCandidates(db_, officeCode(), items, Text2[0]->text().trimmed(), Text2[1]->text().trimmed(),
                                     householdAddresses);
     } catch (const DbError& e) {
+        StatusBar2->clearMessage();
         dbError(e);
         return;
     }
-    QApplication::restoreOverrideCursor();
     showCandidates();
+    QApplication::restoreOverrideCursor();
+    StatusBar2->showMessage(QStringLiteral("扣缴业主 %1 户").arg(candidates.rows.size()));
 }
 
 void frm银行扣缴处理::candidateConditionsChanged() {
@@ -82,6 +90,7 @@ void frm银行扣缴处理::candidateConditionsChanged() {
     // emptied while the conditions are incomplete.
     candidates = {};
     showCandidates();
+    StatusBar2->clearMessage();
     Picture3->hide();
     Command12->hide();
     bool anyItem = false;
@@ -216,6 +225,10 @@ void frm银行扣缴处理::Command2_Click() {
         dbError(e);
         return;
     }
+    if (r.unknown) {
+        MsgBox(r.message);
+        return;
+    }
     if (!r.ok) {
         MsgBox(r.message.startsWith(QStringLiteral("文件导出失败")) ? r.message : QStringLiteral("文件导出失败\n") + r.message);
         return;
@@ -238,6 +251,15 @@ void frm银行扣缴处理::Command3_Click() {
         return;
     }
     try {
+        if (const QString m = CheckReplyAnswers(db_, *batch, path); !m.isEmpty()) {
+            MsgBox(m);
+            return;
+        }
+    } catch (const DbError& e) {
+        dbError(e);
+        return;
+    }
+    try {
         reply = ReadBankReply(path, lines);
     } catch (const XlsxError& e) {
         MsgBox(e.text());
@@ -245,7 +267,12 @@ void frm银行扣缴处理::Command3_Click() {
         return;
     }
     showLines();
-    MsgBox(reply->summary());
+    // The counts in the box, and the rows that match no line in a list of their own, however many.
+    if (reply->unmatchedRows.isEmpty())
+        MsgBox(reply->summary());
+    else
+        ShowLines(reply->summary() + QStringLiteral("\n\n") + BankReply::unmatchedHeading(), {},
+                  reply->unmatchedRows);
     Command4->setEnabled(true);
     Command3->setEnabled(false);
     Command4->setFocus();
@@ -259,9 +286,10 @@ void frm银行扣缴处理::Command4_Click() {
         shown.lines.resize(lines.size());
         shown.failed = int(lines.size());
     }
+    // A failed line without a reason from the reply keeps the 备注 it holds.
     for (int i = 0; i < lines.size(); ++i) {
         const ReplyLineResult& r = shown.lines[i];
-        outcomes << LineOutcome{lines[i].id, r.withheld, r.withheld || r.reason.isEmpty() ? lines[i].remark : r.reason};
+        outcomes << LineOutcome{lines[i].id, r.withheld, r.withheld ? QString() : r.reason};
     }
     QString summary = shown.summary();
     summary.replace(QStringLiteral("银行反馈信息导入完成"),

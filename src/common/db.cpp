@@ -690,6 +690,36 @@ Transaction::~Transaction() {
     }
 }
 
+const QString kCommitUnknownText = QStringLiteral(
+    "未能确认是否已保存：与数据库的连接在保存的最后一步中断了，无法得知这次保存是否已经完成。"
+    "请重新显示后核对数据，确实没有保存时再重做；如无法连接数据库，请与系统管理员联系。");
+
+void Db::commitOutermost() {
+    // PostgreSQL can tell later what became of a transaction by its id (none when it wrote nothing).
+    QString xid;
+    if (dialect_.isPostgres()) xid = scalar(QStringLiteral("SELECT CAST(pg_current_xact_id_if_assigned() AS TEXT)")).toString();
+    try {
+        exec(QStringLiteral("COMMIT"));
+        return;
+    } catch (const DbError&) {
+        // The database answered (the transaction is undone), or nothing was written, or SQLite's
+        // file was closed under it (which undoes it): the error says so as it is.
+        if (!lost_ || xid.isEmpty()) throw;
+    }
+    // The answer went with the connection: the COMMIT may have been carried out or not.
+    QString fate;
+    try {
+        reconnect();
+        fate = scalar(QStringLiteral("SELECT pg_xact_status(CAST(? AS xid8))"), {xid}).toString();
+    } catch (const DbError&) {
+        throw CommitUnknownError(kCommitUnknownText);
+    }
+    if (fate == QLatin1String("committed")) return;
+    if (fate == QLatin1String("aborted")) throw DbConnectionLost(kLostInSave);
+    // Still in progress on a session the server has not yet ended, or no longer known.
+    throw CommitUnknownError(kCommitUnknownText);
+}
+
 Db::TransactionWatch* Db::transactionWatch(const void* key) const {
     for (const auto& [k, w] : watches_)
         if (k == key) return w.get();
@@ -706,7 +736,13 @@ void Transaction::commit() {
         // The watches check what the transaction did; one that throws keeps it uncommitted.
         for (size_t i = 0; i < db_.watches_.size(); ++i) db_.watches_[i].second->beforeCommit();
         db_.watches_.clear();
-        db_.exec(QStringLiteral("COMMIT"));
+        try {
+            db_.commitOutermost();
+        } catch (...) {
+            // Connected anew (or not at all): the transaction went with the old connection.
+            if (db_.level_ == 0) open_ = false;
+            throw;
+        }
         db_.releaseFailed();
         for (const auto& once : db_.pendingOnce_) db_.doneOnce_.insert(once.first);
         db_.pendingOnce_.clear();

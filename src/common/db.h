@@ -121,6 +121,10 @@ public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // Commits the outermost transaction, or releases the savepoint of a nested one. When the
+    // answer to COMMIT is lost with the connection, the database is asked, once connected
+    // again, what became of the transaction: stored, commit() returns; undone, it throws the
+    // lost-connection error; not to be learnt, it throws CommitUnknownError.
     void commit();
     void rollback();
 private:
@@ -227,6 +231,8 @@ private:
     // Throws kBusyElsewhereError when `sql` writes from inside another handler's transaction.
     void refuseForeignWrite(const QString& sql) const;
     void transactionEnded();
+    // COMMIT of the outermost transaction (see Transaction::commit).
+    void commitOutermost();
     // Finishes the statements parked below; after the rollback or commit that ends
     // the failed transaction, when PostgreSQL can free them again.
     void releaseFailed();
@@ -303,6 +309,15 @@ constexpr int kConnectionLostError = -2147467259;
 // transaction open; kBusyElsewhereText says so.
 constexpr int kBusyElsewhereError = -2147217887;
 extern const QString kBusyElsewhereText;
+
+// A COMMIT whose answer was lost with the connection, and whose outcome the database could not
+// be asked afterwards: the save may be stored or undone. The text says so; a caller that can
+// read back what it wrote decides from that before it tells the user anything.
+class CommitUnknownError : public DbError {
+public:
+    explicit CommitUnknownError(const QString& text) : DbError(kConnectionLostError, text, false, Kind::Failure) {}
+};
+extern const QString kCommitUnknownText;
 
 class ConcurrencyError : public DbError {
 public:

@@ -16,12 +16,14 @@
 #include "support/keys.h"
 #include "withholding_fixture.h"
 #include <QApplication>
+#include <QCursor>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -288,4 +290,109 @@ TEST_F(WithholdingScreen, AnInvoicePrintLeftUnfinishedKeepsTheBatchOpen) {
     EXPECT_TRUE(LoadBatch(db(), r.number)->invoicedAt.isEmpty());
     EXPECT_TRUE(column(a, "发票号码").isNull());
     EXPECT_EQ(count("票据 WHERE 付款人 IS NOT NULL"), 0);
+}
+
+namespace {
+// Records, at each paint of a widget, the status bar's message, the application's cursor and a
+// grid's rows: what the clerk saw while the window had no turn.
+class WithholdingPaintWatch : public QObject {
+public:
+    WithholdingPaintWatch(QStatusBar* bar, FlexGrid* grid) : bar_(bar), grid_(grid) { bar->installEventFilter(this); }
+    struct Seen {
+        QString message;
+        bool waitCursor = false;
+        int gridRows = 0;
+    };
+    QList<Seen> seen;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == bar_ && e->type() == QEvent::Paint) {
+            const QCursor* c = QGuiApplication::overrideCursor();
+            seen << Seen{bar_->currentMessage(), c && c->shape() == Qt::WaitCursor, grid_->rows()};
+        }
+        return false;
+    }
+private:
+    QStatusBar* bar_;
+    FlexGrid* grid_;
+};
+}  // namespace
+
+// Listing the owners of a large office takes seconds in which the window has no turn: the
+// status line says it reads, under the wait cursor, before the list is read; then the count.
+TEST_F(WithholdingScreen, TheOwnerListSaysItIsReadingWhileItReads) {
+    frm银行扣缴处理 f(db());
+    open(f);
+    WithholdingRetype(f.Text1, "2024");
+    WithholdingPress(f.Combo1, Qt::Key_Down);
+    WithholdingPress(f.Command1);
+    WithholdingRetype(f.Text2[0], "202401");
+    WithholdingRetype(f.Text2[1], "202403");
+    f.List1->item(0)->setCheckState(Qt::Checked);
+    WithholdingPaintWatch watch(f.StatusBar2, f.MSFlexGrid2);
+    WithholdingPress(f.Command9);
+    ASSERT_FALSE(watch.seen.isEmpty());
+    const auto reading = std::find_if(watch.seen.cbegin(), watch.seen.cend(), [](const WithholdingPaintWatch::Seen& s) {
+        return s.message == QStringLiteral("正在读取扣缴业主，请稍候……");
+    });
+    ASSERT_NE(reading, watch.seen.cend());
+    EXPECT_TRUE(reading->waitCursor);
+    EXPECT_EQ(reading->gridRows, 1);  // painted before the list was read
+    EXPECT_EQ(f.MSFlexGrid2->rows(), 3);
+    EXPECT_EQ(f.StatusBar2->currentMessage(), "扣缴业主 2 户");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The bank's reply to two lines with 2,500 rows for no line of the batch: the summary is the
+// counts, and the rows are a list of their own that the clerk can scroll and save.
+TEST_F(WithholdingScreen, TheReplysSummaryListsItsUnmatchedRowsApart) {
+    frm银行扣缴处理 f(db());
+    open(f);
+    WithholdingRetype(f.Text1, "2024");
+    WithholdingPress(f.Combo1, Qt::Key_Down);
+    const CandidateList list = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {});
+    const WithholdingBatchResult r = BuildWithholdingBatch(db(), {"01", "东城管理处", "202403", "202401", "202403", {"01", "02"}, list.rows},
+                                                           actorOn(QDate(2024, 3, 20)));
+    ASSERT_TRUE(r.ok);
+    const BankExportResult e = ExportBankFile(db(), r.number, "898", "10704", tempPath("bank"), "1001", QDateTime::currentDateTime());
+    ASSERT_TRUE(e.ok) << e.message.toStdString();
+    WithholdingPress(f.Command8);
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(f.TreeView1); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == "D" + r.number) node = *it;
+    ASSERT_TRUE(node);
+    f.TreeView1->setFocus();
+    f.TreeView1->setCurrentItem(node);
+    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    ASSERT_TRUE(f.Command3->isEnabled());
+
+    const QString exported = QDir::fromNativeSeparators(e.path);
+    const XlsxSheet sent = ReadSheet(exported, kBankFileSheet);
+    XlsxSheet answer("Sheet1");
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 12; ++col) answer.setText(row, col, sent.text(row, col));
+    answer.setText(1, 19, "0000");
+    answer.setText(2, 19, "3008");
+    for (int k = 0; k < 2500; ++k) {
+        answer.setText(3 + k, 0, QStringLiteral("%1").arg(3 + k, 6, 10, QChar(u'0')));
+        answer.setText(3 + k, 4, "6200000000000009");
+        answer.setText(3 + k, 10, "100");
+        answer.setText(3 + k, 19, "0000");
+    }
+    const QString replyPath = QDir(tempPath("bank")).filePath(BankReplyName(QFileInfo(exported).fileName()));
+    WriteWorkbook(replyPath, {answer});
+    ui.clear();
+    ui.openFiles << replyPath;
+    WithholdingPress(f.Command3);
+    ASSERT_EQ(ui.messages.size(), 1);
+    const RecordedMessage& shown = ui.messages[0];
+    EXPECT_EQ(shown.text, "银行反馈信息导入完成\n\n总数：2\n已匹配：2\n扣缴成功：1\n扣缴失败：1\n未匹配的回复行：2500\n\n" +
+                              BankReply::unmatchedHeading());
+    ASSERT_EQ(shown.lines.size(), 2500);
+    EXPECT_EQ(shown.lines[0], "第4行  000003  6200000000000009  100  0000");
+    EXPECT_EQ(shown.lines[2499], "第2503行  002502  6200000000000009  100  0000");
+    // The question before the confirmation holds the counts alone too.
+    ui.answers = {MsgResult::No};
+    WithholdingPress(f.Command4);
+    EXPECT_EQ(ui.lastText(), "银行反馈信息\n\n总数：2\n已匹配：2\n扣缴成功：1\n扣缴失败：1\n未匹配的回复行：2500\n\n是否确认扣缴结果？");
+    EXPECT_TRUE(column(a, "ZJ_SKRQ").isNull());
 }

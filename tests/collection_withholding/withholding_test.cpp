@@ -5,6 +5,7 @@
 #include "collection/withholding_invoicing.h"
 #include "support/cpu_clock.h"
 #include "support/spreadsheet.h"
+#include "support/zip_parts.h"
 #include "withholding_fixture.h"
 #include <QDir>
 #include <QFile>
@@ -433,7 +434,8 @@ TEST_F(WithholdingReply, RowsMatchLinesByNumberAccountAndAmount) {
     EXPECT_EQ(r.withheld, 1);
     EXPECT_EQ(r.failed, 1);
     EXPECT_EQ(r.unmatched, 1);
-    EXPECT_TRUE(r.summary().contains("未匹配的回复行：1（第4行）")) << r.summary().toStdString();
+    EXPECT_TRUE(r.summary().endsWith("未匹配的回复行：1")) << r.summary().toStdString();
+    EXPECT_EQ(r.unmatchedRows, QStringList{"第4行  000003  6200000000000009  500  0000"});
 
     // An answer for the wrong amount or account is no answer: the line fails without reason.
     const BankReply wrong = ReadBankReply(writeReply({{"000001", "6222020000000001", "13651", "0000"},
@@ -522,6 +524,104 @@ TEST_F(WithholdingReply, TheReplyOfALargeBatchIsReadWhole) {
     EXPECT_EQ(r.failed, kLines / 10);
     EXPECT_EQ(r.lines[10].reason, "3008 余额不足");
     EXPECT_TRUE(r.lines[kLines - 1].withheld);
+}
+
+namespace {
+// A reply workbook as a spreadsheet program saves it: every text in the shared strings, each
+// row's cells pointing into them, and `spare` shared strings that no cell uses.
+void WriteSharedStringsReply(const QString& path, const QList<QStringList>& rows, int spare = 0) {
+    QByteArray sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+    QByteArray strings;
+    int count = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        sheet += QStringLiteral("<row r=\"%1\">").arg(r + 1).toUtf8();
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QString ref = QChar(u'A' + c) + QString::number(r + 1);
+            sheet += QStringLiteral("<c r=\"%1\" t=\"s\"><v>%2</v></c>").arg(ref).arg(count++).toUtf8();
+            strings += "<si><t>" + rows[r][c].toHtmlEscaped().toUtf8() + "</t></si>";
+        }
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    for (int i = 0; i < spare; ++i) strings += "<si/>";
+    const QByteArray main = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QMap<QString, QByteArray> parts{
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+         "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+         "</Types>"},
+        {"_rels/.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" + main + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                            "xmlns:r=\"" + main + "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + main + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"" + main + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml", sheet},
+        {"xl/sharedStrings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+                                     strings + "</sst>"},
+    };
+    ASSERT_TRUE(WriteZipParts(path, parts));
+}
+}  // namespace
+
+// What a reply may hold is bounded by its lines: the bank's answer to 300 lines, every one of
+// the 21 cells of each row a text of its own (the most a row of the reply is read for), is
+// read whole; a reply to two lines holding 60,000 texts is refused from that, before its rows.
+TEST_F(WithholdingReply, WhatAReplyMayHoldFollowsItsLines) {
+    QList<WithholdingLine> many;
+    QList<QStringList> rows{{"S", "898", "20240321", "300", "0", "10704"}};
+    for (int n = 1; n <= 300; ++n) {
+        WithholdingLine l;
+        l.id = n;
+        l.seq = n;
+        l.bankCode = "102";
+        l.bankName = QStringLiteral("中国工商银行第%1支行").arg(n);
+        l.account = QStringLiteral("6222%1").arg(n, 12, 10, QChar(u'0'));
+        l.holder = QStringLiteral("户主%1").arg(n);
+        l.amount = Money::FromCents(10000 + n);
+        many << l;
+        QStringList row = BankFileLineCells(l, n);
+        for (int c = row.size(); c < 21; ++c) row << (c == 19 ? QStringLiteral("0000") : QStringLiteral("银行%1").arg(c));
+        rows << row;
+    }
+    const QString whole = tempPath("bank/whole_rnt.xlsx");
+    WriteSharedStringsReply(whole, rows);
+    const BankReply r = ReadBankReply(whole, many);
+    EXPECT_EQ(r.matched, 300);
+    EXPECT_EQ(r.withheld, 300);
+
+    const QString stuffed = tempPath("bank/stuffed_rnt.xlsx");
+    WriteSharedStringsReply(stuffed, {{"S"}, {"000001", "", "", "", "6222020000000001", "", "", "", "", "", "13650"}}, 60000);
+    try {
+        ReadBankReply(stuffed, lines);
+        ADD_FAILURE() << "a reply to two lines holding 60,000 texts was read";
+    } catch (const XlsxError& e) {
+        EXPECT_TRUE(e.tooLarge());
+        EXPECT_TRUE(e.text().startsWith("导入文件非银行回复文件，请核对\n所选文件过大")) << e.text().toStdString();
+    }
+}
+
+// A line the reply does not hold fails at the confirmation with the 备注 it had (the reason of
+// an earlier answer); a line the reply refuses takes the reply's reason.
+TEST_F(WithholdingReply, ALineTheReplyDoesNotHoldKeepsItsRemarkAsItsReason) {
+    db().exec("UPDATE 业主银行扣缴单清单 SET 备注 = '3017 账户已冻结' WHERE 扣缴清单ID IN (?, ?)", {lines[0].id, lines[1].id});
+    const BankReply r = ReadBankReply(writeReply({{"000001", "6222020000000001", "13650", "3008"}}), lines);
+    ASSERT_FALSE(r.lines[1].matched);
+    QList<LineOutcome> outcomes;
+    for (int i = 0; i < lines.size(); ++i) outcomes << LineOutcome{lines[i].id, r.lines[i].withheld, r.lines[i].reason};
+    ASSERT_EQ(ConfirmWithholding(db(), number, outcomes, actorOn(QDate(2024, 3, 25))), "");
+    const QList<WithholdingLine> after = BatchLines(db(), number);
+    EXPECT_EQ(after[0].remark, "3008 余额不足");
+    EXPECT_EQ(after[1].remark, "3017 账户已冻结");
+    EXPECT_FALSE(after[1].withheld);
+    EXPECT_TRUE(column(c, "扣缴清单ID").isNull());
 }
 
 TEST_F(WithholdingReply, ConfirmationCollectsThePaidAndFreesTheRefused) {

@@ -6,6 +6,7 @@
 #include "common/session.h"
 #include "ledger/states.h"
 #include "support/db_fixture.h"
+#include "lost_commit.h"
 #include <QApplication>
 #include <QFile>
 #include <QSqlRecord>
@@ -578,6 +579,66 @@ TEST_F(DbLayer, LostConnectionIsReopenedReadsRetriedAndSavesUndoneInWords) {
     ReopenConnection();
     EXPECT_EQ(gConn.get(), before);
     EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(count("楼表"), 2);
+}
+
+// The answer to a COMMIT lost with the connection says nothing of what the server did: the
+// program asks it once connected again, and tells the clerk what it holds. "已全部撤销" is said
+// only of a save the server undid, and "未能确认是否已保存" where the server cannot be asked.
+TEST_F(DbLayer, ACommitWhoseAnswerIsLostIsSettledByWhatTheServerHolds) {
+    auto second = openSecond();
+    const auto save = [&](const char* office) {
+        Transaction t(db());
+        db().exec("INSERT INTO 楼表 (管理处) VALUES (?)", {QString::fromUtf8(office)});
+        t.commit();
+    };
+    const QString undone = "与数据库的连接中断了，本次保存没有完成，已全部撤销。请稍后重试。";
+    if (!isPostgres()) {
+        // SQLite's file closed under a save undoes it.
+        try {
+            Transaction t(db());
+            db().exec("INSERT INTO 楼表 (管理处) VALUES ('01')");
+            db().raw().close();
+            t.commit();
+            ADD_FAILURE() << "a save went through a closed file";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), undone);
+        }
+        EXPECT_EQ(count("楼表"), 0);
+        save("02");
+        EXPECT_EQ(count("楼表"), 1);
+        return;
+    }
+    {
+        LostCommitAnswer lost(db(), *second, LostCommitAnswer::Outcome::Stored);
+        save("01");  // stored: the save goes on as saved
+    }
+    EXPECT_EQ(count("楼表 WHERE 管理处 = '01'"), 1);
+    {
+        LostCommitAnswer lost(db(), *second, LostCommitAnswer::Outcome::Undone, "楼表");
+        try {
+            save("02");
+            ADD_FAILURE() << "an undone save was taken as saved";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), undone);
+            EXPECT_FALSE(dynamic_cast<const CommitUnknownError*>(&e));
+        }
+    }
+    EXPECT_EQ(count("楼表 WHERE 管理处 = '02'"), 0);
+    for (const auto outcome : {LostCommitAnswer::Outcome::Stored, LostCommitAnswer::Outcome::Undone}) {
+        LostCommitAnswer lost(db(), *second, outcome, "楼表", true);  // and the server cannot be asked
+        try {
+            save("03");
+            ADD_FAILURE() << "a save of unknown outcome was taken as saved";
+        } catch (const CommitUnknownError& e) {
+            EXPECT_EQ(e.text(), kCommitUnknownText);
+            EXPECT_TRUE(e.text().startsWith("未能确认是否已保存")) << e.text().toStdString();
+        }
+        lost.end();
+        EXPECT_EQ(count("楼表 WHERE 管理处 = '03'"), outcome == LostCommitAnswer::Outcome::Stored ? 1 : 0);
+        db().exec("DELETE FROM 楼表 WHERE 管理处 = '03'");
+    }
+    save("04");  // the connection works on
     EXPECT_EQ(count("楼表"), 2);
 }
 

@@ -690,6 +690,10 @@ Transaction::~Transaction() {
     }
 }
 
+QString SaveFailedText(const QString& undone, const DbError& e) {
+    return dynamic_cast<const CommitUnknownError*>(&e) ? e.text() : undone + e.text();
+}
+
 const QString kCommitUnknownText = QStringLiteral(
     "未能确认是否已保存：与数据库的连接在保存的最后一步中断了，无法得知这次保存是否已经完成。"
     "请重新显示后核对数据，确实没有保存时再重做；如无法连接数据库，请与系统管理员联系。");

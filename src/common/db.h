@@ -318,6 +318,9 @@ public:
     explicit CommitUnknownError(const QString& text) : DbError(kConnectionLostError, text, false, Kind::Failure) {}
 };
 extern const QString kCommitUnknownText;
+// The words of a save that failed: `undone` (which says that nothing was kept) and the error's
+// text, or the error's text alone where the save's outcome cannot be known.
+QString SaveFailedText(const QString& undone, const DbError& e);
 
 class ConcurrencyError : public DbError {
 public:

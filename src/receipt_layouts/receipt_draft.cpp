@@ -338,7 +338,7 @@ ReceiptIssueResult IssueLayoutReceipt(Db& db, ReceiptDraft& draft, const Receipt
         r.number = number;
     } catch (const DbError& e) {
         r.lostConnection = e.number() == kConnectionLostError;
-        r.message = QStringLiteral("票据保存失败，已全部撤销，本票据未打印：") + e.text();
+        r.message = SaveFailedText(QStringLiteral("票据保存失败，已全部撤销，本票据未打印："), e);
     }
     return r;
 }

@@ -210,7 +210,7 @@ CollectResult CollectRefused(Db& db, const CollectRequest& req, const ledger::Le
 
 CollectResult CollectDbFailed(const DbError& e) {
     CollectResult r;
-    r.message = QStringLiteral("收款保存失败，已全部撤销：") + e.text();
+    r.message = SaveFailedText(QStringLiteral("收款保存失败，已全部撤销："), e);
     return r;
 }
 }

@@ -101,7 +101,7 @@ CollectResult SellQuotaReceipts(Db& db, const QuotaSale& sale) {
         r.book = sale.book;
     } catch (const DbError& e) {
         r = CollectResult{};
-        r.message = QStringLiteral("定额发票销账失败，已全部撤销：") + e.text();
+        r.message = SaveFailedText(QStringLiteral("定额发票销账失败，已全部撤销："), e);
     }
     return r;
 }

@@ -116,7 +116,7 @@ LookupOutcome LookupLedgerRefused(const LookupTarget& t, const ledger::LedgerErr
 
 LookupOutcome LookupFailed(const QString& action, const DbError& e) {
     LookupOutcome o;
-    o.message = action + QStringLiteral("失败，已全部撤销：") + e.text();
+    o.message = SaveFailedText(action + QStringLiteral("失败，已全部撤销："), e);
     return o;
 }
 }

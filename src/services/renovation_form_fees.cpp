@@ -515,7 +515,7 @@ void frm装修登记::Command9_Click() {
                 x.showAsStored();
             }
         } catch (const DbError& e) {
-            MsgBox(QStringLiteral("不打印票据的收费没有保存（已全部撤销）：") + e.text(), kAppTitle, MsgIcon::Warning);
+            MsgBox(SaveFailedText(QStringLiteral("不打印票据的收费没有保存（已全部撤销）："), e), kAppTitle, MsgIcon::Warning);
         }
     }
     showFees();
@@ -548,6 +548,6 @@ void frm装修登记::票据消耗(const QString& rowList) {
         for (int row : g.rows) applyStored({row}, {}, g.number, {recorded.ids.value(row)}, FeeMark::Recorded);
         showFees();
     } catch (const DbError& e) {
-        MsgBox(QStringLiteral("收费没有保存（已全部撤销）：") + e.text(), kAppTitle, MsgIcon::Warning);
+        MsgBox(SaveFailedText(QStringLiteral("收费没有保存（已全部撤销）："), e), kAppTitle, MsgIcon::Warning);
     }
 }

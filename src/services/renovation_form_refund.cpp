@@ -212,7 +212,7 @@ void frm装修登记::Command6_Click() {
         } catch (const DbError& e) {
             MsgBox(e.number() == 0 || dynamic_cast<const ConcurrencyError*>(&e)
                        ? e.text()
-                       : QStringLiteral("退款没有保存（已全部撤销）：%1 %2").arg(e.number()).arg(e.text()),
+                       : SaveFailedText(QStringLiteral("退款没有保存（已全部撤销）：%1 ").arg(e.number()), e),
                    kAppTitle, MsgIcon::Warning);
             return;
         }

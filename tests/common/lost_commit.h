@@ -33,6 +33,13 @@ private:
     void setUp(Db& db) {
         const QString database = db.spec().database;
         if (outcome_ == Outcome::Stored) {
+            // The standby setting is the whole server's: test programs that run at the same time
+            // take their turns with it, by a lock of the server's own database (a lock of the
+            // test's database would not meet another test's).
+            ConnectionSpec shared = db.spec();
+            shared.database = QStringLiteral("postgres");
+            turn_ = Db::Open(shared, QStringLiteral("tv_lost_commit_turn"));
+            turn_->exec(QStringLiteral("SELECT pg_advisory_lock(7326015)"));
             // Only a session that asks for it waits for the standby: the test server's sessions
             // commit without waiting (synchronous_commit off), as its other tests' do meanwhile.
             const QString everyone = second_.scalar(QStringLiteral("SELECT setting FROM pg_settings WHERE name = 'synchronous_commit'")).toString();
@@ -87,6 +94,7 @@ public:
         if (outcome_ == Outcome::Stored) {
             second_.exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
             second_.exec(QStringLiteral("SELECT pg_reload_conf()"));
+            turn_.reset();  // its lock goes with it
         } else {
             second_.exec(QStringLiteral("DROP TRIGGER IF EXISTS tv_lost_commit ON %1").arg(table_));
             second_.exec(QStringLiteral("DROP FUNCTION IF EXISTS tv_end_own_session()"));
@@ -101,5 +109,5 @@ private:
     QString table_, database_;
     bool noReturn_ = false, ended_ = false, allowed_ = true;
     std::thread ender_;
-    std::unique_ptr<Db> admin_;
+    std::unique_ptr<Db> admin_, turn_;
 };

@@ -3,6 +3,7 @@
 #include "ledger/receipts.h"
 #include "receipts/receipts.h"
 #include "common/db.h"
+#include "../common/lost_commit.h"
 #include "support/db_fixture.h"
 #include <QSqlQuery>
 
@@ -431,6 +432,29 @@ TEST_F(Receipts, VoucherReadsLinesByBookAndNumber) {
     EXPECT_EQ(sum[0].金额, M("300"));
     EXPECT_EQ(sum[0].ZJ_CNY, "202401");
     EXPECT_EQ(sum[0].ZJ_CNY1, "202403");
+}
+
+// A collection whose COMMIT answer was lost with the connection, where the server cannot be
+// asked what became of it: the cashier is told that the save may or may not be kept, never that
+// it was undone (collected again, it would be collected twice). A local SQLite file cannot lose
+// the answer.
+TEST_F(Receipts, ACollectionWhoseOutcomeCannotBeKnownSaysSoNotUndone) {
+    if (!db().dialect().isPostgres()) return;
+    auto second = openSecond();
+    for (const auto outcome : {LostCommitAnswer::Outcome::Stored, LostCommitAnswer::Outcome::Undone}) {
+        SCOPED_TRACE(outcome == LostCommitAnswer::Outcome::Stored ? "stored" : "undone");
+        db().exec("DELETE FROM WYZJ WHERE ZH_ID = 9");
+        addReceivable(9, "01", "202401", "100.00");
+        CollectRequest req = request(ReceiptKind::NoRecord, "", "");
+        req.ticked = openOf(9);
+        req.lines = BuildReceiptLines(req.ticked, items, 0, false);
+        LostCommitAnswer lost(db(), *second, outcome, "WYZJ", true);
+        const CollectResult r = Collect(db(), req);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, kCommitUnknownText);
+        lost.end();
+        EXPECT_EQ(count("WYZJ WHERE ZH_ID = 9 AND ZJ_SKRQ IS NOT NULL"), outcome == LostCommitAnswer::Outcome::Stored ? 1 : 0);
+    }
 }
 
 TEST_F(Receipts, SaveAfterPrintConflictWritesNothingAndAsksToVoid) {

@@ -60,7 +60,8 @@ struct StatusHousehold {
 
 // The rows of the buildings, item and nature in the months given ("YYYYMM" keys), by the valid
 // charge month. With `bounded` the stored month is bounded too, for PostgreSQL's index on the
-// item and its months; without, SQLite reads the valid months from its index alone.
+// item and its months (it reads a fifth fewer pages); SQLite takes the valid months by its index
+// on the payer, item and valid month, where the bounds only cost it their test on every row.
 QString StatusScope(const CollectionStatusRun& run, const QStringList& months, bool bounded, QVariantList& params) {
     QString sql = QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
                                  "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
@@ -118,7 +119,7 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
         // Every row of the period's months, read once (on PostgreSQL a streamed read must be
         // the connection's only open statement).
         QVariantList params;
-        StreamedQuery q = db.execStreamed(QStringLiteral("SELECT w.ZH_ID, %1, w.ZJ_JE, w.ZJ_SKRQ").arg(ledger::states::ValidChargeMonth(QStringLiteral("w"))) + StatusScope(run, months, true, params),
+        StreamedQuery q = db.execStreamed(QStringLiteral("SELECT w.ZH_ID, %1, w.ZJ_JE, w.ZJ_SKRQ").arg(ledger::states::ValidChargeMonth(QStringLiteral("w"))) + StatusScope(run, months, db.dialect().isPostgres(), params),
                             params);
         qint64 read = 0;
         while (q.next()) {

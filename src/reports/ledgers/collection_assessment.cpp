@@ -106,14 +106,20 @@ std::vector<AdvanceSum> AdvanceSums(Db& db, const AssessmentRun& run, ReportProg
     params << run.month.left(4) + QStringLiteral("12");
     const QString end = M == 12 ? AssessmentDay(year + 1, 1) : AssessmentDay(year, M + 1);
     // By the valid charge month. A row without one has no month to be placed at: its month is
-    // Null, and it is counted to be named (in the same statement, which costs PostgreSQL's
-    // parallel scan of the rows nothing).
+    // Null, and it is counted to be named. PostgreSQL's scan of the rows takes those in the same
+    // statement at no cost; SQLite reads the months by its index on them, and counts those rows
+    // by a look-up of their own (an OR of the two would cost it half the statement again).
+    const bool together = db.dialect().isPostgres();
     const QString month = ledger::states::ValidChargeMonth(QStringLiteral("w"));
     QString sql = QStringLiteral("SELECT t.period, t.month, SUM(t.amount), COUNT(*) FROM (SELECT ") + period
                   + QStringLiteral(" AS period, CASE WHEN %1 > ? THEN '' ELSE %1 END AS month, w.ZJ_JE AS amount").arg(month)
-                  + AssessmentFrom(run, end, params) + QStringLiteral(" AND (%1 >= ? OR %1 IS NULL)").arg(month);
+                  + AssessmentFrom(run, end, params)
+                  + (together ? QStringLiteral(" AND (%1 >= ? OR %1 IS NULL)") : QStringLiteral(" AND %1 >= ?")).arg(month);
     params << run.month.left(4) + QStringLiteral("01");
     sql += QStringLiteral(") t GROUP BY t.period, t.month");
+    if (!together)
+        sql += QStringLiteral(" UNION ALL SELECT 0, NULL, NULL, COUNT(*)") + AssessmentFrom(run, end, params) +
+               QStringLiteral(" AND %1 IS NULL").arg(month);
     std::vector<AdvanceSum> out;
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {

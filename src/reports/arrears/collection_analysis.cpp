@@ -21,7 +21,7 @@ CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun&
     const QString month = ledger::states::ValidChargeMonth(QStringLiteral("w"));
     sql += arrears_rules::AgeClasses(run.dates.to)
                .sumsSql(month, QStringLiteral("w.ZJ_JE"), arrears_rules::kAgeClassNames, params);
-    sql += QStringLiteral(", SUM(CASE WHEN %1 IS NULL THEN 1 ELSE 0 END) AS NM").arg(month);
+    sql += QStringLiteral(", COUNT(*) - COUNT(%1) AS NM").arg(month);
     sql += run.tenants ? QStringLiteral(" FROM WYZJ w JOIN 租赁户表 z ON z.租赁ID = w.ZL_ID JOIN 业主表 y ON y.ZH_ID = z.ZH_ID")
                        : QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID");
     sql += QStringLiteral(" JOIN 室表 s ON s.S_ID = y.S_ID WHERE ") + ReportKeysSql(QStringLiteral("s.L_ID"), run.buildings, params);

@@ -143,16 +143,18 @@ std::vector<VoucherLine> IncomeCreditLines(Db& db, const QString& att, const QDa
     const QString lines = QStringLiteral(" FROM 票据开票数据 d JOIN %1 a ON d.入库单编号 = a.票据本 AND d.票据编号 = a.票据编号 ")
                               .arg(att);
     const QString sql =
-        // The receivables paid by the collected receipts that carry a daily line, with their
-        // period nature.
-        QStringLiteral("WITH recv AS (SELECT DISTINCT w.ZJ_ID, w.ZJ_CNY, w.ZJ_LX, "
+        // The receivables paid by the collected receipts that carry a daily line, with the period
+        // nature of their valid charge month. A receivable without one is of no later month, so
+        // no prepayment (no transfer ever moves it): income of earlier years, as an empty month
+        // always was.
+        QStringLiteral("WITH recv AS (SELECT DISTINCT w.ZJ_ID, w.ZJ_LX, "
                        "CASE WHEN w.收入 IS NOT NULL AND w.收入 <> 0 THEN w.收入 ELSE w.ZJ_JE END AS je, "
-                       "CASE WHEN %2 < ? THEN '收历年' WHEN %2 <= ? THEN '收当年' WHEN %2 <= ? "
+                       "CASE WHEN %2 IS NULL OR %2 < ? THEN '收历年' WHEN %2 <= ? THEN '收当年' WHEN %2 <= ? "
                        "THEN '预收当年' ELSE '预收明年' END AS 性质 "
                        "FROM WYZJ w JOIN %1 a ON w.票据入库单编号 = a.票据本 AND w.发票号码 = a.票据编号 "
                        "WHERE a.记收款 = 1 AND EXISTS (SELECT 1 FROM 票据开票数据 d WHERE d.入库单编号 = a.票据本 "
                        "AND d.票据编号 = a.票据编号 AND COALESCE(d.非日常, 0) = 0)), ")
-            .arg(att, ledger::states::ChargeMonthOrStored(QStringLiteral("w"))) +
+            .arg(att, ledger::states::ValidChargeMonth(QStringLiteral("w"))) +
         // An item without the nature's subject keeps its nature and name, and no subject.
         QStringLiteral("parts AS (SELECT CASE WHEN n.对应科目代号 IS NULL THEN r.性质 || COALESCE((SELECT MIN(x.XM) FROM SETUPSFXM x "
                        "WHERE x.DH = r.ZJ_LX), (SELECT MIN(m.收费项目名称) FROM 收款年月性质对应科目设置 m WHERE m.收费项目代号 = r.ZJ_LX), "

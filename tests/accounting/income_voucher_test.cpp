@@ -206,6 +206,35 @@ TEST_F(MayOfDeptD01, AMonthStoredWithSpacesAroundIsOfItsPeriod) {
     }
 }
 
+// A receivable without a valid charge month (Null, empty, or a text that is no month) is of no
+// later month, so no prepayment: each kind books its money as income of earlier years, and the
+// voucher's total stays that of its receipts.
+TEST_F(MayOfDeptD01, AReceivableWithoutAValidMonthIsIncomeOfEarlierYears) {
+    const auto lines = [&](Money* total) {
+        QStringList out;
+        const IncomeProposal p = gather("现金", QDate(2024, 5, 31));
+        for (const VoucherLine& l : p.lines)
+            if (l.summary.endsWith("物业管理费")) out << l.code + u' ' + l.summary + u' ' + l.credit.value_or(Money()).toString(2);
+        *total = p.total;
+        return out;
+    };
+    qint64 june = 0;
+    {
+        QSqlQuery q = db().exec("SELECT ZJ_ID FROM WYZJ WHERE ZJ_CNY = '202406'");
+        ASSERT_TRUE(q.next());
+        june = q.value(0).toLongLong();
+    }
+    for (const char* stored : {"NULL", "''", "'202413'", "'2024'", "'20240６'"}) {
+        db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_CNY = %1 WHERE ZJ_ID = ?").arg(QString::fromUtf8(stored)), {june});
+        ASSERT_EQ(count("WYZJ WHERE ZJ_ID = ? AND 有效收费年月 IS NULL", {june}), 1) << stored;
+        Money total;
+        EXPECT_EQ(lines(&total), (QStringList{"112201 收历年物业管理费 206.00", "220301 预收明年物业管理费 100.00",
+                                              "510101 收当年物业管理费 100.00", "510101 物业管理费 -200.00"}))
+            << stored;
+        EXPECT_EQ(total, Y(344)) << stored;
+    }
+}
+
 TEST_F(MayOfDeptD01, ConfirmingMarksExactlyWhatWasBookedAndVoidingClearsExactlyThat) {
     const IncomeProposal p = gather("现金", QDate(2024, 5, 31));
     const SavedVoucher v = SaveIncomeVoucher(db(), actor(), p);

@@ -1,4 +1,5 @@
 #include "arrears_fixture.h"
+#include "support/builders.h"
 #include "reports/arrears/collection_analysis.h"
 #include "reports/arrears/refund_statistics.h"
 #include "reports/arrears/yearly_receipts.h"
@@ -71,6 +72,51 @@ TEST_F(CollectionAnalysisTest, AMonthWithSpacesAroundIsInItsAgeClass) {
     db().exec("UPDATE WYZJ SET ZJ_CNY = ' ' || ZJ_CNY || ' ' WHERE ZJ_CNY <> ''");
     ASSERT_EQ(count("WYZJ WHERE ZJ_CNY LIKE ' %' AND 有效收费年月 IS NULL"), 0);
     EXPECT_EQ(AnalyseCollections(db(), analysis()).table.rows, plain.table.rows);
+}
+
+// A receivable without a valid charge month (Null, empty, or a text that is no month) is in no
+// age class and no charge year: every kind leaves the classes, years and households as they
+// were, and is counted to be named. 张三 and 王五 (who has nothing else in the range) each
+// collect such a row on 2018-06-07, a day of nothing else.
+TEST_F(CollectionAnalysisTest, ARowWithoutAValidMonthIsInNoClassNorYearAndIsCounted) {
+    const CollectionAnalysisResult plain = AnalyseCollections(db(), analysis());
+    EXPECT_EQ(plain.withoutMonth, 0);
+    const std::optional<YearlyReceipts> plainYears = SummarizeYearlyReceipts(db(), yearly());
+    ASSERT_TRUE(plainYears);
+    const ReportTable plainAll = YearlyReceiptsDetail(db(), yearly(), "01", std::nullopt);
+    const qint64 zhang = MakeReceivable(db(), {.household = estate.zhang, .month = "201806", .amount = Money::Yuan(70),
+                                               .paidOn = "2018-06-07"});
+    const qint64 wang = MakeReceivable(db(), {.household = estate.wang, .item = "02", .month = "201806",
+                                              .amount = Money::Yuan(30), .paidOn = "2018-06-07"});
+    YearlyReceiptsRun thatDay = yearly();
+    thatDay.dates = {QDate(2018, 6, 7), QDate(2018, 6, 7)};
+    for (const char* stored : {"NULL", "''", "'201813'", "'2018'", "'abcdef'", "'2018 6'"}) {
+        SCOPED_TRACE(stored);
+        db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_CNY = %1 WHERE ZJ_ID IN (?, ?)").arg(QString::fromUtf8(stored)), {zhang, wang});
+        ASSERT_EQ(count("WYZJ WHERE 有效收费年月 IS NULL AND ZJ_ID IN (?, ?)", {zhang, wang}), 2);
+
+        const CollectionAnalysisResult r = AnalyseCollections(db(), analysis());
+        EXPECT_EQ(r.table.rows, plain.table.rows);
+        EXPECT_EQ(r.withoutMonth, 2);
+        CollectionAnalysisResult tenants = AnalyseCollections(db(), [&] {
+            CollectionAnalysisRun run = analysis();
+            run.tenants = true;
+            return run;
+        }());
+        EXPECT_EQ(tenants.withoutMonth, 0);  // neither row is a sub-tenant's
+
+        qint64 withoutMonth = -1;
+        const std::optional<YearlyReceipts> y = SummarizeYearlyReceipts(db(), yearly(), nullptr, &withoutMonth);
+        ASSERT_TRUE(y);
+        EXPECT_EQ(y->table.rows, plainYears->table.rows);
+        EXPECT_EQ(withoutMonth, 2);
+        // The households behind office 01's total add up to it, as before.
+        EXPECT_EQ(YearlyReceiptsDetail(db(), yearly(), "01", std::nullopt).rows, plainAll.rows);
+        // A day of such rows alone finds nothing, and counts them.
+        EXPECT_FALSE(SummarizeYearlyReceipts(db(), thatDay, nullptr, &withoutMonth));
+        EXPECT_EQ(withoutMonth, 2);
+        EXPECT_TRUE(YearlyReceiptsDetail(db(), thatDay, "01", std::nullopt).rows.empty());
+    }
 }
 
 // The same collections by charge year: office 01 2017 r3 r21, 2018 r10 r16 r17, 2019 r11; office

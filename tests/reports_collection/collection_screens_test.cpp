@@ -1,5 +1,6 @@
 #include "reports/frame/report_runner.h"
 #include "arrears_fixture.h"
+#include "support/builders.h"
 #include "support/wait.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -354,6 +355,55 @@ TEST_F(CollectionScreensTest, TheYearlyReceiptsClearTheirWaitingWords) {
     ASSERT_TRUE(WaitFor([&] { return !f.runner()->running(); }));
     EXPECT_EQ(ui.lastText(), "未找到相应记录，无法统计！");
     EXPECT_EQ(f.StatusPanel[4]->text().toStdString(), "");
+}
+
+// Both screens name the receivables without a valid charge month that they leave out, once the
+// run has shown what it counted; a run of such rows alone finds nothing and names them too.
+TEST_F(CollectionScreensTest, TheAnalysisAndTheYearlyReceiptsNameWhatHasNoValidMonth) {
+    const qint64 row = MakeReceivable(db(), {.household = estate.zhang, .month = "201806", .amount = Money::Yuan(70),
+                                             .paidOn = "2018-06-07"});
+    db().exec("UPDATE WYZJ SET ZJ_CNY = '2018' WHERE ZJ_ID = ?", {row});
+    const QString named = "有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计";
+
+    frm收款分析 a(db());
+    a.show();
+    a.Combo1->setCurrentIndex(0);
+    a.Combo1_Click();
+    a.TreeView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    a.Check3->click();
+    a.Check2->click();
+    a.DTPicker1->setDate(QDate(2018, 6, 1));
+    a.DTPicker2->setDate(QDate(2018, 6, 15));
+    ui.clear();
+    a.Command3D2->click();
+    ASSERT_TRUE(WaitFor([&] { return !a.runner()->running(); }));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.lastText(), named);
+    EXPECT_EQ(ui.messages.last().icon, MsgIcon::Warning);
+    EXPECT_EQ(a.Grid2->textMatrix(3, 1), "合计：总收入：425.00");
+
+    gAllOffices = true;
+    frm项目实收年度汇总统计 y(db());
+    y.show();
+    y.Check1->click();
+    y.Check2->click();
+    y.DTPicker1->setDate(QDate(2018, 6, 1));
+    y.DTPicker2->setDate(QDate(2018, 6, 15));
+    ui.clear();
+    y.Command1->click();
+    ASSERT_TRUE(WaitFor([&] { return !y.runner()->running(); }));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.lastText(), named);
+    EXPECT_EQ(y.MSFlexGrid1->textMatrix(3, 5), "425.00");
+
+    y.DTPicker1->setDate(QDate(2018, 6, 7));
+    y.DTPicker2->setDate(QDate(2018, 6, 7));
+    ui.clear();
+    y.Command1->click();
+    ASSERT_TRUE(WaitFor([&] { return !y.runner()->running(); }));
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages[0].text, "未找到相应记录，无法统计！");
+    EXPECT_EQ(ui.messages[1].text, named);
 }
 
 TEST_F(CollectionScreensTest, TheMenuEntriesOpenTheScreens) {

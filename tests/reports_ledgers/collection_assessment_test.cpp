@@ -92,7 +92,11 @@ TEST_F(CollectionAssessmentTest, TheAdvanceMatrixByReceiptPeriodAndChargeMonth) 
                                           "0.00", "0.00", "0.00", "30.00", "30.00"}));
     EXPECT_EQ(Column(m, 14), (QStringList{"50.00", "40.00", "100.00", "60.00", ".00", ".00", ".00", ".00", ".00", ".00",
                                           ".00", ".00", "30.00", "230.00"}));
-    EXPECT_EQ(m.skipped, QStringList{"2024051"});
+    // 赵某's 7.00 of "2024051" has no valid charge month: in no cell, and counted.
+    qint64 withoutMonth = -1;
+    AdvanceSums(db(), run("202412"), nullptr, &withoutMonth);
+    EXPECT_EQ(withoutMonth, 1);
+    EXPECT_TRUE(m.skipped.isEmpty());
 
     // March: the later months stay empty; June's charge in January is shown, not in its row total.
     m = advance("202403");
@@ -108,10 +112,16 @@ TEST_F(CollectionAssessmentTest, TheActualCollectionPerItemByPeriodOfTheChargeMo
     ReportTable t = BuildActualTable(run("202412", items), ActualSums(db(), run("202412", items)));
     ASSERT_EQ(t.rows.size(), 4u);
     // Every amount with its two decimals, as the totals show them.
-    EXPECT_EQ(t.rows[0], (QStringList{"物业费", "207.00", "10.00", "167.00", "", "30.00"}));
+    // 赵某's 7.00 of "2024051", no valid charge month, is in no period: left out, and counted.
+    EXPECT_EQ(t.rows[0], (QStringList{"物业费", "200.00", "10.00", "160.00", "", "30.00"}));
     EXPECT_EQ(t.rows[1], (QStringList{"物业费", "40.00", "", "40.00", "", ""}));
     EXPECT_EQ(t.rows[2], (QStringList{"水费", "20.00", "", "20.00", "", ""}));
-    EXPECT_EQ(t.rows[3], (QStringList{"合计", "267.00", "10.00", "227.00", ".00", "30.00"}));
+    EXPECT_EQ(t.rows[3], (QStringList{"合计", "260.00", "10.00", "220.00", ".00", "30.00"}));
+    qint64 withoutMonth = -1;
+    ActualSums(db(), run("202412", items), nullptr, &withoutMonth);
+    EXPECT_EQ(withoutMonth, 1);
+    ActualSums(db(), run("202403", {{"02", "物业费"}}), nullptr, &withoutMonth);
+    EXPECT_EQ(withoutMonth, 0);  // another item's
 
     // January: a charge month after January falls in the rest of the year; items without
     // collections keep empty cells and count as nothing.
@@ -124,6 +134,32 @@ TEST_F(CollectionAssessmentTest, TheActualCollectionPerItemByPeriodOfTheChargeMo
     const std::vector<ItemPeriodSum> sums = ActualSums(db(), run("202412", {{"02", "物业费"}}));
     ASSERT_FALSE(sums.empty());
     for (const ItemPeriodSum& s : sums) EXPECT_EQ(s.item, "02");
+}
+
+// Every kind of receivable without a valid charge month (a text that is no month, Null, empty)
+// is left out of both tabs alike, and counted: 赵某's 7.00 collected in March.
+TEST_F(CollectionAssessmentTest, EveryRowWithoutAValidMonthIsLeftOutOfBothTabsAndCounted) {
+    const QList<ReportCode> items = {{"01", "物业费"}, {"02", "物业费"}, {"03", "水费"}};
+    const auto cells = [](const AdvanceMatrix& m) {
+        std::vector<QStringList> out;
+        for (const auto& row : m.cells) out.emplace_back(std::begin(row), std::end(row));
+        return out;
+    };
+    std::optional<std::pair<std::vector<QStringList>, std::vector<QStringList>>> first;
+    for (const char* stored : {"'2024051'", "NULL", "''", "'202413'", "'2024'", "'2024 5'", "'abcdef'"}) {
+        SCOPED_TRACE(stored);
+        db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_CNY = %1 WHERE ZH_ID = ? AND ZJ_JE = 7").arg(QString::fromUtf8(stored)), {e.zhao});
+        ASSERT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_JE = 7 AND 有效收费年月 IS NULL", {e.zhao}), 1);
+        qint64 advanceLeft = -1, actualLeft = -1;
+        const AdvanceMatrix m = BuildAdvanceMatrix("202412", AdvanceSums(db(), run("202412"), nullptr, &advanceLeft));
+        const ReportTable t = BuildActualTable(run("202412", items), ActualSums(db(), run("202412", items), nullptr, &actualLeft));
+        EXPECT_EQ(advanceLeft, 1);
+        EXPECT_EQ(actualLeft, 1);
+        EXPECT_TRUE(m.skipped.isEmpty());
+        if (!first) first.emplace(cells(m), t.rows);
+        EXPECT_EQ(cells(m), first->first);
+        EXPECT_EQ(t.rows, first->second);
+    }
 }
 
 TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFront) {
@@ -175,7 +211,8 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     TabTo(f.Command1);
     PressKey(f.Command1, Qt::Key_Return);
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(ui.lastText(), "以下应收年月不在统计表的年月中，未计入：2024051");
+    EXPECT_EQ(ui.lastText(), "有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计");
+    EXPECT_EQ(ui.messages.last().icon, MsgIcon::Warning);
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(15, 14), "230.00");
     EXPECT_EQ(f.MSFlexGrid2->textMatrix(14, 13), "30.00");
 
@@ -185,12 +222,14 @@ TEST_F(CollectionAssessmentTest, TheScreenChecksRunsBothTabsAndExportsTheTabInFr
     EXPECT_EQ(f.MSFlexGrid1->rows(), 1 + 3);
     ASSERT_TRUE(f.actualRun().has_value());
     EXPECT_EQ(f.actualRun()->month, "202412");
+    EXPECT_EQ(ui.lastText(), "有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计");
     ui.clear();
     f.Command1->click();
-    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.lastText(), "有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计");
     ASSERT_EQ(f.MSFlexGrid1->rows(), 1 + 3);
     EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 0), "合计");
-    EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 1), "247.00");
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(3, 1), "240.00");
 
     f.Command2->click();
     auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));

@@ -16,11 +16,12 @@ CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun&
     QString sql = QStringLiteral("WITH paid AS (SELECT ");
     sql += run.tenants ? QStringLiteral("z.租赁ID AS payer, z.ZH_ID AS household, ")
                        : QStringLiteral("w.ZH_ID AS payer, w.ZH_ID AS household, ");
-    // By the valid charge month (a month stored with spaces around it is in its class); a
-    // month that is none compares as stored.
-    const QString month = ledger::states::ChargeMonthOrStored(QStringLiteral("w"));
+    // By the valid charge month (a month stored with spaces around it is in its class); a row
+    // without one is in no class, and counted (NM) to be named.
+    const QString month = ledger::states::ValidChargeMonth(QStringLiteral("w"));
     sql += arrears_rules::AgeClasses(run.dates.to)
                .sumsSql(month, QStringLiteral("w.ZJ_JE"), arrears_rules::kAgeClassNames, params);
+    sql += QStringLiteral(", COUNT(*) - COUNT(%1) AS NM").arg(month);
     sql += run.tenants ? QStringLiteral(" FROM WYZJ w JOIN 租赁户表 z ON z.租赁ID = w.ZL_ID JOIN 业主表 y ON y.ZH_ID = z.ZH_ID")
                        : QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID");
     sql += QStringLiteral(" JOIN 室表 s ON s.S_ID = y.S_ID WHERE ") + ReportKeysSql(QStringLiteral("s.L_ID"), run.buildings, params);
@@ -29,13 +30,17 @@ CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun&
     if (run.receiptsOnly) sql += QStringLiteral(" AND COALESCE(w.发票号码, '') <> ''");
     sql += run.tenants ? QStringLiteral(" GROUP BY z.租赁ID, z.ZH_ID) ") : QStringLiteral(" GROUP BY w.ZH_ID) ");
     sql += QStringLiteral("SELECT ") + RoomAddressSql(QStringLiteral("l"), QStringLiteral("s")) +
-           QStringLiteral(", y.姓名, p.LNQ, p.DNQ, p.DY, p.YJ FROM paid p JOIN 业主表 y ON y.ZH_ID = p.household "
+           QStringLiteral(", y.姓名, p.LNQ, p.DNQ, p.DY, p.YJ, p.NM, CASE WHEN p.LNQ <> 0 OR p.DNQ <> 0 OR p.DY <> 0 "
+                          "OR p.YJ <> 0 THEN 1 ELSE 0 END FROM paid p JOIN 业主表 y ON y.ZH_ID = p.household "
                           "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
-                          "WHERE p.LNQ <> 0 OR p.DNQ <> 0 OR p.DY <> 0 OR p.YJ <> 0 ORDER BY ") +
+                          "WHERE p.LNQ <> 0 OR p.DNQ <> 0 OR p.DY <> 0 OR p.YJ <> 0 OR p.NM > 0 ORDER BY ") +
            BuildingOrderSql(QStringLiteral("l")) + QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), p.payer");
     if (progress) progress->setStage(QStringLiteral("服务器正在处理数据"));
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
+        out.withoutMonth += q.value(6).toLongLong();
+        // A payer with money only of rows without a valid month has no row.
+        if (q.value(7).toInt() == 0) continue;
         QStringList r{QString::number(++out.payers), TextOf(q.value(0)) + u'[' + TextOf(q.value(1)) + u']'};
         Money sum;
         for (int k = 0; k < 4; ++k) {

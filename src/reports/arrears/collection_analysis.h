@@ -27,6 +27,7 @@ struct CollectionAnalysisResult {
     std::array<Money, 4> totals; // the class totals as shown
     Money grand;
     int payers = 0;
+    qint64 withoutMonth = 0;     // receivables of the range without a valid charge month: in no class
 };
 CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun& run, ReportProgress* progress = nullptr);
 

@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "property/building_entry.h"
 #include "reports/frame/report_lists.h"
 #include "reports/frame/statistics_grid.h"
@@ -276,6 +277,8 @@ bool frm收款分析::收款分析统计() {
             run_ = run;
             ShowReportTable(*Grid2, std::make_shared<const ReportTable>(std::move(result->table)), this);
             Picture1->setBars(AgeBars(result->totals, result->grand));
+            if (result->withoutMonth)
+                MsgBox(ledger::states::NoChargeMonthText(result->withoutMonth), kAppTitle, MsgIcon::Warning);
         },
         [this](const DbError& e) {
             StatusPanel[4]->clear();

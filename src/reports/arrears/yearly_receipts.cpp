@@ -21,25 +21,21 @@ QString YearlyCounted(const YearlyReceiptsRun& run, const QStringList& offices, 
     return sql;
 }
 
-// The year of a row's charge month: of its valid month, or as stored where it has none (a
-// receipt is counted under the year its month begins with, as it always was).
-QString YearlyYear() { return QStringLiteral("substr(%1, 1, 4)").arg(ledger::states::ChargeMonthOrStored(QStringLiteral("w"))); }
-
-int YearOf(const QVariant& month) {
-    bool ok = false;
-    const int y = TextOf(month).left(4).toInt(&ok);
-    return ok && y > 0 ? y : 0;
-}
+// The charge year of a row: that of its valid charge month; Null for a row without one, which
+// is in no year.
+QString YearlyYear() { return QStringLiteral("substr(%1, 1, 4)").arg(ledger::states::ValidChargeMonth(QStringLiteral("w"))); }
 }  // namespace
 
-std::optional<YearlyReceipts> SummarizeYearlyReceipts(Db& db, const YearlyReceiptsRun& run, ReportProgress* progress) {
+std::optional<YearlyReceipts> SummarizeYearlyReceipts(Db& db, const YearlyReceiptsRun& run, ReportProgress* progress,
+                                                      qint64* withoutMonth) {
+    if (withoutMonth) *withoutMonth = 0;
     QStringList offices;
     for (const ReportCode& o : run.offices) offices << o.code;
     QVariantList params;
     const QString year = YearlyYear();
-    const QString sql = QStringLiteral("SELECT l.管理处, g.Gyd_name, %1, SUM(w.ZJ_JE)").arg(year) +
+    const QString sql = QStringLiteral("SELECT l.管理处, g.Gyd_name, %1, SUM(w.ZJ_JE), COUNT(*)").arg(year) +
                         YearlyCounted(run, offices, params) +
-                        QStringLiteral(" AND w.ZJ_CNY IS NOT NULL GROUP BY l.管理处, g.Gyd_name, %1 "
+                        QStringLiteral(" GROUP BY l.管理处, g.Gyd_name, %1 "
                                        "ORDER BY length(l.管理处), l.管理处, g.Gyd_name NULLS FIRST").arg(year);
     if (progress) progress->setStage(QStringLiteral("请稍候，正在进行统计！"));
     QSqlQuery q = db.exec(sql, params);
@@ -50,15 +46,20 @@ std::optional<YearlyReceipts> SummarizeYearlyReceipts(Db& db, const YearlyReceip
     QList<Office> rows;
     QString lastKey;
     int first = 0, last = 0;
+    bool any = false;
     while (q.next()) {
-        const int year = YearOf(q.value(2));
-        if (year == 0) continue;
+        if (q.value(2).isNull()) {
+            if (withoutMonth) *withoutMonth += q.value(4).toLongLong();
+            continue;
+        }
+        const int year = TextOf(q.value(2)).toInt();
         const QString key = TextOf(q.value(0)) + u'\x1f' + TextOf(q.value(1));
         if (rows.isEmpty() || key != lastKey) rows << Office{TextOf(q.value(0)) + u' ' + TextOf(q.value(1)), {}};
         lastKey = key;
         rows.last().years[year] += Money::FromVariant(q.value(3));
-        first = first == 0 ? year : std::min(first, year);
-        last = std::max(last, year);
+        first = any ? std::min(first, year) : year;
+        last = any ? std::max(last, year) : year;
+        any = true;
     }
     if (rows.isEmpty()) return std::nullopt;
 
@@ -98,9 +99,12 @@ ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QSt
     QVariantList params;
     QString sql = QStringLiteral("SELECT ") + RoomAddressShiSql(QStringLiteral("l"), QStringLiteral("s")) +
                   QStringLiteral(", y.姓名, s.建筑面积, SUM(w.ZJ_JE)") + YearlyCounted(run, {office}, params);
+    // Of the cell's charge year, or of any (a row without a valid month is in no cell).
     if (year) {
         sql += QStringLiteral(" AND %1 = ?").arg(YearlyYear());
         params << QStringLiteral("%1").arg(*year, 4, 10, QChar(u'0'));
+    } else {
+        sql += QStringLiteral(" AND ") + ledger::states::HasChargeMonthSql(QStringLiteral("w"));
     }
     sql += QStringLiteral(" GROUP BY l.地址1, l.字1, l.地址2, l.字2, l.地址3, l.字3, l.地址4, l.字4, s.室, y.姓名, s.建筑面积 ORDER BY ") +
            BuildingOrderSql(QStringLiteral("l")) +

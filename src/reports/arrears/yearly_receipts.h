@@ -26,9 +26,12 @@ struct YearlyReceipts {
     int firstYear = 0, lastYear = 0;
     int officeRows = 0;
 };
-// Nothing when no receivable is counted.
-std::optional<YearlyReceipts> SummarizeYearlyReceipts(Db& db, const YearlyReceiptsRun& run, ReportProgress* progress = nullptr);
+// Nothing when no receivable is counted. A receivable without a valid charge month is in no
+// year: it is left out, and counted in `withoutMonth`.
+std::optional<YearlyReceipts> SummarizeYearlyReceipts(Db& db, const YearlyReceiptsRun& run, ReportProgress* progress = nullptr,
+                                                      qint64* withoutMonth = nullptr);
 
 // The households of one office behind a cell: one charge year, or every year (no year). A row
-// per room address, name and area, then "合计" when there is a row; the sum equals the cell.
+// per room address, name and area, then "合计" when there is a row; the sum equals the cell
+// (receivables without a valid charge month are in none).
 ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QString& office, std::optional<int> year);

@@ -8,6 +8,7 @@
 #include "common/offices.h"
 #include "common/session.h"
 #include "common/ui_services.h"
+#include "ledger/states.h"
 #include "reports/frame/report_lists.h"
 #include "reports/frame/statistics_grid.h"
 #include "standards/graded_tree_widget.h"
@@ -186,14 +187,20 @@ void frm项目实收年度汇总统计::Command1_Click() {
     }
     run.dates = {DTPicker1->date(), DTPicker2->date()};
     std::optional<std::optional<YearlyReceipts>> result;
+    // Written by the run, read when it has ended.
+    const auto withoutMonth = std::make_shared<qint64>(0);
+    const auto nameWithoutMonth = [withoutMonth] {
+        if (*withoutMonth) MsgBox(ledger::states::NoChargeMonthText(*withoutMonth), kAppTitle, MsgIcon::Warning);
+    };
     runner()->start<std::optional<YearlyReceipts>>(
-        db_, [run](Db& db, ReportProgress& p) { return SummarizeYearlyReceipts(db, run, &p); },
+        db_, [run, withoutMonth](Db& db, ReportProgress& p) { return SummarizeYearlyReceipts(db, run, &p, withoutMonth.get()); },
         [=, this](std::optional<YearlyReceipts>&& resultDone) mutable {
             result = std::move(resultDone);
             if (!result) return;
             if (!*result) {
                 StatusPanel[4]->clear();
                 MsgBox(QStringLiteral("未找到相应记录，无法统计！"));
+                nameWithoutMonth();
                 return;
             }
             run_ = run;
@@ -203,6 +210,7 @@ void frm项目实收年度汇总统计::Command1_Click() {
             ShowReportTable(g, std::make_shared<const ReportTable>(std::move((*result)->table)), this);
             g.setCellFontBold(0, g.cols() - 1, true);
             StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+            nameWithoutMonth();
         },
         [this](const DbError& e) {
             StatusPanel[4]->clear();

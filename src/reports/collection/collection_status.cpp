@@ -58,8 +58,11 @@ struct StatusHousehold {
     std::vector<StatusMonth> months;
 };
 
-// The rows of the buildings, item and nature in the months given ("YYYYMM" keys).
-QString StatusScope(const CollectionStatusRun& run, const QStringList& months, QVariantList& params) {
+// The rows of the buildings, item and nature in the months given ("YYYYMM" keys), by the valid
+// charge month. With `bounded` the stored month is bounded too, for PostgreSQL's index on the
+// item and its months (it reads a fifth fewer pages); SQLite takes the valid months by its index
+// on the payer, item and valid month, where the bounds only cost it their test on every row.
+QString StatusScope(const CollectionStatusRun& run, const QStringList& months, bool bounded, QVariantList& params) {
     QString sql = QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
                                  "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
     sql += ReportKeysSql(QStringLiteral("l.L_ID"), run.buildings, params);
@@ -71,9 +74,8 @@ QString StatusScope(const CollectionStatusRun& run, const QStringList& months, Q
     }
     QStringList keys;
     for (const QString& m : months) keys << run.year + m;
-    // By the valid charge month, the stored one bounded for the index on it.
     sql += QStringLiteral(" AND ") + ReportFilter::Of(keys).sql(ledger::states::ValidChargeMonth(QStringLiteral("w")), params);
-    if (!keys.isEmpty()) {
+    if (bounded && !keys.isEmpty()) {
         const auto [low, high] = std::minmax_element(keys.cbegin(), keys.cend());
         sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("w"), *low, *high, params);
     }
@@ -98,7 +100,7 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
             "COALESCE(l.地址3, '') || COALESCE(l.字3, '') || COALESCE(l.地址4, '') || COALESCE(l.字4, '') || "
             "COALESCE(s.室, '') || COALESCE(s.字, '')");
         QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT y.ZH_ID, y.说明, y.姓名, ") + address + QStringLiteral(" AS dz") +
-                                  StatusScope(run, listed, params) + QStringLiteral(" ORDER BY 1"),
+                                  StatusScope(run, listed, false, params) + QStringLiteral(" ORDER BY 1"),
                               params);
         while (q.next()) {
             const qint64 id = q.value(0).toLongLong();
@@ -117,7 +119,7 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
         // Every row of the period's months, read once (on PostgreSQL a streamed read must be
         // the connection's only open statement).
         QVariantList params;
-        StreamedQuery q = db.execStreamed(QStringLiteral("SELECT w.ZH_ID, %1, w.ZJ_JE, w.ZJ_SKRQ").arg(ledger::states::ValidChargeMonth(QStringLiteral("w"))) + StatusScope(run, months, params),
+        StreamedQuery q = db.execStreamed(QStringLiteral("SELECT w.ZH_ID, %1, w.ZJ_JE, w.ZJ_SKRQ").arg(ledger::states::ValidChargeMonth(QStringLiteral("w"))) + StatusScope(run, months, db.dialect().isPostgres(), params),
                             params);
         qint64 read = 0;
         while (q.next()) {

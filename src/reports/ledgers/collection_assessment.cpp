@@ -90,7 +90,8 @@ void AdvanceLabels(const QString& year, QString (&labels)[16][16]) {
     labels[15][0] = QStringLiteral("合计");
 }
 
-std::vector<AdvanceSum> AdvanceSums(Db& db, const AssessmentRun& run, ReportProgress* progress) {
+std::vector<AdvanceSum> AdvanceSums(Db& db, const AssessmentRun& run, ReportProgress* progress, qint64* withoutMonth) {
+    if (withoutMonth) *withoutMonth = 0;
     if (progress) progress->setStage(QStringLiteral("正在统计预收……"));
     const int year = run.month.left(4).toInt(), M = run.month.right(2).toInt();
     QVariantList params;
@@ -104,15 +105,30 @@ std::vector<AdvanceSum> AdvanceSums(Db& db, const AssessmentRun& run, ReportProg
     period += QStringLiteral(" END");
     params << run.month.left(4) + QStringLiteral("12");
     const QString end = M == 12 ? AssessmentDay(year + 1, 1) : AssessmentDay(year, M + 1);
-    const QString month = ledger::states::ChargeMonthOrStored(QStringLiteral("w"));
-    QString sql = QStringLiteral("SELECT t.period, t.month, SUM(t.amount) FROM (SELECT ") + period
+    // By the valid charge month. A row without one has no month to be placed at: its month is
+    // Null, and it is counted to be named. PostgreSQL's scan of the rows takes those in the same
+    // statement at no cost; SQLite reads the months by its index on them, and counts those rows
+    // by a look-up of their own (an OR of the two would cost it half the statement again).
+    const bool together = db.dialect().isPostgres();
+    const QString month = ledger::states::ValidChargeMonth(QStringLiteral("w"));
+    QString sql = QStringLiteral("SELECT t.period, t.month, SUM(t.amount), COUNT(*) FROM (SELECT ") + period
                   + QStringLiteral(" AS period, CASE WHEN %1 > ? THEN '' ELSE %1 END AS month, w.ZJ_JE AS amount").arg(month)
-                  + AssessmentFrom(run, end, params) + QStringLiteral(" AND %1 >= ?").arg(month);
+                  + AssessmentFrom(run, end, params)
+                  + (together ? QStringLiteral(" AND (%1 >= ? OR %1 IS NULL)") : QStringLiteral(" AND %1 >= ?")).arg(month);
     params << run.month.left(4) + QStringLiteral("01");
     sql += QStringLiteral(") t GROUP BY t.period, t.month");
+    if (!together)
+        sql += QStringLiteral(" UNION ALL SELECT 0, NULL, NULL, COUNT(*)") + AssessmentFrom(run, end, params) +
+               QStringLiteral(" AND %1 IS NULL").arg(month);
     std::vector<AdvanceSum> out;
     QSqlQuery q = db.exec(sql, params);
-    while (q.next()) out.push_back({q.value(0).toInt(), TextOf(q.value(1)), AssessmentSum(q.value(2))});
+    while (q.next()) {
+        if (q.value(1).isNull()) {
+            if (withoutMonth) *withoutMonth += q.value(3).toLongLong();
+            continue;
+        }
+        out.push_back({q.value(0).toInt(), TextOf(q.value(1)), AssessmentSum(q.value(2))});
+    }
     return out;
 }
 
@@ -159,17 +175,19 @@ AdvanceMatrix BuildAdvanceMatrix(const QString& month, const std::vector<Advance
     return out;
 }
 
-std::vector<ItemPeriodSum> ActualSums(Db& db, const AssessmentRun& run, ReportProgress* progress) {
+std::vector<ItemPeriodSum> ActualSums(Db& db, const AssessmentRun& run, ReportProgress* progress, qint64* withoutMonth) {
+    if (withoutMonth) *withoutMonth = 0;
     if (progress) progress->setStage(QStringLiteral("正在统计实收……"));
     const QString year = run.month.left(4);
     const int M = run.month.right(2).toInt();
     QVariantList params{year + QStringLiteral("01"), run.month, year + QStringLiteral("12")};
     const QString end = M == 12 ? AssessmentDay(year.toInt() + 1, 1) : AssessmentDay(year.toInt(), M + 1);
+    // By the valid charge month; a row without one is in no period (Null), counted to be named.
     QString sql = QStringLiteral(
-                      "SELECT t.item, t.period, SUM(t.amount) FROM (SELECT w.ZJ_LX AS item, CASE WHEN %1 < ? THEN 2"
-                      " WHEN %1 <= ? THEN 3 WHEN %1 <= ? THEN 4 ELSE 5 END AS period, w.ZJ_JE AS amount")
-                      .arg(ledger::states::ChargeMonthOrStored(QStringLiteral("w")))
-                  + AssessmentFrom(run, end, params, true) + QStringLiteral(" AND w.ZJ_SKRQ >= ? AND w.ZJ_CNY IS NOT NULL");
+                      "SELECT t.item, t.period, SUM(t.amount), COUNT(*) FROM (SELECT w.ZJ_LX AS item, CASE WHEN %1 < ? THEN 2"
+                      " WHEN %1 <= ? THEN 3 WHEN %1 <= ? THEN 4 WHEN %1 IS NOT NULL THEN 5 END AS period, w.ZJ_JE AS amount")
+                      .arg(ledger::states::ValidChargeMonth(QStringLiteral("w")))
+                  + AssessmentFrom(run, end, params, true) + QStringLiteral(" AND w.ZJ_SKRQ >= ?");
     params << AssessmentDay(year.toInt(), 1);
     sql += QStringLiteral(") t GROUP BY t.item, t.period");
     // The items are picked from the few groups, not tested on each of the year's rows: with
@@ -180,7 +198,12 @@ std::vector<ItemPeriodSum> ActualSums(Db& db, const AssessmentRun& run, ReportPr
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
         const QString item = TextOf(q.value(0));
-        if (!q.value(0).isNull() && codes.contains(item)) out.push_back({item.trimmed(), q.value(1).toInt(), AssessmentSum(q.value(2))});
+        if (q.value(0).isNull() || !codes.contains(item)) continue;
+        if (q.value(1).isNull()) {
+            if (withoutMonth) *withoutMonth += q.value(3).toLongLong();
+            continue;
+        }
+        out.push_back({item.trimmed(), q.value(1).toInt(), AssessmentSum(q.value(2))});
     }
     return out;
 }

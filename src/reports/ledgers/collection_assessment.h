@@ -31,7 +31,7 @@ QString AssessmentAmount(Money m);
 // ---- Advance collection (预收): receipt periods by charge months ------------------------------
 
 // A sum of one receipt period and one charge month: period 0 is before the year, 1 to 12 the
-// months of Y; `month` is ZJ_CNY, or empty for the months after December of Y.
+// months of Y; `month` is the valid charge month, or empty for the months after December of Y.
 struct AdvanceSum {
     int period = 0;
     QString month;
@@ -46,21 +46,25 @@ struct AdvanceMatrix {
     QStringList skipped;  // charge months that have no column of the grid, named once
 };
 AdvanceMatrix BuildAdvanceMatrix(const QString& month, const std::vector<AdvanceSum>& sums);
-// One grouped query for every period.
-std::vector<AdvanceSum> AdvanceSums(Db& db, const AssessmentRun& run, ReportProgress* progress = nullptr);
+// One grouped query for every period, by the valid charge month. A receivable without one is in
+// no cell: it is left out, and counted in `withoutMonth`.
+std::vector<AdvanceSum> AdvanceSums(Db& db, const AssessmentRun& run, ReportProgress* progress = nullptr,
+                                    qint64* withoutMonth = nullptr);
 // The labels of the grid for the year: charge months in row 1, receipt periods in column 0.
 void AdvanceLabels(const QString& year, QString (&labels)[16][16]);
 
 // ---- Actual collection (实收): per item, by period of the charge month ------------------------
 
 // Collected from 1 January of Y up to the end of M, by item code and charge-month period:
-// 2 before Y, 3 January to M, 4 after M to December, 5 after December.
+// 2 before Y, 3 January to M, 4 after M to December, 5 after December. A receivable without a
+// valid charge month is in no period: it is left out, and counted in `withoutMonth`.
 struct ItemPeriodSum {
     QString item;
     int column = 2;
     std::optional<Money> amount;
 };
-std::vector<ItemPeriodSum> ActualSums(Db& db, const AssessmentRun& run, ReportProgress* progress = nullptr);
+std::vector<ItemPeriodSum> ActualSums(Db& db, const AssessmentRun& run, ReportProgress* progress = nullptr,
+                                      qint64* withoutMonth = nullptr);
 // One row per chosen item (placed by code: two items of one name stay apart), a "合计" row.
 ReportTable BuildActualTable(const AssessmentRun& run, const std::vector<ItemPeriodSum>& sums);
 

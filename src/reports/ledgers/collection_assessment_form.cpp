@@ -1,4 +1,5 @@
 #include "reports/ledgers/collection_assessment_form.h"
+#include "ledger/states.h"
 #include "common/session.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
@@ -165,8 +166,10 @@ void frm考核统计::runAdvance(const AssessmentRun& run) {
         MsgBox(QStringLiteral("请选择收费项目！"), kAppTitle, MsgIcon::Information);
         return;
     }
+    // Written by the run, read when it has ended.
+    const auto withoutMonth = std::make_shared<qint64>(0);
     runner()->start<std::vector<AdvanceSum>>(
-        db_, [run](Db& db, ReportProgress& p) { return AdvanceSums(db, run, &p); },
+        db_, [run, withoutMonth](Db& db, ReportProgress& p) { return AdvanceSums(db, run, &p, withoutMonth.get()); },
         [=, this](std::vector<AdvanceSum>&& sumsDone) mutable {
             std::optional<std::vector<AdvanceSum>> sums(std::move(sumsDone));
             try {
@@ -183,6 +186,7 @@ void frm考核统计::runAdvance(const AssessmentRun& run) {
                     MsgBox(QStringLiteral("以下应收年月不在统计表的年月中，未计入：") +
                                m.skipped.join(QStringLiteral("、")),
                            kAppTitle, MsgIcon::Information);
+                if (*withoutMonth) MsgBox(ledger::states::NoChargeMonthText(*withoutMonth), kAppTitle, MsgIcon::Warning);
             } catch (const DbError& e) {
                 MsgBox(e.text(), kAppTitle, MsgIcon::Information);
             }
@@ -196,8 +200,10 @@ void frm考核统计::runActual(const AssessmentRun& run) {
         MsgBox(QStringLiteral("请选择收费项目！"), kAppTitle, MsgIcon::Information);
         return;
     }
+    // Written by the run, read when it has ended.
+    const auto withoutMonth = std::make_shared<qint64>(0);
     runner()->start<std::vector<ItemPeriodSum>>(
-        db_, [run](Db& db, ReportProgress& p) { return ActualSums(db, run, &p); },
+        db_, [run, withoutMonth](Db& db, ReportProgress& p) { return ActualSums(db, run, &p, withoutMonth.get()); },
         [=, this](std::vector<ItemPeriodSum>&& sumsDone) mutable {
             std::optional<std::vector<ItemPeriodSum>> sums(std::move(sumsDone));
             try {
@@ -205,6 +211,7 @@ void frm考核统计::runActual(const AssessmentRun& run) {
                 ShowReportTable(*MSFlexGrid1, std::make_shared<const ReportTable>(BuildActualTable(run, *sums)), this);
                 actualRun_ = run;
                 StatusPanel[4]->clear();
+                if (*withoutMonth) MsgBox(ledger::states::NoChargeMonthText(*withoutMonth), kAppTitle, MsgIcon::Warning);
             } catch (const DbError& e) {
                 MsgBox(e.text(), kAppTitle, MsgIcon::Information);
             }

@@ -14,5 +14,5 @@ CREATE TRIGGER wyzj_charge_month BEFORE INSERT OR UPDATE OF ZJ_CNY, 有效收费
     WHEN (NEW.有效收费年月 IS DISTINCT FROM tv_charge_month(NEW.ZJ_CNY)) EXECUTE FUNCTION tv_wyzj_charge_month();
 -- 有效收费年月 follows ZJ_CNY, and the readers of months bound both: without statistics of the
 -- two together the planner takes the bounds as independent and expects a few rows for many.
+-- (The build analyzes a table with such statistics once everything is in place.)
 CREATE STATISTICS IF NOT EXISTS st_wyzj_charge_month (mcv) ON ZJ_CNY, 有效收费年月 FROM WYZJ;
-ANALYZE WYZJ;

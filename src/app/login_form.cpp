@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -113,6 +114,7 @@ void frmLogin::cmdOK_Click() {
         MsgBox(QStringLiteral("密码不能为空!"), {}, MsgIcon::Information);
         return;
     }
+    if (opening_) return;  // a second click while the first one's start still runs
     ClearLoginRecord();
     const bool opened = openDatabase(QString(), QString());
     if (!opened) {
@@ -154,13 +156,23 @@ void frmLogin::cmdOK_Click() {
 
 bool frmLogin::openDatabase(const QString& connText, const QString& companyText) {
     stopWaiting_ = false;
+    opening_ = true;
+    // The input goes off at once, before the start's first words: a second click of 登录 (or
+    // Enter) while the start waits or upgrades starts nothing.
+    QPointer<QWidget> focused = focusWidget();
+    enableLoginInput(false);
     const bool opened = OpenDatabase(connText, companyText, [this](const QString& words) { showSchemaWait(words); },
                                      [this](int ms) { return pauseForSchema(ms); });
-    if (waitingForSchema_) {
-        waitingForSchema_ = false;
-        enableLoginInput(true);
-    }
+    opening_ = false;
+    waitingForSchema_ = false;
+    enableLoginInput(true);
+    cmdCancel->setEnabled(true);
     waitLabel->hide();
+    if (stopWaiting_) {  // closed while the start waited: it closes now
+        QDialog::reject();
+        return false;
+    }
+    if (focused && focused->isEnabled() && isVisible()) focused->setFocus();
     return opened;
 }
 
@@ -169,36 +181,52 @@ void frmLogin::enableLoginInput(bool on) {
 }
 
 bool frmLogin::pauseForSchema(int ms) {
-    if (!stopWaiting_) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    // The time passes with the window's events going, also once 退出 was pressed: an upgrade
+    // under way then runs to its end with the window painted.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
     return !stopWaiting_;
 }
 
 void frmLogin::reject() {
-    if (waitingForSchema_) stopWaiting_ = true;
+    if (opening_) {
+        // The start ends once the schema lets it (at once, or after an upgrade under way); the
+        // window stays until then, saying so.
+        stopWaiting_ = true;
+        cmdCancel->setEnabled(false);
+        return;
+    }
     QDialog::reject();
 }
 
 void frmLogin::showSchemaWait(const QString& words) {
     waitLabel->setText(words);
+    fitWaitWords();
     if (waitingForSchema_) {  // the next step of an upgrade
         if (onSchemaWait) onSchemaWait();
         return;
     }
     waitingForSchema_ = true;
-    enableLoginInput(false);  // only 退出 takes input while the start waits
     waitLabel->show();
+    fitWaitWords();
     if (!isVisible()) {  // a launcher start shows the window while it waits
         shownForWait_ = true;
         show();
     }
-    cmdCancel->setFocus();
+    if (cmdCancel->isEnabled()) cmdCancel->setFocus();  // only 退出 takes input while the start waits
     // The word is drawn before the start waits on the database.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (onSchemaWait) onSchemaWait();
+}
+
+void frmLogin::fitWaitWords() {
+    // The words wrap at the window's fixed width: the window grows to show every line.
+    if (!layout() || waitLabel->isHidden()) return;
+    layout()->activate();
+    const int needed =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : layout()->totalSizeHint().height();
+    if (needed > height()) resize(width(), needed);
 }
 
 void frmLogin::List1_DblClick() {

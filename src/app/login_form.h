@@ -40,7 +40,8 @@ public:
     void List1_DblClick();
     const QList<PostChoice>& posts() const { return posts_; }
     // Closing the window (退出, Escape) while the start waits for another workstation's build
-    // ends the wait.
+    // ends the wait; during this start's own upgrade the window stays, saying that the program
+    // ends once the upgrade is done. The window closes when the start has ended.
     void reject() override;
 
 protected:
@@ -54,8 +55,10 @@ private:
     void showSchemaWait(const QString& words);
     bool pauseForSchema(int ms);
     void enableLoginInput(bool on);
+    void fitWaitWords();
     QList<PostChoice> posts_;
     bool shownForWait_ = false;
     bool waitingForSchema_ = false;
     bool stopWaiting_ = false;
+    bool opening_ = false;  // OpenDatabase runs (its waits take the window's events)
 };

@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -29,8 +30,11 @@ QStringList AreaFiles(const QString& prefix, const Dialect& dialect) {
 // Columns added to a table after it was first made: a database of an older version gets
 // them before the schema files run (which may index them). Names from this list only.
 // `fill`, when given, names the schema files (fill.sqlite.sql, fill.pg.sql) one of which runs
-// once after the others in the build that added the column, for the rows stored before (a
-// column the schema's triggers derive from others).
+// once in the build that added the column, for the rows stored before (a column the schema's
+// triggers derive from others): before the schema files, so that what they build on the column
+// (its index, statistics) is built over the filled rows; it uses only what an older database
+// holds. A PostgreSQL fill that is one ALTER TABLE also changes the collation of that table's
+// texts in its one rewrite.
 struct AddedColumn {
     const char* table;
     const char* column;
@@ -68,7 +72,8 @@ QString ReadResource(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
-// The tables the schema makes: the program's own, of which it may change a column.
+// The tables the schema makes, named as it writes them: the program's own, of which it may
+// change a column (the catalog's names compare without case).
 QStringList SchemaTables(const Dialect& dialect) {
     static const QRegularExpression made(QStringLiteral("CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?([^\\s(]+)"),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -76,63 +81,103 @@ QStringList SchemaTables(const Dialect& dialect) {
     for (const QString& area : SchemaAreas())
         for (const QString& f : AreaFiles(area, dialect)) {
             const QString text = ReadResource(f);
-            for (auto m = made.globalMatch(text); m.hasNext();) out << m.next().captured(1).toLower();
+            for (auto m = made.globalMatch(text); m.hasNext();) out << m.next().captured(1);
         }
-    out.removeDuplicates();
-    return out;
+    QStringList unique;
+    for (const QString& t : out)
+        if (!unique.contains(t, Qt::CaseInsensitive)) unique << t;
+    return unique;
 }
 
 // PostgreSQL: the text columns of the program's tables, made by an older version or on a
 // database created in the server's own locale, are changed to the collation "C" (Dialect::fill
 // gives it to the columns made from now on), so that no comparison, bound or order depends on
-// the locale. One statement a table; the table's triggers stand aside meanwhile (a column a
-// trigger reads keeps its type) and are made again as they were. Returns the tables to change,
-// or, with `change`, changes them.
-QStringList PgTextColumnsByBytes(Db& db, bool change) {
-    QStringList tables;
-    if (!db.dialect().isPostgres()) return tables;
+// the locale. Per table (as the catalog names it): its ALTER COLUMN clauses, by column.
+struct PgTableChange {
+    QString table;
+    QStringList columns;  // lower case
+    QStringList clauses;
+};
+
+QList<PgTableChange> PgTextColumnsToChange(Db& db) {
+    QList<PgTableChange> out;
+    if (!db.dialect().isPostgres()) return out;
     const QStringList own = SchemaTables(db.dialect());
     QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT c.relname, string_agg(format('ALTER COLUMN %I TYPE %s COLLATE \"C\"', a.attname, "
-        "format_type(a.atttypid, a.atttypmod)), ', ' ORDER BY a.attnum) "
+        "SELECT c.relname, lower(a.attname), format('ALTER COLUMN %I TYPE %s COLLATE \"C\"', a.attname, "
+        "format_type(a.atttypid, a.atttypmod)) "
         "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
         "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind IN ('r', 'p') AND a.attnum > 0 "
         "AND NOT a.attisdropped AND a.attcollation <> 0 AND a.attcollation <> 'pg_catalog.\"C\"'::regcollation "
-        "GROUP BY c.relname ORDER BY c.relname"));
-    QList<std::pair<QString, QString>> work;
-    while (q.next())
-        if (own.contains(q.value(0).toString().toLower())) work.append({q.value(0).toString(), q.value(1).toString()});
-    for (const auto& [table, alter] : work) {
-        tables << table;
-        if (!change) continue;
-        const QVariant oid = db.scalar(QStringLiteral("SELECT to_regclass(quote_ident(?))::oid"), {table});
-        QStringList triggers;
-        QSqlQuery tq = db.exec(QStringLiteral("SELECT quote_ident(tgname), pg_get_triggerdef(oid) FROM pg_trigger "
-                                              "WHERE tgrelid = ? AND NOT tgisinternal ORDER BY tgname"),
-                               {oid});
-        QStringList drops;
-        while (tq.next()) {
-            drops << tq.value(0).toString();
-            triggers << tq.value(1).toString();
-        }
-        const QString name = db.scalar(QStringLiteral("SELECT quote_ident(?)"), {table}).toString();
-        // Names from the catalog, of the program's own tables, quoted by the server.
-        for (const QString& t : drops) db.exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(t, name));
-        db.exec(QStringLiteral("ALTER TABLE %1 %2").arg(name, alter));
-        for (const QString& t : triggers) db.exec(t);
-        db.exec(QStringLiteral("ANALYZE %1").arg(name));
+        "ORDER BY c.relname, a.attnum"));
+    while (q.next()) {
+        const QString table = q.value(0).toString();
+        if (!own.contains(table, Qt::CaseInsensitive)) continue;
+        if (out.isEmpty() || out.last().table != table) out.append({table, {}, {}});
+        out.last().columns << q.value(1).toString();
+        out.last().clauses << q.value(2).toString();
     }
-    return tables;
+    return out;
+}
+
+// PostgreSQL: one ALTER TABLE of the program's own table (named as the catalog names it); its
+// triggers stand aside meanwhile (a column a trigger reads keeps its type) and are made again
+// as they were.
+void PgAlterTable(Db& db, const QString& table, const QString& clauses) {
+    QSqlQuery named = db.exec(QStringLiteral("SELECT c.oid, quote_ident(c.relname) FROM pg_class c "
+                                             "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind IN ('r', 'p') "
+                                             "AND lower(c.relname) = lower(?)"),
+                              {table});
+    if (!named.next()) throw DbError(-2147217900, QStringLiteral("数据库中没有数据表 %1").arg(table));
+    const QVariant oid = named.value(0);
+    const QString name = named.value(1).toString();
+    named.finish();
+    QStringList drops, triggers;
+    QSqlQuery tq = db.exec(QStringLiteral("SELECT quote_ident(tgname), pg_get_triggerdef(oid) FROM pg_trigger "
+                                          "WHERE tgrelid = ? AND NOT tgisinternal ORDER BY tgname"),
+                           {oid});
+    while (tq.next()) {
+        drops << tq.value(0).toString();
+        triggers << tq.value(1).toString();
+    }
+    // Names from the catalog, of the program's own tables, quoted by the server.
+    for (const QString& t : drops) db.exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(t, name));
+    db.exec(QStringLiteral("ALTER TABLE %1 %2").arg(name, clauses));
+    for (const QString& t : triggers) db.exec(t);
+}
+
+// A PostgreSQL fill written as one ALTER TABLE (a rewrite of the table with the column's
+// values): its table and clauses, so that the rewrite also changes the table's other columns.
+struct PgFillRewrite {
+    QString table;        // as written
+    QStringList columns;  // the columns it alters, lower case
+    QString clauses;
+};
+
+std::optional<PgFillRewrite> PgFillAsRewrite(const QString& script) {
+    QString text;
+    for (const QString& line : script.split(u'\n'))
+        if (!line.trimmed().startsWith(QLatin1String("--"))) text += line + u'\n';
+    text = text.trimmed();
+    if (text.endsWith(u';')) text.chop(1);
+    if (text.contains(u';')) return std::nullopt;
+    static const QRegularExpression alter(QStringLiteral("^ALTER\\s+TABLE\\s+(\\S+)\\s+(.+)$"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = alter.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    PgFillRewrite out{m.captured(1), {}, m.captured(2).trimmed()};
+    static const QRegularExpression column(QStringLiteral("ALTER\\s+COLUMN\\s+(\\S+)"), QRegularExpression::CaseInsensitiveOption);
+    for (auto c = column.globalMatch(out.clauses); c.hasNext();) out.columns << c.next().captured(1).toLower();
+    return out;
 }
 
 // One generated row per payer (the household, or one of its sub-tenants), item and month,
 // also when two workstations generate at once: a unique index on the receivables' valid
 // charge month (a month stored with spaces around it is that month). The monthly generation
 // writes GYD; parking rows, and marked rows (differences, split parts) stay outside the rule.
-// Made anew with every build of the schema after the fills, as an upgrade fills the valid month
-// last. A database written before the rule compared valid months may hold two generated rows
-// of one payer, item and month, one stored with spaces around it: the index is built all the
-// same, the rows after the first of each such month left outside it by their keys (in its
+// Made anew with every build of the schema, after the fills and the areas' files. A database
+// written before the rule compared valid months may hold two generated rows of one payer, item
+// and month, one stored with spaces around it: the index is built all the same, the rows after the first of each such month left outside it by their keys (in its
 // condition, where they stay to be seen), so that it guards every other row and every row
 // written from now on.
 void SchemaGeneratedRowsIndex(Db& db) {
@@ -362,7 +407,110 @@ void SchemaSqliteBegin(Db& db, std::optional<Transaction>& t, const SchemaStart&
     while (!attempt()) SchemaPause(start);
 }
 
-bool SchemaEnsureHere(Db& db, const SchemaStart& start) {
+// What the window's thread and the thread that upgrades share: a stop asked for, and whether
+// the upgrade has begun (from then on it runs to its end).
+struct SchemaUpgradeControl {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> underWay{false};
+};
+
+// PostgreSQL: the program's tables are taken (ACCESS EXCLUSIVE) before an upgrade changes any:
+// a table another session uses (an open read of another workstation) is waited for with words
+// that name it and who uses it, tried again after each pause, and the tables taken so far are
+// let go meanwhile (that session may wait for one of them).
+void SchemaPgTakeTables(Db& db, const SchemaStart& start) {
+    const QStringList own = SchemaTables(db.dialect());
+    QStringList tables;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT c.relname, quote_ident(c.relname) FROM pg_class c "
+                                         "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind IN ('r', 'p') "
+                                         "ORDER BY c.relname"));
+    QStringList names, catalogNames;  // as the schema writes them (for the words), as the catalog does
+    while (q.next())
+        for (const QString& o : own)
+            if (o.compare(q.value(0).toString(), Qt::CaseInsensitive) == 0) {
+                names << o;
+                catalogNames << q.value(0).toString();
+                tables << q.value(1).toString();
+                break;
+            }
+    QString said;
+    for (;;) {
+        qsizetype busy = -1;
+        {
+            Transaction attempt(db);  // a savepoint: the locks taken in it go with it
+            for (qsizetype i = 0; i < tables.size() && busy < 0; ++i) {
+                try {
+                    // Names from the catalog, of the program's own tables, quoted by the server.
+                    db.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(tables[i]));
+                } catch (const DbError& e) {
+                    if (e.number() == kConnectionLostError) throw;
+                    busy = i;
+                }
+            }
+            if (busy < 0) {
+                attempt.commit();
+                return;
+            }
+        }
+        const QString users =
+            db.scalar(QStringLiteral("SELECT string_agg(DISTINCT COALESCE(host(a.client_addr), a.application_name, ''), '、') "
+                                     "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                     "WHERE l.relation = to_regclass(quote_ident(?)) AND l.granted AND l.pid <> pg_backend_pid()"),
+                      {catalogNames[busy]})
+                .toString();
+        const QString words = SchemaUpgradeTableWaitText(names[busy], users);
+        if (words != said && start.waiting) start.waiting(words);
+        said = words;
+        SchemaPause(start);
+    }
+}
+
+// A larger sort memory for the upgrade's index builds, for as long as it runs: PostgreSQL's for
+// the transaction, SQLite's page cache (its sorter's room) until the object goes.
+class SchemaUpgradeMemory {
+public:
+    explicit SchemaUpgradeMemory(Db& db) : db_(db) {
+        if (db.dialect().isPostgres()) {
+            db.exec(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
+        } else {
+            cacheSize_ = db.scalar(QStringLiteral("PRAGMA cache_size"));
+            db.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+        }
+    }
+    ~SchemaUpgradeMemory() {
+        if (cacheSize_.isNull()) return;
+        try {
+            db_.exec(QStringLiteral("PRAGMA cache_size = %1").arg(cacheSize_.toLongLong()));
+        } catch (const DbError&) {
+        }
+    }
+    SchemaUpgradeMemory(const SchemaUpgradeMemory&) = delete;
+    SchemaUpgradeMemory& operator=(const SchemaUpgradeMemory&) = delete;
+private:
+    Db& db_;
+    QVariant cacheSize_;
+};
+
+// PostgreSQL: statistics of the tables the build rewrote or changed the columns of (a change of
+// a column's type drops its statistics), and of those with statistics of several columns (made
+// new, perhaps), taken once everything is in place.
+void SchemaPgAnalyze(Db& db, QStringList tables) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT c.relname FROM pg_statistic_ext s JOIN pg_class c ON c.oid = s.stxrelid "
+                                         "WHERE c.relnamespace = to_regnamespace(current_schema())"));
+    while (q.next()) tables << q.value(0).toString();
+    QStringList done;
+    for (const QString& table : tables) {
+        if (done.contains(table.toLower())) continue;
+        done << table.toLower();
+        const QVariant name = db.scalar(QStringLiteral("SELECT quote_ident(c.relname) FROM pg_class c "
+                                                       "WHERE c.relnamespace = to_regnamespace(current_schema()) "
+                                                       "AND c.relkind IN ('r', 'p') AND lower(c.relname) = lower(?)"),
+                                        {table});
+        if (!name.isNull()) db.exec(QStringLiteral("ANALYZE %1").arg(name.toString()));
+    }
+}
+
+bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* control = nullptr) {
     const int before = SchemaVersion(db);
     if (before >= kSchemaVersion) {
         RefreshCurrentSchema(db);
@@ -386,21 +534,65 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start) {
         RefreshCurrentSchema(db);
         return false;
     }
+    std::optional<SchemaUpgradeMemory> memory;
+    if (found > 0) {
+        if (db.dialect().isPostgres()) SchemaPgTakeTables(db, start);
+        // The wait ends here: from now on the upgrade runs to its end.
+        if (control) {
+            if (control->stop) throw SchemaWaitStopped();
+            control->underWay = true;
+        }
+        memory.emplace(db);
+    }
     db.exec(db.dialect().fill(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL, applied TEXT)")));
     const QStringList fills = AddMissingColumns(db);
-    // An upgrade says each step: the texts compared by bytes, the areas' files, then the fills
-    // of the columns added.
+    // An upgrade says each step. The columns added are filled first, before the areas' files
+    // build their indexes, triggers and statistics on them (an index kept up by a fill of every
+    // row costs more than one built once). On PostgreSQL the texts compared by bytes come with
+    // them: a table that a fill writes anew gets its columns' collation in the same rewrite.
     const QStringList areas = SchemaAreas();
-    const bool byBytes = !PgTextColumnsByBytes(db, false).isEmpty();
-    const int steps = int(areas.size() + fills.size()) + (byBytes ? 1 : 0);
+    const QList<PgTableChange> byBytes = PgTextColumnsToChange(db);
+    QStringList folded;  // fills done by the collation's rewrites
+    QHash<QString, QString> clausesOf;
+    for (const PgTableChange& c : byBytes) clausesOf.insert(c.table, c.clauses.join(QStringLiteral(", ")));
+    for (const QString& fill : fills) {
+        const std::optional<PgFillRewrite> rewrite = db.dialect().isPostgres() ? PgFillAsRewrite(ReadResource(fill)) : std::nullopt;
+        if (!rewrite) continue;
+        for (const PgTableChange& c : byBytes) {
+            if (c.table.compare(rewrite->table, Qt::CaseInsensitive) != 0) continue;
+            QStringList clauses;
+            for (qsizetype i = 0; i < c.columns.size(); ++i)
+                if (!rewrite->columns.contains(c.columns[i])) clauses << c.clauses[i];
+            clauses << rewrite->clauses;
+            clausesOf[c.table] = clauses.join(QStringLiteral(", "));
+            folded << fill;
+        }
+    }
+    const int steps = int(areas.size() + fills.size() - folded.size()) + (byBytes.isEmpty() ? 0 : 1);
     int step = 0;
     const auto say = [&] {
         ++step;
         if (found > 0 && start.waiting) start.waiting(SchemaUpgradeStepText(step, steps));
     };
-    if (byBytes) {
+    QStringList rewritten;
+    if (!byBytes.isEmpty()) {
         say();
-        PgTextColumnsByBytes(db, true);
+        for (const PgTableChange& c : byBytes) {
+            PgAlterTable(db, c.table, clausesOf.value(c.table));
+            rewritten << c.table;
+        }
+    }
+    for (const QString& fill : fills) {
+        if (folded.contains(fill)) continue;
+        say();
+        const QString script = ReadResource(fill);
+        const std::optional<PgFillRewrite> rewrite = db.dialect().isPostgres() ? PgFillAsRewrite(script) : std::nullopt;
+        if (rewrite) {
+            PgAlterTable(db, rewrite->table, rewrite->clauses);
+            rewritten << rewrite->table;
+        } else {
+            db.execScript(script);
+        }
     }
     for (const QString& area : areas) {
         QStringList files = AreaFiles(area, db.dialect());
@@ -408,11 +600,8 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start) {
         say();
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
-    for (const QString& fill : fills) {
-        say();
-        db.execScript(ReadResource(fill));
-    }
     SchemaGeneratedRowsIndex(db);
+    if (db.dialect().isPostgres()) SchemaPgAnalyze(db, rewritten);
     db.exec(QStringLiteral("DELETE FROM schema_version"));
     db.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, CURRENT_TIMESTAMP)"), {kSchemaVersion});
     EnsureQueryLogin(db, true);
@@ -422,20 +611,24 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start) {
 }
 
 // The upgrade of an older database off the window's thread, on a connection of its own: the
-// window's thread passes on the words of the run's steps and keeps its events going.
+// window's thread passes on the words of the run's steps and keeps its events going, also
+// after a stop was asked for while the upgrade was under way (it then says that the program
+// ends once the upgrade is done, and passes on no more steps).
 bool SchemaUpgradeApart(Db& db, const SchemaStart& start) {
     struct Shared {
         QMutex mutex;
         QStringList words;  // not passed on yet
-        std::atomic<bool> stop{false};
+        SchemaUpgradeControl control;
         bool built = false;
         std::exception_ptr failure;
     };
+    static std::atomic<int> upgrades{0};
+    const QString connectionName = QStringLiteral("tv_schema_upgrade_%1").arg(++upgrades);
     auto shared = std::make_shared<Shared>();
     const ConnectionSpec spec = db.spec();
-    std::unique_ptr<QThread> worker(QThread::create([spec, shared] {
+    std::unique_ptr<QThread> worker(QThread::create([spec, shared, connectionName] {
         try {
-            std::unique_ptr<Db> own = Db::Open(spec, QStringLiteral("tv_schema_upgrade"));
+            std::unique_ptr<Db> own = Db::Open(spec, connectionName);
             SchemaStart apart;
             apart.waiting = [shared](const QString& words) {
                 QMutexLocker hold(&shared->mutex);
@@ -443,31 +636,37 @@ bool SchemaUpgradeApart(Db& db, const SchemaStart& start) {
             };
             apart.pause = [shared](int ms) {
                 QThread::msleep(ulong(ms));
-                return !shared->stop;
+                return !shared->control.stop;
             };
-            shared->built = SchemaEnsureHere(*own, apart);
+            shared->built = SchemaEnsureHere(*own, apart, &shared->control);
         } catch (...) {
             shared->failure = std::current_exception();
         }
     }));
-    const auto passWords = [&] {
+    bool finishing = false;
+    worker->start();
+    for (;;) {
+        const bool ended = worker->wait(0);  // before the words: none come after the last look
         QStringList words;
         {
             QMutexLocker hold(&shared->mutex);
             words.swap(shared->words);
         }
-        if (start.waiting)
+        if (start.waiting && !finishing)
             for (const QString& w : words) start.waiting(w);
-    };
-    worker->start();
-    while (!worker->wait(0)) {
-        passWords();
-        if (!shared->stop && !start.pause(50)) shared->stop = true;
-        if (shared->stop) worker->wait();  // an upgrade under way is not cut short
+        if (ended && words.isEmpty()) break;
+        // The window's events go on for a moment after every word passed on, so that a stop
+        // asked for as the last step showed is seen.
+        if (!start.pause(50)) shared->control.stop = true;
+        if (shared->control.stop && shared->control.underWay && !finishing) {
+            finishing = true;
+            if (start.waiting) start.waiting(kSchemaUpgradeFinishText);
+        }
+        if (ended) break;
     }
-    passWords();
+    worker->wait();
     if (shared->failure) std::rethrow_exception(shared->failure);
-    if (shared->stop) throw SchemaWaitStopped();  // the upgrade asked to stop ran to its end
+    if (shared->control.stop) throw SchemaWaitStopped();  // the upgrade asked to stop ran to its end
     SchemaEnsureHere(db, start);
     return shared->built;
 }
@@ -475,6 +674,11 @@ bool SchemaUpgradeApart(Db& db, const SchemaStart& start) {
 
 QString SchemaUpgradeStepText(int step, int steps) {
     return QStringLiteral("正在升级数据库（第 %1 步，共 %2 步），请稍候……").arg(step).arg(steps);
+}
+
+QString SchemaUpgradeTableWaitText(const QString& table, const QString& users) {
+    const QString who = users.isEmpty() ? QStringLiteral("其他工作站") : QStringLiteral("其他工作站（%1）").arg(users);
+    return QStringLiteral("正在等待%1结束对数据表“%2”的使用，然后升级数据库，请稍候……").arg(who, table);
 }
 
 bool EnsureSchema(Db& db, const SchemaStart& start) {

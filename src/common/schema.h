@@ -18,6 +18,12 @@ QStringList SchemaAreas();
 inline const QString kSchemaBuildWaitText = QStringLiteral("另一个工作站正在建立数据库，请稍候……");
 inline const QString kSchemaUpgradeWaitText = QStringLiteral("另一个工作站正在升级数据库，请稍候……");
 QString SchemaUpgradeStepText(int step, int steps);
+// PostgreSQL: the words of an upgrade that waits for another session's use of a table (`users`:
+// where those sessions come from, may be empty) before it begins.
+QString SchemaUpgradeTableWaitText(const QString& table, const QString& users);
+// The words a window shows when it was closed while its upgrade was under way: the upgrade runs
+// to its end, then the program ends.
+inline const QString kSchemaUpgradeFinishText = QStringLiteral("正在完成数据库升级，完成后程序将退出……");
 // What a start asks of the schema build beyond the tables.
 struct SchemaStart {
     // Called with the words to show: once, before it waits, when another workstation is
@@ -25,7 +31,9 @@ struct SchemaStart {
     std::function<void(const QString& words)> waiting;
     // While it waits, called between looks at the lock with the milliseconds to let pass (a
     // window keeps its events going meanwhile); false ends the wait (SchemaWaitStopped).
-    // Empty: the thread sleeps.
+    // Empty: the thread sleeps. While an upgrade of this start runs off the window's thread it
+    // is called throughout, and false then asks the start to end once the upgrade is done
+    // (which says kSchemaUpgradeFinishText): `pause` lets the time pass also after it said false.
     std::function<bool(int ms)> pause;
     // Runs in the build's transaction after this start made the schema in an empty
     // database (the demo data), so that no other workstation finds the tables without it.
@@ -43,8 +51,10 @@ public:
 // Runs in one transaction, under the build lock: workstations started together on an
 // empty database wait for the first one's build and then find the schema made. A start
 // with a window (`pause` set) upgrades an older database off the window's thread, on a
-// connection of its own, while the window goes on waiting with the words of each step; the
-// wait is ended only before the upgrade begins (an upgrade under way runs to its end). On
+// connection of its own, while the window goes on waiting with the words of each step; on
+// PostgreSQL the upgrade first takes the program's tables, waiting with words for another
+// session's use of one. The wait is ended at once only before the upgrade begins: an upgrade
+// under way runs to its end, and the start ends after it (SchemaWaitStopped). On
 // PostgreSQL it also makes the query screen's login (EnsureQueryLogin) where the
 // program's login may create roles. True when this call built the schema.
 bool EnsureSchema(Db& db, const SchemaStart& start = {});

@@ -134,16 +134,48 @@ GenerationRefusal CheckGeneration(Db& db, const GenerationRequest& r) {
 
 // PostgreSQL's statistics of WYZJ taken while a large generation was still uncommitted (autovacuum
 // on a new or just emptied database) count the table's pages with no rows; with them the ledger's
-// existence test reads every row of the months for each payer, and the next generation takes many
-// times as long. After the commit, statistics below the rows just written are taken again; the
-// analyze holds no lock that a clerk's writes wait for.
+// existence test reads every row of the months for each payer, and the generation takes many
+// times as long. So the generation holds the table's statistics while it writes: it takes the
+// lock that an analyze takes (SHARE UPDATE EXCLUSIVE, which the clerks' reads and writes do not
+// wait for) when it is free at once, so that autovacuum leaves WYZJ alone meanwhile, and before
+// each batch it takes the statistics itself, its own rows counted, when they count fewer rows
+// than it has written. After the commit, statistics below the rows just written are taken again
+// (when no one else analyzes the table then).
 namespace {
-void RefreshStaleReceivableStatistics(Db& db, int rowsWritten) {
-    if (!db.dialect().isPostgres() || rowsWritten <= 0) return;
+// Takes WYZJ's analyze lock for the transaction, or nothing when another session holds it.
+bool HoldReceivableStatistics(Db& db) {
+    try {
+        Transaction attempt(db);  // a savepoint: a lock refused leaves the run's transaction as it was
+        db.exec(QStringLiteral("LOCK TABLE WYZJ IN SHARE UPDATE EXCLUSIVE MODE NOWAIT"));
+        attempt.commit();
+        return true;
+    } catch (const DbError& e) {
+        if (e.number() == kConnectionLostError) throw;
+        return false;
+    }
+}
+
+bool ReceivableStatisticsBelow(Db& db, int rows) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = 'wyzj'::regclass"));
-    if (!q.next()) return;
+    if (!q.next()) return false;
     const double recorded = q.value(0).toDouble();  // -1: never analyzed, the planner counts the pages
-    if (recorded >= 0 && recorded < rowsWritten) db.exec(QStringLiteral("ANALYZE WYZJ"));
+    return recorded >= 0 && recorded < rows;
+}
+
+// Inside the run's transaction: the statistics taken again when they count fewer rows than the
+// run has written (its own rows are counted by its own analyze).
+void KeepReceivableStatistics(Db& db, int rowsWritten, bool& held) {
+    if (rowsWritten <= 0 || !ReceivableStatisticsBelow(db, rowsWritten)) return;
+    if (!held) held = HoldReceivableStatistics(db);
+    if (held) db.exec(QStringLiteral("ANALYZE WYZJ"));
+}
+
+void RefreshStaleReceivableStatistics(Db& db, int rowsWritten) {
+    if (rowsWritten <= 0 || !ReceivableStatisticsBelow(db, rowsWritten)) return;
+    Transaction t(db);
+    if (!HoldReceivableStatistics(db)) return;  // another session analyzes or holds the table
+    db.exec(QStringLiteral("ANALYZE WYZJ"));
+    t.commit();
 }
 }  // namespace
 
@@ -168,6 +200,8 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
         result.refusal = GenerationRefusal::ClosedPeriod;
         return result;
     }
+    const bool pg = db.dialect().isPostgres();
+    bool statisticsHeld = pg && HoldReceivableStatistics(db);
     GenerationFillKeys(db, r.payers);
     GenerationFillMonths(db, months);
     db.exec(QStringLiteral("ANALYZE recv_gen_month"));
@@ -189,6 +223,7 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
     GenerationProgress progress;
     progress.payersTotal = int(r.payers.size());
     for (int first = 0; first < r.payers.size(); first += chunk) {
+        if (pg) KeepReceivableStatistics(db, result.rowsWritten, statisticsHeld);
         const ledger::RaisedMany raised =
             ledger::RaiseMany(db, actor, source, {currentMonth, todayText, first, first + chunk}, r.userCode, periods);
         result.rowsWritten += raised.written;
@@ -201,6 +236,6 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_payer"));
     t.commit();
-    RefreshStaleReceivableStatistics(db, result.rowsWritten);
+    if (pg) RefreshStaleReceivableStatistics(db, result.rowsWritten);
     return result;
 }

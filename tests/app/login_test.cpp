@@ -299,3 +299,75 @@ TEST_F(Login, WhileAnotherWorkstationBuildsTheDatabaseTheWindowStaysLiveAndQuitE
     builder.join();
     EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion - 1);
 }
+
+namespace {
+bool IsUpgradeStepWords(const QString& words) { return words.startsWith(QStringLiteral("正在升级数据库（第 ")); }
+
+// The whole of the login window's words shows: no line of them lies past its bottom edge.
+bool WaitWordsShowWhole(const frmLogin& form) {
+    const QLabel* l = form.waitLabel;
+    return l->isVisible() && l->height() >= l->heightForWidth(l->width()) && l->geometry().bottom() < form.height();
+}
+}
+
+// A double click of 登录 on a database of an older version: the second click comes while the
+// first one's start has begun and starts nothing; one upgrade runs, saying its steps in words
+// that show whole, and the clerk is logged in once.
+TEST_F(Login, ADoubleClickOfLoginStartsOneUpgrade) {
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    form->show();
+    ASSERT_TRUE(ActivateWindow(form.get()));
+    form->TxtUser->setText("1001");
+    form->txtPassword->setText("1234");
+    int firstSteps = 0, steps = 0;
+    bool wordsWhole = true;
+    form->onSchemaWait = [&] {
+        const QString words = form->waitLabel->text();
+        if (!IsUpgradeStepWords(words)) return;
+        ++steps;
+        if (words.startsWith(QStringLiteral("正在升级数据库（第 1 步"))) ++firstSteps;
+        wordsWhole = wordsWhole && WaitWordsShowWhole(*form);
+    };
+    // The second click of the double click, taken at the first events the first one lets through.
+    QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(form->cmdOK, Qt::LeftButton); });
+    QTest::mouseClick(form->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(firstSteps, 1);
+    EXPECT_EQ(steps, int(SchemaAreas().size()));
+    EXPECT_TRUE(wordsWhole) << "the upgrade's words are cut at the window's edge";
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(gUserCode, "1001");
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion);
+}
+
+// 退出 pressed while this start upgrades the database: the upgrade runs to its end with the
+// window still shown (its events going), saying that the program ends once it is done; then the
+// start ends without a login and without a box.
+TEST_F(Login, QuitDuringTheUpgradeKeepsTheWindowSayingSoUntilTheUpgradeEnds) {
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    form->show();
+    ASSERT_TRUE(ActivateWindow(form.get()));
+    form->TxtUser->setText("1001");
+    form->txtPassword->setText("1234");
+    bool pressed = false, shownWhileFinishing = false, wordsWhole = false;
+    form->onSchemaWait = [&] {
+        const QString words = form->waitLabel->text();
+        if (!pressed && IsUpgradeStepWords(words)) {
+            pressed = true;
+            QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
+        }
+        if (words == kSchemaUpgradeFinishText) {
+            shownWhileFinishing = form->isVisible() && form->waitLabel->isVisible();
+            wordsWhole = WaitWordsShowWhole(*form);
+        }
+    };
+    form->cmdOK_Click();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(shownWhileFinishing) << "the window did not stay, saying the upgrade is being finished";
+    EXPECT_TRUE(wordsWhole);
+    EXPECT_GE(quits, 1);
+    EXPECT_EQ(mainShown, 0);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion);  // the upgrade was not cut short
+}

@@ -178,7 +178,7 @@ TEST(TwoStarts, AnOlderDatabaseIsUpgradedInWordsWhileTheOtherWorkstationWaits) {
         const QString first = QStringLiteral("waiting: ") + SchemaUpgradeStepText(1, int(SchemaAreas().size()) + 1);
         if (!w->output.contains(first)) continue;
         ++upgraded;
-        // Every step in its turn, the last the fill of the receivables' valid month.
+        // Every step in its turn, the first the fill of the receivables' valid month.
         qsizetype at = 0;
         for (int step = 1; step <= int(SchemaAreas().size()) + 1; ++step) {
             at = w->output.indexOf(QStringLiteral("waiting: ") + SchemaUpgradeStepText(step, int(SchemaAreas().size()) + 1), at);

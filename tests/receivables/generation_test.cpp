@@ -73,6 +73,36 @@ TEST_F(GenerationTest, StatisticsThatCountFewerReceivablesThanAGenerationWroteAr
     EXPECT_EQ(recorded(), 8);
 }
 
+// PostgreSQL: an analyze of WYZJ from outside while a generation writes (autovacuum's, which
+// skips a table it cannot lock at once, would count none of the run's uncommitted rows) leaves
+// each later batch of the run planned with statistics that count the rows written before it.
+TEST_F(GenerationTest, EachBatchIsPlannedWithStatisticsCountingTheRowsWrittenBeforeIt) {
+    if (!db().dialect().isPostgres()) GTEST_SKIP() << "statistics of the PostgreSQL planner";
+    addStandard(house1_, "01", "100");
+    addStandard(house2_, "01", "80");
+    const qint64 house3 = addHousehold(addRoom(building_, "103"), "王五");
+    addStandard(house3, "01", "60");
+    auto autovacuum = openSecond();
+    GenerationRequest r = Request("202401", "202412", {house1_, house2_, house3}, {"01"});
+    r.chunkPayers = 1;
+    QStringList low;  // batches planned with statistics below the rows written before them
+    int before = 0;
+    r.progress = [&](const GenerationProgress& p) {
+        const double counted = autovacuum->scalar("SELECT reltuples FROM pg_class WHERE oid = 'wyzj'::regclass").toDouble();
+        if (counted >= 0 && counted < before) low << QStringLiteral("%1 rows written, %2 counted").arg(before).arg(counted);
+        before = p.rowsWritten;
+        try {
+            Transaction t(*autovacuum);
+            autovacuum->exec("LOCK TABLE WYZJ IN SHARE UPDATE EXCLUSIVE MODE NOWAIT");
+            autovacuum->exec("ANALYZE WYZJ");
+            t.commit();
+        } catch (const DbError&) {
+        }
+    };
+    ASSERT_EQ(GenerateReceivables(db(), r).rowsWritten, 36);
+    EXPECT_TRUE(low.isEmpty()) << low.join(", ").toStdString();
+}
+
 TEST_F(GenerationTest, WritesOnlyWhatIsStillMissing) {
     addStandard(house1_, "01", "100");
     addStandard(house2_, "01", "80");

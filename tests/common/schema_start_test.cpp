@@ -105,6 +105,10 @@ TEST_F(SchemaStartTest, AStopAskedForDuringAnUpgradeEndsTheStartAfterIt) {
 // leaves the planner statistics of the filled column and of the two months together, taken
 // after the fill.
 TEST_F(SchemaStartTest, AnUpgradeFromBeforeTheValidMonthTakesItsStatisticsAfterTheFill) {
+    // That version's guard of generated rows read the month as stored.
+    db().exec("DROP INDEX ux_wyzj_generated_payer");
+    db().exec("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY) "
+              "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
     if (isPostgres()) {
         db().exec("DROP TRIGGER wyzj_charge_month ON WYZJ");
         db().exec("DROP STATISTICS st_wyzj_charge_month");

@@ -151,8 +151,9 @@ TEST_F(CollectedRowsTest, RowsOnNumbersNoReceiptHoldsKeepTheRunsDaysCashierAndMe
 // A receipt that names no office (Null, empty or blank, as older versions and other programs
 // leave it) is the office's of its receivables: 按管理项目统计 of both reports counts its
 // 986.16 and 49.03 under that office (北城 here, though 东城 is the first office of the
-// department), 不分部门统计 with both offices chosen under it too, and 按部门统计 takes it as
-// a receipt that names no office.
+// department), 不分部门统计 with both offices chosen under it too, and 按部门统计, which
+// takes the department's receipts of no office, leaves it to its office (so that the
+// department's receipts are the sum of its offices' and its own, each once).
 TEST_F(CollectedRowsTest, AReceiptNamingNoOfficeIsItsReceivablesOfficesReceipt) {
     for (const QVariant& office : {QVariant(QMetaType::fromType<QString>()), QVariant(QString("")), QVariant(QString("  "))}) {
         SCOPED_TRACE(office.isNull() ? "Null" : ('\'' + office.toString() + '\'').toStdString());
@@ -183,7 +184,7 @@ TEST_F(CollectedRowsTest, AReceiptNamingNoOfficeIsItsReceivablesOfficesReceipt) 
         const CollectionSummaryRun byOffice = JanuaryRun<CollectionSummaryRun>({east, north}, int(CountingOption::ByOffice));
         EXPECT_EQ(CollectionDetail(db(), byOffice, "02", "01", 0).size(), 2u);
         EXPECT_EQ(SumCollectionRows(SummarizeCollections(db(), JanuaryRun<CollectionSummaryRun>({east, north}, 1))).amount.toString(2),
-                  "1016.16");
+                  "30.00");
 
         const auto listed = [&](const ReportCode& o) {
             QStringList out;

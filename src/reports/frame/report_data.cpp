@@ -12,8 +12,8 @@ QString ReceiptScope::sql(const QString& t, QVariantList& params) const {
     if (!any) return QStringLiteral("1 = 0");
     QString out = t + QStringLiteral(".开票部门编号 = ?");
     params << dept;
-    if (withoutOffice) out += QStringLiteral(" AND ") + report_states::ReceiptNamesNoOffice(t);
     // A receipt that names no office is its receivables' office's, as the ledger reads it.
+    if (withoutOffice) out += QStringLiteral(" AND COALESCE(%1, '') = ''").arg(report_states::ReceiptOffice(t));
     if (!office.isEmpty()) {
         out += QStringLiteral(" AND ") + report_states::ReceiptOffice(t) + QStringLiteral(" = ?");
         params << office;

@@ -26,7 +26,7 @@ struct ReceiptScope {
     bool any = true;             // false: no receipt can count (no office of the department)
     QString dept;                // 开票部门编号 of the receipts that count
     QString office;              // set: only receipts of this office (按管理项目统计)
-    bool withoutOffice = false;  // only receipts that name no office (按部门统计)
+    bool withoutOffice = false;  // only receipts of no office (按部门统计)
     QStringList notOffices;      // receipts of one of these offices go elsewhere
     QString exchangeDept;        // the office's department, whose exchanges are left out
 
@@ -34,7 +34,7 @@ struct ReceiptScope {
     QString sql(const QString& receipt, QVariantList& params) const;
 };
 // 不分部门统计: every receipt of the office's department; 按部门统计: the receipts of the user's
-// department that name no office (none when no office belongs to that department);
+// department of no office (none when no office belongs to that department);
 // 按管理项目统计: the receipts of the office's department that are the office's.
 ReceiptScope ReceiptScopeOf(Db& db, CountingOption option, const QString& office, const QString& userDept);
 // The department that looks after the office; empty when none.

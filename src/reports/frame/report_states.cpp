@@ -29,8 +29,6 @@ QString CollectedOnUnheldNumbers(const QString& name, const QString& columns, co
         .arg(name, columns, next, bytes);
 }
 
-QString ReceiptNamesNoOffice(const QString& t) { return QStringLiteral("COALESCE(TRIM(%1.管理处), '') = ''").arg(t); }
-
 QString ReceiptOffice(const QString& t) {
     // As ledger::OfficeOfReceipt: the least office of the receivables on the receipt, each by
     // its household's building, its parking registration, its owned space or its own GYD.

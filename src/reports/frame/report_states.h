@@ -25,8 +25,6 @@ QString CollectedOnUnheldNumbers(const QString& name, const QString& columns, co
 // programs leave it) the office of the payers of its receivables; Null when neither is known.
 // An expression, evaluated only for the receipts that name no office.
 QString ReceiptOffice(const QString& receipt);
-// A receipt that names no office (Null or blank).
-QString ReceiptNamesNoOffice(const QString& receipt);
 
 // A receipt that stands as money received: neither refunded nor voided.
 QString ReceiptStands(const QString& receipt);

@@ -155,17 +155,17 @@ TEST_F(CollectedRowsTest, RowsOnNumbersNoReceiptHoldsKeepTheRunsDaysCashierAndMe
 // takes the department's receipts of no office, leaves it to its office (so that the
 // department's receipts are the sum of its offices' and its own, each once).
 TEST_F(CollectedRowsTest, AReceiptNamingNoOfficeIsItsReceivablesOfficesReceipt) {
-    for (const QVariant& office : {QVariant(QMetaType::fromType<QString>()), QVariant(QString("")), QVariant(QString("  "))}) {
-        SCOPED_TRACE(office.isNull() ? "Null" : ('\'' + office.toString() + '\'').toStdString());
+    for (const QString& office : {QString(), QString(""), QString("  ")}) {
+        SCOPED_TRACE(office.isNull() ? "Null" : ('\'' + office + '\'').toStdString());
         Transaction t(db());
         ReceiptSpec s;
         s.book = "SJ05";
         s.number = "00000050";
         s.state = ReceiptSpec::Issued;
+        s.office = office;
         s.issuedOn = s.collectedOn = "2024-01-25";
         s.payer = "王五";
         const qint64 id = MakeReceipt(db(), s);
-        db().exec("UPDATE 票据 SET 管理处 = ? WHERE ID = ?", {office, id});
         MakeReceiptLine(db(), {.receipt = id, .amount = Money::Parse(u"986.16"), .tax = Money::Parse(u"49.03"), .itemCode = "01"});
         collected(estate.wang, "202401", "986.16", "937.13", "2024-01-25", "SJ05", "00000050");
 
@@ -183,8 +183,9 @@ TEST_F(CollectedRowsTest, AReceiptNamingNoOfficeIsItsReceivablesOfficesReceipt) 
         }
         const CollectionSummaryRun byOffice = JanuaryRun<CollectionSummaryRun>({east, north}, int(CountingOption::ByOffice));
         EXPECT_EQ(CollectionDetail(db(), byOffice, "02", "01", 0).size(), 2u);
-        EXPECT_EQ(SumCollectionRows(SummarizeCollections(db(), JanuaryRun<CollectionSummaryRun>({east, north}, 1))).amount.toString(2),
-                  "30.00");
+        const CollectionSummaryRun byDepartment =
+            JanuaryRun<CollectionSummaryRun>({east, north}, int(CountingOption::ByDepartment));
+        EXPECT_EQ(SumCollectionRows(SummarizeCollections(db(), byDepartment)).amount.toString(2), "30.00");
 
         const auto listed = [&](const ReportCode& o) {
             QStringList out;
@@ -208,11 +209,11 @@ TEST_F(CollectedRowsTest, TheReportsReadAReceiptsOfficeAsTheLedgerDoes) {
     const qint64 owned = db().insertReturningId("INSERT INTO 车位产权 (产权人, 车位ID) VALUES ('钱二', ?) RETURNING ID", {space});
     struct Case {
         const char* number;
-        QVariant office;  // 管理处 as stored
+        QString office;  // 管理处: Null, empty, blank or an office
         std::function<void(const QString&)> rows;
         const char* expected;
     };
-    const QVariant none(QMetaType::fromType<QString>());
+    const QString none;
     const auto row = [&](const QString& number, ReceivableSpec r) {
         r.month = "202501";
         r.state = ReceivableSpec::Collected;
@@ -242,8 +243,8 @@ TEST_F(CollectedRowsTest, TheReportsReadAReceiptsOfficeAsTheLedgerDoes) {
         s.book = "SJ06";
         s.number = c.number;
         s.state = ReceiptSpec::Issued;
+        s.office = c.office;
         const qint64 id = MakeReceipt(db(), s);
-        db().exec("UPDATE 票据 SET 管理处 = ? WHERE ID = ?", {c.office, id});
         c.rows(c.number);
         expected[id] = c.expected;
         ledger[id] = ledger::OfficeOfReceipt(db(), *ledger::ReadReceipt(db(), {id, {}, {}}));

@@ -42,7 +42,7 @@ QString OfficeDepartment(Db& db, const QString& office);
 // The scopes of several offices chosen together: each receipt counts under one of them.
 // 不分部门统计: a receipt goes to its office when that office is chosen, otherwise
 // to the first chosen office of its department; 按部门统计: the user's department's
-// receipts without office go to the first chosen office of that department (or the first
+// receipts of no office go to the first chosen office of that department (or the first
 // chosen office when none is of it); 按管理项目统计: to their office.
 QList<ReceiptScope> ReceiptScopesOf(Db& db, CountingOption option, const QStringList& offices, const QString& userDept);
 

@@ -17,7 +17,9 @@ QString PaidWithoutReceiptNamed(const QString& wyzj);
 // receivable's alias w) of every such row of any day. Such a row is one of a book that no
 // receipt has, or of a number below or above the numbers of its book's receipts; each is read
 // by the index of receipt numbers, a book at a time, never by walking the rows collected in a
-// period. `bytes` is the dialect's collation by bytes (Dialect::byBytes).
+// period. A number between the lowest and the highest of its book's receipts is taken as a
+// receipt's (a book's stock holds each of its numbers): one that no receipt holds there is
+// not found. `bytes` is the dialect's collation by bytes (Dialect::byBytes).
 QString CollectedOnUnheldNumbers(const QString& name, const QString& columns, const QString& bytes);
 
 // The office of a receipt (alias of 票据) as the ledger reads it (ledger::OfficeOfReceipt):

@@ -42,41 +42,52 @@ bool SummaryCountsPayments(const CollectionSummaryRun& run) {
 std::vector<CollectionSummaryRow> SummarizeCollections(Db& db, const CollectionSummaryRun& run, ReportProgress* progress) {
     std::vector<CollectionSummaryRow> out;
     if (run.items.isNone()) return out;
-    const QList<ReceiptScope> scopes = ReceiptScopesOf(db, CountingOption(run.option), run.officeCodes(), run.deptCode);
+    const QStringList offices = run.officeCodes();
+    const QList<ReceiptScope> scopes = ReceiptScopesOf(db, CountingOption(run.option), offices, run.deptCode);
     const QHash<QString, SummaryItem> items = SummaryItems(db);
+    // One row per item and source: the receipts, and each payer road of the payments without
+    // receipt (all kept, so that equal sums of two sources both count).
+    std::vector<std::vector<CollectionSummaryRow>> rows(size_t(offices.size()));
+    const auto add = [&](int at, const QSqlQuery& q, int from) {
+        CollectionSummaryRow r;
+        r.office = run.offices[at];
+        r.itemCode = TextOf(q.value(from));
+        const SummaryItem item = items.value(r.itemCode, {QString(), r.itemCode});
+        r.category = item.category;
+        r.itemName = item.name;
+        r.source = q.value(from + 1).toInt();
+        r.amount = Money::FromVariant(q.value(from + 2));
+        if (!q.value(from + 3).isNull()) r.income = Money::FromVariant(q.value(from + 3));
+        rows[size_t(at)].push_back(r);
+    };
     if (progress) progress->setTotal(run.offices.size());
-    for (int i = 0; i < run.offices.size(); ++i) {
-        const ReportCode& office = run.offices[i];
+    if (SummaryCountsPayments(run) && !offices.isEmpty()) {
+        // The payments without receipt of all the offices, read once.
         if (progress) {
-            progress->setStage(QStringLiteral("请稍候，正在统计 %1……").arg(office.name));
+            progress->setStage(QStringLiteral("请稍候，正在统计 %1……").arg(run.offices.first().name));
             progress->checkStop();
         }
         QVariantList params;
-        // One row per item and source: the receipts, and each payer road of the payments
-        // without receipt (all kept: UNION ALL, so equal sums of two sources both count).
-        QString sql = QStringLiteral("SELECT code, source, SUM(amount), SUM(income) FROM (SELECT l.收费项目代号 AS code, "
-                                     "0 AS source, l.金额 AS amount, l.金额 - COALESCE(l.税额, 0) AS income");
-        SummaryLines(sql, scopes[i], run, run.items, params);
-        if (SummaryCountsPayments(run)) {
-            sql += QStringLiteral(" UNION ALL SELECT p.code, 1 + p.road, p.amount, p.income FROM (");
-            sql += PaymentsWithoutReceiptSql(office.code, run, params);
-            sql += QStringLiteral(") p");
-        }
-        sql += QStringLiteral(") m GROUP BY code, source");
-        std::vector<CollectionSummaryRow> mine;
+        const QString sql = QStringLiteral("SELECT p.office, p.code, 1 + p.road, SUM(p.amount), SUM(p.income) FROM (") +
+                            PaymentsWithoutReceiptSql(db.dialect(), offices, run, params) +
+                            QStringLiteral(") p GROUP BY p.office, p.code, p.road");
         QSqlQuery q = db.exec(sql, params);
-        while (q.next()) {
-            CollectionSummaryRow r;
-            r.office = office;
-            r.itemCode = TextOf(q.value(0));
-            const SummaryItem item = items.value(r.itemCode, {QString(), r.itemCode});
-            r.category = item.category;
-            r.itemName = item.name;
-            r.source = q.value(1).toInt();
-            r.amount = Money::FromVariant(q.value(2));
-            if (!q.value(3).isNull()) r.income = Money::FromVariant(q.value(3));
-            mine.push_back(r);
+        while (q.next())
+            for (int i = 0; i < offices.size(); ++i)
+                if (offices[i] == TextOf(q.value(0))) add(i, q, 1);
+    }
+    for (int i = 0; i < run.offices.size(); ++i) {
+        if (progress) {
+            progress->setStage(QStringLiteral("请稍候，正在统计 %1……").arg(run.offices[i].name));
+            progress->checkStop();
         }
+        QVariantList params;
+        QString sql = QStringLiteral("SELECT l.收费项目代号, 0, SUM(l.金额), SUM(l.金额 - COALESCE(l.税额, 0))");
+        SummaryLines(sql, scopes[i], run, run.items, params);
+        sql += QStringLiteral(" GROUP BY l.收费项目代号");
+        QSqlQuery q = db.exec(sql, params);
+        while (q.next()) add(i, q, 0);
+        std::vector<CollectionSummaryRow>& mine = rows[size_t(i)];
         std::sort(mine.begin(), mine.end(), [](const CollectionSummaryRow& a, const CollectionSummaryRow& b) {
             if (int c = a.category.compare(b.category)) return c < 0;
             if (a.itemCode != b.itemCode) return a.itemCode < b.itemCode;
@@ -161,7 +172,7 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
         one.items = item;
         const QString name = ItemNames(db).value(itemCode, itemCode);
         QVariantList params;
-        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql(office, one, params), params);
+        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql(db.dialect(), {office}, one, params), params);
         while (q.next()) {
             if (source > 0 && q.value(10).toInt() != source - 1) continue;  // another road's row
             CollectionDetailRow r;

@@ -125,7 +125,7 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
     if (CountingOption(run.option) != CountingOption::ByDepartment) {
         const QHash<QString, QString> names = ItemNames(db);
         QVariantList params;
-        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql(office, run, params), params);
+        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql(db.dialect(), {office}, run, params), params);
         while (q.next()) {
             DailyCollectionRow r;
             r.part = DailyCollectionRow::WithoutReceipt;

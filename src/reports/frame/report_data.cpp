@@ -12,14 +12,16 @@ QString ReceiptScope::sql(const QString& t, QVariantList& params) const {
     if (!any) return QStringLiteral("1 = 0");
     QString out = t + QStringLiteral(".开票部门编号 = ?");
     params << dept;
-    if (withoutOffice) out += QStringLiteral(" AND COALESCE(%1.管理处, '') = ''").arg(t);
+    // A receipt that names no office is its receivables' office's, as the ledger reads it.
+    if (withoutOffice) out += QStringLiteral(" AND COALESCE(%1, '') = ''").arg(report_states::ReceiptOffice(t));
     if (!office.isEmpty()) {
-        out += QStringLiteral(" AND %1.管理处 = ?").arg(t);
+        out += QStringLiteral(" AND ") + report_states::ReceiptOffice(t) + QStringLiteral(" = ?");
         params << office;
     }
     if (!notOffices.isEmpty())
         out += QStringLiteral(" AND NOT (") +
-               ReportFilter::Of(notOffices).sql(QStringLiteral("COALESCE(%1.管理处, '')").arg(t), params) + u')';
+               ReportFilter::Of(notOffices).sql(QStringLiteral("COALESCE(%1, '')").arg(report_states::ReceiptOffice(t)), params) +
+               u')';
     return out;
 }
 
@@ -93,30 +95,44 @@ QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, Q
     return sql;
 }
 
-QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, QVariantList& params) {
-    // The day's payments without receipt are few: they are read first, by their own index (a
-    // planner left to choose went through every receivable of the office's households when one
-    // item was asked), and then joined to their payers by each road.
+QString PaymentsWithoutReceiptSql(const Dialect& dialect, const QStringList& offices, const ReportRun& run,
+                                  QVariantList& params) {
+    // The days' payments without receipt are few: they are read first, by their own indexes
+    // (a planner left to choose went through every receivable of the offices' households when
+    // one item was asked, or every row collected in the days), and then joined to their payers
+    // by each road. The rows that name no receipt are read by the index of such rows, those on
+    // a book and number no receipt holds by the index of receipt numbers (any day: they are
+    // few), and both are then held to the run's days, items, methods and cashier.
     // 收入 is the net income as every road's collection reads, worked out where none was recorded.
-    // The rows paid on a number typed by hand are read apart, by the index of receipt numbers.
-    QString sql = QStringLiteral("WITH paid AS MATERIALIZED (");
-    const QString kinds[] = {report_states::PaidWithoutReceipt(QStringLiteral("w")),
-                             report_states::PaidOnTypedNumber(QStringLiteral("w"))};
-    for (const QString& kind : kinds) {
-        if (!sql.endsWith(u'(')) sql += QStringLiteral(" UNION ALL ");
-        sql += QStringLiteral("SELECT w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, w.ZJ_CNY, w.ZJ_JE, %1 AS 收入, "
-                              "COALESCE(w.票据入库单编号, '') AS book, COALESCE(w.发票号码, '') AS number FROM WYZJ w WHERE ")
-                   .arg(ledger::states::NetIncome(QStringLiteral("w"))) +
-               kind;
-        sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
-        sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
-        sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
+    const auto columns = [](const QString& w) {
+        return QStringLiteral("%1.ZH_ID, %1.DJ_ID, %1.CW_ID, %1.ZJ_LX, %1.ZJ_SKRQ, %1.收款人, %1.收款方式, %1.ZJ_CNY, "
+                              "%1.ZJ_JE, %1.收入, %1.GYD, %1.票据入库单编号, %1.发票号码")
+            .arg(w);
+    };
+    const auto filters = [&](const QString& w) {
+        QString sql = QStringLiteral(" AND ") + run.dates.sql(w + QStringLiteral(".ZJ_SKRQ"), params);
+        sql += QStringLiteral(" AND ") + run.items.sql(w + QStringLiteral(".ZJ_LX"), params);
+        sql += QStringLiteral(" AND ") + run.methods.sql(w + QStringLiteral(".收款方式"), params);
         if (!run.cashier.isEmpty()) {
-            sql += QStringLiteral(" AND w.收款人 = ?");
+            sql += QStringLiteral(" AND %1.收款人 = ?").arg(w);
             params << run.cashier;
         }
-    }
-    sql += QStringLiteral(") ");
+        return sql;
+    };
+    QString sql = QStringLiteral("WITH RECURSIVE ") +
+                  report_states::CollectedOnUnheldNumbers(QStringLiteral("unheld"), columns(QStringLiteral("w")),
+                                                          dialect.byBytes()) +
+                  QStringLiteral(", paid AS MATERIALIZED (SELECT p.ZH_ID, p.DJ_ID, p.CW_ID, p.ZJ_LX, p.ZJ_SKRQ, p.收款人, "
+                                 "p.ZJ_CNY, p.ZJ_JE, ") +
+                  ledger::states::NetIncome(QStringLiteral("p")) +
+                  QStringLiteral(" AS 收入, COALESCE(p.票据入库单编号, '') AS book, COALESCE(p.发票号码, '') AS number FROM (SELECT ") +
+                  columns(QStringLiteral("w")) + QStringLiteral(" FROM WYZJ w WHERE ") +
+                  report_states::PaidWithoutReceiptNamed(QStringLiteral("w"));
+    sql += filters(QStringLiteral("w"));
+    sql += QStringLiteral(" UNION ALL SELECT ") + columns(QStringLiteral("u")) + QStringLiteral(" FROM unheld u WHERE 1 = 1");
+    sql += filters(QStringLiteral("u"));
+    sql += QStringLiteral(") p) ");
+    const ReportFilter officeList = ReportFilter::Of(offices);
     QStringList parts;
     for (const report_states::PayerRoad& road : report_states::PayerRoads()) {
         QString payer, address, group;
@@ -142,13 +158,14 @@ QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, Q
                                 "w.收款人 AS cashier, MIN(w.ZJ_CNY) AS first_month, MAX(w.ZJ_CNY) AS last_month, "
                                 "SUM(w.ZJ_JE) AS amount, SUM(w.收入) AS income, "
                                 "SUM(CASE WHEN w.收入 IS NULL THEN NULL ELSE w.ZJ_JE - w.收入 END) AS tax, %3 AS road, "
-                                "w.book AS book, w.number AS number "
+                                "w.book AS book, w.number AS number, %4 AS office "
                                 "FROM paid w")
                          .arg(payer, address)
-                         .arg(int(road.kind)) +
-                     road.joins + QStringLiteral(" WHERE ") + road.office + QStringLiteral(" = ? AND ") + road.only +
-                     QStringLiteral(" GROUP BY ") + group + QStringLiteral(", w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人, w.book, w.number");
-        params << office;
+                         .arg(int(road.kind))
+                         .arg(road.office) +
+                     road.joins + QStringLiteral(" WHERE ") + officeList.sql(road.office, params) + QStringLiteral(" AND ") +
+                     road.only + QStringLiteral(" GROUP BY ") + group + QStringLiteral(", ") + road.office +
+                     QStringLiteral(", w.ZJ_LX, substr(w.ZJ_SKRQ, 1, 10), w.收款人, w.book, w.number");
     }
     return sql + parts.join(QStringLiteral(" UNION ALL "));
 }

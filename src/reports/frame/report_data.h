@@ -12,49 +12,55 @@
 #include <vector>
 
 class Db;
+class Dialect;
 struct ReportFilter;
 struct ReportRun;
 enum class CountingOption;
 
 // Pieces the collection reports share when they read receipts and receivables.
 
-// Which receipts count for an office under a counting option.
+// Which receipts count for an office under a counting option. A receipt's office is the one
+// the ledger reads (report_states::ReceiptOffice): the office it names, or for a receipt that
+// names none its receivables' office.
 struct ReceiptScope {
     bool any = true;             // false: no receipt can count (no office of the department)
     QString dept;                // 开票部门编号 of the receipts that count
-    QString office;              // set: only receipts that name this office (按管理项目统计)
-    bool withoutOffice = false;  // only receipts that name no office (按部门统计)
-    QStringList notOffices;      // receipts that name one of these offices go elsewhere
+    QString office;              // set: only receipts of this office (按管理项目统计)
+    bool withoutOffice = false;  // only receipts of no office (按部门统计)
+    QStringList notOffices;      // receipts of one of these offices go elsewhere
     QString exchangeDept;        // the office's department, whose exchanges are left out
 
     // The scope's condition on the receipt alias, values bound.
     QString sql(const QString& receipt, QVariantList& params) const;
 };
 // 不分部门统计: every receipt of the office's department; 按部门统计: the receipts of the user's
-// department that name no office (none when no office belongs to that department);
-// 按管理项目统计: the receipts of the office's department that name the office.
+// department of no office (none when no office belongs to that department);
+// 按管理项目统计: the receipts of the office's department that are the office's.
 ReceiptScope ReceiptScopeOf(Db& db, CountingOption option, const QString& office, const QString& userDept);
 // The department that looks after the office; empty when none.
 QString OfficeDepartment(Db& db, const QString& office);
 // The scopes of several offices chosen together: each receipt counts under one of them.
-// 不分部门统计: a receipt goes to the office it names when that office is chosen, otherwise
+// 不分部门统计: a receipt goes to its office when that office is chosen, otherwise
 // to the first chosen office of its department; 按部门统计: the user's department's
-// receipts without office go to the first chosen office of that department (or the first
-// chosen office when none is of it); 按管理项目统计: to the office they name.
+// receipts of no office go to the first chosen office of that department (or the first
+// chosen office when none is of it); 按管理项目统计: to their office.
 QList<ReceiptScope> ReceiptScopesOf(Db& db, CountingOption option, const QStringList& offices, const QString& userDept);
 
 // "FROM 票据开票数据 l JOIN 票据 t ON t.ID = l.票据id WHERE …": the lines of the scope's
 // receipts that stand (not refunded, not voided, not an exchange issue) of the items.
 QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, QVariantList& params);
 
-// The payments without receipt (report_states::PaidWithoutReceipt, PaidOnTypedNumber) of an office in the run's
-// days, items, methods and cashier, one row per payer, item, day, cashier and typed book and
-// number, by every payer road. Columns: 0 payer, 1 the payer's address, 2 item code, 3 day,
-// 4 cashier, 5 first and 6 last charge month, 7 amount, 8 income (ledger::states::NetIncome),
-// 9 tax (amount less income), 10 the road (report_states::PayerRoad::Kind), 11 book and
-// 12 number ('' when none); named payer, address, code, day, cashier, first_month,
-// last_month, amount, income, tax, road, book, number.
-QString PaymentsWithoutReceiptSql(const QString& office, const ReportRun& run, QVariantList& params);
+// The payments without receipt of the offices in the run's days, items, methods and cashier:
+// the rows collected without a receipt's book or number (report_states::PaidWithoutReceiptNamed)
+// or on a book and number that no receipt holds (report_states::CollectedOnUnheldNumbers),
+// whatever the book. One row per office, payer, item, day, cashier and book and number, by
+// every payer road. Columns: 0 payer, 1 the payer's address, 2 item code, 3 day, 4 cashier,
+// 5 first and 6 last charge month, 7 amount, 8 income (ledger::states::NetIncome), 9 tax
+// (amount less income), 10 the road (report_states::PayerRoad::Kind), 11 book and 12 number
+// ('' when none), 13 office; named payer, address, code, day, cashier, first_month,
+// last_month, amount, income, tax, road, book, number, office.
+QString PaymentsWithoutReceiptSql(const Dialect& dialect, const QStringList& offices, const ReportRun& run,
+                                  QVariantList& params);
 
 // The names of the charge items by code (the current item's where a code has several rows).
 QHash<QString, QString> ItemNames(Db& db);

@@ -6,12 +6,27 @@
 // text); values are bound by the caller.
 namespace report_states {
 
-// A receivable collected without a receipt: it has a collection date and neither a receipt
-// book nor a receipt number (a pre-issued row carries its number and is not one).
-QString PaidWithoutReceipt(const QString& wyzj);
-// A receivable collected on a number typed by hand (ledger::kTypedReceiptBook) that no
-// receipt row holds: money received without a receipt row, like the above.
-QString PaidOnTypedNumber(const QString& wyzj);
+// A receivable collected without a receipt's book or number (either none or empty): it
+// names no receipt, and no receipt holds it. A pre-issued row carries its book and number and
+// is not one.
+QString PaidWithoutReceiptNamed(const QString& wyzj);
+
+// The receivables collected on a receipt book and number that no receipt row holds (a number
+// typed by hand at the settlement or the adjustment, a row of another program): common table
+// expressions, to follow "WITH RECURSIVE", that end in `name`, holding `columns` (of the
+// receivable's alias w) of every such row of any day. Such a row is one of a book that no
+// receipt has, or of a number below or above the numbers of its book's receipts; each is read
+// by the index of receipt numbers, a book at a time, never by walking the rows collected in a
+// period. A number between the lowest and the highest of its book's receipts is taken as a
+// receipt's (a book's stock holds each of its numbers): one that no receipt holds there is
+// not found. `bytes` is the dialect's collation by bytes (Dialect::byBytes).
+QString CollectedOnUnheldNumbers(const QString& name, const QString& columns, const QString& bytes);
+
+// The office of a receipt (alias of 票据) as the ledger reads it (ledger::OfficeOfReceipt):
+// the office it names, or for a receipt that names none (blank, as older rows and other
+// programs leave it) the office of the payers of its receivables; Null when neither is known.
+// An expression, evaluated only for the receipts that name no office.
+QString ReceiptOffice(const QString& receipt);
 
 // A receipt that stands as money received: neither refunded nor voided.
 QString ReceiptStands(const QString& receipt);

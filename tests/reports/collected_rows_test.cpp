@@ -1,0 +1,257 @@
+#include "collection_fixture.h"
+#include "common/values.h"
+#include "ledger/receipts.h"
+#include "reports/collection/collection_summary.h"
+#include "reports/collection/daily_collection.h"
+#include "reports/frame/report_states.h"
+#include "support/builders.h"
+#include <QSqlQuery>
+#include <functional>
+#include <map>
+
+// Every fen collected reaches 收款汇总表 and 收款日报表 once, with its tax: collected on a
+// receipt, on a book and number that no receipt holds, or without either; and a receipt that
+// names no office (an older row) is its receivables' office's receipt.
+namespace {
+class CollectedRowsTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        LoginAs("1001", "D01");
+        estate = BuildCollectionEstate(db());
+    }
+    // A receivable of 物业费 collected on `book` / `number` (empty: none), with its income.
+    qint64 collected(qint64 household, const QString& month, const char* amount, const char* income, const QString& on,
+                     const QString& book, const QString& number, const QString& method = "现金",
+                     const QString& payee = "张明") {
+        ReceivableSpec r{.household = household, .month = month, .amount = Money::Parse(QString::fromUtf8(amount))};
+        r.state = ReceivableSpec::Collected;
+        r.collectedOn = on;
+        r.book = book;
+        r.receiptNo = number;
+        r.method = method;
+        r.payee = payee;
+        r.income = Money::Parse(QString::fromUtf8(income));
+        r.nature = "01";
+        return MakeReceivable(db(), r);
+    }
+    // The daily list's rows that are no receipt line, as "book/number amount/tax".
+    static QStringList withoutReceipt(const DailyCollectionRows& rows) {
+        QStringList out;
+        for (const DailyCollectionRow& r : rows)
+            if (r.part == DailyCollectionRow::WithoutReceipt)
+                out << r.book + u'/' + r.number + u' ' + r.amount.value_or(Money()).toString(2) + u'/' +
+                           r.tax.value_or(Money()).toString(2);
+        return out;
+    }
+    const ReportCode east{"01", "东城管理处"}, north{"02", "北城管理处"};
+    CollectionEstate estate;
+};
+}  // namespace
+
+// Rows collected on a book and number that no receipt holds (a book no receipt has, a number
+// above or below its book's receipts, the settlement's typed book), on a book without a number
+// and on a number without a book: each is in both reports once, with its tax, under its
+// payer's office, beside the fixture's own rows. A row on a receipt counts by the receipt alone.
+TEST_F(CollectedRowsTest, EveryCollectedRowCountsOnceWhateverItsBookAndNumber) {
+    collected(estate.zhang, "202404", "300.00", "283.02", "2024-01-16", "SG01", "M0001");
+    collected(estate.li, "202405", "866.16", "817.13", "2024-01-17", ledger::kTypedReceiptBook, "WL20240002");
+    collected(estate.zhang, "202405", "10.00", "10.00", "2024-01-18", "SJ01", "00000099");
+    collected(estate.zhang, "202406", "20.00", "18.87", "2024-01-18", "SJ01", "0000000");
+    collected(estate.li, "202407", "30.00", "30.00", "2024-01-19", "SG02", "");
+    collected(estate.zhang, "202408", "40.00", "40.00", "2024-01-19", "", "X1");
+    const qint64 emptyBook = collected(estate.zhang, "202409", "50.00", "50.00", "2024-01-19", "", "X2");
+    db().exec("UPDATE WYZJ SET 票据入库单编号 = '' WHERE ZJ_ID = ?", {emptyBook});
+    // Another row on SJ01/00000001: its receipt's lines count, the row does not count again.
+    collected(estate.zhang, "202410", "5.00", "5.00", "2024-01-10", "SJ01", "00000001");
+    const Money added = Money::Parse(u"1316.16"), tax = Money::Parse(u"67.14");
+
+    for (int option : {int(CountingOption::AllOfDepartment), int(CountingOption::ByOffice)}) {
+        SCOPED_TRACE(option);
+        const CollectionSummaryRun run = JanuaryRun<CollectionSummaryRun>({east, north}, option);
+        const std::vector<CollectionSummaryRow> rows = SummarizeCollections(db(), run);
+        const CollectionSummaryTotals sums = SumCollectionRows(rows);
+        EXPECT_EQ(sums.amount.toString(2), (Money::Parse(option == 0 ? u"1030.00" : u"1000.00") + added).toString(2));
+        EXPECT_EQ(sums.tax.toString(2), (Money::Parse(u"29.98") + tax).toString(2));
+        // The payments' row of 东城's 物业费 and its detail.
+        for (const CollectionSummaryRow& r : rows)
+            if (r.office.code == "01" && r.itemCode == "01" && r.source == 1) {
+                EXPECT_EQ(r.amount.toString(2), "1696.16");
+                Money detail;
+                for (const CollectionDetailRow& d : CollectionDetail(db(), run, "01", "01", 1)) detail += *d.amount;
+                EXPECT_EQ(detail.toString(2), "1696.16");
+            }
+    }
+
+    const DailyCollectionRows daily = ListDailyCollections(db(), JanuaryRun<DailyCollectionRun>({east}));
+    const DailyCollectionTotals day = SumDailyCollections(daily);
+    EXPECT_EQ(day.amount.toString(2), (Money::Parse(u"1041.00") + added).toString(2));
+    EXPECT_EQ(day.tax.toString(2), (Money::Parse(u"40.98") + tax).toString(2));
+    EXPECT_EQ(withoutReceipt(daily),
+              (QStringList{"/X1 40.00/0.00", "/X2 50.00/0.00", "/不记录票据信息 150.00/0.00", "/不记录票据信息 300.00/16.98",
+                           "/不记录票据信息 80.00/0.00", "SG01/M0001 300.00/16.98", "SG02/不记录票据信息 30.00/0.00",
+                           "SJ01/0000000 20.00/1.13", "SJ01/00000099 10.00/0.00", "无票据管理(联网开票)/WL20240002 866.16/49.03"}));
+}
+
+// The rows on numbers no receipt holds keep the run's days (the whole last day, not the day
+// after), its cashier and its payment methods, in both reports.
+TEST_F(CollectedRowsTest, RowsOnNumbersNoReceiptHoldsKeepTheRunsDaysCashierAndMethods) {
+    collected(estate.zhang, "202404", "100.00", "100.00", "2024-01-31 23:00:00", "SG01", "M0011");
+    collected(estate.zhang, "202405", "200.00", "200.00", "2024-02-01 00:00:00", ledger::kTypedReceiptBook, "M0012");
+    collected(estate.zhang, "202406", "400.00", "400.00", "2023-12-31", "SG01", "M0013");
+    collected(estate.li, "202404", "800.00", "800.00", "2024-01-20", ledger::kTypedReceiptBook, "M0014", "现金", "李丽");
+    collected(estate.li, "202405", "1600.00", "1600.00", "2024-01-21", "SJ01", "M0015", "银行卡");
+    struct Case {
+        const char* name;
+        ReportRange dates;
+        QString cashier;
+        ReportFilter methods;
+        QStringList numbers;
+        const char* amount;
+        const char* summary;  // with the fixture's own payments of 物业费 without receipt
+    };
+    const ReportRange january{QDate(2024, 1, 1), QDate(2024, 1, 31)};
+    const Case cases[] = {
+        // the fixture's 300.00 and 80.00 by 张明 in cash on 2024-01-12
+        {"the run's days", january, {}, ReportFilter::All(), {"M0011", "M0014", "M0015"}, "2500.00", "2880.00"},
+        {"a cashier", january, "张明", ReportFilter::All(), {"M0011", "M0015"}, "1700.00", "2080.00"},
+        {"another cashier", january, "李丽", ReportFilter::All(), {"M0014"}, "800.00", "800.00"},
+        {"cash", january, {}, ReportFilter::Of({"现金"}), {"M0011", "M0014"}, "900.00", "1280.00"},
+        {"by card", january, {}, ReportFilter::Of({"银行卡"}), {"M0015"}, "1600.00", "1600.00"},
+        // and the fixture's 80.00 collected at the first moment of 2024-02-01
+        {"the next day", {QDate(2024, 2, 1), QDate(2024, 2, 1)}, {}, ReportFilter::All(), {"M0012"}, "200.00", "280.00"},
+        {"the month before", {QDate(2023, 12, 1), QDate(2023, 12, 31)}, {}, ReportFilter::All(), {"M0013"}, "400.00", "400.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DailyCollectionRun daily = JanuaryRun<DailyCollectionRun>({east});
+        daily.dates = c.dates;
+        daily.cashier = c.cashier;
+        daily.methods = c.methods;
+        QStringList numbers;
+        Money amount;
+        for (const DailyCollectionRow& r : ListDailyCollections(db(), daily))
+            if (r.number.startsWith(u'M')) {
+                numbers << r.number;
+                amount += *r.amount;
+            }
+        numbers.sort();
+        EXPECT_EQ(numbers, c.numbers);
+        EXPECT_EQ(amount.toString(2), c.amount);
+
+        CollectionSummaryRun summary;
+        static_cast<ReportRun&>(summary) = daily;
+        Money payments;
+        for (const CollectionSummaryRow& r : SummarizeCollections(db(), summary))
+            if (r.itemCode == "01" && r.source > 0) payments += r.amount;
+        EXPECT_EQ(payments.toString(2), c.summary);
+    }
+}
+
+// A receipt that names no office (Null, empty or blank, as older versions and other programs
+// leave it) is the office's of its receivables: 按管理项目统计 of both reports counts its
+// 986.16 and 49.03 under that office (北城 here, though 东城 is the first office of the
+// department), 不分部门统计 with both offices chosen under it too, and 按部门统计, which
+// takes the department's receipts of no office, leaves it to its office (so that the
+// department's receipts are the sum of its offices' and its own, each once).
+TEST_F(CollectedRowsTest, AReceiptNamingNoOfficeIsItsReceivablesOfficesReceipt) {
+    for (const QString& office : {QString(), QString(""), QString("  ")}) {
+        SCOPED_TRACE(office.isNull() ? "Null" : ('\'' + office + '\'').toStdString());
+        Transaction t(db());
+        ReceiptSpec s;
+        s.book = "SJ05";
+        s.number = "00000050";
+        s.state = ReceiptSpec::Issued;
+        s.office = office;
+        s.issuedOn = s.collectedOn = "2024-01-25";
+        s.payer = "王五";
+        const qint64 id = MakeReceipt(db(), s);
+        MakeReceiptLine(db(), {.receipt = id, .amount = Money::Parse(u"986.16"), .tax = Money::Parse(u"49.03"), .itemCode = "01"});
+        collected(estate.wang, "202401", "986.16", "937.13", "2024-01-25", "SJ05", "00000050");
+
+        const auto officeRows = [&](int option) {
+            std::map<QString, QString> out;  // office → its receipts' 物业费 as "amount/tax"
+            for (const CollectionSummaryRow& r : SummarizeCollections(db(), JanuaryRun<CollectionSummaryRun>({east, north}, option)))
+                if (r.itemCode == "01" && r.source == 0) out[r.office.code] = r.amount.toString(2) + u'/' + r.tax().toString(2);
+            return out;
+        };
+        for (int option : {int(CountingOption::ByOffice), int(CountingOption::AllOfDepartment)}) {
+            SCOPED_TRACE(option);
+            const std::map<QString, QString> rows = officeRows(option);
+            EXPECT_EQ(rows.at("01"), "220.00/13.00");
+            EXPECT_EQ(rows.at("02"), "1186.16/49.03");
+        }
+        const CollectionSummaryRun byOffice = JanuaryRun<CollectionSummaryRun>({east, north}, int(CountingOption::ByOffice));
+        EXPECT_EQ(CollectionDetail(db(), byOffice, "02", "01", 0).size(), 2u);
+        const CollectionSummaryRun byDepartment =
+            JanuaryRun<CollectionSummaryRun>({east, north}, int(CountingOption::ByDepartment));
+        EXPECT_EQ(SumCollectionRows(SummarizeCollections(db(), byDepartment)).amount.toString(2), "30.00");
+
+        const auto listed = [&](const ReportCode& o) {
+            QStringList out;
+            for (const DailyCollectionRow& r :
+                 ListDailyCollections(db(), JanuaryRun<DailyCollectionRun>({o}, int(CountingOption::ByOffice))))
+                if (r.book == "SJ05") out << r.number + u' ' + r.amount->toString(2) + u'/' + r.tax->toString(2);
+            return out;
+        };
+        EXPECT_EQ(listed(north), QStringList{"00000050 986.16/49.03"});
+        EXPECT_TRUE(listed(east).isEmpty());
+    }
+}
+
+// The reports read a receipt's office by the ledger's rule, in SQL: the office it names, or
+// the least office of its receivables by household, registration, owned space or GYD; none
+// for a receipt without receivables.
+TEST_F(CollectedRowsTest, TheReportsReadAReceiptsOfficeAsTheLedgerDoes) {
+    const qint64 registration = db().insertReturningId(
+        "INSERT INTO 车位申请登记表 (管理处, 车主姓名) VALUES ('02', '吴一') RETURNING 登记ID");
+    const qint64 space = db().insertReturningId("INSERT INTO 车位说明表 (产权人, 管理处) VALUES ('钱二', '03') RETURNING ID");
+    const qint64 owned = db().insertReturningId("INSERT INTO 车位产权 (产权人, 车位ID) VALUES ('钱二', ?) RETURNING ID", {space});
+    struct Case {
+        const char* number;
+        QString office;  // 管理处: Null, empty, blank or an office
+        std::function<void(const QString&)> rows;
+        const char* expected;
+    };
+    const QString none;
+    const auto row = [&](const QString& number, ReceivableSpec r) {
+        r.month = "202501";
+        r.state = ReceivableSpec::Collected;
+        r.collectedOn = "2024-01-25";
+        r.book = "SJ06";
+        r.receiptNo = number;
+        MakeReceivable(db(), r);
+    };
+    const Case cases[] = {
+        {"00000061", QString("03"), [&](const QString& n) { row(n, {.household = estate.zhang}); }, "03"},
+        {"00000062", none, [&](const QString& n) { row(n, {.household = estate.wang}); }, "02"},
+        {"00000063", QString(""), [&](const QString& n) { row(n, {.household = 0, .registration = registration}); }, "02"},
+        {"00000064", QString(" "), [&](const QString& n) { row(n, {.household = 0, .ownedSpace = owned}); }, "03"},
+        {"00000065", none, [&](const QString& n) { row(n, {.household = 0, .office = "02"}); }, "02"},
+        {"00000066", none,
+         [&](const QString& n) {
+             row(n, {.household = estate.wang, .item = "02"});
+             row(n, {.household = estate.zhao, .item = "02"});
+             row(n, {.household = estate.li, .item = "02"});
+         },
+         "01"},
+        {"00000067", none, [](const QString&) {}, ""},
+    };
+    std::map<qint64, QString> expected, ledger;
+    for (const Case& c : cases) {
+        ReceiptSpec s;
+        s.book = "SJ06";
+        s.number = c.number;
+        s.state = ReceiptSpec::Issued;
+        s.office = c.office;
+        const qint64 id = MakeReceipt(db(), s);
+        c.rows(c.number);
+        expected[id] = c.expected;
+        ledger[id] = ledger::OfficeOfReceipt(db(), *ledger::ReadReceipt(db(), {id, {}, {}}));
+    }
+    EXPECT_EQ(ledger, expected);
+    std::map<qint64, QString> reports;
+    QSqlQuery q = db().exec("SELECT t.ID, " + report_states::ReceiptOffice("t") + " FROM 票据 t WHERE t.入库单编号 = 'SJ06'");
+    while (q.next()) reports[q.value(0).toLongLong()] = TextOf(q.value(1));
+    EXPECT_EQ(reports, expected);
+}

@@ -1,6 +1,8 @@
 #include "collection_fixture.h"
+#include "common/schema.h"
 #include "common/values.h"
 #include "ledger/receipts.h"
+#include "ledger/receivables.h"
 #include "reports/collection/collection_summary.h"
 #include "reports/collection/daily_collection.h"
 #include "reports/frame/report_states.h"
@@ -91,6 +93,178 @@ TEST_F(CollectedRowsTest, EveryCollectedRowCountsOnceWhateverItsBookAndNumber) {
               (QStringList{"/X1 40.00/0.00", "/X2 50.00/0.00", "/不记录票据信息 150.00/0.00", "/不记录票据信息 300.00/16.98",
                            "/不记录票据信息 80.00/0.00", "SG01/M0001 300.00/16.98", "SG02/不记录票据信息 30.00/0.00",
                            "SJ01/0000000 20.00/1.13", "SJ01/00000099 10.00/0.00", "无票据管理(联网开票)/WL20240002 866.16/49.03"}));
+}
+
+// A receipt holds the rows collected on its book and number as the receipt road counts it: it
+// has a collection date and is neither voided nor refunded. Each case on a day of its own, for
+// 东城: a number in a gap of SJ01 (receipts 1 to 6 and 8), a free stock number, the voided
+// SJ01/00000005 and the refunded SJ01/00000006, a row collected on the pre-issued
+// SJ01/00000003 that is not paid yet (its pre-issued row is in no report), and a row collected
+// a day before its receipt: the receipt's day counts the receipt once, the row's day nothing.
+// Both reports show each row once, with its tax, as a payment without receipt where no receipt
+// holds it, beside the fixture's own money of those days (none).
+TEST_F(CollectedRowsTest, ARowCountsThroughTheReceiptThatHoldsItOrAsAPaymentWithoutReceipt) {
+    collected(estate.zhang, "202404", "40.00", "37.74", "2024-01-16", "SJ01", "00000007");
+    MakeReceipt(db(), {.book = "SJ01", .number = "00000020", .state = ReceiptSpec::Free});
+    collected(estate.zhang, "202405", "50.00", "47.17", "2024-01-17", "SJ01", "00000020");
+    collected(estate.zhang, "202406", "60.00", "60.00", "2024-01-13", "SJ01", "00000005");
+    collected(estate.li, "202407", "70.00", "66.04", "2024-01-14", "SJ01", "00000006");
+    MakeReceivable(db(), {.household = estate.zhang, .month = "202408", .amount = Money::Parse(u"300.00"),
+                          .state = ReceivableSpec::PreIssued, .book = "SJ01", .receiptNo = "00000003", .nature = "01"});
+    collected(estate.zhang, "202409", "90.00", "84.91", "2024-01-21", "SJ01", "00000003");
+    const qint64 later = MakeReceipt(db(), {.book = "SJ02", .number = "00000001", .state = ReceiptSpec::Issued, .office = "01",
+                                            .issuedOn = "2024-01-23", .collectedOn = "2024-01-23"});
+    MakeReceiptLine(db(), {.receipt = later, .amount = Money::Parse(u"80.00"), .tax = Money::Parse(u"4.53"), .itemCode = "01"});
+    collected(estate.zhang, "202410", "80.00", "75.47", "2024-01-22", "SJ02", "00000001");
+    struct Case {
+        const char* name;
+        QDate day;
+        QStringList payments;  // the daily list's payments without receipt
+        const char* amount;    // both reports' totals of the day
+        const char* tax;
+    };
+    const Case cases[] = {
+        {"a gap in the book", {2024, 1, 16}, {"SJ01/00000007 40.00/2.26"}, "40.00", "2.26"},
+        {"a free stock number", {2024, 1, 17}, {"SJ01/00000020 50.00/2.83"}, "50.00", "2.83"},
+        {"a voided receipt's number", {2024, 1, 13}, {"SJ01/00000005 60.00/0.00"}, "60.00", "0.00"},
+        {"a refunded receipt's number", {2024, 1, 14}, {"SJ01/00000006 70.00/3.96"}, "70.00", "3.96"},
+        {"a pre-issued receipt not paid yet", {2024, 1, 21}, {"SJ01/00000003 90.00/5.09"}, "90.00", "5.09"},
+        {"the day before its receipt's", {2024, 1, 22}, {}, "0.00", "0.00"},
+        {"its receipt's day", {2024, 1, 23}, {}, "80.00", "4.53"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DailyCollectionRun daily = JanuaryRun<DailyCollectionRun>({east});
+        daily.dates = {c.day, c.day};
+        const DailyCollectionRows rows = ListDailyCollections(db(), daily);
+        EXPECT_EQ(withoutReceipt(rows), c.payments);
+        const DailyCollectionTotals day = SumDailyCollections(rows);
+        EXPECT_EQ(day.amount.toString(2), c.amount);
+        EXPECT_EQ(day.tax.toString(2), c.tax);
+        for (int option : {int(CountingOption::AllOfDepartment), int(CountingOption::ByOffice)}) {
+            SCOPED_TRACE(option);
+            CollectionSummaryRun summary;
+            static_cast<ReportRun&>(summary) = daily;
+            summary.option = option;
+            const CollectionSummaryTotals sums = SumCollectionRows(SummarizeCollections(db(), summary));
+            EXPECT_EQ(sums.amount.toString(2), c.amount);
+            EXPECT_EQ(sums.tax.toString(2), c.tax);
+        }
+    }
+    // The month: the pre-issued receipt's tax on its issue day (the fixture's), its pre-issued
+    // row nowhere, and the row of SJ02/00000001 through its receipt alone.
+    const DailyCollectionRows month = ListDailyCollections(db(), JanuaryRun<DailyCollectionRun>({east}));
+    EXPECT_EQ(SumDailyCollections(month).amount.toString(2), "1431.00");
+    QStringList sj02;
+    for (const DailyCollectionRow& r : month)
+        if (r.book == "SJ02") sj02 << r.number + u' ' + r.amount->toString(2);
+    EXPECT_EQ(sj02, QStringList{"00000001 80.00"});
+}
+
+// The database keeps the rows no receipt holds on every road that writes a receipt or a row:
+// a number typed on a row is unheld; a free number of it holds nothing; issued and paid, the
+// receipt holds the row (the receipt counts, the row not again); voided, it holds it no longer;
+// the row moved to another number, or the receipt renumbered or deleted, each reads anew. The
+// ledger's own roads as well: a receipt issued and posted at the desk holds its rows, and
+// voided there, its rows are opened again and count nowhere.
+TEST_F(CollectedRowsTest, TheRowsNoReceiptHoldsFollowEveryChangeOfReceiptsAndRows) {
+    const QDate day(2024, 1, 24);
+    DailyCollectionRun run = JanuaryRun<DailyCollectionRun>({east});
+    run.dates = {day, day};
+    // The day's payments without receipt and the money of both reports, as one text.
+    const auto reports = [&] {
+        const DailyCollectionRows rows = ListDailyCollections(db(), run);
+        CollectionSummaryRun summary;
+        static_cast<ReportRun&>(summary) = run;
+        return withoutReceipt(rows).join(u',') + QStringLiteral(" | ") + SumDailyCollections(rows).amount.toString(2) + QStringLiteral(" | ") +
+               SumCollectionRows(SummarizeCollections(db(), summary)).amount.toString(2);
+    };
+    const qint64 row = collected(estate.zhang, "202404", "100.00", "100.00", "2024-01-24", "SJ03", "00000001");
+    EXPECT_EQ(reports(), "SJ03/00000001 100.00/0.00 | 100.00 | 100.00");
+    const qint64 receipt = MakeReceipt(db(), {.book = "SJ03", .number = "00000001", .state = ReceiptSpec::Free});
+    EXPECT_EQ(reports(), "SJ03/00000001 100.00/0.00 | 100.00 | 100.00");
+    db().exec("UPDATE 票据 SET 开票日期 = '2024-01-24', 收款日期 = '2024-01-24', 开票部门编号 = 'D01', 管理处 = '01', "
+              "收款方式 = '现金', 收款人 = '张明' WHERE ID = ?",
+              {receipt});
+    MakeReceiptLine(db(), {.receipt = receipt, .amount = Money::Parse(u"100.00"), .itemCode = "01"});
+    EXPECT_EQ(reports(), " | 100.00 | 100.00");
+    db().exec("UPDATE 票据 SET 作废日期 = '2024-01-25' WHERE ID = ?", {receipt});
+    EXPECT_EQ(reports(), "SJ03/00000001 100.00/0.00 | 100.00 | 100.00");
+    db().exec("UPDATE 票据 SET 作废日期 = NULL WHERE ID = ?", {receipt});
+    EXPECT_EQ(reports(), " | 100.00 | 100.00");
+    db().exec("UPDATE WYZJ SET 发票号码 = '00000002' WHERE ZJ_ID = ?", {row});
+    EXPECT_EQ(reports(), "SJ03/00000002 100.00/0.00 | 200.00 | 200.00");
+    db().exec("UPDATE 票据 SET 票据编号 = '00000002' WHERE ID = ?", {receipt});
+    EXPECT_EQ(reports(), " | 100.00 | 100.00");
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-01-23' WHERE ZJ_ID = ?", {row});
+    EXPECT_EQ(reports(), " | 100.00 | 100.00");  // held by its receipt of the 24th, whatever its own day
+    db().exec("DELETE FROM 票据开票数据 WHERE 票据id = ?", {receipt});
+    db().exec("DELETE FROM 票据 WHERE ID = ?", {receipt});
+    EXPECT_EQ(reports(), " | 0.00 | 0.00");
+    run.dates = {QDate(2024, 1, 23), QDate(2024, 1, 23)};
+    EXPECT_EQ(reports(), "SJ03/00000002 100.00/0.00 | 100.00 | 100.00");
+    db().exec("DELETE FROM WYZJ WHERE ZJ_ID = ?", {row});
+    EXPECT_EQ(reports(), " | 0.00 | 0.00");
+
+    // The desk's road: a free number of SJ04 issued and posted with a row, then voided.
+    run.dates = {day, day};
+    const qint64 free = MakeReceipt(db(), {.book = "SJ04", .number = "00000001", .state = ReceiptSpec::Free});
+    const qint64 due = MakeReceivable(db(), {.household = estate.zhang, .month = "202405", .amount = Money::Parse(u"100.00"),
+                                             .nature = "01"});
+    const ledger::Actor actor{"1001", "张明", "D01", day, QDateTime(day, QTime(10, 0))};
+    {
+        Transaction t(db());
+        ledger::CollectionPost post;
+        post.receipt = {free, "SJ04", "00000001"};
+        post.header.issueDate = "2024-01-24";
+        post.header.issuer = "张明";
+        post.header.office = "01";
+        post.header.amount = Money::Parse(u"100.00");
+        post.header.collectDate = "2024-01-24";
+        post.header.payee = "张明";
+        post.header.method = "现金";
+        ledger::ReceiptLineRow line;
+        line.项目 = "物业费";
+        line.金额 = Money::Parse(u"100.00");
+        line.收费项目代号 = "01";
+        post.lines = {line};
+        post.postings = {{due, Money::Parse(u"100.00"), Money::Parse(u"100.00")}};
+        post.payment.date = "2024-01-24";
+        post.payment.method = "现金";
+        ledger::IssueAndPost(db(), actor, post, ledger::NotTested("the test"));
+        t.commit();
+    }
+    EXPECT_EQ(reports(), " | 100.00 | 100.00");
+    {
+        Transaction t(db());
+        ledger::VoidIssued(db(), actor, *ledger::ReadReceipt(db(), {free, {}, {}}), "2024-01-24", "测试", ledger::NotTested("the test"));
+        t.commit();
+    }
+    EXPECT_EQ(reports(), " | 0.00 | 0.00");
+}
+
+// A database made before the list of rows no receipt holds (without its tables and triggers)
+// gets it with the upgrade, filled from the rows and receipts it holds: its row on a number no
+// receipt holds counts as a payment without receipt, its row on a paid receipt by the receipt
+// alone, and the lists follow the changes after.
+TEST_F(CollectedRowsTest, AnOlderDatabaseGetsTheRowsNoReceiptHoldsWithItsUpgrade) {
+    for (const char* trigger : {"receipt_holds_insert", "receipt_holds_update_new", "receipt_holds_update_old", "receipt_holds_delete"})
+        db().exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON 票据").arg(trigger) : QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    for (const char* trigger : {"collection_unheld_insert", "collection_unheld_update", "collection_unheld_delete"})
+        db().exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON WYZJ").arg(trigger) : QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    db().exec("DROP TABLE tv_unheld_collections");
+    db().exec("DROP TABLE tv_holding_receipts");
+    collected(estate.zhang, "202404", "40.00", "40.00", "2024-01-16", "SJ01", "00000007");
+    collected(estate.zhang, "202405", "10.00", "10.00", "2024-01-16", "SJ01", "00000001");
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    EnsureSchema(db());
+    ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
+    DailyCollectionRun run = JanuaryRun<DailyCollectionRun>({east});
+    run.dates = {QDate(2024, 1, 16), QDate(2024, 1, 16)};
+    EXPECT_EQ(withoutReceipt(ListDailyCollections(db(), run)), QStringList{"SJ01/00000007 40.00/0.00"});
+    MakeReceipt(db(), {.book = "SJ01", .number = "00000007", .state = ReceiptSpec::Issued, .issuedOn = "2024-01-16",
+                       .collectedOn = "2024-01-16"});
+    EXPECT_TRUE(withoutReceipt(ListDailyCollections(db(), run)).isEmpty());
 }
 
 // The rows on numbers no receipt holds keep the run's days (the whole last day, not the day
@@ -199,9 +373,46 @@ TEST_F(CollectedRowsTest, AReceiptNamingNoOfficeIsItsReceivablesOfficesReceipt) 
     }
 }
 
+// A receipt that names no office and holds rows of two offices (王五's of 北城, 张三's of 东城)
+// counts once, under the lower office of its rows (东城, OfficesOfReceipt's first): 按管理项目统计
+// and 不分部门统计 of the summary, and 按管理项目统计 of the daily list, list it there alone; 按部门统计
+// does not take it (its office is known).
+TEST_F(CollectedRowsTest, AReceiptOfTwoOfficesCountsOnceUnderTheLowerOfThem) {
+    ReceiptSpec s;
+    s.book = "SJ05";
+    s.number = "00000052";
+    s.state = ReceiptSpec::Issued;
+    s.issuedOn = s.collectedOn = "2024-01-25";
+    const qint64 id = MakeReceipt(db(), s);
+    MakeReceiptLine(db(), {.receipt = id, .amount = Money::Parse(u"500.00"), .tax = Money::Parse(u"30.00"), .itemCode = "01"});
+    collected(estate.wang, "202401", "300.00", "282.00", "2024-01-25", "SJ05", "00000052");
+    collected(estate.zhang, "202401", "200.00", "188.00", "2024-01-25", "SJ05", "00000052");
+    ASSERT_EQ(ledger::OfficesOfReceipt(db(), *ledger::ReadReceipt(db(), {id, {}, {}})), (QStringList{"01", "02"}));
+
+    for (int option : {int(CountingOption::ByOffice), int(CountingOption::AllOfDepartment)}) {
+        SCOPED_TRACE(option);
+        std::map<QString, QString> receipts;  // office → its receipts' 物业费 as "amount/tax"
+        for (const CollectionSummaryRow& r : SummarizeCollections(db(), JanuaryRun<CollectionSummaryRun>({east, north}, option)))
+            if (r.itemCode == "01" && r.source == 0) receipts[r.office.code] = r.amount.toString(2) + u'/' + r.tax().toString(2);
+        EXPECT_EQ(receipts, (std::map<QString, QString>{{"01", "720.00/43.00"}, {"02", "200.00/0.00"}}));
+    }
+    EXPECT_EQ(SumCollectionRows(SummarizeCollections(db(), JanuaryRun<CollectionSummaryRun>({east, north}, int(CountingOption::ByDepartment))))
+                  .amount.toString(2),
+              "30.00");
+    const auto listed = [&](const ReportCode& o) {
+        QStringList out;
+        for (const DailyCollectionRow& r : ListDailyCollections(db(), JanuaryRun<DailyCollectionRun>({o}, int(CountingOption::ByOffice))))
+            if (r.book == "SJ05") out << r.number + u' ' + r.amount->toString(2) + u'/' + r.tax->toString(2);
+        return out;
+    };
+    EXPECT_EQ(listed(east), QStringList{"00000052 500.00/30.00"});
+    EXPECT_TRUE(listed(north).isEmpty());
+}
+
 // The reports read a receipt's office by the ledger's rule, in SQL: the office it names, or
-// the least office of its receivables by household, registration, owned space or GYD; none
-// for a receipt without receivables.
+// the lowest office of its receivables by household, registration, owned space or GYD, blank
+// ones left out (ledger::OfficesOfReceipt's first, so that a receipt of two offices is the
+// lower's); none for a receipt without receivables.
 TEST_F(CollectedRowsTest, TheReportsReadAReceiptsOfficeAsTheLedgerDoes) {
     const qint64 registration = db().insertReturningId(
         "INSERT INTO 车位申请登记表 (管理处, 车主姓名) VALUES ('02', '吴一') RETURNING 登记ID");
@@ -236,6 +447,12 @@ TEST_F(CollectedRowsTest, TheReportsReadAReceiptsOfficeAsTheLedgerDoes) {
          },
          "01"},
         {"00000067", none, [](const QString&) {}, ""},
+        {"00000068", none,
+         [&](const QString& n) {
+             row(n, {.household = 0, .office = " "});
+             row(n, {.household = 0, .office = "02"});
+         },
+         "02"},
     };
     std::map<qint64, QString> expected, ledger;
     for (const Case& c : cases) {
@@ -247,7 +464,7 @@ TEST_F(CollectedRowsTest, TheReportsReadAReceiptsOfficeAsTheLedgerDoes) {
         const qint64 id = MakeReceipt(db(), s);
         c.rows(c.number);
         expected[id] = c.expected;
-        ledger[id] = ledger::OfficeOfReceipt(db(), *ledger::ReadReceipt(db(), {id, {}, {}}));
+        ledger[id] = ledger::OfficesOfReceipt(db(), *ledger::ReadReceipt(db(), {id, {}, {}})).value(0);
     }
     EXPECT_EQ(ledger, expected);
     std::map<qint64, QString> reports;

@@ -66,6 +66,9 @@ ArrearsEstate BuildArrearsEstate(Db& db) {
     r.book = "SJ01";
     r.receiptNo = "00000010";
     MakeReceivable(db, r);
+    ReceiptSpec receipt{.book = "SJ01", .number = "00000010", .state = ReceiptSpec::Issued, .office = "01",
+                        .issuedOn = "2018-06-01", .collectedOn = "2018-06-01", .amount = Money::Yuan(100)};
+    MakeReceiptLine(db, {.receipt = MakeReceipt(db, receipt), .amount = Money::Yuan(100), .itemCode = "01"});
     r = zhang("201901", 100);
     r.paidOn = "2018-06-15";
     MakeReceivable(db, r);

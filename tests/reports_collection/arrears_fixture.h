@@ -15,7 +15,8 @@
 //         r3  201707 100 collected 2018-06-15 10:00       r4  201801 100 written off 2018-06-16
 //         r5  201802 100 written off 2018-06-15           r6  201803 100 entered late 2018-06-15
 //         r7  201804 100 entered late 2018-06-14          r8  201806  50 open
-//         r9  201807 100 open                             r10 201808 100 collected 2018-06-01, receipt 00000010
+//         r9  201807 100 open                             r10 201808 100 collected 2018-06-01, receipt SJ01/00000010
+//                                                             (issued and collected that day, office 01)
 //         r11 201901 100 collected 2018-06-15             r12 201902 100 collected 2018-06-16
 //         r13 202103 100 collected 2018-05-01, written off 2018-06-15
 //         r14 202104 100 collected 2018-05-01, settled 2018-05-20, refunded 2018-06-10

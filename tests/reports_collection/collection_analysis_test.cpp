@@ -1,4 +1,5 @@
 #include "arrears_fixture.h"
+#include "ledger/receivables.h"
 #include "support/builders.h"
 #include "reports/arrears/collection_analysis.h"
 #include "reports/arrears/refund_statistics.h"
@@ -63,6 +64,30 @@ TEST_F(CollectionAnalysisTest, CollectionsSplitByTheAgeOfTheirChargeMonth) {
     r = AnalyseCollections(db(), run);
     ASSERT_EQ(r.table.rows.size(), 1u);
     EXPECT_EQ(r.table.rows[0], (QStringList{"", "合计：总收入：0.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
+}
+
+// "只统计开具票据的收款" counts the rows a receipt holds, as the collection reports' receipt road
+// does: 张三's rows of 201809 (the rest of the year, 10.00 each) collected 2018-06-05 on a number
+// no receipt of SJ01 has, a free stock number, a voided receipt's number and a number typed by
+// hand are payments without receipt and left out; one collected the day before its receipt
+// (SJ02/00000001, paid 2018-06-06) counts, with r10. Without the box every row counts.
+TEST_F(CollectionAnalysisTest, OnlyTheRowsAReceiptHoldsCountAsReceipted) {
+    MakeReceipt(db(), {.book = "SJ01", .number = "00000021", .state = ReceiptSpec::Free});
+    MakeReceipt(db(), {.book = "SJ01", .number = "00000022", .state = ReceiptSpec::Voided, .voidedOn = "2018-06-05"});
+    MakeReceipt(db(), {.book = "SJ02", .number = "00000001", .state = ReceiptSpec::Issued, .office = "01",
+                       .issuedOn = "2018-06-06", .collectedOn = "2018-06-06"});
+    const std::pair<QString, QString> numbers[] = {{"SJ01", "00000009"}, {"SJ01", "00000021"}, {"SJ01", "00000022"},
+                                                   {ledger::kTypedReceiptBook, "WL20180001"}, {"SJ02", "00000001"}};
+    for (const auto& [book, number] : numbers)
+        MakeReceivable(db(), {.household = estate.zhang, .month = "201809", .amount = Money::Yuan(10), .paidOn = "2018-06-05",
+                              .book = book, .receiptNo = number, .nature = "01"});
+    CollectionAnalysisRun run = analysis();
+    run.receiptsOnly = true;
+    CollectionAnalysisResult r = AnalyseCollections(db(), run);
+    ASSERT_EQ(r.payers, 1);
+    EXPECT_EQ(r.table.rows[0].mid(2), (QStringList{"0.00", "0.00", "110.00", "0.00", "110.00"}));
+    r = AnalyseCollections(db(), analysis());
+    EXPECT_EQ(r.grand, Money::Yuan(475));
 }
 
 // A month stored with spaces around it is in the class of that month: every class and total

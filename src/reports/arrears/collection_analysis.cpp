@@ -4,6 +4,7 @@
 #include "ledger/states.h"
 #include "reports/arrears/arrears_rules.h"
 #include "reports/frame/report_runner.h"
+#include "reports/frame/report_states.h"
 #include "reports/frame/statistics_grid.h"
 #include <QSqlQuery>
 #include <algorithm>
@@ -27,7 +28,11 @@ CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun&
     sql += QStringLiteral(" JOIN 室表 s ON s.S_ID = y.S_ID WHERE ") + ReportKeysSql(QStringLiteral("s.L_ID"), run.buildings, params);
     sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
     sql += QStringLiteral(" AND ") + ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), params);
-    if (run.receiptsOnly) sql += QStringLiteral(" AND COALESCE(w.发票号码, '') <> ''");
+    // "只统计开具票据的收款": the rows a receipt holds, as the collection reports' receipt road
+    // counts them; a row on a number that no receipt holds is a payment without receipt.
+    if (run.receiptsOnly)
+        sql += QStringLiteral(" AND ") +
+               report_states::HeldByReceipt(QStringLiteral("w"), run.dates.sql(QStringLiteral("held.ZJ_SKRQ"), params));
     sql += run.tenants ? QStringLiteral(" GROUP BY z.租赁ID, z.ZH_ID) ") : QStringLiteral(" GROUP BY w.ZH_ID) ");
     sql += QStringLiteral("SELECT ") + RoomAddressSql(QStringLiteral("l"), QStringLiteral("s")) +
            QStringLiteral(", y.姓名, p.LNQ, p.DNQ, p.DY, p.YJ, p.NM, CASE WHEN p.LNQ <> 0 OR p.DNQ <> 0 OR p.DY <> 0 "

@@ -18,7 +18,7 @@ struct CollectionAnalysisRun {
     QList<qint64> buildings;
     QStringList items;
     bool tenants = false;        // a row per sub-tenant instead of per household
-    bool receiptsOnly = true;    // only receivables that carry a receipt number
+    bool receiptsOnly = true;    // only receivables a receipt holds (report_states::HeldByReceipt)
     ReportRange dates;           // collection days; the end's year and month set the classes
 };
 

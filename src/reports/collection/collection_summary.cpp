@@ -69,7 +69,7 @@ std::vector<CollectionSummaryRow> SummarizeCollections(Db& db, const CollectionS
         }
         QVariantList params;
         const QString sql = QStringLiteral("SELECT p.office, p.code, 1 + p.road, SUM(p.amount), SUM(p.income) FROM (") +
-                            PaymentsWithoutReceiptSql(db.dialect(), offices, run, params) +
+                            PaymentsWithoutReceiptSql(offices, run, params) +
                             QStringLiteral(") p GROUP BY p.office, p.code, p.road");
         QSqlQuery q = db.exec(sql, params);
         while (q.next())
@@ -172,7 +172,7 @@ std::vector<CollectionDetailRow> CollectionDetail(Db& db, const CollectionSummar
         one.items = item;
         const QString name = ItemNames(db).value(itemCode, itemCode);
         QVariantList params;
-        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql(db.dialect(), {office}, one, params), params);
+        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql({office}, one, params), params);
         while (q.next()) {
             if (source > 0 && q.value(10).toInt() != source - 1) continue;  // another road's row
             CollectionDetailRow r;

@@ -37,29 +37,33 @@ QString DailyReceiptSql(const Db& db, const DailyCollectionRun& run, const Recei
         sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
         params << run.cashier;
     };
-    auto notIn = [&](const QString& column) {
-        sql += QStringLiteral(" AND (%1 IS NULL OR %1 < ? OR %1 >= ?)").arg(column);
-        params << run.dates.from.toString(Qt::ISODate) << run.dates.to.addDays(1).toString(Qt::ISODate);
-    };
+    const QString first = run.dates.from.toString(Qt::ISODate), after = run.dates.to.addDays(1).toString(Qt::ISODate);
     auto part = [&](int n, const QString& dateColumn) {
         if (n > 0) sql += QStringLiteral(" UNION ALL ");
         sql += QStringLiteral("SELECT %1 AS part, ").arg(n) + columns.arg(numbers[n]);
         sql += ReceiptLinesFrom(scope, run.items, params);
         sql += QStringLiteral(" AND ") + run.dates.sql(dateColumn, params);
     };
-    // A: collected in the range, issued in it (or never dated as issued).
+    // A receipt issued before it is paid shows its tax on its issue day and the rest on its
+    // collection day. One issued on or after its collection day (a bulk invoice printed for
+    // rows collected earlier) is no such receipt: its collection day shows it whole, as it
+    // showed its rows before the receipt existed, and its issue day shows nothing.
+    // A: collected in the range, and not issued before it (or never dated as issued).
     part(0, QStringLiteral("t.收款日期"));
-    sql += QStringLiteral(" AND (COALESCE(t.开票日期, '') = '' OR ") + run.dates.sql(QStringLiteral("t.开票日期"), params) + u')';
+    sql += QStringLiteral(" AND (COALESCE(t.开票日期, '') = '' OR t.开票日期 >= ?)");
+    params << first;
     sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
     cashier(QStringLiteral("t.收款人"));
-    // B: issued in the range, not collected in it; whatever the method, by its issuer.
+    // B: issued in the range, not collected yet or collected after it; whatever the method, by
+    // its issuer.
     part(1, QStringLiteral("t.开票日期"));
-    notIn(QStringLiteral("t.收款日期"));
+    sql += QStringLiteral(" AND (COALESCE(t.收款日期, '') = '' OR t.收款日期 >= ?)");
+    params << after;
     cashier(QStringLiteral("t.开票人"));
-    // C: collected in the range, issued outside it.
+    // C: collected in the range, issued before it.
     part(2, QStringLiteral("t.收款日期"));
-    sql += QStringLiteral(" AND COALESCE(t.开票日期, '') <> ''");
-    notIn(QStringLiteral("t.开票日期"));
+    sql += QStringLiteral(" AND COALESCE(t.开票日期, '') <> '' AND t.开票日期 < ?");
+    params << first;
     sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
     cashier(QStringLiteral("t.收款人"));
     const QString bytes = db.dialect().isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QString();
@@ -125,7 +129,7 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
     if (CountingOption(run.option) != CountingOption::ByDepartment) {
         const QHash<QString, QString> names = ItemNames(db);
         QVariantList params;
-        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql(db.dialect(), {office}, run, params), params);
+        QSqlQuery q = db.exec(PaymentsWithoutReceiptSql({office}, run, params), params);
         while (q.next()) {
             DailyCollectionRow r;
             r.part = DailyCollectionRow::WithoutReceipt;

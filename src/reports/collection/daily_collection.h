@@ -40,14 +40,17 @@ using DailyCollectionRows = std::deque<DailyCollectionRow>;
 
 // The rows, ordered by receipt book, receipt number and payer as text (payments without
 // receipt, which have no book, first). A receipt line gives at most one row:
-//  - issued and collected in the range (or collected in it and never dated as issued): its
-//    amount and tax;
-//  - issued in the range and not collected in it: number + "(预开)", its tax as amount and tax
-//    (whatever the payment method; with a cashier, the issuer);
-//  - collected in the range and issued outside it: number + "(预开收款)", amount less tax,
+//  - collected in the range and not issued before it (issued in it or later, or never dated
+//    as issued): its amount and tax;
+//  - issued in the range and not collected yet or collected after it: number + "(预开)", its
+//    tax as amount and tax (whatever the payment method; with a cashier, the issuer);
+//  - collected in the range and issued before it: number + "(预开收款)", amount less tax,
 //    tax 0.
+// A receipt issued after it was collected (a bulk invoice of rows the bank collected earlier)
+// is thus shown whole on its collection day and not on its issue day.
 // Payments without receipt of one payer, item, day and cashier make one row ("不记录票据信息",
-// the span of charge months in brackets). "All payment methods" sets no condition.
+// the span of charge months in brackets; a row on a book and number that no receipt holds
+// shows them). "All payment methods" sets no condition.
 DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run,
                                         ReportProgress* progress = nullptr);
 

@@ -95,22 +95,16 @@ QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, Q
     return sql;
 }
 
-QString PaymentsWithoutReceiptSql(const Dialect& dialect, const QStringList& offices, const ReportRun& run,
-                                  QVariantList& params) {
+QString PaymentsWithoutReceiptSql(const QStringList& offices, const ReportRun& run, QVariantList& params) {
     // The days' payments without receipt are few: they are read first, by their own indexes
     // (a planner left to choose went through every receivable of the offices' households when
     // one item was asked, or every row collected in the days), and then joined to their payers
     // by each road. The rows that name no receipt are read by the index of such rows, those on
-    // a book and number no receipt holds by the index of receipt numbers (any day: they are
-    // few), and both are then held to the run's days, items, methods and cashier.
+    // a book and number no receipt holds from the database's list of them, by collection day;
+    // both are held to the run's days, items, methods and cashier.
     // 收入 is the net income as every road's collection reads, worked out where none was recorded.
-    const auto columns = [](const QString& w) {
-        return QStringLiteral("%1.ZH_ID, %1.DJ_ID, %1.CW_ID, %1.ZJ_LX, %1.ZJ_SKRQ, %1.收款人, %1.收款方式, %1.ZJ_CNY, "
-                              "%1.ZJ_JE, %1.收入, %1.GYD, %1.票据入库单编号, %1.发票号码")
-            .arg(w);
-    };
-    const auto filters = [&](const QString& w) {
-        QString sql = QStringLiteral(" AND ") + run.dates.sql(w + QStringLiteral(".ZJ_SKRQ"), params);
+    const auto filters = [&](const QString& day, const QString& w) {
+        QString sql = QStringLiteral(" AND ") + run.dates.sql(day, params);
         sql += QStringLiteral(" AND ") + run.items.sql(w + QStringLiteral(".ZJ_LX"), params);
         sql += QStringLiteral(" AND ") + run.methods.sql(w + QStringLiteral(".收款方式"), params);
         if (!run.cashier.isEmpty()) {
@@ -119,19 +113,17 @@ QString PaymentsWithoutReceiptSql(const Dialect& dialect, const QStringList& off
         }
         return sql;
     };
-    QString sql = QStringLiteral("WITH RECURSIVE ") +
-                  report_states::CollectedOnUnheldNumbers(QStringLiteral("unheld"), columns(QStringLiteral("w")),
-                                                          dialect.byBytes()) +
-                  QStringLiteral(", paid AS MATERIALIZED (SELECT p.ZH_ID, p.DJ_ID, p.CW_ID, p.ZJ_LX, p.ZJ_SKRQ, p.收款人, "
-                                 "p.ZJ_CNY, p.ZJ_JE, ") +
-                  ledger::states::NetIncome(QStringLiteral("p")) +
-                  QStringLiteral(" AS 收入, COALESCE(p.票据入库单编号, '') AS book, COALESCE(p.发票号码, '') AS number FROM (SELECT ") +
-                  columns(QStringLiteral("w")) + QStringLiteral(" FROM WYZJ w WHERE ") +
+    const QString columns = QStringLiteral(
+        "w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, w.ZJ_CNY, w.ZJ_JE, %1 AS 收入, "
+        "COALESCE(w.票据入库单编号, '') AS book, COALESCE(w.发票号码, '') AS number")
+                                .arg(ledger::states::NetIncome(QStringLiteral("w")));
+    QString sql = QStringLiteral("WITH paid AS MATERIALIZED (SELECT ") + columns + QStringLiteral(" FROM WYZJ w WHERE ") +
                   report_states::PaidWithoutReceiptNamed(QStringLiteral("w"));
-    sql += filters(QStringLiteral("w"));
-    sql += QStringLiteral(" UNION ALL SELECT ") + columns(QStringLiteral("u")) + QStringLiteral(" FROM unheld u WHERE 1 = 1");
-    sql += filters(QStringLiteral("u"));
-    sql += QStringLiteral(") p) ");
+    sql += filters(QStringLiteral("w.ZJ_SKRQ"), QStringLiteral("w"));
+    sql += QStringLiteral(" UNION ALL SELECT ") + columns + QStringLiteral(" FROM ") +
+           report_states::UnheldCollectionsFrom(QStringLiteral("u"), QStringLiteral("w")) + QStringLiteral(" WHERE 1 = 1");
+    sql += filters(QStringLiteral("u.ZJ_SKRQ"), QStringLiteral("w"));
+    sql += QStringLiteral(") ");
     const ReportFilter officeList = ReportFilter::Of(offices);
     QStringList parts;
     for (const report_states::PayerRoad& road : report_states::PayerRoads()) {

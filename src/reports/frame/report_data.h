@@ -12,7 +12,6 @@
 #include <vector>
 
 class Db;
-class Dialect;
 struct ReportFilter;
 struct ReportRun;
 enum class CountingOption;
@@ -52,15 +51,14 @@ QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, Q
 
 // The payments without receipt of the offices in the run's days, items, methods and cashier:
 // the rows collected without a receipt's book or number (report_states::PaidWithoutReceiptNamed)
-// or on a book and number that no receipt holds (report_states::CollectedOnUnheldNumbers),
+// or on a book and number that no receipt holds (report_states::UnheldCollectionsFrom),
 // whatever the book. One row per office, payer, item, day, cashier and book and number, by
 // every payer road. Columns: 0 payer, 1 the payer's address, 2 item code, 3 day, 4 cashier,
 // 5 first and 6 last charge month, 7 amount, 8 income (ledger::states::NetIncome), 9 tax
 // (amount less income), 10 the road (report_states::PayerRoad::Kind), 11 book and 12 number
 // ('' when none), 13 office; named payer, address, code, day, cashier, first_month,
 // last_month, amount, income, tax, road, book, number, office.
-QString PaymentsWithoutReceiptSql(const Dialect& dialect, const QStringList& offices, const ReportRun& run,
-                                  QVariantList& params);
+QString PaymentsWithoutReceiptSql(const QStringList& offices, const ReportRun& run, QVariantList& params);
 
 // The names of the charge items by code (the current item's where a code has several rows).
 QHash<QString, QString> ItemNames(Db& db);

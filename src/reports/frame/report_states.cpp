@@ -8,33 +8,31 @@ QString PaidWithoutReceiptNamed(const QString& w) {
         .arg(w);
 }
 
-QString CollectedOnUnheldNumbers(const QString& name, const QString& columns, const QString& bytes) {
-    // Every book written on a receivable beside a number (a loose walk of the index of receipt
-    // numbers, one step a book), the span of its receipts' numbers, and then the receivables'
-    // numbers of the book outside that span (all of them for a book no receipt has), one step
-    // a number; each walk starts from the empty text. A number inside the span is a receipt's.
-    const QString next = QStringLiteral(
-        "COALESCE((SELECT MIN(x.发票号码) FROM WYZJ x WHERE x.票据入库单编号 = s.book AND x.发票号码 > s.number "
-        "AND x.发票号码 < s.lo), (SELECT MIN(x.发票号码) FROM WYZJ x WHERE x.票据入库单编号 = s.book "
-        "AND x.发票号码 > CASE WHEN s.hi IS NULL OR s.number > s.hi THEN s.number ELSE s.hi END))");
+QString UnheldCollectionsFrom(const QString& u, const QString& w) {
+    // The list holds a row by its key, collection date, book and number as the row was written;
+    // a row changed since (or a receipt that came to hold its number on another workstation
+    // meanwhile) is left out here.
     return QStringLiteral(
-               "%1_books(book) AS (SELECT CAST('' AS TEXT) %4 UNION ALL SELECT (SELECT MIN(b.票据入库单编号) FROM WYZJ b "
-               "WHERE b.发票号码 IS NOT NULL AND b.票据入库单编号 > k.book) FROM %1_books k WHERE k.book IS NOT NULL), "
-               "%1_spans AS MATERIALIZED (SELECT k.book, (SELECT MIN(r.票据编号) FROM 票据 r WHERE r.入库单编号 = k.book) AS lo, "
-               "(SELECT MAX(r.票据编号) FROM 票据 r WHERE r.入库单编号 = k.book) AS hi FROM %1_books k WHERE k.book > ''), "
-               "%1_numbers(book, lo, hi, number) AS (SELECT s.book, s.lo, s.hi, substr(s.book, 1, 0) FROM %1_spans s "
-               "UNION ALL SELECT s.book, s.lo, s.hi, %3 FROM %1_numbers s WHERE s.number IS NOT NULL), "
-               "%1 AS MATERIALIZED (SELECT %2 FROM %1_numbers s CROSS JOIN WYZJ w WHERE s.number > '' "
-               "AND w.票据入库单编号 = s.book AND w.发票号码 = s.number AND w.ZJ_SKRQ IS NOT NULL)")
-        .arg(name, columns, next, bytes);
+               "tv_unheld_collections %1 JOIN WYZJ %2 ON %2.ZJ_ID = %1.ZJ_ID AND %2.ZJ_SKRQ = %1.ZJ_SKRQ "
+               "AND %2.票据入库单编号 = %1.票据入库单编号 AND %2.发票号码 = %1.发票号码 AND NOT EXISTS (SELECT 1 FROM "
+               "tv_holding_receipts %1_h WHERE %1_h.入库单编号 = %1.票据入库单编号 AND %1_h.票据编号 = %1.发票号码)")
+        .arg(u, w);
+}
+
+QString HeldByReceipt(const QString& w, const QString& days) {
+    return QStringLiteral("COALESCE(%1.票据入库单编号, '') <> '' AND COALESCE(%1.发票号码, '') <> '' AND %1.ZJ_ID NOT IN "
+                          "(SELECT held.ZJ_ID FROM %2 WHERE %3)")
+        .arg(w, UnheldCollectionsFrom(QStringLiteral("held"), QStringLiteral("held_w")), days);
 }
 
 QString ReceiptOffice(const QString& t) {
-    // As ledger::OfficeOfReceipt: the least office of the receivables on the receipt, each by
-    // its household's building, its parking registration, its owned space or its own GYD.
+    // As ledger::OfficesOfReceipt: the offices of the receivables on the receipt, each by its
+    // household's building, its parking registration, its owned space or its own GYD, blank
+    // ones left out; the lowest of them (by bytes, as both databases compare these texts).
     return QStringLiteral(
                "(CASE WHEN TRIM(%1.管理处) <> '' THEN %1.管理处 WHEN COALESCE(%1.票据编号, '') = '' THEN NULL ELSE "
-               "(SELECT MIN(COALESCE(ol.管理处, od.管理处, ocs.管理处, ow.GYD)) FROM WYZJ ow "
+               "(SELECT MIN(CASE WHEN TRIM(COALESCE(ol.管理处, od.管理处, ocs.管理处, ow.GYD)) <> '' "
+               "THEN COALESCE(ol.管理处, od.管理处, ocs.管理处, ow.GYD) END) FROM WYZJ ow "
                "LEFT JOIN 业主表 oy ON oy.ZH_ID = ow.ZH_ID LEFT JOIN 室表 os ON os.S_ID = oy.S_ID "
                "LEFT JOIN 楼表 ol ON ol.L_ID = os.L_ID LEFT JOIN 车位申请登记表 od ON od.登记ID = ow.DJ_ID "
                "LEFT JOIN 车位产权 oc ON oc.ID = ow.CW_ID LEFT JOIN 车位说明表 ocs ON ocs.ID = oc.车位ID "

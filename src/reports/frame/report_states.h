@@ -11,20 +11,25 @@ namespace report_states {
 // is not one.
 QString PaidWithoutReceiptNamed(const QString& wyzj);
 
-// The receivables collected on a receipt book and number that no receipt row holds (a number
-// typed by hand at the settlement or the adjustment, a row of another program): common table
-// expressions, to follow "WITH RECURSIVE", that end in `name`, holding `columns` (of the
-// receivable's alias w) of every such row of any day. Such a row is one of a book that no
-// receipt has, or of a number below or above the numbers of its book's receipts; each is read
-// by the index of receipt numbers, a book at a time, never by walking the rows collected in a
-// period. A number between the lowest and the highest of its book's receipts is taken as a
-// receipt's (a book's stock holds each of its numbers): one that no receipt holds there is
-// not found. `bytes` is the dialect's collation by bytes (Dialect::byBytes).
-QString CollectedOnUnheldNumbers(const QString& name, const QString& columns, const QString& bytes);
+// The rows collected on a receipt book and number that no receipt holds (a number typed by
+// hand at the settlement or the adjustment, a gap in a book, a free, voided or refunded
+// number, a receipt not collected yet, rows of another program): "FROM" a table expression of
+// the receivables (alias `w`) over the database's list of such rows (alias `u`, whose ZJ_SKRQ
+// is the row's collection date, for a bound on the days). A receipt holds the rows of its book
+// and number when it has a collection date and is neither voided nor refunded: the receipt
+// road counts it, on its own collection day, and every row on it counts through it alone.
+// The database keeps the list on every road that writes 票据 or WYZJ
+// (schema/reports_collection*.sql); each row is read again here as it stands.
+QString UnheldCollectionsFrom(const QString& unheld, const QString& wyzj);
+// A receivable collected on a book and number that a receipt holds: what the receipt road
+// counts. `days` is a condition on the collection date of the list's alias `held` (held.ZJ_SKRQ)
+// that bounds the rows no receipt holds, at least as wide as the receivables' own bound.
+QString HeldByReceipt(const QString& wyzj, const QString& days);
 
-// The office of a receipt (alias of 票据) as the ledger reads it (ledger::OfficeOfReceipt):
-// the office it names, or for a receipt that names none (blank, as older rows and other
-// programs leave it) the office of the payers of its receivables; Null when neither is known.
+// The office of a receipt (alias of 票据) as the ledger reads it: the office it names, or for
+// a receipt that names none (blank, as older rows and other programs leave it) the lowest
+// office of the payers of its receivables (ledger::OfficesOfReceipt's first), so that a
+// receipt of rows of two offices counts once, under the lower; Null when neither is known.
 // An expression, evaluated only for the receipts that name no office.
 QString ReceiptOffice(const QString& receipt);
 

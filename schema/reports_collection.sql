@@ -15,11 +15,13 @@ CREATE INDEX IF NOT EXISTS ix_report_wyzj_without_receipt_named ON WYZJ (ZJ_SKRQ
 -- or as a payment without receipt. A receipt holds the rows collected on its book and number
 -- when it stands as collected money, as the reports' receipt road counts receipts: it has a
 -- collection date and is neither voided nor refunded (a free number, a pre-issued receipt not
--- paid yet, a voided or a refunded one holds none). The database keeps the books and numbers of
--- such receipts, and the rows collected on a book and number that none of them holds (a number
--- typed by hand, a gap in a book, a free, voided or refunded number, rows of another program),
--- on every road that writes either table (reports_collection_held.*.sql), so that the reports
--- read those few rows by collection day instead of searching the period's receipted rows.
+-- paid yet, a voided or a refunded one holds none; a receipt an exchange issued holds its
+-- number's rows like any other, though the reports count the receipt it stands for). The
+-- database keeps the books and numbers of such receipts, and the rows collected on a book and
+-- number that none of them holds (a number typed by hand, a gap in a book, a free, voided or
+-- refunded number, rows of another program), on every road that writes either table
+-- (reports_collection_held.*.sql), so that the reports read those few rows by collection day
+-- instead of searching the period's receipted rows.
 CREATE TABLE IF NOT EXISTS tv_holding_receipts (
     入库单编号 TEXT NOT NULL,
     票据编号 TEXT NOT NULL,

@@ -7,8 +7,11 @@
 #include "reports/collection/daily_collection.h"
 #include "reports/frame/report_states.h"
 #include "support/builders.h"
+#include "support/wait.h"
 #include <QSqlQuery>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <map>
 
 // Every fen collected reaches 收款汇总表 and 收款日报表 once, with its tax: collected on a
@@ -46,6 +49,39 @@ protected:
                            r.tax.value_or(Money()).toString(2);
         return out;
     }
+    // The database's lists against their rule worked out afresh: the receipts that hold (a
+    // book, a number, a collection date, neither voided nor refunded) and the collected rows on
+    // a book and number that none of them holds.
+    void expectListsKeptTrue() {
+        const auto texts = [&](const QString& sql) {
+            QStringList out;
+            QSqlQuery q = db().exec(sql);
+            while (q.next()) out << q.value(0).toString();
+            out.sort();
+            return out;
+        };
+        const QString holds = "COALESCE(t.入库单编号, '') <> '' AND COALESCE(t.票据编号, '') <> '' AND COALESCE(t.收款日期, '') <> '' "
+                              "AND COALESCE(t.作废日期, '') = '' AND COALESCE(t.退票日期, '') = ''";
+        EXPECT_EQ(texts("SELECT 入库单编号 || '/' || 票据编号 FROM tv_holding_receipts"),
+                  texts("SELECT t.入库单编号 || '/' || t.票据编号 FROM 票据 t WHERE " + holds));
+        EXPECT_EQ(texts("SELECT CAST(ZJ_ID AS TEXT) || ' ' || ZJ_SKRQ || ' ' || 票据入库单编号 || '/' || 发票号码 FROM tv_unheld_collections"),
+                  texts("SELECT CAST(w.ZJ_ID AS TEXT) || ' ' || w.ZJ_SKRQ || ' ' || w.票据入库单编号 || '/' || w.发票号码 FROM WYZJ w "
+                        "WHERE COALESCE(w.ZJ_SKRQ, '') <> '' AND COALESCE(w.票据入库单编号, '') <> '' AND COALESCE(w.发票号码, '') <> '' "
+                        "AND NOT EXISTS (SELECT 1 FROM 票据 t WHERE t.入库单编号 = w.票据入库单编号 AND t.票据编号 = w.发票号码 AND " +
+                        holds + ")"));
+    }
+    // The day's payments without receipt of `run` and the money of both reports, as one text;
+    // first the database's lists against their rule (a row written beside a receipt issued on
+    // another workstation may stay on the list, `listsTrue` false: the reports leave it out).
+    QString reports(bool listsTrue = true) {
+        if (listsTrue) expectListsKeptTrue();
+        const DailyCollectionRows rows = ListDailyCollections(db(), run);
+        CollectionSummaryRun summary;
+        static_cast<ReportRun&>(summary) = run;
+        return withoutReceipt(rows).join(u',') + QStringLiteral(" | ") + SumDailyCollections(rows).amount.toString(2) +
+               QStringLiteral(" | ") + SumCollectionRows(SummarizeCollections(db(), summary)).amount.toString(2);
+    }
+    DailyCollectionRun run;
     const ReportCode east{"01", "东城管理处"}, north{"02", "北城管理处"};
     CollectionEstate estate;
 };
@@ -153,6 +189,7 @@ TEST_F(CollectedRowsTest, ARowCountsThroughTheReceiptThatHoldsItOrAsAPaymentWith
     }
     // The month: the pre-issued receipt's tax on its issue day (the fixture's), its pre-issued
     // row nowhere, and the row of SJ02/00000001 through its receipt alone.
+    expectListsKeptTrue();
     const DailyCollectionRows month = ListDailyCollections(db(), JanuaryRun<DailyCollectionRun>({east}));
     EXPECT_EQ(SumDailyCollections(month).amount.toString(2), "1431.00");
     QStringList sj02;
@@ -169,16 +206,8 @@ TEST_F(CollectedRowsTest, ARowCountsThroughTheReceiptThatHoldsItOrAsAPaymentWith
 // voided there, its rows are opened again and count nowhere.
 TEST_F(CollectedRowsTest, TheRowsNoReceiptHoldsFollowEveryChangeOfReceiptsAndRows) {
     const QDate day(2024, 1, 24);
-    DailyCollectionRun run = JanuaryRun<DailyCollectionRun>({east});
+    run = JanuaryRun<DailyCollectionRun>({east});
     run.dates = {day, day};
-    // The day's payments without receipt and the money of both reports, as one text.
-    const auto reports = [&] {
-        const DailyCollectionRows rows = ListDailyCollections(db(), run);
-        CollectionSummaryRun summary;
-        static_cast<ReportRun&>(summary) = run;
-        return withoutReceipt(rows).join(u',') + QStringLiteral(" | ") + SumDailyCollections(rows).amount.toString(2) + QStringLiteral(" | ") +
-               SumCollectionRows(SummarizeCollections(db(), summary)).amount.toString(2);
-    };
     const qint64 row = collected(estate.zhang, "202404", "100.00", "100.00", "2024-01-24", "SJ03", "00000001");
     EXPECT_EQ(reports(), "SJ03/00000001 100.00/0.00 | 100.00 | 100.00");
     const qint64 receipt = MakeReceipt(db(), {.book = "SJ03", .number = "00000001", .state = ReceiptSpec::Free});
@@ -243,6 +272,56 @@ TEST_F(CollectedRowsTest, TheRowsNoReceiptHoldsFollowEveryChangeOfReceiptsAndRow
     EXPECT_EQ(reports(), " | 0.00 | 0.00");
 }
 
+// Two workstations at once: a row collected on a receipt's number while another workstation
+// voids that receipt waits for the void and is unheld after it; a row collected on a number
+// while another workstation issues and collects its receipt counts through the receipt alone
+// (on PostgreSQL the row does not wait for it: the reports see the receipt beside the row).
+TEST_F(CollectedRowsTest, ARowWrittenWhileItsNumbersReceiptChangesCountsOnce) {
+    run = JanuaryRun<DailyCollectionRun>({east});
+    run.dates = {QDate(2024, 1, 26), QDate(2024, 1, 26)};
+    const qint64 paid = MakeReceipt(db(), {.book = "SJ07", .number = "00000001", .state = ReceiptSpec::Issued, .office = "01",
+                                           .issuedOn = "2024-01-26", .collectedOn = "2024-01-26"});
+    MakeReceiptLine(db(), {.receipt = paid, .amount = Money::Parse(u"100.00"), .itemCode = "01"});
+    const auto rowOn = [&](Db& on, const QString& book) {
+        ReceivableSpec r{.household = estate.zhang, .month = "202404", .amount = Money::Parse(u"100.00")};
+        r.state = ReceivableSpec::Collected;
+        r.collectedOn = "2024-01-26";
+        r.book = book;
+        r.receiptNo = "00000001";
+        r.income = r.amount;
+        r.nature = "01";
+        MakeReceivable(on, r);
+    };
+    {
+        Transaction voiding(db());
+        db().exec("UPDATE 票据 SET 作废日期 = '2024-01-26' WHERE ID = ?", {paid});
+        std::thread workstation([&] { rowOn(*openSecond("tv_row_beside_void"), "SJ07"); });
+        awaitAnotherWaiting();
+        voiding.commit();
+        workstation.join();
+    }
+    EXPECT_EQ(reports(), "SJ07/00000001 100.00/0.00 | 100.00 | 100.00");
+
+    const qint64 free = MakeReceipt(db(), {.book = "SJ08", .number = "00000001", .state = ReceiptSpec::Free});
+    {
+        Transaction issuing(db());
+        db().exec("UPDATE 票据 SET 开票日期 = '2024-01-26', 收款日期 = '2024-01-26', 开票部门编号 = 'D01', 管理处 = '01', "
+                  "收款方式 = '现金', 收款人 = '张明' WHERE ID = ?",
+                  {free});
+        MakeReceiptLine(db(), {.receipt = free, .amount = Money::Parse(u"100.00"), .itemCode = "01"});
+        std::atomic<bool> written{false};
+        std::thread workstation([&] {
+            rowOn(*openSecond("tv_row_beside_issue"), "SJ08");
+            written = true;
+        });
+        if (isPostgres()) EXPECT_TRUE(WaitFor([&] { return written.load(); })) << "the row waited for the receipt";
+        else awaitAnotherWaiting();  // the file's lock
+        issuing.commit();
+        workstation.join();
+    }
+    EXPECT_EQ(reports(false), "SJ07/00000001 100.00/0.00 | 200.00 | 200.00");
+}
+
 // A database made before the list of rows no receipt holds (without its tables and triggers)
 // gets it with the upgrade, filled from the rows and receipts it holds: its row on a number no
 // receipt holds counts as a payment without receipt, its row on a paid receipt by the receipt
@@ -259,12 +338,14 @@ TEST_F(CollectedRowsTest, AnOlderDatabaseGetsTheRowsNoReceiptHoldsWithItsUpgrade
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
     EnsureSchema(db());
     ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
+    expectListsKeptTrue();
     DailyCollectionRun run = JanuaryRun<DailyCollectionRun>({east});
     run.dates = {QDate(2024, 1, 16), QDate(2024, 1, 16)};
     EXPECT_EQ(withoutReceipt(ListDailyCollections(db(), run)), QStringList{"SJ01/00000007 40.00/0.00"});
     MakeReceipt(db(), {.book = "SJ01", .number = "00000007", .state = ReceiptSpec::Issued, .issuedOn = "2024-01-16",
                        .collectedOn = "2024-01-16"});
     EXPECT_TRUE(withoutReceipt(ListDailyCollections(db(), run)).isEmpty());
+    expectListsKeptTrue();
 }
 
 // The rows on numbers no receipt holds keep the run's days (the whole last day, not the day

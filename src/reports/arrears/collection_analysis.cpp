@@ -31,8 +31,9 @@ CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun&
     // "只统计开具票据的收款": the rows a receipt holds, as the collection reports' receipt road
     // counts them; a row on a number that no receipt holds is a payment without receipt.
     if (run.receiptsOnly)
-        sql += QStringLiteral(" AND ") +
-               report_states::HeldByReceipt(QStringLiteral("w"), run.dates.sql(QStringLiteral("held.ZJ_SKRQ"), params));
+        sql += QStringLiteral(" AND ") + report_states::HeldByReceipt(QStringLiteral("w"), [&] {
+                   return run.dates.sql(QStringLiteral("held.ZJ_SKRQ"), params);
+               });
     sql += run.tenants ? QStringLiteral(" GROUP BY z.租赁ID, z.ZH_ID) ") : QStringLiteral(" GROUP BY w.ZH_ID) ");
     sql += QStringLiteral("SELECT ") + RoomAddressSql(QStringLiteral("l"), QStringLiteral("s")) +
            QStringLiteral(", y.姓名, p.LNQ, p.DNQ, p.DY, p.YJ, p.NM, CASE WHEN p.LNQ <> 0 OR p.DNQ <> 0 OR p.DY <> 0 "

@@ -12,7 +12,8 @@ QString ReceiptScope::sql(const QString& t, QVariantList& params) const {
     if (!any) return QStringLiteral("1 = 0");
     QString out = t + QStringLiteral(".开票部门编号 = ?");
     params << dept;
-    // A receipt that names no office is its receivables' office's, as the ledger reads it.
+    // A receipt that names no office is the lowest office's of its receivables, as the ledger
+    // lists them (ledger::OfficesOfReceipt).
     if (withoutOffice) out += QStringLiteral(" AND COALESCE(%1, '') = ''").arg(report_states::ReceiptOffice(t));
     if (!office.isEmpty()) {
         out += QStringLiteral(" AND ") + report_states::ReceiptOffice(t) + QStringLiteral(" = ?");
@@ -121,7 +122,7 @@ QString PaymentsWithoutReceiptSql(const QStringList& offices, const ReportRun& r
                   report_states::PaidWithoutReceiptNamed(QStringLiteral("w"));
     sql += filters(QStringLiteral("w.ZJ_SKRQ"), QStringLiteral("w"));
     sql += QStringLiteral(" UNION ALL SELECT ") + columns + QStringLiteral(" FROM ") +
-           report_states::UnheldCollectionsFrom(QStringLiteral("u"), QStringLiteral("w")) + QStringLiteral(" WHERE 1 = 1");
+           report_states::UnheldCollections(QStringLiteral("u"), QStringLiteral("w"));
     sql += filters(QStringLiteral("u.ZJ_SKRQ"), QStringLiteral("w"));
     sql += QStringLiteral(") ");
     const ReportFilter officeList = ReportFilter::Of(offices);

@@ -20,7 +20,8 @@ enum class CountingOption;
 
 // Which receipts count for an office under a counting option. A receipt's office is the one
 // the ledger reads (report_states::ReceiptOffice): the office it names, or for a receipt that
-// names none its receivables' office.
+// names none the lowest office of its receivables, so that a receipt of two offices' rows
+// counts once, under the lower.
 struct ReceiptScope {
     bool any = true;             // false: no receipt can count (no office of the department)
     QString dept;                // 开票部门编号 of the receipts that count
@@ -51,7 +52,7 @@ QString ReceiptLinesFrom(const ReceiptScope& scope, const ReportFilter& items, Q
 
 // The payments without receipt of the offices in the run's days, items, methods and cashier:
 // the rows collected without a receipt's book or number (report_states::PaidWithoutReceiptNamed)
-// or on a book and number that no receipt holds (report_states::UnheldCollectionsFrom),
+// or on a book and number that no receipt holds (report_states::UnheldCollections),
 // whatever the book. One row per office, payer, item, day, cashier and book and number, by
 // every payer road. Columns: 0 payer, 1 the payer's address, 2 item code, 3 day, 4 cashier,
 // 5 first and 6 last charge month, 7 amount, 8 income (ledger::states::NetIncome), 9 tax

@@ -8,21 +8,31 @@ QString PaidWithoutReceiptNamed(const QString& w) {
         .arg(w);
 }
 
-QString UnheldCollectionsFrom(const QString& u, const QString& w) {
-    // The list holds a row by its key, collection date, book and number as the row was written;
-    // a row changed since (or a receipt that came to hold its number on another workstation
-    // meanwhile) is left out here.
+QString UnheldCollections(const QString& u, const QString& w) {
+    // The list holds a row by its key, collection date, book and number as written: the row is
+    // matched on all four, and one whose number a receipt holds by now (issued on another
+    // workstation while the row was written) is left out. The list leads (CROSS JOIN: SQLite
+    // would otherwise read the days' receivables by their collection date and look each up in
+    // the list).
     return QStringLiteral(
-               "tv_unheld_collections %1 JOIN WYZJ %2 ON %2.ZJ_ID = %1.ZJ_ID AND %2.ZJ_SKRQ = %1.ZJ_SKRQ "
+               "tv_unheld_collections %1 CROSS JOIN WYZJ %2 WHERE %2.ZJ_ID = %1.ZJ_ID AND %2.ZJ_SKRQ = %1.ZJ_SKRQ "
                "AND %2.票据入库单编号 = %1.票据入库单编号 AND %2.发票号码 = %1.发票号码 AND NOT EXISTS (SELECT 1 FROM "
                "tv_holding_receipts %1_h WHERE %1_h.入库单编号 = %1.票据入库单编号 AND %1_h.票据编号 = %1.发票号码)")
         .arg(u, w);
 }
 
-QString HeldByReceipt(const QString& w, const QString& days) {
-    return QStringLiteral("COALESCE(%1.票据入库单编号, '') <> '' AND COALESCE(%1.发票号码, '') <> '' AND %1.ZJ_ID NOT IN "
-                          "(SELECT held.ZJ_ID FROM %2 WHERE %3)")
-        .arg(w, UnheldCollectionsFrom(QStringLiteral("held"), QStringLiteral("held_w")), days);
+QString HeldByReceipt(const QString& w, const std::function<QString()>& days) {
+    // The days' rows that no receipt holds are rarely any: the list is looked at once for them
+    // (an uncorrelated test both databases evaluate once), and each row is looked up in it only
+    // when there are.
+    QString sql = QStringLiteral("COALESCE(%1.票据入库单编号, '') <> '' AND COALESCE(%1.发票号码, '') <> '' AND (NOT EXISTS "
+                                 "(SELECT 1 FROM tv_unheld_collections held WHERE ")
+                      .arg(w);
+    sql += days();
+    sql += QStringLiteral(") OR %1.ZJ_ID NOT IN (SELECT held.ZJ_ID FROM ").arg(w) +
+           UnheldCollections(QStringLiteral("held"), QStringLiteral("held_w")) + QStringLiteral(" AND ");
+    sql += days();
+    return sql + QStringLiteral("))");
 }
 
 QString ReceiptOffice(const QString& t) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // The states of receivables and receipts that the collection reports ask about, written
 // once here. Each gives an SQL condition on the table alias passed in (the report's own
@@ -13,18 +14,20 @@ QString PaidWithoutReceiptNamed(const QString& wyzj);
 
 // The rows collected on a receipt book and number that no receipt holds (a number typed by
 // hand at the settlement or the adjustment, a gap in a book, a free, voided or refunded
-// number, a receipt not collected yet, rows of another program): "FROM" a table expression of
-// the receivables (alias `w`) over the database's list of such rows (alias `u`, whose ZJ_SKRQ
-// is the row's collection date, for a bound on the days). A receipt holds the rows of its book
-// and number when it has a collection date and is neither voided nor refunded: the receipt
-// road counts it, on its own collection day, and every row on it counts through it alone.
-// The database keeps the list on every road that writes 票据 or WYZJ
-// (schema/reports_collection*.sql); each row is read again here as it stands.
-QString UnheldCollectionsFrom(const QString& unheld, const QString& wyzj);
+// number, a receipt not collected yet, rows of another program): "FROM" the receivables
+// (alias `wyzj`) over the database's list of such rows (alias `unheld`, whose ZJ_SKRQ is the
+// row's collection date, for a bound on the days) "WHERE" they match, for the caller's
+// " AND …" to follow. A receipt holds the rows of its book and number when it has a
+// collection date and is neither voided nor refunded: the receipt road counts it, on its own
+// collection day, and every row on it counts through it alone. The database keeps the list on
+// every road that writes 票据 or WYZJ (schema/reports_collection*.sql); each row is read again
+// here as it stands.
+QString UnheldCollections(const QString& unheld, const QString& wyzj);
 // A receivable collected on a book and number that a receipt holds: what the receipt road
-// counts. `days` is a condition on the collection date of the list's alias `held` (held.ZJ_SKRQ)
-// that bounds the rows no receipt holds, at least as wide as the receivables' own bound.
-QString HeldByReceipt(const QString& wyzj, const QString& days);
+// counts. `days` gives a condition on the collection date of the list's alias `held`
+// (held.ZJ_SKRQ), binding its values as it is called (twice), that bounds the rows no receipt
+// holds at least as widely as the receivables' own bound does.
+QString HeldByReceipt(const QString& wyzj, const std::function<QString()>& days);
 
 // The office of a receipt (alias of 票据) as the ledger reads it: the office it names, or for
 // a receipt that names none (blank, as older rows and other programs leave it) the lowest

@@ -105,9 +105,8 @@ TEST_F(SchemaStartTest, AStopAskedForDuringAnUpgradeEndsTheStartAfterIt) {
 // leaves the planner statistics of the filled column and of the two months together, taken
 // after the fill.
 TEST_F(SchemaStartTest, AnUpgradeFromBeforeTheValidMonthTakesItsStatisticsAfterTheFill) {
-    MakeReceivablesOlderThanTheValidMonth(db());
+    MakeReceivablesOlderThanTheValidMonth(db());  // its statistics of the two months go with the column
     if (isPostgres()) {
-        db().exec("DROP STATISTICS st_wyzj_charge_month");
         db().exec("ALTER TABLE WYZJ ALTER COLUMN ZJ_CNY TYPE TEXT COLLATE \"default\", ALTER COLUMN ZJ_LX TYPE TEXT COLLATE \"default\"");
     }
     db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) SELECT n % 50, '01', CASE WHEN n % 10 = 0 THEN ' 202402' ELSE '2024' || "

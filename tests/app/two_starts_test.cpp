@@ -148,17 +148,7 @@ TEST(TwoStarts, AnOlderDatabaseIsUpgradedInWordsWhileTheOtherWorkstationWaits) {
     std::unique_ptr<Db> made = Db::Open(older.spec);
     EnsureSchema(*made);
     LoadDemoData(*made);
-    if (made->dialect().isPostgres()) {
-        made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month ON WYZJ"));
-    } else {
-        made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_insert"));
-        made->exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_update"));
-    }
-    made->exec(QStringLiteral("DROP INDEX ix_wyzj_payer_item_valid_month"));
-    made->exec(QStringLiteral("DROP INDEX ux_wyzj_generated_payer"));
-    made->exec(QStringLiteral("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY) "
-                              "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL"));
-    made->exec(QStringLiteral("ALTER TABLE WYZJ DROP COLUMN 有效收费年月"));
+    MakeReceivablesOlderThanTheValidMonth(*made);
     made->exec(QStringLiteral("UPDATE schema_version SET version = ?"), {kSchemaVersion - 1});
     HeldBuildLock lock(std::move(made));
     QTemporaryDir homes;

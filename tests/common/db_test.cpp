@@ -58,18 +58,7 @@ TEST_F(DbLayer, AnOlderDatabaseGetsWhatTheNewerSchemaAdds) {
 // A database of the version before the valid charge month: its receivables get theirs with
 // the upgrade, and rows written afterwards by a program that knows nothing of it get it too.
 TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
-    if (db().dialect().isPostgres()) {
-        db().exec("DROP TRIGGER wyzj_charge_month ON WYZJ");
-    } else {
-        db().exec("DROP TRIGGER wyzj_charge_month_insert");
-        db().exec("DROP TRIGGER wyzj_charge_month_update");
-    }
-    db().exec("DROP INDEX ix_wyzj_payer_item_valid_month");
-    // That version's guard of generated months compared the month as stored.
-    db().exec("DROP INDEX ux_wyzj_generated_payer");
-    db().exec("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY) "
-              "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
-    db().exec("ALTER TABLE WYZJ DROP COLUMN 有效收费年月");
+    MakeReceivablesOlderThanTheValidMonth(db());
     const std::pair<const char*, const char*> months[] = {
         {"202401", "202401"}, {" 202402 ", "202402"}, {"", nullptr}, {"2024031", nullptr}, {"202413", nullptr}};
     for (const auto& [month, valid] : months) db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (1, ?, 1)", {QString::fromUtf8(month)});

@@ -105,20 +105,10 @@ TEST_F(SchemaStartTest, AStopAskedForDuringAnUpgradeEndsTheStartAfterIt) {
 // leaves the planner statistics of the filled column and of the two months together, taken
 // after the fill.
 TEST_F(SchemaStartTest, AnUpgradeFromBeforeTheValidMonthTakesItsStatisticsAfterTheFill) {
-    // That version's guard of generated rows read the month as stored.
-    db().exec("DROP INDEX ux_wyzj_generated_payer");
-    db().exec("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY) "
-              "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
+    MakeReceivablesOlderThanTheValidMonth(db());  // its statistics of the two months go with the column
     if (isPostgres()) {
-        db().exec("DROP TRIGGER wyzj_charge_month ON WYZJ");
-        db().exec("DROP STATISTICS st_wyzj_charge_month");
         db().exec("ALTER TABLE WYZJ ALTER COLUMN ZJ_CNY TYPE TEXT COLLATE \"default\", ALTER COLUMN ZJ_LX TYPE TEXT COLLATE \"default\"");
-    } else {
-        db().exec("DROP TRIGGER wyzj_charge_month_insert");
-        db().exec("DROP TRIGGER wyzj_charge_month_update");
     }
-    db().exec("DROP INDEX ix_wyzj_payer_item_valid_month");
-    db().exec("ALTER TABLE WYZJ DROP COLUMN 有效收费年月");
     db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE) SELECT n % 50, '01', CASE WHEN n % 10 = 0 THEN ' 202402' ELSE '2024' || "
               "CASE WHEN n % 3 = 0 THEN '01' ELSE '03' END END, 1 FROM (WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
               "FROM s WHERE n < 600) SELECT n FROM s) t");

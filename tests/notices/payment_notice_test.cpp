@@ -208,7 +208,7 @@ TEST_F(PaymentNotices, NoticeNumberFromThePaymentNotice) {
 
 TEST_F(PaymentNotices, DetailForms) {
     const qint64 r1 = receivable(a, "02", "202405", "10");
-    const qint64 r2 = receivable(a, "02", "202405", "20");
+    const qint64 r2 = receivable(a, "02", " 202405", "20");  // stored with a space before it: that month
     receivable(a, "01", "202405", "7.5");
     db().exec(QStringLiteral("UPDATE WYZJ SET 单价 = 2.5, 抄表日期 = '2024-05-01', 上次抄见数 = 1, 本次抄见数 = 5 WHERE ZJ_ID = ?"), {r1});
     db().exec(QStringLiteral("UPDATE WYZJ SET 单价 = 3.5, 抄表日期 = '2024-05-01', 上次抄见数 = 5, 本次抄见数 = 9 WHERE ZJ_ID = ?"), {r2});
@@ -223,10 +223,12 @@ TEST_F(PaymentNotices, DetailForms) {
     EXPECT_EQ(b.rows[1].表具编号, QStringLiteral("M-7"));
     EXPECT_DOUBLE_EQ(b.rows[1].倍率, 2);
     EXPECT_EQ(b.total, Money::Parse(u"37.5"));
+    for (const NoticeDetail& row : b.rows) EXPECT_EQ(row.单据年月, QStringLiteral("202405"));
 
     p.mergeEnergy = true;
     const NoticeDetails c = ReadNoticeDetails(db(), p, a);
     ASSERT_EQ(c.rows.size(), 2);
+    EXPECT_EQ(c.rows[1].单据年月, QStringLiteral("202405"));
     EXPECT_EQ(c.rows[1].本月应收, Money::Yuan(30));
     EXPECT_EQ(c.rows[1].单价.toString(4), QStringLiteral("3.0000"));
     EXPECT_DOUBLE_EQ(c.rows[1].上月抄见数, 6);

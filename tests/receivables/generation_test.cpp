@@ -328,17 +328,7 @@ TEST_F(GenerationTest, AMonthStoredWithSpacesAroundIsPresentToTheGenerators) {
 // around it. The upgrade goes through and keeps both; from then on the guard holds on the
 // valid month of every other row and of every row written.
 TEST_F(GenerationTest, AnUpgradeKeepsTwoGeneratedRowsOfAMonthAndGuardsEveryOther) {
-    if (db().dialect().isPostgres()) {
-        db().exec("DROP TRIGGER wyzj_charge_month ON WYZJ");
-    } else {
-        db().exec("DROP TRIGGER wyzj_charge_month_insert");
-        db().exec("DROP TRIGGER wyzj_charge_month_update");
-    }
-    db().exec("DROP INDEX ix_wyzj_payer_item_valid_month");
-    db().exec("DROP INDEX ux_wyzj_generated_payer");
-    db().exec("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY) "
-              "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
-    db().exec("ALTER TABLE WYZJ DROP COLUMN 有效收费年月");
+    MakeReceivablesOlderThanTheValidMonth(db());
     MakeReceivable(db(), {.household = house1_, .month = "202403", .office = "01"});
     MakeReceivable(db(), {.household = house1_, .month = " 202403", .amount = Money::Yuan(90), .office = "01"});
     MakeReceivable(db(), {.household = house2_, .month = "202403 ", .office = "01"});

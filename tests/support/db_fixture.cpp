@@ -104,6 +104,20 @@ void ResetSession() {
 }
 }
 
+void MakeReceivablesOlderThanTheValidMonth(Db& db) {
+    if (db.dialect().isPostgres()) {
+        db.exec(QStringLiteral("DROP TRIGGER wyzj_charge_month ON WYZJ"));
+    } else {
+        db.exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_insert"));
+        db.exec(QStringLiteral("DROP TRIGGER wyzj_charge_month_update"));
+    }
+    db.exec(QStringLiteral("DROP INDEX ix_wyzj_payer_item_valid_month"));
+    db.exec(QStringLiteral("DROP INDEX ux_wyzj_generated_payer"));
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, ZJ_CNY) "
+                           "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL"));
+    db.exec(QStringLiteral("ALTER TABLE WYZJ DROP COLUMN 有效收费年月"));
+}
+
 void LoginAs(const QString& userCode, const QString& deptCode, const QString& postCode) {
     PostRecord r;
     r.userCode = userCode;

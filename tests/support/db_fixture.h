@@ -48,6 +48,11 @@ private:
     QTemporaryDir tmp_;
 };
 
+// The receivables (WYZJ) as a version before the valid charge month left them: without the
+// column 有效收费年月, its triggers and its index, the guard of generated rows on the month as
+// stored. The caller sets the schema version.
+void MakeReceivablesOlderThanTheValidMonth(Db& db);
+
 // Sets the login record to an ordinary user of department D01, post P01.
 void LoginAs(const QString& userCode = QStringLiteral("1001"), const QString& deptCode = QStringLiteral("D01"),
              const QString& postCode = QStringLiteral("P01"));

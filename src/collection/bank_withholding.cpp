@@ -396,7 +396,7 @@ QList<CandidateReceivable> CandidateReceivables(Db& db, const QList<qint64>& key
         params << k;
     }
     QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_LX, ZJ_CNY, ZJ_JE FROM WYZJ WHERE ZJ_ID IN (") + marks.join(u',') +
-                              QStringLiteral(") ORDER BY ZJ_LX, ZJ_CNY, ZJ_ID"),
+                              QStringLiteral(") ORDER BY ZJ_LX, ") + ledger::states::ChargeMonthOrder() + QStringLiteral(", ZJ_ID"),
                           params);
     while (q.next()) out << CandidateReceivable{TextOf(q.value(0)), TextOf(q.value(1)), Money::FromVariant(q.value(2))};
     return out;

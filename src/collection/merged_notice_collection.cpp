@@ -14,7 +14,8 @@ QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, con
         "SELECT w.ZJ_ID, w.ZJ_HM, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), "
         "w.ZJ_JE, w.ZJ_SKRQ, w.ZJ_LX, CASE WHEN ") + ledger::states::OutsideWithholding(QStringLiteral("w")) +
         QStringLiteral(" THEN 0 ELSE 1 END FROM WYZJ w WHERE ");
-    const QString order = QStringLiteral(" ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_LX NULLS FIRST, w.ZJ_ID");
+    const QString order =
+        QStringLiteral(" ORDER BY ") + ledger::states::ChargeMonthOrder(QStringLiteral("w")) + QStringLiteral(", w.ZJ_LX NULLS FIRST, w.ZJ_ID");
     QSqlQuery q;
     if (!notice.trimmed().isEmpty()) {
         bool ok = false;

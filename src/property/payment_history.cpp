@@ -17,7 +17,8 @@ PaymentHistory LoadPaymentHistory(Db& db, qint64 zhId, const QString& currentMon
                        "FROM WYZJ z JOIN SETUPSFXM x ON z.ZJ_LX = x.DH "
                        "LEFT JOIN (SELECT d.登记ID, g.车库名, d.车位编号, d.牌照号 FROM 车位申请登记表 d "
                        "JOIN 车库名 g ON g.管理处 = d.管理处 AND g.车库编号 = d.车库编号) p ON p.登记ID = z.DJ_ID "
-                       "WHERE z.ZH_ID = ? ORDER BY COALESCE(x.XM, ''), COALESCE(z.ZJ_CNY, ''), z.ZJ_ID"),
+                       "WHERE z.ZH_ID = ? ORDER BY COALESCE(x.XM, ''), ") +
+            ledger::states::ChargeMonthOrder(QStringLiteral("z")) + QStringLiteral(", z.ZJ_ID"),
         {currentMonth, zhId});
     PaymentHistory h;
     while (q.next()) {

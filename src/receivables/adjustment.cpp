@@ -7,6 +7,7 @@
 #include "common/values.h"
 #include "common/year_month.h"
 #include "ledger/receivables.h"
+#include "ledger/states.h"
 #include "receivables/ledger.h"
 #include <QDate>
 #include <QRegularExpression>
@@ -97,8 +98,9 @@ QString AdjLatestClosedMonth(Db& db, const QString& officeCode) {
 
 QList<AdjustmentRow> ListAdjustmentReceivables(Db& db, qint64 householdId, const QString& itemCode) {
     QList<AdjustmentRow> rows;
-    QSqlQuery q = db.exec(kAdjSelect + QStringLiteral("WHERE w.ZH_ID = ? AND w.ZJ_LX = ? "
-                                                      "ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_SKRQ DESC NULLS LAST, w.ZJ_ID"),
+    QSqlQuery q = db.exec(kAdjSelect + QStringLiteral("WHERE w.ZH_ID = ? AND w.ZJ_LX = ? ORDER BY ") +
+                              ledger::states::ChargeMonthOrder(QStringLiteral("w")) +
+                              QStringLiteral(", w.ZJ_SKRQ DESC NULLS LAST, w.ZJ_ID"),
                           {householdId, itemCode});
     while (q.next()) rows << AdjRowFrom(q);
     return rows;

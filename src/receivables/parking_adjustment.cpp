@@ -7,6 +7,7 @@
 #include "common/values.h"
 #include "common/year_month.h"
 #include "ledger/receivables.h"
+#include "ledger/states.h"
 #include "receivables/ledger.h"
 
 namespace {
@@ -64,8 +65,9 @@ QList<ParkingRow> ListParkingByHousehold(Db& db, qint64 householdId, const QStri
                               QStringLiteral(", d.车库编号, d.车位编号, d.牌照号") +
                               kParkSelect.mid(kParkSelect.indexOf(QStringLiteral(" FROM WYZJ"))) +
                               QStringLiteral("LEFT JOIN 车位申请登记表 d ON d.登记ID = w.DJ_ID "
-                                             "WHERE w.ZH_ID = ? AND w.ZJ_LX = ? "
-                                             "ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_SKRQ DESC NULLS LAST, w.ZJ_ID"),
+                                             "WHERE w.ZH_ID = ? AND w.ZJ_LX = ? ORDER BY ") +
+                              ledger::states::ChargeMonthOrder(QStringLiteral("w")) +
+                              QStringLiteral(", w.ZJ_SKRQ DESC NULLS LAST, w.ZJ_ID"),
                           {householdId, itemCode});
     while (r.next()) {
         ParkingRow row = ParkRowFrom(r);
@@ -83,7 +85,8 @@ QList<ParkingRow> ListParkingByPayer(Db& db, qint64 payerId, bool registration, 
     QList<ParkingRow> rows;
     QSqlQuery q = db.exec(kParkSelect + QStringLiteral("INNER JOIN SETUPSFXM i ON i.DH = w.ZJ_LX WHERE w.ZJ_LX = ? AND ") +
                               (registration ? QStringLiteral("w.DJ_ID = ?") : QStringLiteral("w.CW_ID = ?")) +
-                              QStringLiteral(" ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_ID"),
+                              QStringLiteral(" ORDER BY ") + ledger::states::ChargeMonthOrder(QStringLiteral("w")) +
+                              QStringLiteral(", w.ZJ_ID"),
                           {itemCode, payerId});
     while (q.next()) {
         ParkingRow row = ParkRowFrom(q);

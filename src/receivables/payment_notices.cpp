@@ -221,8 +221,8 @@ QList<NoticeRow> NoticesOfHousehold(Db& db, qint64 householdId) {
 
 QList<NoticeReceivable> ReceivablesOfNotice(Db& db, qint64 noticeId) {
     QList<NoticeReceivable> out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_ID, ZJ_HM, ZJ_SKRQ FROM WYZJ WHERE HBDJHM = ? "
-                                         "ORDER BY ZJ_CNY NULLS FIRST, ZJ_LX NULLS FIRST, ZJ_ID"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_CNY, ZJ_LX, ZJ_JE, ZJ_ID, ZJ_HM, ZJ_SKRQ FROM WYZJ WHERE HBDJHM = ? ORDER BY ") +
+                              ledger::states::ChargeMonthOrder() + QStringLiteral(", ZJ_LX NULLS FIRST, ZJ_ID"),
                           {noticeId});
     while (q.next()) {
         NoticeReceivable r;

@@ -22,7 +22,7 @@ QList<TempRentRow> ListTempRentReceivables(Db& db, qint64 householdId, const QSt
     if (!firstMonth.isEmpty() && !lastMonth.isEmpty()) {
         sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("w"), firstMonth, lastMonth, params);
     }
-    sql += QStringLiteral(" ORDER BY w.ZJ_CNY NULLS FIRST, w.ZJ_ID");
+    sql += QStringLiteral(" ORDER BY ") + ledger::states::ChargeMonthOrder(QStringLiteral("w")) + QStringLiteral(", w.ZJ_ID");
     QSqlQuery q = db.exec(sql, params);
     QList<TempRentRow> rows;
     while (q.next()) {

@@ -118,3 +118,18 @@ TEST_F(ChargeMonthReaders, AMonthWithSpacesAroundIsThatMonthToEveryReader) {
     ASSERT_EQ(plain, expected);
     for (const char* month : {" 202403", "202403 ", "  202403  "}) EXPECT_EQ(seen(QString::fromUtf8(month)), plain) << month;
 }
+
+// The lists of a notice's rows and of a bank line's rows show months stored with spaces around
+// them (by an older program) where those months stand.
+TEST_F(ChargeMonthReaders, MonthsWithSpacesAroundListInTheirPlace) {
+    std::vector<qint64> keys;
+    for (const char* month : {" 202403", "202401  ", "202402"}) keys.push_back(due(zh1_, "01", month, "10"));
+    db().exec("UPDATE WYZJ SET HBDJHM = 77 WHERE ZH_ID = ?", {zh1_});
+    const QStringList expected{"202401  ", "202402", " 202403"};
+    QStringList months;
+    for (const NoticeReceivable& r : LoadNoticeReceivables(db(), "77", {}, zh1_)) months << r.month;
+    EXPECT_EQ(months, expected);
+    months.clear();
+    for (const CandidateReceivable& r : CandidateReceivables(db(), QList<qint64>(keys.begin(), keys.end()))) months << r.month;
+    EXPECT_EQ(months, expected);
+}

@@ -92,3 +92,14 @@ TEST_F(PaymentHistoryTest, RowsASettlementWroteOffOrRefundedAreNotOwed) {
     ASSERT_EQ(h.lines.size(), 4);
     EXPECT_EQ(h.arrears.toString(2), "200.00");
 }
+
+// Months stored with spaces around them (by an older program) list where those months stand
+// and count as those months.
+TEST_F(PaymentHistoryTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
+    for (const char* month : {" 202407", "202405  ", "202406"}) receivable("01", QString::fromUtf8(month), "10");
+    const PaymentHistory h = LoadPaymentHistory(db(), zh, "202406");
+    QStringList months;
+    for (const PaymentLine& l : h.lines) months << l.month;
+    EXPECT_EQ(months, QStringList({"202405  ", "202406", " 202407"}));
+    EXPECT_EQ(h.arrears.toString(2), "20.00");
+}

@@ -264,3 +264,17 @@ TEST_F(ParkingAdjustmentTest, BatchDateSkipsReceiptsAndStopsAtClosedRowsWithNoth
     EXPECT_EQ(row(b).collected, "2024-06-07");
     EXPECT_EQ(row(a).collected, "");
 }
+
+// Months stored with spaces around them (by an older program) list where those months stand, by
+// household and by payer.
+TEST_F(ParkingAdjustmentTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
+    for (const char* month : {" 202403", "202401  ", "202402"}) addParking(house1_, reg1_, {}, month, "10");
+    const auto months = [](const QList<ParkingRow>& rows) {
+        QStringList out;
+        for (const ParkingRow& r : rows) out << r.month;
+        return out;
+    };
+    const QStringList expected{"202401  ", "202402", " 202403"};
+    EXPECT_EQ(months(ListParkingByHousehold(db(), house1_, "31")), expected);
+    EXPECT_EQ(months(ListParkingByPayer(db(), reg1_, true, "31")), expected);
+}

@@ -119,3 +119,17 @@ TEST_F(TempRentTest, ScreenLooksUpListsAndCorrectsAll) {
     EXPECT_TRUE(f.Grid1->textMatrix(1, 3).isEmpty());
     EXPECT_EQ(f.Label5->text(), "记录数:0");
 }
+
+// Months stored with spaces around them list where those months stand, in a range too.
+TEST_F(TempRentTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
+    for (const char* month : {" 202403", "202401  ", "202402", "202312"}) addReceivable(house1_, "01", month, "10");
+    const auto months = [](const QList<TempRentRow>& rows) {
+        QStringList out;
+        for (const TempRentRow& r : rows) out << r.month;
+        return out;
+    };
+    EXPECT_EQ(months(ListTempRentReceivables(db(), house1_, "01", "", "")),
+              QStringList({"202312", "202401  ", "202402", " 202403"}));
+    EXPECT_EQ(months(ListTempRentReceivables(db(), house1_, "01", "202401", "202403")),
+              QStringList({"202401  ", "202402", " 202403"}));
+}

@@ -381,3 +381,12 @@ TEST_F(AdjustmentTest, TheAmountOfAReceivableOnAReceiptIsNotChanged) {
     EXPECT_EQ(row(id).amount, "100.37");
     EXPECT_EQ(row(id).receiptNo, "00000001");
 }
+
+// Months stored with spaces around them (by an older program) list where those months stand; a
+// row without a valid month first, as one without a month.
+TEST_F(AdjustmentTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
+    for (const char* month : {" 202403", "202401  ", "", "202402"}) addReceivable(house1_, "01", month, "10");
+    QStringList months;
+    for (const AdjustmentRow& r : ListAdjustmentReceivables(db(), house1_, "01")) months << r.month;
+    EXPECT_EQ(months, QStringList({"", "202401  ", "202402", " 202403"}));
+}

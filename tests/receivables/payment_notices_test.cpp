@@ -270,3 +270,18 @@ TEST_F(NoticeTest, ANoticeAfterASettlementLeavesTheWrittenOffRowsOut) {
     EXPECT_EQ(notices(), QStringList({"h1 202401- 40.00 01,02"}));
     EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ? AND HBDJHM IS NULL", {writtenOff}), 1);
 }
+
+// A notice lists its rows in the order of their months: one stored with spaces around it (by an
+// older program) where that month stands.
+TEST_F(NoticeTest, ANoticesMonthsStoredWithSpacesAroundListInTheirPlace) {
+    for (const char* month : {" 202403", "202401  ", "202402"}) addReceivable(house1_, "01", month, "100");
+    NoticeRequest r = Notices("202401", "202403", {house1_});
+    r.inBlocks = true;
+    r.blockLength = 3;
+    BuildNotices(db(), r);
+    const QList<NoticeRow> list = NoticesOfHousehold(db(), house1_);
+    ASSERT_EQ(list.size(), 1);
+    QStringList months;
+    for (const NoticeReceivable& n : ReceivablesOfNotice(db(), list[0].id)) months << n.month;
+    EXPECT_EQ(months, QStringList({"202401  ", "202402", " 202403"}));
+}

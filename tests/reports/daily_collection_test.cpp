@@ -267,3 +267,16 @@ TEST_F(DailyCollectionTest, TheMenuEntryOpensTheReport) {
     EXPECT_EQ(w->windowTitle(), "收款日报表");
     delete w;
 }
+
+// A payment's months from and to are its valid months: months stored with spaces around them
+// (by an older program) are those months.
+TEST_F(DailyCollectionTest, APaymentsMonthsStoredWithSpacesAroundAreThoseMonths) {
+    db().exec("UPDATE WYZJ SET ZJ_CNY = ' 202403' WHERE ZH_ID = ? AND ZJ_CNY = '202403' AND ZJ_SKRQ LIKE '2024-01-12%'",
+              {estate.zhang});
+    db().exec("UPDATE WYZJ SET ZJ_CNY = '202401  ' WHERE ZH_ID = ? AND ZJ_CNY = '202401' AND ZJ_SKRQ LIKE '2024-01-12%'",
+              {estate.zhang});
+    QStringList summaries;
+    for (const DailyCollectionRow& r : ListDailyCollections(db(), january()))
+        if (r.payer == "张三" && r.book.isEmpty()) summaries << r.summary + u'=' + r.amount->toString(2);
+    EXPECT_EQ(summaries, QStringList({"202401-202403=300.00"}));
+}

@@ -192,3 +192,15 @@ TEST_F(CollectionAnalysisTest, RefundsOfCurrentHouseholdsThenOfTheOthers) {
     run.dates = {QDate(2018, 7, 1), QDate(2018, 7, 31)};
     EXPECT_EQ(ListRefunds(db(), run).rows, (std::vector<QStringList>{{"", "", "", "", "", "", "", "合计：", "0.00"}}));
 }
+
+// A household's refunds list in the order of their months: one stored with spaces around it (by
+// an older program) where that month stands.
+TEST_F(CollectionAnalysisTest, RefundsOfMonthsStoredWithSpacesAroundListInTheirPlace) {
+    for (const char* month : {" 201807", "201805  ", "201806"})
+        MakeReceivable(db(), {.household = estate.zhang, .month = QString::fromUtf8(month), .amount = Money::Yuan(10),
+                              .state = ReceivableSpec::Refunded, .collectedOn = "2018-06-20", .refundedOn = "2018-07-05"});
+    const RefundRun run{{"01", "东城管理处"}, QString(), {{"01", "物业费"}}, {QDate(2018, 7, 1), QDate(2018, 7, 31)}};
+    QStringList months;
+    for (const QStringList& r : ListRefunds(db(), run).rows) months << r[5];
+    EXPECT_EQ(months, QStringList({"201805  ", "201806", " 201807", ""}));
+}

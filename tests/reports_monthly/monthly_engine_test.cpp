@@ -610,6 +610,20 @@ TEST_F(MonthlyEngineTest, ListingOfACell) {
     EXPECT_EQ(old[1], (QStringList{"2", "合计", "合计", "合计", "50.00", "0.00", "0.00", "0.00", "0.00", "0.00"}));
 }
 
+// A cell's listing by month shows months stored with spaces around them (by an older program)
+// where those months stand.
+TEST_F(MonthlyEngineTest, ListingOfACellByMonthPutsMonthsStoredWithSpacesInTheirPlace) {
+    for (const char* month : {" 202402", "202401  "})
+        MakeReceivable(db(), {.household = h1, .month = QString::fromUtf8(month), .amount = Money::Yuan(7),
+                              .state = ReceivableSpec::Collected, .collectedOn = "2024-03-05", .nature = "01"});
+    const MonthlyInputs b = Daily(MonthlyEditionKind::B, MonthlyGrouping::Office);
+    const MonthlyCellDetail d = *ListMonthlyCell(db(), b, {"01", "[01] 东城管理处"}, MonthlyCol::收当年, MonthlyDetailOrder::ByMonth);
+    QStringList months;
+    for (const MonthlyDetailLine& l : d.lines)
+        if (l.amount && *l.amount == Money::Yuan(7)) months << l.month;
+    EXPECT_EQ(months, QStringList({"202401  ", " 202402"}));
+}
+
 // A household of its own office settled in June 2024 (202403 +100.00 and 202404 -150.00 netted,
 // 50.00 paid back; 202402 +30.00 closed with a settlement date alone), 202405 +60.00 still open:
 // the ledger, the arrears list, the item statistics, the monthly report and the month-range

@@ -1,6 +1,7 @@
 #include "reports/arrears/refund_statistics.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/frame/report_runner.h"
 #include <QSqlQuery>
 
@@ -34,7 +35,8 @@ ReportTable ListRefunds(Db& db, const RefundRun& run, ReportProgress* progress) 
     }
     sql += QStringLiteral(" ORDER BY part, l.路 NULLS FIRST, ") + RefundNatural(QStringLiteral("l.弄")) + QStringLiteral(", ") +
            RefundNatural(QStringLiteral("l.支弄")) + QStringLiteral(", ") + RefundNatural(QStringLiteral("l.号")) +
-           QStringLiteral(", ") + RefundNatural(QStringLiteral("s.室")) + QStringLiteral(", w.ZJ_CNY NULLS FIRST, w.ZJ_ID");
+           QStringLiteral(", ") + RefundNatural(QStringLiteral("s.室")) + QStringLiteral(", ") +
+           ledger::states::ChargeMonthOrder(QStringLiteral("w")) + QStringLiteral(", w.ZJ_ID");
     QSqlQuery q = db.exec(sql, params);
     Money total;
     while (q.next()) {

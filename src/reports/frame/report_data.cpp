@@ -114,10 +114,12 @@ QString PaymentsWithoutReceiptSql(const QStringList& offices, const ReportRun& r
         }
         return sql;
     };
+    // A month stored with spaces around it is that month to the first and last months.
     const QString columns = QStringLiteral(
-        "w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, w.ZJ_CNY, w.ZJ_JE, %1 AS 收入, "
+        "w.ZH_ID, w.DJ_ID, w.CW_ID, w.ZJ_LX, w.ZJ_SKRQ, w.收款人, %2 AS ZJ_CNY, w.ZJ_JE, %1 AS 收入, "
         "COALESCE(w.票据入库单编号, '') AS book, COALESCE(w.发票号码, '') AS number")
-                                .arg(ledger::states::NetIncome(QStringLiteral("w")));
+                                .arg(ledger::states::NetIncome(QStringLiteral("w")),
+                                     ledger::states::ChargeMonthOrStored(QStringLiteral("w")));
     QString sql = QStringLiteral("WITH paid AS MATERIALIZED (SELECT ") + columns + QStringLiteral(" FROM WYZJ w WHERE ") +
                   report_states::PaidWithoutReceiptNamed(QStringLiteral("w"));
     sql += filters(QStringLiteral("w.ZJ_SKRQ"), QStringLiteral("w"));

@@ -296,7 +296,7 @@ bool ReadMonthlyGroupLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, cons
     QStringList cols = MonthlyLedgerColumns(s, s.place, vat, false);
     cols << QStringLiteral("W.ZJ_LX");
     QStringList sortBy = s.placeOrder;
-    const QStringList monthAndItem = {QStringLiteral("W.ZJ_CNY NULLS FIRST"), QStringLiteral("W.ZJ_LX NULLS FIRST")};
+    const QStringList monthAndItem = {ledger::states::ChargeMonthOrder(QStringLiteral("W")), QStringLiteral("W.ZJ_LX NULLS FIRST")};
     sortBy << (order == MonthlyDetailOrder::ByMonth ? monthAndItem : QStringList{monthAndItem[1], monthAndItem[0]});
     sortBy << QStringLiteral("W.ZJ_ID");
     const QString window = MonthlyWindowSql(params, ctx.month);

@@ -11,11 +11,21 @@
 #include <QSqlQuery>
 
 namespace {
-const QDate kBankDay(2024, 3, 25);
+const QDate kBankDay(2024, 3, 25), kPrintDay(2024, 3, 28);
 
+// A day's figures of 收款汇总表 and 收款日报表 (every receipt of the department), with the
+// receipt numbers the daily list shows, and the month's tax of 综合月报表C.
 struct DayTax {
     Money summaryAmount, summaryTax, dailyAmount, dailyTax, monthlyTax;
+    QStringList numbers;
+    bool operator==(const DayTax&) const = default;
 };
+void PrintTo(const DayTax& f, std::ostream* os) {
+    *os << QStringList{f.summaryAmount.toString(2), f.summaryTax.toString(2), f.dailyAmount.toString(2),
+                       f.dailyTax.toString(2), f.monthlyTax.toString(2), f.numbers.join(u',')}
+               .join(QStringLiteral(" | "))
+               .toStdString();
+}
 }  // namespace
 
 class WithholdingTax : public WithholdingTest {
@@ -57,18 +67,22 @@ protected:
 
     // The day's collection in 收款汇总表 and 收款日报表 (every office's receipt of the department),
     // and the month's tax in 综合月报表C.
-    DayTax dayTax() {
+    DayTax dayTax(const QDate& on = kBankDay) {
         CollectionSummaryRun summary;
         summary.offices = {{"01", "东城管理处"}};
-        summary.dates = {kBankDay, kBankDay};
+        summary.dates = {on, on};
         summary.deptCode = "D01";
         const CollectionSummaryTotals sums = SumCollectionRows(SummarizeCollections(db(), summary));
         DailyCollectionRun daily;
         static_cast<ReportRun&>(daily) = summary;
-        const DailyCollectionTotals day = SumDailyCollections(ListDailyCollections(db(), daily));
+        const DailyCollectionRows rows = ListDailyCollections(db(), daily);
+        const DailyCollectionTotals day = SumDailyCollections(rows);
+        QStringList numbers;
+        for (const DailyCollectionRow& r : rows)
+            if (r.part != DailyCollectionRow::WithoutReceipt) numbers << r.number;
         MonthlyInputs monthly;
         monthly.edition = MonthlyEditionKind::C;
-        monthly.month = "202403";
+        monthly.month = on.toString("yyyyMM");
         monthly.grouping = MonthlyGrouping::Office;
         monthly.offices = {"01"};
         monthly.items = {"01", "02"};
@@ -79,11 +93,12 @@ protected:
         if (run.problem) ADD_FAILURE() << run.problem->text.toStdString();
         else if (!run.report || run.report->rows.empty()) ADD_FAILURE() << "the monthly report has no row";
         else monthTax = Money::Parse(run.report->rows.back()[MonthlyCol::当月税额].text());
-        return {sums.amount, sums.tax, day.amount, day.tax, monthTax};
+        return {sums.amount, sums.tax, day.amount, day.tax, monthTax, numbers};
     }
 
-    // Every grouping's receipts recorded on the free numbers of P1, as the print screen hands them back.
-    void invoice(const QString& grouping) {
+    // Every grouping's receipts printed on `day` on the free numbers of P1, as the print screen
+    // hands them back, collected on the bank's day.
+    void invoice(const QString& grouping, const QDate& day = kBankDay) {
         std::vector<BulkPrintRecord> records =
             GroupingRecords(lines, InvoiceGroupingText::Parse(grouping), "202401-202403", PrintFileCertKinds());
         for (BulkPrintRecord& r : records) {
@@ -92,7 +107,7 @@ protected:
             r.BookNumber = "P1";
             r.ReceiptId = q.value(0).toString();
             r.ReceiptNumber = q.value(1).toString();
-            ASSERT_EQ(SaveGroupingReceipts(db(), lines, {r}, kBankDay.toString(Qt::ISODate), "01", actorOn(kBankDay)), "");
+            ASSERT_EQ(SaveGroupingReceipts(db(), lines, {r}, kBankDay.toString(Qt::ISODate), "01", actorOn(day)), "");
         }
     }
 
@@ -175,4 +190,26 @@ TEST_F(WithholdingTax, AnItemEndedSinceKeepsItsRateOnTheInvoice) {
     const QString receipt = text("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {water});
     EXPECT_EQ(receiptLines(receipt), QStringList{"02|16.50|0.09|1.36|22210103"});
     EXPECT_EQ(Money::FromVariant(column(water, "收入")).toString(2), "15.14");
+}
+
+// Printed three days after the bank's day: the bank's day reads 336.50 with 19.47 of tax in
+// both reports before and after (the invoices whole, as receipts collected that day, not as
+// receipts issued before), and the monthly report's tax stays; the printing day shows nothing
+// collected, before and after (no "(预开)" row of the invoices' tax).
+TEST_F(WithholdingTax, BulkInvoicesPrintedOnALaterDayLeaveEachDaysFiguresAsTheyWere) {
+    const DayTax bankDay = dayTax(kBankDay), printDay = dayTax(kPrintDay);
+    EXPECT_EQ(bankDay.summaryAmount.toString(2) + u'/' + bankDay.summaryTax.toString(2), "336.50/19.47");
+    EXPECT_EQ(bankDay.dailyAmount.toString(2) + u'/' + bankDay.dailyTax.toString(2), "336.50/19.47");
+    EXPECT_EQ(bankDay.monthlyTax.toString(2), "19.47");
+    EXPECT_EQ(printDay.summaryAmount.toString(2) + u'/' + printDay.summaryTax.toString(2), "0.00/0.00");
+    EXPECT_EQ(printDay.dailyAmount.toString(2) + u'/' + printDay.dailyTax.toString(2), "0.00/0.00");
+
+    invoice("0706 租赁业  {01 物业管理费,02 水费}", kPrintDay);
+    ASSERT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 开票日期 = ? AND 收款日期 = ?",
+                    {kPrintDay.toString(Qt::ISODate), kBankDay.toString(Qt::ISODate)}),
+              2);
+    DayTax expected = bankDay;
+    expected.numbers = QStringList{"00000031", "00000031", "00000032"};
+    EXPECT_EQ(dayTax(kBankDay), expected);
+    EXPECT_EQ(dayTax(kPrintDay), printDay);
 }

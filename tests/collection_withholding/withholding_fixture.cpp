@@ -29,3 +29,16 @@ QVariant WithholdingTest::column(qint64 zjId, const QString& col) {
     // `col` comes from the tests' own texts.
     return db().scalar("SELECT " + col + " FROM WYZJ WHERE ZJ_ID = ?", {zjId});
 }
+
+WithholdingBatchResult WithholdingTest::build(Db& on, const QStringList& items) {
+    const CandidateList c = ListCandidates(on, "01", items, "202401", "202403", HouseholdAddresses(on, "01"));
+    NewWithholdingBatch b;
+    b.officeCode = "01";
+    b.officeName = "东城管理处";
+    b.month = "202403";
+    b.fromMonth = "202401";
+    b.toMonth = "202403";
+    b.itemCodes = items;
+    b.candidates = c.rows;
+    return BuildWithholdingBatch(on, b, actorOn(QDate(2024, 3, 20)));
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "collection/bank_withholding.h"
 #include "collection/collection_fixture.h"
 #include "ledger/ledger.h"
 
@@ -16,6 +17,8 @@ protected:
         return addReceivable(zh, item, month, amount);
     }
     QVariant column(qint64 zjId, const QString& col);
+    // Lists the candidates of `items` over 202401 to 202403 and builds office 01's batch of 202403.
+    WithholdingBatchResult build(Db& on, const QStringList& items = {"01", "02"});
     // 张明 (1001) of D01 acting on that day.
     static ledger::Actor actorOn(const QDate& day, const QString& code = QStringLiteral("1001"),
                                  const QString& name = QStringLiteral("张明")) {

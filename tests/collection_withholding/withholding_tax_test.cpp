@@ -42,16 +42,7 @@ protected:
         april = owes(zh1_, "01", "202402", "120");
         water = owes(zh1_, "02", "202401", "16.5");
         other = owes(zh2_, "01", "202401", "80");
-        const CandidateList c = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", HouseholdAddresses(db(), "01"));
-        NewWithholdingBatch b;
-        b.officeCode = "01";
-        b.officeName = "东城管理处";
-        b.month = "202403";
-        b.fromMonth = "202401";
-        b.toMonth = "202403";
-        b.itemCodes = {"01", "02"};
-        b.candidates = c.rows;
-        const WithholdingBatchResult r = BuildWithholdingBatch(db(), b, actorOn(QDate(2024, 3, 20)));
+        const WithholdingBatchResult r = build(db());
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         number = r.number;
         const BankExportResult e = ExportBankFile(db(), number, "898", "10704", tempPath("bank"), "1001",

@@ -16,22 +16,7 @@ namespace {
 Money WithholdingMoney(const char* t) { return Money::Parse(QString::fromUtf8(t)); }
 }  // namespace
 
-class Withholding : public WithholdingTest {
-protected:
-    // Lists the candidates of items 01 and 02 over 202401 to 202403 and builds the batch of 202403.
-    WithholdingBatchResult build(Db& on, const QStringList& items = {"01", "02"}) {
-        const CandidateList c = ListCandidates(on, "01", items, "202401", "202403", HouseholdAddresses(on, "01"));
-        NewWithholdingBatch b;
-        b.officeCode = "01";
-        b.officeName = "东城管理处";
-        b.month = "202403";
-        b.fromMonth = "202401";
-        b.toMonth = "202403";
-        b.itemCodes = items;
-        b.candidates = c.rows;
-        return BuildWithholdingBatch(on, b, actorOn(QDate(2024, 3, 20)));
-    }
-};
+class Withholding : public WithholdingTest {};
 
 TEST_F(Withholding, OfficesAreTheDepartmentsCurrentOnesInNaturalOrder) {
     addOffice("10", "北城管理处", "D09");

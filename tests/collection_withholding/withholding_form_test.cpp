@@ -70,6 +70,17 @@ protected:
         f.show();
         ASSERT_TRUE(ActivateWindow(&f));
     }
+    // The batch's tree read again (刷新) and its node chosen by Return.
+    void chooseBatch(frm银行扣缴处理& f, const QString& number) {
+        WithholdingPress(f.Command8);
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(f.TreeView1); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == "D" + number) node = *it;
+        ASSERT_TRUE(node);
+        f.TreeView1->setFocus();
+        f.TreeView1->setCurrentItem(node);
+        QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    }
     qint64 a = 0, b = 0, c = 0;
 };
 
@@ -268,14 +279,8 @@ TEST_F(WithholdingScreen, AnInvoicePrintLeftUnfinishedKeepsTheBatchOpen) {
     QList<LineOutcome> all;
     for (const WithholdingLine& l : BatchLines(db(), r.number)) all << LineOutcome{l.id, true, {}};
     ASSERT_EQ(ConfirmWithholding(db(), r.number, all, actorOn(QDate(2024, 3, 25))), "");
-    WithholdingPress(f.Command8);
-    QTreeWidgetItem* node = nullptr;
-    for (QTreeWidgetItemIterator it(f.TreeView1); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == "D" + r.number) node = *it;
-    ASSERT_TRUE(node);
-    f.TreeView1->setFocus();
-    f.TreeView1->setCurrentItem(node);
-    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    chooseBatch(f, r.number);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(f.Command5->isEnabled());
     WithholdingPress(f.Command5);
     f.List5_Click(28);
@@ -355,14 +360,8 @@ TEST_F(WithholdingScreen, TheReplysSummaryListsItsUnmatchedRowsApart) {
     ASSERT_TRUE(r.ok);
     const BankExportResult e = ExportBankFile(db(), r.number, "898", "10704", tempPath("bank"), "1001", QDateTime::currentDateTime());
     ASSERT_TRUE(e.ok) << e.message.toStdString();
-    WithholdingPress(f.Command8);
-    QTreeWidgetItem* node = nullptr;
-    for (QTreeWidgetItemIterator it(f.TreeView1); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == "D" + r.number) node = *it;
-    ASSERT_TRUE(node);
-    f.TreeView1->setFocus();
-    f.TreeView1->setCurrentItem(node);
-    QTest::keyClick(f.TreeView1, Qt::Key_Return);
+    chooseBatch(f, r.number);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(f.Command3->isEnabled());
 
     const QString exported = QDir::fromNativeSeparators(e.path);

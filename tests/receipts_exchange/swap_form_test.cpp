@@ -38,7 +38,20 @@
 
 namespace {
 
-class SwapClerk : public ExchangeTest {};
+class SwapClerk : public ExchangeTest {
+protected:
+    // The internal receipts of December 2026 queried by their dates, and the first one chosen.
+    void chooseFirstOfDecember(frm票据调换处理& f) {
+        f.Combo2->setCurrentIndex(f.Combo2->findText("04 内部收据"));
+        f.Combo2_Click();
+        f.Check3->setChecked(true);
+        f.DTPicker1[0]->setDate(QDate(2026, 12, 1));
+        f.DTPicker1[1]->setDate(QDate(2026, 12, 31));
+        f.Command1_Click();
+        ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
+        f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));
+    }
+};
 
 }  // namespace
 
@@ -194,14 +207,8 @@ TEST_F(SwapClerk, LineGridsShowLargeAmountsWhole) {
     frm票据调换处理 f(db());
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    f.Combo2->setCurrentIndex(f.Combo2->findText("04 内部收据"));
-    f.Combo2_Click();
-    f.Check3->setChecked(true);
-    f.DTPicker1[0]->setDate(QDate(2026, 12, 1));
-    f.DTPicker1[1]->setDate(QDate(2026, 12, 31));
-    f.Command1_Click();
-    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
-    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));
+    chooseFirstOfDecember(f);
+    if (HasFatalFailure()) return;
     f.Combo4->setCurrentIndex(f.Combo4->findText("04 内部收据"));
     f.Combo4_Click();
     for (int row : {1, 2}) {
@@ -350,14 +357,8 @@ TEST_F(SwapClerk, ConfirmedWithoutNextTheOnScreenPageIsPrintedAndThePrintWindowL
     f.Command4_Click();
     EXPECT_EQ(ui.lastText(), "请先查询并选定要调换的原票据。");
 
-    f.Combo2->setCurrentIndex(f.Combo2->findText("04 内部收据"));
-    f.Combo2_Click();
-    f.Check3->setChecked(true);
-    f.DTPicker1[0]->setDate(QDate(2026, 12, 1));
-    f.DTPicker1[1]->setDate(QDate(2026, 12, 31));
-    f.Command1_Click();
-    ASSERT_EQ(f.TreeView1->topLevelItemCount(), 1);
-    f.TreeView1_NodeClick(f.TreeView1->topLevelItem(0)->child(0));  // NB01 00000001: 300.00
+    chooseFirstOfDecember(f);  // NB01 00000001: 300.00
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(f.oldReceipt());
     f.Command4_Click();
     EXPECT_EQ(ui.lastText(), "还没有新票据：请从原票据的项目中选取新票据的项目，再按“确定/打印”。");

@@ -8,8 +8,9 @@
 //
 // --make-older turns a company of this schema into one of an older version, as the upgrade
 // tests make one, and ends: for 18 WYZJ loses the valid charge month (its index, triggers and
-// statistics), for both the guard of generated rows reads the month as stored and the index of
-// payments without a receipt is the older one; on PostgreSQL the texts take the server's
+// statistics), for both the guard of generated rows reads the month as stored, the index of
+// payments without a receipt is the older one and the collection reports' lists of the receipts
+// that hold rows and of the rows none holds are gone with their triggers; on PostgreSQL the texts take the server's
 // collation again; the statistics are then taken, as those of a database in use. A PostgreSQL
 // database is named on the server of TENVARA_TEST_PG ("host:port:user").
 #include "common/db.h"
@@ -62,6 +63,16 @@ void UpgradeBenchMakeOlder(Db& db, int version) {
         Transaction t(db);
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ux_wyzj_generated_payer"));
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_report_wyzj_without_receipt_named"));
+        for (const char* trigger : {"receipt_holds_insert", "receipt_holds_update_new", "receipt_holds_update_old",
+                                    "receipt_holds_delete", "collection_unheld_insert", "collection_unheld_update",
+                                    "collection_unheld_delete"}) {
+            const QString on = QString::fromLatin1(trigger).startsWith(QLatin1String("receipt")) ? QStringLiteral("票据")
+                                                                                                 : QStringLiteral("WYZJ");
+            db.exec(pg ? QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(QString::fromLatin1(trigger), on)
+                       : QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QString::fromLatin1(trigger)));
+        }
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS tv_unheld_collections"));
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS tv_holding_receipts"));
         if (version < 20) {
             if (pg) {
                 db.exec(QStringLiteral("DROP TRIGGER IF EXISTS wyzj_charge_month ON WYZJ"));

@@ -271,9 +271,7 @@ TEST_F(WithholdingScreen, AnInvoicePrintLeftUnfinishedKeepsTheBatchOpen) {
     WithholdingRetype(f.Text1, "2024");
     WithholdingPress(f.Combo1, Qt::Key_Down);
     // A confirmed batch, everything withheld.
-    const CandidateList list = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {});
-    const WithholdingBatchResult r = BuildWithholdingBatch(db(), {"01", "东城管理处", "202403", "202401", "202403", {"01", "02"}, list.rows},
-                                                actorOn(QDate(2024, 3, 20)));
+    const WithholdingBatchResult r = build(db());
     ASSERT_TRUE(r.ok);
     ASSERT_TRUE(ExportBankFile(db(), r.number, "898", "10704", tempPath("bank"), "1001", QDateTime::currentDateTime()).ok);
     QList<LineOutcome> all;
@@ -354,9 +352,7 @@ TEST_F(WithholdingScreen, TheReplysSummaryListsItsUnmatchedRowsApart) {
     open(f);
     WithholdingRetype(f.Text1, "2024");
     WithholdingPress(f.Combo1, Qt::Key_Down);
-    const CandidateList list = ListCandidates(db(), "01", {"01", "02"}, "202401", "202403", {});
-    const WithholdingBatchResult r = BuildWithholdingBatch(db(), {"01", "东城管理处", "202403", "202401", "202403", {"01", "02"}, list.rows},
-                                                           actorOn(QDate(2024, 3, 20)));
+    const WithholdingBatchResult r = build(db());
     ASSERT_TRUE(r.ok);
     const BankExportResult e = ExportBankFile(db(), r.number, "898", "10704", tempPath("bank"), "1001", QDateTime::currentDateTime());
     ASSERT_TRUE(e.ok) << e.message.toStdString();

@@ -186,10 +186,10 @@ std::unique_ptr<WorkTable> BuildNoticeWorkTable(Db& db, const NoticeWorkRequest&
         "h.ZH_Name AS Name, h.S_CYBH AS CB, h.FWXZ_DH, h.ZJ_CNY1 AS CNY1, f.FWXZ_XZ "
         "FROM HBDD h JOIN 业主表 y ON y.ZH_ID = h.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
         "JOIN FWXZK f ON h.FWXZ_DH = f.FWXZ_DH JOIN 楼表 l ON l.L_ID = s.L_ID "
-        "WHERE y.说明 = '新进户' AND h.ZJ_CNY BETWEEN ? AND ? AND h.FWXZ_DH IN (%2) AND h.LXTJ = ?%3 "
+        "WHERE y.说明 = '新进户' AND TRIM(h.ZJ_CNY) BETWEEN ? AND ? AND h.FWXZ_DH IN (%2) AND h.LXTJ = ?%3 "
         "ORDER BY length(l.地址1) NULLS FIRST, l.地址1 NULLS FIRST, length(l.地址2) NULLS FIRST, l.地址2 NULLS FIRST, "
         "length(l.地址3) NULLS FIRST, l.地址3 NULLS FIRST, length(l.地址4) NULLS FIRST, l.地址4 NULLS FIRST, "
-        "length(h.S_sh) NULLS FIRST, h.S_sh NULLS FIRST, h.ZJ_CNY")
+        "length(h.S_sh) NULLS FIRST, h.S_sh NULLS FIRST, TRIM(h.ZJ_CNY)")
                       .arg(kNoticeBuildingAddress, InPlaces(int(r.natureCodes.size())), payerCondition);
     QVariantList all{r.fromMonth, r.toMonth};
     all += NoticeValues(r.natureCodes);
@@ -213,7 +213,7 @@ QList<std::pair<QString, QString>> NoticeReportParams(Db& db, const QString& off
 QList<NoticeRow> NoticesOfHousehold(Db& db, qint64 householdId) {
     QList<NoticeRow> out;
     QSqlQuery q = db.exec(
-        QStringLiteral("SELECT HB_ID, ZJ_CNY FROM HBDD WHERE ZH_ID = ? AND ZJ_CNY IS NOT NULL ORDER BY ZJ_CNY, HB_ID"),
+        QStringLiteral("SELECT HB_ID, ZJ_CNY FROM HBDD WHERE ZH_ID = ? AND ZJ_CNY IS NOT NULL ORDER BY TRIM(ZJ_CNY), HB_ID"),
         {householdId});
     while (q.next()) out << NoticeRow{q.value(0).toLongLong(), TextOf(q.value(1))};
     return out;
@@ -299,6 +299,7 @@ NoticeBatchResult DeleteNoticesInBatch(Db& db, const NoticeBatchScope& s, bool w
         return result;
     }
     NoticeStartList(db);
+    // A notice's month compares trimmed: an older program may have stored it with spaces around it.
     QString select;
     QVariantList params{s.fromMonth, s.toMonth};
     switch (s.kind) {
@@ -306,7 +307,7 @@ NoticeBatchResult DeleteNoticesInBatch(Db& db, const NoticeBatchScope& s, bool w
     case NoticeBatchScope::Kind::Building:
         select = QStringLiteral(
             "SELECT h.HB_ID FROM HBDD h JOIN 业主表 y ON y.ZH_ID = h.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
-            "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE h.ZJ_CNY BETWEEN ? AND ? AND l.管理处 = ?");
+            "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE TRIM(h.ZJ_CNY) BETWEEN ? AND ? AND l.管理处 = ?");
         params << s.officeCode;
         if (s.kind == NoticeBatchScope::Kind::Building) {
             select += QStringLiteral(" AND l.L_ID = ?");
@@ -315,7 +316,7 @@ NoticeBatchResult DeleteNoticesInBatch(Db& db, const NoticeBatchScope& s, bool w
         break;
     case NoticeBatchScope::Kind::Household:
         select = QStringLiteral("SELECT h.HB_ID FROM HBDD h JOIN 业主表 y ON y.ZH_ID = h.ZH_ID "
-                                "WHERE h.ZJ_CNY BETWEEN ? AND ? AND h.ZH_ID = ?");
+                                "WHERE TRIM(h.ZJ_CNY) BETWEEN ? AND ? AND h.ZH_ID = ?");
         params << s.householdId;
         break;
     }

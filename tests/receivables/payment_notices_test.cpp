@@ -260,6 +260,29 @@ TEST_F(NoticeTest, BatchDeletionByScopeRefusesAClosedMonthAnywhereInTheRange) {
     EXPECT_EQ(count("WYZJ WHERE HBDJHM IS NOT NULL AND HBDJHM NOT IN (SELECT HB_ID FROM HBDD)"), 0);
 }
 
+// Notices an older program stored with spaces around their months are those months to the
+// household's list (in month order) and to the batch deletion of a range.
+TEST_F(NoticeTest, NoticesOfMonthsStoredWithSpacesAroundAreThoseMonths) {
+    for (const char* m : {"202401", "202402", "202403"}) addReceivable(house1_, "01", m, "10");
+    BuildNotices(db(), Notices("202401", "202403", {house1_}));
+    ASSERT_EQ(count("HBDD WHERE ZH_ID = ?", {house1_}), 3);
+    db().exec("UPDATE HBDD SET ZJ_CNY = ' 202403' WHERE ZJ_CNY = '202403'");
+    db().exec("UPDATE HBDD SET ZJ_CNY = '202402 ' WHERE ZJ_CNY = '202402'");
+    QStringList months;
+    for (const NoticeRow& n : NoticesOfHousehold(db(), house1_)) months << n.month.trimmed();
+    EXPECT_EQ(months, QStringList({"202401", "202402", "202403"}));
+
+    NoticeBatchScope s;
+    s.officeCode = "01";
+    s.fromMonth = "202402";
+    s.toMonth = "202403";
+    s.kind = NoticeBatchScope::Kind::Household;
+    s.householdId = house1_;
+    EXPECT_EQ(DeleteNoticesInBatch(db(), s, false).notices, 2);
+    EXPECT_EQ(count("HBDD WHERE ZH_ID = ?", {house1_}), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND HBDJHM IS NOT NULL", {house1_}), 1);
+}
+
 // A notice built after a settlement asks for what the household owes: the rows the settlement
 // wrote off are neither summed nor put on the notice.
 TEST_F(NoticeTest, ANoticeAfterASettlementLeavesTheWrittenOffRowsOut) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
@@ -54,6 +55,28 @@ ZipIn::ZipIn(const QString& path) : path_(path) {
     if (!z_) {
         if (err == ZIP_ER_OPEN || err == ZIP_ER_READ) throw XlsxError(QStringLiteral("无法打开文件：") + path);
         throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + path);
+    }
+    // Parts are looked up without regard to (ASCII) case: a package naming one part twice
+    // would be read by whichever entry the lookup meets first.
+    QHash<QByteArray, QString> seen;
+    const zip_int64_t entries = zip_get_num_entries(z_, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char* n = zip_get_name(z_, zip_uint64_t(i), 0);
+        if (!n) continue;
+        const QString name = QString::fromUtf8(n);
+        QByteArray key(n);
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        const auto first = seen.constFind(key);
+        if (first == seen.cend()) {
+            seen.insert(key, name);
+            continue;
+        }
+        const QString twice = *first == name ? QStringLiteral("（部件 %1 出现两次）").arg(name)
+                                             : QStringLiteral("（部件 %1 与 %2 同名）").arg(*first, name);
+        zip_discard(z_);
+        z_ = nullptr;
+        throw XlsxError(QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：") + path + twice);
     }
 }
 

@@ -467,6 +467,43 @@ TEST_F(Xlsx, CraftedWorkbooksAreBoundedOrRefusedInWords) {
     EXPECT_LT(readingMs, 20000);
 }
 
+// A package that names a part twice (or twice but for case, as parts are looked up) is
+// refused in words, naming the part, by the reader and by the sheet's replacement.
+TEST_F(Xlsx, APackageNamingAPartTwiceIsRefusedInWords) {
+    const QString sound = tempPath("sound.xlsx");
+    WriteCraftedBook(sound, {"worksheets/sheet1.xml"},
+                     {{"xl/worksheets/sheet1.xml", SheetXml({}, "<row r=\"1\"><c r=\"A1\"><v>149848.5</v></c></row>")}});
+    ASSERT_EQ(ReadFirstSheet(sound).number(0, 0), 149848.5);
+    const QMap<QString, QByteArray> parts = Parts(sound);
+    const QByteArray other = SheetXml({}, "<row r=\"1\"><c r=\"A1\"><v>100</v></c></row>");
+    const QString bad = QStringLiteral("文件不是有效的Excel工作簿(.xlsx)：");
+    struct Case {
+        const char* name;       // the entry added after the sound ones
+        QByteArray bytes;
+        const char* refusal;    // after the path
+    };
+    const Case cases[] = {
+        {"xl/worksheets/sheet1.xml", other, "（部件 xl/worksheets/sheet1.xml 出现两次）"},
+        {"XL/Worksheets/Sheet1.XML", other, "（部件 xl/worksheets/sheet1.xml 与 XL/Worksheets/Sheet1.XML 同名）"},
+        {"xl/workbook.xml", parts.value("xl/workbook.xml"), "（部件 xl/workbook.xml 出现两次）"},
+        {"[Content_Types].xml", parts.value("[Content_Types].xml"), "（部件 [Content_Types].xml 出现两次）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<std::pair<QString, QByteArray>> entries;
+        for (auto it = parts.begin(); it != parts.end(); ++it) entries << std::pair{it.key(), it.value()};
+        entries << std::pair{QString::fromUtf8(c.name), c.bytes};
+        const QString path = tempPath("twice.xlsx");
+        ASSERT_TRUE(WriteZipEntries(path, entries));
+        EXPECT_EQ(ReadFailure(path), bad + path + QString::fromUtf8(c.refusal));
+        XlsxSheet added(QStringLiteral("新表"));
+        added.setText(0, 0, QStringLiteral("x"));
+        const QByteArray before = FileBytes(path);
+        EXPECT_THROW(ReplaceSheet(path, added), XlsxError);
+        EXPECT_TRUE(FileBytes(path) == before) << "the package was changed";
+    }
+}
+
 TEST_F(Xlsx, AddingASheetAfterTheLargestSheetIdTakesAFreeOne) {
     const QString path = tempPath("ids.xlsx");
     const QByteArray one = SheetXml({}, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");

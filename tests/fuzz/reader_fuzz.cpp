@@ -211,6 +211,14 @@ bool MutateWorkbook(const QString& from, const QString& to, Rng& rng) {
         MutateXml(parts[name], rng);
     }
     if (Pick(rng, 10) == 0) parts.remove(names[qsizetype(Pick(rng, size_t(names.size())))]);
+    if (Pick(rng, 12) == 0) {  // a part named twice, as spelled or in other case
+        QList<std::pair<QString, QByteArray>> entries;
+        for (auto it = parts.begin(); it != parts.end(); ++it) entries << std::pair{it.key(), it.value()};
+        if (entries.isEmpty()) return false;
+        const auto [name, bytes] = entries[qsizetype(Pick(rng, size_t(entries.size())))];
+        entries << std::pair{Pick(rng, 2) ? name : name.toUpper(), bytes};
+        return WriteZipEntries(to, entries);
+    }
     return WriteZipParts(to, parts);
 }
 

@@ -21,6 +21,15 @@ CREATE TABLE IF NOT EXISTS 业主银行扣缴单 (
     管理处 TEXT
 );
 
+-- The mark of this database in the bank files' folder: what a cut-short export leaves beside
+-- a bank file carries it in its name, and the folder's tidying settles only files of its own
+-- mark (a folder may be shared with another company's database). One row, filled as the
+-- table is made (collection_bank_mark.*.sql).
+CREATE TABLE IF NOT EXISTS tv_bank_folder_mark (
+    id INTEGER PRIMARY KEY,
+    mark TEXT NOT NULL
+);
+
 CREATE TABLE IF NOT EXISTS 业主银行扣缴单清单 (
     扣缴清单ID {IDENTITY},
     ZJID TEXT,

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QSet>
@@ -83,26 +84,50 @@ const QRegularExpression& BankNamePattern() {
     return re;
 }
 
-// What a write cut short leaves beside a bank file: the workbook on its way ("X.part", and
-// ".X.part.<hex>.tmp" while it is written) and the older file moved aside ("X.old").
+// This database's mark in the folder (tv_bank_folder_mark); drawn here should the row be missing.
+QString BankFolderMark(Db& db) {
+    QString mark = TextOf(db.scalar(QStringLiteral("SELECT mark FROM tv_bank_folder_mark WHERE id = 1")));
+    if (!mark.isEmpty()) return mark;
+    db.exec(QStringLiteral("INSERT INTO tv_bank_folder_mark (id, mark) VALUES (1, ?) ON CONFLICT (id) DO NOTHING"),
+            {QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QChar(u'0'))});
+    return TextOf(db.scalar(QStringLiteral("SELECT mark FROM tv_bank_folder_mark WHERE id = 1")));
+}
+
+QString LeftoverPath(const QString& path, const QString& mark, bool older) {
+    return path + u'.' + mark + (older ? QStringLiteral(".old") : QStringLiteral(".part"));
+}
+
+// What an export of this database cut short leaves beside a bank file, named with the
+// database's mark: the workbook on its way ("X.<mark>.part", and ".X.<mark>.part.<hex>.tmp"
+// while it is written) and the older file moved aside ("X.<mark>.old"). Without a mark, the
+// leftovers of any database's exports (to learn whether there may be some of this one's).
 struct BankLeftover {
     QString path, bankName;
     bool older = false;
 };
-QList<BankLeftover> BankLeftovers(const QString& folder) {
-    static const QRegularExpression re(
-        QStringLiteral("^(?:\\.([0-9]+_S02[0-9]{8}_[0-9]{5,}\\.xlsx)\\.part\\.[0-9a-f]+\\.tmp|"
-                       "([0-9]+_S02[0-9]{8}_[0-9]{5,}\\.xlsx)\\.(part|old))$"));
+QList<BankLeftover> BankLeftovers(const QString& folder, const QString& mark = {}) {
+    const QString name = QStringLiteral("[0-9]+_S02[0-9]{8}_[0-9]{5,}\\.xlsx");
+    const QString of = mark.isEmpty() ? QStringLiteral("[0-9a-f]+") : QRegularExpression::escape(mark);
+    const QRegularExpression re(QStringLiteral("^(?:\\.(%1)\\.%2\\.part\\.[0-9a-f]+\\.tmp|(%1)\\.%2\\.(part|old))$").arg(name, of));
     QList<BankLeftover> out;
     const QDir dir(folder);
     if (!dir.exists()) return out;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch m = re.match(name);
+    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = re.match(file);
         if (!m.hasMatch()) continue;
         const bool older = m.captured(3) == QLatin1String("old");
-        out << BankLeftover{dir.filePath(name), m.captured(1).isEmpty() ? m.captured(2) : m.captured(1), older};
+        out << BankLeftover{dir.filePath(file), m.captured(1).isEmpty() ? m.captured(2) : m.captured(1), older};
     }
     return out;
+}
+
+// Whether a batch records a file of that name, in whichever folder or spelling of it.
+bool BankNameRecorded(Db& db, const QString& name) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 导出文件名 FROM 业主银行扣缴单 WHERE 导出文件名 LIKE ?") + kLikeEscape,
+                          {LikePattern(name)});
+    while (q.next())
+        if (BankStoredFileName(TextOf(q.value(0))) == name) return true;
+    return false;
 }
 
 // Exports and the tidying of the folder take turns, so that none of them meets another's files
@@ -112,19 +137,20 @@ void LockBankFiles(Db& db) {
     if (db.dialect().isPostgres()) db.exec(QStringLiteral("SELECT GYD_DH FROM 设置管理处 ORDER BY GYD_DH FOR UPDATE"));
 }
 
-// Settles what cut-short exports left, inside the turn of LockBankFiles: a workbook on its way
-// is removed; an older file moved aside goes back under its name unless a batch is recorded
-// with the file that took the name (then that file stands and the older one goes).
-void TidyLocked(Db& db, const QString& folder) {
+// Settles what this database's cut-short exports left, inside the turn of LockBankFiles: a
+// workbook on its way is removed; an older file moved aside goes back under its name unless a
+// batch records a file of that name (that file stands, the older one goes). Files of other
+// marks or of none, and every file a batch records, are kept.
+void TidyLocked(Db& db, const QString& folder, const QString& mark) {
     const QDir dir(folder);
-    for (const BankLeftover& l : BankLeftovers(folder)) {
+    for (const BankLeftover& l : BankLeftovers(folder, mark)) {
         if (!l.older) {
             QFile::remove(l.path);
             continue;
         }
         const QString file = dir.filePath(l.bankName);
         if (QFileInfo::exists(file)) {
-            if (db.exists(QStringLiteral("SELECT 1 FROM 业主银行扣缴单 WHERE 导出文件名 = ?"), {QDir::toNativeSeparators(file)})) {
+            if (BankNameRecorded(db, l.bankName)) {
                 QFile::remove(l.path);
                 continue;
             }
@@ -163,10 +189,16 @@ QString FreeBankFileName(Db& db, const QString& merchant, const QDate& date, int
 
 void TidyBankFolder(Db& db, const QString& folder) {
     if (BankLeftovers(folder).isEmpty()) return;
+    const QString mark = BankFolderMark(db);
+    if (BankLeftovers(folder, mark).isEmpty()) return;
     Transaction t(db);
     LockBankFiles(db);
-    TidyLocked(db, folder);
+    TidyLocked(db, folder, mark);
     t.commit();
+}
+
+QString BankLeftoverName(Db& db, const QString& fileName, bool older) {
+    return LeftoverPath(fileName, BankFolderMark(db), older);
 }
 
 BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QString& merchant,
@@ -202,6 +234,10 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
         r.message = QStringLiteral("无法建立文件夹 %1").arg(QDir::toNativeSeparators(folder));
         return r;
     }
+    // What an export cut short left is settled first: the clerk is asked about, or told of,
+    // the folder as it stands.
+    const QString mark = BankFolderMark(db);
+    TidyBankFolder(db, folder);
     // The batch's serial unless another batch's file has that name already (then the next
     // serial free for the merchant and day): two batches never share a file, nor its reply.
     const int serial = batch->serial ? batch->serial : BatchSerial(batchNumber);
@@ -228,7 +264,7 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
     try {
         Transaction t(db);
         LockBankFiles(db);
-        TidyLocked(db, folder);
+        TidyLocked(db, folder, mark);
         // Another workstation may have exported meanwhile, under the name chosen or beside it.
         const QString again = FreeBankFileName(db, merchant, now.date(), serial, folder);
         if (again != name) path = dir.filePath(again);
@@ -243,8 +279,8 @@ BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QStrin
             r.message = elsewhere;
             return r;
         }
-        part = path + QStringLiteral(".part");
-        older = path + QStringLiteral(".old");
+        part = LeftoverPath(path, mark, false);
+        older = LeftoverPath(path, mark, true);
         try {
             WriteWorkbook(part, {BankCollectionSheet(lines, merchant, now.date(), businessType)});
         } catch (const XlsxError& e) {

@@ -58,11 +58,17 @@ using BankFileReplace = std::function<bool(const QString& path)>;
 BankExportResult ExportBankFile(Db& db, const QString& batchNumber, const QString& merchant,
                                 const QString& businessType, const QString& folder, const QString& userCode,
                                 const QDateTime& now, const BankFileReplace& replace = {});
-// Settles what exports cut short (a program ended, a machine stopped) left beside the bank
-// files, whole workbooks a clerk or an upload might send: a workbook on its way is removed, an
-// older file moved aside goes back under its name unless the database records the file that
-// took it. Touches the database only when there is something to settle.
+// Settles what this database's exports cut short (a program ended, a machine stopped) left
+// beside the bank files, whole workbooks a clerk or an upload might send: a workbook on its way
+// is removed, an older file moved aside goes back under its name unless a batch records a file
+// of that name (by the name, in whatever spelling of the folder). What other databases' exports
+// left, the files a batch records and any other file stay. Touches the database only when there
+// may be something to settle.
 void TidyBankFolder(Db& db, const QString& folder);
+// The name under which an export of this database leaves, beside the bank file `fileName`, the
+// workbook on its way to that name (`older` false) or the older file it moved aside (`older`
+// true): the name with the database's mark and ".part" or ".old".
+QString BankLeftoverName(Db& db, const QString& fileName, bool older);
 // The question before a file of the bank's name is replaced, and the refusal when it is not.
 QString BankFileReplaceQuestion(const QString& path);
 QString BankFileKeptText(const QString& path);

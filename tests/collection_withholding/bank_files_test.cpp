@@ -4,6 +4,7 @@
 #include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
 #include "collection/bank_withholding_form.h"
+#include "support/zip_parts.h"
 #include "withholding_fixture.h"
 #include <QDir>
 #include <QFile>
@@ -141,45 +142,194 @@ TEST_F(BankFolder, TheLaterOfTwoExportsAtOnceIsToldTheOtherExported) {
 
 // A program ended or a machine stopped in the middle of an export leaves whole bank workbooks
 // beside the bank's files, which a clerk or an upload could send: the screen's start and the
-// next export settle them by what the database holds.
+// next export settle what this database's exports left by what the database holds (a file
+// recorded by its name, in any spelling of the folder), and keep every other file: a clerk's
+// own copies, another company's files and what its exports left.
 TEST_F(BankFolder, WhatCutShortExportsLeftIsSettledAtTheStartAndTheNextExport) {
     due(zh1_, "01", "202403", "120");
     const QString number = batchOf("202403");
     db().exec("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处, 扣缴年月, 流水号, 导出文件名, 文件导出日期) "
               "VALUES ('旧', '01', '202402', 1, ?, '2024-04-21 08:00:00')",
               {QDir::toNativeSeparators(file("898_S0220240421_00009.xlsx"))});
+    // Recorded through another workstation's spelling of the folder.
+    db().exec("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处, 扣缴年月, 流水号, 导出文件名, 文件导出日期) "
+              "VALUES ('旧2', '01', '202402', 2, 'Z:\\银行代收文件\\898_S0220240421_00014.xlsx', '2024-04-21 08:10:00')");
+    const auto ours = [&](const QString& name, bool older) { return BankLeftoverName(db(), name, older); };
     const auto leave = [&] {
-        BankFilesWrite(file(".898_S0220240421_00007.xlsx.part.0badc0de.tmp"), "half");   // cut while written
-        BankFilesWrite(file("898_S0220240421_00007.xlsx.part"), "whole");                 // before it took its name
-        BankFilesWrite(file("898_S0220240421_00008.xlsx.old"), "older 8");                // the older moved aside
-        BankFilesWrite(file("898_S0220240421_00009.xlsx"), "recorded 9");                 // taken its name, recorded
-        BankFilesWrite(file("898_S0220240421_00009.xlsx.old"), "older 9");
-        BankFilesWrite(file("898_S0220240421_00010.xlsx"), "unrecorded 10");              // taken its name, not recorded
-        BankFilesWrite(file("898_S0220240421_00010.xlsx.old"), "older 10");
-        BankFilesWrite(file("说明.xlsx.old"), "the clerk's");                              // no bank file
+        BankFilesWrite(file("." + ours("898_S0220240421_00007.xlsx", false) + ".0badc0de.tmp"), "half");  // cut while written
+        BankFilesWrite(file(ours("898_S0220240421_00007.xlsx", false)), "whole");  // before it took its name
+        BankFilesWrite(file(ours("898_S0220240421_00008.xlsx", true)), "older 8");  // the older moved aside
+        BankFilesWrite(file("898_S0220240421_00009.xlsx"), "recorded 9");           // taken its name, recorded
+        BankFilesWrite(file(ours("898_S0220240421_00009.xlsx", true)), "older 9");
+        BankFilesWrite(file("898_S0220240421_00010.xlsx"), "unrecorded 10");        // taken its name, not recorded
+        BankFilesWrite(file(ours("898_S0220240421_00010.xlsx", true)), "older 10");
+        BankFilesWrite(file("898_S0220240421_00014.xlsx"), "recorded 14");
+        BankFilesWrite(file(ours("898_S0220240421_00014.xlsx", true)), "older 14");
+        BankFilesWrite(file("说明.xlsx.old"), "the clerk's");                        // no bank file
+        BankFilesWrite(file("898_S0220240421_00011.xlsx.old"), "the clerk's old 11");  // the clerk's copies
+        BankFilesWrite(file("898_S0220240421_00011.xlsx.part"), "the clerk's part 11");
+        // Another company's, of another database sharing the folder: an older version's
+        // leftover, and one of its mark.
+        BankFilesWrite(file("777_S0220240421_00001.xlsx"), "theirs 1");
+        BankFilesWrite(file("777_S0220240421_00001.xlsx.old"), "their older 1");
+        BankFilesWrite(file("777_S0220240421_00002.xlsx"), "theirs 2");
+        BankFilesWrite(file("777_S0220240421_00002.xlsx.00000000deadbeef.old"), "their older 2");
     };
+    const QStringList kept = {"777_S0220240421_00001.xlsx", "777_S0220240421_00001.xlsx.old", "777_S0220240421_00002.xlsx",
+                              "777_S0220240421_00002.xlsx.00000000deadbeef.old", "898_S0220240421_00008.xlsx",
+                              "898_S0220240421_00009.xlsx", "898_S0220240421_00010.xlsx", "898_S0220240421_00011.xlsx.old",
+                              "898_S0220240421_00011.xlsx.part", "898_S0220240421_00014.xlsx", "说明.xlsx.old"};
     const auto settled = [&] {
         EXPECT_EQ(BankFilesRead(file("898_S0220240421_00008.xlsx")), "older 8");
         EXPECT_EQ(BankFilesRead(file("898_S0220240421_00009.xlsx")), "recorded 9");
         EXPECT_EQ(BankFilesRead(file("898_S0220240421_00010.xlsx")), "older 10");
+        EXPECT_EQ(BankFilesRead(file("898_S0220240421_00014.xlsx")), "recorded 14");
         EXPECT_EQ(BankFilesRead(file("说明.xlsx.old")), "the clerk's");
+        EXPECT_EQ(BankFilesRead(file("898_S0220240421_00011.xlsx.old")), "the clerk's old 11");
+        EXPECT_EQ(BankFilesRead(file("898_S0220240421_00011.xlsx.part")), "the clerk's part 11");
+        EXPECT_EQ(BankFilesRead(file("777_S0220240421_00001.xlsx")), "theirs 1");
+        EXPECT_EQ(BankFilesRead(file("777_S0220240421_00001.xlsx.old")), "their older 1");
+        EXPECT_EQ(BankFilesRead(file("777_S0220240421_00002.xlsx")), "theirs 2");
+        EXPECT_EQ(BankFilesRead(file("777_S0220240421_00002.xlsx.00000000deadbeef.old")), "their older 2");
     };
     leave();
     {
         frm银行扣缴处理 f(db());
         f.bankFolder = folder;
         f.show();
-        EXPECT_EQ(files(), (QStringList{"898_S0220240421_00008.xlsx", "898_S0220240421_00009.xlsx",
-                                        "898_S0220240421_00010.xlsx", "说明.xlsx.old"}));
+        QStringList expected = kept;
+        expected.sort();
+        EXPECT_EQ(files(), expected);
         settled();
     }
     for (const QString& name : files()) QFile::remove(file(name));
     leave();
     const BankExportResult e = exportOn(db(), number);
     ASSERT_TRUE(e.ok) << e.message.toStdString();
-    EXPECT_EQ(files(), (QStringList{"898_S0220240421_00001.xlsx", "898_S0220240421_00008.xlsx", "898_S0220240421_00009.xlsx",
-                                    "898_S0220240421_00010.xlsx", "说明.xlsx.old"}));
+    QStringList expected = kept + QStringList{"898_S0220240421_00001.xlsx"};
+    expected.sort();
+    EXPECT_EQ(files(), expected);
     settled();
+}
+
+// An export cut short between its two renames (the older file moved aside, the new workbook not
+// yet under the name) left the folder for the next export: that export puts the older file back
+// first, and asks, as of any file no batch holds, whether to replace it.
+TEST_F(BankFolder, AfterAnExportCutShortBetweenItsRenamesTheNextAsksAboutTheOlderFile) {
+    due(zh1_, "01", "202403", "120");
+    const QString number = batchOf("202403");
+    const QString name = "898_S0220240421_00001.xlsx";
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        BankFilesWrite(file(BankLeftoverName(db(), name, false)), "cut short");
+        BankFilesWrite(file(BankLeftoverName(db(), name, true)), "older");
+        QStringList asked;
+        const BankExportResult e = exportOn(db(), number, [&](const QString& path) {
+            asked << path;
+            return replace;
+        });
+        EXPECT_EQ(asked, QStringList{file(name)});
+        EXPECT_EQ(files(), QStringList{name});
+        if (replace) {
+            ASSERT_TRUE(e.ok) << e.message.toStdString();
+            EXPECT_EQ(firstFen(file(name)), "12000");
+        } else {
+            EXPECT_FALSE(e.ok);
+            EXPECT_EQ(e.message, BankFileKeptText(file(name)));
+            EXPECT_EQ(BankFilesRead(file(name)), "older");
+            EXPECT_EQ(LoadBatch(db(), number)->state(), WithholdingBatchState::NotExported);
+        }
+    }
+}
+
+// Two workstations export batches into one folder, which the second reaches under another
+// spelling (a share mapped apart): one export while the other asks its clerk, and one cut short
+// after its commit, settled by the other's screen. Nothing of either is lost or replaced, and
+// each is told the file it wrote.
+TEST_F(BankFolder, TwoExportsTakingTurnsKeepEachOthersFiles) {
+    due(zh1_, "01", "202403", "120");
+    due(zh1_, "01", "202404", "130");
+    due(zh1_, "01", "202405", "140");
+    const QString march = batchOf("202403"), april = batchOf("202404"), may = batchOf("202405");
+    const QString shared = tempPath("共享");
+    ASSERT_TRUE(QFile::link(folder, shared));
+    auto second = openSecond();
+    const auto exportThere = [&](const QString& number, const BankFileReplace& replace) {
+        return ExportBankFile(*second, number, "898", "10704", shared, "1002", QDateTime(QDate(2024, 4, 21), QTime(9, 31)), replace);
+    };
+    // March and April both take serial 1. A file of that name no batch holds lies in the folder:
+    // while the first clerk is asked about it, the second replaces it with April's.
+    BankFilesWrite(file("898_S0220240421_00001.xlsx"), "stray");
+    QStringList askedHere, askedThere;
+    BankExportResult there;
+    const BankExportResult here = exportOn(db(), march, [&](const QString& path) {
+        askedHere << path;
+        there = exportThere(april, [&](const QString& p) {
+            askedThere << p;
+            return true;
+        });
+        return true;
+    });
+    EXPECT_EQ(askedHere, QStringList{file("898_S0220240421_00001.xlsx")});
+    EXPECT_EQ(askedThere, QStringList{QDir(shared).filePath("898_S0220240421_00001.xlsx")});
+    ASSERT_TRUE(there.ok) << there.message.toStdString();
+    ASSERT_TRUE(here.ok) << here.message.toStdString();
+    EXPECT_EQ(there.path, QDir::toNativeSeparators(QDir(shared).filePath("898_S0220240421_00001.xlsx")));
+    EXPECT_EQ(here.path, QDir::toNativeSeparators(file("898_S0220240421_00002.xlsx")));
+    EXPECT_EQ(LoadBatch(db(), april)->fileName, there.path);
+    EXPECT_EQ(LoadBatch(db(), march)->fileName, here.path);
+    EXPECT_EQ(files(), (QStringList{"898_S0220240421_00001.xlsx", "898_S0220240421_00002.xlsx"}));
+    EXPECT_EQ(firstFen(file("898_S0220240421_00001.xlsx")), "13000");
+    EXPECT_EQ(firstFen(file("898_S0220240421_00002.xlsx")), "12000");
+
+    // May's export by the second workstation ends after its commit, before it removes the older
+    // file it replaced: the first workstation's screen keeps May's recorded file.
+    BankFilesWrite(file("898_S0220240421_00003.xlsx"), "stray 3");
+    const BankExportResult mayThere = exportThere(may, [](const QString&) { return true; });
+    ASSERT_TRUE(mayThere.ok) << mayThere.message.toStdString();
+    EXPECT_EQ(LoadBatch(db(), may)->fileName, mayThere.path);
+    BankFilesWrite(file(BankLeftoverName(db(), "898_S0220240421_00003.xlsx", true)), "stray 3");
+    {
+        frm银行扣缴处理 f(db());
+        f.bankFolder = folder;
+        f.show();
+    }
+    EXPECT_EQ(files(), (QStringList{"898_S0220240421_00001.xlsx", "898_S0220240421_00002.xlsx", "898_S0220240421_00003.xlsx"}));
+    EXPECT_EQ(firstFen(file("898_S0220240421_00001.xlsx")), "13000");
+    EXPECT_EQ(firstFen(file("898_S0220240421_00002.xlsx")), "12000");
+    EXPECT_EQ(firstFen(file("898_S0220240421_00003.xlsx")), "14000");
+}
+
+// A reply whose package names its sheet twice (the first part saying withheld, the second
+// not) is refused in words: neither is read as the bank's answer.
+TEST_F(BankFolder, AReplyNamingItsSheetTwiceIsRefusedInWords) {
+    due(zh1_, "01", "202403", "120");
+    const QString number = batchOf("202403");
+    const BankExportResult e = exportOn(db(), number);
+    ASSERT_TRUE(e.ok) << e.message.toStdString();
+    const QList<WithholdingLine> lines = BatchLines(db(), number);
+    const auto replyOf = [&](const QString& code) {
+        XlsxSheet s("Sheet1");
+        s.setText(1, 0, "000001");
+        s.setText(1, 4, lines[0].account);
+        s.setText(1, 10, "12000");
+        s.setText(1, 19, code);
+        const QString path = tempPath(code + ".xlsx");
+        WriteWorkbook(path, {s});
+        return ZipParts(path);
+    };
+    const QMap<QString, QByteArray> withheld = replyOf("0000"), failed = replyOf("3008");
+    QList<std::pair<QString, QByteArray>> entries;
+    for (auto it = withheld.begin(); it != withheld.end(); ++it) entries << std::pair{it.key(), it.value()};
+    entries << std::pair{QStringLiteral("xl/worksheets/sheet1.xml"), failed.value("xl/worksheets/sheet1.xml")};
+    const QString reply = file("898_S0220240421_00001_rnt.xlsx");
+    ASSERT_TRUE(WriteZipEntries(reply, entries));
+    try {
+        ReadBankReply(reply, lines);
+        ADD_FAILURE() << "a reply naming its sheet twice was read";
+    } catch (const XlsxError& x) {
+        EXPECT_EQ(x.text(), "文件不是有效的Excel工作簿(.xlsx)：" + reply + "（部件 xl/worksheets/sheet1.xml 出现两次）");
+    }
 }
 
 // The answer to the export's COMMIT lost with the connection: what the clerk is told, and the
@@ -188,6 +338,7 @@ TEST_F(BankFolder, AnExportWhoseCommitAnswerIsLostFollowsWhatTheDatabaseHolds) {
     due(zh1_, "01", "202403", "120");
     const QString number = batchOf("202403");
     const QString path = file("898_S0220240421_00001.xlsx");
+    const QString movedAside = BankLeftoverName(db(), "898_S0220240421_00001.xlsx", true);
     const auto fresh = [&] {
         db().exec("UPDATE 业主银行扣缴单 SET 导出文件名 = NULL, 文件导出日期 = NULL WHERE 扣缴单编号 = ?", {number});
         for (const QString& name : files()) QFile::remove(file(name));
@@ -243,7 +394,7 @@ TEST_F(BankFolder, AnExportWhoseCommitAnswerIsLostFollowsWhatTheDatabaseHolds) {
         EXPECT_TRUE(e.unknown);
         EXPECT_FALSE(e.ok);
         EXPECT_TRUE(e.message.startsWith(kCommitUnknownText)) << e.message.toStdString();
-        EXPECT_EQ(files(), (QStringList{"898_S0220240421_00001.xlsx", "898_S0220240421_00001.xlsx.old"}));
+        EXPECT_EQ(files(), (QStringList{"898_S0220240421_00001.xlsx", movedAside}));
         lost.end();
         TidyBankFolder(db(), folder);
         EXPECT_EQ(exported(), outcome == Outcome::Stored);

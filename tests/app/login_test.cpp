@@ -300,6 +300,60 @@ TEST_F(Login, WhileAnotherWorkstationBuildsTheDatabaseTheWindowStaysLiveAndQuitE
     EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion - 1);
 }
 
+// Another workstation upgrades the database as this one starts (on PostgreSQL holding every
+// table, schema_version with them, until it commits; on SQLite writing the file): the login
+// window keeps taking events and says what it waits for, and the clerk is logged in once the
+// upgrade ends.
+TEST_F(Login, WhileAnotherWorkstationUpgradesTheWindowStaysLiveInWordsAndLogsInAfter) {
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    const ConnectionSpec spec = ParseConnectionString(gConnString);
+    std::atomic<bool> held{false}, release{false};
+    std::thread upgrader([&] {
+        std::unique_ptr<Db> other = Db::Open(spec, QStringLiteral("tv_upgrading_workstation"));
+        const bool pg = other->dialect().isPostgres();
+        if (pg) other->exec("SELECT pg_advisory_lock(?)", {kSchemaBuildLockKey});
+        Transaction upgrade(*other);
+        if (pg) {
+            QStringList tables;
+            QSqlQuery q = other->exec("SELECT quote_ident(relname) FROM pg_class WHERE relnamespace = to_regnamespace(current_schema()) "
+                                      "AND relkind = 'r'");
+            while (q.next()) tables << q.value(0).toString();
+            for (const QString& t : tables) other->exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(t));
+        }
+        other->exec("UPDATE schema_version SET version = ?", {kSchemaVersion});
+        held = true;
+        const QDeadlineTimer bound(kEventWaitMs);
+        while (!release && !bound.hasExpired()) QThread::msleep(5);
+        upgrade.commit();
+    });  // the build lock goes with the connection
+    struct Join {
+        std::atomic<bool>& release;
+        std::thread& t;
+        ~Join() {
+            release = true;
+            if (t.joinable()) t.join();
+        }
+    } join{release, upgrader};
+    ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+
+    int ticks = 0;
+    QTimer clock;
+    clock.setInterval(10);
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        if (!form->waitLabel->isVisible() || form->waitLabel->text() != kSchemaUpgradeWaitText) return;
+        if (++ticks == 5) release = true;  // the upgrade ends
+    });
+    clock.start();
+    EXPECT_TRUE(form->startUp(Launcher(QString::fromUtf8(kGoodValues), gConnString)));
+    clock.stop();
+    EXPECT_GE(ticks, 5) << "the window took no events, saying so, while the other workstation upgraded";
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(gUserCode, "1001");
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    upgrader.join();
+    EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion);
+}
+
 namespace {
 bool IsUpgradeStepWords(const QString& words) { return words.startsWith(QStringLiteral("正在升级数据库（第 ")); }
 

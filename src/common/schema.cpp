@@ -693,6 +693,7 @@ bool SchemaUpgradeApart(Db& db, const SchemaStart& start) {
         if (shared->control.stop && shared->control.underWay && !finishing) {
             finishing = true;
             if (start.waiting) start.waiting(kSchemaUpgradeFinishText);
+            start.pause(50);  // the words are drawn, also when the upgrade has just ended
         }
         if (ended) break;
     }

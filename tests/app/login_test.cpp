@@ -395,8 +395,8 @@ TEST_F(Login, ADoubleClickOfLoginStartsOneUpgrade) {
 }
 
 // 退出 pressed while this start upgrades the database: the upgrade runs to its end with the
-// window still shown (its events going), saying that the program ends once it is done; then the
-// start ends without a login and without a box.
+// window still shown, its events going and those words drawn, saying that the program ends once
+// it is done; then the start ends without a login and without a box.
 TEST_F(Login, QuitDuringTheUpgradeKeepsTheWindowSayingSoUntilTheUpgradeEnds) {
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
     form->show();
@@ -404,6 +404,23 @@ TEST_F(Login, QuitDuringTheUpgradeKeepsTheWindowSayingSoUntilTheUpgradeEnds) {
     form->TxtUser->setText("1001");
     form->txtPassword->setText("1234");
     bool pressed = false, shownWhileFinishing = false, wordsWhole = false;
+    // What the window does while it says the upgrade is being finished: its words drawn, a
+    // timer's events run.
+    int paintsFinishing = 0, ticksFinishing = 0;
+    const auto finishing = [&] { return form->waitLabel->text() == kSchemaUpgradeFinishText; };
+    struct Paints : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted();
+            return QObject::eventFilter(o, e);
+        }
+    } paints;
+    paints.painted = [&] { paintsFinishing += finishing() ? 1 : 0; };
+    form->waitLabel->installEventFilter(&paints);
+    QTimer clock;
+    clock.setInterval(0);
+    QObject::connect(&clock, &QTimer::timeout, [&] { ticksFinishing += finishing() ? 1 : 0; });
+    clock.start();
     form->onSchemaWait = [&] {
         const QString words = form->waitLabel->text();
         if (!pressed && IsUpgradeStepWords(words)) {
@@ -416,9 +433,13 @@ TEST_F(Login, QuitDuringTheUpgradeKeepsTheWindowSayingSoUntilTheUpgradeEnds) {
         }
     };
     form->cmdOK_Click();
+    clock.stop();
+    form->waitLabel->removeEventFilter(&paints);
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(shownWhileFinishing) << "the window did not stay, saying the upgrade is being finished";
     EXPECT_TRUE(wordsWhole);
+    EXPECT_GE(paintsFinishing, 1) << "the words of the upgrade's end were never drawn";
+    EXPECT_GE(ticksFinishing, 1) << "the window took no events while the upgrade was finished";
     EXPECT_GE(quits, 1);
     EXPECT_EQ(mainShown, 0);
     EXPECT_FALSE(form->isVisible());

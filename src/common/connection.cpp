@@ -21,8 +21,9 @@ void Open(const std::function<void(const QString&)>& waiting, const std::functio
     }
     CloseConnection();
     std::unique_ptr<Db> db = Db::Open(spec);
-    bool fresh = SchemaVersion(*db) == 0;
-    if (fresh && spec.backend == ConnectionSpec::Backend::Sqlite) {
+    // A file only: on PostgreSQL this read would wait on the window's thread for another
+    // workstation's upgrade, which EnsureSchema waits for in words.
+    if (spec.backend == ConnectionSpec::Backend::Sqlite && SchemaVersion(*db) == 0) {
         const QStringList foreign = ForeignTables(*db);
         if (!foreign.isEmpty())
             throw DbError(-2147467259, QStringLiteral("数据库文件“%1”中已有其他数据表（%2），不是本系统的数据库，"

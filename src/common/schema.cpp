@@ -407,6 +407,38 @@ void SchemaSqliteBegin(Db& db, std::optional<Transaction>& t, const SchemaStart&
     while (!attempt()) SchemaPause(start);
 }
 
+// The version, read without waiting on the database: on PostgreSQL an upgrade of another
+// workstation holds schema_version (with every table) until it ends, and a read would hold the
+// calling thread, a window's, as long. The start then waits with `words`, looking again after
+// each pause.
+int SchemaVersionWaiting(Db& db, const SchemaStart& start, const QString& words) {
+    if (!db.dialect().isPostgres() || !db.tableExists(QStringLiteral("schema_version"))) return SchemaVersion(db);
+    for (bool said = false;;) {
+        {
+            Transaction look(db);
+            bool taken = true;
+            try {
+                db.exec(QStringLiteral("LOCK TABLE schema_version IN ACCESS SHARE MODE NOWAIT"));
+            } catch (const DbError& e) {
+                if (e.number() == kConnectionLostError) throw;
+                taken = false;
+            }
+            if (taken) {
+                const int version = SchemaVersion(db);
+                look.commit();
+                return version;
+            }
+        }
+        // Refused for another reason than another session's lock: the plain read says why.
+        if (!db.exists(QStringLiteral("SELECT 1 FROM pg_locks WHERE relation = to_regclass('schema_version') "
+                                      "AND granted AND pid <> pg_backend_pid()")))
+            return SchemaVersion(db);
+        if (!said && start.waiting) start.waiting(words);
+        said = true;
+        SchemaPause(start);
+    }
+}
+
 // What the window's thread and the thread that upgrades share: a stop asked for, and whether
 // the upgrade has begun (from then on it runs to its end).
 struct SchemaUpgradeControl {
@@ -511,7 +543,7 @@ void SchemaPgAnalyze(Db& db, QStringList tables) {
 }
 
 bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* control = nullptr) {
-    const int before = SchemaVersion(db);
+    const int before = SchemaVersionWaiting(db, start, kSchemaUpgradeWaitText);
     if (before >= kSchemaVersion) {
         RefreshCurrentSchema(db);
         return false;
@@ -661,6 +693,7 @@ bool SchemaUpgradeApart(Db& db, const SchemaStart& start) {
         if (shared->control.stop && shared->control.underWay && !finishing) {
             finishing = true;
             if (start.waiting) start.waiting(kSchemaUpgradeFinishText);
+            start.pause(50);  // the words are drawn, also when the upgrade has just ended
         }
         if (ended) break;
     }
@@ -682,7 +715,7 @@ QString SchemaUpgradeTableWaitText(const QString& table, const QString& users) {
 }
 
 bool EnsureSchema(Db& db, const SchemaStart& start) {
-    const int before = SchemaVersion(db);
+    const int before = SchemaVersionWaiting(db, start, kSchemaUpgradeWaitText);
     const bool ownFile = db.dialect().isPostgres() || db.spec().database != QLatin1String(":memory:");
     if (before > 0 && before < kSchemaVersion && start.pause && ownFile) return SchemaUpgradeApart(db, start);
     return SchemaEnsureHere(db, start);

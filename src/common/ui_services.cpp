@@ -147,7 +147,23 @@ QString ChooseSaveFile(const QString& c, const QString& f, const QString& d) { r
 bool ChoosePrinter(QPrinter& printer) { return gServices->choosePrinter(printer); }
 
 bool RunPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) {
-    return gServices->runPrintJob(title, job, preview);
+    return gServices->runPrintJob(PrintJobName(title), job, preview);
+}
+
+QString PrintJobName(const QString& title) {
+    constexpr qsizetype kRoom = 255 - 4;  // UTF-8 bytes, less ".pdf"
+    if (title.toUtf8().size() <= kRoom) return title;
+    const QString gap = QStringLiteral("…");
+    const QList<uint> chars = title.toUcs4();
+    const auto bytes = [](uint c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; };
+    const qsizetype room = kRoom - gap.toUtf8().size();
+    // Whole characters: a third of the room for the ending, the rest for the beginning.
+    qsizetype tail = chars.size(), used = 0;
+    while (tail > 0 && used + bytes(chars[tail - 1]) <= room / 3) used += bytes(chars[--tail]);
+    qsizetype head = 0;
+    while (head < tail && used + bytes(chars[head]) <= room) used += bytes(chars[head++]);
+    const auto* text = reinterpret_cast<const char32_t*>(chars.constData());
+    return QString::fromUcs4(text, head) + gap + QString::fromUcs4(text + tail, chars.size() - tail);
 }
 QString NoProgramOpensText(const QString& path) {
     const QFileInfo file(path);

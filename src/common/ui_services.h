@@ -29,7 +29,12 @@ QString ChooseOpenFile(const QString& caption, const QString& filter, const QStr
 QString ChooseSaveFile(const QString& caption, const QString& filter, const QString& dir = {});
 // Prints through the printer dialog with preview; `job` draws onto the printer.
 // False when the user cancelled.
+// The job goes by PrintJobName(title).
 bool RunPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview = true);
+// The name of a print job of `title`: short enough that the PDF file the print dialog offers for
+// it (the name and ".pdf") fits the file system's 255 bytes; a longer title keeps its beginning
+// and its ending, "…" between them.
+QString PrintJobName(const QString& title);
 // Opens a file with its registered program; where the desktop has none for its kind, says so in
 // words, naming the folder that holds the file.
 void OpenWithRegisteredProgram(const QString& path);

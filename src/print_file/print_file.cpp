@@ -2,6 +2,7 @@
 #include "common/session.h"
 #include "common/xlsx.h"
 #include "common/gbk_text.h"
+#include "common/money.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +33,10 @@ std::vector<BatchGridRow> BatchGridRows(const std::vector<BulkPrintRecord>& reco
             r.receipt = int(k) + 1;
             if (size_t(j) < lines.size()) {
                 r.item = lines[size_t(j)].item;
-                r.amount = lines[size_t(j)].amount;
+                // The amount as money, with its two decimals (the line holds it as a plain number).
+                bool number = false;
+                const Money amount = Money::Parse(lines[size_t(j)].amount, &number);
+                r.amount = number ? amount.toString(2) : lines[size_t(j)].amount;
                 r.remark = lines[size_t(j)].remark;
             }
             rows.push_back(r);

@@ -300,6 +300,60 @@ TEST_F(Login, WhileAnotherWorkstationBuildsTheDatabaseTheWindowStaysLiveAndQuitE
     EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion - 1);
 }
 
+// Another workstation upgrades the database as this one starts (on PostgreSQL holding every
+// table, schema_version with them, until it commits; on SQLite writing the file): the login
+// window keeps taking events and says what it waits for, and the clerk is logged in once the
+// upgrade ends.
+TEST_F(Login, WhileAnotherWorkstationUpgradesTheWindowStaysLiveInWordsAndLogsInAfter) {
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    const ConnectionSpec spec = ParseConnectionString(gConnString);
+    std::atomic<bool> held{false}, release{false};
+    std::thread upgrader([&] {
+        std::unique_ptr<Db> other = Db::Open(spec, QStringLiteral("tv_upgrading_workstation"));
+        const bool pg = other->dialect().isPostgres();
+        if (pg) other->exec("SELECT pg_advisory_lock(?)", {kSchemaBuildLockKey});
+        Transaction upgrade(*other);
+        if (pg) {
+            QStringList tables;
+            QSqlQuery q = other->exec("SELECT quote_ident(relname) FROM pg_class WHERE relnamespace = to_regnamespace(current_schema()) "
+                                      "AND relkind = 'r'");
+            while (q.next()) tables << q.value(0).toString();
+            for (const QString& t : tables) other->exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(t));
+        }
+        other->exec("UPDATE schema_version SET version = ?", {kSchemaVersion});
+        held = true;
+        const QDeadlineTimer bound(kEventWaitMs);
+        while (!release && !bound.hasExpired()) QThread::msleep(5);
+        upgrade.commit();
+    });  // the build lock goes with the connection
+    struct Join {
+        std::atomic<bool>& release;
+        std::thread& t;
+        ~Join() {
+            release = true;
+            if (t.joinable()) t.join();
+        }
+    } join{release, upgrader};
+    ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+
+    int ticks = 0;
+    QTimer clock;
+    clock.setInterval(10);
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        if (!form->waitLabel->isVisible() || form->waitLabel->text() != kSchemaUpgradeWaitText) return;
+        if (++ticks == 5) release = true;  // the upgrade ends
+    });
+    clock.start();
+    EXPECT_TRUE(form->startUp(Launcher(QString::fromUtf8(kGoodValues), gConnString)));
+    clock.stop();
+    EXPECT_GE(ticks, 5) << "the window took no events, saying so, while the other workstation upgraded";
+    EXPECT_EQ(mainShown, 1);
+    EXPECT_EQ(gUserCode, "1001");
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
+    upgrader.join();
+    EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion);
+}
+
 namespace {
 bool IsUpgradeStepWords(const QString& words) { return words.startsWith(QStringLiteral("正在升级数据库（第 ")); }
 
@@ -341,8 +395,8 @@ TEST_F(Login, ADoubleClickOfLoginStartsOneUpgrade) {
 }
 
 // 退出 pressed while this start upgrades the database: the upgrade runs to its end with the
-// window still shown (its events going), saying that the program ends once it is done; then the
-// start ends without a login and without a box.
+// window still shown, its events going and those words drawn, saying that the program ends once
+// it is done; then the start ends without a login and without a box.
 TEST_F(Login, QuitDuringTheUpgradeKeepsTheWindowSayingSoUntilTheUpgradeEnds) {
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
     form->show();
@@ -350,6 +404,23 @@ TEST_F(Login, QuitDuringTheUpgradeKeepsTheWindowSayingSoUntilTheUpgradeEnds) {
     form->TxtUser->setText("1001");
     form->txtPassword->setText("1234");
     bool pressed = false, shownWhileFinishing = false, wordsWhole = false;
+    // What the window does while it says the upgrade is being finished: its words drawn, a
+    // timer's events run.
+    int paintsFinishing = 0, ticksFinishing = 0;
+    const auto finishing = [&] { return form->waitLabel->text() == kSchemaUpgradeFinishText; };
+    struct Paints : QObject {
+        std::function<void()> painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted();
+            return QObject::eventFilter(o, e);
+        }
+    } paints;
+    paints.painted = [&] { paintsFinishing += finishing() ? 1 : 0; };
+    form->waitLabel->installEventFilter(&paints);
+    QTimer clock;
+    clock.setInterval(0);
+    QObject::connect(&clock, &QTimer::timeout, [&] { ticksFinishing += finishing() ? 1 : 0; });
+    clock.start();
     form->onSchemaWait = [&] {
         const QString words = form->waitLabel->text();
         if (!pressed && IsUpgradeStepWords(words)) {
@@ -362,9 +433,13 @@ TEST_F(Login, QuitDuringTheUpgradeKeepsTheWindowSayingSoUntilTheUpgradeEnds) {
         }
     };
     form->cmdOK_Click();
+    clock.stop();
+    form->waitLabel->removeEventFilter(&paints);
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(shownWhileFinishing) << "the window did not stay, saying the upgrade is being finished";
     EXPECT_TRUE(wordsWhole);
+    EXPECT_GE(paintsFinishing, 1) << "the words of the upgrade's end were never drawn";
+    EXPECT_GE(ticksFinishing, 1) << "the window took no events while the upgrade was finished";
     EXPECT_GE(quits, 1);
     EXPECT_EQ(mainShown, 0);
     EXPECT_FALSE(form->isVisible());

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QDate>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -47,6 +48,40 @@ TEST_F(Forms, ALongListIsShownWholeAndSavedAsText) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QStringLiteral("第1行 未导入\r\n第2行 未导入\r\n").toUtf8());
     EXPECT_NE(SaveLinesToFile(tempPath("no/such/folder/x.txt"), lines), "");
+}
+
+// A print job's name, offered by the print dialog as the name of a PDF file (with ".pdf"): a
+// short title as it is; a longer one cut to the file system's 255 bytes between its beginning
+// and its ending, at whole characters.
+TEST(PrintJobNames, ALongTitleIsCutBetweenItsBeginningAndItsEnding) {
+    const QString shortTitle = QStringLiteral("物业管理费、水费月表报");
+    EXPECT_EQ(PrintJobName(shortTitle), shortTitle);
+    const QString justFits = QString(251, u'a');
+    EXPECT_EQ(PrintJobName(justFits), justFits);
+    struct Case {
+        const char* what;
+        QString title;
+    };
+    const Case cases[] = {
+        {"letters", QString(300, u'b') + QStringLiteral("end")},
+        {"Chinese", QStringLiteral("第一号楼公共区域专项维修费、").repeated(8) + QStringLiteral("月表报")},
+        {"characters of four bytes", QString::fromUtf8("\xF0\xA0\x80\x80").repeated(80) + QStringLiteral("月表报")},
+    };
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = PrintJobName(c.title);
+        EXPECT_LE((name + ".pdf").toUtf8().size(), 255);
+        EXPECT_GT((name + ".pdf").toUtf8().size(), 240);  // cut no shorter than it needs
+        const qsizetype gap = name.indexOf(QStringLiteral("…"));
+        ASSERT_GT(gap, 0) << name.toStdString();
+        EXPECT_TRUE(c.title.startsWith(name.left(gap)));
+        EXPECT_TRUE(c.title.endsWith(name.mid(gap + 1)));
+        EXPECT_GT(name.size() - gap - 1, 3) << name.toStdString();
+        EXPECT_FALSE(name.toUcs4().contains(0xFFFD)) << "a character was split";
+        QFile pdf(folder.filePath(name + ".pdf"));
+        EXPECT_TRUE(pdf.open(QIODevice::WriteOnly)) << pdf.errorString().toStdString();
+    }
 }
 
 TEST_F(Forms, IntegerFilterRefusesThePoint) {

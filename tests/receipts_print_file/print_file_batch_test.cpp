@@ -161,6 +161,22 @@ TEST_F(PrintFileBatch, GridPanelsNumberingAndCompletion) {
     EXPECT_TRUE(actual("P1", "0001").isNull());
 }
 
+// The lines carry their amounts as plain numbers: the grid's 金额 shows them as money, with two
+// decimals.
+TEST_F(PrintFileBatch, TheGridShowsAmountsWithTwoDecimals) {
+    BulkPrintRecord r = record("甲", 0);
+    r.Lines = "物业管理费,322.2,202401-202403|水费,12,202403|电费,0.05,202403|车位费,1234567.8,202403|";
+    BulkPrintRequest req = request({r});
+    frm打印文件导出 f(db(), req.role);
+    f.takeBatch(req);
+    f.Form_Load();
+    QAbstractItemModel* m = f.MSFlexGrid1->model();
+    ASSERT_EQ(m->headerData(3, Qt::Horizontal).toString(), "金额");
+    QStringList shown;
+    for (int row = 0; row < 5; ++row) shown << m->index(row, 3).data().toString();
+    EXPECT_EQ(shown, (QStringList{"322.20", "12.00", "0.05", "1234567.80", ""}));
+}
+
 TEST_F(PrintFileBatch, RefusalsWriteNothing) {
     // More than five items: no file at all.
     BulkPrintRequest big = request({record("甲", 1), record("乙", 6)});

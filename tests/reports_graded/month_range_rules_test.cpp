@@ -251,7 +251,7 @@ TEST(RangeEstateChecks, NaturesThenItemsThenEstates) {
     EXPECT_FALSE(CheckEstateRange(run));
     run.first = "202411";
     run.last = "202501";
-    run.titleItem = "物业管理费";
+    run.titleItems = {"物业管理费"};
     run.natureText = "01 住宅";
     EXPECT_EQ(RangePrintTitle(run), "物业管理费月表报");
     EXPECT_EQ(RangePrintSubtitle(run, "东城"), "统计范围：东城 统计性质：01 住宅 统计日期：202411 - 202501");

@@ -6,7 +6,9 @@
 #include "graded_fixture.h"
 #include "reports/monthly/month_range_form.h"
 #include "support/keys.h"
+#include "support/pdf_words.h"
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -256,3 +258,51 @@ TEST_F(MonthRangeTest, TheErrorBoxNamesTheProcedureAndRestoresThePointer) {
     EXPECT_EQ(ui.messages[0].buttons, MsgButtons::Ok);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+namespace {
+// Thirty long-named items chosen: the title names the first items that fit over the table and
+// how many there are, within the page; the PDF file the print dialog offers for the job can be
+// written, its name ending as the title does.
+TEST_F(MonthRangeTest, ManyItemsGiveATitleWithinThePageAndAFileNameThatCanBeWritten) {
+    for (int i = 0; i < 30; ++i)
+        db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES (?, ?)",
+                  {QString::number(60 + i), QStringLiteral("第%1号楼公共区域专项维修费").arg(i + 1)});
+    LoginAs();
+    gAllOffices = true;
+    SetFixedClock(QDateTime(QDate(2025, 1, 20), QTime(9, 0)));
+    Frm月报表 f(db());
+    f.show();
+    f.txtNY[0]->setText("202411");
+    f.txtNY[1]->setText("202501");
+    f.STab->setCurrentIndex(2);
+    f.List1->item(0)->setSelected(true);
+    f.List2->item(0)->setSelected(true);
+    ASSERT_GE(f.List3->count(), 31);
+    for (int i = 0; i < f.List3->count(); ++i) f.List3->item(i)->setSelected(true);
+    f.cmd统计->click();
+    ui.printedPdfs.clear();
+    ui.printJobNames.clear();
+    f.cmd打印->click();
+    ASSERT_EQ(ui.printedPdfs.size(), 1);
+    const QString pdf = ui.printedPdfs[0];
+    const QString ending = QStringLiteral("等%1项月表报").arg(f.List3->count());
+    const QString first = f.List3->item(0)->data(Qt::UserRole + 1).toString();
+    std::optional<PdfWord> title;
+    for (const PdfWord& w : PdfWords(pdf))
+        if (w.page == 1 && w.text.endsWith(ending)) title = w;
+    ASSERT_TRUE(title) << PdfText(pdf).toStdString();
+    EXPECT_TRUE(title->text.startsWith(first + "、")) << title->text.toStdString();
+    const QSizeF page = PdfPageSize(pdf);
+    EXPECT_GE(title->xMin, 0) << title->text.toStdString();
+    EXPECT_LE(title->xMax, page.width()) << title->text.toStdString();
+
+    ASSERT_EQ(ui.printJobNames.size(), 1);
+    const QString file = ui.printJobNames[0] + ".pdf";
+    EXPECT_TRUE(file.startsWith(first + "、")) << file.toStdString();
+    EXPECT_TRUE(file.endsWith("月表报.pdf")) << file.toStdString();
+    QFile written(tempPath(file));
+    EXPECT_TRUE(written.open(QIODevice::WriteOnly)) << written.errorString().toStdString();
+    gAllOffices = false;
+    SetFixedClock({});
+}
+}  // namespace

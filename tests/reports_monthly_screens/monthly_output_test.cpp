@@ -199,7 +199,7 @@ TEST_F(MonthlyWorkbook, SheetOfEditionC) {
     ExpectAmountsAndRatesFormatted(s, g, e);
     EXPECT_TRUE(s.cell(10, 33)->format.border);
 
-    EXPECT_TRUE(text("A12").startsWith("说明：说明：  [4]=[2]+[3]的累加数；"));
+    EXPECT_TRUE(text("A12").startsWith("说明：  [4]=[2]+[3]的累加数；")) << text("A12").toStdString();  // the prefix once
     EXPECT_EQ(merged("A12"), "A12:AH12");
     EXPECT_EQ(text("B13"), "经理：");
     EXPECT_EQ(text("L13"), "审核：");

@@ -41,7 +41,8 @@ QString UiRecorder::chooseSaveFile(const QString&, const QString&, const QString
     return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst();
 }
 
-bool UiRecorder::runPrintJob(const QString&, const std::function<void(QPrinter&)>& job, bool preview) {
+bool UiRecorder::runPrintJob(const QString& title, const std::function<void(QPrinter&)>& job, bool preview) {
+    printJobNames << title;
     if (cancelPrint) return false;
     printPreviews << preview;
     QPrinter printer(QPrinter::HighResolution);

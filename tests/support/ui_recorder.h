@@ -24,6 +24,8 @@ public:
     QStringList openFiles, saveFiles;      // answers to file choices; none: cancelled
     QStringList openDirs;                  // the folders the open-file choices started in
     QStringList printedPdfs;               // one file per print job
+    QStringList printJobNames;             // the name each print job went by (its dialog
+                                           // offers it as a PDF file's, with ".pdf")
     QList<bool> printPreviews;             // per print job: asked through the preview
     QString printFolder;                   // where the PDFs go
     bool cancelPrint = false;

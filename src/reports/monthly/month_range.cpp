@@ -280,7 +280,15 @@ std::optional<RangeMessage> RangeSkippedMessage(qint64 skipped) {
     return RangeMessage{ledger::states::NoChargeMonthText(skipped), MsgIcon::Warning};
 }
 
-QString RangePrintTitle(const RangeRun& run) { return run.titleItem.trimmed() + QStringLiteral("月表报"); }
+QString RangePrintTitle(const RangeRun& run, const std::function<bool(const QString&)>& fits) {
+    QStringList names;
+    for (const QString& n : run.titleItems) names << n.trimmed();
+    const QString ending = QStringLiteral("月表报");
+    QString title = names.join(QStringLiteral("、")) + ending;
+    for (qsizetype k = names.size() - 1; k >= 1 && fits && !fits(title); --k)
+        title = names.mid(0, k).join(QStringLiteral("、")) + QStringLiteral("等%1项").arg(names.size()) + ending;
+    return title;
+}
 
 QString RangePrintSubtitle(const RangeRun& run, const QString& printTitle) {
     return QStringLiteral("统计范围：") + printTitle + QStringLiteral(" 统计性质：") + run.natureText +

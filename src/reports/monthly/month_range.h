@@ -86,7 +86,7 @@ struct RangeRun {
     bool allNatures = false;    // every nature chosen: no condition (rows without a nature count)
     QStringList items;          // the chosen charge items
     QString first, last;        // the checked months, in order
-    QString titleItem;          // the names of the chosen charge items (print title)
+    QStringList titleItems;     // the names of the chosen charge items (print title)
     QString natureText;         // the texts of the chosen house natures (print subtitle)
 };
 struct RangeMessage {
@@ -125,6 +125,8 @@ RangeReport RunEstateRange(Db& db, const RangeRun& run, ReportProgress* progress
 // The message after a run that left receivables out; nothing otherwise.
 std::optional<RangeMessage> RangeSkippedMessage(qint64 skipped);
 
-// The print's title (the current item's name and "月表报") and subtitle.
-QString RangePrintTitle(const RangeRun& run);
+// The print's title: the chosen items' names and "月表报". Where that is more than `fits`
+// takes, the first names it takes and the count of all ("物业管理费、水费等8项月表报"), at least
+// the first name.
+QString RangePrintTitle(const RangeRun& run, const std::function<bool(const QString&)>& fits = {});
 QString RangePrintSubtitle(const RangeRun& run, const QString& printTitle);

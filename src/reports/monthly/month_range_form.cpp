@@ -64,21 +64,40 @@ QStringList RangeCodes(const QList<ReportCode>& entries) {
 
 // The body font size at which the printed grid fits the paper's width: the columns scale with
 // the printed width of the font's sample text, so a smaller font narrows them alike.
+// The width PrintGrid centres its title over in the body font `size`: the table's columns and
+// the room before them.
+double RangeTableWidth(TwipsPrinter& probe, const FlexGrid& grid, const QString& fontName, double size, double sample,
+                       double rightPad) {
+    probe.setFont(fontName, size);
+    const double printed = probe.textWidth(QStringLiteral("测试123"));
+    const double ratio = sample > 0 ? printed / sample : 1.0;
+    double width = printed;
+    for (int c = 0; c < grid.cols(); ++c)
+        width += grid.colWidth(c) * ratio + (grid.colAlignment(c) == FlexGrid::RightCenter ? rightPad : 0);
+    return width;
+}
+
 double RangeFittingFontSize(QPrinter& printer, const FlexGrid& grid, const QString& fontName, double size, double sample,
                             double rightPad) {
     TwipsPrinter probe(printer);  // measures only: nothing is drawn
     for (int i = 0; i < 4; ++i) {
-        probe.setFont(fontName, size);
-        const double printed = probe.textWidth(QStringLiteral("测试123"));
-        const double ratio = sample > 0 ? printed / sample : 1.0;
-        double need = printed + 100;
-        for (int c = 0; c < grid.cols(); ++c)
-            need += grid.colWidth(c) * ratio + (grid.colAlignment(c) == FlexGrid::RightCenter ? rightPad : 0);
+        const double need = RangeTableWidth(probe, grid, fontName, size, sample, rightPad) + 100;
         const double room = probe.printableWidth();
         if (need <= room || size <= 4) break;
         size = std::max(4.0, size * room / need * 0.98);
     }
     return size;
+}
+
+// The title as it fits the page: PrintGrid prints it in 16 points of the printout's face,
+// centred over the table.
+QString RangeFittingTitle(QPrinter& printer, const RangeRun& run, const FlexGrid& grid, const QString& fontName, double size,
+                          double sample, double rightPad) {
+    TwipsPrinter probe(printer);  // measures only: nothing is drawn
+    const double table = RangeTableWidth(probe, grid, fontName, size, sample, rightPad);
+    const double room = std::min(table, 2 * probe.printableWidth() - table);
+    probe.setFont(kSongTi, 16);
+    return RangePrintTitle(run, [&](const QString& title) { return probe.textWidth(title) <= room; });
 }
 
 QString RangeProgramTitle() {
@@ -287,7 +306,7 @@ RangeRun Frm月报表::rangeChoices() const {
     for (const ReportCode& c : items) names << c.name;
     for (int i = 0; i < List2->count(); ++i)
         if (List2->item(i)->isSelected()) natures << List2->item(i)->text();
-    run.titleItem = names.join(QStringLiteral("、"));
+    run.titleItems = names;
     run.natureText = natures.join(QStringLiteral("、"));
     return run;
 }
@@ -325,14 +344,15 @@ bool Frm月报表::runRange(FlexGrid* grid, std::optional<RangeReport>& kept, co
 void Frm月报表::printRange(FlexGrid* grid, const std::optional<RangeReport>& report) {
     // The texts of the run the grid shows; before a run, those of the screen.
     const RangeRun run = report ? report->run : rangeChoices();
-    const QString title = RangePrintTitle(run);
     const QString subtitle = RangePrintSubtitle(run, txt标题->text());
     const double sample = GridPrintSampleWidth(printFont_);
-    // The grid is wider than most paper: its font shrinks until the columns fit the page.
-    RunPrintJob(title, [&](QPrinter& printer) {
+    // The grid is wider than most paper: its font shrinks until the columns fit the page, and
+    // the title names as many items as fit over it.
+    RunPrintJob(RangePrintTitle(run), [&](QPrinter& printer) {
         if (printer_) printer.setPageLayout(printer_->pageLayout());
         const double size =
             RangeFittingFontSize(printer, *grid, printFont_.family(), printFont_.pointSizeF(), sample, sample / 9);
+        const QString title = RangeFittingTitle(printer, run, *grid, printFont_.family(), size, sample, sample / 9);
         int rowsPerPage = 0;
         PrintGrid(printer, *grid, title, subtitle, printFont_.family(), size, sample, rowsPerPage, true, sample / 9, true);
     });

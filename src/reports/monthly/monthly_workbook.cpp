@@ -11,7 +11,7 @@ const QString kMonthlyNoteB = QStringLiteral(
 // ([10], [13], [14]) and receivables are whole amounts: its rates and arrears compare the whole
 // amounts collected (MonthlyWholeAmountCol) with the receivables, and [15] adds [13] net.
 const QString kMonthlyNoteC = QStringLiteral(
-    "说明：说明：  [4]=[2]+[3]的累加数；[6]=[4]+[5]；[12]=[7]+[8]+[9]+[10]+[11]；[14]=上月[14]-[13]+[10]；"
+    "说明：  [4]=[2]+[3]的累加数；[6]=[4]+[5]；[12]=[7]+[8]+[9]+[10]+[11]；[14]=上月[14]-[13]+[10]；"
     "[15]=上月[15]+[7]+[8]+[13]（不含税）；[17]=上月[17]+[9]；[19]=([7]含税+[13])/[2]；[20]=[15]含税/[4]；"
     "[21]=[17]含税/[5];[22]=[15]含税/[6]；[23]=[17]含税/[6]；[24]=([15]含税+[17]含税)/[6]；[25]=[4]-[15]含税；"
     "[26]=[5]-[17]含税；[30]=[28]+[29]；[32]=[8]+[9]；[33]=[2]-[7]含税-[13]；"

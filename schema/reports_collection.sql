@@ -4,6 +4,10 @@ CREATE INDEX IF NOT EXISTS ix_report_wyzj_collected ON WYZJ (ZJ_SKRQ) WHERE ZJ_S
 CREATE INDEX IF NOT EXISTS ix_report_wyzj_refunded ON WYZJ (ZJ_TKRQ) WHERE ZJ_TKRQ IS NOT NULL;
 CREATE INDEX IF NOT EXISTS ix_report_receipt_dept_collected ON 票据 (开票部门编号, 收款日期);
 CREATE INDEX IF NOT EXISTS ix_report_receipt_exchange_number ON 票据 (内换票据编号) WHERE 内换票据编号 IS NOT NULL;
+-- A swap's red-letter invoice by the swapped receipt that names it, and that receipt by the
+-- receipts issued in its place.
+CREATE INDEX IF NOT EXISTS ix_report_receipt_swap_red ON 票据 (对应调换票据编号) WHERE 对应调换票据编号 IS NOT NULL;
+CREATE INDEX IF NOT EXISTS ix_report_receipt_swapped_for ON 票据 (被换票票据编号) WHERE 被换票票据编号 IS NOT NULL;
 CREATE INDEX IF NOT EXISTS ix_report_opening_collected ON WYSZ (SZ_SZRQ);
 -- Payments recorded without a receipt's book or number, by collection day (the expression is
 -- the reports' own); it takes the place of the index of rows without both.

@@ -93,13 +93,14 @@ Receipt RcptFree(Db& db, const ReceiptKey& key, const QString& action) { return 
 QVariant RcptMoney(Money m) { return QVariant::fromValue(m); }
 QVariant RcptOptMoney(const std::optional<Money>& m) { return m ? RcptMoney(*m) : QVariant(QMetaType::fromType<QString>()); }
 
-// Clears the issue and payment columns of an issued receipt as read (a release of an
+// Clears the issue and payment columns of an issued receipt as read, and its mark of a
+// payment recorded without printing, so that the number is free as it was (a release of an
 // unprinted one also its amount, address and remark); deletes its lines.
 void RcptClear(Db& db, const Receipt& r, const QString& action, bool alsoAmounts) {
     QVariantList ps;
     const QString where = RcptGuard(r, ps);
     db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = NULL, 开票日期 = NULL, 收款日期 = NULL, 收款人 = NULL, "
-                           "收款方式 = NULL, 开票人 = NULL, 付款人 = NULL, 管理处 = NULL, 预开 = 0") +
+                           "收款方式 = NULL, 开票人 = NULL, 付款人 = NULL, 管理处 = NULL, 预开 = 0, 无需打印票据 = NULL") +
                 (alsoAmounts ? QStringLiteral(", 地址 = NULL, 备注 = NULL, 金额 = NULL") : QString()) + where,
             ps);
     if (db.lastAffected() != 1)
@@ -107,6 +108,31 @@ void RcptClear(Db& db, const Receipt& r, const QString& action, bool alsoAmounts
                   QStringLiteral("已被其他工作站处理，本次%1未执行，请重新选择票据。").arg(action));
     db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
             {r.id, r.book, r.number});
+}
+
+// Refuses to `action` a receipt whose book and number hold rows the bank collected: freeing
+// them would make them owed again while their withholding line stays withheld.
+void RcptRequireNoBankCollection(Db& db, const QString& book, const QString& number, const QString& action) {
+    QList<RefusedRow> rows;
+    QStringList labels;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, (SELECT MIN(l.扣缴单编号) FROM 业主银行扣缴单清单 l "
+                                         "WHERE l.扣缴清单ID = w.扣缴清单ID) FROM WYZJ w WHERE w.票据入库单编号 = ? "
+                                         "AND w.发票号码 = ? AND ") +
+                              states::CollectedByWithholding(QStringLiteral("w")) + QStringLiteral(" ORDER BY w.ZJ_ID"),
+                          {book, number});
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        QString label = ReceivableLabel(db, id);
+        if (const QString batch = TextOf(q.value(1)).trimmed(); !batch.isEmpty())
+            label += QStringLiteral("（扣缴单 %1）").arg(batch);
+        rows << RefusedRow{QStringLiteral("WYZJ"), id, label, Refusal::Withheld};
+        labels << label;
+    }
+    if (rows.isEmpty()) return;
+    throw LedgerError(Refusal::Withheld,
+                      RcptLabel(book, number) + QStringLiteral("的以下应收已由银行扣缴收款，不能%1票据：\n").arg(action) +
+                          labels.join(u'\n'),
+                      rows);
 }
 
 }  // namespace
@@ -312,6 +338,9 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
     if (seen.id) {
         if (seen.作废日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已作废，不能再次作废！"));
         RequireReceiptDatesOpen(db, periods, seen, action);
+    }
+    RcptRequireNoBankCollection(db, seen.book, seen.number, action);
+    if (seen.id) {
         QVariantList ps{date, TextOrNull(reason), TextOrNull(actor.userName)};
         const QString where = RcptGuard(seen, ps);
         db.exec(QStringLiteral("UPDATE 票据 SET 作废日期 = ?, 作废原因 = ?, 作废人 = ?") + where, ps);
@@ -349,6 +378,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
     if (!seen.开票日期 || seen.作废日期)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
     RequireReceiptDatesOpen(db, periods, seen, action);
+    RcptRequireNoBankCollection(db, seen.book, seen.number, action);
     RcptClear(db, seen, action, false);
     RequireNoRefundedFee(db, seen.book, seen.number, action);
     RequireNoFee(db, seen.book, seen.number);

@@ -122,16 +122,17 @@ void VoidFreeNumbers(Db& db, const Actor& actor, const std::vector<ReceiptKey>& 
 // Voids a receipt as it was read (`seen`; issued, or a number still unused): 作废日期 = `date`, 作废原因 (Null when
 // empty), 作废人 = the actor's name; its receivables are opened again (VoidOfReceipt). With
 // `seen.id` 0 (a number without a row) only the receivables are opened. `dates` tests the
-// receipt's issue and collection dates and the receivables' collection dates.
+// receipt's issue and collection dates and the receivables' collection dates. Throws Withheld
+// naming the rows when the book and number hold rows the bank collected (CollectedByWithholding).
 void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& date, const QString& reason,
                 const ClosedPeriods& periods);
 // Voids an issued receipt whose print failed or whose form was spoiled (作废原因 `reason`,
 // 作废日期 = today, 作废人 = name). Nothing was posted to it yet.
 void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& reason = QStringLiteral("打印失败"));
 // Reopens an issued receipt as it was read: the issue and payment columns are cleared
-// (开票部门编号, 开票日期, 收款日期, 收款人, 收款方式, 开票人, 付款人, 管理处; its amounts
+// (开票部门编号, 开票日期, 收款日期, 收款人, 收款方式, 开票人, 付款人, 管理处, 无需打印票据; its amounts
 // stay), 预开 = 0, its lines deleted and its receivables opened again (ReopenOfReceipt). `dates` tests the
-// issue and collection dates.
+// issue and collection dates. Throws Withheld as VoidIssued.
 void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods& periods);
 // Frees an issued receipt that was never printed (the print screen's save before a print
 // that did not happen): the columns of Reopen and 金额, 地址, 备注; its lines deleted. Its receivables are

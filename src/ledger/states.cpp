@@ -29,6 +29,9 @@ QString OpenReceivable(const QString& a) { return StAnd({Uncollected(a), StNull(
 QString OutsideWithholding(const QString& a) {
     return QStringLiteral("(%1 OR %2 IS NOT NULL)").arg(StNull(a, "扣缴清单ID"), StCol(a, "ZJ_SKRQ"));
 }
+QString CollectedByWithholding(const QString& a) {
+    return QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(StCol(a, "扣缴清单ID"), Uncollected(a));
+}
 QString Owed(const QString& a) { return StAnd({Uncollected(a), Unsettled(a), Unrefunded(a)}); }
 QString OwedUpTo(const QString& a) { return Owed(a) + QStringLiteral(" AND ") + ValidChargeMonth(a) + QStringLiteral(" <= ?"); }
 

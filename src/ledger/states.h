@@ -34,6 +34,9 @@ QString Unrefunded(const QString& a = {});
 // Uncollected, on no receipt (发票号码), unsettled and unrefunded.
 QString OpenReceivable(const QString& a = {});
 QString OutsideWithholding(const QString& a = {});
+// Collected by the bank: in a withholding line and collected (the line's confirmation
+// collected it, and the line stays withheld).
+QString CollectedByWithholding(const QString& a = {});
 // Uncollected, unsettled and unrefunded: a row on a receipt issued before payment, or in a
 // withholding batch, is owed until it is paid; a row a settlement wrote off is not.
 QString Owed(const QString& a = {});

@@ -540,8 +540,12 @@ protected:
         // as an unused number.
         bool valid = now == PState::Pre || now == PState::Collected ||
                      ((now == PState::GivenUp || now == PState::Free) && !reopen);
-        for (qint64 id : rowsOn(p->id))
-            valid = valid && model_.rows[id].st != RState::Settled && model_.rows[id].st != RState::Refunded;
+        // Rows the bank collected stay collected: a bulk invoice is neither voided nor reopened.
+        for (qint64 id : rowsOn(p->id)) {
+            const MRow& row = model_.rows[id];
+            valid = valid && row.st != RState::Settled && row.st != RState::Refunded &&
+                    !(row.st == RState::Collected && row.line != 0);
+        }
         op.valid = valid;
         op.run = [=](Db& d) {
             const std::optional<Receipt> seen = ReadReceipt(d, {p->id, {}, {}});

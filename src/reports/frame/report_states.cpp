@@ -58,7 +58,11 @@ QString NotExchangeIssue(const QString& t) {
     return QStringLiteral(
                "COALESCE(%1.被换票票据编号, '') = '' AND NOT EXISTS (SELECT 1 FROM 票据 x WHERE x.开票部门编号 = ? "
                "AND x.内换票据编号 = %1.票据编号 AND COALESCE(x.内换日期, '') <> '' "
-               "AND (COALESCE(x.对应调换票据入库单, '') = '' OR x.对应调换票据入库单 = %1.入库单编号))")
+               "AND (COALESCE(x.对应调换票据入库单, '') = '' OR x.对应调换票据入库单 = %1.入库单编号)) "
+               "AND NOT EXISTS (SELECT 1 FROM 票据 sw JOIN 票据 sn ON sn.被换票票据编号 = sw.票据编号 "
+               "AND (COALESCE(sn.被换票入库单编号, '') = '' OR sn.被换票入库单编号 = sw.入库单编号) "
+               "WHERE sw.对应调换票据编号 = %1.票据编号 AND sw.对应调换票据入库单 = %1.入库单编号 "
+               "AND COALESCE(sw.内换日期, '') = '')")
         .arg(t);
 }
 

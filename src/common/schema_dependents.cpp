@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -67,6 +68,136 @@ QStringList TextsOf(Db& db, const QString& sql, qint64 oid) {
 
 const QString kGrantee = QStringLiteral(
     "CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END, a.is_grantable ");
+
+// An object the program's login may neither drop nor make again as its owner, in words; empty
+// when it may.
+QString NotOwnedHere(Db& db, const Found& f) {
+    const QString sql =
+        f.kind == 'r'   ? QStringLiteral("SELECT pg_has_role(relowner, 'USAGE'), pg_get_userbyid(relowner), "
+                                         "pg_describe_object('pg_class'::regclass, oid, 0) FROM pg_class WHERE oid = ?")
+        : f.kind == 'f' ? QStringLiteral("SELECT pg_has_role(proowner, 'USAGE'), pg_get_userbyid(proowner), "
+                                         "pg_describe_object('pg_proc'::regclass, oid, 0) FROM pg_proc WHERE oid = ?")
+                        : QStringLiteral("SELECT pg_has_role(c.relowner, 'USAGE'), pg_get_userbyid(c.relowner), "
+                                         "pg_describe_object('pg_rewrite'::regclass, r.oid, 0) FROM pg_rewrite r "
+                                         "JOIN pg_class c ON c.oid = r.ev_class WHERE r.oid = ?");
+    QSqlQuery q = db.exec(sql, {f.oid});
+    if (!q.next() || q.value(0).toBool()) return {};
+    return QStringLiteral("%1（所有者 %2，本系统的数据库登录无权删除和重建它）").arg(q.value(2).toString(), q.value(1).toString());
+}
+
+// The keys in an order that makes each after the objects it stands on, the rules last.
+QStringList InOrderOfNeeds(const QHash<QString, Found>& found, const QStringList& order) {
+    QStringList sorted;
+    QSet<QString> placed;
+    while (sorted.size() < order.size()) {
+        bool progress = false;
+        for (const QString& key : order) {
+            if (placed.contains(key)) continue;
+            const Found& f = found[key];
+            bool ready = true;
+            for (const QString& n : f.needs)
+                if (found.contains(n) && !placed.contains(n)) ready = false;
+            if (f.kind == 'u')
+                for (const QString& k : order)
+                    if (found[k].kind != 'u' && !placed.contains(k)) ready = false;
+            if (!ready) continue;
+            sorted << key;
+            placed.insert(key);
+            progress = true;
+        }
+        if (!progress) {  // not met in the catalog; the server decides
+            for (const QString& key : order)
+                if (!placed.contains(key)) sorted << key;
+            break;
+        }
+    }
+    return sorted;
+}
+
+// A view or materialized view: its definition and options, its columns' defaults, its own rules
+// and triggers, a materialized view's indexes and data, its comment, owner and grants.
+std::optional<SchemaSetAside> SaveRelation(Db& db, qint64 oid) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT format('%I.%I', n.nspname, c.relname), c.relkind, pg_get_viewdef(c.oid), "
+                                         "array_to_string(c.reloptions, ', '), c.relispopulated, "
+                                         "quote_ident(pg_get_userbyid(c.relowner)), quote_literal(obj_description(c.oid, 'pg_class')) "
+                                         "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = ?"),
+                          {oid});
+    if (!q.next()) return std::nullopt;
+    SchemaSetAside s;
+    const bool materialized = q.value(1).toString() == u'm';
+    const QString what = materialized ? QStringLiteral("MATERIALIZED VIEW") : QStringLiteral("VIEW");
+    s.kind = materialized ? QStringLiteral("物化视图") : QStringLiteral("视图");
+    s.name = q.value(0).toString();
+    const QString options = q.value(3).toString();
+    const QString data = !materialized ? QString() : q.value(4).toBool() ? QStringLiteral(" WITH DATA") : QStringLiteral(" WITH NO DATA");
+    s.make << QStringLiteral("CREATE %1 %2%3 AS %4%5")
+                  .arg(what, s.name, options.isEmpty() ? QString() : QStringLiteral(" WITH (%1)").arg(options),
+                       StatementOf(q.value(2).toString()), data);
+    const QString owner = q.value(5).toString(), comment = q.value(6).toString();
+    q.finish();
+    QSqlQuery d = db.exec(QStringLiteral("SELECT quote_ident(a.attname), pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d "
+                                         "JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum "
+                                         "WHERE d.adrelid = ? ORDER BY d.adnum"),
+                          {oid});
+    while (d.next())
+        s.make << QStringLiteral("ALTER VIEW %1 ALTER COLUMN %2 SET DEFAULT %3").arg(s.name, d.value(0).toString(), d.value(1).toString());
+    d.finish();
+    s.make << TextsOf(db, QStringLiteral("SELECT pg_get_ruledef(oid) FROM pg_rewrite WHERE ev_class = ? AND rulename <> '_RETURN' "
+                                         "ORDER BY rulename"), oid);
+    s.make << TextsOf(db, QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgrelid = ? AND NOT tgisinternal "
+                                         "ORDER BY tgname"), oid);
+    s.make << TextsOf(db, QStringLiteral("SELECT pg_get_indexdef(indexrelid) FROM pg_index WHERE indrelid = ? ORDER BY indexrelid"), oid);
+    if (!comment.isEmpty()) s.make << QStringLiteral("COMMENT ON %1 %2 IS %3").arg(what, s.name, comment);
+    s.make << QStringLiteral("ALTER %1 %2 OWNER TO %3").arg(what, s.name, owner);
+    s.make << GrantsOf(db, QStringLiteral("SELECT a.privilege_type, ") + kGrantee +
+                               QStringLiteral("FROM pg_class c, aclexplode(c.relacl) a WHERE c.oid = ? AND a.grantee <> c.relowner "
+                                              "ORDER BY a.grantee, a.privilege_type"),
+                       oid, s.name);
+    s.drop = QStringLiteral("DROP %1 %2").arg(what, s.name);
+    return s;
+}
+
+// A function (or procedure) with a body of SQL: its definition, comment, owner and grants.
+std::optional<SchemaSetAside> SaveFunction(Db& db, qint64 oid) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT p.oid::regprocedure::text, pg_get_functiondef(p.oid), "
+                                         "quote_ident(pg_get_userbyid(p.proowner)), quote_literal(obj_description(p.oid, 'pg_proc')), "
+                                         "p.proacl IS NOT NULL FROM pg_proc p WHERE p.oid = ?"),
+                          {oid});
+    if (!q.next()) return std::nullopt;
+    SchemaSetAside s;
+    s.kind = QStringLiteral("函数");
+    s.name = q.value(0).toString();
+    s.make << StatementOf(q.value(1).toString());
+    const QString owner = q.value(2).toString(), comment = q.value(3).toString();
+    const bool ownGrants = q.value(4).toBool();
+    q.finish();
+    if (!comment.isEmpty()) s.make << QStringLiteral("COMMENT ON ROUTINE %1 IS %2").arg(s.name, comment);
+    s.make << QStringLiteral("ALTER ROUTINE %1 OWNER TO %2").arg(s.name, owner);
+    if (ownGrants) {
+        s.make << QStringLiteral("REVOKE ALL ON ROUTINE %1 FROM PUBLIC").arg(s.name);
+        s.make << GrantsOf(db, QStringLiteral("SELECT a.privilege_type, ") + kGrantee +
+                                   QStringLiteral("FROM pg_proc p, aclexplode(p.proacl) a WHERE p.oid = ? AND a.grantee <> p.proowner "
+                                                  "ORDER BY a.grantee"),
+                           oid, QStringLiteral("ROUTINE ") + s.name);
+    }
+    s.drop = QStringLiteral("DROP ROUTINE %1").arg(s.name);
+    return s;
+}
+
+// A rule of a table (of the program's or the company's own).
+std::optional<SchemaSetAside> SaveRule(Db& db, qint64 oid) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT pg_get_ruledef(r.oid), quote_ident(r.rulename), format('%I.%I', n.nspname, c.relname) "
+                                         "FROM pg_rewrite r JOIN pg_class c ON c.oid = r.ev_class "
+                                         "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE r.oid = ?"),
+                          {oid});
+    if (!q.next()) return std::nullopt;
+    SchemaSetAside s;
+    s.kind = QStringLiteral("规则");
+    s.name = QStringLiteral("%1（%2）").arg(q.value(1).toString(), q.value(2).toString());
+    s.make << StatementOf(q.value(0).toString());
+    s.drop = QStringLiteral("DROP RULE %1 ON %2").arg(q.value(1).toString(), q.value(2).toString());
+    return s;
+}
 
 }  // namespace
 
@@ -164,20 +295,8 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
     }
     order.removeIf([&](const QString& k) { return !found.contains(k); });
     // Only an owner (or a member of the owning role) drops and makes an object again.
-    for (const QString& key : order) {
-        const Found& f = found[key];
-        const QString sql =
-            f.kind == 'r'   ? QStringLiteral("SELECT pg_has_role(relowner, 'USAGE'), pg_get_userbyid(relowner), "
-                                             "pg_describe_object('pg_class'::regclass, oid, 0) FROM pg_class WHERE oid = ?")
-            : f.kind == 'f' ? QStringLiteral("SELECT pg_has_role(proowner, 'USAGE'), pg_get_userbyid(proowner), "
-                                             "pg_describe_object('pg_proc'::regclass, oid, 0) FROM pg_proc WHERE oid = ?")
-                            : QStringLiteral("SELECT pg_has_role(c.relowner, 'USAGE'), pg_get_userbyid(c.relowner), "
-                                             "pg_describe_object('pg_rewrite'::regclass, r.oid, 0) FROM pg_rewrite r "
-                                             "JOIN pg_class c ON c.oid = r.ev_class WHERE r.oid = ?");
-        QSqlQuery q = db.exec(sql, {f.oid});
-        if (q.next() && !q.value(0).toBool())
-            blockers << QStringLiteral("%1（所有者 %2，本系统的数据库登录无权删除和重建它）").arg(q.value(2).toString(), q.value(1).toString());
-    }
+    for (const QString& key : order)
+        if (const QString b = NotOwnedHere(db, found[key]); !b.isEmpty()) blockers << b;
     if (!blockers.isEmpty()) {
         blockers.removeDuplicates();
         throw DbError(-2147217900,
@@ -187,105 +306,11 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
                           .arg(tables_.join(QStringLiteral("、")), blockers.join(u'\n')));
     }
     // Each after what it stands on; the rules of tables last.
-    QStringList sorted;
-    QSet<QString> placed;
-    while (sorted.size() < order.size()) {
-        bool progress = false;
-        for (const QString& key : order) {
-            if (placed.contains(key)) continue;
-            const Found& f = found[key];
-            bool ready = true;
-            for (const QString& n : f.needs)
-                if (found.contains(n) && !placed.contains(n)) ready = false;
-            if (f.kind == 'u')
-                for (const QString& k : order)
-                    if (found[k].kind != 'u' && !placed.contains(k)) ready = false;
-            if (!ready) continue;
-            sorted << key;
-            placed.insert(key);
-            progress = true;
-        }
-        if (!progress) {  // not met in the catalog; the server decides
-            for (const QString& key : order)
-                if (!placed.contains(key)) sorted << key;
-            break;
-        }
-    }
+    const QStringList sorted = InOrderOfNeeds(found, order);
     for (const QString& key : sorted) {
         const Found& f = found[key];
-        Saved s;
-        if (f.kind == 'r') {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT format('%I.%I', n.nspname, c.relname), c.relkind, pg_get_viewdef(c.oid), "
-                                                 "array_to_string(c.reloptions, ', '), c.relispopulated, "
-                                                 "quote_ident(pg_get_userbyid(c.relowner)), quote_literal(obj_description(c.oid, 'pg_class')) "
-                                                 "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.oid = ?"),
-                                  {f.oid});
-            if (!q.next()) continue;
-            const bool materialized = q.value(1).toString() == u'm';
-            const QString what = materialized ? QStringLiteral("MATERIALIZED VIEW") : QStringLiteral("VIEW");
-            s.kind = materialized ? QStringLiteral("物化视图") : QStringLiteral("视图");
-            s.name = q.value(0).toString();
-            const QString options = q.value(3).toString();
-            s.make << QStringLiteral("CREATE %1 %2%3 AS %4%5")
-                          .arg(what, s.name, options.isEmpty() ? QString() : QStringLiteral(" WITH (%1)").arg(options),
-                               StatementOf(q.value(2).toString()),
-                               !materialized ? QString()
-                               : q.value(4).toBool() ? QStringLiteral(" WITH DATA")
-                                                     : QStringLiteral(" WITH NO DATA"));
-            const QString owner = q.value(5).toString(), comment = q.value(6).toString();
-            q.finish();
-            {
-                QSqlQuery d = db.exec(QStringLiteral("SELECT quote_ident(a.attname), pg_get_expr(d.adbin, d.adrelid) FROM pg_attrdef d "
-                                                     "JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum "
-                                                     "WHERE d.adrelid = ? ORDER BY d.adnum"),
-                                      {f.oid});
-                while (d.next())
-                    s.make << QStringLiteral("ALTER VIEW %1 ALTER COLUMN %2 SET DEFAULT %3").arg(s.name, d.value(0).toString(), d.value(1).toString());
-            }
-            s.make << TextsOf(db, QStringLiteral("SELECT pg_get_ruledef(oid) FROM pg_rewrite WHERE ev_class = ? AND rulename <> '_RETURN' ORDER BY rulename"), f.oid);
-            s.make << TextsOf(db, QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgrelid = ? AND NOT tgisinternal ORDER BY tgname"), f.oid);
-            s.make << TextsOf(db, QStringLiteral("SELECT pg_get_indexdef(indexrelid) FROM pg_index WHERE indrelid = ? ORDER BY indexrelid"), f.oid);
-            if (!comment.isEmpty() && comment != QLatin1String("NULL")) s.make << QStringLiteral("COMMENT ON %1 %2 IS %3").arg(what, s.name, comment);
-            s.make << QStringLiteral("ALTER %1 %2 OWNER TO %3").arg(what, s.name, owner);
-            s.make << GrantsOf(db, QStringLiteral("SELECT a.privilege_type, ") + kGrantee +
-                                       QStringLiteral("FROM pg_class c, aclexplode(c.relacl) a WHERE c.oid = ? AND a.grantee <> c.relowner "
-                                                      "ORDER BY a.grantee, a.privilege_type"),
-                               f.oid, s.name);
-            s.drop = QStringLiteral("DROP %1 %2").arg(what, s.name);
-        } else if (f.kind == 'f') {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT p.oid::regprocedure::text, pg_get_functiondef(p.oid), "
-                                                 "quote_ident(pg_get_userbyid(p.proowner)), quote_literal(obj_description(p.oid, 'pg_proc')), "
-                                                 "p.proacl IS NOT NULL FROM pg_proc p WHERE p.oid = ?"),
-                                  {f.oid});
-            if (!q.next()) continue;
-            s.kind = QStringLiteral("函数");
-            s.name = q.value(0).toString();
-            s.make << StatementOf(q.value(1).toString());
-            const QString owner = q.value(2).toString(), comment = q.value(3).toString();
-            const bool ownAcl = q.value(4).toBool();
-            q.finish();
-            if (!comment.isEmpty() && comment != QLatin1String("NULL")) s.make << QStringLiteral("COMMENT ON ROUTINE %1 IS %2").arg(s.name, comment);
-            s.make << QStringLiteral("ALTER ROUTINE %1 OWNER TO %2").arg(s.name, owner);
-            if (ownAcl) {
-                s.make << QStringLiteral("REVOKE ALL ON ROUTINE %1 FROM PUBLIC").arg(s.name);
-                s.make << GrantsOf(db, QStringLiteral("SELECT a.privilege_type, ") + kGrantee +
-                                           QStringLiteral("FROM pg_proc p, aclexplode(p.proacl) a WHERE p.oid = ? AND a.grantee <> p.proowner "
-                                                          "ORDER BY a.grantee"),
-                                   f.oid, QStringLiteral("ROUTINE ") + s.name);
-            }
-            s.drop = QStringLiteral("DROP ROUTINE %1").arg(s.name);
-        } else {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT pg_get_ruledef(r.oid), quote_ident(r.rulename), format('%I.%I', n.nspname, c.relname) "
-                                                 "FROM pg_rewrite r JOIN pg_class c ON c.oid = r.ev_class "
-                                                 "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE r.oid = ?"),
-                                  {f.oid});
-            if (!q.next()) continue;
-            s.kind = QStringLiteral("规则");
-            s.name = QStringLiteral("%1（%2）").arg(q.value(1).toString(), q.value(2).toString());
-            s.make << StatementOf(q.value(0).toString());
-            s.drop = QStringLiteral("DROP RULE %1 ON %2").arg(q.value(1).toString(), q.value(2).toString());
-        }
-        saved_ << s;
+        std::optional<SchemaSetAside> s = f.kind == 'r' ? SaveRelation(db, f.oid) : f.kind == 'f' ? SaveFunction(db, f.oid) : SaveRule(db, f.oid);
+        if (s) saved_ << *s;
     }
     // Dropped in the opposite order: what stands on another goes first.
     for (qsizetype i = saved_.size() - 1; i >= 0; --i) {
@@ -305,7 +330,7 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
 }
 
 void SchemaDependents::remake(Db& db) {
-    for (const Saved& s : saved_) {
+    for (const SchemaSetAside& s : saved_) {
         for (const QString& statement : s.make) {
             try {
                 Transaction attempt(db);

@@ -12,6 +12,14 @@
 // makes them again, as they were, once the tables are done, all in its one transaction. One it
 // cannot keep is named in words, with what the administrator is to do, and the upgrade is
 // undone. Nothing on SQLite, whose upgrade changes no column a view reads.
+// One object set aside: how it is named in words, dropped and made again.
+struct SchemaSetAside {
+    QString kind;        // "视图", "物化视图", "函数", "规则"
+    QString name;        // as the server names it
+    QString drop;        // the statement that drops it
+    QStringList make;    // the statements that make it again, in order
+};
+
 class SchemaDependents {
 public:
     // Saves and drops the objects that stand on `tables` (the program's, named as the catalog or
@@ -22,12 +30,6 @@ public:
     void remake(Db& db);
 
 private:
-    struct Saved {
-        QString kind;        // "视图", "物化视图", "函数", "规则"
-        QString name;        // as the server names it
-        QString drop;        // the statement that drops it
-        QStringList make;    // the statements that make it again, in order
-    };
-    QList<Saved> saved_;     // in the order they are made
+    QList<SchemaSetAside> saved_;  // in the order they are made
     QStringList tables_;     // the program's tables they stand on, for the words
 };

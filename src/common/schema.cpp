@@ -1,5 +1,6 @@
 #include "common/schema.h"
 #include "common/db.h"
+#include "common/schema_dependents.h"
 #include <QMutex>
 #include <QDir>
 #include <QFile>
@@ -168,6 +169,25 @@ std::optional<PgFillRewrite> PgFillAsRewrite(const QString& script) {
     PgFillRewrite out{m.captured(1), {}, m.captured(2).trimmed()};
     static const QRegularExpression column(QStringLiteral("ALTER\\s+COLUMN\\s+(\\S+)"), QRegularExpression::CaseInsensitiveOption);
     for (auto c = column.globalMatch(out.clauses); c.hasNext();) out.columns << c.next().captured(1).toLower();
+    return out;
+}
+
+// PostgreSQL: the tables whose columns an upgrade changes (type or collation): the texts'
+// collation and the fills written as one ALTER TABLE.
+// Named as the schema writes them.
+QStringList SchemaTablesToAlter(const Dialect& dialect, const QList<PgTableChange>& byBytes, const QStringList& fills) {
+    QStringList found;
+    for (const PgTableChange& c : byBytes) found << c.table;
+    for (const QString& fill : fills)
+        if (const std::optional<PgFillRewrite> rewrite = PgFillAsRewrite(ReadResource(fill))) found << rewrite->table;
+    const QStringList own = SchemaTables(dialect);
+    QStringList out;
+    for (const QString& t : found) {
+        QString name = t;
+        for (const QString& o : own)
+            if (o.compare(t, Qt::CaseInsensitive) == 0) name = o;
+        if (!out.contains(name, Qt::CaseInsensitive)) out << name;
+    }
     return out;
 }
 
@@ -606,6 +626,10 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         ++step;
         if (found > 0 && start.waiting) start.waiting(SchemaUpgradeStepText(step, steps));
     };
+    // A company's own views, rules and functions over the tables to be changed stand aside
+    // meanwhile and are made again at the end (common/schema_dependents.h).
+    SchemaDependents dependents;
+    if (db.dialect().isPostgres()) dependents.setAside(db, SchemaTablesToAlter(db.dialect(), byBytes, fills));
     QStringList rewritten;
     if (!byBytes.isEmpty()) {
         say();
@@ -633,6 +657,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
     SchemaGeneratedRowsIndex(db);
+    dependents.remake(db);
     if (db.dialect().isPostgres()) SchemaPgAnalyze(db, rewritten);
     db.exec(QStringLiteral("DELETE FROM schema_version"));
     db.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, CURRENT_TIMESTAMP)"), {kSchemaVersion});

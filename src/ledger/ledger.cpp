@@ -5,6 +5,7 @@
 #include "common/session.h"
 #include "common/text_order.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include <QSqlQuery>
 #include <cmath>
 
@@ -76,6 +77,17 @@ bool PeriodTest::closed(Db& db, const QString& value, const QString& receiptOffi
                (!receiptOffice.isEmpty() && LedgerOfficeClosed(db, receiptOffice, LedgerMonthOf(value)));
     }
     return false;
+}
+
+bool PeriodTest::monthClosed(Db& db, const QString& chargeMonth) const {
+    // The earliest day a stored date can be: at or before every closed month and date.
+    static const QString beforeEveryMonth = QStringLiteral("0001-01-01");
+    const QString month = states::ValidChargeMonthOf(chargeMonth);
+    return closed(db, month.isEmpty() ? beforeEveryMonth : month);
+}
+
+QString ClosedMonthText(const QString& chargeMonth) {
+    return chargeMonth.trimmed().isEmpty() ? QStringLiteral("（空）") : chargeMonth;
 }
 
 ClosedPeriods NotTested(const QString& why) { return {PeriodTest::NotTested(why), PeriodTest::NotTested(why)}; }

@@ -66,6 +66,10 @@ public:
     const QString& why() const { return why_; }
     // Whether the value is closed; `receiptOffice` serves DeptDateOrReceiptOffice.
     bool closed(Db& db, const QString& value, const QString& receiptOffice = {}) const;
+    // Whether a receivable of the month stored as `chargeMonth` (ZJ_CNY) lies in a closed
+    // period: its valid charge month is tested; a row without one (Null, empty, no such
+    // month) is before every month, so closed once anything of the rule is closed.
+    bool monthClosed(Db& db, const QString& chargeMonth) const;
 
 private:
     PeriodTest(Kind k, QString code, QString why) : kind_(k), code_(std::move(code)), why_(std::move(why)) {}
@@ -80,6 +84,8 @@ struct ClosedPeriods {
     PeriodTest months;
     PeriodTest dates;
 };
+// A receivable's month as a closed-period refusal names it: as stored, "（空）" when blank.
+QString ClosedMonthText(const QString& chargeMonth);
 // Both rules the same "not tested" exception.
 ClosedPeriods NotTested(const QString& why);
 

@@ -53,8 +53,8 @@ MoveInRow MoveInOpenSeen(Db& db, qint64 zjId, const MoveInCharge& seen, const QS
 }
 
 void MoveInTestMonth(Db& db, const ClosedPeriods& p, const MoveInRow& r, qint64 zjId, const QString& action) {
-    if (p.months.closed(db, r.month))
-        throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，不能%2！").arg(r.month, action),
+    if (p.months.monthClosed(db, r.month))
+        throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，不能%2！").arg(ClosedMonthText(r.month), action),
                           {{QStringLiteral("WYZJ"), zjId, r.label, Refusal::ClosedPeriod}});
 }
 }  // namespace

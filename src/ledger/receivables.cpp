@@ -96,8 +96,8 @@ RefusedRow RecvRefused(Db& db, qint64 zjId, Refusal reason) {
 }
 
 void RecvTestMonth(Db& db, const ClosedPeriods& p, const QString& month, const QString& action, qint64 zjId = 0) {
-    if (p.months.closed(db, month))
-        RecvThrowClosed(QStringLiteral("月份"), month, action,
+    if (p.months.monthClosed(db, month))
+        RecvThrowClosed(QStringLiteral("月份"), ClosedMonthText(month), action,
                         zjId ? QList<RefusedRow>{RecvRefused(db, zjId, Refusal::ClosedPeriod)} : QList<RefusedRow>{});
 }
 void RecvTestDate(Db& db, const ClosedPeriods& p, const QString& date, const QString& action, qint64 zjId = 0) {
@@ -379,16 +379,24 @@ QList<qint64> RaiseAdditions(Db& db, const Actor& actor, const QString& sourceSq
     const QString raised = QStringLiteral(" FROM ledger_add a JOIN ledger_add_dx d ON d.ZJ_JE = a.ZJ_JE");
     QList<qint64> tags;
     QString firstMonth, firstDate;  // closed periods are a prefix of time: the earliest decide
+    bool noMonth = false;
+    QString noMonthStored;
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT a.tag, a.ZJ_CNY, a.ZJ_BDRQ") + raised + QStringLiteral(" ORDER BY a.tag"));
         while (q.next()) {
             tags << q.value(0).toLongLong();
-            // A month stored with spaces around it is that month.
+            // A month stored with spaces around it is that month; a row without a valid month
+            // is before every month, and so decides.
             const QString stored = TextOf(q.value(1)), month = states::ValidChargeMonthOf(stored);
-            for (auto [value, first] : {std::pair{month.isEmpty() ? stored : month, &firstMonth}, std::pair{TextOf(q.value(2)), &firstDate}})
+            if (month.isEmpty() && !noMonth) {
+                noMonth = true;
+                noMonthStored = stored;
+            }
+            for (auto [value, first] : {std::pair{month, &firstMonth}, std::pair{TextOf(q.value(2)), &firstDate}})
                 if (!value.isEmpty() && (first->isEmpty() || value < *first)) *first = value;
         }
     }
+    if (noMonth) firstMonth = noMonthStored;
     if (tags.isEmpty()) return tags;
     const QString action = QStringLiteral("生成应收");
     RecvTestMonth(db, periods, firstMonth, action);
@@ -553,8 +561,8 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
                                   Refusal::Gone};
             continue;
         }
-        if (periods.months.closed(db, r->month))
-            RecvThrowClosed(QStringLiteral("月份"), r->month, action, {RecvRefused(db, p.zjId, Refusal::ClosedPeriod)});
+        if (periods.months.monthClosed(db, r->month))
+            RecvThrowClosed(QStringLiteral("月份"), ClosedMonthText(r->month), action, {RecvRefused(db, p.zjId, Refusal::ClosedPeriod)});
         const Money fen = ToFen(p.seenAmount);
         QVariantList ps{RecvMoney(fen), AmountCapitals(fen), RecvMoney(p.income)};
         ps += tail;
@@ -594,8 +602,8 @@ int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const C
     for (const Receivable& r : rows) {
         if (!r.collected.isEmpty() || !r.settled.isEmpty() || !r.refunded.isEmpty())
             refused << RecvRefused(db, r.zjId, Refusal::Changed);
-        else if (periods.months.closed(db, r.month))
-            RecvThrowClosed(QStringLiteral("月份"), r.month, action, {RecvRefused(db, r.zjId, Refusal::ClosedPeriod)});
+        else if (periods.months.monthClosed(db, r.month))
+            RecvThrowClosed(QStringLiteral("月份"), ClosedMonthText(r.month), action, {RecvRefused(db, r.zjId, Refusal::ClosedPeriod)});
     }
     if (!refused.isEmpty()) RecvThrow(db, refused, action);
     // The rows are paid at the amounts the receipt was issued with.

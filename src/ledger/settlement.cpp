@@ -23,7 +23,7 @@ void SettleAsListed(Db& db, const Actor& actor, const Seen& seen, bool paid, con
     if (!r)
         throw LedgerError(Refusal::Gone, QStringLiteral("应收 %1 已不存在，本次结帐未保存。").arg(ReceivableNumberText(seen.zjId)),
                           {RefusedRow{QStringLiteral("WYZJ"), seen.zjId, ReceivableNumberText(seen.zjId), Refusal::Gone}});
-    if (periods.months.closed(db, r->month))
+    if (periods.months.monthClosed(db, r->month))
         SettleThrow(db, seen.zjId, Refusal::ClosedPeriod, QStringLiteral("应收（%1）所属月份已封帐，不能结帐！"));
     // The day of the work: `date` records when the rows fell due (a move-out long past).
     const QString work = adjustDate.isEmpty() ? date : adjustDate;

@@ -119,9 +119,9 @@ void ShareTestRows(Db& db, const ClosedPeriods& periods, const QString& action, 
         if (q.value(2).toInt() != 1) ShareRefuse(Refusal::Changed, zj, action);
         const QString month = TextOf(q.value(3));
         auto c = closed.constFind(month);
-        if (c == closed.constEnd()) c = closed.insert(month, periods.months.closed(db, month));
+        if (c == closed.constEnd()) c = closed.insert(month, periods.months.monthClosed(db, month));
         if (*c)
-            throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，不能%2！").arg(month, action),
+            throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，不能%2！").arg(ClosedMonthText(month), action),
                               {{QStringLiteral("WYZJ"), zj, QStringLiteral("应收 %1").arg(ReceivableNumberText(zj)),
                                 Refusal::ClosedPeriod}});
         if (q.value(4).toInt() != 1) RequireOutsideWithholding(db, {zj}, action);
@@ -287,8 +287,8 @@ std::vector<qint64> ShareOntoHouseholds(Db& db, const Actor& actor, const QStrin
         if (s.householdId == 0 || s.itemCode.isEmpty() || month.isEmpty())
             throw LedgerError(Refusal::Invalid, QStringLiteral("应收没有缴费人、收费项目或年月，未保存。"));
     }
-    if (periods.months.closed(db, month))
-        throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，不能%2！").arg(month, action));
+    if (periods.months.monthClosed(db, month))
+        throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，不能%2！").arg(ClosedMonthText(month), action));
     // A row per household and item: its shares added up and their notes joined, in order.
     struct Target {
         std::optional<Seen> seen;

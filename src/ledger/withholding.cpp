@@ -251,9 +251,9 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
             for (size_t i = from; i < from + n; ++i) {
                 const auto m = monthOf.constFind(rows[i].zjId);
                 if (m == monthOf.constEnd()) continue;
-                if (!closed.contains(*m)) closed.insert(*m, periods.months.closed(db, *m));
+                if (!closed.contains(*m)) closed.insert(*m, periods.months.monthClosed(db, *m));
                 if (closed.value(*m))
-                    throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，扣缴确认未保存。").arg(*m),
+                    throw LedgerError(Refusal::ClosedPeriod, QStringLiteral("月份 %1 已封帐，扣缴确认未保存。").arg(ClosedMonthText(*m)),
                                       {RefusedRow{QStringLiteral("WYZJ"), rows[i].zjId, WithheldLabel(db, rows[i].zjId),
                                                   Refusal::ClosedPeriod}});
             }

@@ -149,10 +149,10 @@ EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
     return c;
 }
 
-ClosedChange ChangeInClosedPeriod(Db& db, const QString& deptCode, const QString& month, const QString& storedMonth,
+ClosedChange ChangeInClosedPeriod(Db& db, const QString& deptCode, const QString& month, const std::optional<QString>& storedMonth,
                                   const QString& collected, const QString& storedCollected) {
     if (ledger::PeriodTest::DeptMonthAfter(deptCode).closed(db, month) ||
-        ledger::PeriodTest::DeptMonthAfter(deptCode).closed(db, storedMonth))
+        (storedMonth && ledger::PeriodTest::DeptMonthAfter(deptCode).monthClosed(db, *storedMonth)))
         return {QStringLiteral("该月已封帐,不能处理!"), true};
     if (ledger::PeriodTest::DeptDate(deptCode).closed(db, collected) ||
         ledger::PeriodTest::DeptDate(deptCode).closed(db, storedCollected))
@@ -210,7 +210,7 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
     } else {
         // The new values, and on a change the stored ones too.
         const ClosedChange c =
-            ChangeInClosedPeriod(db, req.deptCode, e.month, req.adding ? QString() : req.expected.month, collected,
+            ChangeInClosedPeriod(db, req.deptCode, e.month, req.adding ? std::nullopt : std::optional(req.expected.month), collected,
                                  req.adding ? QString() : AdjustmentDate(req.expected.collected));
         if (!c.message.isEmpty()) return closed(c.message, c.monthClosed);
     }
@@ -274,7 +274,7 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
         return res;
     }
     // The stored values and those the screen showed (the same, as just checked).
-    if (ledger::PeriodTest::DeptMonthAtOrAfter(req.deptCode).closed(db, stored.month) ||
+    if (ledger::PeriodTest::DeptMonthAtOrAfter(req.deptCode).monthClosed(db, stored.month) ||
         ledger::PeriodTest::DeptDate(req.deptCode).closed(db, AdjustmentDate(stored.collected))) {
         res.message = QStringLiteral("该月已封帐,不能删除!");
         res.title = QStringLiteral("警告");
@@ -344,13 +344,13 @@ BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& offic
             stored << AdjustmentRow{};
             continue;
         }
-        const QString months[] = {s.month.isEmpty() ? QStringLiteral("0") : s.month,
-                                  MonthOfDate(AdjustmentDate(s.collected)),
-                                  kind == AdjBatchKind::Date ? MonthOfDate(newDate) : QString()};
-        for (const QString& m : months)
-            if (!closedMonth.isEmpty() && ledger::PeriodTest::OfficeMonth(officeCode).closed(db, m))
-                return stop(closedMonth + QStringLiteral("已封帐,") + (m == months[0] ? s.month : m) + tail,
-                            QStringLiteral("警告"));
+        // The row's month (one without a valid month lies in every closed period), then the dates'.
+        const ledger::PeriodTest office = ledger::PeriodTest::OfficeMonth(officeCode);
+        if (!closedMonth.isEmpty() && office.monthClosed(db, s.month))
+            return stop(closedMonth + QStringLiteral("已封帐,") + s.month + tail, QStringLiteral("警告"));
+        for (const QString& m : {MonthOfDate(AdjustmentDate(s.collected)), kind == AdjBatchKind::Date ? MonthOfDate(newDate) : QString()})
+            if (!closedMonth.isEmpty() && office.closed(db, m))
+                return stop(closedMonth + QStringLiteral("已封帐,") + m + tail, QStringLiteral("警告"));
         if (kind == AdjBatchKind::Amount && (!s.collected.isEmpty() || !s.receiptNo.isEmpty() || !s.settled.isEmpty()))
             return stop(QStringLiteral("已经收过款的应收金额不能调整！"), QStringLiteral("提醒"));
         stored << s;

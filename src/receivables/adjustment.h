@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 // What an adjustment screen says when the receivable it shows was deleted, or changed, by
@@ -62,13 +63,14 @@ EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
                                 const QString& collected, const QString& refunded);
 
 // A change of a receivable is refused when its month or its collection date, as typed or
-// as stored (empty when adding), lies in a closed period of the department: the message
-// and whether it was the month; an empty message when both are open.
+// as stored (none when adding), lies in a closed period of the department (a stored row
+// without a valid month lies in every one): the message and whether it was the month; an
+// empty message when both are open.
 struct ClosedChange {
     QString message;
     bool monthClosed = false;
 };
-ClosedChange ChangeInClosedPeriod(Db& db, const QString& deptCode, const QString& month, const QString& storedMonth,
+ClosedChange ChangeInClosedPeriod(Db& db, const QString& deptCode, const QString& month, const std::optional<QString>& storedMonth,
                                   const QString& collected, const QString& storedCollected);
 
 // What the editor panel holds. Empty texts are stored as Null.

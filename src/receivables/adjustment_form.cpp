@@ -425,8 +425,7 @@ void frm应收帐调整::MSFlexGrid1_Click() {
         }
         fillEditors(rowOfLine(line));
         const QString month = g.textMatrix(line, 3);
-        const bool closed =
-            ledger::PeriodTest::OfficeMonth(officeCode()).closed(db_, month.isEmpty() ? QStringLiteral("0") : month);
+        const bool closed = ledger::PeriodTest::OfficeMonth(officeCode()).monthClosed(db_, month);
         setRowButtons(!closed);
     } catch (const DbError& e) {
         ShowError(e, QStringLiteral("MSFlexGrid1_Click"));

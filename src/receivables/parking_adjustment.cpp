@@ -128,7 +128,7 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
 
     const QString collected = AdjustmentDate(e.collected);
     const ClosedChange closed =
-        ChangeInClosedPeriod(db, req.deptCode, e.month, req.adding ? QString() : req.expected.month, collected,
+        ChangeInClosedPeriod(db, req.deptCode, e.month, req.adding ? std::nullopt : std::optional(req.expected.month), collected,
                              req.adding ? QString() : AdjustmentDate(req.expected.collected));
     if (!closed.message.isEmpty()) {
         res.message = closed.message;
@@ -211,7 +211,7 @@ ParkingDeleteResult DeleteParkingReceivable(Db& db, const ledger::Actor& actor, 
         res.message = QStringLiteral("已经进行过收款处理，不能删除该条记录！");
         return res;
     }
-    if (ledger::PeriodTest::DeptMonthAtOrAfter(deptCode).closed(db, stored.month)) {
+    if (ledger::PeriodTest::DeptMonthAtOrAfter(deptCode).monthClosed(db, stored.month)) {
         res.message = QStringLiteral("该月已封帐,不能删除!");
         res.title = QStringLiteral("警告");
         res.closedPeriod = true;
@@ -253,8 +253,11 @@ BatchResult BatchSetParkingCollectionDate(Db& db, const ledger::Actor& actor, co
         ParkingRow s;
         const QString problem = ParkCheckStored(db, rows[i].expected, &s);
         if (!problem.isEmpty()) return stop(problem, {});
-        for (const QString& m : {s.month, MonthOfDate(AdjustmentDate(s.collected)), MonthOfDate(date)})
-            if (ledger::PeriodTest::OfficeMonth(officeCode).closed(db, m))
+        const ledger::PeriodTest office = ledger::PeriodTest::OfficeMonth(officeCode);
+        if (office.monthClosed(db, s.month))
+            return stop(ledger::ClosedMonthText(s.month) + QStringLiteral("已封帐,单据不能做修改处理!"), QStringLiteral("警告"));
+        for (const QString& m : {MonthOfDate(AdjustmentDate(s.collected)), MonthOfDate(date)})
+            if (office.closed(db, m))
                 return stop(m + QStringLiteral("已封帐,单据不能做修改处理!"), QStringLiteral("警告"));
         stored << s;
     }

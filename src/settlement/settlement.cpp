@@ -28,11 +28,10 @@ QString SettleRowText(const SettlementRow& row) {
     return QStringLiteral("%1 %2 %3").arg(row.month, row.itemName, row.amount ? row.amount->toString() : QString());
 }
 
-// A row's month closed at its office: its valid charge month (a row without one lies in no
-// closed month here; the ledger tests what it writes).
+// A row's month closed at its office, as the ledger tests it: its valid charge month (a row
+// without one lies in every closed month).
 bool SettleMonthClosed(Db& db, const QString& officeCode, const QString& storedMonth) {
-    const QString month = ledger::states::ValidChargeMonthOf(storedMonth);
-    return !month.isEmpty() && !officeCode.isEmpty() && OfficeMonthLock(db, officeCode, month);
+    return !officeCode.isEmpty() && ledger::PeriodTest::OfficeMonth(officeCode).monthClosed(db, storedMonth);
 }
 
 QString SettleClosedRowText(const SettlementRow& row) {

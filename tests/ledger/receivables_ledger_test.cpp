@@ -1,4 +1,5 @@
 #include "ledger_fixture.h"
+#include "common/values.h"
 #include "ledger/movein.h"
 #include "ledger/receipts.h"
 #include "ledger/settlement.h"
@@ -117,6 +118,58 @@ TEST_F(LedgerRecv, EveryTransitionRunsOnlyFromItsStatesAndOutsideClosedPeriods) 
             EXPECT_EQ(RowText(db(), id), before);
             db().exec("DELETE FROM 封帐");
         }
+    }
+}
+
+// A closed office closes every row of its receivables: one without a valid month (Null,
+// empty, no such month) is before every month, so closed once the office closed any; one
+// stored with spaces around its month is that month. The refusal names the month as stored.
+TEST_F(LedgerRecv, ARowWithoutAValidMonthIsClosedWithItsOffice) {
+    struct Case { QVariant month; const char* closedOffice; const char* closedMonth; bool closed; const char* named; };
+    const Case cases[] = {
+        {NullText(), "01", "202402", true, "（空）"},
+        {QString(""), "01", "202402", true, "（空）"},
+        {QString("2024年3月"), "01", "202402", true, "2024年3月"},
+        {QString(" 202403 "), "01", "202403", true, " 202403 "},
+        {QString(" 202403 "), "01", "202402", false, nullptr},  // its month is after the closed one
+        {NullText(), "02", "202402", false, nullptr},  // another office closed: this one is open
+        {QString("2024年3月"), "02", "202402", false, nullptr},
+    };
+    const Actor a = LedgerClerk();
+    const std::pair<const char*, std::function<void(Db&, qint64)>> acts[] = {
+        {"reprice", [&](Db& d, qint64 id) { Reprice(d, a, {id, kSeen}, Money::Yuan(90), Rules()); }},
+        {"remove open", [&](Db& d, qint64 id) { RemoveOpen(d, a, {id, kSeen}, Rules()); }},
+        {"remove", [&](Db& d, qint64 id) { Remove(d, a, *ReadReceivable(d, id), Rules()); }},
+    };
+    for (const Case& c : cases) {
+        db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES (?, ?)", {c.closedOffice, c.closedMonth});
+        for (const auto& [name, act] : acts) {
+            SCOPED_TRACE(std::string(name) + " of month '" + c.month.toString().toStdString() + "'" +
+                         (c.month.isNull() ? " (Null)" : "") + ", office " + c.closedOffice + " closed " + c.closedMonth);
+            const qint64 id = make(S::Open);
+            db().exec("UPDATE WYZJ SET ZJ_CNY = ? WHERE ZJ_ID = ?", {c.month, id});
+            const QStringList before = RowText(db(), id);
+            QString text;
+            std::optional<Refusal> r;
+            try {
+                Transaction t(db());
+                act(db(), id);
+                t.commit();
+            } catch (const LedgerError& e) {
+                r = e.reason();
+                text = e.text();
+            }
+            if (c.closed) {
+                EXPECT_EQ(r, Refusal::ClosedPeriod);
+                EXPECT_TRUE(text.startsWith(QStringLiteral("月份 %1 已封帐，不能").arg(QString::fromUtf8(c.named))))
+                    << text.toStdString();
+                EXPECT_EQ(RowText(db(), id), before);
+            } else {
+                EXPECT_EQ(r, std::nullopt) << text.toStdString();
+                EXPECT_NE(RowText(db(), id), before);
+            }
+        }
+        db().exec("DELETE FROM 封帐");
     }
 }
 

@@ -271,6 +271,29 @@ TEST_F(AdjustmentTest, DeleteReleasesReadingsAndRefusesClosedOrShared) {
     EXPECT_EQ(count("单元抄表信息 WHERE 单据生成 = 0 AND 单据ID IS NULL"), 1);
 }
 
+// A row without a valid month lies in every closed period: the screen refuses its delete and
+// its batch change in its own words, and leaves it as it was; in an open office both go.
+TEST_F(AdjustmentTest, ARowWithoutAValidMonthIsClosedOnceItsOfficeIs) {
+    for (const QVariant& month : {NullText(), QVariant(QString("")), QVariant(QString("2024年3月"))}) {
+        for (bool closed : {true, false}) {
+            SCOPED_TRACE("month '" + month.toString().toStdString() + (month.isNull() ? "' (Null)" : "'") +
+                         (closed ? " closed" : " open"));
+            if (closed) close("D01", "01", "202402", "2024-02-29");
+            const qint64 id = addReceivable(house1_, "01", "202403", "100");
+            db().exec("UPDATE WYZJ SET ZJ_CNY = ? WHERE ZJ_ID = ?", {month, id});
+            const BatchResult batch = BatchSetAmount(db(), TestActor(), "01", this->batch({id}), "80");
+            EXPECT_EQ(batch.done, !closed) << batch.message.toStdString();
+            EXPECT_EQ(row(id).amount, closed ? "100" : "80");
+            if (closed) EXPECT_TRUE(batch.message.startsWith("202402已封帐,")) << batch.message.toStdString();
+            const DeleteReceivableResult del = DeleteAdjustmentReceivable(db(), {id, row(id), "01", "D01"});
+            EXPECT_EQ(del.deleted, !closed) << del.message.toStdString();
+            if (closed) EXPECT_EQ(del.message, "该月已封帐,不能删除!");
+            EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ?", {id}), closed ? 1 : 0);
+            db().exec("DELETE FROM 封帐");
+        }
+    }
+}
+
 TEST_F(AdjustmentTest, BatchCollectionDateStopsAtAClosedRowWithNothingWritten) {
     close(QVariant(), "01", "202402", QVariant());
     const qint64 a = addReceivable(house1_, "01", "202403", "100");

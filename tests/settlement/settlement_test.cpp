@@ -179,6 +179,13 @@ TEST_F(SettlementTest, ARefusedRunWritesNothing) {
         {"a month to collect has a receipt issued before payment",
          [](Db& d) { d.exec("UPDATE WYZJ SET 发票号码 = '00000077', 票据入库单编号 = 'SJ01' WHERE ZJ_CNY = '202403'"); },
          "已预开票据00000077", SettlementOutcome::Refusal::Other, true},
+        // A row without a valid month lies in every closed month of its office.
+        {"a row without a valid month, its office closed before the months settled",
+         [](Db& d) {
+             d.exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')");
+             d.exec("UPDATE WYZJ SET ZJ_CNY = '2024年10月' WHERE ZJ_CNY = '202410'");
+         },
+         "应收（2024年10月 物业管理费 100.00）所属月份已封帐，不能结账处理!", SettlementOutcome::Refusal::Other, true},
         {"a month to close has no amount", [](Db& d) { d.exec("UPDATE WYZJ SET ZJ_JE = NULL WHERE ZJ_CNY = '202407'"); },
          "没有金额", SettlementOutcome::Refusal::Other, true},
         {"a paid month was refunded before",

@@ -34,6 +34,9 @@ protected:
         WithholdingTest::SetUp();
         if (HasFatalFailure()) return;
         addTax("01", "02", 9, "22210103");
+        // Another office's higher rates of the same items: no invoice of office 01 takes them.
+        addTax("02", "01", 13, "22210109");
+        addTax("02", "02", 13, "22210109");
         const auto owes = [&](qint64 zh, const char* item, const char* month, const char* amount) {
             return MakeReceivable(db(), {.household = zh, .item = item, .month = month,
                                          .amount = Money::Parse(QString::fromLatin1(amount)), .nature = "01", .office = "01"});

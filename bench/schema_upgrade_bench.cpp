@@ -1,7 +1,7 @@
 // The upgrade of a kept company's database to this program's schema, as the program's start
 // runs it (EnsureSchema with a window's waiting and pause: off the calling thread, saying each
 // step), timed: prints each word the start shows with the seconds since the start, then
-// "upgrade <sqlite|pg>: version <from> to <to> in <s> s".
+// "upgrade <sqlite|pg>: version <from> to <to> in <s> s, peak <MB> MB" (the client's memory).
 //
 //   bench_schema_upgrade --database FILE|pg:NAME
 //   bench_schema_upgrade --database FILE|pg:NAME --make-older 18|20
@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 const QString kGeneratedRule = QStringLiteral("GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
@@ -107,7 +108,10 @@ int UpgradeBenchRun(Db& db, const QString& label) {
         return true;
     };
     EnsureSchema(db, start);
-    std::printf("upgrade %s: version %d to %d in %.1f s\n", qPrintable(label), from, SchemaVersion(db), clock.elapsed() / 1000.0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("upgrade %s: version %d to %d in %.1f s, peak %ld MB\n", qPrintable(label), from, SchemaVersion(db),
+                clock.elapsed() / 1000.0, usage.ru_maxrss / 1024);
     return 0;
 }
 }  // namespace

@@ -518,7 +518,9 @@ void SchemaPgTakeTables(Db& db, const SchemaStart& start) {
 }
 
 // A larger sort memory for the upgrade's index builds, for as long as it runs: PostgreSQL's for
-// the transaction, SQLite's page cache (its sorter's room) until the object goes.
+// the transaction, SQLite's page cache (its sorter's room) until the object goes. SQLite's
+// sorter and cache together take about one and a half times the cache: 64 MB keeps the
+// upgrade's client within some 160 MB, whatever the size of the file.
 class SchemaUpgradeMemory {
 public:
     explicit SchemaUpgradeMemory(Db& db) : db_(db) {
@@ -526,7 +528,7 @@ public:
             db.exec(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
         } else {
             cacheSize_ = db.scalar(QStringLiteral("PRAGMA cache_size"));
-            db.exec(QStringLiteral("PRAGMA cache_size = -262144"));
+            db.exec(QStringLiteral("PRAGMA cache_size = -65536"));
         }
     }
     ~SchemaUpgradeMemory() {

@@ -9,6 +9,7 @@
 #include "reports/monthly/monthly_run.h"
 #include "withholding_fixture.h"
 #include <QSqlQuery>
+#include <thread>
 
 namespace {
 const QDate kBankDay(2024, 3, 25), kPrintDay(2024, 3, 28);
@@ -34,6 +35,9 @@ protected:
         WithholdingTest::SetUp();
         if (HasFatalFailure()) return;
         addTax("01", "02", 9, "22210103");
+        // Another office's higher rates of the same items: no invoice of office 01 takes them.
+        addTax("02", "01", 13, "22210109");
+        addTax("02", "02", 13, "22210109");
         const auto owes = [&](qint64 zh, const char* item, const char* month, const char* amount) {
             return MakeReceivable(db(), {.household = zh, .item = item, .month = month,
                                          .amount = Money::Parse(QString::fromLatin1(amount)), .nature = "01", .office = "01"});
@@ -204,3 +208,58 @@ TEST_F(WithholdingTax, BulkInvoicesPrintedOnALaterDayLeaveEachDaysFiguresAsTheyW
     EXPECT_EQ(dayTax(kBankDay), expected);
     EXPECT_EQ(dayTax(kPrintDay), printDay);
 }
+
+// Two workstations print the same grouping of one batch, each from what it read before either
+// saved, one after the other or at once (the second's save waits for the first's commit): the
+// second is refused in words and stores nothing (its receipt numbers stay free), each row is
+// invoiced once, and the day's figures are those of the one invoice.
+class WithholdingTaxTwice : public WithholdingTax, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WithholdingTaxTwice, TwoWorkstationsPrintingOneBatchInvoiceEachRowOnce) {
+    const bool atOnce = GetParam();
+    const DayTax before = dayTax();
+    auto second = openSecond();
+    const InvoiceGroupingText grouping = InvoiceGroupingText::Parse("0706 租赁业  {01 物业管理费,02 水费}");
+    const QList<WithholdingLine> theirLines = BatchLines(*second, number);
+    std::vector<BulkPrintRecord> mine = GroupingRecords(lines, grouping, "202401-202403", PrintFileCertKinds(),
+                                                        InvoicedLineItems(db(), number));
+    std::vector<BulkPrintRecord> theirs = GroupingRecords(theirLines, grouping, "202401-202403", PrintFileCertKinds(),
+                                                          InvoicedLineItems(*second, number));
+    ASSERT_EQ(mine.size(), 2u);
+    ASSERT_EQ(theirs.size(), 2u);
+    QSqlQuery q = db().exec("SELECT ID, 票据编号 FROM 票据 WHERE 入库单编号 = 'P1' AND 开票日期 IS NULL ORDER BY 票据编号 LIMIT 4");
+    QList<std::pair<QString, QString>> free;
+    while (q.next()) free << std::pair{q.value(0).toString(), q.value(1).toString()};
+    ASSERT_EQ(free.size(), 4);
+    for (size_t i = 0; i < 2; ++i)
+        for (auto [records, first] : {std::pair{&mine, 0}, std::pair{&theirs, 2}}) {
+            (*records)[i].BookNumber = "P1";
+            (*records)[i].ReceiptId = free[first + int(i)].first;
+            (*records)[i].ReceiptNumber = free[first + int(i)].second;
+        }
+    const QString day = kBankDay.toString(Qt::ISODate);
+    QString refusal;
+    if (atOnce) {
+        Transaction open(db());
+        ASSERT_EQ(SaveGroupingReceipts(db(), lines, mine, day, "01", actorOn(kBankDay)), "");
+        std::thread other([&] { refusal = SaveGroupingReceipts(*second, theirLines, theirs, day, "01", actorOn(kBankDay)); });
+        awaitAnotherWaiting();
+        open.commit();
+        other.join();
+    } else {
+        ASSERT_EQ(SaveGroupingReceipts(db(), lines, mine, day, "01", actorOn(kBankDay)), "");
+        refusal = SaveGroupingReceipts(*second, theirLines, theirs, day, "01", actorOn(kBankDay));
+    }
+    EXPECT_TRUE(refusal.endsWith("本组票据未保存")) << refusal.toStdString();
+    EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 开票日期 IS NOT NULL"), 2);
+    EXPECT_EQ(count("票据 WHERE ID IN (?, ?) AND 开票日期 IS NULL AND 收款日期 IS NULL", {free[2].first, free[3].first}), 2);
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1' AND 票据编号 IN (?, ?)", {free[2].second, free[3].second}), 0);
+    EXPECT_EQ(count("WYZJ WHERE 票据入库单编号 = 'P1' AND 发票号码 IN (?, ?)", {free[0].second, free[1].second}), 4);
+    const DayTax after = dayTax();
+    EXPECT_EQ(after.summaryAmount, before.summaryAmount);
+    EXPECT_EQ(after.summaryTax, before.summaryTax);
+    EXPECT_EQ(after.dailyTax, before.dailyTax);
+    EXPECT_EQ(after.monthlyTax, before.monthlyTax);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAfterTheOtherAndAtOnce, WithholdingTaxTwice, ::testing::Bool());

@@ -556,13 +556,15 @@ void WriteSharedStringsReply(const QString& path, const QList<QStringList>& rows
 }
 }  // namespace
 
-// What a reply may hold is bounded by its lines: the bank's answer to 300 lines, every one of
+// What a reply may hold is bounded by its lines: the bank's answer to 3,000 lines, every one of
 // the 21 cells of each row a text of its own (the most a row of the reply is read for), is
-// read whole; a reply to two lines holding 60,000 texts is refused from that, before its rows.
+// read whole, past what a base of its own would hold; a reply to two lines holding 52,000
+// texts is refused from that, before its rows.
 TEST_F(WithholdingReply, WhatAReplyMayHoldFollowsItsLines) {
     QList<WithholdingLine> many;
-    QList<QStringList> rows{{"S", "898", "20240321", "300", "0", "10704"}};
-    for (int n = 1; n <= 300; ++n) {
+    QList<QStringList> rows{{"S", "898", "20240321", "3000", "0", "10704"}};
+    constexpr int kLines = 3000;
+    for (int n = 1; n <= kLines; ++n) {
         WithholdingLine l;
         l.id = n;
         l.seq = n;
@@ -579,14 +581,14 @@ TEST_F(WithholdingReply, WhatAReplyMayHoldFollowsItsLines) {
     const QString whole = tempPath("bank/whole_rnt.xlsx");
     WriteSharedStringsReply(whole, rows);
     const BankReply r = ReadBankReply(whole, many);
-    EXPECT_EQ(r.matched, 300);
-    EXPECT_EQ(r.withheld, 300);
+    EXPECT_EQ(r.matched, kLines);
+    EXPECT_EQ(r.withheld, kLines);
 
     const QString stuffed = tempPath("bank/stuffed_rnt.xlsx");
-    WriteSharedStringsReply(stuffed, {{"S"}, {"000001", "", "", "", "6222020000000001", "", "", "", "", "", "13650"}}, 60000);
+    WriteSharedStringsReply(stuffed, {{"S"}, {"000001", "", "", "", "6222020000000001", "", "", "", "", "", "13650"}}, 52000);
     try {
         ReadBankReply(stuffed, lines);
-        ADD_FAILURE() << "a reply to two lines holding 60,000 texts was read";
+        ADD_FAILURE() << "a reply to two lines holding 52,000 texts was read";
     } catch (const XlsxError& e) {
         EXPECT_TRUE(e.tooLarge());
         EXPECT_TRUE(e.text().startsWith("导入文件非银行回复文件，请核对\n所选文件过大")) << e.text().toStdString();

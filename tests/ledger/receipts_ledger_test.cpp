@@ -262,12 +262,15 @@ TEST_F(LedgerRcpt, AReceiptCollectedInAClosedPeriodIsNotVoidedNorAddedTo) {
              AddLinesToIssuedReceipt(d, a, {id, r.book, r.number}, {line}, "2024-03-05", ReceiptRules());
          }},
     };
+    // The last: a receipt of no office and no receivables (a fee's) is closed by the department's date alone.
     const struct {
         const char* closing;
         const char* office;
+        bool receivables = true;
     } closings[] = {{"INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-02-29')", "01"},
                     {"INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')", "01"},
-                    {"INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')", ""}};
+                    {"INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202402')", ""},
+                    {"INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-02-29')", "", false}};
     for (const auto& c : closings) {
         db().exec(QString::fromUtf8(c.closing));
         for (const auto& act : acts) {
@@ -277,8 +280,9 @@ TEST_F(LedgerRcpt, AReceiptCollectedInAClosedPeriodIsNotVoidedNorAddedTo) {
                                                  .issuedOn = "2024-03-05", .collectedOn = "2024-02-18",
                                                  .amount = Money::Yuan(100)});
             MakeReceiptLine(db(), {.receipt = id});
-            MakeReceivable(db(), {.household = zh_, .state = ReceivableSpec::Collected, .collectedOn = "2024-02-18",
-                                  .book = "SJ01", .receiptNo = number});
+            if (c.receivables)
+                MakeReceivable(db(), {.household = zh_, .state = ReceivableSpec::Collected, .collectedOn = "2024-02-18",
+                                      .book = "SJ01", .receiptNo = number});
             const QStringList before = rowText(id);
             EXPECT_EQ(run([&](Db& d) { act.act(d, id); }), Refusal::ClosedPeriod);
             EXPECT_EQ(rowText(id), before);

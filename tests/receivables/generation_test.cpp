@@ -103,6 +103,31 @@ TEST_F(GenerationTest, EachBatchIsPlannedWithStatisticsCountingTheRowsWrittenBef
     EXPECT_TRUE(low.isEmpty()) << low.join(", ").toStdString();
 }
 
+// PostgreSQL: the generation holds WYZJ's analyze lock from its start, before its first batch is
+// written, so that an analyze from outside (autovacuum's) cannot count the table meanwhile.
+TEST_F(GenerationTest, TheGenerationHoldsTheStatisticsOfReceivablesFromItsStart) {
+    if (!db().dialect().isPostgres()) GTEST_SKIP() << "statistics of the PostgreSQL planner";
+    addStandard(house1_, "01", "100");
+    addStandard(house2_, "01", "80");
+    auto other = openSecond();
+    GenerationRequest r = Request("202401", "202403", {house1_, house2_}, {"01"});
+    r.chunkPayers = 1;
+    QStringList held;
+    r.progress = [&](const GenerationProgress& p) {
+        bool free = true;
+        try {
+            Transaction t(*other);
+            other->exec("LOCK TABLE WYZJ IN SHARE UPDATE EXCLUSIVE MODE NOWAIT");
+            t.commit();
+        } catch (const DbError&) {
+            free = false;
+        }
+        held << QStringLiteral("%1 %2").arg(p.rowsWritten).arg(free ? "free" : "held");
+    };
+    ASSERT_EQ(GenerateReceivables(db(), r).rowsWritten, 6);
+    EXPECT_EQ(held, QStringList({"3 held", "6 held"}));
+}
+
 TEST_F(GenerationTest, WritesOnlyWhatIsStillMissing) {
     addStandard(house1_, "01", "100");
     addStandard(house2_, "01", "80");

@@ -3,6 +3,12 @@
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "invoicing/invoice_dialog_form.h"
+#include "reports/arrears/collection_analysis.h"
+#include "reports/collection/charge_summary.h"
+#include "reports/collection/collection_summary.h"
+#include "reports/collection/daily_collection.h"
+#include "reports/frame/report_lists.h"
+#include "reports/monthly/monthly_run.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -117,6 +123,67 @@ void ExchangeTest::receivableOn(const QString& book, const QString& number, cons
     MakeReceivable(db(), {.household = office == "02" ? westZh_ : zh_, .item = item, .month = month,
                           .amount = Money::Parse(amount), .state = ReceivableSpec::Collected, .collectedOn = collected,
                           .book = book, .receiptNo = number, .office = office});
+}
+
+void ExchangeTest::receivablesOfThreeReceipts() {
+    receivableOn("FP01", "20000001", "01", "01", "202611", "212");
+    receivableOn("NB01", "00000001", "01", "01", "202612", "200");
+    receivableOn("NB01", "00000001", "01", "04", "202612", "100");
+    receivableOn("NB01", "00000002", "01", "01", "202701", "100");
+    receivableOn("NB01", "00000002", "01", "04", "202701", "50");
+}
+
+QString ExchangeTest::collectionReports(const QDate& from, const QDate& to) {
+    CollectionSummaryRun summary;
+    summary.offices = {{"01", "东城管理处"}};
+    summary.dates = {from, to};
+    summary.deptCode = "D01";
+    const std::vector<CollectionSummaryRow> rows = SummarizeCollections(db(), summary);
+    const CollectionSummaryTotals sums = SumCollectionRows(rows);
+    DailyCollectionRun daily;
+    static_cast<ReportRun&>(daily) = summary;
+    const DailyCollectionRows lines = ListDailyCollections(db(), daily);
+    const DailyCollectionTotals day = SumDailyCollections(lines);
+    QStringList numbers;
+    for (const DailyCollectionRow& r : lines) numbers << r.number;
+    numbers.removeDuplicates();
+    return QStringList{QString::number(rows.size()), sums.amount.toString(2), sums.tax.toString(2), day.amount.toString(2),
+                       day.tax.toString(2), numbers.join(u',')}
+        .join(QStringLiteral(" | "));
+}
+
+QString ExchangeTest::receivableReports(const QDate& from, const QDate& to) {
+    Money monthly;
+    for (QDate m(from.year(), from.month(), 1); m <= to; m = m.addMonths(1)) {
+        MonthlyInputs in;
+        in.month = m.toString(QStringLiteral("yyyyMM"));
+        in.grouping = MonthlyGrouping::Office;
+        in.offices = {"01"};
+        in.items = {"01", "04"};
+        in.itemNames = {"物业管理费", "停车费"};
+        in.natures = {"01"};
+        in.allNatures = true;
+        const MonthlyRun run = RunMonthlyReport(db(), in);
+        if (run.problem || !run.report) return QStringLiteral("综合月报表 did not run");
+        for (MonthlyCol col : {MonthlyCol::收当月, MonthlyCol::收当年, MonthlyCol::收旧欠, MonthlyCol::预收})
+            monthly += run.report->total.value(col);
+    }
+    ChargeSummaryRun charges;
+    charges.offices = {{"01", "东城管理处"}};
+    charges.fromText = from.toString(QStringLiteral("yyyy/MM/dd"));
+    charges.toText = to.toString(QStringLiteral("yyyy/MM/dd"));
+    charges.dates = {from, to};
+    charges.comparisonYear = charges.fromText.left(4);
+    charges.itemList = LoadCurrentItems(db());
+    charges.natureList = LoadReportNatures(db());
+    charges.deptCode = "D01";
+    CollectionAnalysisRun analysis;
+    analysis.buildings = {db().scalar("SELECT MIN(L_ID) FROM 楼表").toLongLong()};
+    analysis.items = {"01", "04"};
+    analysis.dates = {from, to};
+    return QStringList{monthly.toString(2), ChargeSummaryTotal(SummarizeCharges(db(), charges)).total().toString(2),
+                       AnalyseCollections(db(), analysis).grand.toString(2)}
+        .join(QStringLiteral(" | "));
 }
 
 ledger::Actor ExchangeTest::clerk() const {

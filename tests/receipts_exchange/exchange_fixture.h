@@ -32,6 +32,15 @@ protected:
     void forgetOffice(const QString& book, const QString& number);
     void receivableOn(const QString& book, const QString& number, const QString& office, const QString& item,
                       const QString& month, const QString& amount);
+    // The receivables of threeReceipts, collected on them: NB01 00000001 物业管理费 200 and
+    // 停车费 100, NB01 00000002 100 and 50, FP01 20000001 212.
+    void receivablesOfThreeReceipts();
+    // Office 01's 收款汇总表 and 收款日报表 over the days: "rows | amount | tax | daily amount |
+    // daily tax | the numbers the daily list shows".
+    QString collectionReports(const QDate& from, const QDate& to);
+    // What the reports that read the receivables collected over the same days: 综合月报表's
+    // collected columns of the days' months (whole months), 收费汇总 and 收款分析, "monthly | charges | analysis".
+    QString receivableReports(const QDate& from, const QDate& to);
 
     std::vector<ItemTaxSetting> settings_;
     std::vector<ExchangeType> types_;

@@ -55,14 +55,17 @@ QString ReceiptStands(const QString& t) {
 }
 
 QString NotExchangeIssue(const QString& t) {
+    // The red-letter invoices are few: the texts that would name a receipt given up are read
+    // once (an uncorrelated list), and only for a receipt whose reason reads as a red letter.
     return QStringLiteral(
                "COALESCE(%1.被换票票据编号, '') = '' AND NOT EXISTS (SELECT 1 FROM 票据 x WHERE x.开票部门编号 = ? "
                "AND x.内换票据编号 = %1.票据编号 AND COALESCE(x.内换日期, '') <> '' "
                "AND (COALESCE(x.对应调换票据入库单, '') = '' OR x.对应调换票据入库单 = %1.入库单编号)) "
-               "AND NOT EXISTS (SELECT 1 FROM 票据 sw JOIN 票据 sn ON sn.被换票票据编号 = sw.票据编号 "
-               "AND (COALESCE(sn.被换票入库单编号, '') = '' OR sn.被换票入库单编号 = sw.入库单编号) "
-               "WHERE sw.对应调换票据编号 = %1.票据编号 AND sw.对应调换票据入库单 = %1.入库单编号 "
-               "AND COALESCE(sw.内换日期, '') = '')")
+               "AND NOT EXISTS (SELECT 1 FROM 票据 x WHERE x.对应调换票据编号 = %1.票据编号 "
+               "AND x.对应调换票据入库单 = %1.入库单编号) "
+               "AND (COALESCE(%1.退款原因, '') NOT LIKE '红冲 %' OR COALESCE(%1.退款原因, '') NOT IN "
+               "(SELECT '红冲 ' || x.入库单编号 || ' ' || x.票据编号 FROM 票据 x WHERE x.对应调换票据编号 IS NOT NULL "
+               "AND x.入库单编号 IS NOT NULL AND x.票据编号 IS NOT NULL))")
         .arg(t);
 }
 

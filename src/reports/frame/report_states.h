@@ -39,13 +39,14 @@ QString ReceiptOffice(const QString& receipt);
 // A receipt that stands as money received: neither refunded nor voided.
 QString ReceiptStands(const QString& receipt);
 
-// Not a receipt of an exchange: neither a tax invoice issued for receipts the department
-// exchanged internally (named by those receipts' 对应调换票据入库单 and 内换票据编号; by the
-// number alone where the exchanged receipt names no book), nor a receipt issued in place of
-// another (its own 被换票票据编号), nor the red-letter invoice of a swapped receipt (named by
-// the swapped receipt's 对应调换票据入库单 and 对应调换票据编号, with no 内换日期, and the
-// receipts issued in its place name it): a swap moves no money, the old receipt keeps
-// counting on its own collection day. One "?" for the department's code.
+// Not a receipt of an exchange: an exchange or a swap moves no money, the receipts given up
+// keep counting on their own collection days. Left out are the new invoice of an internal
+// exchange (named by its old receipts' 对应调换票据入库单 and 对应调换票据编号, whichever of them
+// carry a red letter; by 内换票据编号 alone where an exchanged receipt names no book), a swap's
+// red-letter invoice (named the same way by the swapped receipt), the red-letter invoice of a
+// receipt given up in either (its 退款原因 "红冲 <book> <number>" names a receipt that carries
+// 对应调换票据编号), and a receipt issued in place of another (its own 被换票票据编号).
+// One "?" for the department's code.
 QString NotExchangeIssue(const QString& receipt);
 
 // The roads from a receivable (alias w) to its office, by its payer: the building of its

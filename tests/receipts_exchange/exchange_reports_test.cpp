@@ -1,0 +1,85 @@
+#include "exchange_fixture.h"
+#include "accounting/income_voucher.h"
+
+namespace {
+
+// One internal exchange of the three receipts for one invoice (FP01 20000005) issued outside
+// the program, on 17 December: the numbers of the entries that get a red-letter invoice.
+struct ExchangeMix {
+    const char* name;
+    QStringList redLetters;
+};
+void PrintTo(const ExchangeMix& m, std::ostream* os) { *os << m.name; }
+
+class ExchangeMoneyTest : public ExchangeTest, public ::testing::WithParamInterface<ExchangeMix> {
+protected:
+    IncomeProposal incomeVoucher(const QDate& cutoff) {
+        const std::vector<PaymentChoice> choices = LoadPaymentChoices(db());
+        IncomeGathering g;
+        g.deptCode = "D01";
+        g.cutoff = cutoff;
+        g.choice = &choices.front();
+        g.methods = ChosenPaymentMethods(choices, 0);
+        g.feeText = "0";
+        return GatherIncomeVoucher(db(), g);
+    }
+};
+
+}  // namespace
+
+// An exchange moves no money, whichever of its entries carry a red-letter invoice: November's
+// invoice of 212.00 (tax 12.00) stays November's money, December's receipts of 300.00 and
+// 150.00 December's, and the exchange's day reads nothing in 收款汇总表 and 收款日报表: each
+// collection is shown once, on its own day, as the reports that read the receivables show it.
+// The income voucher books the same money.
+TEST_P(ExchangeMoneyTest, AnExchangeMovesNoMoneyWhicheverEntriesCarryARedLetter) {
+    threeReceipts();
+    receivablesOfThreeReceipts();
+    ExchangeCollection col = collected(found(lastMonth()));
+    ASSERT_EQ(col.entries.size(), 3u);
+    std::vector<std::pair<size_t, ExchangeTarget>> negatives;
+    int nextNegative = 6;
+    for (size_t i = 0; i < col.entries.size(); ++i)
+        col.setRedLetter(i, GetParam().redLetters.contains(col.entries[i].receipt.number));
+    ExchangeCommit c = commit(col, true);
+    c.newReceipt = {"FP01", "20000005", 0, false};
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+        ExchangeEntry& e = c.entries[i];
+        if (!e.redLetter) continue;
+        e.negBook = e.receipt.book;
+        e.negNumber = e.negBook == "FP01" ? QString::number(20000000 + nextNegative++)
+                                          : QStringLiteral("%1").arg(nextNegative++, 8, 10, QChar(u'0'));
+    }
+    ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
+    for (size_t i = 0; i < c.entries.size(); ++i)
+        if (c.entries[i].redLetter)
+            negatives.push_back({i, {c.entries[i].negBook, c.entries[i].negNumber, c.entries[i].negId, false}});
+    const ExchangeOutcome out = SaveExchange(db(), c, negatives);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    const int reds = int(GetParam().redLetters.size());
+    ASSERT_EQ(count("票据 WHERE 对应调换票据编号 = '20000005' AND 内换日期 = '2026-12-17'"), 3 - reds);
+    ASSERT_EQ(count("票据 WHERE 金额 < 0 AND 收款日期 = '2026-12-17' AND 退款原因 LIKE '红冲 %'"), reds);
+
+    EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 11, 30}), "1 | 212.00 | 12.00 | 212.00 | 12.00 | 20000001");
+    EXPECT_EQ(collectionReports({2026, 12, 17}, {2026, 12, 17}), "0 | 0.00 | 0.00 | 0.00 | 0.00 | ");
+    EXPECT_EQ(collectionReports({2026, 12, 1}, {2026, 12, 31}), "2 | 450.00 | 0.00 | 450.00 | 0.00 | 00000001,00000002");
+    EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 12, 31}),
+              "2 | 662.00 | 12.00 | 662.00 | 12.00 | 20000001,00000001,00000002");
+    EXPECT_EQ(receivableReports({2026, 11, 1}, {2026, 11, 30}), "212.00 | 212.00 | 212.00");
+    EXPECT_EQ(receivableReports({2026, 12, 1}, {2026, 12, 31}), "450.00 | 450.00 | 450.00");
+    EXPECT_EQ(receivableReports({2026, 11, 1}, {2026, 12, 31}), "662.00 | 662.00 | 662.00");
+
+    // The income voucher: November's receipt by its end; by December's end, nothing booked yet,
+    // the money of both months (the exchange reverses what it gives up, books what it issues).
+    db().exec("INSERT INTO 收款方式列表 (收款方式, 对应科目, 手续费, 费率) VALUES ('现金', '1001', 0, 0)");
+    EXPECT_EQ(incomeVoucher({2026, 11, 30}).attachmentAmount().toString(2), "212.00");
+    EXPECT_EQ(incomeVoucher({2026, 12, 31}).attachmentAmount().toString(2), "662.00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, ExchangeMoneyTest,
+    ::testing::Values(ExchangeMix{"NoRedLetter", {}}, ExchangeMix{"TheInvoiceWithARedLetter", {"20000001"}},
+                      ExchangeMix{"TheReceiptsWithRedLetters", {"00000001", "00000002"}},
+                      ExchangeMix{"OneOfEachKindWithARedLetter", {"20000001", "00000002"}},
+                      ExchangeMix{"EveryEntryWithARedLetter", {"20000001", "00000001", "00000002"}}),
+    [](const ::testing::TestParamInfo<ExchangeMix>& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 #include "support/wait.h"
 #include "common/clock.h"
 #include "common/flex_grid.h"
+#include "accounting/income_voucher.h"
 #include "invoicing/invoice_dialog_form.h"
 #include "reports/arrears/collection_analysis.h"
 #include "reports/collection/charge_summary.h"
@@ -184,6 +185,19 @@ QString ExchangeTest::receivableReports(const QDate& from, const QDate& to) {
     return QStringList{monthly.toString(2), ChargeSummaryTotal(SummarizeCharges(db(), charges)).total().toString(2),
                        AnalyseCollections(db(), analysis).grand.toString(2)}
         .join(QStringLiteral(" | "));
+}
+
+QString ExchangeTest::incomeVoucherAmount(const QDate& cutoff) {
+    if (!db().exists("SELECT 1 FROM 收款方式列表 WHERE 收款方式 = '现金'"))
+        db().exec("INSERT INTO 收款方式列表 (收款方式, 对应科目, 手续费, 费率) VALUES ('现金', '1001', 0, 0)");
+    const std::vector<PaymentChoice> choices = LoadPaymentChoices(db());
+    IncomeGathering g;
+    g.deptCode = "D01";
+    g.cutoff = cutoff;
+    g.choice = &choices.front();
+    g.methods = ChosenPaymentMethods(choices, 0);
+    g.feeText = "0";
+    return GatherIncomeVoucher(db(), g).attachmentAmount().toString(2);
 }
 
 ledger::Actor ExchangeTest::clerk() const {

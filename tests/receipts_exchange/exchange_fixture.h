@@ -41,6 +41,9 @@ protected:
     // What the reports that read the receivables collected over the same days: 综合月报表's
     // collected columns of the days' months (whole months), 收费汇总 and 收款分析, "monthly | charges | analysis".
     QString receivableReports(const QDate& from, const QDate& to);
+    // The amount of the income voucher of cash receipts that D01 would gather by the cut-off
+    // (its attachment list), nothing booked before.
+    QString incomeVoucherAmount(const QDate& cutoff);
 
     std::vector<ItemTaxSetting> settings_;
     std::vector<ExchangeType> types_;

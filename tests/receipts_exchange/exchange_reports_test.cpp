@@ -1,5 +1,4 @@
 #include "exchange_fixture.h"
-#include "accounting/income_voucher.h"
 
 namespace {
 
@@ -11,19 +10,7 @@ struct ExchangeMix {
 };
 void PrintTo(const ExchangeMix& m, std::ostream* os) { *os << m.name; }
 
-class ExchangeMoneyTest : public ExchangeTest, public ::testing::WithParamInterface<ExchangeMix> {
-protected:
-    IncomeProposal incomeVoucher(const QDate& cutoff) {
-        const std::vector<PaymentChoice> choices = LoadPaymentChoices(db());
-        IncomeGathering g;
-        g.deptCode = "D01";
-        g.cutoff = cutoff;
-        g.choice = &choices.front();
-        g.methods = ChosenPaymentMethods(choices, 0);
-        g.feeText = "0";
-        return GatherIncomeVoucher(db(), g);
-    }
-};
+class ExchangeMoneyTest : public ExchangeTest, public ::testing::WithParamInterface<ExchangeMix> {};
 
 }  // namespace
 
@@ -71,9 +58,8 @@ TEST_P(ExchangeMoneyTest, AnExchangeMovesNoMoneyWhicheverEntriesCarryARedLetter)
 
     // The income voucher: November's receipt by its end; by December's end, nothing booked yet,
     // the money of both months (the exchange reverses what it gives up, books what it issues).
-    db().exec("INSERT INTO 收款方式列表 (收款方式, 对应科目, 手续费, 费率) VALUES ('现金', '1001', 0, 0)");
-    EXPECT_EQ(incomeVoucher({2026, 11, 30}).attachmentAmount().toString(2), "212.00");
-    EXPECT_EQ(incomeVoucher({2026, 12, 31}).attachmentAmount().toString(2), "662.00");
+    EXPECT_EQ(incomeVoucherAmount({2026, 11, 30}), "212.00");
+    EXPECT_EQ(incomeVoucherAmount({2026, 12, 31}), "662.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -271,6 +271,62 @@ TEST_F(SwapExchangeTest, ASwapWithARedLetterInvoiceMovesNoMoneyInTheCollectionRe
     EXPECT_EQ(ChargeSummaryTotal(SummarizeCharges(db(), charges)).total().toString(2), "662.00");
 }
 
+namespace {
+// A swap of November's invoice, then on the same day an internal exchange of one of the
+// swap's invoices with December's first receipt: with or without a red letter in each.
+struct SwapThenExchange {
+    const char* name;
+    bool swapRedLetter, exchangeRedLetter;
+};
+void PrintTo(const SwapThenExchange& m, std::ostream* os) { *os << m.name; }
+class SwapThenExchangeTest : public SwapExchangeTest, public ::testing::WithParamInterface<SwapThenExchange> {};
+}  // namespace
+
+// Neither moves money: the swapped invoice keeps counting in November, the receipt exchanged
+// in December, the receipts the two issued never, in 收款汇总表 and 收款日报表 as in the reports
+// that read the receivables; the income voucher books the same money.
+TEST_P(SwapThenExchangeTest, NeitherMovesMoney) {
+    receivablesOfThreeReceipts();
+    SwapCommit s = commit({page("FP01", "20000002", "112"), page("FP01", "20000003", "100")}, true);
+    s.redLetter = GetParam().swapRedLetter;
+    if (s.redLetter) s.red = {"FP01", "20000004", 0, false};
+    ASSERT_EQ(CheckSwapCommit(db(), s), "");
+    ASSERT_TRUE(SaveSwap(db(), s, chosen(s), s.red).ok);
+
+    std::vector<FoundReceipt> entries;
+    for (const QString& number : {QStringLiteral("20000002"), QStringLiteral("00000001")})
+        for (const FoundReceipt& r : found(lastMonth()))
+            if (r.number == number) entries.push_back(r);
+    ExchangeCollection col = collected(entries);
+    ASSERT_EQ(col.entries.size(), 2u);
+    col.setRedLetter(0, GetParam().exchangeRedLetter);
+    ExchangeCommit c = ExchangeTest::commit(col, true);
+    c.newReceipt = {"FP01", "20000005", 0, false};
+    std::vector<std::pair<size_t, ExchangeTarget>> negatives;
+    if (GetParam().exchangeRedLetter) {
+        c.entries[0].negBook = "FP01";
+        c.entries[0].negNumber = "20000006";
+    }
+    ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
+    if (GetParam().exchangeRedLetter) negatives.push_back({0, {"FP01", "20000006", c.entries[0].negId, false}});
+    const ExchangeOutcome out = SaveExchange(db(), c, negatives);
+    ASSERT_TRUE(out.ok) << out.message.toStdString();
+
+    EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 11, 30}), "1 | 212.00 | 12.00 | 212.00 | 12.00 | 20000001");
+    EXPECT_EQ(collectionReports({2026, 12, 17}, {2026, 12, 17}), "0 | 0.00 | 0.00 | 0.00 | 0.00 | ");
+    EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 12, 31}),
+              "2 | 662.00 | 12.00 | 662.00 | 12.00 | 20000001,00000001,00000002");
+    EXPECT_EQ(receivableReports({2026, 11, 1}, {2026, 12, 31}), "662.00 | 662.00 | 662.00");
+    EXPECT_EQ(incomeVoucherAmount({2026, 12, 31}), "662.00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, SwapThenExchangeTest,
+    ::testing::Values(SwapThenExchange{"NoRedLetter", false, false}, SwapThenExchange{"TheSwapWithARedLetter", true, false},
+                      SwapThenExchange{"TheExchangeWithARedLetter", false, true},
+                      SwapThenExchange{"BothWithARedLetter", true, true}),
+    [](const ::testing::TestParamInfo<SwapThenExchange>& info) { return std::string(info.param.name); });
+
 TEST_F(SwapExchangeTest, WithoutRedLetterTheOldReceiptTakesTheExchangeDateAndTwoWorkstationsCannotBothSwapIt) {
     SwapCommit c = commit({page("NB01", "00000003", "212")}, true);
     ASSERT_EQ(CheckSwapCommit(db(), c), "");

@@ -18,7 +18,6 @@
 #include <cstring>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 // Relays the connections of one Db to the server, client bytes message by message. On the first
@@ -114,12 +113,14 @@ private:
     }
     // Whether the session has a transaction id: a transaction that wrote nothing commits as any read.
     bool sessionWrote() {
-        if (!asker_) {
-            ConnectionSpec direct = server_;
-            asker_ = Db::Open(direct, QStringLiteral("tv_commit_relay_asker"));
+        try {
+            if (!asker_) asker_ = Db::Open(server_, QStringLiteral("tv_commit_relay_asker"));
+            return asker_->scalar(QStringLiteral("SELECT backend_xid IS NOT NULL FROM pg_stat_activity WHERE pid = ?"), {armedPid_.load()})
+                .toBool();
+        } catch (const DbError& e) {
+            ADD_FAILURE() << "the relay could not ask the server about the COMMIT's session: " << e.text().toStdString();
+            return true;
         }
-        return asker_->scalar(QStringLiteral("SELECT backend_xid IS NOT NULL FROM pg_stat_activity WHERE pid = ?"), {armedPid_.load()})
-            .toBool();
     }
     void endPair(Pair& p) {
         closeFd(p.client);

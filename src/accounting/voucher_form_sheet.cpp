@@ -181,7 +181,7 @@ void frm收入凭证::收入凭证确定() {
             saved = SaveIncomeVoucher(db_, ledger::CurrentActor(), *income_);
         } catch (const DbError& e) {
             QApplication::restoreOverrideCursor();
-            MsgBox(QStringLiteral("凭证保存失败，请重新保存\n") + e.text(), kAppTitle);
+            MsgBox(SaveFailedText(QStringLiteral("凭证保存失败，请重新保存\n"), e), kAppTitle);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return;
         }
@@ -235,7 +235,7 @@ void frm收入凭证::转帐凭证确定() {
             saved = SaveTransferVoucher(db_, ledger::CurrentActor(), *transfer_);
         } catch (const DbError& e) {
             QApplication::restoreOverrideCursor();
-            MsgBox(QStringLiteral("凭证保存失败，请重新保存\n") + e.text(), kAppTitle);
+            MsgBox(SaveFailedText(QStringLiteral("凭证保存失败，请重新保存\n"), e), kAppTitle);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return;
         }

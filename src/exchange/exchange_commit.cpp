@@ -81,6 +81,13 @@ void WriteExchangeReceipt(Db& db, const ledger::Actor& actor, const ExchangeTarg
     ledger::WriteLines(db, actor, key, ExchangeLineRows(lines), false);
 }
 
+QString PrintedSaveUnknownText(const QString& unknown, const std::vector<ExchangeTarget>& printed) {
+    QStringList issued;
+    for (const ExchangeTarget& t : printed) issued << QStringLiteral("票据簿%1 票据编号%2").arg(t.book, t.number);
+    return unknown + QStringLiteral("\n本次已开具的发票：") + issued.join(QStringLiteral("、")) +
+           QStringLiteral("。确实没有保存时，请在票据查询中将其作废，并在税控开票系统中也作废，然后重做。");
+}
+
 QString AbandonPrintedExchange(Db& db, const ledger::Actor& actor, const std::vector<ExchangeTarget>& printed,
                                const QString& reason) {
     QStringList failed, issued;
@@ -267,9 +274,10 @@ ExchangeOutcome SaveExchange(Db& db, const ExchangeCommit& c,
         out.message = QStringLiteral("换票处理完成：新票据 票据簿%1 票据编号%2").arg(target.book, target.number);
     } catch (const DbError& e) {
         out = {};
+        out.unknown = dynamic_cast<const CommitUnknownError*>(&e) != nullptr;
         out.message = dynamic_cast<const ledger::LedgerError*>(&e) || dynamic_cast<const ConcurrencyError*>(&e)
                           ? e.text() + QStringLiteral("\n本次换票没有写入任何数据。")
-                          : QStringLiteral("换票保存失败，没有写入任何数据：") + e.text();
+                          : SaveFailedText(QStringLiteral("换票保存失败，没有写入任何数据："), e);
     }
     return out;
 }
@@ -307,7 +315,8 @@ ExchangeOutcome RunPrintedExchange(Db& db, const ExchangeCommit& commit, const E
     if (!r || r->book.isEmpty() || r->number.isEmpty()) return abandon(QStringLiteral("新票据没有开具。"));
     c.newReceipt = {r->book, r->number, r->receiptId, true};
     printed.push_back(c.newReceipt);
-    const ExchangeOutcome saved = SaveExchange(db, c, negatives);
-    if (!saved.ok) return abandon(saved.message);
+    ExchangeOutcome saved = SaveExchange(db, c, negatives);
+    if (saved.unknown) saved.message = PrintedSaveUnknownText(saved.message, printed);
+    else if (!saved.ok) return abandon(saved.message);
     return saved;
 }

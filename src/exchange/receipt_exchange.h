@@ -244,7 +244,12 @@ struct ExchangeOutcome {
     bool ok = false;
     QString message;
     QString book, number;  // the new receipt
+    bool unknown = false;  // the COMMIT's answer was lost: the save may be stored or not
 };
+
+// The words of a printed save whose outcome cannot be known: the invoices printed for it are
+// kept (stored, they are the save's), and named for the clerk to void where it was not stored.
+QString PrintedSaveUnknownText(const QString& unknown, const std::vector<ExchangeTarget>& printed);
 
 // The closed periods of an exchange: the issue dates against the department's closing date
 // (or the receipt's office's closed month); receipts have no receivable month.
@@ -325,7 +330,8 @@ using ExchangePrinter = std::function<std::optional<PrintResult>(const ExchangeP
 // The exchange in print mode: the red-letter invoices one after the other, then the new
 // receipt, then SaveExchange. When one is not issued, or the save is refused, the invoices
 // issued before are voided ("换票未完成") and the message tells the clerk to void them in the
-// tax-control program and run the exchange again; the old receipts stay unexchanged.
+// tax-control program and run the exchange again; the old receipts stay unexchanged. A save
+// whose outcome cannot be known keeps them (PrintedSaveUnknownText).
 ExchangeOutcome RunPrintedExchange(Db& db, const ExchangeCommit& c, const ExchangePrinter& print);
 
 // ---- Column widths ----------------------------------------------------------------------

@@ -120,9 +120,10 @@ ExchangeOutcome SaveSwap(Db& db, const SwapCommit& c, const std::vector<Exchange
         out.message = QStringLiteral("更换票据完成");
     } catch (const DbError& e) {
         out = {};
+        out.unknown = dynamic_cast<const CommitUnknownError*>(&e) != nullptr;
         out.message = dynamic_cast<const ledger::LedgerError*>(&e) || dynamic_cast<const ConcurrencyError*>(&e)
                           ? e.text() + QStringLiteral("\n本次调换没有写入任何数据。")
-                          : QStringLiteral("票据调换保存失败，没有写入任何数据：") + e.text();
+                          : SaveFailedText(QStringLiteral("票据调换保存失败，没有写入任何数据："), e);
     }
     return out;
 }
@@ -165,7 +166,8 @@ ExchangeOutcome RunPrintedSwap(Db& db, const SwapCommit& commit, const SwapPrint
         targets.push_back({r->book, r->number, r->receiptId, true});
         printed.push_back(targets.back());
     }
-    const ExchangeOutcome saved = SaveSwap(db, c, targets, red);
-    if (!saved.ok) return abandon(saved.message);
+    ExchangeOutcome saved = SaveSwap(db, c, targets, red);
+    if (saved.unknown) saved.message = PrintedSaveUnknownText(saved.message, printed);
+    else if (!saved.ok) return abandon(saved.message);
     return saved;
 }

@@ -112,7 +112,8 @@ using SwapPrinter = std::function<std::optional<PrintResult>(const SwapPrintJob&
 // The swap in print mode: the red-letter invoice, then each new receipt printed one after the
 // other, then SaveSwap. When one is not issued, or the save is refused, the receipts printed
 // before are voided ("换票未完成") and the message tells the clerk to void them in the
-// tax-control program and swap again; the old receipt stays as it was.
+// tax-control program and swap again; the old receipt stays as it was. A save whose outcome
+// cannot be known keeps them (PrintedSaveUnknownText).
 ExchangeOutcome RunPrintedSwap(Db& db, const SwapCommit& c, const SwapPrinter& print);
 
 // A page's lines as the invoice lines the print screens and the save take.

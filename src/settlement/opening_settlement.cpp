@@ -184,7 +184,7 @@ OpeningOutcome ExecuteOpeningSettlement(Db& db, const OpeningSettlementView& v, 
     } catch (const DbError& x) {
         out.message = dynamic_cast<const ConcurrencyError*>(&x) || dynamic_cast<const ledger::LedgerError*>(&x)
                           ? x.text()
-                          : QStringLiteral("结帐失败，没有写入任何数据：") + x.text();
+                          : SaveFailedText(QStringLiteral("结帐失败，没有写入任何数据："), x);
     }
     return out;
 }

@@ -435,7 +435,7 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
     } catch (const DbError& e) {
         out = {};
         out.refusal = SettlementOutcome::Refusal::Other;
-        out.message = QStringLiteral("结账失败，没有写入任何数据：") + e.text();
+        out.message = SaveFailedText(QStringLiteral("结账失败，没有写入任何数据："), e);
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include "common/schema.h"
 #include "common/session.h"
 #include "common/to_excel_form.h"
+#include "support/commit_faults.h"
 #include "support/keys.h"
 #include <QApplication>
 #include <QCalendarWidget>
@@ -203,6 +204,32 @@ TEST_F(VoucherClerk, GathersConfirmsSubmitsVoidsAndPrintsByKeyboard) {
     key(Qt::Key_Return);
     EXPECT_EQ(f.MSFlexGrid1->row(), listRowOf(f, "C202612000003"));
     EXPECT_TRUE(f.Command5->isEnabled());
+}
+
+// A voucher whose COMMIT fails asks to be saved again only where the database undid it; where
+// the program cannot learn what became of it, it says so alone (a voucher saved again would
+// book the receipts twice).
+TEST_F(VoucherClerk, AVoucherWhoseCommitFailsSaysWhatTheDatabaseHolds) {
+    frm收入凭证 f(db());
+    auto second = openSecond();
+    for (const bool transfer : {false, true}) {
+        f.Option1[transfer ? 1 : 0]->setChecked(true);
+        if (!transfer) f.ImageCombo1->setCurrentIndex(f.ImageCombo1->findText("现金"));
+        f.Command2_Click();
+        ASSERT_TRUE(f.Command3->isEnabled()) << ui.lastText().toStdString();
+        const char* booked = transfer ? "WYZJ WHERE 凭证号码 LIKE 'C202612%'" : "票据 WHERE 收款凭证编号 LIKE 'I202612%'";
+        const int before = count(booked);
+        for (const CommitFault& fault : CommitFaultsOf(db())) {
+            SCOPED_TRACE(std::string(transfer ? "transfer, " : "income, ") + fault.name);
+            ui.clear();
+            CommitFaultScope scope(db(), *second, fault, transfer ? "WYZJ" : "票据");
+            f.Command3_Click();
+            scope.end();
+            if (fault.unknown) EXPECT_EQ(ui.lastText(), kCommitUnknownText);
+            else EXPECT_TRUE(ui.lastText().startsWith("凭证保存失败，请重新保存\n")) << ui.lastText().toStdString();
+            EXPECT_EQ(count(booked), before + (fault.stored ? (transfer ? 1 : 9) : 0));
+        }
+    }
 }
 
 TEST_F(VoucherClerk, RefusesToGatherWithoutAMethodAndChecksTheDateRange) {

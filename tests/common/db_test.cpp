@@ -573,7 +573,8 @@ TEST_F(DbLayer, LostConnectionIsReopenedReadsRetriedAndSavesUndoneInWords) {
 
 // The answer to a COMMIT lost with the connection says nothing of what the server did: the
 // program asks it once connected again, and tells the clerk what it holds. "已全部撤销" is said
-// only of a save the server undid, and "未能确认是否已保存" where the server cannot be asked.
+// only of a save the server undid, and "未能确认是否已保存" where the server cannot be asked or still
+// holds the transaction open.
 TEST_F(DbLayer, ACommitWhoseAnswerIsLostIsSettledByWhatTheServerHolds) {
     auto second = openSecond();
     const auto save = [&](const char* office) {
@@ -614,8 +615,16 @@ TEST_F(DbLayer, ACommitWhoseAnswerIsLostIsSettledByWhatTheServerHolds) {
         }
     }
     EXPECT_EQ(count("楼表 WHERE 管理处 = '02'"), 0);
-    for (const auto outcome : {LostCommitAnswer::Outcome::Stored, LostCommitAnswer::Outcome::Undone}) {
-        LostCommitAnswer lost(db(), *second, outcome, "楼表", true);  // and the server cannot be asked
+    // Not to be learnt: the server cannot be asked, or it still holds the transaction open.
+    const struct {
+        LostCommitAnswer::Outcome outcome;
+        bool noReturn;
+    } unknown[] = {{LostCommitAnswer::Outcome::Stored, true},
+                   {LostCommitAnswer::Outcome::Undone, true},
+                   {LostCommitAnswer::Outcome::Pending, false}};
+    for (const auto& [outcome, noReturn] : unknown) {
+        SCOPED_TRACE(int(outcome));
+        LostCommitAnswer lost(db(), *second, outcome, "楼表", noReturn);
         try {
             save("03");
             ADD_FAILURE() << "a save of unknown outcome was taken as saved";

@@ -1,6 +1,7 @@
 #include "exchange_fixture.h"
 #include "ledger/invariants.h"
 #include "ledger/receipts.h"
+#include "support/commit_faults.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -231,6 +232,64 @@ TEST_F(ExchangeTest, AnUnfinishedPrintedExchange) {
         EXPECT_EQ(voided, c.voided);
         EXPECT_EQ(count("票据开票数据 WHERE 金额 < 0"), 0);
         EXPECT_EQ(count("票据 WHERE 内换日期 IS NOT NULL"), 0);
+    }
+}
+
+// An exchange whose COMMIT fails says that nothing was written only where the database undid
+// it; where the program cannot learn what became of it, it says so alone, and on the print road
+// keeps the invoices printed for it (stored, they are the exchange's) and names them.
+TEST_F(ExchangeTest, AnExchangeWhoseCommitFailsSaysWhatTheDatabaseHolds) {
+    threeReceipts();
+    const std::vector<FoundReceipt> receipts = found(lastMonth());
+    auto second = openSecond();
+    std::unique_ptr<CommitFaultScope> fault;
+    const CommitFault* current = nullptr;
+    ExFakePrinter printer(db());
+    // The save that follows the new invoice's print meets the fault.
+    const ExchangePrinter print = [&](const ExchangePrintJob& j) {
+        std::optional<PrintResult> r = printer(j);
+        if (!j.negative) fault = std::make_unique<CommitFaultScope>(db(), *second, *current, "票据");
+        return r;
+    };
+    for (const bool printed : {false, true}) {
+        for (const CommitFault& f : CommitFaultsOf(db())) {
+            SCOPED_TRACE(std::string(printed ? "printed, " : "not printed, ") + f.name);
+            current = &f;
+            // As before the exchange: no invoice of FP01 issued but the old one, no old receipt exchanged.
+            db().exec("UPDATE 票据 SET 开票日期 = NULL, 作废日期 = NULL, 作废原因 = NULL WHERE 入库单编号 = 'FP01' AND 票据编号 <> '20000001'");
+            db().exec("UPDATE 票据 SET 对应调换票据入库单 = NULL, 对应调换票据编号 = NULL, 内换日期 = NULL, 内换票据编号 = NULL");
+            db().exec("DELETE FROM 票据开票数据 WHERE 票据编号 NOT IN (SELECT 票据编号 FROM 票据 WHERE 开票日期 IS NOT NULL)");
+            ExchangeCommit c = commit(collected(receipts), !printed);
+            ExchangeOutcome out;
+            if (printed) {
+                out = RunPrintedExchange(db(), c, print);
+            } else {
+                c.newReceipt = {"FP01", "20000005", 0, false};
+                c.entries[0].negBook = "FP01";
+                c.entries[0].negNumber = "20000006";
+                ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
+                fault = std::make_unique<CommitFaultScope>(db(), *second, f, "票据");
+                out = SaveExchange(db(), c, {{0, {"FP01", "20000006", c.entries[0].negId, false}}});
+            }
+            ASSERT_TRUE(fault);
+            fault->end();
+            fault.reset();
+            EXPECT_FALSE(out.ok);
+            const QString newNumber = printed ? "20000003" : "20000005";
+            if (f.unknown && printed)
+                EXPECT_EQ(out.message, kCommitUnknownText +
+                                           "\n本次已开具的发票：票据簿FP01 票据编号20000002、票据簿FP01 票据编号20000003。"
+                                           "确实没有保存时，请在票据查询中将其作废，并在税控开票系统中也作废，然后重做。");
+            else if (f.unknown)
+                EXPECT_EQ(out.message, kCommitUnknownText);
+            else if (printed)
+                EXPECT_TRUE(out.message.contains("本次换票没有完成")) << out.message.toStdString();
+            else
+                EXPECT_TRUE(out.message.startsWith("换票保存失败，没有写入任何数据：")) << out.message.toStdString();
+            if (f.unknown) EXPECT_EQ(count("票据 WHERE 作废原因 = '换票未完成'"), 0);
+            EXPECT_EQ(count("票据 WHERE 对应调换票据编号 = ?", {newNumber}), f.stored ? 3 : 0);
+            EXPECT_EQ(count("票据开票数据 WHERE 票据编号 = ?", {newNumber}), f.stored ? 4 : 0);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "reports/collection/daily_collection.h"
 #include "reports/frame/report_lists.h"
 #include "reports/monthly/monthly_run.h"
+#include "support/commit_faults.h"
 #include <QSqlQuery>
 
 namespace {
@@ -372,6 +373,60 @@ TEST_F(SwapExchangeTest, APrintThatIssuesNothingVoidsThePrintedAndLeavesTheOldRe
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = '20000005' AND 金额 = 212 AND 无需打印票据 = 0 "
                     "AND 被换票票据编号 = '20000001'"),
               1);
+}
+
+// A swap whose COMMIT fails says that nothing was written only where the database undid it;
+// where the program cannot learn what became of it, it says so alone, and on the print road
+// keeps what was printed (stored, it is the swap's new receipt) and names it.
+TEST_F(SwapExchangeTest, ASwapWhoseCommitFailsSaysWhatTheDatabaseHolds) {
+    auto second = openSecond();
+    int printed = 0;
+    std::unique_ptr<CommitFaultScope> fault;
+    const CommitFault* current = nullptr;
+    // The tax-control program issues the next number; the save that follows meets the fault.
+    const SwapPrinter printer = [&](const SwapPrintJob&) -> std::optional<PrintResult> {
+        const QString number = QString::number(20000007 + printed++);
+        Transaction t(db());
+        ledger::MarkIssued(db(), clerk(), {0, "FP01", number}, "2026-12-17", ExchangePeriods("D01"));
+        t.commit();
+        const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = ?", {number}).toLongLong();
+        fault = std::make_unique<CommitFaultScope>(db(), *second, *current, "票据");
+        return PrintResult{"FP01", number, id};
+    };
+    for (const bool print : {false, true}) {
+        if (print) db().exec("UPDATE 票据 SET 内换日期 = NULL WHERE 票据编号 = '20000001'");  // as it was before the stored swap
+        for (const CommitFault& f : CommitFaultsOf(db())) {
+            SCOPED_TRACE(std::string(print ? "printed, " : "not printed, ") + f.name);
+            current = &f;
+            const int before = printed;
+            ExchangeOutcome out;
+            if (print) {
+                out = RunPrintedSwap(db(), commit({page("FP01", "20000002", "212")}, false), printer);
+            } else {
+                const SwapCommit c = commit({page("NB01", "00000003", "212")}, true);
+                fault = std::make_unique<CommitFaultScope>(db(), *second, f, "票据");
+                out = SaveSwap(db(), c, chosen(c), std::nullopt);
+            }
+            ASSERT_TRUE(fault);
+            fault->end();
+            fault.reset();
+            EXPECT_FALSE(out.ok);
+            const QString number = QString::number(20000007 + before);
+            if (f.unknown && print)
+                EXPECT_EQ(out.message, kCommitUnknownText + "\n本次已开具的发票：票据簿FP01 票据编号" + number +
+                                           "。确实没有保存时，请在票据查询中将其作废，并在税控开票系统中也作废，然后重做。");
+            else if (f.unknown)
+                EXPECT_EQ(out.message, kCommitUnknownText);
+            else if (print)
+                EXPECT_TRUE(out.message.contains("本次换票没有完成")) << out.message.toStdString();
+            else
+                EXPECT_TRUE(out.message.startsWith("票据调换保存失败，没有写入任何数据：")) << out.message.toStdString();
+            if (f.unknown) EXPECT_EQ(count("票据 WHERE 作废原因 = '换票未完成'"), 0);
+            EXPECT_EQ(count("票据 WHERE 票据编号 = '20000001' AND 内换日期 = '2026-12-17'"), f.stored ? 1 : 0);
+            if (print)
+                EXPECT_EQ(count("票据 WHERE 票据编号 = ? AND 被换票票据编号 = '20000001' AND 作废日期 IS NULL", {number}), f.stored ? 1 : 0);
+        }
+    }
 }
 
 // An invoice issued before payment is not swapped: the new receipts would be collected ones.

@@ -1,6 +1,7 @@
 #include "receivables/opening_collections.h"
 #include "settlement/opening_settlement.h"
 #include "settlement_fixture.h"
+#include "support/commit_faults.h"
 
 namespace {
 class OpeningSettlementTest : public SettlementTest {
@@ -97,6 +98,25 @@ TEST_F(OpeningSettlementTest, ExecutionWithClearing) {
         ClassifyOpeningSettlement(db(), zh_, {}, items(), QDate(2024, 5, 20), QDate(2024, 8, 10));
     for (const OpeningReceivableRow& r : again.receivables) EXPECT_EQ(OpeningMarkWord(r.mark), "√");
     EXPECT_EQ(OpeningMarkWord(again.balances[0].mark), "√");
+}
+
+// An execution whose COMMIT fails says that nothing was written only where the database undid
+// it; where the program cannot learn what became of it, it says so alone.
+TEST_F(OpeningSettlementTest, AnExecutionWhoseCommitFailsSaysWhatTheDatabaseHolds) {
+    marchToOctober();
+    const OpeningSettlementView v =
+        ClassifyOpeningSettlement(db(), zh_, {}, items(), QDate(2024, 5, 20), QDate(2024, 8, 10));
+    auto second = openSecond();
+    for (const CommitFault& f : CommitFaultsOf(db())) {
+        SCOPED_TRACE(f.name);
+        CommitFaultScope fault(db(), *second, f, "WYZJ");
+        const OpeningOutcome out = ExecuteOpeningSettlement(db(), v, clerk());
+        fault.end();
+        EXPECT_FALSE(out.ok);
+        if (f.unknown) EXPECT_EQ(out.message, kCommitUnknownText);
+        else EXPECT_TRUE(out.message.startsWith("结帐失败，没有写入任何数据：")) << out.message.toStdString();
+        EXPECT_EQ(count("WYZJ WHERE ZJ_JZRQ = '2024-05-20'"), f.stored ? 5 : 0);
+    }
 }
 
 // An opening receivable stored with more than two places: the screen shows its remainder at

@@ -1,5 +1,6 @@
 #include "households/household_record.h"
 #include "settlement_fixture.h"
+#include "support/commit_faults.h"
 #include "ledger/invariants.h"
 #include "ledger/states.h"
 #include "receipts/receipt_lookup.h"
@@ -215,6 +216,27 @@ TEST_F(SettlementTest, ARefusedRunWritesNothing) {
         EXPECT_EQ(out.refusal, c.refusal);
         EXPECT_TRUE(out.message.contains(QString::fromUtf8(c.says))) << out.message.toStdString();
         EXPECT_EQ(SettleSnapshot(db()), before);
+    }
+}
+
+// A settlement whose COMMIT fails says that nothing was written only where the database undid
+// it; where the program cannot learn what became of it, it says so alone (stored, the
+// household is settled and its receipt issued).
+TEST_F(SettlementTest, ASettlementWhoseCommitFailsSaysWhatTheDatabaseHolds) {
+    marchToOctober();
+    const SettlementRun run = plannedRun(zh_);
+    auto second = openSecond();
+    for (const CommitFault& f : CommitFaultsOf(db())) {
+        SCOPED_TRACE(f.name);
+        CommitFaultScope fault(db(), *second, f, "WYZJ");
+        const SettlementOutcome out = ExecuteSettlement(db(), run);
+        fault.end();
+        EXPECT_FALSE(out.ok);
+        if (f.unknown) EXPECT_EQ(out.message, kCommitUnknownText);
+        else EXPECT_TRUE(out.message.startsWith("结账失败，没有写入任何数据：")) << out.message.toStdString();
+        EXPECT_EQ(IsHouseholdSettled(db(), zh_), f.stored);
+        EXPECT_EQ(count("票据 WHERE 票据编号 = '00000001' AND 开票日期 = '2024-05-20'"), f.stored ? 1 : 0);
+        EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-05-20'"), f.stored ? 2 : 0);
     }
 }
 

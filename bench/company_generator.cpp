@@ -80,11 +80,11 @@ GeneratedCompany GenerateCompany(Db& db, int households) {
                       .arg(CompanyBookSql(QStringLiteral("h.管理处"), k), CompanyNumberSql(k),
                            CompanyReceiptDateSql(QStringLiteral("n.i"), QStringLiteral("h.ZH_ID")),
                            CompanyMonthSql(QStringLiteral("2 * n.i")), CompanyMonthSql(QStringLiteral("2 * n.i + 1")))
-                + kCompanyHouseholds + QStringLiteral("CROSS JOIN n"));
+                + kCompanyHouseholds + QStringLiteral("CROSS JOIN n ORDER BY n.i, h.ZH_ID"));
         db.exec(QStringLiteral("INSERT INTO 票据开票数据 (票据id, 入库单编号, 票据编号, 收费项目代号, 项目, 摘要, 数量, 单价, 金额) "
                                "SELECT t.ID, t.入库单编号, t.票据编号, W.DH, X.XM, t.备注, 2, W.JE, 2 * W.JE "
                                "FROM 票据 t JOIN WYDJ W ON W.ZH_ID = t.ZH_ID AND W.Histroy = 0 "
-                               "JOIN SETUPSFXM X ON X.DH = W.DH"));
+                               "JOIN SETUPSFXM X ON X.DH = W.DH ORDER BY t.ID, W.DH"));
         db.exec(QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 类型) "
                                "SELECT DISTINCT 入库单编号, 'T1', 0, '收据' FROM 票据"));
 
@@ -103,7 +103,7 @@ GeneratedCompany GenerateCompany(Db& db, int households) {
                            CompanyNumberSql(receipt), CompanyBookSql(QStringLiteral("h.管理处"), receipt),
                            CompanyEntryDateSql(QStringLiteral("n.i"), QStringLiteral("h.ZH_ID")))
                 + kCompanyHouseholds
-                + QStringLiteral("JOIN WYDJ W ON W.ZH_ID = h.ZH_ID AND W.Histroy = 0 CROSS JOIN n"));
+                + QStringLiteral("JOIN WYDJ W ON W.ZH_ID = h.ZH_ID AND W.Histroy = 0 CROSS JOIN n ORDER BY n.i, h.ZH_ID, W.DH"));
         for (const QString& sql : indexes) db.exec(sql);
 
         // Bank withholding: every household has an account and pays items 01 and 06 by

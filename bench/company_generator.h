@@ -8,7 +8,10 @@
 // their own departments D01, D02) of households/2 each, 24 months of receivables for every
 // household and charge item, and ten receipts a household with a line per item, each
 // receipt collecting two months; the last four months stay open. Written set-based, the
-// ledger's indexes dropped for the load and made again.
+// ledger's indexes dropped for the load and made again, in one stated order, as a company's
+// database fills a month at a time: the receivables by charge month, then household and item;
+// the receipts by the month they are issued in, then household, and their lines by receipt
+// and item. Two runs then compare the code, not the rows' layout on disk.
 //
 // 20,000 households give 2.88 million receivables, 200,000 receipts and 1.2 million lines.
 struct GeneratedCompany {

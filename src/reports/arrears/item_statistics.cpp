@@ -23,19 +23,29 @@ QString ItemEntryText(const QList<ReportCode>& entries, const QString& code) {
     return {};
 }
 
-// What a statistic counts, on WYZJ w joined to its household y, room s and building l.
-QString ItemCounted(const ItemStatisticsRun& run, QVariantList& params) {
-    QStringList offices, items;
-    for (const ReportCode& o : run.offices) offices << o.code;
+// The rows of WYZJ w a statistic counts, by their item and the cut-off (one append per filter:
+// the marks must follow the order the values are bound in).
+QString ItemRowsCounted(const ItemStatisticsRun& run, QVariantList& params) {
+    QStringList items;
     for (const ReportCode& i : run.items) items << i.code;
-    // One append per filter: the marks must follow the order the values are bound in.
-    QString sql = QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
-                                 "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
-    sql += ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params) + QStringLiteral(" AND ");
-    sql += ReportFilter::Of(items).sql(QStringLiteral("w.ZJ_LX"), params) + QStringLiteral(" AND ");
+    QString sql = ReportFilter::Of(items).sql(QStringLiteral("w.ZJ_LX"), params) + QStringLiteral(" AND ");
     sql += IsArrears(run.kind) ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), run.cutoff, params)
                                : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), run.cutoff, params);
     return sql;
+}
+
+QString ItemOfficesIn(const ItemStatisticsRun& run, QVariantList& params) {
+    QStringList offices;
+    for (const ReportCode& o : run.offices) offices << o.code;
+    return ReportFilter::Of(offices).sql(QStringLiteral("l.管理处"), params);
+}
+
+// What a statistic counts, on WYZJ w joined to its household y, room s and building l.
+QString ItemCounted(const ItemStatisticsRun& run, QVariantList& params) {
+    QString sql = QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+                                 "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
+    sql += ItemOfficesIn(run, params) + QStringLiteral(" AND ");
+    return sql + ItemRowsCounted(run, params);
 }
 
 QString ItemYearSums(const ItemStatisticsRun& run, QVariantList& params) {
@@ -173,13 +183,18 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
 }
 
 // The summary: a row per office and item with the households counted and their rooms' area.
+// Each household's item is summed on WYZJ alone and then joined to its room and office (a
+// household has one room): a sum of few columns that PostgreSQL splits over its workers, where
+// grouping the joined rows by household, item, office and area is planned on one.
 void ItemSummaryRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& out, ReportProgress* progress) {
     QVariantList params;
-    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, l.管理处 AS office, s.建筑面积 AS area, ") +
-                  ItemYearSums(run, params);
-    sql += ItemCounted(run, params) + QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX, l.管理处, s.建筑面积) ");
-    sql += QStringLiteral("SELECT office, ZJ_LX, COUNT(*), SUM(area), SUM(JinE1), SUM(JinE2), SUM(JinE3), SUM(JinE4) FROM owed "
-                          "GROUP BY office, ZJ_LX ORDER BY length(office), office, ZJ_LX NULLS FIRST");
+    QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, ") + ItemYearSums(run, params);
+    sql += QStringLiteral(" FROM WYZJ w WHERE ") + ItemRowsCounted(run, params) + QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX) ");
+    sql += QStringLiteral("SELECT l.管理处, o.ZJ_LX, COUNT(*), SUM(s.建筑面积), SUM(o.JinE1), SUM(o.JinE2), SUM(o.JinE3), "
+                          "SUM(o.JinE4) FROM owed o JOIN 业主表 y ON y.ZH_ID = o.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+                          "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
+           ItemOfficesIn(run, params);
+    sql += QStringLiteral(" GROUP BY l.管理处, o.ZJ_LX ORDER BY length(l.管理处), l.管理处, o.ZJ_LX NULLS FIRST");
     QSqlQuery q = db.exec(sql, params);
     QString office;
     int bands = 0;

@@ -18,17 +18,19 @@ const QString kChargeOtherNature = QStringLiteral("其他");
 
 // The receivables of the offices moved in the range (collected: kind 0, refunded: kind 1), by
 // every payer road, and the collections of their opening balances (kind 2), by office: the
-// range is read once for all the offices.
+// range is read once for all the offices. Each road sums its own rows, where its columns'
+// statistics tell the database how few the groups are (a sum over the union's columns was
+// planned for tens of thousands of groups, sorted on disk).
 QString ChargeSql(Db& db, const ChargeSummaryRun& run, const QStringList& offices, QVariantList& params) {
     const QVariant officeList = TextListValue(db.dialect(), offices);
-    QString sql = QStringLiteral("SELECT office, code, nature, kind, month, SUM(amount), COUNT(*) FROM (");
+    QString sql = QStringLiteral("SELECT office, code, nature, kind, month, SUM(amount), SUM(n) FROM (");
     bool first = true;
     for (const report_states::PayerRoad& road : report_states::PayerRoads()) {
         for (int kind : {0, 1}) {
             if (!first) sql += QStringLiteral(" UNION ALL ");
             first = false;
             sql += QStringLiteral("SELECT %1 AS office, TRIM(w.ZJ_LX) AS code, w.FWXZ_DH AS nature, %2 AS kind, "
-                                  "w.ZJ_CNY AS month, w.ZJ_JE AS amount FROM WYZJ w")
+                                  "w.ZJ_CNY AS month, SUM(w.ZJ_JE) AS amount, COUNT(*) AS n FROM WYZJ w")
                        .arg(road.office)
                        .arg(kind) +
                    road.joins + QStringLiteral(" WHERE ") + TextListIn(db.dialect(), road.office) + QStringLiteral(" AND ") +
@@ -42,10 +44,11 @@ QString ChargeSql(Db& db, const ChargeSummaryRun& run, const QStringList& office
                 sql += QStringLiteral(" AND w.收款人 = ?");
                 params << run.cashier;
             }
+            sql += QStringLiteral(" GROUP BY %1, TRIM(w.ZJ_LX), w.FWXZ_DH, w.ZJ_CNY").arg(road.office);
         }
     }
     // Opening balances: neither the payment method nor the cashier restricts them.
-    sql += QStringLiteral(" UNION ALL SELECT l.管理处, TRIM(q.QC_LX), q.FWXZ_DH, 2, NULL, z.SZ_je FROM WYZQ q "
+    sql += QStringLiteral(" UNION ALL SELECT l.管理处, TRIM(q.QC_LX), q.FWXZ_DH, 2, NULL, SUM(z.SZ_je), COUNT(*) FROM WYZQ q "
                           "JOIN WYSZ z ON z.QC_ID = q.QC_ID JOIN 业主表 y ON y.ZH_ID = q.ZH_ID "
                           "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
            TextListIn(db.dialect(), QStringLiteral("l.管理处"));
@@ -53,7 +56,7 @@ QString ChargeSql(Db& db, const ChargeSummaryRun& run, const QStringList& office
     sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("z.SZ_SZRQ"), params);
     sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("q.FWXZ_DH"), params);
     sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("TRIM(q.QC_LX)"), params);
-    sql += QStringLiteral(") m GROUP BY office, code, nature, kind, month");
+    sql += QStringLiteral(" GROUP BY l.管理处, TRIM(q.QC_LX), q.FWXZ_DH) m GROUP BY office, code, nature, kind, month");
     return sql;
 }
 

@@ -1,11 +1,6 @@
 #include "exchange_fixture.h"
 #include "ledger/receipts.h"
 #include "exchange/swap_exchange.h"
-#include "reports/collection/charge_summary.h"
-#include "reports/collection/collection_summary.h"
-#include "reports/collection/daily_collection.h"
-#include "reports/frame/report_lists.h"
-#include "reports/monthly/monthly_run.h"
 #include "support/commit_faults.h"
 #include <QSqlQuery>
 
@@ -215,61 +210,13 @@ TEST_F(SwapExchangeTest, ASwapWithARedLetterInvoiceMovesNoMoneyInTheCollectionRe
     ASSERT_TRUE(out.ok) << out.message.toStdString();
     ASSERT_EQ(count("票据 WHERE 票据编号 = '20000004' AND 金额 = -212 AND 收款日期 = '2026-12-17'"), 1);
 
-    const QList<ReportCode> offices{{"01", "东城管理处"}};
-    // Both collection reports over the days: amount, tax, and the receipts the daily list shows.
-    const auto collection = [&](const QDate& from, const QDate& to) {
-        CollectionSummaryRun summary;
-        summary.offices = offices;
-        summary.dates = {from, to};
-        summary.deptCode = "D01";
-        const std::vector<CollectionSummaryRow> rows = SummarizeCollections(db(), summary);
-        const CollectionSummaryTotals sums = SumCollectionRows(rows);
-        DailyCollectionRun daily;
-        static_cast<ReportRun&>(daily) = summary;
-        const DailyCollectionRows lines = ListDailyCollections(db(), daily);
-        const DailyCollectionTotals day = SumDailyCollections(lines);
-        QStringList numbers;
-        for (const DailyCollectionRow& r : lines) numbers << r.number;
-        numbers.removeDuplicates();
-        return QStringList{QString::number(rows.size()), sums.amount.toString(2), sums.tax.toString(2),
-                           day.amount.toString(2), day.tax.toString(2), numbers.join(u',')}
-            .join(QStringLiteral(" | "));
-    };
-    EXPECT_EQ(collection({2026, 11, 1}, {2026, 11, 30}), "1 | 212.00 | 12.00 | 212.00 | 12.00 | 20000001");
-    EXPECT_EQ(collection({2026, 12, 17}, {2026, 12, 17}), "0 | 0.00 | 0.00 | 0.00 | 0.00 | ");
-    EXPECT_EQ(collection({2026, 12, 1}, {2026, 12, 31}),
-              "2 | 450.00 | 0.00 | 450.00 | 0.00 | 00000001,00000002");
-    EXPECT_EQ(collection({2026, 11, 1}, {2026, 12, 31}),
+    EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 11, 30}), "1 | 212.00 | 12.00 | 212.00 | 12.00 | 20000001");
+    EXPECT_EQ(collectionReports({2026, 12, 17}, {2026, 12, 17}), "0 | 0.00 | 0.00 | 0.00 | 0.00 | ");
+    EXPECT_EQ(collectionReports({2026, 12, 1}, {2026, 12, 31}), "2 | 450.00 | 0.00 | 450.00 | 0.00 | 00000001,00000002");
+    EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 12, 31}),
               "2 | 662.00 | 12.00 | 662.00 | 12.00 | 20000001,00000001,00000002");
-
-    // 综合月报表 (the collected columns of both months) and 收费汇总 over both months.
-    Money monthly;
-    for (const QString& month : {QStringLiteral("202611"), QStringLiteral("202612")}) {
-        MonthlyInputs in;
-        in.month = month;
-        in.grouping = MonthlyGrouping::Office;
-        in.offices = {"01"};
-        in.items = {"01", "04"};
-        in.itemNames = {"物业管理费", "停车费"};
-        in.natures = {"01"};
-        in.allNatures = true;
-        const MonthlyRun run = RunMonthlyReport(db(), in);
-        ASSERT_FALSE(run.problem) << run.problem->text.toStdString();
-        ASSERT_TRUE(run.report);
-        for (MonthlyCol col : {MonthlyCol::收当月, MonthlyCol::收当年, MonthlyCol::收旧欠, MonthlyCol::预收})
-            monthly += run.report->total.value(col);
-    }
-    EXPECT_EQ(monthly.toString(2), "662.00");
-    ChargeSummaryRun charges;
-    charges.offices = offices;
-    charges.fromText = "2026/11/01";
-    charges.toText = "2026/12/31";
-    charges.dates = {QDate(2026, 11, 1), QDate(2026, 12, 31)};
-    charges.comparisonYear = "2026";
-    charges.itemList = LoadCurrentItems(db());
-    charges.natureList = LoadReportNatures(db());
-    charges.deptCode = "D01";
-    EXPECT_EQ(ChargeSummaryTotal(SummarizeCharges(db(), charges)).total().toString(2), "662.00");
+    // 综合月报表 (the collected columns of both months), 收费汇总 and 收款分析 over both months.
+    EXPECT_EQ(receivableReports({2026, 11, 1}, {2026, 12, 31}), "662.00 | 662.00 | 662.00");
 }
 
 namespace {

@@ -183,9 +183,18 @@ InvoiceDetailList ListInvoiceDetail(Db& db, const InvoiceDetailQuery& query, con
         "ON e.book = t.入库单编号 AND e.number = t.票据编号 "
         "WHERE t.开票部门编号 = ? AND t.开票日期 >= ? AND t.开票日期 < ? "
         "AND t.退票日期 IS NULL AND t.作废日期 IS NULL "
-        // A receipt issued in place of another is not listed.
-        "AND (t.被换票票据编号 IS NULL OR t.被换票票据编号 = '') ");
-    params << dept << dept << query.from.toString(Qt::ISODate) << query.to.addDays(1).toString(Qt::ISODate);
+        // A receipt issued in place of another is not listed: the receipt it replaced stands
+        // for it. Nor is a red letter that cancels either of them (its 退款原因 names the
+        // receipt), which would take the replaced money out of the list. The replacements
+        // are few: their names are read once, as an uncorrelated list, by their index.
+        "AND (t.被换票票据编号 IS NULL OR t.被换票票据编号 = '') "
+        "AND (COALESCE(t.退款原因, '') NOT LIKE '红冲 %' OR t.退款原因 NOT IN ("
+        "SELECT '红冲 ' || r.入库单编号 || ' ' || r.票据编号 FROM 票据 r WHERE r.被换票票据编号 IS NOT NULL "
+        "AND r.被换票票据编号 <> '' AND r.开票部门编号 = ? AND r.入库单编号 IS NOT NULL AND r.票据编号 IS NOT NULL "
+        "UNION ALL SELECT '红冲 ' || r.被换票入库单编号 || ' ' || r.被换票票据编号 FROM 票据 r WHERE r.被换票票据编号 IS NOT NULL "
+        "AND r.被换票票据编号 <> '' AND r.开票部门编号 = ? AND r.被换票入库单编号 IS NOT NULL)) ");
+    params << dept << dept << query.from.toString(Qt::ISODate) << query.to.addDays(1).toString(Qt::ISODate) << dept
+           << dept;
     sql += QStringLiteral(" AND ") + InvoiceReportInList(QStringLiteral("l.收费项目代号"), items, params);
     // "选择全部" keeps the receipts not collected yet, which have no method, and those of a
     // method the list lacks (bank withholding writes its own).

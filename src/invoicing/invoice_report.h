@@ -147,7 +147,9 @@ inline const QString kExchangeMark = QStringLiteral("(换票)");
 using InvoiceReportProgress = std::function<bool(int rowsRead)>;
 
 // The lines of the office's department in the range, filtered by item, receipt type,
-// payment method and collection; voided, refunded and replacement receipts left out.
+// payment method and collection; voided, refunded and replacement receipts left out, and the
+// red letters that cancel a replacement receipt or the receipt it replaced. Red letters of
+// other receipts are listed as they are, and lower the totals.
 // In the listed order (InvoiceDetailBuilder). Replacement and exchange receipts are matched
 // by book and number together. Stopped by `progress`, it lists nothing.
 InvoiceDetailList ListInvoiceDetail(Db& db, const InvoiceDetailQuery& query, const InvoiceReportProgress& progress = {});

@@ -4,6 +4,7 @@
 #include "common/flex_grid.h"
 #include "accounting/income_voucher.h"
 #include "invoicing/invoice_dialog_form.h"
+#include "invoicing/invoice_report.h"
 #include "reports/arrears/collection_analysis.h"
 #include "reports/collection/charge_summary.h"
 #include "reports/collection/collection_summary.h"
@@ -198,6 +199,31 @@ QString ExchangeTest::incomeVoucherAmount(const QDate& cutoff) {
     g.methods = ChosenPaymentMethods(choices, 0);
     g.feeText = "0";
     return GatherIncomeVoucher(db(), g).attachmentAmount().toString(2);
+}
+
+QString ExchangeTest::invoiceRegister(const QDate& from, const QDate& to) {
+    InvoiceDetailQuery q;
+    q.officeCode = "01";
+    q.from = from;
+    q.to = to;
+    q.itemCodes = {"01", "04", "06"};
+    q.typeCodes = {"02", "04"};
+    q.allMethods = true;
+    const InvoiceDetailList list = ListInvoiceDetail(db(), q);
+    QStringList receipts;
+    Money amount;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i == 0 || list[i].receipt() != list[i - 1].receipt()) {
+            if (i > 0) receipts.last() += u' ' + amount.toString(2);
+            receipts << list[i].入库单编号() + u' ' + list[i].票据编号();
+            amount = {};
+        }
+        amount += list[i].金额();
+    }
+    if (!receipts.isEmpty()) receipts.last() += u' ' + amount.toString(2);
+    const InvoiceDetailTotals sums = SumInvoiceDetail(list);
+    return receipts.join(QStringLiteral(", ")) + QStringLiteral(" | ") + sums.amount.toString(2) + QStringLiteral(" | ") +
+           sums.tax.toString(2);
 }
 
 ledger::Actor ExchangeTest::clerk() const {

@@ -44,6 +44,9 @@ protected:
     // The amount of the income voucher of cash receipts that D01 would gather by the cut-off
     // (its attachment list), nothing booked before.
     QString incomeVoucherAmount(const QDate& cutoff);
+    // Office 01's 开票数据明细表 over the issue days, every item, type and method: each listed
+    // receipt as "book number amount" in the listed order, then "| amount | tax" of the totals row.
+    QString invoiceRegister(const QDate& from, const QDate& to);
 
     std::vector<ItemTaxSetting> settings_;
     std::vector<ExchangeType> types_;

@@ -3,14 +3,42 @@
 namespace {
 
 // One internal exchange of the three receipts for one invoice (FP01 20000005) issued outside
-// the program, on 17 December: the numbers of the entries that get a red-letter invoice.
+// the program, on 17 December: the numbers of the entries that get a red-letter invoice, and
+// what 开票数据明细表 lists of November and December.
 struct ExchangeMix {
     const char* name;
     QStringList redLetters;
+    const char* invoiceRegister;
 };
 void PrintTo(const ExchangeMix& m, std::ostream* os) { *os << m.name; }
 
-class ExchangeMoneyTest : public ExchangeTest, public ::testing::WithParamInterface<ExchangeMix> {};
+class ExchangeMoneyTest : public ExchangeTest, public ::testing::WithParamInterface<ExchangeMix> {
+protected:
+    // The exchange of the mix, saved as the clerk saves it without printing.
+    void exchange() {
+        ExchangeCollection col = collected(found(lastMonth()));
+        ASSERT_EQ(col.entries.size(), 3u);
+        std::vector<std::pair<size_t, ExchangeTarget>> negatives;
+        int nextNegative = 6;
+        for (size_t i = 0; i < col.entries.size(); ++i)
+            col.setRedLetter(i, GetParam().redLetters.contains(col.entries[i].receipt.number));
+        ExchangeCommit c = commit(col, true);
+        c.newReceipt = {"FP01", "20000005", 0, false};
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            ExchangeEntry& e = c.entries[i];
+            if (!e.redLetter) continue;
+            e.negBook = e.receipt.book;
+            e.negNumber = e.negBook == "FP01" ? QString::number(20000000 + nextNegative++)
+                                              : QStringLiteral("%1").arg(nextNegative++, 8, 10, QChar(u'0'));
+        }
+        ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
+        for (size_t i = 0; i < c.entries.size(); ++i)
+            if (c.entries[i].redLetter)
+                negatives.push_back({i, {c.entries[i].negBook, c.entries[i].negNumber, c.entries[i].negId, false}});
+        const ExchangeOutcome out = SaveExchange(db(), c, negatives);
+        ASSERT_TRUE(out.ok) << out.message.toStdString();
+    }
+};
 
 }  // namespace
 
@@ -22,27 +50,8 @@ class ExchangeMoneyTest : public ExchangeTest, public ::testing::WithParamInterf
 TEST_P(ExchangeMoneyTest, AnExchangeMovesNoMoneyWhicheverEntriesCarryARedLetter) {
     threeReceipts();
     receivablesOfThreeReceipts();
-    ExchangeCollection col = collected(found(lastMonth()));
-    ASSERT_EQ(col.entries.size(), 3u);
-    std::vector<std::pair<size_t, ExchangeTarget>> negatives;
-    int nextNegative = 6;
-    for (size_t i = 0; i < col.entries.size(); ++i)
-        col.setRedLetter(i, GetParam().redLetters.contains(col.entries[i].receipt.number));
-    ExchangeCommit c = commit(col, true);
-    c.newReceipt = {"FP01", "20000005", 0, false};
-    for (size_t i = 0; i < c.entries.size(); ++i) {
-        ExchangeEntry& e = c.entries[i];
-        if (!e.redLetter) continue;
-        e.negBook = e.receipt.book;
-        e.negNumber = e.negBook == "FP01" ? QString::number(20000000 + nextNegative++)
-                                          : QStringLiteral("%1").arg(nextNegative++, 8, 10, QChar(u'0'));
-    }
-    ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
-    for (size_t i = 0; i < c.entries.size(); ++i)
-        if (c.entries[i].redLetter)
-            negatives.push_back({i, {c.entries[i].negBook, c.entries[i].negNumber, c.entries[i].negId, false}});
-    const ExchangeOutcome out = SaveExchange(db(), c, negatives);
-    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    exchange();
+    if (HasFatalFailure()) return;
     const int reds = int(GetParam().redLetters.size());
     ASSERT_EQ(count("票据 WHERE 对应调换票据编号 = '20000005' AND 内换日期 = '2026-12-17'"), 3 - reds);
     ASSERT_EQ(count("票据 WHERE 金额 < 0 AND 收款日期 = '2026-12-17' AND 退款原因 LIKE '红冲 %'"), reds);
@@ -62,10 +71,34 @@ TEST_P(ExchangeMoneyTest, AnExchangeMovesNoMoneyWhicheverEntriesCarryARedLetter)
     EXPECT_EQ(incomeVoucherAmount({2026, 12, 31}), "662.00");
 }
 
+// 开票数据明细表 is a register of what was invoiced, not of money collected: every receipt the
+// department issued stands in it once, a red letter as it is, with its minus sign, and the
+// exchange's invoice apart, marked "(换票)" while a receipt given up without a red letter
+// names it, counted in the totals with the receipts it replaced.
+TEST_P(ExchangeMoneyTest, TheInvoicingRegisterListsEveryInvoiceOfTheExchangeOnce) {
+    threeReceipts();
+    exchange();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(invoiceRegister({2026, 11, 1}, {2026, 12, 31}), GetParam().invoiceRegister);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Mixes, ExchangeMoneyTest,
-    ::testing::Values(ExchangeMix{"NoRedLetter", {}}, ExchangeMix{"TheInvoiceWithARedLetter", {"20000001"}},
-                      ExchangeMix{"TheReceiptsWithRedLetters", {"00000001", "00000002"}},
-                      ExchangeMix{"OneOfEachKindWithARedLetter", {"20000001", "00000002"}},
-                      ExchangeMix{"EveryEntryWithARedLetter", {"20000001", "00000001", "00000002"}}),
+    ::testing::Values(
+        ExchangeMix{"NoRedLetter", {},
+                    "FP01 20000001 212.00, NB01 00000001 300.00, NB01 00000002 150.00, FP01 20000005(换票) 662.00 | "
+                    "1324.00 | 53.37"},
+        ExchangeMix{"TheInvoiceWithARedLetter", {"20000001"},
+                    "FP01 20000001 212.00, FP01 20000006 -212.00, NB01 00000001 300.00, NB01 00000002 150.00, "
+                    "FP01 20000005(换票) 662.00 | 1112.00 | 41.37"},
+        ExchangeMix{"TheReceiptsWithRedLetters", {"00000001", "00000002"},
+                    "FP01 20000001 212.00, NB01 00000001 300.00, NB01 00000002 150.00, NB01 00000006 -300.00, "
+                    "NB01 00000007 -150.00, FP01 20000005(换票) 662.00 | 874.00 | 53.37"},
+        ExchangeMix{"OneOfEachKindWithARedLetter", {"20000001", "00000002"},
+                    "FP01 20000001 212.00, FP01 20000006 -212.00, NB01 00000001 300.00, NB01 00000002 150.00, "
+                    "NB01 00000007 -150.00, FP01 20000005(换票) 662.00 | 962.00 | 41.37"},
+        // No receipt given up without a red letter names the invoice: it stands on its own.
+        ExchangeMix{"EveryEntryWithARedLetter", {"20000001", "00000001", "00000002"},
+                    "FP01 20000001 212.00, FP01 20000005 662.00, FP01 20000006 -212.00, NB01 00000001 300.00, "
+                    "NB01 00000002 150.00, NB01 00000007 -300.00, NB01 00000008 -150.00 | 662.00 | 41.37"}),
     [](const ::testing::TestParamInfo<ExchangeMix>& info) { return std::string(info.param.name); });

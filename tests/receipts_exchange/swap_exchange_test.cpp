@@ -227,7 +227,39 @@ struct SwapThenExchange {
     bool swapRedLetter, exchangeRedLetter;
 };
 void PrintTo(const SwapThenExchange& m, std::ostream* os) { *os << m.name; }
-class SwapThenExchangeTest : public SwapExchangeTest, public ::testing::WithParamInterface<SwapThenExchange> {};
+class SwapThenExchangeTest : public SwapExchangeTest, public ::testing::WithParamInterface<SwapThenExchange> {
+protected:
+    // The swap of November's invoice for 20000002 (112.00) and 20000003 (100.00), its red
+    // letter 20000004.
+    void swap() {
+        SwapCommit s = commit({page("FP01", "20000002", "112"), page("FP01", "20000003", "100")}, true);
+        s.redLetter = GetParam().swapRedLetter;
+        if (s.redLetter) s.red = {"FP01", "20000004", 0, false};
+        ASSERT_EQ(CheckSwapCommit(db(), s), "");
+        ASSERT_TRUE(SaveSwap(db(), s, chosen(s), s.red).ok);
+    }
+    // The exchange of 20000002 and 00000001 for 20000005, the red letter of 20000002 20000006.
+    void exchange() {
+        std::vector<FoundReceipt> entries;
+        for (const QString& number : {QStringLiteral("20000002"), QStringLiteral("00000001")})
+            for (const FoundReceipt& r : found(lastMonth()))
+                if (r.number == number) entries.push_back(r);
+        ExchangeCollection col = collected(entries);
+        ASSERT_EQ(col.entries.size(), 2u);
+        col.setRedLetter(0, GetParam().exchangeRedLetter);
+        ExchangeCommit c = ExchangeTest::commit(col, true);
+        c.newReceipt = {"FP01", "20000005", 0, false};
+        std::vector<std::pair<size_t, ExchangeTarget>> negatives;
+        if (GetParam().exchangeRedLetter) {
+            c.entries[0].negBook = "FP01";
+            c.entries[0].negNumber = "20000006";
+        }
+        ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
+        if (GetParam().exchangeRedLetter) negatives.push_back({0, {"FP01", "20000006", c.entries[0].negId, false}});
+        const ExchangeOutcome out = SaveExchange(db(), c, negatives);
+        ASSERT_TRUE(out.ok) << out.message.toStdString();
+    }
+};
 }  // namespace
 
 // Neither moves money: the swapped invoice keeps counting in November, the receipt exchanged
@@ -235,30 +267,10 @@ class SwapThenExchangeTest : public SwapExchangeTest, public ::testing::WithPara
 // that read the receivables; the income voucher books the same money.
 TEST_P(SwapThenExchangeTest, NeitherMovesMoney) {
     receivablesOfThreeReceipts();
-    SwapCommit s = commit({page("FP01", "20000002", "112"), page("FP01", "20000003", "100")}, true);
-    s.redLetter = GetParam().swapRedLetter;
-    if (s.redLetter) s.red = {"FP01", "20000004", 0, false};
-    ASSERT_EQ(CheckSwapCommit(db(), s), "");
-    ASSERT_TRUE(SaveSwap(db(), s, chosen(s), s.red).ok);
-
-    std::vector<FoundReceipt> entries;
-    for (const QString& number : {QStringLiteral("20000002"), QStringLiteral("00000001")})
-        for (const FoundReceipt& r : found(lastMonth()))
-            if (r.number == number) entries.push_back(r);
-    ExchangeCollection col = collected(entries);
-    ASSERT_EQ(col.entries.size(), 2u);
-    col.setRedLetter(0, GetParam().exchangeRedLetter);
-    ExchangeCommit c = ExchangeTest::commit(col, true);
-    c.newReceipt = {"FP01", "20000005", 0, false};
-    std::vector<std::pair<size_t, ExchangeTarget>> negatives;
-    if (GetParam().exchangeRedLetter) {
-        c.entries[0].negBook = "FP01";
-        c.entries[0].negNumber = "20000006";
-    }
-    ASSERT_EQ(CheckExchangeCommit(db(), c).message, "");
-    if (GetParam().exchangeRedLetter) negatives.push_back({0, {"FP01", "20000006", c.entries[0].negId, false}});
-    const ExchangeOutcome out = SaveExchange(db(), c, negatives);
-    ASSERT_TRUE(out.ok) << out.message.toStdString();
+    swap();
+    if (HasFatalFailure()) return;
+    exchange();
+    if (HasFatalFailure()) return;
 
     EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 11, 30}), "1 | 212.00 | 12.00 | 212.00 | 12.00 | 20000001");
     EXPECT_EQ(collectionReports({2026, 12, 17}, {2026, 12, 17}), "0 | 0.00 | 0.00 | 0.00 | 0.00 | ");
@@ -266,6 +278,23 @@ TEST_P(SwapThenExchangeTest, NeitherMovesMoney) {
               "2 | 662.00 | 12.00 | 662.00 | 12.00 | 20000001,00000001,00000002");
     EXPECT_EQ(receivableReports({2026, 11, 1}, {2026, 12, 31}), "662.00 | 662.00 | 662.00");
     EXPECT_EQ(incomeVoucherAmount({2026, 12, 31}), "662.00");
+}
+
+// 开票数据明细表 lists the swapped invoice, which stands for the receipts issued in its place
+// (they are not listed), whether or not a red letter cancels it or one of them: such a red
+// letter is left out with them, and the list reads the same in every mix. The invoice the
+// exchange issued stands apart, marked, and counts in the totals with the receipts it replaced.
+TEST_P(SwapThenExchangeTest, TheInvoicingRegisterKeepsTheSwappedMoneyWhicheverCarriesARedLetter) {
+    swap();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(invoiceRegister({2026, 11, 1}, {2026, 12, 31}),
+              "FP01 20000001 212.00, NB01 00000001 300.00, NB01 00000002 150.00 | 662.00 | 12.00");
+    EXPECT_EQ(invoiceRegister({2026, 12, 17}, {2026, 12, 17}), " | 0.00 | 0.00");
+    exchange();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(invoiceRegister({2026, 11, 1}, {2026, 12, 31}),
+              "FP01 20000001 212.00, NB01 00000001 300.00, NB01 00000002 150.00, FP01 20000005(换票) 412.00 | 1074.00 | 37.92");
+    EXPECT_EQ(invoiceRegister({2026, 12, 17}, {2026, 12, 17}), "FP01 20000005(换票) 412.00 | 412.00 | 25.92");
 }
 
 INSTANTIATE_TEST_SUITE_P(
